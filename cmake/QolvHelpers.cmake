@@ -1,0 +1,31 @@
+# qolv_library(<target> <dir>): a shared library made of every source
+# under <dir>/src (one folder per area), with <dir>/include public.
+function(qolv_library target dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${dir}/src/*.cpp ${dir}/src/*.c)
+  add_library(${target} SHARED ${srcs})
+  target_include_directories(${target} PUBLIC ${dir}/include
+                                       PRIVATE ${dir}/src)
+endfunction()
+
+# qolv_test_dirs(<root> <libs...>): one GoogleTest program per folder of
+# test sources below <root>; every test is registered with CTest.
+function(qolv_test_dirs root)
+  file(GLOB_RECURSE test_srcs CONFIGURE_DEPENDS ${root}/*_test.cpp)
+  set(dirs "")
+  foreach(src IN LISTS test_srcs)
+    get_filename_component(d ${src} DIRECTORY)
+    list(APPEND dirs ${d})
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  foreach(d IN LISTS dirs)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${d})
+    string(REPLACE "/" "_" name "test_${rel}")
+    file(GLOB srcs CONFIGURE_DEPENDS ${d}/*.cpp)
+    add_executable(${name} ${srcs})
+    target_link_libraries(${name} PRIVATE ${ARGN} qolv_testsupport
+                          GTest::gtest GTest::gtest_main Threads::Threads)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                         PROPERTIES ENVIRONMENT "QOLV_TEST=1")
+  endforeach()
+endfunction()

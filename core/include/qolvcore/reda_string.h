@@ -1,0 +1,47 @@
+/* String helpers of the REDA family. */
+#ifndef QOLVCORE_REDA_STRING_H
+#define QOLVCORE_REDA_STRING_H
+
+#include "qolvcore/core_types.h"
+
+ZUV_CORE_BEGIN_DECLS
+
+/* 0 when equal; otherwise the sign of the first difference.  Null sorts
+ * before every string; two nulls are equal. */
+ZUV_CORE_EXPORT int REDAString_compare(const char *left, const char *right);
+/* As compare, ignoring ASCII letter case. */
+ZUV_CORE_EXPORT int REDAString_iCompare(const char *left, const char *right);
+/* Case-blind search; the first occurrence in text, or null. */
+ZUV_CORE_EXPORT const char *REDAString_iFindSubString(const char *text, const char *sub);
+
+/* Token scanning: *length receives the length of the token at the start
+ * of text (up to the separator or the end); the result is the text after
+ * the separator, or null when the token ends the text.  Empty tokens
+ * count. */
+ZUV_CORE_EXPORT const char *REDAString_getToken(size_t *length, const char *text, char separator);
+/* Number of tokens: separators plus one; an empty text has none. */
+ZUV_CORE_EXPORT int REDAString_getTokenCount(const char *text, char separator);
+
+/* Whole-text number conversions (decimal, or hexadecimal with 0x);
+ * non-zero when the whole text converts and fits. */
+ZUV_CORE_EXPORT int REDAString_strToLong(const char *text, int32_t *value);
+ZUV_CORE_EXPORT int REDAString_strToLongLong(const char *text, int64_t *value);
+ZUV_CORE_EXPORT int REDAString_strToUnsignedLong(const char *text, uint32_t *value);
+ZUV_CORE_EXPORT int REDAString_strToUnsignedLongLong(const char *text, uint64_t *value);
+ZUV_CORE_EXPORT int REDAString_strToDouble(const char *text, double *value);
+
+/* Glob match of name against a list of expressions separated by
+ * separator ('*' and '?' wildcards, '[...]' classes). */
+ZUV_CORE_EXPORT int REDAString_hasMatchingElement(const char *expressions, char separator,
+                                                  const char *name);
+ZUV_CORE_EXPORT int REDAString_globMatch(const char *pattern, const char *name);
+
+/* Looks name up in a null-terminated list.  Returns non-zero when found;
+ * otherwise *closest receives the index of the nearest name (by edit
+ * distance) and *distance that distance. */
+ZUV_CORE_EXPORT int REDAString_validateName(const char *name, const char *const *list,
+                                            int *closest, int *distance);
+
+ZUV_CORE_END_DECLS
+
+#endif

@@ -1,0 +1,100 @@
+// Bounded string operations, clocks and the environment-or-file reader.
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include "qolvcore/osapi.h"
+
+extern "C" {
+
+char *ZUVOsapiUtility_strncpy(char *dst, size_t capacity, const char *src, size_t n) {
+    if (dst == nullptr || src == nullptr) return nullptr;
+    size_t len = strnlen(src, n);
+    if (len > capacity) {
+        std::memcpy(dst, src, capacity);
+        dst[capacity] = '\0';
+        return nullptr;
+    }
+    std::memcpy(dst, src, len);
+    dst[len] = '\0';
+    return dst;
+}
+
+char *ZUVOsapiUtility_strcpy(char *dst, size_t capacity, const char *src) {
+    return ZUVOsapiUtility_strncpy(dst, capacity, src, SIZE_MAX);
+}
+
+char *ZUVOsapiUtility_strncat(char *dst, size_t capacity, const char *src, size_t n) {
+    if (dst == nullptr || src == nullptr) return nullptr;
+    size_t used = strnlen(dst, capacity + 1);
+    if (used > capacity) return nullptr;
+    return ZUVOsapiUtility_strncpy(dst + used, capacity - used, src, n) != nullptr ? dst : nullptr;
+}
+
+char *ZUVOsapiUtility_strcat(char *dst, size_t capacity, const char *src) {
+    return ZUVOsapiUtility_strncat(dst, capacity, src, SIZE_MAX);
+}
+
+int ZUVOsapiUtility_vsnprintf(char *dst, size_t capacity, const char *fmt, va_list ap) {
+    if (dst == nullptr || fmt == nullptr) return -1;
+    int n = std::vsnprintf(dst, capacity + 1, fmt, ap);
+    if (n < 0 || static_cast<size_t>(n) > capacity) return -1;
+    return n;
+}
+
+int ZUVOsapiUtility_snprintf(char *dst, size_t capacity, const char *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    int n = ZUVOsapiUtility_vsnprintf(dst, capacity, fmt, ap);
+    va_end(ap);
+    return n;
+}
+
+static void toNtp(const timespec &ts, ZUVNtpTime *out) {
+    out->sec = static_cast<int64_t>(ts.tv_sec);
+    out->frac = static_cast<uint32_t>((static_cast<uint64_t>(ts.tv_nsec) << 32) / 1000000000ull);
+}
+
+void ZUVOsapi_getSystemTime(ZUVNtpTime *now) {
+    if (now == nullptr) return;
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    toNtp(ts, now);
+}
+
+void ZUVOsapi_getMonotonicTime(ZUVNtpTime *now) {
+    if (now == nullptr) return;
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    toNtp(ts, now);
+}
+
+char *ZUVOsapi_envVarOrFileGet(char *buf, size_t size, const char *varName, const char *fileName,
+                               char delimiter) {
+    if (buf == nullptr || size == 0) return nullptr;
+    if (varName != nullptr) {
+        const char *v = std::getenv(varName);
+        if (v != nullptr && *v != '\0') {
+            return ZUVOsapiUtility_strcpy(buf, size - 1, v);
+        }
+    }
+    if (fileName == nullptr) return nullptr;
+    std::ifstream in(fileName);
+    if (!in) return nullptr;
+    std::string text, line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        if (!text.empty()) text += delimiter;
+        text += line;
+    }
+    if (text.empty()) return nullptr;
+    return ZUVOsapiUtility_strcpy(buf, size - 1, text.c_str());
+}
+
+}  // extern "C"

@@ -1,0 +1,9 @@
+/* The public C interface: include this one header. */
+#ifndef dds_c_h
+#define dds_c_h
+
+#include "dds_c/dds_c_dll.h"
+#include "dds_c/dds_c_basic_types.h"
+#include "dds_c/dds_c_log.h"
+
+#endif
