@@ -149,7 +149,7 @@ void DDS_String_safe_replace(char **string_ptr, const char *value, const char *o
     }
     // The member may point into memory that was not allocated for it: copy
     // in place only what its block is known to hold.
-    size_t capacity = ZUVOsapiHeap_getBlockSize(current);
+    size_t capacity = ZUVOsapiHeap_probeBlockSize(current);
     size_t currentSize = std::strlen(current) + 1;
     if (capacity < currentSize) capacity = currentSize;
     size_t needed = std::strlen(value) + 1;

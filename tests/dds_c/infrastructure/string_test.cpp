@@ -98,10 +98,23 @@ TEST_F(StringTest, AppendConcatenates) {
     DDS_String_free(member);
 }
 
+// A string block the heap can recognize from the pointer alone (it cannot
+// for the rare block whose header starts on the previous page).
+char *heapStringWithKnownBlock(size_t length) {
+    char *spare[4] = {};
+    char *s = DDS_String_alloc(length);
+    for (int i = 0; i < 4 && ZUVOsapiHeap_probeBlockSize(s) == 0; ++i) {
+        spare[i] = s;
+        s = DDS_String_alloc(length);
+    }
+    for (char *p : spare) DDS_String_free(p);
+    std::strcpy(s, "ab");
+    return s;
+}
+
 TEST_F(StringTest, SafeReplaceCopiesInPlaceOnlyWhatFits) {
     // A heap block with spare room: a longer text still fits in place.
-    char *member = DDS_String_alloc(10);
-    std::strcpy(member, "ab");
+    char *member = heapStringWithKnownBlock(10);
     char *block = member;
     DDS_String_safe_replace(&member, "abcdefgh", "owner", "name");
     EXPECT_EQ(member, block);
