@@ -6,5 +6,7 @@
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_log.h"
 #include "dds_c/dds_c_sequence.h"
+#include "dds_c/dds_c_guid.h"
+#include "dds_c/dds_c_locator.h"
 
 #endif

@@ -248,13 +248,11 @@ struct Ops {
                 QOLV_SEQ_LOG(op, ZUV_LOG_MALLOC_FAILURE_d, static_cast<int>(newMax * sizeof(T)));
                 return DDS_BOOLEAN_FALSE;
             }
-            if constexpr (I::kind == Kind::Struct) {
-                for (DDS_UnsignedLong i = 0; i < newMax; ++i) {
-                    if (!I::prepare(&fresh[i], s->element_allocation_params)) {
-                        freeArray(fresh, i, s->element_deallocation_params);
-                        QOLV_SEQ_LOG(op, ZUV_LOG_ANY_FAILURE_s, I::prepareText);
-                        return DDS_BOOLEAN_FALSE;
-                    }
+            for (DDS_UnsignedLong i = 0; i < newMax; ++i) {
+                if (!I::prepare(&fresh[i], s->element_allocation_params)) {
+                    freeArray(fresh, i, s->element_deallocation_params);
+                    QOLV_SEQ_LOG(op, ZUV_LOG_ANY_FAILURE_s, I::prepareText);
+                    return DDS_BOOLEAN_FALSE;
                 }
             }
         }
