@@ -328,8 +328,8 @@ ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_visibility(
 /* In memory only: the member record (stream: ZUV_FALSE). */
 ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member(
     const struct ZUVCdrTypeCode *tc, uint32_t i, struct ZUVCdrTypeCodeMember **member);
-/* Union: the member carrying the label (else the default member, else -1);
- * enum: the enumerator with that ordinal (else -1). */
+/* Union: the first member carrying the label (the default member's own
+ * labels included), else -1; enum: the enumerator with that ordinal. */
 ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_find_member_by_label(
     const struct ZUVCdrTypeCode *tc, int32_t label, int32_t *index);
 

@@ -828,8 +828,6 @@ ZUVBoolean ZUVCdrTypeCode_find_member_by_label(const ZUVCdrTypeCode *tc, int32_t
         return ZUV_TRUE;
     }
     if (kind != ZUV_CDR_TK_UNION) return ZUV_FALSE;
-    int32_t defaultIndex = -1;
-    if (!ZUVCdrTypeCode_get_default_index(tc, &defaultIndex)) return ZUV_FALSE;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t labels = 0;
         if (!ZUVCdrTypeCode_get_member_label_count(tc, i, &labels)) return ZUV_FALSE;
@@ -842,7 +840,6 @@ ZUVBoolean ZUVCdrTypeCode_find_member_by_label(const ZUVCdrTypeCode *tc, int32_t
             }
         }
     }
-    *index = defaultIndex >= 0 && static_cast<uint32_t>(defaultIndex) < count ? defaultIndex : -1;
     return ZUV_TRUE;
 }
 
