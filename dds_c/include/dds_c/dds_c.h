@@ -11,5 +11,6 @@
 #include "dds_c/dds_c_sequence.h"
 #include "dds_c/dds_c_guid.h"
 #include "dds_c/dds_c_locator.h"
+#include "dds_c/dds_c_typecode.h"
 
 #endif
