@@ -8,5 +8,9 @@
 #include "dds_c/dds_c_infrastructure.h"
 #include "dds_c/dds_c_string.h"
 #include "dds_c/dds_c_allocation.h"
+#include "dds_c/dds_c_sequence.h"
+#include "dds_c/dds_c_guid.h"
+#include "dds_c/dds_c_locator.h"
+#include "dds_c/dds_c_typecode.h"
 
 #endif
