@@ -8,5 +8,7 @@
 #include "dds_c/dds_c_sequence.h"
 #include "dds_c/dds_c_guid.h"
 #include "dds_c/dds_c_locator.h"
+#include "dds_c/dds_c_sequence_util.h"
+#include "dds_c/dds_c_cookie.h"
 
 #endif
