@@ -13,6 +13,7 @@
 #include "dds_c/dds_c_locator.h"
 #include "dds_c/dds_c_sequence_util.h"
 #include "dds_c/dds_c_cookie.h"
+#include "dds_c/dds_c_property.h"
 #include "dds_c/dds_c_typecode.h"
 
 #endif
