@@ -11,6 +11,11 @@
 #include "dds_c/dds_c_sequence.h"
 #include "dds_c/dds_c_guid.h"
 #include "dds_c/dds_c_locator.h"
+#include "dds_c/dds_c_sequence_util.h"
+#include "dds_c/dds_c_cookie.h"
+#include "dds_c/dds_c_property.h"
+#include "dds_c/dds_c_sample_info.h"
+#include "dds_c/dds_c_write_params.h"
 #include "dds_c/dds_c_typecode.h"
 
 #endif
