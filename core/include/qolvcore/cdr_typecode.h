@@ -395,7 +395,12 @@ ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_serialize(
 ZUV_CORE_EXPORT struct ZUVCdrTypeCode *ZUVCdrTypeCodeStream_new(int32_t length);
 /* Marks caller memory of at least `length` bytes as a stream block. */
 ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeStream_initialize(void *memory, int32_t length);
-/* Copies the stream `src` into the stream block `dst` of the same length. */
+/* Bytes a standalone copy of the stream `tc` needs: its length, or more
+ * for a nested block that refers to blocks enclosing it (its copy then
+ * carries them).  0 when it cannot be read. */
+ZUV_CORE_EXPORT int32_t ZUVCdrTypeCodeStream_get_copy_length(const struct ZUVCdrTypeCode *tc);
+/* Copies the stream `src` into the stream block `dst` of
+ * ZUVCdrTypeCodeStream_get_copy_length(src) bytes. */
 ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeStream_copy(
     struct ZUVCdrTypeCode *dst, const struct ZUVCdrTypeCode *src);
 /* Frees a block made by ZUVCdrTypeCodeStream_new. */

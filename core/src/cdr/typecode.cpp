@@ -1015,10 +1015,17 @@ ZUVBoolean ZUVCdrTypeCodeStream_initialize(void *memory, int32_t length) {
     return ZUV_TRUE;
 }
 
+int32_t ZUVCdrTypeCodeStream_get_copy_length(const ZUVCdrTypeCode *tc) {
+    if (!isStream(tc)) return 0;
+    if ((tc->kind & STREAM_FLAG_OPEN) == 0) return ZUVCdrTypeCode_get_stream_length(tc);
+    uint32_t needed = ZUVCdrTypeCode_get_serialized_size(tc, 0);
+    return needed > 0x7FFFFFF0u ? 0 : static_cast<int32_t>(needed);
+}
+
 ZUVBoolean ZUVCdrTypeCodeStream_copy(ZUVCdrTypeCode *dst, const ZUVCdrTypeCode *src) {
     if (!isStream(dst) || !isStream(src)) return ZUV_FALSE;
-    int32_t length = ZUVCdrTypeCode_get_stream_length(src);
-    if (length != ZUVCdrTypeCode_get_stream_length(dst)) return ZUV_FALSE;
+    int32_t length = ZUVCdrTypeCodeStream_get_copy_length(src);
+    if (length < ZUV_CDR_TYPECODE_STREAM_MIN_LENGTH || length > ZUVCdrTypeCode_get_stream_length(dst)) return ZUV_FALSE;
     if ((src->kind & STREAM_FLAG_OPEN) != 0) {
         // Refers to enclosing blocks: re-encode it into a closed block.
         uint32_t needed = ZUVCdrTypeCode_get_serialized_size(src, 0);

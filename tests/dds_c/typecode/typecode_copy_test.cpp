@@ -227,6 +227,13 @@ TEST(TypeCodeStream, SerializedFormAnswersTheSameAccessors) {
     ASSERT_NE(moved, nullptr);
     EXPECT_NE(moved, copy);
     EXPECT_TRUE(ZUVCdrTypeCode_hasCdrRepresentation(copy));  // the source stream is untouched
+    // The nested sequence refers to its enclosing struct: its copy carries it.
+    DDS_TypeCode *seqCopy = DDS_TypeCodeFactory_clone_tc(F(), seq, &ex);
+    ASSERT_NE(seqCopy, nullptr);
+    DDS_TypeCode *carried = DDS_TypeCode_content_type(seqCopy, &ex);
+    ASSERT_NE(carried, nullptr);
+    EXPECT_STREQ(DDS_TypeCode_name(carried, &ex), "Node");
+    EXPECT_EQ(DDS_TypeCode_member_type(carried, 1, &ex), seqCopy);
     DDS_TypeCode *unionCopy = DDS_TypeCodeFactory_clone_tc(F(), su, &ex);
     ASSERT_NE(unionCopy, nullptr);
     EXPECT_EQ(DDS_TypeCode_member_count(unionCopy, &ex), 2u);
@@ -245,7 +252,7 @@ TEST(TypeCodeStream, SerializedFormAnswersTheSameAccessors) {
     EXPECT_EQ(DDS_TypeCodeFactory_clone_tc(F(), reinterpret_cast<DDS_TypeCode *>(tiny), &ex), nullptr);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
 
-    for (DDS_TypeCode *tc : {mem, unionCopy, moved, copy, node, u}) del(tc);
+    for (DDS_TypeCode *tc : {mem, unionCopy, seqCopy, moved, copy, node, u}) del(tc);
 }
 
 }  // namespace

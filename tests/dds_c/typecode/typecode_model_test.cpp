@@ -213,6 +213,7 @@ TEST(TypeCodeLookup, UnionByIdAnswersByLabelInBothForms) {
 
 TEST(TypeCodeAccessors, PatternCodesAndDepartures) {
     qolvtest::HeapCheck heap;
+    qolvtest::LogCapture log;
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     TcPtr seq(DDS_TypeCodeFactory_create_sequence_tc(F(), 10, &DDS_g_tc_long, &ex));
     TcPtr s = makeStruct("S");
@@ -295,6 +296,7 @@ TEST(TypeCodeAccessors, ArraysEnumsAndRawBytes) {
     EXPECT_EQ(value, 7);
     EXPECT_TRUE(DDS_TypeCode_findEnumValueByName(e.get(), &value, "GREEN"));
     EXPECT_EQ(value, 2);
+    qolvtest::LogCapture log;
     EXPECT_EQ(DDS_TypeCode_add_member_to_enum(e.get(), "RED", 1, &ex), -1);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_NAME);
     EXPECT_EQ(DDS_TypeCodeFactory_create_enum_tc_arrayI(F(), "Bad", DDS_EXTENSIBILITY_EXTENSIBLE, colors, -1, &ex),
