@@ -196,9 +196,13 @@ TEST(TypeCodeStream, SerializedFormAnswersTheSameAccessors) {
 
     alignas(8) unsigned char buffer[1024];
     DDS_TypeCode *stream = reinterpret_cast<DDS_TypeCode *>(buffer);
-    // Too small a buffer is refused, never overrun.
-    DDS_TypeCodeFactory_clone_tc_no_mem(F(), node, DDS_BOOLEAN_FALSE, &stream, 16, &ex);
-    EXPECT_NE(ex, DDS_EXCEPTION_CODE_OK);
+    {
+        // Too small a buffer is refused, never overrun.
+        qolvtest::LogCapture log;
+        DDS_TypeCodeFactory_clone_tc_no_mem(F(), node, DDS_BOOLEAN_FALSE, &stream, 16, &ex);
+        EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
+        EXPECT_TRUE(log.contains("type code"));
+    }
     DDS_TypeCodeFactory_clone_tc_no_mem(F(), node, DDS_BOOLEAN_FALSE, &stream, sizeof(buffer), &ex);
     ASSERT_EQ(ex, DDS_EXCEPTION_CODE_OK);
     ASSERT_TRUE(ZUVCdrTypeCode_hasCdrRepresentation(stream));
