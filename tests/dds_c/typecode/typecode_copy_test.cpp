@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "dds_c/dds_c_string.h"
 #include "dds_c/dds_c_typecode.h"
 #include "test_support.h"
 
@@ -17,13 +18,6 @@ void del(DDS_TypeCode *tc) {
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_OK);
 }
 
-char *heapString(const char *s) {
-    char *d = nullptr;
-    EXPECT_TRUE(ZUVOsapiHeap_allocateString(&d, std::strlen(s)));
-    std::strcpy(d, s);
-    return d;
-}
-
 // struct Node { long value; sequence<Node> children; }: the sequence's
 // element refers back to the enclosing struct.
 DDS_TypeCode *makeRecursiveStruct() {
@@ -34,7 +28,7 @@ DDS_TypeCode *makeRecursiveStruct() {
     DDS_TypeCode *seq = DDS_TypeCodeFactory_create_sequence_tc(F(), 0, &DDS_g_tc_long, &ex);
     seq->content_type = node;  // patched in place, as a loader resolves a forward reference
     // Handed over (not copied): the struct owns the sequence from now on.
-    EXPECT_EQ(DDS_TypeCode_add_member_exI(node, heapString("children"), 1, seq, 2, 1, 0, -1, DDS_BOOLEAN_FALSE, &ex),
+    EXPECT_EQ(DDS_TypeCode_add_member_exI(node, DDS_String_dup("children"), 1, seq, 2, 1, 0, -1, DDS_BOOLEAN_FALSE, &ex),
               1);
     return node;
 }
