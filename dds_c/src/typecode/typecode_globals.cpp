@@ -1,5 +1,5 @@
 // The type-code factory's reference on the process globals, and the
-// process-wide lock it takes before its own.
+// process-wide lock it takes before its own (the core's global lock).
 //
 // Until the process globals exist in this library, the reference is
 // counted here; DDS_TypeCodeFactory_takeGlobalsReferenceI and
@@ -7,24 +7,19 @@
 // change when they are wired to DDS_DomainParticipantGlobals_initializeI /
 // DDS_DomainParticipantGlobals_finalizeI.
 #include <atomic>
-#include <mutex>
 
+#include "qolvcore/osapi_thread.h"
 #include "typecode/typecode_private.h"
 
 namespace {
-
-std::recursive_mutex &processLock() {
-    static std::recursive_mutex lock;
-    return lock;
-}
 
 std::atomic<int> g_globalsReferences{0};
 std::atomic<bool> g_failNextReference{false};
 
 }  // namespace
 
-void DDS_TypeCodeFactory_takeProcessLockI(void) { processLock().lock(); }
-void DDS_TypeCodeFactory_giveProcessLockI(void) { processLock().unlock(); }
+void DDS_TypeCodeFactory_takeProcessLockI(void) { ZUVOsapi_globalLock(); }
+void DDS_TypeCodeFactory_giveProcessLockI(void) { ZUVOsapi_globalUnlock(); }
 
 int DDS_TypeCodeFactory_takeGlobalsReferenceI(void) {
     if (g_failNextReference.exchange(false)) return 1;
