@@ -12,5 +12,8 @@
 #include "dds_c/dds_c_guid.h"
 #include "dds_c/dds_c_locator.h"
 #include "dds_c/dds_c_typecode.h"
+#include "dds_c/dds_c_domain_factory.h"
+#include "dds_c/dds_c_system_resource_limits.h"
+#include "dds_c/dds_c_thread_settings.h"
 
 #endif
