@@ -17,5 +17,10 @@
 #include "dds_c/dds_c_sample_info.h"
 #include "dds_c/dds_c_write_params.h"
 #include "dds_c/dds_c_typecode.h"
+#include "dds_c/dds_c_domain_factory.h"
+#include "dds_c/dds_c_system_resource_limits.h"
+#include "dds_c/dds_c_thread_settings.h"
+#include "dds_c/dds_c_condition.h"
+#include "dds_c/dds_c_entity.h"
 
 #endif
