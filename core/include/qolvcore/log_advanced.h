@@ -110,9 +110,10 @@ ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_giveLockForWriting(void);
 ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_takeLockForReading(void);
 ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_giveLockForReading(void);
 
-/* Test hook: the next n device installations (setDevice, builtin file or
- * stdio) are refused; 0 turns it off. */
-ZUV_CORE_EXPORT void ADVLOGLogger_failDeviceInstallation(int n);
+/* Test hook: the n-th device change from now (1 = the next) fails; the
+ * changes counted are setDevice (also with null) and the built-in file
+ * and standard-output devices.  0 turns the hook off. */
+ZUV_CORE_EXPORT void ADVLOGLogger_failDeviceChange(int n);
 
 /* ---- Classic logger's message hook --------------------------------------
  * Before the advanced logger is installed, a registered hook receives
@@ -123,6 +124,10 @@ typedef int (*ZUVLogOnMessageFnc)(int level, unsigned int module, uint32_t coreV
                                   int facility, const char *text);
 ZUV_CORE_EXPORT void ZUVLog_registerOnMessageMethod(ZUVLogOnMessageFnc fn);
 ZUV_CORE_EXPORT ZUVLogOnMessageFnc ZUVLog_getOnMessageMethod(void);
+
+/* Set (for instance from a participant property) to ask for a back trace
+ * when the process receives SIGSEGV; this core has no back-trace support. */
+extern ZUV_CORE_EXPORT int ZUVLog_g_enable_backtrace_upon_sigsegv;
 
 /* ---- Facilities ---------------------------------------------------------- */
 #define ZUV_LOG_FACILITY_USER 1

@@ -112,11 +112,12 @@ bool unlockForWriting() {
     return true;
 }
 
-bool refuseInstallation() {
+// Counts a device change down to the one the test hook makes fail.
+bool refuseChange() {
     std::atomic<int> &n = adv().failInstallations;
     int current = n.load();
     while (current > 0) {
-        if (n.compare_exchange_weak(current, current - 1)) return true;
+        if (n.compare_exchange_weak(current, current - 1)) return current == 1;
     }
     return false;
 }
@@ -257,6 +258,8 @@ void dispatch(ZUVLogEntry &entry) {
 
 extern "C" {
 
+int ZUVLog_g_enable_backtrace_upon_sigsegv = 0;
+
 ZUVBoolean ADVLOGLogger_preinit(void) {
     adv().preinitialized = true;
     return ZUV_TRUE;
@@ -322,7 +325,7 @@ unsigned int ADVLOGLogger_getPrintMaskByLogLevel(int level) {
 }
 
 ZUVBoolean ADVLOGLogger_setDevice(int slot, ADVLOGLoggerDevice *device) {
-    if (device != nullptr && refuseInstallation()) return ZUV_FALSE;
+    if (refuseChange()) return ZUV_FALSE;
     return replaceDevice(slot, device, true) ? ZUV_TRUE : ZUV_FALSE;
 }
 
@@ -343,7 +346,7 @@ ADVLOGLoggerDevice *ADVLOGLogger_getDevice(int slot) {
 }
 
 ZUVBoolean ADVLOGLogger_setDeviceBuiltinFile(FILE *file, int, int, int) {
-    if (file == nullptr || refuseInstallation() || !lockForWriting()) return ZUV_FALSE;
+    if (file == nullptr || refuseChange() || !lockForWriting()) return ZUV_FALSE;
     Advanced &a = adv();
     a.fileDevice.file = file;
     a.slots[ADVLOG_DEVICE_SLOT_FILE] = &a.fileDevice.base;
@@ -352,7 +355,7 @@ ZUVBoolean ADVLOGLogger_setDeviceBuiltinFile(FILE *file, int, int, int) {
 }
 
 ZUVBoolean ADVLOGLogger_setDeviceBuiltinStdio(void) {
-    if (refuseInstallation()) return ZUV_FALSE;
+    if (refuseChange()) return ZUV_FALSE;
     return replaceDevice(ADVLOG_DEVICE_SLOT_STDIO, &adv().stdioDevice, true) ? ZUV_TRUE : ZUV_FALSE;
 }
 
@@ -370,7 +373,7 @@ ZUVBoolean ADVLOGLogger_giveLockForWriting(void) { return unlockForWriting() ? Z
 ZUVBoolean ADVLOGLogger_takeLockForReading(void) { return lockForReading() ? ZUV_TRUE : ZUV_FALSE; }
 ZUVBoolean ADVLOGLogger_giveLockForReading(void) { return unlockForReading() ? ZUV_TRUE : ZUV_FALSE; }
 
-void ADVLOGLogger_failDeviceInstallation(int n) { adv().failInstallations = n > 0 ? n : 0; }
+void ADVLOGLogger_failDeviceChange(int n) { adv().failInstallations = n > 0 ? n : 0; }
 
 void ZUVLog_registerOnMessageMethod(ZUVLogOnMessageFnc fn) { adv().hook = fn; }
 ZUVLogOnMessageFnc ZUVLog_getOnMessageMethod(void) { return adv().hook; }

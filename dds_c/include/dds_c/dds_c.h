@@ -5,5 +5,8 @@
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_log.h"
+#include "dds_c/dds_c_logger.h"
+#include "dds_c/dds_c_logging_policy.h"
+#include "dds_c/dds_c_version.h"
 
 #endif
