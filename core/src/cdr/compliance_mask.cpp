@@ -31,8 +31,8 @@ ZUVBoolean ZUVXCdrInterpreter_loadGlobalXTypeComplianceMask(void) {
     }
     while (end != nullptr && (*end == ' ' || *end == '\t')) ++end;
     if (errno != 0 || end == text || *end != '\0' || negative || value > 0xffffffffull) {
-        if ((ZUVXCdrLog_g_instrumentationMask & ZUV_LOG_BIT_WARN) != 0) {
-            ZUVLogMessage_printWithParams(-1, ZUV_LOG_BIT_WARN, ZUV_LOG_MODULE_CDR, __FILE__, __LINE__,
+        if ((ZUVXCdrLog_g_instrumentationMask & ZUV_LOG_BIT_EXCEPTION) != 0) {
+            ZUVLogMessage_printWithParams(-1, ZUV_LOG_BIT_EXCEPTION, ZUV_LOG_MODULE_CDR, __FILE__, __LINE__,
                                           "ZUVXCdrInterpreter_loadGlobalXTypeComplianceMask",
                                           ZUV_LOG_PARSER_NUMERIC_CONVERSION_FAILURE_ss,
                                           ZUV_XCDR_COMPLIANCE_MASK_ENV, text);
