@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_basic_types.h"
+#include "dds_c/dds_c_infrastructure.h"
 
 DDS_C_BEGIN_DECLS
 
@@ -99,11 +100,9 @@ struct QOLV_Config_LogMessage {
     QOLV_Config_LogLevel level;
     DDS_Boolean is_security_message;
     DDS_UnsignedLong core_value;
-    /* Seconds and nanoseconds since the epoch (the layout of a duration). */
-    struct {
-        DDS_Long sec;
-        DDS_UnsignedLong nanosec;
-    } timestamp;
+    /* Time of the message since the epoch (zero when no clock could be
+     * read). */
+    DDS_Duration_t timestamp;
     DDS_Long facility;
 };
 

@@ -5,15 +5,14 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 #include "dds_c/dds_c_logger.h"
 #include "dds_c/dds_c_logging_policy.h"
 #include "qolvcore/log.h"
 #include "qolvcore/osapi.h"
+#include "qolvcore/osapi_thread.h"
 #include "runtime/log_private.h"
 #include "runtime/logger_private.h"
 #include "runtime/monitoring_seam.h"
@@ -25,7 +24,7 @@ struct QOLV_Config_Logger {
     FILE *outputFile = nullptr;       // the application's, not owned
     FILE *namedOutputFile = nullptr;  // opened by set_output_file_name, owned
     QOLV_Config_DemuxLoggerDevice *demux = nullptr;
-    std::timed_mutex semaphore;       // clock changes
+    ZUVOsapiSemaphore *semaphore = nullptr;  // clock changes; created by init
 };
 
 namespace {
@@ -37,9 +36,29 @@ constexpr unsigned int kDefaultFormat = QOLV_CONFIG_LOG_PRINT_FORMAT_DEFAULT;
 constexpr unsigned int kDebugFormat = QOLV_CONFIG_LOG_PRINT_FORMAT_DEBUG;
 
 QOLV_Config_Logger gLogger;
-// Guards the pre-initialised flag (stands for the core's global-lock record).
-std::recursive_mutex gGlobalLock;
+// The core's global lock on this record guards the singleton's creation
+// and the pre-initialised flag.
+ZUVOsapiGlobalLock gGlobalLock = ZUV_OSAPI_GLOBAL_LOCK_INITIALIZER;
 bool gAdvPreinitialized = false;
+
+// Takes the global lock; false (logged) when it fails.
+bool takeGlobalLock(const char *method) {
+    int error = ZUVOsapiGlobalLock_lock(&gGlobalLock);
+    if (error == 0) return true;
+    DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_LOCK_TEMPLATE,
+                             "take global mutex with error %#X (%s)", static_cast<unsigned int>(error),
+                             "global lock failure");
+    return false;
+}
+
+bool giveGlobalLock(const char *method) {
+    int error = ZUVOsapiGlobalLock_unlock(&gGlobalLock);
+    if (error == 0) return true;
+    DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_UNLOCK_TEMPLATE,
+                             "give global mutex with error %#X (%s)", static_cast<unsigned int>(error),
+                             "global lock failure");
+    return false;
+}
 
 // ---- Module rows ---------------------------------------------------------
 
@@ -263,17 +282,20 @@ DDS_Boolean QOLV_Config_Logger_preinit(void) {
 }
 
 QOLV_Config_Logger *QOLV_Config_Logger_get_instance(void) {
+    static const char *const METHOD = "QOLV_Config_Logger_get_instance";
     if (installed()) return &gLogger;
-    std::lock_guard<std::recursive_mutex> lock(gGlobalLock);
+    if (!takeGlobalLock(METHOD)) return nullptr;
+    QOLV_Config_Logger *result = &gLogger;
     if (!gAdvPreinitialized) {
-        if (!QOLV_Config_Logger_preinit()) {
-            DDSLog_exceptionTemplate(SUBMODULE, "QOLV_Config_Logger_get_instance",
-                                     ZUV_LOG_FAILED_TO_INITIALIZE_TEMPLATE, "%s", "logger");
-            return nullptr;
+        if (QOLV_Config_Logger_preinit()) {
+            gAdvPreinitialized = true;
+        } else {
+            DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_INITIALIZE_TEMPLATE, "%s", "logger");
+            result = nullptr;
         }
-        gAdvPreinitialized = true;
     }
-    return &gLogger;
+    if (!giveGlobalLock(METHOD)) return nullptr;
+    return result;
 }
 
 void QOLV_Config_Logger_init(REDAWorkerFactory *workerFactory, const QOLV_Config_LoggerWorkerHooks *hooks,
@@ -281,6 +303,13 @@ void QOLV_Config_Logger_init(REDAWorkerFactory *workerFactory, const QOLV_Config
     static const char *const METHOD = "QOLV_Config_Logger_init";
     QOLV_Config_Logger *self = QOLV_Config_Logger_get_instance();
     if (self == nullptr || installed()) return;
+    if (self->semaphore == nullptr) {
+        self->semaphore = ZUVOsapiSemaphore_new(ZUV_OSAPI_SEMAPHORE_KIND_MUTEX, nullptr);
+        if (self->semaphore == nullptr) {
+            DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_CREATE_FAILURE_s, "logger mutex");
+            return;
+        }
+    }
     ADVLOGWorkerCallbacks callbacks{};
     if (hooks != nullptr) {
         callbacks = ADVLOGWorkerCallbacks{hooks->context, hooks->get_worker, hooks->create_worker,
@@ -333,14 +362,20 @@ void QOLV_Config_Logger_init(REDAWorkerFactory *workerFactory, const QOLV_Config
 }
 
 void QOLV_Config_Logger_Globals_finalize(void) {
-    std::lock_guard<std::recursive_mutex> lock(gGlobalLock);
+    static const char *const METHOD = "QOLV_Config_Logger_Globals_finalize";
+    if (!takeGlobalLock(METHOD)) return;
     gAdvPreinitialized = false;
+    giveGlobalLock(METHOD);
 }
 
 void QOLV_Config_Logger_finalize(REDAWorker *worker) {
     static const char *const METHOD = "QOLV_Config_Logger_finalize";
     QOLV_Config_Logger *self = QOLV_Config_Logger_get_instance();
     if (self == nullptr) return;
+    if (self->semaphore != nullptr) {
+        ZUVOsapiSemaphore_delete(self->semaphore);
+        self->semaphore = nullptr;
+    }
     ADVLOGLogger_disableFunctionHistorySupport();
     if (self->namedOutputFile != nullptr) {
         ZUVLog_registerOnMessageMethod(nullptr);
@@ -373,18 +408,27 @@ DDS_Boolean QOLV_Config_Logger_is_initialized(void) {
 }
 
 DDS_Boolean QOLV_Config_Logger_is_adv_initialized(void) {
-    std::lock_guard<std::recursive_mutex> lock(gGlobalLock);
-    return gAdvPreinitialized ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    static const char *const METHOD = "QOLV_Config_Logger_is_adv_initialized";
+    if (!takeGlobalLock(METHOD)) return DDS_BOOLEAN_FALSE;
+    bool preinitialized = gAdvPreinitialized;
+    if (!giveGlobalLock(METHOD)) return DDS_BOOLEAN_FALSE;
+    return preinitialized ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
 DDS_Boolean QOLV_Config_Logger_set_clock(ZUVClock *clock) {
-    if (!gLogger.semaphore.try_lock_for(std::chrono::seconds(2))) {
-        DDSLog_exceptionTemplate(SUBMODULE, "QOLV_Config_Logger_set_clock", ZUV_LOG_FAILED_TO_LOCK_TEMPLATE,
-                                 "%s", "logger mutex");
+    static const char *const METHOD = "QOLV_Config_Logger_set_clock";
+    // Before init there is no semaphore and no installation to race with.
+    ZUVOsapiSemaphore *semaphore = gLogger.semaphore;
+    const ZUVNtpTime timeout{2, 0};
+    if (semaphore != nullptr && ZUVOsapiSemaphore_take(semaphore, &timeout) != ZUV_OSAPI_SEMAPHORE_STATUS_OK) {
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_LOCK_TEMPLATE, "%s", "logger mutex");
         return DDS_BOOLEAN_FALSE;
     }
     ZUVBoolean ok = ADVLOGLogger_setClock(clock);
-    gLogger.semaphore.unlock();
+    if (semaphore != nullptr && ZUVOsapiSemaphore_give(semaphore) != ZUV_OSAPI_SEMAPHORE_STATUS_OK) {
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_UNLOCK_TEMPLATE, "%s", "logger mutex");
+        return DDS_BOOLEAN_FALSE;
+    }
     return ok ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 

@@ -1,16 +1,14 @@
 // Output devices of the logger (demultiplexer, rotating file set, adapter
 // to the core's devices), the security test and the user log.
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <new>
 
 #include "dds_c/dds_c_log.h"
 #include "dds_c/dds_c_logger.h"
 #include "qolvcore/log.h"
 #include "qolvcore/osapi.h"
+#include "qolvcore/osapi_thread.h"
 #include "runtime/log_private.h"
 #include "runtime/logger_private.h"
 #include "runtime/monitoring_seam.h"
@@ -34,8 +32,8 @@ char *copyString(const char *text) {
     return copy;
 }
 
-std::timed_mutex *semaphoreOf(QOLV_Config_FileSetLoggerDevice *self) {
-    return static_cast<std::timed_mutex *>(self->semaphore);
+ZUVOsapiSemaphore *semaphoreOf(QOLV_Config_FileSetLoggerDevice *self) {
+    return static_cast<ZUVOsapiSemaphore *>(self->semaphore);
 }
 
 void adapterWrite(ADVLOGLoggerDevice *self, const ADVLOGLoggerMessage *core) {
@@ -59,7 +57,7 @@ void closeDevice(QOLV_Config_LoggerDevice *device) {
 void releaseFileSet(QOLV_Config_FileSetLoggerDevice *self) {
     if (self->file != nullptr) std::fclose(self->file);
     self->file = nullptr;
-    delete semaphoreOf(self);
+    if (self->semaphore != nullptr) ZUVOsapiSemaphore_delete(semaphoreOf(self));
     self->semaphore = nullptr;
     ZUVOsapiHeap_freeString(self->prefix);
     ZUVOsapiHeap_freeString(self->suffix);
@@ -80,9 +78,7 @@ void QOLV_Config_Logger_fillMessageI(QOLV_Config_LogMessage *message, const char
     message->level = static_cast<QOLV_Config_LogLevel>(level);
     message->is_security_message = QOLV_Config_Logger_is_security_message(text, module, facility);
     message->core_value = coreValue;
-    message->timestamp.sec = static_cast<DDS_Long>(timestamp->sec);
-    message->timestamp.nanosec =
-        static_cast<DDS_UnsignedLong>((static_cast<uint64_t>(timestamp->frac) * 1000000000ull) >> 32);
+    DDS_Duration_from_ntp_time(&message->timestamp, timestamp);
     message->facility = facility;
 }
 
@@ -239,7 +235,7 @@ DDS_Boolean QOLV_Config_FileSetLoggerDevice_init(QOLV_Config_FileSetLoggerDevice
     self->parent.close = QOLV_Config_FileSetLoggerDevice_close;
     self->max_capacity = maxCapacity;
     self->max_files = maxFiles;
-    self->semaphore = new (std::nothrow) std::timed_mutex;
+    self->semaphore = ZUVOsapiSemaphore_new(ZUV_OSAPI_SEMAPHORE_KIND_MUTEX, nullptr);
     self->prefix = copyString(prefix);
     self->suffix = copyString(suffix);
     if (self->semaphore == nullptr || self->prefix == nullptr || self->suffix == nullptr ||
@@ -290,8 +286,11 @@ DDS_Boolean QOLV_Config_FileSetLoggerDevice_openNextFile(QOLV_Config_FileSetLogg
 void QOLV_Config_FileSetLoggerDevice_write(QOLV_Config_LoggerDevice *device, const QOLV_Config_LogMessage *message) {
     auto *self = reinterpret_cast<QOLV_Config_FileSetLoggerDevice *>(device);
     if (self == nullptr || message == nullptr || message->text == nullptr) return;
-    std::timed_mutex *semaphore = semaphoreOf(self);
-    if (semaphore == nullptr || !semaphore->try_lock_for(std::chrono::seconds(10))) return;
+    ZUVOsapiSemaphore *semaphore = semaphoreOf(self);
+    const ZUVNtpTime timeout{10, 0};
+    if (semaphore == nullptr || ZUVOsapiSemaphore_take(semaphore, &timeout) != ZUV_OSAPI_SEMAPHORE_STATUS_OK) {
+        return;  // dropped
+    }
     auto length = static_cast<DDS_Long>(std::strlen(message->text));
     // Rotate when the message would overflow a file that holds something,
     // or when no file is open (an earlier rotation failed).
@@ -300,13 +299,13 @@ void QOLV_Config_FileSetLoggerDevice_write(QOLV_Config_LoggerDevice *device, con
                    static_cast<int64_t>(self->bytes_written) + length > self->max_capacity);
     if (rotate && !QOLV_Config_FileSetLoggerDevice_openNextFile(self)) {
         std::printf("QOLV_Config_FileSetLoggerDevice_write: failed to create log file\n");
-        semaphore->unlock();
+        ZUVOsapiSemaphore_give(semaphore);
         return;
     }
     std::fputs(message->text, self->file);
     std::fflush(self->file);
     self->bytes_written += length;
-    semaphore->unlock();
+    ZUVOsapiSemaphore_give(semaphore);
 }
 
 void QOLV_Config_FileSetLoggerDevice_close(QOLV_Config_LoggerDevice *device) {
@@ -346,20 +345,22 @@ void QOLV_Config_Logger_log(QOLV_Config_Logger *self, DDS_DomainParticipantFacto
     }
     unsigned int levelBit = ZUVLog_bitFromLevel(QOLV_Config_LogLevel_from_syslog_level(syslogLevel));
     // The message belongs to the USER category on the thread's context.
-    unsigned int word = ZUVLogContext_getCategoryWord();
-    ZUVLogContext_setCategoryWord(word | ZUV_LOG_CATEGORY_USER);
+    uint32_t word = ZUVOsapiActivityContext_getCategoryMask();
+    ZUVOsapiActivityContext_setCategoryMask(word | ZUV_LOG_CATEGORY_USER);
+    bool pushed = ZUVOsapiActivityContext_pushActivity(DDS_ACTIVITY_EMPTY) != 0;
     unsigned int enabled = ZUVLogCategory_getCategoryMaskForLevel(levelBit);
     if ((enabled & (word | ZUV_LOG_CATEGORY_USER)) != 0) {
         ZUVLogMessageParamString_printWithParams(-1, levelBit, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__, METHOD,
                                                  ZUV_LOG_USER_TEMPLATE, "%s", message);
     }
-    ZUVLogContext_setCategoryWord(word);
+    if (pushed) ZUVOsapiActivityContext_pop(1);
+    ZUVOsapiActivityContext_setCategoryMask(word);
     if (ZUV_Monitoring_is_attachedI() && (enabled & ZUV_LOG_CATEGORY_USER) != 0) {
         ZUVNtpTime now{};
         ZUVOsapi_getSystemTime(&now);
-        QOLV_Config_LogMessage stamp{};
-        QOLV_Config_Logger_fillMessageI(&stamp, message, 0, 0, 0, 0, &now);
-        ZUV_Monitoring_post_log_message(message, syslogLevel, ZUV_LOG_USER_TEMPLATE->id, &stamp.timestamp, 1,
+        DDS_Duration_t timestamp{};
+        DDS_Duration_from_ntp_time(&timestamp, &now);
+        ZUV_Monitoring_post_log_message(message, syslogLevel, ZUV_LOG_USER_TEMPLATE->id, &timestamp, 1,
                                         nullptr, 0);
     }
 }

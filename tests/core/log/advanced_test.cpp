@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "qolvcore/log.h"
+#include "qolvcore/osapi_thread.h"
 #include "test_support.h"
 
 namespace {
@@ -13,6 +14,7 @@ struct RecordingDevice {
     ADVLOGLoggerDevice base{ADVLOG_LOGGER_DEVICE_KIND_EXTERNAL, &RecordingDevice::write, &RecordingDevice::close};
     std::vector<std::string> texts;
     std::vector<int> levels;
+    std::vector<ZUVNtpTime> stamps;
     int closes = 0;
     bool logFromWrite = false;
 
@@ -20,6 +22,7 @@ struct RecordingDevice {
         auto *dev = reinterpret_cast<RecordingDevice *>(self);
         dev->texts.emplace_back(message->text);
         dev->levels.push_back(message->level);
+        dev->stamps.push_back(message->timestamp);
         if (dev->logFromWrite) {
             // A device that logs while it writes must not receive its own message.
             ZUVLogMessage_printWithParams(-1, ZUV_LOG_BIT_EXCEPTION, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__,
@@ -94,6 +97,40 @@ TEST_F(AdvancedLogger, PrintMaskBitsShapeTheText) {
         EXPECT_EQ(device.texts[0], c.expected)
             << std::hex << c.classic << "/" << c.advanced;
     }
+}
+
+TEST_F(AdvancedLogger, ContextAndClockAppearInTheMessage) {
+    ZUVOsapiThreadTssFactory *tss = ZUVOsapiThreadTssFactory_new();
+    ASSERT_NE(tss, nullptr);
+    ASSERT_TRUE(ZUVOsapiContextSupport_enable(tss));
+    static const ZUVLogMessageTemplate kOuter[1] = {{1, "CREATE %s"}};
+    static const ZUVLogMessageTemplate kInner[1] = {{2, "WRITE"}};
+    ASSERT_TRUE(ZUVOsapiActivityContext_pushActivity(kOuter, "Writer"));
+    ASSERT_TRUE(ZUVOsapiActivityContext_pushActivity(kInner));
+    ZUVClock clock{[](ZUVClock *, ZUVNtpTime *now) {
+                       *now = ZUVNtpTime{1234, 0x80000000u};
+                       return 1;
+                   },
+                   nullptr};
+    ADVLOGLogger_setClock(&clock);
+    ADVLOGLogger_setDevice(ADVLOG_DEVICE_SLOT_USER, &device.base);
+    ADVLOGLogger_install();
+    ZUVLog_setPrintMask(0);
+    ADVLOGLogger_setPrintMask(ZUV_LOG_PRINT_BIT_TIMESTAMP);
+    printError("a");
+    ZUVLog_setPrintMask(ZUV_LOG_PRINT_BIT_CONTEXT_FULL);
+    ADVLOGLogger_setPrintMask(0);
+    printError("b");
+    ZUVLog_setPrintMask(ZUV_LOG_PRINT_BIT_CONTEXT);
+    printError("c");
+    ZUVOsapiActivityContext_pop(2);
+    ZUVOsapiContextSupport_disable();
+    ZUVOsapiThreadTssFactory_delete(tss);
+    ASSERT_EQ(device.texts.size(), 3u);
+    EXPECT_EQ(device.texts[0], "[1234.500000] !a\n");
+    EXPECT_EQ(device.stamps[0].sec, 1234);
+    EXPECT_EQ(device.texts[1], "[CREATE Writer|WRITE] !b\n");
+    EXPECT_EQ(device.texts[2], "[WRITE] !c\n");
 }
 
 TEST_F(AdvancedLogger, AHookReceivesMessagesBeforeInstallation) {

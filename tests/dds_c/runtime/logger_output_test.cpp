@@ -2,6 +2,7 @@
 
 #include "logger_capture.h"
 #include "logger_fixture.h"
+#include "qolvcore/osapi_thread.h"
 
 namespace {
 
@@ -107,7 +108,8 @@ TEST_F(LoggerTest, UserLogFollowsTheUserCategory) {
     EXPECT_EQ(msgs[1].level, 0x20u);
     EXPECT_EQ(msgs[1].templateId, ZUV_LOG_USER_TEMPLATE->id);
     // The thread's category word is restored.
-    EXPECT_EQ(ZUVLogContext_getCategoryWord(), 0u);
+    EXPECT_EQ(ZUVOsapiActivityContext_getCategoryMask(), 0u);
+    EXPECT_EQ(ZUVOsapiActivityContext_getDepth(), 0u);
 
     QOLV_Config_Logger_log(logger, nullptr, nullptr, QOLV_CONFIG_SYSLOG_LEVEL_ERROR);
     QOLV_Config_Logger_log(nullptr, nullptr, "x", QOLV_CONFIG_SYSLOG_LEVEL_ERROR);
