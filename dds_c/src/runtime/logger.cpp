@@ -740,16 +740,22 @@ DDS_Boolean QOLV_Config_Logger_set_output_deviceI(QOLV_Config_Logger *self, DDS_
         return ADVLOGLogger_setDevice(static_cast<int>(slot), nullptr) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     }
     if (device != nullptr) {
+        QOLV_Config_DemuxLoggerDevice *created = nullptr;
         if (self->demux == nullptr) {
-            self->demux = QOLV_Config_DemuxLoggerDevice_new();
-            if (self->demux == nullptr) {
+            created = QOLV_Config_DemuxLoggerDevice_new();
+            if (created == nullptr) {
                 refreshHook();
                 return DDS_BOOLEAN_FALSE;
             }
         }
-        if (!ADVLOGLogger_takeLockForWriting()) return DDS_BOOLEAN_FALSE;
+        if (!ADVLOGLogger_takeLockForWriting()) {
+            if (created != nullptr) QOLV_Config_DemuxLoggerDevice_close(&created->parent);
+            return DDS_BOOLEAN_FALSE;
+        }
+        if (created != nullptr) self->demux = created;
         DDS_Boolean added = QOLV_Config_DemuxLoggerDevice_addDevice(self->demux, device, slot);
         ADVLOGLogger_giveLockForWriting();
+        if (!added && QOLV_Config_DemuxLoggerDevice_getDeviceCount(self->demux) == 0) dropDemux(METHOD);
         refreshHook();
         return added;
     }

@@ -322,3 +322,45 @@ TEST(LoggerDevices, SecurityMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+using qolvtest::LoggerTest;
+
+TEST_F(LoggerTest, DevicesLeaveNoMemoryBehind) {
+    for (int installed = 0; installed < 2; ++installed) {
+        if (installed) install();
+        qolvtest::HeapCheck heap;
+        qolvtest::LoggerDeviceCapture device(false);
+        std::string prefix = tempDir() + "/heap" + std::to_string(installed);
+        ASSERT_TRUE(QOLV_Config_Logger_set_output_device(logger, device.device()));
+        ASSERT_TRUE(QOLV_Config_Logger_set_output_file_set(logger, prefix.c_str(), ".log", 50, 2));
+        QOLV_Config_Logger_set_verbosity(logger, QOLV_CONFIG_LOG_VERBOSITY_STATUS_ALL);
+        QOLV_Config_Logger_notice(logger, "through both devices");
+        QOLV_Config_Logger_set_verbosity(logger, QOLV_CONFIG_LOG_VERBOSITY_ERROR);
+        EXPECT_TRUE(device.contains("through both devices"));
+        EXPECT_NE(readFile(prefix + "1.log").find("through both devices"), std::string::npos);
+        EXPECT_TRUE(QOLV_Config_Logger_set_output_file_set(logger, nullptr, nullptr, 0, 0));
+        EXPECT_TRUE(QOLV_Config_Logger_set_output_device(logger, nullptr));
+        EXPECT_EQ(device.closeCount(), 1);
+    }
+}
+
+TEST_F(LoggerTest, OutOfMemoryForADeviceFailsTheCall) {
+    qolvtest::LogCapture log;
+    qolvtest::LoggerDeviceCapture device(false);
+    {
+        qolvtest::FailAllocation fail(1);
+        EXPECT_FALSE(QOLV_Config_Logger_set_output_device(logger, device.device()));
+    }
+    EXPECT_EQ(QOLV_Config_Logger_get_output_device(logger), nullptr);
+    install();
+    {
+        qolvtest::FailAllocation fail(1);
+        EXPECT_FALSE(QOLV_Config_Logger_set_output_device(logger, device.device()));
+    }
+    EXPECT_EQ(QOLV_Config_Logger_get_output_device(logger), nullptr);
+    EXPECT_EQ(device.closeCount(), 0);
+}
+
+}  // namespace
