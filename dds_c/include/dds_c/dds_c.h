@@ -22,5 +22,8 @@
 #include "dds_c/dds_c_thread_settings.h"
 #include "dds_c/dds_c_condition.h"
 #include "dds_c/dds_c_entity.h"
+#include "dds_c/dds_c_logger.h"
+#include "dds_c/dds_c_logging_policy.h"
+#include "dds_c/dds_c_version.h"
 
 #endif
