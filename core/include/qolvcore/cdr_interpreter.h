@@ -336,15 +336,15 @@ ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_copySample(
     const struct ZUVXCdrInterpreterParameters *srcParams,
     const struct ZUVXCdrInterpreterParameters *dstParams);
 
-/* ---- A plain sequence binding of the core ------------------------------
- * {buffer, maximum, length}; the access record below carries the three
- * callbacks for it and serves types built inside the core and tests. */
+/* ---- The core's plain sequence record ----------------------------------
+ * A sequence type whose access information has no element-count callback
+ * is held in place as this record; the interpreter manages its buffer
+ * (heap kind ARRAY) itself.  A count of 0 sets length 0. */
 struct ZUVXCdrSequence {
     void *buffer;
     uint32_t maximum;
     uint32_t length;
 };
-extern ZUV_CORE_EXPORT const struct ZUVXCdrSampleAccessInfo ZUVXCdr_g_sai_plainSequence;
 
 ZUV_CORE_END_DECLS
 
