@@ -5,5 +5,6 @@
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_log.h"
+#include "dds_c/dds_c_typecode.h"
 
 #endif
