@@ -302,7 +302,7 @@ ZUVBoolean ZUVCdrStream_deserializeWstring(struct ZUVCdrStream *me, uint16_t *ou
         return 0;
     }
     for (uint32_t i = 0; i < n; ++i) {
-        uint32_t c;
+        uint32_t c = 0;
         get<4>(me, &c);
         if (c > 0xFFFF || (i + 1 == n && c != 0)) {
             *me = saved;

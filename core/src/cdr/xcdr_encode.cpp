@@ -462,7 +462,7 @@ private:
         if (n == 0 || n - 1 > bound || uint64_t(n) * 4 > cdr::remaining(s_)) return false;
         if (!assignWstring(slot, nullptr, n - 1)) return false;
         for (uint32_t i = 0; i < n; ++i) {
-            uint32_t c;
+            uint32_t c = 0;
             cdr::get<4>(s_, &c);
             if (c > 0xFFFF || (i + 1 == n) != (c == 0)) return false;
             (*slot)[i] = uint16_t(c);

@@ -2,7 +2,6 @@
 #include "cdr/xcdr_type.h"
 
 #include <algorithm>
-#include <new>
 
 namespace zuv::xcdr {
 
@@ -133,20 +132,15 @@ const Type *Builder::array(const Type *element, std::initializer_list<uint32_t> 
     return p_.add(std::move(t));
 }
 
-Type *Builder::structure(const std::string &name, Ext ext, std::vector<Member> members,
-                         const Type *base) {
-    auto t = std::make_unique<Type>();
-    t->kind = Kind::Struct;
-    t->ext = ext;
-    t->name = name;
-    t->base = base;
+void layoutStruct(Type *t) {
+    const Type *base = t->base;
     uint32_t off = base ? base->size : 0;
     uint32_t align = base ? base->align : 1;
     uint32_t nextId = 0;
     for (const Type *b = base; b != nullptr; b = b->base) {
         for (const Member &m : b->members) nextId = std::max(nextId, m.id + 1);
     }
-    for (Member &m : members) {
+    for (Member &m : t->members) {
         if (m.id == UINT32_MAX) m.id = nextId;
         nextId = m.id + 1;
         bool viaPointer = (m.optional || m.external) && m.type->kind != Kind::String &&
@@ -158,10 +152,34 @@ Type *Builder::structure(const std::string &name, Ext ext, std::vector<Member> m
         off += s;
         align = std::max(align, a);
     }
-    t->members = std::move(members);
     t->align = align;
-    t->size = roundUp(std::max<uint32_t>(off, 1), align);
-    if (off == 0 && !base) t->size = 1;
+    t->size = off == 0 ? 1 : roundUp(off, align);
+}
+
+void layoutUnion(Type *t) {
+    uint32_t align = t->disc->align, biggest = 0;
+    uint32_t nextId = 1;
+    for (Member &m : t->members) {
+        if (m.id == UINT32_MAX) m.id = nextId;
+        nextId = m.id + 1;
+        align = std::max(align, m.type->align);
+        biggest = std::max(biggest, m.type->size);
+    }
+    uint32_t off = roundUp(t->disc->size, align);
+    for (Member &m : t->members) m.offset = off;
+    t->align = align;
+    t->size = roundUp(off + biggest, align);
+}
+
+Type *Builder::structure(const std::string &name, Ext ext, std::vector<Member> members,
+                         const Type *base) {
+    auto t = std::make_unique<Type>();
+    t->kind = Kind::Struct;
+    t->ext = ext;
+    t->name = name;
+    t->base = base;
+    t->members = std::move(members);
+    layoutStruct(t.get());
     return p_.add(std::move(t));
 }
 
@@ -172,21 +190,12 @@ Type *Builder::unionType(const std::string &name, Ext ext, const Type *disc,
     t->ext = ext;
     t->name = name;
     t->disc = disc;
-    uint32_t align = disc->align, biggest = 0;
-    uint32_t nextId = 1;
-    for (Member &m : branches) {
-        if (m.id == UINT32_MAX) m.id = nextId;
-        nextId = m.id + 1;
-        align = std::max(align, m.type->align);
-        biggest = std::max(biggest, m.type->size);
-    }
-    uint32_t off = roundUp(disc->size, align);
-    for (Member &m : branches) m.offset = off;
     t->members = std::move(branches);
-    t->align = align;
-    t->size = roundUp(off + biggest, align);
+    layoutUnion(t.get());
     return p_.add(std::move(t));
 }
+
+void nativeLayout(Kind k, uint32_t *size, uint32_t *align) { nativeOf(k, size, align); }
 
 void Program::finish() {
     for (auto &node : nodes_) {
@@ -234,15 +243,6 @@ void Program::finish() {
             progress = true;
         }
     }
-}
-
-bool attachProgram(ZUVXCdrInterpreterPrograms *p, std::shared_ptr<Program> program,
-                   const Type *root, uint32_t kinds) {
-    auto *c = new (std::nothrow) Compiled{std::move(program), root};
-    if (c == nullptr) return false;
-    p->compiled = c;
-    p->kinds |= kinds;
-    return true;
 }
 
 }  // namespace zuv::xcdr

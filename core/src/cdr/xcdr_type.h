@@ -72,6 +72,12 @@ class Program {
 public:
     const Type *root = nullptr;
 
+    const Type *findByTypeCode(const ZUVCdrTypeCode *tc) const {
+        for (const auto &n : nodes_) {
+            if (n->typeCode == tc) return n.get();
+        }
+        return nullptr;
+    }
     Type *add(std::unique_ptr<Type> t) {
         nodes_.push_back(std::move(t));
         return nodes_.back().get();
@@ -109,6 +115,12 @@ Member member(const std::string &name, const Type *type, bool key = false,
 Member branch(const std::string &name, const Type *type, std::initializer_list<int32_t> labels,
               bool isDefault = false, uint32_t id = UINT32_MAX);
 
+// C layout of a struct or union node from its members (offsets, size,
+// alignment); ids not given are numbered on.
+void layoutStruct(Type *t);
+void layoutUnion(Type *t);
+void nativeLayout(Kind k, uint32_t *size, uint32_t *align);
+
 // Wire size and alignment of a primitive for an XCDR version.
 uint32_t wireSize(Kind k, int version);
 
@@ -123,6 +135,10 @@ inline const Type *rootOf(const ZUVXCdrInterpreterPrograms *p) {
     if (p == nullptr || p->compiled == nullptr) return nullptr;
     return static_cast<const Compiled *>(p->compiled)->root;
 }
+
+// Compiles a type code; null when it holds a kind the interpreter does
+// not handle (sparse, raw bytes) or cannot be read.
+std::shared_ptr<Program> compileTypeCode(const ZUVCdrTypeCode *tc, const Type **root);
 
 // Makes p run the given program (used by compilers and tests).
 bool attachProgram(ZUVXCdrInterpreterPrograms *p, std::shared_ptr<Program> program,
