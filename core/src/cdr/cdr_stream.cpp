@@ -344,8 +344,21 @@ ZUVBoolean ZUVCdrStream_finishParameter(struct ZUVCdrStream *me,
     if (state->extended) {
         me->currentPosition = state->contentStart - 4;
         put<4>(me, length);
+    } else if (length > 0xFFFF) {
+        // Too long for the short header: move the content 8 octets on (its
+        // alignment is relative to its own start) and use the long form.
+        if (remaining(me) < 8) return 0;
+        std::memmove(state->contentStart + 8, state->contentStart, length);
+        uint16_t pid;
+        std::memcpy(&pid, state->headerPosition, 2);
+        if (me->needByteSwap) pid = bswap(pid);
+        me->currentPosition = state->headerPosition;
+        put<2>(me, uint16_t(ZUV_CDR_PID_EXTENDED | (pid & ZUV_CDR_PID_FLAG_MUST_UNDERSTAND)));
+        put<2>(me, 8);
+        put<4>(me, uint32_t(pid & ZUV_CDR_PID_ID_MASK));
+        put<4>(me, length);
+        save += 8;
     } else {
-        if (length > 0xFFFF) return 0;
         me->currentPosition = state->headerPosition + 2;
         put<2>(me, uint16_t(length));
     }

@@ -87,6 +87,7 @@ struct CountSink {
     using Mark = uint64_t;
     struct Param {
         uint64_t savedBase;
+        bool extended;
     };
     int version() const { return ver; }
     bool align(uint32_t a) {
@@ -120,11 +121,13 @@ struct CountSink {
         align(4);
         pos += ext ? 12 : 4;
         p.savedBase = base;
+        p.extended = ext;
         base = pos;
         return true;
     }
     bool paramEnd(Param &p) {
         align(4);
+        if (!p.extended && pos - base > 0xFFFF) pos += 8;
         base = p.savedBase;
         return true;
     }
@@ -863,8 +866,8 @@ private:
         if (ver_ == 1) {
             for (const Member *m : members(t)) {
                 if (ext == Ext::Mutable || m->optional) {
-                    pos = al(pos, 4) + (m->extendedHeader ? 12 : 4);
-                    pos = al(pos + max(m->type, 0), 4);
+                    uint64_t content = al(max(m->type, 0), 4);
+                    pos = al(pos, 4) + (m->extendedHeader || content > 0xFFFF ? 12 : 4) + content;
                 } else {
                     pos = max(m->type, pos);
                 }
@@ -890,7 +893,7 @@ private:
             pos = al(pos + max(t->disc, 0), 4);
             uint64_t best = 0;
             for (const Member &m : t->members) best = std::max(best, al(max(m.type, 0), 4));
-            return al(pos, 4) + 12 + best + 4;
+            return al(pos, 4) + (best > 0xFFFF ? 12 : 4) + best + 4;
         }
         if (ver_ == 2 && ext != Ext::Final) pos = al(pos, 4) + 4;
         if (ver_ == 2 && ext == Ext::Mutable) pos = al(pos, 4) + 4;
@@ -911,7 +914,7 @@ private:
                 if (ext == Ext::Mutable) {
                     if (m->optional) continue;
                     pos = al(pos, 4) + (m->extendedHeader ? 12 : 4);
-                    pos = al(pos + min(m->type, 0), 4);
+                    pos += al(min(m->type, 0), 4);
                 } else if (m->optional) {
                     pos = al(pos, 4) + (m->extendedHeader ? 12 : 4);
                 } else {

@@ -22,30 +22,6 @@ void nativeOf(Kind k, uint32_t *size, uint32_t *align) {
     }
 }
 
-// Largest wire size of a type in XCDR1, saturated at 2^32 (only used to
-// choose the parameter header form).
-uint64_t roughMax(const Type *t, int depth) {
-    if (depth > 32) return UINT32_MAX;
-    switch (t->kind) {
-    case Kind::String: case Kind::WString: case Kind::Sequence:
-        if (t->bound == ZUV_XCDR_UNBOUNDED_SIZE) return UINT32_MAX;
-        return 8 + uint64_t(t->bound + 1) *
-                       (t->kind == Kind::Sequence ? roughMax(t->element, depth + 1) : 4);
-    case Kind::Array: return std::min<uint64_t>(UINT32_MAX, uint64_t(t->count) * roughMax(t->element, depth + 1) + 8);
-    case Kind::Struct: case Kind::Union: {
-        uint64_t sum = 16;
-        if (t->disc) sum += 8;
-        if (t->base) sum += roughMax(t->base, depth + 1);
-        for (const Member &m : t->members) {
-            sum += 16 + roughMax(m.type, depth + 1);
-            if (sum >= UINT32_MAX) return UINT32_MAX;
-        }
-        return sum;
-    }
-    default: return 16;
-    }
-}
-
 }  // namespace
 
 uint32_t wireSize(Kind k, int version) {
@@ -213,7 +189,7 @@ void Program::finish() {
             m.info.skipOctets = viaPointer ? uint32_t(sizeof(void *)) : m.type->size;
             m.info.flags = viaPointer ? 0 : ZUV_XCDR_MEMBER_FLAG_IN_PLACE;
             m.info.storage = viaPointer ? 0 : m.type->size;
-            m.extendedHeader = m.id > ZUV_CDR_PID_MAX_SHORT_ID || roughMax(m.type, 0) > 0xFFF0;
+            m.extendedHeader = m.id > ZUV_CDR_PID_MAX_SHORT_ID;
         }
     }
     // Member lists and keys need the base finished first: iterate until

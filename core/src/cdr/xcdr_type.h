@@ -38,7 +38,7 @@ struct Member {
     bool isDefault = false;      // union default branch
     // Derived by Program::finish().
     bool pointer = false;        // the offset holds a pointer to the value
-    bool extendedHeader = false; // XCDR1 parameter needs the long header
+    bool extendedHeader = false; // XCDR1 parameter id needs the long header
     ZUVXCdrMemberAccessInfo info{};
 };
 
