@@ -9,13 +9,14 @@
 #include "qolvcore/cdr_typecode.h"
 #include "qolvcore/osapi.h"
 
-// The process compliance mask lives with the interpreter's settings; it
-// may be absent from a build that does not load it.
-extern "C" __attribute__((weak)) uint32_t ZUVXCdrInterpreter_getGlobalXtypeComplianceMask(void);
 
 using namespace zuv::xcdr;
 
 namespace {
+
+// The process compliance mask (cdr_compliance.h) may be absent from a build
+// of the core that does not carry it: then every setting is clear.
+extern "C" __attribute__((weak)) uint32_t ZUVXCdrInterpreter_getGlobalXtypeComplianceMask(void);
 
 uint32_t globalMask() {
     return ZUVXCdrInterpreter_getGlobalXtypeComplianceMask ? ZUVXCdrInterpreter_getGlobalXtypeComplianceMask() : 0;
