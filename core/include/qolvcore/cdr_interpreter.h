@@ -208,6 +208,11 @@ ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrInterpreterPrograms_addKinds(
 ZUV_CORE_EXPORT void ZUVXCdrInterpreterPrograms_finalize(
     struct ZUVXCdrInterpreterPrograms *me);
 
+/* The discriminator a union's initial value takes (a value selecting the
+ * default member when there is one; see compliance bit 0x100). */
+ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrInterpreterPrograms_getDefaultDiscriminator(
+    const struct ZUVXCdrInterpreterPrograms *me, int32_t *discriminator);
+
 /* ---- Memory context and parameters -------------------------------------
  * The memory context is the caller's allocation context, handed unchanged
  * to every access callback.  The option word: */

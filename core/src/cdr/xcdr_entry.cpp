@@ -250,6 +250,14 @@ ZUVBoolean ZUVXCdrInterpreterPrograms_addKinds(struct ZUVXCdrInterpreterPrograms
     return 1;
 }
 
+ZUVBoolean ZUVXCdrInterpreterPrograms_getDefaultDiscriminator(const struct ZUVXCdrInterpreterPrograms *me,
+                                                              int32_t *discriminator) {
+    const Type *t = rootOf(me);
+    if (t == nullptr || t->kind != Kind::Union || discriminator == nullptr) return 0;
+    *discriminator = int32_t(defaultDisc(t, globalMask()));
+    return 1;
+}
+
 void ZUVXCdrInterpreterPrograms_finalize(struct ZUVXCdrInterpreterPrograms *me) {
     if (me == nullptr) return;
     delete static_cast<Compiled *>(me->compiled);

@@ -13,5 +13,6 @@
 #include "dds_c/dds_c_locator.h"
 #include "dds_c/dds_c_typecode.h"
 #include "dds_c/dds_c_typecode_cache.h"
+#include "dds_c/dds_c_typecode_support.h"
 
 #endif
