@@ -101,8 +101,7 @@ DDS_DLLEXPORT int DDS_TypeCodeFactoryTypeCodeProgramsData_compare(
     const struct DDS_TypeCodeFactoryTypeCodeProgramsData *right);
 
 /* The property every type plug-in shares by default. */
-extern DDS_DLLEXPORT const struct ZUVXCdrInterpreterProgramsGenerationProperty
-    DDS_TYPE_PLUGIN_PROGRAM_PROPERTY_DEFAULT;
+#define DDS_TYPE_PLUGIN_PROGRAM_PROPERTY_DEFAULT ZUV_XCDR_PROGRAMS_GENERATION_PROPERTY_DEFAULT
 
 /* Factory teardown: finalizes every entry of both caches, whatever its
  * count (called with the factory being torn down). */

@@ -117,9 +117,6 @@ DDS_TypeCodeFactoryTypeCodeProgramsData *assertEntry(
 
 extern "C" {
 
-const struct ZUVXCdrInterpreterProgramsGenerationProperty DDS_TYPE_PLUGIN_PROGRAM_PROPERTY_DEFAULT = {
-    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {0, 0, 0, 0}, 8, {0}, 0x7FFFFFFFu, 0};
-
 int DDS_TypeCodeFactoryTypeCodeProgramsData_compare(const struct DDS_TypeCodeFactoryTypeCodeProgramsData *l,
                                                     const struct DDS_TypeCodeFactoryTypeCodeProgramsData *r) {
     auto addr = [](const void *a, const void *b) { return std::less<const void *>()(a, b) ? -1 : (a == b ? 0 : 1); };
