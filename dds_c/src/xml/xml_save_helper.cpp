@@ -102,6 +102,29 @@ void saveIntegerSeq(const char *name, const Seq *value, const Seq *base, ZUVXMLS
     DDS_XMLHelper_save_tag(name, DDS_XML_TAG_CONTAINER_CLOSE, ctx);
 }
 
+// A list of strings: nothing when the base is given and equal string by
+// string (by content); else a container of one "element" leaf per string
+// (none for a null string).  at(i) and baseAt(i) give the i-th strings.
+template <typename At, typename BaseAt>
+void saveStringList(const char *name, DDS_UnsignedLong length, At at, bool hasBase,
+                    DDS_UnsignedLong baseLength, BaseAt baseAt, DDS_Boolean comment,
+                    ZUVXMLSaveContext *ctx) {
+    if (hasBase && baseLength == length) {
+        bool equal = true;
+        for (DDS_UnsignedLong i = 0; i < length && equal; ++i) {
+            equal = DDS_String_equals(at(i), baseAt(i));
+        }
+        if (equal) return;
+    }
+    withComment(comment, ctx, [&] {
+        DDS_XMLHelper_save_tag(name, DDS_XML_TAG_CONTAINER_OPEN, ctx);
+        for (DDS_UnsignedLong i = 0; i < length; ++i) {
+            DDS_XMLHelper_save_string("element", at(i), nullptr, DDS_BOOLEAN_FALSE, ctx);
+        }
+        DDS_XMLHelper_save_tag(name, DDS_XML_TAG_CONTAINER_CLOSE, ctx);
+    });
+}
+
 // Reads the value of an annotation parameter's eight-octet slot.
 template <typename T>
 T readSlot(const void *slot) {
@@ -252,22 +275,25 @@ void DDS_XMLHelper_save_string_seq(const char *name, const DDS_StringSeq *value,
                                    const DDS_StringSeq *base, DDS_Boolean comment,
                                    ZUVXMLSaveContext *context) {
     if (value == nullptr) return;
-    DDS_Long length = DDS_StringSeq_get_length(value);
-    if (base != nullptr && DDS_StringSeq_get_length(base) == length) {
-        bool equal = true;
-        for (DDS_Long i = 0; i < length && equal; ++i) {
-            equal = DDS_String_equals(DDS_StringSeq_get(value, i), DDS_StringSeq_get(base, i));
-        }
-        if (equal) return;
-    }
-    withComment(comment, context, [&] {
-        DDS_XMLHelper_save_tag(name, DDS_XML_TAG_CONTAINER_OPEN, context);
-        for (DDS_Long i = 0; i < length; ++i) {
-            DDS_XMLHelper_save_string("element", DDS_StringSeq_get(value, i), nullptr,
-                                      DDS_BOOLEAN_FALSE, context);
-        }
-        DDS_XMLHelper_save_tag(name, DDS_XML_TAG_CONTAINER_CLOSE, context);
-    });
+    auto at = [](const DDS_StringSeq *seq) {
+        return [seq](DDS_UnsignedLong i) { return DDS_StringSeq_get(seq, static_cast<DDS_Long>(i)); };
+    };
+    auto length = static_cast<DDS_UnsignedLong>(DDS_StringSeq_get_length(value));
+    DDS_UnsignedLong baseLength =
+        base != nullptr ? static_cast<DDS_UnsignedLong>(DDS_StringSeq_get_length(base)) : 0;
+    saveStringList(name, length, at(value), base != nullptr, baseLength, at(base), comment,
+                   context);
+}
+
+void DDS_XMLHelper_save_string_array(const char *name, const char *const *value,
+                                     DDS_UnsignedLong length, DDS_Boolean has_base,
+                                     const char *const *base, DDS_UnsignedLong base_length,
+                                     DDS_Boolean comment, ZUVXMLSaveContext *context) {
+    auto at = [](const char *const *array) {
+        return [array](DDS_UnsignedLong i) { return array[i]; };
+    };
+    saveStringList(name, length, at(value), has_base != 0, base_length, at(base), comment,
+                   context);
 }
 
 void DDS_XMLHelper_save_octet_seq(const char *name, const DDS_OctetSeq *value,

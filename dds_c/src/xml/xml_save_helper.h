@@ -102,6 +102,14 @@ DDS_DLLEXPORT void DDS_XMLHelper_save_string_seq(const char *name,
                                                  const struct DDS_StringSeq *base,
                                                  DDS_Boolean comment,
                                                  struct ZUVXMLSaveContext *context);
+// The same for strings held in an array; with has_base set, base holds
+// base_length strings.
+DDS_DLLEXPORT void DDS_XMLHelper_save_string_array(const char *name, const char *const *value,
+                                                   DDS_UnsignedLong length, DDS_Boolean has_base,
+                                                   const char *const *base,
+                                                   DDS_UnsignedLong base_length,
+                                                   DDS_Boolean comment,
+                                                   struct ZUVXMLSaveContext *context);
 DDS_DLLEXPORT void DDS_XMLHelper_save_octet_seq(const char *name, const struct DDS_OctetSeq *value,
                                                 const struct DDS_OctetSeq *base,
                                                 struct ZUVXMLSaveContext *context);

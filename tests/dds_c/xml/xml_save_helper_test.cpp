@@ -125,6 +125,21 @@ TEST(XmlSaveOctets, DecimalListWithoutBlanks) {
     EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_octet_array("o", a, 0, b, 0, c); }), "");
 }
 
+TEST(XmlSaveLists, StringArraysMatchTheSequenceForm) {
+    const char *strs[] = {"a&b", nullptr, "c"};
+    const char *same[] = {"a&b", nullptr, "c"};
+    const char *other[] = {"a&b", "x", "c"};
+    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_string_array("n", strs, 3, 1, same, 3, 0, c); }),
+              "");
+    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_string_array("n", strs, 3, 1, other, 3, 0, c); }, 1),
+              "    <n>\n"
+              "        <element>a&amp;b</element>\n"
+              "        <element>c</element>\n"
+              "    </n>\n");
+    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_string_array("n", strs, 0, 0, nullptr, 0, 0, c); }),
+              "<n>\n</n>\n");
+}
+
 TEST(XmlSaveSequenceNumber, HighAndLowLeaves) {
     DDS_SequenceNumber_t sn{-1, 4294967295u}, base{-1, 4294967295u}, other{0, 4294967295u};
     EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_sequence_number("sn", &sn, &base, c); }), "");
