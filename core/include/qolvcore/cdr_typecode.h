@@ -367,8 +367,9 @@ ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_is_bitfield(
 /* Member editing helpers. */
 ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_initializeAnnotations(
     struct ZUVCdrTypeCodeMember *m);
-/* Stores `count` labels: one inline, more in a new `labels` array (copied
- * when `copy`, otherwise the caller's array is taken over). */
+/* Stores `count` labels: one inline, more in a `labels` array (a copy when
+ * `copy`; otherwise the caller's heap array is taken over, and with a
+ * single label the caller keeps its array). */
 ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_set_labels(
     struct ZUVCdrTypeCodeMember *m, uint32_t count, int32_t *labels, ZUVBoolean copy);
 

@@ -958,7 +958,6 @@ ZUVBoolean ZUVCdrTypeCodeMember_set_labels(ZUVCdrTypeCodeMember *m, uint32_t cou
     m->labels = stored;
     m->label_count = count;
     m->label = count == 1 ? labels[0] : 0;
-    if (count == 1 && !copy) ZUVOsapiHeap_freeArray(labels);
     return ZUV_TRUE;
 }
 

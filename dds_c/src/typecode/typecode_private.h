@@ -106,8 +106,23 @@ inline bool isOwnedRef(const DDS_TypeCode *tc) { return tc != nullptr && (isStre
 // (after logging) when it cannot be built; the type then has no index.
 bool rebuildIndex(DDS_TypeCode *tc, const char *method);
 
-// Allocating clone used for every referenced type (plain copy semantics).
-DDS_TypeCode *cloneReferenced(const DDS_TypeCode *tc, DDS_ExceptionCode_t *ex);
+// The factory used for the clones made inside editing operations.
+inline DDS_TypeCodeFactory *internalFactory() { return DDS_TypeCodeFactory_get_stateless_instance(); }
+
+// Walk-aware forms of the copy operations: `node` is the frame of the
+// type code being copied (its `result` is the copy under construction).
+DDS_TypeCode *cloneAllocating(DDS_TypeCodeFactory *factory, const DDS_TypeCode *tc, DDS_TypeCodeNode *node,
+                              DDS_ExceptionCode_t *ex);
+// A referenced type as copies hold it: shared when a universal reference,
+// else cloned (within the walk).
+DDS_TypeCode *copyReference(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, DDS_TypeCodeNode *node,
+                            DDS_ExceptionCode_t *ex);
+bool copyMember(DDS_TypeCodeFactory *factory, DDS_TypeCodeMember *dst, const DDS_TypeCodeMember *src,
+                DDS_TypeCodeNode *node, DDS_ExceptionCode_t *ex);
+// Releases what a member owns; types are deleted within the walk.
+void finalizeMember(DDS_TypeCodeFactory *factory, DDS_TypeCodeMember *m, DDS_TypeCodeNode *node);
+// Deletes a referenced type unless it is a static built-in.
+void deleteReference(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, DDS_TypeCodeNode *node);
 
 }  // namespace ddstc
 
