@@ -72,8 +72,7 @@ ZUV_CORE_EXPORT struct ZUVCdrTypeCode *ZUVCdrTypeObject_convertToTypeCode(
     const struct ZUVCdrTypeObject *self, const struct ZUVCdrTypeObjectConversionProperty *property);
 /* The object's own type code (read only, lives as long as the object). */
 ZUV_CORE_EXPORT const struct ZUVCdrTypeCode *ZUVCdrTypeObject_getTypeCode(const struct ZUVCdrTypeObject *self);
-/* Releases an object made without a factory; ZUV_FALSE for one that
- * belongs to a factory. */
+/* Releases an object (made with or without a factory). */
 ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeObject_delete(struct ZUVCdrTypeObject *self);
 
 ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeObject_equals(

@@ -147,7 +147,7 @@ const ZUVCdrTypeCode *ZUVCdrTypeObject_getTypeCode(const ZUVCdrTypeObject *self)
 }
 
 ZUVBoolean ZUVCdrTypeObject_delete(ZUVCdrTypeObject *self) {
-    if (self == nullptr || self->factory != nullptr) return ZUV_FALSE;
+    if (self == nullptr) return ZUV_FALSE;
     release(self);
     return ZUV_TRUE;
 }

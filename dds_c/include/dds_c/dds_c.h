@@ -12,5 +12,9 @@
 #include "dds_c/dds_c_guid.h"
 #include "dds_c/dds_c_locator.h"
 #include "dds_c/dds_c_typecode.h"
+#include "dds_c/dds_c_typecode_print.h"
+#include "dds_c/dds_c_typecode_annotations.h"
+#include "dds_c/dds_c_typecode_compare.h"
+#include "dds_c/dds_c_typeobject.h"
 
 #endif
