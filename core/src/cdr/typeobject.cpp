@@ -113,7 +113,12 @@ ZUVCdrTypeObject *ZUVCdrTypeObject_createFromTypeCode(ZUVCdrTypeObjectFactory *f
     ZUVCdrTypeCode *stream = ZUVCdrTypeCodeStream_new(static_cast<int32_t>(size));
     if (stream == nullptr) return nullptr;
     uint32_t written = 0;
-    if (!ZUVCdrTypeCode_serialize(tc, stream, size, &written) || written != size) {
+    // What peers would refuse is not made here either (a member without a
+    // type, a cycle through aliases only, ...).
+    uint32_t checked = 0;
+    if (!ZUVCdrTypeCode_serialize(tc, stream, size, &written) || written != size ||
+        !zuvcdr::validateTypeObjectStream(reinterpret_cast<const uint8_t *>(stream), size, UINT32_MAX, &checked,
+                                          nullptr)) {
         ZUVCdrTypeCodeStream_delete(stream);
         return nullptr;
     }
