@@ -174,6 +174,11 @@ private:
         present = true;
         if (tag == REF_BLOCK) {
             path_.back().viaMember = memberEdge;
+            // Nested blocks start 8-aligned (a zero padding word before).
+            if ((c.pos & 7u) != 0) {
+                uint32_t pad = 0;
+                if (!c.u32(pad) || pad != 0) return false;
+            }
             uint32_t nestedEnd = 0;
             if (!block(c.pos, c.end, nestedEnd, kind)) return false;
             c.pos = nestedEnd;
