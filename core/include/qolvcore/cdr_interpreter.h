@@ -245,9 +245,9 @@ struct ZUVXCdrInterpreterEndpointData {
     struct ZUVXCdrInterpreterParticipantData *participantData;
     struct ZUVXCdrInterpreterPrograms *programs;
     void *memoryContext;
-    uint8_t settings[2];         /* compliance settings for reading */
+    uint8_t settings[2];         /* compliance settings for reading (a
+                                    stream's own settings also apply) */
     ZUVBoolean forceKeyHashMD5;  /* always digest the key */
-    uint32_t maxSerializedSampleSize; /* set from max size when 0 */
     uint32_t keyHashMaxSize;     /* 0: computed on first use */
 };
 

@@ -354,6 +354,7 @@ TEST(Interpreter, BoundsAndEnumsAreEnforced) {
     Typed ty(t.strct(FINAL, {{"s", t.str(2)}, {"e", t.enm({0, 1})}}));
     struct V { char *s; int32_t e; } v{};
     ASSERT_TRUE(ty.init(&v));
+    ZUVOsapiHeap_freeString(v.s);
     v.s = hstr("abc");
     Bytes out;
     EXPECT_FALSE(ty.serialize(&v, 1, &out));
@@ -447,6 +448,7 @@ TEST(Interpreter, KeyHashPaddedOrDigested) {
     Typed str(t.strct(APPENDABLE, {{"k", t.str(), KEY}, {"n", t.prim(ZUV_CDR_TK_LONG), KEY}, {"x", t.prim(ZUV_CDR_TK_LONG)}}));
     struct S { char *k; int32_t n; int32_t x; } s{};
     ASSERT_TRUE(str.init(&s));
+    ZUVOsapiHeap_freeString(s.k);
     s.k = hstr("ab");
     s.n = 1;
     ASSERT_TRUE(PRESTypePlugin_interpretedInstanceToKeyHash(&str.ep, hash, &s));
