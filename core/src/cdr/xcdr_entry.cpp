@@ -182,6 +182,8 @@ const struct ZUVXCdrMemberValue ZUV_XCDR_MEMBER_VALUE_INVALID = {1, 0, nullptr, 
 const struct ZUVXCdrInterpreterProgramsGenerationProperty ZUV_XCDR_PROGRAMS_GENERATION_PROPERTY_DEFAULT = {
     {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {0, 0, 0, 0}, 8, {0}, ZUV_XCDR_UNBOUNDED_SIZE, 0};
 
+uint32_t ZUVXCdrInterpreter_getComplianceMaskInForce(void) { return globalMask(); }
+
 uint32_t ZUVXCdrInterpreter_getUnboundedSize(void) { return ZUV_XCDR_UNBOUNDED_SIZE; }
 
 void ZUVXCdrInterpreter_settingsFromComplianceMask(uint32_t mask, uint8_t settings[2]) {
