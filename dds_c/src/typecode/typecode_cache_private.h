@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "dds_c/dds_c_typecode_cache.h"
+#include "qolvcore/osapi_thread.h"
 #include "typecode/typecode_private.h"
 
 namespace ddstc {
@@ -42,10 +43,10 @@ TcList *tcList(DDS_TypeCodeFactory *factory, bool create);
 class FactoryLock {
 public:
     FactoryLock(DDS_TypeCodeFactory *f, bool alreadyLocked) : f_(alreadyLocked ? nullptr : f) {
-        if (f_ != nullptr) f_->mutex->lock();
+        if (f_ != nullptr) ZUVOsapiSemaphore_take(f_->mutex, nullptr);
     }
     ~FactoryLock() {
-        if (f_ != nullptr) f_->mutex->unlock();
+        if (f_ != nullptr) ZUVOsapiSemaphore_give(f_->mutex);
     }
     FactoryLock(const FactoryLock &) = delete;
     FactoryLock &operator=(const FactoryLock &) = delete;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "dds_c/dds_c_string.h"
 #include "dds_c/dds_c_typecode.h"
 #include "test_support.h"
 
@@ -17,13 +18,6 @@ void del(DDS_TypeCode *tc) {
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_OK);
 }
 
-char *heapString(const char *s) {
-    char *d = nullptr;
-    EXPECT_TRUE(ZUVOsapiHeap_allocateString(&d, std::strlen(s)));
-    std::strcpy(d, s);
-    return d;
-}
-
 // struct Node { long value; sequence<Node> children; }: the sequence's
 // element refers back to the enclosing struct.
 DDS_TypeCode *makeRecursiveStruct() {
@@ -34,7 +28,7 @@ DDS_TypeCode *makeRecursiveStruct() {
     DDS_TypeCode *seq = DDS_TypeCodeFactory_create_sequence_tc(F(), 0, &DDS_g_tc_long, &ex);
     seq->content_type = node;  // patched in place, as a loader resolves a forward reference
     // Handed over (not copied): the struct owns the sequence from now on.
-    EXPECT_EQ(DDS_TypeCode_add_member_exI(node, heapString("children"), 1, seq, 2, 1, 0, -1, DDS_BOOLEAN_FALSE, &ex),
+    EXPECT_EQ(DDS_TypeCode_add_member_exI(node, DDS_String_dup("children"), 1, seq, 2, 1, 0, -1, DDS_BOOLEAN_FALSE, &ex),
               1);
     return node;
 }
@@ -196,9 +190,13 @@ TEST(TypeCodeStream, SerializedFormAnswersTheSameAccessors) {
 
     alignas(8) unsigned char buffer[1024];
     DDS_TypeCode *stream = reinterpret_cast<DDS_TypeCode *>(buffer);
-    // Too small a buffer is refused, never overrun.
-    DDS_TypeCodeFactory_clone_tc_no_mem(F(), node, DDS_BOOLEAN_FALSE, &stream, 16, &ex);
-    EXPECT_NE(ex, DDS_EXCEPTION_CODE_OK);
+    {
+        // Too small a buffer is refused, never overrun.
+        qolvtest::LogCapture log;
+        DDS_TypeCodeFactory_clone_tc_no_mem(F(), node, DDS_BOOLEAN_FALSE, &stream, 16, &ex);
+        EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
+        EXPECT_TRUE(log.contains("type code"));
+    }
     DDS_TypeCodeFactory_clone_tc_no_mem(F(), node, DDS_BOOLEAN_FALSE, &stream, sizeof(buffer), &ex);
     ASSERT_EQ(ex, DDS_EXCEPTION_CODE_OK);
     ASSERT_TRUE(ZUVCdrTypeCode_hasCdrRepresentation(stream));
@@ -227,6 +225,13 @@ TEST(TypeCodeStream, SerializedFormAnswersTheSameAccessors) {
     ASSERT_NE(moved, nullptr);
     EXPECT_NE(moved, copy);
     EXPECT_TRUE(ZUVCdrTypeCode_hasCdrRepresentation(copy));  // the source stream is untouched
+    // The nested sequence refers to its enclosing struct: its copy carries it.
+    DDS_TypeCode *seqCopy = DDS_TypeCodeFactory_clone_tc(F(), seq, &ex);
+    ASSERT_NE(seqCopy, nullptr);
+    DDS_TypeCode *carried = DDS_TypeCode_content_type(seqCopy, &ex);
+    ASSERT_NE(carried, nullptr);
+    EXPECT_STREQ(DDS_TypeCode_name(carried, &ex), "Node");
+    EXPECT_EQ(DDS_TypeCode_member_type(carried, 1, &ex), seqCopy);
     DDS_TypeCode *unionCopy = DDS_TypeCodeFactory_clone_tc(F(), su, &ex);
     ASSERT_NE(unionCopy, nullptr);
     EXPECT_EQ(DDS_TypeCode_member_count(unionCopy, &ex), 2u);
@@ -245,7 +250,7 @@ TEST(TypeCodeStream, SerializedFormAnswersTheSameAccessors) {
     EXPECT_EQ(DDS_TypeCodeFactory_clone_tc(F(), reinterpret_cast<DDS_TypeCode *>(tiny), &ex), nullptr);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
 
-    for (DDS_TypeCode *tc : {mem, unionCopy, moved, copy, node, u}) del(tc);
+    for (DDS_TypeCode *tc : {mem, unionCopy, seqCopy, moved, copy, node, u}) del(tc);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // member index and member lookups.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "dds_c/dds_c_log.h"
+#include "dds_c/dds_c_string.h"
 #include "dds_c/dds_c_typecode.h"
 #include "test_support.h"
 
@@ -213,6 +216,7 @@ TEST(TypeCodeLookup, UnionByIdAnswersByLabelInBothForms) {
 
 TEST(TypeCodeAccessors, PatternCodesAndDepartures) {
     qolvtest::HeapCheck heap;
+    qolvtest::LogCapture log;
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     TcPtr seq(DDS_TypeCodeFactory_create_sequence_tc(F(), 10, &DDS_g_tc_long, &ex));
     TcPtr s = makeStruct("S");
@@ -295,6 +299,7 @@ TEST(TypeCodeAccessors, ArraysEnumsAndRawBytes) {
     EXPECT_EQ(value, 7);
     EXPECT_TRUE(DDS_TypeCode_findEnumValueByName(e.get(), &value, "GREEN"));
     EXPECT_EQ(value, 2);
+    qolvtest::LogCapture log;
     EXPECT_EQ(DDS_TypeCode_add_member_to_enum(e.get(), "RED", 1, &ex), -1);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_NAME);
     EXPECT_EQ(DDS_TypeCodeFactory_create_enum_tc_arrayI(F(), "Bad", DDS_EXTENSIBILITY_EXTENSIBLE, colors, -1, &ex),
@@ -360,6 +365,74 @@ TEST(TypeCodeAddMember, ImmutableStreamAndAllocationFailure) {
     EXPECT_TRUE(ZUVCdrTypeCode_hasCdrRepresentation(stream));
     EXPECT_EQ(DDS_TypeCode_add_member(stream, "b", 2, &DDS_g_tc_long, 2, &ex), -1);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_IMMUTABLE_TYPECODE);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TypeCodeCreate, FromMemberSequences) {
+    qolvtest::HeapCheck heap;
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    DDS_UnionMemberSeq cases = DDS_SEQUENCE_INITIALIZER;
+    ASSERT_TRUE(DDS_UnionMemberSeq_ensure_length(&cases, 3, 3));
+    const char *names[] = {"a", "b", "c"};
+    for (DDS_Long i = 0; i < 3; ++i) {
+        DDS_UnionMember *m = DDS_UnionMemberSeq_get_reference(&cases, i);
+        m->name = DDS_String_dup(names[i]);
+        m->type = &DDS_g_tc_long;
+        DDS_Long label = 10 * (i + 1);
+        ASSERT_TRUE(DDS_LongSeq_from_array(&m->labels, &label, 1));
+    }
+    TcPtr u(DDS_TypeCodeFactory_create_union_tc(F(), "U", &DDS_g_tc_long, -1, &cases, &ex));
+    ASSERT_NE(u, nullptr);
+    for (DDS_UnsignedLong i = 0; i < 3; ++i) {
+        EXPECT_EQ(DDS_TypeCode_member_id(u.get(), i, &ex), static_cast<DDS_Long>(i + 1));
+        EXPECT_EQ(DDS_TypeCode_member_label(u.get(), i, 0, &ex), static_cast<DDS_Long>(10 * (i + 1)));
+    }
+    DDS_LongSeq labels = DDS_SEQUENCE_INITIALIZER;
+    DDS_Long more[] = {40, 41};
+    ASSERT_TRUE(DDS_LongSeq_from_array(&labels, more, 2));
+    EXPECT_EQ(DDS_TypeCode_add_member_to_union(u.get(), "d", DDS_TYPECODE_MEMBER_ID_INVALID, &labels,
+                                               &DDS_g_tc_double, 0, &ex), 3);
+    EXPECT_EQ(DDS_TypeCode_member_id(u.get(), 3, &ex), 4);
+    EXPECT_EQ(DDS_TypeCode_find_member_by_id(u.get(), 41, &ex), 3);
+    DDS_LongSeq_finalize(&labels);
+    DDS_UnionMemberSeq_finalize(&cases);
+
+    // A member sequence that was never initialized counts as empty.
+    DDS_StructMemberSeq never;
+    std::memset(&never, 0xA5, sizeof(never));
+    TcPtr s(DDS_TypeCodeFactory_create_struct_tc(F(), "S", &never, &ex));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(DDS_TypeCode_member_count(s.get(), &ex), 0u);
+    EXPECT_EQ(never.initialized_marker, DDS_SEQUENCE_INIT_MARKER);
+    DDS_StructMemberSeq_finalize(&never);
+
+    DDS_UnsignedLongSeq dims = DDS_SEQUENCE_INITIALIZER;
+    DDS_UnsignedLong d[] = {2, 3, 4};
+    ASSERT_TRUE(DDS_UnsignedLongSeq_from_array(&dims, d, 3));
+    TcPtr a(DDS_TypeCodeFactory_create_array_tc(F(), &dims, s.get(), &ex));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(DDS_TypeCode_element_count(a.get(), &ex), 24u);
+    EXPECT_NE(DDS_TypeCode_content_type(a.get(), &ex), s.get());  // cloned, the caller still owns s
+    DDS_UnsignedLongSeq_finalize(&dims);
+
+    // Value types: a base fixes the extensibility; a mismatch is refused.
+    TcPtr base(DDS_TypeCodeFactory_create_value_tc_ex(F(), "Base", DDS_EXTENSIBILITY_FINAL, 0, nullptr, nullptr, &ex));
+    ASSERT_NE(base, nullptr);
+    qolvtest::LogCapture log;
+    EXPECT_EQ(DDS_TypeCodeFactory_create_value_tc_ex(F(), "Derived", DDS_EXTENSIBILITY_MUTABLE, 0, base.get(), nullptr,
+                                                     &ex),
+              nullptr);
+    EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
+    ASSERT_EQ(log.messages().size(), 1u);
+    EXPECT_NE(log.messages()[0].text.find("Derived"), std::string::npos);
+    EXPECT_LT(log.messages()[0].text.find("Derived"), log.messages()[0].text.find("Base"));
+    TcPtr derived(DDS_TypeCodeFactory_create_value_tc(F(), "Derived", 0, base.get(), nullptr, &ex));
+    ASSERT_NE(derived, nullptr);
+    EXPECT_EQ(DDS_TypeCode_extensibility_kind(derived.get(), &ex), DDS_EXTENSIBILITY_FINAL);
+    EXPECT_STREQ(DDS_TypeCode_name(DDS_TypeCode_concrete_base_type(derived.get(), &ex), &ex), "Base");
 }
 
 }  // namespace
