@@ -76,8 +76,7 @@ extern ZUV_CORE_EXPORT const uint32_t ZUVXCdr_TCKind_g_primitiveSizes[24];
 #define ZUV_XCDR_COMPLIANCE_UNKNOWN_MEMBER_STRICT 0x20u
 #define ZUV_XCDR_COMPLIANCE_UNKNOWN_MEMBER_MUST_UNDERSTAND 0x40u
 #define ZUV_XCDR_COMPLIANCE_UNION_DEFAULT_FROM_TYPE 0x100u
-/* The process mask the interpreter applies now (0 in a core built without
- * the mask). */
+/* The process mask the interpreter applies now (cdr_compliance.h). */
 ZUV_CORE_EXPORT uint32_t ZUVXCdrInterpreter_getComplianceMaskInForce(void);
 /* Fills settings[0..1] from a mask as described above. */
 ZUV_CORE_EXPORT void ZUVXCdrInterpreter_settingsFromComplianceMask(
