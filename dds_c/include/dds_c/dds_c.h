@@ -18,5 +18,13 @@
 #include "dds_c/dds_c_write_params.h"
 #include "dds_c/dds_c_infrastructure_records.h"
 #include "dds_c/dds_c_typecode.h"
+#include "dds_c/dds_c_domain_factory.h"
+#include "dds_c/dds_c_system_resource_limits.h"
+#include "dds_c/dds_c_thread_settings.h"
+#include "dds_c/dds_c_condition.h"
+#include "dds_c/dds_c_entity.h"
+#include "dds_c/dds_c_logger.h"
+#include "dds_c/dds_c_logging_policy.h"
+#include "dds_c/dds_c_version.h"
 
 #endif
