@@ -7,6 +7,7 @@
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_sequence.h"
+#include "dds_c/dds_c_version.h"
 
 DDS_C_BEGIN_DECLS
 
@@ -55,13 +56,8 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_ContentFilterProperty_from_presentation_qos_p
     DDS_ContentFilterProperty_t *self, const struct PRESContentFilterProperty *core, DDS_UnsignedLong size);
 
 /* ---- Product version ---------------------------------------------------------- */
-typedef struct DDS_ProductVersion_t {
-    DDS_Char major;
-    DDS_Char minor;
-    DDS_Char release;
-    DDS_Char revision;
-} DDS_ProductVersion_t;
-
+/* DDS_ProductVersion_t (dds_c_version.h): major, minor, release and
+ * revision, one octet each. */
 #define DDS_PRODUCTVERSION_UNKNOWN { 0, 0, 0, 0 }
 #define DDS_PRODUCT_VERSION_STRING_MAX 20
 

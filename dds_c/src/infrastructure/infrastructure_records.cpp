@@ -109,13 +109,8 @@ DDS_Boolean DDS_EndpointGroup_t_equals(const DDS_EndpointGroup_t *left, const DD
 }  // extern "C"
 
 namespace {
-
-struct EndpointGroupTraits
-    : qolv::seq::StructTraits<DDS_EndpointGroup_t, DDS_EndpointGroup_t_initialize, DDS_EndpointGroup_t_finalize,
-                              DDS_EndpointGroup_t_copy, DDS_EndpointGroup_t_equals> {
-    static constexpr const char *typeName = "DDS_EndpointGroup_t";
-};
-
+DDS_SEQUENCE_STRUCT_TRAITS(EndpointGroupTraits, DDS_EndpointGroup_t, DDS_EndpointGroup_t_initialize,
+                           DDS_EndpointGroup_t_finalize, DDS_EndpointGroup_t_copy, DDS_EndpointGroup_t_equals);
 }  // namespace
 
 DDS_SEQUENCE_DEFINE(DDS_EndpointGroupSeq, EndpointGroupTraits)

@@ -32,6 +32,12 @@ protected:
             DDS_StringSeq_addElement(&property_.expression_parameters, v);
         }
     }
+    void setCoreTexts(const char *topic, const char *related, const char *klass, const char *expression) {
+        const char *texts[4] = {topic, related, klass, expression};
+        for (int i = 0; i < 4; ++i) {
+            std::strcpy(names_[i], texts[i]);
+        }
+    }
     qolvtest::HeapCheck heap_;
     qolvtest::LogCapture log_;
     DDS_ContentFilterProperty_t property_;
@@ -85,10 +91,7 @@ TEST_F(ContentFilterPropertyTest, ToTheCoreRefusesTextsLargerThanItsBuffers) {
 }
 
 TEST_F(ContentFilterPropertyTest, FromTheCoreWithAllocation) {
-    std::strcpy(names_[0], "A");
-    std::strcpy(names_[1], "B");
-    std::strcpy(names_[2], "C");
-    std::strcpy(names_[3], "D");
+    setCoreTexts("A", "B", "C", "D");
     std::memcpy(parameters_, "p1\0p22\0", 7);
     core_.expressionParameterCount = 2;
     ASSERT_EQ(DDS_ContentFilterProperty_from_presentation_qos_policy_w_alloc(&property_, &core_), DDS_RETCODE_OK);
@@ -108,10 +111,7 @@ TEST_F(ContentFilterPropertyTest, FromTheCoreIntoCallerBuffersIsBounded) {
     lent.related_topic_name = related;
     lent.filter_class_name = klass;
     lent.filter_expression = expression;
-    std::strcpy(names_[0], "cft");
-    std::strcpy(names_[1], "t");
-    std::strcpy(names_[2], "SQL");
-    std::strcpy(names_[3], "a > 1");  // 6 characters, the lender has 4
+    setCoreTexts("cft", "t", "SQL", "a > 1");  // 6 characters, the lender has 4
     EXPECT_EQ(DDS_ContentFilterProperty_from_presentation_qos_policy(&lent, &core_, nullptr, 0),
               DDS_RETCODE_OUT_OF_RESOURCES);
     EXPECT_STREQ(topic, "xxxxxxx");
@@ -131,10 +131,7 @@ TEST_F(ContentFilterPropertyTest, FromTheCoreIntoCallerBuffersIsBounded) {
 }
 
 TEST_F(ContentFilterPropertyTest, IntoOneStorageFailsInsteadOfOverflowing) {
-    std::strcpy(names_[0], "cft");
-    std::strcpy(names_[1], "topic");
-    std::strcpy(names_[2], "SQL");
-    std::strcpy(names_[3], "x<2");
+    setCoreTexts("cft", "topic", "SQL", "x<2");
     std::memcpy(parameters_, "7\0", 2);
     core_.expressionParameterCount = 1;
     char storage[32];
