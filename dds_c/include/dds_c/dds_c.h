@@ -16,6 +16,7 @@
 #include "dds_c/dds_c_property.h"
 #include "dds_c/dds_c_sample_info.h"
 #include "dds_c/dds_c_write_params.h"
+#include "dds_c/dds_c_infrastructure_records.h"
 #include "dds_c/dds_c_typecode.h"
 #include "dds_c/dds_c_domain_factory.h"
 #include "dds_c/dds_c_system_resource_limits.h"
