@@ -170,7 +170,7 @@ DDS_TypeCode *streamClone(const DDS_TypeCode *src, const char *method, DDS_Excep
         setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
         return nullptr;
     }
-    DDS_TypeCode *copy = ZUVCdrTypeCodeStream_new(length);
+    DDS_TypeCode *copy = ZUVCdrTypeCodeStream_new(ZUVCdrTypeCodeStream_get_copy_length(src));
     if (copy == nullptr) {
         DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating type code");
         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
@@ -618,8 +618,8 @@ void DDS_TypeCodeFactory_clone_tc_no_mem(DDS_TypeCodeFactory *factory, const DDS
     }
     // Caller memory of buffer_size bytes: nothing is written past it.
     if (isStream(tc_in)) {
-        int32_t length = ZUVCdrTypeCode_get_stream_length(tc_in);
-        if (length < 0 || static_cast<DDS_UnsignedLong>(length) > buffer_size ||
+        int32_t length = ZUVCdrTypeCodeStream_get_copy_length(tc_in);
+        if (length <= 0 || static_cast<DDS_UnsignedLong>(length) > buffer_size ||
             !ZUVCdrTypeCodeStream_initialize(*tc_out, length)) {
             DDSLog_exception(DDSTC_SUB, method, ZUV_CDR_LOG_SERIALIZE_FAILURE_s, "type code");
             setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);

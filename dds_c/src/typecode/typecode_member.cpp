@@ -328,14 +328,15 @@ DDS_Long DDS_TypeCode_add_member_to_union_labelsI(DDS_TypeCode *tc, const char *
         return -1;
     }
     m.is_pointer = is_pointer != 0 ? 1 : 0;
-    if (!ZUVCdrTypeCodeMember_set_labels(&m, label_count, labels, copy)) {
+    // The labels are always copied: the caller's array (often a sequence's
+    // buffer) stays the caller's.
+    if (!ZUVCdrTypeCodeMember_set_labels(&m, label_count, labels, ZUV_TRUE)) {
         DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating labels array");
         discardSlot(m, ownsName);
         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
         return -1;
     }
     if (!storeType(type, copy != 0, m.type, method, "cloning member type code", ex)) {
-        if (!copy) m.labels = nullptr;  // still the caller's
         discardSlot(m, ownsName);
         return -1;
     }

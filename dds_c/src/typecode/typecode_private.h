@@ -6,9 +6,11 @@
 #include <cstring>
 #include <mutex>
 
+#include "dds_c/dds_c_string.h"
 #include "dds_c/dds_c_typecode.h"
 #include "qolvcore/cdr_typecode.h"
 #include "qolvcore/osapi.h"
+#include "qolvcore/osapi_thread.h"
 #include "runtime/log_private.h"
 
 #define DDSTC_SUB DDS_SUBMODULE_MASK_TYPECODE
@@ -16,7 +18,7 @@
 // The factory record.  The caches of shared type codes and interpreter
 // programs hang off it (under `mutex`).
 struct DDS_TypeCodeFactory {
-    std::mutex *mutex;
+    struct ZUVOsapiSemaphore *mutex;
     void *tcList;
     void *tcProgramsList;
     void *typeObjectFactory;
@@ -63,18 +65,9 @@ inline bool isAggregated(DDS_UnsignedLong k) {
 }
 inline bool isMemberBearing(DDS_UnsignedLong k) { return isAggregated(k) || k == DDS_TK_ENUM; }
 
-// Heap strings (the same heap kind as the library's string functions).
-inline char *strDup(const char *s) {
-    if (s == nullptr) return nullptr;
-    size_t n = std::strlen(s);
-    char *d = nullptr;
-    if (!ZUVOsapiHeap_allocateString(&d, n)) return nullptr;
-    std::memcpy(d, s, n + 1);
-    return d;
-}
-inline void strFree(char *s) {
-    if (s != nullptr) ZUVOsapiHeap_freeString(s);
-}
+// Strings of type codes are the library's strings.
+inline char *strDup(const char *s) { return s == nullptr ? nullptr : DDS_String_dup(s); }
+inline void strFree(char *s) { DDS_String_free(s); }
 
 // Reads the kind of either form; false when the core cannot read it.
 inline bool readKind(const DDS_TypeCode *tc, DDS_UnsignedLong &kind) {
@@ -126,8 +119,10 @@ void deleteReference(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, DDS_TypeCod
 
 }  // namespace ddstc
 
-// The global-lock pair of the type-code factory (serializes building and
-// teardown).  Returns 0 on success.
+// The global lock of the type-code factory (serializes building and
+// teardown; the process globals take it when they tear the factory down),
+// and its lock and unlock.  They return 0 on success.
+extern "C" DDS_DLLEXPORT struct ZUVOsapiGlobalLock ZUV_TypeCodeFactory_g_lock;
 extern "C" DDS_DLLEXPORT int ZUV_TypeCodeFactory_GlobalLock_lock(void);
 extern "C" DDS_DLLEXPORT int ZUV_TypeCodeFactory_GlobalLock_unlock(void);
 

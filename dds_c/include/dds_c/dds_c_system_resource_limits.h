@@ -1,0 +1,25 @@
+/* The participant factory's limit on the objects each thread's worker
+ * may hold. */
+#ifndef dds_c_system_resource_limits_h
+#define dds_c_system_resource_limits_h
+
+#include "dds_c/dds_c_basic_types.h"
+
+DDS_C_BEGIN_DECLS
+
+struct DDS_SystemResourceLimitsQosPolicy {
+    DDS_Long max_objects_per_thread;     /* default 261120 */
+    DDS_Long initial_objects_per_thread; /* default 1024 */
+};
+
+#define DDS_SYSTEM_RESOURCE_LIMITS_QOS_POLICY_DEFAULT {261120, 1024}
+
+DDS_DLLEXPORT void DDS_SystemResourceLimitsQosPolicy_get_default(struct DDS_SystemResourceLimitsQosPolicy *self);
+DDS_DLLEXPORT DDS_Boolean DDS_SystemResourceLimitsQosPolicy_copy(struct DDS_SystemResourceLimitsQosPolicy *self,
+                                                                 const struct DDS_SystemResourceLimitsQosPolicy *other);
+DDS_DLLEXPORT DDS_Boolean DDS_SystemResourceLimitsQosPolicy_equals(
+    const struct DDS_SystemResourceLimitsQosPolicy *left, const struct DDS_SystemResourceLimitsQosPolicy *right);
+
+DDS_C_END_DECLS
+
+#endif

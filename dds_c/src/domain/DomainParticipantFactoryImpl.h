@@ -1,0 +1,130 @@
+// The participant factory record and its internal operations.
+#ifndef DDS_C_DOMAIN_DOMAIN_PARTICIPANT_FACTORY_IMPL_H
+#define DDS_C_DOMAIN_DOMAIN_PARTICIPANT_FACTORY_IMPL_H
+
+#include <atomic>
+
+#include "dds_c/dds_c_domain_factory.h"
+#include "dds_c/dds_c_system_resource_limits.h"
+#include "qolvcore/osapi_thread.h"
+#include "qolvcore/reda_worker.h"
+
+struct DDS_Registry;
+struct DDS_RegistryConfiguration;
+
+// A (callback, data) pair handed to the core.
+struct DDS_DomainParticipantFactoryListenerPair {
+    void *callback;
+    void *data;
+};
+
+// One participant of the factory's list (the node lives in the participant).
+struct DDS_DomainParticipantFactoryParticipantNode {
+    struct DDS_DomainParticipantFactoryParticipantList *list;
+    struct DDS_DomainParticipantFactoryParticipantNode *next;
+    struct DDS_DomainParticipantFactoryParticipantNode *prev;
+    void *participant;
+    DDS_Long domain_id;
+};
+
+struct DDS_DomainParticipantFactoryParticipantList {
+    struct DDS_DomainParticipantFactoryParticipantNode *head;
+    DDS_Long count;
+};
+
+struct DDS_DomainParticipantFactoryImpl {
+    std::atomic<DDS_Long> participant_count;
+    // The members of the factory QoS this record uses until the factory
+    // QoS record joins it: resource limits and entity auto-enable.
+    struct DDS_SystemResourceLimitsQosPolicy resource_limits;
+    DDS_Boolean autoenable_created_entities;
+    struct DDS_DomainParticipantFactoryParticipantList participant_list;
+    struct ZUVOsapiSemaphore *mutex;
+    void *finalize_listener_data;
+    void *thread_listener;
+    void *sampleinfo_listener;
+    struct DDS_Registry *registry;
+    void *qos_provider;
+    struct DDS_DomainParticipantFactoryListenerPair service_entity_enable_listener;
+    struct DDS_DomainParticipantFactoryListenerPair service_entity_finalize_listener[6];
+    struct DDS_DomainParticipantFactoryListenerPair presentation_entity_finalize_listener[3];
+    struct DDS_DomainParticipantFactoryListenerPair presentation_thread_listener[2];
+    struct DDS_DomainParticipantFactoryEntityListener entity_listener;
+    void *remote_endpoint_config_listener[3];
+    DDS_Long spdp_in_use;
+    DDS_Long sedp_in_use;
+    std::atomic<DDS_Long> worker_factory_requested;
+    void *factory_xml_plugin;
+    struct DDS_ThreadFactory thread_factory;
+    struct DDS_ThreadFactory *default_thread_factory;
+    DDS_UnsignedLongLong spin_per_usec;
+    DDS_Long spin_per_usec_pending;
+};
+
+// Replacement clocks and the registry configuration, copied once per
+// process when the first factory is built.
+struct QOLV_InternalDefaults {
+    struct ZUVClock *clock;
+    struct ZUVClock *external_clock;
+    struct ZUVClock *internal_clock;
+    const struct DDS_RegistryConfiguration *registry_configuration;
+};
+
+extern "C" {
+
+extern DDS_DLLEXPORT const struct QOLV_InternalDefaults QOLV_INTERNAL_DEFAULTS_PROFILE_DEFAULT;
+extern DDS_DLLEXPORT struct QOLV_InternalDefaults QOLV_g_internalDefaults;
+
+DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *version);
+DDS_ReturnCode_t DDS_DomainParticipantFactory_deleteI(DDS_DomainParticipantFactory *self);
+// 0 on success, 1 on failure.
+int DDS_DomainParticipantFactory_lockI(DDS_DomainParticipantFactory *self);
+int DDS_DomainParticipantFactory_unlockI(DDS_DomainParticipantFactory *self);
+
+DDS_DLLEXPORT struct DDS_Registry *DDS_DomainParticipantFactory_get_registry(DDS_DomainParticipantFactory *self);
+void *DDS_DomainParticipantFactory_get_qos_providerI(DDS_DomainParticipantFactory *self);
+void *DDS_DomainParticipantFactory_get_factory_xml_pluginI(DDS_DomainParticipantFactory *self);
+void *DDS_DomainParticipantFactory_get_finalize_listenerI(DDS_DomainParticipantFactory *self);
+void DDS_DomainParticipantFactory_set_finalize_listenerI(DDS_DomainParticipantFactory *self, void *data);
+void *DDS_DomainParticipantFactory_get_thread_listenerI(DDS_DomainParticipantFactory *self);
+void DDS_DomainParticipantFactory_set_thread_listenerI(DDS_DomainParticipantFactory *self, void *listener);
+void *DDS_DomainParticipantFactory_get_sampleinfo_listenerI(DDS_DomainParticipantFactory *self);
+void DDS_DomainParticipantFactory_set_sampleinfo_listenerI(DDS_DomainParticipantFactory *self, void *listener);
+void **DDS_DomainParticipantFactory_get_remote_endpoint_config_listenerI(DDS_DomainParticipantFactory *self);
+void DDS_DomainParticipantFactory_set_remote_endpoint_config_listenerI(DDS_DomainParticipantFactory *self,
+                                                                       void *const listener[3]);
+struct DDS_DomainParticipantFactoryListenerPair *DDS_DomainParticipantFactory_get_service_entity_enable_listenerI(
+    DDS_DomainParticipantFactory *self);
+struct DDS_DomainParticipantFactoryListenerPair *DDS_DomainParticipantFactory_get_service_entity_finalize_listenerI(
+    DDS_DomainParticipantFactory *self);
+struct DDS_DomainParticipantFactoryListenerPair *
+DDS_DomainParticipantFactory_get_presentation_entity_finalize_listenerI(DDS_DomainParticipantFactory *self);
+struct DDS_DomainParticipantFactoryListenerPair *DDS_DomainParticipantFactory_get_presentation_thread_listenerI(
+    DDS_DomainParticipantFactory *self);
+void DDS_DomainParticipantFactory_simpleParticipantDiscoveryEnabledI(DDS_DomainParticipantFactory *self);
+void DDS_DomainParticipantFactory_simpleEndpointDiscoveryEnabledI(DDS_DomainParticipantFactory *self);
+DDS_Boolean DDS_DomainParticipantFactory_is_globals_initializedI(void);
+struct ZUVOsapiThreadTssFactory *DDS_DomainParticipantFactory_get_tss_factoryI(void);
+
+// Worker factory, workers and exclusive areas (each marks the factory's
+// resource limits as fixed).
+DDS_DLLEXPORT struct REDAWorkerFactory *DDS_DomainParticipantFactory_get_worker_factoryI(
+    DDS_DomainParticipantFactory *self, int *existed_out);
+DDS_DLLEXPORT struct REDAWorker *DDS_DomainParticipantFactory_get_workerI(DDS_DomainParticipantFactory *self);
+DDS_DLLEXPORT struct REDAWorker *DDS_DomainParticipantFactory_create_worker_per_threadI(
+    DDS_DomainParticipantFactory *self, const char *name);
+DDS_DLLEXPORT struct REDAExclusiveArea *DDS_DomainParticipantFactory_create_EA(DDS_DomainParticipantFactory *self,
+                                                                              DDS_Long level, const char *name);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantFactory_destroy_EA(DDS_DomainParticipantFactory *self,
+                                                                      struct REDAExclusiveArea *area);
+
+// The core's thread callbacks: forward to the thread listener (a record
+// of on-started, its data, on-stopped, its data) when one is set.
+void DDS_DomainParticipantFactory_thread_listener_on_startedI(struct ZUVOsapiThreadFactory *factory,
+                                                              void *listener, const char *thread_name);
+void DDS_DomainParticipantFactory_thread_listener_on_stoppedI(struct ZUVOsapiThreadFactory *factory,
+                                                              void *listener, const char *thread_name);
+
+}  // extern "C"
+
+#endif

@@ -1,0 +1,422 @@
+// The entity base: initialisation, enable through the factory's hooks,
+// status changes, handles, kinds, locking under the callback-legality
+// rule, callback bookkeeping, built-in object ids and monitoring.
+#include <cstring>
+
+#include "domain/DomainParticipantFactoryImpl.h"
+#include "domain/DomainParticipantGlobals.h"
+#include "infrastructure/entity_impl.h"
+#include "qolvcore/reda_string.h"
+#include "runtime/log_private.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
+// Topic descriptions belong to the topic subsystem.
+extern "C" {
+const char *DDS_TopicDescription_get_name(void *topic_description) __attribute__((weak));
+const char *DDS_TopicDescription_get_type_name(void *topic_description) __attribute__((weak));
+}
+
+namespace {
+
+constexpr DDS_UnsignedLong kParticipantObjectId = 0x000001c1u;
+
+DDS_UnsignedLong bigEndianWord(const DDS_Octet *p) {
+    return (static_cast<DDS_UnsignedLong>(p[0]) << 24) | (static_cast<DDS_UnsignedLong>(p[1]) << 16) |
+           (static_cast<DDS_UnsignedLong>(p[2]) << 8) | p[3];
+}
+
+DDS_EntityKindCode kindOfObjectId(DDS_UnsignedLong objectId) {
+    if (objectId == kParticipantObjectId) return DDS_PARTICIPANT_ENTITY_KIND;
+    const DDS_UnsignedLong k = objectId & 0xffu;
+    const DDS_UnsignedLong k6 = k & 0x3fu;
+    if (k != 0 && (k6 == 0x0a || k == 0x3f)) return DDS_TOPIC_ENTITY_KIND;
+    if (k6 == 0x04 || k6 == 0x07 || k6 == 0x0d || k6 == 0x3c || k6 == 0x3d) return DDS_DATAREADER_ENTITY_KIND;
+    if (k6 == 0x02 || k6 == 0x03 || k6 == 0x0c) return DDS_DATAWRITER_ENTITY_KIND;
+    if (k6 == 0x08) return DDS_PUBLISHER_ENTITY_KIND;
+    if (k6 == 0x09 || k == 0x3e) return DDS_SUBSCRIBER_ENTITY_KIND;
+    return DDS_UNKNOWN_ENTITY_KIND;
+}
+
+DDS_Entity *participantOf(DDS_Entity *self) { return self->participant != nullptr ? self->participant : self; }
+
+DDS_InstanceHandle_t handleOf(DDS_Entity *self) {
+    return self->get_instance_handle != nullptr ? self->get_instance_handle(self) : DDS_HANDLE_NIL;
+}
+
+DDS_Octet kindOctet(DDS_Entity *self) { return handleOf(self).value[15]; }
+
+DDS_DomainParticipantGlobals *globals() { return DDS_DomainParticipantGlobals_get_instanceI(); }
+
+}  // namespace
+
+extern "C" {
+
+// ---- The participant's services, through the process globals ---------------------
+
+__attribute__((weak)) REDAWorker *DDS_DomainParticipant_get_workerI(DDS_Entity *participant) {
+    REDAWorker *worker = DDS_DomainParticipantGlobals_get_worker_per_threadI(globals());
+    if (worker == nullptr) {
+        DDS_DomainParticipantFactory *factory = DDS_DomainParticipant_get_participant_factoryI(participant);
+        if (factory != nullptr) worker = DDS_DomainParticipantFactory_get_workerI(factory);
+    }
+    return worker;
+}
+
+__attribute__((weak)) REDAWorker *DDS_DomainParticipant_create_worker_with_nameI(DDS_Entity *participant,
+                                                                                 const char *name) {
+    DDS_DomainParticipantFactory *factory = DDS_DomainParticipant_get_participant_factoryI(participant);
+    return factory != nullptr ? DDS_DomainParticipantFactory_create_worker_per_threadI(factory, name) : nullptr;
+}
+
+__attribute__((weak)) DDS_DomainParticipantFactory *DDS_DomainParticipant_get_participant_factoryI(
+    DDS_Entity *participant) {
+    if (participant == nullptr) {
+        DDSLog_exception(DDS_SUBMODULE_MASK_DOMAIN, "DDS_DomainParticipant_get_participant_factoryI",
+                         DDS_LOG_BAD_PARAMETER_s, "self");
+        return nullptr;
+    }
+    if (participant->participant_factory == nullptr) {
+        participant->participant_factory = DDS_DomainParticipantFactory_get_instance();
+    }
+    return participant->participant_factory;
+}
+
+__attribute__((weak)) DDS_Boolean DDS_DomainParticipant_is_vendor_specificI(DDS_Entity *) { return DDS_BOOLEAN_FALSE; }
+
+__attribute__((weak)) DDS_Boolean DDS_DomainParticipant_is_operation_legalI(DDS_Entity *, REDAExclusiveArea *area,
+                                                                            DDS_Boolean, void *entity_being_deleted,
+                                                                            REDAWorker *worker) {
+    return DDS_DomainParticipantGlobals_is_operation_legalI(globals(), area, entity_being_deleted, worker);
+}
+
+__attribute__((weak)) int DDS_DomainParticipant_set_callback_infoI(DDS_Entity *, DDS_Entity *entity,
+                                                                   REDAExclusiveArea *area, DDS_StatusMask status_kind,
+                                                                   DDS_Boolean no_recursion, REDAWorker *worker) {
+    return DDS_DomainParticipantGlobals_set_callback_infoI(globals(), entity, area, static_cast<DDS_Long>(status_kind),
+                                                           no_recursion, worker);
+}
+
+__attribute__((weak)) int DDS_DomainParticipant_clear_callback_infoI(DDS_Entity *, REDAWorker *worker) {
+    return DDS_DomainParticipantGlobals_clear_callback_infoI(globals(), worker);
+}
+
+// ---- Creation and accessors ----------------------------------------------------------
+
+void DDS_Entity_initializeI(DDS_Entity *self, DDS_DomainParticipantFactory *factory, DDS_Entity_EnableFunction enable,
+                            DDS_Entity_GetStatusChangesFunction get_status_changes,
+                            DDS_Entity_IsEnabledFunction is_enabled,
+                            DDS_Entity_GetInstanceHandleFunction get_instance_handle, void *core_object,
+                            void *user_data, REDAExclusiveArea *exclusive_area) {
+    self->enable = enable;
+    self->get_status_changes = get_status_changes;
+    self->is_enabled = is_enabled;
+    self->get_instance_handle = get_instance_handle;
+    self->participant = nullptr;
+    self->participant_factory = factory;
+    self->user_data = user_data;
+    self->exclusive_area = exclusive_area;
+    DDS_StatusCondition_initialize(&self->status_condition, self, core_object);
+    self->monitoring_resource_handle = ZUV_MONITORING_RESOURCE_HANDLE_NIL;
+}
+
+void DDS_DomainEntity_initializeI(DDS_Entity *self, DDS_Entity *participant, DDS_Entity_EnableFunction enable,
+                                  DDS_Entity_GetStatusChangesFunction get_status_changes,
+                                  DDS_Entity_IsEnabledFunction is_enabled,
+                                  DDS_Entity_GetInstanceHandleFunction get_instance_handle, void *core_object,
+                                  void *user_data, REDAExclusiveArea *exclusive_area) {
+    DDS_Entity_initializeI(self, DDS_DomainParticipant_get_participant_factoryI(participant), enable,
+                           get_status_changes, is_enabled, get_instance_handle, core_object, user_data,
+                           exclusive_area);
+    self->participant = participant;
+}
+
+REDAWorker *DDS_DomainEntity_get_workerI(DDS_Entity *self) {
+    return DDS_DomainParticipant_get_workerI(self->participant);
+}
+
+REDAWorker *DDS_DomainEntity_create_worker_with_nameI(DDS_Entity *self, const char *name) {
+    return DDS_DomainParticipant_create_worker_with_nameI(self->participant, name);
+}
+
+DDS_DomainParticipantFactory *DDS_Entity_get_participant_factoryI(DDS_Entity *self) { return self->participant_factory; }
+
+REDAExclusiveArea *DDS_Entity_get_exclusive_area(DDS_Entity *self) {
+    if (self == nullptr) {
+        ZUVLogMessageParamString_printWithParams(-1, DDS_LOG_LEVEL_EXCEPTION, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__,
+                                                 "DDS_Entity_get_exclusive_area",
+                                                 ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "%s", "self");
+        return nullptr;
+    }
+    return self->exclusive_area;
+}
+
+DDS_StatusCondition *DDS_Entity_get_statuscondition(DDS_Entity *self) {
+    if (self == nullptr) {
+        DDSLog_exception(SUBMODULE, "DDS_Entity_get_statuscondition", DDS_LOG_BAD_PARAMETER_s, "self");
+        return nullptr;
+    }
+    return &self->status_condition;
+}
+
+void *DDS_Entity_get_user_dataI(DDS_Entity *self) { return self->user_data; }
+void DDS_Entity_set_user_dataI(DDS_Entity *self, void *data) { self->user_data = data; }
+void *DDS_Entity_get_reserved_dataI(DDS_Entity *self) { return self->reserved_data; }
+DDS_ReturnCode_t DDS_Entity_set_reserved_dataI(DDS_Entity *self, void *data) {
+    self->reserved_data = data;
+    return DDS_RETCODE_OK;
+}
+void *DDS_Entity_get_reserved_cxx_dataI(DDS_Entity *self) { return self->reserved_cxx_data; }
+DDS_ReturnCode_t DDS_Entity_set_reserved_cxx_dataI(DDS_Entity *self, void *data) {
+    self->reserved_cxx_data = data;
+    return DDS_RETCODE_OK;
+}
+
+// ---- Through the entity's own operations --------------------------------------------------
+
+DDS_ReturnCode_t DDS_Entity_enable(DDS_Entity *self) {
+    if (self == nullptr) {
+        DDSLog_exception(SUBMODULE, "DDS_Entity_enable", DDS_LOG_BAD_PARAMETER_s, "self");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    DDS_DomainParticipantFactoryEntityListener *listener =
+        DDS_DomainParticipantFactory_get_entity_listener(self->participant_factory);
+    DDS_ReturnCode_t result = DDS_RETCODE_OK;
+    void *cookie = nullptr;
+    if (listener != nullptr && listener->on_before_enable != nullptr) {
+        cookie = listener->on_before_enable(self, &result, listener->listener_data);
+    }
+    if (result == DDS_RETCODE_OK && self->enable != nullptr) result = self->enable(self);
+    if (listener != nullptr && listener->on_after_enable != nullptr) {
+        listener->on_after_enable(self, result, cookie, listener->listener_data);
+    }
+    return result;
+}
+
+DDS_StatusMask DDS_Entity_get_status_changes(DDS_Entity *self) {
+    if (self == nullptr) {
+        DDSLog_exception(SUBMODULE, "DDS_Entity_get_status_changes", DDS_LOG_BAD_PARAMETER_s, "self");
+        return 0;
+    }
+    return self->get_status_changes != nullptr ? self->get_status_changes(self) : 0;
+}
+
+DDS_Boolean DDS_Entity_is_enabled(DDS_Entity *self) {
+    if (self == nullptr || self->is_enabled == nullptr) return DDS_BOOLEAN_FALSE;
+    return self->is_enabled(self) != 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+
+DDS_InstanceHandle_t DDS_Entity_get_instance_handle(DDS_Entity *self) {
+    if (self == nullptr) {
+        DDSLog_exception(SUBMODULE, "DDS_Entity_get_instance_handle", DDS_LOG_BAD_PARAMETER_s, "self");
+        return DDS_HANDLE_NIL;
+    }
+    return handleOf(self);
+}
+
+void DDS_Entity_get_guid(DDS_Entity *self, DDS_GUID_t *guid) {
+    DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;
+    if (self == nullptr) {
+        DDSLog_exception(SUBMODULE, "DDS_Entity_get_guid", DDS_LOG_BAD_PARAMETER_s, "self");
+    } else {
+        handle = handleOf(self);
+    }
+    DDS_GUID_from_instance_handle(guid, &handle);
+}
+
+void DDS_Entity_instance_handle_to_participant_instance_handle(const DDS_InstanceHandle_t *handle,
+                                                              DDS_InstanceHandle_t *participant) {
+    *participant = *handle;
+    participant->value[12] = 0x00;
+    participant->value[13] = 0x00;
+    participant->value[14] = 0x01;
+    participant->value[15] = 0xc1;
+}
+
+// ---- Classification -------------------------------------------------------------------------
+
+DDS_EntityKindCode DDS_Entity_get_entity_kind(DDS_Entity *self) {
+    static const char *const METHOD_NAME = "DDS_Entity_get_entity_kind";
+    if (self == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "self");
+        return DDS_UNKNOWN_ENTITY_KIND;
+    }
+    const DDS_InstanceHandle_t handle = handleOf(self);
+    if (DDS_InstanceHandle_equals(&handle, &DDS_HANDLE_NIL)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "instance_handle");
+        return DDS_UNKNOWN_ENTITY_KIND;
+    }
+    return kindOfObjectId(bigEndianWord(handle.value + 12));
+}
+
+DDS_EntityKindCode DDS_Entity_get_entity_kind_by_builtin_topic_keyI(const DDS_UnsignedLong key[4]) {
+    return kindOfObjectId(key[3]);
+}
+
+int DDS_Entity_isUserCreated(DDS_Entity *self) {
+    if (self->participant == nullptr) return 1;
+    const DDS_Octet k = kindOctet(self);
+    return k < 0x40 && (k & 0xfc) != 0x3c;
+}
+
+DDS_Boolean DDS_Entity_is_user_created(DDS_Entity *self) {
+    return DDS_Entity_isUserCreated(self) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+
+DDS_Boolean DDS_Entity_is_user(DDS_Entity *self) {
+    if (self == nullptr || self->get_instance_handle == nullptr) {
+        DDSLog_exception(SUBMODULE, "DDS_Entity_is_user", DDS_LOG_BAD_PARAMETER_s, "self");
+        return DDS_BOOLEAN_FALSE;
+    }
+    if (self->participant == nullptr) return DDS_BOOLEAN_TRUE;
+    return kindOctet(self) < 0x40 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+
+DDS_Boolean DDS_Entity_is_vendor_specific(DDS_Entity *self) {
+    if (self == nullptr || self->get_instance_handle == nullptr) {
+        DDSLog_exception(SUBMODULE, "DDS_Entity_is_vendor_specific", DDS_LOG_BAD_PARAMETER_s, "self");
+        return DDS_BOOLEAN_FALSE;
+    }
+    if (self->participant == nullptr) return DDS_DomainParticipant_is_vendor_specificI(self);
+    const DDS_Octet top = kindOctet(self) & 0xc0;
+    return top == 0x40 || top == 0x80 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+
+// ---- Locking -------------------------------------------------------------------------------
+
+DDS_ReturnCode_t DDS_Entity_lock(DDS_Entity *self) {
+    static const char *const METHOD_NAME = "DDS_Entity_lock";
+    if (self == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "self");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    if (self->exclusive_area == nullptr) return DDS_RETCODE_OK;
+    DDS_Entity *participant = participantOf(self);
+    REDAWorker *worker = DDS_DomainParticipant_get_workerI(participant);
+    if (worker == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_GET_FAILURE_s, "NULL worker");
+        return DDS_RETCODE_ERROR;
+    }
+    if (!DDS_DomainParticipant_is_operation_legalI(participant, self->exclusive_area, DDS_BOOLEAN_FALSE, nullptr,
+                                                   worker)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
+        return DDS_RETCODE_ILLEGAL_OPERATION;
+    }
+    if (!REDAWorker_enterExclusiveArea(worker, nullptr, self->exclusive_area)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "lock");
+        return DDS_RETCODE_ERROR;
+    }
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_Entity_unlock(DDS_Entity *self) {
+    static const char *const METHOD_NAME = "DDS_Entity_unlock";
+    if (self == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "self");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    if (self->exclusive_area == nullptr) return DDS_RETCODE_OK;
+    REDAWorker *worker = DDS_DomainParticipant_get_workerI(participantOf(self));
+    if (worker == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_GET_FAILURE_s, "NULL worker");
+        return DDS_RETCODE_ERROR;
+    }
+    return REDAWorker_leaveExclusiveArea(worker, nullptr, self->exclusive_area) ? DDS_RETCODE_OK : DDS_RETCODE_ERROR;
+}
+
+// ---- Callback bookkeeping --------------------------------------------------------------------
+
+int DDS_Entity_set_callback_infoI(DDS_Entity *self, DDS_StatusMask status_kind, DDS_Boolean allow_recursion,
+                                  REDAWorker *worker) {
+    return DDS_DomainParticipant_set_callback_infoI(participantOf(self), self, self->exclusive_area, status_kind,
+                                                    allow_recursion ? DDS_BOOLEAN_FALSE : DDS_BOOLEAN_TRUE, worker);
+}
+
+int DDS_Entity_clear_callback_infoI(DDS_Entity *self, REDAWorker *worker) {
+    return DDS_DomainParticipant_clear_callback_infoI(participantOf(self), worker);
+}
+
+// ---- Object ids of built-in endpoints -----------------------------------------------------------
+
+DDS_UnsignedLong DDS_Entity_generateGroupBuiltinObjectId(int side, void *topic_description,
+                                                         const DDS_GUID_t *group_guid) {
+    if (DDS_TopicDescription_get_name == nullptr || topic_description == nullptr || group_guid == nullptr) return 0;
+    const char *name = DDS_TopicDescription_get_name(topic_description);
+    if (name == nullptr) return 0;
+    const DDS_UnsignedLong group = bigEndianWord(group_guid->value + 12);
+    const DDS_UnsignedLong kind = side == 2 ? 0x8cu : 0x8du;
+    if (REDAString_compare(name, "PRESInstanceStateDataResponse") == 0) return (group & 0xffffff00u) | kind;
+    if (REDAString_compare(name, "PRESInstanceStateDataResponseSecure") == 0) {
+        return 0xff000000u | (group & 0x00ffff00u) | kind;
+    }
+    return 0;
+}
+
+DDS_UnsignedLong DDS_Entity_generateExternalBuiltinObjectId(int side, void *topic_description, DDS_Octet reader_kind) {
+    struct Row {
+        const char *topic;
+        const char *type;
+        DDS_UnsignedLong writer;
+        DDS_UnsignedLong reader;
+        DDS_UnsignedLong reader3c;
+    };
+    static const Row kRows[] = {
+        {"DCPSPeriodicStatusMonitoring", "dds::monitoring::Periodic", 0x183, 0x184, 0x1843c},
+        {"DCPSEventStatusMonitoring", "dds::monitoring::Event", 0x283, 0x284, 0x2843c},
+        {"DCPSLoggingStatusMonitoring", "dds::monitoring::Logging", 0x383, 0x384, 0x3843c},
+    };
+    if (DDS_TopicDescription_get_name == nullptr || DDS_TopicDescription_get_type_name == nullptr ||
+        topic_description == nullptr) {
+        return 0;
+    }
+    const char *name = DDS_TopicDescription_get_name(topic_description);
+    const char *type = DDS_TopicDescription_get_type_name(topic_description);
+    if (name == nullptr || type == nullptr) return 0;
+    for (const Row &row : kRows) {
+        if (REDAString_compare(name, row.topic) != 0 || REDAString_compare(type, row.type) != 0) continue;
+        if (side == 2) return row.writer;
+        return reader_kind == 0x3c ? row.reader3c : row.reader;
+    }
+    return 0;
+}
+
+// ---- Monitoring --------------------------------------------------------------------------------
+
+DDS_Boolean DDS_Entity_canBeMonitored(DDS_Entity *self) {
+    if (self == nullptr || self->get_instance_handle == nullptr) {
+        DDSLog_exception(SUBMODULE, "DDS_Entity_canBeMonitored", DDS_LOG_BAD_PARAMETER_s, "self");
+        return DDS_BOOLEAN_FALSE;
+    }
+    if (DDS_Entity_is_vendor_specific(self)) return DDS_BOOLEAN_FALSE;
+    DDS_GUID_t guid;
+    DDS_Entity_get_guid(self, &guid);
+    const DDS_UnsignedLong objectId = bigEndianWord(guid.value + 12);
+    if (objectId == kParticipantObjectId) return DDS_BOOLEAN_TRUE;
+    const DDS_UnsignedLong k = objectId & 0xffu;
+    return (k & 0xc0) == 0 && (k & 0xfc) != 0x3c ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+
+DDS_Boolean DDS_Entity_assertMonitoringDdsResource(DDS_Entity *self, DDS_UnsignedLong resource_class, const char *name,
+                                                   void *metric_group, ZUV_MonitoringResourceHandle parent) {
+    ZUV_MonitoringGlobals *monitoring = ZUV_MonitoringGlobals_get_instance();
+    if (monitoring == nullptr || monitoring->library == nullptr || !DDS_Entity_canBeMonitored(self)) {
+        return DDS_BOOLEAN_TRUE;
+    }
+    DDS_GUID_t guid;
+    DDS_Entity_get_guid(self, &guid);
+    ZUV_MonitoringResourceHandle handle = ZUV_MONITORING_RESOURCE_HANDLE_NIL;
+    ZUV_Monitoring_assert_resource(&handle, &guid, resource_class, name, self, metric_group, parent, 0);
+    if (ZUV_MonitoringResourceHandle_is_nil(&handle)) {
+        const DDS_Octet *g = guid.value;
+        DDSLog_exceptionTemplate(
+            SUBMODULE, "DDS_Entity_assertMonitoringDdsResource", ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE,
+            "Monitoring resource (GUID: 0x%02X%02X%02X%02X,0x%02X%02X%02X%02X,0x%02X%02X%02X%02X:0x%02X%02X%02X%02X%s%s)\n",
+            g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8], g[9], g[10], g[11], g[12], g[13], g[14], g[15],
+            name != nullptr ? ", NAME: " : "", name != nullptr ? name : "");
+        return DDS_BOOLEAN_FALSE;
+    }
+    self->monitoring_resource_handle = handle;
+    return DDS_BOOLEAN_TRUE;
+}
+
+}  // extern "C"
