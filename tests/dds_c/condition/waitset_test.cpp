@@ -164,7 +164,8 @@ TEST_F(WaitSetTest, BatchingByCountThroughTheProperty) {
     DDS_GuardCondition *b = DDS_GuardCondition_new();
     DDS_WaitSet_attach_condition(ws, a);
     DDS_WaitSet_attach_condition(ws, b);
-    std::thread trigger([a, b] {
+    std::thread trigger([this, a, b] {
+        while (!PRESWaitSet_isWaiting(ws->presentation_wait_set)) std::this_thread::yield();
         std::this_thread::sleep_for(milliseconds(10));
         DDS_GuardCondition_set_trigger_value(a, DDS_BOOLEAN_TRUE);
         std::this_thread::sleep_for(milliseconds(30));
