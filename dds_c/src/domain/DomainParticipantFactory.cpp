@@ -35,6 +35,9 @@ struct DDS_DomainParticipantFactoryThreadListener {
     void *on_stopped_data;
 };
 
+static_assert(sizeof(DDS_DomainParticipantFactoryEntityListener) == 62 * sizeof(void (*)(void)) + sizeof(void *),
+              "the entity listener has 62 hook slots and its data word");
+
 namespace {
 
 std::atomic<DDS_DomainParticipantFactoryImpl *> g_instance{nullptr};
