@@ -216,7 +216,7 @@ struct ZUVCdrIndexedTypeCode {
 };
 
 /* Stream form: this header, then the encoded type.  `length` counts the
- * whole block (header included) and is a multiple of 4. */
+ * whole block (header included); nested blocks start 8-aligned. */
 struct ZUVCdrTypeCodeStreamHeader {
     uint32_t kind; /* ZUV_CDR_TYPECODE_FLAG_STREAM | kind | flags */
     int32_t length;
@@ -367,8 +367,9 @@ ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_is_bitfield(
 /* Member editing helpers. */
 ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_initializeAnnotations(
     struct ZUVCdrTypeCodeMember *m);
-/* Stores `count` labels: one inline, more in a new `labels` array (copied
- * when `copy`, otherwise the caller's array is taken over). */
+/* Stores `count` labels: one inline, more in a `labels` array (a copy when
+ * `copy`; otherwise the caller's heap array is taken over, and with a
+ * single label the caller keeps its array). */
 ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_set_labels(
     struct ZUVCdrTypeCodeMember *m, uint32_t count, int32_t *labels, ZUVBoolean copy);
 
@@ -387,14 +388,20 @@ ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_isResourceVisited(
 ZUV_CORE_EXPORT uint32_t ZUVCdrTypeCode_get_serialized_size(
     const struct ZUVCdrTypeCode *tc, uint32_t offset);
 /* Writes the stream form of an in-memory (or stream) type code into
- * `buffer` (4-aligned) of `capacity` bytes; stores the block length. */
+ * `buffer` (8-aligned) of `capacity` bytes; stores the block length. */
 ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_serialize(
     const struct ZUVCdrTypeCode *tc, void *buffer, uint32_t capacity, uint32_t *length);
 /* Heap block for a stream of `length` bytes (header filled, body zero). */
 ZUV_CORE_EXPORT struct ZUVCdrTypeCode *ZUVCdrTypeCodeStream_new(int32_t length);
-/* Marks caller memory of at least `length` bytes as a stream block. */
+/* Marks caller memory (8-aligned) of at least `length` bytes as a stream
+ * block. */
 ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeStream_initialize(void *memory, int32_t length);
-/* Copies the stream `src` into the stream block `dst` of the same length. */
+/* Bytes a standalone copy of the stream `tc` needs: its length, or more
+ * for a nested block that refers to blocks enclosing it (its copy then
+ * carries them).  0 when it cannot be read. */
+ZUV_CORE_EXPORT int32_t ZUVCdrTypeCodeStream_get_copy_length(const struct ZUVCdrTypeCode *tc);
+/* Copies the stream `src` into the stream block `dst` of
+ * ZUVCdrTypeCodeStream_get_copy_length(src) bytes. */
 ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeStream_copy(
     struct ZUVCdrTypeCode *dst, const struct ZUVCdrTypeCode *src);
 /* Frees a block made by ZUVCdrTypeCodeStream_new. */

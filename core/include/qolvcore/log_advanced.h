@@ -1,10 +1,13 @@
 /* The advanced logger: numbered device slots between the printers and
  * the world, a reader/writer lock that keeps a device from being closed
- * while a message is written to it, the classic logger's message hook,
- * the thread's log context and the per-thread queue of the last errors.
+ * while a message is written to it, the classic logger's message hook
+ * and the per-thread queue of the last errors.
  *
  * Routing of a printed message:
  *   - every message goes to the capture function (see log.h), unformatted;
+ *   - messages are stamped with the clock given at init or to setClock,
+ *     else with the system time, and may show the thread's activity
+ *     context (osapi_thread.h) when the print mask asks for it;
  *   - once the advanced logger is installed, the formatted message goes to
  *     every device slot, under the read lock;
  *   - before that, it goes to the message hook when one is registered,
@@ -110,9 +113,10 @@ ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_giveLockForWriting(void);
 ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_takeLockForReading(void);
 ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_giveLockForReading(void);
 
-/* Test hook: the next n device installations (setDevice, builtin file or
- * stdio) are refused; 0 turns it off. */
-ZUV_CORE_EXPORT void ADVLOGLogger_failDeviceInstallation(int n);
+/* Test hook: the n-th device change from now (1 = the next) fails; the
+ * changes counted are setDevice (also with null) and the built-in file
+ * and standard-output devices.  0 turns the hook off. */
+ZUV_CORE_EXPORT void ADVLOGLogger_failDeviceChange(int n);
 
 /* ---- Classic logger's message hook --------------------------------------
  * Before the advanced logger is installed, a registered hook receives
@@ -124,24 +128,16 @@ typedef int (*ZUVLogOnMessageFnc)(int level, unsigned int module, uint32_t coreV
 ZUV_CORE_EXPORT void ZUVLog_registerOnMessageMethod(ZUVLogOnMessageFnc fn);
 ZUV_CORE_EXPORT ZUVLogOnMessageFnc ZUVLog_getOnMessageMethod(void);
 
+/* Set (for instance from a participant property) to ask for a back trace
+ * when the process receives SIGSEGV; this core has no back-trace support. */
+extern ZUV_CORE_EXPORT int ZUVLog_g_enable_backtrace_upon_sigsegv;
+
 /* ---- Facilities ---------------------------------------------------------- */
 #define ZUV_LOG_FACILITY_USER 1
 #define ZUV_LOG_FACILITY_SECURITY_EVENT 10
 #define ZUV_LOG_FACILITY_SERVICE 22
 #define ZUV_LOG_FACILITY_MIDDLEWARE 23
 #define ZUV_LOG_MODULE_SECURITY 0x120000
-
-/* ---- The thread's log context -------------------------------------------
- * The category word of the calling thread: a message of the user category
- * prints only when its level's category mask shares a bit with it. */
-ZUV_CORE_EXPORT unsigned int ZUVLogContext_getCategoryWord(void);
-ZUV_CORE_EXPORT void ZUVLogContext_setCategoryWord(unsigned int word);
-/* The provider of the activity-context text printed under the context
- * print bits: writes at most capacity characters and a terminator for the
- * calling thread (full != 0: the whole stack, else the innermost entry).
- * Null removes it. */
-typedef void (*ZUVLogContextTextFnc)(char *buffer, size_t capacity, int full);
-ZUV_CORE_EXPORT void ZUVLog_setContextTextProvider(ZUVLogContextTextFnc fn);
 
 /* Attribute mask of the activity context: which attributes of entities
  * and activities the context records and prints (the bits are the

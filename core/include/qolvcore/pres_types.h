@@ -127,6 +127,82 @@ struct PRESContentFilterProperty {
     uint32_t expressionParametersMax;
 };
 
+/* ---- Samples and writes ------------------------------------------------- */
+struct REDASequenceNumber {
+    int32_t high;
+    uint32_t low;
+};
+
+/* A sample's identity with the writer GUID in the word form. */
+struct PRESSampleIdentity {
+    struct PRESGuid writerGuid;
+    struct REDASequenceNumber sequenceNumber;
+};
+
+struct ZUVNtpTime;
+
+/* Per-write parameters of the core writer.  The handle, timestamp and
+ * cookie are references to records of the caller (null: none). */
+struct PRESWriteParams {
+    struct PRESSampleIdentity identity;        /* the identity the write used */
+    struct PRESSampleIdentity relatedIdentity;
+    int32_t hasRelatedIdentity;
+    const struct PRESInstanceHandle *handle;
+    const struct ZUVNtpTime *sourceTimestamp;
+    const struct PRESSequenceOctet *cookie;
+    int32_t priority;
+    int32_t flushOnWrite;
+    uint32_t flag;
+    struct PRESGuid relatedReaderGuid;
+    struct PRESGuid sourceGuid;
+    struct PRESGuid relatedSourceGuid;
+    struct PRESGuid extraGuid;
+    int32_t extraValue1;
+    int32_t extraValue2;
+};
+
+/* Identities unknown (sequence number -1, 0xffffffff), no references,
+ * everything else zero. */
+ZUV_CORE_EXPORT extern const struct PRESWriteParams PRES_WRITE_PARAMS_DEFAULT;
+
+/* The information of a received sample, GUIDs in octet form. */
+struct PRESSampleInfo {
+    struct PRESOctetGuid writerGuid;
+    struct REDASequenceNumber sequenceNumber;
+    struct PRESOctetGuid originalWriterGuid;
+    struct REDASequenceNumber originalSequenceNumber;
+    struct PRESOctetGuid relatedWriterGuid;
+    struct REDASequenceNumber relatedSequenceNumber;
+    int64_t sourceTimestampSec;
+    uint32_t sourceTimestampNanosec;
+    struct PRESInstanceHandle instanceHandle;
+    uint32_t flag;
+    struct PRESOctetGuid sourceGuid;
+    struct PRESOctetGuid relatedSourceGuid;
+    struct PRESOctetGuid relatedReaderGuid;
+    struct PRESOctetGuid extraGuid;
+    int32_t extraValue1;
+    int32_t extraValue2;
+};
+
+/* The writer of a sample as writer history records it. */
+struct PRESOriginalWriterInfo {
+    struct PRESGuid guid;
+    struct REDASequenceNumber sequenceNumber;
+};
+
+/* A coherent set: the GUID, two sequence numbers and a value. */
+struct PRESCoherentSetInfo {
+    struct PRESOctetGuid guid;
+    struct REDASequenceNumber sequenceNumber1;
+    struct REDASequenceNumber sequenceNumber2;
+    uint32_t value;
+};
+
+/* Non-zero when every member is equal. */
+ZUV_CORE_EXPORT int PRESCoherentSetInfo_equal(const struct PRESCoherentSetInfo *left,
+                                              const struct PRESCoherentSetInfo *right);
+
 /* ---- Product version ------------------------------------------------ */
 struct PRESProductVersion {
     int8_t major;

@@ -9,7 +9,8 @@
 //   representation_count (at least 1), representations {id, is_pointer,
 //   bits, type ref}.
 // Name: byte count including the terminator (0: none), bytes padded to 4.
-// Ref: 0 none; 1 a nested block follows; 2 a signed byte distance from the
+// Ref: 0 none; 1 a nested block follows (after padding to 8 bytes, so it
+//   can be read as a record); 2 a signed byte distance from the
 //   ref word back to an enclosing block (recursive types).  A block that
 //   holds such a reference to a block outside itself carries
 //   STREAM_FLAG_OPEN and cannot be copied on its own.
@@ -73,6 +74,7 @@ struct Reader {
         uint32_t tag = u32();
         if (!ok || tag == REF_NONE) return nullptr;
         if (tag == REF_BLOCK) {
+            pos = (pos + 7u) & ~7u;  // blocks start 8-aligned
             uint32_t start = pos;
             uint32_t word = u32();
             int32_t len = i32();
@@ -328,7 +330,9 @@ bool encodeRef(Writer &w, const ZUVCdrTypeCode *tc, std::vector<Frame> &path) {
             return w.put(REF_BACK) && w.put(at - path[k].blockAt);
         }
     }
-    return w.put(REF_BLOCK) && encode(w, tc, path);
+    if (!w.put(REF_BLOCK)) return false;
+    if ((w.pos() & 7u) != 0 && !w.put(0)) return false;  // blocks start 8-aligned
+    return encode(w, tc, path);
 }
 
 // Re-encodes a stream block (so the result carries no references outside
@@ -958,7 +962,6 @@ ZUVBoolean ZUVCdrTypeCodeMember_set_labels(ZUVCdrTypeCodeMember *m, uint32_t cou
     m->labels = stored;
     m->label_count = count;
     m->label = count == 1 ? labels[0] : 0;
-    if (count == 1 && !copy) ZUVOsapiHeap_freeArray(labels);
     return ZUV_TRUE;
 }
 
@@ -1016,10 +1019,17 @@ ZUVBoolean ZUVCdrTypeCodeStream_initialize(void *memory, int32_t length) {
     return ZUV_TRUE;
 }
 
+int32_t ZUVCdrTypeCodeStream_get_copy_length(const ZUVCdrTypeCode *tc) {
+    if (!isStream(tc)) return 0;
+    if ((tc->kind & STREAM_FLAG_OPEN) == 0) return ZUVCdrTypeCode_get_stream_length(tc);
+    uint32_t needed = ZUVCdrTypeCode_get_serialized_size(tc, 0);
+    return needed > 0x7FFFFFF0u ? 0 : static_cast<int32_t>(needed);
+}
+
 ZUVBoolean ZUVCdrTypeCodeStream_copy(ZUVCdrTypeCode *dst, const ZUVCdrTypeCode *src) {
     if (!isStream(dst) || !isStream(src)) return ZUV_FALSE;
-    int32_t length = ZUVCdrTypeCode_get_stream_length(src);
-    if (length != ZUVCdrTypeCode_get_stream_length(dst)) return ZUV_FALSE;
+    int32_t length = ZUVCdrTypeCodeStream_get_copy_length(src);
+    if (length < ZUV_CDR_TYPECODE_STREAM_MIN_LENGTH || length > ZUVCdrTypeCode_get_stream_length(dst)) return ZUV_FALSE;
     if ((src->kind & STREAM_FLAG_OPEN) != 0) {
         // Refers to enclosing blocks: re-encode it into a closed block.
         uint32_t needed = ZUVCdrTypeCode_get_serialized_size(src, 0);

@@ -18,6 +18,7 @@
 #include "log/log_internal.h"
 #include "qolvcore/log.h"
 #include "qolvcore/osapi.h"
+#include "qolvcore/osapi_thread.h"
 
 namespace {
 
@@ -56,7 +57,6 @@ struct Advanced {
         ZUV_LOG_PRINT_MASK_DEFAULT, ZUV_LOG_PRINT_MASK_DEFAULT, ZUV_LOG_PRINT_MASK_DEFAULT};
     std::atomic<ZUVClock *> clock{nullptr};
     std::atomic<ZUVLogOnMessageFnc> hook{nullptr};
-    std::atomic<ZUVLogContextTextFnc> contextText{nullptr};
     std::atomic<int> failInstallations{0};
     std::atomic<uint32_t> attributeMask{0xffffffffu};
     std::mutex initMutex;
@@ -75,7 +75,6 @@ Advanced &adv() {
 thread_local int tReadDepth = 0;
 thread_local int tWriteDepth = 0;
 thread_local int tDispatchDepth = 0;
-thread_local unsigned int tCategoryWord = 0;
 thread_local std::deque<std::string> tLastErrors;
 
 bool lockForReading() {
@@ -112,11 +111,12 @@ bool unlockForWriting() {
     return true;
 }
 
-bool refuseInstallation() {
+// Counts a device change down to the one the test hook makes fail.
+bool refuseChange() {
     std::atomic<int> &n = adv().failInstallations;
     int current = n.load();
     while (current > 0) {
-        if (n.compare_exchange_weak(current, current - 1)) return true;
+        if (n.compare_exchange_weak(current, current - 1)) return current == 1;
     }
     return false;
 }
@@ -176,17 +176,18 @@ std::string layout(unsigned int mask, int level, const ZUVLogEntry &entry,
         std::snprintf(buf, sizeof buf, "%s:%d ", base != nullptr ? base + 1 : entry.file, entry.line);
         out += buf;
     }
-    ZUVLogContextTextFnc context = adv().contextText;
     if ((mask & (ZUV_LOG_PRINT_BIT_CONTEXT | ZUV_LOG_PRINT_BIT_CONTEXT_FULL)) != 0 &&
-        context != nullptr) {
-        buf[0] = '\0';
-        context(buf, sizeof buf - 1, (mask & ZUV_LOG_PRINT_BIT_CONTEXT_FULL) != 0 ? 1 : 0);
-        buf[sizeof buf - 1] = '\0';
-        if (buf[0] != '\0') {
-            out += '[';
-            out += buf;
-            out += "] ";
+        ZUVOsapiActivityContext_getDepth() > 0) {
+        char context[ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH * (ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_TEXT_MAX + 1)];
+        ZUVOsapiActivityContext_toString(context, sizeof context);  // cut when too long
+        const char *shown = context;
+        if ((mask & ZUV_LOG_PRINT_BIT_CONTEXT_FULL) == 0) {
+            const char *last = std::strrchr(context, '|');
+            if (last != nullptr) shown = last + 1;
         }
+        out += '[';
+        out += shown;
+        out += "] ";
     }
     if ((mask & ZUV_LOG_PRINT_BIT_METHOD) != 0 && entry.method != nullptr) {
         out += entry.method;
@@ -231,7 +232,8 @@ void dispatch(ZUVLogEntry &entry) {
     int printLevel = level < 0 ? ZUV_LOG_LEVEL_COUNT - 1 : level;
     rememberError(entry);
     ZUVNtpTime now{};
-    ZUVOsapi_getSystemTime(&now);
+    ZUVClock *clock = adv().clock;
+    if (clock == nullptr || !ZUVClock_getTime(clock, &now)) ZUVOsapi_getSystemTime(&now);
     std::string formatted = entry.templateId == 0 ? std::string(entry.text != nullptr ? entry.text : "")
                                                   : layout(effectivePrintMask(printLevel), level, entry, now);
     entry.formatted = formatted.c_str();
@@ -256,6 +258,8 @@ void dispatch(ZUVLogEntry &entry) {
 }  // namespace zuvlog
 
 extern "C" {
+
+int ZUVLog_g_enable_backtrace_upon_sigsegv = 0;
 
 ZUVBoolean ADVLOGLogger_preinit(void) {
     adv().preinitialized = true;
@@ -322,7 +326,7 @@ unsigned int ADVLOGLogger_getPrintMaskByLogLevel(int level) {
 }
 
 ZUVBoolean ADVLOGLogger_setDevice(int slot, ADVLOGLoggerDevice *device) {
-    if (device != nullptr && refuseInstallation()) return ZUV_FALSE;
+    if (refuseChange()) return ZUV_FALSE;
     return replaceDevice(slot, device, true) ? ZUV_TRUE : ZUV_FALSE;
 }
 
@@ -343,7 +347,7 @@ ADVLOGLoggerDevice *ADVLOGLogger_getDevice(int slot) {
 }
 
 ZUVBoolean ADVLOGLogger_setDeviceBuiltinFile(FILE *file, int, int, int) {
-    if (file == nullptr || refuseInstallation() || !lockForWriting()) return ZUV_FALSE;
+    if (file == nullptr || refuseChange() || !lockForWriting()) return ZUV_FALSE;
     Advanced &a = adv();
     a.fileDevice.file = file;
     a.slots[ADVLOG_DEVICE_SLOT_FILE] = &a.fileDevice.base;
@@ -352,7 +356,7 @@ ZUVBoolean ADVLOGLogger_setDeviceBuiltinFile(FILE *file, int, int, int) {
 }
 
 ZUVBoolean ADVLOGLogger_setDeviceBuiltinStdio(void) {
-    if (refuseInstallation()) return ZUV_FALSE;
+    if (refuseChange()) return ZUV_FALSE;
     return replaceDevice(ADVLOG_DEVICE_SLOT_STDIO, &adv().stdioDevice, true) ? ZUV_TRUE : ZUV_FALSE;
 }
 
@@ -370,14 +374,11 @@ ZUVBoolean ADVLOGLogger_giveLockForWriting(void) { return unlockForWriting() ? Z
 ZUVBoolean ADVLOGLogger_takeLockForReading(void) { return lockForReading() ? ZUV_TRUE : ZUV_FALSE; }
 ZUVBoolean ADVLOGLogger_giveLockForReading(void) { return unlockForReading() ? ZUV_TRUE : ZUV_FALSE; }
 
-void ADVLOGLogger_failDeviceInstallation(int n) { adv().failInstallations = n > 0 ? n : 0; }
+void ADVLOGLogger_failDeviceChange(int n) { adv().failInstallations = n > 0 ? n : 0; }
 
 void ZUVLog_registerOnMessageMethod(ZUVLogOnMessageFnc fn) { adv().hook = fn; }
 ZUVLogOnMessageFnc ZUVLog_getOnMessageMethod(void) { return adv().hook; }
 
-unsigned int ZUVLogContext_getCategoryWord(void) { return tCategoryWord; }
-void ZUVLogContext_setCategoryWord(unsigned int word) { tCategoryWord = word; }
-void ZUVLog_setContextTextProvider(ZUVLogContextTextFnc fn) { adv().contextText = fn; }
 
 // Weak: the activity context of the OS layer may take these over.
 __attribute__((weak)) void ZUVOsapiActivityContext_setAttributeMask(uint32_t mask) {

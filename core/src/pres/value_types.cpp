@@ -66,3 +66,29 @@ extern "C" int PRESProductVersion_fromString(PRESProductVersion *version, const 
     version->revision = static_cast<int8_t>(parts[3]);
     return 1;
 }
+
+extern "C" const PRESWriteParams PRES_WRITE_PARAMS_DEFAULT = {
+    {{0, 0, 0, 0}, {-1, 0xffffffffu}},
+    {{0, 0, 0, 0}, {-1, 0xffffffffu}},
+    0,
+    nullptr,
+    nullptr,
+    nullptr,
+    0,
+    0,
+    0,
+    {0, 0, 0, 0},
+    {0, 0, 0, 0},
+    {0, 0, 0, 0},
+    {0, 0, 0, 0},
+    0,
+    0,
+};
+
+extern "C" int PRESCoherentSetInfo_equal(const PRESCoherentSetInfo *left, const PRESCoherentSetInfo *right) {
+    return std::memcmp(left->guid.value, right->guid.value, sizeof left->guid.value) == 0 &&
+           left->sequenceNumber1.high == right->sequenceNumber1.high &&
+           left->sequenceNumber1.low == right->sequenceNumber1.low &&
+           left->sequenceNumber2.high == right->sequenceNumber2.high &&
+           left->sequenceNumber2.low == right->sequenceNumber2.low && left->value == right->value;
+}

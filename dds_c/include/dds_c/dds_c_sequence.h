@@ -29,6 +29,7 @@ struct REDAInlineMemory;
 
 /* The record of a sequence of T. */
 #define DDS_SEQUENCE_STRUCT(SEQ, T)                                           \
+    typedef T SEQ##_Element;                                                  \
     typedef struct SEQ {                                                      \
         T *contiguous_buffer;                                                 \
         T **discontiguous_buffer;                                             \
@@ -61,7 +62,8 @@ struct REDAInlineMemory;
     DDS_DLLEXPORT SEQ *SEQ##_copy(SEQ *self, const SEQ *src);                 \
     DDS_DLLEXPORT DDS_Boolean SEQ##_copy_no_alloc(SEQ *self, const SEQ *src); \
     DDS_DLLEXPORT DDS_Boolean SEQ##_copy_no_allocI(SEQ *self, const SEQ *src); \
-    DDS_DLLEXPORT DDS_Boolean SEQ##_from_array(SEQ *self, const T array[],    \
+    DDS_DLLEXPORT DDS_Boolean SEQ##_from_array(SEQ *self,                     \
+                                               const SEQ##_Element array[],   \
                                                DDS_Long length);              \
     DDS_DLLEXPORT DDS_Boolean SEQ##_to_array(const SEQ *self, T array[],      \
                                              DDS_Long length);                \
@@ -152,6 +154,16 @@ DDS_SEQUENCE_DECLARE_EQUALS(DDS_UInt8Seq);
 DDS_SEQUENCE_DECLARE_EQUALS(DDS_Int8Seq);
 DDS_SEQUENCE_DECLARE_EQUALS(DDS_ShortSeq);
 DDS_SEQUENCE_DECLARE_EQUALS(DDS_LongSeq);
+
+/* ---- Sequences of strings --------------------------------------------------
+ * Elements are strings of the core heap (DDS_String_* and DDS_Wstring_*),
+ * or null. */
+DDS_PRIMITIVE_SEQUENCE_DECLARE(DDS_StringSeq, char *);
+DDS_SEQUENCE_DECLARE_EQUALS(DDS_StringSeq);
+DDS_PRIMITIVE_SEQUENCE_DECLARE(DDS_WstringSeq, DDS_Wchar *);
+
+/* An empty owned string sequence, for static initialization. */
+extern DDS_DLLEXPORT const DDS_StringSeq DDS_STRING_SEQUENCE_EMPTY;
 
 /* Identifiers and enumerations. */
 typedef DDS_UnsignedShort DDS_EncapsulationId_t;

@@ -9,6 +9,7 @@
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"
+#include "dds_c/dds_c_sequence.h"
 #include "qolvcore/cdr_typecode.h"
 
 DDS_C_BEGIN_DECLS
@@ -295,8 +296,8 @@ DDS_DLLEXPORT DDS_Long DDS_TypeCode_add_member(
     DDS_ExceptionCode_t *ex);
 DDS_DLLEXPORT DDS_Long DDS_TypeCode_add_member_to_enum(
     DDS_TypeCode *tc, const char *name, DDS_Long ordinal, DDS_ExceptionCode_t *ex);
-/* Union member with `label_count` labels (the array is copied when `copy`,
- * otherwise taken over when it holds more than one label). */
+/* Union member with `label_count` labels (always copied; with `copy`
+ * FALSE the name and type are taken over). */
 DDS_DLLEXPORT DDS_Long DDS_TypeCode_add_member_to_union_labelsI(
     DDS_TypeCode *tc, const char *name, DDS_Long id, DDS_Long *labels, DDS_UnsignedLong label_count,
     DDS_TypeCode *type, DDS_Boolean is_pointer, DDS_Boolean copy, DDS_ExceptionCode_t *ex);
@@ -462,6 +463,93 @@ DDS_DLLEXPORT DDS_TypeCode *DDS_TypeCodeFactory_create_array_tc_arrayI(
     const DDS_TypeCode *element_type, DDS_ExceptionCode_t *ex);
 DDS_DLLEXPORT DDS_TypeCode *DDS_TypeCodeFactory_create_raw_bytes_tc(
     DDS_TypeCodeFactory *self, DDS_UnsignedLong max_size, DDS_Boolean keyed, DDS_ExceptionCode_t *ex);
+
+/* ------------------------------------- sequence-based member descriptions */
+
+/* A union case: its labels and type.  The name is owned; the type is not. */
+typedef struct DDS_UnionMember {
+    char *name;
+    DDS_Boolean is_pointer;
+    DDS_LongSeq labels;
+    const DDS_TypeCode *type;
+} DDS_UnionMember;
+
+/* Element operations of the description records: the name is owned (a
+ * library string), the type is referred to, not owned. */
+DDS_DLLEXPORT DDS_Boolean DDS_StructMember_initialize(DDS_StructMember *self);
+DDS_DLLEXPORT void DDS_StructMember_finalize(DDS_StructMember *self);
+DDS_DLLEXPORT DDS_Boolean DDS_StructMember_copy(DDS_StructMember *dst, const DDS_StructMember *src);
+DDS_DLLEXPORT DDS_Boolean DDS_ValueMember_initialize(DDS_ValueMember *self);
+DDS_DLLEXPORT void DDS_ValueMember_finalize(DDS_ValueMember *self);
+DDS_DLLEXPORT DDS_Boolean DDS_ValueMember_copy(DDS_ValueMember *dst, const DDS_ValueMember *src);
+DDS_DLLEXPORT DDS_Boolean DDS_UnionMember_initialize(DDS_UnionMember *self);
+DDS_DLLEXPORT void DDS_UnionMember_finalize(DDS_UnionMember *self);
+DDS_DLLEXPORT DDS_Boolean DDS_UnionMember_copy(DDS_UnionMember *dst, const DDS_UnionMember *src);
+DDS_DLLEXPORT DDS_Boolean DDS_EnumMember_initialize(DDS_EnumMember *self);
+DDS_DLLEXPORT void DDS_EnumMember_finalize(DDS_EnumMember *self);
+DDS_DLLEXPORT DDS_Boolean DDS_EnumMember_copy(DDS_EnumMember *dst, const DDS_EnumMember *src);
+
+DDS_SEQUENCE_DECLARE(DDS_StructMemberSeq, DDS_StructMember);
+DDS_SEQUENCE_DECLARE(DDS_ValueMemberSeq, DDS_ValueMember);
+DDS_SEQUENCE_DECLARE(DDS_UnionMemberSeq, DDS_UnionMember);
+DDS_SEQUENCE_DECLARE(DDS_EnumMemberSeq, DDS_EnumMember);
+
+/* Creation from member sequences (a NULL or never-initialized sequence
+ * means no members). */
+DDS_DLLEXPORT DDS_TypeCode *DDS_TypeCodeFactory_create_struct_tc(
+    DDS_TypeCodeFactory *self, const char *name, const DDS_StructMemberSeq *members, DDS_ExceptionCode_t *ex);
+DDS_DLLEXPORT DDS_TypeCode *DDS_TypeCodeFactory_create_struct_tc_ex(
+    DDS_TypeCodeFactory *self, const char *name, DDS_ExtensibilityKind extensibility,
+    const DDS_StructMemberSeq *members, DDS_ExceptionCode_t *ex);
+DDS_DLLEXPORT DDS_Boolean DDS_TypeCodeFactory_initialize_struct_tcI(
+    DDS_TypeCodeFactory *self, DDS_TypeCode *tc, const char *name, DDS_ExtensibilityKind extensibility,
+    const DDS_StructMemberSeq *members, DDS_ExceptionCode_t *ex);
+DDS_DLLEXPORT DDS_TypeCode *DDS_TypeCodeFactory_create_value_tc(
+    DDS_TypeCodeFactory *self, const char *name, DDS_ValueModifier type_modifier,
+    const DDS_TypeCode *concrete_base, const DDS_ValueMemberSeq *members, DDS_ExceptionCode_t *ex);
+DDS_DLLEXPORT DDS_TypeCode *DDS_TypeCodeFactory_create_value_tc_ex(
+    DDS_TypeCodeFactory *self, const char *name, DDS_ExtensibilityKind extensibility,
+    DDS_ValueModifier type_modifier, const DDS_TypeCode *concrete_base, const DDS_ValueMemberSeq *members,
+    DDS_ExceptionCode_t *ex);
+DDS_DLLEXPORT DDS_Boolean DDS_TypeCodeFactory_initialize_value_tcI(
+    DDS_TypeCodeFactory *self, DDS_TypeCode *tc, const char *name, DDS_ExtensibilityKind extensibility,
+    DDS_ValueModifier type_modifier, DDS_TypeCode *concrete_base, const DDS_ValueMemberSeq *members,
+    DDS_Boolean clone, DDS_ExceptionCode_t *ex);
+DDS_DLLEXPORT DDS_TypeCode *DDS_TypeCodeFactory_create_union_tc(
+    DDS_TypeCodeFactory *self, const char *name, const DDS_TypeCode *discriminator_type, DDS_Long default_index,
+    const DDS_UnionMemberSeq *members, DDS_ExceptionCode_t *ex);
+DDS_DLLEXPORT DDS_TypeCode *DDS_TypeCodeFactory_create_union_tc_ex(
+    DDS_TypeCodeFactory *self, const char *name, DDS_ExtensibilityKind extensibility,
+    const DDS_TypeCode *discriminator_type, DDS_Long default_index, const DDS_UnionMemberSeq *members,
+    DDS_ExceptionCode_t *ex);
+DDS_DLLEXPORT DDS_Boolean DDS_TypeCodeFactory_initialize_union_tcI(
+    DDS_TypeCodeFactory *self, DDS_TypeCode *tc, const char *name, DDS_ExtensibilityKind extensibility,
+    const DDS_TypeCode *discriminator_type, DDS_Long default_index, const DDS_UnionMemberSeq *members,
+    DDS_ExceptionCode_t *ex);
+DDS_DLLEXPORT DDS_TypeCode *DDS_TypeCodeFactory_create_enum_tc(
+    DDS_TypeCodeFactory *self, const char *name, const DDS_EnumMemberSeq *members, DDS_ExceptionCode_t *ex);
+DDS_DLLEXPORT DDS_TypeCode *DDS_TypeCodeFactory_create_enum_tc_ex(
+    DDS_TypeCodeFactory *self, const char *name, DDS_ExtensibilityKind extensibility,
+    const DDS_EnumMemberSeq *members, DDS_ExceptionCode_t *ex);
+DDS_DLLEXPORT DDS_Boolean DDS_TypeCodeFactory_initialize_enum_tcI(
+    DDS_TypeCodeFactory *self, DDS_TypeCode *tc, const char *name, DDS_ExtensibilityKind extensibility,
+    const DDS_EnumMemberSeq *members, DDS_ExceptionCode_t *ex);
+DDS_DLLEXPORT DDS_TypeCode *DDS_TypeCodeFactory_create_array_tc(
+    DDS_TypeCodeFactory *self, const DDS_UnsignedLongSeq *dimensions, const DDS_TypeCode *element_type,
+    DDS_ExceptionCode_t *ex);
+DDS_DLLEXPORT DDS_Boolean DDS_TypeCodeFactory_initialize_array_tcI(
+    DDS_TypeCodeFactory *self, DDS_TypeCode *tc, const DDS_UnsignedLongSeq *dimensions, DDS_TypeCode *element_type,
+    DDS_Boolean clone, DDS_ExceptionCode_t *ex);
+
+/* Union cases with a label sequence.  The labels are always copied (the
+ * sequence keeps its buffer); with `copy` FALSE the name and type are
+ * taken over. */
+DDS_DLLEXPORT DDS_Long DDS_TypeCode_add_member_to_union_exI(
+    DDS_TypeCode *tc, const char *name, DDS_Long id, const DDS_LongSeq *labels, DDS_TypeCode *type,
+    DDS_Boolean is_pointer, DDS_Boolean copy, DDS_ExceptionCode_t *ex);
+DDS_DLLEXPORT DDS_Long DDS_TypeCode_add_member_to_union(
+    DDS_TypeCode *tc, const char *name, DDS_Long id, const DDS_LongSeq *labels, const DDS_TypeCode *type,
+    DDS_Boolean is_pointer, DDS_ExceptionCode_t *ex);
 
 DDS_C_END_DECLS
 

@@ -2,7 +2,10 @@
 #include <cstring>
 
 #include "dds_c/dds_c_guid.h"
+#include "qolvcore/cdr_print.h"
 #include "qolvcore/pres_types.h"
+#include "qolvcore/xml_save.h"
+#include "xml/xml_save_helper.h"
 #include "qolvcore/reda_ordered.h"
 #include "runtime/log_private.h"
 
@@ -107,6 +110,28 @@ void DDS_GUID_from_instance_handle(DDS_GUID_t *self, const DDS_InstanceHandle_t 
     std::memcpy(self->value, handle->value, sizeof self->value);
 }
 
+void DDS_GUID_print(const DDS_GUID_t *self, const char *desc, DDS_UnsignedLong indent) {
+    ZUVCdrType_printArray(self->value, sizeof self->value, 1, ZUVCdrType_printOctet, desc, indent);
+}
+
+void DDS_GUID_save(const char *tag, const DDS_GUID_t *self, const DDS_GUID_t *base, ZUVXMLSaveContext *context) {
+    if (context->error != 0) {
+        return;
+    }
+    if (base != nullptr && (base == self || DDS_GUID_compare(self, base) == 0)) {
+        return;
+    }
+    DDS_XMLHelper_save_tag(tag, DDS_XML_TAG_CONTAINER_OPEN, context);
+    static const DDS_Octet zero[16] = {0};
+    if (self == &DDS_GUID_AUTO || std::memcmp(self->value, zero, sizeof zero) == 0) {
+        DDS_XMLHelper_save_string("value", "GUID_AUTO", nullptr, DDS_BOOLEAN_FALSE, context);
+    } else {
+        DDS_XMLHelper_save_octet_array("value", self->value, sizeof self->value,
+                                       base != nullptr ? base->value : nullptr, base != nullptr ? 16 : 0, context);
+    }
+    DDS_XMLHelper_save_tag(tag, DDS_XML_TAG_CONTAINER_CLOSE, context);
+}
+
 // ---- instance handles ----------------------------------------------------
 
 static DDS_UnsignedLong comparedLength(const DDS_InstanceHandle_t *h) {
@@ -154,6 +179,45 @@ void DDS_InstanceHandle_to_pres_guid(const DDS_InstanceHandle_t *self, PRESGuid 
     DDS_GUID_t asGuid;
     DDS_GUID_from_instance_handle(&asGuid, self);
     DDS_GUID_copy_to_pres_guid(&asGuid, guid);
+}
+
+void DDS_InstanceHandle_tPlugin_print(const DDS_InstanceHandle_t *self, const char *desc, DDS_UnsignedLong indent) {
+    static const char *const METHOD_NAME = "DDS_InstanceHandle_tPlugin_print";
+    ZUVCdrType_printIndent(indent);
+    if (desc != nullptr) {
+        ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, METHOD_NAME, "%s:\n", desc);
+    } else {
+        ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, METHOD_NAME, "\n");
+    }
+    if (self == nullptr) {
+        ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, METHOD_NAME, "NULL\n");
+        return;
+    }
+    ZUVCdrType_printArray(self->value, sizeof self->value, 1, ZUVCdrType_printOctet, "value", indent + 1);
+    ZUVCdrType_printUnsignedLong(&self->length, "length", indent + 1);
+    ZUVCdrType_printBoolean(&self->isValid, "isValid", indent + 1);
+}
+
+// ---- sample identities ---------------------------------------------------
+
+const DDS_SampleIdentity_t DDS_AUTO_SAMPLE_IDENTITY = DDS_SAMPLE_IDENTITY_UNKNOWN_INITIALIZER;
+const DDS_SampleIdentity_t DDS_UNKNOWN_SAMPLE_IDENTITY = DDS_SAMPLE_IDENTITY_UNKNOWN_INITIALIZER;
+
+void DDS_SampleIdentity_t_initialize(DDS_SampleIdentity_t *self) { *self = DDS_AUTO_SAMPLE_IDENTITY; }
+
+void DDS_SampleIdentity_t_finalize(DDS_SampleIdentity_t *) {}
+
+DDS_SampleIdentity_t *DDS_SampleIdentity_t_copy(DDS_SampleIdentity_t *self, const DDS_SampleIdentity_t *other) {
+    *self = *other;
+    return self;
+}
+
+DDS_Boolean DDS_SampleIdentity_equals(const DDS_SampleIdentity_t *left, const DDS_SampleIdentity_t *right) {
+    return left->sequence_number.high == right->sequence_number.high &&
+                   left->sequence_number.low == right->sequence_number.low &&
+                   DDS_GUID_equals(&left->writer_guid, &right->writer_guid)
+               ? DDS_BOOLEAN_TRUE
+               : DDS_BOOLEAN_FALSE;
 }
 
 }  // extern "C"

@@ -111,6 +111,7 @@ struct StructExTraits : StructTraits<T, Init, Fini, Copy, Equals> {
 
 template <class Seq, class I>
 struct Ops {
+    using Traits = I;
     using T = typename I::Element;
 
     static bool isInitialized(const Seq *s) { return s->initialized_marker == DDS_SEQUENCE_INIT_MARKER; }

@@ -45,6 +45,7 @@ char *replaceWithLength(char **member, const char *value, size_t length) {
         std::memmove(*member, value, n);
         (*member)[n] = '\0';
         if (!resizeString(member, length)) return nullptr;
+        std::memset(*member + n, 0, length - n + 1);
         return *member;
     }
     if (!resizeString(member, length)) return nullptr;

@@ -2,7 +2,7 @@
 #include "dds_c/dds_c_log.h"
 
 const struct ZUVLogMessageTemplate DDS_LOG_BAD_PARAMETER_s[1] = {{0x020F0000u, "ERROR: Bad parameter: %s\n"}};
-const struct ZUVLogMessageTemplate DDS_LOG_BAD_PARAMETER_INCOMPATIBLE_INSTANCE_ss[1] = {{0x020F0001u, "bad parameter incompatible instance: %s %s\n"}};
+const struct ZUVLogMessageTemplate DDS_LOG_BAD_PARAMETER_INCOMPATIBLE_INSTANCE_ss[1] = {{0x020F0001u, "ERROR: Bad parameter: %s. Incompatible instance handle. Expected '%s' instance handle\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_BAD_PARAMETER_INCOMPATIBLE_INSTANCE_sss[1] = {{0x020F0002u, "bad parameter incompatible instance: %s %s %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_IMMUTABLE_POLICY_s[1] = {{0x020F0003u, "ERROR: Trying to change immutable policy %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_IMMUTABLE_PROPERTY_FAILURE_s[1] = {{0x020F0004u, "immutable property failure: %s\n"}};
@@ -101,7 +101,7 @@ const struct ZUVLogMessageTemplate DDS_LOG_SEQUENCE_SET_LENGTH_FAILED_sd[1] = {{
 const struct ZUVLogMessageTemplate DDS_LOG_SEQUENCE_SET_MAXIMUM_FAILED_sd[1] = {{0x020F0003u, "ERROR: error setting %s sequence maximum to %d\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_SEQUENCE_ENSURE_LENGTH_uu[1] = {{0x020F0004u, "sequence ensure length: %u %u\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_SEQUENCE_GET_REFERENCE_FAILED_d[1] = {{0x020F0005u, "sequence get reference failed: %d\n"}};
-const struct ZUVLogMessageTemplate DDS_LOG_SEQUENCE_ELEMENT_ALREADY_EXISTS_s[1] = {{0x020F0006u, "sequence element already exists: %s\n"}};
+const struct ZUVLogMessageTemplate DDS_LOG_SEQUENCE_ELEMENT_ALREADY_EXISTS_s[1] = {{0x020F0006u, "!new element. ELEMENT '%s' ALREADY EXISTS. EITHER REMOVE THIS CALL OR CALL assert_element INSTEAD.\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_ENABLED_TRANSPORT_ALIASES[1] = {{0x020F0800u, "enabled transport aliases\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_UNICAST_TRANSPORT_LOCATORS[1] = {{0x020F0801u, "unicast transport locators\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_UNICAST_TRANSPORT_LOCATORS_ss[1] = {{0x020F0802u, "unicast transport locators: %s %s\n"}};

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <new>
 
+#include "dds_c/dds_c_typecode_cache.h"
+#include "qolvcore/osapi_thread.h"
 #include "typecode/typecode_private.h"
 
 namespace {
@@ -15,20 +17,20 @@ constexpr DDS_TypeCode primitive(DDS_UnsignedLong kind) {
 DDS_TypeCodeFactory g_instance{};
 DDS_TypeCodeFactory g_statelessInstance{};
 std::atomic<int> g_initialized{0};
-std::mutex g_factoryGlobalLock;
 
 const char *const METHOD_GET_INSTANCE = "DDS_TypeCodeFactory_get_instance";
 const char *const METHOD_INITIALIZE = "DDS_TypeCodeFactory_initialize_instance";
 
 void teardownRecord() {
-    delete g_instance.mutex;
+    DDS_TypeCodeFactory_finalize_global_listsI(&g_instance);
+    if (g_instance.mutex != nullptr) ZUVOsapiSemaphore_delete(g_instance.mutex);
     g_instance = DDS_TypeCodeFactory{};
 }
 
 // Builds the record; false (after logging the failed step) leaves it zero.
 bool initializeRecord() {
     g_instance = DDS_TypeCodeFactory{};
-    g_instance.mutex = new (std::nothrow) std::mutex();
+    g_instance.mutex = ZUVOsapiSemaphore_new(ZUV_OSAPI_SEMAPHORE_KIND_MUTEX, nullptr);
     if (g_instance.mutex == nullptr) {
         DDSLog_exception(DDSTC_SUB, METHOD_INITIALIZE, ZUV_LOG_CREATION_FAILURE_s, "mutex");
         return false;
@@ -55,15 +57,12 @@ DDS_TypeCode DDS_g_tc_ulonglong = primitive(DDS_TK_ULONGLONG);
 DDS_TypeCode DDS_g_tc_longdouble = primitive(DDS_TK_LONGDOUBLE);
 DDS_TypeCode DDS_g_tc_wchar = primitive(DDS_TK_WCHAR);
 
-int ZUV_TypeCodeFactory_GlobalLock_lock(void) {
-    g_factoryGlobalLock.lock();
-    return 0;
-}
+// Serializes building and teardown of the factory (not the process lock).
+struct ZUVOsapiGlobalLock ZUV_TypeCodeFactory_g_lock = ZUV_OSAPI_GLOBAL_LOCK_INITIALIZER;
 
-int ZUV_TypeCodeFactory_GlobalLock_unlock(void) {
-    g_factoryGlobalLock.unlock();
-    return 0;
-}
+int ZUV_TypeCodeFactory_GlobalLock_lock(void) { return ZUVOsapiGlobalLock_lock(&ZUV_TypeCodeFactory_g_lock); }
+
+int ZUV_TypeCodeFactory_GlobalLock_unlock(void) { return ZUVOsapiGlobalLock_unlock(&ZUV_TypeCodeFactory_g_lock); }
 
 DDS_TypeCodeFactory *DDS_TypeCodeFactory_get_instance(void) {
     if (g_initialized.load(std::memory_order_acquire) != 0) return &g_instance;
@@ -121,14 +120,14 @@ void DDS_TypeCodeFactory_finalize_instance_from_globals(void) {
 
 DDS_Boolean DDS_TypeCodeFactory_lock(DDS_TypeCodeFactory *factory) {
     if (factory == nullptr || factory->mutex == nullptr) return DDS_BOOLEAN_FALSE;
-    factory->mutex->lock();
-    return DDS_BOOLEAN_TRUE;
+    return ZUVOsapiSemaphore_take(factory->mutex, nullptr) == ZUV_OSAPI_SEMAPHORE_STATUS_OK ? DDS_BOOLEAN_TRUE
+                                                                                         : DDS_BOOLEAN_FALSE;
 }
 
 DDS_Boolean DDS_TypeCodeFactory_unlock(DDS_TypeCodeFactory *factory) {
     if (factory == nullptr || factory->mutex == nullptr) return DDS_BOOLEAN_FALSE;
-    factory->mutex->unlock();
-    return DDS_BOOLEAN_TRUE;
+    return ZUVOsapiSemaphore_give(factory->mutex) == ZUV_OSAPI_SEMAPHORE_STATUS_OK ? DDS_BOOLEAN_TRUE
+                                                                                 : DDS_BOOLEAN_FALSE;
 }
 
 DDS_TypeCode *DDS_TypeCodeFactory_create_typecodeI(DDS_UnsignedLong kind, DDS_Boolean indexed) {

@@ -1,8 +1,9 @@
 // The type-code factory's reference on the process globals, and the
-// process-wide lock it takes before its own.
+// process-wide lock it takes before its own (the core's global lock).
 #include <atomic>
 
 #include "domain/DomainParticipantGlobals.h"
+#include "qolvcore/osapi_thread.h"
 #include "typecode/typecode_private.h"
 
 namespace {

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <mutex>
 
+#include "dds_c/dds_c_string.h"
 #include "dds_c/dds_c_typecode.h"
 #include "qolvcore/cdr_typecode.h"
 #include "qolvcore/osapi.h"
+#include "qolvcore/osapi_thread.h"
 #include "runtime/log_private.h"
 
 #define DDSTC_SUB DDS_SUBMODULE_MASK_TYPECODE
@@ -16,7 +18,7 @@
 // The factory record.  The caches of shared type codes and interpreter
 // programs hang off it (under `mutex`).
 struct DDS_TypeCodeFactory {
-    std::mutex *mutex;
+    struct ZUVOsapiSemaphore *mutex;
     void *tcList;
     void *tcProgramsList;
     void *typeObjectFactory;
@@ -63,18 +65,9 @@ inline bool isAggregated(DDS_UnsignedLong k) {
 }
 inline bool isMemberBearing(DDS_UnsignedLong k) { return isAggregated(k) || k == DDS_TK_ENUM; }
 
-// Heap strings (the same heap kind as the library's string functions).
-inline char *strDup(const char *s) {
-    if (s == nullptr) return nullptr;
-    size_t n = std::strlen(s);
-    char *d = nullptr;
-    if (!ZUVOsapiHeap_allocateString(&d, n)) return nullptr;
-    std::memcpy(d, s, n + 1);
-    return d;
-}
-inline void strFree(char *s) {
-    if (s != nullptr) ZUVOsapiHeap_freeString(s);
-}
+// Strings of type codes are the library's strings.
+inline char *strDup(const char *s) { return s == nullptr ? nullptr : DDS_String_dup(s); }
+inline void strFree(char *s) { DDS_String_free(s); }
 
 // Reads the kind of either form; false when the core cannot read it.
 inline bool readKind(const DDS_TypeCode *tc, DDS_UnsignedLong &kind) {
@@ -106,13 +99,30 @@ inline bool isOwnedRef(const DDS_TypeCode *tc) { return tc != nullptr && (isStre
 // (after logging) when it cannot be built; the type then has no index.
 bool rebuildIndex(DDS_TypeCode *tc, const char *method);
 
-// Allocating clone used for every referenced type (plain copy semantics).
-DDS_TypeCode *cloneReferenced(const DDS_TypeCode *tc, DDS_ExceptionCode_t *ex);
+// The factory used for the clones made inside editing operations.
+inline DDS_TypeCodeFactory *internalFactory() { return DDS_TypeCodeFactory_get_stateless_instance(); }
+
+// Walk-aware forms of the copy operations: `node` is the frame of the
+// type code being copied (its `result` is the copy under construction).
+DDS_TypeCode *cloneAllocating(DDS_TypeCodeFactory *factory, const DDS_TypeCode *tc, DDS_TypeCodeNode *node,
+                              DDS_ExceptionCode_t *ex);
+// A referenced type as copies hold it: shared when a universal reference,
+// else cloned (within the walk).
+DDS_TypeCode *copyReference(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, DDS_TypeCodeNode *node,
+                            DDS_ExceptionCode_t *ex);
+bool copyMember(DDS_TypeCodeFactory *factory, DDS_TypeCodeMember *dst, const DDS_TypeCodeMember *src,
+                DDS_TypeCodeNode *node, DDS_ExceptionCode_t *ex);
+// Releases what a member owns; types are deleted within the walk.
+void finalizeMember(DDS_TypeCodeFactory *factory, DDS_TypeCodeMember *m, DDS_TypeCodeNode *node);
+// Deletes a referenced type unless it is a static built-in.
+void deleteReference(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, DDS_TypeCodeNode *node);
 
 }  // namespace ddstc
 
-// The global-lock pair of the type-code factory (serializes building and
-// teardown).  Returns 0 on success.
+// The global lock of the type-code factory (serializes building and
+// teardown; the process globals take it when they tear the factory down),
+// and its lock and unlock.  They return 0 on success.
+extern "C" DDS_DLLEXPORT struct ZUVOsapiGlobalLock ZUV_TypeCodeFactory_g_lock;
 extern "C" DDS_DLLEXPORT int ZUV_TypeCodeFactory_GlobalLock_lock(void);
 extern "C" DDS_DLLEXPORT int ZUV_TypeCodeFactory_GlobalLock_unlock(void);
 

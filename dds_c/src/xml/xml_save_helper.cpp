@@ -94,17 +94,40 @@ bool stringArraysEqual(const char *const *a, DDS_UnsignedLong aLength, const cha
     return true;
 }
 
-// A container of "element" leaves written with "%d".
-template <typename T>
-void saveIntegerArray(const char *name, const T *value, DDS_UnsignedLong length,
-                      DDS_Boolean hasBase, const T *base, DDS_UnsignedLong baseLength,
-                      ZUVXMLSaveContext *ctx) {
-    if (hasBase && arraysEqual(value, length, base, baseLength)) return;
+// A container of "element" leaves written with "%d"; element(i) gives
+// the i-th value.
+template <typename Element>
+void saveIntegerContainer(const char *name, DDS_UnsignedLong length, Element element,
+                          ZUVXMLSaveContext *ctx) {
     DDS_XMLHelper_save_tag(name, DDS_XML_TAG_CONTAINER_OPEN, ctx);
     for (DDS_UnsignedLong i = 0; i < length; ++i) {
-        saveLeaf("element", ctx, "%d", static_cast<int>(value[i]));
+        saveLeaf("element", ctx, "%d", static_cast<int>(element(i)));
     }
     DDS_XMLHelper_save_tag(name, DDS_XML_TAG_CONTAINER_CLOSE, ctx);
+}
+
+// A leaf of octets in decimal separated by ",".
+template <typename Element>
+void saveOctetLeaf(const char *name, DDS_UnsignedLong length, Element element,
+                   ZUVXMLSaveContext *ctx) {
+    DDS_XMLHelper_save_tag(name, DDS_XML_TAG_LEAF_OPEN, ctx);
+    for (DDS_UnsignedLong i = 0; i < length; ++i) {
+        ZUVXMLSaveContext_freeform(ctx, i == 0 ? "%u" : ",%u", static_cast<unsigned>(element(i)));
+    }
+    DDS_XMLHelper_save_tag(name, DDS_XML_TAG_LEAF_CLOSE, ctx);
+}
+
+// Integer sequences: nothing when the base is given and equal.
+template <typename Seq, typename T>
+void saveIntegerSeq(const char *name, const Seq *value, const Seq *base, ZUVXMLSaveContext *ctx,
+                    DDS_Long (*getLength)(const Seq *), T (*get)(const Seq *, DDS_Long),
+                    DDS_Boolean (*equals)(const Seq *, const Seq *)) {
+    if (value == nullptr) return;
+    if (base != nullptr && equals(value, base)) return;
+    auto length = static_cast<DDS_UnsignedLong>(getLength(value));
+    saveIntegerContainer(name, length, [&](DDS_UnsignedLong i) {
+        return get(value, static_cast<DDS_Long>(i));
+    }, ctx);
 }
 
 // Reads the value of an annotation parameter's eight-octet slot.
@@ -227,11 +250,7 @@ void DDS_XMLHelper_save_octet_array(const char *name, const DDS_Octet *value,
         (length == 0 || std::memcmp(value, base, length) == 0)) {
         return;
     }
-    DDS_XMLHelper_save_tag(name, DDS_XML_TAG_LEAF_OPEN, context);
-    for (DDS_UnsignedLong i = 0; i < length; ++i) {
-        ZUVXMLSaveContext_freeform(context, i == 0 ? "%u" : ",%u", static_cast<unsigned>(value[i]));
-    }
-    DDS_XMLHelper_save_tag(name, DDS_XML_TAG_LEAF_CLOSE, context);
+    saveOctetLeaf(name, length, [value](DDS_UnsignedLong i) { return value[i]; }, context);
 }
 
 void DDS_XMLHelper_save_sequence_number(const char *name, const DDS_SequenceNumber_t *value,
@@ -248,14 +267,39 @@ void DDS_XMLHelper_save_sequence_number(const char *name, const DDS_SequenceNumb
 void DDS_XMLHelper_save_long_array(const char *name, const DDS_Long *value, DDS_UnsignedLong length,
                                    DDS_Boolean has_base, const DDS_Long *base,
                                    DDS_UnsignedLong base_length, ZUVXMLSaveContext *context) {
-    saveIntegerArray(name, value, length, has_base, base, base_length, context);
+    if (has_base && arraysEqual(value, length, base, base_length)) return;
+    saveIntegerContainer(name, length, [value](DDS_UnsignedLong i) { return value[i]; }, context);
 }
 
 void DDS_XMLHelper_save_short_array(const char *name, const DDS_Short *value,
                                     DDS_UnsignedLong length, DDS_Boolean has_base,
                                     const DDS_Short *base, DDS_UnsignedLong base_length,
                                     ZUVXMLSaveContext *context) {
-    saveIntegerArray(name, value, length, has_base, base, base_length, context);
+    if (has_base && arraysEqual(value, length, base, base_length)) return;
+    saveIntegerContainer(name, length, [value](DDS_UnsignedLong i) { return value[i]; }, context);
+}
+
+void DDS_XMLHelper_save_long_seq(const char *name, const DDS_LongSeq *value,
+                                 const DDS_LongSeq *base, ZUVXMLSaveContext *context) {
+    saveIntegerSeq(name, value, base, context, DDS_LongSeq_get_length, DDS_LongSeq_get,
+                   DDS_LongSeq_equals);
+}
+
+void DDS_XMLHelper_save_short_seq(const char *name, const DDS_ShortSeq *value,
+                                  const DDS_ShortSeq *base, ZUVXMLSaveContext *context) {
+    saveIntegerSeq(name, value, base, context, DDS_ShortSeq_get_length, DDS_ShortSeq_get,
+                   DDS_ShortSeq_equals);
+}
+
+void DDS_XMLHelper_save_octet_seq(const char *name, const DDS_OctetSeq *value,
+                                  const DDS_OctetSeq *base, ZUVXMLSaveContext *context) {
+    if (value == nullptr) return;
+    if (base != nullptr && DDS_OctetSeq_equals(value, base)) return;
+    auto length = static_cast<DDS_UnsignedLong>(DDS_OctetSeq_get_length(value));
+    if (length == 0) return;
+    saveOctetLeaf(name, length, [value](DDS_UnsignedLong i) {
+        return DDS_OctetSeq_get(value, static_cast<DDS_Long>(i));
+    }, context);
 }
 
 void DDS_XMLHelper_save_string_array(const char *name, const char *const *value,

@@ -12,6 +12,7 @@
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_infrastructure.h"
+#include "dds_c/dds_c_sequence.h"
 #include "qolvcore/xml_save.h"
 
 DDS_C_BEGIN_DECLS
@@ -106,6 +107,19 @@ DDS_DLLEXPORT void DDS_XMLHelper_save_string_array(const char *name, const char 
                                                    DDS_UnsignedLong base_length,
                                                    DDS_Boolean comment,
                                                    struct ZUVXMLSaveContext *context);
+
+// Sequence forms: nothing when value is null, or base is given and equal
+// (the sequence's equality).  The octet form also writes nothing for an
+// empty sequence and otherwise one leaf of decimal octets.
+DDS_DLLEXPORT void DDS_XMLHelper_save_long_seq(const char *name, const struct DDS_LongSeq *value,
+                                               const struct DDS_LongSeq *base,
+                                               struct ZUVXMLSaveContext *context);
+DDS_DLLEXPORT void DDS_XMLHelper_save_short_seq(const char *name, const struct DDS_ShortSeq *value,
+                                                const struct DDS_ShortSeq *base,
+                                                struct ZUVXMLSaveContext *context);
+DDS_DLLEXPORT void DDS_XMLHelper_save_octet_seq(const char *name, const struct DDS_OctetSeq *value,
+                                                const struct DDS_OctetSeq *base,
+                                                struct ZUVXMLSaveContext *context);
 
 // Document framing: the XML declaration (raises the depth), the "dds"
 // start tag with the schema-instance namespace, and its end tag.

@@ -248,3 +248,59 @@ TEST(TransportInfoTest, LoanedSequenceTakesWhatFits) {
 }
 
 }  // namespace
+
+#include <string>
+
+#include "qolvcore/xml_save.h"
+
+namespace {
+
+std::string saveGuid(const DDS_GUID_t *guid, const DDS_GUID_t *base) {
+    ZUVXMLSaveContext ctx;
+    ZUVXMLSaveContext_initializeOwned(&ctx);
+    DDS_GUID_save("guid", guid, base, &ctx);
+    std::string out = ZUVXMLSaveContext_getOutput(&ctx);
+    ZUVXMLSaveContext_finalize(&ctx);
+    return out;
+}
+
+TEST(GuidSaveTest, AutoValueOctetsAndBase) {
+    DDS_GUID_t zero = DDS_GUID_INITIALIZER;
+    DDS_GUID_t g = sequentialGuid();
+    std::string autoText = saveGuid(&zero, &g);
+    EXPECT_NE(autoText.find("<guid>"), std::string::npos);
+    EXPECT_NE(autoText.find("<value>GUID_AUTO</value>"), std::string::npos);
+    EXPECT_NE(autoText.find("</guid>"), std::string::npos);
+    EXPECT_EQ(saveGuid(&g, &g), "");
+    DDS_GUID_t same = g;
+    EXPECT_EQ(saveGuid(&g, &same), "");
+    std::string octets = saveGuid(&g, nullptr);
+    EXPECT_NE(octets.find("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16"), std::string::npos) << octets;
+}
+
+TEST(GuidPrintTest, NullInstanceHandlePrintsNull) {
+    qolvtest::LogCapture log;
+    DDS_InstanceHandle_tPlugin_print(nullptr, "handle", 0);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log.messages()[0].text, "handle:\n");
+    EXPECT_EQ(log.messages()[1].text, "NULL\n");
+    log.clear();
+    DDS_InstanceHandle_tPlugin_print(&DDS_HANDLE_NIL, nullptr, 0);
+    EXPECT_TRUE(log.contains("length"));
+    EXPECT_TRUE(log.contains("isValid"));
+}
+
+TEST(SampleIdentityTest, InitializedEqualsUnknown) {
+    DDS_SampleIdentity_t id;
+    std::memset(&id, 0x7f, sizeof id);
+    DDS_SampleIdentity_t_initialize(&id);
+    EXPECT_TRUE(DDS_SampleIdentity_equals(&id, &DDS_UNKNOWN_SAMPLE_IDENTITY));
+    EXPECT_EQ(id.sequence_number.high, -1);
+    EXPECT_EQ(id.sequence_number.low, 0xffffffffu);
+    DDS_SampleIdentity_t other;
+    DDS_SampleIdentity_t_copy(&other, &id);
+    other.writer_guid.value[3] = 1;
+    EXPECT_FALSE(DDS_SampleIdentity_equals(&id, &other));
+}
+
+}  // namespace

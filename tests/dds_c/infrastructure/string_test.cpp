@@ -78,6 +78,11 @@ TEST_F(StringTest, ReplaceICopiesExactlyTheGivenLength) {
     EXPECT_STREQ(DDS_String_replaceI(&member, "abcdef", 3), "abc");
     EXPECT_EQ(ZUVOsapiHeap_getBlockSize(member), 4u);
     EXPECT_STREQ(DDS_String_replaceI(&member, "xy", 0), "");
+    // A source inside the member that is shorter than the length.
+    EXPECT_STREQ(DDS_String_replace(&member, "abcdef"), "abcdef");
+    EXPECT_STREQ(DDS_String_replaceI(&member, member + 2, 6), "cdef");
+    EXPECT_EQ(ZUVOsapiHeap_getBlockSize(member), 7u);
+    EXPECT_EQ(member[5], '\0');
     EXPECT_EQ(DDS_String_replaceI(&member, nullptr, 3), nullptr);
     EXPECT_EQ(member, nullptr);
 }

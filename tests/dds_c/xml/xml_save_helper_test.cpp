@@ -230,4 +230,43 @@ TEST(XmlSaveTypeCodeKinds, AnnotationValuesAreReadByKind) {
     EXPECT_EQ(annotation(10, &l, sizeof l), "");
 }
 
+TEST(XmlSaveSequences, SequenceFormsMatchTheArrayForms) {
+    qolvtest::HeapCheck heap;
+    DDS_LongSeq longs = DDS_SEQUENCE_INITIALIZER, longBase = DDS_SEQUENCE_INITIALIZER;
+    const DDS_Long values[] = {1, 2};
+    ASSERT_TRUE(DDS_LongSeq_from_array(&longs, values, 2));
+    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_long_seq("l", &longs, nullptr, c); }, 1),
+              "    <l>\n"
+              "        <element>1</element>\n"
+              "        <element>2</element>\n"
+              "    </l>\n");
+    ASSERT_TRUE(DDS_LongSeq_copy(&longBase, &longs) != nullptr);
+    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_long_seq("l", &longs, &longBase, c); }), "");
+    DDS_LongSeq empty = DDS_SEQUENCE_INITIALIZER;
+    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_long_seq("l", &empty, &longBase, c); }),
+              "<l>\n</l>\n");
+
+    DDS_ShortSeq shorts = DDS_SEQUENCE_INITIALIZER;
+    const DDS_Short shortValues[] = {-4, 5};
+    ASSERT_TRUE(DDS_ShortSeq_from_array(&shorts, shortValues, 2));
+    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_short_seq("s", &shorts, nullptr, c); }),
+              "<s>\n    <element>-4</element>\n    <element>5</element>\n</s>\n");
+
+    DDS_OctetSeq octets = DDS_SEQUENCE_INITIALIZER, octetBase = DDS_SEQUENCE_INITIALIZER;
+    const DDS_Octet bytes[] = {0, 255, 7};
+    ASSERT_TRUE(DDS_OctetSeq_from_array(&octets, bytes, 3));
+    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_octet_seq("o", &octets, &octetBase, c); }),
+              "<o>0,255,7</o>\n");
+    // Empty writes nothing, even against a non-empty base.
+    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_octet_seq("o", &octetBase, &octets, c); }), "");
+    ASSERT_TRUE(DDS_OctetSeq_copy(&octetBase, &octets) != nullptr);
+    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_octet_seq("o", &octets, &octetBase, c); }), "");
+
+    DDS_LongSeq_finalize(&longs);
+    DDS_LongSeq_finalize(&longBase);
+    DDS_ShortSeq_finalize(&shorts);
+    DDS_OctetSeq_finalize(&octets);
+    DDS_OctetSeq_finalize(&octetBase);
+}
+
 }  // namespace

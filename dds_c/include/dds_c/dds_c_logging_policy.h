@@ -1,0 +1,32 @@
+/* The LOGGING policy of the participant factory QoS: how the library's
+ * logger is configured (applied by QOLV_Config_Logger_configure_from_qos_policy). */
+#ifndef dds_c_logging_policy_h
+#define dds_c_logging_policy_h
+
+#include "dds_c/dds_c_dll.h"
+#include "dds_c/dds_c_basic_types.h"
+#include "dds_c/dds_c_logger.h"
+
+DDS_C_BEGIN_DECLS
+
+struct DDS_LoggingQosPolicy {
+    /* Verbosity applied to the category (default ERROR). */
+    QOLV_Config_LogVerbosity verbosity;
+    /* The category the verbosity applies to (default ALL). */
+    QOLV_Config_LogCategory category;
+    /* How messages are printed (default DEFAULT). */
+    QOLV_Config_LogPrintFormat print_format;
+    /* The output file, or the prefix of a file set; null: standard output. */
+    char *output_file;
+    /* The suffix of the file set. */
+    char *output_file_suffix;
+    /* Bytes per file of the set; below 1 (-1 by default): one file. */
+    DDS_Long max_bytes_per_file;
+    /* Files in the set (-1 by default: unlimited). */
+    DDS_Long max_files;
+};
+typedef struct DDS_LoggingQosPolicy DDS_LoggingQosPolicy;
+
+DDS_C_END_DECLS
+
+#endif
