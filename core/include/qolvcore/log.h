@@ -8,6 +8,8 @@
 
 #include <stdarg.h>
 #include "qolvcore/core_types.h"
+#include "qolvcore/log_modules.h"
+#include "qolvcore/log_advanced.h"
 
 ZUV_CORE_BEGIN_DECLS
 
@@ -62,11 +64,16 @@ struct ZUVLogEntry {
     const char *method;
     uint32_t templateId; /* 0 for plain text */
     const char *text;    /* expanded text */
+    const char *formatted; /* text laid out as the print mask says */
 };
 
-/* Output function: receives every formatted message.  The default writes
- * messages (level != 0) to standard error and plain text to standard
- * output.  Setting null restores the default.  Returns the previous one. */
+/* Output function: the final console output.  It receives every message
+ * that would go to the console: all messages before the advanced logger
+ * is installed (unless a message hook is registered), and afterwards those
+ * of the built-in standard-output device.  The default writes the
+ * formatted messages (level != 0) to standard error and plain text to
+ * standard output.  Setting null restores the default.  Returns the
+ * previous one. */
 typedef void (*ZUVLogOutputFunction)(void *param, const struct ZUVLogEntry *entry);
 ZUV_CORE_EXPORT void ZUVLog_setOutputFunction(ZUVLogOutputFunction fn, void *param,
                                               ZUVLogOutputFunction *previousFn,
@@ -76,10 +83,12 @@ ZUV_CORE_EXPORT void ZUVLog_setOutputFunction(ZUVLogOutputFunction fn, void *par
  * function (used by tests to assert what was logged).  Null removes it. */
 ZUV_CORE_EXPORT void ZUVLog_setCaptureFunction(ZUVLogOutputFunction fn, void *param);
 
-/* Module masks of the core's own families. */
-extern ZUV_CORE_EXPORT unsigned int ZUVCdrLog_g_instrumentationMask;
-extern ZUV_CORE_EXPORT unsigned int ZUVCdrLog_g_submoduleMask;
+/* Categories enabled for error messages (kept for older callers; see
+ * log_modules.h for the category bitmaps). */
 extern ZUV_CORE_EXPORT unsigned int ZUVLog_g_categoryMask;
+
+/* The template of messages an application logs itself ("%s"). */
+extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_USER_TEMPLATE[1];
 
 /* Templates of the core. */
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate REDA_LOG_WORKER_ENTER_EXCLUSIVE_AREA_FAILURE_s[1];

@@ -1,5 +1,5 @@
-// The core's log printers: format a message once, hand it to the output
-// function and, when one is installed, to the capture function.
+// The core's log printers: expand a message once and hand it to the
+// router (log_advanced.cpp); the output and capture functions.
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -7,17 +7,14 @@
 #include <mutex>
 #include <string>
 
+#include "log/log_internal.h"
 #include "qolvcore/log.h"
-
-unsigned int ZUVCdrLog_g_instrumentationMask = 0x3;
-unsigned int ZUVCdrLog_g_submoduleMask = 0xffffffffu;
-unsigned int ZUVLog_g_categoryMask = 0x3;
 
 namespace {
 
 void defaultOutput(void *, const ZUVLogEntry *entry) {
     std::FILE *out = entry->level == 0 ? stdout : stderr;
-    std::fputs(entry->text, out);
+    std::fputs(entry->formatted != nullptr ? entry->formatted : entry->text, out);
 }
 
 struct Sinks {
@@ -49,14 +46,27 @@ std::string vformat(const char *fmt, va_list ap) {
 
 void emit(int instance, unsigned int level, unsigned int module, const char *file, int line,
           const char *method, uint32_t templateId, const std::string &text) {
-    ZUVLogEntry entry{instance, level, module, file, line, method, templateId, text.c_str()};
-    Sinks &s = sinks();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.capture != nullptr) s.capture(s.captureParam, &entry);
-    s.output(s.outputParam, &entry);
+    ZUVLogEntry entry{instance, level, module, file, line, method, templateId, text.c_str(), nullptr};
+    zuvlog::dispatch(entry);
 }
 
 }  // namespace
+
+namespace zuvlog {
+
+void toCapture(const ZUVLogEntry &entry) {
+    Sinks &s = sinks();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.capture != nullptr) s.capture(s.captureParam, &entry);
+}
+
+void toConsole(const ZUVLogEntry &entry) {
+    Sinks &s = sinks();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.output(s.outputParam, &entry);
+}
+
+}  // namespace zuvlog
 
 extern "C" {
 

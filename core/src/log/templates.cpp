@@ -125,3 +125,4 @@ const struct ZUVLogMessageTemplate ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_ARRAY_dd[1] 
 const struct ZUVLogMessageTemplate ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_STRING_d[1] = {{0x02010000u + 122u, "!allocate string of %d characters\n"}};
 const struct ZUVLogMessageTemplate ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_STRUCT_d[1] = {{0x02010000u + 123u, "!allocate structure of %d bytes\n"}};
 const struct ZUVLogMessageTemplate ZUV_OSAPI_UTILITY_LOG_SNPRINTF_INT_FAILURE_ddd[1] = {{0x02010000u + 124u, "snprintf int failure: %d %d %d\n"}};
+const struct ZUVLogMessageTemplate ZUV_LOG_USER_TEMPLATE[1] = {{0x02010000u + 125u, "%s"}};

@@ -154,6 +154,24 @@ size_t ZUVOsapiHeap_getBlockSize(const void *block) {
     return h->magic == kMagic ? h->size : 0;
 }
 
+// Asked about pointers that may not come from this heap: only a pointer
+// aligned as every block is, whose header cannot lie on an earlier page,
+// is looked at, through a byte copy that may read bytes outside any object
+// the address sanitizer knows of.
+__attribute__((no_sanitize("address"))) size_t ZUVOsapiHeap_probeBlockSize(const void *block) {
+    auto address = reinterpret_cast<uintptr_t>(block);
+    if (block == nullptr || address % alignof(BlockHeader) != 0 ||
+        address % 4096 < sizeof(BlockHeader)) {
+        return 0;
+    }
+    BlockHeader h;
+    const volatile unsigned char *src =
+        reinterpret_cast<const unsigned char *>(block) - sizeof(BlockHeader);
+    auto *dst = reinterpret_cast<unsigned char *>(&h);
+    for (size_t i = 0; i < sizeof h; ++i) dst[i] = src[i];
+    return h.magic == kMagic ? h.size : 0;
+}
+
 ZUVOsapiHeapBlockKind ZUVOsapiHeap_getBlockKind(const void *block) {
     return static_cast<ZUVOsapiHeapBlockKind>(block != nullptr ? headerOf(block)->kind : 0);
 }

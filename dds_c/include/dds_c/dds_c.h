@@ -5,5 +5,12 @@
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_log.h"
+#include "dds_c/dds_c_infrastructure.h"
+#include "dds_c/dds_c_string.h"
+#include "dds_c/dds_c_allocation.h"
+#include "dds_c/dds_c_sequence.h"
+#include "dds_c/dds_c_guid.h"
+#include "dds_c/dds_c_locator.h"
+#include "dds_c/dds_c_typecode.h"
 
 #endif

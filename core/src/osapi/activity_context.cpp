@@ -1,0 +1,121 @@
+// The per-thread activity context: a small stack of entity and activity
+// entries plus a category mask.
+#include "qolvcore/osapi.h"
+#include "qolvcore/osapi_thread.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct Entry {
+    ZUVOsapiActivityContextEntryKind kind;
+    const void *object;
+    char text[ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_TEXT_MAX];
+};
+
+struct Context {
+    unsigned int depth = 0;
+    uint32_t categoryMask = 0;
+    Entry entries[ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH];
+};
+
+std::atomic<int> g_supportRefs{0};
+thread_local std::unique_ptr<Context> t_context;
+
+Context *context() {
+    if (!t_context) t_context.reset(new (std::nothrow) Context());
+    return t_context.get();
+}
+
+}  // namespace
+
+extern "C" {
+
+int ZUVOsapiContextSupport_enable(ZUVOsapiThreadTssFactory *factory) {
+    if (factory == nullptr) return 0;
+    g_supportRefs.fetch_add(1, std::memory_order_acq_rel);
+    return 1;
+}
+
+void ZUVOsapiContextSupport_disable(void) {
+    int refs = g_supportRefs.load(std::memory_order_acquire);
+    while (refs > 0 &&
+           !g_supportRefs.compare_exchange_weak(refs, refs - 1, std::memory_order_acq_rel)) {
+    }
+}
+
+int ZUVOsapiContextSupport_isEnabled(void) {
+    return g_supportRefs.load(std::memory_order_acquire) > 0;
+}
+
+int ZUVOsapiActivityContext_pushEntity(const void *entity, const char *kindName, const char *name) {
+    if (!ZUVOsapiContextSupport_isEnabled()) return 1;
+    Context *c = context();
+    if (c == nullptr || c->depth >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) return 0;
+    Entry &e = c->entries[c->depth++];
+    e.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ENTITY;
+    e.object = entity;
+    if (name != nullptr && name[0] != '\0') {
+        std::snprintf(e.text, sizeof(e.text), "%s=%s", kindName != nullptr ? kindName : "", name);
+    } else {
+        std::snprintf(e.text, sizeof(e.text), "%s", kindName != nullptr ? kindName : "");
+    }
+    return 1;
+}
+
+int ZUVOsapiActivityContext_vpushActivity(const ZUVLogMessageTemplate *activity, va_list args) {
+    if (!ZUVOsapiContextSupport_isEnabled()) return 1;
+    if (activity == nullptr) return 0;
+    Context *c = context();
+    if (c == nullptr || c->depth >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) return 0;
+    Entry &e = c->entries[c->depth++];
+    e.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ACTIVITY;
+    e.object = activity;
+    std::vsnprintf(e.text, sizeof(e.text), activity->format != nullptr ? activity->format : "", args);
+    return 1;
+}
+
+int ZUVOsapiActivityContext_pushActivity(const ZUVLogMessageTemplate *activity, ...) {
+    va_list args;
+    va_start(args, activity);
+    const int ok = ZUVOsapiActivityContext_vpushActivity(activity, args);
+    va_end(args);
+    return ok;
+}
+
+void ZUVOsapiActivityContext_pop(unsigned int count) {
+    if (!t_context) return;
+    t_context->depth = count >= t_context->depth ? 0 : t_context->depth - count;
+}
+
+unsigned int ZUVOsapiActivityContext_getDepth(void) { return t_context ? t_context->depth : 0; }
+
+int ZUVOsapiActivityContext_toString(char *buffer, size_t size) {
+    if (buffer == nullptr || size == 0) return -1;
+    buffer[0] = '\0';
+    size_t length = 0;
+    const unsigned int depth = ZUVOsapiActivityContext_getDepth();
+    for (unsigned int i = 0; i < depth; ++i) {
+        const int n = std::snprintf(buffer + length, size - length, "%s%s", i == 0 ? "" : "|",
+                                    t_context->entries[i].text);
+        if (n < 0 || static_cast<size_t>(n) >= size - length) return -1;
+        length += static_cast<size_t>(n);
+    }
+    return static_cast<int>(length);
+}
+
+uint32_t ZUVOsapiActivityContext_getCategoryMask(void) {
+    return t_context ? t_context->categoryMask : 0;
+}
+
+void ZUVOsapiActivityContext_setCategoryMask(uint32_t mask) {
+    Context *c = context();
+    if (c != nullptr) c->categoryMask = mask;
+}
+
+void ZUVOsapiActivityContext_releaseThreadStorage(void) { t_context.reset(); }
+
+}  // extern "C"

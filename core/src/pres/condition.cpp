@@ -1,0 +1,466 @@
+// Conditions and wait sets.
+//
+// Locks, always taken in this order: the attachment lock (attach, detach
+// and deletion), a condition's lock (its list of wait sets), a wait set's
+// lock (its attachments, events and snapshots).  Trigger values are
+// atomics, so a waiting thread reads them under its wait set's lock only.
+#include "qolvcore/pres_condition.h"
+
+#include "qolvcore/result.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <vector>
+
+struct PRESCondition {
+    PRESConditionKind kind = PRES_CONDITION_KIND_GUARD;
+    std::atomic<int> trigger{0};
+    std::atomic<void *> userObject{nullptr};
+    REDAExclusiveArea *ea = nullptr;
+    std::mutex mutex;  // guards waitSets
+    std::vector<PRESWaitSet *> waitSets;
+};
+
+struct PRESGuardCondition : PRESCondition {};
+
+struct PRESStatusCondition : PRESCondition {
+    std::mutex statusMutex;
+    uint32_t enabled = 0xffffffffu;
+    uint32_t changes = 0;
+};
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Attachment {
+    PRESCondition *condition;
+    bool masked;
+};
+
+struct Entry {
+    PRESCondition *condition;
+    void *userObject;
+};
+
+}  // namespace
+
+struct PRESWaitSet {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::vector<Attachment> attached;
+    int maxEventCount = 1;
+    ZUVNtpTime maxEventDelay{ZUV_NTP_TIME_SEC_MAX, ZUV_NTP_TIME_FRAC_MAX};
+    bool busy = false;  // from the start of a wait to its end
+    uint64_t events = 0;
+    bool hasFirstEvent = false;
+    Clock::time_point firstEvent{};
+    std::vector<Entry> active;  // snapshot of the last successful wait
+    std::vector<Entry> iteration;
+    size_t iterationPosition = 0;
+};
+
+namespace {
+
+std::mutex g_attachmentMutex;
+
+bool isInfinite(const ZUVNtpTime *t) { return t == nullptr || t->sec >= 0x7fffffffLL; }
+
+Clock::duration toDuration(const ZUVNtpTime &t) {
+    if (t.sec < 0) return Clock::duration::zero();
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(
+        t.sec * 1000000000LL + static_cast<int64_t>((static_cast<uint64_t>(t.frac) * 1000000000ull) >> 32)));
+}
+
+Attachment *findAttachment(PRESWaitSet *ws, PRESCondition *c) {
+    for (auto &a : ws->attached) {
+        if (a.condition == c) return &a;
+    }
+    return nullptr;
+}
+
+// Called with ws->mutex held: one trigger event from c.
+void recordEvent(PRESWaitSet *ws, PRESCondition *c) {
+    const Attachment *a = findAttachment(ws, c);
+    if (a == nullptr || a->masked || !ws->busy) return;
+    if (!ws->hasFirstEvent) {
+        ws->hasFirstEvent = true;
+        ws->firstEvent = Clock::now();
+    }
+    ++ws->events;
+    ws->cv.notify_all();
+}
+
+void setTrigger(PRESCondition *c, int value) {
+    const int newValue = value != 0 ? 1 : 0;
+    const int old = c->trigger.exchange(newValue, std::memory_order_acq_rel);
+    if (newValue == 0 || old != 0) return;
+    std::lock_guard<std::mutex> lock(c->mutex);
+    for (PRESWaitSet *ws : c->waitSets) {
+        std::lock_guard<std::mutex> wsLock(ws->mutex);
+        recordEvent(ws, c);
+    }
+}
+
+void eraseEntries(std::vector<Entry> &entries, PRESCondition *c, size_t *position) {
+    for (size_t i = 0; i < entries.size();) {
+        if (entries[i].condition == c) {
+            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+            if (position != nullptr && i < *position) --*position;
+        } else {
+            ++i;
+        }
+    }
+}
+
+// Removes c from every wait set and every wait set from c.
+void detachEverywhere(PRESCondition *c) {
+    std::lock_guard<std::mutex> graph(g_attachmentMutex);
+    std::lock_guard<std::mutex> lock(c->mutex);
+    for (PRESWaitSet *ws : c->waitSets) {
+        std::lock_guard<std::mutex> wsLock(ws->mutex);
+        ws->attached.erase(std::remove_if(ws->attached.begin(), ws->attached.end(),
+                                          [c](const Attachment &a) { return a.condition == c; }),
+                           ws->attached.end());
+        eraseEntries(ws->active, c, nullptr);
+        eraseEntries(ws->iteration, c, &ws->iterationPosition);
+    }
+    c->waitSets.clear();
+}
+
+void collectActive(PRESWaitSet *ws) {
+    ws->active.clear();
+    for (const auto &a : ws->attached) {
+        if (!a.masked && a.condition->trigger.load(std::memory_order_acquire) != 0) {
+            ws->active.push_back({a.condition, a.condition->userObject.load(std::memory_order_acquire)});
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- Conditions ----------------------------------------------------------------
+
+PRESCondition *PRESCondition_new(PRESConditionKind kind, void *userObject, REDAExclusiveArea *ea) {
+    PRESCondition *c = kind == PRES_CONDITION_KIND_STATUS
+                           ? static_cast<PRESCondition *>(new (std::nothrow) PRESStatusCondition())
+                           : new (std::nothrow) PRESCondition();
+    if (c == nullptr) return nullptr;
+    c->kind = kind;
+    c->userObject.store(userObject, std::memory_order_release);
+    c->ea = ea;
+    return c;
+}
+
+int PRESCondition_delete(PRESCondition *c) {
+    if (c == nullptr) return 0;
+    detachEverywhere(c);
+    if (c->kind == PRES_CONDITION_KIND_STATUS) {
+        delete static_cast<PRESStatusCondition *>(c);
+    } else {
+        delete c;
+    }
+    return 1;
+}
+
+int PRESCondition_get_trigger_value(const PRESCondition *c) {
+    return c != nullptr ? c->trigger.load(std::memory_order_acquire) : 0;
+}
+
+int PRESCondition_set_trigger_value(PRESCondition *c, int value) {
+    if (c == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    setTrigger(c, value);
+    return ZUV_RESULT_OK;
+}
+
+int PRESCondition_is_index_condition(const PRESCondition *c) {
+    return c != nullptr && c->kind == PRES_CONDITION_KIND_INDEX;
+}
+
+PRESConditionKind PRESCondition_getKind(const PRESCondition *c) { return c->kind; }
+
+void *PRESCondition_getUserObject(const PRESCondition *c) {
+    return c != nullptr ? c->userObject.load(std::memory_order_acquire) : nullptr;
+}
+
+void PRESCondition_setUserObject(PRESCondition *c, void *userObject) {
+    if (c != nullptr) c->userObject.store(userObject, std::memory_order_release);
+}
+
+REDAExclusiveArea *PRESCondition_getExclusiveArea(const PRESCondition *c) {
+    return c != nullptr ? c->ea : nullptr;
+}
+
+int PRESCondition_getWaitSetCount(const PRESCondition *c) {
+    if (c == nullptr) return 0;
+    std::lock_guard<std::mutex> lock(const_cast<PRESCondition *>(c)->mutex);
+    return static_cast<int>(c->waitSets.size());
+}
+
+PRESGuardCondition *PRESGuardCondition_new(void *userObject, REDAExclusiveArea *ea, REDAWorker *) {
+    auto *c = new (std::nothrow) PRESGuardCondition();
+    if (c == nullptr) return nullptr;
+    c->kind = PRES_CONDITION_KIND_GUARD;
+    c->userObject.store(userObject, std::memory_order_release);
+    c->ea = ea;
+    return c;
+}
+
+int PRESGuardCondition_delete(PRESGuardCondition *c, REDAWorker *) {
+    if (c == nullptr) return 0;
+    detachEverywhere(c);
+    delete c;
+    return 1;
+}
+
+int PRESGuardCondition_set_trigger_value(PRESGuardCondition *c, int value, REDAWorker *) {
+    return PRESCondition_set_trigger_value(c, value);
+}
+
+// ---- Status conditions ---------------------------------------------------------
+
+PRESStatusCondition *PRESStatusCondition_new(void *userObject, REDAExclusiveArea *ea) {
+    return static_cast<PRESStatusCondition *>(PRESCondition_new(PRES_CONDITION_KIND_STATUS, userObject, ea));
+}
+
+int PRESStatusCondition_delete(PRESStatusCondition *c) { return PRESCondition_delete(c); }
+
+int PRESLocalEntity_initialize(PRESLocalEntity *entity, REDAExclusiveArea *ea) {
+    if (entity == nullptr) return 0;
+    entity->statusCondition = PRESStatusCondition_new(nullptr, ea);
+    return entity->statusCondition != nullptr;
+}
+
+void PRESLocalEntity_finalize(PRESLocalEntity *entity) {
+    if (entity == nullptr) return;
+    PRESStatusCondition_delete(entity->statusCondition);
+    entity->statusCondition = nullptr;
+}
+
+void PRESStatusCondition_setUserObject(PRESStatusCondition *c, void *userObject) {
+    PRESCondition_setUserObject(c, userObject);
+}
+
+uint32_t PRESStatusCondition_get_enabled_statuses(const PRESStatusCondition *c) {
+    if (c == nullptr) return 0;
+    std::lock_guard<std::mutex> lock(const_cast<PRESStatusCondition *>(c)->statusMutex);
+    return c->enabled;
+}
+
+int PRESStatusCondition_set_enabled_statuses(PRESStatusCondition *c, uint32_t enabledStatuses,
+                                             uint32_t currentChanges, REDAWorker *) {
+    if (c == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    std::lock_guard<std::mutex> lock(c->statusMutex);
+    c->enabled = enabledStatuses;
+    c->changes = currentChanges;
+    setTrigger(c, (enabledStatuses & currentChanges) != 0);
+    return ZUV_RESULT_OK;
+}
+
+int PRESStatusCondition_setStatusChanges(PRESStatusCondition *c, uint32_t statusChanges, REDAWorker *) {
+    if (c == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    std::lock_guard<std::mutex> lock(c->statusMutex);
+    c->changes = statusChanges;
+    setTrigger(c, (c->enabled & statusChanges) != 0);
+    return ZUV_RESULT_OK;
+}
+
+uint32_t PRESStatusCondition_getStatusChanges(const PRESStatusCondition *c) {
+    if (c == nullptr) return 0;
+    std::lock_guard<std::mutex> lock(const_cast<PRESStatusCondition *>(c)->statusMutex);
+    return c->changes;
+}
+
+PRESCondition *PRESStatusCondition_asCondition(PRESStatusCondition *c) { return c; }
+
+// ---- Wait sets --------------------------------------------------------------------
+
+PRESWaitSet *PRESWaitSet_new_ex(int maxEventCount, const ZUVNtpTime *maxEventDelay,
+                                REDAExclusiveArea *, REDAWorker *) {
+    if (maxEventCount < 1) return nullptr;
+    auto *ws = new (std::nothrow) PRESWaitSet();
+    if (ws == nullptr) return nullptr;
+    ws->maxEventCount = maxEventCount;
+    if (maxEventDelay != nullptr) ws->maxEventDelay = *maxEventDelay;
+    return ws;
+}
+
+int PRESWaitSet_delete(PRESWaitSet *ws, REDAWorker *) {
+    if (ws == nullptr) return 0;
+    std::lock_guard<std::mutex> graph(g_attachmentMutex);
+    std::vector<Attachment> attached;
+    {
+        std::lock_guard<std::mutex> lock(ws->mutex);
+        if (ws->busy) return 0;
+        attached.swap(ws->attached);
+    }
+    for (const Attachment &a : attached) {
+        std::lock_guard<std::mutex> lock(a.condition->mutex);
+        auto &list = a.condition->waitSets;
+        list.erase(std::remove(list.begin(), list.end(), ws), list.end());
+    }
+    delete ws;
+    return 1;
+}
+
+int PRESWaitSet_attach_condition(PRESWaitSet *ws, PRESCondition *c, REDAWorker *) {
+    if (ws == nullptr || c == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    try {
+        std::lock_guard<std::mutex> graph(g_attachmentMutex);
+        std::lock_guard<std::mutex> lock(c->mutex);
+        std::lock_guard<std::mutex> wsLock(ws->mutex);
+        if (findAttachment(ws, c) != nullptr) return ZUV_RESULT_OK;
+        c->waitSets.reserve(c->waitSets.size() + 1);
+        ws->attached.push_back({c, false});
+        c->waitSets.push_back(ws);
+        if (c->trigger.load(std::memory_order_acquire) != 0) recordEvent(ws, c);
+    } catch (...) {
+        return ZUV_RESULT_OUT_OF_RESOURCES;
+    }
+    return ZUV_RESULT_OK;
+}
+
+int PRESWaitSet_detach_condition(PRESWaitSet *ws, PRESCondition *c, REDAWorker *) {
+    if (ws == nullptr || c == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    std::lock_guard<std::mutex> graph(g_attachmentMutex);
+    std::lock_guard<std::mutex> lock(c->mutex);
+    std::lock_guard<std::mutex> wsLock(ws->mutex);
+    auto it = std::find_if(ws->attached.begin(), ws->attached.end(),
+                           [c](const Attachment &a) { return a.condition == c; });
+    if (it == ws->attached.end()) return ZUV_RESULT_BAD_PARAMETER;
+    ws->attached.erase(it);
+    auto &list = c->waitSets;
+    list.erase(std::remove(list.begin(), list.end(), ws), list.end());
+    return ZUV_RESULT_OK;
+}
+
+int PRESWaitSet_mask_condition(PRESWaitSet *ws, PRESCondition *c, int masked, REDAWorker *) {
+    if (ws == nullptr || c == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    std::lock_guard<std::mutex> lock(ws->mutex);
+    Attachment *a = findAttachment(ws, c);
+    if (a == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    a->masked = masked != 0;
+    if (!a->masked && c->trigger.load(std::memory_order_acquire) != 0) recordEvent(ws, c);
+    return ZUV_RESULT_OK;
+}
+
+int PRESWaitSet_wait(PRESWaitSet *ws, const ZUVNtpTime *timeout, REDAWorker *) {
+    if (ws == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    const auto start = Clock::now();
+    const bool forever = isInfinite(timeout);
+    const auto deadline = forever ? Clock::time_point::max() : start + toDuration(*timeout);
+
+    std::unique_lock<std::mutex> lock(ws->mutex);
+    if (ws->busy) return ZUV_RESULT_PRECONDITION_NOT_MET;
+    ws->busy = true;
+    ws->events = 0;
+    ws->hasFirstEvent = false;
+
+    collectActive(ws);
+    if (!ws->active.empty()) return ZUV_RESULT_OK;  // already triggered
+
+    for (;;) {
+        const bool delayInfinite = isInfinite(&ws->maxEventDelay);
+        const auto batchDeadline = (ws->hasFirstEvent && !delayInfinite)
+                                       ? ws->firstEvent + toDuration(ws->maxEventDelay)
+                                       : Clock::time_point::max();
+        const auto now = Clock::now();
+        const bool batchDone = ws->events >= static_cast<uint64_t>(ws->maxEventCount) ||
+                               (ws->hasFirstEvent && now >= batchDeadline);
+        if (batchDone || now >= deadline) {
+            collectActive(ws);
+            if (!ws->active.empty()) return ZUV_RESULT_OK;
+            if (now >= deadline) {
+                ws->busy = false;
+                return ZUV_RESULT_TIMEOUT;
+            }
+            // The conditions that fired are no longer triggered: start over.
+            ws->events = 0;
+            ws->hasFirstEvent = false;
+            continue;
+        }
+        const auto wakeAt = std::min(deadline, batchDeadline);
+        if (wakeAt == Clock::time_point::max()) {
+            ws->cv.wait(lock);
+        } else {
+            ws->cv.wait_until(lock, wakeAt);
+        }
+    }
+}
+
+int PRESWaitSet_end_wait(PRESWaitSet *ws, REDAWorker *) {
+    if (ws == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    std::lock_guard<std::mutex> lock(ws->mutex);
+    if (!ws->busy) return ZUV_RESULT_PRECONDITION_NOT_MET;
+    ws->busy = false;
+    ws->active.clear();
+    return ZUV_RESULT_OK;
+}
+
+int PRESWaitSet_setWakeupOptions(PRESWaitSet *ws, int maxEventCount, const ZUVNtpTime *maxEventDelay,
+                                 REDAWorker *) {
+    if (ws == nullptr || maxEventCount < 1 || maxEventDelay == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    std::lock_guard<std::mutex> lock(ws->mutex);
+    ws->maxEventCount = maxEventCount;
+    ws->maxEventDelay = *maxEventDelay;
+    ws->cv.notify_all();
+    return ZUV_RESULT_OK;
+}
+
+int PRESWaitSet_getWakeupOptions(PRESWaitSet *ws, int *maxEventCount, ZUVNtpTime *maxEventDelay,
+                                 REDAWorker *) {
+    if (ws == nullptr || maxEventCount == nullptr || maxEventDelay == nullptr) {
+        return ZUV_RESULT_BAD_PARAMETER;
+    }
+    std::lock_guard<std::mutex> lock(ws->mutex);
+    *maxEventCount = ws->maxEventCount;
+    *maxEventDelay = ws->maxEventDelay;
+    return ZUV_RESULT_OK;
+}
+
+int PRESWaitSet_start_conditions_iterator(PRESWaitSet *ws, int activeOnly, REDAWorker *) {
+    if (ws == nullptr) return 0;
+    std::lock_guard<std::mutex> lock(ws->mutex);
+    ws->iteration.clear();
+    ws->iterationPosition = 0;
+    try {
+        if (activeOnly) {
+            ws->iteration = ws->active;
+        } else {
+            for (const auto &a : ws->attached) {
+                ws->iteration.push_back({a.condition, a.condition->userObject.load(std::memory_order_acquire)});
+            }
+        }
+    } catch (...) {
+        ws->iteration.clear();
+    }
+    return static_cast<int>(ws->iteration.size());
+}
+
+void *PRESWaitSet_get_next_condition(PRESWaitSet *ws, int) {
+    if (ws == nullptr) return nullptr;
+    std::lock_guard<std::mutex> lock(ws->mutex);
+    if (ws->iterationPosition >= ws->iteration.size()) return nullptr;
+    return ws->iteration[ws->iterationPosition++].userObject;
+}
+
+void PRESWaitSet_end_conditions_iterator(PRESWaitSet *ws, REDAWorker *) {
+    if (ws == nullptr) return;
+    std::lock_guard<std::mutex> lock(ws->mutex);
+    ws->iteration.clear();
+    ws->iterationPosition = 0;
+}
+
+int PRESWaitSet_getConditionCount(PRESWaitSet *ws) {
+    if (ws == nullptr) return 0;
+    std::lock_guard<std::mutex> lock(ws->mutex);
+    return static_cast<int>(ws->attached.size());
+}
+
+}  // extern "C"

@@ -1,0 +1,128 @@
+// Helpers shared by the type-code sources.
+#ifndef DDS_C_TYPECODE_PRIVATE_H
+#define DDS_C_TYPECODE_PRIVATE_H
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include "dds_c/dds_c_typecode.h"
+#include "qolvcore/cdr_typecode.h"
+#include "qolvcore/osapi.h"
+#include "runtime/log_private.h"
+
+#define DDSTC_SUB DDS_SUBMODULE_MASK_TYPECODE
+
+// The factory record.  The caches of shared type codes and interpreter
+// programs hang off it (under `mutex`).
+struct DDS_TypeCodeFactory {
+    std::mutex *mutex;
+    void *tcList;
+    void *tcProgramsList;
+    void *typeObjectFactory;
+};
+
+// The member index (three sorted tables).
+struct DDS_TypeIndexNameEntry {
+    const char *name;
+    DDS_Long index;
+};
+struct DDS_TypeIndexIdEntry {
+    DDS_Long key;
+    DDS_Long index;
+};
+struct DDS_TypeIndexMutableIdEntry {
+    DDS_UnsignedLong id;
+    DDS_Long index;
+};
+struct DDS_TypeCodeIndex {
+    DDS_Long name_count;
+    DDS_TypeIndexNameEntry *name_entries;
+    DDS_Long id_count;
+    DDS_TypeIndexIdEntry *id_entries;
+    DDS_Long mutable_id_count;
+    DDS_TypeIndexMutableIdEntry *mutable_id_entries;
+};
+
+namespace ddstc {
+
+inline void setEx(DDS_ExceptionCode_t *ex, DDS_ExceptionCode_t code) {
+    if (ex != nullptr) *ex = code;
+}
+
+inline bool isStream(const DDS_TypeCode *tc) { return ZUVCdrTypeCode_hasCdrRepresentation(tc) != 0; }
+
+inline DDS_UnsignedLong plainKind(DDS_UnsignedLong word) { return word & ZUV_CDR_TYPECODE_KIND_MASK; }
+
+inline bool isPrimitiveWord(DDS_UnsignedLong word) {
+    return word <= 9 || (word >= 17 && word <= 20);
+}
+
+inline bool isAggregated(DDS_UnsignedLong k) {
+    return k == DDS_TK_STRUCT || k == DDS_TK_UNION || k == DDS_TK_VALUE || k == DDS_TK_SPARSE;
+}
+inline bool isMemberBearing(DDS_UnsignedLong k) { return isAggregated(k) || k == DDS_TK_ENUM; }
+
+// Heap strings (the same heap kind as the library's string functions).
+inline char *strDup(const char *s) {
+    if (s == nullptr) return nullptr;
+    size_t n = std::strlen(s);
+    char *d = nullptr;
+    if (!ZUVOsapiHeap_allocateString(&d, n)) return nullptr;
+    std::memcpy(d, s, n + 1);
+    return d;
+}
+inline void strFree(char *s) {
+    if (s != nullptr) ZUVOsapiHeap_freeString(s);
+}
+
+// Reads the kind of either form; false when the core cannot read it.
+inline bool readKind(const DDS_TypeCode *tc, DDS_UnsignedLong &kind) {
+    uint32_t k = 0;
+    if (!ZUVCdrTypeCode_get_kindFunc(tc, &k)) return false;
+    kind = k;
+    return true;
+}
+
+inline DDS_UnsignedLong memberCountOf(const DDS_TypeCode *tc, bool &ok) {
+    uint32_t n = 0;
+    ok = ZUVCdrTypeCode_get_member_countFunc(tc, &n) != 0;
+    return n;
+}
+
+inline DDS_TypeCodeIndex *indexOf(const DDS_TypeCode *tc) {
+    void **slot = ZUVCdrTypeCode_get_index_reference(const_cast<DDS_TypeCode *>(tc));
+    return slot == nullptr ? nullptr : static_cast<DDS_TypeCodeIndex *>(*slot);
+}
+
+// Shared (never owned) when a static built-in.
+inline bool isBuiltin(const DDS_TypeCode *tc) { return DDS_TypeCodeFactory_is_builtin_typecodeI(tc) != 0; }
+
+// Owned by whoever refers to it: a stream, or an in-memory one that is
+// not a static built-in.
+inline bool isOwnedRef(const DDS_TypeCode *tc) { return tc != nullptr && (isStream(tc) || tc->is_copyable != 0); }
+
+// Rebuilds the index of an indexed type code after an edit.  Returns false
+// (after logging) when it cannot be built; the type then has no index.
+bool rebuildIndex(DDS_TypeCode *tc, const char *method);
+
+// Allocating clone used for every referenced type (plain copy semantics).
+DDS_TypeCode *cloneReferenced(const DDS_TypeCode *tc, DDS_ExceptionCode_t *ex);
+
+}  // namespace ddstc
+
+// The global-lock pair of the type-code factory (serializes building and
+// teardown).  Returns 0 on success.
+extern "C" DDS_DLLEXPORT int ZUV_TypeCodeFactory_GlobalLock_lock(void);
+extern "C" DDS_DLLEXPORT int ZUV_TypeCodeFactory_GlobalLock_unlock(void);
+
+// The factory's reference on the process globals (typecode_globals.cpp).
+// Take: 0 on success.  Release: 0 on success.
+int DDS_TypeCodeFactory_takeGlobalsReferenceI(void);
+int DDS_TypeCodeFactory_releaseGlobalsReferenceI(void);
+// The process-wide lock, taken before the factory's own lock on the first
+// build and on teardown.
+void DDS_TypeCodeFactory_takeProcessLockI(void);
+void DDS_TypeCodeFactory_giveProcessLockI(void);
+
+#endif
