@@ -12,5 +12,6 @@
 #include "dds_c/dds_c_guid.h"
 #include "dds_c/dds_c_locator.h"
 #include "dds_c/dds_c_typecode.h"
+#include "dds_c/dds_c_qos_policy.h"
 
 #endif

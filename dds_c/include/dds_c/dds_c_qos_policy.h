@@ -10,6 +10,7 @@
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_infrastructure.h"
+#include "dds_c/dds_c_sequence.h"
 
 DDS_C_BEGIN_DECLS
 
@@ -185,6 +186,17 @@ typedef struct DDS_QosPolicyCount {
     DDS_QosPolicyId_t policy_id;
     DDS_Long count;
 } DDS_QosPolicyCount;
+
+DDS_SEQUENCE_DECLARE(DDS_QosPolicyCountSeq, DDS_QosPolicyCount);
+
+/* Fills seq from the first n core entries (entries with a count of 0 or
+ * less leave no element). */
+struct DDS_QosPolicyCountPresentationEntry;
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosPolicyCountSeq_from_presentation_sequence(
+    DDS_QosPolicyCountSeq *seq, const struct DDS_QosPolicyCountPresentationEntry *entries, DDS_Long n);
+/* Writes each element into the entry its policy owns. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosPolicyCountSeq_to_presentation_sequence(
+    const DDS_QosPolicyCountSeq *seq, struct DDS_QosPolicyCountPresentationEntry *entries, DDS_Long n);
 
 /* The core's counter entry; the statuses pass arrays of
  * DDS_QOS_POLICY_COUNT_PRESENTATION_ENTRIES entries. */

@@ -1,6 +1,7 @@
 // QoS policy identifiers: names, dense indexes, core numbers; the
 // per-policy counters of the incompatible-QoS statuses; the save context
 // set-up of the QoS print operations.
+#include "infrastructure/sequence_impl.h"
 #include "qos/policy_convention.h"
 
 using namespace qolv::qos;
@@ -170,7 +171,13 @@ int countEntryOf(DDS_Long coreId) {
     return -1;
 }
 
+struct DDS_QosPolicyCount_ElementTraits : qolv::seq::PlainTraits<DDS_QosPolicyCount> {
+    static constexpr const char *typeName = "DDS_QosPolicyCount";
+};
+
 }  // namespace
+
+DDS_SEQUENCE_DEFINE(DDS_QosPolicyCountSeq, DDS_QosPolicyCount_ElementTraits)
 
 extern "C" {
 
@@ -211,7 +218,7 @@ DDS_Long DDS_QosPolicyId_from_presentation_idI(DDS_Long presentationId) {
     return -1;
 }
 
-DDS_ReturnCode_t DDS_QosPolicyCountSeq_from_presentation_sequence(struct DDS_QosPolicyCountSeq *seq,
+DDS_ReturnCode_t DDS_QosPolicyCountSeq_from_presentation_sequence(DDS_QosPolicyCountSeq *seq,
                                                                   const struct DDS_QosPolicyCountPresentationEntry *entries,
                                                                   DDS_Long n) {
     if (DDS_QosPolicyCountSeq_get_maximum(seq) < n && !DDS_QosPolicyCountSeq_set_maximum(seq, n)) {
@@ -239,10 +246,10 @@ DDS_ReturnCode_t DDS_QosPolicyCountSeq_from_presentation_sequence(struct DDS_Qos
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_QosPolicyCountSeq_to_presentation_sequence(const struct DDS_QosPolicyCountSeq *seq,
+DDS_ReturnCode_t DDS_QosPolicyCountSeq_to_presentation_sequence(const DDS_QosPolicyCountSeq *seq,
                                                                 struct DDS_QosPolicyCountPresentationEntry *entries,
                                                                 DDS_Long n) {
-    auto *s = const_cast<struct DDS_QosPolicyCountSeq *>(seq);
+    auto *s = const_cast<DDS_QosPolicyCountSeq *>(seq);
     const DDS_Long length = DDS_QosPolicyCountSeq_get_length(s);
     for (DDS_Long i = 0; i < length && i < n; ++i) {
         const DDS_QosPolicyCount *element = DDS_QosPolicyCountSeq_get_reference(s, i);
