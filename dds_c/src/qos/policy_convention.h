@@ -150,19 +150,19 @@ public:
         if (ctx->error != 0 || (base != nullptr && equals(self, base))) {
             return;
         }
-        DDS_XMLHelper_save_tag(name_, 7, ctx_);
+        DDS_XMLHelper_save_tag(name_, DDS_XML_TAG_CONTAINER_OPEN, ctx_);
         open_ = true;
     }
     SaveElement(const char *name, ZUVXMLSaveContext *ctx) : name_(name), ctx_(ctx) {
         if (ctx->error != 0) {
             return;
         }
-        DDS_XMLHelper_save_tag(name_, 7, ctx_);
+        DDS_XMLHelper_save_tag(name_, DDS_XML_TAG_CONTAINER_OPEN, ctx_);
         open_ = true;
     }
     ~SaveElement() {
         if (open_ && ctx_->error == 0) {
-            DDS_XMLHelper_save_tag(name_, 27, ctx_);
+            DDS_XMLHelper_save_tag(name_, DDS_XML_TAG_CONTAINER_CLOSE, ctx_);
         }
     }
     SaveElement(const SaveElement &) = delete;
