@@ -8,24 +8,10 @@
 #include <stddef.h>
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_basic_types.h"
+#include "dds_c/dds_c_allocation.h"
 
 DDS_C_BEGIN_DECLS
 
-#ifndef DDS_TYPE_ALLOCATION_PARAMS_DEFINED
-#define DDS_TYPE_ALLOCATION_PARAMS_DEFINED
-/* How samples and sequence elements are allocated. */
-typedef struct DDS_TypeAllocationParams_t {
-    DDS_Boolean allocate_pointer_members;
-    DDS_Boolean allocate_optional_fields;
-    DDS_Boolean allocate_memory;
-} DDS_TypeAllocationParams_t;
-
-/* How samples and sequence elements are freed. */
-typedef struct DDS_TypeDeallocationParams_t {
-    DDS_Boolean delete_pointer_members;
-    DDS_Boolean delete_optional_fields;
-} DDS_TypeDeallocationParams_t;
-#endif
 
 /* Value of initialized_marker in an initialized record; any other value
  * makes the first operation initialize the record. */
