@@ -8,8 +8,6 @@
 
 DDS_C_BEGIN_DECLS
 
-#ifndef DDS_TYPE_ALLOCATION_PARAMS_DEFINED
-#define DDS_TYPE_ALLOCATION_PARAMS_DEFINED
 typedef struct DDS_TypeAllocationParams_t {
     /* allocate the memory that pointer members point to */
     DDS_Boolean allocate_pointer_members;
@@ -25,7 +23,6 @@ typedef struct DDS_TypeDeallocationParams_t {
     /* release optional members */
     DDS_Boolean delete_optional_fields;
 } DDS_TypeDeallocationParams_t;
-#endif
 
 #define DDS_TYPE_ALLOCATION_PARAMS_DEFAULT_INITIALIZER \
     { DDS_BOOLEAN_TRUE, DDS_BOOLEAN_FALSE, DDS_BOOLEAN_TRUE }
