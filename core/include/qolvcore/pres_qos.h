@@ -140,6 +140,11 @@ struct PRESEntityNameQosPolicy {
 /* Frees both strings and sets them to null. */
 ZUV_CORE_EXPORT void PRESEntityNameQosPolicy_finalize(struct PRESEntityNameQosPolicy *self);
 
+/* Reads a duration written in a property: whole seconds with an optional
+ * fraction of up to nine digits ("2", "0.25", "1.000000001"), or
+ * "DURATION_INFINITE" (any case).  Non-zero when the whole text reads. */
+ZUV_CORE_EXPORT int PRESSequenceProperty_parseDurationString(const char *text, int32_t *sec, uint32_t *nanosec);
+
 ZUV_CORE_END_DECLS
 
 #endif

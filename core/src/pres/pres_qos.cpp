@@ -3,6 +3,7 @@
 #include "qolvcore/pres_qos.h"
 
 #include "qolvcore/osapi.h"
+#include "qolvcore/reda_string.h"
 
 namespace {
 
@@ -55,6 +56,51 @@ void PRESEntityNameQosPolicy_finalize(struct PRESEntityNameQosPolicy *self) {
     }
     freeOwned(&self->name);
     freeOwned(&self->roleName);
+}
+
+int PRESSequenceProperty_parseDurationString(const char *text, int32_t *sec, uint32_t *nanosec) {
+    if (text == nullptr || sec == nullptr || nanosec == nullptr || *text == '\0') {
+        return 0;
+    }
+    if (REDAString_iCompare(text, "DURATION_INFINITE") == 0) {
+        *sec = 0x7fffffff;
+        *nanosec = 0x7fffffffU;
+        return 1;
+    }
+    int64_t seconds = 0;
+    const char *p = text;
+    if (*p < '0' || *p > '9') {
+        return 0;
+    }
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        seconds = seconds * 10 + (*p - '0');
+        if (seconds > 0x7fffffff) {
+            return 0;
+        }
+    }
+    uint32_t fraction = 0;
+    if (*p == '.') {
+        ++p;
+        int digits = 0;
+        for (; *p >= '0' && *p <= '9'; ++p, ++digits) {
+            if (digits == 9) {
+                return 0;
+            }
+            fraction = fraction * 10 + static_cast<uint32_t>(*p - '0');
+        }
+        if (digits == 0) {
+            return 0;
+        }
+        for (; digits < 9; ++digits) {
+            fraction *= 10;
+        }
+    }
+    if (*p != '\0') {
+        return 0;
+    }
+    *sec = static_cast<int32_t>(seconds);
+    *nanosec = fraction;
+    return 1;
 }
 
 }  // extern "C"

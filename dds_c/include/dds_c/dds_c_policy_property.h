@@ -89,6 +89,8 @@ DDS_DLLEXPORT DDS_Boolean DDS_PropertyQosPolicyHelper_lookup_long_long_property(
     const DDS_PropertyQosPolicy *policy, DDS_LongLong *value, const char *name);
 DDS_DLLEXPORT DDS_Boolean DDS_PropertyQosPolicyHelper_lookup_unsigned_integer_property(
     const DDS_PropertyQosPolicy *policy, DDS_UnsignedLong *value, const char *name);
+DDS_DLLEXPORT DDS_Boolean DDS_PropertyQosPolicyHelper_lookup_duration_property(
+    const DDS_PropertyQosPolicy *policy, DDS_Duration_t *value, const char *name);
 DDS_DLLEXPORT DDS_Boolean DDS_PropertyQosPolicyHelper_lookup_pointer_property(const DDS_PropertyQosPolicy *policy,
                                                                               void **value, const char *name);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_PropertyQosPolicyHelper_get_properties(const DDS_PropertyQosPolicy *src,

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dds_c/dds_c_policy_property.h"
+#include "qolvcore/pres_qos.h"
 #include "qolvcore/pres_types.h"
 #include "qos/policy_convention.h"
 #include "qos/property_private.h"
@@ -395,6 +396,19 @@ DDS_Boolean DDS_PropertyQosPolicyHelper_lookup_unsigned_integer_property(const D
                                                                          DDS_UnsignedLong *value, const char *name) {
     const DDS_Property_t *p = lookupProperty(policy, name);
     return toBoolean(p != nullptr && REDAString_strToUnsignedLong(p->value, value) != 0);
+}
+
+DDS_Boolean DDS_PropertyQosPolicyHelper_lookup_duration_property(const DDS_PropertyQosPolicy *policy,
+                                                                 DDS_Duration_t *value, const char *name) {
+    const DDS_Property_t *p = lookupProperty(policy, name);
+    int32_t sec = 0;
+    uint32_t nanosec = 0;
+    if (p == nullptr || PRESSequenceProperty_parseDurationString(p->value, &sec, &nanosec) == 0) {
+        return DDS_BOOLEAN_FALSE;
+    }
+    value->sec = sec;
+    value->nanosec = nanosec;
+    return DDS_BOOLEAN_TRUE;
 }
 
 DDS_Boolean DDS_PropertyQosPolicyHelper_lookup_pointer_property(const DDS_PropertyQosPolicy *policy, void **value,
