@@ -25,5 +25,6 @@
 #include "dds_c/dds_c_logger.h"
 #include "dds_c/dds_c_logging_policy.h"
 #include "dds_c/dds_c_version.h"
+#include "dds_c/dds_c_qos_policy.h"
 
 #endif
