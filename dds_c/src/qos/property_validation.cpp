@@ -214,7 +214,7 @@ void populateFlowControllers(DerivedNames *names, const DDS_PropertyQosPolicy *p
         if (dot == nullptr) {
             return;
         }
-        std::string controller(p->name, dot);
+        std::string controller(p->name, static_cast<size_t>(dot - p->name));
         if (std::find(added.begin(), added.end(), controller) == added.end()) {
             added.push_back(controller);
             addPrefix(names, controller, "FLOW_CONTROLLER");

@@ -8,6 +8,7 @@
 #include "dds_c/dds_c_policy_property.h"
 #include "qolvcore/pres_qos.h"
 #include "qolvcore/pres_types.h"
+#include "qolvcore/property_validation.h"
 #include "qos_test_support.h"
 #include "test_support.h"
 
