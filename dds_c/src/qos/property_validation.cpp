@@ -580,23 +580,12 @@ const char *DDS_PropertyQosPolicy_displayValue(const char *name, const char *val
 
 void DDS_PropertyQosPolicy_save(const DDS_PropertyQosPolicy *self, const DDS_PropertyQosPolicy *base,
                                 struct ZUVXMLSaveContext *ctx) {
-    SaveElement elem("property", self, base, ctx, [](const DDS_PropertyQosPolicy *a, const DDS_PropertyQosPolicy *b) {
-        return DDS_PropertyQosPolicy_equals(a, b, DDS_BOOLEAN_FALSE) != DDS_BOOLEAN_FALSE;
-    });
-    if (!elem || propertyCount(self) == 0) {
+    if (ctx->error != 0 || (base != nullptr && DDS_PropertyQosPolicy_equals(self, base, DDS_BOOLEAN_FALSE))) {
         return;
     }
-    SaveElement list("value", ctx);
-    for (DDS_Long i = 0; i < propertyCount(self); ++i) {
-        const DDS_Property_t *p = propertyAt(self, i);
-        if (p == nullptr || p->name == nullptr || p->value == nullptr) {
-            continue;
-        }
-        SaveElement element("element", ctx);
-        DDS_XMLHelper_save_string("name", p->name, nullptr, DDS_BOOLEAN_FALSE, ctx);
-        DDS_XMLHelper_save_string("value", DDS_PropertyQosPolicy_displayValue(p->name, p->value), nullptr,
-                                  DDS_BOOLEAN_FALSE, ctx);
-    }
+    // Every element is written (not only those that differ), secret
+    // values redacted by the sequence's save.
+    DDS_PropertySeq_save(&self->value, nullptr, ctx, "property", "value");
 }
 
 }  // extern "C"

@@ -263,6 +263,11 @@ TEST(PropertySave, SecretValuesAreRedactedInAnyLetterCase) {
     EXPECT_TRUE(has(out, "<value>&lt;ok&gt;</value>")) << out;
     EXPECT_EQ(saved([&](auto *c) { DDS_PropertyQosPolicy_save(&p, &p, c); }), "");
 
+    // The sequence's own save redacts as well.
+    const std::string seq = saved([&](auto *c) { DDS_PropertySeq_save(&p.policy.value, nullptr, c, "o", "l"); });
+    EXPECT_FALSE(has(seq, "hunter2")) << seq;
+    EXPECT_TRUE(has(seq, "[redacted]")) << seq;
+
     EXPECT_STREQ(DDS_PropertyQosPolicy_displayValue("a.Password", "x"), "[redacted]");
     EXPECT_STREQ(DDS_PropertyQosPolicy_displayValue("a.passwords", "x"), "x");
 }
