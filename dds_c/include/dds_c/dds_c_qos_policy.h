@@ -34,6 +34,11 @@ struct PRESEntityNameQosPolicy;
 /* The system chooses the value. */
 #define DDS_AUTO_COUNT (-2)
 
+/* Makes an enumeration hold any 32-bit value: policy enumerations are
+ * stored as 32-bit integers and may carry values outside their list,
+ * which the operations then refuse. */
+#define DDS_QOS_ENUM_32BIT_RANGE(NAME) NAME##_ENUM_MIN_ = (-0x7fffffff - 1), NAME##_ENUM_MAX_ = 0x7fffffff
+
 /* ---- Policy identifiers ------------------------------------------------ */
 
 typedef enum DDS_QosPolicyId_t {
@@ -101,7 +106,8 @@ typedef enum DDS_QosPolicyId_t {
     DDS_LOGGING_QOS_POLICY_ID = 1037,
     DDS_TOPICQUERYDISPATCH_QOS_POLICY_ID = 1038,
     DDS_DATAWRITERTRANSFERMODE_QOS_POLICY_ID = 1039,
-    DDS_MONITORING_QOS_POLICY_ID = 1040
+    DDS_MONITORING_QOS_POLICY_ID = 1040,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_QosPolicyId_t)
 } DDS_QosPolicyId_t;
 
 /* Number of identifiers, i.e. of dense indexes. */
@@ -254,7 +260,8 @@ typedef enum DDS_DataReaderInstanceRemovalKind {
     DDS_NO_INSTANCE_REMOVAL = 0,
     DDS_EMPTY_INSTANCE_REMOVAL = 1,
     DDS_FULLY_PROCESSED_INSTANCE_REMOVAL = 2,
-    DDS_ANY_INSTANCE_REMOVAL = 3
+    DDS_ANY_INSTANCE_REMOVAL = 3,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_DataReaderInstanceRemovalKind)
 } DDS_DataReaderInstanceRemovalKind;
 
 DDS_DLLEXPORT extern const char *const DDS_DATAREADER_INSTANCE_REMOVAL_KIND_NAME[4];
@@ -296,19 +303,22 @@ DDS_DLLEXPORT void DDS_UserObjectSettings_save(const char *name, const DDS_UserO
 
 typedef enum DDS_ReliabilityQosPolicyKind {
     DDS_BEST_EFFORT_RELIABILITY_QOS = 0,
-    DDS_RELIABLE_RELIABILITY_QOS = 1
+    DDS_RELIABLE_RELIABILITY_QOS = 1,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_ReliabilityQosPolicyKind)
 } DDS_ReliabilityQosPolicyKind;
 
 typedef enum DDS_ReliabilityQosPolicyAcknowledgmentModeKind {
     DDS_PROTOCOL_ACKNOWLEDGMENT_MODE = 0,
     DDS_APPLICATION_AUTO_ACKNOWLEDGMENT_MODE = 1,
     DDS_APPLICATION_ORDERED_ACKNOWLEDGMENT_MODE = 2,
-    DDS_APPLICATION_EXPLICIT_ACKNOWLEDGMENT_MODE = 3
+    DDS_APPLICATION_EXPLICIT_ACKNOWLEDGMENT_MODE = 3,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_ReliabilityQosPolicyAcknowledgmentModeKind)
 } DDS_ReliabilityQosPolicyAcknowledgmentModeKind;
 
 typedef enum DDS_InstanceStateConsistencyKind {
     DDS_NO_RECOVER_INSTANCE_STATE_CONSISTENCY = 0,
-    DDS_RECOVER_INSTANCE_STATE_CONSISTENCY = 1
+    DDS_RECOVER_INSTANCE_STATE_CONSISTENCY = 1,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_InstanceStateConsistencyKind)
 } DDS_InstanceStateConsistencyKind;
 
 typedef struct DDS_ReliabilityQosPolicy {
@@ -353,7 +363,8 @@ DDS_DLLEXPORT DDS_Boolean DDS_ReliabilityQosPolicyKind_fromStr(DDS_ReliabilityQo
 typedef enum DDS_LivelinessQosPolicyKind {
     DDS_AUTOMATIC_LIVELINESS_QOS = 0,
     DDS_MANUAL_BY_PARTICIPANT_LIVELINESS_QOS = 1,
-    DDS_MANUAL_BY_TOPIC_LIVELINESS_QOS = 2
+    DDS_MANUAL_BY_TOPIC_LIVELINESS_QOS = 2,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_LivelinessQosPolicyKind)
 } DDS_LivelinessQosPolicyKind;
 
 typedef struct DDS_LivelinessQosPolicy {
@@ -439,7 +450,8 @@ DDS_DLLEXPORT void DDS_TimeBasedFilterQosPolicy_from_ntp_time(DDS_TimeBasedFilte
 
 typedef enum DDS_HistoryQosPolicyKind {
     DDS_KEEP_LAST_HISTORY_QOS = 0,
-    DDS_KEEP_ALL_HISTORY_QOS = 1
+    DDS_KEEP_ALL_HISTORY_QOS = 1,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_HistoryQosPolicyKind)
 } DDS_HistoryQosPolicyKind;
 
 typedef struct DDS_HistoryQosPolicy {
@@ -541,13 +553,15 @@ typedef enum DDS_PersistentJournalKind {
     DDS_PERSIST_PERSISTENT_JOURNAL = 2,
     DDS_MEMORY_PERSISTENT_JOURNAL = 3,
     DDS_WAL_PERSISTENT_JOURNAL = 4,
-    DDS_OFF_PERSISTENT_JOURNAL = 5
+    DDS_OFF_PERSISTENT_JOURNAL = 5,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_PersistentJournalKind)
 } DDS_PersistentJournalKind;
 
 typedef enum DDS_PersistentSynchronizationKind {
     DDS_NORMAL_PERSISTENT_SYNCHRONIZATION = 0,
     DDS_FULL_PERSISTENT_SYNCHRONIZATION = 1,
-    DDS_OFF_PERSISTENT_SYNCHRONIZATION = 2
+    DDS_OFF_PERSISTENT_SYNCHRONIZATION = 2,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_PersistentSynchronizationKind)
 } DDS_PersistentSynchronizationKind;
 
 typedef struct DDS_PersistentStorageSettings {
@@ -588,7 +602,8 @@ typedef enum DDS_DurabilityQosPolicyKind {
     DDS_VOLATILE_DURABILITY_QOS = 0,
     DDS_TRANSIENT_LOCAL_DURABILITY_QOS = 1,
     DDS_TRANSIENT_DURABILITY_QOS = 2,
-    DDS_PERSISTENT_DURABILITY_QOS = 3
+    DDS_PERSISTENT_DURABILITY_QOS = 3,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_DurabilityQosPolicyKind)
 } DDS_DurabilityQosPolicyKind;
 
 #define DDS_AUTO_WRITER_DEPTH 0
@@ -654,7 +669,8 @@ DDS_DLLEXPORT void DDS_DurabilityServiceQosPolicy_save(const DDS_DurabilityServi
 
 typedef enum DDS_OwnershipQosPolicyKind {
     DDS_SHARED_OWNERSHIP_QOS = 0,
-    DDS_EXCLUSIVE_OWNERSHIP_QOS = 1
+    DDS_EXCLUSIVE_OWNERSHIP_QOS = 1,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_OwnershipQosPolicyKind)
 } DDS_OwnershipQosPolicyKind;
 
 typedef struct DDS_OwnershipQosPolicy {
@@ -691,7 +707,8 @@ typedef enum DDS_PresentationQosPolicyAccessScopeKind {
     DDS_INSTANCE_PRESENTATION_QOS = 0,
     DDS_TOPIC_PRESENTATION_QOS = 1,
     DDS_GROUP_PRESENTATION_QOS = 2,
-    DDS_HIGHEST_OFFERED_PRESENTATION_QOS = 3
+    DDS_HIGHEST_OFFERED_PRESENTATION_QOS = 3,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_PresentationQosPolicyAccessScopeKind)
 } DDS_PresentationQosPolicyAccessScopeKind;
 
 typedef struct DDS_PresentationQosPolicy {
@@ -716,12 +733,14 @@ DDS_DLLEXPORT DDS_Boolean DDS_PresentationQosPolicyAccessScopeKind_fromStr(
 
 typedef enum DDS_DestinationOrderQosPolicyKind {
     DDS_BY_RECEPTION_TIMESTAMP_DESTINATIONORDER_QOS = 0,
-    DDS_BY_SOURCE_TIMESTAMP_DESTINATIONORDER_QOS = 1
+    DDS_BY_SOURCE_TIMESTAMP_DESTINATIONORDER_QOS = 1,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_DestinationOrderQosPolicyKind)
 } DDS_DestinationOrderQosPolicyKind;
 
 typedef enum DDS_DestinationOrderQosPolicyScopeKind {
     DDS_INSTANCE_SCOPE_DESTINATIONORDER_QOS = 0,
-    DDS_TOPIC_SCOPE_DESTINATIONORDER_QOS = 1
+    DDS_TOPIC_SCOPE_DESTINATIONORDER_QOS = 1,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_DestinationOrderQosPolicyScopeKind)
 } DDS_DestinationOrderQosPolicyScopeKind;
 
 typedef struct DDS_DestinationOrderQosPolicy {
@@ -810,7 +829,8 @@ typedef enum DDS_ServiceQosPolicyKind {
     DDS_SOVETTE_SERVICE_QOS = 5,
     DDS_PALUDIN_SERVICE_QOS = 6,
     DDS_QUERANT_SERVICE_QOS = 7,
-    DDS_VOSTRIM_SERVICE_QOS = 8
+    DDS_VOSTRIM_SERVICE_QOS = 8,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_ServiceQosPolicyKind)
 } DDS_ServiceQosPolicyKind;
 
 typedef struct DDS_ServiceQosPolicy {

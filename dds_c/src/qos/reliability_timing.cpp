@@ -126,6 +126,8 @@ DDS_ReturnCode_t DDS_ReliabilityQosPolicy_to_presentation_reliability_kind(DDS_R
     case DDS_RELIABLE_RELIABILITY_QOS:
         *dst = PRES_RELIABLE_RELIABILITY_QOS;
         return DDS_RETCODE_OK;
+    default:
+        break;
     }
     QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "self");
     return DDS_RETCODE_BAD_PARAMETER;
