@@ -143,6 +143,11 @@ namespace {
         "reuse_multicast_receive_resource", "protocol_overhead_max", "disable_interface_tracking",                \
         "join_multicast_group_timeout", "gather_detailed_statistics"
 
+#define SHMEM_SUFFIXES                                                                                     \
+    "received_message_count_max", "receive_buffer_size", "segmentKeyOffset", "segmentKeyFactor",              \
+        "semaphoreKeyOffset", "semaphoreKeyFactor", "mutexKeyOffset", "mutexKeyFactor", "enable_udp_debugging", \
+        "udp_debugging_address", "udp_debugging_port", "maxAllowedWriterDurationMillisec", "host_id"
+
 // Keys the participant adds itself when it sets a transport up.
 #define SETUP_SUFFIXES                                                                                          \
     "parent.domain_participant_ptr", "thread_name_prefix", "participant_guid_prefix", "property_validation_action"
@@ -151,20 +156,7 @@ const char *const kUdpPublic[] = {PARENT_SUFFIXES, UDP_SUFFIXES};
 const char *const kUdpPrivate[] = {SETUP_SUFFIXES, LOADER_SUFFIXES};
 const char *const kWanPublic[] = {"public_address", "comm_ports", "port_offset", "binding_ping_period"};
 const char *const kWanPrivate[] = {"wan_listener_ptr"};
-const char *const kShmemPublic[] = {PARENT_SUFFIXES,
-                                    "received_message_count_max",
-                                    "receive_buffer_size",
-                                    "segmentKeyOffset",
-                                    "segmentKeyFactor",
-                                    "semaphoreKeyOffset",
-                                    "semaphoreKeyFactor",
-                                    "mutexKeyOffset",
-                                    "mutexKeyFactor",
-                                    "enable_udp_debugging",
-                                    "udp_debugging_address",
-                                    "udp_debugging_port",
-                                    "maxAllowedWriterDurationMillisec",
-                                    "host_id"};
+const char *const kShmemPublic[] = {PARENT_SUFFIXES, SHMEM_SUFFIXES};
 const char *const kShmemPrivate[] = {SETUP_SUFFIXES, LOADER_SUFFIXES, "CORE_6518_unit_test_disable_shmem"};
 const char *const kTcpPublic[] = {PARENT_SUFFIXES,
                                   "public_address",
@@ -281,21 +273,7 @@ const char *const PROPERTY_LOAD_PLUGINS_ARRAY[PROPERTY_LOAD_PLUGINS_COUNT] = {
 
 // ---- Built-in transport suffixes -----------------------------------------------------------
 
-const char *const PROPERTY_PLUGIN_VALID_PUBLIC_PROPERTIES_SHMEM[] = {PARENT_SUFFIXES,
-                                                                     "received_message_count_max",
-                                                                     "receive_buffer_size",
-                                                                     "segmentKeyOffset",
-                                                                     "segmentKeyFactor",
-                                                                     "semaphoreKeyOffset",
-                                                                     "semaphoreKeyFactor",
-                                                                     "mutexKeyOffset",
-                                                                     "mutexKeyFactor",
-                                                                     "enable_udp_debugging",
-                                                                     "udp_debugging_address",
-                                                                     "udp_debugging_port",
-                                                                     "maxAllowedWriterDurationMillisec",
-                                                                     "host_id",
-                                                                     ""};
+const char *const PROPERTY_PLUGIN_VALID_PUBLIC_PROPERTIES_SHMEM[] = {PARENT_SUFFIXES, SHMEM_SUFFIXES, ""};
 const char *const PROPERTY_PLUGIN_VALID_PRIVATE_PROPERTIES_SHMEM[] = {SETUP_SUFFIXES, "prefix",
                                                                       "CORE_6518_unit_test_disable_shmem", ""};
 const char *const PROPERTY_PLUGIN_VALID_PUBLIC_PROPERTIES_UDPV4[] = {PARENT_SUFFIXES, UDP_SUFFIXES, ""};

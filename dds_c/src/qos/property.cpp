@@ -27,6 +27,20 @@ bool startsWith(const char *name, const char *prefix, bool caseInsensitive) {
     return std::strncmp(name, prefix, std::strlen(prefix)) == 0;
 }
 
+// Adds the number as text (not propagated).
+template <class N>
+DDS_ReturnCode_t addNumberProperty(DDS_PropertyQosPolicy *policy, const char *name, const char *format, N value,
+                                   const char *method) {
+    char text[32];
+    const int n = ZUVOsapiUtility_snprintf(text, sizeof(text) - 1, format, value);
+    if (n < 0) {
+        DDSLog_exception(QOS_SUBMODULE, method, ZUV_OSAPI_UTILITY_LOG_SNPRINTF_INT_FAILURE_ddd, 32,
+                         static_cast<int>(value), n);
+        return DDS_RETCODE_ERROR;
+    }
+    return DDS_PropertyQosPolicyHelper_add_property(policy, name, text, DDS_BOOLEAN_FALSE);
+}
+
 }  // namespace
 
 namespace qolv::qos {
@@ -252,24 +266,12 @@ DDS_ReturnCode_t DDS_PropertyQosPolicyHelper_assertPropertyWithPrefix(DDS_Proper
 
 DDS_ReturnCode_t DDS_PropertyQosPolicyHelper_add_integer_property(DDS_PropertyQosPolicy *policy, const char *name,
                                                                   DDS_Long value) {
-    char text[32];
-    const int n = ZUVOsapiUtility_snprintf(text, sizeof(text) - 1, "%d", value);
-    if (n < 0) {
-        QosLog_exception(ZUV_OSAPI_UTILITY_LOG_SNPRINTF_INT_FAILURE_ddd, 32, value, n);
-        return DDS_RETCODE_ERROR;
-    }
-    return DDS_PropertyQosPolicyHelper_add_property(policy, name, text, DDS_BOOLEAN_FALSE);
+    return addNumberProperty(policy, name, "%d", value, __func__);
 }
 
 DDS_ReturnCode_t DDS_PropertyQosPolicyHelper_add_unsigned_integer_property(DDS_PropertyQosPolicy *policy,
                                                                            const char *name, DDS_UnsignedLong value) {
-    char text[32];
-    const int n = ZUVOsapiUtility_snprintf(text, sizeof(text) - 1, "%u", value);
-    if (n < 0) {
-        QosLog_exception(ZUV_OSAPI_UTILITY_LOG_SNPRINTF_INT_FAILURE_ddd, 32, static_cast<int>(value), n);
-        return DDS_RETCODE_ERROR;
-    }
-    return DDS_PropertyQosPolicyHelper_add_property(policy, name, text, DDS_BOOLEAN_FALSE);
+    return addNumberProperty(policy, name, "%u", value, __func__);
 }
 
 DDS_ReturnCode_t DDS_PropertyQosPolicyHelper_add_pointer_property(DDS_PropertyQosPolicy *policy, const char *name,
