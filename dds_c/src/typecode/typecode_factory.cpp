@@ -4,6 +4,7 @@
 #include <mutex>
 #include <new>
 
+#include "dds_c/dds_c_typecode_cache.h"
 #include "qolvcore/osapi_thread.h"
 #include "typecode/typecode_private.h"
 
@@ -21,6 +22,7 @@ const char *const METHOD_GET_INSTANCE = "DDS_TypeCodeFactory_get_instance";
 const char *const METHOD_INITIALIZE = "DDS_TypeCodeFactory_initialize_instance";
 
 void teardownRecord() {
+    DDS_TypeCodeFactory_finalize_global_listsI(&g_instance);
     if (g_instance.mutex != nullptr) ZUVOsapiSemaphore_delete(g_instance.mutex);
     g_instance = DDS_TypeCodeFactory{};
 }

@@ -1,0 +1,1011 @@
+// Serialization, deserialization and sizing walks over compiled types.
+#include "cdr/xcdr_encode.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "cdr/cdr_stream_impl.h"
+
+namespace zuv::xcdr {
+
+using cdr::UInt;
+
+namespace {
+
+template <typename T>
+T load(const char *p) {
+    T v;
+    std::memcpy(&v, p, sizeof(T));
+    return v;
+}
+template <typename T>
+void store(char *p, T v) {
+    std::memcpy(p, &v, sizeof(T));
+}
+
+// Elements copied between native memory and the stream in one block.
+bool bulkable(const Type *e, int version) {
+    if (!isPrimitive(e->kind) || e->kind == Kind::LongDouble) return false;
+    if (e->kind == Kind::WChar) return version == 2;
+    return true;
+}
+
+uint32_t emLengthCode(const Type *t, int version) {
+    if (!isPrimitive(t->kind)) return 4;
+    switch (wireSize(t->kind, version)) {
+    case 1: return 0;
+    case 2: return 1;
+    case 4: return 2;
+    case 8: return 3;
+    default: return 4;
+    }
+}
+
+// ---- Sinks: a stream that writes, a counter that only measures ---------
+
+struct WriteSink {
+    ZUVCdrStream *s;
+    using Mark = char *;
+    struct Param {
+        ZUVCdrParameterState st;
+    };
+    int version() const { return s->xcdrVersion; }
+    bool align(uint32_t a) { return cdr::alignWrite(s, a); }
+    template <unsigned N>
+    bool put(typename UInt<N>::type v) { return cdr::put<N>(s, v); }
+    bool bytes(const void *src, uint32_t count, uint32_t n) {
+        if (uint64_t(count) * n > cdr::remaining(s)) return false;
+        cdr::copyOut(s, src, count, n);
+        return true;
+    }
+    bool raw(const void *src, uint32_t n) {
+        if (n > cdr::remaining(s)) return false;
+        std::memcpy(s->currentPosition, src, n);
+        s->currentPosition += n;
+        return true;
+    }
+    bool swap() const { return s->needByteSwap != 0; }
+    bool lenBegin(Mark *m) {
+        if (!put<4>(0)) return false;
+        *m = s->currentPosition - 4;
+        return true;
+    }
+    void lenEnd(Mark m) { ZUVCdrStream_finishDHeader(s, m); }
+    bool paramBegin(Param &p, uint32_t id, bool mu, bool ext) {
+        return ZUVCdrStream_serializeParameterHeader(s, &p.st, id, mu, ext) != 0;
+    }
+    bool paramEnd(Param &p) { return ZUVCdrStream_finishParameter(s, &p.st) != 0; }
+    bool listEnd() { return ZUVCdrStream_serializeParameterListEnd(s) != 0; }
+};
+
+struct CountSink {
+    uint64_t pos = 0;
+    uint64_t base = 0;
+    uint32_t maxAlign = 8;
+    int ver = 1;
+    using Mark = uint64_t;
+    struct Param {
+        uint64_t savedBase;
+        bool extended;
+    };
+    int version() const { return ver; }
+    bool align(uint32_t a) {
+        if (a > maxAlign) a = maxAlign;
+        uint64_t off = (pos - base) & (a - 1);
+        if (off) pos += a - off;
+        return true;
+    }
+    template <unsigned N>
+    bool put(typename UInt<N>::type) {
+        align(N);
+        pos += N;
+        return true;
+    }
+    bool bytes(const void *, uint32_t count, uint32_t n) {
+        pos += uint64_t(count) * n;
+        return true;
+    }
+    bool raw(const void *, uint32_t n) {
+        pos += n;
+        return true;
+    }
+    bool swap() const { return false; }
+    bool lenBegin(Mark *m) {
+        put<4>(0);
+        *m = pos - 4;
+        return true;
+    }
+    void lenEnd(Mark) {}
+    bool paramBegin(Param &p, uint32_t, bool, bool ext) {
+        align(4);
+        pos += ext ? 12 : 4;
+        p.savedBase = base;
+        p.extended = ext;
+        base = pos;
+        return true;
+    }
+    bool paramEnd(Param &p) {
+        align(4);
+        if (!p.extended && pos - base > 0xFFFF) pos += 8;
+        base = p.savedBase;
+        return true;
+    }
+    bool listEnd() {
+        align(4);
+        pos += 4;
+        return true;
+    }
+};
+
+// ---- Serialization ------------------------------------------------------
+
+template <class S>
+class Ser {
+public:
+    Ser(S &s, Form form, const Ctx &ctx) : s_(s), form_(form), ctx_(ctx), ver_(s.version()) {}
+
+    bool value(const Type *t, const char *p) {
+        switch (t->kind) {
+        case Kind::String: return str(*reinterpret_cast<const char *const *>(p), t->bound);
+        case Kind::WString: return wstr(*reinterpret_cast<const uint16_t *const *>(p), t->bound);
+        case Kind::Sequence: return seq(t, p, 0, nullptr, false);
+        case Kind::Array: return arr(t, p);
+        case Kind::Struct: return structBody(t, p);
+        case Kind::Union: return unionBody(t, p);
+        default: return prim(t, p);
+        }
+    }
+
+private:
+    S &s_;
+    Form form_;
+    const Ctx &ctx_;
+    int ver_;
+
+    bool prim(const Type *t, const char *p) {
+        switch (t->kind) {
+        case Kind::Boolean: return s_.template put<1>(*p ? 1 : 0);
+        case Kind::Char: case Kind::Octet: return s_.template put<1>(load<uint8_t>(p));
+        case Kind::Short: case Kind::UShort: return s_.template put<2>(load<uint16_t>(p));
+        case Kind::WChar:
+            return ver_ == 2 ? s_.template put<2>(load<uint16_t>(p)) : s_.template put<4>(load<uint16_t>(p));
+        case Kind::Long: case Kind::ULong: case Kind::Float: case Kind::Enum:
+            return s_.template put<4>(load<uint32_t>(p));
+        case Kind::LongLong: case Kind::ULongLong: case Kind::Double:
+            return s_.template put<8>(load<uint64_t>(p));
+        case Kind::LongDouble: {
+            if (!s_.align(8)) return false;
+            char tmp[16];
+            for (int i = 0; i < 16; ++i) tmp[i] = s_.swap() ? p[15 - i] : p[i];
+            return s_.raw(tmp, 16);
+        }
+        default: return false;
+        }
+    }
+
+    bool str(const char *v, uint32_t bound) {
+        if (v == nullptr) v = "";
+        size_t len = std::strlen(v);
+        if (len > bound || len >= 0x7FFFFFFF) return false;
+        return s_.template put<4>(uint32_t(len + 1)) && s_.raw(v, uint32_t(len + 1));
+    }
+
+    bool wstr(const uint16_t *v, uint32_t bound) {
+        uint32_t len = 0;
+        if (v) {
+            while (v[len]) {
+                if (++len > bound) return false;
+            }
+        }
+        if (ver_ == 2) {
+            return s_.template put<4>(len * 2) && (len == 0 || s_.bytes(v, len, 2));
+        }
+        if (!s_.template put<4>(len + 1)) return false;
+        for (uint32_t i = 0; i < len; ++i) {
+            if (!s_.template put<4>(v[i])) return false;
+        }
+        return s_.template put<4>(0);
+    }
+
+    bool elements(const Type *e, const char *buf, uint32_t n, bool pa) {
+        if (n == 0) return true;
+        if (!pa && bulkable(e, ver_)) {
+            uint32_t w = wireSize(e->kind, ver_);
+            return s_.align(w) && s_.bytes(buf, n, w);
+        }
+        for (uint32_t i = 0; i < n; ++i) {
+            const char *el = pa ? reinterpret_cast<const char *const *>(buf)[i] : buf + size_t(i) * e->size;
+            if (el == nullptr || !value(e, el)) return false;
+        }
+        return true;
+    }
+
+    bool seq(const Type *t, const char *container, uint32_t offset, const ZUVXCdrMemberInfo *info,
+             bool viaPointer) {
+        SeqView v = seqView(t, container, offset, info, viaPointer, ctx_.memoryContext);
+        if (v.length > t->bound) return false;
+        bool dh = ver_ == 2 && !isPrimitive(t->element->kind);
+        typename S::Mark m{};
+        if (dh && !s_.lenBegin(&m)) return false;
+        if (!s_.template put<4>(v.length) || !elements(t->element, v.buffer, v.length, v.pointerArray)) {
+            return false;
+        }
+        if (dh) s_.lenEnd(m);
+        return true;
+    }
+
+    bool arr(const Type *t, const char *p) {
+        bool dh = ver_ == 2 && !isPrimitive(t->element->kind);
+        typename S::Mark m{};
+        if (dh && !s_.lenBegin(&m)) return false;
+        if (!elements(t->element, p, t->count, false)) return false;
+        if (dh) s_.lenEnd(m);
+        return true;
+    }
+
+    bool member(const Member &m, const char *container) {
+        if (m.type->kind == Kind::Sequence) return seq(m.type, container, m.offset, &m.info, m.pointer);
+        const char *p = m.pointer ? *reinterpret_cast<const char *const *>(container + m.offset)
+                                  : container + m.offset;
+        return p != nullptr && value(m.type, p);
+    }
+
+    bool emMember(const Member &m, const char *container) {
+        uint32_t lc = emLengthCode(m.type, ver_);
+        uint32_t h = (m.mustUnderstand ? ZUV_XCDR2_EMHEADER_MUST_UNDERSTAND : 0) |
+                     (lc << ZUV_XCDR2_EMHEADER_LC_SHIFT) | (m.id & ZUV_XCDR2_EMHEADER_ID_MASK);
+        if (!s_.template put<4>(h)) return false;
+        if (lc != 4) return member(m, container);
+        typename S::Mark len{};
+        if (!s_.lenBegin(&len) || !member(m, container)) return false;
+        s_.lenEnd(len);
+        return true;
+    }
+
+    bool param(const Member &m, const char *container, bool present) {
+        typename S::Param pr{};
+        if (!s_.paramBegin(pr, m.id, m.mustUnderstand, m.extendedHeader)) return false;
+        if (present && !member(m, container)) return false;
+        return s_.paramEnd(pr);
+    }
+
+    bool structBody(const Type *t, const char *p) {
+        const auto &list = (form_ != Form::Sample && t->keyed) ? t->keys : t->all;
+        Ext ext = form_ == Form::KeyHash ? Ext::Final : t->ext;
+        void *mc = ctx_.memoryContext;
+        if (ver_ == 1) {
+            for (const Member *m : list) {
+                bool present = !m->optional || memberPresent(*m, p, mc);
+                if (ext == Ext::Mutable) {
+                    if (present && !param(*m, p, true)) return false;
+                } else if (m->optional) {
+                    if (!param(*m, p, present)) return false;
+                } else if (!member(*m, p)) {
+                    return false;
+                }
+            }
+            return ext == Ext::Mutable ? s_.listEnd() : true;
+        }
+        typename S::Mark dh{};
+        if (ext != Ext::Final && !s_.lenBegin(&dh)) return false;
+        for (const Member *m : list) {
+            bool present = !m->optional || memberPresent(*m, p, mc);
+            if (ext == Ext::Mutable) {
+                if (present && !emMember(*m, p)) return false;
+            } else if (m->optional && form_ != Form::KeyHash) {
+                if (!s_.template put<1>(present ? 1 : 0)) return false;
+                if (present && !member(*m, p)) return false;
+            } else if (!member(*m, p)) {
+                return false;
+            }
+        }
+        if (ext != Ext::Final) s_.lenEnd(dh);
+        return true;
+    }
+
+    bool unionBody(const Type *t, const char *p) {
+        const Member *b = selectBranch(t, readDisc(t->disc, p));
+        Ext ext = form_ == Form::KeyHash ? Ext::Final : t->ext;
+        if (ver_ == 1) {
+            if (ext != Ext::Mutable) return prim(t->disc, p) && (!b || member(*b, p));
+            typename S::Param pr{};
+            if (!s_.paramBegin(pr, 0, true, false) || !prim(t->disc, p) || !s_.paramEnd(pr)) return false;
+            if (b && !param(*b, p, true)) return false;
+            return s_.listEnd();
+        }
+        typename S::Mark dh{};
+        if (ext != Ext::Final && !s_.lenBegin(&dh)) return false;
+        if (ext == Ext::Mutable) {
+            uint32_t h = ZUV_XCDR2_EMHEADER_MUST_UNDERSTAND |
+                         (emLengthCode(t->disc, ver_) << ZUV_XCDR2_EMHEADER_LC_SHIFT);
+            if (!s_.template put<4>(h) || !prim(t->disc, p)) return false;
+            if (b && !emMember(*b, p)) return false;
+        } else if (!prim(t->disc, p) || (b && !member(*b, p))) {
+            return false;
+        }
+        if (ext != Ext::Final) s_.lenEnd(dh);
+        return true;
+    }
+};
+
+// ---- Deserialization ----------------------------------------------------
+
+// Restricts reads to [.., end) while it lives.
+class Limit {
+public:
+    Limit(ZUVCdrStream *s, char *end) : s_(s), saved_(s->bufferLength) {
+        s->bufferLength = uint32_t(end - s->buffer);
+    }
+    ~Limit() { s_->bufferLength = saved_; }
+    Limit(const Limit &) = delete;
+    Limit &operator=(const Limit &) = delete;
+
+private:
+    ZUVCdrStream *s_;
+    uint32_t saved_;
+};
+
+class Des {
+public:
+    Des(ZUVCdrStream *s, Form form, const Ctx &ctx, const uint8_t settings[2])
+        : s_(s), form_(form), ctx_(ctx), ver_(s->xcdrVersion) {
+        settings_[0] = settings ? settings[0] : 0;
+        settings_[1] = settings ? settings[1] : 0;
+    }
+
+    bool value(const Type *t, char *p) {
+        switch (t->kind) {
+        case Kind::String: return str(reinterpret_cast<char **>(p), t->bound);
+        case Kind::WString: return wstr(reinterpret_cast<uint16_t **>(p), t->bound);
+        case Kind::Sequence: return seq(t, p, 0, nullptr, false);
+        case Kind::Array: return arr(t, p);
+        case Kind::Struct: return structBody(t, p);
+        case Kind::Union: return unionBody(t, p);
+        default: return prim(t, p);
+        }
+    }
+
+private:
+    ZUVCdrStream *s_;
+    Form form_;
+    const Ctx &ctx_;
+    int ver_;
+    uint8_t settings_[2];
+
+    bool prim(const Type *t, char *p) {
+        switch (t->kind) {
+        case Kind::Boolean: {
+            uint8_t v;
+            if (!cdr::get<1>(s_, &v) || v > 1) return false;
+            store(p, v);
+            return true;
+        }
+        case Kind::Char: case Kind::Octet: {
+            uint8_t v;
+            if (!cdr::get<1>(s_, &v)) return false;
+            store(p, v);
+            return true;
+        }
+        case Kind::Short: case Kind::UShort: {
+            uint16_t v;
+            if (!cdr::get<2>(s_, &v)) return false;
+            store(p, v);
+            return true;
+        }
+        case Kind::WChar: {
+            if (ver_ == 2) {
+                uint16_t v;
+                if (!cdr::get<2>(s_, &v)) return false;
+                store(p, v);
+                return true;
+            }
+            uint32_t v;
+            if (!cdr::get<4>(s_, &v) || v > 0xFFFF) return false;
+            store(p, uint16_t(v));
+            return true;
+        }
+        case Kind::Enum: {
+            uint32_t v;
+            if (!cdr::get<4>(s_, &v)) return false;
+            if (!settings_[0] && !t->enumerators.empty() &&
+                std::find(t->enumerators.begin(), t->enumerators.end(), int32_t(v)) ==
+                    t->enumerators.end()) {
+                return false;
+            }
+            store(p, v);
+            return true;
+        }
+        case Kind::Long: case Kind::ULong: case Kind::Float: {
+            uint32_t v;
+            if (!cdr::get<4>(s_, &v)) return false;
+            store(p, v);
+            return true;
+        }
+        case Kind::LongLong: case Kind::ULongLong: case Kind::Double: {
+            uint64_t v;
+            if (!cdr::get<8>(s_, &v)) return false;
+            store(p, v);
+            return true;
+        }
+        case Kind::LongDouble: {
+            if (!cdr::alignRead(s_, 8) || cdr::remaining(s_) < 16) return false;
+            for (int i = 0; i < 16; ++i) p[i] = s_->needByteSwap ? s_->currentPosition[15 - i] : s_->currentPosition[i];
+            s_->currentPosition += 16;
+            return true;
+        }
+        default: return false;
+        }
+    }
+
+    bool str(char **slot, uint32_t bound) {
+        uint32_t n;
+        if (!cdr::get<4>(s_, &n)) return false;
+        // The length is checked against the bytes present before any
+        // allocation.
+        if (n == 0 || n - 1 > bound || n > cdr::remaining(s_) || s_->currentPosition[n - 1] != '\0') {
+            return false;
+        }
+        if (!assignString(slot, s_->currentPosition, n)) return false;
+        s_->currentPosition += n;
+        return true;
+    }
+
+    bool wstr(uint16_t **slot, uint32_t bound) {
+        uint32_t n;
+        if (!cdr::get<4>(s_, &n)) return false;
+        if (ver_ == 2) {
+            uint32_t chars = n / 2;
+            if ((n & 1) || chars > bound || n > cdr::remaining(s_)) return false;
+            if (!assignWstring(slot, nullptr, chars)) return false;
+            cdr::copyIn(s_, *slot, chars, 2);
+            (*slot)[chars] = 0;
+            return true;
+        }
+        if (n == 0 || n - 1 > bound || uint64_t(n) * 4 > cdr::remaining(s_)) return false;
+        if (!assignWstring(slot, nullptr, n - 1)) return false;
+        for (uint32_t i = 0; i < n; ++i) {
+            uint32_t c = 0;
+            cdr::get<4>(s_, &c);
+            if (c > 0xFFFF || (i + 1 == n) != (c == 0)) return false;
+            (*slot)[i] = uint16_t(c);
+        }
+        return true;
+    }
+
+    bool elements(const Type *e, char *buf, uint32_t n, bool pa) {
+        if (n == 0) return true;
+        if (!pa && bulkable(e, ver_)) {
+            uint32_t w = wireSize(e->kind, ver_);
+            if (!cdr::alignRead(s_, w) || uint64_t(n) * w > cdr::remaining(s_)) return false;
+            cdr::copyIn(s_, buf, n, w);
+            if (e->kind == Kind::Boolean) {
+                for (uint32_t i = 0; i < n; ++i) {
+                    if (uint8_t(buf[i]) > 1) return false;
+                }
+            } else if (e->kind == Kind::Enum && !settings_[0] && !e->enumerators.empty()) {
+                for (uint32_t i = 0; i < n; ++i) {
+                    int32_t v = load<int32_t>(buf + size_t(i) * 4);
+                    if (std::find(e->enumerators.begin(), e->enumerators.end(), v) == e->enumerators.end()) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        }
+        for (uint32_t i = 0; i < n; ++i) {
+            char *el = pa ? reinterpret_cast<char **>(buf)[i] : buf + size_t(i) * e->size;
+            if (el == nullptr || !value(e, el)) return false;
+        }
+        return true;
+    }
+
+    bool seq(const Type *t, char *container, uint32_t offset, const ZUVXCdrMemberInfo *info,
+             bool viaPointer) {
+        const Type *e = t->element;
+        std::optional<Limit> lim;
+        char *end = nullptr;
+        if (ver_ == 2 && !isPrimitive(e->kind)) {
+            uint32_t len;
+            if (!cdr::get<4>(s_, &len) || len > cdr::remaining(s_)) return false;
+            end = s_->currentPosition + len;
+            lim.emplace(s_, end);
+        }
+        uint32_t n;
+        if (!cdr::get<4>(s_, &n) || n > t->bound) return false;
+        uint64_t minWire = isPrimitive(e->kind) ? wireSize(e->kind, ver_) : 1;
+        if (uint64_t(n) * minWire > cdr::remaining(s_)) return false;
+        char *buf = nullptr;
+        bool pa = false;
+        if (!seqResize(t, container, offset, info, viaPointer, n, ctx_, &buf, &pa)) return false;
+        if (!elements(e, buf, n, pa)) return false;
+        if (end) s_->currentPosition = end;
+        return true;
+    }
+
+    bool arr(const Type *t, char *p) {
+        std::optional<Limit> lim;
+        char *end = nullptr;
+        if (ver_ == 2 && !isPrimitive(t->element->kind)) {
+            uint32_t len;
+            if (!cdr::get<4>(s_, &len) || len > cdr::remaining(s_)) return false;
+            end = s_->currentPosition + len;
+            lim.emplace(s_, end);
+        }
+        if (!elements(t->element, p, t->count, false)) return false;
+        if (end) s_->currentPosition = end;
+        return true;
+    }
+
+    bool member(const Member &m, char *container) {
+        if (m.type->kind == Kind::Sequence) return seq(m.type, container, m.offset, &m.info, m.pointer);
+        char *p = memberStorage(m, container, ctx_);
+        return p != nullptr && value(m.type, p);
+    }
+
+    // Reads a member whose content spans [position, end): reads stay in
+    // it, and XCDR1 alignment restarts at its first octet.
+    bool memberIn(const Member &m, char *container, char *end) {
+        Limit lim(s_, end);
+        char *origin = s_->alignBase;
+        if (ver_ == 1) s_->alignBase = s_->currentPosition;
+        bool ok = member(m, container);
+        s_->alignBase = origin;
+        s_->currentPosition = end;
+        return ok;
+    }
+
+    bool unknownAllowed(bool mustUnderstand) const {
+        return settings_[1] == 0 || (settings_[1] == 1 && !mustUnderstand);
+    }
+
+    static int find(const std::vector<const Member *> &list, uint32_t id) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i]->id == id) return int(i);
+        }
+        return -1;
+    }
+
+    bool structBody(const Type *t, char *p) {
+        const auto &list = (form_ != Form::Sample && t->keyed) ? t->keys : t->all;
+        if (t->ext == Ext::Mutable) return mutableStruct(list, p);
+        if (ver_ == 1) {
+            for (const Member *m : list) {
+                if (!m->optional) {
+                    if (!member(*m, p)) return false;
+                    continue;
+                }
+                uint32_t id, len;
+                ZUVBoolean mu;
+                if (!ZUVCdrStream_deserializeParameterHeader(s_, &id, &len, &mu) || id == ZUV_CDR_PID_LIST_END) {
+                    return false;
+                }
+                if (len == 0) {
+                    if (!clearMember(*m, p, ctx_)) return false;
+                } else if (!memberIn(*m, p, s_->currentPosition + len)) {
+                    return false;
+                }
+            }
+            return true;
+        }
+        std::optional<Limit> lim;
+        char *end = nullptr;
+        if (t->ext == Ext::Appendable) {
+            uint32_t len;
+            if (!cdr::get<4>(s_, &len) || len > cdr::remaining(s_)) return false;
+            end = s_->currentPosition + len;
+            lim.emplace(s_, end);
+        }
+        for (const Member *m : list) {
+            if (end && s_->currentPosition >= end) {
+                // An older writer sent fewer members: the rest take their
+                // initial values.
+                if (!clearMember(*m, p, ctx_)) return false;
+                continue;
+            }
+            if (m->optional) {
+                uint8_t flag;
+                if (!cdr::get<1>(s_, &flag) || flag > 1) return false;
+                if (!flag) {
+                    if (!clearMember(*m, p, ctx_)) return false;
+                    continue;
+                }
+            }
+            if (!member(*m, p)) return false;
+        }
+        if (end) s_->currentPosition = end;
+        return true;
+    }
+
+    bool mutableStruct(const std::vector<const Member *> &list, char *p) {
+        uint64_t seenSmall = 0;
+        std::vector<bool> seenLarge(list.size() > 64 ? list.size() : 0);
+        auto mark = [&](size_t i) {
+            if (i < 64) seenSmall |= uint64_t(1) << i; else seenLarge[i] = true;
+        };
+        auto seen = [&](size_t i) { return i < 64 ? ((seenSmall >> i) & 1) != 0 : bool(seenLarge[i]); };
+        if (ver_ == 1) {
+            for (;;) {
+                uint32_t id, len;
+                ZUVBoolean mu;
+                if (!ZUVCdrStream_deserializeParameterHeader(s_, &id, &len, &mu)) return false;
+                if (id == ZUV_CDR_PID_LIST_END) break;
+                char *end = s_->currentPosition + len;
+                int i = id == ZUV_CDR_PID_IGNORE ? -1 : find(list, id);
+                if (i < 0) {
+                    if (id != ZUV_CDR_PID_IGNORE && !unknownAllowed(mu)) return false;
+                    s_->currentPosition = end;
+                    continue;
+                }
+                if (!memberIn(*list[size_t(i)], p, end)) return false;
+                mark(size_t(i));
+            }
+        } else {
+            uint32_t len;
+            if (!cdr::get<4>(s_, &len) || len > cdr::remaining(s_)) return false;
+            char *end = s_->currentPosition + len;
+            Limit lim(s_, end);
+            while (s_->currentPosition < end) {
+                uint32_t id, mlen;
+                ZUVBoolean mu;
+                if (!ZUVCdrStream_deserializeEMHeader(s_, &id, &mu, &mlen)) return false;
+                char *mend = s_->currentPosition + mlen;
+                int i = find(list, id);
+                if (i < 0) {
+                    if (!unknownAllowed(mu)) return false;
+                    s_->currentPosition = mend;
+                    continue;
+                }
+                if (!memberIn(*list[size_t(i)], p, mend)) return false;
+                mark(size_t(i));
+            }
+            s_->currentPosition = end;
+        }
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (!seen(i) && !clearMember(*list[i], p, ctx_)) return false;
+        }
+        return true;
+    }
+
+    // Reads the discriminator into the record, switching branches.
+    bool discriminator(const Type *t, char *p, const Member **selected) {
+        const Member *old = selectBranch(t, readDisc(t->disc, p));
+        alignas(8) char tmp[8] = {};
+        if (!prim(t->disc, tmp)) return false;
+        int64_t d = readDisc(t->disc, tmp);
+        const Member *b = selectBranch(t, d);
+        if (b != old) {
+            if (old) finalizeMember(*old, p, ctx_);
+            if (b) {
+                std::memset(p + b->offset, 0, b->type->size);
+                if (!initMember(*b, p, ctx_)) {
+                    writeDisc(t->disc, p, defaultDisc(t, ctx_.complianceMask));
+                    return false;
+                }
+            }
+        }
+        writeDisc(t->disc, p, d);
+        *selected = b;
+        return true;
+    }
+
+    bool unionBody(const Type *t, char *p) {
+        const Member *b = nullptr;
+        if (ver_ == 1 && t->ext == Ext::Mutable) {
+            bool haveDisc = false;
+            for (;;) {
+                uint32_t id, len;
+                ZUVBoolean mu;
+                if (!ZUVCdrStream_deserializeParameterHeader(s_, &id, &len, &mu)) return false;
+                if (id == ZUV_CDR_PID_LIST_END) break;
+                char *end = s_->currentPosition + len;
+                if (id == 0 && !haveDisc) {
+                    Limit lim(s_, end);
+                    char *origin = s_->alignBase;
+                    s_->alignBase = s_->currentPosition;
+                    bool ok = discriminator(t, p, &b);
+                    s_->alignBase = origin;
+                    if (!ok) return false;
+                    haveDisc = true;
+                } else if (haveDisc && b && id == b->id) {
+                    if (!memberIn(*b, p, end)) return false;
+                } else if (!unknownAllowed(mu)) {
+                    return false;
+                }
+                s_->currentPosition = end;
+            }
+            return haveDisc;
+        }
+        if (ver_ == 1 || t->ext == Ext::Final) return discriminator(t, p, &b) && (!b || member(*b, p));
+        uint32_t len;
+        if (!cdr::get<4>(s_, &len) || len > cdr::remaining(s_)) return false;
+        char *end = s_->currentPosition + len;
+        Limit lim(s_, end);
+        if (t->ext == Ext::Mutable) {
+            uint32_t id, mlen;
+            ZUVBoolean mu;
+            if (!ZUVCdrStream_deserializeEMHeader(s_, &id, &mu, &mlen) || id != 0) return false;
+            if (!discriminator(t, p, &b)) return false;
+            if (b && s_->currentPosition < end) {
+                if (!ZUVCdrStream_deserializeEMHeader(s_, &id, &mu, &mlen) || id != b->id) return false;
+                if (!memberIn(*b, p, s_->currentPosition + mlen)) return false;
+            }
+        } else if (!discriminator(t, p, &b) || (b && !member(*b, p))) {
+            return false;
+        }
+        s_->currentPosition = end;
+        return true;
+    }
+};
+
+// ---- Size bounds ----------------------------------------------------------
+
+constexpr uint64_t kHuge = uint64_t(1) << 40;
+
+class Bounds {
+public:
+    Bounds(int version, Form form, bool *overflow)
+        : ver_(version), form_(form), overflow_(overflow), maxAlign_(version == 2 ? 4 : 8) {}
+
+    uint64_t max(const Type *t, uint64_t pos) {
+        if (pos >= kHuge) return kHuge;
+        switch (t->kind) {
+        case Kind::String:
+            if (t->bound == ZUV_XCDR_UNBOUNDED_SIZE) return unbounded();
+            return al(pos, 4) + 4 + t->bound + 1;
+        case Kind::WString:
+            if (t->bound == ZUV_XCDR_UNBOUNDED_SIZE) return unbounded();
+            return al(pos, 4) + 4 + (ver_ == 2 ? uint64_t(t->bound) * 2 : (uint64_t(t->bound) + 1) * 4);
+        case Kind::Sequence: {
+            if (t->bound == ZUV_XCDR_UNBOUNDED_SIZE) return unbounded();
+            if (ver_ == 2 && !isPrimitive(t->element->kind)) pos = al(pos, 4) + 4;
+            pos = al(pos, 4) + 4;
+            return elementsMax(t->element, pos, t->bound);
+        }
+        case Kind::Array:
+            if (ver_ == 2 && !isPrimitive(t->element->kind)) pos = al(pos, 4) + 4;
+            return elementsMax(t->element, pos, t->count);
+        case Kind::Struct: case Kind::Union: {
+            if (std::find(chain_.begin(), chain_.end(), t) != chain_.end()) return unbounded();
+            chain_.push_back(t);
+            uint64_t r = t->kind == Kind::Struct ? structMax(t, pos) : unionMax(t, pos);
+            chain_.pop_back();
+            return r;
+        }
+        default: {
+            uint32_t w = wireSize(t->kind, ver_);
+            return al(pos, w) + w;
+        }
+        }
+    }
+
+    uint64_t min(const Type *t, uint64_t pos) {
+        switch (t->kind) {
+        case Kind::String: return al(pos, 4) + 5;
+        case Kind::WString: return al(pos, 4) + (ver_ == 2 ? 4 : 8);
+        case Kind::Sequence:
+            if (ver_ == 2 && !isPrimitive(t->element->kind)) pos = al(pos, 4) + 4;
+            return al(pos, 4) + 4;
+        case Kind::Array: {
+            if (ver_ == 2 && !isPrimitive(t->element->kind)) pos = al(pos, 4) + 4;
+            for (uint32_t i = 0; i < t->count && i < 64; ++i) pos = min(t->element, pos);
+            if (t->count > 64) {
+                uint64_t one = min(t->element, 0);
+                pos += (t->count - 64) * one;
+            }
+            return pos;
+        }
+        case Kind::Struct: case Kind::Union: {
+            if (std::find(chain_.begin(), chain_.end(), t) != chain_.end()) return pos;
+            chain_.push_back(t);
+            uint64_t r = t->kind == Kind::Struct ? structMin(t, pos) : unionMin(t, pos);
+            chain_.pop_back();
+            return r;
+        }
+        default: {
+            uint32_t w = wireSize(t->kind, ver_);
+            return al(pos, w) + w;
+        }
+        }
+    }
+
+private:
+    int ver_;
+    Form form_;
+    bool *overflow_;
+    uint32_t maxAlign_;
+    std::vector<const Type *> chain_;
+
+    uint64_t unbounded() {
+        *overflow_ = true;
+        return kHuge;
+    }
+    uint64_t al(uint64_t pos, uint32_t a) const {
+        if (a > maxAlign_) a = maxAlign_;
+        if (a == 0) a = 1;
+        return (pos + a - 1) / a * a;
+    }
+
+    // n elements from pos; the alignment state repeats with a period of at
+    // most maxAlign elements, so large counts are extrapolated.
+    uint64_t elementsMax(const Type *e, uint64_t pos, uint32_t n) {
+        if (n == 0) return pos;
+        if (isPrimitive(e->kind)) {
+            uint32_t w = wireSize(e->kind, ver_);
+            return al(pos, w) + uint64_t(n) * w;
+        }
+        uint64_t seenPos[8];
+        uint32_t seenIdx[8];
+        bool seen[8] = {};
+        for (uint32_t i = 0; i < n; ++i) {
+            uint32_t st = uint32_t(pos % maxAlign_);
+            if (seen[st]) {
+                uint64_t period = i - seenIdx[st], delta = pos - seenPos[st];
+                uint64_t full = (n - i) / period;
+                if (delta != 0 && full > kHuge / delta) return unbounded();
+                pos += full * delta;
+                i += uint32_t(full * period);
+                for (; i < n; ++i) pos = max(e, pos);
+                return pos;
+            }
+            seen[st] = true;
+            seenPos[st] = pos;
+            seenIdx[st] = i;
+            pos = max(e, pos);
+            if (pos >= kHuge) return kHuge;
+        }
+        return pos;
+    }
+
+    const std::vector<const Member *> &members(const Type *t) const {
+        return (form_ != Form::Sample && t->keyed) ? t->keys : t->all;
+    }
+
+    uint64_t structMax(const Type *t, uint64_t pos) {
+        Ext ext = form_ == Form::KeyHash ? Ext::Final : t->ext;
+        if (ver_ == 1) {
+            for (const Member *m : members(t)) {
+                if (ext == Ext::Mutable || m->optional) {
+                    uint64_t content = al(max(m->type, 0), 4);
+                    pos = al(pos, 4) + (m->extendedHeader || content > 0xFFFF ? 12 : 4) + content;
+                } else {
+                    pos = max(m->type, pos);
+                }
+            }
+            return ext == Ext::Mutable ? al(pos, 4) + 4 : pos;
+        }
+        if (ext != Ext::Final) pos = al(pos, 4) + 4;
+        for (const Member *m : members(t)) {
+            if (ext == Ext::Mutable) {
+                pos = al(pos, 4) + 4 + (emLengthCode(m->type, ver_) == 4 ? 4 : 0);
+            } else if (m->optional && form_ != Form::KeyHash) {
+                pos += 1;
+            }
+            pos = max(m->type, pos);
+        }
+        return pos;
+    }
+
+    uint64_t unionMax(const Type *t, uint64_t pos) {
+        Ext ext = form_ == Form::KeyHash ? Ext::Final : t->ext;
+        if (ver_ == 1 && ext == Ext::Mutable) {
+            pos = al(pos, 4) + 4;
+            pos = al(pos + max(t->disc, 0), 4);
+            uint64_t best = 0;
+            for (const Member &m : t->members) best = std::max(best, al(max(m.type, 0), 4));
+            return al(pos, 4) + (best > 0xFFFF ? 12 : 4) + best + 4;
+        }
+        if (ver_ == 2 && ext != Ext::Final) pos = al(pos, 4) + 4;
+        if (ver_ == 2 && ext == Ext::Mutable) pos = al(pos, 4) + 4;
+        pos = max(t->disc, pos);
+        uint64_t best = pos;
+        for (const Member &m : t->members) {
+            uint64_t q = pos;
+            if (ver_ == 2 && ext == Ext::Mutable) q = al(q, 4) + 8;
+            best = std::max(best, max(m.type, q));
+        }
+        return best;
+    }
+
+    uint64_t structMin(const Type *t, uint64_t pos) {
+        Ext ext = t->ext;
+        if (ver_ == 1) {
+            for (const Member *m : t->all) {
+                if (ext == Ext::Mutable) {
+                    if (m->optional) continue;
+                    pos = al(pos, 4) + (m->extendedHeader ? 12 : 4);
+                    pos += al(min(m->type, 0), 4);
+                } else if (m->optional) {
+                    pos = al(pos, 4) + (m->extendedHeader ? 12 : 4);
+                } else {
+                    pos = min(m->type, pos);
+                }
+            }
+            return ext == Ext::Mutable ? al(pos, 4) + 4 : pos;
+        }
+        if (ext != Ext::Final) pos = al(pos, 4) + 4;
+        for (const Member *m : t->all) {
+            if (ext == Ext::Mutable) {
+                if (m->optional) continue;
+                pos = al(pos, 4) + 4 + (emLengthCode(m->type, ver_) == 4 ? 4 : 0);
+                pos = min(m->type, pos);
+            } else if (m->optional) {
+                pos += 1;
+            } else {
+                pos = min(m->type, pos);
+            }
+        }
+        return pos;
+    }
+
+    uint64_t unionMin(const Type *t, uint64_t pos) {
+        Ext ext = t->ext;
+        if (ver_ == 1 && ext == Ext::Mutable) {
+            pos = al(pos, 4) + 4;
+            return al(al(pos + min(t->disc, 0), 4), 4) + 4;
+        }
+        if (ver_ == 2 && ext != Ext::Final) pos = al(pos, 4) + 4;
+        if (ver_ == 2 && ext == Ext::Mutable) pos = al(pos, 4) + 4;
+        pos = min(t->disc, pos);
+        bool hasDefault = false;
+        uint64_t best = kHuge;
+        for (const Member &m : t->members) {
+            hasDefault |= m.isDefault;
+            uint64_t q = pos;
+            if (ver_ == 2 && ext == Ext::Mutable) q = al(q, 4) + 8;
+            best = std::min(best, min(m.type, q));
+        }
+        // A discriminator value no branch takes carries no member.
+        if (!hasDefault || best == kHuge) return pos;
+        return best;
+    }
+};
+
+}  // namespace
+
+bool serialize(ZUVCdrStream *s, const Type *t, const void *sample, Form form, const Ctx &ctx) {
+    WriteSink sink{s};
+    Ser<WriteSink> ser(sink, form, ctx);
+    return ser.value(t, static_cast<const char *>(sample));
+}
+
+uint32_t serializedSize(const Type *t, const void *sample, Form form, int version,
+                        uint32_t currentAlignment, bool *ok, const Ctx &ctx) {
+    CountSink sink;
+    sink.ver = version;
+    sink.maxAlign = version == 2 ? 4 : 8;
+    sink.pos = currentAlignment;
+    Ser<CountSink> ser(sink, form, ctx);
+    *ok = ser.value(t, static_cast<const char *>(sample));
+    uint64_t n = sink.pos - currentAlignment;
+    if (!*ok || n > 0xFFFFFFFFu) {
+        *ok = false;
+        return 0;
+    }
+    return uint32_t(n);
+}
+
+bool deserialize(ZUVCdrStream *s, const Type *t, void *sample, Form form, const Ctx &ctx,
+                 const uint8_t settings[2]) {
+    Des des(s, form, ctx, settings);
+    return des.value(t, static_cast<char *>(sample));
+}
+
+uint64_t maxSize(const Type *t, Form form, int version, uint32_t currentAlignment, bool *overflow) {
+    *overflow = false;
+    Bounds b(version, form, overflow);
+    uint64_t end = b.max(t, currentAlignment);
+    if (*overflow || end >= kHuge) {
+        *overflow = true;
+        return kHuge;
+    }
+    return end - currentAlignment;
+}
+
+uint64_t minSize(const Type *t, int version, uint32_t currentAlignment) {
+    bool of = false;
+    Bounds b(version, Form::Sample, &of);
+    return b.min(t, currentAlignment) - currentAlignment;
+}
+
+}  // namespace zuv::xcdr

@@ -1,0 +1,499 @@
+// Native sample operations: initialize, finalize, copy.
+#include "cdr/xcdr_sample.h"
+
+#include <cstring>
+
+#include "qolvcore/osapi.h"
+
+namespace zuv::xcdr {
+
+namespace {
+
+bool allocBlock(void **slot, size_t size, ZUVOsapiHeapBlockKind kind, const char *type) {
+    return ZUVOsapiHeap_reallocateMemoryInternal(slot, size, -1, 0, 0, "ZUVXCdrSampleInterpreter",
+                                                 kind, type) != 0;
+}
+
+void freeBlock(void *p, ZUVOsapiHeapBlockKind kind) {
+    ZUVOsapiHeap_freeMemoryInternal(p, 0, "ZUVXCdrSampleInterpreter", kind, -1);
+}
+
+ZUVXCdrSequence *plainSeq(char *container, uint32_t offset, bool viaPointer, bool create,
+                          const Type *t) {
+    if (!viaPointer) return reinterpret_cast<ZUVXCdrSequence *>(container + offset);
+    auto **slot = reinterpret_cast<ZUVXCdrSequence **>(container + offset);
+    if (*slot == nullptr && create) {
+        void *block = nullptr;
+        if (!allocBlock(&block, sizeof(ZUVXCdrSequence), ZUV_OSAPI_HEAP_KIND_STRUCTURE,
+                        "struct ZUVXCdrSequence")) {
+            return nullptr;
+        }
+        (void)t;
+        *slot = static_cast<ZUVXCdrSequence *>(block);
+    }
+    return *slot;
+}
+
+void releasePlainElements(const Type *e, ZUVXCdrSequence *q, const Ctx &ctx) {
+    if (!isPrimitive(e->kind)) {
+        for (uint32_t i = 0; i < q->maximum; ++i) {
+            finalizeValue(e, static_cast<char *>(q->buffer) + size_t(i) * e->size, ctx);
+        }
+    }
+    freeBlock(q->buffer, ZUV_OSAPI_HEAP_KIND_ARRAY);
+    q->buffer = nullptr;
+    q->maximum = q->length = 0;
+}
+
+}  // namespace
+
+int64_t readDisc(const Type *d, const void *p) {
+    switch (d->kind) {
+    case Kind::Boolean: case Kind::Octet: return *static_cast<const uint8_t *>(p);
+    case Kind::Char: return *static_cast<const int8_t *>(p);
+    case Kind::Short: return *static_cast<const int16_t *>(p);
+    case Kind::UShort: case Kind::WChar: return *static_cast<const uint16_t *>(p);
+    case Kind::Long: case Kind::Enum: return *static_cast<const int32_t *>(p);
+    case Kind::ULong: return *static_cast<const uint32_t *>(p);
+    case Kind::LongLong: case Kind::ULongLong: return *static_cast<const int64_t *>(p);
+    default: return 0;
+    }
+}
+
+void writeDisc(const Type *d, void *p, int64_t v) {
+    switch (d->kind) {
+    case Kind::Boolean: case Kind::Octet: case Kind::Char: *static_cast<uint8_t *>(p) = uint8_t(v); break;
+    case Kind::Short: case Kind::UShort: case Kind::WChar: *static_cast<uint16_t *>(p) = uint16_t(v); break;
+    case Kind::Long: case Kind::Enum: case Kind::ULong: *static_cast<uint32_t *>(p) = uint32_t(v); break;
+    case Kind::LongLong: case Kind::ULongLong: *static_cast<int64_t *>(p) = v; break;
+    default: break;
+    }
+}
+
+const Member *selectBranch(const Type *u, int64_t d) {
+    const Member *def = nullptr;
+    for (const Member &m : u->members) {
+        if (m.isDefault) def = &m;
+        for (int32_t l : m.labels) {
+            if (int64_t(l) == d) return &m;
+        }
+    }
+    return def;
+}
+
+int64_t defaultDisc(const Type *u, uint32_t complianceMask) {
+    const Member *def = nullptr;
+    for (const Member &m : u->members) {
+        if (m.isDefault) def = &m;
+    }
+    if (def == nullptr || (complianceMask & ZUV_XCDR_COMPLIANCE_UNION_DEFAULT_FROM_TYPE)) {
+        if (u->disc->kind == Kind::Enum && !u->disc->enumerators.empty()) {
+            int64_t first = u->disc->enumerators.front();
+            if (def != nullptr || u->members.empty()) return first;
+        }
+        if (def == nullptr) {
+            if (!u->members.empty() && !u->members.front().labels.empty()) {
+                return u->members.front().labels.front();
+            }
+            return 0;
+        }
+    }
+    // A value no label uses selects the default branch.
+    for (int64_t v = 0; v < 0x10000; ++v) {
+        if (selectBranch(u, v) == def) {
+            bool labelled = false;
+            for (const Member &m : u->members) {
+                for (int32_t l : m.labels) labelled |= int64_t(l) == v;
+            }
+            if (!labelled) return v;
+        }
+    }
+    return 0;
+}
+
+SeqView seqView(const Type *t, const char *container, uint32_t offset,
+                const ZUVXCdrMemberInfo *info, bool viaPointer, void *memctx) {
+    SeqView v;
+    if (t->callbacks) {
+        ZUVXCdrMemberValue r{};
+        uint32_t n = 0;
+        r = t->sai->getMemberValuePointer(&r, const_cast<char *>(container), &n, offset, nullptr,
+                                          t->typeCode, info, 0, memctx);
+        v.nil = r.isNil != 0;
+        v.buffer = static_cast<const char *>(r.value);
+        v.pointerArray = r.isPointerArray != 0;
+        v.length = v.nil ? 0 : n;
+        if (v.buffer == nullptr) v.length = 0;
+        return v;
+    }
+    const ZUVXCdrSequence *q = viaPointer
+        ? *reinterpret_cast<ZUVXCdrSequence *const *>(container + offset)
+        : reinterpret_cast<const ZUVXCdrSequence *>(container + offset);
+    if (q == nullptr) {
+        v.nil = true;
+        return v;
+    }
+    v.buffer = static_cast<const char *>(q->buffer);
+    v.length = q->buffer ? q->length : 0;
+    return v;
+}
+
+bool seqResize(const Type *t, char *container, uint32_t offset, const ZUVXCdrMemberInfo *info,
+               bool viaPointer, uint32_t count, const Ctx &ctx, char **buffer,
+               bool *pointerArray) {
+    if (count > t->bound) return false;
+    const Type *e = t->element;
+    if (t->callbacks) {
+        ZUVXCdrMemberValue r{};
+        ZUVBoolean failure = 1;
+        bool exact = t->bound == ZUV_XCDR_UNBOUNDED_SIZE;
+        r = t->sai->setMemberElementCount(&r, &failure, container, count, offset, t->typeCode,
+                                          info, 1, exact ? 1 : 0, 1, ctx.memoryContext);
+        if (failure || r.isNil) return false;
+        *buffer = static_cast<char *>(r.value);
+        *pointerArray = r.isPointerArray != 0;
+        return count == 0 || *buffer != nullptr;
+    }
+    ZUVXCdrSequence *q = plainSeq(container, offset, viaPointer, true, t);
+    if (q == nullptr) return false;
+    if (count > q->maximum) {
+        uint64_t bytes = uint64_t(count) * e->size;
+        if (bytes > 0x7FFFFFFF) return false;
+        void *block = nullptr;
+        if (!allocBlock(&block, size_t(bytes), ZUV_OSAPI_HEAP_KIND_ARRAY, "ZUVXCdrSequence element")) {
+            return false;
+        }
+        char *nb = static_cast<char *>(block);
+        if (q->buffer != nullptr) {
+            // Move the live elements; the old buffer's slots are dropped
+            // without finalization since they moved.
+            std::memcpy(nb, q->buffer, size_t(q->maximum) * e->size);
+            freeBlock(q->buffer, ZUV_OSAPI_HEAP_KIND_ARRAY);
+        }
+        if (!isPrimitive(e->kind)) {
+            for (uint32_t i = q->maximum; i < count; ++i) {
+                if (!initValue(e, nb + size_t(i) * e->size, ctx)) {
+                    for (uint32_t j = q->maximum; j < i; ++j) finalizeValue(e, nb + size_t(j) * e->size, ctx);
+                    if (q->buffer == nullptr && q->maximum == 0) {}
+                    freeBlock(nb, ZUV_OSAPI_HEAP_KIND_ARRAY);
+                    q->buffer = nullptr;
+                    q->maximum = q->length = 0;
+                    return false;
+                }
+            }
+        }
+        q->buffer = nb;
+        q->maximum = count;
+    }
+    q->length = count;
+    *buffer = static_cast<char *>(q->buffer);
+    *pointerArray = false;
+    return true;
+}
+
+bool memberPresent(const Member &m, const char *container, void *memctx) {
+    const Type *t = m.type;
+    if (t->kind == Kind::String || t->kind == Kind::WString) {
+        return *reinterpret_cast<void *const *>(container + m.offset) != nullptr;
+    }
+    if (t->kind == Kind::Sequence && (m.optional || m.external)) {
+        return !seqView(t, container, m.offset, &m.info, m.pointer, memctx).nil;
+    }
+    if (m.pointer) return *reinterpret_cast<void *const *>(container + m.offset) != nullptr;
+    return true;
+}
+
+bool assignString(char **slot, const char *chars, uint32_t n) {
+    size_t cap = *slot ? ZUVOsapiHeap_getBlockSize(*slot) : 0;
+    if (cap < n) {
+        void *block = nullptr;
+        if (!allocBlock(&block, n, ZUV_OSAPI_HEAP_KIND_STRING, "char")) return false;
+        freeBlock(*slot, ZUV_OSAPI_HEAP_KIND_STRING);
+        *slot = static_cast<char *>(block);
+    }
+    std::memcpy(*slot, chars, n - 1);
+    (*slot)[n - 1] = '\0';
+    return true;
+}
+
+bool assignWstring(uint16_t **slot, const uint16_t *chars, uint32_t len) {
+    size_t need = (size_t(len) + 1) * 2;
+    size_t cap = *slot ? ZUVOsapiHeap_getBlockSize(*slot) : 0;
+    if (cap < need) {
+        void *block = nullptr;
+        if (!allocBlock(&block, need, ZUV_OSAPI_HEAP_KIND_ARRAY, "DDS_Wchar")) return false;
+        freeBlock(*slot, ZUV_OSAPI_HEAP_KIND_ARRAY);
+        *slot = static_cast<uint16_t *>(block);
+    }
+    if (len && chars) std::memcpy(*slot, chars, size_t(len) * 2);
+    (*slot)[len] = 0;
+    return true;
+}
+
+bool initValue(const Type *t, char *p, const Ctx &ctx) {
+    switch (t->kind) {
+    case Kind::Enum:
+        *reinterpret_cast<int32_t *>(p) = t->enumerators.empty() ? 0 : t->enumerators.front();
+        return true;
+    case Kind::String:
+        *reinterpret_cast<char **>(p) = nullptr;
+        return ctx.alloc.allocateMemory ? assignString(reinterpret_cast<char **>(p), "", 1) : true;
+    case Kind::WString:
+        *reinterpret_cast<uint16_t **>(p) = nullptr;
+        return ctx.alloc.allocateMemory ? assignWstring(reinterpret_cast<uint16_t **>(p), nullptr, 0) : true;
+    case Kind::Sequence:
+        if (!t->callbacks) std::memset(p, 0, sizeof(ZUVXCdrSequence));
+        return true;
+    case Kind::Array:
+        if (isPrimitive(t->element->kind) && t->element->kind != Kind::Enum) {
+            std::memset(p, 0, t->size);
+            return true;
+        }
+        for (uint32_t i = 0; i < t->count; ++i) {
+            if (!initValue(t->element, p + size_t(i) * t->element->size, ctx)) {
+                for (uint32_t j = 0; j < i; ++j) finalizeValue(t->element, p + size_t(j) * t->element->size, ctx);
+                return false;
+            }
+        }
+        return true;
+    case Kind::Struct: {
+        if (t->plugin && t->plugin->initializeSample) {
+            return t->plugin->initializeSample(p, ctx.alloc.allocatePointers, ctx.alloc.allocateMemory) != 0;
+        }
+        std::memset(p, 0, t->size);
+        for (size_t i = 0; i < t->all.size(); ++i) {
+            if (!initMember(*t->all[i], p, ctx)) {
+                for (size_t j = 0; j < i; ++j) finalizeMember(*t->all[j], p, ctx);
+                return false;
+            }
+        }
+        return true;
+    }
+    case Kind::Union: {
+        std::memset(p, 0, t->size);
+        int64_t d = defaultDisc(t, ctx.complianceMask);
+        writeDisc(t->disc, p, d);
+        const Member *b = selectBranch(t, d);
+        return b ? initMember(*b, p, ctx) : true;
+    }
+    default:
+        std::memset(p, 0, t->size);
+        return true;
+    }
+}
+
+void finalizeValue(const Type *t, char *p, const Ctx &ctx) {
+    switch (t->kind) {
+    case Kind::String: case Kind::WString: {
+        void **slot = reinterpret_cast<void **>(p);
+        freeBlock(*slot, t->kind == Kind::String ? ZUV_OSAPI_HEAP_KIND_STRING : ZUV_OSAPI_HEAP_KIND_ARRAY);
+        *slot = nullptr;
+        return;
+    }
+    case Kind::Sequence:
+        if (t->callbacks) {
+            char *buf;
+            bool pa;
+            seqResize(t, p, 0, nullptr, false, 0, ctx, &buf, &pa);
+            if (t->sai->finalizeMember) t->sai->finalizeMember(p, 0, nullptr, 1, ctx.memoryContext);
+        } else {
+            ZUVXCdrSequence *q = reinterpret_cast<ZUVXCdrSequence *>(p);
+            releasePlainElements(t->element, q, ctx);
+        }
+        return;
+    case Kind::Array:
+        if (isPrimitive(t->element->kind)) return;
+        for (uint32_t i = 0; i < t->count; ++i) finalizeValue(t->element, p + size_t(i) * t->element->size, ctx);
+        return;
+    case Kind::Struct:
+        if (t->plugin && t->plugin->finalizeSample) {
+            t->plugin->finalizeSample(p);
+            return;
+        }
+        for (const Member *m : t->all) finalizeMember(*m, p, ctx);
+        return;
+    case Kind::Union: {
+        const Member *b = selectBranch(t, readDisc(t->disc, p));
+        if (b) finalizeMember(*b, p, ctx);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+bool initMember(const Member &m, char *container, const Ctx &ctx) {
+    const Type *t = m.type;
+    if (t->kind == Kind::Sequence) {
+        if (m.pointer) {
+            *reinterpret_cast<void **>(container + m.offset) = nullptr;
+            return true;
+        }
+        if (t->callbacks) return true;
+        std::memset(container + m.offset, 0, sizeof(ZUVXCdrSequence));
+        return true;
+    }
+    if (m.optional && (t->kind == Kind::String || t->kind == Kind::WString)) {
+        *reinterpret_cast<void **>(container + m.offset) = nullptr;
+        if (!ctx.alloc.allocateOptionalMembers) return true;
+        return initValue(t, container + m.offset, ctx);
+    }
+    if (m.pointer) {
+        void **slot = reinterpret_cast<void **>(container + m.offset);
+        *slot = nullptr;
+        if (m.optional && !ctx.alloc.allocateOptionalMembers) return true;
+        if (!m.optional && !ctx.alloc.allocatePointers) return true;
+        return memberStorage(m, container, ctx) != nullptr;
+    }
+    return initValue(t, container + m.offset, ctx);
+}
+
+void finalizeMember(const Member &m, char *container, const Ctx &ctx) {
+    const Type *t = m.type;
+    if (t->kind == Kind::Sequence && t->callbacks) {
+        char *buf;
+        bool pa;
+        SeqView v = seqView(t, container, m.offset, &m.info, m.pointer, ctx.memoryContext);
+        if (!v.nil) {
+            ZUVXCdrMemberValue r{};
+            ZUVBoolean failure = 1;
+            t->sai->setMemberElementCount(&r, &failure, container, 0, m.offset, t->typeCode, &m.info,
+                                          0, 1, 0, ctx.memoryContext);
+        }
+        (void)buf;
+        (void)pa;
+        if (t->sai->finalizeMember) t->sai->finalizeMember(container, m.offset, &m.info, 1, ctx.memoryContext);
+        return;
+    }
+    if (m.pointer) {
+        void **slot = reinterpret_cast<void **>(container + m.offset);
+        if (*slot != nullptr) {
+            finalizeValue(t, static_cast<char *>(*slot), ctx);
+            freeBlock(*slot, ZUV_OSAPI_HEAP_KIND_STRUCTURE);
+            *slot = nullptr;
+        }
+        return;
+    }
+    finalizeValue(t, container + m.offset, ctx);
+}
+
+bool clearMember(const Member &m, char *container, const Ctx &ctx) {
+    finalizeMember(m, container, ctx);
+    if (m.optional) {
+        if (!m.pointer && !(m.type->kind == Kind::Sequence && m.type->callbacks)) {
+            *reinterpret_cast<void **>(container + m.offset) = nullptr;
+        }
+        return true;
+    }
+    return initMember(m, container, ctx);
+}
+
+char *memberStorage(const Member &m, char *container, const Ctx &ctx) {
+    if (!m.pointer) return container + m.offset;
+    void **slot = reinterpret_cast<void **>(container + m.offset);
+    if (*slot == nullptr) {
+        void *block = nullptr;
+        if (!allocBlock(&block, m.type->size, ZUV_OSAPI_HEAP_KIND_STRUCTURE, "ZUVXCdr member")) {
+            return nullptr;
+        }
+        Ctx full = ctx;
+        full.alloc.allocateMemory = 1;
+        if (!initValue(m.type, static_cast<char *>(block), full)) {
+            freeBlock(block, ZUV_OSAPI_HEAP_KIND_STRUCTURE);
+            return nullptr;
+        }
+        *slot = block;
+    }
+    return static_cast<char *>(*slot);
+}
+
+static bool copyMember(const Member &m, char *dst, const char *src, const Ctx &ctx) {
+    const Type *t = m.type;
+    if (!memberPresent(m, src, ctx.memoryContext)) {
+        return clearMember(m, dst, ctx);
+    }
+    if (t->kind == Kind::Sequence) {
+        SeqView v = seqView(t, src, m.offset, &m.info, m.pointer, ctx.memoryContext);
+        char *buf = nullptr;
+        bool pa = false;
+        if (!seqResize(t, dst, m.offset, &m.info, m.pointer, v.length, ctx, &buf, &pa)) return false;
+        const Type *e = t->element;
+        for (uint32_t i = 0; i < v.length; ++i) {
+            const char *s = v.pointerArray ? reinterpret_cast<const char *const *>(v.buffer)[i]
+                                           : v.buffer + size_t(i) * e->size;
+            char *d = pa ? reinterpret_cast<char **>(buf)[i] : buf + size_t(i) * e->size;
+            if (!copyValue(e, d, s, ctx)) return false;
+        }
+        return true;
+    }
+    const char *s = m.pointer ? *reinterpret_cast<char *const *>(src + m.offset) : src + m.offset;
+    char *d = memberStorage(m, dst, ctx);
+    return d != nullptr && copyValue(t, d, s, ctx);
+}
+
+bool copyValue(const Type *t, char *dst, const char *src, const Ctx &ctx) {
+    switch (t->kind) {
+    case Kind::String: {
+        const char *s = *reinterpret_cast<const char *const *>(src);
+        if (s == nullptr) {
+            finalizeValue(t, dst, ctx);
+            return true;
+        }
+        return assignString(reinterpret_cast<char **>(dst), s, uint32_t(std::strlen(s) + 1));
+    }
+    case Kind::WString: {
+        const uint16_t *s = *reinterpret_cast<const uint16_t *const *>(src);
+        if (s == nullptr) {
+            finalizeValue(t, dst, ctx);
+            return true;
+        }
+        uint32_t n = 0;
+        while (s[n]) ++n;
+        return assignWstring(reinterpret_cast<uint16_t **>(dst), s, n);
+    }
+    case Kind::Sequence: {
+        Member m;
+        m.type = t;
+        m.offset = 0;
+        m.info.flags = ZUV_XCDR_MEMBER_FLAG_IN_PLACE;
+        m.info.storage = t->size;
+        return copyMember(m, dst, src, ctx);
+    }
+    case Kind::Array:
+        if (isPrimitive(t->element->kind)) {
+            std::memcpy(dst, src, t->size);
+            return true;
+        }
+        for (uint32_t i = 0; i < t->count; ++i) {
+            if (!copyValue(t->element, dst + size_t(i) * t->element->size,
+                           src + size_t(i) * t->element->size, ctx)) {
+                return false;
+            }
+        }
+        return true;
+    case Kind::Struct:
+        for (const Member *m : t->all) {
+            if (!copyMember(*m, dst, src, ctx)) return false;
+        }
+        return true;
+    case Kind::Union: {
+        int64_t sd = readDisc(t->disc, src);
+        const Member *sb = selectBranch(t, sd);
+        const Member *db = selectBranch(t, readDisc(t->disc, dst));
+        if (db != sb) {
+            if (db) finalizeMember(*db, dst, ctx);
+            if (sb) {
+                std::memset(dst + sb->offset, 0, sb->type->size);
+                if (!initMember(*sb, dst, ctx)) return false;
+            }
+        }
+        writeDisc(t->disc, dst, sd);
+        return sb ? copyMember(*sb, dst, src, ctx) : true;
+    }
+    default:
+        std::memcpy(dst, src, t->size);
+        return true;
+    }
+}
+
+}  // namespace zuv::xcdr

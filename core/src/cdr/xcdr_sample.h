@@ -1,0 +1,61 @@
+// Native sample operations of the interpreter (initialize, finalize, copy)
+// and the access helpers the encoders share.
+#ifndef QOLVCORE_XCDR_SAMPLE_H
+#define QOLVCORE_XCDR_SAMPLE_H
+
+#include "cdr/xcdr_type.h"
+
+namespace zuv::xcdr {
+
+struct Ctx {
+    void *memoryContext = nullptr;
+    ZUVXCdrAllocationOptions alloc{1, 0, 1};
+    uint32_t complianceMask = 0;
+};
+
+// Discriminator value of a union record (read from offset 0).
+int64_t readDisc(const Type *disc, const void *p);
+void writeDisc(const Type *disc, void *p, int64_t v);
+// Branch selected by a discriminator value, or null.
+const Member *selectBranch(const Type *u, int64_t d);
+// Default discriminator of a union: the default branch's first free value,
+// else the first label, else 0 (or the type's default with mask 0x100).
+int64_t defaultDisc(const Type *u, uint32_t complianceMask);
+
+// Read-only view of a sequence member.
+struct SeqView {
+    const char *buffer = nullptr;
+    uint32_t length = 0;
+    bool pointerArray = false;
+    bool nil = false;
+};
+SeqView seqView(const Type *t, const char *container, uint32_t offset,
+                const ZUVXCdrMemberInfo *info, bool viaPointer, void *memctx);
+// Sets a sequence's element count (0 empties it); returns its elements.
+bool seqResize(const Type *t, char *container, uint32_t offset, const ZUVXCdrMemberInfo *info,
+               bool viaPointer, uint32_t count, const Ctx &ctx, char **buffer,
+               bool *pointerArray);
+
+// Member presence: optional members may be absent.
+bool memberPresent(const Member &m, const char *container, void *memctx);
+
+bool initValue(const Type *t, char *p, const Ctx &ctx);
+void finalizeValue(const Type *t, char *p, const Ctx &ctx);
+bool initMember(const Member &m, char *container, const Ctx &ctx);
+void finalizeMember(const Member &m, char *container, const Ctx &ctx);
+// Makes an optional member absent, or resets a required one to its
+// initial value.
+bool clearMember(const Member &m, char *container, const Ctx &ctx);
+// Ensures the member has storage (allocating a pointer member) and
+// returns where its value lives; null on failure.  Not for sequences.
+char *memberStorage(const Member &m, char *container, const Ctx &ctx);
+// Deep copy of src into an initialized dst.
+bool copyValue(const Type *t, char *dst, const char *src, const Ctx &ctx);
+
+// Heap strings of the samples.
+bool assignString(char **slot, const char *chars, uint32_t lengthWithNul);
+bool assignWstring(uint16_t **slot, const uint16_t *chars, uint32_t length);
+
+}  // namespace zuv::xcdr
+
+#endif

@@ -1,0 +1,149 @@
+// The compiled form of a type that the interpreter runs: one node per
+// type, with native layout (size, alignment, member offsets) and the wire
+// rules (extensibility, ids, keys, optionality) resolved once.
+#ifndef QOLVCORE_XCDR_TYPE_H
+#define QOLVCORE_XCDR_TYPE_H
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qolvcore/cdr_interpreter.h"
+
+namespace zuv::xcdr {
+
+enum class Kind : uint8_t {
+    Boolean, Char, Octet, Short, UShort, Long, ULong, LongLong, ULongLong,
+    Float, Double, LongDouble, WChar, Enum,
+    String, WString, Sequence, Array, Struct, Union
+};
+enum class Ext : uint8_t { Final, Appendable, Mutable };
+
+inline bool isPrimitive(Kind k) { return k <= Kind::Enum; }
+
+struct Type;
+
+struct Member {
+    std::string name;
+    const Type *type = nullptr;
+    uint32_t offset = 0;   // native offset in the enclosing record
+    uint32_t id = 0;
+    bool key = false;
+    bool optional = false;
+    bool mustUnderstand = false;
+    bool external = false; // value held through a pointer even when required
+    std::vector<int32_t> labels; // union branches
+    bool isDefault = false;      // union default branch
+    // Derived by Program::finish().
+    bool pointer = false;        // the offset holds a pointer to the value
+    bool extendedHeader = false; // XCDR1 parameter id needs the long header
+    ZUVXCdrMemberAccessInfo info{};
+};
+
+struct Type {
+    Kind kind = Kind::Long;
+    Ext ext = Ext::Final;
+    std::string name;
+    uint32_t size = 0;  // native size of one value
+    uint32_t align = 1; // native alignment
+    uint32_t bound = ZUV_XCDR_UNBOUNDED_SIZE; // strings and sequences
+    std::vector<uint32_t> dims;  // arrays
+    uint32_t count = 1;          // arrays: total element count
+    const Type *element = nullptr; // sequences and arrays
+    const Type *disc = nullptr;    // unions
+    const Type *base = nullptr;    // structs
+    std::vector<Member> members;   // own members or union branches
+    std::vector<int32_t> enumerators;
+    const ZUVXCdrSampleAccessInfo *sai = nullptr;
+    const ZUVXCdrTypePlugin *plugin = nullptr;
+    const ZUVCdrTypeCode *typeCode = nullptr;
+    // Derived by Program::finish().
+    std::vector<const Member *> all;  // base members first (structs)
+    std::vector<const Member *> keys; // key members, by id
+    bool keyed = false;
+    bool callbacks = false; // sequence reached through access callbacks
+    bool finished = false;
+};
+
+// Owns the nodes of one type and the types it refers to.
+class Program {
+public:
+    const Type *root = nullptr;
+
+    const Type *findByTypeCode(const ZUVCdrTypeCode *tc) const {
+        for (const auto &n : nodes_) {
+            if (n->typeCode == tc) return n.get();
+        }
+        return nullptr;
+    }
+    Type *add(std::unique_ptr<Type> t) {
+        nodes_.push_back(std::move(t));
+        return nodes_.back().get();
+    }
+    // Native layout (where not given) and derived fields of every node.
+    void finish();
+
+private:
+    std::vector<std::unique_ptr<Type>> nodes_;
+};
+
+// Builds types with the layout a C compiler gives the matching records.
+class Builder {
+public:
+    explicit Builder(Program &p) : p_(p) {}
+    const Type *primitive(Kind k);
+    const Type *enumeration(std::initializer_list<int32_t> values);
+    const Type *string(uint32_t bound = ZUV_XCDR_UNBOUNDED_SIZE);
+    const Type *wstring(uint32_t bound = ZUV_XCDR_UNBOUNDED_SIZE);
+    const Type *sequence(const Type *element, uint32_t bound = ZUV_XCDR_UNBOUNDED_SIZE);
+    const Type *array(const Type *element, std::initializer_list<uint32_t> dims);
+    // Members get ids 0, 1, ... in order unless given (id != UINT32_MAX).
+    Type *structure(const std::string &name, Ext ext, std::vector<Member> members,
+                    const Type *base = nullptr);
+    Type *unionType(const std::string &name, Ext ext, const Type *disc,
+                    std::vector<Member> branches);
+    Program &program() { return p_; }
+
+private:
+    Program &p_;
+};
+
+Member member(const std::string &name, const Type *type, bool key = false,
+              bool optional = false, uint32_t id = UINT32_MAX);
+Member branch(const std::string &name, const Type *type, std::initializer_list<int32_t> labels,
+              bool isDefault = false, uint32_t id = UINT32_MAX);
+
+// C layout of a struct or union node from its members (offsets, size,
+// alignment); ids not given are numbered on.
+void layoutStruct(Type *t);
+void layoutUnion(Type *t);
+void nativeLayout(Kind k, uint32_t *size, uint32_t *align);
+
+// Wire size and alignment of a primitive for an XCDR version.
+uint32_t wireSize(Kind k, int version);
+
+// The compiled form behind a program set: the shared nodes and the node
+// this set interprets.
+struct Compiled {
+    std::shared_ptr<Program> program;
+    const Type *root = nullptr;
+};
+
+inline const Type *rootOf(const ZUVXCdrInterpreterPrograms *p) {
+    if (p == nullptr || p->compiled == nullptr) return nullptr;
+    return static_cast<const Compiled *>(p->compiled)->root;
+}
+
+// Compiles a type code; null when it holds a kind the interpreter does
+// not handle (sparse, raw bytes) or cannot be read.
+std::shared_ptr<Program> compileTypeCode(const ZUVCdrTypeCode *tc, const Type **root);
+
+// Makes p run the given program (used by compilers and tests).
+bool attachProgram(ZUVXCdrInterpreterPrograms *p, std::shared_ptr<Program> program,
+                   const Type *root, uint32_t kinds);
+
+}  // namespace zuv::xcdr
+
+#endif

@@ -1,0 +1,498 @@
+// Interpreter encodings against hand-written XCDR1/XCDR2 byte vectors,
+// round trips, hostile input, sizes and key hashes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "qolvcore/cdr_interpreter.h"
+#include "qolvcore/cdr_md5.h"
+#include "qolvcore/osapi.h"
+#include "tc_builder.h"
+#include "test_support.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using cdrtest::M;
+using cdrtest::Tc;
+
+constexpr uint8_t OPT = ZUV_CDR_MEMBER_FLAG_OPTIONAL;
+constexpr uint8_t KEY = ZUV_CDR_MEMBER_FLAG_KEY;
+constexpr uint32_t FINAL = ZUV_CDR_TYPECODE_FLAG_FINAL;
+constexpr uint32_t MUTABLE = ZUV_CDR_TYPECODE_FLAG_MUTABLE;
+constexpr uint32_t APPENDABLE = 0;
+
+char *hstr(const char *s) {
+    char *p = nullptr;
+    ZUVOsapiHeap_allocateString(&p, std::strlen(s));
+    std::strcpy(p, s);
+    return p;
+}
+uint16_t *hwstr(std::initializer_list<uint16_t> chars) {
+    void *p = nullptr;
+    ZUVOsapiHeap_reallocateMemoryInternal(&p, (chars.size() + 1) * 2, -1, 0, 0, "t", ZUV_OSAPI_HEAP_KIND_ARRAY, "w");
+    uint16_t *w = static_cast<uint16_t *>(p);
+    size_t i = 0;
+    for (uint16_t c : chars) w[i++] = c;
+    w[i] = 0;
+    return w;
+}
+template <typename T>
+T *hval(T v) {
+    void *p = nullptr;
+    ZUVOsapiHeap_reallocateMemoryInternal(&p, sizeof(T), -1, 0, 0, "t", ZUV_OSAPI_HEAP_KIND_STRUCTURE, "v");
+    std::memcpy(p, &v, sizeof v);
+    return static_cast<T *>(p);
+}
+template <typename T>
+ZUVXCdrSequence hseq(std::initializer_list<T> v) {
+    ZUVXCdrSequence s{};
+    ZUVOsapiHeap_reallocateMemoryInternal(&s.buffer, v.size() * sizeof(T), -1, 0, 0, "t", ZUV_OSAPI_HEAP_KIND_ARRAY, "e");
+    std::memcpy(s.buffer, v.begin(), v.size() * sizeof(T));
+    s.maximum = s.length = uint32_t(v.size());
+    return s;
+}
+
+struct T1 { int16_t a; int64_t c; char *s; uint8_t o; };
+struct T2 { int32_t x; int16_t *y; ZUVXCdrSequence z; };
+struct T3 { int32_t id; char *name; double *d; };
+struct T4 { int32_t d; union { int16_t s; char *str; double dflt; } u; };
+struct T5 { ZUVXCdrSequence ss; };
+struct T6 { int32_t b; int16_t arr[2][3]; uint16_t *w; int32_t e; };
+
+// One type with its programs and an endpoint to run them.
+class Typed {
+public:
+    explicit Typed(ZUVCdrTypeCode *tc) {
+        ok = ZUVXCdrInterpreterPrograms_initialize(&programs, tc, nullptr, ZUV_XCDR_PROGRAM_KIND_ALL) != 0;
+        ep.programs = &programs;
+    }
+    ~Typed() { ZUVXCdrInterpreterPrograms_finalize(&programs); }
+    bool init(void *sample) {
+        ZUVXCdrAllocationOptions opt{1, 0, 1};
+        return ZUVXCdrSampleInterpreter_initializeSampleWInstruction(sample, &programs, &opt, -1, -1, nullptr) != 0;
+    }
+    void fini(void *sample) { ZUVXCdrSampleInterpreter_finalizeSample(sample, &programs, nullptr); }
+    bool serialize(const void *sample, uint16_t id, Bytes *out, bool key = false) {
+        out->assign(4096, 0);
+        ZUVCdrStream s;
+        ZUVCdrStream_init(&s, reinterpret_cast<char *>(out->data()), uint32_t(out->size()));
+        bool r = key ? PRESTypePlugin_interpretedSerializeKey(&ep, sample, &s, 1, id, 1, nullptr)
+                     : PRESTypePlugin_interpretedSerialize(&ep, sample, &s, 1, id, 1, nullptr);
+        out->resize(ZUVCdrStream_getCurrentPositionOffset(&s));
+        return r;
+    }
+    bool deserialize(void *sample, const Bytes &in) {
+        ZUVCdrStream s;
+        ZUVCdrStream_init(&s, const_cast<char *>(reinterpret_cast<const char *>(in.data())), uint32_t(in.size()));
+        return PRESTypePlugin_interpretedDeserialize(&ep, sample, &s, 1, 1, nullptr) != 0;
+    }
+    ZUVXCdrInterpreterPrograms programs = ZUV_XCDR_INTERPRETER_PROGRAMS_INITIALIZER;
+    ZUVXCdrInterpreterEndpointData ep{};
+    bool ok = false;
+};
+
+struct Case {
+    std::string name;
+    std::function<ZUVCdrTypeCode *(Tc &)> type;
+    size_t sampleSize;
+    std::function<void(void *)> fill;  // sets values into an initialized sample
+    uint16_t id;
+    Bytes bytes;  // header included
+};
+
+ZUVCdrTypeCode *typeT1(Tc &t) {
+    return t.strct(FINAL, {{"a", t.prim(ZUV_CDR_TK_SHORT)}, {"c", t.prim(ZUV_CDR_TK_LONGLONG)},
+                           {"s", t.str()}, {"o", t.prim(ZUV_CDR_TK_OCTET)}});
+}
+void fillT1(void *p) {
+    T1 *v = static_cast<T1 *>(p);
+    v->a = 0x0102;
+    v->c = 0x0708090A0B0C0D0E;
+    ZUVOsapiHeap_freeString(v->s);
+    v->s = hstr("hi");
+    v->o = 0xFF;
+}
+ZUVCdrTypeCode *typeT2(Tc &t) {
+    return t.strct(APPENDABLE, {{"x", t.prim(ZUV_CDR_TK_LONG)}, {"y", t.prim(ZUV_CDR_TK_SHORT), OPT},
+                                {"z", t.seq(t.prim(ZUV_CDR_TK_LONG))}});
+}
+void fillT2(void *p, bool withY) {
+    T2 *v = static_cast<T2 *>(p);
+    v->x = 1;
+    if (withY) v->y = hval<int16_t>(7);
+    v->z = hseq<int32_t>({1, 2});
+}
+ZUVCdrTypeCode *typeT3(Tc &t) {
+    return t.strct(MUTABLE, {{"id", t.prim(ZUV_CDR_TK_LONG), KEY}, {"name", t.str()},
+                             {"d", t.prim(ZUV_CDR_TK_DOUBLE), OPT}});
+}
+void fillT3(void *p, bool withD) {
+    T3 *v = static_cast<T3 *>(p);
+    v->id = 5;
+    ZUVOsapiHeap_freeString(v->name);
+    v->name = hstr("ab");
+    if (withD) v->d = hval<double>(1.5);
+}
+ZUVCdrTypeCode *typeT4(Tc &t) {
+    return t.uni(FINAL, t.prim(ZUV_CDR_TK_LONG), 2,
+                 {{"s", t.prim(ZUV_CDR_TK_SHORT), 2, 1, {1}}, {"str", t.str(), 2, 2, {2}},
+                  {"dflt", t.prim(ZUV_CDR_TK_DOUBLE), 2, 3, {}}});
+}
+ZUVCdrTypeCode *typeT5(Tc &t) { return t.strct(FINAL, {{"ss", t.seq(t.seq(t.prim(ZUV_CDR_TK_SHORT)))}}); }
+void fillT5(void *p) {
+    T5 *v = static_cast<T5 *>(p);
+    ZUVXCdrSequence inner[2] = {hseq<int16_t>({1, 2}), hseq<int16_t>({3})};
+    v->ss = hseq<ZUVXCdrSequence>({inner[0], inner[1]});
+}
+ZUVCdrTypeCode *typeT6(Tc &t) {
+    ZUVCdrTypeCode *base = t.strct(FINAL, {{"b", t.prim(ZUV_CDR_TK_LONG)}});
+    return t.strct(FINAL, {{"arr", t.arr(t.prim(ZUV_CDR_TK_SHORT), {2, 3})}, {"w", t.wstr()},
+                           {"e", t.enm({0, 1, 2})}}, base);
+}
+void fillT6(void *p) {
+    T6 *v = static_cast<T6 *>(p);
+    v->b = 1;
+    for (int i = 0; i < 6; ++i) v->arr[i / 3][i % 3] = int16_t(i + 1);
+    ZUVOsapiHeap_freeArray(v->w);
+    v->w = hwstr({'A'});
+    v->e = 2;
+}
+
+std::vector<Case> cases() {
+    const uint8_t h = 'h', i = 'i', a = 'a', b = 'b', x = 'x';
+    return {
+        {"final XCDR1 LE", typeT1, sizeof(T1), fillT1, 1,
+         {0, 1, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0xE, 0xD, 0xC, 0xB, 0xA, 9, 8, 7, 3, 0, 0, 0, h, i, 0, 0xFF}},
+        {"final XCDR1 BE", typeT1, sizeof(T1), fillT1, 0,
+         {0, 0, 0, 0, 1, 2, 0, 0, 0, 0, 0, 0, 7, 8, 9, 0xA, 0xB, 0xC, 0xD, 0xE, 0, 0, 0, 3, h, i, 0, 0xFF}},
+        {"final XCDR2 LE", typeT1, sizeof(T1), fillT1, 7,
+         {0, 7, 0, 0, 2, 1, 0, 0, 0xE, 0xD, 0xC, 0xB, 0xA, 9, 8, 7, 3, 0, 0, 0, h, i, 0, 0xFF}},
+        {"final XCDR2 BE", typeT1, sizeof(T1), fillT1, 6,
+         {0, 6, 0, 0, 1, 2, 0, 0, 7, 8, 9, 0xA, 0xB, 0xC, 0xD, 0xE, 0, 0, 0, 3, h, i, 0, 0xFF}},
+        {"appendable optional present XCDR1 LE", typeT2, sizeof(T2), [](void *p) { fillT2(p, true); }, 1,
+         {0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 4, 0, 7, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}},
+        {"appendable optional absent XCDR1 LE", typeT2, sizeof(T2), [](void *p) { fillT2(p, false); }, 1,
+         {0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}},
+        {"appendable optional present XCDR2 LE", typeT2, sizeof(T2), [](void *p) { fillT2(p, true); }, 9,
+         {0, 9, 0, 0, 0x14, 0, 0, 0, 1, 0, 0, 0, 1, 0, 7, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}},
+        {"appendable optional present XCDR2 BE", typeT2, sizeof(T2), [](void *p) { fillT2(p, true); }, 8,
+         {0, 8, 0, 0, 0, 0, 0, 0x14, 0, 0, 0, 1, 1, 0, 0, 7, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2}},
+        {"appendable optional absent XCDR2 LE", typeT2, sizeof(T2), [](void *p) { fillT2(p, false); }, 9,
+         {0, 9, 0, 0, 0x14, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}},
+        {"mutable keyed XCDR1 LE", typeT3, sizeof(T3), [](void *p) { fillT3(p, false); }, 3,
+         {0, 3, 0, 0, 0, 0x40, 4, 0, 5, 0, 0, 0, 1, 0, 8, 0, 3, 0, 0, 0, a, b, 0, 0, 2, 0x3F, 0, 0}},
+        {"mutable keyed XCDR1 BE", typeT3, sizeof(T3), [](void *p) { fillT3(p, false); }, 2,
+         {0, 2, 0, 0, 0x40, 0, 0, 4, 0, 0, 0, 5, 0, 1, 0, 8, 0, 0, 0, 3, a, b, 0, 0, 0x3F, 2, 0, 0}},
+        {"mutable optional present XCDR1 LE", typeT3, sizeof(T3), [](void *p) { fillT3(p, true); }, 3,
+         {0, 3, 0, 0, 0, 0x40, 4, 0, 5, 0, 0, 0, 1, 0, 8, 0, 3, 0, 0, 0, a, b, 0, 0,
+          2, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 2, 0x3F, 0, 0}},
+        {"mutable keyed XCDR2 LE", typeT3, sizeof(T3), [](void *p) { fillT3(p, false); }, 11,
+         {0, 11, 0, 0, 0x17, 0, 0, 0, 0, 0, 0, 0xA0, 5, 0, 0, 0, 1, 0, 0, 0x40, 7, 0, 0, 0, 3, 0, 0, 0, a, b, 0}},
+        {"mutable keyed XCDR2 BE", typeT3, sizeof(T3), [](void *p) { fillT3(p, false); }, 10,
+         {0, 10, 0, 0, 0, 0, 0, 0x17, 0xA0, 0, 0, 0, 0, 0, 0, 5, 0x40, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0, 3, a, b, 0}},
+        {"mutable optional present XCDR2 LE", typeT3, sizeof(T3), [](void *p) { fillT3(p, true); }, 11,
+         {0, 11, 0, 0, 0x24, 0, 0, 0, 0, 0, 0, 0xA0, 5, 0, 0, 0, 1, 0, 0, 0x40, 7, 0, 0, 0, 3, 0, 0, 0, a, b, 0,
+          0, 2, 0, 0, 0x30, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}},
+        {"union branch XCDR1 LE", typeT4, sizeof(T4),
+         [](void *p) {
+             T4 *v = static_cast<T4 *>(p);
+             v->d = 2;
+             v->u.str = hstr("x");
+         },
+         1, {0, 1, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, x, 0}},
+        {"union branch XCDR1 BE", typeT4, sizeof(T4),
+         [](void *p) {
+             T4 *v = static_cast<T4 *>(p);
+             v->d = 2;
+             v->u.str = hstr("x");
+         },
+         0, {0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 2, x, 0}},
+        {"union default XCDR1 LE", typeT4, sizeof(T4),
+         [](void *p) {
+             T4 *v = static_cast<T4 *>(p);
+             v->d = 9;
+             v->u.dflt = 1.0;
+         },
+         1, {0, 1, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
+        {"union default XCDR2 LE", typeT4, sizeof(T4),
+         [](void *p) {
+             T4 *v = static_cast<T4 *>(p);
+             v->d = 9;
+             v->u.dflt = 1.0;
+         },
+         7, {0, 7, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
+        {"nested sequences XCDR1 LE", typeT5, sizeof(T5), fillT5, 1,
+         {0, 1, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 2, 0, 1, 0, 0, 0, 3, 0}},
+        {"nested sequences XCDR2 LE", typeT5, sizeof(T5), fillT5, 7,
+         {0, 7, 0, 0, 0x12, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 2, 0, 1, 0, 0, 0, 3, 0}},
+        {"base, array, wstring, enum XCDR1 LE", typeT6, sizeof(T6), fillT6, 1,
+         {0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 2, 0, 0, 0, 'A', 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0}},
+        {"base, array, wstring, enum XCDR2 LE", typeT6, sizeof(T6), fillT6, 7,
+         {0, 7, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 2, 0, 0, 0, 'A', 0, 0, 0, 2, 0, 0, 0}},
+    };
+}
+
+class Encodings : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Encodings, ExactBytesAndRoundTrip) {
+    qolvtest::HeapCheck heap;
+    const Case &c = GetParam();
+    Tc t;
+    Typed ty(c.type(t));
+    ASSERT_TRUE(ty.ok);
+    std::vector<uint64_t> a(c.sampleSize / 8 + 1), b(c.sampleSize / 8 + 1);
+    ASSERT_TRUE(ty.init(a.data()));
+    c.fill(a.data());
+    Bytes out;
+    ASSERT_TRUE(ty.serialize(a.data(), c.id, &out));
+    EXPECT_EQ(out, c.bytes);
+    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleSize(&ty.ep, 1, c.id, 0, a.data()), c.bytes.size());
+
+    ASSERT_TRUE(ty.init(b.data()));
+    ASSERT_TRUE(ty.deserialize(b.data(), c.bytes));
+    Bytes again;
+    ASSERT_TRUE(ty.serialize(b.data(), c.id, &again));
+    EXPECT_EQ(again, c.bytes);
+    // Deserializing again into the same sample reuses it.
+    ASSERT_TRUE(ty.deserialize(b.data(), c.bytes));
+    ASSERT_TRUE(ty.serialize(b.data(), c.id, &again));
+    EXPECT_EQ(again, c.bytes);
+    // A copy serializes the same.
+    std::vector<uint64_t> d(c.sampleSize / 8 + 1);
+    ASSERT_TRUE(ty.init(d.data()));
+    ASSERT_TRUE(ZUVXCdrSampleInterpreter_copySample(d.data(), b.data(), &ty.programs, nullptr, nullptr));
+    ASSERT_TRUE(ty.serialize(d.data(), c.id, &again));
+    EXPECT_EQ(again, c.bytes);
+    ty.fini(a.data());
+    ty.fini(b.data());
+    ty.fini(d.data());
+}
+
+TEST_P(Encodings, TruncatedInputIsRefused) {
+    qolvtest::HeapCheck heap;
+    const Case &c = GetParam();
+    Tc t;
+    Typed ty(c.type(t));
+    std::vector<uint64_t> s(c.sampleSize / 8 + 1);
+    ASSERT_TRUE(ty.init(s.data()));
+    for (size_t n = 0; n < c.bytes.size(); ++n) {
+        // Exact-size copies so that any over-read is caught by the sanitizer.
+        Bytes prefix(c.bytes.begin(), c.bytes.begin() + long(n));
+        EXPECT_FALSE(ty.deserialize(s.data(), prefix)) << n;
+    }
+    ty.fini(s.data());
+}
+
+TEST_P(Encodings, RandomMutationsNeverCrashOrOverAllocate) {
+    qolvtest::HeapCheck heap;
+    const Case &c = GetParam();
+    Tc t;
+    Typed ty(c.type(t));
+    std::mt19937 rng(1234);
+    for (int round = 0; round < 300; ++round) {
+        Bytes m = c.bytes;
+        int flips = 1 + int(rng() % 4);
+        for (int f = 0; f < flips; ++f) {
+            size_t at = rng() % m.size();
+            m[at] = uint8_t(rng() % 3 == 0 ? 0xFF : rng());
+        }
+        if (rng() % 4 == 0) m.resize(rng() % m.size());
+        std::vector<uint64_t> s(c.sampleSize / 8 + 1);
+        ASSERT_TRUE(ty.init(s.data()));
+        ZUVOsapiHeapStats before, after;
+        ZUVOsapiHeap_getStats(&before);
+        ty.deserialize(s.data(), m);
+        ZUVOsapiHeap_getStats(&after);
+        EXPECT_LE(after.liveBytes - before.liveBytes, 64 * m.size() + 256);
+        ty.fini(s.data());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Encodings, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case> &i) {
+                             std::string n;
+                             for (char ch : i.param.name) n += std::isalnum(uint8_t(ch)) ? ch : '_';
+                             return n;
+                         });
+
+TEST(Interpreter, HostileLengthsAreCheckedBeforeAllocating) {
+    qolvtest::HeapCheck heap;
+    Tc t;
+    Typed ty(typeT2(t));
+    std::vector<uint64_t> s(sizeof(T2) / 8 + 1);
+    ASSERT_TRUE(ty.init(s.data()));
+    // XCDR1: x, absent y, then a sequence claiming 2^30 elements.
+    Bytes hostile = {0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0x40, 1, 0, 0, 0};
+    ZUVOsapiHeapStats before, after;
+    ZUVOsapiHeap_getStats(&before);
+    EXPECT_FALSE(ty.deserialize(s.data(), hostile));
+    ZUVOsapiHeap_getStats(&after);
+    EXPECT_EQ(after.totalAllocations, before.totalAllocations);
+    ty.fini(s.data());
+}
+
+TEST(Interpreter, EmptySequenceEmptiesReusedSample) {
+    qolvtest::HeapCheck heap;
+    Tc t;
+    Typed ty(typeT2(t));
+    T2 v{};
+    ASSERT_TRUE(ty.init(&v));
+    fillT2(&v, false);
+    Bytes empty = {0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(ty.deserialize(&v, empty));
+    EXPECT_EQ(v.z.length, 0u);
+    ty.fini(&v);
+}
+
+TEST(Interpreter, BoundsAndEnumsAreEnforced) {
+    Tc t;
+    Typed ty(t.strct(FINAL, {{"s", t.str(2)}, {"e", t.enm({0, 1})}}));
+    struct V { char *s; int32_t e; } v{};
+    ASSERT_TRUE(ty.init(&v));
+    v.s = hstr("abc");
+    Bytes out;
+    EXPECT_FALSE(ty.serialize(&v, 1, &out));
+    Bytes badEnum = {0, 1, 0, 0, 2, 0, 0, 0, 'a', 0, 0, 0, 7, 0, 0, 0};
+    EXPECT_FALSE(ty.deserialize(&v, badEnum));
+    ty.ep.settings[0] = 1;  // compliance bit 0x10: unknown enumerators accepted
+    EXPECT_TRUE(ty.deserialize(&v, badEnum));
+    EXPECT_EQ(v.e, 7);
+    ty.fini(&v);
+    uint8_t settings[2];
+    ZUVXCdrInterpreter_settingsFromComplianceMask(0x10 | 0x20, settings);
+    EXPECT_EQ(settings[0], 1);
+    EXPECT_EQ(settings[1], 2);
+    ZUVXCdrInterpreter_settingsFromComplianceMask(0x60, settings);
+    EXPECT_EQ(settings[1], 1);
+}
+
+TEST(Interpreter, MutableSkipsUnknownMembersUnlessStrict) {
+    Tc t;
+    Typed ty(typeT3(t));
+    T3 v{};
+    ASSERT_TRUE(ty.init(&v));
+    // id 0 = 5, unknown id 9 (must understand), then the end.
+    Bytes in = {0, 3, 0, 0, 0, 0x40, 4, 0, 5, 0, 0, 0, 9, 0x40, 4, 0, 1, 1, 1, 1, 2, 0x3F, 0, 0};
+    EXPECT_TRUE(ty.deserialize(&v, in));
+    EXPECT_EQ(v.id, 5);
+    ASSERT_NE(v.name, nullptr);
+    EXPECT_STREQ(v.name, "");
+    ty.ep.settings[1] = 1;
+    EXPECT_FALSE(ty.deserialize(&v, in));
+    ty.fini(&v);
+}
+
+TEST(Interpreter, SizesAndUnboundedMaximum) {
+    Tc t;
+    Typed unbounded(typeT1(t));
+    ZUVBoolean overflow = 0;
+    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&unbounded.ep, &overflow, 1, 1, 0),
+              0x7FFFFBFFu);
+    EXPECT_TRUE(overflow);
+    // Min: a(2) pad(6) c(8) empty string(5) o(1) = 22, plus the header.
+    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMinSize(&unbounded.ep, 1, 1, 0), 26u);
+
+    Typed bounded(t.strct(FINAL, {{"a", t.prim(ZUV_CDR_TK_OCTET)}, {"s", t.seq(t.prim(ZUV_CDR_TK_DOUBLE), 3)},
+                                  {"str", t.str(10)}}));
+    // octet, pad 3, count, pad 0 (8-aligned at 8), 3 doubles, length, 11 chars.
+    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&bounded.ep, &overflow, 0, 1, 0), 1u + 3 + 4 + 24 + 4 + 11);
+    EXPECT_FALSE(overflow);
+    // XCDR2: doubles aligned to 4.
+    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&bounded.ep, &overflow, 0, 7, 0), 1u + 3 + 4 + 24 + 4 + 11);
+    // From position 1: octet, pad 2, count, 3 doubles, length, 11 chars.
+    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&bounded.ep, &overflow, 0, 1, 1), 1u + 2 + 4 + 24 + 4 + 11);
+}
+
+TEST(Interpreter, RecursiveTypeIsUnboundedNotInfinite) {
+    Tc t;
+    ZUVCdrTypeCode *node = t.strct(FINAL, {{"v", t.prim(ZUV_CDR_TK_LONG)}});
+    // node { long v; sequence<node, 4> children; }
+    ZUVCdrTypeCode *children = t.seq(node, 4);
+    ZUVCdrTypeCode *full = t.strct(FINAL, {{"v", t.prim(ZUV_CDR_TK_LONG)}, {"children", children}});
+    children->content_type = full;
+    Typed ty(full);
+    ASSERT_TRUE(ty.ok);
+    ZUVBoolean overflow = 0;
+    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&ty.ep, &overflow, 1, 1, 0), 0x7FFFFBFFu);
+    EXPECT_TRUE(overflow);
+}
+
+TEST(Interpreter, KeyHashPaddedOrDigested) {
+    Tc t;
+    Typed small(typeT3(t));
+    T3 v{};
+    ASSERT_TRUE(small.init(&v));
+    fillT3(&v, false);
+    uint8_t hash[16];
+    ASSERT_TRUE(PRESTypePlugin_interpretedInstanceToKeyHash(&small.ep, hash, &v));
+    const uint8_t padded[16] = {0, 0, 0, 5};
+    EXPECT_EQ(std::memcmp(hash, padded, 16), 0);
+    small.ep.forceKeyHashMD5 = 1;
+    ASSERT_TRUE(PRESTypePlugin_interpretedInstanceToKeyHash(&small.ep, hash, &v));
+    uint8_t md5[16];
+    ZUVCdrMD5_compute(padded, 4, md5);
+    EXPECT_EQ(std::memcmp(hash, md5, 16), 0);
+    // Key-only form keeps the mutable header of the key member only.
+    Bytes key;
+    ASSERT_TRUE(small.serialize(&v, 3, &key, true));
+    EXPECT_EQ(key, (Bytes{0, 3, 0, 0, 0, 0x40, 4, 0, 5, 0, 0, 0, 2, 0x3F, 0, 0}));
+    small.fini(&v);
+
+    // A string key: big-endian XCDR2 key, digested (unbounded maximum).
+    Typed str(t.strct(APPENDABLE, {{"k", t.str(), KEY}, {"n", t.prim(ZUV_CDR_TK_LONG), KEY}, {"x", t.prim(ZUV_CDR_TK_LONG)}}));
+    struct S { char *k; int32_t n; int32_t x; } s{};
+    ASSERT_TRUE(str.init(&s));
+    s.k = hstr("ab");
+    s.n = 1;
+    ASSERT_TRUE(PRESTypePlugin_interpretedInstanceToKeyHash(&str.ep, hash, &s));
+    const uint8_t keyBytes[] = {0, 0, 0, 3, 'a', 'b', 0, 0, 0, 0, 0, 1};
+    ZUVCdrMD5_compute(keyBytes, sizeof keyBytes, md5);
+    EXPECT_EQ(std::memcmp(hash, md5, 16), 0);
+    // From the serialized sample: the same hash.
+    Bytes ser;
+    ASSERT_TRUE(str.serialize(&s, 9, &ser));
+    ZUVCdrStream in;
+    ZUVCdrStream_init(&in, reinterpret_cast<char *>(ser.data()), uint32_t(ser.size()));
+    uint8_t hash2[16];
+    ASSERT_TRUE(PRESTypePlugin_interpretedSerializedSampleToKeyHash(&str.ep, &in, hash2));
+    EXPECT_EQ(std::memcmp(hash, hash2, 16), 0);
+    str.fini(&s);
+}
+
+TEST(Interpreter, DeserializeWithAllocCreatesSample) {
+    qolvtest::HeapCheck heap;
+    Tc t;
+    Typed ty(typeT1(t));
+    Bytes in = cases()[0].bytes;
+    ZUVCdrStream s;
+    ZUVCdrStream_init(&s, reinterpret_cast<char *>(in.data()), uint32_t(in.size()));
+    void *sample = nullptr;
+    ASSERT_TRUE(PRESTypePlugin_interpretedDeserializeWithAlloc(&ty.ep, &sample, &s, 1, 1, nullptr));
+    ASSERT_NE(sample, nullptr);
+    EXPECT_STREQ(static_cast<T1 *>(sample)->s, "hi");
+    ty.fini(sample);
+    ZUVOsapiHeap_freeStructure(sample);
+}
+
+TEST(Interpreter, UnionInitializeSwitchesBranch) {
+    qolvtest::HeapCheck heap;
+    Tc t;
+    Typed ty(typeT4(t));
+    T4 v{};
+    ASSERT_TRUE(ty.init(&v));
+    ZUVXCdrAllocationOptions opt{1, 0, 1};
+    ASSERT_TRUE(ZUVXCdrSampleInterpreter_initializeUnion(&v, &ty.programs, &opt, 2, nullptr));
+    EXPECT_EQ(v.d, 2);
+    ASSERT_NE(v.u.str, nullptr);
+    EXPECT_STREQ(v.u.str, "");
+    ASSERT_TRUE(ZUVXCdrSampleInterpreter_initializeUnion(&v, &ty.programs, &opt, 1, nullptr));
+    EXPECT_EQ(v.d, 1);
+    ty.fini(&v);
+}
+
+}  // namespace
