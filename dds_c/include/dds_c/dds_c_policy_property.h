@@ -6,12 +6,12 @@
 #include "dds_c/dds_c_qos_policy.h"
 #include "dds_c/dds_c_sequence.h"
 #include "dds_c/dds_c_property.h"
+#include "dds_c/dds_c_version.h"
 
 DDS_C_BEGIN_DECLS
 
 struct PRESSequenceProperty;
 struct REDAWorker;
-struct DDS_ProductVersion_t;
 
 /* ---- Property policy ---------------------------------------------------- */
 
@@ -131,6 +131,10 @@ DDS_DLLEXPORT DDS_Long DDS_PropertyQosPolicyHelper_get_property_mutability(const
 DDS_DLLEXPORT DDS_Boolean DDS_PropertyQosPolicy_isMutabilityConsistent(const DDS_PropertyQosPolicy *newPolicy,
                                                                        const DDS_PropertyQosPolicy *current,
                                                                        DDS_Boolean enabled);
+/* The version below which transports need not stay compatible:
+ * "dds.transport.minimum_compatibility_version", else 6.0.0.0. */
+DDS_DLLEXPORT void DDS_PropertyQosPolicy_getTransportMinimumCompatibilityVersion(
+    const DDS_PropertyQosPolicy *policy, DDS_ProductVersion_t *version, DDS_Boolean checkSharedMemory);
 /* True when the property's value is a secret: its name ends, in any
  * letter case, with one of the secret suffixes.  Saves, prints and logs
  * write "[redacted]" in place of such a value. */

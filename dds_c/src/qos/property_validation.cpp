@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "dds_c/dds_c_policy_property.h"
+#include "qolvcore/osapi_shmem.h"
+#include "qolvcore/pres_types.h"
 #include "qolvcore/property_validation.h"
 #include "qos/policy_convention.h"
 #include "qos/property_private.h"
@@ -556,6 +558,34 @@ DDS_Boolean DDS_PropertyQosPolicy_isMutabilityConsistent(const DDS_PropertyQosPo
         }
     }
     return DDS_BOOLEAN_TRUE;
+}
+
+// ---- Transport compatibility ------------------------------------------------------------
+
+void DDS_PropertyQosPolicy_getTransportMinimumCompatibilityVersion(const DDS_PropertyQosPolicy *policy,
+                                                                   DDS_ProductVersion_t *version,
+                                                                   DDS_Boolean checkSharedMemory) {
+    constexpr const char *kName = "dds.transport.minimum_compatibility_version";
+    *version = {6, 0, 0, 0};
+    const DDS_Property_t *p = lookupProperty(policy, kName);
+    if (p == nullptr) {
+        return;
+    }
+    PRESProductVersion parsed{};
+    if (p->value == nullptr || PRESProductVersion_fromString(&parsed, p->value) == 0) {
+        QosLog_exception(ZUV_LOG_PARSER_FAILURE_ss, kName, p->value != nullptr ? p->value : "NULL");
+        return;
+    }
+    *version = {static_cast<DDS_Char>(parsed.major), static_cast<DDS_Char>(parsed.minor),
+                static_cast<DDS_Char>(parsed.release), static_cast<DDS_Char>(parsed.revision)};
+    const PRESProductVersion robustMutexes{7, 2, 0, 0};
+    if (checkSharedMemory && ZUVOsapiSharedMemorySemMutex_useRobustMutex() &&
+        PRESProductVersion_compare(&parsed, &robustMutexes) < 0) {
+        QosLog_exceptionTemplate(ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
+                                 "Transport property '%s' is not supported for SHMEM with a value smaller than "
+                                 "%d.%d.%d.%d. The value will be ignored.",
+                                 kName, 7, 2, 0, 0);
+    }
 }
 
 // ---- Secrets and saving ------------------------------------------------------------------------

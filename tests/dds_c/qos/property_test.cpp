@@ -8,6 +8,7 @@
 #include "dds_c/dds_c_policy_property.h"
 #include "qolvcore/pres_qos.h"
 #include "qolvcore/pres_types.h"
+#include "qolvcore/osapi_shmem.h"
 #include "qolvcore/property_validation.h"
 #include "qos_test_support.h"
 #include "test_support.h"
@@ -241,6 +242,25 @@ TEST(PropertyMutability, ChangesRefusedByMutability) {
     EXPECT_TRUE(DDS_PropertyQosPolicy_isMutabilityConsistent(&newPlugins, &current, DDS_BOOLEAN_FALSE));
     EXPECT_FALSE(DDS_PropertyQosPolicy_isMutabilityConsistent(&newPlugins, &current, DDS_BOOLEAN_TRUE));
     EXPECT_TRUE(log.contains("cannot modify because entity is already enabled"));
+}
+
+TEST(TransportCompatibility, VersionFromPropertyOrDefault) {
+    qolvtest::LogCapture log;
+    DDS_ProductVersion_t v{};
+    Properties none;
+    DDS_PropertyQosPolicy_getTransportMinimumCompatibilityVersion(&none, &v, DDS_BOOLEAN_FALSE);
+    EXPECT_EQ(v.major, 6);
+    Properties bad{{"dds.transport.minimum_compatibility_version", "seven"}};
+    DDS_PropertyQosPolicy_getTransportMinimumCompatibilityVersion(&bad, &v, DDS_BOOLEAN_FALSE);
+    EXPECT_EQ(v.major, 6);
+    EXPECT_TRUE(log.contains("seven"));
+    Properties old{{"dds.transport.minimum_compatibility_version", "7.1.0.0"}};
+    ZUVOsapiSharedMemorySemMutex_setUseRobustMutex(1);
+    DDS_PropertyQosPolicy_getTransportMinimumCompatibilityVersion(&old, &v, DDS_BOOLEAN_TRUE);
+    ZUVOsapiSharedMemorySemMutex_setUseRobustMutex(0);
+    EXPECT_EQ(v.major, 7);
+    EXPECT_EQ(v.minor, 1);
+    EXPECT_TRUE(log.contains("not supported for SHMEM"));
 }
 
 TEST(PropertySave, SecretValuesAreRedactedInAnyLetterCase) {
