@@ -524,7 +524,11 @@ ZUVBoolean ZUVCdrTypeCode_get_kindFunc(const ZUVCdrTypeCode *tc, uint32_t *kind)
 
 ZUVBoolean ZUVCdrTypeCode_get_extensibility_kind(const ZUVCdrTypeCode *tc, uint32_t *ext) {
     if (tc == nullptr || ext == nullptr) return ZUV_FALSE;
-    if (tc->kind & ZUV_CDR_TYPECODE_FLAG_FINAL) {
+    uint32_t k = kindOf(tc->kind);
+    if (k <= ZUV_CDR_TK_OCTET || (k >= ZUV_CDR_TK_LONGLONG && k <= ZUV_CDR_TK_WCHAR)) {
+        // Primitives have a fixed layout: final, whatever their flags say.
+        *ext = ZUV_CDR_EXTENSIBILITY_FINAL;
+    } else if (tc->kind & ZUV_CDR_TYPECODE_FLAG_FINAL) {
         *ext = ZUV_CDR_EXTENSIBILITY_FINAL;
     } else if (tc->kind & ZUV_CDR_TYPECODE_FLAG_MUTABLE) {
         *ext = ZUV_CDR_EXTENSIBILITY_MUTABLE;

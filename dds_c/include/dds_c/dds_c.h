@@ -30,5 +30,9 @@
 #include "dds_c/dds_c_policy_property.h"
 #include "dds_c/dds_c_typecode_cache.h"
 #include "dds_c/dds_c_typecode_support.h"
+#include "dds_c/dds_c_typecode_print.h"
+#include "dds_c/dds_c_typecode_annotations.h"
+#include "dds_c/dds_c_typecode_compare.h"
+#include "dds_c/dds_c_typeobject.h"
 
 #endif
