@@ -26,6 +26,8 @@ uint32_t kindOf(const DDS_TypeCode *tc) { return tc->kind & ZUV_CDR_TYPECODE_KIN
 uint32_t elementSize(const DDS_TypeCode *tc) {
     if (tc->sample_access_info != nullptr) return tc->sample_access_info->sampleSize;
     uint32_t k = kindOf(tc);
+    // Strings are held as pointers to their characters.
+    if (k == DDS_TK_STRING || k == DDS_TK_WSTRING) return uint32_t(sizeof(void *));
     return k < 24 ? ZUVXCdr_TCKind_g_primitiveSizes[k] : 0;
 }
 

@@ -473,6 +473,9 @@ void fillJson(DDS_PrintFormat *self) {
     self->printArrayItemEnding = DDS_PrintFormatJSON_printArrayItemEnding;
     self->printUnsetOptionalMemberBeginning = DDS_PrintFormatJSON_printUnsetOptionalMemberBeginning;
     self->printUnsetOptionalMemberEnding = DDS_PrintFormatJSON_printUnsetOptionalMemberEnding;
+    self->printEscapedChar = DDS_PrintFormatDefault_printEscapedChar;
+    self->printEscapedWChar = DDS_PrintFormatDefault_printEscapedWChar;
+    self->printEscapedWString = DDS_PrintFormatDefault_printEscapedWString;
     self->longDoubleBeginning = "\"0x";
     self->longDoubleEnding = "\"";
     self->charBeginning = "\"";
