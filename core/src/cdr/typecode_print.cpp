@@ -5,6 +5,7 @@
 #include <string>
 
 #include "qolvcore/cdr_typecode_print.h"
+#include "typecode_walk.h"
 
 namespace {
 
@@ -236,17 +237,6 @@ private:
         return std::to_string(label);
     }
 
-    static const ZUVCdrTypeCode *resolve(const ZUVCdrTypeCode *tc) {
-        for (int guard = 0; tc != nullptr && guard < 1000; ++guard) {
-            uint32_t k = 0;
-            if (!ZUVCdrTypeCode_get_kindFunc(tc, &k) || k != ZUV_CDR_TK_ALIAS) return tc;
-            ZUVCdrTypeCode *next = nullptr;
-            if (!ZUVCdrTypeCode_get_content_type(tc, &next)) return nullptr;
-            tc = next;
-        }
-        return nullptr;
-    }
-
     bool printUnion(const ZUVCdrTypeCode *tc, int level) {
         uint32_t count = 0;
         int32_t defaultIndex = -1;
@@ -256,7 +246,7 @@ private:
             !ZUVCdrTypeCode_get_discriminator_type(tc, &disc) || !refText(disc, dp, ds)) {
             return false;
         }
-        const ZUVCdrTypeCode *resolved = resolve(disc);
+        const ZUVCdrTypeCode *resolved = zuvcdr::resolveAliases(disc);
         bool ok = true;
         uint32_t discKind = kindOf(resolved, ok);
         if (!ok) return false;

@@ -34,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "typecode_walk.h"
 #include "typeobject_private.h"
 
 namespace zuvcdr {
@@ -65,8 +66,8 @@ public:
     explicit Assigner(const ZUVCdrTypeObjectAssignabilityProperty &p) : p_(p) {}
 
     bool assignable(const ZUVCdrTypeCode *target, const ZUVCdrTypeCode *source) {
-        target = resolve(target);
-        source = resolve(source);
+        target = zuvcdr::resolveAliases(target);
+        source = zuvcdr::resolveAliases(source);
         if (target == nullptr || source == nullptr) return false;
         for (const auto &pair : path_) {
             if (pair.first == target && pair.second == source) return true;
@@ -81,18 +82,6 @@ public:
     }
 
 private:
-    static const ZUVCdrTypeCode *resolve(const ZUVCdrTypeCode *tc) {
-        for (int guard = 0; tc != nullptr && guard < 1000; ++guard) {
-            uint32_t k = 0;
-            if (!ZUVCdrTypeCode_get_kindFunc(tc, &k)) return nullptr;
-            if (k != ZUV_CDR_TK_ALIAS) return tc;
-            ZUVCdrTypeCode *next = nullptr;
-            if (!ZUVCdrTypeCode_get_content_type(tc, &next)) return nullptr;
-            tc = next;
-        }
-        return nullptr;
-    }
-
     static uint32_t extensibility(const ZUVCdrTypeCode *tc) {
         uint32_t e = ZUV_CDR_EXTENSIBILITY_EXTENSIBLE;
         ZUVCdrTypeCode_get_extensibility_kind(tc, &e);
@@ -180,7 +169,7 @@ private:
         uint32_t baseKind = ZUV_CDR_TK_NULL;
         if (k != ZUV_CDR_TK_UNION && ZUVCdrTypeCode_get_concrete_base_type(tc, &base) && base != nullptr &&
             ZUVCdrTypeCode_get_kindFunc(base, &baseKind) && baseKind != ZUV_CDR_TK_NULL) {
-            const ZUVCdrTypeCode *resolved = resolve(base);
+            const ZUVCdrTypeCode *resolved = zuvcdr::resolveAliases(base);
             if (resolved == nullptr || !flatten(resolved, out, depth + 1)) return false;
         }
         uint32_t n = 0;
@@ -289,7 +278,7 @@ private:
     bool unions(const ZUVCdrTypeCode *t, const ZUVCdrTypeCode *s) {
         uint32_t e = extensibility(t);
         if (e != extensibility(s)) return false;
-        const ZUVCdrTypeCode *dt = resolve(content(t)), *ds = resolve(content(s));
+        const ZUVCdrTypeCode *dt = zuvcdr::resolveAliases(content(t)), *ds = zuvcdr::resolveAliases(content(s));
         uint32_t kdt = 0, kds = 0;
         if (dt == nullptr || ds == nullptr || !ZUVCdrTypeCode_get_kindFunc(dt, &kdt) ||
             !ZUVCdrTypeCode_get_kindFunc(ds, &kds) || kdt != kds) {

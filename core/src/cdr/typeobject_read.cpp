@@ -1,4 +1,5 @@
 // Validation of a type object's stream block read from outside (a peer).
+// The layout is that of the stream form (core/src/cdr/typecode.cpp).
 // Nothing but this file reads such a block before it has passed.
 #include <cstring>
 
@@ -80,7 +81,7 @@ public:
         : buf_(buf), maxDepth_(maxDepth), blocks_(blocks) {}
 
     bool block(uint32_t start, uint32_t limit, uint32_t &blockEnd, uint32_t &kind) {
-        if (path_.size() >= maxDepth_ || (start & 3u) != 0 || start > limit || limit - start < 8) return false;
+        if (path_.size() >= maxDepth_ || (start & 7u) != 0 || start > limit || limit - start < 8) return false;
         uint32_t word = 0, len = 0;
         std::memcpy(&word, buf_ + start, 4);
         std::memcpy(&len, buf_ + start + 4, 4);
@@ -173,7 +174,15 @@ private:
         if (tag == REF_NONE) return true;
         present = true;
         if (tag == REF_BLOCK) {
+            // Nested blocks start 8-aligned, after a zero padding word.
+            uint32_t pad = 0;
+            if ((c.pos & 7u) != 0 && (!c.u32(pad) || pad != 0)) return false;
             path_.back().viaMember = memberEdge;
+            // Nested blocks start 8-aligned (a zero padding word before).
+            if ((c.pos & 7u) != 0) {
+                uint32_t pad = 0;
+                if (!c.u32(pad) || pad != 0) return false;
+            }
             uint32_t nestedEnd = 0;
             if (!block(c.pos, c.end, nestedEnd, kind)) return false;
             c.pos = nestedEnd;

@@ -13,6 +13,7 @@
 #include "qolvcore/reda_string.h"
 #include "qolvcore/xml_save.h"
 #include "xml/xml_save_helper.h"
+#include "dds_c/dds_c_policy_property.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_SEQUENCE
 
@@ -383,7 +384,13 @@ struct NameValueOps {
                 }
                 DDS_XMLHelper_save_tag("element", DDS_XML_TAG_CONTAINER_OPEN, context);
                 DDS_XMLHelper_save_string("name", e->name, nullptr, DDS_BOOLEAN_FALSE, context);
-                DDS_XMLHelper_save_string("value", e->value, nullptr, DDS_BOOLEAN_FALSE, context);
+                // Property lists may carry secrets: their values never reach
+                // the output in clear.
+                const char *shown = e->value;
+                if constexpr (kHasPropagate<T>) {
+                    shown = DDS_PropertyQosPolicy_displayValue(e->name, e->value);
+                }
+                DDS_XMLHelper_save_string("value", shown, nullptr, DDS_BOOLEAN_FALSE, context);
                 DDS_XMLHelper_save_tag("element", DDS_XML_TAG_CONTAINER_CLOSE, context);
             }
             DDS_XMLHelper_save_tag(listTag, DDS_XML_TAG_CONTAINER_CLOSE, context);

@@ -4,15 +4,13 @@
 // they end on recursive types.
 #include "dds_c/dds_c_typecode_compare.h"
 #include "dds_c/dds_c_typeobject.h"
+#include "qolvcore/cdr_interpreter.h"
 #include "qolvcore/cdr_typecode_print.h"
 #include "typecode/typecode_private.h"
 
 using ddstc::setEx;
 
 namespace {
-
-// Bound at or above which a string or sequence is unbounded.
-constexpr DDS_UnsignedLong UNBOUNDED_SIZE = 0x7FFFFFFFu;
 
 bool visited(const DDS_TypeCodeNode *node, const DDS_TypeCode *tc) {
     return node != nullptr && ZUVCdrTypeCode_isResourceVisited(node, tc, nullptr) != 0;
@@ -377,16 +375,18 @@ DDS_Boolean DDS_TypeCode_is_unbounded_w_node(const DDS_TypeCode *tc, DDS_Boolean
         setEx(ex, code);
         return DDS_BOOLEAN_FALSE;
     };
+    // Bound at or above which a string or sequence is unbounded.
+    const uint32_t unboundedSize = ZUVXCdrInterpreter_getUnboundedSize();
     uint32_t bound = 0;
     DDS_TypeCode *content = nullptr;
     switch (kind) {
     case DDS_TK_STRING:
     case DDS_TK_WSTRING:
         if (!ZUVCdrTypeCode_get_length(tc, &bound)) return fail(DDS_EXCEPTION_CODE_BAD_TYPECODE);
-        return bound >= UNBOUNDED_SIZE;
+        return bound >= unboundedSize;
     case DDS_TK_SEQUENCE:
         if (!ZUVCdrTypeCode_get_length(tc, &bound)) return fail(DDS_EXCEPTION_CODE_BAD_TYPECODE);
-        if (bound >= UNBOUNDED_SIZE) return DDS_BOOLEAN_TRUE;
+        if (bound >= unboundedSize) return DDS_BOOLEAN_TRUE;
         [[fallthrough]];
     case DDS_TK_ARRAY:
     case DDS_TK_ALIAS:

@@ -68,6 +68,11 @@ struct Words {
         name(n);
         return start;
     }
+    // A reference to a nested block that follows (8-aligned).
+    void nested() {
+        put(1);
+        if (at() % 8 != 0) put(0);
+    }
     void close(size_t start) { w[start + 1] = static_cast<uint32_t>((w.size() - start) * 4); }
     const char *data() const { return reinterpret_cast<const char *>(w.data()); }
 };
@@ -544,7 +549,7 @@ TEST(TypeObject, HandMadeCyclesAndDepth) {
         std::vector<size_t> starts;
         for (int i = 0; i < depth; ++i) {
             starts.push_back(w.head(16, "A"));
-            w.put(1);
+            w.nested();
         }
         size_t leaf = w.head(2, nullptr);
         w.put(0), w.put(0);
