@@ -13,7 +13,10 @@ struct ZUVXMLSaveContext;
 typedef enum DDS_PrintFormatKind {
     DDS_PRINT_FORMAT_KIND_DEFAULT = 0,
     DDS_PRINT_FORMAT_KIND_XML = 1,
-    DDS_PRINT_FORMAT_KIND_JSON = 2
+    DDS_PRINT_FORMAT_KIND_JSON = 2,
+    /* Keeps the kind a full 32-bit value: callers may pass any number,
+     * which initialization refuses. */
+    DDS_PRINT_FORMAT_KIND_RANGE_LIMIT = 0x7fffffff
 } DDS_PrintFormatKind;
 
 typedef struct DDS_PrintFormatProperty {
