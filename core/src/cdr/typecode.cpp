@@ -280,6 +280,7 @@ struct MemberHead {
     uint32_t flags;
     int32_t visibility;
     uint32_t labelCount;
+    uint32_t representationCount;
 };
 
 bool getMemberHead(const ZUVCdrTypeCode *tc, uint32_t i, MemberHead &out) {
@@ -288,12 +289,12 @@ bool getMemberHead(const ZUVCdrTypeCode *tc, uint32_t i, MemberHead &out) {
         StreamHead h;
         StreamMember m;
         if (!streamMember(tc, i, h, m)) return false;
-        out = MemberHead{m.name, m.ordinal, m.flags, m.visibility, m.labelCount};
+        out = MemberHead{m.name, m.ordinal, m.flags, m.visibility, m.labelCount, m.representationCount};
         return true;
     }
     const ZUVCdrTypeCodeMember *m = memMember(tc, i);
     if (m == nullptr) return false;
-    out = MemberHead{m->name, m->ordinal, m->flags, m->visibility, m->label_count};
+    out = MemberHead{m->name, m->ordinal, m->flags, m->visibility, m->label_count, m->representation_count};
     return true;
 }
 
@@ -822,17 +823,9 @@ ZUVBoolean ZUVCdrTypeCode_find_member_by_label(const ZUVCdrTypeCode *tc, int32_t
 // ----------------------------------------------------- representations
 
 ZUVBoolean ZUVCdrTypeCode_get_representation_count(const ZUVCdrTypeCode *tc, uint32_t i, uint32_t *count) {
-    if (tc == nullptr || count == nullptr) return ZUV_FALSE;
-    if (isStream(tc)) {
-        StreamHead h;
-        StreamMember m;
-        if (!streamMember(tc, i, h, m)) return ZUV_FALSE;
-        *count = m.representationCount;
-        return ZUV_TRUE;
-    }
-    const ZUVCdrTypeCodeMember *m = memMember(tc, i);
-    if (m == nullptr) return ZUV_FALSE;
-    *count = m->representation_count;
+    MemberHead m{};
+    if (count == nullptr || !getMemberHead(tc, i, m)) return ZUV_FALSE;
+    *count = m.representationCount;
     return ZUV_TRUE;
 }
 
