@@ -151,6 +151,26 @@ bool openStream(const ZUVCdrTypeCode *tc, StreamHead &h) {
     return h.r.ok;
 }
 
+// Reads one head value of either form: `fromStream` picks it from the opened
+// stream head, `fromRecord` from the in-memory record.
+template <typename T, typename FromStream, typename FromRecord>
+ZUVBoolean readHead(const ZUVCdrTypeCode *tc, T *out, FromStream fromStream, FromRecord fromRecord) {
+    if (tc == nullptr || out == nullptr) return ZUV_FALSE;
+    if (isStream(tc)) {
+        StreamHead h;
+        if (!openStream(tc, h)) return ZUV_FALSE;
+        *out = fromStream(h);
+        return ZUV_TRUE;
+    }
+    *out = fromRecord(*tc);
+    return ZUV_TRUE;
+}
+
+ZUVBoolean getContent(const ZUVCdrTypeCode *tc, ZUVCdrTypeCode **out) {
+    return readHead(tc, out, [](const StreamHead &h) { return h.content; },
+                    [](const ZUVCdrTypeCode &r) { return r.content_type; });
+}
+
 struct StreamMember {
     const char *name = nullptr;
     int32_t ordinal = 0;
@@ -260,6 +280,7 @@ struct MemberHead {
     uint32_t flags;
     int32_t visibility;
     uint32_t labelCount;
+    uint32_t representationCount;
 };
 
 bool getMemberHead(const ZUVCdrTypeCode *tc, uint32_t i, MemberHead &out) {
@@ -268,12 +289,12 @@ bool getMemberHead(const ZUVCdrTypeCode *tc, uint32_t i, MemberHead &out) {
         StreamHead h;
         StreamMember m;
         if (!streamMember(tc, i, h, m)) return false;
-        out = MemberHead{m.name, m.ordinal, m.flags, m.visibility, m.labelCount};
+        out = MemberHead{m.name, m.ordinal, m.flags, m.visibility, m.labelCount, m.representationCount};
         return true;
     }
     const ZUVCdrTypeCodeMember *m = memMember(tc, i);
     if (m == nullptr) return false;
-    out = MemberHead{m->name, m->ordinal, m->flags, m->visibility, m->label_count};
+    out = MemberHead{m->name, m->ordinal, m->flags, m->visibility, m->label_count, m->representation_count};
     return true;
 }
 
@@ -372,13 +393,7 @@ bool encode(Writer &w, const ZUVCdrTypeCode *tc, std::vector<Frame> &path) {
     ZUVCdrTypeCode_get_length(tc, &length);
     if (kind == ZUV_CDR_TK_ARRAY) ZUVCdrTypeCode_get_array_dimension_count(tc, &dimensionCount);
     if (hasName(kind)) ZUVCdrTypeCode_get_name(tc, &name);
-    if (isStream(tc)) {
-        StreamHead h;
-        if (!openStream(tc, h)) return false;
-        content = h.content;
-    } else {
-        content = tc->content_type;
-    }
+    if (!getContent(tc, &content)) return false;
     if (hasMembers(kind)) ZUVCdrTypeCode_get_member_countFunc(tc, &memberCount);
 
     bool ok = w.put(aliasPointer ? 1u : 0u) && w.put(static_cast<uint32_t>(defaultIndex)) &&
@@ -554,39 +569,13 @@ ZUVBoolean ZUVCdrTypeCode_get_extensibility_kind(const ZUVCdrTypeCode *tc, uint3
 }
 
 ZUVBoolean ZUVCdrTypeCode_get_member_countFunc(const ZUVCdrTypeCode *tc, uint32_t *count) {
-    if (tc == nullptr || count == nullptr) return ZUV_FALSE;
-    if (isStream(tc)) {
-        StreamHead h;
-        if (!openStream(tc, h)) return ZUV_FALSE;
-        *count = h.memberCount;
-        return ZUV_TRUE;
-    }
-    *count = tc->member_count;
-    return ZUV_TRUE;
+    return readHead(tc, count, [](const StreamHead &h) { return h.memberCount; },
+                    [](const ZUVCdrTypeCode &r) { return r.member_count; });
 }
 
 ZUVBoolean ZUVCdrTypeCode_get_name(const ZUVCdrTypeCode *tc, const char **name) {
-    if (tc == nullptr || name == nullptr) return ZUV_FALSE;
-    if (isStream(tc)) {
-        StreamHead h;
-        if (!openStream(tc, h)) return ZUV_FALSE;
-        *name = h.name;
-        return ZUV_TRUE;
-    }
-    *name = tc->name;
-    return ZUV_TRUE;
-}
-
-static ZUVBoolean getContent(const ZUVCdrTypeCode *tc, ZUVCdrTypeCode **out) {
-    if (tc == nullptr || out == nullptr) return ZUV_FALSE;
-    if (isStream(tc)) {
-        StreamHead h;
-        if (!openStream(tc, h)) return ZUV_FALSE;
-        *out = h.content;
-        return ZUV_TRUE;
-    }
-    *out = tc->content_type;
-    return ZUV_TRUE;
+    return readHead(tc, name, [](const StreamHead &h) { return h.name; },
+                    [](const ZUVCdrTypeCode &r) -> const char * { return r.name; });
 }
 
 ZUVBoolean ZUVCdrTypeCode_get_content_type(const ZUVCdrTypeCode *tc, ZUVCdrTypeCode **content) {
@@ -600,39 +589,18 @@ ZUVBoolean ZUVCdrTypeCode_get_discriminator_type(const ZUVCdrTypeCode *tc, ZUVCd
 }
 
 ZUVBoolean ZUVCdrTypeCode_get_default_index(const ZUVCdrTypeCode *tc, int32_t *index) {
-    if (tc == nullptr || index == nullptr) return ZUV_FALSE;
-    if (isStream(tc)) {
-        StreamHead h;
-        if (!openStream(tc, h)) return ZUV_FALSE;
-        *index = h.defaultIndex;
-        return ZUV_TRUE;
-    }
-    *index = tc->default_index;
-    return ZUV_TRUE;
+    return readHead(tc, index, [](const StreamHead &h) { return h.defaultIndex; },
+                    [](const ZUVCdrTypeCode &r) { return r.default_index; });
 }
 
 ZUVBoolean ZUVCdrTypeCode_get_length(const ZUVCdrTypeCode *tc, uint32_t *length) {
-    if (tc == nullptr || length == nullptr) return ZUV_FALSE;
-    if (isStream(tc)) {
-        StreamHead h;
-        if (!openStream(tc, h)) return ZUV_FALSE;
-        *length = h.length;
-        return ZUV_TRUE;
-    }
-    *length = tc->length;
-    return ZUV_TRUE;
+    return readHead(tc, length, [](const StreamHead &h) { return h.length; },
+                    [](const ZUVCdrTypeCode &r) { return r.length; });
 }
 
 ZUVBoolean ZUVCdrTypeCode_get_array_dimension_count(const ZUVCdrTypeCode *tc, uint32_t *count) {
-    if (tc == nullptr || count == nullptr) return ZUV_FALSE;
-    if (isStream(tc)) {
-        StreamHead h;
-        if (!openStream(tc, h)) return ZUV_FALSE;
-        *count = h.dimensionCount;
-        return ZUV_TRUE;
-    }
-    *count = tc->dimension_count;
-    return ZUV_TRUE;
+    return readHead(tc, count, [](const StreamHead &h) { return h.dimensionCount; },
+                    [](const ZUVCdrTypeCode &r) { return r.dimension_count; });
 }
 
 ZUVBoolean ZUVCdrTypeCode_get_array_dimension(const ZUVCdrTypeCode *tc, uint32_t i, uint32_t *dim) {
@@ -660,27 +628,13 @@ ZUVBoolean ZUVCdrTypeCode_get_array_dimension(const ZUVCdrTypeCode *tc, uint32_t
 }
 
 ZUVBoolean ZUVCdrTypeCode_is_alias_pointer(const ZUVCdrTypeCode *tc, ZUVBoolean *isPointer) {
-    if (tc == nullptr || isPointer == nullptr) return ZUV_FALSE;
-    if (isStream(tc)) {
-        StreamHead h;
-        if (!openStream(tc, h)) return ZUV_FALSE;
-        *isPointer = h.isPointer != 0;
-        return ZUV_TRUE;
-    }
-    *isPointer = tc->is_pointer != 0;
-    return ZUV_TRUE;
+    return readHead(tc, isPointer, [](const StreamHead &h) { return h.isPointer != 0; },
+                    [](const ZUVCdrTypeCode &r) { return r.is_pointer != 0; });
 }
 
 ZUVBoolean ZUVCdrTypeCode_get_type_modifier(const ZUVCdrTypeCode *tc, int16_t *modifier) {
-    if (tc == nullptr || modifier == nullptr) return ZUV_FALSE;
-    if (isStream(tc)) {
-        StreamHead h;
-        if (!openStream(tc, h)) return ZUV_FALSE;
-        *modifier = static_cast<int16_t>(h.typeModifier);
-        return ZUV_TRUE;
-    }
-    *modifier = tc->type_modifier;
-    return ZUV_TRUE;
+    return readHead(tc, modifier, [](const StreamHead &h) { return static_cast<int16_t>(h.typeModifier); },
+                    [](const ZUVCdrTypeCode &r) { return r.type_modifier; });
 }
 
 static bool isKeyedWalk(const ZUVCdrTypeCode *tc, const ZUVCdrTypeCodeVisitNode *parent, bool &keyed) {
@@ -869,17 +823,9 @@ ZUVBoolean ZUVCdrTypeCode_find_member_by_label(const ZUVCdrTypeCode *tc, int32_t
 // ----------------------------------------------------- representations
 
 ZUVBoolean ZUVCdrTypeCode_get_representation_count(const ZUVCdrTypeCode *tc, uint32_t i, uint32_t *count) {
-    if (tc == nullptr || count == nullptr) return ZUV_FALSE;
-    if (isStream(tc)) {
-        StreamHead h;
-        StreamMember m;
-        if (!streamMember(tc, i, h, m)) return ZUV_FALSE;
-        *count = m.representationCount;
-        return ZUV_TRUE;
-    }
-    const ZUVCdrTypeCodeMember *m = memMember(tc, i);
-    if (m == nullptr) return ZUV_FALSE;
-    *count = m->representation_count;
+    MemberHead m{};
+    if (count == nullptr || !getMemberHead(tc, i, m)) return ZUV_FALSE;
+    *count = m.representationCount;
     return ZUV_TRUE;
 }
 

@@ -87,6 +87,40 @@ void discardSlot(DDS_TypeCodeMember &m, bool ownsName) {
     std::memset(&m, 0, sizeof(m));
 }
 
+// Null self or name: logged and reported as a bad parameter.
+bool nullSelfOrName(const DDS_TypeCode *tc, const char *name, const char *method, DDS_ExceptionCode_t *ex) {
+    if (name != nullptr && tc != nullptr) return false;
+    DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s, name == nullptr ? "name" : "self");
+    setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
+    return true;
+}
+
+// Opens a zeroed record after the last member and names it (a copy of
+// `name` when `copy`, else `name` itself).  Null on failure, logged and
+// reported in `ex`.
+DDS_TypeCodeMember *openSlot(DDS_TypeCode *tc, const char *name, bool copy, const char *method,
+                             DDS_ExceptionCode_t *ex) {
+    if (!growMembers(tc, method, ex)) return nullptr;
+    DDS_TypeCodeMember &m = tc->members[tc->member_count];
+    DDS_TypeCodeFactory_initialize_memberI(&m);
+    m.name = copy ? strDup(name) : const_cast<char *>(name);
+    if (m.name == nullptr) {
+        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating member name");
+        discardSlot(m, false);
+        setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
+        return nullptr;
+    }
+    return &m;
+}
+
+// Counts the filled record in and refreshes the index; its position.
+DDS_Long commitSlot(DDS_TypeCode *tc, const char *method) {
+    DDS_Long index = static_cast<DDS_Long>(tc->member_count);
+    ++tc->member_count;
+    if (ZUVCdrTypeCode_is_indexed(tc)) rebuildIndex(tc, method);
+    return index;
+}
+
 // Steps shared by every append once the record is filled: annotations,
 // count and index.
 DDS_Long finishAppend(DDS_TypeCode *tc, DDS_TypeCodeMember &m, bool ownsName, bool ownsType, const char *method,
@@ -98,10 +132,7 @@ DDS_Long finishAppend(DDS_TypeCode *tc, DDS_TypeCodeMember &m, bool ownsName, bo
         setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
         return -1;
     }
-    DDS_Long index = static_cast<DDS_Long>(tc->member_count);
-    ++tc->member_count;
-    if (ZUVCdrTypeCode_is_indexed(tc)) rebuildIndex(tc, method);
-    return index;
+    return commitSlot(tc, method);
 }
 
 }  // namespace
@@ -113,11 +144,7 @@ DDS_Long DDS_TypeCode_add_member_exI(DDS_TypeCode *tc, const char *name, DDS_Lon
                                      DDS_Short bits, DDS_Boolean copy, DDS_ExceptionCode_t *ex) {
     const char *const method = "DDS_TypeCode_add_member_exI";
     setEx(ex, DDS_EXCEPTION_CODE_OK);
-    if (name == nullptr || tc == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s, name == nullptr ? "name" : "self");
-        setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
-        return -1;
-    }
+    if (nullSelfOrName(tc, name, method, ex)) return -1;
     DDS_UnsignedLong kind = 0;
     if (!readKind(tc, kind)) {
         setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
@@ -176,17 +203,9 @@ DDS_Long DDS_TypeCode_add_member_exI(DDS_TypeCode *tc, const char *name, DDS_Lon
         setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
         return -1;
     }
-    if (!growMembers(tc, method, ex)) return -1;
-
-    DDS_TypeCodeMember &m = tc->members[tc->member_count];
-    DDS_TypeCodeFactory_initialize_memberI(&m);
-    m.name = copy ? strDup(name) : const_cast<char *>(name);
-    if (m.name == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating member name");
-        discardSlot(m, false);
-        setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
-        return -1;
-    }
+    DDS_TypeCodeMember *slot = openSlot(tc, name, copy != 0, method, ex);
+    if (slot == nullptr) return -1;
+    DDS_TypeCodeMember &m = *slot;
     const bool ownsName = copy != 0;
     m.flags = flags;
     m.visibility = kind == DDS_TK_VALUE || kind == DDS_TK_SPARSE ? visibility : DDS_PUBLIC_MEMBER;
@@ -229,11 +248,7 @@ DDS_Long DDS_TypeCode_add_member_to_enum(DDS_TypeCode *tc, const char *name, DDS
                                          DDS_ExceptionCode_t *ex) {
     const char *const method = "DDS_TypeCode_add_member_to_enum";
     setEx(ex, DDS_EXCEPTION_CODE_OK);
-    if (name == nullptr || tc == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s, name == nullptr ? "name" : "self");
-        setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
-        return -1;
-    }
+    if (nullSelfOrName(tc, name, method, ex)) return -1;
     DDS_UnsignedLong kind = 0;
     if (!readKind(tc, kind) || kind != DDS_TK_ENUM) {
         setEx(ex, DDS_EXCEPTION_CODE_BAD_KIND);
@@ -247,26 +262,16 @@ DDS_Long DDS_TypeCode_add_member_to_enum(DDS_TypeCode *tc, const char *name, DDS
         setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_NAME);
         return -1;
     }
-    if (!growMembers(tc, method, ex)) return -1;
-    DDS_TypeCodeMember &m = tc->members[tc->member_count];
-    DDS_TypeCodeFactory_initialize_memberI(&m);
-    m.name = strDup(name);
-    if (m.name == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating member name");
-        discardSlot(m, false);
-        setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
-        return -1;
-    }
+    DDS_TypeCodeMember *slot = openSlot(tc, name, true, method, ex);
+    if (slot == nullptr) return -1;
+    DDS_TypeCodeMember &m = *slot;
     m.ordinal = ordinal;
     if (tc->member_count == 0) {
         ZUVXCdrAnnotationParameterValue_finalize(&tc->annotations.default_value);
         tc->annotations.default_value.kind = DDS_TK_ENUM;
         tc->annotations.default_value.value.enum_value = ordinal;
     }
-    DDS_Long index = static_cast<DDS_Long>(tc->member_count);
-    ++tc->member_count;
-    if (ZUVCdrTypeCode_is_indexed(tc)) rebuildIndex(tc, method);
-    return index;
+    return commitSlot(tc, method);
 }
 
 DDS_Long DDS_TypeCode_add_member_to_union_labelsI(DDS_TypeCode *tc, const char *name, DDS_Long id,
@@ -275,11 +280,7 @@ DDS_Long DDS_TypeCode_add_member_to_union_labelsI(DDS_TypeCode *tc, const char *
                                                   DDS_ExceptionCode_t *ex) {
     const char *const method = "DDS_TypeCode_add_member_to_union_exI";
     setEx(ex, DDS_EXCEPTION_CODE_OK);
-    if (name == nullptr || tc == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s, name == nullptr ? "name" : "self");
-        setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
-        return -1;
-    }
+    if (nullSelfOrName(tc, name, method, ex)) return -1;
     if (label_count > 0 && labels == nullptr) {
         DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s, "labels");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
@@ -309,16 +310,9 @@ DDS_Long DDS_TypeCode_add_member_to_union_labelsI(DDS_TypeCode *tc, const char *
         setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
         return -1;
     }
-    if (!growMembers(tc, method, ex)) return -1;
-    DDS_TypeCodeMember &m = tc->members[tc->member_count];
-    DDS_TypeCodeFactory_initialize_memberI(&m);
-    m.name = copy ? strDup(name) : const_cast<char *>(name);
-    if (m.name == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating member name");
-        discardSlot(m, false);
-        setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
-        return -1;
-    }
+    DDS_TypeCodeMember *slot = openSlot(tc, name, copy != 0, method, ex);
+    if (slot == nullptr) return -1;
+    DDS_TypeCodeMember &m = *slot;
     const bool ownsName = copy != 0;
     m.representation_count = 1;
     m.id = isSentinel(id) ? (tc->member_count == 0 ? 1 : tc->members[tc->member_count - 1].id + 1) : id;

@@ -28,6 +28,13 @@ void primitiveAS(DDS_TCKind k, uint64_t *a, uint64_t *s) {
     }
 }
 
+// Octets a primitive of kind `k` takes when it starts at offset `p`.
+uint64_t primitiveSize(DDS_TCKind k, uint64_t p) {
+    uint64_t a, s;
+    primitiveAS(k, &a, &s);
+    return pad(p, a) + s;
+}
+
 // One walk: remembers the first accessor failure and the visited chain.
 class Walk {
 public:
@@ -157,11 +164,7 @@ uint64_t maxSize(Walk &w, const DDS_TypeCode *tc, uint16_t id, uint64_t p) {
     tc = w.resolve(tc, &k);
     if (tc == nullptr) return 0;
     DDS_ExceptionCode_t ex;
-    if (primitiveKind(k)) {
-        uint64_t a, s;
-        primitiveAS(k, &a, &s);
-        return pad(p, a) + s;
-    }
+    if (primitiveKind(k)) return primitiveSize(k, p);
     switch (k) {
     case DDS_TK_STRING: {
         uint64_t L = DDS_TypeCode_length(tc, &ex);
@@ -261,11 +264,7 @@ uint64_t minSize(Walk &w, const DDS_TypeCode *tc, uint16_t id, uint64_t p, bool 
     tc = w.resolve(tc, &k);
     if (tc == nullptr) return 0;
     DDS_ExceptionCode_t ex;
-    if (primitiveKind(k)) {
-        uint64_t a, s;
-        primitiveAS(k, &a, &s);
-        return pad(p, a) + s;
-    }
+    if (primitiveKind(k)) return primitiveSize(k, p);
     switch (k) {
     case DDS_TK_STRING: return align4(p) + 5 - p;
     case DDS_TK_WSTRING: return align4(p) + 8 - p;
