@@ -3,10 +3,13 @@
 #define dds_c_policy_participant_h
 
 #include "dds_c/dds_c_qos_policy.h"
+#include "dds_c/dds_c_sequence.h"
 
 DDS_C_BEGIN_DECLS
 
 struct PRESFacadeWireProtocolProperty;
+struct PRESLocator;
+struct ZUVNetioConfigurator;
 struct ZUVXMLSaveContext;
 
 /* ---- RTPS well-known ports ---------------------------------------------- */
@@ -106,6 +109,124 @@ DDS_DLLEXPORT void DDS_WireProtocolPolicy_saveRtpsWellKnownPorts(const DDS_RtpsW
 DDS_DLLEXPORT void DDS_WireProtocolQosPolicy_saveRtpsObjectId(DDS_UnsignedLong objectId,
                                                               const DDS_UnsignedLong *base,
                                                               struct ZUVXMLSaveContext *context);
+
+/* ---- Transport aliases and built-in transports ---------------------------- */
+
+/* An alias list: aliases joined by ',' in at most 128 characters. */
+#define DDS_TRANSPORT_ALIAS_LIST_MAX_LENGTH 128
+#define DDS_TRANSPORT_ALIAS_LIST_SIZE (DDS_TRANSPORT_ALIAS_LIST_MAX_LENGTH + 1)
+
+extern DDS_DLLEXPORT const char *const DDS_TRANSPORTBUILTIN_INTRA_ALIAS;
+extern DDS_DLLEXPORT const char *const DDS_TRANSPORTBUILTIN_SHMEM_ALIAS;
+extern DDS_DLLEXPORT const char *const DDS_TRANSPORTBUILTIN_UDPv4_ALIAS;
+extern DDS_DLLEXPORT const char *const DDS_TRANSPORTBUILTIN_UDPv4_WAN_ALIAS;
+extern DDS_DLLEXPORT const char *const DDS_TRANSPORTBUILTIN_UDPv6_ALIAS;
+
+/* Joins the aliases into list (DDS_TRANSPORT_ALIAS_LIST_SIZE characters);
+ * too long a list warns and fails, leaving it empty. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_TransportSelectionQosPolicy_AliasList_from_StringSeq(char *list,
+                                                                                        const DDS_StringSeq *seq);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_TransportSelectionQosPolicy_StringSeq_from_AliasList(DDS_StringSeq *seq,
+                                                                                        const char *list);
+
+typedef DDS_Long DDS_TransportBuiltinKindMask;
+#define DDS_TRANSPORTBUILTIN_UDPv4 0x1
+#define DDS_TRANSPORTBUILTIN_SHMEM 0x2
+#define DDS_TRANSPORTBUILTIN_INTRA 0x4
+#define DDS_TRANSPORTBUILTIN_UDPv6 0x8
+#define DDS_TRANSPORTBUILTIN_UDPv4_WAN 0x10
+#define DDS_TRANSPORTBUILTIN_MASK_NONE 0
+#define DDS_TRANSPORTBUILTIN_MASK_DEFAULT 3
+#define DDS_TRANSPORTBUILTIN_MASK_ALL (-1)
+
+typedef struct DDS_TransportBuiltinQosPolicy {
+    DDS_TransportBuiltinKindMask mask;
+} DDS_TransportBuiltinQosPolicy;
+
+/* 0, or 1 when an alias does not fit the list. */
+DDS_DLLEXPORT int DDS_TransportBuiltinQosPolicy_to_alias_list(const DDS_TransportBuiltinQosPolicy *self, char *list);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportBuiltinQosPolicy_fromStringSeq(DDS_TransportBuiltinQosPolicy *self,
+                                                                      const DDS_StringSeq *seq);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportBuiltinQosPolicy_equals(const DDS_TransportBuiltinQosPolicy *left,
+                                                               const DDS_TransportBuiltinQosPolicy *right);
+DDS_DLLEXPORT void DDS_TransportBuiltinQosPolicy_save(const DDS_TransportBuiltinQosPolicy *self,
+                                                      const DDS_TransportBuiltinQosPolicy *base,
+                                                      struct ZUVXMLSaveContext *context);
+
+/* ---- Discovery -------------------------------------------------------------- */
+
+#define DDS_DISCOVERY_PEER_DESCRIPTOR_SEPARATOR '@'
+#define DDS_DISCOVERY_PEER_DESCRIPTOR_RTPS_PORT_SEPARATOR ':'
+#define DDS_DISCOVERY_PEER_DESCRIPTOR_RTPS_STRING "rtps"
+#define DDS_DISCOVERY_PEER_LOCATOR_MAX_LENGTH 208
+/* Environment variable, and file of the same name, holding the default
+ * initial peers separated by ',' or ';'. */
+#define DDS_DISCOVERY_PEERS_VARIABLE "QOLV_DISCOVERY_PEERS"
+
+#define DDS_DISCOVERY_PEER_KIND_PARTICIPANT_INDEX 1
+#define DDS_DISCOVERY_PEER_KIND_RTPS 2
+
+typedef struct DDS_DiscoveryPeerDescriptor {
+    DDS_Long kind;
+    DDS_Long port;
+    DDS_Long min_participant_index;
+    DDS_Long max_participant_index; /* inclusive */
+    char locator[DDS_DISCOVERY_PEER_LOCATOR_MAX_LENGTH + 1];
+} DDS_DiscoveryPeerDescriptor;
+
+typedef struct DDS_DiscoveryQosPolicy {
+    DDS_StringSeq enabled_transports;
+    DDS_StringSeq initial_peers;
+    DDS_StringSeq multicast_receive_addresses; /* at most 4 */
+    DDS_Long metatraffic_transport_priority;
+    DDS_Boolean accept_unknown_peers;
+    DDS_Boolean enable_endpoint_discovery;
+} DDS_DiscoveryQosPolicy;
+
+/* The static default: no peers and no addresses. */
+DDS_DLLEXPORT void DDS_DiscoveryQosPolicy_initialize(DDS_DiscoveryQosPolicy *self);
+/* The static default plus the default initial peers (QOLV_DISCOVERY_PEERS,
+ * the file of that name, or the built-in three) and the multicast receive
+ * addresses among them. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_get_default(DDS_DiscoveryQosPolicy *self);
+DDS_DLLEXPORT void DDS_DiscoveryQosPolicy_finalize(DDS_DiscoveryQosPolicy *self);
+DDS_DLLEXPORT DDS_DiscoveryQosPolicy *DDS_DiscoveryQosPolicy_copy(DDS_DiscoveryQosPolicy *self,
+                                                                  const DDS_DiscoveryQosPolicy *from);
+DDS_DLLEXPORT DDS_Boolean DDS_DiscoveryQosPolicy_equals(const DDS_DiscoveryQosPolicy *left,
+                                                        const DDS_DiscoveryQosPolicy *right);
+DDS_DLLEXPORT DDS_Boolean DDS_DiscoveryQosPolicy_is_equalI(const DDS_DiscoveryQosPolicy *left,
+                                                           const DDS_DiscoveryQosPolicy *right, DDS_Boolean report);
+DDS_DLLEXPORT DDS_Boolean DDS_DiscoveryQosPolicy_is_consistentI(const DDS_DiscoveryQosPolicy *self);
+DDS_DLLEXPORT void DDS_DiscoveryQosPolicy_save(const DDS_DiscoveryQosPolicy *self,
+                                               const DDS_DiscoveryQosPolicy *base,
+                                               struct ZUVXMLSaveContext *context);
+
+/* Parses "[prefix@]locator" or "rtps@locator:port".  indexLimit above 0
+ * caps the highest participant index.  DDS_RETCODE_ERROR or
+ * DDS_RETCODE_BAD_PARAMETER on a malformed text. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_parsePeerDescriptorString(
+    DDS_DiscoveryPeerDescriptor *descriptor, const char *text, DDS_Long indexLimit);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_parseParticipantPeerDescriptor(
+    DDS_DiscoveryPeerDescriptor *descriptor, const char *text, DDS_Long indexLimit);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_parseRtpsPeerDescriptor(
+    DDS_DiscoveryPeerDescriptor *descriptor, const char *text);
+/* Appends ":port" to the locator (within its field). */
+DDS_DLLEXPORT void DDS_DiscoveryQosPolicy_appendLocatorPortString(DDS_DiscoveryPeerDescriptor *descriptor);
+DDS_DLLEXPORT DDS_Boolean DDS_DiscoveryQosPolicy_initialPeersContainsRtpsPeer(const DDS_DiscoveryQosPolicy *self,
+                                                                             DDS_Long indexLimit);
+
+/* The discovery locators, at most max, into list (*count receives the
+ * number); aliasList (may be null) receives the enabled transports'
+ * alias list.  Ports are computed in 64 bits and refused when they do not
+ * fit in 31 bits. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_unicast_locators(
+    const DDS_StringSeq *enabled_transports, struct PRESLocator *list, DDS_Long *count, char *aliasList,
+    const DDS_RtpsWellKnownPorts_t *ports, DDS_Long max, DDS_Long domainId, DDS_Long participantIndex,
+    const struct ZUVNetioConfigurator *configurator);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_multicast_locators(
+    const DDS_DiscoveryQosPolicy *self, struct PRESLocator *list, DDS_Long *count, char *aliasList,
+    const DDS_RtpsWellKnownPorts_t *ports, DDS_Long max, DDS_Long domainId,
+    const struct ZUVNetioConfigurator *configurator);
 
 DDS_C_END_DECLS
 
