@@ -61,6 +61,14 @@ ZUV_CORE_EXPORT int ZUVNetioConfigurator_populateLocatorsFromLocatorString(
     const struct ZUVNetioConfigurator *self, struct PRESLocator *list, int32_t *count, int32_t max,
     const char *locatorText, uint32_t port, const char *transports, const char *enabled, int *excess);
 
+/* Address lists: addresses separated by ',', each an IPv4 or IPv6 address
+ * or an IPv4 range "first-last" (both included).  The count is 0 for a
+ * malformed list. */
+ZUV_CORE_EXPORT int QOLV_Transport_get_number_of_addresses_in_string(const char *list, uint32_t *count);
+/* Writes the address at index as text into out.  0 when the index is out
+ * of range or the list malformed. */
+ZUV_CORE_EXPORT int QOLV_Transport_get_address(const char *list, uint32_t index, char *out, size_t outSize);
+
 ZUV_CORE_END_DECLS
 
 #endif

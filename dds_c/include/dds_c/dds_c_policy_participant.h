@@ -228,6 +228,75 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_multicast_locators(
     const DDS_RtpsWellKnownPorts_t *ports, DDS_Long max, DDS_Long domainId,
     const struct ZUVNetioConfigurator *configurator);
 
+/* ---- Multicast mapping ------------------------------------------------------ */
+
+/* The multicast settings of a reader: transports, group address and port. */
+typedef struct DDS_TransportMulticastSettings_t {
+    DDS_StringSeq transports;
+    char *receive_address;
+    DDS_Long receive_port;
+} DDS_TransportMulticastSettings_t;
+
+/* A mapping function a user library exports: the index, from 0 to
+ * numberOfAddresses - 1, of the address the topic uses. */
+typedef DDS_Long (*DDS_TransportMulticastMappingFunctionPtr)(const char *topicName, DDS_Long numberOfAddresses);
+
+typedef struct DDS_TransportMulticastMappingFunction_t {
+    char *dll;           /* library name: "lib" + dll + ".so" */
+    char *function_name;
+} DDS_TransportMulticastMappingFunction_t;
+
+typedef struct DDS_TransportMulticastMapping_t {
+    char *addresses;        /* ',' separated addresses or IPv4 ranges "a-b" */
+    char *topic_expression; /* ',' separated topic-name expressions */
+    DDS_TransportMulticastMappingFunction_t mapping_function;
+} DDS_TransportMulticastMapping_t;
+
+DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastMappingFunction_t_initialize(
+    DDS_TransportMulticastMappingFunction_t *self);
+DDS_DLLEXPORT void DDS_TransportMulticastMappingFunction_t_finalize(DDS_TransportMulticastMappingFunction_t *self);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastMappingFunction_t_copy(
+    DDS_TransportMulticastMappingFunction_t *self, const DDS_TransportMulticastMappingFunction_t *src);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastMappingFunction_t_is_equal(
+    const DDS_TransportMulticastMappingFunction_t *left, const DDS_TransportMulticastMappingFunction_t *right);
+
+DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastMapping_t_initialize(DDS_TransportMulticastMapping_t *self);
+DDS_DLLEXPORT void DDS_TransportMulticastMapping_t_finalize(DDS_TransportMulticastMapping_t *self);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastMapping_t_copy(DDS_TransportMulticastMapping_t *self,
+                                                               const DDS_TransportMulticastMapping_t *src);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastMapping_t_is_equal(const DDS_TransportMulticastMapping_t *left,
+                                                                   const DDS_TransportMulticastMapping_t *right);
+
+DDS_SEQUENCE_DECLARE(DDS_TransportMulticastMappingSeq, DDS_TransportMulticastMapping_t);
+
+typedef struct DDS_TransportMulticastMappingQosPolicy {
+    DDS_TransportMulticastMappingSeq value;
+} DDS_TransportMulticastMappingQosPolicy;
+
+DDS_DLLEXPORT void DDS_TransportMulticastMappingQosPolicy_initialize(DDS_TransportMulticastMappingQosPolicy *self);
+DDS_DLLEXPORT void DDS_TransportMulticastMappingQosPolicy_finalize(DDS_TransportMulticastMappingQosPolicy *self);
+DDS_DLLEXPORT DDS_TransportMulticastMappingQosPolicy *DDS_TransportMulticastMappingQosPolicy_copy(
+    DDS_TransportMulticastMappingQosPolicy *self, const DDS_TransportMulticastMappingQosPolicy *src);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastMappingSeq_is_equalI(const DDS_TransportMulticastMappingSeq *left,
+                                                                     const DDS_TransportMulticastMappingSeq *right,
+                                                                     DDS_Boolean report, const char *method);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastMappingQosPolicy_is_equalI(
+    const DDS_TransportMulticastMappingQosPolicy *left, const DDS_TransportMulticastMappingQosPolicy *right,
+    DDS_Boolean report);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastMappingQosPolicy_equals(
+    const DDS_TransportMulticastMappingQosPolicy *left, const DDS_TransportMulticastMappingQosPolicy *right);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastMappingQosPolicy_is_consistentI(
+    const DDS_TransportMulticastMappingQosPolicy *self);
+/* Replaces settings->receive_address with the address the first matching
+ * mapping chooses for the topic: 0 on success, 1 on failure (settings
+ * unchanged). */
+DDS_DLLEXPORT int DDS_TransportMulticastMappingQosPolicy_to_TransportMulticastSettings(
+    const DDS_TransportMulticastMappingQosPolicy *self, const char *topicName,
+    DDS_TransportMulticastSettings_t *settings);
+DDS_DLLEXPORT void DDS_TransportMulticastMappingQosPolicy_save(const DDS_TransportMulticastMappingQosPolicy *self,
+                                                               const DDS_TransportMulticastMappingQosPolicy *base,
+                                                               struct ZUVXMLSaveContext *context);
+
 DDS_C_END_DECLS
 
 #endif
