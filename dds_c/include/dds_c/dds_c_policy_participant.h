@@ -297,6 +297,111 @@ DDS_DLLEXPORT void DDS_TransportMulticastMappingQosPolicy_save(const DDS_Transpo
                                                                const DDS_TransportMulticastMappingQosPolicy *base,
                                                                struct ZUVXMLSaveContext *context);
 
+/* ---- Participant resource limits ------------------------------------------- */
+
+typedef enum DDS_IgnoredEntityReplacementKind {
+    DDS_NO_REPLACEMENT_IGNORED_ENTITY_REPLACEMENT = 0,
+    DDS_NOT_ALIVE_FIRST_IGNORED_ENTITY_REPLACEMENT = 1
+} DDS_IgnoredEntityReplacementKind;
+
+/* The participant's preallocation and size limits. */
+typedef struct DDS_DomainParticipantResourceLimitsQosPolicy {
+    DDS_AllocationSettings_t local_writer_allocation;
+    DDS_AllocationSettings_t local_reader_allocation;
+    DDS_AllocationSettings_t local_publisher_allocation;
+    DDS_AllocationSettings_t local_subscriber_allocation;
+    DDS_AllocationSettings_t local_topic_allocation;
+    DDS_AllocationSettings_t remote_writer_allocation;
+    DDS_AllocationSettings_t remote_reader_allocation;
+    DDS_AllocationSettings_t remote_participant_allocation;
+    DDS_AllocationSettings_t matching_writer_reader_pair_allocation;
+    DDS_AllocationSettings_t matching_reader_writer_pair_allocation;
+    DDS_AllocationSettings_t ignored_entity_allocation;
+    DDS_AllocationSettings_t content_filtered_topic_allocation;
+    DDS_AllocationSettings_t content_filter_allocation;
+    DDS_AllocationSettings_t read_condition_allocation;
+    DDS_AllocationSettings_t query_condition_allocation;
+    DDS_AllocationSettings_t outstanding_asynchronous_sample_allocation;
+    DDS_AllocationSettings_t flow_controller_allocation;
+    DDS_Long local_writer_hash_buckets;
+    DDS_Long local_reader_hash_buckets;
+    DDS_Long local_publisher_hash_buckets;
+    DDS_Long local_subscriber_hash_buckets;
+    DDS_Long local_topic_hash_buckets;
+    DDS_Long remote_writer_hash_buckets;
+    DDS_Long remote_reader_hash_buckets;
+    DDS_Long remote_participant_hash_buckets;
+    DDS_Long matching_writer_reader_pair_hash_buckets;
+    DDS_Long matching_reader_writer_pair_hash_buckets;
+    DDS_Long ignored_entity_hash_buckets;
+    DDS_Long content_filtered_topic_hash_buckets;
+    DDS_Long content_filter_hash_buckets;
+    DDS_Long flow_controller_hash_buckets;
+    DDS_Long max_gather_destinations;
+    DDS_Long participant_user_data_max_length;
+    DDS_Long inter_participant_data_max_length;
+    DDS_Long topic_data_max_length;
+    DDS_Long publisher_group_data_max_length;
+    DDS_Long subscriber_group_data_max_length;
+    DDS_Long writer_user_data_max_length;
+    DDS_Long reader_user_data_max_length;
+    DDS_Long max_partitions;
+    DDS_Long max_partition_cumulative_characters;
+    DDS_Boolean default_partition_matches_all;
+    DDS_Boolean allow_no_partitions;
+    DDS_Long type_code_max_serialized_length;
+    DDS_Long type_object_max_serialized_length;
+    DDS_Long serialized_type_object_dynamic_allocation_threshold;
+    DDS_Long type_object_max_deserialized_length;
+    DDS_Long deserialized_type_object_dynamic_allocation_threshold;
+    DDS_Long contentfilter_property_max_length;
+    DDS_Long channel_seq_max_length;
+    DDS_Long channel_filter_expression_max_length;
+    DDS_Long participant_property_list_max_length;
+    DDS_Long participant_property_string_max_length;
+    DDS_Long writer_property_list_max_length;
+    DDS_Long writer_property_string_max_length;
+    DDS_Long reader_property_list_max_length;
+    DDS_Long reader_property_string_max_length;
+    DDS_Long plugin_info_parameter_max_length;
+    DDS_Long max_endpoint_groups;
+    DDS_Long max_endpoint_group_cumulative_characters;
+    DDS_Long transport_info_list_max_length;
+    DDS_IgnoredEntityReplacementKind ignored_entity_replacement_kind;
+    DDS_AllocationSettings_t remote_topic_query_allocation;
+    DDS_Long remote_topic_query_hash_buckets;
+    DDS_Long writer_data_tag_list_max_length;
+    DDS_Long writer_data_tag_string_max_length;
+    DDS_Long reader_data_tag_list_max_length;
+    DDS_Long reader_data_tag_string_max_length;
+    DDS_UnsignedLong shmem_ref_transfer_mode_max_segments;
+} DDS_DomainParticipantResourceLimitsQosPolicy;
+
+extern DDS_DLLEXPORT const DDS_DomainParticipantResourceLimitsQosPolicy
+    DDS_DOMAIN_PARTICIPANT_RESOURCE_LIMITS_QOS_POLICY_DEFAULT;
+
+DDS_DLLEXPORT void DDS_DomainParticipantResourceLimitsQosPolicy_initialize(
+    DDS_DomainParticipantResourceLimitsQosPolicy *self);
+DDS_DLLEXPORT void DDS_DomainParticipantResourceLimitsQosPolicy_finalize(
+    DDS_DomainParticipantResourceLimitsQosPolicy *self);
+DDS_DLLEXPORT DDS_DomainParticipantResourceLimitsQosPolicy *DDS_DomainParticipantResourceLimitsQosPolicy_copy(
+    DDS_DomainParticipantResourceLimitsQosPolicy *dst, const DDS_DomainParticipantResourceLimitsQosPolicy *src);
+DDS_DLLEXPORT void DDS_DomainParticipantResourceLimitsQosPolicy_get_default(
+    DDS_DomainParticipantResourceLimitsQosPolicy *self);
+/* Null-safe.  The channel limits, the plug-in parameter length and the
+ * remote topic query settings do not take part. */
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantResourceLimitsQosPolicy_equals(
+    const DDS_DomainParticipantResourceLimitsQosPolicy *left,
+    const DDS_DomainParticipantResourceLimitsQosPolicy *right);
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantResourceLimitsQosPolicy_is_consistent(
+    const DDS_DomainParticipantResourceLimitsQosPolicy *self);
+/* Element "resource_limits"; written whenever a member differs from base
+ * (those equality skips included). */
+DDS_DLLEXPORT void DDS_DomainParticipantResourceLimitsQosPolicy_save(
+    const DDS_DomainParticipantResourceLimitsQosPolicy *self,
+    const DDS_DomainParticipantResourceLimitsQosPolicy *base, DDS_Boolean print_private,
+    struct ZUVXMLSaveContext *context);
+
 DDS_C_END_DECLS
 
 #endif
