@@ -38,7 +38,14 @@ bool copyLocator(DDS_DiscoveryPeerDescriptor *d, const char *text, size_t length
     return true;
 }
 
-// Reads an unsigned decimal number at *p; false when there is none.
+void skipSpace(const char *&p) {
+    while (std::isspace(static_cast<unsigned char>(*p))) {
+        ++p;
+    }
+}
+
+// Reads an unsigned decimal number at *p and the white space after it;
+// false when there is none or it exceeds 32 bits.
 bool readNumber(const char *&p, DDS_Long *out) {
     if (!std::isdigit(static_cast<unsigned char>(*p))) {
         return false;
@@ -52,13 +59,8 @@ bool readNumber(const char *&p, DDS_Long *out) {
         ++p;
     }
     *out = static_cast<DDS_Long>(value);
+    skipSpace(p);
     return true;
-}
-
-void skipSpace(const char *&p) {
-    while (std::isspace(static_cast<unsigned char>(*p))) {
-        ++p;
-    }
 }
 
 // "n" or "[a]" or "[a-b]", with optional white space and a leading '+'.
@@ -69,11 +71,7 @@ bool parseIndexPrefix(const char *p, DDS_Long *min, DDS_Long *max) {
     }
     if (*p != '[') {
         DDS_Long n = 0;
-        if (!readNumber(p, &n)) {
-            return false;
-        }
-        skipSpace(p);
-        if (*p != '\0') {
+        if (!readNumber(p, &n) || *p != '\0') {
             return false;
         }
         *min = 0;
@@ -86,22 +84,14 @@ bool parseIndexPrefix(const char *p, DDS_Long *min, DDS_Long *max) {
     if (!readNumber(p, &a)) {
         return false;
     }
-    skipSpace(p);
-    if (*p == ']') {
-        *min = a;
-        *max = a;
-        return true;
+    DDS_Long b = a;
+    if (*p == '-') {
+        ++p;
+        skipSpace(p);
+        if (!readNumber(p, &b)) {
+            return false;
+        }
     }
-    if (*p != '-') {
-        return false;
-    }
-    ++p;
-    skipSpace(p);
-    DDS_Long b = 0;
-    if (!readNumber(p, &b)) {
-        return false;
-    }
-    skipSpace(p);
     // A reversed range names no index at all: refused like any other
     // malformed prefix.
     if (*p != ']' || a > b) {
