@@ -129,6 +129,25 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_TransportSelectionQosPolicy_AliasList_from_St
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_TransportSelectionQosPolicy_StringSeq_from_AliasList(DDS_StringSeq *seq,
                                                                                         const char *list);
 
+/* The transports a writer or reader may use. */
+typedef struct DDS_TransportSelectionQosPolicy {
+    DDS_StringSeq enabled_transports;
+} DDS_TransportSelectionQosPolicy;
+
+DDS_DLLEXPORT void DDS_TransportSelectionQosPolicy_initialize(DDS_TransportSelectionQosPolicy *self);
+DDS_DLLEXPORT void DDS_TransportSelectionQosPolicy_finalize(DDS_TransportSelectionQosPolicy *self);
+DDS_DLLEXPORT DDS_TransportSelectionQosPolicy *DDS_TransportSelectionQosPolicy_copy(
+    DDS_TransportSelectionQosPolicy *self, const DDS_TransportSelectionQosPolicy *from);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportSelectionQosPolicy_equals(const DDS_TransportSelectionQosPolicy *left,
+                                                                 const DDS_TransportSelectionQosPolicy *right);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportSelectionQosPolicy_is_equalI(const DDS_TransportSelectionQosPolicy *left,
+                                                                    const DDS_TransportSelectionQosPolicy *right,
+                                                                    DDS_Boolean report);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportSelectionQosPolicy_is_consistentI(const DDS_TransportSelectionQosPolicy *self);
+DDS_DLLEXPORT void DDS_TransportSelectionQosPolicy_save(const DDS_TransportSelectionQosPolicy *self,
+                                                        const DDS_TransportSelectionQosPolicy *base,
+                                                        struct ZUVXMLSaveContext *context);
+
 typedef DDS_Long DDS_TransportBuiltinKindMask;
 #define DDS_TRANSPORTBUILTIN_UDPv4 0x1
 #define DDS_TRANSPORTBUILTIN_SHMEM 0x2
@@ -236,6 +255,14 @@ typedef struct DDS_TransportMulticastSettings_t {
     char *receive_address;
     DDS_Long receive_port;
 } DDS_TransportMulticastSettings_t;
+
+DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastSettings_t_initialize(DDS_TransportMulticastSettings_t *self);
+DDS_DLLEXPORT void DDS_TransportMulticastSettings_t_finalize(DDS_TransportMulticastSettings_t *self);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastSettings_t_copy(DDS_TransportMulticastSettings_t *self,
+                                                                const DDS_TransportMulticastSettings_t *src);
+/* Two null addresses are equal, one null address is a difference. */
+DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastSettings_t_equals(const DDS_TransportMulticastSettings_t *left,
+                                                                  const DDS_TransportMulticastSettings_t *right);
 
 /* A mapping function a user library exports: the index, from 0 to
  * numberOfAddresses - 1, of the address the topic uses. */

@@ -129,3 +129,103 @@ void DDS_TransportBuiltinQosPolicy_save(const DDS_TransportBuiltinQosPolicy *sel
 }
 
 }  // extern "C"
+
+// ---- Transport selection and multicast settings ------------------------------
+
+namespace {
+
+bool seqEq(const DDS_StringSeq &a, const DDS_StringSeq &b) { return DDS_StringSeq_equals(&a, &b) != 0; }
+
+}  // namespace
+
+extern "C" {
+
+void DDS_TransportSelectionQosPolicy_initialize(DDS_TransportSelectionQosPolicy *self) {
+    DDS_StringSeq_initialize(&self->enabled_transports);
+}
+
+void DDS_TransportSelectionQosPolicy_finalize(DDS_TransportSelectionQosPolicy *self) {
+    if (!DDS_StringSeq_finalize(&self->enabled_transports)) {
+        QosLog_exception(DDS_LOG_SEQUENCE_NOT_OWNER);
+    }
+}
+
+DDS_TransportSelectionQosPolicy *DDS_TransportSelectionQosPolicy_copy(DDS_TransportSelectionQosPolicy *self,
+                                                                      const DDS_TransportSelectionQosPolicy *from) {
+    if (self == nullptr || from == nullptr) {
+        QosLog_exception(DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "from");
+        return nullptr;
+    }
+    return DDS_StringSeq_copy(&self->enabled_transports, &from->enabled_transports) != nullptr ? self : nullptr;
+}
+
+DDS_Boolean DDS_TransportSelectionQosPolicy_is_equalI(const DDS_TransportSelectionQosPolicy *left,
+                                                      const DDS_TransportSelectionQosPolicy *right,
+                                                      DDS_Boolean report) {
+    if (!seqEq(left->enabled_transports, right->enabled_transports)) {
+        if (report) {
+            QosLog_exception(DDS_LOG_IMMUTABLE_POLICY_s, "enabled_transports");
+        }
+        return DDS_BOOLEAN_FALSE;
+    }
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean DDS_TransportSelectionQosPolicy_equals(const DDS_TransportSelectionQosPolicy *left,
+                                                   const DDS_TransportSelectionQosPolicy *right) {
+    return DDS_TransportSelectionQosPolicy_is_equalI(left, right, DDS_BOOLEAN_FALSE);
+}
+
+DDS_Boolean DDS_TransportSelectionQosPolicy_is_consistentI(const DDS_TransportSelectionQosPolicy *self) {
+    const char *failure = DDS_StringSeq_contains_null_strings(&self->enabled_transports)    ? "enabled_transports (null string)"
+                          : DDS_StringSeq_contains_empty_strings(&self->enabled_transports) ? "enabled_transports (empty string)"
+                                                                                            : nullptr;
+    if (failure != nullptr) {
+        QosLog_exception(DDS_LOG_INCONSISTENT_POLICY_s, failure);
+        return DDS_BOOLEAN_FALSE;
+    }
+    return DDS_BOOLEAN_TRUE;
+}
+
+void DDS_TransportSelectionQosPolicy_save(const DDS_TransportSelectionQosPolicy *self,
+                                          const DDS_TransportSelectionQosPolicy *base, ZUVXMLSaveContext *ctx) {
+    SaveElement elem("transport_selection", self, base, ctx, [](const auto *a, const auto *b) {
+        return DDS_TransportSelectionQosPolicy_equals(a, b) != 0;
+    });
+    if (elem) {
+        DDS_XMLHelper_save_string_seq("enabled_transports", &self->enabled_transports,
+                                      base != nullptr ? &base->enabled_transports : nullptr, DDS_BOOLEAN_FALSE, ctx);
+    }
+}
+
+DDS_Boolean DDS_TransportMulticastSettings_t_initialize(DDS_TransportMulticastSettings_t *self) {
+    self->receive_address = nullptr;
+    self->receive_port = 0;
+    return DDS_StringSeq_initialize(&self->transports);
+}
+
+void DDS_TransportMulticastSettings_t_finalize(DDS_TransportMulticastSettings_t *self) {
+    DDS_StringSeq_finalize(&self->transports);
+    DDS_String_free(self->receive_address);
+    self->receive_address = nullptr;
+    self->receive_port = 0;
+}
+
+DDS_Boolean DDS_TransportMulticastSettings_t_copy(DDS_TransportMulticastSettings_t *self,
+                                                  const DDS_TransportMulticastSettings_t *src) {
+    if (DDS_StringSeq_copy(&self->transports, &src->transports) == nullptr ||
+        !copyIntoOwned(&self->receive_address, src->receive_address)) {
+        return DDS_BOOLEAN_FALSE;
+    }
+    self->receive_port = src->receive_port;
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean DDS_TransportMulticastSettings_t_equals(const DDS_TransportMulticastSettings_t *left,
+                                                    const DDS_TransportMulticastSettings_t *right) {
+    return toBoolean(left->receive_port == right->receive_port &&
+                     stringEq(left->receive_address, right->receive_address) &&
+                     seqEq(left->transports, right->transports));
+}
+
+}  // extern "C"

@@ -283,3 +283,40 @@ TEST(TransportBuiltin, AliasListsMaskAndSave) {
     EXPECT_STREQ(list, "");
     DDS_StringSeq_finalize(&seq);
 }
+
+TEST(TransportSelection, ConsistencyCopyAndSave) {
+    qolvtest::HeapCheck heap;
+    DDS_TransportSelectionQosPolicy a;
+    DDS_TransportSelectionQosPolicy b;
+    DDS_TransportSelectionQosPolicy_initialize(&a);
+    DDS_TransportSelectionQosPolicy_initialize(&b);
+    DDS_StringSeq_addElement(&a.enabled_transports, "udpv4");
+    EXPECT_TRUE(DDS_TransportSelectionQosPolicy_is_consistentI(&a));
+    ASSERT_EQ(DDS_TransportSelectionQosPolicy_copy(&b, &a), &b);
+    EXPECT_TRUE(DDS_TransportSelectionQosPolicy_equals(&a, &b));
+    EXPECT_EQ(saved([&](auto *c) { DDS_TransportSelectionQosPolicy_save(&a, &b, c); }), "");
+    DDS_StringSeq_addElement(&b.enabled_transports, "");
+    {
+        qolvtest::LogCapture log;
+        EXPECT_FALSE(DDS_TransportSelectionQosPolicy_is_consistentI(&b));
+        EXPECT_TRUE(log.contains("enabled_transports (empty string)"));
+        EXPECT_FALSE(DDS_TransportSelectionQosPolicy_is_equalI(&a, &b, DDS_BOOLEAN_TRUE));
+        EXPECT_TRUE(log.contains("enabled_transports"));
+    }
+    EXPECT_TRUE(has(saved([&](auto *c) { DDS_TransportSelectionQosPolicy_save(&a, nullptr, c); }), "udpv4"));
+    DDS_TransportSelectionQosPolicy_finalize(&a);
+    DDS_TransportSelectionQosPolicy_finalize(&b);
+
+    DDS_TransportMulticastSettings_t s;
+    DDS_TransportMulticastSettings_t t;
+    DDS_TransportMulticastSettings_t_initialize(&s);
+    DDS_TransportMulticastSettings_t_initialize(&t);
+    EXPECT_TRUE(DDS_TransportMulticastSettings_t_equals(&s, &t));
+    s.receive_address = DDS_String_dup("239.255.0.9");
+    s.receive_port = 8000;
+    EXPECT_FALSE(DDS_TransportMulticastSettings_t_equals(&s, &t));
+    ASSERT_TRUE(DDS_TransportMulticastSettings_t_copy(&t, &s));
+    EXPECT_TRUE(DDS_TransportMulticastSettings_t_equals(&s, &t));
+    DDS_TransportMulticastSettings_t_finalize(&s);
+    DDS_TransportMulticastSettings_t_finalize(&t);
+}
