@@ -68,7 +68,8 @@ typedef DDS_UnsignedLong DDS_RtpsReservedPortKindMask;
 typedef enum DDS_RtpsAutoIdKind {
     DDS_RTPS_AUTO_ID_FROM_IP = 0,
     DDS_RTPS_AUTO_ID_FROM_MAC = 1,
-    DDS_RTPS_AUTO_ID_FROM_UUID = 2
+    DDS_RTPS_AUTO_ID_FROM_UUID = 2,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_RTPS_AUTO_ID)
 } DDS_RtpsAutoIdKind;
 
 typedef struct DDS_WireProtocolQosPolicy {
@@ -328,7 +329,8 @@ DDS_DLLEXPORT void DDS_TransportMulticastMappingQosPolicy_save(const DDS_Transpo
 
 typedef enum DDS_IgnoredEntityReplacementKind {
     DDS_NO_REPLACEMENT_IGNORED_ENTITY_REPLACEMENT = 0,
-    DDS_NOT_ALIVE_FIRST_IGNORED_ENTITY_REPLACEMENT = 1
+    DDS_NOT_ALIVE_FIRST_IGNORED_ENTITY_REPLACEMENT = 1,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_IGNORED_ENTITY_REPLACEMENT)
 } DDS_IgnoredEntityReplacementKind;
 
 /* The participant's preallocation and size limits. */
