@@ -29,6 +29,7 @@
 #include "dds_c/dds_c_qos_policy.h"
 #include "dds_c/dds_c_policy_data.h"
 #include "dds_c/dds_c_policy_property.h"
+#include "dds_c/dds_c_policy_participant.h"
 #include "dds_c/dds_c_typecode_cache.h"
 #include "dds_c/dds_c_typecode_support.h"
 #include "dds_c/dds_c_typecode_print.h"

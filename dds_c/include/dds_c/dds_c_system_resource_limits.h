@@ -20,6 +20,22 @@ DDS_DLLEXPORT DDS_Boolean DDS_SystemResourceLimitsQosPolicy_copy(struct DDS_Syst
 DDS_DLLEXPORT DDS_Boolean DDS_SystemResourceLimitsQosPolicy_equals(
     const struct DDS_SystemResourceLimitsQosPolicy *left, const struct DDS_SystemResourceLimitsQosPolicy *right);
 
+/* max_objects_per_thread in 1..261120, initial_objects_per_thread in
+ * 1..max_objects_per_thread. */
+DDS_DLLEXPORT DDS_Boolean DDS_SystemResourceLimitsQosPolicy_is_consistentI(
+    const struct DDS_SystemResourceLimitsQosPolicy *self);
+/* With enforce, FALSE (and a message per member) when requested changes
+ * a member of current. */
+DDS_DLLEXPORT DDS_Boolean DDS_SystemResourceLimitsQosPolicy_check_immutableI(
+    const struct DDS_SystemResourceLimitsQosPolicy *current,
+    const struct DDS_SystemResourceLimitsQosPolicy *requested, DDS_Boolean enforce);
+struct ZUVXMLSaveContext;
+/* Element "resource_limits", inside a comment when commented is TRUE. */
+DDS_DLLEXPORT void DDS_SystemResourceLimitsQosPolicy_save(const struct DDS_SystemResourceLimitsQosPolicy *self,
+                                                          const struct DDS_SystemResourceLimitsQosPolicy *base,
+                                                          DDS_Boolean commented,
+                                                          struct ZUVXMLSaveContext *context);
+
 DDS_C_END_DECLS
 
 #endif

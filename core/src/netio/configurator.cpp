@@ -1,0 +1,194 @@
+// The transport configurator as records: the installed built-in transports
+// and the locators they would listen on, computed without sockets.
+#include <arpa/inet.h>
+
+#include <cctype>
+#include <cstring>
+#include <string_view>
+
+#include "qolvcore/netio.h"
+#include "qolvcore/reda_string.h"
+
+namespace {
+
+struct BuiltinTransport {
+    uint32_t bit;
+    const char *alias;
+    int32_t kind;
+    uint8_t address[16];
+};
+
+// In the order the configurator reports them.
+const BuiltinTransport kTransports[] = {
+    {ZUV_NETIO_TRANSPORT_INTRA, "builtin.intra", 3, {}},
+    {ZUV_NETIO_TRANSPORT_SHMEM, "builtin.shmem", 0x01000000, {}},
+    {ZUV_NETIO_TRANSPORT_UDPv4, "builtin.udpv4", 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 127, 0, 0, 1}},
+    {ZUV_NETIO_TRANSPORT_UDPv4_WAN, "builtin.udpv4_wan", 0x01000001, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 127, 0, 0, 1}},
+    {ZUV_NETIO_TRANSPORT_UDPv6, "builtin.udpv6", 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+};
+
+bool iequals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An alias names the transport by its full or its short form ("udpv4").
+bool aliasNames(std::string_view alias, const BuiltinTransport &t) {
+    std::string_view full = t.alias;
+    return iequals(alias, full) || iequals(alias, full.substr(full.find('.') + 1));
+}
+
+// An empty list allows every transport.
+bool listAllows(const char *list, const BuiltinTransport &t) {
+    if (list == nullptr || list[0] == '\0') {
+        return true;
+    }
+    std::string_view rest = list;
+    while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        if (aliasNames(rest.substr(0, comma), t)) {
+            return true;
+        }
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
+bool isIpv4(const uint8_t a[16]) {
+    static const uint8_t zero[12] = {};
+    return std::memcmp(a, zero, 12) == 0;
+}
+
+// Adds one locator; false (excess set) when the list is full.
+bool append(PRESLocator *list, int32_t *count, int32_t max, int32_t kind, const uint8_t address[16], uint32_t port,
+            int *excess) {
+    if (*count >= max) {
+        *excess = 1;
+        return false;
+    }
+    PRESLocator &l = list[*count];
+    std::memset(&l, 0, sizeof l);
+    l.kind = kind;
+    std::memcpy(l.address, address, 16);
+    l.port = port;
+    ++*count;
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+void ZUVNetioConfigurator_initialize(ZUVNetioConfigurator *self, uint32_t builtinMask) {
+    self->builtinMask = builtinMask;
+}
+
+int ZUVNetioAliasList_appendFromString(char *list, const char *alias) {
+    const size_t used = std::strlen(list);
+    const size_t add = std::strlen(alias) + (used > 0 ? 1 : 0);
+    if (used + add > ZUV_NETIO_ALIAS_LIST_MAX_LENGTH) {
+        return 0;
+    }
+    if (used > 0) {
+        list[used] = ',';
+    }
+    std::memcpy(list + used + (used > 0 ? 1 : 0), alias, std::strlen(alias) + 1);
+    return 1;
+}
+
+int ZUVNetioConfigurator_splitLocatorString(const char *text, const char *separator, char *transport,
+                                            size_t transportSize, char *address, size_t addressSize) {
+    if (text == nullptr || separator == nullptr || transportSize == 0 || addressSize == 0) {
+        return 0;
+    }
+    const char *sep = std::strstr(text, separator);
+    const size_t transportLength = sep != nullptr ? static_cast<size_t>(sep - text) : 0;
+    const char *rest = sep != nullptr ? sep + std::strlen(separator) : text;
+    if (transportLength >= transportSize || std::strlen(rest) >= addressSize) {
+        return 0;
+    }
+    std::memcpy(transport, text, transportLength);
+    transport[transportLength] = '\0';
+    std::memcpy(address, rest, std::strlen(rest) + 1);
+    return 1;
+}
+
+int QOLV_Transport_Address_from_string(uint8_t address[16], const char *text) {
+    if (text == nullptr) {
+        return 0;
+    }
+    uint8_t v4[4];
+    if (inet_pton(AF_INET, text, v4) == 1) {
+        std::memset(address, 0, 16);
+        std::memcpy(address + 12, v4, 4);
+        return 1;
+    }
+    uint8_t v6[16];
+    if (inet_pton(AF_INET6, text, v6) == 1) {
+        std::memcpy(address, v6, 16);
+        return 1;
+    }
+    return 0;
+}
+
+int ZUVNetioConfigurator_populateUnicastLocators(const ZUVNetioConfigurator *self, PRESLocator *list,
+                                                 int32_t *count, int32_t max, uint32_t port, const char *transports,
+                                                 const char *enabled, int *excess, char *usedText,
+                                                 size_t usedTextSize) {
+    *excess = 0;
+    if (usedText != nullptr && usedTextSize > 0) {
+        usedText[0] = '\0';
+    }
+    for (const BuiltinTransport &t : kTransports) {
+        if ((self->builtinMask & t.bit) == 0 || !listAllows(transports, t) || !listAllows(enabled, t)) {
+            continue;
+        }
+        if (!append(list, count, max, t.kind, t.address, port, excess)) {
+            return 1;
+        }
+        if (usedText != nullptr && usedTextSize >= ZUV_NETIO_ALIAS_LIST_SIZE) {
+            ZUVNetioAliasList_appendFromString(usedText, t.alias);
+        }
+    }
+    return 1;
+}
+
+int ZUVNetioConfigurator_populateLocatorsFromLocatorString(const ZUVNetioConfigurator *self, PRESLocator *list,
+                                                           int32_t *count, int32_t max, const char *locatorText,
+                                                           uint32_t port, const char *transports,
+                                                           const char *enabled, int *excess) {
+    *excess = 0;
+    char transport[ZUV_NETIO_ALIAS_LIST_SIZE];
+    char text[256];
+    uint8_t address[16];
+    if (!ZUVNetioConfigurator_splitLocatorString(locatorText, "://", transport, sizeof transport, text,
+                                                 sizeof text) ||
+        !QOLV_Transport_Address_from_string(address, text)) {
+        return 0;
+    }
+    const bool v4 = isIpv4(address);
+    for (const BuiltinTransport &t : kTransports) {
+        const bool reaches = v4 ? (t.bit == ZUV_NETIO_TRANSPORT_UDPv4 || t.bit == ZUV_NETIO_TRANSPORT_UDPv4_WAN)
+                                : t.bit == ZUV_NETIO_TRANSPORT_UDPv6;
+        if (!reaches || (self->builtinMask & t.bit) == 0 || !listAllows(transports, t) ||
+            !listAllows(enabled, t) || (transport[0] != '\0' && !aliasNames(transport, t))) {
+            continue;
+        }
+        if (!append(list, count, max, t.kind, address, port, excess)) {
+            return 1;
+        }
+    }
+    return 1;
+}
+
+}  // extern "C"
