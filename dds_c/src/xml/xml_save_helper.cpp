@@ -76,36 +76,6 @@ void appendEscaped(std::string &out, const char *text) {
     }
 }
 
-template <typename T>
-bool arraysEqual(const T *a, DDS_UnsignedLong aLength, const T *b, DDS_UnsignedLong bLength) {
-    if (aLength != bLength) return false;
-    for (DDS_UnsignedLong i = 0; i < aLength; ++i) {
-        if (!(a[i] == b[i])) return false;
-    }
-    return true;
-}
-
-bool stringArraysEqual(const char *const *a, DDS_UnsignedLong aLength, const char *const *b,
-                       DDS_UnsignedLong bLength) {
-    if (aLength != bLength) return false;
-    for (DDS_UnsignedLong i = 0; i < aLength; ++i) {
-        if (!DDS_String_equals(a[i], b[i])) return false;
-    }
-    return true;
-}
-
-// A container of "element" leaves written with "%d"; element(i) gives
-// the i-th value.
-template <typename Element>
-void saveIntegerContainer(const char *name, DDS_UnsignedLong length, Element element,
-                          ZUVXMLSaveContext *ctx) {
-    DDS_XMLHelper_save_tag(name, DDS_XML_TAG_CONTAINER_OPEN, ctx);
-    for (DDS_UnsignedLong i = 0; i < length; ++i) {
-        saveLeaf("element", ctx, "%d", static_cast<int>(element(i)));
-    }
-    DDS_XMLHelper_save_tag(name, DDS_XML_TAG_CONTAINER_CLOSE, ctx);
-}
-
 // A leaf of octets in decimal separated by ",".
 template <typename Element>
 void saveOctetLeaf(const char *name, DDS_UnsignedLong length, Element element,
@@ -117,17 +87,42 @@ void saveOctetLeaf(const char *name, DDS_UnsignedLong length, Element element,
     DDS_XMLHelper_save_tag(name, DDS_XML_TAG_LEAF_CLOSE, ctx);
 }
 
-// Integer sequences: nothing when the base is given and equal.
+// Integer sequences: nothing when the base is given and equal; else a
+// container of "element" leaves written with "%d".
 template <typename Seq, typename T>
 void saveIntegerSeq(const char *name, const Seq *value, const Seq *base, ZUVXMLSaveContext *ctx,
                     DDS_Long (*getLength)(const Seq *), T (*get)(const Seq *, DDS_Long),
                     DDS_Boolean (*equals)(const Seq *, const Seq *)) {
     if (value == nullptr) return;
     if (base != nullptr && equals(value, base)) return;
-    auto length = static_cast<DDS_UnsignedLong>(getLength(value));
-    saveIntegerContainer(name, length, [&](DDS_UnsignedLong i) {
-        return get(value, static_cast<DDS_Long>(i));
-    }, ctx);
+    DDS_XMLHelper_save_tag(name, DDS_XML_TAG_CONTAINER_OPEN, ctx);
+    for (DDS_Long i = 0, n = getLength(value); i < n; ++i) {
+        saveLeaf("element", ctx, "%d", static_cast<int>(get(value, i)));
+    }
+    DDS_XMLHelper_save_tag(name, DDS_XML_TAG_CONTAINER_CLOSE, ctx);
+}
+
+// A list of strings: nothing when the base is given and equal string by
+// string (by content); else a container of one "element" leaf per string
+// (none for a null string).  at(i) and baseAt(i) give the i-th strings.
+template <typename At, typename BaseAt>
+void saveStringList(const char *name, DDS_UnsignedLong length, At at, bool hasBase,
+                    DDS_UnsignedLong baseLength, BaseAt baseAt, DDS_Boolean comment,
+                    ZUVXMLSaveContext *ctx) {
+    if (hasBase && baseLength == length) {
+        bool equal = true;
+        for (DDS_UnsignedLong i = 0; i < length && equal; ++i) {
+            equal = DDS_String_equals(at(i), baseAt(i));
+        }
+        if (equal) return;
+    }
+    withComment(comment, ctx, [&] {
+        DDS_XMLHelper_save_tag(name, DDS_XML_TAG_CONTAINER_OPEN, ctx);
+        for (DDS_UnsignedLong i = 0; i < length; ++i) {
+            DDS_XMLHelper_save_string("element", at(i), nullptr, DDS_BOOLEAN_FALSE, ctx);
+        }
+        DDS_XMLHelper_save_tag(name, DDS_XML_TAG_CONTAINER_CLOSE, ctx);
+    });
 }
 
 // Reads the value of an annotation parameter's eight-octet slot.
@@ -264,21 +259,6 @@ void DDS_XMLHelper_save_sequence_number(const char *name, const DDS_SequenceNumb
     DDS_XMLHelper_save_tag(name, DDS_XML_TAG_CONTAINER_CLOSE, context);
 }
 
-void DDS_XMLHelper_save_long_array(const char *name, const DDS_Long *value, DDS_UnsignedLong length,
-                                   DDS_Boolean has_base, const DDS_Long *base,
-                                   DDS_UnsignedLong base_length, ZUVXMLSaveContext *context) {
-    if (has_base && arraysEqual(value, length, base, base_length)) return;
-    saveIntegerContainer(name, length, [value](DDS_UnsignedLong i) { return value[i]; }, context);
-}
-
-void DDS_XMLHelper_save_short_array(const char *name, const DDS_Short *value,
-                                    DDS_UnsignedLong length, DDS_Boolean has_base,
-                                    const DDS_Short *base, DDS_UnsignedLong base_length,
-                                    ZUVXMLSaveContext *context) {
-    if (has_base && arraysEqual(value, length, base, base_length)) return;
-    saveIntegerContainer(name, length, [value](DDS_UnsignedLong i) { return value[i]; }, context);
-}
-
 void DDS_XMLHelper_save_long_seq(const char *name, const DDS_LongSeq *value,
                                  const DDS_LongSeq *base, ZUVXMLSaveContext *context) {
     saveIntegerSeq(name, value, base, context, DDS_LongSeq_get_length, DDS_LongSeq_get,
@@ -291,6 +271,31 @@ void DDS_XMLHelper_save_short_seq(const char *name, const DDS_ShortSeq *value,
                    DDS_ShortSeq_equals);
 }
 
+void DDS_XMLHelper_save_string_seq(const char *name, const DDS_StringSeq *value,
+                                   const DDS_StringSeq *base, DDS_Boolean comment,
+                                   ZUVXMLSaveContext *context) {
+    if (value == nullptr) return;
+    auto at = [](const DDS_StringSeq *seq) {
+        return [seq](DDS_UnsignedLong i) { return DDS_StringSeq_get(seq, static_cast<DDS_Long>(i)); };
+    };
+    auto length = static_cast<DDS_UnsignedLong>(DDS_StringSeq_get_length(value));
+    DDS_UnsignedLong baseLength =
+        base != nullptr ? static_cast<DDS_UnsignedLong>(DDS_StringSeq_get_length(base)) : 0;
+    saveStringList(name, length, at(value), base != nullptr, baseLength, at(base), comment,
+                   context);
+}
+
+void DDS_XMLHelper_save_string_array(const char *name, const char *const *value,
+                                     DDS_UnsignedLong length, DDS_Boolean has_base,
+                                     const char *const *base, DDS_UnsignedLong base_length,
+                                     DDS_Boolean comment, ZUVXMLSaveContext *context) {
+    auto at = [](const char *const *array) {
+        return [array](DDS_UnsignedLong i) { return array[i]; };
+    };
+    saveStringList(name, length, at(value), has_base != 0, base_length, at(base), comment,
+                   context);
+}
+
 void DDS_XMLHelper_save_octet_seq(const char *name, const DDS_OctetSeq *value,
                                   const DDS_OctetSeq *base, ZUVXMLSaveContext *context) {
     if (value == nullptr) return;
@@ -300,20 +305,6 @@ void DDS_XMLHelper_save_octet_seq(const char *name, const DDS_OctetSeq *value,
     saveOctetLeaf(name, length, [value](DDS_UnsignedLong i) {
         return DDS_OctetSeq_get(value, static_cast<DDS_Long>(i));
     }, context);
-}
-
-void DDS_XMLHelper_save_string_array(const char *name, const char *const *value,
-                                     DDS_UnsignedLong length, DDS_Boolean has_base,
-                                     const char *const *base, DDS_UnsignedLong base_length,
-                                     DDS_Boolean comment, ZUVXMLSaveContext *context) {
-    if (has_base && stringArraysEqual(value, length, base, base_length)) return;
-    withComment(comment, context, [&] {
-        DDS_XMLHelper_save_tag(name, DDS_XML_TAG_CONTAINER_OPEN, context);
-        for (DDS_UnsignedLong i = 0; i < length; ++i) {
-            DDS_XMLHelper_save_string("element", value[i], nullptr, DDS_BOOLEAN_FALSE, context);
-        }
-        DDS_XMLHelper_save_tag(name, DDS_XML_TAG_CONTAINER_CLOSE, context);
-    });
 }
 
 void DDS_XMLHelper_save_xmlHeader(ZUVXMLSaveContext *context) {

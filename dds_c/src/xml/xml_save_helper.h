@@ -86,28 +86,6 @@ DDS_DLLEXPORT void DDS_XMLHelper_save_sequence_number(const char *name,
                                                       const DDS_SequenceNumber_t *base,
                                                       struct ZUVXMLSaveContext *context);
 
-// Lists held as plain arrays; the sequence forms delegate to them.  With
-// has_base set, nothing is written when the two lists are equal element
-// by element.  Each writes a container of "element" leaves (an empty
-// list gives the opening and closing tags only).
-DDS_DLLEXPORT void DDS_XMLHelper_save_long_array(const char *name, const DDS_Long *value,
-                                                 DDS_UnsignedLong length, DDS_Boolean has_base,
-                                                 const DDS_Long *base,
-                                                 DDS_UnsignedLong base_length,
-                                                 struct ZUVXMLSaveContext *context);
-DDS_DLLEXPORT void DDS_XMLHelper_save_short_array(const char *name, const DDS_Short *value,
-                                                  DDS_UnsignedLong length, DDS_Boolean has_base,
-                                                  const DDS_Short *base,
-                                                  DDS_UnsignedLong base_length,
-                                                  struct ZUVXMLSaveContext *context);
-// A null string writes no child; strings compare by content.
-DDS_DLLEXPORT void DDS_XMLHelper_save_string_array(const char *name, const char *const *value,
-                                                   DDS_UnsignedLong length, DDS_Boolean has_base,
-                                                   const char *const *base,
-                                                   DDS_UnsignedLong base_length,
-                                                   DDS_Boolean comment,
-                                                   struct ZUVXMLSaveContext *context);
-
 // Sequence forms: nothing when value is null, or base is given and equal
 // (the sequence's equality).  The octet form also writes nothing for an
 // empty sequence and otherwise one leaf of decimal octets.
@@ -117,6 +95,21 @@ DDS_DLLEXPORT void DDS_XMLHelper_save_long_seq(const char *name, const struct DD
 DDS_DLLEXPORT void DDS_XMLHelper_save_short_seq(const char *name, const struct DDS_ShortSeq *value,
                                                 const struct DDS_ShortSeq *base,
                                                 struct ZUVXMLSaveContext *context);
+// One "element" leaf per string (none for a null string); strings
+// compare by content; the comment flag wraps the whole element.
+DDS_DLLEXPORT void DDS_XMLHelper_save_string_seq(const char *name,
+                                                 const struct DDS_StringSeq *value,
+                                                 const struct DDS_StringSeq *base,
+                                                 DDS_Boolean comment,
+                                                 struct ZUVXMLSaveContext *context);
+// The same for strings held in an array; with has_base set, base holds
+// base_length strings.
+DDS_DLLEXPORT void DDS_XMLHelper_save_string_array(const char *name, const char *const *value,
+                                                   DDS_UnsignedLong length, DDS_Boolean has_base,
+                                                   const char *const *base,
+                                                   DDS_UnsignedLong base_length,
+                                                   DDS_Boolean comment,
+                                                   struct ZUVXMLSaveContext *context);
 DDS_DLLEXPORT void DDS_XMLHelper_save_octet_seq(const char *name, const struct DDS_OctetSeq *value,
                                                 const struct DDS_OctetSeq *base,
                                                 struct ZUVXMLSaveContext *context);

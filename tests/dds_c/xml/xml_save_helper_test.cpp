@@ -125,32 +125,19 @@ TEST(XmlSaveOctets, DecimalListWithoutBlanks) {
     EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_octet_array("o", a, 0, b, 0, c); }), "");
 }
 
-TEST(XmlSaveLists, ContainersOfElements) {
-    const DDS_Long longs[] = {1, 2};
-    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_long_array("l", longs, 2, 0, nullptr, 0, c); }, 1),
-              "    <l>\n"
-              "        <element>1</element>\n"
-              "        <element>2</element>\n"
-              "    </l>\n");
-    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_long_array("l", longs, 2, 1, longs, 2, c); }), "");
-    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_long_array("l", longs, 0, 1, longs, 2, c); }),
-              "<l>\n</l>\n");
-    const DDS_Short shorts[] = {-3};
-    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_short_array("s", shorts, 1, 0, nullptr, 0, c); }),
-              "<s>\n    <element>-3</element>\n</s>\n");
-
+TEST(XmlSaveLists, StringArraysMatchTheSequenceForm) {
     const char *strs[] = {"a&b", nullptr, "c"};
     const char *same[] = {"a&b", nullptr, "c"};
     const char *other[] = {"a&b", "x", "c"};
     EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_string_array("n", strs, 3, 1, same, 3, 0, c); }),
               "");
-    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_string_array("n", strs, 3, 1, other, 3, 1, c); }),
-              "<!--\n"
-              "<n>\n"
-              "    <element>a&amp;b</element>\n"
-              "    <element>c</element>\n"
-              "</n>\n"
-              "-->\n");
+    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_string_array("n", strs, 3, 1, other, 3, 0, c); }, 1),
+              "    <n>\n"
+              "        <element>a&amp;b</element>\n"
+              "        <element>c</element>\n"
+              "    </n>\n");
+    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_string_array("n", strs, 0, 0, nullptr, 0, 0, c); }),
+              "<n>\n</n>\n");
 }
 
 TEST(XmlSaveSequenceNumber, HighAndLowLeaves) {
@@ -261,6 +248,22 @@ TEST(XmlSaveSequences, SequenceFormsMatchTheArrayForms) {
     EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_octet_seq("o", &octetBase, &octets, c); }), "");
     ASSERT_TRUE(DDS_OctetSeq_copy(&octetBase, &octets) != nullptr);
     EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_octet_seq("o", &octets, &octetBase, c); }), "");
+
+    DDS_StringSeq names = DDS_SEQUENCE_INITIALIZER, nameBase = DDS_SEQUENCE_INITIALIZER;
+    const char *texts[] = {"a<b", "c"};
+    ASSERT_TRUE(DDS_StringSeq_from_array(&names, const_cast<char **>(texts), 2));
+    ASSERT_TRUE(DDS_StringSeq_copy(&nameBase, &names) != nullptr);
+    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_string_seq("n", &names, &nameBase, 0, c); }),
+              "");
+    DDS_String_replace(DDS_StringSeq_get_reference(&nameBase, 1), "d");
+    DDS_String_replace(DDS_StringSeq_get_reference(&nameBase, 0), nullptr);
+    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_string_seq("n", &names, &nameBase, 1, c); }),
+              "<!--\n<n>\n    <element>a&lt;b</element>\n    <element>c</element>\n</n>\n-->\n");
+    // A null string writes no child.
+    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_string_seq("n", &nameBase, nullptr, 0, c); }),
+              "<n>\n    <element>d</element>\n</n>\n");
+    DDS_StringSeq_finalize(&names);
+    DDS_StringSeq_finalize(&nameBase);
 
     DDS_LongSeq_finalize(&longs);
     DDS_LongSeq_finalize(&longBase);
