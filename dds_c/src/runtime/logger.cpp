@@ -380,6 +380,8 @@ void QOLV_Config_Logger_finalize(REDAWorker *worker) {
     if (self->namedOutputFile != nullptr) {
         ZUVLog_registerOnMessageMethod(nullptr);
         if (ADVLOGLogger_takeLockForWriting()) {
+            // The file may be the installed file device: take it out first.
+            if (installed()) ADVLOGLogger_setDevice(ADVLOG_DEVICE_SLOT_FILE, nullptr);
             std::fclose(self->namedOutputFile);
             self->namedOutputFile = nullptr;
             ADVLOGLogger_giveLockForWriting();

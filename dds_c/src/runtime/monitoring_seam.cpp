@@ -4,7 +4,7 @@
 
 extern "C" {
 
-__attribute__((weak)) int ZUV_Monitoring_lockI(int, int, DDS_Boolean, DDS_Boolean, const void *) {
+__attribute__((weak)) int ZUV_Monitoring_lockI(int, int, DDS_Boolean, DDS_Boolean, const DDS_Duration_t *) {
     return ZUV_MONITORING_LOCK_DISABLED;
 }
 
@@ -15,7 +15,7 @@ __attribute__((weak)) int ZUV_Monitoring_unlockI(int, int, DDS_Boolean) {
 __attribute__((weak)) void ZUV_Monitoring_notify_logging_collection_change(void) {}
 
 __attribute__((weak)) void ZUV_Monitoring_post_log_message(const char *, int, unsigned int,
-                                                           const void *, int, void *, int) {}
+                                                           const DDS_Duration_t *, int, void *, int) {}
 
 __attribute__((weak)) DDS_Boolean ZUV_Monitoring_is_attachedI(void) { return DDS_BOOLEAN_FALSE; }
 

@@ -6,6 +6,7 @@
 #define DDS_C_RUNTIME_MONITORING_SEAM_H
 
 #include "dds_c/dds_c_basic_types.h"
+#include "dds_c/dds_c_infrastructure.h"
 
 extern "C" {
 
@@ -19,14 +20,13 @@ extern "C" {
 #define ZUV_MONITORING_LOCK_KIND_EVENT 1
 #define ZUV_MONITORING_LOCK_KIND_LOGGING 2
 
-// timeout: a duration or null (main mutex only).
+// timeout: null waits for ever (honoured for the main mutex only).
 int ZUV_Monitoring_lockI(int kind, int index, DDS_Boolean checkEnabled, DDS_Boolean logDisabled,
-                         const void *timeout);
+                         const DDS_Duration_t *timeout);
 int ZUV_Monitoring_unlockI(int kind, int index, DDS_Boolean checkEnabled);
 void ZUV_Monitoring_notify_logging_collection_change(void);
-// timestamp: a duration.
 void ZUV_Monitoring_post_log_message(const char *text, int level, unsigned int messageId,
-                                     const void *timestamp, int flag, void *pointer, int value);
+                                     const DDS_Duration_t *timestamp, int flag, void *pointer, int value);
 // True while a monitoring library is attached.
 DDS_Boolean ZUV_Monitoring_is_attachedI(void);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -185,6 +186,49 @@ TEST_F(AdvancedLogger, LastErrorsArePerThreadAndBounded) {
     size_t all = ZUVLog_takeLastErrors(small, sizeof small);
     EXPECT_GT(all, sizeof small);
     EXPECT_STREQ(small, "!4\n!5\n!");  // oldest kept first, cut to fit
+}
+
+// Devices are replaced while other threads print: no device may be
+// written to after it was closed.
+struct GuardedDevice {
+    ADVLOGLoggerDevice base{ADVLOG_LOGGER_DEVICE_KIND_EXTERNAL, &GuardedDevice::write, &GuardedDevice::close};
+    std::atomic<bool> closed{false};
+    std::atomic<int> writesAfterClose{0};
+    std::atomic<int> writes{0};
+    static void write(ADVLOGLoggerDevice *self, const ADVLOGLoggerMessage *) {
+        auto *dev = reinterpret_cast<GuardedDevice *>(self);
+        if (dev->closed) ++dev->writesAfterClose;
+        ++dev->writes;
+    }
+    static void close(ADVLOGLoggerDevice *self) { reinterpret_cast<GuardedDevice *>(self)->closed = true; }
+};
+
+TEST_F(AdvancedLogger, NoDeviceIsWrittenAfterItWasClosed) {
+    constexpr int kDevices = 200;
+    std::vector<GuardedDevice> devices(kDevices);
+    ADVLOGLogger_install();
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> printers;
+    for (int t = 0; t < 3; ++t) {
+        printers.emplace_back([&stop] {
+            while (!stop) {
+                ZUVLogMessage_printWithParams(-1, ZUV_LOG_BIT_WARN, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__, "op",
+                                              ZUV_LOG_ANY_FAILURE_s, "busy");
+            }
+        });
+    }
+    for (auto &device : devices) {
+        ASSERT_TRUE(ADVLOGLogger_setDevice(ADVLOG_DEVICE_SLOT_USER, &device.base));
+        while (device.writes == 0) std::this_thread::yield();
+    }
+    ADVLOGLogger_setDevice(ADVLOG_DEVICE_SLOT_USER, nullptr);
+    stop = true;
+    for (auto &t : printers) t.join();
+    for (const auto &device : devices) {
+        EXPECT_TRUE(device.closed);
+        EXPECT_EQ(device.writesAfterClose, 0);
+    }
+    log.clear();
 }
 
 TEST(LogCategories, LevelMaskTellsTheEnabledCategories) {
