@@ -9,6 +9,7 @@
 DDS_C_BEGIN_DECLS
 
 struct ZUVOsapiCpuBitmap;
+struct ZUVXMLSaveContext;
 
 typedef DDS_UnsignedLong DDS_ThreadSettingsKindMask;
 #define DDS_THREAD_SETTINGS_FLOATING_POINT 0x1u
@@ -37,6 +38,18 @@ DDS_DLLEXPORT void DDS_ThreadSettings_t_initialize(DDS_ThreadSettings_t *self);
 DDS_DLLEXPORT void DDS_ThreadSettings_t_finalize(DDS_ThreadSettings_t *self);
 DDS_DLLEXPORT DDS_ThreadSettings_t *DDS_ThreadSettings_t_copy(DDS_ThreadSettings_t *self,
                                                               const DDS_ThreadSettings_t *from);
+/* Mask 0, priority -9999999, stack size -1, no CPUs (the list keeps its
+ * record), no rotation, num_uses 0. */
+DDS_DLLEXPORT void DDS_ThreadSettings_get_default(DDS_ThreadSettings_t *self);
+/* Mask, priority, stack size, num_uses, list length and the set of CPUs
+ * (their order does not matter); both records must exist. */
+DDS_DLLEXPORT DDS_Boolean DDS_ThreadSettings_is_equal(const DDS_ThreadSettings_t *left,
+                                                      const DDS_ThreadSettings_t *right);
+DDS_DLLEXPORT DDS_Boolean DDS_ThreadSettings_is_consistentI(const DDS_ThreadSettings_t *self);
+/* One element named name; nothing when base is given and equal. */
+DDS_DLLEXPORT void DDS_ThreadSettings_save(const char *name, const DDS_ThreadSettings_t *self,
+                                           const DDS_ThreadSettings_t *base, DDS_Boolean print_private,
+                                           struct ZUVXMLSaveContext *context);
 /* Ignores CPUs above 1023; a rotation other than 0 or 1 gives
  * DDS_RETCODE_BAD_PARAMETER (the bitmap is still filled). */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_ThreadSettings_cpuListToBitmap(struct ZUVOsapiCpuBitmap *bitmap,

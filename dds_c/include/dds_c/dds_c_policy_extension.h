@@ -1,0 +1,210 @@
+/* Endpoint extension policies: data representation and compression, the
+ * reliable writer and reader protocol settings, and the data reader's
+ * resource limits.  The operations follow the shape of every policy record:
+ * get_default, equals, is_consistentI, save. */
+#ifndef dds_c_policy_extension_h
+#define dds_c_policy_extension_h
+
+#include "dds_c/dds_c_basic_types.h"
+#include "dds_c/dds_c_infrastructure.h"
+#include "dds_c/dds_c_locator.h"
+#include "dds_c/dds_c_qos_policy.h"
+#include "dds_c/dds_c_sequence.h"
+
+DDS_C_BEGIN_DECLS
+
+struct ZUVXMLSaveContext;
+
+/* ---- Data representation ------------------------------------------------ */
+
+/* DDS_DataRepresentationId_t: a 16-bit identifier (dds_c_sequence.h). */
+#define DDS_XCDR_DATA_REPRESENTATION ((DDS_DataRepresentationId_t)0)
+#define DDS_XML_DATA_REPRESENTATION ((DDS_DataRepresentationId_t)1)
+#define DDS_XCDR2_DATA_REPRESENTATION ((DDS_DataRepresentationId_t)2)
+#define DDS_AUTO_DATA_REPRESENTATION ((DDS_DataRepresentationId_t)-1)
+
+/* The representations a type allows, as a mask. */
+typedef DDS_UnsignedLong DDS_DataRepresentationMask;
+#define DDS_XCDR_DATA_REPRESENTATION_MASK 0x1u
+#define DDS_XML_DATA_REPRESENTATION_MASK 0x2u
+#define DDS_XCDR2_DATA_REPRESENTATION_MASK 0x4u
+/* What topic QoS checks assume of a type: XCDR and XCDR2. */
+#define DDS_DATA_REPRESENTATION_MASK_TOPIC_DEFAULT 0x5u
+
+/* The encapsulation identifiers serialisers write in the machine's order. */
+#define DDS_ENCAPSULATION_ID_INVALID ((DDS_UnsignedShort)0xffff)
+/* DDS_ENCAPSULATION_ID_CDR_NATIVE and _CDR2_NATIVE: dds_c_locator.h. */
+
+/* AUTO against a type mask: XCDR2 when the type allows only XCDR2. */
+DDS_DLLEXPORT DDS_DataRepresentationId_t DDS_DataRepresentationQosPolicy_resolve_auto(
+    DDS_DataRepresentationMask type_mask);
+/* An identifier the type allows stays; anything else resolves as AUTO. */
+DDS_DLLEXPORT DDS_DataRepresentationId_t DDS_DataRepresentationQosPolicy_resolve_data_representation_id(
+    DDS_DataRepresentationId_t id, DDS_DataRepresentationMask type_mask);
+/* FALSE, logged at log_level (0: silently), when the type does not allow
+ * the identifier; the names are used in the message when given. */
+DDS_DLLEXPORT DDS_Boolean DDS_DataRepresentationQosPolicy_is_representation_allowed(
+    DDS_DataRepresentationId_t id, DDS_DataRepresentationMask type_mask, const char *topic_name,
+    const char *type_name, DDS_UnsignedLong log_level);
+DDS_DLLEXPORT DDS_UnsignedShort DDS_DataRepresentationQosPolicy_getNativeEncapsulation(
+    DDS_DataRepresentationId_t id);
+DDS_DLLEXPORT DDS_UnsignedShort DDS_DataRepresentationQosPolicy_getNativeEncapsulationWithRepresentationMask(
+    DDS_DataRepresentationId_t id, DDS_DataRepresentationMask type_mask);
+
+/* ---- Compression settings ---------------------------------------------------- */
+
+typedef DDS_UnsignedLong DDS_CompressionIdMask;
+#define DDS_COMPRESSION_ID_MASK_NONE 0u
+#define DDS_COMPRESSION_ID_ZLIB 1u
+#define DDS_COMPRESSION_ID_BZIP2 2u
+#define DDS_COMPRESSION_ID_LZ4 4u
+#define DDS_COMPRESSION_ID_MASK_ALL 7u
+
+typedef struct DDS_CompressionSettings_t {
+    DDS_CompressionIdMask compression_ids;
+    DDS_UnsignedLong writer_compression_level; /* 0 to 10 */
+    DDS_Long writer_compression_threshold;     /* bytes, or -1 */
+} DDS_CompressionSettings_t;
+typedef DDS_CompressionSettings_t DDS_CompressionSettings;
+
+#define DDS_COMPRESSION_SETTINGS_DEFAULT {DDS_COMPRESSION_ID_MASK_NONE, 10u, 8192}
+
+DDS_DLLEXPORT DDS_Boolean DDS_CompressionSettings_set_reader_default(DDS_CompressionSettings *self);
+DDS_DLLEXPORT DDS_Boolean DDS_CompressionSettings_set_writer_default(DDS_CompressionSettings *self);
+DDS_DLLEXPORT DDS_Boolean DDS_CompressionSettings_set_topic_default(DDS_CompressionSettings *self);
+DDS_DLLEXPORT DDS_Boolean DDS_CompressionSettings_equals(const DDS_CompressionSettings *left,
+                                                         const DDS_CompressionSettings *right);
+DDS_DLLEXPORT DDS_CompressionSettings *DDS_CompressionSettings_copy(DDS_CompressionSettings *self,
+                                                                    const DDS_CompressionSettings *src);
+/* With from_topic, a writer keeps only the lowest identifier of the topic's. */
+DDS_DLLEXPORT DDS_CompressionSettings *DDS_CompressionSettings_copy_from_topic_qos(
+    DDS_CompressionSettings *self, const DDS_CompressionSettings *src, DDS_Boolean from_topic);
+DDS_DLLEXPORT DDS_Boolean DDS_CompressionSettings_is_consistentI(const DDS_CompressionSettings *self,
+                                                                 DDS_Boolean is_writer,
+                                                                 DDS_Boolean batching);
+DDS_DLLEXPORT void DDS_CompressionSettings_save(const DDS_CompressionSettings *self,
+                                                const DDS_CompressionSettings *base,
+                                                struct ZUVXMLSaveContext *context);
+
+/* ---- Reliable writer protocol -------------------------------------------------- */
+
+typedef struct DDS_RtpsReliableWriterProtocol_t {
+    DDS_Long low_watermark;
+    DDS_Long high_watermark;
+    DDS_Duration_t heartbeat_period;
+    DDS_Duration_t fast_heartbeat_period;
+    DDS_Duration_t late_joiner_heartbeat_period;
+    DDS_Duration_t virtual_heartbeat_period;
+    DDS_Long samples_per_virtual_heartbeat;
+    DDS_Long max_heartbeat_retries;
+    DDS_Boolean inactivate_nonprogressing_readers;
+    DDS_Long heartbeats_per_max_samples;
+    DDS_Duration_t min_nack_response_delay;
+    DDS_Duration_t max_nack_response_delay;
+    DDS_Duration_t nack_suppression_duration;
+    DDS_Long max_bytes_per_nack_response;
+    DDS_Duration_t disable_positive_acks_min_sample_keep_duration;
+    DDS_Duration_t disable_positive_acks_max_sample_keep_duration;
+    DDS_Duration_t disable_positive_acks_sample_min_separation;
+    DDS_Boolean disable_positive_acks_enable_adaptive_sample_keep_duration;
+    DDS_Boolean disable_positive_acks_enable_spin_wait;
+    DDS_Long disable_positive_acks_decrease_sample_keep_duration_factor;
+    DDS_Long disable_positive_acks_increase_sample_keep_duration_factor;
+    DDS_Long min_send_window_size;
+    DDS_Long max_send_window_size;
+    DDS_Duration_t send_window_update_period;
+    DDS_Long send_window_increase_factor;
+    DDS_Long send_window_decrease_factor;
+    DDS_Boolean enable_multicast_periodic_heartbeat;
+    DDS_Long multicast_resend_threshold;
+    DDS_Boolean disable_repair_piggyback_heartbeat;
+} DDS_RtpsReliableWriterProtocol_t;
+
+extern DDS_DLLEXPORT const DDS_RtpsReliableWriterProtocol_t DDS_RTPS_RELIABLE_WRITER_PROTOCOL_DEFAULT;
+
+DDS_DLLEXPORT void DDS_RtpsReliableWriterProtocol_get_default(DDS_RtpsReliableWriterProtocol_t *self);
+/* Compares every member (saves and equality never miss a difference). */
+DDS_DLLEXPORT DDS_Boolean DDS_RtpsReliableWriterProtocol_equals(const DDS_RtpsReliableWriterProtocol_t *left,
+                                                                const DDS_RtpsReliableWriterProtocol_t *right);
+/* With log_difference FALSE (immutability checks) five members that may
+ * change on an enabled writer are not compared; with TRUE all are, and the
+ * first difference is logged as a warning. */
+DDS_DLLEXPORT DDS_Boolean DDS_RtpsReliableWriterProtocol_is_equalI(const DDS_RtpsReliableWriterProtocol_t *left,
+                                                                   const DDS_RtpsReliableWriterProtocol_t *right,
+                                                                   DDS_Boolean log_difference);
+DDS_DLLEXPORT DDS_Boolean DDS_RtpsReliableWriterProtocol_is_consistentI(const DDS_RtpsReliableWriterProtocol_t *self);
+
+/* ---- Reliable reader protocol ------------------------------------------------- */
+
+typedef struct DDS_RtpsReliableReaderProtocol_t {
+    DDS_Duration_t min_heartbeat_response_delay;
+    DDS_Duration_t max_heartbeat_response_delay;
+    DDS_Duration_t heartbeat_suppression_duration;
+    DDS_Duration_t nack_period;
+    DDS_Long receive_window_size;
+    DDS_Duration_t round_trip_time;
+    DDS_Duration_t app_ack_period;
+    DDS_Duration_t min_app_ack_response_keep_duration;
+    DDS_Long samples_per_app_ack;
+} DDS_RtpsReliableReaderProtocol_t;
+
+DDS_DLLEXPORT void DDS_RtpsReliableReaderProtocol_get_default(DDS_RtpsReliableReaderProtocol_t *self);
+DDS_DLLEXPORT DDS_Boolean DDS_RtpsReliableReaderProtocol_equals(const DDS_RtpsReliableReaderProtocol_t *left,
+                                                                const DDS_RtpsReliableReaderProtocol_t *right);
+DDS_DLLEXPORT DDS_Boolean DDS_RtpsReliableReaderProtocol_equalI(const DDS_RtpsReliableReaderProtocol_t *left,
+                                                                const DDS_RtpsReliableReaderProtocol_t *right,
+                                                                DDS_Boolean log_difference,
+                                                                DDS_Boolean with_max_delay);
+DDS_DLLEXPORT DDS_Boolean DDS_RtpsReliableReaderProtocol_is_consistentI(const DDS_RtpsReliableReaderProtocol_t *self);
+
+/* ---- Data reader resource limits ----------------------------------------------- */
+
+#define DDS_AUTO_MAX_TOTAL_INSTANCES 0
+#define DDS_LENGTH_AUTO (-2)
+
+typedef struct DDS_DataReaderResourceLimitsQosPolicy {
+    DDS_Long max_remote_writers;
+    DDS_Long max_remote_writers_per_instance;
+    DDS_Long max_samples_per_remote_writer;
+    DDS_Long max_infos;
+    DDS_Long initial_remote_writers;
+    DDS_Long initial_remote_writers_per_instance;
+    DDS_Long initial_infos;
+    DDS_Long initial_outstanding_reads;
+    DDS_Long max_outstanding_reads;
+    DDS_Long max_samples_per_read;
+    DDS_Boolean disable_fragmentation_support;
+    DDS_Long max_fragmented_samples;
+    DDS_Long initial_fragmented_samples;
+    DDS_Long max_fragmented_samples_per_remote_writer;
+    DDS_Long max_fragments_per_sample;
+    DDS_Boolean dynamically_allocate_fragmented_samples;
+    DDS_Long max_total_instances;
+    DDS_Long max_remote_virtual_writers;
+    DDS_Long initial_remote_virtual_writers;
+    DDS_Long max_remote_virtual_writers_per_instance;
+    DDS_Long initial_remote_virtual_writers_per_instance;
+    DDS_Long max_remote_writers_per_sample;
+    DDS_Long max_query_condition_filters;
+    DDS_Long max_app_ack_response_length;
+    DDS_Boolean keep_minimum_state_for_instances;
+    DDS_Long initial_topic_queries;
+    DDS_Long max_topic_queries;
+    DDS_AllocationSettings_t shmem_ref_transfer_mode_attached_segment_allocation;
+    DDS_DataReaderResourceLimitsInstanceReplacementSettings instance_replacement;
+    DDS_Duration_t autopurge_remote_not_alive_writer_delay;
+    DDS_Duration_t autopurge_remote_virtual_writer_delay;
+} DDS_DataReaderResourceLimitsQosPolicy;
+
+extern DDS_DLLEXPORT const DDS_DataReaderResourceLimitsQosPolicy DDS_DATA_READER_RESOURCE_LIMITS_QOS_POLICY_DEFAULT;
+
+DDS_DLLEXPORT void DDS_DataReaderResourceLimitsQosPolicy_get_default(DDS_DataReaderResourceLimitsQosPolicy *self);
+DDS_DLLEXPORT DDS_Boolean DDS_DataReaderResourceLimitsQosPolicy_equals(
+    const DDS_DataReaderResourceLimitsQosPolicy *left, const DDS_DataReaderResourceLimitsQosPolicy *right);
+/* instance_state_consistency: the reader recovers instance state. */
+DDS_DLLEXPORT DDS_Boolean DDS_DataReaderResourceLimitsQosPolicy_is_consistentI(
+    const DDS_DataReaderResourceLimitsQosPolicy *self, DDS_Boolean instance_state_consistency);
+
+DDS_C_END_DECLS
+
+#endif
