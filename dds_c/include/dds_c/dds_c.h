@@ -27,6 +27,7 @@
 #include "dds_c/dds_c_version.h"
 #include "dds_c/dds_c_qos_policy.h"
 #include "dds_c/dds_c_policy_extension.h"
+#include "dds_c/dds_c_monitoring_policy.h"
 #include "dds_c/dds_c_typecode_cache.h"
 #include "dds_c/dds_c_typecode_support.h"
 
