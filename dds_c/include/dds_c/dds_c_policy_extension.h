@@ -14,6 +14,10 @@
 DDS_C_BEGIN_DECLS
 
 struct ZUVXMLSaveContext;
+struct PRESParticipant;
+struct PRESPublishModeQosPolicy;
+struct REDAWorker;
+struct DDS_PropertyQosPolicy;
 
 /* ---- Data representation ------------------------------------------------ */
 
@@ -204,6 +208,54 @@ DDS_DLLEXPORT DDS_Boolean DDS_DataReaderResourceLimitsQosPolicy_equals(
 /* instance_state_consistency: the reader recovers instance state. */
 DDS_DLLEXPORT DDS_Boolean DDS_DataReaderResourceLimitsQosPolicy_is_consistentI(
     const DDS_DataReaderResourceLimitsQosPolicy *self, DDS_Boolean instance_state_consistency);
+
+/* ---- Publish mode ------------------------------------------------------------ */
+
+typedef enum DDS_PublishModeQosPolicyKind {
+    DDS_SYNCHRONOUS_PUBLISH_MODE_QOS = 0,
+    DDS_ASYNCHRONOUS_PUBLISH_MODE_QOS = 1,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_PublishModeQosPolicyKind)
+} DDS_PublishModeQosPolicyKind;
+
+#define DDS_PUBLICATION_PRIORITY_UNDEFINED 0
+#define DDS_PUBLICATION_PRIORITY_AUTOMATIC (-1)
+
+/* The built-in flow controllers' names; a policy may point at them, and
+ * they are never freed. */
+extern DDS_DLLEXPORT const char *const DDS_DEFAULT_FLOW_CONTROLLER_NAME;
+extern DDS_DLLEXPORT const char *const DDS_FIXED_RATE_FLOW_CONTROLLER_NAME;
+extern DDS_DLLEXPORT const char *const DDS_ON_DEMAND_FLOW_CONTROLLER_NAME;
+
+typedef struct DDS_PublishModeQosPolicy {
+    DDS_PublishModeQosPolicyKind kind;
+    char *flow_controller_name; /* owned, or one of the built-in names */
+    DDS_Long priority;
+} DDS_PublishModeQosPolicy;
+
+DDS_DLLEXPORT void DDS_PublishModeQosPolicy_initialize(DDS_PublishModeQosPolicy *self);
+DDS_DLLEXPORT void DDS_PublishModeQosPolicy_finalize(DDS_PublishModeQosPolicy *self);
+DDS_DLLEXPORT void DDS_PublishModeQosPolicy_free_name(DDS_PublishModeQosPolicy *self);
+DDS_DLLEXPORT void DDS_PublishModeQosPolicy_get_default(DDS_PublishModeQosPolicy *self);
+DDS_DLLEXPORT DDS_PublishModeQosPolicy *DDS_PublishModeQosPolicy_copy(DDS_PublishModeQosPolicy *self,
+                                                                      const DDS_PublishModeQosPolicy *src);
+DDS_DLLEXPORT DDS_Boolean DDS_PublishModeQosPolicy_equals(const DDS_PublishModeQosPolicy *left,
+                                                          const DDS_PublishModeQosPolicy *right);
+/* The flow controller is looked up in the core participant when one is
+ * given, otherwise among the built-in names and the properties' names. */
+DDS_DLLEXPORT DDS_Boolean DDS_PublishModeQosPolicy_is_consistentI(const DDS_PublishModeQosPolicy *self,
+                                                                  struct PRESParticipant *participant,
+                                                                  struct REDAWorker *worker,
+                                                                  const struct DDS_PropertyQosPolicy *property);
+/* DDS_RETCODE_PRECONDITION_NOT_MET when the flow controller does not exist
+ * in the participant (the core record then has none). */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_PublishModeQosPolicy_to_presentation_qos_policy(
+    const DDS_PublishModeQosPolicy *self, struct PRESPublishModeQosPolicy *dst,
+    struct PRESParticipant *participant, struct REDAWorker *worker);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_PublishModeQosPolicy_from_presentation_qos_policy(
+    DDS_PublishModeQosPolicy *self, const struct PRESPublishModeQosPolicy *src, struct REDAWorker *worker);
+DDS_DLLEXPORT void DDS_PublishModeQosPolicy_save(const char *name, const DDS_PublishModeQosPolicy *self,
+                                                 const DDS_PublishModeQosPolicy *base, DDS_Boolean commented,
+                                                 struct ZUVXMLSaveContext *context);
 
 DDS_C_END_DECLS
 
