@@ -6,6 +6,7 @@
 #define dds_c_policy_extension_h
 
 #include "dds_c/dds_c_basic_types.h"
+#include "dds_c/dds_c_guid.h"
 #include "dds_c/dds_c_infrastructure.h"
 #include "dds_c/dds_c_locator.h"
 #include "dds_c/dds_c_qos_policy.h"
@@ -160,6 +161,88 @@ DDS_DLLEXPORT DDS_Boolean DDS_RtpsReliableReaderProtocol_equalI(const DDS_RtpsRe
                                                                 DDS_Boolean log_difference,
                                                                 DDS_Boolean with_max_delay);
 DDS_DLLEXPORT DDS_Boolean DDS_RtpsReliableReaderProtocol_is_consistentI(const DDS_RtpsReliableReaderProtocol_t *self);
+
+DDS_DLLEXPORT void DDS_RtpsReliableWriterProtocol_save(const char *name, const DDS_RtpsReliableWriterProtocol_t *self,
+                                                       const DDS_RtpsReliableWriterProtocol_t *base,
+                                                       DDS_Boolean commented, DDS_Boolean print_private,
+                                                       struct ZUVXMLSaveContext *context);
+/* with_max_delay FALSE (a best-effort reader) still writes a
+ * max_heartbeat_response_delay that differs from the base's. */
+DDS_DLLEXPORT void DDS_RtpsReliableReaderProtocol_save(const char *name, const DDS_RtpsReliableReaderProtocol_t *self,
+                                                       const DDS_RtpsReliableReaderProtocol_t *base,
+                                                       DDS_Boolean commented, DDS_Boolean with_max_delay,
+                                                       struct ZUVXMLSaveContext *context);
+
+/* ---- Writer and reader protocol policies ------------------------------------- */
+
+typedef struct DDS_DataWriterProtocolQosPolicy {
+    DDS_GUID_t virtual_guid;
+    DDS_UnsignedLong rtps_object_id;
+    DDS_Boolean push_on_write;
+    DDS_Boolean disable_positive_acks;
+    DDS_Boolean disable_inline_keyhash;
+    DDS_Boolean serialize_key_with_dispose;
+    DDS_Boolean propagate_app_ack_with_no_response;
+    DDS_RtpsReliableWriterProtocol_t rtps_reliable_writer;
+    DDS_SequenceNumber_t initial_virtual_sequence_number;
+    DDS_Boolean vendor_specific_entity;
+    DDS_Boolean meta_entity;
+} DDS_DataWriterProtocolQosPolicy;
+
+typedef struct DDS_DataReaderProtocolQosPolicy {
+    DDS_GUID_t virtual_guid;
+    DDS_UnsignedLong rtps_object_id;
+    DDS_Boolean expects_inline_qos;
+    DDS_Boolean disable_positive_acks;
+    DDS_Boolean propagate_dispose_of_unregistered_instances;
+    DDS_Boolean propagate_unregister_of_disposed_instances;
+    DDS_RtpsReliableReaderProtocol_t rtps_reliable_reader;
+    DDS_Boolean vendor_specific_entity;
+    DDS_Boolean meta_entity;
+} DDS_DataReaderProtocolQosPolicy;
+
+DDS_DLLEXPORT void DDS_DataWriterProtocolQosPolicy_get_default(DDS_DataWriterProtocolQosPolicy *self);
+DDS_DLLEXPORT DDS_Boolean DDS_DataWriterProtocolQosPolicy_equals(const DDS_DataWriterProtocolQosPolicy *left,
+                                                                 const DDS_DataWriterProtocolQosPolicy *right);
+DDS_DLLEXPORT DDS_Boolean DDS_DataWriterProtocolQosPolicy_is_consistentI(const DDS_DataWriterProtocolQosPolicy *self);
+DDS_DLLEXPORT DDS_Boolean DDS_DataWriterProtocolQosPolicy_is_stateless_writer(const DDS_DataWriterProtocolQosPolicy *self);
+DDS_DLLEXPORT void DDS_DataWriterProtocolQosPolicy_save(const DDS_DataWriterProtocolQosPolicy *self,
+                                                        const DDS_DataWriterProtocolQosPolicy *base,
+                                                        DDS_Boolean print_private, struct ZUVXMLSaveContext *context);
+
+DDS_DLLEXPORT void DDS_DataReaderProtocolQosPolicy_get_default(DDS_DataReaderProtocolQosPolicy *self);
+DDS_DLLEXPORT DDS_Boolean DDS_DataReaderProtocolQosPolicy_equals(const DDS_DataReaderProtocolQosPolicy *left,
+                                                                 const DDS_DataReaderProtocolQosPolicy *right);
+DDS_DLLEXPORT DDS_Boolean DDS_DataReaderProtocolQosPolicy_is_consistentI(const DDS_DataReaderProtocolQosPolicy *self);
+DDS_DLLEXPORT DDS_Boolean DDS_DataReaderProtocolQosPolicy_is_stateless_reader(const DDS_DataReaderProtocolQosPolicy *self);
+/* reliability_kind: the reader's; DDS_RELIABLE_RELIABILITY_QOS compares
+ * max_heartbeat_response_delay with the base's too. */
+DDS_DLLEXPORT void DDS_DataReaderProtocolQosPolicy_save(const DDS_DataReaderProtocolQosPolicy *self,
+                                                        const DDS_DataReaderProtocolQosPolicy *base,
+                                                        DDS_Boolean print_private, DDS_Long reliability_kind,
+                                                        struct ZUVXMLSaveContext *context);
+
+/* ---- Transfer mode ------------------------------------------------------------- */
+
+typedef struct DDS_DataWriterShmemRefTransferModeSettings {
+    DDS_Boolean enable_data_consistency_check;
+} DDS_DataWriterShmemRefTransferModeSettings;
+
+typedef struct DDS_DataWriterTransferModeQosPolicy {
+    DDS_DataWriterShmemRefTransferModeSettings shmem_ref_settings;
+} DDS_DataWriterTransferModeQosPolicy;
+
+DDS_DLLEXPORT DDS_Boolean DDS_DataWriterShmemRefTransferModeSettings_equals(
+    const DDS_DataWriterShmemRefTransferModeSettings *left, const DDS_DataWriterShmemRefTransferModeSettings *right);
+DDS_DLLEXPORT void DDS_DataWriterShmemRefTransferModeSettings_save(
+    const char *name, const DDS_DataWriterShmemRefTransferModeSettings *self,
+    const DDS_DataWriterShmemRefTransferModeSettings *base, struct ZUVXMLSaveContext *context);
+DDS_DLLEXPORT DDS_Boolean DDS_DataWriterTransferModeQosPolicy_equals(const DDS_DataWriterTransferModeQosPolicy *left,
+                                                                     const DDS_DataWriterTransferModeQosPolicy *right);
+/* Nothing when base is given and equal. */
+DDS_DLLEXPORT void DDS_DataWriterTransferModeQosPolicy_save(const DDS_DataWriterTransferModeQosPolicy *self,
+                                                            const DDS_DataWriterTransferModeQosPolicy *base,
+                                                            struct ZUVXMLSaveContext *context);
 
 /* ---- Data reader resource limits ----------------------------------------------- */
 
