@@ -19,6 +19,11 @@ struct PRESParticipant;
 struct PRESPublishModeQosPolicy;
 struct REDAWorker;
 struct DDS_PropertyQosPolicy;
+struct PRESTypeConsistencyEnforcementQosPolicy;
+struct PRESDataRepresentationQosPolicy;
+struct PRESCompressionSettings;
+struct PRESBatchQosPolicy;
+struct PRESTopicQueryDispatchQosPolicy;
 
 /* ---- Data representation ------------------------------------------------ */
 
@@ -90,6 +95,128 @@ DDS_DLLEXPORT DDS_Boolean DDS_CompressionSettings_is_consistentI(const DDS_Compr
 DDS_DLLEXPORT void DDS_CompressionSettings_save(const DDS_CompressionSettings *self,
                                                 const DDS_CompressionSettings *base,
                                                 struct ZUVXMLSaveContext *context);
+
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_CompressionSettings_to_presentation_qos(const DDS_CompressionSettings *self,
+                                                                         struct PRESCompressionSettings *dst);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_CompressionSettings_from_presentation_qos(DDS_CompressionSettings *self,
+                                                                           const struct PRESCompressionSettings *src);
+
+/* ---- Data representation policy ---------------------------------------------- */
+
+typedef struct DDS_DataRepresentationQosPolicy {
+    struct DDS_DataRepresentationIdSeq value;
+    DDS_CompressionSettings compression_settings;
+} DDS_DataRepresentationQosPolicy;
+
+DDS_DLLEXPORT void DDS_DataRepresentationQosPolicy_initialize(DDS_DataRepresentationQosPolicy *self);
+DDS_DLLEXPORT void DDS_DataRepresentationQosPolicy_finalize(DDS_DataRepresentationQosPolicy *self);
+DDS_DLLEXPORT DDS_DataRepresentationQosPolicy *DDS_DataRepresentationQosPolicy_copy(
+    DDS_DataRepresentationQosPolicy *self, const DDS_DataRepresentationQosPolicy *from);
+DDS_DLLEXPORT DDS_DataRepresentationQosPolicy *DDS_DataRepresentationQosPolicy_copy_from_topic_qos(
+    DDS_DataRepresentationQosPolicy *self, const DDS_DataRepresentationQosPolicy *from, DDS_Boolean from_topic);
+DDS_DLLEXPORT DDS_Boolean DDS_DataRepresentationQosPolicy_equals(const DDS_DataRepresentationQosPolicy *left,
+                                                                 const DDS_DataRepresentationQosPolicy *right);
+DDS_DLLEXPORT DDS_Boolean DDS_DataRepresentationQosPolicy_contains(const DDS_DataRepresentationQosPolicy *self,
+                                                                   DDS_DataRepresentationId_t id);
+DDS_DLLEXPORT DDS_Boolean DDS_DataRepresentationQosPolicy_setOneElement(DDS_DataRepresentationQosPolicy *self,
+                                                                        DDS_DataRepresentationId_t id);
+DDS_DLLEXPORT DDS_Boolean DDS_DataRepresentationQosPolicy_get_reader_default(DDS_DataRepresentationQosPolicy *self);
+DDS_DLLEXPORT DDS_Boolean DDS_DataRepresentationQosPolicy_get_writer_default(DDS_DataRepresentationQosPolicy *self);
+DDS_DLLEXPORT DDS_Boolean DDS_DataRepresentationQosPolicy_get_topic_default(DDS_DataRepresentationQosPolicy *self);
+/* An empty list counts as [XCDR]; topic QoS pass no names, mask 5 and
+ * FALSE flags. */
+DDS_DLLEXPORT DDS_Boolean DDS_DataRepresentationQosPolicy_is_consistentI(
+    const DDS_DataRepresentationQosPolicy *self, const char *topic_name, const char *type_name,
+    DDS_DataRepresentationMask type_mask, DDS_Boolean is_writer, DDS_Boolean batching, DDS_Boolean flat_data);
+/* At most four identifiers, each stored resolved against the type mask. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataRepresentationQosPolicy_to_presentation_qos(
+    const DDS_DataRepresentationQosPolicy *self, struct PRESDataRepresentationQosPolicy *dst,
+    DDS_DataRepresentationMask type_mask);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataRepresentationQosPolicy_from_presentation_qos(
+    DDS_DataRepresentationQosPolicy *self, const struct PRESDataRepresentationQosPolicy *src);
+DDS_DLLEXPORT void DDS_DataRepresentationQosPolicy_save(const DDS_DataRepresentationQosPolicy *self,
+                                                        const DDS_DataRepresentationQosPolicy *base,
+                                                        struct ZUVXMLSaveContext *context);
+
+/* ---- Type consistency enforcement ---------------------------------------------- */
+
+typedef enum DDS_TypeConsistencyKind {
+    DDS_DISALLOW_TYPE_COERCION = 0,
+    DDS_ALLOW_TYPE_COERCION = 1,
+    DDS_AUTO_TYPE_COERCION = 2,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_TypeConsistencyKind)
+} DDS_TypeConsistencyKind;
+
+typedef struct DDS_TypeConsistencyEnforcementQosPolicy {
+    DDS_TypeConsistencyKind kind;
+    DDS_Boolean ignore_sequence_bounds;
+    DDS_Boolean ignore_string_bounds;
+    DDS_Boolean ignore_member_names;
+    DDS_Boolean prevent_type_widening;
+    DDS_Boolean force_type_validation;
+    DDS_Boolean ignore_enum_literal_names;
+} DDS_TypeConsistencyEnforcementQosPolicy;
+
+DDS_DLLEXPORT void DDS_TypeConsistencyEnforcementQosPolicy_get_default(DDS_TypeConsistencyEnforcementQosPolicy *self);
+DDS_DLLEXPORT DDS_Boolean DDS_TypeConsistencyEnforcementQosPolicy_equals(
+    const DDS_TypeConsistencyEnforcementQosPolicy *left, const DDS_TypeConsistencyEnforcementQosPolicy *right);
+DDS_DLLEXPORT DDS_Boolean DDS_TypeConsistencyEnforcementQosPolicy_is_consistentI(
+    const DDS_TypeConsistencyEnforcementQosPolicy *self);
+/* AUTO becomes DISALLOW with disallow_for_auto, ALLOW otherwise. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_TypeConsistencyEnforcementQosPolicy_to_presentation_qos_policy(
+    const DDS_TypeConsistencyEnforcementQosPolicy *self, struct PRESTypeConsistencyEnforcementQosPolicy *dst,
+    DDS_Boolean disallow_for_auto);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_TypeConsistencyEnforcementQosPolicy_from_presentation_qos_policy(
+    DDS_TypeConsistencyEnforcementQosPolicy *self, const struct PRESTypeConsistencyEnforcementQosPolicy *src);
+DDS_DLLEXPORT void DDS_TypeConsistencyEnforcementQosPolicy_save(const DDS_TypeConsistencyEnforcementQosPolicy *self,
+                                                                const DDS_TypeConsistencyEnforcementQosPolicy *base,
+                                                                struct ZUVXMLSaveContext *context);
+
+/* ---- Batch and topic-query dispatch --------------------------------------------- */
+
+typedef struct DDS_BatchQosPolicy {
+    DDS_Boolean enable;
+    DDS_Long max_data_bytes;
+    DDS_Long max_meta_data_bytes;
+    DDS_Long max_samples;
+    DDS_Duration_t max_flush_delay;
+    DDS_Duration_t source_timestamp_resolution;
+    DDS_Boolean thread_safe_write;
+} DDS_BatchQosPolicy;
+
+DDS_DLLEXPORT void DDS_BatchQosPolicy_get_default(DDS_BatchQosPolicy *self);
+DDS_DLLEXPORT DDS_Boolean DDS_BatchQosPolicy_equals(const DDS_BatchQosPolicy *left, const DDS_BatchQosPolicy *right);
+DDS_DLLEXPORT DDS_Boolean DDS_BatchQosPolicy_is_consistentI(const DDS_BatchQosPolicy *self);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_BatchQosPolicy_to_presentation_qos_policy(const DDS_BatchQosPolicy *self,
+                                                                            struct PRESBatchQosPolicy *dst);
+DDS_DLLEXPORT void DDS_BatchQosPolicy_from_presentation_qos_policy(DDS_BatchQosPolicy *self,
+                                                                   const struct PRESBatchQosPolicy *src);
+DDS_DLLEXPORT void DDS_BatchQosPolicy_save(const DDS_BatchQosPolicy *self, const DDS_BatchQosPolicy *base,
+                                           struct ZUVXMLSaveContext *context);
+
+typedef struct DDS_TopicQueryDispatchQosPolicy {
+    DDS_Boolean enable;
+    DDS_Duration_t publication_period;
+    DDS_Long samples_per_period;
+} DDS_TopicQueryDispatchQosPolicy;
+
+DDS_DLLEXPORT void DDS_TopicQueryDispatchQosPolicy_initialize(DDS_TopicQueryDispatchQosPolicy *self);
+DDS_DLLEXPORT void DDS_TopicQueryDispatchQosPolicy_get_default(DDS_TopicQueryDispatchQosPolicy *self);
+DDS_DLLEXPORT DDS_TopicQueryDispatchQosPolicy *DDS_TopicQueryDispatchQosPolicy_copy(
+    DDS_TopicQueryDispatchQosPolicy *self, const DDS_TopicQueryDispatchQosPolicy *src);
+DDS_DLLEXPORT DDS_Boolean DDS_TopicQueryDispatchQosPolicy_equals(const DDS_TopicQueryDispatchQosPolicy *left,
+                                                                 const DDS_TopicQueryDispatchQosPolicy *right);
+/* enabled_builtin_channels: the participant's discovery channels mask. */
+DDS_DLLEXPORT DDS_Boolean DDS_TopicQueryDispatchQosPolicy_is_consistentI(const DDS_TopicQueryDispatchQosPolicy *self,
+                                                                         DDS_Boolean batching,
+                                                                         DDS_UnsignedLong enabled_builtin_channels);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_TopicQueryDispatchQosPolicy_to_presentation_qos_policy(
+    const DDS_TopicQueryDispatchQosPolicy *self, struct PRESTopicQueryDispatchQosPolicy *dst);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_TopicQueryDispatchQosPolicy_from_presentation_qos_policy(
+    DDS_TopicQueryDispatchQosPolicy *self, const struct PRESTopicQueryDispatchQosPolicy *src);
+DDS_DLLEXPORT void DDS_TopicQueryDispatchQosPolicy_save(const DDS_TopicQueryDispatchQosPolicy *self,
+                                                        const DDS_TopicQueryDispatchQosPolicy *base,
+                                                        struct ZUVXMLSaveContext *context);
 
 /* ---- Reliable writer protocol -------------------------------------------------- */
 

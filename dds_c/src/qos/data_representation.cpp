@@ -254,3 +254,235 @@ void DDS_CompressionSettings_save(const DDS_CompressionSettings *self, const DDS
 }
 
 }  // extern "C"
+
+// ---- Compression to and from the core; the data representation policy -------------
+
+#include "qolvcore/pres_qos_extension.h"
+
+namespace {
+
+using RepSeq = DDS_DataRepresentationIdSeq;
+
+bool representationEq(const DDS_DataRepresentationQosPolicy &a, const DDS_DataRepresentationQosPolicy &b) {
+    return DDS_DataRepresentationIdSeq_equals(&a.value, &b.value) &&
+           compressionEq(a.compression_settings, b.compression_settings);
+}
+
+// An identifier as written and read back: the signed 16-bit value.
+int idText(DDS_DataRepresentationId_t id) { return static_cast<DDS_Short>(id); }
+
+bool setDefault(DDS_DataRepresentationQosPolicy *self, DDS_Boolean (*compression)(DDS_CompressionSettings *)) {
+    return DDS_DataRepresentationQosPolicy_setOneElement(self, DDS_AUTO_DATA_REPRESENTATION) &&
+           compression(&self->compression_settings);
+}
+
+bool checkIdentifier(DDS_DataRepresentationId_t id, const char *topic, const char *type,
+                     DDS_DataRepresentationMask mask, bool flatData) {
+    if (id == DDS_AUTO_DATA_REPRESENTATION) {
+        id = DDS_DataRepresentationQosPolicy_resolve_auto(mask);
+    }
+    if (id == DDS_XML_DATA_REPRESENTATION) {
+        QosLog_exception(ZUV_LOG_ANY_s, "The XML data representation is currently not supported.");
+        return false;
+    }
+    // A representation the type does not allow is only warned about,
+    // except for flat-data types, which have one fixed layout.
+    if (!DDS_DataRepresentationQosPolicy_is_representation_allowed(id, mask, topic, type, DDS_LOG_LEVEL_WARN) &&
+        flatData) {
+        QosLog_exceptionTemplate(ZUV_LOG_INCONSISTENT_QOS_TEMPLATE, "Data Representation '%d' not allowed for flat data",
+                                 idText(id));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+DDS_ReturnCode_t DDS_CompressionSettings_to_presentation_qos(const DDS_CompressionSettings *self,
+                                                             PRESCompressionSettings *dst) {
+    dst->compressionIds = self->compression_ids;
+    dst->writerCompressionLevel = self->writer_compression_level;
+    dst->writerCompressionThreshold = self->writer_compression_threshold;
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_CompressionSettings_from_presentation_qos(DDS_CompressionSettings *self,
+                                                               const PRESCompressionSettings *src) {
+    self->compression_ids = src->compressionIds;
+    self->writer_compression_level = src->writerCompressionLevel;
+    self->writer_compression_threshold = src->writerCompressionThreshold;
+    return DDS_RETCODE_OK;
+}
+
+void DDS_DataRepresentationQosPolicy_initialize(DDS_DataRepresentationQosPolicy *self) {
+    if (self == nullptr) {
+        QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "self");
+        return;
+    }
+    if (!DDS_DataRepresentationIdSeq_initialize(&self->value)) {
+        QosLog_exception(ZUV_LOG_INIT_FAILURE_s, "data representation");
+    }
+    self->compression_settings = DDS_COMPRESSION_SETTINGS_DEFAULT;
+}
+
+void DDS_DataRepresentationQosPolicy_finalize(DDS_DataRepresentationQosPolicy *self) {
+    if (self == nullptr) {
+        QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "self");
+        return;
+    }
+    if (self->value.initialized_marker == DDS_SEQUENCE_INIT_MARKER && DDS_DataRepresentationIdSeq_has_ownership(&self->value)) {
+        DDS_DataRepresentationIdSeq_finalize(&self->value);
+    } else {
+        DDS_DataRepresentationIdSeq_initialize(&self->value);
+    }
+}
+
+DDS_DataRepresentationQosPolicy *DDS_DataRepresentationQosPolicy_copy_from_topic_qos(
+    DDS_DataRepresentationQosPolicy *self, const DDS_DataRepresentationQosPolicy *from, DDS_Boolean from_topic) {
+    if (self == nullptr || from == nullptr) {
+        QosLog_exception(DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "from");
+        return nullptr;
+    }
+    if (DDS_DataRepresentationIdSeq_copy(&self->value, &from->value) == nullptr ||
+        DDS_CompressionSettings_copy_from_topic_qos(&self->compression_settings, &from->compression_settings,
+                                                    from_topic) == nullptr) {
+        QosLog_exception(DDS_LOG_COPY_FAILURE_s, "value");
+        return nullptr;
+    }
+    return self;
+}
+
+DDS_DataRepresentationQosPolicy *DDS_DataRepresentationQosPolicy_copy(DDS_DataRepresentationQosPolicy *self,
+                                                                      const DDS_DataRepresentationQosPolicy *from) {
+    return DDS_DataRepresentationQosPolicy_copy_from_topic_qos(self, from, DDS_BOOLEAN_FALSE);
+}
+
+DDS_Boolean DDS_DataRepresentationQosPolicy_equals(const DDS_DataRepresentationQosPolicy *left,
+                                                   const DDS_DataRepresentationQosPolicy *right) {
+    return nullSafeEquals(left, right, representationEq);
+}
+
+DDS_Boolean DDS_DataRepresentationQosPolicy_contains(const DDS_DataRepresentationQosPolicy *self,
+                                                     DDS_DataRepresentationId_t id) {
+    if (self == nullptr) {
+        QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "self");
+        return DDS_BOOLEAN_FALSE;
+    }
+    const DDS_Long n = DDS_DataRepresentationIdSeq_get_length(&self->value);
+    for (DDS_Long i = 0; i < n; ++i) {
+        if (DDS_DataRepresentationIdSeq_get(&self->value, i) == id) {
+            return DDS_BOOLEAN_TRUE;
+        }
+    }
+    return DDS_BOOLEAN_FALSE;
+}
+
+DDS_Boolean DDS_DataRepresentationQosPolicy_setOneElement(DDS_DataRepresentationQosPolicy *self,
+                                                          DDS_DataRepresentationId_t id) {
+    if (!DDS_DataRepresentationIdSeq_ensure_length(&self->value, 1, 1)) {
+        QosLog_exception(DDS_LOG_SEQUENCE_ENSURE_LENGTH_uu, 1u, 1u);
+        return DDS_BOOLEAN_FALSE;
+    }
+    DDS_DataRepresentationId_t *slot = DDS_DataRepresentationIdSeq_get_reference(&self->value, 0);
+    if (slot == nullptr) {
+        QosLog_exception(DDS_LOG_SEQUENCE_GET_REFERENCE_FAILED_d, 0);
+        return DDS_BOOLEAN_FALSE;
+    }
+    *slot = id;
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean DDS_DataRepresentationQosPolicy_get_reader_default(DDS_DataRepresentationQosPolicy *self) {
+    return toBoolean(setDefault(self, DDS_CompressionSettings_set_reader_default));
+}
+
+DDS_Boolean DDS_DataRepresentationQosPolicy_get_writer_default(DDS_DataRepresentationQosPolicy *self) {
+    return toBoolean(setDefault(self, DDS_CompressionSettings_set_writer_default));
+}
+
+DDS_Boolean DDS_DataRepresentationQosPolicy_get_topic_default(DDS_DataRepresentationQosPolicy *self) {
+    return toBoolean(setDefault(self, DDS_CompressionSettings_set_topic_default));
+}
+
+DDS_Boolean DDS_DataRepresentationQosPolicy_is_consistentI(const DDS_DataRepresentationQosPolicy *self,
+                                                           const char *topic_name, const char *type_name,
+                                                           DDS_DataRepresentationMask type_mask, DDS_Boolean is_writer,
+                                                           DDS_Boolean batching, DDS_Boolean flat_data) {
+    const DDS_Long n = DDS_DataRepresentationIdSeq_get_length(&self->value);
+    if (n == 0) {
+        if (!checkIdentifier(DDS_XCDR_DATA_REPRESENTATION, topic_name, type_name, type_mask, flat_data != 0)) {
+            return DDS_BOOLEAN_FALSE;
+        }
+    }
+    for (DDS_Long i = 0; i < n; ++i) {
+        if (!checkIdentifier(DDS_DataRepresentationIdSeq_get(&self->value, i), topic_name, type_name, type_mask,
+                             flat_data != 0)) {
+            return DDS_BOOLEAN_FALSE;
+        }
+    }
+    if (!DDS_CompressionSettings_is_consistentI(&self->compression_settings, is_writer, batching)) {
+        QosLog_exception(ZUV_LOG_ANY_s, "inconsistent compression_settings");
+        return DDS_BOOLEAN_FALSE;
+    }
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_ReturnCode_t DDS_DataRepresentationQosPolicy_to_presentation_qos(const DDS_DataRepresentationQosPolicy *self,
+                                                                     PRESDataRepresentationQosPolicy *dst,
+                                                                     DDS_DataRepresentationMask type_mask) {
+    const DDS_Long n = DDS_DataRepresentationIdSeq_get_length(&self->value);
+    if (n > PRES_DATA_REPRESENTATION_MAX) {
+        QosLog_exception(DDS_LOG_SET_FAILURE_s, "Maximum number of data representations currently supported are 4");
+        return DDS_RETCODE_ERROR;
+    }
+    for (DDS_Long i = 0; i < n; ++i) {
+        dst->value[i] = static_cast<int16_t>(DDS_DataRepresentationQosPolicy_resolve_data_representation_id(
+            DDS_DataRepresentationIdSeq_get(&self->value, i), type_mask));
+    }
+    dst->maximum = DDS_DataRepresentationIdSeq_get_maximum(&self->value);
+    dst->length = n;
+    return DDS_CompressionSettings_to_presentation_qos(&self->compression_settings, &dst->compression);
+}
+
+DDS_ReturnCode_t DDS_DataRepresentationQosPolicy_from_presentation_qos(DDS_DataRepresentationQosPolicy *self,
+                                                                       const PRESDataRepresentationQosPolicy *src) {
+    DDS_Long n = src->length;
+    if (n < 0 || n > PRES_DATA_REPRESENTATION_MAX) {
+        n = n < 0 ? 0 : PRES_DATA_REPRESENTATION_MAX;  // never read past the core's array
+    }
+    if (!DDS_DataRepresentationIdSeq_ensure_length(&self->value, n, n > 0 ? n : 1)) {
+        QosLog_exception(DDS_LOG_SET_FAILURE_s, "could not allocate members for the sequence");
+        return DDS_RETCODE_ERROR;
+    }
+    for (DDS_Long i = 0; i < n; ++i) {
+        *DDS_DataRepresentationIdSeq_get_reference(&self->value, i) =
+            static_cast<DDS_DataRepresentationId_t>(src->value[i]);
+    }
+    return DDS_CompressionSettings_from_presentation_qos(&self->compression_settings, &src->compression);
+}
+
+void DDS_DataRepresentationQosPolicy_save(const DDS_DataRepresentationQosPolicy *self,
+                                          const DDS_DataRepresentationQosPolicy *base, ZUVXMLSaveContext *context) {
+    SaveElement elem("representation", self, base, context,
+                     [](const DDS_DataRepresentationQosPolicy *a, const DDS_DataRepresentationQosPolicy *b) {
+                         return representationEq(*a, *b);
+                     });
+    if (!elem) {
+        return;
+    }
+    if (base == nullptr || !DDS_DataRepresentationIdSeq_equals(&self->value, &base->value)) {
+        DDS_XMLHelper_save_tag("value", DDS_XML_TAG_CONTAINER_OPEN, context);
+        const DDS_Long n = DDS_DataRepresentationIdSeq_get_length(&self->value);
+        for (DDS_Long i = 0; i < n; ++i) {
+            DDS_XMLHelper_save_long("element", idText(DDS_DataRepresentationIdSeq_get(&self->value, i)), nullptr,
+                                    DDS_BOOLEAN_FALSE, context);
+        }
+        DDS_XMLHelper_save_tag("value", DDS_XML_TAG_CONTAINER_CLOSE, context);
+    }
+    DDS_CompressionSettings_save(&self->compression_settings, base != nullptr ? &base->compression_settings : nullptr,
+                                 context);
+}
+
+}  // extern "C"
