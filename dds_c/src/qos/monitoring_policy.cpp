@@ -56,6 +56,28 @@ void freeString(char **s) {
 // Strings: a copy fails only when the source is set and the heap is out.
 bool copyString(char **dst, const char *src) { return copyIntoOwned(dst, src); }
 
+// The writer settings (event, periodic, logging) share a thread and a
+// data-writer profile name: released and copied the same way.
+template <class T>
+void finalizeWriterSettings(T *self) {
+    if (self == nullptr) return;
+    freeString(&self->datawriter_qos_profile_name);
+    DDS_ThreadSettings_t_finalize(&self->thread);
+}
+
+template <class T>
+T *copyWriterSettings(T *self, const T *from, const char *method) {
+    if (DDS_ThreadSettings_t_copy(&self->thread, &from->thread) == nullptr) {
+        copyFailed("thread", method);
+        return nullptr;
+    }
+    if (!copyString(&self->datawriter_qos_profile_name, from->datawriter_qos_profile_name)) {
+        copyFailed("datawriter_qos_profile_name", method);
+        return nullptr;
+    }
+    return self;
+}
+
 bool threadEq(const DDS_ThreadSettings_t &a, const DDS_ThreadSettings_t &b) {
     return DDS_ThreadSettings_is_equal(&a, &b) != 0;
 }
@@ -188,9 +210,7 @@ void DDS_MonitoringEventDistributionSettings_initialize(DDS_MonitoringEventDistr
 }
 
 void DDS_MonitoringEventDistributionSettings_finalize(DDS_MonitoringEventDistributionSettings *self) {
-    if (self == nullptr) return;
-    freeString(&self->datawriter_qos_profile_name);
-    DDS_ThreadSettings_t_finalize(&self->thread);
+    finalizeWriterSettings(self);
 }
 
 DDS_MonitoringEventDistributionSettings *DDS_MonitoringEventDistributionSettings_copy(
@@ -198,15 +218,7 @@ DDS_MonitoringEventDistributionSettings *DDS_MonitoringEventDistributionSettings
     if (badArgs(self, from, __func__)) return nullptr;
     self->concurrency_level = from->concurrency_level;
     self->publication_period = from->publication_period;
-    if (DDS_ThreadSettings_t_copy(&self->thread, &from->thread) == nullptr) {
-        copyFailed("thread", __func__);
-        return nullptr;
-    }
-    if (!copyString(&self->datawriter_qos_profile_name, from->datawriter_qos_profile_name)) {
-        copyFailed("datawriter_qos_profile_name", __func__);
-        return nullptr;
-    }
-    return self;
+    return copyWriterSettings(self, from, __func__);
 }
 
 DDS_Boolean DDS_MonitoringEventDistributionSettings_equals(const DDS_MonitoringEventDistributionSettings *l,
@@ -219,24 +231,14 @@ void DDS_MonitoringPeriodicDistributionSettings_initialize(DDS_MonitoringPeriodi
 }
 
 void DDS_MonitoringPeriodicDistributionSettings_finalize(DDS_MonitoringPeriodicDistributionSettings *self) {
-    if (self == nullptr) return;
-    freeString(&self->datawriter_qos_profile_name);
-    DDS_ThreadSettings_t_finalize(&self->thread);
+    finalizeWriterSettings(self);
 }
 
 DDS_MonitoringPeriodicDistributionSettings *DDS_MonitoringPeriodicDistributionSettings_copy(
     DDS_MonitoringPeriodicDistributionSettings *self, const DDS_MonitoringPeriodicDistributionSettings *from) {
     if (badArgs(self, from, __func__)) return nullptr;
     self->polling_period = from->polling_period;
-    if (DDS_ThreadSettings_t_copy(&self->thread, &from->thread) == nullptr) {
-        copyFailed("thread", __func__);
-        return nullptr;
-    }
-    if (!copyString(&self->datawriter_qos_profile_name, from->datawriter_qos_profile_name)) {
-        copyFailed("datawriter_qos_profile_name", __func__);
-        return nullptr;
-    }
-    return self;
+    return copyWriterSettings(self, from, __func__);
 }
 
 DDS_Boolean DDS_MonitoringPeriodicDistributionSettings_equals(const DDS_MonitoringPeriodicDistributionSettings *l,
@@ -249,9 +251,7 @@ void DDS_MonitoringLoggingDistributionSettings_initialize(DDS_MonitoringLoggingD
 }
 
 void DDS_MonitoringLoggingDistributionSettings_finalize(DDS_MonitoringLoggingDistributionSettings *self) {
-    if (self == nullptr) return;
-    freeString(&self->datawriter_qos_profile_name);
-    DDS_ThreadSettings_t_finalize(&self->thread);
+    finalizeWriterSettings(self);
 }
 
 DDS_MonitoringLoggingDistributionSettings *DDS_MonitoringLoggingDistributionSettings_copy(
@@ -260,15 +260,7 @@ DDS_MonitoringLoggingDistributionSettings *DDS_MonitoringLoggingDistributionSett
     self->concurrency_level = from->concurrency_level;
     self->max_historical_logs = from->max_historical_logs;
     self->publication_period = from->publication_period;
-    if (DDS_ThreadSettings_t_copy(&self->thread, &from->thread) == nullptr) {
-        copyFailed("thread", __func__);
-        return nullptr;
-    }
-    if (!copyString(&self->datawriter_qos_profile_name, from->datawriter_qos_profile_name)) {
-        copyFailed("datawriter_qos_profile_name", __func__);
-        return nullptr;
-    }
-    return self;
+    return copyWriterSettings(self, from, __func__);
 }
 
 DDS_Boolean DDS_MonitoringLoggingDistributionSettings_equals(const DDS_MonitoringLoggingDistributionSettings *l,
