@@ -138,6 +138,35 @@ DDS_DLLEXPORT void DDS_DataRepresentationQosPolicy_save(const DDS_DataRepresenta
                                                         const DDS_DataRepresentationQosPolicy *base,
                                                         struct ZUVXMLSaveContext *context);
 
+/* ---- Type support ------------------------------------------------------------- */
+
+typedef enum DDS_CdrPaddingKind {
+    DDS_ZERO_CDR_PADDING = 0,
+    DDS_NOT_SET_CDR_PADDING = 1,
+    DDS_AUTO_CDR_PADDING = 2,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_CdrPaddingKind)
+} DDS_CdrPaddingKind;
+
+typedef struct DDS_TypeSupportQosPolicy {
+    void *plugin_data; /* never owned */
+    DDS_CdrPaddingKind cdr_padding_kind;
+} DDS_TypeSupportQosPolicy;
+
+DDS_DLLEXPORT void DDS_TypeSupportQosPolicy_get_default(DDS_TypeSupportQosPolicy *self);
+DDS_DLLEXPORT DDS_TypeSupportQosPolicy *DDS_TypeSupportQosPolicy_copy(DDS_TypeSupportQosPolicy *self,
+                                                                      const DDS_TypeSupportQosPolicy *src);
+DDS_DLLEXPORT DDS_Boolean DDS_TypeSupportQosPolicy_equals(const DDS_TypeSupportQosPolicy *left,
+                                                          const DDS_TypeSupportQosPolicy *right);
+/* The padding kind as the core numbers it (the same numbers); an unknown
+ * kind gives DDS_RETCODE_BAD_PARAMETER and leaves *core_kind. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_TypeSupportQosPolicy_to_presentation_padding_kind(
+    const DDS_TypeSupportQosPolicy *self, DDS_Long *core_kind);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_TypeSupportQosPolicy_from_presentation_padding_kind(
+    DDS_TypeSupportQosPolicy *self, DDS_Long core_kind);
+DDS_DLLEXPORT void DDS_TypeSupportQosPolicy_save(const DDS_TypeSupportQosPolicy *self,
+                                                 const DDS_TypeSupportQosPolicy *base,
+                                                 struct ZUVXMLSaveContext *context);
+
 /* ---- Type consistency enforcement ---------------------------------------------- */
 
 typedef enum DDS_TypeConsistencyKind {

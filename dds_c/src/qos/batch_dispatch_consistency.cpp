@@ -290,3 +290,72 @@ void DDS_TopicQueryDispatchQosPolicy_save(const DDS_TopicQueryDispatchQosPolicy 
 }
 
 }  // extern "C"
+
+// ---- Type support ------------------------------------------------------------------
+
+namespace {
+
+// These names keep their prefix in XML.
+const EnumName kPaddingKinds[] = {
+    {DDS_ZERO_CDR_PADDING, "DDS_ZERO_CDR_PADDING", nullptr},
+    {DDS_NOT_SET_CDR_PADDING, "DDS_NOT_SET_CDR_PADDING", nullptr},
+    {DDS_AUTO_CDR_PADDING, "DDS_AUTO_CDR_PADDING", nullptr},
+};
+
+bool typeSupportEq(const DDS_TypeSupportQosPolicy &a, const DDS_TypeSupportQosPolicy &b) {
+    return a.plugin_data == b.plugin_data && a.cdr_padding_kind == b.cdr_padding_kind;
+}
+
+void unknownPadding() { QosLog_exception(DDS_LOG_SET_FAILURE_s, "cdr_padding_kind (unknown kind)"); }
+
+}  // namespace
+
+extern "C" {
+
+void DDS_TypeSupportQosPolicy_get_default(DDS_TypeSupportQosPolicy *self) {
+    *self = {nullptr, DDS_AUTO_CDR_PADDING};
+}
+
+DDS_TypeSupportQosPolicy *DDS_TypeSupportQosPolicy_copy(DDS_TypeSupportQosPolicy *self,
+                                                        const DDS_TypeSupportQosPolicy *src) {
+    *self = *src;
+    return self;
+}
+
+DDS_Boolean DDS_TypeSupportQosPolicy_equals(const DDS_TypeSupportQosPolicy *left,
+                                            const DDS_TypeSupportQosPolicy *right) {
+    return nullSafeEquals(left, right, typeSupportEq);
+}
+
+DDS_ReturnCode_t DDS_TypeSupportQosPolicy_to_presentation_padding_kind(const DDS_TypeSupportQosPolicy *self,
+                                                                       DDS_Long *core_kind) {
+    int32_t v = *core_kind;
+    const DDS_ReturnCode_t rc = mapKind(self->cdr_padding_kind, DDS_AUTO_CDR_PADDING, &v, unknownPadding);
+    *core_kind = v;
+    return rc;
+}
+
+DDS_ReturnCode_t DDS_TypeSupportQosPolicy_from_presentation_padding_kind(DDS_TypeSupportQosPolicy *self,
+                                                                         DDS_Long core_kind) {
+    int32_t v = 0;
+    const DDS_ReturnCode_t rc = mapKind(core_kind, DDS_AUTO_CDR_PADDING, &v, unknownPadding);
+    if (rc == DDS_RETCODE_OK) {
+        self->cdr_padding_kind = static_cast<DDS_CdrPaddingKind>(v);
+    }
+    return rc;
+}
+
+void DDS_TypeSupportQosPolicy_save(const DDS_TypeSupportQosPolicy *self, const DDS_TypeSupportQosPolicy *base,
+                                   ZUVXMLSaveContext *context) {
+    using T = DDS_TypeSupportQosPolicy;
+    SaveElement elem("type_support", self, base, context, [](const T *a, const T *b) { return typeSupportEq(*a, *b); });
+    if (!elem) return;
+    if (self->plugin_data != nullptr) {
+        DDS_XMLHelper_save_pointer("plugin_data", self->plugin_data, baseOf(base, &T::plugin_data) ,
+                                   DDS_BOOLEAN_TRUE, context);
+    }
+    saveEnum(elem, "cdr_padding_kind", kPaddingKinds, self->cdr_padding_kind,
+             base != nullptr ? enumBase(&base->cdr_padding_kind) : nullptr, __func__);
+}
+
+}  // extern "C"

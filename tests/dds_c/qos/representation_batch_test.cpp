@@ -117,6 +117,25 @@ TEST(TypeConsistency, AutoFollowsTheFlagAndBooleansAlwaysConvert) {
     EXPECT_NE(error, 0);
 }
 
+TEST(TypeSupport, PaddingKindsKeepTheirPrefixAndUnknownKindsFail) {
+    DDS_TypeSupportQosPolicy base;
+    DDS_TypeSupportQosPolicy_get_default(&base);
+    DDS_TypeSupportQosPolicy p = base;
+    p.cdr_padding_kind = DDS_ZERO_CDR_PADDING;
+    const std::string out = saved([&](ZUVXMLSaveContext *c) { DDS_TypeSupportQosPolicy_save(&p, &base, c); });
+    EXPECT_TRUE(has(out, "<cdr_padding_kind>DDS_ZERO_CDR_PADDING</cdr_padding_kind>")) << out;
+    EXPECT_FALSE(has(out, "plugin_data")) << out;
+
+    qolvtest::LogCapture log;
+    DDS_Long core = 9;
+    p.cdr_padding_kind = static_cast<DDS_CdrPaddingKind>(3);
+    EXPECT_EQ(DDS_TypeSupportQosPolicy_to_presentation_padding_kind(&p, &core), DDS_RETCODE_BAD_PARAMETER);
+    EXPECT_EQ(core, 9);
+    EXPECT_TRUE(log.contains("cdr_padding_kind (unknown kind)"));
+    EXPECT_EQ(DDS_TypeSupportQosPolicy_from_presentation_padding_kind(&p, 1), DDS_RETCODE_OK);
+    EXPECT_EQ(p.cdr_padding_kind, DDS_NOT_SET_CDR_PADDING);
+}
+
 TEST(Batch, RulesApplyOnlyWhenEnabled) {
     qolvtest::LogCapture log;
     DDS_BatchQosPolicy b;
