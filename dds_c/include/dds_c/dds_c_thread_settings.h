@@ -20,7 +20,10 @@ typedef DDS_UnsignedLong DDS_ThreadSettingsKindMask;
 
 typedef enum DDS_ThreadSettingsCpuRotationKind {
     DDS_THREAD_SETTINGS_CPU_NO_ROTATION = 0,
-    DDS_THREAD_SETTINGS_CPU_RR_ROTATION = 1
+    DDS_THREAD_SETTINGS_CPU_RR_ROTATION = 1,
+    /* Any 32-bit value may be stored; the operations refuse the others. */
+    DDS_ThreadSettingsCpuRotationKind_ENUM_MIN_ = (-0x7fffffff - 1),
+    DDS_ThreadSettingsCpuRotationKind_ENUM_MAX_ = 0x7fffffff
 } DDS_ThreadSettingsCpuRotationKind;
 
 typedef struct DDS_ThreadSettings_t {
