@@ -76,6 +76,8 @@ extern ZUV_CORE_EXPORT const uint32_t ZUVXCdr_TCKind_g_primitiveSizes[24];
 #define ZUV_XCDR_COMPLIANCE_UNKNOWN_MEMBER_STRICT 0x20u
 #define ZUV_XCDR_COMPLIANCE_UNKNOWN_MEMBER_MUST_UNDERSTAND 0x40u
 #define ZUV_XCDR_COMPLIANCE_UNION_DEFAULT_FROM_TYPE 0x100u
+/* The process mask the interpreter applies now (cdr_compliance.h). */
+ZUV_CORE_EXPORT uint32_t ZUVXCdrInterpreter_getComplianceMaskInForce(void);
 /* Fills settings[0..1] from a mask as described above. */
 ZUV_CORE_EXPORT void ZUVXCdrInterpreter_settingsFromComplianceMask(
     uint32_t mask, uint8_t settings[2]);
@@ -245,9 +247,9 @@ struct ZUVXCdrInterpreterEndpointData {
     struct ZUVXCdrInterpreterParticipantData *participantData;
     struct ZUVXCdrInterpreterPrograms *programs;
     void *memoryContext;
-    uint8_t settings[2];         /* compliance settings for reading */
+    uint8_t settings[2];         /* compliance settings for reading (a
+                                    stream's own settings also apply) */
     ZUVBoolean forceKeyHashMD5;  /* always digest the key */
-    uint32_t maxSerializedSampleSize; /* set from max size when 0 */
     uint32_t keyHashMaxSize;     /* 0: computed on first use */
 };
 

@@ -16,7 +16,8 @@ ZUV_CORE_BEGIN_DECLS
 /* ---- Encapsulation identifiers ----------------------------------------
  * Even ids are big-endian, odd ids little-endian.  4, 5 and ids above 11
  * are refused.  The header is the 16-bit id (big-endian) followed by a
- * 16-bit options word (written as 0). */
+ * 16-bit options word (written as given, 0 by the interpreter; no end
+ * padding is added to XCDR2 samples). */
 #define ZUV_CDR_ENCAPSULATION_ID_CDR_BE 0
 #define ZUV_CDR_ENCAPSULATION_ID_CDR_LE 1
 #define ZUV_CDR_ENCAPSULATION_ID_PL_CDR_BE 2
@@ -75,7 +76,8 @@ struct ZUVCdrStream {
     uint8_t maxAlignment;  /* 8 for XCDR1, 4 for XCDR2 */
     uint16_t encapsulationKind;    /* id read or written, 0xFFFF none */
     uint16_t encapsulationOptions; /* options read or written */
-    ZUVBoolean unassignable; /* set when a sample could not be mapped */
+    ZUVBoolean unassignable; /* set when the compliance settings refused a
+                                sample (unknown enumerator or member) */
     uint8_t settings[2];   /* compliance settings (see cdr_interpreter.h) */
 };
 

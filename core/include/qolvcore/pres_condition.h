@@ -142,6 +142,8 @@ ZUV_CORE_EXPORT void *PRESWaitSet_get_next_condition(struct PRESWaitSet *waitSet
 ZUV_CORE_EXPORT void PRESWaitSet_end_conditions_iterator(struct PRESWaitSet *waitSet,
                                                          struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESWaitSet_getConditionCount(struct PRESWaitSet *waitSet);
+/* Non-zero from the start of a wait until it fails or its end_wait. */
+ZUV_CORE_EXPORT int PRESWaitSet_isWaiting(struct PRESWaitSet *waitSet);
 
 ZUV_CORE_END_DECLS
 

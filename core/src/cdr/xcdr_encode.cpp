@@ -350,8 +350,9 @@ class Des {
 public:
     Des(ZUVCdrStream *s, Form form, const Ctx &ctx, const uint8_t settings[2])
         : s_(s), form_(form), ctx_(ctx), ver_(s->xcdrVersion) {
-        settings_[0] = settings ? settings[0] : 0;
-        settings_[1] = settings ? settings[1] : 0;
+        // The endpoint's settings, or the stream's when it carries stricter ones.
+        settings_[0] = std::max<uint8_t>(settings ? settings[0] : 0, s->settings[0]);
+        settings_[1] = std::max<uint8_t>(settings ? settings[1] : 0, s->settings[1]);
     }
 
     bool value(const Type *t, char *p) {
@@ -411,6 +412,7 @@ private:
             if (!settings_[0] && !t->enumerators.empty() &&
                 std::find(t->enumerators.begin(), t->enumerators.end(), int32_t(v)) ==
                     t->enumerators.end()) {
+                s_->unassignable = 1;
                 return false;
             }
             store(p, v);
@@ -487,6 +489,7 @@ private:
                 for (uint32_t i = 0; i < n; ++i) {
                     int32_t v = load<int32_t>(buf + size_t(i) * 4);
                     if (std::find(e->enumerators.begin(), e->enumerators.end(), v) == e->enumerators.end()) {
+                        s_->unassignable = 1;
                         return false;
                     }
                 }
@@ -555,8 +558,10 @@ private:
         return ok;
     }
 
-    bool unknownAllowed(bool mustUnderstand) const {
-        return settings_[1] == 0 || (settings_[1] == 1 && !mustUnderstand);
+    bool unknownAllowed(bool mustUnderstand) {
+        bool ok = settings_[1] == 0 || (settings_[1] == 1 && !mustUnderstand);
+        if (!ok) s_->unassignable = 1;
+        return ok;
     }
 
     static int find(const std::vector<const Member *> &list, uint32_t id) {

@@ -5,6 +5,7 @@
 
 #include "cdr/cdr_stream_impl.h"
 #include "cdr/xcdr_encode.h"
+#include "qolvcore/cdr_compliance.h"
 #include "qolvcore/cdr_md5.h"
 #include "qolvcore/cdr_typecode.h"
 #include "qolvcore/osapi.h"
@@ -14,13 +15,7 @@ using namespace zuv::xcdr;
 
 namespace {
 
-// The process compliance mask (cdr_compliance.h) may be absent from a build
-// of the core that does not carry it: then every setting is clear.
-extern "C" __attribute__((weak)) uint32_t ZUVXCdrInterpreter_getGlobalXtypeComplianceMask(void);
-
-uint32_t globalMask() {
-    return ZUVXCdrInterpreter_getGlobalXtypeComplianceMask ? ZUVXCdrInterpreter_getGlobalXtypeComplianceMask() : 0;
-}
+uint32_t globalMask() { return ZUVXCdrInterpreter_getGlobalXtypeComplianceMask(); }
 
 const ZUVXCdrInterpreterPrograms *programsOf(const ZUVXCdrInterpreterEndpointData *ep) {
     if (ep == nullptr) return nullptr;
@@ -181,6 +176,8 @@ const struct ZUVXCdrMemberValue ZUV_XCDR_MEMBER_VALUE_INVALID = {1, 0, nullptr, 
 
 const struct ZUVXCdrInterpreterProgramsGenerationProperty ZUV_XCDR_PROGRAMS_GENERATION_PROPERTY_DEFAULT = {
     {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {0, 0, 0, 0}, 8, {0}, ZUV_XCDR_UNBOUNDED_SIZE, 0};
+
+uint32_t ZUVXCdrInterpreter_getComplianceMaskInForce(void) { return globalMask(); }
 
 uint32_t ZUVXCdrInterpreter_getUnboundedSize(void) { return ZUV_XCDR_UNBOUNDED_SIZE; }
 

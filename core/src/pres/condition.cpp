@@ -463,4 +463,10 @@ int PRESWaitSet_getConditionCount(PRESWaitSet *ws) {
     return static_cast<int>(ws->attached.size());
 }
 
+int PRESWaitSet_isWaiting(PRESWaitSet *ws) {
+    if (ws == nullptr) return 0;
+    std::lock_guard<std::mutex> lock(ws->mutex);
+    return ws->busy ? 1 : 0;
+}
+
 }  // extern "C"

@@ -16,6 +16,7 @@
 #include "dds_c/dds_c_property.h"
 #include "dds_c/dds_c_sample_info.h"
 #include "dds_c/dds_c_write_params.h"
+#include "dds_c/dds_c_infrastructure_records.h"
 #include "dds_c/dds_c_typecode.h"
 #include "dds_c/dds_c_domain_factory.h"
 #include "dds_c/dds_c_system_resource_limits.h"
@@ -28,7 +29,15 @@
 #include "dds_c/dds_c_qos_policy.h"
 #include "dds_c/dds_c_policy_extension.h"
 #include "dds_c/dds_c_monitoring_policy.h"
+#include "dds_c/dds_c_policy_data.h"
+#include "dds_c/dds_c_policy_property.h"
 #include "dds_c/dds_c_typecode_cache.h"
 #include "dds_c/dds_c_typecode_support.h"
+#include "dds_c/dds_c_typecode_print.h"
+#include "dds_c/dds_c_typecode_annotations.h"
+#include "dds_c/dds_c_typecode_compare.h"
+#include "dds_c/dds_c_typeobject.h"
+#include "dds_c/dds_c_print_format.h"
+#include "dds_c/dds_c_infrastructure_types.h"
 
 #endif

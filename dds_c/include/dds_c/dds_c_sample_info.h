@@ -8,6 +8,7 @@
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_guid.h"
 #include "dds_c/dds_c_infrastructure.h"
+#include "dds_c/dds_c_sequence.h"
 
 DDS_C_BEGIN_DECLS
 
@@ -38,6 +39,9 @@ DDS_DLLEXPORT void DDS_SampleInfo_get_sample_identity(const DDS_SampleInfo *self
                                                       DDS_SampleIdentity_t *identity);
 DDS_DLLEXPORT void DDS_SampleInfo_get_related_sample_identity(const DDS_SampleInfo *self,
                                                               DDS_SampleIdentity_t *identity);
+
+/* New slots hold DDS_SAMPLEINFO_DEFAULT. */
+DDS_SEQUENCE_DECLARE(DDS_SampleInfoSeq, DDS_SampleInfo);
 
 DDS_C_END_DECLS
 

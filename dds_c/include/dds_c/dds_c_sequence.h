@@ -12,7 +12,6 @@
 
 DDS_C_BEGIN_DECLS
 
-
 /* Value of initialized_marker in an initialized record; any other value
  * makes the first operation initialize the record. */
 #define DDS_SEQUENCE_INIT_MARKER 0x7344u

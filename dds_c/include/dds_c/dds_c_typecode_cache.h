@@ -107,6 +107,10 @@ DDS_DLLEXPORT int DDS_TypeCodeFactoryTypeCodeProgramsData_compare(
  * count (called with the factory being torn down). */
 DDS_DLLEXPORT void DDS_TypeCodeFactory_finalize_global_listsI(DDS_TypeCodeFactory *factory);
 
+/* Changes whenever the factory is torn down (and its caches with it): a
+ * holder of a program set re-obtains it when the value it saw changed. */
+DDS_DLLEXPORT DDS_UnsignedLong DDS_TypeCodeFactory_get_generationI(void);
+
 DDS_C_END_DECLS
 
 #endif

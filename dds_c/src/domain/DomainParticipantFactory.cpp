@@ -4,7 +4,10 @@
 
 #include <cstring>
 
+#include "dds_c/dds_c_logger.h"
+#include "dds_c/dds_c_version.h"
 #include "domain/DomainParticipantGlobals.h"
+#include "qolvcore/cdr_compliance.h"
 #include "domain/Registry.h"
 #include "domain/ThreadFactoryAdapter.h"
 #include "qolvcore/osapi.h"
@@ -13,11 +16,9 @@
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
 // Services of subsystems that join the factory later, reached when they
-// are linked in: the version text, the XTypes compliance mask, the
-// asynchronous-wait-set globals and the participant's description.
+// are linked in: the asynchronous-wait-set globals and the participant's
+// description.
 extern "C" {
-const char *QOLV_Config_Version_to_string(void) __attribute__((weak));
-int ZUVXCdrInterpreter_loadGlobalXTypeComplianceMask(void) __attribute__((weak));
 void *DDS_AsyncWaitSetGlobals_create_instance(DDS_DomainParticipantFactory *factory) __attribute__((weak));
 DDS_ReturnCode_t DDS_AsyncWaitSetGlobals_finalize_instance(void) __attribute__((weak));
 void *DDS_AsyncWaitSetGlobals_get_instance(void) __attribute__((weak));
@@ -34,6 +35,9 @@ struct DDS_DomainParticipantFactoryThreadListener {
     void (*on_stopped)(void *data, const char *thread_name);
     void *on_stopped_data;
 };
+
+static_assert(sizeof(DDS_DomainParticipantFactoryEntityListener) == 62 * sizeof(void (*)(void)) + sizeof(void *),
+              "the entity listener has 62 hook slots and its data word");
 
 namespace {
 
@@ -154,8 +158,7 @@ DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_get_instance(void) {
         return g_instance.load(std::memory_order_acquire);
     }
     if (!g_initialized.load(std::memory_order_acquire)) {
-        const char *version =
-            QOLV_Config_Version_to_string != nullptr ? QOLV_Config_Version_to_string() : kDefaultVersionText;
+        const char *version = QOLV_Config_Version_to_string();
         DDS_DomainParticipantFactoryImpl *factory = DDS_DomainParticipantFactory_newI(version);
         g_instance.store(factory, std::memory_order_release);
         if (factory != nullptr) {
@@ -201,8 +204,7 @@ DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *vers
         return nullptr;
     }
     if (!g_internalDefaultsInitialized.exchange(1)) QOLV_g_internalDefaults = QOLV_INTERNAL_DEFAULTS_PROFILE_DEFAULT;
-    if (ZUVXCdrInterpreter_loadGlobalXTypeComplianceMask != nullptr &&
-        !ZUVXCdrInterpreter_loadGlobalXTypeComplianceMask()) {
+    if (!ZUVXCdrInterpreter_loadGlobalXTypeComplianceMask()) {
         DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_PARSE_TEMPLATE,
                                  "invalid value for property '%s'.", "QOLV_XTYPES_COMPLIANCE_MASK");
         ZUVOsapiHeap_freeStructure(memory);

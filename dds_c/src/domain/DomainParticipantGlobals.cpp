@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "dds_c/dds_c_domain_factory.h"
+#include "dds_c/dds_c_logger.h"
 #include "dds_c/dds_c_typecode.h"
 #include "domain/DomainParticipantFactoryImpl.h"
 #include "domain/RtpsAppIdGenerator.h"
@@ -15,12 +16,6 @@
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
-// The logger's services, reached when the logger is linked in.
-extern "C" {
-void QOLV_Config_Logger_finalize(struct REDAWorker *worker) __attribute__((weak));
-DDS_Boolean QOLV_Config_Logger_is_adv_initialized(void) __attribute__((weak));
-void QOLV_Config_Logger_finalize_preinit(void) __attribute__((weak));
-}
 
 namespace {
 
@@ -61,9 +56,8 @@ void teardown(DDS_DomainParticipantGlobals *self) {
     REDAWorkerFactory *workerFactory = self->worker_factory.load(std::memory_order_acquire);
     if (workerFactory != nullptr) {
         REDAWorker *worker = DDS_DomainParticipantGlobals_get_worker_per_threadI(self);
-        if (QOLV_Config_Logger_finalize != nullptr) QOLV_Config_Logger_finalize(worker);
-    } else if (QOLV_Config_Logger_is_adv_initialized != nullptr && QOLV_Config_Logger_is_adv_initialized() &&
-               QOLV_Config_Logger_finalize_preinit != nullptr) {
+        QOLV_Config_Logger_finalize(worker);
+    } else if (QOLV_Config_Logger_is_adv_initialized()) {
         QOLV_Config_Logger_finalize_preinit();
     }
     ZUVMonotonicClock_delete(self->monotonic_clock);
@@ -98,6 +92,19 @@ void teardown(DDS_DomainParticipantGlobals *self) {
     ZUVOsapiSemaphore_delete(mutex);
     ZUVOsapiProcess_resetId();
     resetFields(self);
+}
+
+// The logger's view of the worker hooks.
+void *loggerGetWorker(void *context) { return DDS_DomainParticipantGlobals_getWorkerFunction(context); }
+void *loggerCreateWorker(void *context, const char *name) {
+    return DDS_DomainParticipantGlobals_createWorkerFunction(context, name);
+}
+void loggerDestroyWorker(void *context, void *worker) {
+    DDS_DomainParticipantGlobals_destroyWorkerFunction(context, static_cast<REDAWorker *>(worker));
+}
+int loggerAssociateWorker(void *context, void *worker) {
+    return DDS_DomainParticipantGlobals_associateWorkerFunction(context, static_cast<REDAWorker *>(worker)) ==
+           DDS_RETCODE_OK;
 }
 
 DDS_ReturnCode_t build(DDS_DomainParticipantGlobals *self) {
@@ -369,6 +376,11 @@ REDAWorkerFactory *DDS_DomainParticipantGlobals_initializeWorkerFactoryI(
         }
         if (!failed) {
             if (existed_out != nullptr) *existed_out = 0;
+            const QOLV_Config_LoggerWorkerHooks hooks = {self, loggerGetWorker, loggerCreateWorker,
+                                                         loggerDestroyWorker, loggerAssociateWorker};
+            ZUVClock *clock = QOLV_g_internalDefaults.clock != nullptr ? QOLV_g_internalDefaults.clock
+                                                                       : self->system_clock;
+            QOLV_Config_Logger_init(workerFactory, &hooks, clock, self->tss_factory);
             callbackInfo = REDAWorkerFactory_createObjectPerWorker(
                 workerFactory, DDS_DomainParticipantGlobals_create_callbackInfoI, self,
                 DDS_DomainParticipantGlobals_destroy_callbackInfoI, self);

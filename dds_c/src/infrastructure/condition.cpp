@@ -68,6 +68,10 @@ DDS_DomainParticipantFactory *DDS_Condition_get_participant_factoryI(DDS_Conditi
 }
 
 REDAWorker *DDS_Condition_get_workerI(DDS_Condition *self) {
+    // The condition holds a reference on the process globals, so their
+    // worker is there even after the factory it was made with is gone
+    // (a factory may be finalized while conditions live).
+    if (REDAWorker *worker = DDS_DomainParticipantGlobals_get_worker_per_threadI(globals())) return worker;
     DDS_DomainParticipantFactory *factory = DDS_Condition_get_participant_factoryI(self);
     if (factory == nullptr) {
         DDSLog_exception(SUBMODULE, "DDS_Condition_get_workerI", DDS_LOG_GET_FAILURE_s, "factory");

@@ -180,7 +180,8 @@ DDS_ReturnCode_t DDS_Entity_enable(DDS_Entity *self) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     DDS_DomainParticipantFactoryEntityListener *listener =
-        DDS_DomainParticipantFactory_get_entity_listener(self->participant_factory);
+        self->participant_factory != nullptr ? DDS_DomainParticipantFactory_get_entity_listener(self->participant_factory)
+                                             : nullptr;
     DDS_ReturnCode_t result = DDS_RETCODE_OK;
     void *cookie = nullptr;
     if (listener != nullptr && listener->on_before_enable != nullptr) {

@@ -94,13 +94,8 @@ DDS_Boolean DDS_Locator_t_equals(const DDS_Locator_t *left, const DDS_Locator_t 
 }  // extern "C"
 
 namespace {
-
-struct LocatorElementTraits
-    : qolv::seq::StructTraits<DDS_Locator_t, DDS_Locator_t_initialize, DDS_Locator_t_finalize,
-                              DDS_Locator_t_copy, DDS_Locator_t_equals> {
-    static constexpr const char *typeName = "DDS_Locator_t";
-};
-
+DDS_SEQUENCE_STRUCT_TRAITS(LocatorElementTraits, DDS_Locator_t, DDS_Locator_t_initialize, DDS_Locator_t_finalize,
+                           DDS_Locator_t_copy, DDS_Locator_t_equals);
 }  // namespace
 
 DDS_SEQUENCE_DEFINE(DDS_LocatorSeq, LocatorElementTraits)
@@ -333,20 +328,13 @@ QOLV_DISCOVERY_RECORD(DDS_Discovery_EndpointInformation)
 }  // extern "C"
 
 namespace {
-
-struct ParticipantInformationTraits
-    : qolv::seq::StructTraits<DDS_Discovery_ParticipantInformation, DDS_Discovery_ParticipantInformation_initialize,
-                              DDS_Discovery_ParticipantInformation_finalize,
-                              DDS_Discovery_ParticipantInformation_copy> {
-    static constexpr const char *typeName = "DDS_Discovery_ParticipantInformation";
-};
-
-struct EndpointInformationTraits
-    : qolv::seq::StructTraits<DDS_Discovery_EndpointInformation, DDS_Discovery_EndpointInformation_initialize,
-                              DDS_Discovery_EndpointInformation_finalize, DDS_Discovery_EndpointInformation_copy> {
-    static constexpr const char *typeName = "DDS_Discovery_EndpointInformation";
-};
-
+DDS_SEQUENCE_STRUCT_TRAITS(ParticipantInformationTraits, DDS_Discovery_ParticipantInformation,
+                           DDS_Discovery_ParticipantInformation_initialize,
+                           DDS_Discovery_ParticipantInformation_finalize, DDS_Discovery_ParticipantInformation_copy,
+                           nullptr);
+DDS_SEQUENCE_STRUCT_TRAITS(EndpointInformationTraits, DDS_Discovery_EndpointInformation,
+                           DDS_Discovery_EndpointInformation_initialize, DDS_Discovery_EndpointInformation_finalize,
+                           DDS_Discovery_EndpointInformation_copy, nullptr);
 }  // namespace
 
 DDS_SEQUENCE_DEFINE(DDS_Discovery_ParticipantInformationSeq, ParticipantInformationTraits)

@@ -839,6 +839,15 @@ struct Ops {
 // with the element operations of TRAITS (one of the traits above, or an
 // instance's own).  Use it once per sequence type, in one source file.
 
+// Element traits NAME of a struct type T from its own operations (plain
+// form): DDS_SEQUENCE_STRUCT_TRAITS(LocatorTraits, DDS_Locator_t,
+// DDS_Locator_t_initialize, DDS_Locator_t_finalize, DDS_Locator_t_copy,
+// DDS_Locator_t_equals).  Pass nullptr for EQUALS to compare octets.
+#define DDS_SEQUENCE_STRUCT_TRAITS(NAME, T, INIT, FINI, COPY, EQUALS)  \
+    struct NAME : ::qolv::seq::StructTraits<T, INIT, FINI, COPY, EQUALS> { \
+        static constexpr const char *typeName = #T;                    \
+    }
+
 #define QOLV_SEQ_OPS(SEQ) ::qolv::seq::Ops<SEQ, SEQ##_SeqTraits>
 
 #define DDS_SEQUENCE_DEFINE(SEQ, TRAITS)                                                            \

@@ -4,6 +4,7 @@
 
 #include "dds_c/dds_c_sequence_util.h"
 #include "dds_c/dds_c_string.h"
+#include "infrastructure/lent_string.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
@@ -13,12 +14,6 @@
 namespace {
 
 constexpr size_t kEnvironmentValueSize = 4096;
-
-// Room in a lender's string, terminator included.
-size_t lentStringCapacity(const char *str) {
-    size_t block = ZUVOsapiHeap_probeBlockSize(str);
-    return block != 0 ? block : std::strlen(str) + 1;
-}
 
 }  // namespace
 
@@ -159,7 +154,7 @@ DDS_ReturnCode_t DDS_StringSeq_from_delimited_string(DDS_StringSeq *self, const 
             }
         } else {
             // The lender's string receives the token only when it has room.
-            if (*slot == nullptr || lentStringCapacity(*slot) < length + 1) {
+            if (*slot == nullptr || qolv::lentStringCapacity(*slot) < length + 1) {
                 DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_OUT_OF_RESOURCES_TEMPLATE,
                                          "loaned string sequence element %d", i);
                 return DDS_RETCODE_OUT_OF_RESOURCES;

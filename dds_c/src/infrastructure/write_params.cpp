@@ -344,6 +344,15 @@ struct VirtualWriterInfoTraits : qolv::seq::PlainTraits<DDS_VirtualWriterInfo> {
     static constexpr const char *typeName = "DDS_VirtualWriterInfo";
 };
 
+struct SampleInfoTraits : qolv::seq::PlainTraits<DDS_SampleInfo> {
+    static constexpr const char *typeName = "DDS_SampleInfo";
+    static bool prepare(DDS_SampleInfo *e, const DDS_TypeAllocationParams_t &) {
+        *e = DDS_SAMPLEINFO_DEFAULT;
+        return true;
+    }
+};
+
 }  // namespace
 
 DDS_SEQUENCE_DEFINE(DDS_VirtualWriterInfoSeq, VirtualWriterInfoTraits)
+DDS_SEQUENCE_DEFINE(DDS_SampleInfoSeq, SampleInfoTraits)

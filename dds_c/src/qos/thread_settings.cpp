@@ -2,10 +2,24 @@
 // to and from the core's CPU bitmap.
 #include "dds_c/dds_c_thread_settings.h"
 
+#include <cstring>
+
 #include "qolvcore/osapi_thread.h"
 #include "runtime/log_private.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
+namespace {
+
+// The rotation as stored: applications may put any number there.
+DDS_Long rawRotation(const DDS_ThreadSettings_t *self) {
+    static_assert(sizeof(self->cpu_rotation) == sizeof(DDS_Long));
+    DDS_Long raw = 0;
+    std::memcpy(&raw, &self->cpu_rotation, sizeof(raw));
+    return raw;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -51,13 +65,13 @@ DDS_ReturnCode_t DDS_ThreadSettings_cpuListToBitmap(ZUVOsapiCpuBitmap *bitmap, c
         ZUVOsapiCpuBitmap_set(bitmap, static_cast<unsigned int>(DDS_LongSeq_get(&self->cpu_list, i)));
     }
     bitmap->numUses = self->num_uses;
-    if (self->cpu_rotation != DDS_THREAD_SETTINGS_CPU_NO_ROTATION &&
-        self->cpu_rotation != DDS_THREAD_SETTINGS_CPU_RR_ROTATION) {
+    const DDS_Long rotation = rawRotation(self);
+    if (rotation != DDS_THREAD_SETTINGS_CPU_NO_ROTATION && rotation != DDS_THREAD_SETTINGS_CPU_RR_ROTATION) {
         bitmap->rotation = 0;
         DDSLog_exception(SUBMODULE, "DDS_ThreadSettings_cpuListToBitmap", DDS_LOG_BAD_PARAMETER_s, "rotation");
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    bitmap->rotation = self->cpu_rotation;
+    bitmap->rotation = rotation;
     return DDS_RETCODE_OK;
 }
 

@@ -60,8 +60,8 @@ void releaseRecord(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, DDS_TypeCodeN
     if (freeRecord) ZUVOsapiHeap_freeStructure(tc);
 }
 
-// Releases a half-made copy whose back-references point at the copies of
-// the enclosing frames.
+// Releases a half-made copy whose back-references point at itself or at
+// the copies of the enclosing frames (`parent` and up).
 void discardCopy(DDS_TypeCodeFactory *factory, DDS_TypeCode *copy, const DDS_TypeCodeNode *parent, bool freeRecord) {
     ResultChain chain(parent);
     releaseRecord(factory, copy, chain.top(), freeRecord);
@@ -159,7 +159,7 @@ bool copyTc(DDS_TypeCodeFactory *factory, DDS_TypeCode *dst, const DDS_TypeCode 
         setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
         ok = false;
     }
-    if (!ok) discardCopy(factory, dst, &me, false);
+    if (!ok) discardCopy(factory, dst, parent, false);
     return ok;
 }
 
@@ -389,7 +389,7 @@ DDS_TypeCode *optimizedClone(DDS_TypeCodeFactory *factory, const DDS_TypeCode *s
     DDS_TypeCodeNode me{parent, source, clone};
     auto fail = [&]() -> DDS_TypeCode * {
         if (*ex == DDS_EXCEPTION_CODE_OK) setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
-        discardCopy(factory, clone, &me, true);
+        discardCopy(factory, clone, parent, true);
         return nullptr;
     };
     if (name != nullptr) {

@@ -17,11 +17,14 @@ constexpr DDS_TypeCode primitive(DDS_UnsignedLong kind) {
 DDS_TypeCodeFactory g_instance{};
 DDS_TypeCodeFactory g_statelessInstance{};
 std::atomic<int> g_initialized{0};
+// Bumped by every teardown: holders of cached program sets compare it.
+std::atomic<DDS_UnsignedLong> g_generation{1};
 
 const char *const METHOD_GET_INSTANCE = "DDS_TypeCodeFactory_get_instance";
 const char *const METHOD_INITIALIZE = "DDS_TypeCodeFactory_initialize_instance";
 
 void teardownRecord() {
+    g_generation.fetch_add(1, std::memory_order_acq_rel);
     DDS_TypeCodeFactory_finalize_global_listsI(&g_instance);
     if (g_instance.mutex != nullptr) ZUVOsapiSemaphore_delete(g_instance.mutex);
     g_instance = DDS_TypeCodeFactory{};
@@ -190,3 +193,5 @@ void DDS_TypeCodeFactory_initialize_memberI(DDS_TypeCodeMember *m) {
 }
 
 }  // extern "C"
+
+DDS_UnsignedLong DDS_TypeCodeFactory_get_generationI(void) { return g_generation.load(std::memory_order_acquire); }

@@ -15,29 +15,23 @@ std::atomic<bool> g_failNextReference{false};
 void DDS_TypeCodeFactory_takeProcessLockI(void) { ZUVOsapi_globalLock(); }
 void DDS_TypeCodeFactory_giveProcessLockI(void) { ZUVOsapi_globalUnlock(); }
 
-// Called under the process-wide lock and the factory's own lock.
+// Called while the process-wide lock and the factory's lock are held.
 int DDS_TypeCodeFactory_takeGlobalsReferenceI(void) {
     if (g_failNextReference.exchange(false)) return 1;
-    if (DDS_DomainParticipantGlobals_initializeI(DDS_DomainParticipantGlobals_get_instanceI(), DDS_BOOLEAN_FALSE) !=
-        DDS_RETCODE_OK) {
-        return 1;
-    }
-    return 0;
+    return DDS_DomainParticipantGlobals_initializeI(DDS_DomainParticipantGlobals_get_instanceI(), DDS_BOOLEAN_FALSE) ==
+                   DDS_RETCODE_OK
+               ? 0
+               : 1;
 }
 
+// The factory's reference does not keep the globals alive: the globals
+// tear the factory down when it is the last one left.
 int DDS_TypeCodeFactory_releaseGlobalsReferenceI(void) {
-    // The factory's reference does not keep the globals alive, and other
-    // holders keep the factory: the globals decide (and tear the factory
-    // down with them when its reference is the last one).
     return DDS_DomainParticipantGlobals_finalizeI(DDS_DomainParticipantGlobals_get_instanceI(), DDS_BOOLEAN_TRUE,
                                                   DDS_BOOLEAN_TRUE);
 }
 
-// Test hooks: the number of globals references held, and a failure of the
-// next reference taken.
-extern "C" DDS_DLLEXPORT int DDS_TypeCodeFactory_getGlobalsReferenceCountI(void) {
-    return DDS_TypeCodeFactoryHelper_is_factory_initialized() ? 1 : 0;
-}
+// Test hook: the next globals reference taken by the factory fails.
 extern "C" DDS_DLLEXPORT void DDS_TypeCodeFactory_failNextGlobalsReferenceI(void) {
     g_failNextReference.store(true);
 }

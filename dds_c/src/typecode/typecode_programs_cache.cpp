@@ -6,9 +6,6 @@
 #include "qolvcore/cdr_interpreter.h"
 #include "typecode/typecode_cache_private.h"
 
-// The compliance mask in force (core); absent from a core without it.
-extern "C" __attribute__((weak)) uint32_t ZUVXCdrInterpreter_getGlobalXtypeComplianceMask(void);
-
 namespace ddstc {
 
 ProgramsList *programsList(DDS_TypeCodeFactory *factory, bool create) {
@@ -27,7 +24,7 @@ namespace {
 const char *const METHOD_ASSERT = "DDS_TypeCodeFactory_assert_programs_in_global_list";
 
 DDS_UnsignedLong currentMask() {
-    return ZUVXCdrInterpreter_getGlobalXtypeComplianceMask ? ZUVXCdrInterpreter_getGlobalXtypeComplianceMask() : 0;
+    return ZUVXCdrInterpreter_getComplianceMaskInForce();
 }
 
 const char *nameOf(const DDS_TypeCode *tc) {

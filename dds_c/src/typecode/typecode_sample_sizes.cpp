@@ -5,8 +5,6 @@
 #include "dds_c/dds_c_typecode_support.h"
 #include "typecode/typecode_private.h"
 
-extern "C" __attribute__((weak)) uint32_t ZUVXCdrInterpreter_getGlobalXtypeComplianceMask(void);
-
 namespace {
 
 constexpr DDS_UnsignedLong kMax = 16;
@@ -16,7 +14,7 @@ constexpr DDS_Long kXcdr2 = 2;
 constexpr DDS_Long kAuto = -1;
 
 uint32_t complianceMask() {
-    return ZUVXCdrInterpreter_getGlobalXtypeComplianceMask ? ZUVXCdrInterpreter_getGlobalXtypeComplianceMask() : 0;
+    return ZUVXCdrInterpreter_getComplianceMaskInForce();
 }
 
 DDS_UnsignedLong allowedMask(const DDS_TypeCode *tc) {

@@ -354,6 +354,7 @@ TEST(Interpreter, BoundsAndEnumsAreEnforced) {
     Typed ty(t.strct(FINAL, {{"s", t.str(2)}, {"e", t.enm({0, 1})}}));
     struct V { char *s; int32_t e; } v{};
     ASSERT_TRUE(ty.init(&v));
+    ZUVOsapiHeap_freeString(v.s);
     v.s = hstr("abc");
     Bytes out;
     EXPECT_FALSE(ty.serialize(&v, 1, &out));
@@ -447,6 +448,7 @@ TEST(Interpreter, KeyHashPaddedOrDigested) {
     Typed str(t.strct(APPENDABLE, {{"k", t.str(), KEY}, {"n", t.prim(ZUV_CDR_TK_LONG), KEY}, {"x", t.prim(ZUV_CDR_TK_LONG)}}));
     struct S { char *k; int32_t n; int32_t x; } s{};
     ASSERT_TRUE(str.init(&s));
+    ZUVOsapiHeap_freeString(s.k);
     s.k = hstr("ab");
     s.n = 1;
     ASSERT_TRUE(PRESTypePlugin_interpretedInstanceToKeyHash(&str.ep, hash, &s));
@@ -493,6 +495,77 @@ TEST(Interpreter, UnionInitializeSwitchesBranch) {
     ASSERT_TRUE(ZUVXCdrSampleInterpreter_initializeUnion(&v, &ty.programs, &opt, 1, nullptr));
     EXPECT_EQ(v.d, 1);
     ty.fini(&v);
+}
+
+}  // namespace
+
+namespace {
+
+// A sequence binding reached only through the access callbacks: the record
+// is the plain {buffer, maximum, length} triple, resized exactly.
+ZUVXCdrMemberValue cbValue(ZUVXCdrMemberValue *r, void *sample, uint32_t *count, uint32_t offset, void *,
+                           const ZUVCdrTypeCode *, const ZUVXCdrMemberInfo *, ZUVBoolean, void *) {
+    auto *q = reinterpret_cast<ZUVXCdrSequence *>(static_cast<char *>(sample) + offset);
+    *r = ZUVXCdrMemberValue{0, 0, q->buffer, 0};
+    if (count) *count = q->length;
+    return *r;
+}
+int g_setCountCalls = 0;
+ZUVXCdrMemberValue cbSetCount(ZUVXCdrMemberValue *r, ZUVBoolean *failure, void *sample, uint32_t count,
+                              uint32_t offset, const ZUVCdrTypeCode *, const ZUVXCdrMemberInfo *, ZUVBoolean,
+                              ZUVBoolean, ZUVBoolean, void *memctx) {
+    ++g_setCountCalls;
+    EXPECT_EQ(memctx, reinterpret_cast<void *>(0x1234));
+    auto *q = reinterpret_cast<ZUVXCdrSequence *>(static_cast<char *>(sample) + offset);
+    if (count != q->maximum) {
+        ZUVOsapiHeap_freeArray(q->buffer);
+        q->buffer = nullptr;
+        if (count) ZUVOsapiHeap_reallocateMemoryInternal(&q->buffer, count * 4, -1, 0, 0, "t", ZUV_OSAPI_HEAP_KIND_ARRAY, "e");
+        q->maximum = count;
+    }
+    q->length = count;
+    *failure = 0;
+    *r = ZUVXCdrMemberValue{0, 0, q->buffer, 0};
+    return *r;
+}
+ZUVBoolean cbFinalize(void *sample, uint32_t offset, const ZUVXCdrMemberInfo *, ZUVBoolean, void *) {
+    auto *q = reinterpret_cast<ZUVXCdrSequence *>(static_cast<char *>(sample) + offset);
+    ZUVOsapiHeap_freeArray(q->buffer);
+    *q = ZUVXCdrSequence{};
+    return 1;
+}
+
+TEST(Interpreter, SequencesThroughAccessCallbacks) {
+    qolvtest::HeapCheck heap;
+    ZUVXCdrSampleAccessInfo sai{};
+    sai.languageBinding = ZUV_XCDR_LANGUAGE_C;
+    sai.sampleSize = sizeof(ZUVXCdrSequence);
+    sai.getMemberValuePointer = cbValue;
+    sai.setMemberElementCount = cbSetCount;
+    sai.finalizeMember = cbFinalize;
+    Tc t;
+    ZUVCdrTypeCode *seq = t.seq(t.prim(ZUV_CDR_TK_LONG));
+    seq->sample_access_info = &sai;
+    Typed ty(t.strct(FINAL, {{"x", t.prim(ZUV_CDR_TK_LONG)}, {"z", seq}}));
+    ASSERT_TRUE(ty.ok);
+    ty.ep.memoryContext = reinterpret_cast<void *>(0x1234);
+    struct V { int32_t x; ZUVXCdrSequence z; } v{};
+    ASSERT_TRUE(ty.init(&v));
+    Bytes in = {0, 1, 0, 0, 9, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
+    g_setCountCalls = 0;
+    ASSERT_TRUE(ty.deserialize(&v, in));
+    EXPECT_EQ(g_setCountCalls, 1);
+    ASSERT_EQ(v.z.length, 2u);
+    EXPECT_EQ(static_cast<int32_t *>(v.z.buffer)[1], 2);
+    Bytes out;
+    ASSERT_TRUE(ty.serialize(&v, 1, &out));
+    EXPECT_EQ(out, in);
+    // A count of 0 empties the reused sequence.
+    ASSERT_TRUE(ty.deserialize(&v, Bytes{0, 1, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(v.z.length, 0u);
+    ZUVXCdrInterpreterParameters params{&ty.ep.memoryContext, ZUV_XCDR_INTERPRETER_OPTIONS_DEFAULT};
+    ASSERT_TRUE(ZUVXCdrSampleInterpreter_finalizeSample(&v, &ty.programs, &params));
+    EXPECT_EQ(v.z.buffer, nullptr);
 }
 
 }  // namespace

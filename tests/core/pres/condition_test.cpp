@@ -108,7 +108,8 @@ TEST(WaitSet, BatchingWaitsForTheEventCountOrTheDelay) {
         cond = PRESGuardCondition_new(&cond, nullptr, nullptr);
         PRESWaitSet_attach_condition(ws, (PRESCondition *)cond, nullptr);
     }
-    std::thread trigger([&c] {
+    std::thread trigger([&c, ws] {
+        while (!PRESWaitSet_isWaiting(ws)) std::this_thread::yield();
         for (auto *cond : c) {
             std::this_thread::sleep_for(milliseconds(15));
             PRESGuardCondition_set_trigger_value(cond, 1, nullptr);
@@ -128,7 +129,8 @@ TEST(WaitSet, BatchingWaitsForTheEventCountOrTheDelay) {
     EXPECT_EQ(count, 3);
     EXPECT_EQ(readDelay.frac, delay.frac);
     EXPECT_EQ(PRESWaitSet_setWakeupOptions(ws, 0, &delay, nullptr), ZUV_RESULT_BAD_PARAMETER);
-    std::thread one([&c] {
+    std::thread one([&c, ws] {
+        while (!PRESWaitSet_isWaiting(ws)) std::this_thread::yield();
         std::this_thread::sleep_for(milliseconds(10));
         PRESGuardCondition_set_trigger_value(c[0], 1, nullptr);
     });

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dds_c/dds_c.h"
+#include "domain/DomainParticipantFactoryImpl.h"
 #include "infrastructure/condition_impl.h"
 #include "qolvcore/xml_save.h"
 #include "test_support.h"
@@ -164,7 +165,8 @@ TEST_F(WaitSetTest, BatchingByCountThroughTheProperty) {
     DDS_GuardCondition *b = DDS_GuardCondition_new();
     DDS_WaitSet_attach_condition(ws, a);
     DDS_WaitSet_attach_condition(ws, b);
-    std::thread trigger([a, b] {
+    std::thread trigger([this, a, b] {
+        while (!PRESWaitSet_isWaiting(ws->presentation_wait_set)) std::this_thread::yield();
         std::this_thread::sleep_for(milliseconds(10));
         DDS_GuardCondition_set_trigger_value(a, DDS_BOOLEAN_TRUE);
         std::this_thread::sleep_for(milliseconds(30));
@@ -216,6 +218,26 @@ TEST_F(WaitSetTest, HandlersAndCountingCondition) {
     EXPECT_EQ(DDS_CountingCondition_delete(counting), DDS_RETCODE_OK);
     EXPECT_EQ(DDS_GuardCondition_delete(nullptr), DDS_RETCODE_BAD_PARAMETER);
     EXPECT_TRUE(log.contains("Guard Condition"));
+}
+
+TEST(ConditionLifetime, ConditionsOutliveTheFactory) {
+    qolvtest::HeapCheck heap;
+    DDS_GuardCondition *guard = DDS_GuardCondition_new();
+    DDS_WaitSet *ws = DDS_WaitSet_new();
+    ASSERT_NE(guard, nullptr);
+    ASSERT_EQ(DDS_WaitSet_attach_condition(ws, guard), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_GuardCondition_set_trigger_value(guard, DDS_BOOLEAN_TRUE), DDS_RETCODE_OK);
+    EXPECT_TRUE(DDS_Condition_get_trigger_value(guard));
+    DDS_ConditionSeq active;
+    DDS_ConditionSeq_initialize(&active);
+    const DDS_Duration_t timeout = {1, 0};
+    EXPECT_EQ(DDS_WaitSet_wait(ws, &active, &timeout), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_ConditionSeq_get_length(&active), 1);
+    DDS_ConditionSeq_finalize(&active);
+    EXPECT_EQ(DDS_GuardCondition_delete(guard), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_WaitSet_delete(ws), DDS_RETCODE_OK);
+    EXPECT_FALSE(DDS_DomainParticipantFactory_is_globals_initializedI());
 }
 
 // Several threads attach, trigger, wait and detach for a while.

@@ -53,6 +53,25 @@ TEST_F(FactoryTest, FinalizeTwiceAndRebuild) {
     EXPECT_NE(DDS_DomainParticipantFactory_get_workerI(second), nullptr);
 }
 
+TEST_F(FactoryTest, FailedBuildLeavesNothingAndTheNextCallBuilds) {
+    qolvtest::HeapCheck heap;
+    {
+        qolvtest::LogCapture log;
+        qolvtest::FailAllocation fail(1);
+        EXPECT_EQ(DDS_DomainParticipantFactory_get_instance(), nullptr);
+        EXPECT_TRUE(log.contains("participant factory"));
+    }
+    EXPECT_FALSE(DDS_DomainParticipantGlobals_is_initializedI(globals()));
+    // A failure further in (the registry) is undone as well.
+    {
+        qolvtest::FailAllocation fail(2);
+        EXPECT_EQ(DDS_DomainParticipantFactory_get_instance(), nullptr);
+    }
+    EXPECT_FALSE(DDS_DomainParticipantGlobals_is_initializedI(globals()));
+    EXPECT_NE(DDS_DomainParticipantFactory_get_instance(), nullptr);
+    EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
+}
+
 TEST_F(FactoryTest, OutstandingParticipantsRefuseTeardownAndLeaveTheFactoryWhole) {
     qolvtest::LogCapture log;
     DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();

@@ -221,7 +221,8 @@ TEST(ThreadFactory, SetGetAndDefaultRestore) {
     defaults.delete_thread(defaults.factory_data, dt);
     EXPECT_EQ(ran.load(), 2);
     EXPECT_EQ(DDS_ThreadFactoryDefault_createThread(nullptr, "x", &settings, noop, &ran), nullptr);
-    settings.cpu_rotation = static_cast<DDS_ThreadSettingsCpuRotationKind>(2);
+    const DDS_Long badRotation = 2;
+    std::memcpy(&settings.cpu_rotation, &badRotation, sizeof(badRotation));
     EXPECT_EQ(defaults.create_thread(defaults.factory_data, "x", &settings, noop, &ran), nullptr);
     DDS_ThreadSettings_t_finalize(&settings);
     EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);

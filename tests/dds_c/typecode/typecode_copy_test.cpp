@@ -254,3 +254,77 @@ TEST(TypeCodeStream, SerializedFormAnswersTheSameAccessors) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every allocation of a clone may fail: the clone then returns null with
+// the out-of-memory code and leaves nothing behind (checked by the heap
+// count and, in the sanitizer build, by the absence of double frees).
+TEST(TypeCodeClone, EveryAllocationFailureIsCleanedUp) {
+    DDS_TypeCode *node = makeRecursiveStruct();
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    DDS_Long labels[] = {1, 2};
+    DDS_UnionMemberDesc cases[] = {{"a", 0, labels, 2, node}, {"b", 0, labels + 1, 0, nullptr}};
+    DDS_TypeCode *u = DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "U", DDS_EXTENSIBILITY_EXTENSIBLE,
+                                                                  &DDS_g_tc_long, -1, cases, 1, &ex);
+    ASSERT_NE(u, nullptr);
+    DDS_TypeCode_add_member(node, "alt", 7, u, 2, &ex);
+    qolvtest::LogCapture log;
+    for (DDS_Long level : {0, 1, 2}) {
+        int failures = 0;
+        for (uint64_t n = 1; n < 200; ++n) {
+            qolvtest::HeapCheck heap;
+            DDS_TypeCode *clone = nullptr;
+            {
+                qolvtest::FailAllocation fail(n);
+                clone = DDS_TypeCodeFactory_clone_tc_w_optimization_level(F(), node, level, &ex);
+            }
+            if (clone != nullptr) {
+                EXPECT_EQ(ex, DDS_EXCEPTION_CODE_OK);
+                del(clone);
+                break;
+            }
+            ++failures;
+            EXPECT_EQ(ex, DDS_EXCEPTION_CODE_NO_MEMORY) << "level " << level << " allocation " << n;
+        }
+        EXPECT_GT(failures, 5) << level;
+    }
+    del(u);
+    del(node);
+}
+
+TEST(TypeCodeIndex, TablesByKindAndExtensibility) {
+    qolvtest::HeapCheck heap;
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    DDS_StructMember members[] = {{const_cast<char *>("b"), &DDS_g_tc_long, 0, -1, 0, 30, 0},
+                                  {const_cast<char *>("B"), &DDS_g_tc_long, 0, -1, 0, 10, 0},
+                                  {const_cast<char *>("a"), &DDS_g_tc_long, 0, -1, 0, 20, 0}};
+    for (DDS_ExtensibilityKind ext : {DDS_EXTENSIBILITY_FINAL, DDS_EXTENSIBILITY_MUTABLE}) {
+        DDS_TypeCode *s = DDS_TypeCodeFactory_create_struct_tc_arrayI(F(), "S", ext, members, 3, &ex);
+        ASSERT_NE(s, nullptr);
+        DDS_TypeCodeIndex *index = DDS_TypeCodeIndex_new(s);
+        ASSERT_NE(index, nullptr);
+        EXPECT_EQ(DDS_TypeCodeIndex_find_by_name(index, "B"), 1);
+        EXPECT_EQ(DDS_TypeCodeIndex_find_by_name(index, "b"), 0);
+        EXPECT_EQ(DDS_TypeCodeIndex_find_by_name(index, "c"), -1);
+        EXPECT_EQ(DDS_TypeCodeIndex_find_by_id(index, 20), 2);
+        for (DDS_Long id : {10, 20, 30}) {
+            DDS_Long expected = ext == DDS_EXTENSIBILITY_MUTABLE ? (id == 10 ? 1 : id == 20 ? 2 : 0) : -1;
+            EXPECT_EQ(DDS_TypeCodeIndex_find_by_mutable_id(index, id), expected);
+            EXPECT_EQ(DDS_TypeCode_find_member_by_mutable_id(s, id), expected);
+        }
+        DDS_TypeCodeIndex_delete(index);
+        del(s);
+    }
+    DDS_ValueMember vm[] = {{const_cast<char *>("v"), &DDS_g_tc_long, 0, -1, 0, 1, 5, 0}};
+    DDS_TypeCode *v = DDS_TypeCodeFactory_create_value_tc_arrayI(F(), "V", 0, nullptr, vm, 1, &ex);
+    ASSERT_NE(v, nullptr);
+    DDS_TypeCodeIndex *index = DDS_TypeCodeIndex_new(v);
+    EXPECT_EQ(DDS_TypeCodeIndex_find_by_id(index, 5), -1);  // no id table for value types
+    EXPECT_EQ(DDS_TypeCodeIndex_find_by_name(index, "v"), 0);
+    DDS_TypeCodeIndex_delete(index);
+    DDS_TypeCodeIndex_delete(nullptr);
+    del(v);
+}
+
+}  // namespace

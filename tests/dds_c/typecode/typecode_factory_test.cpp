@@ -7,10 +7,16 @@
 #include <vector>
 
 #include "dds_c/dds_c_typecode.h"
+#include "domain/DomainParticipantGlobals.h"
 #include "test_support.h"
 
-extern "C" int DDS_TypeCodeFactory_getGlobalsReferenceCountI(void);
 extern "C" void DDS_TypeCodeFactory_failNextGlobalsReferenceI(void);
+
+namespace {
+int globalsReferences() {
+    return static_cast<int>(DDS_DomainParticipantGlobals_get_instanceI()->reference_count.load());
+}
+}  // namespace
 
 namespace {
 
@@ -19,7 +25,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(DDS_TypeCodeFactory_finalize_instance(), DDS_RETCODE_OK);
         ASSERT_FALSE(DDS_TypeCodeFactoryHelper_is_factory_initialized());
-        baseline_ = DDS_TypeCodeFactory_getGlobalsReferenceCountI();
+        baseline_ = globalsReferences();
     }
     void TearDown() override { DDS_TypeCodeFactory_finalize_instance(); }
     int baseline_ = 0;
@@ -40,15 +46,15 @@ TEST_F(TypeCodeFactorySingleton, ConcurrentFirstCallsBuildOneFactoryWithOneGloba
     for (auto &th : threads) th.join();
     ASSERT_NE(seen[0], nullptr);
     for (auto *f : seen) EXPECT_EQ(f, seen[0]);
-    EXPECT_EQ(DDS_TypeCodeFactory_getGlobalsReferenceCountI(), baseline_ + 1);
+    EXPECT_EQ(globalsReferences(), baseline_ + 1);
     EXPECT_TRUE(DDS_TypeCodeFactoryHelper_is_factory_initialized());
     // Later calls take no further reference.
     EXPECT_EQ(DDS_TypeCodeFactory_get_instance(), seen[0]);
-    EXPECT_EQ(DDS_TypeCodeFactory_getGlobalsReferenceCountI(), baseline_ + 1);
+    EXPECT_EQ(globalsReferences(), baseline_ + 1);
 
     EXPECT_EQ(DDS_TypeCodeFactory_finalize_instance(), DDS_RETCODE_OK);
     EXPECT_FALSE(DDS_TypeCodeFactoryHelper_is_factory_initialized());
-    EXPECT_EQ(DDS_TypeCodeFactory_getGlobalsReferenceCountI(), baseline_);
+    EXPECT_EQ(globalsReferences(), baseline_);
 }
 
 TEST_F(TypeCodeFactorySingleton, FailedGlobalsReferenceUndoesTheBuildAndTheNextCallRetries) {
@@ -56,12 +62,12 @@ TEST_F(TypeCodeFactorySingleton, FailedGlobalsReferenceUndoesTheBuildAndTheNextC
     DDS_TypeCodeFactory_failNextGlobalsReferenceI();
     EXPECT_EQ(DDS_TypeCodeFactory_get_instance(), nullptr);
     EXPECT_FALSE(DDS_TypeCodeFactoryHelper_is_factory_initialized());
-    EXPECT_EQ(DDS_TypeCodeFactory_getGlobalsReferenceCountI(), baseline_);
+    EXPECT_EQ(globalsReferences(), baseline_);
     EXPECT_TRUE(log.contains("participant globals"));
 
     DDS_TypeCodeFactory *factory = DDS_TypeCodeFactory_get_instance();
     ASSERT_NE(factory, nullptr);
-    EXPECT_EQ(DDS_TypeCodeFactory_getGlobalsReferenceCountI(), baseline_ + 1);
+    EXPECT_EQ(globalsReferences(), baseline_ + 1);
     EXPECT_TRUE(DDS_TypeCodeFactory_lock(factory));
     EXPECT_TRUE(DDS_TypeCodeFactory_unlock(factory));
 }

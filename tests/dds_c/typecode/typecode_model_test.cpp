@@ -436,3 +436,54 @@ TEST(TypeCodeCreate, FromMemberSequences) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs `make` with its n-th allocation failing, for n = 1, 2, ... until it
+// succeeds: every failure must report out-of-memory and leave no block.
+template <class Make>
+void expectCleanAllocationFailures(Make make) {
+    qolvtest::LogCapture log;
+    for (uint64_t n = 1; n < 200; ++n) {
+        qolvtest::HeapCheck heap;
+        DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+        DDS_TypeCode *tc = nullptr;
+        {
+            qolvtest::FailAllocation fail(n);
+            tc = make(&ex);
+        }
+        if (tc != nullptr) {
+            DDS_TypeCodeFactory_delete_tc(F(), tc, nullptr);
+            return;
+        }
+        EXPECT_EQ(ex, DDS_EXCEPTION_CODE_NO_MEMORY) << "allocation " << n;
+    }
+    ADD_FAILURE() << "never succeeded";
+}
+
+TEST(TypeCodeCreate, EveryAllocationFailureIsCleanedUp) {
+    TcPtr inner = makeStruct("Inner");
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    DDS_TypeCode_add_member(inner.get(), "x", 1, &DDS_g_tc_long, 2, &ex);
+    DDS_Long la[] = {1, 2, 3}, lb[] = {4};
+    DDS_UnionMemberDesc cases[] = {{"a", 0, la, 3, inner.get()}, {"b", 0, lb, 1, &DDS_g_tc_long}};
+    expectCleanAllocationFailures([&](DDS_ExceptionCode_t *e) {
+        return DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "U", DDS_EXTENSIBILITY_EXTENSIBLE, inner.get(), 0,
+                                                          cases, 2, e);
+    });
+    DDS_StructMember members[] = {{const_cast<char *>("i"), inner.get(), 0, -1, 1, 0, 0},
+                                  {const_cast<char *>("j"), &DDS_g_tc_long, 0, -1, 0, 1, 0}};
+    expectCleanAllocationFailures([&](DDS_ExceptionCode_t *e) {
+        return DDS_TypeCodeFactory_create_struct_tc_arrayI(F(), "S", DDS_EXTENSIBILITY_MUTABLE, members, 2, e);
+    });
+    DDS_EnumMember colors[] = {{const_cast<char *>("RED"), 1}, {const_cast<char *>("BLUE"), 2}};
+    expectCleanAllocationFailures([&](DDS_ExceptionCode_t *e) {
+        return DDS_TypeCodeFactory_create_enum_tc_arrayI(F(), "E", DDS_EXTENSIBILITY_EXTENSIBLE, colors, 2, e);
+    });
+    DDS_UnsignedLong dims[] = {2, 3};
+    expectCleanAllocationFailures([&](DDS_ExceptionCode_t *e) {
+        return DDS_TypeCodeFactory_create_array_tc_arrayI(F(), dims, 2, inner.get(), e);
+    });
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// Validation of a type object's stream block read from outside (a peer).
+// The layout is that of the stream form (core/src/cdr/typecode.cpp).
+// Nothing but this file reads such a block before it has passed.
+#include <cstring>
+
+#include "typeobject_private.h"
+
+namespace zuvcdr {
+namespace {
+
+constexpr uint32_t STREAM_FLAG_OPEN = 0x40000u;
+constexpr uint32_t ALLOWED_FLAGS = ZUV_CDR_TYPECODE_EXTENSIBILITY_MASK | ZUV_CDR_TYPECODE_FLAG_FLAT_DATA |
+                                   ZUV_CDR_TYPECODE_FLAG_SHMEM_REF | ZUV_CDR_TYPECODE_FLAG_STREAM | STREAM_FLAG_OPEN;
+constexpr uint32_t REF_NONE = 0, REF_BLOCK = 1, REF_BACK = 2;
+// Smallest encodings, used to bound counts before looping on them.
+constexpr uint32_t MIN_MEMBER_SIZE = 24;
+constexpr uint32_t MIN_REP_SIZE = 16;
+
+bool validKind(uint32_t k) {
+    return k <= ZUV_CDR_TK_SPARSE || k == ZUV_CDR_TK_RAW_BYTES || k == ZUV_CDR_TK_RAW_BYTES_KEYED;
+}
+bool hasMembers(uint32_t k) {
+    return k == ZUV_CDR_TK_STRUCT || k == ZUV_CDR_TK_UNION || k == ZUV_CDR_TK_ENUM || k == ZUV_CDR_TK_VALUE ||
+           k == ZUV_CDR_TK_SPARSE;
+}
+bool needsContent(uint32_t k) {
+    return k == ZUV_CDR_TK_SEQUENCE || k == ZUV_CDR_TK_ARRAY || k == ZUV_CDR_TK_ALIAS || k == ZUV_CDR_TK_UNION;
+}
+bool mayHaveContent(uint32_t k) {
+    return needsContent(k) || k == ZUV_CDR_TK_STRUCT || k == ZUV_CDR_TK_VALUE || k == ZUV_CDR_TK_SPARSE;
+}
+bool discriminatorKind(uint32_t k) {
+    switch (k) {
+    case ZUV_CDR_TK_SHORT: case ZUV_CDR_TK_LONG: case ZUV_CDR_TK_USHORT: case ZUV_CDR_TK_ULONG:
+    case ZUV_CDR_TK_BOOLEAN: case ZUV_CDR_TK_CHAR: case ZUV_CDR_TK_OCTET: case ZUV_CDR_TK_ENUM:
+    case ZUV_CDR_TK_LONGLONG: case ZUV_CDR_TK_ULONGLONG: case ZUV_CDR_TK_WCHAR: case ZUV_CDR_TK_ALIAS:
+        return true;
+    default: return false;
+    }
+}
+
+struct Cursor {
+    const uint8_t *buf;
+    uint32_t pos;
+    uint32_t end;
+
+    uint32_t left() const { return end - pos; }
+    bool u32(uint32_t &v) {
+        if (left() < 4) return false;
+        std::memcpy(&v, buf + pos, 4);
+        pos += 4;
+        return true;
+    }
+    bool i32(int32_t &v) {
+        uint32_t u = 0;
+        if (!u32(u)) return false;
+        v = static_cast<int32_t>(u);
+        return true;
+    }
+    bool skipWords(uint32_t count) {
+        if (count > left() / 4) return false;
+        pos += 4 * count;
+        return true;
+    }
+    // Byte count including the terminator, bytes padded to 4; 0: none.
+    bool name() {
+        uint32_t n = 0;
+        if (!u32(n)) return false;
+        if (n == 0) return true;
+        if (n > left() || buf[pos + n - 1] != '\0') return false;
+        uint32_t padded = n + ((4u - (n & 3u)) & 3u);
+        if (padded < n || padded > left()) return false;
+        pos += padded;
+        return true;
+    }
+};
+
+class Validator {
+public:
+    Validator(const uint8_t *buf, uint32_t maxDepth, std::vector<uint32_t> *blocks)
+        : buf_(buf), maxDepth_(maxDepth), blocks_(blocks) {}
+
+    bool block(uint32_t start, uint32_t limit, uint32_t &blockEnd, uint32_t &kind) {
+        if (path_.size() >= maxDepth_ || (start & 7u) != 0 || start > limit || limit - start < 8) return false;
+        uint32_t word = 0, len = 0;
+        std::memcpy(&word, buf_ + start, 4);
+        std::memcpy(&len, buf_ + start + 4, 4);
+        if (len < 8 || (len & 3u) != 0 || len > limit - start) return false;
+        kind = word & ZUV_CDR_TYPECODE_KIND_MASK;
+        uint32_t flags = word & ZUV_CDR_TYPECODE_FLAGS_MASK;
+        if ((word & ZUV_CDR_TYPECODE_FLAG_STREAM) == 0 || (flags & ~ALLOWED_FLAGS) != 0 || !validKind(kind) ||
+            (word & ZUV_CDR_TYPECODE_EXTENSIBILITY_MASK) == ZUV_CDR_TYPECODE_EXTENSIBILITY_MASK) {
+            return false;
+        }
+        Cursor c{buf_, start + 8, start + len};
+        uint32_t isPointer = 0, bound = 0, dimensionCount = 0, memberCount = 0;
+        int32_t defaultIndex = 0, modifier = 0;
+        if (!c.u32(isPointer) || isPointer > 1 || !c.i32(defaultIndex) || !c.i32(modifier) || !c.u32(bound) ||
+            !c.u32(dimensionCount)) {
+            return false;
+        }
+        if (kind == ZUV_CDR_TK_ARRAY) {
+            if (dimensionCount == 0) return false;
+            if (dimensionCount == 1 && bound == 0) return false;
+            if (dimensionCount > 1) {
+                for (uint32_t d = 0; d < dimensionCount; ++d) {
+                    uint32_t dim = 0;
+                    if (!c.u32(dim) || dim == 0) return false;
+                }
+            }
+        } else if (dimensionCount != 0) {
+            return false;
+        }
+        if (!c.name()) return false;
+
+        path_.push_back(Frame{start, false});
+        bool ok = body(c, kind, defaultIndex, memberCount);
+        path_.pop_back();
+        if (!ok || c.pos != c.end) return false;
+        if (blocks_ != nullptr) blocks_->push_back(start);
+        blockEnd = start + len;
+        return true;
+    }
+
+private:
+    struct Frame {
+        uint32_t start;
+        bool viaMember;  // the edge from this block to the next frame is a member's type
+    };
+
+    bool body(Cursor &c, uint32_t kind, int32_t defaultIndex, uint32_t &memberCount) {
+        bool present = false;
+        uint32_t contentKind = 0;
+        if (!ref(c, false, present, contentKind)) return false;
+        if (present ? !mayHaveContent(kind) : needsContent(kind)) return false;
+        if (kind == ZUV_CDR_TK_UNION && !discriminatorKind(contentKind)) return false;
+        if (!c.u32(memberCount)) return false;
+        if (memberCount != 0 && (!hasMembers(kind) || memberCount > c.left() / MIN_MEMBER_SIZE)) return false;
+        if (kind == ZUV_CDR_TK_UNION && (defaultIndex < -1 || defaultIndex >= static_cast<int64_t>(memberCount)))
+            return false;
+        for (uint32_t i = 0; i < memberCount; ++i) {
+            if (!member(c, kind)) return false;
+        }
+        return true;
+    }
+
+    bool member(Cursor &c, uint32_t kind) {
+        uint32_t flags = 0, labelCount = 0, reps = 0;
+        int32_t ordinal = 0, visibility = 0;
+        if (!c.name() || !c.i32(ordinal) || !c.u32(flags) || flags > ZUV_CDR_MEMBER_FLAG_REQUIRED ||
+            !c.i32(visibility) || !c.u32(labelCount)) {
+            return false;
+        }
+        if (labelCount != 0 && kind != ZUV_CDR_TK_UNION) return false;
+        if (!c.skipWords(labelCount) || !c.u32(reps)) return false;
+        if (kind == ZUV_CDR_TK_ENUM) return reps == 0;
+        if (reps == 0 || reps > c.left() / MIN_REP_SIZE || (reps > 1 && kind != ZUV_CDR_TK_SPARSE)) return false;
+        for (uint32_t j = 0; j < reps; ++j) {
+            uint32_t isPointer = 0, bits = 0, typeKind = 0;
+            int32_t id = 0;
+            bool present = false;
+            if (!c.i32(id) || !c.u32(isPointer) || isPointer > 1 || !c.u32(bits) ||
+                !ref(c, true, present, typeKind) || !present) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool ref(Cursor &c, bool memberEdge, bool &present, uint32_t &kind) {
+        uint32_t at = c.pos, tag = 0;
+        present = false;
+        if (!c.u32(tag)) return false;
+        if (tag == REF_NONE) return true;
+        present = true;
+        if (tag == REF_BLOCK) {
+            // Nested blocks start 8-aligned, after a zero padding word.
+            uint32_t pad = 0;
+            if ((c.pos & 7u) != 0 && (!c.u32(pad) || pad != 0)) return false;
+            path_.back().viaMember = memberEdge;
+            // Nested blocks start 8-aligned (a zero padding word before).
+            if ((c.pos & 7u) != 0) {
+                uint32_t pad = 0;
+                if (!c.u32(pad) || pad != 0) return false;
+            }
+            uint32_t nestedEnd = 0;
+            if (!block(c.pos, c.end, nestedEnd, kind)) return false;
+            c.pos = nestedEnd;
+            return true;
+        }
+        int32_t distance = 0;
+        if (tag != REF_BACK || !c.i32(distance) || distance <= 0 || static_cast<uint32_t>(distance) > at) return false;
+        uint32_t target = at - static_cast<uint32_t>(distance);
+        // A cycle is only sound when some type on it is reached as a
+        // member's type (an alias or a base that contains itself is not).
+        bool throughMember = memberEdge;
+        for (size_t k = path_.size(); k-- > 0;) {
+            if (k + 1 < path_.size() && path_[k].viaMember) throughMember = true;
+            if (path_[k].start == target) {
+                uint32_t word = 0;
+                std::memcpy(&word, buf_ + target, 4);
+                kind = word & ZUV_CDR_TYPECODE_KIND_MASK;
+                return throughMember;
+            }
+        }
+        return false;
+    }
+
+    const uint8_t *buf_;
+    uint32_t maxDepth_;
+    std::vector<uint32_t> *blocks_;
+    std::vector<Frame> path_;
+};
+
+}  // namespace
+
+bool validateTypeObjectStream(const uint8_t *buffer, uint32_t size, uint32_t maxDepth, uint32_t *blockLength,
+                              std::vector<uint32_t> *blocks) {
+    if (buffer == nullptr || size < 8) return false;
+    try {
+        Validator v(buffer, maxDepth, blocks);
+        uint32_t end = 0, kind = 0;
+        if (!v.block(0, size, end, kind)) return false;
+        if (blockLength != nullptr) *blockLength = end;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace zuvcdr

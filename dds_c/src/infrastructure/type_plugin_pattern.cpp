@@ -1,0 +1,474 @@
+// The one implementation behind every generated type (see
+// type_plugin_pattern.h).
+#include "infrastructure/type_plugin_pattern.h"
+
+#include <cstring>
+#include <limits>
+
+#include "dds_c/dds_c_string.h"
+#include "infrastructure/sample_formatter.h"
+#include "qolvcore/cdr_compliance.h"
+#include "qolvcore/log.h"
+#include "qolvcore/log_modules.h"
+#include "qolvcore/osapi.h"
+
+namespace qolv::gen {
+namespace {
+
+constexpr uint32_t kUnbounded = 0x7fffffffu;
+constexpr DDS_UnsignedLong kOverflowSize = 2147482623u;
+constexpr uint32_t kProgramKinds = 27;
+
+// Completion of the static records may nest (a type completes the types it
+// embeds first), so one recursive lock serialises it; readers that find a
+// flag set (acquire) see everything written before it was set (release).
+std::recursive_mutex &completionMutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+
+char *text(const char *s) { return const_cast<char *>(s); }
+
+void setRange(ZUVXCdrTypeCodeAnnotations &a, uint32_t kind, int64_t min, uint64_t max) {
+    a.default_value.kind = kind;
+    a.default_value.value.raw = 0;
+    a.min_value.kind = kind;
+    a.max_value.kind = kind;
+    switch (kind) {
+    case DDS_TK_LONG:
+        a.min_value.value.long_value = int32_t(min);
+        a.max_value.value.long_value = int32_t(max);
+        break;
+    case DDS_TK_ULONG:
+        a.min_value.value.ulong_value = uint32_t(min);
+        a.max_value.value.ulong_value = uint32_t(max);
+        break;
+    default:
+        a.min_value.value.longlong_value = min;
+        a.max_value.value.longlong_value = int64_t(max);
+        break;
+    }
+}
+
+// The type code of member i: a primitive, a nested type's or one of the
+// type's own anonymous type codes.
+DDS_TypeCode *memberType(const TypeInfo &type, uint32_t i) {
+    const Member &m = type.members[i];
+    TypeState &st = *type.state;
+    DDS_TypeCode &anon = st.anonymous[i];
+    auto anonymous = [&](uint32_t kind, uint32_t length, DDS_TypeCode *content) {
+        anon = DDS_TypeCode DDS_TYPECODE_STATIC_INITIALIZER(kind, 1);
+        anon.length = length;
+        anon.content_type = content;
+        if (kind == DDS_TK_ARRAY) anon.dimension_count = 1;
+        return &anon;
+    };
+    switch (m.kind) {
+    case MemberKind::Long: return &DDS_g_tc_long;
+    case MemberKind::ULong: return &DDS_g_tc_ulong;
+    case MemberKind::LongLong: return &DDS_g_tc_longlong;
+    case MemberKind::Octets: return anonymous(DDS_TK_ARRAY, m.count, &DDS_g_tc_octet);
+    case MemberKind::ULongs: return anonymous(DDS_TK_ARRAY, m.count, &DDS_g_tc_ulong);
+    case MemberKind::Nested: return getTypeCode(*m.nested);
+    case MemberKind::String: return anonymous(DDS_TK_STRING, kUnbounded, nullptr);
+    case MemberKind::Sequence:
+    case MemberKind::PointerSequence: {
+        DDS_TypeCode *element = m.nested != nullptr ? getTypeCode(*m.nested) : &DDS_g_tc_octet;
+        DDS_TypeCode *seq = anonymous(DDS_TK_SEQUENCE, kUnbounded, element);
+        seq->sample_access_info = const_cast<ZUVXCdrSampleAccessInfo *>(&DDS_g_sai_seq);
+        return seq;
+    }
+    }
+    return nullptr;
+}
+
+void seqPointerRelease(const Member &m, void **slot, const DDS_TypeDeallocationParams_t &p) {
+    if (*slot == nullptr) return;
+    m.seq->setDeallocationParams(*slot, &p);
+    m.seq->setMaximum(*slot, 0);
+    ZUVOsapiHeap_freeStructure(*slot);
+    *slot = nullptr;
+}
+
+bool emptySequence(const Member &m, void *seq, const DDS_TypeAllocationParams_t &p) {
+    if (!m.seq->initialize(seq)) return false;
+    if (m.seq->structElements && !m.seq->setAllocationParams(seq, &p)) return false;
+    return m.seq->setAbsoluteMaximum(seq, 0x7fffffff) && m.seq->setMaximum(seq, 0);
+}
+
+struct Records {
+    ZUVXCdrInterpreterParticipantData participant{};
+    ZUVXCdrInterpreterEndpointData endpoint{};
+};
+
+}  // namespace
+
+DDS_TypeCode *getTypeCode(const TypeInfo &type) {
+    TypeState &st = *type.state;
+    if (st.typeCodeDone.load(std::memory_order_acquire)) return &st.tc;
+    std::lock_guard<std::recursive_mutex> lock(completionMutex());
+    if (st.typeCodeDone.load(std::memory_order_relaxed)) return &st.tc;
+    DDS_TypeCode &tc = st.tc;
+    tc = DDS_TypeCode DDS_TYPECODE_STATIC_INITIALIZER(type.alias ? DDS_TK_ALIAS : DDS_TK_STRUCT, 1);
+    if (type.final) tc.kind |= ZUV_CDR_TYPECODE_FLAG_FINAL;
+    tc.name = text(type.typeCodeName);
+    tc.annotations.allowed_data_representation_mask = 5;
+    if (type.alias) {
+        tc.content_type = memberType(type, 0);
+    } else {
+        for (uint32_t i = 0; i < type.memberCount; ++i) {
+            DDS_TypeCodeMember &m = st.members[i];
+            m = DDS_TypeCodeMember{};
+            m.name = text(type.members[i].name);
+            m.id = int32_t(i);
+            m.is_pointer = type.members[i].kind == MemberKind::PointerSequence ? 1 : 0;
+            m.bits = -1;
+            m.type = memberType(type, i);
+            m.flags = ZUV_CDR_MEMBER_FLAG_REQUIRED;
+            m.visibility = ZUV_CDR_MEMBER_VISIBILITY_PUBLIC;
+            m.representation_count = 1;
+            m.annotations = ZUVXCdrTypeCodeAnnotations ZUV_XCDR_TYPECODE_ANNOTATIONS_DEFAULT;
+            switch (type.members[i].kind) {
+            case MemberKind::Long:
+                setRange(m.annotations, DDS_TK_LONG, std::numeric_limits<int32_t>::min(), 0x7fffffffu);
+                break;
+            case MemberKind::ULong: setRange(m.annotations, DDS_TK_ULONG, 0, 0xffffffffu); break;
+            case MemberKind::LongLong:
+                setRange(m.annotations, DDS_TK_LONGLONG, std::numeric_limits<int64_t>::min(),
+                         uint64_t(std::numeric_limits<int64_t>::max()));
+                break;
+            case MemberKind::String:
+                m.annotations.default_value.kind = DDS_TK_STRING;
+                m.annotations.default_value.value.string_value = text("");
+                break;
+            default: break;
+            }
+        }
+        tc.member_count = type.memberCount;
+        tc.members = st.members;
+    }
+    tc.sample_access_info = getSampleAccessInfo(type);
+    st.plugin = ZUVXCdrTypePlugin{};
+    st.plugin.initializeSample = type.initializeEx;
+    st.plugin.finalizeSample = type.finalizeWReturn;
+    tc.type_plugin = &st.plugin;
+    st.typeCodeDone.store(true, std::memory_order_release);
+    return &tc;
+}
+
+ZUVXCdrSampleAccessInfo *getSampleAccessInfo(const TypeInfo &type) {
+    TypeState &st = *type.state;
+    if (st.saiDone.load(std::memory_order_acquire)) return &st.sai;
+    std::lock_guard<std::recursive_mutex> lock(completionMutex());
+    if (st.saiDone.load(std::memory_order_relaxed)) return &st.sai;
+    uint32_t entries = type.alias ? 1 : type.memberCount;
+    for (uint32_t i = 0; i < entries; ++i) {
+        st.access[i] = ZUVXCdrMemberAccessInfo{};
+        st.access[i].bindingMemberValueOffset = type.alias ? 0 : type.members[i].offset;
+    }
+    st.sai = ZUVXCdrSampleAccessInfo{};
+    st.sai.languageBinding = ZUV_XCDR_LANGUAGE_C;
+    st.sai.sampleSize = type.size;
+    st.sai.memberAccessInfos = st.access;
+    st.saiDone.store(true, std::memory_order_release);
+    return &st.sai;
+}
+
+bool initialize(const TypeInfo &type, void *sample, const DDS_TypeAllocationParams_t *params) {
+    if (sample == nullptr || params == nullptr) return false;
+    char *base = static_cast<char *>(sample);
+    for (uint32_t i = 0; i < type.memberCount; ++i) {
+        const Member &m = type.members[i];
+        char *p = base + m.offset;
+        switch (m.kind) {
+        case MemberKind::Nested:
+            if (!initialize(*m.nested, p, params)) return false;
+            break;
+        case MemberKind::String: {
+            char **s = reinterpret_cast<char **>(p);
+            if (params->allocate_memory) {
+                *s = DDS_String_alloc(0);
+                if (*s == nullptr) return false;
+            } else if (*s != nullptr && DDS_String_replace(s, "") == nullptr) {
+                return false;
+            }
+            break;
+        }
+        case MemberKind::Sequence:
+            if (params->allocate_memory ? !emptySequence(m, p, *params) : !m.seq->setLength(p, 0)) return false;
+            break;
+        case MemberKind::PointerSequence: {
+            void **slot = reinterpret_cast<void **>(p);
+            if (!params->allocate_memory) {
+                if (*slot != nullptr && !m.seq->setLength(*slot, 0)) return false;
+            } else if (!params->allocate_pointer_members) {
+                *slot = nullptr;
+            } else {
+                *slot = nullptr;
+                if (!ZUVOsapiHeap_reallocateMemoryInternal(slot, sizeof(DDS_ShortSeq), -1, 0,
+                                                           0, "initialize_w_params", ZUV_OSAPI_HEAP_KIND_STRUCTURE,
+                                                           m.seq->recordTypeName)) {
+                    return false;
+                }
+                if (!emptySequence(m, *slot, *params)) return false;
+            }
+            break;
+        }
+        default:
+            std::memset(p, 0, m.bytes);
+            break;
+        }
+    }
+    return true;
+}
+
+void finalize(const TypeInfo &type, void *sample, const DDS_TypeDeallocationParams_t *params) {
+    if (sample == nullptr || params == nullptr) return;
+    char *base = static_cast<char *>(sample);
+    for (uint32_t i = 0; i < type.memberCount; ++i) {
+        const Member &m = type.members[i];
+        char *p = base + m.offset;
+        switch (m.kind) {
+        case MemberKind::Nested: finalize(*m.nested, p, params); break;
+        case MemberKind::String: {
+            char **s = reinterpret_cast<char **>(p);
+            DDS_String_free(*s);
+            *s = nullptr;
+            break;
+        }
+        case MemberKind::Sequence:
+            if (m.seq->structElements) m.seq->setDeallocationParams(p, params);
+            m.seq->finalize(p);
+            break;
+        case MemberKind::PointerSequence:
+            if (params->delete_pointer_members) seqPointerRelease(m, reinterpret_cast<void **>(p), *params);
+            break;
+        default: break;
+        }
+    }
+}
+
+bool copy(const TypeInfo &type, void *dst, const void *src) {
+    if (dst == nullptr || src == nullptr) return false;
+    char *d = static_cast<char *>(dst);
+    const char *s = static_cast<const char *>(src);
+    for (uint32_t i = 0; i < type.memberCount; ++i) {
+        const Member &m = type.members[i];
+        char *dp = d + m.offset;
+        const char *sp = s + m.offset;
+        switch (m.kind) {
+        case MemberKind::Nested:
+            if (!copy(*m.nested, dp, sp)) return false;
+            break;
+        case MemberKind::String: {
+            const char *from = *reinterpret_cast<const char *const *>(sp);
+            char **to = reinterpret_cast<char **>(dp);
+            if (DDS_String_replace(to, from) == nullptr && from != nullptr) return false;
+            break;
+        }
+        case MemberKind::Sequence:
+            if (!m.seq->copy(dp, sp)) return false;
+            break;
+        case MemberKind::PointerSequence: {
+            void *to = *reinterpret_cast<void **>(dp);
+            const void *from = *reinterpret_cast<const void *const *>(sp);
+            if (to == nullptr || from == nullptr || !m.seq->copy(to, from)) return false;
+            break;
+        }
+        default:
+            std::memcpy(dp, sp, m.bytes);
+            break;
+        }
+    }
+    return true;
+}
+
+void *createData(const TypeInfo &type, const DDS_TypeAllocationParams_t *params) {
+    if (params == nullptr) return nullptr;
+    if (!params->allocate_memory) {
+        if ((ZUVCdrLog_g_instrumentationMask & 0x2u) && (ZUVCdrLog_g_submoduleMask & 0x1u)) {
+            ZUVLogMessage_printWithParams(-1, 0x2, ZUV_LOG_MODULE_CDR, __FILE__, __LINE__,
+                                          "PluginSupport_create_data_w_params",
+                                          ZUV_CDR_LOG_TYPE_OBJECT_NOT_ASSIGNABLE_ss,
+                                          "alloc_params->allocate_memory", "false");
+        }
+        return nullptr;
+    }
+    void *sample = nullptr;
+    if (!ZUVOsapiHeap_reallocateMemoryInternal(&sample, type.size, -1, 0, 0, "PluginSupport_create_data",
+                                               ZUV_OSAPI_HEAP_KIND_STRUCTURE, type.nativeName)) {
+        return nullptr;
+    }
+    if (!initialize(type, sample, params)) {
+        DDS_TypeDeallocationParams_t d = {params->allocate_pointer_members, params->allocate_pointer_members};
+        finalize(type, sample, &d);
+        ZUVOsapiHeap_freeStructure(sample);
+        return nullptr;
+    }
+    return sample;
+}
+
+void *createDataEx(const TypeInfo &type, bool allocatePointers) {
+    DDS_TypeAllocationParams_t p = {DDS_Boolean(allocatePointers), 0, 1};
+    return createData(type, &p);
+}
+
+void destroyData(const TypeInfo &type, void *sample, const DDS_TypeDeallocationParams_t *params) {
+    if (sample == nullptr) return;
+    finalize(type, sample, params);
+    ZUVOsapiHeap_freeStructure(sample);
+}
+
+void printData(const TypeInfo &type, const void *sample, const char *desc, DDS_UnsignedLong indent) {
+    ZUVCdrType_printIndent(indent);
+    if (desc != nullptr) {
+        ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, "print_data", "%s:\n", desc);
+    } else {
+        ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, "print_data", "\n");
+    }
+    if (sample == nullptr) {
+        ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, "print_data", "NULL\n");
+        return;
+    }
+    const char *base = static_cast<const char *>(sample);
+    uint32_t in = indent + 1;
+    for (uint32_t i = 0; i < type.memberCount; ++i) {
+        const Member &m = type.members[i];
+        const char *p = base + m.offset;
+        const char *name = type.alias ? "" : m.name;
+        switch (m.kind) {
+        case MemberKind::Long: ZUVCdrType_printLong(p, name, in); break;
+        case MemberKind::ULong: ZUVCdrType_printUnsignedLong(p, name, in); break;
+        case MemberKind::LongLong: ZUVCdrType_printLongLong(p, name, in); break;
+        case MemberKind::Octets: ZUVCdrType_printArray(p, m.count, 1, ZUVCdrType_printOctet, name, in); break;
+        case MemberKind::ULongs:
+            ZUVCdrType_printArray(p, m.count, 4, ZUVCdrType_printUnsignedLong, name, in);
+            break;
+        case MemberKind::Nested: m.nested->print(p, name, in); break;
+        case MemberKind::String: ZUVCdrType_printString(*reinterpret_cast<const char *const *>(p), name, in); break;
+        case MemberKind::Sequence:
+        case MemberKind::PointerSequence: {
+            const void *seq = m.kind == MemberKind::Sequence ? p : *reinterpret_cast<const void *const *>(p);
+            ZUVCdrTypePrintFunction element = m.nested != nullptr ? m.nested->print : ZUVCdrType_printOctet;
+            DDS_Long n = m.seq->length(seq);
+            const void *contiguous = m.seq->contiguous(seq);
+            if (contiguous != nullptr || n == 0) {
+                ZUVCdrType_printArray(contiguous, uint32_t(n), m.seq->elementSize, element, name, in);
+            } else {
+                ZUVCdrType_printPointerArray(m.seq->discontiguous(seq), uint32_t(n), element, name, in);
+            }
+            break;
+        }
+        }
+    }
+}
+
+ZUVXCdrInterpreterPrograms *getPrograms(const TypeInfo &type) {
+    TypeState &st = *type.state;
+    DDS_TypeCodeFactory *factory = DDS_TypeCodeFactory_get_instance();
+    if (factory == nullptr) return nullptr;
+    DDS_UnsignedLong generation = DDS_TypeCodeFactory_get_generationI();
+    DDS_TypeCodeFactoryTypeCodeProgramsData *held = st.programs.load(std::memory_order_acquire);
+    if (held != nullptr && st.programsGeneration.load(std::memory_order_acquire) == generation) {
+        return &held->programs;
+    }
+    std::lock_guard<std::mutex> lock(st.programsMutex);
+    held = st.programs.load(std::memory_order_relaxed);
+    if (held != nullptr && st.programsGeneration.load(std::memory_order_relaxed) == generation) {
+        return &held->programs;
+    }
+    // One reference per type, kept for the life of the factory (a torn
+    // down factory took the old entry with it).
+    ZUVXCdrInterpreterProgramsGenerationProperty property = DDS_TYPE_PLUGIN_PROGRAM_PROPERTY_DEFAULT;
+    property.flags[5] = 0;
+    held = DDS_TypeCodeFactory_assert_programs_in_global_list(factory, getTypeCode(type), &property, kProgramKinds);
+    if (held == nullptr) return nullptr;
+    st.programsGeneration.store(generation, std::memory_order_release);
+    st.programs.store(held, std::memory_order_release);
+    return &held->programs;
+}
+
+namespace {
+
+bool buildRecords(const TypeInfo &type, Records &r) {
+    ZUVXCdrInterpreterPrograms *programs = getPrograms(type);
+    if (programs == nullptr) return false;
+    r.participant.programs = programs;
+    r.endpoint.participantData = &r.participant;
+    r.endpoint.programs = programs;
+    return true;
+}
+
+}  // namespace
+
+bool serialize(const TypeInfo &type, char *buffer, DDS_UnsignedLong *length, const void *sample,
+               DDS_Short representation) {
+    if (length == nullptr || sample == nullptr) return false;
+    Records r;
+    if (!buildRecords(type, r)) return false;
+    DDS_UnsignedShort id = DDS_TypeCode_get_native_encapsulation(getTypeCode(type), representation);
+    if (id == 0xffff) return false;
+    if (buffer == nullptr) {
+        *length = PRESTypePlugin_interpretedGetSerializedSampleSize(&r.endpoint, 1, id, 0, sample);
+        return *length != 0;
+    }
+    ZUVCdrStream stream;
+    ZUVCdrStream_init(&stream, buffer, *length);
+    bool ok = PRESTypePlugin_interpretedSerialize(&r.endpoint, sample, &stream, 1, id, 1, nullptr) != 0;
+    *length = ZUVCdrStream_getCurrentPositionOffset(&stream);
+    return ok;
+}
+
+bool deserialize(const TypeInfo &type, void *sample, const char *buffer, DDS_UnsignedLong length) {
+    if (sample == nullptr || buffer == nullptr) return false;
+    Records r;
+    if (!buildRecords(type, r)) return false;
+    ZUVXCdrInterpreter_settingsFromComplianceMask(ZUVXCdrInterpreter_getGlobalXtypeComplianceMask(),
+                                                  r.endpoint.settings);
+    ZUVCdrStream stream;
+    ZUVCdrStream_init(&stream, const_cast<char *>(buffer), length);
+    return PRESTypePlugin_interpretedDeserialize(&r.endpoint, sample, &stream, 1, 1, nullptr) != 0;
+}
+
+bool deserializeKey(const TypeInfo &type, void *sample, ZUVCdrStream *stream, DDS_Boolean encapsulation,
+                    DDS_Boolean key, void *qos) {
+    Records r;
+    if (stream == nullptr || !buildRecords(type, r)) return false;
+    ZUVXCdrInterpreter_settingsFromComplianceMask(ZUVXCdrInterpreter_getGlobalXtypeComplianceMask(),
+                                                  r.endpoint.settings);
+    return PRESTypePlugin_interpretedDeserializeKey(&r.endpoint, sample, stream, encapsulation, key, qos) != 0;
+}
+
+DDS_UnsignedLong maxSize(const TypeInfo &type, MaxSize which, DDS_Boolean includeEncapsulation,
+                         DDS_UnsignedShort encapsulationId, DDS_UnsignedLong alignment) {
+    Records r;
+    if (!buildRecords(type, r)) return 0;
+    ZUVBoolean overflow = 0;
+    DDS_UnsignedLong size = 0;
+    switch (which) {
+    case MaxSize::Sample:
+        size = PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&r.endpoint, &overflow, includeEncapsulation,
+                                                                     encapsulationId, alignment);
+        break;
+    case MaxSize::Key:
+        size = PRESTypePlugin_interpretedGetSerializedKeyMaxSize(&r.endpoint, &overflow, includeEncapsulation,
+                                                                  encapsulationId, alignment);
+        break;
+    case MaxSize::KeyForKeyhash:
+        (void)alignment;
+        size = PRESTypePlugin_interpretedGetSerializedKeyMaxSizeForKeyhash(&r.endpoint, &overflow);
+        break;
+    }
+    return overflow ? kOverflowSize : size;
+}
+
+DDS_ReturnCode_t dataToString(const TypeInfo &type, const void *sample, char *text, DDS_UnsignedLong *size,
+                              const DDS_PrintFormatProperty *property) {
+    if (sample == nullptr || size == nullptr || property == nullptr) return DDS_RETCODE_BAD_PARAMETER;
+    DDS_PrintFormat format;
+    DDS_ReturnCode_t rc = DDS_PrintFormatProperty_to_print_format(property, &format);
+    if (rc != DDS_RETCODE_OK) return rc;
+    return qolv::print::sampleToString(getTypeCode(type), sample, text, size, format);
+}
+
+}  // namespace qolv::gen

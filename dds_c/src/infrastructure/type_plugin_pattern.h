@@ -1,0 +1,258 @@
+// The pattern of every generated type: a constant table describing the
+// native record's members, and one implementation that turns the table
+// into the type's static type code, sample-access information, interpreter
+// plug-in record, initialize/finalize/copy operations and type plug-in.
+//
+// A type takes:
+//   1. its member table (QOLV_GEN_* entries) and a TypeInfo;
+//   2. QOLV_GEN_DEFINE_TYPE(T, INFO) for the exported operations, and
+//      QOLV_GEN_DEFINE_CDR(T, INFO) for the serialising ones.
+//
+// Program sets: the first serialising call of a type obtains its programs
+// from the type-code factory's cache and the type keeps that one
+// reference; it is obtained again only after the factory was torn down
+// (its generation changed).  First-use completion is published with
+// release stores and read with acquire loads.
+#ifndef DDS_C_INFRASTRUCTURE_TYPE_PLUGIN_PATTERN_H
+#define DDS_C_INFRASTRUCTURE_TYPE_PLUGIN_PATTERN_H
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "dds_c/dds_c_infrastructure_types.h"
+#include "dds_c/dds_c_typecode_cache.h"
+#include "qolvcore/cdr_print.h"
+
+namespace qolv::gen {
+
+enum class MemberKind : uint8_t {
+    Long,             // DDS_Long
+    ULong,            // DDS_UnsignedLong
+    LongLong,         // DDS_LongLong
+    Octets,           // DDS_Octet[count]
+    ULongs,           // DDS_UnsignedLong[count]
+    Nested,           // an embedded generated type
+    String,           // char *, owned
+    Sequence,         // an embedded sequence record
+    PointerSequence,  // a pointer to a separately allocated sequence record
+};
+
+// The operations of one sequence instance with the element type erased
+// (every instance shares the record layout).
+struct SeqOps {
+    DDS_Boolean (*initialize)(void *);
+    DDS_Boolean (*finalize)(void *);
+    bool (*copy)(void *, const void *);
+    DDS_Boolean (*setLength)(void *, DDS_Long);
+    DDS_Boolean (*setMaximum)(void *, DDS_Long);
+    DDS_Boolean (*setAbsoluteMaximum)(void *, DDS_Long);
+    DDS_Boolean (*setAllocationParams)(void *, const DDS_TypeAllocationParams_t *);
+    DDS_Boolean (*setDeallocationParams)(void *, const DDS_TypeDeallocationParams_t *);
+    DDS_Long (*length)(const void *);
+    void *(*contiguous)(const void *);
+    void **(*discontiguous)(const void *);
+    uint32_t elementSize;
+    bool structElements;
+    const char *recordTypeName;  // heap type name of a pointer member's record
+};
+
+#define QOLV_GEN_SEQ_OPS(SEQ, STRUCT_ELEMENTS)                                                        \
+    ::qolv::gen::SeqOps {                                                                             \
+        [](void *s) { return SEQ##_initialize(static_cast<SEQ *>(s)); },                              \
+            [](void *s) { return SEQ##_finalize(static_cast<SEQ *>(s)); },                            \
+            [](void *d, const void *s) {                                                              \
+                return SEQ##_copy(static_cast<SEQ *>(d), static_cast<const SEQ *>(s)) != nullptr;     \
+            },                                                                                        \
+            [](void *s, DDS_Long n) { return SEQ##_set_length(static_cast<SEQ *>(s), n); },           \
+            [](void *s, DDS_Long n) { return SEQ##_set_maximum(static_cast<SEQ *>(s), n); },          \
+            [](void *s, DDS_Long n) { return SEQ##_set_absolute_maximum(static_cast<SEQ *>(s), n); }, \
+            [](void *s, const DDS_TypeAllocationParams_t *p) {                                        \
+                return SEQ##_set_element_allocation_params(static_cast<SEQ *>(s), p);                 \
+            },                                                                                        \
+            [](void *s, const DDS_TypeDeallocationParams_t *p) {                                      \
+                return SEQ##_set_element_deallocation_params(static_cast<SEQ *>(s), p);               \
+            },                                                                                        \
+            [](const void *s) { return SEQ##_get_length(static_cast<const SEQ *>(s)); },              \
+            [](const void *s) -> void * {                                                             \
+                return SEQ##_get_contiguous_bufferI(static_cast<const SEQ *>(s));                     \
+            },                                                                                        \
+            [](const void *s) -> void ** {                                                            \
+                return reinterpret_cast<void **>(                                                     \
+                    SEQ##_get_discontiguous_bufferI(static_cast<const SEQ *>(s)));                    \
+            },                                                                                        \
+            uint32_t(sizeof(SEQ##_Element)), (STRUCT_ELEMENTS), "struct " #SEQ                        \
+    }
+
+struct TypeInfo;
+
+struct Member {
+    const char *name;
+    MemberKind kind;
+    uint32_t offset;
+    uint32_t bytes;          // native size of the member
+    uint32_t count;          // array length
+    const TypeInfo *nested;  // Nested, or the element type of a struct sequence
+    const SeqOps *seq;       // sequences
+};
+
+#define QOLV_GEN_MEMBER(T, FIELD, KIND) \
+    ::qolv::gen::Member { #FIELD, ::qolv::gen::MemberKind::KIND, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), 0, nullptr, nullptr }
+#define QOLV_GEN_ARRAY(T, FIELD, KIND, COUNT) \
+    ::qolv::gen::Member { #FIELD, ::qolv::gen::MemberKind::KIND, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), (COUNT), nullptr, nullptr }
+#define QOLV_GEN_NESTED(T, FIELD, INFO) \
+    ::qolv::gen::Member { #FIELD, ::qolv::gen::MemberKind::Nested, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), 0, &(INFO), nullptr }
+#define QOLV_GEN_SEQUENCE(T, FIELD, KIND, ELEMENT_INFO, OPS) \
+    ::qolv::gen::Member { #FIELD, ::qolv::gen::MemberKind::KIND, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), 0, (ELEMENT_INFO), &(OPS) }
+
+constexpr uint32_t kMaxMembers = 4;
+
+// The process-wide records of one type, completed on first use.
+struct TypeState {
+    DDS_TypeCode tc;
+    DDS_TypeCode anonymous[kMaxMembers];
+    DDS_TypeCodeMember members[kMaxMembers];
+    ZUVXCdrMemberAccessInfo access[kMaxMembers];
+    ZUVXCdrSampleAccessInfo sai;
+    ZUVXCdrTypePlugin plugin;
+    std::atomic<bool> typeCodeDone;
+    std::atomic<bool> saiDone;
+    std::mutex programsMutex;
+    std::atomic<DDS_TypeCodeFactoryTypeCodeProgramsData *> programs;
+    std::atomic<DDS_UnsignedLong> programsGeneration;
+};
+
+struct TypeInfo {
+    const char *typeCodeName;  // "DDS::GUID_t"
+    const char *nativeName;    // "DDS_GUID_t": heap type name of a created sample
+    uint32_t size;
+    bool final;
+    bool alias;                // an alias of its single (array) member
+    const Member *members;
+    uint32_t memberCount;
+    TypeState *state;
+    ZUVBoolean (*initializeEx)(void *, ZUVBoolean, ZUVBoolean);
+    ZUVBoolean (*finalizeWReturn)(void *);
+    ZUVCdrTypePrintFunction print;
+};
+
+// ---- generic operations (type_plugin_pattern.cpp) -------------------------------
+DDS_TypeCode *getTypeCode(const TypeInfo &type);
+ZUVXCdrSampleAccessInfo *getSampleAccessInfo(const TypeInfo &type);
+bool initialize(const TypeInfo &type, void *sample, const DDS_TypeAllocationParams_t *params);
+void finalize(const TypeInfo &type, void *sample, const DDS_TypeDeallocationParams_t *params);
+bool copy(const TypeInfo &type, void *dst, const void *src);
+void *createData(const TypeInfo &type, const DDS_TypeAllocationParams_t *params);
+void *createDataEx(const TypeInfo &type, bool allocatePointers);
+void destroyData(const TypeInfo &type, void *sample, const DDS_TypeDeallocationParams_t *params);
+void printData(const TypeInfo &type, const void *sample, const char *desc, DDS_UnsignedLong indent);
+ZUVXCdrInterpreterPrograms *getPrograms(const TypeInfo &type);
+bool serialize(const TypeInfo &type, char *buffer, DDS_UnsignedLong *length, const void *sample,
+               DDS_Short representation);
+bool deserialize(const TypeInfo &type, void *sample, const char *buffer, DDS_UnsignedLong length);
+bool deserializeKey(const TypeInfo &type, void *sample, ZUVCdrStream *stream, DDS_Boolean encapsulation,
+                    DDS_Boolean key, void *qos);
+enum class MaxSize { Sample, Key, KeyForKeyhash };
+DDS_UnsignedLong maxSize(const TypeInfo &type, MaxSize which, DDS_Boolean includeEncapsulation,
+                         DDS_UnsignedShort encapsulationId, DDS_UnsignedLong alignment);
+DDS_ReturnCode_t dataToString(const TypeInfo &type, const void *sample, char *text, DDS_UnsignedLong *size,
+                              const DDS_PrintFormatProperty *property);
+
+inline const DDS_TypeAllocationParams_t kAllocationDefault = {1, 0, 1};
+inline const DDS_TypeDeallocationParams_t kDeallocationDefault = {1, 1};
+
+}  // namespace qolv::gen
+
+// The exported operations of generated type T described by INFO.
+#define QOLV_GEN_DEFINE_TYPE(T, INFO)                                                                    \
+    extern "C" {                                                                                         \
+    DDS_TypeCode *T##_get_typecode(void) { return ::qolv::gen::getTypeCode(INFO); }                      \
+    ZUVXCdrSampleAccessInfo *T##_get_sample_access_info(void) {                                          \
+        return ::qolv::gen::getSampleAccessInfo(INFO);                                                   \
+    }                                                                                                    \
+    ZUVXCdrTypePlugin *T##_get_type_plugin_info(void) { return &(INFO).state->plugin; }                  \
+    DDS_Boolean T##_initialize_w_params(T *s, const DDS_TypeAllocationParams_t *p) {                     \
+        return ::qolv::gen::initialize(INFO, s, p) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;               \
+    }                                                                                                    \
+    DDS_Boolean T##_initialize_ex(T *s, DDS_Boolean pointers, DDS_Boolean memory) {                      \
+        DDS_TypeAllocationParams_t p = {pointers, 0, memory};                                            \
+        return T##_initialize_w_params(s, &p);                                                           \
+    }                                                                                                    \
+    DDS_Boolean T##_initialize(T *s) { return T##_initialize_ex(s, 1, 1); }                              \
+    void T##_finalize_w_params(T *s, const DDS_TypeDeallocationParams_t *p) {                            \
+        ::qolv::gen::finalize(INFO, s, p);                                                               \
+    }                                                                                                    \
+    void T##_finalize_ex(T *s, DDS_Boolean pointers) {                                                   \
+        DDS_TypeDeallocationParams_t p = {pointers, 1};                                                  \
+        T##_finalize_w_params(s, &p);                                                                    \
+    }                                                                                                    \
+    void T##_finalize(T *s) { T##_finalize_ex(s, 1); }                                                   \
+    DDS_Boolean T##_finalize_w_return(T *s) {                                                            \
+        T##_finalize(s);                                                                                 \
+        return DDS_BOOLEAN_TRUE;                                                                         \
+    }                                                                                                    \
+    void T##_finalize_optional_members(T *, DDS_Boolean) {}                                              \
+    DDS_Boolean T##_copy(T *d, const T *s) {                                                             \
+        return ::qolv::gen::copy(INFO, d, s) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;                     \
+    }                                                                                                    \
+    T *T##PluginSupport_create_data_w_params(const DDS_TypeAllocationParams_t *p) {                      \
+        return static_cast<T *>(::qolv::gen::createData(INFO, p));                                       \
+    }                                                                                                    \
+    T *T##PluginSupport_create_data_ex(DDS_Boolean pointers) {                                           \
+        return static_cast<T *>(::qolv::gen::createDataEx(INFO, pointers != 0));                         \
+    }                                                                                                    \
+    T *T##PluginSupport_create_data(void) { return T##PluginSupport_create_data_ex(1); }                 \
+    void T##PluginSupport_destroy_data_w_params(T *s, const DDS_TypeDeallocationParams_t *p) {           \
+        ::qolv::gen::destroyData(INFO, s, p);                                                            \
+    }                                                                                                    \
+    void T##PluginSupport_destroy_data_ex(T *s, DDS_Boolean pointers) {                                  \
+        DDS_TypeDeallocationParams_t p = {pointers, 1};                                                  \
+        ::qolv::gen::destroyData(INFO, s, &p);                                                           \
+    }                                                                                                    \
+    void T##PluginSupport_destroy_data(T *s) { T##PluginSupport_destroy_data_ex(s, 1); }                 \
+    DDS_Boolean T##PluginSupport_copy_data(T *d, const T *s) { return T##_copy(d, s); }                  \
+    void T##PluginSupport_print_data(const T *s, const char *desc, DDS_UnsignedLong indent) {            \
+        ::qolv::gen::printData(INFO, s, desc, indent);                                                   \
+    }                                                                                                    \
+    DDS_Boolean T##Plugin_copy_sample(void *, T *d, const T *s) { return T##_copy(d, s); }               \
+    DDS_Long T##Plugin_get_key_kind(void) { return 0; }                                                  \
+    DDS_UnsignedLong T##Plugin_get_serialized_sample_max_size(void *, DDS_Boolean inc, DDS_UnsignedShort id, \
+                                                              DDS_UnsignedLong align) {                  \
+        return ::qolv::gen::maxSize(INFO, ::qolv::gen::MaxSize::Sample, inc, id, align);                 \
+    }                                                                                                    \
+    DDS_UnsignedLong T##Plugin_get_serialized_key_max_size(void *, DDS_Boolean inc, DDS_UnsignedShort id, \
+                                                           DDS_UnsignedLong align) {                     \
+        return ::qolv::gen::maxSize(INFO, ::qolv::gen::MaxSize::Key, inc, id, align);                    \
+    }                                                                                                    \
+    DDS_UnsignedLong T##Plugin_get_serialized_key_max_size_for_keyhash(void *, DDS_UnsignedShort id,     \
+                                                                       DDS_UnsignedLong align) {         \
+        return ::qolv::gen::maxSize(INFO, ::qolv::gen::MaxSize::KeyForKeyhash, 0, id, align);            \
+    }                                                                                                    \
+    }
+
+#define QOLV_GEN_DEFINE_CDR(T, INFO)                                                                     \
+    extern "C" {                                                                                         \
+    ZUVXCdrInterpreterPrograms *T##Plugin_get_programs(void) { return ::qolv::gen::getPrograms(INFO); }  \
+    DDS_Boolean T##Plugin_serialize_to_cdr_buffer_ex(char *b, DDS_UnsignedLong *n, const T *s,           \
+                                                     DDS_Short repr) {                                   \
+        return ::qolv::gen::serialize(INFO, b, n, s, repr) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;       \
+    }                                                                                                    \
+    DDS_Boolean T##Plugin_serialize_to_cdr_buffer(char *b, DDS_UnsignedLong *n, const T *s) {            \
+        return T##Plugin_serialize_to_cdr_buffer_ex(b, n, s, DDS_AUTO_DATA_REPRESENTATION);              \
+    }                                                                                                    \
+    DDS_Boolean T##Plugin_deserialize_from_cdr_buffer(T *s, const char *b, DDS_UnsignedLong n) {         \
+        return ::qolv::gen::deserialize(INFO, s, b, n) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;           \
+    }                                                                                                    \
+    DDS_Boolean T##Plugin_deserialize_key(void *, T **s, DDS_Boolean *, ZUVCdrStream *stream,            \
+                                          DDS_Boolean encap, DDS_Boolean key, void *qos) {               \
+        return ::qolv::gen::deserializeKey(INFO, s != nullptr ? *s : nullptr, stream, encap, key, qos)   \
+                   ? DDS_BOOLEAN_TRUE                                                                    \
+                   : DDS_BOOLEAN_FALSE;                                                                  \
+    }                                                                                                    \
+    DDS_ReturnCode_t T##Plugin_data_to_string(const T *s, char *text, DDS_UnsignedLong *size,            \
+                                              const DDS_PrintFormatProperty *p) {                        \
+        return ::qolv::gen::dataToString(INFO, s, text, size, p);                                        \
+    }                                                                                                    \
+    }
+
+#endif
