@@ -8,6 +8,7 @@
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_guid.h"
 #include "dds_c/dds_c_infrastructure.h"
+#include "dds_c/dds_c_infrastructure_types.h"
 #include "dds_c/dds_c_locator.h"
 #include "dds_c/dds_c_qos_policy.h"
 #include "dds_c/dds_c_sequence.h"
@@ -28,10 +29,8 @@ struct PRESTopicQueryDispatchQosPolicy;
 /* ---- Data representation ------------------------------------------------ */
 
 /* DDS_DataRepresentationId_t: a 16-bit identifier (dds_c_sequence.h). */
-#define DDS_XCDR_DATA_REPRESENTATION ((DDS_DataRepresentationId_t)0)
-#define DDS_XML_DATA_REPRESENTATION ((DDS_DataRepresentationId_t)1)
-#define DDS_XCDR2_DATA_REPRESENTATION ((DDS_DataRepresentationId_t)2)
-#define DDS_AUTO_DATA_REPRESENTATION ((DDS_DataRepresentationId_t)-1)
+/* The identifiers DDS_XCDR_DATA_REPRESENTATION, ..._XML_, ..._XCDR2_ and
+ * DDS_AUTO_DATA_REPRESENTATION: dds_c_infrastructure_types.h. */
 
 /* The representations a type allows, as a mask. */
 typedef DDS_UnsignedLong DDS_DataRepresentationMask;

@@ -9,20 +9,27 @@ using namespace qolv::qos;
 
 namespace {
 
+// The identifiers as stored (16-bit unsigned), so that comparisons and
+// case labels match what a list holds.
+constexpr DDS_DataRepresentationId_t kAuto = static_cast<DDS_DataRepresentationId_t>(DDS_AUTO_DATA_REPRESENTATION);
+constexpr DDS_DataRepresentationId_t kXcdr = static_cast<DDS_DataRepresentationId_t>(DDS_XCDR_DATA_REPRESENTATION);
+constexpr DDS_DataRepresentationId_t kXml = static_cast<DDS_DataRepresentationId_t>(DDS_XML_DATA_REPRESENTATION);
+constexpr DDS_DataRepresentationId_t kXcdr2 = static_cast<DDS_DataRepresentationId_t>(DDS_XCDR2_DATA_REPRESENTATION);
+
 constexpr DDS_Long kMaxThreshold = 0x7fffffff;
 
 // The reason a type refuses an identifier, or null when it allows it.
 const char *refusalReason(DDS_DataRepresentationId_t id, DDS_DataRepresentationMask mask) {
     switch (id) {
-    case DDS_AUTO_DATA_REPRESENTATION:
+    case kAuto:
         return nullptr;
-    case DDS_XCDR_DATA_REPRESENTATION:
+    case kXcdr:
         return (mask & DDS_XCDR_DATA_REPRESENTATION_MASK) ? nullptr
                                                           : "This type does not allow xcdr data representation";
-    case DDS_XML_DATA_REPRESENTATION:
+    case kXml:
         return (mask & DDS_XML_DATA_REPRESENTATION_MASK) ? nullptr
                                                          : "This type does not allow xml data representation";
-    case DDS_XCDR2_DATA_REPRESENTATION:
+    case kXcdr2:
         return (mask & DDS_XCDR2_DATA_REPRESENTATION_MASK) ? nullptr
                                                            : "This type does not allow xcdr2 data representation";
     default:
@@ -83,22 +90,22 @@ extern "C" {
 // ---- Data representation identifiers -----------------------------------------
 
 DDS_DataRepresentationId_t DDS_DataRepresentationQosPolicy_resolve_auto(DDS_DataRepresentationMask type_mask) {
-    return type_mask == DDS_XCDR2_DATA_REPRESENTATION_MASK ? DDS_XCDR2_DATA_REPRESENTATION
-                                                           : DDS_XCDR_DATA_REPRESENTATION;
+    return type_mask == DDS_XCDR2_DATA_REPRESENTATION_MASK ? kXcdr2
+                                                           : kXcdr;
 }
 
 DDS_DataRepresentationId_t DDS_DataRepresentationQosPolicy_resolve_data_representation_id(
     DDS_DataRepresentationId_t id, DDS_DataRepresentationMask type_mask) {
-    if (id == DDS_XCDR2_DATA_REPRESENTATION && (type_mask & DDS_XCDR2_DATA_REPRESENTATION_MASK)) {
+    if (id == kXcdr2 && (type_mask & DDS_XCDR2_DATA_REPRESENTATION_MASK)) {
         return id;
     }
-    if (id == DDS_XML_DATA_REPRESENTATION && (type_mask & DDS_XML_DATA_REPRESENTATION_MASK)) {
+    if (id == kXml && (type_mask & DDS_XML_DATA_REPRESENTATION_MASK)) {
         return id;
     }
-    if (id == DDS_XCDR_DATA_REPRESENTATION && (type_mask & DDS_XCDR_DATA_REPRESENTATION_MASK)) {
+    if (id == kXcdr && (type_mask & DDS_XCDR_DATA_REPRESENTATION_MASK)) {
         return id;
     }
-    return DDS_AUTO_DATA_REPRESENTATION;
+    return kAuto;
 }
 
 DDS_Boolean DDS_DataRepresentationQosPolicy_is_representation_allowed(DDS_DataRepresentationId_t id,
@@ -117,10 +124,10 @@ DDS_Boolean DDS_DataRepresentationQosPolicy_is_representation_allowed(DDS_DataRe
 
 DDS_UnsignedShort DDS_DataRepresentationQosPolicy_getNativeEncapsulation(DDS_DataRepresentationId_t id) {
     switch (id) {
-    case DDS_AUTO_DATA_REPRESENTATION:
-    case DDS_XCDR_DATA_REPRESENTATION:
+    case kAuto:
+    case kXcdr:
         return DDS_ENCAPSULATION_ID_CDR_NATIVE;
-    case DDS_XCDR2_DATA_REPRESENTATION:
+    case kXcdr2:
         return DDS_ENCAPSULATION_ID_CDR2_NATIVE;
     default:
         printReason(DDS_LOG_LEVEL_EXCEPTION, __func__, refusalReason(id, 0), nullptr, nullptr);
@@ -130,15 +137,15 @@ DDS_UnsignedShort DDS_DataRepresentationQosPolicy_getNativeEncapsulation(DDS_Dat
 
 DDS_UnsignedShort DDS_DataRepresentationQosPolicy_getNativeEncapsulationWithRepresentationMask(
     DDS_DataRepresentationId_t id, DDS_DataRepresentationMask type_mask) {
-    if (id == DDS_AUTO_DATA_REPRESENTATION) {
-        return DDS_DataRepresentationQosPolicy_resolve_auto(type_mask) == DDS_XCDR2_DATA_REPRESENTATION
+    if (id == kAuto) {
+        return DDS_DataRepresentationQosPolicy_resolve_auto(type_mask) == kXcdr2
                    ? DDS_ENCAPSULATION_ID_CDR2_NATIVE
                    : DDS_ENCAPSULATION_ID_CDR_NATIVE;
     }
     const char *reason = refusalReason(id, type_mask);
     if (reason == nullptr) {
-        if (id == DDS_XCDR_DATA_REPRESENTATION) return DDS_ENCAPSULATION_ID_CDR_NATIVE;
-        if (id == DDS_XCDR2_DATA_REPRESENTATION) return DDS_ENCAPSULATION_ID_CDR2_NATIVE;
+        if (id == kXcdr) return DDS_ENCAPSULATION_ID_CDR_NATIVE;
+        if (id == kXcdr2) return DDS_ENCAPSULATION_ID_CDR2_NATIVE;
         QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "representation_id: unsupported value. Must be AUTO, XCDR, or XCDR2");
         return DDS_ENCAPSULATION_ID_INVALID;
     }
@@ -272,16 +279,16 @@ bool representationEq(const DDS_DataRepresentationQosPolicy &a, const DDS_DataRe
 int idText(DDS_DataRepresentationId_t id) { return static_cast<DDS_Short>(id); }
 
 bool setDefault(DDS_DataRepresentationQosPolicy *self, DDS_Boolean (*compression)(DDS_CompressionSettings *)) {
-    return DDS_DataRepresentationQosPolicy_setOneElement(self, DDS_AUTO_DATA_REPRESENTATION) &&
+    return DDS_DataRepresentationQosPolicy_setOneElement(self, kAuto) &&
            compression(&self->compression_settings);
 }
 
 bool checkIdentifier(DDS_DataRepresentationId_t id, const char *topic, const char *type,
                      DDS_DataRepresentationMask mask, bool flatData) {
-    if (id == DDS_AUTO_DATA_REPRESENTATION) {
+    if (id == kAuto) {
         id = DDS_DataRepresentationQosPolicy_resolve_auto(mask);
     }
-    if (id == DDS_XML_DATA_REPRESENTATION) {
+    if (id == kXml) {
         QosLog_exception(ZUV_LOG_ANY_s, "The XML data representation is currently not supported.");
         return false;
     }
@@ -412,7 +419,7 @@ DDS_Boolean DDS_DataRepresentationQosPolicy_is_consistentI(const DDS_DataReprese
                                                            DDS_Boolean batching, DDS_Boolean flat_data) {
     const DDS_Long n = DDS_DataRepresentationIdSeq_get_length(&self->value);
     if (n == 0) {
-        if (!checkIdentifier(DDS_XCDR_DATA_REPRESENTATION, topic_name, type_name, type_mask, flat_data != 0)) {
+        if (!checkIdentifier(kXcdr, topic_name, type_name, type_mask, flat_data != 0)) {
             return DDS_BOOLEAN_FALSE;
         }
     }

@@ -44,8 +44,9 @@ TEST(DataRepresentation, IdentifiersTheTypeRefusesResolveAsAutoAndHaveNoEncapsul
     EXPECT_EQ(DDS_DataRepresentationQosPolicy_resolve_data_representation_id(DDS_XCDR2_DATA_REPRESENTATION, 5),
               DDS_XCDR2_DATA_REPRESENTATION);
     EXPECT_EQ(DDS_DataRepresentationQosPolicy_resolve_data_representation_id(DDS_XCDR2_DATA_REPRESENTATION, 1),
-              DDS_AUTO_DATA_REPRESENTATION);
-    EXPECT_EQ(DDS_DataRepresentationQosPolicy_resolve_data_representation_id(7, 7), DDS_AUTO_DATA_REPRESENTATION);
+              static_cast<DDS_DataRepresentationId_t>(DDS_AUTO_DATA_REPRESENTATION));
+    EXPECT_EQ(DDS_DataRepresentationQosPolicy_resolve_data_representation_id(7, 7),
+              static_cast<DDS_DataRepresentationId_t>(DDS_AUTO_DATA_REPRESENTATION));
 
     EXPECT_EQ(DDS_DataRepresentationQosPolicy_getNativeEncapsulationWithRepresentationMask(
                   DDS_XCDR2_DATA_REPRESENTATION, 1),

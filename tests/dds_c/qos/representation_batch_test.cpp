@@ -16,13 +16,13 @@ namespace {
 
 struct Representation {
     DDS_DataRepresentationQosPolicy p;
-    explicit Representation(std::initializer_list<DDS_DataRepresentationId_t> ids) {
+    explicit Representation(std::initializer_list<int> ids) {
         DDS_DataRepresentationQosPolicy_initialize(&p);
         const auto n = static_cast<DDS_Long>(ids.size());
         DDS_DataRepresentationIdSeq_ensure_length(&p.value, n, n);
         DDS_Long i = 0;
         for (auto id : ids) {
-            *DDS_DataRepresentationIdSeq_get_reference(&p.value, i++) = id;
+            *DDS_DataRepresentationIdSeq_get_reference(&p.value, i++) = static_cast<DDS_DataRepresentationId_t>(id);
         }
     }
     ~Representation() { DDS_DataRepresentationQosPolicy_finalize(&p); }
