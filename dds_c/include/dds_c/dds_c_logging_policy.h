@@ -27,6 +27,30 @@ struct DDS_LoggingQosPolicy {
 };
 typedef struct DDS_LoggingQosPolicy DDS_LoggingQosPolicy;
 
+struct ZUVXMLSaveContext;
+
+/* One row of the names the XML save writes for a logging value. */
+struct DDS_LoggingQosPolicyStringMapping {
+    DDS_Long value;
+    const char *name;
+};
+extern DDS_DLLEXPORT const struct DDS_LoggingQosPolicyStringMapping DDS_LoggingQosPolicy_g_VerbosityStringMapping[6];
+extern DDS_DLLEXPORT const struct DDS_LoggingQosPolicyStringMapping DDS_LoggingQosPolicy_g_CategoryStringMapping[9];
+extern DDS_DLLEXPORT const struct DDS_LoggingQosPolicyStringMapping DDS_LoggingQosPolicy_g_PrintFormatStringMapping[7];
+
+/* ERROR verbosity for ALL categories, DEFAULT format, standard output. */
+DDS_DLLEXPORT void DDS_LoggingQosPolicy_initialize(DDS_LoggingQosPolicy *self);
+DDS_DLLEXPORT void DDS_LoggingQosPolicy_finalize(DDS_LoggingQosPolicy *self);
+DDS_DLLEXPORT DDS_LoggingQosPolicy *DDS_LoggingQosPolicy_copy(DDS_LoggingQosPolicy *self,
+                                                              const DDS_LoggingQosPolicy *from);
+DDS_DLLEXPORT DDS_Boolean DDS_LoggingQosPolicy_equals(const DDS_LoggingQosPolicy *left,
+                                                      const DDS_LoggingQosPolicy *right);
+/* A single file (-1 bytes per file, no suffix, -1 files) or a file set
+ * (at least one byte per file, a named output file, files above 0 or -1). */
+DDS_DLLEXPORT DDS_Boolean DDS_LoggingQosPolicy_is_consistent(const DDS_LoggingQosPolicy *self);
+DDS_DLLEXPORT void DDS_LoggingQoSPolicy_save(const DDS_LoggingQosPolicy *self, const DDS_LoggingQosPolicy *base,
+                                             struct ZUVXMLSaveContext *context);
+
 DDS_C_END_DECLS
 
 #endif

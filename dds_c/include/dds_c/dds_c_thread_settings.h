@@ -9,6 +9,7 @@
 DDS_C_BEGIN_DECLS
 
 struct ZUVOsapiCpuBitmap;
+struct ZUVXMLSaveContext;
 
 typedef DDS_UnsignedLong DDS_ThreadSettingsKindMask;
 #define DDS_THREAD_SETTINGS_FLOATING_POINT 0x1u
@@ -19,7 +20,10 @@ typedef DDS_UnsignedLong DDS_ThreadSettingsKindMask;
 
 typedef enum DDS_ThreadSettingsCpuRotationKind {
     DDS_THREAD_SETTINGS_CPU_NO_ROTATION = 0,
-    DDS_THREAD_SETTINGS_CPU_RR_ROTATION = 1
+    DDS_THREAD_SETTINGS_CPU_RR_ROTATION = 1,
+    /* Any 32-bit value may be stored; the operations refuse the others. */
+    DDS_ThreadSettingsCpuRotationKind_ENUM_MIN_ = (-0x7fffffff - 1),
+    DDS_ThreadSettingsCpuRotationKind_ENUM_MAX_ = 0x7fffffff
 } DDS_ThreadSettingsCpuRotationKind;
 
 typedef struct DDS_ThreadSettings_t {
@@ -37,6 +41,18 @@ DDS_DLLEXPORT void DDS_ThreadSettings_t_initialize(DDS_ThreadSettings_t *self);
 DDS_DLLEXPORT void DDS_ThreadSettings_t_finalize(DDS_ThreadSettings_t *self);
 DDS_DLLEXPORT DDS_ThreadSettings_t *DDS_ThreadSettings_t_copy(DDS_ThreadSettings_t *self,
                                                               const DDS_ThreadSettings_t *from);
+/* Mask 0, priority -9999999, stack size -1, no CPUs (the list keeps its
+ * record), no rotation, num_uses 0. */
+DDS_DLLEXPORT void DDS_ThreadSettings_get_default(DDS_ThreadSettings_t *self);
+/* Mask, priority, stack size, num_uses, list length and the set of CPUs
+ * (their order does not matter); both records must exist. */
+DDS_DLLEXPORT DDS_Boolean DDS_ThreadSettings_is_equal(const DDS_ThreadSettings_t *left,
+                                                      const DDS_ThreadSettings_t *right);
+DDS_DLLEXPORT DDS_Boolean DDS_ThreadSettings_is_consistentI(const DDS_ThreadSettings_t *self);
+/* One element named name; nothing when base is given and equal. */
+DDS_DLLEXPORT void DDS_ThreadSettings_save(const char *name, const DDS_ThreadSettings_t *self,
+                                           const DDS_ThreadSettings_t *base, DDS_Boolean print_private,
+                                           struct ZUVXMLSaveContext *context);
 /* Ignores CPUs above 1023; a rotation other than 0 or 1 gives
  * DDS_RETCODE_BAD_PARAMETER (the bitmap is still filled). */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_ThreadSettings_cpuListToBitmap(struct ZUVOsapiCpuBitmap *bitmap,

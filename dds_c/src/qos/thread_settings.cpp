@@ -103,3 +103,104 @@ DDS_ReturnCode_t DDS_ThreadSettings_CpuListFromBitmap(const ZUVOsapiCpuBitmap *b
 }
 
 }  // extern "C"
+
+// ---- Defaults, equality and saving ------------------------------------------
+
+#include <string>
+
+#include "dds_c/dds_c_string.h"
+#include "qolvcore/xml_save.h"
+#include "xml/xml_save_helper.h"
+
+namespace {
+
+bool sameCpus(const DDS_ThreadSettings_t &a, const DDS_ThreadSettings_t &b) {
+    if (DDS_LongSeq_get_length(&a.cpu_list) != DDS_LongSeq_get_length(&b.cpu_list)) return false;
+    ZUVOsapiCpuBitmap left;
+    ZUVOsapiCpuBitmap right;
+    DDS_ThreadSettings_cpuListToBitmap(&left, &a);
+    DDS_ThreadSettings_cpuListToBitmap(&right, &b);
+    // Only the CPUs decide: rotation is not part of the comparison.
+    left.rotation = right.rotation = 0;
+    left.numUses = right.numUses = 0;
+    return ZUVOsapiCpuBitmap_equals(&left, &right) != 0;
+}
+
+// "FLOATING_POINT|STDIO|REALTIME_PRIORITY|PRIORITY_ENFORCE" for the set bits.
+std::string maskText(DDS_ThreadSettingsKindMask mask) {
+    static const std::pair<DDS_ThreadSettingsKindMask, const char *> kNames[] = {
+        {DDS_THREAD_SETTINGS_FLOATING_POINT, "FLOATING_POINT"},
+        {DDS_THREAD_SETTINGS_STDIO, "STDIO"},
+        {DDS_THREAD_SETTINGS_REALTIME_PRIORITY, "REALTIME_PRIORITY"},
+        {DDS_THREAD_SETTINGS_PRIORITY_ENFORCE, "PRIORITY_ENFORCE"},
+    };
+    std::string text;
+    for (const auto &[bit, name] : kNames) {
+        if ((mask & bit) != 0) {
+            text += text.empty() ? "" : "|";
+            text += name;
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+extern "C" {
+
+void DDS_ThreadSettings_get_default(DDS_ThreadSettings_t *self) {
+    self->mask = DDS_THREAD_SETTINGS_KIND_MASK_DEFAULT;
+    self->priority = DDS_THREAD_SETTINGS_PRIORITY_DEFAULT;
+    self->stack_size = -1;
+    DDS_LongSeq_set_maximum(&self->cpu_list, 0);
+    self->cpu_rotation = DDS_THREAD_SETTINGS_CPU_NO_ROTATION;
+    self->num_uses = 0;
+}
+
+DDS_Boolean DDS_ThreadSettings_is_equal(const DDS_ThreadSettings_t *left, const DDS_ThreadSettings_t *right) {
+    const bool eq = left == right || (left->mask == right->mask && left->priority == right->priority &&
+                                      left->stack_size == right->stack_size && left->num_uses == right->num_uses &&
+                                      sameCpus(*left, *right));
+    return eq ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+
+DDS_Boolean DDS_ThreadSettings_is_consistentI(const DDS_ThreadSettings_t *) { return DDS_BOOLEAN_TRUE; }
+
+void DDS_ThreadSettings_save(const char *name, const DDS_ThreadSettings_t *self, const DDS_ThreadSettings_t *base,
+                             DDS_Boolean print_private, ZUVXMLSaveContext *context) {
+    if (context->error != 0 || (base != nullptr && DDS_ThreadSettings_is_equal(self, base))) {
+        return;
+    }
+    DDS_XMLHelper_save_tag(name, DDS_XML_TAG_CONTAINER_OPEN, context);
+    if (base == nullptr || base->mask != self->mask) {
+        DDS_XMLHelper_save_string("mask", maskText(self->mask).c_str(), nullptr, DDS_BOOLEAN_FALSE, context);
+    }
+    // A priority that differs from the base is always written, the default
+    // value included: leaving it out would reload the base's priority.
+    DDS_XMLHelper_save_long("priority", self->priority, base != nullptr ? &base->priority : nullptr,
+                            DDS_BOOLEAN_FALSE, context);
+    DDS_XMLHelper_save_long("stack_size", self->stack_size, base != nullptr ? &base->stack_size : nullptr,
+                            DDS_BOOLEAN_FALSE, context);
+    DDS_XMLHelper_save_long_seq("cpu_list", &self->cpu_list, base != nullptr ? &base->cpu_list : nullptr, context);
+    if (base == nullptr || base->cpu_rotation != self->cpu_rotation) {
+        const char *rotation = self->cpu_rotation == DDS_THREAD_SETTINGS_CPU_NO_ROTATION
+                                   ? "THREAD_SETTINGS_CPU_NO_ROTATION"
+                                   : self->cpu_rotation == DDS_THREAD_SETTINGS_CPU_RR_ROTATION
+                                         ? "THREAD_SETTINGS_CPU_RR_ROTATION"
+                                         : nullptr;
+        if (rotation == nullptr) {
+            DDSLog_exception(SUBMODULE, "DDS_ThreadSettings_save", DDS_LOG_SAVE_INCONSISTENT_ENTITY_ss, name,
+                             "cpu_rotation");
+            context->error = 1;
+            return;
+        }
+        DDS_XMLHelper_save_string("cpu_rotation", rotation, nullptr, DDS_BOOLEAN_FALSE, context);
+    }
+    if (print_private || self->num_uses != 0) {
+        DDS_XMLHelper_save_long("num_uses", self->num_uses, base != nullptr ? &base->num_uses : nullptr,
+                                DDS_BOOLEAN_TRUE, context);
+    }
+    DDS_XMLHelper_save_tag(name, DDS_XML_TAG_CONTAINER_CLOSE, context);
+}
+
+}  // extern "C"
