@@ -166,7 +166,7 @@ extern DDS_DLLEXPORT const DDS_StringSeq DDS_STRING_SEQUENCE_EMPTY;
 
 /* Identifiers and enumerations. */
 typedef DDS_UnsignedShort DDS_EncapsulationId_t;
-typedef DDS_UnsignedShort DDS_DataRepresentationId_t;
+typedef DDS_Short DDS_DataRepresentationId_t;
 typedef DDS_UnsignedLong DDS_Bound;
 
 DDS_SEQUENCE_DECLARE(DDS_EncapsulationIdSeq, DDS_EncapsulationId_t);

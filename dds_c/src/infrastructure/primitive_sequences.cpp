@@ -46,7 +46,7 @@ QOLV_PLAIN_TRAITS(DDS_LongDouble)
 QOLV_PLAIN_TRAITS(DDS_EncapsulationId_t)
 QOLV_PLAIN_TRAITS(DDS_Bound)
 struct DDS_DataRepresentationId_t_ElementTraits
-    : qolv::seq::PlainEqTraits<DDS_DataRepresentationId_t, DDS_Wchar_equals> {
+    : qolv::seq::PlainEqTraits<DDS_DataRepresentationId_t, DDS_Short_equals> {
     static constexpr const char *typeName = "DDS_DataRepresentationId_t";
 };
 
