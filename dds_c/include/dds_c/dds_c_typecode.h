@@ -151,6 +151,11 @@ DDS_DLLEXPORT DDS_ExceptionCode_t DDS_TypeCode_copyAnnotationFlags(
 
 DDS_DLLEXPORT void DDS_TypeCode_set_sample_access_infoI(
     DDS_TypeCode *tc, struct ZUVXCdrSampleAccessInfo *sai);
+/* Installs the process-wide sequence access record and returns it. */
+DDS_DLLEXPORT struct ZUVXCdrSampleAccessInfo *DDS_TypeCode_set_sequence_saiI(DDS_TypeCode *tc);
+/* Installs sai with the external-array value-pointer accessor. */
+DDS_DLLEXPORT void DDS_TypeCode_set_external_array_saiI(
+    DDS_TypeCode *tc, struct ZUVXCdrSampleAccessInfo *sai);
 DDS_DLLEXPORT void DDS_TypeCode_set_type_pluginI(DDS_TypeCode *tc, struct ZUVXCdrTypePlugin *plugin);
 DDS_DLLEXPORT void DDS_TypeCode_set_is_copyableI(DDS_TypeCode *tc, DDS_Boolean flag);
 

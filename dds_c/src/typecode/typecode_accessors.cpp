@@ -1,5 +1,7 @@
 // Kind functions, flags and hooks, and every reading operation of a type
 // code (type level and member level) with the common accessor pattern.
+#include "dds_c/dds_c_infrastructure_types.h"
+#include "qolvcore/cdr_interpreter.h"
 #include "typecode/typecode_private.h"
 
 using namespace ddstc;
@@ -252,6 +254,15 @@ DDS_ExceptionCode_t DDS_TypeCode_copyAnnotationFlags(DDS_TypeCode *dst, const DD
 
 void DDS_TypeCode_set_sample_access_infoI(DDS_TypeCode *tc, struct ZUVXCdrSampleAccessInfo *sai) {
     tc->sample_access_info = sai;
+}
+struct ZUVXCdrSampleAccessInfo *DDS_TypeCode_set_sequence_saiI(DDS_TypeCode *tc) {
+    // The shared record is never written through a type code.
+    tc->sample_access_info = const_cast<ZUVXCdrSampleAccessInfo *>(&DDS_g_sai_seq);
+    return tc->sample_access_info;
+}
+void DDS_TypeCode_set_external_array_saiI(DDS_TypeCode *tc, struct ZUVXCdrSampleAccessInfo *sai) {
+    tc->sample_access_info = sai;
+    if (sai != nullptr) sai->getMemberValuePointer = DDS_InterpreterSupport_get_external_array_value_pointer;
 }
 void DDS_TypeCode_set_type_pluginI(DDS_TypeCode *tc, struct ZUVXCdrTypePlugin *plugin) { tc->type_plugin = plugin; }
 void DDS_TypeCode_set_is_copyableI(DDS_TypeCode *tc, DDS_Boolean flag) { tc->is_copyable = flag != 0 ? 1 : 0; }

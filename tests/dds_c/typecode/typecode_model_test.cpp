@@ -6,7 +6,9 @@
 
 #include "dds_c/dds_c_log.h"
 #include "dds_c/dds_c_string.h"
+#include "dds_c/dds_c_infrastructure_types.h"
 #include "dds_c/dds_c_typecode.h"
+#include "qolvcore/cdr_interpreter.h"
 #include "test_support.h"
 
 namespace {
@@ -484,6 +486,29 @@ TEST(TypeCodeCreate, EveryAllocationFailureIsCleanedUp) {
     expectCleanAllocationFailures([&](DDS_ExceptionCode_t *e) {
         return DDS_TypeCodeFactory_create_array_tc_arrayI(F(), dims, 2, inner.get(), e);
     });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TypeCodeHooks, SequenceAndExternalArrayAccessRecords) {
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    TcPtr seq(DDS_TypeCodeFactory_create_sequence_tc(F(), 10, &DDS_g_tc_long, &ex));
+    ASSERT_NE(seq, nullptr);
+    ZUVXCdrSampleAccessInfo *installed = DDS_TypeCode_set_sequence_saiI(seq.get());
+    EXPECT_EQ(installed, &DDS_g_sai_seq);
+    EXPECT_EQ(seq->sample_access_info, &DDS_g_sai_seq);
+    DDS_TypeCode_set_sample_access_infoI(seq.get(), nullptr);
+
+    const DDS_UnsignedLong dims[] = {4};
+    TcPtr arr(DDS_TypeCodeFactory_create_array_tc_arrayI(F(), dims, 1, &DDS_g_tc_long, &ex));
+    ASSERT_NE(arr, nullptr);
+    ZUVXCdrSampleAccessInfo sai{};
+    DDS_TypeCode_set_external_array_saiI(arr.get(), &sai);
+    EXPECT_EQ(arr->sample_access_info, &sai);
+    EXPECT_EQ(sai.getMemberValuePointer, &DDS_InterpreterSupport_get_external_array_value_pointer);
+    DDS_TypeCode_set_sample_access_infoI(arr.get(), nullptr);
 }
 
 }  // namespace
