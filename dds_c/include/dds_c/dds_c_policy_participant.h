@@ -535,6 +535,62 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_TransportMulticastQosPolicy_to_locators(
     DDS_Long domainId, const DDS_RtpsWellKnownPorts_t *ports, const char *enabledAliases,
     const struct ZUVNetioConfigurator *configurator);
 
+/* ---- Transport encapsulation ------------------------------------------------ */
+
+struct PRESTransportEncapsulationQosPolicy;
+
+/* The encapsulations offered or accepted on some transports (empty: all). */
+typedef struct DDS_TransportEncapsulationSettings_t {
+    DDS_StringSeq transports;
+    DDS_EncapsulationIdSeq encapsulations;
+} DDS_TransportEncapsulationSettings_t;
+
+DDS_DLLEXPORT DDS_Boolean DDS_TransportEncapsulationSettings_t_initialize(DDS_TransportEncapsulationSettings_t *self);
+DDS_DLLEXPORT void DDS_TransportEncapsulationSettings_t_finalize(DDS_TransportEncapsulationSettings_t *self);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportEncapsulationSettings_t_copy(DDS_TransportEncapsulationSettings_t *self,
+                                                                    const DDS_TransportEncapsulationSettings_t *from);
+/* Logs a null side or different transports. */
+DDS_DLLEXPORT DDS_Boolean DDS_TransportEncapsulationSettings_is_equal(const DDS_TransportEncapsulationSettings_t *left,
+                                                                      const DDS_TransportEncapsulationSettings_t *right);
+/* Whether locator lies in the network of address (see the bit count rule of
+ * struct ZUVNetioTransportPlugin). */
+DDS_DLLEXPORT DDS_Boolean DDS_TransportEncapsulationSettings_is_network_address_equal(
+    const unsigned char *networkAddress, DDS_Long addressBitCount, const struct PRESLocator *locator);
+
+DDS_SEQUENCE_DECLARE(DDS_TransportEncapsulationSettingsSeq, DDS_TransportEncapsulationSettings_t);
+
+typedef struct DDS_TransportEncapsulationQosPolicy {
+    DDS_TransportEncapsulationSettingsSeq value;
+} DDS_TransportEncapsulationQosPolicy;
+
+DDS_DLLEXPORT void DDS_TransportEncapsulationQosPolicy_initialize(DDS_TransportEncapsulationQosPolicy *self);
+DDS_DLLEXPORT void DDS_TransportEncapsulationQosPolicy_finalize(DDS_TransportEncapsulationQosPolicy *self);
+DDS_DLLEXPORT DDS_TransportEncapsulationQosPolicy *DDS_TransportEncapsulationQosPolicy_copy(
+    DDS_TransportEncapsulationQosPolicy *self, const DDS_TransportEncapsulationQosPolicy *from);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportEncapsulationQosPolicy_equals(const DDS_TransportEncapsulationQosPolicy *left,
+                                                                     const DDS_TransportEncapsulationQosPolicy *right);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportEncapsulationQosPolicy_is_equalI(
+    const DDS_TransportEncapsulationQosPolicy *left, const DDS_TransportEncapsulationQosPolicy *right);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportEncapsulationQosPolicy_is_consistentI(
+    const DDS_TransportEncapsulationQosPolicy *self);
+/* Fills the core list (one property per transport and setting); flag is
+ * passed to every core assertion.  1 on a core failure. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_TransportEncapsulationQosPolicy_to_presentation_qos_policy(
+    const DDS_TransportEncapsulationQosPolicy *self, struct PRESTransportEncapsulationQosPolicy *dst, int flag,
+    const struct ZUVNetioConfigurator *configurator);
+DDS_DLLEXPORT void DDS_TransportEncapsulationQosPolicy_free_presentation_qos_policy(
+    struct PRESTransportEncapsulationQosPolicy *list);
+/* Adds the encapsulations to the unicast locators (filled with the default
+ * ones when empty) and the multicast locators. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_TransportEncapsulationQosPolicy_to_presentation_locators(
+    const DDS_TransportEncapsulationQosPolicy *self, struct PRESLocator *unicast, DDS_Long *unicastCount, DDS_Long max,
+    struct PRESLocator *multicast, DDS_Long multicastCount, DDS_Long domainId, DDS_Long participantIndex,
+    const DDS_RtpsWellKnownPorts_t *ports, const char *enabledAliases,
+    const struct ZUVNetioConfigurator *configurator);
+DDS_DLLEXPORT void DDS_TransportEncapsulationQosPolicy_save(const DDS_TransportEncapsulationQosPolicy *self,
+                                                            const DDS_TransportEncapsulationQosPolicy *base,
+                                                            struct ZUVXMLSaveContext *context);
+
 DDS_C_END_DECLS
 
 #endif
