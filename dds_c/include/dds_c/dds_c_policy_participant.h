@@ -488,7 +488,8 @@ DDS_SEQUENCE_DECLARE(DDS_TransportMulticastSettingsSeq, DDS_TransportMulticastSe
 
 typedef enum DDS_TransportMulticastQosPolicyKind {
     DDS_AUTOMATIC_TRANSPORT_MULTICAST_QOS = 0,
-    DDS_UNICAST_ONLY_TRANSPORT_MULTICAST_QOS = 1
+    DDS_UNICAST_ONLY_TRANSPORT_MULTICAST_QOS = 1,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_TRANSPORT_MULTICAST_QOS)
 } DDS_TransportMulticastQosPolicyKind;
 
 typedef struct DDS_TransportMulticastQosPolicy {
