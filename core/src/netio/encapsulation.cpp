@@ -1,36 +1,10 @@
-// Transport plug-ins by alias, locator encapsulations and the endpoint's
+// Locator encapsulations and the endpoint's
 // transport-encapsulation properties.
-#include <cctype>
 #include <cstring>
-#include <string_view>
 
 #include "qolvcore/netio.h"
 
 namespace {
-
-// The network address of each built-in plug-in: IPv4 transports fix the
-// first 96 bits (zero, as the addresses are stored v4-in-v6).
-const ZUVNetioTransportPlugin kPlugins[] = {
-    {ZUV_NETIO_TRANSPORT_INTRA, 3, 0, {}},
-    {ZUV_NETIO_TRANSPORT_SHMEM, 0x01000000, 0, {}},
-    {ZUV_NETIO_TRANSPORT_UDPv4, 1, 32, {}},
-    {ZUV_NETIO_TRANSPORT_UDPv4_WAN, 0x01000001, 32, {}},
-    {ZUV_NETIO_TRANSPORT_UDPv6, 2, 128, {}},
-};
-const char *const kAliases[] = {"builtin.intra", "builtin.shmem", "builtin.udpv4", "builtin.udpv4_wan",
-                                "builtin.udpv6"};
-
-bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool contains(const uint16_t *ids, uint32_t count, uint16_t id) {
     for (uint32_t i = 0; i < count; ++i) {
@@ -60,21 +34,6 @@ bool merge(uint16_t *target, uint32_t *targetCount, uint32_t max, const uint16_t
 }  // namespace
 
 extern "C" {
-
-const ZUVNetioTransportPlugin *ZUVNetioConfigurator_getTransportPluginFromAlias(const ZUVNetioConfigurator *self,
-                                                                               const char *alias) {
-    if (self == nullptr || alias == nullptr) {
-        return nullptr;
-    }
-    for (size_t i = 0; i < sizeof kPlugins / sizeof kPlugins[0]; ++i) {
-        const std::string_view full = kAliases[i];
-        if ((self->builtinMask & kPlugins[i].bit) != 0 &&
-            (iequals(alias, full) || iequals(alias, full.substr(full.find('.') + 1)))) {
-            return &kPlugins[i];
-        }
-    }
-    return nullptr;
-}
 
 int ZUVNetioLocator_addEncapsulations(PRESLocator *locator, const uint16_t *ids, uint32_t count) {
     return merge(locator->encapsulation, &locator->encapsulationCount, PRES_LOCATOR_ENCAPSULATION_COUNT_MAX, ids,
