@@ -69,6 +69,52 @@ ZUV_CORE_EXPORT int QOLV_Transport_get_number_of_addresses_in_string(const char 
  * of range or the list malformed. */
 ZUV_CORE_EXPORT int QOLV_Transport_get_address(const char *list, uint32_t index, char *out, size_t outSize);
 
+/* An installed transport plug-in as the encapsulation settings see it: its
+ * locator kind and its network address, of which the first (bit count > 0)
+ * or last (< 0) 128 - |addressBitCount| bits are fixed; 0 fixes all. */
+struct ZUVNetioTransportPlugin {
+    uint32_t bit;
+    int32_t kind;
+    int32_t addressBitCount;
+    uint8_t networkAddress[16];
+};
+
+/* The installed plug-in an alias (full or short form) names, or null. */
+ZUV_CORE_EXPORT const struct ZUVNetioTransportPlugin *ZUVNetioConfigurator_getTransportPluginFromAlias(
+    const struct ZUVNetioConfigurator *self, const char *alias);
+
+/* Adds the identifiers a locator does not carry yet, up to the locator's
+ * capacity.  0 when some did not fit (those are dropped). */
+ZUV_CORE_EXPORT int ZUVNetioLocator_addEncapsulations(struct PRESLocator *locator, const uint16_t *ids,
+                                                      uint32_t count);
+
+/* One transport's accepted encapsulations (allTransports: every one). */
+#define PRES_TRANSPORT_ENCAPSULATION_MAX 16
+struct PRESTransportEncapsulationProperty {
+    int allTransports;
+    const struct ZUVNetioTransportPlugin *transport;
+    uint32_t encapsulationCount;
+    uint16_t encapsulation[PRES_TRANSPORT_ENCAPSULATION_MAX];
+};
+
+/* The properties of an endpoint, in an array of capacity entries. */
+struct PRESTransportEncapsulationQosPolicy {
+    struct PRESTransportEncapsulationProperty *property;
+    int32_t capacity;
+    int32_t count;
+};
+
+ZUV_CORE_EXPORT void PRESTransportEncapsulationQosPolicy_reset_property(
+    struct PRESTransportEncapsulationProperty *property, int allTransports,
+    const struct ZUVNetioTransportPlugin *transport);
+/* Merges property into the list: a property of the same transport gains
+ * the identifiers it lacks, another one is appended.  overwrite (non-zero)
+ * replaces the identifiers of a same-transport property instead.  0 when
+ * the list is full or an identifier does not fit. */
+ZUV_CORE_EXPORT int PRESTransportEncapsulationQosPolicy_assert_property(
+    struct PRESTransportEncapsulationQosPolicy *list, struct PRESTransportEncapsulationProperty *property,
+    uint32_t count, const uint16_t *ids, int overwrite);
+
 ZUV_CORE_END_DECLS
 
 #endif

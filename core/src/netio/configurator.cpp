@@ -85,6 +85,15 @@ bool append(PRESLocator *list, int32_t *count, int32_t max, int32_t kind, const 
     return true;
 }
 
+// The network address of each built-in plug-in: IPv4 transports fix the
+// first 96 bits (zero, as the addresses are stored v4-in-v6).
+const ZUVNetioTransportPlugin kPlugins[] = {
+    {ZUV_NETIO_TRANSPORT_INTRA, 3, 0, {}},
+    {ZUV_NETIO_TRANSPORT_SHMEM, 0x01000000, 0, {}},
+    {ZUV_NETIO_TRANSPORT_UDPv4, 1, 32, {}},
+    {ZUV_NETIO_TRANSPORT_UDPv4_WAN, 0x01000001, 32, {}},
+    {ZUV_NETIO_TRANSPORT_UDPv6, 2, 128, {}},
+};
 }  // namespace
 
 extern "C" {
@@ -189,6 +198,21 @@ int ZUVNetioConfigurator_populateLocatorsFromLocatorString(const ZUVNetioConfigu
         }
     }
     return 1;
+}
+
+const ZUVNetioTransportPlugin *ZUVNetioConfigurator_getTransportPluginFromAlias(const ZUVNetioConfigurator *self,
+                                                                               const char *alias) {
+    if (self == nullptr || alias == nullptr) {
+        return nullptr;
+    }
+    for (const ZUVNetioTransportPlugin &p : kPlugins) {
+        for (const BuiltinTransport &t : kTransports) {
+            if (t.bit == p.bit && (self->builtinMask & t.bit) != 0 && aliasNames(alias, t)) {
+                return &p;
+            }
+        }
+    }
+    return nullptr;
 }
 
 }  // extern "C"

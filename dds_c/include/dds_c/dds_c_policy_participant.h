@@ -431,6 +431,167 @@ DDS_DLLEXPORT void DDS_DomainParticipantResourceLimitsQosPolicy_save(
     const DDS_DomainParticipantResourceLimitsQosPolicy *base, DDS_Boolean print_private,
     struct ZUVXMLSaveContext *context);
 
+/* ---- Unicast and multicast receive settings -------------------------------- */
+
+/* Unicast receive settings: transports (empty: any) and port (0: computed
+ * from the well-known ports). */
+typedef struct DDS_TransportUnicastSettings_t {
+    DDS_StringSeq transports;
+    DDS_Long receive_port;
+} DDS_TransportUnicastSettings_t;
+
+DDS_DLLEXPORT DDS_Boolean DDS_TransportUnicastSettings_t_initialize(DDS_TransportUnicastSettings_t *self);
+DDS_DLLEXPORT void DDS_TransportUnicastSettings_t_finalize(DDS_TransportUnicastSettings_t *self);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportUnicastSettings_t_copy(DDS_TransportUnicastSettings_t *self,
+                                                              const DDS_TransportUnicastSettings_t *src);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportUnicastSettings_t_equals(const DDS_TransportUnicastSettings_t *left,
+                                                                const DDS_TransportUnicastSettings_t *right);
+/* Like _equals; with report set the first difference is logged. */
+DDS_DLLEXPORT DDS_Boolean DDS_TransportUnicastSettings_is_equalI(const DDS_TransportUnicastSettings_t *left,
+                                                                 const DDS_TransportUnicastSettings_t *right,
+                                                                 DDS_Boolean report);
+/* Writes transports and receive_port against base, without an element. */
+DDS_DLLEXPORT void DDS_TransportUnicastSettings_t_save(const DDS_TransportUnicastSettings_t *self,
+                                                       const DDS_TransportUnicastSettings_t *base,
+                                                       struct ZUVXMLSaveContext *context);
+
+DDS_SEQUENCE_DECLARE(DDS_TransportUnicastSettingsSeq, DDS_TransportUnicastSettings_t);
+
+typedef struct DDS_TransportUnicastQosPolicy {
+    DDS_TransportUnicastSettingsSeq value;
+} DDS_TransportUnicastQosPolicy;
+
+DDS_DLLEXPORT void DDS_TransportUnicastQosPolicy_initialize(DDS_TransportUnicastQosPolicy *self);
+DDS_DLLEXPORT void DDS_TransportUnicastQosPolicy_finalize(DDS_TransportUnicastQosPolicy *self);
+DDS_DLLEXPORT DDS_TransportUnicastQosPolicy *DDS_TransportUnicastQosPolicy_copy(
+    DDS_TransportUnicastQosPolicy *self, const DDS_TransportUnicastQosPolicy *from);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportUnicastQosPolicy_equals(const DDS_TransportUnicastQosPolicy *left,
+                                                               const DDS_TransportUnicastQosPolicy *right);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportUnicastQosPolicy_is_equalI(const DDS_TransportUnicastQosPolicy *left,
+                                                                  const DDS_TransportUnicastQosPolicy *right,
+                                                                  DDS_Boolean report);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportUnicastQosPolicy_is_consistentI(const DDS_TransportUnicastQosPolicy *self);
+/* Element name from the caller ("default_unicast", "unicast"). */
+DDS_DLLEXPORT void DDS_TransportUnicastQosPolicy_save(const char *elementName,
+                                                      const DDS_TransportUnicastQosPolicy *self,
+                                                      const DDS_TransportUnicastQosPolicy *base,
+                                                      struct ZUVXMLSaveContext *context);
+/* Appends the unicast receive locators to list[*count .. max).  Ports are
+ * computed in 64 bits; a port that does not fit 31 bits fails with
+ * DDS_RETCODE_BAD_PARAMETER.  enabledAliases is an alias list. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_TransportUnicastQosPolicy_to_default_locators(
+    const DDS_TransportUnicastQosPolicy *self, struct PRESLocator *list, DDS_Long *count, DDS_Long max,
+    DDS_Long domainId, DDS_Long participantIndex, const DDS_RtpsWellKnownPorts_t *ports, const char *enabledAliases,
+    const struct ZUVNetioConfigurator *configurator, DDS_Boolean builtin);
+
+DDS_SEQUENCE_DECLARE(DDS_TransportMulticastSettingsSeq, DDS_TransportMulticastSettings_t);
+
+typedef enum DDS_TransportMulticastQosPolicyKind {
+    DDS_AUTOMATIC_TRANSPORT_MULTICAST_QOS = 0,
+    DDS_UNICAST_ONLY_TRANSPORT_MULTICAST_QOS = 1,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_TRANSPORT_MULTICAST_QOS)
+} DDS_TransportMulticastQosPolicyKind;
+
+typedef struct DDS_TransportMulticastQosPolicy {
+    DDS_TransportMulticastSettingsSeq value;
+    DDS_TransportMulticastQosPolicyKind kind;
+} DDS_TransportMulticastQosPolicy;
+
+/* Like DDS_TransportMulticastSettings_t_equals; with report set the first
+ * difference is logged. */
+DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastSettings_is_equal(const DDS_TransportMulticastSettings_t *left,
+                                                                  const DDS_TransportMulticastSettings_t *right,
+                                                                  DDS_Boolean report);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastSettingsSeq_is_equalI(const DDS_TransportMulticastSettingsSeq *left,
+                                                                      const DDS_TransportMulticastSettingsSeq *right,
+                                                                      const char *method, DDS_Boolean report);
+DDS_DLLEXPORT void DDS_TransportMulticastSettingsSeq_save(const char *elementName,
+                                                          const DDS_TransportMulticastSettingsSeq *self,
+                                                          const DDS_TransportMulticastSettingsSeq *base,
+                                                          struct ZUVXMLSaveContext *context);
+/* Appends the multicast locators of every setting to list[*count .. max). */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_TransportMulticastSettingsSeq_to_locators(
+    const DDS_TransportMulticastSettingsSeq *self, struct PRESLocator *list, DDS_Long *count, DDS_Long max,
+    DDS_Long domainId, const DDS_RtpsWellKnownPorts_t *ports, const char *enabledAliases,
+    const struct ZUVNetioConfigurator *configurator, const char *method);
+
+DDS_DLLEXPORT void DDS_TransportMulticastQosPolicy_initialize(DDS_TransportMulticastQosPolicy *self);
+DDS_DLLEXPORT void DDS_TransportMulticastQosPolicy_finalize(DDS_TransportMulticastQosPolicy *self);
+DDS_DLLEXPORT DDS_TransportMulticastQosPolicy *DDS_TransportMulticastQosPolicy_copy(
+    DDS_TransportMulticastQosPolicy *self, const DDS_TransportMulticastQosPolicy *from);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastQosPolicy_equals(const DDS_TransportMulticastQosPolicy *left,
+                                                                 const DDS_TransportMulticastQosPolicy *right);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastQosPolicy_is_equalI(const DDS_TransportMulticastQosPolicy *left,
+                                                                    const DDS_TransportMulticastQosPolicy *right,
+                                                                    DDS_Boolean report);
+/* May replace a null receive_address by an empty string. */
+DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastQosPolicy_is_consistentI(DDS_TransportMulticastQosPolicy *self);
+DDS_DLLEXPORT void DDS_TransportMulticastQosPolicy_save(const char *elementName,
+                                                        const DDS_TransportMulticastQosPolicy *self,
+                                                        const DDS_TransportMulticastQosPolicy *base,
+                                                        struct ZUVXMLSaveContext *context);
+/* Unicast-only sets *count to -1 (no multicast) and succeeds. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_TransportMulticastQosPolicy_to_locators(
+    const DDS_TransportMulticastQosPolicy *self, struct PRESLocator *list, DDS_Long *count, DDS_Long max,
+    DDS_Long domainId, const DDS_RtpsWellKnownPorts_t *ports, const char *enabledAliases,
+    const struct ZUVNetioConfigurator *configurator);
+
+/* ---- Transport encapsulation ------------------------------------------------ */
+
+struct PRESTransportEncapsulationQosPolicy;
+
+/* The encapsulations offered or accepted on some transports (empty: all). */
+typedef struct DDS_TransportEncapsulationSettings_t {
+    DDS_StringSeq transports;
+    DDS_EncapsulationIdSeq encapsulations;
+} DDS_TransportEncapsulationSettings_t;
+
+DDS_DLLEXPORT DDS_Boolean DDS_TransportEncapsulationSettings_t_initialize(DDS_TransportEncapsulationSettings_t *self);
+DDS_DLLEXPORT void DDS_TransportEncapsulationSettings_t_finalize(DDS_TransportEncapsulationSettings_t *self);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportEncapsulationSettings_t_copy(DDS_TransportEncapsulationSettings_t *self,
+                                                                    const DDS_TransportEncapsulationSettings_t *from);
+/* Logs a null side or different transports. */
+DDS_DLLEXPORT DDS_Boolean DDS_TransportEncapsulationSettings_is_equal(const DDS_TransportEncapsulationSettings_t *left,
+                                                                      const DDS_TransportEncapsulationSettings_t *right);
+/* Whether locator lies in the network of address (see the bit count rule of
+ * struct ZUVNetioTransportPlugin). */
+DDS_DLLEXPORT DDS_Boolean DDS_TransportEncapsulationSettings_is_network_address_equal(
+    const unsigned char *networkAddress, DDS_Long addressBitCount, const struct PRESLocator *locator);
+
+DDS_SEQUENCE_DECLARE(DDS_TransportEncapsulationSettingsSeq, DDS_TransportEncapsulationSettings_t);
+
+typedef struct DDS_TransportEncapsulationQosPolicy {
+    DDS_TransportEncapsulationSettingsSeq value;
+} DDS_TransportEncapsulationQosPolicy;
+
+DDS_DLLEXPORT void DDS_TransportEncapsulationQosPolicy_initialize(DDS_TransportEncapsulationQosPolicy *self);
+DDS_DLLEXPORT void DDS_TransportEncapsulationQosPolicy_finalize(DDS_TransportEncapsulationQosPolicy *self);
+DDS_DLLEXPORT DDS_TransportEncapsulationQosPolicy *DDS_TransportEncapsulationQosPolicy_copy(
+    DDS_TransportEncapsulationQosPolicy *self, const DDS_TransportEncapsulationQosPolicy *from);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportEncapsulationQosPolicy_equals(const DDS_TransportEncapsulationQosPolicy *left,
+                                                                     const DDS_TransportEncapsulationQosPolicy *right);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportEncapsulationQosPolicy_is_equalI(
+    const DDS_TransportEncapsulationQosPolicy *left, const DDS_TransportEncapsulationQosPolicy *right);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportEncapsulationQosPolicy_is_consistentI(
+    const DDS_TransportEncapsulationQosPolicy *self);
+/* Fills the core list (one property per transport and setting); flag is
+ * passed to every core assertion.  1 on a core failure. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_TransportEncapsulationQosPolicy_to_presentation_qos_policy(
+    const DDS_TransportEncapsulationQosPolicy *self, struct PRESTransportEncapsulationQosPolicy *dst, int flag,
+    const struct ZUVNetioConfigurator *configurator);
+DDS_DLLEXPORT void DDS_TransportEncapsulationQosPolicy_free_presentation_qos_policy(
+    struct PRESTransportEncapsulationQosPolicy *list);
+/* Adds the encapsulations to the unicast locators (filled with the default
+ * ones when empty) and the multicast locators. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_TransportEncapsulationQosPolicy_to_presentation_locators(
+    const DDS_TransportEncapsulationQosPolicy *self, struct PRESLocator *unicast, DDS_Long *unicastCount, DDS_Long max,
+    struct PRESLocator *multicast, DDS_Long multicastCount, DDS_Long domainId, DDS_Long participantIndex,
+    const DDS_RtpsWellKnownPorts_t *ports, const char *enabledAliases,
+    const struct ZUVNetioConfigurator *configurator);
+DDS_DLLEXPORT void DDS_TransportEncapsulationQosPolicy_save(const DDS_TransportEncapsulationQosPolicy *self,
+                                                            const DDS_TransportEncapsulationQosPolicy *base,
+                                                            struct ZUVXMLSaveContext *context);
+
 DDS_C_END_DECLS
 
 #endif
