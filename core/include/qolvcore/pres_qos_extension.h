@@ -53,6 +53,38 @@ struct PRESTopicQueryDispatchQosPolicy {
     int32_t samplesPerPeriod;
 };
 
+/* The writer's preallocated pools and limits (-1 unlimited). */
+#define PRES_UNREGISTERED_INSTANCE_REPLACEMENT 0
+#define PRES_ALIVE_OR_DISPOSED_INSTANCE_REPLACEMENT 5
+
+#ifndef REDA_FAST_BUFFER_POOL_GROWTH_PROPERTY_DEFINED
+#define REDA_FAST_BUFFER_POOL_GROWTH_PROPERTY_DEFINED
+struct REDAFastBufferPoolGrowthProperty {
+    int32_t initial;
+    int32_t maximal;
+    int32_t increment;
+};
+#endif
+
+struct PRESWriterResourceLimitsQosPolicy {
+    int32_t initialConcurrentBlockingThreads;
+    int32_t maxConcurrentBlockingThreads;
+    int32_t maxRemoteReaderFilters;
+    int32_t initialBatches;
+    int32_t maxBatches;
+    int32_t cookieMaxLength;
+    int32_t instanceReplacement;
+    int32_t replaceEmptyInstances;
+    int32_t autoregisterInstances;
+    int32_t initialVirtualWriters;
+    int32_t maxVirtualWriters;
+    int32_t maxRemoteReaders;
+    int32_t maxAppAckRemoteReaders;
+    int32_t initialActiveTopicQueries;
+    int32_t maxActiveTopicQueries;
+    struct REDAFastBufferPoolGrowthProperty writerLoanedSampleAllocation;
+};
+
 ZUV_CORE_END_DECLS
 
 #endif
