@@ -85,6 +85,43 @@ struct PRESWriterResourceLimitsQosPolicy {
     struct REDAFastBufferPoolGrowthProperty writerLoanedSampleAllocation;
 };
 
+/* The reader's preallocated pools and limits (-1 unlimited). */
+struct PRESReaderResourceLimitsQosPolicy {
+    int32_t maxRemoteWriters;
+    int32_t maxRemoteWritersPerInstance;
+    int32_t maxSamplesPerRemoteWriter;
+    int32_t maxInfos;
+    int32_t initialRemoteWriters;
+    int32_t initialRemoteWritersPerInstance;
+    int32_t initialInfos;
+    int32_t initialOutstandingReads;
+    int32_t maxOutstandingReads;
+    int32_t maxSamplesPerRead;
+    int32_t disableFragmentationSupport;
+    int32_t maxFragmentedSamples;
+    int32_t initialFragmentedSamples;
+    int32_t maxFragmentedSamplesPerRemoteWriter;
+    int32_t maxFragmentsPerSample;
+    int32_t dynamicallyAllocateFragmentedSamples;
+    int32_t maxTotalInstances;
+    int32_t maxRemoteVirtualWriters;
+    int32_t initialRemoteVirtualWriters;
+    int32_t maxRemoteVirtualWritersPerInstance;
+    int32_t initialRemoteVirtualWritersPerInstance;
+    int32_t maxRemoteWritersPerSample;
+    int32_t maxQueryConditionFilters;
+    int32_t maxAppAckResponseLength;
+    int32_t keepMinimumStateForInstances;
+    int32_t initialTopicQueries;
+    int32_t maxTopicQueries;
+    struct REDAFastBufferPoolGrowthProperty shmemRefTransferModeAttachedSegmentAllocation;
+    int32_t aliveInstanceRemoval;
+    int32_t disposedInstanceRemoval;
+    int32_t noWritersInstanceRemoval;
+    struct ZUVNtpTime autopurgeRemoteNotAliveWriterDelay;
+    struct ZUVNtpTime autopurgeRemoteVirtualWriterDelay;
+};
+
 ZUV_CORE_END_DECLS
 
 #endif

@@ -26,6 +26,7 @@ struct PRESCompressionSettings;
 struct PRESBatchQosPolicy;
 struct PRESTopicQueryDispatchQosPolicy;
 struct PRESWriterResourceLimitsQosPolicy;
+struct PRESReaderResourceLimitsQosPolicy;
 
 /* ---- Data representation ------------------------------------------------ */
 
@@ -447,6 +448,14 @@ DDS_DLLEXPORT DDS_Boolean DDS_DataReaderResourceLimitsQosPolicy_equals(
 /* instance_state_consistency: the reader recovers instance state. */
 DDS_DLLEXPORT DDS_Boolean DDS_DataReaderResourceLimitsQosPolicy_is_consistentI(
     const DDS_DataReaderResourceLimitsQosPolicy *self, DDS_Boolean instance_state_consistency);
+DDS_DLLEXPORT void DDS_DataReaderResourceLimitsQosPolicy_to_presentation_qos_policy(
+    const DDS_DataReaderResourceLimitsQosPolicy *self, struct PRESReaderResourceLimitsQosPolicy *dst);
+DDS_DLLEXPORT void DDS_DataReaderResourceLimitsQosPolicy_from_presentation_qos_policy(
+    DDS_DataReaderResourceLimitsQosPolicy *self, const struct PRESReaderResourceLimitsQosPolicy *src);
+/* Nothing when base is given and equal. */
+DDS_DLLEXPORT void DDS_DataReaderResourceLimitsQosPolicy_save(const DDS_DataReaderResourceLimitsQosPolicy *self,
+                                                              const DDS_DataReaderResourceLimitsQosPolicy *base,
+                                                              struct ZUVXMLSaveContext *context);
 
 /* ---- Data writer resource limits ---------------------------------------------- */
 
