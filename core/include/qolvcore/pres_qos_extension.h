@@ -6,6 +6,7 @@
 #define QOLVCORE_PRES_QOS_EXTENSION_H
 
 #include "qolvcore/core_types.h"
+#include "qolvcore/osapi_thread.h"
 
 ZUV_CORE_BEGIN_DECLS
 
@@ -120,6 +121,27 @@ struct PRESReaderResourceLimitsQosPolicy {
     int32_t noWritersInstanceRemoval;
     struct ZUVNtpTime autopurgeRemoteNotAliveWriterDelay;
     struct ZUVNtpTime autopurgeRemoteVirtualWriterDelay;
+};
+
+/* A thread the core creates: priority, stack size, option mask, CPUs. */
+struct PRESThreadProperty {
+    int32_t priority;
+    int32_t stackSize;
+    uint32_t mask;
+    struct ZUVOsapiCpuBitmap cpuBitmap;
+};
+
+#define PRES_SEMAPHORE_BLOCKING_KIND 0
+#define PRES_SPIN_BLOCKING_KIND 1
+
+struct PRESAsynchronousPublisherQosPolicy {
+    int32_t disableAsynchronousWrite;
+    struct PRESThreadProperty thread;
+    int32_t disableAsynchronousBatch;
+    struct PRESThreadProperty asynchronousBatchThread;
+    int32_t asynchronousBatchBlockingKind;
+    int32_t disableTopicQueryPublication;
+    struct PRESThreadProperty topicQueryPublicationThread;
 };
 
 ZUV_CORE_END_DECLS
