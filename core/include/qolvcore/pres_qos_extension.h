@@ -144,6 +144,26 @@ struct PRESAsynchronousPublisherQosPolicy {
     struct PRESThreadProperty topicQueryPublicationThread;
 };
 
+/* One required group of matched endpoints; the role name is borrowed. */
+struct PRESEndpointGroup {
+    const char *roleName;
+    int32_t quorumCount;
+};
+
+struct PRESAvailabilityQosPolicy {
+    int32_t enableRequiredSubscriptions;
+    struct ZUVNtpTime maxDataAvailabilityWaitingTime;
+    struct ZUVNtpTime maxEndpointAvailabilityWaitingTime;
+    struct PRESEndpointGroup *endpointGroups;
+    int32_t maximum;
+    int32_t length;
+    /* Discovery data: the role names live in a string area after the
+     * group array, in the same buffer. */
+    char *stringArea;
+    int32_t stringAreaSize;
+    int32_t stringAreaUsed;
+};
+
 ZUV_CORE_END_DECLS
 
 #endif
