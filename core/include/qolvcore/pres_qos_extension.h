@@ -7,6 +7,7 @@
 
 #include "qolvcore/core_types.h"
 #include "qolvcore/osapi_thread.h"
+#include "qolvcore/pres_qos.h"
 
 ZUV_CORE_BEGIN_DECLS
 
@@ -57,15 +58,6 @@ struct PRESTopicQueryDispatchQosPolicy {
 /* The writer's preallocated pools and limits (-1 unlimited). */
 #define PRES_UNREGISTERED_INSTANCE_REPLACEMENT 0
 #define PRES_ALIVE_OR_DISPOSED_INSTANCE_REPLACEMENT 5
-
-#ifndef REDA_FAST_BUFFER_POOL_GROWTH_PROPERTY_DEFINED
-#define REDA_FAST_BUFFER_POOL_GROWTH_PROPERTY_DEFINED
-struct REDAFastBufferPoolGrowthProperty {
-    int32_t initial;
-    int32_t maximal;
-    int32_t increment;
-};
-#endif
 
 struct PRESWriterResourceLimitsQosPolicy {
     int32_t initialConcurrentBlockingThreads;
