@@ -25,6 +25,8 @@ struct PRESDataRepresentationQosPolicy;
 struct PRESCompressionSettings;
 struct PRESBatchQosPolicy;
 struct PRESTopicQueryDispatchQosPolicy;
+struct PRESWriterResourceLimitsQosPolicy;
+struct PRESReaderResourceLimitsQosPolicy;
 
 /* ---- Data representation ------------------------------------------------ */
 
@@ -446,6 +448,70 @@ DDS_DLLEXPORT DDS_Boolean DDS_DataReaderResourceLimitsQosPolicy_equals(
 /* instance_state_consistency: the reader recovers instance state. */
 DDS_DLLEXPORT DDS_Boolean DDS_DataReaderResourceLimitsQosPolicy_is_consistentI(
     const DDS_DataReaderResourceLimitsQosPolicy *self, DDS_Boolean instance_state_consistency);
+DDS_DLLEXPORT void DDS_DataReaderResourceLimitsQosPolicy_to_presentation_qos_policy(
+    const DDS_DataReaderResourceLimitsQosPolicy *self, struct PRESReaderResourceLimitsQosPolicy *dst);
+DDS_DLLEXPORT void DDS_DataReaderResourceLimitsQosPolicy_from_presentation_qos_policy(
+    DDS_DataReaderResourceLimitsQosPolicy *self, const struct PRESReaderResourceLimitsQosPolicy *src);
+/* Nothing when base is given and equal. */
+DDS_DLLEXPORT void DDS_DataReaderResourceLimitsQosPolicy_save(const DDS_DataReaderResourceLimitsQosPolicy *self,
+                                                              const DDS_DataReaderResourceLimitsQosPolicy *base,
+                                                              struct ZUVXMLSaveContext *context);
+
+/* ---- Data writer resource limits ---------------------------------------------- */
+
+typedef enum DDS_DataWriterResourceLimitsInstanceReplacementKind {
+    DDS_UNREGISTERED_INSTANCE_REPLACEMENT = 0,
+    DDS_ALIVE_INSTANCE_REPLACEMENT = 1,
+    DDS_DISPOSED_INSTANCE_REPLACEMENT = 2,
+    DDS_ALIVE_THEN_DISPOSED_INSTANCE_REPLACEMENT = 3,
+    DDS_DISPOSED_THEN_ALIVE_INSTANCE_REPLACEMENT = 4,
+    DDS_ALIVE_OR_DISPOSED_INSTANCE_REPLACEMENT = 5,
+    DDS_QOS_ENUM_32BIT_RANGE(DDS_DataWriterResourceLimitsInstanceReplacementKind)
+} DDS_DataWriterResourceLimitsInstanceReplacementKind;
+
+typedef struct DDS_DataWriterResourceLimitsQosPolicy {
+    DDS_Long initial_concurrent_blocking_threads;
+    DDS_Long max_concurrent_blocking_threads;
+    DDS_Long max_remote_reader_filters;
+    DDS_Long initial_batches;
+    DDS_Long max_batches;
+    DDS_Long cookie_max_length;
+    DDS_DataWriterResourceLimitsInstanceReplacementKind instance_replacement;
+    DDS_Boolean replace_empty_instances;
+    DDS_Boolean autoregister_instances;
+    DDS_Long initial_virtual_writers;
+    DDS_Long max_virtual_writers;
+    DDS_Long max_remote_readers;
+    DDS_Long max_app_ack_remote_readers;
+    DDS_Long initial_active_topic_queries;
+    DDS_Long max_active_topic_queries;
+    DDS_AllocationSettings_t writer_loaned_sample_allocation;
+    DDS_Boolean initialize_writer_loaned_sample;
+} DDS_DataWriterResourceLimitsQosPolicy;
+
+extern DDS_DLLEXPORT const DDS_DataWriterResourceLimitsQosPolicy DDS_DATA_WRITER_RESOURCE_LIMITS_QOS_POLICY_DEFAULT;
+
+DDS_DLLEXPORT void DDS_DataWriterResourceLimitsQosPolicy_get_default(DDS_DataWriterResourceLimitsQosPolicy *self);
+/* The record owns no memory: nothing to release. */
+DDS_DLLEXPORT void DDS_DataWriterResourceLimitsQosPolicy_finalize(DDS_DataWriterResourceLimitsQosPolicy *self);
+DDS_DLLEXPORT DDS_Boolean DDS_DataWriterResourceLimitsQosPolicy_equals(
+    const DDS_DataWriterResourceLimitsQosPolicy *left, const DDS_DataWriterResourceLimitsQosPolicy *right);
+DDS_DLLEXPORT DDS_Boolean DDS_DataWriterResourceLimitsQosPolicy_is_consistentI(
+    const DDS_DataWriterResourceLimitsQosPolicy *self);
+/* Automatic loaned-sample counts are resolved against the writer's resource
+ * limits.  BAD_PARAMETER for an unknown instance-replacement kind (the other
+ * members are still converted). */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriterResourceLimitsQosPolicy_to_presentation_qos_policy(
+    const DDS_DataWriterResourceLimitsQosPolicy *self, struct PRESWriterResourceLimitsQosPolicy *dst,
+    const DDS_ResourceLimitsQosPolicy *resource_limits);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriterResourceLimitsQosPolicy_from_presentation_qos_policy(
+    DDS_DataWriterResourceLimitsQosPolicy *self, const struct PRESWriterResourceLimitsQosPolicy *src);
+/* cookie_max_length is written (inside a comment) only when print_private
+ * is set or it is not unlimited. */
+DDS_DLLEXPORT void DDS_DataWriterResourceLimitsQosPolicy_save(const DDS_DataWriterResourceLimitsQosPolicy *self,
+                                                              const DDS_DataWriterResourceLimitsQosPolicy *base,
+                                                              DDS_Boolean print_private,
+                                                              struct ZUVXMLSaveContext *context);
 
 /* ---- Publish mode ------------------------------------------------------------ */
 

@@ -1,5 +1,7 @@
-// The data reader's resource limits: default, equality and consistency.
+// The data reader's resource limits: default, equality, consistency, core
+// conversions and saving.
 #include "dds_c/dds_c_policy_extension.h"
+#include "qolvcore/pres_qos_extension.h"
 #include "qos/policy_convention.h"
 #include "qos/policy_rules.h"
 
@@ -63,6 +65,92 @@ bool autopurgeDelayConsistent(const DDS_Duration_t &d, bool instanceStateConsist
                               "to zero.",
                               d.sec, d.nanosec);
     return false;
+}
+
+using RRL = DDS_DataReaderResourceLimitsQosPolicy;
+using PRL = PRESReaderResourceLimitsQosPolicy;
+
+// The counts, in record order, with their core members and XML forms.
+enum class Form { Long, Length, TotalInstances };
+struct CountMember {
+    const char *name;
+    DDS_Long RRL::*member;
+    int32_t PRL::*core;
+    Form form;
+};
+constexpr CountMember kCounts[] = {
+    {"max_remote_writers", &RRL::max_remote_writers, &PRL::maxRemoteWriters, Form::Length},
+    {"max_remote_writers_per_instance", &RRL::max_remote_writers_per_instance, &PRL::maxRemoteWritersPerInstance,
+     Form::Length},
+    {"max_samples_per_remote_writer", &RRL::max_samples_per_remote_writer, &PRL::maxSamplesPerRemoteWriter,
+     Form::Length},
+    {"max_infos", &RRL::max_infos, &PRL::maxInfos, Form::Length},
+    {"initial_remote_writers", &RRL::initial_remote_writers, &PRL::initialRemoteWriters, Form::Long},
+    {"initial_remote_writers_per_instance", &RRL::initial_remote_writers_per_instance,
+     &PRL::initialRemoteWritersPerInstance, Form::Long},
+    {"initial_infos", &RRL::initial_infos, &PRL::initialInfos, Form::Long},
+    {"initial_outstanding_reads", &RRL::initial_outstanding_reads, &PRL::initialOutstandingReads, Form::Long},
+    {"max_outstanding_reads", &RRL::max_outstanding_reads, &PRL::maxOutstandingReads, Form::Length},
+    {"max_samples_per_read", &RRL::max_samples_per_read, &PRL::maxSamplesPerRead, Form::Long},
+    {"max_fragmented_samples", &RRL::max_fragmented_samples, &PRL::maxFragmentedSamples, Form::Long},
+    {"initial_fragmented_samples", &RRL::initial_fragmented_samples, &PRL::initialFragmentedSamples, Form::Long},
+    {"max_fragmented_samples_per_remote_writer", &RRL::max_fragmented_samples_per_remote_writer,
+     &PRL::maxFragmentedSamplesPerRemoteWriter, Form::Long},
+    {"max_fragments_per_sample", &RRL::max_fragments_per_sample, &PRL::maxFragmentsPerSample, Form::Length},
+    {"max_total_instances", &RRL::max_total_instances, &PRL::maxTotalInstances, Form::TotalInstances},
+    {"max_remote_virtual_writers", &RRL::max_remote_virtual_writers, &PRL::maxRemoteVirtualWriters, Form::Length},
+    {"initial_remote_virtual_writers", &RRL::initial_remote_virtual_writers, &PRL::initialRemoteVirtualWriters,
+     Form::Long},
+    {"max_remote_virtual_writers_per_instance", &RRL::max_remote_virtual_writers_per_instance,
+     &PRL::maxRemoteVirtualWritersPerInstance, Form::Length},
+    {"initial_remote_virtual_writers_per_instance", &RRL::initial_remote_virtual_writers_per_instance,
+     &PRL::initialRemoteVirtualWritersPerInstance, Form::Long},
+    {"max_remote_writers_per_sample", &RRL::max_remote_writers_per_sample, &PRL::maxRemoteWritersPerSample,
+     Form::Long},
+    {"max_query_condition_filters", &RRL::max_query_condition_filters, &PRL::maxQueryConditionFilters, Form::Long},
+    {"max_app_ack_response_length", &RRL::max_app_ack_response_length, &PRL::maxAppAckResponseLength, Form::Long},
+    {"initial_topic_queries", &RRL::initial_topic_queries, &PRL::initialTopicQueries, Form::Long},
+    {"max_topic_queries", &RRL::max_topic_queries, &PRL::maxTopicQueries, Form::Length},
+};
+
+struct FlagMember {
+    const char *name;
+    DDS_Boolean RRL::*member;
+    int32_t PRL::*core;
+    const char *follows;  // the count written just before it
+};
+constexpr FlagMember kFlags[] = {
+    {"disable_fragmentation_support", &RRL::disable_fragmentation_support, &PRL::disableFragmentationSupport,
+     "max_samples_per_read"},
+    {"dynamically_allocate_fragmented_samples", &RRL::dynamically_allocate_fragmented_samples,
+     &PRL::dynamicallyAllocateFragmentedSamples, "max_fragments_per_sample"},
+    {"keep_minimum_state_for_instances", &RRL::keep_minimum_state_for_instances, &PRL::keepMinimumStateForInstances,
+     "max_app_ack_response_length"},
+};
+
+void saveCount(const CountMember &c, const RRL *self, const RRL *base, ZUVXMLSaveContext *ctx) {
+    const DDS_Long v = self->*c.member;
+    const DDS_Long *b = baseOf(base, c.member);
+    switch (c.form) {
+    case Form::Long:
+        DDS_XMLHelper_save_long(c.name, v, b, DDS_BOOLEAN_FALSE, ctx);
+        break;
+    case Form::Length:
+        DDS_XMLHelper_save_length(c.name, v, b, DDS_BOOLEAN_FALSE, ctx);
+        break;
+    case Form::TotalInstances:
+        if (b != nullptr && *b == v) {
+            break;
+        }
+        if (v == DDS_AUTO_MAX_TOTAL_INSTANCES) {
+            DDS_XMLHelper_save_string(c.name, "AUTO_MAX_TOTAL_INSTANCES", nullptr, DDS_BOOLEAN_FALSE, ctx);
+        } else if (v == DDS_LENGTH_AUTO) {
+            DDS_XMLHelper_save_string(c.name, "LENGTH_AUTO", nullptr, DDS_BOOLEAN_FALSE, ctx);
+        } else {
+            DDS_XMLHelper_save_length(c.name, v, nullptr, DDS_BOOLEAN_FALSE, ctx);
+        }
+        break;
+    }
 }
 
 }  // namespace
@@ -172,6 +260,67 @@ DDS_Boolean DDS_DataReaderResourceLimitsQosPolicy_is_consistentI(const DDS_DataR
         autopurgeDelayConsistent(s->autopurge_remote_not_alive_writer_delay, instance_state_consistency != 0,
                                  __func__);
     return toBoolean(ok);
+}
+
+void DDS_DataReaderResourceLimitsQosPolicy_to_presentation_qos_policy(const RRL *self, PRL *dst) {
+    for (const CountMember &c : kCounts) {
+        dst->*c.core = self->*c.member;
+    }
+    for (const FlagMember &f : kFlags) {
+        dst->*f.core = boolToCore(self->*f.member);
+    }
+    DDS_AllocationSettings_to_reda_growth_property(&self->shmem_ref_transfer_mode_attached_segment_allocation,
+                                                   &dst->shmemRefTransferModeAttachedSegmentAllocation, 1);
+    dst->aliveInstanceRemoval = self->instance_replacement.alive_instance_removal;
+    dst->disposedInstanceRemoval = self->instance_replacement.disposed_instance_removal;
+    dst->noWritersInstanceRemoval = self->instance_replacement.no_writers_instance_removal;
+    DDS_Duration_to_ntp_time(&self->autopurge_remote_not_alive_writer_delay, &dst->autopurgeRemoteNotAliveWriterDelay);
+    DDS_Duration_to_ntp_time(&self->autopurge_remote_virtual_writer_delay, &dst->autopurgeRemoteVirtualWriterDelay);
+}
+
+void DDS_DataReaderResourceLimitsQosPolicy_from_presentation_qos_policy(RRL *self, const PRL *src) {
+    for (const CountMember &c : kCounts) {
+        self->*c.member = src->*c.core;
+    }
+    for (const FlagMember &f : kFlags) {
+        self->*f.member = boolFromCore(src->*f.core);
+    }
+    DDS_AllocationSettings_from_reda_growth_property(&self->shmem_ref_transfer_mode_attached_segment_allocation,
+                                                     &src->shmemRefTransferModeAttachedSegmentAllocation, 1);
+    self->instance_replacement.alive_instance_removal =
+        static_cast<DDS_DataReaderInstanceRemovalKind>(src->aliveInstanceRemoval);
+    self->instance_replacement.disposed_instance_removal =
+        static_cast<DDS_DataReaderInstanceRemovalKind>(src->disposedInstanceRemoval);
+    self->instance_replacement.no_writers_instance_removal =
+        static_cast<DDS_DataReaderInstanceRemovalKind>(src->noWritersInstanceRemoval);
+    DDS_Duration_from_ntp_time(&self->autopurge_remote_not_alive_writer_delay,
+                               &src->autopurgeRemoteNotAliveWriterDelay);
+    DDS_Duration_from_ntp_time(&self->autopurge_remote_virtual_writer_delay, &src->autopurgeRemoteVirtualWriterDelay);
+}
+
+void DDS_DataReaderResourceLimitsQosPolicy_save(const RRL *self, const RRL *base, ZUVXMLSaveContext *context) {
+    SaveElement elem("reader_resource_limits", self, base, context,
+                     [](const RRL *a, const RRL *b) { return readerLimitsEq(*a, *b); });
+    if (!elem) {
+        return;
+    }
+    for (const CountMember &c : kCounts) {
+        saveCount(c, self, base, context);
+        for (const FlagMember &f : kFlags) {
+            if (std::strcmp(f.follows, c.name) == 0) {
+                DDS_XMLHelper_save_bool(f.name, self->*f.member, baseOf(base, f.member), DDS_BOOLEAN_FALSE, context);
+            }
+        }
+    }
+    DDS_Duration_save("autopurge_remote_not_alive_writer_delay", &self->autopurge_remote_not_alive_writer_delay,
+                      baseOf(base, &RRL::autopurge_remote_not_alive_writer_delay), DDS_BOOLEAN_FALSE, context);
+    DDS_Duration_save("autopurge_remote_virtual_writer_delay", &self->autopurge_remote_virtual_writer_delay,
+                      baseOf(base, &RRL::autopurge_remote_virtual_writer_delay), DDS_BOOLEAN_FALSE, context);
+    DDS_AllocationSettings_save("shmem_ref_transfer_mode_attached_segment_allocation",
+                                &self->shmem_ref_transfer_mode_attached_segment_allocation,
+                                baseOf(base, &RRL::shmem_ref_transfer_mode_attached_segment_allocation), context);
+    DDS_DataReaderResourceLimitsInstanceReplacementSettings_save(&self->instance_replacement,
+                                                                 baseOf(base, &RRL::instance_replacement), context);
 }
 
 }  // extern "C"

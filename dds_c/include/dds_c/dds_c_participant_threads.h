@@ -1,0 +1,62 @@
+/* The participant's thread policies: the event (timer) thread, the receive
+ * threads and the database clean-up thread. */
+#ifndef dds_c_participant_threads_h
+#define dds_c_participant_threads_h
+
+#include "dds_c/dds_c_basic_types.h"
+#include "dds_c/dds_c_infrastructure.h"
+#include "dds_c/dds_c_thread_settings.h"
+
+DDS_C_BEGIN_DECLS
+
+struct ZUVXMLSaveContext;
+
+typedef struct DDS_EventQosPolicy {
+    DDS_ThreadSettings_t thread;
+    DDS_Long initial_count; /* default 256 */
+    DDS_Long max_count;     /* default -1, unlimited */
+} DDS_EventQosPolicy;
+
+typedef struct DDS_ReceiverPoolQosPolicy {
+    DDS_ThreadSettings_t thread;
+    DDS_Long initial_receive_threads; /* default 4 */
+    DDS_Long max_receive_threads;     /* default -1 */
+    DDS_Long buffer_size;             /* default -2, DDS_LENGTH_AUTO */
+    DDS_Long buffer_alignment;        /* default 16 */
+    DDS_Boolean is_timestamp_enabled; /* default TRUE */
+} DDS_ReceiverPoolQosPolicy;
+
+typedef struct DDS_DatabaseQosPolicy {
+    DDS_ThreadSettings_t thread;
+    DDS_Duration_t shutdown_timeout;        /* default 15 s */
+    DDS_Duration_t cleanup_period;          /* default 61 s */
+    DDS_Duration_t shutdown_cleanup_period; /* default 10 ms */
+    DDS_Long initial_records;               /* default 1024 */
+    DDS_Long max_skiplist_level;            /* default 7 */
+    DDS_Long table_allocation_block_size;   /* default 48 */
+    DDS_Long max_weak_references;           /* default -1 */
+    DDS_Long initial_weak_references;       /* default 2049 */
+} DDS_DatabaseQosPolicy;
+
+/* initialize writes the defaults with the thread-settings default (mask 0);
+ * get_default writes the same with the thread's usual options (floating
+ * point and stdio; stdio only for the database thread).  finalize releases
+ * the thread's CPU list.  copy is null on a null argument or a failed
+ * thread copy. */
+#define DDS_THREAD_POLICY_DECLARE(P)                                                               \
+    DDS_DLLEXPORT void P##_initialize(P *self);                                                    \
+    DDS_DLLEXPORT void P##_finalize(P *self);                                                      \
+    DDS_DLLEXPORT P *P##_copy(P *self, const P *src);                                              \
+    DDS_DLLEXPORT void P##_get_default(P *self);                                                   \
+    DDS_DLLEXPORT DDS_Boolean P##_equals(const P *left, const P *right);                           \
+    DDS_DLLEXPORT DDS_Boolean P##_is_consistentI(const P *self);                                   \
+    DDS_DLLEXPORT void P##_save(const P *self, const P *base, DDS_Boolean print_private,           \
+                                struct ZUVXMLSaveContext *context)
+
+DDS_THREAD_POLICY_DECLARE(DDS_EventQosPolicy);
+DDS_THREAD_POLICY_DECLARE(DDS_ReceiverPoolQosPolicy);
+DDS_THREAD_POLICY_DECLARE(DDS_DatabaseQosPolicy);
+
+DDS_C_END_DECLS
+
+#endif
