@@ -54,7 +54,8 @@ DDS_TypeCodeFactoryTypeCodeProgramsData *assertEntry(
     const ZUVXCdrInterpreterProgramsGenerationProperty *property, DDS_UnsignedLong kinds,
     DDS_TypeCodeFactoryTypeCodeProgramsData *parent, bool locked) {
     if (factory == nullptr || factory->mutex == nullptr || tc == nullptr) {
-        DDSLog_exception(DDSTC_SUB, METHOD_ASSERT, DDS_LOG_BAD_PARAMETER_s, factory ? "tc" : "factory");
+        DDSLog_exception(DDSTC_SUB, METHOD_ASSERT, DDS_LOG_BAD_PARAMETER_s,
+                         factory == nullptr || factory->mutex == nullptr ? "factory" : "tc");
         return nullptr;
     }
     FactoryLock lock(factory, locked);

@@ -84,7 +84,8 @@ struct DDS_TypeCodeFactoryTypeCodeData *DDS_TypeCodeFactory_assert_tc_in_global_
     DDS_TypeCodeFactoryCreateTcFunction createFunction, DDS_TypeCodeFactoryDestroyTcFunction destroyFunction) {
     if (alreadyExisted != nullptr) *alreadyExisted = DDS_BOOLEAN_FALSE;
     if (factory == nullptr || factory->mutex == nullptr || tc == nullptr) {
-        DDSLog_exception(DDSTC_SUB, METHOD_ASSERT, DDS_LOG_BAD_PARAMETER_s, factory ? "tc" : "factory");
+        DDSLog_exception(DDSTC_SUB, METHOD_ASSERT, DDS_LOG_BAD_PARAMETER_s,
+                         factory == nullptr || factory->mutex == nullptr ? "factory" : "tc");
         return nullptr;
     }
     FactoryLock lock(factory, false);
