@@ -27,6 +27,13 @@ struct DDS_LoggingQosPolicy {
 };
 typedef struct DDS_LoggingQosPolicy DDS_LoggingQosPolicy;
 
+/* ERROR verbosity for ALL categories, DEFAULT format, standard output. */
+#define DDS_LoggingQosPolicy_INITIALIZER                                                       \
+    { QOLV_CONFIG_LOG_VERBOSITY_ERROR, QOLV_CONFIG_LOG_CATEGORY_ALL,                           \
+      QOLV_CONFIG_LOG_PRINT_FORMAT_DEFAULT, NULL, NULL, DDS_LENGTH_UNLIMITED, DDS_LENGTH_UNLIMITED }
+
+extern DDS_DLLEXPORT const DDS_LoggingQosPolicy DDS_LOGGING_QOS_POLICY_DEFAULT;
+
 struct ZUVXMLSaveContext;
 
 /* One row of the names the XML save writes for a logging value. */
@@ -38,7 +45,6 @@ extern DDS_DLLEXPORT const struct DDS_LoggingQosPolicyStringMapping DDS_LoggingQ
 extern DDS_DLLEXPORT const struct DDS_LoggingQosPolicyStringMapping DDS_LoggingQosPolicy_g_CategoryStringMapping[9];
 extern DDS_DLLEXPORT const struct DDS_LoggingQosPolicyStringMapping DDS_LoggingQosPolicy_g_PrintFormatStringMapping[7];
 
-/* ERROR verbosity for ALL categories, DEFAULT format, standard output. */
 DDS_DLLEXPORT void DDS_LoggingQosPolicy_initialize(DDS_LoggingQosPolicy *self);
 DDS_DLLEXPORT void DDS_LoggingQosPolicy_finalize(DDS_LoggingQosPolicy *self);
 DDS_DLLEXPORT DDS_LoggingQosPolicy *DDS_LoggingQosPolicy_copy(DDS_LoggingQosPolicy *self,

@@ -80,6 +80,29 @@ typedef struct DDS_MonitoringQosPolicy {
     DDS_MonitoringTelemetryData telemetry_data;
 } DDS_MonitoringQosPolicy;
 
+/* Static forms of the defaults. */
+#define DDS_MonitoringDedicatedParticipantSettings_INITIALIZER \
+    { DDS_BOOLEAN_TRUE, 2, NULL, DDS_SEQUENCE_INITIALIZER }
+#define DDS_MonitoringEventDistributionSettings_INITIALIZER \
+    { 5u, NULL, DDS_ThreadSettings_t_INITIALIZER, { 1, 0u } }
+#define DDS_MonitoringPeriodicDistributionSettings_INITIALIZER \
+    { NULL, DDS_ThreadSettings_t_INITIALIZER, { 5, 0u } }
+#define DDS_MonitoringLoggingDistributionSettings_INITIALIZER \
+    { 5u, 128u, NULL, DDS_ThreadSettings_t_INITIALIZER, { 1, 0u } }
+#define DDS_MonitoringDistributionSettings_INITIALIZER                                     \
+    { DDS_MonitoringDedicatedParticipantSettings_INITIALIZER, NULL,                        \
+      DDS_MonitoringEventDistributionSettings_INITIALIZER,                                 \
+      DDS_MonitoringPeriodicDistributionSettings_INITIALIZER,                              \
+      DDS_MonitoringLoggingDistributionSettings_INITIALIZER }
+#define DDS_MonitoringLoggingForwardingSettings_INITIALIZER { 31, 31, 31, 31 }
+#define DDS_MonitoringTelemetryData_INITIALIZER \
+    { DDS_SEQUENCE_INITIALIZER, DDS_MonitoringLoggingForwardingSettings_INITIALIZER }
+#define DDS_MonitoringQosPolicy_INITIALIZER                                                 \
+    { DDS_BOOLEAN_FALSE, NULL, DDS_MonitoringDistributionSettings_INITIALIZER,              \
+      DDS_MonitoringTelemetryData_INITIALIZER }
+
+extern DDS_DLLEXPORT const DDS_MonitoringQosPolicy DDS_MONITORING_QOS_POLICY_DEFAULT;
+
 /* initialize / finalize / copy / equals of every record. */
 #define DDS_MONITORING_RECORD_OPERATIONS(T)                                                   \
     DDS_DLLEXPORT void T##_initialize(T *self);                                               \
@@ -111,6 +134,17 @@ DDS_DLLEXPORT DDS_MonitoringQosPolicy *DDS_MonitoringQosPolicy_copyI(DDS_Monitor
 DDS_DLLEXPORT DDS_Boolean DDS_MonitoringDistributionSettings_is_consistent(
     const DDS_MonitoringDistributionSettings *self);
 DDS_DLLEXPORT DDS_Boolean DDS_MonitoringQosPolicy_is_consistent(const DDS_MonitoringQosPolicy *self);
+
+/* Element "monitoring" with what differs from base (everything without a
+ * base); nothing when base is given and equal.  print_private is handed
+ * to the thread settings.  A forwarding level without a name fails the
+ * save (the context's error flag is set). */
+DDS_DLLEXPORT void DDS_MonitoringQosPolicy_save(const DDS_MonitoringQosPolicy *self,
+                                                const DDS_MonitoringQosPolicy *base, DDS_Boolean print_private,
+                                                struct ZUVXMLSaveContext *context);
+DDS_DLLEXPORT void DDS_MonitoringTelemetryData_save(const DDS_MonitoringTelemetryData *self,
+                                                    const DDS_MonitoringTelemetryData *base,
+                                                    struct ZUVXMLSaveContext *context);
 
 DDS_C_END_DECLS
 

@@ -37,6 +37,11 @@ typedef struct DDS_ThreadSettings_t {
 
 #define DDS_THREAD_SETTINGS_PRIORITY_DEFAULT (-9999999)
 
+/* Static form of the default settings. */
+#define DDS_ThreadSettings_t_INITIALIZER                                                      \
+    { DDS_THREAD_SETTINGS_KIND_MASK_DEFAULT, DDS_THREAD_SETTINGS_PRIORITY_DEFAULT, -1,          \
+      DDS_SEQUENCE_INITIALIZER, DDS_THREAD_SETTINGS_CPU_NO_ROTATION, 0 }
+
 DDS_DLLEXPORT void DDS_ThreadSettings_t_initialize(DDS_ThreadSettings_t *self);
 DDS_DLLEXPORT void DDS_ThreadSettings_t_finalize(DDS_ThreadSettings_t *self);
 DDS_DLLEXPORT DDS_ThreadSettings_t *DDS_ThreadSettings_t_copy(DDS_ThreadSettings_t *self,

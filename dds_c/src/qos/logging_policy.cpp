@@ -16,6 +16,8 @@ const DDS_LoggingQosPolicyStringMapping DDS_LoggingQosPolicy_g_PrintFormatString
     {0x3412, "DEFAULT"}, {0x3512, "TIMESTAMPED"}, {0x3e16, "VERBOSE"}, {0x3f16, "VERBOSE_TIMESTAMPED"},
     {0x366f, "DEBUG"},   {0x11, "MINIMAL"},       {0x3f7f, "MAXIMAL"}};
 
+const DDS_LoggingQosPolicy DDS_LOGGING_QOS_POLICY_DEFAULT = DDS_LoggingQosPolicy_INITIALIZER;
+
 }  // extern "C"
 
 namespace {
@@ -57,13 +59,7 @@ void DDS_LoggingQosPolicy_initialize(DDS_LoggingQosPolicy *self) {
         QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "self");
         return;
     }
-    *self = {QOLV_CONFIG_LOG_VERBOSITY_ERROR,
-             QOLV_CONFIG_LOG_CATEGORY_ALL,
-             QOLV_CONFIG_LOG_PRINT_FORMAT_DEFAULT,
-             nullptr,
-             nullptr,
-             DDS_LENGTH_UNLIMITED,
-             DDS_LENGTH_UNLIMITED};
+    *self = DDS_LOGGING_QOS_POLICY_DEFAULT;
 }
 
 void DDS_LoggingQosPolicy_finalize(DDS_LoggingQosPolicy *self) {
@@ -90,10 +86,13 @@ DDS_LoggingQosPolicy *DDS_LoggingQosPolicy_copy(DDS_LoggingQosPolicy *self, cons
     self->print_format = from->print_format;
     self->max_bytes_per_file = from->max_bytes_per_file;
     self->max_files = from->max_files;
-    if ((DDS_String_replace(&self->output_file, from->output_file) == nullptr && from->output_file != nullptr) ||
-        (DDS_String_replace(&self->output_file_suffix, from->output_file_suffix) == nullptr &&
-         from->output_file_suffix != nullptr)) {
+    if (DDS_String_replace(&self->output_file, from->output_file) == nullptr && from->output_file != nullptr) {
         QosLog_exception(DDS_LOG_COPY_FAILURE_s, "output_file");
+        return nullptr;
+    }
+    if (DDS_String_replace(&self->output_file_suffix, from->output_file_suffix) == nullptr &&
+        from->output_file_suffix != nullptr) {
+        QosLog_exception(DDS_LOG_COPY_FAILURE_s, "output_file_suffix");
         return nullptr;
     }
     return self;
@@ -104,6 +103,10 @@ DDS_Boolean DDS_LoggingQosPolicy_equals(const DDS_LoggingQosPolicy *left, const 
 }
 
 DDS_Boolean DDS_LoggingQosPolicy_is_consistent(const DDS_LoggingQosPolicy *self) {
+    if (self == nullptr) {
+        QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "self");
+        return DDS_BOOLEAN_FALSE;
+    }
     if (self->max_bytes_per_file < 1 && self->max_bytes_per_file != DDS_LENGTH_UNLIMITED) {
         QosLog_exception(DDS_LOG_INCONSISTENT_POLICY_s, "logging.max_bytes_per_file");
         return DDS_BOOLEAN_FALSE;

@@ -1,5 +1,5 @@
 // The monitoring policy and its nested settings: defaults, release, copy,
-// equality and consistency.
+// equality, consistency and the XML save.
 #include "dds_c/dds_c_monitoring_policy.h"
 
 #include "dds_c/dds_c_sequence_util.h"
@@ -12,19 +12,15 @@ namespace {
 
 constexpr DDS_UnsignedLong kMaxConcurrency = 100;
 constexpr DDS_UnsignedLong kMaxHistoricalLogs = 2147483647u;
-constexpr DDS_Long kWarningLevel = 31;
 
-#define THREAD_SETTINGS_DEFAULT \
-    {DDS_THREAD_SETTINGS_KIND_MASK_DEFAULT, DDS_THREAD_SETTINGS_PRIORITY_DEFAULT, -1, DDS_SEQUENCE_INITIALIZER, \
-     DDS_THREAD_SETTINGS_CPU_NO_ROTATION, 0}
-
-const DDS_MonitoringDedicatedParticipantSettings kDedicatedDefault = {DDS_BOOLEAN_TRUE, 2, nullptr,
-                                                                      DDS_SEQUENCE_INITIALIZER};
-const DDS_MonitoringEventDistributionSettings kEventDefault = {5, nullptr, THREAD_SETTINGS_DEFAULT, {1, 0}};
-const DDS_MonitoringPeriodicDistributionSettings kPeriodicDefault = {nullptr, THREAD_SETTINGS_DEFAULT, {5, 0}};
-const DDS_MonitoringLoggingDistributionSettings kLoggingDefault = {5, 128, nullptr, THREAD_SETTINGS_DEFAULT, {1, 0}};
-const DDS_MonitoringLoggingForwardingSettings kForwardingDefault = {kWarningLevel, kWarningLevel, kWarningLevel,
-                                                                    kWarningLevel};
+const DDS_MonitoringDedicatedParticipantSettings kDedicatedDefault =
+    DDS_MonitoringDedicatedParticipantSettings_INITIALIZER;
+const DDS_MonitoringEventDistributionSettings kEventDefault = DDS_MonitoringEventDistributionSettings_INITIALIZER;
+const DDS_MonitoringPeriodicDistributionSettings kPeriodicDefault =
+    DDS_MonitoringPeriodicDistributionSettings_INITIALIZER;
+const DDS_MonitoringLoggingDistributionSettings kLoggingDefault = DDS_MonitoringLoggingDistributionSettings_INITIALIZER;
+const DDS_MonitoringLoggingForwardingSettings kForwardingDefault =
+    DDS_MonitoringLoggingForwardingSettings_INITIALIZER;
 const DDS_MonitoringMetricSelection kSelectionDefault = {nullptr, DDS_SEQUENCE_INITIALIZER, DDS_SEQUENCE_INITIALIZER};
 
 bool badSelf(const void *self, const char *method) {
@@ -163,12 +159,136 @@ bool memberInconsistent(const char *member, const char *method) {
     return false;
 }
 
+// ---- Saving ----------------------------------------------------------------------
+
+// Syslog levels by name; any other value has none and cannot be saved.
+const EnumName kSyslogLevels[] = {{0, "SILENT", nullptr},  {1, "EMERGENCY", nullptr},     {3, "ALERT", nullptr},
+                                  {7, "CRITICAL", nullptr}, {15, "ERROR", nullptr},         {31, "WARNING", nullptr},
+                                  {63, "NOTICE", nullptr},  {127, "INFORMATIONAL", nullptr}, {255, "DEBUG", nullptr}};
+
+template <class T, class Eq>
+auto byRef(Eq eq) {
+    return [eq](const T *a, const T *b) { return eq(*a, *b); };
+}
+
+const char *baseString(const char *const *base) { return base != nullptr ? *base : nullptr; }
+
+void saveDedicated(const DDS_MonitoringDedicatedParticipantSettings &self,
+                   const DDS_MonitoringDedicatedParticipantSettings *base, ZUVXMLSaveContext *ctx) {
+    using D = DDS_MonitoringDedicatedParticipantSettings;
+    SaveElement elem("dedicated_participant", &self, base, ctx, byRef<D>(dedicatedEq));
+    if (!elem) return;
+    DDS_XMLHelper_save_bool("enable", self.enable, baseOf(base, &D::enable), DDS_BOOLEAN_FALSE, ctx);
+    DDS_XMLHelper_save_long("domain_id", self.domain_id, baseOf(base, &D::domain_id), DDS_BOOLEAN_FALSE, ctx);
+    DDS_XMLHelper_save_string("participant_qos_profile_name", self.participant_qos_profile_name,
+                              baseString(baseOf(base, &D::participant_qos_profile_name)), DDS_BOOLEAN_FALSE, ctx);
+    DDS_XMLHelper_save_string_seq("collector_initial_peers", &self.collector_initial_peers,
+                                  baseOf(base, &D::collector_initial_peers), DDS_BOOLEAN_FALSE, ctx);
+}
+
+// The profile name and thread every writer's settings carry.
+template <class T>
+void saveWriterProfileAndThread(const T &self, const T *base, DDS_Boolean printPrivate, ZUVXMLSaveContext *ctx) {
+    DDS_XMLHelper_save_string("datawriter_qos_profile_name", self.datawriter_qos_profile_name,
+                              baseString(baseOf(base, &T::datawriter_qos_profile_name)), DDS_BOOLEAN_FALSE, ctx);
+    DDS_ThreadSettings_save("thread", &self.thread, baseOf(base, &T::thread), printPrivate, ctx);
+}
+
+void saveEvent(const DDS_MonitoringEventDistributionSettings &self,
+               const DDS_MonitoringEventDistributionSettings *base, DDS_Boolean printPrivate, ZUVXMLSaveContext *ctx) {
+    using E = DDS_MonitoringEventDistributionSettings;
+    SaveElement elem("event_settings", &self, base, ctx, byRef<E>(eventEq));
+    if (!elem) return;
+    DDS_XMLHelper_save_unsigned_long("concurrency_level", self.concurrency_level, baseOf(base, &E::concurrency_level),
+                                     ctx);
+    saveWriterProfileAndThread(self, base, printPrivate, ctx);
+    DDS_Duration_save("publication_period", &self.publication_period, baseOf(base, &E::publication_period),
+                      DDS_BOOLEAN_FALSE, ctx);
+}
+
+void savePeriodic(const DDS_MonitoringPeriodicDistributionSettings &self,
+                  const DDS_MonitoringPeriodicDistributionSettings *base, DDS_Boolean printPrivate,
+                  ZUVXMLSaveContext *ctx) {
+    using P = DDS_MonitoringPeriodicDistributionSettings;
+    SaveElement elem("periodic_settings", &self, base, ctx, byRef<P>(periodicEq));
+    if (!elem) return;
+    saveWriterProfileAndThread(self, base, printPrivate, ctx);
+    DDS_Duration_save("polling_period", &self.polling_period, baseOf(base, &P::polling_period), DDS_BOOLEAN_FALSE,
+                      ctx);
+}
+
+void saveLogging(const DDS_MonitoringLoggingDistributionSettings &self,
+                 const DDS_MonitoringLoggingDistributionSettings *base, DDS_Boolean printPrivate,
+                 ZUVXMLSaveContext *ctx) {
+    using L = DDS_MonitoringLoggingDistributionSettings;
+    SaveElement elem("logging_settings", &self, base, ctx, byRef<L>(loggingEq));
+    if (!elem) return;
+    DDS_XMLHelper_save_unsigned_long("concurrency_level", self.concurrency_level, baseOf(base, &L::concurrency_level),
+                                     ctx);
+    DDS_XMLHelper_save_unsigned_long("max_historical_logs", self.max_historical_logs,
+                                     baseOf(base, &L::max_historical_logs), ctx);
+    saveWriterProfileAndThread(self, base, printPrivate, ctx);
+    DDS_Duration_save("publication_period", &self.publication_period, baseOf(base, &L::publication_period),
+                      DDS_BOOLEAN_FALSE, ctx);
+}
+
+void saveDistribution(const DDS_MonitoringDistributionSettings &self, const DDS_MonitoringDistributionSettings *base,
+                      DDS_Boolean printPrivate, ZUVXMLSaveContext *ctx) {
+    using S = DDS_MonitoringDistributionSettings;
+    SaveElement elem("distribution_settings", &self, base, ctx, byRef<S>(distributionEq));
+    if (!elem) return;
+    saveDedicated(self.dedicated_participant, baseOf(base, &S::dedicated_participant), ctx);
+    DDS_XMLHelper_save_string("publisher_qos_profile_name", self.publisher_qos_profile_name,
+                              baseString(baseOf(base, &S::publisher_qos_profile_name)), DDS_BOOLEAN_FALSE, ctx);
+    saveEvent(self.event_settings, baseOf(base, &S::event_settings), printPrivate, ctx);
+    savePeriodic(self.periodic_settings, baseOf(base, &S::periodic_settings), printPrivate, ctx);
+    saveLogging(self.logging_settings, baseOf(base, &S::logging_settings), printPrivate, ctx);
+}
+
+// Every selection in full: a list that differs is written whole.
+void saveMetrics(const DDS_MonitoringMetricSelectionSeq &metrics, ZUVXMLSaveContext *ctx) {
+    SaveElement list("metrics", ctx);
+    const DDS_Long n = DDS_MonitoringMetricSelectionSeq_get_length(&metrics);
+    for (DDS_Long i = 0; i < n && list; ++i) {
+        const DDS_MonitoringMetricSelection *s = DDS_MonitoringMetricSelectionSeq_get_reference(&metrics, i);
+        SaveElement element("element", ctx);
+        DDS_XMLHelper_save_string("resource_selection", s->resource_selection, nullptr, DDS_BOOLEAN_FALSE, ctx);
+        DDS_XMLHelper_save_string_seq("enabled_metrics_selection", &s->enabled_metrics_selection, nullptr,
+                                      DDS_BOOLEAN_FALSE, ctx);
+        DDS_XMLHelper_save_string_seq("disabled_metrics_selection", &s->disabled_metrics_selection, nullptr,
+                                      DDS_BOOLEAN_FALSE, ctx);
+    }
+}
+
+// The four levels by name; the first level without a name fails the save.
+void saveForwarding(const DDS_MonitoringLoggingForwardingSettings &self,
+                    const DDS_MonitoringLoggingForwardingSettings *base, ZUVXMLSaveContext *ctx) {
+    using F = DDS_MonitoringLoggingForwardingSettings;
+    static const char *const METHOD = "DDS_MonitoringLoggingForwardingSettings_save";
+    struct Level {
+        const char *name;
+        DDS_Long F::*member;
+    };
+    static const Level kLevels[] = {{"middleware_forwarding_level", &F::middleware_forwarding_level},
+                                    {"security_event_forwarding_level", &F::security_event_forwarding_level},
+                                    {"service_forwarding_level", &F::service_forwarding_level},
+                                    {"user_forwarding_level", &F::user_forwarding_level}};
+    SaveElement logs("logs", ctx);
+    for (const Level &level : kLevels) {
+        if (!saveEnum(logs, level.name, kSyslogLevels, self.*level.member, baseOf(base, level.member), METHOD)) {
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 DDS_SEQUENCE_DEFINE(DDS_MonitoringMetricSelectionSeq, MetricSelectionTraits)
 DDS_SEQUENCE_DEFINE_EQUALS(DDS_MonitoringMetricSelectionSeq)
 
 extern "C" {
+
+const DDS_MonitoringQosPolicy DDS_MONITORING_QOS_POLICY_DEFAULT = DDS_MonitoringQosPolicy_INITIALIZER;
 
 // ---- Dedicated participant ---------------------------------------------------
 
@@ -494,6 +614,32 @@ DDS_Boolean DDS_MonitoringQosPolicy_is_consistent(const DDS_MonitoringQosPolicy 
         }
     }
     return DDS_BOOLEAN_TRUE;
+}
+
+// ---- Saving -------------------------------------------------------------------------
+
+void DDS_MonitoringTelemetryData_save(const DDS_MonitoringTelemetryData *self, const DDS_MonitoringTelemetryData *base,
+                                      ZUVXMLSaveContext *context) {
+    SaveElement elem("telemetry_data", self, base, context, byRef<DDS_MonitoringTelemetryData>(telemetryEq));
+    if (!elem) return;
+    if (base == nullptr || !DDS_MonitoringMetricSelectionSeq_equals(&self->metrics, &base->metrics)) {
+        saveMetrics(self->metrics, context);
+    }
+    if (base == nullptr || !forwardingEq(self->logs, base->logs)) {
+        saveForwarding(self->logs, base != nullptr ? &base->logs : nullptr, context);
+    }
+}
+
+void DDS_MonitoringQosPolicy_save(const DDS_MonitoringQosPolicy *self, const DDS_MonitoringQosPolicy *base,
+                                  DDS_Boolean print_private, ZUVXMLSaveContext *context) {
+    using M = DDS_MonitoringQosPolicy;
+    SaveElement elem("monitoring", self, base, context, byRef<M>(policyEq));
+    if (!elem) return;
+    DDS_XMLHelper_save_bool("enable", self->enable, baseOf(base, &M::enable), DDS_BOOLEAN_FALSE, context);
+    DDS_XMLHelper_save_string("application_name", self->application_name,
+                              baseString(baseOf(base, &M::application_name)), DDS_BOOLEAN_FALSE, context);
+    saveDistribution(self->distribution_settings, baseOf(base, &M::distribution_settings), print_private, context);
+    DDS_MonitoringTelemetryData_save(&self->telemetry_data, baseOf(base, &M::telemetry_data), context);
 }
 
 }  // extern "C"
