@@ -1,0 +1,238 @@
+// The participant factory QoS record: defaults, copy, equality,
+// consistency, XML save and text.
+#include <string>
+
+#include "dds_c/dds_c_domain_factory_qos.h"
+#include "qos/policy_convention.h"
+#include "qos/qos_text.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
+
+using namespace qolv::qos;
+
+namespace {
+
+using Qos = DDS_DomainParticipantFactoryQos;
+
+const char *const kTypeName = "DDS_DomainParticipantFactoryQos";
+
+bool badParameter(const void *arg, const char *name, const char *method) {
+    if (arg == nullptr) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
+        return true;
+    }
+    return false;
+}
+
+// The first policy that differs, by its type name; null when all are equal.
+const char *firstDifference(const Qos &a, const Qos &b) {
+    if (!DDS_EntityFactoryQosPolicy_equals(&a.entity_factory, &b.entity_factory)) return "DDS_EntityFactoryQosPolicy";
+    if (!DDS_LoggingQosPolicy_equals(&a.logging, &b.logging)) return "DDS_LoggingQosPolicy";
+    if (!DDS_ProfileQosPolicy_equals(&a.profile, &b.profile)) return "DDS_ProfileQosPolicy";
+    if (!DDS_SystemResourceLimitsQosPolicy_equals(&a.resource_limits, &b.resource_limits)) {
+        return "DDS_SystemResourceLimitsQosPolicy";
+    }
+    if (!DDS_MonitoringQosPolicy_equals(&a.monitoring, &b.monitoring)) return "DDS_MonitoringQosPolicy";
+    return nullptr;
+}
+
+// An attribute value with the XML special characters escaped.
+std::string escapedAttribute(const char *text) {
+    std::string out;
+    for (const char *p = text; *p != '\0'; ++p) {
+        switch (*p) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            default: out += *p;
+        }
+    }
+    return out;
+}
+
+void saveUntyped(const void *qos, const void *base, ZUVXMLSaveContext *ctx, const DDS_QosPrintFormat *format) {
+    DDS_DomainParticipantFactoryQos_save(static_cast<const Qos *>(qos), static_cast<const Qos *>(base), nullptr, ctx,
+                                         format);
+}
+
+DDS_ReturnCode_t toStringUntyped(const void *qos, char *buffer, DDS_UnsignedLong *size) {
+    return DDS_DomainParticipantFactoryQos_to_string(static_cast<const Qos *>(qos), buffer, size);
+}
+
+const QosTextType kTextType = {kTypeName, saveUntyped, SUBMODULE};
+
+}  // namespace
+
+extern "C" {
+
+const DDS_DomainParticipantFactoryQos DDS_DOMAINPARTICIPANTFACTORY_QOS_DEFAULT =
+    DDS_DomainParticipantFactoryQos_INITIALIZER;
+const DDS_DomainParticipantFactoryQos *const DDS_DOMAINPARTICIPANTFACTORY_QOS_PRINT_ALL =
+    &DDS_DOMAINPARTICIPANTFACTORY_QOS_DEFAULT;
+
+DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_initialize(Qos *self) {
+    if (badParameter(self, "self", __func__)) return DDS_RETCODE_BAD_PARAMETER;
+    *self = DDS_DOMAINPARTICIPANTFACTORY_QOS_DEFAULT;
+    return DDS_RETCODE_OK;
+}
+
+void DDS_DomainParticipantFactoryQos_get_defaultI(Qos *self) {
+    if (badParameter(self, "qos (NULL)", __func__)) return;
+    self->entity_factory.autoenable_created_entities = DDS_BOOLEAN_TRUE;
+    DDS_SystemResourceLimitsQosPolicy_get_default(&self->resource_limits);
+    DDS_ProfileQosPolicy_initialize(&self->profile);
+    DDS_LoggingQosPolicy_initialize(&self->logging);
+    DDS_MonitoringQosPolicy_initialize(&self->monitoring);
+}
+
+DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_finalize(Qos *self) {
+    if (badParameter(self, "self", __func__)) return DDS_RETCODE_BAD_PARAMETER;
+    DDS_ProfileQosPolicy_finalize(&self->profile);
+    DDS_LoggingQosPolicy_finalize(&self->logging);
+    DDS_MonitoringQosPolicy_finalize(&self->monitoring);
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_copy(Qos *out, const Qos *in) {
+    if (out == nullptr || in == nullptr) {
+        DDSLog_exceptionTemplate(SUBMODULE, __func__, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "%s",
+                                 out == nullptr ? "out" : "in");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    return DDS_DomainParticipantFactoryQos_copyI(out, in, DDS_BOOLEAN_TRUE);
+}
+
+DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_copyI(Qos *out, const Qos *in, DDS_Boolean copy_metrics) {
+    if (out == in) return DDS_RETCODE_OK;
+    out->entity_factory = in->entity_factory;
+    const char *failed = nullptr;
+    if (!DDS_SystemResourceLimitsQosPolicy_copy(&out->resource_limits, &in->resource_limits)) {
+        failed = "resource_limits";
+    } else if (DDS_ProfileQosPolicy_copy(&out->profile, &in->profile) == nullptr) {
+        failed = "profile";
+    } else if (DDS_LoggingQosPolicy_copy(&out->logging, &in->logging) == nullptr) {
+        failed = "logging";
+    } else if (DDS_MonitoringQosPolicy_copyI(&out->monitoring, &in->monitoring, copy_metrics) == nullptr) {
+        failed = "monitoring";
+    }
+    if (failed != nullptr) {
+        DDSLog_exception(SUBMODULE, __func__, DDS_LOG_COPY_FAILURE_s, failed);
+        return DDS_RETCODE_ERROR;
+    }
+    return DDS_RETCODE_OK;
+}
+
+DDS_Boolean DDS_DomainParticipantFactoryQos_equals(const Qos *left, const Qos *right) {
+    return DDS_DomainParticipantFactoryQos_equals_w_params(left, right, DDS_BOOLEAN_TRUE);
+}
+
+DDS_Boolean DDS_DomainParticipantFactoryQos_equals_w_params(const Qos *left, const Qos *right, DDS_Boolean report) {
+    if (left == nullptr || right == nullptr) return toBoolean(left == right);
+    const char *different = firstDifference(*left, *right);
+    if (different == nullptr) return DDS_BOOLEAN_TRUE;
+    if (report) {
+        ZUVLogParamString_printWithParams(-1, DDS_LOG_LEVEL_LOCAL, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__, __func__,
+                                          "%s: %s unequal\n", "DDS_DomainParticipantFactoryQos_equals_w_params",
+                                          different);
+    }
+    return DDS_BOOLEAN_FALSE;
+}
+
+DDS_Boolean DDS_DomainParticipantFactoryQos_is_consistentI(const Qos *self) {
+    if (badParameter(self, "self", __func__)) return DDS_BOOLEAN_FALSE;
+    if (!DDS_SystemResourceLimitsQosPolicy_is_consistentI(&self->resource_limits)) {
+        DDSLog_exception(SUBMODULE, __func__, DDS_LOG_INCONSISTENT_POLICY_s, "resource_limits");
+        return DDS_BOOLEAN_FALSE;
+    }
+    if (!DDS_LoggingQosPolicy_is_consistent(&self->logging)) {
+        DDSLog_exception(SUBMODULE, __func__, DDS_LOG_INCONSISTENT_POLICY_s, "logging");
+        return DDS_BOOLEAN_FALSE;
+    }
+    if (!DDS_MonitoringQosPolicy_is_consistent(&self->monitoring)) {
+        DDSLog_exceptionTemplate(SUBMODULE, __func__, ZUV_LOG_INCONSISTENT_QOS_TEMPLATE, "%s", "monitoring");
+        return DDS_BOOLEAN_FALSE;
+    }
+    return DDS_BOOLEAN_TRUE;
+}
+
+void DDS_DomainParticipantFactoryQos_save(const Qos *self, const Qos *base, const char *name,
+                                          ZUVXMLSaveContext *context, const DDS_QosPrintFormat *format) {
+    if (self == nullptr || context == nullptr || context->error != 0) return;
+    const bool standalone = format != nullptr && format->is_standalone;
+    const DDS_Boolean printPrivate = format != nullptr ? format->print_private : DDS_BOOLEAN_FALSE;
+    if (standalone) {
+        DDS_XMLHelper_save_xmlHeader(context);
+        DDS_XMLHelper_save_ddsHeader(context);
+        DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, context, "qos_library name=\"%s\"",
+                                             "QosLibrary");
+        DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, context, "qos_profile name=\"%s\"",
+                                             "QosProfile");
+    }
+    if (name != nullptr) {
+        DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, context, "participant_factory_qos name=\"%s\"",
+                                             escapedAttribute(name).c_str());
+    } else {
+        DDS_XMLHelper_save_tag("participant_factory_qos", DDS_XML_TAG_CONTAINER_OPEN, context);
+    }
+    if (base == nullptr || firstDifference(*self, *base) != nullptr) {
+        DDS_EntityFactoryQosPolicy_save(&self->entity_factory, baseOf(base, &Qos::entity_factory), context);
+        DDS_SystemResourceLimitsQosPolicy_save(&self->resource_limits, baseOf(base, &Qos::resource_limits),
+                                               DDS_BOOLEAN_TRUE, context);
+        DDS_ProfileQosPolicy_save(&self->profile, baseOf(base, &Qos::profile), DDS_BOOLEAN_TRUE, context);
+        DDS_LoggingQoSPolicy_save(&self->logging, baseOf(base, &Qos::logging), context);
+        DDS_MonitoringQosPolicy_save(&self->monitoring, baseOf(base, &Qos::monitoring), printPrivate, context);
+    }
+    DDS_XMLHelper_save_tag("participant_factory_qos", DDS_XML_TAG_CONTAINER_CLOSE, context);
+    if (standalone) {
+        DDS_XMLHelper_save_tag("qos_profile", DDS_XML_TAG_CONTAINER_CLOSE, context);
+        DDS_XMLHelper_save_tag("qos_library", DDS_XML_TAG_CONTAINER_CLOSE, context);
+        DDS_XMLHelper_save_ddsFooter(context);
+        --context->depth;
+    }
+}
+
+DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_to_string_w_params(const Qos *self, char *buffer,
+                                                                    DDS_UnsignedLong *size, const Qos *base,
+                                                                    const DDS_QosPrintFormat *format) {
+    if (badParameter(self, "self", __func__) || badParameter(size, "string_size", __func__) ||
+        badParameter(format, "format", __func__) || badParameter(base, "base", __func__)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    const Qos *against = base == DDS_DOMAINPARTICIPANTFACTORY_QOS_PRINT_ALL ? nullptr : base;
+    return renderQosText(kTextType, self, against, buffer, size, format, __func__);
+}
+
+DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_to_string(const Qos *self, char *buffer, DDS_UnsignedLong *size) {
+    if (badParameter(self, "self", __func__) || badParameter(size, "string_size", __func__)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    Qos defaults;
+    DDS_DomainParticipantFactoryQos_initialize(&defaults);
+    const DDS_QosPrintFormat format = DDS_QosPrintFormat_INITIALIZER;
+    const DDS_ReturnCode_t result =
+        DDS_DomainParticipantFactoryQos_to_string_w_params(self, buffer, size, &defaults, &format);
+    if (result != DDS_RETCODE_OK) {
+        DDSLog_exceptionTemplate(SUBMODULE, __func__, ZUV_LOG_ANY_FAILURE_s, "%s",
+                                 "Failed to obtain string for DDS_DomainParticipantFactoryQos object");
+    }
+    DDS_DomainParticipantFactoryQos_finalize(&defaults);
+    return result;
+}
+
+DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_print(const Qos *self) {
+    if (badParameter(self, "self", __func__)) return DDS_RETCODE_BAD_PARAMETER;
+    return printQosText(kTextType, self, toStringUntyped, __func__);
+}
+
+DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_log(const Qos *self) {
+    if (badParameter(self, "self", __func__)) return DDS_RETCODE_BAD_PARAMETER;
+    return logQosText(kTextType, self, toStringUntyped, __func__);
+}
+
+const Qos *DDS_DomainParticipantFactoryQos_get_print_all_sentinelI(void) {
+    return DDS_DOMAINPARTICIPANTFACTORY_QOS_PRINT_ALL;
+}
+
+}  // extern "C"
