@@ -70,13 +70,15 @@ void undoBuild(DDS_DomainParticipantFactoryImpl *self, bool inGlobals, bool inLi
         ZUVOsapiSemaphore_delete(self->mutex);
         self->mutex = nullptr;
     }
+    DDS_DomainParticipantFactoryQos_finalize(&self->qos);
     freeRecord(self);
 }
 
 // Marks the resource limits fixed and returns the worker factory.
 REDAWorkerFactory *workerFactoryOf(DDS_DomainParticipantFactoryImpl *self, int *existed) {
     self->worker_factory_requested.store(1, std::memory_order_release);
-    return DDS_DomainParticipantGlobals_initializeWorkerFactoryI(globals(), &self->resource_limits, self, existed);
+    return DDS_DomainParticipantGlobals_initializeWorkerFactoryI(globals(), &self->qos.resource_limits, self,
+                                                                 existed);
 }
 
 // Tears the factory down; *freed tells whether the record is gone.
@@ -115,6 +117,7 @@ DDS_ReturnCode_t deleteFactory(DDS_DomainParticipantFactoryImpl *self, bool *fre
         return DDS_RETCODE_ERROR;
     }
     DDS_DomainParticipantGlobals_deleteFactoryFromList(globals(), self);
+    DDS_DomainParticipantFactoryQos_finalize(&self->qos);
     if (ZUVOsapiSemaphore_take(self->mutex, nullptr) != ZUV_OSAPI_SEMAPHORE_STATUS_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_MUTEX_TAKE_FAILURE);
         return DDS_RETCODE_ERROR;
@@ -211,8 +214,7 @@ DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *vers
         return nullptr;
     }
     auto *self = new (memory) DDS_DomainParticipantFactoryImpl();  // zero-filled members
-    DDS_SystemResourceLimitsQosPolicy_get_default(&self->resource_limits);
-    self->autoenable_created_entities = DDS_BOOLEAN_TRUE;
+    DDS_DomainParticipantFactoryQos_initialize(&self->qos);
 
     DDSLog_local(SUBMODULE, METHOD_NAME, DDS_LOG_STARTED_QOLV_VERSION_s,
                  version != nullptr ? version : kDefaultVersionText);
@@ -260,6 +262,9 @@ DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *vers
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "AsyncWaitSet globals");
         undoBuild(self, true, true);
         return nullptr;
+    }
+    if (DDS_DomainParticipantFactoryQos_log(&self->qos) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_PRINTING_QOS_FAILURE_s, "DDS_DomainParticipantFactoryQos");
     }
     return self;
 }

@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "dds_c/dds_c_domain_factory.h"
-#include "dds_c/dds_c_system_resource_limits.h"
+#include "dds_c/dds_c_domain_factory_qos.h"
 #include "qolvcore/osapi_thread.h"
 #include "qolvcore/reda_worker.h"
 
@@ -34,10 +34,8 @@ struct DDS_DomainParticipantFactoryParticipantList {
 
 struct DDS_DomainParticipantFactoryImpl {
     std::atomic<DDS_Long> participant_count;
-    // The members of the factory QoS this record uses until the factory
-    // QoS record joins it: resource limits and entity auto-enable.
-    struct DDS_SystemResourceLimitsQosPolicy resource_limits;
-    DDS_Boolean autoenable_created_entities;
+    // The factory QoS; read and changed under the mutex.
+    DDS_DomainParticipantFactoryQos qos;
     struct DDS_DomainParticipantFactoryParticipantList participant_list;
     struct ZUVOsapiSemaphore *mutex;
     void *finalize_listener_data;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dds_c/dds_c.h"
+#include "domain/DomainParticipantFactoryImpl.h"
 #include "qolvcore/xml_save.h"
 #include "test_support.h"
 
@@ -284,6 +285,81 @@ TEST(FactoryQos, PrintAndLogWriteTheText) {
     EXPECT_TRUE(log.contains("<monitoring>"));
     DDSLog_g_instrumentationMask = mask;
     DDSLog_g_submoduleMask = submodules;
+}
+
+// ---- The factory's QoS ---------------------------------------------------------
+
+class FactoryQosAccess : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(factory_ = DDS_DomainParticipantFactory_get_instance(), nullptr); }
+    void TearDown() override { EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK); }
+    DDS_DomainParticipantFactory *factory_ = nullptr;
+};
+
+TEST_F(FactoryQosAccess, SetQosIsReadBackWhole) {
+    FactoryQos qos;
+    ASSERT_EQ(DDS_DomainParticipantFactory_get_qos(factory_, &qos.q), DDS_RETCODE_OK);
+    EXPECT_TRUE(DDS_DomainParticipantFactoryQos_equals(&qos.q, &DDS_DOMAINPARTICIPANTFACTORY_QOS_DEFAULT));
+
+    qos.q.entity_factory.autoenable_created_entities = DDS_BOOLEAN_FALSE;
+    ASSERT_TRUE(DDS_StringSeq_addElement(&qos.q.profile.url_profile, "file://qos.xml"));
+    qos.q.monitoring.application_name = DDS_String_dup("app");
+    ASSERT_EQ(DDS_DomainParticipantFactory_set_qos(factory_, &qos.q), DDS_RETCODE_OK);
+    FactoryQos back;
+    ASSERT_EQ(DDS_DomainParticipantFactory_get_qos(factory_, &back.q), DDS_RETCODE_OK);
+    EXPECT_TRUE(DDS_DomainParticipantFactoryQos_equals(&back.q, &qos.q));
+
+    qolvtest::LogCapture log;
+    EXPECT_EQ(DDS_DomainParticipantFactory_get_qos(factory_, nullptr), DDS_RETCODE_BAD_PARAMETER);
+    EXPECT_EQ(DDS_DomainParticipantFactory_set_qos(nullptr, &qos.q), DDS_RETCODE_BAD_PARAMETER);
+    EXPECT_TRUE(log.contains("Bad parameter: qos"));
+    EXPECT_TRUE(log.contains("Bad parameter: self"));
+}
+
+TEST_F(FactoryQosAccess, InconsistentQosChangesNothing) {
+    FactoryQos qos;
+    qos.q.resource_limits.initial_objects_per_thread = 0;
+    qos.q.entity_factory.autoenable_created_entities = DDS_BOOLEAN_FALSE;
+    qolvtest::LogCapture log;
+    EXPECT_EQ(DDS_DomainParticipantFactory_set_qos(factory_, &qos.q), DDS_RETCODE_INCONSISTENT_POLICY);
+    EXPECT_TRUE(log.contains("ERROR: Inconsistent QoS"));
+    FactoryQos back;
+    ASSERT_EQ(DDS_DomainParticipantFactory_get_qos(factory_, &back.q), DDS_RETCODE_OK);
+    EXPECT_TRUE(back.q.entity_factory.autoenable_created_entities);
+}
+
+TEST_F(FactoryQosAccess, ResourceLimitsAreFixedOnceAWorkerIsHandedOut) {
+    FactoryQos qos;
+    qos.q.resource_limits.max_objects_per_thread = 200000;
+    ASSERT_EQ(DDS_DomainParticipantFactory_set_qos(factory_, &qos.q), DDS_RETCODE_OK);
+    ASSERT_NE(DDS_DomainParticipantFactory_get_workerI(factory_), nullptr);
+
+    qolvtest::LogCapture log;
+    qos.q.resource_limits.max_objects_per_thread = 100000;
+    qos.q.entity_factory.autoenable_created_entities = DDS_BOOLEAN_FALSE;
+    EXPECT_EQ(DDS_DomainParticipantFactory_set_qos(factory_, &qos.q), DDS_RETCODE_IMMUTABLE_POLICY);
+    EXPECT_TRUE(log.contains("resource_limits.max_objects_per_thread"));
+    FactoryQos back;
+    ASSERT_EQ(DDS_DomainParticipantFactory_get_qos(factory_, &back.q), DDS_RETCODE_OK);
+    EXPECT_EQ(back.q.resource_limits.max_objects_per_thread, 200000);
+    EXPECT_TRUE(back.q.entity_factory.autoenable_created_entities);
+
+    // Other policies still change with the limits as they are.
+    qos.q.resource_limits.max_objects_per_thread = 200000;
+    EXPECT_EQ(DDS_DomainParticipantFactory_set_qos(factory_, &qos.q), DDS_RETCODE_OK);
+}
+
+TEST_F(FactoryQosAccess, ChangedLoggingConfiguresTheLogger) {
+    QOLV_Config_Logger *logger = QOLV_Config_Logger_get_instance();
+    const QOLV_Config_LogVerbosity before =
+        QOLV_Config_Logger_get_verbosity_by_category(logger, QOLV_CONFIG_LOG_CATEGORY_API);
+    FactoryQos qos;
+    qos.q.logging.verbosity = QOLV_CONFIG_LOG_VERBOSITY_WARNING;
+    qos.q.logging.category = QOLV_CONFIG_LOG_CATEGORY_API;
+    ASSERT_EQ(DDS_DomainParticipantFactory_set_qos(factory_, &qos.q), DDS_RETCODE_OK);
+    EXPECT_EQ(QOLV_Config_Logger_get_verbosity_by_category(logger, QOLV_CONFIG_LOG_CATEGORY_API),
+              QOLV_CONFIG_LOG_VERBOSITY_WARNING);
+    QOLV_Config_Logger_set_verbosity_by_category(logger, QOLV_CONFIG_LOG_CATEGORY_API, before);
 }
 
 }  // namespace
