@@ -440,6 +440,7 @@ DDS_Boolean DDS_MonitoringDistributionSettings_equals(const DDS_MonitoringDistri
 
 DDS_Boolean DDS_MonitoringDistributionSettings_is_consistent(const DDS_MonitoringDistributionSettings *self) {
     static const char *const METHOD = "DDS_MonitoringDistributionSettings_is_consistent";
+    if (badSelf(self, METHOD)) return DDS_BOOLEAN_FALSE;
     if (!self->dedicated_participant.enable) {
         DDSLog_exceptionTemplate(QOS_SUBMODULE, "DDS_MonitoringDedicatedParticipantSettings_is_consistent",
                                  ZUV_LOG_NOT_SUPPORTED_TEMPLATE, "non-dedicated Participant");
@@ -588,6 +589,7 @@ DDS_Boolean DDS_MonitoringQosPolicy_equals(const DDS_MonitoringQosPolicy *l, con
 }
 
 DDS_Boolean DDS_MonitoringQosPolicy_is_consistent(const DDS_MonitoringQosPolicy *self) {
+    if (badSelf(self, __func__)) return DDS_BOOLEAN_FALSE;
     if (!DDS_MonitoringDistributionSettings_is_consistent(&self->distribution_settings)) {
         return toBoolean(memberInconsistent("distribution_settings", __func__));
     }
@@ -620,6 +622,7 @@ DDS_Boolean DDS_MonitoringQosPolicy_is_consistent(const DDS_MonitoringQosPolicy 
 
 void DDS_MonitoringTelemetryData_save(const DDS_MonitoringTelemetryData *self, const DDS_MonitoringTelemetryData *base,
                                       ZUVXMLSaveContext *context) {
+    if (self == nullptr || context == nullptr) return;
     SaveElement elem("telemetry_data", self, base, context, byRef<DDS_MonitoringTelemetryData>(telemetryEq));
     if (!elem) return;
     if (base == nullptr || !DDS_MonitoringMetricSelectionSeq_equals(&self->metrics, &base->metrics)) {
@@ -632,6 +635,7 @@ void DDS_MonitoringTelemetryData_save(const DDS_MonitoringTelemetryData *self, c
 
 void DDS_MonitoringQosPolicy_save(const DDS_MonitoringQosPolicy *self, const DDS_MonitoringQosPolicy *base,
                                   DDS_Boolean print_private, ZUVXMLSaveContext *context) {
+    if (self == nullptr || context == nullptr) return;
     using M = DDS_MonitoringQosPolicy;
     SaveElement elem("monitoring", self, base, context, byRef<M>(policyEq));
     if (!elem) return;

@@ -71,7 +71,8 @@ DDS_Boolean DDS_ProfileQosPolicy_equals(const DDS_ProfileQosPolicy *left, const 
 
 void DDS_ProfileQosPolicy_save(const DDS_ProfileQosPolicy *self, const DDS_ProfileQosPolicy *base,
                                DDS_Boolean commented, ZUVXMLSaveContext *context) {
-    if (context->error != 0 || (base != nullptr && profileEq(*self, *base))) {
+    if (self == nullptr || context == nullptr || context->error != 0 ||
+        (base != nullptr && profileEq(*self, *base))) {
         return;
     }
     using P = DDS_ProfileQosPolicy;

@@ -123,6 +123,21 @@ TEST(FactoryQos, SizeQueryAndTooSmallBuffer) {
     EXPECT_TRUE(log.contains("Bad parameter: base"));
 }
 
+TEST(FactoryQos, AFailedSaveIsAnErrorWithOrWithoutBuffer) {
+    qolvtest::HeapCheck heap;
+    FactoryQos qos;
+    qos.q.monitoring.telemetry_data.logs.service_forwarding_level = 2;  // no name
+    qolvtest::LogCapture log;
+    DDS_UnsignedLong size = 0;
+    EXPECT_EQ(DDS_DomainParticipantFactoryQos_to_string(&qos.q, nullptr, &size), DDS_RETCODE_ERROR);
+    std::vector<char> buffer(4096);
+    size = static_cast<DDS_UnsignedLong>(buffer.size());
+    EXPECT_EQ(DDS_DomainParticipantFactoryQos_to_string(&qos.q, buffer.data(), &size), DDS_RETCODE_ERROR);
+    EXPECT_EQ(size, buffer.size());
+    EXPECT_TRUE(log.contains("Failed to save DDS_DomainParticipantFactoryQos"));
+    EXPECT_TRUE(log.contains("service_forwarding_level"));
+}
+
 TEST(FactoryQos, EqualityNamesTheFirstDifferingPolicy) {
     EXPECT_TRUE(DDS_DomainParticipantFactoryQos_equals(nullptr, nullptr));
     FactoryQos base;
