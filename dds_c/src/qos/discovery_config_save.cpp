@@ -151,9 +151,17 @@ bool saveMember(const SaveElement &elem, const dc::Member &m, const DC &self, co
         // reliable.
         const bool withMaxDelay = m.offset != offsetof(DC, participant_message_reader) ||
                                   self.participant_message_reader_reliability_kind == DDS_RELIABLE_RELIABILITY_QOS;
+        // The reader save comments members one by one; a hidden reader is
+        // commented whole.
+        if (m.hidden) {
+            DDS_XMLHelper_save_comment_open(ctx);
+        }
         DDS_RtpsReliableReaderProtocol_save(m.name, &dc::at<DDS_RtpsReliableReaderProtocol_t>(self, m),
-                                            memberOfBase<DDS_RtpsReliableReaderProtocol_t>(base, m), commented,
+                                            memberOfBase<DDS_RtpsReliableReaderProtocol_t>(base, m), DDS_BOOLEAN_FALSE,
                                             toBoolean(withMaxDelay), ctx);
+        if (m.hidden) {
+            DDS_XMLHelper_save_comment_close(ctx);
+        }
         break;
     }
     case dc::Kind::WriterProtocol:

@@ -558,14 +558,17 @@ TEST(DiscoveryConfig, SaveWritesEveryDifferenceAndHidesInternals) {
     EXPECT_FALSE(has(all, "<!--"));
     EXPECT_FALSE(has(all, "endpoint_plugin_redundancy_level"));
     EXPECT_FALSE(has(all, "participant_state_writer"));
+    EXPECT_FALSE(has(all, "participant_proxy_reader"));
     EXPECT_LT(all.find("subscription_writer_data_lifecycle"), all.find("builtin_discovery_plugins"));
     EXPECT_LT(all.find("locator_reachability_change_detection_period"), all.find("enabled_builtin_channels"));
     EXPECT_LT(all.find("dns_tracker_polling_period"), all.find("participant_configuration_reader"));
 
     const std::string internal =
         saved([&](ZUVXMLSaveContext *c) { DDS_DiscoveryConfigQosPolicy_save(&d.p, nullptr, DDS_BOOLEAN_TRUE, c); });
-    for (const char *member : {"endpoint_plugin_redundancy_level", "sedp_rely_on_spdp_only", "participant_state_writer",
-                               "participant_proxy_reader_fragmentation_resource_limits"}) {
+    for (const char *member :
+         {"endpoint_plugin_redundancy_level", "sedp_rely_on_spdp_only", "publication_writer_latency_budget",
+          "participant_state_writer", "participant_state_writer_publish_mode", "participant_proxy_reader",
+          "participant_proxy_reader_fragmentation_resource_limits"}) {
         const size_t at = internal.find(std::string("<") + member + ">");
         ASSERT_NE(at, std::string::npos) << member;
         EXPECT_GT(internal.rfind("<!--", at), internal.rfind("-->", at) + 1) << member;  // inside a comment
