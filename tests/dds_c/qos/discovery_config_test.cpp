@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -135,6 +136,8 @@ TEST(DiscoveryConfig, ConsistencyRules) {
          "[1 nanosec, 1 year]."},
         {"1 lease infinite", [](DC &p) { p.participant_liveliness_lease_duration = kInfinite; }, {}, false,
          "participant_liveliness_lease_duration. The valid range"},
+        {"1 lease most negative", [](DC &p) { p.participant_liveliness_lease_duration = {INT32_MIN, 0xfffffffeu}; }, {},
+         false, "80000000,FFFFFFFE} is not a valid value for participant_liveliness_lease_duration"},
         {"1 lease one year", [](DC &p) { p.participant_liveliness_lease_duration = secs(31536000); }, {}, true, nullptr},
         {"2 assert zero", [](DC &p) { p.participant_liveliness_assert_period = kZero; }, {}, false,
          "participant_liveliness_assert_period. The valid range"},
@@ -168,6 +171,9 @@ TEST(DiscoveryConfig, ConsistencyRules) {
          "1000001 is not a valid value for initial_participant_announcements. The valid range is [1, 1000000]."},
         {"7 initial announcements negative", [](DC &p) { p.initial_participant_announcements = -3; }, {}, false,
          "-3 is not a valid value for initial_participant_announcements"},
+        {"7 initial announcements most negative",
+         [](DC &p) { p.initial_participant_announcements = INT32_MIN; }, {}, false,
+         "-2147483648 is not a valid value for initial_participant_announcements"},
         {"8 new remote 0", [](DC &p) { p.new_remote_participant_announcements = 0; }, {}, true, nullptr},
         {"8 new remote above", [](DC &p) { p.new_remote_participant_announcements = 1000001; }, {}, false,
          "1000001 is not a valid value for new_remote_participant_announcements"},
@@ -251,6 +257,8 @@ TEST(DiscoveryConfig, ConsistencyRules) {
         {"18 threshold -2", [](DC &p) { p.endpoint_type_object_lb_serialization_threshold = -2; }, {}, false,
          "-2 is not a valid value for endpoint_type_object_lb_serialization_threshold. The valid range is [-1, "
          "2147483647]."},
+        {"18 threshold most negative", [](DC &p) { p.endpoint_type_object_lb_serialization_threshold = INT32_MIN; },
+         {}, false, "-2147483648 is not a valid value for endpoint_type_object_lb_serialization_threshold"},
         {"18 threshold -1", [](DC &p) { p.endpoint_type_object_lb_serialization_threshold = -1; }, {}, true, nullptr},
         {"19 dns 500 ms", [](DC &p) { p.dns_tracker_polling_period = secs(0, 500000000); }, {}, false,
          "[1 second, 1 year] or DDS_DURATION_INFINITE"},
@@ -335,6 +343,13 @@ TEST(DiscoveryConfig, AnnouncementChannelProperty) {
     EXPECT_EQ(base.hasPurgeExpiration, 1);
     EXPECT_EQ(base.purgeNoWritersInstancesExpirationSec, 8589934592LL);
     EXPECT_EQ(base.broadcastParticipantAnnouncementOnDiscovery, 1);
+
+    // Extreme periods convert without overflow.
+    pol.p.min_initial_participant_announcement_period = {INT32_MIN, 0xfffffffeu};
+    pol.p.max_initial_participant_announcement_period = {0x7ffffffe, 999999999u};
+    EXPECT_EQ(DDS_DiscoveryConfigQosPolicy_to_spdp_base_property(&pol.p, &base, nullptr), 0);
+    EXPECT_EQ(base.minInitialParticipantAnnouncementPeriod.sec, static_cast<int64_t>(INT32_MIN) + 4);
+    EXPECT_EQ(base.maxInitialParticipantAnnouncementPeriod.sec, 0x7ffffffe);
 
     Properties off({{"dds.participant.discovery_config.enable_fragmentation", "false"}});
     EXPECT_EQ(DDS_DiscoveryConfigQosPolicy_to_spdp_base_property(&pol.p, &base, &off.q), 0);
