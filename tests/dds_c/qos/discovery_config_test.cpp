@@ -109,6 +109,15 @@ TEST(DiscoveryConfig, CopyIsDeepAndEqualityComparesEveryMember) {
             changes[i](c.p);
             EXPECT_FALSE(DDS_DiscoveryConfigQosPolicy_equals(&a.p, &c.p)) << "change " << i;
         }
+        // A copy that runs out of memory reports it and leaves every
+        // string owned exactly once.
+        {
+            Policy c;
+            qolvtest::LogCapture log;
+            qolvtest::FailAllocation fail(1);
+            EXPECT_EQ(DDS_DiscoveryConfigQosPolicy_copy(&c.p, &a.p), nullptr);
+            EXPECT_TRUE(log.contains("publish mode"));
+        }
         EXPECT_TRUE(DDS_DiscoveryConfigQosPolicy_equals(nullptr, nullptr));
         EXPECT_FALSE(DDS_DiscoveryConfigQosPolicy_equals(&a.p, nullptr));
     }
