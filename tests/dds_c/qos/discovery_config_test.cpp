@@ -682,3 +682,34 @@ TEST(ReliableProtocolCore, RoundTripKeepsEveryMember) {
 }
 
 }  // namespace
+
+namespace {
+
+// Printing goes through the QoS print set-up: count, then print, with the
+// print format's private flag asking for the internal members.
+TEST(DiscoveryConfig, PrintsThroughTheQosPrintSetUp) {
+    Policy pol;
+    DDS_QosPrintFormat format = DDS_QosPrintFormat_INITIALIZER;
+    format.print_private = DDS_BOOLEAN_TRUE;
+    format.indent = 1;
+    ZUVXMLSaveContext counting;
+    ASSERT_TRUE(DDS_QosPolicy_setupZuvXmlSaveContext(&counting, nullptr, 0, &format));
+    DDS_DiscoveryConfigQosPolicy_save(&pol.p, nullptr, format.print_private, &counting);
+    const uint32_t length = counting.outputStringLength;
+    ZUVXMLSaveContext_finalize(&counting);
+    ASSERT_GT(length, 0u);
+
+    std::vector<char> buffer(length + 1);
+    ZUVXMLSaveContext printing;
+    ASSERT_TRUE(DDS_QosPolicy_setupZuvXmlSaveContext(&printing, buffer.data(), length + 1, &format));
+    DDS_DiscoveryConfigQosPolicy_save(&pol.p, nullptr, format.print_private, &printing);
+    EXPECT_EQ(printing.error, 0);
+    ZUVXMLSaveContext_finalize(&printing);
+    const std::string text(buffer.data());
+    EXPECT_EQ(text.size(), length);
+    EXPECT_EQ(text.rfind("    <discovery_config>", 0), 0u);  // one level in
+    EXPECT_TRUE(has(text, "<participant_state_writer>"));
+    EXPECT_TRUE(has(text, "<endpoint_plugin_redundancy_level>-1</endpoint_plugin_redundancy_level>"));
+}
+
+}  // namespace
