@@ -151,6 +151,9 @@ TEST(LoggingPolicy, CopyEqualsAndSave) {
     const std::string out = saved([&](ZUVXMLSaveContext *c) { DDS_LoggingQoSPolicy_save(&p, &base, c); });
     EXPECT_TRUE(has(out, "<output_file>out.log</output_file>")) << out;
     EXPECT_FALSE(has(out, "verbosity")) << out;  // 5 has no name
+    for (const char *same : {"category", "print_format", "output_file_suffix", "max_bytes_per_file", "max_files"}) {
+        EXPECT_FALSE(has(out, same)) << same << "\n" << out;
+    }
     const std::string full = saved([&](ZUVXMLSaveContext *c) { DDS_LoggingQoSPolicy_save(&base, nullptr, c); });
     EXPECT_TRUE(has(full, "<verbosity>ERROR</verbosity>")) << full;
     EXPECT_TRUE(has(full, "<print_format>DEFAULT</print_format>")) << full;
