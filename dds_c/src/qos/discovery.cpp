@@ -55,6 +55,14 @@ void saveInitialPeers(const DDS_StringSeq &peers, ZUVXMLSaveContext *ctx) {
                                     DDS_BOOLEAN_FALSE, nullptr, 0, DDS_BOOLEAN_FALSE, ctx);
 }
 
+bool badParameters(const void *self, const void *property, const char *method) {
+    if (self == nullptr || property == nullptr) {
+        DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "property");
+        return true;
+    }
+    return false;
+}
+
 bool seqEq(const DDS_StringSeq &a, const DDS_StringSeq &b) { return DDS_StringSeq_equals(&a, &b) != 0; }
 
 void logError(const char *method, const char *fmt, const char *a, const char *b) {
@@ -349,6 +357,9 @@ DDS_ReturnCode_t DDS_DiscoveryQosPolicy_from_enabled_transport_plugin_aliases(DD
 
 DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_base_property(const DDS_DiscoveryQosPolicy *self,
                                                              DISCSpdpBaseProperty *property) {
+    if (badParameters(self, property, __func__)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
     property->transportPriority = self->metatraffic_transport_priority;
     const DDS_ReturnCode_t rc = aliasListOf(self->enabled_transports, property->aliasList, __func__);
     if (rc != DDS_RETCODE_OK) {
@@ -360,6 +371,9 @@ DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_base_property(const DDS_Discover
 
 DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_property(const DDS_DiscoveryQosPolicy *self,
                                                         DISCSpdpProperty *property) {
+    if (badParameters(self, property, __func__)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
     property->transportPriority = self->metatraffic_transport_priority;
     const DDS_ReturnCode_t rc = aliasListOf(self->enabled_transports, property->writerAliasList, __func__);
     std::memcpy(property->readerAliasList, property->writerAliasList, sizeof property->readerAliasList);
@@ -368,6 +382,9 @@ DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_property(const DDS_DiscoveryQosP
 
 DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_sedp_property(const DDS_DiscoveryQosPolicy *self,
                                                         DISCSedpProperty *property) {
+    if (badParameters(self, property, __func__)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
     char aliases[DISC_ALIAS_LIST_SIZE];
     const DDS_ReturnCode_t rc = aliasListOf(self->enabled_transports, aliases, __func__);
     if (rc != DDS_RETCODE_OK) {
@@ -495,12 +512,11 @@ DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_unicast_locators(const DDS_StringSeq 
     }
     *count = 0;
     char aliases[DDS_TRANSPORT_ALIAS_LIST_SIZE] = "";
-    const DDS_ReturnCode_t rc = DDS_TransportSelectionQosPolicy_AliasList_from_StringSeq(aliases, enabledTransports);
+    const DDS_ReturnCode_t rc = aliasListOf(*enabledTransports, aliases, __func__);
     if (aliasList != nullptr) {
         std::memcpy(aliasList, aliases, sizeof aliases);
     }
     if (rc != DDS_RETCODE_OK) {
-        QosLog_exception(DDS_LOG_ENABLED_TRANSPORT_ALIASES);
         return rc;
     }
     DDS_Long port = 0;
@@ -530,13 +546,11 @@ DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_multicast_locators(const DDS_Discover
                                                               const ZUVNetioConfigurator *configurator) {
     *count = 0;
     char aliases[DDS_TRANSPORT_ALIAS_LIST_SIZE] = "";
-    const DDS_ReturnCode_t rc =
-        DDS_TransportSelectionQosPolicy_AliasList_from_StringSeq(aliases, &self->enabled_transports);
+    const DDS_ReturnCode_t rc = aliasListOf(self->enabled_transports, aliases, __func__);
     if (aliasList != nullptr) {
         std::memcpy(aliasList, aliases, sizeof aliases);
     }
     if (rc != DDS_RETCODE_OK) {
-        QosLog_exception(DDS_LOG_ENABLED_TRANSPORT_ALIASES);
         return rc;
     }
     DDS_Long port = 0;
