@@ -55,14 +55,6 @@ void saveInitialPeers(const DDS_StringSeq &peers, ZUVXMLSaveContext *ctx) {
                                     DDS_BOOLEAN_FALSE, nullptr, 0, DDS_BOOLEAN_FALSE, ctx);
 }
 
-bool badParameters(const void *self, const void *property, const char *method) {
-    if (self == nullptr || property == nullptr) {
-        DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "property");
-        return true;
-    }
-    return false;
-}
-
 bool seqEq(const DDS_StringSeq &a, const DDS_StringSeq &b) { return DDS_StringSeq_equals(&a, &b) != 0; }
 
 void logError(const char *method, const char *fmt, const char *a, const char *b) {
@@ -357,7 +349,7 @@ DDS_ReturnCode_t DDS_DiscoveryQosPolicy_from_enabled_transport_plugin_aliases(DD
 
 DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_base_property(const DDS_DiscoveryQosPolicy *self,
                                                              DISCSpdpBaseProperty *property) {
-    if (badParameters(self, property, __func__)) {
+    if (nullConversionArguments(self, property, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     property->transportPriority = self->metatraffic_transport_priority;
@@ -371,7 +363,7 @@ DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_base_property(const DDS_Discover
 
 DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_property(const DDS_DiscoveryQosPolicy *self,
                                                         DISCSpdpProperty *property) {
-    if (badParameters(self, property, __func__)) {
+    if (nullConversionArguments(self, property, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     property->transportPriority = self->metatraffic_transport_priority;
@@ -382,7 +374,7 @@ DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_property(const DDS_DiscoveryQosP
 
 DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_sedp_property(const DDS_DiscoveryQosPolicy *self,
                                                         DISCSedpProperty *property) {
-    if (badParameters(self, property, __func__)) {
+    if (nullConversionArguments(self, property, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     char aliases[DISC_ALIAS_LIST_SIZE];

@@ -94,14 +94,6 @@ bool knownReplacement(DDS_Long kind) {
            kind == DDS_NOT_ALIVE_FIRST_IGNORED_ENTITY_REPLACEMENT;
 }
 
-bool badParameters(const void *self, const void *property, const char *method) {
-    if (self == nullptr || property == nullptr) {
-        DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "property");
-        return true;
-    }
-    return false;
-}
-
 bool initialAndGrowthEq(const DDS_AllocationSettings &a, const DDS_AllocationSettings &b) {
     return a.initial_count == b.initial_count && a.incremental_count == b.incremental_count;
 }
@@ -164,7 +156,7 @@ extern "C" {
 
 DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_service_property(const R *self,
                                                                                  PRESServiceProperty *p) {
-    if (badParameters(self, p, __func__)) {
+    if (nullConversionArguments(self, p, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     p->localWriters.table = tableOf(self->local_writer_allocation, self->local_writer_hash_buckets);
@@ -207,7 +199,7 @@ DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_service_propert
 }
 
 void DDS_DomainParticipantResourceLimitsQosPolicy_from_service_property(R *self, const PRESServiceProperty *p) {
-    if (badParameters(self, p, __func__)) {
+    if (nullConversionArguments(self, p, __func__)) {
         return;
     }
     setTable(&self->local_writer_allocation, &self->local_writer_hash_buckets, p->localWriters.table);
@@ -255,7 +247,7 @@ DDS_Boolean DDS_DomainParticipantResourceLimitsQosPolicy_is_service_qos_equal(co
 
 DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_sdp_property(const R *self,
                                                                              DISCBuiltinDataProperty *p) {
-    if (badParameters(self, p, __func__)) {
+    if (nullConversionArguments(self, p, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     p->participantUserDataMaxLength = self->participant_user_data_max_length;
@@ -284,7 +276,7 @@ DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_sdp_property(co
 
 DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_spdp_base_property(const R *self,
                                                                                    DISCSpdpBaseProperty *p) {
-    if (badParameters(self, p, __func__)) {
+    if (nullConversionArguments(self, p, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     p->remoteParticipants = remoteParticipantPools(self->remote_participant_allocation);
@@ -299,7 +291,7 @@ DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_spdp_base_prope
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_spdp_property(const R *self, DISCSpdpProperty *p) {
-    if (badParameters(self, p, __func__)) {
+    if (nullConversionArguments(self, p, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     p->remoteParticipants = remoteParticipantPools(self->remote_participant_allocation);
@@ -308,7 +300,7 @@ DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_spdp_property(c
 
 DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_simple_endpoint_discovery_property(
     const R *self, DISCSedpProperty *p) {
-    if (badParameters(self, p, __func__)) {
+    if (nullConversionArguments(self, p, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     p->publications = remoteEndpointPools(self->remote_participant_allocation, self->remote_writer_allocation);
@@ -331,7 +323,7 @@ DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_simple_endpoint
 
 DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_liveliness_property(const R *self,
                                                                                     PRESLivelinessProperty *p) {
-    if (badParameters(self, p, __func__)) {
+    if (nullConversionArguments(self, p, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     p->remoteParticipants = remoteParticipantPools(self->remote_participant_allocation);
@@ -343,7 +335,7 @@ DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_liveliness_prop
 
 void DDS_DomainParticipantResourceLimitsQosPolicy_to_participant_property(const R *self,
                                                                           PRESParticipantProperty *p) {
-    if (badParameters(self, p, __func__)) {
+    if (nullConversionArguments(self, p, __func__)) {
         return;
     }
     const DDS_AllocationSettings &wr = self->matching_writer_reader_pair_allocation;
@@ -408,7 +400,7 @@ void DDS_DomainParticipantResourceLimitsQosPolicy_to_participant_property(const 
 
 void DDS_DomainParticipantResourceLimitsQosPolicy_from_participant_property(R *self,
                                                                             const PRESParticipantProperty *p) {
-    if (badParameters(self, p, __func__)) {
+    if (nullConversionArguments(self, p, __func__)) {
         return;
     }
     const int32_t combinedGrowth = p->matchedEndpoints.pool.increment;
@@ -453,7 +445,7 @@ void DDS_DomainParticipantResourceLimitsQosPolicy_from_participant_property(R *s
 
 void DDS_DomainParticipantResourceLimitsQosPolicy_to_discovery_plugin_manager_property(
     const R *self, DISCPluginManagerProperty *p) {
-    if (badParameters(self, p, __func__)) {
+    if (nullConversionArguments(self, p, __func__)) {
         return;
     }
     p->pluginInfoParameterMaxLength = self->plugin_info_parameter_max_length;
@@ -465,7 +457,7 @@ void DDS_DomainParticipantResourceLimitsQosPolicy_to_discovery_plugin_manager_pr
 
 void DDS_DomainParticipantResourceLimitsQosPolicy_to_presentation_ignored_entity_replacement_policy(const R *self,
                                                                                                    DDS_Long *kind) {
-    if (badParameters(self, kind, __func__)) {
+    if (nullConversionArguments(self, kind, __func__)) {
         return;
     }
     if (knownReplacement(self->ignored_entity_replacement_kind)) {
@@ -475,7 +467,7 @@ void DDS_DomainParticipantResourceLimitsQosPolicy_to_presentation_ignored_entity
 
 void DDS_DomainParticipantResourceLimitsQosPolicy_from_presentation_ignored_entity_replacement_policy(
     R *self, DDS_Long kind) {
-    if (badParameters(self, &kind, __func__)) {
+    if (nullConversionArguments(self, &kind, __func__)) {
         return;
     }
     if (knownReplacement(kind)) {
