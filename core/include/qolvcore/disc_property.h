@@ -1,13 +1,20 @@
-/* The records with which the discovery plug-ins are sized and configured:
- * the part every built-in discovery endpoint shares (the lengths of the
- * data announced), participant discovery (base and plug-in), endpoint
- * discovery and the plug-in manager.  Plain records: they own no memory.
- * A negative maximum means unlimited; booleans are 32-bit integers. */
+/* The core's property records of participant discovery and liveliness:
+ * the reliability settings of the built-in writers and readers, their
+ * fragmentation limits and transports, and the records the
+ * participant-discovery, endpoint-discovery, liveliness, service,
+ * participant and plug-in manager set-ups take, with the pools and lengths
+ * that size them.  Plain records: they own no memory.  Booleans are 32-bit
+ * integers, durations NTP times; a negative maximum means unlimited. */
 #ifndef QOLVCORE_DISC_PROPERTY_H
 #define QOLVCORE_DISC_PROPERTY_H
 
+#include <stdint.h>
+
 #include "qolvcore/core_types.h"
+#include "qolvcore/pres_flow_controller.h"
+#include "qolvcore/pres_qos.h"
 #include "qolvcore/pres_participant_property.h"
+#include "qolvcore/pres_qos_extension.h"
 
 ZUV_CORE_BEGIN_DECLS
 
@@ -31,8 +38,121 @@ struct DISCBuiltinDataProperty {
     int32_t channelFilterExpressionMaxLength;
 };
 
-/* What the participant-discovery implementations share. */
-struct DISCSpdpBaseProperty {
+/* The remote endpoints of one kind (publications or subscriptions) that
+ * endpoint discovery keeps. */
+struct DISCRemoteEndpointPools {
+    struct REDAFastBufferPoolGrowthProperty remoteParticipants;
+    struct REDAFastBufferPoolGrowthProperty remoteEndpoints;
+    /* Endpoints expected per remote participant (-1 unlimited). */
+    int32_t endpointsPerRemoteParticipant;
+};
+
+/* The reliability part of a writer's property. */
+struct PRESWriterReliabilityProtocol {
+    int32_t lowWatermark;
+    int32_t highWatermark;
+    struct ZUVNtpTime heartbeatPeriod;
+    struct ZUVNtpTime fastHeartbeatPeriod;
+    struct ZUVNtpTime lateJoinerHeartbeatPeriod;
+    struct ZUVNtpTime virtualHeartbeatPeriod;
+    int32_t samplesPerVirtualHeartbeat;
+    int32_t maxHeartbeatRetries;
+    int32_t inactivateNonprogressingReaders;
+    int32_t heartbeatsPerMaxSamples;
+    struct ZUVNtpTime minNackResponseDelay;
+    struct ZUVNtpTime maxNackResponseDelay;
+    struct ZUVNtpTime nackSuppressionDuration;
+    int32_t maxBytesPerNackResponse;
+    struct ZUVNtpTime disablePositiveAcksMinSampleKeepDuration;
+    struct ZUVNtpTime disablePositiveAcksMaxSampleKeepDuration;
+    struct ZUVNtpTime disablePositiveAcksSampleMinSeparation;
+    int32_t disablePositiveAcksEnableAdaptiveSampleKeepDuration;
+    int32_t disablePositiveAcksEnableSpinWait;
+    int32_t disablePositiveAcksDecreaseSampleKeepDurationFactor;
+    int32_t disablePositiveAcksIncreaseSampleKeepDurationFactor;
+    int32_t minSendWindowSize;
+    int32_t maxSendWindowSize;
+    struct ZUVNtpTime sendWindowUpdatePeriod;
+    int32_t sendWindowIncreaseFactor;
+    int32_t sendWindowDecreaseFactor;
+    int32_t enableMulticastPeriodicHeartbeat;
+    int32_t multicastResendThreshold;
+    int32_t disableRepairPiggybackHeartbeat;
+};
+
+/* The reliability part of a reader's property. */
+struct PRESReaderReliabilityProtocol {
+    struct ZUVNtpTime minHeartbeatResponseDelay;
+    struct ZUVNtpTime maxHeartbeatResponseDelay;
+    struct ZUVNtpTime heartbeatSuppressionDuration;
+    struct ZUVNtpTime nackPeriod;
+    int32_t receiveWindowSize;
+    struct ZUVNtpTime roundTripTime;
+    struct ZUVNtpTime appAckPeriod;
+    struct ZUVNtpTime minAppAckResponseKeepDuration;
+    int32_t samplesPerAppAck;
+};
+
+/* How a reader reassembles fragmented samples (-1 unlimited). */
+struct PRESPsReaderFragmentationResourceLimits {
+    int32_t disableFragmentationSupport;
+    int32_t initialFragmentedSamples;
+    int32_t maxFragmentedSamples;
+    int32_t maxFragmentedSamplesPerRemoteWriter;
+    int32_t maxFragmentsPerSample;
+    int32_t dynamicallyAllocateFragmentedSamples;
+};
+
+/* A built-in discovery writer: reliability, latency budget, lifecycle,
+ * publish mode and its transports. */
+struct DISCBuiltinWriterProperty {
+    struct PRESWriterReliabilityProtocol reliability;
+    struct ZUVNtpTime latencyBudget;
+    struct PRESWriterDataLifecycleQosPolicy dataLifecycle;
+    struct PRESPublishModeQosPolicy publishMode;
+    char aliasList[DISC_ALIAS_LIST_SIZE];
+    int32_t transportPriority;
+};
+
+/* A built-in discovery reader: reliability, fragmentation limits and its
+ * transports. */
+struct DISCBuiltinReaderProperty {
+    struct PRESReaderReliabilityProtocol reliability;
+    struct PRESPsReaderFragmentationResourceLimits fragmentation;
+    char aliasList[DISC_ALIAS_LIST_SIZE];
+    int32_t transportPriority;
+};
+
+/* The participant-message (liveliness) channel. */
+struct PRESLivelinessProperty {
+    struct PRESWriterReliabilityProtocol writer;
+    struct PRESReaderReliabilityProtocol reader;
+    int32_t reliableReader;
+    struct PRESRemoteParticipantPools remoteParticipants;
+    /* Liveliness samples kept per remote participant (-1 unlimited). */
+    int32_t samplesPerRemoteParticipant;
+    int32_t interParticipantDataMaxLength;
+};
+
+/* The participant-announcement channel shared by both participant
+ * discovery plug-ins. */
+struct DISCSimpleParticipantDiscoveryBasePluginProperty {
+    int32_t initialParticipantAnnouncements;
+    int32_t initialParticipantAnnouncementsOnEnable;
+    int32_t newRemoteParticipantAnnouncements;
+    struct ZUVNtpTime participantAnnouncementPeriod;
+    struct ZUVNtpTime minInitialParticipantAnnouncementPeriod;
+    struct ZUVNtpTime maxInitialParticipantAnnouncementPeriod;
+    struct PRESPsReaderFragmentationResourceLimits announcementFragmentation;
+    struct ZUVNtpTime defaultDomainAnnouncementPeriod;
+    /* Seconds after which instances without writers are purged; set only
+     * when the test property gives it (hasPurgeExpiration). */
+    int32_t hasPurgeExpiration;
+    int64_t purgeNoWritersInstancesExpirationSec;
+    struct ZUVNtpTime participantLivelinessAssertPeriod;
+    struct ZUVNtpTime participantLivelinessLeaseDuration;
+    int32_t broadcastParticipantAnnouncementOnDiscovery;
+    struct ZUVNtpTime dnsTrackerPollingPeriod;
     struct PRESRemoteParticipantPools remoteParticipants;
     int32_t participantPropertyListMaxLength;
     int32_t participantPropertyStringMaxLength;
@@ -43,31 +163,29 @@ struct DISCSpdpBaseProperty {
     int32_t acceptUnknownPeers;
 };
 
-/* The simple participant-discovery plug-in: its announcing writer and its
- * receiving reader each have their transports. */
-struct DISCSpdpProperty {
+/* Participant discovery: the participant-state writer and the proxy
+ * reader. */
+struct DISCSimpleParticipantDiscoveryPluginProperty {
+    struct DISCBuiltinWriterProperty participantStateWriter;
+    struct DISCBuiltinReaderProperty participantProxyReader;
     struct PRESRemoteParticipantPools remoteParticipants;
-    int32_t transportPriority;
-    char writerAliasList[DISC_ALIAS_LIST_SIZE];
-    char readerAliasList[DISC_ALIAS_LIST_SIZE];
 };
 
-/* One built-in endpoint of endpoint discovery. */
-struct DISCBuiltinEndpointProperty {
-    char aliasList[DISC_ALIAS_LIST_SIZE];
-    int32_t transportPriority;
+/* Participant discovery 2: the participant-configuration channel. */
+struct DISCSimpleParticipantDiscoveryPlugin2Property {
+    struct DISCBuiltinWriterProperty configurationWriter;
+    struct DISCBuiltinReaderProperty configurationReader;
 };
 
-/* The remote endpoints of one kind (publications or subscriptions) that
- * endpoint discovery keeps. */
-struct DISCRemoteEndpointPools {
-    struct REDAFastBufferPoolGrowthProperty remoteParticipants;
-    struct REDAFastBufferPoolGrowthProperty remoteEndpoints;
-    /* Endpoints expected per remote participant (-1 unlimited). */
-    int32_t endpointsPerRemoteParticipant;
-};
-
-struct DISCSedpProperty {
+/* Endpoint discovery: the publication and subscription channels. */
+struct DISCSimpleEndpointDiscoveryPluginProperty {
+    int32_t relyOnSpdpOnly;
+    struct DISCBuiltinReaderProperty publicationReader;
+    struct DISCBuiltinReaderProperty subscriptionReader;
+    struct DISCBuiltinWriterProperty publicationWriter;
+    struct DISCBuiltinWriterProperty subscriptionWriter;
+    struct PRESAsynchronousPublisherQosPolicy asynchronousPublisher;
+    int32_t typeObjectLbSerializationThreshold;
     struct DISCRemoteEndpointPools publications;
     struct DISCRemoteEndpointPools subscriptions;
     struct REDAFastBufferPoolGrowthProperty localWriters;
@@ -79,10 +197,30 @@ struct DISCSedpProperty {
     int32_t writerDataTagStringMaxLength;
     int32_t readerDataTagListMaxLength;
     int32_t readerDataTagStringMaxLength;
-    struct DISCBuiltinEndpointProperty publicationWriter;
-    struct DISCBuiltinEndpointProperty publicationReader;
-    struct DISCBuiltinEndpointProperty subscriptionWriter;
-    struct DISCBuiltinEndpointProperty subscriptionReader;
+};
+
+/* The service: liveliness supervision, and the local and remote endpoints
+ * with their matches. */
+struct PRESServiceProperty {
+    struct ZUVNtpTime maxLivelinessLossDetectionPeriod;
+    struct PRESLocalEndpointProperty localWriters;
+    struct PRESLocalEndpointProperty localReaders;
+    struct PRESTableProperty remoteWriters;
+    struct PRESTableProperty remoteReaders;
+    struct PRESTableProperty writerReaderMatches;
+    struct PRESTableProperty readerWriterMatches;
+    struct PRESLocalGroupProperty localPublishers;
+    struct PRESLocalGroupProperty localSubscribers;
+    int32_t maxGatherDestinations;
+    int32_t topicDataMaxLength;
+    int32_t contentFilterPropertyMaxLength;
+    int32_t channelSeqMaxLength;
+    int32_t channelFilterExpressionMaxLength;
+    struct REDAFastBufferPoolGrowthProperty readConditions;
+    struct REDAFastBufferPoolGrowthProperty queryConditions;
+    int32_t maxEndpointGroupCumulativeCharacters;
+    int32_t maxEndpointGroups;
+    struct PRESTableProperty remoteTopicQueries;
 };
 
 /* The plug-in manager's view of the remote entities. */

@@ -1,7 +1,7 @@
-/* The records with which the presentation layer sizes a participant: the
- * service property (local and remote endpoints and their matches), the
- * participant property (everything else the participant keeps) and the
- * liveliness property.  Plain records: they own no memory.  A negative
+/* The pools and tables with which the presentation layer sizes a
+ * participant, and the participant property (everything the participant
+ * keeps besides its endpoints, which the service property in
+ * disc_property.h sizes).  Plain records: they own no memory.  A negative
  * maximum means unlimited; booleans are 32-bit integers. */
 #ifndef QOLVCORE_PRES_PARTICIPANT_PROPERTY_H
 #define QOLVCORE_PRES_PARTICIPANT_PROPERTY_H
@@ -46,26 +46,6 @@ struct PRESLocalGroupProperty {
     int32_t groupDataMaxLength;
 };
 
-struct PRESServiceProperty {
-    struct PRESLocalEndpointProperty localWriters;
-    struct PRESLocalEndpointProperty localReaders;
-    struct PRESTableProperty remoteWriters;
-    struct PRESTableProperty remoteReaders;
-    struct PRESTableProperty writerReaderMatches;
-    struct PRESTableProperty readerWriterMatches;
-    struct PRESLocalGroupProperty localPublishers;
-    struct PRESLocalGroupProperty localSubscribers;
-    int32_t maxGatherDestinations;
-    int32_t topicDataMaxLength;
-    int32_t contentFilterPropertyMaxLength;
-    int32_t channelSeqMaxLength;
-    int32_t channelFilterExpressionMaxLength;
-    struct REDAFastBufferPoolGrowthProperty readConditions;
-    struct REDAFastBufferPoolGrowthProperty queryConditions;
-    int32_t maxEndpointGroupCumulativeCharacters;
-    int32_t maxEndpointGroups;
-    struct PRESTableProperty remoteTopicQueries;
-};
 
 /* Kinds of replacement of an ignored entity once the table is full. */
 #define PRES_NO_REPLACEMENT_IGNORED_ENTITY_REPLACEMENT 0
@@ -80,7 +60,17 @@ struct PRESTypeRepresentationLimits {
     int32_t deserializedTypeObjectDynamicAllocationThreshold;
 };
 
+/* The participant's discovery liveliness and built-in channels. */
+struct PRESParticipantDiscoveryProperty {
+    struct ZUVNtpTime participantLivelinessLeaseDuration;
+    int32_t purgeRemoteParticipants;
+    struct ZUVNtpTime maxLivelinessLossDetectionPeriod;
+    uint32_t enabledBuiltinChannels;
+};
+
 struct PRESParticipantProperty {
+    /* Set from the discovery configuration. */
+    struct PRESParticipantDiscoveryProperty discovery;
     /* Both directions of endpoint matches in one table. */
     struct PRESTableProperty matchedEndpoints;
     /* Initial room per remote participant's announced data. */
@@ -121,13 +111,6 @@ struct PRESParticipantProperty {
     struct PRESTypeRepresentationLimits typeRepresentation;
 };
 
-/* The participant-liveliness endpoints. */
-struct PRESLivelinessProperty {
-    struct PRESRemoteParticipantPools remoteParticipants;
-    /* Liveliness samples kept per remote participant (-1 unlimited). */
-    int32_t samplesPerRemoteParticipant;
-    int32_t interParticipantDataMaxLength;
-};
 
 ZUV_CORE_END_DECLS
 

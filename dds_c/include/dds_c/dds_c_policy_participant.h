@@ -12,9 +12,9 @@ struct PRESServiceProperty;
 struct PRESParticipantProperty;
 struct PRESLivelinessProperty;
 struct DISCBuiltinDataProperty;
-struct DISCSpdpBaseProperty;
-struct DISCSpdpProperty;
-struct DISCSedpProperty;
+struct DISCSimpleParticipantDiscoveryBasePluginProperty;
+struct DISCSimpleParticipantDiscoveryPluginProperty;
+struct DISCSimpleEndpointDiscoveryPluginProperty;
 struct DISCPluginManagerProperty;
 struct PRESLocator;
 struct ZUVNetioConfigurator;
@@ -237,11 +237,11 @@ DDS_DLLEXPORT void DDS_DiscoveryQosPolicy_save(const DDS_DiscoveryQosPolicy *sel
  * base, accept_unknown_peers).  An alias list that does not fit fails
  * (logged); members written before keep their new values. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_base_property(const DDS_DiscoveryQosPolicy *self,
-                                                                           struct DISCSpdpBaseProperty *property);
+                                                                           struct DISCSimpleParticipantDiscoveryBasePluginProperty *property);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_property(const DDS_DiscoveryQosPolicy *self,
-                                                                      struct DISCSpdpProperty *property);
+                                                                      struct DISCSimpleParticipantDiscoveryPluginProperty *property);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_sedp_property(const DDS_DiscoveryQosPolicy *self,
-                                                                      struct DISCSedpProperty *property);
+                                                                      struct DISCSimpleEndpointDiscoveryPluginProperty *property);
 /* enabled_transports to and from an alias list (DDS_TRANSPORT_ALIAS_LIST_SIZE
  * characters). */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_enabled_transport_plugin_aliases(
@@ -484,11 +484,11 @@ DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantResourceLimitsQosPolicy_is_servic
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_sdp_property(
     const DDS_DomainParticipantResourceLimitsQosPolicy *self, struct DISCBuiltinDataProperty *property);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_spdp_base_property(
-    const DDS_DomainParticipantResourceLimitsQosPolicy *self, struct DISCSpdpBaseProperty *property);
+    const DDS_DomainParticipantResourceLimitsQosPolicy *self, struct DISCSimpleParticipantDiscoveryBasePluginProperty *property);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_spdp_property(
-    const DDS_DomainParticipantResourceLimitsQosPolicy *self, struct DISCSpdpProperty *property);
+    const DDS_DomainParticipantResourceLimitsQosPolicy *self, struct DISCSimpleParticipantDiscoveryPluginProperty *property);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_simple_endpoint_discovery_property(
-    const DDS_DomainParticipantResourceLimitsQosPolicy *self, struct DISCSedpProperty *property);
+    const DDS_DomainParticipantResourceLimitsQosPolicy *self, struct DISCSimpleEndpointDiscoveryPluginProperty *property);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_liveliness_property(
     const DDS_DomainParticipantResourceLimitsQosPolicy *self, struct PRESLivelinessProperty *property);
 DDS_DLLEXPORT void DDS_DomainParticipantResourceLimitsQosPolicy_to_participant_property(

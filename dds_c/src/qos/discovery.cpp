@@ -348,7 +348,7 @@ DDS_ReturnCode_t DDS_DiscoveryQosPolicy_from_enabled_transport_plugin_aliases(DD
 }
 
 DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_base_property(const DDS_DiscoveryQosPolicy *self,
-                                                             DISCSpdpBaseProperty *property) {
+                                                             DISCSimpleParticipantDiscoveryBasePluginProperty *property) {
     if (nullConversionArguments(self, property, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
@@ -362,18 +362,24 @@ DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_base_property(const DDS_Discover
 }
 
 DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_property(const DDS_DiscoveryQosPolicy *self,
-                                                        DISCSpdpProperty *property) {
+                                                        DISCSimpleParticipantDiscoveryPluginProperty *property) {
     if (nullConversionArguments(self, property, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    property->transportPriority = self->metatraffic_transport_priority;
-    const DDS_ReturnCode_t rc = aliasListOf(self->enabled_transports, property->writerAliasList, __func__);
-    std::memcpy(property->readerAliasList, property->writerAliasList, sizeof property->readerAliasList);
-    return rc;
+    property->participantStateWriter.transportPriority = self->metatraffic_transport_priority;
+    property->participantProxyReader.transportPriority = self->metatraffic_transport_priority;
+    char aliases[DISC_ALIAS_LIST_SIZE];
+    const DDS_ReturnCode_t rc = aliasListOf(self->enabled_transports, aliases, __func__);
+    if (rc != DDS_RETCODE_OK) {
+        return rc;
+    }
+    std::memcpy(property->participantStateWriter.aliasList, aliases, sizeof aliases);
+    std::memcpy(property->participantProxyReader.aliasList, aliases, sizeof aliases);
+    return DDS_RETCODE_OK;
 }
 
 DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_sedp_property(const DDS_DiscoveryQosPolicy *self,
-                                                        DISCSedpProperty *property) {
+                                                        DISCSimpleEndpointDiscoveryPluginProperty *property) {
     if (nullConversionArguments(self, property, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
@@ -382,11 +388,14 @@ DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_sedp_property(const DDS_DiscoveryQosP
     if (rc != DDS_RETCODE_OK) {
         return rc;
     }
-    for (DISCBuiltinEndpointProperty *endpoint : {&property->publicationWriter, &property->publicationReader,
-                                                  &property->subscriptionWriter, &property->subscriptionReader}) {
-        std::memcpy(endpoint->aliasList, aliases, sizeof aliases);
-        endpoint->transportPriority = self->metatraffic_transport_priority;
-    }
+    auto set = [&](auto &endpoint) {
+        std::memcpy(endpoint.aliasList, aliases, sizeof aliases);
+        endpoint.transportPriority = self->metatraffic_transport_priority;
+    };
+    set(property->publicationWriter);
+    set(property->publicationReader);
+    set(property->subscriptionWriter);
+    set(property->subscriptionReader);
     return DDS_RETCODE_OK;
 }
 

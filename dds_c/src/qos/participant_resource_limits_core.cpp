@@ -275,7 +275,7 @@ DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_sdp_property(co
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_spdp_base_property(const R *self,
-                                                                                   DISCSpdpBaseProperty *p) {
+                                                                                   DISCSimpleParticipantDiscoveryBasePluginProperty *p) {
     if (nullConversionArguments(self, p, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
@@ -290,7 +290,7 @@ DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_spdp_base_prope
     return rc;
 }
 
-DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_spdp_property(const R *self, DISCSpdpProperty *p) {
+DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_spdp_property(const R *self, DISCSimpleParticipantDiscoveryPluginProperty *p) {
     if (nullConversionArguments(self, p, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
@@ -299,7 +299,7 @@ DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_spdp_property(c
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_simple_endpoint_discovery_property(
-    const R *self, DISCSedpProperty *p) {
+    const R *self, DISCSimpleEndpointDiscoveryPluginProperty *p) {
     if (nullConversionArguments(self, p, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }

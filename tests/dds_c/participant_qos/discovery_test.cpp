@@ -329,25 +329,29 @@ TEST(DiscoveryPolicy, CoreDiscoveryProperties) {
     d.p.metatraffic_transport_priority = 7;
     d.p.accept_unknown_peers = DDS_BOOLEAN_FALSE;
 
-    DISCSpdpBaseProperty base{};
+    DISCSimpleParticipantDiscoveryBasePluginProperty base{};
     base.acceptUnknownPeers = 1;
     ASSERT_EQ(DDS_DiscoveryQosPolicy_to_spdp_base_property(&d.p, &base), DDS_RETCODE_OK);
     EXPECT_EQ(base.transportPriority, 7);
     EXPECT_STREQ(base.aliasList, "udpv4,shmem");
     EXPECT_EQ(base.acceptUnknownPeers, 0);
 
-    DISCSpdpProperty spdp{};
+    DISCSimpleParticipantDiscoveryPluginProperty spdp{};
     ASSERT_EQ(DDS_DiscoveryQosPolicy_to_spdp_property(&d.p, &spdp), DDS_RETCODE_OK);
-    EXPECT_EQ(spdp.transportPriority, 7);
-    EXPECT_STREQ(spdp.writerAliasList, "udpv4,shmem");
-    EXPECT_STREQ(spdp.readerAliasList, "udpv4,shmem");
+    EXPECT_EQ(spdp.participantStateWriter.transportPriority, 7);
+    EXPECT_EQ(spdp.participantProxyReader.transportPriority, 7);
+    EXPECT_STREQ(spdp.participantStateWriter.aliasList, "udpv4,shmem");
+    EXPECT_STREQ(spdp.participantProxyReader.aliasList, "udpv4,shmem");
 
-    DISCSedpProperty sedp{};
+    DISCSimpleEndpointDiscoveryPluginProperty sedp{};
     ASSERT_EQ(DDS_DiscoveryQosPolicy_to_sedp_property(&d.p, &sedp), DDS_RETCODE_OK);
-    for (const DISCBuiltinEndpointProperty *e :
-         {&sedp.publicationWriter, &sedp.publicationReader, &sedp.subscriptionWriter, &sedp.subscriptionReader}) {
-        EXPECT_STREQ(e->aliasList, "udpv4,shmem");
-        EXPECT_EQ(e->transportPriority, 7);
+    for (const DISCBuiltinWriterProperty *w : {&sedp.publicationWriter, &sedp.subscriptionWriter}) {
+        EXPECT_STREQ(w->aliasList, "udpv4,shmem");
+        EXPECT_EQ(w->transportPriority, 7);
+    }
+    for (const DISCBuiltinReaderProperty *r : {&sedp.publicationReader, &sedp.subscriptionReader}) {
+        EXPECT_STREQ(r->aliasList, "udpv4,shmem");
+        EXPECT_EQ(r->transportPriority, 7);
     }
 
     // An alias list beyond 128 characters fails; the priority written

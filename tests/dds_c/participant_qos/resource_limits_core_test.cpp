@@ -95,6 +95,7 @@ TEST(ParticipantLimitsToCore, ServicePropertyRoundTripAndRaisedPropertyLimits) {
     expectGrowth(core.localWriters.table.pool, 5, 50, 3);
     EXPECT_EQ(core.remoteTopicQueries.hashBuckets, 15);
     EXPECT_EQ(core.localReaders.propertyLimits.stringMaxLength, 2001);
+    EXPECT_EQ(core.maxLivelinessLossDetectionPeriod.frac, static_cast<uint32_t>(kMark));
 
     Limits out = defaults();
     DDS_DomainParticipantResourceLimitsQosPolicy_from_service_property(&out, &core);
@@ -181,7 +182,7 @@ TEST(ParticipantLimitsToCore, SharedDiscoveryPartAndParticipantDiscovery) {
     in.deserialized_type_object_dynamic_allocation_threshold = 2000;
     in.max_partitions = 10;
 
-    DISCSpdpBaseProperty base = marked<DISCSpdpBaseProperty>();
+    DISCSimpleParticipantDiscoveryBasePluginProperty base = marked<DISCSimpleParticipantDiscoveryBasePluginProperty>();
     ASSERT_EQ(DDS_DomainParticipantResourceLimitsQosPolicy_to_spdp_base_property(&in, &base), DDS_RETCODE_OK);
     expectGrowth(base.remoteParticipants.participants, 8, 40, 1);
     expectGrowth(base.remoteParticipants.samples, 1, 80, 1);
@@ -208,7 +209,7 @@ TEST(ParticipantLimitsToCore, SharedDiscoveryPartAndParticipantDiscovery) {
         EXPECT_TRUE(log.contains("partition qos policy"));
     }
 
-    DISCSpdpProperty spdp = marked<DISCSpdpProperty>();
+    DISCSimpleParticipantDiscoveryPluginProperty spdp = marked<DISCSimpleParticipantDiscoveryPluginProperty>();
     in.remote_participant_allocation = {16, -1, -1};
     EXPECT_EQ(DDS_DomainParticipantResourceLimitsQosPolicy_to_spdp_property(&in, &spdp), DDS_RETCODE_OK);
     expectGrowth(spdp.remoteParticipants.participants, 16, -1, 1);
@@ -221,7 +222,7 @@ TEST(ParticipantLimitsToCore, SharedDiscoveryPartAndParticipantDiscovery) {
 
 TEST(ParticipantLimitsToCore, EndpointDiscoveryPools) {
     Limits in = defaults();
-    DISCSedpProperty sedp = marked<DISCSedpProperty>();
+    DISCSimpleEndpointDiscoveryPluginProperty sedp = marked<DISCSimpleEndpointDiscoveryPluginProperty>();
     ASSERT_EQ(DDS_DomainParticipantResourceLimitsQosPolicy_to_simple_endpoint_discovery_property(&in, &sedp),
               DDS_RETCODE_OK);
     // The default of 64 starts at 32; an unlimited maximum stays unlimited.
@@ -254,7 +255,7 @@ TEST(ParticipantLimitsToCore, EndpointDiscoveryPools) {
 
     // A failure of the shared part leaves the property limits unwritten.
     in.max_partition_cumulative_characters = 300;
-    sedp = marked<DISCSedpProperty>();
+    sedp = marked<DISCSimpleEndpointDiscoveryPluginProperty>();
     qolvtest::LogCapture log;
     EXPECT_EQ(DDS_DomainParticipantResourceLimitsQosPolicy_to_simple_endpoint_discovery_property(&in, &sedp),
               DDS_RETCODE_ERROR);
@@ -272,6 +273,7 @@ TEST(ParticipantLimitsToCore, LivelinessAndPluginManager) {
     expectGrowth(live.remoteParticipants.samples, 1, 18, 1);
     EXPECT_EQ(live.samplesPerRemoteParticipant, 2);
     EXPECT_EQ(live.interParticipantDataMaxLength, 512);
+    EXPECT_EQ(live.reliableReader, kMark);  // the discovery configuration's
     in.remote_participant_allocation.max_count = -1;
     DDS_DomainParticipantResourceLimitsQosPolicy_to_liveliness_property(&in, &live);
     EXPECT_EQ(live.samplesPerRemoteParticipant, -1);
@@ -304,6 +306,7 @@ TEST(ParticipantLimitsToCore, ParticipantProperty) {
     EXPECT_EQ(core.remoteEndpoints.hashBuckets, 16);
     expectGrowth(core.remoteParticipantState, 48, -1, 2);
     EXPECT_EQ(core.shmemRefTransferModeMaxSegments, 500u);
+    EXPECT_EQ(core.discovery.enabledBuiltinChannels, static_cast<uint32_t>(kMark));  // the discovery configuration's
 
     in.matching_writer_reader_pair_allocation = {10, 100, 6};
     in.matching_reader_writer_pair_allocation = {20, 200, 8};
