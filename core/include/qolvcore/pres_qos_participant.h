@@ -1,10 +1,12 @@
-/* Participant-level records of the core: the facade's identity settings. */
+/* Participant-level records of the core: the transport facade's settings
+ * (identity, event thread, receive threads, database clean-up). */
 #ifndef qolvcore_pres_qos_participant_h
 #define qolvcore_pres_qos_participant_h
 
 #include <stdint.h>
 
 #include "qolvcore/core_types.h"
+#include "qolvcore/pres_qos_extension.h"
 
 ZUV_CORE_BEGIN_DECLS
 
@@ -16,6 +18,38 @@ struct PRESFacadeWireProtocolProperty {
     int32_t autoIdKind;
     int32_t computeCrc;
     int32_t checkCrc;
+};
+
+/* The event (timer) thread and its event pool.  countIncrement is how the
+ * pool grows once initialCount is used up (-1: it doubles). */
+struct PRESFacadeEventProperty {
+    struct PRESThreadProperty thread;
+    int32_t initialCount;
+    int32_t maxCount; /* -1 unlimited */
+    int32_t countIncrement;
+};
+
+/* Receiver flag bits. */
+#define PRES_RECEIVER_POOL_FLAG_NO_TIMESTAMP 0x1u     /* receive timestamps off */
+#define PRES_RECEIVER_POOL_FLAG_RESOURCE_BINDING 0x4u /* threads bound to resources */
+
+/* The receive threads: their flags, thread settings and count (grown by
+ * threadIncrement, -1 doubling, up to maxThreads, -1 unlimited). */
+struct PRESFacadeReceiverPoolProperty {
+    uint32_t flags;
+    struct PRESThreadProperty thread;
+    int32_t initialThreads;
+    int32_t maxThreads;
+    int32_t threadIncrement;
+};
+
+/* The transport facade of a participant. */
+struct PRESFacadeProperty {
+    struct PRESFacadeWireProtocolProperty wireProtocol;
+    struct PRESFacadeEventProperty event;
+    struct PRESFacadeReceiverPoolProperty receiverPool;
+    /* How often the database is cleaned while the participant shuts down. */
+    struct ZUVNtpTime shutdownCleanupPeriod;
 };
 
 ZUV_CORE_END_DECLS
