@@ -1,4 +1,5 @@
-/* Participant-level records of the core: the facade's identity settings. */
+/* Participant-level records of the core: the facade's identity settings,
+ * the service's and participant's record sizing and reader fragmentation. */
 #ifndef qolvcore_pres_qos_participant_h
 #define qolvcore_pres_qos_participant_h
 
@@ -16,6 +17,50 @@ struct PRESFacadeWireProtocolProperty {
     int32_t autoIdKind;
     int32_t computeCrc;
     int32_t checkCrc;
+};
+
+/* The publish-subscribe service's sizing of the records it keeps for the
+ * entities of a participant.  Each user-object pair is the total size of
+ * the entity record with the application's object appended, and the
+ * alignment of that block. */
+struct PRESPsServiceProperty {
+    int32_t writerGroupUserObjectSize;
+    int32_t writerGroupUserObjectAlignment;
+    int32_t writerUserObjectSize;
+    int32_t writerUserObjectAlignment;
+    int32_t readerGroupUserObjectSize;
+    int32_t readerGroupUserObjectAlignment;
+    int32_t readerUserObjectSize;
+    int32_t readerUserObjectAlignment;
+    int32_t readConditionUserObjectSize;
+    int32_t readConditionUserObjectAlignment;
+    int32_t queryConditionUserObjectSize;
+    int32_t queryConditionUserObjectAlignment;
+    int32_t indexConditionUserObjectSize;
+    int32_t indexConditionUserObjectAlignment;
+};
+
+/* The participant's own sizing of the records it keeps (same pairs). */
+struct PRESParticipantProperty {
+    int32_t participantUserObjectSize;
+    int32_t participantUserObjectAlignment;
+    int32_t topicUserObjectSize;
+    int32_t topicUserObjectAlignment;
+    int32_t contentFilteredTopicUserObjectSize;
+    int32_t contentFilteredTopicUserObjectAlignment;
+    int32_t flowControllerUserObjectSize;
+    int32_t flowControllerUserObjectAlignment;
+};
+
+/* How a reader reassembles fragmented samples.  Flags are 0 or 1;
+ * maxFragmentsPerSample -1 means unlimited. */
+struct PRESPsReaderFragmentationResourceLimits {
+    int32_t disableFragmentationSupport;
+    int32_t dynamicallyAllocateFragmentedSamples;
+    int32_t initialFragmentedSamples;
+    int32_t maxFragmentedSamples;
+    int32_t maxFragmentedSamplesPerRemoteWriter;
+    int32_t maxFragmentsPerSample;
 };
 
 ZUV_CORE_END_DECLS

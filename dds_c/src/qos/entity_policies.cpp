@@ -1,0 +1,513 @@
+// Policies of the entities that are not endpoints: user objects, the
+// exclusive area, the built-in discovery reader pools and the entity
+// protocol policies.
+#include "dds_c/dds_c_entity_policies.h"
+#include "qolvcore/pres_qos_participant.h"
+#include "qos/policy_convention.h"
+
+using namespace qolv::qos;
+
+namespace {
+
+using UO = DDS_UserObjectQosPolicy;
+using Settings = DDS_UserObjectSettings;
+using TotalFn = DDS_Long (*)(const Settings *);
+
+// Wraps what a save writes in one XML comment when asked to.
+class CommentScope {
+public:
+    CommentScope(bool commented, ZUVXMLSaveContext *ctx) : commented_(commented), ctx_(ctx) {
+        if (commented_) DDS_XMLHelper_save_comment_open(ctx_);
+    }
+    ~CommentScope() {
+        if (commented_ && ctx_->error == 0) DDS_XMLHelper_save_comment_close(ctx_);
+    }
+    CommentScope(const CommentScope &) = delete;
+    CommentScope &operator=(const CommentScope &) = delete;
+
+private:
+    bool commented_;
+    ZUVXMLSaveContext *ctx_;
+};
+
+// ---- User objects ----------------------------------------------------------------
+
+// One entity kind's settings and the core pair that receives its totals.
+template <class Core>
+struct TotalSlot {
+    Settings UO::*settings;
+    TotalFn size;
+    TotalFn alignment;
+    int32_t Core::*coreSize;
+    int32_t Core::*coreAlignment;
+    const char *coreName;  // named when the total cannot be represented
+};
+
+// In the order the totals are computed.
+const TotalSlot<PRESPsServiceProperty> kServiceSlots[] = {
+    {&UO::publisher_user_object, DDS_Publisher_calculate_total_sizeI, DDS_Publisher_calculate_total_alignmentI,
+     &PRESPsServiceProperty::writerGroupUserObjectSize, &PRESPsServiceProperty::writerGroupUserObjectAlignment,
+     "dst->writerGroupUserObjectSize"},
+    {&UO::data_writer_user_object, DDS_DataWriter_calculate_total_sizeI, DDS_DataWriter_calculate_total_alignmentI,
+     &PRESPsServiceProperty::writerUserObjectSize, &PRESPsServiceProperty::writerUserObjectAlignment,
+     "dst->writerUserObjectSize"},
+    {&UO::subscriber_user_object, DDS_Subscriber_calculate_total_sizeI, DDS_Subscriber_calculate_total_alignmentI,
+     &PRESPsServiceProperty::readerGroupUserObjectSize, &PRESPsServiceProperty::readerGroupUserObjectAlignment,
+     "dst->readerGroupUserObjectSize"},
+    {&UO::data_reader_user_object, DDS_DataReader_calculate_total_sizeI, DDS_DataReader_calculate_total_alignmentI,
+     &PRESPsServiceProperty::readerUserObjectSize, &PRESPsServiceProperty::readerUserObjectAlignment,
+     "dst->readerUserObjectSize"},
+    {&UO::read_condition_user_object, DDS_ReadCondition_calculate_total_sizeI,
+     DDS_ReadCondition_calculate_total_alignmentI, &PRESPsServiceProperty::readConditionUserObjectSize,
+     &PRESPsServiceProperty::readConditionUserObjectAlignment, "dst->readConditionUserObjectSize"},
+    {&UO::query_condition_user_object, DDS_QueryCondition_calculate_total_sizeI,
+     DDS_QueryCondition_calculate_total_alignmentI, &PRESPsServiceProperty::queryConditionUserObjectSize,
+     &PRESPsServiceProperty::queryConditionUserObjectAlignment, "dst->queryConditionUserObjectSize"},
+    {&UO::index_condition_user_object, DDS_IndexCondition_calculate_total_sizeI,
+     DDS_IndexCondition_calculate_total_alignmentI, &PRESPsServiceProperty::indexConditionUserObjectSize,
+     &PRESPsServiceProperty::indexConditionUserObjectAlignment, "dst->indexConditionUserObjectSize"},
+};
+
+const TotalSlot<PRESParticipantProperty> kParticipantSlots[] = {
+    {&UO::participant_user_object, DDS_DomainParticipant_calculate_total_sizeI,
+     DDS_DomainParticipant_calculate_total_alignmentI, &PRESParticipantProperty::participantUserObjectSize,
+     &PRESParticipantProperty::participantUserObjectAlignment, "dst->participantUserObjectSize"},
+    {&UO::topic_user_object, DDS_Topic_calculate_total_sizeI, DDS_Topic_calculate_total_alignmentI,
+     &PRESParticipantProperty::topicUserObjectSize, &PRESParticipantProperty::topicUserObjectAlignment,
+     "dst->topicUserObjectSize"},
+    {&UO::content_filtered_topic_user_object, DDS_ContentFilteredTopic_calculate_total_sizeI,
+     DDS_ContentFilteredTopic_calculate_total_alignmentI,
+     &PRESParticipantProperty::contentFilteredTopicUserObjectSize,
+     &PRESParticipantProperty::contentFilteredTopicUserObjectAlignment, "dst->contentFilteredTopicUserObjectSize"},
+    {&UO::flow_controller_user_object, DDS_FlowController_calculate_total_sizeI,
+     DDS_FlowController_calculate_total_alignmentI, &PRESParticipantProperty::flowControllerUserObjectSize,
+     &PRESParticipantProperty::flowControllerUserObjectAlignment, "dst->flowControllerUserObjectSize"},
+};
+
+// Fills a copy of dst and stores it only when every total is
+// representable, so a failure leaves dst unchanged.
+template <class Core, size_t N>
+DDS_Boolean totalsToCore(const UO *self, const TotalSlot<Core> (&slots)[N], Core *dst, const char *method) {
+    Core out = *dst;
+    for (const TotalSlot<Core> &slot : slots) {
+        const Settings &settings = self->*slot.settings;
+        const DDS_Long size = slot.size(&settings);
+        if (size < 0) {
+            DDSLog_exception(QOS_SUBMODULE, method, ZUV_LOG_UNEXPECTED_VALUE_sd, slot.coreName, size);
+            return DDS_BOOLEAN_FALSE;
+        }
+        out.*slot.coreSize = size;
+        out.*slot.coreAlignment = slot.alignment(&settings);
+    }
+    *dst = out;
+    return DDS_BOOLEAN_TRUE;
+}
+
+template <class Core, size_t N>
+void totalsFromCore(UO *self, const TotalSlot<Core> (&slots)[N], const Core *src) {
+    for (const TotalSlot<Core> &slot : slots) {
+        (self->*slot.settings).size = src->*slot.coreSize;
+        (self->*slot.settings).alignment = src->*slot.coreAlignment;
+    }
+}
+
+// Every member in record order, with its XML name.
+const std::pair<Settings UO::*, const char *> kUserObjectMembers[] = {
+    {&UO::participant_user_object, "participant_user_object"},
+    {&UO::topic_user_object, "topic_user_object"},
+    {&UO::content_filtered_topic_user_object, "content_filtered_topic_user_object"},
+    {&UO::publisher_user_object, "publisher_user_object"},
+    {&UO::data_writer_user_object, "data_writer_user_object"},
+    {&UO::subscriber_user_object, "subscriber_user_object"},
+    {&UO::data_reader_user_object, "data_reader_user_object"},
+    {&UO::read_condition_user_object, "read_condition_user_object"},
+    {&UO::query_condition_user_object, "query_condition_user_object"},
+    {&UO::index_condition_user_object, "index_condition_user_object"},
+    {&UO::flow_controller_user_object, "flow_controller_user_object"},
+};
+
+// The members in the order of the consistency check.
+const std::pair<Settings UO::*, const char *> kUserObjectCheckOrder[] = {
+    {&UO::participant_user_object, "participant_user_object"},
+    {&UO::topic_user_object, "topic_user_object"},
+    {&UO::publisher_user_object, "publisher_user_object"},
+    {&UO::data_writer_user_object, "data_writer_user_object"},
+    {&UO::subscriber_user_object, "subscriber_user_object"},
+    {&UO::data_reader_user_object, "data_reader_user_object"},
+    {&UO::content_filtered_topic_user_object, "content_filtered_topic_user_object"},
+    {&UO::read_condition_user_object, "read_condition_user_object"},
+    {&UO::query_condition_user_object, "query_condition_user_object"},
+    {&UO::index_condition_user_object, "index_condition_user_object"},
+    {&UO::flow_controller_user_object, "flow_controller_user_object"},
+};
+
+bool userObjectPolicyEq(const UO &a, const UO &b) {
+    for (const auto &[member, name] : kUserObjectMembers) {
+        const Settings &l = a.*member, &r = b.*member;
+        if (l.size != r.size || l.alignment != r.alignment) return false;
+    }
+    return true;
+}
+
+// ---- Built-in reader limits ------------------------------------------------------
+
+using BRL = DDS_BuiltinTopicReaderResourceLimits;
+
+enum class Form { Long, Length, Bool };
+
+struct LimitMember {
+    const char *name;
+    DDS_Long BRL::*count;     // null for a flag
+    DDS_Boolean BRL::*flag;   // null for a count
+    Form form;
+};
+
+// Record order.
+const LimitMember kLimitMembers[] = {
+    {"initial_samples", &BRL::initial_samples, nullptr, Form::Long},
+    {"max_samples", &BRL::max_samples, nullptr, Form::Length},
+    {"initial_infos", &BRL::initial_infos, nullptr, Form::Long},
+    {"max_infos", &BRL::max_infos, nullptr, Form::Length},
+    {"initial_outstanding_reads", &BRL::initial_outstanding_reads, nullptr, Form::Long},
+    {"max_outstanding_reads", &BRL::max_outstanding_reads, nullptr, Form::Length},
+    {"max_samples_per_read", &BRL::max_samples_per_read, nullptr, Form::Long},
+    {"disable_fragmentation_support", nullptr, &BRL::disable_fragmentation_support, Form::Bool},
+    {"max_fragmented_samples", &BRL::max_fragmented_samples, nullptr, Form::Long},
+    {"initial_fragmented_samples", &BRL::initial_fragmented_samples, nullptr, Form::Long},
+    {"max_fragmented_samples_per_remote_writer", &BRL::max_fragmented_samples_per_remote_writer, nullptr,
+     Form::Long},
+    {"max_fragments_per_sample", &BRL::max_fragments_per_sample, nullptr, Form::Length},
+    {"dynamically_allocate_fragmented_samples", nullptr, &BRL::dynamically_allocate_fragmented_samples, Form::Bool},
+};
+
+bool memberEq(const LimitMember &m, const BRL &a, const BRL &b) {
+    return m.flag != nullptr ? a.*m.flag == b.*m.flag : a.*m.count == b.*m.count;
+}
+
+// The first member that differs, or null.
+const char *firstDifference(const BRL &a, const BRL &b) {
+    for (const LimitMember &m : kLimitMembers) {
+        if (!memberEq(m, a, b)) return m.name;
+    }
+    return nullptr;
+}
+
+bool inRange(DDS_Long v, DDS_Long low, DDS_Long high) { return v >= low && v <= high; }
+bool inRangeOrUnlimited(DDS_Long v, DDS_Long low, DDS_Long high) {
+    return v == DDS_LENGTH_UNLIMITED || inRange(v, low, high);
+}
+
+// One initial/maximum pair: the initial value in [1, high], the maximum in
+// [1, high] or unlimited, and a finite maximum not below the initial.
+bool pairConsistent(DDS_Long initial, DDS_Long max, DDS_Long high, const char *initialName, const char *maxName) {
+    if (!inRange(initial, 1, high)) {
+        QosLog_exception(DDS_LOG_INCONSISTENT_POLICY_s, initialName);
+        return false;
+    }
+    if (!inRangeOrUnlimited(max, 1, high)) {
+        QosLog_exception(DDS_LOG_INCONSISTENT_POLICY_s, maxName);
+        return false;
+    }
+    if (max != DDS_LENGTH_UNLIMITED && max < initial) {
+        QosLog_exception(DDS_LOG_INCONSISTENT_POLICIES_ss, initialName, maxName);
+        return false;
+    }
+    return true;
+}
+
+// ---- Entity protocol policies ---------------------------------------------------
+
+template <class P>
+bool vendorEq(const P *a, const P *b) {
+    return a->vendor_specific_entity == b->vendor_specific_entity;
+}
+
+template <class P>
+const DDS_Boolean *vendorBase(const P *base) {
+    return base != nullptr ? &base->vendor_specific_entity : nullptr;
+}
+
+// The publisher's and subscriber's save: nothing for a default flag
+// unless private members are printed.
+template <class P>
+void saveGroupProtocol(const P *self, const P *base, DDS_Boolean commented, DDS_Boolean print_private,
+                       ZUVXMLSaveContext *ctx) {
+    if (ctx->error != 0 || (base != nullptr && vendorEq(self, base)) ||
+        (!print_private && !self->vendor_specific_entity)) {
+        return;
+    }
+    CommentScope comment(commented != 0, ctx);
+    SaveElement elem("protocol", ctx);
+    DDS_XMLHelper_save_bool("vendor_specific_entity", self->vendor_specific_entity, vendorBase(base),
+                            DDS_BOOLEAN_FALSE, ctx);
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- User objects ----------------------------------------------------------------
+
+void DDS_UserObjectQosPolicy_get_default(DDS_UserObjectQosPolicy *self) {
+    for (const auto &[member, name] : kUserObjectMembers) {
+        DDS_UserObjectSettings_get_defaultI(&(self->*member));
+    }
+}
+
+DDS_Boolean DDS_UserObjectQosPolicy_equals(const DDS_UserObjectQosPolicy *left,
+                                           const DDS_UserObjectQosPolicy *right) {
+    return nullSafeEquals(left, right, userObjectPolicyEq);
+}
+
+DDS_Boolean DDS_UserObjectQosPolicy_is_consistentI(const DDS_UserObjectQosPolicy *self) {
+    for (const auto &[member, name] : kUserObjectCheckOrder) {
+        if (!DDS_UserObjectSettings_is_consistentI(&(self->*member))) {
+            QosLog_exception(DDS_LOG_INCONSISTENT_POLICY_s, name);
+            return DDS_BOOLEAN_FALSE;
+        }
+    }
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean DDS_UserObjectQosPolicy_to_service_property(const DDS_UserObjectQosPolicy *self,
+                                                        PRESPsServiceProperty *dst) {
+    return totalsToCore(self, kServiceSlots, dst, __func__);
+}
+
+void DDS_UserObjectQosPolicy_from_service_property(DDS_UserObjectQosPolicy *self, const PRESPsServiceProperty *src) {
+    totalsFromCore(self, kServiceSlots, src);
+}
+
+DDS_Boolean DDS_UserObjectQosPolicy_is_service_qos_equal(const DDS_UserObjectQosPolicy *left,
+                                                         const DDS_UserObjectQosPolicy *right) {
+    // Either side may hold the totals the core computed from the other.
+    for (const TotalSlot<PRESPsServiceProperty> &slot : kServiceSlots) {
+        const Settings &l = left->*slot.settings, &r = right->*slot.settings;
+        const bool sizeEq = l.size == r.size || l.size == slot.size(&r) || r.size == slot.size(&l);
+        const bool alignmentEq =
+            l.alignment == r.alignment || l.alignment == slot.alignment(&r) || r.alignment == slot.alignment(&l);
+        if (!sizeEq || !alignmentEq) return DDS_BOOLEAN_FALSE;
+    }
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean DDS_UserObjectQosPolicy_to_participant_property(const DDS_UserObjectQosPolicy *self,
+                                                            PRESParticipantProperty *dst) {
+    return totalsToCore(self, kParticipantSlots, dst, __func__);
+}
+
+void DDS_UserObjectQosPolicy_from_participant_property(DDS_UserObjectQosPolicy *self,
+                                                       const PRESParticipantProperty *src) {
+    totalsFromCore(self, kParticipantSlots, src);
+}
+
+void DDS_UserObjectQosPolicy_save(const DDS_UserObjectQosPolicy *self, const DDS_UserObjectQosPolicy *base,
+                                  DDS_Boolean commented, ZUVXMLSaveContext *context) {
+    if (context->error != 0 || (base != nullptr && userObjectPolicyEq(*self, *base))) {
+        return;
+    }
+    CommentScope comment(commented != 0, context);
+    SaveElement elem("user_object", context);
+    for (const auto &[member, name] : kUserObjectMembers) {
+        DDS_UserObjectSettings_save(name, &(self->*member), baseOf(base, member), context);
+    }
+}
+
+// ---- Exclusive area --------------------------------------------------------------
+
+void DDS_ExclusiveAreaQosPolicy_get_default(DDS_ExclusiveAreaQosPolicy *self) {
+    *self = {DDS_BOOLEAN_FALSE, DDS_EXCLUSIVE_AREA_AUTO_LEVEL};
+}
+
+void DDS_ExclusiveAreaQosPolicy_finalize(DDS_ExclusiveAreaQosPolicy *) {}
+
+DDS_Boolean DDS_ExclusiveAreaQosPolicy_equals(const DDS_ExclusiveAreaQosPolicy *left,
+                                              const DDS_ExclusiveAreaQosPolicy *right) {
+    return nullSafeEquals(left, right, [](const DDS_ExclusiveAreaQosPolicy &a, const DDS_ExclusiveAreaQosPolicy &b) {
+        return a.use_shared_exclusive_area == b.use_shared_exclusive_area && a.level == b.level;
+    });
+}
+
+void DDS_ExclusiveAreaQosPolicy_save(const DDS_ExclusiveAreaQosPolicy *self, const DDS_ExclusiveAreaQosPolicy *base,
+                                     DDS_Boolean commented, DDS_Boolean print_private, ZUVXMLSaveContext *context) {
+    using E = DDS_ExclusiveAreaQosPolicy;
+    if (context->error != 0 || (base != nullptr && DDS_ExclusiveAreaQosPolicy_equals(self, base))) {
+        return;
+    }
+    CommentScope comment(commented != 0, context);
+    SaveElement elem("exclusive_area", context);
+    DDS_XMLHelper_save_bool("use_shared_exclusive_area", self->use_shared_exclusive_area,
+                            baseOf(base, &E::use_shared_exclusive_area), DDS_BOOLEAN_FALSE, context);
+    // The level is private: written only when asked for or set, and then
+    // in a comment of its own unless the element already is one.
+    if (print_private || self->level != DDS_EXCLUSIVE_AREA_AUTO_LEVEL) {
+        DDS_XMLHelper_save_long("level", self->level, baseOf(base, &E::level), toBoolean(!commented), context);
+    }
+}
+
+// ---- Built-in reader limits ------------------------------------------------------
+
+void DDS_BuiltinTopicReaderResourceLimits_get_default(DDS_BuiltinTopicReaderResourceLimits *self) {
+    self->initial_samples = 64;
+    self->max_samples = DDS_LENGTH_UNLIMITED;
+    self->initial_infos = 64;
+    self->max_infos = DDS_LENGTH_UNLIMITED;
+    self->initial_outstanding_reads = 2;
+    self->max_outstanding_reads = DDS_LENGTH_UNLIMITED;
+    self->max_samples_per_read = 1024;
+    self->disable_fragmentation_support = DDS_BOOLEAN_FALSE;
+    self->max_fragmented_samples = 1024;
+    self->initial_fragmented_samples = 4;
+    self->max_fragmented_samples_per_remote_writer = 256;
+    self->max_fragments_per_sample = DDS_LENGTH_UNLIMITED;
+    self->dynamically_allocate_fragmented_samples = DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean DDS_BuiltinTopicReaderResourceLimits_is_consistent(const DDS_BuiltinTopicReaderResourceLimits *self) {
+    constexpr DDS_Long kMaxCount = 1000000;
+    constexpr DDS_Long kMaxReads = 1024;
+    if (!pairConsistent(self->initial_samples, self->max_samples, kMaxCount, "initial_samples", "max_samples") ||
+        !pairConsistent(self->initial_infos, self->max_infos, kMaxCount, "initial_infos", "max_infos") ||
+        !pairConsistent(self->initial_outstanding_reads, self->max_outstanding_reads, kMaxReads,
+                        "initial_outstanding_reads", "max_outstanding_reads")) {
+        return DDS_BOOLEAN_FALSE;
+    }
+    if (!inRange(self->max_samples_per_read, 1, kMaxReads)) {
+        QosLog_exception(DDS_LOG_INCONSISTENT_POLICY_s, "max_samples_per_read");
+        return DDS_BOOLEAN_FALSE;
+    }
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean DDS_BuiltinTopicReaderResourceLimits_is_equal(const DDS_BuiltinTopicReaderResourceLimits *left,
+                                                          const DDS_BuiltinTopicReaderResourceLimits *right,
+                                                          DDS_Boolean log) {
+    if (left == right) {
+        return DDS_BOOLEAN_TRUE;
+    }
+    const char *difference = (left == nullptr || right == nullptr) ? "NULL parameter" : firstDifference(*left, *right);
+    if (difference == nullptr) {
+        return DDS_BOOLEAN_TRUE;
+    }
+    if (log) {
+        QosLog_exception(DDS_LOG_IMMUTABLE_POLICY_s, difference);
+    }
+    return DDS_BOOLEAN_FALSE;
+}
+
+void DDS_BuiltinTopicReaderResourceLimits_to_PRESPsReaderFragmentationResourceLimits(
+    const DDS_BuiltinTopicReaderResourceLimits *self, PRESPsReaderFragmentationResourceLimits *dst) {
+    dst->disableFragmentationSupport = boolToCore(self->disable_fragmentation_support);
+    dst->dynamicallyAllocateFragmentedSamples = boolToCore(self->dynamically_allocate_fragmented_samples);
+    dst->initialFragmentedSamples = self->initial_fragmented_samples;
+    dst->maxFragmentedSamples = self->max_fragmented_samples;
+    dst->maxFragmentedSamplesPerRemoteWriter = self->max_fragmented_samples_per_remote_writer;
+    dst->maxFragmentsPerSample = self->max_fragments_per_sample;
+}
+
+void DDS_BuiltinTopicReaderResourceLimits_save(const char *name, const DDS_BuiltinTopicReaderResourceLimits *self,
+                                               const DDS_BuiltinTopicReaderResourceLimits *base,
+                                               ZUVXMLSaveContext *context) {
+    SaveElement elem(name, self, base, context, [](const BRL *a, const BRL *b) {
+        return DDS_BuiltinTopicReaderResourceLimits_is_equal(a, b, DDS_BOOLEAN_FALSE) != 0;
+    });
+    if (!elem) return;
+    const DDS_Boolean no = DDS_BOOLEAN_FALSE;
+    for (const LimitMember &m : kLimitMembers) {
+        switch (m.form) {
+        case Form::Bool:
+            DDS_XMLHelper_save_bool(m.name, self->*m.flag, baseOf(base, m.flag), no, context);
+            break;
+        case Form::Length:
+            DDS_XMLHelper_save_length(m.name, self->*m.count, baseOf(base, m.count), no, context);
+            break;
+        case Form::Long:
+            DDS_XMLHelper_save_long(m.name, self->*m.count, baseOf(base, m.count), no, context);
+            break;
+        }
+    }
+}
+
+// ---- Entity protocol policies ---------------------------------------------------
+
+void DDS_PublisherProtocolQosPolicy_get_default(DDS_PublisherProtocolQosPolicy *self) {
+    self->vendor_specific_entity = DDS_BOOLEAN_FALSE;
+}
+
+void DDS_PublisherProtocolQosPolicy_finalize(DDS_PublisherProtocolQosPolicy *) {}
+
+DDS_Boolean DDS_PublisherProtocolQosPolicy_equals(const DDS_PublisherProtocolQosPolicy *left,
+                                                  const DDS_PublisherProtocolQosPolicy *right) {
+    return toBoolean(vendorEq(left, right));
+}
+
+void DDS_PublisherProtocolQosPolicy_save(const DDS_PublisherProtocolQosPolicy *self,
+                                         const DDS_PublisherProtocolQosPolicy *base, DDS_Boolean commented,
+                                         DDS_Boolean print_private, ZUVXMLSaveContext *context) {
+    saveGroupProtocol(self, base, commented, print_private, context);
+}
+
+void DDS_SubscriberProtocolQosPolicy_get_default(DDS_SubscriberProtocolQosPolicy *self) {
+    self->vendor_specific_entity = DDS_BOOLEAN_FALSE;
+}
+
+void DDS_SubscriberProtocolQosPolicy_finalize(DDS_SubscriberProtocolQosPolicy *) {}
+
+DDS_Boolean DDS_SubscriberProtocolQosPolicy_equals(const DDS_SubscriberProtocolQosPolicy *left,
+                                                   const DDS_SubscriberProtocolQosPolicy *right) {
+    return toBoolean(vendorEq(left, right));
+}
+
+void DDS_SubscriberProtocolQosPolicy_save(const DDS_SubscriberProtocolQosPolicy *self,
+                                          const DDS_SubscriberProtocolQosPolicy *base, DDS_Boolean commented,
+                                          DDS_Boolean print_private, ZUVXMLSaveContext *context) {
+    saveGroupProtocol(self, base, commented, print_private, context);
+}
+
+void DDS_TopicProtocolQosPolicy_get_default(DDS_TopicProtocolQosPolicy *self) {
+    self->vendor_specific_entity = DDS_BOOLEAN_FALSE;
+}
+
+void DDS_TopicProtocolQosPolicy_finalize(DDS_TopicProtocolQosPolicy *) {}
+
+DDS_Boolean DDS_TopicProtocolQosPolicy_equals(const DDS_TopicProtocolQosPolicy *left,
+                                              const DDS_TopicProtocolQosPolicy *right) {
+    return toBoolean(vendorEq(left, right));
+}
+
+void DDS_TopicProtocolQosPolicy_save(const DDS_TopicProtocolQosPolicy *self, const DDS_TopicProtocolQosPolicy *base,
+                                     DDS_Boolean commented, DDS_Boolean print_private, ZUVXMLSaveContext *context) {
+    if (context->error != 0 || (base != nullptr && vendorEq(self, base))) {
+        return;
+    }
+    CommentScope comment(commented != 0, context);
+    SaveElement elem("protocol", context);
+    if (print_private || self->vendor_specific_entity) {
+        DDS_XMLHelper_save_bool("vendor_specific_entity", self->vendor_specific_entity, vendorBase(base),
+                                DDS_BOOLEAN_FALSE, context);
+    }
+}
+
+void DDS_DomainParticipantProtocolQosPolicy_get_default(DDS_DomainParticipantProtocolQosPolicy *self) {
+    self->vendor_specific_entity = DDS_BOOLEAN_FALSE;
+}
+
+DDS_Boolean DDS_DomainParticipantProtocolQosPolicy_equals(const DDS_DomainParticipantProtocolQosPolicy *left,
+                                                          const DDS_DomainParticipantProtocolQosPolicy *right) {
+    return nullSafeEquals(left, right, [](const DDS_DomainParticipantProtocolQosPolicy &a,
+                                          const DDS_DomainParticipantProtocolQosPolicy &b) { return vendorEq(&a, &b); });
+}
+
+void DDS_DomainParticipantProtocolQosPolicy_save(const DDS_DomainParticipantProtocolQosPolicy *self,
+                                                 const DDS_DomainParticipantProtocolQosPolicy *base,
+                                                 DDS_Boolean commented, ZUVXMLSaveContext *context) {
+    if (context->error != 0 || (base != nullptr && vendorEq(self, base))) {
+        return;
+    }
+    CommentScope comment(commented != 0, context);
+    SaveElement elem("protocol", context);
+    DDS_XMLHelper_save_bool("vendor_specific_entity", self->vendor_specific_entity, vendorBase(base),
+                            DDS_BOOLEAN_FALSE, context);
+}
+
+}  // extern "C"
