@@ -4,6 +4,7 @@
 #include "dds_c/dds_c_entity_policies.h"
 #include "qolvcore/pres_qos_participant.h"
 #include "qos/policy_convention.h"
+#include "qos/policy_rules.h"
 
 using namespace qolv::qos;
 
@@ -192,29 +193,6 @@ const char *firstDifference(const BRL &a, const BRL &b) {
     return nullptr;
 }
 
-bool inRange(DDS_Long v, DDS_Long low, DDS_Long high) { return v >= low && v <= high; }
-bool inRangeOrUnlimited(DDS_Long v, DDS_Long low, DDS_Long high) {
-    return v == DDS_LENGTH_UNLIMITED || inRange(v, low, high);
-}
-
-// One initial/maximum pair: the initial value in [1, high], the maximum in
-// [1, high] or unlimited, and a finite maximum not below the initial.
-bool pairConsistent(DDS_Long initial, DDS_Long max, DDS_Long high, const char *initialName, const char *maxName) {
-    if (!inRange(initial, 1, high)) {
-        QosLog_exception(DDS_LOG_INCONSISTENT_POLICY_s, initialName);
-        return false;
-    }
-    if (!inRangeOrUnlimited(max, 1, high)) {
-        QosLog_exception(DDS_LOG_INCONSISTENT_POLICY_s, maxName);
-        return false;
-    }
-    if (max != DDS_LENGTH_UNLIMITED && max < initial) {
-        QosLog_exception(DDS_LOG_INCONSISTENT_POLICIES_ss, initialName, maxName);
-        return false;
-    }
-    return true;
-}
-
 // ---- Entity protocol policies ---------------------------------------------------
 
 template <class P>
@@ -366,17 +344,20 @@ void DDS_BuiltinTopicReaderResourceLimits_get_default(DDS_BuiltinTopicReaderReso
 DDS_Boolean DDS_BuiltinTopicReaderResourceLimits_is_consistent(const DDS_BuiltinTopicReaderResourceLimits *self) {
     constexpr DDS_Long kMaxCount = 1000000;
     constexpr DDS_Long kMaxReads = 1024;
-    if (!pairConsistent(self->initial_samples, self->max_samples, kMaxCount, "initial_samples", "max_samples") ||
-        !pairConsistent(self->initial_infos, self->max_infos, kMaxCount, "initial_infos", "max_infos") ||
-        !pairConsistent(self->initial_outstanding_reads, self->max_outstanding_reads, kMaxReads,
-                        "initial_outstanding_reads", "max_outstanding_reads")) {
-        return DDS_BOOLEAN_FALSE;
-    }
-    if (!inRange(self->max_samples_per_read, 1, kMaxReads)) {
-        QosLog_exception(DDS_LOG_INCONSISTENT_POLICY_s, "max_samples_per_read");
-        return DDS_BOOLEAN_FALSE;
-    }
-    return DDS_BOOLEAN_TRUE;
+    Rules r(__func__);
+    // Each pair: the initial value, the maximum (or unlimited), and a
+    // finite maximum not below the initial value.
+    const auto pair = [&r](DDS_Long initial, DDS_Long max, DDS_Long high, const char *initialName,
+                           const char *maxName) {
+        return r.count(initial, 1, high, false, initialName) && r.count(max, 1, high, true, maxName) &&
+               r.pair(max == DDS_LENGTH_UNLIMITED || max >= initial, initialName, maxName);
+    };
+    return toBoolean(
+        pair(self->initial_samples, self->max_samples, kMaxCount, "initial_samples", "max_samples") &&
+        pair(self->initial_infos, self->max_infos, kMaxCount, "initial_infos", "max_infos") &&
+        pair(self->initial_outstanding_reads, self->max_outstanding_reads, kMaxReads, "initial_outstanding_reads",
+             "max_outstanding_reads") &&
+        r.count(self->max_samples_per_read, 1, kMaxReads, false, "max_samples_per_read"));
 }
 
 DDS_Boolean DDS_BuiltinTopicReaderResourceLimits_is_equal(const DDS_BuiltinTopicReaderResourceLimits *left,
