@@ -258,6 +258,9 @@ void DDS_UserObjectQosPolicy_from_service_property(DDS_UserObjectQosPolicy *self
 
 DDS_Boolean DDS_UserObjectQosPolicy_is_service_qos_equal(const DDS_UserObjectQosPolicy *left,
                                                          const DDS_UserObjectQosPolicy *right) {
+    if (left == nullptr || right == nullptr) {
+        return toBoolean(left == right);
+    }
     // Either side may hold the totals the core computed from the other.
     for (const TotalSlot<PRESPsServiceProperty> &slot : kServiceSlots) {
         const Settings &l = left->*slot.settings, &r = right->*slot.settings;

@@ -139,6 +139,7 @@ TEST(UserObjectPolicy, ServicePropertyHoldsTotalsAndReadsBackAsTheSamePolicy) {
     EXPECT_FALSE(DDS_UserObjectQosPolicy_equals(&p, &back));  // totals, not settings
     EXPECT_TRUE(DDS_UserObjectQosPolicy_is_service_qos_equal(&p, &back));
     EXPECT_TRUE(DDS_UserObjectQosPolicy_is_service_qos_equal(&back, &p));
+    EXPECT_FALSE(DDS_UserObjectQosPolicy_is_service_qos_equal(&p, nullptr));
 
     // A real change is still a change.
     DDS_UserObjectQosPolicy changed = p;
