@@ -31,6 +31,7 @@
 #include "dds_c/dds_c_entity_policies.h"
 #include "dds_c/dds_c_asynchronous_publisher.h"
 #include "dds_c/dds_c_availability.h"
+#include "dds_c/dds_c_discovery_config.h"
 #include "dds_c/dds_c_participant_threads.h"
 #include "dds_c/dds_c_monitoring_policy.h"
 #include "dds_c/dds_c_policy_data.h"

@@ -343,6 +343,21 @@ DDS_DLLEXPORT void DDS_RtpsReliableReaderProtocol_save(const char *name, const D
                                                        DDS_Boolean commented, DDS_Boolean with_max_delay,
                                                        struct ZUVXMLSaveContext *context);
 
+/* Into and out of the reliability part of the core's writer and reader
+ * properties: every member, durations as NTP times, flags as 0 or 1.  A
+ * negative core count of virtual-heartbeat samples or heartbeat retries
+ * comes back as -1. */
+struct PRESWriterReliabilityProtocol;
+struct PRESReaderReliabilityProtocol;
+DDS_DLLEXPORT void DDS_RtpsReliableWriterProtocol_to_presentation_qosI(const DDS_RtpsReliableWriterProtocol_t *self,
+                                                                     struct PRESWriterReliabilityProtocol *dst);
+DDS_DLLEXPORT void DDS_RtpsReliableWriterProtocol_from_presentation_qosI(
+    DDS_RtpsReliableWriterProtocol_t *self, const struct PRESWriterReliabilityProtocol *src);
+DDS_DLLEXPORT void DDS_RtpsReliableReaderProtocol_to_SrReaderProperty(const DDS_RtpsReliableReaderProtocol_t *self,
+                                                                     struct PRESReaderReliabilityProtocol *dst);
+DDS_DLLEXPORT void DDS_RtpsReliableReaderProtocol_from_SrReaderProperty(
+    DDS_RtpsReliableReaderProtocol_t *self, const struct PRESReaderReliabilityProtocol *src);
+
 /* ---- Writer and reader protocol policies ------------------------------------- */
 
 typedef struct DDS_DataWriterProtocolQosPolicy {
