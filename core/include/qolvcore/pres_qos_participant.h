@@ -1,5 +1,5 @@
 /* Participant-level records of the core: the facade's identity settings,
- * the service's and participant's record sizing and reader fragmentation. */
+ * the service's and participant's record sizing. */
 #ifndef qolvcore_pres_qos_participant_h
 #define qolvcore_pres_qos_participant_h
 
@@ -50,17 +50,6 @@ struct PRESParticipantProperty {
     int32_t contentFilteredTopicUserObjectAlignment;
     int32_t flowControllerUserObjectSize;
     int32_t flowControllerUserObjectAlignment;
-};
-
-/* How a reader reassembles fragmented samples.  Flags are 0 or 1;
- * maxFragmentsPerSample -1 means unlimited. */
-struct PRESPsReaderFragmentationResourceLimits {
-    int32_t disableFragmentationSupport;
-    int32_t dynamicallyAllocateFragmentedSamples;
-    int32_t initialFragmentedSamples;
-    int32_t maxFragmentedSamples;
-    int32_t maxFragmentedSamplesPerRemoteWriter;
-    int32_t maxFragmentsPerSample;
 };
 
 ZUV_CORE_END_DECLS

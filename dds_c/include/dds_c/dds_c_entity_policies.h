@@ -1,7 +1,7 @@
 /* Policies of the entities that are not endpoints: user objects (extra
  * memory the core reserves next to each entity record), the exclusive
- * area, the pools of the built-in discovery readers and the "protocol"
- * policies of publishers, subscribers, topics and participants.  None of
+ * area and the "protocol" policies of publishers, subscribers, topics
+ * and participants.  None of
  * these records owns memory. */
 #ifndef dds_c_entity_policies_h
 #define dds_c_entity_policies_h
@@ -14,7 +14,6 @@ DDS_C_BEGIN_DECLS
 struct ZUVXMLSaveContext;
 struct PRESPsServiceProperty;
 struct PRESParticipantProperty;
-struct PRESPsReaderFragmentationResourceLimits;
 
 /* ---- Entity record sizes with a user object -------------------------------- */
 
@@ -108,42 +107,6 @@ DDS_DLLEXPORT DDS_Boolean DDS_ExclusiveAreaQosPolicy_equals(const DDS_ExclusiveA
 DDS_DLLEXPORT void DDS_ExclusiveAreaQosPolicy_save(const DDS_ExclusiveAreaQosPolicy *self,
                                                    const DDS_ExclusiveAreaQosPolicy *base, DDS_Boolean commented,
                                                    DDS_Boolean print_private, struct ZUVXMLSaveContext *context);
-
-/* ---- Built-in discovery reader pools ---------------------------------------- */
-
-typedef struct DDS_BuiltinTopicReaderResourceLimits_t {
-    DDS_Long initial_samples;
-    DDS_Long max_samples;
-    DDS_Long initial_infos;
-    DDS_Long max_infos;
-    DDS_Long initial_outstanding_reads;
-    DDS_Long max_outstanding_reads;
-    DDS_Long max_samples_per_read;
-    DDS_Boolean disable_fragmentation_support;
-    DDS_Long max_fragmented_samples;
-    DDS_Long initial_fragmented_samples;
-    DDS_Long max_fragmented_samples_per_remote_writer;
-    DDS_Long max_fragments_per_sample;
-    DDS_Boolean dynamically_allocate_fragmented_samples;
-} DDS_BuiltinTopicReaderResourceLimits_t;
-typedef DDS_BuiltinTopicReaderResourceLimits_t DDS_BuiltinTopicReaderResourceLimits;
-
-DDS_DLLEXPORT void DDS_BuiltinTopicReaderResourceLimits_get_default(DDS_BuiltinTopicReaderResourceLimits *self);
-DDS_DLLEXPORT DDS_Boolean DDS_BuiltinTopicReaderResourceLimits_is_consistent(
-    const DDS_BuiltinTopicReaderResourceLimits *self);
-/* With log set, a difference is logged as an immutable policy naming the
- * first differing member. */
-DDS_DLLEXPORT DDS_Boolean DDS_BuiltinTopicReaderResourceLimits_is_equal(
-    const DDS_BuiltinTopicReaderResourceLimits *left, const DDS_BuiltinTopicReaderResourceLimits *right,
-    DDS_Boolean log);
-/* Only the fragmentation members; the discovery configuration places the
- * others. */
-DDS_DLLEXPORT void DDS_BuiltinTopicReaderResourceLimits_to_PRESPsReaderFragmentationResourceLimits(
-    const DDS_BuiltinTopicReaderResourceLimits *self, struct PRESPsReaderFragmentationResourceLimits *dst);
-DDS_DLLEXPORT void DDS_BuiltinTopicReaderResourceLimits_save(const char *name,
-                                                             const DDS_BuiltinTopicReaderResourceLimits *self,
-                                                             const DDS_BuiltinTopicReaderResourceLimits *base,
-                                                             struct ZUVXMLSaveContext *context);
 
 /* ---- Entity protocol policies ("protocol") ---------------------------------- */
 

@@ -1,10 +1,8 @@
 // Policies of the entities that are not endpoints: user objects, the
-// exclusive area, the built-in discovery reader pools and the entity
-// protocol policies.
+// exclusive area and the entity protocol policies.
 #include "dds_c/dds_c_entity_policies.h"
 #include "qolvcore/pres_qos_participant.h"
 #include "qos/policy_convention.h"
-#include "qos/policy_rules.h"
 
 using namespace qolv::qos;
 
@@ -150,49 +148,6 @@ bool userObjectPolicyEq(const UO &a, const UO &b) {
     return true;
 }
 
-// ---- Built-in reader limits ------------------------------------------------------
-
-using BRL = DDS_BuiltinTopicReaderResourceLimits;
-
-enum class Form { Long, Length, Bool };
-
-struct LimitMember {
-    const char *name;
-    DDS_Long BRL::*count;     // null for a flag
-    DDS_Boolean BRL::*flag;   // null for a count
-    Form form;
-};
-
-// Record order.
-const LimitMember kLimitMembers[] = {
-    {"initial_samples", &BRL::initial_samples, nullptr, Form::Long},
-    {"max_samples", &BRL::max_samples, nullptr, Form::Length},
-    {"initial_infos", &BRL::initial_infos, nullptr, Form::Long},
-    {"max_infos", &BRL::max_infos, nullptr, Form::Length},
-    {"initial_outstanding_reads", &BRL::initial_outstanding_reads, nullptr, Form::Long},
-    {"max_outstanding_reads", &BRL::max_outstanding_reads, nullptr, Form::Length},
-    {"max_samples_per_read", &BRL::max_samples_per_read, nullptr, Form::Long},
-    {"disable_fragmentation_support", nullptr, &BRL::disable_fragmentation_support, Form::Bool},
-    {"max_fragmented_samples", &BRL::max_fragmented_samples, nullptr, Form::Long},
-    {"initial_fragmented_samples", &BRL::initial_fragmented_samples, nullptr, Form::Long},
-    {"max_fragmented_samples_per_remote_writer", &BRL::max_fragmented_samples_per_remote_writer, nullptr,
-     Form::Long},
-    {"max_fragments_per_sample", &BRL::max_fragments_per_sample, nullptr, Form::Length},
-    {"dynamically_allocate_fragmented_samples", nullptr, &BRL::dynamically_allocate_fragmented_samples, Form::Bool},
-};
-
-bool memberEq(const LimitMember &m, const BRL &a, const BRL &b) {
-    return m.flag != nullptr ? a.*m.flag == b.*m.flag : a.*m.count == b.*m.count;
-}
-
-// The first member that differs, or null.
-const char *firstDifference(const BRL &a, const BRL &b) {
-    for (const LimitMember &m : kLimitMembers) {
-        if (!memberEq(m, a, b)) return m.name;
-    }
-    return nullptr;
-}
-
 // ---- Entity protocol policies ---------------------------------------------------
 
 template <class P>
@@ -323,92 +278,6 @@ void DDS_ExclusiveAreaQosPolicy_save(const DDS_ExclusiveAreaQosPolicy *self, con
     // in a comment of its own unless the element already is one.
     if (print_private || self->level != DDS_EXCLUSIVE_AREA_AUTO_LEVEL) {
         DDS_XMLHelper_save_long("level", self->level, baseOf(base, &E::level), toBoolean(!commented), context);
-    }
-}
-
-// ---- Built-in reader limits ------------------------------------------------------
-
-void DDS_BuiltinTopicReaderResourceLimits_get_default(DDS_BuiltinTopicReaderResourceLimits *self) {
-    self->initial_samples = 64;
-    self->max_samples = DDS_LENGTH_UNLIMITED;
-    self->initial_infos = 64;
-    self->max_infos = DDS_LENGTH_UNLIMITED;
-    self->initial_outstanding_reads = 2;
-    self->max_outstanding_reads = DDS_LENGTH_UNLIMITED;
-    self->max_samples_per_read = 1024;
-    self->disable_fragmentation_support = DDS_BOOLEAN_FALSE;
-    self->max_fragmented_samples = 1024;
-    self->initial_fragmented_samples = 4;
-    self->max_fragmented_samples_per_remote_writer = 256;
-    self->max_fragments_per_sample = DDS_LENGTH_UNLIMITED;
-    self->dynamically_allocate_fragmented_samples = DDS_BOOLEAN_TRUE;
-}
-
-DDS_Boolean DDS_BuiltinTopicReaderResourceLimits_is_consistent(const DDS_BuiltinTopicReaderResourceLimits *self) {
-    constexpr DDS_Long kMaxCount = 1000000;
-    constexpr DDS_Long kMaxReads = 1024;
-    Rules r(__func__);
-    // Each pair: the initial value, the maximum (or unlimited), and a
-    // finite maximum not below the initial value.
-    const auto pair = [&r](DDS_Long initial, DDS_Long max, DDS_Long high, const char *initialName,
-                           const char *maxName) {
-        return r.count(initial, 1, high, false, initialName) && r.count(max, 1, high, true, maxName) &&
-               r.pair(max == DDS_LENGTH_UNLIMITED || max >= initial, initialName, maxName);
-    };
-    return toBoolean(
-        pair(self->initial_samples, self->max_samples, kMaxCount, "initial_samples", "max_samples") &&
-        pair(self->initial_infos, self->max_infos, kMaxCount, "initial_infos", "max_infos") &&
-        pair(self->initial_outstanding_reads, self->max_outstanding_reads, kMaxReads, "initial_outstanding_reads",
-             "max_outstanding_reads") &&
-        r.count(self->max_samples_per_read, 1, kMaxReads, false, "max_samples_per_read"));
-}
-
-DDS_Boolean DDS_BuiltinTopicReaderResourceLimits_is_equal(const DDS_BuiltinTopicReaderResourceLimits *left,
-                                                          const DDS_BuiltinTopicReaderResourceLimits *right,
-                                                          DDS_Boolean log) {
-    if (left == right) {
-        return DDS_BOOLEAN_TRUE;
-    }
-    const char *difference = (left == nullptr || right == nullptr) ? "NULL parameter" : firstDifference(*left, *right);
-    if (difference == nullptr) {
-        return DDS_BOOLEAN_TRUE;
-    }
-    if (log) {
-        QosLog_exception(DDS_LOG_IMMUTABLE_POLICY_s, difference);
-    }
-    return DDS_BOOLEAN_FALSE;
-}
-
-void DDS_BuiltinTopicReaderResourceLimits_to_PRESPsReaderFragmentationResourceLimits(
-    const DDS_BuiltinTopicReaderResourceLimits *self, PRESPsReaderFragmentationResourceLimits *dst) {
-    dst->disableFragmentationSupport = boolToCore(self->disable_fragmentation_support);
-    dst->dynamicallyAllocateFragmentedSamples = boolToCore(self->dynamically_allocate_fragmented_samples);
-    dst->initialFragmentedSamples = self->initial_fragmented_samples;
-    dst->maxFragmentedSamples = self->max_fragmented_samples;
-    dst->maxFragmentedSamplesPerRemoteWriter = self->max_fragmented_samples_per_remote_writer;
-    dst->maxFragmentsPerSample = self->max_fragments_per_sample;
-}
-
-void DDS_BuiltinTopicReaderResourceLimits_save(const char *name, const DDS_BuiltinTopicReaderResourceLimits *self,
-                                               const DDS_BuiltinTopicReaderResourceLimits *base,
-                                               ZUVXMLSaveContext *context) {
-    SaveElement elem(name, self, base, context, [](const BRL *a, const BRL *b) {
-        return DDS_BuiltinTopicReaderResourceLimits_is_equal(a, b, DDS_BOOLEAN_FALSE) != 0;
-    });
-    if (!elem) return;
-    const DDS_Boolean no = DDS_BOOLEAN_FALSE;
-    for (const LimitMember &m : kLimitMembers) {
-        switch (m.form) {
-        case Form::Bool:
-            DDS_XMLHelper_save_bool(m.name, self->*m.flag, baseOf(base, m.flag), no, context);
-            break;
-        case Form::Length:
-            DDS_XMLHelper_save_length(m.name, self->*m.count, baseOf(base, m.count), no, context);
-            break;
-        case Form::Long:
-            DDS_XMLHelper_save_long(m.name, self->*m.count, baseOf(base, m.count), no, context);
-            break;
-        }
     }
 }
 

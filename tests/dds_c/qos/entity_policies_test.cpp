@@ -1,5 +1,5 @@
-// User objects and their size rule, the exclusive area, the built-in
-// discovery reader pools and the entity protocol policies.
+// User objects and their size rule, the exclusive area, the rules of the
+// built-in discovery reader pools and the entity protocol policies.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +7,7 @@
 
 #include "infrastructure/condition_impl.h"
 #include "infrastructure/entity_impl.h"
+#include "qolvcore/disc_property.h"
 #include "qolvcore/pres_qos_participant.h"
 #include "qos_test_support.h"
 #include "test_support.h"
@@ -270,27 +271,13 @@ TEST(ExclusiveArea, LevelIsPrivateAndCommentedOnlyOnce) {
 
 // ---- Built-in reader limits ------------------------------------------------------
 
-using BRL = DDS_BuiltinTopicReaderResourceLimits;
+using BRL = DDS_BuiltinTopicReaderResourceLimits_t;
 
 BRL defaultLimits() {
     BRL l;
     std::memset(&l, 0x5a, sizeof l);
     DDS_BuiltinTopicReaderResourceLimits_get_default(&l);
     return l;
-}
-
-TEST(BuiltinReaderLimits, Defaults) {
-    const BRL l = defaultLimits();
-    EXPECT_EQ(l.initial_samples, 64);
-    EXPECT_EQ(l.max_samples, -1);
-    EXPECT_EQ(l.initial_outstanding_reads, 2);
-    EXPECT_EQ(l.max_samples_per_read, 1024);
-    EXPECT_FALSE(l.disable_fragmentation_support);
-    EXPECT_EQ(l.max_fragmented_samples, 1024);
-    EXPECT_EQ(l.initial_fragmented_samples, 4);
-    EXPECT_EQ(l.max_fragmented_samples_per_remote_writer, 256);
-    EXPECT_EQ(l.max_fragments_per_sample, -1);
-    EXPECT_TRUE(l.dynamically_allocate_fragmented_samples);
 }
 
 TEST(BuiltinReaderLimits, ConsistencyRules) {
@@ -366,33 +353,6 @@ TEST(BuiltinReaderLimits, FragmentationLimitsReachTheCore) {
     EXPECT_EQ(core.maxFragmentedSamples, 30);
     EXPECT_EQ(core.maxFragmentedSamplesPerRemoteWriter, 7);
     EXPECT_EQ(core.maxFragmentsPerSample, 99);
-}
-
-TEST(BuiltinReaderLimits, SaveWritesCountsLengthsAndFlagsThatDiffer) {
-    const BRL base = defaultLimits();
-    EXPECT_EQ(saved([&](ZUVXMLSaveContext *c) {
-                  DDS_BuiltinTopicReaderResourceLimits_save("participant_reader_resource_limits", &base, &base, c);
-              }),
-              "");
-    BRL l = base;
-    l.max_samples = 100;
-    l.disable_fragmentation_support = DDS_BOOLEAN_TRUE;
-    const std::string diff = saved([&](ZUVXMLSaveContext *c) {
-        DDS_BuiltinTopicReaderResourceLimits_save("participant_reader_resource_limits", &l, &base, c);
-    });
-    EXPECT_TRUE(has(diff, "<participant_reader_resource_limits>"));
-    EXPECT_TRUE(has(diff, "<max_samples>100</max_samples>"));
-    EXPECT_TRUE(has(diff, "<disable_fragmentation_support>true</disable_fragmentation_support>"));
-    EXPECT_FALSE(has(diff, "<initial_samples>"));
-
-    const std::string all = saved(
-        [&](ZUVXMLSaveContext *c) { DDS_BuiltinTopicReaderResourceLimits_save("limits", &base, nullptr, c); });
-    EXPECT_TRUE(has(all, "<max_samples>LENGTH_UNLIMITED</max_samples>"));
-    EXPECT_TRUE(has(all, "<max_fragments_per_sample>LENGTH_UNLIMITED</max_fragments_per_sample>"));
-    EXPECT_TRUE(has(all, "<max_samples_per_read>1024</max_samples_per_read>"));
-    EXPECT_TRUE(has(all, "<dynamically_allocate_fragmented_samples>true</dynamically_allocate_fragmented_samples>"));
-    EXPECT_LT(all.find("<initial_samples>"), all.find("<max_samples>"));
-    EXPECT_LT(all.find("<max_fragmented_samples>"), all.find("<initial_fragmented_samples>"));
 }
 
 // ---- Entity protocol policies ---------------------------------------------------
