@@ -1,8 +1,10 @@
 /* The core's property records of participant discovery and liveliness:
  * the reliability settings of the built-in writers and readers, their
- * fragmentation limits, and the records the participant-discovery,
- * endpoint-discovery, liveliness, service and participant set-ups take.
- * Booleans are 32-bit integers, durations NTP times. */
+ * fragmentation limits and transports, and the records the
+ * participant-discovery, endpoint-discovery, liveliness, service,
+ * participant and plug-in manager set-ups take, with the pools and lengths
+ * that size them.  Plain records: they own no memory.  Booleans are 32-bit
+ * integers, durations NTP times; a negative maximum means unlimited. */
 #ifndef QOLVCORE_DISC_PROPERTY_H
 #define QOLVCORE_DISC_PROPERTY_H
 
@@ -11,9 +13,39 @@
 #include "qolvcore/core_types.h"
 #include "qolvcore/pres_flow_controller.h"
 #include "qolvcore/pres_qos.h"
+#include "qolvcore/pres_participant_property.h"
 #include "qolvcore/pres_qos_extension.h"
 
 ZUV_CORE_BEGIN_DECLS
+
+/* Transport aliases joined by ',' (128 characters and the terminator). */
+#define DISC_ALIAS_LIST_SIZE 129
+
+/* Lengths of the variable-length data that discovery carries. */
+struct DISCBuiltinDataProperty {
+    int32_t participantUserDataMaxLength;
+    int32_t readerUserDataMaxLength;
+    int32_t topicDataMaxLength;
+    int32_t publisherGroupDataMaxLength;
+    int32_t subscriberGroupDataMaxLength;
+    int32_t writerUserDataMaxLength;
+    int32_t maxPartitions;
+    int32_t maxPartitionCumulativeCharacters;
+    int32_t typeCodeMaxSerializedLength;
+    struct PRESTypeRepresentationLimits typeRepresentation;
+    int32_t contentFilterPropertyMaxLength;
+    int32_t channelSeqMaxLength;
+    int32_t channelFilterExpressionMaxLength;
+};
+
+/* The remote endpoints of one kind (publications or subscriptions) that
+ * endpoint discovery keeps. */
+struct DISCRemoteEndpointPools {
+    struct REDAFastBufferPoolGrowthProperty remoteParticipants;
+    struct REDAFastBufferPoolGrowthProperty remoteEndpoints;
+    /* Endpoints expected per remote participant (-1 unlimited). */
+    int32_t endpointsPerRemoteParticipant;
+};
 
 /* The reliability part of a writer's property. */
 struct PRESWriterReliabilityProtocol {
@@ -71,19 +103,24 @@ struct PRESPsReaderFragmentationResourceLimits {
     int32_t dynamicallyAllocateFragmentedSamples;
 };
 
-/* A built-in discovery writer: reliability, latency budget, lifecycle and
- * publish mode. */
+/* A built-in discovery writer: reliability, latency budget, lifecycle,
+ * publish mode and its transports. */
 struct DISCBuiltinWriterProperty {
     struct PRESWriterReliabilityProtocol reliability;
     struct ZUVNtpTime latencyBudget;
     struct PRESWriterDataLifecycleQosPolicy dataLifecycle;
     struct PRESPublishModeQosPolicy publishMode;
+    char aliasList[DISC_ALIAS_LIST_SIZE];
+    int32_t transportPriority;
 };
 
-/* A built-in discovery reader: reliability and fragmentation limits. */
+/* A built-in discovery reader: reliability, fragmentation limits and its
+ * transports. */
 struct DISCBuiltinReaderProperty {
     struct PRESReaderReliabilityProtocol reliability;
     struct PRESPsReaderFragmentationResourceLimits fragmentation;
+    char aliasList[DISC_ALIAS_LIST_SIZE];
+    int32_t transportPriority;
 };
 
 /* The participant-message (liveliness) channel. */
@@ -91,6 +128,10 @@ struct PRESLivelinessProperty {
     struct PRESWriterReliabilityProtocol writer;
     struct PRESReaderReliabilityProtocol reader;
     int32_t reliableReader;
+    struct PRESRemoteParticipantPools remoteParticipants;
+    /* Liveliness samples kept per remote participant (-1 unlimited). */
+    int32_t samplesPerRemoteParticipant;
+    int32_t interParticipantDataMaxLength;
 };
 
 /* The participant-announcement channel shared by both participant
@@ -112,6 +153,14 @@ struct DISCSimpleParticipantDiscoveryBasePluginProperty {
     struct ZUVNtpTime participantLivelinessLeaseDuration;
     int32_t broadcastParticipantAnnouncementOnDiscovery;
     struct ZUVNtpTime dnsTrackerPollingPeriod;
+    struct PRESRemoteParticipantPools remoteParticipants;
+    int32_t participantPropertyListMaxLength;
+    int32_t participantPropertyStringMaxLength;
+    int32_t transportInfoListMaxLength;
+    struct DISCBuiltinDataProperty builtinData;
+    int32_t transportPriority;
+    char aliasList[DISC_ALIAS_LIST_SIZE];
+    int32_t acceptUnknownPeers;
 };
 
 /* Participant discovery: the participant-state writer and the proxy
@@ -119,6 +168,7 @@ struct DISCSimpleParticipantDiscoveryBasePluginProperty {
 struct DISCSimpleParticipantDiscoveryPluginProperty {
     struct DISCBuiltinWriterProperty participantStateWriter;
     struct DISCBuiltinReaderProperty participantProxyReader;
+    struct PRESRemoteParticipantPools remoteParticipants;
 };
 
 /* Participant discovery 2: the participant-configuration channel. */
@@ -136,19 +186,65 @@ struct DISCSimpleEndpointDiscoveryPluginProperty {
     struct DISCBuiltinWriterProperty subscriptionWriter;
     struct PRESAsynchronousPublisherQosPolicy asynchronousPublisher;
     int32_t typeObjectLbSerializationThreshold;
+    struct DISCRemoteEndpointPools publications;
+    struct DISCRemoteEndpointPools subscriptions;
+    struct REDAFastBufferPoolGrowthProperty localWriters;
+    struct REDAFastBufferPoolGrowthProperty localReaders;
+    struct DISCBuiltinDataProperty builtinData;
+    struct PRESPropertyLimits writerPropertyLimits;
+    struct PRESPropertyLimits readerPropertyLimits;
+    int32_t writerDataTagListMaxLength;
+    int32_t writerDataTagStringMaxLength;
+    int32_t readerDataTagListMaxLength;
+    int32_t readerDataTagStringMaxLength;
 };
 
-/* Service-wide liveliness supervision. */
+/* The service: liveliness supervision, and the local and remote endpoints
+ * with their matches. */
 struct PRESServiceProperty {
     struct ZUVNtpTime maxLivelinessLossDetectionPeriod;
+    struct PRESLocalEndpointProperty localWriters;
+    struct PRESLocalEndpointProperty localReaders;
+    struct PRESTableProperty remoteWriters;
+    struct PRESTableProperty remoteReaders;
+    struct PRESTableProperty writerReaderMatches;
+    struct PRESTableProperty readerWriterMatches;
+    struct PRESLocalGroupProperty localPublishers;
+    struct PRESLocalGroupProperty localSubscribers;
+    int32_t maxGatherDestinations;
+    int32_t topicDataMaxLength;
+    int32_t contentFilterPropertyMaxLength;
+    int32_t channelSeqMaxLength;
+    int32_t channelFilterExpressionMaxLength;
+    struct REDAFastBufferPoolGrowthProperty readConditions;
+    struct REDAFastBufferPoolGrowthProperty queryConditions;
+    int32_t maxEndpointGroupCumulativeCharacters;
+    int32_t maxEndpointGroups;
+    struct PRESTableProperty remoteTopicQueries;
+    /* The block kept per entity: the total size of the entity record with
+     * the application's user object appended, and its alignment. */
+    int32_t writerGroupUserObjectSize;
+    int32_t writerGroupUserObjectAlignment;
+    int32_t writerUserObjectSize;
+    int32_t writerUserObjectAlignment;
+    int32_t readerGroupUserObjectSize;
+    int32_t readerGroupUserObjectAlignment;
+    int32_t readerUserObjectSize;
+    int32_t readerUserObjectAlignment;
+    int32_t readConditionUserObjectSize;
+    int32_t readConditionUserObjectAlignment;
+    int32_t queryConditionUserObjectSize;
+    int32_t queryConditionUserObjectAlignment;
+    int32_t indexConditionUserObjectSize;
+    int32_t indexConditionUserObjectAlignment;
 };
 
-/* The participant's discovery liveliness and built-in channels. */
-struct PRESParticipantDiscoveryProperty {
-    struct ZUVNtpTime participantLivelinessLeaseDuration;
-    int32_t purgeRemoteParticipants;
-    struct ZUVNtpTime maxLivelinessLossDetectionPeriod;
-    uint32_t enabledBuiltinChannels;
+/* The plug-in manager's view of the remote entities. */
+struct DISCPluginManagerProperty {
+    int32_t pluginInfoParameterMaxLength;
+    struct PRESTableProperty remoteParticipants;
+    struct PRESTableProperty remoteWriters;
+    struct PRESTableProperty remoteReaders;
 };
 
 ZUV_CORE_END_DECLS

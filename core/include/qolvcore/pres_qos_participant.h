@@ -1,11 +1,12 @@
-/* Participant-level records of the core: the facade's identity settings,
- * the service's and participant's record sizing. */
+/* Participant-level records of the core: the transport facade's settings
+ * (identity, event thread, receive threads, database clean-up). */
 #ifndef qolvcore_pres_qos_participant_h
 #define qolvcore_pres_qos_participant_h
 
 #include <stdint.h>
 
 #include "qolvcore/core_types.h"
+#include "qolvcore/pres_qos_extension.h"
 
 ZUV_CORE_BEGIN_DECLS
 
@@ -19,37 +20,36 @@ struct PRESFacadeWireProtocolProperty {
     int32_t checkCrc;
 };
 
-/* The publish-subscribe service's sizing of the records it keeps for the
- * entities of a participant.  Each user-object pair is the total size of
- * the entity record with the application's object appended, and the
- * alignment of that block. */
-struct PRESPsServiceProperty {
-    int32_t writerGroupUserObjectSize;
-    int32_t writerGroupUserObjectAlignment;
-    int32_t writerUserObjectSize;
-    int32_t writerUserObjectAlignment;
-    int32_t readerGroupUserObjectSize;
-    int32_t readerGroupUserObjectAlignment;
-    int32_t readerUserObjectSize;
-    int32_t readerUserObjectAlignment;
-    int32_t readConditionUserObjectSize;
-    int32_t readConditionUserObjectAlignment;
-    int32_t queryConditionUserObjectSize;
-    int32_t queryConditionUserObjectAlignment;
-    int32_t indexConditionUserObjectSize;
-    int32_t indexConditionUserObjectAlignment;
+/* The event (timer) thread and its event pool.  countIncrement is how the
+ * pool grows once initialCount is used up (-1: it doubles). */
+struct PRESFacadeEventProperty {
+    struct PRESThreadProperty thread;
+    int32_t initialCount;
+    int32_t maxCount; /* -1 unlimited */
+    int32_t countIncrement;
 };
 
-/* The participant's own sizing of the records it keeps (same pairs). */
-struct PRESParticipantProperty {
-    int32_t participantUserObjectSize;
-    int32_t participantUserObjectAlignment;
-    int32_t topicUserObjectSize;
-    int32_t topicUserObjectAlignment;
-    int32_t contentFilteredTopicUserObjectSize;
-    int32_t contentFilteredTopicUserObjectAlignment;
-    int32_t flowControllerUserObjectSize;
-    int32_t flowControllerUserObjectAlignment;
+/* Receiver flag bits. */
+#define PRES_RECEIVER_POOL_FLAG_NO_TIMESTAMP 0x1u     /* receive timestamps off */
+#define PRES_RECEIVER_POOL_FLAG_RESOURCE_BINDING 0x4u /* threads bound to resources */
+
+/* The receive threads: their flags, thread settings and count (grown by
+ * threadIncrement, -1 doubling, up to maxThreads, -1 unlimited). */
+struct PRESFacadeReceiverPoolProperty {
+    uint32_t flags;
+    struct PRESThreadProperty thread;
+    int32_t initialThreads;
+    int32_t maxThreads;
+    int32_t threadIncrement;
+};
+
+/* The transport facade of a participant. */
+struct PRESFacadeProperty {
+    struct PRESFacadeWireProtocolProperty wireProtocol;
+    struct PRESFacadeEventProperty event;
+    struct PRESFacadeReceiverPoolProperty receiverPool;
+    /* How often the database is cleaned while the participant shuts down. */
+    struct ZUVNtpTime shutdownCleanupPeriod;
 };
 
 ZUV_CORE_END_DECLS

@@ -34,6 +34,7 @@
 #include "dds_c/dds_c_discovery_config.h"
 #include "dds_c/dds_c_participant_threads.h"
 #include "dds_c/dds_c_monitoring_policy.h"
+#include "dds_c/dds_c_network_capture.h"
 #include "dds_c/dds_c_policy_data.h"
 #include "dds_c/dds_c_policy_property.h"
 #include "dds_c/dds_c_policy_participant.h"

@@ -12,7 +12,7 @@
 DDS_C_BEGIN_DECLS
 
 struct ZUVXMLSaveContext;
-struct PRESPsServiceProperty;
+struct PRESServiceProperty;
 struct PRESParticipantProperty;
 
 /* ---- Entity record sizes with a user object -------------------------------- */
@@ -75,10 +75,10 @@ DDS_DLLEXPORT DDS_Boolean DDS_UserObjectQosPolicy_is_consistentI(const DDS_UserO
 /* The core receives the entity kinds' totals; FALSE (dst unchanged) when a
  * total cannot be represented. */
 DDS_DLLEXPORT DDS_Boolean DDS_UserObjectQosPolicy_to_service_property(const DDS_UserObjectQosPolicy *self,
-                                                                      struct PRESPsServiceProperty *dst);
+                                                                      struct PRESServiceProperty *dst);
 /* The settings receive the totals as the core holds them. */
 DDS_DLLEXPORT void DDS_UserObjectQosPolicy_from_service_property(DDS_UserObjectQosPolicy *self,
-                                                                 const struct PRESPsServiceProperty *src);
+                                                                 const struct PRESServiceProperty *src);
 /* Equality of the service's settings where either side may hold totals. */
 DDS_DLLEXPORT DDS_Boolean DDS_UserObjectQosPolicy_is_service_qos_equal(const DDS_UserObjectQosPolicy *left,
                                                                        const DDS_UserObjectQosPolicy *right);

@@ -10,6 +10,8 @@
 DDS_C_BEGIN_DECLS
 
 struct ZUVXMLSaveContext;
+struct PRESFacadeProperty;
+struct ZUVEventActiveDatabaseProperty;
 
 typedef struct DDS_EventQosPolicy {
     DDS_ThreadSettings_t thread;
@@ -56,6 +58,39 @@ typedef struct DDS_DatabaseQosPolicy {
 DDS_THREAD_POLICY_DECLARE(DDS_EventQosPolicy);
 DDS_THREAD_POLICY_DECLARE(DDS_ReceiverPoolQosPolicy);
 DDS_THREAD_POLICY_DECLARE(DDS_DatabaseQosPolicy);
+
+/* ---- Conversions to and from the core ----------------------------------
+ * The thread settings travel as the core's thread property: mask,
+ * priority, stack size and the CPU list as a bitmap with its rotation.
+ * Each returns DDS_RETCODE_OK, or DDS_RETCODE_BAD_PARAMETER for a CPU
+ * rotation other than 0 or 1 (the other members are still converted). */
+
+/* The event thread and its event counts (the pool then doubles). */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_EventQosPolicy_to_facade_property(const DDS_EventQosPolicy *self,
+                                                                     struct PRESFacadeProperty *dst);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_EventQosPolicy_from_facade_property(DDS_EventQosPolicy *self,
+                                                                       const struct PRESFacadeProperty *src);
+/* The receive threads, their counts and whether receptions are
+ * timestamped; buffer_size and buffer_alignment stay with the policy. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_ReceiverPoolQosPolicy_to_facade_property(
+    const DDS_ReceiverPoolQosPolicy *self, struct PRESFacadeProperty *dst);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_ReceiverPoolQosPolicy_from_facade_property(
+    DDS_ReceiverPoolQosPolicy *self, const struct PRESFacadeProperty *src);
+/* The facade carries only shutdown_cleanup_period (always OK). */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DatabaseQosPolicy_to_facade_property(const DDS_DatabaseQosPolicy *self,
+                                                                        struct PRESFacadeProperty *dst);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DatabaseQosPolicy_from_facade_property(
+    DDS_DatabaseQosPolicy *self, const struct PRESFacadeProperty *src);
+/* Fills dst from the core's defaults and the policy: the weak-reference
+ * counts, table block size, skip-list level (at most 31), initial records,
+ * the clean-up thread and period, and the name (at most 6 characters).
+ * A null or longer name gives DDS_RETCODE_BAD_PARAMETER (a longer one is
+ * kept cut to 6 characters). */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DatabaseQosPolicy_to_active_database_property(
+    const DDS_DatabaseQosPolicy *self, struct ZUVEventActiveDatabaseProperty *dst, const char *name);
+/* The same members back; the core's unlimited weak references become -1. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DatabaseQosPolicy_from_active_database_property(
+    DDS_DatabaseQosPolicy *self, const struct ZUVEventActiveDatabaseProperty *src);
 
 DDS_C_END_DECLS
 

@@ -8,6 +8,14 @@
 DDS_C_BEGIN_DECLS
 
 struct PRESFacadeWireProtocolProperty;
+struct PRESServiceProperty;
+struct PRESParticipantProperty;
+struct PRESLivelinessProperty;
+struct DISCBuiltinDataProperty;
+struct DISCSimpleParticipantDiscoveryBasePluginProperty;
+struct DISCSimpleParticipantDiscoveryPluginProperty;
+struct DISCSimpleEndpointDiscoveryPluginProperty;
+struct DISCPluginManagerProperty;
 struct PRESLocator;
 struct ZUVNetioConfigurator;
 struct ZUVXMLSaveContext;
@@ -221,6 +229,26 @@ DDS_DLLEXPORT void DDS_DiscoveryQosPolicy_save(const DDS_DiscoveryQosPolicy *sel
                                                const DDS_DiscoveryQosPolicy *base,
                                                struct ZUVXMLSaveContext *context);
 
+/* The save writes initial_peers in full, followed by the entries of the
+ * context's additionalPeers when it is set (a const DDS_StringSeq *). */
+
+/* The alias list of enabled_transports into the core's participant- and
+ * endpoint-discovery properties, with the transport priority (and, for the
+ * base, accept_unknown_peers).  An alias list that does not fit fails
+ * (logged); members written before keep their new values. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_base_property(const DDS_DiscoveryQosPolicy *self,
+                                                                           struct DISCSimpleParticipantDiscoveryBasePluginProperty *property);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_property(const DDS_DiscoveryQosPolicy *self,
+                                                                      struct DISCSimpleParticipantDiscoveryPluginProperty *property);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_sedp_property(const DDS_DiscoveryQosPolicy *self,
+                                                                      struct DISCSimpleEndpointDiscoveryPluginProperty *property);
+/* enabled_transports to and from an alias list (DDS_TRANSPORT_ALIAS_LIST_SIZE
+ * characters). */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_enabled_transport_plugin_aliases(
+    const DDS_StringSeq *enabled_transports, char *alias_list);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_from_enabled_transport_plugin_aliases(
+    DDS_StringSeq *enabled_transports, const char *alias_list);
+
 /* Parses "[prefix@]locator" or "rtps@locator:port".  indexLimit above 0
  * caps the highest participant index.  DDS_RETCODE_ERROR or
  * DDS_RETCODE_BAD_PARAMETER on a malformed text. */
@@ -430,6 +458,62 @@ DDS_DLLEXPORT void DDS_DomainParticipantResourceLimitsQosPolicy_save(
     const DDS_DomainParticipantResourceLimitsQosPolicy *self,
     const DDS_DomainParticipantResourceLimitsQosPolicy *base, DDS_Boolean print_private,
     struct ZUVXMLSaveContext *context);
+
+/* ---- Participant resource limits into the core's properties --------------
+ * Each writes only the core members its limits feed.  The writer and reader
+ * property limits reach the core raised to at least 19 entries and 1070
+ * characters.  Doubled maxima of unlimited (negative) or overflowing counts
+ * are written as -1 (unlimited). */
+
+/* Fails (DDS_RETCODE_ERROR) when max_partition_cumulative_characters
+ * exceeds 256; what was written before stays written. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_service_property(
+    const DDS_DomainParticipantResourceLimitsQosPolicy *self, struct PRESServiceProperty *property);
+DDS_DLLEXPORT void DDS_DomainParticipantResourceLimitsQosPolicy_from_service_property(
+    DDS_DomainParticipantResourceLimitsQosPolicy *self, const struct PRESServiceProperty *property);
+/* Whether two limits size the service alike.  Not strict: the property
+ * string lengths of right may be larger than left's. */
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantResourceLimitsQosPolicy_is_service_qos_consistent(
+    const DDS_DomainParticipantResourceLimitsQosPolicy *left,
+    const DDS_DomainParticipantResourceLimitsQosPolicy *right, DDS_Boolean strict);
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantResourceLimitsQosPolicy_is_service_qos_equal(
+    const DDS_DomainParticipantResourceLimitsQosPolicy *left,
+    const DDS_DomainParticipantResourceLimitsQosPolicy *right);
+/* Fail (DDS_RETCODE_ERROR) when max_partitions exceeds 64 or
+ * max_partition_cumulative_characters 256. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_sdp_property(
+    const DDS_DomainParticipantResourceLimitsQosPolicy *self, struct DISCBuiltinDataProperty *property);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_spdp_base_property(
+    const DDS_DomainParticipantResourceLimitsQosPolicy *self, struct DISCSimpleParticipantDiscoveryBasePluginProperty *property);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_spdp_property(
+    const DDS_DomainParticipantResourceLimitsQosPolicy *self, struct DISCSimpleParticipantDiscoveryPluginProperty *property);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_simple_endpoint_discovery_property(
+    const DDS_DomainParticipantResourceLimitsQosPolicy *self, struct DISCSimpleEndpointDiscoveryPluginProperty *property);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_liveliness_property(
+    const DDS_DomainParticipantResourceLimitsQosPolicy *self, struct PRESLivelinessProperty *property);
+DDS_DLLEXPORT void DDS_DomainParticipantResourceLimitsQosPolicy_to_participant_property(
+    const DDS_DomainParticipantResourceLimitsQosPolicy *self, struct PRESParticipantProperty *property);
+/* Restores what the participant property keeps apart (not the matching
+ * pairs' initial and maximum counts, the local writer and publisher
+ * allocations, the two type-object maxima or the serialized threshold). */
+DDS_DLLEXPORT void DDS_DomainParticipantResourceLimitsQosPolicy_from_participant_property(
+    DDS_DomainParticipantResourceLimitsQosPolicy *self, const struct PRESParticipantProperty *property);
+DDS_DLLEXPORT void DDS_DomainParticipantResourceLimitsQosPolicy_to_discovery_plugin_manager_property(
+    const DDS_DomainParticipantResourceLimitsQosPolicy *self, struct DISCPluginManagerProperty *property);
+/* Copy the replacement kind only when it is a known one (0 or 1). */
+DDS_DLLEXPORT void DDS_DomainParticipantResourceLimitsQosPolicy_to_presentation_ignored_entity_replacement_policy(
+    const DDS_DomainParticipantResourceLimitsQosPolicy *self, DDS_Long *kind);
+DDS_DLLEXPORT void DDS_DomainParticipantResourceLimitsQosPolicy_from_presentation_ignored_entity_replacement_policy(
+    DDS_DomainParticipantResourceLimitsQosPolicy *self, DDS_Long kind);
+/* -1 when max_samples < 1; max_samples when max_remote_writers < 1;
+ * otherwise max_samples / max_remote_writers rounded up. */
+DDS_DLLEXPORT DDS_Long DDS_DomainParticipantResourceLimitsQosPolicy_getMaxSamplesPerRemoteWriterI(
+    DDS_Long max_samples, DDS_Long max_remote_writers);
+/* The larger of length and 1070. */
+DDS_DLLEXPORT DDS_Long DDS_DomainParticipantResourceLimitsQosPolicyHelper_getAdjustedWriterMaxPropertyStringLength(
+    DDS_Long length);
+DDS_DLLEXPORT DDS_Long DDS_DomainParticipantResourceLimitsQosPolicyHelper_getAdjustedReaderMaxPropertyStringLength(
+    DDS_Long length);
 
 /* ---- Unicast and multicast receive settings -------------------------------- */
 

@@ -44,8 +44,9 @@ DDS_DLLEXPORT DDS_ThreadSettings_t *DDS_ThreadSettings_t_copy(DDS_ThreadSettings
 /* Mask 0, priority -9999999, stack size -1, no CPUs (the list keeps its
  * record), no rotation, num_uses 0. */
 DDS_DLLEXPORT void DDS_ThreadSettings_get_default(DDS_ThreadSettings_t *self);
-/* Mask, priority, stack size, num_uses, list length and the set of CPUs
- * (their order does not matter); both records must exist. */
+/* Mask, priority, stack size, num_uses, list length, the set of CPUs
+ * (their order does not matter) and the CPU rotation; both records must
+ * exist. */
 DDS_DLLEXPORT DDS_Boolean DDS_ThreadSettings_is_equal(const DDS_ThreadSettings_t *left,
                                                       const DDS_ThreadSettings_t *right);
 DDS_DLLEXPORT DDS_Boolean DDS_ThreadSettings_is_consistentI(const DDS_ThreadSettings_t *self);

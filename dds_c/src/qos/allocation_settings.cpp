@@ -1,5 +1,7 @@
 // Allocation, instance-replacement and user-object settings: small records
 // that larger policies embed.
+#include <cstdint>
+
 #include "qolvcore/pres_qos.h"
 #include "qos/policy_convention.h"
 
@@ -30,7 +32,15 @@ bool userObjectEq(const DDS_UserObjectSettings &a, const DDS_UserObjectSettings 
     return a.size == b.size && a.alignment == b.alignment;
 }
 
-DDS_Long scaleUp(DDS_Long v, DDS_Long multiplier) { return v >= 0 ? v * multiplier : v; }
+// v x multiplier for a count (negative counts are kept); a product beyond
+// 32 bits saturates.
+DDS_Long scaleUp(DDS_Long v, DDS_Long multiplier) {
+    if (v < 0) {
+        return v;
+    }
+    const int64_t product = int64_t{v} * multiplier;
+    return product > INT32_MAX ? INT32_MAX : static_cast<DDS_Long>(product);
+}
 
 }  // namespace
 

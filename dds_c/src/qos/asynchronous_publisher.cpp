@@ -3,6 +3,7 @@
 #include "qolvcore/pres_qos_extension.h"
 #include "qos/policy_convention.h"
 #include "qos/policy_rules.h"
+#include "qos/thread_property.h"
 
 using namespace qolv::qos;
 
@@ -20,22 +21,16 @@ constexpr DDS_ThreadSettings_t AP::*kThreads[] = {&AP::thread, &AP::asynchronous
 
 int32_t flagToCore(DDS_Boolean b) { return b == 1 ? 1 : 0; }
 
-void threadToCore(const DDS_ThreadSettings_t &t, PRESThreadProperty *dst) {
-    dst->priority = t.priority;
-    dst->stackSize = t.stack_size;
-    dst->mask = t.mask;
-    // The rotation stays with the record: only the CPU set is carried.
+// The rotation stays with the record: only the CPU set is carried.
+void threadToCoreWithoutRotation(const DDS_ThreadSettings_t &t, PRESThreadProperty *dst) {
     DDS_ThreadSettings_t noRotation = t;
     noRotation.cpu_rotation = DDS_THREAD_SETTINGS_CPU_NO_ROTATION;
-    DDS_ThreadSettings_cpuListToBitmap(&dst->cpuBitmap, &noRotation);
+    threadToCore(noRotation, coreThreadFields(dst));
 }
 
-DDS_ReturnCode_t threadFromCore(const PRESThreadProperty &src, DDS_ThreadSettings_t *t) {
-    t->priority = src.priority;
-    t->stack_size = src.stackSize;
-    t->mask = src.mask;
+DDS_ReturnCode_t threadFromCoreKeepingRotation(const PRESThreadProperty &src, DDS_ThreadSettings_t *t) {
     const DDS_ThreadSettingsCpuRotationKind rotation = t->cpu_rotation;
-    const DDS_ReturnCode_t rc = DDS_ThreadSettings_CpuListFromBitmap(&src.cpuBitmap, t);
+    const DDS_ReturnCode_t rc = threadFromCore(coreThreadFields(&src), t);
     t->cpu_rotation = rotation;
     return rc;
 }
@@ -111,9 +106,9 @@ DDS_ReturnCode_t DDS_AsynchronousPublisherQosPolicy_to_presentation_qos_policy(
     dst->disableAsynchronousWrite = flagToCore(self->disable_asynchronous_write);
     dst->disableAsynchronousBatch = flagToCore(self->disable_asynchronous_batch);
     dst->disableTopicQueryPublication = flagToCore(self->disable_topic_query_publication);
-    threadToCore(self->thread, &dst->thread);
-    threadToCore(self->asynchronous_batch_thread, &dst->asynchronousBatchThread);
-    threadToCore(self->topic_query_publication_thread, &dst->topicQueryPublicationThread);
+    threadToCoreWithoutRotation(self->thread, &dst->thread);
+    threadToCoreWithoutRotation(self->asynchronous_batch_thread, &dst->asynchronousBatchThread);
+    threadToCoreWithoutRotation(self->topic_query_publication_thread, &dst->topicQueryPublicationThread);
     return mapKind(self->asynchronous_batch_blocking_kind, PRES_SPIN_BLOCKING_KIND, &dst->asynchronousBatchBlockingKind,
                    [method = __func__] {
                        DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_SET_FAILURE_s, "blocking kind (unknown kind)");
@@ -125,10 +120,11 @@ DDS_ReturnCode_t DDS_AsynchronousPublisherQosPolicy_from_presentation_qos_policy
     self->disable_asynchronous_write = boolFromCore(src->disableAsynchronousWrite);
     self->disable_asynchronous_batch = boolFromCore(src->disableAsynchronousBatch);
     self->disable_topic_query_publication = boolFromCore(src->disableTopicQueryPublication);
-    DDS_ReturnCode_t rc = threadFromCore(src->thread, &self->thread);
-    const DDS_ReturnCode_t batchRc = threadFromCore(src->asynchronousBatchThread, &self->asynchronous_batch_thread);
+    DDS_ReturnCode_t rc = threadFromCoreKeepingRotation(src->thread, &self->thread);
+    const DDS_ReturnCode_t batchRc =
+        threadFromCoreKeepingRotation(src->asynchronousBatchThread, &self->asynchronous_batch_thread);
     const DDS_ReturnCode_t queryRc =
-        threadFromCore(src->topicQueryPublicationThread, &self->topic_query_publication_thread);
+        threadFromCoreKeepingRotation(src->topicQueryPublicationThread, &self->topic_query_publication_thread);
     rc = rc != DDS_RETCODE_OK ? rc : (batchRc != DDS_RETCODE_OK ? batchRc : queryRc);
     DDS_Long kind = 0;
     const DDS_ReturnCode_t kindRc =

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "dds_c/dds_c_policy_participant.h"
 #include "dds_c/dds_c_sequence_util.h"
+#include "qolvcore/disc_property.h"
 #include "qolvcore/netio.h"
 #include "qos/policy_convention.h"
 #include "qos/port_arithmetic.h"
@@ -18,6 +20,40 @@ using namespace qolv::qos;
 namespace {
 
 constexpr size_t kPrefixMax = 63;
+
+static_assert(DISC_ALIAS_LIST_SIZE == DDS_TRANSPORT_ALIAS_LIST_SIZE, "the core takes alias lists as they are");
+
+// The alias list of the enabled transports; a list that does not fit is
+// logged and returned as the failure.
+DDS_ReturnCode_t aliasListOf(const DDS_StringSeq &enabledTransports, char *list, const char *method) {
+    const DDS_ReturnCode_t rc = DDS_TransportSelectionQosPolicy_AliasList_from_StringSeq(list, &enabledTransports);
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_ENABLED_TRANSPORT_ALIASES);
+    }
+    return rc;
+}
+
+// The initial peers, followed by the additional peers the save context
+// carries (when it carries any).
+void saveInitialPeers(const DDS_StringSeq &peers, ZUVXMLSaveContext *ctx) {
+    const auto *additional = static_cast<const DDS_StringSeq *>(ctx->additionalPeers);
+    const DDS_Long extra = additional != nullptr ? DDS_StringSeq_get_length(additional) : 0;
+    if (extra == 0) {
+        DDS_XMLHelper_save_string_seq("initial_peers", &peers, nullptr, DDS_BOOLEAN_FALSE, ctx);
+        return;
+    }
+    const DDS_Long own = DDS_StringSeq_get_length(&peers);
+    std::vector<const char *> all;
+    all.reserve(static_cast<size_t>(own) + static_cast<size_t>(extra));
+    for (DDS_Long i = 0; i < own; ++i) {
+        all.push_back(DDS_StringSeq_get(&peers, i));
+    }
+    for (DDS_Long i = 0; i < extra; ++i) {
+        all.push_back(DDS_StringSeq_get(additional, i));
+    }
+    DDS_XMLHelper_save_string_array("initial_peers", all.data(), static_cast<DDS_UnsignedLong>(all.size()),
+                                    DDS_BOOLEAN_FALSE, nullptr, 0, DDS_BOOLEAN_FALSE, ctx);
+}
 
 bool seqEq(const DDS_StringSeq &a, const DDS_StringSeq &b) { return DDS_StringSeq_equals(&a, &b) != 0; }
 
@@ -289,7 +325,7 @@ void DDS_DiscoveryQosPolicy_save(const DDS_DiscoveryQosPolicy *self, const DDS_D
     if (base == nullptr || !seqEq(self->enabled_transports, base->enabled_transports)) {
         DDS_XMLHelper_save_string_seq("enabled_transports", &self->enabled_transports, nullptr, DDS_BOOLEAN_FALSE, ctx);
     }
-    DDS_XMLHelper_save_string_seq("initial_peers", &self->initial_peers, nullptr, DDS_BOOLEAN_FALSE, ctx);
+    saveInitialPeers(self->initial_peers, ctx);
     if (base == nullptr || !seqEq(self->multicast_receive_addresses, base->multicast_receive_addresses)) {
         DDS_XMLHelper_save_string_seq("multicast_receive_addresses", &self->multicast_receive_addresses, nullptr, DDS_BOOLEAN_FALSE, ctx);
     }
@@ -299,6 +335,68 @@ void DDS_DiscoveryQosPolicy_save(const DDS_DiscoveryQosPolicy *self, const DDS_D
                             baseOf(base, &D::accept_unknown_peers), DDS_BOOLEAN_FALSE, ctx);
     DDS_XMLHelper_save_bool("enable_endpoint_discovery", self->enable_endpoint_discovery,
                             baseOf(base, &D::enable_endpoint_discovery), DDS_BOOLEAN_FALSE, ctx);
+}
+
+DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_enabled_transport_plugin_aliases(const DDS_StringSeq *enabledTransports,
+                                                                          char *aliasList) {
+    return DDS_TransportSelectionQosPolicy_AliasList_from_StringSeq(aliasList, enabledTransports);
+}
+
+DDS_ReturnCode_t DDS_DiscoveryQosPolicy_from_enabled_transport_plugin_aliases(DDS_StringSeq *enabledTransports,
+                                                                            const char *aliasList) {
+    return DDS_TransportSelectionQosPolicy_StringSeq_from_AliasList(enabledTransports, aliasList);
+}
+
+DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_base_property(const DDS_DiscoveryQosPolicy *self,
+                                                             DISCSimpleParticipantDiscoveryBasePluginProperty *property) {
+    if (nullConversionArguments(self, property, __func__)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    property->transportPriority = self->metatraffic_transport_priority;
+    const DDS_ReturnCode_t rc = aliasListOf(self->enabled_transports, property->aliasList, __func__);
+    if (rc != DDS_RETCODE_OK) {
+        return rc;
+    }
+    property->acceptUnknownPeers = self->accept_unknown_peers;
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_property(const DDS_DiscoveryQosPolicy *self,
+                                                        DISCSimpleParticipantDiscoveryPluginProperty *property) {
+    if (nullConversionArguments(self, property, __func__)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    property->participantStateWriter.transportPriority = self->metatraffic_transport_priority;
+    property->participantProxyReader.transportPriority = self->metatraffic_transport_priority;
+    char aliases[DISC_ALIAS_LIST_SIZE];
+    const DDS_ReturnCode_t rc = aliasListOf(self->enabled_transports, aliases, __func__);
+    if (rc != DDS_RETCODE_OK) {
+        return rc;
+    }
+    std::memcpy(property->participantStateWriter.aliasList, aliases, sizeof aliases);
+    std::memcpy(property->participantProxyReader.aliasList, aliases, sizeof aliases);
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_sedp_property(const DDS_DiscoveryQosPolicy *self,
+                                                        DISCSimpleEndpointDiscoveryPluginProperty *property) {
+    if (nullConversionArguments(self, property, __func__)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    char aliases[DISC_ALIAS_LIST_SIZE];
+    const DDS_ReturnCode_t rc = aliasListOf(self->enabled_transports, aliases, __func__);
+    if (rc != DDS_RETCODE_OK) {
+        return rc;
+    }
+    auto set = [&](auto &endpoint) {
+        std::memcpy(endpoint.aliasList, aliases, sizeof aliases);
+        endpoint.transportPriority = self->metatraffic_transport_priority;
+    };
+    set(property->publicationWriter);
+    set(property->publicationReader);
+    set(property->subscriptionWriter);
+    set(property->subscriptionReader);
+    return DDS_RETCODE_OK;
 }
 
 DDS_ReturnCode_t DDS_DiscoveryQosPolicy_parseParticipantPeerDescriptor(DDS_DiscoveryPeerDescriptor *d,
@@ -415,12 +513,11 @@ DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_unicast_locators(const DDS_StringSeq 
     }
     *count = 0;
     char aliases[DDS_TRANSPORT_ALIAS_LIST_SIZE] = "";
-    const DDS_ReturnCode_t rc = DDS_TransportSelectionQosPolicy_AliasList_from_StringSeq(aliases, enabledTransports);
+    const DDS_ReturnCode_t rc = aliasListOf(*enabledTransports, aliases, __func__);
     if (aliasList != nullptr) {
         std::memcpy(aliasList, aliases, sizeof aliases);
     }
     if (rc != DDS_RETCODE_OK) {
-        QosLog_exception(DDS_LOG_ENABLED_TRANSPORT_ALIASES);
         return rc;
     }
     DDS_Long port = 0;
@@ -450,13 +547,11 @@ DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_multicast_locators(const DDS_Discover
                                                               const ZUVNetioConfigurator *configurator) {
     *count = 0;
     char aliases[DDS_TRANSPORT_ALIAS_LIST_SIZE] = "";
-    const DDS_ReturnCode_t rc =
-        DDS_TransportSelectionQosPolicy_AliasList_from_StringSeq(aliases, &self->enabled_transports);
+    const DDS_ReturnCode_t rc = aliasListOf(self->enabled_transports, aliases, __func__);
     if (aliasList != nullptr) {
         std::memcpy(aliasList, aliases, sizeof aliases);
     }
     if (rc != DDS_RETCODE_OK) {
-        QosLog_exception(DDS_LOG_ENABLED_TRANSPORT_ALIASES);
         return rc;
     }
     DDS_Long port = 0;

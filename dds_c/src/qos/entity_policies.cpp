@@ -1,7 +1,8 @@
 // Policies of the entities that are not endpoints: user objects, the
 // exclusive area and the entity protocol policies.
 #include "dds_c/dds_c_entity_policies.h"
-#include "qolvcore/pres_qos_participant.h"
+#include "qolvcore/disc_property.h"
+#include "qolvcore/pres_participant_property.h"
 #include "qos/policy_convention.h"
 
 using namespace qolv::qos;
@@ -43,28 +44,28 @@ struct TotalSlot {
 };
 
 // In the order the totals are computed.
-const TotalSlot<PRESPsServiceProperty> kServiceSlots[] = {
+const TotalSlot<PRESServiceProperty> kServiceSlots[] = {
     {&UO::publisher_user_object, DDS_Publisher_calculate_total_sizeI, DDS_Publisher_calculate_total_alignmentI,
-     &PRESPsServiceProperty::writerGroupUserObjectSize, &PRESPsServiceProperty::writerGroupUserObjectAlignment,
+     &PRESServiceProperty::writerGroupUserObjectSize, &PRESServiceProperty::writerGroupUserObjectAlignment,
      "dst->writerGroupUserObjectSize"},
     {&UO::data_writer_user_object, DDS_DataWriter_calculate_total_sizeI, DDS_DataWriter_calculate_total_alignmentI,
-     &PRESPsServiceProperty::writerUserObjectSize, &PRESPsServiceProperty::writerUserObjectAlignment,
+     &PRESServiceProperty::writerUserObjectSize, &PRESServiceProperty::writerUserObjectAlignment,
      "dst->writerUserObjectSize"},
     {&UO::subscriber_user_object, DDS_Subscriber_calculate_total_sizeI, DDS_Subscriber_calculate_total_alignmentI,
-     &PRESPsServiceProperty::readerGroupUserObjectSize, &PRESPsServiceProperty::readerGroupUserObjectAlignment,
+     &PRESServiceProperty::readerGroupUserObjectSize, &PRESServiceProperty::readerGroupUserObjectAlignment,
      "dst->readerGroupUserObjectSize"},
     {&UO::data_reader_user_object, DDS_DataReader_calculate_total_sizeI, DDS_DataReader_calculate_total_alignmentI,
-     &PRESPsServiceProperty::readerUserObjectSize, &PRESPsServiceProperty::readerUserObjectAlignment,
+     &PRESServiceProperty::readerUserObjectSize, &PRESServiceProperty::readerUserObjectAlignment,
      "dst->readerUserObjectSize"},
     {&UO::read_condition_user_object, DDS_ReadCondition_calculate_total_sizeI,
-     DDS_ReadCondition_calculate_total_alignmentI, &PRESPsServiceProperty::readConditionUserObjectSize,
-     &PRESPsServiceProperty::readConditionUserObjectAlignment, "dst->readConditionUserObjectSize"},
+     DDS_ReadCondition_calculate_total_alignmentI, &PRESServiceProperty::readConditionUserObjectSize,
+     &PRESServiceProperty::readConditionUserObjectAlignment, "dst->readConditionUserObjectSize"},
     {&UO::query_condition_user_object, DDS_QueryCondition_calculate_total_sizeI,
-     DDS_QueryCondition_calculate_total_alignmentI, &PRESPsServiceProperty::queryConditionUserObjectSize,
-     &PRESPsServiceProperty::queryConditionUserObjectAlignment, "dst->queryConditionUserObjectSize"},
+     DDS_QueryCondition_calculate_total_alignmentI, &PRESServiceProperty::queryConditionUserObjectSize,
+     &PRESServiceProperty::queryConditionUserObjectAlignment, "dst->queryConditionUserObjectSize"},
     {&UO::index_condition_user_object, DDS_IndexCondition_calculate_total_sizeI,
-     DDS_IndexCondition_calculate_total_alignmentI, &PRESPsServiceProperty::indexConditionUserObjectSize,
-     &PRESPsServiceProperty::indexConditionUserObjectAlignment, "dst->indexConditionUserObjectSize"},
+     DDS_IndexCondition_calculate_total_alignmentI, &PRESServiceProperty::indexConditionUserObjectSize,
+     &PRESServiceProperty::indexConditionUserObjectAlignment, "dst->indexConditionUserObjectSize"},
 };
 
 const TotalSlot<PRESParticipantProperty> kParticipantSlots[] = {
@@ -83,22 +84,22 @@ const TotalSlot<PRESParticipantProperty> kParticipantSlots[] = {
      &PRESParticipantProperty::flowControllerUserObjectAlignment, "dst->flowControllerUserObjectSize"},
 };
 
-// Fills a copy of dst and stores it only when every total is
-// representable, so a failure leaves dst unchanged.
+// Stores the totals only once every one of them is representable, so a
+// failure leaves dst unchanged.
 template <class Core, size_t N>
 DDS_Boolean totalsToCore(const UO *self, const TotalSlot<Core> (&slots)[N], Core *dst, const char *method) {
-    Core out = *dst;
-    for (const TotalSlot<Core> &slot : slots) {
-        const Settings &settings = self->*slot.settings;
-        const DDS_Long size = slot.size(&settings);
-        if (size < 0) {
-            DDSLog_exception(QOS_SUBMODULE, method, ZUV_LOG_UNEXPECTED_VALUE_sd, slot.coreName, size);
+    DDS_Long sizes[N];
+    for (size_t i = 0; i < N; ++i) {
+        sizes[i] = slots[i].size(&(self->*slots[i].settings));
+        if (sizes[i] < 0) {
+            DDSLog_exception(QOS_SUBMODULE, method, ZUV_LOG_UNEXPECTED_VALUE_sd, slots[i].coreName, sizes[i]);
             return DDS_BOOLEAN_FALSE;
         }
-        out.*slot.coreSize = size;
-        out.*slot.coreAlignment = slot.alignment(&settings);
     }
-    *dst = out;
+    for (size_t i = 0; i < N; ++i) {
+        dst->*slots[i].coreSize = sizes[i];
+        dst->*slots[i].coreAlignment = slots[i].alignment(&(self->*slots[i].settings));
+    }
     return DDS_BOOLEAN_TRUE;
 }
 
@@ -203,11 +204,11 @@ DDS_Boolean DDS_UserObjectQosPolicy_is_consistentI(const DDS_UserObjectQosPolicy
 }
 
 DDS_Boolean DDS_UserObjectQosPolicy_to_service_property(const DDS_UserObjectQosPolicy *self,
-                                                        PRESPsServiceProperty *dst) {
+                                                        PRESServiceProperty *dst) {
     return totalsToCore(self, kServiceSlots, dst, __func__);
 }
 
-void DDS_UserObjectQosPolicy_from_service_property(DDS_UserObjectQosPolicy *self, const PRESPsServiceProperty *src) {
+void DDS_UserObjectQosPolicy_from_service_property(DDS_UserObjectQosPolicy *self, const PRESServiceProperty *src) {
     totalsFromCore(self, kServiceSlots, src);
 }
 
@@ -217,7 +218,7 @@ DDS_Boolean DDS_UserObjectQosPolicy_is_service_qos_equal(const DDS_UserObjectQos
         return toBoolean(left == right);
     }
     // Either side may hold the totals the core computed from the other.
-    for (const TotalSlot<PRESPsServiceProperty> &slot : kServiceSlots) {
+    for (const TotalSlot<PRESServiceProperty> &slot : kServiceSlots) {
         const Settings &l = left->*slot.settings, &r = right->*slot.settings;
         const bool sizeEq = l.size == r.size || l.size == slot.size(&r) || r.size == slot.size(&l);
         const bool alignmentEq =

@@ -2,6 +2,10 @@
 #include "dds_c/dds_c_participant_threads.h"
 #include "qos/policy_convention.h"
 #include "qos/policy_rules.h"
+#include "qos/thread_property.h"
+#include "qolvcore/event_database.h"
+#include "qolvcore/osapi.h"
+#include "qolvcore/pres_qos_participant.h"
 
 using namespace qolv::qos;
 
@@ -78,6 +82,12 @@ const DDS_EventQosPolicy kEventDefault = {{}, 256, DDS_LENGTH_UNLIMITED};
 const DDS_ReceiverPoolQosPolicy kReceiverPoolDefault = {{}, 4, DDS_LENGTH_UNLIMITED, -2, 16, DDS_BOOLEAN_TRUE};
 const DDS_DatabaseQosPolicy kDatabaseDefault = {{}, {15, 0}, {61, 0}, {0, 10000000}, 1024, 7, 48,
                                                 DDS_LENGTH_UNLIMITED, 2049};
+
+// The core's active-database defaults, which the conversion starts from.
+const ZUVEventActiveDatabaseProperty kActiveDatabaseDefault = ZUV_EVENT_ACTIVE_DATABASE_PROPERTY_DEFAULT;
+
+// The core grows the event pool and the receive threads by doubling.
+constexpr int32_t kDoublingIncrement = -1;
 
 void saveCommentedLong(const char *name, DDS_Long value, ZUVXMLSaveContext *ctx) {
     DDS_XMLHelper_save_long(name, value, nullptr, DDS_BOOLEAN_TRUE, ctx);
@@ -229,6 +239,97 @@ void DDS_DatabaseQosPolicy_save(const DDS_DatabaseQosPolicy *self, const DDS_Dat
                               no, context);
     DDS_XMLHelper_save_long("initial_weak_references", self->initial_weak_references,
                             baseOf(base, &D::initial_weak_references), no, context);
+}
+
+}  // extern "C"
+
+// ---- Conversions to and from the core ------------------------------------------
+
+extern "C" {
+
+DDS_ReturnCode_t DDS_EventQosPolicy_to_facade_property(const DDS_EventQosPolicy *self, PRESFacadeProperty *dst) {
+    PRESFacadeEventProperty &event = dst->event;
+    event.initialCount = self->initial_count;
+    event.maxCount = self->max_count;
+    event.countIncrement = kDoublingIncrement;
+    return threadToCore(self->thread, coreThreadFields(&event.thread));
+}
+
+DDS_ReturnCode_t DDS_EventQosPolicy_from_facade_property(DDS_EventQosPolicy *self, const PRESFacadeProperty *src) {
+    self->initial_count = src->event.initialCount;
+    self->max_count = src->event.maxCount;
+    return threadFromCore(coreThreadFields(&src->event.thread), &self->thread);
+}
+
+DDS_ReturnCode_t DDS_ReceiverPoolQosPolicy_to_facade_property(const DDS_ReceiverPoolQosPolicy *self,
+                                                             PRESFacadeProperty *dst) {
+    PRESFacadeReceiverPoolProperty &pool = dst->receiverPool;
+    if (self->is_timestamp_enabled != DDS_BOOLEAN_FALSE) {
+        pool.flags &= ~PRES_RECEIVER_POOL_FLAG_NO_TIMESTAMP;
+    } else {
+        pool.flags |= PRES_RECEIVER_POOL_FLAG_NO_TIMESTAMP;
+    }
+    pool.initialThreads = self->initial_receive_threads;
+    pool.maxThreads = self->max_receive_threads;
+    pool.threadIncrement = kDoublingIncrement;
+    return threadToCore(self->thread, coreThreadFields(&pool.thread));
+}
+
+DDS_ReturnCode_t DDS_ReceiverPoolQosPolicy_from_facade_property(DDS_ReceiverPoolQosPolicy *self,
+                                                               const PRESFacadeProperty *src) {
+    const PRESFacadeReceiverPoolProperty &pool = src->receiverPool;
+    self->is_timestamp_enabled = toBoolean((pool.flags & PRES_RECEIVER_POOL_FLAG_NO_TIMESTAMP) == 0);
+    self->initial_receive_threads = pool.initialThreads;
+    self->max_receive_threads = pool.maxThreads;
+    return threadFromCore(coreThreadFields(&pool.thread), &self->thread);
+}
+
+DDS_ReturnCode_t DDS_DatabaseQosPolicy_to_facade_property(const DDS_DatabaseQosPolicy *self,
+                                                         PRESFacadeProperty *dst) {
+    DDS_Duration_to_ntp_time(&self->shutdown_cleanup_period, &dst->shutdownCleanupPeriod);
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_DatabaseQosPolicy_from_facade_property(DDS_DatabaseQosPolicy *self,
+                                                           const PRESFacadeProperty *src) {
+    DDS_Duration_from_ntp_time(&self->shutdown_cleanup_period, &src->shutdownCleanupPeriod);
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_DatabaseQosPolicy_to_active_database_property(const DDS_DatabaseQosPolicy *self,
+                                                                  ZUVEventActiveDatabaseProperty *dst,
+                                                                  const char *name) {
+    *dst = kActiveDatabaseDefault;
+    dst->initialWeakReferences = self->initial_weak_references;
+    dst->maxWeakReferences = self->max_weak_references < DDS_LENGTH_UNLIMITED ? DDS_LENGTH_UNLIMITED
+                                                                                : self->max_weak_references;
+    dst->tableAllocationBlockSize = self->table_allocation_block_size;
+    dst->maxSkiplistLevel = self->max_skiplist_level > 31 ? 31 : self->max_skiplist_level;
+    dst->initialRecords = self->initial_records;
+    DDS_ReturnCode_t rc = threadToCore(
+        self->thread, {&dst->threadMask, &dst->threadPriority, &dst->threadStackSize, &dst->threadCpuBitmap});
+    DDS_Duration_to_ntp_time(&self->cleanup_period, &dst->cleanupPeriod);
+    // The name labels the database's thread and areas: it must fit whole.
+    if (name == nullptr ||
+        ZUVOsapiUtility_strcpy(dst->name, ZUV_EVENT_ACTIVE_DATABASE_NAME_MAX_LENGTH, name) == nullptr) {
+        QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "name");
+        rc = DDS_RETCODE_BAD_PARAMETER;
+    }
+    return rc;
+}
+
+DDS_ReturnCode_t DDS_DatabaseQosPolicy_from_active_database_property(DDS_DatabaseQosPolicy *self,
+                                                                    const ZUVEventActiveDatabaseProperty *src) {
+    self->initial_weak_references = src->initialWeakReferences;
+    self->max_weak_references = src->maxWeakReferences == ZUV_EVENT_ACTIVE_DATABASE_WEAK_REFERENCES_UNLIMITED
+                                    ? DDS_LENGTH_UNLIMITED
+                                    : src->maxWeakReferences;
+    self->table_allocation_block_size = src->tableAllocationBlockSize;
+    self->max_skiplist_level = src->maxSkiplistLevel;
+    self->initial_records = src->initialRecords;
+    DDS_Duration_from_ntp_time(&self->cleanup_period, &src->cleanupPeriod);
+    return threadFromCore({&src->threadMask, &src->threadPriority, &src->threadStackSize, &src->threadCpuBitmap},
+                          &self->thread);
 }
 
 }  // extern "C"

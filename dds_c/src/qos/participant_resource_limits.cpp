@@ -407,7 +407,10 @@ void DDS_DomainParticipantResourceLimitsQosPolicy_save(const DDS_DomainParticipa
     for (const Member &m : kMembers) {
         bool show = true;
         if (privateMember(m, *self, printPrivate, &show)) {
-            if (!show || (base != nullptr && memberEq(*self, *base, m))) {
+            // A difference from the base is written even at the member's
+            // default, so that loading the text over the base gives self.
+            const bool differs = base != nullptr && !memberEq(*self, *base, m);
+            if (base != nullptr ? !differs : !show) {
                 continue;
             }
             DDS_XMLHelper_save_comment_open(ctx);

@@ -248,6 +248,16 @@ inline bool copyIntoOwned(char **target, const char *src) {
     return true;
 }
 
+// True (and logged as a bad parameter of method) when the policy or the
+// core record it converts to or from is null.
+inline bool nullConversionArguments(const void *self, const void *property, const char *method) {
+    if (self == nullptr || property == nullptr) {
+        DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "property");
+        return true;
+    }
+    return false;
+}
+
 inline int32_t boolToCore(DDS_Boolean b) { return b ? 1 : 0; }
 inline DDS_Boolean boolFromCore(int32_t v) { return toBoolean(v != 0); }
 

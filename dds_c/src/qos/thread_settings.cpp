@@ -19,6 +19,15 @@ DDS_Long rawRotation(const DDS_ThreadSettings_t *self) {
     return raw;
 }
 
+// Clears the bitmap and sets the list's CPUs (those above 1023 ignored).
+void setCpus(ZUVOsapiCpuBitmap *bitmap, const DDS_ThreadSettings_t &self) {
+    ZUVOsapiCpuBitmap_clear(bitmap);
+    const DDS_Long length = DDS_LongSeq_get_length(&self.cpu_list);
+    for (DDS_Long i = 0; i < length; ++i) {
+        ZUVOsapiCpuBitmap_set(bitmap, static_cast<unsigned int>(DDS_LongSeq_get(&self.cpu_list, i)));
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -59,11 +68,7 @@ DDS_ThreadSettings_t *DDS_ThreadSettings_t_copy(DDS_ThreadSettings_t *self, cons
 }
 
 DDS_ReturnCode_t DDS_ThreadSettings_cpuListToBitmap(ZUVOsapiCpuBitmap *bitmap, const DDS_ThreadSettings_t *self) {
-    ZUVOsapiCpuBitmap_clear(bitmap);
-    const DDS_Long length = DDS_LongSeq_get_length(&self->cpu_list);
-    for (DDS_Long i = 0; i < length; ++i) {
-        ZUVOsapiCpuBitmap_set(bitmap, static_cast<unsigned int>(DDS_LongSeq_get(&self->cpu_list, i)));
-    }
+    setCpus(bitmap, *self);
     bitmap->numUses = self->num_uses;
     const DDS_Long rotation = rawRotation(self);
     if (rotation != DDS_THREAD_SETTINGS_CPU_NO_ROTATION && rotation != DDS_THREAD_SETTINGS_CPU_RR_ROTATION) {
@@ -114,15 +119,17 @@ DDS_ReturnCode_t DDS_ThreadSettings_CpuListFromBitmap(const ZUVOsapiCpuBitmap *b
 
 namespace {
 
+// The same CPUs (in any order, the lists of equal length) and the same
+// rotation: a record that differs only in its rotation must not compare
+// equal, or a save against it would leave the rotation out.
 bool sameCpus(const DDS_ThreadSettings_t &a, const DDS_ThreadSettings_t &b) {
     if (DDS_LongSeq_get_length(&a.cpu_list) != DDS_LongSeq_get_length(&b.cpu_list)) return false;
     ZUVOsapiCpuBitmap left;
     ZUVOsapiCpuBitmap right;
-    DDS_ThreadSettings_cpuListToBitmap(&left, &a);
-    DDS_ThreadSettings_cpuListToBitmap(&right, &b);
-    // Only the CPUs decide: rotation is not part of the comparison.
-    left.rotation = right.rotation = 0;
-    left.numUses = right.numUses = 0;
+    setCpus(&left, a);
+    setCpus(&right, b);
+    left.rotation = rawRotation(&a);
+    right.rotation = rawRotation(&b);
     return ZUVOsapiCpuBitmap_equals(&left, &right) != 0;
 }
 

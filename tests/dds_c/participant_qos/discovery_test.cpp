@@ -8,6 +8,7 @@
 
 #include "../qos/qos_test_support.h"
 #include "dds_c/dds_c.h"
+#include "qolvcore/disc_property.h"
 #include "qolvcore/netio.h"
 #include "test_support.h"
 
@@ -319,4 +320,139 @@ TEST(TransportSelection, ConsistencyCopyAndSave) {
     EXPECT_TRUE(DDS_TransportMulticastSettings_t_equals(&s, &t));
     DDS_TransportMulticastSettings_t_finalize(&s);
     DDS_TransportMulticastSettings_t_finalize(&t);
+}
+
+TEST(DiscoveryPolicy, CoreDiscoveryProperties) {
+    Policy d;
+    DDS_StringSeq_addElement(&d.p.enabled_transports, "udpv4");
+    DDS_StringSeq_addElement(&d.p.enabled_transports, "shmem");
+    d.p.metatraffic_transport_priority = 7;
+    d.p.accept_unknown_peers = DDS_BOOLEAN_FALSE;
+
+    DISCSimpleParticipantDiscoveryBasePluginProperty base{};
+    base.acceptUnknownPeers = 1;
+    ASSERT_EQ(DDS_DiscoveryQosPolicy_to_spdp_base_property(&d.p, &base), DDS_RETCODE_OK);
+    EXPECT_EQ(base.transportPriority, 7);
+    EXPECT_STREQ(base.aliasList, "udpv4,shmem");
+    EXPECT_EQ(base.acceptUnknownPeers, 0);
+
+    DISCSimpleParticipantDiscoveryPluginProperty spdp{};
+    ASSERT_EQ(DDS_DiscoveryQosPolicy_to_spdp_property(&d.p, &spdp), DDS_RETCODE_OK);
+    EXPECT_EQ(spdp.participantStateWriter.transportPriority, 7);
+    EXPECT_EQ(spdp.participantProxyReader.transportPriority, 7);
+    EXPECT_STREQ(spdp.participantStateWriter.aliasList, "udpv4,shmem");
+    EXPECT_STREQ(spdp.participantProxyReader.aliasList, "udpv4,shmem");
+
+    DISCSimpleEndpointDiscoveryPluginProperty sedp{};
+    ASSERT_EQ(DDS_DiscoveryQosPolicy_to_sedp_property(&d.p, &sedp), DDS_RETCODE_OK);
+    for (const DISCBuiltinWriterProperty *w : {&sedp.publicationWriter, &sedp.subscriptionWriter}) {
+        EXPECT_STREQ(w->aliasList, "udpv4,shmem");
+        EXPECT_EQ(w->transportPriority, 7);
+    }
+    for (const DISCBuiltinReaderProperty *r : {&sedp.publicationReader, &sedp.subscriptionReader}) {
+        EXPECT_STREQ(r->aliasList, "udpv4,shmem");
+        EXPECT_EQ(r->transportPriority, 7);
+    }
+
+    // An alias list beyond 128 characters fails; the priority written
+    // before it stays, the flag after it is not written.
+    DDS_StringSeq_addElement(&d.p.enabled_transports, std::string(130, 'x').c_str());
+    d.p.metatraffic_transport_priority = 9;
+    qolvtest::LogCapture log;
+    EXPECT_NE(DDS_DiscoveryQosPolicy_to_spdp_base_property(&d.p, &base), DDS_RETCODE_OK);
+    EXPECT_TRUE(log.contains("enabled transport aliases"));
+    EXPECT_EQ(base.transportPriority, 9);
+    EXPECT_EQ(base.acceptUnknownPeers, 0);
+    EXPECT_NE(DDS_DiscoveryQosPolicy_to_spdp_property(&d.p, &spdp), DDS_RETCODE_OK);
+    EXPECT_NE(DDS_DiscoveryQosPolicy_to_sedp_property(&d.p, &sedp), DDS_RETCODE_OK);
+    EXPECT_STREQ(sedp.subscriptionReader.aliasList, "udpv4,shmem");
+}
+
+TEST(DiscoveryPolicy, SaveAppendsTheContextsAdditionalPeers) {
+    qolvtest::HeapCheck heap;
+    Policy base;
+    Policy d;
+    DDS_StringSeq_addElement(&d.p.initial_peers, "builtin.udpv4://239.255.0.1");
+    d.p.enable_endpoint_discovery = DDS_BOOLEAN_FALSE;
+    DDS_StringSeq extra;
+    DDS_StringSeq_initialize(&extra);
+    DDS_StringSeq_addElement(&extra, "2@10.0.0.9");
+    DDS_StringSeq_addElement(&extra, "shmem://");
+    const std::string out = saved([&](ZUVXMLSaveContext *c) {
+        c->additionalPeers = &extra;
+        DDS_DiscoveryQosPolicy_save(&d.p, &base.p, c);
+    });
+    const size_t own = out.find("<element>builtin.udpv4://239.255.0.1</element>");
+    const size_t first = out.find("<element>2@10.0.0.9</element>");
+    const size_t second = out.find("<element>shmem://</element>");
+    const size_t end = out.find("</initial_peers>");
+    ASSERT_NE(own, std::string::npos) << out;
+    EXPECT_LT(own, first) << out;
+    EXPECT_LT(first, second) << out;
+    EXPECT_LT(second, end) << out;
+    EXPECT_TRUE(has(out, "enable_endpoint_discovery")) << out;
+    EXPECT_FALSE(has(out, "accept_unknown_peers")) << out;
+
+    // An empty list of additional peers changes nothing.
+    DDS_StringSeq none;
+    DDS_StringSeq_initialize(&none);
+    EXPECT_EQ(saved([&](ZUVXMLSaveContext *c) {
+                  c->additionalPeers = &none;
+                  DDS_DiscoveryQosPolicy_save(&d.p, &base.p, c);
+              }),
+              saved([&](ZUVXMLSaveContext *c) { DDS_DiscoveryQosPolicy_save(&d.p, &base.p, c); }));
+    DDS_StringSeq_finalize(&extra);
+    DDS_StringSeq_finalize(&none);
+}
+
+TEST(DiscoveryPolicy, AliasListsAndDefaultsUnderAllocationFailure) {
+    qolvtest::HeapCheck heap;
+    CleanEnvironment env;
+    {
+        Policy d;
+        ASSERT_EQ(DDS_DiscoveryQosPolicy_from_enabled_transport_plugin_aliases(&d.p.enabled_transports,
+                                                                             "udpv4,shmem,builtin.udpv6"),
+                  DDS_RETCODE_OK);
+        ASSERT_EQ(DDS_StringSeq_get_length(&d.p.enabled_transports), 3);
+        EXPECT_EQ(at(d.p.enabled_transports, 2), "builtin.udpv6");
+        char list[DDS_TRANSPORT_ALIAS_LIST_SIZE];
+        ASSERT_EQ(DDS_DiscoveryQosPolicy_to_enabled_transport_plugin_aliases(&d.p.enabled_transports, list),
+                  DDS_RETCODE_OK);
+        EXPECT_STREQ(list, "udpv4,shmem,builtin.udpv6");
+    }
+    // Every allocation in turn fails: each attempt reports a failure or
+    // succeeds whole, and nothing is left behind.
+    qolvtest::LogCapture quiet;
+    int failures = 0;
+    for (int n = 1; n < 40; ++n) {
+        Policy d;
+        DDS_ReturnCode_t rc;
+        {
+            qolvtest::FailAllocation fail(static_cast<uint64_t>(n));
+            rc = DDS_DiscoveryQosPolicy_from_enabled_transport_plugin_aliases(&d.p.enabled_transports,
+                                                                            "udpv4,shmem,builtin.udpv6");
+        }
+        if (rc == DDS_RETCODE_OK) {
+            EXPECT_EQ(DDS_StringSeq_get_length(&d.p.enabled_transports), 3) << n;
+        } else {
+            ++failures;
+        }
+    }
+    EXPECT_GT(failures, 0);
+    failures = 0;
+    for (int n = 1; n < 40; ++n) {
+        Policy d;
+        DDS_ReturnCode_t rc;
+        {
+            qolvtest::FailAllocation fail(static_cast<uint64_t>(n));
+            rc = DDS_DiscoveryQosPolicy_get_default(&d.p);
+        }
+        failures += rc != DDS_RETCODE_OK ? 1 : 0;
+        if (rc == DDS_RETCODE_OK && DDS_StringSeq_get_length(&d.p.initial_peers) == 3) {
+            for (DDS_Long i = 0; i < 3; ++i) {
+                EXPECT_NE(DDS_StringSeq_get(&d.p.initial_peers, i), nullptr) << n;
+            }
+        }
+    }
+    EXPECT_GT(failures, 0);
 }

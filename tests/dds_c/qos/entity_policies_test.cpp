@@ -8,7 +8,7 @@
 #include "infrastructure/condition_impl.h"
 #include "infrastructure/entity_impl.h"
 #include "qolvcore/disc_property.h"
-#include "qolvcore/pres_qos_participant.h"
+#include "qolvcore/pres_participant_property.h"
 #include "qos_test_support.h"
 #include "test_support.h"
 
@@ -125,7 +125,7 @@ TEST(UserObjectPolicy, ServicePropertyHoldsTotalsAndReadsBackAsTheSamePolicy) {
     p.data_writer_user_object = {24, 32};
     p.query_condition_user_object = {5, 4};
 
-    PRESPsServiceProperty core{};
+    PRESServiceProperty core{};
     ASSERT_TRUE(DDS_UserObjectQosPolicy_to_service_property(&p, &core));
     EXPECT_EQ(core.writerUserObjectSize, (entity + 31) / 32 * 32 + 24);
     EXPECT_EQ(core.writerUserObjectAlignment, 32);
@@ -156,9 +156,10 @@ TEST(UserObjectPolicy, UnrepresentableTotalFailsNamingTheCoreMemberAndLeavesTheC
     DDS_UserObjectQosPolicy p = defaultUserObjects();
     p.data_writer_user_object = {24, 32};
     p.data_reader_user_object = {0x7fffffff, 8};
-    PRESPsServiceProperty core;
+    PRESServiceProperty core;
     std::memset(&core, 0x11, sizeof core);
-    const PRESPsServiceProperty before = core;
+    PRESServiceProperty before;
+    std::memcpy(&before, &core, sizeof core);
     EXPECT_FALSE(DDS_UserObjectQosPolicy_to_service_property(&p, &core));
     EXPECT_TRUE(log.contains("unexpected value: dst->readerUserObjectSize -1"));
     EXPECT_EQ(std::memcmp(&core, &before, sizeof core), 0);
@@ -168,7 +169,8 @@ TEST(UserObjectPolicy, UnrepresentableTotalFailsNamingTheCoreMemberAndLeavesTheC
     p.flow_controller_user_object = {-4, 8};
     PRESParticipantProperty part;
     std::memset(&part, 0x22, sizeof part);
-    const PRESParticipantProperty partBefore = part;
+    PRESParticipantProperty partBefore;
+    std::memcpy(&partBefore, &part, sizeof part);
     EXPECT_FALSE(DDS_UserObjectQosPolicy_to_participant_property(&p, &part));
     EXPECT_TRUE(log.contains("dst->flowControllerUserObjectSize"));
     EXPECT_EQ(std::memcmp(&part, &partBefore, sizeof part), 0);
