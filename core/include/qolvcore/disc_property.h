@@ -221,6 +221,22 @@ struct PRESServiceProperty {
     int32_t maxEndpointGroupCumulativeCharacters;
     int32_t maxEndpointGroups;
     struct PRESTableProperty remoteTopicQueries;
+    /* The block kept per entity: the total size of the entity record with
+     * the application's user object appended, and its alignment. */
+    int32_t writerGroupUserObjectSize;
+    int32_t writerGroupUserObjectAlignment;
+    int32_t writerUserObjectSize;
+    int32_t writerUserObjectAlignment;
+    int32_t readerGroupUserObjectSize;
+    int32_t readerGroupUserObjectAlignment;
+    int32_t readerUserObjectSize;
+    int32_t readerUserObjectAlignment;
+    int32_t readConditionUserObjectSize;
+    int32_t readConditionUserObjectAlignment;
+    int32_t queryConditionUserObjectSize;
+    int32_t queryConditionUserObjectAlignment;
+    int32_t indexConditionUserObjectSize;
+    int32_t indexConditionUserObjectAlignment;
 };
 
 /* The plug-in manager's view of the remote entities. */

@@ -109,6 +109,15 @@ struct PRESParticipantProperty {
      * grown two at a time. */
     struct REDAFastBufferPoolGrowthProperty remoteParticipantState;
     struct PRESTypeRepresentationLimits typeRepresentation;
+    /* The block kept per entity (record and user object) and its alignment. */
+    int32_t participantUserObjectSize;
+    int32_t participantUserObjectAlignment;
+    int32_t topicUserObjectSize;
+    int32_t topicUserObjectAlignment;
+    int32_t contentFilteredTopicUserObjectSize;
+    int32_t contentFilteredTopicUserObjectAlignment;
+    int32_t flowControllerUserObjectSize;
+    int32_t flowControllerUserObjectAlignment;
 };
 
 

@@ -57,6 +57,21 @@ void ZUVCdrType_printIndent(uint32_t indent) {
                                       indentWidth(indent), "");
 }
 
+ZUVBoolean ZUVCdrType_printPreamble(const void *record, const char *description, uint32_t indent) {
+    static const char *const method = "ZUVCdrType_printPreamble";
+    ZUVCdrType_printIndent(indent);
+    if (description != nullptr) {
+        ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, method, "%s:\n", description);
+    } else {
+        ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, method, "\n");
+    }
+    if (record == nullptr) {
+        ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, method, "NULL\n");
+        return ZUV_FALSE;
+    }
+    return ZUV_TRUE;
+}
+
 void ZUVCdrType_printShort(const void *value, const char *name, uint32_t indent) {
     printValue<int16_t, int>("ZUVCdrType_printShort", value, name, indent, "%d");
 }

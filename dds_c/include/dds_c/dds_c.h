@@ -28,6 +28,7 @@
 #include "dds_c/dds_c_version.h"
 #include "dds_c/dds_c_qos_policy.h"
 #include "dds_c/dds_c_policy_extension.h"
+#include "dds_c/dds_c_entity_policies.h"
 #include "dds_c/dds_c_asynchronous_publisher.h"
 #include "dds_c/dds_c_availability.h"
 #include "dds_c/dds_c_discovery_config.h"

@@ -21,6 +21,7 @@ struct PRESPublishModeQosPolicy;
 struct REDAWorker;
 struct DDS_PropertyQosPolicy;
 struct PRESTypeConsistencyEnforcementQosPolicy;
+struct ZUVCdrTypeObject;
 struct PRESDataRepresentationQosPolicy;
 struct PRESCompressionSettings;
 struct PRESBatchQosPolicy;
@@ -201,6 +202,18 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_TypeConsistencyEnforcementQosPolicy_from_pres
 DDS_DLLEXPORT void DDS_TypeConsistencyEnforcementQosPolicy_save(const DDS_TypeConsistencyEnforcementQosPolicy *self,
                                                                 const DDS_TypeConsistencyEnforcementQosPolicy *base,
                                                                 struct ZUVXMLSaveContext *context);
+/* Whether data of the second type (a writer's) may be read as the first
+ * (a reader's).  Without a type object on either side the type names must
+ * be equal; otherwise DISALLOW requires equal type objects and the other
+ * kinds assignability under the policy's bound, member-name and widening
+ * switches. */
+DDS_DLLEXPORT DDS_Boolean DDS_TypeConsistencyEnforcementQosPolicy_match_types(
+    const DDS_TypeConsistencyEnforcementQosPolicy *self, const char *first_type_name,
+    const struct ZUVCdrTypeObject *first_type_object, const char *second_type_name,
+    const struct ZUVCdrTypeObject *second_type_object);
+/* Prints the record through the member printers of the CDR layer. */
+DDS_DLLEXPORT void DDS_TypeConsistencyEnforcementQosPolicy_print(const DDS_TypeConsistencyEnforcementQosPolicy *self,
+                                                                 const char *description, DDS_UnsignedLong indent);
 
 /* ---- Batch and topic-query dispatch --------------------------------------------- */
 

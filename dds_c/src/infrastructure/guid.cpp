@@ -182,17 +182,7 @@ void DDS_InstanceHandle_to_pres_guid(const DDS_InstanceHandle_t *self, PRESGuid 
 }
 
 void DDS_InstanceHandle_tPlugin_print(const DDS_InstanceHandle_t *self, const char *desc, DDS_UnsignedLong indent) {
-    static const char *const METHOD_NAME = "DDS_InstanceHandle_tPlugin_print";
-    ZUVCdrType_printIndent(indent);
-    if (desc != nullptr) {
-        ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, METHOD_NAME, "%s:\n", desc);
-    } else {
-        ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, METHOD_NAME, "\n");
-    }
-    if (self == nullptr) {
-        ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, METHOD_NAME, "NULL\n");
-        return;
-    }
+    if (!ZUVCdrType_printPreamble(self, desc, indent)) return;
     ZUVCdrType_printArray(self->value, sizeof self->value, 1, ZUVCdrType_printOctet, "value", indent + 1);
     ZUVCdrType_printUnsignedLong(&self->length, "length", indent + 1);
     ZUVCdrType_printBoolean(&self->isValid, "isValid", indent + 1);

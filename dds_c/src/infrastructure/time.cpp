@@ -195,19 +195,7 @@ void DDS_Duration_save(const char *name, const DDS_Duration_t *self, const DDS_D
 
 void DDS_SequenceNumber_tPlugin_print(const DDS_SequenceNumber_t *self, const char *description,
                                       DDS_UnsignedLong indent) {
-    ZUVCdrType_printIndent(indent);
-    if (description != nullptr) {
-        ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__,
-                                          "DDS_SequenceNumber_tPlugin_print", "%s:\n", description);
-    } else {
-        ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__,
-                                          "DDS_SequenceNumber_tPlugin_print", "\n");
-    }
-    if (self == nullptr) {
-        ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__,
-                                          "DDS_SequenceNumber_tPlugin_print", "NULL\n");
-        return;
-    }
+    if (!ZUVCdrType_printPreamble(self, description, indent)) return;
     ZUVCdrType_printLong(&self->high, "high", indent + 1);
     ZUVCdrType_printUnsignedLong(&self->low, "low", indent + 1);
 }

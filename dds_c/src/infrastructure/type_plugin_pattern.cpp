@@ -320,16 +320,7 @@ void destroyData(const TypeInfo &type, void *sample, const DDS_TypeDeallocationP
 }
 
 void printData(const TypeInfo &type, const void *sample, const char *desc, DDS_UnsignedLong indent) {
-    ZUVCdrType_printIndent(indent);
-    if (desc != nullptr) {
-        ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, "print_data", "%s:\n", desc);
-    } else {
-        ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, "print_data", "\n");
-    }
-    if (sample == nullptr) {
-        ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, "print_data", "NULL\n");
-        return;
-    }
+    if (!ZUVCdrType_printPreamble(sample, desc, indent)) return;
     const char *base = static_cast<const char *>(sample);
     uint32_t in = indent + 1;
     for (uint32_t i = 0; i < type.memberCount; ++i) {

@@ -1,5 +1,7 @@
 // Type consistency enforcement, batching and topic-query dispatch.
 #include "dds_c/dds_c_policy_extension.h"
+#include "dds_c/dds_c_typeobject.h"
+#include "qolvcore/cdr_print.h"
 #include "qolvcore/pres_qos_extension.h"
 #include "qos/policy_convention.h"
 
@@ -127,6 +129,41 @@ void DDS_TypeConsistencyEnforcementQosPolicy_save(const TC *self, const TC *base
                             baseOf(base, &TC::force_type_validation), no, context);
     DDS_XMLHelper_save_bool("ignore_enum_literal_names", self->ignore_enum_literal_names,
                             baseOf(base, &TC::ignore_enum_literal_names), no, context);
+}
+
+DDS_Boolean DDS_TypeConsistencyEnforcementQosPolicy_match_types(const TC *self, const char *first_type_name,
+                                                                const DDS_TypeObject *first_type_object,
+                                                                const char *second_type_name,
+                                                                const DDS_TypeObject *second_type_object) {
+    if (self == nullptr) {
+        QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "self");
+        return DDS_BOOLEAN_FALSE;
+    }
+    if (first_type_object == nullptr || second_type_object == nullptr) {
+        // Without a description of both types only their names can match.
+        return toBoolean(first_type_name != nullptr && second_type_name != nullptr &&
+                         REDAString_compare(first_type_name, second_type_name) == 0);
+    }
+    if (self->kind == DDS_DISALLOW_TYPE_COERCION) {
+        return DDS_TypeObject_equal(first_type_object, second_type_object);
+    }
+    const DDS_TypeObjectAssignabilityProperty property = {
+        static_cast<uint8_t>(self->ignore_sequence_bounds ? 1 : 0),
+        static_cast<uint8_t>(self->ignore_string_bounds ? 1 : 0),
+        static_cast<uint8_t>(self->ignore_member_names ? 1 : 0),
+        static_cast<uint8_t>(self->prevent_type_widening ? 1 : 0)};
+    return DDS_TypeObject_is_assignable_w_property(first_type_object, second_type_object, &property);
+}
+
+void DDS_TypeConsistencyEnforcementQosPolicy_print(const TC *self, const char *description, DDS_UnsignedLong indent) {
+    if (!ZUVCdrType_printPreamble(self, description, indent)) return;
+    ++indent;
+    ZUVCdrType_printLong(&self->kind, "DDS_TypeConsistencyKind", indent);
+    for (const DDS_Boolean *flag : {&self->ignore_sequence_bounds, &self->ignore_string_bounds,
+                                    &self->ignore_member_names, &self->prevent_type_widening,
+                                    &self->force_type_validation, &self->ignore_enum_literal_names}) {
+        ZUVCdrType_printBoolean(flag, "DDS_Boolean", indent);
+    }
 }
 
 // ---- Batch ----------------------------------------------------------------------

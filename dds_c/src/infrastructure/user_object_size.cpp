@@ -1,0 +1,68 @@
+// The size rule of user objects: the block the core reserves for an
+// entity record with the application's object appended after it, and the
+// alignment of that block.
+#include <algorithm>
+#include <cstdint>
+
+#include "dds_c/dds_c_entity_policies.h"
+#include "infrastructure/condition_impl.h"
+#include "infrastructure/entity_impl.h"
+
+namespace {
+
+// Every entity record starts with the entity base and every condition
+// record with the condition base.  An entity kind whose own record is not
+// defined in this library yet is sized by its base; once the record
+// exists, its size replaces the base here.
+constexpr DDS_Long kEntityRecordSize = static_cast<DDS_Long>(sizeof(DDS_EntityImpl));
+constexpr DDS_Long kConditionRecordSize = static_cast<DDS_Long>(sizeof(DDS_ConditionImpl));
+
+constexpr DDS_Long kMinimumAlignment = 8;
+
+}  // namespace
+
+extern "C" {
+
+DDS_Long DDS_UserObjectSettings_calculate_total_sizeI(const DDS_UserObjectSettings *settings, DDS_Long record_size) {
+    if (settings->size < 0 || settings->alignment < 0 || record_size < 0) {
+        return -1;
+    }
+    if (settings->size == 0) {
+        return record_size;
+    }
+    if (settings->alignment == 0) {
+        return -1;  // no multiple of 0 to round up to
+    }
+    const int64_t alignment = settings->alignment;
+    const int64_t aligned = (static_cast<int64_t>(record_size) + alignment - 1) / alignment * alignment;
+    const int64_t total = aligned + settings->size;
+    return total >= (int64_t{1} << 31) ? -1 : static_cast<DDS_Long>(total);
+}
+
+DDS_Long DDS_UserObjectSettings_calculate_total_alignmentI(const DDS_UserObjectSettings *settings) {
+    return settings->size < 1 ? kMinimumAlignment : std::max(settings->alignment, kMinimumAlignment);
+}
+
+#define DDS_USER_OBJECT_TOTALS(KIND, RECORD_SIZE)                                                \
+    DDS_Long KIND##_calculate_total_sizeI(const DDS_UserObjectSettings *settings) {              \
+        return DDS_UserObjectSettings_calculate_total_sizeI(settings, RECORD_SIZE);              \
+    }                                                                                            \
+    DDS_Long KIND##_calculate_total_alignmentI(const DDS_UserObjectSettings *settings) {         \
+        return DDS_UserObjectSettings_calculate_total_alignmentI(settings);                      \
+    }
+
+DDS_USER_OBJECT_TOTALS(DDS_DomainParticipant, kEntityRecordSize)
+DDS_USER_OBJECT_TOTALS(DDS_Topic, kEntityRecordSize)
+DDS_USER_OBJECT_TOTALS(DDS_ContentFilteredTopic, kEntityRecordSize)
+DDS_USER_OBJECT_TOTALS(DDS_Publisher, kEntityRecordSize)
+DDS_USER_OBJECT_TOTALS(DDS_DataWriter, kEntityRecordSize)
+DDS_USER_OBJECT_TOTALS(DDS_FlowController, kEntityRecordSize)
+DDS_USER_OBJECT_TOTALS(DDS_Subscriber, kEntityRecordSize)
+DDS_USER_OBJECT_TOTALS(DDS_DataReader, kEntityRecordSize)
+DDS_USER_OBJECT_TOTALS(DDS_ReadCondition, kConditionRecordSize)
+DDS_USER_OBJECT_TOTALS(DDS_QueryCondition, kConditionRecordSize)
+DDS_USER_OBJECT_TOTALS(DDS_IndexCondition, kConditionRecordSize)
+
+#undef DDS_USER_OBJECT_TOTALS
+
+}  // extern "C"
