@@ -19,9 +19,11 @@ struct ZUVXMLSaveContext {
     uint32_t ownedCapacity;
     void *additionalPeers; /* extra initial peers collected while saving */
     void *userData;
+    int32_t commentDepth;  /* open comments; text inside never holds "--" */
+    int32_t commentLast;   /* last character written inside a comment */
 };
 
-#define ZUV_XML_SAVE_CONTEXT_INITIALIZER {0, 0, 0, 0, 0, 4, 0, 0, 0, 0}
+#define ZUV_XML_SAVE_CONTEXT_INITIALIZER {0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0}
 
 /* Initializes the context over a caller buffer of size bytes (null and 0
  * to count only). */
@@ -41,6 +43,13 @@ ZUV_CORE_EXPORT void ZUVXMLSaveContext_freeform(struct ZUVXMLSaveContext *ctx, c
     __attribute__((format(printf, 2, 3)));
 ZUV_CORE_EXPORT void ZUVXMLSaveContext_freeform_v(struct ZUVXMLSaveContext *ctx, const char *fmt,
                                                   va_list ap);
+
+/* Opens and closes an XML comment on its own indented line.  Comments
+ * nest: only the outermost writes the delimiters, since XML comments
+ * cannot contain one another.  While a comment is open, "--" in the text
+ * is written as "- -" so the document stays well-formed. */
+ZUV_CORE_EXPORT void ZUVXMLSaveContext_openComment(struct ZUVXMLSaveContext *ctx);
+ZUV_CORE_EXPORT void ZUVXMLSaveContext_closeComment(struct ZUVXMLSaveContext *ctx);
 
 ZUV_CORE_END_DECLS
 

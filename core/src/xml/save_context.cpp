@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "qolvcore/osapi.h"
 #include "qolvcore/xml_save.h"
@@ -41,6 +42,35 @@ bool reserve(ZUVXMLSaveContext *ctx, uint32_t n) {
         return false;
     }
     return true;
+}
+
+// Appends text as it is.
+void append(ZUVXMLSaveContext *ctx, const char *text, uint32_t n) {
+    if (!reserve(ctx, n)) return;
+    if (ctx->sout != nullptr) {
+        std::memcpy(ctx->sout + ctx->outputStringLength, text, n);
+        ctx->sout[ctx->outputStringLength + n] = '\0';
+    }
+    ctx->outputStringLength += n;
+}
+
+// Text inside a comment: a '-' right after another one gets a space
+// before it.
+void appendInComment(ZUVXMLSaveContext *ctx, const char *text, size_t n) {
+    std::string out;
+    out.reserve(n + 8);
+    char last = static_cast<char>(ctx->commentLast);
+    for (size_t i = 0; i < n; ++i) {
+        if (text[i] == '-' && last == '-') out.push_back(' ');
+        out.push_back(text[i]);
+        last = text[i];
+    }
+    if (out.size() > 0x7fffffffu) {
+        ctx->error = 1;
+        return;
+    }
+    ctx->commentLast = static_cast<unsigned char>(last);
+    append(ctx, out.data(), static_cast<uint32_t>(out.size()));
 }
 
 }  // namespace
@@ -96,6 +126,12 @@ void ZUVXMLSaveContext_freeform_v(ZUVXMLSaveContext *ctx, const char *fmt, va_li
         ctx->error = 1;
         return;
     }
+    if (ctx->commentDepth > 0) {
+        std::string text(static_cast<size_t>(n), '\0');
+        std::vsnprintf(text.data(), text.size() + 1, fmt, ap);
+        appendInComment(ctx, text.data(), text.size());
+        return;
+    }
     if (!reserve(ctx, static_cast<uint32_t>(n))) return;
     if (ctx->sout != nullptr) {
         std::vsnprintf(ctx->sout + ctx->outputStringLength,
@@ -114,6 +150,28 @@ void ZUVXMLSaveContext_freeform(ZUVXMLSaveContext *ctx, const char *fmt, ...) {
 void ZUVXMLSaveContext_indent(ZUVXMLSaveContext *ctx) {
     if (ctx == nullptr || ctx->depth <= 0) return;
     ZUVXMLSaveContext_freeform(ctx, "%*s", ctx->depth * ctx->indentUnit, "");
+}
+
+void ZUVXMLSaveContext_openComment(ZUVXMLSaveContext *ctx) {
+    if (ctx == nullptr) return;
+    if (ctx->commentDepth > 0) {
+        ++ctx->commentDepth;
+        return;
+    }
+    ZUVXMLSaveContext_indent(ctx);
+    ZUVXMLSaveContext_freeform(ctx, "<!--\n");
+    ctx->commentDepth = 1;
+    ctx->commentLast = '\n';
+}
+
+void ZUVXMLSaveContext_closeComment(ZUVXMLSaveContext *ctx) {
+    if (ctx == nullptr || ctx->commentDepth <= 0) return;
+    // The text may not end in '-' right before the closing delimiter.
+    bool dashLast = ctx->commentLast == '-';
+    if (--ctx->commentDepth > 0) return;
+    if (dashLast) ZUVXMLSaveContext_freeform(ctx, "\n");
+    ZUVXMLSaveContext_indent(ctx);
+    ZUVXMLSaveContext_freeform(ctx, "-->\n");
 }
 
 }  // extern "C"

@@ -157,13 +157,11 @@ void DDS_XMLHelper_save_tag(const char *name, DDS_UnsignedLong flags, ZUVXMLSave
 }
 
 void DDS_XMLHelper_save_comment_open(ZUVXMLSaveContext *context) {
-    ZUVXMLSaveContext_indent(context);
-    ZUVXMLSaveContext_freeform(context, "<!--\n");
+    ZUVXMLSaveContext_openComment(context);
 }
 
 void DDS_XMLHelper_save_comment_close(ZUVXMLSaveContext *context) {
-    ZUVXMLSaveContext_indent(context);
-    ZUVXMLSaveContext_freeform(context, "-->\n");
+    ZUVXMLSaveContext_closeComment(context);
 }
 
 void DDS_XMLHelper_save_bool(const char *name, DDS_Boolean value, const DDS_Boolean *base,

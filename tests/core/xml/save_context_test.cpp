@@ -54,4 +54,34 @@ TEST(XmlSaveContext, OwnedOutputGrows) {
     ZUVXMLSaveContext_finalize(&ctx);
 }
 
+// Text inside a comment never holds "--" (split across calls included)
+// nor ends in '-' before the closing delimiter; nested comments write one
+// pair of delimiters; counting gives the same length as writing.
+TEST(XmlSaveContext, CommentsStayWellFormed) {
+    auto write = [](ZUVXMLSaveContext *ctx) {
+        ZUVXMLSaveContext_freeform(ctx, "a--b\n");
+        ZUVXMLSaveContext_openComment(ctx);
+        ZUVXMLSaveContext_freeform(ctx, "x--y-");
+        ZUVXMLSaveContext_openComment(ctx);
+        ZUVXMLSaveContext_freeform(ctx, "-z<!---->");
+        ZUVXMLSaveContext_closeComment(ctx);
+        ZUVXMLSaveContext_freeform(ctx, "end-");
+        ZUVXMLSaveContext_closeComment(ctx);
+        ZUVXMLSaveContext_closeComment(ctx);  // unbalanced close: ignored
+        ZUVXMLSaveContext_freeform(ctx, "c--d\n");
+    };
+    char buf[128];
+    ZUVXMLSaveContext ctx;
+    ZUVXMLSaveContext_initialize(&ctx, buf, sizeof buf);
+    write(&ctx);
+    EXPECT_EQ(ctx.error, 0);
+    EXPECT_STREQ(buf, "a--b\n<!--\nx- -y- -z<!- - - ->end-\n-->\nc--d\n");
+    EXPECT_EQ(ctx.commentDepth, 0);
+
+    ZUVXMLSaveContext counter;
+    ZUVXMLSaveContext_initialize(&counter, nullptr, 0);
+    write(&counter);
+    EXPECT_EQ(counter.outputStringLength, std::strlen(buf));
+}
+
 }  // namespace
