@@ -11,6 +11,7 @@
 #include <stdint.h>
 
 #include "qolvcore/core_types.h"
+#include "qolvcore/pres_endpoint_property.h"
 #include "qolvcore/pres_flow_controller.h"
 #include "qolvcore/pres_qos.h"
 #include "qolvcore/pres_participant_property.h"
@@ -45,52 +46,6 @@ struct DISCRemoteEndpointPools {
     struct REDAFastBufferPoolGrowthProperty remoteEndpoints;
     /* Endpoints expected per remote participant (-1 unlimited). */
     int32_t endpointsPerRemoteParticipant;
-};
-
-/* The reliability part of a writer's property. */
-struct PRESWriterReliabilityProtocol {
-    int32_t lowWatermark;
-    int32_t highWatermark;
-    struct ZUVNtpTime heartbeatPeriod;
-    struct ZUVNtpTime fastHeartbeatPeriod;
-    struct ZUVNtpTime lateJoinerHeartbeatPeriod;
-    struct ZUVNtpTime virtualHeartbeatPeriod;
-    int32_t samplesPerVirtualHeartbeat;
-    int32_t maxHeartbeatRetries;
-    int32_t inactivateNonprogressingReaders;
-    int32_t heartbeatsPerMaxSamples;
-    struct ZUVNtpTime minNackResponseDelay;
-    struct ZUVNtpTime maxNackResponseDelay;
-    struct ZUVNtpTime nackSuppressionDuration;
-    int32_t maxBytesPerNackResponse;
-    struct ZUVNtpTime disablePositiveAcksMinSampleKeepDuration;
-    struct ZUVNtpTime disablePositiveAcksMaxSampleKeepDuration;
-    struct ZUVNtpTime disablePositiveAcksSampleMinSeparation;
-    int32_t disablePositiveAcksEnableAdaptiveSampleKeepDuration;
-    int32_t disablePositiveAcksEnableSpinWait;
-    int32_t disablePositiveAcksDecreaseSampleKeepDurationFactor;
-    int32_t disablePositiveAcksIncreaseSampleKeepDurationFactor;
-    int32_t minSendWindowSize;
-    int32_t maxSendWindowSize;
-    struct ZUVNtpTime sendWindowUpdatePeriod;
-    int32_t sendWindowIncreaseFactor;
-    int32_t sendWindowDecreaseFactor;
-    int32_t enableMulticastPeriodicHeartbeat;
-    int32_t multicastResendThreshold;
-    int32_t disableRepairPiggybackHeartbeat;
-};
-
-/* The reliability part of a reader's property. */
-struct PRESReaderReliabilityProtocol {
-    struct ZUVNtpTime minHeartbeatResponseDelay;
-    struct ZUVNtpTime maxHeartbeatResponseDelay;
-    struct ZUVNtpTime heartbeatSuppressionDuration;
-    struct ZUVNtpTime nackPeriod;
-    int32_t receiveWindowSize;
-    struct ZUVNtpTime roundTripTime;
-    struct ZUVNtpTime appAckPeriod;
-    struct ZUVNtpTime minAppAckResponseKeepDuration;
-    int32_t samplesPerAppAck;
 };
 
 /* How a reader reassembles fragmented samples (-1 unlimited). */

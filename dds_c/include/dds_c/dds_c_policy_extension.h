@@ -298,6 +298,11 @@ typedef struct DDS_RtpsReliableWriterProtocol_t {
 extern DDS_DLLEXPORT const DDS_RtpsReliableWriterProtocol_t DDS_RTPS_RELIABLE_WRITER_PROTOCOL_DEFAULT;
 
 DDS_DLLEXPORT void DDS_RtpsReliableWriterProtocol_get_default(DDS_RtpsReliableWriterProtocol_t *self);
+/* Owns no memory: does nothing. */
+DDS_DLLEXPORT void DDS_RtpsReliableWriterProtocol_finalize(DDS_RtpsReliableWriterProtocol_t *self);
+/* Plain assignment; self, or null when either argument is null. */
+DDS_DLLEXPORT DDS_RtpsReliableWriterProtocol_t *DDS_RtpsReliableWriterProtocol_copy(
+    DDS_RtpsReliableWriterProtocol_t *self, const DDS_RtpsReliableWriterProtocol_t *src);
 /* Compares every member (saves and equality never miss a difference). */
 DDS_DLLEXPORT DDS_Boolean DDS_RtpsReliableWriterProtocol_equals(const DDS_RtpsReliableWriterProtocol_t *left,
                                                                 const DDS_RtpsReliableWriterProtocol_t *right);
@@ -324,6 +329,9 @@ typedef struct DDS_RtpsReliableReaderProtocol_t {
 } DDS_RtpsReliableReaderProtocol_t;
 
 DDS_DLLEXPORT void DDS_RtpsReliableReaderProtocol_get_default(DDS_RtpsReliableReaderProtocol_t *self);
+/* Plain assignment; self, or null when either argument is null. */
+DDS_DLLEXPORT DDS_RtpsReliableReaderProtocol_t *DDS_RtpsReliableReaderProtocol_copy(
+    DDS_RtpsReliableReaderProtocol_t *self, const DDS_RtpsReliableReaderProtocol_t *src);
 DDS_DLLEXPORT DDS_Boolean DDS_RtpsReliableReaderProtocol_equals(const DDS_RtpsReliableReaderProtocol_t *left,
                                                                 const DDS_RtpsReliableReaderProtocol_t *right);
 DDS_DLLEXPORT DDS_Boolean DDS_RtpsReliableReaderProtocol_equalI(const DDS_RtpsReliableReaderProtocol_t *left,
@@ -387,6 +395,7 @@ typedef struct DDS_DataReaderProtocolQosPolicy {
 } DDS_DataReaderProtocolQosPolicy;
 
 DDS_DLLEXPORT void DDS_DataWriterProtocolQosPolicy_get_default(DDS_DataWriterProtocolQosPolicy *self);
+DDS_DLLEXPORT void DDS_DataWriterProtocolQosPolicy_finalize(DDS_DataWriterProtocolQosPolicy *self);
 DDS_DLLEXPORT DDS_Boolean DDS_DataWriterProtocolQosPolicy_equals(const DDS_DataWriterProtocolQosPolicy *left,
                                                                  const DDS_DataWriterProtocolQosPolicy *right);
 DDS_DLLEXPORT DDS_Boolean DDS_DataWriterProtocolQosPolicy_is_consistentI(const DDS_DataWriterProtocolQosPolicy *self);
@@ -396,6 +405,7 @@ DDS_DLLEXPORT void DDS_DataWriterProtocolQosPolicy_save(const DDS_DataWriterProt
                                                         DDS_Boolean print_private, struct ZUVXMLSaveContext *context);
 
 DDS_DLLEXPORT void DDS_DataReaderProtocolQosPolicy_get_default(DDS_DataReaderProtocolQosPolicy *self);
+DDS_DLLEXPORT void DDS_DataReaderProtocolQosPolicy_finalize(DDS_DataReaderProtocolQosPolicy *self);
 DDS_DLLEXPORT DDS_Boolean DDS_DataReaderProtocolQosPolicy_equals(const DDS_DataReaderProtocolQosPolicy *left,
                                                                  const DDS_DataReaderProtocolQosPolicy *right);
 DDS_DLLEXPORT DDS_Boolean DDS_DataReaderProtocolQosPolicy_is_consistentI(const DDS_DataReaderProtocolQosPolicy *self);
@@ -406,6 +416,27 @@ DDS_DLLEXPORT void DDS_DataReaderProtocolQosPolicy_save(const DDS_DataReaderProt
                                                         const DDS_DataReaderProtocolQosPolicy *base,
                                                         DDS_Boolean print_private, DDS_Long reliability_kind,
                                                         struct ZUVXMLSaveContext *context);
+
+/* Into and out of the core's writer and reader properties.  Always: the
+ * virtual GUID, disable_positive_acks and, for a writer,
+ * disable_inline_keyhash, serialize_key_with_dispose and
+ * initial_virtual_sequence_number; for a reader expects_inline_qos and the
+ * two propagate flags.  Only for a stateful endpoint (a stateless policy on
+ * the way in, PRES_ENDPOINT_FLAG_STATELESS clear in the property's flag
+ * word on the way back): the reliable settings and, for a writer,
+ * push_on_write and propagate_app_ack_with_no_response.  rtps_object_id,
+ * vendor_specific_entity and meta_entity are not converted.
+ * DDS_RETCODE_BAD_PARAMETER when an argument is null. */
+struct PRESPsWriterProperty;
+struct PRESPsReaderProperty;
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriterProtocolQosPolicy_to_presentation_qosI(
+    const DDS_DataWriterProtocolQosPolicy *self, struct PRESPsWriterProperty *property);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriterProtocolQosPolicy_from_presentation_qosI(
+    DDS_DataWriterProtocolQosPolicy *self, const struct PRESPsWriterProperty *property);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReaderProtocolQosPolicy_to_presentation_qosI(
+    const DDS_DataReaderProtocolQosPolicy *self, struct PRESPsReaderProperty *property);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReaderProtocolQosPolicy_from_presentation_qosI(
+    DDS_DataReaderProtocolQosPolicy *self, const struct PRESPsReaderProperty *property);
 
 /* ---- Transfer mode ------------------------------------------------------------- */
 

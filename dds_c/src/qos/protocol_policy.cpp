@@ -207,6 +207,8 @@ void DDS_DataWriterProtocolQosPolicy_get_default(DDS_DataWriterProtocolQosPolicy
     self->meta_entity = DDS_BOOLEAN_FALSE;
 }
 
+void DDS_DataWriterProtocolQosPolicy_finalize(DDS_DataWriterProtocolQosPolicy *) {}
+
 DDS_Boolean DDS_DataWriterProtocolQosPolicy_equals(const DDS_DataWriterProtocolQosPolicy *left,
                                                    const DDS_DataWriterProtocolQosPolicy *right) {
     return nullSafeEquals(left, right, writerPolicyEq);
@@ -263,6 +265,8 @@ void DDS_DataReaderProtocolQosPolicy_get_default(DDS_DataReaderProtocolQosPolicy
     self->vendor_specific_entity = DDS_BOOLEAN_FALSE;
     self->meta_entity = DDS_BOOLEAN_FALSE;
 }
+
+void DDS_DataReaderProtocolQosPolicy_finalize(DDS_DataReaderProtocolQosPolicy *) {}
 
 DDS_Boolean DDS_DataReaderProtocolQosPolicy_equals(const DDS_DataReaderProtocolQosPolicy *left,
                                                    const DDS_DataReaderProtocolQosPolicy *right) {

@@ -130,6 +130,17 @@ void DDS_RtpsReliableWriterProtocol_get_default(DDS_RtpsReliableWriterProtocol_t
     *self = DDS_RTPS_RELIABLE_WRITER_PROTOCOL_DEFAULT;
 }
 
+void DDS_RtpsReliableWriterProtocol_finalize(DDS_RtpsReliableWriterProtocol_t *) {}
+
+DDS_RtpsReliableWriterProtocol_t *DDS_RtpsReliableWriterProtocol_copy(DDS_RtpsReliableWriterProtocol_t *self,
+                                                                      const DDS_RtpsReliableWriterProtocol_t *src) {
+    if (self == nullptr || src == nullptr) {
+        return nullptr;
+    }
+    *self = *src;
+    return self;
+}
+
 DDS_Boolean DDS_RtpsReliableWriterProtocol_equals(const DDS_RtpsReliableWriterProtocol_t *left,
                                                   const DDS_RtpsReliableWriterProtocol_t *right) {
     return toBoolean(left == right || writerEqual(*left, *right, true, false, __func__));
@@ -203,6 +214,15 @@ void DDS_RtpsReliableReaderProtocol_get_default(DDS_RtpsReliableReaderProtocol_t
     self->app_ack_period = {5, 0};
     self->min_app_ack_response_keep_duration = {0, 0};
     self->samples_per_app_ack = 1;
+}
+
+DDS_RtpsReliableReaderProtocol_t *DDS_RtpsReliableReaderProtocol_copy(DDS_RtpsReliableReaderProtocol_t *self,
+                                                                      const DDS_RtpsReliableReaderProtocol_t *src) {
+    if (self == nullptr || src == nullptr) {
+        return nullptr;
+    }
+    *self = *src;
+    return self;
 }
 
 DDS_Boolean DDS_RtpsReliableReaderProtocol_equalI(const DDS_RtpsReliableReaderProtocol_t *l,

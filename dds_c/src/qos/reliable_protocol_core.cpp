@@ -1,7 +1,8 @@
 // The reliable writer and reader settings into and out of the reliability
-// part of the core's writer and reader properties, one member table each.
+// part of the core's writer and reader properties, one member table each,
+// and the writer and reader protocol policies that embed them.
 #include "dds_c/dds_c_policy_extension.h"
-#include "qolvcore/disc_property.h"
+#include "qolvcore/pres_endpoint_property.h"
 #include "qos/policy_convention.h"
 
 using namespace qolv::qos;
@@ -106,6 +107,22 @@ void fromCore(Self &self, const Core &src, const Counts &counts, const Times &ti
     }
 }
 
+// A null argument is the caller's fault; it is reported and nothing is
+// converted.
+bool argumentsGiven(const void *self, const void *property, const char *method) {
+    if (self == nullptr) {
+        DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "self");
+        return false;
+    }
+    if (property == nullptr) {
+        DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "property");
+        return false;
+    }
+    return true;
+}
+
+bool statelessProperty(uint32_t endpointFlags) { return (endpointFlags & PRES_ENDPOINT_FLAG_STATELESS) != 0; }
+
 }  // namespace
 
 extern "C" {
@@ -130,6 +147,80 @@ void DDS_RtpsReliableReaderProtocol_to_SrReaderProperty(const R *self, PR *dst) 
 
 void DDS_RtpsReliableReaderProtocol_from_SrReaderProperty(R *self, const PR *src) {
     fromCore(*self, *src, kReaderCounts, kReaderTimes);
+}
+
+// ---- Writer and reader protocol policies ------------------------------------------
+
+// A stateless writer keeps no per-reader state: its push, acknowledgment
+// and reliability settings stay those of the property it starts from.
+DDS_ReturnCode_t DDS_DataWriterProtocolQosPolicy_to_presentation_qosI(const DDS_DataWriterProtocolQosPolicy *self,
+                                                                      PRESPsWriterProperty *property) {
+    if (!argumentsGiven(self, property, __func__)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    DDS_GUID_copy_to_pres_guid(&self->virtual_guid, &property->virtualGuid);
+    property->disablePositiveAcks = boolToCore(self->disable_positive_acks);
+    property->disableInlineKeyhash = boolToCore(self->disable_inline_keyhash);
+    property->serializeKeyWithDispose = boolToCore(self->serialize_key_with_dispose);
+    property->initialVirtualSequenceNumber.high = self->initial_virtual_sequence_number.high;
+    property->initialVirtualSequenceNumber.low = self->initial_virtual_sequence_number.low;
+    if (!DDS_DataWriterProtocolQosPolicy_is_stateless_writer(self)) {
+        property->pushOnWrite = boolToCore(self->push_on_write);
+        DDS_RtpsReliableWriterProtocol_to_presentation_qosI(&self->rtps_reliable_writer, &property->reliability);
+        property->propagateAppAckWithNoResponse = boolToCore(self->propagate_app_ack_with_no_response);
+    }
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_DataWriterProtocolQosPolicy_from_presentation_qosI(DDS_DataWriterProtocolQosPolicy *self,
+                                                                        const PRESPsWriterProperty *property) {
+    if (!argumentsGiven(self, property, __func__)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    DDS_GUID_copy_from_pres_guid(&self->virtual_guid, &property->virtualGuid);
+    self->disable_positive_acks = boolFromCore(property->disablePositiveAcks);
+    self->disable_inline_keyhash = boolFromCore(property->disableInlineKeyhash);
+    self->serialize_key_with_dispose = boolFromCore(property->serializeKeyWithDispose);
+    self->initial_virtual_sequence_number.high = property->initialVirtualSequenceNumber.high;
+    self->initial_virtual_sequence_number.low = property->initialVirtualSequenceNumber.low;
+    if (!statelessProperty(property->endpointFlags)) {
+        self->push_on_write = boolFromCore(property->pushOnWrite);
+        DDS_RtpsReliableWriterProtocol_from_presentation_qosI(&self->rtps_reliable_writer, &property->reliability);
+        self->propagate_app_ack_with_no_response = boolFromCore(property->propagateAppAckWithNoResponse);
+    }
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_DataReaderProtocolQosPolicy_to_presentation_qosI(const DDS_DataReaderProtocolQosPolicy *self,
+                                                                      PRESPsReaderProperty *property) {
+    if (!argumentsGiven(self, property, __func__)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    DDS_GUID_copy_to_pres_guid(&self->virtual_guid, &property->virtualGuid);
+    property->expectsInlineQos = boolToCore(self->expects_inline_qos);
+    property->propagateDisposeOfUnregisteredInstances = boolToCore(self->propagate_dispose_of_unregistered_instances);
+    property->propagateUnregisterOfDisposedInstances = boolToCore(self->propagate_unregister_of_disposed_instances);
+    property->disablePositiveAcks = boolToCore(self->disable_positive_acks);
+    if (!DDS_DataReaderProtocolQosPolicy_is_stateless_reader(self)) {
+        DDS_RtpsReliableReaderProtocol_to_SrReaderProperty(&self->rtps_reliable_reader, &property->reliability);
+    }
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_DataReaderProtocolQosPolicy_from_presentation_qosI(DDS_DataReaderProtocolQosPolicy *self,
+                                                                        const PRESPsReaderProperty *property) {
+    if (!argumentsGiven(self, property, __func__)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    DDS_GUID_copy_from_pres_guid(&self->virtual_guid, &property->virtualGuid);
+    self->expects_inline_qos = boolFromCore(property->expectsInlineQos);
+    self->propagate_dispose_of_unregistered_instances = boolFromCore(property->propagateDisposeOfUnregisteredInstances);
+    self->propagate_unregister_of_disposed_instances = boolFromCore(property->propagateUnregisterOfDisposedInstances);
+    self->disable_positive_acks = boolFromCore(property->disablePositiveAcks);
+    if (!statelessProperty(property->endpointFlags)) {
+        DDS_RtpsReliableReaderProtocol_from_SrReaderProperty(&self->rtps_reliable_reader, &property->reliability);
+    }
+    return DDS_RETCODE_OK;
 }
 
 }  // extern "C"
