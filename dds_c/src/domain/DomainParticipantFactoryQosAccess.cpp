@@ -5,14 +5,9 @@
 #include "domain/DomainParticipantGlobals.h"
 #include "qolvcore/osapi_thread.h"
 #include "runtime/log_private.h"
+#include "runtime/monitoring_seam.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
-
-// Process-wide monitoring, reconfigured from the factory QoS when the
-// monitoring glue is linked in.  It reads the factory QoS again, so it is
-// called without the factory mutex.  Non-zero on success.
-extern "C" int ZUV_Monitoring_configureFromQosPolicy(DDS_DomainParticipantFactory *factory,
-                                                     const DDS_MonitoringQosPolicy *policy) __attribute__((weak));
 
 namespace {
 
@@ -111,8 +106,7 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_set_qos(DDS_DomainParticipantFacto
         !QOLV_Config_Logger_configure_from_qos_policy(QOLV_Config_Logger_get_instance(), &next.logging)) {
         result = failed(METHOD, "set logging qos policy", DDS_RETCODE_ERROR);
     }
-    if (result == DDS_RETCODE_OK && ZUV_Monitoring_configureFromQosPolicy != nullptr &&
-        !DDS_MonitoringQosPolicy_equals(&next.monitoring, &self->qos.monitoring)) {
+    if (result == DDS_RETCODE_OK && !DDS_MonitoringQosPolicy_equals(&next.monitoring, &self->qos.monitoring)) {
         // Monitoring configuration enters the factory again.
         locked = false;
         if (DDS_DomainParticipantFactory_unlockI(self) != 0) {

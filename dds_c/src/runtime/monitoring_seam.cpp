@@ -19,4 +19,9 @@ __attribute__((weak)) void ZUV_Monitoring_post_log_message(const char *, int, un
 
 __attribute__((weak)) DDS_Boolean ZUV_Monitoring_is_attachedI(void) { return DDS_BOOLEAN_FALSE; }
 
+__attribute__((weak)) int ZUV_Monitoring_configureFromQosPolicy(DDS_DomainParticipantFactoryImpl *,
+                                                               const DDS_MonitoringQosPolicy *) {
+    return 1;
+}
+
 }  // extern "C"

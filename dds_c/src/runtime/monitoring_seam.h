@@ -7,6 +7,9 @@
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_infrastructure.h"
+#include "dds_c/dds_c_monitoring_policy.h"
+
+struct DDS_DomainParticipantFactoryImpl;
 
 extern "C" {
 
@@ -29,6 +32,11 @@ void ZUV_Monitoring_post_log_message(const char *text, int level, unsigned int m
                                      const DDS_Duration_t *timestamp, int flag, void *pointer, int value);
 // True while a monitoring library is attached.
 DDS_Boolean ZUV_Monitoring_is_attachedI(void);
+// Reconfigures process-wide monitoring from the factory's policy.  It may
+// read the factory QoS, so it is called without the factory mutex.
+// Non-zero on success; with no glue there is nothing to reconfigure.
+int ZUV_Monitoring_configureFromQosPolicy(struct DDS_DomainParticipantFactoryImpl *factory,
+                                          const DDS_MonitoringQosPolicy *policy);
 }
 
 #endif
