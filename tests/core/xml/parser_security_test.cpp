@@ -40,7 +40,9 @@ protected:
         ASSERT_TRUE(ZUVXMLParser_initialize(&parser_));
         ASSERT_NE(classes_->add("root", false, true), nullptr);
         ASSERT_NE(classes_->add("item"), nullptr);
-        secret_ = ::testing::TempDir() + "qolv_xml_secret.txt";
+        // One file per test and process: tests run in parallel.
+        secret_ = ::testing::TempDir() + "qolv_xml_secret_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
         std::FILE *f = std::fopen(secret_.c_str(), "w");
         ASSERT_NE(f, nullptr);
         std::fputs("TOP-SECRET-CONTENT", f);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -260,7 +261,7 @@ TEST_F(XmlParser, FilesAreReadFromDiskAndClassesFoundIgnoringCase) {
     addClasses();
     EXPECT_NE(ZUVXMLParser_findExtensionClass(&parser_, "ROOT"), nullptr);
     EXPECT_EQ(classes_->add("Item"), nullptr);  // taken, whatever the case
-    std::string path = ::testing::TempDir() + "qolv_core_parser_file.xml";
+    std::string path = ::testing::TempDir() + "qolv_core_parser_file_" + std::to_string(::getpid()) + ".xml";
     std::FILE *f = std::fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fputs("<root>\n<item name=\"from-file\"/>\n</root>\n", f);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "dds_c/dds_c_log.h"
 #include "qolvcore/osapi.h"
@@ -197,7 +198,7 @@ TEST(XmlObjectNode, CleanupFreesEveryNodeAndLeavesTheObjects) {
 class XmlFileInfoList : public ::testing::Test {
 protected:
     std::string file(const std::string &name, const std::string &content) {
-        std::string path = ::testing::TempDir() + "qolv_file_info_" + name;
+        std::string path = ::testing::TempDir() + "qolv_file_info_" + std::to_string(::getpid()) + "_" + name;
         std::FILE *f = std::fopen(path.c_str(), "w");
         EXPECT_NE(f, nullptr);
         std::fputs(content.c_str(), f);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "qolvcore/osapi.h"
 #include "test_support.h"
@@ -107,7 +108,7 @@ protected:
                                             widgetSave);
         ASSERT_NE(widget_, nullptr);
         ASSERT_TRUE(DDS_XMLParser_register_extension_class(parser_, widget_));
-        dir_ = ::testing::TempDir() + "qolv_xml_parser_" +
+        dir_ = ::testing::TempDir() + "qolv_xml_parser_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
         std::string command = "mkdir -p '" + dir_ + "cfg/sub'";
         ASSERT_EQ(std::system(command.c_str()), 0);
