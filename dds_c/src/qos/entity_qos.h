@@ -69,6 +69,29 @@ private:
     const char *method_;
 };
 
+// The steps of a conversion to or from the core: the first failing one is
+// logged with the member's name and its code becomes the result.
+class ConversionSteps {
+public:
+    ConversionSteps(const ZUVLogMessageTemplate *failure, DDS_UnsignedLong submodule, const char *method)
+        : failure_(failure), submodule_(submodule), method_(method) {}
+
+    bool operator()(DDS_ReturnCode_t rc, const char *member) {
+        if (rc != DDS_RETCODE_OK) {
+            DDSLog_exception(submodule_, method_, failure_, member);
+            result_ = rc;
+        }
+        return rc == DDS_RETCODE_OK;
+    }
+    DDS_ReturnCode_t result() const { return result_; }
+
+private:
+    const ZUVLogMessageTemplate *failure_;
+    DDS_UnsignedLong submodule_;
+    const char *method_;
+    DDS_ReturnCode_t result_ = DDS_RETCODE_OK;
+};
+
 // An XML attribute value with the special characters escaped.
 inline std::string escapedAttribute(const char *text) {
     std::string out;
