@@ -300,13 +300,17 @@ DDS_ReturnCode_t DDS_DataReaderQos_to_string(const Qos *self, char *buffer, DDS_
     if (badParameter(self, "self", SUBMODULE, __func__) || badParameter(size, "string_size", SUBMODULE, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
+    // Against a record of the initial value (the constant itself asks for
+    // every member).
+    Qos initial;
+    DDS_DataReaderQos_initialize(&initial);
     const DDS_QosPrintFormat format = DDS_QosPrintFormat_INITIALIZER;
-    const DDS_ReturnCode_t rc =
-        DDS_DataReaderQos_to_string_w_params(self, buffer, size, &DDS_DATAREADER_QOS_DEFAULT, &format);
+    const DDS_ReturnCode_t rc = DDS_DataReaderQos_to_string_w_params(self, buffer, size, &initial, &format);
     if (rc != DDS_RETCODE_OK) {
         DDSLog_exceptionTemplate(SUBMODULE, __func__, ZUV_LOG_ANY_FAILURE_s, "%s",
                                  "Failed to obtain string for DataReaderQos object");
     }
+    DDS_DataReaderQos_finalize(&initial);
     return rc;
 }
 
