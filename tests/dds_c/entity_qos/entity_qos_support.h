@@ -32,6 +32,14 @@ inline bool has(const std::string &text, const std::string &fragment) {
     return text.find(fragment) != std::string::npos;
 }
 
+// Whether the text at pos lies inside an XML comment.
+inline bool insideComment(const std::string &text, size_t pos) {
+    const size_t open = text.rfind("<!--", pos);
+    if (open == std::string::npos) return false;
+    const size_t close = text.rfind("-->", pos);
+    return close == std::string::npos || close < open;
+}
+
 // The text of a record's to_string or to_string_w_params: a size query,
 // then the text into a buffer of exactly that size.
 template <class Render>

@@ -240,7 +240,7 @@ TEST(TopicQos, TextAgainstTheInitialValueAndEveryMember) {
     const std::string privateText = printAll(qos.q, withPrivate);
     const size_t protocol = privateText.find("<protocol>");
     ASSERT_NE(protocol, std::string::npos) << privateText;
-    EXPECT_NE(privateText.rfind("<!--", protocol), std::string::npos);
+    EXPECT_TRUE(insideComment(privateText, protocol));
     qos.q.protocol.vendor_specific_entity = DDS_BOOLEAN_TRUE;
     EXPECT_TRUE(has(toString(qos.q), "<vendor_specific_entity>true</vendor_specific_entity>"));
     qos.q.protocol.vendor_specific_entity = DDS_BOOLEAN_FALSE;
