@@ -120,7 +120,8 @@ void DDS_MultiChannelQosPolicy_get_default(DDS_MultiChannelQosPolicy *self) {
         QosLog_warn(DDS_LOG_BAD_PARAMETER_s, "self");
         return;
     }
-    DDS_ContentFilter_free_filter_name(&self->filter_name);
+    // Releases the channels too: a record that held some would lose them.
+    DDS_MultiChannelQosPolicy_finalize(self);
     DDS_MultiChannelQosPolicy_initialize(self);
 }
 
