@@ -107,7 +107,8 @@ DDS_ReturnCode_t DDS_DataReaderQos_to_presentation_qos(const Qos *self, DDS_Tran
     // representations (without a topic the type allows XCDR and XCDR2).
     (void)participant;
     (void)topic;
-    if (nullConversionArguments(self, property, __func__) || badParameter(multicast, "multicast", SUBMODULE, __func__)) {
+    if (nullConversionArguments(self, property, __func__) ||
+        badParameter(multicast, "multicast", SUBMODULE, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     const Qos &q = *self;

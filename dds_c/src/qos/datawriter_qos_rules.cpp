@@ -79,7 +79,8 @@ bool odbcWriterDepthRules(const Qos &q, RecordRules &rules) {
         !hasProperty(q, kOdbcDsnProperty)) {
         return true;
     }
-    const DDS_Property_t *inMemory = DDS_PropertyQosPolicyHelper_lookup_property(&q.property, kOdbcInMemoryStateProperty);
+    const DDS_Property_t *inMemory =
+        DDS_PropertyQosPolicyHelper_lookup_property(&q.property, kOdbcInMemoryStateProperty);
     if (inMemory != nullptr) {
         DDS_Boolean value = DDS_BOOLEAN_FALSE;
         if (DDSPropertyQosPolicy_propertyValueToBoolean(inMemory->value, &value) != DDS_RETCODE_OK || !value) {

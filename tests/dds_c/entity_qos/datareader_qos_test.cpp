@@ -51,7 +51,8 @@ TEST(DataReaderQos, EqualityNamesTheFirstDifference) {
     };
     const Case cases[] = {
         {"TransportMulticastQosPolicy", [](auto &q) { addMulticast(q.multicast, "239.255.1.1"); }},
-        {"ReaderDataLifecycleQosPolicy", [](auto &q) { q.reader_data_lifecycle.autopurge_disposed_samples_delay = {}; }},
+        {"ReaderDataLifecycleQosPolicy",
+         [](auto &q) { q.reader_data_lifecycle.autopurge_disposed_samples_delay = {}; }},
         {"TimeBasedFilterQosPolicy", [](auto &q) { q.time_based_filter.minimum_separation = {1, 0}; }},
         {"TypeConsistencyEnforcementQosPolicy", [](auto &q) { q.type_consistency.kind = DDS_ALLOW_TYPE_COERCION; }},
         {"EntityNameQosPolicy", [](auto &q) { q.subscription_name.name = DDS_String_dup("r"); }},

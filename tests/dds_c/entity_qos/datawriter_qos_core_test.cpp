@@ -46,7 +46,8 @@ void fillConverted(DDS_DataWriterQos &q) {
     q.batch.max_samples = 12;
     q.availability.enable_required_subscriptions = DDS_BOOLEAN_TRUE;
     ASSERT_TRUE(DDS_EndpointGroupSeq_ensure_length(&q.availability.required_matched_endpoint_groups, 1, 1));
-    DDS_EndpointGroup_t *group = DDS_EndpointGroupSeq_get_reference(&q.availability.required_matched_endpoint_groups, 0);
+    DDS_EndpointGroup_t *group =
+        DDS_EndpointGroupSeq_get_reference(&q.availability.required_matched_endpoint_groups, 0);
     group->role_name = DDS_String_dup("archiver");
     group->quorum_count = 2;
     q.publication_name.name = DDS_String_dup("w");
@@ -169,7 +170,8 @@ TEST(DataWriterQosCore, FailuresStopAtTheirMember) {
         void (*change)(DDS_DataWriterQos &);
     };
     const Case cases[] = {
-        {"Failed to set history", [](DDS_DataWriterQos &q) { q.history.kind = static_cast<DDS_HistoryQosPolicyKind>(9); }},
+        {"Failed to set history",
+         [](DDS_DataWriterQos &q) { q.history.kind = static_cast<DDS_HistoryQosPolicyKind>(9); }},
         {"Failed to set type_support",
          [](DDS_DataWriterQos &q) { q.type_support.cdr_padding_kind = static_cast<DDS_CdrPaddingKind>(9); }},
         {"!determine enabled transport plugins",

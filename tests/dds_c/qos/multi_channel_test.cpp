@@ -96,7 +96,8 @@ TEST(MultiChannel, Save) {
     EXPECT_TRUE(qostest::has(text, "<receive_address>239.255.0.3</receive_address>"));
     EXPECT_FALSE(qostest::has(text, "<filter_name>"));
 
-    const std::string all = qostest::saved([&](ZUVXMLSaveContext *c) { DDS_MultiChannelQosPolicy_save(&p.p, nullptr, c); });
+    const std::string all =
+        qostest::saved([&](ZUVXMLSaveContext *c) { DDS_MultiChannelQosPolicy_save(&p.p, nullptr, c); });
     EXPECT_TRUE(qostest::has(all, "<filter_name>DDSSTRINGMATCH</filter_name>"));
 }
 
