@@ -3,6 +3,7 @@
 #include "xml/xml_parser.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "dds_c/dds_c_infrastructure_records.h"
 #include "dds_c/dds_c_sequence_util.h"
@@ -139,6 +140,34 @@ bool dtdOfSequence(const DDS_StringSeq *seq, const char *const *&dtd, int &count
     return true;
 }
 
+// A default QoS record: initialized (its flag set right after, so that a
+// finalize undoes exactly that), then filled with the built-in default.
+// A default that could not be filled in (out of memory) fails too, rather
+// than leave profiles handing out a partial record.
+template <typename Qos, typename Result>
+bool initializeDefault(Qos &qos, DDS_Long &initialized, DDS_ReturnCode_t (*initialize)(Qos *),
+                       Result (*getDefault)(Qos *), const char *method) {
+    if (initialize(&qos) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_INIT_FAILURE_s, "default QoS");
+        return false;
+    }
+    initialized = 1;
+    if constexpr (std::is_void_v<Result>) {
+        getDefault(&qos);
+    } else if (getDefault(&qos) != DDS_RETCODE_OK) {
+        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "default QoS");
+        return false;
+    }
+    return true;
+}
+
+template <typename Qos>
+void finalizeDefault(Qos &qos, DDS_Long &initialized, DDS_ReturnCode_t (*finalize)(Qos *)) {
+    if (!initialized) return;
+    finalize(&qos);
+    initialized = 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -157,14 +186,23 @@ DDS_Boolean DDS_XMLParser_initialize_w_params(DDS_XMLParser *self, DDS_Boolean i
     self->ignoreIsDefaultQosAttribute = ignore_is_default_qos ? 1 : 0;
     ZUVXMLContext_initialize(&self->context);
 
-    if (DDS_DomainParticipantFactoryQos_initialize(&self->defaultParticipantFactoryQos) !=
-        DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_INIT_FAILURE_s, "default QoS");
+    if (!initializeDefault(self->defaultParticipantFactoryQos,
+                           self->defaultParticipantFactoryQosInitialized,
+                           DDS_DomainParticipantFactoryQos_initialize,
+                           DDS_DomainParticipantFactoryQos_get_defaultI, METHOD) ||
+        !initializeDefault(self->defaultTopicQos, self->defaultTopicQosInitialized,
+                           DDS_TopicQos_initialize, DDS_TopicQos_get_defaultI, METHOD) ||
+        !initializeDefault(self->defaultPublisherQos, self->defaultPublisherQosInitialized,
+                           DDS_PublisherQos_initialize, DDS_PublisherQos_get_defaultI, METHOD) ||
+        !initializeDefault(self->defaultSubscriberQos, self->defaultSubscriberQosInitialized,
+                           DDS_SubscriberQos_initialize, DDS_SubscriberQos_get_defaultI, METHOD) ||
+        !initializeDefault(self->defaultDataWriterQos, self->defaultDataWriterQosInitialized,
+                           DDS_DataWriterQos_initialize, DDS_DataWriterQos_get_defaultI, METHOD) ||
+        !initializeDefault(self->defaultDataReaderQos, self->defaultDataReaderQosInitialized,
+                           DDS_DataReaderQos_initialize, DDS_DataReaderQos_get_defaultI, METHOD)) {
         DDS_XMLParser_finalize(self);
         return DDS_BOOLEAN_FALSE;
     }
-    self->defaultParticipantFactoryQosInitialized = 1;
-    DDS_DomainParticipantFactoryQos_get_defaultI(&self->defaultParticipantFactoryQos);
 
     self->includeInfo.unboundedStringMaxLength = 0x7fffffff;
     self->includeInfo.unboundedSequenceMaxLength = 0x7fffffff;
@@ -196,10 +234,17 @@ void DDS_XMLParser_finalize(DDS_XMLParser *self) {
     if (!checkArgument(self, "DDS_XMLParser_finalize", "self")) return;
     if (self->base.initialized != ZUV_XML_INITIALIZED_MARKER) return;
     DDS_XMLParser_unregister_builtin_extensions(self);
-    if (self->defaultParticipantFactoryQosInitialized) {
-        DDS_DomainParticipantFactoryQos_finalize(&self->defaultParticipantFactoryQos);
-        self->defaultParticipantFactoryQosInitialized = 0;
-    }
+    finalizeDefault(self->defaultParticipantFactoryQos, self->defaultParticipantFactoryQosInitialized,
+                    DDS_DomainParticipantFactoryQos_finalize);
+    finalizeDefault(self->defaultTopicQos, self->defaultTopicQosInitialized, DDS_TopicQos_finalize);
+    finalizeDefault(self->defaultPublisherQos, self->defaultPublisherQosInitialized,
+                    DDS_PublisherQos_finalize);
+    finalizeDefault(self->defaultSubscriberQos, self->defaultSubscriberQosInitialized,
+                    DDS_SubscriberQos_finalize);
+    finalizeDefault(self->defaultDataWriterQos, self->defaultDataWriterQosInitialized,
+                    DDS_DataWriterQos_finalize);
+    finalizeDefault(self->defaultDataReaderQos, self->defaultDataReaderQosInitialized,
+                    DDS_DataReaderQos_finalize);
     freeCurrentDirectory(self);
     DDS_XMLFileInfoList_delete(self->fileInfoList);
     self->fileInfoList = nullptr;

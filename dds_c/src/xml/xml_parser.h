@@ -7,7 +7,12 @@
 #define DDS_C_XML_XML_PARSER_H
 
 #include "dds_c/dds_c_basic_types.h"
+#include "dds_c/dds_c_datareader_qos.h"
+#include "dds_c/dds_c_datawriter_qos.h"
 #include "dds_c/dds_c_domain_factory_qos.h"
+#include "dds_c/dds_c_publisher_qos.h"
+#include "dds_c/dds_c_subscriber_qos.h"
+#include "dds_c/dds_c_topic_qos.h"
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_sequence.h"
 #include "qolvcore/xml.h"
@@ -51,8 +56,20 @@ struct DDS_XMLParser {
     char *includePathList[2];
     struct DDS_XMLFileInfoList *fileInfoList;
     struct DDS_XMLIncludeClassInfo includeInfo;
+    /* Defaults handed out for the kinds a profile does not define; each
+     * flag says its record was initialized. */
     DDS_DomainParticipantFactoryQos defaultParticipantFactoryQos;
     DDS_Long defaultParticipantFactoryQosInitialized;
+    DDS_TopicQos defaultTopicQos;
+    DDS_Long defaultTopicQosInitialized;
+    DDS_PublisherQos defaultPublisherQos;
+    DDS_Long defaultPublisherQosInitialized;
+    DDS_SubscriberQos defaultSubscriberQos;
+    DDS_Long defaultSubscriberQosInitialized;
+    DDS_DataWriterQos defaultDataWriterQos;
+    DDS_Long defaultDataWriterQosInitialized;
+    DDS_DataReaderQos defaultDataReaderQos;
+    DDS_Long defaultDataReaderQosInitialized;
     /* Documents parsed by this parser never name default profiles. */
     DDS_Long ignoreIsDefaultQosAttribute;
     /* Context of the objects created outside a parse. */

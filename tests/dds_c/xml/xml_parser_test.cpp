@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -138,6 +139,17 @@ protected:
     std::vector<DDS_XMLObject *> trees_;
 };
 
+// The parser's default record of a kind equals the kind's built-in default.
+template <typename Qos, typename Init, typename Default, typename Equals, typename Finalize>
+void expectDefault(const Qos &held, Init initialize, Default getDefault, Equals equals,
+                   Finalize finalize) {
+    Qos expected;
+    ASSERT_EQ(initialize(&expected), DDS_RETCODE_OK);
+    getDefault(&expected);
+    EXPECT_TRUE(equals(&held, &expected));
+    finalize(&expected);
+}
+
 TEST(XmlConfigParserLifeCycle, RegistersTheConfigurationTagsAndKeepsDefaults) {
     qolvtest::HeapCheck heap;
     DDS_XMLParser *parser = DDS_XMLParser_new();
@@ -168,10 +180,19 @@ TEST(XmlConfigParserLifeCycle, RegistersTheConfigurationTagsAndKeepsDefaults) {
     EXPECT_EQ(parser->includeInfo.includePaths, parser->includePathList);
     EXPECT_EQ(parser->includeInfo.unboundedStringMaxLength, 0x7fffffff);
     EXPECT_EQ(parser->includeInfo.fileInfoList, parser->fileInfoList);
-    DDS_DomainParticipantFactoryQos defaults = DDS_DomainParticipantFactoryQos_INITIALIZER;
-    DDS_DomainParticipantFactoryQos_get_defaultI(&defaults);
-    EXPECT_TRUE(DDS_DomainParticipantFactoryQos_equals(&parser->defaultParticipantFactoryQos, &defaults));
-    DDS_DomainParticipantFactoryQos_finalize(&defaults);
+    expectDefault(parser->defaultParticipantFactoryQos, DDS_DomainParticipantFactoryQos_initialize,
+                  DDS_DomainParticipantFactoryQos_get_defaultI, DDS_DomainParticipantFactoryQos_equals,
+                  DDS_DomainParticipantFactoryQos_finalize);
+    expectDefault(parser->defaultTopicQos, DDS_TopicQos_initialize, DDS_TopicQos_get_defaultI,
+                  DDS_TopicQos_equals, DDS_TopicQos_finalize);
+    expectDefault(parser->defaultPublisherQos, DDS_PublisherQos_initialize,
+                  DDS_PublisherQos_get_defaultI, DDS_PublisherQos_equals, DDS_PublisherQos_finalize);
+    expectDefault(parser->defaultSubscriberQos, DDS_SubscriberQos_initialize,
+                  DDS_SubscriberQos_get_defaultI, DDS_SubscriberQos_equals, DDS_SubscriberQos_finalize);
+    expectDefault(parser->defaultDataWriterQos, DDS_DataWriterQos_initialize,
+                  DDS_DataWriterQos_get_defaultI, DDS_DataWriterQos_equals, DDS_DataWriterQos_finalize);
+    expectDefault(parser->defaultDataReaderQos, DDS_DataReaderQos_initialize,
+                  DDS_DataReaderQos_get_defaultI, DDS_DataReaderQos_equals, DDS_DataReaderQos_finalize);
 
     EXPECT_TRUE(DDS_XMLParser_initialize(parser));  // already initialised: nothing changes
     qolvtest::LogCapture log;
@@ -182,6 +203,32 @@ TEST(XmlConfigParserLifeCycle, RegistersTheConfigurationTagsAndKeepsDefaults) {
     DDS_XMLParser never{};
     DDS_XMLParser_finalize(&never);  // never initialised: nothing happens
     EXPECT_EQ(never.base.initialized, 0u);
+}
+
+TEST(XmlConfigParserLifeCycle, AnInitializationThatRunsOutOfMemoryUndoesWhatItDid) {
+    ZUVOsapiHeapStats before{}, after{};
+    ZUVOsapiHeap_getStats(&before);
+    DDS_XMLParser *parser = DDS_XMLParser_new();
+    ZUVOsapiHeap_getStats(&after);
+    ASSERT_NE(parser, nullptr);
+    DDS_XMLParser_delete(parser);
+    // Each allocation of a creation fails once: whatever the creation
+    // gives, nothing stays behind.
+    qolvtest::LogCapture log;
+    int failures = 0;
+    for (uint64_t n = 1; n <= after.totalAllocations - before.totalAllocations; ++n) {
+        qolvtest::HeapCheck heap;
+        {
+            qolvtest::FailAllocation fail(n);
+            parser = DDS_XMLParser_new();
+        }
+        if (parser == nullptr) {
+            ++failures;
+        } else {
+            DDS_XMLParser_delete(parser);
+        }
+    }
+    EXPECT_GT(failures, 0);
 }
 
 TEST_F(XmlConfigParser, AFileParseSetsTheCurrentDirectory) {
