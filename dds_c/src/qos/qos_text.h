@@ -35,9 +35,19 @@ DDS_ReturnCode_t printQosText(const QosTextType &type, const void *qos, QosToStr
                               const char *method);
 
 // printQosText after the "Using the following QoS" header when local
-// status logging of the owner's submodule is on; otherwise OK.
+// status logging of the owner's submodule is on; otherwise OK.  With an
+// entity name whose name or role name is set, the header names them.
 DDS_ReturnCode_t logQosText(const QosTextType &type, const void *qos, QosToStringFunction toString,
-                            const char *method);
+                            const char *method, const DDS_EntityNameQosPolicy *entityName = nullptr);
+
+// The frame of a record's save: the element (with a name attribute, its
+// value escaped, when name is not null) and, in standalone format, the
+// document around it (XML and dds headers, a "QosLibrary" library and a
+// "QosProfile" profile).  closeQosElement closes both and lowers the
+// context's depth by one in standalone format.
+void openQosElement(const char *element, const char *name, const DDS_QosPrintFormat *format,
+                    ZUVXMLSaveContext *context);
+void closeQosElement(const char *element, const DDS_QosPrintFormat *format, ZUVXMLSaveContext *context);
 
 }  // namespace qolv::qos
 

@@ -62,12 +62,30 @@ TEST_F(FactoryTest, FailedBuildLeavesNothingAndTheNextCallBuilds) {
         EXPECT_TRUE(log.contains("participant factory"));
     }
     EXPECT_FALSE(DDS_DomainParticipantGlobals_is_initializedI(globals()));
-    // A failure further in (the registry) is undone as well.
-    {
-        qolvtest::FailAllocation fail(2);
-        EXPECT_EQ(DDS_DomainParticipantFactory_get_instance(), nullptr);
+    // A failure at any allocation further in is undone as well (some are
+    // absorbed, and the factory is then built whole).
+    ZUVOsapiHeapStats before{}, after{};
+    ZUVOsapiHeap_getStats(&before);
+    ASSERT_NE(DDS_DomainParticipantFactory_get_instance(), nullptr);
+    ZUVOsapiHeap_getStats(&after);
+    ASSERT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
+    const uint64_t allocations = after.totalAllocations - before.totalAllocations;
+    int refused = 0;
+    for (uint64_t n = 2; n <= allocations; ++n) {
+        DDS_DomainParticipantFactory *factory = nullptr;
+        {
+            qolvtest::LogCapture log;
+            qolvtest::FailAllocation fail(n);
+            factory = DDS_DomainParticipantFactory_get_instance();
+        }
+        if (factory == nullptr) {
+            ++refused;
+            EXPECT_FALSE(DDS_DomainParticipantGlobals_is_initializedI(globals())) << "allocation " << n;
+        } else {
+            EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
+        }
     }
-    EXPECT_FALSE(DDS_DomainParticipantGlobals_is_initializedI(globals()));
+    EXPECT_GT(refused, 0);
     EXPECT_NE(DDS_DomainParticipantFactory_get_instance(), nullptr);
     EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
 }
