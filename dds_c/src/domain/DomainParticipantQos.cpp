@@ -253,7 +253,7 @@ DDS_ReturnCode_t DDS_DomainParticipantQos_copyI(Qos *out, const Qos *in, DDS_Boo
     // Every member copy reports its own failure: the record copied so far
     // stays (finalizable), the rest is not touched.
     auto failed = [](const char *member) {
-        ParticipantQosLog_exception(DDS_LOG_COPY_FAILURE_s, member);
+        DDSLog_exception(PARTICIPANT_QOS_SUBMODULE, "DDS_DomainParticipantQos_copyI", DDS_LOG_COPY_FAILURE_s, member);
         return DDS_RETCODE_ERROR;
     };
     out->entity_factory = in->entity_factory;
