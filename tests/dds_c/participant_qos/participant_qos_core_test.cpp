@@ -14,6 +14,7 @@
 
 using pqostest::FakeParticipant;
 using pqostest::ParticipantQos;
+using pqostest::setStrings;
 
 namespace {
 
@@ -45,13 +46,6 @@ struct CoreParticipantRecord {
     CoreParticipantRecord(const CoreParticipantRecord &) = delete;
     CoreParticipantRecord &operator=(const CoreParticipantRecord &) = delete;
 };
-
-void setStrings(DDS_StringSeq *seq, std::initializer_list<const char *> values) {
-    ASSERT_TRUE(DDS_StringSeq_ensure_length(seq, static_cast<DDS_Long>(values.size()),
-                                            static_cast<DDS_Long>(values.size())));
-    DDS_Long i = 0;
-    for (const char *v : values) *DDS_StringSeq_get_reference(seq, i++) = DDS_String_dup(v);
-}
 
 TEST(ParticipantQosToCore, ResourceBindingFollowsItsProperty) {
     struct BindingCase {

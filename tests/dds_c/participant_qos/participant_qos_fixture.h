@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,18 @@ inline std::string toString(const DDS_DomainParticipantQos &q) {
     std::vector<char> text(size);
     EXPECT_EQ(DDS_DomainParticipantQos_to_string(&q, text.data(), &size), DDS_RETCODE_OK);
     return text.data();
+}
+
+// Replaces the sequence's strings.
+inline void setStrings(DDS_StringSeq *seq, std::initializer_list<const char *> values) {
+    ASSERT_TRUE(DDS_StringSeq_ensure_length(seq, static_cast<DDS_Long>(values.size()),
+                                            static_cast<DDS_Long>(values.size())));
+    DDS_Long i = 0;
+    for (const char *v : values) {
+        char **slot = DDS_StringSeq_get_reference(seq, i++);
+        DDS_String_free(*slot);
+        *slot = DDS_String_dup(v);
+    }
 }
 
 inline bool has(const std::string &text, const std::string &fragment) {

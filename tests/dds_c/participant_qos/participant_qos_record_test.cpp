@@ -16,6 +16,7 @@
 
 using pqostest::has;
 using pqostest::ParticipantQos;
+using pqostest::setStrings;
 using pqostest::toString;
 
 namespace {
@@ -27,17 +28,6 @@ void setLongs(DDS_LongSeq *seq, std::initializer_list<DDS_Long> values) {
                                           static_cast<DDS_Long>(values.size())));
     DDS_Long i = 0;
     for (DDS_Long v : values) *DDS_LongSeq_get_reference(seq, i++) = v;
-}
-
-void setStrings(DDS_StringSeq *seq, std::initializer_list<const char *> values) {
-    ASSERT_TRUE(DDS_StringSeq_ensure_length(seq, static_cast<DDS_Long>(values.size()),
-                                            static_cast<DDS_Long>(values.size())));
-    DDS_Long i = 0;
-    for (const char *v : values) {
-        char **slot = DDS_StringSeq_get_reference(seq, i++);
-        DDS_String_free(*slot);
-        *slot = DDS_String_dup(v);
-    }
 }
 
 void addMapping(DDS_TransportMulticastMappingQosPolicy *policy, const char *addresses, const char *topics) {
