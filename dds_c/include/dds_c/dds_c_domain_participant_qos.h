@@ -78,9 +78,10 @@ extern DDS_DLLEXPORT const DDS_DomainParticipantQos *const DDS_DOMAINPARTICIPANT
 /* Prepares a record (every member at its initial value, no system
  * properties); it must be finalized. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantQos_initialize(DDS_DomainParticipantQos *self);
-/* Writes the defaults over an initialized record, system properties
- * included.  Fails with the discovery default's code (reading the
- * default peers), leaving the members after discovery unchanged. */
+/* Writes the defaults, system properties included, over a record just
+ * initialized (what its members held is not released).  Fails with the
+ * discovery default's code (reading the default peers), leaving the
+ * members after discovery unchanged. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantQos_get_defaultI(DDS_DomainParticipantQos *self);
 /* Adds the "dds.sys_info." properties the system can supply. */
 DDS_DLLEXPORT void DDS_DomainParticipantQos_add_system_propertiesI(DDS_PropertyQosPolicy *policy);
