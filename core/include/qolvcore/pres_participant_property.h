@@ -9,6 +9,7 @@
 #define QOLVCORE_PRES_PARTICIPANT_PROPERTY_H
 
 #include "qolvcore/core_types.h"
+#include "qolvcore/pres_endpoint_property.h"
 #include "qolvcore/pres_qos.h"
 #include "qolvcore/pres_qos_participant.h"
 #include "qolvcore/pres_types.h"

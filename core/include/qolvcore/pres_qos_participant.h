@@ -43,13 +43,6 @@ struct PRESFacadeReceiverPoolProperty {
     int32_t threadIncrement;
 };
 
-/* A type plug-in's data (never owned) and the CDR padding rule: 0 zero
- * padding, 1 padding not set, 2 automatic. */
-struct PRESTypeSupportQosPolicy {
-    void *pluginData;
-    int32_t cdrPaddingKind;
-};
-
 /* The transport facade of a participant. */
 struct PRESFacadeProperty {
     struct PRESFacadeWireProtocolProperty wireProtocol;

@@ -1,6 +1,7 @@
 // The participant factory QoS record: defaults, copy, equality,
 // consistency, XML save and text.
 #include "dds_c/dds_c_domain_factory_qos.h"
+#include "qos/entity_qos.h"
 #include "qos/policy_convention.h"
 #include "qos/qos_text.h"
 
@@ -143,7 +144,7 @@ void DDS_DomainParticipantFactoryQos_save(const Qos *self, const Qos *base, cons
                                           ZUVXMLSaveContext *context, const DDS_QosPrintFormat *format) {
     if (self == nullptr || context == nullptr || context->error != 0) return;
     const DDS_Boolean printPrivate = format != nullptr ? format->print_private : DDS_BOOLEAN_FALSE;
-    openQosElement("participant_factory_qos", name, format, context);
+    QosElementFrame frame("participant_factory_qos", name, context, format);
     if (base == nullptr || firstDifference(*self, *base) != nullptr) {
         DDS_EntityFactoryQosPolicy_save(&self->entity_factory, baseOf(base, &Qos::entity_factory), context);
         DDS_SystemResourceLimitsQosPolicy_save(&self->resource_limits, baseOf(base, &Qos::resource_limits),
@@ -152,7 +153,6 @@ void DDS_DomainParticipantFactoryQos_save(const Qos *self, const Qos *base, cons
         DDS_LoggingQoSPolicy_save(&self->logging, baseOf(base, &Qos::logging), context);
         DDS_MonitoringQosPolicy_save(&self->monitoring, baseOf(base, &Qos::monitoring), printPrivate, context);
     }
-    closeQosElement("participant_factory_qos", format, context);
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_to_string_w_params(const Qos *self, char *buffer,

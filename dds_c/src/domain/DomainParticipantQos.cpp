@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "qolvcore/osapi_thread.h"
+#include "qos/entity_qos.h"
 #include "qos/policy_convention.h"
 #include "qos/qos_text.h"
 
@@ -301,10 +302,7 @@ DDS_Boolean DDS_DomainParticipantQos_equals_w_params(const Qos *left, const Qos 
     if (left == nullptr || right == nullptr) return toBoolean(left == right);
     const char *different = firstDifference(*left, *right, report);
     if (different == nullptr) return DDS_BOOLEAN_TRUE;
-    if (report) {
-        ZUVLogParamString_printWithParams(-1, DDS_LOG_LEVEL_LOCAL, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__, __func__,
-                                          "%s: %s unequal\n", "DDS_DomainParticipantQos_equals_w_params", different);
-    }
+    if (report) reportUnequal("DDS_DomainParticipantQos_equals_w_params", different);
     return DDS_BOOLEAN_FALSE;
 }
 
@@ -353,7 +351,7 @@ void DDS_DomainParticipantQos_save(const Qos *self, const Qos *base, const char 
                                    const DDS_QosPrintFormat *format) {
     if (self == nullptr || context == nullptr || context->error != 0) return;
     const DDS_Boolean printPrivate = format != nullptr ? format->print_private : DDS_BOOLEAN_FALSE;
-    openQosElement("domain_participant_qos", name, format, context);
+    QosElementFrame frame("domain_participant_qos", name, context, format);
     if (base == nullptr || firstDifference(*self, *base, DDS_BOOLEAN_FALSE) != nullptr) {
         DDS_UserDataQosPolicy_save(&self->user_data, baseOf(base, &Qos::user_data), context);
         DDS_EntityFactoryQosPolicy_save(&self->entity_factory, baseOf(base, &Qos::entity_factory), context);
@@ -402,7 +400,6 @@ void DDS_DomainParticipantQos_save(const Qos *self, const Qos *base, const char 
         }
         DDS_TypeSupportQosPolicy_save(&self->type_support, baseOf(base, &Qos::type_support), context);
     }
-    closeQosElement("domain_participant_qos", format, context);
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantQos_to_string_w_params(const Qos *self, char *buffer, DDS_UnsignedLong *size,
@@ -444,7 +441,7 @@ DDS_ReturnCode_t DDS_DomainParticipantQos_print(const Qos *self) {
 
 DDS_ReturnCode_t DDS_DomainParticipantQos_log(const Qos *self) {
     if (participantQosBadParameter(self, "self", __func__)) return DDS_RETCODE_BAD_PARAMETER;
-    return logQosText(kTextType, self, toStringUntyped, __func__, &self->participant_name);
+    return logEntityQosText(kTextType, self, toStringUntyped, self->participant_name, __func__);
 }
 
 const Qos *DDS_DomainParticipantQos_get_print_all_sentinelI(void) { return DDS_DOMAINPARTICIPANT_QOS_PRINT_ALL; }

@@ -4,7 +4,7 @@
 #include "qolvcore/cdr_print.h"
 #include "qolvcore/disc_property.h"
 #include "qolvcore/pres_qos_extension.h"
-#include "qolvcore/pres_qos_participant.h"
+#include "qolvcore/pres_endpoint_property.h"
 #include "qos/policy_convention.h"
 
 using namespace qolv::qos;

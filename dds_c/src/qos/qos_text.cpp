@@ -1,11 +1,8 @@
 // Rendering and printing the XML text of QoS records.
 #include "qos/qos_text.h"
 
-#include <string>
-
 #include "dds_c/dds_c_string.h"
 #include "runtime/log_private.h"
-#include "xml/xml_save_helper.h"
 
 namespace {
 
@@ -13,27 +10,6 @@ const ZUVLogMessageTemplate kBufferTooSmall[1] = {{0x020F0C80u, "buffer must be 
 const ZUVLogMessageTemplate kToStringFailure[1] = {{0x020F0C81u, "ERROR: Failed to convert '%s' object to string\n"}};
 const ZUVLogMessageTemplate kQosHeader[1] = {
     {0x020F0C82u, "Using the following QoS (only non-default values are shown):\n"}};
-const ZUVLogMessageTemplate kNamedQosHeader[1] = {
-    {0x020F0C83u,
-     "Entity name: '%s', Role name: '%s', Using the following QoS (only non-default values are shown):\n"}};
-
-// An attribute value with the XML special characters escaped.
-std::string escapedAttribute(const char *text) {
-    std::string out;
-    for (const char *p = text; *p != '\0'; ++p) {
-        switch (*p) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out += *p;
-        }
-    }
-    return out;
-}
-
-bool standalone(const DDS_QosPrintFormat *format) { return format != nullptr && format->is_standalone; }
 
 // Runs the save on a context over buffer; false when the context could
 // not be prepared.
@@ -67,7 +43,8 @@ DDS_ReturnCode_t renderQosText(const QosTextType &type, const void *qos, const v
     DDS_ReturnCode_t result = DDS_RETCODE_OK;
     const DDS_UnsignedLong length = ctx.outputStringLength;
     if (ctx.error != 0) {
-        DDSLog_exceptionTemplate(type.submodule, method, ZUV_LOG_ANY_FAILURE_s, "Failed to save %s", type.typeName);
+        DDSLog_exceptionTemplate(type.submodule, method, ZUV_LOG_ANY_FAILURE_s, "Failed to save %s",
+                                 type.saveName != nullptr ? type.saveName : type.typeName);
         result = DDS_RETCODE_ERROR;
     } else if (buffer == nullptr) {
         *size = length + 1;
@@ -105,46 +82,26 @@ DDS_ReturnCode_t printQosText(const QosTextType &type, const void *qos, QosToStr
 }
 
 DDS_ReturnCode_t logQosText(const QosTextType &type, const void *qos, QosToStringFunction toString,
-                            const char *method, const DDS_EntityNameQosPolicy *entityName) {
+                            const char *method) {
     if (!DDSLog_isEnabled(DDS_LOG_LEVEL_LOCAL, type.submodule)) {
         return DDS_RETCODE_OK;
     }
-    if (entityName != nullptr && (entityName->name != nullptr || entityName->role_name != nullptr)) {
-        DDSLog_local(type.submodule, method, kNamedQosHeader,
-                     entityName->name != nullptr ? entityName->name : "<unset>",
-                     entityName->role_name != nullptr ? entityName->role_name : "<unset>");
-    } else {
-        DDSLog_local(type.submodule, method, kQosHeader);
-    }
+    DDSLog_local(type.submodule, method, kQosHeader);
     return printQosText(type, qos, toString, method);
 }
 
-void openQosElement(const char *element, const char *name, const DDS_QosPrintFormat *format,
-                    ZUVXMLSaveContext *context) {
-    if (standalone(format)) {
-        DDS_XMLHelper_save_xmlHeader(context);
-        DDS_XMLHelper_save_ddsHeader(context);
-        DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, context, "qos_library name=\"%s\"",
-                                             "QosLibrary");
-        DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, context, "qos_profile name=\"%s\"",
-                                             "QosProfile");
+DDS_ReturnCode_t logEntityQosText(const QosTextType &type, const void *qos, QosToStringFunction toString,
+                                  const DDS_EntityNameQosPolicy &name, const char *method) {
+    if (!DDSLog_isEnabled(DDS_LOG_LEVEL_LOCAL, type.submodule)) {
+        return DDS_RETCODE_OK;
     }
-    if (name != nullptr) {
-        DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, context, "%s name=\"%s\"", element,
-                                             escapedAttribute(name).c_str());
+    if (name.name != nullptr || name.role_name != nullptr) {
+        DDSLog_local(type.submodule, method, DDS_LOG_QOS_HEADER_ss, name.name != nullptr ? name.name : "<unset>",
+                     name.role_name != nullptr ? name.role_name : "<unset>");
     } else {
-        DDS_XMLHelper_save_tag(element, DDS_XML_TAG_CONTAINER_OPEN, context);
+        DDSLog_local(type.submodule, method, DDS_LOG_QOS_HEADER);
     }
-}
-
-void closeQosElement(const char *element, const DDS_QosPrintFormat *format, ZUVXMLSaveContext *context) {
-    DDS_XMLHelper_save_tag(element, DDS_XML_TAG_CONTAINER_CLOSE, context);
-    if (standalone(format)) {
-        DDS_XMLHelper_save_tag("qos_profile", DDS_XML_TAG_CONTAINER_CLOSE, context);
-        DDS_XMLHelper_save_tag("qos_library", DDS_XML_TAG_CONTAINER_CLOSE, context);
-        DDS_XMLHelper_save_ddsFooter(context);
-        --context->depth;
-    }
+    return printQosText(type, qos, toString, method);
 }
 
 }  // namespace qolv::qos

@@ -18,6 +18,7 @@ struct QosTextType {
     const char *typeName;  // "DDS_DomainParticipantFactoryQos"
     QosSaveFunction save;
     DDS_UnsignedLong submodule;  // logging bit of the record's owner
+    const char *saveName = nullptr;  // what "Failed to save %s" names (typeName when null)
 };
 
 // The text into buffer of *size characters; a null buffer only measures.
@@ -35,19 +36,14 @@ DDS_ReturnCode_t printQosText(const QosTextType &type, const void *qos, QosToStr
                               const char *method);
 
 // printQosText after the "Using the following QoS" header when local
-// status logging of the owner's submodule is on; otherwise OK.  With an
-// entity name whose name or role name is set, the header names them.
+// status logging of the owner's submodule is on; otherwise OK.
 DDS_ReturnCode_t logQosText(const QosTextType &type, const void *qos, QosToStringFunction toString,
-                            const char *method, const DDS_EntityNameQosPolicy *entityName = nullptr);
+                            const char *method);
 
-// The frame of a record's save: the element (with a name attribute, its
-// value escaped, when name is not null) and, in standalone format, the
-// document around it (XML and dds headers, a "QosLibrary" library and a
-// "QosProfile" profile).  closeQosElement closes both and lowers the
-// context's depth by one in standalone format.
-void openQosElement(const char *element, const char *name, const DDS_QosPrintFormat *format,
-                    ZUVXMLSaveContext *context);
-void closeQosElement(const char *element, const DDS_QosPrintFormat *format, ZUVXMLSaveContext *context);
+// logQosText for an entity's QoS: the header names the entity when name
+// holds a name or a role name ("<unset>" for the missing one).
+DDS_ReturnCode_t logEntityQosText(const QosTextType &type, const void *qos, QosToStringFunction toString,
+                                  const DDS_EntityNameQosPolicy &name, const char *method);
 
 }  // namespace qolv::qos
 
