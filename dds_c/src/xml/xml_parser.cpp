@@ -186,6 +186,20 @@ DDS_Boolean DDS_XMLParser_initialize_w_params(DDS_XMLParser *self, DDS_Boolean i
     self->ignoreIsDefaultQosAttribute = ignore_is_default_qos ? 1 : 0;
     ZUVXMLContext_initialize(&self->context);
 
+    // The participant's default first, with messages of its own.
+    if (DDS_DomainParticipantQos_initialize(&self->defaultParticipantQos) != DDS_RETCODE_OK) {
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_INITIALIZE_TEMPLATE,
+                                 "Participant QoS");
+        DDS_XMLParser_finalize(self);
+        return DDS_BOOLEAN_FALSE;
+    }
+    self->defaultParticipantQosInitialized = 1;
+    if (DDS_DomainParticipantQos_get_defaultI(&self->defaultParticipantQos) != DDS_RETCODE_OK) {
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_GET_TEMPLATE,
+                                 "Default Participant QoS");
+        DDS_XMLParser_finalize(self);
+        return DDS_BOOLEAN_FALSE;
+    }
     if (!initializeDefault(self->defaultParticipantFactoryQos,
                            self->defaultParticipantFactoryQosInitialized,
                            DDS_DomainParticipantFactoryQos_initialize,
@@ -234,6 +248,8 @@ void DDS_XMLParser_finalize(DDS_XMLParser *self) {
     if (!checkArgument(self, "DDS_XMLParser_finalize", "self")) return;
     if (self->base.initialized != ZUV_XML_INITIALIZED_MARKER) return;
     DDS_XMLParser_unregister_builtin_extensions(self);
+    finalizeDefault(self->defaultParticipantQos, self->defaultParticipantQosInitialized,
+                    DDS_DomainParticipantQos_finalize);
     finalizeDefault(self->defaultParticipantFactoryQos, self->defaultParticipantFactoryQosInitialized,
                     DDS_DomainParticipantFactoryQos_finalize);
     finalizeDefault(self->defaultTopicQos, self->defaultTopicQosInitialized, DDS_TopicQos_finalize);

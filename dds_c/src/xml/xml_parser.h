@@ -10,6 +10,7 @@
 #include "dds_c/dds_c_datareader_qos.h"
 #include "dds_c/dds_c_datawriter_qos.h"
 #include "dds_c/dds_c_domain_factory_qos.h"
+#include "dds_c/dds_c_domain_participant_qos.h"
 #include "dds_c/dds_c_publisher_qos.h"
 #include "dds_c/dds_c_subscriber_qos.h"
 #include "dds_c/dds_c_topic_qos.h"
@@ -60,6 +61,8 @@ struct DDS_XMLParser {
      * flag says its record was initialized. */
     DDS_DomainParticipantFactoryQos defaultParticipantFactoryQos;
     DDS_Long defaultParticipantFactoryQosInitialized;
+    DDS_DomainParticipantQos defaultParticipantQos;
+    DDS_Long defaultParticipantQosInitialized;
     DDS_TopicQos defaultTopicQos;
     DDS_Long defaultTopicQosInitialized;
     DDS_PublisherQos defaultPublisherQos;

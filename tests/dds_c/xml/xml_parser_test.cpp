@@ -180,6 +180,9 @@ TEST(XmlConfigParserLifeCycle, RegistersTheConfigurationTagsAndKeepsDefaults) {
     EXPECT_EQ(parser->includeInfo.includePaths, parser->includePathList);
     EXPECT_EQ(parser->includeInfo.unboundedStringMaxLength, 0x7fffffff);
     EXPECT_EQ(parser->includeInfo.fileInfoList, parser->fileInfoList);
+    expectDefault(parser->defaultParticipantQos, DDS_DomainParticipantQos_initialize,
+                  DDS_DomainParticipantQos_get_defaultI, DDS_DomainParticipantQos_equals,
+                  DDS_DomainParticipantQos_finalize);
     expectDefault(parser->defaultParticipantFactoryQos, DDS_DomainParticipantFactoryQos_initialize,
                   DDS_DomainParticipantFactoryQos_get_defaultI, DDS_DomainParticipantFactoryQos_equals,
                   DDS_DomainParticipantFactoryQos_finalize);
