@@ -1,0 +1,105 @@
+// Size-classed pool of serialized-sample buffers.
+#include "pres/serialized_sample.h"
+
+#include <new>
+
+namespace zuv::pres {
+
+namespace {
+
+void freeBuffer(SerializedSample *s) {
+    s->~SerializedSample();
+    ZUVOsapiHeap_freeMemoryInternal(s, 0, "SamplePool", ZUV_OSAPI_HEAP_KIND_MEMORY, -1);
+}
+
+}  // namespace
+
+int SamplePool::classOf(uint32_t payload) {
+    int c = 0;
+    uint64_t cap = kSmallest;
+    while (cap < payload) {
+        cap <<= 1;
+        ++c;
+    }
+    return c;
+}
+
+SerializedSample *SamplePool::get(uint32_t payload) {
+    const int c = classOf(payload);
+    if (c >= kClasses) return nullptr;
+    SizeClass &sc = classes_[c];
+    SerializedSample *s = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(sc.mutex);
+        if (sc.free == nullptr) sc.free = sc.returned.takeAll();
+        s = sc.free;
+        if (s != nullptr) sc.free = s->nextFree;
+    }
+    if (s == nullptr) {
+        const uint64_t capacity = uint64_t(kSmallest) << c;
+        void *block = nullptr;
+        if (capacity > 0xffffffffull ||
+            !ZUVOsapiHeap_reallocateMemoryInternal(&block, sizeof(SerializedSample) + size_t(capacity), 8, 0, 0,
+                                                   "SamplePool", ZUV_OSAPI_HEAP_KIND_MEMORY,
+                                                   "SerializedSample")) {
+            return nullptr;
+        }
+        s = new (block) SerializedSample();
+        s->pool = this;
+        s->capacity = uint32_t(capacity);
+        s->sizeClass = uint8_t(c);
+        made_.fetch_add(1, std::memory_order_relaxed);
+    } else {
+        // Reset what a previous use set; the pool fields stay.
+        SamplePool *pool = s->pool;
+        const uint32_t capacity = s->capacity;
+        const uint8_t sizeClass = s->sizeClass;
+        s->~SerializedSample();
+        s = new (s) SerializedSample();
+        s->pool = pool;
+        s->capacity = capacity;
+        s->sizeClass = sizeClass;
+    }
+    refs_.fetch_add(1, std::memory_order_relaxed);
+    return s;
+}
+
+void SamplePool::giveBack(SerializedSample *s) {
+    if (closed_.load(std::memory_order_acquire)) {
+        freeBuffer(s);
+    } else {
+        classes_[s->sizeClass].returned.push(s);
+    }
+    drop();
+}
+
+void SamplePool::close() {
+    closed_.store(true, std::memory_order_release);
+    drop();
+}
+
+void SamplePool::drop() {
+    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+}
+
+int64_t SamplePool::outstandingCount() const {
+    const int64_t r = refs_.load(std::memory_order_relaxed);
+    return closed_.load(std::memory_order_relaxed) ? r : r - 1;
+}
+
+SamplePool::~SamplePool() {
+    for (SizeClass &sc : classes_) {
+        for (SerializedSample *s = sc.free; s != nullptr;) {
+            SerializedSample *next = s->nextFree;
+            freeBuffer(s);
+            s = next;
+        }
+        for (SerializedSample *s = sc.returned.takeAll(); s != nullptr;) {
+            SerializedSample *next = s->nextFree;
+            freeBuffer(s);
+            s = next;
+        }
+    }
+}
+
+}  // namespace zuv::pres
