@@ -265,6 +265,16 @@ void ReaderCache::countRejected(int32_t reason, const KeyHash &key) {
     statusChanges_ |= PRES_STATUS_SAMPLE_REJECTED;
 }
 
+void ReaderCache::noteLost(int32_t rejectedReason) {
+    ++lost_.totalCount;
+    ++lost_.totalCountChange;
+    lost_.lastReason = rejectedReason == PRES_SAMPLE_REJECTED_BY_INSTANCES_LIMIT ? PRES_SAMPLE_LOST_BY_INSTANCES_LIMIT
+                       : rejectedReason == PRES_SAMPLE_REJECTED_BY_SAMPLES_PER_INSTANCE_LIMIT
+                           ? PRES_SAMPLE_LOST_BY_SAMPLES_PER_INSTANCE_LIMIT
+                           : PRES_SAMPLE_LOST_BY_SAMPLES_LIMIT;
+    statusChanges_ |= PRES_STATUS_SAMPLE_LOST;
+}
+
 // ---- Writers and states ------------------------------------------------------------
 
 void ReaderCache::addWriter(Instance *instance, const WriterInfo &writer) {

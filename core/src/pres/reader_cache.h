@@ -140,6 +140,10 @@ public:
     void unreserve(const KeyHash &key);
     // True when a store might be refused for room (a cheap hint).
     bool mayReject() const { return mayRejectHint_.load(std::memory_order_relaxed); }
+    // A refusal for room: counted as rejected (reliable writers retry) or,
+    // from a best-effort writer, also as lost (by the rejection's reason).
+    void noteRejected(int32_t reason, const KeyHash &key) { countRejected(reason, key); }
+    void noteLost(int32_t rejectedReason);
     // The writer is gone (unmatched or deleted): its instances lose it.
     void removeWriter(const PRESGuid &writer, const ZUVNtpTime &now);
 

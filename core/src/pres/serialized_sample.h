@@ -121,6 +121,14 @@ public:
     SampleRef(const SampleRef &) = delete;
     SampleRef &operator=(const SampleRef &) = delete;
     SampleRef(SampleRef &&o) noexcept : s_(o.s_) { o.s_ = nullptr; }
+    SampleRef &operator=(SampleRef &&o) noexcept {
+        if (this != &o) {
+            if (s_ != nullptr) s_->release();
+            s_ = o.s_;
+            o.s_ = nullptr;
+        }
+        return *this;
+    }
     ~SampleRef() {
         if (s_ != nullptr) s_->release();
     }
