@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 #include "qolvcore/core_types.h"
 #include "qolvcore/ntp_time.h"
@@ -66,15 +67,15 @@ inline bool operator==(const PRESGuid &a, const PRESGuid &b) {
 }
 inline bool operator!=(const PRESGuid &a, const PRESGuid &b) { return !(a == b); }
 
+// The octet form: each word big-endian.
+inline void toOctetGuid(PRESOctetGuid *o, const PRESGuid &g) {
+    const uint32_t words[4] = {__builtin_bswap32(g.hostId), __builtin_bswap32(g.appId),
+                               __builtin_bswap32(g.instanceId), __builtin_bswap32(g.objectId)};
+    std::memcpy(o->value, words, 16);
+}
 inline PRESOctetGuid octetGuid(const PRESGuid &g) {
     PRESOctetGuid o;
-    const uint32_t words[4] = {g.hostId, g.appId, g.instanceId, g.objectId};
-    for (int i = 0; i < 4; ++i) {
-        o.value[4 * i] = uint8_t(words[i] >> 24);
-        o.value[4 * i + 1] = uint8_t(words[i] >> 16);
-        o.value[4 * i + 2] = uint8_t(words[i] >> 8);
-        o.value[4 * i + 3] = uint8_t(words[i]);
-    }
+    toOctetGuid(&o, g);
     return o;
 }
 
@@ -175,6 +176,22 @@ enum : int32_t { kSharedOwnership = 0, kExclusiveOwnership = 1 };
 enum : int32_t { kByReceptionTimestamp = 0, kBySourceTimestamp = 1 };
 enum : int32_t { kBestEffort = 1, kReliable = 2 };
 constexpr int32_t kUnlimited = -1;
+
+// ---- A lock for a few instructions ----------------------------------------------
+class SpinLock {
+public:
+    void lock() {
+        while (flag_.exchange(true, std::memory_order_acquire)) {
+            for (int spins = 0; flag_.load(std::memory_order_relaxed); ++spins) {
+                if (spins > 64) std::this_thread::yield();
+            }
+        }
+    }
+    void unlock() { flag_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> flag_{false};
+};
 
 // ---- A stack other threads push onto -------------------------------------------
 // push() from any thread; takeAll() detaches the whole chain at once, so

@@ -36,15 +36,17 @@ public:
 
     // Status changes not yet read; the status condition follows them.
     uint32_t statusChanges() const { return changes_.load(std::memory_order_acquire); }
+    // The condition is told under statusMutex_, with the latest changes,
+    // so it ends up with them whatever the order of concurrent updates.
     void raiseStatus(uint32_t bits) {
         if ((changes_.load(std::memory_order_relaxed) & bits) == bits) return;
-        std::lock_guard<std::mutex> lock(statusMutex_);
-        publish(changes_.load(std::memory_order_relaxed) | bits);
+        changes_.fetch_or(bits, std::memory_order_acq_rel);
+        tellCondition();
     }
     void clearStatus(uint32_t bits) {
         if ((changes_.load(std::memory_order_relaxed) & bits) == 0) return;
-        std::lock_guard<std::mutex> lock(statusMutex_);
-        publish(changes_.load(std::memory_order_relaxed) & ~bits);
+        changes_.fetch_and(~bits, std::memory_order_acq_rel);
+        tellCondition();
     }
 
     // The incompatible-QoS record (offered for writers, requested for
@@ -54,7 +56,7 @@ public:
         *status = incompatible_;
         if (reset) {
             incompatible_.totalCountChange = 0;
-            publish(changes_.load(std::memory_order_relaxed) & ~incompatibleBit());
+            clearBitsLocked(incompatibleBit());
         }
     }
     void getIncompatibleQosStatus(PRESRequestedIncompatibleQosStatus *status, bool reset) {
@@ -77,15 +79,28 @@ protected:
             incompatible_.policies[slot].policyId = uint32_t(policyId);
             ++incompatible_.policies[slot].count;
         }
-        publish(changes_.load(std::memory_order_relaxed) | incompatibleBit());
+        setBitsLocked(incompatibleBit());
     }
     uint32_t incompatibleBit() const {
         return kind_ == Kind::kWriter ? PRES_STATUS_OFFERED_INCOMPATIBLE_QOS : PRES_STATUS_REQUESTED_INCOMPATIBLE_QOS;
     }
-    // Under statusMutex_.
-    void publish(uint32_t changes) {
-        changes_.store(changes, std::memory_order_release);
-        if (condition_ != nullptr) PRESStatusCondition_setStatusChanges(condition_, changes, nullptr);
+    void tellCondition() {
+        if (condition_ == nullptr) return;
+        std::lock_guard<std::mutex> lock(statusMutex_);
+        PRESStatusCondition_setStatusChanges(condition_, changes_.load(std::memory_order_acquire), nullptr);
+    }
+    // Under statusMutex_ (with the status records it guards).
+    void setBitsLocked(uint32_t bits) {
+        changes_.fetch_or(bits, std::memory_order_acq_rel);
+        if (condition_ != nullptr) {
+            PRESStatusCondition_setStatusChanges(condition_, changes_.load(std::memory_order_acquire), nullptr);
+        }
+    }
+    void clearBitsLocked(uint32_t bits) {
+        changes_.fetch_and(~bits, std::memory_order_acq_rel);
+        if (condition_ != nullptr) {
+            PRESStatusCondition_setStatusChanges(condition_, changes_.load(std::memory_order_acquire), nullptr);
+        }
     }
 
     const Kind kind_;

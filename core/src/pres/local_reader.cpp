@@ -111,7 +111,7 @@ int LocalReader::readOrTake(const ReadRequest &request, Loan **loan) {
     std::lock_guard<std::mutex> lock(mutex_);
     // Reading resets data-available, whatever it returns.
     clearStatus(PRES_STATUS_DATA_AVAILABLE);
-    const int rc = cache_.readOrTake(request, now(), loan);
+    const int rc = cache_.readOrTake(request, cache_.needsClock() ? now() : kTimeZero, loan);
     if (request.take && *loan != nullptr && waiting_ > 0) room_.notify_all();
     publishCacheChanges();
     return rc;
@@ -123,12 +123,8 @@ Loan *LocalReader::loanOf(void **samples) {
 }
 
 void LocalReader::finish(Loan *loan, bool completed) {
-    if (completed) {
-        cache_.finish(loan, true);
-        return;
-    }
     std::lock_guard<std::mutex> lock(mutex_);
-    cache_.finish(loan, false);
+    cache_.finish(loan, completed);
     publishCacheChanges();
 }
 
@@ -151,7 +147,7 @@ void LocalReader::getSubscriptionMatchStatus(PRESSubscriptionMatchStatus *status
     if (reset) {
         matched_.totalCountChange = 0;
         matched_.currentCountChange = 0;
-        publish(changes_.load(std::memory_order_relaxed) & ~PRES_STATUS_SUBSCRIPTION_MATCHED);
+        clearBitsLocked(PRES_STATUS_SUBSCRIPTION_MATCHED);
     }
 }
 
@@ -191,7 +187,7 @@ void LocalReader::attachWriter(const WriterInfo &writer) {
     ++matched_.currentCountChange;
     matched_.currentCountPeak = std::max(matched_.currentCountPeak, matched_.currentCount);
     matched_.lastPublicationHandle = endpointHandle(writer.guid);
-    publish(changes_.load(std::memory_order_relaxed) | PRES_STATUS_SUBSCRIPTION_MATCHED);
+    setBitsLocked(PRES_STATUS_SUBSCRIPTION_MATCHED);
 }
 
 void LocalReader::detachWriter(const PRESGuid &writer) {
@@ -207,7 +203,7 @@ void LocalReader::detachWriter(const PRESGuid &writer) {
     --matched_.currentCount;
     --matched_.currentCountChange;
     matched_.lastPublicationHandle = endpointHandle(writer);
-    publish(changes_.load(std::memory_order_relaxed) | PRES_STATUS_SUBSCRIPTION_MATCHED);
+    setBitsLocked(PRES_STATUS_SUBSCRIPTION_MATCHED);
 }
 
 }  // namespace zuv::pres

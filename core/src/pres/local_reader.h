@@ -51,7 +51,10 @@ public:
     bool copyOut(Loan *loan, void *buffer, size_t stride) { return cache_.copyOut(loan, buffer, stride); }
     bool copyOut(Loan *loan, void *const *samples) { return cache_.copyOut(loan, samples); }
     void finish(Loan *loan, bool completed);
-    bool hasOpenLoans() const { return cache_.openLoans() > 0; }
+    bool hasOpenLoans() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return cache_.openLoans() > 0;
+    }
     PRESInstanceHandle lookupInstance(const void *keyHolder);
     int getKey(void *keyHolder, const PRESInstanceHandle &handle);
 

@@ -210,7 +210,8 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
     } else {
         sample->identity = {guid_, toSequenceNumber(sn)};
     }
-    sample->sourceTimestamp = params != nullptr && params->sourceTimestamp != nullptr ? *params->sourceTimestamp : at;
+    sample->setSourceTimestamp(params != nullptr && params->sourceTimestamp != nullptr ? *params->sourceTimestamp
+                                                                                        : at);
     sample->expiry = addTime(sample->sourceTimestamp, config_.lifespan);
     if (params != nullptr) {
         if (params->hasRelatedIdentity) sample->relatedIdentity = params->relatedIdentity;
@@ -430,7 +431,7 @@ void LocalWriter::attachReader(LocalReader *reader) {
     ++matchedStatus_.currentCountChange;
     matchedStatus_.currentCountPeak = std::max(matchedStatus_.currentCountPeak, matchedStatus_.currentCount);
     matchedStatus_.lastSubscriptionHandle = reader->handle();
-    publish(changes_.load(std::memory_order_relaxed) | PRES_STATUS_PUBLICATION_MATCHED);
+    setBitsLocked(PRES_STATUS_PUBLICATION_MATCHED);
 }
 
 void LocalWriter::detachReader(LocalReader *reader) {
@@ -448,7 +449,7 @@ void LocalWriter::detachReader(LocalReader *reader) {
     --matchedStatus_.currentCount;
     --matchedStatus_.currentCountChange;
     matchedStatus_.lastSubscriptionHandle = reader->handle();
-    publish(changes_.load(std::memory_order_relaxed) | PRES_STATUS_PUBLICATION_MATCHED);
+    setBitsLocked(PRES_STATUS_PUBLICATION_MATCHED);
 }
 
 void LocalWriter::getPublicationMatchStatus(PRESPublicationMatchStatus *status, bool reset) {
@@ -457,7 +458,7 @@ void LocalWriter::getPublicationMatchStatus(PRESPublicationMatchStatus *status, 
     if (reset) {
         matchedStatus_.totalCountChange = 0;
         matchedStatus_.currentCountChange = 0;
-        publish(changes_.load(std::memory_order_relaxed) & ~PRES_STATUS_PUBLICATION_MATCHED);
+        clearBitsLocked(PRES_STATUS_PUBLICATION_MATCHED);
     }
 }
 

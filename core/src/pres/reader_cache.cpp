@@ -22,11 +22,6 @@ ReaderCache::~ReaderCache() {
         n = next;
     }
     for (Node *n : zombies_) freeNode(n);
-    for (Node *n = finishedNodes_.takeAll(); n != nullptr;) {
-        Node *next = n->nextFree;
-        freeNode(n);
-        n = next;
-    }
     instances_.forEach([this](Instance *i) {
         if (i->keySample != nullptr) i->keySample->release();
     });
@@ -96,7 +91,7 @@ void ReaderCache::unlink(Node *node) {
 }
 
 void ReaderCache::dispose(Node *node) {
-    if (openLoans_.load(std::memory_order_acquire) > 0) {
+    if (openLoans_ > 0) {
         zombies_.push_back(node);
     } else {
         freeNode(node);
@@ -144,7 +139,7 @@ bool ReaderCache::isReclaimable(const Instance *instance) const {
 
 void ReaderCache::maybeReclaim(Instance *instance) {
     if (!isReclaimable(instance)) return;
-    if (openLoans_.load(std::memory_order_acquire) > 0) {
+    if (openLoans_ > 0) {
         if (!instance->reclaimPending) {
             instance->reclaimPending = true;
             ++reclaimPendingCount_;
@@ -172,21 +167,10 @@ void ReaderCache::reclaim(Instance *instance) {
 }
 
 void ReaderCache::collectGarbage() {
-    for (Loan *l = returnedLoans_.takeAll(); l != nullptr;) {
-        Loan *next = l->nextFree;
-        l->nextFree = freeLoans_;
-        freeLoans_ = l;
-        l = next;
-    }
-    if (openLoans_.load(std::memory_order_acquire) > 0) return;
+    if (openLoans_ > 0) return;
     if (!zombies_.empty()) {
         for (Node *n : zombies_) freeNode(n);
         zombies_.clear();
-    }
-    for (Node *n = finishedNodes_.takeAll(); n != nullptr;) {
-        Node *next = n->nextFree;
-        freeNode(n);
-        n = next;
     }
     if (reclaimPendingCount_ > 0) {
         std::vector<Instance *> due;
@@ -589,7 +573,7 @@ void ReaderCache::purge(const ZUVNtpTime &now) {
             if (samplesDue <= now) purgeInstanceSamples(i);
             if (!noWriters && i->samples == 0 && i->reserved == 0 &&
                 addTime(i->notAliveSince, config_.autopurgeDisposedInstancesDelay) <= now) {
-                if (openLoans_.load(std::memory_order_acquire) == 0) {
+                if (openLoans_ == 0) {
                     reclaim(i);
                 } else {
                     nextPurge_ = now;  // again once the loans are back

@@ -8,11 +8,10 @@
 // deserializes at read or take: into samples it lends, or straight into
 // the caller's samples for a copy.
 //
-// Locking: the owner serializes every call with its lock, except finish
-// of a completed loan, which any thread may call without it (a loan is
-// returned through lock-free stacks and reclaimed by the next locked
-// call).  Records taken or evicted while a loan is open stay alive until
-// no loan is open, so lent samples never change under their holder.
+// Locking: the owner serializes every call with its lock, except copyOut,
+// which works on records the loan keeps alive.  Records taken or evicted
+// while a loan is open stay alive until no loan is open, so lent samples
+// never change under their holder.
 #ifndef QOLVCORE_PRES_READER_CACHE_H
 #define QOLVCORE_PRES_READER_CACHE_H
 
@@ -151,6 +150,9 @@ public:
     // 0 samples: ZUV_RESULT_OK and *loan null.  An unknown instance:
     // ZUV_RESULT_BAD_PARAMETER.
     int readOrTake(const ReadRequest &request, const ZUVNtpTime &now, Loan **loan);
+    // Whether readOrTake looks at the time (lifespans or purges pending);
+    // otherwise any time may be passed.
+    bool needsClock() const { return !isInfinite(nextExpiry_) || !isInfinite(nextPurge_); }
     // The loan that owns a sample array (null when it is not one of ours).
     Loan *loanOf(void **samples);
     // Deserializes the loan's samples into the caller's (contiguous, one
@@ -159,10 +161,9 @@ public:
     bool copyOut(Loan *loan, void *buffer, size_t stride);
     bool copyOut(Loan *loan, void *const *samples);
     // Ends a loan.  Not completed: taken samples go back and read marks
-    // are undone (call under the owner's lock); completed: any thread, no
-    // lock needed.
+    // are undone.
     void finish(Loan *loan, bool completed);
-    int32_t openLoans() const { return openLoans_.load(std::memory_order_acquire); }
+    int32_t openLoans() const { return openLoans_; }
 
     // ---- Instances ----
     // The handle of a known instance, or a nil handle.
@@ -293,11 +294,9 @@ private:
     std::atomic<bool> mayRejectHint_{false};
     void *blankNative_ = nullptr;  // lent for information-only samples
 
-    std::atomic<int32_t> openLoans_{0};
-    std::vector<Node *> zombies_;            // out of the cache while loans are open
-    ReturnStack<Node> finishedNodes_;        // taken nodes of completed loans
+    int32_t openLoans_ = 0;
+    std::vector<Node *> zombies_;  // out of the cache while loans are open
     Loan *freeLoans_ = nullptr;
-    ReturnStack<Loan> returnedLoans_;
     std::vector<Loan *> allLoans_;
     std::vector<void *> freeNatives_;
     std::vector<void *> allNatives_;

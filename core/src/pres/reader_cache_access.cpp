@@ -15,39 +15,50 @@ int32_t generationOf(int32_t disposed, int32_t noWriters) { return disposed + no
 void ReaderCache::fillInfo(PRESSampleInfo *info, const Node *node, uint8_t viewState) const {
     const Instance *instance = node->instance;
     const SerializedSample *s = node->sample;
-    *info = PRES_SAMPLE_INFO_DEFAULT;
+    if (s == nullptr) {
+        // A state change the cache noticed itself (a writer went away).
+        *info = PRES_SAMPLE_INFO_DEFAULT;
+        info->receptionTimestamp = infoTime(node->receptionTime);
+        info->sourceTimestamp = info->receptionTimestamp;
+    } else {
+        // Every member is written (this runs once per sample read).
+        info->sourceTimestamp = s->sourceInfoTime;
+        info->publicationHandle.length = 16;
+        info->publicationHandle.isValid = 1;
+        toOctetGuid(reinterpret_cast<PRESOctetGuid *>(info->publicationHandle.keyHash), s->writerGuid);
+        info->receptionTimestamp =
+            node->receptionTime == s->sourceTimestamp ? s->sourceInfoTime : infoTime(node->receptionTime);
+        info->publicationSequenceNumber = toSequenceNumber(s->sequenceNumber);
+        toOctetGuid(&info->originalPublicationGuid, s->virtualGuid);
+        info->originalPublicationSequenceNumber = toSequenceNumber(s->virtualSequenceNumber);
+        toOctetGuid(&info->sampleIdentityGuid, s->identity.writerGuid);
+        info->sampleIdentitySequenceNumber = s->identity.sequenceNumber;
+        toOctetGuid(&info->relatedIdentityGuid, s->relatedIdentity.writerGuid);
+        info->relatedIdentitySequenceNumber = s->relatedIdentity.sequenceNumber;
+        info->flag = s->flag;
+        toOctetGuid(&info->sourceGuid, s->sourceGuid);
+        toOctetGuid(&info->relatedSourceGuid, s->relatedSourceGuid);
+        toOctetGuid(&info->relatedReaderGuid, s->relatedReaderGuid);
+        toOctetGuid(&info->topicQueryGuid, s->topicQueryGuid);
+        info->extension.extraValue1 = s->extraValue1;
+        info->extension.extraValue2 = s->extraValue2;
+        info->extension.priority = s->priority;
+        info->extension.encapsulationId = s->encapsulationId;
+        info->extension.reserved = 0;
+    }
     info->sampleState = node->sampleState;
     info->viewState = viewState;
     info->instanceState = instance->instanceState;
-    info->instanceHandle = handleOf(instance->key, config_.handleKind);
+    std::memcpy(info->instanceHandle.keyHash, instance->key.value, 16);
+    info->instanceHandle.length = 16;
+    info->instanceHandle.isValid = config_.handleKind;
     info->disposedGenerationCount = node->disposedGeneration;
     info->noWritersGenerationCount = node->noWritersGeneration;
+    info->sampleRank = 0;
+    info->generationRank = 0;
+    info->absoluteGenerationRank = 0;
     info->validData = node->valid ? 1 : 0;
-    info->receptionTimestamp = infoTime(node->receptionTime);
     info->receptionSequenceNumber = toSequenceNumber(node->receptionSequence);
-    if (s == nullptr) {
-        // A state change the cache noticed itself (a writer went away).
-        info->sourceTimestamp = info->receptionTimestamp;
-        return;
-    }
-    info->sourceTimestamp = infoTime(s->sourceTimestamp);
-    info->publicationHandle = endpointHandle(s->writerGuid);
-    info->publicationSequenceNumber = toSequenceNumber(s->sequenceNumber);
-    info->originalPublicationGuid = octetGuid(s->virtualGuid);
-    info->originalPublicationSequenceNumber = toSequenceNumber(s->virtualSequenceNumber);
-    info->sampleIdentityGuid = octetGuid(s->identity.writerGuid);
-    info->sampleIdentitySequenceNumber = s->identity.sequenceNumber;
-    info->relatedIdentityGuid = octetGuid(s->relatedIdentity.writerGuid);
-    info->relatedIdentitySequenceNumber = s->relatedIdentity.sequenceNumber;
-    info->flag = s->flag;
-    info->sourceGuid = octetGuid(s->sourceGuid);
-    info->relatedSourceGuid = octetGuid(s->relatedSourceGuid);
-    info->relatedReaderGuid = octetGuid(s->relatedReaderGuid);
-    info->topicQueryGuid = octetGuid(s->topicQueryGuid);
-    info->extension.extraValue1 = s->extraValue1;
-    info->extension.extraValue2 = s->extraValue2;
-    info->extension.priority = s->priority;
-    info->extension.encapsulationId = s->encapsulationId;
 }
 
 bool ReaderCache::selects(const ReadRequest &request, const Node *node) const {
@@ -164,7 +175,7 @@ int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, L
         giveBack();
         return ZUV_RESULT_OUT_OF_RESOURCES;
     }
-    openLoans_.fetch_add(1, std::memory_order_acq_rel);
+    ++openLoans_;
     loan->owner_ = this;
     loan->take_ = request.take;
     loan->lend_ = request.lend;
@@ -306,26 +317,19 @@ void ReaderCache::finish(Loan *loan, bool completed) {
         } else {
             undoRead(loan);
         }
-        loan->count_ = 0;
-        openLoans_.fetch_sub(1, std::memory_order_acq_rel);
-        loan->nextFree = freeLoans_;
-        freeLoans_ = loan;
-        updateHint();
-        return;
     }
-    if (loan->take_ && !loan->nodes_.empty()) {
-        Node *first = static_cast<Node *>(loan->nodes_.front());
-        Node *last = first;
-        for (size_t k = 1; k < loan->nodes_.size(); ++k) {
-            Node *n = static_cast<Node *>(loan->nodes_[k]);
-            last->nextFree = n;
-            last = n;
-        }
-        finishedNodes_.push(first, last);
+    --openLoans_;
+    if (completed && loan->take_) {
+        // Taken records go now, or with the last open loan (another may
+        // still show them).
+        for (void *p : loan->nodes_) dispose(static_cast<Node *>(p));
     }
     loan->count_ = 0;
-    openLoans_.fetch_sub(1, std::memory_order_acq_rel);
-    returnedLoans_.push(loan);
+    loan->nodes_.clear();
+    loan->nextFree = freeLoans_;
+    freeLoans_ = loan;
+    collectGarbage();
+    updateHint();
 }
 
 void ReaderCache::undoTake(Loan *loan) {

@@ -14,6 +14,29 @@ void freeBuffer(SerializedSample *s) {
 
 }  // namespace
 
+void SerializedSample::resetWriteFields() {
+    kind = kSampleData;
+    keyOnly = false;
+    encapsulationId = 0xffff;
+    size = 0;
+    cookieLength = 0;
+    keyHash = KeyHash{};
+    writerGuid = PRESGuid{};
+    sequenceNumber = 0;
+    identity = PRESSampleIdentity{};
+    relatedIdentity = PRESSampleIdentity{{0, 0, 0, 0}, {-1, 0xffffffffu}};
+    virtualGuid = PRESGuid{};
+    virtualSequenceNumber = 0;
+    sourceTimestamp = ZUVNtpTime{};
+    sourceInfoTime = PRESSampleInfoTime{-1, 0xffffffffu};
+    expiry = kTimeInfinite;
+    priority = 0;
+    flag = 0;
+    sourceGuid = relatedSourceGuid = relatedReaderGuid = topicQueryGuid = PRESGuid{};
+    extraValue1 = extraValue2 = 0;
+    keySample = nullptr;
+}
+
 int SamplePool::classOf(uint32_t payload) {
     int c = 0;
     uint64_t cap = kSmallest;
@@ -30,7 +53,7 @@ SerializedSample *SamplePool::get(uint32_t payload) {
     SizeClass &sc = classes_[c];
     SerializedSample *s = nullptr;
     {
-        std::lock_guard<std::mutex> lock(sc.mutex);
+        std::lock_guard<SpinLock> lock(sc.mutex);
         if (sc.free == nullptr) sc.free = sc.returned.takeAll();
         s = sc.free;
         if (s != nullptr) sc.free = s->nextFree;
@@ -50,15 +73,8 @@ SerializedSample *SamplePool::get(uint32_t payload) {
         s->sizeClass = uint8_t(c);
         made_.fetch_add(1, std::memory_order_relaxed);
     } else {
-        // Reset what a previous use set; the pool fields stay.
-        SamplePool *pool = s->pool;
-        const uint32_t capacity = s->capacity;
-        const uint8_t sizeClass = s->sizeClass;
-        s->~SerializedSample();
-        s = new (s) SerializedSample();
-        s->pool = pool;
-        s->capacity = capacity;
-        s->sizeClass = sizeClass;
+        s->refs.store(1, std::memory_order_relaxed);
+        s->resetWriteFields();
     }
     refs_.fetch_add(1, std::memory_order_relaxed);
     return s;

@@ -39,6 +39,7 @@ struct SerializedSample {
     PRESGuid virtualGuid{};        // original publication
     int64_t virtualSequenceNumber = 0;
     ZUVNtpTime sourceTimestamp{};
+    PRESSampleInfoTime sourceInfoTime{-1, 0xffffffffu};  // the same, as readers report it
     ZUVNtpTime expiry = kTimeInfinite;  // lifespan end
     int32_t priority = 0;
     uint32_t flag = 0;
@@ -57,6 +58,14 @@ struct SerializedSample {
     const uint8_t *data() const { return reinterpret_cast<const uint8_t *>(this + 1); }
     uint8_t *cookie() { return data() + size; }
     const uint8_t *cookie() const { return data() + size; }
+
+    // Sets the source timestamp (both forms).
+    void setSourceTimestamp(const ZUVNtpTime &t) {
+        sourceTimestamp = t;
+        sourceInfoTime = infoTime(t);
+    }
+    // Resets what a write sets, for a buffer used again.
+    void resetWriteFields();
 
     void retain() { refs.fetch_add(1, std::memory_order_relaxed); }
     // Drops one reference; the last gives the buffer back to its pool.
@@ -95,7 +104,7 @@ private:
     ~SamplePool();
 
     struct SizeClass {
-        std::mutex mutex;
+        SpinLock mutex;
         SerializedSample *free = nullptr;      // taken under the mutex
         ReturnStack<SerializedSample> returned;
     };

@@ -135,7 +135,7 @@ public:
         s->identity = {writer, toSequenceNumber(s->sequenceNumber)};
         s->virtualGuid = writer;
         s->virtualSequenceNumber = s->sequenceNumber;
-        s->sourceTimestamp = source.sec >= 0 ? source : now();
+        s->setSourceTimestamp(source.sec >= 0 ? source : now());
         return s;
     }
     SamplePool *pool() { return pool_; }
