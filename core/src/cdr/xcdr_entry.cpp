@@ -87,14 +87,19 @@ uint32_t boundedSize(ZUVXCdrInterpreterEndpointData *ep, ZUVBoolean *overflowOut
     return finishMax(total, of, overflowOut);
 }
 
+// Computed on first use; endpoint data is shared by the threads writing
+// through it, so the cached value is read and set atomically (every
+// thread computes the same value).
 uint32_t keyHashMax(ZUVXCdrInterpreterEndpointData *ep, const Type *t) {
-    if (ep->keyHashMaxSize == 0) {
+    uint32_t cached = __atomic_load_n(&ep->keyHashMaxSize, __ATOMIC_ACQUIRE);
+    if (cached == 0) {
         bool of = false;
         uint64_t n = maxSize(t, Form::KeyHash, 2, 0, &of);
-        ep->keyHashMaxSize = finishMax(n, of, nullptr);
-        if (ep->keyHashMaxSize == 0) ep->keyHashMaxSize = 1;
+        cached = finishMax(n, of, nullptr);
+        if (cached == 0) cached = 1;
+        __atomic_store_n(&ep->keyHashMaxSize, cached, __ATOMIC_RELEASE);
     }
-    return ep->keyHashMaxSize;
+    return cached;
 }
 
 bool keyHashOf(ZUVXCdrInterpreterEndpointData *ep, const Type *t, const Ctx &ctx, const void *sample,

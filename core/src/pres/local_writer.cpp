@@ -246,6 +246,11 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
     }
 
     if (async_.enqueue != nullptr) {
+        // Queued: the instance (and its key form) may be gone by delivery.
+        if (sample->keySample != nullptr) {
+            sample->keySample->retain();
+            sample->holdsKeySample = true;
+        }
         if (!async_.enqueue(async_.context, sample)) rc = ZUV_RESULT_OUT_OF_RESOURCES;
     } else {
         for (size_t i = 0; i < readerCount; ++i) {
@@ -268,6 +273,16 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
         discardLoan(const_cast<void *>(data));
     }
     return rc;
+}
+
+int LocalWriter::writeBatch(int32_t kind, const void *data, const PRESSampleIdentity *identity,
+                            PRESWriteParams *params) {
+    switch (kind) {
+        case 0: return write(data, identity, params);
+        case 1: return unregisterInstance(data, identity, params);
+        case 2: return dispose(data, identity, params);
+        default: return ZUV_RESULT_BAD_PARAMETER;
+    }
 }
 
 int LocalWriter::registerInstance(const void *data, PRESInstanceHandle *handle) {
@@ -394,11 +409,37 @@ void LocalWriter::setAsynchronousSink(const AsynchronousSink &sink) {
     async_ = sink;
 }
 
+int LocalWriter::deliverQueued(SerializedSample *sample) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int rc = ZUV_RESULT_OK;
+    const Matched *matched = matched_;
+    for (size_t i = 0; i < matched->readers.size(); ++i) {
+        const bool waits = reliable_ && matched->reliable[i];
+        if (matched->readers[i]->deliver(sample, self_, sample->sourceTimestamp, false, waits,
+                                         config_.maxBlockingTime) == LocalReader::Delivered::kTimedOut) {
+            rc = ZUV_RESULT_TIMEOUT;
+        }
+    }
+    if (sample->sequenceNumber > acknowledged_) {
+        acknowledged_ = sample->sequenceNumber;
+        history_.acknowledgeUpTo(acknowledged_);
+        acknowledgedChanged_.notify_all();
+    }
+    return rc;
+}
+
 // ---- Matched readers ----------------------------------------------------------------------
 
 size_t LocalWriter::matchedReaderCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return matched_->readers.size();
+}
+
+std::vector<PRESGuid> LocalWriter::matchedReaders() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<PRESGuid> out;
+    for (const LocalReader *r : matched_->readers) out.push_back(r->guid());
+    return out;
 }
 
 void LocalWriter::swapMatched(Matched *next) {

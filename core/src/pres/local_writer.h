@@ -62,6 +62,10 @@ public:
     int dispose(const void *data, const PRESSampleIdentity *identity, PRESWriteParams *params);
     int unregisterInstance(const void *data, const PRESSampleIdentity *identity, PRESWriteParams *params);
     int registerInstance(const void *data, PRESInstanceHandle *handle);
+    // Batched writes (kind 0 write, 1 unregister, 2 dispose): each is
+    // stored and delivered at once, so a flush has nothing left to do.
+    int writeBatch(int32_t kind, const void *data, const PRESSampleIdentity *identity, PRESWriteParams *params);
+    int flushBatch() { return ZUV_RESULT_OK; }
     PRESInstanceHandle lookupInstance(const void *keyHolder);
     int getKey(void *keyHolder, const PRESInstanceHandle &handle);
     // Unregisters (disposing when configured) every registered instance:
@@ -81,7 +85,12 @@ public:
     // ---- Statuses and matches ----
     void getPublicationMatchStatus(PRESPublicationMatchStatus *status, bool reset);
     size_t matchedReaderCount() const;
+    std::vector<PRESGuid> matchedReaders() const;
+    // Asynchronous publication: writes hand their samples to the sink; the
+    // publishing thread later delivers each with deliverQueued (which
+    // acknowledges it).
     void setAsynchronousSink(const AsynchronousSink &sink);
+    int deliverQueued(SerializedSample *sample);
 
     // Buffers of the writer's pool (made, out): for checks and the bench.
     int64_t poolBuffersMade() const { return pool_->madeCount(); }

@@ -173,7 +173,8 @@ void ReaderCache::collectGarbage() {
         zombies_.clear();
     }
     if (reclaimPendingCount_ > 0) {
-        std::vector<Instance *> due;
+        std::vector<Instance *> &due = scratchReclaim_;
+        due.clear();
         instances_.forEach([&due](Instance *i) {
             if (i->reclaimPending) due.push_back(i);
         });
@@ -542,7 +543,8 @@ void ReaderCache::purgeInstanceSamples(Instance *instance) {
 void ReaderCache::purge(const ZUVNtpTime &now) {
     if (nextExpiry_ <= now) {
         nextExpiry_ = kTimeInfinite;
-        std::vector<Instance *> emptied;
+        std::vector<Instance *> &emptied = scratchInstances_;
+        emptied.clear();
         for (Node *n = head_; n != nullptr;) {
             Node *next = n->next;
             if (n->sample != nullptr && !isInfinite(n->sample->expiry)) {
@@ -562,7 +564,8 @@ void ReaderCache::purge(const ZUVNtpTime &now) {
     }
     if (nextPurge_ <= now) {
         nextPurge_ = kTimeInfinite;
-        std::vector<Instance *> due;
+        std::vector<Instance *> &due = scratchInstances_;
+        due.clear();
         instances_.forEach([&due](Instance *i) {
             if (!i->placeholder && i->instanceState != PRES_ALIVE_INSTANCE_STATE) due.push_back(i);
         });

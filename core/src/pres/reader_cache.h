@@ -302,6 +302,8 @@ private:
     std::vector<void *> allNatives_;
 
     std::vector<Instance *> sorted_;  // by key hash, for next-instance reads
+    std::vector<Instance *> scratchInstances_;  // purges
+    std::vector<Instance *> scratchReclaim_;    // deferred reclaims
     bool sortedValid_ = false;
 
     PRESSampleLostStatus lost_{0, 0, PRES_SAMPLE_NOT_LOST};

@@ -35,6 +35,7 @@ void SerializedSample::resetWriteFields() {
     sourceGuid = relatedSourceGuid = relatedReaderGuid = topicQueryGuid = PRESGuid{};
     extraValue1 = extraValue2 = 0;
     keySample = nullptr;
+    holdsKeySample = false;
 }
 
 int SamplePool::classOf(uint32_t payload) {
@@ -81,6 +82,11 @@ SerializedSample *SamplePool::get(uint32_t payload) {
 }
 
 void SamplePool::giveBack(SerializedSample *s) {
+    if (s->holdsKeySample) {
+        s->keySample->release();
+        s->keySample = nullptr;
+        s->holdsKeySample = false;
+    }
     if (closed_.load(std::memory_order_acquire)) {
         freeBuffer(s);
     } else {

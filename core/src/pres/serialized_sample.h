@@ -53,6 +53,7 @@ struct SerializedSample {
     // already it).  Valid only while the writer delivers the sample: a
     // holder that wants to keep it takes its own reference.
     SerializedSample *keySample = nullptr;
+    bool holdsKeySample = false;  // a reference is held (queued samples)
 
     uint8_t *data() { return reinterpret_cast<uint8_t *>(this + 1); }
     const uint8_t *data() const { return reinterpret_cast<const uint8_t *>(this + 1); }

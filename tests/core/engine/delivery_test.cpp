@@ -300,4 +300,36 @@ TEST_F(DeliveryTest, StoredSamplesAreAcknowledgedAndLifespanEndsThem) {
     EXPECT_TRUE(takeAll(*late).empty());  // and in the writer's history
 }
 
+TEST_F(DeliveryTest, AsynchronousWritersQueueSamplesAndAreAcknowledgedOnDelivery) {
+    LocalWriter *w = endpoints.writer();
+    LocalReader *r = endpoints.reader(topicDescriptor(), readerKeepAll());
+    std::vector<SerializedSample *> queue;
+    AsynchronousSink sink;
+    sink.enqueue = [](void *c, SerializedSample *s) {
+        s->retain();
+        static_cast<std::vector<SerializedSample *> *>(c)->push_back(s);
+        return true;
+    };
+    sink.context = &queue;
+    w->setAsynchronousSink(sink);
+    Keyed k{1, 1};
+    ASSERT_EQ(w->writeBatch(0, &k, nullptr, nullptr), ZUV_RESULT_OK);
+    ASSERT_EQ(w->writeBatch(2, &k, nullptr, nullptr), ZUV_RESULT_OK);  // dispose
+    EXPECT_EQ(w->writeBatch(7, &k, nullptr, nullptr), ZUV_RESULT_BAD_PARAMETER);
+    EXPECT_EQ(w->flushBatch(), ZUV_RESULT_OK);
+    EXPECT_TRUE(takeAll(*r).empty());
+    EXPECT_EQ(w->waitForAcknowledgments(millis(10)), ZUV_RESULT_TIMEOUT);
+    EXPECT_FALSE(w->isAcknowledged(1));
+    for (SerializedSample *s : queue) {
+        EXPECT_EQ(w->deliverQueued(s), ZUV_RESULT_OK);
+        s->release();
+    }
+    EXPECT_EQ(w->waitForAcknowledgments(kTimeZero), ZUV_RESULT_OK);
+    w->setAsynchronousSink(AsynchronousSink{});  // the queue goes with this test
+    const auto got = takeAll(*r);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].value.value, 1);
+    EXPECT_EQ(got[1].info.instanceState, int32_t(PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE));
+}
+
 }  // namespace
