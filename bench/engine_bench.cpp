@@ -25,6 +25,7 @@
 #include "pres/endpoint_directory.h"
 #include "pres/interpreted_type.h"
 #include "qolvcore/cdr_typecode.h"
+#include "qolvcore/pres_condition.h"
 #include "qolvcore/osapi.h"
 
 // ---- Counting every allocation of the process -----------------------------------
@@ -135,10 +136,13 @@ public:
         d.topicName = "Bench";
         d.typeName = "Blob";
         d.qos.reliability = kReliable;
+        // Entities have status conditions, as they do under the API.
+        writerCondition_ = PRESStatusCondition_new(nullptr, nullptr);
+        readerCondition_ = PRESStatusCondition_new(nullptr, nullptr);
         WriterConfig wc;
-        writer_ = std::make_unique<LocalWriter>(PRESGuid{1, 1, 1, 0x102}, d, wc, type_.support());
+        writer_ = std::make_unique<LocalWriter>(PRESGuid{1, 1, 1, 0x102}, d, wc, type_.support(), writerCondition_);
         ReaderConfig rc;
-        reader_ = std::make_unique<LocalReader>(PRESGuid{1, 1, 2, 0x107}, d, rc, type_.support());
+        reader_ = std::make_unique<LocalReader>(PRESGuid{1, 1, 2, 0x107}, d, rc, type_.support(), readerCondition_);
         directory_.addWriter(writer_.get());
         directory_.addReader(reader_.get());
         in_.resize(size_t(samples));
@@ -154,6 +158,10 @@ public:
     ~EngineCase() {
         directory_.removeReader(reader_.get());
         directory_.removeWriter(writer_.get());
+        reader_.reset();
+        writer_.reset();
+        PRESStatusCondition_delete(readerCondition_);
+        PRESStatusCondition_delete(writerCondition_);
         for (Blob &b : out_) ZUVOsapiHeap_freeArray(b.data.buffer);
     }
 
@@ -178,6 +186,8 @@ public:
 private:
     BlobType type_;
     EndpointDirectory directory_;
+    PRESStatusCondition *writerCondition_ = nullptr;
+    PRESStatusCondition *readerCondition_ = nullptr;
     std::unique_ptr<LocalWriter> writer_;
     std::unique_ptr<LocalReader> reader_;
     std::vector<Blob> in_;

@@ -104,23 +104,28 @@ uint32_t keyHashMax(ZUVXCdrInterpreterEndpointData *ep, const Type *t) {
 
 bool keyHashOf(ZUVXCdrInterpreterEndpointData *ep, const Type *t, const Ctx &ctx, const void *sample,
                uint8_t hash[16]) {
-    bool ok = false;
-    uint32_t len = serializedSize(t, sample, Form::KeyHash, 2, 0, &ok, ctx);
-    if (!ok) return false;
+    // Most keys fit the local buffer: serialize at once; only a longer key
+    // is sized first and serialized again on the heap.
     char local[256];
     char *buf = local;
     void *heap = nullptr;
-    if (len > sizeof(local)) {
+    ZUVCdrStream s;
+    ZUVCdrStream_init(&s, buf, sizeof(local));
+    ZUVCdrStream_setEncapsulationKind(&s, ZUV_CDR_ENCAPSULATION_ID_CDR2_BE);
+    bool ok = serialize(&s, t, sample, Form::KeyHash, ctx);
+    if (!ok) {
+        bool sized = false;
+        const uint32_t len = serializedSize(t, sample, Form::KeyHash, 2, 0, &sized, ctx);
+        if (!sized || len <= sizeof(local)) return false;
         if (!ZUVOsapiHeap_reallocateMemoryInternal(&heap, len, -1, 0, 0, "keyHash",
                                                    ZUV_OSAPI_HEAP_KIND_MEMORY, "key")) {
             return false;
         }
         buf = static_cast<char *>(heap);
+        ZUVCdrStream_init(&s, buf, len);
+        ZUVCdrStream_setEncapsulationKind(&s, ZUV_CDR_ENCAPSULATION_ID_CDR2_BE);
+        ok = serialize(&s, t, sample, Form::KeyHash, ctx);
     }
-    ZUVCdrStream s;
-    ZUVCdrStream_init(&s, buf, len);
-    ZUVCdrStream_setEncapsulationKind(&s, ZUV_CDR_ENCAPSULATION_ID_CDR2_BE);
-    ok = serialize(&s, t, sample, Form::KeyHash, ctx);
     if (ok) {
         uint32_t n = zuv::cdr::offset(&s);
         if (!ep->forceKeyHashMD5 && keyHashMax(ep, t) <= 16 && n <= 16) {

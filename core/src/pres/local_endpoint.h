@@ -36,16 +36,16 @@ public:
 
     // Status changes not yet read; the status condition follows them.
     uint32_t statusChanges() const { return changes_.load(std::memory_order_acquire); }
-    // The condition is told under statusMutex_, with the latest changes,
-    // so it ends up with them whatever the order of concurrent updates.
+    // The condition is told the changes until they stay put, so it ends up
+    // with the latest whatever the order of concurrent updates.
     void raiseStatus(uint32_t bits) {
         if ((changes_.load(std::memory_order_relaxed) & bits) == bits) return;
-        changes_.fetch_or(bits, std::memory_order_acq_rel);
+        changes_.fetch_or(bits);
         tellCondition();
     }
     void clearStatus(uint32_t bits) {
         if ((changes_.load(std::memory_order_relaxed) & bits) == 0) return;
-        changes_.fetch_and(~bits, std::memory_order_acq_rel);
+        changes_.fetch_and(~bits);
         tellCondition();
     }
 
@@ -86,21 +86,22 @@ protected:
     }
     void tellCondition() {
         if (condition_ == nullptr) return;
-        std::lock_guard<std::mutex> lock(statusMutex_);
-        PRESStatusCondition_setStatusChanges(condition_, changes_.load(std::memory_order_acquire), nullptr);
+        uint32_t told = changes_.load();
+        for (;;) {
+            PRESStatusCondition_setStatusChanges(condition_, told, nullptr);
+            const uint32_t current = changes_.load();
+            if (current == told) return;
+            told = current;
+        }
     }
     // Under statusMutex_ (with the status records it guards).
     void setBitsLocked(uint32_t bits) {
-        changes_.fetch_or(bits, std::memory_order_acq_rel);
-        if (condition_ != nullptr) {
-            PRESStatusCondition_setStatusChanges(condition_, changes_.load(std::memory_order_acquire), nullptr);
-        }
+        changes_.fetch_or(bits);
+        tellCondition();
     }
     void clearBitsLocked(uint32_t bits) {
-        changes_.fetch_and(~bits, std::memory_order_acq_rel);
-        if (condition_ != nullptr) {
-            PRESStatusCondition_setStatusChanges(condition_, changes_.load(std::memory_order_acquire), nullptr);
-        }
+        changes_.fetch_and(~bits);
+        tellCondition();
     }
 
     const Kind kind_;
