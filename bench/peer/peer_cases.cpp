@@ -5,6 +5,8 @@
 // keys and takes them all, into samples the caller owns.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -35,6 +37,12 @@ const dds_topic_descriptor_t kDescriptor = {
 class PeerCase {
 public:
     PeerCase(size_t size, int samples) : samples_(samples) {
+        // The peer allocates per sample: with the C library's default
+        // thresholds, 64 KiB blocks freed by the thousand are returned to
+        // the system and faulted in again on every round, which costs far
+        // more than the peer's own work.  Keep them in the heap.
+        mallopt(M_MMAP_THRESHOLD, 4 << 20);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
         participant_ = dds_create_participant(DDS_DOMAIN_DEFAULT, nullptr, nullptr);
         topic_ = dds_create_topic(participant_, &kDescriptor, "PeerBench", nullptr, nullptr);
         dds_qos_t *qos = dds_create_qos();

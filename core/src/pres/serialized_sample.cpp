@@ -38,14 +38,21 @@ void SerializedSample::resetWriteFields() {
     holdsKeySample = false;
 }
 
+uint64_t SamplePool::capacityOf(int c) {
+    if (c <= 6) return uint64_t(kSmallest) << c;
+    const uint64_t base = uint64_t(4096) << ((c - 6) / 4);
+    return base + (base / 4) * uint64_t((c - 6) % 4);
+}
+
 int SamplePool::classOf(uint32_t payload) {
-    int c = 0;
-    uint64_t cap = kSmallest;
-    while (cap < payload) {
-        cap <<= 1;
-        ++c;
-    }
-    return c;
+    if (payload <= kSmallest) return 0;
+    const int bits = 64 - __builtin_clzll(uint64_t(payload) - 1);  // payload <= 2^bits
+    if (bits <= 12) return bits - 6;
+    // base < payload <= 2 base: the first quarter step that holds it.
+    const uint64_t base = uint64_t(1) << (bits - 1);
+    const uint64_t step = base / 4;
+    const int quarter = int((payload - base + step - 1) / step);
+    return 6 + 4 * (bits - 1 - 12) + quarter;
 }
 
 SerializedSample *SamplePool::get(uint32_t payload) {
@@ -60,7 +67,7 @@ SerializedSample *SamplePool::get(uint32_t payload) {
         if (s != nullptr) sc.free = s->nextFree;
     }
     if (s == nullptr) {
-        const uint64_t capacity = uint64_t(kSmallest) << c;
+        const uint64_t capacity = capacityOf(c);
         void *block = nullptr;
         if (capacity > 0xffffffffull ||
             !ZUVOsapiHeap_reallocateMemoryInternal(&block, sizeof(SerializedSample) + size_t(capacity), 8, 0, 0,

@@ -74,8 +74,8 @@ struct SerializedSample {
 };
 static_assert(sizeof(SerializedSample) % 8 == 0, "payload stays 8-aligned");
 
-// A writer's pool of serialized-sample buffers in power-of-two size
-// classes.  Any thread may return a buffer; taking is serialized by a
+// A writer's pool of serialized-sample buffers in size classes (powers of
+// two up to 4 KiB, then four classes per doubling).  Any thread may return a buffer; taking is serialized by a
 // small lock.  The owner closes the pool; it is freed when the owner has
 // closed it and the last buffer came back.
 class SamplePool {
@@ -96,9 +96,10 @@ public:
 
 private:
     friend struct SerializedSample;
-    static constexpr int kClasses = 27;          // 64 octets .. 4 GiB
+    static constexpr int kClasses = 7 + 4 * 20;  // 64 octets .. 4 GiB
     static constexpr uint32_t kSmallest = 64;
     static int classOf(uint32_t payload);
+    static uint64_t capacityOf(int sizeClass);
 
     void giveBack(SerializedSample *s);
     void drop();   // one reference to the pool less
