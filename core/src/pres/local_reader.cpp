@@ -7,11 +7,14 @@ namespace zuv::pres {
 
 namespace {
 
-ReaderCacheConfig cacheConfigOf(const ReaderConfig &config, const EndpointDescriptor &descriptor) {
+ReaderCacheConfig cacheConfigOf(const ReaderConfig &config, const EndpointDescriptor &descriptor,
+                                const TypeSupport &type) {
     ReaderCacheConfig c = config.cache;
-    // Matching and the cache follow one policy.
+    // Matching and the cache follow one policy; the type says whether
+    // samples have instances.
     c.ownership = descriptor.qos.ownership;
     c.destinationOrder = descriptor.qos.destinationOrder;
+    c.keyed = type.keyed;
     return c;
 }
 
@@ -23,7 +26,7 @@ LocalReader::LocalReader(const PRESGuid &guid, const EndpointDescriptor &descrip
       reliable_(descriptor.qos.reliability == kReliable),
       durability_(descriptor.qos.durability),
       type_(type),
-      cache_(cacheConfigOf(config, descriptor), type) {
+      cache_(cacheConfigOf(config, descriptor, type), type) {
     matched_.lastPublicationHandle = nilHandle();
 }
 

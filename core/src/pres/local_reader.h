@@ -14,6 +14,8 @@
 
 namespace zuv::pres {
 
+// The cache's ownership, destination order and keyed flag follow the
+// descriptor and the type.
 struct ReaderConfig {
     ReaderCacheConfig cache;
 };

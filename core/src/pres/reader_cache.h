@@ -95,12 +95,12 @@ class ReaderCache;
 // pointers valid until finish.
 class Loan {
 public:
-    void **samples() { return sampleSlots_.data() + 1; }
+    void **samples() { return sampleSlots_.data(); }
     PRESSampleInfo **infos() { return infoPointers_.data(); }
     int32_t count() const { return count_; }
     bool lent() const { return lend_; }
 
-    Loan *nextFree = nullptr;  // while returned or free
+    Loan *nextFree = nullptr;  // in the cache's free list
 
 private:
     friend class ReaderCache;
@@ -108,7 +108,7 @@ private:
     bool take_ = false;
     bool lend_ = false;
     int32_t count_ = 0;
-    // Slot 0 holds the loan itself so that the sample array finds it.
+    // Lent samples, or (copy) the records to deserialize from.
     std::vector<void *> sampleSlots_;
     std::vector<void *> nodes_;
     std::vector<PRESSampleInfo> infoStorage_;

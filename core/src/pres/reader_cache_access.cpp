@@ -165,7 +165,7 @@ int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, L
         return ZUV_RESULT_OK;
     }
     try {
-        loan->sampleSlots_.resize(count + 1);
+        loan->sampleSlots_.resize(count);
         loan->infoStorage_.resize(count);
         loan->infoPointers_.resize(count);
         loan->previouslyNotRead_.clear();
@@ -180,7 +180,6 @@ int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, L
     loan->take_ = request.take;
     loan->lend_ = request.lend;
     loan->count_ = int32_t(count);
-    loan->sampleSlots_[0] = loan;
 
     // Ranks: how many samples of the same instance follow in the
     // collection, and generation differences to the collection's and the
@@ -231,7 +230,7 @@ int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, L
     }
 
     if (!request.lend) {
-        for (size_t k = 0; k < count; ++k) loan->sampleSlots_[k + 1] = picked[k];
+        for (size_t k = 0; k < count; ++k) loan->sampleSlots_[k] = picked[k];
         *out = loan;
         return ZUV_RESULT_OK;
     }
@@ -262,7 +261,7 @@ int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, L
             continue;
         }
         picked[kept] = n;
-        loan->sampleSlots_[kept + 1] = native;
+        loan->sampleSlots_[kept] = native;
         if (kept != k) loan->infoStorage_[kept] = loan->infoStorage_[k];
         if (!request.take) loan->previouslyNotRead_[kept] = loan->previouslyNotRead_[k];
         loan->infoPointers_[kept] = &loan->infoStorage_[kept];
@@ -283,7 +282,7 @@ int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, L
 Loan *ReaderCache::loanOf(void **samples) {
     if (samples == nullptr) return nullptr;
     for (Loan *l : allLoans_) {
-        if (l->owner_ == this && l->count_ > 0 && l->sampleSlots_.data() + 1 == samples) return l;
+        if (l->owner_ == this && l->count_ > 0 && l->sampleSlots_.data() == samples) return l;
     }
     return nullptr;
 }
