@@ -22,6 +22,7 @@
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_infrastructure.h"
+#include "dds_c/dds_c_infrastructure_types.h"
 #include "dds_c/dds_c_print_format.h"
 #include "dds_c/dds_c_sequence.h"
 #include "dds_c/dds_c_typecode.h"
