@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dds_c/dds_c_builtin_types.h"
 #include "keyed_test_type.h"
 #include "pres/endpoint_directory.h"
 #include "pres/plugin_type.h"
@@ -194,6 +195,74 @@ TEST_F(PluginEndpoints, DisposeAndKeysTravelThroughTheKeyOperations) {
     EXPECT_EQ(holder.id, 3);
     QolvTestKeyed_finalize(&holder);
     QolvTestKeyed_finalize(&key);
+}
+
+// ---- A built-in type through the engine ---------------------------------------------------
+
+// Keyed strings written by key and value, taken by copy into samples that
+// hold no strings yet, disposed by key.
+TEST(BuiltinTypeEndpoints, KeyedStringsTravelAndDispose) {
+    ASSERT_NE(DDS_TypeCodeFactory_get_instance(), nullptr);
+    qolvtest::HeapCheck heap;
+    PRESTypePlugin *record = DDS_KeyedStringPlugin_new();
+    ASSERT_NE(record, nullptr);
+    PRESTypePluginParticipantInfo participant{};
+    auto registration = std::make_unique<TypePluginRegistration>(*record, nullptr, participant);
+    DDS_KeyedStringPlugin_delete(record);
+    ASSERT_TRUE(registration->valid());
+    auto writerType = std::make_unique<TypePluginEndpoint>(*registration, endpointInfo(PRES_TYPEPLUGIN_ENDPOINT_WRITER));
+    auto readerType = std::make_unique<TypePluginEndpoint>(*registration, endpointInfo(PRES_TYPEPLUGIN_ENDPOINT_READER));
+    ASSERT_TRUE(writerType->valid() && readerType->valid());
+    EndpointDescriptor d = descriptor();
+    d.typeName = DDS_KeyedStringTYPENAME;
+    EndpointDirectory directory;
+    ReaderConfig config;
+    config.cache.historyKind = kKeepAll;
+    auto writer = std::make_unique<LocalWriter>(PRESGuid{4, 5, 6, 0x102}, d, WriterConfig{}, writerType->support());
+    auto reader = std::make_unique<LocalReader>(PRESGuid{4, 5, 6, 0x107}, d, config, readerType->support());
+    directory.addReader(reader.get());
+    directory.addWriter(writer.get());
+
+    DDS_KeyedString a = {const_cast<char *>("key-a"), const_cast<char *>("first")};
+    DDS_KeyedString b = {const_cast<char *>("key-b"), const_cast<char *>("second")};
+    ASSERT_EQ(writer->write(&a, nullptr, nullptr), ZUV_RESULT_OK);
+    ASSERT_EQ(writer->write(&b, nullptr, nullptr), ZUV_RESULT_OK);
+    DDS_KeyedString keyOnly = {const_cast<char *>("key-a"), const_cast<char *>("")};
+    ASSERT_EQ(writer->dispose(&keyOnly, nullptr, nullptr), ZUV_RESULT_OK);
+
+    ReadRequest take;
+    take.take = true;
+    take.lend = false;
+    Loan *loan = nullptr;
+    ASSERT_EQ(reader->readOrTake(take, &loan), ZUV_RESULT_OK);
+    ASSERT_NE(loan, nullptr);
+    ASSERT_EQ(loan->count(), 3);
+    DDS_KeyedString got[3];
+    for (auto &g : got) DDS_KeyedString_initialize(&g);
+    EXPECT_TRUE(reader->copyOut(loan, got, sizeof(DDS_KeyedString)));
+    std::vector<std::string> values;
+    int disposed = 0;
+    for (int i = 0; i < 3; ++i) {
+        const PRESSampleInfo &info = *loan->infos()[i];
+        if (info.validData) {
+            values.push_back(std::string(got[i].key) + "=" + got[i].value);
+        } else {
+            ++disposed;
+        }
+    }
+    reader->finish(loan, true);
+    EXPECT_EQ(values, (std::vector<std::string>{"key-a=first", "key-b=second"}));
+    EXPECT_EQ(disposed, 1);
+    for (auto &g : got) DDS_KeyedString_finalize(&g);
+
+    writer->unregisterAll();
+    directory.removeWriter(writer.get());
+    directory.removeReader(reader.get());
+    writer.reset();
+    reader.reset();
+    writerType.reset();
+    readerType.reset();
+    registration.reset();
 }
 
 // ---- Registrations the engine cannot use -------------------------------------------------
