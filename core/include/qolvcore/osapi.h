@@ -100,6 +100,12 @@ ZUV_CORE_EXPORT int ZUVOsapiUtility_snprintf(char *dst, size_t capacity, const c
     __attribute__((format(printf, 3, 4)));
 ZUV_CORE_EXPORT int ZUVOsapiUtility_vsnprintf(char *dst, size_t capacity, const char *fmt, va_list ap);
 
+/* Reads a pointer written in hexadecimal ("%p" output, with or without
+ * "0x").  Zero for anything else, and for the null pointer. */
+ZUV_CORE_EXPORT int ZUVOsapiUtility_strtoptr(const char *text, void **pointer);
+/* Removes leading and trailing white space in place; returns text. */
+ZUV_CORE_EXPORT char *ZUVOsapiUtility_strTrim(char *text);
+
 /* ---- Clocks -------------------------------------------------------- */
 ZUV_CORE_EXPORT void ZUVOsapi_getSystemTime(struct ZUVNtpTime *now);
 ZUV_CORE_EXPORT void ZUVOsapi_getMonotonicTime(struct ZUVNtpTime *now);

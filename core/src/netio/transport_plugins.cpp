@@ -263,6 +263,35 @@ const QOLV_Transport_Shmem_Property_t QOLV_TRANSPORT_SHMEM_PROPERTY_DEFAULT = sh
 const QOLV_Transport_Intra_Property_t QOLV_TRANSPORT_INTRA_PROPERTY_DEFAULT = {
     parentDefault(QOLV_TRANSPORT_CLASSID_INTRA, 0, 0, 16, 9216)};
 
+#define QOLV_TRANSPORT_COMMON_PUBLIC_PROPERTIES                                                           \
+    "parent.classid", "parent.address_bit_count", "parent.properties_bitmap",                          \
+        "parent.gather_send_buffer_count_max", "parent.message_size_max", "parent.allow_interfaces",   \
+        "parent.allow_interfaces_list", "parent.deny_interfaces", "parent.deny_interfaces_list",       \
+        "parent.allow_multicast_interfaces", "parent.allow_multicast_interfaces_list",                  \
+        "parent.deny_multicast_interfaces", "parent.deny_multicast_interfaces_list",                    \
+        "parent.thread_name_prefix", "parent.max_interface_count"
+
+const char *const QOLV_TRANSPORT_UDP_VALID_PUBLIC_PROPERTIES[] = {
+    QOLV_TRANSPORT_COMMON_PUBLIC_PROPERTIES,
+    "send_socket_buffer_size", "recv_socket_buffer_size", "unicast_enabled", "multicast_enabled", "multicast_ttl",
+    "multicast_loopback_disabled", "ignore_loopback_interface", "ignore_nonup_interfaces",
+    "ignore_nonrunning_interfaces", "no_zero_copy", "send_blocking", "enable_v4mapped", "use_checksum",
+    "transport_priority_mask", "transport_priority_mapping_low", "transport_priority_mapping_high", "send_ping",
+    "force_interface_poll_detection", "interface_poll_period", "reuse_multicast_receive_resource",
+    "protocol_overhead_max", "disable_interface_tracking", "public_address", "comm_ports", "wan_listener_ptr",
+    "join_multicast_group_timeout", "port_offset", "binding_ping_period", "gather_detailed_statistics", nullptr};
+
+const char *const QOLV_TRANSPORT_SHMEM_VALID_PUBLIC_PROPERTIES[] = {
+    QOLV_TRANSPORT_COMMON_PUBLIC_PROPERTIES,
+    "received_message_count_max", "receive_buffer_size", "segmentKeyOffset", "segmentKeyFactor",
+    "semaphoreKeyOffset", "semaphoreKeyFactor", "mutexKeyOffset", "mutexKeyFactor", "enable_udp_debugging",
+    "udp_debugging_address", "udp_debugging_port", "maxAllowedWriterDurationMillisec",
+    "CORE_6518_unit_test_disable_shmem", "host_id", "use_530_from_uuid_locator", nullptr};
+
+const char *const QOLV_TRANSPORT_VALID_PRIVATE_PROPERTIES[] = {
+    "prefix", "thread_name_prefix", "property_validation_action", "dds.participant.property_validation_action",
+    "participant_guid_prefix", "parent.domain_participant_ptr", "aliases", "network_address", nullptr};
+
 const uint8_t QOLV_TRANSPORT_ADDRESS_INVALID[QOLV_TRANSPORT_ADDRESS_LENGTH] = QOLV_TRANSPORT_ADDRESS_INVALID_INITIALIZER;
 
 int QOLV_Transport_Address_is_invalid(const uint8_t address[16]) {
