@@ -167,11 +167,11 @@ extern ZUV_CORE_EXPORT const QOLV_Transport_Shmem_Property_t QOLV_TRANSPORT_SHME
 extern ZUV_CORE_EXPORT const QOLV_Transport_Intra_Property_t QOLV_TRANSPORT_INTRA_PROPERTY_DEFAULT;
 
 /* The property keys each built-in transport accepts once its prefix is
- * removed (null-terminated lists): the public ones an application writes,
+ * removed: the public ones an application writes,
  * the private ones the configurator adds ("prefix", "thread_name_prefix",
  * "property_validation_action", "participant_guid_prefix",
  * "parent.domain_participant_ptr") and those of a plug-in entry ("aliases",
- * "network_address"). */
+ * "network_address").  Each list ends with an empty name. */
 extern ZUV_CORE_EXPORT const char *const QOLV_TRANSPORT_UDP_VALID_PUBLIC_PROPERTIES[];
 extern ZUV_CORE_EXPORT const char *const QOLV_TRANSPORT_SHMEM_VALID_PUBLIC_PROPERTIES[];
 extern ZUV_CORE_EXPORT const char *const QOLV_TRANSPORT_VALID_PRIVATE_PROPERTIES[];

@@ -279,18 +279,18 @@ const char *const QOLV_TRANSPORT_UDP_VALID_PUBLIC_PROPERTIES[] = {
     "transport_priority_mask", "transport_priority_mapping_low", "transport_priority_mapping_high", "send_ping",
     "force_interface_poll_detection", "interface_poll_period", "reuse_multicast_receive_resource",
     "protocol_overhead_max", "disable_interface_tracking", "public_address", "comm_ports", "wan_listener_ptr",
-    "join_multicast_group_timeout", "port_offset", "binding_ping_period", "gather_detailed_statistics", nullptr};
+    "join_multicast_group_timeout", "port_offset", "binding_ping_period", "gather_detailed_statistics", ""};
 
 const char *const QOLV_TRANSPORT_SHMEM_VALID_PUBLIC_PROPERTIES[] = {
     QOLV_TRANSPORT_COMMON_PUBLIC_PROPERTIES,
     "received_message_count_max", "receive_buffer_size", "segmentKeyOffset", "segmentKeyFactor",
     "semaphoreKeyOffset", "semaphoreKeyFactor", "mutexKeyOffset", "mutexKeyFactor", "enable_udp_debugging",
     "udp_debugging_address", "udp_debugging_port", "maxAllowedWriterDurationMillisec",
-    "CORE_6518_unit_test_disable_shmem", "host_id", "use_530_from_uuid_locator", nullptr};
+    "CORE_6518_unit_test_disable_shmem", "host_id", "use_530_from_uuid_locator", ""};
 
 const char *const QOLV_TRANSPORT_VALID_PRIVATE_PROPERTIES[] = {
     "prefix", "thread_name_prefix", "property_validation_action", "dds.participant.property_validation_action",
-    "participant_guid_prefix", "parent.domain_participant_ptr", "aliases", "network_address", nullptr};
+    "participant_guid_prefix", "parent.domain_participant_ptr", "aliases", "network_address", ""};
 
 const uint8_t QOLV_TRANSPORT_ADDRESS_INVALID[QOLV_TRANSPORT_ADDRESS_LENGTH] = QOLV_TRANSPORT_ADDRESS_INVALID_INITIALIZER;
 
