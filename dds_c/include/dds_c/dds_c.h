@@ -36,6 +36,7 @@
 #include "dds_c/dds_c_monitoring_policy.h"
 #include "dds_c/dds_c_profile_policy.h"
 #include "dds_c/dds_c_domain_factory_qos.h"
+#include "dds_c/dds_c_domain_participant_qos.h"
 #include "dds_c/dds_c_network_capture.h"
 #include "dds_c/dds_c_policy_data.h"
 #include "dds_c/dds_c_policy_property.h"
