@@ -138,6 +138,10 @@ ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryBasePlugin_setAnnouncementRead
     struct DISCSimpleParticipantDiscoveryBasePlugin *self, const void *listener, struct REDAWorker *worker);
 ZUV_CORE_EXPORT const void *DISCSimpleParticipantDiscoveryBasePlugin_getAnnouncementReaderListener(
     const struct DISCSimpleParticipantDiscoveryBasePlugin *self);
+/* The transports announcements go through (aliases joined by ','; empty:
+ * all). */
+ZUV_CORE_EXPORT const char *DISCSimpleParticipantDiscoveryBasePlugin_getEnabledTransports(
+    const struct DISCSimpleParticipantDiscoveryBasePlugin *self);
 /* The announcement reader: none until the built-in readers exist. */
 ZUV_CORE_EXPORT struct PRESPsReader *DISCSimpleParticipantDiscoveryBasePlugin_getAnnouncementReader(
     struct DISCSimpleParticipantDiscoveryBasePlugin *self);

@@ -103,6 +103,8 @@ ZUV_CORE_EXPORT int ZUVOsapiUtility_vsnprintf(char *dst, size_t capacity, const 
 /* Reads a pointer written in hexadecimal ("%p" output, with or without
  * "0x").  Zero for anything else, and for the null pointer. */
 ZUV_CORE_EXPORT int ZUVOsapiUtility_strtoptr(const char *text, void **pointer);
+/* value + n, saturated at the 32-bit limits. */
+ZUV_CORE_EXPORT int32_t ZUVOsapiUtility_int32PlusN(int32_t value, int32_t n);
 /* Removes leading and trailing white space in place; returns text. */
 ZUV_CORE_EXPORT char *ZUVOsapiUtility_strTrim(char *text);
 

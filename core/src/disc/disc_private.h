@@ -26,6 +26,7 @@ struct DISCSimpleParticipantDiscoveryBasePlugin {
     std::vector<PRESLocator> destinations;
     ZUVNtpTime dnsTrackerPeriod = ZUV_NTP_TIME_INFINITE_INITIALIZER;
     const void *announcementReaderListener = nullptr;
+    char enabledTransports[DISC_ALIAS_LIST_SIZE] = "";
     bool shutDown = false;
     int owners = 0;  // the participant plug-ins that share it
 };

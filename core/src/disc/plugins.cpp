@@ -14,13 +14,19 @@ bool sameLocator(const PRESLocator &a, const PRESLocator &b) {
 }
 
 DISCSimpleParticipantDiscoveryBasePlugin *acquireBase(DISCSimpleParticipantDiscoveryBasePlugin *base,
-                                                      DISCPluginManager *manager) {
+                                                      DISCPluginManager *manager,
+                                                      const DISCSimpleParticipantDiscoveryBasePluginProperty *property) {
     if (base == nullptr) {
         base = new (std::nothrow) DISCSimpleParticipantDiscoveryBasePlugin();
         if (base == nullptr) {
             return nullptr;
         }
         base->manager = manager;
+        if (property != nullptr) {
+            std::memcpy(base->enabledTransports, property->aliasList, sizeof base->enabledTransports);
+            base->enabledTransports[sizeof base->enabledTransports - 1] = '\0';
+            base->dnsTrackerPeriod = property->dnsTrackerPollingPeriod;
+        }
     }
     std::lock_guard<std::mutex> lock(base->mutex);
     ++base->owners;
@@ -254,7 +260,7 @@ DISCSimpleParticipantDiscoveryPlugin *DISCSimpleParticipantDiscoveryPlugin_new(
     if (property != nullptr) {
         self->property = *property;
     }
-    self->base = acquireBase(base, manager);
+    self->base = acquireBase(base, manager, property != nullptr ? &property->base : nullptr);
     if (self->base == nullptr || !attach(manager, &DISCPluginManager::spdp, self)) {
         releaseBase(self->base);
         delete self;
@@ -297,7 +303,7 @@ DISCSimpleParticipantDiscoveryPlugin2 *DISCSimpleParticipantDiscoveryPlugin2_new
     if (property != nullptr) {
         self->property = *property;
     }
-    self->base = acquireBase(base, manager);
+    self->base = acquireBase(base, manager, property != nullptr ? &property->base : nullptr);
     if (self->base == nullptr || !attach(manager, &DISCPluginManager::spdp2, self)) {
         releaseBase(self->base);
         delete self;
@@ -485,6 +491,11 @@ const void *DISCSimpleParticipantDiscoveryBasePlugin_getAnnouncementReaderListen
     auto *b = const_cast<DISCSimpleParticipantDiscoveryBasePlugin *>(self);
     std::lock_guard<std::mutex> lock(b->mutex);
     return b->announcementReaderListener;
+}
+
+const char *DISCSimpleParticipantDiscoveryBasePlugin_getEnabledTransports(
+    const DISCSimpleParticipantDiscoveryBasePlugin *self) {
+    return self != nullptr ? self->enabledTransports : "";
 }
 
 PRESPsReader *DISCSimpleParticipantDiscoveryBasePlugin_getAnnouncementReader(DISCSimpleParticipantDiscoveryBasePlugin *) {

@@ -30,6 +30,11 @@ int ZUVOsapiUtility_strtoptr(const char *text, void **pointer) {
     return 1;
 }
 
+int32_t ZUVOsapiUtility_int32PlusN(int32_t value, int32_t n) {
+    const int64_t sum = int64_t{value} + n;
+    return sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum));
+}
+
 char *ZUVOsapiUtility_strTrim(char *text) {
     if (text == nullptr) return nullptr;
     char *start = text;

@@ -142,7 +142,13 @@ PRESParticipant *PRESParticipant_new(int *failReason, const PRESGuid *guidPrefix
     self->guid = *guidPrefix;
     self->guid.objectId = PRES_OBJECT_ID_PARTICIPANT;
     self->domainId = domainId;
+    if (!self->store.assign(*property)) {
+        delete storage;
+        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+        return nullptr;
+    }
     self->property = *property;
+    self->domainTag = self->store.domainTag;
     self->netio = netio;
     self->workerFactory = workerFactory;
     self->database = database;
@@ -246,6 +252,9 @@ int PRESParticipant_enable(PRESParticipant *self, int *failReason, void *, const
         copyLocators(&self->defaultUnicast, defaultUnicast);
         copyLocators(&self->metatrafficUnicast, metatrafficUnicast);
         copyLocators(&self->metatrafficMulticast, metatrafficMulticast);
+        self->property.presentation.defaultUnicastLocators = self->defaultUnicast;
+        self->property.presentation.metatrafficUnicastLocators = self->metatrafficUnicast;
+        self->property.presentation.metatrafficMulticastLocators = self->metatrafficMulticast;
         try {
             self->transportInfo.clear();
             if (transportInfo != nullptr && transportInfo->element != nullptr) {
@@ -380,7 +389,7 @@ int PRESParticipant_getProperty(const PRESParticipant *self, int *failReason, PR
     }
     auto *p = const_cast<PRESParticipant *>(self);
     std::lock_guard<std::mutex> lock(p->mutex);
-    *property = p->property;
+    p->store.fill(p->property, property);
     return 1;
 }
 
@@ -391,12 +400,20 @@ int PRESParticipant_setProperty(PRESParticipant *self, int *failReason, const PR
         return 0;
     }
     std::lock_guard<std::mutex> lock(self->mutex);
-    // The sizes of the user objects are fixed at creation.
+    if (!self->store.assign(*property)) {
+        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+        return 0;
+    }
+    // The identity and the sizes of the user objects are fixed at creation.
     const int32_t size = self->property.participantUserObjectSize;
     const int32_t alignment = self->property.participantUserObjectAlignment;
     self->property = *property;
     self->property.participantUserObjectSize = size;
     self->property.participantUserObjectAlignment = alignment;
+    // Locators set through the property replace those enable was given.
+    copyLocators(&self->defaultUnicast, &property->presentation.defaultUnicastLocators);
+    copyLocators(&self->metatrafficUnicast, &property->presentation.metatrafficUnicastLocators);
+    copyLocators(&self->metatrafficMulticast, &property->presentation.metatrafficMulticastLocators);
     return 1;
 }
 

@@ -33,6 +33,33 @@ struct ChannelKey {
     bool operator<(const ChannelKey &o) const { return channel != o.channel ? channel < o.channel : id < o.id; }
 };
 
+// What the participant keeps of its property's variable-length members
+// (the record itself refers to the storage of whoever filled it).
+struct PropertyStore {
+    std::vector<uint8_t> userData;
+    struct Entry {
+        std::string name;
+        std::string value;
+        int32_t propagate = 0;
+    };
+    std::vector<Entry> properties;
+    std::string name;
+    bool hasName = false;
+    std::string roleName;
+    bool hasRoleName = false;
+    std::string partition;
+    std::string domainTag;
+    bool hasDomainTag = false;
+    std::string trackedPorts;
+    bool hasTrackedPorts = false;
+
+    // Copies src's members; false when memory runs out.
+    bool assign(const PRESParticipantProperty &src);
+    // Writes the plain members of stored over dst and copies the
+    // variable-length ones into the storage dst provides.
+    void fill(const PRESParticipantProperty &stored, PRESParticipantProperty *dst) const;
+};
+
 struct ChannelHandler {
     PRESParticipant_ChannelHandler handler = nullptr;
     void *data = nullptr;
@@ -45,7 +72,8 @@ struct PRESParticipant {
     PRESGuid guid{};
     int32_t domainId = 0;
     std::string domainTag;
-    PRESParticipantProperty property{};
+    PRESParticipantProperty property{};  // its references point into store
+    zuv::pres::PropertyStore store;
     ZUVNetioConfigurator *netio = nullptr;
     REDAWorkerFactory *workerFactory = nullptr;
     ZUVEventActiveDatabase *database = nullptr;

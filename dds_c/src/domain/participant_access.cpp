@@ -41,6 +41,34 @@ __attribute__((weak)) DDS_DomainParticipantDatabase *DDS_DomainParticipant_get_d
     return nullptr;
 }
 
+namespace {
+
+DDS_DomainParticipantResourceLimitsQosPolicy defaultLimits() {
+    DDS_DomainParticipantResourceLimitsQosPolicy limits;
+    DDS_DomainParticipantResourceLimitsQosPolicy_get_default(&limits);
+    return limits;
+}
+
+}  // namespace
+
+__attribute__((weak)) DDS_Long DDS_DomainParticipant_get_participant_user_data_max_lengthI(DDS_DomainParticipant *) {
+    return defaultLimits().participant_user_data_max_length;
+}
+
+__attribute__((weak)) DDS_Long DDS_DomainParticipant_get_participant_property_list_max_lengthI(
+    DDS_DomainParticipant *) {
+    return defaultLimits().participant_property_list_max_length;
+}
+
+__attribute__((weak)) DDS_Long DDS_DomainParticipant_get_participant_property_string_max_lengthI(
+    DDS_DomainParticipant *) {
+    return defaultLimits().participant_property_string_max_length;
+}
+
+__attribute__((weak)) DDS_Long DDS_DomainParticipant_get_transport_info_list_max_lengthI(DDS_DomainParticipant *) {
+    return defaultLimits().transport_info_list_max_length;
+}
+
 DDS_ReturnCode_t DDS_DomainParticipant_get_builtin_transport_property(DDS_DomainParticipant *self,
                                                                       DDS_Long builtin_transport_kind_in,
                                                                       QOLV_Transport_Property_t *property) {

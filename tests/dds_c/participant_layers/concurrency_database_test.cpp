@@ -129,6 +129,7 @@ TEST_F(ParticipantAreasTest, ChildrenGetAreasOfTheDatabaseAtTheirLevels) {
 
     ASSERT_EQ(DDS_DomainParticipantDatabase_prefinalize(&database, worker), DDS_RETCODE_OK);
     stopped = true;
+    ASSERT_EQ(DDS_DomainParticipantDatabase_finalize(&database, worker), 0);  // the thread has ended
     EXPECT_EQ(seen.started, "zDbab#12") << "the factory's thread listener hears of the database thread";
     EXPECT_EQ(seen.stopped, "zDbab#12");
 }
