@@ -10,14 +10,8 @@ namespace {
 
 using layertest::Layers;
 using layertest::Qos;
-
-struct WarningsOn {
-    WarningsOn() : saved(DDSLog_g_instrumentationMask) { DDSLog_g_instrumentationMask |= DDS_LOG_LEVEL_WARN; }
-    ~WarningsOn() { DDSLog_g_instrumentationMask = saved; }
-    unsigned int saved;
-};
-
-int32_t installed(Layers &l) { return ZUVNetioConfigurator_getInstalledTransportCount(l.configurator.netio_configurator); }
+using layertest::WarningsOn;
+using layertest::installed;
 
 TEST(Configurator, BuiltinMaskDecidesWhatIsInstalled) {
     struct Case {

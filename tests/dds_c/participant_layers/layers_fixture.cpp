@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "qolvcore/netio.h"
 #include "qolvcore/reda_worker.h"
 
 namespace layertest {
@@ -118,5 +119,7 @@ Layers::~Layers() {
     DDS_DomainParticipantConcurrency_finalize(&concurrency, workerFactory);
     REDAWorkerFactory_delete(workerFactory);
 }
+
+int32_t installed(Layers &l) { return ZUVNetioConfigurator_getInstalledTransportCount(l.configurator.netio_configurator); }
 
 }  // namespace layertest

@@ -70,6 +70,18 @@ public:
     PRESGuid guid{};
 };
 
+// Turns warnings on for the scope, so that a log capture sees them.
+struct WarningsOn {
+    WarningsOn() : saved(DDSLog_g_instrumentationMask) { DDSLog_g_instrumentationMask |= DDS_LOG_LEVEL_WARN; }
+    ~WarningsOn() { DDSLog_g_instrumentationMask = saved; }
+    WarningsOn(const WarningsOn &) = delete;
+    WarningsOn &operator=(const WarningsOn &) = delete;
+    unsigned int saved;
+};
+
+// Number of transports installed in the layers' configurator.
+int32_t installed(Layers &l);
+
 }  // namespace layertest
 
 #endif

@@ -15,6 +15,8 @@ namespace {
 
 using layertest::Layers;
 using layertest::Qos;
+using layertest::WarningsOn;
+using layertest::installed;
 
 const std::string kLibrary = std::string(QOLVTEST_PLUGIN_LIBRARY_DIR) + "/qolvtest_participant_plugins";
 
@@ -35,14 +37,6 @@ public:
 
 private:
     ZUVOsapiLibrary *library_;
-};
-
-int32_t installed(Layers &l) { return ZUVNetioConfigurator_getInstalledTransportCount(l.configurator.netio_configurator); }
-
-struct WarningsOn {
-    WarningsOn() : saved(DDSLog_g_instrumentationMask) { DDSLog_g_instrumentationMask |= DDS_LOG_LEVEL_WARN; }
-    ~WarningsOn() { DDSLog_g_instrumentationMask = saved; }
-    unsigned int saved;
 };
 
 TEST(TransportPlugins, InstancesOfBuiltinKindsAndTheLimitOfEight) {
