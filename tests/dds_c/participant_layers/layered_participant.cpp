@@ -58,4 +58,8 @@ DDS_DomainParticipantDatabase *DDS_DomainParticipant_get_databaseI(DDS_DomainPar
     return LayeredParticipant::of(self)->database;
 }
 
+REDAWorker *DDS_DomainParticipant_get_workerI(DDS_Entity *self) {
+    return self != nullptr ? LayeredParticipant::of(reinterpret_cast<DDS_DomainParticipant *>(self))->worker : nullptr;
+}
+
 }  // extern "C"

@@ -36,6 +36,7 @@ public:
     struct DDS_DomainParticipantConfigurator *configurator = nullptr;
     struct PRESParticipant *core = nullptr;
     struct DISCPluginManager *manager = nullptr;
+    struct REDAWorker *worker = nullptr;
 
 private:
     static int isEnabled(DDS_Entity *self);

@@ -35,6 +35,7 @@ Layers::Layers(const DDS_DomainParticipantQos &qos_, DDS_Long domain_)
                                                            concurrency.configurator_ea, database.semaphore,
                                                            &database.shutdown_timeout, worker),
               DDS_RETCODE_OK);
+    record.worker = worker;
     record.concurrency = &concurrency;
     record.database = &database;
     record.configurator = &configurator;
