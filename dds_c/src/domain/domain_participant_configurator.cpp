@@ -355,6 +355,25 @@ DDS_ReturnCode_t DDS_DomainParticipantConfigurator_finalize(DDS_DomainParticipan
     DDS_DomainParticipantConfigurator_cleanup_discovery_plugins(self);
     DDS_DomainParticipantConfigurator_cleanup_custom_transports(self, nullptr, worker);
     DDS_DomainParticipantConfigurator_cleanup_builtin_transports(self, nullptr, worker);
+    // What is still installed was registered by the application, and is
+    // the participant's from its registration on.
+    if (self->netio_configurator != nullptr) {
+        for (;;) {
+            ZUVNetioTransportHandle handle = ZUV_NETIO_TRANSPORT_HANDLE_NIL;
+            if (!ZUVNetioConfigurator_queryTransportPlugin(self->netio_configurator, nullptr, nullptr, &handle, nullptr,
+                                                           worker)) {
+                break;
+            }
+            QOLV_Transport_Plugin *plugin = ZUVNetioConfigurator_getTransportPlugin(self->netio_configurator, &handle);
+            if (!ZUVNetioConfigurator_uninstallTransportPlugin(self->netio_configurator, &handle, worker)) {
+                DDSLog_exception(SUBMODULE, m, ZUV_LOG_ANY_FAILURE_s, "uninstall registered transport plugin");
+                break;
+            }
+            if (plugin != nullptr && plugin->delete_cEA != nullptr) {
+                plugin->delete_cEA(plugin, worker);
+            }
+        }
+    }
     if (self->netio_configurator == nullptr) {
         ZUVOsapiHeap_freeStructure(self->shutdown_listener);
         std::memset(self, 0, sizeof *self);

@@ -65,6 +65,8 @@ DDS_ReturnCode_t DDS_DomainParticipantConfigurator_initialize(struct DDS_DomainP
                                                               struct ZUVOsapiSemaphore *database_semaphore,
                                                               const DDS_Duration_t *shutdown_timeout,
                                                               struct REDAWorker *worker);
+// Deletes every transport plug-in still installed (built-in, loaded, and
+// registered by the application), then shuts the core configurator down.
 DDS_ReturnCode_t DDS_DomainParticipantConfigurator_finalize(struct DDS_DomainParticipantConfigurator *self,
                                                             struct REDAWorker *worker);
 void DDS_DomainParticipantConfigurator_get_qos(const struct DDS_DomainParticipantConfigurator *self,
