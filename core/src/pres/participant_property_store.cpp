@@ -71,7 +71,9 @@ void PropertyStore::fill(const PRESParticipantProperty &stored, PRESParticipantP
 
     if (dst->userData.pointer != nullptr) {
         const uint32_t n = std::min<uint32_t>(dst->userData.maximum, static_cast<uint32_t>(userData.size()));
-        std::memcpy(dst->userData.pointer, userData.data(), n);
+        if (n > 0) {
+            std::memcpy(dst->userData.pointer, userData.data(), n);
+        }
         dst->userData.length = n;
     } else {
         dst->userData.length = 0;
