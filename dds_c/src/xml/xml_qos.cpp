@@ -576,8 +576,7 @@ DDS_Boolean DDS_XMLQos_initializeQosOnly(DDS_XMLQos *self, const char *tag, DDS_
     self->inherit = inherit;
     const int kind = kindOfTag(tag);
     if (kind < 0 || !kKindOps[kind].initialize(&self->qos)) {
-        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_ss, "%s%s",
-                                 "initialize cache object of type=", tag);
+        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_ss, "initialize cache object of type=", tag);
         return DDS_BOOLEAN_FALSE;
     }
     self->kind = static_cast<DDS_XMLQosKind>(kind);
@@ -590,18 +589,18 @@ DDS_Boolean DDS_XMLQos_initializeQosOnly(DDS_XMLQos *self, const char *tag, DDS_
     return DDS_BOOLEAN_TRUE;
 }
 
-void DDS_XMLQos_copyQosOnly(DDS_XMLQos *destination, const DDS_XMLQos *source, DDS_Boolean full_copy) {
+DDS_Boolean DDS_XMLQos_copyQosOnly(DDS_XMLQos *destination, const DDS_XMLQos *source, DDS_Boolean full_copy) {
     static const char *const METHOD = "DDS_XMLQos_copyQosOnly";
     if (destination == nullptr || source == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s,
                          destination == nullptr ? "destination" : "source");
-        return;
+        return DDS_BOOLEAN_FALSE;
     }
     if (destination->kind != source->kind || !validKind(source->kind)) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_XML_COPY_QOS_CHANGES_FAILURE_ss,
                          validKind(source->kind) ? DDS_XML_QOS_KIND_NAMES[source->kind] : "?",
                          validKind(destination->kind) ? DDS_XML_QOS_KIND_NAMES[destination->kind] : "?");
-        return;
+        return DDS_BOOLEAN_FALSE;
     }
     if (source->kind == DDS_XML_PARTICIPANT_FACTORY_QOS_KIND) {
         destination->entity_factory_set = source->entity_factory_set;
@@ -610,7 +609,9 @@ void DDS_XMLQos_copyQosOnly(DDS_XMLQos *destination, const DDS_XMLQos *source, D
     }
     if (!kKindOps[source->kind].copy(&destination->qos, &source->qos, full_copy != 0)) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_COPY_FAILURE_s, "DDS_XMLQos");
+        return DDS_BOOLEAN_FALSE;
     }
+    return DDS_BOOLEAN_TRUE;
 }
 
 void DDS_XMLQos_finalizeQosOnly(DDS_XMLQos *self) {

@@ -267,8 +267,9 @@ DDS_DLLEXPORT struct DDS_XMLQos *DDS_XMLQos_getBaseQos(struct DDS_XMLQos *self);
 DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_initializeQosOnly(struct DDS_XMLQos *self, const char *tag,
                                                        DDS_Long inherit);
 /* Copies the QoS value (and a factory's set flags); without full_copy a
- * factory's metric selections are not copied. */
-DDS_DLLEXPORT void DDS_XMLQos_copyQosOnly(struct DDS_XMLQos *destination,
+ * factory's metric selections are not copied.  FALSE (logged) when the
+ * kinds differ or a member could not be copied. */
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_copyQosOnly(struct DDS_XMLQos *destination,
                                           const struct DDS_XMLQos *source, DDS_Boolean full_copy);
 DDS_DLLEXPORT void DDS_XMLQos_finalizeQosOnly(struct DDS_XMLQos *self);
 

@@ -51,7 +51,10 @@ bool isConstantName(const char *text) {
             text == DDS_STRINGMATCHFILTER_NAME || text == DDS_PRIFILTER_NAME);
 }
 
+// The fully qualified name of an object of the tree; "" for a temporary
+// record, which is no object of any tree.
 const char *nameOrEmpty(DDS_XMLObject *object) {
+    if (!ZUVXMLObject_isInitialized(object)) return "";
     const char *name = ZUVXMLObject_getFullyQualifiedName(object);
     return name != nullptr ? name : "";
 }
@@ -118,8 +121,7 @@ bool populateQosAncestors(DDS_XMLQos *self, REDAInlineList *ancestors, const cha
     chain.pop_back();
     if (!ok) return false;
     if (!appendNode(ancestors, &self->object, inherit)) {
-        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_ss, "%s%s",
-                                 "create an ancestor entry for tag=", tag);
+        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_ss, "create an ancestor entry for tag=", tag);
         return false;
     }
     return true;
@@ -136,8 +138,7 @@ void addListedBase(DDS_XMLQos *self, const char *name, ZUVXMLContext *context) {
     }
     if (!acceptBase(self, base, name, context, METHOD)) return;
     if (!appendNode(&self->base_nodes, base, 1)) {
-        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_ss, "%s%s",
-                                 "create entry for profile with name=", name);
+        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_ss, "create entry for profile with name=", name);
         context->error = 1;
         return;
     }
@@ -162,8 +163,7 @@ void endQosElement(DDS_XMLQos *self, ZUVXMLContext *context) {
         const char *fqn = nameOrEmpty(base);
         if (!acceptBase(self, base, fqn, context, METHOD)) return;
         if (!appendNode(&self->base_nodes, base, 1, true)) {
-            DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_ss, "%s%s",
-                                     "create entry for profile with name=", fqn);
+            DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_ss, "create entry for profile with name=", fqn);
             context->error = 1;
             return;
         }
@@ -183,23 +183,22 @@ void endQosElement(DDS_XMLQos *self, ZUVXMLContext *context) {
         DDS_XMLQos *cache = nullptr;
         if (!ZUVOsapiHeap_allocateStructure(&cache, struct DDS_XMLQos) ||
             !DDS_XMLQos_initializeQosOnly(cache, tag, self->inherit)) {
-            DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_ss, "%s%s", "create cache of type=", tag);
+            DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_ss, "create cache of type=", tag);
             context->error = 1;
             if (cache != nullptr) ZUVOsapiHeap_freeStructure(cache);
             DDS_XMLObjectNode_cleanup_list(&ancestors);
             return;
         }
-        DDS_XMLQos_copyQosOnly(cache, self, DDS_BOOLEAN_FALSE);
-        bool ok = true;
+        // A copy that fails must fail the parse: the value would miss
+        // what the failed member held.
+        bool ok = DDS_XMLQos_copyQosOnly(cache, self, DDS_BOOLEAN_FALSE) != 0;
         for (REDAInlineListNode *n = REDAInlineList_getFirst(&ancestors); ok && n != nullptr; n = n->next) {
             auto *node = reinterpret_cast<DDS_XMLObjectNode *>(n);
             ok = DDS_XMLQos_applyModificationChanges(cache, qosOf(node->object), node->inherit) != 0;
         }
-        if (ok) {
-            DDS_XMLQos_copyQosOnly(self, cache, DDS_BOOLEAN_TRUE);
-        } else {
-            DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_s, "%s",
-                                     "failure in resolving multiple inheritance");
+        if (ok) ok = DDS_XMLQos_copyQosOnly(self, cache, DDS_BOOLEAN_TRUE) != 0;
+        if (!ok) {
+            DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_s, "failure in resolving multiple inheritance");
             DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_XML_RESOLVE_MULTIPLE_INHERITANCE_FAILURE_s, tag);
             context->error = 1;
         }
@@ -398,8 +397,7 @@ DDS_XMLQosModificationEntry *DDS_XMLQos_createModificationEntry(DDS_XMLQos *self
     if (!ZUVOsapiHeap_allocateStructure(&entry, struct DDS_XMLQosModificationEntry)) {
         DDSLog_exception(SUBMODULE, METHOD, ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_STRUCT_d,
                          static_cast<int>(sizeof(DDS_XMLQosModificationEntry)));
-        DDSLog_exceptionTemplate(SUBMODULE, "DDS_XMLQos_createModificationEntry", ZUV_LOG_ANY_FAILURE_s, "%s",
-                                 "failed to create an XML modification entry");
+        DDSLog_exception(SUBMODULE, "DDS_XMLQos_createModificationEntry", ZUV_LOG_ANY_FAILURE_s, "failed to create an XML modification entry");
         // Inheritors would miss the field: the parse fails.
         self->entry_failed = 1;
         return nullptr;
@@ -454,7 +452,7 @@ DDS_Boolean DDS_XMLQos_applyModificationChanges(DDS_XMLQos *dst, DDS_XMLQos *src
         if (inherit == 0 && entry->copy_kind == DDS_XML_QOS_COPY_PROPERTY) continue;
         if (!DDS_XML_QOS_MODIFIED_ENTRY_COPY_FUNCTION_POINTERS[entry->copy_kind](dst, src, srcPlace, dstPlace,
                                                                                 entry->size)) {
-            DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_ss, "%s%s", "failure in function ",
+            DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_ss, "failure in function ",
                                      DDS_XML_QOS_MODIFIED_ENTRY_COPY_FUNCTION_NAMES[entry->copy_kind]);
             return DDS_BOOLEAN_FALSE;
         }
@@ -468,8 +466,7 @@ DDS_Boolean DDS_XMLQos_getResolvedQos(DDS_XMLQos *dst, REDAInlineList *ancestors
         auto *node = reinterpret_cast<DDS_XMLObjectNode *>(n);
         if (!isQosObject(node->object) ||
             !DDS_XMLQos_applyModificationChanges(dst, qosOf(node->object), node->inherit)) {
-            DDSLog_exceptionTemplate(SUBMODULE, "DDS_XMLQos_getResolvedQos", ZUV_LOG_ANY_FAILURE_s, "%s",
-                                     "failure in resolving multiple inheritance");
+            DDSLog_exception(SUBMODULE, "DDS_XMLQos_getResolvedQos", ZUV_LOG_ANY_FAILURE_s, "failure in resolving multiple inheritance");
             return DDS_BOOLEAN_FALSE;
         }
     }

@@ -74,9 +74,10 @@ void putProperty(DDS_XMLQos *self, DDS_PropertyQosPolicy *policy, ZUVXMLContext 
             context->error = 1;
             return;
         }
-    } else {
+    } else if (DDS_PropertyQosPolicyHelper_lookup_property(policy, name) == nullptr) {
+        // A name already in the list keeps its first value.
         const DDS_ReturnCode_t rc = DDS_PropertyQosPolicyHelper_add_property(policy, name, value, propagate);
-        if (rc != DDS_RETCODE_OK && rc != DDS_RETCODE_PRECONDITION_NOT_MET) {
+        if (rc != DDS_RETCODE_OK) {
             DDSLog_exception(SUBMODULE, method, DDS_LOG_XML_PARSER_ADD_PROPERTY_FAILURE_s, name);
             context->error = 1;
             return;

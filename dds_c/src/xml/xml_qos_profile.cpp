@@ -106,14 +106,14 @@ bool resolveChild(DDS_XMLQosProfile *self, DDS_XMLQos *child, ZUVXMLContext *con
         DDS_XMLQos *cache = nullptr;
         if (!ZUVOsapiHeap_allocateStructure(&cache, struct DDS_XMLQos) ||
             !DDS_XMLQos_initializeQosOnly(cache, tag, child->inherit)) {
-            DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_ss, "%s%s", "create cache of type=",
+            DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_ss, "create cache of type=",
                                      tag);
             if (cache != nullptr) ZUVOsapiHeap_freeStructure(cache);
             ok = false;
         } else {
-            DDS_XMLQos_copyQosOnly(cache, child, DDS_BOOLEAN_FALSE);
-            if (DDS_XMLQos_getResolvedQos(cache, &ancestors)) {
-                DDS_XMLQos_copyQosOnly(child, cache, DDS_BOOLEAN_TRUE);
+            if (DDS_XMLQos_copyQosOnly(cache, child, DDS_BOOLEAN_FALSE) &&
+                DDS_XMLQos_getResolvedQos(cache, &ancestors)) {
+                ok = DDS_XMLQos_copyQosOnly(child, cache, DDS_BOOLEAN_TRUE) != 0;
             } else {
                 DDSLog_exception(SUBMODULE, method, DDS_LOG_XML_RESOLVE_MULTIPLE_INHERITANCE_FAILURE_s, tag);
                 ok = false;
@@ -150,8 +150,7 @@ void endProfile(DDS_XMLQosProfile *self, ZUVXMLContext *context) {
         const char *fqn = ZUVXMLObject_getFullyQualifiedName(base);
         if (!acceptBase(self, base, fqn != nullptr ? fqn : "", context, METHOD)) return;
         if (!appendNode(&self->base_nodes, base, 1, true)) {
-            DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_ss, "%s%s",
-                                     "create entry for profile with name=", fqn != nullptr ? fqn : "");
+            DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_ss, "create entry for profile with name=", fqn != nullptr ? fqn : "");
             context->error = 1;
             return;
         }
@@ -175,8 +174,7 @@ void addProfileBase(DDS_XMLQosProfile *self, const char *name, ZUVXMLContext *co
     }
     if (!acceptBase(self, base, name, context, METHOD)) return;
     if (!appendNode(&self->base_nodes, base, 1)) {
-        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_ss, "%s%s",
-                                 "create entry for profile with name=", name);
+        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_ss, "create entry for profile with name=", name);
         context->error = 1;
         return;
     }
@@ -335,8 +333,7 @@ bool populateProfileAncestors(DDS_XMLQosProfile *self, REDAInlineList *ancestors
     chain.pop_back();
     if (!ok) return false;
     if (element != nullptr && !appendNode(ancestors, &element->object, inherit)) {
-        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_ss, "%s%s",
-                                 "create an ancestor entry for tag=", tag);
+        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_ss, "create an ancestor entry for tag=", tag);
         return false;
     }
     return true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dds_c/dds_c_log.h"
+#include "xml/xml_dds.h"
 #include "xml/xml_parser.h"
 #include "xml/xml_qos.h"
 #include "xml/xml_qos_profile.h"
