@@ -20,11 +20,6 @@ namespace {
 
 constexpr unsigned int SUBMODULE = kXmlSubmodule;
 
-const char *nameOf(const DDS_XMLObject *object) {
-    const char *name = ZUVXMLObject_getName(object);
-    return name != nullptr ? name : "";
-}
-
 // A boolean attribute of a profile; false (logged, error set) for a value
 // that is no boolean word.
 bool booleanAttribute(const char **attr, const char *name, DDS_Boolean &value, ZUVXMLContext *context,
@@ -294,7 +289,10 @@ Q *profileQos(DDS_XMLQosProfile *self, DDS_XMLQosKind kind, DDS_Boolean *usedDef
 }
 
 void writeOpenTag(const char *tag, const DDS_XMLObject *object, const char *baseName, ZUVXMLSaveContext *dst) {
-    std::string attributes = " name=\"" + qolv::qos::escapedAttribute(nameOf(object)) + "\"";
+    std::string attributes;
+    if (const char *name = ZUVXMLObject_getName(object)) {
+        attributes = " name=\"" + qolv::qos::escapedAttribute(name) + "\"";
+    }
     if (baseName != nullptr) attributes += " base_name=\"" + qolv::qos::escapedAttribute(baseName) + "\"";
     ZUVXMLSaveContext_indent(dst);
     ZUVXMLSaveContext_freeform(dst, "<%s%s>\n", tag, attributes.c_str());

@@ -100,6 +100,55 @@ TEST_F(XmlQosInheritance, AnElementStartsFromTheBaseProfilesElementForItsTopicFi
     EXPECT_EQ(DDS_XMLDataWriterQos_get_dds_qos(object("L::Derived::none"))->history.depth, 22);
 }
 
+TEST_F(XmlQosInheritance, AProfilesListedBasesResolveIntoItsElementsInOrder) {
+    ASSERT_NE(parse(R"(<qos_library name="L">
+        <qos_profile name="B1"><datawriter_qos><history><depth>1</depth></history>
+          <deadline><period><sec>3</sec><nanosec>0</nanosec></period></deadline></datawriter_qos></qos_profile>
+        <qos_profile name="B2"><datawriter_qos><history><depth>2</depth></history></datawriter_qos></qos_profile>
+        <qos_profile name="P">
+          <base_name><element>B1</element><element>B2</element></base_name>
+          <datawriter_qos name="w"><ownership_strength><value>4</value></ownership_strength></datawriter_qos>
+          <datawriter_qos name="own" topic_filter="X"><history><depth>9</depth></history></datawriter_qos>
+        </qos_profile>
+      </qos_library>)"),
+              nullptr);
+    DDS_DataWriterQos *w = DDS_XMLDataWriterQos_get_dds_qos(object("L::P::w"));
+    EXPECT_EQ(w->history.depth, 2);
+    EXPECT_EQ(w->deadline.period.sec, 3);
+    EXPECT_EQ(w->ownership_strength.value, 4);
+    EXPECT_EQ(DDS_XMLDataWriterQos_get_dds_qos(object("L::P::own"))->history.depth, 9);
+}
+
+TEST_F(XmlQosInheritance, CyclesOfBasesAreReportedInsteadOfFollowed) {
+    // Documents cannot name a later object, so the cycles are made by hand.
+    ASSERT_NE(parse(R"(<qos_library name="L">
+        <qos_profile name="A"/><qos_profile name="B"/>
+        <qos_profile name="C"><datawriter_qos name="x"/><datawriter_qos name="y"/></qos_profile>
+      </qos_library>)"),
+              nullptr);
+    qolvtest::LogCapture log;
+    DDS_XMLQos *x = qos("L::C::x");
+    DDS_XMLQos *y = qos("L::C::y");
+    DDS_XMLObjectNode *toY = DDS_XMLObjectNode_new(&y->object);
+    DDS_XMLObjectNode *toX = DDS_XMLObjectNode_new(&x->object);
+    REDAInlineList_addNodeToBack(&x->base_nodes, &toY->node);
+    REDAInlineList_addNodeToBack(&y->base_nodes, &toX->node);
+    REDAInlineList ancestors = REDA_INLINE_LIST_INITIALIZER;
+    EXPECT_FALSE(DDS_XMLQos_populateAncestors(x, &ancestors, "datawriter_qos", nullptr, DDS_BOOLEAN_TRUE, 1));
+    EXPECT_TRUE(log.contains("'x' refers to itself via the base object 'x'"));
+    DDS_XMLObjectNode_cleanup_list(&ancestors);
+
+    DDS_XMLObject *a = object("L::A");
+    DDS_XMLObject *b = object("L::B");
+    a->base = b;
+    b->base = a;
+    DDS_Boolean usedDefault = DDS_BOOLEAN_FALSE;
+    EXPECT_EQ(DDS_XMLQosProfile_get_datawriter_dds_qos(profile("L::A"), &usedDefault), &parser_->defaultDataWriterQos);
+    EXPECT_TRUE(usedDefault);
+    EXPECT_TRUE(log.contains("'A' refers to itself via the base object 'A'"));
+    a->base = b->base = nullptr;
+}
+
 TEST_F(XmlQosInheritance, ParticipantAliasesStartFromParticipantElements) {
     ASSERT_NE(parse(R"(<qos_library name="L"><qos_profile name="P">
         <domain_participant_qos name="part"><participant_name><name>n</name></participant_name></domain_participant_qos>

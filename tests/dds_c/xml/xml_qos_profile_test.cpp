@@ -84,4 +84,38 @@ TEST_F(XmlQosProfileLookup, AProfileWithNothingOfTheKindAnswersTheParsersDefault
     EXPECT_TRUE(log.contains("Bad parameter: self"));
 }
 
+TEST_F(XmlQosProfileLookup, ALookupThatRunsOutOfMemoryAnswersTheDefault) {
+    DDS_XMLQosProfile *derived = profile("L::Derived");
+    const DDS_Long count = parser_->artificialQosCount;
+    qolvtest::LogCapture log;
+    int defaults = 0;
+    for (uint64_t n = 1; n <= 40; ++n) {
+        SCOPED_TRACE(n);
+        DDS_Boolean usedDefault = DDS_BOOLEAN_FALSE;
+        DDS_DataWriterQos *qos = nullptr;
+        ZUVOsapiHeapStats before{}, after{};
+        ZUVOsapiHeap_getStats(&before);
+        {
+            qolvtest::FailAllocation fail(n);
+            qos = DDS_XMLQosProfile_get_datawriter_dds_qos_filtered(derived, &usedDefault, "Circle");
+        }
+        ZUVOsapiHeap_getStats(&after);
+        if (qos == &parser_->defaultDataWriterQos) {
+            EXPECT_TRUE(usedDefault);
+            EXPECT_EQ(after.liveBlocks, before.liveBlocks);  // nothing half made stays
+            EXPECT_EQ(childCount("L::Derived"), 0);
+            EXPECT_EQ(parser_->artificialQosCount, count);
+            ++defaults;
+            continue;
+        }
+        // Made: the element stays and answers the next lookups.
+        EXPECT_FALSE(usedDefault);
+        EXPECT_EQ(qos->history.depth, 22);
+        EXPECT_EQ(childCount("L::Derived"), 1);
+        EXPECT_EQ(DDS_XMLQosProfile_get_datawriter_dds_qos_filtered(derived, &usedDefault, "Circle"), qos);
+        break;
+    }
+    EXPECT_GT(defaults, 0);
+}
+
 }  // namespace
