@@ -270,11 +270,19 @@ TEST_F(XmlQosInheritance, BadBasesFailTheParseAndLeaveEarlierProfiles) {
 }
 
 TEST_F(XmlQosInheritance, EveryAllocationFailureFailsTheParseOrLeavesTheWholeValue) {
-    const char *body = R"(<qos_library name="L"><qos_profile name="P">
-        <datawriter_qos name="A"><history><depth>7</depth></history>
-          <property><value><element><name>p</name><value>v</value></element></value></property></datawriter_qos>
-        <datawriter_qos name="E"><base_name><element>A</element></base_name></datawriter_qos>
-      </qos_profile></qos_library>)";
+    const char *body = R"(<qos_library name="L">
+        <qos_profile name="B">
+          <datawriter_qos name="A"><history><depth>7</depth></history>
+            <property><value><element><name>p</name><value>v</value></element></value></property></datawriter_qos>
+          <publisher_qos name="pb"><partition><name><element>X</element></name></partition>
+            <publisher_name><name>n</name></publisher_name></publisher_qos>
+        </qos_profile>
+        <qos_profile name="P">
+          <base_name><element>B</element></base_name>
+          <datawriter_qos name="E"><base_name><element>::L::B::A</element></base_name></datawriter_qos>
+          <publisher_qos name="pe"/>
+        </qos_profile>
+      </qos_library>)";
     ZUVOsapiHeapStats before{}, after{};
     ZUVOsapiHeap_getStats(&before);
     ASSERT_NE(parse(body), nullptr);
@@ -297,9 +305,13 @@ TEST_F(XmlQosInheritance, EveryAllocationFailureFailsTheParseOrLeavesTheWholeVal
         }
         // A parse that succeeds lost nothing on the way.
         DDS_DataWriterQos *e = DDS_XMLDataWriterQos_get_dds_qos(object("L::P::E"));
+        DDS_PublisherQos *pe = DDS_XMLPublisherQos_get_dds_qos(object("L::P::pe"));
         ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->history.depth, 7) << n;
-        EXPECT_EQ(DDS_PropertySeq_get_length(&e->property.value), 1) << n;
+        ASSERT_NE(pe, nullptr);
+        EXPECT_EQ(e->history.depth, 7);
+        EXPECT_EQ(DDS_PropertySeq_get_length(&e->property.value), 1);
+        EXPECT_EQ(DDS_StringSeq_get_length(&pe->partition.name), 1);
+        EXPECT_STREQ(pe->publisher_name.name, "n");
         DDS_XMLParser_free_dom(parser_, tree_);
         tree_ = nullptr;
     }
