@@ -165,25 +165,9 @@ struct PRESWriteParams {
  * everything else zero. */
 ZUV_CORE_EXPORT extern const struct PRESWriteParams PRES_WRITE_PARAMS_DEFAULT;
 
-/* The information of a received sample, GUIDs in octet form. */
-struct PRESSampleInfo {
-    struct PRESOctetGuid writerGuid;
-    struct REDASequenceNumber sequenceNumber;
-    struct PRESOctetGuid originalWriterGuid;
-    struct REDASequenceNumber originalSequenceNumber;
-    struct PRESOctetGuid relatedWriterGuid;
-    struct REDASequenceNumber relatedSequenceNumber;
-    int64_t sourceTimestampSec;
-    uint32_t sourceTimestampNanosec;
-    struct PRESInstanceHandle instanceHandle;
-    uint32_t flag;
-    struct PRESOctetGuid sourceGuid;
-    struct PRESOctetGuid relatedSourceGuid;
-    struct PRESOctetGuid relatedReaderGuid;
-    struct PRESOctetGuid extraGuid;
-    int32_t extraValue1;
-    int32_t extraValue2;
-};
+/* The information of a received sample is the record of
+ * qolvcore/pres_sample_info.h. */
+struct PRESSampleInfo;
 
 /* The writer of a sample as writer history records it. */
 struct PRESOriginalWriterInfo {

@@ -87,35 +87,45 @@ uint32_t boundedSize(ZUVXCdrInterpreterEndpointData *ep, ZUVBoolean *overflowOut
     return finishMax(total, of, overflowOut);
 }
 
+// Computed on first use; endpoint data is shared by the threads writing
+// through it, so the cached value is read and set atomically (every
+// thread computes the same value).
 uint32_t keyHashMax(ZUVXCdrInterpreterEndpointData *ep, const Type *t) {
-    if (ep->keyHashMaxSize == 0) {
+    uint32_t cached = __atomic_load_n(&ep->keyHashMaxSize, __ATOMIC_ACQUIRE);
+    if (cached == 0) {
         bool of = false;
         uint64_t n = maxSize(t, Form::KeyHash, 2, 0, &of);
-        ep->keyHashMaxSize = finishMax(n, of, nullptr);
-        if (ep->keyHashMaxSize == 0) ep->keyHashMaxSize = 1;
+        cached = finishMax(n, of, nullptr);
+        if (cached == 0) cached = 1;
+        __atomic_store_n(&ep->keyHashMaxSize, cached, __ATOMIC_RELEASE);
     }
-    return ep->keyHashMaxSize;
+    return cached;
 }
 
 bool keyHashOf(ZUVXCdrInterpreterEndpointData *ep, const Type *t, const Ctx &ctx, const void *sample,
                uint8_t hash[16]) {
-    bool ok = false;
-    uint32_t len = serializedSize(t, sample, Form::KeyHash, 2, 0, &ok, ctx);
-    if (!ok) return false;
+    // Most keys fit the local buffer: serialize at once; only a longer key
+    // is sized first and serialized again on the heap.
     char local[256];
     char *buf = local;
     void *heap = nullptr;
-    if (len > sizeof(local)) {
+    ZUVCdrStream s;
+    ZUVCdrStream_init(&s, buf, sizeof(local));
+    ZUVCdrStream_setEncapsulationKind(&s, ZUV_CDR_ENCAPSULATION_ID_CDR2_BE);
+    bool ok = serialize(&s, t, sample, Form::KeyHash, ctx);
+    if (!ok) {
+        bool sized = false;
+        const uint32_t len = serializedSize(t, sample, Form::KeyHash, 2, 0, &sized, ctx);
+        if (!sized || len <= sizeof(local)) return false;
         if (!ZUVOsapiHeap_reallocateMemoryInternal(&heap, len, -1, 0, 0, "keyHash",
                                                    ZUV_OSAPI_HEAP_KIND_MEMORY, "key")) {
             return false;
         }
         buf = static_cast<char *>(heap);
+        ZUVCdrStream_init(&s, buf, len);
+        ZUVCdrStream_setEncapsulationKind(&s, ZUV_CDR_ENCAPSULATION_ID_CDR2_BE);
+        ok = serialize(&s, t, sample, Form::KeyHash, ctx);
     }
-    ZUVCdrStream s;
-    ZUVCdrStream_init(&s, buf, len);
-    ZUVCdrStream_setEncapsulationKind(&s, ZUV_CDR_ENCAPSULATION_ID_CDR2_BE);
-    ok = serialize(&s, t, sample, Form::KeyHash, ctx);
     if (ok) {
         uint32_t n = zuv::cdr::offset(&s);
         if (!ep->forceKeyHashMD5 && keyHashMax(ep, t) <= 16 && n <= 16) {

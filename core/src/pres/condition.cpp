@@ -23,14 +23,18 @@ struct PRESCondition {
     REDAExclusiveArea *ea = nullptr;
     std::mutex mutex;  // guards waitSets
     std::vector<PRESWaitSet *> waitSets;
+    // waitSets.size(), readable without the mutex: a trigger with no wait
+    // set attached takes no lock.
+    std::atomic<int> waitSetCount{0};
 };
 
 struct PRESGuardCondition : PRESCondition {};
 
+// The trigger follows (enabled & changes); both are atomics so that
+// entities record their status changes without a lock (see settle).
 struct PRESStatusCondition : PRESCondition {
-    std::mutex statusMutex;
-    uint32_t enabled = 0xffffffffu;
-    uint32_t changes = 0;
+    std::atomic<uint32_t> enabled{0xffffffffu};
+    std::atomic<uint32_t> changes{0};
 };
 
 namespace {
@@ -97,8 +101,12 @@ void recordEvent(PRESWaitSet *ws, PRESCondition *c) {
 
 void setTrigger(PRESCondition *c, int value) {
     const int newValue = value != 0 ? 1 : 0;
-    const int old = c->trigger.exchange(newValue, std::memory_order_acq_rel);
+    if (c->trigger.load(std::memory_order_relaxed) == newValue) return;
+    const int old = c->trigger.exchange(newValue);
     if (newValue == 0 || old != 0) return;
+    // An attach that raced with this sees the trigger set (it stores the
+    // count before reading the trigger).
+    if (c->waitSetCount.load() == 0) return;
     std::lock_guard<std::mutex> lock(c->mutex);
     for (PRESWaitSet *ws : c->waitSets) {
         std::lock_guard<std::mutex> wsLock(ws->mutex);
@@ -130,6 +138,7 @@ void detachEverywhere(PRESCondition *c) {
         eraseEntries(ws->iteration, c, &ws->iterationPosition);
     }
     c->waitSets.clear();
+    c->waitSetCount.store(0);
 }
 
 void collectActive(PRESWaitSet *ws) {
@@ -248,33 +257,43 @@ void PRESStatusCondition_setUserObject(PRESStatusCondition *c, void *userObject)
 }
 
 uint32_t PRESStatusCondition_get_enabled_statuses(const PRESStatusCondition *c) {
-    if (c == nullptr) return 0;
-    std::lock_guard<std::mutex> lock(const_cast<PRESStatusCondition *>(c)->statusMutex);
-    return c->enabled;
+    return c != nullptr ? c->enabled.load() : 0;
 }
+
+namespace {
+
+// Sets the trigger from the current mask and changes; again when either
+// moved meanwhile, so that concurrent updates end with the trigger of
+// the last values.
+void settle(PRESStatusCondition *c) {
+    for (;;) {
+        const uint32_t enabled = c->enabled.load();
+        const uint32_t changes = c->changes.load();
+        setTrigger(c, (enabled & changes) != 0);
+        if (c->enabled.load() == enabled && c->changes.load() == changes) return;
+    }
+}
+
+}  // namespace
 
 int PRESStatusCondition_set_enabled_statuses(PRESStatusCondition *c, uint32_t enabledStatuses,
                                              uint32_t currentChanges, REDAWorker *) {
     if (c == nullptr) return ZUV_RESULT_BAD_PARAMETER;
-    std::lock_guard<std::mutex> lock(c->statusMutex);
-    c->enabled = enabledStatuses;
-    c->changes = currentChanges;
-    setTrigger(c, (enabledStatuses & currentChanges) != 0);
+    c->enabled.store(enabledStatuses);
+    c->changes.store(currentChanges);
+    settle(c);
     return ZUV_RESULT_OK;
 }
 
 int PRESStatusCondition_setStatusChanges(PRESStatusCondition *c, uint32_t statusChanges, REDAWorker *) {
     if (c == nullptr) return ZUV_RESULT_BAD_PARAMETER;
-    std::lock_guard<std::mutex> lock(c->statusMutex);
-    c->changes = statusChanges;
-    setTrigger(c, (c->enabled & statusChanges) != 0);
+    c->changes.store(statusChanges);
+    settle(c);
     return ZUV_RESULT_OK;
 }
 
 uint32_t PRESStatusCondition_getStatusChanges(const PRESStatusCondition *c) {
-    if (c == nullptr) return 0;
-    std::lock_guard<std::mutex> lock(const_cast<PRESStatusCondition *>(c)->statusMutex);
-    return c->changes;
+    return c != nullptr ? c->changes.load() : 0;
 }
 
 PRESCondition *PRESStatusCondition_asCondition(PRESStatusCondition *c) { return c; }
@@ -304,6 +323,7 @@ int PRESWaitSet_delete(PRESWaitSet *ws, REDAWorker *) {
         std::lock_guard<std::mutex> lock(a.condition->mutex);
         auto &list = a.condition->waitSets;
         list.erase(std::remove(list.begin(), list.end(), ws), list.end());
+        a.condition->waitSetCount.store(static_cast<int>(list.size()));
     }
     delete ws;
     return 1;
@@ -319,7 +339,8 @@ int PRESWaitSet_attach_condition(PRESWaitSet *ws, PRESCondition *c, REDAWorker *
         c->waitSets.reserve(c->waitSets.size() + 1);
         ws->attached.push_back({c, false});
         c->waitSets.push_back(ws);
-        if (c->trigger.load(std::memory_order_acquire) != 0) recordEvent(ws, c);
+        c->waitSetCount.store(static_cast<int>(c->waitSets.size()));
+        if (c->trigger.load() != 0) recordEvent(ws, c);
     } catch (...) {
         return ZUV_RESULT_OUT_OF_RESOURCES;
     }
@@ -337,6 +358,7 @@ int PRESWaitSet_detach_condition(PRESWaitSet *ws, PRESCondition *c, REDAWorker *
     ws->attached.erase(it);
     auto &list = c->waitSets;
     list.erase(std::remove(list.begin(), list.end(), ws), list.end());
+    c->waitSetCount.store(static_cast<int>(list.size()));
     return ZUV_RESULT_OK;
 }
 

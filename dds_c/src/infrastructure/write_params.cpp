@@ -6,6 +6,7 @@
 #include "dds_c/dds_c_sequence_util.h"
 #include "infrastructure/sequence_impl.h"
 #include "qolvcore/ntp_time.h"
+#include "qolvcore/pres_sample_info.h"
 #include "qolvcore/pres_types.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
@@ -237,25 +238,25 @@ void DDS_WriteParams_from_sample_info(DDS_WriteParams_t *self, const DDS_SampleI
 }
 
 void DDS_WriteParams_to_pres_sample_info(const DDS_WriteParams_t *self, PRESSampleInfo *info) {
-    const DDS_SampleInfo &defaults = DDS_SAMPLEINFO_DEFAULT;
-    std::memset(info, 0, sizeof *info);
-    DDS_GUID_copy_to_pres_octet_guid(&self->identity.writer_guid, &info->writerGuid);
-    toCoreSequenceNumber(&info->sequenceNumber, self->identity.sequence_number);
-    info->originalWriterGuid = info->writerGuid;
-    info->originalSequenceNumber = info->sequenceNumber;
-    DDS_GUID_copy_to_pres_octet_guid(&self->related_sample_identity.writer_guid, &info->relatedWriterGuid);
-    toCoreSequenceNumber(&info->relatedSequenceNumber, self->related_sample_identity.sequence_number);
-    const DDS_Time_t &stamp = self->source_timestamp.sec >= 0 ? self->source_timestamp : defaults.source_timestamp;
-    info->sourceTimestampSec = stamp.sec;
-    info->sourceTimestampNanosec = stamp.nanosec;
+    *info = PRES_SAMPLE_INFO_DEFAULT;
+    DDS_GUID_copy_to_pres_octet_guid(&self->identity.writer_guid, &info->sampleIdentityGuid);
+    toCoreSequenceNumber(&info->sampleIdentitySequenceNumber, self->identity.sequence_number);
+    info->originalPublicationGuid = info->sampleIdentityGuid;
+    info->originalPublicationSequenceNumber = info->sampleIdentitySequenceNumber;
+    DDS_GUID_copy_to_pres_octet_guid(&self->related_sample_identity.writer_guid, &info->relatedIdentityGuid);
+    toCoreSequenceNumber(&info->relatedIdentitySequenceNumber, self->related_sample_identity.sequence_number);
+    if (self->source_timestamp.sec >= 0) {
+        info->sourceTimestamp.sec = self->source_timestamp.sec;
+        info->sourceTimestamp.nanosec = self->source_timestamp.nanosec;
+    }
     DDS_InstanceHandle_tcopy_to_pres_instance_handle(&self->handle, &info->instanceHandle);
     info->flag = static_cast<uint32_t>(self->flag);
     DDS_GUID_copy_to_pres_octet_guid(&self->source_guid, &info->sourceGuid);
     DDS_GUID_copy_to_pres_octet_guid(&self->related_source_guid, &info->relatedSourceGuid);
     DDS_GUID_copy_to_pres_octet_guid(&self->related_reader_guid, &info->relatedReaderGuid);
-    DDS_GUID_copy_to_pres_octet_guid(&self->extra_guid, &info->extraGuid);
-    info->extraValue1 = self->extra_value_1;
-    info->extraValue2 = self->extra_value_2;
+    DDS_GUID_copy_to_pres_octet_guid(&self->extra_guid, &info->topicQueryGuid);
+    info->extension.extraValue1 = self->extra_value_1;
+    info->extension.extraValue2 = self->extra_value_2;
 }
 
 // ---- acknowledgment ----------------------------------------------------------

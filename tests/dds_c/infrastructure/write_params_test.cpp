@@ -3,6 +3,7 @@
 
 #include "dds_c/dds_c_write_params.h"
 #include "qolvcore/ntp_time.h"
+#include "qolvcore/pres_sample_info.h"
 #include "qolvcore/pres_types.h"
 #include "test_support.h"
 
@@ -124,8 +125,8 @@ TEST_F(WriteParamsTest, ConversionToTheCoreAndBack) {
 TEST_F(WriteParamsTest, SampleInformationForms) {
     PRESSampleInfo core;
     DDS_WriteParams_to_pres_sample_info(&params_, &core);
-    EXPECT_EQ(core.sourceTimestampSec, -1);
-    EXPECT_EQ(core.sourceTimestampNanosec, 0xffffffffu);
+    EXPECT_EQ(core.sourceTimestamp.sec, -1);
+    EXPECT_EQ(core.sourceTimestamp.nanosec, 0xffffffffu);
     EXPECT_EQ(core.instanceHandle.length, 16u);
     EXPECT_EQ(core.instanceHandle.isValid, 0u);
 
@@ -146,11 +147,12 @@ TEST_F(WriteParamsTest, SampleInformationForms) {
     EXPECT_EQ(params_.priority, 9);  // not part of the information
 
     DDS_WriteParams_to_pres_sample_info(&params_, &core);
-    EXPECT_EQ(core.writerGuid.value[0], 5);
-    EXPECT_EQ(core.originalWriterGuid.value[0], 5);
-    EXPECT_EQ(core.originalSequenceNumber.low, 2u);
-    EXPECT_EQ(core.sourceTimestampSec, 3);
-    EXPECT_EQ(core.extraGuid.value[1], 8);
+    EXPECT_EQ(core.sampleIdentityGuid.value[0], 5);
+    EXPECT_EQ(core.originalPublicationGuid.value[0], 5);
+    EXPECT_EQ(core.originalPublicationSequenceNumber.low, 2u);
+    EXPECT_EQ(core.sourceTimestamp.sec, 3);
+    EXPECT_EQ(core.topicQueryGuid.value[1], 8);
+    EXPECT_EQ(core.extension.extraValue1, 11);
 }
 
 TEST_F(WriteParamsTest, CopyIsDeepAndResetClears) {

@@ -1,0 +1,137 @@
+// Matching of a domain's local writers and readers.
+#include "pres/endpoint_directory.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace zuv::pres {
+
+EndpointDirectory &EndpointDirectory::ofDomain(int32_t domainId) {
+    static std::mutex mutex;
+    static std::map<int32_t, std::unique_ptr<EndpointDirectory>> *directories =
+        new std::map<int32_t, std::unique_ptr<EndpointDirectory>>();  // lives as long as the process
+    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_ptr<EndpointDirectory> &d = (*directories)[domainId];
+    if (!d) d = std::make_unique<EndpointDirectory>();
+    return *d;
+}
+
+void EndpointDirectory::setTypeMatcher(const TypeMatcher &matcher) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    types_ = matcher;
+}
+
+void EndpointDirectory::setIgnoreFilter(const IgnoreFilter &filter) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ignore_ = filter;
+}
+
+bool EndpointDirectory::matchedLocked(const LocalWriter *writer, const LocalReader *reader) const {
+    return std::find(matches_.begin(), matches_.end(), Pair(const_cast<LocalWriter *>(writer),
+                                                            const_cast<LocalReader *>(reader))) != matches_.end();
+}
+
+void EndpointDirectory::connect(LocalWriter *writer, LocalReader *reader) {
+    // The reader knows the writer before its first sample arrives.
+    reader->attachWriter(WriterInfo{writer->guid(), writer->self_.strength});
+    writer->attachReader(reader);
+    matches_.emplace_back(writer, reader);
+}
+
+void EndpointDirectory::disconnect(LocalWriter *writer, LocalReader *reader) {
+    writer->detachReader(reader);
+    reader->detachWriter(writer->guid());
+    matches_.erase(std::remove(matches_.begin(), matches_.end(), Pair(writer, reader)), matches_.end());
+}
+
+void EndpointDirectory::evaluate(LocalWriter *writer, LocalReader *reader) {
+    const MatchResult r = matchEndpoints(writer->descriptor(), reader->descriptor(), types_);
+    bool match = r.outcome == MatchOutcome::kMatch;
+    if (match && ignore_.ignored != nullptr && ignore_.ignored(ignore_.context, *writer, *reader)) match = false;
+    const bool was = matchedLocked(writer, reader);
+    // Incompatibility is counted when a pair becomes incompatible.
+    const auto known = std::find(incompatible_.begin(), incompatible_.end(), Pair(writer, reader));
+    if (r.outcome == MatchOutcome::kIncompatibleQos) {
+        if (known == incompatible_.end()) {
+            incompatible_.emplace_back(writer, reader);
+            writer->noteIncompatible(r.policyId);
+            reader->noteIncompatible(r.policyId);
+        }
+    } else if (known != incompatible_.end()) {
+        incompatible_.erase(known);
+    }
+    if (match && !was) connect(writer, reader);
+    if (!match && was) disconnect(writer, reader);
+}
+
+void EndpointDirectory::addWriter(LocalWriter *writer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    writers_.push_back(writer);
+    for (LocalReader *r : readers_) evaluate(writer, r);
+}
+
+void EndpointDirectory::addReader(LocalReader *reader) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    readers_.push_back(reader);
+    for (LocalWriter *w : writers_) evaluate(w, reader);
+}
+
+void EndpointDirectory::removeWriter(LocalWriter *writer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (LocalReader *r : readers_) {
+        if (matchedLocked(writer, r)) disconnect(writer, r);
+    }
+    writers_.erase(std::remove(writers_.begin(), writers_.end(), writer), writers_.end());
+    incompatible_.erase(std::remove_if(incompatible_.begin(), incompatible_.end(),
+                                       [writer](const Pair &p) { return p.first == writer; }),
+                        incompatible_.end());
+}
+
+void EndpointDirectory::removeReader(LocalReader *reader) {
+    reader->close();
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (LocalWriter *w : writers_) {
+        if (matchedLocked(w, reader)) disconnect(w, reader);
+    }
+    readers_.erase(std::remove(readers_.begin(), readers_.end(), reader), readers_.end());
+    incompatible_.erase(std::remove_if(incompatible_.begin(), incompatible_.end(),
+                                       [reader](const Pair &p) { return p.second == reader; }),
+                        incompatible_.end());
+}
+
+void EndpointDirectory::updateWriter(LocalWriter *writer, const EndpointDescriptor &descriptor) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    writer->descriptor_ = descriptor;
+    for (LocalReader *r : readers_) evaluate(writer, r);
+}
+
+void EndpointDirectory::updateReader(LocalReader *reader, const EndpointDescriptor &descriptor) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    reader->descriptor_ = descriptor;
+    for (LocalWriter *w : writers_) evaluate(w, reader);
+}
+
+void EndpointDirectory::rematchAll() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (LocalWriter *w : writers_) {
+        for (LocalReader *r : readers_) evaluate(w, r);
+    }
+}
+
+bool EndpointDirectory::isMatched(const LocalWriter *writer, const LocalReader *reader) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return matchedLocked(writer, reader);
+}
+
+size_t EndpointDirectory::writerCount() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return writers_.size();
+}
+
+size_t EndpointDirectory::readerCount() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return readers_.size();
+}
+
+}  // namespace zuv::pres

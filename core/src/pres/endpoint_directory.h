@@ -1,0 +1,74 @@
+// The local writers and readers of one domain: matching on add, remove and
+// descriptor changes, with the matched and incompatible-QoS records of
+// both sides kept up to date.  One directory per domain id in the process.
+//
+// Locks: the directory's, then a writer's (to swap its matched readers),
+// then a reader's; writes never take the directory's lock.
+#ifndef QOLVCORE_PRES_ENDPOINT_DIRECTORY_H
+#define QOLVCORE_PRES_ENDPOINT_DIRECTORY_H
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "pres/local_reader.h"
+#include "pres/local_writer.h"
+#include "pres/matching.h"
+
+namespace zuv::pres {
+
+class EndpointDirectory {
+public:
+    // Whether the pair must not match although the rules allow it (the
+    // participants' ignore lists).
+    struct IgnoreFilter {
+        bool (*ignored)(void *context, const LocalWriter &writer, const LocalReader &reader) = nullptr;
+        void *context = nullptr;
+    };
+
+    EndpointDirectory() = default;
+    EndpointDirectory(const EndpointDirectory &) = delete;
+    EndpointDirectory &operator=(const EndpointDirectory &) = delete;
+
+    // The directory of a domain (made on first use, kept for the process).
+    static EndpointDirectory &ofDomain(int32_t domainId);
+
+    void setTypeMatcher(const TypeMatcher &matcher);
+    void setIgnoreFilter(const IgnoreFilter &filter);
+
+    void addWriter(LocalWriter *writer);
+    void addReader(LocalReader *reader);
+    // Unmatches every peer; the endpoint may then be deleted.  A reader is
+    // closed first, so writers waiting for its room give up.
+    void removeWriter(LocalWriter *writer);
+    void removeReader(LocalReader *reader);
+    // A new descriptor (QoS, partitions): pairs are matched again.
+    void updateWriter(LocalWriter *writer, const EndpointDescriptor &descriptor);
+    void updateReader(LocalReader *reader, const EndpointDescriptor &descriptor);
+    // Matching again after the ignore filter's answers changed.
+    void rematchAll();
+
+    bool isMatched(const LocalWriter *writer, const LocalReader *reader);
+    size_t writerCount();
+    size_t readerCount();
+
+private:
+    using Pair = std::pair<LocalWriter *, LocalReader *>;
+    // Under mutex_: matches or unmatches the pair as the rules say now.
+    void evaluate(LocalWriter *writer, LocalReader *reader);
+    void connect(LocalWriter *writer, LocalReader *reader);
+    void disconnect(LocalWriter *writer, LocalReader *reader);
+    bool matchedLocked(const LocalWriter *writer, const LocalReader *reader) const;
+
+    std::mutex mutex_;
+    std::vector<LocalWriter *> writers_;
+    std::vector<LocalReader *> readers_;
+    std::vector<Pair> matches_;
+    std::vector<Pair> incompatible_;
+    TypeMatcher types_;
+    IgnoreFilter ignore_;
+};
+
+}  // namespace zuv::pres
+
+#endif

@@ -1,0 +1,212 @@
+// A local reader: deliveries, access and statuses around its cache.
+#include "pres/local_reader.h"
+
+#include <algorithm>
+
+namespace zuv::pres {
+
+namespace {
+
+ReaderCacheConfig cacheConfigOf(const ReaderConfig &config, const EndpointDescriptor &descriptor,
+                                const TypeSupport &type) {
+    ReaderCacheConfig c = config.cache;
+    // Matching and the cache follow one policy; the type says whether
+    // samples have instances.
+    c.ownership = descriptor.qos.ownership;
+    c.destinationOrder = descriptor.qos.destinationOrder;
+    c.keyed = type.keyed;
+    return c;
+}
+
+}  // namespace
+
+LocalReader::LocalReader(const PRESGuid &guid, const EndpointDescriptor &descriptor, const ReaderConfig &config,
+                         const TypeSupport &type, PRESStatusCondition *condition)
+    : LocalEndpoint(Kind::kReader, guid, descriptor, condition),
+      reliable_(descriptor.qos.reliability == kReliable),
+      durability_(descriptor.qos.durability),
+      type_(type),
+      cache_(cacheConfigOf(config, descriptor, type), type) {
+    matched_.lastPublicationHandle = nilHandle();
+}
+
+LocalReader::~LocalReader() = default;
+
+void LocalReader::publishCacheChanges() {
+    const uint32_t changes = cache_.takeStatusChanges();
+    if (changes != 0) raiseStatus(changes);
+}
+
+LocalReader::Delivered LocalReader::deliver(SerializedSample *sample, const WriterInfo &writer,
+                                            const ZUVNtpTime &now, bool reserved, bool reliableDelivery,
+                                            const ZUVNtpTime &maxBlockingTime) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (reserved) cache_.unreserve(sample->keyHash);
+    if (closed_) return Delivered::kDropped;
+    StoreResult r = cache_.store(sample, writer, now);
+    if (r.outcome == StoreOutcome::kRejected && reliableDelivery) {
+        // Room is made by takes; the writer waits for it (its own lock
+        // held: its samples stay in order).
+        int32_t reason = 0;
+        const Clock::time_point deadline =
+            isInfinite(maxBlockingTime) ? Clock::time_point::max()
+                                        : Clock::now() + std::chrono::nanoseconds(toNanoseconds(maxBlockingTime));
+        ++waiting_;
+        while (!closed_ && !cache_.hasRoom(sample->keyHash, &reason)) {
+            if (room_.wait_until(lock, deadline) == std::cv_status::timeout &&
+                !cache_.hasRoom(sample->keyHash, &reason)) {
+                break;
+            }
+        }
+        --waiting_;
+        if (closed_) return Delivered::kDropped;
+        if (cache_.hasRoom(sample->keyHash, &reason)) r = cache_.store(sample, writer, now);
+    }
+    Delivered d = Delivered::kDropped;
+    switch (r.outcome) {
+        case StoreOutcome::kStored: d = Delivered::kStored; break;
+        case StoreOutcome::kDropped: d = Delivered::kDropped; break;
+        case StoreOutcome::kRejected:
+            if (reliableDelivery) {
+                d = Delivered::kTimedOut;
+            } else {
+                cache_.noteLost(r.rejectedReason);
+                d = Delivered::kRejected;
+            }
+            break;
+    }
+    publishCacheChanges();
+    return d;
+}
+
+bool LocalReader::reserve(const KeyHash &key, Clock::time_point deadline) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    int32_t reason = 0;
+    if (!closed_ && !cache_.hasRoom(key, &reason)) {
+        cache_.noteRejected(reason, key);
+        publishCacheChanges();
+        ++waiting_;
+        while (!closed_ && !cache_.hasRoom(key, &reason)) {
+            if (room_.wait_until(lock, deadline) == std::cv_status::timeout && !cache_.hasRoom(key, &reason)) {
+                --waiting_;
+                return false;
+            }
+        }
+        --waiting_;
+    }
+    if (!closed_) cache_.reserve(key);
+    return true;
+}
+
+void LocalReader::unreserve(const KeyHash &key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cache_.unreserve(key);
+    if (waiting_ > 0) room_.notify_all();
+}
+
+void LocalReader::close() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
+    room_.notify_all();
+}
+
+int LocalReader::readOrTake(const ReadRequest &request, Loan **loan) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Reading resets data-available, whatever it returns.
+    clearStatus(PRES_STATUS_DATA_AVAILABLE);
+    const int rc = cache_.readOrTake(request, cache_.needsClock() ? now() : kTimeZero, loan);
+    if (request.take && *loan != nullptr && waiting_ > 0) room_.notify_all();
+    publishCacheChanges();
+    return rc;
+}
+
+Loan *LocalReader::loanOf(void **samples) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return cache_.loanOf(samples);
+}
+
+void LocalReader::finish(Loan *loan, bool completed) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cache_.finish(loan, completed);
+    publishCacheChanges();
+}
+
+PRESInstanceHandle LocalReader::lookupInstance(const void *keyHolder) {
+    KeyHash key{};
+    if (cache_.config().keyed && !type_.keyHash(type_.context, keyHolder, key.value)) return nilHandle();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return cache_.lookupInstance(key);
+}
+
+int LocalReader::getKey(void *keyHolder, const PRESInstanceHandle &handle) {
+    if (handle.isValid == 0) return ZUV_RESULT_BAD_PARAMETER;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return cache_.getKey(keyHolder, keyHashOf(handle));
+}
+
+void LocalReader::getSubscriptionMatchStatus(PRESSubscriptionMatchStatus *status, bool reset) {
+    std::lock_guard<std::mutex> lock(statusMutex_);
+    *status = matched_;
+    if (reset) {
+        matched_.totalCountChange = 0;
+        matched_.currentCountChange = 0;
+        clearBitsLocked(PRES_STATUS_SUBSCRIPTION_MATCHED);
+    }
+}
+
+void LocalReader::getSampleLostStatus(PRESSampleLostStatus *status, bool reset) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cache_.getSampleLostStatus(status, reset);
+    if (reset) clearStatus(PRES_STATUS_SAMPLE_LOST);
+}
+
+void LocalReader::getSampleRejectedStatus(PRESSampleRejectedStatus *status, bool reset) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cache_.getSampleRejectedStatus(status, reset);
+    if (reset) clearStatus(PRES_STATUS_SAMPLE_REJECTED);
+}
+
+void LocalReader::getCacheStatus(PRESDataReaderCacheStatus *status) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cache_.getCacheStatus(status);
+}
+
+std::vector<PRESGuid> LocalReader::matchedWriters() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<PRESGuid> out;
+    for (const WriterInfo &w : writers_) out.push_back(w.guid);
+    return out;
+}
+
+void LocalReader::attachWriter(const WriterInfo &writer) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        writers_.push_back(writer);
+    }
+    std::lock_guard<std::mutex> lock(statusMutex_);
+    ++matched_.totalCount;
+    ++matched_.totalCountChange;
+    ++matched_.currentCount;
+    ++matched_.currentCountChange;
+    matched_.currentCountPeak = std::max(matched_.currentCountPeak, matched_.currentCount);
+    matched_.lastPublicationHandle = endpointHandle(writer.guid);
+    setBitsLocked(PRES_STATUS_SUBSCRIPTION_MATCHED);
+}
+
+void LocalReader::detachWriter(const PRESGuid &writer) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        writers_.erase(std::remove_if(writers_.begin(), writers_.end(),
+                                      [&writer](const WriterInfo &w) { return w.guid == writer; }),
+                       writers_.end());
+        cache_.removeWriter(writer, now());
+        publishCacheChanges();
+    }
+    std::lock_guard<std::mutex> lock(statusMutex_);
+    --matched_.currentCount;
+    --matched_.currentCountChange;
+    matched_.lastPublicationHandle = endpointHandle(writer);
+    setBitsLocked(PRES_STATUS_SUBSCRIPTION_MATCHED);
+}
+
+}  // namespace zuv::pres

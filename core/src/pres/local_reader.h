@@ -1,0 +1,90 @@
+// A local reader: its cache behind a lock, deliveries from writers (with
+// room held for reliable writers that must wait), reads and takes, the
+// reader's statuses.
+#ifndef QOLVCORE_PRES_LOCAL_READER_H
+#define QOLVCORE_PRES_LOCAL_READER_H
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "pres/local_endpoint.h"
+#include "pres/reader_cache.h"
+
+namespace zuv::pres {
+
+// The cache's ownership, destination order and keyed flag follow the
+// descriptor and the type.
+struct ReaderConfig {
+    ReaderCacheConfig cache;
+};
+
+class LocalReader : public LocalEndpoint {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // The descriptor's QoS gives reliability and durability.
+    LocalReader(const PRESGuid &guid, const EndpointDescriptor &descriptor, const ReaderConfig &config,
+                const TypeSupport &type, PRESStatusCondition *condition = nullptr);
+    ~LocalReader() override;
+
+    bool reliable() const { return reliable_; }
+    int32_t durability() const { return durability_; }
+
+    // ---- Deliveries (a writer calls these holding its own lock) ----
+    enum class Delivered { kStored, kDropped, kRejected, kTimedOut };
+    // Stores a sample.  reserved: room was held by reserve().  A reliable
+    // delivery refused for room waits for it up to maxBlockingTime.
+    Delivered deliver(SerializedSample *sample, const WriterInfo &writer, const ZUVNtpTime &now, bool reserved,
+                      bool reliableDelivery, const ZUVNtpTime &maxBlockingTime);
+    // Holds room for a sample of the instance, waiting for it until the
+    // deadline (false: timed out).  A closed reader needs none (true, and
+    // nothing held: the later delivery is dropped).
+    bool reserve(const KeyHash &key, Clock::time_point deadline);
+    void unreserve(const KeyHash &key);
+    bool mayReject() const { return cache_.mayReject(); }
+    // The reader is going: waiting writers give up on it, deliveries drop.
+    void close();
+
+    // ---- Access ----
+    int readOrTake(const ReadRequest &request, Loan **loan);
+    Loan *loanOf(void **samples);
+    bool copyOut(Loan *loan, void *buffer, size_t stride) { return cache_.copyOut(loan, buffer, stride); }
+    bool copyOut(Loan *loan, void *const *samples) { return cache_.copyOut(loan, samples); }
+    void finish(Loan *loan, bool completed);
+    bool hasOpenLoans() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return cache_.openLoans() > 0;
+    }
+    PRESInstanceHandle lookupInstance(const void *keyHolder);
+    int getKey(void *keyHolder, const PRESInstanceHandle &handle);
+
+    // ---- Statuses ----
+    void getSubscriptionMatchStatus(PRESSubscriptionMatchStatus *status, bool reset);
+    void getSampleLostStatus(PRESSampleLostStatus *status, bool reset);
+    void getSampleRejectedStatus(PRESSampleRejectedStatus *status, bool reset);
+    void getCacheStatus(PRESDataReaderCacheStatus *status);
+    std::vector<PRESGuid> matchedWriters();
+
+private:
+    friend class EndpointDirectory;
+    void attachWriter(const WriterInfo &writer);
+    void detachWriter(const PRESGuid &writer);
+    void publishCacheChanges();  // under mutex_
+
+    const bool reliable_;
+    const int32_t durability_;
+    TypeSupport type_;
+    std::mutex mutex_;
+    std::condition_variable room_;
+    int waiting_ = 0;
+    bool closed_ = false;
+    ReaderCache cache_;
+    PRESSubscriptionMatchStatus matched_{};
+    std::vector<WriterInfo> writers_;
+};
+
+}  // namespace zuv::pres
+
+#endif

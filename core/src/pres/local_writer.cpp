@@ -1,0 +1,506 @@
+// A local writer: the write road, instances, loans, acknowledgments and
+// the matched readers.
+#include "pres/local_writer.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace zuv::pres {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point deadlineAfter(const ZUVNtpTime &t) {
+    if (isInfinite(t)) return Clock::time_point::max();
+    return Clock::now() + std::chrono::nanoseconds(toNanoseconds(t));
+}
+
+WriterHistoryConfig historyConfigOf(const WriterConfig &config, const EndpointDescriptor &descriptor,
+                                    const TypeSupport &type) {
+    WriterHistoryConfig h = config.history;
+    h.durability = descriptor.qos.durability;
+    h.keyed = type.keyed;
+    return h;
+}
+
+bool sequenceKnown(const REDASequenceNumber &sn) { return !(sn.high == -1 && sn.low == 0xffffffffu); }
+
+}  // namespace
+
+LocalWriter::LocalWriter(const PRESGuid &guid, const EndpointDescriptor &descriptor, const WriterConfig &config,
+                         const TypeSupport &type, PRESStatusCondition *condition)
+    : LocalEndpoint(Kind::kWriter, guid, descriptor, condition),
+      config_(config),
+      type_(type),
+      self_{guid, config.ownershipStrength},
+      reliable_(descriptor.qos.reliability == kReliable),
+      pool_(new SamplePool()),
+      history_(historyConfigOf(config, descriptor, type)),
+      matched_(new Matched()) {
+    if (config_.virtualGuid == PRESGuid{}) config_.virtualGuid = guid;
+    matchedStatus_.lastSubscriptionHandle = nilHandle();
+    for (int32_t i = 0; i < config_.initialLoans; ++i) {
+        void *s = type_.createSample(type_.context);
+        if (s == nullptr) break;
+        loansFree_.push_back(s);
+        ++loansMade_;
+    }
+}
+
+LocalWriter::~LocalWriter() {
+    delete matched_;
+    for (void *s : loansFree_) type_.destroySample(type_.context, s);
+    for (void *s : loanedOut_) type_.destroySample(type_.context, s);
+    // Samples still in readers keep the pool until they come back.
+    pool_->close();
+}
+
+// ---- Serialization ----------------------------------------------------------------
+
+SerializedSample *LocalWriter::serialize(const void *data, bool keyForm, uint32_t extra) {
+    std::atomic<uint32_t> &guess = keyForm ? keySizeGuess_ : sizeGuess_;
+    auto run = [&](SerializedSample *s, uint32_t room) {
+        uint32_t size = 0;
+        const bool ok = keyForm ? type_.serializeKey(type_.context, data, s->data(), room, &size)
+                                : type_.serialize(type_.context, data, s->data(), room, &size);
+        if (ok) s->size = size;
+        return ok;
+    };
+    SerializedSample *s = pool_->get(guess.load(std::memory_order_relaxed) + extra);
+    if (s == nullptr) return nullptr;
+    if (run(s, s->capacity - extra)) return s;
+    // Did not fit (or failed): the exact size tells which.
+    const uint32_t size = keyForm ? type_.serializedKeySize(type_.context, data)
+                                  : type_.serializedSize(type_.context, data);
+    if (size == 0 || size <= s->capacity - extra) {
+        s->release();
+        return nullptr;
+    }
+    s->release();
+    guess.store(size, std::memory_order_relaxed);
+    s = pool_->get(size + extra);
+    if (s == nullptr) return nullptr;
+    if (!run(s, s->capacity - extra)) {
+        s->release();
+        return nullptr;
+    }
+    return s;
+}
+
+SerializedSample *LocalWriter::copyOf(const SerializedSample *keySample, uint32_t extra) {
+    SerializedSample *s = pool_->get(keySample->size + extra);
+    if (s == nullptr) return nullptr;
+    std::memcpy(s->data(), keySample->data(), keySample->size);
+    s->size = keySample->size;
+    return s;
+}
+
+// ---- The write road --------------------------------------------------------------------
+
+int LocalWriter::write(const void *data, const PRESSampleIdentity *identity, PRESWriteParams *params) {
+    if (data == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    return writeSample(kSampleData, data, identity, params);
+}
+
+int LocalWriter::dispose(const void *data, const PRESSampleIdentity *identity, PRESWriteParams *params) {
+    return writeSample(kSampleDispose, data, identity, params);
+}
+
+int LocalWriter::unregisterInstance(const void *data, const PRESSampleIdentity *identity, PRESWriteParams *params) {
+    return writeSample(config_.autodisposeUnregisteredInstances ? kSampleDisposeUnregister : kSampleUnregister, data,
+                       identity, params);
+}
+
+int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSampleIdentity *identity,
+                             PRESWriteParams *params) {
+    const ZUVNtpTime at = now();
+    const PRESInstanceHandle *handle = params != nullptr ? params->handle : nullptr;
+    const bool byHandle = handle != nullptr && handle->isValid != 0;
+    if (byHandle && handle->isValid != config_.handleKind) return ZUV_RESULT_BAD_PARAMETER;
+    if (data == nullptr && !byHandle && type_.keyed) return ZUV_RESULT_BAD_PARAMETER;
+
+    KeyHash key{};
+    if (type_.keyed) {
+        if (byHandle) {
+            key = keyHashOf(*handle);
+        } else if (!type_.keyHash(type_.context, data, key.value)) {
+            return ZUV_RESULT_ERROR;
+        }
+    }
+    const PRESSequenceOctet *cookie = params != nullptr ? params->cookie : nullptr;
+    const uint32_t cookieLength = cookie != nullptr && cookie->pointer != nullptr ? cookie->length : 0;
+
+    // Serialized once, outside the lock.
+    SerializedSample *sample = nullptr;
+    if (data != nullptr) {
+        sample = serialize(data, kind != kSampleData, cookieLength);
+        if (sample == nullptr) return ZUV_RESULT_ERROR;
+    }
+    SampleRef ref(sample);
+    SerializedSample *keyForm = nullptr;  // a new instance's key form
+    SampleRef keyRef;
+
+    std::unique_lock<std::mutex> lock(mutex_);
+    WriterHistory::Instance *instance = history_.find(key);
+    if (instance == nullptr) {
+        if (kind != kSampleData) return ZUV_RESULT_PRECONDITION_NOT_MET;  // never written or registered
+        if (byHandle && data == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+        if (type_.keyed) {
+            keyForm = serialize(data, true, 0);
+            if (keyForm == nullptr) return ZUV_RESULT_ERROR;
+            keyForm->kind = kSampleDispose;
+            keyForm->keyOnly = true;
+            keyForm->keyHash = key;
+            keyForm->encapsulationId = type_.encapsulationId;
+            keyRef = SampleRef(keyForm);
+        }
+        const int rc = history_.assertInstance(key, keyForm, &instance);
+        if (rc != ZUV_RESULT_OK) return rc;
+    }
+    if (sample == nullptr) {
+        // By handle: the instance's key form carries the key.
+        if (instance->keySample == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+        sample = copyOf(instance->keySample, cookieLength);
+        if (sample == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
+        ref = SampleRef(sample);
+    }
+
+    // Room in reliable readers that may be full: held first, waited for up
+    // to max_blocking_time; a time-out leaves every reader untouched.
+    Matched *matched = matched_;
+    const size_t readerCount = matched->readers.size();
+    bool anyReserved = false;
+    if (matched->anyReliable && reliable_) {
+        Clock::time_point deadline{};
+        bool deadlineSet = false;
+        for (size_t i = 0; i < readerCount; ++i) {
+            matched->reserved[i] = 0;
+            LocalReader *r = matched->readers[i];
+            if (!matched->reliable[i] || !r->mayReject()) continue;
+            if (!deadlineSet) {
+                deadline = deadlineAfter(config_.maxBlockingTime);
+                deadlineSet = true;
+            }
+            if (!r->reserve(key, deadline)) {
+                for (size_t j = 0; j < i; ++j) {
+                    if (matched->reserved[j]) matched->readers[j]->unreserve(key);
+                    matched->reserved[j] = 0;
+                }
+                return ZUV_RESULT_TIMEOUT;
+            }
+            matched->reserved[i] = 1;
+            anyReserved = true;
+        }
+    }
+
+    // The sample's identity and parameters.
+    const int64_t sn = ++sequenceNumber_;
+    sample->kind = kind;
+    sample->keyOnly = kind != kSampleData;
+    sample->encapsulationId = type_.encapsulationId;
+    sample->keyHash = key;
+    sample->writerGuid = guid_;
+    sample->sequenceNumber = sn;
+    sample->virtualGuid = config_.virtualGuid;
+    sample->virtualSequenceNumber = sn;
+    sample->keySample = instance->keySample;
+    if (identity != nullptr && sequenceKnown(identity->sequenceNumber)) {
+        sample->identity = *identity;
+    } else {
+        sample->identity = {guid_, toSequenceNumber(sn)};
+    }
+    sample->setSourceTimestamp(params != nullptr && params->sourceTimestamp != nullptr ? *params->sourceTimestamp
+                                                                                        : at);
+    sample->expiry = addTime(sample->sourceTimestamp, config_.lifespan);
+    if (params != nullptr) {
+        if (params->hasRelatedIdentity) sample->relatedIdentity = params->relatedIdentity;
+        sample->priority = params->priority;
+        sample->flag = params->flag;
+        sample->sourceGuid = params->sourceGuid;
+        sample->relatedSourceGuid = params->relatedSourceGuid;
+        sample->relatedReaderGuid = params->relatedReaderGuid;
+        sample->topicQueryGuid = params->extraGuid;
+        sample->extraValue1 = params->extraValue1;
+        sample->extraValue2 = params->extraValue2;
+        if (cookieLength > 0) {
+            std::memcpy(sample->cookie(), cookie->pointer, cookieLength);
+            sample->cookieLength = cookieLength;
+        }
+        params->identity = sample->identity;
+    }
+
+    int rc = history_.add(instance, sample, at);
+    if (rc != ZUV_RESULT_OK) {
+        --sequenceNumber_;
+        for (size_t i = 0; anyReserved && i < readerCount; ++i) {
+            if (matched->reserved[i]) matched->readers[i]->unreserve(key);
+        }
+        return rc;
+    }
+    if (kind == kSampleData) {
+        instance->registered = true;
+        instance->disposed = false;
+    } else if (kind & kSampleDispose) {
+        instance->disposed = true;
+    }
+
+    if (async_.enqueue != nullptr) {
+        // Queued: the instance (and its key form) may be gone by delivery.
+        if (sample->keySample != nullptr) {
+            sample->keySample->retain();
+            sample->holdsKeySample = true;
+        }
+        if (!async_.enqueue(async_.context, sample)) rc = ZUV_RESULT_OUT_OF_RESOURCES;
+    } else {
+        for (size_t i = 0; i < readerCount; ++i) {
+            const bool reserved = anyReserved && matched->reserved[i];
+            const bool waits = reliable_ && matched->reliable[i];
+            if (matched->readers[i]->deliver(sample, self_, at, reserved, waits, config_.maxBlockingTime) ==
+                LocalReader::Delivered::kTimedOut) {
+                rc = ZUV_RESULT_TIMEOUT;  // only when room vanished between the hold and the store
+            }
+        }
+        acknowledged_ = sn;
+        history_.acknowledgeUpTo(sn);
+        acknowledgedChanged_.notify_all();
+    }
+    if (kind & kSampleUnregister) history_.unregister(instance);
+    lock.unlock();
+
+    // A loaned sample written goes back to the writer's loans.
+    if (kind == kSampleData && loansOutstanding_.load(std::memory_order_relaxed) > 0 && rc == ZUV_RESULT_OK) {
+        discardLoan(const_cast<void *>(data));
+    }
+    return rc;
+}
+
+int LocalWriter::writeBatch(int32_t kind, const void *data, const PRESSampleIdentity *identity,
+                            PRESWriteParams *params) {
+    switch (kind) {
+        case 0: return write(data, identity, params);
+        case 1: return unregisterInstance(data, identity, params);
+        case 2: return dispose(data, identity, params);
+        default: return ZUV_RESULT_BAD_PARAMETER;
+    }
+}
+
+int LocalWriter::registerInstance(const void *data, PRESInstanceHandle *handle) {
+    if (data == nullptr || handle == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    KeyHash key{};
+    if (type_.keyed && !type_.keyHash(type_.context, data, key.value)) return ZUV_RESULT_ERROR;
+    std::lock_guard<std::mutex> lock(mutex_);
+    WriterHistory::Instance *instance = history_.find(key);
+    if (instance == nullptr) {
+        SampleRef keyRef;
+        if (type_.keyed) {
+            SerializedSample *k = serialize(data, true, 0);
+            if (k == nullptr) return ZUV_RESULT_ERROR;
+            k->kind = kSampleDispose;
+            k->keyOnly = true;
+            k->keyHash = key;
+            k->encapsulationId = type_.encapsulationId;
+            keyRef = SampleRef(k);
+        }
+        const int rc = history_.assertInstance(key, keyRef.get(), &instance);
+        if (rc != ZUV_RESULT_OK) return rc;
+    }
+    instance->registered = true;
+    *handle = handleOf(key, config_.handleKind);
+    return ZUV_RESULT_OK;
+}
+
+PRESInstanceHandle LocalWriter::lookupInstance(const void *keyHolder) {
+    KeyHash key{};
+    if (type_.keyed && (keyHolder == nullptr || !type_.keyHash(type_.context, keyHolder, key.value))) {
+        return nilHandle();
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return history_.find(key) != nullptr ? handleOf(key, config_.handleKind) : nilHandle();
+}
+
+int LocalWriter::getKey(void *keyHolder, const PRESInstanceHandle &handle) {
+    if (keyHolder == nullptr || handle.isValid == 0) return ZUV_RESULT_BAD_PARAMETER;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const WriterHistory::Instance *instance = history_.find(keyHashOf(handle));
+    if (instance == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    const SerializedSample *k = instance->keySample;
+    if (k == nullptr) return ZUV_RESULT_OK;  // unkeyed: no key members
+    return type_.deserializeKey(type_.context, keyHolder, k->data(), k->size, true) ? ZUV_RESULT_OK
+                                                                                   : ZUV_RESULT_ERROR;
+}
+
+void LocalWriter::unregisterAll() {
+    std::vector<PRESInstanceHandle> handles;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        history_.forEachRegistered([&](WriterHistory::Instance *i) { handles.push_back(handleOf(i->key, config_.handleKind)); });
+    }
+    for (const PRESInstanceHandle &h : handles) {
+        PRESWriteParams params = PRES_WRITE_PARAMS_DEFAULT;
+        params.handle = &h;
+        unregisterInstance(nullptr, nullptr, &params);
+    }
+}
+
+// ---- Loans -----------------------------------------------------------------------------
+
+int LocalWriter::getLoan(void **sample) {
+    if (sample == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    std::lock_guard<std::mutex> lock(mutex_);
+    void *s = nullptr;
+    if (!loansFree_.empty()) {
+        s = loansFree_.back();
+        loansFree_.pop_back();
+    } else {
+        if (config_.maxLoans >= 0 && loansMade_ >= config_.maxLoans) return ZUV_RESULT_OUT_OF_RESOURCES;
+        s = type_.createSample(type_.context);
+        if (s == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
+        ++loansMade_;
+    }
+    try {
+        loanedOut_.push_back(s);
+        loansFree_.reserve(size_t(loansMade_));
+    } catch (const std::bad_alloc &) {
+        loansFree_.push_back(s);
+        return ZUV_RESULT_OUT_OF_RESOURCES;
+    }
+    loansOutstanding_.fetch_add(1, std::memory_order_relaxed);
+    *sample = s;
+    return ZUV_RESULT_OK;
+}
+
+int LocalWriter::discardLoan(void *sample) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = std::find(loanedOut_.begin(), loanedOut_.end(), sample);
+    if (it == loanedOut_.end()) return ZUV_RESULT_TOO_SMALL;  // not one of this writer's loans
+    loanedOut_.erase(it);
+    loansFree_.push_back(sample);
+    loansOutstanding_.fetch_sub(1, std::memory_order_relaxed);
+    return ZUV_RESULT_OK;
+}
+
+// ---- Acknowledgments ----------------------------------------------------------------------
+
+int LocalWriter::waitForAcknowledgments(const ZUVNtpTime &timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const int64_t target = sequenceNumber_;
+    const Clock::time_point deadline = deadlineAfter(timeout);
+    while (acknowledged_ < target) {
+        if (acknowledgedChanged_.wait_until(lock, deadline) == std::cv_status::timeout && acknowledged_ < target) {
+            return ZUV_RESULT_TIMEOUT;
+        }
+    }
+    return ZUV_RESULT_OK;
+}
+
+bool LocalWriter::isAcknowledged(int64_t sequenceNumber) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sequenceNumber <= acknowledged_;
+}
+
+int64_t LocalWriter::lastSequenceNumber() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sequenceNumber_;
+}
+
+void LocalWriter::setAsynchronousSink(const AsynchronousSink &sink) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    async_ = sink;
+}
+
+int LocalWriter::deliverQueued(SerializedSample *sample) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int rc = ZUV_RESULT_OK;
+    const Matched *matched = matched_;
+    for (size_t i = 0; i < matched->readers.size(); ++i) {
+        const bool waits = reliable_ && matched->reliable[i];
+        if (matched->readers[i]->deliver(sample, self_, sample->sourceTimestamp, false, waits,
+                                         config_.maxBlockingTime) == LocalReader::Delivered::kTimedOut) {
+            rc = ZUV_RESULT_TIMEOUT;
+        }
+    }
+    if (sample->sequenceNumber > acknowledged_) {
+        acknowledged_ = sample->sequenceNumber;
+        history_.acknowledgeUpTo(acknowledged_);
+        acknowledgedChanged_.notify_all();
+    }
+    return rc;
+}
+
+// ---- Matched readers ----------------------------------------------------------------------
+
+size_t LocalWriter::matchedReaderCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return matched_->readers.size();
+}
+
+std::vector<PRESGuid> LocalWriter::matchedReaders() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<PRESGuid> out;
+    for (const LocalReader *r : matched_->readers) out.push_back(r->guid());
+    return out;
+}
+
+void LocalWriter::swapMatched(Matched *next) {
+    next->reserved.assign(next->readers.size(), 0);
+    next->anyReliable = std::find(next->reliable.begin(), next->reliable.end(), 1) != next->reliable.end();
+    Matched *old = matched_;
+    matched_ = next;
+    delete old;
+}
+
+void LocalWriter::attachReader(LocalReader *reader) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // A late joiner that asks for durability first gets what is kept.
+        if (history_.keepsSamples() && reader->durability() >= kTransientLocal) {
+            const ZUVNtpTime at = now();
+            history_.forEachSample(at, [&](SerializedSample *s) {
+                reader->deliver(s, self_, at, false, false, kTimeZero);
+            });
+        }
+        auto *next = new Matched(*matched_);
+        next->readers.push_back(reader);
+        next->reliable.push_back(reader->reliable() ? 1 : 0);
+        swapMatched(next);
+    }
+    std::lock_guard<std::mutex> lock(statusMutex_);
+    ++matchedStatus_.totalCount;
+    ++matchedStatus_.totalCountChange;
+    ++matchedStatus_.currentCount;
+    ++matchedStatus_.currentCountChange;
+    matchedStatus_.currentCountPeak = std::max(matchedStatus_.currentCountPeak, matchedStatus_.currentCount);
+    matchedStatus_.lastSubscriptionHandle = reader->handle();
+    setBitsLocked(PRES_STATUS_PUBLICATION_MATCHED);
+}
+
+void LocalWriter::detachReader(LocalReader *reader) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto *next = new Matched();
+        for (size_t i = 0; i < matched_->readers.size(); ++i) {
+            if (matched_->readers[i] == reader) continue;
+            next->readers.push_back(matched_->readers[i]);
+            next->reliable.push_back(matched_->reliable[i]);
+        }
+        swapMatched(next);
+    }
+    std::lock_guard<std::mutex> lock(statusMutex_);
+    --matchedStatus_.currentCount;
+    --matchedStatus_.currentCountChange;
+    matchedStatus_.lastSubscriptionHandle = reader->handle();
+    setBitsLocked(PRES_STATUS_PUBLICATION_MATCHED);
+}
+
+void LocalWriter::getPublicationMatchStatus(PRESPublicationMatchStatus *status, bool reset) {
+    std::lock_guard<std::mutex> lock(statusMutex_);
+    *status = matchedStatus_;
+    if (reset) {
+        matchedStatus_.totalCountChange = 0;
+        matchedStatus_.currentCountChange = 0;
+        clearBitsLocked(PRES_STATUS_PUBLICATION_MATCHED);
+    }
+}
+
+}  // namespace zuv::pres

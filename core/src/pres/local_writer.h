@@ -1,0 +1,140 @@
+// A local writer: serializes each write once into its pool, keeps its
+// history, and delivers the serialized sample to every matched reader in
+// the calling thread.  The matched readers are an immutable list replaced
+// when matching changes; a write reads it under the writer's own lock,
+// which matching takes only to swap the list (and to replay history to a
+// late-joining reader, so that it sees every sample once and in order).
+//
+// Reliable readers that may be full get room held first (waiting up to
+// the writer's max_blocking_time), so a write reaches every reader or, on
+// a time-out, none.
+#ifndef QOLVCORE_PRES_LOCAL_WRITER_H
+#define QOLVCORE_PRES_LOCAL_WRITER_H
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "pres/local_endpoint.h"
+#include "pres/local_reader.h"
+#include "pres/serialized_sample.h"
+#include "pres/type_support.h"
+#include "pres/writer_history.h"
+
+namespace zuv::pres {
+
+struct WriterConfig {
+    WriterHistoryConfig history;
+    ZUVNtpTime maxBlockingTime{0, 429496730u};  // 100 ms
+    ZUVNtpTime lifespan = kTimeInfinite;
+    bool autodisposeUnregisteredInstances = true;
+    int32_t ownershipStrength = 0;
+    uint32_t handleKind = 1;
+    PRESGuid virtualGuid{};  // zero: the writer's own GUID
+    // Loaned samples: made at creation, and at most (-1 unlimited).
+    int32_t initialLoans = 0;
+    int32_t maxLoans = kUnlimited;
+};
+
+// Where asynchronous publication will hand samples over (a flow
+// controller's queue); null: delivery in the writing thread.
+struct AsynchronousSink {
+    // Takes a reference to the sample; false when it cannot queue it.
+    bool (*enqueue)(void *context, SerializedSample *sample) = nullptr;
+    void *context = nullptr;
+};
+
+class LocalWriter : public LocalEndpoint {
+public:
+    // The descriptor's QoS gives reliability, durability and ownership;
+    // the history's durability follows the descriptor.
+    LocalWriter(const PRESGuid &guid, const EndpointDescriptor &descriptor, const WriterConfig &config,
+                const TypeSupport &type, PRESStatusCondition *condition = nullptr);
+    ~LocalWriter() override;
+
+    // ---- Samples and instances ----
+    // Results are core result codes.  params may be null; identity null
+    // (or with an unknown sequence number) means the writer's own.  The
+    // identity used is written back into params.
+    int write(const void *data, const PRESSampleIdentity *identity, PRESWriteParams *params);
+    // data may be null when params carry a valid handle.
+    int dispose(const void *data, const PRESSampleIdentity *identity, PRESWriteParams *params);
+    int unregisterInstance(const void *data, const PRESSampleIdentity *identity, PRESWriteParams *params);
+    int registerInstance(const void *data, PRESInstanceHandle *handle);
+    // Batched writes (kind 0 write, 1 unregister, 2 dispose): each is
+    // stored and delivered at once, so a flush has nothing left to do.
+    int writeBatch(int32_t kind, const void *data, const PRESSampleIdentity *identity, PRESWriteParams *params);
+    int flushBatch() { return ZUV_RESULT_OK; }
+    PRESInstanceHandle lookupInstance(const void *keyHolder);
+    int getKey(void *keyHolder, const PRESInstanceHandle &handle);
+    // Unregisters (disposing when configured) every registered instance:
+    // what deleting a writer does first.
+    void unregisterAll();
+
+    // ---- Loans ----
+    int getLoan(void **sample);
+    int discardLoan(void *sample);
+
+    // ---- Acknowledgments ----
+    // Samples stored in every matched reliable reader are acknowledged.
+    int waitForAcknowledgments(const ZUVNtpTime &timeout);
+    bool isAcknowledged(int64_t sequenceNumber);
+    int64_t lastSequenceNumber();
+
+    // ---- Statuses and matches ----
+    void getPublicationMatchStatus(PRESPublicationMatchStatus *status, bool reset);
+    size_t matchedReaderCount() const;
+    std::vector<PRESGuid> matchedReaders() const;
+    // Asynchronous publication: writes hand their samples to the sink; the
+    // publishing thread later delivers each with deliverQueued (which
+    // acknowledges it).
+    void setAsynchronousSink(const AsynchronousSink &sink);
+    int deliverQueued(SerializedSample *sample);
+
+    // Buffers of the writer's pool (made, out): for checks and the bench.
+    int64_t poolBuffersMade() const { return pool_->madeCount(); }
+
+private:
+    friend class EndpointDirectory;
+    struct Matched {
+        std::vector<LocalReader *> readers;
+        std::vector<uint8_t> reliable;  // per reader: deliveries may wait
+        std::vector<uint8_t> reserved;  // scratch of one write (writer lock)
+        bool anyReliable = false;
+    };
+
+    int writeSample(SampleKind kind, const void *data, const PRESSampleIdentity *identity, PRESWriteParams *params);
+    SerializedSample *serialize(const void *data, bool keyForm, uint32_t extra);
+    SerializedSample *copyOf(const SerializedSample *keySample, uint32_t extra);
+    void attachReader(LocalReader *reader);
+    void detachReader(LocalReader *reader);
+    void swapMatched(Matched *next);
+
+    WriterConfig config_;
+    TypeSupport type_;
+    WriterInfo self_;
+    const bool reliable_;
+    SamplePool *pool_;
+    std::atomic<uint32_t> sizeGuess_{64};
+    std::atomic<uint32_t> keySizeGuess_{64};
+
+    mutable std::mutex mutex_;
+    WriterHistory history_;
+    Matched *matched_;
+    int64_t sequenceNumber_ = 0;
+    int64_t acknowledged_ = 0;
+    std::condition_variable acknowledgedChanged_;
+    AsynchronousSink async_;
+
+    std::vector<void *> loanedOut_;
+    std::vector<void *> loansFree_;
+    int32_t loansMade_ = 0;
+    std::atomic<int32_t> loansOutstanding_{0};
+
+    PRESPublicationMatchStatus matchedStatus_{};
+};
+
+}  // namespace zuv::pres
+
+#endif

@@ -1,0 +1,105 @@
+// Matching rules of writers and readers.
+#include "pres/matching.h"
+
+#include <algorithm>
+
+#include "qolvcore/pres_status.h"
+#include "qolvcore/reda_string.h"
+
+namespace zuv::pres {
+
+namespace {
+
+constexpr int32_t kHighestOfferedScope = 3;
+
+bool isPattern(const std::string &name) { return name.find_first_of("*?[") != std::string::npos; }
+
+const std::vector<int16_t> &representationsOrDefault(const std::vector<int16_t> &r) {
+    static const std::vector<int16_t> kDefault{kXcdrRepresentation};
+    return r.empty() ? kDefault : r;
+}
+
+}  // namespace
+
+int32_t firstIncompatiblePolicy(const EndpointQos &offered, const EndpointQos &requested) {
+    if (offered.reliability < requested.reliability) return PRES_QOS_POLICY_ID_RELIABILITY;
+    if (offered.durability < requested.durability) return PRES_QOS_POLICY_ID_DURABILITY;
+    const int32_t requestedScope =
+        requested.presentation.accessScope == kHighestOfferedScope ? 0 : requested.presentation.accessScope;
+    if (offered.presentation.accessScope < requestedScope ||
+        (requested.presentation.coherentAccess && !offered.presentation.coherentAccess) ||
+        (requested.presentation.orderedAccess && !offered.presentation.orderedAccess)) {
+        return PRES_QOS_POLICY_ID_PRESENTATION;
+    }
+    if (requested.deadline < offered.deadline) return PRES_QOS_POLICY_ID_DEADLINE;
+    if (requested.latencyBudget < offered.latencyBudget) return PRES_QOS_POLICY_ID_LATENCY_BUDGET;
+    if (offered.ownership != requested.ownership) return PRES_QOS_POLICY_ID_OWNERSHIP;
+    if (offered.livelinessKind < requested.livelinessKind ||
+        requested.livelinessLeaseDuration < offered.livelinessLeaseDuration) {
+        return PRES_QOS_POLICY_ID_LIVELINESS;
+    }
+    if (offered.destinationOrder < requested.destinationOrder) return PRES_QOS_POLICY_ID_DESTINATION_ORDER;
+    const int16_t offeredRepresentation = representationsOrDefault(offered.representations).front();
+    const std::vector<int16_t> &accepted = representationsOrDefault(requested.representations);
+    if (std::find(accepted.begin(), accepted.end(), offeredRepresentation) == accepted.end()) {
+        return PRES_QOS_POLICY_ID_DATA_REPRESENTATION;
+    }
+    return PRES_QOS_POLICY_ID_INVALID;
+}
+
+bool partitionNamesMatch(const std::string &a, const std::string &b) {
+    if (a == b) return true;
+    const bool pa = isPattern(a);
+    const bool pb = isPattern(b);
+    if (pa == pb) return false;  // two names, or two patterns, that differ
+    return pa ? REDAString_globMatch(a.c_str(), b.c_str()) != 0 : REDAString_globMatch(b.c_str(), a.c_str()) != 0;
+}
+
+bool partitionsMatch(const std::vector<std::string> &a, const std::vector<std::string> &b) {
+    static const std::vector<std::string> kDefault{std::string()};
+    const std::vector<std::string> &x = a.empty() ? kDefault : a;
+    const std::vector<std::string> &y = b.empty() ? kDefault : b;
+    for (const std::string &m : x) {
+        for (const std::string &n : y) {
+            if (partitionNamesMatch(m, n)) return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> splitPartitions(const char *text) {
+    std::vector<std::string> names;
+    if (text == nullptr || *text == '\0') return names;
+    const char *p = text;
+    for (;;) {
+        const char *comma = std::strchr(p, ',');
+        names.emplace_back(p, comma != nullptr ? size_t(comma - p) : std::strlen(p));
+        if (comma == nullptr) break;
+        p = comma + 1;
+    }
+    return names;
+}
+
+MatchResult matchEndpoints(const EndpointDescriptor &writer, const EndpointDescriptor &reader,
+                           const TypeMatcher &types) {
+    MatchResult r;
+    if (writer.topicName != reader.topicName) {
+        r.outcome = MatchOutcome::kDifferentTopic;
+        return r;
+    }
+    if (writer.typeName != reader.typeName &&
+        !(reader.allowTypeCoercion && types.assignable != nullptr && writer.type != nullptr &&
+          reader.type != nullptr && types.assignable(types.context, writer.type, reader.type))) {
+        r.outcome = MatchOutcome::kDifferentType;
+        return r;
+    }
+    r.policyId = firstIncompatiblePolicy(writer.qos, reader.qos);
+    if (r.policyId != PRES_QOS_POLICY_ID_INVALID) {
+        r.outcome = MatchOutcome::kIncompatibleQos;
+        return r;
+    }
+    if (!partitionsMatch(writer.partitions, reader.partitions)) r.outcome = MatchOutcome::kDifferentPartition;
+    return r;
+}
+
+}  // namespace zuv::pres

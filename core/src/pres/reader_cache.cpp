@@ -1,0 +1,596 @@
+// The reader cache: arrivals, instance states, limits and purges.  Reads
+// and takes are in reader_cache_access.cpp.
+#include "pres/reader_cache.h"
+
+#include <algorithm>
+
+#include "qolvcore/pres_status.h"
+
+namespace zuv::pres {
+
+ReaderCache::ReaderCache(const ReaderCacheConfig &config, const TypeSupport &type) : config_(config), type_(type) {
+    if (!config_.keyed) config_.maxInstances = kUnlimited;
+    rejected_.lastInstanceHandle = nilHandle();
+}
+
+ReaderCache::~ReaderCache() {
+    // Whatever is still held goes: cached and zombie nodes, finished
+    // loans' nodes, the instances.
+    for (Node *n = head_; n != nullptr;) {
+        Node *next = n->next;
+        freeNode(n);
+        n = next;
+    }
+    for (Node *n : zombies_) freeNode(n);
+    instances_.forEach([this](Instance *i) {
+        if (i->keySample != nullptr) i->keySample->release();
+    });
+    for (Loan *l : allLoans_) delete l;
+    for (void *s : allNatives_) type_.destroySample(type_.context, s);
+    if (blankNative_ != nullptr) type_.destroySample(type_.context, blankNative_);
+}
+
+// ---- Records -------------------------------------------------------------------
+
+ReaderCache::Instance *ReaderCache::newInstance(const KeyHash &key) {
+    Instance *i = instanceSlab_.get();
+    if (i == nullptr) return nullptr;
+    i->key = key;
+    if (!instances_.insert(i)) {
+        instanceSlab_.put(i);
+        return nullptr;
+    }
+    sortedValid_ = false;
+    return i;
+}
+
+ReaderCache::Node *ReaderCache::newNode() { return nodeSlab_.get(); }
+
+void ReaderCache::freeNode(Node *node) {
+    if (node->sample != nullptr) node->sample->release();
+    if (node->native != nullptr) freeNatives_.push_back(node->native);
+    nodeSlab_.put(node);
+}
+
+void ReaderCache::append(Instance *instance, Node *node) {
+    node->instance = instance;
+    node->prev = tail_;
+    node->next = nullptr;
+    if (tail_ != nullptr) {
+        tail_->next = node;
+    } else {
+        head_ = node;
+    }
+    tail_ = node;
+    node->instancePrev = instance->tail;
+    node->instanceNext = nullptr;
+    if (instance->tail != nullptr) {
+        instance->tail->instanceNext = node;
+    } else {
+        instance->head = node;
+    }
+    instance->tail = node;
+    node->inCache = true;
+    ++instance->samples;
+    ++sampleCount_;
+    if (sampleCount_ > cacheStatus_.sampleCountPeak) cacheStatus_.sampleCountPeak = sampleCount_;
+    touch(instance);
+}
+
+void ReaderCache::unlink(Node *node) {
+    Instance *instance = node->instance;
+    (node->prev != nullptr ? node->prev->next : head_) = node->next;
+    (node->next != nullptr ? node->next->prev : tail_) = node->prev;
+    (node->instancePrev != nullptr ? node->instancePrev->instanceNext : instance->head) = node->instanceNext;
+    (node->instanceNext != nullptr ? node->instanceNext->instancePrev : instance->tail) = node->instancePrev;
+    node->prev = node->next = node->instancePrev = node->instanceNext = nullptr;
+    node->inCache = false;
+    --instance->samples;
+    --sampleCount_;
+    touch(instance);
+}
+
+void ReaderCache::dispose(Node *node) {
+    if (openLoans_ > 0) {
+        zombies_.push_back(node);
+    } else {
+        freeNode(node);
+    }
+}
+
+void ReaderCache::touch(Instance *instance) {
+    if (config_.maxSamplesPerInstance < 0) return;
+    const bool full = instance->samples + instance->reserved >= config_.maxSamplesPerInstance;
+    if (full != instance->full) {
+        instance->full = full;
+        fullInstances_ += full ? 1 : -1;
+    }
+}
+
+void ReaderCache::updateHint() {
+    bool may = (config_.maxSamples >= 0 && sampleCount_ + reservedSamples_ + 1 > config_.maxSamples) ||
+               (config_.maxInstances >= 0 && int64_t(instances_.size()) >= config_.maxInstances) ||
+               (config_.historyKind == kKeepAll && fullInstances_ > 0);
+    mayRejectHint_.store(may, std::memory_order_relaxed);
+}
+
+void ReaderCache::setInstanceState(Instance *instance, uint8_t state) {
+    auto counter = [this](uint8_t s) -> int64_t & {
+        return s == PRES_ALIVE_INSTANCE_STATE ? aliveInstances_
+                                              : s == PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE ? disposedInstances_
+                                                                                            : noWritersInstances_;
+    };
+    if (!instance->placeholder) --counter(instance->instanceState);
+    instance->instanceState = state;
+    ++counter(state);
+    cacheStatus_.aliveInstanceCountPeak = std::max(cacheStatus_.aliveInstanceCountPeak, aliveInstances_);
+    cacheStatus_.disposedInstanceCountPeak = std::max(cacheStatus_.disposedInstanceCountPeak, disposedInstances_);
+    cacheStatus_.noWritersInstanceCountPeak = std::max(cacheStatus_.noWritersInstanceCountPeak, noWritersInstances_);
+}
+
+bool ReaderCache::isReclaimable(const Instance *instance) const {
+    if (instance->samples != 0 || instance->reserved != 0) return false;
+    if (instance->placeholder) return true;
+    // An instance with no writers and nothing to read is forgotten; a
+    // disposed one only after its purge delay (its generation counts are
+    // kept until then).
+    return instance->instanceState == PRES_NOT_ALIVE_NO_WRITERS_INSTANCE_STATE && instance->writers.empty();
+}
+
+void ReaderCache::maybeReclaim(Instance *instance) {
+    if (!isReclaimable(instance)) return;
+    if (openLoans_ > 0) {
+        if (!instance->reclaimPending) {
+            instance->reclaimPending = true;
+            ++reclaimPendingCount_;
+        }
+        return;
+    }
+    reclaim(instance);
+}
+
+void ReaderCache::reclaim(Instance *instance) {
+    if (instance->reclaimPending) --reclaimPendingCount_;
+    if (!instance->placeholder) {
+        auto &counter = instance->instanceState == PRES_ALIVE_INSTANCE_STATE ? aliveInstances_
+                        : instance->instanceState == PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE
+                            ? disposedInstances_
+                            : noWritersInstances_;
+        --counter;
+    }
+    if (instance->full) --fullInstances_;
+    instances_.erase(instance);
+    if (instance->keySample != nullptr) instance->keySample->release();
+    instanceSlab_.put(instance);
+    sortedValid_ = false;
+    updateHint();
+}
+
+void ReaderCache::collectGarbage() {
+    if (openLoans_ > 0) return;
+    if (!zombies_.empty()) {
+        for (Node *n : zombies_) freeNode(n);
+        zombies_.clear();
+    }
+    if (reclaimPendingCount_ > 0) {
+        std::vector<Instance *> &due = scratchReclaim_;
+        due.clear();
+        instances_.forEach([&due](Instance *i) {
+            if (i->reclaimPending) due.push_back(i);
+        });
+        for (Instance *i : due) {
+            if (isReclaimable(i)) {
+                reclaim(i);
+            } else {
+                i->reclaimPending = false;
+                --reclaimPendingCount_;
+            }
+        }
+    }
+}
+
+// ---- Limits ----------------------------------------------------------------------
+
+bool ReaderCache::roomFor(Instance *instance, bool newInstance, int32_t *reason) {
+    if (newInstance && config_.maxInstances >= 0 && int64_t(instances_.size()) >= config_.maxInstances) {
+        collectGarbage();
+        if (int64_t(instances_.size()) >= config_.maxInstances) {
+            *reason = PRES_SAMPLE_REJECTED_BY_INSTANCES_LIMIT;
+            return false;
+        }
+    }
+    const int32_t held = instance != nullptr ? instance->samples + instance->reserved : 0;
+    if (config_.historyKind == kKeepLast && held >= config_.historyDepth) return true;  // replaces
+    if (config_.maxSamplesPerInstance >= 0 && held + 1 > config_.maxSamplesPerInstance) {
+        *reason = PRES_SAMPLE_REJECTED_BY_SAMPLES_PER_INSTANCE_LIMIT;
+        return false;
+    }
+    if (config_.maxSamples >= 0 && sampleCount_ + reservedSamples_ + 1 > config_.maxSamples) {
+        *reason = PRES_SAMPLE_REJECTED_BY_SAMPLES_LIMIT;
+        return false;
+    }
+    return true;
+}
+
+bool ReaderCache::hasRoom(const KeyHash &key, int32_t *reason) {
+    int32_t ignored = 0;
+    Instance *i = instances_.find(config_.keyed ? key : KeyHash{});
+    return roomFor(i, i == nullptr, reason != nullptr ? reason : &ignored);
+}
+
+void ReaderCache::reserve(const KeyHash &key) {
+    const KeyHash k = config_.keyed ? key : KeyHash{};
+    Instance *i = instances_.find(k);
+    if (i == nullptr) {
+        i = newInstance(k);
+        if (i == nullptr) return;
+        i->placeholder = true;
+    }
+    ++i->reserved;
+    ++reservedSamples_;
+    touch(i);
+    updateHint();
+}
+
+void ReaderCache::unreserve(const KeyHash &key) {
+    Instance *i = instances_.find(config_.keyed ? key : KeyHash{});
+    if (i == nullptr || i->reserved == 0) return;
+    --i->reserved;
+    --reservedSamples_;
+    touch(i);
+    if (i->placeholder && i->reserved == 0) reclaim(i);
+    updateHint();
+}
+
+void ReaderCache::countRejected(int32_t reason, const KeyHash &key) {
+    ++rejected_.totalCount;
+    ++rejected_.totalCountChange;
+    rejected_.lastReason = reason;
+    rejected_.lastInstanceHandle = handleOf(key, config_.handleKind);
+    statusChanges_ |= PRES_STATUS_SAMPLE_REJECTED;
+}
+
+void ReaderCache::noteLost(int32_t rejectedReason) {
+    ++lost_.totalCount;
+    ++lost_.totalCountChange;
+    lost_.lastReason = rejectedReason == PRES_SAMPLE_REJECTED_BY_INSTANCES_LIMIT ? PRES_SAMPLE_LOST_BY_INSTANCES_LIMIT
+                       : rejectedReason == PRES_SAMPLE_REJECTED_BY_SAMPLES_PER_INSTANCE_LIMIT
+                           ? PRES_SAMPLE_LOST_BY_SAMPLES_PER_INSTANCE_LIMIT
+                           : PRES_SAMPLE_LOST_BY_SAMPLES_LIMIT;
+    statusChanges_ |= PRES_STATUS_SAMPLE_LOST;
+}
+
+// ---- Writers and states ------------------------------------------------------------
+
+void ReaderCache::addWriter(Instance *instance, const WriterInfo &writer) {
+    for (WriterSlot &w : instance->writers) {
+        if (w.guid == writer.guid) {
+            w.strength = writer.strength;
+            return;
+        }
+    }
+    instance->writers.push_back({writer.guid, writer.strength});
+}
+
+bool ReaderCache::removeWriterFrom(Instance *instance, const PRESGuid &writer) {
+    auto it = std::find_if(instance->writers.begin(), instance->writers.end(),
+                           [&writer](const WriterSlot &w) { return w.guid == writer; });
+    if (it == instance->writers.end()) return false;
+    instance->writers.erase(it);
+    if (instance->hasOwner && instance->owner.guid == writer) instance->hasOwner = false;
+    return true;
+}
+
+ReaderCache::Node *ReaderCache::addNode(Instance *instance, SerializedSample *sample, bool valid,
+                                        const ZUVNtpTime &receptionTime) {
+    if (config_.historyKind == kKeepLast) {
+        while (instance->samples >= config_.historyDepth && instance->head != nullptr) {
+            Node *oldest = instance->head;
+            unlink(oldest);
+            dispose(oldest);
+        }
+    }
+    Node *node = newNode();
+    if (node == nullptr) return nullptr;
+    if (sample != nullptr) sample->retain();
+    node->sample = sample;
+    node->valid = valid;
+    node->receptionTime = receptionTime;
+    node->receptionSequence = ++receptionSequence_;
+    node->disposedGeneration = instance->disposedGeneration;
+    node->noWritersGeneration = instance->noWritersGeneration;
+    node->sampleState = PRES_NOT_READ_SAMPLE_STATE;
+    append(instance, node);
+    if (sample != nullptr && !isInfinite(sample->expiry) && sample->expiry < nextExpiry_) {
+        nextExpiry_ = sample->expiry;
+    }
+    statusChanges_ |= PRES_STATUS_DATA_AVAILABLE;
+    return node;
+}
+
+// The earliest autopurge of a not-alive instance that is due after `after`
+// (infinite when none is pending).
+ZUVNtpTime ReaderCache::nextPurgeOf(const Instance *instance, const ZUVNtpTime &after, bool anySamples) const {
+    ZUVNtpTime best = kTimeInfinite;
+    auto consider = [&](const ZUVNtpTime &delay) {
+        const ZUVNtpTime due = addTime(instance->notAliveSince, delay);
+        if (after < due && due < best) best = due;
+    };
+    if (instance->instanceState == PRES_NOT_ALIVE_NO_WRITERS_INSTANCE_STATE) {
+        if (anySamples || instance->samples > 0) consider(config_.autopurgeNoWriterSamplesDelay);
+    } else if (instance->instanceState == PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE) {
+        if (anySamples || instance->samples > 0) consider(config_.autopurgeDisposedSamplesDelay);
+        consider(config_.autopurgeDisposedInstancesDelay);
+    }
+    return best;
+}
+
+void ReaderCache::schedulePurge(const Instance *instance) {
+    // Due now or later (samples may follow): the next read or take looks.
+    ZUVNtpTime before = subtractTime(instance->notAliveSince, ZUVNtpTime{0, 1});
+    const ZUVNtpTime due = nextPurgeOf(instance, before, true);
+    if (due < nextPurge_) nextPurge_ = due;
+}
+
+// A state change to not alive, announced by an information-only sample
+// (merged into an unread one at the end of the instance).
+void ReaderCache::notAlive(Instance *instance, uint8_t state, SerializedSample *sample, const WriterInfo &,
+                           const ZUVNtpTime &receptionTime) {
+    setInstanceState(instance, state);
+    instance->notAliveSince = receptionTime;
+    schedulePurge(instance);
+    Node *tail = instance->tail;
+    if (tail != nullptr && !tail->valid && tail->sampleState == PRES_NOT_READ_SAMPLE_STATE) {
+        if (sample != nullptr) sample->retain();
+        if (tail->sample != nullptr) tail->sample->release();
+        tail->sample = sample;
+        tail->receptionTime = receptionTime;
+        statusChanges_ |= PRES_STATUS_DATA_AVAILABLE;
+        return;
+    }
+    int32_t reason = 0;
+    if (!roomFor(instance, false, &reason)) return;  // the state still changed
+    addNode(instance, sample, false, receptionTime);
+}
+
+StoreResult ReaderCache::store(SerializedSample *sample, const WriterInfo &writer,
+                               const ZUVNtpTime &receptionTime) {
+    collectGarbage();
+    StoreResult result;
+    if (!isInfinite(sample->expiry) && sample->expiry <= receptionTime) {
+        ++cacheStatus_.expiredDroppedSampleCount;
+        return result;
+    }
+    const KeyHash key = config_.keyed ? sample->keyHash : KeyHash{};
+    Instance *instance = instances_.find(key);
+    const bool known = instance != nullptr && !instance->placeholder;
+
+    if (sample->kind == kSampleData) {
+        if (config_.contentFilter.accept != nullptr &&
+            !config_.contentFilter.accept(config_.contentFilter.context, *sample)) {
+            ++cacheStatus_.contentFilterDroppedSampleCount;
+            return result;
+        }
+        if (config_.destinationOrder == kBySourceTimestamp &&
+            addTime(receptionTime, config_.sourceTimestampTolerance) < sample->sourceTimestamp) {
+            ++cacheStatus_.toleranceSourceTimestampDroppedSampleCount;
+            return result;
+        }
+        if (known) {
+            if (config_.destinationOrder == kBySourceTimestamp &&
+                sample->sourceTimestamp < instance->lastSourceTimestamp) {
+                ++cacheStatus_.oldSourceTimestampDroppedSampleCount;
+                return result;
+            }
+            if (instance->instanceState == PRES_ALIVE_INSTANCE_STATE && instance->lastAccepted.sec >= 0 &&
+                !(config_.minimumSeparation == kTimeZero) &&
+                receptionTime < addTime(instance->lastAccepted, config_.minimumSeparation)) {
+                ++cacheStatus_.timeBasedFilterDroppedSampleCount;
+                return result;
+            }
+            if (config_.ownership == kExclusiveOwnership && instance->hasOwner &&
+                instance->owner.guid != writer.guid &&
+                !(writer.strength > instance->owner.strength ||
+                  (writer.strength == instance->owner.strength && compareGuid(writer.guid, instance->owner.guid) < 0))) {
+                ++cacheStatus_.ownershipDroppedSampleCount;
+                return result;
+            }
+        }
+        int32_t reason = 0;
+        if (!roomFor(instance, instance == nullptr, &reason)) {
+            countRejected(reason, key);
+            result.outcome = StoreOutcome::kRejected;
+            result.rejectedReason = reason;
+            updateHint();
+            return result;
+        }
+        if (instance == nullptr) {
+            instance = newInstance(key);
+            if (instance == nullptr) {
+                result.outcome = StoreOutcome::kRejected;
+                result.rejectedReason = PRES_SAMPLE_REJECTED_BY_INSTANCES_LIMIT;
+                return result;
+            }
+            instance->placeholder = true;
+        }
+        if (instance->placeholder) {
+            setInstanceState(instance, PRES_ALIVE_INSTANCE_STATE);
+            instance->placeholder = false;
+            instance->viewState = PRES_NEW_VIEW_STATE;
+            sortedValid_ = false;
+        } else if (instance->instanceState != PRES_ALIVE_INSTANCE_STATE) {
+            if (instance->instanceState == PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE) {
+                ++instance->disposedGeneration;
+            } else {
+                ++instance->noWritersGeneration;
+            }
+            setInstanceState(instance, PRES_ALIVE_INSTANCE_STATE);
+            instance->viewState = PRES_NEW_VIEW_STATE;
+            if (instance->reclaimPending) {
+                instance->reclaimPending = false;
+                --reclaimPendingCount_;
+            }
+        }
+        addWriter(instance, writer);
+        if (config_.ownership == kExclusiveOwnership) {
+            instance->owner = {writer.guid, writer.strength};
+            instance->hasOwner = true;
+        }
+        instance->lastAccepted = receptionTime;
+        if (instance->lastSourceTimestamp < sample->sourceTimestamp) {
+            instance->lastSourceTimestamp = sample->sourceTimestamp;
+        }
+        if (instance->keySample == nullptr && config_.keyed) {
+            instance->keySample = sample->keySample != nullptr ? sample->keySample : sample;
+            instance->keySample->retain();
+        }
+        if (addNode(instance, sample, true, receptionTime) == nullptr) {
+            result.outcome = StoreOutcome::kRejected;
+            result.rejectedReason = PRES_SAMPLE_REJECTED_BY_SAMPLES_LIMIT;
+            updateHint();
+            return result;
+        }
+        result.outcome = StoreOutcome::kStored;
+        updateHint();
+        return result;
+    }
+
+    // Dispose and/or unregister.
+    const bool disposes = (sample->kind & kSampleDispose) != 0;
+    const bool unregisters = (sample->kind & kSampleUnregister) != 0;
+    if (!known) {
+        if (!disposes) return result;  // nothing known of it: nothing changes
+        int32_t reason = 0;
+        if (!roomFor(instance, instance == nullptr, &reason)) {
+            countRejected(reason, key);
+            result.outcome = StoreOutcome::kRejected;
+            result.rejectedReason = reason;
+            updateHint();
+            return result;
+        }
+        if (instance == nullptr) {
+            instance = newInstance(key);
+            if (instance == nullptr) return result;
+        }
+        instance->placeholder = false;
+        instance->instanceState = PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE;
+        ++disposedInstances_;
+        instance->viewState = PRES_NEW_VIEW_STATE;
+        sortedValid_ = false;
+        addWriter(instance, writer);
+    }
+    if (instance->keySample == nullptr && config_.keyed) {
+        SerializedSample *k = sample->keyOnly ? sample : sample->keySample;
+        if (k != nullptr) {
+            instance->keySample = k;
+            k->retain();
+        }
+    }
+    bool changed = false;
+    if (disposes) {
+        const bool ownerAllows = config_.ownership != kExclusiveOwnership || !instance->hasOwner ||
+                                 instance->owner.guid == writer.guid ||
+                                 writer.strength > instance->owner.strength;
+        if (!ownerAllows) {
+            ++cacheStatus_.ownershipDroppedSampleCount;
+        } else if (!known || instance->instanceState != PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE) {
+            if (known) {
+                notAlive(instance, PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE, sample, writer, receptionTime);
+            } else {
+                instance->notAliveSince = receptionTime;
+                schedulePurge(instance);
+                addNode(instance, sample, false, receptionTime);
+            }
+            changed = true;
+        }
+    }
+    if (unregisters && removeWriterFrom(instance, writer.guid) && instance->writers.empty() &&
+        instance->instanceState == PRES_ALIVE_INSTANCE_STATE) {
+        notAlive(instance, PRES_NOT_ALIVE_NO_WRITERS_INSTANCE_STATE, sample, writer, receptionTime);
+        changed = true;
+    }
+    maybeReclaim(instance);
+    updateHint();
+    result.outcome = changed ? StoreOutcome::kStored : StoreOutcome::kDropped;
+    return result;
+}
+
+void ReaderCache::removeWriter(const PRESGuid &writer, const ZUVNtpTime &now) {
+    collectGarbage();
+    std::vector<Instance *> lost;
+    instances_.forEach([&](Instance *i) {
+        if (!i->placeholder && removeWriterFrom(i, writer) && i->writers.empty()) lost.push_back(i);
+    });
+    for (Instance *i : lost) {
+        if (i->instanceState == PRES_ALIVE_INSTANCE_STATE) {
+            notAlive(i, PRES_NOT_ALIVE_NO_WRITERS_INSTANCE_STATE, nullptr, WriterInfo{writer, 0}, now);
+        }
+        maybeReclaim(i);
+    }
+    updateHint();
+}
+
+// ---- Purges -------------------------------------------------------------------------
+
+void ReaderCache::purgeInstanceSamples(Instance *instance) {
+    while (instance->head != nullptr) {
+        Node *n = instance->head;
+        unlink(n);
+        dispose(n);
+    }
+}
+
+void ReaderCache::purge(const ZUVNtpTime &now) {
+    if (nextExpiry_ <= now) {
+        nextExpiry_ = kTimeInfinite;
+        std::vector<Instance *> &emptied = scratchInstances_;
+        emptied.clear();
+        for (Node *n = head_; n != nullptr;) {
+            Node *next = n->next;
+            if (n->sample != nullptr && !isInfinite(n->sample->expiry)) {
+                if (n->sample->expiry <= now) {
+                    ++cacheStatus_.expiredDroppedSampleCount;
+                    Instance *i = n->instance;
+                    unlink(n);
+                    dispose(n);
+                    if (i->samples == 0) emptied.push_back(i);
+                } else if (n->sample->expiry < nextExpiry_) {
+                    nextExpiry_ = n->sample->expiry;
+                }
+            }
+            n = next;
+        }
+        for (Instance *i : emptied) maybeReclaim(i);
+    }
+    if (nextPurge_ <= now) {
+        nextPurge_ = kTimeInfinite;
+        std::vector<Instance *> &due = scratchInstances_;
+        due.clear();
+        instances_.forEach([&due](Instance *i) {
+            if (!i->placeholder && i->instanceState != PRES_ALIVE_INSTANCE_STATE) due.push_back(i);
+        });
+        for (Instance *i : due) {
+            const bool noWriters = i->instanceState == PRES_NOT_ALIVE_NO_WRITERS_INSTANCE_STATE;
+            const ZUVNtpTime samplesDue = addTime(i->notAliveSince, noWriters ? config_.autopurgeNoWriterSamplesDelay
+                                                                              : config_.autopurgeDisposedSamplesDelay);
+            if (samplesDue <= now) purgeInstanceSamples(i);
+            if (!noWriters && i->samples == 0 && i->reserved == 0 &&
+                addTime(i->notAliveSince, config_.autopurgeDisposedInstancesDelay) <= now) {
+                if (openLoans_ == 0) {
+                    reclaim(i);
+                } else {
+                    nextPurge_ = now;  // again once the loans are back
+                }
+                continue;
+            }
+            if (isReclaimable(i)) {
+                maybeReclaim(i);
+                continue;
+            }
+            const ZUVNtpTime due = nextPurgeOf(i, now, false);
+            if (due < nextPurge_) nextPurge_ = due;
+        }
+    }
+}
+
+}  // namespace zuv::pres

@@ -1,0 +1,316 @@
+// A reader's cache: instances by key hash with their sample, view and
+// instance states, generation counts, writers and owner; samples in
+// reception order; resource limits, destination order, exclusive
+// ownership, time-based and content filters, lifespan and autopurge; and
+// read/take with state masks, instances and loans.
+//
+// The cache keeps serialized samples (shared with the writers) and
+// deserializes at read or take: into samples it lends, or straight into
+// the caller's samples for a copy.
+//
+// Locking: the owner serializes every call with its lock, except copyOut,
+// which works on records the loan keeps alive.  Records taken or evicted
+// while a loan is open stay alive until no loan is open, so lent samples
+// never change under their holder.
+#ifndef QOLVCORE_PRES_READER_CACHE_H
+#define QOLVCORE_PRES_READER_CACHE_H
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "pres/engine_common.h"
+#include "pres/instance_table.h"
+#include "pres/serialized_sample.h"
+#include "pres/type_support.h"
+#include "qolvcore/pres_sample_info.h"
+#include "qolvcore/pres_status.h"
+
+namespace zuv::pres {
+
+// Evaluated before a data sample is stored; false drops the sample.
+struct ContentFilter {
+    bool (*accept)(void *context, const SerializedSample &sample) = nullptr;
+    void *context = nullptr;
+};
+
+struct ReaderCacheConfig {
+    int32_t historyKind = kKeepLast;
+    int32_t historyDepth = 1;
+    int32_t maxSamples = kUnlimited;
+    int32_t maxInstances = kUnlimited;
+    int32_t maxSamplesPerInstance = kUnlimited;
+    int32_t destinationOrder = kByReceptionTimestamp;
+    // With source-timestamp order: samples stamped later than reception
+    // plus this are dropped.
+    ZUVNtpTime sourceTimestampTolerance = kTimeInfinite;
+    int32_t ownership = kSharedOwnership;
+    ZUVNtpTime minimumSeparation = kTimeZero;  // time-based filter
+    ZUVNtpTime autopurgeNoWriterSamplesDelay = kTimeInfinite;
+    ZUVNtpTime autopurgeDisposedSamplesDelay = kTimeInfinite;
+    ZUVNtpTime autopurgeDisposedInstancesDelay = kTimeInfinite;
+    bool keyed = true;
+    uint32_t handleKind = 1;  // instance-handle validity code (1-4)
+    ContentFilter contentFilter;
+};
+
+// The writer a sample comes from, as the reader sees it.
+struct WriterInfo {
+    PRESGuid guid{};
+    int32_t strength = 0;  // ownership strength
+};
+
+enum class StoreOutcome {
+    kStored,    // in the cache (or merged into a pending notification)
+    kDropped,   // accepted but not kept: filtered, not the owner, out of order
+    kRejected,  // no room: resource limits
+};
+
+struct StoreResult {
+    StoreOutcome outcome = StoreOutcome::kDropped;
+    int32_t rejectedReason = PRES_SAMPLE_NOT_REJECTED;
+};
+
+// What read or take selects.
+struct ReadRequest {
+    bool take = false;
+    bool lend = true;  // false: the caller copies out (copyOut) before finish
+    int32_t maxSamples = kUnlimited;
+    uint32_t sampleStates = PRES_ANY_STATE_MASK;
+    uint32_t viewStates = PRES_ANY_STATE_MASK;
+    uint32_t instanceStates = PRES_ANY_STATE_MASK;
+    // The instance to read; with nextInstance, the previous handle (null:
+    // from the first instance).
+    const KeyHash *instance = nullptr;
+    bool nextInstance = false;
+    // A further test (conditions): the sample's information so far and
+    // its serialized form.
+    bool (*accept)(void *context, const PRESSampleInfo &info, const SerializedSample &sample) = nullptr;
+    void *acceptContext = nullptr;
+};
+
+class ReaderCache;
+
+// The result of one read or take: arrays of sample and information
+// pointers valid until finish.
+class Loan {
+public:
+    void **samples() { return sampleSlots_.data(); }
+    PRESSampleInfo **infos() { return infoPointers_.data(); }
+    int32_t count() const { return count_; }
+    bool lent() const { return lend_; }
+
+    Loan *nextFree = nullptr;  // in the cache's free list
+
+private:
+    friend class ReaderCache;
+    ReaderCache *owner_ = nullptr;
+    bool take_ = false;
+    bool lend_ = false;
+    int32_t count_ = 0;
+    // Lent samples, or (copy) the records to deserialize from.
+    std::vector<void *> sampleSlots_;
+    std::vector<void *> nodes_;
+    std::vector<PRESSampleInfo> infoStorage_;
+    std::vector<PRESSampleInfo *> infoPointers_;
+    // Read marks to undo when the loan is not completed.
+    std::vector<uint8_t> previouslyNotRead_;
+    std::vector<std::pair<void *, uint8_t>> previousViews_;
+};
+
+class ReaderCache {
+public:
+    ReaderCache(const ReaderCacheConfig &config, const TypeSupport &type);
+    ~ReaderCache();
+    ReaderCache(const ReaderCache &) = delete;
+    ReaderCache &operator=(const ReaderCache &) = delete;
+
+    const ReaderCacheConfig &config() const { return config_; }
+
+    // ---- Arrivals ----
+    // Stores a sample (taking a reference when it keeps it).
+    StoreResult store(SerializedSample *sample, const WriterInfo &writer, const ZUVNtpTime &receptionTime);
+    // Whether store would find room (resource limits) for a sample of that
+    // instance, counting reservations.
+    bool hasRoom(const KeyHash &key, int32_t *reason);
+    // Room held for a writer between its check and its store (so a write
+    // to several readers is all or nothing).
+    void reserve(const KeyHash &key);
+    void unreserve(const KeyHash &key);
+    // True when a store might be refused for room (a cheap hint).
+    bool mayReject() const { return mayRejectHint_.load(std::memory_order_relaxed); }
+    // A refusal for room: counted as rejected (reliable writers retry) or,
+    // from a best-effort writer, also as lost (by the rejection's reason).
+    void noteRejected(int32_t reason, const KeyHash &key) { countRejected(reason, key); }
+    void noteLost(int32_t rejectedReason);
+    // The writer is gone (unmatched or deleted): its instances lose it.
+    void removeWriter(const PRESGuid &writer, const ZUVNtpTime &now);
+
+    // ---- Access ----
+    // 0 samples: ZUV_RESULT_OK and *loan null.  An unknown instance:
+    // ZUV_RESULT_BAD_PARAMETER.
+    int readOrTake(const ReadRequest &request, const ZUVNtpTime &now, Loan **loan);
+    // Whether readOrTake looks at the time (lifespans or purges pending);
+    // otherwise any time may be passed.
+    bool needsClock() const { return !isInfinite(nextExpiry_) || !isInfinite(nextPurge_); }
+    // The loan that owns a sample array (null when it is not one of ours).
+    Loan *loanOf(void **samples);
+    // Deserializes the loan's samples into the caller's (contiguous, one
+    // every stride octets; or an array of pointers).  Information-only
+    // samples leave their slot untouched.  False when one fails.
+    bool copyOut(Loan *loan, void *buffer, size_t stride);
+    bool copyOut(Loan *loan, void *const *samples);
+    // Ends a loan.  Not completed: taken samples go back and read marks
+    // are undone.
+    void finish(Loan *loan, bool completed);
+    int32_t openLoans() const { return openLoans_; }
+
+    // ---- Instances ----
+    // The handle of a known instance, or a nil handle.
+    PRESInstanceHandle lookupInstance(const KeyHash &key);
+    // Fills the key holder's key members; NOT_FOUND for an unknown instance.
+    int getKey(void *keyHolder, const KeyHash &key);
+
+    // ---- Counts and statuses ----
+    // Instances known (forgotten ones go once no loan is open).
+    size_t instanceCount();
+    int32_t sampleCount() const { return sampleCount_; }
+    void getSampleLostStatus(PRESSampleLostStatus *status, bool reset);
+    void getSampleRejectedStatus(PRESSampleRejectedStatus *status, bool reset);
+    void getCacheStatus(PRESDataReaderCacheStatus *status);
+    // Status bits changed since the owner last took them.
+    uint32_t takeStatusChanges() {
+        uint32_t c = statusChanges_;
+        statusChanges_ = 0;
+        return c;
+    }
+
+private:
+    struct Instance;
+    struct Node {
+        Node *nextFree = nullptr;
+        Node *prev = nullptr;  // reception order, whole cache
+        Node *next = nullptr;
+        Node *instancePrev = nullptr;
+        Node *instanceNext = nullptr;
+        Instance *instance = nullptr;
+        SerializedSample *sample = nullptr;
+        void *native = nullptr;  // deserialized when lent
+        int64_t receptionSequence = 0;
+        ZUVNtpTime receptionTime{};
+        int32_t disposedGeneration = 0;
+        int32_t noWritersGeneration = 0;
+        uint8_t sampleState = PRES_NOT_READ_SAMPLE_STATE;
+        bool valid = true;      // carries data
+        bool inCache = false;
+    };
+    struct WriterSlot {
+        PRESGuid guid;
+        int32_t strength;
+    };
+    struct Instance {
+        Instance *nextFree = nullptr;
+        KeyHash key{};
+        Node *head = nullptr;
+        Node *tail = nullptr;
+        int32_t samples = 0;
+        int32_t reserved = 0;
+        uint8_t instanceState = PRES_ALIVE_INSTANCE_STATE;
+        uint8_t viewState = PRES_NEW_VIEW_STATE;
+        bool hasOwner = false;
+        bool reclaimPending = false;
+        bool placeholder = false;  // made by a reservation, nothing stored yet
+        bool full = false;         // at the per-instance limit
+        int32_t disposedGeneration = 0;
+        int32_t noWritersGeneration = 0;
+        WriterSlot owner{};
+        std::vector<WriterSlot> writers;
+        ZUVNtpTime lastSourceTimestamp{-1, 0};
+        ZUVNtpTime lastAccepted{-1, 0};
+        ZUVNtpTime notAliveSince{};
+        SerializedSample *keySample = nullptr;
+        // Scratch of one read.
+        int64_t scratchRead = -1;
+        int32_t scratchCount = 0;
+        int32_t scratchLastGeneration = 0;
+    };
+
+    Instance *findInstance(const KeyHash &key) const {
+        Instance *i = instances_.find(key);
+        return i != nullptr && !i->placeholder ? i : nullptr;
+    }
+    Instance *newInstance(const KeyHash &key);
+    Node *newNode();
+    void append(Instance *instance, Node *node);
+    void unlink(Node *node);
+    void dispose(Node *node);  // out of the cache: freed now or when loans end
+    void freeNode(Node *node);
+    bool isReclaimable(const Instance *instance) const;
+    void maybeReclaim(Instance *instance);
+    void reclaim(Instance *instance);
+    void collectGarbage();
+    void purge(const ZUVNtpTime &now);
+    void purgeInstanceSamples(Instance *instance);
+    bool roomFor(Instance *instance, bool newInstance, int32_t *reason);
+    void countRejected(int32_t reason, const KeyHash &key);
+    void addWriter(Instance *instance, const WriterInfo &writer);
+    bool removeWriterFrom(Instance *instance, const PRESGuid &writer);
+    void notAlive(Instance *instance, uint8_t state, SerializedSample *sample, const WriterInfo &writer,
+                  const ZUVNtpTime &receptionTime);
+    Node *addNode(Instance *instance, SerializedSample *sample, bool valid, const ZUVNtpTime &receptionTime);
+    void enforceDepth(Instance *instance);
+    void setInstanceState(Instance *instance, uint8_t state);
+    void touch(Instance *instance);
+    void updateHint();
+    void schedulePurge(const Instance *instance);
+    ZUVNtpTime nextPurgeOf(const Instance *instance, const ZUVNtpTime &after, bool anySamples) const;
+    void *getNative();
+    void fillInfo(PRESSampleInfo *info, const Node *node, uint8_t viewState) const;
+    bool selects(const ReadRequest &request, const Node *node) const;
+    void undoTake(Loan *loan);
+    void undoRead(Loan *loan);
+    void sortInstances();
+
+    ReaderCacheConfig config_;
+    TypeSupport type_;
+    KeyHashTable<Instance> instances_;
+    Slab<Instance> instanceSlab_;
+    Slab<Node> nodeSlab_;
+    Node *head_ = nullptr;  // reception order
+    Node *tail_ = nullptr;
+    int32_t sampleCount_ = 0;
+    int32_t reservedSamples_ = 0;
+    int32_t reservedInstances_ = 0;
+    int64_t receptionSequence_ = 0;
+    int64_t readSequence_ = 0;
+    int32_t reclaimPendingCount_ = 0;
+    ZUVNtpTime nextExpiry_ = kTimeInfinite;  // earliest lifespan end in the cache
+    ZUVNtpTime nextPurge_ = kTimeInfinite;   // earliest autopurge due
+    int32_t fullInstances_ = 0;              // at their per-instance limit
+    int64_t aliveInstances_ = 0;
+    int64_t disposedInstances_ = 0;
+    int64_t noWritersInstances_ = 0;
+    uint32_t statusChanges_ = 0;
+    std::atomic<bool> mayRejectHint_{false};
+    void *blankNative_ = nullptr;  // lent for information-only samples
+
+    int32_t openLoans_ = 0;
+    std::vector<Node *> zombies_;  // out of the cache while loans are open
+    Loan *freeLoans_ = nullptr;
+    std::vector<Loan *> allLoans_;
+    std::vector<void *> freeNatives_;
+    std::vector<void *> allNatives_;
+
+    std::vector<Instance *> sorted_;  // by key hash, for next-instance reads
+    std::vector<Instance *> scratchInstances_;  // purges
+    std::vector<Instance *> scratchReclaim_;    // deferred reclaims
+    bool sortedValid_ = false;
+
+    PRESSampleLostStatus lost_{0, 0, PRES_SAMPLE_NOT_LOST};
+    PRESSampleRejectedStatus rejected_{};
+    PRESDataReaderCacheStatus cacheStatus_{};
+};
+
+}  // namespace zuv::pres
+
+#endif

@@ -1,0 +1,421 @@
+// Reads, takes and loans of the reader cache.
+#include <algorithm>
+#include <climits>
+
+#include "pres/reader_cache.h"
+
+namespace zuv::pres {
+
+namespace {
+
+int32_t generationOf(int32_t disposed, int32_t noWriters) { return disposed + noWriters; }
+
+}  // namespace
+
+void ReaderCache::fillInfo(PRESSampleInfo *info, const Node *node, uint8_t viewState) const {
+    const Instance *instance = node->instance;
+    const SerializedSample *s = node->sample;
+    if (s == nullptr) {
+        // A state change the cache noticed itself (a writer went away).
+        *info = PRES_SAMPLE_INFO_DEFAULT;
+        info->receptionTimestamp = infoTime(node->receptionTime);
+        info->sourceTimestamp = info->receptionTimestamp;
+    } else {
+        // Every member is written (this runs once per sample read).
+        info->sourceTimestamp = s->sourceInfoTime;
+        info->publicationHandle.length = 16;
+        info->publicationHandle.isValid = 1;
+        toOctetGuid(reinterpret_cast<PRESOctetGuid *>(info->publicationHandle.keyHash), s->writerGuid);
+        info->receptionTimestamp =
+            node->receptionTime == s->sourceTimestamp ? s->sourceInfoTime : infoTime(node->receptionTime);
+        info->publicationSequenceNumber = toSequenceNumber(s->sequenceNumber);
+        toOctetGuid(&info->originalPublicationGuid, s->virtualGuid);
+        info->originalPublicationSequenceNumber = toSequenceNumber(s->virtualSequenceNumber);
+        toOctetGuid(&info->sampleIdentityGuid, s->identity.writerGuid);
+        info->sampleIdentitySequenceNumber = s->identity.sequenceNumber;
+        toOctetGuid(&info->relatedIdentityGuid, s->relatedIdentity.writerGuid);
+        info->relatedIdentitySequenceNumber = s->relatedIdentity.sequenceNumber;
+        info->flag = s->flag;
+        toOctetGuid(&info->sourceGuid, s->sourceGuid);
+        toOctetGuid(&info->relatedSourceGuid, s->relatedSourceGuid);
+        toOctetGuid(&info->relatedReaderGuid, s->relatedReaderGuid);
+        toOctetGuid(&info->topicQueryGuid, s->topicQueryGuid);
+        info->extension.extraValue1 = s->extraValue1;
+        info->extension.extraValue2 = s->extraValue2;
+        info->extension.priority = s->priority;
+        info->extension.encapsulationId = s->encapsulationId;
+        info->extension.reserved = 0;
+    }
+    info->sampleState = node->sampleState;
+    info->viewState = viewState;
+    info->instanceState = instance->instanceState;
+    std::memcpy(info->instanceHandle.keyHash, instance->key.value, 16);
+    info->instanceHandle.length = 16;
+    info->instanceHandle.isValid = config_.handleKind;
+    info->disposedGenerationCount = node->disposedGeneration;
+    info->noWritersGenerationCount = node->noWritersGeneration;
+    info->sampleRank = 0;
+    info->generationRank = 0;
+    info->absoluteGenerationRank = 0;
+    info->validData = node->valid ? 1 : 0;
+    info->receptionSequenceNumber = toSequenceNumber(node->receptionSequence);
+}
+
+bool ReaderCache::selects(const ReadRequest &request, const Node *node) const {
+    const Instance *instance = node->instance;
+    if ((node->sampleState & request.sampleStates) == 0 || (instance->viewState & request.viewStates) == 0 ||
+        (instance->instanceState & request.instanceStates) == 0) {
+        return false;
+    }
+    if (request.accept != nullptr) {
+        PRESSampleInfo info;
+        fillInfo(&info, node, instance->viewState);
+        if (node->sample == nullptr) return false;
+        return request.accept(request.acceptContext, info, *node->sample);
+    }
+    return true;
+}
+
+void ReaderCache::sortInstances() {
+    if (sortedValid_) return;
+    sorted_.clear();
+    instances_.forEach([this](Instance *i) {
+        if (!i->placeholder) sorted_.push_back(i);
+    });
+    std::sort(sorted_.begin(), sorted_.end(), [](const Instance *a, const Instance *b) { return a->key < b->key; });
+    sortedValid_ = true;
+}
+
+void *ReaderCache::getNative() {
+    if (freeNatives_.empty()) {
+        void *s = type_.createSample(type_.context);
+        if (s == nullptr) return nullptr;
+        try {
+            allNatives_.push_back(s);
+            // Returns never allocate.
+            freeNatives_.reserve(allNatives_.size());
+        } catch (const std::bad_alloc &) {
+            type_.destroySample(type_.context, s);
+            return nullptr;
+        }
+        return s;
+    }
+    void *s = freeNatives_.back();
+    freeNatives_.pop_back();
+    return s;
+}
+
+int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, Loan **out) {
+    *out = nullptr;
+    collectGarbage();
+    if (nextExpiry_ <= now || nextPurge_ <= now) purge(now);
+    if (request.maxSamples == 0) return ZUV_RESULT_OK;
+
+    Loan *loan = freeLoans_;
+    if (loan != nullptr) {
+        freeLoans_ = loan->nextFree;
+    } else {
+        loan = new (std::nothrow) Loan();
+        if (loan == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
+        try {
+            allLoans_.push_back(loan);
+        } catch (const std::bad_alloc &) {
+            delete loan;
+            return ZUV_RESULT_OUT_OF_RESOURCES;
+        }
+    }
+    auto giveBack = [this, loan] {
+        loan->nextFree = freeLoans_;
+        freeLoans_ = loan;
+    };
+    std::vector<void *> &picked = loan->nodes_;
+    picked.clear();
+    const size_t limit = request.maxSamples < 0 ? SIZE_MAX : size_t(request.maxSamples);
+    try {
+        auto scan = [&](Node *first, bool byInstance) {
+            for (Node *n = first; n != nullptr && picked.size() < limit; n = byInstance ? n->instanceNext : n->next) {
+                if (selects(request, n)) picked.push_back(n);
+            }
+        };
+        if (request.instance != nullptr && !request.nextInstance) {
+            Instance *instance = findInstance(config_.keyed ? *request.instance : KeyHash{});
+            if (instance == nullptr || !(*request.instance == instance->key)) {
+                giveBack();
+                return ZUV_RESULT_BAD_PARAMETER;
+            }
+            scan(instance->head, true);
+        } else if (request.nextInstance) {
+            sortInstances();
+            auto it = sorted_.begin();
+            if (request.instance != nullptr) {
+                it = std::upper_bound(sorted_.begin(), sorted_.end(), *request.instance,
+                                      [](const KeyHash &k, const Instance *i) { return k < i->key; });
+            }
+            for (; it != sorted_.end() && picked.empty(); ++it) scan((*it)->head, true);
+        } else {
+            scan(head_, false);
+        }
+    } catch (const std::bad_alloc &) {
+        giveBack();
+        return ZUV_RESULT_OUT_OF_RESOURCES;
+    }
+    const size_t count = picked.size();
+    if (count == 0) {
+        giveBack();
+        return ZUV_RESULT_OK;
+    }
+    try {
+        loan->sampleSlots_.resize(count);
+        loan->infoStorage_.resize(count);
+        loan->infoPointers_.resize(count);
+        loan->previouslyNotRead_.clear();
+        loan->previousViews_.clear();
+        if (!request.take) loan->previouslyNotRead_.reserve(count);
+    } catch (const std::bad_alloc &) {
+        giveBack();
+        return ZUV_RESULT_OUT_OF_RESOURCES;
+    }
+    ++openLoans_;
+    loan->owner_ = this;
+    loan->take_ = request.take;
+    loan->lend_ = request.lend;
+    loan->count_ = int32_t(count);
+
+    // Ranks: how many samples of the same instance follow in the
+    // collection, and generation differences to the collection's and the
+    // instance's most recent sample.
+    const int64_t readId = ++readSequence_;
+    for (void *p : picked) {
+        Node *n = static_cast<Node *>(p);
+        Instance *i = n->instance;
+        if (i->scratchRead != readId) {
+            i->scratchRead = readId;
+            i->scratchCount = 0;
+        }
+        ++i->scratchCount;
+        i->scratchLastGeneration = generationOf(n->disposedGeneration, n->noWritersGeneration);
+    }
+    for (size_t k = 0; k < count; ++k) {
+        Node *n = static_cast<Node *>(picked[k]);
+        Instance *i = n->instance;
+        PRESSampleInfo *info = &loan->infoStorage_[k];
+        loan->infoPointers_[k] = info;
+        fillInfo(info, n, i->viewState);
+        const int32_t generation = generationOf(n->disposedGeneration, n->noWritersGeneration);
+        info->sampleRank = --i->scratchCount;
+        info->generationRank = i->scratchLastGeneration - generation;
+        info->absoluteGenerationRank = generationOf(i->disposedGeneration, i->noWritersGeneration) - generation;
+    }
+    // Marks: the instance has been seen, the samples read or taken.
+    for (size_t k = 0; k < count; ++k) {
+        Node *n = static_cast<Node *>(picked[k]);
+        Instance *i = n->instance;
+        if (i->viewState == PRES_NEW_VIEW_STATE) {
+            loan->previousViews_.emplace_back(i, PRES_NEW_VIEW_STATE);
+            i->viewState = PRES_NOT_NEW_VIEW_STATE;
+        }
+        if (request.take) {
+            unlink(n);
+        } else {
+            loan->previouslyNotRead_.push_back(n->sampleState == PRES_NOT_READ_SAMPLE_STATE);
+            n->sampleState = PRES_READ_SAMPLE_STATE;
+        }
+    }
+    if (request.take) {
+        for (size_t k = 0; k < count; ++k) {
+            Instance *i = static_cast<Node *>(picked[k])->instance;
+            if (i->samples == 0) maybeReclaim(i);
+        }
+        updateHint();
+    }
+
+    if (!request.lend) {
+        for (size_t k = 0; k < count; ++k) loan->sampleSlots_[k] = picked[k];
+        *out = loan;
+        return ZUV_RESULT_OK;
+    }
+    // Lend: deserialize into samples of the cache (once per record; later
+    // readers of the same record share it).
+    size_t kept = 0;
+    for (size_t k = 0; k < count; ++k) {
+        Node *n = static_cast<Node *>(picked[k]);
+        void *native = n->native;
+        if (!n->valid) {
+            if (blankNative_ == nullptr) blankNative_ = type_.createSample(type_.context);
+            native = blankNative_;
+        } else if (native == nullptr) {
+            native = getNative();
+            if (native != nullptr &&
+                !type_.deserialize(type_.context, native, n->sample->data(), n->sample->size)) {
+                freeNatives_.push_back(native);
+                native = nullptr;
+                ++lost_.totalCount;
+                ++lost_.totalCountChange;
+                lost_.lastReason = PRES_SAMPLE_LOST_BY_DESERIALIZATION_FAILURE;
+                statusChanges_ |= PRES_STATUS_SAMPLE_LOST;
+            }
+            n->native = native;
+        }
+        if (native == nullptr) {
+            if (request.take) dispose(n);
+            continue;
+        }
+        picked[kept] = n;
+        loan->sampleSlots_[kept] = native;
+        if (kept != k) loan->infoStorage_[kept] = loan->infoStorage_[k];
+        if (!request.take) loan->previouslyNotRead_[kept] = loan->previouslyNotRead_[k];
+        loan->infoPointers_[kept] = &loan->infoStorage_[kept];
+        ++kept;
+    }
+    if (kept == 0) {
+        picked.clear();
+        finish(loan, true);
+        return ZUV_RESULT_OK;
+    }
+    picked.resize(kept);
+    if (!request.take) loan->previouslyNotRead_.resize(kept);
+    loan->count_ = int32_t(kept);
+    *out = loan;
+    return ZUV_RESULT_OK;
+}
+
+Loan *ReaderCache::loanOf(void **samples) {
+    if (samples == nullptr) return nullptr;
+    for (Loan *l : allLoans_) {
+        if (l->owner_ == this && l->count_ > 0 && l->sampleSlots_.data() == samples) return l;
+    }
+    return nullptr;
+}
+
+bool ReaderCache::copyOut(Loan *loan, void *buffer, size_t stride) {
+    bool ok = true;
+    char *dst = static_cast<char *>(buffer);
+    for (int32_t k = 0; k < loan->count_; ++k) {
+        const Node *n = static_cast<const Node *>(loan->nodes_[size_t(k)]);
+        if (!n->valid) continue;
+        void *target = dst + size_t(k) * stride;
+        if (!type_.deserialize(type_.context, target, n->sample->data(), n->sample->size)) ok = false;
+    }
+    return ok;
+}
+
+bool ReaderCache::copyOut(Loan *loan, void *const *samples) {
+    bool ok = true;
+    for (int32_t k = 0; k < loan->count_; ++k) {
+        const Node *n = static_cast<const Node *>(loan->nodes_[size_t(k)]);
+        if (!n->valid) continue;
+        if (!type_.deserialize(type_.context, samples[k], n->sample->data(), n->sample->size)) ok = false;
+    }
+    return ok;
+}
+
+void ReaderCache::finish(Loan *loan, bool completed) {
+    if (!completed) {
+        if (loan->take_) {
+            undoTake(loan);
+        } else {
+            undoRead(loan);
+        }
+    }
+    --openLoans_;
+    if (completed && loan->take_) {
+        // Taken records go now, or with the last open loan (another may
+        // still show them).
+        for (void *p : loan->nodes_) dispose(static_cast<Node *>(p));
+    }
+    loan->count_ = 0;
+    loan->nodes_.clear();
+    loan->nextFree = freeLoans_;
+    freeLoans_ = loan;
+    collectGarbage();
+    updateHint();
+}
+
+void ReaderCache::undoTake(Loan *loan) {
+    for (void *p : loan->nodes_) {
+        Node *node = static_cast<Node *>(p);
+        Instance *instance = node->instance;
+        // Back where it was in reception order, in the cache and in its
+        // instance.
+        Node *after = tail_;
+        while (after != nullptr && after->receptionSequence > node->receptionSequence) after = after->prev;
+        node->prev = after;
+        node->next = after != nullptr ? after->next : head_;
+        (node->next != nullptr ? node->next->prev : tail_) = node;
+        (after != nullptr ? after->next : head_) = node;
+        Node *instanceAfter = instance->tail;
+        while (instanceAfter != nullptr && instanceAfter->receptionSequence > node->receptionSequence) {
+            instanceAfter = instanceAfter->instancePrev;
+        }
+        node->instancePrev = instanceAfter;
+        node->instanceNext = instanceAfter != nullptr ? instanceAfter->instanceNext : instance->head;
+        (node->instanceNext != nullptr ? node->instanceNext->instancePrev : instance->tail) = node;
+        (instanceAfter != nullptr ? instanceAfter->instanceNext : instance->head) = node;
+        node->inCache = true;
+        ++instance->samples;
+        ++sampleCount_;
+        touch(instance);
+    }
+    // Depth holds: the oldest go when more came meanwhile.
+    if (config_.historyKind == kKeepLast) {
+        for (void *p : loan->nodes_) {
+            Instance *instance = static_cast<Node *>(p)->instance;
+            while (instance->samples > config_.historyDepth) {
+                Node *oldest = instance->head;
+                unlink(oldest);
+                dispose(oldest);
+            }
+        }
+    }
+    for (const auto &v : loan->previousViews_) static_cast<Instance *>(v.first)->viewState = v.second;
+    statusChanges_ |= PRES_STATUS_DATA_AVAILABLE;
+}
+
+void ReaderCache::undoRead(Loan *loan) {
+    for (size_t k = 0; k < loan->nodes_.size(); ++k) {
+        Node *node = static_cast<Node *>(loan->nodes_[k]);
+        if (loan->previouslyNotRead_[k] && node->inCache) node->sampleState = PRES_NOT_READ_SAMPLE_STATE;
+    }
+    for (const auto &v : loan->previousViews_) static_cast<Instance *>(v.first)->viewState = v.second;
+}
+
+size_t ReaderCache::instanceCount() {
+    collectGarbage();
+    size_t n = 0;
+    instances_.forEach([&n](const Instance *i) { n += i->placeholder ? 0 : 1; });
+    return n;
+}
+
+PRESInstanceHandle ReaderCache::lookupInstance(const KeyHash &key) {
+    const Instance *i = findInstance(config_.keyed ? key : KeyHash{});
+    return i != nullptr ? handleOf(i->key, config_.handleKind) : nilHandle();
+}
+
+int ReaderCache::getKey(void *keyHolder, const KeyHash &key) {
+    const Instance *i = findInstance(config_.keyed ? key : KeyHash{});
+    if (i == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    const SerializedSample *k = i->keySample;
+    if (k == nullptr || type_.deserializeKey == nullptr) return ZUV_RESULT_ERROR;
+    return type_.deserializeKey(type_.context, keyHolder, k->data(), k->size, k->keyOnly) ? ZUV_RESULT_OK
+                                                                                           : ZUV_RESULT_ERROR;
+}
+
+void ReaderCache::getSampleLostStatus(PRESSampleLostStatus *status, bool reset) {
+    *status = lost_;
+    if (reset) lost_.totalCountChange = 0;
+}
+
+void ReaderCache::getSampleRejectedStatus(PRESSampleRejectedStatus *status, bool reset) {
+    *status = rejected_;
+    if (reset) rejected_.totalCountChange = 0;
+}
+
+void ReaderCache::getCacheStatus(PRESDataReaderCacheStatus *status) {
+    *status = cacheStatus_;
+    status->sampleCount = sampleCount_;
+    status->aliveInstanceCount = aliveInstances_;
+    status->disposedInstanceCount = disposedInstances_;
+    status->noWritersInstanceCount = noWritersInstances_;
+}
+
+}  // namespace zuv::pres

@@ -1,0 +1,134 @@
+// Size-classed pool of serialized-sample buffers.
+#include "pres/serialized_sample.h"
+
+#include <new>
+
+namespace zuv::pres {
+
+namespace {
+
+void freeBuffer(SerializedSample *s) {
+    s->~SerializedSample();
+    ZUVOsapiHeap_freeMemoryInternal(s, 0, "SamplePool", ZUV_OSAPI_HEAP_KIND_MEMORY, -1);
+}
+
+}  // namespace
+
+void SerializedSample::resetWriteFields() {
+    kind = kSampleData;
+    keyOnly = false;
+    encapsulationId = 0xffff;
+    size = 0;
+    cookieLength = 0;
+    keyHash = KeyHash{};
+    writerGuid = PRESGuid{};
+    sequenceNumber = 0;
+    identity = PRESSampleIdentity{};
+    relatedIdentity = PRESSampleIdentity{{0, 0, 0, 0}, {-1, 0xffffffffu}};
+    virtualGuid = PRESGuid{};
+    virtualSequenceNumber = 0;
+    sourceTimestamp = ZUVNtpTime{};
+    sourceInfoTime = PRESSampleInfoTime{-1, 0xffffffffu};
+    expiry = kTimeInfinite;
+    priority = 0;
+    flag = 0;
+    sourceGuid = relatedSourceGuid = relatedReaderGuid = topicQueryGuid = PRESGuid{};
+    extraValue1 = extraValue2 = 0;
+    keySample = nullptr;
+    holdsKeySample = false;
+}
+
+uint64_t SamplePool::capacityOf(int c) {
+    if (c <= 6) return uint64_t(kSmallest) << c;
+    const uint64_t base = uint64_t(4096) << ((c - 6) / 4);
+    return base + (base / 4) * uint64_t((c - 6) % 4);
+}
+
+int SamplePool::classOf(uint32_t payload) {
+    if (payload <= kSmallest) return 0;
+    const int bits = 64 - __builtin_clzll(uint64_t(payload) - 1);  // payload <= 2^bits
+    if (bits <= 12) return bits - 6;
+    // base < payload <= 2 base: the first quarter step that holds it.
+    const uint64_t base = uint64_t(1) << (bits - 1);
+    const uint64_t step = base / 4;
+    const int quarter = int((payload - base + step - 1) / step);
+    return 6 + 4 * (bits - 1 - 12) + quarter;
+}
+
+SerializedSample *SamplePool::get(uint32_t payload) {
+    const int c = classOf(payload);
+    if (c >= kClasses) return nullptr;
+    SizeClass &sc = classes_[c];
+    SerializedSample *s = nullptr;
+    {
+        std::lock_guard<SpinLock> lock(sc.mutex);
+        if (sc.free == nullptr) sc.free = sc.returned.takeAll();
+        s = sc.free;
+        if (s != nullptr) sc.free = s->nextFree;
+    }
+    if (s == nullptr) {
+        const uint64_t capacity = capacityOf(c);
+        void *block = nullptr;
+        if (capacity > 0xffffffffull ||
+            !ZUVOsapiHeap_reallocateMemoryInternal(&block, sizeof(SerializedSample) + size_t(capacity), 8, 0, 0,
+                                                   "SamplePool", ZUV_OSAPI_HEAP_KIND_MEMORY,
+                                                   "SerializedSample")) {
+            return nullptr;
+        }
+        s = new (block) SerializedSample();
+        s->pool = this;
+        s->capacity = uint32_t(capacity);
+        s->sizeClass = uint8_t(c);
+        made_.fetch_add(1, std::memory_order_relaxed);
+    } else {
+        s->refs.store(1, std::memory_order_relaxed);
+        s->resetWriteFields();
+    }
+    refs_.fetch_add(1, std::memory_order_relaxed);
+    return s;
+}
+
+void SamplePool::giveBack(SerializedSample *s) {
+    if (s->holdsKeySample) {
+        s->keySample->release();
+        s->keySample = nullptr;
+        s->holdsKeySample = false;
+    }
+    if (closed_.load(std::memory_order_acquire)) {
+        freeBuffer(s);
+    } else {
+        classes_[s->sizeClass].returned.push(s);
+    }
+    drop();
+}
+
+void SamplePool::close() {
+    closed_.store(true, std::memory_order_release);
+    drop();
+}
+
+void SamplePool::drop() {
+    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+}
+
+int64_t SamplePool::outstandingCount() const {
+    const int64_t r = refs_.load(std::memory_order_relaxed);
+    return closed_.load(std::memory_order_relaxed) ? r : r - 1;
+}
+
+SamplePool::~SamplePool() {
+    for (SizeClass &sc : classes_) {
+        for (SerializedSample *s = sc.free; s != nullptr;) {
+            SerializedSample *next = s->nextFree;
+            freeBuffer(s);
+            s = next;
+        }
+        for (SerializedSample *s = sc.returned.takeAll(); s != nullptr;) {
+            SerializedSample *next = s->nextFree;
+            freeBuffer(s);
+            s = next;
+        }
+    }
+}
+
+}  // namespace zuv::pres

@@ -1,0 +1,160 @@
+// The serialized sample: what one write produces and every holder shares
+// (the writer's history and each matched reader's cache).  It is
+// reference-counted and comes from its writer's pool, which keeps every
+// buffer it made for reuse, so a warm writer allocates nothing per write.
+#ifndef QOLVCORE_PRES_SERIALIZED_SAMPLE_H
+#define QOLVCORE_PRES_SERIALIZED_SAMPLE_H
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "pres/engine_common.h"
+
+namespace zuv::pres {
+
+class SamplePool;
+
+// One serialized sample and the parameters of the write that made it.  The
+// payload (and then the cookie octets) follow the record in its buffer.
+struct SerializedSample {
+    // ---- the buffer ----
+    std::atomic<int32_t> refs{1};
+    SamplePool *pool = nullptr;
+    SerializedSample *nextFree = nullptr;  // while in a pool
+    uint32_t capacity = 0;                 // octets after the record
+    uint8_t sizeClass = 0;
+
+    // ---- the sample ----
+    SampleKind kind = kSampleData;
+    bool keyOnly = false;          // the payload is the key form
+    uint16_t encapsulationId = 0xffff;
+    uint32_t size = 0;             // payload octets
+    uint32_t cookieLength = 0;     // cookie octets after the payload
+    KeyHash keyHash{};
+    PRESGuid writerGuid{};
+    int64_t sequenceNumber = 0;    // the writer's
+    PRESSampleIdentity identity{}; // the identity the write used
+    PRESSampleIdentity relatedIdentity{{0, 0, 0, 0}, {-1, 0xffffffffu}};
+    PRESGuid virtualGuid{};        // original publication
+    int64_t virtualSequenceNumber = 0;
+    ZUVNtpTime sourceTimestamp{};
+    PRESSampleInfoTime sourceInfoTime{-1, 0xffffffffu};  // the same, as readers report it
+    ZUVNtpTime expiry = kTimeInfinite;  // lifespan end
+    int32_t priority = 0;
+    uint32_t flag = 0;
+    PRESGuid sourceGuid{};
+    PRESGuid relatedSourceGuid{};
+    PRESGuid relatedReaderGuid{};
+    PRESGuid topicQueryGuid{};
+    int32_t extraValue1 = 0;
+    int32_t extraValue2 = 0;
+    // The key form of the instance (null for unkeyed types or when this is
+    // already it).  Valid only while the writer delivers the sample: a
+    // holder that wants to keep it takes its own reference.
+    SerializedSample *keySample = nullptr;
+    bool holdsKeySample = false;  // a reference is held (queued samples)
+
+    uint8_t *data() { return reinterpret_cast<uint8_t *>(this + 1); }
+    const uint8_t *data() const { return reinterpret_cast<const uint8_t *>(this + 1); }
+    uint8_t *cookie() { return data() + size; }
+    const uint8_t *cookie() const { return data() + size; }
+
+    // Sets the source timestamp (both forms).
+    void setSourceTimestamp(const ZUVNtpTime &t) {
+        sourceTimestamp = t;
+        sourceInfoTime = infoTime(t);
+    }
+    // Resets what a write sets, for a buffer used again.
+    void resetWriteFields();
+
+    void retain() { refs.fetch_add(1, std::memory_order_relaxed); }
+    // Drops one reference; the last gives the buffer back to its pool.
+    inline void release();
+};
+static_assert(sizeof(SerializedSample) % 8 == 0, "payload stays 8-aligned");
+
+// A writer's pool of serialized-sample buffers in size classes (powers of
+// two up to 4 KiB, then four classes per doubling).  Any thread may return a buffer; taking is serialized by a
+// small lock.  The owner closes the pool; it is freed when the owner has
+// closed it and the last buffer came back.
+class SamplePool {
+public:
+    SamplePool() = default;
+    SamplePool(const SamplePool &) = delete;
+    SamplePool &operator=(const SamplePool &) = delete;
+
+    // A buffer with room for at least payload octets (refs 1, record
+    // reset), or null when memory runs out.
+    SerializedSample *get(uint32_t payload);
+    // The owner lets go of the pool.
+    void close();
+
+    // Buffers made and buffers currently out (for checks and the bench).
+    int64_t madeCount() const { return made_.load(std::memory_order_relaxed); }
+    int64_t outstandingCount() const;
+
+private:
+    friend struct SerializedSample;
+    static constexpr int kClasses = 7 + 4 * 20;  // 64 octets .. 4 GiB
+    static constexpr uint32_t kSmallest = 64;
+    static int classOf(uint32_t payload);
+    static uint64_t capacityOf(int sizeClass);
+
+    void giveBack(SerializedSample *s);
+    void drop();   // one reference to the pool less
+    ~SamplePool();
+
+    struct SizeClass {
+        SpinLock mutex;
+        SerializedSample *free = nullptr;      // taken under the mutex
+        ReturnStack<SerializedSample> returned;
+    };
+    SizeClass classes_[kClasses];
+    // The owner's reference plus one per buffer out.
+    std::atomic<int64_t> refs_{1};
+    std::atomic<int64_t> made_{0};
+    std::atomic<bool> closed_{false};
+};
+
+inline void SerializedSample::release() {
+    // The only holder needs no atomic read-modify-write.
+    if (refs.load(std::memory_order_acquire) == 1 || refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        pool->giveBack(this);
+    }
+}
+
+// Holds one reference for a scope.
+class SampleRef {
+public:
+    SampleRef() = default;
+    explicit SampleRef(SerializedSample *s) : s_(s) {}
+    SampleRef(const SampleRef &) = delete;
+    SampleRef &operator=(const SampleRef &) = delete;
+    SampleRef(SampleRef &&o) noexcept : s_(o.s_) { o.s_ = nullptr; }
+    SampleRef &operator=(SampleRef &&o) noexcept {
+        if (this != &o) {
+            if (s_ != nullptr) s_->release();
+            s_ = o.s_;
+            o.s_ = nullptr;
+        }
+        return *this;
+    }
+    ~SampleRef() {
+        if (s_ != nullptr) s_->release();
+    }
+    SerializedSample *get() const { return s_; }
+    SerializedSample *operator->() const { return s_; }
+    SerializedSample *detach() {
+        SerializedSample *s = s_;
+        s_ = nullptr;
+        return s;
+    }
+
+private:
+    SerializedSample *s_ = nullptr;
+};
+
+}  // namespace zuv::pres
+
+#endif

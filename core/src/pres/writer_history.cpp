@@ -1,0 +1,131 @@
+// A writer's instances and kept samples.
+#include "pres/writer_history.h"
+
+namespace zuv::pres {
+
+WriterHistory::WriterHistory(const WriterHistoryConfig &config) : config_(config) {
+    if (!config_.keyed) config_.maxInstances = kUnlimited;
+}
+
+WriterHistory::~WriterHistory() {
+    for (Entry *e = head_; e != nullptr; e = e->next) e->sample->release();
+    instances_.forEach([](Instance *i) {
+        if (i->keySample != nullptr) i->keySample->release();
+    });
+}
+
+int WriterHistory::assertInstance(const KeyHash &key, SerializedSample *keySample, Instance **out) {
+    const KeyHash k = config_.keyed ? key : KeyHash{};
+    Instance *i = instances_.find(k);
+    if (i == nullptr) {
+        if (config_.maxInstances >= 0 && int64_t(instances_.size()) >= config_.maxInstances) {
+            return ZUV_RESULT_OUT_OF_RESOURCES;
+        }
+        i = instanceSlab_.get();
+        if (i == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
+        i->key = k;
+        if (!instances_.insert(i)) {
+            instanceSlab_.put(i);
+            return ZUV_RESULT_OUT_OF_RESOURCES;
+        }
+        if (keySample != nullptr) {
+            keySample->retain();
+            i->keySample = keySample;
+        }
+    }
+    *out = i;
+    return ZUV_RESULT_OK;
+}
+
+void WriterHistory::remove(Entry *e) {
+    Instance *i = e->instance;
+    (e->prev != nullptr ? e->prev->next : head_) = e->next;
+    (e->next != nullptr ? e->next->prev : tail_) = e->prev;
+    (e->instancePrev != nullptr ? e->instancePrev->instanceNext : i->head) = e->instanceNext;
+    (e->instanceNext != nullptr ? e->instanceNext->instancePrev : i->tail) = e->instancePrev;
+    --i->samples;
+    --sampleCount_;
+    e->sample->release();
+    entrySlab_.put(e);
+}
+
+void WriterHistory::forget(Instance *i) {
+    instances_.erase(i);
+    if (i->keySample != nullptr) i->keySample->release();
+    instanceSlab_.put(i);
+}
+
+void WriterHistory::dropExpired(const ZUVNtpTime &now) {
+    if (now < nextExpiry_) return;
+    nextExpiry_ = kTimeInfinite;
+    for (Entry *e = head_; e != nullptr;) {
+        Entry *next = e->next;
+        const ZUVNtpTime &expiry = e->sample->expiry;
+        if (!isInfinite(expiry)) {
+            if (expiry <= now) {
+                Instance *i = e->instance;
+                remove(e);
+                if (!i->registered && i->samples == 0) forget(i);
+            } else if (expiry < nextExpiry_) {
+                nextExpiry_ = expiry;
+            }
+        }
+        e = next;
+    }
+}
+
+int WriterHistory::add(Instance *i, SerializedSample *sample, const ZUVNtpTime &now) {
+    if (!keepsSamples()) return ZUV_RESULT_OK;
+    dropExpired(now);
+    if (config_.historyKind == kKeepLast) {
+        while (i->samples >= config_.historyDepth && i->head != nullptr) remove(i->head);
+        while (config_.maxSamples >= 0 && sampleCount_ >= config_.maxSamples) {
+            Entry *oldest = head_;
+            if (oldest == nullptr || oldest->sample->sequenceNumber > acknowledged_) {
+                return ZUV_RESULT_OUT_OF_RESOURCES;
+            }
+            Instance *owner = oldest->instance;
+            remove(oldest);
+            if (owner != i && !owner->registered && owner->samples == 0) forget(owner);
+        }
+    } else {
+        // KEEP_ALL: room is made from acknowledged samples only.
+        auto full = [this, i] {
+            return (config_.maxSamplesPerInstance >= 0 && i->samples >= config_.maxSamplesPerInstance) ||
+                   (config_.maxSamples >= 0 && sampleCount_ >= config_.maxSamples);
+        };
+        while (full()) {
+            Entry *oldest = config_.maxSamplesPerInstance >= 0 && i->samples >= config_.maxSamplesPerInstance
+                                ? i->head
+                                : head_;
+            if (oldest == nullptr || oldest->sample->sequenceNumber > acknowledged_) {
+                return ZUV_RESULT_OUT_OF_RESOURCES;
+            }
+            Instance *owner = oldest->instance;
+            remove(oldest);
+            if (owner != i && !owner->registered && owner->samples == 0) forget(owner);
+        }
+    }
+    Entry *e = entrySlab_.get();
+    if (e == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
+    sample->retain();
+    e->sample = sample;
+    e->instance = i;
+    e->prev = tail_;
+    (tail_ != nullptr ? tail_->next : head_) = e;
+    tail_ = e;
+    e->instancePrev = i->tail;
+    (i->tail != nullptr ? i->tail->instanceNext : i->head) = e;
+    i->tail = e;
+    ++i->samples;
+    ++sampleCount_;
+    if (!isInfinite(sample->expiry) && sample->expiry < nextExpiry_) nextExpiry_ = sample->expiry;
+    return ZUV_RESULT_OK;
+}
+
+void WriterHistory::unregister(Instance *i) {
+    i->registered = false;
+    if (i->samples == 0) forget(i);
+}
+
+}  // namespace zuv::pres

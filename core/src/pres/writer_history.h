@@ -1,0 +1,111 @@
+// A writer's history: its instances by key hash (registration, disposal,
+// the key form of each) and, for durable writers, the samples kept for
+// readers that match later: KEEP_LAST depth per instance or KEEP_ALL
+// within resource limits, expired samples dropped.  Not thread-safe: the
+// writer's lock guards it.
+#ifndef QOLVCORE_PRES_WRITER_HISTORY_H
+#define QOLVCORE_PRES_WRITER_HISTORY_H
+
+#include <cstdint>
+
+#include "pres/engine_common.h"
+#include "pres/instance_table.h"
+#include "pres/serialized_sample.h"
+
+namespace zuv::pres {
+
+struct WriterHistoryConfig {
+    int32_t historyKind = kKeepLast;
+    int32_t historyDepth = 1;
+    int32_t maxSamples = kUnlimited;
+    int32_t maxInstances = kUnlimited;
+    int32_t maxSamplesPerInstance = kUnlimited;
+    // From TRANSIENT_LOCAL on, samples are kept for late joiners.
+    int32_t durability = kVolatile;
+    bool keyed = true;
+};
+
+class WriterHistory {
+public:
+    struct Entry;
+    struct Instance {
+        Instance *nextFree = nullptr;
+        KeyHash key{};
+        SerializedSample *keySample = nullptr;  // the key form (held)
+        bool registered = false;
+        bool disposed = false;
+        Entry *head = nullptr;
+        Entry *tail = nullptr;
+        int32_t samples = 0;
+    };
+    struct Entry {
+        Entry *nextFree = nullptr;
+        Entry *prev = nullptr;  // sequence order
+        Entry *next = nullptr;
+        Entry *instancePrev = nullptr;
+        Entry *instanceNext = nullptr;
+        Instance *instance = nullptr;
+        SerializedSample *sample = nullptr;
+    };
+
+    explicit WriterHistory(const WriterHistoryConfig &config);
+    ~WriterHistory();
+    WriterHistory(const WriterHistory &) = delete;
+    WriterHistory &operator=(const WriterHistory &) = delete;
+
+    const WriterHistoryConfig &config() const { return config_; }
+    bool keepsSamples() const { return config_.durability >= kTransientLocal; }
+
+    Instance *find(const KeyHash &key) const { return instances_.find(config_.keyed ? key : KeyHash{}); }
+    // The instance of a key, made when new (holding a reference to the key
+    // form, which may be null).  OUT_OF_RESOURCES at the instance limit.
+    int assertInstance(const KeyHash &key, SerializedSample *keySample, Instance **instance);
+    // Records a written sample (kept only by durable writers): the
+    // instance's oldest goes beyond the depth; with KEEP_ALL a full
+    // history drops its oldest acknowledged sample, and refuses
+    // (OUT_OF_RESOURCES) when none is acknowledged.
+    int add(Instance *instance, SerializedSample *sample, const ZUVNtpTime &now);
+    // Samples up to this sequence number are acknowledged by every reader
+    // that must acknowledge them.
+    void acknowledgeUpTo(int64_t sequenceNumber) { acknowledged_ = sequenceNumber; }
+    // The writer lets go of the instance: it is forgotten once it keeps no
+    // sample.
+    void unregister(Instance *instance);
+    // Unexpired kept samples in sequence order.
+    template <typename F>
+    void forEachSample(const ZUVNtpTime &now, F &&f) {
+        dropExpired(now);
+        for (Entry *e = head_; e != nullptr; e = e->next) f(e->sample);
+    }
+    // Registered instances (the callee may unregister the one it is given).
+    template <typename F>
+    void forEachRegistered(F &&f) {
+        std::vector<Instance *> registered;
+        instances_.forEach([&registered](Instance *i) {
+            if (i->registered) registered.push_back(i);
+        });
+        for (Instance *i : registered) f(i);
+    }
+
+    int32_t sampleCount() const { return sampleCount_; }
+    size_t instanceCount() const { return instances_.size(); }
+
+private:
+    void remove(Entry *entry);
+    void forget(Instance *instance);
+    void dropExpired(const ZUVNtpTime &now);
+
+    WriterHistoryConfig config_;
+    KeyHashTable<Instance> instances_;
+    Slab<Instance> instanceSlab_;
+    Slab<Entry> entrySlab_;
+    Entry *head_ = nullptr;
+    Entry *tail_ = nullptr;
+    int32_t sampleCount_ = 0;
+    int64_t acknowledged_ = 0;
+    ZUVNtpTime nextExpiry_ = kTimeInfinite;
+};
+
+}  // namespace zuv::pres
+
+#endif
