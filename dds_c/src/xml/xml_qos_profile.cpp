@@ -526,8 +526,9 @@ DDS_Boolean DDS_XMLQosProfile_is_inheritance_loop(const DDS_XMLObject *a, const 
 DDS_XMLQos *DDS_XMLQosProfile_get_generic_dds_qos_filtered(DDS_XMLQosProfile *self, DDS_XMLQosKind kind,
                                                            DDS_Boolean *used_default, const char *topic_name) {
     static const char *const METHOD = "DDS_XMLQosProfile_get_generic_dds_qos_filtered";
-    if (self == nullptr || kind < 0 || kind >= DDS_XML_QOS_KIND_COUNT) {
-        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "kind");
+    if (self == nullptr || !isProfileObject(&self->object) || kind < 0 || kind >= DDS_XML_QOS_KIND_COUNT) {
+        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s,
+                         self == nullptr || !isProfileObject(&self->object) ? "self" : "kind");
         if (used_default != nullptr) *used_default = DDS_BOOLEAN_TRUE;
         return nullptr;
     }
