@@ -191,6 +191,7 @@ TEST_F(XmlQosValues, OctetSequencesAreNumberListsOrHexadecimalPairs) {
             EXPECT_EQ(ctx.error, 1);
             EXPECT_TRUE(log.contains(c.message));
             EXPECT_EQ(DDS_OctetSeq_get_length(&seq), 1);  // unchanged
+            DDS_OctetSeq_finalize(&seq);
             continue;
         }
         EXPECT_EQ(ctx.error, 0);
