@@ -145,6 +145,10 @@ struct DISCSimpleParticipantDiscoveryPluginProperty {
      * plug-in from a participant QoS (the second plug-in shares the base
      * but keeps its own record). */
     int32_t simpleParticipantDiscovery;
+    /* The participant is a client of a peer-announcement service, and
+     * only that (no participant discovery of its own). */
+    int32_t paClient;
+    int32_t paClientOnly;
     struct DISCBuiltinWriterProperty participantStateWriter;
     struct DISCBuiltinReaderProperty participantProxyReader;
     struct PRESRemoteParticipantPools remoteParticipants;
@@ -163,6 +167,9 @@ struct DISCSimpleParticipantDiscoveryPlugin2Property {
 
 /* Endpoint discovery: the publication and subscription channels. */
 struct DISCSimpleEndpointDiscoveryPluginProperty {
+    /* The participant's host and application id words. */
+    uint32_t hostId;
+    uint32_t appId;
     int32_t relyOnSpdpOnly;
     struct DISCBuiltinReaderProperty publicationReader;
     struct DISCBuiltinReaderProperty subscriptionReader;
@@ -239,7 +246,27 @@ struct DISCPluginManagerProperty {
     struct PRESTableProperty remoteParticipants;
     struct PRESTableProperty remoteWriters;
     struct PRESTableProperty remoteReaders;
+    /* The participant whose plug-ins the manager runs: its GUID prefix
+     * words, domain and domain tag (a reference: null for the default,
+     * empty, tag), and whether announcements to the default domain are
+     * ignored. */
+    uint32_t hostId;
+    uint32_t appId;
+    uint32_t instanceId;
+    int32_t domainId;
+    const char *domainTag;
+    int32_t ignoreDefaultDomainAnnouncements;
 };
+
+/* The core's defaults of the discovery records. */
+ZUV_CORE_EXPORT void DISCPluginManagerProperty_getDefault(struct DISCPluginManagerProperty *self);
+ZUV_CORE_EXPORT void DISCSimpleParticipantDiscoveryPluginProperty_getDefault(
+    struct DISCSimpleParticipantDiscoveryPluginProperty *self);
+ZUV_CORE_EXPORT void DISCSimpleParticipantDiscoveryPlugin2Property_getDefault(
+    struct DISCSimpleParticipantDiscoveryPlugin2Property *self);
+ZUV_CORE_EXPORT void DISCSimpleEndpointDiscoveryPluginProperty_getDefault(
+    struct DISCSimpleEndpointDiscoveryPluginProperty *self);
+ZUV_CORE_EXPORT void PRESServiceProperty_getDefault(struct PRESServiceProperty *self);
 
 ZUV_CORE_END_DECLS
 

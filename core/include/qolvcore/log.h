@@ -212,6 +212,8 @@ extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_UNEXPECTED_PRO
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_UNEXPECTED_VALUE_sd[1];
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_UNSUPPORTED_s[1];
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_UPDATE_TEMPLATE[1];
+extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_TRUNCATED_STRING_sds[1];
+extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_INCONSISTENT_PROPERTY_s[1];
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_OSAPI_LIBRARY_LOG_FAILURE_CLOSE_LIBRARY[1];
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_ARRAY_dd[1];
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_STRING_d[1];

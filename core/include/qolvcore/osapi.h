@@ -99,6 +99,14 @@ ZUV_CORE_EXPORT int ZUVOsapiUtility_snprintf(char *dst, size_t capacity, const c
     __attribute__((format(printf, 3, 4)));
 ZUV_CORE_EXPORT int ZUVOsapiUtility_vsnprintf(char *dst, size_t capacity, const char *fmt, va_list ap);
 
+/* Reads a pointer written in hexadecimal ("%p" output, with or without
+ * "0x").  Zero for anything else, and for the null pointer. */
+ZUV_CORE_EXPORT int ZUVOsapiUtility_strtoptr(const char *text, void **pointer);
+/* value + n, saturated at the 32-bit limits. */
+ZUV_CORE_EXPORT int32_t ZUVOsapiUtility_int32PlusN(int32_t value, int32_t n);
+/* Removes leading and trailing white space in place; returns text. */
+ZUV_CORE_EXPORT char *ZUVOsapiUtility_strTrim(char *text);
+
 /* ---- Checked number conversions --------------------------------------
  * Base 10 or 16 (any base from 2 to 36 works; base 16 also takes a "0x"
  * or "0X" prefix, base 0 reads "0x" as hexadecimal and anything else as

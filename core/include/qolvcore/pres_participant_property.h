@@ -13,6 +13,7 @@
 #include "qolvcore/pres_qos.h"
 #include "qolvcore/pres_qos_participant.h"
 #include "qolvcore/pres_types.h"
+#include "qolvcore/pres_participant_presentation.h"
 
 ZUV_CORE_BEGIN_DECLS
 
@@ -148,7 +149,18 @@ struct PRESParticipantProperty {
     /* The user unicast port is not reserved for the participant (the
      * reserved-port mask lacks the user-unicast bit). */
     int32_t userUnicastPortUnreserved;
+    /* What the presentation layer adds: identity, thread names, locators
+     * and switches (see pres_participant_presentation.h). */
+    struct PRESParticipantPresentationProperty presentation;
 };
+
+/* The core's defaults: every pool and table at its usual size, no user
+ * object, no variable-length member. */
+ZUV_CORE_EXPORT void PRESParticipantProperty_getDefault(struct PRESParticipantProperty *self);
+/* Gives the record a partition buffer of size octets (terminator
+ * included), empty. */
+ZUV_CORE_EXPORT void PRESParticipantProperty_setPartitionBuffer(struct PRESParticipantProperty *self, char *buffer,
+                                                                uint32_t size);
 
 
 ZUV_CORE_END_DECLS

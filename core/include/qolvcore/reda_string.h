@@ -29,6 +29,9 @@ ZUV_CORE_EXPORT int REDAString_strToLongLong(const char *text, int64_t *value);
 ZUV_CORE_EXPORT int REDAString_strToUnsignedLong(const char *text, uint32_t *value);
 ZUV_CORE_EXPORT int REDAString_strToUnsignedLongLong(const char *text, uint64_t *value);
 ZUV_CORE_EXPORT int REDAString_strToDouble(const char *text, double *value);
+/* "true", "yes" or "1" give 1, "false", "no" or "0" give 0 (any letter
+ * case); non-zero when the text is one of them. */
+ZUV_CORE_EXPORT int REDAString_strToBoolean(const char *text, int *value);
 
 /* Glob match of name against a list of expressions separated by
  * separator ('*' and '?' wildcards, '[...]' classes). */

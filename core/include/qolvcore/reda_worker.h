@@ -103,6 +103,12 @@ ZUV_CORE_EXPORT int REDAWorker_holdsExclusiveArea(const struct REDAWorker *worke
 /* Number of distinct areas the worker holds. */
 ZUV_CORE_EXPORT int REDAWorker_getExclusiveAreaCount(const struct REDAWorker *worker);
 
+/* Exclusive areas held longer than the threshold, at or above the level,
+ * would be reported; the stand-in keeps the setting only. */
+ZUV_CORE_EXPORT void REDAWorker_setEaTimeBasedLoggingLevelAndThreshold(struct REDAWorker *worker, int level,
+                                                                       const struct ZUVNtpTime *threshold);
+ZUV_CORE_EXPORT int REDAWorker_getEaTimeBasedLoggingLevel(const struct REDAWorker *worker);
+
 ZUV_CORE_END_DECLS
 
 #endif

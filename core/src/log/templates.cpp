@@ -126,3 +126,5 @@ const struct ZUVLogMessageTemplate ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_STRING_d[1] 
 const struct ZUVLogMessageTemplate ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_STRUCT_d[1] = {{0x02010000u + 123u, "!allocate structure of %d bytes\n"}};
 const struct ZUVLogMessageTemplate ZUV_OSAPI_UTILITY_LOG_SNPRINTF_INT_FAILURE_ddd[1] = {{0x02010000u + 124u, "snprintf int failure: %d %d %d\n"}};
 const struct ZUVLogMessageTemplate ZUV_LOG_USER_TEMPLATE[1] = {{0x02010000u + 125u, "%s"}};
+const struct ZUVLogMessageTemplate ZUV_LOG_TRUNCATED_STRING_sds[1] = {{0x02010000u + 126u, "truncated string \"%s\" to %d characters: \"%s\"\n"}};
+const struct ZUVLogMessageTemplate ZUV_LOG_INCONSISTENT_PROPERTY_s[1] = {{0x02010000u + 127u, "inconsistent properties under prefix \"%s\"\n"}};

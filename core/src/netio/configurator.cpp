@@ -1,11 +1,13 @@
-// The transport configurator as records: the installed built-in transports
-// and the locators they would listen on, computed without sockets.
+// The transport configurator's locators: the installed built-in transports
+// and the locators they would listen on or send to, computed without
+// sockets.
 #include <arpa/inet.h>
 
 #include <cctype>
 #include <cstring>
 #include <string_view>
 
+#include "netio/netio_private.h"
 #include "qolvcore/netio.h"
 #include "qolvcore/reda_string.h"
 
@@ -85,6 +87,24 @@ bool append(PRESLocator *list, int32_t *count, int32_t max, int32_t kind, const 
     return true;
 }
 
+// A host name: letters, digits, '-' and '.', starting with a letter or digit.
+bool isHostName(const char *text) {
+    if (!std::isalnum(static_cast<unsigned char>(text[0]))) {
+        return false;
+    }
+    for (const char *p = text; *p != '\0'; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (!std::isalnum(c) && c != '-' && c != '.' && c != '_') {
+            return false;
+        }
+    }
+    return true;
+}
+
+int32_t shmemKindOf(const ZUVNetioConfigurator *self) {
+    return self->impl != nullptr && self->impl->property.use510CompatibleLocatorKinds ? 2 : 0x01000000;
+}
+
 // The network address of each built-in plug-in: IPv4 transports fix the
 // first 96 bits (zero, as the addresses are stored v4-in-v6).
 const ZUVNetioTransportPlugin kPlugins[] = {
@@ -100,6 +120,7 @@ extern "C" {
 
 void ZUVNetioConfigurator_initialize(ZUVNetioConfigurator *self, uint32_t builtinMask) {
     self->builtinMask = builtinMask;
+    self->impl = nullptr;
 }
 
 int ZUVNetioAliasList_appendFromString(char *list, const char *alias) {
@@ -162,7 +183,8 @@ int ZUVNetioConfigurator_populateUnicastLocators(const ZUVNetioConfigurator *sel
         if ((self->builtinMask & t.bit) == 0 || !listAllows(transports, t) || !listAllows(enabled, t)) {
             continue;
         }
-        if (!append(list, count, max, t.kind, t.address, port, excess)) {
+        if (!append(list, count, max, t.kind == 0x01000000 ? shmemKindOf(self) : t.kind, t.address, port,
+                    excess)) {
             return 1;
         }
         if (usedText != nullptr && usedTextSize >= ZUV_NETIO_ALIAS_LIST_SIZE) {
@@ -179,30 +201,77 @@ int ZUVNetioConfigurator_populateLocatorsFromLocatorString(const ZUVNetioConfigu
     *excess = 0;
     char transport[ZUV_NETIO_ALIAS_LIST_SIZE];
     char text[256];
-    uint8_t address[16];
     if (!ZUVNetioConfigurator_splitLocatorString(locatorText, "://", transport, sizeof transport, text,
-                                                 sizeof text) ||
-        !QOLV_Transport_Address_from_string(address, text)) {
+                                                 sizeof text)) {
         return 0;
     }
-    const bool v4 = isIpv4(address);
+    uint8_t address[16];
+    bool resolved = QOLV_Transport_SocketUtil_StringAddress_to_transportAddress(address, text, 0) != 0;
+    if (!resolved) {
+        if (text[0] == '\0') {
+            // "shmem://": the shared-memory transport needs no address.
+            std::memset(address, 0, sizeof address);
+        } else if (isHostName(text)) {
+            std::memcpy(address, QOLV_TRANSPORT_ADDRESS_INVALID, sizeof address);
+        } else {
+            return 0;
+        }
+    }
+    const bool v4 = resolved && isIpv4(address);
     for (const BuiltinTransport &t : kTransports) {
-        const bool reaches = v4 ? (t.bit == ZUV_NETIO_TRANSPORT_UDPv4 || t.bit == ZUV_NETIO_TRANSPORT_UDPv4_WAN)
-                                : t.bit == ZUV_NETIO_TRANSPORT_UDPv6;
+        bool reaches = false;
+        if (text[0] == '\0') {
+            reaches = t.bit == ZUV_NETIO_TRANSPORT_SHMEM && transport[0] != '\0';
+        } else if (!resolved) {
+            reaches = t.bit == ZUV_NETIO_TRANSPORT_UDPv4 || t.bit == ZUV_NETIO_TRANSPORT_UDPv4_WAN;
+        } else {
+            reaches = v4 ? (t.bit == ZUV_NETIO_TRANSPORT_UDPv4 || t.bit == ZUV_NETIO_TRANSPORT_UDPv4_WAN)
+                         : t.bit == ZUV_NETIO_TRANSPORT_UDPv6;
+        }
         if (!reaches || (self->builtinMask & t.bit) == 0 || !listAllows(transports, t) ||
             !listAllows(enabled, t) || (transport[0] != '\0' && !aliasNames(transport, t))) {
             continue;
         }
-        if (!append(list, count, max, t.kind, address, port, excess)) {
+        if (!append(list, count, max, t.kind == 0x01000000 ? shmemKindOf(self) : t.kind, address, port, excess)) {
             return 1;
+        }
+    }
+    // Plug-ins installed under their own aliases, named by the transport part.
+    if (self->impl != nullptr && transport[0] != '\0') {
+        std::lock_guard<std::recursive_mutex> lock(self->impl->mutex);
+        for (const auto &entry : self->impl->installed) {
+            if (entry == nullptr || entry->view.bit != 0) {
+                continue;
+            }
+            bool named = false;
+            for (const std::string &alias : entry->aliases) {
+                named = named || zuv::netio::iequals(alias, transport);
+            }
+            if (named && !append(list, count, max, entry->plugin->property->classid, address, port, excess)) {
+                return 1;
+            }
         }
     }
     return 1;
 }
 
-const ZUVNetioTransportPlugin *ZUVNetioConfigurator_getTransportPluginFromAlias(const ZUVNetioConfigurator *self,
-                                                                               const char *alias) {
+const ZUVNetioTransportPlugin *ZUVNetioConfigurator_getTransportEntryFromAlias(const ZUVNetioConfigurator *self,
+                                                                              const char *alias) {
     if (self == nullptr || alias == nullptr) {
+        return nullptr;
+    }
+    if (self->impl != nullptr) {
+        std::lock_guard<std::recursive_mutex> lock(self->impl->mutex);
+        for (const auto &entry : self->impl->installed) {
+            if (entry == nullptr) {
+                continue;
+            }
+            for (const std::string &installed : entry->aliases) {
+                if (zuv::netio::aliasMatches(alias, installed)) {
+                    return &entry->view;
+                }
+            }
+        }
         return nullptr;
     }
     for (const ZUVNetioTransportPlugin &p : kPlugins) {

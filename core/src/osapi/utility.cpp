@@ -1,5 +1,7 @@
 // Bounded string operations, clocks and the environment-or-file reader.
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,38 @@
 #include "qolvcore/osapi.h"
 
 extern "C" {
+
+int ZUVOsapiUtility_strtoptr(const char *text, void **pointer) {
+    if (text == nullptr || pointer == nullptr) return 0;
+    const char *digits = text;
+    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits += 2;
+    if (*digits == '\0') return 0;
+    for (const char *p = digits; *p != '\0'; ++p) {
+        if (!std::isxdigit(static_cast<unsigned char>(*p))) return 0;
+    }
+    errno = 0;
+    char *end = nullptr;
+    const unsigned long long value = std::strtoull(digits, &end, 16);
+    if (errno != 0 || end == nullptr || *end != '\0' || value > UINTPTR_MAX || value == 0) return 0;
+    *pointer = reinterpret_cast<void *>(static_cast<uintptr_t>(value));
+    return 1;
+}
+
+int32_t ZUVOsapiUtility_int32PlusN(int32_t value, int32_t n) {
+    const int64_t sum = int64_t{value} + n;
+    return sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum));
+}
+
+char *ZUVOsapiUtility_strTrim(char *text) {
+    if (text == nullptr) return nullptr;
+    char *start = text;
+    while (std::isspace(static_cast<unsigned char>(*start))) ++start;
+    size_t n = std::strlen(start);
+    while (n > 0 && std::isspace(static_cast<unsigned char>(start[n - 1]))) --n;
+    std::memmove(text, start, n);
+    text[n] = '\0';
+    return text;
+}
 
 char *ZUVOsapiUtility_strncpy(char *dst, size_t capacity, const char *src, size_t n) {
     if (dst == nullptr || src == nullptr) return nullptr;

@@ -204,6 +204,25 @@ int REDAString_strToDouble(const char *text, double *value) {
     return 1;
 }
 
+int REDAString_strToBoolean(const char *text, int *value) {
+    if (text == nullptr) return 0;
+    static const char *const kTrue[] = {"true", "yes", "1"};
+    static const char *const kFalse[] = {"false", "no", "0"};
+    for (const char *t : kTrue) {
+        if (REDAString_iCompare(text, t) == 0) {
+            if (value != nullptr) *value = 1;
+            return 1;
+        }
+    }
+    for (const char *f : kFalse) {
+        if (REDAString_iCompare(text, f) == 0) {
+            if (value != nullptr) *value = 0;
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int REDAString_globMatch(const char *pattern, const char *name) {
     if (pattern == nullptr || name == nullptr) return 0;
     return globMatchImpl(pattern, std::strlen(pattern), name) ? 1 : 0;

@@ -28,6 +28,8 @@ struct REDAWorker {
     std::vector<void *> objects;
     int32_t objectCount = 0;
     std::vector<REDAExclusiveArea *> held;
+    int eaLoggingLevel = -1;
+    ZUVNtpTime eaLoggingThreshold{};
 };
 
 struct REDAExclusiveArea {
@@ -310,6 +312,16 @@ int REDAWorker_leaveExclusiveArea(REDAWorker *worker, void *, REDAExclusiveArea 
 int REDAWorker_holdsExclusiveArea(const REDAWorker *worker, const REDAExclusiveArea *area) {
     if (worker == nullptr || area == nullptr) return 0;
     return area->owner.load(std::memory_order_relaxed) == worker;
+}
+
+void REDAWorker_setEaTimeBasedLoggingLevelAndThreshold(REDAWorker *worker, int level, const ZUVNtpTime *threshold) {
+    if (worker == nullptr || threshold == nullptr) return;
+    worker->eaLoggingLevel = level;
+    worker->eaLoggingThreshold = *threshold;
+}
+
+int REDAWorker_getEaTimeBasedLoggingLevel(const REDAWorker *worker) {
+    return worker != nullptr ? worker->eaLoggingLevel : -1;
 }
 
 int REDAWorker_getExclusiveAreaCount(const REDAWorker *worker) {

@@ -29,13 +29,6 @@ void DDS_DomainParticipant_describeI(void *participant, const char **name, DDS_U
 
 // The record of the thread listener: callbacks run on every thread the
 // core starts and stops for a participant.
-struct DDS_DomainParticipantFactoryThreadListener {
-    void (*on_started)(void *data, const char *thread_name);
-    void *on_started_data;
-    void (*on_stopped)(void *data, const char *thread_name);
-    void *on_stopped_data;
-};
-
 static_assert(sizeof(DDS_DomainParticipantFactoryEntityListener) == 62 * sizeof(void (*)(void)) + sizeof(void *),
               "the entity listener has 62 hook slots and its data word");
 

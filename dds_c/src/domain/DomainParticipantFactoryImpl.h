@@ -19,6 +19,15 @@ struct DDS_DomainParticipantFactoryListenerPair {
     void *data;
 };
 
+// The thread listener: hooks called with the name of each core thread
+// that starts and stops.
+struct DDS_DomainParticipantFactoryThreadListener {
+    void (*on_started)(void *data, const char *thread_name);
+    void *on_started_data;
+    void (*on_stopped)(void *data, const char *thread_name);
+    void *on_stopped_data;
+};
+
 // One participant of the factory's list (the node lives in the participant).
 struct DDS_DomainParticipantFactoryParticipantNode {
     struct DDS_DomainParticipantFactoryParticipantList *list;

@@ -260,7 +260,7 @@ DDS_ReturnCode_t DDS_TransportEncapsulationQosPolicy_to_presentation_qos_policy(
             char alias[DDS_TRANSPORT_ALIAS_LIST_SIZE] = "";
             const char *text = DDS_StringSeq_get(&s.transports, a);
             std::snprintf(alias, sizeof alias, "%s", text != nullptr ? text : "");
-            const ZUVNetioTransportPlugin *plugin = ZUVNetioConfigurator_getTransportPluginFromAlias(configurator, alias);
+            const ZUVNetioTransportPlugin *plugin = ZUVNetioConfigurator_getTransportEntryFromAlias(configurator, alias);
             if (plugin == nullptr) {
                 QosLog_exception(ZUV_LOG_ANY_FAILURE_s, "transport with specified alias not found");
                 return DDS_RETCODE_ERROR;

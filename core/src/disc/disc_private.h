@@ -1,0 +1,100 @@
+// The discovery plug-ins' records and the process-wide registry of the
+// enabled participants by domain.
+#ifndef QOLVCORE_DISC_DISC_PRIVATE_H
+#define QOLVCORE_DISC_DISC_PRIVATE_H
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "qolvcore/disc.h"
+#include "qolvcore/ntp_time.h"
+#include "qolvcore/pres_participant.h"
+
+struct DISCPluginHandle {
+    DISCPluginManager *manager = nullptr;
+    const void *listener = nullptr;
+    void *pluginData = nullptr;
+    void *userData = nullptr;
+    bool endpoint = false;
+};
+
+struct DISCSimpleParticipantDiscoveryBasePlugin {
+    DISCPluginManager *manager = nullptr;  // of the plug-in that made it
+    std::mutex mutex;
+    std::vector<PRESLocator> destinations;
+    ZUVNtpTime dnsTrackerPeriod = ZUV_NTP_TIME_INFINITE_INITIALIZER;
+    const void *announcementReaderListener = nullptr;
+    char enabledTransports[DISC_ALIAS_LIST_SIZE] = "";
+    bool shutDown = false;
+    int owners = 0;  // the participant plug-ins that share it
+};
+
+struct DISCSimpleParticipantDiscoveryPlugin {
+    DISCPluginManager *manager = nullptr;
+    DISCSimpleParticipantDiscoveryBasePlugin *base = nullptr;
+    DISCSimpleParticipantDiscoveryPluginProperty property{};
+};
+
+struct DISCSimpleParticipantDiscoveryPlugin2 {
+    DISCPluginManager *manager = nullptr;
+    DISCSimpleParticipantDiscoveryBasePlugin *base = nullptr;
+    DISCSimpleParticipantDiscoveryPlugin2Property property{};
+    std::mutex mutex;
+    std::vector<PRESLocator> rtpsPeers;
+    const void *configReaderListener = nullptr;
+};
+
+struct DISCSimpleEndpointDiscoveryPlugin {
+    DISCPluginManager *manager = nullptr;
+    DISCSimpleEndpointDiscoveryPluginProperty property{};
+    std::atomic<bool> enabled{false};
+    std::atomic<bool> shutDown{false};
+};
+
+struct DISCPluginManager {
+    PRESParticipant *participant = nullptr;  // null once the participant is deleted
+    REDADatabase *database = nullptr;
+    REDAExclusiveArea *tableArea = nullptr;
+    REDAExclusiveArea *recordArea = nullptr;
+    DISCPluginManagerProperty property{};
+    std::mutex mutex;
+    bool shutDown = false;
+    struct BuiltinTopic {
+        int32_t kind = 0;
+        DISCBuiltinTopicTransform transform = nullptr;
+        void *reader = nullptr;
+    };
+    std::vector<BuiltinTopic> builtinTopics;
+    std::vector<std::unique_ptr<DISCPluginHandle>> plugins;
+    // The built-in plug-ins attached to the manager.
+    DISCSimpleParticipantDiscoveryPlugin *spdp = nullptr;
+    DISCSimpleParticipantDiscoveryPlugin2 *spdp2 = nullptr;
+    DISCSimpleEndpointDiscoveryPlugin *sedp = nullptr;
+};
+
+namespace zuv::disc {
+
+// Enabled participants join the registry of their domain and tag; each
+// then discovers, and is discovered by, the other members.
+void join(PRESParticipant *participant);
+void leave(PRESParticipant *participant);
+// Re-evaluates what the participant's peers know of it (after its
+// discovery plug-ins changed); nothing for a null participant.
+void refresh(PRESParticipant *participant);
+// The manager's participant, null once that is deleted.
+PRESParticipant *participantOf(DISCPluginManager *manager);
+// Forgets the participant (it is being deleted).
+void detachParticipant(DISCPluginManager *manager);
+// Forgets the remote participants whose metatraffic locators include the
+// locator.
+void forgetReachedThrough(PRESParticipant *participant, const PRESLocator &locator);
+// Whether the participant's participant discovery runs, and its endpoint
+// discovery.  The caller holds no participant lock.
+bool announces(PRESParticipant *participant);
+bool discoversEndpoints(PRESParticipant *participant);
+
+}  // namespace zuv::disc
+
+#endif

@@ -1,0 +1,177 @@
+// Entry ports reserved process-wide: a unicast receive port is held by one
+// reservation at a time, a multicast group port may be shared.
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <new>
+#include <utility>
+
+#include "netio/netio_private.h"
+
+namespace zuv::netio {
+
+struct Reservation {
+    int32_t kind = 0;
+    uint32_t port = 0;
+    bool multicast = false;
+    ZUVNetioConfiguratorImpl *owner = nullptr;
+};
+
+}  // namespace zuv::netio
+
+using zuv::netio::Reservation;
+
+namespace {
+
+using Key = std::pair<int32_t, uint32_t>;
+
+struct Registry {
+    std::mutex mutex;
+    std::map<Key, int32_t> unicast;    // holders (0 or 1)
+    std::map<Key, int32_t> multicast;  // holders
+    int32_t nextIndex = 0;
+    int32_t linger = 0;
+};
+
+Registry &registry() {
+    static Registry *r = new Registry();  // lives for the process
+    return *r;
+}
+
+bool isMulticast(const uint8_t a[16]) {
+    if (a[0] == 0xff) {
+        return true;
+    }
+    for (int i = 0; i < 12; ++i) {
+        if (a[i] != 0) {
+            return false;
+        }
+    }
+    return a[12] >= 224 && a[12] <= 239;
+}
+
+// Removes the reservation from the registry; the caller holds the lock.
+void unregisterLocked(Registry &r, Reservation *reservation) {
+    auto &table = reservation->multicast ? r.multicast : r.unicast;
+    auto it = table.find(Key(reservation->kind, reservation->port));
+    if (it != table.end() && --it->second <= 0) {
+        table.erase(it);
+    }
+    ZUVNetioConfiguratorImpl *owner = reservation->owner;
+    owner->reservations.erase(std::remove(owner->reservations.begin(), owner->reservations.end(), reservation),
+                              owner->reservations.end());
+    if (r.linger > 0) {
+        owner->lingering.push_back(r.linger);
+    }
+}
+
+}  // namespace
+
+namespace zuv::netio {
+
+void releaseAllEntryPorts(ZUVNetioConfiguratorImpl *impl) {
+    Registry &r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    while (!impl->reservations.empty()) {
+        Reservation *reservation = impl->reservations.back();
+        unregisterLocked(r, reservation);
+        delete reservation;
+    }
+}
+
+}  // namespace zuv::netio
+
+extern "C" {
+
+int ZUVNetioConfigurator_reserveEntryPort(ZUVNetioConfigurator *self, ZUVNetioEntryPort *handle, const char *,
+                                          const PRESLocator *locator, REDAWorker *) {
+    if (self == nullptr || self->impl == nullptr || handle == nullptr || locator == nullptr) {
+        return 0;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(self->impl->mutex);
+        if (self->impl->shutDown) {
+            return 0;
+        }
+    }
+    Registry &r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    const bool multicast = isMulticast(locator->address);
+    const Key key(locator->kind, locator->port);
+    if (!multicast && r.unicast.count(key) != 0) {
+        return 0;
+    }
+    auto *reservation = new (std::nothrow) Reservation();
+    if (reservation == nullptr) {
+        return 0;
+    }
+    try {
+        self->impl->reservations.push_back(reservation);
+        ++(multicast ? r.multicast : r.unicast)[key];
+    } catch (...) {
+        self->impl->reservations.erase(
+            std::remove(self->impl->reservations.begin(), self->impl->reservations.end(), reservation),
+            self->impl->reservations.end());
+        delete reservation;
+        return 0;
+    }
+    reservation->kind = locator->kind;
+    reservation->port = locator->port;
+    reservation->multicast = multicast;
+    reservation->owner = self->impl;
+    handle->reference = reservation;
+    handle->index = r.nextIndex++ & 0x7fffffff;
+    return 1;
+}
+
+int ZUVNetioConfigurator_releaseEntryPort(ZUVNetioConfigurator *self, ZUVNetioEntryPort *handle, REDAWorker *) {
+    if (self == nullptr || self->impl == nullptr || handle == nullptr) {
+        return 0;
+    }
+    auto *reservation = static_cast<Reservation *>(handle->reference);
+    handle->reference = nullptr;
+    handle->index = -1;
+    if (reservation == nullptr) {
+        return 0;
+    }
+    Registry &r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    auto &held = self->impl->reservations;
+    if (std::find(held.begin(), held.end(), reservation) == held.end()) {
+        return 0;
+    }
+    unregisterLocked(r, reservation);
+    delete reservation;
+    return 1;
+}
+
+int ZUVNetioConfigurator_checkActiveEntryPorts(ZUVNetioConfigurator *self, int *active, REDAWorker *) {
+    if (self == nullptr || self->impl == nullptr || active == nullptr) {
+        return 0;
+    }
+    Registry &r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    auto &lingering = self->impl->lingering;
+    *active = lingering.empty() ? 0 : 1;
+    for (int32_t &checks : lingering) {
+        --checks;
+    }
+    lingering.erase(std::remove_if(lingering.begin(), lingering.end(), [](int32_t c) { return c <= 0; }),
+                    lingering.end());
+    return 1;
+}
+
+int ZUVNetioEntryPort_isReserved(int32_t kind, uint32_t port) {
+    Registry &r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    return r.unicast.count(Key(kind, port)) != 0 ? 1 : 0;
+}
+
+void ZUVNetioEntryPort_setReleaseLinger(int32_t checks) {
+    Registry &r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.linger = checks < 0 ? 0 : checks;
+}
+
+}  // extern "C"

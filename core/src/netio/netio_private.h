@@ -1,0 +1,62 @@
+// The configurator's state behind its public record.
+#ifndef QOLVCORE_NETIO_NETIO_PRIVATE_H
+#define QOLVCORE_NETIO_NETIO_PRIVATE_H
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "qolvcore/event.h"
+#include "qolvcore/netio.h"
+#include "qolvcore/transport.h"
+
+namespace zuv::netio {
+
+struct InstalledTransport {
+    QOLV_Transport_Plugin *plugin = nullptr;
+    std::vector<std::string> aliases;
+    std::string aliasList;
+    uint8_t address[16]{};
+    ZUVNetioTransportPlugin view{};
+    int32_t index = -1;
+};
+
+struct Route {
+    bool destination = true;
+    ZUVNetioAddressFilter filter{};
+    InstalledTransport *entry = nullptr;
+    bool isDefault = false;
+};
+
+struct Reservation;
+
+// Case-insensitive equality.
+bool iequals(const std::string &a, const std::string &b);
+// The aliases of a comma-separated list, blanks trimmed, empty ones dropped.
+std::vector<std::string> splitAliases(const char *list);
+// Whether a requested alias names an installed alias ("udpv4" names
+// "builtin.udpv4").
+bool aliasMatches(const std::string &requested, const std::string &installed);
+
+// Releases every entry port the configurator still holds.
+void releaseAllEntryPorts(ZUVNetioConfiguratorImpl *impl);
+
+}  // namespace zuv::netio
+
+struct ZUVNetioConfiguratorImpl {
+    ZUVNetioConfigurator *owner = nullptr;
+    ZUVNetioConfiguratorProperty property = ZUV_NETIO_CONFIGURATOR_PROPERTY_DEFAULT;
+    REDADatabase *database = nullptr;
+    REDAExclusiveArea **areaSlots = nullptr;
+    const ZUVEventActiveObjectListener *shutdownListener = nullptr;
+    std::recursive_mutex mutex;
+    std::vector<std::unique_ptr<zuv::netio::InstalledTransport>> installed;  // by index; null when removed
+    std::vector<zuv::netio::Route> routes;
+    bool shutDown = false;
+    // Entry ports (guarded by the registry's lock).
+    std::vector<zuv::netio::Reservation *> reservations;
+    std::vector<int32_t> lingering;  // checks left for each released port still active
+};
+
+#endif

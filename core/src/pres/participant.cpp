@@ -1,0 +1,703 @@
+// The core participant: identity, property, locators, entity tables,
+// remote participants, built-in channels and the facade's entry ports.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <set>
+#include <vector>
+
+#include "disc/disc_private.h"
+#include "pres/participant_private.h"
+#include "qolvcore/event.h"
+#include "qolvcore/osapi.h"
+
+namespace {
+
+using Prefix = std::vector<uint32_t>;
+
+// The live participants of the process: their GUID prefixes (which must
+// differ) and their user objects.
+struct LiveParticipants {
+    std::mutex mutex;
+    std::set<Prefix> prefixes;
+    std::vector<PRESParticipant *> participants;
+};
+
+LiveParticipants &live() {
+    static LiveParticipants *l = new LiveParticipants();  // lives for the process
+    return *l;
+}
+
+Prefix prefixOf(const PRESGuid &g) { return {g.hostId, g.appId, g.instanceId}; }
+
+void setReason(int *failReason, int reason) {
+    if (failReason != nullptr) {
+        *failReason = reason;
+    }
+}
+
+void copyLocators(PRESLocatorQosPolicy *dst, const PRESLocatorQosPolicy *src) {
+    std::memset(dst, 0, sizeof *dst);
+    if (src != nullptr) {
+        const int32_t n = std::clamp(src->count, 0, PRES_LOCATOR_LIST_MAX);
+        dst->count = n;
+        std::memcpy(dst->locator, src->locator, sizeof(PRESLocator) * static_cast<size_t>(n));
+    }
+}
+
+// The user object: at least `size` octets aligned as asked, kept with the
+// raw block it was carved from.
+struct UserObjectBlock {
+    void *raw = nullptr;
+    void *aligned = nullptr;
+};
+
+bool allocateUserObject(PRESParticipant *self, int32_t size, int32_t alignment, UserObjectBlock *block) {
+    if (size <= 0) {
+        return true;
+    }
+    const size_t align = alignment > 0 ? static_cast<size_t>(alignment) : 8;
+    if ((align & (align - 1)) != 0) {
+        return false;
+    }
+    void *raw = nullptr;
+    if (!ZUVOsapiHeap_reallocateMemoryInternal(&raw, static_cast<size_t>(size) + align, -1, 0, 0,
+                                               "PRESParticipant_new", ZUV_OSAPI_HEAP_KIND_MEMORY,
+                                               "PRESParticipantUserObject")) {
+        return false;
+    }
+    const uintptr_t address = reinterpret_cast<uintptr_t>(raw);
+    block->raw = raw;
+    block->aligned = reinterpret_cast<void *>((address + align - 1) & ~(uintptr_t{align} - 1));
+    self->userObject = block->aligned;
+    return true;
+}
+
+}  // namespace
+
+namespace zuv::pres {
+
+bool attachDiscovery(PRESParticipant *participant, DISCPluginManager *manager) {
+    std::lock_guard<std::mutex> lock(participant->mutex);
+    if (participant->discovery != nullptr) {
+        return false;
+    }
+    participant->discovery = manager;
+    return true;
+}
+
+void detachDiscovery(PRESParticipant *participant, DISCPluginManager *manager) {
+    std::lock_guard<std::mutex> lock(participant->mutex);
+    if (participant->discovery == manager) {
+        participant->discovery = nullptr;
+    }
+}
+
+bool attachService(PRESParticipant *participant, PRESPsService *service) {
+    std::lock_guard<std::mutex> lock(participant->mutex);
+    if (participant->service != nullptr) {
+        return false;
+    }
+    participant->service = service;
+    return true;
+}
+
+void detachService(PRESParticipant *participant, PRESPsService *service) {
+    std::lock_guard<std::mutex> lock(participant->mutex);
+    if (participant->service == service) {
+        participant->service = nullptr;
+    }
+}
+
+}  // namespace zuv::pres
+
+struct PRESParticipantStorage {
+    PRESParticipant participant;
+    UserObjectBlock userObject;
+};
+
+extern "C" {
+
+PRESParticipant *PRESParticipant_new(int *failReason, const PRESGuid *guidPrefix, int32_t domainId,
+                                     ZUVNetioConfigurator *netio, REDAWorkerFactory *workerFactory,
+                                     ZUVEventActiveDatabase *database, ZUVClock *internalClock,
+                                     ZUVClock *externalClock, REDAExclusiveArea *tableArea,
+                                     REDAExclusiveArea *recordArea, REDAExclusiveArea *remoteArea,
+                                     const PRESListenerPair *threadListener,
+                                     const PRESListenerPair *entityFinalizeListener,
+                                     const PRESParticipantProperty *property, const void *listener, uint32_t mask,
+                                     void *securityState, ZUVOsapiThreadFactory *eventThreadFactory,
+                                     ZUVOsapiThreadFactory *receiveThreadFactory,
+                                     ZUVOsapiThreadFactory *asynchronousPublisherThreadFactory, REDAWorker *) {
+    if (guidPrefix == nullptr || property == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return nullptr;
+    }
+    auto *storage = new (std::nothrow) PRESParticipantStorage();
+    if (storage == nullptr) {
+        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+        return nullptr;
+    }
+    PRESParticipant *self = &storage->participant;
+    self->guid = *guidPrefix;
+    self->guid.objectId = PRES_OBJECT_ID_PARTICIPANT;
+    self->domainId = domainId;
+    if (!self->store.assign(*property)) {
+        delete storage;
+        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+        return nullptr;
+    }
+    self->property = *property;
+    self->domainTag = self->store.domainTag;
+    self->netio = netio;
+    self->workerFactory = workerFactory;
+    self->database = database;
+    self->internalClock = internalClock;
+    self->externalClock = externalClock;
+    self->tableArea = tableArea;
+    self->recordArea = recordArea;
+    self->remoteArea = remoteArea;
+    if (threadListener != nullptr) {
+        std::copy(threadListener, threadListener + 2, self->threadListener);
+    }
+    if (entityFinalizeListener != nullptr) {
+        std::copy(entityFinalizeListener, entityFinalizeListener + 3, self->entityFinalizeListener);
+    }
+    self->listener = listener;
+    self->listenerMask = mask;
+    self->securityState = securityState;
+    self->threadFactories[0] = eventThreadFactory;
+    self->threadFactories[1] = receiveThreadFactory;
+    self->threadFactories[2] = asynchronousPublisherThreadFactory;
+    self->facade.participant = self;
+
+    LiveParticipants &l = live();
+    {
+        std::lock_guard<std::mutex> lock(l.mutex);
+        if (l.prefixes.count(prefixOf(self->guid)) != 0) {
+            delete storage;
+            setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
+            return nullptr;
+        }
+        try {
+            l.prefixes.insert(prefixOf(self->guid));
+            l.participants.push_back(self);
+        } catch (...) {
+            l.prefixes.erase(prefixOf(self->guid));
+            delete storage;
+            setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+            return nullptr;
+        }
+    }
+    bool ok = PRESLocalEntity_initialize(&self->entity, tableArea) != 0 &&
+              allocateUserObject(self, property->participantUserObjectSize, property->participantUserObjectAlignment,
+                                 &storage->userObject);
+    if (ok && self->entity.statusCondition != nullptr) {
+        PRESStatusCondition_setUserObject(self->entity.statusCondition, self->userObject);
+    }
+    if (!ok) {
+        int ignored = 0;
+        PRESParticipant_delete(self, &ignored, nullptr);
+        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+        return nullptr;
+    }
+    return self;
+}
+
+int PRESParticipant_delete(PRESParticipant *self, int *, REDAWorker *) {
+    if (self == nullptr) {
+        return 1;
+    }
+    zuv::disc::leave(self);
+    DISCPluginManager *manager = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(self->mutex);
+        manager = self->discovery;
+        self->discovery = nullptr;
+    }
+    if (manager != nullptr) {
+        zuv::disc::detachParticipant(manager);
+    }
+    LiveParticipants &l = live();
+    {
+        std::lock_guard<std::mutex> lock(l.mutex);
+        l.prefixes.erase(prefixOf(self->guid));
+        l.participants.erase(std::remove(l.participants.begin(), l.participants.end(), self), l.participants.end());
+    }
+    auto *storage = reinterpret_cast<PRESParticipantStorage *>(self);
+    PRESLocalEntity_finalize(&self->entity);
+    ZUVOsapiHeap_freeMemoryInternal(storage->userObject.raw, 0, "PRESParticipant_delete", ZUV_OSAPI_HEAP_KIND_MEMORY,
+                                    -1);
+    delete storage;
+    return 1;
+}
+
+int PRESParticipant_enable(PRESParticipant *self, int *failReason, void *, const PRESLocatorQosPolicy *defaultUnicast,
+                           const PRESLocatorQosPolicy *metatrafficUnicast,
+                           const PRESLocatorQosPolicy *metatrafficMulticast, const PRESTransportInfoSeq *transportInfo,
+                           REDAWorker *) {
+    if (self == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    {
+        std::lock_guard<std::mutex> lock(self->mutex);
+        if (self->shutDown) {
+            setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
+            return 0;
+        }
+        if (self->enabled) {
+            return 1;
+        }
+        copyLocators(&self->defaultUnicast, defaultUnicast);
+        copyLocators(&self->metatrafficUnicast, metatrafficUnicast);
+        copyLocators(&self->metatrafficMulticast, metatrafficMulticast);
+        self->property.presentation.defaultUnicastLocators = self->defaultUnicast;
+        self->property.presentation.metatrafficUnicastLocators = self->metatrafficUnicast;
+        self->property.presentation.metatrafficMulticastLocators = self->metatrafficMulticast;
+        try {
+            self->transportInfo.clear();
+            if (transportInfo != nullptr && transportInfo->element != nullptr) {
+                self->transportInfo.assign(transportInfo->element, transportInfo->element + transportInfo->length);
+            }
+        } catch (...) {
+            setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+            return 0;
+        }
+        self->enabled = true;
+    }
+    zuv::disc::join(self);
+    return 1;
+}
+
+int PRESParticipant_isEnabled(const PRESParticipant *self) {
+    if (self == nullptr) {
+        return 0;
+    }
+    auto *p = const_cast<PRESParticipant *>(self);
+    std::lock_guard<std::mutex> lock(p->mutex);
+    return p->enabled ? 1 : 0;
+}
+
+int PRESParticipant_preShutdown(PRESParticipant *self, int *failReason, REDAWorker *) {
+    if (self == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    zuv::disc::leave(self);
+    return 1;
+}
+
+int PRESParticipant_preShutdownWakeup(PRESParticipant *self, int *failReason, REDAWorker *worker) {
+    if (self == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    if (self->database != nullptr) {
+        ZUVEventActiveDatabase_wakeup(self->database, worker);
+    }
+    return 1;
+}
+
+int PRESParticipant_shutdown(PRESParticipant *self, int *failReason, REDAWorker *) {
+    if (self == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    zuv::disc::leave(self);
+    std::lock_guard<std::mutex> lock(self->mutex);
+    self->shutDown = true;
+    return 1;
+}
+
+int PRESParticipant_isShutdown(const PRESParticipant *self) {
+    if (self == nullptr) {
+        return 1;
+    }
+    auto *p = const_cast<PRESParticipant *>(self);
+    std::lock_guard<std::mutex> lock(p->mutex);
+    return p->shutDown ? 1 : 0;
+}
+
+void PRESParticipant_cleanup(PRESParticipant *self, const ZUVNtpTime *, REDAWorker *) {
+    if (self != nullptr) {
+        self->cleanups.fetch_add(1);
+    }
+}
+
+int32_t PRESParticipant_getCleanupCount(const PRESParticipant *self) {
+    return self != nullptr ? self->cleanups.load() : 0;
+}
+
+// ---- Identity and property -----------------------------------------------------
+
+void PRESParticipant_getGuid(const PRESParticipant *self, PRESGuid *guid) {
+    if (self != nullptr && guid != nullptr) {
+        *guid = self->guid;
+    }
+}
+
+uint32_t PRESParticipant_getHostId(const PRESParticipant *self) { return self != nullptr ? self->guid.hostId : 0; }
+uint32_t PRESParticipant_getAppId(const PRESParticipant *self) { return self != nullptr ? self->guid.appId : 0; }
+uint32_t PRESParticipant_getInstanceId(const PRESParticipant *self) {
+    return self != nullptr ? self->guid.instanceId : 0;
+}
+int32_t PRESParticipant_getDomainId(const PRESParticipant *self) { return self != nullptr ? self->domainId : -1; }
+
+void PRESParticipant_getInstanceHandle(const PRESParticipant *self, PRESInstanceHandle *handle) {
+    if (self == nullptr || handle == nullptr) {
+        return;
+    }
+    const uint32_t words[4] = {self->guid.hostId, self->guid.appId, self->guid.instanceId, self->guid.objectId};
+    for (int w = 0; w < 4; ++w) {
+        handle->keyHash[4 * w] = static_cast<uint8_t>(words[w] >> 24);
+        handle->keyHash[4 * w + 1] = static_cast<uint8_t>(words[w] >> 16);
+        handle->keyHash[4 * w + 2] = static_cast<uint8_t>(words[w] >> 8);
+        handle->keyHash[4 * w + 3] = static_cast<uint8_t>(words[w]);
+    }
+    handle->length = 16;
+    handle->isValid = 1;
+}
+
+uint32_t PRESParticipant_getStatusChanges(const PRESParticipant *self) {
+    return self != nullptr && self->entity.statusCondition != nullptr
+               ? PRESStatusCondition_getStatusChanges(self->entity.statusCondition)
+               : 0;
+}
+
+void *PRESParticipant_getUserObject(const PRESParticipant *self) { return self != nullptr ? self->userObject : nullptr; }
+
+PRESParticipant *PRESParticipant_fromUserObject(const void *userObject) {
+    if (userObject == nullptr) {
+        return nullptr;
+    }
+    LiveParticipants &l = live();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    for (PRESParticipant *p : l.participants) {
+        if (p->userObject == userObject) {
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+int PRESParticipant_getProperty(const PRESParticipant *self, int *failReason, PRESParticipantProperty *property,
+                                REDAWorker *) {
+    if (self == nullptr || property == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    auto *p = const_cast<PRESParticipant *>(self);
+    std::lock_guard<std::mutex> lock(p->mutex);
+    p->store.fill(p->property, property);
+    return 1;
+}
+
+int PRESParticipant_setProperty(PRESParticipant *self, int *failReason, const PRESParticipantProperty *property,
+                                REDAWorker *) {
+    if (self == nullptr || property == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(self->mutex);
+    if (!self->store.assign(*property)) {
+        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+        return 0;
+    }
+    // The identity and the sizes of the user objects are fixed at creation.
+    const int32_t size = self->property.participantUserObjectSize;
+    const int32_t alignment = self->property.participantUserObjectAlignment;
+    self->property = *property;
+    self->property.participantUserObjectSize = size;
+    self->property.participantUserObjectAlignment = alignment;
+    // Locators set through the property replace those enable was given.
+    copyLocators(&self->defaultUnicast, &property->presentation.defaultUnicastLocators);
+    copyLocators(&self->metatrafficUnicast, &property->presentation.metatrafficUnicastLocators);
+    copyLocators(&self->metatrafficMulticast, &property->presentation.metatrafficMulticastLocators);
+    return 1;
+}
+
+COMMENDFacade *PRESParticipant_getFacade(PRESParticipant *self) { return self != nullptr ? &self->facade : nullptr; }
+
+ZUVNetioConfigurator *PRESParticipant_getNetioConfigurator(PRESParticipant *self) {
+    return self != nullptr ? self->netio : nullptr;
+}
+
+ZUVEventActiveDatabase *PRESParticipant_getActiveDatabase(PRESParticipant *self) {
+    return self != nullptr ? self->database : nullptr;
+}
+
+int PRESParticipant_setListener(PRESParticipant *self, int *failReason, const void *listener, uint32_t mask,
+                                REDAWorker *) {
+    if (self == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(self->mutex);
+    self->listener = listener;
+    self->listenerMask = mask;
+    return 1;
+}
+
+void PRESParticipant_getLocators(const PRESParticipant *self, PRESLocatorQosPolicy *defaultUnicast,
+                                 PRESLocatorQosPolicy *metatrafficUnicast, PRESLocatorQosPolicy *metatrafficMulticast) {
+    if (self == nullptr) {
+        return;
+    }
+    auto *p = const_cast<PRESParticipant *>(self);
+    std::lock_guard<std::mutex> lock(p->mutex);
+    if (defaultUnicast != nullptr) copyLocators(defaultUnicast, &p->defaultUnicast);
+    if (metatrafficUnicast != nullptr) copyLocators(metatrafficUnicast, &p->metatrafficUnicast);
+    if (metatrafficMulticast != nullptr) copyLocators(metatrafficMulticast, &p->metatrafficMulticast);
+}
+
+// ---- Entity tables ------------------------------------------------------------------
+
+int PRESParticipant_addEntity(PRESParticipant *self, uint32_t objectId, void *entity) {
+    if (self == nullptr || entity == nullptr) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(self->mutex);
+    try {
+        return self->entities.emplace(objectId, entity).second ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int PRESParticipant_removeEntity(PRESParticipant *self, uint32_t objectId) {
+    if (self == nullptr) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(self->mutex);
+    return self->entities.erase(objectId) != 0 ? 1 : 0;
+}
+
+void *PRESParticipant_lookupEntity(PRESParticipant *self, uint32_t objectId) {
+    if (self == nullptr) {
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(self->mutex);
+    auto it = self->entities.find(objectId);
+    return it != self->entities.end() ? it->second : nullptr;
+}
+
+int32_t PRESParticipant_getEntityCount(PRESParticipant *self, uint8_t kind) {
+    if (self == nullptr) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(self->mutex);
+    int32_t n = 0;
+    for (const auto &[objectId, entity] : self->entities) {
+        // The kind's low six bits name it; the two high ones mark built-in
+        // and vendor-specific entities.
+        n += (objectId & 0x3f) == (kind & 0x3fu) ? 1 : 0;
+    }
+    return n;
+}
+
+int PRESParticipant_hasTopic(PRESParticipant *self, REDAWorker *) {
+    return PRESParticipant_getEntityCount(self, PRES_ENTITY_KIND_TOPIC) > 0 ? 1 : 0;
+}
+
+uint32_t PRESParticipant_nextObjectId(PRESParticipant *self, uint8_t kind) {
+    if (self == nullptr) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(self->mutex);
+    return (self->nextObjectKey++ << 8) | kind;
+}
+
+// ---- Discovery side --------------------------------------------------------------------
+
+int PRESParticipant_setRemoteEndpointConfigListener(PRESParticipant *self, int *failReason,
+                                                    const PRESRemoteEndpointConfigListener *listener, REDAWorker *) {
+    if (self == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(self->mutex);
+    self->remoteEndpointConfigListener = listener != nullptr ? *listener : PRESRemoteEndpointConfigListener{};
+    return 1;
+}
+
+void PRESParticipant_setHasRtpsInitialPeer(PRESParticipant *self, int hasRtpsPeer) {
+    if (self != nullptr) {
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->hasRtpsInitialPeer = hasRtpsPeer != 0;
+    }
+}
+
+int PRESParticipant_hasRtpsInitialPeer(const PRESParticipant *self) {
+    if (self == nullptr) {
+        return 0;
+    }
+    auto *p = const_cast<PRESParticipant *>(self);
+    std::lock_guard<std::mutex> lock(p->mutex);
+    return p->hasRtpsInitialPeer ? 1 : 0;
+}
+
+int PRESParticipant_unignoreLocator(PRESParticipant *self, int *failReason, const PRESLocator *locator, REDAWorker *) {
+    if (self == nullptr || locator == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    return 1;
+}
+
+int PRESParticipant_removeRemoteParticipantFromLocator(PRESParticipant *self, int *failReason,
+                                                       const PRESLocator *locator, REDAWorker *) {
+    if (self == nullptr || locator == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    zuv::disc::forgetReachedThrough(self, *locator);
+    return 1;
+}
+
+int PRESParticipant_ignoreRemoteParticipant(PRESParticipant *self, int *failReason, const PRESGuid *guid,
+                                            REDAWorker *) {
+    if (self == nullptr || guid == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(self->mutex);
+    try {
+        self->ignoredGuids.insert(prefixOf(*guid));
+    } catch (...) {
+        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+        return 0;
+    }
+    self->remotes.erase(std::remove_if(self->remotes.begin(), self->remotes.end(),
+                                       [&](const zuv::pres::RemoteParticipant &r) {
+                                           return prefixOf(r.guid) == prefixOf(*guid);
+                                       }),
+                        self->remotes.end());
+    return 1;
+}
+
+int PRESParticipant_beginGetRemoteParticipants(PRESParticipant *self, void **cursor, REDAWorker *) {
+    if (self == nullptr || cursor == nullptr) {
+        return 0;
+    }
+    auto *snapshot = new (std::nothrow) std::pair<std::vector<PRESRemoteParticipantInfo>, size_t>();
+    if (snapshot == nullptr) {
+        return 0;
+    }
+    try {
+        std::lock_guard<std::mutex> lock(self->mutex);
+        for (const zuv::pres::RemoteParticipant &r : self->remotes) {
+            snapshot->first.push_back({r.guid, r.state, r.domainId});
+        }
+    } catch (...) {
+        delete snapshot;
+        return 0;
+    }
+    snapshot->second = 0;
+    *cursor = snapshot;
+    return 1;
+}
+
+int PRESParticipant_getNextRemoteParticipant(PRESParticipant *, void *cursor, PRESRemoteParticipantInfo *info) {
+    auto *snapshot = static_cast<std::pair<std::vector<PRESRemoteParticipantInfo>, size_t> *>(cursor);
+    if (snapshot == nullptr || info == nullptr || snapshot->second >= snapshot->first.size()) {
+        return 0;
+    }
+    *info = snapshot->first[snapshot->second++];
+    return 1;
+}
+
+void PRESParticipant_endGetRemoteParticipants(PRESParticipant *, void *cursor) {
+    delete static_cast<std::pair<std::vector<PRESRemoteParticipantInfo>, size_t> *>(cursor);
+}
+
+int32_t PRESParticipant_getRemoteParticipantCount(PRESParticipant *self) {
+    if (self == nullptr) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(self->mutex);
+    return static_cast<int32_t>(self->remotes.size());
+}
+
+int PRESParticipant_setChannelHandler(PRESParticipant *self, const char *channel, int32_t id,
+                                      PRESParticipant_ChannelHandler handler, void *handlerData) {
+    if (self == nullptr || channel == nullptr) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(self->mutex);
+    try {
+        if (handler == nullptr) {
+            self->channels.erase(zuv::pres::ChannelKey{channel, id});
+        } else {
+            self->channels[zuv::pres::ChannelKey{channel, id}] = {handler, handlerData};
+        }
+    } catch (...) {
+        return 0;
+    }
+    return 1;
+}
+
+int PRESParticipant_dispatchBuiltinChannelSample(PRESParticipant *self, int *failReason, const char *channel,
+                                                 int32_t id, const void *sample, const void *info,
+                                                 REDAWorker *worker) {
+    if (self == nullptr || channel == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    zuv::pres::ChannelHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(self->mutex);
+        auto it = self->channels.find(zuv::pres::ChannelKey{channel, id});
+        if (it == self->channels.end()) {
+            setReason(failReason, ZUV_RESULT_NOT_FOUND);
+            return 0;
+        }
+        handler = it->second;
+    }
+    return handler.handler(handler.data, failReason, id, sample, info, worker);
+}
+
+uint32_t PRESParticipant_getBuiltinEndpointMask(const PRESParticipant *self) {
+    if (self == nullptr) {
+        return 0;
+    }
+    auto *p = const_cast<PRESParticipant *>(self);
+    std::lock_guard<std::mutex> lock(p->mutex);
+    return p->builtinEndpointMask;
+}
+
+void PRESParticipant_setBuiltinEndpointMask(PRESParticipant *self, uint32_t mask) {
+    if (self != nullptr) {
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->builtinEndpointMask = mask;
+    }
+}
+
+// ---- Facade --------------------------------------------------------------------------
+
+int COMMENDFacade_reserveEntryPort(COMMENDFacade *self, ZUVNetioEntryPort *handle, const PRESEntryPortDescriptor *port,
+                                   REDAWorker *worker) {
+    if (self == nullptr || port == nullptr) {
+        return 0;
+    }
+    return ZUVNetioConfigurator_reserveEntryPort(self->participant->netio, handle, port->aliasList, &port->locator,
+                                                 worker);
+}
+
+int COMMENDFacade_releaseEntryPort(COMMENDFacade *self, ZUVNetioEntryPort *handle, REDAWorker *worker) {
+    if (self == nullptr) {
+        return 0;
+    }
+    return ZUVNetioConfigurator_releaseEntryPort(self->participant->netio, handle, worker);
+}
+
+int COMMENDFacade_checkActiveEntryPorts(COMMENDFacade *self, int *active, void *, REDAWorker *worker) {
+    if (self == nullptr) {
+        return 0;
+    }
+    return ZUVNetioConfigurator_checkActiveEntryPorts(self->participant->netio, active, worker);
+}
+
+int COMMENDFacade_isNetworkCaptureEnabled(COMMENDFacade *) { return 0; }
+
+}  // extern "C"

@@ -1,0 +1,124 @@
+// The core participant's record, for the core's own families (discovery,
+// topics, groups and endpoints keep their state beside it).
+#ifndef QOLVCORE_PRES_PARTICIPANT_PRIVATE_H
+#define QOLVCORE_PRES_PARTICIPANT_PRIVATE_H
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "qolvcore/pres_condition.h"
+#include "qolvcore/pres_participant.h"
+
+struct COMMENDFacade {
+    PRESParticipant *participant = nullptr;
+};
+
+namespace zuv::pres {
+
+struct RemoteParticipant {
+    PRESGuid guid{};
+    int32_t state = 0;  // 0 partially, 1 fully discovered
+    int32_t domainId = 0;
+    PRESParticipant *local = nullptr;  // the in-process participant it is
+};
+
+struct ChannelKey {
+    std::string channel;
+    int32_t id = 0;
+    bool operator<(const ChannelKey &o) const { return channel != o.channel ? channel < o.channel : id < o.id; }
+};
+
+// What the participant keeps of its property's variable-length members
+// (the record itself refers to the storage of whoever filled it).
+struct PropertyStore {
+    std::vector<uint8_t> userData;
+    struct Entry {
+        std::string name;
+        std::string value;
+        int32_t propagate = 0;
+    };
+    std::vector<Entry> properties;
+    std::string name;
+    bool hasName = false;
+    std::string roleName;
+    bool hasRoleName = false;
+    std::string partition;
+    std::string domainTag;
+    bool hasDomainTag = false;
+    std::string trackedPorts;
+    bool hasTrackedPorts = false;
+
+    // Copies src's members; false when memory runs out.
+    bool assign(const PRESParticipantProperty &src);
+    // Writes the plain members of stored over dst and copies the
+    // variable-length ones into the storage dst provides.
+    void fill(const PRESParticipantProperty &stored, PRESParticipantProperty *dst) const;
+};
+
+struct ChannelHandler {
+    PRESParticipant_ChannelHandler handler = nullptr;
+    void *data = nullptr;
+};
+
+}  // namespace zuv::pres
+
+struct PRESParticipant {
+    PRESLocalEntity entity{};  // first: every core entity begins with it
+    PRESGuid guid{};
+    int32_t domainId = 0;
+    std::string domainTag;
+    PRESParticipantProperty property{};  // its references point into store
+    zuv::pres::PropertyStore store;
+    ZUVNetioConfigurator *netio = nullptr;
+    REDAWorkerFactory *workerFactory = nullptr;
+    ZUVEventActiveDatabase *database = nullptr;
+    ZUVClock *internalClock = nullptr;
+    ZUVClock *externalClock = nullptr;
+    REDAExclusiveArea *tableArea = nullptr;
+    REDAExclusiveArea *recordArea = nullptr;
+    REDAExclusiveArea *remoteArea = nullptr;
+    PRESListenerPair threadListener[2]{};
+    PRESListenerPair entityFinalizeListener[3]{};
+    const void *listener = nullptr;
+    uint32_t listenerMask = 0;
+    void *securityState = nullptr;
+    ZUVOsapiThreadFactory *threadFactories[3]{};
+    COMMENDFacade facade;
+    void *userObject = nullptr;
+
+    std::mutex mutex;  // guards what follows
+    bool enabled = false;
+    bool shutDown = false;
+    PRESLocatorQosPolicy defaultUnicast{};
+    PRESLocatorQosPolicy metatrafficUnicast{};
+    PRESLocatorQosPolicy metatrafficMulticast{};
+    std::vector<PRESTransportInfo> transportInfo;
+    PRESRemoteEndpointConfigListener remoteEndpointConfigListener{};
+    bool hasRtpsInitialPeer = false;
+    uint32_t builtinEndpointMask = 0;
+    std::map<uint32_t, void *> entities;
+    uint32_t nextObjectKey = 1;
+    std::map<zuv::pres::ChannelKey, zuv::pres::ChannelHandler> channels;
+    std::vector<zuv::pres::RemoteParticipant> remotes;
+    std::set<std::vector<uint32_t>> ignoredGuids;
+    std::atomic<int32_t> cleanups{0};
+    PRESPsService *service = nullptr;
+    DISCPluginManager *discovery = nullptr;
+};
+
+namespace zuv::pres {
+
+// Attaches the participant's discovery plug-in manager (one at most).
+bool attachDiscovery(PRESParticipant *participant, DISCPluginManager *manager);
+void detachDiscovery(PRESParticipant *participant, DISCPluginManager *manager);
+bool attachService(PRESParticipant *participant, PRESPsService *service);
+void detachService(PRESParticipant *participant, PRESPsService *service);
+
+}  // namespace zuv::pres
+
+#endif

@@ -1,0 +1,51 @@
+// What the participant's layers, and the transport and discovery plug-in
+// support, ask of the participant record.  The participant record
+// provides these; until it is linked in, the weak forms in
+// participant_access.cpp answer as for a participant without layers (no
+// core participant, no configurator, an empty thread participant id and
+// the default validation action).
+#ifndef DDS_C_DOMAIN_PARTICIPANT_ACCESS_H
+#define DDS_C_DOMAIN_PARTICIPANT_ACCESS_H
+
+#include "dds_c/dds_c_domain_factory.h"
+#include "dds_c/dds_c_transport.h"
+
+struct PRESParticipant;
+struct ZUVNetioConfigurator;
+struct DISCPluginManager;
+struct DDS_DomainParticipantConfigurator;
+struct DDS_DomainParticipantConcurrency;
+struct DDS_DomainParticipantDatabase;
+
+extern "C" {
+
+// The five-character id that names the participant's threads.
+const char *DDS_DomainParticipant_get_thread_participant_id(DDS_DomainParticipant *self);
+// The action of "dds.participant.property_validation_action".
+DDS_Long DDS_DomainParticipant_get_property_validation_actionI(DDS_DomainParticipant *self);
+struct PRESParticipant *DDS_DomainParticipant_get_presentation_participantI(DDS_DomainParticipant *self);
+struct ZUVNetioConfigurator *DDS_DomainParticipant_get_netio_configuratorI(DDS_DomainParticipant *self);
+struct DDS_DomainParticipantConfigurator *DDS_DomainParticipant_get_configuratorI(DDS_DomainParticipant *self);
+struct DISCPluginManager *DDS_DomainParticipant_get_discovery_plugin_managerI(DDS_DomainParticipant *self);
+struct DDS_DomainParticipantConcurrency *DDS_DomainParticipant_get_concurrencyI(DDS_DomainParticipant *self);
+struct DDS_DomainParticipantDatabase *DDS_DomainParticipant_get_databaseI(DDS_DomainParticipant *self);
+// The participant's limits of its own announced data (the resource-limits
+// policy's defaults for a participant without a record).
+DDS_Long DDS_DomainParticipant_get_participant_user_data_max_lengthI(DDS_DomainParticipant *self);
+DDS_Long DDS_DomainParticipant_get_participant_property_list_max_lengthI(DDS_DomainParticipant *self);
+DDS_Long DDS_DomainParticipant_get_participant_property_string_max_lengthI(DDS_DomainParticipant *self);
+DDS_Long DDS_DomainParticipant_get_transport_info_list_max_lengthI(DDS_DomainParticipant *self);
+DDS_DomainParticipantFactory *DDS_DomainParticipant_get_participant_factoryI(DDS_Entity *participant);
+struct REDAWorker *DDS_DomainParticipant_get_workerI(DDS_Entity *participant);
+
+// The built-in transport properties kept by the participant's
+// configurator (kinds and checks as the configurator's operations).
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_builtin_transport_property(
+    DDS_DomainParticipant *self, DDS_Long builtin_transport_kind_in,
+    QOLV_Transport_Property_t *builtin_transport_property_inout);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_builtin_transport_property(
+    DDS_DomainParticipant *self, DDS_Long builtin_transport_kind_in,
+    const QOLV_Transport_Property_t *builtin_transport_property_in);
+}
+
+#endif

@@ -1,0 +1,70 @@
+// The JSON parser: the tree it builds and the texts it refuses.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "qolvcore/json.h"
+
+namespace {
+
+struct Tree {
+    explicit Tree(const char *text) : root(ZUVJSONParser_parse_ex(text)) {}
+    ~Tree() { ZUVJSONNode_delete(root); }
+    ZUVJSONNode *root;
+};
+
+TEST(JsonParser, ObjectsKeepMembersInOrderWithTheirValues) {
+    Tree t(R"( {"default": {"rtps": 7400, "host": -1}, "mappings": [1, 2.5, "x\u00e9\n", true, null], "e": {}} )");
+    ASSERT_NE(t.root, nullptr);
+    ASSERT_EQ(ZUVJSONNode_getKind(t.root), ZUV_JSON_NODE_OBJECT);
+    ASSERT_EQ(ZUVJSONNode_getChildCount(t.root), 3);
+    EXPECT_STREQ(ZUVJSONNode_getName(ZUVJSONNode_getChild(t.root, 1)), "mappings");
+
+    int64_t v = 0;
+    const ZUVJSONNode *def = ZUVJSONNode_getMember(t.root, "default");
+    ASSERT_TRUE(ZUVJSONNode_getInteger(ZUVJSONNode_getMember(def, "rtps"), &v));
+    EXPECT_EQ(v, 7400);
+    ASSERT_TRUE(ZUVJSONNode_getInteger(ZUVJSONNode_getMember(def, "host"), &v));
+    EXPECT_EQ(v, -1);
+    EXPECT_EQ(ZUVJSONNode_getMember(def, "public"), nullptr);
+
+    const ZUVJSONNode *array = ZUVJSONNode_getMember(t.root, "mappings");
+    ASSERT_EQ(ZUVJSONNode_getChildCount(array), 5);
+    EXPECT_EQ(ZUVJSONNode_getName(ZUVJSONNode_getChild(array, 0)), nullptr);
+    EXPECT_FALSE(ZUVJSONNode_getInteger(ZUVJSONNode_getChild(array, 1), &v)) << "2.5 is not an integer";
+    double real = 0;
+    EXPECT_TRUE(ZUVJSONNode_getReal(ZUVJSONNode_getChild(array, 1), &real));
+    EXPECT_DOUBLE_EQ(real, 2.5);
+    EXPECT_STREQ(ZUVJSONNode_getString(ZUVJSONNode_getChild(array, 2)), "x\xc3\xa9\n");
+    int b = 0;
+    EXPECT_TRUE(ZUVJSONNode_getBoolean(ZUVJSONNode_getChild(array, 3), &b));
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(ZUVJSONNode_getKind(ZUVJSONNode_getChild(array, 4)), ZUV_JSON_NODE_NULL);
+    EXPECT_EQ(ZUVJSONNode_getChildCount(ZUVJSONNode_getMember(t.root, "e")), 0);
+}
+
+TEST(JsonParser, RefusesMalformedText) {
+    const char *bad[] = {"",          "{",           "{\"a\" 1}",      "[1,]",        "{\"a\":1,}",
+                         "01",        "1.",          "-",              "\"unterminated", "tru",
+                         "{} {}",     "\"\\x\"",     "\"\\ud800\"",    "{a:1}",       "[1 2]",
+                         "\"tab\there\"", "99999999999999999999x"};
+    for (const char *text : bad) {
+        Tree t(text);
+        EXPECT_EQ(t.root, nullptr) << text;
+    }
+}
+
+TEST(JsonParser, LargeIntegersBecomeRealsAndDeepNestingIsRefused) {
+    Tree big("99999999999999999999");
+    ASSERT_NE(big.root, nullptr);
+    EXPECT_EQ(ZUVJSONNode_getKind(big.root), ZUV_JSON_NODE_REAL);
+
+    const std::string deepOk = std::string(ZUV_JSON_MAX_DEPTH - 1, '[') + std::string(ZUV_JSON_MAX_DEPTH - 1, ']');
+    Tree ok(deepOk.c_str());
+    EXPECT_NE(ok.root, nullptr);
+    const std::string tooDeep = std::string(100000, '[') + std::string(100000, ']');
+    Tree refused(tooDeep.c_str());
+    EXPECT_EQ(refused.root, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// The stand-in participant and the participant accessors that read it.
+#include "layered_participant.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "domain/domain_participant_configurator.h"
+
+namespace layertest {
+
+LayeredParticipant::LayeredParticipant() {
+    std::memset(static_cast<void *>(&base_), 0, sizeof base_);
+    EXPECT_TRUE(PRESLocalEntity_initialize(&localEntity_, nullptr));
+    DDS_Entity_initializeI(&base_, nullptr, nullptr, nullptr, isEnabled, nullptr, &localEntity_, nullptr, nullptr);
+}
+
+LayeredParticipant::~LayeredParticipant() { PRESLocalEntity_finalize(&localEntity_); }
+
+int LayeredParticipant::isEnabled(DDS_Entity *self) { return reinterpret_cast<LayeredParticipant *>(self)->enabled; }
+
+}  // namespace layertest
+
+using layertest::LayeredParticipant;
+
+extern "C" {
+
+const char *DDS_DomainParticipant_get_thread_participant_id(DDS_DomainParticipant *self) {
+    return LayeredParticipant::of(self)->threadId.c_str();
+}
+
+DDS_Long DDS_DomainParticipant_get_property_validation_actionI(DDS_DomainParticipant *self) {
+    return LayeredParticipant::of(self)->validationAction;
+}
+
+PRESParticipant *DDS_DomainParticipant_get_presentation_participantI(DDS_DomainParticipant *self) {
+    return self != nullptr ? LayeredParticipant::of(self)->core : nullptr;
+}
+
+ZUVNetioConfigurator *DDS_DomainParticipant_get_netio_configuratorI(DDS_DomainParticipant *self) {
+    DDS_DomainParticipantConfigurator *c = LayeredParticipant::of(self)->configurator;
+    return c != nullptr ? c->netio_configurator : nullptr;
+}
+
+DDS_DomainParticipantConfigurator *DDS_DomainParticipant_get_configuratorI(DDS_DomainParticipant *self) {
+    return LayeredParticipant::of(self)->configurator;
+}
+
+DISCPluginManager *DDS_DomainParticipant_get_discovery_plugin_managerI(DDS_DomainParticipant *self) {
+    return LayeredParticipant::of(self)->manager;
+}
+
+DDS_DomainParticipantConcurrency *DDS_DomainParticipant_get_concurrencyI(DDS_DomainParticipant *self) {
+    return LayeredParticipant::of(self)->concurrency;
+}
+
+DDS_DomainParticipantDatabase *DDS_DomainParticipant_get_databaseI(DDS_DomainParticipant *self) {
+    return LayeredParticipant::of(self)->database;
+}
+
+REDAWorker *DDS_DomainParticipant_get_workerI(DDS_Entity *self) {
+    return self != nullptr ? LayeredParticipant::of(reinterpret_cast<DDS_DomainParticipant *>(self))->worker : nullptr;
+}
+
+}  // extern "C"

@@ -1,0 +1,49 @@
+// A stand-in participant record for the layer tests: an entity base and the
+// layers a test hands it.  This test program links the participant's
+// accessors to it.
+#ifndef QOLV_TESTS_PARTICIPANT_LAYERS_LAYERED_PARTICIPANT_H
+#define QOLV_TESTS_PARTICIPANT_LAYERS_LAYERED_PARTICIPANT_H
+
+#include <string>
+
+#include "dds_c/dds_c.h"
+#include "dds_c/dds_c_transport.h"
+#include "domain/participant_access.h"
+#include "infrastructure/entity_impl.h"
+#include "qolvcore/pres_condition.h"
+
+namespace layertest {
+
+class LayeredParticipant {
+public:
+    LayeredParticipant();
+    ~LayeredParticipant();
+    LayeredParticipant(const LayeredParticipant &) = delete;
+    LayeredParticipant &operator=(const LayeredParticipant &) = delete;
+
+    DDS_DomainParticipant *handle() { return reinterpret_cast<DDS_DomainParticipant *>(&base_); }
+    static LayeredParticipant *of(DDS_DomainParticipant *p) { return reinterpret_cast<LayeredParticipant *>(p); }
+
+private:
+    DDS_EntityImpl base_;  // first: the participant is its entity
+
+public:
+    int enabled = 0;
+    std::string threadId = "ab#12";
+    DDS_Long validationAction = DDS_PROPERTY_VALIDATION_ACTION_EXCEPTION;
+    struct DDS_DomainParticipantConcurrency *concurrency = nullptr;
+    struct DDS_DomainParticipantDatabase *database = nullptr;
+    struct DDS_DomainParticipantConfigurator *configurator = nullptr;
+    struct PRESParticipant *core = nullptr;
+    struct DISCPluginManager *manager = nullptr;
+    struct REDAWorker *worker = nullptr;
+
+private:
+    static int isEnabled(DDS_Entity *self);
+
+    PRESLocalEntity localEntity_{};
+};
+
+}  // namespace layertest
+
+#endif
