@@ -210,12 +210,18 @@ DDS_Long DDS_TypeCode_add_member_exI(DDS_TypeCode *tc, const char *name, DDS_Lon
     m.flags = flags;
     m.visibility = kind == DDS_TK_VALUE || kind == DDS_TK_SPARSE ? visibility : DDS_PUBLIC_MEMBER;
     m.representation_count = 1;
+    DDS_ExceptionCode_t next = DDS_EXCEPTION_CODE_OK;
     if (kind == DDS_TK_UNION) {
-        m.id = DDS_TypeCode_get_next_member_id(tc, nullptr);
+        m.id = DDS_TypeCode_get_next_member_id(tc, &next);
         m.label_count = 1;
         m.label = id;
     } else {
-        m.id = isSentinel(id) ? DDS_TypeCode_get_next_member_id(tc, nullptr) : id;
+        m.id = isSentinel(id) ? DDS_TypeCode_get_next_member_id(tc, &next) : id;
+    }
+    if (next != DDS_EXCEPTION_CODE_OK) {
+        discardSlot(m, ownsName);
+        setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
+        return -1;
     }
     if (!isSentinel(id) && DDS_TypeCode_exist_member_id(tc, m.id, nullptr)) {
         discardSlot(m, ownsName);
@@ -315,6 +321,12 @@ DDS_Long DDS_TypeCode_add_member_to_union_labelsI(DDS_TypeCode *tc, const char *
     DDS_TypeCodeMember &m = *slot;
     const bool ownsName = copy != 0;
     m.representation_count = 1;
+    if (isSentinel(id) && tc->member_count > 0 && tc->members[tc->member_count - 1].id >= ID_SENTINEL_1 - 1) {
+        // No id follows the largest one below the invalid id.
+        discardSlot(m, ownsName);
+        setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
+        return -1;
+    }
     m.id = isSentinel(id) ? (tc->member_count == 0 ? 1 : tc->members[tc->member_count - 1].id + 1) : id;
     if (DDS_TypeCode_exist_member_id(tc, m.id, nullptr)) {
         discardSlot(m, ownsName);

@@ -109,6 +109,37 @@ TEST(TypeCodeAddMember, StructIdLimitSentinelsAndDuplicates) {
     EXPECT_EQ(DDS_TypeCode_get_next_member_id(s.get(), &ex), 8);
 }
 
+// The id after the largest one below the invalid id does not exist: asking
+// for it, or appending a member that needs it, is refused.
+TEST(TypeCodeAddMember, NoIdAfterTheLargest) {
+    qolvtest::HeapCheck heap;
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    TcPtr s = makeStruct("S");
+    ASSERT_EQ(DDS_TypeCode_add_member(s.get(), "a", 5, &DDS_g_tc_long, DDS_TYPECODE_MEMBER_REQUIRED, &ex), 0);
+    for (DDS_Long last : {0x7FFFFFFE, 0x7FFFFFFF}) {
+        s->members[0].id = last;  // as a type read from elsewhere may carry
+        EXPECT_EQ(DDS_TypeCode_get_next_member_id(s.get(), &ex), ZUV_CDR_MEMBER_ID_AUTO);
+        EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
+        EXPECT_EQ(DDS_TypeCode_add_member(s.get(), "b", DDS_TYPECODE_MEMBER_ID_INVALID, &DDS_g_tc_long,
+                                          DDS_TYPECODE_MEMBER_REQUIRED, &ex),
+                  -1);
+        EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
+        EXPECT_EQ(DDS_TypeCode_member_count(s.get(), nullptr), 1u);
+    }
+
+    TcPtr u(DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "U", DDS_EXTENSIBILITY_EXTENSIBLE, &DDS_g_tc_long, -1,
+                                                       nullptr, 0, &ex));
+    DDS_Long one[] = {1}, two[] = {2};
+    ASSERT_EQ(DDS_TypeCode_add_member_to_union_labelsI(u.get(), "a", 0x7FFFFFFE, one, 1, &DDS_g_tc_short, 0,
+                                                       DDS_BOOLEAN_TRUE, &ex), 0);
+    EXPECT_EQ(DDS_TypeCode_add_member_to_union_labelsI(u.get(), "b", DDS_TYPECODE_MEMBER_ID_INVALID, two, 1,
+                                                       &DDS_g_tc_short, 0, DDS_BOOLEAN_TRUE, &ex), -1);
+    EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
+    EXPECT_EQ(DDS_TypeCode_add_member(u.get(), "c", 3, &DDS_g_tc_long, 0, &ex), -1);
+    EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
+    EXPECT_EQ(DDS_TypeCode_member_count(u.get(), nullptr), 1u);
+}
+
 TEST(TypeCodeAddMember, UnionRulesAndNumbering) {
     qolvtest::HeapCheck heap;
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
