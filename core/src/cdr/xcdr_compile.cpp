@@ -13,7 +13,7 @@ public:
     explicit Compiler(Program &p) : p_(p) {}
 
     const Type *compile(const ZUVCdrTypeCode *tc, int depth = 0) {
-        if (tc == nullptr || depth > 256) return nullptr;
+        if (tc == nullptr || depth >= kMaxNesting) return nullptr;
         auto it = memo_.find(tc);
         if (it != memo_.end()) return it->second;
         uint32_t kind;
@@ -106,13 +106,14 @@ private:
         case ZUV_CDR_TK_SEQUENCE: {
             t->kind = Kind::Sequence;
             t->bound = boundOf(tc);
+            // The record's size does not depend on the element: known before
+            // the element, which may refer back to a type holding this one.
+            nativeLayout(Kind::Sequence, &t->size, &t->align);
+            if (t->sai && t->sai->setMemberElementCount && t->sai->sampleSize) t->size = t->sai->sampleSize;
             ZUVCdrTypeCode *content = nullptr;
             if (!ZUVCdrTypeCode_get_content_type(tc, &content)) return false;
             t->element = compile(content, depth + 1);
-            if (t->element == nullptr) return false;
-            nativeLayout(Kind::Sequence, &t->size, &t->align);
-            if (t->sai && t->sai->setMemberElementCount && t->sai->sampleSize) t->size = t->sai->sampleSize;
-            return true;
+            return t->element != nullptr;
         }
         case ZUV_CDR_TK_ARRAY: {
             t->kind = Kind::Array;
@@ -153,7 +154,7 @@ private:
             ZUVCdrTypeCode *disc = nullptr;
             if (!ZUVCdrTypeCode_get_discriminator_type(tc, &disc)) return false;
             t->disc = compile(disc, depth + 1);
-            if (t->disc == nullptr) return false;
+            if (t->disc == nullptr || !discriminatorKind(t->disc->kind)) return false;
         } else {
             ZUVCdrTypeCode *base = nullptr;
             if (ZUVCdrTypeCode_get_concrete_base_type(tc, &base) && base != nullptr) {
@@ -200,7 +201,11 @@ private:
                 for (uint32_t j = 0; j < labels; ++j) {
                     int32_t l;
                     if (ZUVCdrTypeCode_get_member_label(tc, i, j, &l) && l != ZUV_CDR_UNION_DEFAULT_LABEL) {
-                        m.labels.push_back(l);
+                        // A label the discriminator cannot hold selects
+                        // nothing it reads back: the type is refused.
+                        int64_t value = 0;
+                        if (!labelValue(t->disc->kind, l, &value)) return false;
+                        m.labels.push_back(value);
                     }
                 }
                 m.isDefault = int32_t(i) == defaultIndex;
@@ -234,6 +239,7 @@ std::shared_ptr<Program> compileTypeCode(const ZUVCdrTypeCode *tc, const Type **
     if (t == nullptr) return nullptr;
     p->root = t;
     p->finish();
+    if (!p->sound()) return nullptr;
     *root = t;
     return p;
 }

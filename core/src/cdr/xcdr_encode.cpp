@@ -138,6 +138,21 @@ struct CountSink {
     }
 };
 
+// Counts one level of nesting while it lives; ok() is false beyond the
+// limit.  Values are walked recursively: the bound keeps a hostile stream
+// (or a sample built that deep) from exhausting the stack.
+class Nest {
+public:
+    explicit Nest(int &depth) : depth_(depth) { ++depth_; }
+    ~Nest() { --depth_; }
+    Nest(const Nest &) = delete;
+    Nest &operator=(const Nest &) = delete;
+    bool ok() const { return depth_ <= kMaxNesting; }
+
+private:
+    int &depth_;
+};
+
 // ---- Serialization ------------------------------------------------------
 
 template <class S>
@@ -162,6 +177,7 @@ private:
     Form form_;
     const Ctx &ctx_;
     int ver_;
+    int depth_ = 0;
 
     bool prim(const Type *t, const char *p) {
         switch (t->kind) {
@@ -223,6 +239,8 @@ private:
 
     bool seq(const Type *t, const char *container, uint32_t offset, const ZUVXCdrMemberInfo *info,
              bool viaPointer) {
+        Nest nest(depth_);
+        if (!nest.ok()) return false;
         SeqView v = seqView(t, container, offset, info, viaPointer, ctx_.memoryContext);
         if (v.length > t->bound) return false;
         bool dh = ver_ == 2 && !isPrimitive(t->element->kind);
@@ -236,6 +254,8 @@ private:
     }
 
     bool arr(const Type *t, const char *p) {
+        Nest nest(depth_);
+        if (!nest.ok()) return false;
         bool dh = ver_ == 2 && !isPrimitive(t->element->kind);
         typename S::Mark m{};
         if (dh && !s_.lenBegin(&m)) return false;
@@ -271,6 +291,8 @@ private:
     }
 
     bool structBody(const Type *t, const char *p) {
+        Nest nest(depth_);
+        if (!nest.ok()) return false;
         const auto &list = (form_ != Form::Sample && t->keyed) ? t->keys : t->all;
         Ext ext = form_ == Form::KeyHash ? Ext::Final : t->ext;
         void *mc = ctx_.memoryContext;
@@ -305,6 +327,8 @@ private:
     }
 
     bool unionBody(const Type *t, const char *p) {
+        Nest nest(depth_);
+        if (!nest.ok()) return false;
         const Member *b = selectBranch(t, readDisc(t->disc, p));
         Ext ext = form_ == Form::KeyHash ? Ext::Final : t->ext;
         if (ver_ == 1) {
@@ -373,6 +397,7 @@ private:
     const Ctx &ctx_;
     int ver_;
     uint8_t settings_[2];
+    int depth_ = 0;
 
     bool prim(const Type *t, char *p) {
         switch (t->kind) {
@@ -505,6 +530,8 @@ private:
 
     bool seq(const Type *t, char *container, uint32_t offset, const ZUVXCdrMemberInfo *info,
              bool viaPointer) {
+        Nest nest(depth_);
+        if (!nest.ok()) return false;
         const Type *e = t->element;
         std::optional<Limit> lim;
         char *end = nullptr;
@@ -516,8 +543,10 @@ private:
         }
         uint32_t n;
         if (!cdr::get<4>(s_, &n) || n > t->bound) return false;
-        uint64_t minWire = isPrimitive(e->kind) ? wireSize(e->kind, ver_) : 1;
-        if (uint64_t(n) * minWire > cdr::remaining(s_)) return false;
+        // Every element takes at least its least wire size: a count the
+        // octets left cannot hold is refused before anything is allocated.
+        uint64_t least = std::max<uint64_t>(e->leastWire[ver_ - 1][form_ == Form::Sample ? 0 : 1], 1);
+        if (uint64_t(n) * least > cdr::remaining(s_)) return false;
         char *buf = nullptr;
         bool pa = false;
         if (!seqResize(t, container, offset, info, viaPointer, n, ctx_, &buf, &pa)) return false;
@@ -527,6 +556,8 @@ private:
     }
 
     bool arr(const Type *t, char *p) {
+        Nest nest(depth_);
+        if (!nest.ok()) return false;
         std::optional<Limit> lim;
         char *end = nullptr;
         if (ver_ == 2 && !isPrimitive(t->element->kind)) {
@@ -572,6 +603,8 @@ private:
     }
 
     bool structBody(const Type *t, char *p) {
+        Nest nest(depth_);
+        if (!nest.ok()) return false;
         const auto &list = (form_ != Form::Sample && t->keyed) ? t->keys : t->all;
         if (t->ext == Ext::Mutable) return mutableStruct(list, p);
         if (ver_ == 1) {
@@ -681,12 +714,9 @@ private:
         const Member *b = selectBranch(t, d);
         if (b != old) {
             if (old) finalizeMember(*old, p, ctx_);
-            if (b) {
-                std::memset(p + b->offset, 0, b->type->size);
-                if (!initMember(*b, p, ctx_)) {
-                    writeDisc(t->disc, p, defaultDisc(t, ctx_.complianceMask));
-                    return false;
-                }
+            if (b && !initBranch(*b, p, ctx_)) {
+                writeDisc(t->disc, p, defaultDisc(t, ctx_.complianceMask));
+                return false;
             }
         }
         writeDisc(t->disc, p, d);
@@ -695,9 +725,11 @@ private:
     }
 
     bool unionBody(const Type *t, char *p) {
+        Nest nest(depth_);
+        if (!nest.ok()) return false;
         const Member *b = nullptr;
         if (ver_ == 1 && t->ext == Ext::Mutable) {
-            bool haveDisc = false;
+            bool haveDisc = false, haveBranch = false;
             for (;;) {
                 uint32_t id, len;
                 ZUVBoolean mu;
@@ -714,12 +746,15 @@ private:
                     haveDisc = true;
                 } else if (haveDisc && b && id == b->id) {
                     if (!memberIn(*b, p, end)) return false;
+                    haveBranch = true;
                 } else if (!unknownAllowed(mu)) {
                     return false;
                 }
                 s_->currentPosition = end;
             }
-            return haveDisc;
+            // A selected member left out takes its initial value, whatever
+            // the sample held before.
+            return haveDisc && (b == nullptr || haveBranch || clearMember(*b, p, ctx_));
         }
         if (ver_ == 1 || t->ext == Ext::Final) return discriminator(t, p, &b) && (!b || member(*b, p));
         uint32_t len;
@@ -734,6 +769,10 @@ private:
             if (b && s_->currentPosition < end) {
                 if (!ZUVCdrStream_deserializeEMHeader(s_, &id, &mu, &mlen) || id != b->id) return false;
                 if (!memberIn(*b, p, s_->currentPosition + mlen)) return false;
+            } else if (b && !clearMember(*b, p, ctx_)) {
+                // Left out: the member takes its initial value, whatever the
+                // sample held before.
+                return false;
             }
         } else if (!discriminator(t, p, &b) || (b && !member(*b, p))) {
             return false;
