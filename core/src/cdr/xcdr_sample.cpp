@@ -359,6 +359,13 @@ void finalizeMember(const Member &m, char *container, const Ctx &ctx) {
 }
 
 bool clearMember(const Member &m, char *container, const Ctx &ctx) {
+    if (m.type->kind == Kind::Sequence && !m.optional && !m.external) {
+        // A required sequence is emptied: its record and capacity stay as a
+        // fresh sample's would, whatever binding holds it.
+        char *buffer = nullptr;
+        bool pointerArray = false;
+        return seqResize(m.type, container, m.offset, &m.info, m.pointer, 0, ctx, &buffer, &pointerArray);
+    }
     finalizeMember(m, container, ctx);
     if (m.optional) {
         if (!m.pointer && !(m.type->kind == Kind::Sequence && m.type->callbacks)) {
