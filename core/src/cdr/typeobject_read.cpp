@@ -1,7 +1,9 @@
 // Validation of a type object's stream block read from outside (a peer).
 // The layout is that of the stream form (core/src/cdr/typecode.cpp).
 // Nothing but this file reads such a block before it has passed.
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "typeobject_private.h"
 
@@ -72,13 +74,15 @@ struct Cursor {
         return true;
     }
     // Byte count including the terminator, bytes padded to 4; 0: none.
-    bool name() {
+    // The text (without terminator) goes to `text` when given.
+    bool name(std::string_view *text = nullptr) {
         uint32_t n = 0;
         if (!u32(n)) return false;
         if (n == 0) return true;
         if (n > left() || buf[pos + n - 1] != '\0') return false;
         uint32_t padded = n + ((4u - (n & 3u)) & 3u);
         if (padded < n || padded > left()) return false;
+        if (text != nullptr) *text = std::string_view(reinterpret_cast<const char *>(buf + pos), n - 1);
         pos += padded;
         return true;
     }
@@ -152,19 +156,34 @@ private:
         if (memberCount != 0 && (!hasMembers(kind) || memberCount > c.left() / MIN_MEMBER_SIZE)) return false;
         if (kind == ZUV_CDR_TK_UNION && (defaultIndex < -1 || defaultIndex >= static_cast<int64_t>(memberCount)))
             return false;
+        // Members are told apart by name and by id: neither repeats (the
+        // writer's type codes refuse both), and a union member never takes
+        // the discriminator's id 0.
+        std::vector<std::string_view> names;
+        std::vector<int32_t> ids;
+        if (kind == ZUV_CDR_TK_UNION) ids.push_back(0);
         for (uint32_t i = 0; i < memberCount; ++i) {
-            if (!member(c, kind, contentResolved)) return false;
+            if (!member(c, kind, contentResolved, names, ids)) return false;
         }
-        return true;
+        return distinct(names) && distinct(ids);
     }
 
-    bool member(Cursor &c, uint32_t kind, uint32_t discriminator) {
+    template <typename T>
+    static bool distinct(std::vector<T> &values) {
+        std::sort(values.begin(), values.end());
+        return std::adjacent_find(values.begin(), values.end()) == values.end();
+    }
+
+    bool member(Cursor &c, uint32_t kind, uint32_t discriminator, std::vector<std::string_view> &names,
+                std::vector<int32_t> &ids) {
         uint32_t flags = 0, labelCount = 0, reps = 0;
         int32_t ordinal = 0, visibility = 0;
-        if (!c.name() || !c.i32(ordinal) || !c.u32(flags) || flags > ZUV_CDR_MEMBER_FLAG_REQUIRED ||
+        std::string_view name;
+        if (!c.name(&name) || !c.i32(ordinal) || !c.u32(flags) || flags > ZUV_CDR_MEMBER_FLAG_REQUIRED ||
             !c.i32(visibility) || !fitsShort(visibility) || !c.u32(labelCount)) {
             return false;
         }
+        names.push_back(name);
         if (labelCount != 0 && kind != ZUV_CDR_TK_UNION) return false;
         if (labelCount > c.left() / 4) return false;
         for (uint32_t j = 0; j < labelCount; ++j) {
@@ -186,6 +205,7 @@ private:
                 !ref(c, ends, present, typeKind, typeResolved) || !present) {
                 return false;
             }
+            ids.push_back(id);
         }
         return true;
     }

@@ -451,7 +451,27 @@ void Program::finish() {
     }
 }
 
+namespace {
+
+// Members of a mutable type are told apart by id on the wire: the ids must
+// differ (a union's also from its discriminator's, 0) and fit in a member
+// header.
+bool distinctWireIds(const Type *t) {
+    if (t->ext != Ext::Mutable || (t->kind != Kind::Struct && t->kind != Kind::Union)) return true;
+    std::vector<uint32_t> ids;
+    if (t->kind == Kind::Union) ids.push_back(0);
+    for (const Member *m : t->all) ids.push_back(m->id);
+    std::sort(ids.begin(), ids.end());
+    if (!ids.empty() && ids.back() > ZUV_XCDR2_EMHEADER_ID_MASK) return false;
+    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+}
+
+}  // namespace
+
 bool Program::sound() const {
+    for (const auto &node : nodes_) {
+        if (!distinctWireIds(node.get())) return false;
+    }
     // A value that needs a value of its own type again has no end: look
     // for a cycle among the types each one requires.
     enum : uint8_t { kNew, kOpen, kDone };

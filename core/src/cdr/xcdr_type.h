@@ -97,9 +97,11 @@ public:
     }
     // Native layout (where not given) and derived fields of every node.
     void finish();
-    // Whether every type has finite values that fit in memory: no value
-    // contains itself in place or through members it must have, and no
-    // value needs more than kMaxSampleFootprint.  Only after finish().
+    // Whether every type has finite values that fit in memory and can be
+    // told apart on the wire: no value contains itself in place or through
+    // members it must have, no value needs more than kMaxSampleFootprint,
+    // and the members of a mutable type have distinct ids that fit in a
+    // member header.  Only after finish().
     bool sound() const;
 
 private:

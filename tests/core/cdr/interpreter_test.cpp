@@ -768,6 +768,41 @@ TEST(InterpreterHostile, TypesWithoutFiniteValuesAreRefused) {
     }
 }
 
+// Members of a mutable type are told apart by id on the wire: the ids must
+// differ (also from a base's and, in a union, from the discriminator's) and
+// fit in a member header.
+TEST(InterpreterHostile, MutableMemberIdsMustBeDistinctAndFitTheHeader) {
+    struct Row {
+        const char *what;
+        std::function<ZUVCdrTypeCode *(Tc &)> type;
+        bool accepted;
+    } rows[] = {
+        {"mutable, distinct ids",
+         [](Tc &t) { return t.strct(MUTABLE, {{"a", t.prim(ZUV_CDR_TK_LONG), 2, 3}, {"b", t.str(), 2, 4}}); }, true},
+        {"mutable, one id twice",
+         [](Tc &t) { return t.strct(MUTABLE, {{"a", t.prim(ZUV_CDR_TK_LONG), 2, 3}, {"b", t.str(), 2, 3}}); },
+         false},
+        {"mutable, an id of a base member",
+         [](Tc &t) {
+             ZUVCdrTypeCode *base = t.strct(MUTABLE, {{"a", t.prim(ZUV_CDR_TK_LONG), 2, 3}});
+             return t.strct(MUTABLE, {{"b", t.str(), 2, 3}}, base);
+         },
+         false},
+        {"mutable, an id beyond 28 bits",
+         [](Tc &t) { return t.strct(MUTABLE, {{"a", t.prim(ZUV_CDR_TK_LONG), 2, 0x10000000}}); }, false},
+        {"final, one id twice (ids stay off the wire)",
+         [](Tc &t) { return t.strct(FINAL, {{"a", t.prim(ZUV_CDR_TK_LONG), 2, 3}, {"b", t.str(), 2, 3}}); }, true},
+        {"mutable union, a member with the discriminator's id",
+         [](Tc &t) { return t.uni(MUTABLE, t.prim(ZUV_CDR_TK_LONG), -1, {{"a", t.prim(ZUV_CDR_TK_LONG), 2, 0, {1}}}); },
+         false},
+    };
+    for (const Row &r : rows) {
+        Tc t;
+        Typed ty(r.type(t));
+        EXPECT_EQ(ty.ok, r.accepted) << r.what;
+    }
+}
+
 // A sequence whose element holds the sequence again: the record's size is
 // known before the element is laid out.
 TEST(InterpreterHostile, RecursionThroughARootSequenceKeepsTheElementLayout) {

@@ -707,3 +707,62 @@ TEST(TypeObject, OnlyTheWritersOwnFormIsAccepted) {
     DDS_TypeObjectFactory_delete_typeobject(factory, read);
     DDS_TypeObjectFactory_delete(factory);
 }
+
+// Members are told apart by name and by id: a peer's type that repeats one
+// (or gives a union member the discriminator's id 0) is refused.
+TEST(TypeObject, RepeatedMemberNamesAndIdsAreRefused) {
+    struct Row {
+        const char *what;
+        uint32_t kind;
+        const char *names[2];
+        int32_t ids[2];
+        bool accepted;
+    } rows[] = {
+        {"struct", 10, {"a", "b"}, {0, 1}, true},
+        {"struct, one name twice", 10, {"a", "a"}, {0, 1}, false},
+        {"struct, one id twice", 10, {"a", "b"}, {3, 3}, false},
+        {"union", 11, {"a", "b"}, {1, 2}, true},
+        {"union, a member with id 0", 11, {"a", "b"}, {0, 2}, false},
+        {"enum", 12, {"A", "B"}, {0, 0}, true},
+        {"enum, one name twice", 12, {"A", "A"}, {0, 0}, false},
+    };
+    DDS_TypeObjectFactory *factory = DDS_TypeObjectFactory_new();
+    LogCapture log;
+    for (const Row &r : rows) {
+        Words w;
+        size_t start = w.head(r.kind, "T");
+        if (r.kind == 11) {
+            w.nested();
+            size_t disc = w.head(2, nullptr);
+            w.put(0), w.put(0);
+            w.close(disc);
+        } else {
+            w.put(0);
+        }
+        w.put(2);
+        for (int i = 0; i < 2; ++i) {
+            w.name(r.names[i]);
+            w.put(static_cast<uint32_t>(i)), w.put(2), w.put(1);  // ordinal, flags, visibility
+            if (r.kind == 11) {
+                w.put(1), w.put(static_cast<uint32_t>(i + 1));  // one label
+            } else {
+                w.put(0);
+            }
+            if (r.kind == 12) {
+                w.put(0);  // enumerators have no representation
+                continue;
+            }
+            w.put(1);
+            w.put(static_cast<uint32_t>(r.ids[i])), w.put(0), w.put(static_cast<uint32_t>(-1));
+            w.nested();
+            size_t leaf = w.head(2, nullptr);
+            w.put(0), w.put(0);
+            w.close(leaf);
+        }
+        w.close(start);
+        DDS_TypeObject *to = readBack(factory, w.data(), w.at());
+        EXPECT_EQ(to != nullptr, r.accepted) << r.what;
+        if (to != nullptr) DDS_TypeObjectFactory_delete_typeobject(factory, to);
+    }
+    DDS_TypeObjectFactory_delete(factory);
+}
