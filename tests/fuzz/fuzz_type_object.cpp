@@ -68,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     qolvfuzz::Reader reader;
     if (reader.init(tc)) {
+        reader.sizes();
         qolvfuzz::checkSamples(reader, qolvfuzz::chunks(data + bytes.size(), size - bytes.size()));
     }
 

@@ -117,6 +117,18 @@ public:
         ZUVCdrStream_init(&s, reinterpret_cast<char *>(serialized.data()), uint32_t(serialized.size()));
         return PRESTypePlugin_interpretedSerializedSampleToKeyHash(&ep_, &s, hash) != 0;
     }
+    // Every size bound of the type, for both versions.
+    void sizes() {
+        for (uint16_t id : {uint16_t(1), uint16_t(7)}) {
+            ZUVBoolean overflow = 0;
+            uint32_t max = PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&ep_, &overflow, 1, id, 0);
+            uint32_t min = PRESTypePlugin_interpretedGetSerializedSampleMinSize(&ep_, 1, id, 0);
+            QOLV_FUZZ_CHECK(overflow || min <= max);
+            PRESTypePlugin_interpretedGetSerializedKeyMaxSize(&ep_, &overflow, 1, id, 3);
+        }
+        ZUVBoolean overflow = 0;
+        PRESTypePlugin_interpretedGetSerializedKeyMaxSizeForKeyhash(&ep_, &overflow);
+    }
     uint32_t maxSize(uint16_t id, bool *unbounded) {
         ZUVBoolean overflow = 0;
         uint32_t n = PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&ep_, &overflow, 1, id, 0);

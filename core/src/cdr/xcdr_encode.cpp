@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
 
 #include "cdr/cdr_stream_impl.h"
@@ -791,8 +792,51 @@ public:
     Bounds(int version, Form form, bool *overflow)
         : ver_(version), form_(form), overflow_(overflow), maxAlign_(version == 2 ? 4 : 8) {}
 
+    // Bounds of a value starting at pos.  What a value adds depends only on
+    // its type and on pos modulo the largest alignment, so it is computed
+    // once per pair: nested arrays would otherwise be walked once per
+    // element of every enclosing array.
     uint64_t max(const Type *t, uint64_t pos) {
         if (pos >= kHuge) return kHuge;
+        if (isPrimitive(t->kind)) return maxOf(t, pos);
+        auto key = std::make_pair(t, uint32_t(pos % maxAlign_));
+        auto it = maxMemo_.find(key);
+        if (it != maxMemo_.end()) {
+            if (it->second.overflow) *overflow_ = true;
+            return std::min(pos + it->second.delta, kHuge);
+        }
+        int cycles = cycles_;
+        bool overflowBefore = *overflow_;
+        *overflow_ = false;
+        uint64_t end = maxOf(t, pos);
+        bool overflow = *overflow_;
+        *overflow_ = overflowBefore || overflow;
+        // A type met again on the way ends the walk there: such a result
+        // holds for this path only.
+        if (cycles == cycles_) maxMemo_[key] = Memo{end >= kHuge ? kHuge : end - pos, overflow};
+        return end;
+    }
+
+    uint64_t min(const Type *t, uint64_t pos) {
+        if (isPrimitive(t->kind)) return minOf(t, pos);
+        auto key = std::make_pair(t, uint32_t(pos % maxAlign_));
+        auto it = minMemo_.find(key);
+        if (it != minMemo_.end()) return pos + it->second.delta;
+        int cycles = cycles_;
+        uint64_t end = minOf(t, pos);
+        if (cycles == cycles_) minMemo_[key] = Memo{end - pos, false};
+        return end;
+    }
+
+private:
+    struct Memo {
+        uint64_t delta;
+        bool overflow;
+    };
+    std::map<std::pair<const Type *, uint32_t>, Memo> maxMemo_, minMemo_;
+    int cycles_ = 0;
+
+    uint64_t maxOf(const Type *t, uint64_t pos) {
         switch (t->kind) {
         case Kind::String:
             if (t->bound == ZUV_XCDR_UNBOUNDED_SIZE) return unbounded();
@@ -810,7 +854,10 @@ public:
             if (ver_ == 2 && !isPrimitive(t->element->kind)) pos = al(pos, 4) + 4;
             return elementsMax(t->element, pos, t->count);
         case Kind::Struct: case Kind::Union: {
-            if (std::find(chain_.begin(), chain_.end(), t) != chain_.end()) return unbounded();
+            if (std::find(chain_.begin(), chain_.end(), t) != chain_.end()) {
+                ++cycles_;
+                return unbounded();
+            }
             chain_.push_back(t);
             uint64_t r = t->kind == Kind::Struct ? structMax(t, pos) : unionMax(t, pos);
             chain_.pop_back();
@@ -823,7 +870,7 @@ public:
         }
     }
 
-    uint64_t min(const Type *t, uint64_t pos) {
+    uint64_t minOf(const Type *t, uint64_t pos) {
         switch (t->kind) {
         case Kind::String: return al(pos, 4) + 5;
         case Kind::WString: return al(pos, 4) + (ver_ == 2 ? 4 : 8);
@@ -840,7 +887,10 @@ public:
             return pos;
         }
         case Kind::Struct: case Kind::Union: {
-            if (std::find(chain_.begin(), chain_.end(), t) != chain_.end()) return pos;
+            if (std::find(chain_.begin(), chain_.end(), t) != chain_.end()) {
+                ++cycles_;
+                return pos;
+            }
             chain_.push_back(t);
             uint64_t r = t->kind == Kind::Struct ? structMin(t, pos) : unionMin(t, pos);
             chain_.pop_back();
@@ -853,7 +903,6 @@ public:
         }
     }
 
-private:
     int ver_;
     Form form_;
     bool *overflow_;

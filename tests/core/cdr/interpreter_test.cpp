@@ -803,6 +803,33 @@ TEST(InterpreterHostile, MutableMemberIdsMustBeDistinctAndFitTheHeader) {
     }
 }
 
+// Size bounds of nested arrays: every level multiplies the elements, each
+// struct of an octet and a long takes 8 octets (5 at least, aligned).
+TEST(InterpreterHostile, SizeBoundsOfNestedArrays) {
+    Tc t;
+    ZUVCdrTypeCode *e = t.strct(FINAL, {{"o", t.prim(ZUV_CDR_TK_OCTET)}, {"l", t.prim(ZUV_CDR_TK_LONG)}});
+    for (int level = 0; level < 4; ++level) {
+        e = t.strct(FINAL, {{"o", t.prim(ZUV_CDR_TK_OCTET)}, {"a", t.arr(e, {64})}});
+    }
+    Typed ty(e);
+    ASSERT_TRUE(ty.ok);
+    ZUVBoolean overflow = 1;
+    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&ty.ep, &overflow, 0, 1, 0), 134217732u);
+    EXPECT_FALSE(overflow);
+    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMinSize(&ty.ep, 0, 1, 0), 134217732u);
+    // From an odd position the octet moves and the rest realigns.
+    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&ty.ep, &overflow, 0, 1, 1), 134217731u);
+
+    // A recursive type in arrays stays unbounded wherever it is met.
+    ZUVCdrTypeCode *kids = t.seq(nullptr, 2);
+    ZUVCdrTypeCode *node = t.strct(FINAL, {{"v", t.prim(ZUV_CDR_TK_LONG)}, {"kids", kids}});
+    kids->content_type = node;
+    Typed rec(t.strct(FINAL, {{"a", t.arr(node, {3})}, {"b", t.arr(t.arr(node, {2}), {2})}}));
+    ASSERT_TRUE(rec.ok);
+    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&rec.ep, &overflow, 0, 1, 0), 0x7FFFFBFFu);
+    EXPECT_TRUE(overflow);
+}
+
 // A sequence whose element holds the sequence again: the record's size is
 // known before the element is laid out.
 TEST(InterpreterHostile, RecursionThroughARootSequenceKeepsTheElementLayout) {
