@@ -316,7 +316,9 @@ private:
             bool present = !m->optional || memberPresent(*m, p, mc);
             if (ext == Ext::Mutable) {
                 if (present && !emMember(*m, p)) return false;
-            } else if (m->optional && form_ != Form::KeyHash) {
+            } else if (m->optional) {
+                // Also in a key hash (a final type): an optional member of a
+                // key's type says whether it is there.
                 if (!s_.template put<1>(present ? 1 : 0)) return false;
                 if (present && !member(*m, p)) return false;
             } else if (!member(*m, p)) {
@@ -971,7 +973,7 @@ private:
         for (const Member *m : members(t)) {
             if (ext == Ext::Mutable) {
                 pos = al(pos, 4) + 4 + (emLengthCode(m->type, ver_) == 4 ? 4 : 0);
-            } else if (m->optional && form_ != Form::KeyHash) {
+            } else if (m->optional) {
                 pos += 1;
             }
             pos = max(m->type, pos);

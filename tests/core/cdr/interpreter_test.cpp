@@ -466,6 +466,31 @@ TEST(Interpreter, KeyHashPaddedOrDigested) {
     str.fini(&s);
 }
 
+// A key whose type has an optional member hashes whether the member is
+// there or not: the member says so in an octet, as in a final type.
+TEST(Interpreter, KeyHashOfAKeyWithAnOptionalMember) {
+    Tc t;
+    ZUVCdrTypeCode *inner = t.strct(APPENDABLE, {{"a", t.prim(ZUV_CDR_TK_LONG)}, {"b", t.prim(ZUV_CDR_TK_SHORT), OPT}});
+    Typed ty(t.strct(FINAL, {{"k", inner, KEY}, {"x", t.prim(ZUV_CDR_TK_LONG)}}));
+    ASSERT_TRUE(ty.ok);
+    struct V {
+        int32_t a;
+        int16_t *b;
+        int32_t x;
+    } v{};
+    ASSERT_TRUE(ty.init(&v));
+    v.a = 7;
+    uint8_t hash[16];
+    ASSERT_TRUE(PRESTypePlugin_interpretedInstanceToKeyHash(&ty.ep, hash, &v));
+    const uint8_t absent[16] = {0, 0, 0, 7, 0};
+    EXPECT_EQ(std::memcmp(hash, absent, 16), 0);
+    v.b = hval<int16_t>(2);
+    ASSERT_TRUE(PRESTypePlugin_interpretedInstanceToKeyHash(&ty.ep, hash, &v));
+    const uint8_t present[16] = {0, 0, 0, 7, 1, 0, 0, 2};
+    EXPECT_EQ(std::memcmp(hash, present, 16), 0);
+    ty.fini(&v);
+}
+
 TEST(Interpreter, DeserializeWithAllocCreatesSample) {
     qolvtest::HeapCheck heap;
     Tc t;
