@@ -1,8 +1,8 @@
 /* The core's property records of participant discovery and liveliness:
  * the reliability settings of the built-in writers and readers, their
  * fragmentation limits and transports, and the records the
- * participant-discovery, endpoint-discovery, liveliness, service,
- * participant and plug-in manager set-ups take, with the pools and lengths
+ * participant-discovery, endpoint-discovery, liveliness, locator-ping,
+ * service, participant and plug-in manager set-ups take, with the pools and lengths
  * that size them.  Plain records: they own no memory.  Booleans are 32-bit
  * integers, durations NTP times; a negative maximum means unlimited. */
 #ifndef QOLVCORE_DISC_PROPERTY_H
@@ -87,6 +87,18 @@ struct PRESLivelinessProperty {
     /* Liveliness samples kept per remote participant (-1 unlimited). */
     int32_t samplesPerRemoteParticipant;
     int32_t interParticipantDataMaxLength;
+    /* The channel's transports and their priority. */
+    int32_t transportPriority;
+    char aliasList[DISC_ALIAS_LIST_SIZE];
+    /* CDR padding of the channel's samples (as PRESTypeSupportQosPolicy). */
+    int32_t cdrPaddingKind;
+    /* Automatic liveliness assertion is optimized. */
+    int32_t optimizeAutomaticLiveliness;
+};
+
+/* The locator-ping channel. */
+struct PRESLocatorPingProperty {
+    int32_t transportPriority;
 };
 
 /* The participant-announcement channel shared by both participant
@@ -116,18 +128,35 @@ struct DISCSimpleParticipantDiscoveryBasePluginProperty {
     int32_t transportPriority;
     char aliasList[DISC_ALIAS_LIST_SIZE];
     int32_t acceptUnknownPeers;
+    /* RTPS discovery optimization is on. */
+    int32_t rtpsDiscoveryOptimization;
+    /* CDR padding of the announcements (as PRESTypeSupportQosPolicy). */
+    int32_t cdrPaddingKind;
 };
 
-/* Participant discovery: the participant-state writer and the proxy
- * reader. */
+/* Participant discovery: the announcement channel, the participant's
+ * GUID prefix words, the participant-state writer and the proxy reader. */
 struct DISCSimpleParticipantDiscoveryPluginProperty {
+    struct DISCSimpleParticipantDiscoveryBasePluginProperty base;
+    uint32_t hostId;
+    uint32_t appId;
+    uint32_t instanceId;
+    /* Set when the record was filled for the first participant discovery
+     * plug-in from a participant QoS (the second plug-in shares the base
+     * but keeps its own record). */
+    int32_t simpleParticipantDiscovery;
     struct DISCBuiltinWriterProperty participantStateWriter;
     struct DISCBuiltinReaderProperty participantProxyReader;
     struct PRESRemoteParticipantPools remoteParticipants;
 };
 
-/* Participant discovery 2: the participant-configuration channel. */
+/* Participant discovery 2: the announcement channel, the participant's
+ * GUID prefix words and the participant-configuration channel. */
 struct DISCSimpleParticipantDiscoveryPlugin2Property {
+    struct DISCSimpleParticipantDiscoveryBasePluginProperty base;
+    uint32_t hostId;
+    uint32_t appId;
+    uint32_t instanceId;
     struct DISCBuiltinWriterProperty configurationWriter;
     struct DISCBuiltinReaderProperty configurationReader;
 };
@@ -141,6 +170,12 @@ struct DISCSimpleEndpointDiscoveryPluginProperty {
     struct DISCBuiltinWriterProperty subscriptionWriter;
     struct PRESAsynchronousPublisherQosPolicy asynchronousPublisher;
     int32_t typeObjectLbSerializationThreshold;
+    /* How large type objects are compressed (-1: the core's choice). */
+    int32_t typeObjectLbSerializationAlgorithm;
+    /* RTPS discovery optimization is on. */
+    int32_t rtpsDiscoveryOptimization;
+    /* CDR padding of the announcements (as PRESTypeSupportQosPolicy). */
+    int32_t cdrPaddingKind;
     struct DISCRemoteEndpointPools publications;
     struct DISCRemoteEndpointPools subscriptions;
     struct REDAFastBufferPoolGrowthProperty localWriters;
@@ -196,6 +231,10 @@ struct PRESServiceProperty {
 
 /* The plug-in manager's view of the remote entities. */
 struct DISCPluginManagerProperty {
+    /* Redundancy level of the endpoint-discovery plug-ins (-1 automatic). */
+    int32_t endpointPluginRedundancyLevel;
+    /* Remote endpoints are discovered (else only participants). */
+    int32_t enableEndpointDiscovery;
     int32_t pluginInfoParameterMaxLength;
     struct PRESTableProperty remoteParticipants;
     struct PRESTableProperty remoteWriters;

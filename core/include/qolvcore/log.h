@@ -32,6 +32,7 @@ struct ZUVLogMessageTemplate {
 /* Module identifiers passed to the printers. */
 #define ZUV_LOG_MODULE_DDS 0xF0000
 #define ZUV_LOG_MODULE_CDR 0x70000
+#define ZUV_LOG_MODULE_XML 0x1B0000
 
 /* Prints a template formatted with the arguments. */
 ZUV_CORE_EXPORT void ZUVLogMessage_printWithParams(

@@ -100,6 +100,22 @@ ZUV_CORE_EXPORT int ZUVOsapiUtility_snprintf(char *dst, size_t capacity, const c
     __attribute__((format(printf, 3, 4)));
 ZUV_CORE_EXPORT int ZUVOsapiUtility_vsnprintf(char *dst, size_t capacity, const char *fmt, va_list ap);
 
+/* ---- Checked number conversions --------------------------------------
+ * Base 10 or 16 (any base from 2 to 36 works; base 16 also takes a "0x"
+ * or "0X" prefix, base 0 reads "0x" as hexadecimal and anything else as
+ * decimal).  Blanks before the number are skipped.  With end null the
+ * whole text must be the number, blanks after it allowed; with end given
+ * it receives the first character after the digits and what follows is
+ * the caller's.  The signed form takes one '+' or '-'; the unsigned forms
+ * refuse a sign.  A value that does not fit its type is refused.  Each
+ * returns non-zero and writes *value only on success. */
+ZUV_CORE_EXPORT int ZUVOsapiUtility_strtolWithBase(const char *text, char **end, int32_t *value,
+                                                   int base);
+ZUV_CORE_EXPORT int ZUVOsapiUtility_strtoulWithBase(const char *text, char **end, uint32_t *value,
+                                                    int base);
+ZUV_CORE_EXPORT int ZUVOsapiUtility_strtoull(const char *text, char **end, uint64_t *value,
+                                             int base);
+
 /* ---- Clocks -------------------------------------------------------- */
 ZUV_CORE_EXPORT void ZUVOsapi_getSystemTime(struct ZUVNtpTime *now);
 ZUV_CORE_EXPORT void ZUVOsapi_getMonotonicTime(struct ZUVNtpTime *now);

@@ -191,6 +191,25 @@ ZUV_CORE_EXPORT uint32_t ZUVOsapiHost_getHostId(void);
 ZUV_CORE_EXPORT int ZUVOsapiHost_getHWAddress(uint8_t address[8]);
 /* Sixteen random octets (version 4 UUID). */
 ZUV_CORE_EXPORT void ZUVOsapiHost_generate_uuid(uint8_t uuid[16]);
+
+/* ---- System information ------------------------------------------------------
+ * Each writes a terminated text into buffer (capacity size) and returns
+ * non-zero, or returns 0 when the value cannot be obtained or does not
+ * fit (the buffer is then an empty text when size allows). */
+/* The host name. */
+ZUV_CORE_EXPORT int ZUVOsapiHost_getHostName(char *buffer, size_t size);
+/* The full path of the running executable. */
+ZUV_CORE_EXPORT int ZUVOsapiProcess_getExecutableFilePath(char *buffer, size_t size);
+/* The name of the user the process runs as. */
+ZUV_CORE_EXPORT int ZUVOsapiProcess_getUserName(char *buffer, size_t size);
+/* The platform the core was built for: architecture then system, such as
+ * "x64Linux". */
+ZUV_CORE_EXPORT int ZUVOsapiSystem_getTargetName(char *buffer, size_t size);
+/* When the running executable was created (its file's modification
+ * time), as UTC "YYYY-MM-DDThh:mm:ssZ". */
+ZUV_CORE_EXPORT int ZUVOsapiProcess_getCreationTimestamp(char *buffer, size_t size);
+/* When the process started executing, in the same form. */
+ZUV_CORE_EXPORT int ZUVOsapiProcess_getExecutionTimestamp(char *buffer, size_t size);
 ZUV_CORE_EXPORT void ZUVOsapi_seedRandom(uint32_t seed);
 ZUV_CORE_EXPORT uint32_t ZUVOsapi_random(void);
 

@@ -1,13 +1,18 @@
 /* The pools and tables with which the presentation layer sizes a
  * participant, and the participant property (everything the participant
  * keeps besides its endpoints, which the service property in
- * disc_property.h sizes).  Plain records: they own no memory.  A negative
- * maximum means unlimited; booleans are 32-bit integers. */
+ * disc_property.h sizes).  The records own no memory: the
+ * variable-length members of the participant property refer to storage
+ * its filler provides (see there).  A negative maximum means unlimited;
+ * booleans are 32-bit integers. */
 #ifndef QOLVCORE_PRES_PARTICIPANT_PROPERTY_H
 #define QOLVCORE_PRES_PARTICIPANT_PROPERTY_H
 
 #include "qolvcore/core_types.h"
+#include "qolvcore/pres_endpoint_property.h"
 #include "qolvcore/pres_qos.h"
+#include "qolvcore/pres_qos_participant.h"
+#include "qolvcore/pres_types.h"
 
 ZUV_CORE_BEGIN_DECLS
 
@@ -118,6 +123,31 @@ struct PRESParticipantProperty {
     int32_t contentFilteredTopicUserObjectAlignment;
     int32_t flowControllerUserObjectSize;
     int32_t flowControllerUserObjectAlignment;
+
+    /* What the participant announces and how it runs, as the participant
+     * QoS gives it.  Filled from a participant QoS, the variable-length
+     * members refer to storage that outlives only the call that hands the
+     * record to the core: userData, the element strings of property,
+     * entityName and domainTag point into the QoS (domainTag at the value
+     * of "dds.domain_participant.domain_tag" in property), property's
+     * element array belongs to the filler, and partition is a buffer the
+     * filler gives the record beforehand (its maximumLength is its
+     * capacity).  The core copies whatever it keeps.  Read back from the
+     * core, the filler sizes userData, property and entityName first and
+     * releases them afterwards. */
+    struct PRESSequenceOctet userData;
+    int32_t autoenable; /* created entities are enabled at once */
+    struct PRESFacadeProperty facade;
+    struct PRESPartitionQosPolicy partition;
+    struct PRESSequenceProperty property;
+    const char *domainTag; /* null: the default (empty) domain tag */
+    struct PRESEntityNameQosPolicy entityName;
+    struct PRESServiceQosPolicy service;
+    struct PRESTypeSupportQosPolicy typeSupport;
+    int32_t securityEnabled; /* a security plug-in set is configured */
+    /* The user unicast port is not reserved for the participant (the
+     * reserved-port mask lacks the user-unicast bit). */
+    int32_t userUnicastPortUnreserved;
 };
 
 

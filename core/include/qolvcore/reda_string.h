@@ -36,6 +36,15 @@ ZUV_CORE_EXPORT int REDAString_hasMatchingElement(const char *expressions, char 
                                                   const char *name);
 ZUV_CORE_EXPORT int REDAString_globMatch(const char *pattern, const char *name);
 
+/* Shell-style match of text against pattern ('*', '?', '[...]'; flags as
+ * the C library's fnmatch).  0 on a match, non-zero otherwise (also for a
+ * null argument). */
+ZUV_CORE_EXPORT int REDAString_fnmatch(const char *pattern, const char *text, int flags);
+
+/* A copy of text in a string of the core heap (ZUVOsapiHeap_freeString);
+ * null for null text or when memory is exhausted. */
+ZUV_CORE_EXPORT char *REDAString_duplicate(const char *text);
+
 /* Looks name up in a null-terminated list.  Returns non-zero when found;
  * otherwise *closest receives the index of the nearest name (by edit
  * distance) and *distance that distance. */

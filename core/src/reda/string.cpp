@@ -1,4 +1,6 @@
 // REDA string helpers.
+#include <fnmatch.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "qolvcore/osapi.h"
 #include "qolvcore/reda_string.h"
 
 namespace {
@@ -242,6 +245,20 @@ int REDAString_validateName(const char *name, const char *const *list, int *clos
         }
     }
     return 0;
+}
+
+int REDAString_fnmatch(const char *pattern, const char *text, int flags) {
+    if (pattern == nullptr || text == nullptr) return FNM_NOMATCH;
+    return ::fnmatch(pattern, text, flags);
+}
+
+char *REDAString_duplicate(const char *text) {
+    if (text == nullptr) return nullptr;
+    size_t n = std::strlen(text);
+    char *copy = nullptr;
+    if (!ZUVOsapiHeap_allocateString(&copy, n)) return nullptr;
+    std::memcpy(copy, text, n + 1);
+    return copy;
 }
 
 }  // extern "C"

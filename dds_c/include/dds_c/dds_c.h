@@ -36,6 +36,7 @@
 #include "dds_c/dds_c_monitoring_policy.h"
 #include "dds_c/dds_c_profile_policy.h"
 #include "dds_c/dds_c_domain_factory_qos.h"
+#include "dds_c/dds_c_domain_participant_qos.h"
 #include "dds_c/dds_c_network_capture.h"
 #include "dds_c/dds_c_policy_data.h"
 #include "dds_c/dds_c_policy_property.h"
@@ -48,5 +49,13 @@
 #include "dds_c/dds_c_typeobject.h"
 #include "dds_c/dds_c_print_format.h"
 #include "dds_c/dds_c_infrastructure_types.h"
+#include "dds_c/dds_c_entity_handles.h"
+#include "dds_c/dds_c_filter_names.h"
+#include "dds_c/dds_c_multi_channel.h"
+#include "dds_c/dds_c_topic_qos.h"
+#include "dds_c/dds_c_publisher_qos.h"
+#include "dds_c/dds_c_subscriber_qos.h"
+#include "dds_c/dds_c_datawriter_qos.h"
+#include "dds_c/dds_c_datareader_qos.h"
 
 #endif

@@ -17,6 +17,10 @@ DDS_C_BEGIN_DECLS
 
 struct ZUVXMLSaveContext;
 struct PRESParticipant;
+struct PRESTypeSupportQosPolicy;
+struct PRESLivelinessProperty;
+struct DISCSimpleParticipantDiscoveryBasePluginProperty;
+struct DISCSimpleEndpointDiscoveryPluginProperty;
 struct PRESPublishModeQosPolicy;
 struct REDAWorker;
 struct DDS_PropertyQosPolicy;
@@ -165,6 +169,19 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_TypeSupportQosPolicy_to_presentation_padding_
     const DDS_TypeSupportQosPolicy *self, DDS_Long *core_kind);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_TypeSupportQosPolicy_from_presentation_padding_kind(
     DDS_TypeSupportQosPolicy *self, DDS_Long core_kind);
+/* The plug-in data and the padding kind; the discovery, endpoint-discovery
+ * and liveliness records take the padding kind only.  An unknown kind
+ * gives DDS_RETCODE_BAD_PARAMETER and leaves the target's kind. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_TypeSupportQosPolicy_to_presentation_qos_policy(
+    const DDS_TypeSupportQosPolicy *self, struct PRESTypeSupportQosPolicy *dst);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_TypeSupportQosPolicy_from_presentation_qos_policy(
+    DDS_TypeSupportQosPolicy *self, const struct PRESTypeSupportQosPolicy *src);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_TypeSupportQosPolicy_to_spdp_base_property(
+    const DDS_TypeSupportQosPolicy *self, struct DISCSimpleParticipantDiscoveryBasePluginProperty *dst);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_TypeSupportQosPolicy_to_sedp_property(
+    const DDS_TypeSupportQosPolicy *self, struct DISCSimpleEndpointDiscoveryPluginProperty *dst);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_TypeSupportQosPolicy_to_liveliness_property(
+    const DDS_TypeSupportQosPolicy *self, struct PRESLivelinessProperty *dst);
 DDS_DLLEXPORT void DDS_TypeSupportQosPolicy_save(const DDS_TypeSupportQosPolicy *self,
                                                  const DDS_TypeSupportQosPolicy *base,
                                                  struct ZUVXMLSaveContext *context);

@@ -814,7 +814,9 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_EntityNameQosPolicy_from_presentation_qos_pol
     DDS_EntityNameQosPolicy *self, const struct PRESEntityNameQosPolicy *src);
 DDS_DLLEXPORT void DDS_EntityNameQosPolicy_from_participant_property(
     DDS_EntityNameQosPolicy *self, const struct PRESEntityNameQosPolicy *src);
-DDS_DLLEXPORT void DDS_EntityNameQosPolicy_from_endpoint_property(
+/* DDS_RETCODE_ERROR (logged) when a name is too long or memory runs out;
+ * the names copied before stay. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_EntityNameQosPolicy_from_endpoint_property(
     DDS_EntityNameQosPolicy *self, const struct PRESEntityNameQosPolicy *src);
 DDS_DLLEXPORT void DDS_EntityNameQosPolicy_save(const char *tag, const DDS_EntityNameQosPolicy *self,
                                                 const DDS_EntityNameQosPolicy *base,

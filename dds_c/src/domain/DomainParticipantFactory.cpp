@@ -71,6 +71,7 @@ void undoBuild(DDS_DomainParticipantFactoryImpl *self, bool inGlobals, bool inLi
         self->mutex = nullptr;
     }
     DDS_DomainParticipantFactoryQos_finalize(&self->qos);
+    DDS_DomainParticipantQos_finalize(&self->default_participant_qos);
     freeRecord(self);
 }
 
@@ -118,6 +119,7 @@ DDS_ReturnCode_t deleteFactory(DDS_DomainParticipantFactoryImpl *self, bool *fre
     }
     DDS_DomainParticipantGlobals_deleteFactoryFromList(globals(), self);
     DDS_DomainParticipantFactoryQos_finalize(&self->qos);
+    DDS_DomainParticipantQos_finalize(&self->default_participant_qos);
     if (ZUVOsapiSemaphore_take(self->mutex, nullptr) != ZUV_OSAPI_SEMAPHORE_STATUS_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_MUTEX_TAKE_FAILURE);
         return DDS_RETCODE_ERROR;
@@ -215,6 +217,18 @@ DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *vers
     }
     auto *self = new (memory) DDS_DomainParticipantFactoryImpl();  // zero-filled members
     DDS_DomainParticipantFactoryQos_initialize(&self->qos);
+    if (DDS_DomainParticipantQos_initialize(&self->default_participant_qos) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_INIT_FAILURE_s, "DomainParticipantQos");
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_INIT_FAILURE_s, "participant factory");
+        undoBuild(self, false, false);
+        return nullptr;
+    }
+    if (DDS_DomainParticipantQos_get_defaultI(&self->default_participant_qos) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_GET_FAILURE_s, "Default Participant QoS");
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_INIT_FAILURE_s, "participant factory");
+        undoBuild(self, false, false);
+        return nullptr;
+    }
 
     DDSLog_local(SUBMODULE, METHOD_NAME, DDS_LOG_STARTED_QOLV_VERSION_s,
                  version != nullptr ? version : kDefaultVersionText);

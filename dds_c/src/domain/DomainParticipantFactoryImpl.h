@@ -6,6 +6,7 @@
 
 #include "dds_c/dds_c_domain_factory.h"
 #include "dds_c/dds_c_domain_factory_qos.h"
+#include "dds_c/dds_c_domain_participant_qos.h"
 #include "qolvcore/osapi_thread.h"
 #include "qolvcore/reda_worker.h"
 
@@ -36,6 +37,9 @@ struct DDS_DomainParticipantFactoryImpl {
     std::atomic<DDS_Long> participant_count;
     // The factory QoS; read and changed under the mutex.
     DDS_DomainParticipantFactoryQos qos;
+    // What DDS_PARTICIPANT_QOS_DEFAULT stands for; read and changed under
+    // the mutex.
+    DDS_DomainParticipantQos default_participant_qos;
     struct DDS_DomainParticipantFactoryParticipantList participant_list;
     struct ZUVOsapiSemaphore *mutex;
     void *finalize_listener_data;

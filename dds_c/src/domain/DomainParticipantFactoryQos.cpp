@@ -1,8 +1,7 @@
 // The participant factory QoS record: defaults, copy, equality,
 // consistency, XML save and text.
-#include <string>
-
 #include "dds_c/dds_c_domain_factory_qos.h"
+#include "qos/entity_qos.h"
 #include "qos/policy_convention.h"
 #include "qos/qos_text.h"
 
@@ -34,22 +33,6 @@ const char *firstDifference(const Qos &a, const Qos &b) {
     }
     if (!DDS_MonitoringQosPolicy_equals(&a.monitoring, &b.monitoring)) return "DDS_MonitoringQosPolicy";
     return nullptr;
-}
-
-// An attribute value with the XML special characters escaped.
-std::string escapedAttribute(const char *text) {
-    std::string out;
-    for (const char *p = text; *p != '\0'; ++p) {
-        switch (*p) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out += *p;
-        }
-    }
-    return out;
 }
 
 void saveUntyped(const void *qos, const void *base, ZUVXMLSaveContext *ctx, const DDS_QosPrintFormat *format) {
@@ -160,22 +143,8 @@ DDS_Boolean DDS_DomainParticipantFactoryQos_is_consistentI(const Qos *self) {
 void DDS_DomainParticipantFactoryQos_save(const Qos *self, const Qos *base, const char *name,
                                           ZUVXMLSaveContext *context, const DDS_QosPrintFormat *format) {
     if (self == nullptr || context == nullptr || context->error != 0) return;
-    const bool standalone = format != nullptr && format->is_standalone;
     const DDS_Boolean printPrivate = format != nullptr ? format->print_private : DDS_BOOLEAN_FALSE;
-    if (standalone) {
-        DDS_XMLHelper_save_xmlHeader(context);
-        DDS_XMLHelper_save_ddsHeader(context);
-        DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, context, "qos_library name=\"%s\"",
-                                             "QosLibrary");
-        DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, context, "qos_profile name=\"%s\"",
-                                             "QosProfile");
-    }
-    if (name != nullptr) {
-        DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, context, "participant_factory_qos name=\"%s\"",
-                                             escapedAttribute(name).c_str());
-    } else {
-        DDS_XMLHelper_save_tag("participant_factory_qos", DDS_XML_TAG_CONTAINER_OPEN, context);
-    }
+    QosElementFrame frame("participant_factory_qos", name, context, format);
     if (base == nullptr || firstDifference(*self, *base) != nullptr) {
         DDS_EntityFactoryQosPolicy_save(&self->entity_factory, baseOf(base, &Qos::entity_factory), context);
         DDS_SystemResourceLimitsQosPolicy_save(&self->resource_limits, baseOf(base, &Qos::resource_limits),
@@ -183,13 +152,6 @@ void DDS_DomainParticipantFactoryQos_save(const Qos *self, const Qos *base, cons
         DDS_ProfileQosPolicy_save(&self->profile, baseOf(base, &Qos::profile), DDS_BOOLEAN_TRUE, context);
         DDS_LoggingQoSPolicy_save(&self->logging, baseOf(base, &Qos::logging), context);
         DDS_MonitoringQosPolicy_save(&self->monitoring, baseOf(base, &Qos::monitoring), printPrivate, context);
-    }
-    DDS_XMLHelper_save_tag("participant_factory_qos", DDS_XML_TAG_CONTAINER_CLOSE, context);
-    if (standalone) {
-        DDS_XMLHelper_save_tag("qos_profile", DDS_XML_TAG_CONTAINER_CLOSE, context);
-        DDS_XMLHelper_save_tag("qos_library", DDS_XML_TAG_CONTAINER_CLOSE, context);
-        DDS_XMLHelper_save_ddsFooter(context);
-        --context->depth;
     }
 }
 

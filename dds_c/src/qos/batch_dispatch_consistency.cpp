@@ -2,7 +2,9 @@
 #include "dds_c/dds_c_policy_extension.h"
 #include "dds_c/dds_c_typeobject.h"
 #include "qolvcore/cdr_print.h"
+#include "qolvcore/disc_property.h"
 #include "qolvcore/pres_qos_extension.h"
+#include "qolvcore/pres_endpoint_property.h"
 #include "qos/policy_convention.h"
 
 using namespace qolv::qos;
@@ -380,6 +382,38 @@ DDS_ReturnCode_t DDS_TypeSupportQosPolicy_from_presentation_padding_kind(DDS_Typ
         self->cdr_padding_kind = static_cast<DDS_CdrPaddingKind>(v);
     }
     return rc;
+}
+
+DDS_ReturnCode_t DDS_TypeSupportQosPolicy_to_presentation_qos_policy(const DDS_TypeSupportQosPolicy *self,
+                                                                      PRESTypeSupportQosPolicy *dst) {
+    if (nullConversionArguments(self, dst, __func__)) return DDS_RETCODE_BAD_PARAMETER;
+    dst->pluginData = self->plugin_data;
+    return mapKind(self->cdr_padding_kind, DDS_AUTO_CDR_PADDING, &dst->cdrPaddingKind, unknownPadding);
+}
+
+DDS_ReturnCode_t DDS_TypeSupportQosPolicy_from_presentation_qos_policy(DDS_TypeSupportQosPolicy *self,
+                                                                        const PRESTypeSupportQosPolicy *src) {
+    if (nullConversionArguments(self, src, __func__)) return DDS_RETCODE_BAD_PARAMETER;
+    self->plugin_data = src->pluginData;
+    return DDS_TypeSupportQosPolicy_from_presentation_padding_kind(self, src->cdrPaddingKind);
+}
+
+DDS_ReturnCode_t DDS_TypeSupportQosPolicy_to_spdp_base_property(const DDS_TypeSupportQosPolicy *self,
+                                                                DISCSimpleParticipantDiscoveryBasePluginProperty *dst) {
+    if (nullConversionArguments(self, dst, __func__)) return DDS_RETCODE_BAD_PARAMETER;
+    return mapKind(self->cdr_padding_kind, DDS_AUTO_CDR_PADDING, &dst->cdrPaddingKind, unknownPadding);
+}
+
+DDS_ReturnCode_t DDS_TypeSupportQosPolicy_to_sedp_property(const DDS_TypeSupportQosPolicy *self,
+                                                           DISCSimpleEndpointDiscoveryPluginProperty *dst) {
+    if (nullConversionArguments(self, dst, __func__)) return DDS_RETCODE_BAD_PARAMETER;
+    return mapKind(self->cdr_padding_kind, DDS_AUTO_CDR_PADDING, &dst->cdrPaddingKind, unknownPadding);
+}
+
+DDS_ReturnCode_t DDS_TypeSupportQosPolicy_to_liveliness_property(const DDS_TypeSupportQosPolicy *self,
+                                                                 PRESLivelinessProperty *dst) {
+    if (nullConversionArguments(self, dst, __func__)) return DDS_RETCODE_BAD_PARAMETER;
+    return mapKind(self->cdr_padding_kind, DDS_AUTO_CDR_PADDING, &dst->cdrPaddingKind, unknownPadding);
 }
 
 void DDS_TypeSupportQosPolicy_save(const DDS_TypeSupportQosPolicy *self, const DDS_TypeSupportQosPolicy *base,

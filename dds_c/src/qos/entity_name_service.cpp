@@ -65,16 +65,14 @@ bool copyFromCore(char **target, const char *source, const char *bufferWhat, con
     return true;
 }
 
-void fromCoreRecord(DDS_EntityNameQosPolicy *self, const struct PRESEntityNameQosPolicy *src, bool participant,
+bool fromCoreRecord(DDS_EntityNameQosPolicy *self, const struct PRESEntityNameQosPolicy *src, bool participant,
                     const char *method) {
     if (self->name == src->name && self->role_name == src->roleName) {
-        return;
+        return true;
     }
-    if (!copyFromCore(&self->name, src->name, participant ? "participant name" : "name", "copy name", method)) {
-        return;
-    }
-    copyFromCore(&self->role_name, src->roleName, participant ? "participant role_name" : "role_name",
-                 "copy role_name", method);
+    return copyFromCore(&self->name, src->name, participant ? "participant name" : "name", "copy name", method) &&
+           copyFromCore(&self->role_name, src->roleName, participant ? "participant role_name" : "role_name",
+                        "copy role_name", method);
 }
 
 }  // namespace
@@ -205,9 +203,9 @@ void DDS_EntityNameQosPolicy_from_participant_property(DDS_EntityNameQosPolicy *
     fromCoreRecord(self, src, true, __func__);
 }
 
-void DDS_EntityNameQosPolicy_from_endpoint_property(DDS_EntityNameQosPolicy *self,
-                                                    const struct PRESEntityNameQosPolicy *src) {
-    fromCoreRecord(self, src, false, __func__);
+DDS_ReturnCode_t DDS_EntityNameQosPolicy_from_endpoint_property(DDS_EntityNameQosPolicy *self,
+                                                                const struct PRESEntityNameQosPolicy *src) {
+    return fromCoreRecord(self, src, false, __func__) ? DDS_RETCODE_OK : DDS_RETCODE_ERROR;
 }
 
 void DDS_EntityNameQosPolicy_save(const char *tag, const DDS_EntityNameQosPolicy *self,

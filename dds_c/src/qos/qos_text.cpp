@@ -43,7 +43,8 @@ DDS_ReturnCode_t renderQosText(const QosTextType &type, const void *qos, const v
     DDS_ReturnCode_t result = DDS_RETCODE_OK;
     const DDS_UnsignedLong length = ctx.outputStringLength;
     if (ctx.error != 0) {
-        DDSLog_exceptionTemplate(type.submodule, method, ZUV_LOG_ANY_FAILURE_s, "Failed to save %s", type.typeName);
+        DDSLog_exceptionTemplate(type.submodule, method, ZUV_LOG_ANY_FAILURE_s, "Failed to save %s",
+                                 type.saveName != nullptr ? type.saveName : type.typeName);
         result = DDS_RETCODE_ERROR;
     } else if (buffer == nullptr) {
         *size = length + 1;
@@ -86,6 +87,20 @@ DDS_ReturnCode_t logQosText(const QosTextType &type, const void *qos, QosToStrin
         return DDS_RETCODE_OK;
     }
     DDSLog_local(type.submodule, method, kQosHeader);
+    return printQosText(type, qos, toString, method);
+}
+
+DDS_ReturnCode_t logEntityQosText(const QosTextType &type, const void *qos, QosToStringFunction toString,
+                                  const DDS_EntityNameQosPolicy &name, const char *method) {
+    if (!DDSLog_isEnabled(DDS_LOG_LEVEL_LOCAL, type.submodule)) {
+        return DDS_RETCODE_OK;
+    }
+    if (name.name != nullptr || name.role_name != nullptr) {
+        DDSLog_local(type.submodule, method, DDS_LOG_QOS_HEADER_ss, name.name != nullptr ? name.name : "<unset>",
+                     name.role_name != nullptr ? name.role_name : "<unset>");
+    } else {
+        DDSLog_local(type.submodule, method, DDS_LOG_QOS_HEADER);
+    }
     return printQosText(type, qos, toString, method);
 }
 

@@ -18,6 +18,7 @@ struct QosTextType {
     const char *typeName;  // "DDS_DomainParticipantFactoryQos"
     QosSaveFunction save;
     DDS_UnsignedLong submodule;  // logging bit of the record's owner
+    const char *saveName = nullptr;  // what "Failed to save %s" names (typeName when null)
 };
 
 // The text into buffer of *size characters; a null buffer only measures.
@@ -38,6 +39,11 @@ DDS_ReturnCode_t printQosText(const QosTextType &type, const void *qos, QosToStr
 // status logging of the owner's submodule is on; otherwise OK.
 DDS_ReturnCode_t logQosText(const QosTextType &type, const void *qos, QosToStringFunction toString,
                             const char *method);
+
+// logQosText for an entity's QoS: the header names the entity when name
+// holds a name or a role name ("<unset>" for the missing one).
+DDS_ReturnCode_t logEntityQosText(const QosTextType &type, const void *qos, QosToStringFunction toString,
+                                  const DDS_EntityNameQosPolicy &name, const char *method);
 
 }  // namespace qolv::qos
 

@@ -166,7 +166,7 @@ DDS_ReturnCode_t DDS_DataWriterProtocolQosPolicy_to_presentation_qosI(const DDS_
     property->initialVirtualSequenceNumber.low = self->initial_virtual_sequence_number.low;
     if (!DDS_DataWriterProtocolQosPolicy_is_stateless_writer(self)) {
         property->pushOnWrite = boolToCore(self->push_on_write);
-        DDS_RtpsReliableWriterProtocol_to_presentation_qosI(&self->rtps_reliable_writer, &property->reliability);
+        DDS_RtpsReliableWriterProtocol_to_presentation_qosI(&self->rtps_reliable_writer, &property->reliableProtocol);
         property->propagateAppAckWithNoResponse = boolToCore(self->propagate_app_ack_with_no_response);
     }
     return DDS_RETCODE_OK;
@@ -185,7 +185,7 @@ DDS_ReturnCode_t DDS_DataWriterProtocolQosPolicy_from_presentation_qosI(DDS_Data
     self->initial_virtual_sequence_number.low = property->initialVirtualSequenceNumber.low;
     if (!statelessProperty(property->endpointFlags)) {
         self->push_on_write = boolFromCore(property->pushOnWrite);
-        DDS_RtpsReliableWriterProtocol_from_presentation_qosI(&self->rtps_reliable_writer, &property->reliability);
+        DDS_RtpsReliableWriterProtocol_from_presentation_qosI(&self->rtps_reliable_writer, &property->reliableProtocol);
         self->propagate_app_ack_with_no_response = boolFromCore(property->propagateAppAckWithNoResponse);
     }
     return DDS_RETCODE_OK;
@@ -202,7 +202,7 @@ DDS_ReturnCode_t DDS_DataReaderProtocolQosPolicy_to_presentation_qosI(const DDS_
     property->propagateUnregisterOfDisposedInstances = boolToCore(self->propagate_unregister_of_disposed_instances);
     property->disablePositiveAcks = boolToCore(self->disable_positive_acks);
     if (!DDS_DataReaderProtocolQosPolicy_is_stateless_reader(self)) {
-        DDS_RtpsReliableReaderProtocol_to_SrReaderProperty(&self->rtps_reliable_reader, &property->reliability);
+        DDS_RtpsReliableReaderProtocol_to_SrReaderProperty(&self->rtps_reliable_reader, &property->reliableProtocol);
     }
     return DDS_RETCODE_OK;
 }
@@ -218,7 +218,7 @@ DDS_ReturnCode_t DDS_DataReaderProtocolQosPolicy_from_presentation_qosI(DDS_Data
     self->propagate_unregister_of_disposed_instances = boolFromCore(property->propagateUnregisterOfDisposedInstances);
     self->disable_positive_acks = boolFromCore(property->disablePositiveAcks);
     if (!statelessProperty(property->endpointFlags)) {
-        DDS_RtpsReliableReaderProtocol_from_SrReaderProperty(&self->rtps_reliable_reader, &property->reliability);
+        DDS_RtpsReliableReaderProtocol_from_SrReaderProperty(&self->rtps_reliable_reader, &property->reliableProtocol);
     }
     return DDS_RETCODE_OK;
 }

@@ -73,3 +73,43 @@ TEST(RedaString, ValidateNameSuggestsTheClosest) {
 }
 
 }  // namespace
+
+#include "qolvcore/osapi.h"
+#include "qolvcore/reda_inline_list.h"
+
+namespace {
+
+TEST(RedaString, FnmatchAndDuplicate) {
+    EXPECT_EQ(REDAString_fnmatch("Sq*", "Square", 0), 0);
+    EXPECT_NE(REDAString_fnmatch("Sq*", "Circle", 0), 0);
+    EXPECT_EQ(REDAString_fnmatch("[CS]*", "Circle", 0), 0);
+    EXPECT_NE(REDAString_fnmatch(nullptr, "x", 0), 0);
+    char *copy = REDAString_duplicate("text");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy, "text");
+    ZUVOsapiHeap_freeString(copy);
+    EXPECT_EQ(REDAString_duplicate(nullptr), nullptr);
+}
+
+TEST(RedaInlineList, RemovalKeepsCountAndCursorRight) {
+    REDAInlineList list = REDA_INLINE_LIST_INITIALIZER;
+    REDAInlineListNode a{}, b{}, c{};
+    EXPECT_TRUE(REDAInlineList_addNodeToBack(&list, &b));
+    EXPECT_TRUE(REDAInlineList_addNodeToBack(&list, &c));
+    EXPECT_TRUE(REDAInlineList_addNodeToFront(&list, &a));
+    EXPECT_FALSE(REDAInlineList_addNodeToBack(&list, &a));  // already in
+    EXPECT_EQ(REDAInlineList_getSize(&list), 3);
+    list.cursor = &b;
+    EXPECT_TRUE(REDAInlineList_removeNode(&list, &b));
+    EXPECT_EQ(list.cursor, &c);
+    EXPECT_EQ(a.next, &c);
+    EXPECT_EQ(c.prev, &a);
+    EXPECT_FALSE(REDAInlineList_removeNode(&list, &b));
+    EXPECT_TRUE(REDAInlineList_removeNode(&list, &c));
+    EXPECT_EQ(REDAInlineList_getLast(&list), &a);
+    EXPECT_TRUE(REDAInlineList_removeNode(&list, &a));
+    EXPECT_EQ(REDAInlineList_getFirst(&list), nullptr);
+    EXPECT_EQ(REDAInlineList_getSize(&list), 0);
+}
+
+}  // namespace

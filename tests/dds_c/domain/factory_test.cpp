@@ -62,13 +62,49 @@ TEST_F(FactoryTest, FailedBuildLeavesNothingAndTheNextCallBuilds) {
         EXPECT_TRUE(log.contains("participant factory"));
     }
     EXPECT_FALSE(DDS_DomainParticipantGlobals_is_initializedI(globals()));
-    // A failure further in (the registry) is undone as well.
-    {
-        qolvtest::FailAllocation fail(2);
-        EXPECT_EQ(DDS_DomainParticipantFactory_get_instance(), nullptr);
+    // A failure at any allocation further in is undone as well (some are
+    // absorbed, and the factory is then built whole).
+    ZUVOsapiHeapStats before{}, after{};
+    ZUVOsapiHeap_getStats(&before);
+    ASSERT_NE(DDS_DomainParticipantFactory_get_instance(), nullptr);
+    ZUVOsapiHeap_getStats(&after);
+    ASSERT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
+    const uint64_t allocations = after.totalAllocations - before.totalAllocations;
+    int refused = 0;
+    bool defaultQosRefused = false;
+    for (uint64_t n = 2; n <= allocations; ++n) {
+        DDS_DomainParticipantFactory *factory = nullptr;
+        {
+            qolvtest::LogCapture log;
+            qolvtest::FailAllocation fail(n);
+            factory = DDS_DomainParticipantFactory_get_instance();
+            defaultQosRefused |= log.contains("get failure: Default Participant QoS");
+        }
+        if (factory == nullptr) {
+            ++refused;
+            EXPECT_FALSE(DDS_DomainParticipantGlobals_is_initializedI(globals())) << "allocation " << n;
+        } else {
+            EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
+        }
     }
-    EXPECT_FALSE(DDS_DomainParticipantGlobals_is_initializedI(globals()));
+    EXPECT_GT(refused, 0);
+    EXPECT_TRUE(defaultQosRefused);
     EXPECT_NE(DDS_DomainParticipantFactory_get_instance(), nullptr);
+    EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
+}
+
+TEST_F(FactoryTest, HoldsTheDefaultParticipantQosFromBuildToTeardown) {
+    qolvtest::HeapCheck heap;
+    DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();
+    ASSERT_NE(factory, nullptr);
+    DDS_DomainParticipantQos expected;
+    ASSERT_EQ(DDS_DomainParticipantQos_initialize(&expected), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipantQos_get_defaultI(&expected), DDS_RETCODE_OK);
+    EXPECT_TRUE(DDS_DomainParticipantQos_equals(&factory->default_participant_qos, &expected));
+    EXPECT_NE(DDS_PropertyQosPolicyHelper_lookup_property(&factory->default_participant_qos.property,
+                                                          "dds.sys_info.process_id"),
+              nullptr);
+    DDS_DomainParticipantQos_finalize(&expected);
     EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
 }
 

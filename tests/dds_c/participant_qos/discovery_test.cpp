@@ -371,7 +371,7 @@ TEST(DiscoveryPolicy, CoreDiscoveryProperties) {
     d.p.metatraffic_transport_priority = 9;
     qolvtest::LogCapture log;
     EXPECT_NE(DDS_DiscoveryQosPolicy_to_spdp_base_property(&d.p, &base), DDS_RETCODE_OK);
-    EXPECT_TRUE(log.contains("enabled transport aliases"));
+    EXPECT_TRUE(log.contains("!determine enabled transport plugins"));
     EXPECT_EQ(base.transportPriority, 9);
     EXPECT_EQ(base.acceptUnknownPeers, 0);
     EXPECT_NE(DDS_DiscoveryQosPolicy_to_spdp_property(&d.p, &spdp), DDS_RETCODE_OK);

@@ -122,8 +122,8 @@ TEST(WriterProtocolPolicyCore, StatefulRoundTripKeepsEveryConvertedMember) {
     EXPECT_EQ(prop.disableInlineKeyhash, 1);
     EXPECT_EQ(prop.serializeKeyWithDispose, 1);
     EXPECT_EQ(prop.propagateAppAckWithNoResponse, 0);
-    EXPECT_EQ(prop.reliability.maxHeartbeatRetries, 3);
-    EXPECT_EQ(prop.reliability.disableRepairPiggybackHeartbeat, 1);
+    EXPECT_EQ(prop.reliableProtocol.maxHeartbeatRetries, 3);
+    EXPECT_EQ(prop.reliableProtocol.disableRepairPiggybackHeartbeat, 1);
     EXPECT_EQ(prop.initialVirtualSequenceNumber.high, 5);
     EXPECT_EQ(prop.initialVirtualSequenceNumber.low, 0x80000001u);
     EXPECT_EQ(prop.endpointFlags, 0u);
@@ -170,7 +170,7 @@ TEST(WriterProtocolPolicyCore, StatelessWriterLeavesThePropertysReliabilityAlone
         // ... the second does not.
         EXPECT_EQ(prop.pushOnWrite, before.pushOnWrite);
         EXPECT_EQ(prop.propagateAppAckWithNoResponse, before.propagateAppAckWithNoResponse);
-        EXPECT_TRUE(sameReliability(prop.reliability, before.reliability));
+        EXPECT_TRUE(sameReliability(prop.reliableProtocol, before.reliableProtocol));
     }
     // Object id 0x100 without the meta-entity flag is an ordinary writer.
     DDS_DataWriterProtocolQosPolicy plain = changedWriter();
@@ -178,7 +178,7 @@ TEST(WriterProtocolPolicyCore, StatelessWriterLeavesThePropertysReliabilityAlone
     PRESPsWriterProperty prop = defaultWriterProperty(0);
     ASSERT_EQ(DDS_DataWriterProtocolQosPolicy_to_presentation_qosI(&plain, &prop), DDS_RETCODE_OK);
     EXPECT_EQ(prop.pushOnWrite, 0);
-    EXPECT_EQ(prop.reliability.maxHeartbeatRetries, 3);
+    EXPECT_EQ(prop.reliableProtocol.maxHeartbeatRetries, 3);
 }
 
 // On the way back only bit 0x2 of the flag word decides, whatever the
@@ -221,7 +221,7 @@ TEST(ReaderProtocolPolicyCore, StatefulRoundTripKeepsEveryConvertedMember) {
     EXPECT_EQ(prop.disablePositiveAcks, 1);
     EXPECT_EQ(prop.propagateDisposeOfUnregisteredInstances, 1);
     EXPECT_EQ(prop.propagateUnregisterOfDisposedInstances, 1);
-    EXPECT_EQ(prop.reliability.receiveWindowSize, 64);
+    EXPECT_EQ(prop.reliableProtocol.receiveWindowSize, 64);
 
     DDS_DataReaderProtocolQosPolicy back;
     DDS_DataReaderProtocolQosPolicy_get_default(&back);
@@ -240,7 +240,7 @@ TEST(ReaderProtocolPolicyCore, StatelessReaderAndFlagKeepTheReliability) {
         ASSERT_EQ(DDS_DataReaderProtocolQosPolicy_to_presentation_qosI(&self, &prop), DDS_RETCODE_OK);
         EXPECT_EQ(prop.expectsInlineQos, 1);
         EXPECT_EQ(prop.propagateUnregisterOfDisposedInstances, 1);
-        EXPECT_TRUE(sameReliability(prop.reliability, before.reliability));
+        EXPECT_TRUE(sameReliability(prop.reliableProtocol, before.reliableProtocol));
     }
 
     for (uint32_t flags : {0x2u, 0x3u, 0x1u}) {

@@ -1,0 +1,12 @@
+/* Handles of the entities, declared once for every header that passes
+ * them.  Each record is defined by its entity's own part of the library
+ * under the tag named here. */
+#ifndef dds_c_entity_handles_h
+#define dds_c_entity_handles_h
+
+typedef struct DDS_DomainParticipantImpl DDS_DomainParticipant;
+typedef struct DDS_TopicDescriptionImpl DDS_TopicDescription;
+typedef struct DDS_DataWriterImpl DDS_DataWriter;
+typedef struct DDS_DataReaderImpl DDS_DataReader;
+
+#endif

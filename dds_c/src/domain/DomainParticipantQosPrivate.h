@@ -1,0 +1,58 @@
+// Shared by the participant QoS sources: its logging, property names and
+// what it reads of a participant.
+#ifndef DDS_C_DOMAIN_DOMAIN_PARTICIPANT_QOS_PRIVATE_H
+#define DDS_C_DOMAIN_DOMAIN_PARTICIPANT_QOS_PRIVATE_H
+
+#include "dds_c/dds_c_domain_participant_qos.h"
+#include "dds_c/dds_c_entity.h"
+#include "runtime/log_private.h"
+
+struct PRESParticipant;
+
+// The participant QoS logs under the domain bit.
+#define PARTICIPANT_QOS_SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
+#define ParticipantQosLog_exception(TEMPLATE, ...) \
+    DDSLog_exception(PARTICIPANT_QOS_SUBMODULE, __func__, TEMPLATE, ##__VA_ARGS__)
+#define ParticipantQosLog_warn(TEMPLATE, ...) DDSLog_warn(PARTICIPANT_QOS_SUBMODULE, __func__, TEMPLATE, ##__VA_ARGS__)
+
+#define DDS_SECURITY_LOAD_PLUGIN_PROPERTY "com.zuv.serv.load_plugin"
+#define DDS_DOMAIN_TAG_PROPERTY "dds.domain_participant.domain_tag"
+#define DDS_LBED_LOAD_PLUGINS_PROPERTY "dds.discovery.endpoint.load_plugins"
+#define DDS_LBED_PLUGIN_NAME "dds.discovery.endpoint.lbediscovery"
+#define DDS_RTPS_DISCOVERY_OPTIMIZATION_PROPERTY "dds.participant.discovery_config.enable_rtps_discovery_optimization"
+
+// Logs "self" (or the name given) as a bad parameter when arg is null.
+inline bool participantQosBadParameter(const void *arg, const char *name, const char *method) {
+    if (arg == nullptr) {
+        DDSLog_exception(PARTICIPANT_QOS_SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
+        return true;
+    }
+    return false;
+}
+
+// What the QoS operations read of a participant, provided by the
+// participant record where it is linked in (unresolved, they read as a
+// participant without a core participant and without a QoS to compare).
+extern "C" {
+struct PRESParticipant *DDS_DomainParticipant_get_presentation_participantI(DDS_DomainParticipant *self)
+    __attribute__((weak));
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_qos(DDS_DomainParticipant *self,
+                                                             DDS_DomainParticipantQos *qos) __attribute__((weak));
+}
+
+namespace qolv::domain {
+
+// The participant's core participant, or null (also for a null participant).
+inline PRESParticipant *coreParticipantOf(DDS_DomainParticipant *participant) {
+    if (participant == nullptr || DDS_DomainParticipant_get_presentation_participantI == nullptr) return nullptr;
+    return DDS_DomainParticipant_get_presentation_participantI(participant);
+}
+
+// The participant seen as the entity its record begins with.
+inline DDS_Entity *entityOf(DDS_DomainParticipant *participant) {
+    return reinterpret_cast<DDS_Entity *>(participant);
+}
+
+}  // namespace qolv::domain
+
+#endif

@@ -1,0 +1,50 @@
+// The root object of a configuration document (tag "dds"): its default
+// QoS profile and default participant factory profile.
+#ifndef DDS_C_XML_XML_DDS_H
+#define DDS_C_XML_XML_DDS_H
+
+#include "dds_c/dds_c_basic_types.h"
+#include "dds_c/dds_c_dll.h"
+#include "xml/xml_object.h"
+
+DDS_C_BEGIN_DECLS
+
+struct DDS_XMLTypes;
+
+struct DDS_XMLDds {
+    DDS_XMLObject base;
+    /* Types object outside the tree, owned; the type elements that fill it
+     * come with the XML type representation, null until then. */
+    struct DDS_XMLTypes *typesObject;
+    /* The qos_profile or QoS element marked is_default_qos; a node of the
+     * tree, not owned. */
+    DDS_XMLObject *defaultQosProfile;
+    /* The profile marked is_default_participant_factory_profile. */
+    DDS_XMLObject *defaultParticipantFactoryProfile;
+};
+
+/* Callbacks of the "dds" extension class. */
+DDS_DLLEXPORT DDS_XMLObject *DDS_XMLDds_new(DDS_XMLExtensionClass *extension_class,
+                                            DDS_XMLObject *parent, const char **attr,
+                                            struct ZUVXMLContext *context);
+DDS_DLLEXPORT void DDS_XMLDds_delete(DDS_XMLObject *self);
+DDS_DLLEXPORT void DDS_XMLDds_on_start_tag(DDS_XMLObject *self, const char *tag_name,
+                                           const char **attr, struct ZUVXMLContext *context);
+DDS_DLLEXPORT void DDS_XMLDds_on_end_tag(DDS_XMLObject *self, const char *tag_name,
+                                         const char *element_text, struct ZUVXMLContext *context);
+/* The dds start tag, the children two levels deeper, the end tag. */
+DDS_DLLEXPORT void DDS_XMLDds_save(DDS_XMLObject *self, struct ZUVXMLSaveContext *dst);
+
+DDS_DLLEXPORT DDS_Boolean DDS_XMLDds_initialize(struct DDS_XMLDds *self,
+                                                DDS_XMLExtensionClass *extension_class,
+                                                DDS_XMLObject *parent, const char *name);
+DDS_DLLEXPORT void DDS_XMLDds_finalize(struct DDS_XMLDds *self);
+
+DDS_DLLEXPORT struct DDS_XMLTypes *DDS_XMLDds_getTypesObject(struct DDS_XMLDds *self);
+DDS_DLLEXPORT DDS_XMLObject *DDS_XMLDds_get_default_qos_profile(struct DDS_XMLDds *self);
+DDS_DLLEXPORT DDS_XMLObject *DDS_XMLDds_get_default_participant_factory_profile(
+    struct DDS_XMLDds *self);
+
+DDS_C_END_DECLS
+
+#endif
