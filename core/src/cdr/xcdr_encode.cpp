@@ -548,8 +548,13 @@ private:
         if (!cdr::get<4>(s_, &n) || n > t->bound) return false;
         // Every element takes at least its least wire size: a count the
         // octets left cannot hold is refused before anything is allocated.
-        uint64_t least = std::max<uint64_t>(e->leastWire[ver_ - 1][form_ == Form::Sample ? 0 : 1], 1);
-        if (uint64_t(n) * least > cdr::remaining(s_)) return false;
+        // Elements that take nothing (empty structures) are bounded by the
+        // memory they take instead, whatever follows them.
+        uint64_t least = e->leastWire[ver_ - 1][form_ == Form::Sample ? 0 : 1];
+        if (least == 0 ? uint64_t(n) * e->size > kMaxWirelessElementsOctets
+                       : uint64_t(n) * least > cdr::remaining(s_)) {
+            return false;
+        }
         char *buf = nullptr;
         bool pa = false;
         if (!seqResize(t, container, offset, info, viaPointer, n, ctx_, &buf, &pa)) return false;

@@ -20,6 +20,9 @@ constexpr int kMaxNesting = 256;
 // Largest native footprint of one value of any type of a program: its
 // record and the blocks its initialization allocates.
 constexpr uint64_t kMaxSampleFootprint = uint64_t(256) << 20;
+// Largest record of a sequence whose elements take no octets on the wire
+// (empty structures): no input bounds their count, this does.
+constexpr uint64_t kMaxWirelessElementsOctets = uint64_t(1) << 20;
 
 enum class Kind : uint8_t {
     Boolean, Char, Octet, Short, UShort, Long, ULong, LongLong, ULongLong,

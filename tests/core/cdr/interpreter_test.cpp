@@ -669,6 +669,26 @@ TEST(InterpreterHostile, SequenceCountsAreBoundedByTheLeastWireSizeOfTheirElemen
     EXPECT_EQ(v.length, 1u);
     ty.fini(&v);
 
+    // Empty elements take no octets: what follows them does not matter,
+    // the memory they would take does.
+    Typed empty(t.strct(FINAL, {{"s", t.seq(t.strct(FINAL, {}))}}));
+    ASSERT_TRUE(empty.init(&v));
+    for (uint32_t count : {9u, 1u << 20}) {
+        Le in(1);
+        in.u32(count);
+        EXPECT_TRUE(empty.deserialize(&v, in.b)) << count;
+        in.b.resize(in.b.size() + 64);
+        EXPECT_TRUE(empty.deserialize(&v, in.b)) << count;
+        EXPECT_EQ(v.length, count);
+    }
+    ZUVOsapiHeap_getStats(&before);
+    Le many(1);
+    many.u32((1u << 20) + 1);
+    EXPECT_FALSE(empty.deserialize(&v, many.b));
+    ZUVOsapiHeap_getStats(&after);
+    EXPECT_EQ(after.totalAllocations, before.totalAllocations);
+    empty.fini(&v);
+
     // Members that may be left out take nothing: a mutable element bounds
     // its count by its header only.
     Typed mut(t.strct(FINAL, {{"s", t.seq(t.strct(MUTABLE, {{"a", t.prim(ZUV_CDR_TK_LONG)}}))}}));
