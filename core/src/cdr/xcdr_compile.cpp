@@ -42,6 +42,18 @@ public:
         return t;
     }
 
+    // Native layout of every aggregate and array, each after the types it
+    // holds in place (a base, an element, a member or branch not held by
+    // pointer), whatever order they were compiled in: a type reached again
+    // while it is compiled is only known in full at the end.  False when a
+    // type holds itself in place or an array is too large.
+    bool layout() {
+        for (const Type *t : p_.types()) {
+            if (!layout(const_cast<Type *>(t))) return false;
+        }
+        return true;
+    }
+
 private:
     Program &p_;
     std::map<const ZUVCdrTypeCode *, const Type *> memo_;
@@ -132,11 +144,7 @@ private:
                 if (count > 0x7FFFFFFF) return false;
             }
             t->count = uint32_t(count);
-            uint64_t bytes = count * t->element->size;
-            if (bytes > 0x7FFFFFFF) return false;
-            t->size = uint32_t(bytes);
-            t->align = t->element->align;
-            return true;
+            return true;  // sized by layout() once its element is
         }
         case ZUV_CDR_TK_STRUCT: case ZUV_CDR_TK_VALUE:
             return aggregate(t, tc, false, depth);
@@ -212,20 +220,47 @@ private:
             }
             t->members.push_back(std::move(m));
         }
-        if (isUnion) {
-            layoutUnion(t);
+        return true;  // laid out by layout() once what it holds in place is
+    }
+
+    enum class Step : uint8_t { Open, Done };
+    std::map<const Type *, Step> laidOut_;
+
+    static bool heldInPlace(const Member &m) {
+        return !((m.optional || m.external) && m.type->kind != Kind::String && m.type->kind != Kind::WString);
+    }
+
+    bool layout(Type *t) {
+        if (t->kind != Kind::Array && t->kind != Kind::Struct && t->kind != Kind::Union) return true;
+        auto [it, fresh] = laidOut_.emplace(t, Step::Open);
+        if (!fresh) return it->second == Step::Done;
+        if (t->kind == Kind::Array) {
+            if (!layout(const_cast<Type *>(t->element))) return false;
+            uint64_t bytes = uint64_t(t->count) * t->element->size;
+            if (bytes > 0x7FFFFFFF) return false;
+            t->size = uint32_t(bytes);
+            t->align = t->element->align;
         } else {
-            layoutStruct(t);
-        }
-        // The type's own access information gives the real native layout.
-        if (t->sai != nullptr) {
-            if (t->sai->sampleSize) t->size = t->sai->sampleSize;
-            if (t->sai->memberAccessInfos != nullptr) {
-                for (uint32_t i = 0; i < t->members.size(); ++i) {
-                    t->members[i].offset = t->sai->memberAccessInfos[i].bindingMemberValueOffset;
+            if (t->base != nullptr && !layout(const_cast<Type *>(t->base))) return false;
+            for (const Member &m : t->members) {
+                if (heldInPlace(m) && !layout(const_cast<Type *>(m.type))) return false;
+            }
+            if (t->kind == Kind::Union) {
+                layoutUnion(t);
+            } else {
+                layoutStruct(t);
+            }
+            // The type's own access information gives the real native layout.
+            if (t->sai != nullptr) {
+                if (t->sai->sampleSize) t->size = t->sai->sampleSize;
+                if (t->sai->memberAccessInfos != nullptr) {
+                    for (uint32_t i = 0; i < t->members.size(); ++i) {
+                        t->members[i].offset = t->sai->memberAccessInfos[i].bindingMemberValueOffset;
+                    }
                 }
             }
         }
+        it->second = Step::Done;
         return true;
     }
 };
@@ -236,7 +271,7 @@ std::shared_ptr<Program> compileTypeCode(const ZUVCdrTypeCode *tc, const Type **
     auto p = std::make_shared<Program>();
     Compiler c(*p);
     const Type *t = c.compile(tc);
-    if (t == nullptr) return nullptr;
+    if (t == nullptr || !c.layout()) return nullptr;
     p->root = t;
     p->finish();
     if (!p->sound()) return nullptr;

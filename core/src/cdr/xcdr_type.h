@@ -98,6 +98,11 @@ public:
         nodes_.push_back(std::move(t));
         return nodes_.back().get();
     }
+    std::vector<const Type *> types() const {
+        std::vector<const Type *> out;
+        for (const auto &n : nodes_) out.push_back(n.get());
+        return out;
+    }
     // Native layout (where not given) and derived fields of every node.
     void finish();
     // Whether every type has finite values that fit in memory and can be

@@ -875,6 +875,35 @@ TEST(InterpreterHostile, SizeBoundsOfNestedArrays) {
     EXPECT_TRUE(overflow);
 }
 
+// struct S { long v; @optional A child; }, struct A : S {}: A is compiled
+// while S is, and lays out only once S's size is known.
+TEST(InterpreterHostile, ABaseStillBeingCompiledIsLaidOutFirst) {
+    qolvtest::HeapCheck heap;
+    Tc t;
+    ZUVCdrTypeCode *s = t.strct(FINAL, {{"v", t.prim(ZUV_CDR_TK_LONG)}, {"child", nullptr, OPT}});
+    s->members[1].type = t.strct(FINAL, {}, s);
+    Typed ty(s);
+    ASSERT_TRUE(ty.ok);
+    struct V {
+        int32_t v;
+        V *child;
+    } v{};
+    ASSERT_TRUE(ty.init(&v));
+    Le in(7);
+    in.u32(1).u8(1).b.resize(12);  // v, child present (then aligned)
+    in.u32(2).u8(1).b.resize(20);
+    in.u32(3).u8(0);
+    ASSERT_TRUE(ty.deserialize(&v, in.b));
+    ASSERT_NE(v.child, nullptr);
+    ASSERT_NE(v.child->child, nullptr);
+    EXPECT_EQ(v.child->child->v, 3);
+    EXPECT_EQ(v.child->child->child, nullptr);
+    Bytes out;
+    ASSERT_TRUE(ty.serialize(&v, 7, &out));
+    EXPECT_EQ(out, in.b);
+    ty.fini(&v);
+}
+
 // A sequence whose element holds the sequence again: the record's size is
 // known before the element is laid out.
 TEST(InterpreterHostile, RecursionThroughARootSequenceKeepsTheElementLayout) {
