@@ -13,6 +13,9 @@ namespace zuv::pres {
 
 namespace {
 
+// The longest partition text read from a buffer that gives no size.
+constexpr size_t kPartitionTextMax = 65536;
+
 bool isWriterKind(uint32_t entityKind) { return (entityKind & 0x3fu) == PRES_ENTITY_KIND_WRITER_GROUP; }
 bool isReaderKind(uint32_t entityKind) { return (entityKind & 0x3fu) == PRES_ENTITY_KIND_READER_GROUP; }
 
@@ -20,7 +23,12 @@ bool isReaderKind(uint32_t entityKind) { return (entityKind & 0x3fu) == PRES_ENT
 template <typename Property>
 void storeCommon(PRESGroup *g, Property *kept, const Property &p) {
     *kept = p;
-    g->partition = p.partition.name != nullptr ? std::string(p.partition.name) : std::string();
+    // The text ends at its terminator or at the end of its buffer.
+    const char *name = p.partition.name;
+    g->partition = name != nullptr ? std::string(name, strnlen(name, p.partition.maximumLength > 0
+                                                                         ? p.partition.maximumLength
+                                                                         : kPartitionTextMax))
+                                   : std::string();
     g->partitionNames = splitPartitions(g->partition.c_str());
     if (p.groupData.pointer != nullptr && p.groupData.length > 0) {
         g->groupData.assign(p.groupData.pointer, p.groupData.pointer + p.groupData.length);
