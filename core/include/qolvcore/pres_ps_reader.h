@@ -20,6 +20,7 @@
 #include <stdint.h>
 
 #include "qolvcore/core_types.h"
+#include "qolvcore/pres_condition.h"
 #include "qolvcore/pres_ps_writer.h"
 #include "qolvcore/pres_sample_info.h"
 #include "qolvcore/pres_status.h"
@@ -103,6 +104,75 @@ ZUV_CORE_EXPORT int PRESPsReader_copyToSampleArray(struct PRESPsReader *self, vo
  * of the reader).  infos and count are those the access gave. */
 ZUV_CORE_EXPORT int PRESPsReader_finish(struct PRESPsReader *self, void **samples, struct PRESSampleInfo **infos,
                                         int32_t count, int completed, struct REDAWorker *worker);
+
+/* ---- Read conditions -------------------------------------------------------------
+ * A read condition of a reader is a condition (pres_condition.h, kind
+ * PRES_CONDITION_KIND_READ) whose trigger is set exactly while the reader
+ * holds a sample of its masks.  Its user object is the library's record
+ * (the service property's read-condition user-object size and alignment),
+ * zero-filled; deleting the condition (or its reader) calls the service's
+ * read-condition finalize hook with it, then frees it.  Masks: -1 (or any
+ * value with every defined bit set) selects any state; streamKinds is
+ * kept, not used. */
+ZUV_CORE_EXPORT struct PRESCondition *PRESPsReader_createReadCondition(struct PRESPsReader *self,
+                                                                       uint32_t sampleStates, uint32_t viewStates,
+                                                                       uint32_t instanceStates, uint32_t streamKinds,
+                                                                       struct REDAWorker *worker);
+/* A core result code: BAD_PARAMETER when it is not one of the reader's. */
+ZUV_CORE_EXPORT int PRESPsReader_deleteReadCondition(struct PRESPsReader *self, struct PRESCondition *condition,
+                                                     struct REDAWorker *worker);
+ZUV_CORE_EXPORT int32_t PRESPsReader_getReadConditionCount(struct PRESPsReader *self, struct REDAWorker *worker);
+/* The reader's read conditions in creation order; null after the last. */
+ZUV_CORE_EXPORT struct PRESCondition *PRESPsReader_getFirstReadCondition(struct PRESPsReader *self,
+                                                                         struct REDAWorker *worker);
+ZUV_CORE_EXPORT struct PRESCondition *PRESPsReader_getNextReadCondition(struct PRESPsReader *self,
+                                                                        struct PRESCondition *previous,
+                                                                        struct REDAWorker *worker);
+ZUV_CORE_EXPORT void *PRESReadCondition_getUserObject(const struct PRESCondition *condition);
+/* The reader of a read condition (null for another condition). */
+ZUV_CORE_EXPORT struct PRESPsReader *PRESReadCondition_getReader(const struct PRESCondition *condition);
+/* The masks as created (-1: any). */
+ZUV_CORE_EXPORT int32_t PRESPsReadCondition_getSampleStateMask(const struct PRESCondition *condition);
+ZUV_CORE_EXPORT int32_t PRESPsReadCondition_getViewStateMask(const struct PRESCondition *condition);
+ZUV_CORE_EXPORT int32_t PRESPsReadCondition_getInstanceStateMask(const struct PRESCondition *condition);
+ZUV_CORE_EXPORT int32_t PRESPsReadCondition_getStreamKindMask(const struct PRESCondition *condition);
+
+/* Reads and takes of the samples a read condition selects (its masks);
+ * PRECONDITION_NOT_MET when it is not one of the reader's. */
+ZUV_CORE_EXPORT int PRESPsReader_readWCondition(struct PRESPsReader *self, int *failReason, void ***samples,
+                                                int32_t *count, struct PRESSampleInfo ***infos, int32_t *infoCount,
+                                                int32_t maxSamples, struct PRESCondition *condition, int lend,
+                                                struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_takeWCondition(struct PRESPsReader *self, int *failReason, void ***samples,
+                                                int32_t *count, struct PRESSampleInfo ***infos, int32_t *infoCount,
+                                                int32_t maxSamples, struct PRESCondition *condition, int lend,
+                                                struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_readInstanceWCondition(struct PRESPsReader *self, int *failReason,
+                                                        void ***samples, int32_t *count,
+                                                        struct PRESSampleInfo ***infos, int32_t *infoCount,
+                                                        int32_t maxSamples, const struct PRESInstanceHandle *handle,
+                                                        struct PRESCondition *condition, int lend,
+                                                        struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_takeInstanceWCondition(struct PRESPsReader *self, int *failReason,
+                                                        void ***samples, int32_t *count,
+                                                        struct PRESSampleInfo ***infos, int32_t *infoCount,
+                                                        int32_t maxSamples, const struct PRESInstanceHandle *handle,
+                                                        struct PRESCondition *condition, int lend,
+                                                        struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_readNextInstanceWCondition(struct PRESPsReader *self, int *failReason,
+                                                            void ***samples, int32_t *count,
+                                                            struct PRESSampleInfo ***infos, int32_t *infoCount,
+                                                            int32_t maxSamples,
+                                                            const struct PRESInstanceHandle *previous,
+                                                            struct PRESCondition *condition, int lend,
+                                                            struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_takeNextInstanceWCondition(struct PRESPsReader *self, int *failReason,
+                                                            void ***samples, int32_t *count,
+                                                            struct PRESSampleInfo ***infos, int32_t *infoCount,
+                                                            int32_t maxSamples,
+                                                            const struct PRESInstanceHandle *previous,
+                                                            struct PRESCondition *condition, int lend,
+                                                            struct REDAWorker *worker);
 
 /* ---- Instances ------------------------------------------------------------------ */
 /* The handle of the key holder's instance, or nil when the reader knows

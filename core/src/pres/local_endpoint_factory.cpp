@@ -287,8 +287,10 @@ int PRESParticipant_destroyLocalEndpoint(PRESParticipant *self, int *failReason,
             EndpointDirectory::ofDomain(e->domainId).removeWriter(w->local.get());
         }
         forgetHeldSamples(w);
-    } else if (inDirectory) {
-        EndpointDirectory::ofDomain(e->domainId).removeReader(static_cast<PRESPsReader *>(e)->local.get());
+    } else {
+        auto *r = static_cast<PRESPsReader *>(e);
+        if (inDirectory) EndpointDirectory::ofDomain(e->domainId).removeReader(r->local.get());
+        deleteReadConditions(r, worker);
     }
     PRESParticipant_removeEntity(self, e->head.guid.objectId);
     useTopic(e->topic, -1);

@@ -156,9 +156,21 @@ struct PRESPsWriter : zuv::pres::PsEndpoint {
     std::unique_ptr<zuv::pres::LocalWriter> local;
 };
 
+namespace zuv::pres {
+struct ReadCondition;
+// Deletes every read condition of the reader (each finalize hook once).
+void deleteReadConditions(PRESPsReader *reader, REDAWorker *worker);
+// The masks of one of the reader's read conditions into the request;
+// false when the condition is not one of them.
+bool readConditionMasks(PRESPsReader *reader, const PRESCondition *condition, ReadRequest *request);
+}  // namespace zuv::pres
+
 struct PRESPsReader : zuv::pres::PsEndpoint {
     PRESPsReaderProperty property{};
-    std::unique_ptr<zuv::pres::LocalReader> local;
+    // Its read conditions (their triggers follow the cache).
+    std::mutex conditionsMutex;
+    std::vector<zuv::pres::ReadCondition *> conditions;
+    std::unique_ptr<zuv::pres::LocalReader> local;  // goes first
 };
 
 struct PRESGroup {

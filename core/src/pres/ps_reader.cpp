@@ -82,6 +82,21 @@ int instanceAccess(bool take, bool next, PRESPsReader *self, int *failReason, vo
     return access(self, failReason, samples, count, infos, infoCount, r, lend);
 }
 
+int conditionAccess(bool take, PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
+                    PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples, const PRESInstanceHandle *handle,
+                    bool instance, bool next, PRESCondition *condition, int lend) {
+    ReadRequest r;
+    if (self == nullptr || condition == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
+    if (!readConditionMasks(self, condition, &r)) return result(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
+    if (!instance) {
+        r.take = take;
+        r.maxSamples = maxSamples < 0 ? kUnlimited : maxSamples;
+        return access(self, failReason, samples, count, infos, infoCount, r, lend);
+    }
+    return instanceAccess(take, next, self, failReason, samples, count, infos, infoCount, maxSamples, handle,
+                          r.sampleStates, r.viewStates, r.instanceStates, lend);
+}
+
 int nextSample(bool take, PRESPsReader *self, int *failReason, void *sample, PRESSampleInfo *info, int32_t *count) {
     if (count != nullptr) *count = 0;
     if (self == nullptr || sample == nullptr || info == nullptr || count == nullptr) {
@@ -192,6 +207,52 @@ int PRESPsReader_takeNextInstance(PRESPsReader *self, int *failReason, void ***s
                                   uint32_t instanceStates, int lend, REDAWorker *) {
     return instanceAccess(true, true, self, failReason, samples, count, infos, infoCount, maxSamples, previous,
                           sampleStates, viewStates, instanceStates, lend);
+}
+
+int PRESPsReader_readWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
+                                PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
+                                PRESCondition *condition, int lend, REDAWorker *) {
+    return conditionAccess(false, self, failReason, samples, count, infos, infoCount, maxSamples, nullptr, false,
+                           false, condition, lend);
+}
+
+int PRESPsReader_takeWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
+                                PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
+                                PRESCondition *condition, int lend, REDAWorker *) {
+    return conditionAccess(true, self, failReason, samples, count, infos, infoCount, maxSamples, nullptr, false,
+                           false, condition, lend);
+}
+
+int PRESPsReader_readInstanceWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
+                                        PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
+                                        const PRESInstanceHandle *handle, PRESCondition *condition, int lend,
+                                        REDAWorker *) {
+    return conditionAccess(false, self, failReason, samples, count, infos, infoCount, maxSamples, handle, true,
+                           false, condition, lend);
+}
+
+int PRESPsReader_takeInstanceWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
+                                        PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
+                                        const PRESInstanceHandle *handle, PRESCondition *condition, int lend,
+                                        REDAWorker *) {
+    return conditionAccess(true, self, failReason, samples, count, infos, infoCount, maxSamples, handle, true,
+                           false, condition, lend);
+}
+
+int PRESPsReader_readNextInstanceWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
+                                            PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
+                                            const PRESInstanceHandle *previous, PRESCondition *condition, int lend,
+                                            REDAWorker *) {
+    return conditionAccess(false, self, failReason, samples, count, infos, infoCount, maxSamples, previous, true,
+                           true, condition, lend);
+}
+
+int PRESPsReader_takeNextInstanceWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
+                                            PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
+                                            const PRESInstanceHandle *previous, PRESCondition *condition, int lend,
+                                            REDAWorker *) {
+    return conditionAccess(true, self, failReason, samples, count, infos, infoCount, maxSamples, previous, true,
+                           true, condition, lend);
 }
 
 int PRESPsReader_readNextSample(PRESPsReader *self, int *failReason, void *sample, PRESSampleInfo *info,

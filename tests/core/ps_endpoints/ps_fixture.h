@@ -120,6 +120,8 @@ public:
         serviceProperty.writerUserObjectSize = serviceProperty.readerUserObjectSize = 56;
         serviceProperty.writerGroupUserObjectAlignment = serviceProperty.readerGroupUserObjectAlignment = 8;
         serviceProperty.writerUserObjectAlignment = serviceProperty.readerUserObjectAlignment = 16;
+        serviceProperty.readConditionUserObjectSize = 32;
+        serviceProperty.readConditionUserObjectAlignment = 8;
         PRESListenerPair hooks[6];
         serviceHooks(finalized, hooks);
         PRESPsServiceConfiguration configuration{};
