@@ -22,7 +22,7 @@ ReaderCache::~ReaderCache() {
         n = next;
     }
     for (Node *n : zombies_) freeNode(n);
-    instances_.forEach([this](Instance *i) {
+    instances_.forEach([](Instance *i) {
         if (i->keySample != nullptr) i->keySample->release();
     });
     for (Loan *l : allLoans_) delete l;
