@@ -21,6 +21,7 @@ struct COMMENDFacade {
 namespace zuv::pres {
 
 struct FlowControllerTable;
+struct PsEntities;
 
 struct RemoteParticipant {
     PRESGuid guid{};
@@ -112,6 +113,7 @@ struct PRESParticipant {
     PRESPsService *service = nullptr;
     DISCPluginManager *discovery = nullptr;
     zuv::pres::FlowControllerTable *flowControllers = nullptr;  // its own lock
+    zuv::pres::PsEntities *psEntities = nullptr;  // types, topics, groups (pres/ps_entities.h)
 };
 
 namespace zuv::pres {
