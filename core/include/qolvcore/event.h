@@ -67,7 +67,9 @@ ZUV_CORE_EXPORT ZUVEventTimerHandle ZUVEventSmartTimer_postEvent(struct ZUVEvent
                                                                  const struct ZUVNtpTime *delay,
                                                                  ZUVEventTimer_OnEvent fn, void *data);
 /* Removes a pending event; non-zero when it was pending.  An event that is
- * running when it is cancelled does not run again. */
+ * running when it is cancelled does not run again, and the call waits for
+ * it to return (unless made from the event itself): the caller must not
+ * hold anything the event takes. */
 ZUV_CORE_EXPORT int ZUVEventSmartTimer_cancelEvent(struct ZUVEventSmartTimer *self, ZUVEventTimerHandle handle);
 ZUV_CORE_EXPORT int ZUVEventSmartTimer_getPendingEventCount(struct ZUVEventSmartTimer *self);
 

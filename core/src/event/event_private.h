@@ -36,7 +36,9 @@ struct Timer {
     std::multimap<ZUVNtpTime, Event, NtpLess> schedule;
     ZUVEventTimerHandle nextHandle = 1;
     ZUVEventTimerHandle running = 0;
+    uint64_t runningThread = 0;  // the thread running it
     bool cancelRunning = false;
+    std::condition_variable runningDone;
     // Called under the mutex when an event is posted (the database that
     // runs the timer re-reads its deadline).
     void (*notify)(void *) = nullptr;

@@ -57,6 +57,7 @@ int Timer::runDue(const ZUVNtpTime &now, REDAWorker *worker) {
             event = first->second;
             schedule.erase(first);
             running = event.handle;
+            runningThread = ZUVOsapiThread_getCurrentThreadID();
             cancelRunning = false;
         }
         ZUVNtpTime next = ZUV_NTP_TIME_ZERO_INITIALIZER;
@@ -64,6 +65,7 @@ int Timer::runDue(const ZUVNtpTime &now, REDAWorker *worker) {
         ++ran;
         std::lock_guard<std::mutex> lock(mutex);
         running = 0;
+        runningDone.notify_all();
         if (again && !cancelRunning && !ZUVNtpTime_isInfinite(&next)) {
             try {
                 schedule.emplace(add(now, next), event);
@@ -119,9 +121,13 @@ int ZUVEventSmartTimer_cancelEvent(ZUVEventSmartTimer *self, ZUVEventTimerHandle
         return 0;
     }
     Timer &t = self->timer;
-    std::lock_guard<std::mutex> lock(t.mutex);
+    std::unique_lock<std::mutex> lock(t.mutex);
     if (t.running == handle) {
         t.cancelRunning = true;
+        // The caller may free what the event uses once this returns.
+        if (t.runningThread != ZUVOsapiThread_getCurrentThreadID()) {
+            t.runningDone.wait(lock, [&] { return t.running != handle; });
+        }
         return 1;
     }
     for (auto it = t.schedule.begin(); it != t.schedule.end(); ++it) {

@@ -1,38 +1,858 @@
-// The name table of a participant's flow controllers.
-#include <cstring>
+// Flow controllers: the participant's table of them, the token bucket of
+// each, the queues of the writers they pace and the asynchronous publisher
+// thread that sends what the buckets allow.
+#include "pres/flow_controller.h"
 
-#include "qolvcore/pres_flow_controller.h"
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <new>
+
+#include "pres/participant_private.h"
+#include "qolvcore/ntp_time.h"
+#include "qolvcore/osapi.h"
+#include "qolvcore/result.h"
+
+using zuv::pres::FlowQueue;
+using zuv::pres::FlowTarget;
+
+namespace zuv::pres {
+
+struct FlowQueue {
+    struct Entry {
+        SerializedSample *sample;
+        uint64_t order;       // across the controller's queues
+        ZUVNtpTime deadline;  // enqueue time plus the latency budget
+    };
+
+    PRESFlowController *controller = nullptr;
+    FlowTarget target;
+    int32_t priority = 0;
+    ZUVNtpTime latencyBudget{};
+    std::deque<Entry> samples;
+    int32_t inFlight = 0;
+    uint64_t enqueued = 0;  // ever
+    uint64_t done = 0;      // sent or dropped
+    bool detached = false;
+    bool freeWhenIdle = false;  // detached from within its own delivery
+    LocalWriter *writer = nullptr;  // when it serves a local writer
+};
+
+// The thread that sends queued samples.  Controllers ask for a drain when
+// tokens meet samples; each is drained by this one thread, so a queue's
+// samples go out in order.
+class AsynchronousPublisher {
+public:
+    static AsynchronousPublisher *start(ZUVOsapiThreadFactory *factory);
+    void request(PRESFlowController *controller);
+    // Drops a pending request and waits for a drain under way (unless
+    // called from the publisher itself).
+    void forget(PRESFlowController *controller);
+    bool onThisThread() const { return threadId_ == ZUVOsapiThread_getCurrentThreadID(); }
+    void waitIdle();
+    // Ends the thread and frees the publisher.
+    void stop();
+
+private:
+    static void *routine(void *param);
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<PRESFlowController *> pending_;
+    PRESFlowController *current_ = nullptr;
+    bool stopping_ = false;
+    ZUVOsapiThreadFactory *factory_ = nullptr;
+    ZUVOsapiThreadFactory *ownedFactory_ = nullptr;
+    ZUVOsapiThread *thread_ = nullptr;
+    std::atomic<uint64_t> threadId_{0};
+};
+
+}  // namespace zuv::pres
 
 struct PRESFlowController {
-    const char *name;
+    PRESParticipant *participant = nullptr;
+    std::string name;
+    bool vendorSpecific = false;
+    void *userObject = nullptr;
+    void *userObjectRaw = nullptr;
+
+    std::mutex mutex;  // guards what follows
+    std::condition_variable progress;  // a delivery ended
+    PRESFlowControllerProperty property{};
+    bool unlimited = false;  // tokens held
+    int64_t tokens = 0;
+    bool leakPending = false;  // leak once the period's sending is over
+    bool destroyed = false;
+    std::vector<FlowQueue *> queues;
+    size_t roundRobin = 0;
+    uint64_t nextOrder = 0;
+
+    std::mutex timerMutex;  // guards the tick
+    ZUVEventSmartTimer *timer = nullptr;
+    ZUVEventTimerHandle tick = 0;
 };
 
 namespace {
 
-PRESFlowController g_builtin[PRES_FLOW_CONTROLLER_BUILTIN_COUNT] = {
-    {"DDS_DEFAULT_FLOW_CONTROLLER_NAME"},
-    {"DDS_FIXED_RATE_FLOW_CONTROLLER_NAME"},
-    {"DDS_ON_DEMAND_FLOW_CONTROLLER_NAME"},
-};
+using namespace zuv::pres;
+
+void setReason(int *failReason, int reason) {
+    if (failReason != nullptr) {
+        *failReason = reason;
+    }
+}
+
+FlowControllerTable *tableOf(PRESParticipant *participant) {
+    return participant != nullptr ? participant->flowControllers : nullptr;
+}
+
+bool validProperty(const PRESFlowControllerProperty &p) {
+    if (p.schedulingPolicy < PRES_FLOW_CONTROLLER_SCHED_POLICY_EDF ||
+        p.schedulingPolicy > PRES_FLOW_CONTROLLER_SCHED_POLICY_RR) {
+        return false;
+    }
+    const bool infinite = ZUVNtpTime_isInfinite(&p.period);
+    if ((p.isPeriodInfinite != 0) != infinite) {
+        return false;
+    }
+    return infinite || (p.period.sec >= 0 && (p.period.sec > 0 || p.period.frac > 0));
+}
+
+ZUVNtpTime monotonicNow() {
+    ZUVNtpTime t{};
+    ZUVOsapi_getMonotonicTime(&t);
+    return t;
+}
+
+// ---- The bucket (controller lock held) -------------------------------------------
+
+void fill(PRESFlowController *c) {
+    const PRESFlowControllerProperty &p = c->property;
+    if (p.tokensAddedPerPeriod < 0) {
+        c->unlimited = p.maxTokens < 0;
+        if (p.maxTokens >= 0) c->tokens = p.maxTokens;
+        return;
+    }
+    if (c->unlimited) return;
+    c->tokens += p.tokensAddedPerPeriod;
+    if (p.maxTokens >= 0 && c->tokens > p.maxTokens) c->tokens = p.maxTokens;
+}
+
+void leak(PRESFlowController *c) {
+    c->leakPending = false;
+    const int32_t leaked = c->property.tokensLeakedPerPeriod;
+    if (leaked < 0) {
+        c->unlimited = false;
+        c->tokens = 0;
+    } else if (!c->unlimited) {
+        c->tokens = std::max<int64_t>(0, c->tokens - leaked);
+    }
+}
+
+bool anyQueued(const PRESFlowController *c) {
+    return std::any_of(c->queues.begin(), c->queues.end(), [](const FlowQueue *q) { return !q->samples.empty(); });
+}
+
+bool mayWant(const PRESFlowController *c) { return c->unlimited || c->tokens > 0; }
+
+int64_t costOf(const PRESFlowController *c, const SerializedSample *s) {
+    const int32_t perToken = c->property.bytesPerToken;
+    if (perToken <= 0) return 1;
+    const int64_t octets = std::max<int64_t>(1, int64_t(s->size) + s->cookieLength);
+    return (octets + perToken - 1) / perToken;
+}
+
+int32_t priorityOf(const FlowQueue *q, const SerializedSample *s) {
+    return q->priority == -1 ? s->priority : q->priority;
+}
+
+// The queue whose head goes next under the scheduling policy, or null.
+FlowQueue *chooseQueue(PRESFlowController *c) {
+    const size_t n = c->queues.size();
+    FlowQueue *best = nullptr;
+    switch (c->property.schedulingPolicy) {
+        case PRES_FLOW_CONTROLLER_SCHED_POLICY_RR:
+            for (size_t i = 0; i < n; ++i) {
+                const size_t at = (c->roundRobin + i) % n;
+                if (!c->queues[at]->samples.empty()) {
+                    c->roundRobin = at + 1;
+                    return c->queues[at];
+                }
+            }
+            return nullptr;
+        case PRES_FLOW_CONTROLLER_SCHED_POLICY_HPF:
+            for (FlowQueue *q : c->queues) {
+                if (q->samples.empty()) continue;
+                if (best == nullptr) {
+                    best = q;
+                    continue;
+                }
+                const FlowQueue::Entry &a = q->samples.front();
+                const FlowQueue::Entry &b = best->samples.front();
+                const int32_t pa = priorityOf(q, a.sample);
+                const int32_t pb = priorityOf(best, b.sample);
+                if (pa > pb || (pa == pb && a.order < b.order)) best = q;
+            }
+            return best;
+        default:  // earliest deadline first
+            for (FlowQueue *q : c->queues) {
+                if (q->samples.empty()) continue;
+                if (best == nullptr) {
+                    best = q;
+                    continue;
+                }
+                const FlowQueue::Entry &a = q->samples.front();
+                const FlowQueue::Entry &b = best->samples.front();
+                const int order = ZUVNtpTime_compare(&a.deadline, &b.deadline);
+                if (order < 0 || (order == 0 && a.order < b.order)) best = q;
+            }
+            return best;
+    }
+}
+
+// Takes the next sample the bucket pays for.  A sample that costs more
+// than the bucket can ever hold goes when the bucket is full, taking it
+// all.
+bool takeNext(PRESFlowController *c, FlowQueue **queue, SerializedSample **sample) {
+    FlowQueue *q = chooseQueue(c);
+    if (q == nullptr) return false;
+    SerializedSample *s = q->samples.front().sample;
+    if (!c->unlimited) {
+        const int64_t cost = costOf(c, s);
+        const int32_t max = c->property.maxTokens;
+        if (c->tokens >= cost) {
+            c->tokens -= cost;
+        } else if (max >= 0 && cost > max && c->tokens >= max) {
+            c->tokens = 0;
+        } else {
+            return false;
+        }
+    }
+    q->samples.pop_front();
+    *queue = q;
+    *sample = s;
+    return true;
+}
+
+void freeQueue(FlowQueue *q) {
+    for (const FlowQueue::Entry &e : q->samples) e.sample->release();
+    delete q;
+}
+
+// Sends what the bucket allows, on the publisher thread.
+void drain(PRESFlowController *c) {
+    while (true) {
+        FlowQueue *q = nullptr;
+        SerializedSample *s = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(c->mutex);
+            if (!takeNext(c, &q, &s)) {
+                if (c->leakPending) leak(c);
+                return;
+            }
+            ++q->inFlight;
+        }
+        q->target.deliver(q->target.context, s);
+        s->release();
+        bool freeIt = false;
+        {
+            std::lock_guard<std::mutex> lock(c->mutex);
+            --q->inFlight;
+            ++q->done;
+            freeIt = q->freeWhenIdle && q->inFlight == 0;
+        }
+        c->progress.notify_all();
+        if (freeIt) freeQueue(q);
+    }
+}
+
+AsynchronousPublisher *publisherOf(PRESFlowController *c) {
+    FlowControllerTable *table = tableOf(c->participant);
+    if (table == nullptr) return nullptr;
+    std::lock_guard<std::mutex> lock(table->publisherMutex);
+    return table->publisher;
+}
+
+void requestDrain(PRESFlowController *c) {
+    if (AsynchronousPublisher *publisher = publisherOf(c)) publisher->request(c);
+}
+
+// ---- Ticks ---------------------------------------------------------------------
+
+int onTick(void *data, const ZUVNtpTime *, ZUVNtpTime *next, REDAWorker *) {
+    auto *c = static_cast<PRESFlowController *>(data);
+    runPeriod(c);
+    std::lock_guard<std::mutex> lock(c->mutex);
+    *next = c->property.period;
+    return c->property.isPeriodInfinite ? 0 : 1;
+}
+
+// (Re)starts the ticks at the current period; false when the timer could
+// not take the event.
+bool schedule(PRESFlowController *c) {
+    std::lock_guard<std::mutex> lock(c->timerMutex);
+    if (c->timer == nullptr) return true;
+    if (c->tick != 0) {
+        ZUVEventSmartTimer_cancelEvent(c->timer, c->tick);
+        c->tick = 0;
+    }
+    ZUVNtpTime period{};
+    {
+        std::lock_guard<std::mutex> inner(c->mutex);
+        if (c->property.isPeriodInfinite) return true;
+        period = c->property.period;
+    }
+    c->tick = ZUVEventSmartTimer_postEvent(c->timer, &period, onTick, c);
+    return c->tick != 0;
+}
+
+void unschedule(PRESFlowController *c) {
+    std::lock_guard<std::mutex> lock(c->timerMutex);
+    if (c->timer != nullptr && c->tick != 0) ZUVEventSmartTimer_cancelEvent(c->timer, c->tick);
+    c->tick = 0;
+}
+
+// ---- Life cycle ------------------------------------------------------------------
+
+bool allocateUserObject(PRESFlowController *c, int32_t size, int32_t alignment) {
+    if (size <= 0) return true;
+    const size_t align = alignment > 0 ? size_t(alignment) : 8;
+    if ((align & (align - 1)) != 0) return false;
+    void *raw = nullptr;
+    if (!ZUVOsapiHeap_reallocateMemoryInternal(&raw, size_t(size) + align, -1, 0, 0,
+                                               "PRESParticipant_createFlowController", ZUV_OSAPI_HEAP_KIND_MEMORY,
+                                               "PRESFlowControllerUserObject")) {
+        return false;
+    }
+    std::memset(raw, 0, size_t(size) + align);
+    const uintptr_t address = reinterpret_cast<uintptr_t>(raw);
+    c->userObjectRaw = raw;
+    c->userObject = reinterpret_cast<void *>((address + align - 1) & ~(uintptr_t{align} - 1));
+    return true;
+}
+
+void freeController(PRESFlowController *c) {
+    if (c->userObjectRaw != nullptr) {
+        ZUVOsapiHeap_freeMemoryInternal(c->userObjectRaw, 0, "PRESParticipant_destroyFlowController",
+                                        ZUV_OSAPI_HEAP_KIND_MEMORY, -1);
+    }
+    delete c;
+}
+
+// Stops the controller and frees it; it has left the table.  Queues still
+// attached are dropped (only when the participant itself goes).
+void finish(PRESFlowController *c) {
+    unschedule(c);
+    if (AsynchronousPublisher *publisher = publisherOf(c)) publisher->forget(c);
+    std::vector<FlowQueue *> orphans;
+    {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        orphans.swap(c->queues);
+    }
+    for (FlowQueue *q : orphans) {
+        if (q->writer != nullptr) q->writer->setAsynchronousSink(AsynchronousSink{});
+        freeQueue(q);
+    }
+    const PRESListenerPair &finalizer = c->participant->entityFinalizeListener[2];
+    if (finalizer.callback != nullptr) {
+        reinterpret_cast<void (*)(void *, void *)>(finalizer.callback)(finalizer.data, c->userObject);
+    }
+    freeController(c);
+}
+
+// Removes the controller from its table unless writers use it.
+int unlink(PRESParticipant *participant, PRESFlowController *c, bool force) {
+    FlowControllerTable *table = tableOf(participant);
+    std::lock_guard<std::recursive_mutex> lock(table->mutex);
+    auto it = std::find(table->controllers.begin(), table->controllers.end(), c);
+    if (it == table->controllers.end()) return ZUV_RESULT_NOT_FOUND;
+    {
+        std::lock_guard<std::mutex> inner(c->mutex);
+        if (!c->queues.empty() && !force) return ZUV_RESULT_PRECONDITION_NOT_MET;
+        c->destroyed = true;
+    }
+    table->controllers.erase(it);
+    return ZUV_RESULT_OK;
+}
 
 }  // namespace
 
-extern "C" {
+namespace zuv::pres {
 
-PRESFlowController *PRESParticipant_lookupFlowController(PRESParticipant *, const char *name, REDAWorker *) {
-    if (name == nullptr) {
+// ---- Publisher --------------------------------------------------------------------
+
+AsynchronousPublisher *AsynchronousPublisher::start(ZUVOsapiThreadFactory *factory) {
+    auto *self = new (std::nothrow) AsynchronousPublisher();
+    if (self == nullptr) return nullptr;
+    self->factory_ = factory;
+    if (self->factory_ == nullptr) {
+        self->ownedFactory_ = ZUVOsapiThreadFactory_newDefault();
+        self->factory_ = self->ownedFactory_;
+    }
+    if (self->factory_ != nullptr) {
+        self->thread_ = ZUVOsapiThreadFactory_createThread(self->factory_, "zAsyncPub", ZUV_OSAPI_THREAD_PRIORITY_DEFAULT,
+                                                           ZUV_OSAPI_THREAD_OPTION_STDIO,
+                                                           ZUV_OSAPI_THREAD_STACK_SIZE_DEFAULT, nullptr, routine, self);
+    }
+    if (self->thread_ == nullptr) {
+        if (self->ownedFactory_ != nullptr) ZUVOsapiThreadFactory_delete(self->ownedFactory_);
+        delete self;
         return nullptr;
     }
-    for (PRESFlowController &fc : g_builtin) {
-        if (std::strcmp(fc.name, name) == 0) {
-            return &fc;
-        }
+    return self;
+}
+
+void *AsynchronousPublisher::routine(void *param) {
+    auto *self = static_cast<AsynchronousPublisher *>(param);
+    self->threadId_.store(ZUVOsapiThread_getCurrentThreadID());
+    std::unique_lock<std::mutex> lock(self->mutex_);
+    while (true) {
+        self->wake_.wait(lock, [&] { return self->stopping_ || !self->pending_.empty(); });
+        if (self->pending_.empty()) break;  // stopping, nothing left
+        PRESFlowController *c = self->pending_.front();
+        self->pending_.pop_front();
+        self->current_ = c;
+        lock.unlock();
+        drain(c);
+        lock.lock();
+        self->current_ = nullptr;
+        self->idle_.notify_all();
     }
     return nullptr;
 }
 
+void AsynchronousPublisher::request(PRESFlowController *controller) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (std::find(pending_.begin(), pending_.end(), controller) != pending_.end()) return;
+        try {
+            pending_.push_back(controller);
+        } catch (...) {
+            return;  // the next request or period tries again
+        }
+    }
+    wake_.notify_one();
+}
+
+void AsynchronousPublisher::forget(PRESFlowController *controller) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    pending_.erase(std::remove(pending_.begin(), pending_.end(), controller), pending_.end());
+    if (!onThisThread()) {
+        idle_.wait(lock, [&] { return current_ != controller; });
+    }
+}
+
+void AsynchronousPublisher::waitIdle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [&] { return pending_.empty() && current_ == nullptr; });
+}
+
+void AsynchronousPublisher::stop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        pending_.clear();
+    }
+    wake_.notify_one();
+    ZUVOsapiThreadFactory_deleteThread(factory_, thread_);
+    if (ownedFactory_ != nullptr) ZUVOsapiThreadFactory_delete(ownedFactory_);
+    delete this;
+}
+
+// ---- Queues -------------------------------------------------------------------------
+
+FlowQueue *attachQueue(PRESFlowController *controller, const FlowTarget &target, int32_t priority,
+                       const ZUVNtpTime &latencyBudget) {
+    if (controller == nullptr || target.deliver == nullptr) return nullptr;
+    FlowControllerTable *table = tableOf(controller->participant);
+    {
+        std::lock_guard<std::mutex> lock(table->publisherMutex);
+        if (table->publisher == nullptr) {
+            table->publisher = AsynchronousPublisher::start(controller->participant->threadFactories[2]);
+            if (table->publisher == nullptr) return nullptr;
+        }
+    }
+    auto *q = new (std::nothrow) FlowQueue();
+    if (q == nullptr) return nullptr;
+    q->controller = controller;
+    q->target = target;
+    q->priority = priority;
+    q->latencyBudget = latencyBudget;
+    std::lock_guard<std::mutex> lock(controller->mutex);
+    if (controller->destroyed) {
+        delete q;
+        return nullptr;
+    }
+    try {
+        controller->queues.push_back(q);
+    } catch (...) {
+        delete q;
+        return nullptr;
+    }
+    return q;
+}
+
+bool enqueue(FlowQueue *queue, SerializedSample *sample) {
+    PRESFlowController *c = queue->controller;
+    bool wanted = false;
+    {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        if (queue->detached) return false;
+        const ZUVNtpTime deadline = addTime(monotonicNow(), queue->latencyBudget);
+        try {
+            queue->samples.push_back(FlowQueue::Entry{sample, c->nextOrder++, deadline});
+        } catch (...) {
+            return false;
+        }
+        sample->retain();
+        ++queue->enqueued;
+        wanted = mayWant(c);
+    }
+    if (wanted) requestDrain(c);
+    return true;
+}
+
+void detachQueue(FlowQueue *queue) {
+    if (queue == nullptr) return;
+    PRESFlowController *c = queue->controller;
+    std::unique_lock<std::mutex> lock(c->mutex);
+    queue->detached = true;
+    c->queues.erase(std::remove(c->queues.begin(), c->queues.end(), queue), c->queues.end());
+    if (queue->inFlight > 0) {
+        AsynchronousPublisher *publisher = nullptr;
+        {
+            FlowControllerTable *table = tableOf(c->participant);
+            std::lock_guard<std::mutex> inner(table->publisherMutex);
+            publisher = table->publisher;
+        }
+        if (publisher != nullptr && publisher->onThisThread()) {
+            // Detached by its own delivery: freed when that returns.
+            queue->freeWhenIdle = true;
+            return;
+        }
+        c->progress.wait(lock, [&] { return queue->inFlight == 0; });
+    }
+    lock.unlock();
+    freeQueue(queue);
+}
+
+int waitUntilSent(FlowQueue *queue, const ZUVNtpTime &timeout) {
+    PRESFlowController *c = queue->controller;
+    std::unique_lock<std::mutex> lock(c->mutex);
+    const uint64_t target = queue->enqueued;
+    auto sent = [&] { return queue->done >= target; };
+    if (isInfinite(timeout)) {
+        c->progress.wait(lock, sent);
+        return ZUV_RESULT_OK;
+    }
+    const auto wait = std::chrono::nanoseconds(toNanoseconds(timeout));
+    return c->progress.wait_for(lock, wait, sent) ? ZUV_RESULT_OK : ZUV_RESULT_TIMEOUT;
+}
+
+size_t queuedCount(FlowQueue *queue) {
+    std::lock_guard<std::mutex> lock(queue->controller->mutex);
+    return queue->samples.size();
+}
+
+AsynchronousSink sinkOf(FlowQueue *queue) {
+    AsynchronousSink sink;
+    sink.enqueue = [](void *context, SerializedSample *sample) {
+        return enqueue(static_cast<FlowQueue *>(context), sample);
+    };
+    sink.context = queue;
+    return sink;
+}
+
+FlowQueue *attachWriter(PRESFlowController *controller, LocalWriter *writer, int32_t priority,
+                        const ZUVNtpTime &latencyBudget) {
+    if (writer == nullptr) return nullptr;
+    FlowTarget target;
+    target.deliver = [](void *context, SerializedSample *sample) {
+        return static_cast<LocalWriter *>(context)->deliverQueued(sample);
+    };
+    target.context = writer;
+    FlowQueue *queue = attachQueue(controller, target, priority, latencyBudget);
+    if (queue != nullptr) {
+        queue->writer = writer;
+        writer->setAsynchronousSink(sinkOf(queue));
+    }
+    return queue;
+}
+
+void detachWriter(FlowQueue *queue, LocalWriter *writer) {
+    if (writer != nullptr) writer->setAsynchronousSink(AsynchronousSink{});
+    detachQueue(queue);
+}
+
+// ---- Periods -----------------------------------------------------------------------
+
+void runPeriod(PRESFlowController *controller) {
+    bool wanted = false;
+    {
+        std::lock_guard<std::mutex> lock(controller->mutex);
+        fill(controller);
+        if (anyQueued(controller)) {
+            controller->leakPending = true;
+            wanted = mayWant(controller);
+        }
+        if (!wanted) leak(controller);
+    }
+    if (wanted) requestDrain(controller);
+}
+
+int64_t tokensOf(PRESFlowController *controller) {
+    std::lock_guard<std::mutex> lock(controller->mutex);
+    return controller->unlimited ? -1 : controller->tokens;
+}
+
+void waitUntilPublisherIdle(PRESParticipant *participant) {
+    FlowControllerTable *table = tableOf(participant);
+    if (table == nullptr) return;
+    AsynchronousPublisher *publisher = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(table->publisherMutex);
+        publisher = table->publisher;
+    }
+    if (publisher != nullptr) publisher->waitIdle();
+}
+
+// ---- Table ---------------------------------------------------------------------------
+
+FlowControllerTable *newFlowControllerTable() { return new (std::nothrow) FlowControllerTable(); }
+
+void deleteFlowControllerTable(PRESParticipant *participant) {
+    FlowControllerTable *table = tableOf(participant);
+    if (table == nullptr) return;
+    while (true) {
+        PRESFlowController *c = nullptr;
+        {
+            std::lock_guard<std::recursive_mutex> lock(table->mutex);
+            if (table->controllers.empty()) break;
+            c = table->controllers.back();
+        }
+        unlink(participant, c, true);
+        finish(c);
+    }
+    if (table->publisher != nullptr) table->publisher->stop();
+    participant->flowControllers = nullptr;
+    delete table;
+}
+
+}  // namespace zuv::pres
+
+extern "C" {
+
+PRESFlowController *PRESParticipant_createFlowController(PRESParticipant *participant, int *failReason,
+                                                         const char *name, int isVendorSpecific,
+                                                         const PRESFlowControllerProperty *property, REDAWorker *) {
+    FlowControllerTable *table = tableOf(participant);
+    if (table == nullptr || name == nullptr || name[0] == '\0' || property == nullptr || !validProperty(*property)) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return nullptr;
+    }
+    int32_t size = 0;
+    int32_t alignment = 0;
+    {
+        std::lock_guard<std::mutex> lock(participant->mutex);
+        size = participant->property.flowControllerUserObjectSize;
+        alignment = participant->property.flowControllerUserObjectAlignment;
+    }
+    std::unique_lock<std::recursive_mutex> lock(table->mutex);
+    if (PRESParticipant_lookupFlowController(participant, name, nullptr) != nullptr) {
+        setReason(failReason, ZUV_RESULT_NAME_NOT_UNIQUE);
+        return nullptr;
+    }
+    auto *c = new (std::nothrow) PRESFlowController();
+    bool ok = c != nullptr;
+    if (ok) {
+        c->participant = participant;
+        c->vendorSpecific = isVendorSpecific != 0;
+        c->property = *property;
+        c->timer = participant->database != nullptr ? ZUVEventActiveDatabase_getTimer(participant->database) : nullptr;
+        // The bucket starts as a period just ended with nothing to send.
+        fill(c);
+        leak(c);
+        try {
+            c->name = name;
+            table->controllers.push_back(c);
+        } catch (...) {
+            ok = false;
+        }
+    }
+    ok = ok && allocateUserObject(c, size, alignment) && schedule(c);
+    if (!ok) {
+        if (c != nullptr) {
+            table->controllers.erase(std::remove(table->controllers.begin(), table->controllers.end(), c),
+                                     table->controllers.end());
+            unschedule(c);
+            freeController(c);
+        }
+        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+        return nullptr;
+    }
+    return c;
+}
+
+int PRESParticipant_destroyFlowController(PRESParticipant *participant, int *failReason,
+                                          PRESFlowController *controller, REDAWorker *) {
+    if (tableOf(participant) == nullptr || controller == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    const int rc = unlink(participant, controller, false);
+    if (rc != ZUV_RESULT_OK) {
+        setReason(failReason, rc);
+        return 0;
+    }
+    finish(controller);
+    return 1;
+}
+
+int PRESParticipant_destroyCustomFlowControllers(PRESParticipant *participant, int *failReason,
+                                                 REDAWorker *worker) {
+    FlowControllerTable *table = tableOf(participant);
+    if (table == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    std::vector<PRESFlowController *> custom;
+    {
+        std::lock_guard<std::recursive_mutex> lock(table->mutex);
+        for (PRESFlowController *c : table->controllers) {
+            if (c->vendorSpecific) continue;
+            try {
+                custom.push_back(c);
+            } catch (...) {
+                setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+                return 0;
+            }
+        }
+    }
+    for (PRESFlowController *c : custom) {
+        if (!PRESParticipant_destroyFlowController(participant, failReason, c, worker)) return 0;
+    }
+    return 1;
+}
+
+PRESFlowController *PRESParticipant_lookupFlowController(PRESParticipant *participant, const char *name,
+                                                         REDAWorker *) {
+    FlowControllerTable *table = tableOf(participant);
+    if (table == nullptr || name == nullptr || name[0] == '\0') {
+        return nullptr;
+    }
+    std::lock_guard<std::recursive_mutex> lock(table->mutex);
+    for (PRESFlowController *c : table->controllers) {
+        if (c->name == name) return c;
+    }
+    return nullptr;
+}
+
+int PRESParticipant_lockAllFlowControllers(PRESParticipant *participant, int *failReason, REDAWorker *) {
+    FlowControllerTable *table = tableOf(participant);
+    if (table == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    table->mutex.lock();
+    return 1;
+}
+
+int PRESParticipant_unlockAllFlowControllers(PRESParticipant *participant, int *failReason, REDAWorker *) {
+    FlowControllerTable *table = tableOf(participant);
+    if (table == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    table->mutex.unlock();
+    return 1;
+}
+
+int32_t PRESParticipant_getFlowControllerCount(PRESParticipant *participant) {
+    FlowControllerTable *table = tableOf(participant);
+    if (table == nullptr) return 0;
+    std::lock_guard<std::recursive_mutex> lock(table->mutex);
+    return int32_t(table->controllers.size());
+}
+
+int PRESParticipant_getFlowControllerIterator(PRESParticipant *participant, int *failReason,
+                                              PRESFlowControllerIterator *iterator, REDAWorker *) {
+    if (tableOf(participant) == nullptr || iterator == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    iterator->index = 0;
+    return 1;
+}
+
+PRESFlowController *PRESParticipant_getNextFlowController(PRESParticipant *participant,
+                                                          PRESFlowControllerIterator *iterator) {
+    FlowControllerTable *table = tableOf(participant);
+    if (table == nullptr || iterator == nullptr || iterator->index < 0) return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(table->mutex);
+    if (size_t(iterator->index) >= table->controllers.size()) return nullptr;
+    return table->controllers[size_t(iterator->index++)];
+}
+
+void PRESParticipant_returnFlowControllerIterator(PRESParticipant *, PRESFlowControllerIterator *iterator) {
+    if (iterator != nullptr) iterator->index = -1;
+}
+
+void *PRESFlowController_getUserObject(const PRESFlowController *self) {
+    return self != nullptr ? self->userObject : nullptr;
+}
+
 const char *PRESFlowController_getName(const PRESFlowController *self, REDAWorker *) {
-    return self != nullptr ? self->name : nullptr;
+    return self != nullptr ? self->name.c_str() : nullptr;
+}
+
+int PRESFlowController_isVendorSpecific(const PRESFlowController *self) {
+    return self != nullptr && self->vendorSpecific ? 1 : 0;
+}
+
+PRESParticipant *PRESFlowController_getParticipant(const PRESFlowController *self) {
+    return self != nullptr ? self->participant : nullptr;
+}
+
+int PRESFlowController_getProperty(const PRESFlowController *self, PRESFlowControllerProperty *property,
+                                   REDAWorker *) {
+    if (self == nullptr || property == nullptr) return 0;
+    auto *c = const_cast<PRESFlowController *>(self);
+    std::lock_guard<std::mutex> lock(c->mutex);
+    *property = c->property;
+    return 1;
+}
+
+int PRESFlowController_setProperty(PRESFlowController *self, const PRESFlowControllerProperty *property,
+                                   REDAWorker *) {
+    if (self == nullptr || property == nullptr || !validProperty(*property)) return 0;
+    bool periodChanged = false;
+    bool wanted = false;
+    {
+        std::lock_guard<std::mutex> lock(self->mutex);
+        const PRESFlowControllerProperty &old = self->property;
+        if (property->schedulingPolicy != old.schedulingPolicy ||
+            property->isPeriodInfinite != old.isPeriodInfinite) {
+            return 0;
+        }
+        periodChanged = ZUVNtpTime_compare(&property->period, &old.period) != 0;
+        self->property = *property;
+        const int32_t max = property->maxTokens;
+        if (max >= 0 && (self->unlimited || self->tokens > max)) {
+            self->unlimited = false;
+            self->tokens = max;
+        }
+        wanted = anyQueued(self) && mayWant(self);
+    }
+    if (periodChanged && !schedule(self)) return 0;
+    if (wanted) requestDrain(self);
+    return 1;
+}
+
+int PRESFlowController_triggerFlow(PRESFlowController *self, REDAWorker *) {
+    if (self == nullptr) return 0;
+    runPeriod(self);
+    return 1;
 }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "disc/disc_private.h"
+#include "pres/flow_controller.h"
 #include "pres/participant_private.h"
 #include "pres/ps_entities.h"
 #include "qolvcore/event.h"
@@ -171,11 +172,18 @@ PRESParticipant *PRESParticipant_new(int *failReason, const PRESGuid *guidPrefix
     self->threadFactories[1] = receiveThreadFactory;
     self->threadFactories[2] = asynchronousPublisherThreadFactory;
     self->facade.participant = self;
+    self->flowControllers = zuv::pres::newFlowControllerTable();
+    if (self->flowControllers == nullptr) {
+        delete storage;
+        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+        return nullptr;
+    }
 
     LiveParticipants &l = live();
     {
         std::lock_guard<std::mutex> lock(l.mutex);
         if (l.prefixes.count(prefixOf(self->guid)) != 0) {
+            zuv::pres::deleteFlowControllerTable(self);
             delete storage;
             setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
             return nullptr;
@@ -185,6 +193,7 @@ PRESParticipant *PRESParticipant_new(int *failReason, const PRESGuid *guidPrefix
             l.participants.push_back(self);
         } catch (...) {
             l.prefixes.erase(prefixOf(self->guid));
+            zuv::pres::deleteFlowControllerTable(self);
             delete storage;
             setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
             return nullptr;
@@ -226,6 +235,9 @@ int PRESParticipant_delete(PRESParticipant *self, int *, REDAWorker *worker) {
         l.prefixes.erase(prefixOf(self->guid));
         l.participants.erase(std::remove(l.participants.begin(), l.participants.end(), self), l.participants.end());
     }
+    // Controllers left over go first: their finalizers may read the
+    // participant's record in its user object.
+    zuv::pres::deleteFlowControllerTable(self);
     auto *storage = reinterpret_cast<PRESParticipantStorage *>(self);
     PRESLocalEntity_finalize(&self->entity);
     ZUVOsapiHeap_freeMemoryInternal(storage->userObject.raw, 0, "PRESParticipant_delete", ZUV_OSAPI_HEAP_KIND_MEMORY,

@@ -20,6 +20,7 @@ struct COMMENDFacade {
 
 namespace zuv::pres {
 
+struct FlowControllerTable;
 struct PsEntities;
 
 struct RemoteParticipant {
@@ -111,6 +112,7 @@ struct PRESParticipant {
     std::atomic<int32_t> cleanups{0};
     PRESPsService *service = nullptr;
     DISCPluginManager *discovery = nullptr;
+    zuv::pres::FlowControllerTable *flowControllers = nullptr;  // its own lock
     zuv::pres::PsEntities *psEntities = nullptr;  // types, topics, groups (pres/ps_entities.h)
 };
 

@@ -58,5 +58,6 @@
 #include "dds_c/dds_c_datawriter_qos.h"
 #include "dds_c/dds_c_datareader_qos.h"
 #include "dds_c/dds_c_builtin_types.h"
+#include "dds_c/dds_c_flow_controller.h"
 
 #endif

@@ -7,6 +7,7 @@
 #include "dds_c/dds_c_entity_policies.h"
 #include "infrastructure/condition_impl.h"
 #include "infrastructure/entity_impl.h"
+#include "publication/flow_controller_impl.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ namespace {
 // exists, its size replaces the base here.
 constexpr DDS_Long kEntityRecordSize = static_cast<DDS_Long>(sizeof(DDS_EntityImpl));
 constexpr DDS_Long kConditionRecordSize = static_cast<DDS_Long>(sizeof(DDS_ConditionImpl));
+constexpr DDS_Long kFlowControllerRecordSize = static_cast<DDS_Long>(sizeof(DDS_FlowControllerImpl));
 
 constexpr DDS_Long kMinimumAlignment = 8;
 
@@ -56,7 +58,7 @@ DDS_USER_OBJECT_TOTALS(DDS_Topic, kEntityRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_ContentFilteredTopic, kEntityRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_Publisher, kEntityRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_DataWriter, kEntityRecordSize)
-DDS_USER_OBJECT_TOTALS(DDS_FlowController, kEntityRecordSize)
+DDS_USER_OBJECT_TOTALS(DDS_FlowController, kFlowControllerRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_Subscriber, kEntityRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_DataReader, kEntityRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_ReadCondition, kConditionRecordSize)

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "domain/domain_participant_configurator.h"
+#include "publication/flow_controller_impl.h"
 
 namespace layertest {
 
@@ -60,6 +61,24 @@ DDS_DomainParticipantDatabase *DDS_DomainParticipant_get_databaseI(DDS_DomainPar
 
 REDAWorker *DDS_DomainParticipant_get_workerI(DDS_Entity *self) {
     return self != nullptr ? LayeredParticipant::of(reinterpret_cast<DDS_DomainParticipant *>(self))->worker : nullptr;
+}
+
+DDS_Long DDS_DomainParticipant_get_participant_max_rtps_overheadI(DDS_DomainParticipant *self) {
+    return LayeredParticipant::of(self)->maxRtpsOverhead;
+}
+
+void DDS_DomainParticipant_get_user_object_qosI(DDS_DomainParticipant *self, DDS_UserObjectQosPolicy *policy) {
+    const DDS_UserObjectQosPolicy *given = LayeredParticipant::of(self)->userObjectQos;
+    if (given != nullptr) {
+        *policy = *given;
+    } else {
+        DDS_UserObjectQosPolicy_get_default(policy);
+    }
+}
+
+DDS_ReturnCode_t DDS_DomainParticipant_get_default_flowcontroller_property(DDS_DomainParticipant *self,
+                                                                          DDS_FlowControllerProperty_t *property) {
+    return DDS_FlowControllerProperty_copy(property, &LayeredParticipant::of(self)->defaultFlowControllerProperty);
 }
 
 }  // extern "C"

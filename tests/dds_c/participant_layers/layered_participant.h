@@ -37,6 +37,10 @@ public:
     struct PRESParticipant *core = nullptr;
     struct DISCPluginManager *manager = nullptr;
     struct REDAWorker *worker = nullptr;
+    // What the flow controllers read of the participant.
+    DDS_Long maxRtpsOverhead = -1;
+    DDS_FlowControllerProperty_t defaultFlowControllerProperty = DDS_FLOW_CONTROLLER_PROPERTY_DEFAULT;
+    const DDS_UserObjectQosPolicy *userObjectQos = nullptr;  // null: the defaults
 
 private:
     static int isEnabled(DDS_Entity *self);

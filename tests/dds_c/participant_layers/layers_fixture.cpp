@@ -39,6 +39,7 @@ Layers::Layers(const DDS_DomainParticipantQos &qos_, DDS_Long domain_)
     record.concurrency = &concurrency;
     record.database = &database;
     record.configurator = &configurator;
+    record.userObjectQos = &qos.user_object;
 }
 
 DDS_ReturnCode_t Layers::buildPresentation() {

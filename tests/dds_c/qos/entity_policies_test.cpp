@@ -7,6 +7,7 @@
 
 #include "infrastructure/condition_impl.h"
 #include "infrastructure/entity_impl.h"
+#include "publication/flow_controller_impl.h"
 #include "qolvcore/disc_property.h"
 #include "qolvcore/pres_participant_property.h"
 #include "qos_test_support.h"
@@ -70,6 +71,8 @@ TEST(UserObjectSize, EachEntityKindAppendsToItsOwnRecord) {
          condition},
         {"index condition", DDS_IndexCondition_calculate_total_sizeI, DDS_IndexCondition_calculate_total_alignmentI,
          condition},
+        {"flow controller", DDS_FlowController_calculate_total_sizeI, DDS_FlowController_calculate_total_alignmentI,
+         static_cast<DDS_Long>(sizeof(DDS_FlowControllerImpl))},
     };
     for (const Kind &k : kinds) {
         SCOPED_TRACE(k.name);
@@ -188,7 +191,7 @@ TEST(UserObjectPolicy, ParticipantPropertyCarriesParticipantTopicFilterAndFlowCo
     EXPECT_EQ(core.contentFilteredTopicUserObjectSize, entity + 1);
     EXPECT_EQ(core.contentFilteredTopicUserObjectAlignment, 8);
     EXPECT_EQ(core.topicUserObjectSize, entity);
-    EXPECT_EQ(core.flowControllerUserObjectSize, entity);
+    EXPECT_EQ(core.flowControllerUserObjectSize, static_cast<DDS_Long>(sizeof(DDS_FlowControllerImpl)));
 
     DDS_UserObjectQosPolicy back = defaultUserObjects();
     DDS_UserObjectQosPolicy_from_participant_property(&back, &core);

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "dds_c/dds_c_policy_property.h"
+#include "qolvcore/ntp_time.h"
 #include "qolvcore/pres_flow_controller.h"
+#include "qolvcore/pres_participant.h"
 #include "qos_test_support.h"
 #include "test_support.h"
 
@@ -25,8 +27,38 @@ struct Mode {
     }
 };
 
-// Any participant of the stand-in holds the built-in controllers.
-PRESParticipant *const kParticipant = reinterpret_cast<PRESParticipant *>(0x1);
+// A core participant holding the three built-in controllers.
+class CoreParticipant {
+public:
+    CoreParticipant() {
+        PRESParticipantProperty property{};
+        const PRESGuid prefix{0x5001, 0xA, 0xB, 0};
+        int reason = ZUV_RESULT_OK;
+        p_ = PRESParticipant_new(&reason, &prefix, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, &property, nullptr, 0, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr);
+        EXPECT_NE(p_, nullptr);
+        PRESFlowControllerProperty fc{PRES_FLOW_CONTROLLER_SCHED_POLICY_EDF, 0, -1, -1, -1, -1, ZUVNtpTime{1, 0}};
+        for (const char *name : {"DDS_DEFAULT_FLOW_CONTROLLER_NAME", "DDS_FIXED_RATE_FLOW_CONTROLLER_NAME"}) {
+            EXPECT_NE(PRESParticipant_createFlowController(p_, &reason, name, 1, &fc, nullptr), nullptr);
+        }
+        fc.isPeriodInfinite = 1;
+        fc.period = ZUVNtpTime ZUV_NTP_TIME_INFINITE_INITIALIZER;
+        EXPECT_NE(PRESParticipant_createFlowController(p_, &reason, "DDS_ON_DEMAND_FLOW_CONTROLLER_NAME", 1, &fc,
+                                                       nullptr),
+                  nullptr);
+    }
+    ~CoreParticipant() {
+        int reason = ZUV_RESULT_OK;
+        PRESParticipant_delete(p_, &reason, nullptr);
+    }
+    CoreParticipant(const CoreParticipant &) = delete;
+    CoreParticipant &operator=(const CoreParticipant &) = delete;
+    PRESParticipant *get() const { return p_; }
+
+private:
+    PRESParticipant *p_ = nullptr;
+};
 
 TEST(PublishMode, BuiltinNamesAreNeverFreedAndCopiesOwnTheirName) {
     qolvtest::HeapCheck heap;
@@ -44,6 +76,8 @@ TEST(PublishMode, BuiltinNamesAreNeverFreedAndCopiesOwnTheirName) {
 }
 
 TEST(PublishMode, ConsistencyLooksTheControllerUp) {
+    CoreParticipant core;
+    PRESParticipant *const kParticipant = core.get();
     qolvtest::LogCapture log;
     Mode m;
     m.async("DDS_ON_DEMAND_FLOW_CONTROLLER_NAME");
@@ -70,6 +104,8 @@ TEST(PublishMode, ConsistencyLooksTheControllerUp) {
 }
 
 TEST(PublishMode, ConversionFailsForAMissingControllerAndRoundTripsOtherwise) {
+    CoreParticipant participant;
+    PRESParticipant *const kParticipant = participant.get();
     qolvtest::LogCapture log;
     Mode m;
     m.async("custom", 7);
