@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "dds_c/dds_c.h"
-#include "domain/DomainParticipantFactoryImpl.h"
-#include "domain/DomainParticipantGlobals.h"
+#include "domain/domain_participant_factory_impl.h"
+#include "domain/domain_participant_globals.h"
 #include "test_support.h"
 
 namespace {
