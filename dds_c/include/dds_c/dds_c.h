@@ -62,5 +62,6 @@
 #include "dds_c/dds_c_publication.h"
 #include "dds_c/dds_c_subscription.h"
 #include "dds_c/dds_c_domain.h"
+#include "dds_c/dds_c_builtin_types.h"
 
 #endif

@@ -368,14 +368,38 @@ struct NameValueOps {
         REDAFastBufferPool_returnBuffer(pool, buffer);
     }
 
+    // A document merges its pairs into the base's by name: the list
+    // reloads as saved when it begins with the base's names in order;
+    // otherwise it is written not to inherit.
+    static bool extendsBase(const Seq *self, const Seq *base) {
+        const DDS_Long baseLength = SeqOps::getLength(base);
+        if (SeqOps::getLength(self) < baseLength) {
+            return false;
+        }
+        for (DDS_Long i = 0; i < baseLength; ++i) {
+            const T *mine = SeqOps::getReference(self, i);
+            const T *theirs = SeqOps::getReference(base, i);
+            if (!sameText(mine->name, theirs->name)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     static void save(const Seq *self, const Seq *base, ZUVXMLSaveContext *context, const char *outerTag,
                      const char *listTag) {
         if (context->error != 0) {
             return;
         }
-        DDS_XMLHelper_save_tag(outerTag, DDS_XML_TAG_CONTAINER_OPEN, context);
+        const bool inheritFalse = base != nullptr && !extendsBase(self, base);
+        if (inheritFalse) {
+            DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, context, "%s inherit=\"false\"",
+                                                 outerTag);
+        } else {
+            DDS_XMLHelper_save_tag(outerTag, DDS_XML_TAG_CONTAINER_OPEN, context);
+        }
         DDS_Long length = SeqOps::getLength(self);
-        if (length > 0 && (base == nullptr || !SeqOps::equals(self, base))) {
+        if (inheritFalse || (length > 0 && (base == nullptr || !SeqOps::equals(self, base)))) {
             DDS_XMLHelper_save_tag(listTag, DDS_XML_TAG_CONTAINER_OPEN, context);
             for (DDS_Long i = 0; i < length; ++i) {
                 const T *e = SeqOps::getReference(self, i);
@@ -391,6 +415,11 @@ struct NameValueOps {
                     shown = DDS_PropertyQosPolicy_displayValue(e->name, e->value);
                 }
                 DDS_XMLHelper_save_string("value", shown, nullptr, DDS_BOOLEAN_FALSE, context);
+                if constexpr (kHasPropagate<T>) {
+                    if (e->propagate) {
+                        DDS_XMLHelper_save_bool("propagate", e->propagate, nullptr, DDS_BOOLEAN_FALSE, context);
+                    }
+                }
                 DDS_XMLHelper_save_tag("element", DDS_XML_TAG_CONTAINER_CLOSE, context);
             }
             DDS_XMLHelper_save_tag(listTag, DDS_XML_TAG_CONTAINER_CLOSE, context);

@@ -6,6 +6,7 @@
 #define DDS_C_QOS_ENTITY_QOS_H
 
 #include <string>
+#include <utility>
 
 #include "qos/policy_convention.h"
 
@@ -108,6 +109,30 @@ inline std::string escapedAttribute(const char *text) {
     return out;
 }
 
+// Attributes that the next record frame writes after its name attribute
+// (text already escaped, each attribute with its leading blank).  The XML
+// QoS objects set them for the save they call (base_name, topic_filter);
+// the frame takes them, so only the element being saved carries them.
+class QosElementAttributes {
+public:
+    explicit QosElementAttributes(std::string text) { pending() = std::move(text); }
+    ~QosElementAttributes() { pending().clear(); }
+    QosElementAttributes(const QosElementAttributes &) = delete;
+    QosElementAttributes &operator=(const QosElementAttributes &) = delete;
+
+    static std::string take() {
+        std::string text = std::move(pending());
+        pending().clear();
+        return text;
+    }
+
+private:
+    static std::string &pending() {
+        thread_local std::string text;
+        return text;
+    }
+};
+
 // The frame of a record's save: a standalone format opens the document,
 // "qos_library" and "qos_profile" around the element; the element carries
 // the name attribute when a name is given.  Everything is closed when the
@@ -124,9 +149,13 @@ public:
             DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, ctx, "%s name=\"%s\"", "qos_profile",
                                                  "QosProfile");
         }
+        const std::string attributes = QosElementAttributes::take();
         if (name != nullptr) {
-            DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, ctx, "%s name=\"%s\"", element,
-                                                 escapedAttribute(name).c_str());
+            DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, ctx, "%s name=\"%s\"%s", element,
+                                                 escapedAttribute(name).c_str(), attributes.c_str());
+        } else if (!attributes.empty()) {
+            DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, ctx, "%s%s", element,
+                                                 attributes.c_str());
         } else {
             DDS_XMLHelper_save_tag(element, DDS_XML_TAG_CONTAINER_OPEN, ctx);
         }

@@ -222,7 +222,16 @@ struct OpaqueData {
     static void save(const char *element, const P *self, const P *base, ZUVXMLSaveContext *ctx) {
         SaveElement elem(element, self, base, ctx, equals);
         const DDS_Long length = DDS_OctetSeq_get_length(&self->value);
-        if (!elem || length == 0) {
+        if (!elem) {
+            return;
+        }
+        if (length == 0) {
+            // Empty over a base with octets: an empty value, which reloads
+            // as an empty sequence instead of the base's.
+            if (base != nullptr) {
+                DDS_XMLHelper_save_tag("value", DDS_XML_TAG_LEAF_OPEN, ctx);
+                DDS_XMLHelper_save_tag("value", DDS_XML_TAG_LEAF_CLOSE, ctx);
+            }
             return;
         }
         const DDS_Octet *octets = DDS_OctetSeq_get_contiguous_buffer(&self->value);

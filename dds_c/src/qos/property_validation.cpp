@@ -615,7 +615,7 @@ void DDS_PropertyQosPolicy_save(const DDS_PropertyQosPolicy *self, const DDS_Pro
     }
     // Every element is written (not only those that differ), secret
     // values redacted by the sequence's save.
-    DDS_PropertySeq_save(&self->value, nullptr, ctx, "property", "value");
+    DDS_PropertySeq_save(&self->value, base != nullptr ? &base->value : nullptr, ctx, "property", "value");
 }
 
 }  // extern "C"

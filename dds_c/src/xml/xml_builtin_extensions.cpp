@@ -7,13 +7,15 @@
 #include "xml/xml_dds.h"
 #include "xml/xml_parser.h"
 #include "xml/xml_placeholder.h"
+#include "xml/xml_qos.h"
+#include "xml/xml_qos_profile.h"
 #include "xml/xml_user_env.h"
 
 namespace {
 
 constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
 
-enum class Family { Dds, UserEnv, Placeholder };
+enum class Family { Dds, UserEnv, QosLibrary, QosProfile, Qos, Placeholder };
 enum class UserData { None, Parser, IncludeInfo };
 // How a creation failure names the class.
 enum class Naming { Tag, ClassName, Operation };
@@ -31,18 +33,18 @@ struct BuiltinClass {
 
 constexpr BuiltinClass kBuiltinClasses[] = {
     {"dds", Family::Dds, UserData::None, false, true, Naming::Tag, nullptr, false},
-    {"qos_library", Family::Placeholder, UserData::None, true, false, Naming::Tag, nullptr, true},
-    {"participant_qos", Family::Placeholder, UserData::None, false, false, Naming::Tag, nullptr, false},
-    {"domain_participant_qos", Family::Placeholder, UserData::None, false, false, Naming::Tag, nullptr, false},
-    {"topic_qos", Family::Placeholder, UserData::None, false, false, Naming::Tag, nullptr, false},
-    {"publisher_qos", Family::Placeholder, UserData::None, false, false, Naming::Tag, nullptr, false},
-    {"subscriber_qos", Family::Placeholder, UserData::None, false, false, Naming::Tag, nullptr, false},
-    {"writer_qos", Family::Placeholder, UserData::None, false, false, Naming::Tag, nullptr, false},
-    {"datawriter_qos", Family::Placeholder, UserData::None, false, false, Naming::Tag, nullptr, false},
-    {"reader_qos", Family::Placeholder, UserData::None, false, false, Naming::Tag, nullptr, false},
-    {"datareader_qos", Family::Placeholder, UserData::None, false, false, Naming::Tag, nullptr, false},
-    {"qos_profile", Family::Placeholder, UserData::Parser, false, false, Naming::Tag, nullptr, false},
-    {"participant_factory_qos", Family::Placeholder, UserData::None, false, false, Naming::Tag, nullptr, false},
+    {"qos_library", Family::QosLibrary, UserData::None, true, false, Naming::Tag, nullptr, true},
+    {"participant_qos", Family::Qos, UserData::None, false, false, Naming::Tag, nullptr, false},
+    {"domain_participant_qos", Family::Qos, UserData::None, false, false, Naming::Tag, nullptr, false},
+    {"topic_qos", Family::Qos, UserData::None, false, false, Naming::Tag, nullptr, false},
+    {"publisher_qos", Family::Qos, UserData::None, false, false, Naming::Tag, nullptr, false},
+    {"subscriber_qos", Family::Qos, UserData::None, false, false, Naming::Tag, nullptr, false},
+    {"writer_qos", Family::Qos, UserData::None, false, false, Naming::Tag, nullptr, false},
+    {"datawriter_qos", Family::Qos, UserData::None, false, false, Naming::Tag, nullptr, false},
+    {"reader_qos", Family::Qos, UserData::None, false, false, Naming::Tag, nullptr, false},
+    {"datareader_qos", Family::Qos, UserData::None, false, false, Naming::Tag, nullptr, false},
+    {"qos_profile", Family::QosProfile, UserData::Parser, false, false, Naming::Tag, nullptr, false},
+    {"participant_factory_qos", Family::Qos, UserData::None, false, false, Naming::Tag, nullptr, false},
     {"domain_library", Family::Placeholder, UserData::None, true, false, Naming::ClassName, "DomainLibrary", true},
     {"domain", Family::Placeholder, UserData::None, false, false, Naming::ClassName, "Domain", false},
     {"register_type", Family::Placeholder, UserData::None, false, false, Naming::ClassName, "RegisterType", false},
@@ -98,6 +100,20 @@ DDS_XMLExtensionClass *create(DDS_XMLParser *self, const BuiltinClass &row) {
             return DDS_XMLExtensionClass_new(row.tag, data, row.flag1, row.flag2,
                                              DDS_XMLUserEnv_onStartTag, DDS_XMLUserEnv_onEndTag,
                                              DDS_XMLUserEnv_new, DDS_XMLUserEnv_delete, nullptr);
+        case Family::QosLibrary:
+            return DDS_XMLExtensionClass_new(row.tag, data, row.flag1, row.flag2,
+                                             DDS_XMLQosLibrary_on_start_tag, DDS_XMLQosLibrary_on_end_tag,
+                                             DDS_XMLQosLibrary_new, DDS_XMLQosLibrary_delete,
+                                             DDS_XMLQosLibrary_save);
+        case Family::QosProfile:
+            return DDS_XMLExtensionClass_new(row.tag, data, row.flag1, row.flag2,
+                                             DDS_XMLQosProfile_on_start_tag, DDS_XMLQosProfile_on_end_tag,
+                                             DDS_XMLQosProfile_new, DDS_XMLQosProfile_delete,
+                                             DDS_XMLQosProfile_save);
+        case Family::Qos:
+            return DDS_XMLExtensionClass_new(row.tag, data, row.flag1, row.flag2, DDS_XMLQos_on_start_tag,
+                                             DDS_XMLQos_on_end_tag, DDS_XMLQos_new, DDS_XMLQos_delete,
+                                             DDS_XMLQos_save);
         case Family::Placeholder:
             return DDS_XMLExtensionClass_new(row.tag, data, row.flag1, row.flag2,
                                              DDS_XMLPlaceholder_on_start_tag,

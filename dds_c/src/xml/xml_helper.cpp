@@ -159,51 +159,79 @@ bool isOneOf(const char *str, const char *const *words, size_t count) {
 
 extern "C" {
 
-void DDS_XMLHelper_str_to_boolean(DDS_Boolean *value, const char *str, ZUVXMLContext *context) {
-    static const char *const METHOD = "DDS_XMLHelper_str_to_boolean";
+void DDS_XMLHelper_log_no_valid_digit(ZUVXMLContext *context, const char *method) {
+    if (context != nullptr) noValidDigit(method, context);
+}
+
+DDS_Boolean DDS_XMLHelper_match_boolean(const char *str, DDS_Boolean *value) {
     static const char *const kTrue[] = {"true", "yes", "DDS_BOOLEAN_TRUE", "BOOLEAN_TRUE"};
     static const char *const kFalse[] = {"false", "no", "DDS_BOOLEAN_FALSE", "BOOLEAN_FALSE"};
-    if (!checkArguments(METHOD, value, str, context)) return;
+    if (str == nullptr || value == nullptr) return DDS_BOOLEAN_FALSE;
     if (std::strcmp(str, "1") == 0 || isOneOf(str, kTrue, 4)) {
         *value = DDS_BOOLEAN_TRUE;
     } else if (std::strcmp(str, "0") == 0 || isOneOf(str, kFalse, 4)) {
         *value = DDS_BOOLEAN_FALSE;
     } else {
-        parseFailure(METHOD, context, "boolean expected");
+        return DDS_BOOLEAN_FALSE;
     }
+    return DDS_BOOLEAN_TRUE;
 }
 
-void DDS_XMLHelper_str_to_int(DDS_Long *value, const char *str, ZUVXMLContext *context) {
-    static const char *const METHOD = "DDS_XMLHelper_str_to_int";
-    if (!checkArguments(METHOD, value, str, context)) return;
+DDS_Boolean DDS_XMLHelper_parse_boolean(DDS_Boolean *value, const char *str, ZUVXMLContext *context,
+                                        const char *method) {
+    if (!checkArguments(method, value, str, context)) return DDS_BOOLEAN_FALSE;
+    if (!DDS_XMLHelper_match_boolean(str, value)) {
+        parseFailure(method, context, "boolean expected");
+        return DDS_BOOLEAN_FALSE;
+    }
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean DDS_XMLHelper_parse_int(DDS_Long *value, const char *str, ZUVXMLContext *context,
+                                    const char *method) {
+    if (!checkArguments(method, value, str, context)) return DDS_BOOLEAN_FALSE;
     long long named = 0;
     if (lookupName(kIntNames, str, true, named) || lookupName(kJavaPriorityNames, str, false, named)) {
         *value = static_cast<DDS_Long>(named);
-        return;
+        return DDS_BOOLEAN_TRUE;
     }
     int32_t number = 0;
     if (!ZUVOsapiUtility_strtolWithBase(str, nullptr, &number, baseOf(str))) {
-        noValidDigit(METHOD, context);
-        return;
+        noValidDigit(method, context);
+        return DDS_BOOLEAN_FALSE;
     }
     *value = number;
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean DDS_XMLHelper_parse_unsigned_int(DDS_UnsignedLong *value, const char *str,
+                                             ZUVXMLContext *context, const char *method) {
+    if (!checkArguments(method, value, str, context)) return DDS_BOOLEAN_FALSE;
+    long long named = 0;
+    if (lookupName(kUnsignedNames, str, false, named)) {
+        *value = static_cast<DDS_UnsignedLong>(named);
+        return DDS_BOOLEAN_TRUE;
+    }
+    uint32_t number = 0;
+    if (!ZUVOsapiUtility_strtoulWithBase(str, nullptr, &number, baseOf(str))) {
+        noValidDigit(method, context);
+        return DDS_BOOLEAN_FALSE;
+    }
+    *value = number;
+    return DDS_BOOLEAN_TRUE;
+}
+
+void DDS_XMLHelper_str_to_boolean(DDS_Boolean *value, const char *str, ZUVXMLContext *context) {
+    DDS_XMLHelper_parse_boolean(value, str, context, "DDS_XMLHelper_str_to_boolean");
+}
+
+void DDS_XMLHelper_str_to_int(DDS_Long *value, const char *str, ZUVXMLContext *context) {
+    DDS_XMLHelper_parse_int(value, str, context, "DDS_XMLHelper_str_to_int");
 }
 
 void DDS_XMLHelper_str_to_unsigned_int(DDS_UnsignedLong *value, const char *str,
                                        ZUVXMLContext *context) {
-    static const char *const METHOD = "DDS_XMLHelper_str_to_unsigned_int";
-    if (!checkArguments(METHOD, value, str, context)) return;
-    long long named = 0;
-    if (lookupName(kUnsignedNames, str, false, named)) {
-        *value = static_cast<DDS_UnsignedLong>(named);
-        return;
-    }
-    uint32_t number = 0;
-    if (!ZUVOsapiUtility_strtoulWithBase(str, nullptr, &number, baseOf(str))) {
-        noValidDigit(METHOD, context);
-        return;
-    }
-    *value = number;
+    DDS_XMLHelper_parse_unsigned_int(value, str, context, "DDS_XMLHelper_str_to_unsigned_int");
 }
 
 void DDS_XMLHelper_str_to_int_with_interval(DDS_Long *value, const char *str, DDS_Long minimum,

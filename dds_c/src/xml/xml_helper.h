@@ -19,6 +19,25 @@ DDS_DLLEXPORT void DDS_XMLHelper_str_to_int(DDS_Long *value, const char *str,
                                             struct ZUVXMLContext *context);
 DDS_DLLEXPORT void DDS_XMLHelper_str_to_unsigned_int(DDS_UnsignedLong *value, const char *str,
                                                      struct ZUVXMLContext *context);
+/* The same three conversions logged under the caller's method name;
+ * TRUE when the value was stored. */
+DDS_DLLEXPORT DDS_Boolean DDS_XMLHelper_parse_boolean(DDS_Boolean *value, const char *str,
+                                                      struct ZUVXMLContext *context,
+                                                      const char *method);
+DDS_DLLEXPORT DDS_Boolean DDS_XMLHelper_parse_int(DDS_Long *value, const char *str,
+                                                  struct ZUVXMLContext *context, const char *method);
+DDS_DLLEXPORT DDS_Boolean DDS_XMLHelper_parse_unsigned_int(DDS_UnsignedLong *value,
+                                                           const char *str,
+                                                           struct ZUVXMLContext *context,
+                                                           const char *method);
+/* TRUE, with *value set, when str is a boolean word: "true", "yes",
+ * "DDS_BOOLEAN_TRUE", "BOOLEAN_TRUE" and their false forms ignoring case,
+ * or exactly "1" or "0".  Logs nothing. */
+/* Logs that text held no valid digit (with the line under a parse) and
+ * sets the context's error flag. */
+DDS_DLLEXPORT void DDS_XMLHelper_log_no_valid_digit(struct ZUVXMLContext *context,
+                                                    const char *method);
+DDS_DLLEXPORT DDS_Boolean DDS_XMLHelper_match_boolean(const char *str, DDS_Boolean *value);
 DDS_DLLEXPORT void DDS_XMLHelper_str_to_int_with_interval(DDS_Long *value, const char *str,
                                                           DDS_Long minimum, DDS_Long maximum,
                                                           struct ZUVXMLContext *context);

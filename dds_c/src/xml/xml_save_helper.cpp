@@ -76,12 +76,17 @@ void appendEscaped(std::string &out, const char *text) {
     }
 }
 
-// A leaf of octets in decimal separated by ",".
+// A leaf of octets in decimal separated by ",".  A lone octet is written
+// in hexadecimal ("0x05"): a bare number of two or three characters is
+// read back as hexadecimal digits, and of one character not at all.
 template <typename Element>
 void saveOctetLeaf(const char *name, DDS_UnsignedLong length, Element element,
                    ZUVXMLSaveContext *ctx) {
     DDS_XMLHelper_save_tag(name, DDS_XML_TAG_LEAF_OPEN, ctx);
-    for (DDS_UnsignedLong i = 0; i < length; ++i) {
+    if (length == 1) {
+        ZUVXMLSaveContext_freeform(ctx, "0x%02x", static_cast<unsigned>(element(0)));
+    }
+    for (DDS_UnsignedLong i = 0; i < length && length > 1; ++i) {
         ZUVXMLSaveContext_freeform(ctx, i == 0 ? "%u" : ",%u", static_cast<unsigned>(element(i)));
     }
     DDS_XMLHelper_save_tag(name, DDS_XML_TAG_LEAF_CLOSE, ctx);

@@ -1,0 +1,93 @@
+// The value conventions every element handler follows, one routine each:
+// how a signed, unsigned, boolean, enumeration, duration, string or list
+// leaf is read from element text into a field of the open policy, which
+// modification entry it records, and how a bad value is reported (logged
+// under the handler's name with the parse line; the context's error flag
+// set, which fails the parse).
+//
+// Places are relative to the open policy (policy_offset): a handler
+// passes offsetof(<its policy record>, <field>).
+#ifndef DDS_C_XML_XML_QOS_CONVENTION_H
+#define DDS_C_XML_XML_QOS_CONVENTION_H
+
+#include <cstddef>
+
+#include "qos/policy_convention.h"
+#include "xml/xml_qos.h"
+
+namespace qolv::xml {
+
+// Enumerators: the name without "DDS_", accepted with and without it and
+// ignoring case (the short form is left null).
+using qolv::qos::EnumName;
+
+// Records the entry of the field at place; false when memory ran out
+// (the element then fails the parse).
+bool recordEntry(DDS_XMLQos *self, size_t place, size_t size, DDS_XMLQosCopyKind kind);
+
+// Number and boolean leaves: the field is written and its entry recorded
+// only on success.
+bool storeSigned(DDS_XMLQos *self, size_t place, const char *text, ZUVXMLContext *context, const char *method);
+bool storeUnsigned(DDS_XMLQos *self, size_t place, const char *text, ZUVXMLContext *context,
+                   const char *method);
+bool storeBoolean(DDS_XMLQos *self, size_t place, const char *text, ZUVXMLContext *context, const char *method);
+
+// An enumeration leaf: an unknown name is logged as an illegal value of
+// element and leaves the field; the entry is recorded either way.
+bool storeEnum(DDS_XMLQos *self, size_t place, const EnumName *names, size_t count, const char *element,
+               const char *text, ZUVXMLContext *context, const char *method);
+template <size_t N>
+bool storeEnum(DDS_XMLQos *self, size_t place, const EnumName (&names)[N], const char *element, const char *text,
+               ZUVXMLContext *context, const char *method) {
+    return storeEnum(self, place, names, N, element, text, context, method);
+}
+
+// The "sec" or "nanosec" child of the duration at durationPlace: stores
+// the half, sets its flag, zeroes the other half (with its entry) unless
+// that half's entry was the last one recorded, and records its entry.
+bool storeDurationHalf(DDS_XMLQos *self, size_t durationPlace, bool isSec, const char *text,
+                       ZUVXMLContext *context, const char *method);
+// The duration element closed: the warning when exactly one half was given.
+void endDuration(DDS_XMLQos *self, const char *element, ZUVXMLContext *context, const char *method);
+// A policy with one duration: every "sec" and "nanosec" is its half, and
+// durationElement closing ends it.  True when tag was one of the three.
+bool handleDuration(DDS_XMLQos *self, const char *tag, const char *text, size_t durationPlace,
+                    const char *durationElement, ZUVXMLContext *context, const char *method);
+
+// A string leaf: the field is freed, then receives a copy of the text
+// unless the element carried xsi:nil="true" (nilBit of nil_flags); a
+// failed copy logs failureText.  The entry is recorded when the field
+// was set (copied or nil).
+bool storeString(DDS_XMLQos *self, size_t place, const char *text, unsigned nilBit, const char *failureText,
+                 ZUVXMLContext *context, const char *method);
+
+// An internal failure of a sequence operation (the text of the step).
+void internalFailure(ZUVXMLContext *context, const char *method, const char *text);
+// A leaf that the policy does not have ("field does not exist in qos
+// policy").
+void missingField(ZUVXMLContext *context, const char *method);
+
+// The list-reset rule: while the mark is clear, the list is emptied once
+// and the mark set.  False after a logged failure.
+template <class Seq>
+bool resetListOnce(DDS_XMLQos *self, Seq *seq, DDS_Boolean (*setMaximum)(Seq *, DDS_Long),
+                   DDS_Boolean (*setLength)(Seq *, DDS_Long), ZUVXMLContext *context, const char *method) {
+    if (self->list_state != 0) return true;
+    if (!setMaximum(seq, 0)) {
+        internalFailure(context, method, "failed to set sequence maximum");
+        return false;
+    }
+    if (!setLength(seq, 0)) {
+        internalFailure(context, method, "failed to set sequence length");
+        return false;
+    }
+    self->list_state = 1;
+    return true;
+}
+
+// Appends a copy of text to a string list; false after a logged failure.
+bool appendString(DDS_StringSeq *seq, const char *text, ZUVXMLContext *context, const char *method);
+
+}  // namespace qolv::xml
+
+#endif

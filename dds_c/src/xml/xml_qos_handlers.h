@@ -1,0 +1,80 @@
+// The element handlers of the policy elements (DDS_XMLQosElementHandler)
+// and the shared readers they use.  The policy table
+// (xml_qos_policy_table.cpp) names each handler in its row.
+#ifndef DDS_C_XML_XML_QOS_HANDLERS_H
+#define DDS_C_XML_XML_QOS_HANDLERS_H
+
+#include "xml/xml_qos.h"
+
+DDS_C_BEGIN_DECLS
+
+#define DDS_XML_QOS_DECLARE_HANDLER(NAME)                                              \
+    DDS_DLLEXPORT void DDS_XMLQos_##NAME(struct DDS_XMLQos *self, const char *tag_name, \
+                                         const char *element_text,                     \
+                                         struct ZUVXMLContext *context)
+
+/* Deadline, latency budget, liveliness, reliability. */
+DDS_XML_QOS_DECLARE_HANDLER(onEndDeadlineElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndLatencyBudgetElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndLivelinessElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndReliabilityElement);
+
+/* History and resource limits of topics, writers and readers. */
+DDS_XML_QOS_DECLARE_HANDLER(onEndHistoryElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndResourceLimitsElement);
+
+/* Ownership, ordering, type and timing leaves. */
+DDS_XML_QOS_DECLARE_HANDLER(onEndServiceElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndTypeConsistencyElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndTypeSupportElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndDestinationOrderElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndTransportPriorityElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndLifespanElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndOwnershipElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndOwnershipStrengthElement);
+
+/* Octet data. */
+DDS_XML_QOS_DECLARE_HANDLER(onEndUserDataElement);
+
+/* Properties and data tags. */
+DDS_XML_QOS_DECLARE_HANDLER(onEndPropertyElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndDataTagElement);
+
+/* Entity naming, opaque data, protocol, grouping. */
+DDS_XML_QOS_DECLARE_HANDLER(onEndEntityNameElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndTopicDataElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndGroupDataElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndDomainParticipantProtocolElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndTopicProtocolElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndPublisherProtocolElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndSubscriberProtocolElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndPresentationElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndPartitionElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndExclusiveAreaElement);
+
+#undef DDS_XML_QOS_DECLARE_HANDLER
+
+/* Fills the length octets of array from a comma-separated list of
+ * numbers (-128..255 each); the first and fourth arguments are not read.
+ * Failures set the context's error flag. */
+DDS_DLLEXPORT void DDS_XMLQos_onEndOctetArrayElement(void *unused, DDS_Long length, DDS_Octet *array,
+                                                     const char *unused_name,
+                                                     const char *element_text,
+                                                     struct ZUVXMLContext *context);
+/* Replaces the octets of seq with those of the text: a list of numbers,
+ * or pairs of hexadecimal digits (see the "zuv-baseformat" instruction
+ * for two- and three-character texts). */
+DDS_DLLEXPORT void DDS_XMLQos_onEndOctetSequenceElement(void *unused, struct DDS_OctetSeq *seq,
+                                                        void *unused_too,
+                                                        const char *element_text,
+                                                        struct ZUVXMLContext *context);
+
+/* Collects the name or the value of a name/value pair; TRUE when the
+ * element is neither or was collected, FALSE (logged) when refused. */
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_parseNameOrValue(struct DDS_XMLQos *self, const char *tag_name,
+                                                      const char *element_text,
+                                                      struct ZUVXMLContext *context);
+
+DDS_C_END_DECLS
+
+#endif
