@@ -94,7 +94,9 @@ ZUV_CORE_EXPORT struct PRESParticipant *PRESParticipant_new(
 /* Frees the participant and its user object.  Refused (0) while it is
  * enabled and not shut down. */
 ZUV_CORE_EXPORT int PRESParticipant_delete(struct PRESParticipant *self, int *failReason, struct REDAWorker *worker);
-/* Locators of the participant (each list may be null: empty). */
+/* Locators of the participant (each list may be null: empty).  argument,
+ * when not null, is an int that receives whether the participant's entities
+ * are enabled with it (its property's autoenable). */
 ZUV_CORE_EXPORT int PRESParticipant_enable(struct PRESParticipant *self, int *failReason, void *argument,
                                            const struct PRESLocatorQosPolicy *defaultUnicast,
                                            const struct PRESLocatorQosPolicy *metatrafficUnicast,

@@ -233,7 +233,8 @@ int PRESParticipant_delete(PRESParticipant *self, int *, REDAWorker *) {
     return 1;
 }
 
-int PRESParticipant_enable(PRESParticipant *self, int *failReason, void *, const PRESLocatorQosPolicy *defaultUnicast,
+int PRESParticipant_enable(PRESParticipant *self, int *failReason, void *argument,
+                           const PRESLocatorQosPolicy *defaultUnicast,
                            const PRESLocatorQosPolicy *metatrafficUnicast,
                            const PRESLocatorQosPolicy *metatrafficMulticast, const PRESTransportInfoSeq *transportInfo,
                            REDAWorker *) {
@@ -246,6 +247,9 @@ int PRESParticipant_enable(PRESParticipant *self, int *failReason, void *, const
         if (self->shutDown) {
             setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
             return 0;
+        }
+        if (argument != nullptr) {
+            *static_cast<int *>(argument) = self->property.autoenable;
         }
         if (self->enabled) {
             return 1;

@@ -152,6 +152,59 @@ DDS_InstanceHandle_t DDS_DomainParticipant_get_instance_handleI(DDS_Entity *self
 // True only once enable has finished.
 DDS_Boolean DDS_DomainParticipant_is_fully_enabledI(DDS_DomainParticipant *self);
 
+// Set once teardown has started.
+DDS_Boolean DDS_DomainParticipant_is_being_deletedI(DDS_DomainParticipant *self);
+// Values construction copied from the QoS.
+DDS_Long DDS_DomainParticipant_get_participant_max_rtps_overheadI(DDS_DomainParticipant *self);
+DDS_Long DDS_DomainParticipant_get_enabled_builtin_channelsI(DDS_DomainParticipant *self);
+DDS_Boolean DDS_DomainParticipant_is_service_request_channel_enabledI(DDS_DomainParticipant *self);
+DDS_UnsignedLong DDS_DomainParticipant_get_network_interface_event_notification_delayI(DDS_DomainParticipant *self);
+DDS_Boolean DDS_DomainParticipant_get_force_endpoint_announcement_on_ip_mobility_eventI(DDS_DomainParticipant *self);
+void DDS_DomainParticipant_get_user_object_qosI(DDS_DomainParticipant *self, DDS_UserObjectQosPolicy *policy);
+DDS_Long DDS_DomainParticipant_get_publisher_group_data_max_lengthI(DDS_DomainParticipant *self);
+DDS_Long DDS_DomainParticipant_get_subscriber_group_data_max_lengthI(DDS_DomainParticipant *self);
+DDS_Long DDS_DomainParticipant_get_writer_user_data_max_lengthI(DDS_DomainParticipant *self);
+DDS_Long DDS_DomainParticipant_get_reader_user_data_max_lengthI(DDS_DomainParticipant *self);
+DDS_Long DDS_DomainParticipant_get_endpoint_group_seq_max_lengthI(DDS_DomainParticipant *self);
+DDS_Long DDS_DomainParticipant_get_endpoint_group_seq_string_max_lengthI(DDS_DomainParticipant *self);
+DDS_Long DDS_DomainParticipant_get_max_partitionsI(DDS_DomainParticipant *self);
+DDS_Long DDS_DomainParticipant_get_max_partition_cumulative_charactersI(DDS_DomainParticipant *self);
+DDS_Long DDS_DomainParticipant_get_channel_seq_max_lengthI(DDS_DomainParticipant *self);
+DDS_Long DDS_DomainParticipant_get_channel_filter_expression_max_lengthI(DDS_DomainParticipant *self);
+DDS_Long DDS_DomainParticipant_get_writer_property_string_max_lengthI(DDS_DomainParticipant *self);
+DDS_Long DDS_DomainParticipant_get_writer_property_list_max_lengthI(DDS_DomainParticipant *self);
+DDS_Long DDS_DomainParticipant_get_reader_property_string_max_lengthI(DDS_DomainParticipant *self);
+DDS_Long DDS_DomainParticipant_get_reader_property_list_max_lengthI(DDS_DomainParticipant *self);
+DDS_Long DDS_DomainParticipant_get_writer_data_tag_string_max_lengthI(DDS_DomainParticipant *self);
+DDS_Long DDS_DomainParticipant_get_writer_data_tag_list_max_lengthI(DDS_DomainParticipant *self);
+DDS_Long DDS_DomainParticipant_get_reader_data_tag_string_max_lengthI(DDS_DomainParticipant *self);
+DDS_Long DDS_DomainParticipant_get_reader_data_tag_list_max_lengthI(DDS_DomainParticipant *self);
+// Which profile supplied the default writer or reader QoS: the flag, and
+// copies of its names (the strings passed in are freed first).
+DDS_ReturnCode_t DDS_DomainParticipant_get_default_datawriter_qos_profile_infoI(DDS_DomainParticipant *self,
+                                                                                DDS_Boolean *set, char **library,
+                                                                                char **profile);
+DDS_ReturnCode_t DDS_DomainParticipant_get_default_datareader_qos_profile_infoI(DDS_DomainParticipant *self,
+                                                                                DDS_Boolean *set, char **library,
+                                                                                char **profile);
+// Worker and callback bookkeeping of the participant's globals.
+DDS_ReturnCode_t DDS_DomainParticipant_set_workerI(DDS_DomainParticipant *self, struct REDAWorker *worker);
+struct REDAObjectPerWorker *DDS_DomainParticipant_get_callbackInfoPerWorkerI(DDS_DomainParticipant *self);
+struct DDS_DomainParticipantMonitoring *DDS_DomainParticipant_get_monitoring_state(DDS_DomainParticipant *self);
+// Layers other subsystems reach.
+DDS_Long DDS_DomainParticipant_get_max_locator_list_size(DDS_DomainParticipant *self);
+DDS_StringSeq *DDS_DomainParticipant_get_initial_peersI(DDS_DomainParticipant *self);
+DDS_DiscoveryQosPolicy *DDS_DomainParticipant_get_discovery_configurationI(DDS_DomainParticipant *self);
+void *DDS_DomainParticipant_get_remote_endpoint_config_listener_user_dataI(DDS_DomainParticipant *self);
+void DDS_DomainParticipant_set_remote_endpoint_config_listener_user_dataI(DDS_DomainParticipant *self, void *value);
+// The liveliness layer and the pings of a remote participant's locators
+// (the pass-throughs answer 0 on success).
+DDS_ReturnCode_t DDS_DomainParticipant_shutdown_livelinessI(DDS_DomainParticipant *self);
+DDS_ReturnCode_t DDS_DomainParticipant_shutdown_liveliness_writerI(DDS_DomainParticipant *self,
+                                                                   DDS_UnsignedLong writer_selector);
+int DDS_DomainParticipant_suspend_locator_pingI(DDS_DomainParticipant *self, const struct PRESGuid *remote_participant);
+int DDS_DomainParticipant_resume_locator_pingI(DDS_DomainParticipant *self, const struct PRESGuid *remote_participant);
+
 // The participant record behind a core participant.
 DDS_DomainParticipant *DDS_DomainParticipant_get_facadeI(struct PRESParticipant *core);
 struct DDS_DomainParticipantFactoryParticipantNode *DDS_DomainParticipant_get_participant_node(
