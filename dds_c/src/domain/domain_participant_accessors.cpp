@@ -313,6 +313,19 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_default_datareader_qos_profile_infoI(
     return profileInfoOf(self->default_datareader_qos_origin, set, library, profile);
 }
 
+DDS_ReturnCode_t DDS_DomainParticipant_get_default_flowcontroller_property(DDS_DomainParticipant *self,
+                                                                          DDS_FlowControllerProperty_t *property) {
+    if (self == nullptr || property == nullptr) {
+        DDSLog_exception(SUBMODULE, __func__, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "property");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    qolv::ActivityScope activity;
+    activity.entity(self, "DP", self->name);
+    activity.activity(DDS_ACTIVITY_GET_DEFAULT_QOS_e, "FlowController");
+    *property = self->default_flowcontroller_property;
+    return DDS_RETCODE_OK;
+}
+
 // ---- Liveliness and locator ping --------------------------------------------------
 
 DDS_ReturnCode_t DDS_DomainParticipant_shutdown_livelinessI(DDS_DomainParticipant *self) {

@@ -41,6 +41,7 @@ struct Enable {
     DDS_DomainParticipant *p;
     REDAWorker *worker;
     DDS_DomainParticipantQos *qos = nullptr;
+    bool qosInitialized = false;
     DDS_PropertyQosPolicy transport;
     DDS_PropertyQosPolicy discovery;
     bool locked = false;
@@ -52,10 +53,8 @@ struct Enable {
     ~Enable() {
         DDS_PropertyQosPolicy_finalize(&transport);
         DDS_PropertyQosPolicy_finalize(&discovery);
-        if (qos != nullptr) {
-            DDS_DomainParticipantQos_finalize(qos);
-            delete qos;
-        }
+        if (qosInitialized) DDS_DomainParticipantQos_finalize(qos);
+        delete qos;
         if (locked) unlock();
     }
     Enable(const Enable &) = delete;
@@ -198,7 +197,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_enableI(DDS_Entity *entity) {
         return e.failEarly(DDS_RETCODE_ERROR);
     }
     e.setStatus(DDS_DOMAIN_PARTICIPANT_ENABLING);
-    e.qos = new (std::nothrow) DDS_DomainParticipantQos;
+    e.qos = new (std::nothrow) DDS_DomainParticipantQos();
     if (e.qos == nullptr) {
         DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_CREATION_FAILURE_s, "participant qos");
         return e.failEarly(DDS_RETCODE_ERROR);
@@ -207,6 +206,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_enableI(DDS_Entity *entity) {
         DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_INIT_FAILURE_s, "participant qos");
         return e.failEarly(DDS_RETCODE_ERROR);
     }
+    e.qosInitialized = true;
     if (!DDS_DomainParticipantGlobals_is_operation_legalI(p->globals, entity->exclusive_area, nullptr, worker)) {
         DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_ILLEGAL_OPERATION);
         return e.failEarly(DDS_RETCODE_ILLEGAL_OPERATION);

@@ -187,6 +187,9 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_default_datawriter_qos_profile_infoI(
 DDS_ReturnCode_t DDS_DomainParticipant_get_default_datareader_qos_profile_infoI(DDS_DomainParticipant *self,
                                                                                 DDS_Boolean *set, char **library,
                                                                                 char **profile);
+// A copy of the property flow controllers created with the default get.
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_default_flowcontroller_property(
+    DDS_DomainParticipant *self, DDS_FlowControllerProperty_t *property);
 // Worker and callback bookkeeping of the participant's globals.
 DDS_ReturnCode_t DDS_DomainParticipant_set_workerI(DDS_DomainParticipant *self, struct REDAWorker *worker);
 struct REDAObjectPerWorker *DDS_DomainParticipant_get_callbackInfoPerWorkerI(DDS_DomainParticipant *self);

@@ -164,7 +164,7 @@ TEST_F(ParticipantTest, TheQosComesBackFromTheLayers) {
     EXPECT_EQ(remove(p), DDS_RETCODE_OK);
 }
 
-TEST_F(ParticipantTest, DefaultQosOriginsStartUnset) {
+TEST_F(ParticipantTest, DefaultsOfTheChildrenStartAsTheLibrarys) {
     Qos qos;
     DDS_DomainParticipant *p = createDisabled(qos);
     ASSERT_NE(p, nullptr);
@@ -176,6 +176,14 @@ TEST_F(ParticipantTest, DefaultQosOriginsStartUnset) {
     EXPECT_FALSE(set);
     EXPECT_EQ(library, nullptr);
     EXPECT_EQ(profile, nullptr);
+    // The default flow-controller property starts as the library's.
+    DDS_FlowControllerProperty_t property{};
+    ASSERT_EQ(DDS_DomainParticipant_get_default_flowcontroller_property(p, &property), DDS_RETCODE_OK);
+    EXPECT_EQ(property.scheduling_policy, DDS_EDF_FLOW_CONTROLLER_SCHED_POLICY);
+    EXPECT_EQ(property.token_bucket.max_tokens, -1);
+    EXPECT_EQ(property.token_bucket.tokens_leaked_per_period, 0);
+    EXPECT_EQ(property.token_bucket.period.sec, 1);
+    EXPECT_FALSE(property.is_vendor_specific);
     EXPECT_EQ(remove(p), DDS_RETCODE_OK);
 }
 
