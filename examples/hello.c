@@ -1,5 +1,7 @@
 /* A first look at the C interface: what the library offers so far.
- * Return codes by name, time and duration arithmetic, strings. */
+ * Return codes by name, time and duration arithmetic, strings, and a domain
+ * participant created, identified by its instance handle (its GUID) and
+ * deleted. */
 #include <stdio.h>
 
 #include "dds_c/dds_c.h"
@@ -62,9 +64,44 @@ static void show_strings(void) {
     DDS_String_free(name);
 }
 
+static int show_participant(void) {
+    DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();
+    DDS_DomainParticipant *participant;
+    DDS_InstanceHandle_t handle;
+    DDS_ReturnCode_t rc;
+    int i;
+
+    printf("Participant:\n");
+    if (factory == NULL) {
+        printf("  no participant factory\n");
+        return 1;
+    }
+    participant = DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, NULL,
+                                                                  DDS_STATUS_MASK_NONE);
+    if (participant == NULL) {
+        printf("  creation failed\n");
+        DDS_DomainParticipantFactory_finalize_instance();
+        return 1;
+    }
+    handle = DDS_Entity_get_instance_handle(DDS_DomainParticipant_as_entity(participant));
+    printf("  created in domain %d, enabled: %s\n", (int)DDS_DomainParticipant_get_domain_id(participant),
+           DDS_Entity_is_enabled(DDS_DomainParticipant_as_entity(participant)) ? "yes" : "no");
+    printf("  instance handle (GUID): ");
+    for (i = 0; i < 16; ++i) {
+        printf("%02x%s", (unsigned)handle.value[i], i % 4 == 3 && i < 15 ? "." : "");
+    }
+    printf("\n  participants in the factory: %d\n", (int)DDS_DomainParticipantFactory_get_participant_count(factory));
+    rc = DDS_DomainParticipantFactory_delete_participant(factory, participant);
+    printf("  deleted: %s; participants left: %d\n", DDS_ReturnCode_toString(rc),
+           (int)DDS_DomainParticipantFactory_get_participant_count(factory));
+    rc = DDS_DomainParticipantFactory_finalize_instance();
+    printf("  factory finalized: %s\n", DDS_ReturnCode_toString(rc));
+    return rc == DDS_RETCODE_OK ? 0 : 1;
+}
+
 int main(void) {
     show_return_codes();
     show_time();
     show_strings();
-    return 0;
+    return show_participant();
 }

@@ -96,9 +96,17 @@ struct PRESLivelinessProperty {
     int32_t optimizeAutomaticLiveliness;
 };
 
-/* The locator-ping channel. */
+/* The locator-ping channel: how often each remote locator is pinged and
+ * how soon a change of reachability is noticed, and the pools of remote
+ * participants and their locators. */
 struct PRESLocatorPingProperty {
+    struct ZUVNtpTime assertPeriod;
+    struct ZUVNtpTime changeDetectionPeriod;
     int32_t transportPriority;
+    struct REDAFastBufferPoolGrowthProperty remoteParticipants;
+    struct REDAFastBufferPoolGrowthProperty remoteLocators;
+    /* Ping samples kept per remote participant (-1 unlimited). */
+    int32_t samplesPerRemoteParticipant;
 };
 
 /* The participant-announcement channel shared by both participant

@@ -94,7 +94,9 @@ ZUV_CORE_EXPORT struct PRESParticipant *PRESParticipant_new(
 /* Frees the participant and its user object.  Refused (0) while it is
  * enabled and not shut down. */
 ZUV_CORE_EXPORT int PRESParticipant_delete(struct PRESParticipant *self, int *failReason, struct REDAWorker *worker);
-/* Locators of the participant (each list may be null: empty). */
+/* Locators of the participant (each list may be null: empty).  argument,
+ * when not null, is an int that receives whether the participant's entities
+ * are enabled with it (its property's autoenable). */
 ZUV_CORE_EXPORT int PRESParticipant_enable(struct PRESParticipant *self, int *failReason, void *argument,
                                            const struct PRESLocatorQosPolicy *defaultUnicast,
                                            const struct PRESLocatorQosPolicy *metatrafficUnicast,
@@ -102,6 +104,18 @@ ZUV_CORE_EXPORT int PRESParticipant_enable(struct PRESParticipant *self, int *fa
                                            const struct PRESTransportInfoSeq *transportInfo,
                                            struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESParticipant_isEnabled(const struct PRESParticipant *self);
+/* Ends the enable of the participant once its layers above the core are
+ * up; refused (ZUV_RESULT_PRECONDITION_NOT_MET) before enable or after a
+ * shutdown. */
+ZUV_CORE_EXPORT int PRESParticipant_postEnable(struct PRESParticipant *self, int *failReason,
+                                               struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESParticipant_isPostEnabled(const struct PRESParticipant *self);
+/* Enables every entity of the participant that was created while it was
+ * disabled; from then on entities the participant creates are enabled with
+ * it.  Refused before enable. */
+ZUV_CORE_EXPORT int PRESParticipant_enableAllEntities(struct PRESParticipant *self, int *failReason, void *argument,
+                                                      struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESParticipant_areAllEntitiesEnabled(const struct PRESParticipant *self);
 /* Leaves the domain: the other participants forget it and it forgets
  * them. */
 ZUV_CORE_EXPORT int PRESParticipant_preShutdown(struct PRESParticipant *self, int *failReason,
@@ -160,6 +174,9 @@ ZUV_CORE_EXPORT int PRESParticipant_removeEntity(struct PRESParticipant *self, u
 ZUV_CORE_EXPORT void *PRESParticipant_lookupEntity(struct PRESParticipant *self, uint32_t objectId);
 ZUV_CORE_EXPORT int32_t PRESParticipant_getEntityCount(struct PRESParticipant *self, uint8_t kind);
 ZUV_CORE_EXPORT int PRESParticipant_hasTopic(struct PRESParticipant *self, struct REDAWorker *worker);
+/* The entities of the kind that are the application's: built-in and
+ * vendor-specific ones (the two high bits of the kind) do not count. */
+ZUV_CORE_EXPORT int32_t PRESParticipant_getUserEntityCount(struct PRESParticipant *self, uint8_t kind);
 /* A new object id of the kind (the key part counts up per participant). */
 ZUV_CORE_EXPORT uint32_t PRESParticipant_nextObjectId(struct PRESParticipant *self, uint8_t kind);
 
@@ -263,6 +280,13 @@ ZUV_CORE_EXPORT int PRESPsService_addGroup(struct PRESPsService *self, uint8_t k
 ZUV_CORE_EXPORT int PRESPsService_removeGroup(struct PRESPsService *self, uint8_t kind, int userGroup);
 ZUV_CORE_EXPORT int32_t PRESPsService_getUserGroupCount(const struct PRESPsService *self, uint8_t kind);
 ZUV_CORE_EXPORT int PRESPsService_hasGroups(const struct PRESPsService *self);
+/* The busy-wait calibration the service's throttled writers use (0: not
+ * calibrated, no throttling). */
+ZUV_CORE_EXPORT void PRESPsService_setSpinPerMicrosecond(struct PRESPsService *self, uint64_t spinPerUsec);
+ZUV_CORE_EXPORT uint64_t PRESPsService_getSpinPerMicrosecond(const struct PRESPsService *self);
+/* Whether a property value reads as true: "1", "true" or "yes" (case
+ * ignored). */
+ZUV_CORE_EXPORT int PRESProperty_isPropertyValueTrue(const char *value);
 ZUV_CORE_EXPORT struct PRESPsService *PRESParticipant_getService(struct PRESParticipant *self);
 
 ZUV_CORE_END_DECLS

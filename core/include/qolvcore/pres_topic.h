@@ -169,10 +169,6 @@ ZUV_CORE_EXPORT uint32_t PRESTopic_getStatusChanges(const struct PRESTopic *self
 
 /* ---- The participant's entities as a whole ------------------------------------- */
 
-/* Enables every topic, group, writer and reader still disabled (groups
- * before their endpoints).  argument is unused. */
-ZUV_CORE_EXPORT int PRESParticipant_enableAllEntities(struct PRESParticipant *self, void *argument,
-                                                      struct REDAWorker *worker);
 /* Destroys every endpoint, group and topic of the participant (in that
  * order), calling each finalize hook once per user object. */
 ZUV_CORE_EXPORT int PRESParticipant_destroyAllEntities(struct PRESParticipant *self, int *failReason,

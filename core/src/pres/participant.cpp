@@ -12,6 +12,7 @@
 #include "pres/ps_entities.h"
 #include "qolvcore/event.h"
 #include "qolvcore/osapi.h"
+#include "qolvcore/reda_string.h"
 
 namespace {
 
@@ -246,7 +247,8 @@ int PRESParticipant_delete(PRESParticipant *self, int *, REDAWorker *worker) {
     return 1;
 }
 
-int PRESParticipant_enable(PRESParticipant *self, int *failReason, void *, const PRESLocatorQosPolicy *defaultUnicast,
+int PRESParticipant_enable(PRESParticipant *self, int *failReason, void *argument,
+                           const PRESLocatorQosPolicy *defaultUnicast,
                            const PRESLocatorQosPolicy *metatrafficUnicast,
                            const PRESLocatorQosPolicy *metatrafficMulticast, const PRESTransportInfoSeq *transportInfo,
                            REDAWorker *) {
@@ -259,6 +261,9 @@ int PRESParticipant_enable(PRESParticipant *self, int *failReason, void *, const
         if (self->shutDown) {
             setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
             return 0;
+        }
+        if (argument != nullptr) {
+            *static_cast<int *>(argument) = self->property.autoenable;
         }
         if (self->enabled) {
             return 1;
@@ -291,6 +296,58 @@ int PRESParticipant_isEnabled(const PRESParticipant *self) {
     auto *p = const_cast<PRESParticipant *>(self);
     std::lock_guard<std::mutex> lock(p->mutex);
     return p->enabled ? 1 : 0;
+}
+
+int PRESParticipant_postEnable(PRESParticipant *self, int *failReason, REDAWorker *) {
+    if (self == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(self->mutex);
+    if (!self->enabled || self->shutDown) {
+        setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
+        return 0;
+    }
+    self->postEnabled = true;
+    return 1;
+}
+
+int PRESParticipant_isPostEnabled(const PRESParticipant *self) {
+    if (self == nullptr) {
+        return 0;
+    }
+    auto *p = const_cast<PRESParticipant *>(self);
+    std::lock_guard<std::mutex> lock(p->mutex);
+    return p->postEnabled ? 1 : 0;
+}
+
+int PRESParticipant_enableAllEntities(PRESParticipant *self, int *failReason, void *, REDAWorker *worker) {
+    if (self == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    {
+        std::lock_guard<std::mutex> lock(self->mutex);
+        if (!self->enabled || self->shutDown) {
+            setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
+            return 0;
+        }
+        self->allEntitiesEnabled = true;
+    }
+    if (!zuv::pres::enableEntities(self, worker)) {
+        setReason(failReason, ZUV_RESULT_ERROR);
+        return 0;
+    }
+    return 1;
+}
+
+int PRESParticipant_areAllEntitiesEnabled(const PRESParticipant *self) {
+    if (self == nullptr) {
+        return 0;
+    }
+    auto *p = const_cast<PRESParticipant *>(self);
+    std::lock_guard<std::mutex> lock(p->mutex);
+    return p->allEntitiesEnabled ? 1 : 0;
 }
 
 int PRESParticipant_preShutdown(PRESParticipant *self, int *failReason, REDAWorker *) {
@@ -512,6 +569,25 @@ int32_t PRESParticipant_getEntityCount(PRESParticipant *self, uint8_t kind) {
 
 int PRESParticipant_hasTopic(PRESParticipant *self, REDAWorker *) {
     return PRESParticipant_getEntityCount(self, PRES_ENTITY_KIND_TOPIC) > 0 ? 1 : 0;
+}
+
+int32_t PRESParticipant_getUserEntityCount(PRESParticipant *self, uint8_t kind) {
+    if (self == nullptr) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(self->mutex);
+    int32_t n = 0;
+    for (const auto &[objectId, entity] : self->entities) {
+        n += (objectId & 0xff) == (kind & 0x3fu) ? 1 : 0;
+    }
+    return n;
+}
+
+int PRESProperty_isPropertyValueTrue(const char *value) {
+    return value != nullptr && (REDAString_iCompare(value, "true") == 0 || REDAString_iCompare(value, "yes") == 0 ||
+                                std::strcmp(value, "1") == 0)
+               ? 1
+               : 0;
 }
 
 uint32_t PRESParticipant_nextObjectId(PRESParticipant *self, uint8_t kind) {

@@ -211,10 +211,12 @@ const char *PRESTypePlugin_getEndpointTypeName(const PRESTypePlugin *plugin) {
 
 // ---- Everything at once -----------------------------------------------------------------
 
-int PRESParticipant_enableAllEntities(PRESParticipant *self, void *, REDAWorker *worker) {
+}  // extern "C"
+
+int zuv::pres::enableEntities(PRESParticipant *self, REDAWorker *worker) {
     if (self == nullptr) return 0;
     PsEntities *e = entitiesOf(self);
-    if (e == nullptr) return 0;
+    if (e == nullptr) return 1;  // nothing created yet
     bool ok = true;
     for (PRESTopic *t : topicsOf(e)) ok = enableTopic(t, worker) == ZUV_RESULT_OK && ok;
     for (PRESGroup *g : groupsOf(e)) {
@@ -228,6 +230,8 @@ int PRESParticipant_enableAllEntities(PRESParticipant *self, void *, REDAWorker 
     }
     return ok ? 1 : 0;
 }
+
+extern "C" {
 
 int PRESParticipant_destroyAllEntities(PRESParticipant *self, int *failReason, REDAWorker *worker) {
     if (self == nullptr) {

@@ -11,11 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "mig/generator.h"
 #include "qolvcore/pres_condition.h"
 #include "qolvcore/pres_participant.h"
 
 struct COMMENDFacade {
     PRESParticipant *participant = nullptr;
+    MIGGenerator generator;
 };
 
 namespace zuv::pres {
@@ -96,6 +98,8 @@ struct PRESParticipant {
 
     std::mutex mutex;  // guards what follows
     bool enabled = false;
+    bool postEnabled = false;
+    bool allEntitiesEnabled = false;
     bool shutDown = false;
     PRESLocatorQosPolicy defaultUnicast{};
     PRESLocatorQosPolicy metatrafficUnicast{};

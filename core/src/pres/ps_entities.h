@@ -68,6 +68,9 @@ PsEntities *entitiesOf(PRESParticipant *participant);
 // What PRESParticipant_delete runs: every entity destroyed, the table
 // freed.
 void destroyEntities(PRESParticipant *participant, REDAWorker *worker);
+// Enables every topic, group and endpoint still disabled (groups before
+// their endpoints); false when one of them refused.
+int enableEntities(PRESParticipant *participant, REDAWorker *worker);
 
 // The participant's property and finalize hooks as the entities need them.
 int32_t participantAutoenable(PRESParticipant *participant);

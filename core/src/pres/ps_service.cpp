@@ -19,6 +19,7 @@ struct PRESPsService {
     const PRESPsServiceStatusListener *statusListener = nullptr;
     int32_t groups[2] = {0, 0};      // writer, reader groups
     int32_t userGroups[2] = {0, 0};  // of which the application's
+    std::atomic<uint64_t> spinPerUsec{0};
 };
 
 namespace {
@@ -222,3 +223,17 @@ PRESListenerPair serviceFinalizeHook(PRESParticipant *participant, int index) {
 }
 
 }  // namespace zuv::pres
+
+extern "C" {
+
+void PRESPsService_setSpinPerMicrosecond(PRESPsService *self, uint64_t spinPerUsec) {
+    if (self != nullptr) {
+        self->spinPerUsec.store(spinPerUsec);
+    }
+}
+
+uint64_t PRESPsService_getSpinPerMicrosecond(const PRESPsService *self) {
+    return self != nullptr ? self->spinPerUsec.load() : 0;
+}
+
+}  // extern "C"

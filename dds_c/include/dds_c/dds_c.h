@@ -57,6 +57,11 @@
 #include "dds_c/dds_c_subscriber_qos.h"
 #include "dds_c/dds_c_datawriter_qos.h"
 #include "dds_c/dds_c_datareader_qos.h"
+#include "dds_c/dds_c_flow_controller.h"
+#include "dds_c/dds_c_topic.h"
+#include "dds_c/dds_c_publication.h"
+#include "dds_c/dds_c_subscription.h"
+#include "dds_c/dds_c_domain.h"
 #include "dds_c/dds_c_builtin_types.h"
 #include "dds_c/dds_c_flow_controller.h"
 

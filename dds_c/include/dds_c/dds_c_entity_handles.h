@@ -6,6 +6,9 @@
 
 typedef struct DDS_DomainParticipantImpl DDS_DomainParticipant;
 typedef struct DDS_TopicDescriptionImpl DDS_TopicDescription;
+typedef struct DDS_TopicImpl DDS_Topic;
+typedef struct DDS_PublisherImpl DDS_Publisher;
+typedef struct DDS_SubscriberImpl DDS_Subscriber;
 typedef struct DDS_DataWriterImpl DDS_DataWriter;
 typedef struct DDS_DataReaderImpl DDS_DataReader;
 

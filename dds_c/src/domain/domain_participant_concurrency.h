@@ -8,7 +8,7 @@
 #include "dds_c/dds_c_exclusive_area.h"
 #include "dds_c/dds_c_participant_threads.h"
 #include "dds_c/dds_c_transport.h"
-#include "domain/DomainParticipantFactoryImpl.h"
+#include "domain/domain_participant_factory_impl.h"
 #include "qolvcore/event.h"
 
 struct REDAExclusiveArea;

@@ -7,7 +7,7 @@
 #include "dds_c/dds_c_infrastructure_records.h"
 #include "dds_c/dds_c_policy_extension.h"
 #include "dds_c/dds_c_property.h"
-#include "domain/DomainParticipantGlobals.h"
+#include "domain/domain_participant_globals.h"
 #include "domain/domain_participant_configurator.h"
 #include "domain/participant_access.h"
 #include "qolvcore/osapi.h"

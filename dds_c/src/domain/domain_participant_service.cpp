@@ -2,7 +2,7 @@
 // monitoring status listener, and the service's part of the QoS.
 #include <cstring>
 
-#include "domain/DomainParticipantFactoryImpl.h"
+#include "domain/domain_participant_factory_impl.h"
 #include "domain/domain_participant_service.h"
 #include "domain/participant_access.h"
 #include "qolvcore/event.h"

@@ -1,9 +1,5 @@
 // What the participant's layers, and the transport and discovery plug-in
-// support, ask of the participant record.  The participant record
-// provides these; until it is linked in, the weak forms in
-// participant_access.cpp answer as for a participant without layers (no
-// core participant, no configurator, an empty thread participant id and
-// the default validation action).
+// support, ask of the participant record (defined with the record).
 #ifndef DDS_C_DOMAIN_PARTICIPANT_ACCESS_H
 #define DDS_C_DOMAIN_PARTICIPANT_ACCESS_H
 
@@ -29,12 +25,12 @@ struct DDS_DomainParticipantConfigurator *DDS_DomainParticipant_get_configurator
 struct DISCPluginManager *DDS_DomainParticipant_get_discovery_plugin_managerI(DDS_DomainParticipant *self);
 struct DDS_DomainParticipantConcurrency *DDS_DomainParticipant_get_concurrencyI(DDS_DomainParticipant *self);
 struct DDS_DomainParticipantDatabase *DDS_DomainParticipant_get_databaseI(DDS_DomainParticipant *self);
-// The participant's limits of its own announced data (the resource-limits
-// policy's defaults for a participant without a record).
+// The participant's limits of its own announced data.
 DDS_Long DDS_DomainParticipant_get_participant_user_data_max_lengthI(DDS_DomainParticipant *self);
 DDS_Long DDS_DomainParticipant_get_participant_property_list_max_lengthI(DDS_DomainParticipant *self);
 DDS_Long DDS_DomainParticipant_get_participant_property_string_max_lengthI(DDS_DomainParticipant *self);
 DDS_Long DDS_DomainParticipant_get_transport_info_list_max_lengthI(DDS_DomainParticipant *self);
+DDS_Long DDS_DomainParticipant_get_topic_data_max_lengthI(DDS_DomainParticipant *self);
 DDS_DomainParticipantFactory *DDS_DomainParticipant_get_participant_factoryI(DDS_Entity *participant);
 struct REDAWorker *DDS_DomainParticipant_get_workerI(DDS_Entity *participant);
 

@@ -3,8 +3,8 @@
 // rule, callback bookkeeping, built-in object ids and monitoring.
 #include <cstring>
 
-#include "domain/DomainParticipantFactoryImpl.h"
-#include "domain/DomainParticipantGlobals.h"
+#include "domain/domain_participant_factory_impl.h"
+#include "domain/domain_participant_globals.h"
 #include "infrastructure/entity_impl.h"
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
@@ -46,60 +46,10 @@ DDS_InstanceHandle_t handleOf(DDS_Entity *self) {
 
 DDS_Octet kindOctet(DDS_Entity *self) { return handleOf(self).value[15]; }
 
-DDS_DomainParticipantGlobals *globals() { return DDS_DomainParticipantGlobals_get_instanceI(); }
 
 }  // namespace
 
 extern "C" {
-
-// ---- The participant's services, through the process globals ---------------------
-
-__attribute__((weak)) REDAWorker *DDS_DomainParticipant_get_workerI(DDS_Entity *participant) {
-    REDAWorker *worker = DDS_DomainParticipantGlobals_get_worker_per_threadI(globals());
-    if (worker == nullptr) {
-        DDS_DomainParticipantFactory *factory = DDS_DomainParticipant_get_participant_factoryI(participant);
-        if (factory != nullptr) worker = DDS_DomainParticipantFactory_get_workerI(factory);
-    }
-    return worker;
-}
-
-__attribute__((weak)) REDAWorker *DDS_DomainParticipant_create_worker_with_nameI(DDS_Entity *participant,
-                                                                                 const char *name) {
-    DDS_DomainParticipantFactory *factory = DDS_DomainParticipant_get_participant_factoryI(participant);
-    return factory != nullptr ? DDS_DomainParticipantFactory_create_worker_per_threadI(factory, name) : nullptr;
-}
-
-__attribute__((weak)) DDS_DomainParticipantFactory *DDS_DomainParticipant_get_participant_factoryI(
-    DDS_Entity *participant) {
-    if (participant == nullptr) {
-        DDSLog_exception(DDS_SUBMODULE_MASK_DOMAIN, "DDS_DomainParticipant_get_participant_factoryI",
-                         DDS_LOG_BAD_PARAMETER_s, "self");
-        return nullptr;
-    }
-    if (participant->participant_factory == nullptr) {
-        participant->participant_factory = DDS_DomainParticipantFactory_get_instance();
-    }
-    return participant->participant_factory;
-}
-
-__attribute__((weak)) DDS_Boolean DDS_DomainParticipant_is_vendor_specificI(DDS_Entity *) { return DDS_BOOLEAN_FALSE; }
-
-__attribute__((weak)) DDS_Boolean DDS_DomainParticipant_is_operation_legalI(DDS_Entity *, REDAExclusiveArea *area,
-                                                                            DDS_Boolean, void *entity_being_deleted,
-                                                                            REDAWorker *worker) {
-    return DDS_DomainParticipantGlobals_is_operation_legalI(globals(), area, entity_being_deleted, worker);
-}
-
-__attribute__((weak)) int DDS_DomainParticipant_set_callback_infoI(DDS_Entity *, DDS_Entity *entity,
-                                                                   REDAExclusiveArea *area, DDS_StatusMask status_kind,
-                                                                   DDS_Boolean no_recursion, REDAWorker *worker) {
-    return DDS_DomainParticipantGlobals_set_callback_infoI(globals(), entity, area, static_cast<DDS_Long>(status_kind),
-                                                           no_recursion, worker);
-}
-
-__attribute__((weak)) int DDS_DomainParticipant_clear_callback_infoI(DDS_Entity *, REDAWorker *worker) {
-    return DDS_DomainParticipantGlobals_clear_callback_infoI(globals(), worker);
-}
 
 // ---- Creation and accessors ----------------------------------------------------------
 

@@ -65,9 +65,9 @@ DDS_Boolean DDS_Entity_assertMonitoringDdsResource(DDS_Entity *self, DDS_Unsigne
                                                    const char *name, void *metric_group,
                                                    struct ZUV_MonitoringResourceHandle parent);
 
-// What the entity base needs of the participant.  The participant
-// subsystem provides these; until it does, the forms here serve a
-// participant through the process globals.
+// What the entity base needs of the participant (defined with the
+// participant record; the worker and callback bookkeeping go through the
+// process globals).
 struct REDAWorker *DDS_DomainParticipant_get_workerI(DDS_Entity *participant);
 struct REDAWorker *DDS_DomainParticipant_create_worker_with_nameI(DDS_Entity *participant, const char *name);
 DDS_DomainParticipantFactory *DDS_DomainParticipant_get_participant_factoryI(DDS_Entity *participant);

@@ -6,6 +6,7 @@
 
 #include "dds_c/dds_c_entity_policies.h"
 #include "infrastructure/condition_impl.h"
+#include "domain/domain_participant_impl.h"
 #include "infrastructure/entity_impl.h"
 #include "publication/flow_controller_impl.h"
 
@@ -16,6 +17,7 @@ namespace {
 // defined in this library yet is sized by its base; once the record
 // exists, its size replaces the base here.
 constexpr DDS_Long kEntityRecordSize = static_cast<DDS_Long>(sizeof(DDS_EntityImpl));
+constexpr DDS_Long kParticipantRecordSize = static_cast<DDS_Long>(sizeof(DDS_DomainParticipantImpl));
 constexpr DDS_Long kConditionRecordSize = static_cast<DDS_Long>(sizeof(DDS_ConditionImpl));
 constexpr DDS_Long kFlowControllerRecordSize = static_cast<DDS_Long>(sizeof(DDS_FlowControllerImpl));
 
@@ -53,7 +55,7 @@ DDS_Long DDS_UserObjectSettings_calculate_total_alignmentI(const DDS_UserObjectS
         return DDS_UserObjectSettings_calculate_total_alignmentI(settings);                      \
     }
 
-DDS_USER_OBJECT_TOTALS(DDS_DomainParticipant, kEntityRecordSize)
+DDS_USER_OBJECT_TOTALS(DDS_DomainParticipant, kParticipantRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_Topic, kEntityRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_ContentFilteredTopic, kEntityRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_Publisher, kEntityRecordSize)

@@ -147,3 +147,59 @@ TEST(CoreParticipant, ServiceCountsGroupsAndIsOnePerParticipant) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CoreParticipant, EnableStagesAndUserEntityCounts) {
+    PRESParticipantProperty property{};
+    property.autoenable = 1;
+    const PRESGuid prefix{0x5151, 0xA, 0xB, 0};
+    int reason = ZUV_RESULT_OK;
+    PRESParticipant *p = PRESParticipant_new(&reason, &prefix, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr, nullptr, nullptr, nullptr, &property, nullptr, 0, nullptr,
+                                             nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(p, nullptr);
+    // Before enable neither later stage is allowed.
+    EXPECT_FALSE(PRESParticipant_postEnable(p, &reason, nullptr));
+    EXPECT_EQ(reason, ZUV_RESULT_PRECONDITION_NOT_MET);
+    EXPECT_FALSE(PRESParticipant_enableAllEntities(p, &reason, nullptr, nullptr));
+    int autoenable = -1;
+    ASSERT_TRUE(PRESParticipant_enable(p, &reason, &autoenable, nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(autoenable, 1);
+    EXPECT_TRUE(PRESParticipant_postEnable(p, &reason, nullptr));
+    EXPECT_TRUE(PRESParticipant_isPostEnabled(p));
+    EXPECT_TRUE(PRESParticipant_enableAllEntities(p, &reason, nullptr, nullptr));
+    EXPECT_TRUE(PRESParticipant_areAllEntitiesEnabled(p));
+
+    // Built-in (0xc0) and vendor-specific (0x40) topics are not the
+    // application's.
+    int topic = 0;
+    ASSERT_TRUE(PRESParticipant_addEntity(p, 0x100 | PRES_ENTITY_KIND_TOPIC, &topic));
+    ASSERT_TRUE(PRESParticipant_addEntity(p, 0x200 | 0xc0 | PRES_ENTITY_KIND_TOPIC, &topic));
+    ASSERT_TRUE(PRESParticipant_addEntity(p, 0x300 | 0x40 | PRES_ENTITY_KIND_TOPIC, &topic));
+    EXPECT_EQ(PRESParticipant_getEntityCount(p, PRES_ENTITY_KIND_TOPIC), 3);
+    EXPECT_EQ(PRESParticipant_getUserEntityCount(p, PRES_ENTITY_KIND_TOPIC), 1);
+    for (uint32_t id : {0x100u | PRES_ENTITY_KIND_TOPIC, 0x2c0u | PRES_ENTITY_KIND_TOPIC, 0x340u | PRES_ENTITY_KIND_TOPIC}) {
+        PRESParticipant_removeEntity(p, id);
+    }
+
+    PRESServiceProperty serviceProperty{};
+    PRESPsService *service = PRESPsService_new(&reason, p, &serviceProperty, nullptr, nullptr);
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(PRESPsService_getSpinPerMicrosecond(service), 0u);
+    PRESPsService_setSpinPerMicrosecond(service, 42);
+    EXPECT_EQ(PRESPsService_getSpinPerMicrosecond(service), 42u);
+    ASSERT_TRUE(PRESPsService_delete(service, &reason, nullptr));
+    ASSERT_TRUE(PRESParticipant_preShutdown(p, &reason, nullptr));
+    ASSERT_TRUE(PRESParticipant_shutdown(p, &reason, nullptr));
+    EXPECT_FALSE(PRESParticipant_postEnable(p, &reason, nullptr));
+    ASSERT_TRUE(PRESParticipant_delete(p, &reason, nullptr));
+}
+
+TEST(CoreParticipant, PropertyValuesThatReadAsTrue) {
+    for (const char *yes : {"1", "true", "TRUE", "Yes"}) EXPECT_TRUE(PRESProperty_isPropertyValueTrue(yes)) << yes;
+    for (const char *no : {"0", "false", "on", "", "11"}) EXPECT_FALSE(PRESProperty_isPropertyValueTrue(no)) << no;
+    EXPECT_FALSE(PRESProperty_isPropertyValueTrue(nullptr));
+}
+
+}  // namespace

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "dds_c/dds_c.h"
-#include "domain/DomainParticipantFactoryImpl.h"
+#include "domain/domain_participant_factory_impl.h"
 #include "infrastructure/entity_impl.h"
 #include "test_support.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dds_c/dds_c.h"
-#include "domain/DomainParticipantFactoryImpl.h"
+#include "domain/domain_participant_factory_impl.h"
 #include "infrastructure/condition_impl.h"
 #include "qolvcore/xml_save.h"
 #include "test_support.h"

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
 #include "dds_c/dds_c.h"
-#include "domain/DomainParticipantFactoryImpl.h"
-#include "domain/DomainParticipantGlobals.h"
+#include "domain/domain_participant_factory_impl.h"
+#include "domain/domain_participant_globals.h"
 #include "test_support.h"
 
 namespace {
@@ -109,22 +110,29 @@ TEST_F(FactoryTest, HoldsTheDefaultParticipantQosFromBuildToTeardown) {
 }
 
 TEST_F(FactoryTest, OutstandingParticipantsRefuseTeardownAndLeaveTheFactoryWhole) {
-    qolvtest::LogCapture log;
     DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();
     ASSERT_NE(factory, nullptr);
-    int participant = 0;
-    DDS_DomainParticipantFactoryParticipantNode node{&factory->participant_list, nullptr, nullptr, &participant, 0};
-    factory->participant_list.head = &node;
-    factory->participant_list.count = 1;
-    factory->participant_count = 1;
-    EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_PRECONDITION_NOT_MET);
-    EXPECT_TRUE(log.contains("Not all the participants created were destroyed (1 left)"));
-    EXPECT_TRUE(log.contains("\t0) DomainParticipant  with GUID"));
+    DDS_DomainParticipantQos qos;
+    ASSERT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+    qos.participant_name.name = DDS_String_dup("left over");
+    DDS_DomainParticipant *participant =
+        DDS_DomainParticipantFactory_create_participant_disabled(factory, 0, &qos, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DomainParticipantQos_finalize(&qos);
+    ASSERT_NE(participant, nullptr);
+    DDS_InstanceHandle_t handle = DDS_Entity_get_instance_handle(DDS_DomainParticipant_as_entity(participant));
+    char guid[64];
+    std::snprintf(guid, sizeof guid, "GUID (0x%02X%02X%02X%02X,", handle.value[0], handle.value[1], handle.value[2],
+                  handle.value[3]);
+    {
+        qolvtest::LogCapture log;
+        EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_PRECONDITION_NOT_MET);
+        EXPECT_TRUE(log.contains("Not all the participants created were destroyed (1 left)"));
+        EXPECT_TRUE(log.contains("\t0) DomainParticipant left over with GUID"));
+        EXPECT_TRUE(log.contains(guid)) << guid;
+    }
     EXPECT_EQ(DDS_DomainParticipantFactory_get_instance(), factory);
     EXPECT_NE(DDS_DomainParticipantFactory_get_workerI(factory), nullptr);
-    factory->participant_list.head = nullptr;
-    factory->participant_list.count = 0;
-    factory->participant_count = 0;
+    EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, participant), DDS_RETCODE_OK);
 }
 
 TEST_F(FactoryTest, TypeCodeFactoryReferenceDoesNotKeepTheGlobalsAlive) {

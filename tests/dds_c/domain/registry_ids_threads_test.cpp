@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "dds_c/dds_c.h"
-#include "domain/DomainParticipantFactoryImpl.h"
-#include "domain/Registry.h"
-#include "domain/RtpsAppIdGenerator.h"
-#include "domain/ThreadFactoryAdapter.h"
+#include "domain/domain_participant_factory_impl.h"
+#include "domain/registry.h"
+#include "domain/rtps_app_id_generator.h"
+#include "domain/thread_factory_adapter.h"
 #include "qolvcore/osapi_thread.h"
 #include "test_support.h"
 

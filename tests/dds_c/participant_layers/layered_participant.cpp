@@ -18,6 +18,12 @@ LayeredParticipant::LayeredParticipant() {
 
 LayeredParticipant::~LayeredParticipant() { PRESLocalEntity_finalize(&localEntity_); }
 
+DDS_DomainParticipantResourceLimitsQosPolicy LayeredParticipant::defaultLimits() {
+    DDS_DomainParticipantResourceLimitsQosPolicy limits;
+    DDS_DomainParticipantResourceLimitsQosPolicy_get_default(&limits);
+    return limits;
+}
+
 int LayeredParticipant::isEnabled(DDS_Entity *self) { return reinterpret_cast<LayeredParticipant *>(self)->enabled; }
 
 }  // namespace layertest
@@ -57,6 +63,23 @@ DDS_DomainParticipantConcurrency *DDS_DomainParticipant_get_concurrencyI(DDS_Dom
 
 DDS_DomainParticipantDatabase *DDS_DomainParticipant_get_databaseI(DDS_DomainParticipant *self) {
     return LayeredParticipant::of(self)->database;
+}
+
+// The stand-in announces within the resource-limits policy's defaults.
+DDS_Long DDS_DomainParticipant_get_participant_user_data_max_lengthI(DDS_DomainParticipant *) {
+    return LayeredParticipant::defaultLimits().participant_user_data_max_length;
+}
+
+DDS_Long DDS_DomainParticipant_get_participant_property_list_max_lengthI(DDS_DomainParticipant *) {
+    return LayeredParticipant::defaultLimits().participant_property_list_max_length;
+}
+
+DDS_Long DDS_DomainParticipant_get_participant_property_string_max_lengthI(DDS_DomainParticipant *) {
+    return LayeredParticipant::defaultLimits().participant_property_string_max_length;
+}
+
+DDS_Long DDS_DomainParticipant_get_transport_info_list_max_lengthI(DDS_DomainParticipant *) {
+    return LayeredParticipant::defaultLimits().transport_info_list_max_length;
 }
 
 REDAWorker *DDS_DomainParticipant_get_workerI(DDS_Entity *self) {

@@ -23,6 +23,8 @@ public:
 
     DDS_DomainParticipant *handle() { return reinterpret_cast<DDS_DomainParticipant *>(&base_); }
     static LayeredParticipant *of(DDS_DomainParticipant *p) { return reinterpret_cast<LayeredParticipant *>(p); }
+    // The resource-limits policy's defaults, which bound what the stand-in announces.
+    static DDS_DomainParticipantResourceLimitsQosPolicy defaultLimits();
 
 private:
     DDS_EntityImpl base_;  // first: the participant is its entity

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "domain/domain_participant_impl.h"
 #include "infrastructure/condition_impl.h"
 #include "infrastructure/entity_impl.h"
 #include "publication/flow_controller_impl.h"
@@ -54,6 +55,7 @@ TEST(UserObjectSize, TotalSizeAndAlignmentRule) {
 
 TEST(UserObjectSize, EachEntityKindAppendsToItsOwnRecord) {
     const DDS_Long entity = sizeof(DDS_EntityImpl), condition = sizeof(DDS_ConditionImpl);
+    const DDS_Long participant = sizeof(DDS_DomainParticipantImpl);
     const DDS_UserObjectSettings none{0, 8}, object{24, 32};
     const auto withObject = [](DDS_Long record) { return (record + 31) / 32 * 32 + 24; };
     struct Kind {
@@ -63,7 +65,7 @@ TEST(UserObjectSize, EachEntityKindAppendsToItsOwnRecord) {
         DDS_Long record;
     } kinds[] = {
         {"participant", DDS_DomainParticipant_calculate_total_sizeI, DDS_DomainParticipant_calculate_total_alignmentI,
-         entity},
+         participant},
         {"publisher", DDS_Publisher_calculate_total_sizeI, DDS_Publisher_calculate_total_alignmentI, entity},
         {"data writer", DDS_DataWriter_calculate_total_sizeI, DDS_DataWriter_calculate_total_alignmentI, entity},
         {"data reader", DDS_DataReader_calculate_total_sizeI, DDS_DataReader_calculate_total_alignmentI, entity},
@@ -181,12 +183,13 @@ TEST(UserObjectPolicy, UnrepresentableTotalFailsNamingTheCoreMemberAndLeavesTheC
 
 TEST(UserObjectPolicy, ParticipantPropertyCarriesParticipantTopicFilterAndFlowControllerTotals) {
     const DDS_Long entity = sizeof(DDS_EntityImpl);
+    const DDS_Long participant = sizeof(DDS_DomainParticipantImpl);
     DDS_UserObjectQosPolicy p = defaultUserObjects();
     p.participant_user_object = {16, 64};
     p.content_filtered_topic_user_object = {1, 1};
     PRESParticipantProperty core{};
     ASSERT_TRUE(DDS_UserObjectQosPolicy_to_participant_property(&p, &core));
-    EXPECT_EQ(core.participantUserObjectSize, (entity + 63) / 64 * 64 + 16);
+    EXPECT_EQ(core.participantUserObjectSize, (participant + 63) / 64 * 64 + 16);
     EXPECT_EQ(core.participantUserObjectAlignment, 64);
     EXPECT_EQ(core.contentFilteredTopicUserObjectSize, entity + 1);
     EXPECT_EQ(core.contentFilteredTopicUserObjectAlignment, 8);

@@ -1,7 +1,7 @@
 // The consistency rules of the participant QoS, in the order they run.
 #include <cstring>
 
-#include "domain/DomainParticipantQosPrivate.h"
+#include "domain/domain_participant_qos_private.h"
 #include "infrastructure/entity_impl.h"
 #include "qolvcore/reda_string.h"
 #include "qolvcore/reda_worker.h"
@@ -100,7 +100,7 @@ DDS_ReturnCode_t checkMutability(const DDS_PropertyQosPolicy &properties, DDS_Do
     }
     if (!validate) return DDS_RETCODE_OK;
     Qos *current = working->current();
-    if (DDS_DomainParticipant_get_qos == nullptr || DDS_DomainParticipant_get_qos(participant, current) != DDS_RETCODE_OK) {
+    if (DDS_DomainParticipant_get_qos(participant, current) != DDS_RETCODE_OK) {
         DDSLog_exception(PARTICIPANT_QOS_SUBMODULE, kMethod, DDS_LOG_GET_FAILURE_s, "participant QoS");
         return DDS_RETCODE_INCONSISTENT_POLICY;
     }

@@ -129,6 +129,18 @@ DDS_DLLEXPORT struct REDAExclusiveArea *DDS_DomainParticipantFactory_create_EA(D
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantFactory_destroy_EA(DDS_DomainParticipantFactory *self,
                                                                       struct REDAExclusiveArea *area);
 
+// The participants of the factory: the common creation path (the four
+// thread factories may be null: the factory's own serves), and the unlink
+// of a participant's node by its teardown.
+DDS_DomainParticipant *DDS_DomainParticipantFactory_create_participant_disabledI(
+    DDS_DomainParticipantFactory *self, DDS_Boolean *autoenable_out, DDS_Long domain_id,
+    const DDS_DomainParticipantQos *qos, const struct DDS_DomainParticipantListener *listener, DDS_StatusMask mask,
+    struct ZUVOsapiThreadFactory *thread_factory_1, struct ZUVOsapiThreadFactory *thread_factory_2,
+    struct ZUVOsapiThreadFactory *thread_factory_3, struct ZUVOsapiThreadFactory *thread_factory_4,
+    DDS_Boolean register_builtin_types, DDS_Boolean register_builtin_filters);
+void DDS_DomainParticipantFactory_remove_participant_node(DDS_DomainParticipantFactory *self,
+                                                          DDS_DomainParticipant *participant);
+
 // The core's thread callbacks: forward to the thread listener (a record
 // of on-started, its data, on-stopped, its data) when one is set.
 void DDS_DomainParticipantFactory_thread_listener_on_startedI(struct ZUVOsapiThreadFactory *factory,

@@ -1,8 +1,8 @@
 // Reading and changing the participant factory's QoS.
 #include "dds_c/dds_c_domain_factory_qos.h"
 #include "dds_c/dds_c_logger.h"
-#include "domain/DomainParticipantFactoryImpl.h"
-#include "domain/DomainParticipantGlobals.h"
+#include "domain/domain_participant_factory_impl.h"
+#include "domain/domain_participant_globals.h"
 #include "qolvcore/osapi_thread.h"
 #include "runtime/log_private.h"
 #include "runtime/monitoring_seam.h"

@@ -1,5 +1,5 @@
 // Registry of named, reference-counted records.
-#include "domain/Registry.h"
+#include "domain/registry.h"
 
 #include <cstring>
 #include <new>

@@ -1,15 +1,16 @@
 // The participant factory singleton: build, teardown, accessors, workers
 // and exclusive areas.
-#include "domain/DomainParticipantFactoryImpl.h"
+#include "domain/domain_participant_factory_impl.h"
 
 #include <cstring>
 
 #include "dds_c/dds_c_logger.h"
 #include "dds_c/dds_c_version.h"
-#include "domain/DomainParticipantGlobals.h"
+#include "domain/domain_participant_globals.h"
+#include "domain/domain_participant_impl.h"
 #include "qolvcore/cdr_compliance.h"
-#include "domain/Registry.h"
-#include "domain/ThreadFactoryAdapter.h"
+#include "domain/registry.h"
+#include "domain/thread_factory_adapter.h"
 #include "qolvcore/osapi.h"
 #include "runtime/log_private.h"
 
@@ -23,8 +24,6 @@ void *DDS_AsyncWaitSetGlobals_create_instance(DDS_DomainParticipantFactory *fact
 DDS_ReturnCode_t DDS_AsyncWaitSetGlobals_finalize_instance(void) __attribute__((weak));
 void *DDS_AsyncWaitSetGlobals_get_instance(void) __attribute__((weak));
 DDS_ReturnCode_t DDS_AsyncWaitSetGlobals_unregisterThread(void *globals) __attribute__((weak));
-void DDS_DomainParticipant_describeI(void *participant, const char **name, DDS_UnsignedLong guid[4])
-    __attribute__((weak));
 }
 
 // The record of the thread listener: callbacks run on every thread the
@@ -95,9 +94,7 @@ DDS_ReturnCode_t deleteFactory(DDS_DomainParticipantFactoryImpl *self, bool *fre
                 if (node->participant == nullptr) continue;
                 const char *name = "";
                 DDS_UnsignedLong guid[4] = {0, 0, 0, 0};
-                if (DDS_DomainParticipant_describeI != nullptr) {
-                    DDS_DomainParticipant_describeI(node->participant, &name, guid);
-                }
+                DDS_DomainParticipant_describeI(node->participant, &name, guid);
                 DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_IDENTIFY_OUTSTANDING_PARTICIPANT_dsg, index,
                                  name != nullptr ? name : "", guid[0], guid[1], guid[2], guid[3]);
             }

@@ -1,5 +1,5 @@
 // Host, application and instance identifiers of RTPS GUID prefixes.
-#include "domain/RtpsAppIdGenerator.h"
+#include "domain/rtps_app_id_generator.h"
 
 #include <atomic>
 #include <cstring>

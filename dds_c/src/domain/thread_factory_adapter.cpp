@@ -1,10 +1,10 @@
 // Thread factories: the factory's default one, the adapter that lets the
 // core create threads through an application's thread factory, and the
 // factory's get and set operations.
-#include "domain/ThreadFactoryAdapter.h"
+#include "domain/thread_factory_adapter.h"
 
 #include "dds_c/dds_c_thread_settings.h"
-#include "domain/DomainParticipantFactoryImpl.h"
+#include "domain/domain_participant_factory_impl.h"
 #include "qolvcore/osapi.h"
 #include "runtime/log_private.h"
 

@@ -30,21 +30,18 @@ inline bool participantQosBadParameter(const void *arg, const char *name, const 
     return false;
 }
 
-// What the QoS operations read of a participant, provided by the
-// participant record where it is linked in (unresolved, they read as a
-// participant without a core participant and without a QoS to compare).
+// What the QoS operations read of a participant.
 extern "C" {
-struct PRESParticipant *DDS_DomainParticipant_get_presentation_participantI(DDS_DomainParticipant *self)
-    __attribute__((weak));
+struct PRESParticipant *DDS_DomainParticipant_get_presentation_participantI(DDS_DomainParticipant *self);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_qos(DDS_DomainParticipant *self,
-                                                             DDS_DomainParticipantQos *qos) __attribute__((weak));
+                                                             DDS_DomainParticipantQos *qos);
 }
 
 namespace qolv::domain {
 
 // The participant's core participant, or null (also for a null participant).
 inline PRESParticipant *coreParticipantOf(DDS_DomainParticipant *participant) {
-    if (participant == nullptr || DDS_DomainParticipant_get_presentation_participantI == nullptr) return nullptr;
+    if (participant == nullptr) return nullptr;
     return DDS_DomainParticipant_get_presentation_participantI(participant);
 }
 

@@ -1,0 +1,664 @@
+// The participant's construction: its clocks, GUID prefix and thread
+// participant id, the layers built in order, the record filled inside the
+// core participant, and the undo of every step on failure.  Also the
+// participant's entity operations other than enable.
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string_view>
+
+#include "domain/domain_participant_impl.h"
+#include "domain/rtps_app_id_generator.h"
+#include "infrastructure/activity_scope.h"
+#include "qolvcore/osapi.h"
+#include "qolvcore/reda_string.h"
+#include "runtime/log_private.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
+
+namespace {
+
+constexpr const char *kCreateMethod = "DDS_DomainParticipant_createI";
+constexpr const char *kInternalClockProperty = "dds.clock.internal_clock";
+constexpr const char *kExternalClockProperty = "dds.clock.external_clock";
+constexpr const char *kRtpsOverheadProperty = "dds.participant.protocol.rtps_overhead";
+constexpr const char *kNotificationDelayProperty = "dds.domain_participant.network_interface_event_notification_delay";
+constexpr const char *kForceAnnouncementProperty =
+    "dds.participant.discovery_config.force_endpoint_announcement_on_ip_mobility_event";
+constexpr const char *kValidationActionProperty = "dds.participant.property_validation_action";
+constexpr DDS_LongLong kNotificationDelayMax = 60000;
+
+void creationFailure(const char *what) { DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_CREATION_FAILURE_s, what); }
+void destructionFailure(const char *what) {
+    DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_DESTRUCTION_FAILURE_s, what);
+}
+
+const char *propertyValue(const DDS_DomainParticipantQos &qos, const char *name) {
+    const DDS_Property_t *p = DDS_PropertyQosPolicyHelper_lookup_property(&qos.property, name);
+    return p != nullptr ? p->value : nullptr;
+}
+
+// The internal or external clock: the replacement of both clocks, else the
+// replacement of this one, else the one the property names, else the
+// system clock.
+ZUVClock *chooseClock(ZUVClock *replacement, const DDS_DomainParticipantQos &qos, const char *property,
+                      DDS_DomainParticipantGlobals *globals) {
+    if (QOLV_g_internalDefaults.clock != nullptr) return QOLV_g_internalDefaults.clock;
+    if (replacement != nullptr) return replacement;
+    if (const char *names = propertyValue(qos, property)) {
+        return DDS_DomainParticipant_get_clock_from_stringI(globals, names);
+    }
+    return globals->system_clock;
+}
+
+uint32_t bigEndianWord(const DDS_Octet *p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// The GUID prefix from the wire-protocol policy; false after logging when
+// the automatic-id kind cannot give one.
+bool guidPrefix(const DDS_WireProtocolQosPolicy &wire, DDS_RtpsAppIdGenerator *generator, PRESGuid *guid) {
+    const DDS_RtpsAutoIdKind kind = wire.rtps_auto_id_kind;
+    DDS_Octet uuid[12] = {};
+    if (kind == DDS_RTPS_AUTO_ID_FROM_UUID && !DDS_RtpsAppIdGenerator_initialize_rtps_guid_prefix(generator, uuid)) {
+        return false;
+    }
+    auto invalid = [](const char *what) {
+        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_ANY_FAILURE_s, what);
+        return false;
+    };
+    if (wire.rtps_host_id != 0) {
+        guid->hostId = wire.rtps_host_id;
+    } else if (kind == DDS_RTPS_AUTO_ID_FROM_IP) {
+        guid->hostId = DDS_RtpsAppIdGenerator_get_rtps_host_id(generator);
+    } else if (kind == DDS_RTPS_AUTO_ID_FROM_MAC) {
+        guid->hostId = DDS_RtpsAppIdGenerator_get_rtps_host_id_from_mac(generator);
+    } else if (kind == DDS_RTPS_AUTO_ID_FROM_UUID) {
+        guid->hostId = bigEndianWord(uuid);
+    } else {
+        return invalid("invalid rtps_auto_id_kind");
+    }
+    if (wire.rtps_app_id != 0) {
+        guid->appId = wire.rtps_app_id;
+    } else if (kind == DDS_RTPS_AUTO_ID_FROM_IP) {
+        guid->appId = DDS_RtpsAppIdGenerator_generate_rtps_app_instance_id(generator);
+    } else if (kind == DDS_RTPS_AUTO_ID_FROM_MAC) {
+        guid->appId = DDS_RtpsAppIdGenerator_generate_rtps_app_instance_id_from_mac(generator);
+    } else if (kind == DDS_RTPS_AUTO_ID_FROM_UUID) {
+        guid->appId = bigEndianWord(uuid + 4);
+    } else {
+        return invalid("invalid rtps_app_id");
+    }
+    const DDS_UnsignedLong given = wire.rtps_instance_id;
+    if (given != 0) {
+        const DDS_UnsignedLong drawn = DDS_RtpsAppIdGenerator_generate_rtps_instance_id_from_mac(generator);
+        guid->instanceId = given;
+        if (kind == DDS_RTPS_AUTO_ID_FROM_MAC) {
+            if (given < 256) {
+                guid->instanceId = (drawn & 0xffffff00u) | (given & 0xffu);
+            } else if ((given & 0xffu) == 0) {
+                guid->instanceId = (given & 0xffffff00u) | (drawn & 0xffu);
+            }
+        }
+    } else if (kind == DDS_RTPS_AUTO_ID_FROM_IP) {
+        guid->instanceId = DDS_RtpsAppIdGenerator_generate_rtps_instance_id(generator);
+    } else if (kind == DDS_RTPS_AUTO_ID_FROM_MAC) {
+        guid->instanceId = DDS_RtpsAppIdGenerator_generate_rtps_instance_id_from_mac(generator);
+    } else if (kind == DDS_RTPS_AUTO_ID_FROM_UUID) {
+        guid->instanceId = bigEndianWord(uuid + 8);
+    } else {
+        return invalid("invalid rtps_instance_id");
+    }
+    guid->objectId = PRES_OBJECT_ID_PARTICIPANT;
+    return true;
+}
+
+// The five characters that name the participant's threads: from its name,
+// else from the domain and participant ids, else from the instance id.
+bool threadParticipantId(const DDS_DomainParticipantQos &qos, DDS_Long domainId, uint32_t instanceId, char id[6]) {
+    const char *name = qos.participant_name.name;
+    if (name != nullptr && name[0] != '\0') {
+        const size_t length = std::strlen(name);
+        const int written = length < 6 ? std::snprintf(id, 6, "%.05s", name)
+                                        : std::snprintf(id, 6, "%c%c%c%c%c", name[0], name[1], name[2],
+                                                        name[length - 2], name[length - 1]);
+        if (written < 0) {
+            DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_INIT_FAILURE_s, "threadParticipantId by participant Name");
+            return false;
+        }
+        return true;
+    }
+    char text[32];
+    if (qos.wire_protocol.participant_id >= 0) {
+        if (std::snprintf(text, sizeof text, "%.03d%.02d", domainId, qos.wire_protocol.participant_id) < 0) {
+            DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_INIT_FAILURE_s,
+                             "threadParticipantId by guidInstanceId (snprintf)");
+            return false;
+        }
+        std::memcpy(id, text, 5);
+        id[5] = '\0';
+        return true;
+    }
+    const int written = std::snprintf(text, sizeof text, "%.05u", instanceId);
+    if (written < 5) {
+        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_INIT_FAILURE_s,
+                         "threadParticipantId by guidInstanceId (snprintf)");
+        return false;
+    }
+    std::memcpy(id, text + written - 5, 6);
+    return true;
+}
+
+// The participant's copies of the resource limits.
+DDS_DomainParticipantResourceLimitCopies limitCopies(const DDS_DomainParticipantResourceLimitsQosPolicy &r) {
+    return {r.participant_user_data_max_length,
+            r.topic_data_max_length,
+            r.publisher_group_data_max_length,
+            r.subscriber_group_data_max_length,
+            r.writer_user_data_max_length,
+            r.reader_user_data_max_length,
+            r.max_endpoint_groups,
+            r.max_endpoint_group_cumulative_characters,
+            r.max_partitions,
+            r.max_partition_cumulative_characters,
+            r.channel_seq_max_length,
+            r.channel_filter_expression_max_length,
+            r.participant_property_string_max_length,
+            r.participant_property_list_max_length,
+            r.transport_info_list_max_length,
+            r.writer_property_string_max_length,
+            r.writer_property_list_max_length,
+            r.reader_property_string_max_length,
+            r.reader_property_list_max_length,
+            r.writer_data_tag_string_max_length,
+            r.writer_data_tag_list_max_length,
+            r.reader_data_tag_string_max_length,
+            r.reader_data_tag_list_max_length};
+}
+
+// The switches read from the participant's properties; false after
+// logging when one of them does not parse.
+bool readProperties(const DDS_DomainParticipantQos &qos, DDS_DomainParticipant *p) {
+    p->max_rtps_overhead = -1;
+    if (const char *v = propertyValue(qos, kRtpsOverheadProperty)) {
+        int32_t overhead = 0;
+        if (!REDAString_strToLong(v, &overhead)) {
+            DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_PARSER_NUMERIC_CONVERSION_FAILURE_ss,
+                             "participantRtpsOverhead", v);
+            return false;
+        }
+        p->max_rtps_overhead = overhead < 0 ? -1 : overhead;
+    }
+    p->network_interface_event_notification_delay = 0;
+    if (const char *v = propertyValue(qos, kNotificationDelayProperty)) {
+        int64_t delay = 0;
+        if (!REDAString_strToLongLong(v, &delay)) {
+            DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_PARSER_NUMERIC_CONVERSION_FAILURE_ss,
+                             "eventNotificationDelay", v);
+            return false;
+        }
+        if (delay < 0 || delay > kNotificationDelayMax) {
+            DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_PARSER_FAILURE_ss, kNotificationDelayProperty,
+                             "Valid range [0, 60000]");
+            return false;
+        }
+        p->network_interface_event_notification_delay = static_cast<DDS_UnsignedLong>(delay);
+    }
+    const char *force = propertyValue(qos, kForceAnnouncementProperty);
+    p->force_endpoint_announcement_on_ip_mobility_event =
+        force != nullptr && PRESProperty_isPropertyValueTrue(force) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    if (!DDS_PropertyQosPolicy_parse_property_validation_action(&p->property_validation_action, &qos.property)) {
+        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_PARSER_FAILURE_s, kValidationActionProperty);
+        return false;
+    }
+    return true;
+}
+
+// The default QoS records of the participant's children, initialized and
+// finalized in this order.
+struct ChildDefault {
+    DDS_ReturnCode_t (*initialize)(DDS_DomainParticipant *p);
+    void (*finalize)(DDS_DomainParticipant *p);
+};
+
+const ChildDefault kChildDefaults[] = {
+    {[](DDS_DomainParticipant *p) { return DDS_TopicQos_initialize(&p->default_topic_qos); },
+     [](DDS_DomainParticipant *p) { DDS_TopicQos_finalize(&p->default_topic_qos); }},
+    {[](DDS_DomainParticipant *p) { return DDS_PublisherQos_initialize(&p->default_publisher_qos); },
+     [](DDS_DomainParticipant *p) { DDS_PublisherQos_finalize(&p->default_publisher_qos); }},
+    {[](DDS_DomainParticipant *p) { return DDS_SubscriberQos_initialize(&p->default_subscriber_qos); },
+     [](DDS_DomainParticipant *p) { DDS_SubscriberQos_finalize(&p->default_subscriber_qos); }},
+    {[](DDS_DomainParticipant *p) { return DDS_DataWriterQos_initialize(&p->default_datawriter_qos); },
+     [](DDS_DomainParticipant *p) { DDS_DataWriterQos_finalize(&p->default_datawriter_qos); }},
+    {[](DDS_DomainParticipant *p) { return DDS_DataReaderQos_initialize(&p->default_datareader_qos); },
+     [](DDS_DomainParticipant *p) { DDS_DataReaderQos_finalize(&p->default_datareader_qos); }},
+};
+constexpr int kChildDefaultCount = static_cast<int>(sizeof kChildDefaults / sizeof kChildDefaults[0]);
+
+void finalizeChildDefaults(DDS_DomainParticipant *p, int count) {
+    for (int i = count - 1; i >= 0; --i) kChildDefaults[i].finalize(p);
+}
+
+// What construction builds before the participant record exists, and
+// which steps have succeeded, for the undo.
+struct Construction {
+    DDS_DomainParticipantConcurrency concurrency{};
+    DDS_DomainParticipantDatabase database{};
+    DDS_DomainParticipantConfigurator configurator{};
+    DDS_DomainParticipantPresentation presentation{};
+    DDS_ThreadFactoryAdapter *adapter = nullptr;
+    bool concurrencyUp = false;
+    bool databaseUp = false;
+    bool configuratorUp = false;
+    bool presentationUp = false;
+    // From here on the layers live in the record.
+    DDS_DomainParticipant *record = nullptr;
+    int childDefaults = 0;  // how many default child QoS records exist
+    bool serviceUp = false;
+    bool builtinFlowControllersUp = false;
+    bool discoveryUp = false;
+    bool livelinessUp = false;
+    bool locatorPingUp = false;
+    bool monitoringUp = false;
+
+    DDS_DomainParticipantConcurrency &concurrencyLayer() { return record != nullptr ? record->concurrency : concurrency; }
+    DDS_DomainParticipantDatabase &databaseLayer() { return record != nullptr ? record->database : database; }
+    DDS_DomainParticipantConfigurator &configuratorLayer() {
+        return record != nullptr ? record->configurator : configurator;
+    }
+    DDS_DomainParticipantPresentation &presentationLayer() {
+        return record != nullptr ? record->presentation : presentation;
+    }
+};
+
+// Undoes, in reverse, what construction built; every step is taken only
+// when its layer exists, and a failure is logged and passed over.
+void undo(Construction &c, REDAWorker *worker) {
+    DDS_DomainParticipant *p = c.record;
+    DDS_DomainParticipantPresentation &presentation = c.presentationLayer();
+    int reason = ZUV_RESULT_OK;
+    if (c.presentationUp && !PRESParticipant_preShutdown(presentation.core, &reason, worker)) {
+        destructionFailure("PRESParticipant preShutdown");
+    }
+    if (c.discoveryUp && DDS_DomainParticipantDiscovery_shutdownI(&p->discovery, worker) != 0) {
+        destructionFailure("discovery");
+    }
+    if (c.builtinFlowControllersUp) {
+        if (PRESParticipant_destroyCustomFlowControllers(presentation.core, &reason, worker) == 0) {
+            destructionFailure("user-defined flow controllers");
+        }
+        if (DDS_DomainParticipant_deleteBuiltinFlowControllersI(p) != 0) destructionFailure("builtin flow controllers");
+    }
+    if (c.locatorPingUp && DDS_DomainParticipantLocatorPing_shutdownI(&p->locator_ping, worker) != 0) {
+        destructionFailure("locator ping");
+    }
+    if (c.livelinessUp && DDS_DomainParticipantLiveliness_shutdownI(&p->liveliness, worker) != 0) {
+        destructionFailure("liveliness");
+    }
+    if (c.monitoringUp) {
+        DDS_DomainParticipantMonitoring_finalizeI(&p->monitoring);
+        if (DDS_DomainParticipantMonitoring_shutdownI(&p->monitoring, p) != 0) destructionFailure("monitoring");
+    }
+    if (c.presentationUp && DDS_DomainParticipantPresentation_wakeup(&presentation, worker) != DDS_RETCODE_OK) {
+        destructionFailure("presentation participant (wakeup)");
+    }
+    if (c.serviceUp && DDS_DomainParticipantService_prefinalize(&p->service, presentation.core, worker) !=
+                           DDS_RETCODE_OK) {
+        destructionFailure("service prefinalize");
+        destructionFailure("DDS participant (prefinalize)");
+    }
+    if (c.presentationUp && DDS_DomainParticipantPresentation_prefinalize(&presentation, worker) != DDS_RETCODE_OK) {
+        destructionFailure("presentation participant (prefinalize)");
+    }
+    if (c.configuratorUp && DDS_DomainParticipantConfigurator_finalize(&c.configuratorLayer(), worker) !=
+                                DDS_RETCODE_OK) {
+        destructionFailure("transport configurator");
+    }
+    if (c.databaseUp && DDS_DomainParticipantDatabase_prefinalize(&c.databaseLayer(), worker) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_ANY_FAILURE_s, "shut down database");
+    }
+    // The layers the participant record holds, copied out before the core
+    // participant (and with it the record) goes.
+    DDS_DomainParticipantDiscovery discovery{};
+    DDS_DomainParticipantLiveliness liveliness{};
+    DDS_DomainParticipantLocatorPing locatorPing{};
+    DDS_DomainParticipantMonitoring monitoring{};
+    if (p != nullptr) {
+        if (c.serviceUp && DDS_DomainParticipantService_finalize(&p->service, worker) != DDS_RETCODE_OK) {
+            destructionFailure("service");
+            destructionFailure("DDS participant");
+        }
+        finalizeChildDefaults(p, c.childDefaults);
+        DDS_String_free(p->name);
+        p->name = nullptr;
+        discovery = p->discovery;
+        liveliness = p->liveliness;
+        locatorPing = p->locator_ping;
+        monitoring = p->monitoring;
+        c.concurrency = p->concurrency;
+        c.database = p->database;
+        c.presentation = p->presentation;
+        c.record = nullptr;
+    }
+    if (c.presentationUp && DDS_DomainParticipantPresentation_finalize(&c.presentation, worker) != DDS_RETCODE_OK) {
+        destructionFailure("presentation participant");
+    }
+    if (c.locatorPingUp) DDS_DomainParticipantLocatorPing_finalizeI(&locatorPing, worker);
+    if (c.livelinessUp) DDS_DomainParticipantLiveliness_finalizeI(&liveliness);
+    if (c.discoveryUp) DDS_DomainParticipantDiscovery_finalizeI(&discovery, worker);
+    if (c.databaseUp && DDS_DomainParticipantDatabase_finalize(&c.database, worker) != 0) {
+        destructionFailure("database");
+    }
+    if (c.concurrencyUp &&
+        DDS_DomainParticipantConcurrency_finalize(&c.concurrency, DDS_DomainParticipantGlobals_get_worker_factoryI()) !=
+            DDS_RETCODE_OK) {
+        destructionFailure("concurrency");
+    }
+    DDS_ThreadFactoryAdapter_delete(c.adapter);
+    c.adapter = nullptr;
+}
+
+// The remote endpoint configuration listener the factory gives its
+// participants.
+PRESRemoteEndpointConfigListener remoteEndpointConfigListenerOf(DDS_DomainParticipantFactory *factory) {
+    void **words = DDS_DomainParticipantFactory_get_remote_endpoint_config_listenerI(factory);
+    return words != nullptr ? PRESRemoteEndpointConfigListener{words[0], words[1], words[2]}
+                            : PRESRemoteEndpointConfigListener{nullptr, nullptr, nullptr};
+}
+
+}  // namespace
+
+extern "C" {
+
+DDS_DomainParticipant *DDS_DomainParticipant_createI(
+    DDS_DomainParticipantFactory *factory, DDS_DomainId_t domainId, const DDS_DomainParticipantQos *qos,
+    const DDS_DomainParticipantListener *listener, DDS_StatusMask mask, DDS_DomainParticipantGlobals *globals,
+    const DDS_DomainParticipantFactoryThreadListener *threadListener, ZUVOsapiThreadFactory *databaseThreadFactory,
+    ZUVOsapiThreadFactory *eventThreadFactory, ZUVOsapiThreadFactory *receiveThreadFactory,
+    ZUVOsapiThreadFactory *publisherThreadFactory) {
+    ZUVClock *internalClock = chooseClock(QOLV_g_internalDefaults.internal_clock, *qos, kInternalClockProperty, globals);
+    ZUVClock *externalClock = chooseClock(QOLV_g_internalDefaults.external_clock, *qos, kExternalClockProperty, globals);
+
+    REDAWorker *worker = DDS_DomainParticipantGlobals_get_worker_per_threadI(globals);
+    qolv::ActivityScope activity;
+    activity.activity(DDS_ACTIVITY_CREATE_e, "DP");
+    qolv::CategoryScope categories(qolv::kLogCategoryLifecycle);
+
+    std::unique_ptr<Construction> build(new (std::nothrow) Construction());
+    if (build == nullptr) {
+        creationFailure("participant state");
+        return nullptr;
+    }
+    Construction &c = *build;
+    auto fail = [&](const char *what) -> DDS_DomainParticipant * {
+        if (what != nullptr) creationFailure(what);
+        undo(c, worker);
+        return nullptr;
+    };
+
+    if (DDS_DomainParticipantQos_log(qos) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kCreateMethod, DDS_LOG_PRINTING_QOS_FAILURE_s, "DDS_DomainParticipantQos");
+    }
+    PRESGuid guid{};
+    if (!guidPrefix(qos->wire_protocol, DDS_DomainParticipantGlobals_get_app_id_generatorI(), &guid)) {
+        return fail(nullptr);
+    }
+
+    // The threads: the factory's thread factory, unless the caller gives
+    // one for a group.
+    if (DDS_DomainParticipantFactory_lockI(factory) != 0) {
+        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_ANY_FAILURE_s, "lock factory");
+        return fail(nullptr);
+    }
+    c.adapter = DDS_ThreadFactoryAdapter_fromThreadFactory(&factory->thread_factory);
+    if (DDS_DomainParticipantFactory_unlockI(factory) != 0) {
+        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_ANY_FAILURE_s, "unblock factory");
+    }
+    if (c.adapter == nullptr) return fail("thread factory adapter");
+    ZUVOsapiThreadFactory *adapted = DDS_ThreadFactoryAdapter_asOsapiFactory(c.adapter);
+    ZUVOsapiThreadFactory *threads[4] = {
+        databaseThreadFactory != nullptr ? databaseThreadFactory : adapted,
+        eventThreadFactory != nullptr ? eventThreadFactory : adapted,
+        receiveThreadFactory != nullptr ? receiveThreadFactory : adapted,
+        publisherThreadFactory != nullptr ? publisherThreadFactory : adapted,
+    };
+
+    REDAWorkerFactory *workerFactory = DDS_DomainParticipantGlobals_get_worker_factoryI();
+    if (DDS_DomainParticipantConcurrency_initialize(&c.concurrency, workerFactory, &qos->exclusive_area) !=
+        DDS_RETCODE_OK) {
+        return fail("concurrency");
+    }
+    c.concurrencyUp = true;
+
+    if (DDS_DomainParticipantQos_is_security_enabled(qos)) {
+        // No security plug-ins can be loaded: a participant that asks for
+        // security is not created without it.
+        categories.add(qolv::kLogCategorySecurity);
+        DDSLog_exceptionTemplate(SUBMODULE, kCreateMethod, ZUV_LOG_FAILED_TO_INITIALIZE_TEMPLATE,
+                                 "Trust plugins support for new %s.\n", "DP");
+        return fail(nullptr);
+    }
+
+    if (internalClock == nullptr) {
+        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_GET_FAILURE_s, "internal clock");
+        return fail(nullptr);
+    }
+    if (externalClock == nullptr) {
+        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_GET_FAILURE_s, "external clock");
+        return fail(nullptr);
+    }
+    char threadId[6] = "#####";
+    if (!threadParticipantId(*qos, domainId, guid.instanceId, threadId)) return fail("threadParticipantId");
+
+    if (DDS_DomainParticipantDatabase_initialize(&c.database, threadId, &qos->database, c.concurrency.database_ea,
+                                                 workerFactory, threadListener, threads[0], worker) !=
+        DDS_RETCODE_OK) {
+        return fail("database");
+    }
+    c.databaseUp = true;
+    if (DDS_DomainParticipantConfigurator_initialize(&c.configurator, qos, c.database.active_database,
+                                                     c.concurrency.configurator_ea, c.database.semaphore,
+                                                     &c.database.shutdown_timeout, worker) != DDS_RETCODE_OK) {
+        return fail("transport configurator");
+    }
+    c.configuratorUp = true;
+    // The core gets no listener table from the participant yet: statuses
+    // reach only the entities' own listeners.
+    ZUVOsapiThreadFactory *coreThreads[3] = {threads[1], threads[2], threads[3]};
+    if (DDS_DomainParticipantPresentation_initialize(
+            &c.presentation, factory, domainId, qos, &guid, threadId,
+            qos->wire_protocol.participant_id >= 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE, nullptr, mask,
+            c.database.active_database, &c.concurrency, internalClock, externalClock,
+            c.configurator.netio_configurator, workerFactory, nullptr, coreThreads, worker) != DDS_RETCODE_OK) {
+        return fail("presentation participant");
+    }
+    c.presentationUp = true;
+    PRESParticipant *core = c.presentation.core;
+    DDS_DomainParticipantDatabase_set_pres_participant(&c.database, core);
+
+    auto *p = static_cast<DDS_DomainParticipant *>(PRESParticipant_getUserObject(core));
+    if (p == nullptr) {
+        creationFailure("participant core storage");
+        return fail("participant");
+    }
+
+    // The record, with the layers built so far moved into it.
+    std::memset(static_cast<void *>(p), 0, sizeof *p);
+    const DDS_UserObjectSettings &area = qos->user_object.participant_user_object;
+    void *userArea = nullptr;
+    if (area.size > 0) {
+        const size_t alignment = area.alignment > 0 ? static_cast<size_t>(area.alignment) : 1;
+        userArea = reinterpret_cast<char *>(p) + (sizeof *p + alignment - 1) / alignment * alignment;
+    }
+    DDS_Entity_initializeI(&p->entity, factory, DDS_DomainParticipant_enableI, DDS_DomainParticipant_get_status_changesI,
+                           DDS_DomainParticipant_is_enabledI, DDS_DomainParticipant_get_instance_handleI, core,
+                           userArea, c.concurrency.table_ea);
+    if (listener != nullptr) p->listener = *listener;
+    p->transport_listener = ZUVNetioListener{nullptr, p};
+    p->domain_id = domainId;
+    p->globals = globals;
+    p->concurrency = c.concurrency;
+    p->database = c.database;
+    p->configurator = c.configurator;
+    p->presentation = c.presentation;
+    c.record = p;
+    p->vendor_specific_entity = qos->protocol.vendor_specific_entity ? 1 : 0;
+    p->user_object = qos->user_object;
+    p->use_shared_exclusive_area = qos->exclusive_area.use_shared_exclusive_area;
+    p->limits = limitCopies(qos->resource_limits);
+    std::memcpy(p->thread_participant_id, threadId, sizeof threadId);
+
+    if (!readProperties(*qos, p)) return fail("participant");
+    if (qos->participant_name.name != nullptr) {
+        p->name = DDS_String_dup(qos->participant_name.name);
+        if (p->name == nullptr) {
+            DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_STRING_d,
+                             static_cast<int>(std::strlen(qos->participant_name.name)));
+            return fail("participant");
+        }
+    }
+    for (; c.childDefaults < kChildDefaultCount; ++c.childDefaults) {
+        if (kChildDefaults[c.childDefaults].initialize(p) != DDS_RETCODE_OK) return fail("participant");
+    }
+    p->default_flowcontroller_property = DDS_FLOW_CONTROLLER_PROPERTY_DEFAULT;
+    p->participant_index = qos->wire_protocol.participant_id;
+    p->enabled_builtin_channels = qos->discovery_config.enabled_builtin_channels;
+    p->remote_endpoint_config_listener = remoteEndpointConfigListenerOf(factory);
+    PRESGuid coreGuid{};
+    PRESParticipant_getGuid(core, &coreGuid);
+    p->guid[0] = coreGuid.hostId;
+    p->guid[1] = coreGuid.appId;
+    p->guid[2] = coreGuid.instanceId;
+    p->guid[3] = coreGuid.objectId;
+    activity.entity(p, "DP", p->name);
+
+    if (DDS_DomainParticipantService_initialize(
+            &p->service, factory, qos, core, p->configurator.netio_configurator, nullptr, mask,
+            &p->remote_endpoint_config_listener, nullptr, p->database.active_database, p->concurrency.table_ea,
+            p->concurrency.remote_ea, p->concurrency.blocking_ea, internalClock, workerFactory, worker) !=
+        DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_ANY_FAILURE_s, "initialize publish/subscribe service");
+        return fail(nullptr);
+    }
+    c.serviceUp = true;
+
+    if (DDS_DomainParticipant_createBuiltinFlowControllersI(p) != 0) {
+        c.builtinFlowControllersUp = true;
+        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_GET_FAILURE_s, "flow controller");
+        return fail(nullptr);
+    }
+    c.builtinFlowControllersUp = true;
+    {
+        // The application's controllers named by properties.
+        DDS_PropertyQosPolicy flowControllers;
+        DDS_PropertyQosPolicy_initialize(&flowControllers);
+        const DDS_ReturnCode_t collected = DDS_PropertyQosPolicyHelper_get_properties(
+            &qos->property, &flowControllers, "dds.flow_controller.token_bucket.");
+        const bool setUp = collected == DDS_RETCODE_OK &&
+                           DDS_DomainParticipant_setup_flow_controllers(p, &flowControllers) == 0;
+        DDS_PropertyQosPolicy_finalize(&flowControllers);
+        if (collected != DDS_RETCODE_OK) {
+            DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_GET_FAILURE_s,
+                             "flow controller properties from property qos");
+            return fail(nullptr);
+        }
+        if (!setUp) return fail("setup flow controllers");
+    }
+
+    const int discovery = DDS_DomainParticipantDiscovery_initialize(
+        &p->discovery, domainId, p, qos, core, p->concurrency.table_ea, p->concurrency.table_ea,
+        p->concurrency.table_ea, p->concurrency.record_ea,
+        ZUVEventActiveDatabase_getDatabase(p->database.active_database), worker);
+    if (p->discovery.spdp_enabled || p->discovery.spdp2_enabled) {
+        DDS_DomainParticipantFactory_simpleParticipantDiscoveryEnabledI(factory);
+    }
+    if (p->discovery.sedp_enabled) DDS_DomainParticipantFactory_simpleEndpointDiscoveryEnabledI(factory);
+    if (discovery != 0) return fail("discovery");
+    c.discoveryUp = true;
+
+    COMMENDFacade *facade = PRESParticipant_getFacade(core);
+    if (DDS_DomainParticipantLiveliness_initialize(&p->liveliness, qos, core, facade, p->concurrency.table_ea,
+                                                   p->concurrency.table_ea, worker) != 0) {
+        return fail("builtin liveliness support");
+    }
+    c.livelinessUp = true;
+    if ((p->enabled_builtin_channels & DDS_DISCOVERYCONFIG_SERVICE_REQUEST_CHANNEL) ==
+            DDS_DISCOVERYCONFIG_SERVICE_REQUEST_CHANNEL &&
+        !DDS_DomainParticipantPresentation_is_locator_reachability_disabled(&p->presentation)) {
+        if (DDS_DomainParticipantLocatorPing_initialize(&p->locator_ping, qos, core, facade, p->concurrency.table_ea,
+                                                        p->concurrency.table_ea, worker) != 0) {
+            return fail("builtin locator ping support");
+        }
+        c.locatorPingUp = true;
+    }
+    if (DDS_DomainParticipantMonitoring_initializeI(&p->monitoring, DDS_DomainParticipantFactory_get_registry(factory),
+                                                    p, qos) != 0) {
+        return fail("builtin monitoring support");
+    }
+    c.monitoringUp = true;
+    p->thread_factory_adapter = c.adapter;
+    c.adapter = nullptr;
+
+    DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, kCreateMethod, ZUV_LOG_CREATE_TEMPLATE,
+                              "Local participant (GUID: 0x%08X,0x%08X,0x%08X:0x%08X).\n", p->guid[0], p->guid[1],
+                              p->guid[2], p->guid[3]);
+    return p;
+}
+
+// ---- Entity operations ------------------------------------------------------------
+
+DDS_StatusMask DDS_DomainParticipant_get_status_changesI(DDS_Entity *self) {
+    auto *p = reinterpret_cast<DDS_DomainParticipant *>(self);
+    REDAWorker *worker = DDS_DomainParticipant_get_workerI(self);
+    if (!DDS_DomainParticipantGlobals_is_operation_legalI(p->globals, self->exclusive_area, nullptr, worker)) {
+        DDSLog_exception(SUBMODULE, __func__, DDS_LOG_ILLEGAL_OPERATION);
+        return 0;
+    }
+    return DDS_StatusMask_get_dds_maskI(PRESParticipant_getStatusChanges(p->presentation.core));
+}
+
+int DDS_DomainParticipant_is_enabledI(DDS_Entity *self) {
+    return PRESParticipant_isEnabled(reinterpret_cast<DDS_DomainParticipant *>(self)->presentation.core);
+}
+
+DDS_InstanceHandle_t DDS_DomainParticipant_get_instance_handleI(DDS_Entity *self) {
+    DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;
+    PRESParticipant_getInstanceHandle(reinterpret_cast<DDS_DomainParticipant *>(self)->presentation.core,
+                                      reinterpret_cast<PRESInstanceHandle *>(&handle));
+    return handle;
+}
+
+DDS_Boolean DDS_DomainParticipant_is_fully_enabledI(DDS_DomainParticipant *self) {
+    return std::atomic_ref<DDS_Long>(self->enabled_status).load() == DDS_DOMAIN_PARTICIPANT_ENABLED
+               ? DDS_BOOLEAN_TRUE
+               : DDS_BOOLEAN_FALSE;
+}
+
+// ---- Clocks ---------------------------------------------------------------------------
+
+ZUVClock *DDS_DomainParticipant_get_clock_from_stringI(DDS_DomainParticipantGlobals *globals, const char *clocks) {
+    if (clocks == nullptr || globals == nullptr) return nullptr;
+    const char *token = clocks;
+    while (true) {
+        const char *end = std::strchr(token, ',');
+        const char *stop = end != nullptr ? end : token + std::strlen(token);
+        const char *first = token;
+        while (first < stop && *first == ' ') ++first;
+        const char *last = stop;
+        while (last > first && last[-1] == ' ') --last;
+        const std::string_view name(first, static_cast<size_t>(last - first));
+        ZUVClock *clock = nullptr;
+        if (name == "system" || name == "realtime") {
+            clock = globals->system_clock;
+        } else if (name == "monotonic") {
+            clock = globals->monotonic_clock;
+        }
+        if (clock != nullptr) return clock;
+        if (end == nullptr) return nullptr;
+        token = end + 1;
+    }
+}
+
+}  // extern "C"

@@ -1,0 +1,359 @@
+// The participant's enable: transports, participant index and entry ports,
+// discovery, the core participant and its service, liveliness and locator
+// ping in this order, then every entity created while it was disabled.
+#include <atomic>
+#include <memory>
+#include <new>
+
+#include "domain/domain_participant_impl.h"
+#include "infrastructure/activity_scope.h"
+#include "qolvcore/mig.h"
+#include "qolvcore/netio.h"
+#include "qolvcore/osapi.h"
+#include "runtime/log_private.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
+
+namespace {
+
+constexpr const char *kEnableMethod = "DDS_DomainParticipant_enableI";
+constexpr const char *kAutoThrottleProperty = "dds.domain_participant.auto_throttle.enable";
+constexpr const char *kAutoEnableBuiltinProperty = "dds.domain_participant.auto_enable_builtin_entities";
+constexpr const char *kAutoEnableLivelinessProperty = "dds.domain_participant.auto_enable_liveliness";
+constexpr const char *kInternalClockProperty = "dds.clock.internal_clock";
+constexpr DDS_DiscoveryConfigBuiltinPluginKindMask kLbedPlugin = 0x8;
+
+const char *propertyValue(const DDS_DomainParticipantQos &qos, const char *name) {
+    const DDS_Property_t *p = DDS_PropertyQosPolicyHelper_lookup_property(&qos.property, name);
+    return p != nullptr ? p->value : nullptr;
+}
+
+// True unless the property is present and false.
+bool propertyNotFalse(const DDS_DomainParticipantQos &qos, const char *name) {
+    const char *v = propertyValue(qos, name);
+    if (v == nullptr) return true;
+    DDS_Boolean value = DDS_BOOLEAN_TRUE;
+    return DDSPropertyQosPolicy_propertyValueToBoolean(v, &value) != DDS_RETCODE_OK || value;
+}
+
+// The working state of one enable.
+struct Enable {
+    DDS_DomainParticipant *p;
+    REDAWorker *worker;
+    DDS_DomainParticipantQos *qos = nullptr;
+    bool qosInitialized = false;
+    DDS_PropertyQosPolicy transport;
+    DDS_PropertyQosPolicy discovery;
+    bool locked = false;
+
+    Enable(DDS_DomainParticipant *participant, REDAWorker *w) : p(participant), worker(w) {
+        DDS_PropertyQosPolicy_initialize(&transport);
+        DDS_PropertyQosPolicy_initialize(&discovery);
+    }
+    ~Enable() {
+        DDS_PropertyQosPolicy_finalize(&transport);
+        DDS_PropertyQosPolicy_finalize(&discovery);
+        if (qosInitialized) DDS_DomainParticipantQos_finalize(qos);
+        delete qos;
+        if (locked) unlock();
+    }
+    Enable(const Enable &) = delete;
+    Enable &operator=(const Enable &) = delete;
+
+    DDS_ReturnCode_t lock() {
+        const DDS_ReturnCode_t rc = DDS_Entity_lock(&p->entity);
+        locked = rc == DDS_RETCODE_OK;
+        return rc;
+    }
+    DDS_ReturnCode_t unlock() {
+        locked = false;
+        return DDS_Entity_unlock(&p->entity);
+    }
+    void setStatus(DDS_Long status) { std::atomic_ref<DDS_Long>(p->enabled_status).store(status); }
+
+    // A failure before the core participant is enabled: the entry ports
+    // are released and the transports unconfigured.
+    DDS_ReturnCode_t failEarly(DDS_ReturnCode_t rc) {
+        DDS_DomainParticipantPresentation_release_participant_index_meta_entryports(&p->presentation, worker);
+        DDS_DomainParticipantPresentation_release_participant_index_user_entryports(&p->presentation, worker);
+        if (DDS_DomainParticipantPresentation_wait_for_released_entryports(&p->presentation, nullptr, worker) ==
+                DDS_RETCODE_OK &&
+            DDS_DomainParticipantConfigurator_disable(&p->configurator, worker) != DDS_RETCODE_OK) {
+            DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ANY_FAILURE_s, "disable transport configurator");
+        }
+        return reset(rc);
+    }
+    // A later failure: the transports stay configured and the user entry
+    // ports reserved.
+    DDS_ReturnCode_t failLate(DDS_ReturnCode_t rc) {
+        DDS_DomainParticipantPresentation_release_participant_index_meta_entryports(&p->presentation, worker);
+        return reset(rc);
+    }
+    DDS_ReturnCode_t reset(DDS_ReturnCode_t rc) {
+        if (!locked && lock() != DDS_RETCODE_OK) {
+            DDSLog_exceptionTemplate(SUBMODULE, kEnableMethod, ZUV_LOG_FAILED_TO_LOCK_TEMPLATE, "%s",
+                                     "DomainParticipant");
+            return rc;
+        }
+        setStatus(DDS_DOMAIN_PARTICIPANT_DISABLED);
+        unlock();
+        return rc;
+    }
+};
+
+// The internal clock the transports run on (as construction chose it).
+ZUVClock *internalClock(const DDS_DomainParticipant *p, const DDS_DomainParticipantQos &qos) {
+    if (QOLV_g_internalDefaults.clock != nullptr) return QOLV_g_internalDefaults.clock;
+    if (QOLV_g_internalDefaults.internal_clock != nullptr) return QOLV_g_internalDefaults.internal_clock;
+    if (const char *names = propertyValue(qos, kInternalClockProperty)) {
+        return DDS_DomainParticipant_get_clock_from_stringI(p->globals, names);
+    }
+    return p->globals->system_clock;
+}
+
+// The message generator never assembles a message larger than the
+// smallest one every transport takes.
+bool limitMessageSize(DDS_DomainParticipant *p, REDAWorker *) {
+    COMMENDFacade *facade = PRESParticipant_getFacade(p->presentation.core);
+    if (facade == nullptr) return true;
+    MIGGenerator *generator = COMMENDFacade_getMessageGenerator(facade);
+    MIGGeneratorProperty property MIG_GENERATOR_PROPERTY_DEFAULT;
+    if (!MIGGenerator_getProperty(generator, &property)) return false;
+    if (!ZUVNetioConfigurator_getMinMaxMessageSize(p->configurator.netio_configurator,
+                                                   &property.minimumTransportMessageSize, nullptr)) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_GET_FAILURE_s, "minimum transport message size");
+        return false;
+    }
+    return MIGGenerator_setProperty(generator, &property) != 0;
+}
+
+// The participant index and its entry ports: 0 reserved, 11 no usable
+// locator, anything else a failure.
+int reserveIndex(DDS_DomainParticipant *p, REDAWorker *worker) {
+    qolv::ActivityScope activity;
+    activity.entity(p, "DP", p->name);
+    activity.activity(DDS_ACTIVITY_AUTO_ID_COMPUTE);
+    DDS_DomainParticipantPresentation &presentation = p->presentation;
+    int r = DDS_DomainParticipantPresentation_reserve_participant_index_entryports(&presentation,
+                                                                                   &p->participant_index, worker);
+    if (r == 1 && !ZUVNetioConfiguratorUtil_isShmemPluginValid(p->configurator.netio_configurator)) {
+        DDS_DomainParticipantPresentation_release_participant_index_entryports(&presentation, worker);
+        if (DDS_DomainParticipantPresentation_wait_for_released_entryports(&presentation, nullptr, worker) !=
+            DDS_RETCODE_OK) {
+            DDSLog_exceptionTemplate(SUBMODULE, kEnableMethod, ZUV_LOG_FAILED_TO_REMOVE_TEMPLATE, "%s", "Entryports");
+        } else {
+            DDSLog_exceptionTemplate(SUBMODULE, kEnableMethod, ZUV_LOG_EMPTY_TEMPLATE, "%s",
+                                     "Unusable shared memory transport.");
+            const DDS_Long shmem = ZUVNetioConfigurator_getShmemTransportClassId(p->configurator.netio_configurator);
+            QOLV_Transport_Plugin *plugin =
+                ZUVNetioConfigurator_getTransportPluginByClass(p->configurator.netio_configurator, shmem);
+            DDS_DomainParticipantConfigurator_uninstall_transport_plugin(&p->configurator, plugin, worker);
+            r = DDS_DomainParticipantPresentation_reserve_participant_index_entryports(&presentation,
+                                                                                   &p->participant_index, worker);
+        }
+    }
+    return r;
+}
+
+// Whether discovery announces the participant to the default domain.
+bool announceToDefaultDomain(const DDS_DomainParticipantQos &qos, ZUVNetioConfigurator *netio) {
+    const DDS_Duration_t &period = qos.discovery_config.default_domain_announcement_period;
+    return (qos.transport_builtin.mask & DDS_TRANSPORTBUILTIN_UDPv4) != 0 && period.sec != 0x7fffffff &&
+           period.nanosec != 0xffffffffu && period.nanosec != 0x7fffffffu &&
+           ZUVNetioConfigurator_hasMulticastInterface(netio);
+}
+
+}  // namespace
+
+extern "C" {
+
+DDS_ReturnCode_t DDS_DomainParticipant_enableI(DDS_Entity *entity) {
+    if (entity == nullptr) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_BAD_PARAMETER_s, "self");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    auto *p = reinterpret_cast<DDS_DomainParticipant *>(entity);
+    REDAWorker *worker = DDS_DomainParticipantGlobals_get_worker_per_threadI(p->globals);
+    qolv::CategoryScope categories(qolv::kLogCategoryLifecycle);
+    qolv::ActivityScope activity;
+    activity.entity(p, "DP", p->name);
+    activity.activity(DDS_ACTIVITY_ENABLE);
+
+    Enable e(p, worker);
+    DDS_ReturnCode_t rc = e.lock();
+    if (rc != DDS_RETCODE_OK) {
+        // Nothing was done: an enabled participant keeps its ports,
+        // transports and state.
+        DDSLog_exceptionTemplate(SUBMODULE, kEnableMethod, ZUV_LOG_FAILED_TO_LOCK_TEMPLATE, "%s", "DomainParticipant");
+        return rc;
+    }
+    if (std::atomic_ref<DDS_Long>(p->enabled_status).load() != DDS_DOMAIN_PARTICIPANT_DISABLED) {
+        DDS_DomainParticipantPresentation_release_participant_index_meta_entryports(&p->presentation, worker);
+        return DDS_RETCODE_OK;
+    }
+    if (DDS_DomainParticipant_is_enabledI(entity)) {
+        DDSLog_exceptionTemplate(SUBMODULE, kEnableMethod, ZUV_LOG_INCONSISTENT_FAILURE_TEMPLATE, "%s",
+                                 "DDS_Entity_is_enabledX is true but _enabledStatus is DISABLED");
+        return e.failEarly(DDS_RETCODE_ERROR);
+    }
+    e.setStatus(DDS_DOMAIN_PARTICIPANT_ENABLING);
+    e.qos = new (std::nothrow) DDS_DomainParticipantQos();
+    if (e.qos == nullptr) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_CREATION_FAILURE_s, "participant qos");
+        return e.failEarly(DDS_RETCODE_ERROR);
+    }
+    if (DDS_DomainParticipantQos_initialize(e.qos) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_INIT_FAILURE_s, "participant qos");
+        return e.failEarly(DDS_RETCODE_ERROR);
+    }
+    e.qosInitialized = true;
+    if (!DDS_DomainParticipantGlobals_is_operation_legalI(p->globals, entity->exclusive_area, nullptr, worker)) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_ILLEGAL_OPERATION);
+        return e.failEarly(DDS_RETCODE_ILLEGAL_OPERATION);
+    }
+    DDS_DomainParticipantQos &qos = *e.qos;
+    if (DDS_DomainParticipantPresentation_get_qos(&p->presentation, p, &qos, DDS_BOOLEAN_TRUE, worker) != 0) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_GET_FAILURE_s, "participant QoS");
+        return e.failEarly(DDS_RETCODE_OUT_OF_RESOURCES);
+    }
+    DDS_DomainParticipantConfigurator_get_qos(&p->configurator, &qos);
+    DDS_DomainParticipantDiscovery_get_qosI(&p->discovery, &qos);
+
+    if (const char *v = propertyValue(qos, kAutoThrottleProperty); v != nullptr && PRESProperty_isPropertyValueTrue(v)) {
+        const DDS_UnsignedLongLong spins =
+            DDS_DomainParticipantFactory_get_spin_per_usec(DDS_DomainParticipant_get_participant_factoryI(entity));
+        if (spins != 0) {
+            PRESPsService_setSpinPerMicrosecond(p->service.service, spins);
+        } else {
+            DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_PARTICIPANT_AUTO_THROTTLE_NOT_AVAILABLE);
+        }
+    }
+
+    if (p->configurator.state != 1) {
+        rc = DDS_PropertyQosPolicyHelper_get_propertiesI(&qos.property, &e.transport, "dds.transport.", kEnableMethod,
+                                                         DDS_BOOLEAN_TRUE, DDS_BOOLEAN_TRUE, DDS_BOOLEAN_FALSE);
+        if (rc != DDS_RETCODE_OK) {
+            DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_GET_FAILURE_s, "transport properties from property qos");
+            return e.failEarly(rc);
+        }
+        rc = DDS_PropertyQosPolicyHelper_get_properties(&qos.property, &e.discovery, "dds.discovery.");
+        if (rc != DDS_RETCODE_OK) {
+            DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_GET_FAILURE_s,
+                             "discovery-plugin properties from property qos");
+            return e.failEarly(rc);
+        }
+        ZUVClock *clock = internalClock(p, qos);
+        if (clock == nullptr) {
+            DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_GET_FAILURE_s, "internal clock");
+            return e.failEarly(DDS_RETCODE_ERROR);
+        }
+        if ((qos.discovery_config.builtin_discovery_plugins & kLbedPlugin) != 0 &&
+            !DDS_DomainParticipantQos_assertLBEDProperties(&e.discovery)) {
+            DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ASSERT_FAILURE_s, "LBED properties");
+            return e.failEarly(DDS_RETCODE_ERROR);
+        }
+        // Without security plug-ins no pre-shared key is configured.
+        rc = DDS_DomainParticipantConfigurator_enable(&p->configurator, clock, p, &e.transport, &e.discovery,
+                                                      DDS_BOOLEAN_FALSE, worker);
+        if (rc != DDS_RETCODE_OK) {
+            DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "transport configurator");
+            return e.failEarly(rc);
+        }
+        if (!limitMessageSize(p, worker)) return e.failEarly(DDS_RETCODE_ERROR);
+    }
+    if (DDS_DomainParticipantConfigurator_setup_transports_listener(&p->configurator, &p->transport_listener) != 0) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ANY_FAILURE_s, "installing transport listener");
+        return e.failEarly(DDS_RETCODE_ERROR);
+    }
+    if (!DDS_DomainParticipantPresentation_are_entryports_reserved(&p->presentation)) {
+        const int r = reserveIndex(p, worker);
+        if (r == DDS_RETCODE_NO_DATA) {
+            DDSLog_warn(SUBMODULE, kEnableMethod, DDS_LOG_PARTICIPANT_NO_VALID_LOCATORS);
+            if (!DDS_DomainParticipantPresentation_is_participant_index_specified(&p->presentation)) {
+                DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_PARTICIPANT_AUTOINDEX_FAIL_s,
+                                 "\n  [NOTE: If the participant is running on a machine where the network interfaces "
+                                 "can change, you should manually set wire protocol's participant id]");
+                // Not "no data": a refused enable is a failure.
+                return e.failEarly(DDS_RETCODE_ERROR);
+            }
+        } else if (r != 0) {
+            if (DDS_DomainParticipantPresentation_is_participant_index_specified(&p->presentation)) {
+                DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_PARTICIPANT_INDEX_IN_USE_d, p->participant_index);
+            } else {
+                DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_PARTICIPANT_AUTOINDEX_FAIL_s, "");
+            }
+            return e.failEarly(r == 1 ? DDS_RETCODE_ERROR : static_cast<DDS_ReturnCode_t>(r));
+        }
+    }
+    const DDS_Boolean announce =
+        announceToDefaultDomain(qos, p->configurator.netio_configurator) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+
+    // From here on a failure leaves the transports configured.
+    if (DDS_DomainParticipantDiscovery_enableI(&p->discovery, announce, &p->presentation.discovery.initial_peers,
+                                               &p->presentation.well_known_ports, p->presentation.core,
+                                               p->configurator.netio_configurator, worker) != 0) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "discovery");
+        return e.failLate(DDS_RETCODE_ERROR);
+    }
+    int autoEnable = 0;
+    if (DDS_DomainParticipantPresentation_enable(&p->presentation, &qos, &autoEnable, worker) != 0) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "participant");
+        return e.failLate(DDS_RETCODE_ERROR);
+    }
+    rc = DDS_DomainParticipantService_enable(&p->service, worker);
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "service");
+        return e.failLate(rc);
+    }
+    if (propertyNotFalse(qos, kAutoEnableLivelinessProperty) &&
+        DDS_DomainParticipantLiveliness_enableI(&p->liveliness, worker) != 0) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "liveliness");
+        return e.failLate(DDS_RETCODE_ERROR);
+    }
+    if ((p->enabled_builtin_channels & DDS_DISCOVERYCONFIG_SERVICE_REQUEST_CHANNEL) ==
+            DDS_DISCOVERYCONFIG_SERVICE_REQUEST_CHANNEL &&
+        !DDS_DomainParticipantPresentation_is_locator_reachability_disabled(&p->presentation) &&
+        DDS_DomainParticipantLocatorPing_enableI(&p->locator_ping, worker) != 0) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "locator ping");
+        return e.failLate(DDS_RETCODE_ERROR);
+    }
+    int reason = ZUV_RESULT_OK;
+    if (!PRESParticipant_postEnable(p->presentation.core, &reason, worker)) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ANY_FAILURE_s, "PRESParticipant_postEnable");
+        return e.failLate(DDS_RETCODE_ERROR);
+    }
+    rc = e.unlock();
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_UNLOCK_ENTITY_FAILURE);
+        return e.failLate(rc);
+    }
+    // Outside the lock, so that monitoring may call back into the
+    // participant.
+    if (!autoEnable &&
+        !DDS_Entity_assertMonitoringDdsResource(entity, 0x5ea8ecbu, p->name, nullptr, ZUV_MONITORING_RESOURCE_HANDLE_NIL)) {
+        DDSLog_exceptionTemplate(SUBMODULE, kEnableMethod, ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE,
+                                 "Monitoring %s resource (GUID: 0x%08X,0x%08X,0x%08X:0x%08X%s%s)\n", "DP", p->guid[0],
+                                 p->guid[1], p->guid[2], p->guid[3], p->name != nullptr ? ", NAME: " : "",
+                                 p->name != nullptr ? p->name : "");
+    }
+    rc = e.lock();
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_LOCK_ENTITY_FAILURE);
+        return e.failLate(rc);
+    }
+    if (autoEnable) {
+        if (!PRESParticipant_enableAllEntities(p->presentation.core, &reason, nullptr, worker)) {
+            DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_CREATION_FAILURE_s, "enable");
+            return e.failLate(DDS_RETCODE_ERROR);
+        }
+        DDS_DomainParticipantMonitoring_participantNotifyEnableContainedEntities(&p->monitoring, p);
+    }
+    DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_TEMPLATE,
+                              "Local participant (GUID: 0x%08X,0x%08X,0x%08X:0x%08X).\n", p->guid[0], p->guid[1],
+                              p->guid[2], p->guid[3]);
+    e.setStatus(DDS_DOMAIN_PARTICIPANT_ENABLED);
+    DDS_DomainParticipantPresentation_release_participant_index_meta_entryports(&p->presentation, worker);
+    return DDS_RETCODE_OK;
+}
+
+}  // extern "C"

@@ -1,0 +1,211 @@
+// The participant's listener: reading and setting it, its check against a
+// status mask, the no-op listener, and the tampering listener of the
+// message generator.
+//
+// The core is handed no forwarding table yet: until the writers' and
+// readers' forwarders exist, statuses reach only the entities' own
+// listeners, and the participant keeps its listener for them.
+#include "domain/domain_participant_impl.h"
+#include "infrastructure/activity_scope.h"
+#include "qolvcore/mig.h"
+#include "runtime/log_private.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
+
+namespace {
+
+// The hooks of the factory's entity listener that concern a participant's
+// listener.
+using BeforeSetListener = void *(*)(DDS_DomainParticipant *participant, DDS_DomainParticipantListener *listener,
+                                    DDS_StatusMask *mask, DDS_ReturnCode_t *result, void *listener_data);
+using AfterSetListener = void (*)(DDS_DomainParticipant *participant, DDS_ReturnCode_t result, void *cookie,
+                                  void *listener_data);
+using GetListener = void (*)(DDS_DomainParticipantListener *listener, DDS_DomainParticipant *participant,
+                             void *listener_data);
+
+DDS_DomainParticipantFactoryEntityListener *entityListenerOf(DDS_DomainParticipant *p) {
+    DDS_DomainParticipantFactory *factory = DDS_DomainParticipant_get_participant_factoryI(&p->entity);
+    return factory != nullptr ? DDS_DomainParticipantFactory_get_entity_listener(factory) : nullptr;
+}
+
+DDS_DomainParticipantListener listenerOf(DDS_DomainParticipant *p) {
+    DDS_DomainParticipantListener result = DDS_DomainParticipantListener_INITIALIZER;
+    DDS_DomainParticipantFactoryEntityListener *hooks = entityListenerOf(p);
+    if (hooks != nullptr && hooks->on_participant_get_listener != nullptr) {
+        reinterpret_cast<GetListener>(hooks->on_participant_get_listener)(&result, p, hooks->listener_data);
+    } else {
+        result = p->listener;
+    }
+    return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+void DDS_DomainParticipantListener_on_invalid_local_identity_status_advance_notice_noop(
+    void *, DDS_DomainParticipant *, const struct DDS_InvalidLocalIdentityAdvanceNoticeStatus *) {}
+
+const DDS_DomainParticipantListener DDS_DOMAIN_PARTICIPANT_LISTENER_NOOP = {
+    {nullptr, DDS_TopicListener_on_inconsistent_topic_noop},
+    {{nullptr, DDS_DataWriterListener_on_offered_deadline_missed_noop,
+      DDS_DataWriterListener_on_offered_incompatible_qos_noop, DDS_DataWriterListener_on_liveliness_lost_noop,
+      DDS_DataWriterListener_on_publication_matched_noop, DDS_DataWriterListener_on_reliable_writer_cache_changed_noop,
+      DDS_DataWriterListener_on_reliable_reader_activity_changed_noop,
+      DDS_DataWriterListener_on_destination_unreachable_noop, DDS_DataWriterListener_on_data_request_noop,
+      DDS_DataWriterListener_on_data_return_noop, DDS_DataWriterListener_on_sample_removed_noop,
+      DDS_DataWriterListener_on_instance_replaced_noop, DDS_DataWriterListener_on_application_acknowledgement_noop,
+      DDS_DataWriterListener_on_service_request_accepted_noop, DDS_DataWriterListener_on_empty_virtual_writer_noop}},
+    {{nullptr, DDS_DataReaderListener_on_requested_deadline_missed_noop,
+      DDS_DataReaderListener_on_requested_incompatible_qos_noop, DDS_DataReaderListener_on_sample_rejected_noop,
+      DDS_DataReaderListener_on_liveliness_changed_noop, DDS_DataReaderListener_on_data_available_noop,
+      DDS_DataReaderListener_on_subscription_matched_noop, DDS_DataReaderListener_on_sample_lost_noop},
+     DDS_SubscriberListener_on_data_on_readers_noop},
+    DDS_DomainParticipantListener_on_invalid_local_identity_status_advance_notice_noop,
+};
+
+DDS_Boolean DDS_DomainParticipant_check_listener_maskI(const DDS_DomainParticipantListener *listener,
+                                                       DDS_StatusMask mask, DDS_Boolean warn, REDAWorker *) {
+    if (mask == 0 && listener != nullptr && warn) {
+        DDSLog_warn(SUBMODULE, __func__, ZUV_LOG_LISTENER_MASK_NONE_WARN);
+    }
+    if (listener == nullptr || mask == 0) return DDS_BOOLEAN_TRUE;
+    if (!DDS_Topic_check_listener_maskI(&listener->as_topiclistener, mask, DDS_BOOLEAN_FALSE) ||
+        !DDS_Publisher_check_listener_maskI(&listener->as_publisherlistener, mask, DDS_BOOLEAN_FALSE) ||
+        !DDS_Subscriber_check_listener_maskI(&listener->as_subscriberlistener, mask, DDS_BOOLEAN_FALSE)) {
+        return DDS_BOOLEAN_FALSE;
+    }
+    if ((mask & DDS_INVALID_LOCAL_IDENTITY_ADVANCE_NOTICE_STATUS) != 0 &&
+        listener->on_invalid_local_identity_status_advance_notice == nullptr) {
+        DDSLog_exceptionTemplate(SUBMODULE, __func__, ZUV_LOG_CONFIG_FAILURE_TEMPLATE, "%s",
+                                 "DDS_INVALID_LOCAL_IDENTITY_ADVANCE_NOTICE_STATUS is set in status mask, but "
+                                 "on_invalid_local_identity_status_advance_notice in listener is NULL");
+        return DDS_BOOLEAN_FALSE;
+    }
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_DomainParticipantListener DDS_DomainParticipant_get_listener(DDS_DomainParticipant *self) {
+    if (self == nullptr) {
+        DDSLog_exception(SUBMODULE, __func__, DDS_LOG_BAD_PARAMETER_s, "self");
+        return DDS_DomainParticipantListener_INITIALIZER;
+    }
+    return listenerOf(self);
+}
+
+DDS_ReturnCode_t DDS_DomainParticipant_get_listenerX(DDS_DomainParticipant *self,
+                                                     DDS_DomainParticipantListener *listener) {
+    if (self == nullptr || listener == nullptr) {
+        DDSLog_exception(SUBMODULE, __func__, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "listener");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    qolv::ActivityScope activity;
+    activity.entity(self, "DP", self->name);
+    activity.activity(DDS_ACTIVITY_GET_LISTENER);
+    *listener = listenerOf(self);
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_DomainParticipant_get_listenerXI(DDS_DomainParticipant *self,
+                                                      DDS_DomainParticipantListener *listener) {
+    *listener = self->listener;
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_DomainParticipant_set_listener(DDS_DomainParticipant *self,
+                                                    const DDS_DomainParticipantListener *listener,
+                                                    DDS_StatusMask mask) {
+    return DDS_DomainParticipant_set_listenerI(self, listener, mask, DDS_BOOLEAN_TRUE);
+}
+
+DDS_ReturnCode_t DDS_DomainParticipant_set_listenerI(DDS_DomainParticipant *self,
+                                                     const DDS_DomainParticipantListener *listener,
+                                                     DDS_StatusMask mask, DDS_Boolean warn) {
+    static const char *const METHOD = "DDS_DomainParticipant_set_listenerI";
+    if (self == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, "self");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    REDAWorker *worker = DDS_DomainParticipant_get_workerI(&self->entity);
+    if (worker == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_GET_FAILURE_s, "worker");
+        return DDS_RETCODE_ERROR;
+    }
+    qolv::ActivityScope activity;
+    activity.entity(self, "DP", self->name);
+    activity.activity(DDS_ACTIVITY_SET_LISTENER);
+    DDS_DomainParticipantFactoryEntityListener *hooks = entityListenerOf(self);
+    if (!DDS_DomainParticipant_check_listener_maskI(listener, mask, warn, worker)) {
+        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, "listener (mask mismatch)");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    if (!DDS_DomainParticipant_is_operation_legalI(&self->entity, self->entity.exclusive_area, DDS_BOOLEAN_FALSE,
+                                                   nullptr, worker)) {
+        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_ILLEGAL_OPERATION);
+        return DDS_RETCODE_ILLEGAL_OPERATION;
+    }
+    if (DDS_Entity_lock(&self->entity) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_LOCK_ENTITY_FAILURE);
+        return DDS_RETCODE_ERROR;
+    }
+    DDS_ReturnCode_t result = DDS_RETCODE_OK;
+    void *cookie = nullptr;
+    DDS_DomainParticipantListener working = DDS_DOMAIN_PARTICIPANT_LISTENER_NOOP;
+    const DDS_DomainParticipantListener *used = listener;
+    if (hooks != nullptr && hooks->on_before_participant_set_listener != nullptr) {
+        if (listener != nullptr) working = *listener;
+        cookie = reinterpret_cast<BeforeSetListener>(hooks->on_before_participant_set_listener)(
+            self, &working, &mask, &result, hooks->listener_data);
+        used = &working;
+    }
+    if (result == DDS_RETCODE_OK) {
+        int reason = ZUV_RESULT_OK;
+        const uint32_t coreMask = DDS_StatusMask_get_presentation_maskI(mask);
+        if (PRESParticipant_setListener(self->presentation.core, &reason, nullptr, coreMask, worker) &&
+            PRESPsService_setListener(self->service.service, &reason, nullptr, coreMask, worker)) {
+            if (used != nullptr) {
+                self->listener = *used;
+            } else {
+                self->listener = DDS_DomainParticipantListener_INITIALIZER;
+            }
+        } else {
+            DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_SET_FAILURE_s, "listener");
+            result = DDS_RETCODE_ERROR;
+        }
+    }
+    if (hooks != nullptr && hooks->on_after_participant_set_listener != nullptr) {
+        reinterpret_cast<AfterSetListener>(hooks->on_after_participant_set_listener)(self, result, cookie,
+                                                                                      hooks->listener_data);
+    }
+    if (DDS_Entity_unlock(&self->entity) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_UNLOCK_ENTITY_FAILURE);
+    }
+    return result;
+}
+
+DDS_ReturnCode_t DDS_DomainParticipant_set_tampering_listener(DDS_DomainParticipant *self,
+                                                              const struct MIGGeneratorListener *listener) {
+    if (self == nullptr) {
+        DDSLog_exception(SUBMODULE, __func__, DDS_LOG_BAD_PARAMETER_s, "self");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    if (DDS_Entity_lock(&self->entity) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, __func__, DDS_LOG_LOCK_ENTITY_FAILURE);
+        return DDS_RETCODE_ERROR;
+    }
+    DDS_ReturnCode_t result = DDS_RETCODE_OK;
+    COMMENDFacade *facade = PRESParticipant_getFacade(self->presentation.core);
+    if (facade == nullptr) {
+        DDSLog_exception(SUBMODULE, __func__, ZUV_LOG_GET_FAILURE_s, "facade");
+        result = DDS_RETCODE_ERROR;
+    } else if (!MIGGenerator_setListener(COMMENDFacade_getMessageGenerator(facade), listener)) {
+        DDSLog_exception(SUBMODULE, __func__, DDS_LOG_SET_FAILURE_s, "tampering listener");
+        result = DDS_RETCODE_ERROR;
+    }
+    if (DDS_Entity_unlock(&self->entity) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, __func__, DDS_LOG_UNLOCK_ENTITY_FAILURE);
+    }
+    return result;
+}
+
+}  // extern "C"
