@@ -54,18 +54,29 @@ bool storeBoolean(DDS_XMLQos *self, size_t place, const char *text, ZUVXMLContex
     return recordEntry(self, place, sizeof(DDS_Boolean), DDS_XML_QOS_COPY_FIELD);
 }
 
-bool storeEnum(DDS_XMLQos *self, size_t place, const EnumName *names, size_t count, const char *element,
-               const char *text, ZUVXMLContext *context, const char *method) {
-    const bool prefixed = text != nullptr && REDAString_iFindSubString(text, "DDS_") == text;
-    bool matched = false;
-    for (size_t i = 0; i < count && !matched && text != nullptr; ++i) {
-        if (REDAString_iCompare(text, names[i].name) == 0 ||
-            (prefixed && REDAString_iCompare(text + 4, names[i].name) == 0)) {
-            *policyField<DDS_Long>(self, place) = names[i].value;
-            matched = true;
+bool findEnum(const EnumName *names, size_t count, const char *text, DDS_Long &value) {
+    if (text == nullptr) return false;
+    const bool prefixed = REDAString_iFindSubString(text, "DDS_") == text;
+    for (size_t i = 0; i < count; ++i) {
+        const char *name = names[i].name;
+        const char *shortForm = names[i].shortForm;
+        if ((name != nullptr &&
+             (REDAString_iCompare(text, name) == 0 || (prefixed && REDAString_iCompare(text + 4, name) == 0))) ||
+            (shortForm != nullptr && REDAString_iCompare(text, shortForm) == 0)) {
+            value = names[i].value;
+            return true;
         }
     }
-    if (!matched) {
+    return false;
+}
+
+bool storeEnum(DDS_XMLQos *self, size_t place, const EnumName *names, size_t count, const char *element,
+               const char *text, ZUVXMLContext *context, const char *method) {
+    DDS_Long value = 0;
+    const bool matched = findEnum(names, count, text, value);
+    if (matched) {
+        *policyField<DDS_Long>(self, place) = value;
+    } else {
         DDSLog_exception(SUBMODULE, method, ZUVXML_LOG_PARSER_ILLEGAL_VALUE_ds, lineOf(context), element);
         context->error = 1;
     }
@@ -126,6 +137,26 @@ bool storeString(DDS_XMLQos *self, size_t place, const char *text, unsigned nilB
         }
     }
     return recordEntry(self, place, sizeof(char *), DDS_XML_QOS_COPY_STRING);
+}
+
+void misplacedDurationHalf(DDS_XMLQos *self, bool isSec, const char *text, ZUVXMLContext *context,
+                           const char *method) {
+    if (isSec) {
+        DDS_Long value = 0;
+        if (!DDS_XMLHelper_parse_int(&value, text, context, method)) return;
+        self->sec_set = 1;
+    } else {
+        DDS_UnsignedLong value = 0;
+        if (!DDS_XMLHelper_parse_unsigned_int(&value, text, context, method)) return;
+        self->nanosec_set = 1;
+    }
+    missingField(context, method);
+}
+
+bool atPolicyOffset(DDS_XMLQos *self, const void *record, ZUVXMLContext *context, const char *method) {
+    if (record != nullptr && record == policyField<char>(self, 0)) return true;
+    internalFailure(context, method, "record is not the open policy");
+    return false;
 }
 
 void internalFailure(ZUVXMLContext *context, const char *method, const char *text) {

@@ -18,8 +18,16 @@
 namespace qolv::xml {
 
 // Enumerators: the name without "DDS_", accepted with and without it and
-// ignoring case (the short form is left null).
+// ignoring case; a short form, when given, is accepted only as written
+// (case ignored).  A row without a name has only its short form.
 using qolv::qos::EnumName;
+
+// The value of the first row that text names; false when none does.
+bool findEnum(const EnumName *names, size_t count, const char *text, DDS_Long &value);
+template <size_t N>
+bool findEnum(const EnumName (&names)[N], const char *text, DDS_Long &value) {
+    return findEnum(names, N, text, value);
+}
 
 // Records the entry of the field at place; false when memory ran out
 // (the element then fails the parse).
@@ -60,6 +68,42 @@ bool handleDuration(DDS_XMLQos *self, const char *tag, const char *text, size_t 
 // was set (copied or nil).
 bool storeString(DDS_XMLQos *self, size_t place, const char *text, unsigned nilBit, const char *failureText,
                  ZUVXMLContext *context, const char *method);
+
+// A "sec" or "nanosec" whose enclosing element is no duration of the
+// policy: the text is still converted (a bad number is reported as such),
+// then the half's flag is set and the leaf refused as a field the policy
+// does not have.  Nothing is stored.
+void misplacedDurationHalf(DDS_XMLQos *self, bool isSec, const char *text, ZUVXMLContext *context,
+                           const char *method);
+
+// The code of the element enclosing the one that closed (slot depth of
+// the element stack), 0 directly inside the policy element, where slot 1
+// holds the policy id instead.
+inline DDS_Long enclosingCode(const DDS_XMLQos *self) {
+    return self->depth >= 2 && self->depth <= DDS_XML_QOS_MAX_DEPTH ? self->element_stack[self->depth] : 0;
+}
+
+// Moves policy_offset to a record nested at place inside the open policy
+// for the guard's lifetime, so that a shared sub-handler records its
+// entries at the record's fields; restored on every way out.
+class NestedRecord {
+public:
+    NestedRecord(DDS_XMLQos *self, size_t place) : self_(self), place_(static_cast<DDS_UnsignedShort>(place)) {
+        self_->policy_offset = static_cast<DDS_UnsignedShort>(self_->policy_offset + place_);
+    }
+    ~NestedRecord() { self_->policy_offset = static_cast<DDS_UnsignedShort>(self_->policy_offset - place_); }
+    NestedRecord(const NestedRecord &) = delete;
+    NestedRecord &operator=(const NestedRecord &) = delete;
+
+private:
+    DDS_XMLQos *self_;
+    DDS_UnsignedShort place_;
+};
+
+// A sub-handler's record must be the one policy_offset names (the caller
+// moved it there); false, logged as an internal failure, otherwise, as
+// the entries would name other fields.
+bool atPolicyOffset(DDS_XMLQos *self, const void *record, ZUVXMLContext *context, const char *method);
 
 // An internal failure of a sequence operation (the text of the step).
 void internalFailure(ZUVXMLContext *context, const char *method, const char *text);
