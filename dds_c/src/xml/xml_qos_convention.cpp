@@ -6,6 +6,7 @@
 #include "dds_c/dds_c_string.h"
 #include "qolvcore/reda_string.h"
 #include "xml/xml_helper.h"
+#include "xml/xml_qos_handlers.h"
 #include "xml/xml_qos_private.h"
 
 namespace qolv::xml {
@@ -151,6 +152,51 @@ void misplacedDurationHalf(DDS_XMLQos *self, bool isSec, const char *text, ZUVXM
         self->nanosec_set = 1;
     }
     missingField(context, method);
+}
+
+const LeafPlace *findLeaf(const LeafPlace *leaves, size_t count, const char *tag) {
+    for (size_t i = 0; i < count; ++i) {
+        if (tagIs(tag, leaves[i].name)) return &leaves[i];
+    }
+    return nullptr;
+}
+
+void storeNestedDurationHalf(DDS_XMLQos *self, bool isSec, const char *text, const DurationPlace *durations,
+                             size_t count, ZUVXMLContext *context, const char *method) {
+    const DDS_Long code = enclosingCode(self);
+    for (size_t i = 0; i < count; ++i) {
+        if (durations[i].code == code) {
+            storeDurationHalf(self, durations[i].place, isSec, text, context, method);
+            return;
+        }
+    }
+    misplacedDurationHalf(self, isSec, text, context, method);
+}
+
+bool endNestedDuration(DDS_XMLQos *self, const char *tag, const DurationPlace *durations, size_t count,
+                       ZUVXMLContext *context, const char *method) {
+    for (size_t i = 0; i < count; ++i) {
+        if (tagIs(tag, durations[i].name)) {
+            if (durations[i].warns) endDuration(self, tag, context, method);
+            return true;
+        }
+    }
+    return false;
+}
+
+void storeGuid(DDS_XMLQos *self, size_t place, const char *text, ZUVXMLContext *context) {
+    auto *guid = policyField<DDS_GUID_t>(self, place);
+    if (tagIs(text, "DDS_GUID_AUTO") || tagIs(text, "GUID_AUTO")) {
+        DDS_GUID_copy(guid, &DDS_GUID_AUTO);
+    } else {
+        DDS_GUID_t read = DDS_GUID_AUTO;
+        const DDS_Long failedBefore = context->error;
+        context->error = 0;
+        DDS_XMLQos_onEndOctetArrayElement(nullptr, sizeof read.value, read.value, nullptr, text, context);
+        if (context->error == 0) DDS_GUID_copy(guid, &read);
+        if (failedBefore != 0) context->error = failedBefore;
+    }
+    recordEntry(self, place, sizeof(DDS_GUID_t), DDS_XML_QOS_COPY_FIELD);
 }
 
 bool atPolicyOffset(DDS_XMLQos *self, const void *record, ZUVXMLContext *context, const char *method) {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 
+#include "qolvcore/reda_string.h"
 #include "qos/policy_convention.h"
 #include "xml/xml_qos.h"
 
@@ -75,6 +76,53 @@ bool storeString(DDS_XMLQos *self, size_t place, const char *text, unsigned nilB
 // does not have.  Nothing is stored.
 void misplacedDurationHalf(DDS_XMLQos *self, bool isSec, const char *text, ZUVXMLContext *context,
                            const char *method);
+
+// Element names compare without regard to case.
+inline bool tagIs(const char *tag, const char *name) { return REDAString_iCompare(tag, name) == 0; }
+
+// A leaf by its element name and the place of its field.
+struct LeafPlace {
+    const char *name;
+    size_t place;
+};
+const LeafPlace *findLeaf(const LeafPlace *leaves, size_t count, const char *tag);
+template <size_t N>
+const LeafPlace *findLeaf(const LeafPlace (&leaves)[N], const char *tag) {
+    return findLeaf(leaves, N, tag);
+}
+
+// A duration of a policy with several: the element code of its element
+// (xml_qos_dispatch.cpp), its name, its place, and whether its closing
+// warns about a missing half.
+struct DurationPlace {
+    DDS_Long code;
+    const char *name;
+    size_t place;
+    bool warns;
+};
+// A "sec" or "nanosec": stored into the duration whose element encloses
+// it, refused as misplaced (misplacedDurationHalf) anywhere else.
+void storeNestedDurationHalf(DDS_XMLQos *self, bool isSec, const char *text, const DurationPlace *durations,
+                             size_t count, ZUVXMLContext *context, const char *method);
+template <size_t N>
+void storeNestedDurationHalf(DDS_XMLQos *self, bool isSec, const char *text, const DurationPlace (&durations)[N],
+                             ZUVXMLContext *context, const char *method) {
+    storeNestedDurationHalf(self, isSec, text, durations, N, context, method);
+}
+// The closing of one of the durations (true when tag names one): the
+// missing-half warning for those that warn.
+bool endNestedDuration(DDS_XMLQos *self, const char *tag, const DurationPlace *durations, size_t count,
+                       ZUVXMLContext *context, const char *method);
+template <size_t N>
+bool endNestedDuration(DDS_XMLQos *self, const char *tag, const DurationPlace (&durations)[N], ZUVXMLContext *context,
+                       const char *method) {
+    return endNestedDuration(self, tag, durations, N, context, method);
+}
+
+// A GUID leaf: "GUID_AUTO" (with or without "DDS_") or 16 octets, stored
+// only when all 16 were read.  The entry stands either way (a refused
+// text fails the parse).
+void storeGuid(DDS_XMLQos *self, size_t place, const char *text, ZUVXMLContext *context);
 
 // The code of the element enclosing the one that closed (slot depth of
 // the element stack), 0 directly inside the policy element, where slot 1

@@ -1,7 +1,6 @@
 // Handlers of durability (with its persistent storage settings) and of the
 // durability service, and the allocation settings sub-handler that the
 // storage settings and the writer resource limits share.
-#include "qolvcore/reda_string.h"
 #include "xml/xml_qos_convention.h"
 #include "xml/xml_qos_handlers.h"
 #include "xml/xml_qos_private.h"
@@ -9,8 +8,6 @@
 using namespace qolv::xml;
 
 namespace {
-
-bool is(const char *tag, const char *name) { return REDAString_iCompare(tag, name) == 0; }
 
 // Element codes of the two cache allocations (xml_qos_dispatch.cpp).
 constexpr DDS_Long kWriterSampleCacheAllocationCode = 127;
@@ -32,17 +29,12 @@ constexpr EnumName kWriterDepthNames[] = {
     {DDS_AUTO_WRITER_DEPTH, "AUTO_WRITER_DEPTH", nullptr},
 };
 
-struct Leaf {
-    const char *name;
-    size_t place;
-};
-
 using Durability = DDS_DurabilityQosPolicy;
 using Storage = DDS_PersistentStorageSettings;
 
 constexpr size_t storagePlace(size_t field) { return offsetof(Durability, storage_settings) + field; }
 
-constexpr Leaf kDurabilityBooleans[] = {
+constexpr LeafPlace kDurabilityBooleans[] = {
     {"direct_communication", offsetof(Durability, direct_communication)},
     {"enable", storagePlace(offsetof(Storage, enable))},
     {"vacuum", storagePlace(offsetof(Storage, vacuum))},
@@ -52,20 +44,12 @@ constexpr Leaf kDurabilityBooleans[] = {
 
 using Service = DDS_DurabilityServiceQosPolicy;
 
-constexpr Leaf kServiceSigned[] = {
+constexpr LeafPlace kServiceSigned[] = {
     {"history_depth", offsetof(Service, history_depth)},
     {"max_samples", offsetof(Service, max_samples)},
     {"max_instances", offsetof(Service, max_instances)},
     {"max_samples_per_instance", offsetof(Service, max_samples_per_instance)},
 };
-
-template <size_t N>
-const Leaf *findLeaf(const Leaf (&leaves)[N], const char *tag) {
-    for (const Leaf &leaf : leaves) {
-        if (is(tag, leaf.name)) return &leaf;
-    }
-    return nullptr;
-}
 
 // journal_kind and synchronization_kind: the entry stands whether or not
 // the name is known; an unknown name leaves the field.
@@ -105,9 +89,9 @@ extern "C" {
 void DDS_XMLQos_onEndDurabilityElement(DDS_XMLQos *self, const char *tag, const char *text,
                                        ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndDurabilityElement";
-    if (is(tag, "kind")) {
+    if (tagIs(tag, "kind")) {
         storeEnum(self, offsetof(Durability, kind), kDurabilityKinds, "kind", text, context, METHOD);
-    } else if (is(tag, "writer_depth")) {
+    } else if (tagIs(tag, "writer_depth")) {
         DDS_Long depth = 0;
         if (findEnum(kWriterDepthNames, text, depth)) {
             *policyField<DDS_Long>(self, offsetof(Durability, writer_depth)) = depth;
@@ -115,23 +99,23 @@ void DDS_XMLQos_onEndDurabilityElement(DDS_XMLQos *self, const char *tag, const 
         } else {
             storeSigned(self, offsetof(Durability, writer_depth), text, context, METHOD);
         }
-    } else if (is(tag, "file_name")) {
+    } else if (tagIs(tag, "file_name")) {
         storeString(self, storagePlace(offsetof(Storage, file_name)), text, DDS_XML_QOS_NIL_FILE_NAME,
                     "cannot duplicate storage_settings.file_name", context, METHOD);
-    } else if (is(tag, "trace_file_name")) {
+    } else if (tagIs(tag, "trace_file_name")) {
         storeString(self, storagePlace(offsetof(Storage, trace_file_name)), text, DDS_XML_QOS_NIL_TRACE_FILE_NAME,
                     "cannot duplicate storage_settings.trace_file_name", context, METHOD);
-    } else if (is(tag, "journal_kind")) {
+    } else if (tagIs(tag, "journal_kind")) {
         storeStorageKind(self, storagePlace(offsetof(Storage, journal_kind)), DDS_PersistentJournalKind_fromStr,
                          "journal_kind", text, context, METHOD);
-    } else if (is(tag, "synchronization_kind")) {
+    } else if (tagIs(tag, "synchronization_kind")) {
         storeStorageKind(self, storagePlace(offsetof(Storage, synchronization_kind)),
                          DDS_PersistentSynchronizationKind_fromStr, "synchronization_kind", text, context, METHOD);
-    } else if (is(tag, "initial_count") || is(tag, "max_count") || is(tag, "incremental_count")) {
+    } else if (tagIs(tag, "initial_count") || tagIs(tag, "max_count") || tagIs(tag, "incremental_count")) {
         storageAllocation(self, tag, text, context, METHOD);
-    } else if (is(tag, "reader_checkpoint_frequency")) {
+    } else if (tagIs(tag, "reader_checkpoint_frequency")) {
         storeUnsigned(self, storagePlace(offsetof(Storage, reader_checkpoint_frequency)), text, context, METHOD);
-    } else if (const Leaf *leaf = findLeaf(kDurabilityBooleans, tag)) {
+    } else if (const LeafPlace *leaf = findLeaf(kDurabilityBooleans, tag)) {
         storeBoolean(self, leaf->place, text, context, METHOD);
     }
 }
@@ -144,9 +128,9 @@ void DDS_XMLQos_onEndDurabilityServiceElement(DDS_XMLQos *self, const char *tag,
                        METHOD)) {
         return;
     }
-    if (is(tag, "history_kind")) {
+    if (tagIs(tag, "history_kind")) {
         storeEnum(self, offsetof(Service, history_kind), kHistoryKinds, "history_kind", text, context, METHOD);
-    } else if (const Leaf *leaf = findLeaf(kServiceSigned, tag)) {
+    } else if (const LeafPlace *leaf = findLeaf(kServiceSigned, tag)) {
         storeSigned(self, leaf->place, text, context, METHOD);
     }
 }
@@ -155,13 +139,13 @@ DDS_Boolean DDS_XMLQos_onAllocationSettingsElement(DDS_XMLQos *self, DDS_Allocat
                                                    const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onAllocationSettingsElement";
     using A = DDS_AllocationSettings;
-    static constexpr Leaf kCounts[] = {
+    static constexpr LeafPlace kCounts[] = {
         {"initial_count", offsetof(A, initial_count)},
         {"max_count", offsetof(A, max_count)},
         {"incremental_count", offsetof(A, incremental_count)},
     };
     if (self == nullptr || tag == nullptr || context == nullptr) return DDS_BOOLEAN_FALSE;
-    const Leaf *leaf = findLeaf(kCounts, tag);
+    const LeafPlace *leaf = findLeaf(kCounts, tag);
     if (leaf == nullptr) return DDS_BOOLEAN_FALSE;
     if (atPolicyOffset(self, settings, context, METHOD)) storeSigned(self, leaf->place, text, context, METHOD);
     return DDS_BOOLEAN_TRUE;

@@ -26,6 +26,23 @@ DDS_XML_QOS_DECLARE_HANDLER(onEndDataWriterProtocolElement);
 DDS_XML_QOS_DECLARE_HANDLER(onEndDataWriterTransferModeElement);
 DDS_XML_QOS_DECLARE_HANDLER(onEndPublishModeElement);
 
+/* Writer data lifecycle, batch and topic query dispatch of writers. */
+DDS_XML_QOS_DECLARE_HANDLER(onEndUserWriterDataLifecycleElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndBatchElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndTopicQueryElement);
+
+/* Availability of writers and readers; data representation of topics,
+ * writers and readers. */
+DDS_XML_QOS_DECLARE_HANDLER(onEndAvailabilityElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndDataRepresentationElement);
+
+/* Reader protocol, time-based filter, reader data lifecycle, reader
+ * resource limits. */
+DDS_XML_QOS_DECLARE_HANDLER(onEndDataReaderProtocolElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndTimeBasedFilterElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndReaderDataLifecycleElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndDataReaderResourceLimitsElement);
+
 /* Deadline, latency budget, liveliness, reliability. */
 DDS_XML_QOS_DECLARE_HANDLER(onEndDeadlineElement);
 DDS_XML_QOS_DECLARE_HANDLER(onEndLatencyBudgetElement);
@@ -91,6 +108,17 @@ DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndRtpsReliableWriterProtocolElement(
 DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndDataWriterShmemRefTransferModeSettingsElement(
     struct DDS_XMLQos *self, DDS_DataWriterShmemRefTransferModeSettings *record,
     const char *tag_name, const char *element_text, void *unused, struct ZUVXMLContext *context);
+/* The leaves and durations of a reliable reader protocol record; the
+ * fifth argument is not read.  The closing of a duration element is not
+ * the sub-handler's own (it only warns about a missing half). */
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndRtpsReliableReaderProtocolElement(
+    struct DDS_XMLQos *self, DDS_RtpsReliableReaderProtocol_t *record, const char *tag_name,
+    const char *element_text, void *unused, struct ZUVXMLContext *context);
+/* autodispose_unregistered_instances and the two delays of a writer data
+ * lifecycle record; TRUE for the record's own leaves. */
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndWriterDataLifecycleElement(
+    struct DDS_XMLQos *self, DDS_WriterDataLifecycleQosPolicy *record, const char *tag_name,
+    const char *element_text, struct ZUVXMLContext *context);
 
 /* Fills the length octets of array from a comma-separated list of
  * numbers (-128..255 each); the first and fourth arguments are not read.

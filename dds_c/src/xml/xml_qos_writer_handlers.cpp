@@ -16,26 +16,11 @@ using namespace qolv::xml;
 
 namespace {
 
-bool is(const char *tag, const char *name) { return REDAString_iCompare(tag, name) == 0; }
-
-struct Leaf {
-    const char *name;
-    size_t place;
-};
-
-template <size_t N>
-const Leaf *findLeaf(const Leaf (&leaves)[N], const char *tag) {
-    for (const Leaf &leaf : leaves) {
-        if (is(tag, leaf.name)) return &leaf;
-    }
-    return nullptr;
-}
-
 // ---- Reliable writer protocol ---------------------------------------------------
 
 using Reliable = DDS_RtpsReliableWriterProtocol_t;
 
-constexpr Leaf kReliableSigned[] = {
+constexpr LeafPlace kReliableSigned[] = {
     {"low_watermark", offsetof(Reliable, low_watermark)},
     {"high_watermark", offsetof(Reliable, high_watermark)},
     {"samples_per_virtual_heartbeat", offsetof(Reliable, samples_per_virtual_heartbeat)},
@@ -53,7 +38,7 @@ constexpr Leaf kReliableSigned[] = {
     {"multicast_resend_threshold", offsetof(Reliable, multicast_resend_threshold)},
 };
 
-constexpr Leaf kReliableBooleans[] = {
+constexpr LeafPlace kReliableBooleans[] = {
     {"inactivate_nonprogressing_readers", offsetof(Reliable, inactivate_nonprogressing_readers)},
     {"disable_positive_acks_enable_adaptive_sample_keep_duration",
      offsetof(Reliable, disable_positive_acks_enable_adaptive_sample_keep_duration)},
@@ -62,16 +47,8 @@ constexpr Leaf kReliableBooleans[] = {
     {"disable_repair_piggyback_heartbeat", offsetof(Reliable, disable_repair_piggyback_heartbeat)},
 };
 
-// The durations by the element code of their element (xml_qos_dispatch.cpp);
-// warns tells whether its closing checks for a missing half.
-struct DurationMember {
-    DDS_Long code;
-    const char *name;
-    size_t place;
-    bool warns;
-};
-
-constexpr DurationMember kReliableDurations[] = {
+// The durations by the element code of their element (xml_qos_dispatch.cpp).
+constexpr DurationPlace kReliableDurations[] = {
     {3, "heartbeat_period", offsetof(Reliable, heartbeat_period), true},
     {4, "fast_heartbeat_period", offsetof(Reliable, fast_heartbeat_period), true},
     {5, "late_joiner_heartbeat_period", offsetof(Reliable, late_joiner_heartbeat_period), true},
@@ -96,7 +73,7 @@ using Protocol = DDS_DataWriterProtocolQosPolicy;
 constexpr DDS_Long kInitialVirtualSequenceNumberCode = 13;
 constexpr DDS_Long kVirtualGuidCode = 14;
 
-constexpr Leaf kProtocolBooleans[] = {
+constexpr LeafPlace kProtocolBooleans[] = {
     {"push_on_write", offsetof(Protocol, push_on_write)},
     {"disable_positive_acks", offsetof(Protocol, disable_positive_acks)},
     {"disable_inline_keyhash", offsetof(Protocol, disable_inline_keyhash)},
@@ -144,28 +121,11 @@ void storeSequenceNumberHalf(DDS_XMLQos *self, bool isHigh, const char *text, ZU
     recordEntry(self, place, 4, DDS_XML_QOS_COPY_FIELD);
 }
 
-// The GUID: "GUID_AUTO" or 16 octets, stored only when all 16 were read.
-// The entry stands either way (a refused text fails the parse).
-void storeVirtualGuid(DDS_XMLQos *self, const char *text, ZUVXMLContext *context) {
-    auto *guid = policyField<DDS_GUID_t>(self, offsetof(Protocol, virtual_guid));
-    if (REDAString_iCompare(text, "DDS_GUID_AUTO") == 0 || REDAString_iCompare(text, "GUID_AUTO") == 0) {
-        DDS_GUID_copy(guid, &DDS_GUID_AUTO);
-    } else {
-        DDS_GUID_t read = DDS_GUID_AUTO;
-        const DDS_Long failedBefore = context->error;
-        context->error = 0;
-        DDS_XMLQos_onEndOctetArrayElement(nullptr, sizeof read.value, read.value, nullptr, text, context);
-        if (context->error == 0) DDS_GUID_copy(guid, &read);
-        if (failedBefore != 0) context->error = failedBefore;
-    }
-    recordEntry(self, offsetof(Protocol, virtual_guid), sizeof(DDS_GUID_t), DDS_XML_QOS_COPY_FIELD);
-}
-
 // ---- Writer resource limits -----------------------------------------------------
 
 using WriterLimits = DDS_DataWriterResourceLimitsQosPolicy;
 
-constexpr Leaf kWriterLimitsSigned[] = {
+constexpr LeafPlace kWriterLimitsSigned[] = {
     {"initial_concurrent_blocking_threads", offsetof(WriterLimits, initial_concurrent_blocking_threads)},
     {"max_concurrent_blocking_threads", offsetof(WriterLimits, max_concurrent_blocking_threads)},
     {"max_remote_reader_filters", offsetof(WriterLimits, max_remote_reader_filters)},
@@ -179,7 +139,7 @@ constexpr Leaf kWriterLimitsSigned[] = {
     {"initial_active_topic_queries", offsetof(WriterLimits, initial_active_topic_queries)},
 };
 
-constexpr Leaf kWriterLimitsBooleans[] = {
+constexpr LeafPlace kWriterLimitsBooleans[] = {
     {"replace_empty_instances", offsetof(WriterLimits, replace_empty_instances)},
     {"autoregister_instances", offsetof(WriterLimits, autoregister_instances)},
     {"initialize_writer_loaned_sample", offsetof(WriterLimits, initialize_writer_loaned_sample)},
@@ -265,35 +225,21 @@ DDS_Boolean DDS_XMLQos_onEndRtpsReliableWriterProtocolElement(DDS_XMLQos *self, 
                                                               const char *text, void *, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndRtpsReliableWriterProtocolElement";
     if (self == nullptr || tag == nullptr || context == nullptr) return DDS_BOOLEAN_FALSE;
-    const bool isSec = is(tag, "sec");
-    const Leaf *signedLeaf = findLeaf(kReliableSigned, tag);
-    const Leaf *booleanLeaf = signedLeaf == nullptr ? findLeaf(kReliableBooleans, tag) : nullptr;
-    if (signedLeaf != nullptr || booleanLeaf != nullptr || isSec || is(tag, "nanosec")) {
+    const bool isSec = tagIs(tag, "sec");
+    const LeafPlace *signedLeaf = findLeaf(kReliableSigned, tag);
+    const LeafPlace *booleanLeaf = signedLeaf == nullptr ? findLeaf(kReliableBooleans, tag) : nullptr;
+    if (signedLeaf != nullptr || booleanLeaf != nullptr || isSec || tagIs(tag, "nanosec")) {
         if (!atPolicyOffset(self, record, context, METHOD)) return DDS_BOOLEAN_TRUE;
         if (signedLeaf != nullptr) {
             storeSigned(self, signedLeaf->place, text, context, METHOD);
         } else if (booleanLeaf != nullptr) {
             storeBoolean(self, booleanLeaf->place, text, context, METHOD);
         } else {
-            const DDS_Long code = enclosingCode(self);
-            const DurationMember *duration = nullptr;
-            for (const DurationMember &d : kReliableDurations) {
-                if (d.code == code) duration = &d;
-            }
-            if (duration != nullptr) {
-                storeDurationHalf(self, duration->place, isSec, text, context, METHOD);
-            } else {
-                misplacedDurationHalf(self, isSec, text, context, METHOD);
-            }
+            storeNestedDurationHalf(self, isSec, text, kReliableDurations, context, METHOD);
         }
         return DDS_BOOLEAN_TRUE;
     }
-    for (const DurationMember &d : kReliableDurations) {
-        if (d.warns && is(tag, d.name)) {
-            endDuration(self, tag, context, METHOD);
-            break;
-        }
-    }
+    endNestedDuration(self, tag, kReliableDurations, context, METHOD);
     return DDS_BOOLEAN_FALSE;
 }
 
@@ -301,11 +247,11 @@ void DDS_XMLQos_onEndDataWriterProtocolElement(DDS_XMLQos *self, const char *tag
                                                ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndDataWriterProtocolElement";
     if (self->kind != DDS_XML_DATAWRITER_QOS_KIND) return;
-    if (is(tag, "rtps_object_id")) {
+    if (tagIs(tag, "rtps_object_id")) {
         storeUnsigned(self, offsetof(Protocol, rtps_object_id), text, context, METHOD);
         return;
     }
-    if (const Leaf *leaf = findLeaf(kProtocolBooleans, tag)) {
+    if (const LeafPlace *leaf = findLeaf(kProtocolBooleans, tag)) {
         storeBoolean(self, leaf->place, text, context, METHOD);
         return;
     }
@@ -316,14 +262,14 @@ void DDS_XMLQos_onEndDataWriterProtocolElement(DDS_XMLQos *self, const char *tag
             return;
         }
     }
-    if (is(tag, "vendor_specific_entity")) {
+    if (tagIs(tag, "vendor_specific_entity")) {
         storeBoolean(self, offsetof(Protocol, vendor_specific_entity), text, context, METHOD);
-    } else if (is(tag, "high") || is(tag, "low")) {
-        storeSequenceNumberHalf(self, is(tag, "high"), text, context, METHOD);
-    } else if (is(tag, "value")) {
+    } else if (tagIs(tag, "high") || tagIs(tag, "low")) {
+        storeSequenceNumberHalf(self, tagIs(tag, "high"), text, context, METHOD);
+    } else if (tagIs(tag, "value")) {
         switch (enclosingCode(self)) {
             case kVirtualGuidCode:
-                storeVirtualGuid(self, text, context);
+                storeGuid(self, offsetof(Protocol, virtual_guid), text, context);
                 break;
             case kInitialVirtualSequenceNumberCode:
                 storeSequenceNumber(self, text, context, METHOD);
@@ -338,7 +284,7 @@ DDS_Boolean DDS_XMLQos_onEndDataWriterShmemRefTransferModeSettingsElement(
     DDS_XMLQos *self, DDS_DataWriterShmemRefTransferModeSettings *record, const char *tag, const char *text, void *,
     ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndDataWriterShmemRefTransferModeSettingsElement";
-    if (self == nullptr || record == nullptr || context == nullptr || !is(tag, "enable_data_consistency_check")) {
+    if (self == nullptr || record == nullptr || context == nullptr || !tagIs(tag, "enable_data_consistency_check")) {
         return DDS_BOOLEAN_FALSE;
     }
     if (atPolicyOffset(self, record, context, METHOD)) {
@@ -360,11 +306,11 @@ void DDS_XMLQos_onEndDataWriterTransferModeElement(DDS_XMLQos *self, const char 
 void DDS_XMLQos_onEndDataWriterResourceLimitsElement(DDS_XMLQos *self, const char *tag, const char *text,
                                                      ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndDataWriterResourceLimitsElement";
-    if (const Leaf *leaf = findLeaf(kWriterLimitsSigned, tag)) {
+    if (const LeafPlace *leaf = findLeaf(kWriterLimitsSigned, tag)) {
         storeSigned(self, leaf->place, text, context, METHOD);
-    } else if (is(tag, "max_routes_per_reader")) {
+    } else if (tagIs(tag, "max_routes_per_reader")) {
         unsupportedTag(context, METHOD, tag);
-    } else if (is(tag, "instance_replacement")) {
+    } else if (tagIs(tag, "instance_replacement")) {
         // Unlike other enumerations, a refused name records nothing.
         DDS_Long kind = 0;
         if (!findEnum(kInstanceReplacementKinds, text, kind)) {
@@ -374,7 +320,7 @@ void DDS_XMLQos_onEndDataWriterResourceLimitsElement(DDS_XMLQos *self, const cha
         }
         *policyField<DDS_Long>(self, offsetof(WriterLimits, instance_replacement)) = kind;
         recordEntry(self, offsetof(WriterLimits, instance_replacement), sizeof(DDS_Long), DDS_XML_QOS_COPY_FIELD);
-    } else if (const Leaf *flag = findLeaf(kWriterLimitsBooleans, tag)) {
+    } else if (const LeafPlace *flag = findLeaf(kWriterLimitsBooleans, tag)) {
         storeBoolean(self, flag->place, text, context, METHOD);
     } else {
         NestedRecord nested(self, offsetof(WriterLimits, writer_loaned_sample_allocation));
@@ -388,9 +334,9 @@ void DDS_XMLQos_onEndPublishModeElement(DDS_XMLQos *self, const char *tag, const
     static const char *const METHOD = "DDS_XMLQos_onEndPublishModeElement";
     PublishMode *mode = publishModeRecord(self, context, METHOD);
     if (mode == nullptr) return;
-    const bool kind = is(tag, "kind");
-    const bool name = !kind && is(tag, "flow_controller_name");
-    const bool priority = !kind && !name && is(tag, "priority");
+    const bool kind = tagIs(tag, "kind");
+    const bool name = !kind && tagIs(tag, "flow_controller_name");
+    const bool priority = !kind && !name && tagIs(tag, "priority");
     if (!kind && !name && !priority) return;
     if (!atPolicyOffset(self, mode, context, METHOD)) return;
     if (kind) {
