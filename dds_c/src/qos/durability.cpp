@@ -202,9 +202,12 @@ void DDS_PersistentStorageSettings_save(const char *name, const DDS_PersistentSt
     }
     const DDS_Boolean no = DDS_BOOLEAN_FALSE;
     DDS_XMLHelper_save_bool("enable", self->enable, baseOf(base, &P::enable), no, ctx);
-    DDS_XMLHelper_save_string("file_name", self->file_name, base != nullptr ? base->file_name : nullptr, no, ctx);
-    DDS_XMLHelper_save_string("trace_file_name", self->trace_file_name,
-                              base != nullptr ? base->trace_file_name : nullptr, no, ctx);
+    // A name unset over a base's is written nil, so that it reloads unset.
+    const DDS_Boolean hasBase = toBoolean(base != nullptr);
+    DDS_XMLHelper_save_nillable_string("file_name", self->file_name, hasBase,
+                                       base != nullptr ? base->file_name : nullptr, ctx);
+    DDS_XMLHelper_save_nillable_string("trace_file_name", self->trace_file_name, hasBase,
+                                       base != nullptr ? base->trace_file_name : nullptr, ctx);
     DDS_XMLHelper_save_string(
         "journal_kind", PRESPersistentJournalKind_toStr(clampJournal(self->journal_kind)),
         base != nullptr ? PRESPersistentJournalKind_toStr(clampJournal(base->journal_kind)) : nullptr, no, ctx);

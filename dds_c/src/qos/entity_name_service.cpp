@@ -215,16 +215,10 @@ void DDS_EntityNameQosPolicy_save(const char *tag, const DDS_EntityNameQosPolicy
         return;
     }
     // An unset name over a set one is written nil, so that it reloads unset.
-    auto saveName = [ctx](const char *leaf, const char *value, const char *baseValue, bool hasBase) {
-        if (value == nullptr && hasBase && baseValue != nullptr) {
-            DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_LEAF_OPEN, ctx, "%s xsi:nil=\"true\"", leaf);
-            DDS_XMLHelper_save_tag(leaf, DDS_XML_TAG_LEAF_CLOSE, ctx);
-            return;
-        }
-        DDS_XMLHelper_save_string(leaf, value, baseValue, DDS_BOOLEAN_FALSE, ctx);
-    };
-    saveName("name", self->name, base != nullptr ? base->name : nullptr, base != nullptr);
-    saveName("role_name", self->role_name, base != nullptr ? base->role_name : nullptr, base != nullptr);
+    const DDS_Boolean hasBase = toBoolean(base != nullptr);
+    DDS_XMLHelper_save_nillable_string("name", self->name, hasBase, base != nullptr ? base->name : nullptr, ctx);
+    DDS_XMLHelper_save_nillable_string("role_name", self->role_name, hasBase,
+                                       base != nullptr ? base->role_name : nullptr, ctx);
 }
 
 // ---- Service --------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "dds_c/dds_c_string.h"
 #include "qolvcore/reda_string.h"
 #include "xml/xml_helper.h"
+#include "xml/xml_qos_handlers.h"
 #include "xml/xml_qos_private.h"
 
 namespace qolv::xml {
@@ -54,18 +55,29 @@ bool storeBoolean(DDS_XMLQos *self, size_t place, const char *text, ZUVXMLContex
     return recordEntry(self, place, sizeof(DDS_Boolean), DDS_XML_QOS_COPY_FIELD);
 }
 
-bool storeEnum(DDS_XMLQos *self, size_t place, const EnumName *names, size_t count, const char *element,
-               const char *text, ZUVXMLContext *context, const char *method) {
-    const bool prefixed = text != nullptr && REDAString_iFindSubString(text, "DDS_") == text;
-    bool matched = false;
-    for (size_t i = 0; i < count && !matched && text != nullptr; ++i) {
-        if (REDAString_iCompare(text, names[i].name) == 0 ||
-            (prefixed && REDAString_iCompare(text + 4, names[i].name) == 0)) {
-            *policyField<DDS_Long>(self, place) = names[i].value;
-            matched = true;
+bool findEnum(const EnumName *names, size_t count, const char *text, DDS_Long &value) {
+    if (text == nullptr) return false;
+    const bool prefixed = REDAString_iFindSubString(text, "DDS_") == text;
+    for (size_t i = 0; i < count; ++i) {
+        const char *name = names[i].name;
+        const char *shortForm = names[i].shortForm;
+        if ((name != nullptr &&
+             (REDAString_iCompare(text, name) == 0 || (prefixed && REDAString_iCompare(text + 4, name) == 0))) ||
+            (shortForm != nullptr && REDAString_iCompare(text, shortForm) == 0)) {
+            value = names[i].value;
+            return true;
         }
     }
-    if (!matched) {
+    return false;
+}
+
+bool storeEnum(DDS_XMLQos *self, size_t place, const EnumName *names, size_t count, const char *element,
+               const char *text, ZUVXMLContext *context, const char *method) {
+    DDS_Long value = 0;
+    const bool matched = findEnum(names, count, text, value);
+    if (matched) {
+        *policyField<DDS_Long>(self, place) = value;
+    } else {
         DDSLog_exception(SUBMODULE, method, ZUVXML_LOG_PARSER_ILLEGAL_VALUE_ds, lineOf(context), element);
         context->error = 1;
     }
@@ -126,6 +138,71 @@ bool storeString(DDS_XMLQos *self, size_t place, const char *text, unsigned nilB
         }
     }
     return recordEntry(self, place, sizeof(char *), DDS_XML_QOS_COPY_STRING);
+}
+
+void misplacedDurationHalf(DDS_XMLQos *self, bool isSec, const char *text, ZUVXMLContext *context,
+                           const char *method) {
+    if (isSec) {
+        DDS_Long value = 0;
+        if (!DDS_XMLHelper_parse_int(&value, text, context, method)) return;
+        self->sec_set = 1;
+    } else {
+        DDS_UnsignedLong value = 0;
+        if (!DDS_XMLHelper_parse_unsigned_int(&value, text, context, method)) return;
+        self->nanosec_set = 1;
+    }
+    missingField(context, method);
+}
+
+const LeafPlace *findLeaf(const LeafPlace *leaves, size_t count, const char *tag) {
+    for (size_t i = 0; i < count; ++i) {
+        if (tagIs(tag, leaves[i].name)) return &leaves[i];
+    }
+    return nullptr;
+}
+
+void storeNestedDurationHalf(DDS_XMLQos *self, bool isSec, const char *text, const DurationPlace *durations,
+                             size_t count, ZUVXMLContext *context, const char *method) {
+    const DDS_Long code = enclosingCode(self);
+    for (size_t i = 0; i < count; ++i) {
+        if (durations[i].code == code) {
+            storeDurationHalf(self, durations[i].place, isSec, text, context, method);
+            return;
+        }
+    }
+    misplacedDurationHalf(self, isSec, text, context, method);
+}
+
+bool endNestedDuration(DDS_XMLQos *self, const char *tag, const DurationPlace *durations, size_t count,
+                       ZUVXMLContext *context, const char *method) {
+    for (size_t i = 0; i < count; ++i) {
+        if (tagIs(tag, durations[i].name)) {
+            if (durations[i].warns) endDuration(self, tag, context, method);
+            return true;
+        }
+    }
+    return false;
+}
+
+void storeGuid(DDS_XMLQos *self, size_t place, const char *text, ZUVXMLContext *context) {
+    auto *guid = policyField<DDS_GUID_t>(self, place);
+    if (tagIs(text, "DDS_GUID_AUTO") || tagIs(text, "GUID_AUTO")) {
+        DDS_GUID_copy(guid, &DDS_GUID_AUTO);
+    } else {
+        DDS_GUID_t read = DDS_GUID_AUTO;
+        const DDS_Long failedBefore = context->error;
+        context->error = 0;
+        DDS_XMLQos_onEndOctetArrayElement(nullptr, sizeof read.value, read.value, nullptr, text, context);
+        if (context->error == 0) DDS_GUID_copy(guid, &read);
+        if (failedBefore != 0) context->error = failedBefore;
+    }
+    recordEntry(self, place, sizeof(DDS_GUID_t), DDS_XML_QOS_COPY_FIELD);
+}
+
+bool atPolicyOffset(DDS_XMLQos *self, const void *record, ZUVXMLContext *context, const char *method) {
+    if (record != nullptr && record == policyField<char>(self, 0)) return true;
+    internalFailure(context, method, "record is not the open policy");
+    return false;
 }
 
 void internalFailure(ZUVXMLContext *context, const char *method, const char *text) {

@@ -12,14 +12,23 @@
 
 #include <cstddef>
 
+#include "qolvcore/reda_string.h"
 #include "qos/policy_convention.h"
 #include "xml/xml_qos.h"
 
 namespace qolv::xml {
 
 // Enumerators: the name without "DDS_", accepted with and without it and
-// ignoring case (the short form is left null).
+// ignoring case; a short form, when given, is accepted only as written
+// (case ignored).  A row without a name has only its short form.
 using qolv::qos::EnumName;
+
+// The value of the first row that text names; false when none does.
+bool findEnum(const EnumName *names, size_t count, const char *text, DDS_Long &value);
+template <size_t N>
+bool findEnum(const EnumName (&names)[N], const char *text, DDS_Long &value) {
+    return findEnum(names, N, text, value);
+}
 
 // Records the entry of the field at place; false when memory ran out
 // (the element then fails the parse).
@@ -60,6 +69,89 @@ bool handleDuration(DDS_XMLQos *self, const char *tag, const char *text, size_t 
 // was set (copied or nil).
 bool storeString(DDS_XMLQos *self, size_t place, const char *text, unsigned nilBit, const char *failureText,
                  ZUVXMLContext *context, const char *method);
+
+// A "sec" or "nanosec" whose enclosing element is no duration of the
+// policy: the text is still converted (a bad number is reported as such),
+// then the half's flag is set and the leaf refused as a field the policy
+// does not have.  Nothing is stored.
+void misplacedDurationHalf(DDS_XMLQos *self, bool isSec, const char *text, ZUVXMLContext *context,
+                           const char *method);
+
+// Element names compare without regard to case.
+inline bool tagIs(const char *tag, const char *name) { return REDAString_iCompare(tag, name) == 0; }
+
+// A leaf by its element name and the place of its field.
+struct LeafPlace {
+    const char *name;
+    size_t place;
+};
+const LeafPlace *findLeaf(const LeafPlace *leaves, size_t count, const char *tag);
+template <size_t N>
+const LeafPlace *findLeaf(const LeafPlace (&leaves)[N], const char *tag) {
+    return findLeaf(leaves, N, tag);
+}
+
+// A duration of a policy with several: the element code of its element
+// (xml_qos_dispatch.cpp), its name, its place, and whether its closing
+// warns about a missing half.
+struct DurationPlace {
+    DDS_Long code;
+    const char *name;
+    size_t place;
+    bool warns;
+};
+// A "sec" or "nanosec": stored into the duration whose element encloses
+// it, refused as misplaced (misplacedDurationHalf) anywhere else.
+void storeNestedDurationHalf(DDS_XMLQos *self, bool isSec, const char *text, const DurationPlace *durations,
+                             size_t count, ZUVXMLContext *context, const char *method);
+template <size_t N>
+void storeNestedDurationHalf(DDS_XMLQos *self, bool isSec, const char *text, const DurationPlace (&durations)[N],
+                             ZUVXMLContext *context, const char *method) {
+    storeNestedDurationHalf(self, isSec, text, durations, N, context, method);
+}
+// The closing of one of the durations (true when tag names one): the
+// missing-half warning for those that warn.
+bool endNestedDuration(DDS_XMLQos *self, const char *tag, const DurationPlace *durations, size_t count,
+                       ZUVXMLContext *context, const char *method);
+template <size_t N>
+bool endNestedDuration(DDS_XMLQos *self, const char *tag, const DurationPlace (&durations)[N], ZUVXMLContext *context,
+                       const char *method) {
+    return endNestedDuration(self, tag, durations, N, context, method);
+}
+
+// A GUID leaf: "GUID_AUTO" (with or without "DDS_") or 16 octets, stored
+// only when all 16 were read.  The entry stands either way (a refused
+// text fails the parse).
+void storeGuid(DDS_XMLQos *self, size_t place, const char *text, ZUVXMLContext *context);
+
+// The code of the element enclosing the one that closed (slot depth of
+// the element stack), 0 directly inside the policy element, where slot 1
+// holds the policy id instead.
+inline DDS_Long enclosingCode(const DDS_XMLQos *self) {
+    return self->depth >= 2 && self->depth <= DDS_XML_QOS_MAX_DEPTH ? self->element_stack[self->depth] : 0;
+}
+
+// Moves policy_offset to a record nested at place inside the open policy
+// for the guard's lifetime, so that a shared sub-handler records its
+// entries at the record's fields; restored on every way out.
+class NestedRecord {
+public:
+    NestedRecord(DDS_XMLQos *self, size_t place) : self_(self), place_(static_cast<DDS_UnsignedShort>(place)) {
+        self_->policy_offset = static_cast<DDS_UnsignedShort>(self_->policy_offset + place_);
+    }
+    ~NestedRecord() { self_->policy_offset = static_cast<DDS_UnsignedShort>(self_->policy_offset - place_); }
+    NestedRecord(const NestedRecord &) = delete;
+    NestedRecord &operator=(const NestedRecord &) = delete;
+
+private:
+    DDS_XMLQos *self_;
+    DDS_UnsignedShort place_;
+};
+
+// A sub-handler's record must be the one policy_offset names (the caller
+// moved it there); false, logged as an internal failure, otherwise, as
+// the entries would name other fields.
+bool atPolicyOffset(DDS_XMLQos *self, const void *record, ZUVXMLContext *context, const char *method);
 
 // An internal failure of a sequence operation (the text of the step).
 void internalFailure(ZUVXMLContext *context, const char *method, const char *text);

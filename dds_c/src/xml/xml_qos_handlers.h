@@ -13,6 +13,36 @@ DDS_C_BEGIN_DECLS
                                          const char *element_text,                     \
                                          struct ZUVXMLContext *context)
 
+/* Durability (with its storage settings) and durability service. */
+DDS_XML_QOS_DECLARE_HANDLER(onEndDurabilityElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndDurabilityServiceElement);
+
+/* Writer resource limits, protocol, transfer mode and publish mode; the
+ * publish mode handler also fills the publish modes of the discovery
+ * configuration's built-in writers (nested_policy_selector 0 to 4, with
+ * policy_offset moved to the member). */
+DDS_XML_QOS_DECLARE_HANDLER(onEndDataWriterResourceLimitsElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndDataWriterProtocolElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndDataWriterTransferModeElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndPublishModeElement);
+
+/* Writer data lifecycle, batch and topic query dispatch of writers. */
+DDS_XML_QOS_DECLARE_HANDLER(onEndUserWriterDataLifecycleElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndBatchElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndTopicQueryElement);
+
+/* Availability of writers and readers; data representation of topics,
+ * writers and readers. */
+DDS_XML_QOS_DECLARE_HANDLER(onEndAvailabilityElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndDataRepresentationElement);
+
+/* Reader protocol, time-based filter, reader data lifecycle, reader
+ * resource limits. */
+DDS_XML_QOS_DECLARE_HANDLER(onEndDataReaderProtocolElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndTimeBasedFilterElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndReaderDataLifecycleElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndDataReaderResourceLimitsElement);
+
 /* Deadline, latency budget, liveliness, reliability. */
 DDS_XML_QOS_DECLARE_HANDLER(onEndDeadlineElement);
 DDS_XML_QOS_DECLARE_HANDLER(onEndLatencyBudgetElement);
@@ -53,6 +83,42 @@ DDS_XML_QOS_DECLARE_HANDLER(onEndPartitionElement);
 DDS_XML_QOS_DECLARE_HANDLER(onEndExclusiveAreaElement);
 
 #undef DDS_XML_QOS_DECLARE_HANDLER
+
+/* Shared sub-handlers of nested records.  The caller moves policy_offset
+ * to the record (adds the record's place inside the open policy) before
+ * the call and moves it back after, whatever the result; the record must
+ * be the one policy_offset then names.  The result tells whether the
+ * element was the sub-handler's own (also when its value was refused), so
+ * that the caller goes on with its own elements otherwise. */
+
+/* initial_count, max_count and incremental_count of an allocation
+ * settings record. */
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onAllocationSettingsElement(struct DDS_XMLQos *self,
+                                                                 DDS_AllocationSettings *settings,
+                                                                 const char *tag_name,
+                                                                 const char *element_text,
+                                                                 struct ZUVXMLContext *context);
+/* The leaves and durations of a reliable writer protocol record; the
+ * fifth argument is not read.  The closing of a duration element is not
+ * the sub-handler's own (it only warns about a missing half). */
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndRtpsReliableWriterProtocolElement(
+    struct DDS_XMLQos *self, DDS_RtpsReliableWriterProtocol_t *record, const char *tag_name,
+    const char *element_text, void *unused, struct ZUVXMLContext *context);
+/* enable_data_consistency_check; FALSE for a null record. */
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndDataWriterShmemRefTransferModeSettingsElement(
+    struct DDS_XMLQos *self, DDS_DataWriterShmemRefTransferModeSettings *record,
+    const char *tag_name, const char *element_text, void *unused, struct ZUVXMLContext *context);
+/* The leaves and durations of a reliable reader protocol record; the
+ * fifth argument is not read.  The closing of a duration element is not
+ * the sub-handler's own (it only warns about a missing half). */
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndRtpsReliableReaderProtocolElement(
+    struct DDS_XMLQos *self, DDS_RtpsReliableReaderProtocol_t *record, const char *tag_name,
+    const char *element_text, void *unused, struct ZUVXMLContext *context);
+/* autodispose_unregistered_instances and the two delays of a writer data
+ * lifecycle record; TRUE for the record's own leaves. */
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndWriterDataLifecycleElement(
+    struct DDS_XMLQos *self, DDS_WriterDataLifecycleQosPolicy *record, const char *tag_name,
+    const char *element_text, struct ZUVXMLContext *context);
 
 /* Fills the length octets of array from a comma-separated list of
  * numbers (-128..255 each); the first and fourth arguments are not read.

@@ -241,6 +241,16 @@ void DDS_XMLHelper_save_string(const char *name, const char *value, const char *
     });
 }
 
+void DDS_XMLHelper_save_nillable_string(const char *name, const char *value, DDS_Boolean has_base,
+                                        const char *base, ZUVXMLSaveContext *context) {
+    if (value == nullptr && has_base && base != nullptr) {
+        DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_LEAF_OPEN, context, "%s xsi:nil=\"true\"", name);
+        DDS_XMLHelper_save_tag(name, DDS_XML_TAG_LEAF_CLOSE, context);
+        return;
+    }
+    DDS_XMLHelper_save_string(name, value, base, DDS_BOOLEAN_FALSE, context);
+}
+
 void DDS_XMLHelper_save_octet_array(const char *name, const DDS_Octet *value,
                                     DDS_UnsignedLong length, const DDS_Octet *base,
                                     DDS_UnsignedLong base_length, ZUVXMLSaveContext *context) {

@@ -74,6 +74,11 @@ DDS_DLLEXPORT void DDS_XMLHelper_save_pointer(const char *name, const void *valu
 DDS_DLLEXPORT void DDS_XMLHelper_save_string(const char *name, const char *value,
                                              const char *base, DDS_Boolean comment,
                                              struct ZUVXMLSaveContext *context);
+// As save_string, but a null string over a base that has one is written
+// with xsi:nil="true", so that it reloads unset instead of inheriting.
+DDS_DLLEXPORT void DDS_XMLHelper_save_nillable_string(const char *name, const char *value,
+                                                      DDS_Boolean has_base, const char *base,
+                                                      struct ZUVXMLSaveContext *context);
 // A leaf of the octets in decimal separated by ",".  The base counts as
 // given when base is not null.
 DDS_DLLEXPORT void DDS_XMLHelper_save_octet_array(const char *name, const DDS_Octet *value,

@@ -81,12 +81,14 @@ TEST_F(XmlQosDispatch, UnservedElementsOnlyWarn) {
     ASSERT_NE(parse(R"(<qos_library name="L"><qos_profile name="P">
         <participant_factory_qos name="f"><resource_limits><max_objects_per_thread>9</max_objects_per_thread></resource_limits></participant_factory_qos>
         <domain_participant_qos name="p"><resource_limits><local_type_allocation/></resource_limits></domain_participant_qos>
+        <participant_factory_qos name="f2"><logging><verbosity>ALL</verbosity></logging></participant_factory_qos>
         <datawriter_qos name="w"><durability><kind>TRANSIENT_LOCAL_DURABILITY_QOS</kind></durability></datawriter_qos>
       </qos_profile></qos_library>)"),
               nullptr);
     EXPECT_TRUE(log.contains("tag 'resource_limits' is not supported"));
     EXPECT_TRUE(log.contains("tag 'local_type_allocation' is not supported"));
-    EXPECT_TRUE(log.contains("tag 'durability' is not supported"));
+    EXPECT_TRUE(log.contains("tag 'logging' is not supported"));
+    EXPECT_FALSE(log.contains("tag 'durability'"));  // served
     // The participant's resource limits opened a policy; the factory's did not.
     EXPECT_TRUE(qos("L::P::p")->policy_defined[DDS_QosPolicyId_to_index(DDS_DOMAINPARTICIPANTRESOURCELIMITS_QOS_POLICY_ID)]);
     for (DDS_Boolean defined : qos("L::P::f")->policy_defined) EXPECT_FALSE(defined);
