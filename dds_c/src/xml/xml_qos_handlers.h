@@ -52,6 +52,18 @@ DDS_XML_QOS_DECLARE_HANDLER(onEndPresentationElement);
 DDS_XML_QOS_DECLARE_HANDLER(onEndPartitionElement);
 DDS_XML_QOS_DECLARE_HANDLER(onEndExclusiveAreaElement);
 
+/* Transport selection and the item lists of the transport policies. */
+DDS_XML_QOS_DECLARE_HANDLER(onEndTransportSelectionElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndTransportUnicastElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndTransportMulticastElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndTransportMulticastMappingElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndTransportEncapsulationElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndLocatorFilterElement);
+
+/* Discovery and the built-in transports of participants. */
+DDS_XML_QOS_DECLARE_HANDLER(onEndDiscoveryElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndTransportBuiltinElement);
+
 #undef DDS_XML_QOS_DECLARE_HANDLER
 
 /* Fills the length octets of array from a comma-separated list of
@@ -74,6 +86,27 @@ DDS_DLLEXPORT void DDS_XMLQos_onEndOctetSequenceElement(void *unused, struct DDS
 DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_parseNameOrValue(struct DDS_XMLQos *self, const char *tag_name,
                                                       const char *element_text,
                                                       struct ZUVXMLContext *context);
+
+/* What the built-in transport handlers share within one call: the
+ * property list to fill (null outside participant elements) and whether
+ * a finished property is ready, takes the element's name after the
+ * prefix, and takes the element's text as its value. */
+struct DDS_XMLQosTransportBuiltinState {
+    DDS_PropertyQosPolicy *properties;
+    DDS_Boolean ready;
+    DDS_Boolean append_name;
+    DDS_Boolean copy_text;
+};
+
+/* The leaves all four built-in transports share ("parent." properties and
+ * the interface lists), and those the three UDP transports share.  FALSE
+ * after a refused value (logged, the context's error flag set). */
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndParentTransportBuiltin(
+    struct DDS_XMLQos *self, const char *tag_name, const char *element_text,
+    struct DDS_XMLQosTransportBuiltinState *state, struct ZUVXMLContext *context);
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndUdpTransportBuiltin(
+    struct DDS_XMLQos *self, const char *tag_name, const char *element_text,
+    struct DDS_XMLQosTransportBuiltinState *state, struct ZUVXMLContext *context);
 
 DDS_C_END_DECLS
 
