@@ -4,7 +4,9 @@
  * A type object holds the canonical stream form of its type code (see
  * cdr_typecode.h); its serialized form is that block.  A serialized type
  * object may come from a peer: reading one checks every length, count,
- * reference and kind against the buffer before anything else reads it. */
+ * reference and kind against the buffer before anything else reads it,
+ * and accepts only the canonical form (what serializing the object would
+ * write again), so that an object read equals its copies. */
 #ifndef QOLVCORE_CDR_TYPEOBJECT_H
 #define QOLVCORE_CDR_TYPEOBJECT_H
 

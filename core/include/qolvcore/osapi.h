@@ -41,8 +41,7 @@ ZUV_CORE_EXPORT void ZUVOsapiHeap_free(void *block);
 ZUV_CORE_EXPORT size_t ZUVOsapiHeap_getBlockSize(const void *block);
 /* As getBlockSize, for a pointer that may not come from this heap at all
  * (an interior pointer, a stack or static buffer): never reads memory that
- * may be unmapped, and gives 0 whenever it cannot tell, which also
- * happens, rarely, for a block of this heap. */
+ * may be unmapped, and gives 0 for anything but a block of this heap. */
 ZUV_CORE_EXPORT size_t ZUVOsapiHeap_probeBlockSize(const void *block);
 /* Kind and type name a block was allocated with. */
 ZUV_CORE_EXPORT ZUVOsapiHeapBlockKind ZUVOsapiHeap_getBlockKind(const void *block);

@@ -22,9 +22,14 @@ ZUVBoolean ZUVXCdrInterpreter_loadGlobalXTypeComplianceMask(void) {
         gComplianceMask = ZUV_XCDR_COMPLIANCE_MASK_DEFAULT;
         return ZUV_TRUE;
     }
+    // Decimal, or hexadecimal after "0x": a leading zero does not make the
+    // number octal.
+    const char *digits = text;
+    while (*digits == ' ' || *digits == '\t') ++digits;
+    int base = (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) ? 16 : 10;
     char *end = nullptr;
     errno = 0;
-    unsigned long long value = std::strtoull(text, &end, 0);
+    unsigned long long value = std::strtoull(text, &end, base);
     bool negative = false;
     for (const char *p = text; *p != '\0' && p != end; ++p) {
         if (*p == '-') negative = true;

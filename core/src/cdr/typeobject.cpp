@@ -59,6 +59,20 @@ ZUVCdrTypeCode *copyStream(const ZUVCdrTypeCode *src) {
     return copy;
 }
 
+// Whether a valid block is exactly what the writer makes of it: anything
+// else (a name or modifiers on a kind that has none, a default index
+// outside a union, octets after a name's terminator, stray flags) would be
+// normalized by a copy, so the object would not equal its own copy.
+bool canonical(const ZUVCdrTypeCode *stream, uint32_t length) {
+    ZUVCdrTypeCode *again = ZUVCdrTypeCodeStream_new(static_cast<int32_t>(length));
+    if (again == nullptr) return false;
+    uint32_t written = 0;
+    bool same = ZUVCdrTypeCode_serialize(stream, again, length, &written) && written == length &&
+                std::memcmp(again, stream, length) == 0;
+    ZUVCdrTypeCodeStream_delete(again);
+    return same;
+}
+
 }  // namespace
 
 extern "C" {
@@ -97,6 +111,10 @@ ZUVCdrTypeObject *ZUVCdrTypeObjectFactory_deserializeTypeObject(ZUVCdrTypeObject
     ZUVCdrTypeCode *stream = ZUVCdrTypeCodeStream_new(static_cast<int32_t>(blockLength));
     if (stream == nullptr) return nullptr;
     std::memcpy(stream, buffer, blockLength);
+    if (!canonical(stream, blockLength)) {
+        ZUVCdrTypeCodeStream_delete(stream);
+        return nullptr;
+    }
     return wrap(self, stream);
 }
 

@@ -12,10 +12,12 @@ namespace zuvcdr {
 
 // Checks that `buffer` starts with one well-formed, closed stream block of
 // at most `size` octets: every length, count and name lies inside its
-// block, kinds and flags are known, references back point at an enclosing
-// block and every cycle passes through a member, and nesting stays within
-// `maxDepth`.  Stores the block length and, when `blocks` is given, the
-// offset of every block.
+// block, kinds and flags are known, members repeat no name or id, union
+// labels fit the discriminator, references back point at an enclosing
+// block and every cycle passes through an edge that can end a value (a
+// sequence's element, an optional member, a union branch), and nesting
+// stays within `maxDepth`.  Stores the block length and, when `blocks` is
+// given, the offset of every block.
 bool validateTypeObjectStream(const uint8_t *buffer, uint32_t size, uint32_t maxDepth, uint32_t *blockLength,
                               std::vector<uint32_t> *blocks);
 

@@ -1,7 +1,9 @@
 // Validation of a type object's stream block read from outside (a peer).
 // The layout is that of the stream form (core/src/cdr/typecode.cpp).
 // Nothing but this file reads such a block before it has passed.
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "typeobject_private.h"
 
@@ -33,11 +35,25 @@ bool discriminatorKind(uint32_t k) {
     switch (k) {
     case ZUV_CDR_TK_SHORT: case ZUV_CDR_TK_LONG: case ZUV_CDR_TK_USHORT: case ZUV_CDR_TK_ULONG:
     case ZUV_CDR_TK_BOOLEAN: case ZUV_CDR_TK_CHAR: case ZUV_CDR_TK_OCTET: case ZUV_CDR_TK_ENUM:
-    case ZUV_CDR_TK_LONGLONG: case ZUV_CDR_TK_ULONGLONG: case ZUV_CDR_TK_WCHAR: case ZUV_CDR_TK_ALIAS:
+    case ZUV_CDR_TK_LONGLONG: case ZUV_CDR_TK_ULONGLONG: case ZUV_CDR_TK_WCHAR:
         return true;
     default: return false;
     }
 }
+// Whether a discriminator of kind k (a discriminator kind) can hold the
+// label; the label standing for "default" fits every kind.
+bool labelFits(uint32_t k, int32_t label) {
+    if (label == ZUV_CDR_UNION_DEFAULT_LABEL) return true;
+    switch (k) {
+    case ZUV_CDR_TK_BOOLEAN: return label >= 0 && label <= 1;
+    case ZUV_CDR_TK_CHAR: return label >= -128 && label <= 255;
+    case ZUV_CDR_TK_OCTET: return label >= 0 && label <= 255;
+    case ZUV_CDR_TK_SHORT: return label >= INT16_MIN && label <= INT16_MAX;
+    case ZUV_CDR_TK_USHORT: case ZUV_CDR_TK_WCHAR: return label >= 0 && label <= 0xFFFF;
+    default: return true;
+    }
+}
+bool fitsShort(int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
 
 struct Cursor {
     const uint8_t *buf;
@@ -57,19 +73,16 @@ struct Cursor {
         v = static_cast<int32_t>(u);
         return true;
     }
-    bool skipWords(uint32_t count) {
-        if (count > left() / 4) return false;
-        pos += 4 * count;
-        return true;
-    }
     // Byte count including the terminator, bytes padded to 4; 0: none.
-    bool name() {
+    // The text (without terminator) goes to `text` when given.
+    bool name(std::string_view *text = nullptr) {
         uint32_t n = 0;
         if (!u32(n)) return false;
         if (n == 0) return true;
         if (n > left() || buf[pos + n - 1] != '\0') return false;
         uint32_t padded = n + ((4u - (n & 3u)) & 3u);
         if (padded < n || padded > left()) return false;
+        if (text != nullptr) *text = std::string_view(reinterpret_cast<const char *>(buf + pos), n - 1);
         pos += padded;
         return true;
     }
@@ -80,7 +93,9 @@ public:
     Validator(const uint8_t *buf, uint32_t maxDepth, std::vector<uint32_t> *blocks)
         : buf_(buf), maxDepth_(maxDepth), blocks_(blocks) {}
 
-    bool block(uint32_t start, uint32_t limit, uint32_t &blockEnd, uint32_t &kind) {
+    // Checks the block at start; kind is its kind, resolved the kind it
+    // stands for (an alias: the kind it names in the end).
+    bool block(uint32_t start, uint32_t limit, uint32_t &blockEnd, uint32_t &kind, uint32_t &resolved) {
         if (path_.size() >= maxDepth_ || (start & 7u) != 0 || start > limit || limit - start < 8) return false;
         uint32_t word = 0, len = 0;
         std::memcpy(&word, buf_ + start, 4);
@@ -114,7 +129,7 @@ public:
         if (!c.name()) return false;
 
         path_.push_back(Frame{start, false});
-        bool ok = body(c, kind, defaultIndex, memberCount);
+        bool ok = body(c, kind, defaultIndex, memberCount, resolved);
         path_.pop_back();
         if (!ok || c.pos != c.end) return false;
         if (blocks_ != nullptr) blocks_->push_back(start);
@@ -125,82 +140,111 @@ public:
 private:
     struct Frame {
         uint32_t start;
-        bool viaMember;  // the edge from this block to the next frame is a member's type
+        bool ends;  // the edge from this block to the next frame can end a value
     };
 
-    bool body(Cursor &c, uint32_t kind, int32_t defaultIndex, uint32_t &memberCount) {
+    bool body(Cursor &c, uint32_t kind, int32_t defaultIndex, uint32_t &memberCount, uint32_t &resolved) {
         bool present = false;
-        uint32_t contentKind = 0;
-        if (!ref(c, false, present, contentKind)) return false;
+        uint32_t contentKind = 0, contentResolved = 0;
+        // A sequence may be empty: its element ends a recursion.  An alias,
+        // an array, a base and a discriminator are part of the value.
+        if (!ref(c, kind == ZUV_CDR_TK_SEQUENCE, present, contentKind, contentResolved)) return false;
         if (present ? !mayHaveContent(kind) : needsContent(kind)) return false;
-        if (kind == ZUV_CDR_TK_UNION && !discriminatorKind(contentKind)) return false;
+        if (kind == ZUV_CDR_TK_UNION && !discriminatorKind(contentResolved)) return false;
+        resolved = kind == ZUV_CDR_TK_ALIAS ? contentResolved : kind;
         if (!c.u32(memberCount)) return false;
         if (memberCount != 0 && (!hasMembers(kind) || memberCount > c.left() / MIN_MEMBER_SIZE)) return false;
         if (kind == ZUV_CDR_TK_UNION && (defaultIndex < -1 || defaultIndex >= static_cast<int64_t>(memberCount)))
             return false;
+        // Members are told apart by name and by id: neither repeats (the
+        // writer's type codes refuse both), and a union member never takes
+        // the discriminator's id 0.
+        std::vector<std::string_view> names;
+        std::vector<int32_t> ids;
+        if (kind == ZUV_CDR_TK_UNION) ids.push_back(0);
         for (uint32_t i = 0; i < memberCount; ++i) {
-            if (!member(c, kind)) return false;
+            if (!member(c, kind, contentResolved, names, ids)) return false;
         }
-        return true;
+        return distinct(names) && distinct(ids);
     }
 
-    bool member(Cursor &c, uint32_t kind) {
+    template <typename T>
+    static bool distinct(std::vector<T> &values) {
+        std::sort(values.begin(), values.end());
+        return std::adjacent_find(values.begin(), values.end()) == values.end();
+    }
+
+    bool member(Cursor &c, uint32_t kind, uint32_t discriminator, std::vector<std::string_view> &names,
+                std::vector<int32_t> &ids) {
         uint32_t flags = 0, labelCount = 0, reps = 0;
         int32_t ordinal = 0, visibility = 0;
-        if (!c.name() || !c.i32(ordinal) || !c.u32(flags) || flags > ZUV_CDR_MEMBER_FLAG_REQUIRED ||
-            !c.i32(visibility) || !c.u32(labelCount)) {
+        std::string_view name;
+        if (!c.name(&name) || !c.i32(ordinal) || !c.u32(flags) || flags > ZUV_CDR_MEMBER_FLAG_REQUIRED ||
+            !c.i32(visibility) || !fitsShort(visibility) || !c.u32(labelCount)) {
             return false;
         }
+        names.push_back(name);
         if (labelCount != 0 && kind != ZUV_CDR_TK_UNION) return false;
-        if (!c.skipWords(labelCount) || !c.u32(reps)) return false;
+        if (labelCount > c.left() / 4) return false;
+        for (uint32_t j = 0; j < labelCount; ++j) {
+            int32_t label = 0;
+            if (!c.i32(label) || !labelFits(discriminator, label)) return false;
+        }
+        if (!c.u32(reps)) return false;
         if (kind == ZUV_CDR_TK_ENUM) return reps == 0;
         if (reps == 0 || reps > c.left() / MIN_REP_SIZE || (reps > 1 && kind != ZUV_CDR_TK_SPARSE)) return false;
+        // A union holds one of its branches, and an optional member may be
+        // absent: both can end a value.  A member a value must have cannot,
+        // whether it is held in place or by pointer.
+        bool ends = kind == ZUV_CDR_TK_UNION || flags == ZUV_CDR_MEMBER_FLAG_OPTIONAL;
         for (uint32_t j = 0; j < reps; ++j) {
-            uint32_t isPointer = 0, bits = 0, typeKind = 0;
-            int32_t id = 0;
+            uint32_t isPointer = 0, typeKind = 0, typeResolved = 0;
+            int32_t id = 0, bits = 0;
             bool present = false;
-            if (!c.i32(id) || !c.u32(isPointer) || isPointer > 1 || !c.u32(bits) ||
-                !ref(c, true, present, typeKind) || !present) {
+            if (!c.i32(id) || !c.u32(isPointer) || isPointer > 1 || !c.i32(bits) || !fitsShort(bits) ||
+                !ref(c, ends, present, typeKind, typeResolved) || !present) {
                 return false;
             }
+            ids.push_back(id);
         }
         return true;
     }
 
-    bool ref(Cursor &c, bool memberEdge, bool &present, uint32_t &kind) {
+    bool ref(Cursor &c, bool ends, bool &present, uint32_t &kind, uint32_t &resolved) {
         uint32_t at = c.pos, tag = 0;
         present = false;
         if (!c.u32(tag)) return false;
         if (tag == REF_NONE) return true;
         present = true;
         if (tag == REF_BLOCK) {
-            // Nested blocks start 8-aligned, after a zero padding word.
-            uint32_t pad = 0;
-            if ((c.pos & 7u) != 0 && (!c.u32(pad) || pad != 0)) return false;
-            path_.back().viaMember = memberEdge;
+            path_.back().ends = ends;
             // Nested blocks start 8-aligned (a zero padding word before).
             if ((c.pos & 7u) != 0) {
                 uint32_t pad = 0;
                 if (!c.u32(pad) || pad != 0) return false;
             }
             uint32_t nestedEnd = 0;
-            if (!block(c.pos, c.end, nestedEnd, kind)) return false;
+            if (!block(c.pos, c.end, nestedEnd, kind, resolved)) return false;
             c.pos = nestedEnd;
             return true;
         }
         int32_t distance = 0;
         if (tag != REF_BACK || !c.i32(distance) || distance <= 0 || static_cast<uint32_t>(distance) > at) return false;
         uint32_t target = at - static_cast<uint32_t>(distance);
-        // A cycle is only sound when some type on it is reached as a
-        // member's type (an alias or a base that contains itself is not).
-        bool throughMember = memberEdge;
+        // A type may only contain itself through an edge that can end its
+        // value (a sequence's element, an optional member, a union branch):
+        // otherwise the value has no end (an alias of itself, a base or a
+        // required member that contains the type).
+        bool canEnd = ends;
         for (size_t k = path_.size(); k-- > 0;) {
-            if (k + 1 < path_.size() && path_[k].viaMember) throughMember = true;
+            if (k + 1 < path_.size() && path_[k].ends) canEnd = true;
             if (path_[k].start == target) {
                 uint32_t word = 0;
                 std::memcpy(&word, buf_ + target, 4);
                 kind = word & ZUV_CDR_TYPECODE_KIND_MASK;
-                return throughMember;
+                // An alias still being read names nothing known yet.
+                resolved = kind;
+                return canEnd;
             }
         }
         return false;
@@ -219,8 +263,8 @@ bool validateTypeObjectStream(const uint8_t *buffer, uint32_t size, uint32_t max
     if (buffer == nullptr || size < 8) return false;
     try {
         Validator v(buffer, maxDepth, blocks);
-        uint32_t end = 0, kind = 0;
-        if (!v.block(0, size, end, kind)) return false;
+        uint32_t end = 0, kind = 0, resolved = 0;
+        if (!v.block(0, size, end, kind, resolved)) return false;
         if (blockLength != nullptr) *blockLength = end;
         return true;
     } catch (...) {

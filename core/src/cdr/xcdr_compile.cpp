@@ -13,7 +13,7 @@ public:
     explicit Compiler(Program &p) : p_(p) {}
 
     const Type *compile(const ZUVCdrTypeCode *tc, int depth = 0) {
-        if (tc == nullptr || depth > 256) return nullptr;
+        if (tc == nullptr || depth >= kMaxNesting) return nullptr;
         auto it = memo_.find(tc);
         if (it != memo_.end()) return it->second;
         uint32_t kind;
@@ -40,6 +40,18 @@ public:
         memo_[tc] = t;
         if (!fill(t, tc, kind, depth)) return nullptr;
         return t;
+    }
+
+    // Native layout of every aggregate and array, each after the types it
+    // holds in place (a base, an element, a member or branch not held by
+    // pointer), whatever order they were compiled in: a type reached again
+    // while it is compiled is only known in full at the end.  False when a
+    // type holds itself in place or an array is too large.
+    bool layout() {
+        for (const Type *t : p_.types()) {
+            if (!layout(const_cast<Type *>(t))) return false;
+        }
+        return true;
     }
 
 private:
@@ -106,13 +118,14 @@ private:
         case ZUV_CDR_TK_SEQUENCE: {
             t->kind = Kind::Sequence;
             t->bound = boundOf(tc);
+            // The record's size does not depend on the element: known before
+            // the element, which may refer back to a type holding this one.
+            nativeLayout(Kind::Sequence, &t->size, &t->align);
+            if (t->sai && t->sai->setMemberElementCount && t->sai->sampleSize) t->size = t->sai->sampleSize;
             ZUVCdrTypeCode *content = nullptr;
             if (!ZUVCdrTypeCode_get_content_type(tc, &content)) return false;
             t->element = compile(content, depth + 1);
-            if (t->element == nullptr) return false;
-            nativeLayout(Kind::Sequence, &t->size, &t->align);
-            if (t->sai && t->sai->setMemberElementCount && t->sai->sampleSize) t->size = t->sai->sampleSize;
-            return true;
+            return t->element != nullptr;
         }
         case ZUV_CDR_TK_ARRAY: {
             t->kind = Kind::Array;
@@ -131,11 +144,7 @@ private:
                 if (count > 0x7FFFFFFF) return false;
             }
             t->count = uint32_t(count);
-            uint64_t bytes = count * t->element->size;
-            if (bytes > 0x7FFFFFFF) return false;
-            t->size = uint32_t(bytes);
-            t->align = t->element->align;
-            return true;
+            return true;  // sized by layout() once its element is
         }
         case ZUV_CDR_TK_STRUCT: case ZUV_CDR_TK_VALUE:
             return aggregate(t, tc, false, depth);
@@ -153,7 +162,7 @@ private:
             ZUVCdrTypeCode *disc = nullptr;
             if (!ZUVCdrTypeCode_get_discriminator_type(tc, &disc)) return false;
             t->disc = compile(disc, depth + 1);
-            if (t->disc == nullptr) return false;
+            if (t->disc == nullptr || !discriminatorKind(t->disc->kind)) return false;
         } else {
             ZUVCdrTypeCode *base = nullptr;
             if (ZUVCdrTypeCode_get_concrete_base_type(tc, &base) && base != nullptr) {
@@ -200,27 +209,58 @@ private:
                 for (uint32_t j = 0; j < labels; ++j) {
                     int32_t l;
                     if (ZUVCdrTypeCode_get_member_label(tc, i, j, &l) && l != ZUV_CDR_UNION_DEFAULT_LABEL) {
-                        m.labels.push_back(l);
+                        // A label the discriminator cannot hold selects
+                        // nothing it reads back: the type is refused.
+                        int64_t value = 0;
+                        if (!labelValue(t->disc->kind, l, &value)) return false;
+                        m.labels.push_back(value);
                     }
                 }
                 m.isDefault = int32_t(i) == defaultIndex;
             }
             t->members.push_back(std::move(m));
         }
-        if (isUnion) {
-            layoutUnion(t);
+        return true;  // laid out by layout() once what it holds in place is
+    }
+
+    enum class Step : uint8_t { Open, Done };
+    std::map<const Type *, Step> laidOut_;
+
+    static bool heldInPlace(const Member &m) {
+        return !((m.optional || m.external) && m.type->kind != Kind::String && m.type->kind != Kind::WString);
+    }
+
+    bool layout(Type *t) {
+        if (t->kind != Kind::Array && t->kind != Kind::Struct && t->kind != Kind::Union) return true;
+        auto [it, fresh] = laidOut_.emplace(t, Step::Open);
+        if (!fresh) return it->second == Step::Done;
+        if (t->kind == Kind::Array) {
+            if (!layout(const_cast<Type *>(t->element))) return false;
+            uint64_t bytes = uint64_t(t->count) * t->element->size;
+            if (bytes > 0x7FFFFFFF) return false;
+            t->size = uint32_t(bytes);
+            t->align = t->element->align;
         } else {
-            layoutStruct(t);
-        }
-        // The type's own access information gives the real native layout.
-        if (t->sai != nullptr) {
-            if (t->sai->sampleSize) t->size = t->sai->sampleSize;
-            if (t->sai->memberAccessInfos != nullptr) {
-                for (uint32_t i = 0; i < t->members.size(); ++i) {
-                    t->members[i].offset = t->sai->memberAccessInfos[i].bindingMemberValueOffset;
+            if (t->base != nullptr && !layout(const_cast<Type *>(t->base))) return false;
+            for (const Member &m : t->members) {
+                if (heldInPlace(m) && !layout(const_cast<Type *>(m.type))) return false;
+            }
+            if (t->kind == Kind::Union) {
+                layoutUnion(t);
+            } else {
+                layoutStruct(t);
+            }
+            // The type's own access information gives the real native layout.
+            if (t->sai != nullptr) {
+                if (t->sai->sampleSize) t->size = t->sai->sampleSize;
+                if (t->sai->memberAccessInfos != nullptr) {
+                    for (uint32_t i = 0; i < t->members.size(); ++i) {
+                        t->members[i].offset = t->sai->memberAccessInfos[i].bindingMemberValueOffset;
+                    }
                 }
             }
         }
+        it->second = Step::Done;
         return true;
     }
 };
@@ -231,9 +271,10 @@ std::shared_ptr<Program> compileTypeCode(const ZUVCdrTypeCode *tc, const Type **
     auto p = std::make_shared<Program>();
     Compiler c(*p);
     const Type *t = c.compile(tc);
-    if (t == nullptr) return nullptr;
+    if (t == nullptr || !c.layout()) return nullptr;
     p->root = t;
     p->finish();
+    if (!p->sound()) return nullptr;
     *root = t;
     return p;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
 
 #include "cdr/cdr_stream_impl.h"
@@ -138,6 +139,21 @@ struct CountSink {
     }
 };
 
+// Counts one level of nesting while it lives; ok() is false beyond the
+// limit.  Values are walked recursively: the bound keeps a hostile stream
+// (or a sample built that deep) from exhausting the stack.
+class Nest {
+public:
+    explicit Nest(int &depth) : depth_(depth) { ++depth_; }
+    ~Nest() { --depth_; }
+    Nest(const Nest &) = delete;
+    Nest &operator=(const Nest &) = delete;
+    bool ok() const { return depth_ <= kMaxNesting; }
+
+private:
+    int &depth_;
+};
+
 // ---- Serialization ------------------------------------------------------
 
 template <class S>
@@ -162,6 +178,7 @@ private:
     Form form_;
     const Ctx &ctx_;
     int ver_;
+    int depth_ = 0;
 
     bool prim(const Type *t, const char *p) {
         switch (t->kind) {
@@ -223,6 +240,8 @@ private:
 
     bool seq(const Type *t, const char *container, uint32_t offset, const ZUVXCdrMemberInfo *info,
              bool viaPointer) {
+        Nest nest(depth_);
+        if (!nest.ok()) return false;
         SeqView v = seqView(t, container, offset, info, viaPointer, ctx_.memoryContext);
         if (v.length > t->bound) return false;
         bool dh = ver_ == 2 && !isPrimitive(t->element->kind);
@@ -236,6 +255,8 @@ private:
     }
 
     bool arr(const Type *t, const char *p) {
+        Nest nest(depth_);
+        if (!nest.ok()) return false;
         bool dh = ver_ == 2 && !isPrimitive(t->element->kind);
         typename S::Mark m{};
         if (dh && !s_.lenBegin(&m)) return false;
@@ -271,6 +292,8 @@ private:
     }
 
     bool structBody(const Type *t, const char *p) {
+        Nest nest(depth_);
+        if (!nest.ok()) return false;
         const auto &list = (form_ != Form::Sample && t->keyed) ? t->keys : t->all;
         Ext ext = form_ == Form::KeyHash ? Ext::Final : t->ext;
         void *mc = ctx_.memoryContext;
@@ -293,7 +316,9 @@ private:
             bool present = !m->optional || memberPresent(*m, p, mc);
             if (ext == Ext::Mutable) {
                 if (present && !emMember(*m, p)) return false;
-            } else if (m->optional && form_ != Form::KeyHash) {
+            } else if (m->optional) {
+                // Also in a key hash (a final type): an optional member of a
+                // key's type says whether it is there.
                 if (!s_.template put<1>(present ? 1 : 0)) return false;
                 if (present && !member(*m, p)) return false;
             } else if (!member(*m, p)) {
@@ -305,6 +330,8 @@ private:
     }
 
     bool unionBody(const Type *t, const char *p) {
+        Nest nest(depth_);
+        if (!nest.ok()) return false;
         const Member *b = selectBranch(t, readDisc(t->disc, p));
         Ext ext = form_ == Form::KeyHash ? Ext::Final : t->ext;
         if (ver_ == 1) {
@@ -373,6 +400,7 @@ private:
     const Ctx &ctx_;
     int ver_;
     uint8_t settings_[2];
+    int depth_ = 0;
 
     bool prim(const Type *t, char *p) {
         switch (t->kind) {
@@ -505,6 +533,8 @@ private:
 
     bool seq(const Type *t, char *container, uint32_t offset, const ZUVXCdrMemberInfo *info,
              bool viaPointer) {
+        Nest nest(depth_);
+        if (!nest.ok()) return false;
         const Type *e = t->element;
         std::optional<Limit> lim;
         char *end = nullptr;
@@ -516,8 +546,15 @@ private:
         }
         uint32_t n;
         if (!cdr::get<4>(s_, &n) || n > t->bound) return false;
-        uint64_t minWire = isPrimitive(e->kind) ? wireSize(e->kind, ver_) : 1;
-        if (uint64_t(n) * minWire > cdr::remaining(s_)) return false;
+        // Every element takes at least its least wire size: a count the
+        // octets left cannot hold is refused before anything is allocated.
+        // Elements that take nothing (empty structures) are bounded by the
+        // memory they take instead, whatever follows them.
+        uint64_t least = e->leastWire[ver_ - 1][form_ == Form::Sample ? 0 : 1];
+        if (least == 0 ? uint64_t(n) * e->size > kMaxWirelessElementsOctets
+                       : uint64_t(n) * least > cdr::remaining(s_)) {
+            return false;
+        }
         char *buf = nullptr;
         bool pa = false;
         if (!seqResize(t, container, offset, info, viaPointer, n, ctx_, &buf, &pa)) return false;
@@ -527,6 +564,8 @@ private:
     }
 
     bool arr(const Type *t, char *p) {
+        Nest nest(depth_);
+        if (!nest.ok()) return false;
         std::optional<Limit> lim;
         char *end = nullptr;
         if (ver_ == 2 && !isPrimitive(t->element->kind)) {
@@ -572,6 +611,8 @@ private:
     }
 
     bool structBody(const Type *t, char *p) {
+        Nest nest(depth_);
+        if (!nest.ok()) return false;
         const auto &list = (form_ != Form::Sample && t->keyed) ? t->keys : t->all;
         if (t->ext == Ext::Mutable) return mutableStruct(list, p);
         if (ver_ == 1) {
@@ -681,12 +722,9 @@ private:
         const Member *b = selectBranch(t, d);
         if (b != old) {
             if (old) finalizeMember(*old, p, ctx_);
-            if (b) {
-                std::memset(p + b->offset, 0, b->type->size);
-                if (!initMember(*b, p, ctx_)) {
-                    writeDisc(t->disc, p, defaultDisc(t, ctx_.complianceMask));
-                    return false;
-                }
+            if (b && !initBranch(*b, p, ctx_)) {
+                writeDisc(t->disc, p, defaultDisc(t, ctx_.complianceMask));
+                return false;
             }
         }
         writeDisc(t->disc, p, d);
@@ -695,9 +733,11 @@ private:
     }
 
     bool unionBody(const Type *t, char *p) {
+        Nest nest(depth_);
+        if (!nest.ok()) return false;
         const Member *b = nullptr;
         if (ver_ == 1 && t->ext == Ext::Mutable) {
-            bool haveDisc = false;
+            bool haveDisc = false, haveBranch = false;
             for (;;) {
                 uint32_t id, len;
                 ZUVBoolean mu;
@@ -714,12 +754,15 @@ private:
                     haveDisc = true;
                 } else if (haveDisc && b && id == b->id) {
                     if (!memberIn(*b, p, end)) return false;
+                    haveBranch = true;
                 } else if (!unknownAllowed(mu)) {
                     return false;
                 }
                 s_->currentPosition = end;
             }
-            return haveDisc;
+            // A selected member left out takes its initial value, whatever
+            // the sample held before.
+            return haveDisc && (b == nullptr || haveBranch || clearMember(*b, p, ctx_));
         }
         if (ver_ == 1 || t->ext == Ext::Final) return discriminator(t, p, &b) && (!b || member(*b, p));
         uint32_t len;
@@ -734,6 +777,10 @@ private:
             if (b && s_->currentPosition < end) {
                 if (!ZUVCdrStream_deserializeEMHeader(s_, &id, &mu, &mlen) || id != b->id) return false;
                 if (!memberIn(*b, p, s_->currentPosition + mlen)) return false;
+            } else if (b && !clearMember(*b, p, ctx_)) {
+                // Left out: the member takes its initial value, whatever the
+                // sample held before.
+                return false;
             }
         } else if (!discriminator(t, p, &b) || (b && !member(*b, p))) {
             return false;
@@ -752,8 +799,51 @@ public:
     Bounds(int version, Form form, bool *overflow)
         : ver_(version), form_(form), overflow_(overflow), maxAlign_(version == 2 ? 4 : 8) {}
 
+    // Bounds of a value starting at pos.  What a value adds depends only on
+    // its type and on pos modulo the largest alignment, so it is computed
+    // once per pair: nested arrays would otherwise be walked once per
+    // element of every enclosing array.
     uint64_t max(const Type *t, uint64_t pos) {
         if (pos >= kHuge) return kHuge;
+        if (isPrimitive(t->kind)) return maxOf(t, pos);
+        auto key = std::make_pair(t, uint32_t(pos % maxAlign_));
+        auto it = maxMemo_.find(key);
+        if (it != maxMemo_.end()) {
+            if (it->second.overflow) *overflow_ = true;
+            return std::min(pos + it->second.delta, kHuge);
+        }
+        int cycles = cycles_;
+        bool overflowBefore = *overflow_;
+        *overflow_ = false;
+        uint64_t end = maxOf(t, pos);
+        bool overflow = *overflow_;
+        *overflow_ = overflowBefore || overflow;
+        // A type met again on the way ends the walk there: such a result
+        // holds for this path only.
+        if (cycles == cycles_) maxMemo_[key] = Memo{end >= kHuge ? kHuge : end - pos, overflow};
+        return end;
+    }
+
+    uint64_t min(const Type *t, uint64_t pos) {
+        if (isPrimitive(t->kind)) return minOf(t, pos);
+        auto key = std::make_pair(t, uint32_t(pos % maxAlign_));
+        auto it = minMemo_.find(key);
+        if (it != minMemo_.end()) return pos + it->second.delta;
+        int cycles = cycles_;
+        uint64_t end = minOf(t, pos);
+        if (cycles == cycles_) minMemo_[key] = Memo{end - pos, false};
+        return end;
+    }
+
+private:
+    struct Memo {
+        uint64_t delta;
+        bool overflow;
+    };
+    std::map<std::pair<const Type *, uint32_t>, Memo> maxMemo_, minMemo_;
+    int cycles_ = 0;
+
+    uint64_t maxOf(const Type *t, uint64_t pos) {
         switch (t->kind) {
         case Kind::String:
             if (t->bound == ZUV_XCDR_UNBOUNDED_SIZE) return unbounded();
@@ -771,7 +861,10 @@ public:
             if (ver_ == 2 && !isPrimitive(t->element->kind)) pos = al(pos, 4) + 4;
             return elementsMax(t->element, pos, t->count);
         case Kind::Struct: case Kind::Union: {
-            if (std::find(chain_.begin(), chain_.end(), t) != chain_.end()) return unbounded();
+            if (std::find(chain_.begin(), chain_.end(), t) != chain_.end()) {
+                ++cycles_;
+                return unbounded();
+            }
             chain_.push_back(t);
             uint64_t r = t->kind == Kind::Struct ? structMax(t, pos) : unionMax(t, pos);
             chain_.pop_back();
@@ -784,7 +877,7 @@ public:
         }
     }
 
-    uint64_t min(const Type *t, uint64_t pos) {
+    uint64_t minOf(const Type *t, uint64_t pos) {
         switch (t->kind) {
         case Kind::String: return al(pos, 4) + 5;
         case Kind::WString: return al(pos, 4) + (ver_ == 2 ? 4 : 8);
@@ -801,7 +894,10 @@ public:
             return pos;
         }
         case Kind::Struct: case Kind::Union: {
-            if (std::find(chain_.begin(), chain_.end(), t) != chain_.end()) return pos;
+            if (std::find(chain_.begin(), chain_.end(), t) != chain_.end()) {
+                ++cycles_;
+                return pos;
+            }
             chain_.push_back(t);
             uint64_t r = t->kind == Kind::Struct ? structMin(t, pos) : unionMin(t, pos);
             chain_.pop_back();
@@ -814,7 +910,6 @@ public:
         }
     }
 
-private:
     int ver_;
     Form form_;
     bool *overflow_;
@@ -883,7 +978,7 @@ private:
         for (const Member *m : members(t)) {
             if (ext == Ext::Mutable) {
                 pos = al(pos, 4) + 4 + (emLengthCode(m->type, ver_) == 4 ? 4 : 0);
-            } else if (m->optional && form_ != Form::KeyHash) {
+            } else if (m->optional) {
                 pos += 1;
             }
             pos = max(m->type, pos);

@@ -415,12 +415,9 @@ ZUVBoolean ZUVXCdrSampleInterpreter_initializeUnion(void *sample, const struct Z
     const Member *b = selectBranch(t, discriminator);
     if (old != b) {
         if (old) finalizeMember(*old, p, ctx);
-        if (b) {
-            std::memset(p + b->offset, 0, b->type->size);
-            if (!initMember(*b, p, ctx)) {
-                writeDisc(t->disc, p, defaultDisc(t, ctx.complianceMask));
-                return 0;
-            }
+        if (b && !initBranch(*b, p, ctx)) {
+            writeDisc(t->disc, p, defaultDisc(t, ctx.complianceMask));
+            return 0;
         }
     }
     writeDisc(t->disc, p, discriminator);

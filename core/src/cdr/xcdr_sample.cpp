@@ -74,41 +74,15 @@ const Member *selectBranch(const Type *u, int64_t d) {
     const Member *def = nullptr;
     for (const Member &m : u->members) {
         if (m.isDefault) def = &m;
-        for (int32_t l : m.labels) {
-            if (int64_t(l) == d) return &m;
+        for (int64_t l : m.labels) {
+            if (l == d) return &m;
         }
     }
     return def;
 }
 
 int64_t defaultDisc(const Type *u, uint32_t complianceMask) {
-    const Member *def = nullptr;
-    for (const Member &m : u->members) {
-        if (m.isDefault) def = &m;
-    }
-    if (def == nullptr || (complianceMask & ZUV_XCDR_COMPLIANCE_UNION_DEFAULT_FROM_TYPE)) {
-        if (u->disc->kind == Kind::Enum && !u->disc->enumerators.empty()) {
-            int64_t first = u->disc->enumerators.front();
-            if (def != nullptr || u->members.empty()) return first;
-        }
-        if (def == nullptr) {
-            if (!u->members.empty() && !u->members.front().labels.empty()) {
-                return u->members.front().labels.front();
-            }
-            return 0;
-        }
-    }
-    // A value no label uses selects the default branch.
-    for (int64_t v = 0; v < 0x10000; ++v) {
-        if (selectBranch(u, v) == def) {
-            bool labelled = false;
-            for (const Member &m : u->members) {
-                for (int32_t l : m.labels) labelled |= int64_t(l) == v;
-            }
-            if (!labelled) return v;
-        }
-    }
-    return 0;
+    return u->initialDisc[(complianceMask & ZUV_XCDR_COMPLIANCE_UNION_DEFAULT_FROM_TYPE) != 0 ? 1 : 0];
 }
 
 SeqView seqView(const Type *t, const char *container, uint32_t offset,
@@ -348,6 +322,13 @@ bool initMember(const Member &m, char *container, const Ctx &ctx) {
     return initValue(t, container + m.offset, ctx);
 }
 
+bool initBranch(const Member &b, char *container, const Ctx &ctx) {
+    // The room the previous branch used starts clean (a sequence record
+    // reached through callbacks reads as never initialized).
+    std::memset(container + b.offset, 0, b.info.skipOctets);
+    return initMember(b, container, ctx);
+}
+
 void finalizeMember(const Member &m, char *container, const Ctx &ctx) {
     const Type *t = m.type;
     if (t->kind == Kind::Sequence && t->callbacks) {
@@ -378,6 +359,13 @@ void finalizeMember(const Member &m, char *container, const Ctx &ctx) {
 }
 
 bool clearMember(const Member &m, char *container, const Ctx &ctx) {
+    if (m.type->kind == Kind::Sequence && !m.optional && !m.external) {
+        // A required sequence is emptied: its record and capacity stay as a
+        // fresh sample's would, whatever binding holds it.
+        char *buffer = nullptr;
+        bool pointerArray = false;
+        return seqResize(m.type, container, m.offset, &m.info, m.pointer, 0, ctx, &buffer, &pointerArray);
+    }
     finalizeMember(m, container, ctx);
     if (m.optional) {
         if (!m.pointer && !(m.type->kind == Kind::Sequence && m.type->callbacks)) {
@@ -482,10 +470,7 @@ bool copyValue(const Type *t, char *dst, const char *src, const Ctx &ctx) {
         const Member *db = selectBranch(t, readDisc(t->disc, dst));
         if (db != sb) {
             if (db) finalizeMember(*db, dst, ctx);
-            if (sb) {
-                std::memset(dst + sb->offset, 0, sb->type->size);
-                if (!initMember(*sb, dst, ctx)) return false;
-            }
+            if (sb && !initBranch(*sb, dst, ctx)) return false;
         }
         writeDisc(t->disc, dst, sd);
         return sb ? copyMember(*sb, dst, src, ctx) : true;

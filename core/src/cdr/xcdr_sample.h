@@ -18,8 +18,8 @@ int64_t readDisc(const Type *disc, const void *p);
 void writeDisc(const Type *disc, void *p, int64_t v);
 // Branch selected by a discriminator value, or null.
 const Member *selectBranch(const Type *u, int64_t d);
-// Default discriminator of a union: the default branch's first free value,
-// else the first label, else 0 (or the type's default with mask 0x100).
+// Discriminator of a union's initial value under a compliance mask (see
+// Type::initialDisc; the program must be finished).
 int64_t defaultDisc(const Type *u, uint32_t complianceMask);
 
 // Read-only view of a sequence member.
@@ -43,6 +43,8 @@ bool initValue(const Type *t, char *p, const Ctx &ctx);
 void finalizeValue(const Type *t, char *p, const Ctx &ctx);
 bool initMember(const Member &m, char *container, const Ctx &ctx);
 void finalizeMember(const Member &m, char *container, const Ctx &ctx);
+// Initializes a union branch that was not the selected one.
+bool initBranch(const Member &b, char *container, const Ctx &ctx);
 // Makes an optional member absent, or resets a required one to its
 // initial value.
 bool clearMember(const Member &m, char *container, const Ctx &ctx);

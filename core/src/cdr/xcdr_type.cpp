@@ -1,7 +1,10 @@
-// Compiled type nodes: builder and layout.
+// Compiled type nodes: builder, layout and the checks a program must pass.
 #include "cdr/xcdr_type.h"
 
 #include <algorithm>
+#include <map>
+
+#include "cdr/xcdr_sample.h"
 
 namespace zuv::xcdr {
 
@@ -50,7 +53,7 @@ Member member(const std::string &name, const Type *type, bool key, bool optional
 Member branch(const std::string &name, const Type *type, std::initializer_list<int32_t> labels,
               bool isDefault, uint32_t id) {
     Member m = member(name, type, false, false, id);
-    m.labels = labels;
+    m.labels.assign(labels.begin(), labels.end());
     m.isDefault = isDefault;
     return m;
 }
@@ -138,8 +141,11 @@ void layoutUnion(Type *t) {
     for (Member &m : t->members) {
         if (m.id == UINT32_MAX) m.id = nextId;
         nextId = m.id + 1;
-        align = std::max(align, m.type->align);
-        biggest = std::max(biggest, m.type->size);
+        // A branch held by pointer takes a pointer's room, as in structs.
+        bool viaPointer = (m.optional || m.external) && m.type->kind != Kind::String &&
+                          m.type->kind != Kind::WString;
+        align = std::max(align, viaPointer ? uint32_t(alignof(void *)) : m.type->align);
+        biggest = std::max(biggest, viaPointer ? uint32_t(sizeof(void *)) : m.type->size);
     }
     uint32_t off = roundUp(t->disc->size, align);
     for (Member &m : t->members) m.offset = off;
@@ -172,6 +178,217 @@ Type *Builder::unionType(const std::string &name, Ext ext, const Type *disc,
 }
 
 void nativeLayout(Kind k, uint32_t *size, uint32_t *align) { nativeOf(k, size, align); }
+
+bool discriminatorKind(Kind k) {
+    switch (k) {
+    case Kind::Boolean: case Kind::Char: case Kind::Octet: case Kind::Short: case Kind::UShort:
+    case Kind::Long: case Kind::ULong: case Kind::LongLong: case Kind::ULongLong: case Kind::WChar:
+    case Kind::Enum:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool labelValue(Kind k, int32_t label, int64_t *value) {
+    int64_t v = label;
+    switch (k) {
+    case Kind::Boolean: if (v < 0 || v > 1) return false; break;
+    case Kind::Char: if (v < -128 || v > 255) return false; if (v > 127) v -= 256; break;
+    case Kind::Octet: if (v < 0 || v > 255) return false; break;
+    case Kind::Short: if (v < INT16_MIN || v > INT16_MAX) return false; break;
+    case Kind::UShort: case Kind::WChar: if (v < 0 || v > 0xFFFF) return false; break;
+    case Kind::ULong: v = int64_t(uint32_t(label)); break;
+    case Kind::Long: case Kind::Enum: case Kind::LongLong: case Kind::ULongLong: break;
+    default: return false;
+    }
+    *value = v;
+    return true;
+}
+
+namespace {
+
+// Values a discriminator of kind k can take.
+void discriminatorRange(Kind k, int64_t *lo, int64_t *hi) {
+    switch (k) {
+    case Kind::Boolean: *lo = 0; *hi = 1; return;
+    case Kind::Char: *lo = -128; *hi = 127; return;
+    case Kind::Octet: *lo = 0; *hi = 255; return;
+    case Kind::Short: *lo = INT16_MIN; *hi = INT16_MAX; return;
+    case Kind::UShort: case Kind::WChar: *lo = 0; *hi = 0xFFFF; return;
+    case Kind::ULong: *lo = 0; *hi = UINT32_MAX; return;
+    case Kind::Long: case Kind::Enum: *lo = INT32_MIN; *hi = INT32_MAX; return;
+    default: *lo = INT64_MIN; *hi = INT64_MAX; return;
+    }
+}
+
+// The discriminator of a union's initial value: with a default branch, the
+// first value from 0 that no label uses (it selects that branch); without,
+// the first label; an enum discriminator starts at its first enumerator
+// when the compliance bit says so or when there is nothing else.
+int64_t initialDiscriminator(const Type *u, bool fromType) {
+    const Member *def = nullptr;
+    for (const Member &m : u->members) {
+        if (m.isDefault) def = &m;
+    }
+    if (def == nullptr || fromType) {
+        if (u->disc->kind == Kind::Enum && !u->disc->enumerators.empty()) {
+            int64_t first = u->disc->enumerators.front();
+            if (def != nullptr || u->members.empty()) return first;
+        }
+        if (def == nullptr) {
+            if (!u->members.empty() && !u->members.front().labels.empty()) return u->members.front().labels.front();
+            return 0;
+        }
+    }
+    std::vector<int64_t> used;
+    for (const Member &m : u->members) used.insert(used.end(), m.labels.begin(), m.labels.end());
+    std::sort(used.begin(), used.end());
+    int64_t lo = 0, hi = 0;
+    discriminatorRange(u->disc->kind, &lo, &hi);
+    int64_t v = std::max<int64_t>(lo, 0);
+    for (int64_t l : used) {
+        if (l == v) ++v;
+    }
+    return v <= std::min<int64_t>(hi, 0xFFFF) ? v : 0;
+}
+
+constexpr uint64_t kLeastCap = UINT32_MAX;
+
+uint64_t capped(uint64_t v) { return std::min(v, kLeastCap); }
+
+// Least octets of a value in a stream the reader accepts (see
+// Type::leastWire).  Types met again on the way count nothing.
+class Least {
+public:
+    Least(int version, bool key) : ver_(version), key_(key) {}
+
+    uint64_t of(const Type *t) {
+        if (isPrimitive(t->kind)) return wireSize(t->kind, ver_);
+        switch (t->kind) {
+        case Kind::String: return 5;
+        case Kind::WString: return ver_ == 2 ? 4 : 8;
+        case Kind::Sequence: return ver_ == 2 && !isPrimitive(t->element->kind) ? 8 : 4;
+        case Kind::Array: {
+            uint64_t head = ver_ == 2 && !isPrimitive(t->element->kind) ? 4 : 0;
+            return capped(head + uint64_t(t->count) * of(t->element));
+        }
+        default: break;
+        }
+        auto it = memo_.find(t);
+        if (it != memo_.end()) return it->second;
+        memo_[t] = 0;  // met again on the way: counts nothing
+        uint64_t n = t->kind == Kind::Struct ? structure(t) : unionType(t);
+        memo_[t] = n;
+        return n;
+    }
+
+private:
+    int ver_;
+    bool key_;
+    std::map<const Type *, uint64_t> memo_;
+
+    uint64_t structure(const Type *t) {
+        // Members of mutable types and the tail of appendable ones (XCDR2)
+        // may be left out: only the header remains.
+        if (t->ext == Ext::Mutable || (ver_ == 2 && t->ext == Ext::Appendable)) return 4;
+        const auto &list = key_ && t->keyed ? t->keys : t->all;
+        uint64_t n = 0;
+        for (const Member *m : list) {
+            n += m->optional ? (ver_ == 1 ? 4 : 1) : of(m->type);
+            n = capped(n);
+        }
+        return n;
+    }
+
+    uint64_t unionType(const Type *t) {
+        // A discriminator may select no branch: only it is certain.
+        uint64_t disc = wireSize(t->disc->kind, ver_);
+        if (ver_ == 1) return t->ext == Ext::Mutable ? 4 + disc + 4 : disc;
+        if (t->ext == Ext::Final) return disc;
+        return t->ext == Ext::Mutable ? 8 + disc : 4 + disc;
+    }
+};
+
+// Member room a value must fill: held in place, or by pointer but never
+// absent.  Optional members and sequences (which may be empty) end a value.
+bool inPlace(const Member &m) {
+    return !((m.optional || m.external) && m.type->kind != Kind::String && m.type->kind != Kind::WString);
+}
+
+const Member *initialBranch(const Type *u, int which) { return selectBranch(u, u->initialDisc[which]); }
+
+// Types a value of t cannot exist without: its base, its array element,
+// the members it must have and the branches its union room or initial
+// value need.
+void requiredTypes(const Type *t, std::vector<const Type *> &out) {
+    switch (t->kind) {
+    case Kind::Array:
+        out.push_back(t->element);
+        return;
+    case Kind::Struct:
+        if (t->base != nullptr) out.push_back(t->base);
+        for (const Member &m : t->members) {
+            if (!m.optional) out.push_back(m.type);
+        }
+        return;
+    case Kind::Union:
+        for (const Member &m : t->members) {
+            if (inPlace(m) || &m == initialBranch(t, 0) || &m == initialBranch(t, 1)) out.push_back(m.type);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+// What one heap block costs beyond its octets, roughly.
+constexpr uint64_t kHeapBlockCost = 64;
+
+uint64_t saturate(uint64_t v) { return std::min(v, kMaxSampleFootprint + 1); }
+
+// Heap octets the initialization of a value allocates (its own record
+// not counted).  The type graph is known to be sound.
+class InitHeap {
+public:
+    uint64_t of(const Type *t) {
+        auto it = memo_.find(t);
+        if (it != memo_.end()) return it->second;
+        uint64_t n = 0;
+        switch (t->kind) {
+        case Kind::String: case Kind::WString:
+            n = kHeapBlockCost;
+            break;
+        case Kind::Array:
+            n = saturate(uint64_t(t->count) * of(t->element));
+            break;
+        case Kind::Struct:
+            if (t->plugin != nullptr && t->plugin->initializeSample != nullptr) break;
+            for (const Member *m : t->all) n = saturate(n + member(*m));
+            break;
+        case Kind::Union:
+            for (int which = 0; which < 2; ++which) {
+                if (const Member *b = initialBranch(t, which)) n = std::max(n, member(*b));
+            }
+            break;
+        default:
+            break;
+        }
+        memo_[t] = n;
+        return n;
+    }
+
+private:
+    std::map<const Type *, uint64_t> memo_;
+
+    uint64_t member(const Member &m) {
+        if (m.optional || m.type->kind == Kind::Sequence) return 0;
+        if (m.pointer) return saturate(kHeapBlockCost + m.type->size + of(m.type));
+        return of(m.type);
+    }
+};
+
+}  // namespace
 
 void Program::finish() {
     for (auto &node : nodes_) {
@@ -219,6 +436,76 @@ void Program::finish() {
             progress = true;
         }
     }
+    for (auto &node : nodes_) {
+        Type *t = node.get();
+        if (t->kind == Kind::Union && t->disc != nullptr) {
+            t->initialDisc[0] = initialDiscriminator(t, false);
+            t->initialDisc[1] = initialDiscriminator(t, true);
+        }
+    }
+    for (int ver = 1; ver <= 2; ++ver) {
+        for (int key = 0; key < 2; ++key) {
+            Least least(ver, key != 0);
+            for (auto &node : nodes_) node->leastWire[ver - 1][key] = uint32_t(least.of(node.get()));
+        }
+    }
+}
+
+namespace {
+
+// Members of a mutable type are told apart by id on the wire: the ids must
+// differ (a union's also from its discriminator's, 0) and fit in a member
+// header.
+bool distinctWireIds(const Type *t) {
+    if (t->ext != Ext::Mutable || (t->kind != Kind::Struct && t->kind != Kind::Union)) return true;
+    std::vector<uint32_t> ids;
+    if (t->kind == Kind::Union) ids.push_back(0);
+    for (const Member *m : t->all) ids.push_back(m->id);
+    std::sort(ids.begin(), ids.end());
+    if (!ids.empty() && ids.back() > ZUV_XCDR2_EMHEADER_ID_MASK) return false;
+    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+}
+
+}  // namespace
+
+bool Program::sound() const {
+    for (const auto &node : nodes_) {
+        if (!distinctWireIds(node.get())) return false;
+    }
+    // A value that needs a value of its own type again has no end: look
+    // for a cycle among the types each one requires.
+    enum : uint8_t { kNew, kOpen, kDone };
+    std::map<const Type *, uint8_t> state;
+    std::vector<std::pair<const Type *, std::vector<const Type *>>> stack;
+    for (const auto &node : nodes_) {
+        if (state[node.get()] != kNew) continue;
+        stack.emplace_back(node.get(), std::vector<const Type *>{});
+        requiredTypes(node.get(), stack.back().second);
+        state[node.get()] = kOpen;
+        while (!stack.empty()) {
+            auto &[t, next] = stack.back();
+            if (next.empty()) {
+                state[t] = kDone;
+                stack.pop_back();
+                continue;
+            }
+            const Type *n = next.back();
+            next.pop_back();
+            uint8_t &st = state[n];
+            if (st == kOpen) return false;
+            if (st == kDone) continue;
+            st = kOpen;
+            stack.emplace_back(n, std::vector<const Type *>{});
+            requiredTypes(n, stack.back().second);
+        }
+    }
+    // Every type may be instantiated on its own (an element, an optional
+    // member): none may need more than the footprint allowed.
+    InitHeap heap;
+    for (const auto &node : nodes_) {
+        if (uint64_t(node->size) + heap.of(node.get()) > kMaxSampleFootprint) return false;
+    }
+    return true;
 }
 
 }  // namespace zuv::xcdr

@@ -14,6 +14,16 @@
 
 namespace zuv::xcdr {
 
+// Nesting of types a program may hold, and of values a sample read from a
+// stream may hold (each struct, union, sequence and array is a level).
+constexpr int kMaxNesting = 256;
+// Largest native footprint of one value of any type of a program: its
+// record and the blocks its initialization allocates.
+constexpr uint64_t kMaxSampleFootprint = uint64_t(256) << 20;
+// Largest record of a sequence whose elements take no octets on the wire
+// (empty structures): no input bounds their count, this does.
+constexpr uint64_t kMaxWirelessElementsOctets = uint64_t(1) << 20;
+
 enum class Kind : uint8_t {
     Boolean, Char, Octet, Short, UShort, Long, ULong, LongLong, ULongLong,
     Float, Double, LongDouble, WChar, Enum,
@@ -34,7 +44,7 @@ struct Member {
     bool optional = false;
     bool mustUnderstand = false;
     bool external = false; // value held through a pointer even when required
-    std::vector<int32_t> labels; // union branches
+    std::vector<int64_t> labels; // union branches, as the discriminator reads back
     bool isDefault = false;      // union default branch
     // Derived by Program::finish().
     bool pointer = false;        // the offset holds a pointer to the value
@@ -65,6 +75,12 @@ struct Type {
     bool keyed = false;
     bool callbacks = false; // sequence reached through access callbacks
     bool finished = false;
+    // Least octets a value takes in a stream the reader accepts, by XCDR
+    // version (1, 2) and form (sample, key); alignment not counted.
+    uint32_t leastWire[2][2] = {};
+    // Discriminator an initial union value takes without and with the
+    // compliance bit ZUV_XCDR_COMPLIANCE_UNION_DEFAULT_FROM_TYPE.
+    int64_t initialDisc[2] = {};
 };
 
 // Owns the nodes of one type and the types it refers to.
@@ -82,8 +98,19 @@ public:
         nodes_.push_back(std::move(t));
         return nodes_.back().get();
     }
+    std::vector<const Type *> types() const {
+        std::vector<const Type *> out;
+        for (const auto &n : nodes_) out.push_back(n.get());
+        return out;
+    }
     // Native layout (where not given) and derived fields of every node.
     void finish();
+    // Whether every type has finite values that fit in memory and can be
+    // told apart on the wire: no value contains itself in place or through
+    // members it must have, no value needs more than kMaxSampleFootprint,
+    // and the members of a mutable type have distinct ids that fit in a
+    // member header.  Only after finish().
+    bool sound() const;
 
 private:
     std::vector<std::unique_ptr<Type>> nodes_;
@@ -123,6 +150,13 @@ void nativeLayout(Kind k, uint32_t *size, uint32_t *align);
 
 // Wire size and alignment of a primitive for an XCDR version.
 uint32_t wireSize(Kind k, int version);
+
+// Kinds a union discriminator may have.
+bool discriminatorKind(Kind k);
+// A union label as a discriminator of kind k reads back (a char label
+// above 127 is its signed value, an unsigned long one its unsigned
+// value); false when the kind cannot hold it.
+bool labelValue(Kind k, int32_t label, int64_t *value);
 
 // The compiled form behind a program set: the shared nodes and the node
 // this set interprets.

@@ -1,6 +1,9 @@
 // The core heap: every block carries a header with a magic word, its kind,
 // its usable size and its type name, so that frees of the wrong kind and
 // frees of foreign pointers are caught, and copies can check capacity.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -155,14 +158,19 @@ size_t ZUVOsapiHeap_getBlockSize(const void *block) {
 }
 
 // Asked about pointers that may not come from this heap: only a pointer
-// aligned as every block is, whose header cannot lie on an earlier page,
-// is looked at, through a byte copy that may read bytes outside any object
-// the address sanitizer knows of.
+// aligned as every block is is looked at, when its header lies on a mapped
+// page, through a byte copy that may read bytes outside any object the
+// address sanitizer knows of.
 __attribute__((no_sanitize("address"))) size_t ZUVOsapiHeap_probeBlockSize(const void *block) {
     auto address = reinterpret_cast<uintptr_t>(block);
-    if (block == nullptr || address % alignof(BlockHeader) != 0 ||
-        address % 4096 < sizeof(BlockHeader)) {
-        return 0;
+    if (block == nullptr || address % alignof(BlockHeader) != 0) return 0;
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    if (address % page < sizeof(BlockHeader)) {
+        // The header would start on the previous page: read it only when
+        // that page is mapped (msync refuses an unmapped range).
+        if (address < page || msync(reinterpret_cast<void *>(address - address % page - page), page, MS_ASYNC) != 0) {
+            return 0;
+        }
     }
     BlockHeader h;
     const volatile unsigned char *src =

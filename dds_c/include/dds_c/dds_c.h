@@ -57,5 +57,6 @@
 #include "dds_c/dds_c_subscriber_qos.h"
 #include "dds_c/dds_c_datawriter_qos.h"
 #include "dds_c/dds_c_datareader_qos.h"
+#include "dds_c/dds_c_builtin_types.h"
 
 #endif

@@ -19,6 +19,7 @@
 #include "dds_c/dds_c_sequence.h"
 #include "dds_c/dds_c_typecode.h"
 #include "qolvcore/cdr_interpreter.h"
+#include "qolvcore/pres_type_plugin.h"
 
 DDS_C_BEGIN_DECLS
 
@@ -161,6 +162,16 @@ typedef struct DDS_RTPSTime_t {
     DDS_DLLEXPORT DDS_ReturnCode_t T##Plugin_data_to_string(const T *sample, char *text,          \
                                                             DDS_UnsignedLong *size,               \
                                                             const DDS_PrintFormatProperty *property)
+
+/* The type plug-in record of a generated type (registered with a
+ * participant; freed with T##Plugin_delete once registered). */
+#define DDS_GENERATED_TYPE_DECLARE_PLUGIN(T)                                                        \
+    DDS_DLLEXPORT PRESTypePluginParticipantData T##Plugin_on_participant_attached(                 \
+        void *registration_data, const struct PRESTypePluginParticipantInfo *participant_info,     \
+        ZUVBoolean top_level_registration, void *container_plugin_context,                         \
+        const struct ZUVCdrTypeCode *type_code);                                                   \
+    DDS_DLLEXPORT struct PRESTypePlugin *T##Plugin_new(void);                                      \
+    DDS_DLLEXPORT void T##Plugin_delete(struct PRESTypePlugin *plugin)
 
 #define DDS_GENERATED_TYPE_DECLARE_ALL(T) \
     DDS_GENERATED_TYPE_DECLARE(T);        \

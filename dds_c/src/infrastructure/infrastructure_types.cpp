@@ -41,19 +41,6 @@ DDS_SEQUENCE_DEFINE(DDS_DataHolderSeq, DataHolderTraits)
 
 namespace {
 
-// A type's description: its members, its static records and its info.
-#define QOLV_GEN_TYPE_INFO(T, TCNAME, FINAL, ALIAS, MEMBERS)                                                \
-    TypeState T##_state{};                                                                                \
-    const TypeInfo T##_info = {                                                                           \
-        TCNAME, #T, uint32_t(sizeof(T)), FINAL, ALIAS, MEMBERS, uint32_t(std::size(MEMBERS)), &T##_state, \
-        [](void *s, ZUVBoolean pointers, ZUVBoolean memory) -> ZUVBoolean {                                \
-            return T##_initialize_ex(static_cast<T *>(s), pointers != 0, memory != 0);                    \
-        },                                                                                                \
-        [](void *s) -> ZUVBoolean { return T##_finalize_w_return(static_cast<T *>(s)); },                 \
-        [](const void *s, const char *name, uint32_t indent) {                                            \
-            T##PluginSupport_print_data(static_cast<const T *>(s), name, indent);                         \
-        }}
-
 const qolv::gen::SeqOps kOctetSeqOps = QOLV_GEN_SEQ_OPS(DDS_OctetSeq, false);
 const qolv::gen::SeqOps kPropertySeqOps = QOLV_GEN_SEQ_OPS(DDS_PropertySeq, true);
 const qolv::gen::SeqOps kBinaryPropertySeqOps = QOLV_GEN_SEQ_OPS(DDS_BinaryPropertySeq, true);

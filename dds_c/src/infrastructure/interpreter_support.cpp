@@ -303,8 +303,18 @@ ZUVXCdrMemberValue DDS_Sequence_set_member_element_count(ZUVXCdrMemberValue *res
                 return invalid(ZUV_LOG_CREATION_FAILURE_s);
             }
         } else {
-            // Without a resize the buffer must already hold n elements.
-            if (n > seq->maximum || (n > 0 && seq->contiguous_buffer == nullptr)) return invalid(nullptr);
+            // A buffer the sequence owns grows to hold n elements (the whole
+            // bound when bounded), as for a fresh record; a lent one must
+            // already hold them.
+            bool tooSmall = n > seq->maximum || (n > 0 && seq->contiguous_buffer == nullptr);
+            if (tooSmall && seq->owned && n <= seq->absolute_maximum) {
+                ZUVBoolean exactHere = bound < ZUVXCdrInterpreter_getUnboundedSize() ? exact : 1;
+                if (DDS_Sequence_create_or_trim_from_tc(seq, bound, element, n, exactHere, memctx) == nullptr) {
+                    return invalid(ZUV_LOG_CREATION_FAILURE_s);
+                }
+                tooSmall = n > seq->maximum || (n > 0 && seq->contiguous_buffer == nullptr);
+            }
+            if (tooSmall) return invalid(nullptr);
             if (initializeElements &&
                 !DDS_initialize_array_elements_from_tc(seq->contiguous_buffer, element, n, 0, memctx)) {
                 return invalid(ZUV_LOG_INIT_FAILURE_s);

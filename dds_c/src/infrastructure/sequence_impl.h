@@ -564,11 +564,10 @@ struct Ops {
             QOLV_SEQ_LOG(op, ZUV_LOG_ASSERT_FAILURE_s, "new max cannot be larger than absolute maximum");
             return DDS_BOOLEAN_FALSE;
         }
-        if (discontiguousLoan) {
-            s->discontiguous_buffer = discontiguous;
-        } else {
-            s->contiguous_buffer = contiguous;
-        }
+        // One loan at a time: the buffer of an earlier (empty) loan must not
+        // stay behind, or elements would be read from it.
+        s->discontiguous_buffer = discontiguousLoan ? discontiguous : nullptr;
+        s->contiguous_buffer = discontiguousLoan ? nullptr : contiguous;
         s->length = static_cast<DDS_UnsignedLong>(newLength);
         s->maximum = static_cast<DDS_UnsignedLong>(newMax);
         s->owned = DDS_BOOLEAN_FALSE;

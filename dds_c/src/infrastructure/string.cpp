@@ -24,29 +24,32 @@ bool resizeString(char **str, size_t length) {
     return true;
 }
 
-// Offset of p inside the text [base, base + length], or -1.  A source that
-// points into the member it replaces must be read before the block moves.
-ptrdiff_t offsetWithin(const char *base, size_t length, const char *p) {
-    if (base == nullptr || p == nullptr) return -1;
-    auto b = reinterpret_cast<uintptr_t>(base);
+// Octets from p to the end of the heap block that starts at block, or 0
+// when p does not point into that block.  A source inside the member's
+// block (its text or the octets past its terminator) must be read before
+// the block is resized, since resizing may move it.
+size_t tailWithin(const void *block, const void *p) {
+    if (block == nullptr || p == nullptr) return 0;
+    size_t size = ZUVOsapiHeap_getBlockSize(block);
+    auto b = reinterpret_cast<uintptr_t>(block);
     auto q = reinterpret_cast<uintptr_t>(p);
-    return q >= b && q <= b + length ? static_cast<ptrdiff_t>(q - b) : -1;
+    return q >= b && q - b < size ? size - (q - b) : 0;
 }
 
 // Replaces the member with length characters of value (fewer when value
 // ends first; the rest is zero).
 char *replaceWithLength(char **member, const char *value, size_t length) {
-    ptrdiff_t inside = offsetWithin(*member, *member != nullptr ? std::strlen(*member) : 0, value);
-    if (inside >= 0) {
-        // Shift the text to the front first: the block keeps its contents
-        // up to the new size when it shrinks or grows.
-        size_t available = std::strlen(value);
-        size_t n = available < length ? available : length;
-        std::memmove(*member, value, n);
-        (*member)[n] = '\0';
-        if (!resizeString(member, length)) return nullptr;
-        std::memset(*member + n, 0, length - n + 1);
-        return *member;
+    if (size_t tail = tailWithin(*member, value); tail > 0) {
+        // The source lives in the block being replaced: build the new text
+        // in a fresh block, then let the old one go.
+        char *fresh = nullptr;
+        if (!resizeString(&fresh, length)) return nullptr;
+        size_t n = strnlen(value, length < tail ? length : tail);
+        std::memcpy(fresh, value, n);
+        std::memset(fresh + n, 0, length - n + 1);
+        ZUVOsapiHeap_freeString(*member);
+        *member = fresh;
+        return fresh;
     }
     if (!resizeString(member, length)) return nullptr;
     std::strncpy(*member, value, length);
@@ -125,12 +128,22 @@ char *DDS_String_append(char **string_ptr, const char *suffix) {
     if (string_ptr == nullptr) return nullptr;
     if (suffix == nullptr || suffix[0] == '\0') return *string_ptr;
     size_t current = *string_ptr != nullptr ? std::strlen(*string_ptr) : 0;
-    size_t added = std::strlen(suffix);
+    size_t tail = tailWithin(*string_ptr, suffix);
+    size_t added = tail > 0 ? strnlen(suffix, tail) : std::strlen(suffix);
     if (added > SIZE_MAX - 1 - current) return *string_ptr;
-    ptrdiff_t inside = offsetWithin(*string_ptr, current, suffix);
+    if (tail > 0) {
+        // The suffix lives in the member's own block: join into a fresh one.
+        char *fresh = nullptr;
+        if (!resizeString(&fresh, current + added)) return *string_ptr;
+        std::memcpy(fresh, *string_ptr, current);
+        std::memcpy(fresh + current, suffix, added);
+        fresh[current + added] = '\0';
+        ZUVOsapiHeap_freeString(*string_ptr);
+        *string_ptr = fresh;
+        return fresh;
+    }
     if (!resizeString(string_ptr, current + added)) return *string_ptr;
-    const char *src = inside >= 0 ? *string_ptr + inside : suffix;
-    std::memmove(*string_ptr + current, src, added);
+    std::memcpy(*string_ptr + current, suffix, added);
     (*string_ptr)[current + added] = '\0';
     return *string_ptr;
 }
@@ -268,14 +281,25 @@ DDS_Wchar *DDS_Wstring_replace(DDS_Wchar **string_ptr, const DDS_Wchar *value) {
         return nullptr;
     }
     if (value == *string_ptr) return *string_ptr;
-    size_t units = static_cast<size_t>(ZUVXCdrType_getWstringLength(value)) + 1;
-    // A source inside the member is moved to the front before the block
-    // is resized (which keeps the leading contents).
     DDS_Wchar *current = *string_ptr;
-    size_t currentUnits =
-        current != nullptr ? static_cast<size_t>(ZUVXCdrType_getWstringLength(current)) + 1 : 0;
-    bool inside = current != nullptr && value > current && value < current + currentUnits;
-    if (inside) std::memmove(current, value, units * sizeof(DDS_Wchar));
+    if (size_t tail = tailWithin(current, value); tail > 0) {
+        // The source lives in the member's own block (in its text or past
+        // its terminator): copy it into a fresh block, then free the old.
+        size_t room = tail / sizeof(DDS_Wchar), n = 0;
+        while (n < room && value[n] != 0) ++n;
+        DDS_Wchar *fresh = allocateWstring(n + 1);
+        if (fresh == nullptr) {
+            DDSLog_exception(kSubmodule, "DDS_Wstring_replace", DDS_LOG_OUT_OF_RESOURCES_s,
+                             "reallocating string");
+            return nullptr;
+        }
+        std::memcpy(fresh, value, n * sizeof(DDS_Wchar));
+        fresh[n] = 0;
+        DDS_Wstring_free(current);
+        *string_ptr = fresh;
+        return fresh;
+    }
+    size_t units = static_cast<size_t>(ZUVXCdrType_getWstringLength(value)) + 1;
     void *block = current;
     if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, units * sizeof(DDS_Wchar), -1, 1, 0,
                                                "DDS_Wstring", ZUV_OSAPI_HEAP_KIND_ARRAY,
@@ -285,7 +309,7 @@ DDS_Wchar *DDS_Wstring_replace(DDS_Wchar **string_ptr, const DDS_Wchar *value) {
         return nullptr;
     }
     *string_ptr = static_cast<DDS_Wchar *>(block);
-    if (!inside) std::memcpy(*string_ptr, value, units * sizeof(DDS_Wchar));
+    std::memcpy(*string_ptr, value, units * sizeof(DDS_Wchar));
     return *string_ptr;
 }
 

@@ -124,7 +124,7 @@ DDS_TypeCode *getTypeCode(const TypeInfo &type) {
             m.is_pointer = type.members[i].kind == MemberKind::PointerSequence ? 1 : 0;
             m.bits = -1;
             m.type = memberType(type, i);
-            m.flags = ZUV_CDR_MEMBER_FLAG_REQUIRED;
+            m.flags = type.members[i].key ? ZUV_CDR_MEMBER_FLAG_KEY : ZUV_CDR_MEMBER_FLAG_REQUIRED;
             m.visibility = ZUV_CDR_MEMBER_VISIBILITY_PUBLIC;
             m.representation_count = 1;
             m.annotations = ZUVXCdrTypeCodeAnnotations ZUV_XCDR_TYPECODE_ANNOTATIONS_DEFAULT;

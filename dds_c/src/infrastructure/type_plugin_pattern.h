@@ -4,9 +4,12 @@
 // plug-in record, initialize/finalize/copy operations and type plug-in.
 //
 // A type takes:
-//   1. its member table (QOLV_GEN_* entries) and a TypeInfo;
-//   2. QOLV_GEN_DEFINE_TYPE(T, INFO) for the exported operations, and
-//      QOLV_GEN_DEFINE_CDR(T, INFO) for the serialising ones.
+//   1. its member table (QOLV_GEN_* entries, QOLV_GEN_KEY for key members)
+//      and a TypeInfo (QOLV_GEN_TYPE_INFO);
+//   2. QOLV_GEN_DEFINE_TYPE(T, INFO) for the exported operations,
+//      QOLV_GEN_DEFINE_CDR(T, INFO) for the serialising ones and
+//      QOLV_GEN_DEFINE_PLUGIN(T, INFO) for its type plug-in record
+//      (T##Plugin_new / T##Plugin_delete), which a participant registers.
 //
 // Program sets: the first serialising call of a type obtains its programs
 // from the type-code factory's cache and the type keeps that one
@@ -23,6 +26,7 @@
 #include "dds_c/dds_c_infrastructure_types.h"
 #include "dds_c/dds_c_typecode_cache.h"
 #include "qolvcore/cdr_print.h"
+#include "qolvcore/pres_type_plugin.h"
 
 namespace qolv::gen {
 
@@ -94,10 +98,13 @@ struct Member {
     uint32_t count;          // array length
     const TypeInfo *nested;  // Nested, or the element type of a struct sequence
     const SeqOps *seq;       // sequences
+    bool key = false;        // a key member
 };
 
 #define QOLV_GEN_MEMBER(T, FIELD, KIND) \
     ::qolv::gen::Member { #FIELD, ::qolv::gen::MemberKind::KIND, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), 0, nullptr, nullptr }
+#define QOLV_GEN_KEY(T, FIELD, KIND) \
+    ::qolv::gen::Member { #FIELD, ::qolv::gen::MemberKind::KIND, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), 0, nullptr, nullptr, true }
 #define QOLV_GEN_ARRAY(T, FIELD, KIND, COUNT) \
     ::qolv::gen::Member { #FIELD, ::qolv::gen::MemberKind::KIND, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), (COUNT), nullptr, nullptr }
 #define QOLV_GEN_NESTED(T, FIELD, INFO) \
@@ -136,6 +143,20 @@ struct TypeInfo {
     ZUVCdrTypePrintFunction print;
 };
 
+// A type's description: its members, its static records and its info
+// (T##_state and T##_info).
+#define QOLV_GEN_TYPE_INFO(T, TCNAME, FINAL, ALIAS, MEMBERS)                                                \
+    ::qolv::gen::TypeState T##_state{};                                                                   \
+    const ::qolv::gen::TypeInfo T##_info = {                                                              \
+        TCNAME, #T, uint32_t(sizeof(T)), FINAL, ALIAS, MEMBERS, uint32_t(std::size(MEMBERS)), &T##_state, \
+        [](void *s, ZUVBoolean pointers, ZUVBoolean memory) -> ZUVBoolean {                                \
+            return T##_initialize_ex(static_cast<T *>(s), pointers != 0, memory != 0);                    \
+        },                                                                                                \
+        [](void *s) -> ZUVBoolean { return T##_finalize_w_return(static_cast<T *>(s)); },                 \
+        [](const void *s, const char *name, uint32_t indent) {                                            \
+            T##PluginSupport_print_data(static_cast<const T *>(s), name, indent);                         \
+        }}
+
 // ---- generic operations (type_plugin_pattern.cpp) -------------------------------
 DDS_TypeCode *getTypeCode(const TypeInfo &type);
 ZUVXCdrSampleAccessInfo *getSampleAccessInfo(const TypeInfo &type);
@@ -157,6 +178,18 @@ DDS_UnsignedLong maxSize(const TypeInfo &type, MaxSize which, DDS_Boolean includ
                          DDS_UnsignedShort encapsulationId, DDS_UnsignedLong alignment);
 DDS_ReturnCode_t dataToString(const TypeInfo &type, const void *sample, char *text, DDS_UnsignedLong *size,
                               const DDS_PrintFormatProperty *property);
+
+// ---- the type plug-in (type_plugin_record.cpp) ------------------------------------
+// PRES_TYPEPLUGIN_USER_KEY when a member is a key, else PRES_TYPEPLUGIN_NO_KEY.
+DDS_Long keyKind(const TypeInfo &type);
+// Participant data whose interpreter records hold the type's programs and
+// the type itself (userData).
+PRESTypePluginParticipantData onParticipantAttached(const TypeInfo &type, const PRESTypePluginParticipantInfo *info);
+// A new record for the type (null when it cannot be allocated); the two
+// per-type entries come from the type's own functions.
+PRESTypePlugin *newPlugin(const TypeInfo &type, PRESTypePluginOnParticipantAttachedCallback attach,
+                          PRESTypePluginGetKeyKindFunction getKeyKind);
+void deletePlugin(PRESTypePlugin *plugin);
 
 inline const DDS_TypeAllocationParams_t kAllocationDefault = {1, 0, 1};
 inline const DDS_TypeDeallocationParams_t kDeallocationDefault = {1, 1};
@@ -215,7 +248,7 @@ inline const DDS_TypeDeallocationParams_t kDeallocationDefault = {1, 1};
         ::qolv::gen::printData(INFO, s, desc, indent);                                                   \
     }                                                                                                    \
     DDS_Boolean T##Plugin_copy_sample(void *, T *d, const T *s) { return T##_copy(d, s); }               \
-    DDS_Long T##Plugin_get_key_kind(void) { return 0; }                                                  \
+    DDS_Long T##Plugin_get_key_kind(void) { return ::qolv::gen::keyKind(INFO); }                         \
     DDS_UnsignedLong T##Plugin_get_serialized_sample_max_size(void *, DDS_Boolean inc, DDS_UnsignedShort id, \
                                                               DDS_UnsignedLong align) {                  \
         return ::qolv::gen::maxSize(INFO, ::qolv::gen::MaxSize::Sample, inc, id, align);                 \
@@ -253,6 +286,20 @@ inline const DDS_TypeDeallocationParams_t kDeallocationDefault = {1, 1};
                                               const DDS_PrintFormatProperty *p) {                        \
         return ::qolv::gen::dataToString(INFO, s, text, size, p);                                        \
     }                                                                                                    \
+    }
+
+// The type plug-in record of generated type T (needs QOLV_GEN_DEFINE_TYPE).
+#define QOLV_GEN_DEFINE_PLUGIN(T, INFO)                                                                  \
+    extern "C" {                                                                                         \
+    PRESTypePluginParticipantData T##Plugin_on_participant_attached(                                     \
+        void *, const struct PRESTypePluginParticipantInfo *info, ZUVBoolean, void *,                    \
+        const struct ZUVCdrTypeCode *) {                                                                 \
+        return ::qolv::gen::onParticipantAttached(INFO, info);                                           \
+    }                                                                                                    \
+    struct PRESTypePlugin *T##Plugin_new(void) {                                                         \
+        return ::qolv::gen::newPlugin(INFO, T##Plugin_on_participant_attached, T##Plugin_get_key_kind);  \
+    }                                                                                                    \
+    void T##Plugin_delete(struct PRESTypePlugin *plugin) { ::qolv::gen::deletePlugin(plugin); }          \
     }
 
 #endif

@@ -422,11 +422,13 @@ DDS_ReturnCode_t DDS_DiscoveryQosPolicy_parseParticipantPeerDescriptor(DDS_Disco
             QosLog_exception(ZUV_LOG_ANY_FAILURE_s, "parse participant index descriptor");
             return DDS_RETCODE_BAD_PARAMETER;
         }
-        if (indexLimit > 0 && d->max_participant_index > indexLimit) {
-            QosLog_exception(DDS_LOG_LOCATOR_PARTICIPANT_INDEX_LIMIT_TOO_HIGH_sd, text, indexLimit);
-            d->min_participant_index = 0;
-            d->max_participant_index = indexLimit;
-        }
+    }
+    // With the separator the limit applies whether or not a prefix gave the
+    // range: an empty prefix keeps 0 to 4, which the limit may cut.
+    if (indexLimit > 0 && d->max_participant_index > indexLimit) {
+        QosLog_exception(DDS_LOG_LOCATOR_PARTICIPANT_INDEX_LIMIT_TOO_HIGH_sd, text, indexLimit);
+        d->min_participant_index = 0;
+        d->max_participant_index = indexLimit;
     }
     return copyLocator(d, at + 1, std::strlen(at + 1), __func__) ? DDS_RETCODE_OK : DDS_RETCODE_BAD_PARAMETER;
 }
@@ -482,7 +484,14 @@ DDS_ReturnCode_t DDS_DiscoveryQosPolicy_parsePeerDescriptorString(DDS_DiscoveryP
 void DDS_DiscoveryQosPolicy_appendLocatorPortString(DDS_DiscoveryPeerDescriptor *d) {
     char port[128];
     std::snprintf(port, sizeof port, ":%d", d->port);
-    ZUVOsapiUtility_strcat(d->locator, sizeof d->locator, port);
+    const size_t used = strnlen(d->locator, sizeof d->locator);
+    // The field holds DDS_DISCOVERY_PEER_LOCATOR_MAX_LENGTH characters and
+    // the terminator: a locator that cannot take the port is left as it is.
+    if (used + std::strlen(port) > DDS_DISCOVERY_PEER_LOCATOR_MAX_LENGTH) {
+        logError(__func__, "%s: locator string too long: %s\n", __func__, d->locator);
+        return;
+    }
+    ZUVOsapiUtility_strcat(d->locator, DDS_DISCOVERY_PEER_LOCATOR_MAX_LENGTH, port);
 }
 
 DDS_Boolean DDS_DiscoveryQosPolicy_initialPeersContainsRtpsPeer(const DDS_DiscoveryQosPolicy *self,

@@ -219,9 +219,11 @@ bool installed() { return (gLogger.flags & kFlagInstalled) != 0; }
 // The message hook is needed while the logger is not installed and the
 // application chose a file or a device.
 void refreshHook() {
+    ADVLOGLogger_takeLockForReading();
     bool needed = gLogger.demux != nullptr || gLogger.outputFile != nullptr ||
                   gLogger.namedOutputFile != nullptr;
     ZUVLog_registerOnMessageMethod(needed ? QOLV_Config_Logger_print : nullptr);
+    ADVLOGLogger_giveLockForReading();
 }
 
 // Makes file (or standard output for null) the installed logger's device.
@@ -250,17 +252,21 @@ void writePrintFormat(unsigned int format) {
     gLogger.flags |= kFlagPrintFormatSet;
 }
 
-// Closes and drops the demultiplexing device under the write lock.
+// Takes the advanced logger's write lock, which guards the demultiplexing
+// device: its creation, its devices and its release.
+bool takeWriteLock(const char *method) {
+    if (ADVLOGLogger_takeLockForWriting()) return true;
+    DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_LOCK_TEMPLATE, "%s", "ADVLOGLogger write lock");
+    return false;
+}
+
+// Closes and drops the demultiplexing device under the write lock (which
+// the caller may already hold).
 bool dropDemux(const char *method) {
-    if (gLogger.demux == nullptr) return true;
-    if (!ADVLOGLogger_takeLockForWriting()) {
-        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_LOCK_TEMPLATE, "%s",
-                                 "ADVLOGLogger write lock");
-        return false;
-    }
+    if (!takeWriteLock(method)) return false;
     QOLV_Config_DemuxLoggerDevice *demux = gLogger.demux;
     gLogger.demux = nullptr;
-    QOLV_Config_DemuxLoggerDevice_close(&demux->parent);
+    if (demux != nullptr) QOLV_Config_DemuxLoggerDevice_close(&demux->parent);
     ADVLOGLogger_giveLockForWriting();
     return true;
 }
@@ -329,7 +335,10 @@ void QOLV_Config_Logger_init(REDAWorkerFactory *workerFactory, const QOLV_Config
         ADVLOGLogger_setPrintMaskByLogLevel(level0, 0);
         ZUVLog_setPrintMaskByLogLevel(level0, 0);
     }
-    if (install) {
+    bool demuxLocked = install && takeWriteLock(METHOD);
+    if (install && !demuxLocked) {
+        install = false;
+    } else if (install) {
         if (self->demux != nullptr) {
             if (!QOLV_Config_DemuxLoggerDevice_createAdvLogDevices(self->demux)) {
                 DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_ADD_TEMPLATE, "%s",
@@ -348,6 +357,7 @@ void QOLV_Config_Logger_init(REDAWorkerFactory *workerFactory, const QOLV_Config
             install = false;
         }
     }
+    if (demuxLocked) ADVLOGLogger_giveLockForWriting();
     if (install) {
         ADVLOGLogger_install();
         self->flags |= kFlagInstalled;
@@ -741,33 +751,26 @@ DDS_Boolean QOLV_Config_Logger_set_output_deviceI(QOLV_Config_Logger *self, DDS_
         if (!installBuiltinDevice(file, METHOD)) return DDS_BOOLEAN_FALSE;
         return ADVLOGLogger_setDevice(static_cast<int>(slot), nullptr) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     }
+    // Before installation the devices live in the demultiplexing device:
+    // its creation, every change and its count happen under the write lock,
+    // so that concurrent changes and the logging threads see one record.
+    if (!takeWriteLock(METHOD)) return DDS_BOOLEAN_FALSE;
+    DDS_Boolean result = DDS_BOOLEAN_TRUE;
     if (device != nullptr) {
-        QOLV_Config_DemuxLoggerDevice *created = nullptr;
-        if (self->demux == nullptr) {
-            created = QOLV_Config_DemuxLoggerDevice_new();
-            if (created == nullptr) {
-                refreshHook();
-                return DDS_BOOLEAN_FALSE;
-            }
-        }
-        if (!ADVLOGLogger_takeLockForWriting()) {
-            if (created != nullptr) QOLV_Config_DemuxLoggerDevice_close(&created->parent);
-            return DDS_BOOLEAN_FALSE;
-        }
-        if (created != nullptr) self->demux = created;
-        DDS_Boolean added = QOLV_Config_DemuxLoggerDevice_addDevice(self->demux, device, slot);
-        ADVLOGLogger_giveLockForWriting();
-        if (!added && QOLV_Config_DemuxLoggerDevice_getDeviceCount(self->demux) == 0) dropDemux(METHOD);
-        refreshHook();
-        return added;
+        if (self->demux == nullptr) self->demux = QOLV_Config_DemuxLoggerDevice_new();
+        result = self->demux != nullptr && QOLV_Config_DemuxLoggerDevice_addDevice(self->demux, device, slot)
+                     ? DDS_BOOLEAN_TRUE
+                     : DDS_BOOLEAN_FALSE;
+    } else if (self->demux != nullptr) {
+        QOLV_Config_DemuxLoggerDevice_unsetDevice(self->demux, slot);
     }
-    if (self->demux == nullptr) return DDS_BOOLEAN_TRUE;
-    QOLV_Config_DemuxLoggerDevice_unsetDevice(self->demux, slot);
-    if (QOLV_Config_DemuxLoggerDevice_getDeviceCount(self->demux) == 0 && !dropDemux(METHOD)) {
-        return DDS_BOOLEAN_FALSE;
+    if (self->demux != nullptr && QOLV_Config_DemuxLoggerDevice_getDeviceCount(self->demux) == 0 &&
+        !dropDemux(METHOD) && device == nullptr) {
+        result = DDS_BOOLEAN_FALSE;
     }
     refreshHook();
-    return DDS_BOOLEAN_TRUE;
+    ADVLOGLogger_giveLockForWriting();
+    return result;
 }
 
 QOLV_Config_LoggerDevice *QOLV_Config_Logger_get_output_device(QOLV_Config_Logger *self) {
@@ -775,8 +778,12 @@ QOLV_Config_LoggerDevice *QOLV_Config_Logger_get_output_device(QOLV_Config_Logge
     if (installed()) {
         return QOLV_Config_Logger_deviceOfAdapterI(ADVLOGLogger_getDevice(QOLV_CONFIG_LOGGER_DEVICE_SLOT_USER));
     }
-    if (self->demux == nullptr) return nullptr;
-    return QOLV_Config_DemuxLoggerDevice_getDevice(self->demux, QOLV_CONFIG_LOGGER_DEVICE_SLOT_USER);
+    ADVLOGLogger_takeLockForReading();
+    QOLV_Config_LoggerDevice *device =
+        self->demux != nullptr ? QOLV_Config_DemuxLoggerDevice_getDevice(self->demux, QOLV_CONFIG_LOGGER_DEVICE_SLOT_USER)
+                               : nullptr;
+    ADVLOGLogger_giveLockForReading();
+    return device;
 }
 
 DDS_Boolean QOLV_Config_Logger_set_output_file_set(QOLV_Config_Logger *self, const char *prefix,

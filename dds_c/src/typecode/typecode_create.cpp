@@ -150,6 +150,13 @@ bool initUnion(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, const char *name,
             badParam(METHOD, "members", ex);
             return fail(factory, tc);
         }
+        for (DDS_UnsignedLong j = 0; j < d.label_count; ++j) {
+            if (!labelFitsDiscriminator(tc, d.labels[j])) {
+                DDSLog_exception(DDSTC_SUB, METHOD, ZUV_LOG_INVALID_s, "label the discriminator cannot hold");
+                setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
+                return fail(factory, tc);
+            }
+        }
         if (!ZUVCdrTypeCodeMember_set_labels(&m, d.label_count, const_cast<int32_t *>(d.labels), ZUV_TRUE)) {
             DDSLog_exception(DDSTC_SUB, METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "allocating member labels");
             setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);

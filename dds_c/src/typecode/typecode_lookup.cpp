@@ -248,6 +248,11 @@ DDS_Long DDS_TypeCode_get_next_member_id(const DDS_TypeCode *tc, DDS_ExceptionCo
         if (n > 0) {
             int32_t id = 0;
             if (!ZUVCdrTypeCode_get_representation_id(current, n - 1, 0, &id)) break;
+            // No id follows the largest one below the invalid id.
+            if (id >= ZUV_CDR_MEMBER_ID_INVALID - 1) {
+                setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
+                return ZUV_CDR_MEMBER_ID_AUTO;
+            }
             return id + 1;
         }
         if (kind == DDS_TK_UNION) return 1;

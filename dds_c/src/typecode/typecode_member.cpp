@@ -1,6 +1,9 @@
 // Growing in-memory type codes member by member (struct, value, sparse,
 // union and enum), extra representations of sparse members, and the deep
 // copy and release of one member record.
+#include <algorithm>
+#include <vector>
+
 #include "typecode/typecode_private.h"
 
 using namespace ddstc;
@@ -85,6 +88,45 @@ void discardSlot(DDS_TypeCodeMember &m, bool ownsName) {
     if (ownsName) strFree(m.name);
     if (m.labels != nullptr) ZUVOsapiHeap_freeArray(m.labels);
     std::memset(&m, 0, sizeof(m));
+}
+
+// Whether a value of `from` cannot exist without a value of `target`: the
+// types an alias names, an array holds, a base and the members a value
+// must have (held in place or by pointer).  A sequence may be empty, an
+// optional member absent and a union hold another branch.
+bool requiresValueOf(const DDS_TypeCode *from, const DDS_TypeCode *target, std::vector<const DDS_TypeCode *> &seen) {
+    if (from == nullptr) return false;
+    if (from == target) return true;
+    if (std::find(seen.begin(), seen.end(), from) != seen.end()) return false;
+    seen.push_back(from);
+    DDS_UnsignedLong kind = 0;
+    if (!readKind(from, kind)) return false;
+    DDS_TypeCode *content = nullptr;
+    switch (kind) {
+        case DDS_TK_ALIAS:
+        case DDS_TK_ARRAY:
+            return ZUVCdrTypeCode_get_content_type(from, &content) && requiresValueOf(content, target, seen);
+        case DDS_TK_STRUCT:
+        case DDS_TK_VALUE:
+        case DDS_TK_SPARSE: {
+            if (ZUVCdrTypeCode_get_concrete_base_type(from, &content) && requiresValueOf(content, target, seen)) {
+                return true;
+            }
+            bool ok = true;
+            DDS_UnsignedLong n = memberCountOf(from, ok);
+            for (DDS_UnsignedLong i = 0; ok && i < n; ++i) {
+                uint8_t flags = 0;
+                DDS_TypeCode *type = nullptr;
+                if (ZUVCdrTypeCode_get_member_flags(from, i, &flags) && flags != DDS_TYPECODE_MEMBER_OPTIONAL &&
+                    ZUVCdrTypeCode_get_member_typeFunc(from, i, &type) && requiresValueOf(type, target, seen)) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        default:
+            return false;
+    }
 }
 
 // Null self or name: logged and reported as a bad parameter.
@@ -203,6 +245,19 @@ DDS_Long DDS_TypeCode_add_member_exI(DDS_TypeCode *tc, const char *name, DDS_Lon
         setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
         return -1;
     }
+    if (kind == DDS_TK_UNION && !labelFitsDiscriminator(tc, id)) {
+        DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_INVALID_s, "label the discriminator cannot hold");
+        setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
+        return -1;
+    }
+    // A type taken over as it is may already hold this one: as a member
+    // every value must have, it would make the values endless.
+    std::vector<const DDS_TypeCode *> seen;
+    if (kind != DDS_TK_UNION && !copy && flags != DDS_TYPECODE_MEMBER_OPTIONAL && requiresValueOf(type, tc, seen)) {
+        DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_INVALID_s, "member type that must hold the type itself");
+        setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
+        return -1;
+    }
     DDS_TypeCodeMember *slot = openSlot(tc, name, copy != 0, method, ex);
     if (slot == nullptr) return -1;
     DDS_TypeCodeMember &m = *slot;
@@ -210,12 +265,18 @@ DDS_Long DDS_TypeCode_add_member_exI(DDS_TypeCode *tc, const char *name, DDS_Lon
     m.flags = flags;
     m.visibility = kind == DDS_TK_VALUE || kind == DDS_TK_SPARSE ? visibility : DDS_PUBLIC_MEMBER;
     m.representation_count = 1;
+    DDS_ExceptionCode_t next = DDS_EXCEPTION_CODE_OK;
     if (kind == DDS_TK_UNION) {
-        m.id = DDS_TypeCode_get_next_member_id(tc, nullptr);
+        m.id = DDS_TypeCode_get_next_member_id(tc, &next);
         m.label_count = 1;
         m.label = id;
     } else {
-        m.id = isSentinel(id) ? DDS_TypeCode_get_next_member_id(tc, nullptr) : id;
+        m.id = isSentinel(id) ? DDS_TypeCode_get_next_member_id(tc, &next) : id;
+    }
+    if (next != DDS_EXCEPTION_CODE_OK) {
+        discardSlot(m, ownsName);
+        setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
+        return -1;
     }
     if (!isSentinel(id) && DDS_TypeCode_exist_member_id(tc, m.id, nullptr)) {
         discardSlot(m, ownsName);
@@ -310,11 +371,24 @@ DDS_Long DDS_TypeCode_add_member_to_union_labelsI(DDS_TypeCode *tc, const char *
         setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
         return -1;
     }
+    for (DDS_UnsignedLong i = 0; i < label_count; ++i) {
+        if (!labelFitsDiscriminator(tc, labels[i])) {
+            DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_INVALID_s, "label the discriminator cannot hold");
+            setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
+            return -1;
+        }
+    }
     DDS_TypeCodeMember *slot = openSlot(tc, name, copy != 0, method, ex);
     if (slot == nullptr) return -1;
     DDS_TypeCodeMember &m = *slot;
     const bool ownsName = copy != 0;
     m.representation_count = 1;
+    if (isSentinel(id) && tc->member_count > 0 && tc->members[tc->member_count - 1].id >= ID_SENTINEL_1 - 1) {
+        // No id follows the largest one below the invalid id.
+        discardSlot(m, ownsName);
+        setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
+        return -1;
+    }
     m.id = isSentinel(id) ? (tc->member_count == 0 ? 1 : tc->members[tc->member_count - 1].id + 1) : id;
     if (DDS_TypeCode_exist_member_id(tc, m.id, nullptr)) {
         discardSlot(m, ownsName);
@@ -432,6 +506,28 @@ void DDS_TypeCodeMember_finalizeI(DDS_TypeCodeFactory *factory, DDS_TypeCodeMemb
 }  // extern "C"
 
 namespace ddstc {
+
+bool labelFitsDiscriminator(const DDS_TypeCode *tc, DDS_Long label) {
+    if (label == ZUV_CDR_UNION_DEFAULT_LABEL) return true;
+    DDS_TypeCode *disc = nullptr;
+    DDS_UnsignedLong kind = 0;
+    if (!ZUVCdrTypeCode_get_discriminator_type(tc, &disc)) return false;
+    // Through aliases (bounded: a chain of aliases never ends in a cycle
+    // that holds a discriminator).
+    for (int depth = 0; disc != nullptr && readKind(disc, kind) && kind == DDS_TK_ALIAS && depth < 256; ++depth) {
+        if (!ZUVCdrTypeCode_get_content_type(disc, &disc)) return false;
+    }
+    if (disc == nullptr || !readKind(disc, kind)) return false;
+    switch (kind) {
+        case DDS_TK_BOOLEAN: return label >= 0 && label <= 1;
+        case DDS_TK_CHAR: return label >= -128 && label <= 255;
+        case DDS_TK_OCTET: return label >= 0 && label <= 255;
+        case DDS_TK_SHORT: return label >= INT16_MIN && label <= INT16_MAX;
+        case DDS_TK_USHORT:
+        case DDS_TK_WCHAR: return label >= 0 && label <= 0xFFFF;
+        default: return true;
+    }
+}
 
 bool copyMember(DDS_TypeCodeFactory *factory, DDS_TypeCodeMember *dst, const DDS_TypeCodeMember *src,
                 DDS_TypeCodeNode *node, DDS_ExceptionCode_t *ex) {

@@ -117,6 +117,10 @@ void finalizeMember(DDS_TypeCodeFactory *factory, DDS_TypeCodeMember *m, DDS_Typ
 // Deletes a referenced type unless it is a static built-in.
 void deleteReference(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, DDS_TypeCodeNode *node);
 
+// Whether the discriminator of the union `tc` (through aliases) can hold
+// `label`; the label standing for "default" fits every discriminator.
+bool labelFitsDiscriminator(const DDS_TypeCode *tc, DDS_Long label);
+
 }  // namespace ddstc
 
 // The global lock of the type-code factory (serializes building and

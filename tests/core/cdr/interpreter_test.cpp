@@ -466,6 +466,31 @@ TEST(Interpreter, KeyHashPaddedOrDigested) {
     str.fini(&s);
 }
 
+// A key whose type has an optional member hashes whether the member is
+// there or not: the member says so in an octet, as in a final type.
+TEST(Interpreter, KeyHashOfAKeyWithAnOptionalMember) {
+    Tc t;
+    ZUVCdrTypeCode *inner = t.strct(APPENDABLE, {{"a", t.prim(ZUV_CDR_TK_LONG)}, {"b", t.prim(ZUV_CDR_TK_SHORT), OPT}});
+    Typed ty(t.strct(FINAL, {{"k", inner, KEY}, {"x", t.prim(ZUV_CDR_TK_LONG)}}));
+    ASSERT_TRUE(ty.ok);
+    struct V {
+        int32_t a;
+        int16_t *b;
+        int32_t x;
+    } v{};
+    ASSERT_TRUE(ty.init(&v));
+    v.a = 7;
+    uint8_t hash[16];
+    ASSERT_TRUE(PRESTypePlugin_interpretedInstanceToKeyHash(&ty.ep, hash, &v));
+    const uint8_t absent[16] = {0, 0, 0, 7, 0};
+    EXPECT_EQ(std::memcmp(hash, absent, 16), 0);
+    v.b = hval<int16_t>(2);
+    ASSERT_TRUE(PRESTypePlugin_interpretedInstanceToKeyHash(&ty.ep, hash, &v));
+    const uint8_t present[16] = {0, 0, 0, 7, 1, 0, 0, 2};
+    EXPECT_EQ(std::memcmp(hash, present, 16), 0);
+    ty.fini(&v);
+}
+
 TEST(Interpreter, DeserializeWithAllocCreatesSample) {
     qolvtest::HeapCheck heap;
     Tc t;
@@ -566,6 +591,459 @@ TEST(Interpreter, SequencesThroughAccessCallbacks) {
     ZUVXCdrInterpreterParameters params{&ty.ep.memoryContext, ZUV_XCDR_INTERPRETER_OPTIONS_DEFAULT};
     ASSERT_TRUE(ZUVXCdrSampleInterpreter_finalizeSample(&v, &ty.programs, &params));
     EXPECT_EQ(v.z.buffer, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Little-endian stream words after an encapsulation header.
+struct Le {
+    Bytes b;
+    explicit Le(uint8_t id) : b{0, id, 0, 0} {}
+    Le &u8(uint8_t v) {
+        b.push_back(v);
+        return *this;
+    }
+    Le &u16(uint16_t v) { return u8(uint8_t(v)).u8(uint8_t(v >> 8)); }
+    Le &u32(uint32_t v) { return u16(uint16_t(v)).u16(uint16_t(v >> 16)); }
+};
+
+struct NodeSample {
+    int32_t v;
+    ZUVXCdrSequence children;
+};
+
+// struct Node { long v; sequence<Node> children; }
+ZUVCdrTypeCode *nodeType(Tc &t) {
+    ZUVCdrTypeCode *children = t.seq(nullptr);
+    ZUVCdrTypeCode *node = t.strct(FINAL, {{"v", t.prim(ZUV_CDR_TK_LONG)}, {"children", children}});
+    children->content_type = node;
+    return node;
+}
+
+// A chain of `levels` nodes, each the only child of the one before.
+Bytes nodeChain(size_t levels) {
+    Le w(1);
+    for (size_t i = 0; i < levels; ++i) w.u32(uint32_t(i)).u32(i + 1 < levels ? 1 : 0);
+    return w.b;
+}
+
+TEST(InterpreterHostile, NestingIsBoundedNotRecursedWithoutEnd) {
+    qolvtest::HeapCheck heap;
+    Tc t;
+    Typed ty(nodeType(t));
+    ASSERT_TRUE(ty.ok);
+    NodeSample v{};
+    ASSERT_TRUE(ty.init(&v));
+    // Each node is a struct and a sequence: 128 nodes nest 255 levels.
+    EXPECT_TRUE(ty.deserialize(&v, nodeChain(128)));
+    Bytes out;
+    ASSERT_TRUE(ty.serialize(&v, 1, &out));
+    EXPECT_EQ(out, nodeChain(128));
+    EXPECT_FALSE(ty.deserialize(&v, nodeChain(129)));
+    EXPECT_FALSE(ty.deserialize(&v, nodeChain(100000)));
+    ty.fini(&v);
+}
+
+TEST(InterpreterHostile, SequenceCountsAreBoundedByTheLeastWireSizeOfTheirElements) {
+    qolvtest::HeapCheck heap;
+    Tc t;
+    // struct { sequence<long[16384]> s; }: every element takes 64 KiB.
+    Typed ty(t.strct(FINAL, {{"s", t.seq(t.arr(t.prim(ZUV_CDR_TK_LONG), {16384}))}}));
+    ASSERT_TRUE(ty.ok);
+    ZUVXCdrSequence v{};
+    ASSERT_TRUE(ty.init(&v));
+    Le hostile(1);
+    hostile.u32(1000);
+    hostile.b.resize(hostile.b.size() + 1000);
+    ZUVOsapiHeapStats before, after;
+    ZUVOsapiHeap_getStats(&before);
+    EXPECT_FALSE(ty.deserialize(&v, hostile.b));
+    ZUVOsapiHeap_getStats(&after);
+    EXPECT_EQ(after.totalAllocations, before.totalAllocations);
+    Le one(1);
+    one.u32(1);
+    one.b.resize(one.b.size() + 65536);
+    EXPECT_TRUE(ty.deserialize(&v, one.b));
+    EXPECT_EQ(v.length, 1u);
+    ty.fini(&v);
+
+    // Empty elements take no octets: what follows them does not matter,
+    // the memory they would take does.
+    Typed empty(t.strct(FINAL, {{"s", t.seq(t.strct(FINAL, {}))}}));
+    ASSERT_TRUE(empty.init(&v));
+    for (uint32_t count : {9u, 1u << 20}) {
+        Le in(1);
+        in.u32(count);
+        EXPECT_TRUE(empty.deserialize(&v, in.b)) << count;
+        in.b.resize(in.b.size() + 64);
+        EXPECT_TRUE(empty.deserialize(&v, in.b)) << count;
+        EXPECT_EQ(v.length, count);
+    }
+    ZUVOsapiHeap_getStats(&before);
+    Le many(1);
+    many.u32((1u << 20) + 1);
+    EXPECT_FALSE(empty.deserialize(&v, many.b));
+    ZUVOsapiHeap_getStats(&after);
+    EXPECT_EQ(after.totalAllocations, before.totalAllocations);
+    empty.fini(&v);
+
+    // Members that may be left out take nothing: a mutable element bounds
+    // its count by its header only.
+    Typed mut(t.strct(FINAL, {{"s", t.seq(t.strct(MUTABLE, {{"a", t.prim(ZUV_CDR_TK_LONG)}}))}}));
+    ASSERT_TRUE(mut.init(&v));
+    Le two(7);
+    two.u32(12).u32(2).u32(0).u32(0);  // sequence length, count, two empty members
+    EXPECT_TRUE(mut.deserialize(&v, two.b));
+    EXPECT_EQ(v.length, 2u);
+    mut.fini(&v);
+}
+
+TEST(InterpreterHostile, TypesWhoseValuesDoNotFitAreRefused) {
+    Tc t;
+    // A peer's string<5>[2][21889026]: 43 million strings.
+    ZUVXCdrInterpreterPrograms p = ZUV_XCDR_INTERPRETER_PROGRAMS_INITIALIZER;
+    EXPECT_FALSE(ZUVXCdrInterpreterPrograms_initialize(&p, t.arr(t.str(5), {2, 21889026}), nullptr,
+                                                       ZUV_XCDR_PROGRAM_KIND_ALL));
+    // Also as an optional member, which a single octet would make present.
+    EXPECT_FALSE(ZUVXCdrInterpreterPrograms_initialize(
+        &p, t.strct(FINAL, {{"big", t.arr(t.str(5), {2, 21889026}), OPT}}), nullptr, ZUV_XCDR_PROGRAM_KIND_ALL));
+    Typed fits(t.strct(FINAL, {{"a", t.arr(t.str(5), {2, 1000})}}));
+    EXPECT_TRUE(fits.ok);
+}
+
+// Type codes in which a value contains itself: built by hand, as a peer or
+// an application editing records could.
+TEST(InterpreterHostile, TypesWithoutFiniteValuesAreRefused) {
+    struct Row {
+        const char *what;
+        std::function<ZUVCdrTypeCode *(Tc &)> type;
+        bool sound;
+    } rows[] = {
+        {"struct A { long x; A a; }",
+         [](Tc &t) {
+             ZUVCdrTypeCode *a = t.strct(FINAL, {{"x", t.prim(ZUV_CDR_TK_LONG)}, {"a", nullptr}});
+             a->members[1].type = a;
+             return a;
+         },
+         false},
+        {"struct A : B { long y; }, struct B { @external A a; }",
+         [](Tc &t) {
+             ZUVCdrTypeCode *b = t.strct(FINAL, {{"a", nullptr}});
+             ZUVCdrTypeCode *a = t.strct(FINAL, {{"y", t.prim(ZUV_CDR_TK_LONG)}}, b);
+             b->members[0].type = a;
+             b->members[0].is_pointer = 1;
+             return a;
+         },
+         false},
+        {"struct R { @external R next; }",
+         [](Tc &t) {
+             ZUVCdrTypeCode *r = t.strct(FINAL, {{"next", nullptr}});
+             r->members[0].type = r;
+             r->members[0].is_pointer = 1;
+             return r;
+         },
+         false},
+        {"struct R { @optional R next; }",
+         [](Tc &t) {
+             ZUVCdrTypeCode *r = t.strct(FINAL, {{"next", nullptr, OPT}});
+             r->members[0].type = r;
+             return r;
+         },
+         true},
+        {"struct A { long x; A a[2]; }",
+         [](Tc &t) {
+             ZUVCdrTypeCode *arr = t.arr(nullptr, {2});
+             ZUVCdrTypeCode *a = t.strct(FINAL, {{"x", t.prim(ZUV_CDR_TK_LONG)}, {"a", arr}});
+             arr->content_type = a;
+             return a;
+         },
+         false},
+        {"union U switch (long) { case 1: U u; case 2: long x; }",
+         [](Tc &t) {
+             ZUVCdrTypeCode *u = t.uni(FINAL, t.prim(ZUV_CDR_TK_LONG), -1,
+                                       {{"u", nullptr, 2, 1, {1}}, {"x", t.prim(ZUV_CDR_TK_LONG), 2, 2, {2}}});
+             u->members[0].type = u;
+             return u;
+         },
+         false},
+        {"union U switch (long) { case 1: long x; case 2: @external U next; }",
+         [](Tc &t) {
+             ZUVCdrTypeCode *u = t.uni(FINAL, t.prim(ZUV_CDR_TK_LONG), -1,
+                                       {{"x", t.prim(ZUV_CDR_TK_LONG), 2, 1, {1}}, {"next", nullptr, 2, 2, {2}}});
+             u->members[1].type = u;
+             u->members[1].is_pointer = 1;
+             return u;
+         },
+         true},
+        {"union U switch (long) { case 1: @external U next; case 2: long x; } (initially next)",
+         [](Tc &t) {
+             ZUVCdrTypeCode *u = t.uni(FINAL, t.prim(ZUV_CDR_TK_LONG), -1,
+                                       {{"next", nullptr, 2, 1, {1}}, {"x", t.prim(ZUV_CDR_TK_LONG), 2, 2, {2}}});
+             u->members[0].type = u;
+             u->members[0].is_pointer = 1;
+             return u;
+         },
+         false},
+        {"union U switch (string)",
+         [](Tc &t) { return t.uni(FINAL, t.str(), -1, {{"x", t.prim(ZUV_CDR_TK_LONG), 2, 1, {1}}}); }, false},
+    };
+    for (const Row &r : rows) {
+        qolvtest::HeapCheck heap;
+        Tc t;
+        Typed ty(r.type(t));
+        EXPECT_EQ(ty.ok, r.sound) << r.what;
+        if (!ty.ok) continue;
+        // A sound one initializes, reads a value three levels deep and
+        // releases everything.
+        std::vector<uint64_t> s(8);
+        ASSERT_TRUE(ty.init(s.data())) << r.what;
+        Le deep(7);
+        if (std::string(r.what).rfind("struct", 0) == 0) {
+            deep.u8(1).u8(1).u8(1).u8(0);
+        } else {
+            deep.u32(2).u32(2).u32(1).u32(9);
+        }
+        EXPECT_TRUE(ty.deserialize(s.data(), deep.b)) << r.what;
+        Bytes out;
+        ASSERT_TRUE(ty.serialize(s.data(), 7, &out)) << r.what;
+        EXPECT_EQ(out, deep.b) << r.what;
+        ty.fini(s.data());
+    }
+}
+
+// Members of a mutable type are told apart by id on the wire: the ids must
+// differ (also from a base's and, in a union, from the discriminator's) and
+// fit in a member header.
+TEST(InterpreterHostile, MutableMemberIdsMustBeDistinctAndFitTheHeader) {
+    struct Row {
+        const char *what;
+        std::function<ZUVCdrTypeCode *(Tc &)> type;
+        bool accepted;
+    } rows[] = {
+        {"mutable, distinct ids",
+         [](Tc &t) { return t.strct(MUTABLE, {{"a", t.prim(ZUV_CDR_TK_LONG), 2, 3}, {"b", t.str(), 2, 4}}); }, true},
+        {"mutable, one id twice",
+         [](Tc &t) { return t.strct(MUTABLE, {{"a", t.prim(ZUV_CDR_TK_LONG), 2, 3}, {"b", t.str(), 2, 3}}); },
+         false},
+        {"mutable, an id of a base member",
+         [](Tc &t) {
+             ZUVCdrTypeCode *base = t.strct(MUTABLE, {{"a", t.prim(ZUV_CDR_TK_LONG), 2, 3}});
+             return t.strct(MUTABLE, {{"b", t.str(), 2, 3}}, base);
+         },
+         false},
+        {"mutable, an id beyond 28 bits",
+         [](Tc &t) { return t.strct(MUTABLE, {{"a", t.prim(ZUV_CDR_TK_LONG), 2, 0x10000000}}); }, false},
+        {"final, one id twice (ids stay off the wire)",
+         [](Tc &t) { return t.strct(FINAL, {{"a", t.prim(ZUV_CDR_TK_LONG), 2, 3}, {"b", t.str(), 2, 3}}); }, true},
+        {"mutable union, a member with the discriminator's id",
+         [](Tc &t) { return t.uni(MUTABLE, t.prim(ZUV_CDR_TK_LONG), -1, {{"a", t.prim(ZUV_CDR_TK_LONG), 2, 0, {1}}}); },
+         false},
+    };
+    for (const Row &r : rows) {
+        Tc t;
+        Typed ty(r.type(t));
+        EXPECT_EQ(ty.ok, r.accepted) << r.what;
+    }
+}
+
+// Size bounds of nested arrays: every level multiplies the elements, each
+// struct of an octet and a long takes 8 octets (5 at least, aligned).
+TEST(InterpreterHostile, SizeBoundsOfNestedArrays) {
+    Tc t;
+    ZUVCdrTypeCode *e = t.strct(FINAL, {{"o", t.prim(ZUV_CDR_TK_OCTET)}, {"l", t.prim(ZUV_CDR_TK_LONG)}});
+    for (int level = 0; level < 4; ++level) {
+        e = t.strct(FINAL, {{"o", t.prim(ZUV_CDR_TK_OCTET)}, {"a", t.arr(e, {64})}});
+    }
+    Typed ty(e);
+    ASSERT_TRUE(ty.ok);
+    ZUVBoolean overflow = 1;
+    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&ty.ep, &overflow, 0, 1, 0), 134217732u);
+    EXPECT_FALSE(overflow);
+    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMinSize(&ty.ep, 0, 1, 0), 134217732u);
+    // From an odd position the octet moves and the rest realigns.
+    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&ty.ep, &overflow, 0, 1, 1), 134217731u);
+
+    // A recursive type in arrays stays unbounded wherever it is met.
+    ZUVCdrTypeCode *kids = t.seq(nullptr, 2);
+    ZUVCdrTypeCode *node = t.strct(FINAL, {{"v", t.prim(ZUV_CDR_TK_LONG)}, {"kids", kids}});
+    kids->content_type = node;
+    Typed rec(t.strct(FINAL, {{"a", t.arr(node, {3})}, {"b", t.arr(t.arr(node, {2}), {2})}}));
+    ASSERT_TRUE(rec.ok);
+    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&rec.ep, &overflow, 0, 1, 0), 0x7FFFFBFFu);
+    EXPECT_TRUE(overflow);
+}
+
+// struct S { long v; @optional A child; }, struct A : S {}: A is compiled
+// while S is, and lays out only once S's size is known.
+TEST(InterpreterHostile, ABaseStillBeingCompiledIsLaidOutFirst) {
+    qolvtest::HeapCheck heap;
+    Tc t;
+    ZUVCdrTypeCode *s = t.strct(FINAL, {{"v", t.prim(ZUV_CDR_TK_LONG)}, {"child", nullptr, OPT}});
+    s->members[1].type = t.strct(FINAL, {}, s);
+    Typed ty(s);
+    ASSERT_TRUE(ty.ok);
+    struct V {
+        int32_t v;
+        V *child;
+    } v{};
+    ASSERT_TRUE(ty.init(&v));
+    Le in(7);
+    in.u32(1).u8(1).b.resize(12);  // v, child present (then aligned)
+    in.u32(2).u8(1).b.resize(20);
+    in.u32(3).u8(0);
+    ASSERT_TRUE(ty.deserialize(&v, in.b));
+    ASSERT_NE(v.child, nullptr);
+    ASSERT_NE(v.child->child, nullptr);
+    EXPECT_EQ(v.child->child->v, 3);
+    EXPECT_EQ(v.child->child->child, nullptr);
+    Bytes out;
+    ASSERT_TRUE(ty.serialize(&v, 7, &out));
+    EXPECT_EQ(out, in.b);
+    ty.fini(&v);
+}
+
+// A sequence whose element holds the sequence again: the record's size is
+// known before the element is laid out.
+TEST(InterpreterHostile, RecursionThroughARootSequenceKeepsTheElementLayout) {
+    qolvtest::HeapCheck heap;
+    Tc t;
+    ZUVCdrTypeCode *s = t.seq(nullptr);
+    s->content_type = t.strct(FINAL, {{"v", t.prim(ZUV_CDR_TK_LONG)}, {"kids", s}});
+    Typed ty(s);
+    ASSERT_TRUE(ty.ok);
+    ZUVXCdrSequence v{};
+    ASSERT_TRUE(ty.init(&v));
+    Le in(1);
+    in.u32(2).u32(5).u32(0).u32(6).u32(1).u32(7).u32(0);
+    ASSERT_TRUE(ty.deserialize(&v, in.b));
+    ASSERT_EQ(v.length, 2u);
+    auto *nodes = static_cast<NodeSample *>(v.buffer);
+    EXPECT_EQ(nodes[0].v, 5);
+    EXPECT_EQ(nodes[1].v, 6);
+    ASSERT_EQ(nodes[1].children.length, 1u);
+    EXPECT_EQ(static_cast<NodeSample *>(nodes[1].children.buffer)[0].v, 7);
+    Bytes out;
+    ASSERT_TRUE(ty.serialize(&v, 1, &out));
+    EXPECT_EQ(out, in.b);
+    ty.fini(&v);
+}
+
+TEST(InterpreterHostile, UnionBranchHeldByPointerTakesAPointersRoom) {
+    qolvtest::HeapCheck heap;
+    Tc t;
+    // union switch (long) { case 1: @external short s; case 2: octet o; }
+    ZUVCdrTypeCode *u = t.uni(FINAL, t.prim(ZUV_CDR_TK_LONG), -1,
+                              {{"s", t.prim(ZUV_CDR_TK_SHORT), 2, 1, {1}}, {"o", t.prim(ZUV_CDR_TK_OCTET), 2, 2, {2}}});
+    u->members[0].is_pointer = 1;
+    Typed ty(u);
+    ASSERT_TRUE(ty.ok);
+    struct V {
+        int32_t d;
+        int16_t *s;
+    };
+    Le in(1);
+    in.u32(1).u16(0x0102);
+    ZUVCdrStream stream;
+    ZUVCdrStream_init(&stream, reinterpret_cast<char *>(in.b.data()), uint32_t(in.b.size()));
+    void *sample = nullptr;  // made by the interpreter at the size it computes
+    ASSERT_TRUE(PRESTypePlugin_interpretedDeserializeWithAlloc(&ty.ep, &sample, &stream, 1, 1, nullptr));
+    V *v = static_cast<V *>(sample);
+    EXPECT_EQ(v->d, 1);
+    ASSERT_NE(v->s, nullptr);
+    EXPECT_EQ(*v->s, 0x0102);
+    Bytes out;
+    ASSERT_TRUE(ty.serialize(sample, 1, &out));
+    EXPECT_EQ(out, in.b);
+    ty.fini(sample);
+    ZUVOsapiHeap_freeStructure(sample);
+}
+
+// A mutable union whose selected member is left out reads the same into a
+// reused sample as into a fresh one.
+TEST(InterpreterHostile, MutableUnionMemberLeftOutTakesItsInitialValue) {
+    qolvtest::HeapCheck heap;
+    Tc t;
+    Typed ty(t.uni(MUTABLE, t.prim(ZUV_CDR_TK_LONG), -1,
+                   {{"x", t.prim(ZUV_CDR_TK_LONG), 2, 1, {1}}, {"s", t.str(), 2, 2, {2}}}));
+    ASSERT_TRUE(ty.ok);
+    struct V {
+        int32_t d;
+        union {
+            int32_t x;
+            char *s;
+        };
+    };
+    for (uint16_t id : {uint16_t(3), uint16_t(11)}) {
+        V full{};
+        full.d = 1;
+        full.x = 7;
+        Bytes withX;
+        ASSERT_TRUE(ty.serialize(&full, id, &withX));
+        // The same discriminator without its member.
+        Bytes without;
+        if (id == 3) {
+            without.assign(withX.begin(), withX.begin() + 12);  // header, discriminator parameter
+            without.insert(without.end(), withX.end() - 4, withX.end());  // list end
+        } else {
+            without.assign(withX.begin(), withX.begin() + 16);  // header, DHEADER, EMHEADER, discriminator
+            without[4] = 8;
+        }
+        V fresh{};
+        ASSERT_TRUE(ty.init(&fresh));
+        ASSERT_TRUE(ty.deserialize(&fresh, without)) << id;
+        EXPECT_EQ(fresh.x, 0) << id;
+        V reused{};
+        ASSERT_TRUE(ty.init(&reused));
+        ASSERT_TRUE(ty.deserialize(&reused, withX)) << id;
+        EXPECT_EQ(reused.x, 7) << id;
+        ASSERT_TRUE(ty.deserialize(&reused, without)) << id;
+        EXPECT_EQ(reused.x, 0) << id;
+        ty.fini(&fresh);
+        ty.fini(&reused);
+    }
+}
+
+// Labels are taken as the discriminator reads them back: the branch that
+// initialization selects is the one finalization releases.
+TEST(InterpreterHostile, UnionLabelsFollowTheDiscriminatorKind) {
+    struct Row {
+        const char *what;
+        uint32_t disc;
+        int32_t label;
+        bool accepted;
+    } rows[] = {
+        {"octet 300", ZUV_CDR_TK_OCTET, 300, false},
+        {"octet -1", ZUV_CDR_TK_OCTET, -1, false},
+        {"boolean 2", ZUV_CDR_TK_BOOLEAN, 2, false},
+        {"short 40000", ZUV_CDR_TK_SHORT, 40000, false},
+        {"unsigned short -1", ZUV_CDR_TK_USHORT, -1, false},
+        {"octet 255", ZUV_CDR_TK_OCTET, 255, true},
+        {"char 200", ZUV_CDR_TK_CHAR, 200, true},
+        {"unsigned long -1", ZUV_CDR_TK_ULONG, -1, true},
+        {"long long -5", ZUV_CDR_TK_LONGLONG, -5, true},
+    };
+    for (const Row &r : rows) {
+        qolvtest::HeapCheck heap;
+        Tc t;
+        Typed ty(t.uni(FINAL, t.prim(r.disc), -1, {{"s", t.str(), 2, 1, {r.label}}}));
+        EXPECT_EQ(ty.ok, r.accepted) << r.what;
+        if (!ty.ok) continue;
+        std::vector<uint64_t> s(4);
+        ASSERT_TRUE(ty.init(s.data())) << r.what;  // selects s, whose string it allocates
+        Bytes out;
+        ASSERT_TRUE(ty.serialize(s.data(), 1, &out)) << r.what;
+        ty.fini(s.data());  // and releases
+        std::vector<uint64_t> back(4);
+        ASSERT_TRUE(ty.init(back.data()));
+        ASSERT_TRUE(ty.deserialize(back.data(), out)) << r.what;
+        Bytes again;
+        ASSERT_TRUE(ty.serialize(back.data(), 1, &again));
+        EXPECT_EQ(again, out) << r.what;
+        EXPECT_GT(out.size(), 9u) << r.what;  // the string member was written
+        ty.fini(back.data());
+    }
 }
 
 }  // namespace

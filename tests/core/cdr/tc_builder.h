@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "qolvcore/cdr_interpreter.h"
@@ -62,7 +63,8 @@ public:
         ZUVCdrTypeCode *t = make(ZUV_CDR_TK_ENUM);
         mems_.emplace_back();
         for (int32_t o : ordinals) {
-            ZUVCdrTypeCodeMember m = member("e", nullptr, ZUV_CDR_MEMBER_FLAG_REQUIRED, -1);
+            names_.push_back("e" + std::to_string(mems_.back().size()));
+            ZUVCdrTypeCodeMember m = member(names_.back().c_str(), nullptr, ZUV_CDR_MEMBER_FLAG_REQUIRED, -1);
             m.ordinal = o;
             mems_.back().push_back(m);
         }
@@ -92,6 +94,7 @@ private:
     std::deque<std::vector<ZUVCdrTypeCodeMember>> mems_;
     std::deque<std::vector<uint32_t>> dims_;
     std::deque<std::vector<int32_t>> labels_;
+    std::deque<std::string> names_;
 
     static ZUVCdrTypeCodeMember member(const char *name, ZUVCdrTypeCode *type, uint8_t flags, int32_t id) {
         ZUVCdrTypeCodeMember m;

@@ -222,6 +222,56 @@ TEST(InterpreterSupport, UnboundedAndPointerMembers) {
     EXPECT_EQ(ps.p, nullptr);
 }
 
+// A reused sample accepts what a fresh one accepts: a bounded sequence
+// member reset by a sample of an older appendable writer (which lacks it)
+// takes a full sequence again afterwards.
+TEST(InterpreterSupport, BoundedSequenceResetByAnOlderWriterTakesElementsAgain) {
+    qolvtest::HeapCheck heap;
+    DDS_TypeCode bounded = seqTc(10);
+    DDS_TypeCodeMember members[2];
+    const char *names[2] = {"x", "s"};
+    DDS_TypeCode *types[2] = {&DDS_g_tc_long, &bounded};
+    for (int i = 0; i < 2; ++i) {
+        std::memset(&members[i], 0, sizeof members[i]);
+        members[i].name = const_cast<char *>(names[i]);
+        members[i].id = i;
+        members[i].bits = DDS_TYPECODE_NOT_BITFIELD;
+        members[i].type = types[i];
+        members[i].flags = DDS_TYPECODE_MEMBER_REQUIRED;
+        members[i].visibility = DDS_PUBLIC_MEMBER;
+        members[i].representation_count = 1;
+        ZUVXCdrTypeCodeAnnotations_initialize(&members[i].annotations);
+    }
+    DDS_TypeCode appendable = DDS_TYPECODE_STATIC_INITIALIZER(DDS_TK_STRUCT, 1);
+    appendable.name = const_cast<char *>("S");
+    appendable.member_count = 2;
+    appendable.members = members;
+    ZUVXCdrInterpreterPrograms programs = ZUV_XCDR_INTERPRETER_PROGRAMS_INITIALIZER;
+    ASSERT_TRUE(ZUVXCdrInterpreterPrograms_initialize(&programs, &appendable, nullptr, ZUV_XCDR_PROGRAM_KIND_ALL));
+    ZUVXCdrInterpreterEndpointData ep{};
+    ep.programs = &programs;
+    auto read = [&](SeqSample *sample, std::vector<uint8_t> bytes) {
+        ZUVCdrStream stream;
+        ZUVCdrStream_init(&stream, reinterpret_cast<char *>(bytes.data()), uint32_t(bytes.size()));
+        return PRESTypePlugin_interpretedDeserialize(&ep, sample, &stream, 1, 1, nullptr) != 0;
+    };
+    // XCDR2 little endian, appendable: DHEADER, x, then the sequence.
+    const std::vector<uint8_t> full = {0, 9, 0, 0, 16, 0, 0, 0, 5, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
+    const std::vector<uint8_t> older = {0, 9, 0, 0, 4, 0, 0, 0, 6, 0, 0, 0};
+    SeqSample fresh{}, reused{};
+    ASSERT_TRUE(read(&fresh, full));
+    ASSERT_TRUE(read(&reused, full));
+    ASSERT_TRUE(read(&reused, older));
+    EXPECT_EQ(reused.x, 6);
+    EXPECT_EQ(reused.s.length, 0u);
+    ASSERT_TRUE(read(&reused, full));
+    EXPECT_EQ(reused.s.length, 2u);
+    EXPECT_EQ(DDS_LongSeq_get(&reused.s, 1), 2);
+    ZUVXCdrSampleInterpreter_finalizeSample(&fresh, &programs, nullptr);
+    ZUVXCdrSampleInterpreter_finalizeSample(&reused, &programs, nullptr);
+    ZUVXCdrInterpreterPrograms_finalize(&programs);
+}
+
 TEST(InterpreterSupport, StringSlotsAndArrays) {
     qolvtest::HeapCheck heap;
     DDS_TypeCode str = DDS_TYPECODE_STATIC_INITIALIZER(DDS_TK_STRING, 1);

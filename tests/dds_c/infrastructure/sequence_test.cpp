@@ -1,5 +1,6 @@
 // The generic sequence through its plain-value instances.
 #include <cstring>
+#include <vector>
 
 #include "dds_c/dds_c_sequence.h"
 #include "qolvcore/reda_inline_memory.h"
@@ -178,6 +179,30 @@ TEST_F(SequenceTest, LoanChecks) {
     ASSERT_TRUE(DDS_LongSeq_loan_contiguous(&seq, nullptr, 0, 0));
     EXPECT_FALSE(DDS_LongSeq_has_ownership(&seq));
     EXPECT_TRUE(DDS_LongSeq_unloan(&seq));
+}
+
+// A second loan over an empty loaned sequence replaces the first buffer
+// entirely: elements are never read from the buffer lent before.
+TEST_F(SequenceTest, SecondLoanReplacesTheOtherBuffer) {
+    std::vector<DDS_Long> first(1, 99);
+    DDS_Long a = 5, b = 6, c = 7;
+    DDS_Long *pointers[3] = {&a, &b, &c};
+    DDS_LongSeq seq = DDS_SEQUENCE_INITIALIZER;
+    ASSERT_TRUE(DDS_LongSeq_loan_contiguous(&seq, first.data(), 0, 0));
+    ASSERT_TRUE(DDS_LongSeq_loan_discontiguous(&seq, pointers, 3, 3));
+    EXPECT_EQ(DDS_LongSeq_get_contiguous_buffer(&seq), nullptr);
+    DDS_LongSeq copy = DDS_SEQUENCE_INITIALIZER;
+    ASSERT_NE(DDS_LongSeq_copy(&copy, &seq), nullptr);
+    EXPECT_EQ(DDS_LongSeq_get(&copy, 2), 7);
+    ASSERT_TRUE(DDS_LongSeq_unloan(&seq));
+
+    std::vector<DDS_Long> second = {1, 2};
+    ASSERT_TRUE(DDS_LongSeq_loan_discontiguous(&seq, pointers, 0, 0));
+    ASSERT_TRUE(DDS_LongSeq_loan_contiguous(&seq, second.data(), 2, 2));
+    EXPECT_EQ(DDS_LongSeq_get_discontiguous_buffer(&seq), nullptr);
+    EXPECT_EQ(DDS_LongSeq_get(&seq, 1), 2);
+    ASSERT_TRUE(DDS_LongSeq_unloan(&seq));
+    DDS_LongSeq_finalize(&copy);
 }
 
 TEST_F(SequenceTest, DiscontiguousLoanReadsThroughElementPointers) {

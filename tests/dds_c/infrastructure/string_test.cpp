@@ -265,6 +265,24 @@ TEST_F(StringTest, WideReplace) {
     DDS_Wstring_free(longer);
 }
 
+// A source in the member's own block but past its terminator (the block
+// may move when it is resized, so the source must be read first).
+TEST_F(StringTest, SourcePastTheTerminatorOfTheMembersBlock) {
+    char *member = DDS_String_dup("ab_defghijklmnop");
+    member[2] = '\0';
+    EXPECT_STREQ(DDS_String_replace(&member, member + 3), "defghijklmnop");
+    member[2] = '\0';
+    EXPECT_STREQ(DDS_String_replaceI(&member, member + 3, 20), "ghijklmnop");
+    member[2] = '\0';
+    EXPECT_STREQ(DDS_String_append(&member, member + 3), "ghjklmnop");
+    DDS_String_free(member);
+
+    DDS_Wchar *wide = DDS_Wstring_dup_and_widen("ab_defghijklmnop");
+    wide[2] = 0;
+    EXPECT_EQ(units(DDS_Wstring_replace(&wide, wide + 3)), u"defghijklmnop");
+    DDS_Wstring_free(wide);
+}
+
 TEST_F(StringTest, WideCompare) {
     struct Case {
         const char *left, *right;

@@ -99,6 +99,7 @@ TEST(DiscoveryPeers, ParticipantDescriptors) {
         {" +4 @10.0.0.1", 0, DDS_RETCODE_OK, 0, 4},
         {"[ 2 - 7 ]@10.0.0.1", 0, DDS_RETCODE_OK, 2, 7},
         {"@10.0.0.1", 0, DDS_RETCODE_OK, 0, 4},
+        {"@10.0.0.1", 2, DDS_RETCODE_OK, 0, 2},
         {"10.0.0.1", 3, DDS_RETCODE_OK, 0, 4},
         {"[1-10]@10.0.0.1", 3, DDS_RETCODE_OK, 0, 3},
         {"[1-10]@10.0.0.1", 0, DDS_RETCODE_OK, 1, 10},
@@ -149,6 +150,16 @@ TEST(DiscoveryPeers, RtpsDescriptors) {
     EXPECT_STREQ(d.locator, "builtin.udpv4://10.0.0.1");
     DDS_DiscoveryQosPolicy_appendLocatorPortString(&d);
     EXPECT_STREQ(d.locator, "builtin.udpv4://10.0.0.1:7410");
+    // The port fits only within the 208 characters of the field.
+    for (size_t length : {203u, 204u, 208u}) {
+        const std::string locator(length, 'a');
+        ASSERT_EQ(DDS_DiscoveryQosPolicy_parsePeerDescriptorString(&d, ("rtps@" + locator + ":7410").c_str(), 0),
+                  DDS_RETCODE_OK);
+        DDS_DiscoveryQosPolicy_appendLocatorPortString(&d);
+        EXPECT_EQ(strnlen(d.locator, sizeof d.locator), length == 203u ? 208u : length) << length;
+        EXPECT_EQ(std::string(d.locator, strnlen(d.locator, sizeof d.locator)),
+                  length == 203u ? locator + ":7410" : locator);
+    }
 
     EXPECT_EQ(DDS_DiscoveryQosPolicy_parsePeerDescriptorString(&d, "rtps@10.0.0.1", 0), DDS_RETCODE_BAD_PARAMETER);
     EXPECT_EQ(DDS_DiscoveryQosPolicy_parsePeerDescriptorString(&d, "rtps@builtin.udpv4://10.0.0.1", 0),

@@ -59,6 +59,9 @@ TEST(Version, ComplianceMask) {
         bool valid;
     } cases[] = {{"0x10", 0x10, true},
                  {"42", 42, true},
+                 {"010", 10, true},  // decimal, not octal
+                 {"0X1f", 0x1f, true},
+                 {"08", 8, true},
                  {nullptr, ZUV_XCDR_COMPLIANCE_MASK_DEFAULT, true},
                  {"banana", ZUV_XCDR_COMPLIANCE_MASK_DEFAULT, false},
                  {"0x1FFFFFFFF", ZUV_XCDR_COMPLIANCE_MASK_DEFAULT, false},

@@ -109,6 +109,111 @@ TEST(TypeCodeAddMember, StructIdLimitSentinelsAndDuplicates) {
     EXPECT_EQ(DDS_TypeCode_get_next_member_id(s.get(), &ex), 8);
 }
 
+// The id after the largest one below the invalid id does not exist: asking
+// for it, or appending a member that needs it, is refused.
+TEST(TypeCodeAddMember, NoIdAfterTheLargest) {
+    qolvtest::HeapCheck heap;
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    TcPtr s = makeStruct("S");
+    ASSERT_EQ(DDS_TypeCode_add_member(s.get(), "a", 5, &DDS_g_tc_long, DDS_TYPECODE_MEMBER_REQUIRED, &ex), 0);
+    for (DDS_Long last : {0x7FFFFFFE, 0x7FFFFFFF}) {
+        s->members[0].id = last;  // as a type read from elsewhere may carry
+        EXPECT_EQ(DDS_TypeCode_get_next_member_id(s.get(), &ex), ZUV_CDR_MEMBER_ID_AUTO);
+        EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
+        EXPECT_EQ(DDS_TypeCode_add_member(s.get(), "b", DDS_TYPECODE_MEMBER_ID_INVALID, &DDS_g_tc_long,
+                                          DDS_TYPECODE_MEMBER_REQUIRED, &ex),
+                  -1);
+        EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
+        EXPECT_EQ(DDS_TypeCode_member_count(s.get(), nullptr), 1u);
+    }
+
+    TcPtr u(DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "U", DDS_EXTENSIBILITY_EXTENSIBLE, &DDS_g_tc_long, -1,
+                                                       nullptr, 0, &ex));
+    DDS_Long one[] = {1}, two[] = {2};
+    ASSERT_EQ(DDS_TypeCode_add_member_to_union_labelsI(u.get(), "a", 0x7FFFFFFE, one, 1, &DDS_g_tc_short, 0,
+                                                       DDS_BOOLEAN_TRUE, &ex), 0);
+    EXPECT_EQ(DDS_TypeCode_add_member_to_union_labelsI(u.get(), "b", DDS_TYPECODE_MEMBER_ID_INVALID, two, 1,
+                                                       &DDS_g_tc_short, 0, DDS_BOOLEAN_TRUE, &ex), -1);
+    EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
+    EXPECT_EQ(DDS_TypeCode_add_member(u.get(), "c", 3, &DDS_g_tc_long, 0, &ex), -1);
+    EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
+    EXPECT_EQ(DDS_TypeCode_member_count(u.get(), nullptr), 1u);
+}
+
+// A type taken over without a copy may not be one the new member's value
+// must hold again: such a type has no finite value.
+TEST(TypeCodeAddMember, MembersThatMustHoldTheirOwnTypeAreRefused) {
+    qolvtest::HeapCheck heap;
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    TcPtr a = makeStruct("A");
+    TcPtr derived(DDS_TypeCodeFactory_create_value_tc_arrayI(F(), "D", DDS_VM_NONE, a.get(), nullptr, 0, &ex));
+    ASSERT_NE(derived, nullptr);
+    DDS_TypeCode *base = DDS_TypeCode_concrete_base_type(derived.get(), &ex);
+    ASSERT_NE(base, nullptr);
+    qolvtest::LogCapture log;
+    struct Row {
+        const char *what;
+        DDS_TypeCode *tc;
+        DDS_TypeCode *type;
+        DDS_Octet flags;
+        DDS_Boolean pointer;
+    } rows[] = {
+        {"struct A { A a; }", a.get(), a.get(), DDS_TYPECODE_MEMBER_REQUIRED, 0},
+        {"struct A { @key A a; }", a.get(), a.get(), DDS_TYPECODE_MEMBER_KEY, 0},
+        {"struct A { @external A a; }", a.get(), a.get(), DDS_TYPECODE_MEMBER_REQUIRED, 1},
+        {"valuetype D : B, B { @external D d; }", base, derived.get(), DDS_TYPECODE_MEMBER_REQUIRED, 1},
+    };
+    for (const Row &r : rows) {
+        char *name = DDS_String_dup("m");
+        EXPECT_EQ(DDS_TypeCode_add_member_exI(r.tc, name, DDS_TYPECODE_MEMBER_ID_INVALID, r.type, r.flags,
+                                              DDS_PUBLIC_MEMBER, r.pointer, DDS_TYPECODE_NOT_BITFIELD,
+                                              DDS_BOOLEAN_FALSE, &ex),
+                  -1)
+            << r.what;
+        EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_PARAM) << r.what;
+        EXPECT_EQ(DDS_TypeCode_member_count(r.tc, nullptr), 0u) << r.what;
+        DDS_String_free(name);
+    }
+    EXPECT_TRUE(log.contains("member type that must hold the type itself"));
+    // A copy holds a snapshot of the type, not the type itself.
+    EXPECT_EQ(DDS_TypeCode_add_member(a.get(), "copy", DDS_TYPECODE_MEMBER_ID_INVALID, a.get(),
+                                      DDS_TYPECODE_MEMBER_REQUIRED, &ex),
+              0);
+}
+
+TEST(TypeCodeAddMember, UnionLabelsMustFitTheDiscriminator) {
+    qolvtest::HeapCheck heap;
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    qolvtest::LogCapture log;
+    TcPtr u(DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "U", DDS_EXTENSIBILITY_EXTENSIBLE, &DDS_g_tc_octet, -1,
+                                                       nullptr, 0, &ex));
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(DDS_TypeCode_add_member(u.get(), "a", 300, &DDS_g_tc_long, 0, &ex), -1);
+    EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
+    DDS_Long labels[] = {1, -1};
+    EXPECT_EQ(DDS_TypeCode_add_member_to_union_labelsI(u.get(), "b", DDS_TYPECODE_MEMBER_ID_INVALID, labels, 2,
+                                                       &DDS_g_tc_long, 0, DDS_BOOLEAN_TRUE, &ex),
+              -1);
+    EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
+    EXPECT_EQ(DDS_TypeCode_add_member(u.get(), "c", 255, &DDS_g_tc_long, 0, &ex), 0);
+    EXPECT_EQ(DDS_TypeCode_member_count(u.get(), nullptr), 1u);
+    EXPECT_TRUE(log.contains("label the discriminator cannot hold"));
+
+    // The discriminator is looked at through its aliases, also at creation.
+    TcPtr alias(DDS_TypeCodeFactory_create_alias_tc(F(), "Small", &DDS_g_tc_boolean, DDS_BOOLEAN_FALSE, &ex));
+    ASSERT_NE(alias, nullptr);
+    const DDS_Long two[] = {2}, one[] = {1};
+    DDS_UnionMemberDesc bad{"x", DDS_BOOLEAN_FALSE, two, 1, &DDS_g_tc_long};
+    EXPECT_EQ(DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "V", DDS_EXTENSIBILITY_EXTENSIBLE, alias.get(), -1, &bad,
+                                                         1, &ex),
+              nullptr);
+    EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
+    DDS_UnionMemberDesc good{"x", DDS_BOOLEAN_FALSE, one, 1, &DDS_g_tc_long};
+    TcPtr v(DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "V", DDS_EXTENSIBILITY_EXTENSIBLE, alias.get(), -1, &good,
+                                                       1, &ex));
+    EXPECT_NE(v, nullptr);
+}
+
 TEST(TypeCodeAddMember, UnionRulesAndNumbering) {
     qolvtest::HeapCheck heap;
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;

@@ -525,23 +525,48 @@ TEST(TypeObject, HandMadeCyclesAndDepth) {
         w.close(start);
         EXPECT_EQ(readBack(factory, w.data(), w.at()), nullptr);
     }
+    // struct R { R next; }: a cycle through a member is sound only when the
+    // member may be absent; held by pointer or not, a member the value must
+    // have makes it endless.
+    for (uint32_t flags : {DDS_TYPECODE_MEMBER_OPTIONAL, DDS_TYPECODE_MEMBER_REQUIRED, DDS_TYPECODE_MEMBER_KEY}) {
+        for (uint32_t pointer : {0u, 1u}) {
+            Words w;
+            size_t start = w.head(10, "R");
+            w.put(0);  // no base
+            w.put(1);  // one member
+            w.name("next");
+            w.put(0), w.put(flags), w.put(1), w.put(0);  // ordinal, flags, visibility, labels
+            w.put(1);                                    // one representation
+            w.put(0), w.put(pointer), w.put(static_cast<uint32_t>(-1));
+            w.put(2);
+            w.put(static_cast<uint32_t>(w.at() - 4 - start * 4));
+            w.close(start);
+            DDS_TypeObject *to = readBack(factory, w.data(), w.at());
+            EXPECT_EQ(to != nullptr, flags == DDS_TYPECODE_MEMBER_OPTIONAL) << flags << " " << pointer;
+            if (to == nullptr) continue;
+            exercise(to);
+            DDS_TypeObjectFactory_delete_typeobject(factory, to);
+        }
+    }
     {
-        // struct R { R* next; }: a cycle through a member is sound.
+        // struct A : B {}, struct B { @external A a; }: the base holds the
+        // type that derives from it.
         Words w;
-        size_t start = w.head(10, "R");
+        size_t a = w.head(10, "A");
+        w.nested();  // the base follows
+        size_t b = w.head(10, "B");
         w.put(0);  // no base
         w.put(1);  // one member
-        w.name("next");
-        w.put(0), w.put(2), w.put(1), w.put(0);  // ordinal, flags, visibility, labels
-        w.put(1);                                // one representation
+        w.name("a");
+        w.put(0), w.put(2), w.put(1), w.put(0);
+        w.put(1);
         w.put(0), w.put(1), w.put(static_cast<uint32_t>(-1));
         w.put(2);
-        w.put(static_cast<uint32_t>(w.at() - 4 - start * 4));
-        w.close(start);
-        DDS_TypeObject *to = readBack(factory, w.data(), w.at());
-        ASSERT_NE(to, nullptr);
-        exercise(to);
-        DDS_TypeObjectFactory_delete_typeobject(factory, to);
+        w.put(static_cast<uint32_t>(w.at() - 4 - a * 4));
+        w.close(b);
+        w.put(0);  // A has no members of its own
+        w.close(a);
+        EXPECT_EQ(readBack(factory, w.data(), w.at()), nullptr);
     }
     for (int depth : {200, 300}) {
         // typedef ... typedef long: nesting beyond the limit is refused.
@@ -560,6 +585,183 @@ TEST(TypeObject, HandMadeCyclesAndDepth) {
         }
         DDS_TypeObject *to = readBack(factory, w.data(), w.at());
         EXPECT_EQ(to != nullptr, depth == 200);
+        if (to != nullptr) DDS_TypeObjectFactory_delete_typeobject(factory, to);
+    }
+    DDS_TypeObjectFactory_delete(factory);
+}
+
+namespace {
+
+// union U switch (disc) { case label: long s; }, the discriminator given
+// directly or through an alias.
+std::vector<char> unionWords(uint32_t discKind, int32_t label, bool throughAlias) {
+    Words w;
+    size_t u = w.head(11, "U");
+    w.nested();
+    size_t alias = 0;
+    if (throughAlias) {
+        alias = w.head(16, "D");
+        w.nested();
+    }
+    size_t disc = w.head(discKind, nullptr);
+    w.put(0), w.put(0);
+    w.close(disc);
+    if (throughAlias) {
+        w.put(0);
+        w.close(alias);
+    }
+    w.put(1);  // one member
+    w.name("s");
+    w.put(0), w.put(2), w.put(1);
+    w.put(1), w.put(static_cast<uint32_t>(label));  // one label
+    w.put(1);
+    w.put(1), w.put(0), w.put(static_cast<uint32_t>(-1));
+    w.nested();
+    size_t leaf = w.head(2, nullptr);
+    w.put(0), w.put(0);
+    w.close(leaf);
+    w.close(u);
+    return std::vector<char>(w.data(), w.data() + w.at());
+}
+
+}  // namespace
+
+TEST(TypeObject, UnionLabelsMustFitTheirDiscriminator) {
+    DDS_TypeObjectFactory *factory = DDS_TypeObjectFactory_new();
+    LogCapture log;
+    struct Row {
+        uint32_t disc;
+        int32_t label;
+        bool accepted;
+    } rows[] = {{9, 300, false},  {9, 255, true},      {9, -1, false},    {7, 2, false},  {7, 1, true},
+                {8, 200, true},   {8, -129, false},    {1, 40000, false}, {3, -1, false}, {4, -1, true},
+                {10, 1, false},   {9, 0x40000001, true}};
+    for (const Row &r : rows) {
+        for (bool alias : {false, true}) {
+            std::vector<char> bytes = unionWords(r.disc, r.label, alias);
+            DDS_TypeObject *to = readBack(factory, bytes.data(), bytes.size());
+            EXPECT_EQ(to != nullptr, r.accepted) << r.disc << " " << r.label << " " << alias;
+            if (to != nullptr) DDS_TypeObjectFactory_delete_typeobject(factory, to);
+        }
+    }
+    DDS_TypeObjectFactory_delete(factory);
+}
+
+// Blocks the writer never makes are refused: a copy would normalize them,
+// and the object would no longer equal its copy.
+TEST(TypeObject, OnlyTheWritersOwnFormIsAccepted) {
+    Tc s = structTc("S", {{"x", &DDS_g_tc_long}});
+    To to = toOf(s.get());
+    std::vector<char> good = serialized(to.get());
+    ASSERT_EQ(good.size(), 128u);
+    struct Row {
+        const char *what;
+        size_t at;
+        uint32_t value;
+    } rows[] = {
+        {"pointer flag on a struct", 8, 1},
+        {"default index on a struct", 12, 0},
+        {"modifier on a struct", 16, 3},
+        {"default index on a primitive", 100, 2},
+        {"modifier on a primitive", 104, 5},
+        {"octets after a name's terminator", 32, 'S' | ('x' << 16)},
+        {"open flag on the whole object", 0, 0x80000u | 0x40000u | 10},
+        {"visibility beyond 16 bits", 60, 0x10001},
+        {"bit count beyond 16 bits", 80, 0x10000},
+    };
+    DDS_TypeObjectFactory *factory = DDS_TypeObjectFactory_new();
+    LogCapture log;
+    for (const Row &r : rows) {
+        std::vector<char> bad = good;
+        std::memcpy(bad.data() + r.at, &r.value, 4);
+        DDS_TypeObject *read = readBack(factory, bad.data(), bad.size());
+        EXPECT_EQ(read, nullptr) << r.what;
+        if (read != nullptr) DDS_TypeObjectFactory_delete_typeobject(factory, read);
+    }
+    {
+        // A name on a primitive.
+        Words w;
+        size_t start = w.head(10, "S");
+        w.put(0), w.put(1);
+        w.name("x");
+        w.put(0), w.put(2), w.put(1), w.put(0), w.put(1);
+        w.put(0), w.put(0), w.put(static_cast<uint32_t>(-1));
+        w.nested();
+        size_t leaf = w.head(2, "L");
+        w.put(0), w.put(0);
+        w.close(leaf);
+        w.close(start);
+        EXPECT_EQ(readBack(factory, w.data(), w.at()), nullptr);
+    }
+    DDS_TypeObject *read = readBack(factory, good.data(), good.size());
+    ASSERT_NE(read, nullptr);
+    DDS_TypeObject *copy = DDS_TypeObjectFactory_clone_typeobject(factory, read);
+    DDS_TypeCode *tc = DDS_TypeObject_convert_to_typecode(read);
+    To again = toOf(tc);
+    EXPECT_TRUE(DDS_TypeObject_equal(copy, read));
+    EXPECT_TRUE(DDS_TypeObject_equal(again.get(), read));
+    EXPECT_EQ(serialized(again.get()), good);
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    DDS_TypeCodeFactory_delete_tc(tcf(), tc, &ex);
+    DDS_TypeObjectFactory_delete_typeobject(factory, copy);
+    DDS_TypeObjectFactory_delete_typeobject(factory, read);
+    DDS_TypeObjectFactory_delete(factory);
+}
+
+// Members are told apart by name and by id: a peer's type that repeats one
+// (or gives a union member the discriminator's id 0) is refused.
+TEST(TypeObject, RepeatedMemberNamesAndIdsAreRefused) {
+    struct Row {
+        const char *what;
+        uint32_t kind;
+        const char *names[2];
+        int32_t ids[2];
+        bool accepted;
+    } rows[] = {
+        {"struct", 10, {"a", "b"}, {0, 1}, true},
+        {"struct, one name twice", 10, {"a", "a"}, {0, 1}, false},
+        {"struct, one id twice", 10, {"a", "b"}, {3, 3}, false},
+        {"union", 11, {"a", "b"}, {1, 2}, true},
+        {"union, a member with id 0", 11, {"a", "b"}, {0, 2}, false},
+        {"enum", 12, {"A", "B"}, {0, 0}, true},
+        {"enum, one name twice", 12, {"A", "A"}, {0, 0}, false},
+    };
+    DDS_TypeObjectFactory *factory = DDS_TypeObjectFactory_new();
+    LogCapture log;
+    for (const Row &r : rows) {
+        Words w;
+        size_t start = w.head(r.kind, "T");
+        if (r.kind == 11) {
+            w.nested();
+            size_t disc = w.head(2, nullptr);
+            w.put(0), w.put(0);
+            w.close(disc);
+        } else {
+            w.put(0);
+        }
+        w.put(2);
+        for (int i = 0; i < 2; ++i) {
+            w.name(r.names[i]);
+            w.put(static_cast<uint32_t>(i)), w.put(2), w.put(1);  // ordinal, flags, visibility
+            if (r.kind == 11) {
+                w.put(1), w.put(static_cast<uint32_t>(i + 1));  // one label
+            } else {
+                w.put(0);
+            }
+            if (r.kind == 12) {
+                w.put(0);  // enumerators have no representation
+                continue;
+            }
+            w.put(1);
+            w.put(static_cast<uint32_t>(r.ids[i])), w.put(0), w.put(static_cast<uint32_t>(-1));
+            w.nested();
+            size_t leaf = w.head(2, nullptr);
+            w.put(0), w.put(0);
+            w.close(leaf);
+        }
+        w.close(start);
+        DDS_TypeObject *to = readBack(factory, w.data(), w.at());
+        EXPECT_EQ(to != nullptr, r.accepted) << r.what;
         if (to != nullptr) DDS_TypeObjectFactory_delete_typeobject(factory, to);
     }
     DDS_TypeObjectFactory_delete(factory);

@@ -1,0 +1,378 @@
+// What the built-in data types share (see builtin_common.h).
+#include "builtintypes/builtin_common.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dds_c/dds_c_policy_extension.h"
+#include "dds_c/dds_c_string.h"
+#include "infrastructure/sample_formatter.h"
+#include "qolvcore/osapi.h"
+
+namespace qolv::builtin {
+
+const EndpointConfig kUnboundedConfig = {kUnbounded, kUnbounded, kUnbounded, int32_t(kUnboundedSize)};
+
+namespace {
+
+// Characters a bound admits (the bound counts the terminator).
+uint32_t maxChars(int32_t bound) { return bound == kUnbounded ? ZUV_XCDR_UNBOUNDED_SIZE : uint32_t(bound - 1); }
+
+const ParticipantConfig *participantConfigOf(PRESTypePluginParticipantData data) {
+    return static_cast<const ParticipantConfig *>(
+        static_cast<PRESTypePluginDefaultParticipantData *>(data)->interpreter.userData);
+}
+
+// The bound of a string member (characters) or an octets member (octets).
+uint32_t stringBound(int32_t size) { return size == kUnbounded ? 0x7FFFFFFFu : uint32_t(size - 1); }
+uint32_t octetsBound(int32_t size) { return size == kUnbounded ? 0x7FFFFFFFu : uint32_t(size); }
+
+// Bounds the copy's members from the configuration; false when the copy
+// does not have the type's members or shares their type codes.
+bool bound(DDS_TypeCode *copy, const DDS_TypeCode *source, int32_t kind, const ParticipantConfig &c) {
+    const bool keyed =
+        kind == PRES_TYPEPLUGIN_BUILTIN_TYPE_KEYED_STRING || kind == PRES_TYPEPLUGIN_BUILTIN_TYPE_KEYED_OCTETS;
+    const bool octets = kind == PRES_TYPEPLUGIN_BUILTIN_TYPE_OCTETS || kind == PRES_TYPEPLUGIN_BUILTIN_TYPE_KEYED_OCTETS;
+    const uint32_t count = keyed ? 2 : 1;
+    if (copy->member_count != count || source->member_count != count) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (copy->members[i].type == nullptr || copy->members[i].type == source->members[i].type) return false;
+    }
+    if (keyed) copy->members[0].type->length = stringBound(c.maxKeySize);
+    copy->members[count - 1].type->length = octets ? octetsBound(c.maxSize) : stringBound(c.maxSize);
+    return true;
+}
+
+}  // namespace
+
+// ---- Wire helpers ------------------------------------------------------------------------------
+
+bool writeEncapsulation(ZUVCdrStream *s, uint16_t id, const char *method) {
+    if (id == ZUV_CDR_ENCAPSULATION_ID_CDR2_BE) id = ZUV_CDR_ENCAPSULATION_ID_D_CDR2_BE;
+    if (id == ZUV_CDR_ENCAPSULATION_ID_CDR2_LE) id = ZUV_CDR_ENCAPSULATION_ID_D_CDR2_LE;
+    if (!isValidId(id) || !ZUVCdrStream_serializeCdrEncapsulation(s, id, s->encapsulationOptions)) {
+        BUILTIN_LOG(method, ZUV_CDR_LOG_SERIALIZE_FAILURE_s, "cdr encapsulation");
+        return false;
+    }
+    return true;
+}
+
+bool readEncapsulation(ZUVCdrStream *s, const char *method) {
+    if (!ZUVCdrStream_deserializeCdrEncapsulation(s)) {
+        BUILTIN_LOG(method, ZUV_CDR_LOG_DESERIALIZE_FAILURE_s, "cdr encapsulation");
+        return false;
+    }
+    return true;
+}
+
+bool beginWriteBody(ZUVCdrStream *s, bool xcdr2, Delimiter *d) {
+    d->active = xcdr2;
+    return !xcdr2 || ZUVCdrStream_serializeDHeader(s, &d->lengthPosition);
+}
+
+bool endWriteBody(ZUVCdrStream *s, const Delimiter &d) {
+    return !d.active || ZUVCdrStream_finishDHeader(s, d.lengthPosition);
+}
+
+bool beginReadBody(ZUVCdrStream *s, Delimiter *d) {
+    d->active = s->xcdrVersion == 2;
+    if (!d->active) return true;
+    uint32_t length = 0;
+    if (!ZUVCdrStream_deserializeDHeader(s, &length)) return false;  // checked against the octets left
+    d->end = ZUVCdrStream_getCurrentPositionOffset(s) + length;
+    return true;
+}
+
+bool endReadBody(ZUVCdrStream *s, const Delimiter &d) {
+    return !d.active || ZUVCdrStream_setCurrentPositionOffset(s, d.end);
+}
+
+bool writeString(ZUVCdrStream *s, const char *text, int32_t bound) {
+    return text != nullptr && ZUVCdrStream_serializeString(s, text, maxChars(bound));
+}
+
+bool readString(ZUVCdrStream *s, char **slot, int32_t bound) {
+    // The length first, checked before any allocation.
+    ZUVCdrStream saved;
+    ZUVCdrStream_saveState(s, &saved);
+    uint32_t length = 0;
+    const bool read = ZUVCdrStream_deserializeLong(s, &length);
+    const uint32_t left = ZUVCdrStream_getRemainder(s);
+    ZUVCdrStream_restoreState(s, &saved);
+    if (!read || length == 0 || length > left || (bound != kUnbounded && length > uint32_t(bound))) return false;
+    if (!ensureString(slot, length, bound != kUnbounded ? size_t(bound) : length)) return false;
+    const size_t capacity = capacityOf(*slot);
+    return ZUVCdrStream_deserializeString(s, *slot, uint32_t(std::min<size_t>(capacity, 0xFFFFFFFFu)),
+                                          maxChars(bound));
+}
+
+bool skipString(ZUVCdrStream *s, int32_t bound) { return ZUVCdrStream_skipString(s, maxChars(bound)); }
+
+// ---- Buffers ---------------------------------------------------------------------------------------
+
+size_t capacityOf(const void *buffer) { return buffer != nullptr ? ZUVOsapiHeap_probeBlockSize(buffer) : 0; }
+
+bool ensureString(char **slot, size_t need, size_t size) {
+    const size_t capacity = capacityOf(*slot);
+    if (*slot != nullptr && capacity >= need) return true;
+    if (*slot != nullptr && capacity == 0) return false;  // not a heap string: neither overrun nor freed
+    char *fresh = DDS_String_alloc(std::max(size, need) - 1);
+    if (fresh == nullptr) return false;
+    DDS_String_free(*slot);
+    *slot = fresh;
+    return true;
+}
+
+bool ensureOctets(DDS_Octet **slot, size_t need, size_t size) {
+    const size_t capacity = capacityOf(*slot);
+    if (*slot != nullptr && capacity >= need) return true;
+    if (*slot != nullptr && capacity == 0) return false;
+    DDS_Octet *fresh = nullptr;
+    if (!ZUVOsapiHeap_allocateArray(&fresh, std::max(size, need), DDS_Octet)) return false;
+    freeOctets(*slot);
+    *slot = fresh;
+    return true;
+}
+
+void freeOctets(DDS_Octet *value) { ZUVOsapiHeap_freeArray(value); }
+
+// ---- Keys ------------------------------------------------------------------------------------------
+
+bool putKey(char **slot, const char *key, int32_t bound) {
+    if (key == nullptr) return false;
+    const size_t need = std::strlen(key) + 1;
+    if (bound != kUnbounded && need > size_t(bound)) return false;
+    if (*slot == nullptr || capacityOf(*slot) != 0) {
+        if (!ensureString(slot, need, bound != kUnbounded ? size_t(bound) : need)) return false;
+    } else if (bound == kUnbounded) {
+        return false;
+    }
+    if (*slot != key) std::memmove(*slot, key, need);
+    return true;
+}
+
+bool keyHash(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const void *sample, SerializeFunction serializeKey,
+             SampleSizeFunction sampleSize, const char *method) {
+    if (ep == nullptr || hash == nullptr || sample == nullptr) return false;
+    auto *data = static_cast<EndpointData *>(ep);
+    ZUVCdrStream local;
+    ZUVCdrStream *s = &data->md5Stream;
+    if (data->md5Buffer == nullptr) {
+        ZUVCdrStream_init(&local, nullptr, 0);
+        s = &local;
+    }
+    ZUVCdrStream_resetPosition(s);
+    ZUVCdrStream_setEncapsulationKind(s, ZUV_CDR_ENCAPSULATION_ID_CDR_BE);
+    char *temp = nullptr;
+    if (!serializeKey(ep, sample, s, 0, ZUV_CDR_ENCAPSULATION_ID_CDR_BE, 1, nullptr)) {
+        // A key longer than the stream: once more into a buffer of its size.
+        const uint32_t need = sampleSize(ep, 0, ZUV_CDR_ENCAPSULATION_ID_CDR_BE, 0, sample);
+        if (need == 0 || need <= s->bufferLength) return false;
+        if (!ZUVOsapiHeap_allocateArray(&temp, need, unsigned char)) {
+            BUILTIN_LOG(method, ZUV_CDR_LOG_SERIALIZE_FAILURE_s, "key");
+            return false;
+        }
+        ZUVCdrStream_init(&local, temp, need);
+        ZUVCdrStream_setEncapsulationKind(&local, ZUV_CDR_ENCAPSULATION_ID_CDR_BE);
+        s = &local;
+        if (!serializeKey(ep, sample, s, 0, ZUV_CDR_ENCAPSULATION_ID_CDR_BE, 1, nullptr)) {
+            BUILTIN_LOG(method, ZUV_CDR_LOG_SERIALIZE_FAILURE_s, "key");
+            ZUVOsapiHeap_freeArray(temp);
+            return false;
+        }
+    }
+    // The copy form only when the key fits the hash: the endpoint's keys
+    // may serialize longer than its configuration says.
+    const uint32_t size = ZUVCdrStream_getCurrentPositionOffset(s);
+    if (configOf(ep).maxSerializedKeySize > PRES_KEY_HASH_MAX_LENGTH || data->interpreter.forceKeyHashMD5 ||
+        size > PRES_KEY_HASH_MAX_LENGTH) {
+        ZUVCdrStream_computeMD5(s, hash->value);
+    } else {
+        std::memset(hash->value, 0, sizeof hash->value);
+        std::memcpy(hash->value, s->buffer, size);
+    }
+    hash->length = PRES_KEY_HASH_MAX_LENGTH;
+    ZUVOsapiHeap_freeArray(temp);
+    return true;
+}
+
+// ---- Attach ------------------------------------------------------------------------------------------
+
+PRESTypePluginParticipantData attachParticipant(int32_t kind, const PRESTypePluginParticipantInfo *info,
+                                                const ZUVCdrTypeCode *typeCode, const char *method) {
+    ParticipantConfig *config = nullptr;
+    if (!ZUVOsapiHeap_allocateStructure(&config, struct PRESTypePluginDefaultParticipantBuiltinTypeConfigData)) {
+        BUILTIN_LOG(method, DDS_LOG_OUT_OF_RESOURCES_s, "participant data");
+        return nullptr;
+    }
+    DDS_TypeCodeFactory *factory = nullptr;
+    DDS_TypeCode *copy = nullptr;
+    const DDS_TypeCode *source = typeCode != nullptr ? typeCode : staticTypeCode(kind);
+    if (PRESTypePluginDefaultParticipantBuiltinTypeConfigData_initialize(config, kind, info)) {
+        factory = DDS_TypeCodeFactory_get_instance();
+    }
+    if (factory != nullptr) {
+        DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+        copy = DDS_TypeCodeFactory_clone_tc(factory, source, &ex);
+        if (copy != nullptr && !bound(copy, source, kind, *config)) {
+            DDS_TypeCodeFactory_delete_tc(factory, copy, &ex);
+            copy = nullptr;
+        }
+    }
+    if (copy == nullptr) {
+        BUILTIN_LOG(method, DDS_LOG_INITIALIZE_FAILURE_s, "participant data");
+        ZUVOsapiHeap_freeStructure(config);
+        return nullptr;
+    }
+    config->typeCode = copy;
+    PRESTypePluginParticipantData data = PRESTypePluginDefaultParticipantData_new(info);
+    if (data == nullptr) {
+        BUILTIN_LOG(method, DDS_LOG_CREATE_FAILURE_s, "participant data");
+        DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+        DDS_TypeCodeFactory_delete_tc(factory, copy, &ex);
+        ZUVOsapiHeap_freeStructure(config);
+        return nullptr;
+    }
+    static_cast<PRESTypePluginDefaultParticipantData *>(data)->interpreter.userData = config;
+    return data;
+}
+
+void detachParticipant(PRESTypePluginParticipantData participantData) {
+    if (participantData == nullptr) return;
+    auto *config = const_cast<ParticipantConfig *>(participantConfigOf(participantData));
+    if (config != nullptr) {
+        DDS_TypeCodeFactory *factory = DDS_TypeCodeFactory_get_instance();
+        if (factory != nullptr && config->typeCode != nullptr) {
+            DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+            DDS_TypeCodeFactory_delete_tc(factory, config->typeCode, &ex);
+        }
+        ZUVOsapiHeap_freeStructure(config);
+    }
+    PRESTypePluginDefaultParticipantData_delete(participantData);
+}
+
+PRESTypePluginEndpointData attachEndpoint(int32_t kind, PRESTypePluginParticipantData participantData,
+                                          const PRESTypePluginEndpointInfo *info, const EndpointFunctions &f,
+                                          const char *method) {
+    if (participantData == nullptr || info == nullptr) return nullptr;
+    EndpointConfig *config = nullptr;
+    if (!ZUVOsapiHeap_allocateStructure(&config, struct PRESTypePluginDefaultEndpointBuiltinTypeConfigData)) {
+        BUILTIN_LOG(method, DDS_LOG_OUT_OF_RESOURCES_s, "endpoint data");
+        return nullptr;
+    }
+    if (!PRESTypePluginDefaultEndpointBuiltinTypeConfigData_initialize(config, kind,
+                                                                      participantConfigOf(participantData), info)) {
+        BUILTIN_LOG(method, DDS_LOG_INITIALIZE_FAILURE_s, "endpoint data");
+        ZUVOsapiHeap_freeStructure(config);
+        return nullptr;
+    }
+    PRESTypePluginEndpointData ep = PRESTypePluginDefaultEndpointData_newWithNotification(
+        participantData, info, f.createSample, config, f.destroySample, config, f.createKey, config, f.destroyKey,
+        config);
+    bool ok = ep != nullptr;
+    if (ok) {
+        static_cast<EndpointData *>(ep)->userData = config;
+        if (f.createKey != nullptr) {
+            const uint32_t keySize = config->allocKeySize > int32_t(kUnboundedSize) - 4
+                                         ? kUnboundedSize
+                                         : uint32_t(config->allocKeySize) + 4;
+            ok = PRESTypePluginDefaultEndpointData_createMD5StreamWithInfo(ep, info, keySize, keySize) != 0;
+        }
+    }
+    if (ok && info->endpointKind == PRES_TYPEPLUGIN_ENDPOINT_WRITER) {
+        ok = PRESTypePluginDefaultEndpointData_createWriterPool(ep, info, f.maxSize, ep, f.size, ep) != 0;
+    }
+    if (!ok) {
+        BUILTIN_LOG(method, DDS_LOG_CREATE_FAILURE_s, "endpoint data");
+        PRESTypePluginDefaultEndpointData_delete(ep);
+        ZUVOsapiHeap_freeStructure(config);
+        return nullptr;
+    }
+    return ep;
+}
+
+void detachEndpoint(PRESTypePluginEndpointData endpointData) {
+    if (endpointData == nullptr) return;
+    void *config = static_cast<EndpointData *>(endpointData)->userData;
+    // The samples are destroyed with the configuration still there.
+    PRESTypePluginDefaultEndpointData_delete(endpointData);
+    ZUVOsapiHeap_freeStructure(config);
+}
+
+// ---- Plug-in record -----------------------------------------------------------------------------------
+
+PRESTypePlugin *newRecord(int32_t kind, const char *typeName, bool keyed) {
+    PRESTypePlugin *p = nullptr;
+    if (!ZUVOsapiHeap_allocateStructure(&p, struct PRESTypePlugin)) return nullptr;
+    p->createSample = PRESTypePluginDefaultEndpointData_createSample;
+    p->destroySample = PRESTypePluginDefaultEndpointData_deleteSample;
+    p->getSample = PRESTypePluginDefaultEndpointData_getSample;
+    p->returnSample = PRESTypePluginDefaultEndpointData_returnSample;
+    if (keyed) {
+        p->getKey = PRESTypePluginDefaultEndpointData_getKey;
+        p->returnKey = PRESTypePluginDefaultEndpointData_returnKey;
+    }
+    p->typeCode = staticTypeCode(kind);
+    p->version = PRES_TYPEPLUGIN_VERSION;
+    p->languageKind = PRES_TYPEPLUGIN_LANGUAGE_KIND;
+    p->getBuffer = PRESTypePluginDefaultEndpointData_getBuffer;
+    p->returnBuffer = PRESTypePluginDefaultEndpointData_returnBuffer;
+    p->endpointTypeName = typeName;
+    return p;
+}
+
+void deleteRecord(PRESTypePlugin *record) { ZUVOsapiHeap_freeStructure(record); }
+
+// ---- Sizes --------------------------------------------------------------------------------------------
+
+bool bodyStart(ZUVBoolean includeEncapsulation, uint16_t id, uint32_t alignment, uint32_t *start,
+               const char *method) {
+    uint32_t s = alignment;
+    if (includeEncapsulation) {
+        if (!isValidId(id)) {
+            BUILTIN_LOG(method, ZUV_CDR_LOG_INVALID_ENCAPSULATION_ID_d, int(id));
+            return false;
+        }
+        s = ((s + 1u) & ~1u) + ZUV_CDR_ENCAPSULATION_HEADER_SIZE;
+    }
+    if (isXcdr2(id)) s = align4(s) + 4;
+    *start = s;
+    return true;
+}
+
+// ---- Conversions ----------------------------------------------------------------------------------------
+
+uint16_t nativeEncapsulation(DDS_Short representation) {
+    return DDS_DataRepresentationQosPolicy_getNativeEncapsulation(representation);
+}
+
+bool serializeToBuffer(SerializeFunction serialize, SampleSizeFunction size, char *buffer, DDS_UnsignedLong *length,
+                       const void *sample, DDS_Short representation) {
+    if (length == nullptr || sample == nullptr) return false;
+    const uint16_t id = nativeEncapsulation(representation);
+    if (id == 0xFFFF) return false;
+    StandaloneEndpoint ep;
+    if (buffer == nullptr) {
+        *length = size(ep.get(), 1, id, 0, sample);
+        return *length != 0;
+    }
+    ZUVCdrStream s;
+    ZUVCdrStream_init(&s, buffer, *length);
+    const bool ok = serialize(ep.get(), sample, &s, 1, id, 1, nullptr) != 0;
+    *length = ZUVCdrStream_getCurrentPositionOffset(&s);
+    return ok;
+}
+
+DDS_ReturnCode_t toString(int32_t kind, SampleSizeFunction size, const void *sizedSample, const void *printedSample,
+                          char *str, DDS_UnsignedLong *strSize, const DDS_PrintFormatProperty *property) {
+    if (sizedSample == nullptr || strSize == nullptr || property == nullptr) return DDS_RETCODE_BAD_PARAMETER;
+    StandaloneEndpoint ep;
+    const uint16_t id = nativeEncapsulation(DDS_XCDR_DATA_REPRESENTATION);
+    if (id == 0xFFFF || size(ep.get(), 1, id, 0, sizedSample) == 0) return DDS_RETCODE_ERROR;
+    DDS_PrintFormat format;
+    const DDS_ReturnCode_t rc = DDS_PrintFormatProperty_to_print_format(property, &format);
+    if (rc != DDS_RETCODE_OK) return rc;
+    return qolv::print::sampleToString(printTypeCode(kind), printedSample, str, strSize, format);
+}
+
+}  // namespace qolv::builtin

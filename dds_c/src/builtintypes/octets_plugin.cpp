@@ -1,0 +1,575 @@
+// The type plug-ins of "DDS::Octets" and "DDS::KeyedOctets": hand-written
+// CDR forms, sizes, keys and key hashes, attach and detach, conversions.
+//
+// Wire form: [header] [DHEADER under XCDR2] [key string] length octets.
+#include <algorithm>
+#include <cstring>
+
+#include "builtintypes/builtin_common.h"
+#include "dds_c/dds_c_infrastructure_types.h"
+#include "dds_c/dds_c_string.h"
+#include "qolvcore/osapi.h"
+
+using namespace qolv::builtin;
+
+namespace {
+
+constexpr int32_t kOctets = PRES_TYPEPLUGIN_BUILTIN_TYPE_OCTETS;
+constexpr int32_t kKeyedOctets = PRES_TYPEPLUGIN_BUILTIN_TYPE_KEYED_OCTETS;
+
+const DDS_KeyedOctets *keyed(const void *s) { return static_cast<const DDS_KeyedOctets *>(s); }
+DDS_KeyedOctets *keyed(void *s) { return static_cast<DDS_KeyedOctets *>(s); }
+const DDS_Octets *plain(const void *s) { return static_cast<const DDS_Octets *>(s); }
+DDS_Octets *plain(void *s) { return static_cast<DDS_Octets *>(s); }
+
+
+// ---- The value: length and octets ---------------------------------------------------------------
+
+bool checkValue(DDS_Long length, const DDS_Octet *value, const EndpointConfig &c, const char *method) {
+    if (length < 0) {
+        BUILTIN_LOG(method, ZUV_LOG_ANY_s, "length cannot be smaller than zero");
+        return false;
+    }
+    if (length > 0 && value == nullptr) {
+        BUILTIN_LOG(method, ZUV_LOG_ANY_s, "value can be NULL only when length is zero");
+        return false;
+    }
+    if (c.allocSize != kUnbounded && length > c.allocSize) {
+        BUILTIN_LOG(method, ZUV_LOG_ANY_s, "value length cannot be greater than alloc size");
+        return false;
+    }
+    return true;
+}
+
+bool writeValue(ZUVCdrStream *s, DDS_Long length, const DDS_Octet *value) {
+    return ZUVCdrStream_serializeLong(s, uint32_t(length)) &&
+           (length <= 0 || ZUVCdrStream_serializePrimitiveArray(s, value, uint32_t(length), 1));
+}
+
+// The received length is refused when negative, beyond the octets left or
+// beyond the alloc size, before any buffer is made.
+bool readValue(ZUVCdrStream *s, DDS_Long *length, DDS_Octet **value, const EndpointConfig &c, const char *method) {
+    uint32_t received = 0;
+    if (!ZUVCdrStream_deserializeLong(s, &received) || int32_t(received) < 0 ||
+        received > ZUVCdrStream_getRemainder(s)) {
+        BUILTIN_LOG(method, ZUV_CDR_LOG_DESERIALIZE_FAILURE_s, "length");
+        return false;
+    }
+    const DDS_Long n = DDS_Long(received);
+    if (c.allocSize != kUnbounded && n > c.allocSize) {
+        BUILTIN_LOG(method, ZUV_LOG_ANY_s, "value length is greater than alloc size");
+        return false;
+    }
+    if (n > 0) {
+        if (!ensureOctets(value, size_t(n), c.allocSize != kUnbounded ? size_t(c.allocSize) : size_t(n))) {
+            BUILTIN_LOG(method, DDS_LOG_OUT_OF_RESOURCES_s, "sample value");
+            return false;
+        }
+        if (!ZUVCdrStream_deserializePrimitiveArray(s, *value, received, 1)) {
+            BUILTIN_LOG(method, ZUV_CDR_LOG_DESERIALIZE_FAILURE_s, "value");
+            return false;
+        }
+    }
+    *length = n;
+    return true;
+}
+
+bool skipValue(ZUVCdrStream *s, const EndpointConfig &c, const char *method) {
+    uint32_t received = 0;
+    if (!ZUVCdrStream_deserializeLong(s, &received) || int32_t(received) < 0) {
+        BUILTIN_LOG(method, ZUV_CDR_LOG_SKIP_FAILURE_s, "length");
+        return false;
+    }
+    if (c.allocSize != kUnbounded && DDS_Long(received) > c.allocSize) {
+        BUILTIN_LOG(method, ZUV_LOG_ANY_s, "value length is greater than alloc size");
+        return false;
+    }
+    if (received > 0 && !ZUVCdrStream_skipPrimitiveArray(s, received, 1)) {
+        BUILTIN_LOG(method, ZUV_CDR_LOG_SKIP_FAILURE_s, "value");
+        return false;
+    }
+    return true;
+}
+
+// Sizes the destination's value for a copy of length octets: unbounded,
+// a buffer of exactly that; bounded, a missing buffer at the alloc size.
+bool sizeValueForCopy(DDS_Octet **value, DDS_Long length, const EndpointConfig &c, bool allocateEmpty) {
+    if (c.allocSize == kUnbounded) {
+        freeOctets(*value);
+        *value = nullptr;
+        return length <= 0 || ZUVOsapiHeap_allocateArray(value, length, DDS_Octet);
+    }
+    if (*value != nullptr || (c.allocSize == 0 && !allocateEmpty)) return true;
+    return ZUVOsapiHeap_allocateArray(value, c.allocSize, DDS_Octet);
+}
+
+
+ZUVBoolean createKeyedSample(void **s, void *config) {
+    *s = DDS_KeyedOctetsPluginSupport_create_data_exI(static_cast<const EndpointConfig *>(config));
+    return *s != nullptr;
+}
+void destroyKeyedSample(void **s, void *) { DDS_KeyedOctetsPluginSupport_destroy_dataI(reinterpret_cast<DDS_KeyedOctets **>(s)); }
+ZUVBoolean createKeyedKey(void **k, void *config) {
+    return DDS_KeyedOctetsPluginSupport_create_keyI(reinterpret_cast<DDS_KeyedOctets **>(k),
+                                                    static_cast<const EndpointConfig *>(config));
+}
+void destroyKeyedKey(void **k, void *) { DDS_KeyedOctetsPluginSupport_destroy_keyI(reinterpret_cast<DDS_KeyedOctets **>(k)); }
+ZUVBoolean createPlainSample(void **s, void *config) {
+    *s = DDS_OctetsPluginSupport_create_data_exI(static_cast<const EndpointConfig *>(config));
+    return *s != nullptr;
+}
+void destroyPlainSample(void **s, void *) { DDS_OctetsPluginSupport_destroy_dataI(reinterpret_cast<DDS_Octets **>(s)); }
+
+}  // namespace
+
+extern "C" {
+
+// ---- Attach and detach -------------------------------------------------------------------------------
+
+PRESTypePluginParticipantData DDS_KeyedOctetsPlugin_on_participant_attached(void *,
+                                                                          const PRESTypePluginParticipantInfo *info,
+                                                                          ZUVBoolean, void *,
+                                                                          const ZUVCdrTypeCode *typeCode) {
+    return attachParticipant(kKeyedOctets, info, typeCode, "DDS_KeyedOctetsPlugin_on_participant_attached");
+}
+
+PRESTypePluginParticipantData DDS_OctetsPlugin_on_participant_attached(void *,
+                                                                     const PRESTypePluginParticipantInfo *info,
+                                                                     ZUVBoolean, void *,
+                                                                     const ZUVCdrTypeCode *typeCode) {
+    return attachParticipant(kOctets, info, typeCode, "DDS_OctetsPlugin_on_participant_attached");
+}
+
+void DDS_KeyedOctetsPlugin_on_participant_detached(PRESTypePluginParticipantData data) { detachParticipant(data); }
+void DDS_OctetsPlugin_on_participant_detached(PRESTypePluginParticipantData data) { detachParticipant(data); }
+
+PRESTypePluginEndpointData DDS_KeyedOctetsPlugin_on_endpoint_attached(PRESTypePluginParticipantData participantData,
+                                                                    const PRESTypePluginEndpointInfo *info,
+                                                                    ZUVBoolean, void *) {
+    const EndpointFunctions f = {createKeyedSample,
+                                 destroyKeyedSample,
+                                 createKeyedKey,
+                                 destroyKeyedKey,
+                                 DDS_KeyedOctetsPlugin_get_serialized_sample_max_size,
+                                 DDS_KeyedOctetsPlugin_get_serialized_sample_size};
+    return attachEndpoint(kKeyedOctets, participantData, info, f, "DDS_KeyedOctetsPlugin_on_endpoint_attached");
+}
+
+PRESTypePluginEndpointData DDS_OctetsPlugin_on_endpoint_attached(PRESTypePluginParticipantData participantData,
+                                                               const PRESTypePluginEndpointInfo *info, ZUVBoolean,
+                                                               void *) {
+    const EndpointFunctions f = {createPlainSample,
+                                 destroyPlainSample,
+                                 nullptr,
+                                 nullptr,
+                                 DDS_OctetsPlugin_get_serialized_sample_max_size,
+                                 DDS_OctetsPlugin_get_serialized_sample_size};
+    return attachEndpoint(kOctets, participantData, info, f, "DDS_OctetsPlugin_on_endpoint_attached");
+}
+
+void DDS_KeyedOctetsPlugin_on_endpoint_detached(PRESTypePluginEndpointData data) { detachEndpoint(data); }
+void DDS_OctetsPlugin_on_endpoint_detached(PRESTypePluginEndpointData data) { detachEndpoint(data); }
+
+// ---- Copies -------------------------------------------------------------------------------------------
+
+ZUVBoolean DDS_KeyedOctetsPlugin_copy(PRESTypePluginEndpointData ep, void *dst, const void *src) {
+    const char *const METHOD = "DDS_KeyedOctetsPlugin_copy";
+    if (dst == nullptr || src == nullptr || keyed(src)->key == nullptr) {
+        BUILTIN_LOG(METHOD, DDS_LOG_COPY_FAILURE_s, "sample");
+        return ZUV_FALSE;
+    }
+    if (dst == src) return ZUV_TRUE;
+    const EndpointConfig &c = configOf(ep);
+    DDS_KeyedOctets *d = keyed(dst);
+    const DDS_KeyedOctets *s = keyed(src);
+    bool keyOk = true;
+    if (c.allocKeySize == kUnbounded) {
+        keyOk = DDS_String_replace(&d->key, s->key) != nullptr;
+    } else if (d->key == nullptr) {
+        d->key = DDS_String_alloc(size_t(c.allocKeySize) - 1);
+        keyOk = d->key != nullptr;
+    }
+    if (!keyOk) {
+        BUILTIN_LOG(METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "sample key");
+        return ZUV_FALSE;
+    }
+    if (!sizeValueForCopy(&d->value, s->length, c, false)) {
+        BUILTIN_LOG(METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "sample value");
+        return ZUV_FALSE;
+    }
+    return DDS_KeyedOctets_copy(d, s) ? ZUV_TRUE : ZUV_FALSE;
+}
+
+ZUVBoolean DDS_OctetsPlugin_copy(PRESTypePluginEndpointData ep, void *dst, const void *src) {
+    if (dst == nullptr || src == nullptr) {
+        BUILTIN_LOG("DDS_OctetsPlugin_copy", DDS_LOG_COPY_FAILURE_s, "sample");
+        return ZUV_FALSE;
+    }
+    if (dst == src) return ZUV_TRUE;
+    if (!sizeValueForCopy(&plain(dst)->value, plain(src)->length, configOf(ep), false)) {
+        BUILTIN_LOG("DDS_OctetsPlugin_copy", DDS_LOG_OUT_OF_RESOURCES_s, "sample value");
+        return ZUV_FALSE;
+    }
+    return DDS_Octets_copy(plain(dst), plain(src)) ? ZUV_TRUE : ZUV_FALSE;
+}
+
+// ---- Serialization --------------------------------------------------------------------------------------
+
+ZUVBoolean DDS_KeyedOctetsPlugin_serialize(PRESTypePluginEndpointData ep, const void *sample, ZUVCdrStream *stream,
+                                           ZUVBoolean serializeEncapsulation, uint16_t id, ZUVBoolean serializeSample,
+                                           void *) {
+    const char *const METHOD = "DDS_KeyedOctetsPlugin_serialize";
+    const EndpointConfig &c = configOf(ep);
+    const DDS_KeyedOctets *s = keyed(sample);
+    if (serializeSample) {
+        if (s == nullptr || !checkValue(s->length, s->value, c, METHOD)) return ZUV_FALSE;
+        if (s->key == nullptr) {
+            BUILTIN_LOG(METHOD, ZUV_LOG_ANY_s, "key cannot be NULL");
+            return ZUV_FALSE;
+        }
+    }
+    if (serializeEncapsulation && !writeEncapsulation(stream, id, METHOD)) return ZUV_FALSE;
+    if (!serializeSample) return ZUV_TRUE;
+    Delimiter d;
+    if (!beginWriteBody(stream, isXcdr2(id), &d)) return ZUV_FALSE;
+    if (!writeString(stream, s->key, c.allocKeySize)) {
+        if (c.allocKeySize != kUnbounded && std::strlen(s->key) >= size_t(c.allocKeySize)) {
+            BUILTIN_LOG(METHOD, ZUV_LOG_ANY_s, "key length cannot be greater or equal than alloc key size");
+        }
+        return ZUV_FALSE;
+    }
+    return writeValue(stream, s->length, s->value) && endWriteBody(stream, d);
+}
+
+ZUVBoolean DDS_OctetsPlugin_serialize(PRESTypePluginEndpointData ep, const void *sample, ZUVCdrStream *stream,
+                                      ZUVBoolean serializeEncapsulation, uint16_t id, ZUVBoolean serializeSample,
+                                      void *) {
+    const char *const METHOD = "DDS_OctetsPlugin_serialize";
+    const DDS_Octets *s = plain(sample);
+    if (serializeSample && (s == nullptr || !checkValue(s->length, s->value, configOf(ep), METHOD))) {
+        return ZUV_FALSE;
+    }
+    if (serializeEncapsulation && !writeEncapsulation(stream, id, METHOD)) return ZUV_FALSE;
+    if (!serializeSample) return ZUV_TRUE;
+    Delimiter d;
+    return beginWriteBody(stream, isXcdr2(id), &d) && writeValue(stream, s->length, s->value) &&
+           endWriteBody(stream, d);
+}
+
+ZUVBoolean DDS_KeyedOctetsPlugin_deserialize(PRESTypePluginEndpointData ep, void **sample, ZUVBoolean *,
+                                             ZUVCdrStream *stream, ZUVBoolean deserializeEncapsulation,
+                                             ZUVBoolean deserializeSample, void *) {
+    const char *const METHOD = "DDS_KeyedOctetsPlugin_deserialize";
+    if (deserializeEncapsulation && !readEncapsulation(stream, METHOD)) return ZUV_FALSE;
+    if (!deserializeSample) return ZUV_TRUE;
+    if (sample == nullptr || *sample == nullptr) return ZUV_FALSE;
+    const EndpointConfig &c = configOf(ep);
+    DDS_KeyedOctets *s = keyed(*sample);
+    Delimiter d;
+    if (!beginReadBody(stream, &d)) return ZUV_FALSE;
+    if (!readString(stream, &s->key, c.allocKeySize)) {
+        BUILTIN_LOG(METHOD, ZUV_CDR_LOG_DESERIALIZE_FAILURE_s, "key");
+        return ZUV_FALSE;
+    }
+    return readValue(stream, &s->length, &s->value, c, METHOD) && endReadBody(stream, d);
+}
+
+ZUVBoolean DDS_OctetsPlugin_deserialize(PRESTypePluginEndpointData ep, void **sample, ZUVBoolean *,
+                                        ZUVCdrStream *stream, ZUVBoolean deserializeEncapsulation,
+                                        ZUVBoolean deserializeSample, void *) {
+    const char *const METHOD = "DDS_OctetsPlugin_deserialize";
+    if (deserializeEncapsulation && !readEncapsulation(stream, METHOD)) return ZUV_FALSE;
+    if (!deserializeSample) return ZUV_TRUE;
+    if (sample == nullptr || *sample == nullptr) return ZUV_FALSE;
+    DDS_Octets *s = plain(*sample);
+    Delimiter d;
+    return beginReadBody(stream, &d) && readValue(stream, &s->length, &s->value, configOf(ep), METHOD) &&
+           endReadBody(stream, d);
+}
+
+ZUVBoolean DDS_KeyedOctetsPlugin_skip(PRESTypePluginEndpointData ep, ZUVCdrStream *stream,
+                                      ZUVBoolean skipEncapsulation, ZUVBoolean skipSample, void *) {
+    const char *const METHOD = "DDS_KeyedOctetsPlugin_skip";
+    if (skipEncapsulation && !readEncapsulation(stream, METHOD)) return ZUV_FALSE;
+    if (!skipSample) return ZUV_TRUE;
+    Delimiter d;
+    if (!beginReadBody(stream, &d)) return ZUV_FALSE;
+    if (d.active) return endReadBody(stream, d);
+    const EndpointConfig &c = configOf(ep);
+    if (!skipString(stream, c.allocKeySize)) {
+        BUILTIN_LOG(METHOD, ZUV_CDR_LOG_SKIP_FAILURE_s, "key");
+        return ZUV_FALSE;
+    }
+    return skipValue(stream, c, METHOD);
+}
+
+// ---- Sizes ----------------------------------------------------------------------------------------------
+
+uint32_t DDS_KeyedOctetsPlugin_get_serialized_sample_max_size(PRESTypePluginEndpointData ep, ZUVBoolean include,
+                                                              uint16_t id, uint32_t alignment) {
+    const EndpointConfig &c = configOf(ep);
+    if (c.allocSize == kUnbounded || c.allocKeySize == kUnbounded) return kUnboundedSize;
+    uint32_t p = 0;
+    if (!bodyStart(include, id, alignment, &p, "DDS_KeyedOctetsPlugin_get_serialized_sample_max_size")) return 1;
+    const uint64_t keyEnd = align4(p) + 4ull + uint64_t(c.allocKeySize);
+    return capped(((keyEnd + 3) & ~3ull) + 4 + uint64_t(c.allocSize) - alignment);
+}
+
+uint32_t DDS_OctetsPlugin_get_serialized_sample_max_size(PRESTypePluginEndpointData ep, ZUVBoolean include,
+                                                         uint16_t id, uint32_t alignment) {
+    const EndpointConfig &c = configOf(ep);
+    if (c.allocSize == kUnbounded) return kUnboundedSize;
+    uint32_t p = 0;
+    if (!bodyStart(include, id, alignment, &p, "DDS_OctetsPlugin_get_serialized_sample_max_size")) return 1;
+    return capped(align4(p) + 4ull + uint64_t(c.allocSize) - alignment);
+}
+
+uint32_t DDS_KeyedOctetsPlugin_get_serialized_sample_min_size(PRESTypePluginEndpointData, ZUVBoolean include,
+                                                              uint16_t id, uint32_t alignment) {
+    uint32_t p = 0;
+    if (!bodyStart(include, id, alignment, &p, "DDS_KeyedOctetsPlugin_get_serialized_sample_min_size")) return 1;
+    return align4(p) + 12 - alignment;  // empty key, its terminator, padding, the length
+}
+
+uint32_t DDS_OctetsPlugin_get_serialized_sample_min_size(PRESTypePluginEndpointData, ZUVBoolean include, uint16_t id,
+                                                         uint32_t alignment) {
+    uint32_t p = 0;
+    if (!bodyStart(include, id, alignment, &p, "DDS_OctetsPlugin_get_serialized_sample_min_size")) return 1;
+    return align4(p) + 4 - alignment;
+}
+
+uint32_t DDS_KeyedOctetsPlugin_get_serialized_sample_size(PRESTypePluginEndpointData, ZUVBoolean include,
+                                                          uint16_t id, uint32_t alignment, const void *sample) {
+    const char *const METHOD = "DDS_KeyedOctetsPlugin_get_serialized_sample_size";
+    const DDS_KeyedOctets *s = keyed(sample);
+    if (s == nullptr) return 0;
+    if (s->key == nullptr) {
+        BUILTIN_LOG(METHOD, ZUV_LOG_ANY_s, "key cannot be NULL");
+        return 0;
+    }
+    uint32_t p = 0;
+    if (!bodyStart(include, id, alignment, &p, METHOD)) return 1;
+    const uint64_t keyEnd = align4(p) + 5ull + std::strlen(s->key);
+    return capped(((keyEnd + 3) & ~3ull) + 4 + uint64_t(std::max<DDS_Long>(s->length, 0)) - alignment);
+}
+
+uint32_t DDS_OctetsPlugin_get_serialized_sample_size(PRESTypePluginEndpointData, ZUVBoolean include, uint16_t id,
+                                                     uint32_t alignment, const void *sample) {
+    const DDS_Octets *s = plain(sample);
+    if (s == nullptr) return 0;
+    uint32_t p = 0;
+    if (!bodyStart(include, id, alignment, &p, "DDS_OctetsPlugin_get_serialized_sample_size")) return 1;
+    return capped(align4(p) + 4ull + uint64_t(std::max<DDS_Long>(s->length, 0)) - alignment);
+}
+
+uint32_t DDS_KeyedOctetsPlugin_get_serialized_key_max_size(PRESTypePluginEndpointData ep, ZUVBoolean include,
+                                                           uint16_t id, uint32_t alignment) {
+    const EndpointConfig &c = configOf(ep);
+    if (c.allocKeySize == kUnbounded) return kUnboundedSize;
+    uint32_t p = 0;
+    if (!bodyStart(include, id, alignment, &p, "DDS_KeyedOctetsPlugin_get_serialized_key_max_size")) return 1;
+    return capped(align4(p) + 4ull + uint64_t(c.allocKeySize) - alignment);
+}
+
+int32_t DDS_KeyedOctetsPlugin_get_key_kind(void) { return PRES_TYPEPLUGIN_USER_KEY; }
+int32_t DDS_OctetsPlugin_get_key_kind(void) { return PRES_TYPEPLUGIN_NO_KEY; }
+
+// ---- Keys -------------------------------------------------------------------------------------------------
+
+ZUVBoolean DDS_KeyedOctetsPlugin_instance_to_key(PRESTypePluginEndpointData ep, void *key, const void *instance) {
+    if (key == nullptr || instance == nullptr || !putKey(&keyed(key)->key, keyed(instance)->key, configOf(ep).allocKeySize)) {
+        BUILTIN_LOG("DDS_KeyedOctetsPlugin_instance_to_key", ZUV_LOG_ANY_FAILURE_s, "coping key");
+        return ZUV_FALSE;
+    }
+    return ZUV_TRUE;
+}
+
+ZUVBoolean DDS_KeyedOctetsPlugin_key_to_instance(PRESTypePluginEndpointData ep, void *instance, const void *key) {
+    const char *const METHOD = "DDS_KeyedOctetsPlugin_key_to_instance";
+    if (instance == nullptr) {
+        BUILTIN_LOG(METHOD, DDS_LOG_COPY_FAILURE_s, "key");
+        return ZUV_FALSE;
+    }
+    if (key == nullptr || !putKey(&keyed(instance)->key, keyed(key)->key, configOf(ep).allocKeySize)) {
+        BUILTIN_LOG(METHOD, ZUV_LOG_ANY_FAILURE_s, "coping key");
+        return ZUV_FALSE;
+    }
+    return ZUV_TRUE;
+}
+
+ZUVBoolean DDS_KeyedOctetsPlugin_serialize_key(PRESTypePluginEndpointData ep, const void *key, ZUVCdrStream *stream,
+                                               ZUVBoolean serializeEncapsulation, uint16_t id, ZUVBoolean serializeKey,
+                                               void *) {
+    const char *const METHOD = "DDS_KeyedOctetsPlugin_serialize_key";
+    const EndpointConfig &c = configOf(ep);
+    const DDS_KeyedOctets *k = keyed(key);
+    if (serializeKey) {
+        if (k == nullptr || k->key == nullptr) {
+            BUILTIN_LOG(METHOD, ZUV_LOG_ANY_s, "key cannot be NULL");
+            return ZUV_FALSE;
+        }
+        if (c.allocKeySize != kUnbounded && std::strlen(k->key) >= size_t(c.allocKeySize)) {
+            BUILTIN_LOG(METHOD, ZUV_LOG_ANY_s, "key length cannot be greater or equal than alloc key size");
+            return ZUV_FALSE;
+        }
+    }
+    if (serializeEncapsulation && !writeEncapsulation(stream, id, METHOD)) return ZUV_FALSE;
+    if (!serializeKey) return ZUV_TRUE;
+    Delimiter d;
+    return beginWriteBody(stream, isXcdr2(id), &d) && writeString(stream, k->key, c.allocKeySize) &&
+           endWriteBody(stream, d);
+}
+
+ZUVBoolean DDS_KeyedOctetsPlugin_deserialize_key(PRESTypePluginEndpointData ep, void **key, ZUVBoolean *,
+                                                 ZUVCdrStream *stream, ZUVBoolean deserializeEncapsulation,
+                                                 ZUVBoolean deserializeKey, void *) {
+    const char *const METHOD = "DDS_KeyedOctetsPlugin_deserialize_key";
+    if (deserializeEncapsulation && !readEncapsulation(stream, METHOD)) return ZUV_FALSE;
+    if (!deserializeKey) return ZUV_TRUE;
+    if (key == nullptr || *key == nullptr) return ZUV_FALSE;
+    Delimiter d;
+    if (!beginReadBody(stream, &d)) return ZUV_FALSE;
+    if (!readString(stream, &keyed(*key)->key, configOf(ep).allocKeySize)) {
+        BUILTIN_LOG(METHOD, ZUV_CDR_LOG_DESERIALIZE_FAILURE_s, "key");
+        return ZUV_FALSE;
+    }
+    return endReadBody(stream, d);
+}
+
+ZUVBoolean DDS_KeyedOctetsPlugin_instance_to_keyhash(PRESTypePluginEndpointData ep, PRESKeyHash *hash,
+                                                     const void *instance, uint16_t) {
+    return keyHash(ep, hash, instance, DDS_KeyedOctetsPlugin_serialize_key,
+                   DDS_KeyedOctetsPlugin_get_serialized_sample_size, "DDS_KeyedOctetsPlugin_instance_to_keyhash");
+}
+
+ZUVBoolean DDS_KeyedOctetsPlugin_serialized_sample_to_keyhash(PRESTypePluginEndpointData ep, ZUVCdrStream *stream,
+                                                              PRESKeyHash *hash, ZUVBoolean deserializeEncapsulation,
+                                                              void *) {
+    const char *const METHOD = "DDS_KeyedOctetsPlugin_serialized_sample_to_keyhash";
+    if (deserializeEncapsulation && !readEncapsulation(stream, METHOD)) return ZUV_FALSE;
+    auto *temp = static_cast<DDS_KeyedOctets *>(PRESTypePluginDefaultEndpointData_getTempSample(ep));
+    if (temp == nullptr) {
+        BUILTIN_LOG(METHOD, ZUV_LOG_GET_FAILURE_s, "sample");
+        return ZUV_FALSE;
+    }
+    Delimiter d;
+    if (!beginReadBody(stream, &d) || !readString(stream, &temp->key, configOf(ep).allocKeySize)) {
+        BUILTIN_LOG(METHOD, ZUV_CDR_LOG_DESERIALIZE_FAILURE_s, "key");
+        return ZUV_FALSE;
+    }
+    if (!endReadBody(stream, d)) return ZUV_FALSE;
+    if (!DDS_KeyedOctetsPlugin_instance_to_keyhash(ep, hash, temp, 0)) {
+        BUILTIN_LOG(METHOD, ZUV_LOG_ANY_FAILURE_s, "instance to keyhash");
+        return ZUV_FALSE;
+    }
+    return ZUV_TRUE;
+}
+
+// ---- Records ------------------------------------------------------------------------------------------------
+
+PRESTypePlugin *DDS_KeyedOctetsPlugin_new(void) {
+    PRESTypePlugin *p = newRecord(kKeyedOctets, DDS_KeyedOctetsTYPENAME, true);
+    if (p == nullptr) return nullptr;
+    p->onParticipantAttached = DDS_KeyedOctetsPlugin_on_participant_attached;
+    p->onParticipantDetached = DDS_KeyedOctetsPlugin_on_participant_detached;
+    p->onEndpointAttached = DDS_KeyedOctetsPlugin_on_endpoint_attached;
+    p->onEndpointDetached = DDS_KeyedOctetsPlugin_on_endpoint_detached;
+    p->copySample = DDS_KeyedOctetsPlugin_copy;
+    p->instanceToKeyHash = DDS_KeyedOctetsPlugin_instance_to_keyhash;
+    p->serializedSampleToKeyHash = DDS_KeyedOctetsPlugin_serialized_sample_to_keyhash;
+    p->serialize = DDS_KeyedOctetsPlugin_serialize;
+    p->deserialize = DDS_KeyedOctetsPlugin_deserialize;
+    p->getSerializedSampleMaxSize = DDS_KeyedOctetsPlugin_get_serialized_sample_max_size;
+    p->getSerializedSampleMinSize = DDS_KeyedOctetsPlugin_get_serialized_sample_min_size;
+    p->getSerializedSampleSize = DDS_KeyedOctetsPlugin_get_serialized_sample_size;
+    p->getKeyKind = DDS_KeyedOctetsPlugin_get_key_kind;
+    p->getSerializedKeyMaxSize = DDS_KeyedOctetsPlugin_get_serialized_key_max_size;
+    p->instanceToKey = DDS_KeyedOctetsPlugin_instance_to_key;
+    p->keyToInstance = DDS_KeyedOctetsPlugin_key_to_instance;
+    p->serializeKey = DDS_KeyedOctetsPlugin_serialize_key;
+    p->deserializeKey = DDS_KeyedOctetsPlugin_deserialize_key;
+    return p;
+}
+
+PRESTypePlugin *DDS_OctetsPlugin_new(void) {
+    PRESTypePlugin *p = newRecord(kOctets, DDS_OctetsTYPENAME, false);
+    if (p == nullptr) return nullptr;
+    p->onParticipantAttached = DDS_OctetsPlugin_on_participant_attached;
+    p->onParticipantDetached = DDS_OctetsPlugin_on_participant_detached;
+    p->onEndpointAttached = DDS_OctetsPlugin_on_endpoint_attached;
+    p->onEndpointDetached = DDS_OctetsPlugin_on_endpoint_detached;
+    p->copySample = DDS_OctetsPlugin_copy;
+    p->serialize = DDS_OctetsPlugin_serialize;
+    p->deserialize = DDS_OctetsPlugin_deserialize;
+    p->getSerializedSampleMaxSize = DDS_OctetsPlugin_get_serialized_sample_max_size;
+    p->getSerializedSampleMinSize = DDS_OctetsPlugin_get_serialized_sample_min_size;
+    p->getSerializedSampleSize = DDS_OctetsPlugin_get_serialized_sample_size;
+    p->getKeyKind = DDS_OctetsPlugin_get_key_kind;
+    return p;
+}
+
+void DDS_KeyedOctetsPlugin_delete(PRESTypePlugin *plugin) { deleteRecord(plugin); }
+void DDS_OctetsPlugin_delete(PRESTypePlugin *plugin) { deleteRecord(plugin); }
+
+// ---- Conversions ------------------------------------------------------------------------------------------
+
+DDS_Boolean DDS_KeyedOctetsPlugin_serialize_to_cdr_buffer_ex(char *buffer, DDS_UnsignedLong *length,
+                                                            const DDS_KeyedOctets *sample, DDS_Short representation) {
+    return serializeToBuffer(DDS_KeyedOctetsPlugin_serialize, DDS_KeyedOctetsPlugin_get_serialized_sample_size, buffer,
+                             length, sample, representation);
+}
+
+DDS_Boolean DDS_KeyedOctetsPlugin_serialize_to_cdr_buffer(char *buffer, DDS_UnsignedLong *length,
+                                                         const DDS_KeyedOctets *sample) {
+    return DDS_KeyedOctetsPlugin_serialize_to_cdr_buffer_ex(buffer, length, sample, DDS_XCDR_DATA_REPRESENTATION);
+}
+
+DDS_Boolean DDS_OctetsPlugin_serialize_to_cdr_buffer_ex(char *buffer, DDS_UnsignedLong *length,
+                                                       const DDS_Octets *sample, DDS_Short representation) {
+    return serializeToBuffer(DDS_OctetsPlugin_serialize, DDS_OctetsPlugin_get_serialized_sample_size, buffer, length,
+                             sample, representation);
+}
+
+DDS_Boolean DDS_OctetsPlugin_serialize_to_cdr_buffer(char *buffer, DDS_UnsignedLong *length,
+                                                    const DDS_Octets *sample) {
+    return DDS_OctetsPlugin_serialize_to_cdr_buffer_ex(buffer, length, sample, DDS_XCDR_DATA_REPRESENTATION);
+}
+
+DDS_Boolean DDS_KeyedOctetsPlugin_deserialize_from_cdr_buffer(DDS_KeyedOctets *sample, const char *buffer,
+                                                             DDS_UnsignedLong length) {
+    if (sample == nullptr || buffer == nullptr) return DDS_BOOLEAN_FALSE;
+    StandaloneEndpoint ep;
+    ZUVCdrStream s;
+    ZUVCdrStream_init(&s, const_cast<char *>(buffer), length);
+    void *target = sample;
+    return DDS_KeyedOctetsPlugin_deserialize(ep.get(), &target, nullptr, &s, 1, 1, nullptr) ? DDS_BOOLEAN_TRUE
+                                                                                               : DDS_BOOLEAN_FALSE;
+}
+
+DDS_Boolean DDS_OctetsPlugin_deserialize_from_cdr_buffer(DDS_Octets *sample, const char *buffer,
+                                                        DDS_UnsignedLong length) {
+    if (sample == nullptr || buffer == nullptr) return DDS_BOOLEAN_FALSE;
+    StandaloneEndpoint ep;
+    ZUVCdrStream s;
+    ZUVCdrStream_init(&s, const_cast<char *>(buffer), length);
+    void *target = sample;
+    return DDS_OctetsPlugin_deserialize(ep.get(), &target, nullptr, &s, 1, 1, nullptr) ? DDS_BOOLEAN_TRUE
+                                                                                          : DDS_BOOLEAN_FALSE;
+}
+
+DDS_ReturnCode_t DDS_KeyedOctetsPlugin_data_to_string(const DDS_KeyedOctets *sample, char *str,
+                                                      DDS_UnsignedLong *strSize,
+                                                      const DDS_PrintFormatProperty *property) {
+    return toString(kKeyedOctets, DDS_KeyedOctetsPlugin_get_serialized_sample_size, sample, sample, str, strSize,
+                    property);
+}
+
+DDS_ReturnCode_t DDS_OctetsPlugin_data_to_string(const DDS_Octets *sample, char *str, DDS_UnsignedLong *strSize,
+                                                 const DDS_PrintFormatProperty *property) {
+    return toString(kOctets, DDS_OctetsPlugin_get_serialized_sample_size, sample, sample, str, strSize, property);
+}
+
+const char *DDS_OctetsTYPENAME = "DDS::Octets";
+const char *DDS_KeyedOctetsTYPENAME = "DDS::KeyedOctets";
+
+}  // extern "C"
