@@ -353,6 +353,9 @@ void nestedElement(DDS_XMLQos *self, const char *tag, ZUVXMLContext *context, co
     }
     if (code == 0) {
         self->element_stack[d] = 0;
+        // Each CPU list replaces the list of the thread it is in, whatever
+        // list was read before it.
+        if (REDAString_iCompare(tag, "cpu_list") == 0) self->list_state = 0;
         if (d == 3 && self->element_stack[1] == DDS_PROPERTY_QOS_POLICY_ID &&
             REDAString_iCompare(tag, "element") == 0) {
             self->property_propagate = 0;

@@ -64,6 +64,18 @@ DDS_XML_QOS_DECLARE_HANDLER(onEndLocatorFilterElement);
 DDS_XML_QOS_DECLARE_HANDLER(onEndDiscoveryElement);
 DDS_XML_QOS_DECLARE_HANDLER(onEndTransportBuiltinElement);
 
+/* Participant threads and tables, asynchronous publishers, entity
+ * factory, wire protocol, discovery configuration and participant
+ * resource limits. */
+DDS_XML_QOS_DECLARE_HANDLER(onEndEventElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndReceiverPoolElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndDatabaseElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndAsynchronousPublisherElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndEntityFactoryElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndWireProtocolElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndDiscoveryConfigElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndParticipantResourceLimitsElement);
+
 #undef DDS_XML_QOS_DECLARE_HANDLER
 
 /* Fills the length octets of array from a comma-separated list of
@@ -107,6 +119,34 @@ DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndParentTransportBuiltin(
 DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndUdpTransportBuiltin(
     struct DDS_XMLQos *self, const char *tag_name, const char *element_text,
     struct DDS_XMLQosTransportBuiltinState *state, struct ZUVXMLContext *context);
+
+/* The leaves of a thread settings record (mask, priority, stack_size,
+ * cpu_list and its elements, cpu_rotation, num_uses) with policy_offset
+ * on the record; defaults gives the stack size that
+ * "THREAD_STACK_SIZE_DEFAULT" stands for.  FALSE after a refused value. */
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndThreadSettingsElement(
+    struct DDS_XMLQos *self, DDS_ThreadSettings_t *settings, const DDS_ThreadSettings_t *defaults,
+    const char *tag_name, const char *element_text, struct ZUVXMLContext *context);
+/* A thread kind mask, with policy_offset on the mask: the entry is
+ * recorded also when the mask was refused. */
+DDS_DLLEXPORT void DDS_XMLQos_onEndThreadSettingsKindMaskElement(struct DDS_XMLQos *self,
+                                                                 DDS_ThreadSettingsKindMask *mask,
+                                                                 const char *tag_name,
+                                                                 const char *element_text,
+                                                                 struct ZUVXMLContext *context);
+/* A reserved port mask into *mask (unchanged when refused); records no
+ * entry.  The first argument is not read. */
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndRtpsReservedKindMaskElement(struct DDS_XMLQos *self,
+                                                                      DDS_RtpsReservedPortKindMask *mask,
+                                                                      const char *tag_name,
+                                                                      const char *element_text,
+                                                                      struct ZUVXMLContext *context);
+/* The leaves of a built-in topic reader's resource limits, with
+ * policy_offset on the record; TRUE when the element was one of them
+ * (also when refused or unsupported).  The fifth argument is not read. */
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndBuiltinTopicReaderResourceLimitsElement(
+    struct DDS_XMLQos *self, DDS_BuiltinTopicReaderResourceLimits_t *limits, const char *tag_name,
+    const char *element_text, void *unused, struct ZUVXMLContext *context);
 
 DDS_C_END_DECLS
 
