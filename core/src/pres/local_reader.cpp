@@ -35,6 +35,13 @@ LocalReader::~LocalReader() = default;
 void LocalReader::publishCacheChanges() {
     const uint32_t changes = cache_.takeStatusChanges();
     if (changes != 0) raiseStatus(changes);
+    if (watcher_.changed != nullptr) watcher_.changed(watcher_.context, cache_);
+}
+
+void LocalReader::setCacheWatcher(const CacheWatcher &watcher) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    watcher_ = watcher;
+    if (watcher_.changed != nullptr) watcher_.changed(watcher_.context, cache_);
 }
 
 LocalReader::Delivered LocalReader::deliver(SerializedSample *sample, const WriterInfo &writer,

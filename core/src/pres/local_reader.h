@@ -24,6 +24,14 @@ class LocalReader : public LocalEndpoint {
 public:
     using Clock = std::chrono::steady_clock;
 
+    // Told, under the reader's lock, after anything that may change the
+    // samples the cache holds or their states (read conditions follow
+    // it).  It may only look at the cache.
+    struct CacheWatcher {
+        void (*changed)(void *context, const ReaderCache &cache) = nullptr;
+        void *context = nullptr;
+    };
+
     // The descriptor's QoS gives reliability and durability.
     LocalReader(const PRESGuid &guid, const EndpointDescriptor &descriptor, const ReaderConfig &config,
                 const TypeSupport &type, PRESStatusCondition *condition = nullptr);
@@ -60,6 +68,9 @@ public:
     PRESInstanceHandle lookupInstance(const void *keyHolder);
     int getKey(void *keyHolder, const PRESInstanceHandle &handle);
 
+    // Installs the watcher (null: none) and tells it at once.
+    void setCacheWatcher(const CacheWatcher &watcher);
+
     // ---- Statuses ----
     void getSubscriptionMatchStatus(PRESSubscriptionMatchStatus *status, bool reset);
     void getSampleLostStatus(PRESSampleLostStatus *status, bool reset);
@@ -83,6 +94,7 @@ private:
     ReaderCache cache_;
     PRESSubscriptionMatchStatus matched_{};
     std::vector<WriterInfo> writers_;
+    CacheWatcher watcher_;
 };
 
 }  // namespace zuv::pres

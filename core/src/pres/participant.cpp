@@ -8,6 +8,7 @@
 
 #include "disc/disc_private.h"
 #include "pres/participant_private.h"
+#include "pres/ps_entities.h"
 #include "qolvcore/event.h"
 #include "qolvcore/osapi.h"
 
@@ -204,10 +205,11 @@ PRESParticipant *PRESParticipant_new(int *failReason, const PRESGuid *guidPrefix
     return self;
 }
 
-int PRESParticipant_delete(PRESParticipant *self, int *, REDAWorker *) {
+int PRESParticipant_delete(PRESParticipant *self, int *, REDAWorker *worker) {
     if (self == nullptr) {
         return 1;
     }
+    zuv::pres::destroyEntities(self, worker);
     zuv::disc::leave(self);
     DISCPluginManager *manager = nullptr;
     {

@@ -20,6 +20,8 @@ struct COMMENDFacade {
 
 namespace zuv::pres {
 
+struct PsEntities;
+
 struct RemoteParticipant {
     PRESGuid guid{};
     int32_t state = 0;  // 0 partially, 1 fully discovered
@@ -109,6 +111,7 @@ struct PRESParticipant {
     std::atomic<int32_t> cleanups{0};
     PRESPsService *service = nullptr;
     DISCPluginManager *discovery = nullptr;
+    zuv::pres::PsEntities *psEntities = nullptr;  // types, topics, groups (pres/ps_entities.h)
 };
 
 namespace zuv::pres {

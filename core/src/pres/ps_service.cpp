@@ -212,3 +212,13 @@ PRESPsService *PRESParticipant_getService(PRESParticipant *self) {
 }
 
 }  // extern "C"
+
+namespace zuv::pres {
+
+PRESListenerPair serviceFinalizeHook(PRESParticipant *participant, int index) {
+    PRESPsService *service = PRESParticipant_getService(participant);
+    if (service == nullptr || index < 0 || index >= 6) return PRESListenerPair{};
+    return service->entityFinalizeListener[index];
+}
+
+}  // namespace zuv::pres

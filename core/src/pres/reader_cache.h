@@ -160,6 +160,9 @@ public:
     // samples leave their slot untouched.  False when one fails.
     bool copyOut(Loan *loan, void *buffer, size_t stride);
     bool copyOut(Loan *loan, void *const *samples);
+    // Whether a read with the request would select any sample (its
+    // masks and test only: limits and instances are not looked at).
+    bool anySelected(const ReadRequest &request) const;
     // Ends a loan.  Not completed: taken samples go back and read marks
     // are undone.
     void finish(Loan *loan, bool completed);

@@ -76,6 +76,13 @@ bool ReaderCache::selects(const ReadRequest &request, const Node *node) const {
     return true;
 }
 
+bool ReaderCache::anySelected(const ReadRequest &request) const {
+    for (const Node *n = head_; n != nullptr; n = n->next) {
+        if (selects(request, n)) return true;
+    }
+    return false;
+}
+
 void ReaderCache::sortInstances() {
     if (sortedValid_) return;
     sorted_.clear();

@@ -1,0 +1,213 @@
+/* The core reader (created with PRESParticipant_createLocalEndpoint in a
+ * reader group, see pres_ps_writer.h).
+ *
+ * Reads and takes give two arrays of *count pointers, to samples and to
+ * their information (the layout of pres_sample_info.h), valid until
+ * PRESPsReader_finish with the sample array.  A read that lends (lend
+ * non-zero) gives samples of the reader that stay unchanged until finish,
+ * whatever arrives meanwhile; one that copies (lend zero) gives an array
+ * only PRESPsReader_copyToSampleArray and finish may use, and deserializes
+ * straight into the caller's samples.  finish with completed zero undoes
+ * the access: taken samples go back into the reader, read marks are
+ * cleared.  Nothing selected: success with a count of 0 and nothing to
+ * finish.
+ *
+ * maxSamples -1 is unlimited; state masks are the bits of
+ * pres_sample_info.h (PRES_ANY_STATE_MASK: any). */
+#ifndef QOLVCORE_PRES_PS_READER_H
+#define QOLVCORE_PRES_PS_READER_H
+
+#include <stdint.h>
+
+#include "qolvcore/core_types.h"
+#include "qolvcore/pres_condition.h"
+#include "qolvcore/pres_ps_writer.h"
+#include "qolvcore/pres_sample_info.h"
+#include "qolvcore/pres_status.h"
+
+ZUV_CORE_BEGIN_DECLS
+
+struct REDAWorker;
+struct PRESPsReader;
+
+ZUV_CORE_EXPORT int PRESPsReader_enable(struct PRESPsReader *self, int *failReason, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_isEnabled(const struct PRESPsReader *self);
+ZUV_CORE_EXPORT void *PRESPsReader_getUserObject(const struct PRESPsReader *self);
+ZUV_CORE_EXPORT struct PRESGroup *PRESPsReader_getGroup(const struct PRESPsReader *self);
+ZUV_CORE_EXPORT struct PRESTopic *PRESPsReader_getTopic(const struct PRESPsReader *self);
+ZUV_CORE_EXPORT int PRESPsReader_getGuid(const struct PRESPsReader *self, struct PRESGuid *guid);
+ZUV_CORE_EXPORT void PRESPsReader_getInstanceHandle(const struct PRESPsReader *self,
+                                                    struct PRESInstanceHandle *handle);
+ZUV_CORE_EXPORT uint32_t PRESPsReader_getStatusChange(const struct PRESPsReader *self, struct REDAWorker *worker);
+/* The validity code of the reader's instance handles: 1 (XCDR) or 3
+ * (XCDR2). */
+ZUV_CORE_EXPORT uint32_t PRESPsReader_getInstanceHandleKind(const struct PRESPsReader *self);
+ZUV_CORE_EXPORT int PRESPsReader_getProperty(const struct PRESPsReader *self, struct PRESPsReaderProperty *property,
+                                             struct REDAWorker *worker);
+ZUV_CORE_EXPORT PRESTypePluginEndpointData PRESPsReader_getEndpointData(const struct PRESPsReader *self,
+                                                                        struct REDAWorker *worker);
+
+/* ---- Reads and takes ------------------------------------------------------------
+ * Reasons: NOT_ENABLED, BAD_PARAMETER (null outputs; an instance the
+ * reader does not know), OUT_OF_RESOURCES. */
+ZUV_CORE_EXPORT int PRESPsReader_read(struct PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
+                                      struct PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
+                                      uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates,
+                                      int lend, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_take(struct PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
+                                      struct PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
+                                      uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates,
+                                      int lend, struct REDAWorker *worker);
+/* The samples of one instance; writer (may be null) is unused. */
+ZUV_CORE_EXPORT int PRESPsReader_readInstance(struct PRESPsReader *self, int *failReason, void ***samples,
+                                              int32_t *count, struct PRESSampleInfo ***infos, int32_t *infoCount,
+                                              int32_t maxSamples, const struct PRESInstanceHandle *handle,
+                                              const struct PRESGuid *writer, uint32_t sampleStates,
+                                              uint32_t viewStates, uint32_t instanceStates, int lend,
+                                              struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_takeInstance(struct PRESPsReader *self, int *failReason, void ***samples,
+                                              int32_t *count, struct PRESSampleInfo ***infos, int32_t *infoCount,
+                                              int32_t maxSamples, const struct PRESInstanceHandle *handle,
+                                              const struct PRESGuid *writer, uint32_t sampleStates,
+                                              uint32_t viewStates, uint32_t instanceStates, int lend,
+                                              struct REDAWorker *worker);
+/* The samples of the first instance after previous in handle order that
+ * has any selected (previous nil or null: from the first). */
+ZUV_CORE_EXPORT int PRESPsReader_readNextInstance(struct PRESPsReader *self, int *failReason, void ***samples,
+                                                  int32_t *count, struct PRESSampleInfo ***infos,
+                                                  int32_t *infoCount, int32_t maxSamples,
+                                                  const struct PRESInstanceHandle *previous, uint32_t sampleStates,
+                                                  uint32_t viewStates, uint32_t instanceStates, int lend,
+                                                  struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_takeNextInstance(struct PRESPsReader *self, int *failReason, void ***samples,
+                                                  int32_t *count, struct PRESSampleInfo ***infos,
+                                                  int32_t *infoCount, int32_t maxSamples,
+                                                  const struct PRESInstanceHandle *previous, uint32_t sampleStates,
+                                                  uint32_t viewStates, uint32_t instanceStates, int lend,
+                                                  struct REDAWorker *worker);
+/* The next sample not yet read, copied into sample (an information-only
+ * one leaves it untouched) with its information; *count is 0 when there
+ * is none, else 1. */
+ZUV_CORE_EXPORT int PRESPsReader_readNextSample(struct PRESPsReader *self, int *failReason, void *sample,
+                                                struct PRESSampleInfo *info, int32_t *count,
+                                                struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_takeNextSample(struct PRESPsReader *self, int *failReason, void *sample,
+                                                struct PRESSampleInfo *info, int32_t *count,
+                                                struct REDAWorker *worker);
+/* Deserializes the access's samples into buffer, one every sampleSize
+ * octets (information-only samples leave their slot untouched).  Zero
+ * when samples is not an open access of the reader or one failed. */
+ZUV_CORE_EXPORT int PRESPsReader_copyToSampleArray(struct PRESPsReader *self, void *buffer, void **samples,
+                                                   struct PRESSampleInfo **infos, int32_t sampleSize,
+                                                   int32_t count, struct REDAWorker *worker);
+/* Ends the access that gave samples (zero when it is not an open access
+ * of the reader).  infos and count are those the access gave. */
+ZUV_CORE_EXPORT int PRESPsReader_finish(struct PRESPsReader *self, void **samples, struct PRESSampleInfo **infos,
+                                        int32_t count, int completed, struct REDAWorker *worker);
+
+/* ---- Read conditions -------------------------------------------------------------
+ * A read condition of a reader is a condition (pres_condition.h, kind
+ * PRES_CONDITION_KIND_READ) whose trigger is set exactly while the reader
+ * holds a sample of its masks.  Its user object is the library's record
+ * (the service property's read-condition user-object size and alignment),
+ * zero-filled; deleting the condition (or its reader) calls the service's
+ * read-condition finalize hook with it, then frees it.  Masks: -1 (or any
+ * value with every defined bit set) selects any state; streamKinds is
+ * kept, not used. */
+ZUV_CORE_EXPORT struct PRESCondition *PRESPsReader_createReadCondition(struct PRESPsReader *self,
+                                                                       uint32_t sampleStates, uint32_t viewStates,
+                                                                       uint32_t instanceStates, uint32_t streamKinds,
+                                                                       struct REDAWorker *worker);
+/* A core result code: BAD_PARAMETER when it is not one of the reader's. */
+ZUV_CORE_EXPORT int PRESPsReader_deleteReadCondition(struct PRESPsReader *self, struct PRESCondition *condition,
+                                                     struct REDAWorker *worker);
+ZUV_CORE_EXPORT int32_t PRESPsReader_getReadConditionCount(struct PRESPsReader *self, struct REDAWorker *worker);
+/* The reader's read conditions in creation order; null after the last. */
+ZUV_CORE_EXPORT struct PRESCondition *PRESPsReader_getFirstReadCondition(struct PRESPsReader *self,
+                                                                         struct REDAWorker *worker);
+ZUV_CORE_EXPORT struct PRESCondition *PRESPsReader_getNextReadCondition(struct PRESPsReader *self,
+                                                                        struct PRESCondition *previous,
+                                                                        struct REDAWorker *worker);
+ZUV_CORE_EXPORT void *PRESReadCondition_getUserObject(const struct PRESCondition *condition);
+/* The reader of a read condition (null for another condition). */
+ZUV_CORE_EXPORT struct PRESPsReader *PRESReadCondition_getReader(const struct PRESCondition *condition);
+/* The masks as created (-1: any). */
+ZUV_CORE_EXPORT int32_t PRESPsReadCondition_getSampleStateMask(const struct PRESCondition *condition);
+ZUV_CORE_EXPORT int32_t PRESPsReadCondition_getViewStateMask(const struct PRESCondition *condition);
+ZUV_CORE_EXPORT int32_t PRESPsReadCondition_getInstanceStateMask(const struct PRESCondition *condition);
+ZUV_CORE_EXPORT int32_t PRESPsReadCondition_getStreamKindMask(const struct PRESCondition *condition);
+
+/* Reads and takes of the samples a read condition selects (its masks);
+ * PRECONDITION_NOT_MET when it is not one of the reader's. */
+ZUV_CORE_EXPORT int PRESPsReader_readWCondition(struct PRESPsReader *self, int *failReason, void ***samples,
+                                                int32_t *count, struct PRESSampleInfo ***infos, int32_t *infoCount,
+                                                int32_t maxSamples, struct PRESCondition *condition, int lend,
+                                                struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_takeWCondition(struct PRESPsReader *self, int *failReason, void ***samples,
+                                                int32_t *count, struct PRESSampleInfo ***infos, int32_t *infoCount,
+                                                int32_t maxSamples, struct PRESCondition *condition, int lend,
+                                                struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_readInstanceWCondition(struct PRESPsReader *self, int *failReason,
+                                                        void ***samples, int32_t *count,
+                                                        struct PRESSampleInfo ***infos, int32_t *infoCount,
+                                                        int32_t maxSamples, const struct PRESInstanceHandle *handle,
+                                                        struct PRESCondition *condition, int lend,
+                                                        struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_takeInstanceWCondition(struct PRESPsReader *self, int *failReason,
+                                                        void ***samples, int32_t *count,
+                                                        struct PRESSampleInfo ***infos, int32_t *infoCount,
+                                                        int32_t maxSamples, const struct PRESInstanceHandle *handle,
+                                                        struct PRESCondition *condition, int lend,
+                                                        struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_readNextInstanceWCondition(struct PRESPsReader *self, int *failReason,
+                                                            void ***samples, int32_t *count,
+                                                            struct PRESSampleInfo ***infos, int32_t *infoCount,
+                                                            int32_t maxSamples,
+                                                            const struct PRESInstanceHandle *previous,
+                                                            struct PRESCondition *condition, int lend,
+                                                            struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_takeNextInstanceWCondition(struct PRESPsReader *self, int *failReason,
+                                                            void ***samples, int32_t *count,
+                                                            struct PRESSampleInfo ***infos, int32_t *infoCount,
+                                                            int32_t maxSamples,
+                                                            const struct PRESInstanceHandle *previous,
+                                                            struct PRESCondition *condition, int lend,
+                                                            struct REDAWorker *worker);
+
+/* ---- Instances ------------------------------------------------------------------ */
+/* The handle of the key holder's instance, or nil when the reader knows
+ * none; returns non-zero unless the arguments are wrong. */
+ZUV_CORE_EXPORT int PRESPsReader_lookupInstance(struct PRESPsReader *self, const void *keyHolder,
+                                                struct PRESInstanceHandle *handle, struct REDAWorker *worker);
+/* An unknown instance is BAD_PARAMETER. */
+ZUV_CORE_EXPORT int PRESPsReader_getKey(struct PRESPsReader *self, int *failReason, void *keyHolder,
+                                        const struct PRESInstanceHandle *handle, struct REDAWorker *worker);
+
+/* ---- Statuses ------------------------------------------------------------------- */
+ZUV_CORE_EXPORT int PRESPsReader_getSubscriptionMatchStatus(struct PRESPsReader *self,
+                                                            struct PRESSubscriptionMatchStatus *status, int reset,
+                                                            struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_getRequestedIncompatibleQosStatus(struct PRESPsReader *self,
+                                                                   struct PRESRequestedIncompatibleQosStatus *status,
+                                                                   int reset, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_getSampleLostStatus(struct PRESPsReader *self, struct PRESSampleLostStatus *status,
+                                                     int reset, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_getSampleRejectedStatus(struct PRESPsReader *self,
+                                                         struct PRESSampleRejectedStatus *status, int reset,
+                                                         struct REDAWorker *worker);
+/* status: a struct PRESDataReaderCacheStatus. */
+ZUV_CORE_EXPORT int PRESPsReader_getDataReaderCacheStatus(struct PRESPsReader *self, void *status,
+                                                          struct REDAWorker *worker);
+
+/* The matched writers: as the writer's matched readers. */
+ZUV_CORE_EXPORT int PRESPsReader_beginGetMatchingPsWriters(struct PRESPsReader *self, void **iterator,
+                                                           int32_t *count, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_getNextMatchingPsWriter(struct PRESPsReader *self, int *failReason, void *iterator,
+                                                         struct PRESInstanceHandle *handle,
+                                                         struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_endGetMatchingPsWriters(struct PRESPsReader *self, void *iterator,
+                                                         struct REDAWorker *worker);
+
+ZUV_CORE_END_DECLS
+
+#endif

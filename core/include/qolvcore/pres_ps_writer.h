@@ -1,0 +1,173 @@
+/* Local endpoints of a participant's groups, and the core writer.
+ *
+ * An endpoint record begins with PRESEntityHead (status condition, state
+ * word, GUID).  It carries the API's record as its user object (the
+ * service property's writer or reader user-object size and alignment),
+ * zero-filled at creation; destroying the endpoint calls the service's
+ * writer or reader finalize hook with it, then frees it.  Enabled, an
+ * endpoint joins the endpoint directory of its participant's domain and
+ * matches the endpoints of every participant of the domain.
+ *
+ * Operations that can fail take a failure-reason word (preset by the
+ * caller to ZUV_RESULT_OK; may be null) and return non-zero on success,
+ * unless stated otherwise.  Writes, reads and takes allocate nothing per
+ * sample once the endpoint's pools are warm. */
+#ifndef QOLVCORE_PRES_PS_WRITER_H
+#define QOLVCORE_PRES_PS_WRITER_H
+
+#include <stdint.h>
+
+#include "qolvcore/core_types.h"
+#include "qolvcore/pres_endpoint_property.h"
+#include "qolvcore/pres_group.h"
+#include "qolvcore/pres_status.h"
+#include "qolvcore/pres_topic.h"
+#include "qolvcore/pres_type_plugin.h"
+#include "qolvcore/pres_types.h"
+
+ZUV_CORE_BEGIN_DECLS
+
+struct REDAWorker;
+struct PRESParticipant;
+struct PRESGroup;
+struct PRESTopic;
+struct PRESPsWriter;
+struct PRESPsReader;
+
+/* ---- Endpoints ---------------------------------------------------------------
+ * objectId: the key part in the upper 24 bits (0: the core chooses one) and
+ * the entity kind in the low octet.  property: a PRESPsWriterProperty in a
+ * writer group, a PRESPsReaderProperty in a reader group (copied).  The
+ * topic must be the participant's and its type registered.  enableNow (may
+ * be null) is set when the group enables what it creates.  listener (a
+ * table of the library, kept by reference) may be null.  Returns a struct
+ * PRESPsWriter * in a writer group, a struct PRESPsReader * in a reader
+ * group.  Reasons: BAD_PARAMETER, PRECONDITION_NOT_MET (another
+ * participant's group or topic), NAME_NOT_UNIQUE (object id in use),
+ * OUT_OF_RESOURCES. */
+ZUV_CORE_EXPORT void *PRESParticipant_createLocalEndpoint(struct PRESParticipant *self, int *failReason,
+                                                          int *enableNow, struct PRESGroup *group,
+                                                          struct PRESTopic *topic, uint32_t objectId,
+                                                          const void *property, const void *listener,
+                                                          uint32_t listenerMask, uint32_t requestedMask,
+                                                          struct REDAWorker *worker);
+/* Unmatches and frees the endpoint (a writer unregisters its instances
+ * first).  PRECONDITION_NOT_MET when it is not the group's. */
+ZUV_CORE_EXPORT int PRESParticipant_destroyLocalEndpoint(struct PRESParticipant *self, int *failReason,
+                                                         struct PRESGroup *group, void *endpoint,
+                                                         struct REDAWorker *worker);
+/* Enables a writer or reader: it starts matching.  PRECONDITION_NOT_MET
+ * while its group or topic is disabled. */
+ZUV_CORE_EXPORT int PRESLocalEndpoint_enable(void *endpoint, int *failReason, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESLocalEndpoint_isEnabled(const void *endpoint);
+ZUV_CORE_EXPORT int PRESLocalEndpoint_isWriter(const void *endpoint);
+ZUV_CORE_EXPORT void *PRESLocalEndpoint_getUserObject(const void *endpoint);
+
+/* ---- The writer ---------------------------------------------------------------- */
+ZUV_CORE_EXPORT int PRESPsWriter_enable(struct PRESPsWriter *self, int *failReason, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_isEnabled(const struct PRESPsWriter *self);
+ZUV_CORE_EXPORT void *PRESPsWriter_getUserObject(const struct PRESPsWriter *self);
+ZUV_CORE_EXPORT struct PRESGroup *PRESPsWriter_getGroup(const struct PRESPsWriter *self);
+ZUV_CORE_EXPORT struct PRESTopic *PRESPsWriter_getTopic(const struct PRESPsWriter *self);
+ZUV_CORE_EXPORT int PRESPsWriter_getGuid(const struct PRESPsWriter *self, struct PRESGuid *guid);
+ZUV_CORE_EXPORT void PRESPsWriter_getInstanceHandle(const struct PRESPsWriter *self,
+                                                    struct PRESInstanceHandle *handle);
+ZUV_CORE_EXPORT uint32_t PRESPsWriter_getStatusChange(const struct PRESPsWriter *self, struct REDAWorker *worker);
+/* The validity code of the writer's instance handles: 1 (XCDR) or 3
+ * (XCDR2). */
+ZUV_CORE_EXPORT uint32_t PRESPsWriter_getInstanceHandleKind(const struct PRESPsWriter *self);
+/* The encapsulation its samples are written in (1 XCDR, 7 XCDR2). */
+ZUV_CORE_EXPORT uint16_t PRESPsWriter_getEncapsulationId(const struct PRESPsWriter *self);
+/* The property it was created with (the variable-length members refer to
+ * the writer's copies, valid while it lives). */
+ZUV_CORE_EXPORT int PRESPsWriter_getProperty(const struct PRESPsWriter *self, struct PRESPsWriterProperty *property,
+                                             struct REDAWorker *worker);
+/* The type plug-in's endpoint data of the writer. */
+ZUV_CORE_EXPORT PRESTypePluginEndpointData PRESPsWriter_getEndpointData(const struct PRESPsWriter *self,
+                                                                        struct REDAWorker *worker);
+
+/* Writes a sample.  reserved0 (0) and reservedMinus1 (-1) are unused;
+ * remoteParticipant may be null; identity null (or with an unknown
+ * sequence number) gives the writer's own; params may be null (its
+ * handle, when valid, names the instance; the identity used is written
+ * back into it).  Reasons: NOT_ENABLED, BAD_PARAMETER (null data, a
+ * handle of the other kind), TIMEOUT (a reliable reader stayed full for
+ * max_blocking_time), OUT_OF_RESOURCES (resource limits), ERROR (the
+ * plug-in failed). */
+ZUV_CORE_EXPORT int PRESPsWriter_writeInternal(struct PRESPsWriter *self, int32_t reserved0, int *failReason,
+                                               int32_t reservedMinus1, const struct PRESGuid *remoteParticipant,
+                                               const struct PRESSampleIdentity *identity, const void *data,
+                                               struct PRESWriteParams *params, struct REDAWorker *worker);
+/* sampleKind: 0 write, 1 unregister, 2 dispose.  Samples are stored and
+ * delivered at once; batchContext is unused (may be null). */
+ZUV_CORE_EXPORT int PRESPsWriter_writeBatchInternal(struct PRESPsWriter *self, int *failReason, int32_t sampleKind,
+                                                    int32_t reservedMinus1,
+                                                    const struct PRESGuid *remoteParticipant,
+                                                    const struct PRESSampleIdentity *identity, const void *data,
+                                                    void *batchContext, struct PRESWriteParams *params,
+                                                    struct REDAWorker *worker);
+/* data may be null when params carry a valid handle.  An instance never
+ * written nor registered: PRECONDITION_NOT_MET. */
+ZUV_CORE_EXPORT int PRESPsWriter_disposeInternal(struct PRESPsWriter *self, int *failReason,
+                                                 const struct PRESGuid *remoteParticipant,
+                                                 const struct PRESSampleIdentity *identity, const void *data,
+                                                 struct PRESWriteParams *params, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_unregisterInstanceInternal(struct PRESPsWriter *self, int *failReason,
+                                                            const struct PRESGuid *remoteParticipant,
+                                                            const void *data,
+                                                            const struct PRESSampleIdentity *identity,
+                                                            struct PRESWriteParams *params,
+                                                            struct REDAWorker *worker);
+/* Nothing is left to flush: batched samples go out as they are written. */
+ZUV_CORE_EXPORT int PRESPsWriter_flushBatchInternal(struct PRESPsWriter *self, int *failReason, int32_t flag,
+                                                    struct REDAWorker *worker);
+/* The instance's handle goes into *handle (nil on failure). */
+ZUV_CORE_EXPORT int PRESPsWriter_registerInstance(struct PRESPsWriter *self, struct PRESInstanceHandle *handle,
+                                                  const void *data, const struct ZUVNtpTime *sourceTimestamp,
+                                                  struct REDAWorker *worker);
+/* The handle of the key holder's instance, or nil when the writer has
+ * none; returns non-zero unless the arguments are wrong. */
+ZUV_CORE_EXPORT int PRESPsWriter_lookupInstance(struct PRESPsWriter *self, const void *keyHolder,
+                                                struct PRESInstanceHandle *handle, struct REDAWorker *worker);
+/* Fills the key members; an unknown instance is BAD_PARAMETER. */
+ZUV_CORE_EXPORT int PRESPsWriter_getKey(struct PRESPsWriter *self, int *failReason, void *keyHolder,
+                                        const struct PRESInstanceHandle *handle, struct REDAWorker *worker);
+
+/* Loans: samples of the writer's pool, bounded by its loaned-sample
+ * allocation (OUT_OF_RESOURCES beyond).  Writing a loaned sample gives it
+ * back; discarding one that is not the writer's is ZUV_RESULT_TOO_SMALL
+ * (the "bad sample" reason). */
+ZUV_CORE_EXPORT int PRESPsWriter_getLoan(struct PRESPsWriter *self, int *failReason, void **sample,
+                                         struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_discardLoan(struct PRESPsWriter *self, int *failReason, void *sample,
+                                             struct REDAWorker *worker);
+
+/* Core result codes: ZUV_RESULT_OK once every sample written so far is
+ * acknowledged (or sent), ZUV_RESULT_TIMEOUT otherwise.  timeout null:
+ * none. */
+ZUV_CORE_EXPORT int PRESPsWriter_waitForAcknowledgments(struct PRESPsWriter *self, const struct ZUVNtpTime *timeout,
+                                                        struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_waitForAsynchPub(struct PRESPsWriter *self, const struct ZUVNtpTime *timeout,
+                                                  struct REDAWorker *worker);
+
+/* Statuses: reset clears the change counts and the status bit. */
+ZUV_CORE_EXPORT int PRESPsWriter_getPublicationMatchStatus(struct PRESPsWriter *self,
+                                                           struct PRESPublicationMatchStatus *status, int reset,
+                                                           struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_getOfferedIncompatibleQosStatus(struct PRESPsWriter *self,
+                                                                 struct PRESOfferedIncompatibleQosStatus *status,
+                                                                 int reset, struct REDAWorker *worker);
+
+/* The matched readers: begin takes a snapshot (and gives the count), next
+ * gives one handle at a time (0 at the end), end releases the snapshot. */
+ZUV_CORE_EXPORT int PRESPsWriter_beginGetMatchingPsReaders(struct PRESPsWriter *self, void **iterator,
+                                                           int32_t *count, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_getNextMatchingPsReader(struct PRESPsWriter *self, int *failReason, void *iterator,
+                                                         struct PRESInstanceHandle *handle,
+                                                         struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_endGetMatchingPsReaders(struct PRESPsWriter *self, void *iterator,
+                                                         struct REDAWorker *worker);
+
+ZUV_CORE_END_DECLS
+
+#endif

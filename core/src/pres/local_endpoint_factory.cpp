@@ -1,0 +1,330 @@
+// Local endpoints in a group: a core writer or reader property turned
+// into the engine's writer or reader over the topic's type plug-in,
+// enabled into the endpoint directory of the participant's domain, and
+// destroyed with its finalize hook.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "pres/endpoint_directory.h"
+#include "pres/ps_entities.h"
+
+namespace zuv::pres {
+
+LocalEndpoint *PsEndpoint::engine() const {
+    return writer ? static_cast<LocalEndpoint *>(static_cast<const PRESPsWriter *>(this)->local.get())
+                  : static_cast<LocalEndpoint *>(static_cast<const PRESPsReader *>(this)->local.get());
+}
+
+namespace {
+
+bool isXcdr2(const PRESDataRepresentationQosPolicy &r) {
+    return r.length > 0 && r.value[0] == kXcdr2Representation;
+}
+
+template <typename Property>
+EndpointDescriptor descriptorOf(const Property &p, const PRESTopic *topic, const PRESGroup *group,
+                                const PRESPresentationQosPolicy &presentation) {
+    EndpointDescriptor d;
+    d.topicName = topic->name;
+    d.typeName = topic->typeName;
+    d.partitions = group->partitionNames;
+    d.participantGuid = participantGuid(topic->participant);
+    d.qos.reliability = p.reliability.kind;
+    d.qos.durability = p.durability.kind;
+    d.qos.deadline = p.deadline;
+    d.qos.latencyBudget = p.latencyBudget;
+    d.qos.livelinessKind = p.liveliness.kind;
+    d.qos.livelinessLeaseDuration = p.liveliness.leaseDuration;
+    d.qos.ownership = p.ownership.kind;
+    d.qos.destinationOrder = p.destinationOrder.kind;
+    d.qos.presentation = presentation;
+    const int32_t n = std::clamp(p.representation.length, 0, PRES_DATA_REPRESENTATION_MAX);
+    d.qos.representations.assign(p.representation.value, p.representation.value + n);
+    return d;
+}
+
+WriterConfig writerConfigOf(const PRESPsWriterProperty &p, uint32_t handleKind) {
+    WriterConfig c;
+    c.history.historyKind = p.history.kind;
+    c.history.historyDepth = p.history.depth;
+    c.history.maxSamples = p.resourceLimits.maxSamples;
+    c.history.maxInstances = p.resourceLimits.maxInstances;
+    c.history.maxSamplesPerInstance = p.resourceLimits.maxSamplesPerInstance;
+    c.maxBlockingTime = p.reliability.maxBlockingTime;
+    c.lifespan = p.lifespan;
+    c.autodisposeUnregisteredInstances = p.writerDataLifecycle.autodisposeUnregisteredInstances != 0;
+    c.ownershipStrength = p.ownershipStrength;
+    c.handleKind = handleKind;
+    c.virtualGuid = p.virtualGuid;
+    const REDAFastBufferPoolGrowthProperty &loans = p.writerResourceLimits.writerLoanedSampleAllocation;
+    c.initialLoans = std::max(loans.initial, 0);
+    c.maxLoans = loans.maximal < 0 ? kUnlimited : loans.maximal;
+    return c;
+}
+
+ReaderConfig readerConfigOf(const PRESPsReaderProperty &p, uint32_t handleKind) {
+    ReaderConfig c;
+    ReaderCacheConfig &k = c.cache;
+    k.historyKind = p.history.kind;
+    k.historyDepth = p.history.depth;
+    k.maxSamples = p.resourceLimits.maxSamples;
+    k.maxInstances = p.resourceLimits.maxInstances;
+    k.maxSamplesPerInstance = p.resourceLimits.maxSamplesPerInstance;
+    k.sourceTimestampTolerance = p.destinationOrder.sourceTimestampTolerance;
+    k.minimumSeparation = p.timeBasedFilter;
+    k.autopurgeNoWriterSamplesDelay = p.readerDataLifecycle.autopurgeNowriterSamplesDelay;
+    k.autopurgeDisposedSamplesDelay = p.readerDataLifecycle.autopurgeDisposedSamplesDelay;
+    k.autopurgeDisposedInstancesDelay = p.readerDataLifecycle.autopurgeDisposedInstancesDelay;
+    k.handleKind = handleKind;
+    return c;
+}
+
+// The kept copy of a property: the variable-length members the endpoint
+// keeps point at its own copies, the others are left empty.
+template <typename Property>
+void keepProperty(PsEndpoint *e, Property *kept, const Property &p) {
+    *kept = p;
+    if (p.userData.pointer != nullptr && p.userData.length > 0) {
+        e->userData.assign(p.userData.pointer, p.userData.pointer + p.userData.length);
+    }
+    e->entityName = p.entityName.name != nullptr ? p.entityName.name : "";
+    e->roleName = p.entityName.roleName != nullptr ? p.entityName.roleName : "";
+    kept->durability.storageSettings.fileName = nullptr;
+    kept->durability.storageSettings.traceFileName = nullptr;
+    kept->userData = PRESSequenceOctet{uint32_t(e->userData.size()), uint32_t(e->userData.size()),
+                                       e->userData.empty() ? nullptr : e->userData.data()};
+    kept->property = PRESSequenceProperty{};
+    kept->dataTags = PRESSequenceProperty{};
+    kept->availability = PRESAvailabilityQosPolicy{};
+    kept->entityName.name = p.entityName.name != nullptr ? e->entityName.data() : nullptr;
+    kept->entityName.roleName = p.entityName.roleName != nullptr ? e->roleName.data() : nullptr;
+}
+
+void keepWriterProperty(PRESPsWriter *w, const PRESPsWriterProperty &p) {
+    keepProperty(w, &w->property, p);
+    w->property.encapsulation = PRESTransportEncapsulationQosPolicy{};
+    w->property.channels = PRESLocatorFilterQosPolicy{};
+}
+
+void deleteEndpoint(PsEndpoint *e) {
+    PRESLocalEntity_finalize(&e->head.entity);
+    if (e->writer) {
+        delete static_cast<PRESPsWriter *>(e);
+    } else {
+        delete static_cast<PRESPsReader *>(e);
+    }
+}
+
+}  // namespace
+
+int enableEndpoint(PsEndpoint *e, REDAWorker *) {
+    std::lock_guard<std::mutex> lock(e->group->mutex);
+    if (e->head.state == PRES_ENTITY_STATE_ENABLED) return ZUV_RESULT_OK;
+    if (e->head.state != PRES_ENTITY_STATE_CREATED || e->group->head.state != PRES_ENTITY_STATE_ENABLED ||
+        !PRESTopic_isEnabled(e->topic)) {
+        return ZUV_RESULT_PRECONDITION_NOT_MET;
+    }
+    __atomic_store_n(&e->head.state, PRES_ENTITY_STATE_ENABLED, __ATOMIC_RELEASE);
+    e->inDirectory = true;
+    // Matching starts: the domain's endpoints are matched with it now.
+    EndpointDirectory &d = EndpointDirectory::ofDomain(e->domainId);
+    if (e->writer) {
+        d.addWriter(static_cast<PRESPsWriter *>(e)->local.get());
+    } else {
+        d.addReader(static_cast<PRESPsReader *>(e)->local.get());
+    }
+    return ZUV_RESULT_OK;
+}
+
+}  // namespace zuv::pres
+
+using namespace zuv::pres;
+
+extern "C" {
+
+void *PRESParticipant_createLocalEndpoint(PRESParticipant *self, int *failReason, int *enableNow, PRESGroup *group,
+                                          PRESTopic *topic, uint32_t objectId, const void *property,
+                                          const void *listener, uint32_t listenerMask, uint32_t requestedMask,
+                                          REDAWorker *) {
+    if (enableNow != nullptr) *enableNow = 0;
+    if (self == nullptr || group == nullptr || topic == nullptr || property == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return nullptr;
+    }
+    if (group->participant != self || topic->participant != self) {
+        setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
+        return nullptr;
+    }
+    const bool writer = group->writers;
+    PsEndpoint *e = writer ? static_cast<PsEndpoint *>(new (std::nothrow) PRESPsWriter())
+                           : static_cast<PsEndpoint *>(new (std::nothrow) PRESPsReader());
+    if (e == nullptr) {
+        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+        return nullptr;
+    }
+    e->writer = writer;
+    e->participant = self;
+    e->group = group;
+    e->topic = topic;
+    e->listener = listener;
+    e->listenerMask = listenerMask;
+    e->requestedMask = requestedMask;
+    e->domainId = participantDomain(self);
+
+    PRESServiceProperty service{};
+    PRESPsService_getProperty(PRESParticipant_getService(self), &service);
+    int reason = ZUV_RESULT_OK;
+    try {
+        const PRESDataRepresentationQosPolicy &representation =
+            writer ? static_cast<const PRESPsWriterProperty *>(property)->representation
+                   : static_cast<const PRESPsReaderProperty *>(property)->representation;
+        const bool xcdr2 = isXcdr2(representation);
+        e->handleKind = xcdr2 ? 3 : 1;
+        if (!e->userObject.allocate(writer ? service.writerUserObjectSize : service.readerUserObjectSize,
+                                    writer ? service.writerUserObjectAlignment : service.readerUserObjectAlignment,
+                                    writer ? "PRESPsWriterUserObject" : "PRESPsReaderUserObject") ||
+            PRESLocalEntity_initialize(&e->head.entity, group->area) == 0) {
+            reason = ZUV_RESULT_OUT_OF_RESOURCES;
+        }
+        if (reason == ZUV_RESULT_OK) {
+            if (e->head.entity.statusCondition != nullptr) {
+                PRESStatusCondition_setUserObject(e->head.entity.statusCondition, e->userObject.get());
+            }
+            PRESTypePluginEndpointInfo info{};
+            info.endpointKind = writer ? PRES_TYPEPLUGIN_ENDPOINT_WRITER : PRES_TYPEPLUGIN_ENDPOINT_READER;
+            info.initialSampleCount = 1;
+            info.maxSampleCount = -1;
+            info.properties = writer ? &static_cast<const PRESPsWriterProperty *>(property)->property
+                                     : &static_cast<const PRESPsReaderProperty *>(property)->property;
+            info.encapsulationId = xcdr2 ? ZUV_CDR_ENCAPSULATION_ID_CDR2_LE : ZUV_CDR_ENCAPSULATION_ID_CDR_LE;
+            e->type = std::make_unique<TypePluginEndpoint>(*topicType(topic)->registration, info);
+            if (!e->type->valid()) reason = ZUV_RESULT_PRECONDITION_NOT_MET;
+        }
+        if (reason == ZUV_RESULT_OK) {
+            // The object id: the caller's key part, or the next of the
+            // participant.
+            const uint8_t kind = uint8_t(objectId);
+            const uint32_t id = (objectId >> 8) != 0 ? objectId : PRESParticipant_nextObjectId(self, kind);
+            e->head.guid = participantGuid(self);
+            e->head.guid.objectId = id;
+            std::lock_guard<std::mutex> lock(group->mutex);
+            PRESPresentationQosPolicy presentation =
+                writer ? group->writerProperty.presentation : group->readerProperty.presentation;
+            if (writer) {
+                auto *w = static_cast<PRESPsWriter *>(e);
+                const auto &p = *static_cast<const PRESPsWriterProperty *>(property);
+                keepWriterProperty(w, p);
+                w->local = std::make_unique<LocalWriter>(e->head.guid, descriptorOf(p, topic, group, presentation),
+                                                         writerConfigOf(p, e->handleKind), e->type->support(),
+                                                         e->head.entity.statusCondition);
+                if (group->suspensionDepth > 0) suspendWriter(w);
+            } else {
+                auto *r = static_cast<PRESPsReader *>(e);
+                const auto &p = *static_cast<const PRESPsReaderProperty *>(property);
+                keepProperty(r, &r->property, p);
+                r->local = std::make_unique<LocalReader>(e->head.guid, descriptorOf(p, topic, group, presentation),
+                                                         readerConfigOf(p, e->handleKind), e->type->support(),
+                                                         e->head.entity.statusCondition);
+            }
+            if (PRESParticipant_lookupEntity(self, id) != nullptr) {
+                reason = ZUV_RESULT_NAME_NOT_UNIQUE;
+            } else if (!PRESParticipant_addEntity(self, id, e)) {
+                reason = ZUV_RESULT_OUT_OF_RESOURCES;
+            } else {
+                group->endpoints.push_back(e);
+            }
+        }
+    } catch (const std::bad_alloc &) {
+        reason = ZUV_RESULT_OUT_OF_RESOURCES;
+    }
+    if (reason != ZUV_RESULT_OK) {
+        if (e->head.guid.objectId != 0 && PRESParticipant_lookupEntity(self, e->head.guid.objectId) == e) {
+            PRESParticipant_removeEntity(self, e->head.guid.objectId);
+        }
+        deleteEndpoint(e);
+        setReason(failReason, reason);
+        return nullptr;
+    }
+    useTopic(topic, 1);
+    if (enableNow != nullptr) {
+        std::lock_guard<std::mutex> lock(group->mutex);
+        *enableNow = (writer ? group->writerProperty.autoenableCreatedEntities
+                             : group->readerProperty.autoenableCreatedEntities) != 0
+                         ? 1
+                         : 0;
+    }
+    return e;
+}
+
+int PRESParticipant_destroyLocalEndpoint(PRESParticipant *self, int *failReason, PRESGroup *group, void *endpoint,
+                                         REDAWorker *worker) {
+    auto *e = static_cast<PsEndpoint *>(endpoint);
+    if (self == nullptr || group == nullptr || e == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    bool inDirectory = false;
+    {
+        std::lock_guard<std::mutex> lock(group->mutex);
+        auto it = std::find(group->endpoints.begin(), group->endpoints.end(), e);
+        if (group->participant != self || it == group->endpoints.end()) {
+            setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
+            return 0;
+        }
+        group->endpoints.erase(it);
+        inDirectory = e->inDirectory;
+        __atomic_store_n(&e->head.state, PRES_ENTITY_STATE_DESTROYED, __ATOMIC_RELEASE);
+    }
+    if (e->writer) {
+        auto *w = static_cast<PRESPsWriter *>(e);
+        if (inDirectory) {
+            // Readers see the instances lose their writer (disposed when it
+            // auto-disposes) before it unmatches.
+            w->local->setAsynchronousSink(AsynchronousSink{});
+            forgetHeldSamples(w);
+            w->local->unregisterAll();
+            EndpointDirectory::ofDomain(e->domainId).removeWriter(w->local.get());
+        }
+        forgetHeldSamples(w);
+    } else {
+        auto *r = static_cast<PRESPsReader *>(e);
+        if (inDirectory) EndpointDirectory::ofDomain(e->domainId).removeReader(r->local.get());
+        deleteReadConditions(r, worker);
+    }
+    PRESParticipant_removeEntity(self, e->head.guid.objectId);
+    useTopic(e->topic, -1);
+    callFinalizeHook(serviceFinalizeHook(self, e->writer ? kHookWriter : kHookReader), e->userObject.get(), worker);
+    deleteEndpoint(e);
+    return 1;
+}
+
+int PRESLocalEndpoint_enable(void *endpoint, int *failReason, REDAWorker *worker) {
+    if (endpoint == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    const int rc = enableEndpoint(static_cast<PsEndpoint *>(endpoint), worker);
+    if (rc != ZUV_RESULT_OK) {
+        setReason(failReason, rc);
+        return 0;
+    }
+    return 1;
+}
+
+int PRESLocalEndpoint_isEnabled(const void *endpoint) {
+    const auto *e = static_cast<const PsEndpoint *>(endpoint);
+    if (e == nullptr) return 0;
+    std::lock_guard<std::mutex> lock(e->group->mutex);
+    return e->head.state == PRES_ENTITY_STATE_ENABLED ? 1 : 0;
+}
+
+int PRESLocalEndpoint_isWriter(const void *endpoint) {
+    return endpoint != nullptr && static_cast<const PsEndpoint *>(endpoint)->writer ? 1 : 0;
+}
+
+void *PRESLocalEndpoint_getUserObject(const void *endpoint) {
+    return endpoint != nullptr ? static_cast<const PsEndpoint *>(endpoint)->userObject.get() : nullptr;
+}
+
+}  // extern "C"

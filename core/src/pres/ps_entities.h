@@ -1,0 +1,205 @@
+// The records behind a participant's types, topics, groups and local
+// endpoints, and the participant's table of them.
+//
+// Locks, in the order they may be taken: the participant's entity table
+// (PsEntities::mutex), a group's mutex, a topic's mutex, then the engine's
+// own (directory, writer, reader).  Writes and takes take none of the
+// first three.
+#ifndef QOLVCORE_PRES_PS_ENTITIES_H
+#define QOLVCORE_PRES_PS_ENTITIES_H
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pres/local_reader.h"
+#include "pres/local_writer.h"
+#include "pres/plugin_type.h"
+#include "qolvcore/pres_group.h"
+#include "qolvcore/pres_participant.h"
+#include "qolvcore/pres_ps_reader.h"
+#include "qolvcore/pres_ps_writer.h"
+#include "qolvcore/pres_topic.h"
+
+namespace zuv::pres {
+
+// The zero-filled block an entity carries for the library's record.
+class UserObject {
+public:
+    UserObject() = default;
+    UserObject(const UserObject &) = delete;
+    UserObject &operator=(const UserObject &) = delete;
+    ~UserObject() { release(); }
+    // size 0 (or below): none.  False when the settings are invalid or
+    // memory runs out.
+    bool allocate(int32_t size, int32_t alignment, const char *typeName);
+    void release();
+    void *get() const { return aligned_; }
+
+private:
+    void *raw_ = nullptr;
+    void *aligned_ = nullptr;
+};
+
+// A registered type: the participant's copy of the plug-in record.
+struct TypeEntry {
+    std::string name;
+    PRESTypePlugin record{};  // as registered (what a second registration is compared with)
+    std::string endpointTypeName;
+    std::unique_ptr<TypePluginRegistration> registration;
+    int32_t users = 0;  // topics of the type
+};
+
+struct PsEntities {
+    std::mutex mutex;
+    std::condition_variable topicsChanged;
+    std::vector<std::unique_ptr<TypeEntry>> types;
+    std::vector<PRESTopic *> topics;  // creation order
+    std::vector<PRESGroup *> groups;
+};
+
+// The participant's table (made on first use; null only when memory runs
+// out).
+PsEntities *entitiesOf(PRESParticipant *participant);
+// What PRESParticipant_delete runs: every entity destroyed, the table
+// freed.
+void destroyEntities(PRESParticipant *participant, REDAWorker *worker);
+
+// The participant's property and finalize hooks as the entities need them.
+int32_t participantAutoenable(PRESParticipant *participant);
+PRESListenerPair participantFinalizeHook(PRESParticipant *participant, int index);
+void participantTopicUserObject(PRESParticipant *participant, int32_t *size, int32_t *alignment);
+PRESGuid participantGuid(PRESParticipant *participant);
+int32_t participantDomain(PRESParticipant *participant);
+REDAExclusiveArea *participantTableArea(PRESParticipant *participant);
+
+inline void setReason(int *failReason, int reason) {
+    if (failReason != nullptr) *failReason = reason;
+}
+
+inline void callFinalizeHook(const PRESListenerPair &hook, void *userObject, REDAWorker *worker) {
+    if (hook.callback != nullptr && userObject != nullptr) {
+        reinterpret_cast<PRESEntityFinalizeCallback>(hook.callback)(hook.data, userObject, worker);
+    }
+}
+
+// The finalize hooks of the service: reader, writer, subscriber,
+// publisher, read condition, topic query.
+enum ServiceHook { kHookReader = 0, kHookWriter = 1, kHookSubscriber = 2, kHookPublisher = 3 };
+PRESListenerPair serviceFinalizeHook(PRESParticipant *participant, int index);
+
+void destroyTopic(PRESTopic *topic, REDAWorker *worker);
+void destroyGroup(PRESGroup *group, REDAWorker *worker);
+int enableTopic(PRESTopic *topic, REDAWorker *worker);
+int enableGroup(PRESGroup *group, REDAWorker *worker);
+int enableEndpoint(struct PsEndpoint *endpoint, REDAWorker *worker);
+// Suspended publications: the writer's samples wait in its group; the
+// samples a writer leaves behind when it goes are dropped.
+void suspendWriter(PRESPsWriter *writer);
+void forgetHeldSamples(PRESPsWriter *writer);
+// Topic use by endpoints.
+void useTopic(PRESTopic *topic, int delta);
+TypeEntry *topicType(const PRESTopic *topic);
+
+}  // namespace zuv::pres
+
+struct PRESTopic {
+    PRESEntityHead head{};
+    PRESParticipant *participant = nullptr;
+    std::string name;
+    std::string typeName;
+    zuv::pres::TypeEntry *type = nullptr;
+    zuv::pres::UserObject userObject;
+    mutable std::mutex mutex;  // guards what follows
+    PRESTopicProperty property{};
+    std::vector<uint8_t> topicData;
+    std::string storageFileName;
+    std::string storageTraceFileName;
+    const PRESTopicListener *listener = nullptr;
+    uint32_t mask = 0;
+    PRESInconsistentTopicStatus inconsistent{};
+    uint32_t changes = 0;
+    int32_t endpoints = 0;  // writers and readers on it
+};
+
+namespace zuv::pres {
+
+struct PsEndpoint {
+    PRESEntityHead head{};  // first
+    bool writer = false;
+    PRESParticipant *participant = nullptr;
+    PRESGroup *group = nullptr;
+    PRESTopic *topic = nullptr;
+    UserObject userObject;
+    const void *listener = nullptr;
+    uint32_t listenerMask = 0;
+    uint32_t requestedMask = 0;
+    int32_t domainId = 0;
+    uint32_t handleKind = 1;
+    std::unique_ptr<TypePluginEndpoint> type;
+    std::vector<uint8_t> userData;
+    std::string entityName;
+    std::string roleName;
+    bool inDirectory = false;
+
+    LocalEndpoint *engine() const;
+};
+
+}  // namespace zuv::pres
+
+struct PRESPsWriter : zuv::pres::PsEndpoint {
+    PRESPsWriterProperty property{};
+    std::unique_ptr<zuv::pres::LocalWriter> local;
+};
+
+namespace zuv::pres {
+struct ReadCondition;
+// Deletes every read condition of the reader (each finalize hook once).
+void deleteReadConditions(PRESPsReader *reader, REDAWorker *worker);
+// The masks of one of the reader's read conditions into the request;
+// false when the condition is not one of them.
+bool readConditionMasks(PRESPsReader *reader, const PRESCondition *condition, ReadRequest *request);
+}  // namespace zuv::pres
+
+struct PRESPsReader : zuv::pres::PsEndpoint {
+    PRESPsReaderProperty property{};
+    // Its read conditions (their triggers follow the cache).
+    std::mutex conditionsMutex;
+    std::vector<zuv::pres::ReadCondition *> conditions;
+    std::unique_ptr<zuv::pres::LocalReader> local;  // goes first
+};
+
+struct PRESGroup {
+    PRESEntityHead head{};  // first
+    bool writers = true;    // a writer group
+    bool builtin = false;   // not one of the application's
+    PRESParticipant *participant = nullptr;
+    REDAExclusiveArea *area = nullptr;
+    zuv::pres::UserObject userObject;
+    mutable std::mutex mutex;  // guards what follows
+    PRESPsWriterGroupProperty writerProperty{};
+    PRESPsReaderGroupProperty readerProperty{};
+    std::string partition;
+    std::vector<std::string> partitionNames;
+    std::vector<uint8_t> groupData;
+    std::string entityName;
+    std::string roleName;
+    const void *listener = nullptr;
+    uint32_t mask = 0;
+    std::vector<zuv::pres::PsEndpoint *> endpoints;
+    int32_t coherentDepth = 0;
+    int32_t suspensionDepth = 0;
+    int32_t accessDepth = 0;
+    // Samples held while publications are suspended, in write order.
+    std::mutex heldMutex;
+    std::vector<std::pair<PRESPsWriter *, zuv::pres::SerializedSample *>> held;
+};
+
+struct PRESPsWriterGroup : PRESGroup {};
+struct PRESPsReaderGroup : PRESGroup {};
+
+#endif

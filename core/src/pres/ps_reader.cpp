@@ -1,0 +1,356 @@
+// The core reader's C family over the engine's local reader.
+#include "pres/ps_entities.h"
+
+namespace zuv::pres {
+int beginGuidSnapshot(std::vector<PRESGuid> guids, void **iterator, int32_t *count);
+int nextGuidSnapshot(void *iterator, PRESInstanceHandle *handle);
+void endGuidSnapshot(void *iterator);
+}  // namespace zuv::pres
+
+using namespace zuv::pres;
+
+namespace {
+
+inline bool enabled(const PRESPsReader *r) {
+    return __atomic_load_n(&r->head.state, __ATOMIC_ACQUIRE) == PRES_ENTITY_STATE_ENABLED;
+}
+
+inline int result(int *failReason, int rc) {
+    if (rc == ZUV_RESULT_OK) return 1;
+    setReason(failReason, rc);
+    return 0;
+}
+
+// One read or take: the request made of the call's arguments, its loan
+// handed out as the two arrays.
+int access(PRESPsReader *self, int *failReason, void ***samples, int32_t *count, PRESSampleInfo ***infos,
+           int32_t *infoCount, ReadRequest &request, int lend) {
+    if (count != nullptr) *count = 0;
+    if (infoCount != nullptr) *infoCount = 0;
+    if (self == nullptr || samples == nullptr || count == nullptr || infos == nullptr) {
+        return result(failReason, ZUV_RESULT_BAD_PARAMETER);
+    }
+    *samples = nullptr;
+    *infos = nullptr;
+    if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
+    request.lend = lend != 0;
+    Loan *loan = nullptr;
+    const int rc = self->local->readOrTake(request, &loan);
+    if (rc != ZUV_RESULT_OK) return result(failReason, rc);
+    if (loan == nullptr) return 1;  // nothing selected
+    *samples = loan->samples();
+    *infos = loan->infos();
+    *count = loan->count();
+    if (infoCount != nullptr) *infoCount = loan->count();
+    return 1;
+}
+
+ReadRequest masks(bool take, int32_t maxSamples, uint32_t sampleStates, uint32_t viewStates,
+                  uint32_t instanceStates) {
+    ReadRequest r;
+    r.take = take;
+    r.maxSamples = maxSamples < 0 ? kUnlimited : maxSamples;
+    r.sampleStates = sampleStates;
+    r.viewStates = viewStates;
+    r.instanceStates = instanceStates;
+    return r;
+}
+
+int readOrTake(bool take, PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
+               PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples, uint32_t sampleStates,
+               uint32_t viewStates, uint32_t instanceStates, int lend) {
+    ReadRequest r = masks(take, maxSamples, sampleStates, viewStates, instanceStates);
+    return access(self, failReason, samples, count, infos, infoCount, r, lend);
+}
+
+int instanceAccess(bool take, bool next, PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
+                   PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples, const PRESInstanceHandle *handle,
+                   uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates, int lend) {
+    ReadRequest r = masks(take, maxSamples, sampleStates, viewStates, instanceStates);
+    KeyHash key{};
+    if (next) {
+        r.nextInstance = true;
+        if (handle != nullptr && handle->isValid != 0) {
+            key = keyHashOf(*handle);
+            r.instance = &key;
+        }
+    } else {
+        if (handle == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
+        key = keyHashOf(*handle);
+        r.instance = &key;
+    }
+    return access(self, failReason, samples, count, infos, infoCount, r, lend);
+}
+
+int conditionAccess(bool take, PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
+                    PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples, const PRESInstanceHandle *handle,
+                    bool instance, bool next, PRESCondition *condition, int lend) {
+    ReadRequest r;
+    if (self == nullptr || condition == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
+    if (!readConditionMasks(self, condition, &r)) return result(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
+    if (!instance) {
+        r.take = take;
+        r.maxSamples = maxSamples < 0 ? kUnlimited : maxSamples;
+        return access(self, failReason, samples, count, infos, infoCount, r, lend);
+    }
+    return instanceAccess(take, next, self, failReason, samples, count, infos, infoCount, maxSamples, handle,
+                          r.sampleStates, r.viewStates, r.instanceStates, lend);
+}
+
+int nextSample(bool take, PRESPsReader *self, int *failReason, void *sample, PRESSampleInfo *info, int32_t *count) {
+    if (count != nullptr) *count = 0;
+    if (self == nullptr || sample == nullptr || info == nullptr || count == nullptr) {
+        return result(failReason, ZUV_RESULT_BAD_PARAMETER);
+    }
+    if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
+    ReadRequest r = masks(take, 1, PRES_NOT_READ_SAMPLE_STATE, PRES_ANY_STATE_MASK, PRES_ANY_STATE_MASK);
+    r.lend = false;
+    Loan *loan = nullptr;
+    const int rc = self->local->readOrTake(r, &loan);
+    if (rc != ZUV_RESULT_OK) return result(failReason, rc);
+    if (loan == nullptr) return 1;
+    const bool copied = self->local->copyOut(loan, sample, 0);
+    *info = *loan->infos()[0];
+    // A sample that cannot be read back is not consumed.
+    self->local->finish(loan, copied);
+    if (!copied) return result(failReason, ZUV_RESULT_ERROR);
+    *count = 1;
+    return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+int PRESPsReader_enable(PRESPsReader *self, int *failReason, REDAWorker *worker) {
+    return PRESLocalEndpoint_enable(self, failReason, worker);
+}
+
+int PRESPsReader_isEnabled(const PRESPsReader *self) { return self != nullptr && enabled(self) ? 1 : 0; }
+void *PRESPsReader_getUserObject(const PRESPsReader *self) {
+    return self != nullptr ? self->userObject.get() : nullptr;
+}
+PRESGroup *PRESPsReader_getGroup(const PRESPsReader *self) { return self != nullptr ? self->group : nullptr; }
+PRESTopic *PRESPsReader_getTopic(const PRESPsReader *self) { return self != nullptr ? self->topic : nullptr; }
+
+int PRESPsReader_getGuid(const PRESPsReader *self, PRESGuid *guid) {
+    if (self == nullptr || guid == nullptr) return 0;
+    *guid = self->head.guid;
+    return 1;
+}
+
+void PRESPsReader_getInstanceHandle(const PRESPsReader *self, PRESInstanceHandle *handle) {
+    if (self != nullptr && handle != nullptr) *handle = endpointHandle(self->head.guid);
+}
+
+uint32_t PRESPsReader_getStatusChange(const PRESPsReader *self, REDAWorker *) {
+    return self != nullptr ? self->local->statusChanges() : 0;
+}
+
+uint32_t PRESPsReader_getInstanceHandleKind(const PRESPsReader *self) {
+    return self != nullptr ? self->handleKind : 0;
+}
+
+int PRESPsReader_getProperty(const PRESPsReader *self, PRESPsReaderProperty *property, REDAWorker *) {
+    if (self == nullptr || property == nullptr) return 0;
+    *property = self->property;
+    return 1;
+}
+
+PRESTypePluginEndpointData PRESPsReader_getEndpointData(const PRESPsReader *self, REDAWorker *) {
+    return self != nullptr ? self->type->endpointData() : nullptr;
+}
+
+// ---- Reads and takes -------------------------------------------------------------------
+
+int PRESPsReader_read(PRESPsReader *self, int *failReason, void ***samples, int32_t *count, PRESSampleInfo ***infos,
+                      int32_t *infoCount, int32_t maxSamples, uint32_t sampleStates, uint32_t viewStates,
+                      uint32_t instanceStates, int lend, REDAWorker *) {
+    return readOrTake(false, self, failReason, samples, count, infos, infoCount, maxSamples, sampleStates,
+                      viewStates, instanceStates, lend);
+}
+
+int PRESPsReader_take(PRESPsReader *self, int *failReason, void ***samples, int32_t *count, PRESSampleInfo ***infos,
+                      int32_t *infoCount, int32_t maxSamples, uint32_t sampleStates, uint32_t viewStates,
+                      uint32_t instanceStates, int lend, REDAWorker *) {
+    return readOrTake(true, self, failReason, samples, count, infos, infoCount, maxSamples, sampleStates,
+                      viewStates, instanceStates, lend);
+}
+
+int PRESPsReader_readInstance(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
+                              PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
+                              const PRESInstanceHandle *handle, const PRESGuid *, uint32_t sampleStates,
+                              uint32_t viewStates, uint32_t instanceStates, int lend, REDAWorker *) {
+    return instanceAccess(false, false, self, failReason, samples, count, infos, infoCount, maxSamples, handle,
+                          sampleStates, viewStates, instanceStates, lend);
+}
+
+int PRESPsReader_takeInstance(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
+                              PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
+                              const PRESInstanceHandle *handle, const PRESGuid *, uint32_t sampleStates,
+                              uint32_t viewStates, uint32_t instanceStates, int lend, REDAWorker *) {
+    return instanceAccess(true, false, self, failReason, samples, count, infos, infoCount, maxSamples, handle,
+                          sampleStates, viewStates, instanceStates, lend);
+}
+
+int PRESPsReader_readNextInstance(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
+                                  PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
+                                  const PRESInstanceHandle *previous, uint32_t sampleStates, uint32_t viewStates,
+                                  uint32_t instanceStates, int lend, REDAWorker *) {
+    return instanceAccess(false, true, self, failReason, samples, count, infos, infoCount, maxSamples, previous,
+                          sampleStates, viewStates, instanceStates, lend);
+}
+
+int PRESPsReader_takeNextInstance(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
+                                  PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
+                                  const PRESInstanceHandle *previous, uint32_t sampleStates, uint32_t viewStates,
+                                  uint32_t instanceStates, int lend, REDAWorker *) {
+    return instanceAccess(true, true, self, failReason, samples, count, infos, infoCount, maxSamples, previous,
+                          sampleStates, viewStates, instanceStates, lend);
+}
+
+int PRESPsReader_readWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
+                                PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
+                                PRESCondition *condition, int lend, REDAWorker *) {
+    return conditionAccess(false, self, failReason, samples, count, infos, infoCount, maxSamples, nullptr, false,
+                           false, condition, lend);
+}
+
+int PRESPsReader_takeWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
+                                PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
+                                PRESCondition *condition, int lend, REDAWorker *) {
+    return conditionAccess(true, self, failReason, samples, count, infos, infoCount, maxSamples, nullptr, false,
+                           false, condition, lend);
+}
+
+int PRESPsReader_readInstanceWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
+                                        PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
+                                        const PRESInstanceHandle *handle, PRESCondition *condition, int lend,
+                                        REDAWorker *) {
+    return conditionAccess(false, self, failReason, samples, count, infos, infoCount, maxSamples, handle, true,
+                           false, condition, lend);
+}
+
+int PRESPsReader_takeInstanceWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
+                                        PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
+                                        const PRESInstanceHandle *handle, PRESCondition *condition, int lend,
+                                        REDAWorker *) {
+    return conditionAccess(true, self, failReason, samples, count, infos, infoCount, maxSamples, handle, true,
+                           false, condition, lend);
+}
+
+int PRESPsReader_readNextInstanceWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
+                                            PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
+                                            const PRESInstanceHandle *previous, PRESCondition *condition, int lend,
+                                            REDAWorker *) {
+    return conditionAccess(false, self, failReason, samples, count, infos, infoCount, maxSamples, previous, true,
+                           true, condition, lend);
+}
+
+int PRESPsReader_takeNextInstanceWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
+                                            PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
+                                            const PRESInstanceHandle *previous, PRESCondition *condition, int lend,
+                                            REDAWorker *) {
+    return conditionAccess(true, self, failReason, samples, count, infos, infoCount, maxSamples, previous, true,
+                           true, condition, lend);
+}
+
+int PRESPsReader_readNextSample(PRESPsReader *self, int *failReason, void *sample, PRESSampleInfo *info,
+                                int32_t *count, REDAWorker *) {
+    return nextSample(false, self, failReason, sample, info, count);
+}
+
+int PRESPsReader_takeNextSample(PRESPsReader *self, int *failReason, void *sample, PRESSampleInfo *info,
+                                int32_t *count, REDAWorker *) {
+    return nextSample(true, self, failReason, sample, info, count);
+}
+
+int PRESPsReader_copyToSampleArray(PRESPsReader *self, void *buffer, void **samples, PRESSampleInfo **,
+                                   int32_t sampleSize, int32_t count, REDAWorker *) {
+    if (self == nullptr || buffer == nullptr || samples == nullptr || sampleSize <= 0) return 0;
+    Loan *loan = self->local->loanOf(samples);
+    if (loan == nullptr || loan->count() != count) return 0;
+    return self->local->copyOut(loan, buffer, size_t(sampleSize)) ? 1 : 0;
+}
+
+int PRESPsReader_finish(PRESPsReader *self, void **samples, PRESSampleInfo **, int32_t, int completed,
+                        REDAWorker *) {
+    if (self == nullptr || samples == nullptr) return 0;
+    Loan *loan = self->local->loanOf(samples);
+    if (loan == nullptr) return 0;
+    self->local->finish(loan, completed != 0);
+    return 1;
+}
+
+// ---- Instances ---------------------------------------------------------------------------
+
+int PRESPsReader_lookupInstance(PRESPsReader *self, const void *keyHolder, PRESInstanceHandle *handle, REDAWorker *) {
+    if (handle != nullptr) *handle = nilHandle();
+    if (self == nullptr || keyHolder == nullptr || handle == nullptr) return 0;
+    *handle = self->local->lookupInstance(keyHolder);
+    return 1;
+}
+
+int PRESPsReader_getKey(PRESPsReader *self, int *failReason, void *keyHolder, const PRESInstanceHandle *handle,
+                        REDAWorker *) {
+    if (self == nullptr || keyHolder == nullptr || handle == nullptr) {
+        return result(failReason, ZUV_RESULT_BAD_PARAMETER);
+    }
+    return result(failReason, self->local->getKey(keyHolder, *handle));
+}
+
+// ---- Statuses --------------------------------------------------------------------------------
+
+int PRESPsReader_getSubscriptionMatchStatus(PRESPsReader *self, PRESSubscriptionMatchStatus *status, int reset,
+                                            REDAWorker *) {
+    if (self == nullptr || status == nullptr) return 0;
+    self->local->getSubscriptionMatchStatus(status, reset != 0);
+    return 1;
+}
+
+int PRESPsReader_getRequestedIncompatibleQosStatus(PRESPsReader *self, PRESRequestedIncompatibleQosStatus *status,
+                                                   int reset, REDAWorker *) {
+    if (self == nullptr || status == nullptr) return 0;
+    self->local->getIncompatibleQosStatus(status, reset != 0);
+    return 1;
+}
+
+int PRESPsReader_getSampleLostStatus(PRESPsReader *self, PRESSampleLostStatus *status, int reset, REDAWorker *) {
+    if (self == nullptr || status == nullptr) return 0;
+    self->local->getSampleLostStatus(status, reset != 0);
+    return 1;
+}
+
+int PRESPsReader_getSampleRejectedStatus(PRESPsReader *self, PRESSampleRejectedStatus *status, int reset,
+                                         REDAWorker *) {
+    if (self == nullptr || status == nullptr) return 0;
+    self->local->getSampleRejectedStatus(status, reset != 0);
+    return 1;
+}
+
+int PRESPsReader_getDataReaderCacheStatus(PRESPsReader *self, void *status, REDAWorker *) {
+    if (self == nullptr || status == nullptr) return 0;
+    self->local->getCacheStatus(static_cast<PRESDataReaderCacheStatus *>(status));
+    return 1;
+}
+
+int PRESPsReader_beginGetMatchingPsWriters(PRESPsReader *self, void **iterator, int32_t *count, REDAWorker *) {
+    if (self == nullptr) return 0;
+    try {
+        return beginGuidSnapshot(self->local->matchedWriters(), iterator, count);
+    } catch (const std::bad_alloc &) {
+        return 0;
+    }
+}
+
+int PRESPsReader_getNextMatchingPsWriter(PRESPsReader *, int *, void *iterator, PRESInstanceHandle *handle,
+                                         REDAWorker *) {
+    return nextGuidSnapshot(iterator, handle);
+}
+
+int PRESPsReader_endGetMatchingPsWriters(PRESPsReader *, void *iterator, REDAWorker *) {
+    endGuidSnapshot(iterator);
+    return 1;
+}
+
+}  // extern "C"

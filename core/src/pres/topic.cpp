@@ -1,0 +1,445 @@
+// Core topics: creation and lookup in their participant, the wait of
+// find_topic, properties, listener, and the inconsistent-topic status kept
+// across the participants of a domain.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <new>
+
+#include "pres/ps_entities.h"
+#include "qolvcore/pres_status.h"
+
+namespace zuv::pres {
+
+namespace {
+
+// The enabled topics of each domain in the process.
+struct DomainTopics {
+    std::mutex mutex;
+    std::map<int32_t, std::vector<PRESTopic *>> byDomain;
+};
+
+DomainTopics &domainTopics() {
+    static DomainTopics *d = new DomainTopics();  // lives as long as the process
+    return *d;
+}
+
+struct ListenerCall {
+    PRESTopic *topic;
+    const PRESTopicListener *listener;
+    PRESInconsistentTopicStatus status;
+};
+
+// Under the topic's mutex: one more inconsistent topic found.
+void noteInconsistent(PRESTopic *t, std::vector<ListenerCall> *calls) {
+    ++t->inconsistent.totalCount;
+    ++t->inconsistent.totalCountChange;
+    t->changes |= PRES_STATUS_INCONSISTENT_TOPIC;
+    if (t->head.entity.statusCondition != nullptr) {
+        PRESStatusCondition_setStatusChanges(t->head.entity.statusCondition, t->changes, nullptr);
+    }
+    if (t->listener != nullptr && t->listener->onInconsistentTopic != nullptr &&
+        (t->mask & PRES_STATUS_INCONSISTENT_TOPIC) != 0) {
+        calls->push_back({t, t->listener, t->inconsistent});
+    }
+}
+
+void callListeners(const std::vector<ListenerCall> &calls, REDAWorker *worker) {
+    for (const ListenerCall &c : calls) {
+        c.listener->onInconsistentTopic(c.listener->listenerData, c.topic, &c.status, worker);
+    }
+}
+
+void joinDomain(PRESTopic *topic, REDAWorker *worker) {
+    DomainTopics &d = domainTopics();
+    std::vector<ListenerCall> calls;
+    {
+        std::lock_guard<std::mutex> lock(d.mutex);
+        std::vector<PRESTopic *> &topics = d.byDomain[participantDomain(topic->participant)];
+        for (PRESTopic *other : topics) {
+            if (other->name != topic->name || other->typeName == topic->typeName) continue;
+            std::scoped_lock both(topic->mutex, other->mutex);
+            noteInconsistent(topic, &calls);
+            noteInconsistent(other, &calls);
+        }
+        topics.push_back(topic);
+    }
+    callListeners(calls, worker);
+}
+
+void leaveDomain(PRESTopic *topic) {
+    DomainTopics &d = domainTopics();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    auto it = d.byDomain.find(participantDomain(topic->participant));
+    if (it == d.byDomain.end()) return;
+    it->second.erase(std::remove(it->second.begin(), it->second.end(), topic), it->second.end());
+}
+
+// Keeps the property's variable-length members in the topic.
+void storeProperty(PRESTopic *t, const PRESTopicProperty &p) {
+    t->property = p;
+    const PRESSequenceOctet &data = p.topicData;
+    if (data.pointer != nullptr && data.length > 0) {
+        t->topicData.assign(data.pointer, data.pointer + data.length);
+    } else {
+        t->topicData.clear();
+    }
+    const PRESPersistentStorageSettings &s = p.durability.storageSettings;
+    t->storageFileName = s.fileName != nullptr ? s.fileName : "";
+    t->storageTraceFileName = s.traceFileName != nullptr ? s.traceFileName : "";
+    t->property.durability.storageSettings.fileName = s.fileName != nullptr ? t->storageFileName.data() : nullptr;
+    t->property.durability.storageSettings.traceFileName =
+        s.traceFileName != nullptr ? t->storageTraceFileName.data() : nullptr;
+    t->property.topicData = PRESSequenceOctet{};
+}
+
+bool ntpEqual(const ZUVNtpTime &a, const ZUVNtpTime &b) { return a.sec == b.sec && a.frac == b.frac; }
+
+// What an enabled topic may not change.
+bool immutableChanged(const PRESTopicProperty &a, const PRESTopicProperty &b) {
+    auto same = [](const auto &x, const auto &y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    return a.durability.kind != b.durability.kind || a.durability.directCommunication != b.durability.directCommunication ||
+           !same(a.durabilityService.history, b.durabilityService.history) ||
+           !same(a.durabilityService.resourceLimits, b.durabilityService.resourceLimits) ||
+           !ntpEqual(a.durabilityService.serviceCleanupDelay, b.durabilityService.serviceCleanupDelay) ||
+           a.liveliness.kind != b.liveliness.kind || !ntpEqual(a.liveliness.leaseDuration, b.liveliness.leaseDuration) ||
+           a.reliability.kind != b.reliability.kind || a.destinationOrder.kind != b.destinationOrder.kind ||
+           !same(a.history, b.history) || !same(a.resourceLimits, b.resourceLimits) ||
+           a.ownership.kind != b.ownership.kind;
+}
+
+}  // namespace
+
+int enableTopic(PRESTopic *topic, REDAWorker *worker) {
+    {
+        std::lock_guard<std::mutex> lock(topic->mutex);
+        if (topic->head.state == PRES_ENTITY_STATE_ENABLED) return ZUV_RESULT_OK;
+        if (topic->head.state != PRES_ENTITY_STATE_CREATED) return ZUV_RESULT_PRECONDITION_NOT_MET;
+        if (!PRESParticipant_isEnabled(topic->participant)) return ZUV_RESULT_PRECONDITION_NOT_MET;
+        topic->head.state = PRES_ENTITY_STATE_ENABLED;
+    }
+    joinDomain(topic, worker);
+    return ZUV_RESULT_OK;
+}
+
+void useTopic(PRESTopic *topic, int delta) {
+    std::lock_guard<std::mutex> lock(topic->mutex);
+    topic->endpoints += delta;
+}
+
+void destroyTopic(PRESTopic *topic, REDAWorker *worker) {
+    PRESParticipant *participant = topic->participant;
+    PsEntities *e = entitiesOf(participant);
+    {
+        std::lock_guard<std::mutex> lock(e->mutex);
+        auto it = std::find(e->topics.begin(), e->topics.end(), topic);
+        if (it == e->topics.end()) return;  // already gone
+        e->topics.erase(it);
+        --topic->type->users;
+    }
+    PRESParticipant_removeEntity(participant, topic->head.guid.objectId);
+    leaveDomain(topic);
+    {
+        std::lock_guard<std::mutex> lock(topic->mutex);
+        topic->head.state = PRES_ENTITY_STATE_DESTROYED;
+    }
+    callFinalizeHook(participantFinalizeHook(participant, 0), topic->userObject.get(), worker);
+    PRESLocalEntity_finalize(&topic->head.entity);
+    delete topic;
+}
+
+}  // namespace zuv::pres
+
+using namespace zuv::pres;
+
+extern "C" {
+
+PRESTopic *PRESParticipant_createTopic(PRESParticipant *self, int *failReason, int *enableNow, const char *topicName,
+                                       const char *typeName, uint32_t entityKind, const PRESTopicProperty *property,
+                                       const PRESTopicListener *listener, uint32_t mask, REDAWorker *) {
+    if (enableNow != nullptr) *enableNow = 0;
+    if (self == nullptr || topicName == nullptr || typeName == nullptr || property == nullptr ||
+        topicName[0] == '\0' || std::strlen(topicName) > PRES_NAME_MAX_LENGTH) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return nullptr;
+    }
+    PsEntities *e = entitiesOf(self);
+    if (e == nullptr) {
+        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+        return nullptr;
+    }
+    auto *topic = new (std::nothrow) PRESTopic();
+    if (topic == nullptr) {
+        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+        return nullptr;
+    }
+    int32_t size = 0;
+    int32_t alignment = 0;
+    participantTopicUserObject(self, &size, &alignment);
+    bool ok = false;
+    try {
+        topic->participant = self;
+        topic->name = topicName;
+        topic->typeName = typeName;
+        storeProperty(topic, *property);
+        topic->listener = listener;
+        topic->mask = mask;
+        ok = topic->userObject.allocate(size, alignment, "PRESTopicUserObject") &&
+             PRESLocalEntity_initialize(&topic->head.entity, participantTableArea(self)) != 0;
+    } catch (const std::bad_alloc &) {
+        ok = false;
+    }
+    if (!ok) {
+        PRESLocalEntity_finalize(&topic->head.entity);
+        delete topic;
+        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+        return nullptr;
+    }
+    if (topic->head.entity.statusCondition != nullptr) {
+        PRESStatusCondition_setUserObject(topic->head.entity.statusCondition, topic->userObject.get());
+    }
+    int reason = ZUV_RESULT_OK;
+    {
+        std::lock_guard<std::mutex> lock(e->mutex);
+        auto type = std::find_if(e->types.begin(), e->types.end(), [&](const auto &t) { return t->name == typeName; });
+        if (type == e->types.end()) {
+            reason = ZUV_RESULT_PRECONDITION_NOT_MET;
+        } else if (std::any_of(e->topics.begin(), e->topics.end(),
+                               [&](const PRESTopic *t) { return t->name == topicName; })) {
+            reason = ZUV_RESULT_NAME_NOT_UNIQUE;
+        } else {
+            topic->type = type->get();
+            topic->head.guid = participantGuid(self);
+            topic->head.guid.objectId = PRESParticipant_nextObjectId(self, uint8_t(entityKind));
+            try {
+                e->topics.push_back(topic);
+                ++topic->type->users;
+            } catch (const std::bad_alloc &) {
+                reason = ZUV_RESULT_OUT_OF_RESOURCES;
+            }
+        }
+        if (reason == ZUV_RESULT_OK && !PRESParticipant_addEntity(self, topic->head.guid.objectId, topic)) {
+            e->topics.pop_back();
+            --topic->type->users;
+            reason = ZUV_RESULT_OUT_OF_RESOURCES;
+        }
+    }
+    if (reason != ZUV_RESULT_OK) {
+        PRESLocalEntity_finalize(&topic->head.entity);
+        delete topic;
+        setReason(failReason, reason);
+        return nullptr;
+    }
+    e->topicsChanged.notify_all();
+    if (enableNow != nullptr) *enableNow = participantAutoenable(self) != 0 ? 1 : 0;
+    return topic;
+}
+
+int PRESParticipant_destroyTopic(PRESParticipant *self, int *failReason, PRESTopic *topic, REDAWorker *worker) {
+    if (self == nullptr || topic == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    if (topic->participant != self) {
+        setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
+        return 0;
+    }
+    {
+        std::lock_guard<std::mutex> lock(topic->mutex);
+        if (topic->endpoints > 0) {
+            setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
+            return 0;
+        }
+    }
+    destroyTopic(topic, worker);
+    return 1;
+}
+
+PRESTopic *PRESParticipant_lookupTopic(PRESParticipant *self, const char *topicName, REDAWorker *) {
+    if (self == nullptr || topicName == nullptr) return nullptr;
+    PsEntities *e = entitiesOf(self);
+    if (e == nullptr) return nullptr;
+    std::lock_guard<std::mutex> lock(e->mutex);
+    for (PRESTopic *t : e->topics) {
+        if (t->name == topicName) return t;
+    }
+    return nullptr;
+}
+
+PRESTopic *PRESParticipant_findTopic(PRESParticipant *self, const char *topicName, const char *typeName,
+                                     const ZUVNtpTime *timeout, REDAWorker *) {
+    if (self == nullptr || topicName == nullptr) return nullptr;
+    PsEntities *e = entitiesOf(self);
+    if (e == nullptr) return nullptr;
+    const auto deadline = timeout == nullptr || isInfinite(*timeout)
+                              ? std::chrono::steady_clock::time_point::max()
+                              : std::chrono::steady_clock::now() + std::chrono::nanoseconds(toNanoseconds(*timeout));
+    std::unique_lock<std::mutex> lock(e->mutex);
+    for (;;) {
+        for (PRESTopic *t : e->topics) {
+            if (t->name == topicName && (typeName == nullptr || t->typeName == typeName)) return t;
+        }
+        if (deadline == std::chrono::steady_clock::time_point::max()) {
+            e->topicsChanged.wait(lock);
+        } else if (e->topicsChanged.wait_until(lock, deadline) == std::cv_status::timeout) {
+            for (PRESTopic *t : e->topics) {
+                if (t->name == topicName && (typeName == nullptr || t->typeName == typeName)) return t;
+            }
+            return nullptr;
+        }
+    }
+}
+
+int32_t PRESParticipant_getTopics(PRESParticipant *self, PRESTopic **topics, int32_t capacity, REDAWorker *) {
+    if (self == nullptr) return 0;
+    PsEntities *e = entitiesOf(self);
+    if (e == nullptr) return 0;
+    std::lock_guard<std::mutex> lock(e->mutex);
+    const int32_t n = int32_t(e->topics.size());
+    for (int32_t i = 0; topics != nullptr && i < n && i < capacity; ++i) topics[i] = e->topics[size_t(i)];
+    return n;
+}
+
+int PRESTopic_enable(PRESTopic *self, int *failReason, REDAWorker *worker) {
+    if (self == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    const int rc = enableTopic(self, worker);
+    if (rc != ZUV_RESULT_OK) {
+        setReason(failReason, rc);
+        return 0;
+    }
+    return 1;
+}
+
+int PRESTopic_isEnabled(const PRESTopic *self) {
+    if (self == nullptr) return 0;
+    std::lock_guard<std::mutex> lock(self->mutex);
+    return self->head.state == PRES_ENTITY_STATE_ENABLED ? 1 : 0;
+}
+
+int PRESTopic_getGuid(const PRESTopic *self, PRESGuid *guid) {
+    if (self == nullptr || guid == nullptr) return 0;
+    *guid = self->head.guid;
+    return 1;
+}
+
+void PRESTopic_getInstanceHandle(const PRESTopic *self, PRESInstanceHandle *handle) {
+    if (self != nullptr && handle != nullptr) *handle = endpointHandle(self->head.guid);
+}
+
+void *PRESTopic_getUserObject(const PRESTopic *self) { return self != nullptr ? self->userObject.get() : nullptr; }
+
+PRESParticipant *PRESTopic_getParticipant(const PRESTopic *self) {
+    return self != nullptr ? self->participant : nullptr;
+}
+
+const char *PRESTopic_getTopicName(const PRESTopic *self, REDAWorker *) {
+    return self != nullptr ? self->name.c_str() : nullptr;
+}
+
+const char *PRESTopic_getTypeName(const PRESTopic *self, REDAWorker *) {
+    return self != nullptr ? self->typeName.c_str() : nullptr;
+}
+
+const PRESTypePlugin *PRESTopic_getTypePlugin(const PRESTopic *self) {
+    return self != nullptr ? &self->type->registration->plugin() : nullptr;
+}
+
+int PRESTopic_getProperty(const PRESTopic *self, PRESTopicProperty *property, REDAWorker *) {
+    if (self == nullptr || property == nullptr) return 0;
+    std::lock_guard<std::mutex> lock(self->mutex);
+    PRESSequenceOctet lent = property->topicData;
+    *property = self->property;
+    lent.length = 0;
+    if (lent.pointer != nullptr) {
+        lent.length = uint32_t(std::min<size_t>(self->topicData.size(), lent.maximum));
+        if (lent.length > 0) std::memcpy(lent.pointer, self->topicData.data(), lent.length);
+    }
+    property->topicData = lent;
+    return 1;
+}
+
+int PRESTopic_setProperty(PRESTopic *self, int *failReason, const PRESTopicProperty *property, REDAWorker *) {
+    if (self == nullptr || property == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(self->mutex);
+    if (self->head.state == PRES_ENTITY_STATE_ENABLED && immutableChanged(self->property, *property)) {
+        setReason(failReason, ZUV_RESULT_IMMUTABLE_POLICY);
+        return 0;
+    }
+    try {
+        storeProperty(self, *property);
+    } catch (const std::bad_alloc &) {
+        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+        return 0;
+    }
+    return 1;
+}
+
+int PRESTopic_setListener(PRESTopic *self, int *failReason, const PRESTopicListener *listener, uint32_t mask,
+                          REDAWorker *) {
+    if (self == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(self->mutex);
+    self->listener = listener;
+    self->mask = mask;
+    return 1;
+}
+
+int PRESTopic_getInconsistentTopicStatus(PRESTopic *self, PRESInconsistentTopicStatus *status, int reset,
+                                         REDAWorker *) {
+    if (self == nullptr || status == nullptr) return 0;
+    std::lock_guard<std::mutex> lock(self->mutex);
+    *status = self->inconsistent;
+    if (reset) {
+        self->inconsistent.totalCountChange = 0;
+        self->changes &= ~PRES_STATUS_INCONSISTENT_TOPIC;
+        if (self->head.entity.statusCondition != nullptr) {
+            PRESStatusCondition_setStatusChanges(self->head.entity.statusCondition, self->changes, nullptr);
+        }
+    }
+    return 1;
+}
+
+int PRESTopic_setInconsistentTopicStatus(PRESTopic *self, int *failReason, const PRESInconsistentTopicStatus *status,
+                                         REDAWorker *) {
+    if (self == nullptr || status == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(self->mutex);
+    self->inconsistent = *status;
+    return 1;
+}
+
+int PRESTopic_callListener(PRESTopic *self, int *failReason, uint32_t mask, REDAWorker *worker) {
+    if (self == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    std::vector<ListenerCall> calls;
+    {
+        std::lock_guard<std::mutex> lock(self->mutex);
+        if ((mask & PRES_STATUS_INCONSISTENT_TOPIC) != 0 && self->listener != nullptr &&
+            self->listener->onInconsistentTopic != nullptr) {
+            calls.push_back({self, self->listener, self->inconsistent});
+        }
+    }
+    callListeners(calls, worker);
+    return 1;
+}
+
+uint32_t PRESTopic_getStatusChanges(const PRESTopic *self, REDAWorker *) {
+    if (self == nullptr) return 0;
+    std::lock_guard<std::mutex> lock(self->mutex);
+    return self->changes;
+}
+
+}  // extern "C"
