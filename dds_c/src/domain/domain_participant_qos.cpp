@@ -352,7 +352,10 @@ void DDS_DomainParticipantQos_save(const Qos *self, const Qos *base, const char 
     if (self == nullptr || context == nullptr || context->error != 0) return;
     const DDS_Boolean printPrivate = format != nullptr ? format->print_private : DDS_BOOLEAN_FALSE;
     QosElementFrame frame("domain_participant_qos", name, context, format);
-    if (base == nullptr || firstDifference(*self, *base, DDS_BOOLEAN_FALSE) != nullptr) {
+    // The reserved port mask takes no part in the comparison of values but
+    // is written all the same.
+    if (base == nullptr || firstDifference(*self, *base, DDS_BOOLEAN_FALSE) != nullptr ||
+        self->wire_protocol.rtps_reserved_port_mask != base->wire_protocol.rtps_reserved_port_mask) {
         DDS_UserDataQosPolicy_save(&self->user_data, baseOf(base, &Qos::user_data), context);
         DDS_EntityFactoryQosPolicy_save(&self->entity_factory, baseOf(base, &Qos::entity_factory), context);
         DDS_WireProtocolQosPolicy_save(&self->wire_protocol, baseOf(base, &Qos::wire_protocol), context);

@@ -116,6 +116,12 @@ void DDS_TransportBuiltinQosPolicy_save(const DDS_TransportBuiltinQosPolicy *sel
     if (!elem) {
         return;
     }
+    // Every bit set is written by its own name: the transport names would
+    // read back as only their bits.
+    if (self->mask == DDS_TRANSPORTBUILTIN_MASK_ALL) {
+        DDS_XMLHelper_save_string("mask", "MASK_ALL", nullptr, DDS_BOOLEAN_FALSE, ctx);
+        return;
+    }
     char text[96] = "";
     for (const BuiltinAlias &a : kSavedNames) {
         if ((self->mask & a.bit) != 0) {

@@ -317,7 +317,15 @@ void DDS_WireProtocolQosPolicy_save(const DDS_WireProtocolQosPolicy *self, const
                                                   baseOf(base, &W::rtps_well_known_ports), ctx);
     if (ctx->error == 0 && (base == nullptr || base->rtps_reserved_port_mask != self->rtps_reserved_port_mask)) {
         char text[160] = "";
+        // Every bit set is written by its own name: the port names would
+        // read back as only their bits.
+        if (self->rtps_reserved_port_mask == 0xffffffffu) {
+            ZUVOsapiUtility_strcpy(text, sizeof(text), "MASK_ALL");
+        }
         for (const auto &bit : kReservedPortNames) {
+            if (self->rtps_reserved_port_mask == 0xffffffffu) {
+                break;
+            }
             if ((self->rtps_reserved_port_mask & bit.bit) != 0) {
                 if (text[0] != '\0') {
                     ZUVOsapiUtility_strcat(text, sizeof(text), " | ");

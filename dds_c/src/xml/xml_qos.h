@@ -217,7 +217,17 @@ struct DDS_XMLQos {
     /* The sec / nanosec child of the duration being read was given. */
     DDS_Long sec_set;
     DDS_Long nanosec_set;
+    /* DDS_XML_QOS_COMM_PORTS_* bits of the communication-ports text being
+     * built. */
+    DDS_Long comm_ports_members;
 };
+
+/* Bits of comm_ports_members: the "default" and "mappings" members were
+ * written, and which of them is open. */
+#define DDS_XML_QOS_COMM_PORTS_DEFAULT_WRITTEN 0x1
+#define DDS_XML_QOS_COMM_PORTS_MAPPINGS_WRITTEN 0x2
+#define DDS_XML_QOS_COMM_PORTS_IN_DEFAULT 0x4
+#define DDS_XML_QOS_COMM_PORTS_IN_MAPPINGS 0x8
 
 /* ---- Extension-class operations ---------------------------------------- */
 DDS_DLLEXPORT DDS_XMLObject *DDS_XMLQos_new(DDS_XMLExtensionClass *extension_class,

@@ -293,6 +293,7 @@ bool startCommPorts(DDS_XMLQos *self, ZUVXMLContext *context, const char *method
     text[0] = '\0';
     self->value_text = text;
     self->value_capacity = kCapacity;
+    self->comm_ports_members = 0;
     return appendCommPorts(self, "{", context, method);
 }
 
@@ -303,21 +304,24 @@ bool commPortsMember(DDS_XMLQos *self, const char *tag, ZUVXMLContext *context, 
     const bool parentIsPorts = d >= 2 && self->element_stack[d - 1] == kCommPortsCode;
     const bool grandparentIsPorts = d >= 3 && self->element_stack[d - 2] == kCommPortsCode;
     handled = true;
+    // Whether a member was written is kept in flags: the texts of the
+    // members must not decide where the commas go.
+    DDS_Long &members = self->comm_ports_members;
+    const DDS_Long written = DDS_XML_QOS_COMM_PORTS_DEFAULT_WRITTEN | DDS_XML_QOS_COMM_PORTS_MAPPINGS_WRITTEN;
     if (parentIsPorts && REDAString_iCompare(tag, "default") == 0) {
-        if (std::strstr(self->value_text, "mappings") != nullptr && !appendCommPorts(self, ",", context, method)) {
-            return false;
-        }
+        if ((members & written) != 0 && !appendCommPorts(self, ",", context, method)) return false;
+        members |= DDS_XML_QOS_COMM_PORTS_DEFAULT_WRITTEN | DDS_XML_QOS_COMM_PORTS_IN_DEFAULT;
         self->list_state = 1;
         return appendCommPorts(self, "\"default\":{", context, method);
     }
     if (parentIsPorts && REDAString_iCompare(tag, "mappings") == 0) {
-        if (std::strstr(self->value_text, "default") != nullptr && !appendCommPorts(self, ",", context, method)) {
-            return false;
-        }
+        if ((members & written) != 0 && !appendCommPorts(self, ",", context, method)) return false;
+        members |= DDS_XML_QOS_COMM_PORTS_MAPPINGS_WRITTEN | DDS_XML_QOS_COMM_PORTS_IN_MAPPINGS;
         self->list_state = 1;
         return appendCommPorts(self, "\"mappings\":[", context, method);
     }
-    if (grandparentIsPorts && REDAString_iCompare(tag, "element") == 0) {
+    if (grandparentIsPorts && (members & DDS_XML_QOS_COMM_PORTS_IN_MAPPINGS) != 0 &&
+        REDAString_iCompare(tag, "element") == 0) {
         if (self->list_state == 0 && !appendCommPorts(self, ",", context, method)) return false;
         self->list_state = 1;
         return appendCommPorts(self, "{", context, method);
@@ -349,6 +353,9 @@ void nestedElement(DDS_XMLQos *self, const char *tag, ZUVXMLContext *context, co
     }
     if (code == 0) {
         self->element_stack[d] = 0;
+        // Each CPU list replaces the list of the thread it is in, whatever
+        // list was read before it.
+        if (REDAString_iCompare(tag, "cpu_list") == 0) self->list_state = 0;
         if (d == 3 && self->element_stack[1] == DDS_PROPERTY_QOS_POLICY_ID &&
             REDAString_iCompare(tag, "element") == 0) {
             self->property_propagate = 0;

@@ -82,6 +82,30 @@ DDS_XML_QOS_DECLARE_HANDLER(onEndPresentationElement);
 DDS_XML_QOS_DECLARE_HANDLER(onEndPartitionElement);
 DDS_XML_QOS_DECLARE_HANDLER(onEndExclusiveAreaElement);
 
+/* Transport selection and the item lists of the transport policies. */
+DDS_XML_QOS_DECLARE_HANDLER(onEndTransportSelectionElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndTransportUnicastElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndTransportMulticastElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndTransportMulticastMappingElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndTransportEncapsulationElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndLocatorFilterElement);
+
+/* Discovery and the built-in transports of participants. */
+DDS_XML_QOS_DECLARE_HANDLER(onEndDiscoveryElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndTransportBuiltinElement);
+
+/* Participant threads and tables, asynchronous publishers, entity
+ * factory, wire protocol, discovery configuration and participant
+ * resource limits. */
+DDS_XML_QOS_DECLARE_HANDLER(onEndEventElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndReceiverPoolElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndDatabaseElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndAsynchronousPublisherElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndEntityFactoryElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndWireProtocolElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndDiscoveryConfigElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndParticipantResourceLimitsElement);
+
 #undef DDS_XML_QOS_DECLARE_HANDLER
 
 /* Shared sub-handlers of nested records.  The caller moves policy_offset
@@ -140,6 +164,55 @@ DDS_DLLEXPORT void DDS_XMLQos_onEndOctetSequenceElement(void *unused, struct DDS
 DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_parseNameOrValue(struct DDS_XMLQos *self, const char *tag_name,
                                                       const char *element_text,
                                                       struct ZUVXMLContext *context);
+
+/* What the built-in transport handlers share within one call: the
+ * property list to fill (null outside participant elements) and whether
+ * a finished property is ready, takes the element's name after the
+ * prefix, and takes the element's text as its value. */
+struct DDS_XMLQosTransportBuiltinState {
+    DDS_PropertyQosPolicy *properties;
+    DDS_Boolean ready;
+    DDS_Boolean append_name;
+    DDS_Boolean copy_text;
+};
+
+/* The leaves all four built-in transports share ("parent." properties and
+ * the interface lists), and those the three UDP transports share.  FALSE
+ * after a refused value (logged, the context's error flag set). */
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndParentTransportBuiltin(
+    struct DDS_XMLQos *self, const char *tag_name, const char *element_text,
+    struct DDS_XMLQosTransportBuiltinState *state, struct ZUVXMLContext *context);
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndUdpTransportBuiltin(
+    struct DDS_XMLQos *self, const char *tag_name, const char *element_text,
+    struct DDS_XMLQosTransportBuiltinState *state, struct ZUVXMLContext *context);
+
+/* The leaves of a thread settings record (mask, priority, stack_size,
+ * cpu_list and its elements, cpu_rotation, num_uses) with policy_offset
+ * on the record; defaults gives the stack size that
+ * "THREAD_STACK_SIZE_DEFAULT" stands for.  FALSE after a refused value. */
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndThreadSettingsElement(
+    struct DDS_XMLQos *self, DDS_ThreadSettings_t *settings, const DDS_ThreadSettings_t *defaults,
+    const char *tag_name, const char *element_text, struct ZUVXMLContext *context);
+/* A thread kind mask, with policy_offset on the mask: the entry is
+ * recorded also when the mask was refused. */
+DDS_DLLEXPORT void DDS_XMLQos_onEndThreadSettingsKindMaskElement(struct DDS_XMLQos *self,
+                                                                 DDS_ThreadSettingsKindMask *mask,
+                                                                 const char *tag_name,
+                                                                 const char *element_text,
+                                                                 struct ZUVXMLContext *context);
+/* A reserved port mask into *mask (unchanged when refused); records no
+ * entry.  The first argument is not read. */
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndRtpsReservedKindMaskElement(struct DDS_XMLQos *self,
+                                                                      DDS_RtpsReservedPortKindMask *mask,
+                                                                      const char *tag_name,
+                                                                      const char *element_text,
+                                                                      struct ZUVXMLContext *context);
+/* The leaves of a built-in topic reader's resource limits, with
+ * policy_offset on the record; TRUE when the element was one of them
+ * (also when refused or unsupported).  The fifth argument is not read. */
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndBuiltinTopicReaderResourceLimitsElement(
+    struct DDS_XMLQos *self, DDS_BuiltinTopicReaderResourceLimits_t *limits, const char *tag_name,
+    const char *element_text, void *unused, struct ZUVXMLContext *context);
 
 DDS_C_END_DECLS
 

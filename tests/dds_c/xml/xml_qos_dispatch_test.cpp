@@ -138,7 +138,8 @@ TEST_F(XmlQosDispatch, CommunicationPortsCollectTheirMembers) {
     EXPECT_STREQ(participant.qos()->value_text, "{\"mappings\":[");
     participant.open("element");
     participant.close("element").close("mappings").open("default");
-    EXPECT_STREQ(participant.qos()->value_text, "{\"mappings\":[{,\"default\":{");
+    // The built-in transport handler closes the members as they end.
+    EXPECT_STREQ(participant.qos()->value_text, "{\"mappings\":[{}],\"default\":{");
     EXPECT_FALSE(participant.failed());
 }
 
