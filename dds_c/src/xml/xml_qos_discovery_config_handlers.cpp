@@ -194,11 +194,8 @@ private:
 
 enum class Routed { Done, GoOn };
 
-// Passes the element to the reader of the route's record.  Records whose
-// reader is not part of this library yet are read over: their elements
-// change nothing, and the record's own element warns when it closes.
-Routed route(DDS_XMLQos *self, const Route &r, const char *tag, const char *text, ZUVXMLContext *context,
-             const char *method) {
+// Passes the element to the reader of the route's record.
+Routed route(DDS_XMLQos *self, const Route &r, const char *tag, const char *text, ZUVXMLContext *context) {
     C *config = policyField<C>(self, 0);
     char *member = reinterpret_cast<char *>(config) + r.place;
     const NestedPolicy nested(self, r.place, r.selector);
@@ -212,11 +209,23 @@ Routed route(DDS_XMLQos *self, const Route &r, const char *tag, const char *text
         DDS_XMLQos_onEndAsynchronousPublisherElement(self, tag, text, context);
         return context->error != 0 ? Routed::Done : Routed::GoOn;
     case Record::ReaderProtocol:
+        return DDS_XMLQos_onEndRtpsReliableReaderProtocolElement(
+                   self, reinterpret_cast<DDS_RtpsReliableReaderProtocol_t *>(member), tag, text, nullptr, context)
+                   ? Routed::Done
+                   : Routed::GoOn;
     case Record::WriterProtocol:
+        return DDS_XMLQos_onEndRtpsReliableWriterProtocolElement(
+                   self, reinterpret_cast<DDS_RtpsReliableWriterProtocol_t *>(member), tag, text, nullptr, context)
+                   ? Routed::Done
+                   : Routed::GoOn;
     case Record::Lifecycle:
+        // The delays' halves go on to be left alone below.
+        DDS_XMLQos_onEndWriterDataLifecycleElement(self, reinterpret_cast<DDS_WriterDataLifecycleQosPolicy *>(member),
+                                                   tag, text, context);
+        return Routed::GoOn;
     case Record::PublishMode:
-        if (self->depth == 1) unsupportedTag(context, method, tag);
-        return Routed::Done;
+        DDS_XMLQos_onEndPublishModeElement(self, tag, text, context);
+        return context->error != 0 ? Routed::Done : Routed::GoOn;
     }
     return Routed::GoOn;
 }
@@ -312,7 +321,7 @@ void DDS_XMLQos_onEndDiscoveryConfigElement(DDS_XMLQos *self, const char *tag, c
     const DDS_Long child = self->depth >= 1 ? self->element_stack[2] : 0;
     for (const Route &r : kRoutes) {
         if (r.code == child) {
-            if (route(self, r, tag, text, context, METHOD) == Routed::Done) return;
+            if (route(self, r, tag, text, context) == Routed::Done) return;
             break;
         }
     }

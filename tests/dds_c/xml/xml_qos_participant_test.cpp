@@ -511,3 +511,28 @@ TEST_F(XmlQosParticipant, ParticipantLimitsAllocationChildrenNeedTheirElement) {
 }
 
 }  // namespace
+
+TEST_F(XmlQosParticipant, BuiltinEndpointRecordsReachTheirMember) {
+    ASSERT_NE(profileOf(R"(
+      <domain_participant_qos name="p"><discovery_config>
+        <publication_writer><heartbeat_period><sec>2</sec><nanosec>0</nanosec></heartbeat_period></publication_writer>
+        <publication_writer_data_lifecycle>
+          <autopurge_unregistered_instances_delay><sec>4</sec><nanosec>0</nanosec></autopurge_unregistered_instances_delay>
+        </publication_writer_data_lifecycle>
+        <secure_volatile_writer_publish_mode><kind>ASYNCHRONOUS_PUBLISH_MODE_QOS</kind></secure_volatile_writer_publish_mode>
+        <subscription_reader><min_heartbeat_response_delay><sec>0</sec><nanosec>7</nanosec></min_heartbeat_response_delay></subscription_reader>
+        <initial_participant_announcements>6</initial_participant_announcements>
+      </discovery_config></domain_participant_qos>
+      <domain_participant_qos name="def"/>)"),
+              nullptr);
+    const DDS_DiscoveryConfigQosPolicy &dc = participant("L::P::p")->discovery_config;
+    EXPECT_EQ(dc.publication_writer.heartbeat_period.sec, 2);
+    const DDS_DiscoveryConfigQosPolicy &def = participant("L::P::def")->discovery_config;
+    EXPECT_EQ(dc.subscription_writer.heartbeat_period.sec, def.subscription_writer.heartbeat_period.sec);
+    EXPECT_EQ(dc.publication_writer_data_lifecycle.autopurge_unregistered_instances_delay.sec, 4);
+    EXPECT_EQ(dc.secure_volatile_writer_publish_mode.kind, DDS_ASYNCHRONOUS_PUBLISH_MODE_QOS);
+    EXPECT_EQ(dc.publication_writer_publish_mode.kind, def.publication_writer_publish_mode.kind);
+    EXPECT_EQ(dc.subscription_reader.min_heartbeat_response_delay.nanosec, 7u);
+    // The place of the policy is back after each record.
+    EXPECT_EQ(dc.initial_participant_announcements, 6);
+}
