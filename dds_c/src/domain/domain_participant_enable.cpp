@@ -18,7 +18,8 @@ namespace {
 
 constexpr const char *kEnableMethod = "DDS_DomainParticipant_enableI";
 constexpr const char *kAutoThrottleProperty = "dds.domain_participant.auto_throttle.enable";
-constexpr const char *kAutoEnableBuiltinProperty = "dds.domain_participant.auto_enable_builtin_entities";
+// Read by the built-in entities' enable step once those entities exist.
+[[maybe_unused]] constexpr const char *kAutoEnableBuiltinProperty = "dds.domain_participant.auto_enable_builtin_entities";
 constexpr const char *kAutoEnableLivelinessProperty = "dds.domain_participant.auto_enable_liveliness";
 constexpr const char *kInternalClockProperty = "dds.clock.internal_clock";
 constexpr DDS_DiscoveryConfigBuiltinPluginKindMask kLbedPlugin = 0x8;

@@ -24,7 +24,6 @@ struct DDS_DomainParticipantPtr_ElementTraits : qolv::seq::PlainTraits<DDS_Domai
 constexpr const char *kCreateMethod = "DDS_DomainParticipantFactory_create_participant_disabledI";
 constexpr const char *kDeleteMethod = "DDS_DomainParticipantFactory_delete_participant";
 constexpr const char *kBacktraceProperty = "dds.participant.enable_backtrace_upon_sigsegv";
-constexpr DDS_UnsignedLong kParticipantObjectId = 0x000001c1u;
 
 // The entity listener's participant hooks.
 using BeforeCreate = void *(*)(DDS_DomainId_t domain_id, DDS_DomainParticipantQos *qos,
