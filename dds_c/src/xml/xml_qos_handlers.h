@@ -106,6 +106,10 @@ DDS_XML_QOS_DECLARE_HANDLER(onEndWireProtocolElement);
 DDS_XML_QOS_DECLARE_HANDLER(onEndDiscoveryConfigElement);
 DDS_XML_QOS_DECLARE_HANDLER(onEndParticipantResourceLimitsElement);
 
+/* The participant factory's logging and monitoring policies. */
+DDS_XML_QOS_DECLARE_HANDLER(onEndLoggingElement);
+DDS_XML_QOS_DECLARE_HANDLER(onEndMonitoringElement);
+
 #undef DDS_XML_QOS_DECLARE_HANDLER
 
 /* Shared sub-handlers of nested records.  The caller moves policy_offset
@@ -142,6 +146,14 @@ DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndRtpsReliableReaderProtocolElement(
  * lifecycle record; TRUE for the record's own leaves. */
 DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndWriterDataLifecycleElement(
     struct DDS_XMLQos *self, DDS_WriterDataLifecycleQosPolicy *record, const char *tag_name,
+    const char *element_text, struct ZUVXMLContext *context);
+
+/* The leaves inside a monitoring policy's distribution settings (the
+ * dedicated participant, the publisher profile name and the event,
+ * periodic and logging settings with their threads and periods), with
+ * policy_offset on settings. */
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndMonitoringDistributionSettingsElement(
+    struct DDS_XMLQos *self, DDS_MonitoringDistributionSettings *settings, const char *tag_name,
     const char *element_text, struct ZUVXMLContext *context);
 
 /* Fills the length octets of array from a comma-separated list of

@@ -329,17 +329,25 @@ DDS_Boolean DDS_XMLQos_copyMetricSelectionSeq(DDS_XMLQos *dst, DDS_XMLQos *src, 
     static const char *const METHOD = "DDS_XMLQos_copyMetricSelectionSeq";
     auto *to = at<DDS_MonitoringMetricSelectionSeq>(dst, dstPlace);
     const auto *from = at<DDS_MonitoringMetricSelectionSeq>(src, srcPlace);
-    const DDS_Long start = DDS_MonitoringMetricSelectionSeq_get_length(to);
     const DDS_Long added = DDS_MonitoringMetricSelectionSeq_get_length(from);
-    const DDS_Long length = start + added;
-    if (!DDS_MonitoringMetricSelectionSeq_ensure_length(to, length, length)) {
-        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_SET_TEMPLATE,
-                                 "destination DDS_MonitoringMetricSelectionSeq length to %d", length);
-        return DDS_BOOLEAN_FALSE;
-    }
     for (DDS_Long i = 0; i < added; ++i) {
-        if (!DDS_MonitoringMetricSelection_copy(DDS_MonitoringMetricSelectionSeq_get_reference(to, start + i),
-                                                DDS_MonitoringMetricSelectionSeq_get_reference(from, i))) {
+        // Every ancestor appends its resolved list: a selection an
+        // ancestor already brought is not appended twice.
+        const DDS_MonitoringMetricSelection *selection = DDS_MonitoringMetricSelectionSeq_get_reference(from, i);
+        const DDS_Long length = DDS_MonitoringMetricSelectionSeq_get_length(to);
+        bool present = false;
+        for (DDS_Long j = 0; j < length && !present; ++j) {
+            present = DDS_MonitoringMetricSelection_equals(DDS_MonitoringMetricSelectionSeq_get_reference(to, j),
+                                                           selection) != 0;
+        }
+        if (present) continue;
+        if (!DDS_MonitoringMetricSelectionSeq_ensure_length(to, length + 1, length + 1)) {
+            DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_SET_TEMPLATE,
+                                     "destination DDS_MonitoringMetricSelectionSeq length to %d", length + 1);
+            return DDS_BOOLEAN_FALSE;
+        }
+        if (!DDS_MonitoringMetricSelection_copy(DDS_MonitoringMetricSelectionSeq_get_reference(to, length),
+                                                selection)) {
             DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_COPY_TEMPLATE, "%s",
                                      "DDS_MonitoringMetricSelection");
             return DDS_BOOLEAN_FALSE;

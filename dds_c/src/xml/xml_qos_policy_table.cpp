@@ -41,8 +41,9 @@ constexpr unsigned kList = kPolicyList;
 constexpr unsigned kNameValue = kPolicyNameValue;
 
 const PolicyElement kPolicyElements[] = {
-    {"logging", placesOf({F_(logging)}), DDS_LOGGING_QOS_POLICY_ID, nullptr, kPolicyNone},
-    {"monitoring", placesOf({F_(monitoring)}), DDS_MONITORING_QOS_POLICY_ID, nullptr, kList},
+    {"logging", placesOf({F_(logging)}), DDS_LOGGING_QOS_POLICY_ID, DDS_XMLQos_onEndLoggingElement, kPolicyNone},
+    {"monitoring", placesOf({F_(monitoring)}), DDS_MONITORING_QOS_POLICY_ID,
+     DDS_XMLQos_onEndMonitoringElement, kList},
     {"durability", placesOf({TWR_(durability)}), DDS_DURABILITY_QOS_POLICY_ID,
      DDS_XMLQos_onEndDurabilityElement, kPolicyNone},
     {"durability_service", placesOf({T_(durability_service), W_(durability_service)}),

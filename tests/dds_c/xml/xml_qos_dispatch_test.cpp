@@ -87,7 +87,7 @@ TEST_F(XmlQosDispatch, UnservedElementsOnlyWarn) {
               nullptr);
     EXPECT_TRUE(log.contains("tag 'resource_limits' is not supported"));
     EXPECT_TRUE(log.contains("tag 'local_type_allocation' is not supported"));
-    EXPECT_TRUE(log.contains("tag 'logging' is not supported"));
+    EXPECT_FALSE(log.contains("tag 'logging'"));  // served
     EXPECT_FALSE(log.contains("tag 'durability'"));  // served
     // The participant's resource limits opened a policy; the factory's did not.
     EXPECT_TRUE(qos("L::P::p")->policy_defined[DDS_QosPolicyId_to_index(DDS_DOMAINPARTICIPANTRESOURCELIMITS_QOS_POLICY_ID)]);
