@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dds_c/dds_c_datareader_qos.h"
+#include "domain/domain_participant_impl.h"
 #include "qolvcore/pres_endpoint_property.h"
 #include "qos/entity_qos.h"
 
@@ -62,18 +63,43 @@ bool isolated(const Qos &q) {
             std::strcmp(p->value, "1") == 0);
 }
 
+// The multicast setting the participant's multicast mapping chooses for the
+// topic, on the receive port the reader asked for.
+bool mappedMulticast(DDS_DomainParticipant *participant, const char *topicName, DDS_Long receivePort,
+                     DDS_TransportMulticastQosPolicy *out) {
+    if (participant == nullptr || topicName == nullptr || !DDS_TransportMulticastSettingsSeq_ensure_length(&out->value, 1, 1)) {
+        return false;
+    }
+    out->kind = DDS_AUTOMATIC_TRANSPORT_MULTICAST_QOS;
+    DDS_TransportMulticastSettings_t *setting = DDS_TransportMulticastSettingsSeq_get_reference(&out->value, 0);
+    setting->receive_port = receivePort;
+    DDS_DomainParticipantQos participantQos;
+    if (DDS_DomainParticipantQos_initialize(&participantQos) != DDS_RETCODE_OK) return false;
+    const bool mapped =
+        DDS_DomainParticipant_get_qosI(participant, &participantQos, DDS_BOOLEAN_TRUE) == DDS_RETCODE_OK &&
+        DDS_TransportMulticastMappingQosPolicy_to_TransportMulticastSettings(&participantQos.multicast_mapping,
+                                                                             topicName, setting) == 0;
+    DDS_DomainParticipantQos_finalize(&participantQos);
+    return mapped;
+}
+
 // The multicast policy the reader keeps: its own, unless its first setting
 // asks for an address from the participant's multicast mapping.
-DDS_ReturnCode_t resolveMulticast(const Qos &q, DDS_TransportMulticastQosPolicy *out, const char *method) {
+DDS_ReturnCode_t resolveMulticast(const Qos &q, DDS_TransportMulticastQosPolicy *out, const char *topicName,
+                                  DDS_DomainParticipant *participant, const char *method) {
     if (DDS_TransportMulticastSettingsSeq_get_length(&q.multicast.value) > 0) {
-        const char *address = DDS_TransportMulticastSettingsSeq_get_reference(&q.multicast.value, 0)->receive_address;
+        const DDS_TransportMulticastSettings_t *first = DDS_TransportMulticastSettingsSeq_get_reference(&q.multicast.value, 0);
+        const char *address = first->receive_address;
         const bool empty = address == nullptr || address[0] == '\0';
         if ((address != nullptr && std::strcmp(address, "AUTOMATIC") == 0) ||
             (empty && q.multicast.kind == DDS_AUTOMATIC_TRANSPORT_MULTICAST_QOS)) {
-            // The mapping belongs to the participant's QoS, which is not
-            // read here: the address cannot be determined.
-            DDSLog_exception(SUBMODULE, method, DDS_LOG_MULTICAST_TRANSPORT_LOCATORS);
-            return DDS_RETCODE_ERROR;
+            if (!mappedMulticast(participant, topicName, first->receive_port, out)) {
+                DDS_TransportMulticastQosPolicy_finalize(out);
+                DDS_TransportMulticastQosPolicy_initialize(out);
+                DDSLog_exception(SUBMODULE, method, DDS_LOG_MULTICAST_TRANSPORT_LOCATORS);
+                return DDS_RETCODE_ERROR;
+            }
+            return DDS_RETCODE_OK;
         }
     }
     if (DDS_TransportMulticastQosPolicy_copy(out, &q.multicast) == nullptr) {
@@ -105,7 +131,7 @@ DDS_ReturnCode_t DDS_DataReaderQos_to_presentation_qos(const Qos *self, DDS_Tran
     // enabled participant, and a topic's type plug-in (whether
     // encapsulation applies to type consistency) and allowed
     // representations (without a topic the type allows XCDR and XCDR2).
-    (void)participant;
+    // An automatic multicast address comes from the participant's mapping.
     (void)topic;
     if (nullConversionArguments(self, property, __func__) ||
         badParameter(multicast, "multicast", SUBMODULE, __func__)) {
@@ -156,7 +182,7 @@ DDS_ReturnCode_t DDS_DataReaderQos_to_presentation_qos(const Qos *self, DDS_Tran
         DDSLog_exception(SUBMODULE, __func__, DDS_LOG_ENABLED_TRANSPORT_ALIASES);
         return rc;
     }
-    rc = resolveMulticast(q, multicast, __func__);
+    rc = resolveMulticast(q, multicast, topic_name, participant, __func__);
     if (rc != DDS_RETCODE_OK) return rc;
     p.typeSupport.pluginData = q.type_support.plugin_data;
     DDS_Long padding = p.typeSupport.cdrPaddingKind;
