@@ -213,9 +213,10 @@ TEST_F(ParticipantRules, ReaderAutomaticMulticastFromTheParticipantsMapping) {
     EXPECT_EQ(remove(mapped), DDS_RETCODE_OK);
 }
 
-// A writer's own unicast locators are computed on an enabled participant's
-// transports; a disabled participant leaves them to its enable.
-TEST_F(ParticipantRules, WriterUnicastLocatorsOnAnEnabledParticipant) {
+// A writer's and a reader's own locators are computed on an enabled
+// participant's transports; a disabled participant leaves them to its
+// enable.
+TEST_F(ParticipantRules, EndpointLocatorsOnAnEnabledParticipant) {
     constexpr DDS_UnsignedLong kUserWriterId = 0x00001102;
     WriterQos qos;
     ASSERT_TRUE(DDS_TransportUnicastSettingsSeq_ensure_length(&qos.q.unicast.value, 1, 1));
@@ -240,6 +241,30 @@ TEST_F(ParticipantRules, WriterUnicastLocatorsOnAnEnabledParticipant) {
     EXPECT_EQ(own.useParticipantLocators, 0);
     EXPECT_EQ(DDS_DataWriterQos_finalize_presentation_qosI(&own), DDS_RETCODE_OK);
     EXPECT_EQ(DDS_DataWriterQos_free_presentation_qosI(&own), DDS_RETCODE_OK);
+
+    constexpr DDS_UnsignedLong kUserReaderId = 0x00001207;
+    ReaderQos reader;
+    ASSERT_TRUE(DDS_TransportUnicastSettingsSeq_ensure_length(&reader.q.unicast.value, 1, 1));
+    DDS_TransportUnicastSettingsSeq_get_reference(&reader.q.unicast.value, 0)->receive_port = 7778;
+    ASSERT_TRUE(DDS_TransportMulticastSettingsSeq_ensure_length(&reader.q.multicast.value, 1, 1));
+    DDS_TransportMulticastSettings_t *group = DDS_TransportMulticastSettingsSeq_get_reference(&reader.q.multicast.value, 0);
+    group->receive_address = DDS_String_dup("239.255.0.9");
+    group->receive_port = 7900;
+    DDS_TransportMulticastQosPolicy kept;
+    DDS_TransportMulticastQosPolicy_initialize(&kept);
+    PRESPsReaderProperty readerProperty{};
+    readerProperty.useParticipantLocators = 1;
+    ASSERT_EQ(DDS_DataReaderQos_to_presentation_qos(&reader.q, &kept, &readerProperty, "Square", participant,
+                                                    kUserReaderId, nullptr),
+              DDS_RETCODE_OK);
+    ASSERT_GT(readerProperty.unicastLocators.count, 0);
+    EXPECT_EQ(readerProperty.unicastLocators.locator[0].port, 7778U);
+    EXPECT_EQ(readerProperty.useParticipantLocators, 0);
+    ASSERT_GT(readerProperty.multicastLocators.count, 0);
+    EXPECT_EQ(readerProperty.multicastLocators.locator[0].port, 7900U);
+    EXPECT_EQ(DDS_DataReaderQos_finalize_presentation_qosI(&readerProperty), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_DataReaderQos_free_presentation_qosI(&readerProperty), DDS_RETCODE_OK);
+    DDS_TransportMulticastQosPolicy_finalize(&kept);
 }
 
 // The default records pass every rule of a default participant.
