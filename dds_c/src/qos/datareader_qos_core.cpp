@@ -68,7 +68,8 @@ bool isolated(const Qos &q) {
 // topic, on the receive port the reader asked for.
 bool mappedMulticast(DDS_DomainParticipant *participant, const char *topicName, DDS_Long receivePort,
                      DDS_TransportMulticastQosPolicy *out) {
-    if (participant == nullptr || topicName == nullptr || !DDS_TransportMulticastSettingsSeq_ensure_length(&out->value, 1, 1)) {
+    if (participant == nullptr || topicName == nullptr ||
+        !DDS_TransportMulticastSettingsSeq_ensure_length(&out->value, 1, 1)) {
         return false;
     }
     out->kind = DDS_AUTOMATIC_TRANSPORT_MULTICAST_QOS;
@@ -89,7 +90,8 @@ bool mappedMulticast(DDS_DomainParticipant *participant, const char *topicName, 
 DDS_ReturnCode_t resolveMulticast(const Qos &q, DDS_TransportMulticastQosPolicy *out, const char *topicName,
                                   DDS_DomainParticipant *participant, const char *method) {
     if (DDS_TransportMulticastSettingsSeq_get_length(&q.multicast.value) > 0) {
-        const DDS_TransportMulticastSettings_t *first = DDS_TransportMulticastSettingsSeq_get_reference(&q.multicast.value, 0);
+        const DDS_TransportMulticastSettings_t *first =
+            DDS_TransportMulticastSettingsSeq_get_reference(&q.multicast.value, 0);
         const char *address = first->receive_address;
         const bool empty = address == nullptr || address[0] == '\0';
         if ((address != nullptr && std::strcmp(address, "AUTOMATIC") == 0) ||

@@ -213,7 +213,8 @@ DDS_ReturnCode_t DDS_DataWriterQos_from_presentation_qos(Qos *self, const PRESPs
     q.type_support.plugin_data = p.typeSupport.pluginData;
     if (participant != nullptr) {
         (void)DDS_PublishModeQosPolicy_from_presentation_qos_policy(
-            &q.publish_mode, &p.publishMode, DDS_DomainParticipant_get_workerI(DDS_DomainParticipant_as_entity(participant)));
+            &q.publish_mode, &p.publishMode,
+            DDS_DomainParticipant_get_workerI(DDS_DomainParticipant_as_entity(participant)));
     }
     DDS_BatchQosPolicy_from_presentation_qos_policy(&q.batch, &p.batch);
     if (!get(DDS_TypeSupportQosPolicy_from_presentation_padding_kind(&q.type_support, p.typeSupport.cdrPaddingKind),
@@ -223,8 +224,7 @@ DDS_ReturnCode_t DDS_DataWriterQos_from_presentation_qos(Qos *self, const PRESPs
         !get(DDS_ServiceQosPolicy_from_presentation_qos_policy(&q.service, &p.service), "service") ||
         !get(DDS_AvailabilityQosPolicy_from_presentation_qos_policy(&q.availability, &p.availability),
              "availability") ||
-        !get(DDS_EntityNameQosPolicy_from_endpoint_property(&q.publication_name, &p.entityName),
-             "publication_name") ||
+        !get(DDS_EntityNameQosPolicy_from_endpoint_property(&q.publication_name, &p.entityName), "publication_name") ||
         !get(DDS_TopicQueryDispatchQosPolicy_from_presentation_qos_policy(&q.topic_query_dispatch,
                                                                           &p.topicQueryDispatch),
              "topic_query_dispatch") ||

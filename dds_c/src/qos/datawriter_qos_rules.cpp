@@ -110,15 +110,16 @@ bool propertyRules(const Qos &q, DDS_DomainParticipant *participant, RecordRules
     }
     const DDS_Long action = DDS_DomainParticipant_get_property_validation_actionI(participant);
     if (action != DDS_PROPERTY_VALIDATION_ACTION_SKIP &&
-        !DDS_PropertyQosPolicy_validate_property_names_per_entity(&q.property, DDS_PROPERTY_ENTITY_KIND_DATA_WRITER, action)) {
+        !DDS_PropertyQosPolicy_validate_property_names_per_entity(&q.property, DDS_PROPERTY_ENTITY_KIND_DATA_WRITER,
+                                                                  action)) {
         DDSLog_exception(SUBMODULE, rules.method(), DDS_LOG_INCONSISTENT_PROPERTY);
         return false;
     }
-    return rules.policy(DDS_DataTagQosPolicy_is_consistent(
-                            &q.data_tags, DDS_PROPERTY_ENTITY_KIND_DATA_WRITER,
-                            DDS_DomainParticipant_get_writer_data_tag_list_max_lengthI(participant),
-                            DDS_DomainParticipant_get_writer_data_tag_string_max_lengthI(participant)),
-                        "data tags");
+    return rules.policy(
+        DDS_DataTagQosPolicy_is_consistent(&q.data_tags, DDS_PROPERTY_ENTITY_KIND_DATA_WRITER,
+                                           DDS_DomainParticipant_get_writer_data_tag_list_max_lengthI(participant),
+                                           DDS_DomainParticipant_get_writer_data_tag_string_max_lengthI(participant)),
+        "data tags");
 }
 
 bool channelsAndBatchRules(const Qos &q, const DDS_Boolean *objectIdIsAutomatic, RecordRules &rules) {
@@ -191,6 +192,12 @@ DDS_Boolean DDS_DataWriterQos_is_consistentI(const Qos *self, DDS_DataWriter *wr
     (void)topic;
     if (badParameter(self, "self", SUBMODULE, __func__)) return DDS_BOOLEAN_FALSE;
     const Qos &q = *self;
+    // The publish mode's flow controller is looked up in the core participant.
+    PRESParticipant *core =
+        participant == nullptr ? nullptr : DDS_DomainParticipant_get_presentation_participantI(participant);
+    REDAWorker *worker = participant == nullptr
+                             ? nullptr
+                             : DDS_DomainParticipant_get_workerI(DDS_DomainParticipant_as_entity(participant));
     RecordRules rules(SUBMODULE, __func__);
     const bool consistent =
         rules.policy(DDS_DeadlineQosPolicy_is_consistentI(&q.deadline), "deadline") &&
@@ -218,13 +225,7 @@ DDS_Boolean DDS_DataWriterQos_is_consistentI(const Qos *self, DDS_DataWriter *wr
         rules.policy(DDS_TransportSelectionQosPolicy_is_consistentI(&q.transport_selection), "transport_selection") &&
         rules.policy(DDS_TransportUnicastQosPolicy_is_consistentI(&q.unicast), "unicast") &&
         rules.policy(DDS_TransportEncapsulationQosPolicy_is_consistentI(&q.encapsulation), "encapsulation") &&
-        rules.policy(DDS_PublishModeQosPolicy_is_consistentI(
-                         &q.publish_mode,
-                         participant == nullptr ? nullptr : DDS_DomainParticipant_get_presentation_participantI(participant),
-                         participant == nullptr ? nullptr
-                                                : DDS_DomainParticipant_get_workerI(DDS_DomainParticipant_as_entity(participant)),
-                         nullptr),
-                     "publish_mode") &&
+        rules.policy(DDS_PublishModeQosPolicy_is_consistentI(&q.publish_mode, core, worker, nullptr), "publish_mode") &&
         (participant == nullptr || propertyRules(q, participant, rules)) &&
         rules.policy(DDS_BatchQosPolicy_is_consistentI(&q.batch), "batch") && odbcWriterDepthRules(q, rules) &&
         channelsAndBatchRules(q, object_id_is_automatic, rules) &&
@@ -239,10 +240,11 @@ DDS_Boolean DDS_DataWriterQos_is_consistentI(const Qos *self, DDS_DataWriter *wr
     if (!consistent) return DDS_BOOLEAN_FALSE;
     historicalDataWarning(q);
     if (participant != nullptr &&
-        !rules.policy(DDS_TopicQueryDispatchQosPolicy_is_consistentI(
-                          &q.topic_query_dispatch, q.batch.enable,
-                          static_cast<DDS_UnsignedLong>(DDS_DomainParticipant_get_enabled_builtin_channelsI(participant))),
-                      "topic_query_dispatch")) {
+        !rules.policy(
+            DDS_TopicQueryDispatchQosPolicy_is_consistentI(
+                &q.topic_query_dispatch, q.batch.enable,
+                static_cast<DDS_UnsignedLong>(DDS_DomainParticipant_get_enabled_builtin_channelsI(participant))),
+            "topic_query_dispatch")) {
         return DDS_BOOLEAN_FALSE;
     }
     // Without a topic the type is taken to allow XCDR and XCDR2.

@@ -149,9 +149,10 @@ DDS_Boolean DDS_PublisherQos_is_consistentI(const Qos *self, DDS_DomainParticipa
     // Without a participant only the record's own rules are checked.
     RecordRules rules(SUBMODULE, __func__);
     return toBoolean(
-        groupLimitRules(self->group_data, self->partition, participant,
-                        participant == nullptr ? 0 : DDS_DomainParticipant_get_publisher_group_data_max_lengthI(participant),
-                        "DDS_DomainParticipantQos.resource_limits.publisher_group_data_max_length", rules) &&
+        groupLimitRules(
+            self->group_data, self->partition, participant,
+            participant == nullptr ? 0 : DDS_DomainParticipant_get_publisher_group_data_max_lengthI(participant),
+            "DDS_DomainParticipantQos.resource_limits.publisher_group_data_max_length", rules) &&
         rules.pair(self->presentation.access_scope != DDS_HIGHEST_OFFERED_PRESENTATION_QOS,
                    "presentation.access_scope", "HIGHEST_OFFERED") &&
         rules.policy(DDS_EntityNameQosPolicy_is_consistentI(&self->publisher_name), "publisher_name"));

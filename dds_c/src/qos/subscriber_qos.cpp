@@ -127,14 +127,15 @@ DDS_Boolean DDS_SubscriberQos_is_consistentI(const Qos *self, DDS_DomainParticip
     // Without a participant only the record's own rules are checked.
     RecordRules rules(SUBMODULE, __func__);
     return toBoolean(
-        groupLimitRules(self->group_data, self->partition, participant,
-                        participant == nullptr ? 0 : DDS_DomainParticipant_get_subscriber_group_data_max_lengthI(participant),
-                        "DDS_DomainParticipantQos.resource_limits.subscriber_group_data_max_length", rules) &&
+        groupLimitRules(
+            self->group_data, self->partition, participant,
+            participant == nullptr ? 0 : DDS_DomainParticipant_get_subscriber_group_data_max_lengthI(participant),
+            "DDS_DomainParticipantQos.resource_limits.subscriber_group_data_max_length", rules) &&
         rules.policy(DDS_EntityNameQosPolicy_is_consistentI(&self->subscriber_name), "subscriber_name"));
 }
 
 DDS_ReturnCode_t DDS_SubscriberQos_to_presentation_qos(const Qos *self, DDS_Boolean vendor_specific_entity,
-                                                      PRESPsReaderGroupProperty *property) {
+                                                       PRESPsReaderGroupProperty *property) {
     if (nullConversionArguments(self, property, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     property->vendorSpecificEntity = boolToCore(vendor_specific_entity);
     DDS_ReturnCode_t rc =

@@ -183,7 +183,8 @@ TEST_F(ParticipantRules, ReaderAutomaticMulticastFromTheParticipantsMapping) {
 
     ReaderQos reader;
     ASSERT_TRUE(DDS_TransportMulticastSettingsSeq_ensure_length(&reader.q.multicast.value, 1, 1));
-    DDS_TransportMulticastSettings_t *asked = DDS_TransportMulticastSettingsSeq_get_reference(&reader.q.multicast.value, 0);
+    DDS_TransportMulticastSettings_t *asked =
+        DDS_TransportMulticastSettingsSeq_get_reference(&reader.q.multicast.value, 0);
     asked->receive_address = DDS_String_dup("AUTOMATIC");
     asked->receive_port = 7900;
     constexpr DDS_UnsignedLong kUserReaderId = 0x00001207;
@@ -194,13 +195,14 @@ TEST_F(ParticipantRules, ReaderAutomaticMulticastFromTheParticipantsMapping) {
         DDS_TransportMulticastQosPolicy_initialize(&kept);
         PRESPsReaderProperty property{};
         qolvtest::LogCapture log;
-        EXPECT_EQ(DDS_DataReaderQos_to_presentation_qos(&reader.q, &kept, &property, topic, mapped, kUserReaderId,
-                                                        nullptr),
-                  matches ? DDS_RETCODE_OK : DDS_RETCODE_ERROR);
+        EXPECT_EQ(
+            DDS_DataReaderQos_to_presentation_qos(&reader.q, &kept, &property, topic, mapped, kUserReaderId, nullptr),
+            matches ? DDS_RETCODE_OK : DDS_RETCODE_ERROR);
         EXPECT_EQ(log.contains("!determine multicast transport locators"), !matches);
         if (matches) {
             ASSERT_EQ(DDS_TransportMulticastSettingsSeq_get_length(&kept.value), 1);
-            const DDS_TransportMulticastSettings_t *got = DDS_TransportMulticastSettingsSeq_get_reference(&kept.value, 0);
+            const DDS_TransportMulticastSettings_t *got =
+                DDS_TransportMulticastSettingsSeq_get_reference(&kept.value, 0);
             EXPECT_STREQ(got->receive_address, "239.255.3.4");
             EXPECT_EQ(got->receive_port, 7900);
         } else {
@@ -247,7 +249,8 @@ TEST_F(ParticipantRules, EndpointLocatorsOnAnEnabledParticipant) {
     ASSERT_TRUE(DDS_TransportUnicastSettingsSeq_ensure_length(&reader.q.unicast.value, 1, 1));
     DDS_TransportUnicastSettingsSeq_get_reference(&reader.q.unicast.value, 0)->receive_port = 7778;
     ASSERT_TRUE(DDS_TransportMulticastSettingsSeq_ensure_length(&reader.q.multicast.value, 1, 1));
-    DDS_TransportMulticastSettings_t *group = DDS_TransportMulticastSettingsSeq_get_reference(&reader.q.multicast.value, 0);
+    DDS_TransportMulticastSettings_t *group =
+        DDS_TransportMulticastSettingsSeq_get_reference(&reader.q.multicast.value, 0);
     group->receive_address = DDS_String_dup("239.255.0.9");
     group->receive_port = 7900;
     DDS_TransportMulticastQosPolicy kept;
