@@ -106,6 +106,17 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReaderQos_setup_presentation_qosI(
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReaderQos_finalize_presentation_qosI(struct PRESPsReaderProperty *property);
 /* Releases the arrays a conversion into the core attached. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReaderQos_free_presentation_qosI(struct PRESPsReaderProperty *property);
+/* The reader's unicast locators (when it names transports or unicast
+ * settings), its multicast locators from the multicast policy given (the one
+ * the conversion resolved) and, when convert_encapsulation is set, the
+ * encapsulations of those locators, computed on the participant's
+ * transports into the core property.  The enabled transport aliases are
+ * the ones already in the property. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReaderQosHelper_transport_qos_policies_to_presentation_qos(
+    struct PRESPsReaderProperty *property, const DDS_TransportSelectionQosPolicy *transport_selection,
+    const DDS_TransportUnicastQosPolicy *unicast, const DDS_TransportMulticastQosPolicy *multicast,
+    const DDS_TransportEncapsulationQosPolicy *encapsulation, DDS_DomainParticipant *participant,
+    DDS_Boolean meta_entity, DDS_Boolean convert_encapsulation);
 
 /* Element "datareader_qos" (with a name attribute when name is not null)
  * holding what differs from base (everything without a base).  A

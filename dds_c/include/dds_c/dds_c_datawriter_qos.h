@@ -120,6 +120,14 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriterQos_setup_presentation_qosI(
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriterQos_finalize_presentation_qosI(struct PRESPsWriterProperty *property);
 /* Releases the arrays a conversion into the core attached. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriterQos_free_presentation_qosI(struct PRESPsWriterProperty *property);
+/* The writer's unicast locators (when it names transports or unicast
+ * settings) and, when convert_encapsulation is set, its encapsulations,
+ * computed on the participant's transports into the core property.  The
+ * enabled transport aliases are the ones already in the property. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriterQosHelper_transport_qos_policies_to_presentation_qos(
+    struct PRESPsWriterProperty *property, const DDS_TransportSelectionQosPolicy *transport_selection,
+    const DDS_TransportUnicastQosPolicy *unicast, const DDS_TransportEncapsulationQosPolicy *encapsulation,
+    DDS_DomainParticipant *participant, DDS_Boolean meta_entity, DDS_Boolean convert_encapsulation);
 
 /* Element "datawriter_qos" (with a name attribute when name is not null)
  * holding what differs from base (everything without a base).  A

@@ -1,8 +1,10 @@
 // The data reader QoS into and out of the core's reader property, and the
 // preparation and release of the property's buffers.
+#include <algorithm>
 #include <cstring>
 
 #include "dds_c/dds_c_datareader_qos.h"
+#include "domain/domain_participant_impl.h"
 #include "qolvcore/pres_endpoint_property.h"
 #include "qos/entity_qos.h"
 
@@ -62,18 +64,45 @@ bool isolated(const Qos &q) {
             std::strcmp(p->value, "1") == 0);
 }
 
+// The multicast setting the participant's multicast mapping chooses for the
+// topic, on the receive port the reader asked for.
+bool mappedMulticast(DDS_DomainParticipant *participant, const char *topicName, DDS_Long receivePort,
+                     DDS_TransportMulticastQosPolicy *out) {
+    if (participant == nullptr || topicName == nullptr ||
+        !DDS_TransportMulticastSettingsSeq_ensure_length(&out->value, 1, 1)) {
+        return false;
+    }
+    out->kind = DDS_AUTOMATIC_TRANSPORT_MULTICAST_QOS;
+    DDS_TransportMulticastSettings_t *setting = DDS_TransportMulticastSettingsSeq_get_reference(&out->value, 0);
+    setting->receive_port = receivePort;
+    DDS_DomainParticipantQos participantQos;
+    if (DDS_DomainParticipantQos_initialize(&participantQos) != DDS_RETCODE_OK) return false;
+    const bool mapped =
+        DDS_DomainParticipant_get_qosI(participant, &participantQos, DDS_BOOLEAN_TRUE) == DDS_RETCODE_OK &&
+        DDS_TransportMulticastMappingQosPolicy_to_TransportMulticastSettings(&participantQos.multicast_mapping,
+                                                                             topicName, setting) == 0;
+    DDS_DomainParticipantQos_finalize(&participantQos);
+    return mapped;
+}
+
 // The multicast policy the reader keeps: its own, unless its first setting
 // asks for an address from the participant's multicast mapping.
-DDS_ReturnCode_t resolveMulticast(const Qos &q, DDS_TransportMulticastQosPolicy *out, const char *method) {
+DDS_ReturnCode_t resolveMulticast(const Qos &q, DDS_TransportMulticastQosPolicy *out, const char *topicName,
+                                  DDS_DomainParticipant *participant, const char *method) {
     if (DDS_TransportMulticastSettingsSeq_get_length(&q.multicast.value) > 0) {
-        const char *address = DDS_TransportMulticastSettingsSeq_get_reference(&q.multicast.value, 0)->receive_address;
+        const DDS_TransportMulticastSettings_t *first =
+            DDS_TransportMulticastSettingsSeq_get_reference(&q.multicast.value, 0);
+        const char *address = first->receive_address;
         const bool empty = address == nullptr || address[0] == '\0';
         if ((address != nullptr && std::strcmp(address, "AUTOMATIC") == 0) ||
             (empty && q.multicast.kind == DDS_AUTOMATIC_TRANSPORT_MULTICAST_QOS)) {
-            // The mapping belongs to the participant's QoS, which is not
-            // read here: the address cannot be determined.
-            DDSLog_exception(SUBMODULE, method, DDS_LOG_MULTICAST_TRANSPORT_LOCATORS);
-            return DDS_RETCODE_ERROR;
+            if (!mappedMulticast(participant, topicName, first->receive_port, out)) {
+                DDS_TransportMulticastQosPolicy_finalize(out);
+                DDS_TransportMulticastQosPolicy_initialize(out);
+                DDSLog_exception(SUBMODULE, method, DDS_LOG_MULTICAST_TRANSPORT_LOCATORS);
+                return DDS_RETCODE_ERROR;
+            }
+            return DDS_RETCODE_OK;
         }
     }
     if (DDS_TransportMulticastQosPolicy_copy(out, &q.multicast) == nullptr) {
@@ -101,11 +130,10 @@ DDS_ReturnCode_t DDS_DataReaderQos_to_presentation_qos(const Qos *self, DDS_Tran
                                                        PRESPsReaderProperty *property, const char *topic_name,
                                                        DDS_DomainParticipant *participant,
                                                        DDS_UnsignedLong object_id, DDS_TopicDescription *topic) {
-    // Read from the participant and not converted here: the locators of an
-    // enabled participant, and a topic's type plug-in (whether
+    // Read from the participant and not converted here: a topic's type plug-in (whether
     // encapsulation applies to type consistency) and allowed
     // representations (without a topic the type allows XCDR and XCDR2).
-    (void)participant;
+    // An automatic multicast address comes from the participant's mapping.
     (void)topic;
     if (nullConversionArguments(self, property, __func__) ||
         badParameter(multicast, "multicast", SUBMODULE, __func__)) {
@@ -156,8 +184,17 @@ DDS_ReturnCode_t DDS_DataReaderQos_to_presentation_qos(const Qos *self, DDS_Tran
         DDSLog_exception(SUBMODULE, __func__, DDS_LOG_ENABLED_TRANSPORT_ALIASES);
         return rc;
     }
-    rc = resolveMulticast(q, multicast, __func__);
+    rc = resolveMulticast(q, multicast, topic_name, participant, __func__);
     if (rc != DDS_RETCODE_OK) return rc;
+    // A disabled participant's transports are not up yet: its readers'
+    // locators are computed when it enables.
+    if (participant != nullptr && DDS_Entity_is_enabled(DDS_DomainParticipant_as_entity(participant)) &&
+        !set(DDS_DataReaderQosHelper_transport_qos_policies_to_presentation_qos(
+                 property, &q.transport_selection, &q.unicast, multicast, &q.encapsulation, participant,
+                 q.protocol.meta_entity, DDS_BOOLEAN_TRUE),
+             "transport Qos policies")) {
+        return set.result();
+    }
     p.typeSupport.pluginData = q.type_support.plugin_data;
     DDS_Long padding = p.typeSupport.cdrPaddingKind;
     if (!set(DDS_TypeSupportQosPolicy_to_presentation_padding_kind(&q.type_support, &padding), "type_support")) {
@@ -290,6 +327,61 @@ DDS_ReturnCode_t DDS_DataReaderQos_free_presentation_qosI(PRESPsReaderProperty *
     freeArray(&property->dataTags.element, &property->dataTags.maximum, &property->dataTags.length);
     freeArray(&property->availability.endpointGroups, &property->availability.maximum,
               &property->availability.length);
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_DataReaderQosHelper_transport_qos_policies_to_presentation_qos(
+    PRESPsReaderProperty *property, const DDS_TransportSelectionQosPolicy *transport_selection,
+    const DDS_TransportUnicastQosPolicy *unicast, const DDS_TransportMulticastQosPolicy *multicast,
+    const DDS_TransportEncapsulationQosPolicy *encapsulation, DDS_DomainParticipant *participant,
+    DDS_Boolean meta_entity, DDS_Boolean convert_encapsulation) {
+    if (property == nullptr || transport_selection == nullptr || unicast == nullptr || multicast == nullptr ||
+        encapsulation == nullptr || participant == nullptr) {
+        DDSLog_exception(SUBMODULE, __func__, DDS_LOG_BAD_PARAMETER_s,
+                         property == nullptr ? "property" : participant == nullptr ? "participant" : "policy");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    ZUVNetioConfigurator *configurator = DDS_DomainParticipant_get_netio_configuratorI(participant);
+    const DDS_RtpsWellKnownPorts_t *ports = &participant->presentation.well_known_ports;
+    const DDS_Long domainId = static_cast<DDS_Long>(DDS_DomainParticipant_get_domain_id(participant));
+    const DDS_Long participantIndex = DDS_DomainParticipant_get_participant_indexI(participant);
+    // The core's lists hold no more than their own bound.
+    const DDS_Long max =
+        std::min<DDS_Long>(DDS_DomainParticipant_get_max_locator_list_size(participant), PRES_LOCATOR_LIST_MAX);
+    if (DDS_TransportUnicastSettingsSeq_get_length(&unicast->value) > 0 ||
+        DDS_StringSeq_get_length(&transport_selection->enabled_transports) > 0) {
+        DDS_Long count = 0;
+        const DDS_ReturnCode_t rc = DDS_TransportUnicastQosPolicy_to_default_locators(
+            unicast, property->unicastLocators.locator, &count, max, domainId, participantIndex, ports,
+            property->enabledTransportAliases, configurator, meta_entity);
+        if (rc != DDS_RETCODE_OK) {
+            DDSLog_exception(SUBMODULE, __func__, DDS_LOG_UNICAST_TRANSPORT_LOCATORS);
+            return rc;
+        }
+        property->unicastLocators.count = count;
+    }
+    if (property->unicastLocators.count > 0) property->useParticipantLocators = 0;
+    DDS_Long multicastCount = 0;
+    DDS_ReturnCode_t rc =
+        DDS_TransportMulticastQosPolicy_to_locators(multicast, property->multicastLocators.locator, &multicastCount,
+                                                    max, domainId, ports, property->enabledTransportAliases,
+                                                    configurator);
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, __func__, DDS_LOG_MULTICAST_TRANSPORT_LOCATORS);
+        return rc;
+    }
+    property->multicastLocators.count = multicastCount;
+    if (convert_encapsulation && DDS_TransportEncapsulationSettingsSeq_get_length(&encapsulation->value) > 0) {
+        DDS_Long unicastCount = property->unicastLocators.count;
+        rc = DDS_TransportEncapsulationQosPolicy_to_presentation_locators(
+            encapsulation, property->unicastLocators.locator, &unicastCount, max, property->multicastLocators.locator,
+            multicastCount, domainId, participantIndex, ports, property->enabledTransportAliases, configurator);
+        if (rc != DDS_RETCODE_OK) {
+            DDSLog_exception(SUBMODULE, __func__, DDS_LOG_SET_FAILURE_s, "encapsulation");
+            return rc;
+        }
+        property->unicastLocators.count = unicastCount;
+    }
     return DDS_RETCODE_OK;
 }
 

@@ -1,5 +1,6 @@
 // What a data reader accepts: the consistency rules of its QoS.
 #include "dds_c/dds_c_datareader_qos.h"
+#include "domain/domain_participant_impl.h"
 #include "qos/entity_qos.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
@@ -36,6 +37,44 @@ bool multicastConsistent(const DDS_TransportMulticastQosPolicy &multicast) {
     return ok;
 }
 
+// The reader's user data against the participant's limit.
+bool userDataLimitRule(const Qos &q, DDS_DomainParticipant *participant, RecordRules &rules) {
+    return rules.pair(DDS_OctetSeq_get_length(&q.user_data.value) <=
+                          DDS_DomainParticipant_get_reader_user_data_max_lengthI(participant),
+                      "user_data.value.length", "DDS_DomainParticipantQos.resource_limits.reader_user_data_max_length");
+}
+
+// The reader's properties, data tags and endpoint groups against the
+// participant's limits, and its property names against the participant's
+// validation action.
+bool participantPropertyRules(const Qos &q, DDS_DomainParticipant *participant, RecordRules &rules) {
+    if (!q.protocol.meta_entity &&
+        !rules.policy(DDS_PropertyQosPolicy_is_consistentI(
+                          &q.property, DDS_PROPERTY_ENTITY_KIND_DATA_READER,
+                          DDS_DomainParticipant_get_reader_property_list_max_lengthI(participant),
+                          DDS_DomainParticipant_get_reader_property_string_max_lengthI(participant)),
+                      "property")) {
+        return false;
+    }
+    const DDS_Long action = DDS_DomainParticipant_get_property_validation_actionI(participant);
+    if (action != DDS_PROPERTY_VALIDATION_ACTION_SKIP &&
+        !DDS_PropertyQosPolicy_validate_property_names_per_entity(&q.property, DDS_PROPERTY_ENTITY_KIND_DATA_READER,
+                                                                  action)) {
+        DDSLog_exception(SUBMODULE, rules.method(), DDS_LOG_INCONSISTENT_PROPERTY);
+        return false;
+    }
+    return rules.policy(DDS_DataTagQosPolicy_is_consistent(
+                            &q.data_tags, DDS_PROPERTY_ENTITY_KIND_DATA_READER,
+                            DDS_DomainParticipant_get_reader_data_tag_list_max_lengthI(participant),
+                            DDS_DomainParticipant_get_reader_data_tag_string_max_lengthI(participant)),
+                        "data tags") &&
+           rules.policy(DDS_AvailabilityQosPolicy_is_consistentI(
+                            &q.availability, DDS_BOOLEAN_FALSE,
+                            DDS_DomainParticipant_get_endpoint_group_seq_max_lengthI(participant),
+                            DDS_DomainParticipant_get_endpoint_group_seq_string_max_lengthI(participant)),
+                        "availability");
+}
+
 void historicalDataWarning(const Qos &q) {
     if (q.durability.kind != DDS_VOLATILE_DURABILITY_QOS && q.durability.kind <= DDS_PERSISTENT_DURABILITY_QOS &&
         q.reliability.kind == DDS_BEST_EFFORT_RELIABILITY_QOS) {
@@ -51,13 +90,10 @@ extern "C" {
 
 DDS_Boolean DDS_DataReaderQos_is_consistentI(const Qos *self, DDS_DataReader *reader,
                                              DDS_DomainParticipant *participant, DDS_TopicDescription *topic) {
-    // Read from the participant and not checked here: the reliability rule
-    // (its service-request channel), the user-data, property, data-tag and
-    // availability limits, property-name validation and a topic's allowed
-    // representations.  The mutability of properties is read from the
-    // existing reader.
+    // Without a participant only the record's own rules are checked.  Not
+    // checked yet: a topic's allowed representations and the mutability of
+    // properties against an existing reader.
     (void)reader;
-    (void)participant;
     (void)topic;
     if (badParameter(self, "self", SUBMODULE, __func__)) return DDS_BOOLEAN_FALSE;
     const Qos &q = *self;
@@ -69,12 +105,17 @@ DDS_Boolean DDS_DataReaderQos_is_consistentI(const Qos *self, DDS_DataReader *re
         rules.pair(DDS_Duration_compare(&q.deadline.period, &q.time_based_filter.minimum_separation) >= 0,
                    "deadline.period", "time_based_filter.minimum_separation") &&
         rules.policy(DDS_LivelinessQosPolicy_is_consistentI(&q.liveliness, DDS_BOOLEAN_FALSE), "liveliness") &&
+        (participant == nullptr ||
+         rules.policy(DDS_ReliabilityQosPolicy_is_consistentI(
+                          &q.reliability, DDS_DomainParticipant_is_service_request_channel_enabledI(participant)),
+                      "reliability")) &&
         rules.coreTemplate(DDS_DestinationOrderQosPolicy_is_consistentI(&q.destination_order, recover),
                            "destination_order") &&
         rules.policy(DDS_HistoryQosPolicy_is_consistentI(&q.history), "history") &&
         DDS_ResourceLimitsQosPolicy_is_consistent_w_historyI(&q.resource_limits, &q.history) &&
         rules.policy(DDS_ResourceLimitsQosPolicy_is_consistentI(&q.resource_limits), "resource_limits") &&
         rules.coreTemplate(DDS_DurabilityQosPolicy_isConsistent(&q.durability), "durability") &&
+        (participant == nullptr || userDataLimitRule(q, participant, rules)) &&
         rules.policy(DDS_TimeBasedFilterQosPolicy_is_consistentI(&q.time_based_filter), "time_based_filter") &&
         rules.policy(DDS_ReaderDataLifecycleQosPolicy_is_consistentI(&q.reader_data_lifecycle),
                      "reader_data_lifecycle") &&
@@ -86,6 +127,7 @@ DDS_Boolean DDS_DataReaderQos_is_consistentI(const Qos *self, DDS_DataReader *re
         rules.policy(DDS_TransportUnicastQosPolicy_is_consistentI(&q.unicast), "unicast") &&
         rules.policy(multicastConsistent(q.multicast), "multicast") &&
         rules.policy(DDS_TransportEncapsulationQosPolicy_is_consistentI(&q.encapsulation), "encapsulation") &&
+        (participant == nullptr || participantPropertyRules(q, participant, rules)) &&
         rules.policy(DDS_EntityNameQosPolicy_is_consistentI(&q.subscription_name), "subscription_name");
     if (!consistent) return DDS_BOOLEAN_FALSE;
     historicalDataWarning(q);

@@ -1,6 +1,9 @@
 // The data writer QoS into and out of the core's writer property, and the
 // preparation and release of the property's buffers.
+#include <algorithm>
+
 #include "dds_c/dds_c_datawriter_qos.h"
+#include "domain/domain_participant_impl.h"
 #include "qolvcore/pres_endpoint_property.h"
 #include "qos/entity_qos.h"
 
@@ -65,12 +68,12 @@ extern "C" {
 DDS_ReturnCode_t DDS_DataWriterQos_to_presentation_qosI(const Qos *self, PRESPsWriterProperty *property,
                                                         DDS_DomainParticipant *participant, DDS_UnsignedLong object_id,
                                                         DDS_TopicDescription *topic) {
-    // Read from the participant and not converted here: the locators and
-    // encapsulations of an enabled participant, the flow controller of the
-    // publish mode, the channels, and a topic's allowed representations
-    // (without a topic the type allows XCDR and XCDR2).  A topic's name
-    // decides the instance-state-response flag.
-    (void)participant;
+    // Read from the participant and not converted here: the channels, and
+    // a topic's allowed representations (without a topic the type allows
+    // XCDR and XCDR2).  A disabled participant's transports are not up yet:
+    // its writers' locators are computed when it enables.  A topic's name decides the instance-state-response flag.
+    // The publish mode's flow controller is the participant's: without a
+    // participant the core's publish mode is left as it is.
     (void)topic;
     if (nullConversionArguments(self, property, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     const Qos &q = *self;
@@ -121,12 +124,29 @@ DDS_ReturnCode_t DDS_DataWriterQos_to_presentation_qosI(const Qos *self, PRESPsW
         DDSLog_exception(SUBMODULE, __func__, DDS_LOG_ENABLED_TRANSPORT_ALIASES);
         return rc;
     }
+    if (participant != nullptr && DDS_Entity_is_enabled(DDS_DomainParticipant_as_entity(participant))) {
+        if (!set(DDS_DataWriterQosHelper_transport_qos_policies_to_presentation_qos(
+                     property, &q.transport_selection, &q.unicast, &q.encapsulation, participant,
+                     q.protocol.meta_entity, DDS_BOOLEAN_TRUE),
+                 "transport Qos policies")) {
+            return set.result();
+        }
+    }
     p.typeSupport.pluginData = q.type_support.plugin_data;
     DDS_Long padding = p.typeSupport.cdrPaddingKind;
     if (!set(DDS_TypeSupportQosPolicy_to_presentation_padding_kind(&q.type_support, &padding), "type_support")) {
         return set.result();
     }
     p.typeSupport.cdrPaddingKind = padding;
+    // A missing flow controller would leave the writer synchronous without
+    // a word: it fails the conversion.
+    if (participant != nullptr &&
+        !set(DDS_PublishModeQosPolicy_to_presentation_qos_policy(
+                 &q.publish_mode, &p.publishMode, DDS_DomainParticipant_get_presentation_participantI(participant),
+                 DDS_DomainParticipant_get_workerI(DDS_DomainParticipant_as_entity(participant))),
+             "publish_mode")) {
+        return set.result();
+    }
     if (!set(DDS_PropertyQosPolicy_to_presentation_qos_policy(&q.property, &p.property), "property") ||
         !set(DDS_DataTagQosPolicy_to_presentation_qos_policy(&q.data_tags, &p.dataTags), "data_tags") ||
         !set(DDS_ServiceQosPolicy_to_presentation_qos_policy(&q.service, &p.service), "service") ||
@@ -148,9 +168,8 @@ DDS_ReturnCode_t DDS_DataWriterQos_to_presentation_qosI(const Qos *self, PRESPsW
 
 DDS_ReturnCode_t DDS_DataWriterQos_from_presentation_qos(Qos *self, const PRESPsWriterProperty *property,
                                                          DDS_DomainParticipant *participant) {
-    // The publish mode (the name of its flow controller) is read through
-    // the participant and not converted here.
-    (void)participant;
+    // The publish mode names one of the participant's flow controllers:
+    // without a participant it is left as it is.
     if (nullConversionArguments(self, property, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     Qos &q = *self;
     const PRESPsWriterProperty &p = *property;
@@ -192,6 +211,11 @@ DDS_ReturnCode_t DDS_DataWriterQos_from_presentation_qos(Qos *self, const PRESPs
     }
     DDS_DataWriterProtocolQosPolicy_from_presentation_qosI(&q.protocol, property);
     q.type_support.plugin_data = p.typeSupport.pluginData;
+    if (participant != nullptr) {
+        (void)DDS_PublishModeQosPolicy_from_presentation_qos_policy(
+            &q.publish_mode, &p.publishMode,
+            DDS_DomainParticipant_get_workerI(DDS_DomainParticipant_as_entity(participant)));
+    }
     DDS_BatchQosPolicy_from_presentation_qos_policy(&q.batch, &p.batch);
     if (!get(DDS_TypeSupportQosPolicy_from_presentation_padding_kind(&q.type_support, p.typeSupport.cdrPaddingKind),
              "type_support") ||
@@ -200,8 +224,7 @@ DDS_ReturnCode_t DDS_DataWriterQos_from_presentation_qos(Qos *self, const PRESPs
         !get(DDS_ServiceQosPolicy_from_presentation_qos_policy(&q.service, &p.service), "service") ||
         !get(DDS_AvailabilityQosPolicy_from_presentation_qos_policy(&q.availability, &p.availability),
              "availability") ||
-        !get(DDS_EntityNameQosPolicy_from_endpoint_property(&q.publication_name, &p.entityName),
-             "publication_name") ||
+        !get(DDS_EntityNameQosPolicy_from_endpoint_property(&q.publication_name, &p.entityName), "publication_name") ||
         !get(DDS_TopicQueryDispatchQosPolicy_from_presentation_qos_policy(&q.topic_query_dispatch,
                                                                           &p.topicQueryDispatch),
              "topic_query_dispatch") ||
@@ -262,6 +285,46 @@ DDS_ReturnCode_t DDS_DataWriterQos_free_presentation_qosI(PRESPsWriterProperty *
               &property->availability.length);
     freeArray(&property->channels.element, &property->channels.maximum, &property->channels.length);
     DDS_TransportEncapsulationQosPolicy_free_presentation_qos_policy(&property->encapsulation);
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_DataWriterQosHelper_transport_qos_policies_to_presentation_qos(
+    PRESPsWriterProperty *property, const DDS_TransportSelectionQosPolicy *transport_selection,
+    const DDS_TransportUnicastQosPolicy *unicast, const DDS_TransportEncapsulationQosPolicy *encapsulation,
+    DDS_DomainParticipant *participant, DDS_Boolean meta_entity, DDS_Boolean convert_encapsulation) {
+    if (property == nullptr || transport_selection == nullptr || unicast == nullptr || encapsulation == nullptr ||
+        participant == nullptr) {
+        DDSLog_exception(SUBMODULE, __func__, DDS_LOG_BAD_PARAMETER_s,
+                         property == nullptr ? "property" : participant == nullptr ? "participant" : "policy");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    ZUVNetioConfigurator *configurator = DDS_DomainParticipant_get_netio_configuratorI(participant);
+    if (DDS_TransportUnicastSettingsSeq_get_length(&unicast->value) > 0 ||
+        DDS_StringSeq_get_length(&transport_selection->enabled_transports) > 0) {
+        // The core's list holds no more than its own bound.
+        const DDS_Long max = std::min<DDS_Long>(DDS_DomainParticipant_get_max_locator_list_size(participant),
+                                                PRES_LOCATOR_LIST_MAX);
+        DDS_Long count = 0;
+        const DDS_ReturnCode_t rc = DDS_TransportUnicastQosPolicy_to_default_locators(
+            unicast, property->unicastLocators.locator, &count, max,
+            static_cast<DDS_Long>(DDS_DomainParticipant_get_domain_id(participant)),
+            DDS_DomainParticipant_get_participant_indexI(participant), &participant->presentation.well_known_ports,
+            property->enabledTransportAliases, configurator, meta_entity);
+        if (rc != DDS_RETCODE_OK) {
+            DDSLog_exception(SUBMODULE, __func__, DDS_LOG_UNICAST_TRANSPORT_LOCATORS);
+            return rc;
+        }
+        property->unicastLocators.count = count;
+    }
+    if (property->unicastLocators.count > 0) property->useParticipantLocators = 0;
+    if (convert_encapsulation && DDS_TransportEncapsulationSettingsSeq_get_length(&encapsulation->value) > 0) {
+        const DDS_ReturnCode_t rc = DDS_TransportEncapsulationQosPolicy_to_presentation_qos_policy(
+            encapsulation, &property->encapsulation, 1, configurator);
+        if (rc != DDS_RETCODE_OK) {
+            DDSLog_exception(SUBMODULE, __func__, DDS_LOG_ENABLED_TRANSPORT_ALIASES);
+            return rc;
+        }
+    }
     return DDS_RETCODE_OK;
 }
 

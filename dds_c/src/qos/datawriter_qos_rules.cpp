@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dds_c/dds_c_datawriter_qos.h"
+#include "domain/domain_participant_impl.h"
 #include "qos/entity_qos.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_PUBLICATION
@@ -95,6 +96,32 @@ bool odbcWriterDepthRules(const Qos &q, RecordRules &rules) {
                         "APPLICATION_EXPLICIT_ACKNOWLEDGMENT_MODE.");
 }
 
+
+// The writer's properties and data tags against the participant's limits
+// and its property-name validation.
+bool propertyRules(const Qos &q, DDS_DomainParticipant *participant, RecordRules &rules) {
+    if (!q.protocol.meta_entity &&
+        !rules.policy(DDS_PropertyQosPolicy_is_consistentI(
+                          &q.property, DDS_PROPERTY_ENTITY_KIND_DATA_WRITER,
+                          DDS_DomainParticipant_get_writer_property_list_max_lengthI(participant),
+                          DDS_DomainParticipant_get_writer_property_string_max_lengthI(participant)),
+                      "property")) {
+        return false;
+    }
+    const DDS_Long action = DDS_DomainParticipant_get_property_validation_actionI(participant);
+    if (action != DDS_PROPERTY_VALIDATION_ACTION_SKIP &&
+        !DDS_PropertyQosPolicy_validate_property_names_per_entity(&q.property, DDS_PROPERTY_ENTITY_KIND_DATA_WRITER,
+                                                                  action)) {
+        DDSLog_exception(SUBMODULE, rules.method(), DDS_LOG_INCONSISTENT_PROPERTY);
+        return false;
+    }
+    return rules.policy(
+        DDS_DataTagQosPolicy_is_consistent(&q.data_tags, DDS_PROPERTY_ENTITY_KIND_DATA_WRITER,
+                                           DDS_DomainParticipant_get_writer_data_tag_list_max_lengthI(participant),
+                                           DDS_DomainParticipant_get_writer_data_tag_string_max_lengthI(participant)),
+        "data tags");
+}
+
 bool channelsAndBatchRules(const Qos &q, const DDS_Boolean *objectIdIsAutomatic, RecordRules &rules) {
     if (objectIdIsAutomatic != nullptr && !*objectIdIsAutomatic && q.protocol.rtps_object_id != 0 &&
         DDS_ChannelSettingsSeq_get_length(&q.multi_channel.channels) > 0) {
@@ -157,27 +184,38 @@ extern "C" {
 DDS_Boolean DDS_DataWriterQos_is_consistentI(const Qos *self, DDS_DataWriter *writer,
                                              DDS_DomainParticipant *participant,
                                              const DDS_Boolean *object_id_is_automatic, DDS_TopicDescription *topic) {
-    // Read from the participant and not checked here: the reliability rule
-    // (its service-request channel), the user-data, property, data-tag and
-    // availability limits, property-name validation, publish mode (its flow
-    // controllers), channels, topic-query dispatch (its built-in channels)
-    // and a topic's FlatData type and allowed representations.  The
-    // mutability of properties is read from the existing writer.
+    // Without a participant only the record's own rules are checked.  Not
+    // checked yet: channels against the participant, a topic's FlatData
+    // type and allowed representations, and the mutability of properties
+    // against an existing writer.
     (void)writer;
-    (void)participant;
     (void)topic;
     if (badParameter(self, "self", SUBMODULE, __func__)) return DDS_BOOLEAN_FALSE;
     const Qos &q = *self;
+    // The publish mode's flow controller is looked up in the core participant.
+    PRESParticipant *core =
+        participant == nullptr ? nullptr : DDS_DomainParticipant_get_presentation_participantI(participant);
+    REDAWorker *worker = participant == nullptr
+                             ? nullptr
+                             : DDS_DomainParticipant_get_workerI(DDS_DomainParticipant_as_entity(participant));
     RecordRules rules(SUBMODULE, __func__);
     const bool consistent =
         rules.policy(DDS_DeadlineQosPolicy_is_consistentI(&q.deadline), "deadline") &&
         rules.policy(DDS_LivelinessQosPolicy_is_consistentI(&q.liveliness, DDS_BOOLEAN_TRUE), "liveliness") &&
+        (participant == nullptr ||
+         rules.policy(DDS_ReliabilityQosPolicy_is_consistentI(
+                          &q.reliability, DDS_DomainParticipant_is_service_request_channel_enabledI(participant)),
+                      "reliability")) &&
         sourceTimestampOrderRules(q, rules) &&
         rules.policy(DDS_HistoryQosPolicy_is_consistentI(&q.history), "history") && writerDepthRule(q, rules) &&
         DDS_ResourceLimitsQosPolicy_is_consistent_w_historyI(&q.resource_limits, &q.history) &&
         rules.coreTemplate(DDS_DurabilityQosPolicy_isConsistent(&q.durability), "durability") &&
         rules.policy(DDS_ResourceLimitsQosPolicy_is_consistentI(&q.resource_limits), "resource_limits") &&
         rules.policy(DDS_LifespanQosPolicy_is_consistentI(&q.lifespan), "lifespan") &&
+        (participant == nullptr ||
+         rules.pair(DDS_OctetSeq_get_length(&q.user_data.value) <=
+                        DDS_DomainParticipant_get_writer_user_data_max_lengthI(participant),
+                    "user_data.value.length", "DomainParticipantQos.resource_limits.writer_user_data_max_length")) &&
         rules.policy(DDS_OwnershipStrengthQosPolicy_is_consistentI(&q.ownership_strength), "ownership_strength") &&
         rules.policy(DDS_DataWriterResourceLimitsQosPolicy_is_consistentI(&q.writer_resource_limits),
                      "writer_resource_limits") &&
@@ -187,11 +225,28 @@ DDS_Boolean DDS_DataWriterQos_is_consistentI(const Qos *self, DDS_DataWriter *wr
         rules.policy(DDS_TransportSelectionQosPolicy_is_consistentI(&q.transport_selection), "transport_selection") &&
         rules.policy(DDS_TransportUnicastQosPolicy_is_consistentI(&q.unicast), "unicast") &&
         rules.policy(DDS_TransportEncapsulationQosPolicy_is_consistentI(&q.encapsulation), "encapsulation") &&
+        rules.policy(DDS_PublishModeQosPolicy_is_consistentI(&q.publish_mode, core, worker, nullptr), "publish_mode") &&
+        (participant == nullptr || propertyRules(q, participant, rules)) &&
         rules.policy(DDS_BatchQosPolicy_is_consistentI(&q.batch), "batch") && odbcWriterDepthRules(q, rules) &&
-        channelsAndBatchRules(q, object_id_is_automatic, rules) && requiredSubscriptionRules(q, rules) &&
+        channelsAndBatchRules(q, object_id_is_automatic, rules) &&
+        (participant == nullptr ||
+         rules.policy(DDS_AvailabilityQosPolicy_is_consistentI(
+                          &q.availability, DDS_BOOLEAN_TRUE,
+                          DDS_DomainParticipant_get_endpoint_group_seq_max_lengthI(participant),
+                          DDS_DomainParticipant_get_endpoint_group_seq_string_max_lengthI(participant)),
+                      "availability")) &&
+        requiredSubscriptionRules(q, rules) &&
         rules.policy(DDS_EntityNameQosPolicy_is_consistentI(&q.publication_name), "publication_name");
     if (!consistent) return DDS_BOOLEAN_FALSE;
     historicalDataWarning(q);
+    if (participant != nullptr &&
+        !rules.policy(
+            DDS_TopicQueryDispatchQosPolicy_is_consistentI(
+                &q.topic_query_dispatch, q.batch.enable,
+                static_cast<DDS_UnsignedLong>(DDS_DomainParticipant_get_enabled_builtin_channelsI(participant))),
+            "topic_query_dispatch")) {
+        return DDS_BOOLEAN_FALSE;
+    }
     // Without a topic the type is taken to allow XCDR and XCDR2.
     return toBoolean(
         rules.policy(DDS_DataRepresentationQosPolicy_is_consistentI(&q.representation, nullptr, nullptr,

@@ -4,6 +4,7 @@
 #include "dds_c/dds_c_publisher_qos.h"
 #include "qolvcore/pres_endpoint_property.h"
 #include "qos/entity_qos.h"
+#include "qos/group_limits.h"
 #include "qos/qos_text.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_PUBLICATION
@@ -145,11 +146,13 @@ DDS_Boolean DDS_PublisherQos_equals_w_params(const Qos *left, const Qos *right, 
 }
 
 DDS_Boolean DDS_PublisherQos_is_consistentI(const Qos *self, DDS_DomainParticipant *participant) {
-    // The group-data and partition rules check against the participant's
-    // limits and are read from the participant.
-    (void)participant;
+    // Without a participant only the record's own rules are checked.
     RecordRules rules(SUBMODULE, __func__);
     return toBoolean(
+        groupLimitRules(
+            self->group_data, self->partition, participant,
+            participant == nullptr ? 0 : DDS_DomainParticipant_get_publisher_group_data_max_lengthI(participant),
+            "DDS_DomainParticipantQos.resource_limits.publisher_group_data_max_length", rules) &&
         rules.pair(self->presentation.access_scope != DDS_HIGHEST_OFFERED_PRESENTATION_QOS,
                    "presentation.access_scope", "HIGHEST_OFFERED") &&
         rules.policy(DDS_EntityNameQosPolicy_is_consistentI(&self->publisher_name), "publisher_name"));

@@ -4,6 +4,7 @@
 #include "dds_c/dds_c_subscriber_qos.h"
 #include "qolvcore/pres_endpoint_property.h"
 #include "qos/entity_qos.h"
+#include "qos/group_limits.h"
 #include "qos/qos_text.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
@@ -123,15 +124,18 @@ DDS_Boolean DDS_SubscriberQos_equals_w_params(const Qos *left, const Qos *right,
 }
 
 DDS_Boolean DDS_SubscriberQos_is_consistentI(const Qos *self, DDS_DomainParticipant *participant) {
-    // The group-data and partition rules check against the participant's
-    // limits and are read from the participant.
-    (void)participant;
+    // Without a participant only the record's own rules are checked.
     RecordRules rules(SUBMODULE, __func__);
-    return toBoolean(rules.policy(DDS_EntityNameQosPolicy_is_consistentI(&self->subscriber_name), "subscriber_name"));
+    return toBoolean(
+        groupLimitRules(
+            self->group_data, self->partition, participant,
+            participant == nullptr ? 0 : DDS_DomainParticipant_get_subscriber_group_data_max_lengthI(participant),
+            "DDS_DomainParticipantQos.resource_limits.subscriber_group_data_max_length", rules) &&
+        rules.policy(DDS_EntityNameQosPolicy_is_consistentI(&self->subscriber_name), "subscriber_name"));
 }
 
 DDS_ReturnCode_t DDS_SubscriberQos_to_presentation_qos(const Qos *self, DDS_Boolean vendor_specific_entity,
-                                                      PRESPsReaderGroupProperty *property) {
+                                                       PRESPsReaderGroupProperty *property) {
     if (nullConversionArguments(self, property, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     property->vendorSpecificEntity = boolToCore(vendor_specific_entity);
     DDS_ReturnCode_t rc =

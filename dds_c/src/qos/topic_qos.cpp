@@ -2,6 +2,7 @@
 // consistency, conversion to and from the core's topic property, XML save
 // and text.
 #include "dds_c/dds_c_topic_qos.h"
+#include "domain/domain_participant_impl.h"
 #include "qolvcore/pres_endpoint_property.h"
 #include "qos/entity_qos.h"
 #include "qos/qos_text.h"
@@ -164,13 +165,20 @@ DDS_Boolean DDS_TopicQos_equals_w_params(const Qos *left, const Qos *right, DDS_
 }
 
 DDS_Boolean DDS_TopicQos_is_consistentI(const Qos *self, DDS_DomainParticipant *participant) {
-    // The participant's topic-data limit and its service-request channel
-    // (which the reliability rule needs) are read from the participant.
-    (void)participant;
+    // Without a participant only the record's own rules are checked: its
+    // topic-data limit and service-request channel are the participant's.
     RecordRules rules(SUBMODULE, __func__);
     const bool consistent =
+        (participant == nullptr ||
+         rules.pair(DDS_OctetSeq_get_length(&self->topic_data.value) <=
+                        DDS_DomainParticipant_get_topic_data_max_lengthI(participant),
+                    "topic_data.value.length", "DDS_DomainParticipantQos.resource_limits.topic_data_max_length")) &&
         rules.policy(DDS_DeadlineQosPolicy_is_consistentI(&self->deadline), "deadline") &&
         rules.policy(DDS_LivelinessQosPolicy_is_consistentI(&self->liveliness, DDS_BOOLEAN_TRUE), "liveliness") &&
+        (participant == nullptr ||
+         rules.policy(DDS_ReliabilityQosPolicy_is_consistentI(
+                          &self->reliability, DDS_DomainParticipant_is_service_request_channel_enabledI(participant)),
+                      "reliability")) &&
         rules.policy(DDS_HistoryQosPolicy_is_consistentI(&self->history), "history") &&
         DDS_ResourceLimitsQosPolicy_is_consistent_w_historyI(&self->resource_limits, &self->history) &&
         rules.policy(DDS_ResourceLimitsQosPolicy_is_consistentI(&self->resource_limits), "resource_limits") &&
