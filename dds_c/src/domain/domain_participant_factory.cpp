@@ -13,6 +13,7 @@
 #include "domain/thread_factory_adapter.h"
 #include "qolvcore/osapi.h"
 #include "runtime/log_private.h"
+#include "topic/topic_impl.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
@@ -206,6 +207,9 @@ DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *vers
         return nullptr;
     }
     auto *self = new (memory) DDS_DomainParticipantFactoryImpl();  // zero-filled members
+    // The finalize hooks of the core's records; their data is the
+    // finalize listener (none until one is set).
+    self->presentation_entity_finalize_listener[0].callback = reinterpret_cast<void *>(&DDS_Topic_finalizeI);
     DDS_DomainParticipantFactoryQos_initialize(&self->qos);
     if (DDS_DomainParticipantQos_initialize(&self->default_participant_qos) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_INIT_FAILURE_s, "DomainParticipantQos");
