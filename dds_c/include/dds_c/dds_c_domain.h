@@ -218,6 +218,16 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_current_time(DDS_Domain
                                                                       DDS_Time_t *current_time);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_builtin_topic_key(DDS_DomainParticipant *self,
                                                                            DDS_BuiltinTopicKey_t *key);
+/* Endpoint discovery with the remote participant of that handle (a
+ * participant's handle only). */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_resume_endpoint_discovery(
+    DDS_DomainParticipant *self, const DDS_InstanceHandle_t *remote_participant_handle);
+/* How often peers given by host name are looked up again: infinite, or
+ * 1 s to one year. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_dns_tracker_polling_period(
+    DDS_DomainParticipant *self, const DDS_Duration_t *polling_period);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_dns_tracker_polling_period(DDS_DomainParticipant *self,
+                                                                                    DDS_Duration_t *polling_period);
 /* The built-in endpoints the participant announces (a mask of bits). */
 DDS_DLLEXPORT DDS_UnsignedLong DDS_DomainParticipant_get_builtin_endpoint_mask(DDS_DomainParticipant *self);
 

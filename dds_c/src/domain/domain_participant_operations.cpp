@@ -3,6 +3,7 @@
 // participant's clock and its built-in topic key.
 #include <cstring>
 
+#include "domain/domain_participant_discovery.h"
 #include "domain/domain_participant_impl.h"
 #include "domain/domain_participant_topics.h"
 #include "infrastructure/activity_scope.h"
@@ -313,6 +314,104 @@ DDS_UnsignedLong DDS_DomainParticipant_get_builtin_endpoint_mask(DDS_DomainParti
         return 0;
     }
     return PRESParticipant_getBuiltinEndpointMask(self->presentation.core);
+}
+
+// ---- Discovery ------------------------------------------------------------------------------
+
+DDS_ReturnCode_t DDS_DomainParticipant_resume_endpoint_discovery(DDS_DomainParticipant *self,
+                                                                 const DDS_InstanceHandle_t *remote_participant_handle) {
+    static const char *const METHOD_NAME = "DDS_DomainParticipant_resume_endpoint_discovery";
+    if (self == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "self");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    // Only a participant's handle: its entity id is 00 00 01 c1.
+    if (remote_participant_handle == nullptr || !remote_participant_handle->isValid ||
+        bigEndianWord(remote_participant_handle->value + 12) != 0x000001c1u) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "remote_participant_handle");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    if (!self->entity.is_enabled(entityOf(self))) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_NOT_ENABLED);
+        return DDS_RETCODE_NOT_ENABLED;
+    }
+    REDAWorker *worker = workerOf(self);
+    if (worker == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "worker");
+        return DDS_RETCODE_ERROR;
+    }
+    if (!DDS_DomainParticipant_is_operation_legalI(entityOf(self), self->concurrency.table_ea, DDS_BOOLEAN_TRUE,
+                                                   nullptr, worker)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
+        return DDS_RETCODE_ILLEGAL_OPERATION;
+    }
+    qolv::ActivityScope activity;
+    activity.entity(self, "DP", self->name);
+    activity.activity(DDS_ACTIVITY_RESUME_ENDPOINT_DISCOVERY);
+    const PRESGuid guid = guidOfHandle(*remote_participant_handle);
+    return DDS_DomainParticipantDiscovery_resume_endpoint_discovery(&self->discovery, &guid, worker) == 0
+               ? DDS_RETCODE_OK
+               : DDS_RETCODE_ERROR;
+}
+
+DDS_ReturnCode_t DDS_DomainParticipant_set_dns_tracker_polling_period(DDS_DomainParticipant *self,
+                                                                      const DDS_Duration_t *polling_period) {
+    static const char *const METHOD_NAME = "DDS_DomainParticipant_set_dns_tracker_polling_period";
+    if (self == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "self");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    if (polling_period == nullptr ||
+        !DDS_DiscoveryConfigQosPolicy_is_dns_tracker_polling_period_consistent(polling_period)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "polling_period");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    REDAWorker *worker = workerOf(self);
+    if (worker == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "worker");
+        return DDS_RETCODE_ERROR;
+    }
+    if (!DDS_DomainParticipant_is_operation_legalI(entityOf(self), self->concurrency.table_ea, DDS_BOOLEAN_TRUE,
+                                                   nullptr, worker)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
+        return DDS_RETCODE_ILLEGAL_OPERATION;
+    }
+    qolv::ActivityScope activity;
+    activity.entity(self, "DP", self->name);
+    activity.activity(DDS_ACTIVITY_SET_DNS_POLLING_PERIOD);
+    if (DDS_DomainParticipantDiscovery_setDnsTrackerPeriod(&self->discovery, polling_period, worker) != 0) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_SET_FAILURE_s, "DNS tracker period");
+        return DDS_RETCODE_ERROR;
+    }
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_DomainParticipant_get_dns_tracker_polling_period(DDS_DomainParticipant *self,
+                                                                      DDS_Duration_t *polling_period) {
+    static const char *const METHOD_NAME = "DDS_DomainParticipant_get_dns_tracker_polling_period";
+    if (self == nullptr || polling_period == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s,
+                         self == nullptr ? "self" : "polling_period");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    REDAWorker *worker = workerOf(self);
+    if (worker == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "worker");
+        return DDS_RETCODE_ERROR;
+    }
+    qolv::ActivityScope activity;
+    activity.entity(self, "DP", self->name);
+    activity.activity(DDS_ACTIVITY_GET_DNS_POLLING_PERIOD);
+    if (!DDS_DomainParticipant_is_operation_legalI(entityOf(self), self->concurrency.table_ea, DDS_BOOLEAN_TRUE,
+                                                   nullptr, worker)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
+        return DDS_RETCODE_ILLEGAL_OPERATION;
+    }
+    if (DDS_DomainParticipantDiscovery_getDnsTrackerPeriod(&self->discovery, polling_period, worker) != 0) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "DNS tracker period");
+        return DDS_RETCODE_ERROR;
+    }
+    return DDS_RETCODE_OK;
 }
 
 }  // extern "C"

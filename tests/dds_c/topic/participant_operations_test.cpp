@@ -205,5 +205,28 @@ TEST_F(TopicTest, LivelinessAndCurrentTime) {
     EXPECT_EQ(DDS_DomainParticipant_get_current_time(p, nullptr), DDS_RETCODE_BAD_PARAMETER);
 }
 
+TEST_F(TopicTest, EndpointDiscoveryAndDnsTracker) {
+    DDS_DomainParticipant *p = participant(6);
+    DDS_DomainParticipant *other = participant(6);
+    DDS_InstanceHandle_t remote = DDS_Entity_get_instance_handle(DDS_DomainParticipant_as_entity(other));
+    EXPECT_EQ(DDS_DomainParticipant_resume_endpoint_discovery(p, &remote), DDS_RETCODE_OK);
+    // A writer's handle is no participant's.
+    remote.value[15] = 0x02;
+    qolvtest::LogCapture log;
+    EXPECT_EQ(DDS_DomainParticipant_resume_endpoint_discovery(p, &remote), DDS_RETCODE_BAD_PARAMETER);
+    EXPECT_TRUE(log.contains("remote_participant_handle"));
+
+    const DDS_Duration_t period = {5, 0};
+    ASSERT_EQ(DDS_DomainParticipant_set_dns_tracker_polling_period(p, &period), DDS_RETCODE_OK);
+    DDS_Duration_t read = {0, 0};
+    ASSERT_EQ(DDS_DomainParticipant_get_dns_tracker_polling_period(p, &read), DDS_RETCODE_OK);
+    EXPECT_EQ(read.sec, 5);
+    EXPECT_EQ(read.nanosec, 0u);
+    const DDS_Duration_t tooShort = {0, 500000000};
+    log.clear();
+    EXPECT_EQ(DDS_DomainParticipant_set_dns_tracker_polling_period(p, &tooShort), DDS_RETCODE_BAD_PARAMETER);
+    EXPECT_TRUE(log.contains("polling_period"));
+}
+
 }  // namespace
 }  // namespace topictest
