@@ -1,6 +1,8 @@
 // The topics of a participant: creation, deletion, the list of user
 // topics, find_topic with its wait, and the lookup of descriptions by name.
+#include <chrono>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "domain/domain_participant_impl.h"
@@ -64,6 +66,27 @@ struct LocalQos {
 };
 
 DDS_Topic *topicOf(PRESTopic *core) { return DDS_Topic_get_facadeI(core); }
+
+// Held while a topic record is filled inside its new core topic (and
+// while a creation that fails destroys it again): the core shows the
+// topic to lookups and wakes find_topic before the record is complete.
+// Lookups and lists hold it too, and so does deletion, so that a record
+// they hold is not freed under them.  Recursive: finalize hooks run
+// under it and may look topics up.
+std::recursive_mutex &recordsMutex() {
+    static std::recursive_mutex *m = new std::recursive_mutex();  // lives as long as the process
+    return *m;
+}
+
+// The complete record of the topic the core has under that name (and
+// type), or null.
+DDS_Topic *completeTopic(DDS_DomainParticipant *self, const char *name, const char *type_name, REDAWorker *worker) {
+    static const ZUVNtpTime kNoWait = {0, 0};
+    std::lock_guard<std::recursive_mutex> lock(recordsMutex());
+    PRESTopic *core = PRESParticipant_findTopic(self->presentation.core, name, type_name, &kNoWait, worker);
+    DDS_Topic *topic = core != nullptr ? topicOf(core) : nullptr;
+    return topic != nullptr && DDS_Topic_is_initialized(topic) ? topic : nullptr;
+}
 
 }  // namespace
 
@@ -149,6 +172,7 @@ DDS_Topic *DDS_DomainParticipant_create_topic_disabledI(DDS_DomainParticipant *s
     }
     DDS_Topic *topic = nullptr;
     if (veto == 0) {
+        std::lock_guard<std::recursive_mutex> lock(recordsMutex());
         topic = DDS_Topic_createI(needs_enable, self, topic_name, type_name, used, used->protocol.vendor_specific_entity,
                                   usedListener, usedMask, 0, nullptr);
     }
@@ -225,7 +249,10 @@ DDS_ReturnCode_t DDS_DomainParticipant_delete_topic(DDS_DomainParticipant *self,
                 const ZUV_MonitoringResourceHandle resource = topic->entity.monitoring_resource_handle;
                 DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, METHOD_NAME, ZUV_LOG_DELETE_TEMPLATE,
                                           "Topic: topic=%s, type=%s", name, typeName);
-                result = DDS_Topic_destroyI(topic);
+                {
+                    std::lock_guard<std::recursive_mutex> lock(recordsMutex());
+                    result = DDS_Topic_destroyI(topic);
+                }
                 if (result != DDS_RETCODE_OK) {
                     DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_DELETE_TEMPLATE, "%s",
                                              "Topic");
@@ -267,12 +294,13 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_topics(DDS_DomainParticipant *self, D
     // A snapshot of the core's table: topics created or deleted meanwhile
     // are seen or not, never half.
     std::vector<PRESTopic *> all;
+    std::vector<DDS_Topic *> user;
+    std::lock_guard<std::recursive_mutex> lock(recordsMutex());
     for (;;) {
         const int32_t count = PRESParticipant_getTopics(core, nullptr, 0, worker);
         all.resize(static_cast<size_t>(count));
         if (PRESParticipant_getTopics(core, all.data(), count, worker) <= count) break;
     }
-    std::vector<DDS_Topic *> user;
     for (PRESTopic *t : all) {
         PRESGuid guid{};
         if (!PRESTopic_getGuid(t, &guid) || (guid.objectId & 0xFFu) != kUserTopicKind) continue;
@@ -341,10 +369,30 @@ DDS_Topic *DDS_DomainParticipant_find_topic_w_type_name(DDS_DomainParticipant *s
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
         return nullptr;
     }
-    ZUVNtpTime wait{};
-    DDS_Duration_to_ntp_time(timeout, &wait);
-    PRESTopic *found = PRESParticipant_findTopic(self->presentation.core, topic_name, type_name, &wait, worker);
-    return found != nullptr ? topicOf(found) : nullptr;
+    // The core wakes the wait as soon as a topic of the name exists; its
+    // record may still be filled (or its creation fail), so the answer is
+    // the complete record, else the wait goes on for what is left.
+    using Clock = std::chrono::steady_clock;
+    const bool forever = timeout->sec == DDS_DURATION_INFINITE_SEC;
+    const Clock::time_point deadline =
+        forever ? Clock::time_point::max()
+                : Clock::now() + std::chrono::seconds(timeout->sec) + std::chrono::nanoseconds(timeout->nanosec);
+    for (;;) {
+        DDS_Duration_t left = *timeout;
+        if (!forever) {
+            const auto rest = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
+            const int64_t ns = rest.count() > 0 ? rest.count() : 0;
+            left.sec = static_cast<DDS_Long>(ns / 1000000000);
+            left.nanosec = static_cast<DDS_UnsignedLong>(ns % 1000000000);
+        }
+        ZUVNtpTime wait{};
+        DDS_Duration_to_ntp_time(&left, &wait);
+        if (PRESParticipant_findTopic(self->presentation.core, topic_name, type_name, &wait, worker) == nullptr) {
+            return nullptr;
+        }
+        if (DDS_Topic *topic = completeTopic(self, topic_name, type_name, worker)) return topic;
+        if (!forever && Clock::now() >= deadline) return nullptr;
+    }
 }
 
 DDS_Topic *DDS_DomainParticipant_find_topic(DDS_DomainParticipant *self, const char *topic_name,
@@ -377,9 +425,8 @@ DDS_TopicDescription *DDS_DomainParticipant_lookup_topicdescriptionI(DDS_DomainP
     // The discovery built-in topics join with the built-in subscriber;
     // until then no description answers their names.
     if (isDiscoveryTopicName(name)) return nullptr;
-    PRESTopic *core = PRESParticipant_lookupTopic(self->presentation.core, name, workerOf(self));
-    DDS_Topic *topic = core != nullptr ? topicOf(core) : nullptr;
-    return topic != nullptr && DDS_Topic_is_initialized(topic) ? DDS_Topic_as_topicdescription(topic) : nullptr;
+    DDS_Topic *topic = completeTopic(self, name, nullptr, workerOf(self));
+    return topic != nullptr ? DDS_Topic_as_topicdescription(topic) : nullptr;
 }
 
 DDS_TopicDescription *DDS_DomainParticipant_lookup_topicdescription(DDS_DomainParticipant *self, const char *name) {

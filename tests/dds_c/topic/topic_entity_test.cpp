@@ -276,5 +276,31 @@ TEST_F(TopicTest, FinalizeHookRunsOncePerTopicAndReleasesTheRecord) {
     DDS_DomainParticipantFactory_set_finalize_listenerI(factory, nullptr);
 }
 
+TEST_F(TopicTest, CreationThatRunsOutOfMemoryLeavesNothingBehind) {
+    DDS_DomainParticipant *p = participant();
+    ASSERT_NE(keyedTopic(p, "Warm"), nullptr);
+    TopicQos qos;
+    ASSERT_TRUE(DDS_DataRepresentationQosPolicy_setOneElement(&qos.value.representation, 2));
+    qolvtest::HeapCheck heap;
+    DDS_Topic *topic = nullptr;
+    uint64_t failing = 1;
+    for (; topic == nullptr && failing < 500; ++failing) {
+        {
+            qolvtest::FailAllocation fail(failing);
+            topic = keyedTopic(p, "Swept", &qos.value);
+        }
+        if (topic == nullptr) {
+            // Neither the name nor the record stays.
+            ASSERT_EQ(DDS_DomainParticipant_lookup_topicdescription(p, "Swept"), nullptr) << failing;
+        }
+    }
+    ASSERT_NE(topic, nullptr);
+    EXPECT_GT(failing, 2u);  // some allocation failed on the way
+    TopicQos read;
+    ASSERT_EQ(DDS_Topic_get_qos(topic, &read.value), DDS_RETCODE_OK);
+    EXPECT_TRUE(DDS_DataRepresentationQosPolicy_equals(&read.value.representation, &qos.value.representation));
+    EXPECT_EQ(DDS_DomainParticipant_delete_topic(p, topic), DDS_RETCODE_OK);
+}
+
 }  // namespace
 }  // namespace topictest
