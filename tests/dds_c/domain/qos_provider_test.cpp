@@ -2,60 +2,18 @@
 // leaves, the default profile, lookups, name listings and XML elements.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_sequence_util.h"
 #include "domain/qos_provider.h"
 #include "qolvcore/xml_save.h"
+#include "profile_sandbox.h"
 #include "test_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A scratch directory that is also the working directory while it lives,
-// with the provider's environment variables cleared.
-class ProfileSandbox {
-public:
-    ProfileSandbox() {
-        char pattern[] = "/tmp/qolv_profiles_XXXXXX";
-        dir_ = mkdtemp(pattern);
-        previous_ = fs::current_path();
-        fs::current_path(dir_);
-        for (const char *name : {"QOLV_QOS_PROFILES", "QOLVHOME", "QOLV_LOAD_BUILTIN_QOS_PROFILES"}) {
-            const char *value = std::getenv(name);
-            saved_.emplace_back(name, value != nullptr ? value : "", value != nullptr);
-            unsetenv(name);
-        }
-    }
-    ~ProfileSandbox() {
-        fs::current_path(previous_);
-        fs::remove_all(dir_);
-        for (const auto &[name, value, set] : saved_) {
-            if (set) {
-                setenv(name.c_str(), value.c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
-        }
-    }
-    std::string write(const std::string &name, const std::string &text) const {
-        const fs::path path = dir_ / name;
-        std::ofstream(path) << text;
-        return path.string();
-    }
-
-private:
-    fs::path dir_;
-    fs::path previous_;
-    std::vector<std::tuple<std::string, std::string, bool>> saved_;
-};
+using qolvtest::ProfileSandbox;
 
 std::string library(const std::string &name, const std::string &body) {
     return "<dds><qos_library name=\"" + name + "\">" + body + "</qos_library></dds>";
@@ -187,11 +145,11 @@ TEST(QosProviderLoading, InlineDocumentsNeedTheirClosingQuote) {
 TEST(QosProviderLoading, AFailureDiscardsEveryDocumentLoadedBeforeIt) {
     ProfileSandbox sandbox;
     sandbox.write("good.xml", library("Good", "<qos_profile name=\"P\"/>"));
-    const std::string bad = sandbox.write("bad.xml", "<dds><qos_library name=\"Bad\">");
+    sandbox.write("bad.xml", "<dds><qos_library name=\"Bad\">");
     qolvtest::LogCapture log;
     Provider provider({"file://good.xml", "file://bad.xml"});
     EXPECT_EQ(provider.load(), DDS_RETCODE_ERROR);
-    EXPECT_TRUE(log.contains("ERROR: loading profiles file '" + bad + "'"));
+    EXPECT_TRUE(log.contains("ERROR: loading profiles file 'bad.xml'"));
     EXPECT_TRUE(log.contains("ERROR: loading profiles\n"));
     EXPECT_FALSE(provider.loaded());
     EXPECT_EQ(DDS_QosProvider_get_xml_root(provider.p), nullptr);
