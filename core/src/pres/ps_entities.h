@@ -56,6 +56,9 @@ struct TypeEntry {
 
 struct PsEntities {
     std::mutex mutex;
+    // Held (by the library, across its walk of the groups) to keep groups
+    // from joining or leaving the table; taken before mutex.
+    std::recursive_mutex groupTable;
     std::condition_variable topicsChanged;
     std::vector<std::unique_ptr<TypeEntry>> types;
     std::vector<PRESTopic *> topics;  // creation order

@@ -109,6 +109,11 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_listener(DDS_DomainPart
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_tampering_listener(
     DDS_DomainParticipant *self, const struct MIGGeneratorListener *listener);
 
+/* Deletes the participant's topics, publishers and subscribers with their
+ * writers and readers; the implicit publisher and subscriber are
+ * forgotten. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_delete_contained_entities(DDS_DomainParticipant *self);
+
 /* The five characters that name the participant's threads ("#####" for a
  * null participant). */
 DDS_DLLEXPORT const char *DDS_DomainParticipant_get_thread_participant_id(DDS_DomainParticipant *self);

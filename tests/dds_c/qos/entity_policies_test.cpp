@@ -9,6 +9,8 @@
 #include "infrastructure/condition_impl.h"
 #include "infrastructure/entity_impl.h"
 #include "publication/flow_controller_impl.h"
+#include "publication/publisher_impl.h"
+#include "subscription/subscriber_impl.h"
 #include "qolvcore/disc_property.h"
 #include "qolvcore/pres_participant_property.h"
 #include "qos_test_support.h"
@@ -67,7 +69,10 @@ TEST(UserObjectSize, EachEntityKindAppendsToItsOwnRecord) {
     } kinds[] = {
         {"participant", DDS_DomainParticipant_calculate_total_sizeI, DDS_DomainParticipant_calculate_total_alignmentI,
          participant},
-        {"publisher", DDS_Publisher_calculate_total_sizeI, DDS_Publisher_calculate_total_alignmentI, entity},
+        {"publisher", DDS_Publisher_calculate_total_sizeI, DDS_Publisher_calculate_total_alignmentI,
+         static_cast<DDS_Long>(sizeof(DDS_PublisherImpl))},
+        {"subscriber", DDS_Subscriber_calculate_total_sizeI, DDS_Subscriber_calculate_total_alignmentI,
+         static_cast<DDS_Long>(sizeof(DDS_SubscriberImpl))},
         {"data writer", DDS_DataWriter_calculate_total_sizeI, DDS_DataWriter_calculate_total_alignmentI, entity},
         {"data reader", DDS_DataReader_calculate_total_sizeI, DDS_DataReader_calculate_total_alignmentI, entity},
         {"read condition", DDS_ReadCondition_calculate_total_sizeI, DDS_ReadCondition_calculate_total_alignmentI,
@@ -135,7 +140,7 @@ TEST(UserObjectPolicy, ServicePropertyHoldsTotalsAndReadsBackAsTheSamePolicy) {
     ASSERT_TRUE(DDS_UserObjectQosPolicy_to_service_property(&p, &core));
     EXPECT_EQ(core.writerUserObjectSize, (entity + 31) / 32 * 32 + 24);
     EXPECT_EQ(core.writerUserObjectAlignment, 32);
-    EXPECT_EQ(core.writerGroupUserObjectSize, entity);
+    EXPECT_EQ(core.writerGroupUserObjectSize, static_cast<DDS_Long>(sizeof(DDS_PublisherImpl)));
     EXPECT_EQ(core.writerGroupUserObjectAlignment, 8);
     EXPECT_EQ(core.queryConditionUserObjectSize, (condition + 3) / 4 * 4 + 5);
     EXPECT_EQ(core.queryConditionUserObjectAlignment, 8);
