@@ -1,6 +1,7 @@
 // The QoS a participant gives the children created with the default
 // sentinels: topics, publishers, subscribers, writers and readers, and the
 // property of its flow controllers.
+#include "dds_c/dds_c_domain_profiles.h"
 #include "dds_c/dds_c_flow_controller.h"
 #include "domain/domain_participant_impl.h"
 #include "domain/domain_participant_topics.h"
@@ -39,13 +40,17 @@ bool badArguments(const void *self, const void *qos, const char *method, const c
     return false;
 }
 
-// The remembered profile of a kind: profiles are read by the factory's
-// profile support, which the participant does not have yet, so a kind
-// whose origin is set cannot answer.
-DDS_ReturnCode_t fromProfile(const DDS_DomainParticipantQosOrigin &origin, const char *what, const char *method) {
-    (void)origin;
-    DDSLog_exception(SUBMODULE, method, ZUV_LOG_GET_FAILURE_s, what);
-    return DDS_RETCODE_UNSUPPORTED;
+// A kind whose default comes from a remembered profile reads it again,
+// for the topic name, from the factory's profiles.
+template <typename Q>
+DDS_ReturnCode_t fromProfile(DDS_DomainParticipant *self, const DDS_DomainParticipantQosOrigin &origin, Q *qos,
+                             const char *topic_name,
+                             DDS_ReturnCode_t (*read)(DDS_DomainParticipantFactory *, Q *, const char *, const char *,
+                                                      const char *),
+                             const char *what, const char *method) {
+    const DDS_ReturnCode_t rc = read(self->entity.participant_factory, qos, origin.library, origin.profile, topic_name);
+    if (rc != DDS_RETCODE_OK) DDSLog_exception(SUBMODULE, method, ZUV_LOG_GET_FAILURE_s, what);
+    return rc;
 }
 
 }  // namespace
@@ -59,9 +64,10 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_default_topic_qos_w_topic_name(DDS_Do
     static const char *const METHOD_NAME = "DDS_DomainParticipant_get_default_topic_qos_w_topic_name";
     if (badArguments(self, qos, METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
     DefaultsActivity activity(self, DDS_ACTIVITY_GET_DEFAULT_QOS_e, "Topic");
-    (void)topic_name;  // profiles filter by it
     if (self->default_topic_qos_origin.set) {
-        return fromProfile(self->default_topic_qos_origin, "topic qos from profile with topic name", METHOD_NAME);
+        return fromProfile(self, self->default_topic_qos_origin, qos, topic_name,
+                           DDS_DomainParticipantFactory_get_topic_qos_from_profile_w_topic_name,
+                           "topic qos from profile with topic name", METHOD_NAME);
     }
     return DDS_TopicQos_copy(qos, &self->default_topic_qos);
 }
@@ -154,10 +160,10 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_default_datawriter_qos_w_topic_name(D
     static const char *const METHOD_NAME = "DDS_DomainParticipant_get_default_datawriter_qos_w_topic_name";
     if (badArguments(self, qos, METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
     DefaultsActivity activity(self, DDS_ACTIVITY_GET_DEFAULT_QOS_e, "DW");
-    (void)topic_name;
     if (self->default_datawriter_qos_origin.set) {
-        return fromProfile(self->default_datawriter_qos_origin, "datawriter qos from profile with topic name",
-                           METHOD_NAME);
+        return fromProfile(self, self->default_datawriter_qos_origin, qos, topic_name,
+                           DDS_DomainParticipantFactory_get_datawriter_qos_from_profile_w_topic_name,
+                           "datawriter qos from profile with topic name", METHOD_NAME);
     }
     return DDS_DataWriterQos_copy(qos, &self->default_datawriter_qos);
 }
@@ -198,10 +204,10 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_default_datareader_qos_w_topic_name(D
     static const char *const METHOD_NAME = "DDS_DomainParticipant_get_default_datareader_qos_w_topic_name";
     if (badArguments(self, qos, METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
     DefaultsActivity activity(self, DDS_ACTIVITY_GET_DEFAULT_QOS_e, "DR");
-    (void)topic_name;
     if (self->default_datareader_qos_origin.set) {
-        return fromProfile(self->default_datareader_qos_origin, "datareader qos from profile with topic name",
-                           METHOD_NAME);
+        return fromProfile(self, self->default_datareader_qos_origin, qos, topic_name,
+                           DDS_DomainParticipantFactory_get_datareader_qos_from_profile_w_topic_name,
+                           "datareader qos from profile with topic name", METHOD_NAME);
     }
     return DDS_DataReaderQos_copy(qos, &self->default_datareader_qos);
 }

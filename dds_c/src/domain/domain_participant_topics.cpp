@@ -67,6 +67,18 @@ struct LocalQos {
 
 DDS_Topic *topicOf(PRESTopic *core) { return DDS_Topic_get_facadeI(core); }
 
+// The monitoring listener a monitoring library installed, or null.
+DDS_MonitoringListener *monitoringOf(DDS_DomainParticipant *self) {
+    return self->monitoring_listener_set ? &self->monitoring_listener : nullptr;
+}
+
+void monitorBeforeDelete(DDS_DomainParticipant *self, DDS_Topic *topic) {
+    DDS_MonitoringListener *monitoring = monitoringOf(self);
+    if (monitoring != nullptr && monitoring->topic_delete_before != nullptr) {
+        monitoring->topic_delete_before(DDS_Topic_as_entity(topic), monitoring->listener_data);
+    }
+}
+
 // Held while a topic record is filled inside its new core topic (and
 // while a creation that fails destroys it again): the core shows the
 // topic to lookups and wakes find_topic before the record is complete.
@@ -174,7 +186,7 @@ DDS_Topic *DDS_DomainParticipant_create_topic_disabledI(DDS_DomainParticipant *s
     if (veto == 0) {
         std::lock_guard<std::recursive_mutex> lock(recordsMutex());
         topic = DDS_Topic_createI(needs_enable, self, topic_name, type_name, used, used->protocol.vendor_specific_entity,
-                                  usedListener, usedMask, 0, nullptr);
+                                  usedListener, usedMask, 0, monitoringOf(self));
     }
     if (hooks != nullptr && hooks->on_after_topic_create != nullptr) {
         reinterpret_cast<AfterCreate>(hooks->on_after_topic_create)(self, topic, veto, cookie, hooks->listener_data);
@@ -184,6 +196,11 @@ DDS_Topic *DDS_DomainParticipant_create_topic_disabledI(DDS_DomainParticipant *s
         return nullptr;
     }
     DDSLog_local(SUBMODULE, METHOD_NAME, DDS_LOG_CREATE_TOPIC_ss, topic_name, type_name);
+    if (DDS_MonitoringListener *monitoring = monitoringOf(self)) {
+        if (monitoring->topic_create_after != nullptr) {
+            monitoring->topic_create_after(DDS_Topic_as_entity(topic), monitoring->listener_data);
+        }
+    }
     DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, METHOD_NAME, ZUV_LOG_CREATE_TEMPLATE,
                               "Local topic \"%s\" of type %s.\n", topic_name, type_name);
     return topic;
@@ -241,7 +258,8 @@ DDS_ReturnCode_t DDS_DomainParticipant_delete_topic(DDS_DomainParticipant *self,
                 DDSLog_warn(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
                 DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "topic");
                 result = DDS_RETCODE_ILLEGAL_OPERATION;
-            } else if (!ZUV_Monitoring_pause_resource_metrics(0, &topic->entity.monitoring_resource_handle)) {
+            } else if (monitorBeforeDelete(self, topic);
+                       !ZUV_Monitoring_pause_resource_metrics(0, &topic->entity.monitoring_resource_handle)) {
                 // The topic stays while its metrics cannot be paused.
                 DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_PROCESS_TEMPLATE, "%s",
                                          "Pausing monitoring resource");

@@ -196,6 +196,9 @@ DDS_ReturnCode_t DDS_Topic_enableI(DDS_Entity *entity) {
             "Local topic %s (GUID: 0x%08X,0x%08X,0x%08X:0x%08X)\n", name, guid.hostId, guid.appId, guid.instanceId,
             guid.objectId);
     }
+    if (self->monitoring_listener != nullptr && self->monitoring_listener->topic_enable_after != nullptr) {
+        self->monitoring_listener->topic_enable_after(entity, self->monitoring_listener->listener_data);
+    }
     if (DDS_Entity_canBeMonitored(entity) &&
         !DDS_Entity_assertMonitoringDdsResource(entity, kTopicMonitoringClass, name, nullptr,
                                                 parent->monitoring_resource_handle)) {

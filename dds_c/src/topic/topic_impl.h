@@ -9,6 +9,7 @@
 #ifndef DDS_C_TOPIC_TOPIC_IMPL_H
 #define DDS_C_TOPIC_TOPIC_IMPL_H
 
+#include "dds_c/dds_c_monitoring_listener.h"
 #include "dds_c/dds_c_topic.h"
 #include "infrastructure/entity_impl.h"
 
@@ -16,7 +17,6 @@ struct PRESInconsistentTopicStatus;
 struct PRESTopic;
 struct PRESTypePlugin;
 struct REDAWorker;
-struct DDS_MonitoringListener;
 
 // Kinds of description.
 #define DDS_TOPIC_DESCRIPTION_KIND_TOPIC 0

@@ -108,6 +108,10 @@ DDS_ReturnCode_t applyQos(DDS_Topic *self, const DDS_TopicQos *qos, const char *
         DDSLog_exception(SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, "dataRepresentationQosPolicy");
         return DDS_RETCODE_ERROR;
     }
+    const DDS_MonitoringListener *monitoring = self->monitoring_listener;
+    if (monitoring != nullptr && monitoring->topic_qos_change_after != nullptr) {
+        monitoring->topic_qos_change_after(&self->entity, monitoring->listener_data);
+    }
     return DDS_RETCODE_OK;
 }
 

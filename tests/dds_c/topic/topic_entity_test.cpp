@@ -1,8 +1,10 @@
 // The topic entity: enable, QoS, listener and its forwarding, the
 // inconsistent-topic status, descriptions, narrowing, sizes and the
 // finalize hook.
+#include <string>
 #include <vector>
 
+#include "dds_c/dds_c_domain_profiles.h"
 #include "domain/domain_participant_factory_impl.h"
 #include "test_support.h"
 #include "topic/topic_impl.h"
@@ -300,6 +302,35 @@ TEST_F(TopicTest, CreationThatRunsOutOfMemoryLeavesNothingBehind) {
     ASSERT_EQ(DDS_Topic_get_qos(topic, &read.value), DDS_RETCODE_OK);
     EXPECT_TRUE(DDS_DataRepresentationQosPolicy_equals(&read.value.representation, &qos.value.representation));
     EXPECT_EQ(DDS_DomainParticipant_delete_topic(p, topic), DDS_RETCODE_OK);
+}
+
+struct Monitored {
+    std::vector<std::string> events;
+    static void created(void *, void *data) { static_cast<Monitored *>(data)->events.push_back("created"); }
+    static void enabled(void *, void *data) { static_cast<Monitored *>(data)->events.push_back("enabled"); }
+    static void changed(void *, void *data) { static_cast<Monitored *>(data)->events.push_back("qos"); }
+    static void deleting(void *, void *data) { static_cast<Monitored *>(data)->events.push_back("delete"); }
+};
+
+TEST_F(TopicTest, MonitoringListenerFollowsTheTopicsLife) {
+    DDS_DomainParticipant *p = participant(0, false);
+    Monitored monitored;
+    DDS_MonitoringListener listener{};
+    listener.topic_create_after = &Monitored::created;
+    listener.topic_enable_after = &Monitored::enabled;
+    listener.topic_qos_change_after = &Monitored::changed;
+    listener.topic_delete_before = &Monitored::deleting;
+    listener.listener_data = &monitored;
+    ASSERT_EQ(DDS_DomainParticipant_set_monitoring_listener(p, &listener), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_Entity_enable(DDS_DomainParticipant_as_entity(p)), DDS_RETCODE_OK);
+    DDS_Topic *topic = keyedTopic(p, "Monitored");
+    ASSERT_NE(topic, nullptr);
+    TopicQos qos;
+    qos.value.transport_priority.value = 3;
+    ASSERT_EQ(DDS_Topic_set_qos(topic, &qos.value), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipant_delete_topic(p, topic), DDS_RETCODE_OK);
+    EXPECT_EQ(monitored.events, (std::vector<std::string>{"created", "enabled", "qos", "delete"}));
+    EXPECT_EQ(DDS_DomainParticipant_unset_monitoring_listener(p), DDS_RETCODE_OK);
 }
 
 }  // namespace
