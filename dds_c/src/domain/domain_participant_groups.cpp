@@ -33,6 +33,17 @@ constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_DOMAIN;
 
 using Listener = DDS_DomainParticipantFactoryEntityListener;
 using HookSlot = DDS_DomainParticipantFactoryEntityListener_HookFunction Listener::*;
+using MonitoringSlot = DDS_MonitoringListener_EntityCallback DDS_MonitoringListener::*;
+
+// The participant's monitoring listener while it has one.
+const DDS_MonitoringListener *monitoringOf(DDS_DomainParticipant *p) {
+    return p->monitoring_listener_set ? &p->monitoring_listener : nullptr;
+}
+
+void tellMonitoring(DDS_DomainParticipant *p, MonitoringSlot slot, void *entity) {
+    const DDS_MonitoringListener *monitoring = monitoringOf(p);
+    if (monitoring != nullptr && monitoring->*slot != nullptr) (monitoring->*slot)(entity, monitoring->listener_data);
+}
 
 const DDS_PublisherListener kNoopPublisherListener = {{
     nullptr,
@@ -107,9 +118,11 @@ struct PublisherKind {
     static bool listenerFits(const EntityListener *l, DDS_StatusMask mask) {
         return DDS_Publisher_check_listener_maskI(l, mask, DDS_BOOLEAN_TRUE);
     }
+    static constexpr MonitoringSlot kCreateAfter = &DDS_MonitoringListener::publisher_create_after;
+    static constexpr MonitoringSlot kDeleteBefore = &DDS_MonitoringListener::publisher_delete_before;
     static Entity *create(DDS_Boolean *needsEnable, DDS_DomainParticipant *p, const Qos *q, const EntityListener *l,
                           DDS_StatusMask mask, REDAWorker *worker) {
-        return DDS_Publisher_createI(needsEnable, p, q, DDS_BOOLEAN_FALSE, l, mask, 0, nullptr, worker);
+        return DDS_Publisher_createI(needsEnable, p, q, DDS_BOOLEAN_FALSE, l, mask, 0, monitoringOf(p), worker);
     }
     static DDS_ReturnCode_t destroy(Entity *e) { return DDS_Publisher_destroyI(e); }
     static DDS_Entity *entity(Entity *e) { return &e->as_entity; }
@@ -158,10 +171,12 @@ struct SubscriberKind {
     static bool listenerFits(const EntityListener *l, DDS_StatusMask mask) {
         return DDS_Subscriber_check_listener_maskI(l, mask, DDS_BOOLEAN_TRUE);
     }
+    static constexpr MonitoringSlot kCreateAfter = &DDS_MonitoringListener::subscriber_create_after;
+    static constexpr MonitoringSlot kDeleteBefore = &DDS_MonitoringListener::subscriber_delete_before;
     static Entity *create(DDS_Boolean *needsEnable, DDS_DomainParticipant *p, const Qos *q, const EntityListener *l,
                           DDS_StatusMask mask, REDAWorker *worker) {
-        return DDS_Subscriber_createI(needsEnable, p, q, q->protocol.vendor_specific_entity, l, mask, 0, nullptr,
-                                      worker);
+        return DDS_Subscriber_createI(needsEnable, p, q, q->protocol.vendor_specific_entity, l, mask, 0,
+                                      monitoringOf(p), worker);
     }
     static DDS_ReturnCode_t destroy(Entity *e) { return DDS_Subscriber_destroyI(e); }
     static DDS_Entity *entity(Entity *e) { return &e->as_entity; }
@@ -263,6 +278,7 @@ typename K::Entity *createDisabled(DDS_DomainParticipant *self, DDS_Boolean *nee
         DDSLog_exception(SUBMODULE, method, ZUV_LOG_CREATION_FAILURE_s, K::kWord);
         return nullptr;
     }
+    tellMonitoring(self, K::kCreateAfter, entity);
     return entity;
 }
 
@@ -320,6 +336,7 @@ DDS_ReturnCode_t deleteGroup(DDS_DomainParticipant *self, typename K::Entity *en
         if (result != DDS_RETCODE_OK) {
             DDSLog_exception(SUBMODULE, method, ZUV_LOG_DESTRUCTION_FAILURE_s, K::kWord);
         } else {
+            tellMonitoring(self, K::kDeleteBefore, entity);
             // A refusal to pause the metrics is logged; the entity goes
             // anyway, as the caller asked.
             const ZUV_MonitoringResourceHandle handle = base->monitoring_resource_handle;

@@ -123,6 +123,9 @@ DDS_ReturnCode_t applyQos(DDS_Publisher *self, const DDS_PublisherQos *qos, REDA
         if (!PRESGroup_setProperty(groupOf(self), &reason, &property, worker)) {
             DDSLog_exception(SUBMODULE, method, DDS_LOG_SET_FAILURE_s, "publisher QoS");
             result = DDS_ReturnCode_from_presentation_return_codeI(reason);
+        } else if (const DDS_MonitoringListener *monitoring = DDS_Publisher_get_monitoring_listenerI(self);
+                   monitoring != nullptr && monitoring->publisher_qos_change_after != nullptr) {
+            monitoring->publisher_qos_change_after(self, monitoring->listener_data);
         }
     }
     DDS_PublisherQos_finalize_presentation_qosI(&property);
@@ -418,6 +421,10 @@ DDS_ReturnCode_t DDS_Publisher_delete_contained_entities(DDS_Publisher *self) {
             hooks, &DDS_DomainParticipantFactoryEntityListener::on_before_publisher_delete_contained_entities);
         if (before != nullptr) cookie = before(self, &result, hooks->listener_data);
         if (result == DDS_RETCODE_OK) {
+            if (const DDS_MonitoringListener *monitoring = DDS_Publisher_get_monitoring_listenerI(self);
+                monitoring != nullptr && monitoring->publisher_delete_contained_entities_before != nullptr) {
+                monitoring->publisher_delete_contained_entities_before(self, monitoring->listener_data);
+            }
             int reason = ZUV_RESULT_OK;
             if (!PRESGroup_deleteContainedEntities(groupOf(self), &reason, worker)) {
                 DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "contained entities");

@@ -1,6 +1,10 @@
 // The participant's side: its create hooks, deletion and its refusals,
 // listing, the implicit entities and deleting everything it contains.
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "dds_c/dds_c_domain_profiles.h"
 
 #include "domain/domain_participant_factory_impl.h"
 #include "domain/domain_participant_groups.h"
@@ -176,6 +180,58 @@ TEST_F(GroupsTest, DeleteContainedEntitiesFinalizesEachGroupOnce) {
     other = nullptr;
     DDS_DomainParticipantFactory_set_finalize_listenerI(factory, nullptr);
     EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(nullptr), DDS_RETCODE_BAD_PARAMETER);
+}
+
+}  // namespace
+}  // namespace groupstest
+
+namespace groupstest {
+namespace {
+
+// What the monitoring listener was told, in order.
+struct MonitoringLog {
+    std::vector<std::pair<std::string, void *>> events;
+};
+
+template <const char *Name>
+void record(void *entity, void *data) {
+    static_cast<MonitoringLog *>(data)->events.emplace_back(Name, entity);
+}
+constexpr char kCreated[] = "created";
+constexpr char kQos[] = "qos";
+constexpr char kContained[] = "contained";
+constexpr char kDeleted[] = "deleted";
+
+TEST_F(GroupsTest, TheMonitoringListenerFollowsEachGroupsLife) {
+    DDS_DomainParticipant *second = otherParticipant(false);
+    ASSERT_NE(second, nullptr);
+    MonitoringLog log;
+    DDS_MonitoringListener monitoring{};
+    monitoring.publisher_create_after = record<kCreated>;
+    monitoring.publisher_qos_change_after = record<kQos>;
+    monitoring.publisher_delete_contained_entities_before = record<kContained>;
+    monitoring.publisher_delete_before = record<kDeleted>;
+    monitoring.subscriber_create_after = record<kCreated>;
+    monitoring.subscriber_delete_before = record<kDeleted>;
+    monitoring.listener_data = &log;
+    ASSERT_EQ(DDS_DomainParticipant_set_monitoring_listener(second, &monitoring), DDS_RETCODE_OK);
+
+    DDS_Publisher *pub = publisher(&DDS_PUBLISHER_QOS_DEFAULT, second);
+    DDS_Subscriber *sub = subscriber(&DDS_SUBSCRIBER_QOS_DEFAULT, second);
+    ASSERT_NE(pub, nullptr);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(DDS_Entity_enable(DDS_DomainParticipant_as_entity(second)), DDS_RETCODE_OK);
+    PublisherQos qos;
+    setPartition(&qos.value.partition, "m");
+    ASSERT_EQ(DDS_Publisher_set_qos(pub, &qos.value), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_Publisher_delete_contained_entities(pub), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipant_delete_publisher(second, pub), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipant_unset_monitoring_listener(second), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipant_delete_subscriber(second, sub), DDS_RETCODE_OK);
+
+    const std::vector<std::pair<std::string, void *>> expected = {
+        {"created", pub}, {"created", sub}, {"qos", pub}, {"contained", pub}, {"deleted", pub}};
+    EXPECT_EQ(log.events, expected) << "nothing is told once the listener is gone";
 }
 
 }  // namespace
