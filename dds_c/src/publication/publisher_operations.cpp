@@ -255,6 +255,10 @@ DDS_ReturnCode_t DDS_Publisher_get_qos(DDS_Publisher *self, DDS_PublisherQos *qo
     if (result != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "prepare QoS");
     } else {
+        // The group hands back its own name strings (or none) in place of
+        // the buffers lent for them: those are released here, the group's
+        // are only read.
+        const PRESEntityNameQosPolicy lent = property.entityName;
         int reason = ZUV_RESULT_OK;
         if (!PRESGroup_getProperty(groupOf(self), &reason, &property, worker)) {
             DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_GET_FAILURE_s, "QoS");
@@ -267,6 +271,7 @@ DDS_ReturnCode_t DDS_Publisher_get_qos(DDS_Publisher *self, DDS_PublisherQos *qo
                 result = DDS_RETCODE_ERROR;
             }
         }
+        property.entityName = lent;
     }
     DDS_PublisherQos_finalize_presentation_qosI(&property);
     return result;

@@ -269,6 +269,10 @@ DDS_ReturnCode_t DDS_Subscriber_get_qos(DDS_Subscriber *self, DDS_SubscriberQos 
     if (result != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "prepare QoS");
     } else {
+        // The group hands back its own name strings (or none) in place of
+        // the buffers lent for them: those are released here, the group's
+        // are only read.
+        const PRESEntityNameQosPolicy lent = property.entityName;
         int reason = ZUV_RESULT_OK;
         if (!PRESGroup_getProperty(groupOf(self), &reason, &property, worker)) {
             DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_GET_FAILURE_s, "QoS");
@@ -281,6 +285,7 @@ DDS_ReturnCode_t DDS_Subscriber_get_qos(DDS_Subscriber *self, DDS_SubscriberQos 
                 result = DDS_RETCODE_ERROR;
             }
         }
+        property.entityName = lent;
     }
     DDS_SubscriberQos_finalize_presentation_qosI(&property);
     return result;

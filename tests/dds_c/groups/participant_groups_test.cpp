@@ -236,3 +236,50 @@ TEST_F(GroupsTest, TheMonitoringListenerFollowsEachGroupsLife) {
 
 }  // namespace
 }  // namespace groupstest
+
+namespace groupstest {
+namespace {
+
+// Each allocation of a creation fails in turn: every failure leaves no
+// group, no block and no exclusive area behind (the sanitizer build sees
+// an area given back twice), until the creation goes through.
+template <typename Create, typename Count, typename Delete>
+void failEachAllocation(Create create, Count count, Delete remove) {
+    int failures = 0;
+    for (uint64_t n = 1; n < 400; ++n) {
+        SCOPED_TRACE(n);
+        qolvtest::HeapCheck heap;
+        void *entity = nullptr;
+        {
+            qolvtest::LogCapture quiet;
+            qolvtest::FailAllocation fail(n);
+            entity = create();
+        }
+        if (entity == nullptr) {
+            ++failures;
+            EXPECT_EQ(count(), 0);
+            continue;
+        }
+        EXPECT_EQ(remove(entity), DDS_RETCODE_OK);
+        EXPECT_GT(failures, 0) << "some allocation of the creation was made to fail";
+        return;
+    }
+    ADD_FAILURE() << "the creation never went through";
+}
+
+TEST_F(GroupsTest, FailedCreationsLeaveNothingBehind) {
+    failEachAllocation([&] { return static_cast<void *>(publisher()); },
+                       [&] { return DDS_DomainParticipant_get_user_group_countI(participant, 0); },
+                       [&](void *p) {
+                           return DDS_DomainParticipant_delete_publisher(participant, static_cast<DDS_Publisher *>(p));
+                       });
+    failEachAllocation([&] { return static_cast<void *>(subscriber()); },
+                       [&] { return DDS_DomainParticipant_get_user_group_countI(participant, 1); },
+                       [&](void *s) {
+                           return DDS_DomainParticipant_delete_subscriber(participant,
+                                                                          static_cast<DDS_Subscriber *>(s));
+                       });
+}
+
+}  // namespace
+}  // namespace groupstest

@@ -281,3 +281,38 @@ TEST_F(GroupsTest, PublisherUserObjectFollowsTheRecord) {
 
 }  // namespace
 }  // namespace groupstest
+
+namespace groupstest {
+namespace {
+
+TEST_F(GroupsTest, GroupNamesAreReadBackWithoutTouchingTheGroupsOwnStrings) {
+    PublisherQos named;
+    named.value.publisher_name.name = DDS_String_dup("pub-name");
+    named.value.publisher_name.role_name = DDS_String_dup("pub-role");
+    SubscriberQos subNamed;
+    subNamed.value.subscriber_name.name = DDS_String_dup("sub-name");
+    DDS_Publisher *pub = publisher(&named.value);
+    DDS_Subscriber *sub = subscriber(&subNamed.value);
+    DDS_Publisher *anonymous = publisher();
+    ASSERT_NE(pub, nullptr);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(anonymous, nullptr);
+    qolvtest::HeapCheck heap;
+    for (int round = 0; round < 2; ++round) {
+        PublisherQos read;
+        ASSERT_EQ(DDS_Publisher_get_qos(pub, &read.value), DDS_RETCODE_OK);
+        EXPECT_STREQ(read.value.publisher_name.name, "pub-name");
+        EXPECT_STREQ(read.value.publisher_name.role_name, "pub-role");
+        ASSERT_EQ(DDS_Publisher_get_qos(anonymous, &read.value), DDS_RETCODE_OK);
+        EXPECT_EQ(read.value.publisher_name.name, nullptr);
+        EXPECT_EQ(read.value.publisher_name.role_name, nullptr);
+        SubscriberQos subRead;
+        ASSERT_EQ(DDS_Subscriber_get_qos(sub, &subRead.value), DDS_RETCODE_OK);
+        EXPECT_STREQ(subRead.value.subscriber_name.name, "sub-name");
+        EXPECT_EQ(subRead.value.subscriber_name.role_name, nullptr);
+    }
+    EXPECT_EQ(heap.kindMismatches(), 0u);
+}
+
+}  // namespace
+}  // namespace groupstest
