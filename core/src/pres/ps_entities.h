@@ -107,6 +107,9 @@ int enableEndpoint(struct PsEndpoint *endpoint, REDAWorker *worker);
 // samples a writer leaves behind when it goes are dropped.
 void suspendWriter(PRESPsWriter *writer);
 void forgetHeldSamples(PRESPsWriter *writer);
+// The name of an enabled topic of the domain by its GUID; false when the
+// domain has none.
+bool enabledTopicName(int32_t domainId, const PRESGuid &guid, std::string *name);
 // Topic use by endpoints.
 void useTopic(PRESTopic *topic, int delta);
 TypeEntry *topicType(const PRESTopic *topic);

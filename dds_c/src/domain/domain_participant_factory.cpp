@@ -16,6 +16,7 @@
 #include "subscription/subscriber_impl.h"
 #include "qolvcore/osapi.h"
 #include "runtime/log_private.h"
+#include "topic/topic_impl.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
@@ -215,7 +216,8 @@ DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *vers
     }
     auto *self = new (memory) DDS_DomainParticipantFactoryImpl();  // zero-filled members
     // The finalize hooks of the records the core frees; their data words
-    // follow the finalize listener.
+    // follow the finalize listener (none until one is set).
+    self->presentation_entity_finalize_listener[0].callback = reinterpret_cast<void *>(&DDS_Topic_finalizeI);
     self->service_entity_finalize_listener[2].callback = reinterpret_cast<void *>(&DDS_Subscriber_finalizeI);
     self->service_entity_finalize_listener[3].callback = reinterpret_cast<void *>(&DDS_Publisher_finalizeI);
     DDS_DomainParticipantFactoryQos_initialize(&self->qos);

@@ -15,6 +15,7 @@
 #include "qolvcore/pres_participant_property.h"
 #include "qos_test_support.h"
 #include "test_support.h"
+#include "topic/topic_impl.h"
 
 using qostest::has;
 using qostest::saved;
@@ -189,6 +190,7 @@ TEST(UserObjectPolicy, UnrepresentableTotalFailsNamingTheCoreMemberAndLeavesTheC
 TEST(UserObjectPolicy, ParticipantPropertyCarriesParticipantTopicFilterAndFlowControllerTotals) {
     const DDS_Long entity = sizeof(DDS_EntityImpl);
     const DDS_Long participant = sizeof(DDS_DomainParticipantImpl);
+    const DDS_Long topic = sizeof(DDS_TopicImpl);
     DDS_UserObjectQosPolicy p = defaultUserObjects();
     p.participant_user_object = {16, 64};
     p.content_filtered_topic_user_object = {1, 1};
@@ -198,14 +200,14 @@ TEST(UserObjectPolicy, ParticipantPropertyCarriesParticipantTopicFilterAndFlowCo
     EXPECT_EQ(core.participantUserObjectAlignment, 64);
     EXPECT_EQ(core.contentFilteredTopicUserObjectSize, entity + 1);
     EXPECT_EQ(core.contentFilteredTopicUserObjectAlignment, 8);
-    EXPECT_EQ(core.topicUserObjectSize, entity);
+    EXPECT_EQ(core.topicUserObjectSize, topic);
     EXPECT_EQ(core.flowControllerUserObjectSize, static_cast<DDS_Long>(sizeof(DDS_FlowControllerImpl)));
 
     DDS_UserObjectQosPolicy back = defaultUserObjects();
     DDS_UserObjectQosPolicy_from_participant_property(&back, &core);
     EXPECT_EQ(back.participant_user_object.size, core.participantUserObjectSize);
     EXPECT_EQ(back.participant_user_object.alignment, 64);
-    EXPECT_EQ(back.topic_user_object.size, entity);
+    EXPECT_EQ(back.topic_user_object.size, topic);
 }
 
 TEST(UserObjectPolicy, SaveWritesTheDifferenceInsideOneComment) {
