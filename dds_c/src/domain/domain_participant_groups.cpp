@@ -99,7 +99,9 @@ struct PublisherKind {
     static constexpr HookSlot kBeforeDelete = &Listener::on_before_publisher_delete;
     static constexpr HookSlot kAfterDelete = &Listener::on_after_publisher_delete;
     static const Qos *sentinel() { return &DDS_PUBLISHER_QOS_DEFAULT; }
-    static const Qos *participantDefault(DDS_DomainParticipant *p) { return &p->default_publisher_qos; }
+    static DDS_ReturnCode_t participantDefault(DDS_DomainParticipant *p, Qos *out) {
+        return DDS_DomainParticipant_get_default_publisher_qos(p, out);
+    }
     static const EntityListener &noop() { return kNoopPublisherListener; }
     static const ZUVLogMessageTemplate *deleted() { return DDS_LOG_DELETE_PUBLISHER; }
     static const ZUVLogMessageTemplate *listing() { return DDS_ACTIVITY_GET_PUBLISHERS; }
@@ -159,7 +161,9 @@ struct SubscriberKind {
     static constexpr HookSlot kBeforeDelete = &Listener::on_before_subscriber_delete;
     static constexpr HookSlot kAfterDelete = &Listener::on_after_subscriber_delete;
     static const Qos *sentinel() { return &DDS_SUBSCRIBER_QOS_DEFAULT; }
-    static const Qos *participantDefault(DDS_DomainParticipant *p) { return &p->default_subscriber_qos; }
+    static DDS_ReturnCode_t participantDefault(DDS_DomainParticipant *p, Qos *out) {
+        return DDS_DomainParticipant_get_default_subscriber_qos(p, out);
+    }
     static const EntityListener &noop() { return kNoopSubscriberListener; }
     static const ZUVLogMessageTemplate *deleted() { return DDS_LOG_DELETE_SUBSCRIBER; }
     static const ZUVLogMessageTemplate *listing() { return DDS_ACTIVITY_GET_SUBSCRIBERS; }
@@ -236,7 +240,7 @@ typename K::Entity *createDisabled(DDS_DomainParticipant *self, DDS_Boolean *nee
     LocalQos<K> hooked;
     const typename K::Qos *effective = qos;
     if (qos == K::sentinel()) {
-        if (K::copy(&resolved.value, K::participantDefault(self)) != DDS_RETCODE_OK) {
+        if (K::participantDefault(self, &resolved.value) != DDS_RETCODE_OK) {
             DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "default QoS");
             return nullptr;
         }

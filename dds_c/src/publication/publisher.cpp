@@ -150,7 +150,7 @@ DDS_Publisher *DDS_Publisher_createI(DDS_Boolean *needs_enable, DDS_DomainPartic
     // From here on a failure destroys the group, whose finalizer releases
     // what the record holds, the area included.
     const char *failure = nullptr;
-    if (DDS_DataWriterQos_copy(&self->default_datawriter_qos, &participant->default_datawriter_qos) !=
+    if (DDS_DomainParticipant_get_default_datawriter_qos(participant, &self->default_datawriter_qos) !=
         DDS_RETCODE_OK) {
         failure = "default DataWriter QoS";
     } else if (DDS_DomainParticipant_get_default_datawriter_qos_profile_infoI(

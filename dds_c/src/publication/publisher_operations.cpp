@@ -200,7 +200,7 @@ DDS_ReturnCode_t DDS_Publisher_set_qos(DDS_Publisher *self, const DDS_PublisherQ
     LocalQos resolved;
     const DDS_PublisherQos *effective = qos;
     if (qos == &DDS_PUBLISHER_QOS_DEFAULT) {
-        if (DDS_PublisherQos_copy(&resolved.value, &participantOf(self)->default_publisher_qos) != DDS_RETCODE_OK) {
+        if (DDS_DomainParticipant_get_default_publisher_qos(participantOf(self), &resolved.value) != DDS_RETCODE_OK) {
             DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "default publisher QoS");
             return DDS_RETCODE_ERROR;
         }

@@ -148,7 +148,7 @@ DDS_Subscriber *DDS_Subscriber_createI(DDS_Boolean *needs_enable, DDS_DomainPart
 
     // From here on a failure destroys the group, whose finalizer releases
     // what the record holds, the area included.
-    if (DDS_DataReaderQos_copy(&self->default_datareader_qos, &participant->default_datareader_qos) !=
+    if (DDS_DomainParticipant_get_default_datareader_qos(participant, &self->default_datareader_qos) !=
             DDS_RETCODE_OK ||
         DDS_DomainParticipant_get_default_datareader_qos_profile_infoI(
             participant, &self->default_datareader_qos_from_profile, &self->default_datareader_qos_library,

@@ -215,7 +215,7 @@ DDS_ReturnCode_t DDS_Subscriber_set_qos(DDS_Subscriber *self, const DDS_Subscrib
     LocalSubscriberQos resolved;
     const DDS_SubscriberQos *effective = qos;
     if (qos == &DDS_SUBSCRIBER_QOS_DEFAULT) {
-        if (DDS_SubscriberQos_copy(&resolved.value, &participantOf(self)->default_subscriber_qos) !=
+        if (DDS_DomainParticipant_get_default_subscriber_qos(participantOf(self), &resolved.value) !=
             DDS_RETCODE_OK) {
             DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "default subscriber QoS");
             return DDS_RETCODE_ERROR;

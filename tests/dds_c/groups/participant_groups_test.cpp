@@ -9,6 +9,7 @@
 #include "domain/domain_participant_factory_impl.h"
 #include "domain/domain_participant_groups.h"
 #include "groups_fixture.h"
+#include "keyed_test_type.h"
 #include "publication/publisher_impl.h"
 #include "test_support.h"
 
@@ -165,6 +166,14 @@ TEST_F(GroupsTest, DeleteContainedEntitiesFinalizesEachGroupOnce) {
     for (int i = 0; i < 3; ++i) pubs.push_back(publisher(&DDS_PUBLISHER_QOS_DEFAULT, second));
     DDS_Subscriber *sub = subscriber(&DDS_SUBSCRIBER_QOS_DEFAULT, second);
     ASSERT_NE(sub, nullptr);
+    PRESTypePlugin *plugin = QolvTestKeyedPlugin_new();
+    ASSERT_EQ(DDS_DomainParticipant_register_type(second, QolvTestKeyedTYPENAME, plugin, nullptr), DDS_RETCODE_OK);
+    QolvTestKeyedPlugin_delete(plugin);
+    for (const char *name : {"first", "second"}) {
+        ASSERT_NE(DDS_DomainParticipant_create_topic(second, name, QolvTestKeyedTYPENAME, &DDS_TOPIC_QOS_DEFAULT,
+                                                     nullptr, DDS_STATUS_MASK_NONE),
+                  nullptr);
+    }
     second->implicit_publisher = pubs[1];
     second->implicit_subscriber = sub;
 
@@ -174,6 +183,11 @@ TEST_F(GroupsTest, DeleteContainedEntitiesFinalizesEachGroupOnce) {
     EXPECT_EQ(second->implicit_publisher, nullptr);
     EXPECT_EQ(second->implicit_subscriber, nullptr);
     EXPECT_EQ(DDS_DomainParticipant_get_user_group_countI(second, 0), 0);
+    EXPECT_EQ(DDS_DomainParticipant_lookup_topicdescription(second, "first"), nullptr);
+    EXPECT_NE(DDS_DomainParticipant_create_topic(second, "first", QolvTestKeyedTYPENAME, &DDS_TOPIC_QOS_DEFAULT,
+                                                 nullptr, DDS_STATUS_MASK_NONE),
+              nullptr)
+        << "the name is free again";
     EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(second), DDS_RETCODE_OK) << "nothing left";
     EXPECT_EQ(counts.publishers, 3);
     EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, second), DDS_RETCODE_OK);

@@ -51,7 +51,9 @@ TEST_F(GroupsTest, VendorSpecificPublisherHasItsOwnKindAndKeepsTheFlag) {
 TEST_F(GroupsTest, DefaultSentinelTakesTheParticipantsDefaultOfThatMoment) {
     DDS_Publisher *before = publisher();
     ASSERT_NE(before, nullptr);
-    setPartition(&participant->default_publisher_qos.partition, "moment");
+    PublisherQos defaults;
+    setPartition(&defaults.value.partition, "moment");
+    ASSERT_EQ(DDS_DomainParticipant_set_default_publisher_qos(participant, &defaults.value), DDS_RETCODE_OK);
     DDS_Publisher *after = publisher();
     ASSERT_NE(after, nullptr);
     PublisherQos qos;
@@ -61,7 +63,8 @@ TEST_F(GroupsTest, DefaultSentinelTakesTheParticipantsDefaultOfThatMoment) {
     ASSERT_EQ(DDS_StringSeq_get_length(&qos.value.partition.name), 1);
     EXPECT_STREQ(DDS_StringSeq_get(&qos.value.partition.name, 0), "moment");
     // set_qos with the sentinel applies the participant's default too.
-    setPartition(&participant->default_publisher_qos.partition, "later");
+    setPartition(&defaults.value.partition, "later");
+    ASSERT_EQ(DDS_DomainParticipant_set_default_publisher_qos(participant, &defaults.value), DDS_RETCODE_OK);
     ASSERT_EQ(DDS_Publisher_set_qos(before, &DDS_PUBLISHER_QOS_DEFAULT), DDS_RETCODE_OK);
     ASSERT_EQ(DDS_Publisher_get_qos(before, &qos.value), DDS_RETCODE_OK);
     EXPECT_STREQ(DDS_StringSeq_get(&qos.value.partition.name, 0), "later");
