@@ -33,6 +33,17 @@ constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_DOMAIN;
 
 using Listener = DDS_DomainParticipantFactoryEntityListener;
 using HookSlot = DDS_DomainParticipantFactoryEntityListener_HookFunction Listener::*;
+using MonitoringSlot = DDS_MonitoringListener_EntityCallback DDS_MonitoringListener::*;
+
+// The participant's monitoring listener while it has one.
+const DDS_MonitoringListener *monitoringOf(DDS_DomainParticipant *p) {
+    return p->monitoring_listener_set ? &p->monitoring_listener : nullptr;
+}
+
+void tellMonitoring(DDS_DomainParticipant *p, MonitoringSlot slot, void *entity) {
+    const DDS_MonitoringListener *monitoring = monitoringOf(p);
+    if (monitoring != nullptr && monitoring->*slot != nullptr) (monitoring->*slot)(entity, monitoring->listener_data);
+}
 
 const DDS_PublisherListener kNoopPublisherListener = {{
     nullptr,
@@ -88,7 +99,9 @@ struct PublisherKind {
     static constexpr HookSlot kBeforeDelete = &Listener::on_before_publisher_delete;
     static constexpr HookSlot kAfterDelete = &Listener::on_after_publisher_delete;
     static const Qos *sentinel() { return &DDS_PUBLISHER_QOS_DEFAULT; }
-    static const Qos *participantDefault(DDS_DomainParticipant *p) { return &p->default_publisher_qos; }
+    static DDS_ReturnCode_t participantDefault(DDS_DomainParticipant *p, Qos *out) {
+        return DDS_DomainParticipant_get_default_publisher_qos(p, out);
+    }
     static const EntityListener &noop() { return kNoopPublisherListener; }
     static const ZUVLogMessageTemplate *deleted() { return DDS_LOG_DELETE_PUBLISHER; }
     static const ZUVLogMessageTemplate *listing() { return DDS_ACTIVITY_GET_PUBLISHERS; }
@@ -107,9 +120,11 @@ struct PublisherKind {
     static bool listenerFits(const EntityListener *l, DDS_StatusMask mask) {
         return DDS_Publisher_check_listener_maskI(l, mask, DDS_BOOLEAN_TRUE);
     }
+    static constexpr MonitoringSlot kCreateAfter = &DDS_MonitoringListener::publisher_create_after;
+    static constexpr MonitoringSlot kDeleteBefore = &DDS_MonitoringListener::publisher_delete_before;
     static Entity *create(DDS_Boolean *needsEnable, DDS_DomainParticipant *p, const Qos *q, const EntityListener *l,
                           DDS_StatusMask mask, REDAWorker *worker) {
-        return DDS_Publisher_createI(needsEnable, p, q, DDS_BOOLEAN_FALSE, l, mask, 0, nullptr, worker);
+        return DDS_Publisher_createI(needsEnable, p, q, DDS_BOOLEAN_FALSE, l, mask, 0, monitoringOf(p), worker);
     }
     static DDS_ReturnCode_t destroy(Entity *e) { return DDS_Publisher_destroyI(e); }
     static DDS_Entity *entity(Entity *e) { return &e->as_entity; }
@@ -146,7 +161,9 @@ struct SubscriberKind {
     static constexpr HookSlot kBeforeDelete = &Listener::on_before_subscriber_delete;
     static constexpr HookSlot kAfterDelete = &Listener::on_after_subscriber_delete;
     static const Qos *sentinel() { return &DDS_SUBSCRIBER_QOS_DEFAULT; }
-    static const Qos *participantDefault(DDS_DomainParticipant *p) { return &p->default_subscriber_qos; }
+    static DDS_ReturnCode_t participantDefault(DDS_DomainParticipant *p, Qos *out) {
+        return DDS_DomainParticipant_get_default_subscriber_qos(p, out);
+    }
     static const EntityListener &noop() { return kNoopSubscriberListener; }
     static const ZUVLogMessageTemplate *deleted() { return DDS_LOG_DELETE_SUBSCRIBER; }
     static const ZUVLogMessageTemplate *listing() { return DDS_ACTIVITY_GET_SUBSCRIBERS; }
@@ -158,10 +175,12 @@ struct SubscriberKind {
     static bool listenerFits(const EntityListener *l, DDS_StatusMask mask) {
         return DDS_Subscriber_check_listener_maskI(l, mask, DDS_BOOLEAN_TRUE);
     }
+    static constexpr MonitoringSlot kCreateAfter = &DDS_MonitoringListener::subscriber_create_after;
+    static constexpr MonitoringSlot kDeleteBefore = &DDS_MonitoringListener::subscriber_delete_before;
     static Entity *create(DDS_Boolean *needsEnable, DDS_DomainParticipant *p, const Qos *q, const EntityListener *l,
                           DDS_StatusMask mask, REDAWorker *worker) {
-        return DDS_Subscriber_createI(needsEnable, p, q, q->protocol.vendor_specific_entity, l, mask, 0, nullptr,
-                                      worker);
+        return DDS_Subscriber_createI(needsEnable, p, q, q->protocol.vendor_specific_entity, l, mask, 0,
+                                      monitoringOf(p), worker);
     }
     static DDS_ReturnCode_t destroy(Entity *e) { return DDS_Subscriber_destroyI(e); }
     static DDS_Entity *entity(Entity *e) { return &e->as_entity; }
@@ -221,7 +240,7 @@ typename K::Entity *createDisabled(DDS_DomainParticipant *self, DDS_Boolean *nee
     LocalQos<K> hooked;
     const typename K::Qos *effective = qos;
     if (qos == K::sentinel()) {
-        if (K::copy(&resolved.value, K::participantDefault(self)) != DDS_RETCODE_OK) {
+        if (K::participantDefault(self, &resolved.value) != DDS_RETCODE_OK) {
             DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "default QoS");
             return nullptr;
         }
@@ -263,6 +282,7 @@ typename K::Entity *createDisabled(DDS_DomainParticipant *self, DDS_Boolean *nee
         DDSLog_exception(SUBMODULE, method, ZUV_LOG_CREATION_FAILURE_s, K::kWord);
         return nullptr;
     }
+    tellMonitoring(self, K::kCreateAfter, entity);
     return entity;
 }
 
@@ -320,6 +340,7 @@ DDS_ReturnCode_t deleteGroup(DDS_DomainParticipant *self, typename K::Entity *en
         if (result != DDS_RETCODE_OK) {
             DDSLog_exception(SUBMODULE, method, ZUV_LOG_DESTRUCTION_FAILURE_s, K::kWord);
         } else {
+            tellMonitoring(self, K::kDeleteBefore, entity);
             // A refusal to pause the metrics is logged; the entity goes
             // anyway, as the caller asked.
             const ZUV_MonitoringResourceHandle handle = base->monitoring_resource_handle;

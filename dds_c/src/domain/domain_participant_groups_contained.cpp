@@ -44,6 +44,11 @@ DDS_ReturnCode_t DDS_DomainParticipant_delete_contained_entities(DDS_DomainParti
                                        : nullptr;
         if (before != nullptr) cookie = before(self, &result, hooks->listener_data);
         if (result == DDS_RETCODE_OK) {
+            if (self->monitoring_listener_set &&
+                self->monitoring_listener.participant_delete_contained_entities_before != nullptr) {
+                self->monitoring_listener.participant_delete_contained_entities_before(
+                    self, self->monitoring_listener.listener_data);
+            }
             // The core destroys the endpoints, then the groups, then the
             // topics, finalizing each record once.
             int reason = ZUV_RESULT_OK;

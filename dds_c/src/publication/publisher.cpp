@@ -82,7 +82,8 @@ extern "C" {
 DDS_Publisher *DDS_Publisher_createI(DDS_Boolean *needs_enable, DDS_DomainParticipant *participant,
                                      const DDS_PublisherQos *qos, DDS_Boolean vendor_specific_entity,
                                      const DDS_PublisherListener *listener, DDS_StatusMask mask,
-                                     DDS_UnsignedLong group_entity_kind, DDS_MonitoringListener *monitoring_listener,
+                                     DDS_UnsignedLong group_entity_kind,
+                                     const DDS_MonitoringListener *monitoring_listener,
                                      REDAWorker *) {
     static const char *const METHOD_NAME = "DDS_Publisher_createI";
     qolv::CategoryScope category(qolv::kLogCategoryLifecycle);
@@ -149,7 +150,7 @@ DDS_Publisher *DDS_Publisher_createI(DDS_Boolean *needs_enable, DDS_DomainPartic
     // From here on a failure destroys the group, whose finalizer releases
     // what the record holds, the area included.
     const char *failure = nullptr;
-    if (DDS_DataWriterQos_copy(&self->default_datawriter_qos, &participant->default_datawriter_qos) !=
+    if (DDS_DomainParticipant_get_default_datawriter_qos(participant, &self->default_datawriter_qos) !=
         DDS_RETCODE_OK) {
         failure = "default DataWriter QoS";
     } else if (DDS_DomainParticipant_get_default_datawriter_qos_profile_infoI(
@@ -204,6 +205,10 @@ DDS_ReturnCode_t DDS_Publisher_enableI(DDS_Entity *entity) {
         return DDS_ReturnCode_from_presentation_return_codeI(reason);
     }
     logGroup(ZUV_LOG_ENABLE_TEMPLATE, METHOD_NAME, self);
+    if (const DDS_MonitoringListener *monitoring = DDS_Publisher_get_monitoring_listenerI(self);
+        monitoring != nullptr && monitoring->publisher_enable_after != nullptr) {
+        monitoring->publisher_enable_after(self, monitoring->listener_data);
+    }
 
     // Monitoring failures are logged and change nothing.
     DDS_PublisherQos qos;
@@ -291,6 +296,13 @@ void DDS_Publisher_finalizeI(void *finalize_listener, void *publisher, REDAWorke
 }
 
 // ---- What writers need ------------------------------------------------------------
+
+const DDS_MonitoringListener *DDS_Publisher_get_monitoring_listenerI(DDS_Publisher *self) {
+    DDS_DomainParticipant *participant = participantOf(self);
+    return self->monitoring_listener != nullptr && participant != nullptr && participant->monitoring_listener_set
+               ? self->monitoring_listener
+               : nullptr;
+}
 
 PRESPsWriterGroup *DDS_Publisher_get_presentation_publisherI(DDS_Publisher *self) { return self->presPublisher; }
 

@@ -12,13 +12,13 @@
 #define DDS_C_PUBLICATION_PUBLISHER_IMPL_H
 
 #include "dds_c/dds_c_datawriter_qos.h"
+#include "dds_c/dds_c_monitoring_listener.h"
 #include "dds_c/dds_c_publisher.h"
 #include "dds_c/dds_c_publisher_qos.h"
 #include "infrastructure/entity_impl.h"
 
 struct PRESPsWriterGroup;
 struct REDAWorker;
-struct DDS_MonitoringListener;
 
 struct DDS_PublisherImpl {
     // First: a publisher is its entity.
@@ -41,8 +41,9 @@ struct DDS_PublisherImpl {
     // The installed listener (all null when none); written under the
     // entity lock.
     struct DDS_PublisherListener listener;
-    // Not owned; null while the participant has no monitoring listener.
-    struct DDS_MonitoringListener *monitoring_listener;
+    // The participant's, when it had one at creation (not owned); its
+    // callbacks are called while the participant still has it.
+    const struct DDS_MonitoringListener *monitoring_listener;
     DDS_DataWriter *instance_state_writer;
     DDS_DataWriter *secure_instance_state_writer;
 };
@@ -59,7 +60,7 @@ DDS_Publisher *DDS_Publisher_createI(DDS_Boolean *needs_enable, DDS_DomainPartic
                                      const DDS_PublisherQos *qos, DDS_Boolean vendor_specific_entity,
                                      const struct DDS_PublisherListener *listener, DDS_StatusMask mask,
                                      DDS_UnsignedLong group_entity_kind,
-                                     struct DDS_MonitoringListener *monitoring_listener, struct REDAWorker *worker);
+                                     const struct DDS_MonitoringListener *monitoring_listener, struct REDAWorker *worker);
 // Deletes the internal writers, then the core group (which finalizes the
 // record).  A null publisher gives DDS_RETCODE_OK.
 DDS_ReturnCode_t DDS_Publisher_destroyI(DDS_Publisher *self);
@@ -68,6 +69,9 @@ DDS_ReturnCode_t DDS_Publisher_destroyI(DDS_Publisher *self);
 void DDS_Publisher_finalizeI(void *finalize_listener, void *publisher, struct REDAWorker *worker);
 DDS_ReturnCode_t DDS_Publisher_delete_presentation_publisher(DDS_DomainParticipant *participant,
                                                              struct PRESPsWriterGroup *group);
+
+// The monitoring listener to call now, or null.
+const struct DDS_MonitoringListener *DDS_Publisher_get_monitoring_listenerI(DDS_Publisher *self);
 
 // ---- Entity operations ----------------------------------------------------------
 

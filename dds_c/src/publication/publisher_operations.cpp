@@ -123,6 +123,9 @@ DDS_ReturnCode_t applyQos(DDS_Publisher *self, const DDS_PublisherQos *qos, REDA
         if (!PRESGroup_setProperty(groupOf(self), &reason, &property, worker)) {
             DDSLog_exception(SUBMODULE, method, DDS_LOG_SET_FAILURE_s, "publisher QoS");
             result = DDS_ReturnCode_from_presentation_return_codeI(reason);
+        } else if (const DDS_MonitoringListener *monitoring = DDS_Publisher_get_monitoring_listenerI(self);
+                   monitoring != nullptr && monitoring->publisher_qos_change_after != nullptr) {
+            monitoring->publisher_qos_change_after(self, monitoring->listener_data);
         }
     }
     DDS_PublisherQos_finalize_presentation_qosI(&property);
@@ -197,7 +200,7 @@ DDS_ReturnCode_t DDS_Publisher_set_qos(DDS_Publisher *self, const DDS_PublisherQ
     LocalQos resolved;
     const DDS_PublisherQos *effective = qos;
     if (qos == &DDS_PUBLISHER_QOS_DEFAULT) {
-        if (DDS_PublisherQos_copy(&resolved.value, &participantOf(self)->default_publisher_qos) != DDS_RETCODE_OK) {
+        if (DDS_DomainParticipant_get_default_publisher_qos(participantOf(self), &resolved.value) != DDS_RETCODE_OK) {
             DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "default publisher QoS");
             return DDS_RETCODE_ERROR;
         }
@@ -252,6 +255,10 @@ DDS_ReturnCode_t DDS_Publisher_get_qos(DDS_Publisher *self, DDS_PublisherQos *qo
     if (result != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "prepare QoS");
     } else {
+        // The group hands back its own name strings (or none) in place of
+        // the buffers lent for them: those are released here, the group's
+        // are only read.
+        const PRESEntityNameQosPolicy lent = property.entityName;
         int reason = ZUV_RESULT_OK;
         if (!PRESGroup_getProperty(groupOf(self), &reason, &property, worker)) {
             DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_GET_FAILURE_s, "QoS");
@@ -264,6 +271,7 @@ DDS_ReturnCode_t DDS_Publisher_get_qos(DDS_Publisher *self, DDS_PublisherQos *qo
                 result = DDS_RETCODE_ERROR;
             }
         }
+        property.entityName = lent;
     }
     DDS_PublisherQos_finalize_presentation_qosI(&property);
     return result;
@@ -418,6 +426,10 @@ DDS_ReturnCode_t DDS_Publisher_delete_contained_entities(DDS_Publisher *self) {
             hooks, &DDS_DomainParticipantFactoryEntityListener::on_before_publisher_delete_contained_entities);
         if (before != nullptr) cookie = before(self, &result, hooks->listener_data);
         if (result == DDS_RETCODE_OK) {
+            if (const DDS_MonitoringListener *monitoring = DDS_Publisher_get_monitoring_listenerI(self);
+                monitoring != nullptr && monitoring->publisher_delete_contained_entities_before != nullptr) {
+                monitoring->publisher_delete_contained_entities_before(self, monitoring->listener_data);
+            }
             int reason = ZUV_RESULT_OK;
             if (!PRESGroup_deleteContainedEntities(groupOf(self), &reason, worker)) {
                 DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "contained entities");

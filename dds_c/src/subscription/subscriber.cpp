@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "dds_c/dds_c_builtin_topic_key.h"
 #include "domain/domain_participant_concurrency.h"
 #include "domain/domain_participant_factory_impl.h"
 #include "domain/domain_participant_groups.h"
@@ -83,7 +84,8 @@ extern "C" {
 DDS_Subscriber *DDS_Subscriber_createI(DDS_Boolean *needs_enable, DDS_DomainParticipant *participant,
                                        const DDS_SubscriberQos *qos, DDS_Boolean vendor_specific_entity,
                                        const DDS_SubscriberListener *listener, DDS_StatusMask mask,
-                                       DDS_UnsignedLong object_kind, DDS_MonitoringListener *monitoring_listener,
+                                       DDS_UnsignedLong object_kind,
+                                       const DDS_MonitoringListener *monitoring_listener,
                                        REDAWorker *) {
     static const char *const METHOD_NAME = "DDS_Subscriber_createI";
     qolv::CategoryScope category(qolv::kLogCategoryLifecycle);
@@ -146,7 +148,7 @@ DDS_Subscriber *DDS_Subscriber_createI(DDS_Boolean *needs_enable, DDS_DomainPart
 
     // From here on a failure destroys the group, whose finalizer releases
     // what the record holds, the area included.
-    if (DDS_DataReaderQos_copy(&self->default_datareader_qos, &participant->default_datareader_qos) !=
+    if (DDS_DomainParticipant_get_default_datareader_qos(participant, &self->default_datareader_qos) !=
             DDS_RETCODE_OK ||
         DDS_DomainParticipant_get_default_datareader_qos_profile_infoI(
             participant, &self->default_datareader_qos_from_profile, &self->default_datareader_qos_library,
@@ -197,6 +199,10 @@ DDS_ReturnCode_t DDS_Subscriber_enableI(DDS_Entity *entity) {
         return DDS_ReturnCode_from_presentation_return_codeI(reason);
     }
     logGroup(ZUV_LOG_ENABLE_TEMPLATE, METHOD_NAME, self);
+    if (const DDS_MonitoringListener *monitoring = DDS_Subscriber_get_monitoring_listenerI(self);
+        monitoring != nullptr && monitoring->subscriber_enable_after != nullptr) {
+        monitoring->subscriber_enable_after(self, monitoring->listener_data);
+    }
 
     DDS_SubscriberQos qos;
     DDS_SubscriberQos_initialize(&qos);
@@ -278,6 +284,13 @@ void DDS_Subscriber_finalizeI(void *finalize_listener, void *subscriber, REDAWor
 
 // ---- What readers need ------------------------------------------------------------
 
+const DDS_MonitoringListener *DDS_Subscriber_get_monitoring_listenerI(DDS_Subscriber *self) {
+    DDS_DomainParticipant *participant = participantOf(self);
+    return self->monitoring_listener != nullptr && participant != nullptr && participant->monitoring_listener_set
+               ? self->monitoring_listener
+               : nullptr;
+}
+
 PRESPsReaderGroup *DDS_Subscriber_get_presentation_subscriberI(DDS_Subscriber *self) {
     return self->presentation_subscriber;
 }
@@ -330,10 +343,7 @@ DDS_ReturnCode_t DDS_Subscriber_get_builtin_topic_key(DDS_Subscriber *self, DDS_
     }
     PRESGuid guid{};
     PRESGroup_getGuid(groupOf(self), &guid);
-    key->value[0] = guid.hostId;
-    key->value[1] = guid.appId;
-    key->value[2] = guid.instanceId;
-    key->value[3] = guid.objectId;
+    DDS_BuiltinTopicKey_from_mig_rtps_guidI(key, &guid);
     return DDS_RETCODE_OK;
 }
 

@@ -12,13 +12,13 @@
 #define DDS_C_SUBSCRIPTION_SUBSCRIBER_IMPL_H
 
 #include "dds_c/dds_c_datareader_qos.h"
+#include "dds_c/dds_c_monitoring_listener.h"
 #include "dds_c/dds_c_subscriber.h"
 #include "dds_c/dds_c_subscriber_qos.h"
 #include "infrastructure/entity_impl.h"
 
 struct PRESPsReaderGroup;
 struct REDAWorker;
-struct DDS_MonitoringListener;
 
 struct DDS_SubscriberImpl {
     // First: a subscriber is its entity.
@@ -37,8 +37,9 @@ struct DDS_SubscriberImpl {
     char *default_datareader_qos_profile;  // owned
     DDS_Boolean default_datareader_qos_from_profile;
     DDS_Boolean is_initialized;  // set last by a successful creation
-    // Not owned; null while the participant has no monitoring listener.
-    struct DDS_MonitoringListener *monitoring_listener;
+    // The participant's, when it had one at creation (not owned); its
+    // callbacks are called while the participant still has it.
+    const struct DDS_MonitoringListener *monitoring_listener;
     // The installed listener (all null when none); written under the
     // entity lock.
     struct DDS_SubscriberListener listener;
@@ -59,7 +60,7 @@ DDS_Subscriber *DDS_Subscriber_createI(DDS_Boolean *needs_enable, DDS_DomainPart
                                        const DDS_SubscriberQos *qos, DDS_Boolean vendor_specific_entity,
                                        const struct DDS_SubscriberListener *listener, DDS_StatusMask mask,
                                        DDS_UnsignedLong object_kind,
-                                       struct DDS_MonitoringListener *monitoring_listener,
+                                       const struct DDS_MonitoringListener *monitoring_listener,
                                        struct REDAWorker *worker);
 // Deletes the internal readers, then the core group (which finalizes the
 // record).  A null subscriber gives DDS_RETCODE_OK.
@@ -68,6 +69,9 @@ DDS_ReturnCode_t DDS_Subscriber_destroyI(DDS_Subscriber *self);
 // it): finalize_listener is the factory's DDS_EntityFinalizeListener or
 // null.
 void DDS_Subscriber_finalizeI(void *finalize_listener, void *subscriber, struct REDAWorker *worker);
+
+// The monitoring listener to call now, or null.
+const struct DDS_MonitoringListener *DDS_Subscriber_get_monitoring_listenerI(DDS_Subscriber *self);
 
 // ---- Entity operations ----------------------------------------------------------
 

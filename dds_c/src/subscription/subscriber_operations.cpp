@@ -3,6 +3,7 @@
 // new readers, and its default QoS library and profile.
 #include <vector>
 
+#include "dds_c/dds_c_domain_profiles.h"
 #include "domain/domain_participant_groups.h"
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
@@ -101,6 +102,9 @@ DDS_ReturnCode_t applyQos(DDS_Subscriber *self, const DDS_SubscriberQos *qos, RE
         if (!PRESGroup_setProperty(groupOf(self), &reason, &property, worker)) {
             DDSLog_exception(SUBMODULE, method, DDS_LOG_SET_FAILURE_s, "subscriber QoS");
             result = DDS_ReturnCode_from_presentation_return_codeI(reason);
+        } else if (const DDS_MonitoringListener *monitoring = DDS_Subscriber_get_monitoring_listenerI(self);
+                   monitoring != nullptr && monitoring->subscriber_qos_change_after != nullptr) {
+            monitoring->subscriber_qos_change_after(self, monitoring->listener_data);
         }
     }
     DDS_SubscriberQos_finalize_presentation_qosI(&property);
@@ -124,11 +128,15 @@ DDS_ReturnCode_t DDS_Subscriber_get_default_datareader_qos_w_topic_name(DDS_Subs
     scope.entity(self, "Su", nullptr);
     scope.activity(DDS_ACTIVITY_GET_DEFAULT_QOS_e, "DR");
     if (self->default_datareader_qos_from_profile) {
-        // Only the profile operations set the flag; without loaded
-        // profiles there is no QoS to resolve for the topic.
-        (void)topic_name;
-        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_s, "get datareader qos from profile with topic name");
-        return DDS_RETCODE_UNSUPPORTED;
+        // Resolved afresh for each topic name: the profile's topic filters
+        // choose.
+        const DDS_ReturnCode_t result = DDS_DomainParticipantFactory_get_datareader_qos_from_profile_w_topic_name(
+            DDS_DomainParticipant_get_participant_factoryI(self->as_entity.participant), qos,
+            self->default_datareader_qos_library, self->default_datareader_qos_profile, topic_name);
+        if (result != DDS_RETCODE_OK) {
+            DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_s, "get datareader qos from profile with topic name");
+        }
+        return result;
     }
     return DDS_DataReaderQos_copy(qos, &self->default_datareader_qos);
 }
@@ -207,7 +215,7 @@ DDS_ReturnCode_t DDS_Subscriber_set_qos(DDS_Subscriber *self, const DDS_Subscrib
     LocalSubscriberQos resolved;
     const DDS_SubscriberQos *effective = qos;
     if (qos == &DDS_SUBSCRIBER_QOS_DEFAULT) {
-        if (DDS_SubscriberQos_copy(&resolved.value, &participantOf(self)->default_subscriber_qos) !=
+        if (DDS_DomainParticipant_get_default_subscriber_qos(participantOf(self), &resolved.value) !=
             DDS_RETCODE_OK) {
             DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "default subscriber QoS");
             return DDS_RETCODE_ERROR;
@@ -261,6 +269,10 @@ DDS_ReturnCode_t DDS_Subscriber_get_qos(DDS_Subscriber *self, DDS_SubscriberQos 
     if (result != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "prepare QoS");
     } else {
+        // The group hands back its own name strings (or none) in place of
+        // the buffers lent for them: those are released here, the group's
+        // are only read.
+        const PRESEntityNameQosPolicy lent = property.entityName;
         int reason = ZUV_RESULT_OK;
         if (!PRESGroup_getProperty(groupOf(self), &reason, &property, worker)) {
             DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_GET_FAILURE_s, "QoS");
@@ -273,6 +285,7 @@ DDS_ReturnCode_t DDS_Subscriber_get_qos(DDS_Subscriber *self, DDS_SubscriberQos 
                 result = DDS_RETCODE_ERROR;
             }
         }
+        property.entityName = lent;
     }
     DDS_SubscriberQos_finalize_presentation_qosI(&property);
     return result;

@@ -1,10 +1,15 @@
 // The participant's side: its create hooks, deletion and its refusals,
 // listing, the implicit entities and deleting everything it contains.
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "dds_c/dds_c_domain_profiles.h"
 
 #include "domain/domain_participant_factory_impl.h"
 #include "domain/domain_participant_groups.h"
 #include "groups_fixture.h"
+#include "keyed_test_type.h"
 #include "publication/publisher_impl.h"
 #include "test_support.h"
 
@@ -161,6 +166,14 @@ TEST_F(GroupsTest, DeleteContainedEntitiesFinalizesEachGroupOnce) {
     for (int i = 0; i < 3; ++i) pubs.push_back(publisher(&DDS_PUBLISHER_QOS_DEFAULT, second));
     DDS_Subscriber *sub = subscriber(&DDS_SUBSCRIBER_QOS_DEFAULT, second);
     ASSERT_NE(sub, nullptr);
+    PRESTypePlugin *plugin = QolvTestKeyedPlugin_new();
+    ASSERT_EQ(DDS_DomainParticipant_register_type(second, QolvTestKeyedTYPENAME, plugin, nullptr), DDS_RETCODE_OK);
+    QolvTestKeyedPlugin_delete(plugin);
+    for (const char *name : {"first", "second"}) {
+        ASSERT_NE(DDS_DomainParticipant_create_topic(second, name, QolvTestKeyedTYPENAME, &DDS_TOPIC_QOS_DEFAULT,
+                                                     nullptr, DDS_STATUS_MASK_NONE),
+                  nullptr);
+    }
     second->implicit_publisher = pubs[1];
     second->implicit_subscriber = sub;
 
@@ -170,12 +183,116 @@ TEST_F(GroupsTest, DeleteContainedEntitiesFinalizesEachGroupOnce) {
     EXPECT_EQ(second->implicit_publisher, nullptr);
     EXPECT_EQ(second->implicit_subscriber, nullptr);
     EXPECT_EQ(DDS_DomainParticipant_get_user_group_countI(second, 0), 0);
+    EXPECT_EQ(DDS_DomainParticipant_lookup_topicdescription(second, "first"), nullptr);
+    EXPECT_NE(DDS_DomainParticipant_create_topic(second, "first", QolvTestKeyedTYPENAME, &DDS_TOPIC_QOS_DEFAULT,
+                                                 nullptr, DDS_STATUS_MASK_NONE),
+              nullptr)
+        << "the name is free again";
     EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(second), DDS_RETCODE_OK) << "nothing left";
     EXPECT_EQ(counts.publishers, 3);
     EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, second), DDS_RETCODE_OK);
     other = nullptr;
     DDS_DomainParticipantFactory_set_finalize_listenerI(factory, nullptr);
     EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(nullptr), DDS_RETCODE_BAD_PARAMETER);
+}
+
+}  // namespace
+}  // namespace groupstest
+
+namespace groupstest {
+namespace {
+
+// What the monitoring listener was told, in order.
+struct MonitoringLog {
+    std::vector<std::pair<std::string, void *>> events;
+};
+
+template <const char *Name>
+void record(void *entity, void *data) {
+    static_cast<MonitoringLog *>(data)->events.emplace_back(Name, entity);
+}
+constexpr char kCreated[] = "created";
+constexpr char kQos[] = "qos";
+constexpr char kContained[] = "contained";
+constexpr char kDeleted[] = "deleted";
+
+TEST_F(GroupsTest, TheMonitoringListenerFollowsEachGroupsLife) {
+    DDS_DomainParticipant *second = otherParticipant(false);
+    ASSERT_NE(second, nullptr);
+    MonitoringLog log;
+    DDS_MonitoringListener monitoring{};
+    monitoring.publisher_create_after = record<kCreated>;
+    monitoring.publisher_qos_change_after = record<kQos>;
+    monitoring.publisher_delete_contained_entities_before = record<kContained>;
+    monitoring.publisher_delete_before = record<kDeleted>;
+    monitoring.subscriber_create_after = record<kCreated>;
+    monitoring.subscriber_delete_before = record<kDeleted>;
+    monitoring.listener_data = &log;
+    ASSERT_EQ(DDS_DomainParticipant_set_monitoring_listener(second, &monitoring), DDS_RETCODE_OK);
+
+    DDS_Publisher *pub = publisher(&DDS_PUBLISHER_QOS_DEFAULT, second);
+    DDS_Subscriber *sub = subscriber(&DDS_SUBSCRIBER_QOS_DEFAULT, second);
+    ASSERT_NE(pub, nullptr);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(DDS_Entity_enable(DDS_DomainParticipant_as_entity(second)), DDS_RETCODE_OK);
+    PublisherQos qos;
+    setPartition(&qos.value.partition, "m");
+    ASSERT_EQ(DDS_Publisher_set_qos(pub, &qos.value), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_Publisher_delete_contained_entities(pub), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipant_delete_publisher(second, pub), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipant_unset_monitoring_listener(second), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipant_delete_subscriber(second, sub), DDS_RETCODE_OK);
+
+    const std::vector<std::pair<std::string, void *>> expected = {
+        {"created", pub}, {"created", sub}, {"qos", pub}, {"contained", pub}, {"deleted", pub}};
+    EXPECT_EQ(log.events, expected) << "nothing is told once the listener is gone";
+}
+
+}  // namespace
+}  // namespace groupstest
+
+namespace groupstest {
+namespace {
+
+// Each allocation of a creation fails in turn: every failure leaves no
+// group, no block and no exclusive area behind (the sanitizer build sees
+// an area given back twice), until the creation goes through.
+template <typename Create, typename Count, typename Delete>
+void failEachAllocation(Create create, Count count, Delete remove) {
+    int failures = 0;
+    for (uint64_t n = 1; n < 400; ++n) {
+        SCOPED_TRACE(n);
+        qolvtest::HeapCheck heap;
+        void *entity = nullptr;
+        {
+            qolvtest::LogCapture quiet;
+            qolvtest::FailAllocation fail(n);
+            entity = create();
+        }
+        if (entity == nullptr) {
+            ++failures;
+            EXPECT_EQ(count(), 0);
+            continue;
+        }
+        EXPECT_EQ(remove(entity), DDS_RETCODE_OK);
+        EXPECT_GT(failures, 0) << "some allocation of the creation was made to fail";
+        return;
+    }
+    ADD_FAILURE() << "the creation never went through";
+}
+
+TEST_F(GroupsTest, FailedCreationsLeaveNothingBehind) {
+    failEachAllocation([&] { return static_cast<void *>(publisher()); },
+                       [&] { return DDS_DomainParticipant_get_user_group_countI(participant, 0); },
+                       [&](void *p) {
+                           return DDS_DomainParticipant_delete_publisher(participant, static_cast<DDS_Publisher *>(p));
+                       });
+    failEachAllocation([&] { return static_cast<void *>(subscriber()); },
+                       [&] { return DDS_DomainParticipant_get_user_group_countI(participant, 1); },
+                       [&](void *s) {
+                           return DDS_DomainParticipant_delete_subscriber(participant,
+                                                                          static_cast<DDS_Subscriber *>(s));
+                       });
 }
 
 }  // namespace

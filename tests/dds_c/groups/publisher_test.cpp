@@ -51,7 +51,9 @@ TEST_F(GroupsTest, VendorSpecificPublisherHasItsOwnKindAndKeepsTheFlag) {
 TEST_F(GroupsTest, DefaultSentinelTakesTheParticipantsDefaultOfThatMoment) {
     DDS_Publisher *before = publisher();
     ASSERT_NE(before, nullptr);
-    setPartition(&participant->default_publisher_qos.partition, "moment");
+    PublisherQos defaults;
+    setPartition(&defaults.value.partition, "moment");
+    ASSERT_EQ(DDS_DomainParticipant_set_default_publisher_qos(participant, &defaults.value), DDS_RETCODE_OK);
     DDS_Publisher *after = publisher();
     ASSERT_NE(after, nullptr);
     PublisherQos qos;
@@ -61,7 +63,8 @@ TEST_F(GroupsTest, DefaultSentinelTakesTheParticipantsDefaultOfThatMoment) {
     ASSERT_EQ(DDS_StringSeq_get_length(&qos.value.partition.name), 1);
     EXPECT_STREQ(DDS_StringSeq_get(&qos.value.partition.name, 0), "moment");
     // set_qos with the sentinel applies the participant's default too.
-    setPartition(&participant->default_publisher_qos.partition, "later");
+    setPartition(&defaults.value.partition, "later");
+    ASSERT_EQ(DDS_DomainParticipant_set_default_publisher_qos(participant, &defaults.value), DDS_RETCODE_OK);
     ASSERT_EQ(DDS_Publisher_set_qos(before, &DDS_PUBLISHER_QOS_DEFAULT), DDS_RETCODE_OK);
     ASSERT_EQ(DDS_Publisher_get_qos(before, &qos.value), DDS_RETCODE_OK);
     EXPECT_STREQ(DDS_StringSeq_get(&qos.value.partition.name, 0), "later");
@@ -277,6 +280,41 @@ TEST_F(GroupsTest, PublisherUserObjectFollowsTheRecord) {
     EXPECT_EQ(DDS_Publisher_calculate_total_alignmentI(&qos.value.user_object.publisher_user_object), 16);
     // Without a user object the block is the record itself.
     EXPECT_EQ(DDS_Entity_get_user_dataI(DDS_Publisher_as_entity(publisher())), nullptr);
+}
+
+}  // namespace
+}  // namespace groupstest
+
+namespace groupstest {
+namespace {
+
+TEST_F(GroupsTest, GroupNamesAreReadBackWithoutTouchingTheGroupsOwnStrings) {
+    PublisherQos named;
+    named.value.publisher_name.name = DDS_String_dup("pub-name");
+    named.value.publisher_name.role_name = DDS_String_dup("pub-role");
+    SubscriberQos subNamed;
+    subNamed.value.subscriber_name.name = DDS_String_dup("sub-name");
+    DDS_Publisher *pub = publisher(&named.value);
+    DDS_Subscriber *sub = subscriber(&subNamed.value);
+    DDS_Publisher *anonymous = publisher();
+    ASSERT_NE(pub, nullptr);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(anonymous, nullptr);
+    qolvtest::HeapCheck heap;
+    for (int round = 0; round < 2; ++round) {
+        PublisherQos read;
+        ASSERT_EQ(DDS_Publisher_get_qos(pub, &read.value), DDS_RETCODE_OK);
+        EXPECT_STREQ(read.value.publisher_name.name, "pub-name");
+        EXPECT_STREQ(read.value.publisher_name.role_name, "pub-role");
+        ASSERT_EQ(DDS_Publisher_get_qos(anonymous, &read.value), DDS_RETCODE_OK);
+        EXPECT_EQ(read.value.publisher_name.name, nullptr);
+        EXPECT_EQ(read.value.publisher_name.role_name, nullptr);
+        SubscriberQos subRead;
+        ASSERT_EQ(DDS_Subscriber_get_qos(sub, &subRead.value), DDS_RETCODE_OK);
+        EXPECT_STREQ(subRead.value.subscriber_name.name, "sub-name");
+        EXPECT_EQ(subRead.value.subscriber_name.role_name, nullptr);
+    }
+    EXPECT_EQ(heap.kindMismatches(), 0u);
 }
 
 }  // namespace

@@ -79,7 +79,9 @@ TEST_F(GroupsTest, SubscriberSetQosKeepsItsCreationMembers) {
     ASSERT_EQ(DDS_Subscriber_get_qos(sub, &read.value), DDS_RETCODE_OK);
     EXPECT_TRUE(DDS_SubscriberQos_equals(&read.value, &qos.value));
 
-    setPartition(&participant->default_subscriber_qos.partition, "from-participant");
+    SubscriberQos defaults;
+    setPartition(&defaults.value.partition, "from-participant");
+    ASSERT_EQ(DDS_DomainParticipant_set_default_subscriber_qos(participant, &defaults.value), DDS_RETCODE_OK);
     ASSERT_EQ(DDS_Subscriber_set_qos(sub, &DDS_SUBSCRIBER_QOS_DEFAULT), DDS_RETCODE_IMMUTABLE_POLICY)
         << "the participant's default has another exclusive area";
 }
@@ -115,7 +117,10 @@ TEST_F(GroupsTest, SubscriberBeforeSetQosHookMustSayOk) {
 }
 
 TEST_F(GroupsTest, DefaultReaderQosStartsFromTheParticipantAndCanBeReset) {
-    participant->default_datareader_qos.deadline.period = {3, 0};
+    ReaderQos defaults;
+    ASSERT_EQ(DDS_DomainParticipant_get_default_datareader_qos(participant, &defaults.value), DDS_RETCODE_OK);
+    defaults.value.deadline.period = {3, 0};
+    ASSERT_EQ(DDS_DomainParticipant_set_default_datareader_qos(participant, &defaults.value), DDS_RETCODE_OK);
     DDS_Subscriber *sub = subscriber();
     ASSERT_NE(sub, nullptr);
     ReaderQos qos;
