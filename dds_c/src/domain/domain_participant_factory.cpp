@@ -11,6 +11,7 @@
 #include "qolvcore/cdr_compliance.h"
 #include "domain/registry.h"
 #include "domain/thread_factory_adapter.h"
+#include "publication/flow_controller_impl.h"
 #include "qolvcore/osapi.h"
 #include "runtime/log_private.h"
 
@@ -206,6 +207,8 @@ DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *vers
         return nullptr;
     }
     auto *self = new (memory) DDS_DomainParticipantFactoryImpl();  // zero-filled members
+    // The core calls these when it frees the entities behind the records.
+    self->presentation_entity_finalize_listener[2].callback = reinterpret_cast<void *>(&DDS_FlowController_finalizeI);
     DDS_DomainParticipantFactoryQos_initialize(&self->qos);
     if (DDS_DomainParticipantQos_initialize(&self->default_participant_qos) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_INIT_FAILURE_s, "DomainParticipantQos");
