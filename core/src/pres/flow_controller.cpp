@@ -388,16 +388,19 @@ void freeController(PRESFlowController *c) {
 // attached are dropped (only when the participant itself goes).
 void finish(PRESFlowController *c) {
     unschedule(c);
-    if (AsynchronousPublisher *publisher = publisherOf(c)) publisher->forget(c);
     std::vector<FlowQueue *> orphans;
     {
         std::lock_guard<std::mutex> lock(c->mutex);
         orphans.swap(c->queues);
+        for (FlowQueue *q : orphans) q->detached = true;  // takes nothing more
     }
+    // Their writers deliver as they write from now on; then a drain under
+    // way ends before the queues go.
     for (FlowQueue *q : orphans) {
         if (q->writer != nullptr) q->writer->takeFlowQueue();
-        freeQueue(q);
     }
+    if (AsynchronousPublisher *publisher = publisherOf(c)) publisher->forget(c);
+    for (FlowQueue *q : orphans) freeQueue(q);
     const PRESListenerPair &finalizer = c->participant->entityFinalizeListener[2];
     if (finalizer.callback != nullptr) {
         reinterpret_cast<void (*)(void *, void *)>(finalizer.callback)(finalizer.data, c->userObject);
