@@ -36,6 +36,12 @@ struct PRESSampleInfoExtension {
     int32_t priority;    /* the write parameters' priority */
     uint16_t encapsulationId; /* of the serialized sample; 0xffff: none */
     uint16_t reserved;
+    /* The coherent set of the sample, all zero when it belongs to none:
+     * guid is the writer group's, sequenceNumber1 the writer's sequence
+     * number that opened the set, sequenceNumber2 the group's set number,
+     * value 1 when the set reached the reader incomplete (its writer
+     * went before ending it). */
+    struct PRESCoherentSetInfo coherentSet;
 };
 
 struct PRESSampleInfo {

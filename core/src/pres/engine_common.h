@@ -166,6 +166,8 @@ enum SampleKind : uint8_t {
     kSampleDispose = 1,
     kSampleUnregister = 2,
     kSampleDisposeUnregister = 3,
+    // No sample: the end of the writer's coherent set (never stored).
+    kSampleCoherentSetEnd = 0x10,
 };
 
 // History kinds, durability, ownership, destination order: the core's
@@ -173,6 +175,7 @@ enum SampleKind : uint8_t {
 enum : int32_t { kKeepLast = 0, kKeepAll = 1 };
 enum : int32_t { kVolatile = 0, kTransientLocal = 1, kTransient = 2, kPersistent = 3 };
 enum : int32_t { kSharedOwnership = 0, kExclusiveOwnership = 1 };
+enum : int32_t { kInstanceAccessScope = 0, kTopicAccessScope = 1, kGroupAccessScope = 2 };
 enum : int32_t { kByReceptionTimestamp = 0, kBySourceTimestamp = 1 };
 enum : int32_t { kBestEffort = 1, kReliable = 2 };
 constexpr int32_t kUnlimited = -1;

@@ -18,6 +18,49 @@ using zuv::pres::FlowTarget;
 
 namespace zuv::pres {
 
+// A first-in first-out queue over one buffer that grows by doubling: once
+// it has held its largest backlog it allocates no more.
+template <typename T>
+class Ring {
+public:
+    bool empty() const { return count_ == 0; }
+    size_t size() const { return count_; }
+    T &front() { return items_[head_]; }
+    const T &front() const { return items_[head_]; }
+    T &at(size_t i) { return items_[(head_ + i) % items_.size()]; }
+    // Throws std::bad_alloc when it cannot grow (nothing changed then).
+    void push_back(const T &item) {
+        if (count_ == items_.size()) grow();
+        items_[(head_ + count_) % items_.size()] = item;
+        ++count_;
+    }
+    void pop_front() {
+        head_ = (head_ + 1) % items_.size();
+        --count_;
+    }
+    // Removes every item equal to value, keeping the order of the others.
+    void remove(const T &value) {
+        size_t kept = 0;
+        for (size_t i = 0; i < count_; ++i) {
+            if (!(at(i) == value)) at(kept++) = at(i);
+        }
+        count_ = kept;
+    }
+    void clear() { head_ = count_ = 0; }
+
+private:
+    void grow() {
+        std::vector<T> bigger(std::max<size_t>(16, items_.size() * 2));
+        for (size_t i = 0; i < count_; ++i) bigger[i] = at(i);
+        items_.swap(bigger);
+        head_ = 0;
+    }
+
+    std::vector<T> items_;
+    size_t head_ = 0;
+    size_t count_ = 0;
+};
+
 struct FlowQueue {
     struct Entry {
         SerializedSample *sample;
@@ -29,7 +72,7 @@ struct FlowQueue {
     FlowTarget target;
     int32_t priority = 0;
     ZUVNtpTime latencyBudget{};
-    std::deque<Entry> samples;
+    Ring<Entry> samples;
     int32_t inFlight = 0;
     uint64_t enqueued = 0;  // ever
     uint64_t done = 0;      // sent or dropped
@@ -59,7 +102,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    std::deque<PRESFlowController *> pending_;
+    Ring<PRESFlowController *> pending_;
     PRESFlowController *current_ = nullptr;
     bool stopping_ = false;
     ZUVOsapiThreadFactory *factory_ = nullptr;
@@ -157,6 +200,7 @@ bool anyQueued(const PRESFlowController *c) {
 bool mayWant(const PRESFlowController *c) { return c->unlimited || c->tokens > 0; }
 
 int64_t costOf(const PRESFlowController *c, const SerializedSample *s) {
+    if (s->kind == kSampleCoherentSetEnd) return 0;  // carries nothing
     const int32_t perToken = c->property.bytesPerToken;
     if (perToken <= 0) return 1;
     const int64_t octets = std::max<int64_t>(1, int64_t(s->size) + s->cookieLength);
@@ -236,7 +280,7 @@ bool takeNext(PRESFlowController *c, FlowQueue **queue, SerializedSample **sampl
 }
 
 void freeQueue(FlowQueue *q) {
-    for (const FlowQueue::Entry &e : q->samples) e.sample->release();
+    for (; !q->samples.empty(); q->samples.pop_front()) q->samples.front().sample->release();
     delete q;
 }
 
@@ -344,16 +388,19 @@ void freeController(PRESFlowController *c) {
 // attached are dropped (only when the participant itself goes).
 void finish(PRESFlowController *c) {
     unschedule(c);
-    if (AsynchronousPublisher *publisher = publisherOf(c)) publisher->forget(c);
     std::vector<FlowQueue *> orphans;
     {
         std::lock_guard<std::mutex> lock(c->mutex);
         orphans.swap(c->queues);
+        for (FlowQueue *q : orphans) q->detached = true;  // takes nothing more
     }
+    // Their writers deliver as they write from now on; then a drain under
+    // way ends before the queues go.
     for (FlowQueue *q : orphans) {
-        if (q->writer != nullptr) q->writer->setAsynchronousSink(AsynchronousSink{});
-        freeQueue(q);
+        if (q->writer != nullptr) q->writer->takeFlowQueue();
     }
+    if (AsynchronousPublisher *publisher = publisherOf(c)) publisher->forget(c);
+    for (FlowQueue *q : orphans) freeQueue(q);
     const PRESListenerPair &finalizer = c->participant->entityFinalizeListener[2];
     if (finalizer.callback != nullptr) {
         reinterpret_cast<void (*)(void *, void *)>(finalizer.callback)(finalizer.data, c->userObject);
@@ -425,7 +472,9 @@ void *AsynchronousPublisher::routine(void *param) {
 void AsynchronousPublisher::request(PRESFlowController *controller) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (std::find(pending_.begin(), pending_.end(), controller) != pending_.end()) return;
+        for (size_t i = 0; i < pending_.size(); ++i) {
+            if (pending_.at(i) == controller) return;
+        }
         try {
             pending_.push_back(controller);
         } catch (...) {
@@ -437,7 +486,7 @@ void AsynchronousPublisher::request(PRESFlowController *controller) {
 
 void AsynchronousPublisher::forget(PRESFlowController *controller) {
     std::unique_lock<std::mutex> lock(mutex_);
-    pending_.erase(std::remove(pending_.begin(), pending_.end(), controller), pending_.end());
+    pending_.remove(controller);
     if (!onThisThread()) {
         idle_.wait(lock, [&] { return current_ != controller; });
     }
@@ -575,14 +624,27 @@ FlowQueue *attachWriter(PRESFlowController *controller, LocalWriter *writer, int
     FlowQueue *queue = attachQueue(controller, target, priority, latencyBudget);
     if (queue != nullptr) {
         queue->writer = writer;
-        writer->setAsynchronousSink(sinkOf(queue));
+        writer->setFlowQueue(queue, sinkOf(queue));
     }
     return queue;
 }
 
-void detachWriter(FlowQueue *queue, LocalWriter *writer) {
-    if (writer != nullptr) writer->setAsynchronousSink(AsynchronousSink{});
-    detachQueue(queue);
+int attachWriter(PRESParticipant *participant, PRESFlowController *controller, LocalWriter *writer,
+                 int32_t priority, const ZUVNtpTime &latencyBudget) {
+    FlowControllerTable *table = tableOf(participant);
+    if (table == nullptr || controller == nullptr || writer == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    // Held across the attachment: the controller cannot go meanwhile.
+    std::lock_guard<std::recursive_mutex> lock(table->mutex);
+    if (std::find(table->controllers.begin(), table->controllers.end(), controller) == table->controllers.end()) {
+        return ZUV_RESULT_PRECONDITION_NOT_MET;  // not one of the participant's (any more)
+    }
+    return attachWriter(controller, writer, priority, latencyBudget) != nullptr ? ZUV_RESULT_OK
+                                                                              : ZUV_RESULT_OUT_OF_RESOURCES;
+}
+
+void detachWriter(LocalWriter *writer) {
+    if (writer == nullptr) return;
+    if (FlowQueue *queue = writer->takeFlowQueue()) detachQueue(queue);
 }
 
 // ---- Periods -----------------------------------------------------------------------

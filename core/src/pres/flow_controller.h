@@ -57,10 +57,17 @@ size_t queuedCount(FlowQueue *queue);
 AsynchronousSink sinkOf(FlowQueue *queue);
 
 // The local writer's form: a queue that delivers through the writer, set
-// as the writer's sink; detachWriter removes the sink first.
+// as the writer's flow queue.
 FlowQueue *attachWriter(PRESFlowController *controller, LocalWriter *writer, int32_t priority,
                         const ZUVNtpTime &latencyBudget);
-void detachWriter(FlowQueue *queue, LocalWriter *writer);
+// The same for a controller named by an endpoint's property: a core
+// result code, PRECONDITION_NOT_MET when the controller is not one of the
+// participant's.
+int attachWriter(PRESParticipant *participant, PRESFlowController *controller, LocalWriter *writer,
+                 int32_t priority, const ZUVNtpTime &latencyBudget);
+// Takes the writer's queue back: samples still queued are dropped, after
+// a delivery under way ends; later writes are delivered as they are made.
+void detachWriter(LocalWriter *writer);
 
 // One period of the bucket, as the event thread runs it (also for tests
 // of controllers whose participant has no event thread).

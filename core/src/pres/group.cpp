@@ -102,7 +102,8 @@ void releaseHeld(PRESGroup *g, PRESPsWriter *only, bool deliver) {
         }
     }
     for (auto &[writer, sample] : held) {
-        if (deliver) writer->local->deliverQueued(sample);
+        // To the flow controller of an asynchronous writer, else out now.
+        if (deliver) writer->local->forward(sample);
         sample->release();
     }
 }
@@ -110,7 +111,7 @@ void releaseHeld(PRESGroup *g, PRESPsWriter *only, bool deliver) {
 }  // namespace
 
 void suspendWriter(PRESPsWriter *writer) {
-    writer->local->setAsynchronousSink(AsynchronousSink{&holdSample, writer});
+    writer->local->suspend(AsynchronousSink{&holdSample, writer});
 }
 
 void forgetHeldSamples(PRESPsWriter *writer) { releaseHeld(writer->group, writer, false); }
@@ -543,9 +544,7 @@ int PRESPsWriterGroup_resumePublications(PRESPsWriterGroup *self, int *failReaso
         std::lock_guard<std::mutex> lock(self->mutex);
         if (self->suspensionDepth == 0) return finishOp(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
         if (--self->suspensionDepth > 0) return 1;
-        for (PsEndpoint *p : self->endpoints) {
-            static_cast<PRESPsWriter *>(p)->local->setAsynchronousSink(AsynchronousSink{});
-        }
+        for (PsEndpoint *p : self->endpoints) static_cast<PRESPsWriter *>(p)->local->resume();
         // Held samples go out in write order, before the writers'
         // next writes reach any reader.
         releaseHeld(self, nullptr, true);
@@ -559,7 +558,13 @@ int PRESPsWriterGroup_beginCoherentChanges(PRESPsWriterGroup *self, int *failRea
         return 0;
     }
     std::lock_guard<std::mutex> lock(self->mutex);
-    ++self->coherentDepth;
+    if (self->coherentDepth++ == 0) {
+        // A new set: every writer's samples carry it until the end.
+        ++self->coherentSequence;
+        for (PsEndpoint *p : self->endpoints) {
+            static_cast<PRESPsWriter *>(p)->local->beginCoherentSet(self->head.guid, self->coherentSequence);
+        }
+    }
     return 1;
 }
 
@@ -570,7 +575,9 @@ int PRESPsWriterGroup_endCoherentChanges(PRESPsWriterGroup *self, int *failReaso
     }
     std::lock_guard<std::mutex> lock(self->mutex);
     if (self->coherentDepth == 0) return finishOp(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
-    --self->coherentDepth;
+    if (--self->coherentDepth == 0) {
+        for (PsEndpoint *p : self->endpoints) static_cast<PRESPsWriter *>(p)->local->endCoherentSet();
+    }
     return 1;
 }
 
@@ -597,8 +604,9 @@ int PRESPsWriterGroup_waitForAcknowledgments(PRESPsWriterGroup *self, const ZUVN
 }
 
 int PRESPsWriterGroup_waitForAsynchPub(PRESPsWriterGroup *self, const ZUVNtpTime *timeout, REDAWorker *worker) {
-    // Samples are delivered as they are written (or held while suspended,
-    // which a wait cannot end): sent means acknowledged here.
+    // A sample is acknowledged once delivered (by the publishing thread for
+    // asynchronous writers; held ones wait for the resumption): sent means
+    // acknowledged here.
     return PRESPsWriterGroup_waitForAcknowledgments(self, timeout, worker);
 }
 

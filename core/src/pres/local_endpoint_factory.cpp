@@ -7,6 +7,7 @@
 #include <new>
 
 #include "pres/endpoint_directory.h"
+#include "pres/flow_controller.h"
 #include "pres/ps_entities.h"
 
 namespace zuv::pres {
@@ -219,6 +220,13 @@ void *PRESParticipant_createLocalEndpoint(PRESParticipant *self, int *failReason
                                                          writerConfigOf(p, e->handleKind), e->type->support(),
                                                          e->head.entity.statusCondition);
                 if (group->suspensionDepth > 0) suspendWriter(w);
+                if (group->coherentDepth > 0) w->local->beginCoherentSet(group->head.guid, group->coherentSequence);
+                // An asynchronous writer's samples go through its flow
+                // controller's queue.
+                if (p.publishMode.flowController != nullptr) {
+                    reason = attachWriter(self, p.publishMode.flowController, w->local.get(), p.publishMode.priority,
+                                          p.latencyBudget);
+                }
             } else {
                 auto *r = static_cast<PRESPsReader *>(e);
                 const auto &p = *static_cast<const PRESPsReaderProperty *>(property);
@@ -227,7 +235,9 @@ void *PRESParticipant_createLocalEndpoint(PRESParticipant *self, int *failReason
                                                          readerConfigOf(p, e->handleKind), e->type->support(),
                                                          e->head.entity.statusCondition);
             }
-            if (PRESParticipant_lookupEntity(self, id) != nullptr) {
+            if (reason != ZUV_RESULT_OK) {
+                // The flow controller refused the writer.
+            } else if (PRESParticipant_lookupEntity(self, id) != nullptr) {
                 reason = ZUV_RESULT_NAME_NOT_UNIQUE;
             } else if (!PRESParticipant_addEntity(self, id, e)) {
                 reason = ZUV_RESULT_OUT_OF_RESOURCES;
@@ -278,10 +288,14 @@ int PRESParticipant_destroyLocalEndpoint(PRESParticipant *self, int *failReason,
     }
     if (e->writer) {
         auto *w = static_cast<PRESPsWriter *>(e);
+        // Samples still queued or held are dropped; a coherent set left
+        // open stays incomplete.
+        detachWriter(w->local.get());
+        w->local->abandonCoherentSet();
         if (inDirectory) {
             // Readers see the instances lose their writer (disposed when it
             // auto-disposes) before it unmatches.
-            w->local->setAsynchronousSink(AsynchronousSink{});
+            w->local->resume();
             forgetHeldSamples(w);
             w->local->unregisterAll();
             EndpointDirectory::ofDomain(e->domainId).removeWriter(w->local.get());

@@ -2,6 +2,7 @@
 #include "pres/local_reader.h"
 
 #include <algorithm>
+#include <new>
 
 namespace zuv::pres {
 
@@ -25,12 +26,58 @@ LocalReader::LocalReader(const PRESGuid &guid, const EndpointDescriptor &descrip
     : LocalEndpoint(Kind::kReader, guid, descriptor, condition),
       reliable_(descriptor.qos.reliability == kReliable),
       durability_(descriptor.qos.durability),
+      // Coherent access holds sets back at topic or group scope; at
+      // instance scope each change stands alone.
+      coherentAccess_(descriptor.qos.presentation.coherentAccess != 0 &&
+                      descriptor.qos.presentation.accessScope > kInstanceAccessScope),
+      dropIncompleteSets_(descriptor.qos.presentation.dropIncompleteCoherentSet != 0),
       type_(type),
       cache_(cacheConfigOf(config, descriptor, type), type) {
     matched_.lastPublicationHandle = nilHandle();
 }
 
-LocalReader::~LocalReader() = default;
+LocalReader::~LocalReader() {
+    for (const HeldSample &h : held_) h.sample->release();
+}
+
+template <typename Pick>
+void LocalReader::releaseHeld(Pick pick, bool store, bool incomplete) {
+    size_t kept = 0;
+    for (size_t i = 0; i < held_.size(); ++i) {
+        const HeldSample h = held_[i];
+        if (!pick(h)) {
+            held_[kept++] = h;
+            continue;
+        }
+        if (store) {
+            // Nobody waits for room here: a set that does not fit loses
+            // what does not.
+            const StoreResult r = cache_.store(h.sample, h.writer, h.receptionTime, incomplete);
+            if (r.outcome == StoreOutcome::kRejected) {
+                cache_.noteRejected(r.rejectedReason, h.sample->keyHash);
+                cache_.noteLost(r.rejectedReason);
+            }
+        }
+        h.sample->release();
+    }
+    held_.resize(kept);
+}
+
+void LocalReader::endCoherentSet(const PRESGuid &writer, int64_t set) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (held_.empty()) return;
+    releaseHeld([&](const HeldSample &h) { return h.sample->coherentSet == set && h.writer.guid == writer; }, true,
+                false);
+    publishCacheChanges();
+}
+
+void LocalReader::releaseEndedCoherentSets(const PRESGuid &writer, int64_t open) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (held_.empty()) return;
+    releaseHeld([&](const HeldSample &h) { return h.sample->coherentSet != open && h.writer.guid == writer; },
+                true, false);
+    publishCacheChanges();
+}
 
 void LocalReader::publishCacheChanges() {
     const uint32_t changes = cache_.takeStatusChanges();
@@ -50,6 +97,20 @@ LocalReader::Delivered LocalReader::deliver(SerializedSample *sample, const Writ
     std::unique_lock<std::mutex> lock(mutex_);
     if (reserved) cache_.unreserve(sample->keyHash);
     if (closed_) return Delivered::kDropped;
+    if (coherentAccess_ && sample->coherentSet != 0) {
+        // Held back until its set ends (stored at once when memory runs
+        // out: late rather than lost).
+        bool held = true;
+        try {
+            held_.push_back(HeldSample{sample, writer, now});
+        } catch (const std::bad_alloc &) {
+            held = false;
+        }
+        if (held) {
+            sample->retain();
+            return Delivered::kStored;
+        }
+    }
     StoreResult r = cache_.store(sample, writer, now);
     if (r.outcome == StoreOutcome::kRejected && reliableDelivery) {
         // Room is made by takes; the writer waits for it (its own lock
@@ -114,6 +175,7 @@ void LocalReader::unreserve(const KeyHash &key) {
 void LocalReader::close() {
     std::lock_guard<std::mutex> lock(mutex_);
     closed_ = true;
+    releaseHeld([](const HeldSample &) { return true; }, false, false);
     room_.notify_all();
 }
 
@@ -206,6 +268,10 @@ void LocalReader::detachWriter(const PRESGuid &writer) {
         writers_.erase(std::remove_if(writers_.begin(), writers_.end(),
                                       [&writer](const WriterInfo &w) { return w.guid == writer; }),
                        writers_.end());
+        // A set its writer never ended: dropped, or kept marked incomplete.
+        if (!held_.empty()) {
+            releaseHeld([&](const HeldSample &h) { return h.writer.guid == writer; }, !dropIncompleteSets_, true);
+        }
         cache_.removeWriter(writer, now());
         publishCacheChanges();
     }

@@ -52,6 +52,13 @@ public:
     bool reserve(const KeyHash &key, Clock::time_point deadline);
     void unreserve(const KeyHash &key);
     bool mayReject() const { return cache_.mayReject(); }
+    // The writer ended the coherent set: its samples held back for it go
+    // into the cache together.  (With coherent access, samples of a set
+    // wait for its end; without, they are stored as they come.)
+    void endCoherentSet(const PRESGuid &writer, int64_t set);
+    // Stores at once what the writer's sets other than open (0: none) hold
+    // back: sets that ended before this reader matched.
+    void releaseEndedCoherentSets(const PRESGuid &writer, int64_t open);
     // The reader is going: waiting writers give up on it, deliveries drop.
     void close();
 
@@ -83,9 +90,20 @@ private:
     void attachWriter(const WriterInfo &writer);
     void detachWriter(const PRESGuid &writer);
     void publishCacheChanges();  // under mutex_
+    // Samples of coherent sets not yet ended, in arrival order.
+    struct HeldSample {
+        SerializedSample *sample;  // a reference held
+        WriterInfo writer;
+        ZUVNtpTime receptionTime;
+    };
+    // Stores (complete) or drops the held samples that pick selects.
+    template <typename Pick>
+    void releaseHeld(Pick pick, bool store, bool incomplete);  // under mutex_
 
     const bool reliable_;
     const int32_t durability_;
+    const bool coherentAccess_;
+    const bool dropIncompleteSets_;
     TypeSupport type_;
     std::mutex mutex_;
     std::condition_variable room_;
@@ -94,6 +112,7 @@ private:
     ReaderCache cache_;
     PRESSubscriptionMatchStatus matched_{};
     std::vector<WriterInfo> writers_;
+    std::vector<HeldSample> held_;
     CacheWatcher watcher_;
 };
 

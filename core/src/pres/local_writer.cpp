@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "pres/flow_controller.h"
+
 namespace zuv::pres {
 
 namespace {
@@ -49,6 +51,8 @@ LocalWriter::LocalWriter(const PRESGuid &guid, const EndpointDescriptor &descrip
 }
 
 LocalWriter::~LocalWriter() {
+    // Queued samples are dropped (after a delivery under way ends).
+    if (FlowQueue *queue = takeFlowQueue()) detachQueue(queue);
     delete matched_;
     for (void *s : loansFree_) type_.destroySample(type_.context, s);
     for (void *s : loanedOut_) type_.destroySample(type_.context, s);
@@ -171,7 +175,8 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
     Matched *matched = matched_;
     const size_t readerCount = matched->readers.size();
     bool anyReserved = false;
-    if (matched->anyReliable && reliable_) {
+    // A queued sample waits for room when it is delivered.
+    if (matched->anyReliable && reliable_ && async_.enqueue == nullptr) {
         Clock::time_point deadline{};
         bool deadlineSet = false;
         for (size_t i = 0; i < readerCount; ++i) {
@@ -229,6 +234,11 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
         }
         params->identity = sample->identity;
     }
+    if (coherentOpen_) {
+        sample->coherentSet = coherentSet_;
+        sample->groupCoherentSet = groupCoherentSet_;
+        sample->coherentGroup = coherentGroup_;
+    }
 
     int rc = history_.add(instance, sample, at);
     if (rc != ZUV_RESULT_OK) {
@@ -245,14 +255,17 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
         instance->disposed = true;
     }
 
+    bool queued = false;
     if (async_.enqueue != nullptr) {
         // Queued: the instance (and its key form) may be gone by delivery.
         if (sample->keySample != nullptr) {
             sample->keySample->retain();
             sample->holdsKeySample = true;
         }
-        if (!async_.enqueue(async_.context, sample)) rc = ZUV_RESULT_OUT_OF_RESOURCES;
-    } else {
+        queued = async_.enqueue(async_.context, sample);
+    }
+    if (!queued) {
+        // (Also when the queue could not take it: late rather than lost.)
         for (size_t i = 0; i < readerCount; ++i) {
             const bool reserved = anyReserved && matched->reserved[i];
             const bool waits = reliable_ && matched->reliable[i];
@@ -404,15 +417,50 @@ int64_t LocalWriter::lastSequenceNumber() {
     return sequenceNumber_;
 }
 
-void LocalWriter::setAsynchronousSink(const AsynchronousSink &sink) {
+void LocalWriter::setFlowQueue(FlowQueue *queue, const AsynchronousSink &sink) {
     std::lock_guard<std::mutex> lock(mutex_);
-    async_ = sink;
+    flowQueue_ = queue;
+    paced_ = sink;
+    if (!suspended_) async_ = sink;
+}
+
+FlowQueue *LocalWriter::takeFlowQueue() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    FlowQueue *queue = flowQueue_;
+    flowQueue_ = nullptr;
+    paced_ = AsynchronousSink{};
+    if (!suspended_) async_ = paced_;
+    return queue;
+}
+
+void LocalWriter::suspend(const AsynchronousSink &hold) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    suspended_ = true;
+    async_ = hold;
+}
+
+void LocalWriter::resume() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    suspended_ = false;
+    async_ = paced_;
+}
+
+void LocalWriter::forward(SerializedSample *sample) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (paced_.enqueue != nullptr && paced_.enqueue(paced_.context, sample)) return;
+    }
+    deliverQueued(sample);
 }
 
 int LocalWriter::deliverQueued(SerializedSample *sample) {
     std::lock_guard<std::mutex> lock(mutex_);
     int rc = ZUV_RESULT_OK;
     const Matched *matched = matched_;
+    if (sample->kind == kSampleCoherentSetEnd) {
+        for (LocalReader *r : matched->readers) r->endCoherentSet(guid_, sample->coherentSet);
+        return rc;
+    }
     for (size_t i = 0; i < matched->readers.size(); ++i) {
         const bool waits = reliable_ && matched->reliable[i];
         if (matched->readers[i]->deliver(sample, self_, sample->sourceTimestamp, false, waits,
@@ -426,6 +474,44 @@ int LocalWriter::deliverQueued(SerializedSample *sample) {
         acknowledgedChanged_.notify_all();
     }
     return rc;
+}
+
+// ---- Coherent sets ---------------------------------------------------------------------
+
+void LocalWriter::beginCoherentSet(const PRESGuid &group, int64_t groupSet) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (coherentOpen_) return;
+    coherentOpen_ = true;
+    coherentSet_ = sequenceNumber_ + 1;
+    groupCoherentSet_ = groupSet;
+    coherentGroup_ = group;
+}
+
+void LocalWriter::endCoherentSet() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!coherentOpen_) return;
+    coherentOpen_ = false;
+    if (sequenceNumber_ < coherentSet_) return;  // nothing was written in it
+    if (async_.enqueue != nullptr) {
+        // The end follows the set's samples through the queue.
+        if (SerializedSample *end = pool_->get(0)) {
+            end->kind = kSampleCoherentSetEnd;
+            end->keyOnly = true;
+            end->writerGuid = guid_;
+            end->coherentSet = coherentSet_;
+            end->groupCoherentSet = groupCoherentSet_;
+            end->coherentGroup = coherentGroup_;
+            const bool queued = async_.enqueue(async_.context, end);
+            end->release();
+            if (queued) return;
+        }
+    }
+    for (LocalReader *r : matched_->readers) r->endCoherentSet(guid_, coherentSet_);
+}
+
+void LocalWriter::abandonCoherentSet() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    coherentOpen_ = false;
 }
 
 // ---- Matched readers ----------------------------------------------------------------------
@@ -456,9 +542,12 @@ void LocalWriter::attachReader(LocalReader *reader) {
         // A late joiner that asks for durability first gets what is kept.
         if (history_.keepsSamples() && reader->durability() >= kTransientLocal) {
             const ZUVNtpTime at = now();
+            // Samples still queued (or held) reach it by the queue.
             history_.forEachSample(at, [&](SerializedSample *s) {
-                reader->deliver(s, self_, at, false, false, kTimeZero);
+                if (s->sequenceNumber <= acknowledged_) reader->deliver(s, self_, at, false, false, kTimeZero);
             });
+            // Sets that ended before it matched are complete.
+            reader->releaseEndedCoherentSets(guid_, coherentOpen_ ? coherentSet_ : 0);
         }
         auto *next = new Matched(*matched_);
         next->readers.push_back(reader);

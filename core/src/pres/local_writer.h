@@ -37,8 +37,11 @@ struct WriterConfig {
     int32_t maxLoans = kUnlimited;
 };
 
-// Where asynchronous publication will hand samples over (a flow
-// controller's queue); null: delivery in the writing thread.
+struct FlowQueue;
+
+// Where asynchronous publication hands samples over (a flow controller's
+// queue, or the group while publications are suspended); null: delivery
+// in the writing thread.
 struct AsynchronousSink {
     // Takes a reference to the sample; false when it cannot queue it.
     bool (*enqueue)(void *context, SerializedSample *sample) = nullptr;
@@ -86,11 +89,29 @@ public:
     void getPublicationMatchStatus(PRESPublicationMatchStatus *status, bool reset);
     size_t matchedReaderCount() const;
     std::vector<PRESGuid> matchedReaders() const;
-    // Asynchronous publication: writes hand their samples to the sink; the
-    // publishing thread later delivers each with deliverQueued (which
-    // acknowledges it).
-    void setAsynchronousSink(const AsynchronousSink &sink);
+    // Asynchronous publication: writes hand their samples to the flow
+    // controller's queue; the publishing thread later delivers each with
+    // deliverQueued (which acknowledges it).  takeFlowQueue gives the
+    // queue back (null when there is none) and writes are delivered in the
+    // writing thread again.
+    void setFlowQueue(FlowQueue *queue, const AsynchronousSink &sink);
+    FlowQueue *takeFlowQueue();
+    // Suspended publications: samples go to hold instead, until resume;
+    // what was held comes back through forward, in write order.
+    void suspend(const AsynchronousSink &hold);
+    void resume();
+    void forward(SerializedSample *sample);
     int deliverQueued(SerializedSample *sample);
+
+    // ---- Coherent sets ----
+    // Samples written between begin and end carry the set: the sequence
+    // number of the first one, the group and its set number.  Ending the
+    // set tells the matched readers, behind the set's samples (through the
+    // queue of an asynchronous writer).  abandon closes it untold (the
+    // writer is going: its readers find the set incomplete).
+    void beginCoherentSet(const PRESGuid &group, int64_t groupSet);
+    void endCoherentSet();
+    void abandonCoherentSet();
 
     // Buffers of the writer's pool (made, out): for checks and the bench.
     int64_t poolBuffersMade() const { return pool_->madeCount(); }
@@ -125,7 +146,14 @@ private:
     int64_t sequenceNumber_ = 0;
     int64_t acknowledged_ = 0;
     std::condition_variable acknowledgedChanged_;
-    AsynchronousSink async_;
+    AsynchronousSink async_;  // where writes go now
+    AsynchronousSink paced_;  // the flow controller's queue, if any
+    FlowQueue *flowQueue_ = nullptr;
+    bool suspended_ = false;
+    bool coherentOpen_ = false;
+    int64_t coherentSet_ = 0;
+    int64_t groupCoherentSet_ = 0;
+    PRESGuid coherentGroup_{};
 
     std::vector<void *> loanedOut_;
     std::vector<void *> loansFree_;

@@ -201,6 +201,7 @@ struct PRESGroup {
     uint32_t mask = 0;
     std::vector<zuv::pres::PsEndpoint *> endpoints;
     int32_t coherentDepth = 0;
+    int64_t coherentSequence = 0;  // the group's coherent sets so far
     int32_t suspensionDepth = 0;
     int32_t accessDepth = 0;
     // Samples held while publications are suspended, in write order.

@@ -151,7 +151,8 @@ int PRESPsWriter_waitForAcknowledgments(PRESPsWriter *self, const ZUVNtpTime *ti
 }
 
 int PRESPsWriter_waitForAsynchPub(PRESPsWriter *self, const ZUVNtpTime *timeout, REDAWorker *worker) {
-    // Samples are delivered as they are written: sent means acknowledged.
+    // A sample is acknowledged once delivered (by the publishing thread for
+    // an asynchronous writer): sent means acknowledged here.
     return PRESPsWriter_waitForAcknowledgments(self, timeout, worker);
 }
 

@@ -295,6 +295,7 @@ ReaderCache::Node *ReaderCache::addNode(Instance *instance, SerializedSample *sa
     if (sample != nullptr) sample->retain();
     node->sample = sample;
     node->valid = valid;
+    node->incompleteSet = storingIncomplete_;
     node->receptionTime = receptionTime;
     node->receptionSequence = ++receptionSequence_;
     node->disposedGeneration = instance->disposedGeneration;
@@ -353,8 +354,8 @@ void ReaderCache::notAlive(Instance *instance, uint8_t state, SerializedSample *
     addNode(instance, sample, false, receptionTime);
 }
 
-StoreResult ReaderCache::store(SerializedSample *sample, const WriterInfo &writer,
-                               const ZUVNtpTime &receptionTime) {
+StoreResult ReaderCache::storeSample(SerializedSample *sample, const WriterInfo &writer,
+                                     const ZUVNtpTime &receptionTime) {
     collectGarbage();
     StoreResult result;
     if (!isInfinite(sample->expiry) && sample->expiry <= receptionTime) {

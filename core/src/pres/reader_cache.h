@@ -128,8 +128,16 @@ public:
     const ReaderCacheConfig &config() const { return config_; }
 
     // ---- Arrivals ----
-    // Stores a sample (taking a reference when it keeps it).
-    StoreResult store(SerializedSample *sample, const WriterInfo &writer, const ZUVNtpTime &receptionTime);
+    // Stores a sample (taking a reference when it keeps it).  incompleteSet:
+    // it belongs to a coherent set that its writer never ended.
+    StoreResult store(SerializedSample *sample, const WriterInfo &writer, const ZUVNtpTime &receptionTime,
+                      bool incompleteSet = false) {
+        if (!incompleteSet) return storeSample(sample, writer, receptionTime);
+        storingIncomplete_ = true;
+        const StoreResult r = storeSample(sample, writer, receptionTime);
+        storingIncomplete_ = false;
+        return r;
+    }
     // Whether store would find room (resource limits) for a sample of that
     // instance, counting reservations.
     bool hasRoom(const KeyHash &key, int32_t *reason);
@@ -206,6 +214,7 @@ private:
         uint8_t sampleState = PRES_NOT_READ_SAMPLE_STATE;
         bool valid = true;      // carries data
         bool inCache = false;
+        bool incompleteSet = false;  // of a coherent set never ended
     };
     struct WriterSlot {
         PRESGuid guid;
@@ -243,6 +252,7 @@ private:
         return i != nullptr && !i->placeholder ? i : nullptr;
     }
     Instance *newInstance(const KeyHash &key);
+    StoreResult storeSample(SerializedSample *sample, const WriterInfo &writer, const ZUVNtpTime &receptionTime);
     Node *newNode();
     void append(Instance *instance, Node *node);
     void unlink(Node *node);
@@ -308,6 +318,7 @@ private:
     std::vector<Instance *> scratchInstances_;  // purges
     std::vector<Instance *> scratchReclaim_;    // deferred reclaims
     bool sortedValid_ = false;
+    bool storingIncomplete_ = false;  // what the store under way marks its nodes with
 
     PRESSampleLostStatus lost_{0, 0, PRES_SAMPLE_NOT_LOST};
     PRESSampleRejectedStatus rejected_{};

@@ -45,6 +45,15 @@ void ReaderCache::fillInfo(PRESSampleInfo *info, const Node *node, uint8_t viewS
         info->extension.priority = s->priority;
         info->extension.encapsulationId = s->encapsulationId;
         info->extension.reserved = 0;
+        PRESCoherentSetInfo &set = info->extension.coherentSet;
+        if (s->coherentSet != 0) {
+            toOctetGuid(&set.guid, s->coherentGroup);
+            set.sequenceNumber1 = toSequenceNumber(s->coherentSet);
+            set.sequenceNumber2 = toSequenceNumber(s->groupCoherentSet);
+            set.value = node->incompleteSet ? 1u : 0u;
+        } else {
+            set = PRESCoherentSetInfo{};
+        }
     }
     info->sampleState = node->sampleState;
     info->viewState = viewState;

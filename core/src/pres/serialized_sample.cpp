@@ -34,6 +34,8 @@ void SerializedSample::resetWriteFields() {
     flag = 0;
     sourceGuid = relatedSourceGuid = relatedReaderGuid = topicQueryGuid = PRESGuid{};
     extraValue1 = extraValue2 = 0;
+    coherentSet = groupCoherentSet = 0;
+    coherentGroup = PRESGuid{};
     keySample = nullptr;
     holdsKeySample = false;
 }

@@ -49,6 +49,11 @@ struct SerializedSample {
     PRESGuid topicQueryGuid{};
     int32_t extraValue1 = 0;
     int32_t extraValue2 = 0;
+    // The coherent set the sample belongs to: the writer's sequence number
+    // that opened it (0: none), and its group's set.
+    int64_t coherentSet = 0;
+    int64_t groupCoherentSet = 0;
+    PRESGuid coherentGroup{};
     // The key form of the instance (null for unkeyed types or when this is
     // already it).  Valid only while the writer delivers the sample: a
     // holder that wants to keep it takes its own reference.

@@ -12,6 +12,7 @@
 #include "domain/qos_provider.h"
 #include "domain/registry.h"
 #include "domain/thread_factory_adapter.h"
+#include "publication/flow_controller_impl.h"
 #include "publication/publisher_impl.h"
 #include "subscription/subscriber_impl.h"
 #include "qolvcore/osapi.h"
@@ -220,6 +221,7 @@ DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *vers
     self->presentation_entity_finalize_listener[0].callback = reinterpret_cast<void *>(&DDS_Topic_finalizeI);
     self->service_entity_finalize_listener[2].callback = reinterpret_cast<void *>(&DDS_Subscriber_finalizeI);
     self->service_entity_finalize_listener[3].callback = reinterpret_cast<void *>(&DDS_Publisher_finalizeI);
+    self->presentation_entity_finalize_listener[2].callback = reinterpret_cast<void *>(&DDS_FlowController_finalizeI);
     DDS_DomainParticipantFactoryQos_initialize(&self->qos);
     if (DDS_DomainParticipantQos_initialize(&self->default_participant_qos) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_INIT_FAILURE_s, "DomainParticipantQos");

@@ -311,7 +311,7 @@ TEST_F(DeliveryTest, AsynchronousWritersQueueSamplesAndAreAcknowledgedOnDelivery
         return true;
     };
     sink.context = &queue;
-    w->setAsynchronousSink(sink);
+    w->setFlowQueue(nullptr, sink);
     Keyed k{1, 1};
     ASSERT_EQ(w->writeBatch(0, &k, nullptr, nullptr), ZUV_RESULT_OK);
     ASSERT_EQ(w->writeBatch(2, &k, nullptr, nullptr), ZUV_RESULT_OK);  // dispose
@@ -325,7 +325,7 @@ TEST_F(DeliveryTest, AsynchronousWritersQueueSamplesAndAreAcknowledgedOnDelivery
         s->release();
     }
     EXPECT_EQ(w->waitForAcknowledgments(kTimeZero), ZUV_RESULT_OK);
-    w->setAsynchronousSink(AsynchronousSink{});  // the queue goes with this test
+    EXPECT_EQ(w->takeFlowQueue(), nullptr);  // the queue goes with this test
     const auto got = takeAll(*r);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].value.value, 1);

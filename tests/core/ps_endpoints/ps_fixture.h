@@ -98,7 +98,10 @@ inline PRESPsReaderProperty readerProperty(int32_t historyKind = 1, int32_t dept
 // registered as "Keyed".
 class Side {
 public:
-    Side(uint32_t host, int32_t domain, Finalized *finalized, int32_t autoenable = 1) {
+    // database: the participant's event thread (null: none; periodic
+    // work then runs only when a test asks for it).
+    Side(uint32_t host, int32_t domain, Finalized *finalized, int32_t autoenable = 1,
+         ZUVEventActiveDatabase *database = nullptr) {
         PRESParticipantProperty property{};
         property.autoenable = autoenable;
         property.topicUserObjectSize = 48;
@@ -110,7 +113,7 @@ public:
             {reinterpret_cast<void *>(&onFinalized<8>), finalized},
         };
         int reason = ZUV_RESULT_OK;
-        participant = PRESParticipant_new(&reason, &prefix, domain, nullptr, nullptr, nullptr, nullptr, nullptr,
+        participant = PRESParticipant_new(&reason, &prefix, domain, nullptr, nullptr, database, nullptr, nullptr,
                                           nullptr, nullptr, nullptr, nullptr, presentationHooks, &property, nullptr,
                                           0, nullptr, nullptr, nullptr, nullptr, nullptr);
         EXPECT_NE(participant, nullptr);
@@ -162,7 +165,7 @@ public:
         return t;
     }
 
-    PRESGroup *group(bool writers, const char *partition = "") {
+    PRESGroup *group(bool writers, const char *partition = "", const PRESPresentationQosPolicy &presentation = {}) {
         std::string text = partition;
         int reason = ZUV_RESULT_OK;
         int enableNow = 0;
@@ -170,12 +173,14 @@ public:
         if (writers) {
             PRESPsWriterGroupProperty p{};
             p.partition = {text.data(), uint32_t(text.size() + 1), uint32_t(text.size())};
+            p.presentation = presentation;
             p.autoenableCreatedEntities = 1;
             g = PRESParticipant_createGroup(participant, &reason, &enableNow, PRES_ENTITY_KIND_WRITER_GROUP, &p,
                                             nullptr, 0, nullptr, nullptr);
         } else {
             PRESPsReaderGroupProperty p{};
             p.partition = {text.data(), uint32_t(text.size() + 1), uint32_t(text.size())};
+            p.presentation = presentation;
             p.autoenableCreatedEntities = 1;
             g = PRESParticipant_createGroup(participant, &reason, &enableNow, PRES_ENTITY_KIND_READER_GROUP, &p,
                                             nullptr, 0, nullptr, nullptr);

@@ -10,6 +10,7 @@
 #include "dds_c/dds_c.h"
 #include "domain/domain_participant_factory_impl.h"
 #include "domain/domain_participant_globals.h"
+#include "publication/flow_controller_impl.h"
 #include "test_support.h"
 
 namespace {
@@ -207,6 +208,12 @@ TEST_F(FactoryTest, ListenerAccessorsKeepTheirInvariants) {
     DDS_DomainParticipantFactory_set_finalize_listenerI(factory, &data);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(DDS_DomainParticipantFactory_get_service_entity_finalize_listenerI(factory)[i].data, &data);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(DDS_DomainParticipantFactory_get_presentation_entity_finalize_listenerI(factory)[i].data, &data);
+    // The core frees flow controllers through the third pair.
+    EXPECT_EQ(DDS_DomainParticipantFactory_get_presentation_entity_finalize_listenerI(factory)[2].callback,
+              reinterpret_cast<void *>(&DDS_FlowController_finalizeI));
+    // The data word goes back before a controller could be handed a word
+    // that is not a finalizer record.
+    DDS_DomainParticipantFactory_set_finalize_listenerI(factory, nullptr);
     DDS_DomainParticipantFactory_set_thread_listenerI(factory, nullptr);
     EXPECT_EQ(DDS_DomainParticipantFactory_get_presentation_thread_listenerI(factory), nullptr);
     DDS_DomainParticipantFactory_set_thread_listenerI(factory, &data);
