@@ -3,7 +3,9 @@
 
 #include <cstddef>
 
+#include "infrastructure/sequence_impl.h"
 #include "infrastructure/type_plugin_pattern.h"
+#include "infrastructure/typed_endpoint_pattern.h"
 
 extern "C" {
 const char *QolvTestKeyedTYPENAME = "QolvTest::Keyed";
@@ -18,8 +20,20 @@ const qolv::gen::Member kMembers[] = {QOLV_GEN_KEY(QolvTestKeyed, id, Long),
                                       QOLV_GEN_SEQUENCE(QolvTestKeyed, payload, Sequence, nullptr, kOctetSeqOps)};
 QOLV_GEN_TYPE_INFO(QolvTestKeyed, "QolvTest::Keyed", false, false, kMembers);
 
+struct KeyedTraits : qolv::seq::StructExTraits<QolvTestKeyed, QolvTestKeyed_initialize_ex, QolvTestKeyed_finalize_ex,
+                                               QolvTestKeyed_copy> {
+    static constexpr const char *typeName = "QolvTestKeyed";
+};
+
 }  // namespace
 
 QOLV_GEN_DEFINE_TYPE(QolvTestKeyed, QolvTestKeyed_info)
 QOLV_GEN_DEFINE_CDR(QolvTestKeyed, QolvTestKeyed_info)
 QOLV_GEN_DEFINE_PLUGIN(QolvTestKeyed, QolvTestKeyed_info)
+
+DDS_SEQUENCE_DEFINE(QolvTestKeyedSeq, KeyedTraits)
+namespace {
+QOLV_TYPED_SEQUENCE_ACCESS(kKeyedSeq, QolvTestKeyedSeq, QolvTestKeyed);
+}
+QOLV_TYPED_DATAREADER_DEFINE(QolvTestKeyedDataReader, QolvTestKeyed, QolvTestKeyedSeq, kKeyedSeq, QolvTestKeyedTYPENAME)
+QOLV_TYPED_DATAWRITER_DEFINE(QolvTestKeyedDataWriter, QolvTestKeyed, QolvTestKeyedPluginSupport, QolvTestKeyedTYPENAME)

@@ -6,6 +6,7 @@
 #include "builtin_fixture.h"
 #include "dds_c/dds_c_builtin_types.h"
 #include "dds_c/dds_c_string.h"
+#include "keyed_test_type.h"
 #include "test_support.h"
 
 namespace {
@@ -157,6 +158,24 @@ TEST(TypedEndpoints, SampleSequencesCopyDeeply) {
     EXPECT_STREQ(DDS_KeyedStringSeq_get_reference(&b, 0)->value, "v");
     DDS_KeyedStringSeq_finalize(&a);
     DDS_KeyedStringSeq_finalize(&b);
+}
+
+// The same wrappers over a generated type.
+TEST(TypedEndpoints, GeneratedTypesHaveThemToo) {
+    qolvtest::HeapCheck heap;
+    qolvtest::LogCapture log;
+    auto *writer = reinterpret_cast<QolvTestKeyedDataWriter *>(&opaque);
+    QolvTestKeyed *sample = QolvTestKeyedDataWriter_create_data(writer);
+    ASSERT_NE(sample, nullptr);
+    ASSERT_NE(DDS_String_replace(&sample->text, "generated"), nullptr);
+    EXPECT_TRUE(QolvTestKeyedDataWriter_delete_data(writer, sample));
+    EXPECT_EQ(QolvTestKeyedDataReader_narrow(nullptr), nullptr);
+    EXPECT_TRUE(log.contains("null reader"));
+    QolvTestKeyedSeq data = DDS_SEQUENCE_INITIALIZER;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    EXPECT_EQ(QolvTestKeyedDataReader_return_loan(reinterpret_cast<QolvTestKeyedDataReader *>(&opaque), &data, &infos),
+              DDS_RETCODE_OK);
+    EXPECT_EQ(QolvTestKeyedDataWriter_get_loan(writer, nullptr), DDS_RETCODE_UNSUPPORTED);
 }
 
 }  // namespace
