@@ -104,6 +104,10 @@ struct ZUVXMLExtensionClass {
     ZUVXMLExtensionClass_NewObjectFunction newObject;
     ZUVXMLExtensionClass_DeleteObjectFunction deleteObject;
     ZUVXMLExtensionClass_SaveFunction save; /* may be null */
+    /* A document parsed into an object of this class may have as its
+     * root element that object's own tag: the fragment then fills the
+     * existing object (see ZUVXMLExtensionClass_setRootFragment). */
+    int32_t rootFragment;
 };
 
 /* The tag and the four first callbacks are required; flags are read as
@@ -128,6 +132,12 @@ ZUV_CORE_EXPORT ZUVBoolean ZUVXMLExtensionClass_initialize(
  * from several documents form one scope).  Off by default. */
 ZUV_CORE_EXPORT void ZUVXMLExtensionClass_setReopen(struct ZUVXMLExtensionClass *self,
                                                     ZUVBoolean on);
+/* While on, a document parsed into an object of this class whose root
+ * element has this class's tag is read into that object, as if the
+ * object's own element went on; the class need not be a root class.
+ * Returns the previous setting.  Off by default. */
+ZUV_CORE_EXPORT ZUVBoolean ZUVXMLExtensionClass_setRootFragment(struct ZUVXMLExtensionClass *self,
+                                                                ZUVBoolean on);
 ZUV_CORE_EXPORT void ZUVXMLExtensionClass_finalize(struct ZUVXMLExtensionClass *self);
 /* Finalizes, and frees a class made by ZUVXMLExtensionClass_new. */
 ZUV_CORE_EXPORT void ZUVXMLExtensionClass_delete(struct ZUVXMLExtensionClass *self);

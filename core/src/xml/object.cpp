@@ -179,6 +179,13 @@ void ZUVXMLExtensionClass_setReopen(ZUVXMLExtensionClass *self, ZUVBoolean on) {
     if (self != nullptr) self->reopen = on ? 1 : 0;
 }
 
+ZUVBoolean ZUVXMLExtensionClass_setRootFragment(ZUVXMLExtensionClass *self, ZUVBoolean on) {
+    if (self == nullptr) return ZUV_FALSE;
+    const ZUVBoolean previous = self->rootFragment != 0 ? ZUV_TRUE : ZUV_FALSE;
+    self->rootFragment = on ? 1 : 0;
+    return previous;
+}
+
 void ZUVXMLExtensionClass_finalize(ZUVXMLExtensionClass *self) {
     if (self == nullptr || self->initialized != ZUV_XML_INITIALIZED_MARKER) return;
     ZUVOsapiHeap_freeString(self->tagName);

@@ -460,7 +460,10 @@ private:
         std::string tag = qualified(n->ns, n->name);
         context_.currentLine = startLineOf(n);
         ZUVXMLExtensionClass *cls = classOf(tag);
-        if (cls == nullptr || cls->flag2 == 0) {
+        // A fragment of an existing object repeats that object's tag.
+        const bool fragment = cls != nullptr && cls->rootFragment != 0 && parent_ != nullptr &&
+                              parent_->extensionClass == cls;
+        if (cls == nullptr || (cls->flag2 == 0 && !fragment)) {
             logParseFailure(METHOD, context_.currentLine,
                             "<" + tag + "> cannot be the root element of a document");
             return false;

@@ -9,6 +9,7 @@
 #include "domain/domain_participant_globals.h"
 #include "domain/domain_participant_impl.h"
 #include "qolvcore/cdr_compliance.h"
+#include "domain/qos_provider.h"
 #include "domain/registry.h"
 #include "domain/thread_factory_adapter.h"
 #include "qolvcore/osapi.h"
@@ -53,6 +54,10 @@ void undoBuild(DDS_DomainParticipantFactoryImpl *self, bool inGlobals, bool inLi
     if (self->default_thread_factory != nullptr) {
         DDS_ThreadFactoryAdapter_deleteDefaultFactory(self->default_thread_factory);
         self->default_thread_factory = nullptr;
+    }
+    if (self->qos_provider != nullptr) {
+        DDS_QosProvider_delete(static_cast<DDS_QosProvider *>(self->qos_provider));
+        self->qos_provider = nullptr;
     }
     if (self->registry != nullptr) {
         DDS_Registry_delete(self->registry);
@@ -117,6 +122,7 @@ DDS_ReturnCode_t deleteFactory(DDS_DomainParticipantFactoryImpl *self, bool *fre
     if (DDS_AsyncWaitSetGlobals_finalize_instance != nullptr) DDS_AsyncWaitSetGlobals_finalize_instance();
     DDS_Registry_delete(self->registry);
     self->registry = nullptr;
+    DDS_QosProvider_delete(static_cast<DDS_QosProvider *>(self->qos_provider));
     self->qos_provider = nullptr;
     self->factory_xml_plugin = nullptr;
     DDS_ThreadFactoryAdapter_deleteDefaultFactory(self->default_thread_factory);
@@ -237,6 +243,14 @@ DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *vers
     self->registry = DDS_Registry_new(nullptr, registryConfiguration);
     if (self->registry == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "dds registry");
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_INIT_FAILURE_s, "participant factory");
+        undoBuild(self, false, false);
+        return nullptr;
+    }
+    // Nothing is loaded until profiles are first needed.
+    self->qos_provider = DDS_QosProvider_new(&self->qos.profile);
+    if (self->qos_provider == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "QosProvider");
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_INIT_FAILURE_s, "participant factory");
         undoBuild(self, false, false);
         return nullptr;

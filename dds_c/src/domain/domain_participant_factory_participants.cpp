@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "domain/domain_participant_factory_profiles.h"
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
 #include "infrastructure/sequence_impl.h"
@@ -146,6 +147,10 @@ DDS_DomainParticipant *DDS_DomainParticipantFactory_create_participant_disabledI
     activity.activity(DDS_ACTIVITY_CREATE_e, "DP");
     if (!DDS_DomainParticipantGlobals_is_operation_legalI(globals, nullptr, nullptr, worker)) {
         DDSLog_exception(SUBMODULE, kCreateMethod, DDS_LOG_ILLEGAL_OPERATION);
+        return nullptr;
+    }
+    if (DDS_DomainParticipantFactory_load_profilesI(self, DDS_BOOLEAN_FALSE, DDS_BOOLEAN_TRUE) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kCreateMethod, DDS_LOG_LOAD_PROFILE_FAILURE);
         return nullptr;
     }
 

@@ -2,6 +2,7 @@
 #include "dds_c/dds_c_domain_factory_qos.h"
 #include "dds_c/dds_c_logger.h"
 #include "domain/domain_participant_factory_impl.h"
+#include "domain/domain_participant_factory_profiles.h"
 #include "domain/domain_participant_globals.h"
 #include "qolvcore/osapi_thread.h"
 #include "runtime/log_private.h"
@@ -119,15 +120,23 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_set_qos(DDS_DomainParticipantFacto
             locked = true;
         }
     }
+    bool profileChanged = false;
     if (result == DDS_RETCODE_OK) {
+        profileChanged = !DDS_ProfileQosPolicy_equals(&next.profile, &self->qos.profile);
         // Swap in the new record; the old one is released below.
         const DDS_DomainParticipantFactoryQos previous = self->qos;
         self->qos = next;
         next = previous;
+        result = DDS_QosProvider_set_profile_qos(DDS_DomainParticipantFactory_get_providerI(self), &self->qos.profile);
+        if (result != DDS_RETCODE_OK) failed(METHOD, "set profile QoS of the provider", result);
     }
     if (locked) result = unlockFactory(self, METHOD, result);
     DDS_DomainParticipantFactoryQos_finalize(&next);
-    return result;
+    if (result != DDS_RETCODE_OK) return result;
+    // Every source is read again; the documents' factory settings apply
+    // again only when the sources changed.
+    return DDS_DomainParticipantFactory_load_profilesI(self, DDS_BOOLEAN_TRUE,
+                                                       profileChanged ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE);
 }
 
 }  // extern "C"

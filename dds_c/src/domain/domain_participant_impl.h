@@ -11,6 +11,7 @@
 #include "dds_c/dds_c_datawriter_qos.h"
 #include "dds_c/dds_c_domain.h"
 #include "dds_c/dds_c_flow_controller.h"
+#include "dds_c/dds_c_monitoring_listener.h"
 #include "dds_c/dds_c_string.h"
 #include "dds_c/dds_c_publisher_qos.h"
 #include "dds_c/dds_c_subscriber_qos.h"
@@ -127,6 +128,9 @@ struct DDS_DomainParticipantImpl {
     DDS_Long being_deleted;   // set once teardown starts; never cleared
     DDS_Long enabled_status;  // DDS_DOMAIN_PARTICIPANT_*; written under the entity lock
     char thread_participant_id[6];
+    // Installed before enable by a monitoring library; a copy.
+    struct DDS_MonitoringListener monitoring_listener;
+    DDS_Boolean monitoring_listener_set;
 };
 
 extern "C" {

@@ -1,0 +1,404 @@
+// The QoS provider: its sources and their grammar, what a failed load
+// leaves, the default profile, lookups, name listings and XML elements.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dds_c/dds_c.h"
+#include "dds_c/dds_c_sequence_util.h"
+#include "domain/qos_provider.h"
+#include "qolvcore/xml_save.h"
+#include "profile_sandbox.h"
+#include "test_support.h"
+
+namespace {
+
+using qolvtest::ProfileSandbox;
+
+std::string library(const std::string &name, const std::string &body) {
+    return "<dds><qos_library name=\"" + name + "\">" + body + "</qos_library></dds>";
+}
+
+// A reader element with a history depth, optionally filtered.
+std::string reader(int depth, const char *filter = nullptr) {
+    std::string open = "<datareader_qos";
+    if (filter != nullptr) open += std::string(" topic_filter=\"") + filter + "\"";
+    return open + "><history><depth>" + std::to_string(depth) + "</depth></history></datareader_qos>";
+}
+
+// A provider with only the sources the test names.
+struct Provider {
+    DDS_ProfileQosPolicy policy = DDS_ProfileQosPolicy_INITIALIZER;
+    DDS_QosProvider *p = nullptr;
+
+    explicit Provider(std::initializer_list<const char *> urls = {}, bool ignoreStandardSources = true,
+                      bool ignoreDefaultMark = false) {
+        policy.ignore_user_profile = ignoreStandardSources;
+        policy.ignore_environment_profile = ignoreStandardSources;
+        policy.ignore_resource_profile = ignoreStandardSources;
+        policy.ignore_is_default_qos_attribute = ignoreDefaultMark;
+        for (const char *url : urls) DDS_StringSeq_addElement(&policy.url_profile, url);
+        p = DDS_QosProvider_new(&policy);
+    }
+    ~Provider() {
+        DDS_QosProvider_delete(p);
+        DDS_ProfileQosPolicy_finalize(&policy);
+    }
+    DDS_ReturnCode_t load(bool reload = false) {
+        return DDS_QosProvider_load_profilesI(p, reload ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE);
+    }
+    bool loaded() const { return DDS_QosProvider_are_profiles_loaded(p) != 0; }
+    DDS_Long readerDepth(const char *lib, const char *profile, const char *topic = nullptr) {
+        DDS_DataReaderQos qos;
+        DDS_DataReaderQos_initialize(&qos);
+        const DDS_ReturnCode_t rc = DDS_QosProvider_get_datareader_qos_from_profile(p, &qos, lib, profile, topic);
+        const DDS_Long depth = rc == DDS_RETCODE_OK ? qos.history.depth : -1;
+        DDS_DataReaderQos_finalize(&qos);
+        return depth;
+    }
+};
+
+std::string saveTree(DDS_QosProvider *p, const char *name) {
+    ZUVXMLSaveContext ctx;
+    ZUVXMLSaveContext_initializeOwned(&ctx);
+    EXPECT_EQ(DDS_QosProvider_save_xml_element(p, &ctx, name), DDS_RETCODE_OK);
+    std::string out = ZUVXMLSaveContext_getOutput(&ctx);
+    ZUVXMLSaveContext_finalize(&ctx);
+    return out;
+}
+
+// ---- Sources ---------------------------------------------------------------------------
+
+TEST(QosProviderLoading, NoSourceLoadsNothingAndTheNextLoadReadsAgain) {
+    ProfileSandbox sandbox;
+    setenv("QOLV_LOAD_BUILTIN_QOS_PROFILES", "0", 1);
+    Provider provider;
+    EXPECT_EQ(provider.load(), DDS_RETCODE_OK);
+    EXPECT_FALSE(provider.loaded());
+    EXPECT_EQ(DDS_QosProvider_get_default_profile(provider.p), nullptr);
+
+    // A source given now is read by the next load without reload.
+    DDS_StringSeq_addElement(&provider.policy.string_profile, library("L", "<qos_profile name=\"P\"/>").c_str());
+    ASSERT_EQ(DDS_QosProvider_set_profile_qos(provider.p, &provider.policy), DDS_RETCODE_OK);
+    EXPECT_EQ(provider.load(), DDS_RETCODE_OK);
+    EXPECT_TRUE(provider.loaded());
+    EXPECT_NE(DDS_QosProvider_lookup_objectI(provider.p, "L", "P"), nullptr);
+}
+
+TEST(QosProviderLoading, GroupsTryTheirAlternativesInOrder) {
+    ProfileSandbox sandbox;
+    const std::string present = sandbox.write("present.xml", library("Present", "<qos_profile name=\"P\"/>"));
+    sandbox.write("quoted name.xml", library("Quoted", "<qos_profile name=\"P\"/>"));
+
+    {
+        Provider provider({"[missing.xml|file://present.xml]"});
+        EXPECT_EQ(provider.load(), DDS_RETCODE_OK);
+        EXPECT_NE(DDS_QosProvider_lookup_libraryI(provider.p, "Present"), nullptr);
+    }
+    {
+        // A path in quotes with blanks around it; a ";" inside a policy
+        // element is part of the group, not a separator.
+        Provider provider({"file://  \"quoted name.xml\"  "});
+        EXPECT_EQ(provider.load(), DDS_RETCODE_OK);
+        EXPECT_NE(DDS_QosProvider_lookup_libraryI(provider.p, "Quoted"), nullptr);
+    }
+    {
+        // "|" before something that is not a scheme stays in the path.
+        qolvtest::LogCapture log;
+        Provider provider({"[present.xml|b.xml]"});
+        EXPECT_EQ(provider.load(), DDS_RETCODE_ERROR);
+        EXPECT_TRUE(log.contains("ERROR: opening profiles group files '[present.xml|b.xml]'"));
+        EXPECT_FALSE(provider.loaded());
+    }
+    {
+        qolvtest::LogCapture log;
+        Provider provider({"[file://present.xml"});
+        EXPECT_EQ(provider.load(), DDS_RETCODE_ERROR);
+        EXPECT_TRUE(log.contains("ERROR: malformed URL '[file://present.xml'"));
+    }
+}
+
+TEST(QosProviderLoading, InlineDocumentsNeedTheirClosingQuote) {
+    ProfileSandbox sandbox;
+    const std::string document = library("Inline", "<qos_profile name=\"P\"/>");
+    {
+        // A "|" inside the document is part of it.
+        Provider provider({("str://\"" + document + "\"").c_str()});
+        EXPECT_EQ(provider.load(), DDS_RETCODE_OK);
+        EXPECT_NE(DDS_QosProvider_lookup_libraryI(provider.p, "Inline"), nullptr);
+    }
+    {
+        qolvtest::LogCapture log;
+        Provider provider({("str://\"" + document).c_str()});
+        EXPECT_EQ(provider.load(), DDS_RETCODE_ERROR);
+        EXPECT_TRUE(log.contains("ERROR: malformed URL '"));
+        EXPECT_FALSE(provider.loaded());
+    }
+    {
+        qolvtest::LogCapture log;
+        Provider provider({"str://\"  "});
+        EXPECT_EQ(provider.load(), DDS_RETCODE_ERROR);
+        EXPECT_TRUE(log.contains("empty URL"));
+    }
+}
+
+TEST(QosProviderLoading, AFailureDiscardsEveryDocumentLoadedBeforeIt) {
+    ProfileSandbox sandbox;
+    sandbox.write("good.xml", library("Good", "<qos_profile name=\"P\"/>"));
+    sandbox.write("bad.xml", "<dds><qos_library name=\"Bad\">");
+    qolvtest::LogCapture log;
+    Provider provider({"file://good.xml", "file://bad.xml"});
+    EXPECT_EQ(provider.load(), DDS_RETCODE_ERROR);
+    EXPECT_TRUE(log.contains("ERROR: loading profiles file 'bad.xml'"));
+    EXPECT_TRUE(log.contains("ERROR: loading profiles\n"));
+    EXPECT_FALSE(provider.loaded());
+    EXPECT_EQ(DDS_QosProvider_get_xml_root(provider.p), nullptr);
+}
+
+TEST(QosProviderLoading, StandardSourcesInOrderTheUserFileWinning) {
+    ProfileSandbox sandbox;
+    setenv("QOLV_LOAD_BUILTIN_QOS_PROFILES", "0", 1);
+    sandbox.write("QOLV_QOS_PROFILES.xml", library("L", "<qos_profile name=\"P\">" + reader(1) + "</qos_profile>"));
+    sandbox.write("USER_QOS_PROFILES.xml", library("L", "<qos_profile name=\"P\">" + reader(2) + "</qos_profile>"));
+    sandbox.write("a.xml", library("A", "<qos_profile name=\"P\"/>"));
+    sandbox.write("b.xml", library("B", "<qos_profile name=\"P\"/>"));
+    setenv("QOLV_QOS_PROFILES", "file://a.xml;file://b.xml", 1);
+    Provider provider({}, false);
+    ASSERT_EQ(provider.load(), DDS_RETCODE_OK);
+    EXPECT_EQ(provider.readerDepth("L", "P"), 2);
+    EXPECT_NE(DDS_QosProvider_lookup_libraryI(provider.p, "A"), nullptr);
+    EXPECT_NE(DDS_QosProvider_lookup_libraryI(provider.p, "B"), nullptr);
+
+    // One missing member of the environment list fails the whole load.
+    setenv("QOLV_QOS_PROFILES", "file://a.xml;file://missing.xml", 1);
+    qolvtest::LogCapture log;
+    EXPECT_EQ(provider.load(true), DDS_RETCODE_ERROR);
+    EXPECT_FALSE(provider.loaded());
+
+    // An installation root that makes the path too long.
+    unsetenv("QOLV_QOS_PROFILES");
+    setenv("QOLVHOME", std::string(4080, 'h').c_str(), 1);
+    EXPECT_EQ(provider.load(true), DDS_RETCODE_ERROR);
+    EXPECT_TRUE(log.contains("builtin profile path too long"));
+    EXPECT_FALSE(provider.loaded());
+}
+
+// ---- Defaults and lookups ---------------------------------------------------------------
+
+TEST(QosProviderLookups, TopicFiltersAndElementKinds) {
+    ProfileSandbox sandbox;
+    const std::string doc = library("Lib", "<qos_profile name=\"P\">" + reader(5, "Sens*") + reader(7) +
+                                               "</qos_profile>"
+                                               "<qos_profile name=\"Star\">" +
+                                               reader(9, "*") +
+                                               "</qos_profile>"
+                                               "<writer_qos name=\"w\"/>");
+    Provider provider({("str://\"" + doc + "\"").c_str()});
+    ASSERT_EQ(provider.load(), DDS_RETCODE_OK);
+    EXPECT_EQ(provider.readerDepth("Lib", "P", "Sensor1"), 5);
+    EXPECT_EQ(provider.readerDepth("Lib", "P", "Other"), 7);
+    EXPECT_EQ(provider.readerDepth("Lib", "P"), 7);
+    EXPECT_EQ(provider.readerDepth("Lib", "Star"), 9);
+
+    // Another kind's element gives the kind's default.
+    DDS_DomainParticipantQos participant;
+    DDS_DomainParticipantQos_initialize(&participant);
+    participant.resource_limits.max_partitions = 3;
+    EXPECT_EQ(DDS_QosProvider_get_participant_qos_from_profile(provider.p, &participant, "Lib", "w"), DDS_RETCODE_OK);
+    DDS_DomainParticipantQos fresh;
+    DDS_DomainParticipantQos_initialize(&fresh);
+    DDS_DomainParticipantQos_get_defaultI(&fresh);
+    EXPECT_TRUE(DDS_DomainParticipantQos_equals(&participant, &fresh));
+    DDS_DomainParticipantQos_finalize(&fresh);
+    DDS_DomainParticipantQos_finalize(&participant);
+
+    qolvtest::LogCapture log;
+    EXPECT_EQ(provider.readerDepth("Lib", "Missing"), -1);
+    EXPECT_TRUE(log.contains("ERROR: Profile 'Lib::Missing' not found"));
+    log.clear();
+    EXPECT_EQ(provider.readerDepth(nullptr, nullptr), -1);
+    EXPECT_TRUE(log.contains("ERROR: profile not found"));
+}
+
+TEST(QosProviderLookups, DefaultsFollowTheDocumentsUnlessIgnored) {
+    ProfileSandbox sandbox;
+    const std::string doc = library("Lib",
+                                    "<qos_profile name=\"D\" is_default_qos=\"true\"><participant_qos>"
+                                    "<resource_limits><max_partitions>12</max_partitions></resource_limits>"
+                                    "</participant_qos></qos_profile><qos_profile name=\"E\"/>");
+    const std::string url = "str://\"" + doc + "\"";
+    {
+        Provider provider({url.c_str()});
+        ASSERT_EQ(provider.load(), DDS_RETCODE_OK);
+        EXPECT_STREQ(DDS_QosProvider_get_default_profile(provider.p), "D");
+        EXPECT_STREQ(DDS_QosProvider_get_default_profile_library(provider.p), "Lib");
+        EXPECT_STREQ(DDS_QosProvider_get_default_library(provider.p), "Lib");
+        const DDS_DomainParticipantQos *qos = DDS_QosProvider_get_default_participant_qos(provider.p);
+        ASSERT_NE(qos, nullptr);
+        EXPECT_EQ(qos->resource_limits.max_partitions, 12);
+
+        // A default set by hand survives a reload while it resolves.
+        ASSERT_EQ(DDS_QosProvider_set_default_profile(provider.p, "Lib", "E"), DDS_RETCODE_OK);
+        ASSERT_EQ(provider.load(true), DDS_RETCODE_OK);
+        EXPECT_STREQ(DDS_QosProvider_get_default_profile(provider.p), "E");
+        // A null profile with a library given takes the default pair.
+        EXPECT_NE(DDS_QosProvider_lookup_object_from_profileI(provider.p, "Elsewhere", nullptr), nullptr);
+    }
+    {
+        Provider provider({url.c_str()}, true, true);
+        ASSERT_EQ(provider.load(), DDS_RETCODE_OK);
+        EXPECT_EQ(DDS_QosProvider_get_default_participant_qos(provider.p), nullptr);
+        EXPECT_EQ(DDS_QosProvider_get_default_profile(provider.p), nullptr);
+
+        qolvtest::LogCapture log;
+        DDS_StringSeq names = DDS_SEQUENCE_INITIALIZER;
+        EXPECT_EQ(DDS_QosProvider_get_qos_profiles(provider.p, &names, nullptr), DDS_RETCODE_ERROR);
+        EXPECT_TRUE(log.contains("ERROR: Profile library 'NULL(default)' not found"));
+        DDS_StringSeq_finalize(&names);
+    }
+}
+
+TEST(QosProviderLookups, NameListingsRespectLoanedBuffers) {
+    ProfileSandbox sandbox;
+    const std::string doc = "<dds><qos_library name=\"First\"><qos_profile name=\"One\"/><qos_profile "
+                            "name=\"Two\"/></qos_library><qos_library name=\"Empty\"/></dds>";
+    Provider provider({("str://\"" + doc + "\"").c_str()});
+    ASSERT_EQ(provider.load(), DDS_RETCODE_OK);
+
+    DDS_StringSeq names = DDS_SEQUENCE_INITIALIZER;
+    ASSERT_EQ(DDS_QosProvider_get_qos_profile_libraries(provider.p, &names), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_StringSeq_get_length(&names), 2);
+    EXPECT_STREQ(DDS_StringSeq_get(&names, 0), "First");
+    EXPECT_STREQ(DDS_StringSeq_get(&names, 1), "Empty");
+    ASSERT_EQ(DDS_QosProvider_get_qos_profiles(provider.p, &names, "First"), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_StringSeq_get_length(&names), 2);
+    EXPECT_STREQ(DDS_StringSeq_get(&names, 1), "Two");
+    EXPECT_EQ(DDS_QosProvider_get_qos_profiles(provider.p, &names, "Empty"), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_StringSeq_get_length(&names), 0);
+    DDS_StringSeq_finalize(&names);
+
+    // Loaned strings of three characters: "One" fits, "Two" fits, but a
+    // longer name is refused rather than written past the buffer.
+    char a[4] = "xxx", b[4] = "yyy";
+    char *buffers[2] = {a, b};
+    DDS_StringSeq loaned = DDS_SEQUENCE_INITIALIZER;
+    ASSERT_TRUE(DDS_StringSeq_loan_contiguous(&loaned, buffers, 0, 2));
+    EXPECT_EQ(DDS_QosProvider_get_qos_profiles(provider.p, &loaned, "First"), DDS_RETCODE_OK);
+    EXPECT_STREQ(a, "One");
+    EXPECT_STREQ(b, "Two");
+    qolvtest::LogCapture log;
+    EXPECT_EQ(DDS_QosProvider_get_qos_profile_libraries(provider.p, &loaned), DDS_RETCODE_OUT_OF_RESOURCES);
+    EXPECT_STREQ(a, "One");
+    EXPECT_EQ(DDS_StringSeq_get_length(&loaned), 0);
+    DDS_StringSeq_unloan(&loaned);
+    DDS_StringSeq_finalize(&loaned);
+}
+
+// ---- XML elements ------------------------------------------------------------------------
+
+TEST(QosProviderElements, LoadUnderALibraryAndRollBackAFailure) {
+    ProfileSandbox sandbox;
+    // A library name with characters that must not change the document.
+    const std::string doc = "<dds><qos_library name=\"L&quot; x=&quot;&lt;&amp;\"><qos_profile "
+                            "name=\"P\"/></qos_library></dds>";
+    Provider provider({("str://\"" + doc + "\"").c_str()});
+    ASSERT_EQ(provider.load(), DDS_RETCODE_OK);
+    const char *libraryName = "L\" x=\"<&";
+    DDS_XMLObject *library = DDS_QosProvider_lookup_libraryI(provider.p, libraryName);
+    ASSERT_NE(library, nullptr);
+
+    char *name = nullptr;
+    ASSERT_EQ(DDS_QosProvider_load_xml_element(provider.p, &name, libraryName,
+                                               ("<qos_profile name=\"New\">" + reader(4) + "</qos_profile>").c_str()),
+              DDS_RETCODE_OK);
+    EXPECT_EQ(std::string(name), std::string(libraryName) + "::New");
+    EXPECT_EQ(DDS_XMLObject_get_child_count(library), 2);
+    EXPECT_EQ(provider.readerDepth(libraryName, "New"), 4);
+
+    qolvtest::LogCapture log;
+    EXPECT_EQ(DDS_QosProvider_load_xml_element(provider.p, &name, libraryName,
+                                               "<qos_profile name=\"Bad\"><datareader_qos><history>"),
+              DDS_RETCODE_BAD_PARAMETER);
+    EXPECT_TRUE(log.contains("ERROR: Bad parameter: xml_element_str"));
+    EXPECT_EQ(DDS_XMLObject_get_child_count(library), 2);
+    EXPECT_EQ(DDS_QosProvider_load_xml_element(provider.p, &name, "Nowhere", "<qos_profile name=\"X\"/>"),
+              DDS_RETCODE_BAD_PARAMETER);
+
+    // Unloading: a base of another profile stays; a leaf goes.
+    ASSERT_EQ(DDS_QosProvider_load_xml_element(provider.p, &name, libraryName,
+                                               "<qos_profile name=\"Child\" base_name=\"New\"/>"),
+              DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_QosProvider_unload_xml_element(provider.p, (std::string(libraryName) + "::New").c_str()),
+              DDS_RETCODE_PRECONDITION_NOT_MET);
+    EXPECT_EQ(DDS_QosProvider_unload_xml_element(provider.p, name), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_QosProvider_unload_xml_element(provider.p, (std::string(libraryName) + "::New").c_str()),
+              DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_XMLObject_get_child_count(library), 1);
+    EXPECT_EQ(DDS_QosProvider_unload_xml_element(provider.p, name), DDS_RETCODE_BAD_PARAMETER);
+    DDS_String_free(name);
+}
+
+TEST(QosProviderElements, UnloadingTheDefaultProfileClearsTheDocumentsMark) {
+    ProfileSandbox sandbox;
+    const std::string doc = library("Lib", "<qos_profile name=\"D\" is_default_qos=\"true\"><participant_qos/>"
+                                           "</qos_profile>");
+    Provider provider({("str://\"" + doc + "\"").c_str()});
+    ASSERT_EQ(provider.load(), DDS_RETCODE_OK);
+    ASSERT_NE(DDS_QosProvider_get_default_qos_profileI(provider.p), nullptr);
+    EXPECT_EQ(DDS_QosProvider_unload_xml_element(provider.p, "Lib::D"), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_QosProvider_get_default_qos_profileI(provider.p), nullptr);
+    EXPECT_EQ(DDS_QosProvider_get_default_participant_qos(provider.p), nullptr);
+}
+
+TEST(QosProviderElements, SavedTreeReloadsIntoEqualQos) {
+    ProfileSandbox sandbox;
+    const std::string doc = library(
+        "Lib", "<qos_profile name=\"P\"><participant_qos><resource_limits><max_partitions>7</max_partitions>"
+               "</resource_limits></participant_qos><topic_qos><history><depth>3</depth></history></topic_qos>"
+               "<publisher_qos><partition><name><element>A</element></name></partition></publisher_qos>"
+               "<subscriber_qos><partition><name><element>B</element></name></partition></subscriber_qos>"
+               "<datawriter_qos><history><depth>8</depth></history></datawriter_qos>" +
+                   reader(6) + "</qos_profile>");
+    Provider first({("str://\"" + doc + "\"").c_str()});
+    ASSERT_EQ(first.load(), DDS_RETCODE_OK);
+    const std::string text = saveTree(first.p, "");
+    ASSERT_NE(text.find("qos_library"), std::string::npos);
+    sandbox.write("saved.xml", text);
+    Provider second({"file://saved.xml"});
+    ASSERT_EQ(second.load(), DDS_RETCODE_OK);
+
+#define EXPECT_SAME_QOS(TYPE, GET)                                                       \
+    do {                                                                                 \
+        TYPE a, b;                                                                       \
+        TYPE##_initialize(&a);                                                           \
+        TYPE##_initialize(&b);                                                           \
+        EXPECT_EQ(GET(first.p, &a, "Lib", "P"), DDS_RETCODE_OK);                         \
+        EXPECT_EQ(GET(second.p, &b, "Lib", "P"), DDS_RETCODE_OK);                        \
+        EXPECT_TRUE(TYPE##_equals(&a, &b)) << #TYPE;                                     \
+        TYPE##_finalize(&a);                                                             \
+        TYPE##_finalize(&b);                                                             \
+    } while (0)
+#define TOPIC_GET(P, Q, L, N) DDS_QosProvider_get_topic_qos_from_profile(P, Q, L, N, nullptr)
+#define WRITER_GET(P, Q, L, N) DDS_QosProvider_get_datawriter_qos_from_profile(P, Q, L, N, nullptr)
+#define READER_GET(P, Q, L, N) DDS_QosProvider_get_datareader_qos_from_profile(P, Q, L, N, nullptr)
+    EXPECT_SAME_QOS(DDS_DomainParticipantQos, DDS_QosProvider_get_participant_qos_from_profile);
+    EXPECT_SAME_QOS(DDS_TopicQos, TOPIC_GET);
+    EXPECT_SAME_QOS(DDS_PublisherQos, DDS_QosProvider_get_publisher_qos_from_profile);
+    EXPECT_SAME_QOS(DDS_SubscriberQos, DDS_QosProvider_get_subscriber_qos_from_profile);
+    EXPECT_SAME_QOS(DDS_DataWriterQos, WRITER_GET);
+    EXPECT_SAME_QOS(DDS_DataReaderQos, READER_GET);
+#undef EXPECT_SAME_QOS
+#undef TOPIC_GET
+#undef WRITER_GET
+#undef READER_GET
+    EXPECT_EQ(second.readerDepth("Lib", "P"), 6);
+
+    // Before anything is loaded every name is unknown.
+    Provider empty;
+    ZUVXMLSaveContext ctx;
+    ZUVXMLSaveContext_initializeOwned(&ctx);
+    EXPECT_EQ(DDS_QosProvider_save_xml_element(empty.p, &ctx, ""), DDS_RETCODE_BAD_PARAMETER);
+    ZUVXMLSaveContext_finalize(&ctx);
+}
+
+}  // namespace
