@@ -57,6 +57,21 @@ ZUV_CORE_EXPORT struct PRESGroup *PRESParticipant_createGroup(struct PRESPartici
 ZUV_CORE_EXPORT int PRESParticipant_destroyGroup(struct PRESParticipant *self, int *failReason,
                                                  struct PRESGroup *group, struct REDAWorker *worker);
 
+/* Keeps the participant's groups from being created or destroyed by
+ * other threads until the matching unlock (the calling thread may still
+ * create and destroy; the lock is recursive). */
+ZUV_CORE_EXPORT int PRESParticipant_lockAllGroups(struct PRESParticipant *self, int *failReason,
+                                                  struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESParticipant_unlockAllGroups(struct PRESParticipant *self, int *failReason,
+                                                    struct REDAWorker *worker);
+/* The participant's groups of that kind (its low six bits: writer or
+ * reader groups; built-in ones included), in creation order: at most
+ * capacity of them (null groups: only the count).  Returns how many it
+ * has. */
+ZUV_CORE_EXPORT int32_t PRESParticipant_getGroups(struct PRESParticipant *self, uint8_t kind,
+                                                  struct PRESGroup **groups, int32_t capacity,
+                                                  struct REDAWorker *worker);
+
 /* ---- Any group ------------------------------------------------------------ */
 /* Refused (PRECONDITION_NOT_MET) while the participant is disabled. */
 ZUV_CORE_EXPORT int PRESGroup_enable(struct PRESGroup *self, int *failReason, struct REDAWorker *worker);

@@ -194,8 +194,26 @@ ZUV_CORE_EXPORT int PRESParticipant_removeRemoteParticipantFromLocator(struct PR
                                                                        int *failReason,
                                                                        const struct PRESLocator *locator,
                                                                        struct REDAWorker *worker);
+/* Ignoring another participant of the domain (by its GUID prefix), one of
+ * its writers or readers (by GUID), or one of its enabled topics (by
+ * instance handle: its endpoints of the topic's name).  Local endpoints
+ * then neither match nor stay matched with what is ignored, in both
+ * directions.  Refused (PRECONDITION_NOT_MET) for the participant's own
+ * entities; an unknown topic gives NOT_FOUND. */
 ZUV_CORE_EXPORT int PRESParticipant_ignoreRemoteParticipant(struct PRESParticipant *self, int *failReason,
                                                             const struct PRESGuid *guid, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESParticipant_ignoreRemoteEndpoint(struct PRESParticipant *self, int *failReason,
+                                                         const struct PRESGuid *guid, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESParticipant_ignoreTopicByHandle(struct PRESParticipant *self, int *failReason,
+                                                        const struct PRESInstanceHandle *handle,
+                                                        struct REDAWorker *worker);
+/* Asserts the liveliness of the participant's manually asserted writers
+ * at the participant's external clock's time (NOT_ENABLED before
+ * enable); the time and count of the assertions so far. */
+ZUV_CORE_EXPORT int PRESParticipant_assertLiveliness(struct PRESParticipant *self, int *failReason,
+                                                     struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESParticipant_getLivelinessAssertion(struct PRESParticipant *self, struct ZUVNtpTime *last,
+                                                           int64_t *count);
 /* The walk over the remote participants: begin takes a snapshot, next
  * gives one entry at a time (0 at the end), end releases it. */
 ZUV_CORE_EXPORT int PRESParticipant_beginGetRemoteParticipants(struct PRESParticipant *self, void **cursor,

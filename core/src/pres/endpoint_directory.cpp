@@ -1,6 +1,8 @@
 // Matching of a domain's local writers and readers.
 #include "pres/endpoint_directory.h"
 
+#include "pres/ignore_lists.h"
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -13,7 +15,10 @@ EndpointDirectory &EndpointDirectory::ofDomain(int32_t domainId) {
         new std::map<int32_t, std::unique_ptr<EndpointDirectory>>();  // lives as long as the process
     std::lock_guard<std::mutex> lock(mutex);
     std::unique_ptr<EndpointDirectory> &d = (*directories)[domainId];
-    if (!d) d = std::make_unique<EndpointDirectory>();
+    if (!d) {
+        d = std::make_unique<EndpointDirectory>();
+        d->setIgnoreFilter(IgnoreFilter{&isPairIgnored, nullptr});
+    }
     return *d;
 }
 

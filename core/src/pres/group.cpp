@@ -129,6 +129,7 @@ void destroyGroup(PRESGroup *group, REDAWorker *worker) {
     PRESParticipant *participant = group->participant;
     PsEntities *e = entitiesOf(participant);
     {
+        std::lock_guard<std::recursive_mutex> table(e->groupTable);
         std::lock_guard<std::mutex> lock(e->mutex);
         auto it = std::find(e->groups.begin(), e->groups.end(), group);
         if (it == e->groups.end()) return;
@@ -261,6 +262,7 @@ PRESGroup *PRESParticipant_createGroup(PRESParticipant *self, int *failReason, i
     g->head.guid = participantGuid(self);
     g->head.guid.objectId = PRESParticipant_nextObjectId(self, uint8_t(entityKind));
     {
+        std::lock_guard<std::recursive_mutex> table(e->groupTable);
         std::lock_guard<std::mutex> lock(e->mutex);
         try {
             e->groups.push_back(g);
@@ -293,6 +295,42 @@ int PRESParticipant_destroyGroup(PRESParticipant *self, int *failReason, PRESGro
     }
     destroyGroup(group, worker);
     return 1;
+}
+
+int PRESParticipant_lockAllGroups(PRESParticipant *self, int *failReason, REDAWorker *) {
+    PsEntities *e = entitiesOf(self);
+    if (e == nullptr) {
+        setReason(failReason, self == nullptr ? ZUV_RESULT_BAD_PARAMETER : ZUV_RESULT_OUT_OF_RESOURCES);
+        return 0;
+    }
+    e->groupTable.lock();
+    return 1;
+}
+
+int PRESParticipant_unlockAllGroups(PRESParticipant *self, int *failReason, REDAWorker *) {
+    PsEntities *e = entitiesOf(self);
+    if (e == nullptr) {
+        setReason(failReason, self == nullptr ? ZUV_RESULT_BAD_PARAMETER : ZUV_RESULT_OUT_OF_RESOURCES);
+        return 0;
+    }
+    e->groupTable.unlock();
+    return 1;
+}
+
+int32_t PRESParticipant_getGroups(PRESParticipant *self, uint8_t kind, PRESGroup **groups, int32_t capacity,
+                                  REDAWorker *) {
+    PsEntities *e = entitiesOf(self);
+    if (e == nullptr) return 0;
+    const bool writers = isWriterKind(kind);
+    if (!writers && !isReaderKind(kind)) return 0;
+    std::lock_guard<std::mutex> lock(e->mutex);
+    int32_t count = 0;
+    for (PRESGroup *g : e->groups) {
+        if (g->writers != writers) continue;
+        if (groups != nullptr && count < capacity) groups[count] = g;
+        ++count;
+    }
+    return count;
 }
 
 PRESPsWriterGroup *PRESGroup_asWriterGroup(PRESGroup *self) {

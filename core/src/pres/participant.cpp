@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "disc/disc_private.h"
+#include "pres/endpoint_directory.h"
 #include "pres/flow_controller.h"
+#include "pres/ignore_lists.h"
 #include "pres/participant_private.h"
 #include "pres/ps_entities.h"
 #include "qolvcore/event.h"
@@ -236,6 +238,7 @@ int PRESParticipant_delete(PRESParticipant *self, int *, REDAWorker *worker) {
         l.prefixes.erase(prefixOf(self->guid));
         l.participants.erase(std::remove(l.participants.begin(), l.participants.end(), self), l.participants.end());
     }
+    zuv::pres::forgetIgnoreLists(self->guid);
     // Controllers left over go first: their finalizers may read the
     // participant's record in its user object.
     zuv::pres::deleteFlowControllerTable(self);
@@ -651,18 +654,30 @@ int PRESParticipant_ignoreRemoteParticipant(PRESParticipant *self, int *failReas
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
         return 0;
     }
-    std::lock_guard<std::mutex> lock(self->mutex);
-    try {
-        self->ignoredGuids.insert(prefixOf(*guid));
-    } catch (...) {
+    if (prefixOf(*guid) == prefixOf(self->guid)) {
+        setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
+        return 0;
+    }
+    {
+        std::lock_guard<std::mutex> lock(self->mutex);
+        try {
+            self->ignoredGuids.insert(prefixOf(*guid));
+        } catch (...) {
+            setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+            return 0;
+        }
+        self->remotes.erase(std::remove_if(self->remotes.begin(), self->remotes.end(),
+                                           [&](const zuv::pres::RemoteParticipant &r) {
+                                               return prefixOf(r.guid) == prefixOf(*guid);
+                                           }),
+                            self->remotes.end());
+    }
+    // Its endpoints no longer match ours.
+    if (!zuv::pres::ignoreParticipant(self->guid, *guid)) {
         setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
         return 0;
     }
-    self->remotes.erase(std::remove_if(self->remotes.begin(), self->remotes.end(),
-                                       [&](const zuv::pres::RemoteParticipant &r) {
-                                           return prefixOf(r.guid) == prefixOf(*guid);
-                                       }),
-                        self->remotes.end());
+    zuv::pres::EndpointDirectory::ofDomain(self->domainId).rematchAll();
     return 1;
 }
 

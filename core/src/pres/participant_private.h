@@ -113,6 +113,8 @@ struct PRESParticipant {
     std::map<zuv::pres::ChannelKey, zuv::pres::ChannelHandler> channels;
     std::vector<zuv::pres::RemoteParticipant> remotes;
     std::set<std::vector<uint32_t>> ignoredGuids;
+    ZUVNtpTime livelinessAssertion{};  // the last assert_liveliness
+    int64_t livelinessAssertions = 0;
     std::atomic<int32_t> cleanups{0};
     PRESPsService *service = nullptr;
     DISCPluginManager *discovery = nullptr;

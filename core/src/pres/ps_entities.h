@@ -56,6 +56,9 @@ struct TypeEntry {
 
 struct PsEntities {
     std::mutex mutex;
+    // Held (by the library, across its walk of the groups) to keep groups
+    // from joining or leaving the table; taken before mutex.
+    std::recursive_mutex groupTable;
     std::condition_variable topicsChanged;
     std::vector<std::unique_ptr<TypeEntry>> types;
     std::vector<PRESTopic *> topics;  // creation order
@@ -104,6 +107,9 @@ int enableEndpoint(struct PsEndpoint *endpoint, REDAWorker *worker);
 // samples a writer leaves behind when it goes are dropped.
 void suspendWriter(PRESPsWriter *writer);
 void forgetHeldSamples(PRESPsWriter *writer);
+// The name of an enabled topic of the domain by its GUID; false when the
+// domain has none.
+bool enabledTopicName(int32_t domainId, const PRESGuid &guid, std::string *name);
 // Topic use by endpoints.
 void useTopic(PRESTopic *topic, int delta);
 TypeEntry *topicType(const PRESTopic *topic);

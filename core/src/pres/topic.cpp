@@ -123,6 +123,20 @@ int enableTopic(PRESTopic *topic, REDAWorker *worker) {
     return ZUV_RESULT_OK;
 }
 
+bool enabledTopicName(int32_t domainId, const PRESGuid &guid, std::string *name) {
+    DomainTopics &d = domainTopics();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    auto it = d.byDomain.find(domainId);
+    if (it == d.byDomain.end()) return false;
+    for (const PRESTopic *t : it->second) {
+        if (t->head.guid == guid) {
+            *name = t->name;
+            return true;
+        }
+    }
+    return false;
+}
+
 void useTopic(PRESTopic *topic, int delta) {
     std::lock_guard<std::mutex> lock(topic->mutex);
     topic->endpoints += delta;

@@ -4,18 +4,25 @@
 #define dds_c_domain_h
 
 #include "dds_c/dds_c_basic_types.h"
+#include "dds_c/dds_c_datareader_qos.h"
+#include "dds_c/dds_c_datawriter_qos.h"
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_domain_factory.h"
 #include "dds_c/dds_c_domain_participant_qos.h"
 #include "dds_c/dds_c_entity.h"
 #include "dds_c/dds_c_entity_handles.h"
+#include "dds_c/dds_c_flow_controller.h"
 #include "dds_c/dds_c_infrastructure.h"
 #include "dds_c/dds_c_infrastructure_types.h"
 #include "dds_c/dds_c_locator.h"
 #include "dds_c/dds_c_publication.h"
+#include "dds_c/dds_c_publisher_qos.h"
 #include "dds_c/dds_c_sequence.h"
+#include "dds_c/dds_c_subscriber_qos.h"
 #include "dds_c/dds_c_subscription.h"
 #include "dds_c/dds_c_topic.h"
+#include "dds_c/dds_c_topic_qos.h"
+#include "dds_c/dds_c_typecode.h"
 
 DDS_C_BEGIN_DECLS
 
@@ -102,11 +109,132 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_listener(DDS_DomainPart
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_tampering_listener(
     DDS_DomainParticipant *self, const struct MIGGeneratorListener *listener);
 
+/* Deletes the participant's topics, publishers and subscribers with their
+ * writers and readers; the implicit publisher and subscriber are
+ * forgotten. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_delete_contained_entities(DDS_DomainParticipant *self);
+
 /* The five characters that name the participant's threads ("#####" for a
  * null participant). */
 DDS_DLLEXPORT const char *DDS_DomainParticipant_get_thread_participant_id(DDS_DomainParticipant *self);
 /* Shuts the participant's core down ahead of deletion (for plug-ins). */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_disableI(DDS_DomainParticipant *self);
+
+/* ---- Topics of the participant ----
+ * Names have at most 255 characters.  DDS_TOPIC_QOS_DEFAULT stands for the
+ * participant's default topic QoS for the topic's name.  The type must be
+ * registered.  The topic is enabled when the participant is and its QoS
+ * enables what it creates.  Null on failure. */
+DDS_DLLEXPORT DDS_Topic *DDS_DomainParticipant_create_topic(DDS_DomainParticipant *self, const char *topic_name,
+                                                            const char *type_name, const DDS_TopicQos *qos,
+                                                            const struct DDS_TopicListener *listener,
+                                                            DDS_StatusMask mask);
+/* Refused (DDS_RETCODE_PRECONDITION_NOT_MET) for a topic of another
+ * participant and for a topic writers or readers still use. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_delete_topic(DDS_DomainParticipant *self, DDS_Topic *topic);
+/* Waits up to timeout until the participant (enabled) has a topic of the
+ * name (and type, when type_name is not null); null after the timeout. */
+DDS_DLLEXPORT DDS_Topic *DDS_DomainParticipant_find_topic(DDS_DomainParticipant *self, const char *topic_name,
+                                                          const DDS_Duration_t *timeout);
+DDS_DLLEXPORT DDS_Topic *DDS_DomainParticipant_find_topic_w_type_name(DDS_DomainParticipant *self,
+                                                                      const char *topic_name, const char *type_name,
+                                                                      const DDS_Duration_t *timeout);
+/* The description of that name, or null; never waits. */
+DDS_DLLEXPORT DDS_TopicDescription *DDS_DomainParticipant_lookup_topicdescription(DDS_DomainParticipant *self,
+                                                                                  const char *name);
+/* The application's topics in creation order (owned sequences grow; a
+ * loaned one that is too short keeps what fits and gives
+ * DDS_RETCODE_OUT_OF_RESOURCES). */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_topics(DDS_DomainParticipant *self,
+                                                                struct DDS_TopicSeq *topics);
+
+/* The participant's own topic, publisher, subscriber, writer or reader
+ * of that key (a topic as its entity), or null. */
+DDS_DLLEXPORT DDS_Entity *DDS_DomainParticipant_lookup_entity(DDS_DomainParticipant *self,
+                                                              const DDS_BuiltinTopicKey_t *key);
+
+/* ---- Types ----
+ * The participant keeps its own copy of the plug-in record.  The same
+ * type again under its name is no error; another type under a name in use
+ * gives DDS_RETCODE_PRECONDITION_NOT_MET. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_register_type(DDS_DomainParticipant *self,
+                                                                   const char *type_name,
+                                                                   const struct PRESTypePlugin *type_plugin,
+                                                                   void *registration_data);
+/* Refused (DDS_RETCODE_ERROR) while topics use the type. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_unregister_type(DDS_DomainParticipant *self,
+                                                                     const char *type_name);
+/* The registered type's type code, or null (it belongs to the participant). */
+DDS_DLLEXPORT DDS_TypeCode *DDS_DomainParticipant_get_typecode(DDS_DomainParticipant *self, const char *type_name);
+
+/* ---- Default QoS of the children ----
+ * Each kind's sentinel (DDS_TOPIC_QOS_DEFAULT, ...) given to a setter
+ * resets the default; a refused QoS leaves it as it was. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_default_topic_qos(DDS_DomainParticipant *self,
+                                                                           DDS_TopicQos *qos);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_default_topic_qos_w_topic_name(DDS_DomainParticipant *self,
+                                                                                       DDS_TopicQos *qos,
+                                                                                       const char *topic_name);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_default_topic_qos(DDS_DomainParticipant *self,
+                                                                           const DDS_TopicQos *qos);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_default_publisher_qos(DDS_DomainParticipant *self,
+                                                                               DDS_PublisherQos *qos);
+/* Asynchronous batching with a blocking kind is DDS_RETCODE_UNSUPPORTED. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_default_publisher_qos(DDS_DomainParticipant *self,
+                                                                               const DDS_PublisherQos *qos);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_default_subscriber_qos(DDS_DomainParticipant *self,
+                                                                                DDS_SubscriberQos *qos);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_default_subscriber_qos(DDS_DomainParticipant *self,
+                                                                                const DDS_SubscriberQos *qos);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_default_datawriter_qos(DDS_DomainParticipant *self,
+                                                                                DDS_DataWriterQos *qos);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_default_datawriter_qos_w_topic_name(
+    DDS_DomainParticipant *self, DDS_DataWriterQos *qos, const char *topic_name);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_default_datawriter_qos(DDS_DomainParticipant *self,
+                                                                                const DDS_DataWriterQos *qos);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_default_datareader_qos(DDS_DomainParticipant *self,
+                                                                                DDS_DataReaderQos *qos);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_default_datareader_qos_w_topic_name(
+    DDS_DomainParticipant *self, DDS_DataReaderQos *qos, const char *topic_name);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_default_datareader_qos(DDS_DomainParticipant *self,
+                                                                                const DDS_DataReaderQos *qos);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_default_flowcontroller_property(
+    DDS_DomainParticipant *self, struct DDS_FlowControllerProperty_t *property);
+/* DDS_FLOW_CONTROLLER_PROPERTY_DEFAULT keeps the property as it is. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_default_flowcontroller_property(
+    DDS_DomainParticipant *self, const struct DDS_FlowControllerProperty_t *property);
+
+/* ---- Remote entities, liveliness, time ----
+ * The ignore operations take the handle of another participant of the
+ * domain, or of one of its topics, writers or readers: from then on the
+ * participant's endpoints do not match what is ignored.  They need an
+ * enabled participant (DDS_RETCODE_NOT_ENABLED). */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_ignore_participant(DDS_DomainParticipant *self,
+                                                                        const DDS_InstanceHandle_t *handle);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_ignore_topic(DDS_DomainParticipant *self,
+                                                                  const DDS_InstanceHandle_t *handle);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_ignore_publication(DDS_DomainParticipant *self,
+                                                                        const DDS_InstanceHandle_t *handle);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_ignore_subscription(DDS_DomainParticipant *self,
+                                                                         const DDS_InstanceHandle_t *handle);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_assert_liveliness(DDS_DomainParticipant *self);
+/* The participant's external clock. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_current_time(DDS_DomainParticipant *self,
+                                                                      DDS_Time_t *current_time);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_builtin_topic_key(DDS_DomainParticipant *self,
+                                                                           DDS_BuiltinTopicKey_t *key);
+/* Endpoint discovery with the remote participant of that handle (a
+ * participant's handle only). */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_resume_endpoint_discovery(
+    DDS_DomainParticipant *self, const DDS_InstanceHandle_t *remote_participant_handle);
+/* How often peers given by host name are looked up again: infinite, or
+ * 1 s to one year. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_dns_tracker_polling_period(
+    DDS_DomainParticipant *self, const DDS_Duration_t *polling_period);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_dns_tracker_polling_period(DDS_DomainParticipant *self,
+                                                                                    DDS_Duration_t *polling_period);
+/* The built-in endpoints the participant announces (a mask of bits). */
+DDS_DLLEXPORT DDS_UnsignedLong DDS_DomainParticipant_get_builtin_endpoint_mask(DDS_DomainParticipant *self);
 
 /* ---- Security and transport queries ---- */
 DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipant_isSecurityEnabled(DDS_DomainParticipant *self);

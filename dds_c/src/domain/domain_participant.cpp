@@ -216,6 +216,14 @@ bool readProperties(const DDS_DomainParticipantQos &qos, DDS_DomainParticipant *
     return true;
 }
 
+// A record of the library's defaults (initialized even when the defaults
+// fail, so that it can be finalized).
+template <typename Q>
+DDS_ReturnCode_t initializeDefault(Q *qos, DDS_ReturnCode_t (*initialize)(Q *), DDS_ReturnCode_t (*getDefault)(Q *)) {
+    const DDS_ReturnCode_t rc = initialize(qos);
+    return rc != DDS_RETCODE_OK ? rc : getDefault(qos);
+}
+
 // The default QoS records of the participant's children, initialized and
 // finalized in this order.
 struct ChildDefault {
@@ -224,15 +232,15 @@ struct ChildDefault {
 };
 
 const ChildDefault kChildDefaults[] = {
-    {[](DDS_DomainParticipant *p) { return DDS_TopicQos_initialize(&p->default_topic_qos); },
+    {[](DDS_DomainParticipant *p) { return initializeDefault(&p->default_topic_qos, DDS_TopicQos_initialize, DDS_TopicQos_get_defaultI); },
      [](DDS_DomainParticipant *p) { DDS_TopicQos_finalize(&p->default_topic_qos); }},
-    {[](DDS_DomainParticipant *p) { return DDS_PublisherQos_initialize(&p->default_publisher_qos); },
+    {[](DDS_DomainParticipant *p) { return initializeDefault(&p->default_publisher_qos, DDS_PublisherQos_initialize, DDS_PublisherQos_get_defaultI); },
      [](DDS_DomainParticipant *p) { DDS_PublisherQos_finalize(&p->default_publisher_qos); }},
-    {[](DDS_DomainParticipant *p) { return DDS_SubscriberQos_initialize(&p->default_subscriber_qos); },
+    {[](DDS_DomainParticipant *p) { return initializeDefault(&p->default_subscriber_qos, DDS_SubscriberQos_initialize, DDS_SubscriberQos_get_defaultI); },
      [](DDS_DomainParticipant *p) { DDS_SubscriberQos_finalize(&p->default_subscriber_qos); }},
-    {[](DDS_DomainParticipant *p) { return DDS_DataWriterQos_initialize(&p->default_datawriter_qos); },
+    {[](DDS_DomainParticipant *p) { return initializeDefault(&p->default_datawriter_qos, DDS_DataWriterQos_initialize, DDS_DataWriterQos_get_defaultI); },
      [](DDS_DomainParticipant *p) { DDS_DataWriterQos_finalize(&p->default_datawriter_qos); }},
-    {[](DDS_DomainParticipant *p) { return DDS_DataReaderQos_initialize(&p->default_datareader_qos); },
+    {[](DDS_DomainParticipant *p) { return initializeDefault(&p->default_datareader_qos, DDS_DataReaderQos_initialize, DDS_DataReaderQos_get_defaultI); },
      [](DDS_DomainParticipant *p) { DDS_DataReaderQos_finalize(&p->default_datareader_qos); }},
 };
 constexpr int kChildDefaultCount = static_cast<int>(sizeof kChildDefaults / sizeof kChildDefaults[0]);

@@ -92,8 +92,15 @@ DDS_Boolean DDS_DomainParticipant_is_vendor_specificI(DDS_Entity *participant) {
                                                                                              : DDS_BOOLEAN_FALSE;
 }
 
-DDS_Boolean DDS_DomainParticipant_is_operation_legalI(DDS_Entity *, REDAExclusiveArea *area, DDS_Boolean,
-                                                      void *entity_being_deleted, REDAWorker *worker) {
+DDS_Boolean DDS_DomainParticipant_is_operation_legalI(DDS_Entity *participant, REDAExclusiveArea *area,
+                                                      DDS_Boolean use_table_area, void *entity_being_deleted,
+                                                      REDAWorker *worker) {
+    // Creation, enable and QoS changes are judged against the participant's
+    // table area, whatever area the caller has.
+    if (use_table_area && participant != nullptr) {
+        DDS_DomainParticipantConcurrency *concurrency = DDS_DomainParticipant_get_concurrencyI(participantOf(participant));
+        if (concurrency != nullptr && concurrency->table_ea != nullptr) area = concurrency->table_ea;
+    }
     return DDS_DomainParticipantGlobals_is_operation_legalI(DDS_DomainParticipantGlobals_get_instanceI(), area,
                                                             entity_being_deleted, worker);
 }

@@ -12,8 +12,11 @@
 #include "domain/qos_provider.h"
 #include "domain/registry.h"
 #include "domain/thread_factory_adapter.h"
+#include "publication/publisher_impl.h"
+#include "subscription/subscriber_impl.h"
 #include "qolvcore/osapi.h"
 #include "runtime/log_private.h"
+#include "topic/topic_impl.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
@@ -212,6 +215,11 @@ DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *vers
         return nullptr;
     }
     auto *self = new (memory) DDS_DomainParticipantFactoryImpl();  // zero-filled members
+    // The finalize hooks of the records the core frees; their data words
+    // follow the finalize listener (none until one is set).
+    self->presentation_entity_finalize_listener[0].callback = reinterpret_cast<void *>(&DDS_Topic_finalizeI);
+    self->service_entity_finalize_listener[2].callback = reinterpret_cast<void *>(&DDS_Subscriber_finalizeI);
+    self->service_entity_finalize_listener[3].callback = reinterpret_cast<void *>(&DDS_Publisher_finalizeI);
     DDS_DomainParticipantFactoryQos_initialize(&self->qos);
     if (DDS_DomainParticipantQos_initialize(&self->default_participant_qos) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_INIT_FAILURE_s, "DomainParticipantQos");

@@ -19,6 +19,27 @@ struct DDS_DomainParticipantFactoryListenerPair {
     void *data;
 };
 
+// What the application is told as the core frees an entity record that
+// carries its user object: per entity kind a callback and its data,
+// called with the data, the entity's user object and the core's extra
+// argument (the worker of the call that frees it).  The factory's
+// finalize-listener data word points to one when set.
+typedef void (*DDS_EntityFinalizeCallback)(void *data, void *user_object, void *argument);
+struct DDS_EntityFinalizeCallbackPair {
+    DDS_EntityFinalizeCallback callback;
+    void *data;
+};
+struct DDS_EntityFinalizeListener {
+    struct DDS_EntityFinalizeCallbackPair reader;
+    struct DDS_EntityFinalizeCallbackPair writer;
+    struct DDS_EntityFinalizeCallbackPair subscriber;
+    struct DDS_EntityFinalizeCallbackPair publisher;
+    struct DDS_EntityFinalizeCallbackPair read_condition;
+    struct DDS_EntityFinalizeCallbackPair topic_query;
+    struct DDS_EntityFinalizeCallbackPair topic;
+    struct DDS_EntityFinalizeCallbackPair content_filtered_topic;
+};
+
 // The thread listener: hooks called with the name of each core thread
 // that starts and stops.
 struct DDS_DomainParticipantFactoryThreadListener {

@@ -8,14 +8,10 @@
 #include "infrastructure/entity_impl.h"
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
+#include "dds_c/dds_c_topic.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
 
-// Topic descriptions belong to the topic subsystem.
-extern "C" {
-const char *DDS_TopicDescription_get_name(void *topic_description) __attribute__((weak));
-const char *DDS_TopicDescription_get_type_name(void *topic_description) __attribute__((weak));
-}
 
 namespace {
 
@@ -291,8 +287,8 @@ int DDS_Entity_clear_callback_infoI(DDS_Entity *self, REDAWorker *worker) {
 
 DDS_UnsignedLong DDS_Entity_generateGroupBuiltinObjectId(int side, void *topic_description,
                                                          const DDS_GUID_t *group_guid) {
-    if (DDS_TopicDescription_get_name == nullptr || topic_description == nullptr || group_guid == nullptr) return 0;
-    const char *name = DDS_TopicDescription_get_name(topic_description);
+    if (topic_description == nullptr || group_guid == nullptr) return 0;
+    const char *name = DDS_TopicDescription_get_name(static_cast<DDS_TopicDescription *>(topic_description));
     if (name == nullptr) return 0;
     const DDS_UnsignedLong group = bigEndianWord(group_guid->value + 12);
     const DDS_UnsignedLong kind = side == 2 ? 0x8cu : 0x8du;
@@ -316,12 +312,10 @@ DDS_UnsignedLong DDS_Entity_generateExternalBuiltinObjectId(int side, void *topi
         {"DCPSEventStatusMonitoring", "dds::monitoring::Event", 0x283, 0x284, 0x2843c},
         {"DCPSLoggingStatusMonitoring", "dds::monitoring::Logging", 0x383, 0x384, 0x3843c},
     };
-    if (DDS_TopicDescription_get_name == nullptr || DDS_TopicDescription_get_type_name == nullptr ||
-        topic_description == nullptr) {
-        return 0;
-    }
-    const char *name = DDS_TopicDescription_get_name(topic_description);
-    const char *type = DDS_TopicDescription_get_type_name(topic_description);
+    if (topic_description == nullptr) return 0;
+    auto *description = static_cast<DDS_TopicDescription *>(topic_description);
+    const char *name = DDS_TopicDescription_get_name(description);
+    const char *type = DDS_TopicDescription_get_type_name(description);
     if (name == nullptr || type == nullptr) return 0;
     for (const Row &row : kRows) {
         if (REDAString_compare(name, row.topic) != 0 || REDAString_compare(type, row.type) != 0) continue;

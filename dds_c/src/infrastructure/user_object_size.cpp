@@ -9,6 +9,9 @@
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/entity_impl.h"
 #include "publication/flow_controller_impl.h"
+#include "topic/topic_impl.h"
+#include "publication/publisher_impl.h"
+#include "subscription/subscriber_impl.h"
 
 namespace {
 
@@ -20,6 +23,9 @@ constexpr DDS_Long kEntityRecordSize = static_cast<DDS_Long>(sizeof(DDS_EntityIm
 constexpr DDS_Long kParticipantRecordSize = static_cast<DDS_Long>(sizeof(DDS_DomainParticipantImpl));
 constexpr DDS_Long kConditionRecordSize = static_cast<DDS_Long>(sizeof(DDS_ConditionImpl));
 constexpr DDS_Long kFlowControllerRecordSize = static_cast<DDS_Long>(sizeof(DDS_FlowControllerImpl));
+constexpr DDS_Long kTopicRecordSize = static_cast<DDS_Long>(sizeof(DDS_TopicImpl));
+constexpr DDS_Long kPublisherRecordSize = static_cast<DDS_Long>(sizeof(DDS_PublisherImpl));
+constexpr DDS_Long kSubscriberRecordSize = static_cast<DDS_Long>(sizeof(DDS_SubscriberImpl));
 
 constexpr DDS_Long kMinimumAlignment = 8;
 
@@ -56,12 +62,12 @@ DDS_Long DDS_UserObjectSettings_calculate_total_alignmentI(const DDS_UserObjectS
     }
 
 DDS_USER_OBJECT_TOTALS(DDS_DomainParticipant, kParticipantRecordSize)
-DDS_USER_OBJECT_TOTALS(DDS_Topic, kEntityRecordSize)
+DDS_USER_OBJECT_TOTALS(DDS_Topic, kTopicRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_ContentFilteredTopic, kEntityRecordSize)
-DDS_USER_OBJECT_TOTALS(DDS_Publisher, kEntityRecordSize)
+DDS_USER_OBJECT_TOTALS(DDS_Publisher, kPublisherRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_DataWriter, kEntityRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_FlowController, kFlowControllerRecordSize)
-DDS_USER_OBJECT_TOTALS(DDS_Subscriber, kEntityRecordSize)
+DDS_USER_OBJECT_TOTALS(DDS_Subscriber, kSubscriberRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_DataReader, kEntityRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_ReadCondition, kConditionRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_QueryCondition, kConditionRecordSize)

@@ -9,10 +9,13 @@
 #include "infrastructure/condition_impl.h"
 #include "infrastructure/entity_impl.h"
 #include "publication/flow_controller_impl.h"
+#include "publication/publisher_impl.h"
+#include "subscription/subscriber_impl.h"
 #include "qolvcore/disc_property.h"
 #include "qolvcore/pres_participant_property.h"
 #include "qos_test_support.h"
 #include "test_support.h"
+#include "topic/topic_impl.h"
 
 using qostest::has;
 using qostest::saved;
@@ -66,7 +69,10 @@ TEST(UserObjectSize, EachEntityKindAppendsToItsOwnRecord) {
     } kinds[] = {
         {"participant", DDS_DomainParticipant_calculate_total_sizeI, DDS_DomainParticipant_calculate_total_alignmentI,
          participant},
-        {"publisher", DDS_Publisher_calculate_total_sizeI, DDS_Publisher_calculate_total_alignmentI, entity},
+        {"publisher", DDS_Publisher_calculate_total_sizeI, DDS_Publisher_calculate_total_alignmentI,
+         static_cast<DDS_Long>(sizeof(DDS_PublisherImpl))},
+        {"subscriber", DDS_Subscriber_calculate_total_sizeI, DDS_Subscriber_calculate_total_alignmentI,
+         static_cast<DDS_Long>(sizeof(DDS_SubscriberImpl))},
         {"data writer", DDS_DataWriter_calculate_total_sizeI, DDS_DataWriter_calculate_total_alignmentI, entity},
         {"data reader", DDS_DataReader_calculate_total_sizeI, DDS_DataReader_calculate_total_alignmentI, entity},
         {"read condition", DDS_ReadCondition_calculate_total_sizeI, DDS_ReadCondition_calculate_total_alignmentI,
@@ -134,7 +140,7 @@ TEST(UserObjectPolicy, ServicePropertyHoldsTotalsAndReadsBackAsTheSamePolicy) {
     ASSERT_TRUE(DDS_UserObjectQosPolicy_to_service_property(&p, &core));
     EXPECT_EQ(core.writerUserObjectSize, (entity + 31) / 32 * 32 + 24);
     EXPECT_EQ(core.writerUserObjectAlignment, 32);
-    EXPECT_EQ(core.writerGroupUserObjectSize, entity);
+    EXPECT_EQ(core.writerGroupUserObjectSize, static_cast<DDS_Long>(sizeof(DDS_PublisherImpl)));
     EXPECT_EQ(core.writerGroupUserObjectAlignment, 8);
     EXPECT_EQ(core.queryConditionUserObjectSize, (condition + 3) / 4 * 4 + 5);
     EXPECT_EQ(core.queryConditionUserObjectAlignment, 8);
@@ -184,6 +190,7 @@ TEST(UserObjectPolicy, UnrepresentableTotalFailsNamingTheCoreMemberAndLeavesTheC
 TEST(UserObjectPolicy, ParticipantPropertyCarriesParticipantTopicFilterAndFlowControllerTotals) {
     const DDS_Long entity = sizeof(DDS_EntityImpl);
     const DDS_Long participant = sizeof(DDS_DomainParticipantImpl);
+    const DDS_Long topic = sizeof(DDS_TopicImpl);
     DDS_UserObjectQosPolicy p = defaultUserObjects();
     p.participant_user_object = {16, 64};
     p.content_filtered_topic_user_object = {1, 1};
@@ -193,14 +200,14 @@ TEST(UserObjectPolicy, ParticipantPropertyCarriesParticipantTopicFilterAndFlowCo
     EXPECT_EQ(core.participantUserObjectAlignment, 64);
     EXPECT_EQ(core.contentFilteredTopicUserObjectSize, entity + 1);
     EXPECT_EQ(core.contentFilteredTopicUserObjectAlignment, 8);
-    EXPECT_EQ(core.topicUserObjectSize, entity);
+    EXPECT_EQ(core.topicUserObjectSize, topic);
     EXPECT_EQ(core.flowControllerUserObjectSize, static_cast<DDS_Long>(sizeof(DDS_FlowControllerImpl)));
 
     DDS_UserObjectQosPolicy back = defaultUserObjects();
     DDS_UserObjectQosPolicy_from_participant_property(&back, &core);
     EXPECT_EQ(back.participant_user_object.size, core.participantUserObjectSize);
     EXPECT_EQ(back.participant_user_object.alignment, 64);
-    EXPECT_EQ(back.topic_user_object.size, entity);
+    EXPECT_EQ(back.topic_user_object.size, topic);
 }
 
 TEST(UserObjectPolicy, SaveWritesTheDifferenceInsideOneComment) {

@@ -1,0 +1,74 @@
+/* Subscribers: the participant's operations on them, and their own QoS
+ * and default reader QoS. */
+#ifndef dds_c_subscriber_h
+#define dds_c_subscriber_h
+
+#include "dds_c/dds_c_basic_types.h"
+#include "dds_c/dds_c_datareader_qos.h"
+#include "dds_c/dds_c_dll.h"
+#include "dds_c/dds_c_entity.h"
+#include "dds_c/dds_c_entity_handles.h"
+#include "dds_c/dds_c_infrastructure.h"
+#include "dds_c/dds_c_infrastructure_types.h"
+#include "dds_c/dds_c_sequence.h"
+#include "dds_c/dds_c_subscriber_qos.h"
+#include "dds_c/dds_c_subscription.h"
+#include "dds_c/dds_c_topic_qos.h"
+
+DDS_C_BEGIN_DECLS
+
+typedef DDS_Subscriber *DDS_SubscriberPtr;
+DDS_SEQUENCE_DECLARE(DDS_SubscriberSeq, DDS_SubscriberPtr);
+
+/* ---- The participant's subscribers ----
+ * DDS_SUBSCRIBER_QOS_DEFAULT stands for the participant's default
+ * subscriber QoS at the time of the call.  The new subscriber is enabled
+ * when the participant is enabled and its entity-factory QoS asks for it.
+ * Null on failure. */
+DDS_DLLEXPORT DDS_Subscriber *DDS_DomainParticipant_create_subscriber(DDS_DomainParticipant *self,
+                                                                      const DDS_SubscriberQos *qos,
+                                                                      const struct DDS_SubscriberListener *listener,
+                                                                      DDS_StatusMask mask);
+/* DDS_RETCODE_PRECONDITION_NOT_MET for a subscriber of another participant
+ * or one that still has readers. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_delete_subscriber(DDS_DomainParticipant *self,
+                                                                       DDS_Subscriber *subscriber);
+/* The application's subscribers.  An owned sequence grows as needed; a
+ * loaned one that is too short keeps what fits and gives
+ * DDS_RETCODE_OUT_OF_RESOURCES. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_subscribers(DDS_DomainParticipant *self,
+                                                                     struct DDS_SubscriberSeq *subscribers);
+
+/* ---- The subscriber ---- */
+DDS_DLLEXPORT DDS_Entity *DDS_Subscriber_as_entity(DDS_Subscriber *self);
+DDS_DLLEXPORT DDS_DomainParticipant *DDS_Subscriber_get_participant(DDS_Subscriber *self);
+/* DDS_SUBSCRIBER_QOS_DEFAULT stands for the participant's default
+ * subscriber QoS.  exclusive_area and protocol.vendor_specific_entity
+ * cannot change (DDS_RETCODE_IMMUTABLE_POLICY); neither can presentation
+ * once enabled. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_set_qos(DDS_Subscriber *self, const DDS_SubscriberQos *qos);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_get_qos(DDS_Subscriber *self, DDS_SubscriberQos *qos);
+/* What readers created with DDS_DATAREADER_QOS_DEFAULT get.  Setting
+ * DDS_DATAREADER_QOS_DEFAULT restores the built-in default. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_get_default_datareader_qos(DDS_Subscriber *self,
+                                                                         DDS_DataReaderQos *qos);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_get_default_datareader_qos_w_topic_name(DDS_Subscriber *self,
+                                                                                      DDS_DataReaderQos *qos,
+                                                                                      const char *topic_name);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_set_default_datareader_qos(DDS_Subscriber *self,
+                                                                         const DDS_DataReaderQos *qos);
+/* The subscriber's default QoS library and profile, else the
+ * participant's (not copies; null when neither has one). */
+DDS_DLLEXPORT const char *DDS_Subscriber_get_default_profile(DDS_Subscriber *self);
+DDS_DLLEXPORT const char *DDS_Subscriber_get_default_profile_library(DDS_Subscriber *self);
+DDS_DLLEXPORT const char *DDS_Subscriber_get_default_library(DDS_Subscriber *self);
+/* Overlays the topic's policies on the reader QoS. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_copy_from_topic_qos(DDS_Subscriber *self,
+                                                                  DDS_DataReaderQos *datareader_qos,
+                                                                  const DDS_TopicQos *topic_qos);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_get_builtin_topic_key(DDS_Subscriber *self,
+                                                                    DDS_BuiltinTopicKey_t *key);
+
+DDS_C_END_DECLS
+
+#endif

@@ -1,0 +1,66 @@
+// Deleting everything a participant contains: its publishers and
+// subscribers with their endpoints, and its topics.
+#include "domain/domain_participant_groups.h"
+#include "domain/domain_participant_impl.h"
+#include "infrastructure/activity_scope.h"
+#include "qolvcore/pres_topic.h"
+#include "qolvcore/result.h"
+#include "runtime/log_private.h"
+
+namespace {
+
+constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_DOMAIN;
+
+}  // namespace
+
+extern "C" {
+
+DDS_ReturnCode_t DDS_DomainParticipant_delete_contained_entities(DDS_DomainParticipant *self) {
+    static const char *const METHOD_NAME = "DDS_DomainParticipant_delete_contained_entities";
+    if (self == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "self");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    REDAWorker *worker = DDS_DomainParticipant_get_workerI(&self->entity);
+    if (worker == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "worker");
+        return DDS_RETCODE_ERROR;
+    }
+    qolv::ActivityScope scope;
+    scope.entity(self, "DP", self->name);
+    scope.activity(DDS_ACTIVITY_DELETE_CONTAINED);
+    DDS_DomainParticipantFactory *factory = DDS_DomainParticipant_get_participant_factoryI(&self->entity);
+    DDS_DomainParticipantFactoryEntityListener *hooks =
+        factory != nullptr ? DDS_DomainParticipantFactory_get_entity_listener(factory) : nullptr;
+
+    DDS_ReturnCode_t result = DDS_RETCODE_OK;
+    void *cookie = nullptr;
+    if (!DDS_DomainParticipant_is_operation_legalI(&self->entity, nullptr, DDS_BOOLEAN_TRUE, nullptr, worker)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
+        result = DDS_RETCODE_ILLEGAL_OPERATION;
+    } else {
+        auto before = hooks != nullptr ? reinterpret_cast<DDS_DomainParticipantOnBeforeDeleteContainedHook>(
+                                             hooks->on_before_participant_delete_contained_entities)
+                                       : nullptr;
+        if (before != nullptr) cookie = before(self, &result, hooks->listener_data);
+        if (result == DDS_RETCODE_OK) {
+            // The core destroys the endpoints, then the groups, then the
+            // topics, finalizing each record once.
+            int reason = ZUV_RESULT_OK;
+            if (!PRESParticipant_destroyAllEntities(DDS_DomainParticipant_get_presentation_participantI(self),
+                                                    &reason, worker)) {
+                DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "contained entities");
+                result = DDS_ReturnCode_from_presentation_return_codeI(reason);
+            }
+            DDS_DomainParticipant_set_implicit_publisher_nullI(self);
+            DDS_DomainParticipant_set_implicit_subscriber_nullI(self);
+        }
+    }
+    auto after = hooks != nullptr ? reinterpret_cast<DDS_DomainParticipantOnAfterDeleteContainedHook>(
+                                        hooks->on_after_participant_delete_contained_entities)
+                                  : nullptr;
+    if (after != nullptr) after(self, result, cookie, hooks->listener_data);
+    return result;
+}
+
+}  // extern "C"

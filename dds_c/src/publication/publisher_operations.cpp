@@ -1,0 +1,449 @@
+// What applications do with a publisher once it exists: its QoS, its
+// listener, suspension of its publications, coherent sets, the deletion
+// of its writers and the waits for acknowledgments and asynchronous
+// publishing.
+#include <vector>
+
+#include "domain/domain_participant_groups.h"
+#include "domain/domain_participant_impl.h"
+#include "infrastructure/activity_scope.h"
+#include "publication/publisher_impl.h"
+#include "qolvcore/ntp_time.h"
+#include "qolvcore/pres_group.h"
+#include "qolvcore/result.h"
+#include "qos/group_limits.h"
+#include "runtime/log_private.h"
+
+namespace {
+
+constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_PUBLICATION;
+
+DDS_DomainParticipant *participantOf(DDS_Publisher *self) {
+    return reinterpret_cast<DDS_DomainParticipant *>(self->as_entity.participant);
+}
+
+PRESGroup *groupOf(DDS_Publisher *self) { return PRESPsWriterGroup_asGroup(self->presPublisher); }
+
+REDAWorker *workerOf(DDS_Publisher *self) { return DDS_DomainParticipant_get_workerI(self->as_entity.participant); }
+
+DDS_DomainParticipantFactoryEntityListener *entityListenerOf(DDS_Publisher *self) {
+    DDS_DomainParticipantFactory *factory = self->as_entity.participant_factory;
+    return factory != nullptr ? DDS_DomainParticipantFactory_get_entity_listener(factory) : nullptr;
+}
+
+template <typename Hook>
+Hook hookOf(DDS_DomainParticipantFactoryEntityListener *listener,
+            DDS_DomainParticipantFactoryEntityListener_HookFunction DDS_DomainParticipantFactoryEntityListener::*slot) {
+    return listener != nullptr ? reinterpret_cast<Hook>(listener->*slot) : nullptr;
+}
+
+bool badParameter(const void *argument, const char *name, const char *method) {
+    if (argument != nullptr) return false;
+    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
+    return true;
+}
+
+bool legal(DDS_Publisher *self, bool tableArea, REDAWorker *worker, const char *method) {
+    if (DDS_DomainParticipant_is_operation_legalI(self->as_entity.participant, self->as_entity.exclusive_area,
+                                                  tableArea ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE, nullptr,
+                                                  worker)) {
+        return true;
+    }
+    DDSLog_exception(SUBMODULE, method, DDS_LOG_ILLEGAL_OPERATION);
+    return false;
+}
+
+// The listener a before-set-listener hook starts from when none is given.
+const DDS_PublisherListener kNoopListener = {{
+    nullptr,
+    DDS_DataWriterListener_on_offered_deadline_missed_noop,
+    DDS_DataWriterListener_on_offered_incompatible_qos_noop,
+    DDS_DataWriterListener_on_liveliness_lost_noop,
+    DDS_DataWriterListener_on_publication_matched_noop,
+    DDS_DataWriterListener_on_reliable_writer_cache_changed_noop,
+    DDS_DataWriterListener_on_reliable_reader_activity_changed_noop,
+    DDS_DataWriterListener_on_destination_unreachable_noop,
+    DDS_DataWriterListener_on_data_request_noop,
+    DDS_DataWriterListener_on_data_return_noop,
+    DDS_DataWriterListener_on_sample_removed_noop,
+    DDS_DataWriterListener_on_instance_replaced_noop,
+    DDS_DataWriterListener_on_application_acknowledgement_noop,
+    DDS_DataWriterListener_on_service_request_accepted_noop,
+    DDS_DataWriterListener_on_empty_virtual_writer_noop,
+}};
+
+// A publisher QoS initialized for its scope.
+struct LocalQos {
+    DDS_PublisherQos value;
+    LocalQos() { DDS_PublisherQos_initialize(&value); }
+    ~LocalQos() { DDS_PublisherQos_finalize(&value); }
+    LocalQos(const LocalQos &) = delete;
+    LocalQos &operator=(const LocalQos &) = delete;
+};
+
+// Steps of set_qos after the hook: the checks, then the core group.
+DDS_ReturnCode_t applyQos(DDS_Publisher *self, const DDS_PublisherQos *qos, REDAWorker *worker, const char *method) {
+    if (DDS_PublisherQos_log(qos) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_PRINTING_QOS_FAILURE_s, "DDS_PublisherQos");
+    }
+    const char *immutable = nullptr;
+    if (!DDS_ExclusiveAreaQosPolicy_equals(&qos->exclusive_area, &self->exclusive_area)) {
+        immutable = "exclusive_area";
+    } else if ((qos->asynchronous_publisher.disable_asynchronous_write != 0) !=
+               (self->disable_asynchronous_write != 0)) {
+        immutable = "disable_asynchronous_write";
+    } else if ((qos->protocol.vendor_specific_entity != 0) != (self->vendor_specific_entity != 0)) {
+        immutable = "vendor_specific_entity";
+    }
+    if (immutable != nullptr) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_IMMUTABLE_POLICY_s, immutable);
+        return DDS_RETCODE_IMMUTABLE_POLICY;
+    }
+    DDS_DomainParticipant *participant = participantOf(self);
+    if (!DDS_PublisherQos_is_consistentI(qos, participant)) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_INCONSISTENT_QOS);
+        return DDS_RETCODE_INCONSISTENT_POLICY;
+    }
+    if (!qos->asynchronous_publisher.disable_asynchronous_batch &&
+        qos->asynchronous_publisher.asynchronous_batch_blocking_kind != DDS_SEMAPHORE_BLOCKING_KIND) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_UNSUPPORTED_s, "batching blockind kind");
+        return DDS_RETCODE_UNSUPPORTED;
+    }
+    if (!legal(self, true, worker, method)) return DDS_RETCODE_ILLEGAL_OPERATION;
+
+    std::vector<char> partition(qolv::qos::partitionTextCapacity(qos->partition));
+    PRESPsWriterGroupProperty property{};
+    property.partition.name = partition.data();
+    property.partition.maximumLength = static_cast<uint32_t>(partition.size());
+    DDS_ReturnCode_t result = DDS_PublisherQos_to_presentation_qos(qos, DDS_BOOLEAN_FALSE, &property);
+    if (result != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "interpret publisher QoS");
+    } else {
+        int reason = ZUV_RESULT_OK;
+        if (!PRESGroup_setProperty(groupOf(self), &reason, &property, worker)) {
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_SET_FAILURE_s, "publisher QoS");
+            result = DDS_ReturnCode_from_presentation_return_codeI(reason);
+        }
+    }
+    DDS_PublisherQos_finalize_presentation_qosI(&property);
+    return result;
+}
+
+// The four publication controls share their road.
+DDS_ReturnCode_t control(DDS_Publisher *self, const ZUVLogMessageTemplate *activity,
+                         int (*operation)(PRESPsWriterGroup *, int *, REDAWorker *), bool pushAfterEnabledCheck,
+                         const char *method) {
+    if (badParameter(self, "self", method)) return DDS_RETCODE_BAD_PARAMETER;
+    qolv::ActivityScope scope;
+    scope.entity(self, "Pu", nullptr);
+    if (!pushAfterEnabledCheck) scope.activity(activity);
+    if (!DDS_Publisher_is_enabledI(&self->as_entity)) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_NOT_ENABLED);
+        return DDS_RETCODE_NOT_ENABLED;
+    }
+    if (pushAfterEnabledCheck) scope.activity(activity);
+    REDAWorker *worker = workerOf(self);
+    if (!legal(self, false, worker, method)) return DDS_RETCODE_ILLEGAL_OPERATION;
+    int reason = ZUV_RESULT_OK;
+    if (!operation(self->presPublisher, &reason, worker)) return DDS_ReturnCode_from_presentation_return_codeI(reason);
+    return DDS_RETCODE_OK;
+}
+
+// The two waits share their road.
+DDS_ReturnCode_t waitFor(DDS_Publisher *self, const DDS_Duration_t *max_wait, const ZUVLogMessageTemplate *activity,
+                      int (*operation)(PRESPsWriterGroup *, const ZUVNtpTime *, REDAWorker *), bool pushFirst,
+                      const char *method) {
+    if (badParameter(self, "self", method) || badParameter(max_wait, "timeout", method)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    REDAWorker *worker = workerOf(self);
+    if (worker == nullptr) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "worker");
+        return DDS_RETCODE_ERROR;
+    }
+    qolv::ActivityScope scope;
+    scope.entity(self, "Pu", nullptr);
+    if (pushFirst) scope.activity(activity);
+    if (!DDS_Publisher_is_enabledI(&self->as_entity)) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_NOT_ENABLED);
+        return DDS_RETCODE_NOT_ENABLED;
+    }
+    if (!legal(self, false, worker, method)) return DDS_RETCODE_ILLEGAL_OPERATION;
+    if (!pushFirst) scope.activity(activity);
+    ZUVNtpTime timeout{};
+    DDS_Duration_to_ntp_time(max_wait, &timeout);
+    return DDS_ReturnCode_from_presentation_return_codeI(operation(self->presPublisher, &timeout, worker));
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- QoS ------------------------------------------------------------------------------
+
+DDS_ReturnCode_t DDS_Publisher_set_qos(DDS_Publisher *self, const DDS_PublisherQos *qos) {
+    static const char *const METHOD_NAME = "DDS_Publisher_set_qos";
+    if (badParameter(self, "self", METHOD_NAME) || badParameter(qos, "qos", METHOD_NAME)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    qolv::ActivityScope scope;
+    scope.entity(self, "Pu", nullptr);
+    scope.activity(DDS_ACTIVITY_SET_QOS);
+    REDAWorker *worker = workerOf(self);
+    DDS_DomainParticipantFactoryEntityListener *listener = entityListenerOf(self);
+
+    // The sentinel stands for the participant's default of this moment,
+    // whether or not a hook looks at the QoS first.
+    LocalQos resolved;
+    const DDS_PublisherQos *effective = qos;
+    if (qos == &DDS_PUBLISHER_QOS_DEFAULT) {
+        if (DDS_PublisherQos_copy(&resolved.value, &participantOf(self)->default_publisher_qos) != DDS_RETCODE_OK) {
+            DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "default publisher QoS");
+            return DDS_RETCODE_ERROR;
+        }
+        effective = &resolved.value;
+    }
+    // A before hook must let the change go on explicitly: its result word
+    // starts at DDS_RETCODE_ERROR.
+    DDS_ReturnCode_t result = DDS_RETCODE_ERROR;
+    void *cookie = nullptr;
+    LocalQos hooked;
+    auto before =
+        hookOf<DDS_PublisherOnBeforeSetQosHook>(listener, &DDS_DomainParticipantFactoryEntityListener::on_before_publisher_set_qos);
+    bool vetoed = false;
+    if (before != nullptr) {
+        if (DDS_PublisherQos_copy(&hooked.value, effective) != DDS_RETCODE_OK) {
+            DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_COPY_FAILURE_s, "qos");
+            vetoed = true;
+        } else {
+            cookie = before(self, &hooked.value, &result, listener->listener_data);
+            vetoed = result != DDS_RETCODE_OK;
+            effective = &hooked.value;
+        }
+    }
+    if (!vetoed) result = applyQos(self, effective, worker, METHOD_NAME);
+    auto after =
+        hookOf<DDS_PublisherOnAfterSetQosHook>(listener, &DDS_DomainParticipantFactoryEntityListener::on_after_publisher_set_qos);
+    if (after != nullptr) after(self, result, cookie, listener->listener_data);
+    return result;
+}
+
+DDS_ReturnCode_t DDS_Publisher_get_qos(DDS_Publisher *self, DDS_PublisherQos *qos) {
+    static const char *const METHOD_NAME = "DDS_Publisher_get_qos";
+    if (badParameter(self, "self", METHOD_NAME) || badParameter(qos, "qos", METHOD_NAME)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    qolv::ActivityScope scope;
+    scope.entity(self, "Pu", nullptr);
+    scope.activity(DDS_ACTIVITY_GET_QOS);
+    REDAWorker *worker = workerOf(self);
+    if (!legal(self, false, worker, METHOD_NAME)) return DDS_RETCODE_ILLEGAL_OPERATION;
+    DDS_DomainParticipant *participant = participantOf(self);
+    if (participant == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "domainParticipant");
+        return DDS_RETCODE_ERROR;
+    }
+    std::vector<char> partition(qolv::qos::partitionTextCapacity(participant));
+    PRESPsWriterGroupProperty property{};
+    property.partition.name = partition.data();
+    property.partition.maximumLength = static_cast<uint32_t>(partition.size());
+    DDS_ReturnCode_t result = DDS_PublisherQos_setup_presentation_qosI(
+        qos, &property, DDS_DomainParticipant_get_publisher_group_data_max_lengthI(participant));
+    if (result != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "prepare QoS");
+    } else {
+        int reason = ZUV_RESULT_OK;
+        if (!PRESGroup_getProperty(groupOf(self), &reason, &property, worker)) {
+            DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_GET_FAILURE_s, "QoS");
+            result = DDS_RETCODE_ERROR;
+        } else {
+            qos->exclusive_area = self->exclusive_area;
+            qos->protocol.vendor_specific_entity = self->vendor_specific_entity;
+            if (DDS_PublisherQos_from_presentation_qos(qos, &property) != DDS_RETCODE_OK) {
+                DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_COPY_FAILURE_s, "QoS");
+                result = DDS_RETCODE_ERROR;
+            }
+        }
+    }
+    DDS_PublisherQos_finalize_presentation_qosI(&property);
+    return result;
+}
+
+// ---- Listener ---------------------------------------------------------------------------
+
+DDS_ReturnCode_t DDS_Publisher_set_listenerI(DDS_Publisher *self, const DDS_PublisherListener *listener,
+                                             DDS_StatusMask mask, DDS_Boolean warn) {
+    static const char *const METHOD_NAME = "DDS_Publisher_set_listener";
+    if (badParameter(self, "self", METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
+    if (mask == DDS_STATUS_MASK_NONE && listener != nullptr && warn) {
+        DDSLog_warn(SUBMODULE, METHOD_NAME, ZUV_LOG_LISTENER_MASK_NONE_WARN);
+    }
+    if (listener != nullptr && mask != DDS_STATUS_MASK_NONE &&
+        !DDS_DataWriter_check_listener_maskI(&listener->as_datawriterlistener, mask, DDS_BOOLEAN_FALSE)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "listener (mask mismatch)");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    qolv::ActivityScope scope;
+    scope.entity(self, "Pu", nullptr);
+    scope.activity(DDS_ACTIVITY_SET_LISTENER);
+    REDAWorker *worker = workerOf(self);
+    if (!legal(self, false, worker, METHOD_NAME)) return DDS_RETCODE_ILLEGAL_OPERATION;
+    if (DDS_Entity_lock(&self->as_entity) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_LOCK_ENTITY_FAILURE);
+        return DDS_RETCODE_ERROR;
+    }
+    DDS_DomainParticipantFactoryEntityListener *hooks = entityListenerOf(self);
+    DDS_ReturnCode_t result = DDS_RETCODE_OK;
+    void *cookie = nullptr;
+    DDS_PublisherListener used = listener != nullptr ? *listener : kNoopListener;
+    DDS_StatusMask usedMask = mask;
+    bool hooked = false;
+    auto before = hookOf<DDS_PublisherOnBeforeSetListenerHook>(
+        hooks, &DDS_DomainParticipantFactoryEntityListener::on_before_publisher_set_listener);
+    if (before != nullptr) {
+        cookie = before(self, &used, &usedMask, &result, hooks->listener_data);
+        hooked = true;
+    }
+    if (result == DDS_RETCODE_OK) {
+        int reason = ZUV_RESULT_OK;
+        if (!PRESGroup_setListener(groupOf(self), &reason, nullptr, DDS_StatusMask_get_presentation_maskI(usedMask),
+                                   worker)) {
+            DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_SET_FAILURE_s, "listener");
+            result = DDS_ReturnCode_from_presentation_return_codeI(reason);
+        } else {
+            self->listener = listener != nullptr || hooked ? used : DDS_PublisherListener{};
+        }
+    }
+    auto after = hookOf<DDS_PublisherOnAfterSetListenerHook>(
+        hooks, &DDS_DomainParticipantFactoryEntityListener::on_after_publisher_set_listener);
+    if (after != nullptr) after(self, result, cookie, hooks->listener_data);
+    if (DDS_Entity_unlock(&self->as_entity) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_UNLOCK_ENTITY_FAILURE);
+    }
+    return result;
+}
+
+DDS_ReturnCode_t DDS_Publisher_set_listener(DDS_Publisher *self, const DDS_PublisherListener *listener,
+                                            DDS_StatusMask mask) {
+    return DDS_Publisher_set_listenerI(self, listener, mask, DDS_BOOLEAN_TRUE);
+}
+
+DDS_ReturnCode_t DDS_Publisher_get_listenerXI(DDS_Publisher *self, DDS_PublisherListener *listener) {
+    static const char *const METHOD_NAME = "DDS_Publisher_get_listenerXI";
+    if (badParameter(self, "self", METHOD_NAME) || badParameter(listener, "listener", METHOD_NAME)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    *listener = self->listener;
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_Publisher_get_listenerX(DDS_Publisher *self, DDS_PublisherListener *listener) {
+    static const char *const METHOD_NAME = "DDS_Publisher_get_listenerX";
+    if (badParameter(self, "self", METHOD_NAME) || badParameter(listener, "listener", METHOD_NAME)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    qolv::ActivityScope scope;
+    scope.entity(self, "Pu", nullptr);
+    scope.activity(DDS_ACTIVITY_GET_LISTENER);
+    DDS_DomainParticipantFactoryEntityListener *hooks = entityListenerOf(self);
+    auto get = hookOf<DDS_PublisherOnGetListenerHook>(hooks,
+                                                      &DDS_DomainParticipantFactoryEntityListener::on_publisher_get_listener);
+    if (get != nullptr) {
+        get(listener, self, hooks->listener_data);
+    } else {
+        *listener = self->listener;
+    }
+    return DDS_RETCODE_OK;
+}
+
+DDS_PublisherListener DDS_Publisher_get_listener(DDS_Publisher *self) {
+    DDS_PublisherListener listener = DDS_PublisherListener_INITIALIZER;
+    if (self == nullptr) {
+        DDSLog_exception(SUBMODULE, "DDS_Publisher_get_listener", DDS_LOG_BAD_PARAMETER_s, "self");
+        return listener;
+    }
+    DDS_DomainParticipantFactoryEntityListener *hooks = entityListenerOf(self);
+    auto get = hookOf<DDS_PublisherOnGetListenerHook>(hooks,
+                                                      &DDS_DomainParticipantFactoryEntityListener::on_publisher_get_listener);
+    if (get != nullptr) {
+        get(&listener, self, hooks->listener_data);
+    } else {
+        listener = self->listener;
+    }
+    return listener;
+}
+
+// ---- Publication control ------------------------------------------------------------------
+
+DDS_ReturnCode_t DDS_Publisher_suspend_publications(DDS_Publisher *self) {
+    return control(self, DDS_ACTIVITY_SUSPEND_PUBLICATIONS, PRESPsWriterGroup_suspendPublications, false,
+                   "DDS_Publisher_suspend_publications");
+}
+
+DDS_ReturnCode_t DDS_Publisher_resume_publications(DDS_Publisher *self) {
+    return control(self, DDS_ACTIVITY_RESUME_PUBLICATIONS, PRESPsWriterGroup_resumePublications, true,
+                   "DDS_Publisher_resume_publications");
+}
+
+DDS_ReturnCode_t DDS_Publisher_begin_coherent_changes(DDS_Publisher *self) {
+    return control(self, DDS_ACTIVITY_BEGIN_COHERENT_CHANGES, PRESPsWriterGroup_beginCoherentChanges, false,
+                   "DDS_Publisher_begin_coherent_changes");
+}
+
+DDS_ReturnCode_t DDS_Publisher_end_coherent_changes(DDS_Publisher *self) {
+    return control(self, DDS_ACTIVITY_END_COHERENT_CHANGES, PRESPsWriterGroup_endCoherentChanges, false,
+                   "DDS_Publisher_end_coherent_changes");
+}
+
+// ---- Contained writers ------------------------------------------------------------------------
+
+DDS_ReturnCode_t DDS_Publisher_delete_contained_entities(DDS_Publisher *self) {
+    static const char *const METHOD_NAME = "DDS_Publisher_delete_contained_entities";
+    if (self == nullptr) {
+        DDSLog_exception(SUBMODULE, "DDS_Publisher_get_participant", DDS_LOG_BAD_PARAMETER_s, "self");
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "self");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    DDS_DomainParticipantFactoryEntityListener *hooks = entityListenerOf(self);
+    qolv::ActivityScope scope;
+    scope.entity(self, "Pu", nullptr);
+    scope.activity(DDS_ACTIVITY_DELETE_CONTAINED);
+    REDAWorker *worker = workerOf(self);
+    DDS_ReturnCode_t result = DDS_RETCODE_OK;
+    void *cookie = nullptr;
+    if (!legal(self, true, worker, METHOD_NAME)) {
+        result = DDS_RETCODE_ILLEGAL_OPERATION;
+    } else {
+        auto before = hookOf<DDS_PublisherOnBeforeDeleteContainedHook>(
+            hooks, &DDS_DomainParticipantFactoryEntityListener::on_before_publisher_delete_contained_entities);
+        if (before != nullptr) cookie = before(self, &result, hooks->listener_data);
+        if (result == DDS_RETCODE_OK) {
+            int reason = ZUV_RESULT_OK;
+            if (!PRESGroup_deleteContainedEntities(groupOf(self), &reason, worker)) {
+                DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "contained entities");
+                result = DDS_ReturnCode_from_presentation_return_codeI(reason);
+            }
+            // The core deleted the internal writers with the others.
+            self->instance_state_writer = nullptr;
+            self->secure_instance_state_writer = nullptr;
+        }
+    }
+    auto after = hookOf<DDS_PublisherOnAfterDeleteContainedHook>(
+        hooks, &DDS_DomainParticipantFactoryEntityListener::on_after_publisher_delete_contained_entities);
+    if (after != nullptr) after(self, result, cookie, hooks->listener_data);
+    return result;
+}
+
+// ---- Waits ----------------------------------------------------------------------------------------
+
+DDS_ReturnCode_t DDS_Publisher_wait_for_acknowledgments(DDS_Publisher *self, const DDS_Duration_t *max_wait) {
+    return waitFor(self, max_wait, DDS_ACTIVITY_WAIT_FOR_ACKNOWLEDGEMENTS, PRESPsWriterGroup_waitForAcknowledgments,
+                false, "DDS_Publisher_wait_for_acknowledgments");
+}
+
+DDS_ReturnCode_t DDS_Publisher_wait_for_asynchronous_publishing(DDS_Publisher *self, const DDS_Duration_t *max_wait) {
+    return waitFor(self, max_wait, DDS_ACTIVITY_WAIT_FOR_ASYNC_PUB, PRESPsWriterGroup_waitForAsynchPub, true,
+                "DDS_Publisher_wait_for_asynchronous_publishing");
+}
+
+}  // extern "C"

@@ -1,0 +1,96 @@
+// The subscriber record and the library's internal subscriber operations.
+//
+// The record is the user object of the core reader group: the core
+// reserves it (with the application's user object after it), zero-filled,
+// when the participant creates the group, and frees it after calling
+// DDS_Subscriber_finalizeI when the group is destroyed.  Readers are
+// created in the group (DDS_Subscriber_get_presentation_subscriberI) and
+// run under the subscriber's exclusive area
+// (DDS_Subscriber_get_exclusive_areaI); the group's endpoint iteration
+// lists them.
+#ifndef DDS_C_SUBSCRIPTION_SUBSCRIBER_IMPL_H
+#define DDS_C_SUBSCRIPTION_SUBSCRIBER_IMPL_H
+
+#include "dds_c/dds_c_datareader_qos.h"
+#include "dds_c/dds_c_subscriber.h"
+#include "dds_c/dds_c_subscriber_qos.h"
+#include "infrastructure/entity_impl.h"
+
+struct PRESPsReaderGroup;
+struct REDAWorker;
+struct DDS_MonitoringListener;
+
+struct DDS_SubscriberImpl {
+    // First: a subscriber is its entity.
+    struct DDS_EntityImpl as_entity;
+    struct PRESPsReaderGroup *presentation_subscriber;
+    // What readers created with DDS_DATAREADER_QOS_DEFAULT get while
+    // default_datareader_qos_from_profile is clear.
+    DDS_DataReaderQos default_datareader_qos;
+    // Copies of the creation QoS; never change afterwards.
+    DDS_ExclusiveAreaQosPolicy exclusive_area;
+    DDS_Boolean vendor_specific_entity;
+    char *default_profile;          // owned; null: the participant's
+    char *default_profile_library;  // owned
+    char *default_library;          // owned; null: the participant's
+    char *default_datareader_qos_library;  // owned
+    char *default_datareader_qos_profile;  // owned
+    DDS_Boolean default_datareader_qos_from_profile;
+    DDS_Boolean is_initialized;  // set last by a successful creation
+    // Not owned; null while the participant has no monitoring listener.
+    struct DDS_MonitoringListener *monitoring_listener;
+    // The installed listener (all null when none); written under the
+    // entity lock.
+    struct DDS_SubscriberListener listener;
+    DDS_DataReader *instance_state_reader;
+    DDS_DataReader *secure_instance_state_reader;
+    DDS_DataReader *instance_state_user_reader;
+};
+
+extern "C" {
+
+// ---- Life cycle (the participant's create and delete roads) -------------------
+
+// qos is complete and consistent; the listener was checked against the
+// mask.  object_kind 0 lets the QoS choose (0x09, or 0x49 when vendor
+// specific).  *needs_enable tells whether the caller enables the
+// subscriber now.  Null on failure (nothing left behind).
+DDS_Subscriber *DDS_Subscriber_createI(DDS_Boolean *needs_enable, DDS_DomainParticipant *participant,
+                                       const DDS_SubscriberQos *qos, DDS_Boolean vendor_specific_entity,
+                                       const struct DDS_SubscriberListener *listener, DDS_StatusMask mask,
+                                       DDS_UnsignedLong object_kind,
+                                       struct DDS_MonitoringListener *monitoring_listener,
+                                       struct REDAWorker *worker);
+// Deletes the internal readers, then the core group (which finalizes the
+// record).  A null subscriber gives DDS_RETCODE_OK.
+DDS_ReturnCode_t DDS_Subscriber_destroyI(DDS_Subscriber *self);
+// The core's finalize hook of subscriber records (the factory installs
+// it): finalize_listener is the factory's DDS_EntityFinalizeListener or
+// null.
+void DDS_Subscriber_finalizeI(void *finalize_listener, void *subscriber, struct REDAWorker *worker);
+
+// ---- Entity operations ----------------------------------------------------------
+
+DDS_ReturnCode_t DDS_Subscriber_enableI(DDS_Entity *self);
+DDS_StatusMask DDS_Subscriber_get_status_changesI(DDS_Entity *self);
+int DDS_Subscriber_is_enabledI(DDS_Entity *self);
+DDS_InstanceHandle_t DDS_Subscriber_get_instance_handleI(DDS_Entity *self);
+
+// ---- What readers need of their subscriber ------------------------------------------
+
+DDS_Boolean DDS_Subscriber_isInitialized(DDS_Subscriber *self);
+struct PRESPsReaderGroup *DDS_Subscriber_get_presentation_subscriberI(DDS_Subscriber *self);
+// The subscriber record of a core reader group (null for null).
+DDS_Subscriber *DDS_Subscriber_get_facadeI(struct PRESPsReaderGroup *group);
+struct REDAExclusiveArea *DDS_Subscriber_get_exclusive_areaI(DDS_Subscriber *self);
+// The participant's worker of the calling thread.
+struct REDAWorker *DDS_Subscriber_get_workerI(DDS_Subscriber *self);
+DDS_Boolean DDS_Subscriber_is_implicitI(DDS_Subscriber *self);
+// Forgets the monitoring listener (the participant's was removed).
+void DDS_Subscriber_unset_monitoring_listenerI(DDS_Subscriber *self);
+// A copy of the installed listener (what the listener forwarders hand on).
+DDS_ReturnCode_t DDS_Subscriber_get_listenerXI(DDS_Subscriber *self, struct DDS_SubscriberListener *listener);
+
+}  // extern "C"
+
+#endif

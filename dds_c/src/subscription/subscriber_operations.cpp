@@ -1,0 +1,281 @@
+// A subscriber's configuration: its own QoS (held by the core reader
+// group, but for the two members fixed at creation), the default QoS of its
+// new readers, and its default QoS library and profile.
+#include <vector>
+
+#include "domain/domain_participant_groups.h"
+#include "domain/domain_participant_impl.h"
+#include "infrastructure/activity_scope.h"
+#include "qolvcore/pres_group.h"
+#include "qolvcore/result.h"
+#include "qos/group_limits.h"
+#include "runtime/log_private.h"
+#include "subscription/subscriber_impl.h"
+
+namespace {
+
+constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_SUBSCRIPTION;
+
+DDS_DomainParticipant *participantOf(DDS_Subscriber *self) {
+    return reinterpret_cast<DDS_DomainParticipant *>(self->as_entity.participant);
+}
+
+PRESGroup *groupOf(DDS_Subscriber *self) { return PRESPsReaderGroup_asGroup(self->presentation_subscriber); }
+
+REDAWorker *workerOf(DDS_Subscriber *self) { return DDS_DomainParticipant_get_workerI(self->as_entity.participant); }
+
+bool badParameter(const void *argument, const char *name, const char *method) {
+    if (argument != nullptr) return false;
+    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
+    return true;
+}
+
+bool legal(DDS_Subscriber *self, bool tableArea, REDAWorker *worker, const char *method) {
+    if (DDS_DomainParticipant_is_operation_legalI(self->as_entity.participant, self->as_entity.exclusive_area,
+                                                  tableArea ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE, nullptr,
+                                                  worker)) {
+        return true;
+    }
+    DDSLog_exception(SUBMODULE, method, DDS_LOG_ILLEGAL_OPERATION);
+    return false;
+}
+
+template <typename Qos, DDS_ReturnCode_t (*Initialize)(Qos *), DDS_ReturnCode_t (*Finalize)(Qos *)>
+struct Local {
+    Qos value;
+    Local() { Initialize(&value); }
+    ~Local() { Finalize(&value); }
+    Local(const Local &) = delete;
+    Local &operator=(const Local &) = delete;
+};
+using LocalSubscriberQos = Local<DDS_SubscriberQos, DDS_SubscriberQos_initialize, DDS_SubscriberQos_finalize>;
+using LocalReaderQos = Local<DDS_DataReaderQos, DDS_DataReaderQos_initialize, DDS_DataReaderQos_finalize>;
+
+// The subscriber's name when set, else the participant's.
+const char *defaultName(DDS_Subscriber *self, char *DDS_SubscriberImpl::*own,
+                        char *DDS_DomainParticipantImpl::*participants, const ZUVLogMessageTemplate *activityParam,
+                        const char *parameter, const char *method) {
+    if (badParameter(self, "self", method)) return nullptr;
+    qolv::ActivityScope scope;
+    scope.entity(self, "Su", nullptr);
+    scope.activity(activityParam, parameter);
+    if (self->*own != nullptr) return self->*own;
+    DDS_DomainParticipant *participant = participantOf(self);
+    if (participant == nullptr) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "participant");
+        return nullptr;
+    }
+    return participant->*participants;
+}
+
+// Steps of set_qos after the hook: the checks, then the core group.
+DDS_ReturnCode_t applyQos(DDS_Subscriber *self, const DDS_SubscriberQos *qos, REDAWorker *worker,
+                          const char *method) {
+    if (DDS_SubscriberQos_log(qos) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_PRINTING_QOS_FAILURE_s, "DDS_SubscriberQos");
+    }
+    const char *immutable = nullptr;
+    if (!DDS_ExclusiveAreaQosPolicy_equals(&qos->exclusive_area, &self->exclusive_area)) {
+        immutable = "exclusive_area";
+    } else if ((qos->protocol.vendor_specific_entity != 0) != (self->vendor_specific_entity != 0)) {
+        immutable = "vendor_specific_entity";
+    }
+    if (immutable != nullptr) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_IMMUTABLE_POLICY_s, immutable);
+        return DDS_RETCODE_IMMUTABLE_POLICY;
+    }
+    if (!DDS_SubscriberQos_is_consistentI(qos, participantOf(self))) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_INCONSISTENT_QOS);
+        return DDS_RETCODE_INCONSISTENT_POLICY;
+    }
+    if (!legal(self, true, worker, method)) return DDS_RETCODE_ILLEGAL_OPERATION;
+    std::vector<char> partition(qolv::qos::partitionTextCapacity(qos->partition));
+    PRESPsReaderGroupProperty property{};
+    property.partition.name = partition.data();
+    property.partition.maximumLength = static_cast<uint32_t>(partition.size());
+    DDS_ReturnCode_t result = DDS_SubscriberQos_to_presentation_qos(qos, self->vendor_specific_entity, &property);
+    if (result != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "interpret subscriber QoS");
+    } else {
+        int reason = ZUV_RESULT_OK;
+        if (!PRESGroup_setProperty(groupOf(self), &reason, &property, worker)) {
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_SET_FAILURE_s, "subscriber QoS");
+            result = DDS_ReturnCode_from_presentation_return_codeI(reason);
+        }
+    }
+    DDS_SubscriberQos_finalize_presentation_qosI(&property);
+    return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- Default reader QoS ----------------------------------------------------------------
+
+DDS_ReturnCode_t DDS_Subscriber_get_default_datareader_qos_w_topic_name(DDS_Subscriber *self,
+                                                                        DDS_DataReaderQos *qos,
+                                                                        const char *topic_name) {
+    static const char *const METHOD_NAME = "DDS_Subscriber_get_default_datareader_qos_w_topic_name";
+    if (badParameter(self, "self", METHOD_NAME) || badParameter(qos, "qos", METHOD_NAME)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    qolv::ActivityScope scope;
+    scope.entity(self, "Su", nullptr);
+    scope.activity(DDS_ACTIVITY_GET_DEFAULT_QOS_e, "DR");
+    if (self->default_datareader_qos_from_profile) {
+        // Only the profile operations set the flag; without loaded
+        // profiles there is no QoS to resolve for the topic.
+        (void)topic_name;
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_s, "get datareader qos from profile with topic name");
+        return DDS_RETCODE_UNSUPPORTED;
+    }
+    return DDS_DataReaderQos_copy(qos, &self->default_datareader_qos);
+}
+
+DDS_ReturnCode_t DDS_Subscriber_get_default_datareader_qos(DDS_Subscriber *self, DDS_DataReaderQos *qos) {
+    return DDS_Subscriber_get_default_datareader_qos_w_topic_name(self, qos, nullptr);
+}
+
+DDS_ReturnCode_t DDS_Subscriber_set_default_datareader_qos(DDS_Subscriber *self, const DDS_DataReaderQos *qos) {
+    static const char *const METHOD_NAME = "DDS_Subscriber_set_default_datareader_qos";
+    if (badParameter(self, "self", METHOD_NAME) || badParameter(qos, "qos", METHOD_NAME)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    qolv::ActivityScope scope;
+    scope.entity(self, "Su", nullptr);
+    scope.activity(DDS_ACTIVITY_SET_DEFAULT_QOS_e, "DR");
+    LocalReaderQos builtin;
+    const DDS_DataReaderQos *effective = qos;
+    if (qos == &DDS_DATAREADER_QOS_DEFAULT) {
+        DDS_DataReaderQos_get_defaultI(&builtin.value);
+        effective = &builtin.value;
+    }
+    if (!DDS_DataReaderQos_is_consistentI(effective, nullptr, participantOf(self), nullptr)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_INCONSISTENT_QOS);
+        return DDS_RETCODE_INCONSISTENT_POLICY;
+    }
+    const DDS_ReturnCode_t result = DDS_DataReaderQos_copy(&self->default_datareader_qos, effective);
+    if (result == DDS_RETCODE_OK) self->default_datareader_qos_from_profile = DDS_BOOLEAN_FALSE;
+    return result;
+}
+
+const char *DDS_Subscriber_get_default_profile(DDS_Subscriber *self) {
+    return defaultName(self, &DDS_SubscriberImpl::default_profile, &DDS_DomainParticipantImpl::default_profile,
+                       DDS_ACTIVITY_GET_DEFAULT_QOS_e, "PROFILE", "DDS_Subscriber_get_default_profile");
+}
+
+const char *DDS_Subscriber_get_default_profile_library(DDS_Subscriber *self) {
+    return defaultName(self, &DDS_SubscriberImpl::default_profile_library,
+                       &DDS_DomainParticipantImpl::default_profile_library, DDS_ACTIVITY_GET_DEFAULT_QOS_e,
+                       "PROFILE LIB", "DDS_Subscriber_get_default_profile_library");
+}
+
+const char *DDS_Subscriber_get_default_library(DDS_Subscriber *self) {
+    return defaultName(self, &DDS_SubscriberImpl::default_library, &DDS_DomainParticipantImpl::default_library,
+                       DDS_ACTIVITY_GET_DEFAULT_QOS_e, "LIBRARY", "DDS_Subscriber_get_default_library");
+}
+
+DDS_ReturnCode_t DDS_Subscriber_copy_from_topic_qos(DDS_Subscriber *self, DDS_DataReaderQos *datareader_qos,
+                                                    const DDS_TopicQos *topic_qos) {
+    static const char *const METHOD_NAME = "DDS_Subscriber_copy_from_topic_qos";
+    if (badParameter(self, "self", METHOD_NAME) || badParameter(datareader_qos, "datareader_qos", METHOD_NAME) ||
+        badParameter(topic_qos, "topic_qos", METHOD_NAME)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    DDS_DataReaderQos_copy_from_topic_qosI(datareader_qos, topic_qos);
+    return DDS_RETCODE_OK;
+}
+
+// ---- The subscriber's QoS ------------------------------------------------------------
+
+DDS_ReturnCode_t DDS_Subscriber_set_qos(DDS_Subscriber *self, const DDS_SubscriberQos *qos) {
+    static const char *const METHOD_NAME = "DDS_Subscriber_set_qos";
+    if (badParameter(self, "self", METHOD_NAME) || badParameter(qos, "qos", METHOD_NAME)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    qolv::ActivityScope scope;
+    scope.entity(self, "Su", nullptr);
+    scope.activity(DDS_ACTIVITY_SET_QOS);
+    REDAWorker *worker = workerOf(self);
+    DDS_DomainParticipantFactory *factory = self->as_entity.participant_factory;
+    DDS_DomainParticipantFactoryEntityListener *hooks =
+        factory != nullptr ? DDS_DomainParticipantFactory_get_entity_listener(factory) : nullptr;
+
+    // The sentinel stands for the participant's default of this moment,
+    // whether or not a hook looks at the QoS first.
+    LocalSubscriberQos resolved;
+    const DDS_SubscriberQos *effective = qos;
+    if (qos == &DDS_SUBSCRIBER_QOS_DEFAULT) {
+        if (DDS_SubscriberQos_copy(&resolved.value, &participantOf(self)->default_subscriber_qos) !=
+            DDS_RETCODE_OK) {
+            DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "default subscriber QoS");
+            return DDS_RETCODE_ERROR;
+        }
+        effective = &resolved.value;
+    }
+    // A before hook must let the change go on explicitly: its result word
+    // starts at DDS_RETCODE_ERROR.
+    DDS_ReturnCode_t result = DDS_RETCODE_ERROR;
+    void *cookie = nullptr;
+    LocalSubscriberQos hooked;
+    bool vetoed = false;
+    auto before = hooks != nullptr ? reinterpret_cast<DDS_SubscriberOnBeforeSetQosHook>(
+                                         hooks->on_before_subscriber_set_qos)
+                                   : nullptr;
+    if (before != nullptr) {
+        if (DDS_SubscriberQos_copy(&hooked.value, effective) != DDS_RETCODE_OK) {
+            DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_COPY_FAILURE_s, "qos");
+            vetoed = true;
+        } else {
+            cookie = before(self, &hooked.value, &result, hooks->listener_data);
+            vetoed = result != DDS_RETCODE_OK;
+            effective = &hooked.value;
+        }
+    }
+    if (!vetoed) result = applyQos(self, effective, worker, METHOD_NAME);
+    auto after = hooks != nullptr
+                     ? reinterpret_cast<DDS_SubscriberOnAfterSetQosHook>(hooks->on_after_subscriber_set_qos)
+                     : nullptr;
+    if (after != nullptr) after(self, result, cookie, hooks->listener_data);
+    return result;
+}
+
+DDS_ReturnCode_t DDS_Subscriber_get_qos(DDS_Subscriber *self, DDS_SubscriberQos *qos) {
+    static const char *const METHOD_NAME = "DDS_Subscriber_get_qos";
+    if (badParameter(self, "self", METHOD_NAME) || badParameter(qos, "qos", METHOD_NAME)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    qolv::ActivityScope scope;
+    scope.entity(self, "Su", nullptr);
+    scope.activity(DDS_ACTIVITY_GET_QOS);
+    REDAWorker *worker = workerOf(self);
+    if (!legal(self, false, worker, METHOD_NAME)) return DDS_RETCODE_ILLEGAL_OPERATION;
+    DDS_DomainParticipant *participant = participantOf(self);
+    std::vector<char> partition(qolv::qos::partitionTextCapacity(participant));
+    PRESPsReaderGroupProperty property{};
+    property.partition.name = partition.data();
+    property.partition.maximumLength = static_cast<uint32_t>(partition.size());
+    DDS_ReturnCode_t result = DDS_SubscriberQos_setup_presentation_qosI(
+        qos, &property, DDS_DomainParticipant_get_subscriber_group_data_max_lengthI(participant));
+    if (result != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "prepare QoS");
+    } else {
+        int reason = ZUV_RESULT_OK;
+        if (!PRESGroup_getProperty(groupOf(self), &reason, &property, worker)) {
+            DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_GET_FAILURE_s, "QoS");
+            result = DDS_RETCODE_ERROR;
+        } else {
+            qos->exclusive_area = self->exclusive_area;
+            qos->protocol.vendor_specific_entity = self->vendor_specific_entity;
+            if (DDS_SubscriberQos_from_presentation_qos(qos, &property) != DDS_RETCODE_OK) {
+                DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_COPY_FAILURE_s, "QoS");
+                result = DDS_RETCODE_ERROR;
+            }
+        }
+    }
+    DDS_SubscriberQos_finalize_presentation_qosI(&property);
+    return result;
+}
+
+}  // extern "C"

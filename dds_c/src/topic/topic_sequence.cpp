@@ -1,0 +1,11 @@
+// The sequence of topic pointers.
+#include "dds_c/dds_c_topic.h"
+#include "infrastructure/sequence_impl.h"
+
+namespace {
+struct DDS_TopicPtr_ElementTraits : qolv::seq::PlainTraits<DDS_TopicPtr> {
+    static constexpr const char *typeName = "DDS_Topic*";
+};
+}  // namespace
+
+DDS_SEQUENCE_DEFINE(DDS_TopicSeq, DDS_TopicPtr_ElementTraits)
