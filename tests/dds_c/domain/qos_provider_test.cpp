@@ -260,6 +260,7 @@ TEST(QosProviderLookups, DefaultsFollowTheDocumentsUnlessIgnored) {
 
 TEST(QosProviderLookups, NameListingsRespectLoanedBuffers) {
     ProfileSandbox sandbox;
+    setenv("QOLV_LOAD_BUILTIN_QOS_PROFILES", "0", 1);  // only the document's libraries are listed
     const std::string doc = "<dds><qos_library name=\"First\"><qos_profile name=\"One\"/><qos_profile "
                             "name=\"Two\"/></qos_library><qos_library name=\"Empty\"/></dds>";
     Provider provider({("str://\"" + doc + "\"").c_str()});

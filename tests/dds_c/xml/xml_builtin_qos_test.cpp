@@ -133,6 +133,7 @@ class BuiltinQos : public QosDocument {
 protected:
     void SetUp() override {
         QosDocument::SetUp();
+        qolvtest::WarningsOn warnings;
         qolvtest::LogCapture log;
         tree_ = DDS_XMLParser_parse_from_string(parser_, nullptr, 0, DDS_BASELINE_ROOT_XML,
                                                 DDS_BASELINE_ROOT_XML_CHUNK_COUNT, nullptr);
@@ -141,6 +142,7 @@ protected:
                                                   tree_),
                   nullptr)
             << logText(log);
+        EXPECT_EQ(log.size(), 0u) << logText(log);  // not even a warning
     }
 
     DDS_XMLQosProfile *builtin(const std::string &name) { return profile(name.c_str()); }

@@ -348,6 +348,17 @@ TEST_F(XmlQosFactory, MetricsOfAncestorsAreNotDuplicated) {
         selections.emplace_back(DDS_MonitoringMetricSelectionSeq_get_reference(&metrics, i)->resource_selection);
     }
     EXPECT_EQ(std::count(selections.begin(), selections.end(), "a"), 1) << ::testing::PrintToString(selections);
+    // Metric lists accumulate over the ancestors: a list given with a base
+    // that has one of its own adds to it instead of replacing it.
+    std::vector<std::string> ofB;
+    const DDS_MonitoringMetricSelectionSeq &bMetrics = factory("L::P::B")->monitoring.telemetry_data.metrics;
+    for (DDS_Long i = 0; i < DDS_MonitoringMetricSelectionSeq_get_length(&bMetrics); ++i) {
+        ofB.emplace_back(DDS_MonitoringMetricSelectionSeq_get_reference(&bMetrics, i)->resource_selection);
+    }
+    std::sort(ofB.begin(), ofB.end());
+    EXPECT_EQ(ofB, (std::vector<std::string>{"a", "b"}));
+    std::sort(selections.begin(), selections.end());
+    EXPECT_EQ(selections, (std::vector<std::string>{"a", "b"}));
 }
 
 }  // namespace
