@@ -4,7 +4,7 @@ function(qolv_library target dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${dir}/src/*.cpp ${dir}/src/*.c)
   add_library(${target} SHARED ${srcs})
-  target_include_directories(${target} PUBLIC ${dir}/include
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${dir}/include>
                                        PRIVATE ${dir}/src)
 endfunction()
 

@@ -62,7 +62,9 @@
 #include "dds_c/dds_c_publication.h"
 #include "dds_c/dds_c_subscription.h"
 #include "dds_c/dds_c_domain.h"
+#include "dds_c/dds_c_typed_endpoint.h"
 #include "dds_c/dds_c_builtin_types.h"
+#include "dds_c/dds_c_builtin_topic_key.h"
 #include "dds_c/dds_c_flow_controller.h"
 
 #endif

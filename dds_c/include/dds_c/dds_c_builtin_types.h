@@ -26,6 +26,7 @@
 #include "dds_c/dds_c_print_format.h"
 #include "dds_c/dds_c_sequence.h"
 #include "dds_c/dds_c_typecode.h"
+#include "dds_c/dds_c_typed_endpoint.h"
 #include "qolvcore/pres_type_plugin.h"
 
 DDS_C_BEGIN_DECLS
@@ -435,6 +436,113 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_KeyedStringTypeSupport_initialize_data_w_size
 DDS_DLLEXPORT DDS_KeyedString *DDS_KeyedString_new(void);
 DDS_DLLEXPORT DDS_KeyedString *DDS_KeyedString_new_w_size(DDS_Long key_size, DDS_Long size);
 DDS_DLLEXPORT void DDS_KeyedString_delete(DDS_KeyedString *sample);
+
+/* ---- Sequences, typed readers and writers ------------------------------------------
+ * The string reader and writer take strings where the others take sample
+ * records, and a DDS_StringSeq. */
+DDS_SEQUENCE_DECLARE(DDS_OctetsSeq, DDS_Octets);
+DDS_SEQUENCE_DECLARE_EQUALS(DDS_OctetsSeq);
+DDS_SEQUENCE_DECLARE(DDS_KeyedOctetsSeq, DDS_KeyedOctets);
+DDS_SEQUENCE_DECLARE_EQUALS(DDS_KeyedOctetsSeq);
+DDS_SEQUENCE_DECLARE(DDS_KeyedStringSeq, DDS_KeyedString);
+DDS_SEQUENCE_DECLARE_EQUALS(DDS_KeyedStringSeq);
+
+DDS_DATAREADER_DECLARE(DDS_Octets);
+DDS_DATAWRITER_DECLARE(DDS_Octets);
+DDS_DATAREADER_DECLARE(DDS_KeyedOctets);
+DDS_DATAWRITER_DECLARE(DDS_KeyedOctets);
+DDS_DATAREADER_DECLARE(DDS_KeyedString);
+DDS_DATAWRITER_DECLARE(DDS_KeyedString);
+DDS_TYPED_DATAREADER_DECLARE_BASE(DDS_StringDataReader, char, DDS_StringSeq);
+DDS_TYPED_DATAWRITER_DECLARE(DDS_StringDataWriter, char);
+
+/* Writing octets without a sample record: an array of length octets
+ * (null only with length 0) or a DDS_OctetSeq, which may hold a
+ * discontiguous loan (its octets are then gathered into a temporary
+ * array). */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_OctetsDataWriter_write_octets(DDS_OctetsDataWriter *self, const DDS_Octet *octets,
+                                                                 DDS_Long length,
+                                                                 const DDS_InstanceHandle_t *handle);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_OctetsDataWriter_write_octets_w_timestamp(
+    DDS_OctetsDataWriter *self, const DDS_Octet *octets, DDS_Long length, const DDS_InstanceHandle_t *handle,
+    const DDS_Time_t *source_timestamp);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_OctetsDataWriter_write_octets_w_params(DDS_OctetsDataWriter *self,
+                                                                          const DDS_Octet *octets, DDS_Long length,
+                                                                          DDS_WriteParams_t *params);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_OctetsDataWriter_write_octets_seq(DDS_OctetsDataWriter *self,
+                                                                     const DDS_OctetSeq *octets,
+                                                                     const DDS_InstanceHandle_t *handle);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_OctetsDataWriter_write_octets_seq_w_timestamp(
+    DDS_OctetsDataWriter *self, const DDS_OctetSeq *octets, const DDS_InstanceHandle_t *handle,
+    const DDS_Time_t *source_timestamp);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_OctetsDataWriter_write_octets_seq_w_params(DDS_OctetsDataWriter *self,
+                                                                              const DDS_OctetSeq *octets,
+                                                                              DDS_WriteParams_t *params);
+
+/* The key operations of the keyed types with the key as a string.  A key
+ * buffer that receives a key must hold the type's maximum key size. */
+#define DDS_BUILTIN_KEYED_WRITER_W_KEY_DECLARE(TWriter)                                                   \
+    DDS_DLLEXPORT DDS_InstanceHandle_t TWriter##_register_instance_w_key(TWriter *self, const char *key); \
+    DDS_DLLEXPORT DDS_InstanceHandle_t TWriter##_register_instance_w_key_w_timestamp(                     \
+        TWriter *self, const char *key, const DDS_Time_t *source_timestamp);                              \
+    DDS_DLLEXPORT DDS_InstanceHandle_t TWriter##_register_instance_w_key_w_params(                        \
+        TWriter *self, const char *key, DDS_WriteParams_t *params);                                       \
+    DDS_DLLEXPORT DDS_ReturnCode_t TWriter##_unregister_instance_w_key(TWriter *self, const char *key,    \
+                                                                       const DDS_InstanceHandle_t *handle); \
+    DDS_DLLEXPORT DDS_ReturnCode_t TWriter##_unregister_instance_w_key_w_timestamp(                       \
+        TWriter *self, const char *key, const DDS_InstanceHandle_t *handle,                               \
+        const DDS_Time_t *source_timestamp);                                                              \
+    DDS_DLLEXPORT DDS_ReturnCode_t TWriter##_unregister_instance_w_key_w_params(                          \
+        TWriter *self, const char *key, DDS_WriteParams_t *params);                                       \
+    DDS_DLLEXPORT DDS_ReturnCode_t TWriter##_dispose_w_key(TWriter *self, const char *key,                \
+                                                           const DDS_InstanceHandle_t *handle);           \
+    DDS_DLLEXPORT DDS_ReturnCode_t TWriter##_dispose_w_key_w_timestamp(                                   \
+        TWriter *self, const char *key, const DDS_InstanceHandle_t *handle,                               \
+        const DDS_Time_t *source_timestamp);                                                              \
+    DDS_DLLEXPORT DDS_ReturnCode_t TWriter##_dispose_w_key_w_params(TWriter *self, const char *key,       \
+                                                                    DDS_WriteParams_t *params);           \
+    DDS_DLLEXPORT DDS_ReturnCode_t TWriter##_get_key_value_w_key(TWriter *self, char *key,                \
+                                                                 const DDS_InstanceHandle_t *handle);     \
+    DDS_DLLEXPORT DDS_InstanceHandle_t TWriter##_lookup_instance_w_key(TWriter *self, const char *key)
+
+#define DDS_BUILTIN_KEYED_READER_W_KEY_DECLARE(TReader)                                        \
+    DDS_DLLEXPORT DDS_ReturnCode_t TReader##_get_key_value_w_key(TReader *self, char *key,     \
+                                                                 const DDS_InstanceHandle_t *handle); \
+    DDS_DLLEXPORT DDS_InstanceHandle_t TReader##_lookup_instance_w_key(TReader *self, const char *key)
+
+DDS_BUILTIN_KEYED_WRITER_W_KEY_DECLARE(DDS_KeyedOctetsDataWriter);
+DDS_BUILTIN_KEYED_READER_W_KEY_DECLARE(DDS_KeyedOctetsDataReader);
+DDS_BUILTIN_KEYED_WRITER_W_KEY_DECLARE(DDS_KeyedStringDataWriter);
+DDS_BUILTIN_KEYED_READER_W_KEY_DECLARE(DDS_KeyedStringDataReader);
+
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_KeyedOctetsDataWriter_write_octets_w_key(DDS_KeyedOctetsDataWriter *self,
+                                                                            const char *key, const DDS_Octet *octets,
+                                                                            DDS_Long length,
+                                                                            const DDS_InstanceHandle_t *handle);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_KeyedOctetsDataWriter_write_octets_w_key_w_timestamp(
+    DDS_KeyedOctetsDataWriter *self, const char *key, const DDS_Octet *octets, DDS_Long length,
+    const DDS_InstanceHandle_t *handle, const DDS_Time_t *source_timestamp);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_KeyedOctetsDataWriter_write_octets_w_key_w_params(
+    DDS_KeyedOctetsDataWriter *self, const char *key, const DDS_Octet *octets, DDS_Long length,
+    DDS_WriteParams_t *params);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_KeyedOctetsDataWriter_write_octets_seq_w_key(DDS_KeyedOctetsDataWriter *self,
+                                                                                const char *key,
+                                                                                const DDS_OctetSeq *octets,
+                                                                                const DDS_InstanceHandle_t *handle);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_KeyedOctetsDataWriter_write_octets_seq_w_key_w_timestamp(
+    DDS_KeyedOctetsDataWriter *self, const char *key, const DDS_OctetSeq *octets, const DDS_InstanceHandle_t *handle,
+    const DDS_Time_t *source_timestamp);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_KeyedOctetsDataWriter_write_octets_seq_w_key_w_params(
+    DDS_KeyedOctetsDataWriter *self, const char *key, const DDS_OctetSeq *octets, DDS_WriteParams_t *params);
+
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_KeyedStringDataWriter_write_string_w_key(DDS_KeyedStringDataWriter *self,
+                                                                            const char *key, const char *str,
+                                                                            const DDS_InstanceHandle_t *handle);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_KeyedStringDataWriter_write_string_w_key_w_timestamp(
+    DDS_KeyedStringDataWriter *self, const char *key, const char *str, const DDS_InstanceHandle_t *handle,
+    const DDS_Time_t *source_timestamp);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_KeyedStringDataWriter_write_string_w_key_w_params(
+    DDS_KeyedStringDataWriter *self, const char *key, const char *str, DDS_WriteParams_t *params);
 
 DDS_C_END_DECLS
 

@@ -11,5 +11,6 @@ typedef struct DDS_PublisherImpl DDS_Publisher;
 typedef struct DDS_SubscriberImpl DDS_Subscriber;
 typedef struct DDS_DataWriterImpl DDS_DataWriter;
 typedef struct DDS_DataReaderImpl DDS_DataReader;
+typedef struct DDS_ReadConditionImpl DDS_ReadCondition;
 
 #endif

@@ -1,7 +1,7 @@
 // The octets and keyed-octets samples and their plug-in support.
 #include <cstring>
 
-#include "builtintypes/builtin_common.h"
+#include "builtintypes/builtin_shared.h"
 #include "dds_c/dds_c_string.h"
 #include "qolvcore/cdr_print.h"
 #include "qolvcore/osapi.h"
@@ -9,16 +9,6 @@
 using namespace qolv::builtin;
 
 namespace {
-
-template <typename T>
-T *allocateRecord(const char *typeName, const char *method) {
-    void *p = nullptr;
-    if (!ZUVOsapiHeap_reallocateMemoryInternal(&p, sizeof(T), -1, 0, 0, method, ZUV_OSAPI_HEAP_KIND_STRUCTURE,
-                                               typeName)) {
-        return nullptr;
-    }
-    return static_cast<T *>(p);
-}
 
 // A value of size octets (none for 0), or null when it cannot be made.
 bool allocateValue(DDS_Octet **value, DDS_Long size) {
@@ -242,105 +232,14 @@ DDS_Boolean DDS_KeyedOctets_copy(DDS_KeyedOctets *dst, const DDS_KeyedOctets *sr
 
 // ---- Plug-in support (both types) ---------------------------------------------------------------
 
-#define BUILTIN_OCTETS_SUPPORT(T, KEYHOLDER)                                                                \
-    extern "C" {                                                                                            \
-    T *T##PluginSupport_create_data(void) {                                                                \
-        T *s = allocateRecord<T>(#T, #T "PluginSupport_create_data");                                      \
-        if (s == nullptr) {                                                                                 \
-            BUILTIN_LOG(#T "PluginSupport_create_data", DDS_LOG_OUT_OF_RESOURCES_s, "sample");              \
-            return nullptr;                                                                                 \
-        }                                                                                                   \
-        T##_initialize(s);                                                                                  \
-        return s;                                                                                           \
-    }                                                                                                       \
-    T *T##PluginSupport_create_data_ex(DDS_Boolean) { return T##PluginSupport_create_data(); }             \
-    T *T##PluginSupport_create_data_w_params(const DDS_TypeAllocationParams_t *p) {                        \
-        return p != nullptr ? T##PluginSupport_create_data() : nullptr;                                     \
-    }                                                                                                       \
-    void T##PluginSupport_destroy_data(T *s) {                                                              \
-        if (s == nullptr) return;                                                                           \
-        T##_finalize(s);                                                                                    \
-        ZUVOsapiHeap_freeStructure(s);                                                                      \
-    }                                                                                                       \
-    void T##PluginSupport_destroy_data_ex(T *s, DDS_Boolean) { T##PluginSupport_destroy_data(s); }         \
-    void T##PluginSupport_destroy_data_w_params(T *s, const DDS_TypeDeallocationParams_t *) {               \
-        T##PluginSupport_destroy_data(s);                                                                   \
-    }                                                                                                       \
-    T *T##PluginSupport_create_data_exI(const EndpointConfig *config) {                                     \
-        T *s = allocateRecord<T>(#T, #T "PluginSupport_create_data_exI");                                  \
-        if (s == nullptr) {                                                                                 \
-            BUILTIN_LOG(#T "PluginSupport_create_data_exI", DDS_LOG_OUT_OF_RESOURCES_s, "sample");          \
-            return nullptr;                                                                                 \
-        }                                                                                                   \
-        if (!T##_initialize_exI(s, DDS_BOOLEAN_TRUE, DDS_BOOLEAN_TRUE, config)) {                           \
-            BUILTIN_LOG(#T "PluginSupport_create_data_exI", DDS_LOG_INITIALIZE_FAILURE_s, "sample");        \
-            ZUVOsapiHeap_freeStructure(s);                                                                  \
-            return nullptr;                                                                                 \
-        }                                                                                                   \
-        return s;                                                                                           \
-    }                                                                                                       \
-    DDS_Boolean T##PluginSupport_create_dataI(T **s, const EndpointConfig *config) {                       \
-        if (s != nullptr) *s = T##PluginSupport_create_data_exI(config);                                    \
-        return DDS_BOOLEAN_TRUE;                                                                            \
-    }                                                                                                       \
-    void T##PluginSupport_destroy_data_exI(T *s) { T##PluginSupport_destroy_data(s); }                     \
-    void T##PluginSupport_destroy_dataI(T **s) {                                                            \
-        if (s == nullptr) return;                                                                           \
-        T##PluginSupport_destroy_data(*s);                                                                  \
-        *s = nullptr;                                                                                       \
-    }                                                                                                       \
-    DDS_Boolean T##PluginSupport_copy_data(T *dst, const T *src) { return T##_copy(dst, src); }            \
-    T *T##PluginSupport_create_key(void) {                                                                  \
-        T *k = allocateRecord<T>(KEYHOLDER, #T "PluginSupport_create_key");                                \
-        if (k == nullptr) {                                                                                 \
-            BUILTIN_LOG(#T "PluginSupport_create_key", DDS_LOG_OUT_OF_RESOURCES_s, "key");                  \
-            return nullptr;                                                                                 \
-        }                                                                                                   \
-        T##_initialize(k);                                                                                  \
-        return k;                                                                                           \
-    }                                                                                                       \
-    T *T##PluginSupport_create_key_ex(DDS_Boolean) { return T##PluginSupport_create_key(); }               \
-    void T##PluginSupport_destroy_key(T *k) { T##PluginSupport_destroy_data(k); }                           \
-    void T##PluginSupport_destroy_key_ex(T *k, DDS_Boolean) { T##PluginSupport_destroy_data(k); }           \
-    T *T##PluginSupport_create_key_exI(const EndpointConfig *config) {                                      \
-        T *k = allocateRecord<T>(KEYHOLDER, #T "PluginSupport_create_key_exI");                            \
-        if (k == nullptr) {                                                                                 \
-            BUILTIN_LOG(#T "PluginSupport_create_key_exI", DDS_LOG_OUT_OF_RESOURCES_s, "key");              \
-            return nullptr;                                                                                 \
-        }                                                                                                   \
-        if (!T##_initialize_exI(k, DDS_BOOLEAN_TRUE, DDS_BOOLEAN_TRUE, config)) {                           \
-            BUILTIN_LOG(#T "PluginSupport_create_key_exI", DDS_LOG_INITIALIZE_FAILURE_s, "key");            \
-            ZUVOsapiHeap_freeStructure(k);                                                                  \
-            return nullptr;                                                                                 \
-        }                                                                                                   \
-        return k;                                                                                           \
-    }                                                                                                       \
-    DDS_Boolean T##PluginSupport_create_keyI(T **k, const EndpointConfig *config) {                        \
-        if (k == nullptr) return DDS_BOOLEAN_FALSE;                                                         \
-        *k = T##PluginSupport_create_key_exI(config);                                                       \
-        return *k != nullptr ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;                                        \
-    }                                                                                                       \
-    void T##PluginSupport_destroy_key_exI(T *k) { T##PluginSupport_destroy_data(k); }                      \
-    void T##PluginSupport_destroy_keyI(T **k) { T##PluginSupport_destroy_dataI(k); }                       \
-    }
-
-BUILTIN_OCTETS_SUPPORT(DDS_Octets, "DDS_OctetsKeyHolder")
-BUILTIN_OCTETS_SUPPORT(DDS_KeyedOctets, "DDS_KeyedOctetsKeyHolder")
+QOLV_BUILTIN_RECORD_SUPPORT_DEFINE(DDS_Octets, "DDS_OctetsKeyHolder")
+QOLV_BUILTIN_RECORD_SUPPORT_DEFINE(DDS_KeyedOctets, "DDS_KeyedOctetsKeyHolder")
 
 extern "C" {
 
 DDS_Octets *DDS_OctetsPluginSupport_create_data_w_size_ex(DDS_Long size, DDS_Boolean) {
-    DDS_Octets *s = allocateRecord<DDS_Octets>("DDS_Octets", "DDS_OctetsPluginSupport_create_data_w_size_ex");
-    if (s == nullptr) {
-        BUILTIN_LOG("DDS_OctetsPluginSupport_create_data_w_size_ex", DDS_LOG_OUT_OF_RESOURCES_s, "sample");
-        return nullptr;
-    }
-    if (!DDS_Octets_initialize_w_size_ex(s, size)) {
-        BUILTIN_LOG("DDS_OctetsPluginSupport_create_data_w_size_ex", DDS_LOG_INITIALIZE_FAILURE_s, "sample");
-        ZUVOsapiHeap_freeStructure(s);
-        return nullptr;
-    }
-    return s;
+    return createSized("DDS_Octets", "DDS_OctetsPluginSupport_create_data_w_size_ex", DDS_Octets_initialize_w_size_ex,
+                       size);
 }
 
 DDS_Octets *DDS_OctetsPluginSupport_create_data_w_size(DDS_Long size) {
@@ -348,18 +247,8 @@ DDS_Octets *DDS_OctetsPluginSupport_create_data_w_size(DDS_Long size) {
 }
 
 DDS_KeyedOctets *DDS_KeyedOctetsPluginSupport_create_data_w_size_ex(DDS_Long key_size, DDS_Long size, DDS_Boolean) {
-    const char *const METHOD = "DDS_KeyedOctetsPluginSupport_create_data_w_size_ex";
-    DDS_KeyedOctets *s = allocateRecord<DDS_KeyedOctets>("DDS_KeyedOctets", METHOD);
-    if (s == nullptr) {
-        BUILTIN_LOG(METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "sample");
-        return nullptr;
-    }
-    if (!DDS_KeyedOctets_initialize_w_size_ex(s, key_size, size)) {
-        BUILTIN_LOG(METHOD, DDS_LOG_INITIALIZE_FAILURE_s, "sample");
-        ZUVOsapiHeap_freeStructure(s);
-        return nullptr;
-    }
-    return s;
+    return createSized("DDS_KeyedOctets", "DDS_KeyedOctetsPluginSupport_create_data_w_size_ex",
+                       DDS_KeyedOctets_initialize_w_size_ex, key_size, size);
 }
 
 DDS_KeyedOctets *DDS_KeyedOctetsPluginSupport_create_data_w_size(DDS_Long key_size, DDS_Long size) {

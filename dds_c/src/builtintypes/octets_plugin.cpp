@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "builtintypes/builtin_common.h"
+#include "builtintypes/builtin_shared.h"
 #include "dds_c/dds_c_infrastructure_types.h"
 #include "dds_c/dds_c_string.h"
 #include "qolvcore/osapi.h"
@@ -362,108 +362,8 @@ uint32_t DDS_OctetsPlugin_get_serialized_sample_size(PRESTypePluginEndpointData,
     return capped(align4(p) + 4ull + uint64_t(std::max<DDS_Long>(s->length, 0)) - alignment);
 }
 
-uint32_t DDS_KeyedOctetsPlugin_get_serialized_key_max_size(PRESTypePluginEndpointData ep, ZUVBoolean include,
-                                                           uint16_t id, uint32_t alignment) {
-    const EndpointConfig &c = configOf(ep);
-    if (c.allocKeySize == kUnbounded) return kUnboundedSize;
-    uint32_t p = 0;
-    if (!bodyStart(include, id, alignment, &p, "DDS_KeyedOctetsPlugin_get_serialized_key_max_size")) return 1;
-    return capped(align4(p) + 4ull + uint64_t(c.allocKeySize) - alignment);
-}
-
 int32_t DDS_KeyedOctetsPlugin_get_key_kind(void) { return PRES_TYPEPLUGIN_USER_KEY; }
 int32_t DDS_OctetsPlugin_get_key_kind(void) { return PRES_TYPEPLUGIN_NO_KEY; }
-
-// ---- Keys -------------------------------------------------------------------------------------------------
-
-ZUVBoolean DDS_KeyedOctetsPlugin_instance_to_key(PRESTypePluginEndpointData ep, void *key, const void *instance) {
-    if (key == nullptr || instance == nullptr || !putKey(&keyed(key)->key, keyed(instance)->key, configOf(ep).allocKeySize)) {
-        BUILTIN_LOG("DDS_KeyedOctetsPlugin_instance_to_key", ZUV_LOG_ANY_FAILURE_s, "coping key");
-        return ZUV_FALSE;
-    }
-    return ZUV_TRUE;
-}
-
-ZUVBoolean DDS_KeyedOctetsPlugin_key_to_instance(PRESTypePluginEndpointData ep, void *instance, const void *key) {
-    const char *const METHOD = "DDS_KeyedOctetsPlugin_key_to_instance";
-    if (instance == nullptr) {
-        BUILTIN_LOG(METHOD, DDS_LOG_COPY_FAILURE_s, "key");
-        return ZUV_FALSE;
-    }
-    if (key == nullptr || !putKey(&keyed(instance)->key, keyed(key)->key, configOf(ep).allocKeySize)) {
-        BUILTIN_LOG(METHOD, ZUV_LOG_ANY_FAILURE_s, "coping key");
-        return ZUV_FALSE;
-    }
-    return ZUV_TRUE;
-}
-
-ZUVBoolean DDS_KeyedOctetsPlugin_serialize_key(PRESTypePluginEndpointData ep, const void *key, ZUVCdrStream *stream,
-                                               ZUVBoolean serializeEncapsulation, uint16_t id, ZUVBoolean serializeKey,
-                                               void *) {
-    const char *const METHOD = "DDS_KeyedOctetsPlugin_serialize_key";
-    const EndpointConfig &c = configOf(ep);
-    const DDS_KeyedOctets *k = keyed(key);
-    if (serializeKey) {
-        if (k == nullptr || k->key == nullptr) {
-            BUILTIN_LOG(METHOD, ZUV_LOG_ANY_s, "key cannot be NULL");
-            return ZUV_FALSE;
-        }
-        if (c.allocKeySize != kUnbounded && std::strlen(k->key) >= size_t(c.allocKeySize)) {
-            BUILTIN_LOG(METHOD, ZUV_LOG_ANY_s, "key length cannot be greater or equal than alloc key size");
-            return ZUV_FALSE;
-        }
-    }
-    if (serializeEncapsulation && !writeEncapsulation(stream, id, METHOD)) return ZUV_FALSE;
-    if (!serializeKey) return ZUV_TRUE;
-    Delimiter d;
-    return beginWriteBody(stream, isXcdr2(id), &d) && writeString(stream, k->key, c.allocKeySize) &&
-           endWriteBody(stream, d);
-}
-
-ZUVBoolean DDS_KeyedOctetsPlugin_deserialize_key(PRESTypePluginEndpointData ep, void **key, ZUVBoolean *,
-                                                 ZUVCdrStream *stream, ZUVBoolean deserializeEncapsulation,
-                                                 ZUVBoolean deserializeKey, void *) {
-    const char *const METHOD = "DDS_KeyedOctetsPlugin_deserialize_key";
-    if (deserializeEncapsulation && !readEncapsulation(stream, METHOD)) return ZUV_FALSE;
-    if (!deserializeKey) return ZUV_TRUE;
-    if (key == nullptr || *key == nullptr) return ZUV_FALSE;
-    Delimiter d;
-    if (!beginReadBody(stream, &d)) return ZUV_FALSE;
-    if (!readString(stream, &keyed(*key)->key, configOf(ep).allocKeySize)) {
-        BUILTIN_LOG(METHOD, ZUV_CDR_LOG_DESERIALIZE_FAILURE_s, "key");
-        return ZUV_FALSE;
-    }
-    return endReadBody(stream, d);
-}
-
-ZUVBoolean DDS_KeyedOctetsPlugin_instance_to_keyhash(PRESTypePluginEndpointData ep, PRESKeyHash *hash,
-                                                     const void *instance, uint16_t) {
-    return keyHash(ep, hash, instance, DDS_KeyedOctetsPlugin_serialize_key,
-                   DDS_KeyedOctetsPlugin_get_serialized_sample_size, "DDS_KeyedOctetsPlugin_instance_to_keyhash");
-}
-
-ZUVBoolean DDS_KeyedOctetsPlugin_serialized_sample_to_keyhash(PRESTypePluginEndpointData ep, ZUVCdrStream *stream,
-                                                              PRESKeyHash *hash, ZUVBoolean deserializeEncapsulation,
-                                                              void *) {
-    const char *const METHOD = "DDS_KeyedOctetsPlugin_serialized_sample_to_keyhash";
-    if (deserializeEncapsulation && !readEncapsulation(stream, METHOD)) return ZUV_FALSE;
-    auto *temp = static_cast<DDS_KeyedOctets *>(PRESTypePluginDefaultEndpointData_getTempSample(ep));
-    if (temp == nullptr) {
-        BUILTIN_LOG(METHOD, ZUV_LOG_GET_FAILURE_s, "sample");
-        return ZUV_FALSE;
-    }
-    Delimiter d;
-    if (!beginReadBody(stream, &d) || !readString(stream, &temp->key, configOf(ep).allocKeySize)) {
-        BUILTIN_LOG(METHOD, ZUV_CDR_LOG_DESERIALIZE_FAILURE_s, "key");
-        return ZUV_FALSE;
-    }
-    if (!endReadBody(stream, d)) return ZUV_FALSE;
-    if (!DDS_KeyedOctetsPlugin_instance_to_keyhash(ep, hash, temp, 0)) {
-        BUILTIN_LOG(METHOD, ZUV_LOG_ANY_FAILURE_s, "instance to keyhash");
-        return ZUV_FALSE;
-    }
-    return ZUV_TRUE;
-}
 
 // ---- Records ------------------------------------------------------------------------------------------------
 
@@ -535,26 +435,12 @@ DDS_Boolean DDS_OctetsPlugin_serialize_to_cdr_buffer(char *buffer, DDS_UnsignedL
     return DDS_OctetsPlugin_serialize_to_cdr_buffer_ex(buffer, length, sample, DDS_XCDR_DATA_REPRESENTATION);
 }
 
-DDS_Boolean DDS_KeyedOctetsPlugin_deserialize_from_cdr_buffer(DDS_KeyedOctets *sample, const char *buffer,
-                                                             DDS_UnsignedLong length) {
-    if (sample == nullptr || buffer == nullptr) return DDS_BOOLEAN_FALSE;
-    StandaloneEndpoint ep;
-    ZUVCdrStream s;
-    ZUVCdrStream_init(&s, const_cast<char *>(buffer), length);
-    void *target = sample;
-    return DDS_KeyedOctetsPlugin_deserialize(ep.get(), &target, nullptr, &s, 1, 1, nullptr) ? DDS_BOOLEAN_TRUE
-                                                                                               : DDS_BOOLEAN_FALSE;
+DDS_Boolean DDS_KeyedOctetsPlugin_deserialize_from_cdr_buffer(DDS_KeyedOctets *sample, const char *buffer, DDS_UnsignedLong length) {
+    return deserializeFromBuffer(DDS_KeyedOctetsPlugin_deserialize, sample, buffer, length) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
-DDS_Boolean DDS_OctetsPlugin_deserialize_from_cdr_buffer(DDS_Octets *sample, const char *buffer,
-                                                        DDS_UnsignedLong length) {
-    if (sample == nullptr || buffer == nullptr) return DDS_BOOLEAN_FALSE;
-    StandaloneEndpoint ep;
-    ZUVCdrStream s;
-    ZUVCdrStream_init(&s, const_cast<char *>(buffer), length);
-    void *target = sample;
-    return DDS_OctetsPlugin_deserialize(ep.get(), &target, nullptr, &s, 1, 1, nullptr) ? DDS_BOOLEAN_TRUE
-                                                                                          : DDS_BOOLEAN_FALSE;
+DDS_Boolean DDS_OctetsPlugin_deserialize_from_cdr_buffer(DDS_Octets *sample, const char *buffer, DDS_UnsignedLong length) {
+    return deserializeFromBuffer(DDS_OctetsPlugin_deserialize, sample, buffer, length) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
 DDS_ReturnCode_t DDS_KeyedOctetsPlugin_data_to_string(const DDS_KeyedOctets *sample, char *str,
@@ -573,3 +459,5 @@ const char *DDS_OctetsTYPENAME = "DDS::Octets";
 const char *DDS_KeyedOctetsTYPENAME = "DDS::KeyedOctets";
 
 }  // extern "C"
+
+QOLV_BUILTIN_KEYED_PLUGIN_DEFINE(DDS_KeyedOctetsPlugin, DDS_KeyedOctets)

@@ -2,7 +2,7 @@
 // support.
 #include <cstring>
 
-#include "builtintypes/builtin_common.h"
+#include "builtintypes/builtin_shared.h"
 #include "dds_c/dds_c_string.h"
 #include "qolvcore/cdr_print.h"
 #include "qolvcore/osapi.h"
@@ -10,16 +10,6 @@
 using namespace qolv::builtin;
 
 namespace {
-
-template <typename T>
-T *allocateRecord(const char *typeName, const char *method) {
-    void *p = nullptr;
-    if (!ZUVOsapiHeap_reallocateMemoryInternal(&p, sizeof(T), -1, 0, 0, method, ZUV_OSAPI_HEAP_KIND_STRUCTURE,
-                                               typeName)) {
-        return nullptr;
-    }
-    return static_cast<T *>(p);
-}
 
 // Octets a caller's string buffer is known to hold: its heap block, else
 // its current text.
@@ -308,94 +298,13 @@ void DDS_StringPluginSupport_destroy_dataI(DDS_StringWrapper **sample) {
 
 // ---- Plug-in support of "DDS::KeyedString" ----------------------------------------------------------
 
-DDS_KeyedString *DDS_KeyedStringPluginSupport_create_data(void) {
-    auto *s = allocateRecord<DDS_KeyedString>("DDS_KeyedString", "DDS_KeyedStringPluginSupport_create_data");
-    if (s == nullptr) {
-        BUILTIN_LOG("DDS_KeyedStringPluginSupport_create_data", DDS_LOG_OUT_OF_RESOURCES_s, "sample");
-        return nullptr;
-    }
-    DDS_KeyedString_initialize(s);
-    return s;
-}
-
-DDS_KeyedString *DDS_KeyedStringPluginSupport_create_data_ex(DDS_Boolean) {
-    return DDS_KeyedStringPluginSupport_create_data();
-}
-
-DDS_KeyedString *DDS_KeyedStringPluginSupport_create_data_w_params(const DDS_TypeAllocationParams_t *params) {
-    return params != nullptr ? DDS_KeyedStringPluginSupport_create_data() : nullptr;
-}
-
 DDS_KeyedString *DDS_KeyedStringPluginSupport_create_data_w_size_ex(DDS_Long key_size, DDS_Long size, DDS_Boolean) {
-    const char *const METHOD = "DDS_KeyedStringPluginSupport_create_data_w_size_ex";
-    auto *s = allocateRecord<DDS_KeyedString>("DDS_KeyedString", METHOD);
-    if (s == nullptr) {
-        BUILTIN_LOG(METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "sample");
-        return nullptr;
-    }
-    if (!DDS_KeyedString_initialize_w_size_ex(s, key_size, size)) {
-        BUILTIN_LOG(METHOD, DDS_LOG_INITIALIZE_FAILURE_s, "sample");
-        ZUVOsapiHeap_freeStructure(s);
-        return nullptr;
-    }
-    return s;
+    return createSized("DDS_KeyedString", "DDS_KeyedStringPluginSupport_create_data_w_size_ex",
+                       DDS_KeyedString_initialize_w_size_ex, key_size, size);
 }
 
 DDS_KeyedString *DDS_KeyedStringPluginSupport_create_data_w_size(DDS_Long key_size, DDS_Long size) {
     return DDS_KeyedStringPluginSupport_create_data_w_size_ex(key_size, size, DDS_BOOLEAN_TRUE);
-}
-
-void DDS_KeyedStringPluginSupport_destroy_data(DDS_KeyedString *sample) {
-    if (sample == nullptr) return;
-    DDS_KeyedString_finalize(sample);
-    ZUVOsapiHeap_freeStructure(sample);
-}
-
-void DDS_KeyedStringPluginSupport_destroy_data_ex(DDS_KeyedString *sample, DDS_Boolean) {
-    DDS_KeyedStringPluginSupport_destroy_data(sample);
-}
-
-void DDS_KeyedStringPluginSupport_destroy_data_w_params(DDS_KeyedString *sample, const DDS_TypeDeallocationParams_t *) {
-    DDS_KeyedStringPluginSupport_destroy_data(sample);
-}
-
-// Endpoint samples and keys: initialized from the configuration.
-static DDS_KeyedString *createConfigured(const char *typeName, const char *what, const EndpointConfig *config,
-                                         const char *method) {
-    auto *s = allocateRecord<DDS_KeyedString>(typeName, method);
-    if (s == nullptr) {
-        BUILTIN_LOG(method, DDS_LOG_OUT_OF_RESOURCES_s, what);
-        return nullptr;
-    }
-    if (!DDS_KeyedString_initialize_exI(s, DDS_BOOLEAN_TRUE, DDS_BOOLEAN_TRUE, config)) {
-        BUILTIN_LOG(method, DDS_LOG_INITIALIZE_FAILURE_s, what);
-        ZUVOsapiHeap_freeStructure(s);
-        return nullptr;
-    }
-    return s;
-}
-
-DDS_KeyedString *DDS_KeyedStringPluginSupport_create_data_exI(const EndpointConfig *config) {
-    return createConfigured("DDS_KeyedString", "sample", config, "DDS_KeyedStringPluginSupport_create_data_exI");
-}
-
-DDS_Boolean DDS_KeyedStringPluginSupport_create_dataI(DDS_KeyedString **sample, const EndpointConfig *config) {
-    if (sample != nullptr) *sample = DDS_KeyedStringPluginSupport_create_data_exI(config);
-    return DDS_BOOLEAN_TRUE;
-}
-
-void DDS_KeyedStringPluginSupport_destroy_data_exI(DDS_KeyedString *sample) {
-    DDS_KeyedStringPluginSupport_destroy_data(sample);
-}
-
-void DDS_KeyedStringPluginSupport_destroy_dataI(DDS_KeyedString **sample) {
-    if (sample == nullptr) return;
-    DDS_KeyedStringPluginSupport_destroy_data(*sample);
-    *sample = nullptr;
-}
-
-DDS_Boolean DDS_KeyedStringPluginSupport_copy_data(DDS_KeyedString *dst, const DDS_KeyedString *src) {
-    return DDS_KeyedString_copy(dst, src);
 }
 
 void DDS_KeyedStringPluginSupport_print_data(const DDS_KeyedString *sample, const char *description,
@@ -405,39 +314,9 @@ void DDS_KeyedStringPluginSupport_print_data(const DDS_KeyedString *sample, cons
     ZUVCdrType_printString(sample->value, "value", indent + 1);
 }
 
-DDS_KeyedString *DDS_KeyedStringPluginSupport_create_key(void) {
-    auto *k = allocateRecord<DDS_KeyedString>("DDS_KeyedStringKeyHolder", "DDS_KeyedStringPluginSupport_create_key");
-    if (k == nullptr) {
-        BUILTIN_LOG("DDS_KeyedStringPluginSupport_create_key", DDS_LOG_OUT_OF_RESOURCES_s, "key");
-        return nullptr;
-    }
-    DDS_KeyedString_initialize(k);
-    return k;
-}
-
-DDS_KeyedString *DDS_KeyedStringPluginSupport_create_key_ex(DDS_Boolean) {
-    return DDS_KeyedStringPluginSupport_create_key();
-}
-
-void DDS_KeyedStringPluginSupport_destroy_key(DDS_KeyedString *key) { DDS_KeyedStringPluginSupport_destroy_data(key); }
-void DDS_KeyedStringPluginSupport_destroy_key_ex(DDS_KeyedString *key, DDS_Boolean) {
-    DDS_KeyedStringPluginSupport_destroy_data(key);
-}
-
-DDS_KeyedString *DDS_KeyedStringPluginSupport_create_key_exI(const EndpointConfig *config) {
-    return createConfigured("DDS_KeyedStringKeyHolder", "key", config, "DDS_KeyedStringPluginSupport_create_key_exI");
-}
-
-DDS_Boolean DDS_KeyedStringPluginSupport_create_keyI(DDS_KeyedString **key, const EndpointConfig *config) {
-    if (key == nullptr) return DDS_BOOLEAN_FALSE;
-    *key = DDS_KeyedStringPluginSupport_create_key_exI(config);
-    return *key != nullptr ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
-}
-
-void DDS_KeyedStringPluginSupport_destroy_key_exI(DDS_KeyedString *key) { DDS_KeyedStringPluginSupport_destroy_data(key); }
-void DDS_KeyedStringPluginSupport_destroy_keyI(DDS_KeyedString **key) { DDS_KeyedStringPluginSupport_destroy_dataI(key); }
-
 const char *DDS_StringTYPENAME = "DDS::String";
 const char *DDS_KeyedStringTYPENAME = "DDS::KeyedString";
 
 }  // extern "C"
+
+QOLV_BUILTIN_RECORD_SUPPORT_DEFINE(DDS_KeyedString, "DDS_KeyedStringKeyHolder")

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "builtintypes/builtin_common.h"
+#include "builtintypes/builtin_shared.h"
 #include "dds_c/dds_c_infrastructure_types.h"
 #include "dds_c/dds_c_string.h"
 
@@ -303,105 +303,8 @@ uint32_t DDS_KeyedStringPlugin_get_serialized_sample_size(PRESTypePluginEndpoint
     return capped(align4(start) + key + value - alignment);
 }
 
-uint32_t DDS_KeyedStringPlugin_get_serialized_key_max_size(PRESTypePluginEndpointData ep, ZUVBoolean include,
-                                                           uint16_t id, uint32_t alignment) {
-    const EndpointConfig &c = configOf(ep);
-    if (c.allocKeySize == kUnbounded) return kUnboundedSize;
-    uint32_t start = 0;
-    if (!bodyStart(include, id, alignment, &start, "DDS_KeyedStringPlugin_get_serialized_key_max_size")) return 1;
-    return capped(align4(start) + 4ull + uint64_t(c.allocKeySize) - alignment);
-}
-
 int32_t DDS_StringPlugin_get_key_kind(void) { return PRES_TYPEPLUGIN_NO_KEY; }
 int32_t DDS_KeyedStringPlugin_get_key_kind(void) { return PRES_TYPEPLUGIN_USER_KEY; }
-
-// ---- Keys -------------------------------------------------------------------------------------------------
-
-ZUVBoolean DDS_KeyedStringPlugin_instance_to_key(PRESTypePluginEndpointData ep, void *key, const void *instance) {
-    if (key == nullptr || instance == nullptr ||
-        !putKey(&keyed(key)->key, keyed(instance)->key, configOf(ep).allocKeySize)) {
-        BUILTIN_LOG("DDS_KeyedStringPlugin_instance_to_key", ZUV_LOG_ANY_FAILURE_s, "coping key");
-        return ZUV_FALSE;
-    }
-    return ZUV_TRUE;
-}
-
-ZUVBoolean DDS_KeyedStringPlugin_key_to_instance(PRESTypePluginEndpointData ep, void *instance, const void *key) {
-    const char *const METHOD = "DDS_KeyedStringPlugin_key_to_instance";
-    if (instance == nullptr) {
-        BUILTIN_LOG(METHOD, DDS_LOG_COPY_FAILURE_s, "key");
-        return ZUV_FALSE;
-    }
-    if (key == nullptr || !putKey(&keyed(instance)->key, keyed(key)->key, configOf(ep).allocKeySize)) {
-        BUILTIN_LOG(METHOD, ZUV_LOG_ANY_FAILURE_s, "coping key");
-        return ZUV_FALSE;
-    }
-    return ZUV_TRUE;
-}
-
-ZUVBoolean DDS_KeyedStringPlugin_serialize_key(PRESTypePluginEndpointData ep, const void *key, ZUVCdrStream *stream,
-                                               ZUVBoolean serializeEncapsulation, uint16_t id, ZUVBoolean serializeKey,
-                                               void *) {
-    const char *const METHOD = "DDS_KeyedStringPlugin_serialize_key";
-    const EndpointConfig &c = configOf(ep);
-    const DDS_KeyedString *k = keyed(key);
-    if (serializeKey) {
-        if (k == nullptr || k->key == nullptr) {
-            BUILTIN_LOG(METHOD, ZUV_LOG_ANY_s, "key cannot be NULL");
-            return ZUV_FALSE;
-        }
-        if (c.allocKeySize != kUnbounded && std::strlen(k->key) >= size_t(c.allocKeySize)) {
-            BUILTIN_LOG(METHOD, ZUV_LOG_ANY_s, "key length cannot be greater or equal than alloc key size");
-            return ZUV_FALSE;
-        }
-    }
-    if (serializeEncapsulation && !writeEncapsulation(stream, id, METHOD)) return ZUV_FALSE;
-    if (!serializeKey) return ZUV_TRUE;
-    Delimiter d;
-    return beginWriteBody(stream, isXcdr2(id), &d) && writeString(stream, k->key, c.allocKeySize) &&
-           endWriteBody(stream, d);
-}
-
-ZUVBoolean DDS_KeyedStringPlugin_deserialize_key(PRESTypePluginEndpointData ep, void **key, ZUVBoolean *,
-                                                 ZUVCdrStream *stream, ZUVBoolean deserializeEncapsulation,
-                                                 ZUVBoolean deserializeKey, void *) {
-    const char *const METHOD = "DDS_KeyedStringPlugin_deserialize_key";
-    if (deserializeEncapsulation && !readEncapsulation(stream, METHOD)) return ZUV_FALSE;
-    if (!deserializeKey) return ZUV_TRUE;
-    if (key == nullptr || *key == nullptr) return ZUV_FALSE;
-    Delimiter d;
-    return beginReadBody(stream, &d) &&
-           readLogged(stream, &keyed(*key)->key, configOf(ep).allocKeySize, "key", METHOD) &&
-           endReadBody(stream, d);
-}
-
-ZUVBoolean DDS_KeyedStringPlugin_instance_to_keyhash(PRESTypePluginEndpointData ep, PRESKeyHash *hash,
-                                                     const void *instance, uint16_t) {
-    return keyHash(ep, hash, instance, DDS_KeyedStringPlugin_serialize_key,
-                   DDS_KeyedStringPlugin_get_serialized_sample_size, "DDS_KeyedStringPlugin_instance_to_keyhash");
-}
-
-ZUVBoolean DDS_KeyedStringPlugin_serialized_sample_to_keyhash(PRESTypePluginEndpointData ep, ZUVCdrStream *stream,
-                                                              PRESKeyHash *hash, ZUVBoolean deserializeEncapsulation,
-                                                              void *) {
-    const char *const METHOD = "DDS_KeyedStringPlugin_serialized_sample_to_keyhash";
-    if (deserializeEncapsulation && !readEncapsulation(stream, METHOD)) return ZUV_FALSE;
-    auto *temp = static_cast<DDS_KeyedString *>(PRESTypePluginDefaultEndpointData_getTempSample(ep));
-    if (temp == nullptr) {
-        BUILTIN_LOG(METHOD, ZUV_LOG_GET_FAILURE_s, "sample");
-        return ZUV_FALSE;
-    }
-    Delimiter d;
-    if (!beginReadBody(stream, &d) || !readLogged(stream, &temp->key, configOf(ep).allocKeySize, "key", METHOD) ||
-        !endReadBody(stream, d)) {
-        return ZUV_FALSE;
-    }
-    if (!DDS_KeyedStringPlugin_instance_to_keyhash(ep, hash, temp, 0)) {
-        BUILTIN_LOG(METHOD, ZUV_LOG_ANY_FAILURE_s, "instance to keyhash");
-        return ZUV_FALSE;
-    }
-    return ZUV_TRUE;
-}
 
 // ---- Records ----------------------------------------------------------------------------------------------
 
@@ -463,13 +366,9 @@ DDS_Boolean DDS_StringPlugin_serialize_to_cdr_buffer(char *buffer, DDS_UnsignedL
 }
 
 DDS_Boolean DDS_StringPlugin_deserialize_from_cdr_buffer(char **sample, const char *buffer, DDS_UnsignedLong length) {
-    if (sample == nullptr || buffer == nullptr) return DDS_BOOLEAN_FALSE;
-    StandaloneEndpoint ep;
-    ZUVCdrStream s;
-    ZUVCdrStream_init(&s, const_cast<char *>(buffer), length);
+    if (sample == nullptr) return DDS_BOOLEAN_FALSE;
     DDS_StringWrapper w = {*sample};
-    void *target = &w;
-    const bool ok = DDS_StringPlugin_deserialize(ep.get(), &target, nullptr, &s, 1, 1, nullptr) != 0;
+    const bool ok = deserializeFromBuffer(DDS_StringPlugin_deserialize, &w, buffer, length);
     *sample = w.value;  // a string too small was replaced
     return ok ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
@@ -492,15 +391,8 @@ DDS_Boolean DDS_KeyedStringPlugin_serialize_to_cdr_buffer(char *buffer, DDS_Unsi
     return DDS_KeyedStringPlugin_serialize_to_cdr_buffer_ex(buffer, length, sample, DDS_XCDR_DATA_REPRESENTATION);
 }
 
-DDS_Boolean DDS_KeyedStringPlugin_deserialize_from_cdr_buffer(DDS_KeyedString *sample, const char *buffer,
-                                                             DDS_UnsignedLong length) {
-    if (sample == nullptr || buffer == nullptr) return DDS_BOOLEAN_FALSE;
-    StandaloneEndpoint ep;
-    ZUVCdrStream s;
-    ZUVCdrStream_init(&s, const_cast<char *>(buffer), length);
-    void *target = sample;
-    return DDS_KeyedStringPlugin_deserialize(ep.get(), &target, nullptr, &s, 1, 1, nullptr) ? DDS_BOOLEAN_TRUE
-                                                                                               : DDS_BOOLEAN_FALSE;
+DDS_Boolean DDS_KeyedStringPlugin_deserialize_from_cdr_buffer(DDS_KeyedString *sample, const char *buffer, DDS_UnsignedLong length) {
+    return deserializeFromBuffer(DDS_KeyedStringPlugin_deserialize, sample, buffer, length) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
 DDS_ReturnCode_t DDS_KeyedStringPlugin_data_to_string(const DDS_KeyedString *sample, char *str,
@@ -511,3 +403,5 @@ DDS_ReturnCode_t DDS_KeyedStringPlugin_data_to_string(const DDS_KeyedString *sam
 }
 
 }  // extern "C"
+
+QOLV_BUILTIN_KEYED_PLUGIN_DEFINE(DDS_KeyedStringPlugin, DDS_KeyedString)

@@ -15,6 +15,49 @@ static_assert(sizeof(DDS_InstanceHandle_t) == sizeof(PRESInstanceHandle));
 static_assert(sizeof(DDS_CoherentSetInfo) == sizeof(PRESCoherentSetInfo));
 static_assert(offsetof(DDS_CoherentSetInfo, value) == offsetof(PRESCoherentSetInfo, value));
 
+// The sample information is the core's record: a lent read hands the
+// core's records to the application unchanged, so every member must sit
+// where the core puts it.
+#define QOLV_SAME_MEMBER(dds, core)                                                   \
+    static_assert(offsetof(DDS_SampleInfo, dds) == offsetof(PRESSampleInfo, core) && \
+                  sizeof(DDS_SampleInfo::dds) == sizeof(PRESSampleInfo::core))
+QOLV_SAME_MEMBER(sample_state, sampleState);
+QOLV_SAME_MEMBER(view_state, viewState);
+QOLV_SAME_MEMBER(instance_state, instanceState);
+QOLV_SAME_MEMBER(source_timestamp, sourceTimestamp);
+QOLV_SAME_MEMBER(instance_handle, instanceHandle);
+QOLV_SAME_MEMBER(publication_handle, publicationHandle);
+QOLV_SAME_MEMBER(disposed_generation_count, disposedGenerationCount);
+QOLV_SAME_MEMBER(no_writers_generation_count, noWritersGenerationCount);
+QOLV_SAME_MEMBER(sample_rank, sampleRank);
+QOLV_SAME_MEMBER(generation_rank, generationRank);
+QOLV_SAME_MEMBER(absolute_generation_rank, absoluteGenerationRank);
+QOLV_SAME_MEMBER(valid_data, validData);
+QOLV_SAME_MEMBER(core_timestamp, receptionTimestamp);
+QOLV_SAME_MEMBER(core_sequence_number_1, publicationSequenceNumber);
+QOLV_SAME_MEMBER(core_sequence_number_2, receptionSequenceNumber);
+QOLV_SAME_MEMBER(core_guid, originalPublicationGuid);
+QOLV_SAME_MEMBER(core_guid_sequence_number, originalPublicationSequenceNumber);
+QOLV_SAME_MEMBER(sample_identity_guid, sampleIdentityGuid);
+QOLV_SAME_MEMBER(sample_identity_sequence_number, sampleIdentitySequenceNumber);
+QOLV_SAME_MEMBER(related_identity_guid, relatedIdentityGuid);
+QOLV_SAME_MEMBER(related_identity_sequence_number, relatedIdentitySequenceNumber);
+QOLV_SAME_MEMBER(flag, flag);
+QOLV_SAME_MEMBER(source_guid, sourceGuid);
+QOLV_SAME_MEMBER(related_source_guid, relatedSourceGuid);
+QOLV_SAME_MEMBER(related_reader_guid, relatedReaderGuid);
+QOLV_SAME_MEMBER(topic_query_guid, topicQueryGuid);
+QOLV_SAME_MEMBER(core_extension, extension);
+QOLV_SAME_MEMBER(core_extension.extra_value_1, extension.extraValue1);
+QOLV_SAME_MEMBER(core_extension.extra_value_2, extension.extraValue2);
+QOLV_SAME_MEMBER(core_extension.priority, extension.priority);
+QOLV_SAME_MEMBER(core_extension.encapsulation_id, extension.encapsulationId);
+#undef QOLV_SAME_MEMBER
+static_assert(sizeof(DDS_SampleInfo) == sizeof(PRESSampleInfo) && alignof(DDS_SampleInfo) == alignof(PRESSampleInfo));
+static_assert(sizeof(DDS_Time_t) == sizeof(PRESSampleInfoTime) && offsetof(DDS_Time_t, nanosec) == offsetof(PRESSampleInfoTime, nanosec));
+static_assert(sizeof(DDS_SequenceNumber_t) == sizeof(REDASequenceNumber) && offsetof(DDS_SequenceNumber_t, low) == offsetof(REDASequenceNumber, low));
+static_assert(offsetof(DDS_InstanceHandle_t, isValid) == offsetof(PRESInstanceHandle, isValid));
+
 namespace {
 
 bool isUnknownIdentity(const DDS_SampleIdentity_t &id) {
@@ -35,36 +78,82 @@ void fromCoreSequenceNumber(DDS_SequenceNumber_t *to, const REDASequenceNumber &
     to->low = from.low;
 }
 
+PRESSampleInfo *asCore(DDS_SampleInfo *info) { return reinterpret_cast<PRESSampleInfo *>(info); }
+const PRESSampleInfo *asCore(const DDS_SampleInfo *info) { return reinterpret_cast<const PRESSampleInfo *>(info); }
+
 }  // namespace
 
 extern "C" {
 
 // ---- sample information -----------------------------------------------------
 
-const DDS_SampleInfo DDS_SAMPLEINFO_DEFAULT = {
-    DDS_TIME_INVALID_INITIALIZER,
-    DDS_HANDLE_NIL_NATIVE,
-    DDS_GUID_INITIALIZER,
-    DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER,
-    DDS_GUID_INITIALIZER,
-    DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER,
-    0,
-    DDS_GUID_INITIALIZER,
-    DDS_GUID_INITIALIZER,
-    DDS_GUID_INITIALIZER,
-    DDS_GUID_INITIALIZER,
-    0,
-    0,
-};
+const DDS_SampleInfo DDS_SAMPLEINFO_DEFAULT = DDS_SAMPLEINFO_DEFAULT_INITIALIZER;
+
+DDS_SampleStateKind DDS_SampleStateKind_from_presentation_state(DDS_Long state) {
+    if (state == PRES_READ_SAMPLE_STATE || state == PRES_NOT_READ_SAMPLE_STATE) {
+        return static_cast<DDS_SampleStateKind>(state);
+    }
+    DDSLog_exception(SUBMODULE, "DDS_SampleStateKind_from_presentation_state", DDS_LOG_GET_FAILURE_s,
+                     "sample state (unknown state)");
+    return static_cast<DDS_SampleStateKind>(DDS_ANY_SAMPLE_STATE);
+}
+
+DDS_ViewStateKind DDS_ViewStateKind_from_presentation_state(DDS_Long state) {
+    if (state == PRES_NEW_VIEW_STATE || state == PRES_NOT_NEW_VIEW_STATE) {
+        return static_cast<DDS_ViewStateKind>(state);
+    }
+    DDSLog_exception(SUBMODULE, "DDS_ViewStateKind_from_presentation_state", DDS_LOG_GET_FAILURE_s,
+                     "view state (unknown state)");
+    return static_cast<DDS_ViewStateKind>(DDS_ANY_VIEW_STATE);
+}
+
+DDS_InstanceStateKind DDS_InstanceStateKind_from_presentation_state(DDS_Long state) {
+    if (state == PRES_ALIVE_INSTANCE_STATE || state == PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE ||
+        state == PRES_NOT_ALIVE_NO_WRITERS_INSTANCE_STATE) {
+        return static_cast<DDS_InstanceStateKind>(state);
+    }
+    DDSLog_exception(SUBMODULE, "DDS_InstanceStateKind_from_presentation_state", DDS_LOG_GET_FAILURE_s,
+                     "instance state (unknown state)");
+    return static_cast<DDS_InstanceStateKind>(DDS_ANY_INSTANCE_STATE);
+}
+
+DDS_Boolean DDS_SampleInfo_initialize(DDS_SampleInfo *self) {
+    if (self == nullptr) {
+        return DDS_BOOLEAN_FALSE;
+    }
+    *self = DDS_SAMPLEINFO_DEFAULT;
+    return DDS_BOOLEAN_TRUE;
+}
+
+void DDS_SampleInfo_finalize(DDS_SampleInfo *self) {
+    if (self != nullptr) {
+        PRESSampleInfo_finalize(asCore(self));
+    }
+}
+
+DDS_Boolean DDS_SampleInfo_copy(DDS_SampleInfo *self, const DDS_SampleInfo *src) {
+    if (self == nullptr || src == nullptr) {
+        return DDS_BOOLEAN_FALSE;
+    }
+    return PRESSampleInfo_copy(asCore(self), asCore(src)) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
 
 void DDS_SampleInfo_get_sample_identity(const DDS_SampleInfo *self, DDS_SampleIdentity_t *identity) {
-    identity->writer_guid = self->original_publication_virtual_guid;
-    identity->sequence_number = self->original_publication_virtual_sequence_number;
+    identity->writer_guid = self->sample_identity_guid;
+    identity->sequence_number = self->sample_identity_sequence_number;
 }
 
 void DDS_SampleInfo_get_related_sample_identity(const DDS_SampleInfo *self, DDS_SampleIdentity_t *identity) {
-    identity->writer_guid = self->related_original_publication_virtual_guid;
-    identity->sequence_number = self->related_original_publication_virtual_sequence_number;
+    identity->writer_guid = self->related_identity_guid;
+    identity->sequence_number = self->related_identity_sequence_number;
+}
+
+const DDS_SampleInfo *DDS_SampleInfo_from_presentation_sample_infoI(const PRESSampleInfo *info) {
+    return reinterpret_cast<const DDS_SampleInfo *>(info);
+}
+
+void DDS_SampleInfo_copy_from_presentation_sample_infoI(DDS_SampleInfo *self, const PRESSampleInfo *info) {
+    std::memcpy(static_cast<void *>(self), info, sizeof *self);
 }
 
 // ---- write parameters -----------------------------------------------------------
@@ -231,10 +320,10 @@ void DDS_WriteParams_from_sample_info(DDS_WriteParams_t *self, const DDS_SampleI
     self->flag = info->flag;
     self->source_guid = info->source_guid;
     self->related_source_guid = info->related_source_guid;
-    self->related_reader_guid = info->related_subscription_guid;
+    self->related_reader_guid = info->related_reader_guid;
     self->extra_guid = info->topic_query_guid;
-    self->extra_value_1 = info->sample_info_value_1;
-    self->extra_value_2 = info->sample_info_value_2;
+    self->extra_value_1 = info->core_extension.extra_value_1;
+    self->extra_value_2 = info->core_extension.extra_value_2;
 }
 
 void DDS_WriteParams_to_pres_sample_info(const DDS_WriteParams_t *self, PRESSampleInfo *info) {
@@ -345,15 +434,42 @@ struct VirtualWriterInfoTraits : qolv::seq::PlainTraits<DDS_VirtualWriterInfo> {
     static constexpr const char *typeName = "DDS_VirtualWriterInfo";
 };
 
-struct SampleInfoTraits : qolv::seq::PlainTraits<DDS_SampleInfo> {
+// Member by member: the record has padding.
+bool sampleInfoEquals(const DDS_SampleInfo *a, const DDS_SampleInfo *b) {
+    auto sn = [](const DDS_SequenceNumber_t &x, const DDS_SequenceNumber_t &y) { return sequenceNumberEquals(x, y); };
+    auto time = [](const DDS_Time_t &x, const DDS_Time_t &y) { return x.sec == y.sec && x.nanosec == y.nanosec; };
+    auto guid = [](const DDS_GUID_t &x, const DDS_GUID_t &y) { return DDS_GUID_equals(&x, &y) != 0; };
+    const DDS_SampleInfoCoreExtension &ea = a->core_extension;
+    const DDS_SampleInfoCoreExtension &eb = b->core_extension;
+    return a->sample_state == b->sample_state && a->view_state == b->view_state &&
+           a->instance_state == b->instance_state && time(a->source_timestamp, b->source_timestamp) &&
+           std::memcmp(&a->instance_handle, &b->instance_handle, sizeof a->instance_handle) == 0 &&
+           std::memcmp(&a->publication_handle, &b->publication_handle, sizeof a->publication_handle) == 0 &&
+           a->disposed_generation_count == b->disposed_generation_count &&
+           a->no_writers_generation_count == b->no_writers_generation_count && a->sample_rank == b->sample_rank &&
+           a->generation_rank == b->generation_rank && a->absolute_generation_rank == b->absolute_generation_rank &&
+           a->valid_data == b->valid_data && time(a->core_timestamp, b->core_timestamp) &&
+           sn(a->core_sequence_number_1, b->core_sequence_number_1) &&
+           sn(a->core_sequence_number_2, b->core_sequence_number_2) && guid(a->core_guid, b->core_guid) &&
+           sn(a->core_guid_sequence_number, b->core_guid_sequence_number) &&
+           guid(a->sample_identity_guid, b->sample_identity_guid) &&
+           sn(a->sample_identity_sequence_number, b->sample_identity_sequence_number) &&
+           guid(a->related_identity_guid, b->related_identity_guid) &&
+           sn(a->related_identity_sequence_number, b->related_identity_sequence_number) && a->flag == b->flag &&
+           guid(a->source_guid, b->source_guid) && guid(a->related_source_guid, b->related_source_guid) &&
+           guid(a->related_reader_guid, b->related_reader_guid) &&
+           guid(a->topic_query_guid, b->topic_query_guid) && ea.extra_value_1 == eb.extra_value_1 &&
+           ea.extra_value_2 == eb.extra_value_2 && ea.priority == eb.priority &&
+           ea.encapsulation_id == eb.encapsulation_id && ea.reserved == eb.reserved;
+}
+
+struct SampleInfoTraits : qolv::seq::StructTraits<DDS_SampleInfo, DDS_SampleInfo_initialize,
+                                                  DDS_SampleInfo_finalize, DDS_SampleInfo_copy, sampleInfoEquals> {
     static constexpr const char *typeName = "DDS_SampleInfo";
-    static bool prepare(DDS_SampleInfo *e, const DDS_TypeAllocationParams_t &) {
-        *e = DDS_SAMPLEINFO_DEFAULT;
-        return true;
-    }
 };
 
 }  // namespace
 
 DDS_SEQUENCE_DEFINE(DDS_VirtualWriterInfoSeq, VirtualWriterInfoTraits)
 DDS_SEQUENCE_DEFINE(DDS_SampleInfoSeq, SampleInfoTraits)
+DDS_SEQUENCE_DEFINE_EQUALS(DDS_SampleInfoSeq)

@@ -16,17 +16,12 @@
 #include "dds_c/dds_c_topic_qos.h"
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_sequence.h"
+#include "dds_c/dds_c_xml_builtin.h"
 #include "qolvcore/xml.h"
 #include "xml/xml_file_info_list.h"
 #include "xml/xml_object.h"
 
 DDS_C_BEGIN_DECLS
-
-/* The built-in document type definition of configuration documents, in
- * chunks; the second array is used for documents of type definitions. */
-#define DDS_XML_DTD_CHUNK_COUNT 92
-extern DDS_DLLEXPORT const char *const DDS_XML_DTD[DDS_XML_DTD_CHUNK_COUNT];
-extern DDS_DLLEXPORT const char *const DDS_XML_TYPECODE_DTD[DDS_XML_DTD_CHUNK_COUNT];
 
 #define DDS_XML_PATH_LENGTH_MAX 512
 

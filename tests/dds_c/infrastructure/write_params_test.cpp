@@ -131,18 +131,21 @@ TEST_F(WriteParamsTest, SampleInformationForms) {
     EXPECT_EQ(core.instanceHandle.isValid, 0u);
 
     DDS_SampleInfo info = DDS_SAMPLEINFO_DEFAULT;
-    info.original_publication_virtual_guid.value[0] = 5;
-    info.original_publication_virtual_sequence_number = {1, 2};
+    info.sample_identity_guid.value[0] = 5;
+    info.sample_identity_sequence_number = {1, 2};
+    info.core_guid.value[0] = 77;  // the core's own: not an identity
     info.source_timestamp = {3, 4};
     info.flag = 6;
     info.topic_query_guid.value[1] = 8;
-    info.sample_info_value_1 = 11;
+    info.related_reader_guid.value[3] = 4;
+    info.core_extension.extra_value_1 = 11;
     params_.priority = 9;
     DDS_WriteParams_from_sample_info(&params_, &info);
     EXPECT_EQ(params_.identity.writer_guid.value[0], 5);
     EXPECT_EQ(params_.identity.sequence_number.high, 1);
     EXPECT_EQ(params_.flag, 6);
     EXPECT_EQ(params_.extra_guid.value[1], 8);
+    EXPECT_EQ(params_.related_reader_guid.value[3], 4);
     EXPECT_EQ(params_.extra_value_1, 11);
     EXPECT_EQ(params_.priority, 9);  // not part of the information
 

@@ -45,6 +45,8 @@ protected:
     void SetUp() override {
         parser_ = DDS_XMLParser_new();
         ASSERT_NE(parser_, nullptr);
+        // The test's own tags are not in the configuration document type.
+        ZUVXMLParser_setValidation(&parser_->base, ZUV_FALSE);
         for (const char *tag : {"library", "profile"}) {
             DDS_XMLExtensionClass *c = DDS_XMLExtensionClass_new(tag, nullptr, DDS_BOOLEAN_FALSE,
                                                                  DDS_BOOLEAN_FALSE, ignoreStart,

@@ -109,6 +109,9 @@ protected:
                                             widgetSave);
         ASSERT_NE(widget_, nullptr);
         ASSERT_TRUE(DDS_XMLParser_register_extension_class(parser_, widget_));
+        // <widget> is the test's own tag, not in the configuration document
+        // type: documents are read without validation unless a test says so.
+        ZUVXMLParser_setValidation(&parser_->base, ZUV_FALSE);
         dir_ = ::testing::TempDir() + "qolv_xml_parser_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
         std::string command = "mkdir -p '" + dir_ + "cfg/sub'";
@@ -372,7 +375,9 @@ TEST_F(XmlConfigParser, FailedParsesLeaveTheTreeAndItsDefaultSlotsAsTheyWere) {
     {
         qolvtest::LogCapture log;
         const char *chunks[] = {"<dds>\n<widget name=\"a\"/>\n<widget/>\n</dds>"};
+        ZUVXMLParser_setValidation(&parser_->base, ZUV_TRUE);
         check(DDS_XMLParser_parse_from_string(parser_, dtd, 2, chunks, 1, tree));
+        ZUVXMLParser_setValidation(&parser_->base, ZUV_FALSE);
         EXPECT_TRUE(log.contains("Error parsing string"));
         EXPECT_TRUE(log.contains("Parse error at line 3"));
     }
@@ -402,6 +407,7 @@ TEST_F(XmlConfigParser, AParserThatIgnoresDefaultMarksClearsTheSlotsAfterEachPar
     g_claimDefault = true;
     DDS_XMLParser *ignoring = DDS_XMLParser_new_w_params(DDS_BOOLEAN_TRUE);
     ASSERT_NE(ignoring, nullptr);
+    ZUVXMLParser_setValidation(&ignoring->base, ZUV_FALSE);
     ASSERT_TRUE(DDS_XMLParser_register_extension_class(ignoring, widget_));
     const char *chunks[] = {"<dds><widget name=\"w\"/></dds>"};
     DDS_XMLObject *tree = DDS_XMLParser_parse_from_string(ignoring, nullptr, 0, chunks, 1, nullptr);
@@ -417,6 +423,7 @@ TEST_F(XmlConfigParser, AParserThatIgnoresDefaultMarksClearsTheSlotsAfterEachPar
 }
 
 TEST_F(XmlConfigParser, DocumentTypeGivenAsASequence) {
+    ZUVXMLParser_setValidation(&parser_->base, ZUV_TRUE);
     DDS_StringSeq dtd = DDS_SEQUENCE_INITIALIZER;
     const char *chunks[] = {"<!ELEMENT dds (widget*)><!ELEMENT widget EMPTY>",
                             "<!ATTLIST widget name CDATA #REQUIRED>"};
@@ -428,9 +435,13 @@ TEST_F(XmlConfigParser, DocumentTypeGivenAsASequence) {
         qolvtest::LogCapture log;
         EXPECT_EQ(DDS_XMLParser_parseFromStringProfileDtdAndString(parser_, &dtd, invalid, 1, nullptr), nullptr);
     }
-    // An empty sequence selects the built-in definition.
+    // An empty sequence selects the built-in definition, which has no widget.
     DDS_StringSeq empty = DDS_SEQUENCE_INITIALIZER;
-    EXPECT_NE(keep(DDS_XMLParser_parseFromStringProfileDtdAndString(parser_, &empty, invalid, 1, nullptr)), nullptr);
+    {
+        qolvtest::LogCapture log;
+        EXPECT_EQ(DDS_XMLParser_parseFromStringProfileDtdAndString(parser_, &empty, valid, 1, nullptr), nullptr);
+        EXPECT_TRUE(log.contains("No declaration for element widget"));
+    }
     DDS_StringSeq_finalize(&dtd);
 }
 

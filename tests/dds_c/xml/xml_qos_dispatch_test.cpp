@@ -23,7 +23,11 @@ std::string nested(int levels) {
            "</datawriter_qos></qos_profile></qos_library>";
 }
 
+// These documents are outside the configuration document type: they are
+// read without validation, as the element objects must refuse them on their
+// own.
 TEST_F(XmlQosDispatch, TenLevelsInsideAQosElementAreAcceptedNotEleven) {
+    ZUVXMLParser_setValidation(&parser_->base, ZUV_FALSE);
     qolvtest::LogCapture log;
     EXPECT_NE(parse(nested(10)), nullptr);
     EXPECT_EQ(parse(nested(11)), nullptr);
@@ -36,6 +40,7 @@ struct Refused {
 };
 
 TEST_F(XmlQosDispatch, RefusedElementsFailTheParseWithTheirMessage) {
+    ZUVXMLParser_setValidation(&parser_->base, ZUV_FALSE);
     ASSERT_NE(parse(R"(<qos_library name="Good"><qos_profile name="P" is_default_qos="true">
         <datawriter_qos name="w"><history><depth>6</depth></history></datawriter_qos>
       </qos_profile></qos_library>)"),

@@ -355,6 +355,7 @@ TEST_F(XmlQosTransport, InitialPeersBringTheDefaultMulticastAddressOnce) {
 }
 
 TEST_F(XmlQosTransport, DiscoveryListsNeedTheirContainer) {
+    ZUVXMLParser_setValidation(&parser_->base, ZUV_FALSE);  // the document type refuses it as well
     qolvtest::LogCapture log;
     EXPECT_EQ(profileOf(R"(<domain_participant_qos name="bad"><discovery>
       <element>x</element></discovery></domain_participant_qos>)"),

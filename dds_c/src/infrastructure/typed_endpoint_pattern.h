@@ -1,0 +1,590 @@
+// The typed data readers and writers, written once.  Each operation of a
+// typed reader or writer adapts its typed arguments and forwards to the
+// untyped road (untyped_endpoint.h); what is added here: the type check of
+// narrowing, the adaptation of a typed sequence to the untyped reads (and
+// the choice between lending and keeping the copies), the loan bookkeeping
+// of return_loan, sample creation and deletion through the type's plug-in
+// support, and fixed answers for writer loans and data consistency.
+//
+// A type takes, in one source file of the library:
+//
+//   QOLV_TYPED_SEQUENCE_ACCESS(FooSeqAccess, FooSeq, Foo);
+//   QOLV_TYPED_DATAREADER_DEFINE(FooDataReader, Foo, FooSeq, FooSeqAccess, FooTYPENAME);
+//   QOLV_TYPED_DATAWRITER_DEFINE(FooDataWriter, Foo, FooPluginSupport, FooTYPENAME);
+//
+// (the reader and writer declared with DDS_DATAREADER_DECLARE(Foo) and
+// DDS_DATAWRITER_DECLARE(Foo), dds_c/dds_c_typed_endpoint.h).  The plug-in
+// support must have create_data_w_params and destroy_data_w_params, as
+// every generated and built-in type has.
+#ifndef DDS_C_INFRASTRUCTURE_TYPED_ENDPOINT_PATTERN_H
+#define DDS_C_INFRASTRUCTURE_TYPED_ENDPOINT_PATTERN_H
+
+#include "dds_c/dds_c_log.h"
+#include "dds_c/dds_c_typed_endpoint.h"
+#include "infrastructure/untyped_endpoint.h"
+#include "qolvcore/log.h"
+#include "runtime/log_private.h"
+
+namespace qolv::typed {
+
+constexpr unsigned kSubmodule = DDS_SUBMODULE_MASK_TYPED_DATA;
+
+// What a reader uses of its data sequence, the element type erased to the
+// sample's own (E: the record, or char * for strings).
+template <class E, class Seq>
+struct SequenceAccess {
+    DDS_Long (*length)(const Seq *);
+    DDS_Long (*maximum)(const Seq *);
+    DDS_Boolean (*hasOwnership)(const Seq *);
+    E *(*contiguous)(const Seq *);
+    E **(*discontiguous)(const Seq *);
+    DDS_Boolean (*setLength)(Seq *, DDS_Long);
+    DDS_Boolean (*loanDiscontiguous)(Seq *, E **, DDS_Long, DDS_Long);
+    DDS_Boolean (*unloan)(Seq *);
+};
+
+// How a reader differs from the common behaviour (the string reader's
+// hand-written variant).
+struct ReaderVariant {
+    // On no data the sequence's length is set to 0 and DDS_RETCODE_NO_DATA
+    // returned whether or not that succeeded.
+    bool noDataIgnoresLength;
+    // read_next_sample receives a buffer that the sample (a pointer to it)
+    // points at; a null buffer is a copy failure.
+    bool sampleIsBuffer;
+};
+inline constexpr ReaderVariant kRecordReader{false, false};
+inline constexpr ReaderVariant kStringReader{true, true};
+
+// The arguments of one untyped sequence read that every variant shares.
+struct ReadCall {
+    DDS_Boolean *isLoan;
+    void ***samples;
+    DDS_Long *count;
+    DDS_SampleInfoSeq *infoSeq;
+    DDS_Long length;
+    DDS_Long maximum;
+    DDS_Boolean owns;
+    void *buffer;
+    DDS_Long sampleSize;
+    DDS_Long maxSamples;
+};
+
+// A null untyped operation: its area is not linked in.
+template <class F>
+bool absent(F *f) {
+    return f == nullptr;
+}
+
+template <class T>
+T *narrow(T *endpoint, DDS_Boolean (*compare)(T *, const char *), const char *typeName, const char *nullText,
+          const char *wrongText, const char *method) {
+    if (endpoint == nullptr) {
+        DDSLog_exception(kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, nullText);
+        return nullptr;
+    }
+    if (absent(compare) || !compare(endpoint, typeName)) {
+        DDSLog_exception(kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, wrongText);
+        return nullptr;
+    }
+    return endpoint;
+}
+
+// One read or take: adapts the data sequence, calls the untyped read
+// (invoke(ReadCall)) and then lends the core's samples to the sequence or
+// keeps the copies the untyped layer made in its buffer.
+template <class E, class Seq, class Invoke>
+DDS_ReturnCode_t readOrTake(const SequenceAccess<E, Seq> &seq, const ReaderVariant &variant, DDS_DataReader *reader,
+                            Seq *received, DDS_SampleInfoSeq *infoSeq, DDS_Long maxSamples, const char *method,
+                            Invoke invoke) {
+    if (received == nullptr) {
+        DDSLog_exception(kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, "received_data");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    DDS_Boolean isLoan = DDS_BOOLEAN_TRUE;
+    void **samples = nullptr;
+    DDS_Long count = 0;
+    const ReadCall call{&isLoan,
+                        &samples,
+                        &count,
+                        infoSeq,
+                        seq.length(received),
+                        seq.maximum(received),
+                        seq.hasOwnership(received),
+                        seq.contiguous(received),
+                        static_cast<DDS_Long>(sizeof(E)),
+                        maxSamples};
+    const DDS_ReturnCode_t rc = invoke(call);
+    if (rc == DDS_RETCODE_NO_DATA) {
+        const bool cleared = seq.setLength(received, 0) != 0;
+        return cleared || variant.noDataIgnoresLength ? DDS_RETCODE_NO_DATA : DDS_RETCODE_ERROR;
+    }
+    if (rc != DDS_RETCODE_OK) {
+        return rc;
+    }
+    if (isLoan) {
+        if (!seq.loanDiscontiguous(received, reinterpret_cast<E **>(samples), count, count)) {
+            // Nothing may stay on loan in the core.
+            DDS_DataReader_return_loan_untypedI(reader, samples, infoSeq);
+            return DDS_RETCODE_ERROR;
+        }
+        return DDS_RETCODE_OK;
+    }
+    return seq.setLength(received, count) ? DDS_RETCODE_OK : DDS_RETCODE_ERROR;
+}
+
+template <class E, class Seq>
+DDS_ReturnCode_t returnLoan(const SequenceAccess<E, Seq> &seq, DDS_DataReader *reader, Seq *received,
+                            DDS_SampleInfoSeq *infoSeq, const char *method) {
+    if (received == nullptr) {
+        DDSLog_exception(kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, "received_data");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    if (seq.hasOwnership(received) && infoSeq != nullptr && DDS_SampleInfoSeq_has_ownership(infoSeq)) {
+        return DDS_RETCODE_OK;  // nothing on loan
+    }
+    if (absent(DDS_DataReader_return_loan_untypedI)) {
+        return DDS_RETCODE_UNSUPPORTED;
+    }
+    const DDS_ReturnCode_t rc = DDS_DataReader_return_loan_untypedI(
+        reader, reinterpret_cast<void **>(seq.discontiguous(received)), infoSeq);
+    if (rc != DDS_RETCODE_OK) {
+        return rc;
+    }
+    if (!seq.unloan(received)) {
+        DDSLog_exception(kSubmodule, method, ZUV_LOG_ANY_FAILURE_s, "unloan sequence");
+        return DDS_RETCODE_ERROR;
+    }
+    return DDS_RETCODE_OK;
+}
+
+inline DDS_ReturnCode_t unsupportedLoan(const char *method, const char *text, bool logged) {
+    if (logged) {
+        DDSLog_exception(kSubmodule, method, ZUV_LOG_ANY_s, text);
+    }
+    return DDS_RETCODE_UNSUPPORTED;
+}
+
+inline DDS_InstanceHandle_t nilHandle() { return DDS_HANDLE_NIL; }
+
+}  // namespace qolv::typed
+
+// ---- Sequence access ---------------------------------------------------------------
+
+#define QOLV_TYPED_SEQUENCE_ACCESS(NAME, SEQ, E)                                                         \
+    static constexpr ::qolv::typed::SequenceAccess<E, SEQ> NAME {                                        \
+        SEQ##_get_length, SEQ##_get_maximum, SEQ##_has_ownership, SEQ##_get_contiguous_bufferI,        \
+            SEQ##_get_discontiguous_bufferI, SEQ##_set_length, SEQ##_loan_discontiguous, SEQ##_unloan \
+    }
+
+// ---- Reader ----------------------------------------------------------------------------
+// TReader over samples E held in SEQ (ACCESS from QOLV_TYPED_SEQUENCE_ACCESS),
+// T the sample argument type of read_next_sample and the key operations
+// (E itself, or char for strings), VARIANT a qolv::typed::ReaderVariant.
+
+#define QOLV_TYPED_READ_CALL(FN, ...)                                                                     \
+    [&](const ::qolv::typed::ReadCall &c) -> DDS_ReturnCode_t {                                         \
+        if (::qolv::typed::absent(FN)) return DDS_RETCODE_UNSUPPORTED;                                  \
+        return FN(reinterpret_cast<DDS_DataReader *>(self), c.isLoan, c.samples, c.count, c.infoSeq,     \
+                  c.length, c.maximum, c.owns, c.buffer, c.sampleSize, c.maxSamples, __VA_ARGS__);       \
+    }
+
+#define QOLV_TYPED_DATAREADER_DEFINE_BASE(TReader, T, E, SEQ, ACCESS, TYPENAME, VARIANT)                     \
+    extern "C" {                                                                                              \
+    TReader *TReader##_narrow(DDS_DataReader *reader) {                                                       \
+        return reinterpret_cast<TReader *>(::qolv::typed::narrow(reader, DDS_DataReader_compare_typeI,       \
+                                                                 TYPENAME, "null reader",                    \
+                                                                 "wrong type reader", #TReader "_narrow"));  \
+    }                                                                                                         \
+    DDS_DataReader *TReader##_as_datareader(TReader *reader) {                                                \
+        return reinterpret_cast<DDS_DataReader *>(reader);                                                    \
+    }                                                                                                         \
+    DDS_ReturnCode_t TReader##_read_or_takeI(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq,  \
+                                             DDS_Long max_samples, DDS_SampleStateMask sample_states,         \
+                                             DDS_ViewStateMask view_states,                                   \
+                                             DDS_InstanceStateMask instance_states, DDS_Boolean take) {       \
+        return ::qolv::typed::readOrTake(                                                                     \
+            ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, max_samples,  \
+            #TReader "_read_or_takeI",                                                                        \
+            QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_untypedI, sample_states, view_states,            \
+                                 instance_states, take));                                                     \
+    }                                                                                                         \
+    DDS_ReturnCode_t TReader##_read_or_take_w_conditionI(TReader *self, SEQ *received_data,                  \
+                                                         DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,  \
+                                                         DDS_ReadCondition *condition, DDS_Boolean take) {   \
+        return ::qolv::typed::readOrTake(                                                                     \
+            ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, max_samples,  \
+            #TReader "_read_or_take_w_conditionI",                                                            \
+            QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_w_condition_untypedI, condition, take));         \
+    }                                                                                                         \
+    DDS_ReturnCode_t TReader##_read_or_take_instanceI(                                                        \
+        TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,                 \
+        const DDS_InstanceHandle_t *a_handle, DDS_SampleStateMask sample_states, DDS_ViewStateMask view_states, \
+        DDS_InstanceStateMask instance_states, DDS_Boolean take) {                                            \
+        return ::qolv::typed::readOrTake(                                                                     \
+            ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, max_samples,  \
+            #TReader "_read_or_take_instanceI",                                                               \
+            QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_instance_untypedI, a_handle, nullptr,            \
+                                 sample_states, view_states, instance_states, take));                        \
+    }                                                                                                         \
+    DDS_ReturnCode_t TReader##_read_or_take_instance_w_conditionI(                                            \
+        TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,                 \
+        const DDS_InstanceHandle_t *a_handle, DDS_ReadCondition *condition, DDS_Boolean take) {               \
+        return ::qolv::typed::readOrTake(                                                                     \
+            ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, max_samples,  \
+            #TReader "_read_or_take_instance_w_conditionI",                                                   \
+            QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_instance_w_condition_untypedI, a_handle,         \
+                                 condition, take));                                                          \
+    }                                                                                                         \
+    DDS_ReturnCode_t TReader##_read_or_take_next_instanceI(                                                   \
+        TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,                 \
+        const DDS_InstanceHandle_t *previous_handle, DDS_SampleStateMask sample_states,                      \
+        DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states, DDS_Boolean take) {             \
+        return ::qolv::typed::readOrTake(                                                                     \
+            ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, max_samples,  \
+            #TReader "_read_or_take_next_instanceI",                                                          \
+            QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_next_instance_untypedI, previous_handle,          \
+                                 sample_states, view_states, instance_states, take));                        \
+    }                                                                                                         \
+    DDS_ReturnCode_t TReader##_read_or_take_next_instance_w_conditionI(                                       \
+        TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,                 \
+        const DDS_InstanceHandle_t *previous_handle, DDS_ReadCondition *condition, DDS_Boolean take) {        \
+        return ::qolv::typed::readOrTake(                                                                     \
+            ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, max_samples,  \
+            #TReader "_read_or_take_next_instance_w_conditionI",                                              \
+            QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_next_instance_w_condition_untypedI,              \
+                                 previous_handle, condition, take));                                         \
+    }                                                                                                         \
+    DDS_ReturnCode_t TReader##_read(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq,           \
+                                    DDS_Long max_samples, DDS_SampleStateMask sample_states,                  \
+                                    DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states) {   \
+        return TReader##_read_or_takeI(self, received_data, info_seq, max_samples, sample_states, view_states, \
+                                       instance_states, DDS_BOOLEAN_FALSE);                                   \
+    }                                                                                                         \
+    DDS_ReturnCode_t TReader##_take(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq,           \
+                                    DDS_Long max_samples, DDS_SampleStateMask sample_states,                  \
+                                    DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states) {   \
+        return TReader##_read_or_takeI(self, received_data, info_seq, max_samples, sample_states, view_states, \
+                                       instance_states, DDS_BOOLEAN_TRUE);                                    \
+    }                                                                                                         \
+    DDS_ReturnCode_t TReader##_read_w_condition(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, \
+                                                DDS_Long max_samples, DDS_ReadCondition *condition) {         \
+        return TReader##_read_or_take_w_conditionI(self, received_data, info_seq, max_samples, condition,     \
+                                                   DDS_BOOLEAN_FALSE);                                        \
+    }                                                                                                         \
+    DDS_ReturnCode_t TReader##_take_w_condition(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, \
+                                                DDS_Long max_samples, DDS_ReadCondition *condition) {         \
+        return TReader##_read_or_take_w_conditionI(self, received_data, info_seq, max_samples, condition,     \
+                                                   DDS_BOOLEAN_TRUE);                                         \
+    }                                                                                                         \
+    DDS_ReturnCode_t TReader##_read_instance(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq,  \
+                                             DDS_Long max_samples, const DDS_InstanceHandle_t *a_handle,      \
+                                             DDS_SampleStateMask sample_states, DDS_ViewStateMask view_states, \
+                                             DDS_InstanceStateMask instance_states) {                         \
+        return TReader##_read_or_take_instanceI(self, received_data, info_seq, max_samples, a_handle,         \
+                                                sample_states, view_states, instance_states, DDS_BOOLEAN_FALSE); \
+    }                                                                                                         \
+    DDS_ReturnCode_t TReader##_take_instance(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq,  \
+                                             DDS_Long max_samples, const DDS_InstanceHandle_t *a_handle,      \
+                                             DDS_SampleStateMask sample_states, DDS_ViewStateMask view_states, \
+                                             DDS_InstanceStateMask instance_states) {                         \
+        return TReader##_read_or_take_instanceI(self, received_data, info_seq, max_samples, a_handle,         \
+                                                sample_states, view_states, instance_states, DDS_BOOLEAN_TRUE); \
+    }                                                                                                         \
+    DDS_ReturnCode_t TReader##_read_instance_w_condition(TReader *self, SEQ *received_data,                   \
+                                                         DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,   \
+                                                         const DDS_InstanceHandle_t *a_handle,                \
+                                                         DDS_ReadCondition *condition) {                      \
+        return TReader##_read_or_take_instance_w_conditionI(self, received_data, info_seq, max_samples,       \
+                                                            a_handle, condition, DDS_BOOLEAN_FALSE);          \
+    }                                                                                                         \
+    DDS_ReturnCode_t TReader##_take_instance_w_condition(TReader *self, SEQ *received_data,                   \
+                                                         DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,   \
+                                                         const DDS_InstanceHandle_t *a_handle,                \
+                                                         DDS_ReadCondition *condition) {                      \
+        return TReader##_read_or_take_instance_w_conditionI(self, received_data, info_seq, max_samples,       \
+                                                            a_handle, condition, DDS_BOOLEAN_TRUE);           \
+    }                                                                                                         \
+    DDS_ReturnCode_t TReader##_read_next_instance(                                                            \
+        TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,                 \
+        const DDS_InstanceHandle_t *previous_handle, DDS_SampleStateMask sample_states,                      \
+        DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states) {                               \
+        return TReader##_read_or_take_next_instanceI(self, received_data, info_seq, max_samples,              \
+                                                     previous_handle, sample_states, view_states,             \
+                                                     instance_states, DDS_BOOLEAN_FALSE);                     \
+    }                                                                                                         \
+    DDS_ReturnCode_t TReader##_take_next_instance(                                                            \
+        TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,                 \
+        const DDS_InstanceHandle_t *previous_handle, DDS_SampleStateMask sample_states,                      \
+        DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states) {                               \
+        return TReader##_read_or_take_next_instanceI(self, received_data, info_seq, max_samples,              \
+                                                     previous_handle, sample_states, view_states,             \
+                                                     instance_states, DDS_BOOLEAN_TRUE);                      \
+    }                                                                                                         \
+    DDS_ReturnCode_t TReader##_read_next_instance_w_condition(                                                \
+        TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,                 \
+        const DDS_InstanceHandle_t *previous_handle, DDS_ReadCondition *condition) {                          \
+        return TReader##_read_or_take_next_instance_w_conditionI(self, received_data, info_seq, max_samples,  \
+                                                                 previous_handle, condition, DDS_BOOLEAN_FALSE); \
+    }                                                                                                         \
+    DDS_ReturnCode_t TReader##_take_next_instance_w_condition(                                                \
+        TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,                 \
+        const DDS_InstanceHandle_t *previous_handle, DDS_ReadCondition *condition) {                          \
+        return TReader##_read_or_take_next_instance_w_conditionI(self, received_data, info_seq, max_samples,  \
+                                                                 previous_handle, condition, DDS_BOOLEAN_TRUE); \
+    }                                                                                                         \
+    static DDS_ReturnCode_t TReader##_read_or_take_next_sampleI(TReader *self, T *received_data,              \
+                                                                DDS_SampleInfo *sample_info, DDS_Boolean take) { \
+        if ((VARIANT).sampleIsBuffer && received_data == nullptr) {                                           \
+            DDSLog_exception(::qolv::typed::kSubmodule,                                                       \
+                             take ? #TReader "_take_next_sample" : #TReader "_read_next_sample",             \
+                             DDS_LOG_COPY_FAILURE_s, "sample");                                               \
+            return DDS_RETCODE_ERROR;                                                                         \
+        }                                                                                                     \
+        if (::qolv::typed::absent(DDS_DataReader_read_or_take_next_sample_untypedI)) {                        \
+            return DDS_RETCODE_UNSUPPORTED;                                                                   \
+        }                                                                                                     \
+        /* A buffer sample is handed over as the address of a pointer to it. */                               \
+        T *buffer = received_data;                                                                            \
+        void *sample = (VARIANT).sampleIsBuffer ? static_cast<void *>(&buffer) : static_cast<void *>(buffer); \
+        return DDS_DataReader_read_or_take_next_sample_untypedI(reinterpret_cast<DDS_DataReader *>(self),     \
+                                                                sample, sample_info, take);                   \
+    }                                                                                                         \
+    DDS_ReturnCode_t TReader##_read_next_sample(TReader *self, T *received_data, DDS_SampleInfo *sample_info) { \
+        return TReader##_read_or_take_next_sampleI(self, received_data, sample_info, DDS_BOOLEAN_FALSE);      \
+    }                                                                                                         \
+    DDS_ReturnCode_t TReader##_take_next_sample(TReader *self, T *received_data, DDS_SampleInfo *sample_info) { \
+        return TReader##_read_or_take_next_sampleI(self, received_data, sample_info, DDS_BOOLEAN_TRUE);       \
+    }                                                                                                         \
+    DDS_ReturnCode_t TReader##_return_loan(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq) {  \
+        return ::qolv::typed::returnLoan(ACCESS, reinterpret_cast<DDS_DataReader *>(self), received_data,     \
+                                         info_seq, #TReader "_return_loan");                                  \
+    }                                                                                                         \
+    DDS_ReturnCode_t TReader##_get_key_value(TReader *self, T *key_holder, const DDS_InstanceHandle_t *handle) { \
+        if (::qolv::typed::absent(DDS_DataReader_get_key_value_untypedI)) return DDS_RETCODE_UNSUPPORTED;     \
+        return DDS_DataReader_get_key_value_untypedI(reinterpret_cast<DDS_DataReader *>(self), key_holder,    \
+                                                     handle);                                                 \
+    }                                                                                                         \
+    DDS_InstanceHandle_t TReader##_lookup_instance(TReader *self, const T *key_holder) {                      \
+        if (::qolv::typed::absent(DDS_DataReader_lookup_instance_untypedI)) return ::qolv::typed::nilHandle(); \
+        return DDS_DataReader_lookup_instance_untypedI(reinterpret_cast<DDS_DataReader *>(self), key_holder); \
+    }                                                                                                         \
+    }
+
+#define QOLV_TYPED_DATAREADER_DEFINE(TReader, T, SEQ, ACCESS, TYPENAME)                                    \
+    QOLV_TYPED_DATAREADER_DEFINE_BASE(TReader, T, T, SEQ, ACCESS, TYPENAME, ::qolv::typed::kRecordReader) \
+    extern "C" {                                                                                           \
+    DDS_ReturnCode_t TReader##_add_sample_to_remote_writer_queue(TReader *self, const T *sample,           \
+                                                                 const DDS_GUID_t *queue_writer_guid,      \
+                                                                 const DDS_WriteParams_t *params) {        \
+        if (::qolv::typed::absent(DDS_DataReader_add_sample_to_remote_writer_queue_untypedI)) {            \
+            return DDS_RETCODE_UNSUPPORTED;                                                                \
+        }                                                                                                  \
+        return DDS_DataReader_add_sample_to_remote_writer_queue_untypedI(                                  \
+            reinterpret_cast<DDS_DataReader *>(self), sample, queue_writer_guid, params);                  \
+    }                                                                                                      \
+    DDS_ReturnCode_t TReader##_add_unregister_to_remote_writer_queue(                                      \
+        TReader *self, const DDS_GUID_t *queue_writer_guid, const DDS_WriteParams_t *params) {             \
+        if (::qolv::typed::absent(DDS_DataReader_add_unregister_to_remote_writer_queue_untypedI)) {        \
+            return DDS_RETCODE_UNSUPPORTED;                                                                \
+        }                                                                                                  \
+        return DDS_DataReader_add_unregister_to_remote_writer_queue_untypedI(                              \
+            reinterpret_cast<DDS_DataReader *>(self), queue_writer_guid, params);                          \
+    }                                                                                                      \
+    DDS_ReturnCode_t TReader##_add_dispose_to_remote_writer_queue(                                         \
+        TReader *self, const DDS_GUID_t *queue_writer_guid, const DDS_WriteParams_t *params) {             \
+        if (::qolv::typed::absent(DDS_DataReader_add_dispose_to_remote_writer_queue_untypedI)) {           \
+            return DDS_RETCODE_UNSUPPORTED;                                                                \
+        }                                                                                                  \
+        return DDS_DataReader_add_dispose_to_remote_writer_queue_untypedI(                                 \
+            reinterpret_cast<DDS_DataReader *>(self), queue_writer_guid, params);                          \
+    }                                                                                                      \
+    DDS_ReturnCode_t TReader##_is_data_consistent(TReader *, DDS_Boolean *is_data_consistent, const T *,   \
+                                                  const DDS_SampleInfo *) {                                \
+        if (is_data_consistent != nullptr) *is_data_consistent = DDS_BOOLEAN_TRUE;                         \
+        return DDS_RETCODE_OK;                                                                             \
+    }                                                                                                      \
+    }
+
+// ---- Writer ------------------------------------------------------------------------------
+// The write, dispose, register and unregister forms and the key
+// operations of TWriter; SAMPLE(x) turns the typed argument x into the
+// untyped sample (x itself, or the address of a local pointer for
+// strings, declared by LOCAL(x)).
+
+#define QOLV_TYPED_AS_RECORD(x) (x)
+#define QOLV_TYPED_NO_LOCAL(x)
+#define QOLV_TYPED_STRING_LOCAL(x) const char *x##_pointer = (x)
+#define QOLV_TYPED_AS_STRING(x) (&x##_pointer)
+
+#define QOLV_TYPED_WRITER_CALL(FN, NIL, ...)                      \
+    if (::qolv::typed::absent(FN)) return NIL;                    \
+    return FN(reinterpret_cast<DDS_DataWriter *>(self), __VA_ARGS__)
+
+#define QOLV_TYPED_DATAWRITER_DEFINE_ROAD(TWriter, T, LOCAL, SAMPLE, TYPENAME)                                 \
+    extern "C" {                                                                                              \
+    TWriter *TWriter##_narrow(DDS_DataWriter *writer) {                                                       \
+        return reinterpret_cast<TWriter *>(::qolv::typed::narrow(writer, DDS_DataWriter_compare_typeI,       \
+                                                                 TYPENAME, "null writer",                    \
+                                                                 "wrong type writer", #TWriter "_narrow"));  \
+    }                                                                                                         \
+    DDS_DataWriter *TWriter##_as_datawriter(TWriter *writer) {                                                \
+        return reinterpret_cast<DDS_DataWriter *>(writer);                                                    \
+    }                                                                                                         \
+    DDS_InstanceHandle_t TWriter##_register_instance(TWriter *self, const T *instance_data) {                 \
+        DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                         \
+        if (::qolv::typed::absent(DDS_DataWriter_register_instance_untypedI)) return handle;                  \
+        LOCAL(instance_data);                                                                                 \
+        DDS_DataWriter_register_instance_untypedI(&handle, reinterpret_cast<DDS_DataWriter *>(self),          \
+                                                  SAMPLE(instance_data));                                     \
+        return handle;                                                                                        \
+    }                                                                                                         \
+    DDS_InstanceHandle_t TWriter##_register_instance_w_timestamp(TWriter *self, const T *instance_data,       \
+                                                                 const DDS_Time_t *source_timestamp) {        \
+        DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                         \
+        if (::qolv::typed::absent(DDS_DataWriter_register_instance_w_timestamp_untypedI)) return handle;      \
+        LOCAL(instance_data);                                                                                 \
+        DDS_DataWriter_register_instance_w_timestamp_untypedI(&handle, reinterpret_cast<DDS_DataWriter *>(self), \
+                                                              SAMPLE(instance_data), source_timestamp);       \
+        return handle;                                                                                        \
+    }                                                                                                         \
+    DDS_InstanceHandle_t TWriter##_register_instance_w_params(TWriter *self, const T *instance_data,          \
+                                                              DDS_WriteParams_t *params) {                    \
+        DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                         \
+        if (::qolv::typed::absent(DDS_DataWriter_register_instance_w_params_untypedI)) return handle;         \
+        LOCAL(instance_data);                                                                                 \
+        DDS_DataWriter_register_instance_w_params_untypedI(&handle, reinterpret_cast<DDS_DataWriter *>(self), \
+                                                           SAMPLE(instance_data), params);                    \
+        return handle;                                                                                        \
+    }                                                                                                         \
+    DDS_ReturnCode_t TWriter##_unregister_instance(TWriter *self, const T *instance_data,                     \
+                                                   const DDS_InstanceHandle_t *handle) {                      \
+        LOCAL(instance_data);                                                                                 \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_unregister_instance_untyped_generalI, DDS_RETCODE_UNSUPPORTED,  \
+                               nullptr, SAMPLE(instance_data), handle);                                       \
+    }                                                                                                         \
+    DDS_ReturnCode_t TWriter##_unregister_instance_w_timestamp(TWriter *self, const T *instance_data,         \
+                                                               const DDS_InstanceHandle_t *handle,            \
+                                                               const DDS_Time_t *source_timestamp) {          \
+        LOCAL(instance_data);                                                                                 \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_unregister_instance_w_timestamp_untyped_generalI,              \
+                               DDS_RETCODE_UNSUPPORTED, nullptr, SAMPLE(instance_data), handle,               \
+                               source_timestamp);                                                             \
+    }                                                                                                         \
+    DDS_ReturnCode_t TWriter##_unregister_instance_w_params(TWriter *self, const T *instance_data,             \
+                                                            DDS_WriteParams_t *params) {                      \
+        LOCAL(instance_data);                                                                                 \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_unregister_instance_w_params_untyped_generalI,                 \
+                               DDS_RETCODE_UNSUPPORTED, nullptr, SAMPLE(instance_data), params);              \
+    }                                                                                                         \
+    DDS_ReturnCode_t TWriter##_write(TWriter *self, const T *instance_data, const DDS_InstanceHandle_t *handle) { \
+        LOCAL(instance_data);                                                                                 \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_write_untyped_generalI, DDS_RETCODE_UNSUPPORTED, nullptr,       \
+                               nullptr, SAMPLE(instance_data), handle);                                       \
+    }                                                                                                         \
+    DDS_ReturnCode_t TWriter##_write_w_timestamp(TWriter *self, const T *instance_data,                       \
+                                                 const DDS_InstanceHandle_t *handle,                          \
+                                                 const DDS_Time_t *source_timestamp) {                        \
+        LOCAL(instance_data);                                                                                 \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_write_w_timestamp_untyped_generalI, DDS_RETCODE_UNSUPPORTED,    \
+                               nullptr, nullptr, SAMPLE(instance_data), handle, source_timestamp);            \
+    }                                                                                                         \
+    DDS_ReturnCode_t TWriter##_write_w_params(TWriter *self, const T *instance_data, DDS_WriteParams_t *params) { \
+        LOCAL(instance_data);                                                                                 \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_write_w_params_untyped_generalI, DDS_RETCODE_UNSUPPORTED,       \
+                               nullptr, SAMPLE(instance_data), params);                                       \
+    }                                                                                                         \
+    DDS_ReturnCode_t TWriter##_dispose(TWriter *self, const T *instance_data, const DDS_InstanceHandle_t *handle) { \
+        LOCAL(instance_data);                                                                                 \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_dispose_untyped_generalI, DDS_RETCODE_UNSUPPORTED, nullptr,     \
+                               nullptr, SAMPLE(instance_data), handle);                                       \
+    }                                                                                                         \
+    DDS_ReturnCode_t TWriter##_dispose_w_timestamp(TWriter *self, const T *instance_data,                     \
+                                                   const DDS_InstanceHandle_t *handle,                        \
+                                                   const DDS_Time_t *source_timestamp) {                      \
+        LOCAL(instance_data);                                                                                 \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_dispose_w_timestamp_untyped_generalI, DDS_RETCODE_UNSUPPORTED,  \
+                               nullptr, nullptr, SAMPLE(instance_data), handle, source_timestamp);            \
+    }                                                                                                         \
+    DDS_ReturnCode_t TWriter##_dispose_w_params(TWriter *self, const T *instance_data,                        \
+                                                DDS_WriteParams_t *params) {                                  \
+        LOCAL(instance_data);                                                                                 \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_dispose_w_params_untyped_generalI, DDS_RETCODE_UNSUPPORTED,     \
+                               nullptr, SAMPLE(instance_data), params);                                       \
+    }                                                                                                         \
+    DDS_ReturnCode_t TWriter##_get_key_value(TWriter *self, T *key_holder, const DDS_InstanceHandle_t *handle) { \
+        LOCAL(key_holder);                                                                                    \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_get_key_value_untypedI, DDS_RETCODE_UNSUPPORTED,                \
+                               const_cast<void *>(static_cast<const void *>(SAMPLE(key_holder))), handle);    \
+    }                                                                                                         \
+    DDS_InstanceHandle_t TWriter##_lookup_instance(TWriter *self, const T *key_holder) {                      \
+        DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                         \
+        if (::qolv::typed::absent(DDS_DataWriter_lookup_instance_untypedI)) return handle;                    \
+        LOCAL(key_holder);                                                                                    \
+        DDS_DataWriter_lookup_instance_untypedI(reinterpret_cast<DDS_DataWriter *>(self), &handle,            \
+                                                SAMPLE(key_holder));                                          \
+        return handle;                                                                                        \
+    }                                                                                                         \
+    }
+
+// The writer of a record type T with plug-in support SUPPORT.
+#define QOLV_TYPED_DATAWRITER_DEFINE(TWriter, T, SUPPORT, TYPENAME)                                          \
+    QOLV_TYPED_DATAWRITER_DEFINE_ROAD(TWriter, T, QOLV_TYPED_NO_LOCAL, QOLV_TYPED_AS_RECORD, TYPENAME)       \
+    extern "C" {                                                                                            \
+    T *TWriter##_create_data_w_params(TWriter *self, const DDS_TypeAllocationParams_t *alloc_params) {      \
+        const char *const method = #TWriter "_create_data_w_params";                                        \
+        if (self == nullptr) {                                                                              \
+            DDSLog_exception(::qolv::typed::kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, "writer");         \
+            return nullptr;                                                                                 \
+        }                                                                                                   \
+        if (alloc_params == nullptr) {                                                                      \
+            DDSLog_exception(::qolv::typed::kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, "alloc_params");   \
+            return nullptr;                                                                                 \
+        }                                                                                                   \
+        return SUPPORT##_create_data_w_params(alloc_params);                                                \
+    }                                                                                                       \
+    T *TWriter##_create_data(TWriter *self) {                                                               \
+        if (self == nullptr) {                                                                              \
+            DDSLog_exception(::qolv::typed::kSubmodule, #TWriter "_create_data", DDS_LOG_BAD_PARAMETER_s,   \
+                             "writer");                                                                     \
+            return nullptr;                                                                                 \
+        }                                                                                                   \
+        const DDS_TypeAllocationParams_t params = DDS_TYPE_ALLOCATION_PARAMS_DEFAULT;                       \
+        return SUPPORT##_create_data_w_params(&params);                                                     \
+    }                                                                                                       \
+    DDS_Boolean TWriter##_delete_data_w_params(TWriter *self, T *sample,                                    \
+                                               const DDS_TypeDeallocationParams_t *dealloc_params) {       \
+        const char *const method = #TWriter "_delete_data_w_params";                                        \
+        const char *bad = self == nullptr ? "writer" : sample == nullptr ? "sample"                         \
+                                                   : dealloc_params == nullptr ? "dealloc_params" : nullptr; \
+        if (bad != nullptr) {                                                                               \
+            DDSLog_exception(::qolv::typed::kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, bad);              \
+            return DDS_BOOLEAN_FALSE;                                                                       \
+        }                                                                                                   \
+        SUPPORT##_destroy_data_w_params(sample, dealloc_params);                                            \
+        return DDS_BOOLEAN_TRUE;                                                                            \
+    }                                                                                                       \
+    DDS_Boolean TWriter##_delete_data(TWriter *self, T *sample) {                                           \
+        const char *bad = self == nullptr ? "writer" : sample == nullptr ? "sample" : nullptr;              \
+        if (bad != nullptr) {                                                                               \
+            DDSLog_exception(::qolv::typed::kSubmodule, #TWriter "_delete_data", DDS_LOG_BAD_PARAMETER_s,   \
+                             bad);                                                                          \
+            return DDS_BOOLEAN_FALSE;                                                                       \
+        }                                                                                                   \
+        const DDS_TypeDeallocationParams_t params = DDS_TYPE_DEALLOCATION_PARAMS_DEFAULT;                   \
+        SUPPORT##_destroy_data_w_params(sample, &params);                                                   \
+        return DDS_BOOLEAN_TRUE;                                                                            \
+    }                                                                                                       \
+    DDS_ReturnCode_t TWriter##_get_loan(TWriter *, T **) {                                                  \
+        return ::qolv::typed::unsupportedLoan(                                                              \
+            #TWriter "_get_loan", "get_loan() only supported for topic-types with transfer mode shmem-ref", \
+            true);                                                                                          \
+    }                                                                                                       \
+    DDS_ReturnCode_t TWriter##_discard_loan(TWriter *, T *) {                                               \
+        return ::qolv::typed::unsupportedLoan(                                                              \
+            #TWriter "_discard_loan",                                                                       \
+            "discard_loan() only supported for topic-types with transfer mode shmem-ref", true);            \
+    }                                                                                                       \
+    }
+
+#endif

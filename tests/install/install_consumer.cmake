@@ -1,0 +1,53 @@
+# Installs the build tree into WORK_DIR/prefix, then builds and runs the
+# consumer program against it twice: through the CMake package and through
+# pkg-config.
+#   BUILD_DIR, WORK_DIR, SOURCE_DIR, C_COMPILER, SANITIZE_FLAGS
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}\n${err}")
+  endif()
+  set(run_output "${out}" PARENT_SCOPE)
+endfunction()
+
+function(expect_output what)
+  if(NOT run_output MATCHES "keyed octets: 19 octets")
+    message(FATAL_ERROR "${what}: unexpected output: ${run_output}")
+  endif()
+endfunction()
+
+set(prefix ${WORK_DIR}/prefix)
+file(REMOVE_RECURSE ${WORK_DIR})
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+
+foreach(h dds_c/dds_c.h dds_c/dds_c_typed_endpoint.h qolvcore/pres_type_plugin.h)
+  if(NOT EXISTS ${prefix}/include/${h})
+    message(FATAL_ERROR "not installed: include/${h}")
+  endif()
+endforeach()
+
+# The CMake package.
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build -DCMAKE_PREFIX_PATH=${prefix}
+    -DCMAKE_C_COMPILER=${C_COMPILER} "-DCMAKE_C_FLAGS=${SANITIZE_FLAGS}"
+    "-DCMAKE_EXE_LINKER_FLAGS=${SANITIZE_FLAGS}")
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+run(${WORK_DIR}/build/consumer)
+expect_output("CMake package")
+
+# pkg-config, when the system has it.
+find_program(PKG_CONFIG pkg-config)
+if(PKG_CONFIG)
+  file(GLOB pc_dirs ${prefix}/lib*/pkgconfig ${prefix}/lib/*/pkgconfig)
+  list(JOIN pc_dirs ":" pc_path)
+  set(ENV{PKG_CONFIG_PATH} "${pc_path}")
+  run(${PKG_CONFIG} --cflags --libs qolvc)
+  string(STRIP "${run_output}" flags)
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  run(${PKG_CONFIG} --variable=libdir qolvc)
+  string(STRIP "${run_output}" libdir)
+  separate_arguments(sanitize UNIX_COMMAND "${SANITIZE_FLAGS}")
+  run(${C_COMPILER} -std=c11 ${sanitize} ${SOURCE_DIR}/consumer.c -o ${WORK_DIR}/consumer_pc ${flags}
+      -Wl,-rpath,${libdir})
+  run(${WORK_DIR}/consumer_pc)
+  expect_output("pkg-config")
+endif()
