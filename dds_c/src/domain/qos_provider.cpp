@@ -4,6 +4,7 @@
 // of the profile policy.  Any failure discards everything loaded so far.
 #include "domain/qos_provider.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -491,9 +492,10 @@ DDS_ReturnCode_t DDS_QosProvider_load_profiles_from_urlI(DDS_QosProvider *self, 
     if (file == nullptr) {
         // A missing alternative is not an error: the group goes on.
         if (DDSLog_isEnabled(DDS_LOG_LEVEL_LOCAL, SUBMODULE)) {
+            const int error = errno;
             ZUVLogMessageParamString_printWithParams(-1, DDS_LOG_LEVEL_LOCAL, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__,
-                                                     METHOD, ZUV_LOG_FAILED_TO_OPEN_FILE_TEMPLATE, "%s",
-                                                     path.c_str());
+                                                     METHOD, ZUV_LOG_FAILED_TO_OPEN_FILE_TEMPLATE, "%s: %s",
+                                                     path.c_str(), std::strerror(error));
         }
         return DDS_RETCODE_OK;
     }

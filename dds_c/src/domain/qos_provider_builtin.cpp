@@ -1,5 +1,4 @@
-// The built-in QoS documents the provider reads first: the baseline root,
-// then the built-in libraries that derive from it.
+// The built-in QoS documents the provider reads first, in this order.
 #include "dds_c/dds_c_xml_builtin.h"
 #include "domain/qos_provider.h"
 

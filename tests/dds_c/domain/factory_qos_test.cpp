@@ -317,8 +317,8 @@ TEST_F(FactoryQosAccess, SetQosIsReadBackWhole) {
     EXPECT_TRUE(DDS_DomainParticipantFactoryQos_equals(&qos.q, &DDS_DOMAINPARTICIPANTFACTORY_QOS_DEFAULT));
 
     qos.q.entity_factory.autoenable_created_entities = DDS_BOOLEAN_FALSE;
-    // A profile change reloads the profiles: the source must exist.
-    ASSERT_TRUE(DDS_StringSeq_addElement(&qos.q.profile.string_profile, "<dds/>"));
+    // set_qos reads every source again: the one given must exist.
+    ASSERT_TRUE(DDS_StringSeq_addElement(&qos.q.profile.url_profile, "str://\"<dds/>\""));
     qos.q.monitoring.application_name = DDS_String_dup("app");
     ASSERT_EQ(DDS_DomainParticipantFactory_set_qos(factory_, &qos.q), DDS_RETCODE_OK);
     FactoryQos back;

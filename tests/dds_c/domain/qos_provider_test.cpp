@@ -183,6 +183,20 @@ TEST(QosProviderLoading, StandardSourcesInOrderTheUserFileWinning) {
     EXPECT_FALSE(provider.loaded());
 }
 
+TEST(QosProviderLoading, BuiltinLibrariesUnlessSwitchedOff) {
+    ProfileSandbox sandbox;
+    for (const char *value : {"1", ""}) {
+        setenv("QOLV_LOAD_BUILTIN_QOS_PROFILES", value, 1);
+        Provider provider;
+        ASSERT_EQ(provider.load(), DDS_RETCODE_OK) << value;
+        EXPECT_NE(DDS_QosProvider_lookup_libraryI(provider.p, "BuiltinQosLib"), nullptr);
+        EXPECT_NE(DDS_QosProvider_lookup_objectI(provider.p, "BuiltinQosLib", "Baseline"), nullptr);
+        // The built-in documents name no default.
+        EXPECT_EQ(DDS_QosProvider_get_default_profile(provider.p), nullptr);
+        EXPECT_EQ(DDS_QosProvider_get_default_library(provider.p), nullptr);
+    }
+}
+
 // ---- Defaults and lookups ---------------------------------------------------------------
 
 TEST(QosProviderLookups, TopicFiltersAndElementKinds) {
@@ -260,7 +274,7 @@ TEST(QosProviderLookups, DefaultsFollowTheDocumentsUnlessIgnored) {
 
 TEST(QosProviderLookups, NameListingsRespectLoanedBuffers) {
     ProfileSandbox sandbox;
-    setenv("QOLV_LOAD_BUILTIN_QOS_PROFILES", "0", 1);  // only the document's libraries are listed
+    setenv("QOLV_LOAD_BUILTIN_QOS_PROFILES", "0", 1);
     const std::string doc = "<dds><qos_library name=\"First\"><qos_profile name=\"One\"/><qos_profile "
                             "name=\"Two\"/></qos_library><qos_library name=\"Empty\"/></dds>";
     Provider provider({("str://\"" + doc + "\"").c_str()});

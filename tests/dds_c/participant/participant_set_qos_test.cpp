@@ -5,6 +5,7 @@
 
 #include "dds_c/dds_c_domain_profiles.h"
 #include "dds_c/dds_c_flow_controller.h"
+#include "domain/participant_access.h"
 #include "participant_fixture.h"
 #include "profile_sandbox.h"
 #include "test_support.h"
@@ -100,6 +101,32 @@ TEST_F(ParticipantSetQos, DefaultProfileAndPropertyForms) {
                                                  "1", DDS_BOOLEAN_FALSE),
               DDS_RETCODE_OK);
     EXPECT_NE(DDS_DomainParticipant_lookup_flowcontroller(p, "dds.flow_controller.token_bucket.fast"), nullptr);
+    {
+        qolvtest::LogCapture log;
+        EXPECT_EQ(DDS_DomainParticipant_set_builtin_transport_property(p, 0, nullptr), DDS_RETCODE_BAD_PARAMETER);
+        EXPECT_TRUE(log.contains("builtin_transport_property_in must be non-NULL"));
+    }
+    EXPECT_EQ(remove(p), DDS_RETCODE_OK);
+}
+
+TEST_F(ParticipantSetQos, TheLoggedRecordHidesSecretValues) {
+    Qos qos;
+    DDS_DomainParticipant *p = createDisabled(qos);
+    ASSERT_NE(p, nullptr);
+    const DDS_UnsignedLong mask = DDSLog_g_instrumentationMask;
+    const DDS_UnsignedLong submodules = DDSLog_g_submoduleMask;
+    DDSLog_g_instrumentationMask |= DDS_LOG_LEVEL_LOCAL;
+    DDSLog_g_submoduleMask |= DDS_SUBMODULE_MASK_DOMAIN;
+    {
+        qolvtest::LogCapture log;
+        Current next(p);
+        next.property("dds.sec.auth.password", "hunter2-secret");
+        DDS_DomainParticipant_set_qos(p, &next.value);  // the record is logged whatever the outcome
+        EXPECT_TRUE(log.contains("dds.sec.auth.password"));
+        EXPECT_FALSE(log.contains("hunter2-secret"));
+    }
+    DDSLog_g_instrumentationMask = mask;
+    DDSLog_g_submoduleMask = submodules;
     EXPECT_EQ(remove(p), DDS_RETCODE_OK);
 }
 
