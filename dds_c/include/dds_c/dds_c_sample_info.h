@@ -58,8 +58,19 @@ DDS_DLLEXPORT DDS_InstanceStateKind DDS_InstanceStateKind_from_presentation_stat
 /* Sample flag bits, as the write parameters carry them. */
 typedef DDS_Long DDS_SampleFlag;
 
+/* A coherent set: the writer group's GUID, the writer's sequence number
+ * that opened the set, the group's set number, and a value (in sample
+ * information, 1 when the set arrived incomplete). */
+typedef struct DDS_CoherentSetInfo {
+    DDS_GUID_t guid;
+    DDS_SequenceNumber_t sequence_number_1;
+    DDS_SequenceNumber_t sequence_number_2;
+    DDS_UnsignedLong value;
+} DDS_CoherentSetInfo;
+
 /* The core's own per-sample values: the write parameters' extra values
- * and priority, and the encapsulation of the serialized sample (0xffff:
+ * and priority, the encapsulation of the serialized sample (0xffff:
+ * none), and the sample's coherent set (all zero when it belongs to
  * none). */
 typedef struct DDS_SampleInfoCoreExtension {
     DDS_Long extra_value_1;
@@ -67,6 +78,7 @@ typedef struct DDS_SampleInfoCoreExtension {
     DDS_Long priority;
     DDS_UnsignedShort encapsulation_id;
     DDS_UnsignedShort reserved;
+    DDS_CoherentSetInfo coherent_set;
 } DDS_SampleInfoCoreExtension;
 
 typedef struct DDS_SampleInfo {
@@ -114,7 +126,8 @@ typedef struct DDS_SampleInfo {
       DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, DDS_GUID_INITIALIZER,                             \
       DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, DDS_GUID_INITIALIZER,                             \
       DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, 0, DDS_GUID_INITIALIZER, DDS_GUID_INITIALIZER,    \
-      DDS_GUID_INITIALIZER, DDS_GUID_INITIALIZER, { 0, 0, 0, 0xffffu, 0 } }
+      DDS_GUID_INITIALIZER, DDS_GUID_INITIALIZER,                                       \
+      { 0, 0, 0, 0xffffu, 0, { DDS_GUID_INITIALIZER, { 0, 0 }, { 0, 0 }, 0 } } }
 
 /* States 0, invalid times, nil handles, unknown sequence numbers, zero
  * GUIDs, no encapsulation. */

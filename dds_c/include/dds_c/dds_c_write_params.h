@@ -96,13 +96,7 @@ DDS_DLLEXPORT DDS_Boolean DDS_AcknowledgmentInfo_equals(const DDS_Acknowledgment
                                                         const DDS_AcknowledgmentInfo *right);
 
 /* ---- Coherent sets and virtual writers ------------------------------------- */
-typedef struct DDS_CoherentSetInfo {
-    DDS_GUID_t guid;
-    DDS_SequenceNumber_t sequence_number_1;
-    DDS_SequenceNumber_t sequence_number_2;
-    DDS_UnsignedLong value;
-} DDS_CoherentSetInfo;
-
+/* DDS_CoherentSetInfo is declared with the sample information. */
 #define DDS_COHERENTSETINFO_DEFAULT_INITIALIZER                                        \
     { DDS_GUID_INITIALIZER, DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER,                  \
       DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, 0 }

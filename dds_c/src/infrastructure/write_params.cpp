@@ -52,6 +52,7 @@ QOLV_SAME_MEMBER(core_extension.extra_value_1, extension.extraValue1);
 QOLV_SAME_MEMBER(core_extension.extra_value_2, extension.extraValue2);
 QOLV_SAME_MEMBER(core_extension.priority, extension.priority);
 QOLV_SAME_MEMBER(core_extension.encapsulation_id, extension.encapsulationId);
+QOLV_SAME_MEMBER(core_extension.coherent_set, extension.coherentSet);
 #undef QOLV_SAME_MEMBER
 static_assert(sizeof(DDS_SampleInfo) == sizeof(PRESSampleInfo) && alignof(DDS_SampleInfo) == alignof(PRESSampleInfo));
 static_assert(sizeof(DDS_Time_t) == sizeof(PRESSampleInfoTime) && offsetof(DDS_Time_t, nanosec) == offsetof(PRESSampleInfoTime, nanosec));
