@@ -61,6 +61,7 @@
 #include "dds_c/dds_c_topic.h"
 #include "dds_c/dds_c_publication.h"
 #include "dds_c/dds_c_subscription.h"
+#include "dds_c/dds_c_datareader.h"
 #include "dds_c/dds_c_domain.h"
 #include "dds_c/dds_c_publisher.h"
 #include "dds_c/dds_c_subscriber.h"

@@ -12,6 +12,7 @@
 #include "topic/topic_impl.h"
 #include "publication/publisher_impl.h"
 #include "subscription/subscriber_impl.h"
+#include "subscription/datareader_impl.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ constexpr DDS_Long kFlowControllerRecordSize = static_cast<DDS_Long>(sizeof(DDS_
 constexpr DDS_Long kTopicRecordSize = static_cast<DDS_Long>(sizeof(DDS_TopicImpl));
 constexpr DDS_Long kPublisherRecordSize = static_cast<DDS_Long>(sizeof(DDS_PublisherImpl));
 constexpr DDS_Long kSubscriberRecordSize = static_cast<DDS_Long>(sizeof(DDS_SubscriberImpl));
+constexpr DDS_Long kDataReaderRecordSize = static_cast<DDS_Long>(sizeof(DDS_DataReaderImpl));
 
 constexpr DDS_Long kMinimumAlignment = 8;
 
@@ -68,7 +70,7 @@ DDS_USER_OBJECT_TOTALS(DDS_Publisher, kPublisherRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_DataWriter, kEntityRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_FlowController, kFlowControllerRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_Subscriber, kSubscriberRecordSize)
-DDS_USER_OBJECT_TOTALS(DDS_DataReader, kEntityRecordSize)
+DDS_USER_OBJECT_TOTALS(DDS_DataReader, kDataReaderRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_ReadCondition, kConditionRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_QueryCondition, kConditionRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_IndexCondition, kConditionRecordSize)

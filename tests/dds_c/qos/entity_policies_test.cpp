@@ -11,6 +11,7 @@
 #include "publication/flow_controller_impl.h"
 #include "publication/publisher_impl.h"
 #include "subscription/subscriber_impl.h"
+#include "subscription/datareader_impl.h"
 #include "qolvcore/disc_property.h"
 #include "qolvcore/pres_participant_property.h"
 #include "qos_test_support.h"
@@ -74,7 +75,8 @@ TEST(UserObjectSize, EachEntityKindAppendsToItsOwnRecord) {
         {"subscriber", DDS_Subscriber_calculate_total_sizeI, DDS_Subscriber_calculate_total_alignmentI,
          static_cast<DDS_Long>(sizeof(DDS_SubscriberImpl))},
         {"data writer", DDS_DataWriter_calculate_total_sizeI, DDS_DataWriter_calculate_total_alignmentI, entity},
-        {"data reader", DDS_DataReader_calculate_total_sizeI, DDS_DataReader_calculate_total_alignmentI, entity},
+        {"data reader", DDS_DataReader_calculate_total_sizeI, DDS_DataReader_calculate_total_alignmentI,
+         static_cast<DDS_Long>(sizeof(DDS_DataReaderImpl))},
         {"read condition", DDS_ReadCondition_calculate_total_sizeI, DDS_ReadCondition_calculate_total_alignmentI,
          condition},
         {"index condition", DDS_IndexCondition_calculate_total_sizeI, DDS_IndexCondition_calculate_total_alignmentI,

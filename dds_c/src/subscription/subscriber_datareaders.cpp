@@ -1,0 +1,232 @@
+// A subscriber's data readers: creation, deletion, lookup by topic name
+// and deleting them all.
+#include <cstring>
+
+#include "domain/domain_participant_groups.h"
+#include "domain/domain_participant_impl.h"
+#include "infrastructure/activity_scope.h"
+#include "infrastructure/sequence_impl.h"
+#include "qolvcore/pres_group.h"
+#include "qolvcore/pres_ps_reader.h"
+#include "qolvcore/result.h"
+#include "runtime/log_private.h"
+#include "subscription/datareader_impl.h"
+#include "subscription/subscriber_impl.h"
+#include "topic/topic_impl.h"
+
+namespace {
+
+constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_SUBSCRIPTION;
+
+struct DDS_DataReaderPtr_ElementTraits : qolv::seq::PlainTraits<DDS_DataReaderPtr> {
+    static constexpr const char *typeName = "DDS_DataReader*";
+};
+
+typedef void *(*DDS_SubscriberOnBeforeDeleteContainedHook)(DDS_Subscriber *subscriber, DDS_ReturnCode_t *result,
+                                                           void *listener_data);
+typedef void (*DDS_SubscriberOnAfterDeleteContainedHook)(DDS_Subscriber *subscriber, DDS_ReturnCode_t result,
+                                                         void *cookie, void *listener_data);
+
+DDS_DomainParticipant *participantOf(DDS_Subscriber *self) {
+    return reinterpret_cast<DDS_DomainParticipant *>(self->as_entity.participant);
+}
+
+PRESGroup *groupOf(DDS_Subscriber *self) { return PRESPsReaderGroup_asGroup(self->presentation_subscriber); }
+
+bool badParameter(const void *argument, const char *name, const char *method) {
+    if (argument != nullptr) return false;
+    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
+    return true;
+}
+
+bool legal(DDS_Subscriber *self, bool tableArea, void *deleted, REDAWorker *worker) {
+    return DDS_DomainParticipant_is_operation_legalI(self->as_entity.participant, self->as_entity.exclusive_area,
+                                                     tableArea ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE, deleted,
+                                                     worker) != DDS_BOOLEAN_FALSE;
+}
+
+struct LocalReaderQos {
+    DDS_DataReaderQos value;
+    LocalReaderQos() { DDS_DataReaderQos_initialize(&value); }
+    ~LocalReaderQos() { DDS_DataReaderQos_finalize(&value); }
+    LocalReaderQos(const LocalReaderQos &) = delete;
+    LocalReaderQos &operator=(const LocalReaderQos &) = delete;
+};
+
+}  // namespace
+
+DDS_SEQUENCE_DEFINE(DDS_DataReaderSeq, DDS_DataReaderPtr_ElementTraits)
+
+extern "C" {
+
+DDS_DataReader *DDS_Subscriber_create_datareader_disabledI(DDS_Subscriber *self, DDS_Boolean *needs_enable,
+                                                           DDS_TopicDescription *topic, const DDS_DataReaderQos *qos,
+                                                           const DDS_DataReaderListener *listener,
+                                                           DDS_StatusMask mask) {
+    static const char *const METHOD_NAME = "DDS_Subscriber_create_datareader_disabledI";
+    if (needs_enable != nullptr) *needs_enable = DDS_BOOLEAN_FALSE;
+    if (badParameter(self, "self", METHOD_NAME) || badParameter(topic, "topic", METHOD_NAME) ||
+        badParameter(qos, "qos", METHOD_NAME)) {
+        return nullptr;
+    }
+    if (!DDS_DataReader_check_listener_maskI(listener, mask, DDS_BOOLEAN_TRUE)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "listener (mask mismatch)");
+        return nullptr;
+    }
+    const char *profileTopic = self->default_datareader_qos_from_profile ? DDS_TopicDescription_get_name(topic)
+                                                                         : nullptr;
+    // The related topic: a content-filtered topic reads its related topic.
+    DDS_Topic *related = DDS_Topic_narrow(topic);
+    if (related == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_UNSUPPORTED);
+        return nullptr;
+    }
+    LocalReaderQos resolved;
+    if (qos == &DDS_DATAREADER_QOS_DEFAULT || qos == &DDS_DATAREADER_QOS_USE_TOPIC_QOS) {
+        if (DDS_Subscriber_get_default_datareader_qos_w_topic_name(self, &resolved.value, profileTopic) !=
+            DDS_RETCODE_OK) {
+            DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "default datareader qos");
+            return nullptr;
+        }
+        if (qos == &DDS_DATAREADER_QOS_USE_TOPIC_QOS) {
+            DDS_TopicQos topicQos;
+            DDS_TopicQos_initialize(&topicQos);
+            const bool got = DDS_Topic_get_qosI(related, &topicQos, DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK;
+            if (got) DDS_DataReaderQos_copy_from_topic_qosI(&resolved.value, &topicQos);
+            DDS_TopicQos_finalize(&topicQos);
+            if (!got) {
+                DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "topic qos");
+                return nullptr;
+            }
+        }
+        qos = &resolved.value;
+    }
+    if (!DDS_DataReaderQos_is_consistentI(qos, nullptr, participantOf(self), topic)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_INCONSISTENT_QOS);
+        return nullptr;
+    }
+    if (DDS_Topic_get_participantI(related) != participantOf(self)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "topic (different participant)");
+        return nullptr;
+    }
+    if (DDS_Entity_is_enabled(&self->as_entity) && !DDS_Entity_is_enabled(DDS_Topic_as_entity(related))) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_NOT_ENABLED_ERROR_s, "topic");
+        return nullptr;
+    }
+    REDAWorker *worker = DDS_Subscriber_get_workerI(self);
+    if (!legal(self, true, nullptr, worker)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
+        return nullptr;
+    }
+    DDS_DataReader *reader = DDS_DataReader_createI(needs_enable, self, topic, qos, listener, mask, mask, 0,
+                                                    self->monitoring_listener, worker);
+    if (reader == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "reader");
+        return nullptr;
+    }
+    DDSLog_local(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_s, "created reader");
+    return reader;
+}
+
+DDS_DataReader *DDS_Subscriber_create_datareader(DDS_Subscriber *self, DDS_TopicDescription *topic,
+                                                 const DDS_DataReaderQos *qos, const DDS_DataReaderListener *listener,
+                                                 DDS_StatusMask mask) {
+    static const char *const METHOD_NAME = "DDS_Subscriber_create_datareader";
+    if (badParameter(self, "self", METHOD_NAME) || badParameter(topic, "topic", METHOD_NAME) ||
+        badParameter(qos, "qos", METHOD_NAME)) {
+        return nullptr;
+    }
+    qolv::ActivityScope scope;
+    scope.entity(self, "Su", nullptr);
+    scope.activity(DDS_ACTIVITY_CREATE_WITH_TOPIC_es, "DR", DDS_TopicDescription_get_name(topic));
+    DDS_Boolean needsEnable = DDS_BOOLEAN_FALSE;
+    DDS_DataReader *reader =
+        DDS_Subscriber_create_datareader_disabledI(self, &needsEnable, topic, qos, listener, mask);
+    if (reader != nullptr && needsEnable && DDS_Entity_enable(&reader->as_entity) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_AUTO_ENABLE_FAILURE);
+        DDS_Subscriber_delete_datareader(self, reader);
+        return nullptr;
+    }
+    return reader;
+}
+
+DDS_ReturnCode_t DDS_Subscriber_delete_datareader(DDS_Subscriber *self, DDS_DataReader *reader) {
+    static const char *const METHOD_NAME = "DDS_Subscriber_delete_datareader";
+    if (badParameter(self, "self", METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
+    if (reader == nullptr) return DDS_RETCODE_OK;
+    qolv::ActivityScope scope;
+    scope.entity(self, "Su", nullptr);
+    scope.activity(DDS_ACTIVITY_DELETE_WITH_TOPIC_es, "DR", DDS_TopicDescription_get_name(reader->topic_description));
+    if (reader->subscriber != self) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "reader");
+        return DDS_RETCODE_PRECONDITION_NOT_MET;
+    }
+    if (!legal(self, true, reader, DDS_Subscriber_get_workerI(self))) {
+        DDSLog_warn(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "reader");
+        return DDS_RETCODE_ILLEGAL_OPERATION;
+    }
+    const DDS_ReturnCode_t result = DDS_DataReader_deleteI(reader);
+    if (result != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "reader");
+    }
+    return result;
+}
+
+DDS_DataReader *DDS_Subscriber_lookup_datareader(DDS_Subscriber *self, const char *topic_name) {
+    static const char *const METHOD_NAME = "DDS_Subscriber_lookup_datareader";
+    if (badParameter(self, "self", METHOD_NAME) || badParameter(topic_name, "topic_name", METHOD_NAME)) {
+        return nullptr;
+    }
+    qolv::ActivityScope scope;
+    scope.entity(self, "Su", nullptr);
+    scope.activity(DDS_ACTIVITY_LOOKUP_DATAREADER_s, topic_name);
+    REDAWorker *worker = DDS_Subscriber_get_workerI(self);
+    if (!legal(self, false, nullptr, worker)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
+        return nullptr;
+    }
+    auto *endpoint = static_cast<PRESPsReader *>(PRESGroup_lookupEndpointByTopicName(groupOf(self), topic_name, worker));
+    return DDS_DataReader_get_facadeI(endpoint);
+}
+
+DDS_ReturnCode_t DDS_Subscriber_delete_contained_entities(DDS_Subscriber *self) {
+    static const char *const METHOD_NAME = "DDS_Subscriber_delete_contained_entities";
+    if (badParameter(self, "self", METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
+    qolv::ActivityScope scope;
+    scope.entity(self, "Su", nullptr);
+    scope.activity(DDS_ACTIVITY_DELETE_CONTAINED);
+    DDS_DomainParticipantFactory *factory = self->as_entity.participant_factory;
+    DDS_DomainParticipantFactoryEntityListener *hooks =
+        factory != nullptr ? DDS_DomainParticipantFactory_get_entity_listener(factory) : nullptr;
+    REDAWorker *worker = DDS_Subscriber_get_workerI(self);
+    DDS_ReturnCode_t result = DDS_RETCODE_OK;
+    void *cookie = nullptr;
+    if (!legal(self, true, nullptr, worker)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
+        result = DDS_RETCODE_ILLEGAL_OPERATION;
+    } else {
+        auto before = hooks != nullptr ? reinterpret_cast<DDS_SubscriberOnBeforeDeleteContainedHook>(
+                                             hooks->on_before_subscriber_delete_contained_entities)
+                                       : nullptr;
+        if (before != nullptr) cookie = before(self, &result, hooks->listener_data);
+        if (result == DDS_RETCODE_OK) {
+            int reason = ZUV_RESULT_OK;
+            if (!PRESGroup_deleteContainedEntities(groupOf(self), &reason, worker)) {
+                DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "contained entities");
+                result = DDS_ReturnCode_from_presentation_return_codeI(reason);
+            }
+            // The core deleted the internal readers with the others.
+            self->instance_state_reader = nullptr;
+            self->secure_instance_state_reader = nullptr;
+            self->instance_state_user_reader = nullptr;
+        }
+    }
+    auto after = hooks != nullptr ? reinterpret_cast<DDS_SubscriberOnAfterDeleteContainedHook>(
+                                        hooks->on_after_subscriber_delete_contained_entities)
+                                  : nullptr;
+    if (after != nullptr) after(self, result, cookie, hooks->listener_data);
+    return result;
+}
+
+}  // extern "C"
