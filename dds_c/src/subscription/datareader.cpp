@@ -103,7 +103,7 @@ DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber
                                        DDS_TopicDescription *topic, const DDS_DataReaderQos *qos,
                                        const DDS_DataReaderListener *listener, DDS_StatusMask mask,
                                        DDS_StatusMask requested_mask, DDS_UnsignedLong requested_kind,
-                                       DDS_MonitoringListener *monitoring_listener, REDAWorker *) {
+                                       const DDS_MonitoringListener *monitoring_listener, REDAWorker *) {
     static const char *const METHOD_NAME = "DDS_DataReader_createI";
     qolv::CategoryScope category(qolv::kLogCategoryLifecycle);
     if (needs_enable != nullptr) *needs_enable = DDS_BOOLEAN_FALSE;

@@ -23,7 +23,7 @@ struct DDS_DataReaderImpl {
     struct PRESPsReader *presentation_reader;
     DDS_Subscriber *subscriber;
     DDS_TopicDescription *topic_description;
-    struct DDS_MonitoringListener *monitoring_listener;  // not owned; may be null
+    const struct DDS_MonitoringListener *monitoring_listener;  // not owned; may be null
     // The listener given at creation (all null when none); the core gets
     // no table of the reader's.
     struct DDS_DataReaderListener listener;
@@ -51,7 +51,7 @@ DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber
                                        DDS_TopicDescription *topic, const DDS_DataReaderQos *qos,
                                        const struct DDS_DataReaderListener *listener, DDS_StatusMask mask,
                                        DDS_StatusMask requested_mask, DDS_UnsignedLong requested_kind,
-                                       struct DDS_MonitoringListener *monitoring_listener,
+                                       const struct DDS_MonitoringListener *monitoring_listener,
                                        struct REDAWorker *worker);
 // The subscriber's creation road without the enable: *needs_enable (may
 // be null) tells whether the caller enables the reader now.
