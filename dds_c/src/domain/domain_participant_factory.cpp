@@ -12,6 +12,7 @@
 #include "domain/qos_provider.h"
 #include "domain/registry.h"
 #include "domain/thread_factory_adapter.h"
+#include "publication/datawriter_impl.h"
 #include "publication/publisher_impl.h"
 #include "subscription/subscriber_impl.h"
 #include "qolvcore/osapi.h"
@@ -218,6 +219,7 @@ DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *vers
     // The finalize hooks of the records the core frees; their data words
     // follow the finalize listener (none until one is set).
     self->presentation_entity_finalize_listener[0].callback = reinterpret_cast<void *>(&DDS_Topic_finalizeI);
+    self->service_entity_finalize_listener[1].callback = reinterpret_cast<void *>(&DDS_DataWriter_finalizeI);
     self->service_entity_finalize_listener[2].callback = reinterpret_cast<void *>(&DDS_Subscriber_finalizeI);
     self->service_entity_finalize_listener[3].callback = reinterpret_cast<void *>(&DDS_Publisher_finalizeI);
     DDS_DomainParticipantFactoryQos_initialize(&self->qos);
