@@ -128,6 +128,12 @@ DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher 
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "PRESPsWriter");
         return nullptr;
     }
+    // The automatic representation is the types' own: XCDR.
+    for (int32_t i = 0; i < property.representation.length; ++i) {
+        if (property.representation.value[i] == DDS_AUTO_DATA_REPRESENTATION) {
+            property.representation.value[i] = DDS_XCDR_DATA_REPRESENTATION;
+        }
+    }
     int enableNow = 0;
     int reason = ZUV_RESULT_OK;
     // Writers keep their listener in the record: the core calls no table
