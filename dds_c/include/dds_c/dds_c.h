@@ -64,6 +64,7 @@
 #include "dds_c/dds_c_datareader.h"
 #include "dds_c/dds_c_domain.h"
 #include "dds_c/dds_c_publisher.h"
+#include "dds_c/dds_c_datawriter.h"
 #include "dds_c/dds_c_subscriber.h"
 #include "dds_c/dds_c_typed_endpoint.h"
 #include "dds_c/dds_c_builtin_types.h"

@@ -13,6 +13,7 @@
 #include "domain/registry.h"
 #include "domain/thread_factory_adapter.h"
 #include "publication/flow_controller_impl.h"
+#include "publication/datawriter_impl.h"
 #include "publication/publisher_impl.h"
 #include "subscription/datareader_impl.h"
 #include "subscription/subscriber_impl.h"
@@ -221,6 +222,7 @@ DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *vers
     // follow the finalize listener (none until one is set).
     self->presentation_entity_finalize_listener[0].callback = reinterpret_cast<void *>(&DDS_Topic_finalizeI);
     self->service_entity_finalize_listener[0].callback = reinterpret_cast<void *>(&DDS_DataReader_finalizeI);
+    self->service_entity_finalize_listener[1].callback = reinterpret_cast<void *>(&DDS_DataWriter_finalizeI);
     self->service_entity_finalize_listener[2].callback = reinterpret_cast<void *>(&DDS_Subscriber_finalizeI);
     self->service_entity_finalize_listener[3].callback = reinterpret_cast<void *>(&DDS_Publisher_finalizeI);
     self->presentation_entity_finalize_listener[2].callback = reinterpret_cast<void *>(&DDS_FlowController_finalizeI);

@@ -10,6 +10,7 @@
 #include "infrastructure/entity_impl.h"
 #include "publication/flow_controller_impl.h"
 #include "topic/topic_impl.h"
+#include "publication/datawriter_impl.h"
 #include "publication/publisher_impl.h"
 #include "subscription/subscriber_impl.h"
 #include "subscription/datareader_impl.h"
@@ -25,6 +26,7 @@ constexpr DDS_Long kParticipantRecordSize = static_cast<DDS_Long>(sizeof(DDS_Dom
 constexpr DDS_Long kConditionRecordSize = static_cast<DDS_Long>(sizeof(DDS_ConditionImpl));
 constexpr DDS_Long kFlowControllerRecordSize = static_cast<DDS_Long>(sizeof(DDS_FlowControllerImpl));
 constexpr DDS_Long kTopicRecordSize = static_cast<DDS_Long>(sizeof(DDS_TopicImpl));
+constexpr DDS_Long kDataWriterRecordSize = static_cast<DDS_Long>(sizeof(DDS_DataWriterImpl));
 constexpr DDS_Long kPublisherRecordSize = static_cast<DDS_Long>(sizeof(DDS_PublisherImpl));
 constexpr DDS_Long kSubscriberRecordSize = static_cast<DDS_Long>(sizeof(DDS_SubscriberImpl));
 constexpr DDS_Long kDataReaderRecordSize = static_cast<DDS_Long>(sizeof(DDS_DataReaderImpl));
@@ -67,7 +69,7 @@ DDS_USER_OBJECT_TOTALS(DDS_DomainParticipant, kParticipantRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_Topic, kTopicRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_ContentFilteredTopic, kEntityRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_Publisher, kPublisherRecordSize)
-DDS_USER_OBJECT_TOTALS(DDS_DataWriter, kEntityRecordSize)
+DDS_USER_OBJECT_TOTALS(DDS_DataWriter, kDataWriterRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_FlowController, kFlowControllerRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_Subscriber, kSubscriberRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_DataReader, kDataReaderRecordSize)

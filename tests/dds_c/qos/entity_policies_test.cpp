@@ -8,6 +8,7 @@
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/condition_impl.h"
 #include "infrastructure/entity_impl.h"
+#include "publication/datawriter_impl.h"
 #include "publication/flow_controller_impl.h"
 #include "publication/publisher_impl.h"
 #include "subscription/subscriber_impl.h"
@@ -74,7 +75,8 @@ TEST(UserObjectSize, EachEntityKindAppendsToItsOwnRecord) {
          static_cast<DDS_Long>(sizeof(DDS_PublisherImpl))},
         {"subscriber", DDS_Subscriber_calculate_total_sizeI, DDS_Subscriber_calculate_total_alignmentI,
          static_cast<DDS_Long>(sizeof(DDS_SubscriberImpl))},
-        {"data writer", DDS_DataWriter_calculate_total_sizeI, DDS_DataWriter_calculate_total_alignmentI, entity},
+        {"data writer", DDS_DataWriter_calculate_total_sizeI, DDS_DataWriter_calculate_total_alignmentI,
+         static_cast<DDS_Long>(sizeof(DDS_DataWriterImpl))},
         {"data reader", DDS_DataReader_calculate_total_sizeI, DDS_DataReader_calculate_total_alignmentI,
          static_cast<DDS_Long>(sizeof(DDS_DataReaderImpl))},
         {"read condition", DDS_ReadCondition_calculate_total_sizeI, DDS_ReadCondition_calculate_total_alignmentI,
@@ -133,14 +135,14 @@ TEST(UserObjectPolicy, DefaultsAndConsistencyNameTheFirstFailingMemberInCheckOrd
 }
 
 TEST(UserObjectPolicy, ServicePropertyHoldsTotalsAndReadsBackAsTheSamePolicy) {
-    const DDS_Long entity = sizeof(DDS_EntityImpl), condition = sizeof(DDS_ConditionImpl);
+    const DDS_Long condition = sizeof(DDS_ConditionImpl);
     DDS_UserObjectQosPolicy p = defaultUserObjects();
     p.data_writer_user_object = {24, 32};
     p.query_condition_user_object = {5, 4};
 
     PRESServiceProperty core{};
     ASSERT_TRUE(DDS_UserObjectQosPolicy_to_service_property(&p, &core));
-    EXPECT_EQ(core.writerUserObjectSize, (entity + 31) / 32 * 32 + 24);
+    EXPECT_EQ(core.writerUserObjectSize, (DDS_Long(sizeof(DDS_DataWriterImpl)) + 31) / 32 * 32 + 24);
     EXPECT_EQ(core.writerUserObjectAlignment, 32);
     EXPECT_EQ(core.writerGroupUserObjectSize, static_cast<DDS_Long>(sizeof(DDS_PublisherImpl)));
     EXPECT_EQ(core.writerGroupUserObjectAlignment, 8);

@@ -1,0 +1,79 @@
+/* Data writers: the untyped writer, its entity operations and the
+ * publisher's management of its writers.  Samples are written through the
+ * typed writers (dds_c/dds_c_typed_endpoint.h). */
+#ifndef dds_c_datawriter_h
+#define dds_c_datawriter_h
+
+#include "dds_c/dds_c_basic_types.h"
+#include "dds_c/dds_c_datawriter_qos.h"
+#include "dds_c/dds_c_dll.h"
+#include "dds_c/dds_c_entity.h"
+#include "dds_c/dds_c_entity_handles.h"
+#include "dds_c/dds_c_infrastructure.h"
+#include "dds_c/dds_c_publication.h"
+#include "dds_c/dds_c_sequence.h"
+
+DDS_C_BEGIN_DECLS
+
+typedef DDS_DataWriter *DDS_DataWriterPtr;
+DDS_SEQUENCE_DECLARE(DDS_DataWriterSeq, DDS_DataWriterPtr);
+
+/* ---- The writer ---- */
+DDS_DLLEXPORT DDS_Entity *DDS_DataWriter_as_entity(DDS_DataWriter *self);
+DDS_DLLEXPORT DDS_Publisher *DDS_DataWriter_get_publisher(DDS_DataWriter *self);
+DDS_DLLEXPORT DDS_Topic *DDS_DataWriter_get_topic(DDS_DataWriter *self);
+/* The listener given at creation (all null when none). */
+DDS_DLLEXPORT struct DDS_DataWriterListener DDS_DataWriter_get_listener(DDS_DataWriter *self);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_listenerX(DDS_DataWriter *self,
+                                                            struct DDS_DataWriterListener *listener);
+/* Whether the writer's samples and key hashes use XCDR2. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_is_xcdr2I(DDS_DataWriter *self, DDS_Boolean *is_xcdr2);
+/* 0 unprotected, 1 payload protected, 2 key protected. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_data_protection_kindI(DDS_DataWriter *self,
+                                                                        DDS_Long *protection_kind);
+/* TRUE when the handle is not valid or of the kind the writer makes. */
+DDS_DLLEXPORT DDS_Boolean DDS_DataWriter_is_instance_handle_compatibleI(DDS_DataWriter *self,
+                                                                      const DDS_InstanceHandle_t *handle);
+/* Loans of samples from the writer's pool; writing a loaned sample gives
+ * it back.  initialize_sample (may be null) tells whether the sample must
+ * be initialized by the caller's type. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_loan_untypedI(DDS_DataWriter *self, void **sample,
+                                                                DDS_Boolean *initialize_sample);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_discard_loan_untypedI(DDS_DataWriter *self, void *sample);
+DDS_DLLEXPORT DDS_Boolean DDS_DataWriter_is_initialize_writer_loaned_sample(DDS_DataWriter *self);
+DDS_DLLEXPORT DDS_Boolean DDS_DataWriter_is_meta(DDS_DataWriter *self);
+DDS_DLLEXPORT DDS_Boolean DDS_DataWriter_is_initialized(DDS_DataWriter *self);
+/* Nothing to do: writing from inside the participant's exclusive area is
+ * allowed. */
+DDS_DLLEXPORT void DDS_DataWriter_allow_write_within_participant_ea(DDS_DataWriter *self);
+
+/* ---- The publisher's writers ---- */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_get_default_datawriter_qos(DDS_Publisher *self, DDS_DataWriterQos *qos);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_get_default_datawriter_qos_w_topic_name(DDS_Publisher *self,
+                                                                                    DDS_DataWriterQos *qos,
+                                                                                    const char *topic_name);
+/* DDS_DATAWRITER_QOS_DEFAULT restores the built-in default. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_set_default_datawriter_qos(DDS_Publisher *self,
+                                                                        const DDS_DataWriterQos *qos);
+/* qos may be DDS_DATAWRITER_QOS_DEFAULT or DDS_DATAWRITER_QOS_USE_TOPIC_QOS;
+ * listener may be null.  The writer is enabled when its publisher is and
+ * the factory enables what it creates. */
+DDS_DLLEXPORT DDS_DataWriter *DDS_Publisher_create_datawriter(DDS_Publisher *self, DDS_Topic *topic,
+                                                              const DDS_DataWriterQos *qos,
+                                                              const struct DDS_DataWriterListener *listener,
+                                                              DDS_StatusMask mask);
+/* A null writer gives DDS_RETCODE_OK; another publisher's writer
+ * DDS_RETCODE_PRECONDITION_NOT_MET. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_delete_datawriter(DDS_Publisher *self, DDS_DataWriter *writer);
+DDS_DLLEXPORT DDS_DataWriter *DDS_Publisher_lookup_datawriter(DDS_Publisher *self, const char *topic_name);
+/* Every initialized application writer; an owning sequence grows to the
+ * count, a loaned one too short gives DDS_RETCODE_OUT_OF_RESOURCES with
+ * the writers that fitted. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_get_all_datawriters(DDS_Publisher *self, DDS_DataWriterSeq *writers);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_copy_from_topic_qos(DDS_Publisher *self,
+                                                                 DDS_DataWriterQos *datawriter_qos,
+                                                                 const DDS_TopicQos *topic_qos);
+
+DDS_C_END_DECLS
+
+#endif
