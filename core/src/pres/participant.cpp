@@ -153,6 +153,7 @@ PRESParticipant *PRESParticipant_new(int *failReason, const PRESGuid *guidPrefix
         return nullptr;
     }
     self->property = *property;
+    self->store.bind(&self->property);
     self->domainTag = self->store.domainTag;
     self->netio = netio;
     self->workerFactory = workerFactory;
@@ -484,6 +485,7 @@ int PRESParticipant_setProperty(PRESParticipant *self, int *failReason, const PR
     self->property = *property;
     self->property.participantUserObjectSize = size;
     self->property.participantUserObjectAlignment = alignment;
+    self->store.bind(&self->property);
     // Locators set through the property replace those enable was given.
     copyLocators(&self->defaultUnicast, &property->presentation.defaultUnicastLocators);
     copyLocators(&self->metatrafficUnicast, &property->presentation.metatrafficUnicastLocators);

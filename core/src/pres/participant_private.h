@@ -58,8 +58,13 @@ struct PropertyStore {
     std::string trackedPorts;
     bool hasTrackedPorts = false;
 
+    std::vector<PRESProperty> propertyView;  // points into properties
+
     // Copies src's members; false when memory runs out.
     bool assign(const PRESParticipantProperty &src);
+    // Points the variable-length members of record into this store, so
+    // the participant's record never refers to its creator's memory.
+    void bind(PRESParticipantProperty *record);
     // Writes the plain members of stored over dst and copies the
     // variable-length ones into the storage dst provides.
     void fill(const PRESParticipantProperty &stored, PRESParticipantProperty *dst) const;

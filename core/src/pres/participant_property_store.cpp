@@ -48,11 +48,28 @@ bool PropertyStore::assign(const PRESParticipantProperty &src) {
         next.domainTag = next.hasDomainTag ? src.domainTag : "";
         next.hasTrackedPorts = src.presentation.trackedPorts != nullptr;
         next.trackedPorts = next.hasTrackedPorts ? src.presentation.trackedPorts : "";
+        next.propertyView.resize(next.properties.size());
         *this = std::move(next);
     } catch (...) {
         return false;
     }
     return true;
+}
+
+void PropertyStore::bind(PRESParticipantProperty *record) {
+    for (size_t i = 0; i < properties.size(); ++i) {
+        propertyView[i] = {properties[i].name.data(), properties[i].value.data(), properties[i].propagate};
+    }
+    const auto count = static_cast<uint32_t>(properties.size());
+    record->property = {count, count, propertyView.empty() ? nullptr : propertyView.data(), nullptr, 0};
+    const auto octets = static_cast<uint32_t>(userData.size());
+    record->userData = {octets, octets, userData.empty() ? nullptr : userData.data()};
+    record->entityName.name = hasName ? name.data() : nullptr;
+    record->entityName.roleName = hasRoleName ? roleName.data() : nullptr;
+    const auto partitionLength = static_cast<uint32_t>(partition.size());
+    record->partition = {partition.data(), partitionLength, partitionLength};
+    record->domainTag = hasDomainTag ? domainTag.c_str() : nullptr;
+    record->presentation.trackedPorts = hasTrackedPorts ? trackedPorts.c_str() : nullptr;
 }
 
 void PropertyStore::fill(const PRESParticipantProperty &stored, PRESParticipantProperty *dst) const {
