@@ -59,7 +59,7 @@ TEST(UserObjectSize, TotalSizeAndAlignmentRule) {
 }
 
 TEST(UserObjectSize, EachEntityKindAppendsToItsOwnRecord) {
-    const DDS_Long entity = sizeof(DDS_EntityImpl), condition = sizeof(DDS_ConditionImpl);
+    const DDS_Long condition = sizeof(DDS_ConditionImpl);
     const DDS_Long participant = sizeof(DDS_DomainParticipantImpl);
     const DDS_UserObjectSettings none{0, 8}, object{24, 32};
     const auto withObject = [](DDS_Long record) { return (record + 31) / 32 * 32 + 24; };

@@ -2,6 +2,7 @@
 // operations, liveliness assertion and clock.
 #include <cstring>
 
+#include "dds_c/dds_c_builtin_type_registration.h"
 #include "domain/domain_participant_impl.h"
 #include "qolvcore/pres_participant.h"
 #include "test_support.h"
@@ -38,6 +39,24 @@ TEST_F(TopicTest, RegisterTypeChecksNamesAndKeepsTheFirstType) {
     log.clear();
     EXPECT_EQ(DDS_DomainParticipant_get_typecode(p, "Not::Registered"), nullptr);
     EXPECT_EQ(log.size(), 0u);
+}
+
+// Type plug-ins read the participant's properties when they attach,
+// long after the QoS given at creation is gone.
+TEST_F(TopicTest, BuiltinTypesReadTheParticipantsOwnProperties) {
+    for (int round = 0; round < 3; ++round) {
+        DDS_DomainParticipantQos qos = DDS_PARTICIPANT_QOS_DEFAULT;
+        ASSERT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+        ASSERT_EQ(DDS_PropertyQosPolicyHelper_add_property(&qos.property, "dds.builtin_type.string.max_size", "64",
+                                                           DDS_BOOLEAN_FALSE),
+                  DDS_RETCODE_OK);
+        DDS_DomainParticipant *p =
+            DDS_DomainParticipantFactory_create_participant(factory, 0, &qos, nullptr, DDS_STATUS_MASK_NONE);
+        DDS_DomainParticipantQos_finalize(&qos);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(DDS_StringTypeSupport_register_type(p, "DDS::String"), DDS_RETCODE_OK);
+        EXPECT_EQ(DDS_BuiltinTypes_register_typesI(p), DDS_RETCODE_OK);
+    }
 }
 
 TEST_F(TopicTest, UnregisterTypeWhileTopicsUseIt) {
