@@ -103,7 +103,7 @@ DDS_UnsignedLong DDS_DataWriter_generateObjectId(DDS_Publisher *publisher, DDS_T
 
 DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher *publisher, DDS_Topic *topic,
                                        const DDS_DataWriterQos *qos, const DDS_DataWriterListener *listener,
-                                       DDS_StatusMask mask, DDS_MonitoringListener *monitoring_listener,
+                                       DDS_StatusMask mask, const DDS_MonitoringListener *monitoring_listener,
                                        REDAWorker *) {
     static const char *const METHOD_NAME = "DDS_DataWriter_createI";
     static const char *const CORE_METHOD = "DDS_DataWriter_create_presentation_writerI";

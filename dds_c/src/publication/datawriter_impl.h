@@ -47,7 +47,7 @@ struct DDS_DataWriterImpl {
     DDS_UnsignedLong expected_handle_kind;
     DDS_Boolean initialized;  // set last by a successful creation
     // Not owned; null while the participant has no monitoring listener.
-    struct DDS_MonitoringListener *monitoring_listener;
+    const struct DDS_MonitoringListener *monitoring_listener;
 };
 
 extern "C" {
@@ -59,7 +59,7 @@ extern "C" {
 // enables the writer now.  Null on failure, with nothing left behind.
 DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher *publisher, DDS_Topic *topic,
                                        const DDS_DataWriterQos *qos, const struct DDS_DataWriterListener *listener,
-                                       DDS_StatusMask mask, struct DDS_MonitoringListener *monitoring_listener,
+                                       DDS_StatusMask mask, const struct DDS_MonitoringListener *monitoring_listener,
                                        struct REDAWorker *worker);
 // A null writer gives DDS_RETCODE_OK.
 DDS_ReturnCode_t DDS_DataWriter_destroyI(DDS_DataWriter *self);
