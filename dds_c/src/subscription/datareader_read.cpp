@@ -9,6 +9,7 @@
 #include "qolvcore/result.h"
 #include "runtime/log_private.h"
 #include "subscription/datareader_impl.h"
+#include "subscription/read_condition_impl.h"
 #include "topic/topic_impl.h"
 
 namespace {
@@ -44,10 +45,10 @@ bool legal(DDS_DataReader *self, REDAWorker *worker) {
                                                      DDS_BOOLEAN_FALSE, nullptr, worker) != DDS_BOOLEAN_FALSE;
 }
 
-// Read conditions are made by their reader, which keeps the core's
-// condition; until readers make them, no condition is one of a reader's.
-bool belongsTo(DDS_ReadCondition *, DDS_DataReader *) { return false; }
-PRESCondition *coreConditionOf(DDS_ReadCondition *) { return nullptr; }
+bool belongsTo(DDS_ReadCondition *condition, DDS_DataReader *reader) { return condition->datareader == reader; }
+PRESCondition *coreConditionOf(DDS_ReadCondition *condition) {
+    return DDS_ReadCondition_get_presentation_conditionI(condition);
+}
 
 // The arguments every sequence read shares.
 struct ReadArgs {
