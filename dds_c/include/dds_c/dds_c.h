@@ -63,6 +63,7 @@
 #include "dds_c/dds_c_subscription.h"
 #include "dds_c/dds_c_datareader.h"
 #include "dds_c/dds_c_read_condition.h"
+#include "dds_c/dds_c_remote_writer_queue.h"
 #include "dds_c/dds_c_domain.h"
 #include "dds_c/dds_c_publisher.h"
 #include "dds_c/dds_c_datawriter.h"
