@@ -8,6 +8,8 @@
 
 #include "dds_c/dds_c.h"
 #include "keyed_string_fixture.h"
+#include "qolvcore/pres_ps_reader.h"
+#include "subscription/datareader_impl.h"
 
 namespace {
 
@@ -100,6 +102,89 @@ TEST_F(SubscriberReadersTest, AccessScopesNest) {
     EXPECT_EQ(DDS_Subscriber_end_access(subscriber), DDS_RETCODE_OK);
     EXPECT_EQ(DDS_Subscriber_end_access(subscriber), DDS_RETCODE_PRECONDITION_NOT_MET);
     EXPECT_EQ(DDS_Subscriber_begin_access(nullptr), DDS_RETCODE_BAD_PARAMETER);
+}
+
+// What the factory's reader hooks saw and do.
+struct ReaderHooks {
+    DDS_Long veto = 0;
+    DDS_Long depth = 0;  // set on the QoS when not 0
+    DDS_ReturnCode_t deleteResult = DDS_RETCODE_OK;
+    int afterCreate = 0;
+    DDS_DataReader *created = nullptr;
+    int afterDelete = 0;
+    DDS_ReturnCode_t deleted = DDS_RETCODE_ERROR;
+
+    static void *beforeCreate(DDS_Subscriber *, DDS_TopicDescription *, DDS_DataReaderQos *qos,
+                              DDS_DataReaderListener *, DDS_StatusMask *, DDS_Long *veto, void *data) {
+        auto *self = static_cast<ReaderHooks *>(data);
+        *veto = self->veto;
+        if (self->depth != 0) {
+            qos->history.kind = DDS_KEEP_LAST_HISTORY_QOS;
+            qos->history.depth = self->depth;
+        }
+        return self;
+    }
+    static void afterCreateHook(DDS_DataReader *reader, DDS_Long, void *cookie, void *data) {
+        auto *self = static_cast<ReaderHooks *>(data);
+        EXPECT_EQ(cookie, data);
+        ++self->afterCreate;
+        self->created = reader;
+    }
+    static void *beforeDelete(DDS_Subscriber *, DDS_DataReader *, DDS_ReturnCode_t *result, void *data) {
+        *result = static_cast<ReaderHooks *>(data)->deleteResult;
+        return nullptr;
+    }
+    static void afterDeleteHook(DDS_Subscriber *, DDS_DataReader *, DDS_ReturnCode_t result, void *, void *data) {
+        auto *self = static_cast<ReaderHooks *>(data);
+        ++self->afterDelete;
+        self->deleted = result;
+    }
+};
+
+template <typename F>
+DDS_DomainParticipantFactoryEntityListener_HookFunction hook(F f) {
+    return reinterpret_cast<DDS_DomainParticipantFactoryEntityListener_HookFunction>(f);
+}
+
+TEST_F(SubscriberReadersTest, FactoryHooksShapeVetoAndWitnessReaders) {
+    ReaderHooks seen;
+    DDS_DomainParticipantFactoryEntityListener hooks{};
+    hooks.on_before_datareader_create = hook(&ReaderHooks::beforeCreate);
+    hooks.on_after_datareader_create = hook(&ReaderHooks::afterCreateHook);
+    hooks.on_before_datareader_delete = hook(&ReaderHooks::beforeDelete);
+    hooks.on_after_datareader_delete = hook(&ReaderHooks::afterDeleteHook);
+    hooks.listener_data = &seen;
+    ASSERT_EQ(DDS_DomainParticipantFactory_set_entity_listener(factory, &hooks), DDS_RETCODE_OK);
+
+    // The hook's QoS is the one the reader gets.
+    seen.depth = 3;
+    DDS_KeyedStringDataReader *shaped = newReader();
+    ASSERT_NE(shaped, nullptr);
+    EXPECT_EQ(seen.afterCreate, 1);
+    EXPECT_EQ(seen.created, DDS_KeyedStringDataReader_as_datareader(shaped));
+    PRESPsReaderProperty property{};
+    ASSERT_TRUE(PRESPsReader_getProperty(
+        DDS_DataReader_get_presentation_readerI(DDS_KeyedStringDataReader_as_datareader(shaped)), &property, nullptr));
+    EXPECT_EQ(property.history.depth, 3);
+
+    // A veto: no reader, the after hook told so.
+    seen.veto = 1;
+    EXPECT_EQ(newReader(), nullptr);
+    EXPECT_EQ(seen.afterCreate, 2);
+    EXPECT_EQ(seen.created, nullptr);
+
+    // A refusal from the before-delete hook is the deletion's result.
+    seen.deleteResult = DDS_RETCODE_PRECONDITION_NOT_MET;
+    EXPECT_EQ(DDS_Subscriber_delete_datareader(subscriber, DDS_KeyedStringDataReader_as_datareader(shaped)),
+              DDS_RETCODE_PRECONDITION_NOT_MET);
+    EXPECT_EQ(seen.deleted, DDS_RETCODE_PRECONDITION_NOT_MET);
+    seen.deleteResult = DDS_RETCODE_OK;
+    EXPECT_EQ(DDS_Subscriber_delete_datareader(subscriber, DDS_KeyedStringDataReader_as_datareader(shaped)),
+              DDS_RETCODE_OK);
+    EXPECT_EQ(seen.afterDelete, 2);
+    EXPECT_EQ(seen.deleted, DDS_RETCODE_OK);
+    DDS_DomainParticipantFactoryEntityListener none{};
+    ASSERT_EQ(DDS_DomainParticipantFactory_set_entity_listener(factory, &none), DDS_RETCODE_OK);
 }
 
 }  // namespace
