@@ -374,6 +374,9 @@ int PRESParticipant_destroyLocalEndpoint(PRESParticipant *self, int *failReason,
         inDirectory = e->inDirectory;
         __atomic_store_n(&e->head.state, PRES_ENTITY_STATE_DESTROYED, __ATOMIC_RELEASE);
     }
+    // No status event reaches it from now on (a callback about it in
+    // progress on the listener thread ends first).
+    forgetEndpoint(e);
     if (e->writer) {
         auto *w = static_cast<PRESPsWriter *>(e);
         // Samples still queued or held are dropped; a coherent set left
@@ -395,8 +398,6 @@ int PRESParticipant_destroyLocalEndpoint(PRESParticipant *self, int *failReason,
         retireReaderCounts(r);
         deleteReadConditions(r, worker);
     }
-    // No status event reaches it any more.
-    forgetEndpoint(e);
     PRESParticipant_removeEntity(self, e->head.guid.objectId);
     useTopic(e->topic, -1);
     callFinalizeHook(serviceFinalizeHook(self, e->writer ? kHookWriter : kHookReader), e->userObject.get(), worker);

@@ -171,6 +171,11 @@ protected:
 
     Finalized finalized;
     Recorder recorder;
+    // The tables outlive the entities they are installed on.
+    ReaderTable own;
+    ReaderTable group;
+    ReaderTable service;
+    WriterTable writerTable;
     std::unique_ptr<Side> pub;
     std::unique_ptr<Side> sub;
     PRESTopic *pubTopic = nullptr;
@@ -181,11 +186,11 @@ protected:
 
 TEST_F(CoreListeners, DataAvailableRunsOnTheListenerThreadWhichMayTake) {
     PRESPsReader *reader = sub->reader(subscriber, subTopic);
-    ReaderTable table = makeReaderTable("own", &recorder);
+    own = makeReaderTable("own", &recorder);
     static std::vector<Taken> taken;
     taken.clear();
-    table.onData = [](PRESPsReader *r) { taken = copyAccess(r, true); };
-    setReaderListener(reader, table, PRES_STATUS_DATA_AVAILABLE);
+    own.onData = [](PRESPsReader *r) { taken = copyAccess(r, true); };
+    setReaderListener(reader, own, PRES_STATUS_DATA_AVAILABLE);
     PRESPsWriter *writer = pub->writer(publisher, pubTopic);
     ASSERT_EQ(write(writer, 1, 10), ZUV_RESULT_OK);
 
@@ -205,9 +210,9 @@ TEST_F(CoreListeners, DataAvailableRunsOnTheListenerThreadWhichMayTake) {
 
 TEST_F(CoreListeners, EachStatusGoesToTheFirstTableWhoseMaskHasIt) {
     PRESPsReader *reader = sub->reader(subscriber, subTopic);
-    ReaderTable own = makeReaderTable("own", &recorder);
-    ReaderTable group = makeReaderTable("group", &recorder);
-    ReaderTable service = makeReaderTable("service", &recorder);
+    own = makeReaderTable("own", &recorder);
+    group = makeReaderTable("group", &recorder);
+    service = makeReaderTable("service", &recorder);
     PRESPsServiceListener serviceTable{};
     serviceTable.subscriberListener = service.table;
     // The service's table reports under its own name through a wrapper
@@ -262,8 +267,8 @@ TEST_F(CoreListeners, EachStatusGoesToTheFirstTableWhoseMaskHasIt) {
 
 TEST_F(CoreListeners, DataOnReadersStandsForDataAvailableUntilReadersAreNotified) {
     PRESPsReader *reader = sub->reader(subscriber, subTopic);
-    ReaderTable own = makeReaderTable("own", &recorder);
-    ReaderTable group = makeReaderTable("group", &recorder);
+    own = makeReaderTable("own", &recorder);
+    group = makeReaderTable("group", &recorder);
     setReaderListener(reader, own, PRES_STATUS_DATA_AVAILABLE);
     int reason = ZUV_RESULT_OK;
     ASSERT_TRUE(PRESGroup_setListener(subscriber, &reason, &group.table, PRES_STATUS_DATA_ON_READERS, nullptr));
@@ -287,8 +292,8 @@ TEST_F(CoreListeners, OneWriteAndNoneAfterMissesBothDeadlines) {
     wp.deadline = period;
     PRESPsReader *reader = sub->reader(subscriber, subTopic, rp);
     PRESPsWriter *writer = pub->writer(publisher, pubTopic, wp);
-    WriterTable table = makeWriterTable("writer", &recorder);
-    setWriterListener(writer, table, PRES_STATUS_OFFERED_DEADLINE_MISSED);
+    writerTable = makeWriterTable("writer", &recorder);
+    setWriterListener(writer, writerTable, PRES_STATUS_OFFERED_DEADLINE_MISSED);
     ASSERT_EQ(write(writer, 3, 30), ZUV_RESULT_OK);
 
     Call call;
@@ -329,8 +334,8 @@ TEST_F(CoreListeners, DeletingTheOnlyWriterChangesTheReadersLiveliness) {
 
 TEST_F(CoreListeners, ReliableReaderAndBestEffortWriterCountOneIncompatibility) {
     PRESPsReader *reader = sub->reader(subscriber, subTopic);
-    ReaderTable table = makeReaderTable("reader", &recorder);
-    setReaderListener(reader, table, PRES_STATUS_REQUESTED_INCOMPATIBLE_QOS);
+    own = makeReaderTable("reader", &recorder);
+    setReaderListener(reader, own, PRES_STATUS_REQUESTED_INCOMPATIBLE_QOS);
     PRESPsWriterProperty wp = writerProperty();
     wp.reliability.kind = PRES_BEST_EFFORT_RELIABILITY_QOS;
     PRESPsWriter *writer = pub->writer(publisher, pubTopic, wp);
@@ -352,8 +357,8 @@ TEST_F(CoreListeners, ReliableReaderAndBestEffortWriterCountOneIncompatibility) 
 
 TEST_F(CoreListeners, MatchedStatusesCountChangesUntilReadWithReset) {
     PRESPsWriter *writer = pub->writer(publisher, pubTopic);
-    WriterTable table = makeWriterTable("writer", &recorder);
-    setWriterListener(writer, table, PRES_STATUS_PUBLICATION_MATCHED);
+    writerTable = makeWriterTable("writer", &recorder);
+    setWriterListener(writer, writerTable, PRES_STATUS_PUBLICATION_MATCHED);
     PRESPsReader *reader = sub->reader(subscriber, subTopic);
     Call call;
     ASSERT_TRUE(recorder.waitFor("writer:matched", &call));
@@ -388,9 +393,9 @@ TEST_F(CoreListeners, CallListenerRunsTheChosenTableOnTheCallingThread) {
     PRESPsWriter *writer = pub->writer(publisher, pubTopic);
     sub->reader(subscriber, subTopic);
     ASSERT_NE(PRESPsWriter_getStatusChange(writer, nullptr) & PRES_STATUS_PUBLICATION_MATCHED, 0u);
-    WriterTable table = makeWriterTable("writer", &recorder);
+    writerTable = makeWriterTable("writer", &recorder);
     // Installed after the match: nothing is called until asked.
-    setWriterListener(writer, table, PRES_STATUS_PUBLICATION_MATCHED);
+    setWriterListener(writer, writerTable, PRES_STATUS_PUBLICATION_MATCHED);
     int reason = ZUV_RESULT_OK;
     ASSERT_TRUE(PRESPsWriter_callListener(writer, &reason, PRES_STATUS_PUBLICATION_MATCHED, nullptr));
     Call call;
