@@ -242,6 +242,13 @@ ZUV_CORE_EXPORT int PRESPsWriter_getServiceRequestAcceptedStatus(struct PRESPsWr
 ZUV_CORE_EXPORT int PRESPsWriter_setServiceRequestAcceptedStatus(
     struct PRESPsWriter *self, const struct PRESServiceRequestAcceptedStatus *status, struct REDAWorker *worker);
 
+/* Asserts the writer's liveliness (a write does too).  A writer whose
+ * liveliness is manual with a finite lease loses it (liveliness lost; its
+ * readers' liveliness changed) when a lease passes without either; an
+ * assertion makes it alive again.  NOT_ENABLED before enable. */
+ZUV_CORE_EXPORT int PRESPsWriter_assertLiveliness(struct PRESPsWriter *self, int *failReason,
+                                                  struct REDAWorker *worker);
+
 /* ---- Listener ---------------------------------------------------------------------
  * listener: a struct PRESPsWriterListener (pres_listener.h), kept by
  * reference, or null.  listenerMask: the statuses the table takes;

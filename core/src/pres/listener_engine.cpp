@@ -351,7 +351,7 @@ int64_t ListenerEngine::earliestDeadline() const {
     int64_t earliest = INT64_MAX;
     for (PsEndpoint *e : deadlineWatch_) {
         LocalEndpoint *local = e->engine();
-        if (local != nullptr) earliest = std::min(earliest, local->deadlines().earliest());
+        if (local != nullptr) earliest = std::min(earliest, local->nextTimer());
     }
     return earliest;
 }
@@ -361,10 +361,10 @@ void ListenerEngine::checkDeadlines(std::unique_lock<std::mutex> &lock) {
     for (size_t i = 0; i < deadlineWatch_.size(); ++i) {
         PsEndpoint *e = deadlineWatch_[i];
         LocalEndpoint *local = e->engine();
-        if (local == nullptr || local->deadlines().earliest() > at) continue;
+        if (local == nullptr || local->nextTimer() > at) continue;
         current_ = e;
         lock.unlock();
-        local->checkDeadlines(at, e->handleKind);
+        local->runTimers(at, e->handleKind);
         lock.lock();
         current_ = nullptr;
         idle_.notify_all();

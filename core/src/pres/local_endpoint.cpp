@@ -131,10 +131,12 @@ void LocalEndpoint::setLiveliness(const PRESLivelinessChangedStatus &status) {
     if (status.aliveCountChange != 0 || status.notAliveCountChange != 0) raiseLocked(livelinessBit());
 }
 
-void LocalEndpoint::notePeerLiveliness(const PRESGuid &peer, int delta) {
+void LocalEndpoint::notePeerLiveliness(const PRESGuid &peer, int aliveDelta, int notAliveDelta) {
     std::lock_guard<std::mutex> lock(statusMutex_);
-    liveliness_.aliveCount += delta;
-    liveliness_.aliveCountChange += delta;
+    liveliness_.aliveCount += aliveDelta;
+    liveliness_.aliveCountChange += aliveDelta;
+    liveliness_.notAliveCount += notAliveDelta;
+    liveliness_.notAliveCountChange += notAliveDelta;
     liveliness_.lastHandle = endpointHandle(peer);
     raiseLocked(livelinessBit());
 }

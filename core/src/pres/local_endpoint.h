@@ -47,6 +47,10 @@ public:
     // none).
     int64_t check(int64_t nowNs, int32_t *missed, KeyHash *last);
     int64_t earliest() const { return earliest_.load(std::memory_order_acquire); }
+    bool empty() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return next_.empty();
+    }
 
 private:
     struct Hash {
@@ -123,6 +127,11 @@ public:
     // listener was installed).
     void renotify() { notify(statusChanges()); }
 
+    // The listener thread's timers: when to look next (INT64_MAX: never)
+    // and the look itself, which returns the next time.
+    virtual int64_t nextTimer() const { return deadlines_.earliest(); }
+    virtual int64_t runTimers(int64_t nowNs, uint32_t handleKind) { return checkDeadlines(nowNs, handleKind); }
+
     DeadlineTracker &deadlines() { return deadlines_; }
     // An instance had a sample (data: its deadline starts again; other
     // kinds: it is no longer watched).
@@ -136,6 +145,9 @@ public:
     }
     // What the notifier is told when deadlines need watching.
     static constexpr uint32_t kDeadlineArmed = 0x40000000u;
+    void noteTimerArmed() {
+        if (notifier_.raised != nullptr) notifier_.raised(notifier_.context, kDeadlineArmed);
+    }
     // Counts the misses the tracker finds; returns when to look again.
     int64_t checkDeadlines(int64_t nowNs, uint32_t handleKind);
 
@@ -156,7 +168,8 @@ public:
     void setIncompatibleQos(const PRESOfferedIncompatibleQosStatus &status);
     // A matched peer became alive (+1) or went (-1): the liveliness (for
     // readers) or reader activity (for writers) status.
-    void notePeerLiveliness(const PRESGuid &peer, int delta);
+    void notePeerLiveliness(const PRESGuid &peer, int delta) { notePeerLiveliness(peer, delta, 0); }
+    void notePeerLiveliness(const PRESGuid &peer, int aliveDelta, int notAliveDelta);
     uint32_t deadlineBit() const {
         return kind_ == Kind::kWriter ? PRES_STATUS_OFFERED_DEADLINE_MISSED : PRES_STATUS_REQUESTED_DEADLINE_MISSED;
     }

@@ -344,6 +344,12 @@ void *PRESParticipant_createLocalEndpoint(PRESParticipant *self, int *failReason
     if (!isInfinite(deadline) && ensureListenerEngine(self)) {
         e->engine()->deadlines().setPeriod(std::max<int64_t>(toNanoseconds(deadline), 1));
     }
+    if (writer) {
+        const PRESLivelinessQosPolicy &liveliness = static_cast<const PRESPsWriterProperty *>(property)->liveliness;
+        if (liveliness.kind == 0 || isInfinite(liveliness.leaseDuration) || ensureListenerEngine(self)) {
+            static_cast<PRESPsWriter *>(e)->local->setLease(liveliness.kind, liveliness.leaseDuration);
+        }
+    }
     refreshEndpointInterest(e);
     if (enableNow != nullptr) {
         std::lock_guard<std::mutex> lock(group->mutex);
@@ -471,6 +477,19 @@ int PRESPsService_getLocalEndpointPropertyChangeEpoch(PRESPsService *, int *fail
     }
     std::lock_guard<std::mutex> lock(e->group->mutex);
     *epoch = e->propertyEpoch;
+    return 1;
+}
+
+int PRESPsWriter_assertLiveliness(PRESPsWriter *self, int *failReason, REDAWorker *) {
+    if (self == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    if (__atomic_load_n(&self->head.state, __ATOMIC_ACQUIRE) != PRES_ENTITY_STATE_ENABLED) {
+        setReason(failReason, ZUV_RESULT_NOT_ENABLED);
+        return 0;
+    }
+    if (self->local->assertLiveliness()) self->local->noteTimerArmed();
     return 1;
 }
 

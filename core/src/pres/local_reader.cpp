@@ -325,7 +325,7 @@ std::vector<PRESGuid> LocalReader::matchedWriters() {
     return out;
 }
 
-void LocalReader::attachWriter(const WriterInfo &writer) {
+void LocalReader::attachWriter(const WriterInfo &writer, bool alive) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         writers_.push_back(writer);
@@ -342,10 +342,14 @@ void LocalReader::attachWriter(const WriterInfo &writer) {
     }
     // A local writer is alive while it is matched: its liveliness is
     // asserted by the process that holds both.
-    notePeerLiveliness(writer.guid, +1);
+    if (alive) {
+        notePeerLiveliness(writer.guid, +1, 0);
+    } else {
+        notePeerLiveliness(writer.guid, 0, +1);
+    }
 }
 
-void LocalReader::detachWriter(const PRESGuid &writer) {
+void LocalReader::detachWriter(const PRESGuid &writer, bool alive) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         writers_.erase(std::remove_if(writers_.begin(), writers_.end(),
@@ -365,7 +369,11 @@ void LocalReader::detachWriter(const PRESGuid &writer) {
         matched_.lastPublicationHandle = endpointHandle(writer);
         setBitsLocked(PRES_STATUS_SUBSCRIPTION_MATCHED);
     }
-    notePeerLiveliness(writer, -1);
+    if (alive) {
+        notePeerLiveliness(writer, -1, 0);
+    } else {
+        notePeerLiveliness(writer, 0, -1);
+    }
 }
 
 }  // namespace zuv::pres

@@ -97,8 +97,9 @@ public:
 
 private:
     friend class EndpointDirectory;
-    void attachWriter(const WriterInfo &writer);
-    void detachWriter(const PRESGuid &writer);
+    void attachWriter(const WriterInfo &writer, bool alive);
+    // alive: whether the writer's liveliness held when it went.
+    void detachWriter(const PRESGuid &writer, bool alive);
     void publishCacheChanges();  // under mutex_
     // Samples of coherent sets not yet ended, in arrival order.
     struct HeldSample {

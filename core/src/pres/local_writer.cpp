@@ -289,6 +289,9 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
     if (kind & kSampleUnregister) history_.unregister(instance);
     lock.unlock();
 
+    // Every write asserts the writer's liveliness.
+    if (lease_.active() && assertLiveliness()) noteTimerArmed();
+
     // A loaned sample written goes back to the writer's loans.
     if (kind == kSampleData && loansOutstanding_.load(std::memory_order_relaxed) > 0 && rc == ZUV_RESULT_OK) {
         discardLoan(const_cast<void *>(data));
@@ -713,6 +716,58 @@ bool LocalWriter::isMatchedWith(const PRESGuid &reader) const {
         if (r->guid() == reader) return true;
     }
     return false;
+}
+
+}  // namespace zuv::pres
+
+namespace zuv::pres {
+
+void LocalWriter::setLease(int32_t kind, const ZUVNtpTime &lease) {
+    livelinessKind_ = kind;
+    const bool manual = kind != 0 && !isInfinite(lease);
+    lease_.setPeriod(manual ? std::max<int64_t>(toNanoseconds(lease), 1) : INT64_MAX);
+}
+
+bool LocalWriter::assertLiveliness() {
+    if (!lease_.active()) return false;
+    const bool idle = lease_.touch(KeyHash{});
+    if (!alive_.exchange(true)) {
+        // Alive again: its readers count it so.
+        std::vector<LocalReader *> readers;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            readers = matched_->readers;
+        }
+        for (LocalReader *r : readers) r->notePeerLiveliness(guid_, +1, -1);
+    }
+    return idle;
+}
+
+int64_t LocalWriter::nextTimer() const { return std::min(LocalEndpoint::nextTimer(), lease_.earliest()); }
+
+int64_t LocalWriter::runTimers(int64_t nowNs, uint32_t handleKind) {
+    int64_t next = LocalEndpoint::nextTimer() <= nowNs ? checkDeadlines(nowNs, handleKind) : LocalEndpoint::nextTimer();
+    if (lease_.earliest() <= nowNs) {
+        int32_t missed = 0;
+        KeyHash self{};
+        lease_.check(nowNs, &missed, &self);
+        if (missed > 0 && alive_.exchange(false)) {
+            lease_.forget(KeyHash{});  // watched again from the next assertion
+            {
+                std::lock_guard<std::mutex> lock(statusMutex_);
+                ++livelinessLost_.totalCount;
+                ++livelinessLost_.totalCountChange;
+                raiseLocked(PRES_STATUS_LIVELINESS_LOST);
+            }
+            std::vector<LocalReader *> readers;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                readers = matched_->readers;
+            }
+            for (LocalReader *r : readers) r->notePeerLiveliness(guid_, -1, +1);
+        }
+    }
+    return std::min(next, lease_.earliest());
 }
 
 }  // namespace zuv::pres

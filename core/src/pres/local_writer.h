@@ -97,6 +97,20 @@ public:
     // Takes the policies that may change while it lives: lifespan, the
     // data life cycle and the blocking time.
     void updateConfig(const WriterConfig &config);
+
+    // ---- Liveliness ----
+    // A writer whose liveliness is asserted manually (by its participant
+    // or by itself) with a finite lease loses it when a lease passes
+    // without a write or an assertion; its matched readers then count it
+    // not alive until it asserts again.  Automatic liveliness holds while
+    // the writer lives.
+    void setLease(int32_t kind, const ZUVNtpTime &lease);
+    int32_t livelinessKind() const { return livelinessKind_; }
+    // True when the lease needs watching (the first assertion).
+    bool assertLiveliness();
+    bool isAlive() const { return alive_.load(std::memory_order_acquire); }
+    int64_t nextTimer() const override;
+    int64_t runTimers(int64_t nowNs, uint32_t handleKind) override;
     size_t matchedReaderCount() const;
     std::vector<PRESGuid> matchedReaders() const;
     // Asynchronous publication: writes hand their samples to the flow
@@ -171,6 +185,9 @@ private:
     std::atomic<int32_t> loansOutstanding_{0};
 
     PRESPublicationMatchStatus matchedStatus_{};
+    int32_t livelinessKind_ = 0;
+    DeadlineTracker lease_;  // one entry: the writer itself
+    std::atomic<bool> alive_{true};
     // Under mutex_.
     PRESDataWriterProtocolStatus protocol_{};
     PRESDataWriterCacheStatus plantedCache_{};

@@ -71,6 +71,29 @@ PRESLocalEndpointIterator *localEndpoints(PRESPsService *service, bool writers) 
 
 namespace zuv::pres {
 
+void assertParticipantWriters(PRESParticipant *participant) {
+    PsEntities *entities = entitiesOf(participant);
+    if (entities == nullptr) return;
+    std::lock_guard<std::recursive_mutex> table(entities->groupTable);
+    std::vector<PRESGroup *> groups;
+    {
+        std::lock_guard<std::mutex> lock(entities->mutex);
+        groups = entities->groups;
+    }
+    for (PRESGroup *g : groups) {
+        if (!g->writers) continue;
+        std::vector<PsEndpoint *> writers;
+        {
+            std::lock_guard<std::mutex> lock(g->mutex);
+            writers = g->endpoints;
+        }
+        for (PsEndpoint *e : writers) {
+            LocalWriter *w = static_cast<PRESPsWriter *>(e)->local.get();
+            if (w->livelinessKind() == kManualByParticipantLiveliness && w->assertLiveliness()) w->noteTimerArmed();
+        }
+    }
+}
+
 void retireReaderCounts(PRESPsReader *reader) {
     PRESDataReaderProtocolStatus s;
     reader->local->getProtocolStatus(&s, false);

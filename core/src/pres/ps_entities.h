@@ -112,6 +112,9 @@ void forgetHeldSamples(PRESPsWriter *writer);
 // The name of an enabled topic of the domain by its GUID; false when the
 // domain has none.
 bool enabledTopicName(int32_t domainId, const PRESGuid &guid, std::string *name);
+// Asserts the liveliness of the participant's writers that assert it
+// through their participant.
+void assertParticipantWriters(PRESParticipant *participant);
 // The participant whose service it is.
 PRESParticipant *serviceParticipant(PRESPsService *service);
 // A reader is going: its received samples stay in the participant's

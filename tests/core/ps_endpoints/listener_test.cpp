@@ -406,3 +406,39 @@ TEST_F(CoreListeners, CallListenerRunsTheChosenTableOnTheCallingThread) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoreListeners, AManualWriterSilentForALeaseLosesItsLivelinessUntilItAsserts) {
+    PRESPsReader *reader = sub->reader(subscriber, subTopic);
+    PRESPsWriterProperty wp = writerProperty();
+    wp.liveliness.kind = 2;  // asserted by the writer itself
+    wp.liveliness.leaseDuration = ZUVNtpTime{0, 429496730u};  // 100 ms
+    PRESPsWriter *writer = pub->writer(publisher, pubTopic, wp);
+    ASSERT_EQ(write(writer, 5, 50), ZUV_RESULT_OK);
+
+    PRESLivelinessLostStatus lost{};
+    for (int i = 0; i < 100 && lost.totalCount == 0; ++i) {
+        std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(PRESPsWriter_getLivelinessLostStatus(writer, &lost, 0, nullptr));
+    }
+    EXPECT_EQ(lost.totalCount, 1);
+    PRESLivelinessChangedStatus changed{};
+    ASSERT_TRUE(PRESPsReader_getLivelinessChangedStatus(reader, &changed, 1, nullptr));
+    EXPECT_EQ(changed.aliveCount, 0);
+    EXPECT_EQ(changed.notAliveCount, 1);
+
+    int reason = ZUV_RESULT_OK;
+    ASSERT_TRUE(PRESPsWriter_assertLiveliness(writer, &reason, nullptr));
+    ASSERT_TRUE(PRESPsReader_getLivelinessChangedStatus(reader, &changed, 1, nullptr));
+    EXPECT_EQ(changed.aliveCount, 1);
+    EXPECT_EQ(changed.notAliveCount, 0);
+    EXPECT_EQ(changed.aliveCountChange, 1);
+    EXPECT_EQ(changed.notAliveCountChange, -1);
+    // Lost once per silence, not once per lease.
+    std::this_thread::sleep_for(350ms);
+    ASSERT_TRUE(PRESPsWriter_getLivelinessLostStatus(writer, &lost, 0, nullptr));
+    EXPECT_EQ(lost.totalCount, 2);
+}
+
+}  // namespace
