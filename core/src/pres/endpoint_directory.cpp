@@ -39,14 +39,14 @@ bool EndpointDirectory::matchedLocked(const LocalWriter *writer, const LocalRead
 
 void EndpointDirectory::connect(LocalWriter *writer, LocalReader *reader) {
     // The reader knows the writer before its first sample arrives.
-    reader->attachWriter(WriterInfo{writer->guid(), writer->self_.strength});
+    reader->attachWriter(WriterInfo{writer->guid(), writer->self_.strength}, writer->isAlive());
     writer->attachReader(reader);
     matches_.emplace_back(writer, reader);
 }
 
 void EndpointDirectory::disconnect(LocalWriter *writer, LocalReader *reader) {
     writer->detachReader(reader);
-    reader->detachWriter(writer->guid());
+    reader->detachWriter(writer->guid(), writer->isAlive());
     matches_.erase(std::remove(matches_.begin(), matches_.end(), Pair(writer, reader)), matches_.end());
 }
 

@@ -167,13 +167,15 @@ int PRESParticipant_assertLiveliness(PRESParticipant *self, int *failReason, RED
         setReason(failReason, ZUV_RESULT_ERROR);
         return 0;
     }
-    std::lock_guard<std::mutex> lock(self->mutex);
+    std::unique_lock<std::mutex> lock(self->mutex);
     if (!self->enabled) {
         setReason(failReason, ZUV_RESULT_NOT_ENABLED);
         return 0;
     }
     self->livelinessAssertion = now;
     ++self->livelinessAssertions;
+    lock.unlock();
+    zuv::pres::assertParticipantWriters(self);
     return 1;
 }
 

@@ -109,11 +109,22 @@ public:
     void getSampleRejectedStatus(PRESSampleRejectedStatus *status, bool reset);
     void getCacheStatus(PRESDataReaderCacheStatus *status);
     std::vector<PRESGuid> matchedWriters();
+    bool isMatchedWith(const PRESGuid &writer);
+    void setSampleLostStatus(const PRESSampleLostStatus &status);
+    void setSampleRejectedStatus(const PRESSampleRejectedStatus &status);
+    void setSubscriptionMatchStatus(const PRESSubscriptionMatchStatus &status);
+    // A planted cache status stands until the next sample arrives.
+    void setCacheStatus(const PRESDataReaderCacheStatus &status);
+    void getProtocolStatus(PRESDataReaderProtocolStatus *status, bool reset);
+    void setProtocolStatus(const PRESDataReaderProtocolStatus &status);
+    // Whether the cache holds a sample not read yet.
+    bool hasUnreadSamples();
 
 private:
     friend class EndpointDirectory;
-    void attachWriter(const WriterInfo &writer);
-    void detachWriter(const PRESGuid &writer);
+    void attachWriter(const WriterInfo &writer, bool alive);
+    // alive: whether the writer's liveliness held when it went.
+    void detachWriter(const PRESGuid &writer, bool alive);
     void publishCacheChanges();  // under mutex_
     // Samples of coherent sets not yet ended, in arrival order.
     struct HeldSample {
@@ -149,6 +160,9 @@ private:
     std::mutex queuesMutex_;
     std::vector<Queue> queues_;
     SamplePool *queuePool_ = nullptr;
+    PRESDataReaderProtocolStatus protocol_{};
+    PRESDataReaderCacheStatus plantedCache_{};
+    int64_t plantedAt_ = -1;  // received count when a cache status was planted
 };
 
 }  // namespace zuv::pres

@@ -87,6 +87,30 @@ public:
 
     // ---- Statuses and matches ----
     void getPublicationMatchStatus(PRESPublicationMatchStatus *status, bool reset);
+    void setPublicationMatchStatus(const PRESPublicationMatchStatus &status);
+    // A planted cache status stands until the next write.
+    void getCacheStatus(PRESDataWriterCacheStatus *status);
+    void setCacheStatus(const PRESDataWriterCacheStatus &status);
+    void getProtocolStatus(PRESDataWriterProtocolStatus *status, bool reset);
+    void setProtocolStatus(const PRESDataWriterProtocolStatus &status);
+    bool isMatchedWith(const PRESGuid &reader) const;
+    // Takes the policies that may change while it lives: lifespan, the
+    // data life cycle and the blocking time.
+    void updateConfig(const WriterConfig &config);
+
+    // ---- Liveliness ----
+    // A writer whose liveliness is asserted manually (by its participant
+    // or by itself) with a finite lease loses it when a lease passes
+    // without a write or an assertion; its matched readers then count it
+    // not alive until it asserts again.  Automatic liveliness holds while
+    // the writer lives.
+    void setLease(int32_t kind, const ZUVNtpTime &lease);
+    int32_t livelinessKind() const { return livelinessKind_; }
+    // True when the lease needs watching (the first assertion).
+    bool assertLiveliness();
+    bool isAlive() const { return alive_.load(std::memory_order_acquire); }
+    int64_t nextTimer() const override;
+    int64_t runTimers(int64_t nowNs, uint32_t handleKind) override;
     size_t matchedReaderCount() const;
     std::vector<PRESGuid> matchedReaders() const;
     // Asynchronous publication: writes hand their samples to the flow
@@ -161,6 +185,17 @@ private:
     std::atomic<int32_t> loansOutstanding_{0};
 
     PRESPublicationMatchStatus matchedStatus_{};
+    int32_t livelinessKind_ = 0;
+    DeadlineTracker lease_;  // one entry: the writer itself
+    std::atomic<bool> alive_{true};
+    // Under mutex_.
+    PRESDataWriterProtocolStatus protocol_{};
+    PRESDataWriterCacheStatus plantedCache_{};
+    int64_t plantedCacheAt_ = -1;  // the sequence number when it was planted
+    int64_t cacheSamplePeak_ = 0;
+    int64_t cacheAlivePeak_ = 0;
+    int64_t cacheDisposedPeak_ = 0;
+    int64_t cacheUnregisteredPeak_ = 0;
 };
 
 }  // namespace zuv::pres

@@ -10,6 +10,7 @@
 #include "pres/endpoint_directory.h"
 #include "pres/flow_controller.h"
 #include "pres/ignore_lists.h"
+#include "pres/listener_engine.h"
 #include "pres/participant_private.h"
 #include "pres/ps_entities.h"
 #include "qolvcore/event.h"
@@ -176,6 +177,7 @@ PRESParticipant *PRESParticipant_new(int *failReason, const PRESGuid *guidPrefix
     self->threadFactories[1] = receiveThreadFactory;
     self->threadFactories[2] = asynchronousPublisherThreadFactory;
     self->facade.participant = self;
+    self->facade.interpreter.participant = self;
     self->flowControllers = zuv::pres::newFlowControllerTable();
     if (self->flowControllers == nullptr) {
         delete storage;
@@ -223,6 +225,7 @@ int PRESParticipant_delete(PRESParticipant *self, int *, REDAWorker *worker) {
         return 1;
     }
     zuv::pres::destroyEntities(self, worker);
+    zuv::pres::stopListenerEngine(self);
     zuv::disc::leave(self);
     DISCPluginManager *manager = nullptr;
     {

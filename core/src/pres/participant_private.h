@@ -18,12 +18,14 @@
 struct COMMENDFacade {
     PRESParticipant *participant = nullptr;
     MIGGenerator generator;
+    MIGInterpreter interpreter;
 };
 
 namespace zuv::pres {
 
 struct FlowControllerTable;
 struct PsEntities;
+class ListenerEngine;
 
 struct RemoteParticipant {
     PRESGuid guid{};
@@ -125,6 +127,8 @@ struct PRESParticipant {
     DISCPluginManager *discovery = nullptr;
     zuv::pres::FlowControllerTable *flowControllers = nullptr;  // its own lock
     zuv::pres::PsEntities *psEntities = nullptr;  // types, topics, groups (pres/ps_entities.h)
+    std::mutex listenerEngineMutex;                // starting and stopping it
+    std::atomic<zuv::pres::ListenerEngine *> listenerEngine{nullptr};
 };
 
 namespace zuv::pres {

@@ -7,7 +7,9 @@
 #include <map>
 #include <new>
 
+#include "pres/participant_private.h"
 #include "pres/ps_entities.h"
+#include "qolvcore/pres_listener.h"
 #include "qolvcore/pres_status.h"
 
 namespace zuv::pres {
@@ -25,11 +27,29 @@ DomainTopics &domainTopics() {
     return *d;
 }
 
+// A call of the topic's own table, or (participant set) of the
+// participant's, whose address is then the listener argument.
 struct ListenerCall {
     PRESTopic *topic;
     const PRESTopicListener *listener;
+    const PRESParticipantListener *participant;
     PRESInconsistentTopicStatus status;
 };
+
+// Under the topic's mutex: the call its listener (else its participant's)
+// takes, if any.
+void addListenerCall(PRESTopic *t, std::vector<ListenerCall> *calls) {
+    if (t->listener != nullptr && (t->mask & PRES_STATUS_INCONSISTENT_TOPIC) != 0) {
+        if (t->listener->onInconsistentTopic != nullptr) calls->push_back({t, t->listener, nullptr, t->inconsistent});
+        return;
+    }
+    PRESParticipant *p = t->participant;
+    std::lock_guard<std::mutex> lock(p->mutex);
+    if (p->listener != nullptr && (p->listenerMask & PRES_STATUS_INCONSISTENT_TOPIC) != 0) {
+        const auto *table = static_cast<const PRESParticipantListener *>(p->listener);
+        if (table->onInconsistentTopic != nullptr) calls->push_back({t, nullptr, table, t->inconsistent});
+    }
+}
 
 // Under the topic's mutex: one more inconsistent topic found.
 void noteInconsistent(PRESTopic *t, std::vector<ListenerCall> *calls) {
@@ -39,15 +59,17 @@ void noteInconsistent(PRESTopic *t, std::vector<ListenerCall> *calls) {
     if (t->head.entity.statusCondition != nullptr) {
         PRESStatusCondition_setStatusChanges(t->head.entity.statusCondition, t->changes, nullptr);
     }
-    if (t->listener != nullptr && t->listener->onInconsistentTopic != nullptr &&
-        (t->mask & PRES_STATUS_INCONSISTENT_TOPIC) != 0) {
-        calls->push_back({t, t->listener, t->inconsistent});
-    }
+    addListenerCall(t, calls);
 }
 
 void callListeners(const std::vector<ListenerCall> &calls, REDAWorker *worker) {
     for (const ListenerCall &c : calls) {
-        c.listener->onInconsistentTopic(c.listener->listenerData, c.topic, &c.status, worker);
+        if (c.listener != nullptr) {
+            c.listener->onInconsistentTopic(c.listener->listenerData, c.topic, &c.status, worker);
+        } else {
+            c.participant->onInconsistentTopic(const_cast<PRESParticipantListener *>(c.participant), c.topic,
+                                               &c.status, worker);
+        }
     }
 }
 
@@ -441,10 +463,7 @@ int PRESTopic_callListener(PRESTopic *self, int *failReason, uint32_t mask, REDA
     std::vector<ListenerCall> calls;
     {
         std::lock_guard<std::mutex> lock(self->mutex);
-        if ((mask & PRES_STATUS_INCONSISTENT_TOPIC) != 0 && self->listener != nullptr &&
-            self->listener->onInconsistentTopic != nullptr) {
-            calls.push_back({self, self->listener, self->inconsistent});
-        }
+        if ((mask & PRES_STATUS_INCONSISTENT_TOPIC) != 0) addListenerCall(self, &calls);
     }
     callListeners(calls, worker);
     return 1;
