@@ -198,10 +198,17 @@ TEST(WriterStatusRecordsTest, PrintOfANullRecordSaysSo) {
     ASSERT_EQ(DDS_DataWriterCacheStatus_initialize(&status), DDS_RETCODE_OK);
     status.sample_count = 3;
     DDS_DataWriterCacheStatus_printI(&status, nullptr, 1);
+    // The sample count prints before its peak, whatever the declared order.
     const auto messages = log.messages();
-    ASSERT_GE(messages.size(), 3u);
-    EXPECT_NE(messages[1].text.find("sample_count: 3"), std::string::npos);
-    EXPECT_NE(messages[2].text.find("sample_count_peak"), std::string::npos);
+    size_t count = messages.size();
+    size_t peak = messages.size();
+    for (size_t i = 0; i < messages.size(); ++i) {
+        if (messages[i].text.find("sample_count: 3") != std::string::npos) count = i;
+        if (messages[i].text.find("sample_count_peak: 0") != std::string::npos) peak = i;
+    }
+    ASSERT_LT(count, messages.size());
+    ASSERT_LT(peak, messages.size());
+    EXPECT_LT(count, peak);
 }
 
 }  // namespace
