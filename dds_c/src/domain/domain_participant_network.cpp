@@ -118,8 +118,17 @@ void formatAddress(const uint8_t (&address)[16], char (&text)[72]) {
     if (inet_ntop(v6 ? AF_INET6 : AF_INET, v6 ? address : address + 12, text, sizeof text) == nullptr) text[0] = '\0';
 }
 
-// The kept transport policies of an endpoint rebuilt into its property and
-// written back; the property is the endpoint's own (getProperty).
+// The endpoint's unicast locators start over from the participant's
+// defaults; the transport conversion gives it its own when its policies
+// name any.
+template <typename Property>
+void takeParticipantLocators(Property *property) {
+    property->useParticipantLocators = 1;
+    property->unicastLocators.count = 0;
+}
+
+// An endpoint with locators of its own is announced again; the others
+// only when the participant asks for it.
 template <typename Property>
 int announceFlag(const Property &property, DDS_DomainParticipant *participant) {
     return property.useParticipantLocators == 0 ||
@@ -141,6 +150,7 @@ DDS_ReturnCode_t updateReader(DDS_DomainParticipant *self, PRESPsReader *core, D
         DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "reader property");
         return DDS_RETCODE_ERROR;
     }
+    takeParticipantLocators(&property);
     DDS_ReturnCode_t rc = DDS_DataReaderQosHelper_transport_qos_policies_to_presentation_qos(
         &property, &reader->transport_selection, &reader->unicast, &reader->multicast, &reader->encapsulation, self,
         reader->meta_entity, atEnable);
@@ -171,6 +181,7 @@ DDS_ReturnCode_t updateWriter(DDS_DomainParticipant *self, PRESPsWriter *core, D
     }
     // The list the conversion attaches is this road's to release.
     property.encapsulation = PRESTransportEncapsulationQosPolicy{};
+    takeParticipantLocators(&property);
     DDS_ReturnCode_t rc = DDS_DataWriterQosHelper_transport_qos_policies_to_presentation_qos(
         &property, &writer->transport_selection, &writer->unicast, &writer->encapsulation, self,
         DDS_DataWriter_is_meta(writer), atEnable);

@@ -129,6 +129,8 @@ DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher 
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "PRESPsWriter");
         return nullptr;
     }
+    // Without locators of its own the writer takes the participant's.
+    if (property.unicastLocators.count == 0) property.useParticipantLocators = 1;
     // The automatic representation is the types' own: XCDR.
     for (int32_t i = 0; i < property.representation.length; ++i) {
         if (property.representation.value[i] == DDS_AUTO_DATA_REPRESENTATION) {

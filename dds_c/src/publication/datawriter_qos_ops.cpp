@@ -193,6 +193,8 @@ DDS_ReturnCode_t applyQos(DDS_DataWriter *self, const DDS_DataWriterQos &qos, bo
         DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "interpret writer QoS");
         return result;
     }
+    // Without locators of its own the writer takes the participant's.
+    if (property.value.unicastLocators.count == 0) property.value.useParticipantLocators = 1;
     // As at creation, the automatic representation is the types' own.
     for (int32_t i = 0; i < property.value.representation.length; ++i) {
         if (property.value.representation.value[i] == DDS_AUTO_DATA_REPRESENTATION) {

@@ -8,6 +8,11 @@
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_domain_profiles.h"
 #include "domain/domain_participant_network.h"
+#include "domain/domain_participant_qos_private.h"
+#include "infrastructure/entity_impl.h"
+#include "publication/datawriter_impl.h"
+#include "qolvcore/pres_participant.h"
+#include "qolvcore/result.h"
 #include "test_support.h"
 
 namespace {
@@ -50,21 +55,93 @@ protected:
         EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
     }
 
-    void create(const char *delay) {
+    void create(const char *delay, const char *force = nullptr) {
         ParticipantQos qos;
         ASSERT_EQ(DDS_DomainParticipantFactory_get_default_participant_qos(factory, &qos.value), DDS_RETCODE_OK);
         ASSERT_EQ(DDS_PropertyQosPolicyHelper_add_property(
                       &qos.value.property, "dds.domain_participant.network_interface_event_notification_delay",
                       delay, DDS_BOOLEAN_FALSE),
                   DDS_RETCODE_OK);
+        if (force != nullptr) {
+            ASSERT_EQ(DDS_PropertyQosPolicyHelper_add_property(
+                          &qos.value.property,
+                          "dds.participant.discovery_config.force_endpoint_announcement_on_ip_mobility_event", force,
+                          DDS_BOOLEAN_FALSE),
+                      DDS_RETCODE_OK);
+        }
         participant = DDS_DomainParticipantFactory_create_participant(factory, 0, &qos.value, nullptr,
                                                                       DDS_STATUS_MASK_NONE);
         ASSERT_NE(participant, nullptr);
     }
 
+    // A writer of a new topic, with unicast settings of its own or not.
+    DDS_DataWriter *writer(bool ownUnicast) {
+        if (topic == nullptr) {
+            PRESTypePlugin *plugin = DDS_StringPlugin_new();
+            EXPECT_EQ(DDS_DomainParticipant_register_type(participant, DDS_StringTYPENAME, plugin, nullptr),
+                      DDS_RETCODE_OK);
+            DDS_StringPlugin_delete(plugin);
+            topic = DDS_DomainParticipant_create_topic(participant, "Moving", DDS_StringTYPENAME,
+                                                       &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+            publisher = DDS_DomainParticipant_create_publisher(participant, &DDS_PUBLISHER_QOS_DEFAULT, nullptr,
+                                                               DDS_STATUS_MASK_NONE);
+        }
+        DDS_DataWriterQos qos;
+        EXPECT_EQ(DDS_DataWriterQos_initialize(&qos), DDS_RETCODE_OK);
+        EXPECT_EQ(DDS_Publisher_get_default_datawriter_qos(publisher, &qos), DDS_RETCODE_OK);
+        if (ownUnicast) {
+            EXPECT_TRUE(DDS_TransportUnicastSettingsSeq_ensure_length(&qos.unicast.value, 1, 1));
+            DDS_TransportUnicastSettingsSeq_get_reference(&qos.unicast.value, 0)->receive_port = 7555;
+        }
+        DDS_DataWriter *w = DDS_Publisher_create_datawriter(publisher, topic, &qos, nullptr, DDS_STATUS_MASK_NONE);
+        DDS_DataWriterQos_finalize(&qos);
+        return w;
+    }
+
+    uint64_t epochOf(DDS_DataWriter *w) {
+        uint64_t epoch = 0;
+        int reason = ZUV_RESULT_OK;
+        EXPECT_TRUE(PRESPsService_getLocalEndpointPropertyChangeEpoch(
+            PRESParticipant_getService(DDS_DomainParticipant_get_presentation_participantI(participant)), &reason,
+            DDS_DataWriter_get_presentation_writerI(w), &epoch,
+            DDS_DomainParticipant_get_workerI(DDS_DomainParticipant_as_entity(participant))));
+        return epoch;
+    }
+
+    void cleanUp() {
+        EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(participant), DDS_RETCODE_OK);
+        EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, participant), DDS_RETCODE_OK);
+        participant = nullptr;
+        topic = nullptr;
+        publisher = nullptr;
+    }
+
     DDS_DomainParticipantFactory *factory = nullptr;
     DDS_DomainParticipant *participant = nullptr;
+    DDS_Topic *topic = nullptr;
+    DDS_Publisher *publisher = nullptr;
 };
+
+TEST_F(ParticipantNetworkTest, WritersWithLocatorsOfTheirOwnAreAnnouncedAgainTheOthersWhenForced) {
+    struct Case {
+        const char *force;
+        bool othersAnnounced;
+    };
+    for (const Case &c : {Case{nullptr, false}, Case{"true", true}}) {
+        create("0", c.force);
+        DDS_DataWriter *own = writer(true);
+        DDS_DataWriter *shared = writer(false);
+        ASSERT_NE(own, nullptr);
+        ASSERT_NE(shared, nullptr);
+        const uint64_t ownBefore = epochOf(own);
+        const uint64_t sharedBefore = epochOf(shared);
+        const ZUVNetioInterfaceEvent event = appeared(3);
+        DDS_DomainParticipant_onNetworkInterfaceChanged(participant, nullptr, &event, DDS_BOOLEAN_FALSE);
+        EXPECT_EQ(epochOf(own), ownBefore + 1) << (c.force ? c.force : "not forced");
+        EXPECT_EQ(epochOf(shared), sharedBefore + (c.othersAnnounced ? 1 : 0)) << (c.force ? c.force : "not forced");
+        cleanUp();
+    }
+}
 
 TEST_F(ParticipantNetworkTest, OnlyAnAppearedInterfaceWaitsForTheDelay) {
     create("0");

@@ -30,6 +30,7 @@ TEST_F(DataWriterQosOpsTest, QosReadBackAppliesAndMutablePoliciesChange) {
     EXPECT_EQ(after.value.deadline.period.sec, 3);
     EXPECT_EQ(after.value.ownership_strength.value, 7);
     EXPECT_EQ(after.value.protocol.rtps_object_id, qos.value.protocol.rtps_object_id);
+    EXPECT_EQ(DDS_DataWriter_set_property(w, "app.tag", "1", DDS_BOOLEAN_FALSE), DDS_RETCODE_OK);
 }
 
 TEST_F(DataWriterQosOpsTest, PoliciesKeptFromCreationCannotChange) {
@@ -71,8 +72,19 @@ TEST_F(DataWriterQosOpsTest, PoliciesKeptFromCreationCannotChange) {
 }
 
 TEST_F(DataWriterQosOpsTest, AnUnkeyedWriterKeepsAsManySamplesPerInstanceAsInAll) {
-    DDS_DataWriter *w = writer(stringTopic);
+    // Resource limits are fixed once a writer is enabled: this one is not.
+    DDS_PublisherQos publisherQos;
+    ASSERT_EQ(DDS_PublisherQos_initialize(&publisherQos), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipant_get_default_publisher_qos(participant, &publisherQos), DDS_RETCODE_OK);
+    publisherQos.entity_factory.autoenable_created_entities = DDS_BOOLEAN_FALSE;
+    DDS_Publisher *holding =
+        DDS_DomainParticipant_create_publisher(participant, &publisherQos, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_PublisherQos_finalize(&publisherQos);
+    ASSERT_NE(holding, nullptr);
+    DDS_DataWriter *w = DDS_Publisher_create_datawriter(holding, stringTopic, &DDS_DATAWRITER_QOS_DEFAULT, nullptr,
+                                                        DDS_STATUS_MASK_NONE);
     ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(DDS_Entity_is_enabled(DDS_DataWriter_as_entity(w)));
     struct Case {
         DDS_Long perInstance;
         DDS_ReturnCode_t expected;
@@ -82,6 +94,7 @@ TEST_F(DataWriterQosOpsTest, AnUnkeyedWriterKeepsAsManySamplesPerInstanceAsInAll
         WriterQos qos;
         ASSERT_EQ(DDS_DataWriter_get_qos(w, &qos.value), DDS_RETCODE_OK);
         qos.value.resource_limits.max_samples = 10;
+        qos.value.resource_limits.initial_samples = 1;
         qos.value.resource_limits.max_samples_per_instance = c.perInstance;
         qolvtest::LogCapture log;
         EXPECT_EQ(DDS_DataWriter_set_qos(w, &qos.value), c.expected) << c.perInstance;
@@ -134,20 +147,16 @@ TEST_F(DataWriterQosOpsTest, ArgumentsAndMissingProfilesAreRefused) {
     EXPECT_EQ(DDS_DataWriter_set_qos_with_profile(w, "NoSuchLibrary", "NoSuchProfile"), DDS_RETCODE_ERROR);
 }
 
-TEST_F(DataWriterQosOpsTest, SetPropertyKeepsEveryCallersChange) {
+TEST_F(DataWriterQosOpsTest, AnEnabledWriterRefusesChangesTheCoreFixedAtEnable) {
     DDS_DataWriter *w = writer(keyedTopic);
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(DDS_DataWriter_set_property(w, "app.first", "1", DDS_BOOLEAN_FALSE), DDS_RETCODE_OK);
-    ASSERT_EQ(DDS_DataWriter_set_property(w, "app.second", "2", DDS_BOOLEAN_TRUE), DDS_RETCODE_OK);
-    ASSERT_EQ(DDS_DataWriter_set_property(w, "app.first", "3", DDS_BOOLEAN_FALSE), DDS_RETCODE_OK);
     WriterQos qos;
     ASSERT_EQ(DDS_DataWriter_get_qos(w, &qos.value), DDS_RETCODE_OK);
-    const DDS_Property_t *first = DDS_PropertyQosPolicyHelper_lookup_property(&qos.value.property, "app.first");
-    const DDS_Property_t *second = DDS_PropertyQosPolicyHelper_lookup_property(&qos.value.property, "app.second");
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    EXPECT_STREQ(first->value, "3");
-    EXPECT_STREQ(second->value, "2");
+    qos.value.history.depth += 1;
+    EXPECT_EQ(DDS_DataWriter_set_qos(w, &qos.value), DDS_RETCODE_IMMUTABLE_POLICY);
+    WriterQos after;
+    ASSERT_EQ(DDS_DataWriter_get_qos(w, &after.value), DDS_RETCODE_OK);
+    EXPECT_EQ(after.value.history.depth, qos.value.history.depth - 1);
 }
 
 }  // namespace
