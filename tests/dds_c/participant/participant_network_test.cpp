@@ -183,6 +183,37 @@ TEST_F(ParticipantNetworkTest, DeletionEndsADelayedCallAndLaterCallsLeaveThePart
     EXPECT_FALSE(log.contains("Network change notification delayed"));
 }
 
+TEST_F(ParticipantNetworkTest, OnlyThePlainProtocolStatusGetterClearsTheChange) {
+    create("0");
+    DDS_DataWriter *w = writer(false);
+    ASSERT_NE(w, nullptr);
+    DDS_Subscriber *subscriber = DDS_DomainParticipant_create_subscriber(participant, &DDS_SUBSCRIBER_QOS_DEFAULT,
+                                                                         nullptr, DDS_STATUS_MASK_NONE);
+    ASSERT_NE(subscriber, nullptr);
+    ASSERT_NE(DDS_Subscriber_create_datareader(subscriber, DDS_Topic_as_topicdescription(topic),
+                                               &DDS_DATAREADER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE),
+              nullptr);
+    DDS_StringDataWriter *typed = DDS_StringDataWriter_narrow(w);
+    ASSERT_EQ(DDS_StringDataWriter_write(typed, "one", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_StringDataWriter_write(typed, "two", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+
+    DDS_DomainParticipantProtocolStatus status;
+    ASSERT_EQ(DDS_DomainParticipantProtocolStatus_initialize(&status), DDS_RETCODE_OK);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(DDS_DomainParticipant_get_participant_protocol_status_ex(participant, &status, DDS_BOOLEAN_FALSE),
+                  DDS_RETCODE_OK);
+        EXPECT_EQ(status.interpreter_count_1, 2);
+        EXPECT_EQ(status.interpreter_count_2, 2);
+    }
+    ASSERT_EQ(DDS_DomainParticipant_get_participant_protocol_status(participant, &status), DDS_RETCODE_OK);
+    EXPECT_EQ(status.interpreter_count_1, 2);
+    ASSERT_EQ(DDS_DomainParticipant_get_participant_protocol_status(participant, &status), DDS_RETCODE_OK);
+    EXPECT_EQ(status.interpreter_count_1, 0);
+    EXPECT_EQ(status.interpreter_count_2, 2);
+    EXPECT_NE(DDS_Time_compare(&status.interpreter_time, &DDS_TIME_INVALID), 0);
+    cleanUp();
+}
+
 TEST_F(ParticipantNetworkTest, ProtocolStatusRecordsCompareCountsAndTime) {
     DDS_DomainParticipantProtocolStatus a;
     DDS_DomainParticipantProtocolStatus b;
