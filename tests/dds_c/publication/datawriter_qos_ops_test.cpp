@@ -132,6 +132,45 @@ TEST_F(DataWriterQosOpsTest, TheDefaultSentinelIsThePublishersDefaultAlsoForTheH
     EXPECT_EQ(after.value.deadline.period.sec, 9);
 }
 
+// What the after-set-QoS hook was told, and whether the before hook ran.
+int g_beforeCalls = 0;
+DDS_ReturnCode_t g_afterResult = DDS_RETCODE_OK;
+void *countBefore(DDS_DataWriter *, DDS_DataWriterQos *, DDS_ReturnCode_t *, void *) {
+    ++g_beforeCalls;
+    return nullptr;
+}
+void recordAfter(DDS_DataWriter *, DDS_ReturnCode_t result, void *, void *) { g_afterResult = result; }
+
+TEST_F(DataWriterQosOpsTest, AQosTheHookCannotBeGivenChangesNothingAndSaysSo) {
+    DDS_DataWriter *w = writer(keyedTopic);
+    ASSERT_NE(w, nullptr);
+    WriterQos qos;
+    ASSERT_EQ(DDS_DataWriter_get_qos(w, &qos.value), DDS_RETCODE_OK);
+    qos.value.deadline.period = DDS_Duration_t{4, 0};
+    ASSERT_TRUE(DDS_PropertyQosPolicyHelper_add_property(&qos.value.property, "app.name", "value",
+                                                         DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK);
+    DDS_DomainParticipantFactoryEntityListener hooks{};
+    hooks.on_before_datawriter_set_qos =
+        reinterpret_cast<DDS_DomainParticipantFactoryEntityListener_HookFunction>(countBefore);
+    hooks.on_after_datawriter_set_qos =
+        reinterpret_cast<DDS_DomainParticipantFactoryEntityListener_HookFunction>(recordAfter);
+    ASSERT_EQ(DDS_DomainParticipantFactory_set_entity_listener(factory, &hooks), DDS_RETCODE_OK);
+    DDS_ReturnCode_t rc;
+    {
+        qolvtest::LogCapture log;
+        qolvtest::FailAllocation failing(1, true);
+        rc = DDS_DataWriter_set_qos(w, &qos.value);
+    }
+    DDS_DomainParticipantFactoryEntityListener none{};
+    ASSERT_EQ(DDS_DomainParticipantFactory_set_entity_listener(factory, &none), DDS_RETCODE_OK);
+    EXPECT_EQ(rc, DDS_RETCODE_OUT_OF_RESOURCES);
+    EXPECT_EQ(g_afterResult, DDS_RETCODE_OUT_OF_RESOURCES);
+    EXPECT_EQ(g_beforeCalls, 0);
+    WriterQos after;
+    ASSERT_EQ(DDS_DataWriter_get_qos(w, &after.value), DDS_RETCODE_OK);
+    EXPECT_NE(after.value.deadline.period.sec, 4);
+}
+
 TEST_F(DataWriterQosOpsTest, ArgumentsAndMissingProfilesAreRefused) {
     DDS_DataWriter *w = writer(keyedTopic);
     ASSERT_NE(w, nullptr);
