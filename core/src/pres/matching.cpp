@@ -39,9 +39,12 @@ int32_t firstIncompatiblePolicy(const EndpointQos &offered, const EndpointQos &r
         return PRES_QOS_POLICY_ID_LIVELINESS;
     }
     if (offered.destinationOrder < requested.destinationOrder) return PRES_QOS_POLICY_ID_DESTINATION_ORDER;
-    const int16_t offeredRepresentation = representationsOrDefault(offered.representations).front();
+    // The automatic representation is the types' own: XCDR.
+    auto resolved = [](int16_t id) { return id == kAutoRepresentation ? int16_t(kXcdrRepresentation) : id; };
+    const int16_t offeredRepresentation = resolved(representationsOrDefault(offered.representations).front());
     const std::vector<int16_t> &accepted = representationsOrDefault(requested.representations);
-    if (std::find(accepted.begin(), accepted.end(), offeredRepresentation) == accepted.end()) {
+    if (std::none_of(accepted.begin(), accepted.end(),
+                     [&](int16_t id) { return resolved(id) == offeredRepresentation; })) {
         return PRES_QOS_POLICY_ID_DATA_REPRESENTATION;
     }
     return PRES_QOS_POLICY_ID_INVALID;

@@ -15,7 +15,12 @@ namespace zuv::pres {
 
 // Data representations (the first a writer lists is the one it offers; a
 // reader accepts any it lists; none listed means XCDR).
-enum : int16_t { kXcdrRepresentation = 0, kXmlRepresentation = 1, kXcdr2Representation = 2 };
+enum : int16_t {
+    kAutoRepresentation = -1,
+    kXcdrRepresentation = 0,
+    kXmlRepresentation = 1,
+    kXcdr2Representation = 2
+};
 
 // The request/offer policies of an endpoint, in the core's numbering.
 struct EndpointQos {

@@ -101,6 +101,18 @@ const Case kCases[] = {
          r.qos.representations = {kXcdrRepresentation, kXcdr2Representation};
      },
      MatchOutcome::kMatch, 0},
+    {"automatic offered and accepted are XCDR",
+     [](EndpointDescriptor &w, EndpointDescriptor &r) {
+         w.qos.representations = {kAutoRepresentation};
+         r.qos.representations = {kAutoRepresentation};
+     },
+     MatchOutcome::kMatch, 0},
+    {"XCDR2 offered, automatic accepted",
+     [](EndpointDescriptor &w, EndpointDescriptor &r) {
+         w.qos.representations = {kXcdr2Representation};
+         r.qos.representations = {kAutoRepresentation};
+     },
+     MatchOutcome::kIncompatibleQos, PRES_QOS_POLICY_ID_DATA_REPRESENTATION},
     {"the first incompatible policy is reported",
      [](EndpointDescriptor &w, EndpointDescriptor &) {
          w.qos.reliability = kBestEffort;
