@@ -231,6 +231,8 @@ void *PRESParticipant_createLocalEndpoint(PRESParticipant *self, int *failReason
                 auto *r = static_cast<PRESPsReader *>(e);
                 const auto &p = *static_cast<const PRESPsReaderProperty *>(property);
                 keepProperty(r, &r->property, p);
+                r->property.property = r->keptProperties.assign(p.property);
+                r->property.dataTags = r->keptDataTags.assign(p.dataTags);
                 r->local = std::make_unique<LocalReader>(e->head.guid, descriptorOf(p, topic, group, presentation),
                                                          readerConfigOf(p, e->handleKind), e->type->support(),
                                                          e->head.entity.statusCondition);

@@ -45,6 +45,25 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_get_listenerX(DDS_DataReader *self
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_enable(DDS_DataReader *self);
 DDS_DLLEXPORT DDS_InstanceHandle_t DDS_DataReader_get_instance_handle(DDS_DataReader *self);
 
+/* ---- The reader's QoS ---- */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_get_qos(DDS_DataReader *self, DDS_DataReaderQos *qos);
+/* qos: a record or DDS_DATAREADER_QOS_DEFAULT (the subscriber's default
+ * for the reader's topic).  The transports, locators, type consistency
+ * kind and the protocol's entity kind and object id cannot change
+ * (DDS_RETCODE_IMMUTABLE_POLICY), nor, once enabled, what matching and
+ * the cache were set up with. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_set_qos(DDS_DataReader *self, const DDS_DataReaderQos *qos);
+/* Null names: the subscriber's default profile and library. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_set_qos_with_profile(DDS_DataReader *self, const char *library_name,
+                                                                   const char *profile_name);
+/* Adds or replaces one property of the reader's QoS. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_set_property(DDS_DataReader *self, const char *property_name,
+                                                           const char *value, DDS_Boolean propagate);
+/* Advances each time the reader's property list changes. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_get_property_change_epoch(DDS_DataReader *self,
+                                                                        DDS_UnsignedLongLong *property_change_epoch);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_delete_contained_entities(DDS_DataReader *self);
+
 DDS_C_END_DECLS
 
 #endif

@@ -194,6 +194,7 @@ typedef struct DDS_QosPolicyCount {
 } DDS_QosPolicyCount;
 
 DDS_SEQUENCE_DECLARE(DDS_QosPolicyCountSeq, DDS_QosPolicyCount);
+DDS_SEQUENCE_DECLARE_EQUALS(DDS_QosPolicyCountSeq);
 
 /* Fills seq from the first n core entries (entries with a count of 0 or
  * less leave no element). */

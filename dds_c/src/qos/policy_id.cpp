@@ -178,6 +178,7 @@ struct DDS_QosPolicyCount_ElementTraits : qolv::seq::PlainTraits<DDS_QosPolicyCo
 }  // namespace
 
 DDS_SEQUENCE_DEFINE(DDS_QosPolicyCountSeq, DDS_QosPolicyCount_ElementTraits)
+DDS_SEQUENCE_DEFINE_EQUALS(DDS_QosPolicyCountSeq)
 
 extern "C" {
 
