@@ -13,6 +13,7 @@ ZUV_CORE_BEGIN_DECLS
 
 struct COMMENDFacade;
 struct MIGGenerator;
+struct REDAWorker;
 
 struct MIGGeneratorProperty {
     /* Largest gather list handed to a transport in one send. */
@@ -45,6 +46,23 @@ ZUV_CORE_EXPORT int MIGGenerator_getListener(const struct MIGGenerator *self, st
 /* Reports a tampered message to the listener; 0 when there is none. */
 ZUV_CORE_EXPORT int MIGGenerator_notifyTamperedMessage(struct MIGGenerator *self, const struct PRESGuid *sourcePrefix,
                                                        int32_t reason);
+
+/* ---- The message interpreter -------------------------------------------------
+ * It hands what reaches the participant to its readers.  Its statistics:
+ * the samples it delivered to the participant's readers, the change of
+ * that count since it was last cleared, and the time of the last one
+ * (left as the caller set it until one arrives). */
+struct MIGInterpreter;
+struct MIGInterpreterStat {
+    int64_t deliveredSampleCount;
+    int64_t deliveredSampleCountChange;
+    struct ZUVNtpTime lastDeliveryTime;
+};
+
+ZUV_CORE_EXPORT struct MIGInterpreter *COMMENDFacade_getMessageInterpreter(struct COMMENDFacade *facade);
+/* clearChange: the change count goes back to 0 after the read. */
+ZUV_CORE_EXPORT int MIGInterpreter_getStat(struct MIGInterpreter *self, struct MIGInterpreterStat *stat,
+                                           int clearChange, struct REDAWorker *worker);
 
 ZUV_CORE_END_DECLS
 

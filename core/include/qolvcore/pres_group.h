@@ -94,6 +94,9 @@ ZUV_CORE_EXPORT int PRESGroup_getProperty(const struct PRESGroup *self, int *fai
  * once. */
 ZUV_CORE_EXPORT int PRESGroup_setProperty(struct PRESGroup *self, int *failReason, const void *property,
                                           struct REDAWorker *worker);
+/* listener: a struct PRESPsWriterGroupListener for a writer group, a
+ * struct PRESPsReaderGroupListener for a reader group (pres_listener.h),
+ * kept by reference, or null. */
 ZUV_CORE_EXPORT int PRESGroup_setListener(struct PRESGroup *self, int *failReason, const void *listener,
                                           uint32_t mask, struct REDAWorker *worker);
 ZUV_CORE_EXPORT const void *PRESGroup_getListener(const struct PRESGroup *self, uint32_t *mask);
@@ -163,6 +166,16 @@ ZUV_CORE_EXPORT int PRESPsReaderGroup_beginAccess(struct PRESPsReaderGroup *self
 ZUV_CORE_EXPORT int PRESPsReaderGroup_endAccess(struct PRESPsReaderGroup *self, int *failReason,
                                                 struct REDAWorker *worker);
 ZUV_CORE_EXPORT int32_t PRESPsReaderGroup_getAccessDepth(const struct PRESPsReaderGroup *self);
+/* Queues, for every reader of the group holding unread samples, its
+ * data-available callback (the table chosen as for a new sample, data on
+ * readers not offered); zero when the group is disabled. */
+ZUV_CORE_EXPORT int PRESPsReaderGroup_notifyPsReaders(struct PRESPsReaderGroup *self, struct REDAWorker *worker);
+/* Calls, now and on the calling thread, the group's statuses of mask that
+ * are changed (data on readers: when one of its readers holds unread
+ * samples) through the group's table, else the service's (test
+ * support). */
+ZUV_CORE_EXPORT int PRESPsReaderGroup_callListener(struct PRESPsReaderGroup *self, int *failReason, uint32_t mask,
+                                                   struct REDAWorker *worker);
 
 ZUV_CORE_END_DECLS
 

@@ -157,6 +157,8 @@ ZUV_CORE_EXPORT int PRESParticipant_setProperty(struct PRESParticipant *self, in
 ZUV_CORE_EXPORT struct COMMENDFacade *PRESParticipant_getFacade(struct PRESParticipant *self);
 ZUV_CORE_EXPORT struct ZUVNetioConfigurator *PRESParticipant_getNetioConfigurator(struct PRESParticipant *self);
 ZUV_CORE_EXPORT struct ZUVEventActiveDatabase *PRESParticipant_getActiveDatabase(struct PRESParticipant *self);
+/* listener: a struct PRESParticipantListener (pres_listener.h), kept by
+ * reference, or null. */
 ZUV_CORE_EXPORT int PRESParticipant_setListener(struct PRESParticipant *self, int *failReason, const void *listener,
                                                 uint32_t mask, struct REDAWorker *worker);
 /* The locators enable was given (or those set since through the property). */
@@ -222,6 +224,14 @@ ZUV_CORE_EXPORT int PRESParticipant_getNextRemoteParticipant(struct PRESParticip
                                                              struct PRESRemoteParticipantInfo *info);
 ZUV_CORE_EXPORT void PRESParticipant_endGetRemoteParticipants(struct PRESParticipant *self, void *cursor);
 ZUV_CORE_EXPORT int32_t PRESParticipant_getRemoteParticipantCount(struct PRESParticipant *self);
+/* Recomputes the unicast locators of the endpoints of the remote
+ * participant the walk is at (those that announced none take the
+ * participant's current default unicast locators). */
+ZUV_CORE_EXPORT int PRESParticipant_updateRemoteEndpointUnicastLocatorsWithCursor(struct PRESParticipant *self,
+                                                                                 int *failReason, void *cursor,
+                                                                                 struct REDAWorker *worker);
+/* The type objects the participant's registered types carry. */
+ZUV_CORE_EXPORT int32_t PRESParticipant_getTypeObjectCount(struct PRESParticipant *self, struct REDAWorker *worker);
 
 /* Built-in channels. */
 ZUV_CORE_EXPORT int PRESParticipant_setChannelHandler(struct PRESParticipant *self, const char *channel, int32_t id,
@@ -263,7 +273,7 @@ struct PRESPsServiceConfiguration {
     const struct PRESListenerPair *entityFinalizeListener; /* six pairs */
     void *sampleInfoListener;
     struct ZUVNetioConfigurator *netio;
-    const void *listener;
+    const void *listener; /* a struct PRESPsServiceListener (pres_listener.h) or null */
     uint32_t mask;
     void *builtinForwarder;
     struct REDAExclusiveArea *tableArea;
@@ -283,6 +293,8 @@ ZUV_CORE_EXPORT int PRESPsService_isEnabled(const struct PRESPsService *self);
 ZUV_CORE_EXPORT int PRESPsService_shutdown(struct PRESPsService *self, int *failReason, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESPsService_delete(struct PRESPsService *self, int *failReason, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESPsService_getProperty(const struct PRESPsService *self, struct PRESServiceProperty *property);
+/* listener: a struct PRESPsServiceListener (pres_listener.h), kept by
+ * reference, or null. */
 ZUV_CORE_EXPORT int PRESPsService_setListener(struct PRESPsService *self, int *failReason, const void *listener,
                                               uint32_t mask, struct REDAWorker *worker);
 /* listener null removes it; kept by reference. */
@@ -306,6 +318,19 @@ ZUV_CORE_EXPORT uint64_t PRESPsService_getSpinPerMicrosecond(const struct PRESPs
  * ignored). */
 ZUV_CORE_EXPORT int PRESProperty_isPropertyValueTrue(const char *value);
 ZUV_CORE_EXPORT struct PRESPsService *PRESParticipant_getService(struct PRESParticipant *self);
+/* Walks over the service's local writers or readers (the application's
+ * and the built-in ones), in creation order over a snapshot taken by the
+ * get call: next gives a struct PRESPsWriter * or struct PRESPsReader *
+ * at a time (null at the end); return releases the snapshot.  Null when
+ * memory runs out. */
+struct PRESLocalEndpointIterator;
+ZUV_CORE_EXPORT struct PRESLocalEndpointIterator *PRESPsService_getLocalWriterIterator(struct PRESPsService *self,
+                                                                                      struct REDAWorker *worker);
+ZUV_CORE_EXPORT struct PRESLocalEndpointIterator *PRESPsService_getLocalReaderIterator(struct PRESPsService *self,
+                                                                                      struct REDAWorker *worker);
+ZUV_CORE_EXPORT void *PRESLocalEndpointIterator_next(struct PRESLocalEndpointIterator *self);
+ZUV_CORE_EXPORT void PRESPsService_returnLocalEndpointIterator(struct PRESPsService *self,
+                                                               struct PRESLocalEndpointIterator *iterator);
 
 ZUV_CORE_END_DECLS
 

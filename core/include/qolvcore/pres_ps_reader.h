@@ -45,6 +45,17 @@ ZUV_CORE_EXPORT uint32_t PRESPsReader_getStatusChange(const struct PRESPsReader 
 ZUV_CORE_EXPORT uint32_t PRESPsReader_getInstanceHandleKind(const struct PRESPsReader *self);
 ZUV_CORE_EXPORT int PRESPsReader_getProperty(const struct PRESPsReader *self, struct PRESPsReaderProperty *property,
                                              struct REDAWorker *worker);
+/* Applies a new property: the policies that may change on an enabled
+ * endpoint (deadline, latency budget, lifespan, ownership strength,
+ * time-based filter, data life cycles, user data, transport priority,
+ * locators and the like) take effect at once (a new deadline restarts
+ * the instances' timers); a change of any other policy of an enabled
+ * endpoint is IMMUTABLE_POLICY and changes nothing.  announce non-zero
+ * tells the domain of the new property even when only the locators
+ * changed. */
+ZUV_CORE_EXPORT int PRESPsReader_setProperty(struct PRESPsReader *self, int *failReason,
+                                             const struct PRESPsReaderProperty *property, int announce,
+                                             struct REDAWorker *worker);
 ZUV_CORE_EXPORT PRESTypePluginEndpointData PRESPsReader_getEndpointData(const struct PRESPsReader *self,
                                                                         struct REDAWorker *worker);
 
@@ -199,6 +210,61 @@ ZUV_CORE_EXPORT int PRESPsReader_getSampleRejectedStatus(struct PRESPsReader *se
 /* status: a struct PRESDataReaderCacheStatus. */
 ZUV_CORE_EXPORT int PRESPsReader_getDataReaderCacheStatus(struct PRESPsReader *self, void *status,
                                                           struct REDAWorker *worker);
+/* As the writer's: getters with a reset flag, setters that plant a value
+ * (test support; the first six take a failure-reason word). */
+ZUV_CORE_EXPORT int PRESPsReader_setDataReaderCacheStatus(struct PRESPsReader *self,
+                                                          const struct PRESDataReaderCacheStatus *status,
+                                                          struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_setSubscriptionMatchStatus(struct PRESPsReader *self, int *failReason,
+                                                            const struct PRESSubscriptionMatchStatus *status,
+                                                            struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_setRequestedIncompatibleQosStatus(
+    struct PRESPsReader *self, int *failReason, const struct PRESRequestedIncompatibleQosStatus *status,
+    struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_setSampleLostStatus(struct PRESPsReader *self, int *failReason,
+                                                     const struct PRESSampleLostStatus *status,
+                                                     struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_setSampleRejectedStatus(struct PRESPsReader *self, int *failReason,
+                                                         const struct PRESSampleRejectedStatus *status,
+                                                         struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_getRequestedDeadlineMissedStatus(struct PRESPsReader *self,
+                                                                  struct PRESRequestedDeadlineMissedStatus *status,
+                                                                  int reset, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_setRequestedDeadlineMissedStatus(
+    struct PRESPsReader *self, int *failReason, const struct PRESRequestedDeadlineMissedStatus *status,
+    struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_getLivelinessChangedStatus(struct PRESPsReader *self,
+                                                            struct PRESLivelinessChangedStatus *status, int reset,
+                                                            struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_setLivelinessChangedStatus(struct PRESPsReader *self, int *failReason,
+                                                            const struct PRESLivelinessChangedStatus *status,
+                                                            struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_getDataReaderProtocolStatus(struct PRESPsReader *self,
+                                                             struct PRESDataReaderProtocolStatus *status, int reset,
+                                                             struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_setDataReaderProtocolStatus(struct PRESPsReader *self,
+                                                             const struct PRESDataReaderProtocolStatus *status,
+                                                             struct REDAWorker *worker);
+/* Towards one matched writer (its GUID); zero when it is not matched. */
+ZUV_CORE_EXPORT int PRESPsReader_getMatchedPublicationDataReaderProtocolStatus(
+    struct PRESPsReader *self, struct PRESMatchedPublicationDataReaderProtocolStatus *status,
+    const struct PRESGuid *writerGuid, int reset, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_setMatchedPublicationDataReaderProtocolStatus(
+    struct PRESPsReader *self, const struct PRESMatchedPublicationDataReaderProtocolStatus *status,
+    const struct PRESGuid *writerGuid, struct REDAWorker *worker);
+
+/* ---- Listener ---------------------------------------------------------------------
+ * listener: a struct PRESPsReaderListener (pres_listener.h), kept by
+ * reference, or null; the masks as the writer's. */
+ZUV_CORE_EXPORT int PRESPsReader_setListener(struct PRESPsReader *self, int *failReason, const void *listener,
+                                             uint32_t listenerMask, uint32_t requestedMask,
+                                             struct REDAWorker *worker);
+ZUV_CORE_EXPORT const void *PRESPsReader_getListener(const struct PRESPsReader *self, uint32_t *listenerMask);
+/* Calls, now and on the calling thread, the table chosen for each status
+ * of mask that is changed (data available: when the reader holds unread
+ * samples), as the writer's (test support). */
+ZUV_CORE_EXPORT int PRESPsReader_callListener(struct PRESPsReader *self, int *failReason, uint32_t mask,
+                                              struct REDAWorker *worker);
 
 /* The matched writers: as the writer's matched readers. */
 ZUV_CORE_EXPORT int PRESPsReader_beginGetMatchingPsWriters(struct PRESPsReader *self, void **iterator,

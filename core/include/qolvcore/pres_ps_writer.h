@@ -20,6 +20,7 @@
 #include "qolvcore/core_types.h"
 #include "qolvcore/pres_endpoint_property.h"
 #include "qolvcore/pres_group.h"
+#include "qolvcore/pres_listener.h"
 #include "qolvcore/pres_status.h"
 #include "qolvcore/pres_topic.h"
 #include "qolvcore/pres_type_plugin.h"
@@ -40,7 +41,9 @@ struct PRESPsReader;
  * writer group, a PRESPsReaderProperty in a reader group (copied).  The
  * topic must be the participant's and its type registered.  enableNow (may
  * be null) is set when the group enables what it creates.  listener (a
- * table of the library, kept by reference) may be null.  Returns a struct
+ * table of the library, kept by reference) may be null: a struct
+ * PRESPsWriterListener for a writer, a struct PRESPsReaderListener for a
+ * reader (pres_listener.h).  Returns a struct
  * PRESPsWriter * in a writer group, a struct PRESPsReader * in a reader
  * group.  Reasons: BAD_PARAMETER, PRECONDITION_NOT_MET (another
  * participant's group or topic), NAME_NOT_UNIQUE (object id in use),
@@ -83,6 +86,17 @@ ZUV_CORE_EXPORT uint16_t PRESPsWriter_getEncapsulationId(const struct PRESPsWrit
 ZUV_CORE_EXPORT int PRESPsWriter_getProperty(const struct PRESPsWriter *self, struct PRESPsWriterProperty *property,
                                              struct REDAWorker *worker);
 /* The type plug-in's endpoint data of the writer. */
+/* Applies a new property: the policies that may change on an enabled
+ * endpoint (deadline, latency budget, lifespan, ownership strength,
+ * time-based filter, data life cycles, user data, transport priority,
+ * locators and the like) take effect at once (a new deadline restarts
+ * the instances' timers); a change of any other policy of an enabled
+ * endpoint is IMMUTABLE_POLICY and changes nothing.  announce non-zero
+ * tells the domain of the new property even when only the locators
+ * changed. */
+ZUV_CORE_EXPORT int PRESPsWriter_setProperty(struct PRESPsWriter *self, int *failReason,
+                                             const struct PRESPsWriterProperty *property, int announce,
+                                             struct REDAWorker *worker);
 ZUV_CORE_EXPORT PRESTypePluginEndpointData PRESPsWriter_getEndpointData(const struct PRESPsWriter *self,
                                                                         struct REDAWorker *worker);
 
@@ -150,13 +164,98 @@ ZUV_CORE_EXPORT int PRESPsWriter_waitForAcknowledgments(struct PRESPsWriter *sel
 ZUV_CORE_EXPORT int PRESPsWriter_waitForAsynchPub(struct PRESPsWriter *self, const struct ZUVNtpTime *timeout,
                                                   struct REDAWorker *worker);
 
-/* Statuses: reset clears the change counts and the status bit. */
+/* ---- Statuses ----------------------------------------------------------------------
+ * Getters return non-zero on success; reset clears the change counts and
+ * the status bit after reading.  Setters plant a value (test support): it
+ * replaces the record, raises the status bit when a change count is
+ * non-zero, and is what later events count from.  The first six setters
+ * take a failure-reason word (BAD_PARAMETER for a null record). */
 ZUV_CORE_EXPORT int PRESPsWriter_getPublicationMatchStatus(struct PRESPsWriter *self,
                                                            struct PRESPublicationMatchStatus *status, int reset,
+                                                           struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_setPublicationMatchStatus(struct PRESPsWriter *self, int *failReason,
+                                                           const struct PRESPublicationMatchStatus *status,
                                                            struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESPsWriter_getOfferedIncompatibleQosStatus(struct PRESPsWriter *self,
                                                                  struct PRESOfferedIncompatibleQosStatus *status,
                                                                  int reset, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_setOfferedIncompatibleQosStatus(
+    struct PRESPsWriter *self, int *failReason, const struct PRESOfferedIncompatibleQosStatus *status,
+    struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_getLivelinessLostStatus(struct PRESPsWriter *self,
+                                                         struct PRESLivelinessLostStatus *status, int reset,
+                                                         struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_setLivelinessLostStatus(struct PRESPsWriter *self, int *failReason,
+                                                         const struct PRESLivelinessLostStatus *status,
+                                                         struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_getOfferedDeadlineMissedStatus(struct PRESPsWriter *self,
+                                                                struct PRESOfferedDeadlineMissedStatus *status,
+                                                                int reset, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_setOfferedDeadlineMissedStatus(struct PRESPsWriter *self, int *failReason,
+                                                                const struct PRESOfferedDeadlineMissedStatus *status,
+                                                                struct REDAWorker *worker);
+/* Reliable writer cache changed. */
+ZUV_CORE_EXPORT int PRESPsWriter_getPublicationReliableQueueStatus(
+    struct PRESPsWriter *self, struct PRESPublicationReliableQueueStatus *status, int reset,
+    struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_setPublicationReliableQueueStatus(
+    struct PRESPsWriter *self, int *failReason, const struct PRESPublicationReliableQueueStatus *status,
+    struct REDAWorker *worker);
+/* Reliable reader activity changed. */
+ZUV_CORE_EXPORT int PRESPsWriter_getLivelinessChangedStatus(struct PRESPsWriter *self,
+                                                            struct PRESLivelinessChangedStatus *status, int reset,
+                                                            struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_setLivelinessChangedStatus(struct PRESPsWriter *self, int *failReason,
+                                                            const struct PRESLivelinessChangedStatus *status,
+                                                            struct REDAWorker *worker);
+/* The cache status has no change counts. */
+ZUV_CORE_EXPORT int PRESPsWriter_getDataWriterCacheStatus(struct PRESPsWriter *self,
+                                                          struct PRESDataWriterCacheStatus *status,
+                                                          struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_setDataWriterCacheStatus(struct PRESPsWriter *self,
+                                                          const struct PRESDataWriterCacheStatus *status,
+                                                          struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_getDataWriterProtocolStatus(struct PRESPsWriter *self,
+                                                             struct PRESDataWriterProtocolStatus *status, int reset,
+                                                             struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_setDataWriterProtocolStatus(struct PRESPsWriter *self,
+                                                             const struct PRESDataWriterProtocolStatus *status,
+                                                             struct REDAWorker *worker);
+/* Towards one matched reader (its GUID); zero when it is not matched. */
+ZUV_CORE_EXPORT int PRESPsWriter_getMatchedSubscriptionDataWriterProtocolStatus(
+    struct PRESPsWriter *self, struct PRESMatchedSubscriptionDataWriterProtocolStatus *status,
+    const struct PRESGuid *readerGuid, int reset, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_setMatchedSubscriptionDataWriterProtocolStatus(
+    struct PRESPsWriter *self, const struct PRESMatchedSubscriptionDataWriterProtocolStatus *status,
+    const struct PRESGuid *readerGuid, struct REDAWorker *worker);
+/* Towards one destination locator (kind, address and port compared);
+ * zero when no matched reader is reached there. */
+ZUV_CORE_EXPORT int PRESPsWriter_getMatchedSubscriptionDataWriterProtocolStatusByLocator(
+    struct PRESPsWriter *self, struct PRESMatchedDestinationDataWriterProtocolStatus *status,
+    const struct PRESLocator *locator, int reset, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_setMatchedSubscriptionDataWriterProtocolStatusByLocator(
+    struct PRESPsWriter *self, const struct PRESMatchedDestinationDataWriterProtocolStatus *status,
+    const struct PRESLocator *locator, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_getServiceRequestAcceptedStatus(struct PRESPsWriter *self,
+                                                                 struct PRESServiceRequestAcceptedStatus *status,
+                                                                 int reset, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_setServiceRequestAcceptedStatus(
+    struct PRESPsWriter *self, const struct PRESServiceRequestAcceptedStatus *status, struct REDAWorker *worker);
+
+/* ---- Listener ---------------------------------------------------------------------
+ * listener: a struct PRESPsWriterListener (pres_listener.h), kept by
+ * reference, or null.  listenerMask: the statuses the table takes;
+ * requestedMask: the statuses the writer's listener asked for (kept).
+ * PRESParticipant_createLocalEndpoint takes the same three for a writer. */
+ZUV_CORE_EXPORT int PRESPsWriter_setListener(struct PRESPsWriter *self, int *failReason, const void *listener,
+                                             uint32_t listenerMask, uint32_t requestedMask,
+                                             struct REDAWorker *worker);
+ZUV_CORE_EXPORT const void *PRESPsWriter_getListener(const struct PRESPsWriter *self, uint32_t *listenerMask);
+/* Calls, now and on the calling thread, the table chosen for each status
+ * of mask that is changed (test support); the change counts are reset as
+ * a listener call resets them. */
+ZUV_CORE_EXPORT int PRESPsWriter_callListener(struct PRESPsWriter *self, int *failReason, uint32_t mask,
+                                              struct REDAWorker *worker);
 
 /* The matched readers: begin takes a snapshot (and gives the count), next
  * gives one handle at a time (0 at the end), end releases the snapshot. */

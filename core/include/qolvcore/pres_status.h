@@ -24,6 +24,14 @@ ZUV_CORE_BEGIN_DECLS
 #define PRES_STATUS_PUBLICATION_MATCHED 0x2000u
 #define PRES_STATUS_SUBSCRIPTION_MATCHED 0x4000u
 #define PRES_STATUS_RELIABLE_WRITER_CACHE_CHANGED 0x8000u
+/* Data request and data return. */
+#define PRES_STATUS_DATA_WRITER_CACHE_CALLBACKS 0x10000u
+#define PRES_STATUS_SAMPLE_REMOVED 0x20000u
+#define PRES_STATUS_INSTANCE_REPLACED 0x40000u
+#define PRES_STATUS_APPLICATION_ACKNOWLEDGMENT 0x80000u
+#define PRES_STATUS_SERVICE_REQUEST_ACCEPTED 0x100000u
+#define PRES_STATUS_INVALID_LOCAL_IDENTITY_ADVANCE_NOTICE 0x200000u
+#define PRES_STATUS_EMPTY_VIRTUAL_WRITER 0x400000u
 
 /* ---- QoS policy numbers of the core ------------------------------------- */
 #define PRES_QOS_POLICY_ID_INVALID 0
@@ -145,6 +153,300 @@ struct PRESDataReaderCacheStatus {
     int64_t detachedInstanceCount;
     int64_t detachedInstanceCountPeak;
     int64_t compressedSampleCount;
+};
+
+/* ---- Writer statuses ----------------------------------------------------- */
+struct PRESLivelinessLostStatus {
+    int32_t totalCount;
+    int32_t totalCountChange;
+};
+
+struct PRESOfferedDeadlineMissedStatus {
+    int32_t totalCount;
+    int32_t totalCountChange;
+    struct PRESInstanceHandle lastInstanceHandle;
+};
+
+/* Kinds of reliable writer cache events (slots of the status below). */
+#define PRES_RELIABLE_CACHE_EVENT_NONE (-1)
+#define PRES_RELIABLE_CACHE_EVENT_EMPTY 0
+#define PRES_RELIABLE_CACHE_EVENT_FULL 1
+#define PRES_RELIABLE_CACHE_EVENT_HIGH_WATERMARK 2
+#define PRES_RELIABLE_CACHE_EVENT_LOW_WATERMARK 3
+#define PRES_RELIABLE_CACHE_EVENT_COUNT 4
+
+struct PRESReliableCacheEventCount {
+    int32_t kind;
+    int32_t totalCount;
+    int32_t totalCountChange;
+};
+
+/* Reliable writer cache changed: the kind of the last event, a count per
+ * event kind, and the samples waiting for acknowledgment. */
+struct PRESPublicationReliableQueueStatus {
+    int32_t lastEventKind;
+    struct PRESReliableCacheEventCount event[PRES_RELIABLE_CACHE_EVENT_COUNT];
+    int32_t queueSampleCount;
+    int32_t queueSampleCountPeak;
+    int64_t queueCumulativeCount;
+};
+
+struct PRESServiceRequestAcceptedStatus {
+    int32_t totalCount;
+    int32_t totalCountChange;
+    int32_t currentCount;
+    int32_t currentCountChange;
+    struct PRESInstanceHandle lastRequestHandle;
+    int32_t serviceId;
+};
+
+/* The writer cache's counts, in the core's order. */
+struct PRESDataWriterCacheStatus {
+    int64_t sampleCount;
+    int64_t sampleCountPeak;
+    int64_t aliveInstanceCount;
+    int64_t aliveInstanceCountPeak;
+    int64_t disposedInstanceCount;
+    int64_t disposedInstanceCountPeak;
+    int64_t unregisteredInstanceCount;
+    int64_t unregisteredInstanceCountPeak;
+};
+
+/* The writer's protocol counters, each followed by its change since the
+ * last read with reset.  Counters of messages that never travel between
+ * endpoints of one process (heartbeats, acknowledgments, gaps, fragments)
+ * stay zero. */
+struct PRESDataWriterProtocolStatus {
+    int64_t pushedSampleCount;
+    int64_t pushedSampleCountChange;
+    int64_t pushedSampleBytes;
+    int64_t pushedSampleBytesChange;
+    int64_t filteredSampleCount;
+    int64_t filteredSampleCountChange;
+    int64_t filteredSampleBytes;
+    int64_t filteredSampleBytesChange;
+    int64_t sentHeartbeatCount;
+    int64_t sentHeartbeatCountChange;
+    int64_t sentHeartbeatBytes;
+    int64_t sentHeartbeatBytesChange;
+    int64_t pulledSampleCount;
+    int64_t pulledSampleCountChange;
+    int64_t pulledSampleBytes;
+    int64_t pulledSampleBytesChange;
+    int64_t receivedAckCount;
+    int64_t receivedAckCountChange;
+    int64_t receivedAckBytes;
+    int64_t receivedAckBytesChange;
+    int64_t receivedNackCount;
+    int64_t receivedNackCountChange;
+    int64_t receivedNackBytes;
+    int64_t receivedNackBytesChange;
+    int64_t sentGapCount;
+    int64_t sentGapCountChange;
+    int64_t sentGapBytes;
+    int64_t sentGapBytesChange;
+    int64_t rejectedSampleCount;
+    int64_t rejectedSampleCountChange;
+    int32_t sendWindowSize;
+    struct REDASequenceNumber firstAvailableSampleSequenceNumber;
+    struct REDASequenceNumber lastAvailableSampleSequenceNumber;
+    struct REDASequenceNumber firstUnacknowledgedSampleSequenceNumber;
+    struct REDASequenceNumber firstAvailableSampleVirtualSequenceNumber;
+    struct REDASequenceNumber lastAvailableSampleVirtualSequenceNumber;
+    struct REDASequenceNumber firstUnacknowledgedSampleVirtualSequenceNumber;
+    struct PRESGuid firstUnacknowledgedSampleSubscription;
+    struct REDASequenceNumber firstUnelapsedKeepDurationSampleSequenceNumber;
+    int64_t pushedFragmentCount;
+    int64_t pushedFragmentBytes;
+    int64_t pulledFragmentCount;
+    int64_t pulledFragmentBytes;
+    int64_t receivedNackFragmentCount;
+    int64_t receivedNackFragmentBytes;
+};
+
+/* Towards one matched reader: the writer's record without the window. */
+struct PRESMatchedSubscriptionDataWriterProtocolStatus {
+    int64_t pushedSampleCount;
+    int64_t pushedSampleCountChange;
+    int64_t pushedSampleBytes;
+    int64_t pushedSampleBytesChange;
+    int64_t filteredSampleCount;
+    int64_t filteredSampleCountChange;
+    int64_t filteredSampleBytes;
+    int64_t filteredSampleBytesChange;
+    int64_t sentHeartbeatCount;
+    int64_t sentHeartbeatCountChange;
+    int64_t sentHeartbeatBytes;
+    int64_t sentHeartbeatBytesChange;
+    int64_t pulledSampleCount;
+    int64_t pulledSampleCountChange;
+    int64_t pulledSampleBytes;
+    int64_t pulledSampleBytesChange;
+    int64_t receivedAckCount;
+    int64_t receivedAckCountChange;
+    int64_t receivedAckBytes;
+    int64_t receivedAckBytesChange;
+    int64_t receivedNackCount;
+    int64_t receivedNackCountChange;
+    int64_t receivedNackBytes;
+    int64_t receivedNackBytesChange;
+    int64_t sentGapCount;
+    int64_t sentGapCountChange;
+    int64_t sentGapBytes;
+    int64_t sentGapBytesChange;
+    int64_t rejectedSampleCount;
+    int64_t rejectedSampleCountChange;
+    struct REDASequenceNumber firstAvailableSampleSequenceNumber;
+    struct REDASequenceNumber lastAvailableSampleSequenceNumber;
+    struct REDASequenceNumber firstUnacknowledgedSampleSequenceNumber;
+    struct REDASequenceNumber firstAvailableSampleVirtualSequenceNumber;
+    struct REDASequenceNumber lastAvailableSampleVirtualSequenceNumber;
+    struct REDASequenceNumber firstUnacknowledgedSampleVirtualSequenceNumber;
+    struct PRESGuid firstUnacknowledgedSampleSubscription;
+    struct REDASequenceNumber firstUnelapsedKeepDurationSampleSequenceNumber;
+    int64_t pushedFragmentCount;
+    int64_t pushedFragmentBytes;
+    int64_t pulledFragmentCount;
+    int64_t pulledFragmentBytes;
+    int64_t receivedNackFragmentCount;
+    int64_t receivedNackFragmentBytes;
+};
+
+/* Towards one destination locator. */
+struct PRESMatchedDestinationDataWriterProtocolStatus {
+    int64_t pushedSampleCount;
+    int64_t pushedSampleCountChange;
+    int64_t pushedSampleBytes;
+    int64_t pushedSampleBytesChange;
+    int64_t filteredSampleCount;
+    int64_t filteredSampleCountChange;
+    int64_t filteredSampleBytes;
+    int64_t filteredSampleBytesChange;
+    int64_t sentHeartbeatCount;
+    int64_t sentHeartbeatCountChange;
+    int64_t sentHeartbeatBytes;
+    int64_t sentHeartbeatBytesChange;
+    int64_t pulledSampleCount;
+    int64_t pulledSampleCountChange;
+    int64_t pulledSampleBytes;
+    int64_t pulledSampleBytesChange;
+    int64_t sentGapCount;
+    int64_t sentGapCountChange;
+    int64_t sentGapBytes;
+    int64_t sentGapBytesChange;
+    int64_t pushedFragmentCount;
+    int64_t pushedFragmentBytes;
+    int64_t pulledFragmentCount;
+    int64_t pulledFragmentBytes;
+    int64_t receivedNackFragmentCount;
+    int64_t receivedNackFragmentBytes;
+};
+
+/* ---- Reader statuses ------------------------------------------------------ */
+struct PRESRequestedDeadlineMissedStatus {
+    int32_t totalCount;
+    int32_t totalCountChange;
+    struct PRESInstanceHandle lastInstanceHandle;
+};
+
+/* A reader's liveliness changed (the matched writers that are alive and
+ * not), or a writer's reliable reader activity changed (the matched
+ * reliable readers active and not).  reserved is always 0. */
+struct PRESLivelinessChangedStatus {
+    int32_t aliveCount;
+    int32_t notAliveCount;
+    int32_t aliveCountChange;
+    int32_t notAliveCountChange;
+    int64_t reserved;
+    struct PRESInstanceHandle lastHandle; /* the last writer (reader) that changed */
+};
+
+/* More reasons a reader rejects a sample. */
+#define PRES_SAMPLE_REJECTED_BY_REMOTE_WRITERS_LIMIT 4
+#define PRES_SAMPLE_REJECTED_BY_REMOTE_WRITERS_PER_INSTANCE_LIMIT 5
+#define PRES_SAMPLE_REJECTED_BY_DECODE_FAILURE 6
+
+/* The reader's protocol counters, each followed by its change since the
+ * last read with reset.  The received and duplicate counts and the
+ * rejected samples are real; the counters of messages that never travel
+ * between endpoints of one process stay zero. */
+struct PRESDataReaderProtocolStatus {
+    int64_t receivedSampleCount;
+    int64_t receivedSampleCountChange;
+    int64_t receivedSampleBytes;
+    int64_t receivedSampleBytesChange;
+    int64_t duplicateSampleCount;
+    int64_t duplicateSampleCountChange;
+    int64_t duplicateSampleBytes;
+    int64_t duplicateSampleBytesChange;
+    int64_t reservedSampleCount;
+    int64_t reservedSampleCountChange;
+    int64_t reservedSampleBytes;
+    int64_t reservedSampleBytesChange;
+    int64_t receivedHeartbeatCount;
+    int64_t receivedHeartbeatCountChange;
+    int64_t receivedHeartbeatBytes;
+    int64_t receivedHeartbeatBytesChange;
+    int64_t sentAckCount;
+    int64_t sentAckCountChange;
+    int64_t sentAckBytes;
+    int64_t sentAckBytesChange;
+    int64_t sentNackCount;
+    int64_t sentNackCountChange;
+    int64_t sentNackBytes;
+    int64_t sentNackBytesChange;
+    int64_t receivedGapCount;
+    int64_t receivedGapCountChange;
+    int64_t receivedGapBytes;
+    int64_t receivedGapBytesChange;
+    int64_t rejectedSampleCount;
+    int64_t rejectedSampleCountChange;
+    int64_t outOfRangeRejectedSampleCount;
+    int64_t receivedFragmentCount;
+    int64_t droppedFragmentCount;
+    int64_t reassembledSampleCount;
+    int64_t sentNackFragmentCount;
+    int64_t sentNackFragmentBytes;
+};
+
+/* Towards one matched writer. */
+struct PRESMatchedPublicationDataReaderProtocolStatus {
+    int64_t receivedSampleCount;
+    int64_t receivedSampleCountChange;
+    int64_t receivedSampleBytes;
+    int64_t receivedSampleBytesChange;
+    int64_t duplicateSampleCount;
+    int64_t duplicateSampleCountChange;
+    int64_t duplicateSampleBytes;
+    int64_t duplicateSampleBytesChange;
+    int64_t receivedHeartbeatCount;
+    int64_t receivedHeartbeatCountChange;
+    int64_t receivedHeartbeatBytes;
+    int64_t receivedHeartbeatBytesChange;
+    int64_t sentAckCount;
+    int64_t sentAckCountChange;
+    int64_t sentAckBytes;
+    int64_t sentAckBytesChange;
+    int64_t sentNackCount;
+    int64_t sentNackCountChange;
+    int64_t sentNackBytes;
+    int64_t sentNackBytesChange;
+    int64_t receivedGapCount;
+    int64_t receivedGapCountChange;
+    int64_t receivedGapBytes;
+    int64_t receivedGapBytesChange;
+    int64_t rejectedSampleCount;
+    int64_t rejectedSampleCountChange;
+    struct REDASequenceNumber firstAvailableSampleSequenceNumber;
+    struct REDASequenceNumber lastAvailableSampleSequenceNumber;
+    struct REDASequenceNumber lastCommittedSampleSequenceNumber;
+    int32_t uncommittedSampleCount;
+    int64_t outOfRangeRejectedSampleCount;
+    int64_t receivedFragmentCount;
+    int64_t droppedFragmentCount;
+    int64_t reassembledSampleCount;
+    int64_t sentNackFragmentCount;
+    int64_t sentNackFragmentBytes;
 };
 
 ZUV_CORE_END_DECLS
