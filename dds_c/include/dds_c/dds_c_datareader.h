@@ -7,6 +7,7 @@
 #include "dds_c/dds_c_condition.h"
 #include "dds_c/dds_c_entity.h"
 #include "dds_c/dds_c_datareader_qos.h"
+#include "dds_c/dds_c_datareader_status.h"
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_entity_handles.h"
 #include "dds_c/dds_c_infrastructure.h"

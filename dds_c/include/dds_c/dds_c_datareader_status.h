@@ -20,7 +20,7 @@ struct PRESSubscriptionMatchStatus;
 struct PRESSampleLostStatus;
 struct PRESDataReaderCacheStatus;
 struct PRESDataReaderProtocolStatus;
-struct PRESDataReaderMatchedPublicationProtocolStatus;
+struct PRESMatchedPublicationDataReaderProtocolStatus;
 
 /* Every record is a plain value: initialize it before its first use and
  * finalize it after its last (only the incompatible-QoS record owns
@@ -292,9 +292,9 @@ DDS_DLLEXPORT void DDS_DataReaderProtocolStatus_to_presentation_status(const DDS
                                                                        struct PRESDataReaderProtocolStatus *dst);
 /* Towards one matched writer; the reserved counts come back 0. */
 DDS_DLLEXPORT void DDS_DataReaderProtocolStatus_from_matched_publication_presentation_status(
-    DDS_DataReaderProtocolStatus *self, const struct PRESDataReaderMatchedPublicationProtocolStatus *src);
+    DDS_DataReaderProtocolStatus *self, const struct PRESMatchedPublicationDataReaderProtocolStatus *src);
 DDS_DLLEXPORT void DDS_DataReaderProtocolStatus_to_matched_publication_presentation_status(
-    const DDS_DataReaderProtocolStatus *self, struct PRESDataReaderMatchedPublicationProtocolStatus *dst);
+    const DDS_DataReaderProtocolStatus *self, struct PRESMatchedPublicationDataReaderProtocolStatus *dst);
 /* Prints the record under name (or a bare line) at the indent level,
  * without the reserved counts. */
 DDS_DLLEXPORT void DDS_DataReaderProtocolStatus_printI(const DDS_DataReaderProtocolStatus *self, const char *name,

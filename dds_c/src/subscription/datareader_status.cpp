@@ -102,6 +102,20 @@ DDS_Boolean DDS_RequestedDeadlineMissedStatus_equals(const DDS_RequestedDeadline
     });
 }
 
+void DDS_RequestedDeadlineMissedStatus_from_presentation_status(DDS_RequestedDeadlineMissedStatus *self,
+                                                                const PRESRequestedDeadlineMissedStatus *src) {
+    self->total_count = src->totalCount;
+    self->total_count_change = src->totalCountChange;
+    DDS_InstanceHandle_tcopy_from_pres_instance_handle(&self->last_instance_handle, &src->lastInstanceHandle);
+}
+
+void DDS_RequestedDeadlineMissedStatus_to_presentation_status(const DDS_RequestedDeadlineMissedStatus *self,
+                                                              PRESRequestedDeadlineMissedStatus *dst) {
+    dst->totalCount = self->total_count;
+    dst->totalCountChange = self->total_count_change;
+    DDS_InstanceHandle_tcopy_to_pres_instance_handle(&self->last_instance_handle, &dst->lastInstanceHandle);
+}
+
 // ---- Requested incompatible QoS -------------------------------------------------------
 
 DDS_ReturnCode_t DDS_RequestedIncompatibleQosStatus_initialize(DDS_RequestedIncompatibleQosStatus *self) {
@@ -242,6 +256,24 @@ DDS_Boolean DDS_LivelinessChangedStatus_equals(const DDS_LivelinessChangedStatus
                l.alive_count_change == r.alive_count_change && l.not_alive_count_change == r.not_alive_count_change &&
                sameHandle(l.last_publication_handle, r.last_publication_handle);
     });
+}
+
+void DDS_LivelinessChangedStatus_from_presentation_status(DDS_LivelinessChangedStatus *self,
+                                                          const PRESLivelinessChangedStatus *src) {
+    self->alive_count = src->aliveCount;
+    self->not_alive_count = src->notAliveCount;
+    self->alive_count_change = src->aliveCountChange;
+    self->not_alive_count_change = src->notAliveCountChange;
+    DDS_InstanceHandle_tcopy_from_pres_instance_handle(&self->last_publication_handle, &src->lastHandle);
+}
+
+void DDS_LivelinessChangedStatus_to_presentation_status(const DDS_LivelinessChangedStatus *self,
+                                                        PRESLivelinessChangedStatus *dst) {
+    dst->aliveCount = self->alive_count;
+    dst->notAliveCount = self->not_alive_count;
+    dst->aliveCountChange = self->alive_count_change;
+    dst->notAliveCountChange = self->not_alive_count_change;
+    DDS_InstanceHandle_tcopy_to_pres_instance_handle(&self->last_publication_handle, &dst->lastHandle);
 }
 
 // ---- Subscription matched -------------------------------------------------------------
@@ -401,5 +433,147 @@ void DDS_DataReaderCacheStatus_printI(const DDS_DataReaderCacheStatus *self, con
 }
 
 #undef DDS_READER_CACHE_FIELDS
+
+// ---- Protocol -------------------------------------------------------------------------
+
+DDS_ReturnCode_t DDS_DataReaderProtocolStatus_initialize(DDS_DataReaderProtocolStatus *self) {
+    return initializeValue(self, DDS_DataReaderProtocolStatus DDS_DataReaderProtocolStatus_INITIALIZER, __func__);
+}
+
+DDS_ReturnCode_t DDS_DataReaderProtocolStatus_copy(DDS_DataReaderProtocolStatus *self,
+                                                   const DDS_DataReaderProtocolStatus *source) {
+    return copyValue(self, source, __func__);
+}
+
+DDS_ReturnCode_t DDS_DataReaderProtocolStatus_finalize(DDS_DataReaderProtocolStatus *self) {
+    return finalizeValue(self, __func__);
+}
+
+// The counts both core records carry under the same names, in record
+// order: up to the rejected samples, then (after the sequence numbers of
+// the per-writer record) the fragment counts.
+#define DDS_READER_PROTOCOL_LEADING_COUNTS(X)                              \
+    X(received_sample_count, receivedSampleCount)                          \
+    X(received_sample_count_change, receivedSampleCountChange)             \
+    X(received_sample_bytes, receivedSampleBytes)                          \
+    X(received_sample_bytes_change, receivedSampleBytesChange)             \
+    X(duplicate_sample_count, duplicateSampleCount)                        \
+    X(duplicate_sample_count_change, duplicateSampleCountChange)           \
+    X(duplicate_sample_bytes, duplicateSampleBytes)                        \
+    X(duplicate_sample_bytes_change, duplicateSampleBytesChange)
+#define DDS_READER_PROTOCOL_MESSAGE_COUNTS(X)                              \
+    X(received_heartbeat_count, receivedHeartbeatCount)                    \
+    X(received_heartbeat_count_change, receivedHeartbeatCountChange)       \
+    X(received_heartbeat_bytes, receivedHeartbeatBytes)                    \
+    X(received_heartbeat_bytes_change, receivedHeartbeatBytesChange)       \
+    X(sent_ack_count, sentAckCount)                                        \
+    X(sent_ack_count_change, sentAckCountChange)                           \
+    X(sent_ack_bytes, sentAckBytes)                                        \
+    X(sent_ack_bytes_change, sentAckBytesChange)                           \
+    X(sent_nack_count, sentNackCount)                                      \
+    X(sent_nack_count_change, sentNackCountChange)                         \
+    X(sent_nack_bytes, sentNackBytes)                                      \
+    X(sent_nack_bytes_change, sentNackBytesChange)                         \
+    X(received_gap_count, receivedGapCount)                                \
+    X(received_gap_count_change, receivedGapCountChange)                   \
+    X(received_gap_bytes, receivedGapBytes)                                \
+    X(received_gap_bytes_change, receivedGapBytesChange)                   \
+    X(rejected_sample_count, rejectedSampleCount)                          \
+    X(rejected_sample_count_change, rejectedSampleCountChange)
+#define DDS_READER_PROTOCOL_RESERVED_COUNTS(X)                             \
+    X(reserved_sample_count, reservedSampleCount)                          \
+    X(reserved_sample_count_change, reservedSampleCountChange)             \
+    X(reserved_sample_bytes, reservedSampleBytes)                          \
+    X(reserved_sample_bytes_change, reservedSampleBytesChange)
+#define DDS_READER_PROTOCOL_FRAGMENT_COUNTS(X)                             \
+    X(out_of_range_rejected_sample_count, outOfRangeRejectedSampleCount)   \
+    X(received_fragment_count, receivedFragmentCount)                      \
+    X(dropped_fragment_count, droppedFragmentCount)                        \
+    X(reassembled_sample_count, reassembledSampleCount)                    \
+    X(sent_nack_fragment_count, sentNackFragmentCount)                     \
+    X(sent_nack_fragment_bytes, sentNackFragmentBytes)
+#define DDS_READER_PROTOCOL_SEQUENCE_NUMBERS(X)                                      \
+    X(first_available_sample_sequence_number, firstAvailableSampleSequenceNumber)    \
+    X(last_available_sample_sequence_number, lastAvailableSampleSequenceNumber)      \
+    X(last_committed_sample_sequence_number, lastCommittedSampleSequenceNumber)
+
+#define FROM_CORE(PUBLIC, CORE) self->PUBLIC = src->CORE;
+#define TO_CORE(PUBLIC, CORE) dst->CORE = self->PUBLIC;
+#define ZERO(PUBLIC, CORE) self->PUBLIC = 0;
+#define SN_FROM_CORE(PUBLIC, CORE) self->PUBLIC.high = src->CORE.high, self->PUBLIC.low = src->CORE.low;
+#define SN_TO_CORE(PUBLIC, CORE) dst->CORE.high = self->PUBLIC.high, dst->CORE.low = self->PUBLIC.low;
+
+void DDS_DataReaderProtocolStatus_from_presentation_status(DDS_DataReaderProtocolStatus *self,
+                                                           const PRESDataReaderProtocolStatus *src) {
+    DDS_READER_PROTOCOL_LEADING_COUNTS(FROM_CORE)
+    DDS_READER_PROTOCOL_RESERVED_COUNTS(ZERO)
+    DDS_READER_PROTOCOL_MESSAGE_COUNTS(FROM_CORE)
+    self->first_available_sample_sequence_number = DDS_SEQUENCE_NUMBER_UNKNOWN;
+    self->last_available_sample_sequence_number = DDS_SEQUENCE_NUMBER_UNKNOWN;
+    self->last_committed_sample_sequence_number = DDS_SEQUENCE_NUMBER_UNKNOWN;
+    self->uncommitted_sample_count = 0;
+    DDS_READER_PROTOCOL_FRAGMENT_COUNTS(FROM_CORE)
+}
+
+void DDS_DataReaderProtocolStatus_to_presentation_status(const DDS_DataReaderProtocolStatus *self,
+                                                         PRESDataReaderProtocolStatus *dst) {
+    *dst = PRESDataReaderProtocolStatus{};
+    DDS_READER_PROTOCOL_LEADING_COUNTS(TO_CORE)
+    DDS_READER_PROTOCOL_RESERVED_COUNTS(TO_CORE)
+    DDS_READER_PROTOCOL_MESSAGE_COUNTS(TO_CORE)
+    DDS_READER_PROTOCOL_FRAGMENT_COUNTS(TO_CORE)
+}
+
+void DDS_DataReaderProtocolStatus_from_matched_publication_presentation_status(
+    DDS_DataReaderProtocolStatus *self, const PRESMatchedPublicationDataReaderProtocolStatus *src) {
+    DDS_READER_PROTOCOL_LEADING_COUNTS(FROM_CORE)
+    DDS_READER_PROTOCOL_RESERVED_COUNTS(ZERO)
+    DDS_READER_PROTOCOL_MESSAGE_COUNTS(FROM_CORE)
+    DDS_READER_PROTOCOL_SEQUENCE_NUMBERS(SN_FROM_CORE)
+    self->uncommitted_sample_count = src->uncommittedSampleCount;
+    DDS_READER_PROTOCOL_FRAGMENT_COUNTS(FROM_CORE)
+}
+
+void DDS_DataReaderProtocolStatus_to_matched_publication_presentation_status(
+    const DDS_DataReaderProtocolStatus *self, PRESMatchedPublicationDataReaderProtocolStatus *dst) {
+    DDS_READER_PROTOCOL_LEADING_COUNTS(TO_CORE)
+    DDS_READER_PROTOCOL_MESSAGE_COUNTS(TO_CORE)
+    DDS_READER_PROTOCOL_SEQUENCE_NUMBERS(SN_TO_CORE)
+    dst->uncommittedSampleCount = self->uncommitted_sample_count;
+    DDS_READER_PROTOCOL_FRAGMENT_COUNTS(TO_CORE)
+}
+
+DDS_Boolean DDS_DataReaderProtocolStatus_equals(const DDS_DataReaderProtocolStatus *left,
+                                                const DDS_DataReaderProtocolStatus *right) {
+    return equalsWith(left, right, [](const auto &l, const auto &r) {
+#define SAME(PUBLIC, CORE) &&l.PUBLIC == r.PUBLIC
+#define SAME_SN(PUBLIC, CORE) &&l.PUBLIC.high == r.PUBLIC.high &&l.PUBLIC.low == r.PUBLIC.low
+        return true DDS_READER_PROTOCOL_LEADING_COUNTS(SAME) DDS_READER_PROTOCOL_RESERVED_COUNTS(SAME)
+            DDS_READER_PROTOCOL_MESSAGE_COUNTS(SAME) DDS_READER_PROTOCOL_SEQUENCE_NUMBERS(SAME_SN)
+            && l.uncommitted_sample_count == r.uncommitted_sample_count DDS_READER_PROTOCOL_FRAGMENT_COUNTS(SAME);
+#undef SAME_SN
+#undef SAME
+    });
+}
+
+void DDS_DataReaderProtocolStatus_printI(const DDS_DataReaderProtocolStatus *self, const char *name,
+                                         DDS_UnsignedLong indent) {
+    if (!ZUVCdrType_printPreamble(self, name, indent)) return;
+#define PRINT(PUBLIC, CORE) ZUVCdrType_printLongLong(&self->PUBLIC, #PUBLIC, indent + 1);
+#define PRINT_SN(PUBLIC, CORE) DDS_SequenceNumber_tPlugin_print(&self->PUBLIC, #PUBLIC, indent + 1);
+    DDS_READER_PROTOCOL_LEADING_COUNTS(PRINT)
+    DDS_READER_PROTOCOL_MESSAGE_COUNTS(PRINT)
+    DDS_READER_PROTOCOL_SEQUENCE_NUMBERS(PRINT_SN)
+    ZUVCdrType_printLong(&self->uncommitted_sample_count, "uncommitted_sample_count", indent + 1);
+    DDS_READER_PROTOCOL_FRAGMENT_COUNTS(PRINT)
+#undef PRINT_SN
+#undef PRINT
+}
+
+#undef SN_TO_CORE
+#undef SN_FROM_CORE
+#undef ZERO
+#undef TO_CORE
+#undef FROM_CORE
 
 }  // extern "C"
