@@ -7,6 +7,7 @@
 #include <new>
 
 #include "pres/endpoint_directory.h"
+#include "pres/listener_engine.h"
 #include "pres/ps_entities.h"
 
 namespace zuv::pres {
@@ -450,9 +451,12 @@ int PRESGroup_setListener(PRESGroup *self, int *failReason, const void *listener
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
         return 0;
     }
-    std::lock_guard<std::mutex> lock(self->mutex);
-    self->listener = listener;
-    self->mask = mask;
+    {
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->listener = listener;
+        self->mask = mask;
+    }
+    refreshGroupInterest(self);
     return 1;
 }
 
@@ -683,6 +687,20 @@ int32_t PRESPsReaderGroup_getAccessDepth(const PRESPsReaderGroup *self) {
     if (self == nullptr) return 0;
     std::lock_guard<std::mutex> lock(self->mutex);
     return self->accessDepth;
+}
+
+int PRESPsReaderGroup_notifyPsReaders(PRESPsReaderGroup *self, REDAWorker *) {
+    if (self == nullptr || self->head.state != PRES_ENTITY_STATE_ENABLED) return 0;
+    return notifyGroupReaders(self) ? 1 : 0;
+}
+
+int PRESPsReaderGroup_callListener(PRESPsReaderGroup *self, int *failReason, uint32_t mask, REDAWorker *worker) {
+    if (self == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    callGroupListener(self, mask, worker);
+    return 1;
 }
 
 }  // extern "C"

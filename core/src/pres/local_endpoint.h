@@ -5,8 +5,10 @@
 #define QOLVCORE_PRES_LOCAL_ENDPOINT_H
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <unordered_map>
 
 #include "pres/engine_common.h"
 #include "pres/matching.h"
@@ -17,13 +19,54 @@ namespace zuv::pres {
 
 class EndpointDirectory;
 
+// Told when status bits a listener may want become changed (interest
+// below); it queues them for the participant's listener thread.
+struct StatusNotifier {
+    void (*raised)(void *context, uint32_t bits) = nullptr;
+    void *context = nullptr;
+};
+
+// Deadlines per instance: each instance written (or received) must see
+// its next sample within the period; the listener thread checks them.
+class DeadlineTracker {
+public:
+    static int64_t clockNs() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    bool active() const { return periodNs_.load(std::memory_order_relaxed) != INT64_MAX; }
+    // INT64_MAX: no deadline (instances are forgotten).
+    void setPeriod(int64_t periodNs);
+    // The instance had a sample now; true when the tracker had nothing to
+    // wait for before (the checker must look at it).
+    bool touch(const KeyHash &key);
+    void forget(const KeyHash &key);
+    // Counts, for each instance past its deadline, one miss into missed
+    // and its key into last; returns the next time to look (INT64_MAX:
+    // none).
+    int64_t check(int64_t nowNs, int32_t *missed, KeyHash *last);
+    int64_t earliest() const { return earliest_.load(std::memory_order_acquire); }
+
+private:
+    struct Hash {
+        size_t operator()(const KeyHash &k) const { return size_t(k.mix()); }
+    };
+    std::atomic<int64_t> periodNs_{INT64_MAX};
+    std::atomic<int64_t> earliest_{INT64_MAX};
+    std::mutex mutex_;
+    std::unordered_map<KeyHash, int64_t, Hash> next_;
+};
+
 class LocalEndpoint {
 public:
     enum class Kind { kWriter, kReader };
 
     LocalEndpoint(Kind kind, const PRESGuid &guid, const EndpointDescriptor &descriptor,
                   PRESStatusCondition *condition)
-        : kind_(kind), guid_(guid), descriptor_(descriptor), condition_(condition) {}
+        : kind_(kind), guid_(guid), descriptor_(descriptor), condition_(condition) {
+        initializeStatuses();
+    }
     virtual ~LocalEndpoint() = default;
     LocalEndpoint(const LocalEndpoint &) = delete;
     LocalEndpoint &operator=(const LocalEndpoint &) = delete;
@@ -40,8 +83,9 @@ public:
     // with the latest whatever the order of concurrent updates.
     void raiseStatus(uint32_t bits) {
         if ((changes_.load(std::memory_order_relaxed) & bits) == bits) return;
-        changes_.fetch_or(bits);
+        const uint32_t before = changes_.fetch_or(bits);
         tellCondition();
+        notify(bits & ~before);
     }
     void clearStatus(uint32_t bits) {
         if ((changes_.load(std::memory_order_relaxed) & bits) == 0) return;
@@ -66,8 +110,75 @@ public:
         std::memcpy(status, &s, sizeof s);
     }
 
+    // ---- Listener support ----
+    // The statuses some listener (the endpoint's, its group's or the
+    // participant's) takes; only those reach the notifier.
+    void setNotifier(const StatusNotifier &notifier) {
+        std::lock_guard<std::mutex> lock(statusMutex_);
+        notifier_ = notifier;
+    }
+    void setInterest(uint32_t bits) { interest_.store(bits, std::memory_order_release); }
+    uint32_t interest() const { return interest_.load(std::memory_order_acquire); }
+    // Tells the notifier again about changed statuses it takes (after a
+    // listener was installed).
+    void renotify() { notify(statusChanges()); }
+
+    DeadlineTracker &deadlines() { return deadlines_; }
+    // An instance had a sample (data: its deadline starts again; other
+    // kinds: it is no longer watched).
+    void noteInstanceSample(const KeyHash &key, bool data) {
+        if (!deadlines_.active()) return;
+        if (!data) {
+            deadlines_.forget(key);
+        } else if (deadlines_.touch(key) && notifier_.raised != nullptr) {
+            notifier_.raised(notifier_.context, kDeadlineArmed);
+        }
+    }
+    // What the notifier is told when deadlines need watching.
+    static constexpr uint32_t kDeadlineArmed = 0x40000000u;
+    // Counts the misses the tracker finds; returns when to look again.
+    int64_t checkDeadlines(int64_t nowNs, uint32_t handleKind);
+
+    // ---- Statuses kept here (statusMutex_) ----
+    // Writers: liveliness lost, offered deadline missed, reliable reader
+    // activity (liveliness), reliable cache, service requests.  Readers:
+    // requested deadline missed (deadline), writers' liveliness.
+    void getLivelinessLost(PRESLivelinessLostStatus *status, bool reset);
+    void setLivelinessLost(const PRESLivelinessLostStatus &status);
+    void getDeadlineMissed(PRESOfferedDeadlineMissedStatus *status, bool reset);
+    void setDeadlineMissed(const PRESOfferedDeadlineMissedStatus &status);
+    void getLiveliness(PRESLivelinessChangedStatus *status, bool reset);
+    void setLiveliness(const PRESLivelinessChangedStatus &status);
+    void getReliableQueue(PRESPublicationReliableQueueStatus *status, bool reset);
+    void setReliableQueue(const PRESPublicationReliableQueueStatus &status);
+    void getServiceRequest(PRESServiceRequestAcceptedStatus *status, bool reset);
+    void setServiceRequest(const PRESServiceRequestAcceptedStatus &status);
+    void setIncompatibleQos(const PRESOfferedIncompatibleQosStatus &status);
+    // A matched peer became alive (+1) or went (-1): the liveliness (for
+    // readers) or reader activity (for writers) status.
+    void notePeerLiveliness(const PRESGuid &peer, int delta);
+    uint32_t deadlineBit() const {
+        return kind_ == Kind::kWriter ? PRES_STATUS_OFFERED_DEADLINE_MISSED : PRES_STATUS_REQUESTED_DEADLINE_MISSED;
+    }
+    uint32_t livelinessBit() const {
+        return kind_ == Kind::kWriter ? PRES_STATUS_RELIABLE_READER_ACTIVITY_CHANGED : PRES_STATUS_LIVELINESS_CHANGED;
+    }
+
 protected:
     friend class EndpointDirectory;
+
+    void initializeStatuses();
+    void notify(uint32_t fresh) {
+        if (fresh == 0) return;
+        const uint32_t wanted = fresh & interest_.load(std::memory_order_acquire);
+        if (wanted != 0 && notifier_.raised != nullptr) notifier_.raised(notifier_.context, wanted);
+    }
+    // Raises bits whose record changed (under statusMutex_).
+    void raiseLocked(uint32_t bits) {
+        const uint32_t before = changes_.fetch_or(bits);
+        tellCondition();
+        notify(bits & ~before);
+    }
 
     void noteIncompatible(int32_t policyId) {
         std::lock_guard<std::mutex> lock(statusMutex_);
@@ -95,10 +206,7 @@ protected:
         }
     }
     // Under statusMutex_ (with the status records it guards).
-    void setBitsLocked(uint32_t bits) {
-        changes_.fetch_or(bits);
-        tellCondition();
-    }
+    void setBitsLocked(uint32_t bits) { raiseLocked(bits); }
     void clearBitsLocked(uint32_t bits) {
         changes_.fetch_and(~bits);
         tellCondition();
@@ -110,7 +218,15 @@ protected:
     PRESStatusCondition *const condition_;
     std::mutex statusMutex_;
     std::atomic<uint32_t> changes_{0};
+    std::atomic<uint32_t> interest_{0};
+    StatusNotifier notifier_;
+    DeadlineTracker deadlines_;
     PRESOfferedIncompatibleQosStatus incompatible_{};
+    PRESLivelinessLostStatus livelinessLost_{};
+    PRESOfferedDeadlineMissedStatus deadlineMissed_{};
+    PRESLivelinessChangedStatus liveliness_{};
+    PRESPublicationReliableQueueStatus reliableQueue_{};
+    PRESServiceRequestAcceptedStatus serviceRequest_{};
 };
 
 }  // namespace zuv::pres

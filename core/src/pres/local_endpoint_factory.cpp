@@ -7,6 +7,7 @@
 #include <new>
 
 #include "pres/endpoint_directory.h"
+#include "pres/listener_engine.h"
 #include "pres/flow_controller.h"
 #include "pres/ps_entities.h"
 
@@ -259,6 +260,15 @@ void *PRESParticipant_createLocalEndpoint(PRESParticipant *self, int *failReason
         return nullptr;
     }
     useTopic(topic, 1);
+    // Status events go to the participant's listener thread; deadlines are
+    // watched there.
+    attachEndpointNotifier(e);
+    const ZUVNtpTime deadline = writer ? static_cast<const PRESPsWriterProperty *>(property)->deadline
+                                       : static_cast<const PRESPsReaderProperty *>(property)->deadline;
+    if (!isInfinite(deadline) && ensureListenerEngine(self)) {
+        e->engine()->deadlines().setPeriod(std::max<int64_t>(toNanoseconds(deadline), 1));
+    }
+    refreshEndpointInterest(e);
     if (enableNow != nullptr) {
         std::lock_guard<std::mutex> lock(group->mutex);
         *enableNow = (writer ? group->writerProperty.autoenableCreatedEntities
@@ -308,6 +318,8 @@ int PRESParticipant_destroyLocalEndpoint(PRESParticipant *self, int *failReason,
         if (inDirectory) EndpointDirectory::ofDomain(e->domainId).removeReader(r->local.get());
         deleteReadConditions(r, worker);
     }
+    // No status event reaches it any more.
+    forgetEndpoint(e);
     PRESParticipant_removeEntity(self, e->head.guid.objectId);
     useTopic(e->topic, -1);
     callFinalizeHook(serviceFinalizeHook(self, e->writer ? kHookWriter : kHookReader), e->userObject.get(), worker);

@@ -97,6 +97,10 @@ LocalReader::Delivered LocalReader::deliver(SerializedSample *sample, const Writ
     std::unique_lock<std::mutex> lock(mutex_);
     if (reserved) cache_.unreserve(sample->keyHash);
     if (closed_) return Delivered::kDropped;
+    ++protocol_.receivedSampleCount;
+    ++protocol_.receivedSampleCountChange;
+    protocol_.receivedSampleBytes += sample->size;
+    protocol_.receivedSampleBytesChange += sample->size;
     if (coherentAccess_ && sample->coherentSet != 0) {
         // Held back until its set ends (stored at once when memory runs
         // out: late rather than lost).
@@ -132,9 +136,14 @@ LocalReader::Delivered LocalReader::deliver(SerializedSample *sample, const Writ
     }
     Delivered d = Delivered::kDropped;
     switch (r.outcome) {
-        case StoreOutcome::kStored: d = Delivered::kStored; break;
+        case StoreOutcome::kStored:
+            d = Delivered::kStored;
+            noteInstanceSample(sample->keyHash, sample->kind == kSampleData);
+            break;
         case StoreOutcome::kDropped: d = Delivered::kDropped; break;
         case StoreOutcome::kRejected:
+            ++protocol_.rejectedSampleCount;
+            ++protocol_.rejectedSampleCountChange;
             if (reliableDelivery) {
                 d = Delivered::kTimedOut;
             } else {
@@ -237,7 +246,76 @@ void LocalReader::getSampleRejectedStatus(PRESSampleRejectedStatus *status, bool
 
 void LocalReader::getCacheStatus(PRESDataReaderCacheStatus *status) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (plantedAt_ == protocol_.receivedSampleCount) {
+        *status = plantedCache_;
+        return;
+    }
     cache_.getCacheStatus(status);
+}
+
+void LocalReader::setCacheStatus(const PRESDataReaderCacheStatus &status) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    plantedCache_ = status;
+    plantedAt_ = protocol_.receivedSampleCount;
+}
+
+void LocalReader::getProtocolStatus(PRESDataReaderProtocolStatus *status, bool reset) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    *status = protocol_;
+    if (reset) {
+        protocol_.receivedSampleCountChange = 0;
+        protocol_.receivedSampleBytesChange = 0;
+        protocol_.duplicateSampleCountChange = 0;
+        protocol_.duplicateSampleBytesChange = 0;
+        protocol_.reservedSampleCountChange = 0;
+        protocol_.reservedSampleBytesChange = 0;
+        protocol_.receivedHeartbeatCountChange = 0;
+        protocol_.receivedHeartbeatBytesChange = 0;
+        protocol_.sentAckCountChange = 0;
+        protocol_.sentAckBytesChange = 0;
+        protocol_.sentNackCountChange = 0;
+        protocol_.sentNackBytesChange = 0;
+        protocol_.receivedGapCountChange = 0;
+        protocol_.receivedGapBytesChange = 0;
+        protocol_.rejectedSampleCountChange = 0;
+    }
+}
+
+void LocalReader::setProtocolStatus(const PRESDataReaderProtocolStatus &status) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    protocol_ = status;
+}
+
+void LocalReader::setSampleLostStatus(const PRESSampleLostStatus &status) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cache_.setSampleLostStatus(status);
+    publishCacheChanges();
+}
+
+void LocalReader::setSampleRejectedStatus(const PRESSampleRejectedStatus &status) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cache_.setSampleRejectedStatus(status);
+    publishCacheChanges();
+}
+
+void LocalReader::setSubscriptionMatchStatus(const PRESSubscriptionMatchStatus &status) {
+    std::lock_guard<std::mutex> lock(statusMutex_);
+    matched_ = status;
+    if (status.totalCountChange != 0 || status.currentCountChange != 0) {
+        setBitsLocked(PRES_STATUS_SUBSCRIPTION_MATCHED);
+    }
+}
+
+bool LocalReader::hasUnreadSamples() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ReadRequest request;
+    request.sampleStates = PRES_NOT_READ_SAMPLE_STATE;
+    return cache_.anySelected(request);
+}
+
+bool LocalReader::isMatchedWith(const PRESGuid &writer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::any_of(writers_.begin(), writers_.end(), [&](const WriterInfo &w) { return w.guid == writer; });
 }
 
 std::vector<PRESGuid> LocalReader::matchedWriters() {
@@ -252,14 +330,19 @@ void LocalReader::attachWriter(const WriterInfo &writer) {
         std::lock_guard<std::mutex> lock(mutex_);
         writers_.push_back(writer);
     }
-    std::lock_guard<std::mutex> lock(statusMutex_);
-    ++matched_.totalCount;
-    ++matched_.totalCountChange;
-    ++matched_.currentCount;
-    ++matched_.currentCountChange;
-    matched_.currentCountPeak = std::max(matched_.currentCountPeak, matched_.currentCount);
-    matched_.lastPublicationHandle = endpointHandle(writer.guid);
-    setBitsLocked(PRES_STATUS_SUBSCRIPTION_MATCHED);
+    {
+        std::lock_guard<std::mutex> lock(statusMutex_);
+        ++matched_.totalCount;
+        ++matched_.totalCountChange;
+        ++matched_.currentCount;
+        ++matched_.currentCountChange;
+        matched_.currentCountPeak = std::max(matched_.currentCountPeak, matched_.currentCount);
+        matched_.lastPublicationHandle = endpointHandle(writer.guid);
+        setBitsLocked(PRES_STATUS_SUBSCRIPTION_MATCHED);
+    }
+    // A local writer is alive while it is matched: its liveliness is
+    // asserted by the process that holds both.
+    notePeerLiveliness(writer.guid, +1);
 }
 
 void LocalReader::detachWriter(const PRESGuid &writer) {
@@ -275,11 +358,14 @@ void LocalReader::detachWriter(const PRESGuid &writer) {
         cache_.removeWriter(writer, now());
         publishCacheChanges();
     }
-    std::lock_guard<std::mutex> lock(statusMutex_);
-    --matched_.currentCount;
-    --matched_.currentCountChange;
-    matched_.lastPublicationHandle = endpointHandle(writer);
-    setBitsLocked(PRES_STATUS_SUBSCRIPTION_MATCHED);
+    {
+        std::lock_guard<std::mutex> lock(statusMutex_);
+        --matched_.currentCount;
+        --matched_.currentCountChange;
+        matched_.lastPublicationHandle = endpointHandle(writer);
+        setBitsLocked(PRES_STATUS_SUBSCRIPTION_MATCHED);
+    }
+    notePeerLiveliness(writer, -1);
 }
 
 }  // namespace zuv::pres

@@ -84,6 +84,16 @@ public:
     void getSampleRejectedStatus(PRESSampleRejectedStatus *status, bool reset);
     void getCacheStatus(PRESDataReaderCacheStatus *status);
     std::vector<PRESGuid> matchedWriters();
+    bool isMatchedWith(const PRESGuid &writer);
+    void setSampleLostStatus(const PRESSampleLostStatus &status);
+    void setSampleRejectedStatus(const PRESSampleRejectedStatus &status);
+    void setSubscriptionMatchStatus(const PRESSubscriptionMatchStatus &status);
+    // A planted cache status stands until the next sample arrives.
+    void setCacheStatus(const PRESDataReaderCacheStatus &status);
+    void getProtocolStatus(PRESDataReaderProtocolStatus *status, bool reset);
+    void setProtocolStatus(const PRESDataReaderProtocolStatus &status);
+    // Whether the cache holds a sample not read yet.
+    bool hasUnreadSamples();
 
 private:
     friend class EndpointDirectory;
@@ -114,6 +124,9 @@ private:
     std::vector<WriterInfo> writers_;
     std::vector<HeldSample> held_;
     CacheWatcher watcher_;
+    PRESDataReaderProtocolStatus protocol_{};
+    PRESDataReaderCacheStatus plantedCache_{};
+    int64_t plantedAt_ = -1;  // received count when a cache status was planted
 };
 
 }  // namespace zuv::pres

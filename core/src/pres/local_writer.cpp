@@ -254,6 +254,7 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
     } else if (kind & kSampleDispose) {
         instance->disposed = true;
     }
+    noteInstanceSample(key, kind == kSampleData);
 
     bool queued = false;
     if (async_.enqueue != nullptr) {
@@ -264,6 +265,13 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
         }
         queued = async_.enqueue(async_.context, sample);
     }
+    if (readerCount > 0) {
+        ++protocol_.pushedSampleCount;
+        ++protocol_.pushedSampleCountChange;
+        protocol_.pushedSampleBytes += sample->size;
+        protocol_.pushedSampleBytesChange += sample->size;
+    }
+    if (history_.sampleCount() > cacheSamplePeak_) cacheSamplePeak_ = history_.sampleCount();
     if (!queued) {
         // (Also when the queue could not take it: late rather than lost.)
         for (size_t i = 0; i < readerCount; ++i) {
@@ -554,14 +562,18 @@ void LocalWriter::attachReader(LocalReader *reader) {
         next->reliable.push_back(reader->reliable() ? 1 : 0);
         swapMatched(next);
     }
-    std::lock_guard<std::mutex> lock(statusMutex_);
-    ++matchedStatus_.totalCount;
-    ++matchedStatus_.totalCountChange;
-    ++matchedStatus_.currentCount;
-    ++matchedStatus_.currentCountChange;
-    matchedStatus_.currentCountPeak = std::max(matchedStatus_.currentCountPeak, matchedStatus_.currentCount);
-    matchedStatus_.lastSubscriptionHandle = reader->handle();
-    setBitsLocked(PRES_STATUS_PUBLICATION_MATCHED);
+    {
+        std::lock_guard<std::mutex> lock(statusMutex_);
+        ++matchedStatus_.totalCount;
+        ++matchedStatus_.totalCountChange;
+        ++matchedStatus_.currentCount;
+        ++matchedStatus_.currentCountChange;
+        matchedStatus_.currentCountPeak = std::max(matchedStatus_.currentCountPeak, matchedStatus_.currentCount);
+        matchedStatus_.lastSubscriptionHandle = reader->handle();
+        setBitsLocked(PRES_STATUS_PUBLICATION_MATCHED);
+    }
+    // A matched reliable reader is active: it acknowledges what it stores.
+    if (reader->reliable()) notePeerLiveliness(reader->guid(), +1);
 }
 
 void LocalWriter::detachReader(LocalReader *reader) {
@@ -575,11 +587,14 @@ void LocalWriter::detachReader(LocalReader *reader) {
         }
         swapMatched(next);
     }
-    std::lock_guard<std::mutex> lock(statusMutex_);
-    --matchedStatus_.currentCount;
-    --matchedStatus_.currentCountChange;
-    matchedStatus_.lastSubscriptionHandle = reader->handle();
-    setBitsLocked(PRES_STATUS_PUBLICATION_MATCHED);
+    {
+        std::lock_guard<std::mutex> lock(statusMutex_);
+        --matchedStatus_.currentCount;
+        --matchedStatus_.currentCountChange;
+        matchedStatus_.lastSubscriptionHandle = reader->handle();
+        setBitsLocked(PRES_STATUS_PUBLICATION_MATCHED);
+    }
+    if (reader->reliable()) notePeerLiveliness(reader->guid(), -1);
 }
 
 void LocalWriter::getPublicationMatchStatus(PRESPublicationMatchStatus *status, bool reset) {
@@ -590,6 +605,107 @@ void LocalWriter::getPublicationMatchStatus(PRESPublicationMatchStatus *status, 
         matchedStatus_.currentCountChange = 0;
         clearBitsLocked(PRES_STATUS_PUBLICATION_MATCHED);
     }
+}
+
+}  // namespace zuv::pres
+
+namespace zuv::pres {
+
+void LocalWriter::setPublicationMatchStatus(const PRESPublicationMatchStatus &status) {
+    std::lock_guard<std::mutex> lock(statusMutex_);
+    matchedStatus_ = status;
+    if (status.totalCountChange != 0 || status.currentCountChange != 0) {
+        setBitsLocked(PRES_STATUS_PUBLICATION_MATCHED);
+    }
+}
+
+void LocalWriter::getCacheStatus(PRESDataWriterCacheStatus *status) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (plantedCacheAt_ == sequenceNumber_) {
+        *status = plantedCache_;
+        return;
+    }
+    PRESDataWriterCacheStatus s{};
+    s.sampleCount = history_.sampleCount();
+    history_.forEachInstance([&s](const WriterHistory::Instance *i) {
+        if (!i->registered) {
+            ++s.unregisteredInstanceCount;
+        } else if (i->disposed) {
+            ++s.disposedInstanceCount;
+        } else {
+            ++s.aliveInstanceCount;
+        }
+    });
+    cacheSamplePeak_ = std::max<int64_t>(cacheSamplePeak_, s.sampleCount);
+    cacheAlivePeak_ = std::max(cacheAlivePeak_, s.aliveInstanceCount);
+    cacheDisposedPeak_ = std::max(cacheDisposedPeak_, s.disposedInstanceCount);
+    cacheUnregisteredPeak_ = std::max(cacheUnregisteredPeak_, s.unregisteredInstanceCount);
+    s.sampleCountPeak = cacheSamplePeak_;
+    s.aliveInstanceCountPeak = cacheAlivePeak_;
+    s.disposedInstanceCountPeak = cacheDisposedPeak_;
+    s.unregisteredInstanceCountPeak = cacheUnregisteredPeak_;
+    *status = s;
+}
+
+void LocalWriter::setCacheStatus(const PRESDataWriterCacheStatus &status) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    plantedCache_ = status;
+    plantedCacheAt_ = sequenceNumber_;
+}
+
+void LocalWriter::getProtocolStatus(PRESDataWriterProtocolStatus *status, bool reset) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    PRESDataWriterProtocolStatus s = protocol_;
+    // Sequence numbers the writer's history gives.
+    const REDASequenceNumber unknown{-1, 0xffffffffu};
+    s.firstAvailableSampleSequenceNumber = s.lastAvailableSampleSequenceNumber = unknown;
+    s.firstUnacknowledgedSampleSequenceNumber = unknown;
+    int64_t first = 0;
+    int64_t last = 0;
+    history_.forEachSample(now(), [&](SerializedSample *sample) {
+        if (first == 0) first = sample->sequenceNumber;
+        last = sample->sequenceNumber;
+    });
+    if (first != 0) {
+        s.firstAvailableSampleSequenceNumber = toSequenceNumber(first);
+        s.lastAvailableSampleSequenceNumber = toSequenceNumber(last);
+    }
+    if (acknowledged_ < sequenceNumber_) s.firstUnacknowledgedSampleSequenceNumber = toSequenceNumber(acknowledged_ + 1);
+    s.firstAvailableSampleVirtualSequenceNumber = s.firstAvailableSampleSequenceNumber;
+    s.lastAvailableSampleVirtualSequenceNumber = s.lastAvailableSampleSequenceNumber;
+    s.firstUnacknowledgedSampleVirtualSequenceNumber = s.firstUnacknowledgedSampleSequenceNumber;
+    s.firstUnelapsedKeepDurationSampleSequenceNumber = unknown;
+    *status = s;
+    if (reset) {
+        protocol_.pushedSampleCountChange = 0;
+        protocol_.pushedSampleBytesChange = 0;
+        protocol_.filteredSampleCountChange = 0;
+        protocol_.filteredSampleBytesChange = 0;
+        protocol_.sentHeartbeatCountChange = 0;
+        protocol_.sentHeartbeatBytesChange = 0;
+        protocol_.pulledSampleCountChange = 0;
+        protocol_.pulledSampleBytesChange = 0;
+        protocol_.receivedAckCountChange = 0;
+        protocol_.receivedAckBytesChange = 0;
+        protocol_.receivedNackCountChange = 0;
+        protocol_.receivedNackBytesChange = 0;
+        protocol_.sentGapCountChange = 0;
+        protocol_.sentGapBytesChange = 0;
+        protocol_.rejectedSampleCountChange = 0;
+    }
+}
+
+void LocalWriter::setProtocolStatus(const PRESDataWriterProtocolStatus &status) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    protocol_ = status;
+}
+
+bool LocalWriter::isMatchedWith(const PRESGuid &reader) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (LocalReader *r : matched_->readers) {
+        if (r->guid() == reader) return true;
+    }
+    return false;
 }
 
 }  // namespace zuv::pres

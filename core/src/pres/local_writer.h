@@ -87,6 +87,13 @@ public:
 
     // ---- Statuses and matches ----
     void getPublicationMatchStatus(PRESPublicationMatchStatus *status, bool reset);
+    void setPublicationMatchStatus(const PRESPublicationMatchStatus &status);
+    // A planted cache status stands until the next write.
+    void getCacheStatus(PRESDataWriterCacheStatus *status);
+    void setCacheStatus(const PRESDataWriterCacheStatus &status);
+    void getProtocolStatus(PRESDataWriterProtocolStatus *status, bool reset);
+    void setProtocolStatus(const PRESDataWriterProtocolStatus &status);
+    bool isMatchedWith(const PRESGuid &reader) const;
     size_t matchedReaderCount() const;
     std::vector<PRESGuid> matchedReaders() const;
     // Asynchronous publication: writes hand their samples to the flow
@@ -161,6 +168,14 @@ private:
     std::atomic<int32_t> loansOutstanding_{0};
 
     PRESPublicationMatchStatus matchedStatus_{};
+    // Under mutex_.
+    PRESDataWriterProtocolStatus protocol_{};
+    PRESDataWriterCacheStatus plantedCache_{};
+    int64_t plantedCacheAt_ = -1;  // the sequence number when it was planted
+    int64_t cacheSamplePeak_ = 0;
+    int64_t cacheAlivePeak_ = 0;
+    int64_t cacheDisposedPeak_ = 0;
+    int64_t cacheUnregisteredPeak_ = 0;
 };
 
 }  // namespace zuv::pres

@@ -10,6 +10,7 @@
 #include "pres/endpoint_directory.h"
 #include "pres/flow_controller.h"
 #include "pres/ignore_lists.h"
+#include "pres/listener_engine.h"
 #include "pres/participant_private.h"
 #include "pres/ps_entities.h"
 #include "qolvcore/event.h"
@@ -223,6 +224,7 @@ int PRESParticipant_delete(PRESParticipant *self, int *, REDAWorker *worker) {
         return 1;
     }
     zuv::pres::destroyEntities(self, worker);
+    zuv::pres::stopListenerEngine(self);
     zuv::disc::leave(self);
     DISCPluginManager *manager = nullptr;
     {

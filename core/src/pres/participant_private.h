@@ -24,6 +24,7 @@ namespace zuv::pres {
 
 struct FlowControllerTable;
 struct PsEntities;
+class ListenerEngine;
 
 struct RemoteParticipant {
     PRESGuid guid{};
@@ -125,6 +126,8 @@ struct PRESParticipant {
     DISCPluginManager *discovery = nullptr;
     zuv::pres::FlowControllerTable *flowControllers = nullptr;  // its own lock
     zuv::pres::PsEntities *psEntities = nullptr;  // types, topics, groups (pres/ps_entities.h)
+    std::mutex listenerEngineMutex;                // starting and stopping it
+    std::atomic<zuv::pres::ListenerEngine *> listenerEngine{nullptr};
 };
 
 namespace zuv::pres {

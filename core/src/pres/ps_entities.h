@@ -8,8 +8,10 @@
 #ifndef QOLVCORE_PRES_PS_ENTITIES_H
 #define QOLVCORE_PRES_PS_ENTITIES_H
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -155,6 +157,12 @@ struct PsEndpoint {
     std::string entityName;
     std::string roleName;
     bool inDirectory = false;
+    // Listener events waiting for the participant's listener thread (its
+    // lock guards them).
+    uint32_t pendingEvents = 0;
+    bool eventsQueued = false;
+    bool eventsClosed = false;
+    bool deadlineWatched = false;
 
     LocalEndpoint *engine() const;
 };
@@ -164,6 +172,10 @@ struct PsEndpoint {
 struct PRESPsWriter : zuv::pres::PsEndpoint {
     PRESPsWriterProperty property{};
     std::unique_ptr<zuv::pres::LocalWriter> local;
+    // Protocol statuses planted towards one reader or one locator.
+    std::mutex plantedMutex;
+    std::map<std::array<uint32_t, 4>, PRESMatchedSubscriptionDataWriterProtocolStatus> plantedBySubscription;
+    std::map<std::array<uint8_t, 24>, PRESMatchedDestinationDataWriterProtocolStatus> plantedByLocator;
 };
 
 namespace zuv::pres {
@@ -198,6 +210,9 @@ struct PRESPsReader : zuv::pres::PsEndpoint {
     std::mutex conditionsMutex;
     std::vector<zuv::pres::ReadCondition *> conditions;
     std::unique_ptr<zuv::pres::LocalReader> local;  // goes first
+    // Protocol statuses planted towards one writer.
+    std::mutex plantedMutex;
+    std::map<std::array<uint32_t, 4>, PRESMatchedPublicationDataReaderProtocolStatus> plantedByPublication;
 };
 
 struct PRESGroup {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <new>
 
+#include "pres/listener_engine.h"
 #include "pres/participant_private.h"
 
 struct PRESPsService {
@@ -132,9 +133,12 @@ int PRESPsService_setListener(PRESPsService *self, int *failReason, const void *
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
         return 0;
     }
-    std::lock_guard<std::mutex> lock(self->mutex);
-    self->listener = listener;
-    self->mask = mask;
+    {
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->listener = listener;
+        self->mask = mask;
+    }
+    zuv::pres::refreshParticipantInterest(self->participant);
     return 1;
 }
 
@@ -237,3 +241,16 @@ uint64_t PRESPsService_getSpinPerMicrosecond(const PRESPsService *self) {
 }
 
 }  // extern "C"
+
+namespace zuv::pres {
+
+const void *serviceListenerOf(PRESParticipant *participant, uint32_t *mask) {
+    *mask = 0;
+    PRESPsService *service = participant != nullptr ? PRESParticipant_getService(participant) : nullptr;
+    if (service == nullptr) return nullptr;
+    std::lock_guard<std::mutex> lock(service->mutex);
+    *mask = service->mask;
+    return service->listener;
+}
+
+}  // namespace zuv::pres

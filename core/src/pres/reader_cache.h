@@ -189,6 +189,14 @@ public:
     void getSampleLostStatus(PRESSampleLostStatus *status, bool reset);
     void getSampleRejectedStatus(PRESSampleRejectedStatus *status, bool reset);
     void getCacheStatus(PRESDataReaderCacheStatus *status);
+    void setSampleLostStatus(const PRESSampleLostStatus &status) {
+        lost_ = status;
+        if (status.totalCountChange != 0) statusChanges_ |= PRES_STATUS_SAMPLE_LOST;
+    }
+    void setSampleRejectedStatus(const PRESSampleRejectedStatus &status) {
+        rejected_ = status;
+        if (status.totalCountChange != 0) statusChanges_ |= PRES_STATUS_SAMPLE_REJECTED;
+    }
     // Status bits changed since the owner last took them.
     uint32_t takeStatusChanges() {
         uint32_t c = statusChanges_;

@@ -88,6 +88,10 @@ public:
     }
 
     int32_t sampleCount() const { return sampleCount_; }
+    template <typename F>
+    void forEachInstance(F &&f) const {
+        instances_.forEach(f);
+    }
     size_t instanceCount() const { return instances_.size(); }
 
 private:
