@@ -319,6 +319,16 @@ ZUV_CORE_EXPORT int ZUVNetioConfigurator_checkActiveEntryPorts(struct ZUVNetioCo
 ZUV_CORE_EXPORT int ZUVNetioEntryPort_isReserved(int32_t kind, uint32_t port);
 ZUV_CORE_EXPORT void ZUVNetioEntryPort_setReleaseLinger(int32_t checks);
 
+/* A change of the host's network interfaces as the transports report it:
+ * kind ZUV_NETIO_INTERFACE_APPEARED or ZUV_NETIO_INTERFACE_DISAPPEARED and
+ * the interface's address (IPv4 in the last four octets). */
+#define ZUV_NETIO_INTERFACE_APPEARED 1
+#define ZUV_NETIO_INTERFACE_DISAPPEARED 2
+struct ZUVNetioInterfaceEvent {
+    int32_t kind;
+    uint8_t address[16];
+};
+
 ZUV_CORE_END_DECLS
 
 #endif

@@ -186,10 +186,15 @@ ZUV_CORE_EXPORT void ZUVOsapiHost_getUniqueId(uint8_t id[16]);
 
 /* ---- Plug-ins ------------------------------------------------------------------ */
 
-/* Receives what a transport delivers. */
+struct ZUVNetioInterfaceEvent;
+
+/* Receives what a transport delivers, and (when set) the changes of the
+ * host's network interfaces it notices; refreshRemote asks for the remote
+ * endpoints' locators to be recomputed too. */
 struct ZUVNetioListener {
     void (*onReceive)(void *data, const struct PRESLocator *source, const uint8_t *buffer, uint32_t length);
     void *data;
+    void (*onInterfaceChange)(void *data, const struct ZUVNetioInterfaceEvent *event, int refreshRemote);
 };
 
 typedef struct QOLV_Transport_Plugin {

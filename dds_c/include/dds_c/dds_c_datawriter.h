@@ -22,10 +22,73 @@ DDS_SEQUENCE_DECLARE(DDS_DataWriterSeq, DDS_DataWriterPtr);
 DDS_DLLEXPORT DDS_Entity *DDS_DataWriter_as_entity(DDS_DataWriter *self);
 DDS_DLLEXPORT DDS_Publisher *DDS_DataWriter_get_publisher(DDS_DataWriter *self);
 DDS_DLLEXPORT DDS_Topic *DDS_DataWriter_get_topic(DDS_DataWriter *self);
-/* The listener given at creation (all null when none). */
+/* The installed listener (all null when none). */
 DDS_DLLEXPORT struct DDS_DataWriterListener DDS_DataWriter_get_listener(DDS_DataWriter *self);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_listenerX(DDS_DataWriter *self,
                                                             struct DDS_DataWriterListener *listener);
+/* Null removes the listener; every status of the mask needs its callback. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_set_listener(DDS_DataWriter *self,
+                                                           const struct DDS_DataWriterListener *listener,
+                                                           DDS_StatusMask mask);
+/* Test support: the listener is called now for the changed statuses of
+ * mask. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_call_listenerT(DDS_DataWriter *self, DDS_StatusMask mask);
+
+/* ---- QoS ----
+ * DDS_DATAWRITER_QOS_DEFAULT stands for the publisher's default writer QoS
+ * for the writer's topic.  The transport selection, unicast and
+ * encapsulation, multi-channel, transfer mode, loaned-sample
+ * initialization and the writer's protocol identity cannot change
+ * (DDS_RETCODE_IMMUTABLE_POLICY); neither can what an enabled writer
+ * announced as fixed. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_set_qos(DDS_DataWriter *self, const DDS_DataWriterQos *qos);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_qos(DDS_DataWriter *self, DDS_DataWriterQos *qos);
+/* A null profile takes the publisher's default profile and library; a
+ * null library the publisher's default library. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_set_qos_with_profile(DDS_DataWriter *self, const char *library_name,
+                                                                   const char *profile_name);
+/* Adds or replaces one property of the QoS's property policy. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_set_property(DDS_DataWriter *self, const char *property_name,
+                                                           const char *value, DDS_Boolean propagate);
+
+/* ---- Statuses ----
+ * The plain getters clear the change counts after reading; the _ex forms
+ * do so only when reset is true.  The setters plant a value (test
+ * support); those of the standard statuses need an enabled writer. */
+#define DDS_DATAWRITER_STATUS_ACCESS(NAME, TYPE)                                                             \
+    DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_##NAME(DDS_DataWriter *self, TYPE *status);            \
+    DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_##NAME##_ex(DDS_DataWriter *self, TYPE *status,         \
+                                                                  DDS_Boolean reset);                        \
+    DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_set_##NAME##T(DDS_DataWriter *self, const TYPE *status);
+
+DDS_DATAWRITER_STATUS_ACCESS(liveliness_lost_status, DDS_LivelinessLostStatus)
+DDS_DATAWRITER_STATUS_ACCESS(offered_deadline_missed_status, DDS_OfferedDeadlineMissedStatus)
+DDS_DATAWRITER_STATUS_ACCESS(offered_incompatible_qos_status, DDS_OfferedIncompatibleQosStatus)
+DDS_DATAWRITER_STATUS_ACCESS(publication_matched_status, DDS_PublicationMatchedStatus)
+DDS_DATAWRITER_STATUS_ACCESS(reliable_writer_cache_changed_status, DDS_ReliableWriterCacheChangedStatus)
+DDS_DATAWRITER_STATUS_ACCESS(reliable_reader_activity_changed_status, DDS_ReliableReaderActivityChangedStatus)
+DDS_DATAWRITER_STATUS_ACCESS(service_request_accepted_status, DDS_ServiceRequestAcceptedStatus)
+DDS_DATAWRITER_STATUS_ACCESS(datawriter_protocol_status, DDS_DataWriterProtocolStatus)
+
+/* The cache status has no change counts. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_datawriter_cache_status(DDS_DataWriter *self,
+                                                                          DDS_DataWriterCacheStatus *status);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_set_datawriter_cache_statusT(DDS_DataWriter *self,
+                                                                           const DDS_DataWriterCacheStatus *status);
+/* Towards one matched reader (a valid handle of it) or one destination. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_matched_subscription_datawriter_protocol_status(
+    DDS_DataWriter *self, DDS_DataWriterProtocolStatus *status, const DDS_InstanceHandle_t *subscription_handle);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_matched_subscription_datawriter_protocol_status_ex(
+    DDS_DataWriter *self, DDS_DataWriterProtocolStatus *status, const DDS_InstanceHandle_t *subscription_handle,
+    DDS_Boolean reset);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_set_matched_subscription_datawriter_protocol_statusT(
+    DDS_DataWriter *self, const DDS_DataWriterProtocolStatus *status, const DDS_InstanceHandle_t *subscription_handle);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_matched_subscription_datawriter_protocol_status_by_locator(
+    DDS_DataWriter *self, DDS_DataWriterProtocolStatus *status, const DDS_Locator_t *locator);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_matched_subscription_datawriter_protocol_status_by_locator_ex(
+    DDS_DataWriter *self, DDS_DataWriterProtocolStatus *status, const DDS_Locator_t *locator, DDS_Boolean reset);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_set_matched_subscription_datawriter_protocol_status_by_locatorT(
+    DDS_DataWriter *self, const DDS_DataWriterProtocolStatus *status, const DDS_Locator_t *locator);
 /* Whether the writer's samples and key hashes use XCDR2. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_is_xcdr2I(DDS_DataWriter *self, DDS_Boolean *is_xcdr2);
 /* 0 unprotected, 1 payload protected, 2 key protected. */

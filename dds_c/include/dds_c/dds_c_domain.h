@@ -12,6 +12,7 @@
 #include "dds_c/dds_c_entity.h"
 #include "dds_c/dds_c_entity_handles.h"
 #include "dds_c/dds_c_flow_controller.h"
+#include "dds_c/dds_c_participant_protocol_status.h"
 #include "dds_c/dds_c_infrastructure.h"
 #include "dds_c/dds_c_infrastructure_types.h"
 #include "dds_c/dds_c_locator.h"

@@ -9,6 +9,7 @@
 #include "dds_c/dds_c_infrastructure.h"
 #include "dds_c/dds_c_guid.h"
 #include "dds_c/dds_c_locator.h"
+#include "dds_c/dds_c_publication_status.h"
 
 DDS_C_BEGIN_DECLS
 

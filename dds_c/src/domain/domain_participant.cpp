@@ -9,6 +9,7 @@
 #include <new>
 #include <string_view>
 
+#include "domain/domain_participant_network.h"
 #include "domain/domain_participant_impl.h"
 #include "domain/rtps_app_id_generator.h"
 #include "infrastructure/activity_scope.h"
@@ -504,7 +505,7 @@ DDS_DomainParticipant *DDS_DomainParticipant_createI(
                            DDS_DomainParticipant_is_enabledI, DDS_DomainParticipant_get_instance_handleI, core,
                            userArea, c.concurrency.table_ea);
     if (listener != nullptr) p->listener = *listener;
-    p->transport_listener = ZUVNetioListener{nullptr, p};
+    p->transport_listener = ZUVNetioListener{nullptr, p, DDS_DomainParticipant_onTransportInterfaceChangeI};
     p->domain_id = domainId;
     p->globals = globals;
     p->concurrency = c.concurrency;
@@ -608,6 +609,8 @@ DDS_DomainParticipant *DDS_DomainParticipant_createI(
     c.monitoringUp = true;
     p->thread_factory_adapter = c.adapter;
     c.adapter = nullptr;
+    // The transports' interface-change callback may reach it from now on.
+    DDS_DomainParticipant_open_network_change_callbackI(p);
 
     DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, kCreateMethod, ZUV_LOG_CREATE_TEMPLATE,
                               "Local participant (GUID: 0x%08X,0x%08X,0x%08X:0x%08X).\n", p->guid[0], p->guid[1],

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "domain/domain_participant_network.h"
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
 #include "qolvcore/mig.h"
@@ -290,6 +291,12 @@ DDS_ReturnCode_t DDS_DomainParticipant_enableI(DDS_Entity *entity) {
         announceToDefaultDomain(qos, p->configurator.netio_configurator) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 
     // From here on a failure leaves the transports configured.
+    rc = DDS_DomainParticipant_update_local_endpoint_locatorsI(p, DDS_BOOLEAN_TRUE, worker);
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_PARTICIPANT_UPDATE_LOCATORS_FAILURE_s,
+                         "update endpoint locators");
+        return e.failLate(rc);
+    }
     if (DDS_DomainParticipantDiscovery_enableI(&p->discovery, announce, &p->presentation.discovery.initial_peers,
                                                &p->presentation.well_known_ports, p->presentation.core,
                                                p->configurator.netio_configurator, worker) != 0) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "domain/domain_participant_network.h"
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
 #include "qolvcore/pres_participant.h"
@@ -106,6 +107,8 @@ DDS_ReturnCode_t DDS_DomainParticipant_destroyI(DDS_DomainParticipant *self, DDS
     if (DDS_Entity_unlock(entity) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, kDestroyMethod, DDS_LOG_UNLOCK_ENTITY_FAILURE);
     }
+    // No interface-change call reaches the participant after this.
+    DDS_DomainParticipant_close_network_change_callbackI(self);
 
     DDS_DomainParticipantPresentation_release_participant_index_entryports(&self->presentation, worker);
     DDS_DomainParticipantFactory_remove_participant_node(factory, self);

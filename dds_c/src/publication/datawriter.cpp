@@ -8,6 +8,7 @@
 #include "domain/domain_participant_impl.h"
 #include "domain/participant_access.h"
 #include "infrastructure/activity_scope.h"
+#include "publication/datawriter_forwarding.h"
 #include "publication/datawriter_impl.h"
 #include "publication/publisher_impl.h"
 #include "qolvcore/pres_ps_writer.h"
@@ -136,11 +137,12 @@ DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher 
     }
     int enableNow = 0;
     int reason = ZUV_RESULT_OK;
-    // Writers keep their listener in the record: the core calls no table
-    // of theirs.
+    // The core calls the writer's table only when the application gave a
+    // listener.
     auto *coreWriter = static_cast<PRESPsWriter *>(PRESParticipant_createLocalEndpoint(
         core, &reason, &enableNow, PRESPsWriterGroup_asGroup(DDS_Publisher_get_presentation_publisherI(publisher)),
-        DDS_Topic_get_presentation_topicI(topic), objectId, &property, nullptr, coreMask, coreMask, worker));
+        DDS_Topic_get_presentation_topicI(topic), objectId, &property,
+        listener != nullptr ? &DDS_DataWriter_PRESENTATION_LISTENER : nullptr, coreMask, coreMask, worker));
     DDS_DataWriterQos_finalize_presentation_qosI(&property);
     DDS_DataWriterQos_free_presentation_qosI(&property);
     if (coreWriter == nullptr) {
@@ -183,7 +185,7 @@ DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher 
     if (DDS_DataWriterProtocolQosPolicy_is_stateless_writer(&qos->protocol)) flags |= DDS_DATAWRITER_FLAG_STATELESS;
     self->flags = flags;
     self->expected_handle_kind = PRESPsWriter_getInstanceHandleKind(coreWriter);
-    self->listener = listener != nullptr ? *listener : DDS_DataWriterListener{};
+    self->listener_latch.write(&self->listener, listener != nullptr ? *listener : DDS_DataWriterListener{});
     self->monitoring_listener = monitoring_listener;
     if (needs_enable != nullptr) {
         *needs_enable = enableNow != 0 && DDS_Entity_is_enabled(&publisher->as_entity) ? DDS_BOOLEAN_TRUE
@@ -327,22 +329,6 @@ DDS_Topic *DDS_DataWriter_get_topic(DDS_DataWriter *self) {
         return nullptr;
     }
     return self->topic;
-}
-
-DDS_ReturnCode_t DDS_DataWriter_get_listenerX(DDS_DataWriter *self, DDS_DataWriterListener *listener) {
-    if (self == nullptr || listener == nullptr) {
-        DDSLog_exception(SUBMODULE, "DDS_DataWriter_get_listenerX", DDS_LOG_BAD_PARAMETER_s,
-                         self == nullptr ? "self" : "listener");
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    *listener = self->listener;
-    return DDS_RETCODE_OK;
-}
-
-DDS_DataWriterListener DDS_DataWriter_get_listener(DDS_DataWriter *self) {
-    DDS_DataWriterListener listener{};
-    DDS_DataWriter_get_listenerX(self, &listener);
-    return listener;
 }
 
 }  // extern "C"

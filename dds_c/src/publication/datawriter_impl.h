@@ -11,6 +11,7 @@
 #include "dds_c/dds_c_datawriter.h"
 #include "dds_c/dds_c_datawriter_qos.h"
 #include "infrastructure/entity_impl.h"
+#include "infrastructure/listener_latch.h"
 #include "qolvcore/pres_type_plugin.h"
 
 struct PRESPsWriter;
@@ -30,9 +31,10 @@ struct DDS_DataWriterImpl {
     DDS_Boolean object_id_is_automatic;
     DDS_Publisher *publisher;
     DDS_Topic *topic;
-    // The listener given at creation (all null when none); the core gets
-    // no listener table of the writer's.
+    // The installed listener (all null when none); read and written
+    // through listener_latch only.
     struct DDS_DataWriterListener listener;
+    qolv::ListenerLatch listener_latch;
     // Copies of the creation QoS; never change afterwards.
     DDS_TransportSelectionQosPolicy transport_selection;
     DDS_TransportUnicastQosPolicy unicast;
@@ -81,6 +83,10 @@ DDS_ReturnCode_t DDS_DataWriter_enableI(DDS_Entity *self);
 DDS_StatusMask DDS_DataWriter_get_status_changesI(DDS_Entity *self);
 int DDS_DataWriter_is_enabledI(DDS_Entity *self);
 DDS_InstanceHandle_t DDS_DataWriter_get_instance_handleI(DDS_Entity *self);
+
+// listener null removes it; warn makes an empty mask with a listener warn.
+DDS_ReturnCode_t DDS_DataWriter_set_listenerI(DDS_DataWriter *self, const struct DDS_DataWriterListener *listener,
+                                              DDS_StatusMask mask, DDS_Boolean warn);
 
 // ---- Accessors ------------------------------------------------------------------------
 

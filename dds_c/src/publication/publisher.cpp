@@ -8,6 +8,7 @@
 #include "domain/domain_participant_groups.h"
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
+#include "publication/datawriter_forwarding.h"
 #include "publication/publisher_impl.h"
 #include "qolvcore/pres_group.h"
 #include "qolvcore/result.h"
@@ -120,10 +121,11 @@ DDS_Publisher *DDS_Publisher_createI(DDS_Boolean *needs_enable, DDS_DomainPartic
                                                                            : kUserGroupKind;
     int enableNow = 0;
     int reason = ZUV_RESULT_OK;
-    // The listener is kept in the record; the core calls no table of the
-    // publisher's.
-    PRESGroup *group =
-        PRESParticipant_createGroup(core, &reason, &enableNow, kind, &property, nullptr, coreMask, area, worker);
+    // The core calls the publisher's table only when the application gave
+    // a listener.
+    PRESGroup *group = PRESParticipant_createGroup(core, &reason, &enableNow, kind, &property,
+                                                   listener != nullptr ? &DDS_Publisher_PRESENTATION_LISTENER : nullptr,
+                                                   coreMask, area, worker);
     DDS_PublisherQos_finalize_presentation_qosI(&property);
     if (group == nullptr) {
         DDSLog_exception(SUBMODULE, "DDS_Publisher_create_presentation_publisher", ZUV_LOG_CREATION_FAILURE_s,
@@ -169,11 +171,7 @@ DDS_Publisher *DDS_Publisher_createI(DDS_Boolean *needs_enable, DDS_DomainPartic
     self->vendor_specific_entity = qos->protocol.vendor_specific_entity;
     self->instance_state_writer = nullptr;
     self->secure_instance_state_writer = nullptr;
-    if (listener != nullptr) {
-        self->listener = *listener;
-    } else {
-        self->listener = DDS_PublisherListener{};
-    }
+    self->listener_latch.write(&self->listener, listener != nullptr ? *listener : DDS_PublisherListener{});
     self->monitoring_listener = monitoring_listener;
     if (needs_enable != nullptr) {
         *needs_enable = enableNow != 0 && DDS_Entity_is_enabled(entityOf(participant)) ? DDS_BOOLEAN_TRUE

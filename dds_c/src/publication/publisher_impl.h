@@ -16,6 +16,7 @@
 #include "dds_c/dds_c_publisher.h"
 #include "dds_c/dds_c_publisher_qos.h"
 #include "infrastructure/entity_impl.h"
+#include "infrastructure/listener_latch.h"
 
 struct PRESPsWriterGroup;
 struct REDAWorker;
@@ -39,8 +40,9 @@ struct DDS_PublisherImpl {
     DDS_Boolean initialized;  // set last by a successful creation
     struct PRESPsWriterGroup *presPublisher;
     // The installed listener (all null when none); written under the
-    // entity lock.
+    // entity lock, and read and written through listener_latch only.
     struct DDS_PublisherListener listener;
+    qolv::ListenerLatch listener_latch;
     // The participant's, when it had one at creation (not owned); its
     // callbacks are called while the participant still has it.
     const struct DDS_MonitoringListener *monitoring_listener;

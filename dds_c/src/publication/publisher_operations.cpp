@@ -7,6 +7,7 @@
 #include "domain/domain_participant_groups.h"
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
+#include "publication/datawriter_forwarding.h"
 #include "publication/publisher_impl.h"
 #include "qolvcore/ntp_time.h"
 #include "qolvcore/pres_group.h"
@@ -314,12 +315,13 @@ DDS_ReturnCode_t DDS_Publisher_set_listenerI(DDS_Publisher *self, const DDS_Publ
     }
     if (result == DDS_RETCODE_OK) {
         int reason = ZUV_RESULT_OK;
-        if (!PRESGroup_setListener(groupOf(self), &reason, nullptr, DDS_StatusMask_get_presentation_maskI(usedMask),
-                                   worker)) {
+        if (!PRESGroup_setListener(groupOf(self), &reason,
+                                   listener != nullptr ? &DDS_Publisher_PRESENTATION_LISTENER : nullptr,
+                                   DDS_StatusMask_get_presentation_maskI(usedMask), worker)) {
             DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_SET_FAILURE_s, "listener");
             result = DDS_ReturnCode_from_presentation_return_codeI(reason);
         } else {
-            self->listener = listener != nullptr || hooked ? used : DDS_PublisherListener{};
+            self->listener_latch.write(&self->listener, listener != nullptr || hooked ? used : DDS_PublisherListener{});
         }
     }
     auto after = hookOf<DDS_PublisherOnAfterSetListenerHook>(
@@ -341,7 +343,7 @@ DDS_ReturnCode_t DDS_Publisher_get_listenerXI(DDS_Publisher *self, DDS_Publisher
     if (badParameter(self, "self", METHOD_NAME) || badParameter(listener, "listener", METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    *listener = self->listener;
+    *listener = self->listener_latch.read(self->listener);
     return DDS_RETCODE_OK;
 }
 
@@ -359,7 +361,7 @@ DDS_ReturnCode_t DDS_Publisher_get_listenerX(DDS_Publisher *self, DDS_PublisherL
     if (get != nullptr) {
         get(listener, self, hooks->listener_data);
     } else {
-        *listener = self->listener;
+        *listener = self->listener_latch.read(self->listener);
     }
     return DDS_RETCODE_OK;
 }
@@ -376,7 +378,7 @@ DDS_PublisherListener DDS_Publisher_get_listener(DDS_Publisher *self) {
     if (get != nullptr) {
         get(&listener, self, hooks->listener_data);
     } else {
-        listener = self->listener;
+        listener = self->listener_latch.read(self->listener);
     }
     return listener;
 }
