@@ -12,6 +12,7 @@
 #include "dds_c/dds_c_datareader.h"
 #include "dds_c/dds_c_datareader_qos.h"
 #include "infrastructure/entity_impl.h"
+#include "infrastructure/listener_latch.h"
 
 struct PRESPsReader;
 struct REDAWorker;
@@ -24,9 +25,11 @@ struct DDS_DataReaderImpl {
     DDS_Subscriber *subscriber;
     DDS_TopicDescription *topic_description;
     const struct DDS_MonitoringListener *monitoring_listener;  // not owned; may be null
-    // The listener given at creation (all null when none); the core gets
-    // no table of the reader's.
+    // The installed listener (all null when none); read and written
+    // through listener_latch only.  The core reader has the reader's
+    // table while a listener is installed.
     struct DDS_DataReaderListener listener;
+    qolv::ListenerLatch listener_latch;
     // Copies of the creation QoS the core does not keep; owned.
     DDS_TransportSelectionQosPolicy transport_selection;
     DDS_TransportUnicastQosPolicy unicast;
