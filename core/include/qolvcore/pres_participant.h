@@ -331,6 +331,12 @@ ZUV_CORE_EXPORT struct PRESLocalEndpointIterator *PRESPsService_getLocalReaderIt
 ZUV_CORE_EXPORT void *PRESLocalEndpointIterator_next(struct PRESLocalEndpointIterator *self);
 ZUV_CORE_EXPORT void PRESPsService_returnLocalEndpointIterator(struct PRESPsService *self,
                                                                struct PRESLocalEndpointIterator *iterator);
+/* How many times a local writer's or reader's property changed in a way
+ * the domain was told of (its locators or user data, or a set-property
+ * asked to announce). */
+ZUV_CORE_EXPORT int PRESPsService_getLocalEndpointPropertyChangeEpoch(struct PRESPsService *self, int *failReason,
+                                                                      const void *endpoint, uint64_t *epoch,
+                                                                      struct REDAWorker *worker);
 
 ZUV_CORE_END_DECLS
 

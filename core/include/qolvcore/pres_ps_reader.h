@@ -134,6 +134,13 @@ ZUV_CORE_EXPORT struct PRESCondition *PRESPsReader_createReadCondition(struct PR
 ZUV_CORE_EXPORT int PRESPsReader_deleteReadCondition(struct PRESPsReader *self, struct PRESCondition *condition,
                                                      struct REDAWorker *worker);
 ZUV_CORE_EXPORT int32_t PRESPsReader_getReadConditionCount(struct PRESPsReader *self, struct REDAWorker *worker);
+/* Deletes every condition of the reader (each finalize hook once); the
+ * reader keeps no topic queries, so destroying them all has nothing to
+ * do. */
+ZUV_CORE_EXPORT int PRESPsReader_destroyAllConditions(struct PRESPsReader *self, int *failReason,
+                                                      struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_destroyAllTopicQueries(struct PRESPsReader *self, int *failReason,
+                                                        struct REDAWorker *worker);
 /* The reader's read conditions in creation order; null after the last. */
 ZUV_CORE_EXPORT struct PRESCondition *PRESPsReader_getFirstReadCondition(struct PRESPsReader *self,
                                                                          struct REDAWorker *worker);

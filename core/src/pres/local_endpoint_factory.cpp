@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "pres/endpoint_directory.h"
 #include "pres/listener_engine.h"
@@ -86,12 +87,18 @@ ReaderConfig readerConfigOf(const PRESPsReaderProperty &p, uint32_t handleKind) 
 // keeps point at its own copies, the others are left empty.
 template <typename Property>
 void keepProperty(PsEndpoint *e, Property *kept, const Property &p) {
-    *kept = p;
+    // The new values may be views of the endpoint's own copies: copied
+    // aside first.
+    std::vector<uint8_t> userData;
     if (p.userData.pointer != nullptr && p.userData.length > 0) {
-        e->userData.assign(p.userData.pointer, p.userData.pointer + p.userData.length);
+        userData.assign(p.userData.pointer, p.userData.pointer + p.userData.length);
     }
-    e->entityName = p.entityName.name != nullptr ? p.entityName.name : "";
-    e->roleName = p.entityName.roleName != nullptr ? p.entityName.roleName : "";
+    std::string entityName = p.entityName.name != nullptr ? p.entityName.name : "";
+    std::string roleName = p.entityName.roleName != nullptr ? p.entityName.roleName : "";
+    *kept = p;
+    e->userData.swap(userData);
+    e->entityName.swap(entityName);
+    e->roleName.swap(roleName);
     kept->durability.storageSettings.fileName = nullptr;
     kept->durability.storageSettings.traceFileName = nullptr;
     kept->userData = PRESSequenceOctet{uint32_t(e->userData.size()), uint32_t(e->userData.size()),
@@ -116,6 +123,77 @@ void deleteEndpoint(PsEndpoint *e) {
     } else {
         delete static_cast<PRESPsReader *>(e);
     }
+}
+
+// Policies an enabled endpoint keeps for life.
+template <typename Property>
+bool immutableChanged(const Property &was, const Property &p) {
+    const auto sameTime = [](const ZUVNtpTime &a, const ZUVNtpTime &b) { return a.sec == b.sec && a.frac == b.frac; };
+    if (was.reliability.kind != p.reliability.kind || was.durability.kind != p.durability.kind ||
+        was.liveliness.kind != p.liveliness.kind ||
+        !sameTime(was.liveliness.leaseDuration, p.liveliness.leaseDuration) || was.ownership.kind != p.ownership.kind ||
+        was.destinationOrder.kind != p.destinationOrder.kind || was.history.kind != p.history.kind ||
+        was.history.depth != p.history.depth || was.resourceLimits.maxSamples != p.resourceLimits.maxSamples ||
+        was.resourceLimits.maxInstances != p.resourceLimits.maxInstances ||
+        was.resourceLimits.maxSamplesPerInstance != p.resourceLimits.maxSamplesPerInstance ||
+        was.representation.length != p.representation.length) {
+        return true;
+    }
+    const int32_t n = std::clamp(p.representation.length, 0, PRES_DATA_REPRESENTATION_MAX);
+    return !std::equal(p.representation.value, p.representation.value + n, was.representation.value);
+}
+
+bool sameLocators(const PRESLocatorQosPolicy &a, const PRESLocatorQosPolicy &b) {
+    if (a.count != b.count) return false;
+    const int32_t n = std::clamp(a.count, 0, PRES_LOCATOR_LIST_MAX);
+    return std::memcmp(a.locator, b.locator, sizeof(PRESLocator) * size_t(n)) == 0;
+}
+
+bool sameOctets(const PRESSequenceOctet &a, const std::vector<uint8_t> &b) {
+    const size_t n = a.pointer != nullptr ? a.length : 0;
+    return n == b.size() && (n == 0 || std::memcmp(a.pointer, b.data(), n) == 0);
+}
+
+// Applies what may change of a new property (the caller checked the
+// rest); the domain learns of it when announce is set or what it sees
+// changed.
+template <typename Property>
+int applyProperty(PsEndpoint *e, Property *kept, const Property &p, int announce) {
+    // kept: the endpoint's own copy, replaced under the group's lock.
+    LocalEndpoint *local = e->engine();
+    bool seen = announce != 0;
+    PRESPresentationQosPolicy presentation{};
+    {
+        std::lock_guard<std::mutex> lock(e->group->mutex);
+        if (e->head.state == PRES_ENTITY_STATE_ENABLED && immutableChanged(*kept, p)) {
+            return ZUV_RESULT_IMMUTABLE_POLICY;
+        }
+        seen = seen || !sameOctets(p.userData, e->userData) || !sameLocators(p.unicastLocators, kept->unicastLocators);
+        presentation = e->writer ? e->group->writerProperty.presentation : e->group->readerProperty.presentation;
+        try {
+            keepProperty(e, kept, p);
+        } catch (const std::bad_alloc &) {
+            return ZUV_RESULT_OUT_OF_RESOURCES;
+        }
+        if constexpr (std::is_same_v<Property, PRESPsWriterProperty>) {
+            kept->encapsulation = PRESTransportEncapsulationQosPolicy{};
+            kept->channels = PRESLocatorFilterQosPolicy{};
+        }
+        if (seen) ++e->propertyEpoch;
+    }
+    local->deadlines().setPeriod(isInfinite(p.deadline) ? INT64_MAX : std::max<int64_t>(toNanoseconds(p.deadline), 1));
+    if (!isInfinite(p.deadline)) ensureListenerEngine(e->participant);
+    // Matching sees the new deadline and latency budget.
+    if (e->inDirectory) {
+        EndpointDirectory &d = EndpointDirectory::ofDomain(e->domainId);
+        const EndpointDescriptor descriptor = descriptorOf(p, e->topic, e->group, presentation);
+        if (e->writer) {
+            d.updateWriter(static_cast<PRESPsWriter *>(e)->local.get(), descriptor);
+        } else {
+            d.updateReader(static_cast<PRESPsReader *>(e)->local.get(), descriptor);
+        }
+    }
+    return ZUV_RESULT_OK;
 }
 
 }  // namespace
@@ -316,6 +394,7 @@ int PRESParticipant_destroyLocalEndpoint(PRESParticipant *self, int *failReason,
     } else {
         auto *r = static_cast<PRESPsReader *>(e);
         if (inDirectory) EndpointDirectory::ofDomain(e->domainId).removeReader(r->local.get());
+        retireReaderCounts(r);
         deleteReadConditions(r, worker);
     }
     // No status event reaches it any more.
@@ -353,6 +432,47 @@ int PRESLocalEndpoint_isWriter(const void *endpoint) {
 
 void *PRESLocalEndpoint_getUserObject(const void *endpoint) {
     return endpoint != nullptr ? static_cast<const PsEndpoint *>(endpoint)->userObject.get() : nullptr;
+}
+
+int PRESPsWriter_setProperty(PRESPsWriter *self, int *failReason, const PRESPsWriterProperty *property, int announce,
+                             REDAWorker *) {
+    if (self == nullptr || property == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    const int rc = applyProperty(self, &self->property, *property, announce);
+    if (rc == ZUV_RESULT_OK) self->local->updateConfig(writerConfigOf(*property, self->handleKind));
+    if (rc != ZUV_RESULT_OK) {
+        setReason(failReason, rc);
+        return 0;
+    }
+    return 1;
+}
+
+int PRESPsReader_setProperty(PRESPsReader *self, int *failReason, const PRESPsReaderProperty *property, int announce,
+                             REDAWorker *) {
+    if (self == nullptr || property == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    const int rc = applyProperty(self, &self->property, *property, announce);
+    if (rc != ZUV_RESULT_OK) {
+        setReason(failReason, rc);
+        return 0;
+    }
+    return 1;
+}
+
+int PRESPsService_getLocalEndpointPropertyChangeEpoch(PRESPsService *, int *failReason, const void *endpoint,
+                                                      uint64_t *epoch, REDAWorker *) {
+    const auto *e = static_cast<const PsEndpoint *>(endpoint);
+    if (e == nullptr || epoch == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(e->group->mutex);
+    *epoch = e->propertyEpoch;
+    return 1;
 }
 
 }  // extern "C"

@@ -700,6 +700,13 @@ void LocalWriter::setProtocolStatus(const PRESDataWriterProtocolStatus &status) 
     protocol_ = status;
 }
 
+void LocalWriter::updateConfig(const WriterConfig &config) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    config_.lifespan = config.lifespan;
+    config_.autodisposeUnregisteredInstances = config.autodisposeUnregisteredInstances;
+    config_.maxBlockingTime = config.maxBlockingTime;
+}
+
 bool LocalWriter::isMatchedWith(const PRESGuid &reader) const {
     std::lock_guard<std::mutex> lock(mutex_);
     for (LocalReader *r : matched_->readers) {

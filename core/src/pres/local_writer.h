@@ -94,6 +94,9 @@ public:
     void getProtocolStatus(PRESDataWriterProtocolStatus *status, bool reset);
     void setProtocolStatus(const PRESDataWriterProtocolStatus &status);
     bool isMatchedWith(const PRESGuid &reader) const;
+    // Takes the policies that may change while it lives: lifespan, the
+    // data life cycle and the blocking time.
+    void updateConfig(const WriterConfig &config);
     size_t matchedReaderCount() const;
     std::vector<PRESGuid> matchedReaders() const;
     // Asynchronous publication: writes hand their samples to the flow

@@ -177,6 +177,7 @@ PRESParticipant *PRESParticipant_new(int *failReason, const PRESGuid *guidPrefix
     self->threadFactories[1] = receiveThreadFactory;
     self->threadFactories[2] = asynchronousPublisherThreadFactory;
     self->facade.participant = self;
+    self->facade.interpreter.participant = self;
     self->flowControllers = zuv::pres::newFlowControllerTable();
     if (self->flowControllers == nullptr) {
         delete storage;

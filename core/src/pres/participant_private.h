@@ -18,6 +18,7 @@
 struct COMMENDFacade {
     PRESParticipant *participant = nullptr;
     MIGGenerator generator;
+    MIGInterpreter interpreter;
 };
 
 namespace zuv::pres {

@@ -113,6 +113,11 @@ void forgetHeldSamples(PRESPsWriter *writer);
 // The name of an enabled topic of the domain by its GUID; false when the
 // domain has none.
 bool enabledTopicName(int32_t domainId, const PRESGuid &guid, std::string *name);
+// The participant whose service it is.
+PRESParticipant *serviceParticipant(PRESPsService *service);
+// A reader is going: its received samples stay in the participant's
+// statistics.
+void retireReaderCounts(PRESPsReader *reader);
 // Topic use by endpoints.
 void useTopic(PRESTopic *topic, int delta);
 TypeEntry *topicType(const PRESTopic *topic);
@@ -157,6 +162,8 @@ struct PsEndpoint {
     std::string entityName;
     std::string roleName;
     bool inDirectory = false;
+    // Property changes the domain was told of (group mutex).
+    uint64_t propertyEpoch = 0;
     // Listener events waiting for the participant's listener thread (its
     // lock guards them).
     uint32_t pendingEvents = 0;

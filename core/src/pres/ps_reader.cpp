@@ -153,6 +153,7 @@ uint32_t PRESPsReader_getInstanceHandleKind(const PRESPsReader *self) {
 
 int PRESPsReader_getProperty(const PRESPsReader *self, PRESPsReaderProperty *property, REDAWorker *) {
     if (self == nullptr || property == nullptr) return 0;
+    std::lock_guard<std::mutex> lock(self->group->mutex);
     *property = self->property;
     return 1;
 }

@@ -244,6 +244,8 @@ uint64_t PRESPsService_getSpinPerMicrosecond(const PRESPsService *self) {
 
 namespace zuv::pres {
 
+PRESParticipant *serviceParticipant(PRESPsService *service) { return service != nullptr ? service->participant : nullptr; }
+
 const void *serviceListenerOf(PRESParticipant *participant, uint32_t *mask) {
     *mask = 0;
     PRESPsService *service = participant != nullptr ? PRESParticipant_getService(participant) : nullptr;

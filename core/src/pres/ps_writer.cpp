@@ -61,6 +61,7 @@ uint16_t PRESPsWriter_getEncapsulationId(const PRESPsWriter *self) {
 
 int PRESPsWriter_getProperty(const PRESPsWriter *self, PRESPsWriterProperty *property, REDAWorker *) {
     if (self == nullptr || property == nullptr) return 0;
+    std::lock_guard<std::mutex> lock(self->group->mutex);
     *property = self->property;
     return 1;
 }
