@@ -29,7 +29,6 @@ ZUV_CORE_BEGIN_DECLS
 
 struct REDAWorker;
 struct PRESPsReader;
-struct PRESPsService;
 
 ZUV_CORE_EXPORT int PRESPsReader_enable(struct PRESPsReader *self, int *failReason, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESPsReader_isEnabled(const struct PRESPsReader *self);
@@ -281,14 +280,6 @@ ZUV_CORE_EXPORT int PRESPsReader_getNextMatchingPsWriter(struct PRESPsReader *se
                                                          struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESPsReader_endGetMatchingPsWriters(struct PRESPsReader *self, void *iterator,
                                                          struct REDAWorker *worker);
-
-/* ---- Property changes ----------------------------------------------------------- */
-/* The property change epoch of a local endpoint of the service (0 until
- * its properties first change); BAD_PARAMETER for an endpoint of another
- * service. */
-ZUV_CORE_EXPORT int PRESPsService_getLocalEndpointPropertyChangeEpoch(struct PRESPsService *self, int *failReason,
-                                                                      uint64_t *epoch, const void *endpoint,
-                                                                      struct REDAWorker *worker);
 
 ZUV_CORE_END_DECLS
 

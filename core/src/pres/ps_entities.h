@@ -211,8 +211,6 @@ struct PRESPsReader : zuv::pres::PsEndpoint {
     // What property.property and property.dataTags refer to.
     zuv::pres::KeptPropertyList keptProperties;
     zuv::pres::KeptPropertyList keptDataTags;
-    // Advanced by each QoS change that changed the property list.
-    std::atomic<uint64_t> propertyChangeEpoch{0};
     // Its read conditions (their triggers follow the cache).
     std::mutex conditionsMutex;
     std::vector<zuv::pres::ReadCondition *> conditions;

@@ -100,6 +100,16 @@ DDS_UnsignedLong DDS_DataReader_generateObjectId(DDS_Subscriber *, DDS_TopicDesc
     return key | octet;
 }
 
+void DDS_DataReader_resolve_auto_representationI(PRESPsReaderProperty *property) {
+    // The automatic representation is the types' own: XCDR, as writers
+    // offer it.
+    for (int32_t i = 0; i < property->representation.length; ++i) {
+        if (property->representation.value[i] == DDS_AUTO_DATA_REPRESENTATION) {
+            property->representation.value[i] = DDS_XCDR_DATA_REPRESENTATION;
+        }
+    }
+}
+
 DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber *subscriber,
                                        DDS_TopicDescription *topic, const DDS_DataReaderQos *qos,
                                        const DDS_DataReaderListener *listener, DDS_StatusMask mask,
@@ -141,6 +151,7 @@ DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber
         DDS_DataReaderQos_free_presentation_qosI(&property);
         return nullptr;
     }
+    DDS_DataReader_resolve_auto_representationI(&property);
     int reason = ZUV_RESULT_OK;
     int enableNow = 0;
     // The core reader gets the reader's table only with a listener.

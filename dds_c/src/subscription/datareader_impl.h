@@ -15,6 +15,7 @@
 #include "infrastructure/listener_latch.h"
 
 struct PRESPsReader;
+struct PRESPsReaderProperty;
 struct REDAWorker;
 struct DDS_MonitoringListener;
 
@@ -69,6 +70,10 @@ void DDS_DataReader_finalizeI(void *finalize_listener, void *reader, struct REDA
 DDS_UnsignedLong DDS_DataReader_generateObjectId(DDS_Subscriber *subscriber, DDS_TopicDescription *topic,
                                                  DDS_UnsignedLong requested_kind,
                                                  const DDS_DataReaderProtocolQosPolicy *protocol);
+
+// The core reader accepts XCDR where the QoS lists the automatic
+// representation.
+void DDS_DataReader_resolve_auto_representationI(struct PRESPsReaderProperty *property);
 
 DDS_ReturnCode_t DDS_DataReader_enableI(DDS_Entity *self);
 DDS_StatusMask DDS_DataReader_get_status_changesI(DDS_Entity *self);

@@ -162,6 +162,7 @@ DDS_ReturnCode_t applyQos(DDS_DataReader *self, const DDS_DataReaderQos *qos, RE
     if (result != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "interpret reader QoS");
     } else {
+        DDS_DataReader_resolve_auto_representationI(&property);
         int reason = ZUV_RESULT_OK;
         if (!PRESPsReader_setProperty(self->presentation_reader, &reason, &property, 1, worker)) {
             DDSLog_exception(SUBMODULE, method, DDS_LOG_SET_FAILURE_s, "reader QoS");
@@ -351,8 +352,8 @@ DDS_ReturnCode_t DDS_DataReader_get_property_change_epoch(DDS_DataReader *self,
     if (!legal(self, false, worker, METHOD_NAME)) return DDS_RETCODE_ILLEGAL_OPERATION;
     int reason = ZUV_RESULT_ERROR;
     uint64_t epoch = 0;
-    if (!PRESPsService_getLocalEndpointPropertyChangeEpoch(participantOf(self)->service.service, &reason, &epoch,
-                                                           self->presentation_reader, worker)) {
+    if (!PRESPsService_getLocalEndpointPropertyChangeEpoch(participantOf(self)->service.service, &reason,
+                                                           self->presentation_reader, &epoch, worker)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "reader property change epoch");
         return DDS_ReturnCode_from_presentation_return_codeI(reason);
     }
