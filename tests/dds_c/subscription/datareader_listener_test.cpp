@@ -113,6 +113,10 @@ protected:
     DDS_DataWriter *writer = nullptr;
     DDS_DataReaderQos readerQos;
     DDS_DataWriterQos writerQos;
+    // What the callbacks write to outlives the entities (their callbacks
+    // may still run while TearDown deletes them).
+    Seen seen;
+    Seen participantSeen;
 };
 
 void onDataAvailableDeletingAndTaking(void *data, DDS_DataReader *reader) {
@@ -130,7 +134,6 @@ void onDataAvailableDeletingAndTaking(void *data, DDS_DataReader *reader) {
 TEST_F(DataReaderListenerTest, DataAvailableRunsOnTheListenerThreadWhereDeletingTheReaderIsRefused) {
     DDS_Subscriber *subscriber = makeSubscriber();
     ASSERT_NE(subscriber, nullptr);
-    Seen seen;
     DDS_DataReaderListener listener = DDS_DataReaderListener_INITIALIZER;
     listener.listener_data = &seen;
     listener.on_data_available = onDataAvailableDeletingAndTaking;
@@ -165,7 +168,6 @@ void onDataAvailableCounting(void *data, DDS_DataReader *reader) {
 }
 
 TEST_F(DataReaderListenerTest, DataOnReadersComesInsteadOfDataAvailableAndNotifyReachesTheReaders) {
-    Seen seen;
     DDS_SubscriberListener subscriberListener = DDS_SubscriberListener_INITIALIZER;
     subscriberListener.as_datareaderlistener.listener_data = &seen;
     subscriberListener.on_data_on_readers = onDataOnReaders;
@@ -198,7 +200,6 @@ TEST_F(DataReaderListenerTest, ADeadlineOfAHundredMillisecondsIsMissedAfterOneWr
     ASSERT_NE(subscriber, nullptr);
     adjustReader = [](DDS_DataReaderQos *q) { q->deadline.period = DDS_Duration_t{0, 100000000}; };
     writerQos.deadline.period = DDS_Duration_t{0, 100000000};
-    Seen seen;
     DDS_DataReaderListener listener = DDS_DataReaderListener_INITIALIZER;
     listener.listener_data = &seen;
     listener.on_requested_deadline_missed = onDeadlineMissed;
@@ -226,7 +227,6 @@ void onLivelinessChanged(void *data, DDS_DataReader *, const DDS_LivelinessChang
 TEST_F(DataReaderListenerTest, TheOnlyWriterGoneLeavesNoWritersAndChangesLiveliness) {
     DDS_Subscriber *subscriber = makeSubscriber();
     ASSERT_NE(subscriber, nullptr);
-    Seen seen;
     DDS_DataReaderListener listener = DDS_DataReaderListener_INITIALIZER;
     listener.listener_data = &seen;
     listener.on_liveliness_changed = onLivelinessChanged;
@@ -302,7 +302,6 @@ void onMatched(void *data, DDS_DataReader *, const DDS_SubscriptionMatchedStatus
 }
 
 TEST_F(DataReaderListenerTest, AStatusTheReaderDoesNotTakeGoesToTheParticipantsListener) {
-    Seen participantSeen;
     DDS_DomainParticipantListener participantListener = DDS_DomainParticipantListener_INITIALIZER;
     participantListener.as_subscriberlistener.as_datareaderlistener.listener_data = &participantSeen;
     participantListener.as_subscriberlistener.as_datareaderlistener.on_subscription_matched = onMatched;
@@ -314,7 +313,7 @@ TEST_F(DataReaderListenerTest, AStatusTheReaderDoesNotTakeGoesToTheParticipantsL
     DDS_Subscriber *subscriber = makeSubscriber();
     ASSERT_NE(subscriber, nullptr);
     // The reader's own listener takes data available only.
-    Seen readerSeen;
+    Seen &readerSeen = seen;
     DDS_DataReaderListener listener = DDS_DataReaderListener_INITIALIZER;
     listener.listener_data = &readerSeen;
     listener.on_data_available = onDataAvailableCounting;
