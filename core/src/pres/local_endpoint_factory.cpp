@@ -310,6 +310,8 @@ void *PRESParticipant_createLocalEndpoint(PRESParticipant *self, int *failReason
                 auto *r = static_cast<PRESPsReader *>(e);
                 const auto &p = *static_cast<const PRESPsReaderProperty *>(property);
                 keepProperty(r, &r->property, p);
+                r->property.property = r->keptProperties.assign(p.property);
+                r->property.dataTags = r->keptDataTags.assign(p.dataTags);
                 r->local = std::make_unique<LocalReader>(e->head.guid, descriptorOf(p, topic, group, presentation),
                                                          readerConfigOf(p, e->handleKind), e->type->support(),
                                                          e->head.entity.statusCondition);
@@ -460,7 +462,23 @@ int PRESPsReader_setProperty(PRESPsReader *self, int *failReason, const PRESPsRe
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
         return 0;
     }
-    const int rc = applyProperty(self, &self->property, *property, announce);
+    int rc = applyProperty(self, &self->property, *property, announce);
+    if (rc == ZUV_RESULT_OK) {
+        // The reader keeps its lists too (get-property gives them back).
+        std::lock_guard<std::mutex> lock(self->group->mutex);
+        try {
+            KeptPropertyList properties;
+            KeptPropertyList dataTags;
+            self->property.property = properties.assign(property->property);
+            self->property.dataTags = dataTags.assign(property->dataTags);
+            std::swap(self->keptProperties, properties);
+            std::swap(self->keptDataTags, dataTags);
+        } catch (const std::bad_alloc &) {
+            self->property.property = PRESSequenceProperty{};
+            self->property.dataTags = PRESSequenceProperty{};
+            rc = ZUV_RESULT_OUT_OF_RESOURCES;
+        }
+    }
     if (rc != ZUV_RESULT_OK) {
         setReason(failReason, rc);
         return 0;

@@ -9,6 +9,7 @@
 #define QOLVCORE_PRES_PS_ENTITIES_H
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <cstdint>
@@ -196,8 +197,23 @@ void deleteReadConditions(PRESPsReader *reader, REDAWorker *worker);
 bool readConditionMasks(PRESPsReader *reader, const PRESCondition *condition, ReadRequest *request);
 }  // namespace zuv::pres
 
+namespace zuv::pres {
+// A property list the endpoint owns: the kept property's sequence refers
+// to its elements and their strings.
+struct KeptPropertyList {
+    std::vector<std::string> names;
+    std::vector<std::string> values;
+    std::vector<PRESProperty> elements;
+    // Copies the list (throws std::bad_alloc) and gives its view.
+    PRESSequenceProperty assign(const PRESSequenceProperty &list);
+};
+}  // namespace zuv::pres
+
 struct PRESPsReader : zuv::pres::PsEndpoint {
     PRESPsReaderProperty property{};
+    // What property.property and property.dataTags refer to.
+    zuv::pres::KeptPropertyList keptProperties;
+    zuv::pres::KeptPropertyList keptDataTags;
     // Its read conditions (their triggers follow the cache).
     std::mutex conditionsMutex;
     std::vector<zuv::pres::ReadCondition *> conditions;

@@ -27,8 +27,13 @@
 
 DDS_C_BEGIN_DECLS
 
-struct DDS_InvalidLocalIdentityAdvanceNoticeStatus;
 struct MIGGeneratorListener;
+
+/* The participant's identity credential expires soon. */
+struct DDS_InvalidLocalIdentityAdvanceNoticeStatus {
+    DDS_Time_t expiration_time;
+};
+typedef struct DDS_InvalidLocalIdentityAdvanceNoticeStatus DDS_InvalidLocalIdentityAdvanceNoticeStatus;
 
 /* A domain: 0 to 2147483647. */
 typedef DDS_Long DDS_DomainId_t;

@@ -66,6 +66,19 @@ DDS_DLLEXPORT const char *DDS_Subscriber_get_default_library(DDS_Subscriber *sel
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_copy_from_topic_qos(DDS_Subscriber *self,
                                                                   DDS_DataReaderQos *datareader_qos,
                                                                   const DDS_TopicQos *topic_qos);
+/* ---- The subscriber's listener ----
+ * Serves the reader statuses its readers do not take themselves and data
+ * on readers, which, when taken, comes instead of the readers' data
+ * available (DDS_Subscriber_notify_datareaders then calls them).  listener
+ * null removes it. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_set_listener(DDS_Subscriber *self,
+                                                           const struct DDS_SubscriberListener *listener,
+                                                           DDS_StatusMask mask);
+DDS_DLLEXPORT struct DDS_SubscriberListener DDS_Subscriber_get_listener(DDS_Subscriber *self);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_get_listenerX(DDS_Subscriber *self,
+                                                            struct DDS_SubscriberListener *listener);
+/* Testing: has the listener called now for the changed statuses of mask. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_call_listenerT(DDS_Subscriber *self, DDS_StatusMask mask);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_get_builtin_topic_key(DDS_Subscriber *self,
                                                                     DDS_BuiltinTopicKey_t *key);
 

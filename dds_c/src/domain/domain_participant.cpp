@@ -473,12 +473,12 @@ DDS_DomainParticipant *DDS_DomainParticipant_createI(
         return fail("transport configurator");
     }
     c.configuratorUp = true;
-    // The core gets no listener table from the participant yet: statuses
-    // reach only the entities' own listeners.
+    // The core gets the participant's tables only with a listener.
     ZUVOsapiThreadFactory *coreThreads[3] = {threads[1], threads[2], threads[3]};
     if (DDS_DomainParticipantPresentation_initialize(
             &c.presentation, factory, domainId, qos, &guid, threadId,
-            qos->wire_protocol.participant_id >= 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE, nullptr, mask,
+            qos->wire_protocol.participant_id >= 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE,
+            listener != nullptr ? DDS_DomainParticipant_get_topic_listener() : nullptr, mask,
             c.database.active_database, &c.concurrency, internalClock, externalClock,
             c.configurator.netio_configurator, workerFactory, nullptr, coreThreads, worker) != DDS_RETCODE_OK) {
         return fail("presentation participant");
@@ -504,7 +504,7 @@ DDS_DomainParticipant *DDS_DomainParticipant_createI(
     DDS_Entity_initializeI(&p->entity, factory, DDS_DomainParticipant_enableI, DDS_DomainParticipant_get_status_changesI,
                            DDS_DomainParticipant_is_enabledI, DDS_DomainParticipant_get_instance_handleI, core,
                            userArea, c.concurrency.table_ea);
-    if (listener != nullptr) p->listener = *listener;
+    if (listener != nullptr) p->listener_latch.write(&p->listener, *listener);
     p->transport_listener = ZUVNetioListener{nullptr, p, DDS_DomainParticipant_onTransportInterfaceChangeI};
     p->domain_id = domainId;
     p->globals = globals;
@@ -544,7 +544,8 @@ DDS_DomainParticipant *DDS_DomainParticipant_createI(
     activity.entity(p, "DP", p->name);
 
     if (DDS_DomainParticipantService_initialize(
-            &p->service, factory, qos, core, p->configurator.netio_configurator, nullptr, mask,
+            &p->service, factory, qos, core, p->configurator.netio_configurator,
+            listener != nullptr ? DDS_DomainParticipant_get_presentation_listener() : nullptr, mask,
             &p->remote_endpoint_config_listener, nullptr, p->database.active_database, p->concurrency.table_ea,
             p->concurrency.remote_ea, p->concurrency.blocking_ea, internalClock, workerFactory, worker) !=
         DDS_RETCODE_OK) {

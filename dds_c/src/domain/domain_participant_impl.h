@@ -27,6 +27,7 @@
 #include "domain/participant_access.h"
 #include "domain/thread_factory_adapter.h"
 #include "infrastructure/entity_impl.h"
+#include "infrastructure/listener_latch.h"
 #include "qolvcore/transport.h"
 #include "runtime/monitoring_seam.h"
 
@@ -102,7 +103,9 @@ struct DDS_DomainParticipantImpl {
     struct DDS_DomainParticipantDatabase database;
     struct DDS_DomainParticipantConfigurator configurator;
     struct DDS_DomainParticipantPresentation presentation;
-    struct DDS_DomainParticipantListener listener;  // all null when none
+    // All null when none; read and written through listener_latch only.
+    struct DDS_DomainParticipantListener listener;
+    qolv::ListenerLatch listener_latch;
     struct PRESRemoteEndpointConfigListener remote_endpoint_config_listener;
     void *remote_endpoint_config_listener_user_data;
     DDS_UnsignedLong guid[4];  // host order
@@ -213,7 +216,13 @@ int DDS_DomainParticipant_suspend_locator_pingI(DDS_DomainParticipant *self, con
 int DDS_DomainParticipant_resume_locator_pingI(DDS_DomainParticipant *self, const struct PRESGuid *remote_participant);
 
 // The participant record behind a core participant.
+struct PRESParticipantListener;
+struct PRESPsServiceListener;
 DDS_DomainParticipant *DDS_DomainParticipant_get_facadeI(struct PRESParticipant *core);
+// The participant's two forwarding tables: the core participant's and the
+// publish-subscribe service's (installed while it has a listener).
+DDS_DLLEXPORT const struct PRESParticipantListener *DDS_DomainParticipant_get_topic_listener(void);
+DDS_DLLEXPORT const struct PRESPsServiceListener *DDS_DomainParticipant_get_presentation_listener(void);
 struct DDS_DomainParticipantFactoryParticipantNode *DDS_DomainParticipant_get_participant_node(
     DDS_DomainParticipant *self);
 const char *DDS_DomainParticipant_get_nameI(DDS_DomainParticipant *self);

@@ -1,10 +1,7 @@
-// The participant's listener: reading and setting it, its check against a
-// status mask, the no-op listener, and the tampering listener of the
-// message generator.
-//
-// The core is handed no forwarding table yet: until the writers' and
-// readers' forwarders exist, statuses reach only the entities' own
-// listeners, and the participant keeps its listener for them.
+// The participant's listener: reading and setting it (with the two
+// forwarding tables the core calls while it is installed), its check
+// against a status mask, the no-op listener, and the tampering listener of
+// the message generator.
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
 #include "qolvcore/mig.h"
@@ -34,7 +31,7 @@ DDS_DomainParticipantListener listenerOf(DDS_DomainParticipant *p) {
     if (hooks != nullptr && hooks->on_participant_get_listener != nullptr) {
         reinterpret_cast<GetListener>(hooks->on_participant_get_listener)(&result, p, hooks->listener_data);
     } else {
-        result = p->listener;
+        result = p->listener_latch.read(p->listener);
     }
     return result;
 }
@@ -108,7 +105,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_listenerX(DDS_DomainParticipant *self
 
 DDS_ReturnCode_t DDS_DomainParticipant_get_listenerXI(DDS_DomainParticipant *self,
                                                       DDS_DomainParticipantListener *listener) {
-    *listener = self->listener;
+    *listener = self->listener_latch.read(self->listener);
     return DDS_RETCODE_OK;
 }
 
@@ -161,13 +158,16 @@ DDS_ReturnCode_t DDS_DomainParticipant_set_listenerI(DDS_DomainParticipant *self
     if (result == DDS_RETCODE_OK) {
         int reason = ZUV_RESULT_OK;
         const uint32_t coreMask = DDS_StatusMask_get_presentation_maskI(mask);
-        if (PRESParticipant_setListener(self->presentation.core, &reason, nullptr, coreMask, worker) &&
-            PRESPsService_setListener(self->service.service, &reason, nullptr, coreMask, worker)) {
-            if (used != nullptr) {
-                self->listener = *used;
-            } else {
-                self->listener = DDS_DomainParticipantListener_INITIALIZER;
-            }
+        const bool installed = used != nullptr;
+        if (PRESParticipant_setListener(self->presentation.core, &reason,
+                                        installed ? DDS_DomainParticipant_get_topic_listener() : nullptr, coreMask,
+                                        worker) &&
+            PRESPsService_setListener(self->service.service, &reason,
+                                      installed ? DDS_DomainParticipant_get_presentation_listener() : nullptr,
+                                      coreMask, worker)) {
+            self->listener_latch.write(&self->listener,
+                                       installed ? *used
+                                                 : DDS_DomainParticipantListener(DDS_DomainParticipantListener_INITIALIZER));
         } else {
             DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_SET_FAILURE_s, "listener");
             result = DDS_RETCODE_ERROR;

@@ -11,6 +11,7 @@
 #include "qolvcore/pres_ps_reader.h"
 #include "qolvcore/result.h"
 #include "runtime/log_private.h"
+#include "subscription/datareader_forwarding.h"
 #include "subscription/datareader_impl.h"
 #include "subscription/subscriber_impl.h"
 #include "topic/topic_impl.h"
@@ -118,6 +119,10 @@ DDS_UnsignedLong DDS_DataReader_generateObjectId(DDS_Subscriber *, DDS_TopicDesc
     return key | octet;
 }
 
+void DDS_DataReader_resolve_auto_representationI(PRESPsReaderProperty *property) {
+    acceptAutomaticRepresentation(&property->representation);
+}
+
 DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber *subscriber,
                                        DDS_TopicDescription *topic, const DDS_DataReaderQos *qos,
                                        const DDS_DataReaderListener *listener, DDS_StatusMask mask,
@@ -159,13 +164,14 @@ DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber
         DDS_DataReaderQos_free_presentation_qosI(&property);
         return nullptr;
     }
-    acceptAutomaticRepresentation(&property.representation);
+    DDS_DataReader_resolve_auto_representationI(&property);
     int reason = ZUV_RESULT_OK;
     int enableNow = 0;
-    // The listener stays in the record: the core gets no table.
+    // The core reader gets the reader's table only with a listener.
     auto *endpoint = static_cast<PRESPsReader *>(PRESParticipant_createLocalEndpoint(
         core, &reason, &enableNow, PRESPsReaderGroup_asGroup(DDS_Subscriber_get_presentation_subscriberI(subscriber)),
-        coreTopic, objectId, &property, nullptr, DDS_StatusMask_get_presentation_maskI(mask),
+        coreTopic, objectId, &property, listener != nullptr ? &DDS_DataReader_PRESENTATION_LISTENER : nullptr,
+        DDS_StatusMask_get_presentation_maskI(mask),
         DDS_StatusMask_get_presentation_maskI(requested_mask), worker));
     DDS_DataReaderQos_free_presentation_qosI(&property);
     if (endpoint == nullptr) {
@@ -211,7 +217,7 @@ DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber
     self->vendor_specific_entity = qos->protocol.vendor_specific_entity;
     self->meta_entity = qos->protocol.meta_entity;
     self->is_stateless = DDS_DataReaderProtocolQosPolicy_is_stateless_reader(&qos->protocol);
-    self->listener = listener != nullptr ? *listener : DDS_DataReaderListener{};
+    self->listener_latch.write(&self->listener, listener != nullptr ? *listener : DDS_DataReaderListener{});
     self->monitoring_listener = monitoring_listener;
     if (needs_enable != nullptr) {
         *needs_enable = enableNow != 0 && DDS_Entity_is_enabled(&subscriber->as_entity) ? DDS_BOOLEAN_TRUE
@@ -338,16 +344,6 @@ DDS_TopicDescription *DDS_DataReader_get_topicdescription(DDS_DataReader *self) 
         return nullptr;
     }
     return self->topic_description;
-}
-
-DDS_ReturnCode_t DDS_DataReader_get_listenerX(DDS_DataReader *self, DDS_DataReaderListener *listener) {
-    if (self == nullptr || listener == nullptr) {
-        DDSLog_exception(SUBMODULE, "DDS_DataReader_get_listenerX", DDS_LOG_BAD_PARAMETER_s,
-                         self == nullptr ? "self" : "listener");
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    *listener = self->listener;
-    return DDS_RETCODE_OK;
 }
 
 DDS_ReturnCode_t DDS_DataReader_enable(DDS_DataReader *self) {

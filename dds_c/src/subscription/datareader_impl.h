@@ -14,8 +14,10 @@
 #include "dds_c/dds_c_guid.h"
 #include "dds_c/dds_c_write_params.h"
 #include "infrastructure/entity_impl.h"
+#include "infrastructure/listener_latch.h"
 
 struct PRESPsReader;
+struct PRESPsReaderProperty;
 struct REDAWorker;
 struct DDS_MonitoringListener;
 
@@ -26,9 +28,11 @@ struct DDS_DataReaderImpl {
     DDS_Subscriber *subscriber;
     DDS_TopicDescription *topic_description;
     const struct DDS_MonitoringListener *monitoring_listener;  // not owned; may be null
-    // The listener given at creation (all null when none); the core gets
-    // no table of the reader's.
+    // The installed listener (all null when none); read and written
+    // through listener_latch only.  The core reader has the reader's
+    // table while a listener is installed.
     struct DDS_DataReaderListener listener;
+    qolv::ListenerLatch listener_latch;
     // Copies of the creation QoS the core does not keep; owned.
     DDS_TransportSelectionQosPolicy transport_selection;
     DDS_TransportUnicastQosPolicy unicast;
@@ -68,6 +72,10 @@ void DDS_DataReader_finalizeI(void *finalize_listener, void *reader, struct REDA
 DDS_UnsignedLong DDS_DataReader_generateObjectId(DDS_Subscriber *subscriber, DDS_TopicDescription *topic,
                                                  DDS_UnsignedLong requested_kind,
                                                  const DDS_DataReaderProtocolQosPolicy *protocol);
+
+// The core reader accepts XCDR where the QoS lists the automatic
+// representation.
+void DDS_DataReader_resolve_auto_representationI(struct PRESPsReaderProperty *property);
 
 DDS_ReturnCode_t DDS_DataReader_enableI(DDS_Entity *self);
 DDS_StatusMask DDS_DataReader_get_status_changesI(DDS_Entity *self);

@@ -1,7 +1,17 @@
 // The data-reader and subscriber listeners: the no-op callbacks, the
-// all-null listener and the check of a listener against a status mask.
+// all-null listener and the check of a listener against a status mask; the
+// reader's listener table, the shared steps every reader table calls, and
+// setting, reading and calling a reader's listener.
+#include "dds_c/dds_c_domain_factory.h"
 #include "dds_c/dds_c_subscription.h"
+#include "domain/domain_participant_impl.h"
+#include "infrastructure/activity_scope.h"
+#include "qolvcore/osapi_thread.h"
+#include "qolvcore/pres_ps_reader.h"
+#include "qolvcore/result.h"
 #include "runtime/log_private.h"
+#include "subscription/datareader_forwarding.h"
+#include "subscription/datareader_impl.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
 
@@ -30,6 +40,129 @@ const RequiredCallback kRequired[] = {
 };
 
 #undef REQUIRED
+
+constexpr uint32_t kLifecycleCategory = 0x1u;
+
+typedef void *(*BeforeSetListenerHook)(DDS_DataReader *reader, DDS_DataReaderListener *listener,
+                                       DDS_StatusMask *mask, DDS_ReturnCode_t *result, void *listener_data);
+typedef void (*AfterSetListenerHook)(DDS_DataReader *reader, DDS_ReturnCode_t result, void *cookie,
+                                     void *listener_data);
+typedef void (*GetListenerHook)(DDS_DataReaderListener *listener, DDS_DataReader *reader, void *listener_data);
+
+DDS_DomainParticipantFactoryEntityListener *hooksOf(DDS_DataReader *self) {
+    DDS_DomainParticipantFactory *factory = self->as_entity.participant_factory;
+    return factory != nullptr ? DDS_DomainParticipantFactory_get_entity_listener(factory) : nullptr;
+}
+
+template <typename Hook>
+Hook hookOf(DDS_DomainParticipantFactoryEntityListener *hooks,
+            DDS_DomainParticipantFactoryEntityListener_HookFunction DDS_DomainParticipantFactoryEntityListener::*slot) {
+    return hooks != nullptr ? reinterpret_cast<Hook>(hooks->*slot) : nullptr;
+}
+
+REDAWorker *workerOf(DDS_DataReader *self) { return DDS_DomainParticipant_get_workerI(self->as_entity.participant); }
+
+// A step without callback says so; errors also print when the calling
+// thread's category asks for them.
+void reportNoCallback(const char *method) {
+    if (DDSLog_isEnabled(DDS_LOG_LEVEL_EXCEPTION, SUBMODULE) ||
+        (ZUVOsapiActivityContext_getCategoryMask() & kLifecycleCategory) != 0) {
+        ZUVLogMessageParamString_printWithParams(-1, DDS_LOG_LEVEL_EXCEPTION, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__,
+                                                 method, ZUV_LOG_FAILURE_TEMPLATE, "%s", "user callback not called.");
+    }
+}
+
+// Calls back with the reader marked as in a callback of its status (what
+// the legality checks of calls made from the callback read) and its
+// participant working with the listener thread's worker.  Nothing is
+// called when the mark cannot be made.
+template <typename Call>
+void callBack(PRESPsReader *coreReader, DDS_StatusMask status, REDAWorker *worker, const char *method, Call call) {
+    DDS_DataReader *reader = DDS_DataReader_get_facadeI(coreReader);
+    if (reader == nullptr || !DDS_Entity_set_callback_infoI(&reader->as_entity, status, DDS_BOOLEAN_TRUE, worker)) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_CALLBACK_ERROR);
+        return;
+    }
+    DDS_DomainParticipant_set_workerI(reinterpret_cast<DDS_DomainParticipant *>(reader->as_entity.participant),
+                                      worker);
+    call(reader);
+    DDS_Entity_clear_callback_infoI(&reader->as_entity, worker);
+}
+
+// The steps of the statuses whose conversion cannot fail.
+template <typename Public, typename Core>
+void forwardStatus(void (*callback)(void *, DDS_DataReader *, const Public *), void *data, PRESPsReader *coreReader,
+                   const Core *status, void (*convert)(Public *, const Core *), const Public &initial,
+                   DDS_StatusMask bit, REDAWorker *worker, const char *method) {
+    if (callback == nullptr) {
+        reportNoCallback(method);
+        return;
+    }
+    Public converted = initial;
+    convert(&converted, status);
+    callBack(coreReader, bit, worker, method, [&](DDS_DataReader *reader) { callback(data, reader, &converted); });
+}
+
+const DDS_RequestedDeadlineMissedStatus kDeadlineInitial = DDS_RequestedDeadlineMissedStatus_INITIALIZER;
+const DDS_LivelinessChangedStatus kLivelinessInitial = DDS_LivelinessChangedStatus_INITIALIZER;
+const DDS_SubscriptionMatchedStatus kMatchedInitial = DDS_SubscriptionMatchedStatus_INITIALIZER;
+
+// The listener the reader's table hands on: the reader's own, copied whole
+// (all null, logged, when the core reader has no reader record).
+DDS_DataReaderListener readerListenerOf(PRESPsReader *coreReader) {
+    DDS_DataReaderListener listener{};
+    DDS_DataReader *reader = DDS_DataReader_get_facadeI(coreReader);
+    if (reader == nullptr) {
+        DDSLog_exception(SUBMODULE, "DDS_DataReader_get_listenerXI", DDS_LOG_BAD_PARAMETER_s, "self");
+        return listener;
+    }
+    DDS_DataReader_get_listenerXI(reader, &listener);
+    return listener;
+}
+
+// ---- The reader's table ----
+
+void onRequestedDeadlineMissed(void *, PRESPsReader *reader, const PRESRequestedDeadlineMissedStatus *status,
+                               REDAWorker *worker) {
+    const DDS_DataReaderListener listener = readerListenerOf(reader);
+    DDS_DataReaderListener_forward_onRequestedDeadlineMissed(&listener, reader, status, worker);
+}
+
+void onRequestedIncompatibleQos(void *, PRESPsReader *reader, const PRESRequestedIncompatibleQosStatus *status,
+                                REDAWorker *worker) {
+    const DDS_DataReaderListener listener = readerListenerOf(reader);
+    DDS_DataReaderListener_forward_onRequestedIncompatibleQos(&listener, reader, status, worker);
+}
+
+void onSampleRejected(void *, PRESPsReader *reader, const PRESSampleRejectedStatus *status, REDAWorker *worker) {
+    const DDS_DataReaderListener listener = readerListenerOf(reader);
+    DDS_DataReaderListener_forward_onSampleRejected(&listener, reader, status, worker);
+}
+
+void onLivelinessChanged(void *, PRESPsReader *reader, const PRESLivelinessChangedStatus *status,
+                         REDAWorker *worker) {
+    const DDS_DataReaderListener listener = readerListenerOf(reader);
+    DDS_DataReaderListener_forward_onLivelinessChanged(&listener, reader, status, worker);
+}
+
+void onSampleLost(void *, PRESPsReader *reader, const PRESSampleLostStatus *status, REDAWorker *worker) {
+    const DDS_DataReaderListener listener = readerListenerOf(reader);
+    DDS_DataReaderListener_forward_onSampleLost(&listener, reader, status, worker);
+}
+
+void onSubscriptionMatched(void *, PRESPsReader *reader, const PRESSubscriptionMatchStatus *status,
+                           REDAWorker *worker) {
+    const DDS_DataReaderListener listener = readerListenerOf(reader);
+    DDS_DataReaderListener_forward_onSubscriptionMatched(&listener, reader, status, worker);
+}
+
+void onDataAvailable(void *, PRESPsReader *reader, REDAWorker *worker) {
+    const DDS_DataReaderListener listener = readerListenerOf(reader);
+    DDS_DataReaderListener_forward_onDataAvailable(&listener, reader, worker);
+}
+
+// A matched writer asserting its liveliness changes no status.
+void onLivelinessUpdated(void *, PRESPsReader *, const PRESLivelinessChangedStatus *, REDAWorker *) {}
 
 }  // namespace
 
@@ -83,6 +216,233 @@ DDS_Boolean DDS_Subscriber_check_listener_maskI(const DDS_SubscriberListener *li
         return DDS_BOOLEAN_FALSE;
     }
     return DDS_DataReader_check_listener_maskI(&listener->as_datareaderlistener, mask, DDS_BOOLEAN_FALSE);
+}
+
+const struct PRESPsReaderListener DDS_DataReader_PRESENTATION_LISTENER = {
+    onRequestedDeadlineMissed, onRequestedIncompatibleQos, onSampleRejected, onLivelinessChanged,
+    onSampleLost,              onSubscriptionMatched,      onDataAvailable,  onLivelinessUpdated,
+};
+
+const struct PRESPsReaderListener *DDS_DataReader_get_global_presentation_listener(void) {
+    return &DDS_DataReader_PRESENTATION_LISTENER;
+}
+
+// ---- The shared steps ------------------------------------------------------------------
+
+void DDS_DataReaderListener_forward_onRequestedDeadlineMissed(const DDS_DataReaderListener *listener,
+                                                              PRESPsReader *reader,
+                                                              const PRESRequestedDeadlineMissedStatus *status,
+                                                              REDAWorker *worker) {
+    forwardStatus(listener->on_requested_deadline_missed, listener->listener_data, reader, status,
+                  DDS_RequestedDeadlineMissedStatus_from_presentation_status, kDeadlineInitial,
+                  DDS_REQUESTED_DEADLINE_MISSED_STATUS, worker, __func__);
+}
+
+void DDS_DataReaderListener_forward_onRequestedIncompatibleQos(const DDS_DataReaderListener *listener,
+                                                               PRESPsReader *reader,
+                                                               const PRESRequestedIncompatibleQosStatus *status,
+                                                               REDAWorker *worker) {
+    if (listener->on_requested_incompatible_qos == nullptr) {
+        reportNoCallback(__func__);
+        return;
+    }
+    DDS_RequestedIncompatibleQosStatus converted;
+    DDS_RequestedIncompatibleQosStatus_initialize(&converted);
+    if (DDS_RequestedIncompatibleQosStatus_from_presentation_status(&converted, status) != 0) {
+        DDSLog_exception(SUBMODULE, __func__, ZUV_LOG_GET_FAILURE_s, "DDS_RequestedIncompatibleQosStatus");
+    } else {
+        callBack(reader, DDS_REQUESTED_INCOMPATIBLE_QOS_STATUS, worker, __func__, [&](DDS_DataReader *r) {
+            listener->on_requested_incompatible_qos(listener->listener_data, r, &converted);
+        });
+    }
+    DDS_RequestedIncompatibleQosStatus_finalize(&converted);
+}
+
+void DDS_DataReaderListener_forward_onSampleRejected(const DDS_DataReaderListener *listener, PRESPsReader *reader,
+                                                     const PRESSampleRejectedStatus *status, REDAWorker *worker) {
+    if (listener->on_sample_rejected == nullptr) {
+        reportNoCallback(__func__);
+        return;
+    }
+    DDS_SampleRejectedStatus converted = DDS_SampleRejectedStatus_INITIALIZER;
+    if (DDS_SampleRejectedStatus_from_presentation_status(&converted, status) != 0) {
+        DDSLog_exception(SUBMODULE, __func__, ZUV_LOG_GET_FAILURE_s, "DDS_SampleRejectedStatus");
+        return;
+    }
+    callBack(reader, DDS_SAMPLE_REJECTED_STATUS, worker, __func__, [&](DDS_DataReader *r) {
+        listener->on_sample_rejected(listener->listener_data, r, &converted);
+    });
+}
+
+void DDS_DataReaderListener_forward_onLivelinessChanged(const DDS_DataReaderListener *listener, PRESPsReader *reader,
+                                                        const PRESLivelinessChangedStatus *status,
+                                                        REDAWorker *worker) {
+    forwardStatus(listener->on_liveliness_changed, listener->listener_data, reader, status,
+                  DDS_LivelinessChangedStatus_from_presentation_status, kLivelinessInitial,
+                  DDS_LIVELINESS_CHANGED_STATUS, worker, __func__);
+}
+
+void DDS_DataReaderListener_forward_onDataAvailable(const DDS_DataReaderListener *listener, PRESPsReader *reader,
+                                                    REDAWorker *worker) {
+    if (listener->on_data_available == nullptr) {
+        reportNoCallback(__func__);
+        return;
+    }
+    callBack(reader, DDS_DATA_AVAILABLE_STATUS, worker, __func__,
+             [&](DDS_DataReader *r) { listener->on_data_available(listener->listener_data, r); });
+}
+
+void DDS_DataReaderListener_forward_onSubscriptionMatched(const DDS_DataReaderListener *listener,
+                                                          PRESPsReader *reader,
+                                                          const PRESSubscriptionMatchStatus *status,
+                                                          REDAWorker *worker) {
+    forwardStatus(listener->on_subscription_matched, listener->listener_data, reader, status,
+                  DDS_SubscriptionMatchedStatus_from_presentation_status, kMatchedInitial,
+                  DDS_SUBSCRIPTION_MATCHED_STATUS, worker, __func__);
+}
+
+void DDS_DataReaderListener_forward_onSampleLost(const DDS_DataReaderListener *listener, PRESPsReader *reader,
+                                                 const PRESSampleLostStatus *status, REDAWorker *worker) {
+    if (listener->on_sample_lost == nullptr) {
+        reportNoCallback(__func__);
+        return;
+    }
+    // An unknown reason arrives as DDS_NOT_LOST (the conversion logs it).
+    DDS_SampleLostStatus converted = DDS_SampleLostStatus_INITIALIZER;
+    DDS_SampleLostStatus_from_presentation_status(&converted, status);
+    callBack(reader, DDS_SAMPLE_LOST_STATUS, worker, __func__, [&](DDS_DataReader *r) {
+        listener->on_sample_lost(listener->listener_data, r, &converted);
+    });
+}
+
+// ---- Setting, reading and calling the listener -------------------------------------------
+
+DDS_ReturnCode_t DDS_DataReader_get_listenerXI(DDS_DataReader *self, DDS_DataReaderListener *listener) {
+    if (self == nullptr || listener == nullptr) {
+        DDSLog_exception(SUBMODULE, "DDS_DataReader_get_listenerXI", DDS_LOG_BAD_PARAMETER_s,
+                         self == nullptr ? "self" : "listener");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    *listener = self->listener_latch.read(self->listener);
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_DataReader_set_listenerI(DDS_DataReader *self, const DDS_DataReaderListener *listener,
+                                              DDS_StatusMask mask, DDS_Boolean warn) {
+    static const char *const METHOD_NAME = "DDS_DataReader_set_listener";
+    if (self == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "self");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    REDAWorker *worker = workerOf(self);
+    qolv::ActivityScope scope;
+    scope.entity(self, "DR", nullptr);
+    scope.activity(DDS_ACTIVITY_SET_LISTENER);
+    if (!DDS_DataReader_check_listener_maskI(listener, mask, warn)) return DDS_RETCODE_BAD_PARAMETER;
+    DDS_DomainParticipantFactoryEntityListener *hooks = hooksOf(self);
+    if (!DDS_DomainParticipant_is_operation_legalI(self->as_entity.participant, self->as_entity.exclusive_area,
+                                                   DDS_BOOLEAN_FALSE, nullptr, worker)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
+        return DDS_RETCODE_ILLEGAL_OPERATION;
+    }
+    if (DDS_Entity_lock(&self->as_entity) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_LOCK_ENTITY_FAILURE);
+        return DDS_RETCODE_ERROR;
+    }
+    // The table follows the caller's listener, whatever a hook does.
+    const PRESPsReaderListener *table = listener != nullptr ? &DDS_DataReader_PRESENTATION_LISTENER : nullptr;
+    DDS_ReturnCode_t result = DDS_RETCODE_OK;
+    void *cookie = nullptr;
+    DDS_DataReaderListener used = listener != nullptr ? *listener : DDS_DataReaderListener{};
+    DDS_StatusMask usedMask = mask;
+    bool hooked = false;
+    auto before =
+        hookOf<BeforeSetListenerHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_before_datareader_set_listener);
+    if (before != nullptr) {
+        if (listener == nullptr) {
+            used = {nullptr,
+                    DDS_DataReaderListener_on_requested_deadline_missed_noop,
+                    DDS_DataReaderListener_on_requested_incompatible_qos_noop,
+                    DDS_DataReaderListener_on_sample_rejected_noop,
+                    DDS_DataReaderListener_on_liveliness_changed_noop,
+                    DDS_DataReaderListener_on_data_available_noop,
+                    DDS_DataReaderListener_on_subscription_matched_noop,
+                    DDS_DataReaderListener_on_sample_lost_noop};
+        }
+        cookie = before(self, &used, &usedMask, &result, hooks->listener_data);
+        hooked = true;
+    }
+    if (result == DDS_RETCODE_OK) {
+        const DDS_UnsignedLong coreMask = DDS_StatusMask_get_presentation_maskI(usedMask);
+        int reason = ZUV_RESULT_OK;
+        if (!PRESPsReader_setListener(self->presentation_reader, &reason, table, coreMask,
+                                      DDS_StatusMask_get_presentation_maskI(mask), worker)) {
+            DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_SET_FAILURE_s, "listener");
+            result = DDS_ReturnCode_from_presentation_return_codeI(reason);
+        } else {
+            self->listener_latch.write(&self->listener,
+                                       listener != nullptr || hooked ? used : DDS_DataReaderListener{});
+        }
+    }
+    auto after =
+        hookOf<AfterSetListenerHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_after_datareader_set_listener);
+    if (after != nullptr) after(self, result, cookie, hooks->listener_data);
+    if (DDS_Entity_unlock(&self->as_entity) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_UNLOCK_ENTITY_FAILURE);
+    }
+    return result;
+}
+
+DDS_ReturnCode_t DDS_DataReader_set_listener(DDS_DataReader *self, const DDS_DataReaderListener *listener,
+                                             DDS_StatusMask mask) {
+    return DDS_DataReader_set_listenerI(self, listener, mask, DDS_BOOLEAN_TRUE);
+}
+
+DDS_DataReaderListener DDS_DataReader_get_listener(DDS_DataReader *self) {
+    DDS_DataReaderListener listener = DDS_DataReaderListener_INITIALIZER;
+    if (self == nullptr) {
+        DDSLog_exception(SUBMODULE, "DDS_DataReader_get_listener", DDS_LOG_BAD_PARAMETER_s, "self");
+        return listener;
+    }
+    DDS_DomainParticipantFactoryEntityListener *hooks = hooksOf(self);
+    auto get = hookOf<GetListenerHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_datareader_get_listener);
+    if (get != nullptr) {
+        get(&listener, self, hooks->listener_data);
+    } else {
+        listener = self->listener_latch.read(self->listener);
+    }
+    return listener;
+}
+
+DDS_ReturnCode_t DDS_DataReader_get_listenerX(DDS_DataReader *self, DDS_DataReaderListener *listener) {
+    if (self == nullptr || listener == nullptr) {
+        DDSLog_exception(SUBMODULE, "DDS_DataReader_get_listenerX", DDS_LOG_BAD_PARAMETER_s,
+                         self == nullptr ? "self" : "listener");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    qolv::ActivityScope scope;
+    scope.entity(self, "DR", nullptr);
+    scope.activity(DDS_ACTIVITY_GET_LISTENER);
+    *listener = DDS_DataReader_get_listener(self);
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_DataReader_call_listenerT(DDS_DataReader *self, DDS_StatusMask mask) {
+    static const char *const METHOD_NAME = "DDS_DataReader_call_listenerT";
+    if (self == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "self");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    qolv::ActivityScope scope;
+    scope.entity(self, "DR", nullptr);
+    scope.activity(DDS_ACTIVITY_CALL_LISTENER);
+    int reason = ZUV_RESULT_OK;
+    if (!PRESPsReader_callListener(self->presentation_reader, &reason, DDS_StatusMask_get_presentation_maskI(mask),
+                                   workerOf(self))) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "call listener");
+        return DDS_ReturnCode_from_presentation_return_codeI(reason);
+    }
+    return DDS_RETCODE_OK;
 }
 
 }  // extern "C"

@@ -13,6 +13,7 @@
 #include "qolvcore/result.h"
 #include "qos/group_limits.h"
 #include "runtime/log_private.h"
+#include "subscription/datareader_forwarding.h"
 #include "subscription/subscriber_impl.h"
 
 // Defined with the readers; an internal reader exists only where they do.
@@ -122,10 +123,11 @@ DDS_Subscriber *DDS_Subscriber_createI(DDS_Boolean *needs_enable, DDS_DomainPart
     }
     int enableNow = 0;
     int reason = ZUV_RESULT_OK;
-    // The listener is kept in the record; the core calls no table of the
-    // subscriber's.
-    PRESGroup *group =
-        PRESParticipant_createGroup(core, &reason, &enableNow, kind, &property, nullptr, coreMask, area, worker);
+    // The core group gets the subscriber's table only with a listener.
+    PRESGroup *group = PRESParticipant_createGroup(core, &reason, &enableNow, kind, &property,
+                                                   listener != nullptr ? &DDS_Subscriber_PRESENTATION_LISTENER
+                                                                       : nullptr,
+                                                   coreMask, area, worker);
     DDS_SubscriberQos_finalize_presentation_qosI(&property);
     if (group == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "PRESGroup");
@@ -163,11 +165,7 @@ DDS_Subscriber *DDS_Subscriber_createI(DDS_Boolean *needs_enable, DDS_DomainPart
     self->instance_state_reader = nullptr;
     self->secure_instance_state_reader = nullptr;
     self->instance_state_user_reader = nullptr;
-    if (listener != nullptr) {
-        self->listener = *listener;
-    } else {
-        self->listener = DDS_SubscriberListener{};
-    }
+    self->listener_latch.write(&self->listener, listener != nullptr ? *listener : DDS_SubscriberListener{});
     self->monitoring_listener = monitoring_listener;
     if (needs_enable != nullptr) {
         *needs_enable = enableNow != 0 && DDS_Entity_is_enabled(entityOf(participant)) ? DDS_BOOLEAN_TRUE
@@ -319,7 +317,7 @@ DDS_ReturnCode_t DDS_Subscriber_get_listenerXI(DDS_Subscriber *self, DDS_Subscri
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "listener");
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    *listener = self->listener;
+    *listener = self->listener_latch.read(self->listener);
     return DDS_RETCODE_OK;
 }
 

@@ -17,6 +17,7 @@
 #include "dds_c/dds_c_subscriber.h"
 #include "dds_c/dds_c_subscriber_qos.h"
 #include "infrastructure/entity_impl.h"
+#include "infrastructure/listener_latch.h"
 
 struct PRESPsReaderGroup;
 struct REDAWorker;
@@ -42,8 +43,9 @@ struct DDS_SubscriberImpl {
     // callbacks are called while the participant still has it.
     const struct DDS_MonitoringListener *monitoring_listener;
     // The installed listener (all null when none); written under the
-    // entity lock.
+    // entity lock, read and written through listener_latch only.
     struct DDS_SubscriberListener listener;
+    qolv::ListenerLatch listener_latch;
     DDS_DataReader *instance_state_reader;
     DDS_DataReader *secure_instance_state_reader;
     DDS_DataReader *instance_state_user_reader;
@@ -93,6 +95,17 @@ struct REDAWorker *DDS_Subscriber_get_workerI(DDS_Subscriber *self);
 DDS_Boolean DDS_Subscriber_is_implicitI(DDS_Subscriber *self);
 // Forgets the monitoring listener (the participant's was removed).
 void DDS_Subscriber_unset_monitoring_listenerI(DDS_Subscriber *self);
+// The core group's iteration over the subscriber's readers: begin gives
+// the iterator and the reader count; next gives a reader or null (then
+// *result is DDS_RETCODE_OK at the normal end); end releases the iterator.
+DDS_ReturnCode_t DDS_Subscriber_begin_get_datareadersI(DDS_Subscriber *self, void **iterator, DDS_Long *count);
+DDS_DataReader *DDS_Subscriber_get_next_readerI(DDS_Subscriber *self, DDS_ReturnCode_t *result, void *iterator,
+                                                DDS_Boolean filter, DDS_SampleStateMask sample_states,
+                                                DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states);
+DDS_ReturnCode_t DDS_Subscriber_end_get_datareadersI(DDS_Subscriber *self, void *iterator);
+// warn: a listener with an empty mask is warned about.
+DDS_ReturnCode_t DDS_Subscriber_set_listenerI(DDS_Subscriber *self, const struct DDS_SubscriberListener *listener,
+                                              DDS_StatusMask mask, DDS_Boolean warn);
 // A copy of the installed listener (what the listener forwarders hand on).
 DDS_ReturnCode_t DDS_Subscriber_get_listenerXI(DDS_Subscriber *self, struct DDS_SubscriberListener *listener);
 
