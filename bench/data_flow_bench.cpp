@@ -8,47 +8,15 @@
 // heap) are counted as well.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "dds_c/dds_c.h"
-#include "qolvcore/osapi.h"
-
-// ---- Counting every allocation of the process -----------------------------------
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<uint64_t> g_news{0};
-void *counted(std::size_t n) {
-    g_news.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n == 0 ? 1 : n);
-}
-}  // namespace
-void *operator new(std::size_t n) {
-    void *p = counted(n);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-void *operator new[](std::size_t n) { return operator new(n); }
-void *operator new(std::size_t n, const std::nothrow_t &) noexcept { return counted(n); }
-void *operator new[](std::size_t n, const std::nothrow_t &) noexcept { return counted(n); }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+#include "counting_new.h"
 
 namespace {
 
 constexpr DDS_Long kLargest = 65536;
-
-uint64_t allocations() {
-    ZUVOsapiHeapStats stats;
-    ZUVOsapiHeap_getStats(&stats);
-    return stats.totalAllocations + g_news.load(std::memory_order_relaxed);
-}
 
 // A participant with a keyed octets writer and reader on one topic, and
 // the samples of one round: their keys, a shared payload, and the
@@ -155,7 +123,7 @@ void runFlow(benchmark::State &state, int samples) {
         return;
     }
     for (int i = 0; i < 20; ++i) c.round();  // warm: pools and caches made
-    const uint64_t before = allocations();
+    const uint64_t before = qolvtest::allocationCount();
     for (auto _ : state) {
         if (!c.round()) {
             state.SkipWithError("write or take failed");
@@ -163,7 +131,7 @@ void runFlow(benchmark::State &state, int samples) {
         }
     }
     state.counters["allocs_per_sample"] =
-        double(allocations() - before) / double(state.iterations() * uint64_t(samples));
+        double(qolvtest::allocationCount() - before) / double(state.iterations() * uint64_t(samples));
     state.SetItemsProcessed(int64_t(state.iterations()) * samples);
 }
 

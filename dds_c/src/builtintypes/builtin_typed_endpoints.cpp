@@ -360,7 +360,29 @@ DDS_ReturnCode_t DDS_KeyedStringDataWriter_write_string_w_key_w_params(DDS_Keyed
 // ---- Keys as strings ----------------------------------------------------------------------------
 // WRITE_KEY(key) and READ_KEY(key) build the key-only record of T.
 
-#define QOLV_BUILTIN_W_KEY_DEFINE(TWriter, TReader, WRITE_KEY, READ_KEY)                                        \
+namespace {
+
+// An instance's key into the caller's buffer, which holds the type's
+// maximum key size.  The sample operations size the strings they fill
+// from the heap, which knows nothing of a caller's array: the key is read
+// into a holder of our own (never longer than the maximum key size) and
+// copied from there.
+template <class T, class Get>
+DDS_ReturnCode_t keyInto(char *key, Get get, void (*finalize)(T *), const char *method) {
+    if (key == nullptr) {
+        DDSLog_exception(qolv::typed::kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, "key");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    T holder{};
+    const DDS_ReturnCode_t rc = get(&holder);
+    if (rc == DDS_RETCODE_OK && holder.key != nullptr) std::memcpy(key, holder.key, std::strlen(holder.key) + 1);
+    finalize(&holder);
+    return rc;
+}
+
+}  // namespace
+
+#define QOLV_BUILTIN_W_KEY_DEFINE(TWriter, TReader, T, FINALIZE, WRITE_KEY, READ_KEY)                                      \
     extern "C" {                                                                                                 \
     DDS_InstanceHandle_t TWriter##_register_instance_w_key(TWriter *self, const char *key) {                     \
         const auto sample = WRITE_KEY(key);                                                                      \
@@ -406,16 +428,18 @@ DDS_ReturnCode_t DDS_KeyedStringDataWriter_write_string_w_key_w_params(DDS_Keyed
         return TWriter##_dispose_w_params(self, &sample, params);                                                \
     }                                                                                                            \
     DDS_ReturnCode_t TWriter##_get_key_value_w_key(TWriter *self, char *key, const DDS_InstanceHandle_t *handle) { \
-        auto sample = WRITE_KEY(key);                                                                            \
-        return TWriter##_get_key_value(self, &sample, handle);                                                   \
+        return keyInto<T>(                                                                                       \
+            key, [&](T *holder) { return TWriter##_get_key_value(self, holder, handle); }, FINALIZE,            \
+            #TWriter "_get_key_value_w_key");                                                                    \
     }                                                                                                            \
     DDS_InstanceHandle_t TWriter##_lookup_instance_w_key(TWriter *self, const char *key) {                       \
         const auto sample = WRITE_KEY(key);                                                                      \
         return TWriter##_lookup_instance(self, &sample);                                                         \
     }                                                                                                            \
     DDS_ReturnCode_t TReader##_get_key_value_w_key(TReader *self, char *key, const DDS_InstanceHandle_t *handle) { \
-        auto sample = READ_KEY(key);                                                                             \
-        return TReader##_get_key_value(self, &sample, handle);                                                   \
+        return keyInto<T>(                                                                                       \
+            key, [&](T *holder) { return TReader##_get_key_value(self, holder, handle); }, FINALIZE,            \
+            #TReader "_get_key_value_w_key");                                                                    \
     }                                                                                                            \
     DDS_InstanceHandle_t TReader##_lookup_instance_w_key(TReader *self, const char *key) {                       \
         const auto sample = READ_KEY(key);                                                                       \
@@ -423,6 +447,7 @@ DDS_ReturnCode_t DDS_KeyedStringDataWriter_write_string_w_key_w_params(DDS_Keyed
     }                                                                                                            \
     }
 
-QOLV_BUILTIN_W_KEY_DEFINE(DDS_KeyedOctetsDataWriter, DDS_KeyedOctetsDataReader, keyedOctetsKey, keyedOctetsKey)
-QOLV_BUILTIN_W_KEY_DEFINE(DDS_KeyedStringDataWriter, DDS_KeyedStringDataReader, keyedStringWriteKey,
-                          keyedStringReadKey)
+QOLV_BUILTIN_W_KEY_DEFINE(DDS_KeyedOctetsDataWriter, DDS_KeyedOctetsDataReader, DDS_KeyedOctets,
+                          DDS_KeyedOctets_finalize, keyedOctetsKey, keyedOctetsKey)
+QOLV_BUILTIN_W_KEY_DEFINE(DDS_KeyedStringDataWriter, DDS_KeyedStringDataReader, DDS_KeyedString,
+                          DDS_KeyedString_finalize, keyedStringWriteKey, keyedStringReadKey)

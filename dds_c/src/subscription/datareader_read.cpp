@@ -45,7 +45,6 @@ bool legal(DDS_DataReader *self, REDAWorker *worker) {
                                                      DDS_BOOLEAN_FALSE, nullptr, worker) != DDS_BOOLEAN_FALSE;
 }
 
-
 // The arguments every sequence read shares.
 struct ReadArgs {
     DDS_Boolean *isLoan;

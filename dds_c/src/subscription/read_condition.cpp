@@ -110,6 +110,12 @@ DDS_ReadCondition *DDS_ReadCondition_createI(DDS_DataReader *reader, DDS_SampleS
         return nullptr;
     }
     auto *self = static_cast<DDS_ReadCondition *>(PRESReadCondition_getUserObject(core));
+    if (self == nullptr) {
+        // The participant reserved no record for its read conditions.
+        PRESPsReader_deleteReadCondition(reader->presentation_reader, core, worker);
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "DDS_ReadCondition");
+        return nullptr;
+    }
     if (!DDS_ReadCondition_initializeI(self, factory, reader, core, userObjectOf(self, reader))) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_INIT_FAILURE_s, "Condition");
     }
