@@ -129,6 +129,11 @@ DDS_DLLEXPORT DDS_Topic *DDS_DomainParticipant_create_topic(DDS_DomainParticipan
                                                             const char *type_name, const DDS_TopicQos *qos,
                                                             const struct DDS_TopicListener *listener,
                                                             DDS_StatusMask mask);
+/* With the topic QoS a profile gives for the topic's name (a null name
+ * stands for the participant's default, then the factory's). */
+DDS_DLLEXPORT DDS_Topic *DDS_DomainParticipant_create_topic_with_profile(
+    DDS_DomainParticipant *self, const char *topic_name, const char *type_name, const char *library_name,
+    const char *profile_name, const struct DDS_TopicListener *listener, DDS_StatusMask mask);
 /* Refused (DDS_RETCODE_PRECONDITION_NOT_MET) for a topic of another
  * participant and for a topic writers or readers still use. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_delete_topic(DDS_DomainParticipant *self, DDS_Topic *topic);
