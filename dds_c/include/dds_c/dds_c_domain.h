@@ -243,6 +243,14 @@ DDS_DLLEXPORT DDS_UnsignedLong DDS_DomainParticipant_get_builtin_endpoint_mask(D
 
 /* ---- Security and transport queries ---- */
 DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipant_isSecurityEnabled(DDS_DomainParticipant *self);
+/* The participant's security plug-in records, for plug-in sets (null for
+ * a null participant).  Their contents stay zero without security. */
+struct DDS_DomainParticipantTrustPlugins;
+struct DDS_DomainParticipantTrustPluginsChannel;
+DDS_DLLEXPORT struct DDS_DomainParticipantTrustPlugins *DDS_DomainParticipant_getTrustPlugins(
+    DDS_DomainParticipant *self);
+DDS_DLLEXPORT struct DDS_DomainParticipantTrustPluginsChannel *DDS_DomainParticipant_getTrustPluginsChannel(
+    DDS_DomainParticipant *self);
 /* The protection of a topic's data: 0 none, 1 signed, 2 encrypted. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_topic_data_protection_kindI(DDS_DomainParticipant *self,
                                                                                      DDS_Long *protection_kind,

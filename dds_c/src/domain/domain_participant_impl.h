@@ -29,6 +29,7 @@
 #include "infrastructure/entity_impl.h"
 #include "qolvcore/transport.h"
 #include "runtime/monitoring_seam.h"
+#include "security/trust_plugins.h"
 
 // Which profile supplied a default QoS of the participant's children.
 struct DDS_DomainParticipantQosOrigin {
@@ -131,6 +132,9 @@ struct DDS_DomainParticipantImpl {
     // Installed before enable by a monitoring library; a copy.
     struct DDS_MonitoringListener monitoring_listener;
     DDS_Boolean monitoring_listener_set;
+    // Zero while security is off.
+    struct DDS_DomainParticipantTrustPlugins trust_plugins;
+    struct DDS_DomainParticipantTrustPluginsChannel trust_plugins_channel;
 };
 
 extern "C" {
