@@ -251,6 +251,18 @@ DDS_DLLEXPORT struct DDS_DomainParticipantTrustPlugins *DDS_DomainParticipant_ge
     DDS_DomainParticipant *self);
 DDS_DLLEXPORT struct DDS_DomainParticipantTrustPluginsChannel *DDS_DomainParticipant_getTrustPluginsChannel(
     DDS_DomainParticipant *self);
+/* What the type registered for the topic's type name allows: whether it
+ * uses the FlatData language binding (false when the type is not
+ * registered), and its data representations (a type without type code
+ * allows XCDR and XCDR2; flat_data may be null).  False after a message
+ * when the type is not registered. */
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipant_is_flat_data_topic(DDS_DomainParticipant *self,
+                                                                  DDS_TopicDescription *topic);
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipant_is_flat_data_type_plugin(DDS_DomainParticipant *self,
+                                                                        DDS_TopicDescription *topic);
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipant_get_topic_allowed_data_representation(
+    DDS_DomainParticipant *self, DDS_TopicDescription *topic, DDS_DataRepresentationMask *mask,
+    DDS_Boolean *flat_data);
 /* The protection of a topic's data: 0 none, 1 signed, 2 encrypted. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_topic_data_protection_kindI(DDS_DomainParticipant *self,
                                                                                      DDS_Long *protection_kind,
