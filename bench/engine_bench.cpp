@@ -23,58 +23,15 @@
 #include <vector>
 
 #include "pres/endpoint_directory.h"
+#include "counting_new.h"
 #include "pres/interpreted_type.h"
 #include "qolvcore/cdr_typecode.h"
 #include "qolvcore/pres_condition.h"
 #include "qolvcore/osapi.h"
 
-// ---- Counting every allocation of the process -----------------------------------
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<uint64_t> g_news{0};
-void *counted(std::size_t n, std::size_t alignment) {
-    g_news.fetch_add(1, std::memory_order_relaxed);
-    if (n == 0) n = 1;
-    if (alignment <= alignof(std::max_align_t)) return std::malloc(n);
-    return std::aligned_alloc(alignment, (n + alignment - 1) / alignment * alignment);
-}
-}  // namespace
-void *operator new(std::size_t n) {
-    void *p = counted(n, 0);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-void *operator new[](std::size_t n) { return operator new(n); }
-void *operator new(std::size_t n, const std::nothrow_t &) noexcept { return counted(n, 0); }
-void *operator new[](std::size_t n, const std::nothrow_t &) noexcept { return counted(n, 0); }
-void *operator new(std::size_t n, std::align_val_t a) {
-    void *p = counted(n, std::size_t(a));
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-void *operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
-void *operator new(std::size_t n, std::align_val_t a, const std::nothrow_t &) noexcept { return counted(n, std::size_t(a)); }
-void *operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t &) noexcept {
-    return counted(n, std::size_t(a));
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
-void operator delete(void *p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-
 namespace {
 
 using namespace zuv::pres;
-
-uint64_t allocations() {
-    ZUVOsapiHeapStats stats;
-    ZUVOsapiHeap_getStats(&stats);
-    return stats.totalAllocations + g_news.load(std::memory_order_relaxed);
-}
 
 struct Blob {
     int32_t id;
@@ -199,14 +156,14 @@ private:
 void runEngine(benchmark::State &state, int samples) {
     EngineCase c(size_t(state.range(0)), samples);
     for (int i = 0; i < 20; ++i) c.round();  // warm: pools and caches made
-    const uint64_t before = allocations();
+    const uint64_t before = qolvtest::allocationCount();
     for (auto _ : state) {
         if (!c.round()) {
             state.SkipWithError("write or take failed");
             return;
         }
     }
-    const double perSample = double(allocations() - before) / double(state.iterations() * uint64_t(samples));
+    const double perSample = double(qolvtest::allocationCount() - before) / double(state.iterations() * uint64_t(samples));
     state.counters["samples"] = samples;
     state.counters["allocs_per_sample"] = perSample;
     state.SetItemsProcessed(int64_t(state.iterations()) * samples);

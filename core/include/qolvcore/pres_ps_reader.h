@@ -105,6 +105,37 @@ ZUV_CORE_EXPORT int PRESPsReader_copyToSampleArray(struct PRESPsReader *self, vo
 ZUV_CORE_EXPORT int PRESPsReader_finish(struct PRESPsReader *self, void **samples, struct PRESSampleInfo **infos,
                                         int32_t count, int completed, struct REDAWorker *worker);
 
+/* ---- Remote writer queues --------------------------------------------------------
+ * A queue puts samples into the reader on behalf of a writer it does not
+ * match, named by its GUID: each addition enters the cache as that
+ * writer's next sample.  Deleting a queue makes its writer leave the
+ * instances it wrote. */
+struct PRESRemoteWriterQueueSample {
+    int32_t kind;        /* 0 data, 1 dispose, 2 unregister */
+    const void *sample;  /* data: the caller's sample (serialized at once); otherwise unused */
+    /* sourceTimestamp (invalid: the time of the addition), flag and the
+     * source, related-source and related-reader GUIDs are the sample's;
+     * without a sample instanceHandle names the instance. */
+    struct PRESSampleInfo info;
+};
+/* Zero when the queue exists already. */
+ZUV_CORE_EXPORT int PRESPsReader_addRemoteWriterQueue(struct PRESPsReader *self, const struct PRESGuid *writer,
+                                                      const struct PRESPsWriterProperty *qos,
+                                                      struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_remoteWriterQueueExists(struct PRESPsReader *self, const struct PRESGuid *writer,
+                                                         struct REDAWorker *worker);
+/* A core result: PRECONDITION_NOT_MET when there is no such queue. */
+ZUV_CORE_EXPORT int PRESPsReader_deleteRemoteWriterQueue(struct PRESPsReader *self, const struct PRESGuid *writer,
+                                                         struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_deleteAllRemoteWriterQueues(struct PRESPsReader *self, struct REDAWorker *worker);
+/* Zero without the queue, for a data sample without sample or another
+ * without an instance handle, for a sample that cannot be serialized and
+ * when the cache has no room. */
+ZUV_CORE_EXPORT int PRESPsReader_addSampleToRemoteWriterQueue(struct PRESPsReader *self,
+                                                              const struct PRESRemoteWriterQueueSample *sample,
+                                                              const struct PRESGuid *writer,
+                                                              struct REDAWorker *worker);
+
 /* ---- Read conditions -------------------------------------------------------------
  * A read condition of a reader is a condition (pres_condition.h, kind
  * PRES_CONDITION_KIND_READ) whose trigger is set exactly while the reader

@@ -98,6 +98,45 @@ void detach(DISCPluginManager *manager, Plugin *DISCPluginManager::*slot, Plugin
     }
 }
 
+// The two participant discovery plug-ins share their life cycle: a record
+// attached to its manager's slot, holding a reference to the base plug-in.
+template <class Plugin, class Property>
+Plugin *newParticipantPlugin(DISCSimpleParticipantDiscoveryBasePlugin *base, PRESParticipant *participant,
+                             DISCPluginManager *manager, const Property *property,
+                             Plugin *DISCPluginManager::*slot) {
+    if (participant == nullptr || manager == nullptr || manager->participant != participant) {
+        return nullptr;
+    }
+    auto *self = new (std::nothrow) Plugin();
+    if (self == nullptr) {
+        return nullptr;
+    }
+    self->manager = manager;
+    if (property != nullptr) {
+        self->property = *property;
+    }
+    self->base = acquireBase(base, manager, property != nullptr ? &property->base : nullptr);
+    if (self->base == nullptr || !attach(manager, slot, self)) {
+        releaseBase(self->base);
+        delete self;
+        return nullptr;
+    }
+    zuv::disc::refresh(participant);
+    return self;
+}
+
+template <class Plugin>
+int deleteParticipantPlugin(Plugin *self, Plugin *DISCPluginManager::*slot) {
+    if (self == nullptr) {
+        return 1;
+    }
+    detach(self->manager, slot, self);
+    zuv::disc::refresh(zuv::disc::participantOf(self->manager));
+    releaseBase(self->base);
+    delete self;
+    return 1;
+}
+
 }  // namespace
 
 extern "C" {
@@ -249,36 +288,11 @@ DISCSimpleParticipantDiscoveryPlugin *DISCSimpleParticipantDiscoveryPlugin_new(
     DISCSimpleParticipantDiscoveryBasePlugin *base, PRESParticipant *participant, DISCPluginManager *manager,
     REDAExclusiveArea *, REDAExclusiveArea *, const DISCSimpleParticipantDiscoveryPluginProperty *property,
     REDAWorker *) {
-    if (participant == nullptr || manager == nullptr || manager->participant != participant) {
-        return nullptr;
-    }
-    auto *self = new (std::nothrow) DISCSimpleParticipantDiscoveryPlugin();
-    if (self == nullptr) {
-        return nullptr;
-    }
-    self->manager = manager;
-    if (property != nullptr) {
-        self->property = *property;
-    }
-    self->base = acquireBase(base, manager, property != nullptr ? &property->base : nullptr);
-    if (self->base == nullptr || !attach(manager, &DISCPluginManager::spdp, self)) {
-        releaseBase(self->base);
-        delete self;
-        return nullptr;
-    }
-    zuv::disc::refresh(participant);
-    return self;
+    return newParticipantPlugin(base, participant, manager, property, &DISCPluginManager::spdp);
 }
 
 int DISCSimpleParticipantDiscoveryPlugin_delete(DISCSimpleParticipantDiscoveryPlugin *self, REDAWorker *) {
-    if (self == nullptr) {
-        return 1;
-    }
-    detach(self->manager, &DISCPluginManager::spdp, self);
-    zuv::disc::refresh(zuv::disc::participantOf(self->manager));
-    releaseBase(self->base);
-    delete self;
-    return 1;
+    return deleteParticipantPlugin(self, &DISCPluginManager::spdp);
 }
 
 DISCSimpleParticipantDiscoveryBasePlugin *DISCSimpleParticipantDiscoveryPlugin_getBasePlugin(
@@ -292,36 +306,11 @@ DISCSimpleParticipantDiscoveryPlugin2 *DISCSimpleParticipantDiscoveryPlugin2_new
     DISCSimpleParticipantDiscoveryBasePlugin *base, PRESParticipant *participant, DISCPluginManager *manager,
     REDAExclusiveArea *, REDAExclusiveArea *, const DISCSimpleParticipantDiscoveryPlugin2Property *property,
     REDAWorker *) {
-    if (participant == nullptr || manager == nullptr || manager->participant != participant) {
-        return nullptr;
-    }
-    auto *self = new (std::nothrow) DISCSimpleParticipantDiscoveryPlugin2();
-    if (self == nullptr) {
-        return nullptr;
-    }
-    self->manager = manager;
-    if (property != nullptr) {
-        self->property = *property;
-    }
-    self->base = acquireBase(base, manager, property != nullptr ? &property->base : nullptr);
-    if (self->base == nullptr || !attach(manager, &DISCPluginManager::spdp2, self)) {
-        releaseBase(self->base);
-        delete self;
-        return nullptr;
-    }
-    zuv::disc::refresh(participant);
-    return self;
+    return newParticipantPlugin(base, participant, manager, property, &DISCPluginManager::spdp2);
 }
 
 int DISCSimpleParticipantDiscoveryPlugin2_delete(DISCSimpleParticipantDiscoveryPlugin2 *self, REDAWorker *) {
-    if (self == nullptr) {
-        return 1;
-    }
-    detach(self->manager, &DISCPluginManager::spdp2, self);
-    zuv::disc::refresh(zuv::disc::participantOf(self->manager));
-    releaseBase(self->base);
-    delete self;
-    return 1;
+    return deleteParticipantPlugin(self, &DISCPluginManager::spdp2);
 }
 
 DISCSimpleParticipantDiscoveryBasePlugin *DISCSimpleParticipantDiscoveryPlugin2_getBasePlugin(

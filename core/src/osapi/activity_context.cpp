@@ -10,11 +10,27 @@
 
 namespace {
 
+// Pushing is on every operation's path and reading only on a log line,
+// so a push copies without formatting: an entity entry copies its kind and
+// name (they may not outlive the entry), an activity entry keeps a format
+// without conversions (a static template) as it is and formats the others
+// at once (their arguments are gone after the push).
 struct Entry {
     ZUVOsapiActivityContextEntryKind kind;
     const void *object;
+    const char *fixed;  // an activity's text when it needs no formatting
     char text[ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_TEXT_MAX];
 };
+
+// Copies what fits of src after text[*at], keeping room for the
+// terminator.
+void append(char (&text)[ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_TEXT_MAX], size_t *at, const char *src) {
+    const size_t room = sizeof(text) - 1 - *at;
+    const size_t n = strnlen(src, room);
+    std::memcpy(text + *at, src, n);
+    *at += n;
+    text[*at] = '\0';
+}
 
 struct Context {
     unsigned int depth = 0;
@@ -58,10 +74,13 @@ int ZUVOsapiActivityContext_pushEntity(const void *entity, const char *kindName,
     Entry &e = c->entries[c->depth++];
     e.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ENTITY;
     e.object = entity;
+    e.fixed = nullptr;
+    size_t at = 0;
+    e.text[0] = '\0';
+    append(e.text, &at, kindName != nullptr ? kindName : "");
     if (name != nullptr && name[0] != '\0') {
-        std::snprintf(e.text, sizeof(e.text), "%s=%s", kindName != nullptr ? kindName : "", name);
-    } else {
-        std::snprintf(e.text, sizeof(e.text), "%s", kindName != nullptr ? kindName : "");
+        append(e.text, &at, "=");
+        append(e.text, &at, name);
     }
     return 1;
 }
@@ -74,7 +93,13 @@ int ZUVOsapiActivityContext_vpushActivity(const ZUVLogMessageTemplate *activity,
     Entry &e = c->entries[c->depth++];
     e.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ACTIVITY;
     e.object = activity;
-    std::vsnprintf(e.text, sizeof(e.text), activity->format != nullptr ? activity->format : "", args);
+    const char *format = activity->format != nullptr ? activity->format : "";
+    if (std::strchr(format, '%') == nullptr && std::strlen(format) < sizeof(e.text)) {
+        e.fixed = format;
+    } else {
+        e.fixed = nullptr;
+        std::vsnprintf(e.text, sizeof(e.text), format, args);
+    }
     return 1;
 }
 
@@ -99,8 +124,9 @@ int ZUVOsapiActivityContext_toString(char *buffer, size_t size) {
     size_t length = 0;
     const unsigned int depth = ZUVOsapiActivityContext_getDepth();
     for (unsigned int i = 0; i < depth; ++i) {
+        const Entry &e = t_context->entries[i];
         const int n = std::snprintf(buffer + length, size - length, "%s%s", i == 0 ? "" : "|",
-                                    t_context->entries[i].text);
+                                    e.fixed != nullptr ? e.fixed : e.text);
         if (n < 0 || static_cast<size_t>(n) >= size - length) return -1;
         length += static_cast<size_t>(n);
     }

@@ -164,7 +164,7 @@ size_t ZUVOsapiHeap_getBlockSize(const void *block) {
 __attribute__((no_sanitize("address"))) size_t ZUVOsapiHeap_probeBlockSize(const void *block) {
     auto address = reinterpret_cast<uintptr_t>(block);
     if (block == nullptr || address % alignof(BlockHeader) != 0) return 0;
-    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
     if (address % page < sizeof(BlockHeader)) {
         // The header would start on the previous page: read it only when
         // that page is mapped (msync refuses an unmapped range).

@@ -38,6 +38,7 @@ LocalReader::LocalReader(const PRESGuid &guid, const EndpointDescriptor &descrip
 
 LocalReader::~LocalReader() {
     for (const HeldSample &h : held_) h.sample->release();
+    if (queuePool_ != nullptr) queuePool_->close();
 }
 
 template <typename Pick>
@@ -280,6 +281,90 @@ void LocalReader::detachWriter(const PRESGuid &writer) {
     --matched_.currentCountChange;
     matched_.lastPublicationHandle = endpointHandle(writer);
     setBitsLocked(PRES_STATUS_SUBSCRIPTION_MATCHED);
+}
+
+// ---- Remote writer queues ---------------------------------------------------------
+
+bool LocalReader::addQueue(const PRESGuid &writer, int32_t strength) {
+    std::lock_guard<std::mutex> lock(queuesMutex_);
+    for (const Queue &q : queues_) {
+        if (q.writer.guid == writer) return false;
+    }
+    try {
+        queues_.push_back(Queue{WriterInfo{writer, strength}, 0});
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
+}
+
+bool LocalReader::hasQueue(const PRESGuid &writer) {
+    std::lock_guard<std::mutex> lock(queuesMutex_);
+    return std::any_of(queues_.begin(), queues_.end(), [&writer](const Queue &q) { return q.writer.guid == writer; });
+}
+
+int LocalReader::removeQueue(const PRESGuid &writer) {
+    std::lock_guard<std::mutex> queuesLock(queuesMutex_);
+    auto it = std::find_if(queues_.begin(), queues_.end(), [&writer](const Queue &q) { return q.writer.guid == writer; });
+    if (it == queues_.end()) return ZUV_RESULT_PRECONDITION_NOT_MET;
+    queues_.erase(it);
+    std::lock_guard<std::mutex> lock(mutex_);
+    cache_.removeWriter(writer, now());
+    publishCacheChanges();
+    return ZUV_RESULT_OK;
+}
+
+void LocalReader::removeAllQueues() {
+    std::lock_guard<std::mutex> queuesLock(queuesMutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Queue &q : queues_) cache_.removeWriter(q.writer.guid, now());
+    queues_.clear();
+    publishCacheChanges();
+}
+
+int LocalReader::addToQueue(const PRESGuid &writer, const QueuedSample &in) {
+    std::lock_guard<std::mutex> queuesLock(queuesMutex_);
+    auto q = std::find_if(queues_.begin(), queues_.end(), [&writer](const Queue &x) { return x.writer.guid == writer; });
+    if (q == queues_.end()) return ZUV_RESULT_PRECONDITION_NOT_MET;
+    if (in.kind == kSampleData && in.data == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    if (queuePool_ == nullptr) {
+        queuePool_ = new (std::nothrow) SamplePool();
+        if (queuePool_ == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
+    }
+    KeyHash key = in.key;
+    uint32_t size = 0;
+    if (in.data != nullptr) {
+        if (type_.keyed && !type_.keyHash(type_.context, in.data, key.value)) return ZUV_RESULT_ERROR;
+        size = type_.serializedSize(type_.context, in.data);
+        if (size == 0) return ZUV_RESULT_ERROR;
+    }
+    SerializedSample *sample = queuePool_->get(size);
+    if (sample == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
+    SampleRef ref(sample);
+    if (in.data != nullptr) {
+        if (!type_.serialize(type_.context, in.data, sample->data(), sample->capacity, &size)) return ZUV_RESULT_ERROR;
+        sample->size = size;
+        sample->encapsulationId = type_.encapsulationId;
+    }
+    const ZUVNtpTime at = now();
+    sample->kind = in.kind;
+    sample->keyHash = key;
+    sample->writerGuid = writer;
+    sample->sequenceNumber = ++q->sequenceNumber;
+    sample->virtualGuid = writer;
+    sample->virtualSequenceNumber = sample->sequenceNumber;
+    sample->setSourceTimestamp(isInfinite(in.sourceTimestamp) ? at : in.sourceTimestamp);
+    sample->flag = in.flag;
+    sample->sourceGuid = in.sourceGuid;
+    sample->relatedSourceGuid = in.relatedSourceGuid;
+    sample->relatedReaderGuid = in.relatedReaderGuid;
+    switch (deliver(sample, q->writer, at, false, false, kTimeZero)) {
+    case Delivered::kRejected:
+    case Delivered::kTimedOut:
+        return ZUV_RESULT_OUT_OF_RESOURCES;
+    default:
+        return ZUV_RESULT_OK;
+    }
 }
 
 }  // namespace zuv::pres

@@ -78,6 +78,31 @@ public:
     // Installs the watcher (null: none) and tells it at once.
     void setCacheWatcher(const CacheWatcher &watcher);
 
+    // ---- Remote writer queues ----
+    // Samples put in on behalf of a writer this reader does not match: the
+    // queue of that writer (named by its GUID) numbers what is added and
+    // stores it in the cache as that writer's samples.
+    struct QueuedSample {
+        SampleKind kind = kSampleData;
+        const void *data = nullptr;  // the sample (data); null for a dispose or unregister
+        KeyHash key{};               // the instance when there is no sample
+        ZUVNtpTime sourceTimestamp = kTimeInfinite;  // infinite: now
+        uint32_t flag = 0;
+        PRESGuid sourceGuid{};
+        PRESGuid relatedSourceGuid{};
+        PRESGuid relatedReaderGuid{};
+    };
+    bool addQueue(const PRESGuid &writer, int32_t strength);
+    bool hasQueue(const PRESGuid &writer);
+    // PRECONDITION_NOT_MET when there is no such queue.  The writer's
+    // instances lose it as a writer.
+    int removeQueue(const PRESGuid &writer);
+    void removeAllQueues();
+    // A core result: PRECONDITION_NOT_MET without the queue, ERROR when the
+    // sample cannot be serialized, OUT_OF_RESOURCES when the cache has no
+    // room for it.
+    int addToQueue(const PRESGuid &writer, const QueuedSample &sample);
+
     // ---- Statuses ----
     void getSubscriptionMatchStatus(PRESSubscriptionMatchStatus *status, bool reset);
     void getSampleLostStatus(PRESSampleLostStatus *status, bool reset);
@@ -114,6 +139,16 @@ private:
     std::vector<WriterInfo> writers_;
     std::vector<HeldSample> held_;
     CacheWatcher watcher_;
+    // The queues (each a writer and its next sequence number) and the pool
+    // their samples come from, made on first need; queuesMutex_ goes
+    // before mutex_.
+    struct Queue {
+        WriterInfo writer;
+        int64_t sequenceNumber = 0;
+    };
+    std::mutex queuesMutex_;
+    std::vector<Queue> queues_;
+    SamplePool *queuePool_ = nullptr;
 };
 
 }  // namespace zuv::pres

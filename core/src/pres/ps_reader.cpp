@@ -353,4 +353,56 @@ int PRESPsReader_endGetMatchingPsWriters(PRESPsReader *, void *iterator, REDAWor
     return 1;
 }
 
+// ---- Remote writer queues ------------------------------------------------------------
+
+int PRESPsReader_addRemoteWriterQueue(PRESPsReader *self, const PRESGuid *writer, const PRESPsWriterProperty *qos,
+                                      REDAWorker *) {
+    if (self == nullptr || writer == nullptr || qos == nullptr) return 0;
+    return self->local->addQueue(*writer, qos->ownershipStrength) ? 1 : 0;
+}
+
+int PRESPsReader_remoteWriterQueueExists(PRESPsReader *self, const PRESGuid *writer, REDAWorker *) {
+    return self != nullptr && writer != nullptr && self->local->hasQueue(*writer) ? 1 : 0;
+}
+
+int PRESPsReader_deleteRemoteWriterQueue(PRESPsReader *self, const PRESGuid *writer, REDAWorker *) {
+    if (self == nullptr || writer == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    return self->local->removeQueue(*writer);
+}
+
+int PRESPsReader_deleteAllRemoteWriterQueues(PRESPsReader *self, REDAWorker *) {
+    if (self == nullptr) return 0;
+    self->local->removeAllQueues();
+    return 1;
+}
+
+int PRESPsReader_addSampleToRemoteWriterQueue(PRESPsReader *self, const PRESRemoteWriterQueueSample *sample,
+                                              const PRESGuid *writer, REDAWorker *) {
+    if (self == nullptr || sample == nullptr || writer == nullptr || sample->kind < 0 || sample->kind > 2) return 0;
+    const auto guidOf = [](const PRESOctetGuid &o) {
+        uint32_t words[4];
+        std::memcpy(words, o.value, sizeof words);
+        return PRESGuid{__builtin_bswap32(words[0]), __builtin_bswap32(words[1]), __builtin_bswap32(words[2]),
+                        __builtin_bswap32(words[3])};
+    };
+    LocalReader::QueuedSample q;
+    q.kind = static_cast<SampleKind>(sample->kind);
+    q.data = sample->kind == 0 ? sample->sample : nullptr;
+    const PRESSampleInfo &info = sample->info;
+    if (q.data == nullptr) {
+        // Without a sample the instance comes from the handle.
+        if (info.instanceHandle.isValid == 0) return 0;
+        q.key = keyHashOf(info.instanceHandle);
+    }
+    if (info.sourceTimestamp.sec >= 0) {
+        q.sourceTimestamp =
+            ZUVNtpTime{info.sourceTimestamp.sec, ZUVNtpTime_fractionFromNanosec(info.sourceTimestamp.nanosec)};
+    }
+    q.flag = info.flag;
+    q.sourceGuid = guidOf(info.sourceGuid);
+    q.relatedSourceGuid = guidOf(info.relatedSourceGuid);
+    q.relatedReaderGuid = guidOf(info.relatedReaderGuid);
+    return self->local->addToQueue(*writer, q) == ZUV_RESULT_OK ? 1 : 0;
+}
+
 }  // extern "C"

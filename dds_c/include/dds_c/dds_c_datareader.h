@@ -10,6 +10,7 @@
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_entity_handles.h"
 #include "dds_c/dds_c_infrastructure.h"
+#include "dds_c/dds_c_sample_info.h"
 #include "dds_c/dds_c_sequence.h"
 #include "dds_c/dds_c_subscription.h"
 
@@ -38,6 +39,20 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_delete_datareader(DDS_Subscriber *
 DDS_DLLEXPORT DDS_DataReader *DDS_Subscriber_lookup_datareader(DDS_Subscriber *self, const char *topic_name);
 /* Deletes every reader of the subscriber with its conditions. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_delete_contained_entities(DDS_Subscriber *self);
+/* The readers holding a sample of the three masks (the subscriber must be
+ * enabled), or all fully created readers.  An owned sequence grows as
+ * needed; a loaned one that is too short keeps what fits and gives
+ * DDS_RETCODE_OUT_OF_RESOURCES. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_get_datareaders(DDS_Subscriber *self, struct DDS_DataReaderSeq *readers,
+                                                              DDS_SampleStateMask sample_states,
+                                                              DDS_ViewStateMask view_states,
+                                                              DDS_InstanceStateMask instance_states);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_get_all_datareaders(DDS_Subscriber *self,
+                                                                  struct DDS_DataReaderSeq *readers);
+/* Brackets a pass over the subscriber's readers; scopes nest, an end
+ * without a begin is DDS_RETCODE_PRECONDITION_NOT_MET. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_begin_access(DDS_Subscriber *self);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_end_access(DDS_Subscriber *self);
 
 /* ---- The reader ---- */
 DDS_DLLEXPORT DDS_Entity *DDS_DataReader_as_entity(DDS_DataReader *self);

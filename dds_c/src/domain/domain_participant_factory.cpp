@@ -16,6 +16,7 @@
 #include "publication/datawriter_impl.h"
 #include "publication/publisher_impl.h"
 #include "subscription/datareader_impl.h"
+#include "subscription/read_condition_impl.h"
 #include "subscription/subscriber_impl.h"
 #include "qolvcore/osapi.h"
 #include "runtime/log_private.h"
@@ -225,6 +226,7 @@ DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *vers
     self->service_entity_finalize_listener[1].callback = reinterpret_cast<void *>(&DDS_DataWriter_finalizeI);
     self->service_entity_finalize_listener[2].callback = reinterpret_cast<void *>(&DDS_Subscriber_finalizeI);
     self->service_entity_finalize_listener[3].callback = reinterpret_cast<void *>(&DDS_Publisher_finalizeI);
+    self->service_entity_finalize_listener[4].callback = reinterpret_cast<void *>(&DDS_ReadCondition_finalizeI);
     self->presentation_entity_finalize_listener[2].callback = reinterpret_cast<void *>(&DDS_FlowController_finalizeI);
     DDS_DomainParticipantFactoryQos_initialize(&self->qos);
     if (DDS_DomainParticipantQos_initialize(&self->default_participant_qos) != DDS_RETCODE_OK) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "dds_c/dds_c_builtin_type_registration.h"
 #include "domain/domain_participant_factory_profiles.h"
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
@@ -114,7 +115,7 @@ DDS_DomainParticipant *DDS_DomainParticipantFactory_create_participant_disabledI
     DDS_DomainParticipantFactory *self, DDS_Boolean *autoenable_out, DDS_DomainId_t domain_id,
     const DDS_DomainParticipantQos *qos, const DDS_DomainParticipantListener *listener, DDS_StatusMask mask,
     ZUVOsapiThreadFactory *thread_factory_1, ZUVOsapiThreadFactory *thread_factory_2,
-    ZUVOsapiThreadFactory *thread_factory_3, ZUVOsapiThreadFactory *thread_factory_4, DDS_Boolean,
+    ZUVOsapiThreadFactory *thread_factory_3, ZUVOsapiThreadFactory *thread_factory_4, DDS_Boolean register_builtin_types,
     DDS_Boolean) {
     if (self == nullptr) {
         DDSLog_exception(SUBMODULE, kCreateMethod, DDS_LOG_BAD_PARAMETER_s, "self");
@@ -218,8 +219,15 @@ DDS_DomainParticipant *DDS_DomainParticipantFactory_create_participant_disabledI
             *autoenable_out = DDS_BOOLEAN_FALSE;
         }
     }
-    // The built-in topic types, data types and content filters are
-    // registered by their own subsystems once those exist.
+    // The built-in data types, unless the participant's properties say no.
+    // The built-in topic types and content filters are registered by their
+    // own subsystems once those exist.
+    if (register_builtin_types && DDS_BuiltinTypes_auto_register_enabledI(&used.get()->property) &&
+        DDS_BuiltinTypes_register_typesI(participant) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_CREATION_FAILURE_s, "register predef types");
+        DDS_DomainParticipantFactory_delete_participant(self, participant);
+        return nullptr;
+    }
     DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, kCreateMethod, ZUV_LOG_CREATE_TEMPLATE,
                               "Local participant: domain = %d, index=%d.\n", domain_id,
                               used.get()->wire_protocol.participant_id);

@@ -70,12 +70,6 @@ struct ReadCall {
     DDS_Long maxSamples;
 };
 
-// A null untyped operation: its area is not linked in.
-template <class F>
-bool absent(F *f) {
-    return f == nullptr;
-}
-
 template <class T>
 T *narrow(T *endpoint, DDS_Boolean (*compare)(T *, const char *), const char *typeName, const char *nullText,
           const char *wrongText, const char *method) {
@@ -83,7 +77,7 @@ T *narrow(T *endpoint, DDS_Boolean (*compare)(T *, const char *), const char *ty
         DDSLog_exception(kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, nullText);
         return nullptr;
     }
-    if (absent(compare) || !compare(endpoint, typeName)) {
+    if (!compare(endpoint, typeName)) {
         DDSLog_exception(kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, wrongText);
         return nullptr;
     }
@@ -143,9 +137,6 @@ DDS_ReturnCode_t returnLoan(const SequenceAccess<E, Seq> &seq, DDS_DataReader *r
     if (seq.hasOwnership(received) && infoSeq != nullptr && DDS_SampleInfoSeq_has_ownership(infoSeq)) {
         return DDS_RETCODE_OK;  // nothing on loan
     }
-    if (absent(DDS_DataReader_return_loan_untypedI)) {
-        return DDS_RETCODE_UNSUPPORTED;
-    }
     const DDS_ReturnCode_t rc = DDS_DataReader_return_loan_untypedI(
         reader, reinterpret_cast<void **>(seq.discontiguous(received)), infoSeq);
     if (rc != DDS_RETCODE_OK) {
@@ -184,7 +175,6 @@ inline DDS_InstanceHandle_t nilHandle() { return DDS_HANDLE_NIL; }
 
 #define QOLV_TYPED_READ_CALL(FN, ...)                                                                     \
     [&](const ::qolv::typed::ReadCall &c) -> DDS_ReturnCode_t {                                         \
-        if (::qolv::typed::absent(FN)) return DDS_RETCODE_UNSUPPORTED;                                  \
         return FN(reinterpret_cast<DDS_DataReader *>(self), c.isLoan, c.samples, c.count, c.infoSeq,     \
                   c.length, c.maximum, c.owns, c.buffer, c.sampleSize, c.maxSamples, __VA_ARGS__);       \
     }
@@ -341,9 +331,6 @@ inline DDS_InstanceHandle_t nilHandle() { return DDS_HANDLE_NIL; }
                              DDS_LOG_COPY_FAILURE_s, "sample");                                               \
             return DDS_RETCODE_ERROR;                                                                         \
         }                                                                                                     \
-        if (::qolv::typed::absent(DDS_DataReader_read_or_take_next_sample_untypedI)) {                        \
-            return DDS_RETCODE_UNSUPPORTED;                                                                   \
-        }                                                                                                     \
         /* A buffer sample is handed over as the address of a pointer to it. */                               \
         T *buffer = received_data;                                                                            \
         void *sample = (VARIANT).sampleIsBuffer ? static_cast<void *>(&buffer) : static_cast<void *>(buffer); \
@@ -361,12 +348,10 @@ inline DDS_InstanceHandle_t nilHandle() { return DDS_HANDLE_NIL; }
                                          info_seq, #TReader "_return_loan");                                  \
     }                                                                                                         \
     DDS_ReturnCode_t TReader##_get_key_value(TReader *self, T *key_holder, const DDS_InstanceHandle_t *handle) { \
-        if (::qolv::typed::absent(DDS_DataReader_get_key_value_untypedI)) return DDS_RETCODE_UNSUPPORTED;     \
         return DDS_DataReader_get_key_value_untypedI(reinterpret_cast<DDS_DataReader *>(self), key_holder,    \
                                                      handle);                                                 \
     }                                                                                                         \
     DDS_InstanceHandle_t TReader##_lookup_instance(TReader *self, const T *key_holder) {                      \
-        if (::qolv::typed::absent(DDS_DataReader_lookup_instance_untypedI)) return ::qolv::typed::nilHandle(); \
         return DDS_DataReader_lookup_instance_untypedI(reinterpret_cast<DDS_DataReader *>(self), key_holder); \
     }                                                                                                         \
     }
@@ -377,25 +362,16 @@ inline DDS_InstanceHandle_t nilHandle() { return DDS_HANDLE_NIL; }
     DDS_ReturnCode_t TReader##_add_sample_to_remote_writer_queue(TReader *self, const T *sample,           \
                                                                  const DDS_GUID_t *queue_writer_guid,      \
                                                                  const DDS_WriteParams_t *params) {        \
-        if (::qolv::typed::absent(DDS_DataReader_add_sample_to_remote_writer_queue_untypedI)) {            \
-            return DDS_RETCODE_UNSUPPORTED;                                                                \
-        }                                                                                                  \
         return DDS_DataReader_add_sample_to_remote_writer_queue_untypedI(                                  \
             reinterpret_cast<DDS_DataReader *>(self), sample, queue_writer_guid, params);                  \
     }                                                                                                      \
     DDS_ReturnCode_t TReader##_add_unregister_to_remote_writer_queue(                                      \
         TReader *self, const DDS_GUID_t *queue_writer_guid, const DDS_WriteParams_t *params) {             \
-        if (::qolv::typed::absent(DDS_DataReader_add_unregister_to_remote_writer_queue_untypedI)) {        \
-            return DDS_RETCODE_UNSUPPORTED;                                                                \
-        }                                                                                                  \
         return DDS_DataReader_add_unregister_to_remote_writer_queue_untypedI(                              \
             reinterpret_cast<DDS_DataReader *>(self), queue_writer_guid, params);                          \
     }                                                                                                      \
     DDS_ReturnCode_t TReader##_add_dispose_to_remote_writer_queue(                                         \
         TReader *self, const DDS_GUID_t *queue_writer_guid, const DDS_WriteParams_t *params) {             \
-        if (::qolv::typed::absent(DDS_DataReader_add_dispose_to_remote_writer_queue_untypedI)) {           \
-            return DDS_RETCODE_UNSUPPORTED;                                                                \
-        }                                                                                                  \
         return DDS_DataReader_add_dispose_to_remote_writer_queue_untypedI(                                 \
             reinterpret_cast<DDS_DataReader *>(self), queue_writer_guid, params);                          \
     }                                                                                                      \
@@ -417,8 +393,7 @@ inline DDS_InstanceHandle_t nilHandle() { return DDS_HANDLE_NIL; }
 #define QOLV_TYPED_STRING_LOCAL(x) const char *x##_pointer = (x)
 #define QOLV_TYPED_AS_STRING(x) (&x##_pointer)
 
-#define QOLV_TYPED_WRITER_CALL(FN, NIL, ...)                      \
-    if (::qolv::typed::absent(FN)) return NIL;                    \
+#define QOLV_TYPED_WRITER_CALL(FN, ...) \
     return FN(reinterpret_cast<DDS_DataWriter *>(self), __VA_ARGS__)
 
 #define QOLV_TYPED_DATAWRITER_DEFINE_ROAD(TWriter, T, LOCAL, SAMPLE, TYPENAME)                                 \
@@ -433,7 +408,6 @@ inline DDS_InstanceHandle_t nilHandle() { return DDS_HANDLE_NIL; }
     }                                                                                                         \
     DDS_InstanceHandle_t TWriter##_register_instance(TWriter *self, const T *instance_data) {                 \
         DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                         \
-        if (::qolv::typed::absent(DDS_DataWriter_register_instance_untypedI)) return handle;                  \
         LOCAL(instance_data);                                                                                 \
         DDS_DataWriter_register_instance_untypedI(&handle, reinterpret_cast<DDS_DataWriter *>(self),          \
                                                   SAMPLE(instance_data));                                     \
@@ -442,7 +416,6 @@ inline DDS_InstanceHandle_t nilHandle() { return DDS_HANDLE_NIL; }
     DDS_InstanceHandle_t TWriter##_register_instance_w_timestamp(TWriter *self, const T *instance_data,       \
                                                                  const DDS_Time_t *source_timestamp) {        \
         DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                         \
-        if (::qolv::typed::absent(DDS_DataWriter_register_instance_w_timestamp_untypedI)) return handle;      \
         LOCAL(instance_data);                                                                                 \
         DDS_DataWriter_register_instance_w_timestamp_untypedI(&handle, reinterpret_cast<DDS_DataWriter *>(self), \
                                                               SAMPLE(instance_data), source_timestamp);       \
@@ -451,7 +424,6 @@ inline DDS_InstanceHandle_t nilHandle() { return DDS_HANDLE_NIL; }
     DDS_InstanceHandle_t TWriter##_register_instance_w_params(TWriter *self, const T *instance_data,          \
                                                               DDS_WriteParams_t *params) {                    \
         DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                         \
-        if (::qolv::typed::absent(DDS_DataWriter_register_instance_w_params_untypedI)) return handle;         \
         LOCAL(instance_data);                                                                                 \
         DDS_DataWriter_register_instance_w_params_untypedI(&handle, reinterpret_cast<DDS_DataWriter *>(self), \
                                                            SAMPLE(instance_data), params);                    \
@@ -460,7 +432,7 @@ inline DDS_InstanceHandle_t nilHandle() { return DDS_HANDLE_NIL; }
     DDS_ReturnCode_t TWriter##_unregister_instance(TWriter *self, const T *instance_data,                     \
                                                    const DDS_InstanceHandle_t *handle) {                      \
         LOCAL(instance_data);                                                                                 \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_unregister_instance_untyped_generalI, DDS_RETCODE_UNSUPPORTED,  \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_unregister_instance_untyped_generalI, \
                                nullptr, SAMPLE(instance_data), handle);                                       \
     }                                                                                                         \
     DDS_ReturnCode_t TWriter##_unregister_instance_w_timestamp(TWriter *self, const T *instance_data,         \
@@ -468,58 +440,57 @@ inline DDS_InstanceHandle_t nilHandle() { return DDS_HANDLE_NIL; }
                                                                const DDS_Time_t *source_timestamp) {          \
         LOCAL(instance_data);                                                                                 \
         QOLV_TYPED_WRITER_CALL(DDS_DataWriter_unregister_instance_w_timestamp_untyped_generalI,              \
-                               DDS_RETCODE_UNSUPPORTED, nullptr, SAMPLE(instance_data), handle,               \
+                               nullptr, SAMPLE(instance_data), handle,               \
                                source_timestamp);                                                             \
     }                                                                                                         \
     DDS_ReturnCode_t TWriter##_unregister_instance_w_params(TWriter *self, const T *instance_data,             \
                                                             DDS_WriteParams_t *params) {                      \
         LOCAL(instance_data);                                                                                 \
         QOLV_TYPED_WRITER_CALL(DDS_DataWriter_unregister_instance_w_params_untyped_generalI,                 \
-                               DDS_RETCODE_UNSUPPORTED, nullptr, SAMPLE(instance_data), params);              \
+                               nullptr, SAMPLE(instance_data), params);              \
     }                                                                                                         \
     DDS_ReturnCode_t TWriter##_write(TWriter *self, const T *instance_data, const DDS_InstanceHandle_t *handle) { \
         LOCAL(instance_data);                                                                                 \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_write_untyped_generalI, DDS_RETCODE_UNSUPPORTED, nullptr,       \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_write_untyped_generalI, nullptr,       \
                                nullptr, SAMPLE(instance_data), handle);                                       \
     }                                                                                                         \
     DDS_ReturnCode_t TWriter##_write_w_timestamp(TWriter *self, const T *instance_data,                       \
                                                  const DDS_InstanceHandle_t *handle,                          \
                                                  const DDS_Time_t *source_timestamp) {                        \
         LOCAL(instance_data);                                                                                 \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_write_w_timestamp_untyped_generalI, DDS_RETCODE_UNSUPPORTED,    \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_write_w_timestamp_untyped_generalI, \
                                nullptr, nullptr, SAMPLE(instance_data), handle, source_timestamp);            \
     }                                                                                                         \
     DDS_ReturnCode_t TWriter##_write_w_params(TWriter *self, const T *instance_data, DDS_WriteParams_t *params) { \
         LOCAL(instance_data);                                                                                 \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_write_w_params_untyped_generalI, DDS_RETCODE_UNSUPPORTED,       \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_write_w_params_untyped_generalI, \
                                nullptr, SAMPLE(instance_data), params);                                       \
     }                                                                                                         \
     DDS_ReturnCode_t TWriter##_dispose(TWriter *self, const T *instance_data, const DDS_InstanceHandle_t *handle) { \
         LOCAL(instance_data);                                                                                 \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_dispose_untyped_generalI, DDS_RETCODE_UNSUPPORTED, nullptr,     \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_dispose_untyped_generalI, nullptr,     \
                                nullptr, SAMPLE(instance_data), handle);                                       \
     }                                                                                                         \
     DDS_ReturnCode_t TWriter##_dispose_w_timestamp(TWriter *self, const T *instance_data,                     \
                                                    const DDS_InstanceHandle_t *handle,                        \
                                                    const DDS_Time_t *source_timestamp) {                      \
         LOCAL(instance_data);                                                                                 \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_dispose_w_timestamp_untyped_generalI, DDS_RETCODE_UNSUPPORTED,  \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_dispose_w_timestamp_untyped_generalI, \
                                nullptr, nullptr, SAMPLE(instance_data), handle, source_timestamp);            \
     }                                                                                                         \
     DDS_ReturnCode_t TWriter##_dispose_w_params(TWriter *self, const T *instance_data,                        \
                                                 DDS_WriteParams_t *params) {                                  \
         LOCAL(instance_data);                                                                                 \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_dispose_w_params_untyped_generalI, DDS_RETCODE_UNSUPPORTED,     \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_dispose_w_params_untyped_generalI, \
                                nullptr, SAMPLE(instance_data), params);                                       \
     }                                                                                                         \
     DDS_ReturnCode_t TWriter##_get_key_value(TWriter *self, T *key_holder, const DDS_InstanceHandle_t *handle) { \
         LOCAL(key_holder);                                                                                    \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_get_key_value_untypedI, DDS_RETCODE_UNSUPPORTED,                \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_get_key_value_untypedI, \
                                const_cast<void *>(static_cast<const void *>(SAMPLE(key_holder))), handle);    \
     }                                                                                                         \
     DDS_InstanceHandle_t TWriter##_lookup_instance(TWriter *self, const T *key_holder) {                      \
         DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                         \
-        if (::qolv::typed::absent(DDS_DataWriter_lookup_instance_untypedI)) return handle;                    \
         LOCAL(key_holder);                                                                                    \
         DDS_DataWriter_lookup_instance_untypedI(reinterpret_cast<DDS_DataWriter *>(self), &handle,            \
                                                 SAMPLE(key_holder));                                          \

@@ -14,6 +14,7 @@
 #include "publication/publisher_impl.h"
 #include "subscription/subscriber_impl.h"
 #include "subscription/datareader_impl.h"
+#include "subscription/read_condition_impl.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ namespace {
 // exists, its size replaces the base here.
 constexpr DDS_Long kEntityRecordSize = static_cast<DDS_Long>(sizeof(DDS_EntityImpl));
 constexpr DDS_Long kParticipantRecordSize = static_cast<DDS_Long>(sizeof(DDS_DomainParticipantImpl));
-constexpr DDS_Long kConditionRecordSize = static_cast<DDS_Long>(sizeof(DDS_ConditionImpl));
+constexpr DDS_Long kReadConditionRecordSize = static_cast<DDS_Long>(sizeof(DDS_ReadConditionImpl));
 constexpr DDS_Long kFlowControllerRecordSize = static_cast<DDS_Long>(sizeof(DDS_FlowControllerImpl));
 constexpr DDS_Long kTopicRecordSize = static_cast<DDS_Long>(sizeof(DDS_TopicImpl));
 constexpr DDS_Long kDataWriterRecordSize = static_cast<DDS_Long>(sizeof(DDS_DataWriterImpl));
@@ -73,9 +74,10 @@ DDS_USER_OBJECT_TOTALS(DDS_DataWriter, kDataWriterRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_FlowController, kFlowControllerRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_Subscriber, kSubscriberRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_DataReader, kDataReaderRecordSize)
-DDS_USER_OBJECT_TOTALS(DDS_ReadCondition, kConditionRecordSize)
-DDS_USER_OBJECT_TOTALS(DDS_QueryCondition, kConditionRecordSize)
-DDS_USER_OBJECT_TOTALS(DDS_IndexCondition, kConditionRecordSize)
+// Query and index conditions share the read condition's record.
+DDS_USER_OBJECT_TOTALS(DDS_ReadCondition, kReadConditionRecordSize)
+DDS_USER_OBJECT_TOTALS(DDS_QueryCondition, kReadConditionRecordSize)
+DDS_USER_OBJECT_TOTALS(DDS_IndexCondition, kReadConditionRecordSize)
 
 #undef DDS_USER_OBJECT_TOTALS
 

@@ -51,6 +51,25 @@ void finalizePolicies(DDS_DataReader *self) {
     DDS_DataRepresentationQosPolicy_initialize(&self->representation);
 }
 
+// The automatic representation accepts what writers offer for it (XCDR,
+// their resolution of it) and XCDR2; the core matches listed ids only.
+void acceptAutomaticRepresentation(PRESDataRepresentationQosPolicy *representation) {
+    bool automatic = false, xcdr2 = false;
+    for (int32_t i = 0; i < representation->length; ++i) {
+        if (representation->value[i] == DDS_AUTO_DATA_REPRESENTATION) {
+            representation->value[i] = DDS_XCDR_DATA_REPRESENTATION;
+            automatic = true;
+        }
+        xcdr2 = xcdr2 || representation->value[i] == DDS_XCDR2_DATA_REPRESENTATION;
+    }
+    const int32_t capacity = representation->maximum > 0 && representation->maximum < PRES_DATA_REPRESENTATION_MAX
+                                 ? representation->maximum
+                                 : PRES_DATA_REPRESENTATION_MAX;
+    if (automatic && !xcdr2 && representation->length < capacity) {
+        representation->value[representation->length++] = DDS_XCDR2_DATA_REPRESENTATION;
+    }
+}
+
 const char *entityKindText(uint32_t octet) {
     switch (octet) {
     case 0x04: return "unkeyed user datareader";
@@ -140,6 +159,7 @@ DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber
         DDS_DataReaderQos_free_presentation_qosI(&property);
         return nullptr;
     }
+    acceptAutomaticRepresentation(&property.representation);
     int reason = ZUV_RESULT_OK;
     int enableNow = 0;
     // The listener stays in the record: the core gets no table.

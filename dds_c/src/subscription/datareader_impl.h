@@ -11,6 +11,8 @@
 
 #include "dds_c/dds_c_datareader.h"
 #include "dds_c/dds_c_datareader_qos.h"
+#include "dds_c/dds_c_guid.h"
+#include "dds_c/dds_c_write_params.h"
 #include "infrastructure/entity_impl.h"
 
 struct PRESPsReader;
@@ -80,6 +82,13 @@ DDS_Boolean DDS_DataReader_is_meta(DDS_DataReader *self);
 DDS_DataReader *DDS_DataReader_get_facadeI(struct PRESPsReader *reader);
 struct PRESPsReader *DDS_DataReader_get_presentation_readerI(DDS_DataReader *self);
 struct REDAWorker *DDS_DataReader_get_workerI(DDS_DataReader *self);
+
+// Adds a dispose (kind 1) or an unregister (kind 2) to the reader's queue
+// of the writer.
+DDS_ReturnCode_t DDS_DataReader_add_dispose_or_unregister_to_remote_writer_queue(DDS_DataReader *self,
+                                                                                 const DDS_GUID_t *queue_writer_guid,
+                                                                                 const DDS_WriteParams_t *params,
+                                                                                 DDS_Long kind);
 
 }  // extern "C"
 

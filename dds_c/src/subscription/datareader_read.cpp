@@ -9,6 +9,7 @@
 #include "qolvcore/result.h"
 #include "runtime/log_private.h"
 #include "subscription/datareader_impl.h"
+#include "subscription/read_condition_impl.h"
 #include "topic/topic_impl.h"
 
 namespace {
@@ -44,14 +45,9 @@ bool legal(DDS_DataReader *self, REDAWorker *worker) {
                                                      DDS_BOOLEAN_FALSE, nullptr, worker) != DDS_BOOLEAN_FALSE;
 }
 
-// Read conditions are made by their reader, which keeps the core's
-// condition; until readers make them, no condition is one of a reader's.
-bool belongsTo(DDS_ReadCondition *, DDS_DataReader *) { return false; }
-PRESCondition *coreConditionOf(DDS_ReadCondition *) { return nullptr; }
 
 // The arguments every sequence read shares.
 struct ReadArgs {
-    DDS_DataReader *self;
     DDS_Boolean *isLoan;
     void ***receivedData;
     DDS_Long *dataCount;
@@ -64,59 +60,36 @@ struct ReadArgs {
     DDS_Long maxSamples;
 };
 
-// What the core call of a variant needs after the checks.
+// What a variant selects: every instance, one instance or the instance
+// after a handle, by the three masks or by a read condition.
+enum class Scope { kAll, kInstance, kNextInstance };
+
+struct Selection {
+    Scope scope = Scope::kAll;
+    bool byCondition = false;
+    bool take = false;
+    const DDS_InstanceHandle_t *handle = nullptr;  // the instance, or the previous one
+    const DDS_GUID_t *guid = nullptr;              // instance reads only; optional
+    DDS_ReadCondition *condition = nullptr;
+    DDS_SampleStateMask sampleStates = 0;
+    DDS_ViewStateMask viewStates = 0;
+    DDS_InstanceStateMask instanceStates = 0;
+};
+
+// What the core call needs after the checks.
 struct CoreRequest {
     int32_t maxSamples;
     int lend;
     REDAWorker *worker;
 };
 
-// Steps shared after the variant's own argument checks: the outputs, the
-// enable state, the sequences' agreement, legality and the mode.  OK means
-// call the core with the request filled.
-DDS_ReturnCode_t prepare(const ReadArgs &a, DDS_ReadCondition *condition, bool conditionVariant, const char *method,
-                         CoreRequest *request) {
-    if (badParameter(a.receivedData, "received_data", method) || badParameter(a.dataCount, "data_count", method) ||
-        badParameter(a.isLoan, "is_loan", method) || badParameter(a.infoSeq, "info_seq", method) ||
-        (conditionVariant && badParameter(condition, "condition", method))) {
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    if (!DDS_Entity_is_enabled(&a.self->as_entity)) {
-        DDSLog_exception(SUBMODULE, method, DDS_LOG_NOT_ENABLED);
-        return DDS_RETCODE_NOT_ENABLED;
-    }
-    const bool agree = DDS_SampleInfoSeq_get_length(a.infoSeq) == a.dataLength &&
-                       DDS_SampleInfoSeq_get_maximum(a.infoSeq) == a.dataMaximum &&
-                       DDS_SampleInfoSeq_has_ownership(a.infoSeq) == a.dataOwns &&
-                       (a.dataMaximum <= 0 || a.dataOwns) &&
-                       (a.dataMaximum <= 0 || a.maxSamples == DDS_LENGTH_UNLIMITED || a.maxSamples <= a.dataMaximum);
-    if (!agree || (conditionVariant && !belongsTo(condition, a.self))) {
-        DDSLog_exception(SUBMODULE, method, DDS_LOG_PRECONDITION_NOT_MET);
-        return DDS_RETCODE_PRECONDITION_NOT_MET;
-    }
-    request->worker = DDS_DataReader_get_workerI(a.self);
-    if (!legal(a.self, request->worker)) {
-        DDSLog_exception(SUBMODULE, method, DDS_LOG_ILLEGAL_OPERATION);
-        return DDS_RETCODE_ILLEGAL_OPERATION;
-    }
-    const bool lend = a.dataMaximum == 0;
-    if (!lend && a.buffer == nullptr) {
-        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "data_seq_contiguous_buffer_for_copy");
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    *a.isLoan = lend ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
-    request->lend = lend ? 1 : 0;
-    request->maxSamples = a.maxSamples != DDS_LENGTH_UNLIMITED ? a.maxSamples : lend ? -1 : a.dataMaximum;
-    return DDS_RETCODE_OK;
-}
-
 // After a successful core access: nothing, a loan or a copy.  Every path
 // but the loan finishes the access.
-DDS_ReturnCode_t deliver(const ReadArgs &a, const CoreRequest &request, void **samples, int32_t count,
-                         PRESSampleInfo **infos, const char *method) {
+DDS_ReturnCode_t deliver(DDS_DataReader *self, const ReadArgs &a, const CoreRequest &request, void **samples,
+                         int32_t count, PRESSampleInfo **infos, const char *method) {
     *a.receivedData = samples;
     *a.dataCount = count;
-    PRESPsReader *core = DDS_DataReader_get_presentation_readerI(a.self);
+    PRESPsReader *core = self->presentation_reader;
     if (count == 0) {
         DDS_SampleInfoSeq_set_length(a.infoSeq, 0);
         return DDS_RETCODE_NO_DATA;
@@ -129,7 +102,7 @@ DDS_ReturnCode_t deliver(const ReadArgs &a, const CoreRequest &request, void **s
             *a.dataCount = 0;
             return DDS_RETCODE_ERROR;
         }
-        DDS_SampleInfoSeq_set_read_tokenI(a.infoSeq, a.self, samples);
+        DDS_SampleInfoSeq_set_read_tokenI(a.infoSeq, self, samples);
         return DDS_RETCODE_OK;
     }
     bool ok = DDS_SampleInfoSeq_set_length(a.infoSeq, count) != DDS_BOOLEAN_FALSE;
@@ -147,20 +120,121 @@ DDS_ReturnCode_t deliver(const ReadArgs &a, const CoreRequest &request, void **s
     return ok ? DDS_RETCODE_OK : DDS_RETCODE_ERROR;
 }
 
-// The checks done, calls the core through fetch and delivers.
-template <class F>
-DDS_ReturnCode_t run(const ReadArgs &a, const CoreRequest &request, bool plainFailure, const char *method, F fetch) {
+// The core's read or take of the selection.
+int fetch(PRESPsReader *core, const Selection &sel, const CoreRequest &r, int *reason, void ***samples,
+          int32_t *count, PRESSampleInfo ***infos, int32_t *infoCount) {
+    const auto *handle = reinterpret_cast<const PRESInstanceHandle *>(sel.handle);
+    if (sel.byCondition) {
+        PRESCondition *c = DDS_ReadCondition_get_presentation_conditionI(sel.condition);
+        switch (sel.scope) {
+        case Scope::kAll:
+            return (sel.take ? PRESPsReader_takeWCondition : PRESPsReader_readWCondition)(
+                core, reason, samples, count, infos, infoCount, r.maxSamples, c, r.lend, r.worker);
+        case Scope::kInstance:
+            return (sel.take ? PRESPsReader_takeInstanceWCondition : PRESPsReader_readInstanceWCondition)(
+                core, reason, samples, count, infos, infoCount, r.maxSamples, handle, c, r.lend, r.worker);
+        case Scope::kNextInstance:
+            return (sel.take ? PRESPsReader_takeNextInstanceWCondition : PRESPsReader_readNextInstanceWCondition)(
+                core, reason, samples, count, infos, infoCount, r.maxSamples, handle, c, r.lend, r.worker);
+        }
+        return 0;
+    }
+    const uint32_t s = coreMask(sel.sampleStates, 0x3), v = coreMask(sel.viewStates, 0x3),
+                   i = coreMask(sel.instanceStates, 0x7);
+    switch (sel.scope) {
+    case Scope::kAll:
+        return (sel.take ? PRESPsReader_take : PRESPsReader_read)(core, reason, samples, count, infos, infoCount,
+                                                                  r.maxSamples, s, v, i, r.lend, r.worker);
+    case Scope::kInstance: {
+        PRESGuid writer{};
+        if (sel.guid != nullptr) {
+            std::memcpy(&writer, sel.guid, sizeof(writer) < sizeof(*sel.guid) ? sizeof(writer) : sizeof(*sel.guid));
+        }
+        return (sel.take ? PRESPsReader_takeInstance : PRESPsReader_readInstance)(
+            core, reason, samples, count, infos, infoCount, r.maxSamples, handle,
+            sel.guid != nullptr ? &writer : nullptr, s, v, i, r.lend, r.worker);
+    }
+    case Scope::kNextInstance:
+        return (sel.take ? PRESPsReader_takeNextInstance : PRESPsReader_readNextInstance)(
+            core, reason, samples, count, infos, infoCount, r.maxSamples, handle, s, v, i, r.lend, r.worker);
+    }
+    return 0;
+}
+
+// Every sequence read: the checks in their order, the core's access, then
+// a loan or a copy.
+DDS_ReturnCode_t readOrTake(DDS_DataReader *self, const ReadArgs &a, const Selection &sel, const char *method) {
+    const char *handleName = sel.scope == Scope::kNextInstance ? "previous_handle" : "a_handle";
+    if (badParameter(self, "self", method)) return DDS_RETCODE_BAD_PARAMETER;
+    if (sel.scope != Scope::kAll) {
+        if (badParameter(sel.handle, handleName, method)) return DDS_RETCODE_BAD_PARAMETER;
+        if (!compatible(self, sel.handle, handleName, method)) return DDS_RETCODE_BAD_PARAMETER;
+    }
+    if (badParameter(a.receivedData, "received_data", method) || badParameter(a.dataCount, "data_count", method) ||
+        badParameter(a.isLoan, "is_loan", method) || badParameter(a.infoSeq, "info_seq", method) ||
+        (sel.byCondition && badParameter(sel.condition, "condition", method))) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    // Only the plain read names its activity.
+    qolv::ActivityScope scope;
+    if (sel.scope == Scope::kAll && !sel.byCondition) {
+        scope.entity(self, "DR", nullptr);
+        scope.activity(DDS_ACTIVITY_READ);
+    }
+    if (!DDS_Entity_is_enabled(&self->as_entity)) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_NOT_ENABLED);
+        return DDS_RETCODE_NOT_ENABLED;
+    }
+    if (sel.scope == Scope::kInstance && !sel.byCondition) {
+        DDS_Long keyKind = 0;
+        const DDS_ReturnCode_t keyResult = DDS_TopicDescription_get_key_kind(self->topic_description, &keyKind);
+        if (keyResult != DDS_RETCODE_OK) {
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "key kind");
+            return keyResult;
+        }
+        if ((keyKind == 2) == isNil(sel.handle)) {
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s,
+                             keyKind == 2 ? "a_handle (NIL)" : "a_handle (not NIL)");
+            return DDS_RETCODE_BAD_PARAMETER;
+        }
+    }
+    const bool agree = DDS_SampleInfoSeq_get_length(a.infoSeq) == a.dataLength &&
+                       DDS_SampleInfoSeq_get_maximum(a.infoSeq) == a.dataMaximum &&
+                       DDS_SampleInfoSeq_has_ownership(a.infoSeq) == a.dataOwns &&
+                       (a.dataMaximum <= 0 || a.dataOwns) &&
+                       (a.dataMaximum <= 0 || a.maxSamples == DDS_LENGTH_UNLIMITED || a.maxSamples <= a.dataMaximum);
+    if (!agree || (sel.byCondition && sel.condition->datareader != self)) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_PRECONDITION_NOT_MET);
+        return DDS_RETCODE_PRECONDITION_NOT_MET;
+    }
+    CoreRequest request{};
+    request.worker = DDS_DataReader_get_workerI(self);
+    if (!legal(self, request.worker)) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_ILLEGAL_OPERATION);
+        return DDS_RETCODE_ILLEGAL_OPERATION;
+    }
+    const bool lend = a.dataMaximum == 0;
+    if (!lend && a.buffer == nullptr) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "data_seq_contiguous_buffer_for_copy");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    *a.isLoan = lend ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    request.lend = lend ? 1 : 0;
+    request.maxSamples = a.maxSamples != DDS_LENGTH_UNLIMITED ? a.maxSamples : lend ? -1 : a.dataMaximum;
+
     void **samples = nullptr;
     PRESSampleInfo **infos = nullptr;
     int32_t count = 0;
     int32_t infoCount = 0;
     int reason = ZUV_RESULT_OK;
-    if (!fetch(DDS_DataReader_get_presentation_readerI(a.self), &reason, &samples, &count, &infos, &infoCount)) {
+    if (!fetch(self->presentation_reader, sel, request, &reason, &samples, &count, &infos, &infoCount)) {
+        // The plain and next-instance reads by masks report ERROR; the
+        // others the core's reason.
+        const bool plainFailure = !sel.byCondition && sel.scope != Scope::kInstance;
         return plainFailure ? DDS_RETCODE_ERROR : DDS_ReturnCode_from_presentation_return_codeI(reason);
     }
-    return deliver(a, request, samples, count, infos, method);
+    return deliver(self, a, request, samples, count, infos, method);
 }
-
 
 }  // namespace
 
@@ -173,29 +247,24 @@ DDS_Boolean DDS_DataReader_is_instance_handle_compatibleI(DDS_DataReader *self, 
     return static_cast<uint32_t>(handle->isValid) == expected ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
+#define QOLV_READ_ARGS                                                                                       \
+    ReadArgs {                                                                                               \
+        is_loan, received_data, data_count, info_seq, data_seq_len, data_seq_max_len, data_seq_has_ownership, \
+            data_seq_contiguous_buffer_for_copy, data_size, max_samples                                      \
+    }
+
 DDS_ReturnCode_t DDS_DataReader_read_or_take_untypedI(
     DDS_DataReader *self, DDS_Boolean *is_loan, void ***received_data, DDS_Long *data_count,
     DDS_SampleInfoSeq *info_seq, DDS_Long data_seq_len, DDS_Long data_seq_max_len, DDS_Boolean data_seq_has_ownership,
     void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples,
     DDS_SampleStateMask sample_states, DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states,
     DDS_Boolean take) {
-    static const char *const METHOD_NAME = "DDS_DataReader_read_or_take_untypedI";
-    if (badParameter(self, "self", METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
-    qolv::ActivityScope scope;
-    scope.entity(self, "DR", nullptr);
-    scope.activity(DDS_ACTIVITY_READ);
-    const ReadArgs a{self, is_loan, received_data, data_count, info_seq, data_seq_len, data_seq_max_len,
-                     data_seq_has_ownership, data_seq_contiguous_buffer_for_copy, data_size, max_samples};
-    CoreRequest request{};
-    const DDS_ReturnCode_t rc = prepare(a, nullptr, false, METHOD_NAME, &request);
-    if (rc != DDS_RETCODE_OK) return rc;
-    const uint32_t s = coreMask(sample_states, 0x3), v = coreMask(view_states, 0x3), i = coreMask(instance_states, 0x7);
-    return run(a, request, true, METHOD_NAME, [&](PRESPsReader *core, int *reason, void ***samples, int32_t *count,
-                                                  PRESSampleInfo ***infos, int32_t *infoCount) {
-        return (take ? PRESPsReader_take : PRESPsReader_read)(core, reason, samples, count, infos, infoCount,
-                                                              request.maxSamples, s, v, i, request.lend,
-                                                              request.worker);
-    });
+    Selection sel;
+    sel.take = take != DDS_BOOLEAN_FALSE;
+    sel.sampleStates = sample_states;
+    sel.viewStates = view_states;
+    sel.instanceStates = instance_states;
+    return readOrTake(self, QOLV_READ_ARGS, sel, "DDS_DataReader_read_or_take_untypedI");
 }
 
 DDS_ReturnCode_t DDS_DataReader_read_or_take_w_condition_untypedI(
@@ -203,20 +272,11 @@ DDS_ReturnCode_t DDS_DataReader_read_or_take_w_condition_untypedI(
     DDS_SampleInfoSeq *info_seq, DDS_Long data_seq_len, DDS_Long data_seq_max_len, DDS_Boolean data_seq_has_ownership,
     void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples,
     DDS_ReadCondition *condition, DDS_Boolean take) {
-    static const char *const METHOD_NAME = "DDS_DataReader_read_or_take_w_condition_untypedI";
-    if (badParameter(self, "self", METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
-    const ReadArgs a{self, is_loan, received_data, data_count, info_seq, data_seq_len, data_seq_max_len,
-                     data_seq_has_ownership, data_seq_contiguous_buffer_for_copy, data_size, max_samples};
-    CoreRequest request{};
-    const DDS_ReturnCode_t rc = prepare(a, condition, true, METHOD_NAME, &request);
-    if (rc != DDS_RETCODE_OK) return rc;
-    PRESCondition *coreCondition = coreConditionOf(condition);
-    return run(a, request, false, METHOD_NAME, [&](PRESPsReader *core, int *reason, void ***samples, int32_t *count,
-                                                   PRESSampleInfo ***infos, int32_t *infoCount) {
-        return (take ? PRESPsReader_takeWCondition : PRESPsReader_readWCondition)(
-            core, reason, samples, count, infos, infoCount, request.maxSamples, coreCondition, request.lend,
-            request.worker);
-    });
+    Selection sel;
+    sel.take = take != DDS_BOOLEAN_FALSE;
+    sel.byCondition = true;
+    sel.condition = condition;
+    return readOrTake(self, QOLV_READ_ARGS, sel, "DDS_DataReader_read_or_take_w_condition_untypedI");
 }
 
 DDS_ReturnCode_t DDS_DataReader_read_or_take_instance_untypedI(
@@ -225,41 +285,15 @@ DDS_ReturnCode_t DDS_DataReader_read_or_take_instance_untypedI(
     void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples,
     const DDS_InstanceHandle_t *a_handle, const DDS_GUID_t *guid, DDS_SampleStateMask sample_states,
     DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states, DDS_Boolean take) {
-    static const char *const METHOD_NAME = "DDS_DataReader_read_or_take_instance_untypedI";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(a_handle, "a_handle", METHOD_NAME)) {
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    if (!compatible(self, a_handle, "a_handle", METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
-    if (!DDS_Entity_is_enabled(&self->as_entity)) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_NOT_ENABLED);
-        return DDS_RETCODE_NOT_ENABLED;
-    }
-    DDS_Long keyKind = 0;
-    const DDS_ReturnCode_t keyResult = DDS_TopicDescription_get_key_kind(self->topic_description, &keyKind);
-    if (keyResult != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "key kind");
-        return keyResult;
-    }
-    if ((keyKind == 2) == isNil(a_handle)) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s,
-                         keyKind == 2 ? "a_handle (NIL)" : "a_handle (not NIL)");
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    const ReadArgs a{self, is_loan, received_data, data_count, info_seq, data_seq_len, data_seq_max_len,
-                     data_seq_has_ownership, data_seq_contiguous_buffer_for_copy, data_size, max_samples};
-    CoreRequest request{};
-    const DDS_ReturnCode_t rc = prepare(a, nullptr, false, METHOD_NAME, &request);
-    if (rc != DDS_RETCODE_OK) return rc;
-    const uint32_t s = coreMask(sample_states, 0x3), v = coreMask(view_states, 0x3), i = coreMask(instance_states, 0x7);
-    PRESGuid writer{};
-    if (guid != nullptr) std::memcpy(&writer, guid, sizeof(writer) < sizeof(*guid) ? sizeof(writer) : sizeof(*guid));
-    return run(a, request, false, METHOD_NAME, [&](PRESPsReader *core, int *reason, void ***samples, int32_t *count,
-                                                   PRESSampleInfo ***infos, int32_t *infoCount) {
-        return (take ? PRESPsReader_takeInstance : PRESPsReader_readInstance)(
-            core, reason, samples, count, infos, infoCount, request.maxSamples,
-            reinterpret_cast<const PRESInstanceHandle *>(a_handle), guid != nullptr ? &writer : nullptr, s, v, i,
-            request.lend, request.worker);
-    });
+    Selection sel;
+    sel.scope = Scope::kInstance;
+    sel.take = take != DDS_BOOLEAN_FALSE;
+    sel.handle = a_handle;
+    sel.guid = guid;
+    sel.sampleStates = sample_states;
+    sel.viewStates = view_states;
+    sel.instanceStates = instance_states;
+    return readOrTake(self, QOLV_READ_ARGS, sel, "DDS_DataReader_read_or_take_instance_untypedI");
 }
 
 DDS_ReturnCode_t DDS_DataReader_read_or_take_instance_w_condition_untypedI(
@@ -267,23 +301,13 @@ DDS_ReturnCode_t DDS_DataReader_read_or_take_instance_w_condition_untypedI(
     DDS_SampleInfoSeq *info_seq, DDS_Long data_seq_len, DDS_Long data_seq_max_len, DDS_Boolean data_seq_has_ownership,
     void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples,
     const DDS_InstanceHandle_t *a_handle, DDS_ReadCondition *condition, DDS_Boolean take) {
-    static const char *const METHOD_NAME = "DDS_DataReader_read_or_take_instance_w_condition_untypedI";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(a_handle, "a_handle", METHOD_NAME)) {
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    if (!compatible(self, a_handle, "a_handle", METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
-    const ReadArgs a{self, is_loan, received_data, data_count, info_seq, data_seq_len, data_seq_max_len,
-                     data_seq_has_ownership, data_seq_contiguous_buffer_for_copy, data_size, max_samples};
-    CoreRequest request{};
-    const DDS_ReturnCode_t rc = prepare(a, condition, true, METHOD_NAME, &request);
-    if (rc != DDS_RETCODE_OK) return rc;
-    PRESCondition *coreCondition = coreConditionOf(condition);
-    return run(a, request, false, METHOD_NAME, [&](PRESPsReader *core, int *reason, void ***samples, int32_t *count,
-                                                   PRESSampleInfo ***infos, int32_t *infoCount) {
-        return (take ? PRESPsReader_takeInstanceWCondition : PRESPsReader_readInstanceWCondition)(
-            core, reason, samples, count, infos, infoCount, request.maxSamples,
-            reinterpret_cast<const PRESInstanceHandle *>(a_handle), coreCondition, request.lend, request.worker);
-    });
+    Selection sel;
+    sel.scope = Scope::kInstance;
+    sel.byCondition = true;
+    sel.take = take != DDS_BOOLEAN_FALSE;
+    sel.handle = a_handle;
+    sel.condition = condition;
+    return readOrTake(self, QOLV_READ_ARGS, sel, "DDS_DataReader_read_or_take_instance_w_condition_untypedI");
 }
 
 DDS_ReturnCode_t DDS_DataReader_read_or_take_next_instance_untypedI(
@@ -292,23 +316,14 @@ DDS_ReturnCode_t DDS_DataReader_read_or_take_next_instance_untypedI(
     void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples,
     const DDS_InstanceHandle_t *previous_handle, DDS_SampleStateMask sample_states, DDS_ViewStateMask view_states,
     DDS_InstanceStateMask instance_states, DDS_Boolean take) {
-    static const char *const METHOD_NAME = "DDS_DataReader_read_or_take_next_instance_untypedI";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(previous_handle, "previous_handle", METHOD_NAME)) {
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    if (!compatible(self, previous_handle, "previous_handle", METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
-    const ReadArgs a{self, is_loan, received_data, data_count, info_seq, data_seq_len, data_seq_max_len,
-                     data_seq_has_ownership, data_seq_contiguous_buffer_for_copy, data_size, max_samples};
-    CoreRequest request{};
-    const DDS_ReturnCode_t rc = prepare(a, nullptr, false, METHOD_NAME, &request);
-    if (rc != DDS_RETCODE_OK) return rc;
-    const uint32_t s = coreMask(sample_states, 0x3), v = coreMask(view_states, 0x3), i = coreMask(instance_states, 0x7);
-    return run(a, request, true, METHOD_NAME, [&](PRESPsReader *core, int *reason, void ***samples, int32_t *count,
-                                                  PRESSampleInfo ***infos, int32_t *infoCount) {
-        return (take ? PRESPsReader_takeNextInstance : PRESPsReader_readNextInstance)(
-            core, reason, samples, count, infos, infoCount, request.maxSamples,
-            reinterpret_cast<const PRESInstanceHandle *>(previous_handle), s, v, i, request.lend, request.worker);
-    });
+    Selection sel;
+    sel.scope = Scope::kNextInstance;
+    sel.take = take != DDS_BOOLEAN_FALSE;
+    sel.handle = previous_handle;
+    sel.sampleStates = sample_states;
+    sel.viewStates = view_states;
+    sel.instanceStates = instance_states;
+    return readOrTake(self, QOLV_READ_ARGS, sel, "DDS_DataReader_read_or_take_next_instance_untypedI");
 }
 
 DDS_ReturnCode_t DDS_DataReader_read_or_take_next_instance_w_condition_untypedI(
@@ -316,25 +331,16 @@ DDS_ReturnCode_t DDS_DataReader_read_or_take_next_instance_w_condition_untypedI(
     DDS_SampleInfoSeq *info_seq, DDS_Long data_seq_len, DDS_Long data_seq_max_len, DDS_Boolean data_seq_has_ownership,
     void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples,
     const DDS_InstanceHandle_t *previous_handle, DDS_ReadCondition *condition, DDS_Boolean take) {
-    static const char *const METHOD_NAME = "DDS_DataReader_read_or_take_next_instance_w_condition_untypedI";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(previous_handle, "previous_handle", METHOD_NAME)) {
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    if (!compatible(self, previous_handle, "previous_handle", METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
-    const ReadArgs a{self, is_loan, received_data, data_count, info_seq, data_seq_len, data_seq_max_len,
-                     data_seq_has_ownership, data_seq_contiguous_buffer_for_copy, data_size, max_samples};
-    CoreRequest request{};
-    const DDS_ReturnCode_t rc = prepare(a, condition, true, METHOD_NAME, &request);
-    if (rc != DDS_RETCODE_OK) return rc;
-    PRESCondition *coreCondition = coreConditionOf(condition);
-    return run(a, request, false, METHOD_NAME, [&](PRESPsReader *core, int *reason, void ***samples, int32_t *count,
-                                                   PRESSampleInfo ***infos, int32_t *infoCount) {
-        return (take ? PRESPsReader_takeNextInstanceWCondition : PRESPsReader_readNextInstanceWCondition)(
-            core, reason, samples, count, infos, infoCount, request.maxSamples,
-            reinterpret_cast<const PRESInstanceHandle *>(previous_handle), coreCondition, request.lend,
-            request.worker);
-    });
+    Selection sel;
+    sel.scope = Scope::kNextInstance;
+    sel.byCondition = true;
+    sel.take = take != DDS_BOOLEAN_FALSE;
+    sel.handle = previous_handle;
+    sel.condition = condition;
+    return readOrTake(self, QOLV_READ_ARGS, sel, "DDS_DataReader_read_or_take_next_instance_w_condition_untypedI");
 }
+
+#undef QOLV_READ_ARGS
 
 DDS_ReturnCode_t DDS_DataReader_read_or_take_next_sample_untypedI(DDS_DataReader *self, void *received_data,
                                                                   DDS_SampleInfo *sample_info, DDS_Boolean take) {

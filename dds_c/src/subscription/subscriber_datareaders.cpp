@@ -22,6 +22,37 @@ struct DDS_DataReaderPtr_ElementTraits : qolv::seq::PlainTraits<DDS_DataReaderPt
     static constexpr const char *typeName = "DDS_DataReader*";
 };
 
+typedef void *(*BeforeCreateHook)(DDS_Subscriber *subscriber, DDS_TopicDescription *topic, DDS_DataReaderQos *qos,
+                                  DDS_DataReaderListener *listener, DDS_StatusMask *mask, DDS_Long *veto,
+                                  void *listener_data);
+typedef void (*AfterCreateHook)(DDS_DataReader *reader, DDS_Long veto, void *cookie, void *listener_data);
+typedef void *(*BeforeDeleteHook)(DDS_Subscriber *subscriber, DDS_DataReader *reader, DDS_ReturnCode_t *result,
+                                  void *listener_data);
+typedef void (*AfterDeleteHook)(DDS_Subscriber *subscriber, DDS_DataReader *reader, DDS_ReturnCode_t result,
+                                void *cookie, void *listener_data);
+
+const DDS_DataReaderListener kNoopListener = {
+    nullptr,
+    DDS_DataReaderListener_on_requested_deadline_missed_noop,
+    DDS_DataReaderListener_on_requested_incompatible_qos_noop,
+    DDS_DataReaderListener_on_sample_rejected_noop,
+    DDS_DataReaderListener_on_liveliness_changed_noop,
+    DDS_DataReaderListener_on_data_available_noop,
+    DDS_DataReaderListener_on_subscription_matched_noop,
+    DDS_DataReaderListener_on_sample_lost_noop,
+};
+
+DDS_DomainParticipantFactoryEntityListener *entityListenerOf(DDS_Subscriber *self) {
+    DDS_DomainParticipantFactory *factory = self->as_entity.participant_factory;
+    return factory != nullptr ? DDS_DomainParticipantFactory_get_entity_listener(factory) : nullptr;
+}
+
+template <typename Hook>
+Hook hookOf(DDS_DomainParticipantFactoryEntityListener *listener,
+            DDS_DomainParticipantFactoryEntityListener_HookFunction DDS_DomainParticipantFactoryEntityListener::*slot) {
+    return listener != nullptr ? reinterpret_cast<Hook>(listener->*slot) : nullptr;
+}
+
 typedef void *(*DDS_SubscriberOnBeforeDeleteContainedHook)(DDS_Subscriber *subscriber, DDS_ReturnCode_t *result,
                                                            void *listener_data);
 typedef void (*DDS_SubscriberOnAfterDeleteContainedHook)(DDS_Subscriber *subscriber, DDS_ReturnCode_t result,
@@ -118,11 +149,37 @@ DDS_DataReader *DDS_Subscriber_create_datareader_disabledI(DDS_Subscriber *self,
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
         return nullptr;
     }
-    DDS_DataReader *reader = DDS_DataReader_createI(needs_enable, self, topic, qos, listener, mask, mask, 0,
-                                                    self->monitoring_listener, worker);
+    // The factory's hooks may change the QoS, listener and mask, or veto.
+    DDS_DomainParticipantFactoryEntityListener *hooks = entityListenerOf(self);
+    auto before = hookOf<BeforeCreateHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_before_datareader_create);
+    LocalReaderQos hooked;
+    DDS_DataReaderListener hookedListener;
+    const DDS_StatusMask requestedMask = mask;
+    DDS_Long veto = 0;
+    void *cookie = nullptr;
+    if (before != nullptr) {
+        hookedListener = listener != nullptr ? *listener : kNoopListener;
+        if (DDS_DataReaderQos_copy(&hooked.value, qos) != DDS_RETCODE_OK) {
+            DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_COPY_TEMPLATE, "%s", "DataReader QoS");
+            return nullptr;
+        }
+        cookie = before(self, topic, &hooked.value, &hookedListener, &mask, &veto, hooks->listener_data);
+        qos = &hooked.value;
+        listener = &hookedListener;
+    }
+    DDS_DataReader *reader = nullptr;
+    if (veto == 0) {
+        reader = DDS_DataReader_createI(needs_enable, self, topic, qos, listener, mask, requestedMask, 0,
+                                        self->monitoring_listener, worker);
+    }
+    auto after = hookOf<AfterCreateHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_after_datareader_create);
+    if (after != nullptr) after(reader, veto, cookie, hooks->listener_data);
     if (reader == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "reader");
         return nullptr;
+    }
+    if (self->monitoring_listener != nullptr && self->monitoring_listener->datareader_create_after != nullptr) {
+        self->monitoring_listener->datareader_create_after(reader, self->monitoring_listener->listener_data);
     }
     DDSLog_local(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_s, "created reader");
     return reader;
@@ -157,19 +214,31 @@ DDS_ReturnCode_t DDS_Subscriber_delete_datareader(DDS_Subscriber *self, DDS_Data
     qolv::ActivityScope scope;
     scope.entity(self, "Su", nullptr);
     scope.activity(DDS_ACTIVITY_DELETE_WITH_TOPIC_es, "DR", DDS_TopicDescription_get_name(reader->topic_description));
-    if (reader->subscriber != self) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "reader");
-        return DDS_RETCODE_PRECONDITION_NOT_MET;
+    DDS_DomainParticipantFactoryEntityListener *hooks = entityListenerOf(self);
+    DDS_ReturnCode_t result = DDS_RETCODE_OK;
+    void *cookie = nullptr;
+    auto before = hookOf<BeforeDeleteHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_before_datareader_delete);
+    if (before != nullptr) cookie = before(self, reader, &result, hooks->listener_data);
+    if (result == DDS_RETCODE_OK) {
+        if (self->monitoring_listener != nullptr && self->monitoring_listener->datareader_delete_before != nullptr) {
+            self->monitoring_listener->datareader_delete_before(reader, self->monitoring_listener->listener_data);
+        }
+        if (reader->subscriber != self) {
+            DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "reader");
+            result = DDS_RETCODE_PRECONDITION_NOT_MET;
+        } else if (!legal(self, true, reader, DDS_Subscriber_get_workerI(self))) {
+            DDSLog_warn(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
+            DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "reader");
+            result = DDS_RETCODE_ILLEGAL_OPERATION;
+        } else {
+            result = DDS_DataReader_deleteI(reader);
+            if (result != DDS_RETCODE_OK) {
+                DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "reader");
+            }
+        }
     }
-    if (!legal(self, true, reader, DDS_Subscriber_get_workerI(self))) {
-        DDSLog_warn(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
-        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "reader");
-        return DDS_RETCODE_ILLEGAL_OPERATION;
-    }
-    const DDS_ReturnCode_t result = DDS_DataReader_deleteI(reader);
-    if (result != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "reader");
-    }
+    auto after = hookOf<AfterDeleteHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_after_datareader_delete);
+    if (after != nullptr) after(self, reader, result, cookie, hooks->listener_data);
     return result;
 }
 

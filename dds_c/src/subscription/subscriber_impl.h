@@ -13,6 +13,7 @@
 
 #include "dds_c/dds_c_datareader_qos.h"
 #include "dds_c/dds_c_monitoring_listener.h"
+#include "dds_c/dds_c_sample_info.h"
 #include "dds_c/dds_c_subscriber.h"
 #include "dds_c/dds_c_subscriber_qos.h"
 #include "infrastructure/entity_impl.h"
@@ -94,6 +95,16 @@ DDS_Boolean DDS_Subscriber_is_implicitI(DDS_Subscriber *self);
 void DDS_Subscriber_unset_monitoring_listenerI(DDS_Subscriber *self);
 // A copy of the installed listener (what the listener forwarders hand on).
 DDS_ReturnCode_t DDS_Subscriber_get_listenerXI(DDS_Subscriber *self, struct DDS_SubscriberListener *listener);
+
+// The core group's reader iteration: begin fills the iterator (and the
+// reader count), next gives the readers one by one (with filter, those
+// holding a sample of the masks) and null at the end with *rc OK, end
+// releases the iterator.
+DDS_ReturnCode_t DDS_Subscriber_begin_get_datareadersI(DDS_Subscriber *self, void **iterator, DDS_Long *count);
+DDS_DataReader *DDS_Subscriber_get_next_readerI(DDS_Subscriber *self, DDS_ReturnCode_t *rc, void *iterator,
+                                                DDS_Boolean filter, DDS_SampleStateMask sample_states,
+                                                DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states);
+DDS_ReturnCode_t DDS_Subscriber_end_get_datareadersI(DDS_Subscriber *self, void *iterator);
 
 }  // extern "C"
 

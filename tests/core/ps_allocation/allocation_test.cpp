@@ -3,72 +3,14 @@
 // (operator new here, the core heap by its statistics).
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "../ps_endpoints/ps_fixture.h"
+#include "counting_new.h"
 #include "qolvcore/osapi.h"
-
-// The replacements below pair malloc with free themselves.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<uint64_t> g_news{0};
-
-void *counted(std::size_t n, std::size_t alignment) {
-    g_news.fetch_add(1, std::memory_order_relaxed);
-    if (n == 0) n = 1;
-    if (alignment <= alignof(std::max_align_t)) return std::malloc(n);
-    return std::aligned_alloc(alignment, (n + alignment - 1) / alignment * alignment);
-}
-
-}  // namespace
-
-void *operator new(std::size_t n) {
-    void *p = counted(n, 0);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-void *operator new[](std::size_t n) { return operator new(n); }
-void *operator new(std::size_t n, const std::nothrow_t &) noexcept { return counted(n, 0); }
-void *operator new[](std::size_t n, const std::nothrow_t &) noexcept { return counted(n, 0); }
-void *operator new(std::size_t n, std::align_val_t a) {
-    void *p = counted(n, std::size_t(a));
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-void *operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
-void *operator new(std::size_t n, std::align_val_t a, const std::nothrow_t &) noexcept {
-    return counted(n, std::size_t(a));
-}
-void *operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t &) noexcept {
-    return counted(n, std::size_t(a));
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
-void operator delete(void *p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
-void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }
-void operator delete(void *p, std::align_val_t, const std::nothrow_t &) noexcept { std::free(p); }
-void operator delete[](void *p, std::align_val_t, const std::nothrow_t &) noexcept { std::free(p); }
 
 
 namespace {
 
 using namespace pstest;
-
-uint64_t allocations() {
-    ZUVOsapiHeapStats stats;
-    ZUVOsapiHeap_getStats(&stats);
-    return stats.totalAllocations + g_news.load();
-}
 
 TEST(PsAllocation, NonePerSampleOnceWarm) {
     ASSERT_NE(QolvTestKeyedPlugin_get_programs(), nullptr);
@@ -106,9 +48,9 @@ TEST(PsAllocation, NonePerSampleOnceWarm) {
     for (bool lend : {false, true}) {
         for (int keys : {1, 100}) {
             for (int warm = 0; warm < 20; ++warm) round(keys, lend);
-            const uint64_t before = allocations();
+            const uint64_t before = qolvtest::allocationCount();
             for (int i = 0; i < 200; ++i) round(keys, lend);
-            EXPECT_EQ(allocations() - before, 0u) << keys << " keys, lend " << lend;
+            EXPECT_EQ(qolvtest::allocationCount() - before, 0u) << keys << " keys, lend " << lend;
         }
     }
     for (auto &b : buffer) QolvTestKeyed_finalize(&b);

@@ -13,6 +13,7 @@
 #include "publication/publisher_impl.h"
 #include "subscription/subscriber_impl.h"
 #include "subscription/datareader_impl.h"
+#include "subscription/read_condition_impl.h"
 #include "qolvcore/disc_property.h"
 #include "qolvcore/pres_participant_property.h"
 #include "qos_test_support.h"
@@ -59,7 +60,7 @@ TEST(UserObjectSize, TotalSizeAndAlignmentRule) {
 }
 
 TEST(UserObjectSize, EachEntityKindAppendsToItsOwnRecord) {
-    const DDS_Long condition = sizeof(DDS_ConditionImpl);
+    const DDS_Long condition = sizeof(DDS_ReadConditionImpl);
     const DDS_Long participant = sizeof(DDS_DomainParticipantImpl);
     const DDS_UserObjectSettings none{0, 8}, object{24, 32};
     const auto withObject = [](DDS_Long record) { return (record + 31) / 32 * 32 + 24; };
@@ -135,7 +136,7 @@ TEST(UserObjectPolicy, DefaultsAndConsistencyNameTheFirstFailingMemberInCheckOrd
 }
 
 TEST(UserObjectPolicy, ServicePropertyHoldsTotalsAndReadsBackAsTheSamePolicy) {
-    const DDS_Long condition = sizeof(DDS_ConditionImpl);
+    const DDS_Long condition = sizeof(DDS_ReadConditionImpl);
     DDS_UserObjectQosPolicy p = defaultUserObjects();
     p.data_writer_user_object = {24, 32};
     p.query_condition_user_object = {5, 4};

@@ -59,6 +59,34 @@ TEST_F(TopicTest, BuiltinTypesReadTheParticipantsOwnProperties) {
     }
 }
 
+// New participants register the four built-in types unless their
+// properties switch it off; only "0", "false" and "no" do.
+TEST_F(TopicTest, NewParticipantsRegisterTheBuiltinTypesUnlessTold) {
+    static const char *const kTypes[] = {"DDS::String", "DDS::Octets", "DDS::KeyedString", "DDS::KeyedOctets"};
+    struct Case {
+        const char *value;  // null: no property
+        bool registered;
+    } cases[] = {{nullptr, true}, {"FALSE", false}, {"no", false}, {"off", true}};
+    for (const Case &c : cases) {
+        DDS_DomainParticipantQos qos = DDS_PARTICIPANT_QOS_DEFAULT;
+        ASSERT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+        if (c.value != nullptr) {
+            ASSERT_EQ(DDS_PropertyQosPolicyHelper_add_property(&qos.property, DDS_BUILTIN_TYPE_AUTO_REGISTER_PROPERTY,
+                                                               c.value, DDS_BOOLEAN_FALSE),
+                      DDS_RETCODE_OK);
+        }
+        DDS_DomainParticipant *p =
+            DDS_DomainParticipantFactory_create_participant(factory, 0, &qos, nullptr, DDS_STATUS_MASK_NONE);
+        DDS_DomainParticipantQos_finalize(&qos);
+        ASSERT_NE(p, nullptr);
+        for (const char *type : kTypes) {
+            EXPECT_EQ(DDS_DomainParticipant_get_typecode(p, type) != nullptr, c.registered)
+                << type << " with " << (c.value != nullptr ? c.value : "no property");
+        }
+        EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, p), DDS_RETCODE_OK);
+    }
+}
+
 TEST_F(TopicTest, UnregisterTypeWhileTopicsUseIt) {
     DDS_DomainParticipant *p = participant();
     DDS_Topic *topic = plainTopic(p, "Uses");
