@@ -29,6 +29,10 @@ DDS_DLLEXPORT DDS_DataReader *DDS_Subscriber_create_datareader(DDS_Subscriber *s
                                                                const DDS_DataReaderQos *qos,
                                                                const struct DDS_DataReaderListener *listener,
                                                                DDS_StatusMask mask);
+/* With the reader QoS the profile gives for the topic's name. */
+DDS_DLLEXPORT DDS_DataReader *DDS_Subscriber_create_datareader_with_profile(
+    DDS_Subscriber *self, DDS_TopicDescription *topic, const char *library_name, const char *profile_name,
+    const struct DDS_DataReaderListener *listener, DDS_StatusMask mask);
 /* A null reader is DDS_RETCODE_OK; a reader of another subscriber
  * DDS_RETCODE_PRECONDITION_NOT_MET. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_delete_datareader(DDS_Subscriber *self, DDS_DataReader *reader);

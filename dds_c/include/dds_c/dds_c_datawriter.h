@@ -118,6 +118,12 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_get_default_datawriter_qos_w_topic_
 /* DDS_DATAWRITER_QOS_DEFAULT restores the built-in default. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_set_default_datawriter_qos(DDS_Publisher *self,
                                                                         const DDS_DataWriterQos *qos);
+/* Remembers the profile: writers created with DDS_DATAWRITER_QOS_DEFAULT
+ * read it again with their topic's name.  Null names stand for the
+ * publisher's defaults. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_set_default_datawriter_qos_with_profile(DDS_Publisher *self,
+                                                                                    const char *library_name,
+                                                                                    const char *profile_name);
 /* qos may be DDS_DATAWRITER_QOS_DEFAULT or DDS_DATAWRITER_QOS_USE_TOPIC_QOS;
  * listener may be null.  The writer is enabled when its publisher is and
  * the factory enables what it creates. */
@@ -125,6 +131,10 @@ DDS_DLLEXPORT DDS_DataWriter *DDS_Publisher_create_datawriter(DDS_Publisher *sel
                                                               const DDS_DataWriterQos *qos,
                                                               const struct DDS_DataWriterListener *listener,
                                                               DDS_StatusMask mask);
+/* With the writer QoS the profile gives for the topic's name. */
+DDS_DLLEXPORT DDS_DataWriter *DDS_Publisher_create_datawriter_with_profile(
+    DDS_Publisher *self, DDS_Topic *topic, const char *library_name, const char *profile_name,
+    const struct DDS_DataWriterListener *listener, DDS_StatusMask mask);
 /* A null writer gives DDS_RETCODE_OK; another publisher's writer
  * DDS_RETCODE_PRECONDITION_NOT_MET. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_delete_datawriter(DDS_Publisher *self, DDS_DataWriter *writer);

@@ -135,6 +135,11 @@ DDS_DLLEXPORT DDS_Topic *DDS_DomainParticipant_create_topic(DDS_DomainParticipan
                                                             const char *type_name, const DDS_TopicQos *qos,
                                                             const struct DDS_TopicListener *listener,
                                                             DDS_StatusMask mask);
+/* With the topic QoS a profile gives for the topic's name (a null name
+ * stands for the participant's default, then the factory's). */
+DDS_DLLEXPORT DDS_Topic *DDS_DomainParticipant_create_topic_with_profile(
+    DDS_DomainParticipant *self, const char *topic_name, const char *type_name, const char *library_name,
+    const char *profile_name, const struct DDS_TopicListener *listener, DDS_StatusMask mask);
 /* Refused (DDS_RETCODE_PRECONDITION_NOT_MET) for a topic of another
  * participant and for a topic writers or readers still use. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_delete_topic(DDS_DomainParticipant *self, DDS_Topic *topic);
@@ -244,6 +249,26 @@ DDS_DLLEXPORT DDS_UnsignedLong DDS_DomainParticipant_get_builtin_endpoint_mask(D
 
 /* ---- Security and transport queries ---- */
 DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipant_isSecurityEnabled(DDS_DomainParticipant *self);
+/* The participant's security plug-in records, for plug-in sets (null for
+ * a null participant).  Their contents stay zero without security. */
+struct DDS_DomainParticipantTrustPlugins;
+struct DDS_DomainParticipantTrustPluginsChannel;
+DDS_DLLEXPORT struct DDS_DomainParticipantTrustPlugins *DDS_DomainParticipant_getTrustPlugins(
+    DDS_DomainParticipant *self);
+DDS_DLLEXPORT struct DDS_DomainParticipantTrustPluginsChannel *DDS_DomainParticipant_getTrustPluginsChannel(
+    DDS_DomainParticipant *self);
+/* What the type registered for the topic's type name allows: whether it
+ * uses the FlatData language binding (false when the type is not
+ * registered), and its data representations (a type without type code
+ * allows XCDR and XCDR2; flat_data may be null).  False after a message
+ * when the type is not registered. */
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipant_is_flat_data_topic(DDS_DomainParticipant *self,
+                                                                  DDS_TopicDescription *topic);
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipant_is_flat_data_type_plugin(DDS_DomainParticipant *self,
+                                                                        DDS_TopicDescription *topic);
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipant_get_topic_allowed_data_representation(
+    DDS_DomainParticipant *self, DDS_TopicDescription *topic, DDS_DataRepresentationMask *mask,
+    DDS_Boolean *flat_data);
 /* The protection of a topic's data: 0 none, 1 signed, 2 encrypted. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_topic_data_protection_kindI(DDS_DomainParticipant *self,
                                                                                      DDS_Long *protection_kind,

@@ -140,6 +140,36 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_qos_with_profile(DDS_Do
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_property(DDS_DomainParticipant *self,
                                                                   const char *property_name, const char *value,
                                                                   DDS_Boolean propagate);
+/* ---- A participant's default library and profile ----
+ * The participant's names when set, else the factory's; owned by their
+ * holder.  Every participant operation that takes a profile falls back on
+ * them (then the factory's) for the names it is not given. */
+DDS_DLLEXPORT const char *DDS_DomainParticipant_get_default_library(DDS_DomainParticipant *self);
+DDS_DLLEXPORT const char *DDS_DomainParticipant_get_default_profile(DDS_DomainParticipant *self);
+DDS_DLLEXPORT const char *DDS_DomainParticipant_get_default_profile_library(DDS_DomainParticipant *self);
+/* Null clears the participant's name. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_default_library(DDS_DomainParticipant *self,
+                                                                         const char *library_name);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_default_profile(DDS_DomainParticipant *self,
+                                                                         const char *library_name,
+                                                                         const char *profile_name);
+
+/* ---- Children's default QoS from a profile ----
+ * Topics, writers and readers remember the profile and read it again,
+ * with the topic's name, whenever the default is needed; publishers and
+ * subscribers take the profile's QoS now. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_default_topic_qos_with_profile(DDS_DomainParticipant *self,
+                                                                                       const char *library_name,
+                                                                                       const char *profile_name);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_default_publisher_qos_with_profile(
+    DDS_DomainParticipant *self, const char *library_name, const char *profile_name);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_default_subscriber_qos_with_profile(
+    DDS_DomainParticipant *self, const char *library_name, const char *profile_name);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_default_datawriter_qos_with_profile(
+    DDS_DomainParticipant *self, const char *library_name, const char *profile_name);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_default_datareader_qos_with_profile(
+    DDS_DomainParticipant *self, const char *library_name, const char *profile_name);
+
 /* Only before enable, and only once. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_monitoring_listener(DDS_DomainParticipant *self,
                                                                              const struct DDS_MonitoringListener *listener);

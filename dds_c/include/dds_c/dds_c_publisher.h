@@ -26,6 +26,11 @@ DDS_DLLEXPORT DDS_Publisher *DDS_DomainParticipant_create_publisher(DDS_DomainPa
                                                                     const DDS_PublisherQos *qos,
                                                                     const struct DDS_PublisherListener *listener,
                                                                     DDS_StatusMask mask);
+/* With the publisher QoS a profile gives (null names stand for the
+ * participant's defaults, then the factory's). */
+DDS_DLLEXPORT DDS_Publisher *DDS_DomainParticipant_create_publisher_with_profile(
+    DDS_DomainParticipant *self, const char *library_name, const char *profile_name,
+    const struct DDS_PublisherListener *listener, DDS_StatusMask mask);
 /* DDS_RETCODE_PRECONDITION_NOT_MET for a publisher of another participant
  * or one that still has writers. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_delete_publisher(DDS_DomainParticipant *self,
@@ -45,6 +50,18 @@ DDS_DLLEXPORT DDS_DomainParticipant *DDS_Publisher_get_participant(DDS_Publisher
  * (DDS_RETCODE_IMMUTABLE_POLICY); neither can presentation once enabled. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_set_qos(DDS_Publisher *self, const DDS_PublisherQos *qos);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_get_qos(DDS_Publisher *self, DDS_PublisherQos *qos);
+/* The publisher QoS of a profile; null names stand for the publisher's
+ * defaults. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_set_qos_with_profile(DDS_Publisher *self, const char *library_name,
+                                                                  const char *profile_name);
+/* The publisher's default QoS library and profile, else the participant's
+ * (not copies; null when none has one).  Null clears the publisher's. */
+DDS_DLLEXPORT const char *DDS_Publisher_get_default_profile(DDS_Publisher *self);
+DDS_DLLEXPORT const char *DDS_Publisher_get_default_profile_library(DDS_Publisher *self);
+DDS_DLLEXPORT const char *DDS_Publisher_get_default_library(DDS_Publisher *self);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_set_default_profile(DDS_Publisher *self, const char *library_name,
+                                                                 const char *profile_name);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_set_default_library(DDS_Publisher *self, const char *library_name);
 /* Null removes the listener; every status of the mask needs its callback. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_set_listener(DDS_Publisher *self,
                                                           const struct DDS_PublisherListener *listener,

@@ -29,6 +29,11 @@ DDS_DLLEXPORT DDS_Subscriber *DDS_DomainParticipant_create_subscriber(DDS_Domain
                                                                       const DDS_SubscriberQos *qos,
                                                                       const struct DDS_SubscriberListener *listener,
                                                                       DDS_StatusMask mask);
+/* With the subscriber QoS a profile gives (null names stand for the
+ * participant's defaults, then the factory's). */
+DDS_DLLEXPORT DDS_Subscriber *DDS_DomainParticipant_create_subscriber_with_profile(
+    DDS_DomainParticipant *self, const char *library_name, const char *profile_name,
+    const struct DDS_SubscriberListener *listener, DDS_StatusMask mask);
 /* DDS_RETCODE_PRECONDITION_NOT_MET for a subscriber of another participant
  * or one that still has readers. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_delete_subscriber(DDS_DomainParticipant *self,
@@ -48,6 +53,10 @@ DDS_DLLEXPORT DDS_DomainParticipant *DDS_Subscriber_get_participant(DDS_Subscrib
  * once enabled. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_set_qos(DDS_Subscriber *self, const DDS_SubscriberQos *qos);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_get_qos(DDS_Subscriber *self, DDS_SubscriberQos *qos);
+/* The subscriber QoS of a profile; null names stand for the subscriber's
+ * defaults. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_set_qos_with_profile(DDS_Subscriber *self, const char *library_name,
+                                                                   const char *profile_name);
 /* What readers created with DDS_DATAREADER_QOS_DEFAULT get.  Setting
  * DDS_DATAREADER_QOS_DEFAULT restores the built-in default. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_get_default_datareader_qos(DDS_Subscriber *self,
@@ -57,11 +66,21 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_get_default_datareader_qos_w_topic
                                                                                       const char *topic_name);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_set_default_datareader_qos(DDS_Subscriber *self,
                                                                          const DDS_DataReaderQos *qos);
+/* Remembers the profile: readers created with DDS_DATAREADER_QOS_DEFAULT
+ * read it again with their topic's name.  Null names stand for the
+ * subscriber's defaults. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_set_default_datareader_qos_with_profile(DDS_Subscriber *self,
+                                                                                     const char *library_name,
+                                                                                     const char *profile_name);
 /* The subscriber's default QoS library and profile, else the
  * participant's (not copies; null when neither has one). */
 DDS_DLLEXPORT const char *DDS_Subscriber_get_default_profile(DDS_Subscriber *self);
 DDS_DLLEXPORT const char *DDS_Subscriber_get_default_profile_library(DDS_Subscriber *self);
 DDS_DLLEXPORT const char *DDS_Subscriber_get_default_library(DDS_Subscriber *self);
+/* Null clears the subscriber's name. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_set_default_profile(DDS_Subscriber *self, const char *library_name,
+                                                                  const char *profile_name);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_set_default_library(DDS_Subscriber *self, const char *library_name);
 /* Overlays the topic's policies on the reader QoS. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_copy_from_topic_qos(DDS_Subscriber *self,
                                                                   DDS_DataReaderQos *datareader_qos,

@@ -107,6 +107,10 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_Topic_set_inconsistent_topic_statusT(DDS_Topi
  * for this topic's name.  Once enabled, only deadline, latency budget,
  * transport priority, lifespan and topic data may change. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Topic_set_qos(DDS_Topic *self, const DDS_TopicQos *qos);
+/* The topic QoS a profile gives for the topic's name; null names stand for
+ * the participant's defaults, then the factory's. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Topic_set_qos_with_profile(DDS_Topic *self, const char *library_name,
+                                                              const char *profile_name);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Topic_get_qos(DDS_Topic *self, DDS_TopicQos *qos);
 
 /* A null listener removes it; every status of the mask needs its

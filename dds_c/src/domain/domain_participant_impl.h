@@ -30,6 +30,7 @@
 #include "infrastructure/listener_latch.h"
 #include "qolvcore/transport.h"
 #include "runtime/monitoring_seam.h"
+#include "security/trust_plugins.h"
 
 // Which profile supplied a default QoS of the participant's children.
 struct DDS_DomainParticipantQosOrigin {
@@ -134,6 +135,9 @@ struct DDS_DomainParticipantImpl {
     // Installed before enable by a monitoring library; a copy.
     struct DDS_MonitoringListener monitoring_listener;
     DDS_Boolean monitoring_listener_set;
+    // Zero while security is off.
+    struct DDS_DomainParticipantTrustPlugins trust_plugins;
+    struct DDS_DomainParticipantTrustPluginsChannel trust_plugins_channel;
 };
 
 extern "C" {

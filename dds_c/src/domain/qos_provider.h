@@ -145,6 +145,22 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_topic_qos_from_profile(struct
 const DDS_DomainParticipantQos *DDS_QosProvider_participant_qos_of_objectI(DDS_XMLObject *object,
                                                                           DDS_Boolean *use_default);
 
+// The QoS of one kind an object gives by its tag, copied into the caller's
+// initialized record: a profile's (for writers, readers and topics the
+// element its topic filters select for topic_name, else its unfiltered
+// one), an element's of the kind, or, for any other object, the kind's
+// default.  Failures are logged under method.
+DDS_ReturnCode_t DDS_QosProvider_topic_qos_of_objectI(DDS_XMLObject *object, DDS_TopicQos *qos,
+                                                      const char *topic_name, const char *method);
+DDS_ReturnCode_t DDS_QosProvider_publisher_qos_of_objectI(DDS_XMLObject *object, DDS_PublisherQos *qos,
+                                                          const char *method);
+DDS_ReturnCode_t DDS_QosProvider_subscriber_qos_of_objectI(DDS_XMLObject *object, DDS_SubscriberQos *qos,
+                                                           const char *method);
+DDS_ReturnCode_t DDS_QosProvider_datawriter_qos_of_objectI(DDS_XMLObject *object, DDS_DataWriterQos *qos,
+                                                           const char *topic_name, const char *method);
+DDS_ReturnCode_t DDS_QosProvider_datareader_qos_of_objectI(DDS_XMLObject *object, DDS_DataReaderQos *qos,
+                                                           const char *topic_name, const char *method);
+
 // ---- Names ---------------------------------------------------------------------
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_qos_profile_libraries(struct DDS_QosProvider *self,
                                                                          struct DDS_StringSeq *library_names);

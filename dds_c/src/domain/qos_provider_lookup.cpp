@@ -118,6 +118,18 @@ struct FactoryKind {
     static DDS_ReturnCode_t copy(Qos *out, const Qos *in) { return DDS_DomainParticipantFactoryQos_copy(out, in); }
 };
 
+// The element a profile's topic filters select for the topic name, else
+// its unfiltered element of the kind.
+template <typename Q>
+const Q *filteredOrPlain(DDS_XMLQosProfile *profile, const char *topic_name,
+                         Q *(*filtered)(DDS_XMLQosProfile *, DDS_Boolean *, const char *),
+                         Q *(*plain)(DDS_XMLQosProfile *, DDS_Boolean *)) {
+    DDS_Boolean notFound = DDS_BOOLEAN_TRUE;
+    const Q *qos = filtered(profile, &notFound, topic_name);
+    if (notFound) qos = plain(profile, &notFound);
+    return qos;
+}
+
 #define DDS_QOS_PROVIDER_SIMPLE_KIND(NAME, QOS, KIND, DESCRIPTION, PROFILE_GET, ELEMENT_GET)      \
     struct NAME {                                                                                 \
         using Qos = QOS;                                                                          \
@@ -140,15 +152,22 @@ DDS_QOS_PROVIDER_SIMPLE_KIND(SubscriberKind, DDS_SubscriberQos, DDS_XML_SUBSCRIB
                              ((void)topic_name, DDS_XMLQosProfile_get_subscriber_dds_qos(profile, &unused)),
                              DDS_XMLSubscriberQos_get_dds_qos)
 DDS_QOS_PROVIDER_SIMPLE_KIND(ReaderKind, DDS_DataReaderQos, DDS_XML_DATAREADER_QOS_KIND, "DataReader XML QoS profile",
-                             DDS_XMLQosProfile_get_datareader_dds_qos_filtered(profile, &unused, topic_name),
+                             ((void)unused, filteredOrPlain(profile, topic_name, DDS_XMLQosProfile_get_datareader_dds_qos_filtered,
+                                              DDS_XMLQosProfile_get_datareader_dds_qos)),
                              DDS_XMLDataReaderQos_get_dds_qos)
 DDS_QOS_PROVIDER_SIMPLE_KIND(WriterKind, DDS_DataWriterQos, DDS_XML_DATAWRITER_QOS_KIND, nullptr,
-                             DDS_XMLQosProfile_get_datawriter_dds_qos_filtered(profile, &unused, topic_name),
+                             ((void)unused, filteredOrPlain(profile, topic_name, DDS_XMLQosProfile_get_datawriter_dds_qos_filtered,
+                                              DDS_XMLQosProfile_get_datawriter_dds_qos)),
                              DDS_XMLDataWriterQos_get_dds_qos)
 DDS_QOS_PROVIDER_SIMPLE_KIND(TopicKind, DDS_TopicQos, DDS_XML_TOPIC_QOS_KIND, "Topic XML QoS profile",
-                             DDS_XMLQosProfile_get_topic_dds_qos_filtered(profile, &unused, topic_name),
+                             ((void)unused, filteredOrPlain(profile, topic_name, DDS_XMLQosProfile_get_topic_dds_qos_filtered,
+                                              DDS_XMLQosProfile_get_topic_dds_qos)),
                              DDS_XMLTopicQos_get_dds_qos)
 #undef DDS_QOS_PROVIDER_SIMPLE_KIND
+
+template <typename Kind>
+DDS_ReturnCode_t qosOfObject(DDS_XMLObject *object, typename Kind::Qos *qos, const char *topic_name,
+                             const char *method);
 
 // The common steps of the seven getters.
 template <typename Kind>
@@ -170,6 +189,14 @@ DDS_ReturnCode_t qosFromProfile(DDS_QosProvider *self, typename Kind::Qos *qos, 
         }
         return DDS_RETCODE_ERROR;
     }
+    return qosOfObject<Kind>(object, qos, topic_name, method);
+}
+
+// The QoS of the kind an object gives by its tag: a profile's, an element's
+// of the kind, else the kind's default.
+template <typename Kind>
+DDS_ReturnCode_t qosOfObject(DDS_XMLObject *object, typename Kind::Qos *qos, const char *topic_name,
+                             const char *method) {
     const typename Kind::Qos *found = nullptr;
     if (isProfile(object)) {
         found = Kind::fromProfile(reinterpret_cast<DDS_XMLQosProfile *>(object), topic_name);
@@ -493,6 +520,31 @@ DDS_ReturnCode_t DDS_QosProvider_get_topic_qos_from_profile(DDS_QosProvider *sel
                                                             const char *topic_name) {
     return qosFromProfile<TopicKind>(self, qos, library_name, profile_name, topic_name,
                                      "DDS_QosProvider_get_topic_qos_from_profile");
+}
+
+DDS_ReturnCode_t DDS_QosProvider_topic_qos_of_objectI(DDS_XMLObject *object, DDS_TopicQos *qos,
+                                                      const char *topic_name, const char *method) {
+    return qosOfObject<TopicKind>(object, qos, topic_name, method);
+}
+
+DDS_ReturnCode_t DDS_QosProvider_publisher_qos_of_objectI(DDS_XMLObject *object, DDS_PublisherQos *qos,
+                                                          const char *method) {
+    return qosOfObject<PublisherKind>(object, qos, nullptr, method);
+}
+
+DDS_ReturnCode_t DDS_QosProvider_subscriber_qos_of_objectI(DDS_XMLObject *object, DDS_SubscriberQos *qos,
+                                                           const char *method) {
+    return qosOfObject<SubscriberKind>(object, qos, nullptr, method);
+}
+
+DDS_ReturnCode_t DDS_QosProvider_datawriter_qos_of_objectI(DDS_XMLObject *object, DDS_DataWriterQos *qos,
+                                                           const char *topic_name, const char *method) {
+    return qosOfObject<WriterKind>(object, qos, topic_name, method);
+}
+
+DDS_ReturnCode_t DDS_QosProvider_datareader_qos_of_objectI(DDS_XMLObject *object, DDS_DataReaderQos *qos,
+                                                           const char *topic_name, const char *method) {
+    return qosOfObject<ReaderKind>(object, qos, topic_name, method);
 }
 
 // ---- Names -------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "dds_c/dds_c_datareader_qos.h"
 #include "domain/domain_participant_impl.h"
 #include "qolvcore/pres_endpoint_property.h"
+#include "qos/endpoint_topic.h"
 #include "qos/entity_qos.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
@@ -26,9 +27,6 @@ constexpr DDS_UnsignedLong kLocatorPingReader = 0x00020187;
 constexpr DDS_UnsignedLong kBuiltinKindBit = 0x80;
 
 const char kIsolatedProperty[] = "dds.data_reader.is_isolated";
-const char *const kInstanceStateResponseTopics[] = {"PRESInstanceStateDataResponse",
-                                                    "PRESInstanceStateDataResponseSecure"};
-
 // The kind of a reader, from its protocol policy and object id.  Of the
 // stateless readers only the participant stateless-message reader and the
 // participant bootstrap reader (not run by this build, which is logged)
@@ -130,11 +128,8 @@ DDS_ReturnCode_t DDS_DataReaderQos_to_presentation_qos(const Qos *self, DDS_Tran
                                                        PRESPsReaderProperty *property, const char *topic_name,
                                                        DDS_DomainParticipant *participant,
                                                        DDS_UnsignedLong object_id, DDS_TopicDescription *topic) {
-    // Read from the participant and not converted here: a topic's type plug-in (whether
-    // encapsulation applies to type consistency) and allowed
-    // representations (without a topic the type allows XCDR and XCDR2).
     // An automatic multicast address comes from the participant's mapping.
-    (void)topic;
+    // Without a topic the type is taken to allow XCDR and XCDR2.
     if (nullConversionArguments(self, property, __func__) ||
         badParameter(multicast, "multicast", SUBMODULE, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
@@ -212,20 +207,26 @@ DDS_ReturnCode_t DDS_DataReaderQos_to_presentation_qos(const Qos *self, DDS_Tran
     }
     p.transportPriority = q.transport_priority.value;
     ConversionSteps get(DDS_LOG_GET_FAILURE_s, SUBMODULE, __func__);
+    // Encapsulated data of a type that is not FlatData cannot be coerced
+    // automatically.
+    DDS_DomainParticipant *owner =
+        participant != nullptr || topic == nullptr ? participant : DDS_TopicDescription_get_participant(topic);
+    const bool encapsulated = topic != nullptr &&
+                              DDS_TransportEncapsulationSettingsSeq_get_length(&q.encapsulation.value) > 0 &&
+                              !DDS_DomainParticipant_is_flat_data_type_plugin(owner, topic);
     if (!get(DDS_TypeConsistencyEnforcementQosPolicy_to_presentation_qos_policy(&q.type_consistency,
                                                                                  &p.typeConsistency,
-                                                                                 DDS_BOOLEAN_FALSE),
-             "type_consistency") ||
-        !get(DDS_DataRepresentationQosPolicy_to_presentation_qos(&q.representation, &p.representation,
-                                                                 DDS_DATA_REPRESENTATION_MASK_TOPIC_DEFAULT),
+                                                                                 toBoolean(encapsulated)),
+             "type_consistency")) {
+        return get.result();
+    }
+    DDS_DataRepresentationMask allowed = DDS_DATA_REPRESENTATION_MASK_TOPIC_DEFAULT;
+    if (!topicRepresentation(participant, topic, &allowed, nullptr, SUBMODULE, __func__)) return DDS_RETCODE_ERROR;
+    if (!get(DDS_DataRepresentationQosPolicy_to_presentation_qos(&q.representation, &p.representation, allowed),
              "data representation")) {
         return get.result();
     }
-    if (topic_name != nullptr) {
-        for (const char *responseTopic : kInstanceStateResponseTopics) {
-            if (std::strcmp(topic_name, responseTopic) == 0) p.instanceStateRecovery = 0;
-        }
-    }
+    if (isInstanceStateResponseTopic(topic_name)) p.instanceStateRecovery = 0;
     return DDS_RETCODE_OK;
 }
 

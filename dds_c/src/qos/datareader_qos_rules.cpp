@@ -1,7 +1,11 @@
 // What a data reader accepts: the consistency rules of its QoS.
 #include "dds_c/dds_c_datareader_qos.h"
 #include "domain/domain_participant_impl.h"
+#include "qolvcore/pres_endpoint_property.h"
+#include "qolvcore/pres_ps_reader.h"
+#include "qos/endpoint_topic.h"
 #include "qos/entity_qos.h"
+#include "subscription/datareader_impl.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
 
@@ -10,6 +14,28 @@ using namespace qolv::qos;
 namespace {
 
 using Qos = DDS_DataReaderQos;
+
+const char kValidateMutabilityProperty[] = "dds.data_reader.validate_property_mutability";
+
+// An existing reader's properties change only as far as its state allows.
+bool mutabilityRule(const Qos &q, DDS_DataReader *reader, RecordRules &rules) {
+    if (reader == nullptr) return true;
+    PRESPsReaderProperty property{};
+    DDS_PropertyQosPolicy current;
+    DDS_PropertyQosPolicy_initialize(&current);
+    const bool got =
+        PRESPsReader_getProperty(DDS_DataReader_get_presentation_readerI(reader), &property, nullptr) &&
+        DDS_PropertyQosPolicy_from_presentation_qos_policy(&current, &property.property) == DDS_RETCODE_OK;
+    bool ok = false;
+    if (!got) {
+        DDSLog_exception(SUBMODULE, rules.method(), DDS_LOG_GET_FAILURE_s, "reader QoS");
+    } else {
+        ok = propertiesMutable(q.property, current, DDS_Entity_is_enabled(DDS_DataReader_as_entity(reader)),
+                               kValidateMutabilityProperty, "DataReader", SUBMODULE, rules.method());
+    }
+    DDS_PropertyQosPolicy_finalize(&current);
+    return ok;
+}
 
 // The reader's cache limits against each other.
 bool cacheLimitRules(const Qos &q, RecordRules &rules) {
@@ -90,11 +116,8 @@ extern "C" {
 
 DDS_Boolean DDS_DataReaderQos_is_consistentI(const Qos *self, DDS_DataReader *reader,
                                              DDS_DomainParticipant *participant, DDS_TopicDescription *topic) {
-    // Without a participant only the record's own rules are checked.  Not
-    // checked yet: a topic's allowed representations and the mutability of
-    // properties against an existing reader.
-    (void)reader;
-    (void)topic;
+    // Without a participant only the record's own rules are checked (a
+    // topic's type is asked of the topic's participant).
     if (badParameter(self, "self", SUBMODULE, __func__)) return DDS_BOOLEAN_FALSE;
     const Qos &q = *self;
     const DDS_Boolean recover =
@@ -131,15 +154,21 @@ DDS_Boolean DDS_DataReaderQos_is_consistentI(const Qos *self, DDS_DataReader *re
         rules.policy(DDS_EntityNameQosPolicy_is_consistentI(&q.subscription_name), "subscription_name");
     if (!consistent) return DDS_BOOLEAN_FALSE;
     historicalDataWarning(q);
+    if (!rules.policy(DDS_TypeConsistencyEnforcementQosPolicy_is_consistentI(&q.type_consistency),
+                      "type_consistency")) {
+        return DDS_BOOLEAN_FALSE;
+    }
     // Without a topic the type is taken to allow XCDR and XCDR2.
+    DDS_DataRepresentationMask allowed = DDS_DATA_REPRESENTATION_MASK_TOPIC_DEFAULT;
+    DDS_Boolean flatData = DDS_BOOLEAN_FALSE;
+    if (!topicRepresentation(participant, topic, &allowed, &flatData, SUBMODULE, __func__)) return DDS_BOOLEAN_FALSE;
     return toBoolean(
-        rules.policy(DDS_TypeConsistencyEnforcementQosPolicy_is_consistentI(&q.type_consistency),
-                     "type_consistency") &&
-        rules.policy(DDS_DataRepresentationQosPolicy_is_consistentI(&q.representation, nullptr, nullptr,
-                                                                    DDS_DATA_REPRESENTATION_MASK_TOPIC_DEFAULT,
-                                                                    DDS_BOOLEAN_FALSE, DDS_BOOLEAN_FALSE,
-                                                                    DDS_BOOLEAN_FALSE),
-                     "representation"));
+        rules.policy(DDS_DataRepresentationQosPolicy_is_consistentI(
+                         &q.representation, topic != nullptr ? DDS_TopicDescription_get_name(topic) : nullptr,
+                         topic != nullptr ? DDS_TopicDescription_get_type_name(topic) : nullptr, allowed,
+                         DDS_BOOLEAN_FALSE, DDS_BOOLEAN_FALSE, flatData),
+                     "representation") &&
+        mutabilityRule(q, reader, rules));
 }
 
 }  // extern "C"

@@ -5,7 +5,9 @@
 #include "dds_c/dds_c_datawriter_qos.h"
 #include "domain/domain_participant_impl.h"
 #include "qolvcore/pres_endpoint_property.h"
+#include "qos/endpoint_topic.h"
 #include "qos/entity_qos.h"
+#include "qos/multi_channel_core.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_PUBLICATION
 
@@ -68,13 +70,11 @@ extern "C" {
 DDS_ReturnCode_t DDS_DataWriterQos_to_presentation_qosI(const Qos *self, PRESPsWriterProperty *property,
                                                         DDS_DomainParticipant *participant, DDS_UnsignedLong object_id,
                                                         DDS_TopicDescription *topic) {
-    // Read from the participant and not converted here: the channels, and
-    // a topic's allowed representations (without a topic the type allows
-    // XCDR and XCDR2).  A disabled participant's transports are not up yet:
-    // its writers' locators are computed when it enables.  A topic's name decides the instance-state-response flag.
-    // The publish mode's flow controller is the participant's: without a
-    // participant the core's publish mode is left as it is.
-    (void)topic;
+    // A disabled participant's transports are not up yet: its writers'
+    // locators are computed when it enables.  The publish mode's flow
+    // controller and the channels' locators are the participant's: without
+    // a participant they are left as they are.  Without a topic the type
+    // is taken to allow XCDR and XCDR2.
     if (nullConversionArguments(self, property, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     const Qos &q = *self;
     PRESPsWriterProperty &p = *property;
@@ -150,18 +150,36 @@ DDS_ReturnCode_t DDS_DataWriterQos_to_presentation_qosI(const Qos *self, PRESPsW
     if (!set(DDS_PropertyQosPolicy_to_presentation_qos_policy(&q.property, &p.property), "property") ||
         !set(DDS_DataTagQosPolicy_to_presentation_qos_policy(&q.data_tags, &p.dataTags), "data_tags") ||
         !set(DDS_ServiceQosPolicy_to_presentation_qos_policy(&q.service, &p.service), "service") ||
-        !set(DDS_BatchQosPolicy_to_presentation_qos_policy(&q.batch, &p.batch), "batch") ||
-        !set(DDS_AvailabilityQosPolicy_to_presentation_qos_policy(&q.availability, &p.availability),
+        !set(DDS_BatchQosPolicy_to_presentation_qos_policy(&q.batch, &p.batch), "batch")) {
+        return set.result();
+    }
+    if (participant != nullptr &&
+        !set(DDS_MultiChannelQosPolicy_to_presentation_qos_property(
+                 &q.multi_channel, &p.channels, DDS_DomainParticipant_get_max_locator_list_size(participant),
+                 static_cast<DDS_Long>(DDS_DomainParticipant_get_domain_id(participant)),
+                 &participant->presentation.well_known_ports, p.enabledTransportAliases,
+                 DDS_DomainParticipant_get_netio_configuratorI(participant),
+                 DDS_DomainParticipant_get_workerI(DDS_DomainParticipant_as_entity(participant))),
+             "multi_channel")) {
+        return set.result();
+    }
+    if (!set(DDS_AvailabilityQosPolicy_to_presentation_qos_policy(&q.availability, &p.availability),
              "availability") ||
         !set(DDS_EntityNameQosPolicy_to_presentation_qos_policy(&q.publication_name, &p.entityName),
              "publication_name") ||
         !set(DDS_TopicQueryDispatchQosPolicy_to_presentation_qos_policy(&q.topic_query_dispatch,
                                                                         &p.topicQueryDispatch),
-             "topic_query_dispatch") ||
-        !set(DDS_DataRepresentationQosPolicy_to_presentation_qos(&q.representation, &p.representation,
-                                                                 DDS_DATA_REPRESENTATION_MASK_TOPIC_DEFAULT),
+             "topic_query_dispatch")) {
+        return set.result();
+    }
+    DDS_DataRepresentationMask allowed = DDS_DATA_REPRESENTATION_MASK_TOPIC_DEFAULT;
+    if (!topicRepresentation(participant, topic, &allowed, nullptr, SUBMODULE, __func__)) return DDS_RETCODE_ERROR;
+    if (!set(DDS_DataRepresentationQosPolicy_to_presentation_qos(&q.representation, &p.representation, allowed),
              "data representation")) {
         return set.result();
+    }
+    if (topic != nullptr && isInstanceStateResponseTopic(DDS_TopicDescription_get_name(topic))) {
+        p.instanceStateRecovery = 0;
     }
     return DDS_RETCODE_OK;
 }

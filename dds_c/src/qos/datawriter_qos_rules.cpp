@@ -4,7 +4,12 @@
 
 #include "dds_c/dds_c_datawriter_qos.h"
 #include "domain/domain_participant_impl.h"
+#include "publication/datawriter_impl.h"
+#include "qolvcore/pres_endpoint_property.h"
+#include "qolvcore/pres_ps_writer.h"
+#include "qos/endpoint_topic.h"
 #include "qos/entity_qos.h"
+#include "qos/multi_channel_core.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_PUBLICATION
 
@@ -18,6 +23,7 @@ const char kOdbcDsnProperty[] = "dds.data_writer.history.odbc_plugin.builtin.dsn
 const char kOdbcInMemoryStateProperty[] = "dds.data_writer.history.odbc_plugin.builtin.in_memory_state";
 const char kHistoryPluginProperty[] = "dds.data_writer.history.plugin_name";
 const char kOdbcHistoryPlugin[] = "dds.data_writer.history.odbc_plugin.builtin";
+const char kValidateMutabilityProperty[] = "dds.data_writer.validate_property_mutability";
 
 bool hasProperty(const Qos &q, const char *name) {
     return DDS_PropertyQosPolicyHelper_lookup_property(&q.property, name) != nullptr;
@@ -122,6 +128,38 @@ bool propertyRules(const Qos &q, DDS_DomainParticipant *participant, RecordRules
         "data tags");
 }
 
+// A FlatData type is written without batching and without a durable
+// writer history.
+bool flatDataRules(const Qos &q, DDS_DomainParticipant *participant, DDS_TopicDescription *topic,
+                   RecordRules &rules) {
+    if (topic == nullptr) return true;
+    DDS_DomainParticipant *owner = participant != nullptr ? participant : DDS_TopicDescription_get_participant(topic);
+    if (!DDS_DomainParticipant_is_flat_data_topic(owner, topic)) return true;
+    return rules.policy(!q.batch.enable, "batching not supported with FlatData language binding") &&
+           rules.policy(!hasProperty(q, kOdbcDsnProperty),
+                        "ODBC writer history not supported with FlatData language binding");
+}
+
+// An existing writer's properties change only as far as its state allows.
+bool mutabilityRule(const Qos &q, DDS_DataWriter *writer, RecordRules &rules) {
+    if (writer == nullptr) return true;
+    PRESPsWriterProperty property{};
+    DDS_PropertyQosPolicy current;
+    DDS_PropertyQosPolicy_initialize(&current);
+    const bool got =
+        PRESPsWriter_getProperty(DDS_DataWriter_get_presentation_writerI(writer), &property, nullptr) &&
+        DDS_PropertyQosPolicy_from_presentation_qos_policy(&current, &property.property) == DDS_RETCODE_OK;
+    bool ok = false;
+    if (!got) {
+        DDSLog_exception(SUBMODULE, rules.method(), DDS_LOG_GET_FAILURE_s, "writer QoS");
+    } else {
+        ok = propertiesMutable(q.property, current, DDS_Entity_is_enabled(DDS_DataWriter_as_entity(writer)),
+                               kValidateMutabilityProperty, "DataWriter", SUBMODULE, rules.method());
+    }
+    DDS_PropertyQosPolicy_finalize(&current);
+    return ok;
+}
+
 bool channelsAndBatchRules(const Qos &q, const DDS_Boolean *objectIdIsAutomatic, RecordRules &rules) {
     if (objectIdIsAutomatic != nullptr && !*objectIdIsAutomatic && q.protocol.rtps_object_id != 0 &&
         DDS_ChannelSettingsSeq_get_length(&q.multi_channel.channels) > 0) {
@@ -184,12 +222,8 @@ extern "C" {
 DDS_Boolean DDS_DataWriterQos_is_consistentI(const Qos *self, DDS_DataWriter *writer,
                                              DDS_DomainParticipant *participant,
                                              const DDS_Boolean *object_id_is_automatic, DDS_TopicDescription *topic) {
-    // Without a participant only the record's own rules are checked.  Not
-    // checked yet: channels against the participant, a topic's FlatData
-    // type and allowed representations, and the mutability of properties
-    // against an existing writer.
-    (void)writer;
-    (void)topic;
+    // Without a participant only the record's own rules are checked (a
+    // topic's type is asked of the topic's participant).
     if (badParameter(self, "self", SUBMODULE, __func__)) return DDS_BOOLEAN_FALSE;
     const Qos &q = *self;
     // The publish mode's flow controller is looked up in the core participant.
@@ -227,7 +261,10 @@ DDS_Boolean DDS_DataWriterQos_is_consistentI(const Qos *self, DDS_DataWriter *wr
         rules.policy(DDS_TransportEncapsulationQosPolicy_is_consistentI(&q.encapsulation), "encapsulation") &&
         rules.policy(DDS_PublishModeQosPolicy_is_consistentI(&q.publish_mode, core, worker, nullptr), "publish_mode") &&
         (participant == nullptr || propertyRules(q, participant, rules)) &&
-        rules.policy(DDS_BatchQosPolicy_is_consistentI(&q.batch), "batch") && odbcWriterDepthRules(q, rules) &&
+        rules.policy(DDS_BatchQosPolicy_is_consistentI(&q.batch), "batch") &&
+        flatDataRules(q, participant, topic, rules) && odbcWriterDepthRules(q, rules) &&
+        (participant == nullptr ||
+         rules.policy(DDS_MultiChannelQosPolicy_is_consistentI(&q.multi_channel, participant), "multi_channel")) &&
         channelsAndBatchRules(q, object_id_is_automatic, rules) &&
         (participant == nullptr ||
          rules.policy(DDS_AvailabilityQosPolicy_is_consistentI(
@@ -248,14 +285,18 @@ DDS_Boolean DDS_DataWriterQos_is_consistentI(const Qos *self, DDS_DataWriter *wr
         return DDS_BOOLEAN_FALSE;
     }
     // Without a topic the type is taken to allow XCDR and XCDR2.
+    DDS_DataRepresentationMask allowed = DDS_DATA_REPRESENTATION_MASK_TOPIC_DEFAULT;
+    DDS_Boolean flatData = DDS_BOOLEAN_FALSE;
+    if (!topicRepresentation(participant, topic, &allowed, &flatData, SUBMODULE, __func__)) return DDS_BOOLEAN_FALSE;
     return toBoolean(
-        rules.policy(DDS_DataRepresentationQosPolicy_is_consistentI(&q.representation, nullptr, nullptr,
-                                                                    DDS_DATA_REPRESENTATION_MASK_TOPIC_DEFAULT,
-                                                                    DDS_BOOLEAN_TRUE, q.batch.enable,
-                                                                    DDS_BOOLEAN_FALSE),
+        rules.policy(DDS_DataRepresentationQosPolicy_is_consistentI(
+                         &q.representation, topic != nullptr ? DDS_TopicDescription_get_name(topic) : nullptr,
+                         topic != nullptr ? DDS_TopicDescription_get_type_name(topic) : nullptr, allowed,
+                         DDS_BOOLEAN_TRUE, q.batch.enable, flatData),
                      "representation") &&
         rules.policy(DDS_DataRepresentationIdSeq_get_length(&q.representation.value) <= 1,
-                     "representation. Writer can't have more than one."));
+                     "representation. Writer can't have more than one.") &&
+        mutabilityRule(q, writer, rules));
 }
 
 DDS_Boolean DDS_DataWriterQos_is_supportedI(const Qos *self) {

@@ -54,7 +54,7 @@ using LocalReaderQos = Local<DDS_DataReaderQos, DDS_DataReaderQos_initialize, DD
 
 // The subscriber's name when set, else the participant's.
 const char *defaultName(DDS_Subscriber *self, char *DDS_SubscriberImpl::*own,
-                        char *DDS_DomainParticipantImpl::*participants, const ZUVLogMessageTemplate *activityParam,
+                        const char *(*participants)(DDS_DomainParticipant *), const ZUVLogMessageTemplate *activityParam,
                         const char *parameter, const char *method) {
     if (badParameter(self, "self", method)) return nullptr;
     qolv::ActivityScope scope;
@@ -66,7 +66,7 @@ const char *defaultName(DDS_Subscriber *self, char *DDS_SubscriberImpl::*own,
         DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "participant");
         return nullptr;
     }
-    return participant->*participants;
+    return participants(participant);
 }
 
 // Steps of set_qos after the hook: the checks, then the core group.
@@ -169,18 +169,18 @@ DDS_ReturnCode_t DDS_Subscriber_set_default_datareader_qos(DDS_Subscriber *self,
 }
 
 const char *DDS_Subscriber_get_default_profile(DDS_Subscriber *self) {
-    return defaultName(self, &DDS_SubscriberImpl::default_profile, &DDS_DomainParticipantImpl::default_profile,
+    return defaultName(self, &DDS_SubscriberImpl::default_profile, DDS_DomainParticipant_get_default_profile,
                        DDS_ACTIVITY_GET_DEFAULT_QOS_e, "PROFILE", "DDS_Subscriber_get_default_profile");
 }
 
 const char *DDS_Subscriber_get_default_profile_library(DDS_Subscriber *self) {
     return defaultName(self, &DDS_SubscriberImpl::default_profile_library,
-                       &DDS_DomainParticipantImpl::default_profile_library, DDS_ACTIVITY_GET_DEFAULT_QOS_e,
+                       DDS_DomainParticipant_get_default_profile_library, DDS_ACTIVITY_GET_DEFAULT_QOS_e,
                        "PROFILE LIB", "DDS_Subscriber_get_default_profile_library");
 }
 
 const char *DDS_Subscriber_get_default_library(DDS_Subscriber *self) {
-    return defaultName(self, &DDS_SubscriberImpl::default_library, &DDS_DomainParticipantImpl::default_library,
+    return defaultName(self, &DDS_SubscriberImpl::default_library, DDS_DomainParticipant_get_default_library,
                        DDS_ACTIVITY_GET_DEFAULT_QOS_e, "LIBRARY", "DDS_Subscriber_get_default_library");
 }
 

@@ -85,7 +85,9 @@ TEST(DataReaderQosCore, RoundTripKeepsEveryConvertedMember) {
     release(property);
 }
 
-TEST(DataReaderQosCore, MulticastAddressesFromTheMappingCannotBeResolvedYet) {
+// An automatic multicast address comes from the participant's multicast
+// mapping: converted without a participant it cannot be resolved.
+TEST(DataReaderQosCore, AutomaticMulticastAddressesNeedTheParticipantsMapping) {
     struct Case {
         const char *address;
         DDS_TransportMulticastQosPolicyKind kind;

@@ -1,0 +1,211 @@
+// A participant's default library and profile, and its children's default
+// QoS taken from a profile: topics, writers and readers remember the
+// profile and read it again for every topic name; publishers and
+// subscribers take its QoS at once.
+#include "dds_c/dds_c_domain_profiles.h"
+#include "dds_c/dds_c_string.h"
+#include "domain/domain_participant_factory_profiles.h"
+#include "domain/domain_participant_impl.h"
+#include "domain/participant_access.h"
+#include "domain/profile_lookup.h"
+#include "infrastructure/activity_scope.h"
+#include "runtime/log_private.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
+
+namespace {
+
+bool badSelf(const void *self, const char *method) {
+    if (self != nullptr) return false;
+    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "self");
+    return true;
+}
+
+DDS_DomainParticipantFactory *factoryOf(DDS_DomainParticipant *self) {
+    return DDS_DomainParticipant_get_participant_factoryI(&self->entity);
+}
+
+qolv::ProfileDefaults defaultsOf(DDS_DomainParticipant *self) {
+    return {DDS_DomainParticipant_get_default_profile(self), DDS_DomainParticipant_get_default_profile_library(self),
+            DDS_DomainParticipant_get_default_library(self)};
+}
+
+template <typename Q, DDS_ReturnCode_t (*Initialize)(Q *), DDS_ReturnCode_t (*Finalize)(Q *)>
+struct Local {
+    Q value;
+    Local() { Initialize(&value); }
+    ~Local() { Finalize(&value); }
+    Local(const Local &) = delete;
+    Local &operator=(const Local &) = delete;
+};
+
+// Topics, writers and readers: the kind's origin remembers the names; the
+// profile is read when the default is asked for.
+DDS_ReturnCode_t rememberProfile(DDS_DomainParticipant *self, DDS_DomainParticipantQosOrigin *origin,
+                                 const char *library_name, const char *profile_name, const char *kind,
+                                 const char *method) {
+    if (badSelf(self, method)) return DDS_RETCODE_BAD_PARAMETER;
+    qolv::ActivityScope activity;
+    activity.entity(self, "DP", self->name);
+    activity.activity(DDS_ACTIVITY_SET_DEFAULT_QOS_e, kind);
+    qolv::FactoryProfileLookup lookup(factoryOf(self), SUBMODULE, method);
+    if (!lookup.locked()) return DDS_RETCODE_ERROR;
+    if (lookup.find(library_name, profile_name, defaultsOf(self)) == nullptr) return DDS_RETCODE_ERROR;
+    // The names may be the origin's own: copy before releasing.
+    char *library = nullptr;
+    char *profile = nullptr;
+    if (!qolv::replaceOwnedName(&library, lookup.library(), SUBMODULE, method, "library name") ||
+        !qolv::replaceOwnedName(&profile, lookup.profile(), SUBMODULE, method, "profile name")) {
+        DDS_String_free(library);
+        return DDS_RETCODE_OUT_OF_RESOURCES;
+    }
+    DDS_String_free(origin->library);
+    DDS_String_free(origin->profile);
+    origin->library = library;
+    origin->profile = profile;
+    origin->set = DDS_BOOLEAN_TRUE;
+    return DDS_RETCODE_OK;
+}
+
+// Publishers and subscribers: the object's QoS becomes the default now.
+template <typename Q, DDS_ReturnCode_t (*Initialize)(Q *), DDS_ReturnCode_t (*Finalize)(Q *)>
+DDS_ReturnCode_t applyProfile(DDS_DomainParticipant *self, const char *library_name, const char *profile_name,
+                              const char *kind,
+                              DDS_ReturnCode_t (*qosOf)(DDS_XMLObject *, Q *, const char *),
+                              DDS_ReturnCode_t (*setDefault)(DDS_DomainParticipant *, const Q *),
+                              const char *setWhat, const char *method) {
+    if (badSelf(self, method)) return DDS_RETCODE_BAD_PARAMETER;
+    qolv::ActivityScope activity;
+    activity.entity(self, "DP", self->name);
+    activity.activity(DDS_ACTIVITY_SET_DEFAULT_QOS_e, kind);
+    qolv::FactoryProfileLookup lookup(factoryOf(self), SUBMODULE, method);
+    if (!lookup.locked()) return DDS_RETCODE_ERROR;
+    DDS_XMLObject *object = lookup.find(library_name, profile_name, defaultsOf(self));
+    if (object == nullptr) return DDS_RETCODE_ERROR;
+    Local<Q, Initialize, Finalize> qos;
+    if (qosOf(object, &qos.value, method) != DDS_RETCODE_OK) return DDS_RETCODE_ERROR;
+    const DDS_ReturnCode_t result = setDefault(self, &qos.value);
+    if (result != DDS_RETCODE_OK) DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, setWhat);
+    return result;
+}
+
+// The participant's name when set, else the factory's.
+const char *defaultName(DDS_DomainParticipant *self, char *DDS_DomainParticipantImpl::*own,
+                        const char *(*factoryName)(DDS_DomainParticipantFactory *), const char *method) {
+    if (badSelf(self, method)) return nullptr;
+    if (self->*own != nullptr) return self->*own;
+    DDS_DomainParticipantFactory *factory = factoryOf(self);
+    return factory != nullptr ? factoryName(factory) : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- Default library and profile ----------------------------------------------------------
+
+const char *DDS_DomainParticipant_get_default_library(DDS_DomainParticipant *self) {
+    return defaultName(self, &DDS_DomainParticipantImpl::default_library, DDS_DomainParticipantFactory_get_default_library,
+                       "DDS_DomainParticipant_get_default_library");
+}
+
+const char *DDS_DomainParticipant_get_default_profile(DDS_DomainParticipant *self) {
+    return defaultName(self, &DDS_DomainParticipantImpl::default_profile, DDS_DomainParticipantFactory_get_default_profile,
+                       "DDS_DomainParticipant_get_default_profile");
+}
+
+const char *DDS_DomainParticipant_get_default_profile_library(DDS_DomainParticipant *self) {
+    // The profile library goes with the profile: the factory's applies
+    // only while the participant has no default profile of its own.
+    if (self != nullptr && self->default_profile != nullptr) return self->default_profile_library;
+    return defaultName(self, &DDS_DomainParticipantImpl::default_profile_library,
+                       DDS_DomainParticipantFactory_get_default_profile_library,
+                       "DDS_DomainParticipant_get_default_profile_library");
+}
+
+DDS_ReturnCode_t DDS_DomainParticipant_set_default_library(DDS_DomainParticipant *self, const char *library_name) {
+    static const char *const METHOD = "DDS_DomainParticipant_set_default_library";
+    if (badSelf(self, METHOD)) return DDS_RETCODE_BAD_PARAMETER;
+    qolv::FactoryProfileLookup lock(factoryOf(self), SUBMODULE, METHOD);
+    if (!lock.locked()) return DDS_RETCODE_ERROR;
+    if (library_name != nullptr && DDS_DomainParticipantFactory_lookup_libraryI(factoryOf(self), library_name) == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_LIBRARY_NOT_FOUND_s, library_name);
+        return DDS_RETCODE_ERROR;
+    }
+    const bool stored = qolv::replaceOwnedName(&self->default_library, library_name, SUBMODULE, METHOD, "library name");
+    lock.unlock("unblock factory");
+    return stored ? DDS_RETCODE_OK : DDS_RETCODE_OUT_OF_RESOURCES;
+}
+
+DDS_ReturnCode_t DDS_DomainParticipant_set_default_profile(DDS_DomainParticipant *self, const char *library_name,
+                                                           const char *profile_name) {
+    static const char *const METHOD = "DDS_DomainParticipant_set_default_profile";
+    if (badSelf(self, METHOD)) return DDS_RETCODE_BAD_PARAMETER;
+    qolv::FactoryProfileLookup lookup(factoryOf(self), SUBMODULE, METHOD);
+    if (!lookup.locked()) return DDS_RETCODE_ERROR;
+    if (profile_name == nullptr) {
+        qolv::replaceOwnedName(&self->default_profile_library, nullptr, SUBMODULE, METHOD, "library name");
+        qolv::replaceOwnedName(&self->default_profile, nullptr, SUBMODULE, METHOD, "profile name");
+        return DDS_RETCODE_OK;
+    }
+    // A profile is named: only the library falls back.
+    if (lookup.find(library_name, profile_name, {nullptr, nullptr, DDS_DomainParticipant_get_default_library(self)}) ==
+        nullptr) {
+        return DDS_RETCODE_ERROR;
+    }
+    char *library = nullptr;
+    char *profile = nullptr;
+    if (!qolv::replaceOwnedName(&library, lookup.library(), SUBMODULE, METHOD, "library name") ||
+        !qolv::replaceOwnedName(&profile, lookup.profile(), SUBMODULE, METHOD, "profile name")) {
+        DDS_String_free(library);
+        return DDS_RETCODE_OUT_OF_RESOURCES;
+    }
+    DDS_String_free(self->default_profile_library);
+    DDS_String_free(self->default_profile);
+    self->default_profile_library = library;
+    self->default_profile = profile;
+    return DDS_RETCODE_OK;
+}
+
+// ---- Children's defaults from a profile -----------------------------------------------------
+
+DDS_ReturnCode_t DDS_DomainParticipant_set_default_topic_qos_with_profile(DDS_DomainParticipant *self,
+                                                                         const char *library_name,
+                                                                         const char *profile_name) {
+    return rememberProfile(self, self != nullptr ? &self->default_topic_qos_origin : nullptr, library_name,
+                           profile_name, "Topic", "DDS_DomainParticipant_set_default_topic_qos_with_profile");
+}
+
+DDS_ReturnCode_t DDS_DomainParticipant_set_default_datawriter_qos_with_profile(DDS_DomainParticipant *self,
+                                                                              const char *library_name,
+                                                                              const char *profile_name) {
+    return rememberProfile(self, self != nullptr ? &self->default_datawriter_qos_origin : nullptr, library_name,
+                           profile_name, "DW", "DDS_DomainParticipant_set_default_datawriter_qos_with_profile");
+}
+
+DDS_ReturnCode_t DDS_DomainParticipant_set_default_datareader_qos_with_profile(DDS_DomainParticipant *self,
+                                                                              const char *library_name,
+                                                                              const char *profile_name) {
+    return rememberProfile(self, self != nullptr ? &self->default_datareader_qos_origin : nullptr, library_name,
+                           profile_name, "DR", "DDS_DomainParticipant_set_default_datareader_qos_with_profile");
+}
+
+DDS_ReturnCode_t DDS_DomainParticipant_set_default_publisher_qos_with_profile(DDS_DomainParticipant *self,
+                                                                             const char *library_name,
+                                                                             const char *profile_name) {
+    return applyProfile<DDS_PublisherQos, DDS_PublisherQos_initialize, DDS_PublisherQos_finalize>(
+        self, library_name, profile_name, "Pu", DDS_QosProvider_publisher_qos_of_objectI,
+        DDS_DomainParticipant_set_default_publisher_qos, "set default publisher qos",
+        "DDS_DomainParticipant_set_default_publisher_qos_with_profile");
+}
+
+DDS_ReturnCode_t DDS_DomainParticipant_set_default_subscriber_qos_with_profile(DDS_DomainParticipant *self,
+                                                                              const char *library_name,
+                                                                              const char *profile_name) {
+    return applyProfile<DDS_SubscriberQos, DDS_SubscriberQos_initialize, DDS_SubscriberQos_finalize>(
+        self, library_name, profile_name, "Su", DDS_QosProvider_subscriber_qos_of_objectI,
+        DDS_DomainParticipant_set_default_subscriber_qos, "set default subscriber qos",
+        "DDS_DomainParticipant_set_default_subscriber_qos_with_profile");
+}
+
+}  // extern "C"

@@ -1,0 +1,61 @@
+// What every operation that takes a QoS profile by library and profile
+// name does before it reads the profile: hold the factory mutex, fall back
+// on the caller's default names for the ones not given, and find the
+// object in the factory's documents.
+#ifndef DDS_C_DOMAIN_PROFILE_LOOKUP_H
+#define DDS_C_DOMAIN_PROFILE_LOOKUP_H
+
+#include <cstdint>
+
+#include "dds_c/dds_c_domain_factory.h"
+#include "dds_c/dds_c_domain_profiles.h"
+#include "domain/domain_participant_factory_profiles.h"
+#include "xml/xml_object.h"
+
+namespace qolv {
+
+// The names an operation falls back on; each may be null.
+struct ProfileDefaults {
+    const char *profile;
+    const char *profile_library;
+    const char *library;
+};
+
+// Holds the factory mutex from construction until unlock() or the end of
+// its scope.
+class FactoryProfileLookup {
+public:
+    // A failure to lock is logged ("lock factory").
+    FactoryProfileLookup(DDS_DomainParticipantFactory *factory, uint32_t submodule, const char *method);
+    ~FactoryProfileLookup() { unlock(); }
+    FactoryProfileLookup(const FactoryProfileLookup &) = delete;
+    FactoryProfileLookup &operator=(const FactoryProfileLookup &) = delete;
+
+    bool locked() const { return locked_; }
+    // A null profile takes the default profile and, with it, the default
+    // profile library (the library given is then ignored); a library still
+    // null takes the default library.  Null after "profile" or "library"
+    // not found, or the profile-not-found message.
+    DDS_XMLObject *find(const char *library_name, const char *profile_name, const ProfileDefaults &defaults);
+    // The names find() settled on (valid while the mutex is held).
+    const char *library() const { return library_; }
+    const char *profile() const { return profile_; }
+    // Gives the mutex; false after the message (what) when that fails.
+    bool unlock(const char *what = "unlock factory");
+
+private:
+    DDS_DomainParticipantFactory *factory_;
+    uint32_t submodule_;
+    const char *method_;
+    bool locked_;
+    const char *library_ = nullptr;
+    const char *profile_ = nullptr;
+};
+
+// Replaces *slot with a copy of value; false after "Out of resources for
+// <what>".
+bool replaceOwnedName(char **slot, const char *value, uint32_t submodule, const char *method, const char *what);
+
+}  // namespace qolv
+
+#endif

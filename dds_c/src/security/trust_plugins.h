@@ -1,0 +1,35 @@
+// What a participant keeps of a security plug-in set: the trust plug-ins
+// record and the secure generic-message channel.  Both stay zero while the
+// participant runs without security; loading a plug-in set fills them.
+#ifndef DDS_C_SECURITY_TRUST_PLUGINS_H
+#define DDS_C_SECURITY_TRUST_PLUGINS_H
+
+#include "dds_c/dds_c_basic_types.h"
+
+struct DDS_TrustPluginSuite;
+struct PRESParticipant;
+
+struct DDS_DomainParticipantTrustPlugins {
+    // The loaded suite; null when none was created.
+    struct DDS_TrustPluginSuite *suite;
+    // Buffers for permission checks of remote participants, writers and
+    // readers.
+    void *participant_pool;
+    void *publication_pool;
+    void *subscription_pool;
+    // The plug-in library when it was opened by name.
+    void *library;
+    DDS_Boolean allow_unauthenticated_participants;
+    DDS_Boolean rtps_psk_enabled;
+};
+
+struct DDS_DomainParticipantTrustPluginsChannel {
+    // The core participant the channel belongs to.
+    struct PRESParticipant *participant;
+    void *generic_message_pool;
+    void *data_holder_pool;
+    // The core's security channel.
+    void *channel;
+};
+
+#endif
