@@ -181,8 +181,10 @@ int applyProperty(PsEndpoint *e, Property *kept, const Property &p, int announce
         }
         if (seen) ++e->propertyEpoch;
     }
-    local->deadlines().setPeriod(isInfinite(p.deadline) ? INT64_MAX : std::max<int64_t>(toNanoseconds(p.deadline), 1));
     if (!isInfinite(p.deadline)) ensureListenerEngine(e->participant);
+    local->deadlines().setPeriod(isInfinite(p.deadline) ? INT64_MAX : std::max<int64_t>(toNanoseconds(p.deadline), 1));
+    // The instances' new deadlines may come sooner than the thread waits.
+    if (!local->deadlines().empty()) local->noteTimerArmed();
     // Matching sees the new deadline and latency budget.
     if (e->inDirectory) {
         EndpointDirectory &d = EndpointDirectory::ofDomain(e->domainId);
