@@ -51,18 +51,7 @@ DDS_ReturnCode_t rememberProfile(DDS_DomainParticipant *self, DDS_DomainParticip
     qolv::FactoryProfileLookup lookup(factoryOf(self), SUBMODULE, method);
     if (!lookup.locked()) return DDS_RETCODE_ERROR;
     if (lookup.find(library_name, profile_name, defaultsOf(self)) == nullptr) return DDS_RETCODE_ERROR;
-    // The names may be the origin's own: copy before releasing.
-    char *library = nullptr;
-    char *profile = nullptr;
-    if (!qolv::replaceOwnedName(&library, lookup.library(), SUBMODULE, method, "library name") ||
-        !qolv::replaceOwnedName(&profile, lookup.profile(), SUBMODULE, method, "profile name")) {
-        DDS_String_free(library);
-        return DDS_RETCODE_OUT_OF_RESOURCES;
-    }
-    DDS_String_free(origin->library);
-    DDS_String_free(origin->profile);
-    origin->library = library;
-    origin->profile = profile;
+    if (!lookup.keepNames(&origin->library, &origin->profile)) return DDS_RETCODE_OUT_OF_RESOURCES;
     origin->set = DDS_BOOLEAN_TRUE;
     return DDS_RETCODE_OK;
 }
@@ -153,17 +142,9 @@ DDS_ReturnCode_t DDS_DomainParticipant_set_default_profile(DDS_DomainParticipant
         nullptr) {
         return DDS_RETCODE_ERROR;
     }
-    char *library = nullptr;
-    char *profile = nullptr;
-    if (!qolv::replaceOwnedName(&library, lookup.library(), SUBMODULE, METHOD, "library name") ||
-        !qolv::replaceOwnedName(&profile, lookup.profile(), SUBMODULE, METHOD, "profile name")) {
-        DDS_String_free(library);
+    if (!lookup.keepNames(&self->default_profile_library, &self->default_profile)) {
         return DDS_RETCODE_OUT_OF_RESOURCES;
     }
-    DDS_String_free(self->default_profile_library);
-    DDS_String_free(self->default_profile);
-    self->default_profile_library = library;
-    self->default_profile = profile;
     return DDS_RETCODE_OK;
 }
 

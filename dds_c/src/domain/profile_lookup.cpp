@@ -56,4 +56,20 @@ bool replaceOwnedName(char **slot, const char *value, uint32_t submodule, const 
     return true;
 }
 
+bool FactoryProfileLookup::keepNames(char **library, char **profile) const {
+    // The names may be the slots' own: copy both before releasing either.
+    char *libraryCopy = nullptr;
+    char *profileCopy = nullptr;
+    if (!replaceOwnedName(&libraryCopy, library_, submodule_, method_, "library name") ||
+        !replaceOwnedName(&profileCopy, profile_, submodule_, method_, "profile name")) {
+        DDS_String_free(libraryCopy);
+        return false;
+    }
+    DDS_String_free(*library);
+    DDS_String_free(*profile);
+    *library = libraryCopy;
+    *profile = profileCopy;
+    return true;
+}
+
 }  // namespace qolv

@@ -40,6 +40,9 @@ public:
     // The names find() settled on (valid while the mutex is held).
     const char *library() const { return library_; }
     const char *profile() const { return profile_; }
+    // Replaces *library and *profile with copies of the names find()
+    // settled on, both or neither; false after "Out of resources for ...".
+    bool keepNames(char **library, char **profile) const;
     // Gives the mutex; false after the message (what) when that fails.
     bool unlock(const char *what = "unlock factory");
 

@@ -85,17 +85,9 @@ DDS_ReturnCode_t DDS_Subscriber_set_default_profile(DDS_Subscriber *self, const 
         nullptr) {
         return DDS_RETCODE_ERROR;
     }
-    char *library = nullptr;
-    char *profile = nullptr;
-    if (!qolv::replaceOwnedName(&library, lookup.library(), SUBMODULE, METHOD, "library name") ||
-        !qolv::replaceOwnedName(&profile, lookup.profile(), SUBMODULE, METHOD, "profile name")) {
-        DDS_String_free(library);
+    if (!lookup.keepNames(&self->default_profile_library, &self->default_profile)) {
         return DDS_RETCODE_OUT_OF_RESOURCES;
     }
-    DDS_String_free(self->default_profile_library);
-    DDS_String_free(self->default_profile);
-    self->default_profile_library = library;
-    self->default_profile = profile;
     return DDS_RETCODE_OK;
 }
 
@@ -112,17 +104,9 @@ DDS_ReturnCode_t DDS_Subscriber_set_default_datareader_qos_with_profile(DDS_Subs
     if (!lookup.locked()) return DDS_RETCODE_ERROR;
     if (lookup.find(library_name, profile_name, defaultsOf(self)) == nullptr) return DDS_RETCODE_ERROR;
     // The QoS is read per topic name when a reader needs it.
-    char *library = nullptr;
-    char *profile = nullptr;
-    if (!qolv::replaceOwnedName(&profile, lookup.profile(), SUBMODULE, METHOD, "profile name") ||
-        !qolv::replaceOwnedName(&library, lookup.library(), SUBMODULE, METHOD, "library name")) {
-        DDS_String_free(profile);
+    if (!lookup.keepNames(&self->default_datareader_qos_library, &self->default_datareader_qos_profile)) {
         return DDS_RETCODE_OUT_OF_RESOURCES;
     }
-    DDS_String_free(self->default_datareader_qos_profile);
-    DDS_String_free(self->default_datareader_qos_library);
-    self->default_datareader_qos_profile = profile;
-    self->default_datareader_qos_library = library;
     self->default_datareader_qos_from_profile = DDS_BOOLEAN_TRUE;
     return DDS_RETCODE_OK;
 }
