@@ -62,6 +62,7 @@
 #include "dds_c/dds_c_publication.h"
 #include "dds_c/dds_c_subscription.h"
 #include "dds_c/dds_c_datareader.h"
+#include "dds_c/dds_c_domain_endpoints.h"
 #include "dds_c/dds_c_read_condition.h"
 #include "dds_c/dds_c_remote_writer_queue.h"
 #include "dds_c/dds_c_domain.h"

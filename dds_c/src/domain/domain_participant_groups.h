@@ -79,6 +79,14 @@ DDS_Boolean DDS_DomainParticipant_is_implicit_publisherI(DDS_DomainParticipant *
 DDS_Boolean DDS_DomainParticipant_is_implicit_subscriberI(DDS_DomainParticipant *self,
                                                           DDS_Subscriber *subscriber);
 void DDS_DomainParticipant_set_implicit_publisher_nullI(DDS_DomainParticipant *self);
+// The implicit publisher (subscriber), made disabled when missing and
+// create_if_missing is set (*created and *needs_enable tell; either may be
+// null); null otherwise or on failure.
+DDS_Publisher *DDS_DomainParticipant_get_implicit_publisherI(DDS_DomainParticipant *self, DDS_Boolean *created,
+                                                             DDS_Boolean *needs_enable, DDS_Boolean create_if_missing);
+DDS_Subscriber *DDS_DomainParticipant_get_implicit_subscriberI(DDS_DomainParticipant *self, DDS_Boolean *created,
+                                                               DDS_Boolean *needs_enable,
+                                                               DDS_Boolean create_if_missing);
 void DDS_DomainParticipant_set_implicit_subscriber_nullI(DDS_DomainParticipant *self);
 
 // Keep the participant's groups from coming or going (other threads) while
