@@ -126,7 +126,8 @@ DDS_Topic *DDS_Topic_createI(DDS_Boolean *needs_enable, DDS_DomainParticipant *p
         PRESParticipant_destroyTopic(core, &reason, coreTopic, worker);
         return nullptr;
     }
-    self->listener = listener != nullptr ? *listener : DDS_TopicListener{nullptr, nullptr};
+    self->listener_latch.write(&self->listener,
+                               listener != nullptr ? *listener : DDS_TopicListener{nullptr, nullptr});
     if (needs_enable != nullptr) {
         *needs_enable = enableNow != 0 && participant->entity.is_enabled(participantEntity(participant)) != 0
                             ? DDS_BOOLEAN_TRUE

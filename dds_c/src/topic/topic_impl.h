@@ -12,6 +12,7 @@
 #include "dds_c/dds_c_monitoring_listener.h"
 #include "dds_c/dds_c_topic.h"
 #include "infrastructure/entity_impl.h"
+#include "infrastructure/listener_latch.h"
 
 struct PRESInconsistentTopicStatus;
 struct PRESTopic;
@@ -43,7 +44,10 @@ struct DDS_TopicImpl {
     struct DDS_EntityImpl entity;
     struct DDS_TopicDescriptionImpl description;
     struct DDS_MonitoringListener *monitoring_listener;  // the participant's, or null
-    struct DDS_TopicListener listener;                   // all null when none
+    // All null when none; written under the entity lock, and read and
+    // written through listener_latch only.
+    struct DDS_TopicListener listener;
+    qolv::ListenerLatch listener_latch;
     DDS_Boolean vendor_specific_entity;                  // fixed at creation
     DDS_DataRepresentationQosPolicy representation;      // owned; the core does not keep it
     DDS_Boolean initialized;                             // set last by creation

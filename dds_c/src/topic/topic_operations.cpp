@@ -136,7 +136,7 @@ void DDS_Topic_forwardOnInconsistentTopicI(void *, PRESTopic *topic, const PRESI
     }
     // A copy: the application may replace the listener meanwhile.
     DDS_TopicListener listener{nullptr, nullptr};
-    if (self != nullptr) listener = self->listener;
+    if (self != nullptr) listener = self->listener_latch.read(self->listener);
     if (self == nullptr || listener.on_inconsistent_topic == nullptr) {
         if (DDSLog_isEnabled(DDS_LOG_LEVEL_EXCEPTION, SUBMODULE) ||
             (ZUVOsapiActivityContext_getCategoryMask() & 0x1u) != 0) {
@@ -365,7 +365,8 @@ DDS_ReturnCode_t DDS_Topic_set_listenerI(DDS_Topic *self, const DDS_TopicListene
         int reason = ZUV_RESULT_OK;
         if (PRESTopic_setListener(coreOf(self), &reason, used != nullptr ? &DDS_Topic_PRESENTATION_LISTENER : nullptr,
                                   coreMask, workerOf(self))) {
-            self->listener = used != nullptr ? *used : DDS_TopicListener{nullptr, nullptr};
+            self->listener_latch.write(&self->listener,
+                                       used != nullptr ? *used : DDS_TopicListener{nullptr, nullptr});
         } else {
             result = DDS_ReturnCode_from_presentation_return_codeI(reason);
             DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_SET_FAILURE_s, "listener");
@@ -394,7 +395,7 @@ DDS_TopicListener DDS_Topic_get_listener(DDS_Topic *self) {
     if (hooks != nullptr && hooks->on_topic_get_listener != nullptr) {
         return reinterpret_cast<GetListener>(hooks->on_topic_get_listener)(self, hooks->listener_data);
     }
-    return self->listener;
+    return self->listener_latch.read(self->listener);
 }
 
 DDS_ReturnCode_t DDS_Topic_get_listenerX(DDS_Topic *self, DDS_TopicListener *listener) {
@@ -409,7 +410,7 @@ DDS_ReturnCode_t DDS_Topic_get_listenerX(DDS_Topic *self, DDS_TopicListener *lis
 }
 
 DDS_ReturnCode_t DDS_Topic_get_listenerXI(DDS_Topic *self, DDS_TopicListener *listener) {
-    *listener = self->listener;
+    *listener = self->listener_latch.read(self->listener);
     return DDS_RETCODE_OK;
 }
 
