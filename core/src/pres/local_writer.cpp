@@ -753,18 +753,17 @@ int64_t LocalWriter::runTimers(int64_t nowNs, uint32_t handleKind) {
         lease_.check(nowNs, &missed, &self);
         if (missed > 0 && alive_.exchange(false)) {
             lease_.forget(KeyHash{});  // watched again from the next assertion
-            {
-                std::lock_guard<std::mutex> lock(statusMutex_);
-                ++livelinessLost_.totalCount;
-                ++livelinessLost_.totalCountChange;
-                raiseLocked(PRES_STATUS_LIVELINESS_LOST);
-            }
+            // Readers first: whoever sees the writer's loss finds them told.
             std::vector<LocalReader *> readers;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 readers = matched_->readers;
             }
             for (LocalReader *r : readers) r->notePeerLiveliness(guid_, -1, +1);
+            std::lock_guard<std::mutex> lock(statusMutex_);
+            ++livelinessLost_.totalCount;
+            ++livelinessLost_.totalCountChange;
+            raiseLocked(PRES_STATUS_LIVELINESS_LOST);
         }
     }
     return std::min(next, lease_.earliest());

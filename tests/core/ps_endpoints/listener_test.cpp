@@ -436,7 +436,11 @@ TEST_F(CoreListeners, AManualWriterSilentForALeaseLosesItsLivelinessUntilItAsser
     EXPECT_EQ(changed.aliveCountChange, 1);
     EXPECT_EQ(changed.notAliveCountChange, -1);
     // Lost once per silence, not once per lease.
-    std::this_thread::sleep_for(350ms);
+    for (int i = 0; i < 200 && lost.totalCount < 2; ++i) {
+        std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(PRESPsWriter_getLivelinessLostStatus(writer, &lost, 0, nullptr));
+    }
+    std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(PRESPsWriter_getLivelinessLostStatus(writer, &lost, 0, nullptr));
     EXPECT_EQ(lost.totalCount, 2);
 }
