@@ -23,6 +23,8 @@ struct REDADatabase;
 struct REDAExclusiveArea;
 struct PRESParticipant;
 struct PRESPsReader;
+struct PRESDataReaderCacheStatus;
+struct PRESDataReaderProtocolStatus;
 struct DISCPluginManager;
 struct DISCPluginHandle;
 struct DISCSimpleParticipantDiscoveryBasePlugin;
@@ -145,6 +147,14 @@ ZUV_CORE_EXPORT const char *DISCSimpleParticipantDiscoveryBasePlugin_getEnabledT
 /* The announcement reader: none until the built-in readers exist. */
 ZUV_CORE_EXPORT struct PRESPsReader *DISCSimpleParticipantDiscoveryBasePlugin_getAnnouncementReader(
     struct DISCSimpleParticipantDiscoveryBasePlugin *self);
+/* What the built-in readers would show, from what the discovery knows
+ * (while the readers themselves do not exist): each discovered entity is
+ * an alive instance holding one sample, and each entity that appears, each
+ * announced change of it and each entity that goes is one sample received.
+ * clearChange clears the received count's change after reading. */
+ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryBasePlugin_getAnnouncementReaderProtocolStatus(
+    struct DISCSimpleParticipantDiscoveryBasePlugin *self, struct PRESDataReaderProtocolStatus *status,
+    int clearChange, struct REDAWorker *worker);
 
 /* ---- Endpoint discovery ------------------------------------------------------------- */
 ZUV_CORE_EXPORT struct DISCSimpleEndpointDiscoveryPlugin *DISCSimpleEndpointDiscoveryPlugin_new(
@@ -165,6 +175,15 @@ ZUV_CORE_EXPORT struct PRESPsReader *DISCSimpleEndpointDiscoveryPlugin_getPublic
     struct DISCSimpleEndpointDiscoveryPlugin *self);
 ZUV_CORE_EXPORT struct PRESPsReader *DISCSimpleEndpointDiscoveryPlugin_getSubscriptionReader(
     struct DISCSimpleEndpointDiscoveryPlugin *self);
+/* The publication (publication non-zero) or subscription reader's
+ * statuses, as the announcement reader's above: the writers or readers of
+ * the remote participants discovered fully. */
+ZUV_CORE_EXPORT int DISCSimpleEndpointDiscoveryPlugin_getBuiltinReaderCacheStatus(
+    struct DISCSimpleEndpointDiscoveryPlugin *self, int publication, struct PRESDataReaderCacheStatus *status,
+    struct REDAWorker *worker);
+ZUV_CORE_EXPORT int DISCSimpleEndpointDiscoveryPlugin_getBuiltinReaderProtocolStatus(
+    struct DISCSimpleEndpointDiscoveryPlugin *self, int publication, struct PRESDataReaderProtocolStatus *status,
+    int clearChange, struct REDAWorker *worker);
 
 ZUV_CORE_END_DECLS
 

@@ -76,6 +76,13 @@ struct PRESEntryPortDescriptor {
     struct PRESLocator locator;
 };
 
+/* The thread listener given at creation is two pairs, started then
+ * stopped: each thread the core starts for the participant (its listener
+ * thread) calls them on itself, with its thread factory, the pair's data
+ * and its name. */
+typedef void (*PRESThreadListenerCallback)(struct ZUVOsapiThreadFactory *factory, void *data,
+                                           const char *threadName);
+
 /* ---- Life cycle ---------------------------------------------------------------- */
 
 /* guidPrefix: host, application and instance words (objectId ignored).

@@ -3,14 +3,51 @@
 #ifndef QOLVCORE_DISC_DISC_PRIVATE_H
 #define QOLVCORE_DISC_DISC_PRIVATE_H
 
+#include <array>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "qolvcore/disc.h"
 #include "qolvcore/ntp_time.h"
 #include "qolvcore/pres_participant.h"
+#include "qolvcore/pres_status.h"
+
+namespace zuv::disc {
+
+// A discovered entity (its GUID) and the changes of it announced so far.
+using EntityKey = std::array<uint32_t, 4>;
+using DiscoveredEntities = std::vector<std::pair<EntityKey, uint64_t>>;
+
+// What one of a participant's built-in discovery readers received, as the
+// in-process discovery shows it: each discovered entity is an alive
+// instance holding one sample, and each entity that appears, each change
+// of it announced and each entity that goes is one sample received.  The
+// counts catch up with the entities known now whenever they are read.
+class AnnouncementTally {
+public:
+    void cacheStatus(const DiscoveredEntities &now, PRESDataReaderCacheStatus *status);
+    void protocolStatus(const DiscoveredEntities &now, PRESDataReaderProtocolStatus *status, bool clearChange);
+
+private:
+    void catchUp(const DiscoveredEntities &now);  // under mutex_
+
+    std::mutex mutex_;
+    std::map<EntityKey, uint64_t> seen_;
+    int64_t received_ = 0;
+    int64_t receivedChange_ = 0;
+    int64_t peak_ = 0;
+};
+
+enum class DiscoveredKind { kParticipants, kPublications, kSubscriptions };
+// What the participant's discovery knows now: its remote participants, or
+// the writers or readers of those it discovered fully.
+DiscoveredEntities discoveredEntities(PRESParticipant *participant, DiscoveredKind kind);
+
+}  // namespace zuv::disc
 
 struct DISCPluginHandle {
     DISCPluginManager *manager = nullptr;
@@ -26,6 +63,7 @@ struct DISCSimpleParticipantDiscoveryBasePlugin {
     std::vector<PRESLocator> destinations;
     ZUVNtpTime dnsTrackerPeriod = ZUV_NTP_TIME_INFINITE_INITIALIZER;
     const void *announcementReaderListener = nullptr;
+    zuv::disc::AnnouncementTally participantAnnouncements;
     char enabledTransports[DISC_ALIAS_LIST_SIZE] = "";
     bool shutDown = false;
     int owners = 0;  // the participant plug-ins that share it
@@ -51,6 +89,8 @@ struct DISCSimpleEndpointDiscoveryPlugin {
     DISCSimpleEndpointDiscoveryPluginProperty property{};
     std::atomic<bool> enabled{false};
     std::atomic<bool> shutDown{false};
+    zuv::disc::AnnouncementTally publications;
+    zuv::disc::AnnouncementTally subscriptions;
 };
 
 struct DISCPluginManager {

@@ -491,6 +491,18 @@ PRESPsReader *DISCSimpleParticipantDiscoveryBasePlugin_getAnnouncementReader(DIS
     return nullptr;
 }
 
+int DISCSimpleParticipantDiscoveryBasePlugin_getAnnouncementReaderProtocolStatus(
+    DISCSimpleParticipantDiscoveryBasePlugin *self, PRESDataReaderProtocolStatus *status, int clearChange,
+    REDAWorker *) {
+    if (self == nullptr || status == nullptr) {
+        return 0;
+    }
+    const auto now = zuv::disc::discoveredEntities(zuv::disc::participantOf(self->manager),
+                                                   zuv::disc::DiscoveredKind::kParticipants);
+    self->participantAnnouncements.protocolStatus(now, status, clearChange != 0);
+    return 1;
+}
+
 // ---- Endpoint discovery -----------------------------------------------------------
 
 DISCSimpleEndpointDiscoveryPlugin *DISCSimpleEndpointDiscoveryPlugin_new(
@@ -554,6 +566,35 @@ PRESPsReader *DISCSimpleEndpointDiscoveryPlugin_getPublicationReader(DISCSimpleE
 
 PRESPsReader *DISCSimpleEndpointDiscoveryPlugin_getSubscriptionReader(DISCSimpleEndpointDiscoveryPlugin *) {
     return nullptr;
+}
+
+int DISCSimpleEndpointDiscoveryPlugin_getBuiltinReaderCacheStatus(DISCSimpleEndpointDiscoveryPlugin *self,
+                                                                 int publication, PRESDataReaderCacheStatus *status,
+                                                                 REDAWorker *) {
+    if (self == nullptr || status == nullptr) {
+        return 0;
+    }
+    using zuv::disc::DiscoveredKind;
+    const auto now = zuv::disc::discoveredEntities(
+        zuv::disc::participantOf(self->manager),
+        publication != 0 ? DiscoveredKind::kPublications : DiscoveredKind::kSubscriptions);
+    (publication != 0 ? self->publications : self->subscriptions).cacheStatus(now, status);
+    return 1;
+}
+
+int DISCSimpleEndpointDiscoveryPlugin_getBuiltinReaderProtocolStatus(DISCSimpleEndpointDiscoveryPlugin *self,
+                                                                    int publication,
+                                                                    PRESDataReaderProtocolStatus *status,
+                                                                    int clearChange, REDAWorker *) {
+    if (self == nullptr || status == nullptr) {
+        return 0;
+    }
+    using zuv::disc::DiscoveredKind;
+    const auto now = zuv::disc::discoveredEntities(
+        zuv::disc::participantOf(self->manager),
+        publication != 0 ? DiscoveredKind::kPublications : DiscoveredKind::kSubscriptions);
+    (publication != 0 ? self->publications : self->subscriptions).protocolStatus(now, status, clearChange != 0);
+    return 1;
 }
 
 }  // extern "C"

@@ -39,7 +39,7 @@ bool EndpointDirectory::matchedLocked(const LocalWriter *writer, const LocalRead
 
 void EndpointDirectory::connect(LocalWriter *writer, LocalReader *reader) {
     // The reader knows the writer before its first sample arrives.
-    reader->attachWriter(WriterInfo{writer->guid(), writer->self_.strength}, writer->isAlive());
+    reader->attachWriter(WriterInfo{writer->guid(), writer->ownershipStrength()}, writer->isAlive());
     writer->attachReader(reader);
     matches_.emplace_back(writer, reader);
 }
@@ -122,6 +122,22 @@ void EndpointDirectory::rematchAll() {
     for (LocalWriter *w : writers_) {
         for (LocalReader *r : readers_) evaluate(w, r);
     }
+}
+
+std::vector<EndpointDirectory::Listed> EndpointDirectory::listed(bool writers) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<Listed> out;
+    const auto add = [&out](const LocalEndpoint *e) {
+        out.push_back(Listed{e->guid(), e->descriptor().participantGuid, e->announcedChanges()});
+    };
+    if (writers) {
+        out.reserve(writers_.size());
+        for (const LocalWriter *w : writers_) add(w);
+    } else {
+        out.reserve(readers_.size());
+        for (const LocalReader *r : readers_) add(r);
+    }
+    return out;
 }
 
 bool EndpointDirectory::isMatched(const LocalWriter *writer, const LocalReader *reader) {

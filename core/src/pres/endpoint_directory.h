@@ -48,6 +48,14 @@ public:
     // Matching again after the ignore filter's answers changed.
     void rematchAll();
 
+    // The writers (or readers) listed now, as discovery sees them.
+    struct Listed {
+        PRESGuid guid;
+        PRESGuid participantGuid;
+        uint64_t announcedChanges;
+    };
+    std::vector<Listed> listed(bool writers);
+
     bool isMatched(const LocalWriter *writer, const LocalReader *reader);
     size_t writerCount();
     size_t readerCount();

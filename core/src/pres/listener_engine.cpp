@@ -15,6 +15,10 @@
 
 namespace zuv::pres {
 
+namespace {
+constexpr const char *kThreadName = "zListener";
+}  // namespace
+
 class ListenerEngine {
 public:
     static ListenerEngine *start(PRESParticipant *participant);
@@ -29,6 +33,9 @@ public:
 private:
     static void *routine(void *param);
     void run();
+    // The participant's thread listener, told on this thread (0 started,
+    // 1 stopped).
+    void tellThreadListener(int which) const;
     void checkDeadlines(std::unique_lock<std::mutex> &lock);
     // Under mutex_: the earliest deadline check due.
     int64_t earliestDeadline() const;
@@ -313,7 +320,7 @@ ListenerEngine *ListenerEngine::start(PRESParticipant *participant) {
         self->factory_ = self->ownedFactory_;
     }
     if (self->factory_ != nullptr) {
-        self->thread_ = ZUVOsapiThreadFactory_createThread(self->factory_, "zListener", ZUV_OSAPI_THREAD_PRIORITY_DEFAULT,
+        self->thread_ = ZUVOsapiThreadFactory_createThread(self->factory_, kThreadName, ZUV_OSAPI_THREAD_PRIORITY_DEFAULT,
                                                            ZUV_OSAPI_THREAD_OPTION_STDIO,
                                                            ZUV_OSAPI_THREAD_STACK_SIZE_DEFAULT, nullptr, routine, self);
     }
@@ -371,9 +378,16 @@ void ListenerEngine::checkDeadlines(std::unique_lock<std::mutex> &lock) {
     }
 }
 
+void ListenerEngine::tellThreadListener(int which) const {
+    const PRESListenerPair &hook = participant_->threadListener[which];
+    if (hook.callback == nullptr) return;
+    reinterpret_cast<PRESThreadListenerCallback>(hook.callback)(factory_, hook.data, kThreadName);
+}
+
 void ListenerEngine::run() {
     threadId_.store(ZUVOsapiThread_getCurrentThreadID());
-    REDAWorker *worker = workerFactory_ != nullptr ? REDAWorkerFactory_createWorker(workerFactory_, "zListener")
+    tellThreadListener(0);
+    REDAWorker *worker = workerFactory_ != nullptr ? REDAWorkerFactory_createWorker(workerFactory_, kThreadName)
                                                    : nullptr;
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stopping_) {
@@ -407,6 +421,7 @@ void ListenerEngine::run() {
     }
     lock.unlock();
     if (worker != nullptr) REDAWorkerFactory_destroyWorker(workerFactory_, worker);
+    tellThreadListener(1);
 }
 
 void ListenerEngine::queue(PsEndpoint *e, uint32_t bits) {

@@ -80,6 +80,10 @@ public:
     PRESInstanceHandle handle() const { return endpointHandle(guid_); }
     // Read and changed by the directory under its lock.
     const EndpointDescriptor &descriptor() const { return descriptor_; }
+    // Changes of the endpoint the domain was told of (announcements after
+    // its first).
+    void noteAnnounced() { announced_.fetch_add(1, std::memory_order_relaxed); }
+    uint64_t announcedChanges() const { return announced_.load(std::memory_order_relaxed); }
 
     // Status changes not yet read; the status condition follows them.
     uint32_t statusChanges() const { return changes_.load(std::memory_order_acquire); }
@@ -232,6 +236,7 @@ protected:
     std::mutex statusMutex_;
     std::atomic<uint32_t> changes_{0};
     std::atomic<uint32_t> interest_{0};
+    std::atomic<uint64_t> announced_{0};
     StatusNotifier notifier_;
     DeadlineTracker deadlines_;
     PRESOfferedIncompatibleQosStatus incompatible_{};

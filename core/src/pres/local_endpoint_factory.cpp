@@ -181,6 +181,7 @@ int applyProperty(PsEndpoint *e, Property *kept, const Property &p, int announce
         }
         if (seen) ++e->propertyEpoch;
     }
+    if (seen) local->noteAnnounced();
     if (!isInfinite(p.deadline)) ensureListenerEngine(e->participant);
     local->deadlines().setPeriod(isInfinite(p.deadline) ? INT64_MAX : std::max<int64_t>(toNanoseconds(p.deadline), 1));
     // The instances' new deadlines may come sooner than the thread waits.
@@ -206,6 +207,13 @@ int enableEndpoint(PsEndpoint *e, REDAWorker *) {
     if (e->head.state != PRES_ENTITY_STATE_CREATED || e->group->head.state != PRES_ENTITY_STATE_ENABLED ||
         !PRESTopic_isEnabled(e->topic)) {
         return ZUV_RESULT_PRECONDITION_NOT_MET;
+    }
+    if (!e->writer) {
+        // A reader takes the property in force now: what changed since its
+        // creation (its cache limits among it) is fixed from here on.
+        auto *r = static_cast<PRESPsReader *>(e);
+        r->local->reconfigure(descriptorOf(r->property, e->topic, e->group, e->group->readerProperty.presentation),
+                              readerConfigOf(r->property, e->handleKind));
     }
     __atomic_store_n(&e->head.state, PRES_ENTITY_STATE_ENABLED, __ATOMIC_RELEASE);
     e->inDirectory = true;
@@ -465,6 +473,7 @@ int PRESPsReader_setProperty(PRESPsReader *self, int *failReason, const PRESPsRe
         return 0;
     }
     int rc = applyProperty(self, &self->property, *property, announce);
+    if (rc == ZUV_RESULT_OK) self->local->updateConfig(readerConfigOf(*property, self->handleKind));
     if (rc == ZUV_RESULT_OK) {
         // The reader keeps its lists too (get-property gives them back).
         std::lock_guard<std::mutex> lock(self->group->mutex);

@@ -19,6 +19,13 @@ ReaderCacheConfig cacheConfigOf(const ReaderConfig &config, const EndpointDescri
     return c;
 }
 
+bool coherentAccessOf(const EndpointDescriptor &descriptor) {
+    // Coherent access holds sets back at topic or group scope; at
+    // instance scope each change stands alone.
+    return descriptor.qos.presentation.coherentAccess != 0 &&
+           descriptor.qos.presentation.accessScope > kInstanceAccessScope;
+}
+
 }  // namespace
 
 LocalReader::LocalReader(const PRESGuid &guid, const EndpointDescriptor &descriptor, const ReaderConfig &config,
@@ -26,14 +33,37 @@ LocalReader::LocalReader(const PRESGuid &guid, const EndpointDescriptor &descrip
     : LocalEndpoint(Kind::kReader, guid, descriptor, condition),
       reliable_(descriptor.qos.reliability == kReliable),
       durability_(descriptor.qos.durability),
-      // Coherent access holds sets back at topic or group scope; at
-      // instance scope each change stands alone.
-      coherentAccess_(descriptor.qos.presentation.coherentAccess != 0 &&
-                      descriptor.qos.presentation.accessScope > kInstanceAccessScope),
+      coherentAccess_(coherentAccessOf(descriptor)),
       dropIncompleteSets_(descriptor.qos.presentation.dropIncompleteCoherentSet != 0),
       type_(type),
       cache_(cacheConfigOf(config, descriptor, type), type) {
     matched_.lastPublicationHandle = nilHandle();
+}
+
+void LocalReader::updateConfig(const ReaderConfig &config) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cache_.updateMutable(config.cache);
+}
+
+void LocalReader::reconfigure(const EndpointDescriptor &descriptor, const ReaderConfig &config) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    descriptor_ = descriptor;
+    reliable_ = descriptor.qos.reliability == kReliable;
+    durability_ = descriptor.qos.durability;
+    coherentAccess_ = coherentAccessOf(descriptor);
+    dropIncompleteSets_ = descriptor.qos.presentation.dropIncompleteCoherentSet != 0;
+    cache_.reconfigure(cacheConfigOf(config, descriptor, type_));
+}
+
+void LocalReader::updateWriterStrength(const PRESGuid &writer, int32_t strength) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (WriterInfo &w : writers_) {
+        if (w.guid == writer) w.strength = strength;
+    }
+    for (HeldSample &h : held_) {
+        if (h.writer.guid == writer) h.writer.strength = strength;
+    }
+    cache_.updateWriterStrength(writer, strength);
 }
 
 LocalReader::~LocalReader() {

@@ -40,6 +40,16 @@ public:
     bool reliable() const { return reliable_; }
     int32_t durability() const { return durability_; }
 
+    // ---- Configuration ----
+    // Takes what an enabled reader may change (the cache's time-based
+    // filter, tolerance and autopurge delays).
+    void updateConfig(const ReaderConfig &config);
+    // Before the reader is enabled (nothing matched yet): the descriptor
+    // and the whole configuration, cache limits included.
+    void reconfigure(const EndpointDescriptor &descriptor, const ReaderConfig &config);
+    // A matched writer's ownership strength changed.
+    void updateWriterStrength(const PRESGuid &writer, int32_t strength);
+
     // ---- Deliveries (a writer calls these holding its own lock) ----
     enum class Delivered { kStored, kDropped, kRejected, kTimedOut };
     // Stores a sample.  reserved: room was held by reserve().  A reliable
@@ -136,10 +146,11 @@ private:
     template <typename Pick>
     void releaseHeld(Pick pick, bool store, bool incomplete);  // under mutex_
 
-    const bool reliable_;
-    const int32_t durability_;
-    const bool coherentAccess_;
-    const bool dropIncompleteSets_;
+    // Fixed once the reader is enabled.
+    bool reliable_;
+    int32_t durability_;
+    bool coherentAccess_;
+    bool dropIncompleteSets_;
     TypeSupport type_;
     std::mutex mutex_;
     std::condition_variable room_;

@@ -708,6 +708,18 @@ void LocalWriter::updateConfig(const WriterConfig &config) {
     config_.lifespan = config.lifespan;
     config_.autodisposeUnregisteredInstances = config.autodisposeUnregisteredInstances;
     config_.maxBlockingTime = config.maxBlockingTime;
+    if (config.ownershipStrength != self_.strength) {
+        // Samples carry the new strength from now on; the readers'
+        // instances (the ones it owns above all) learn it at once.
+        config_.ownershipStrength = config.ownershipStrength;
+        self_.strength = config.ownershipStrength;
+        for (LocalReader *r : matched_->readers) r->updateWriterStrength(guid_, self_.strength);
+    }
+}
+
+int32_t LocalWriter::ownershipStrength() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return self_.strength;
 }
 
 bool LocalWriter::isMatchedWith(const PRESGuid &reader) const {

@@ -95,8 +95,9 @@ public:
     void setProtocolStatus(const PRESDataWriterProtocolStatus &status);
     bool isMatchedWith(const PRESGuid &reader) const;
     // Takes the policies that may change while it lives: lifespan, the
-    // data life cycle and the blocking time.
+    // data life cycle, the blocking time and the ownership strength.
     void updateConfig(const WriterConfig &config);
+    int32_t ownershipStrength() const;
 
     // ---- Liveliness ----
     // A writer whose liveliness is asserted manually (by its participant

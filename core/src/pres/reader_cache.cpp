@@ -30,6 +30,45 @@ ReaderCache::~ReaderCache() {
     if (blankNative_ != nullptr) type_.destroySample(type_.context, blankNative_);
 }
 
+void ReaderCache::updateMutable(const ReaderCacheConfig &config) {
+    config_.minimumSeparation = config.minimumSeparation;
+    config_.sourceTimestampTolerance = config.sourceTimestampTolerance;
+    const bool purgesChanged = !(config_.autopurgeNoWriterSamplesDelay == config.autopurgeNoWriterSamplesDelay) ||
+                               !(config_.autopurgeDisposedSamplesDelay == config.autopurgeDisposedSamplesDelay) ||
+                               !(config_.autopurgeDisposedInstancesDelay == config.autopurgeDisposedInstancesDelay);
+    if (!purgesChanged) return;
+    config_.autopurgeNoWriterSamplesDelay = config.autopurgeNoWriterSamplesDelay;
+    config_.autopurgeDisposedSamplesDelay = config.autopurgeDisposedSamplesDelay;
+    config_.autopurgeDisposedInstancesDelay = config.autopurgeDisposedInstancesDelay;
+    // Instances already not alive get their purges from the new delays.
+    nextPurge_ = kTimeZero;
+}
+
+void ReaderCache::reconfigure(const ReaderCacheConfig &config) {
+    const ContentFilter filter = config_.contentFilter;
+    config_ = config;
+    config_.contentFilter = filter;
+    if (!config_.keyed) config_.maxInstances = kUnlimited;
+    // What was stored before (queued samples) counts against the new
+    // per-instance limit.
+    fullInstances_ = 0;
+    instances_.forEach([this](Instance *i) {
+        i->full = config_.maxSamplesPerInstance >= 0 && i->samples + i->reserved >= config_.maxSamplesPerInstance;
+        if (i->full) ++fullInstances_;
+    });
+    nextPurge_ = kTimeZero;
+    updateHint();
+}
+
+void ReaderCache::updateWriterStrength(const PRESGuid &writer, int32_t strength) {
+    instances_.forEach([&](Instance *i) {
+        for (WriterSlot &w : i->writers) {
+            if (w.guid == writer) w.strength = strength;
+        }
+        if (i->hasOwner && i->owner.guid == writer) i->owner.strength = strength;
+    });
+}
+
 // ---- Records -------------------------------------------------------------------
 
 ReaderCache::Instance *ReaderCache::newInstance(const KeyHash &key) {

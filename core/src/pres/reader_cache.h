@@ -126,6 +126,16 @@ public:
     ReaderCache &operator=(const ReaderCache &) = delete;
 
     const ReaderCacheConfig &config() const { return config_; }
+    // Takes what may change while the reader is enabled: the time-based
+    // filter, the source-timestamp tolerance and the autopurge delays
+    // (pending purges are looked at again by the next read or take).
+    void updateMutable(const ReaderCacheConfig &config);
+    // Takes the whole configuration but the content filter (limits
+    // included): what a reader not enabled yet may still change.
+    void reconfigure(const ReaderCacheConfig &config);
+    // The writer's ownership strength changed: the instances it writes,
+    // and those it owns, see the new one.
+    void updateWriterStrength(const PRESGuid &writer, int32_t strength);
 
     // ---- Arrivals ----
     // Stores a sample (taking a reference when it keeps it).  incompleteSet:

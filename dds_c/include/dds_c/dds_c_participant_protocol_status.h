@@ -4,6 +4,7 @@
 #define dds_c_participant_protocol_status_h
 
 #include "dds_c/dds_c_basic_types.h"
+#include "dds_c/dds_c_datareader_status.h"
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_entity_handles.h"
 #include "dds_c/dds_c_infrastructure.h"
@@ -40,6 +41,19 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_participant_protocol_st
     DDS_DomainParticipant *self, DDS_DomainParticipantProtocolStatus *status, DDS_Boolean clear_change);
 /* The type objects of the participant's registered types; -1 on failure. */
 DDS_DLLEXPORT DDS_Long DDS_DomainParticipant_get_type_object_countI(DDS_DomainParticipant *self);
+
+/* The participant's built-in discovery readers: the cache of the
+ * publication and of the subscription reader (the publications and
+ * subscriptions it discovered), and the protocol status of the reader with
+ * that object id (participant, publication or subscription announcements
+ * received).  clear_change clears the change counts after reading. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_builtin_publication_reader_cache_statusI(
+    DDS_DomainParticipant *self, DDS_DataReaderCacheStatus *status);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_builtin_subscription_reader_cache_statusI(
+    DDS_DomainParticipant *self, DDS_DataReaderCacheStatus *status);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_builtin_discovery_reader_protocol_statusI(
+    DDS_DomainParticipant *self, DDS_DataReaderProtocolStatus *status, DDS_Boolean clear_change,
+    DDS_UnsignedLong object_id);
 
 DDS_C_END_DECLS
 

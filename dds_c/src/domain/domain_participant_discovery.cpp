@@ -12,6 +12,7 @@
 #include "qolvcore/osapi.h"
 #include "qolvcore/osapi_thread.h"
 #include "qolvcore/pres_participant.h"
+#include "qolvcore/pres_ps_reader.h"
 #include "runtime/log_private.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
@@ -25,12 +26,6 @@ int DDS_Builtin_get_topic_kindI(const char *topic_name) __attribute__((weak));
 DISCBuiltinTopicTransform DDS_Builtin_get_transform_functionI(int kind) __attribute__((weak));
 const char *DDS_DataReader_get_topic_nameI(void *reader) __attribute__((weak));
 PRESPsReader *DDS_DataReader_get_presentation_readerI(void *reader) __attribute__((weak));
-int PRESPsReader_getDataReaderCacheStatus(PRESPsReader *reader, void *status, REDAWorker *worker)
-    __attribute__((weak));
-int PRESPsReader_getDataReaderProtocolStatus(PRESPsReader *reader, void *status, const void *remote_filter,
-                                             REDAWorker *worker) __attribute__((weak));
-void DDS_DataReaderCacheStatus_from_presentation_status(void *status, const void *core) __attribute__((weak));
-void DDS_DataReaderProtocolStatus_from_presentation_status(void *status, const void *core) __attribute__((weak));
 }
 
 namespace {
@@ -521,44 +516,62 @@ int DDS_DomainParticipantDiscovery_register_builtin_readerI(DDS_DomainParticipan
 }
 
 DDS_Boolean DDS_DomainParticipantDiscovery_get_builtin_reader_cache_statusI(DDS_DomainParticipantDiscovery *self,
-                                                                            void *status, DDS_Boolean publication,
+                                                                            DDS_DataReaderCacheStatus *status,
+                                                                            DDS_Boolean publication,
                                                                             REDAWorker *worker) {
     const char *m = __func__;
     PRESPsReader *reader = publication ? DISCSimpleEndpointDiscoveryPlugin_getPublicationReader(self->sedp)
                                        : DISCSimpleEndpointDiscoveryPlugin_getSubscriptionReader(self->sedp);
-    if (reader == nullptr || PRESPsReader_getDataReaderCacheStatus == nullptr) {
+    PRESDataReaderCacheStatus core{};
+    if (reader != nullptr) {
+        if (!PRESPsReader_getDataReaderCacheStatus(reader, &core, worker)) {
+            DDSLog_exception(SUBMODULE, m, ZUV_LOG_ANY_FAILURE_s, "getDataReaderCacheStatus");
+            return DDS_BOOLEAN_FALSE;
+        }
+    } else if (self->sedp == nullptr ||
+               !DISCSimpleEndpointDiscoveryPlugin_getBuiltinReaderCacheStatus(self->sedp, publication ? 1 : 0, &core,
+                                                                             worker)) {
+        // No endpoint discovery: no reader to ask.
         DDSLog_exception(SUBMODULE, m, ZUV_LOG_GET_FAILURE_s, "built-in reader");
         return DDS_BOOLEAN_FALSE;
     }
-    if (!PRESPsReader_getDataReaderCacheStatus(reader, status, worker)) {
-        DDSLog_exception(SUBMODULE, m, ZUV_LOG_ANY_FAILURE_s, "getDataReaderCacheStatus");
-        return DDS_BOOLEAN_FALSE;
-    }
-    if (DDS_DataReaderCacheStatus_from_presentation_status != nullptr) {
-        DDS_DataReaderCacheStatus_from_presentation_status(status, status);
-    }
+    DDS_DataReaderCacheStatus_from_presentation_status(status, &core);
     return DDS_BOOLEAN_TRUE;
 }
 
 DDS_Boolean DDS_DomainParticipantDiscovery_get_builtin_reader_protocol_statusI(DDS_DomainParticipantDiscovery *self,
-                                                                               void *status, const void *remoteFilter,
+                                                                               DDS_DataReaderProtocolStatus *status,
+                                                                               DDS_Boolean clearChange,
                                                                                DDS_UnsignedLong oid,
                                                                                REDAWorker *worker) {
     const char *m = __func__;
+    const int clear = clearChange ? 1 : 0;
+    PRESDataReaderProtocolStatus core{};
+    // Without the reader itself, what the discovery plug-in counts for it
+    // (false: no plug-in to count).
+    bool counted = false;
     PRESPsReader *reader = nullptr;
     switch (oid) {
         case DDS_DISCOVERY_PARTICIPANT_READER_OID:
         case DDS_DISCOVERY_PARTICIPANT_SECURE_READER_OID:
-        case DDS_DISCOVERY_PARTICIPANT_BUILTIN_READER_OID:
-            reader = DISCSimpleParticipantDiscoveryBasePlugin_getAnnouncementReader(
-                DDS_DomainParticipantDiscovery_get_base_spdp_plugin(self));
+        case DDS_DISCOVERY_PARTICIPANT_BUILTIN_READER_OID: {
+            DISCSimpleParticipantDiscoveryBasePlugin *base = DDS_DomainParticipantDiscovery_get_base_spdp_plugin(self);
+            reader = DISCSimpleParticipantDiscoveryBasePlugin_getAnnouncementReader(base);
+            counted = reader == nullptr && base != nullptr &&
+                      DISCSimpleParticipantDiscoveryBasePlugin_getAnnouncementReaderProtocolStatus(base, &core, clear,
+                                                                                                  worker);
             break;
+        }
         case DDS_DISCOVERY_PUBLICATION_READER_OID:
-            reader = DISCSimpleEndpointDiscoveryPlugin_getPublicationReader(self->sedp);
+        case DDS_DISCOVERY_SUBSCRIPTION_READER_OID: {
+            const int publication = oid == DDS_DISCOVERY_PUBLICATION_READER_OID ? 1 : 0;
+            reader = publication ? DISCSimpleEndpointDiscoveryPlugin_getPublicationReader(self->sedp)
+                                 : DISCSimpleEndpointDiscoveryPlugin_getSubscriptionReader(self->sedp);
+            counted = reader == nullptr && self->sedp != nullptr &&
+                      DISCSimpleEndpointDiscoveryPlugin_getBuiltinReaderProtocolStatus(self->sedp, publication, &core,
+                                                                                      clear, worker);
             break;
-        case DDS_DISCOVERY_SUBSCRIPTION_READER_OID:
-            reader = DISCSimpleEndpointDiscoveryPlugin_getSubscriptionReader(self->sedp);
-            break;
+        }
         case DDS_DISCOVERY_CONFIG_READER_OID:
             if (self->spdp2 == nullptr) {
                 DDSLog_exceptionTemplate(SUBMODULE, m, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s",
@@ -572,18 +585,19 @@ DDS_Boolean DDS_DomainParticipantDiscovery_get_builtin_reader_protocol_statusI(D
                                      oid);
             return DDS_BOOLEAN_FALSE;
     }
-    if (reader == nullptr || PRESPsReader_getDataReaderProtocolStatus == nullptr) {
-        DDSLog_exceptionTemplate(SUBMODULE, m, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "built-in reader: (OID: 0x%08X)", oid);
-        return DDS_BOOLEAN_FALSE;
+    if (!counted) {
+        if (reader == nullptr) {
+            DDSLog_exceptionTemplate(SUBMODULE, m, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "built-in reader: (OID: 0x%08X)",
+                                     oid);
+            return DDS_BOOLEAN_FALSE;
+        }
+        if (!PRESPsReader_getDataReaderProtocolStatus(reader, &core, clear, worker)) {
+            DDSLog_exceptionTemplate(SUBMODULE, m, ZUV_LOG_FAILED_TO_GET_TEMPLATE,
+                                     "built-in reader (OID: 0x%08X) protocol status", oid);
+            return DDS_BOOLEAN_FALSE;
+        }
     }
-    if (!PRESPsReader_getDataReaderProtocolStatus(reader, status, remoteFilter, worker)) {
-        DDSLog_exceptionTemplate(SUBMODULE, m, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "built-in reader (OID: 0x%08X) protocol status",
-                                 oid);
-        return DDS_BOOLEAN_FALSE;
-    }
-    if (DDS_DataReaderProtocolStatus_from_presentation_status != nullptr) {
-        DDS_DataReaderProtocolStatus_from_presentation_status(status, status);
-    }
+    DDS_DataReaderProtocolStatus_from_presentation_status(status, &core);
     return DDS_BOOLEAN_TRUE;
 }
 

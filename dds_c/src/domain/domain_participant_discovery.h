@@ -4,6 +4,7 @@
 #ifndef DDS_C_DOMAIN_DOMAIN_PARTICIPANT_DISCOVERY_H
 #define DDS_C_DOMAIN_DOMAIN_PARTICIPANT_DISCOVERY_H
 
+#include "dds_c/dds_c_datareader_status.h"
 #include "dds_c/dds_c_discovery_config.h"
 #include "dds_c/dds_c_domain_participant_qos.h"
 #include "qolvcore/disc.h"
@@ -77,12 +78,17 @@ DDS_Long DDS_DomainParticipantDiscovery_geParticipantAnnouncementChannelDestinat
     struct DDS_DomainParticipantDiscovery *self, void *argument, struct REDAWorker *worker);
 int DDS_DomainParticipantDiscovery_register_builtin_readerI(struct DDS_DomainParticipantDiscovery *self, void *reader,
                                                             struct REDAWorker *worker);
+// The statuses of the endpoint-discovery publication (or subscription)
+// reader, and of the built-in reader the object id names; while the
+// built-in readers do not exist, as the discovery plug-ins count them.
+// clear_change clears the change counts after reading.
 DDS_Boolean DDS_DomainParticipantDiscovery_get_builtin_reader_cache_statusI(struct DDS_DomainParticipantDiscovery *self,
-                                                                            void *status, DDS_Boolean publication,
+                                                                            DDS_DataReaderCacheStatus *status,
+                                                                            DDS_Boolean publication,
                                                                             struct REDAWorker *worker);
 DDS_Boolean DDS_DomainParticipantDiscovery_get_builtin_reader_protocol_statusI(
-    struct DDS_DomainParticipantDiscovery *self, void *status, const void *remote_filter, DDS_UnsignedLong oid,
-    struct REDAWorker *worker);
+    struct DDS_DomainParticipantDiscovery *self, DDS_DataReaderProtocolStatus *status, DDS_Boolean clear_change,
+    DDS_UnsignedLong oid, struct REDAWorker *worker);
 int DDS_DomainParticipantDiscovery_resume_endpoint_discovery(struct DDS_DomainParticipantDiscovery *self,
                                                              const void *remote_participant, struct REDAWorker *worker);
 int DDS_DomainParticipantDiscovery_setDnsTrackerPeriod(struct DDS_DomainParticipantDiscovery *self,

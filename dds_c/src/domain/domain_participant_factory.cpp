@@ -228,6 +228,11 @@ DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *vers
     self->service_entity_finalize_listener[3].callback = reinterpret_cast<void *>(&DDS_Publisher_finalizeI);
     self->service_entity_finalize_listener[4].callback = reinterpret_cast<void *>(&DDS_ReadCondition_finalizeI);
     self->presentation_entity_finalize_listener[2].callback = reinterpret_cast<void *>(&DDS_FlowController_finalizeI);
+    // The core's threads report through these to the thread listener.
+    self->presentation_thread_listener[0].callback =
+        reinterpret_cast<void *>(&DDS_DomainParticipantFactory_thread_listener_on_startedI);
+    self->presentation_thread_listener[1].callback =
+        reinterpret_cast<void *>(&DDS_DomainParticipantFactory_thread_listener_on_stoppedI);
     DDS_DomainParticipantFactoryQos_initialize(&self->qos);
     if (DDS_DomainParticipantQos_initialize(&self->default_participant_qos) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_INIT_FAILURE_s, "DomainParticipantQos");

@@ -15,6 +15,12 @@ DDS_DomainParticipantTrustPlugins *DDS_DomainParticipant_getTrustPlugins(DDS_Dom
     return &self->trust_plugins;
 }
 
+DDS_Boolean DDS_DomainParticipant_isSecurityEnabled(DDS_DomainParticipant *self) {
+    // On when a security plug-in set was loaded (never in this build).
+    const DDS_DomainParticipantTrustPlugins *plugins = DDS_DomainParticipant_getTrustPlugins(self);
+    return plugins != nullptr && plugins->suite != nullptr ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+
 DDS_DomainParticipantTrustPluginsChannel *DDS_DomainParticipant_getTrustPluginsChannel(DDS_DomainParticipant *self) {
     if (self == nullptr) {
         DDSLog_exception(SUBMODULE, "DDS_DomainParticipant_getTrustPluginsChannel", DDS_LOG_BAD_PARAMETER_s, "self");

@@ -54,11 +54,18 @@ DDS_ReturnCode_t statusRoad(DDS_DataReader *self, const ZUVLogMessageTemplate *a
     return body(self->presentation_reader, worker);
 }
 
+// How a refusal of the core is logged: the core's get-failure template
+// with "status" unless a getter names its own.
+struct CoreFailure {
+    const ZUVLogMessageTemplate *message = ZUV_LOG_GET_FAILURE_s;
+    const char *text = "status";
+};
+
 // A getter of a status the core keeps change counts for.
 template <typename Public, typename Core, typename Convert>
 DDS_ReturnCode_t getStatus(DDS_DataReader *self, Public *status, DDS_Boolean reset, const char *name,
                            int (*coreGet)(PRESPsReader *, Core *, int, REDAWorker *), Convert convert,
-                           const char *method) {
+                           const char *method, CoreFailure failure = {}) {
     if (badParameter(self, "self", method) || badParameter(status, "status", method)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
@@ -66,7 +73,7 @@ DDS_ReturnCode_t getStatus(DDS_DataReader *self, Public *status, DDS_Boolean res
                       [&](PRESPsReader *reader, REDAWorker *worker) {
                           Core core{};
                           if (!coreGet(reader, &core, reset ? 1 : 0, worker)) {
-                              DDSLog_exception(SUBMODULE, method, ZUV_LOG_GET_FAILURE_s, "status");
+                              DDSLog_exception(SUBMODULE, method, failure.message, failure.text);
                               return DDS_RETCODE_ERROR;
                           }
                           if (!convert(status, &core)) {
@@ -81,7 +88,8 @@ DDS_ReturnCode_t getStatus(DDS_DataReader *self, Public *status, DDS_Boolean res
 template <typename Public, typename Core, typename Convert>
 DDS_ReturnCode_t setStatus(DDS_DataReader *self, const Public *status, const char *name,
                            int (*coreSet)(PRESPsReader *, int *, const Core *, REDAWorker *), Convert convert,
-                           const char *convertFailure, const char *coreFailure, const char *method) {
+                           const char *convertFailure, const char *coreFailure, const char *method,
+                           const ZUVLogMessageTemplate *coreFailureMessage = ZUV_LOG_GET_FAILURE_s) {
     if (badParameter(self, "self", method) || badParameter(status, "status", method)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
@@ -94,7 +102,7 @@ DDS_ReturnCode_t setStatus(DDS_DataReader *self, const Public *status, const cha
                           }
                           int reason = ZUV_RESULT_OK;
                           if (!coreSet(reader, &reason, &core, worker)) {
-                              DDSLog_exception(SUBMODULE, method, ZUV_LOG_GET_FAILURE_s, coreFailure);
+                              DDSLog_exception(SUBMODULE, method, coreFailureMessage, coreFailure);
                               return DDS_ReturnCode_from_presentation_return_codeI(reason);
                           }
                           return DDS_RETCODE_OK;
@@ -180,7 +188,7 @@ DDS_ReturnCode_t DDS_DataReader_get_subscription_matched_status_ex(DDS_DataReade
     return getStatus(self, status, reset, "SUBSCRIPTION MATCHED", PRESPsReader_getSubscriptionMatchStatus,
                      from<DDS_SubscriptionMatchedStatus, PRESSubscriptionMatchStatus,
                           DDS_SubscriptionMatchedStatus_from_presentation_status>,
-                     __func__);
+                     __func__, CoreFailure{DDS_LOG_GET_FAILURE_s, "status"});
 }
 
 DDS_ReturnCode_t DDS_DataReader_get_sample_lost_status_ex(DDS_DataReader *self, DDS_SampleLostStatus *status,
@@ -200,7 +208,7 @@ DDS_ReturnCode_t DDS_DataReader_get_datareader_protocol_status_ex(DDS_DataReader
     return getStatus(self, status, reset, "PROTOCOL", PRESPsReader_getDataReaderProtocolStatus,
                      from<DDS_DataReaderProtocolStatus, PRESDataReaderProtocolStatus,
                           DDS_DataReaderProtocolStatus_from_presentation_status>,
-                     __func__);
+                     __func__, CoreFailure{ZUV_LOG_ANY_FAILURE_s, "getDataReaderProtocolStatus"});
 }
 
 DDS_ReturnCode_t DDS_DataReader_get_datareader_cache_status_ex(DDS_DataReader *self,
@@ -310,7 +318,7 @@ DDS_ReturnCode_t DDS_DataReader_set_subscription_matched_statusT(DDS_DataReader 
     return setStatus(self, status, "SUBSCRIPTION MATCHED", PRESPsReader_setSubscriptionMatchStatus,
                      to<DDS_SubscriptionMatchedStatus, PRESSubscriptionMatchStatus,
                         DDS_SubscriptionMatchedStatus_to_presentation_status>,
-                     "", "status", __func__);
+                     "", "status", __func__, DDS_LOG_SET_FAILURE_s);
 }
 
 DDS_ReturnCode_t DDS_DataReader_set_sample_lost_statusT(DDS_DataReader *self, const DDS_SampleLostStatus *status) {

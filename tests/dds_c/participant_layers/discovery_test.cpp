@@ -182,6 +182,9 @@ TEST(Discovery, WanPeersIgnoreTheParticipantIndex) {
 
 TEST(Discovery, BuiltinReaderQueriesWithoutTheReaders) {
     Qos qos;
+    // Participant discovery only: no endpoint discovery answers for the
+    // publication and subscription readers.
+    qos.value.discovery_config.builtin_discovery_plugins = DDS_DISCOVERYCONFIG_BUILTIN_SPDP;
     Layers layers(qos.value, 65);
     build(layers);
     struct Case {
@@ -194,13 +197,13 @@ TEST(Discovery, BuiltinReaderQueriesWithoutTheReaders) {
     };
     for (const Case &c : cases) {
         qolvtest::LogCapture log;
-        char status[64] = {};
-        EXPECT_FALSE(DDS_DomainParticipantDiscovery_get_builtin_reader_protocol_statusI(&layers.discovery, status,
-                                                                                         nullptr, c.oid, layers.worker));
+        DDS_DataReaderProtocolStatus status = DDS_DataReaderProtocolStatus_INITIALIZER;
+        EXPECT_FALSE(DDS_DomainParticipantDiscovery_get_builtin_reader_protocol_statusI(
+            &layers.discovery, &status, DDS_BOOLEAN_FALSE, c.oid, layers.worker));
         EXPECT_TRUE(log.contains(c.logged)) << c.logged;
     }
-    char status[64] = {};
-    EXPECT_FALSE(DDS_DomainParticipantDiscovery_get_builtin_reader_cache_statusI(&layers.discovery, status,
+    DDS_DataReaderCacheStatus status = DDS_DataReaderCacheStatus_INITIALIZER;
+    EXPECT_FALSE(DDS_DomainParticipantDiscovery_get_builtin_reader_cache_statusI(&layers.discovery, &status,
                                                                                  DDS_BOOLEAN_TRUE, layers.worker));
     int reader = 0;
     EXPECT_EQ(DDS_DomainParticipantDiscovery_register_builtin_readerI(&layers.discovery, &reader, layers.worker), 0);
