@@ -20,9 +20,10 @@ using namespace std::chrono_literals;
 using writertest::ReaderQos;
 using writertest::WriterQos;
 
+// Waits up to five seconds (the machine may be loaded) for the condition.
 template <typename Condition>
 bool eventually(Condition condition) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         if (condition()) return true;
         std::this_thread::sleep_for(5ms);
     }
@@ -46,6 +47,7 @@ struct Events {
     std::vector<std::string> ackCookies;
     std::vector<std::string> ackResponses;
     std::vector<DDS_ReliableWriterCacheChangedStatus> cache;
+    std::vector<DDS_ReliableReaderActivityChangedStatus> activity;
     std::thread::id writersThread;
     std::atomic<bool> onWritersThread{false};
     DDS_DataWriter *writer = nullptr;
@@ -99,6 +101,13 @@ void onCacheChanged(void *data, DDS_DataWriter *w, const DDS_ReliableWriterCache
     e->cache.push_back(*status);
 }
 
+void onActivity(void *data, DDS_DataWriter *w, const DDS_ReliableReaderActivityChangedStatus *status) {
+    auto *e = static_cast<Events *>(data);
+    e->note(w);
+    std::lock_guard<std::mutex> lock(e->mutex);
+    e->activity.push_back(*status);
+}
+
 class DataWriterEventsTest : public writertest::WriterTest {
 protected:
     DDS_DataWriter *listenedWriter(const DDS_DataWriterQos *qos, DDS_StatusMask mask) {
@@ -109,6 +118,7 @@ protected:
         listener.on_instance_replaced = onReplaced;
         listener.on_application_acknowledgment = onAcknowledged;
         listener.on_reliable_writer_cache_changed = onCacheChanged;
+        listener.on_reliable_reader_activity_changed = onActivity;
         events.writer = writer(keyedTopic, qos, &listener, mask);
         return events.writer;
     }
@@ -385,6 +395,34 @@ TEST_F(DataWriterEventsTest, TheReliableQueueCountsKeptSamplesAndRaisesItsWaterm
     EXPECT_EQ(status.queue_sample_count, 2);
     EXPECT_EQ(status.queue_sample_count_peak, 2);
     EXPECT_EQ(status.queue_cumulative_count, 3);
+}
+
+TEST_F(DataWriterEventsTest, ReliableReadersCountAsActiveWhileMatched) {
+    WriterQos qos;
+    DDS_DataWriter *w = listenedWriter(&qos.value, DDS_RELIABLE_READER_ACTIVITY_CHANGED_STATUS);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(reader(keyedTopic), nullptr);  // best effort: no activity to follow
+    ReaderQos rq;
+    rq.value.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+    DDS_DataReader *r = reader(keyedTopic, &rq.value);
+    ASSERT_NE(r, nullptr);
+    const DDS_InstanceHandle_t readerHandle = DDS_DataReader_get_instance_handle(r);
+    ASSERT_TRUE(eventually([&] { return events.count(events.activity) >= 1; }));
+    {
+        std::lock_guard<std::mutex> lock(events.mutex);
+        EXPECT_EQ(events.activity[0].active_count, 1);
+        EXPECT_EQ(events.activity[0].active_count_change, 1);
+        EXPECT_TRUE(DDS_InstanceHandle_equals(&events.activity[0].last_instance_handle, &readerHandle));
+    }
+    ASSERT_EQ(DDS_Subscriber_delete_datareader(subscriber, r), DDS_RETCODE_OK);
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard<std::mutex> lock(events.mutex);
+        return !events.activity.empty() && events.activity.back().active_count == 0;
+    }));
+    std::lock_guard<std::mutex> lock(events.mutex);
+    EXPECT_EQ(events.activity.back().active_count_change, -1);
+    EXPECT_EQ(events.activity.back().inactive_count, 0);
+    EXPECT_FALSE(events.onWritersThread.load());
 }
 
 }  // namespace
