@@ -272,6 +272,38 @@ TEST_F(DataWriterEventsTest, TheInstanceWrittenLeastRecentlyIsReplacedFirst) {
     EXPECT_TRUE(lookup(w, "c").isValid);
 }
 
+TEST_F(DataWriterEventsTest, ReplacementKindsThatAllowBothStatesPickByTheirOrder) {
+    // "a" alive, written last; "b" disposed before that.
+    struct Case {
+        DDS_DataWriterResourceLimitsInstanceReplacementKind kind;
+        const char *gone;
+    };
+    const Case cases[] = {
+        {DDS_ALIVE_THEN_DISPOSED_INSTANCE_REPLACEMENT, "a"},
+        {DDS_DISPOSED_THEN_ALIVE_INSTANCE_REPLACEMENT, "b"},
+        {DDS_ALIVE_OR_DISPOSED_INSTANCE_REPLACEMENT, "b"},  // the one written least recently
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        WriterQos qos;
+        qos.value.resource_limits.max_instances = 2;
+        qos.value.resource_limits.initial_instances = 2;
+        qos.value.writer_resource_limits.instance_replacement = c.kind;
+        DDS_DataWriter *w = writer(keyedTopic, &qos.value);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(write(w, "a", "v"), DDS_RETCODE_OK);
+        ASSERT_EQ(write(w, "b", "v"), DDS_RETCODE_OK);
+        DDS_KeyedString b{const_cast<char *>("b"), const_cast<char *>("")};
+        ASSERT_EQ(DDS_KeyedStringDataWriter_dispose(DDS_KeyedStringDataWriter_narrow(w), &b, &DDS_HANDLE_NIL),
+                  DDS_RETCODE_OK);
+        ASSERT_EQ(write(w, "a", "v"), DDS_RETCODE_OK);
+        ASSERT_EQ(write(w, "c", "v"), DDS_RETCODE_OK);
+        EXPECT_FALSE(lookup(w, c.gone).isValid);
+        EXPECT_TRUE(lookup(w, "c").isValid);
+        EXPECT_EQ(DDS_Publisher_delete_datawriter(publisher, w), DDS_RETCODE_OK);
+    }
+}
+
 class ApplicationAcknowledgmentTest : public DataWriterEventsTest {
 protected:
     // A reliable writer told of acknowledgments and a reader whose
