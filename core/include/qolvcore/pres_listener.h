@@ -16,7 +16,13 @@
  * goes to the topic's table, else to the participant's two-slot table.
  * Data on readers (reader group, else service) is offered before data
  * available; when a table takes it, the readers' data-available slots are
- * not called for that event.  A null slot is skipped. */
+ * not called for that event.  A null slot is skipped.
+ *
+ * A writer's sample-removed, instance-replaced and application-
+ * acknowledgment events carry values of their own and are not statuses
+ * (no status condition or getter shows them): the core keeps each event
+ * only while some table's mask takes its kind, and hands them on in the
+ * order they came, each to the table that takes its kind then. */
 #ifndef QOLVCORE_PRES_LISTENER_H
 #define QOLVCORE_PRES_LISTENER_H
 

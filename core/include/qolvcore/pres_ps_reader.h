@@ -111,6 +111,21 @@ ZUV_CORE_EXPORT int PRESPsReader_takeNextSample(struct PRESPsReader *self, int *
 ZUV_CORE_EXPORT int PRESPsReader_copyToSampleArray(struct PRESPsReader *self, void *buffer, void **samples,
                                                    struct PRESSampleInfo **infos, int32_t sampleSize,
                                                    int32_t count, struct REDAWorker *worker);
+/* ---- Application acknowledgment ---------------------------------------------------
+ * A reader whose acknowledgment is the application's keeps the samples the
+ * application read (or took) until it acknowledges them; each writer still
+ * matched is told of its samples (with the response, null: none).  A
+ * reader of automatic acknowledgment acknowledges what an access gave when
+ * the access ends.  Reasons: NOT_ENABLED, PRECONDITION_NOT_MET (the
+ * reader's acknowledgment is the protocol's), BAD_PARAMETER (null
+ * arguments; no such sample read and unacknowledged). */
+ZUV_CORE_EXPORT int PRESPsReader_acknowledgeSample(struct PRESPsReader *self, int *failReason,
+                                                   const struct PRESSampleIdentity *identity,
+                                                   const struct PRESSequenceOctet *response,
+                                                   struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_acknowledgeAll(struct PRESPsReader *self, int *failReason,
+                                                const struct PRESSequenceOctet *response, struct REDAWorker *worker);
+
 /* Ends the access that gave samples (zero when it is not an open access
  * of the reader).  infos and count are those the access gave. */
 ZUV_CORE_EXPORT int PRESPsReader_finish(struct PRESPsReader *self, void **samples, struct PRESSampleInfo **infos,

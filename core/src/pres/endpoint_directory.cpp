@@ -145,6 +145,22 @@ bool EndpointDirectory::isMatched(const LocalWriter *writer, const LocalReader *
     return matchedLocked(writer, reader);
 }
 
+void EndpointDirectory::acknowledge(LocalReader *reader, const std::vector<SerializedSample *> &samples,
+                                    const std::vector<uint8_t> *response) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const SerializedSample *s : samples) {
+            for (const Pair &m : matches_) {
+                if (m.second == reader && m.first->guid() == s->writerGuid) {
+                    m.first->noteApplicationAcknowledgment(reader->handle(), *s, response);
+                    break;
+                }
+            }
+        }
+    }
+    for (SerializedSample *s : samples) s->release();
+}
+
 size_t EndpointDirectory::writerCount() {
     std::lock_guard<std::mutex> lock(mutex_);
     return writers_.size();

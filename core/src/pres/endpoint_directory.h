@@ -57,6 +57,11 @@ public:
     std::vector<Listed> listed(bool writers);
 
     bool isMatched(const LocalWriter *writer, const LocalReader *reader);
+    // Tells the writers of the samples (those still matched with the
+    // reader) that the reader's application acknowledged them (response
+    // null: without an answer); the samples' references are let go.
+    void acknowledge(LocalReader *reader, const std::vector<SerializedSample *> &samples,
+                     const std::vector<uint8_t> *response);
     size_t writerCount();
     size_t readerCount();
 

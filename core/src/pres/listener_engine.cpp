@@ -193,7 +193,7 @@ void callWriterSlot(PRESPsWriter *w, const PRESPsWriterListener *table, uint32_t
         }
         case PRES_STATUS_RELIABLE_WRITER_CACHE_CHANGED: {
             PRESPublicationReliableQueueStatus s;
-            local->getReliableQueue(&s, true);
+            local->getReliableQueueStatus(&s, true);
             if (table->onPublicationReliableQueue != nullptr) table->onPublicationReliableQueue(arg, w, &s, worker);
             break;
         }
@@ -203,6 +203,38 @@ void callWriterSlot(PRESPsWriter *w, const PRESPsWriterListener *table, uint32_t
             if (table->onServiceRequestAccepted != nullptr) table->onServiceRequestAccepted(arg, w, &s, worker);
             break;
         }
+        default: break;
+    }
+}
+
+// The writer events that carry values, in the order they came.
+constexpr uint32_t kWriterEventKinds =
+    PRES_STATUS_SAMPLE_REMOVED | PRES_STATUS_INSTANCE_REPLACED | PRES_STATUS_APPLICATION_ACKNOWLEDGMENT;
+
+void callWriterEvent(PRESPsWriter *w, const PRESPsWriterListener *table, const WriterEvent &event,
+                     REDAWorker *worker) {
+    void *arg = argOf(table);
+    auto octets = [](const std::vector<uint8_t> &v) {
+        return PRESSequenceOctet{uint32_t(v.size()), uint32_t(v.size()),
+                                 v.empty() ? nullptr : const_cast<uint8_t *>(v.data())};
+    };
+    switch (event.kind) {
+        case PRES_STATUS_SAMPLE_REMOVED:
+            if (table->onSampleRemoved != nullptr) {
+                const PRESSequenceOctet cookie = octets(event.cookie);
+                table->onSampleRemoved(arg, w, &cookie, worker);
+            }
+            break;
+        case PRES_STATUS_INSTANCE_REPLACED:
+            if (table->onInstanceReplaced != nullptr) table->onInstanceReplaced(arg, w, &event.instance, worker);
+            break;
+        case PRES_STATUS_APPLICATION_ACKNOWLEDGMENT:
+            if (table->onApplicationAcknowledgment != nullptr) {
+                const PRESAcknowledgmentInfo info{event.subscription, event.identity, octets(event.cookie),
+                                                  event.validResponse ? 1 : 0, octets(event.response)};
+                table->onApplicationAcknowledgment(arg, w, &info, worker);
+            }
+            break;
         default: break;
     }
 }
@@ -271,6 +303,17 @@ void dispatch(PsEndpoint *e, uint32_t bits, REDAWorker *worker, Gone gone) {
             if (table == nullptr) continue;  // stays changed for conditions and getters
             callWriterSlot(w, table, bit, worker);
             if (gone()) return;
+        }
+        if ((bits & kWriterEventKinds) != 0) {
+            std::deque<WriterEvent> events;
+            w->local->takeEvents(bits & kWriterEventKinds, &events);
+            for (const WriterEvent &event : events) {
+                // The table that takes the kind now (none: the event goes).
+                const PRESPsWriterListener *table = writerTable(tablesOf(e), event.kind);
+                if (table == nullptr) continue;
+                callWriterEvent(w, table, event, worker);
+                if (gone()) return;
+            }
         }
         return;
     }

@@ -190,6 +190,11 @@ protected:
         const uint32_t wanted = fresh & interest_.load(std::memory_order_acquire);
         if (wanted != 0 && notifier_.raised != nullptr) notifier_.raised(notifier_.context, wanted);
     }
+    // Tells the notifier of events that are not statuses (the caller knows
+    // a listener takes them).
+    void tellNotifier(uint32_t bits) {
+        if (notifier_.raised != nullptr) notifier_.raised(notifier_.context, bits);
+    }
     // Raises bits whose record changed (under statusMutex_).
     void raiseLocked(uint32_t bits) {
         const uint32_t before = changes_.fetch_or(bits);

@@ -63,6 +63,9 @@ WriterConfig writerConfigOf(const PRESPsWriterProperty &p, uint32_t handleKind) 
     const REDAFastBufferPoolGrowthProperty &loans = p.writerResourceLimits.writerLoanedSampleAllocation;
     c.initialLoans = std::max(loans.initial, 0);
     c.maxLoans = loans.maximal < 0 ? kUnlimited : loans.maximal;
+    c.instanceReplacement = p.writerResourceLimits.instanceReplacement;
+    c.lowWatermark = p.reliableProtocol.lowWatermark;
+    c.highWatermark = p.reliableProtocol.highWatermark;
     return c;
 }
 
@@ -80,6 +83,7 @@ ReaderConfig readerConfigOf(const PRESPsReaderProperty &p, uint32_t handleKind) 
     k.autopurgeDisposedSamplesDelay = p.readerDataLifecycle.autopurgeDisposedSamplesDelay;
     k.autopurgeDisposedInstancesDelay = p.readerDataLifecycle.autopurgeDisposedInstancesDelay;
     k.handleKind = handleKind;
+    c.acknowledgmentMode = p.reliability.kind == kReliable ? p.reliability.acknowledgmentMode : 0;
     return c;
 }
 

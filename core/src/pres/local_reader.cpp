@@ -36,7 +36,8 @@ LocalReader::LocalReader(const PRESGuid &guid, const EndpointDescriptor &descrip
       coherentAccess_(coherentAccessOf(descriptor)),
       dropIncompleteSets_(descriptor.qos.presentation.dropIncompleteCoherentSet != 0),
       type_(type),
-      cache_(cacheConfigOf(config, descriptor, type), type) {
+      cache_(cacheConfigOf(config, descriptor, type), type),
+      acknowledgmentMode_(config.acknowledgmentMode) {
     matched_.lastPublicationHandle = nilHandle();
 }
 
@@ -67,6 +68,7 @@ void LocalReader::updateWriterStrength(const PRESGuid &writer, int32_t strength)
 }
 
 LocalReader::~LocalReader() {
+    for (SerializedSample *s : unacknowledged_) s->release();
     for (const HeldSample &h : held_) h.sample->release();
     if (queuePool_ != nullptr) queuePool_->close();
 }
@@ -236,6 +238,18 @@ Loan *LocalReader::loanOf(void **samples) {
 
 void LocalReader::finish(Loan *loan, bool completed) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (completed && acknowledgmentMode_ != 0) {
+        // What the application has seen waits for its acknowledgment.
+        cache_.forEachLoanSample(loan, [this](SerializedSample *s, bool first) {
+            if (!first) return;  // kept when it was first read
+            try {
+                unacknowledged_.push_back(s);
+                s->retain();
+            } catch (const std::bad_alloc &) {
+                // Not kept: it cannot be acknowledged by the application.
+            }
+        });
+    }
     cache_.finish(loan, completed);
     publishCacheChanges();
 }
@@ -489,6 +503,31 @@ int LocalReader::addToQueue(const PRESGuid &writer, const QueuedSample &in) {
     default:
         return ZUV_RESULT_OK;
     }
+}
+
+}  // namespace zuv::pres
+
+namespace zuv::pres {
+
+bool LocalReader::takeUnacknowledged(const PRESSampleIdentity *identity, std::vector<SerializedSample *> *out) {
+    if (acknowledgmentMode_ == 0) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (identity == nullptr) {
+        out->swap(unacknowledged_);
+        unacknowledged_.clear();
+        return true;
+    }
+    for (size_t i = 0; i < unacknowledged_.size(); ++i) {
+        const SerializedSample *s = unacknowledged_[i];
+        if (s->identity.writerGuid == identity->writerGuid &&
+            s->identity.sequenceNumber.high == identity->sequenceNumber.high &&
+            s->identity.sequenceNumber.low == identity->sequenceNumber.low) {
+            out->push_back(unacknowledged_[i]);
+            unacknowledged_.erase(unacknowledged_.begin() + std::ptrdiff_t(i));
+            break;
+        }
+    }
+    return true;
 }
 
 }  // namespace zuv::pres

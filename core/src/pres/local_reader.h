@@ -18,6 +18,10 @@ namespace zuv::pres {
 // descriptor and the type.
 struct ReaderConfig {
     ReaderCacheConfig cache;
+    // 0: samples are acknowledged as they are stored; 1 (automatic), 2
+    // (ordered), 3 (explicit): by the application, after it read them (1:
+    // at once when it returns them).
+    int32_t acknowledgmentMode = 0;
 };
 
 class LocalReader : public LocalEndpoint {
@@ -113,6 +117,14 @@ public:
     // room for it.
     int addToQueue(const PRESGuid &writer, const QueuedSample &sample);
 
+    // ---- Application acknowledgment ----
+    int32_t acknowledgmentMode() const { return acknowledgmentMode_; }
+    // Moves into out (references held) the samples the application read
+    // and has not acknowledged: the one the identity names, or all when
+    // identity is null.  False when the reader's acknowledgment is not the
+    // application's.
+    bool takeUnacknowledged(const PRESSampleIdentity *identity, std::vector<SerializedSample *> *out);
+
     // ---- Statuses ----
     void getSubscriptionMatchStatus(PRESSubscriptionMatchStatus *status, bool reset);
     void getSampleLostStatus(PRESSampleLostStatus *status, bool reset);
@@ -171,6 +183,10 @@ private:
     std::mutex queuesMutex_;
     std::vector<Queue> queues_;
     SamplePool *queuePool_ = nullptr;
+    const int32_t acknowledgmentMode_;
+    // Read by the application, not acknowledged yet (references held;
+    // under mutex_).
+    std::vector<SerializedSample *> unacknowledged_;
     PRESDataReaderProtocolStatus protocol_{};
     PRESDataReaderCacheStatus plantedCache_{};
     int64_t plantedAt_ = -1;  // received count when a cache status was planted

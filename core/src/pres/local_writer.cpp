@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 
 #include "pres/flow_controller.h"
 
@@ -42,6 +43,7 @@ LocalWriter::LocalWriter(const PRESGuid &guid, const EndpointDescriptor &descrip
       matched_(new Matched()) {
     if (config_.virtualGuid == PRESGuid{}) config_.virtualGuid = guid;
     matchedStatus_.lastSubscriptionHandle = nilHandle();
+    history_.setRemovalObserver(WriterHistory::RemovalObserver{&LocalWriter::sampleRemoved, this});
     for (int32_t i = 0; i < config_.initialLoans; ++i) {
         void *s = type_.createSample(type_.context);
         if (s == nullptr) break;
@@ -159,7 +161,7 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
             keyForm->encapsulationId = type_.encapsulationId;
             keyRef = SampleRef(keyForm);
         }
-        const int rc = history_.assertInstance(key, keyForm, &instance);
+        const int rc = assertInstanceLocked(key, keyForm, &instance);
         if (rc != ZUV_RESULT_OK) return rc;
     }
     if (sample == nullptr) {
@@ -240,7 +242,12 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
         sample->coherentGroup = coherentGroup_;
     }
 
+    const int32_t queuedBefore = history_.sampleCount();
     int rc = history_.add(instance, sample, at);
+    if (reliable_) {
+        if (rc == ZUV_RESULT_OK) ++queueCumulative_;
+        if (history_.sampleCount() != queuedBefore) queueCountChanged(queuedBefore);
+    }
     if (rc != ZUV_RESULT_OK) {
         --sequenceNumber_;
         for (size_t i = 0; anyReserved && i < readerCount; ++i) {
@@ -248,6 +255,7 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
         }
         return rc;
     }
+    instance->lastSequenceNumber = sn;
     if (kind == kSampleData) {
         instance->registered = true;
         instance->disposed = false;
@@ -285,6 +293,8 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
         acknowledged_ = sn;
         history_.acknowledgeUpTo(sn);
         acknowledgedChanged_.notify_all();
+        // Acknowledged by all, and kept for nobody: it leaves the writer.
+        if (!history_.keepsSamples()) sampleRemoved(this, sample);
     }
     if (kind & kSampleUnregister) history_.unregister(instance);
     lock.unlock();
@@ -326,8 +336,9 @@ int LocalWriter::registerInstance(const void *data, PRESInstanceHandle *handle) 
             k->encapsulationId = type_.encapsulationId;
             keyRef = SampleRef(k);
         }
-        const int rc = history_.assertInstance(key, keyRef.get(), &instance);
+        const int rc = assertInstanceLocked(key, keyRef.get(), &instance);
         if (rc != ZUV_RESULT_OK) return rc;
+        instance->lastSequenceNumber = sequenceNumber_;
     }
     instance->registered = true;
     *handle = handleOf(key, config_.handleKind);
@@ -484,6 +495,7 @@ int LocalWriter::deliverQueued(SerializedSample *sample) {
         history_.acknowledgeUpTo(acknowledged_);
         acknowledgedChanged_.notify_all();
     }
+    if (!history_.keepsSamples()) sampleRemoved(this, sample);
     return rc;
 }
 
@@ -553,10 +565,12 @@ void LocalWriter::attachReader(LocalReader *reader) {
         // A late joiner that asks for durability first gets what is kept.
         if (history_.keepsSamples() && reader->durability() >= kTransientLocal) {
             const ZUVNtpTime at = now();
+            const int32_t queuedBefore = history_.sampleCount();
             // Samples still queued (or held) reach it by the queue.
             history_.forEachSample(at, [&](SerializedSample *s) {
                 if (s->sequenceNumber <= acknowledged_) reader->deliver(s, self_, at, false, false, kTimeZero);
             });
+            if (reliable_ && history_.sampleCount() != queuedBefore) queueCountChanged(queuedBefore);  // expired
             // Sets that ended before it matched are complete.
             reader->releaseEndedCoherentSets(guid_, coherentOpen_ ? coherentSet_ : 0);
         }
@@ -665,10 +679,12 @@ void LocalWriter::getProtocolStatus(PRESDataWriterProtocolStatus *status, bool r
     s.firstUnacknowledgedSampleSequenceNumber = unknown;
     int64_t first = 0;
     int64_t last = 0;
+    const int32_t queuedBefore = history_.sampleCount();
     history_.forEachSample(now(), [&](SerializedSample *sample) {
         if (first == 0) first = sample->sequenceNumber;
         last = sample->sequenceNumber;
     });
+    if (reliable_ && history_.sampleCount() != queuedBefore) queueCountChanged(queuedBefore);  // expired
     if (first != 0) {
         s.firstAvailableSampleSequenceNumber = toSequenceNumber(first);
         s.lastAvailableSampleSequenceNumber = toSequenceNumber(last);
@@ -779,6 +795,135 @@ int64_t LocalWriter::runTimers(int64_t nowNs, uint32_t handleKind) {
         }
     }
     return std::min(next, lease_.earliest());
+}
+
+}  // namespace zuv::pres
+
+// ---- Events with values -------------------------------------------------------------------
+
+namespace zuv::pres {
+
+int LocalWriter::assertInstanceLocked(const KeyHash &key, SerializedSample *keySample,
+                                      WriterHistory::Instance **instance) {
+    int rc = history_.assertInstance(key, keySample, instance);
+    if (rc != ZUV_RESULT_OUT_OF_RESOURCES || !history_.atInstanceLimit()) return rc;
+    WriterHistory::Instance *victim = history_.replaceable(config_.instanceReplacement);
+    if (victim == nullptr) return rc;
+    const KeyHash replaced = victim->key;
+    const int32_t queuedBefore = history_.sampleCount();
+    history_.evict(victim);
+    if (reliable_ && history_.sampleCount() != queuedBefore) queueCountChanged(queuedBefore);
+    noteInstanceSample(replaced, false);
+    if (wants(PRES_STATUS_INSTANCE_REPLACED)) {
+        WriterEvent event;
+        event.kind = PRES_STATUS_INSTANCE_REPLACED;
+        event.instance = handleOf(replaced, config_.handleKind);
+        post(std::move(event));
+    }
+    return history_.assertInstance(key, keySample, instance);
+}
+
+void LocalWriter::sampleRemoved(void *context, const SerializedSample *sample) {
+    auto *self = static_cast<LocalWriter *>(context);
+    if (!self->wants(PRES_STATUS_SAMPLE_REMOVED)) return;
+    WriterEvent event;
+    event.kind = PRES_STATUS_SAMPLE_REMOVED;
+    try {
+        event.cookie.assign(sample->cookie(), sample->cookie() + sample->cookieLength);
+    } catch (const std::bad_alloc &) {
+        return;  // not told rather than told wrong
+    }
+    self->post(std::move(event));
+}
+
+void LocalWriter::noteApplicationAcknowledgment(const PRESInstanceHandle &reader, const SerializedSample &sample,
+                                                const std::vector<uint8_t> *response) {
+    if (!wants(PRES_STATUS_APPLICATION_ACKNOWLEDGMENT)) return;
+    WriterEvent event;
+    event.kind = PRES_STATUS_APPLICATION_ACKNOWLEDGMENT;
+    event.subscription = reader;
+    event.identity = sample.identity;
+    try {
+        event.cookie.assign(sample.cookie(), sample.cookie() + sample.cookieLength);
+        if (response != nullptr) {
+            event.validResponse = true;
+            event.response = *response;
+        }
+    } catch (const std::bad_alloc &) {
+        return;
+    }
+    post(std::move(event));
+}
+
+void LocalWriter::post(WriterEvent &&event) {
+    const uint32_t kind = event.kind;
+    {
+        std::lock_guard<std::mutex> lock(eventsMutex_);
+        try {
+            events_.push_back(std::move(event));
+        } catch (const std::bad_alloc &) {
+            return;
+        }
+        if ((eventKindsPending_ & kind) != 0) return;  // the listener thread was told already
+        eventKindsPending_ |= kind;
+    }
+    tellNotifier(kind);
+}
+
+void LocalWriter::takeEvents(uint32_t mask, std::deque<WriterEvent> *out) {
+    std::lock_guard<std::mutex> lock(eventsMutex_);
+    if ((eventKindsPending_ & mask) == 0) return;
+    if ((eventKindsPending_ & ~mask) == 0) {
+        out->swap(events_);
+        events_.clear();
+    } else {
+        std::deque<WriterEvent> kept;
+        for (WriterEvent &e : events_) ((e.kind & mask) != 0 ? *out : kept).push_back(std::move(e));
+        events_.swap(kept);
+    }
+    eventKindsPending_ &= ~mask;
+}
+
+void LocalWriter::queueCountChanged(int32_t before) {
+    const int32_t after = history_.sampleCount();
+    queuePeak_ = std::max(queuePeak_, after);
+    const int32_t full = history_.config().maxSamples;
+    const int32_t high = config_.highWatermark;
+    const int32_t low = config_.lowWatermark;
+    int32_t crossed[PRES_RELIABLE_CACHE_EVENT_COUNT];
+    int n = 0;
+    if (after == 0 && before > 0) crossed[n++] = PRES_RELIABLE_CACHE_EVENT_EMPTY;
+    if (full >= 0 && after >= full && before < full) crossed[n++] = PRES_RELIABLE_CACHE_EVENT_FULL;
+    if (!aboveHighWatermark_ && after >= high && before < high) {
+        aboveHighWatermark_ = true;
+        crossed[n++] = PRES_RELIABLE_CACHE_EVENT_HIGH_WATERMARK;
+    } else if (aboveHighWatermark_ && after <= low && before > low) {
+        aboveHighWatermark_ = false;
+        crossed[n++] = PRES_RELIABLE_CACHE_EVENT_LOW_WATERMARK;
+    }
+    if (n == 0) return;
+    std::lock_guard<std::mutex> lock(statusMutex_);
+    for (int i = 0; i < n; ++i) {
+        ++reliableQueue_.event[crossed[i]].totalCount;
+        ++reliableQueue_.event[crossed[i]].totalCountChange;
+        reliableQueue_.lastEventKind = crossed[i];
+    }
+    raiseLocked(PRES_STATUS_RELIABLE_WRITER_CACHE_CHANGED);
+}
+
+void LocalWriter::getReliableQueueStatus(PRESPublicationReliableQueueStatus *status, bool reset) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    getReliableQueue(status, reset);
+    if (plantedQueueAt_ == sequenceNumber_) return;  // a planted status stands until the next write
+    status->queueSampleCount = history_.sampleCount();
+    status->queueSampleCountPeak = queuePeak_;
+    status->queueCumulativeCount = queueCumulative_;
+}
+
+void LocalWriter::setReliableQueueStatus(const PRESPublicationReliableQueueStatus &status) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    setReliableQueue(status);
+    plantedQueueAt_ = sequenceNumber_;
 }
 
 }  // namespace zuv::pres

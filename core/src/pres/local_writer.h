@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -35,6 +36,26 @@ struct WriterConfig {
     // Loaned samples: made at creation, and at most (-1 unlimited).
     int32_t initialLoans = 0;
     int32_t maxLoans = kUnlimited;
+    // Which instance a new one may replace at the instance limit (the
+    // core's replacement kinds, 0 to 5).
+    int32_t instanceReplacement = 0;
+    // The reliable queue's watermarks (samples held).
+    int32_t lowWatermark = 0;
+    int32_t highWatermark = 1;
+};
+
+// An event of a writer that carries values of its own rather than a
+// status: kept in order until the listener thread hands it on.
+struct WriterEvent {
+    // PRES_STATUS_SAMPLE_REMOVED, PRES_STATUS_INSTANCE_REPLACED or
+    // PRES_STATUS_APPLICATION_ACKNOWLEDGMENT.
+    uint32_t kind = 0;
+    PRESInstanceHandle instance{};      // the instance replaced
+    PRESInstanceHandle subscription{};  // the reader that acknowledged
+    PRESSampleIdentity identity{};      // the sample acknowledged
+    std::vector<uint8_t> cookie;        // of the sample removed or acknowledged
+    bool validResponse = false;
+    std::vector<uint8_t> response;      // the reader's answer
 };
 
 struct FlowQueue;
@@ -82,6 +103,10 @@ public:
     // ---- Acknowledgments ----
     // Samples stored in every matched reliable reader are acknowledged.
     int waitForAcknowledgments(const ZUVNtpTime &timeout);
+    // A reader's application acknowledged one of this writer's samples
+    // (response null: none).
+    void noteApplicationAcknowledgment(const PRESInstanceHandle &reader, const SerializedSample &sample,
+                                       const std::vector<uint8_t> *response);
     bool isAcknowledged(int64_t sequenceNumber);
     int64_t lastSequenceNumber();
 
@@ -138,6 +163,15 @@ public:
     void endCoherentSet();
     void abandonCoherentSet();
 
+    // ---- Events with values ----
+    // Raised only while some listener takes their kind; the listener
+    // thread takes them (the kinds of mask) in the order they came.
+    void takeEvents(uint32_t mask, std::deque<WriterEvent> *out);
+    // The reliable queue's counts come from the history.
+    void getReliableQueueStatus(PRESPublicationReliableQueueStatus *status, bool reset);
+    // A planted status stands until the next write.
+    void setReliableQueueStatus(const PRESPublicationReliableQueueStatus &status);
+
     // Buffers of the writer's pool (made, out): for checks and the bench.
     int64_t poolBuffersMade() const { return pool_->madeCount(); }
 
@@ -156,6 +190,17 @@ private:
     void attachReader(LocalReader *reader);
     void detachReader(LocalReader *reader);
     void swapMatched(Matched *next);
+    // Under mutex_: the instance of a key, replacing one the replacement
+    // kind allows when the instance limit is reached.
+    int assertInstanceLocked(const KeyHash &key, SerializedSample *keySample, WriterHistory::Instance **instance);
+    // Under mutex_: a sample left the writer (replaced, purged, expired,
+    // or delivered and acknowledged by all when none is kept).
+    static void sampleRemoved(void *self, const SerializedSample *sample);
+    bool wants(uint32_t kind) const { return (interest() & kind) != 0; }
+    void post(WriterEvent &&event);
+    // Under mutex_: the history's sample count moved; raises the reliable
+    // queue's events it crossed.
+    void queueCountChanged(int32_t before);
 
     WriterConfig config_;
     TypeSupport type_;
@@ -197,6 +242,16 @@ private:
     int64_t cacheAlivePeak_ = 0;
     int64_t cacheDisposedPeak_ = 0;
     int64_t cacheUnregisteredPeak_ = 0;
+    // The reliable queue (under mutex_): peak, samples ever added, and
+    // whether the high watermark was reached since the low one.
+    int32_t queuePeak_ = 0;
+    int64_t queueCumulative_ = 0;
+    bool aboveHighWatermark_ = false;
+    int64_t plantedQueueAt_ = -1;  // the sequence number when a queue status was planted
+
+    std::mutex eventsMutex_;  // after mutex_
+    std::deque<WriterEvent> events_;
+    uint32_t eventKindsPending_ = 0;  // kinds told to the notifier, not yet taken
 };
 
 }  // namespace zuv::pres

@@ -112,14 +112,14 @@ int PRESPsWriter_setOfferedDeadlineMissedStatus(PRESPsWriter *self, int *failRea
 int PRESPsWriter_getPublicationReliableQueueStatus(PRESPsWriter *self, PRESPublicationReliableQueueStatus *status,
                                                    int reset, REDAWorker *) {
     if (self == nullptr || status == nullptr) return 0;
-    self->local->getReliableQueue(status, reset != 0);
+    self->local->getReliableQueueStatus(status, reset != 0);
     return 1;
 }
 
 int PRESPsWriter_setPublicationReliableQueueStatus(PRESPsWriter *self, int *failReason,
                                                    const PRESPublicationReliableQueueStatus *status, REDAWorker *) {
     if (!plant(self, failReason, status)) return 0;
-    self->local->setReliableQueue(*status);
+    self->local->setReliableQueueStatus(*status);
     return 1;
 }
 

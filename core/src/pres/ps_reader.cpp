@@ -1,5 +1,8 @@
 // The core reader's C family over the engine's local reader.
+#include "pres/endpoint_directory.h"
 #include "pres/ps_entities.h"
+
+#include <new>
 
 namespace zuv::pres {
 int beginGuidSnapshot(std::vector<PRESGuid> guids, void **iterator, int32_t *count);
@@ -19,6 +22,30 @@ inline int result(int *failReason, int rc) {
     if (rc == ZUV_RESULT_OK) return 1;
     setReason(failReason, rc);
     return 0;
+}
+
+constexpr int32_t kAutomaticAcknowledgment = 1;
+
+// Acknowledges the read samples the identity names (null: all of them) to
+// their writers.
+int acknowledge(PRESPsReader *self, const PRESSampleIdentity *identity, const PRESSequenceOctet *response) {
+    if (!enabled(self)) return ZUV_RESULT_NOT_ENABLED;
+    std::vector<uint8_t> answer;
+    std::vector<SerializedSample *> samples;
+    try {
+        if (response != nullptr && response->pointer != nullptr) {
+            answer.assign(response->pointer, response->pointer + response->length);
+        }
+        if (!self->local->takeUnacknowledged(identity, &samples)) return ZUV_RESULT_PRECONDITION_NOT_MET;
+    } catch (const std::bad_alloc &) {
+        return ZUV_RESULT_OUT_OF_RESOURCES;
+    }
+    if (identity != nullptr && samples.empty()) return ZUV_RESULT_BAD_PARAMETER;
+    if (!samples.empty()) {
+        EndpointDirectory::ofDomain(self->domainId)
+            .acknowledge(self->local.get(), samples, response != nullptr ? &answer : nullptr);
+    }
+    return ZUV_RESULT_OK;
 }
 
 // One read or take: the request made of the call's arguments, its loan
@@ -280,7 +307,24 @@ int PRESPsReader_finish(PRESPsReader *self, void **samples, PRESSampleInfo **, i
     Loan *loan = self->local->loanOf(samples);
     if (loan == nullptr) return 0;
     self->local->finish(loan, completed != 0);
+    if (completed != 0 && self->local->acknowledgmentMode() == kAutomaticAcknowledgment) {
+        acknowledge(self, nullptr, nullptr);
+    }
     return 1;
+}
+
+// ---- Application acknowledgment -----------------------------------------------------------
+
+int PRESPsReader_acknowledgeSample(PRESPsReader *self, int *failReason, const PRESSampleIdentity *identity,
+                                   const PRESSequenceOctet *response, REDAWorker *) {
+    if (self == nullptr || identity == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
+    return result(failReason, acknowledge(self, identity, response));
+}
+
+int PRESPsReader_acknowledgeAll(PRESPsReader *self, int *failReason, const PRESSequenceOctet *response,
+                                REDAWorker *) {
+    if (self == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
+    return result(failReason, acknowledge(self, nullptr, response));
 }
 
 // ---- Instances ---------------------------------------------------------------------------

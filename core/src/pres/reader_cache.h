@@ -185,6 +185,16 @@ public:
     // are undone.
     void finish(Loan *loan, bool completed);
     int32_t openLoans() const { return openLoans_; }
+    // The serialized samples of an open loan, each with whether this access
+    // is the first to give it (it was not read before).
+    template <typename F>
+    void forEachLoanSample(const Loan *loan, F &&f) const {
+        for (size_t k = 0; k < loan->nodes_.size(); ++k) {
+            const bool first = loan->take_ ? loan->infoStorage_[k].sampleState == PRES_NOT_READ_SAMPLE_STATE
+                                           : loan->previouslyNotRead_[k] != 0;
+            f(static_cast<Node *>(loan->nodes_[k])->sample, first);
+        }
+    }
 
     // ---- Instances ----
     // The handle of a known instance, or a nil handle.

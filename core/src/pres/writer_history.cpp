@@ -45,6 +45,7 @@ void WriterHistory::remove(Entry *e) {
     (e->instanceNext != nullptr ? e->instanceNext->instancePrev : i->tail) = e->instancePrev;
     --i->samples;
     --sampleCount_;
+    if (observer_.removed != nullptr) observer_.removed(observer_.context, e->sample);
     e->sample->release();
     entrySlab_.put(e);
 }
@@ -121,6 +122,38 @@ int WriterHistory::add(Instance *i, SerializedSample *sample, const ZUVNtpTime &
     ++sampleCount_;
     if (!isInfinite(sample->expiry) && sample->expiry < nextExpiry_) nextExpiry_ = sample->expiry;
     return ZUV_RESULT_OK;
+}
+
+WriterHistory::Instance *WriterHistory::replaceable(int32_t kind) const {
+    // Tiers: 0 unregistered, 1 alive, 2 disposed; the kind says which
+    // tiers follow the first and whether the second and third count as one.
+    enum { kUnregistered = 0, kAlive = 1, kDisposed = 2 };
+    auto tierOf = [](const Instance *i) { return !i->registered ? kUnregistered : i->disposed ? kDisposed : kAlive; };
+    int rank[3] = {0, -1, -1};  // per tier: its rank (lower goes first), -1 never
+    switch (kind) {
+        case 1: rank[kAlive] = 1; break;
+        case 2: rank[kDisposed] = 1; break;
+        case 3: rank[kAlive] = 1; rank[kDisposed] = 2; break;
+        case 4: rank[kDisposed] = 1; rank[kAlive] = 2; break;
+        case 5: rank[kAlive] = 1; rank[kDisposed] = 1; break;
+        default: break;
+    }
+    Instance *best = nullptr;
+    int bestRank = 0;
+    instances_.forEach([&](Instance *i) {
+        const int r = rank[tierOf(i)];
+        if (r < 0 || (i->tail != nullptr && i->tail->sample->sequenceNumber > acknowledged_)) return;
+        if (best == nullptr || r < bestRank || (r == bestRank && i->lastSequenceNumber < best->lastSequenceNumber)) {
+            best = i;
+            bestRank = r;
+        }
+    });
+    return best;
+}
+
+void WriterHistory::evict(Instance *i) {
+    while (i->head != nullptr) remove(i->head);
+    forget(i);
 }
 
 void WriterHistory::unregister(Instance *i) {

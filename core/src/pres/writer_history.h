@@ -37,6 +37,7 @@ public:
         Entry *head = nullptr;
         Entry *tail = nullptr;
         int32_t samples = 0;
+        int64_t lastSequenceNumber = 0;  // of its latest sample (the oldest instance is replaced first)
     };
     struct Entry {
         Entry *nextFree = nullptr;
@@ -48,12 +49,19 @@ public:
         SerializedSample *sample = nullptr;
     };
 
+    // Told of every sample that leaves the history, before it is released.
+    struct RemovalObserver {
+        void (*removed)(void *context, const SerializedSample *sample) = nullptr;
+        void *context = nullptr;
+    };
+
     explicit WriterHistory(const WriterHistoryConfig &config);
     ~WriterHistory();
     WriterHistory(const WriterHistory &) = delete;
     WriterHistory &operator=(const WriterHistory &) = delete;
 
     const WriterHistoryConfig &config() const { return config_; }
+    void setRemovalObserver(const RemovalObserver &observer) { observer_ = observer; }
     bool keepsSamples() const { return config_.durability >= kTransientLocal; }
 
     Instance *find(const KeyHash &key) const { return instances_.find(config_.keyed ? key : KeyHash{}); }
@@ -65,6 +73,16 @@ public:
     // history drops its oldest acknowledged sample, and refuses
     // (OUT_OF_RESOURCES) when none is acknowledged.
     int add(Instance *instance, SerializedSample *sample, const ZUVNtpTime &now);
+    // At the instance limit: the instance a new one may replace, by the
+    // core's replacement kind (an unregistered instance first, then alive,
+    // disposed or either as the kind says; the one written least recently),
+    // whose samples are all acknowledged; null when none may go.
+    Instance *replaceable(int32_t kind) const;
+    bool atInstanceLimit() const {
+        return config_.maxInstances >= 0 && int64_t(instances_.size()) >= config_.maxInstances;
+    }
+    // Removes the instance and its samples.
+    void evict(Instance *instance);
     // Samples up to this sequence number are acknowledged by every reader
     // that must acknowledge them.
     void acknowledgeUpTo(int64_t sequenceNumber) { acknowledged_ = sequenceNumber; }
@@ -100,6 +118,7 @@ private:
     void dropExpired(const ZUVNtpTime &now);
 
     WriterHistoryConfig config_;
+    RemovalObserver observer_;
     KeyHashTable<Instance> instances_;
     Slab<Instance> instanceSlab_;
     Slab<Entry> entrySlab_;

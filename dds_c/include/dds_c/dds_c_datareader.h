@@ -4,6 +4,7 @@
 #define dds_c_datareader_h
 
 #include "dds_c/dds_c_basic_types.h"
+#include "dds_c/dds_c_cookie.h"
 #include "dds_c/dds_c_condition.h"
 #include "dds_c/dds_c_entity.h"
 #include "dds_c/dds_c_datareader_qos.h"
@@ -162,6 +163,21 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_set_datareader_cache_statusT(DDS_D
                                                                            const DDS_DataReaderCacheStatus *status);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_set_matched_publication_datareader_protocol_statusT(
     DDS_DataReader *self, const DDS_DataReaderProtocolStatus *status, const DDS_InstanceHandle_t *publication_handle);
+
+/* ---- Application acknowledgment ----
+ * For a reader whose reliability asks the application to acknowledge: the
+ * sample the information names (or every sample read so far) is
+ * acknowledged to its writer, with the response data when given (null:
+ * none).  DDS_RETCODE_PRECONDITION_NOT_MET when the reader's
+ * acknowledgment is the protocol's; DDS_RETCODE_BAD_PARAMETER when the
+ * sample was not read or is acknowledged already. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_acknowledge_sample_w_response(
+    DDS_DataReader *self, const struct DDS_SampleInfo *sample_info, const struct DDS_AckResponseData_t *response_data);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_acknowledge_sample(DDS_DataReader *self,
+                                                                 const struct DDS_SampleInfo *sample_info);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_acknowledge_all_w_response(
+    DDS_DataReader *self, const struct DDS_AckResponseData_t *response_data);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_acknowledge_all(DDS_DataReader *self);
 
 DDS_C_END_DECLS
 
