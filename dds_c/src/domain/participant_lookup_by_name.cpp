@@ -15,125 +15,88 @@ namespace {
 
 constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_DOMAIN;
 
-struct Publishers {
-    using Parent = DDS_DomainParticipant;
-    using Child = DDS_Publisher;
-    using Seq = DDS_PublisherSeq;
-    using Qos = DDS_PublisherQos;
-    static DDS_ReturnCode_t list(Parent *p, Seq *s) { return DDS_DomainParticipant_get_publishers(p, s); }
-    static DDS_ReturnCode_t getQos(Child *c, Qos *q) { return DDS_Publisher_get_qos(c, q); }
-    static void initializeQos(Qos *q) { DDS_PublisherQos_initialize(q); }
-    static void finalizeQos(Qos *q) { DDS_PublisherQos_finalize(q); }
-    static const DDS_EntityNameQosPolicy &name(const Qos &q) { return q.publisher_name; }
-    static DDS_Long length(const Seq *s) { return DDS_PublisherSeq_get_length(s); }
-    static Child *at(const Seq *s, DDS_Long i) { return DDS_PublisherSeq_get(s, i); }
-    static void finalizeSeq(Seq *s) { DDS_PublisherSeq_finalize(s); }
-    static constexpr const char *kListWord = "Publishers";
-    static constexpr const char *kQosWord = "PublisherQos";
-};
+const qolv::ChildKind<DDS_DomainParticipant, DDS_Publisher, DDS_PublisherSeq, DDS_PublisherQos> kPublishers = {
+    DDS_DomainParticipant_get_publishers, DDS_Publisher_get_qos,
+    DDS_PublisherQos_initialize, DDS_PublisherQos_finalize, &DDS_PublisherQos::publisher_name,
+    DDS_PublisherSeq_get_length, DDS_PublisherSeq_get, DDS_PublisherSeq_finalize,
+    "Publishers", "PublisherQos"};
 
-struct Subscribers {
-    using Parent = DDS_DomainParticipant;
-    using Child = DDS_Subscriber;
-    using Seq = DDS_SubscriberSeq;
-    using Qos = DDS_SubscriberQos;
-    static DDS_ReturnCode_t list(Parent *p, Seq *s) { return DDS_DomainParticipant_get_subscribers(p, s); }
-    static DDS_ReturnCode_t getQos(Child *c, Qos *q) { return DDS_Subscriber_get_qos(c, q); }
-    static void initializeQos(Qos *q) { DDS_SubscriberQos_initialize(q); }
-    static void finalizeQos(Qos *q) { DDS_SubscriberQos_finalize(q); }
-    static const DDS_EntityNameQosPolicy &name(const Qos &q) { return q.subscriber_name; }
-    static DDS_Long length(const Seq *s) { return DDS_SubscriberSeq_get_length(s); }
-    static Child *at(const Seq *s, DDS_Long i) { return DDS_SubscriberSeq_get(s, i); }
-    static void finalizeSeq(Seq *s) { DDS_SubscriberSeq_finalize(s); }
-    static constexpr const char *kListWord = "Subscribers";
-    static constexpr const char *kQosWord = "SubscriberQos";
-};
+const qolv::ChildKind<DDS_DomainParticipant, DDS_Subscriber, DDS_SubscriberSeq, DDS_SubscriberQos> kSubscribers = {
+    DDS_DomainParticipant_get_subscribers, DDS_Subscriber_get_qos,
+    DDS_SubscriberQos_initialize, DDS_SubscriberQos_finalize, &DDS_SubscriberQos::subscriber_name,
+    DDS_SubscriberSeq_get_length, DDS_SubscriberSeq_get, DDS_SubscriberSeq_finalize,
+    "Subscribers", "SubscriberQos"};
 
-template <class K>
-typename K::Child *groupByName(DDS_DomainParticipant *self, const char *name, const char *nameWord,
-                               const char *kind, const char *method) {
+template <class Group, class Seq, class Qos>
+Group *groupByName(const qolv::ChildKind<DDS_DomainParticipant, Group, Seq, Qos> &kind, DDS_DomainParticipant *self,
+                   const char *name, const char *nameWord, const char *kindTag, const char *method) {
     if (self == nullptr || name == nullptr) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : nameWord);
         return nullptr;
     }
     qolv::ActivityScope scope;
     scope.entity(self, "DP", self->name);
-    scope.activity(DDS_ACTIVITY_LOOKUP_e, kind);
-    return qolv::firstChildNamed<K>(self, &self->entity, name, SUBMODULE, method);
+    scope.activity(DDS_ACTIVITY_LOOKUP_e, kindTag);
+    return qolv::firstChildNamed(kind, self, &self->entity, name, SUBMODULE, method);
 }
 
-// What differs between the writer and the reader lookup.
-struct WriterRoad {
-    using Group = DDS_Publisher;
-    using Endpoint = DDS_DataWriter;
-    static Group *implicitGroup(DDS_DomainParticipant *p) {
-        return DDS_DomainParticipant_get_implicit_publisherI(p, nullptr, nullptr, DDS_BOOLEAN_FALSE);
-    }
-    static Group *groupNamed(DDS_DomainParticipant *p, const char *name) {
-        return DDS_DomainParticipant_lookup_publisher_by_name(p, name);
-    }
-    static Endpoint *endpointNamed(Group *g, const char *name) {
-        return DDS_Publisher_lookup_datawriter_by_name(g, name);
-    }
-    static constexpr const char *kNameWord = "datawriter_full_name";
-    static constexpr const char *kKind = "DW";
-    static constexpr const char *kParseFailure = "Parse data writer full name: ";
-    static constexpr const char *kTooManyNames =
-        "Found more than two names in the data writer full name.\n"
-        "Expected a maximum of two: <publisher_name>::<writer_name>";
+// How a writer (reader) is found from its full name.
+template <class Group, class Endpoint>
+struct EndpointRoad {
+    Group *(*implicitGroupI)(DDS_DomainParticipant *participant, DDS_Boolean *created, DDS_Boolean *needs_enable,
+                             DDS_Boolean create_if_missing);
+    Group *(*groupNamed)(DDS_DomainParticipant *participant, const char *name);
+    Endpoint *(*endpointNamed)(Group *group, const char *name);
+    const char *nameWord;
+    const char *kindTag;
+    const char *parseFailure;
+    const char *tooManyNames;
 };
 
-struct ReaderRoad {
-    using Group = DDS_Subscriber;
-    using Endpoint = DDS_DataReader;
-    static Group *implicitGroup(DDS_DomainParticipant *p) {
-        return DDS_DomainParticipant_get_implicit_subscriberI(p, nullptr, nullptr, DDS_BOOLEAN_FALSE);
-    }
-    static Group *groupNamed(DDS_DomainParticipant *p, const char *name) {
-        return DDS_DomainParticipant_lookup_subscriber_by_name(p, name);
-    }
-    static Endpoint *endpointNamed(Group *g, const char *name) {
-        return DDS_Subscriber_lookup_datareader_by_name(g, name);
-    }
-    static constexpr const char *kNameWord = "datareader_full_name";
-    static constexpr const char *kKind = "DR";
-    static constexpr const char *kParseFailure = "Parse data reader full name: ";
-    static constexpr const char *kTooManyNames =
-        "Found more than two names in the data reader full name.\n"
-        "Expected a maximum of two: <subscriber_name>::<reader_name>";
-};
+const EndpointRoad<DDS_Publisher, DDS_DataWriter> kWriterRoad = {
+    DDS_DomainParticipant_get_implicit_publisherI, DDS_DomainParticipant_lookup_publisher_by_name,
+    DDS_Publisher_lookup_datawriter_by_name, "datawriter_full_name", "DW", "Parse data writer full name: ",
+    "Found more than two names in the data writer full name.\n"
+    "Expected a maximum of two: <publisher_name>::<writer_name>"};
 
-template <class R>
-typename R::Endpoint *endpointByFullName(DDS_DomainParticipant *self, const char *fullName, const char *method) {
+const EndpointRoad<DDS_Subscriber, DDS_DataReader> kReaderRoad = {
+    DDS_DomainParticipant_get_implicit_subscriberI, DDS_DomainParticipant_lookup_subscriber_by_name,
+    DDS_Subscriber_lookup_datareader_by_name, "datareader_full_name", "DR", "Parse data reader full name: ",
+    "Found more than two names in the data reader full name.\n"
+    "Expected a maximum of two: <subscriber_name>::<reader_name>"};
+
+template <class Group, class Endpoint>
+Endpoint *endpointByFullName(const EndpointRoad<Group, Endpoint> &road, DDS_DomainParticipant *self,
+                             const char *fullName, const char *method) {
     if (self == nullptr || fullName == nullptr) {
-        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : R::kNameWord);
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : road.nameWord);
         return nullptr;
     }
     qolv::ActivityScope scope;
     scope.entity(self, "DP", self->name);
-    scope.activity(DDS_ACTIVITY_LOOKUP_e, R::kKind);
+    scope.activity(DDS_ACTIVITY_LOOKUP_e, road.kindTag);
     DDS_EntityFullName names;
     DDS_EntityFullName_initialize(&names);
     if (!DDS_EntityNameHelper_toEntityFullName(&names, fullName)) {
-        DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_ss, R::kParseFailure, fullName);
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_ss, road.parseFailure, fullName);
         return nullptr;
     }
-    typename R::Group *group = nullptr;
+    Group *group = nullptr;
     const char *endpointName = nullptr;
     switch (DDS_EntityFullName_getLevel(&names)) {
-        case 1:
-            group = R::implicitGroup(self);
+        case 1:  // the implicit group's, never created by a lookup
+            group = road.implicitGroupI(self, nullptr, nullptr, DDS_BOOLEAN_FALSE);
             endpointName = DDS_EntityFullName_getName(&names, 0);
             break;
         case 2:
-            group = R::groupNamed(self, DDS_EntityFullName_getName(&names, 0));
+            group = road.groupNamed(self, DDS_EntityFullName_getName(&names, 0));
             endpointName = DDS_EntityFullName_getName(&names, 1);
             break;
         default:
-            DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_s, R::kTooManyNames);
+            DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_s, road.tooManyNames);
             return nullptr;
     }
-    return group != nullptr ? R::endpointNamed(group, endpointName) : nullptr;
+    return group != nullptr ? road.endpointNamed(group, endpointName) : nullptr;
 }
 
 }  // namespace
@@ -142,25 +105,25 @@ extern "C" {
 
 DDS_Publisher *DDS_DomainParticipant_lookup_publisher_by_name(DDS_DomainParticipant *self,
                                                               const char *publisher_name) {
-    return groupByName<Publishers>(self, publisher_name, "publisher_name", "Pu",
+    return groupByName(kPublishers, self, publisher_name, "publisher_name", "Pu",
                                    "DDS_DomainParticipant_lookup_publisher_by_name");
 }
 
 DDS_Subscriber *DDS_DomainParticipant_lookup_subscriber_by_name(DDS_DomainParticipant *self,
                                                                 const char *subscriber_name) {
-    return groupByName<Subscribers>(self, subscriber_name, "subscriber_name", "Su",
+    return groupByName(kSubscribers, self, subscriber_name, "subscriber_name", "Su",
                                     "DDS_DomainParticipant_lookup_subscriber_by_name");
 }
 
 DDS_DataWriter *DDS_DomainParticipant_lookup_datawriter_by_name(DDS_DomainParticipant *self,
                                                                 const char *datawriter_full_name) {
-    return endpointByFullName<WriterRoad>(self, datawriter_full_name,
+    return endpointByFullName(kWriterRoad, self, datawriter_full_name,
                                           "DDS_DomainParticipant_lookup_datawriter_by_name");
 }
 
 DDS_DataReader *DDS_DomainParticipant_lookup_datareader_by_name(DDS_DomainParticipant *self,
                                                                 const char *datareader_full_name) {
-    return endpointByFullName<ReaderRoad>(self, datareader_full_name,
+    return endpointByFullName(kReaderRoad, self, datareader_full_name,
                                           "DDS_DomainParticipant_lookup_datareader_by_name");
 }
 

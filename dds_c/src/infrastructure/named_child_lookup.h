@@ -15,34 +15,43 @@
 
 namespace qolv {
 
-// K describes the children of one kind:
-//   Parent, Child, Seq, Qos;
-//   list(parent, seq), getQos(child, qos) -> DDS_ReturnCode_t;
-//   initializeQos(qos), finalizeQos(qos), name(qos) -> const DDS_EntityNameQosPolicy &;
-//   length(seq), at(seq, i), finalizeSeq(seq);
-//   kListWord, kQosWord: what a failure to list or to read a QoS names.
-template <class K>
-typename K::Child *firstChildNamed(typename K::Parent *parent, DDS_Entity *lockOwner, const char *name,
-                                   uint32_t submodule, const char *method) {
+// The operations that list one kind of children and read their names.
+template <class Parent, class Child, class Seq, class Qos>
+struct ChildKind {
+    DDS_ReturnCode_t (*list)(Parent *parent, Seq *children);
+    DDS_ReturnCode_t (*getQos)(Child *child, Qos *qos);
+    DDS_ReturnCode_t (*initializeQos)(Qos *qos);
+    DDS_ReturnCode_t (*finalizeQos)(Qos *qos);
+    DDS_EntityNameQosPolicy Qos::*name;
+    DDS_Long (*length)(const Seq *children);
+    Child *(*at)(const Seq *children, DDS_Long index);
+    DDS_Boolean (*finalizeSeq)(Seq *children);
+    const char *listWord;  // what a failure to list names
+    const char *qosWord;   // what a failure to read a QoS names
+};
+
+template <class Parent, class Child, class Seq, class Qos>
+Child *firstChildNamed(const ChildKind<Parent, Child, Seq, Qos> &kind, Parent *parent, DDS_Entity *lockOwner,
+                       const char *name, uint32_t submodule, const char *method) {
     if (DDS_Entity_lock(lockOwner) != DDS_RETCODE_OK) {
         DDSLog_exception(submodule, method, DDS_LOG_LOCK_ENTITY_FAILURE);
         return nullptr;
     }
-    typename K::Seq children = DDS_SEQUENCE_INITIALIZER;
-    typename K::Qos qos;
-    K::initializeQos(&qos);
-    typename K::Child *found = nullptr;
-    if (K::list(parent, &children) != DDS_RETCODE_OK) {
-        DDSLog_exception(submodule, method, DDS_LOG_GET_FAILURE_s, K::kListWord);
+    Seq children = DDS_SEQUENCE_INITIALIZER;
+    Qos qos;
+    kind.initializeQos(&qos);
+    Child *found = nullptr;
+    if (kind.list(parent, &children) != DDS_RETCODE_OK) {
+        DDSLog_exception(submodule, method, DDS_LOG_GET_FAILURE_s, kind.listWord);
     } else {
-        const DDS_Long count = K::length(&children);
+        const DDS_Long count = kind.length(&children);
         for (DDS_Long i = 0; i < count; ++i) {
-            typename K::Child *child = K::at(&children, i);
-            if (K::getQos(child, &qos) != DDS_RETCODE_OK) {
-                DDSLog_exception(submodule, method, DDS_LOG_GET_FAILURE_s, K::kQosWord);
+            Child *child = kind.at(&children, i);
+            if (kind.getQos(child, &qos) != DDS_RETCODE_OK) {
+                DDSLog_exception(submodule, method, DDS_LOG_GET_FAILURE_s, kind.qosWord);
                 break;
             }
-            const char *childName = K::name(qos).name;
+            const char *childName = (qos.*kind.name).name;
             if (childName != nullptr && std::strcmp(childName, name) == 0) {
                 found = child;
                 break;
@@ -52,8 +61,8 @@ typename K::Child *firstChildNamed(typename K::Parent *parent, DDS_Entity *lockO
     if (DDS_Entity_unlock(lockOwner) != DDS_RETCODE_OK) {
         DDSLog_exception(submodule, method, DDS_LOG_UNLOCK_ENTITY_FAILURE);
     }
-    K::finalizeSeq(&children);
-    K::finalizeQos(&qos);
+    kind.finalizeSeq(&children);
+    kind.finalizeQos(&qos);
     return found;
 }
 

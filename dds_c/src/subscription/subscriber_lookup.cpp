@@ -7,22 +7,11 @@
 
 namespace {
 
-struct Readers {
-    using Parent = DDS_Subscriber;
-    using Child = DDS_DataReader;
-    using Seq = DDS_DataReaderSeq;
-    using Qos = DDS_DataReaderQos;
-    static DDS_ReturnCode_t list(Parent *p, Seq *s) { return DDS_Subscriber_get_all_datareaders(p, s); }
-    static DDS_ReturnCode_t getQos(Child *c, Qos *q) { return DDS_DataReader_get_qos(c, q); }
-    static void initializeQos(Qos *q) { DDS_DataReaderQos_initialize(q); }
-    static void finalizeQos(Qos *q) { DDS_DataReaderQos_finalize(q); }
-    static const DDS_EntityNameQosPolicy &name(const Qos &q) { return q.subscription_name; }
-    static DDS_Long length(const Seq *s) { return DDS_DataReaderSeq_get_length(s); }
-    static Child *at(const Seq *s, DDS_Long i) { return DDS_DataReaderSeq_get(s, i); }
-    static void finalizeSeq(Seq *s) { DDS_DataReaderSeq_finalize(s); }
-    static constexpr const char *kListWord = "DataReaders";
-    static constexpr const char *kQosWord = "DataReaderQos";
-};
+const qolv::ChildKind<DDS_Subscriber, DDS_DataReader, DDS_DataReaderSeq, DDS_DataReaderQos> kReaders = {
+    DDS_Subscriber_get_all_datareaders, DDS_DataReader_get_qos,
+    DDS_DataReaderQos_initialize, DDS_DataReaderQos_finalize, &DDS_DataReaderQos::subscription_name,
+    DDS_DataReaderSeq_get_length, DDS_DataReaderSeq_get, DDS_DataReaderSeq_finalize,
+    "DataReaders", "DataReaderQos"};
 
 }  // namespace
 
@@ -38,7 +27,7 @@ DDS_DataReader *DDS_Subscriber_lookup_datareader_by_name(DDS_Subscriber *self, c
     qolv::ActivityScope scope;
     scope.entity(self, "Su", nullptr);
     scope.activity(DDS_ACTIVITY_LOOKUP_DATAREADER_s, datareader_name);
-    return qolv::firstChildNamed<Readers>(self, &self->as_entity, datareader_name, DDS_SUBMODULE_MASK_SUBSCRIPTION,
+    return qolv::firstChildNamed(kReaders, self, &self->as_entity, datareader_name, DDS_SUBMODULE_MASK_SUBSCRIPTION,
                                           METHOD_NAME);
 }
 
