@@ -40,6 +40,10 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_delete_datareader(DDS_Subscriber *
 /* The first reader of the subscriber on the topic of that name; null when
  * none. */
 DDS_DLLEXPORT DDS_DataReader *DDS_Subscriber_lookup_datareader(DDS_Subscriber *self, const char *topic_name);
+/* The first reader whose entity name (subscription_name) is that name; a
+ * reader without one is never found. */
+DDS_DLLEXPORT DDS_DataReader *DDS_Subscriber_lookup_datareader_by_name(DDS_Subscriber *self,
+                                                                       const char *datareader_name);
 /* The subscriber's readers holding samples in the states given (each
  * mask DDS_ANY_*_STATE for any); DDS_RETCODE_NOT_ENABLED on a disabled
  * subscriber.  An owned sequence grows as needed; a loaned one that is too

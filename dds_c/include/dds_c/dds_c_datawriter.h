@@ -139,6 +139,10 @@ DDS_DLLEXPORT DDS_DataWriter *DDS_Publisher_create_datawriter_with_profile(
  * DDS_RETCODE_PRECONDITION_NOT_MET. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_delete_datawriter(DDS_Publisher *self, DDS_DataWriter *writer);
 DDS_DLLEXPORT DDS_DataWriter *DDS_Publisher_lookup_datawriter(DDS_Publisher *self, const char *topic_name);
+/* The first writer whose entity name (publication_name) is that name; a
+ * writer without one is never found. */
+DDS_DLLEXPORT DDS_DataWriter *DDS_Publisher_lookup_datawriter_by_name(DDS_Publisher *self,
+                                                                      const char *datawriter_name);
 /* Every initialized application writer; an owning sequence grows to the
  * count, a loaned one too short gives DDS_RETCODE_OUT_OF_RESOURCES with
  * the writers that fitted. */

@@ -38,6 +38,21 @@ DDS_DLLEXPORT DDS_DataReader *DDS_DomainParticipant_create_datareader_with_profi
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_delete_datareader(DDS_DomainParticipant *self,
                                                                        DDS_DataReader *reader);
 
+/* Lookups by entity name (the name of the entity-name policy in the
+ * entity's QoS; an entity without one is never found).  Publishers and
+ * subscribers: the first of the participant's with that name.  Writers and
+ * readers: "<publisher_name>::<writer_name>" ("<subscriber_name>::<reader_name>"),
+ * or the name alone for one of the implicit publisher (subscriber), which
+ * a lookup does not create.  Null when none is found. */
+DDS_DLLEXPORT DDS_Publisher *DDS_DomainParticipant_lookup_publisher_by_name(DDS_DomainParticipant *self,
+                                                                            const char *publisher_name);
+DDS_DLLEXPORT DDS_Subscriber *DDS_DomainParticipant_lookup_subscriber_by_name(DDS_DomainParticipant *self,
+                                                                              const char *subscriber_name);
+DDS_DLLEXPORT DDS_DataWriter *DDS_DomainParticipant_lookup_datawriter_by_name(DDS_DomainParticipant *self,
+                                                                              const char *datawriter_full_name);
+DDS_DLLEXPORT DDS_DataReader *DDS_DomainParticipant_lookup_datareader_by_name(DDS_DomainParticipant *self,
+                                                                              const char *datareader_full_name);
+
 #ifdef __cplusplus
 }
 #endif
