@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -23,13 +22,23 @@ struct Entry {
 };
 
 // Copies what fits of src after text[*at], keeping room for the
-// terminator.
+// terminator.  (A plain loop: the texts are a few characters, shorter
+// than a call into the C library's string routines costs.)
 void append(char (&text)[ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_TEXT_MAX], size_t *at, const char *src) {
-    const size_t room = sizeof(text) - 1 - *at;
-    const size_t n = strnlen(src, room);
-    std::memcpy(text + *at, src, n);
-    *at += n;
-    text[*at] = '\0';
+    size_t i = *at;
+    while (i < sizeof(text) - 1 && *src != '\0') text[i++] = *src++;
+    text[i] = '\0';
+    *at = i;
+}
+
+// True when format has no conversion and fits an entry's text: it can be
+// kept as it is.  One pass over the format.
+bool isFixedText(const char *format) {
+    for (size_t n = 0; n < ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_TEXT_MAX; ++n) {
+        if (format[n] == '\0') return true;
+        if (format[n] == '%') return false;
+    }
+    return false;
 }
 
 struct Context {
@@ -94,7 +103,7 @@ int ZUVOsapiActivityContext_vpushActivity(const ZUVLogMessageTemplate *activity,
     e.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ACTIVITY;
     e.object = activity;
     const char *format = activity->format != nullptr ? activity->format : "";
-    if (std::strchr(format, '%') == nullptr && std::strlen(format) < sizeof(e.text)) {
+    if (isFixedText(format)) {
         e.fixed = format;
     } else {
         e.fixed = nullptr;
@@ -112,8 +121,9 @@ int ZUVOsapiActivityContext_pushActivity(const ZUVLogMessageTemplate *activity, 
 }
 
 void ZUVOsapiActivityContext_pop(unsigned int count) {
-    if (!t_context) return;
-    t_context->depth = count >= t_context->depth ? 0 : t_context->depth - count;
+    Context *c = t_context.get();
+    if (c == nullptr) return;
+    c->depth = count >= c->depth ? 0 : c->depth - count;
 }
 
 unsigned int ZUVOsapiActivityContext_getDepth(void) { return t_context ? t_context->depth : 0; }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -233,6 +234,28 @@ TEST(ActivityContext, PushPopPerThreadWhileEnabled) {
     EXPECT_EQ(ZUVOsapiActivityContext_getCategoryMask(), 0x3u);
     ZUVOsapiActivityContext_releaseThreadStorage();
     EXPECT_EQ(ZUVOsapiActivityContext_getCategoryMask(), 0u);
+    ZUVOsapiContextSupport_disable();
+    ZUVOsapiThreadTssFactory_delete(factory);
+}
+
+// An entity's text is cut at the entry's size; an activity without
+// conversions is kept as it is, one with them formatted at the push.
+TEST(ActivityContext, EntryTextsAreCutAndFixedActivitiesKept) {
+    ZUVOsapiThreadTssFactory *factory = ZUVOsapiThreadTssFactory_new();
+    ASSERT_TRUE(ZUVOsapiContextSupport_enable(factory));
+    static const ZUVLogMessageTemplate kFixed[1] = {{1, "write"}};
+    static const ZUVLogMessageTemplate kPercent[1] = {{1, "take %d"}};
+    const std::string longName(300, 'n');
+    int entity = 0;
+    ASSERT_TRUE(ZUVOsapiActivityContext_pushEntity(&entity, "DW", longName.c_str()));
+    ASSERT_TRUE(ZUVOsapiActivityContext_pushActivity(kFixed));
+    ASSERT_TRUE(ZUVOsapiActivityContext_pushActivity(kPercent, 7));
+    char text[512];
+    ASSERT_GT(ZUVOsapiActivityContext_toString(text, sizeof(text)), 0);
+    const std::string cut = "DW=" + longName.substr(0, ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_TEXT_MAX - 4);
+    EXPECT_EQ(std::string(text), cut + "|write|take 7");
+    ZUVOsapiActivityContext_pop(3);
+    ZUVOsapiActivityContext_releaseThreadStorage();
     ZUVOsapiContextSupport_disable();
     ZUVOsapiThreadTssFactory_delete(factory);
 }
