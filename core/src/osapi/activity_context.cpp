@@ -41,6 +41,19 @@ bool isFixedText(const char *format) {
     return false;
 }
 
+void fillEntity(Entry &e, const void *entity, const char *kindName, const char *name) {
+    e.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ENTITY;
+    e.object = entity;
+    e.fixed = nullptr;
+    size_t at = 0;
+    e.text[0] = '\0';
+    append(e.text, &at, kindName != nullptr ? kindName : "");
+    if (name != nullptr && name[0] != '\0') {
+        append(e.text, &at, "=");
+        append(e.text, &at, name);
+    }
+}
+
 struct Context {
     unsigned int depth = 0;
     uint32_t categoryMask = 0;
@@ -80,18 +93,30 @@ int ZUVOsapiActivityContext_pushEntity(const void *entity, const char *kindName,
     if (!ZUVOsapiContextSupport_isEnabled()) return 1;
     Context *c = context();
     if (c == nullptr || c->depth >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) return 0;
-    Entry &e = c->entries[c->depth++];
-    e.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ENTITY;
-    e.object = entity;
-    e.fixed = nullptr;
-    size_t at = 0;
-    e.text[0] = '\0';
-    append(e.text, &at, kindName != nullptr ? kindName : "");
-    if (name != nullptr && name[0] != '\0') {
-        append(e.text, &at, "=");
-        append(e.text, &at, name);
-    }
+    fillEntity(c->entries[c->depth++], entity, kindName, name);
     return 1;
+}
+
+unsigned int ZUVOsapiActivityContext_pushEntityActivity(const void *entity, const char *kindName, const char *name,
+                                                        const ZUVLogMessageTemplate *activity) {
+    if (!ZUVOsapiContextSupport_isEnabled()) return 0;
+    Context *c = context();
+    if (c == nullptr || c->depth >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) return 0;
+    fillEntity(c->entries[c->depth++], entity, kindName, name);
+    if (activity == nullptr || c->depth >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) return 1;
+    Entry &e = c->entries[c->depth++];
+    e.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ACTIVITY;
+    e.object = activity;
+    const char *format = activity->format != nullptr ? activity->format : "";
+    if (isFixedText(format)) {
+        e.fixed = format;
+    } else {
+        // Not formatted (there are no arguments): its text as it stands.
+        e.fixed = nullptr;
+        size_t at = 0;
+        append(e.text, &at, format);
+    }
+    return 2;
 }
 
 int ZUVOsapiActivityContext_vpushActivity(const ZUVLogMessageTemplate *activity, va_list args) {

@@ -78,8 +78,8 @@ bool keyKindOf(DDS_DataWriter *self, DDS_Long *keyKind, DDS_ReturnCode_t *rc, co
 // operation already has.
 void pushWriter(qolv::ActivityScope &scope, DDS_DataWriter *self, const ZUVLogMessageTemplate *activity,
                 REDAWorker *worker) {
-    scope.entity(self, "DW", PRESTopic_getTopicName(DDS_Topic_get_presentation_topicI(self->topic), worker));
-    scope.activity(activity);
+    scope.entityActivity(self, "DW", PRESTopic_getTopicName(DDS_Topic_get_presentation_topicI(self->topic), worker),
+                         activity);
 }
 
 void toCoreIdentity(const DDS_SampleIdentity_t &in, PRESSampleIdentity *out) {

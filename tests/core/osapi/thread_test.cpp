@@ -260,4 +260,32 @@ TEST(ActivityContext, EntryTextsAreCutAndFixedActivitiesKept) {
     ZUVOsapiThreadTssFactory_delete(factory);
 }
 
+// The one-call push of an entity and its activity counts what it pushed,
+// so that a scope pops exactly that.
+TEST(ActivityContext, EntityWithActivityCountsWhatItPushed) {
+    static const ZUVLogMessageTemplate kRead[1] = {{1, "READ"}};
+    static const ZUVLogMessageTemplate kPercent[1] = {{1, "take %d"}};
+    int entity = 0;
+    EXPECT_EQ(ZUVOsapiActivityContext_pushEntityActivity(&entity, "DR", nullptr, kRead), 0u);  // disabled
+    ZUVOsapiThreadTssFactory *factory = ZUVOsapiThreadTssFactory_new();
+    ASSERT_TRUE(ZUVOsapiContextSupport_enable(factory));
+    EXPECT_EQ(ZUVOsapiActivityContext_pushEntityActivity(&entity, "DW", "Bench", kRead), 2u);
+    // A format with conversions is kept unformatted: there are no arguments.
+    EXPECT_EQ(ZUVOsapiActivityContext_pushEntityActivity(&entity, "DR", nullptr, kPercent), 2u);
+    EXPECT_EQ(ZUVOsapiActivityContext_pushEntityActivity(&entity, "DR", nullptr, nullptr), 1u);
+    char text[256];
+    ASSERT_GT(ZUVOsapiActivityContext_toString(text, sizeof(text)), 0);
+    EXPECT_STREQ(text, "DW=Bench|READ|DR|take %d|DR");
+    while (ZUVOsapiActivityContext_getDepth() < ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH - 1) {
+        ASSERT_TRUE(ZUVOsapiActivityContext_pushEntity(&entity, "E", nullptr));
+    }
+    EXPECT_EQ(ZUVOsapiActivityContext_pushEntityActivity(&entity, "DR", nullptr, kRead), 1u);  // one place left
+    EXPECT_EQ(ZUVOsapiActivityContext_pushEntityActivity(&entity, "DR", nullptr, kRead), 0u);  // full
+    ZUVOsapiActivityContext_pop(ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH);
+    EXPECT_EQ(ZUVOsapiActivityContext_getDepth(), 0u);
+    ZUVOsapiActivityContext_releaseThreadStorage();
+    ZUVOsapiContextSupport_disable();
+    ZUVOsapiThreadTssFactory_delete(factory);
+}
+
 }  // namespace
