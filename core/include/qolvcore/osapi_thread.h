@@ -234,6 +234,14 @@ ZUV_CORE_EXPORT int ZUVOsapiContextSupport_isEnabled(void);
  * success; zero when the stack is full. */
 ZUV_CORE_EXPORT int ZUVOsapiActivityContext_pushEntity(const void *entity, const char *kindName,
                                                        const char *name);
+/* Pushes an entity and an activity run on it in one call (what every
+ * write and read does).  The activity's format is kept as it stands (it
+ * takes no arguments); a null activity pushes the entity alone.  Returns
+ * the number of entries pushed: 0 while the support is disabled or the
+ * stack is full, 1 when only the entity fitted, else 2. */
+ZUV_CORE_EXPORT unsigned int ZUVOsapiActivityContext_pushEntityActivity(const void *entity, const char *kindName,
+                                                                        const char *name,
+                                                                        const struct ZUVLogMessageTemplate *activity);
 /* Pushes an activity formatted from the template's format. */
 ZUV_CORE_EXPORT int ZUVOsapiActivityContext_pushActivity(const struct ZUVLogMessageTemplate *activity, ...);
 ZUV_CORE_EXPORT int ZUVOsapiActivityContext_vpushActivity(const struct ZUVLogMessageTemplate *activity,

@@ -266,6 +266,9 @@ struct REDAFastBufferPool;
 
 /* interpreter comes first: a default endpoint data is what the
  * interpreted entry points take. */
+/* The longest serialized key whose digest an endpoint remembers. */
+#define PRES_TYPEPLUGIN_MD5_LAST_KEY_MAX 64
+
 struct PRESTypePluginDefaultEndpointData {
     struct ZUVXCdrInterpreterEndpointData interpreter;
     struct PRESTypePluginDefaultParticipantData *participantData;
@@ -292,6 +295,11 @@ struct PRESTypePluginDefaultEndpointData {
     char *md5Buffer;
     uint32_t serializedKeyMaxSizeXcdr1;
     uint32_t serializedKeyMaxSizeXcdr2;
+    /* The last key digested (its serialized octets, when they fit) and
+     * its digest: writing one instance again does not digest again. */
+    uint32_t md5LastKeyLength; /* 0: none */
+    unsigned char md5LastKey[PRES_TYPEPLUGIN_MD5_LAST_KEY_MAX];
+    unsigned char md5LastDigest[16];
 
     /* Writers: the largest serialized sample, and a pool of buffers of
      * that size (null when it is unbounded or large). */
@@ -341,6 +349,14 @@ ZUV_CORE_EXPORT void PRESTypePluginDefaultEndpointData_returnKey(
 ZUV_CORE_EXPORT ZUVBoolean PRESTypePluginDefaultEndpointData_createMD5StreamWithInfo(
     PRESTypePluginEndpointData endpointData, const struct PRESTypePluginEndpointInfo *info,
     uint32_t serializedKeyMaxSizeXcdr1, uint32_t serializedKeyMaxSizeXcdr2);
+
+/* The MD5 digest of the serialized key the stream holds (from its start
+ * to its position).  The endpoint remembers the last key it digested and
+ * gives that key's digest again without computing it.  Calls through one
+ * endpoint must not overlap (as for its key-hash stream). */
+ZUV_CORE_EXPORT void PRESTypePluginDefaultEndpointData_digestKey(PRESTypePluginEndpointData endpointData,
+                                                                 const struct ZUVCdrStream *stream,
+                                                                 unsigned char digest[16]);
 
 /* Writers: records the largest serialized sample (maxSize(param, TRUE,
  * encapsulation, 0)) and keeps buffers of that size in a pool when it is

@@ -14,46 +14,64 @@ constexpr uint32_t kT[64] = {
     0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
     0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
-constexpr uint8_t kS[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-                            5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-                            4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                            6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
-
 inline uint32_t rotl(uint32_t x, unsigned n) { return (x << n) | (x >> (32 - n)); }
+
+inline uint32_t load32(const uint8_t *p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The four round functions; each step is a = b + rotl(a + f(b, c, d) +
+// m[g] + T[i], s).  The steps are unrolled (a key hash is on every keyed
+// write), the word order and shifts of each round fixed at compile time.
+struct F {
+    static uint32_t f(uint32_t b, uint32_t c, uint32_t d) { return d ^ (b & (c ^ d)); }
+};
+struct G {
+    static uint32_t f(uint32_t b, uint32_t c, uint32_t d) { return c ^ (d & (b ^ c)); }
+};
+struct H {
+    static uint32_t f(uint32_t b, uint32_t c, uint32_t d) { return b ^ c ^ d; }
+};
+struct I {
+    static uint32_t f(uint32_t b, uint32_t c, uint32_t d) { return c ^ (b | ~d); }
+};
+
+template <class Fn, int S>
+inline void step(uint32_t &a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t t) {
+    a = b + rotl(a + Fn::f(b, c, d) + x + t, S);
+}
+
+// Sixteen steps of one round: message word (start + k * stride) mod 16 in
+// step k, shifts s0..s3 in turn.
+template <class Fn, int Start, int Stride, int S0, int S1, int S2, int S3>
+inline void round16(uint32_t &a, uint32_t &b, uint32_t &c, uint32_t &d, const uint32_t m[16], const uint32_t *t) {
+#pragma GCC unroll 4
+    for (int k = 0; k < 16; k += 4) {
+        step<Fn, S0>(a, b, c, d, m[(Start + k * Stride) & 15], t[k]);
+        step<Fn, S1>(d, a, b, c, m[(Start + (k + 1) * Stride) & 15], t[k + 1]);
+        step<Fn, S2>(c, d, a, b, m[(Start + (k + 2) * Stride) & 15], t[k + 2]);
+        step<Fn, S3>(b, c, d, a, m[(Start + (k + 3) * Stride) & 15], t[k + 3]);
+    }
+}
 
 void transform(uint32_t st[4], const uint8_t block[64]) {
     uint32_t m[16];
-    for (int i = 0; i < 16; ++i) {
-        m[i] = uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8 |
-               uint32_t(block[4 * i + 2]) << 16 | uint32_t(block[4 * i + 3]) << 24;
-    }
+    for (int i = 0; i < 16; ++i) m[i] = load32(block + 4 * i);
     uint32_t a = st[0], b = st[1], c = st[2], d = st[3];
-    for (int i = 0; i < 64; ++i) {
-        uint32_t f;
-        int g;
-        if (i < 16) {
-            f = (b & c) | (~b & d);
-            g = i;
-        } else if (i < 32) {
-            f = (d & b) | (~d & c);
-            g = (5 * i + 1) & 15;
-        } else if (i < 48) {
-            f = b ^ c ^ d;
-            g = (3 * i + 5) & 15;
-        } else {
-            f = c ^ (b | ~d);
-            g = (7 * i) & 15;
-        }
-        uint32_t tmp = d;
-        d = c;
-        c = b;
-        b = b + rotl(a + f + kT[i] + m[g], kS[i]);
-        a = tmp;
-    }
+    round16<F, 0, 1, 7, 12, 17, 22>(a, b, c, d, m, kT);
+    round16<G, 1, 5, 5, 9, 14, 20>(a, b, c, d, m, kT + 16);
+    round16<H, 5, 3, 4, 11, 16, 23>(a, b, c, d, m, kT + 32);
+    round16<I, 0, 7, 6, 10, 15, 21>(a, b, c, d, m, kT + 48);
     st[0] += a;
     st[1] += b;
     st[2] += c;
     st[3] += d;
+}
+
+void digestOf(const uint32_t st[4], uint8_t digest[16]) {
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) digest[4 * i + j] = uint8_t(st[i] >> (8 * j));
+    }
 }
 
 }  // namespace
@@ -97,12 +115,22 @@ void ZUVCdrMD5_finish(struct ZUVCdrMD5State *me, uint8_t digest[16]) {
     uint8_t len[8];
     for (int i = 0; i < 8; ++i) len[i] = uint8_t(bits >> (8 * i));
     ZUVCdrMD5_append(me, len, 8);
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) digest[4 * i + j] = uint8_t(me->state[i] >> (8 * j));
-    }
+    digestOf(me->state, digest);
 }
 
 void ZUVCdrMD5_compute(const void *data, size_t length, uint8_t digest[16]) {
+    if (length < 56) {
+        // Short input (a key hash's usual case): one padded block.
+        uint8_t block[64] = {};
+        if (length != 0) std::memcpy(block, data, length);
+        block[length] = 0x80;
+        const uint64_t bits = uint64_t(length) * 8;
+        for (int i = 0; i < 8; ++i) block[56 + i] = uint8_t(bits >> (8 * i));
+        uint32_t st[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+        transform(st, block);
+        digestOf(st, digest);
+        return;
+    }
     ZUVCdrMD5State st;
     ZUVCdrMD5_init(&st);
     ZUVCdrMD5_append(&st, data, length);

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -23,13 +22,36 @@ struct Entry {
 };
 
 // Copies what fits of src after text[*at], keeping room for the
-// terminator.
+// terminator.  (A plain loop: the texts are a few characters, shorter
+// than a call into the C library's string routines costs.)
 void append(char (&text)[ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_TEXT_MAX], size_t *at, const char *src) {
-    const size_t room = sizeof(text) - 1 - *at;
-    const size_t n = strnlen(src, room);
-    std::memcpy(text + *at, src, n);
-    *at += n;
-    text[*at] = '\0';
+    size_t i = *at;
+    while (i < sizeof(text) - 1 && *src != '\0') text[i++] = *src++;
+    text[i] = '\0';
+    *at = i;
+}
+
+// True when format has no conversion and fits an entry's text: it can be
+// kept as it is.  One pass over the format.
+bool isFixedText(const char *format) {
+    for (size_t n = 0; n < ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_TEXT_MAX; ++n) {
+        if (format[n] == '\0') return true;
+        if (format[n] == '%') return false;
+    }
+    return false;
+}
+
+void fillEntity(Entry &e, const void *entity, const char *kindName, const char *name) {
+    e.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ENTITY;
+    e.object = entity;
+    e.fixed = nullptr;
+    size_t at = 0;
+    e.text[0] = '\0';
+    append(e.text, &at, kindName != nullptr ? kindName : "");
+    if (name != nullptr && name[0] != '\0') {
+        append(e.text, &at, "=");
+        append(e.text, &at, name);
+    }
 }
 
 struct Context {
@@ -71,18 +93,30 @@ int ZUVOsapiActivityContext_pushEntity(const void *entity, const char *kindName,
     if (!ZUVOsapiContextSupport_isEnabled()) return 1;
     Context *c = context();
     if (c == nullptr || c->depth >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) return 0;
-    Entry &e = c->entries[c->depth++];
-    e.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ENTITY;
-    e.object = entity;
-    e.fixed = nullptr;
-    size_t at = 0;
-    e.text[0] = '\0';
-    append(e.text, &at, kindName != nullptr ? kindName : "");
-    if (name != nullptr && name[0] != '\0') {
-        append(e.text, &at, "=");
-        append(e.text, &at, name);
-    }
+    fillEntity(c->entries[c->depth++], entity, kindName, name);
     return 1;
+}
+
+unsigned int ZUVOsapiActivityContext_pushEntityActivity(const void *entity, const char *kindName, const char *name,
+                                                        const ZUVLogMessageTemplate *activity) {
+    if (!ZUVOsapiContextSupport_isEnabled()) return 0;
+    Context *c = context();
+    if (c == nullptr || c->depth >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) return 0;
+    fillEntity(c->entries[c->depth++], entity, kindName, name);
+    if (activity == nullptr || c->depth >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) return 1;
+    Entry &e = c->entries[c->depth++];
+    e.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ACTIVITY;
+    e.object = activity;
+    const char *format = activity->format != nullptr ? activity->format : "";
+    if (isFixedText(format)) {
+        e.fixed = format;
+    } else {
+        // Not formatted (there are no arguments): its text as it stands.
+        e.fixed = nullptr;
+        size_t at = 0;
+        append(e.text, &at, format);
+    }
+    return 2;
 }
 
 int ZUVOsapiActivityContext_vpushActivity(const ZUVLogMessageTemplate *activity, va_list args) {
@@ -94,7 +128,7 @@ int ZUVOsapiActivityContext_vpushActivity(const ZUVLogMessageTemplate *activity,
     e.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ACTIVITY;
     e.object = activity;
     const char *format = activity->format != nullptr ? activity->format : "";
-    if (std::strchr(format, '%') == nullptr && std::strlen(format) < sizeof(e.text)) {
+    if (isFixedText(format)) {
         e.fixed = format;
     } else {
         e.fixed = nullptr;
@@ -112,8 +146,9 @@ int ZUVOsapiActivityContext_pushActivity(const ZUVLogMessageTemplate *activity, 
 }
 
 void ZUVOsapiActivityContext_pop(unsigned int count) {
-    if (!t_context) return;
-    t_context->depth = count >= t_context->depth ? 0 : t_context->depth - count;
+    Context *c = t_context.get();
+    if (c == nullptr) return;
+    c->depth = count >= c->depth ? 0 : c->depth - count;
 }
 
 unsigned int ZUVOsapiActivityContext_getDepth(void) { return t_context ? t_context->depth : 0; }

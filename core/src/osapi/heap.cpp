@@ -172,12 +172,11 @@ __attribute__((no_sanitize("address"))) size_t ZUVOsapiHeap_probeBlockSize(const
             return 0;
         }
     }
-    BlockHeader h;
-    const volatile unsigned char *src =
-        reinterpret_cast<const unsigned char *>(block) - sizeof(BlockHeader);
-    auto *dst = reinterpret_cast<unsigned char *>(&h);
-    for (size_t i = 0; i < sizeof h; ++i) dst[i] = src[i];
-    return h.magic == kMagic ? h.size : 0;
+    // Two word reads (no byte copy: the deserializers probe every string
+    // and sequence they fill), the size only behind a live magic.
+    const auto *h = reinterpret_cast<const volatile BlockHeader *>(static_cast<const char *>(block) -
+                                                                   sizeof(BlockHeader));
+    return h->magic == kMagic ? h->size : 0;
 }
 
 ZUVOsapiHeapBlockKind ZUVOsapiHeap_getBlockKind(const void *block) {

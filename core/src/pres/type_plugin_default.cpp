@@ -2,11 +2,13 @@
 // key pools made by the plug-in's functions, the temporary sample, the
 // key-hash stream and the writer's buffers.
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <vector>
 
 #include "qolvcore/cdr_compliance.h"
+#include "qolvcore/cdr_md5.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/pres_type_plugin.h"
 #include "qolvcore/reda_pool.h"
@@ -258,6 +260,29 @@ ZUVBoolean PRESTypePluginDefaultEndpointData_createMD5StreamWithInfo(PRESTypePlu
     ep->serializedKeyMaxSizeXcdr1 = serializedKeyMaxSizeXcdr1;
     ep->serializedKeyMaxSizeXcdr2 = serializedKeyMaxSizeXcdr2;
     return ZUV_TRUE;
+}
+
+void PRESTypePluginDefaultEndpointData_digestKey(PRESTypePluginEndpointData endpointData, const ZUVCdrStream *stream,
+                                                 unsigned char digest[16]) {
+    Endpoint *ep = endpointOf(endpointData);
+    const auto *key = reinterpret_cast<const unsigned char *>(stream->buffer);
+    const size_t length = size_t(stream->currentPosition - stream->buffer);
+    if (ep == nullptr) {
+        ZUVCdrMD5_compute(key, length, digest);
+        return;
+    }
+    if (length != 0 && length == ep->md5LastKeyLength && std::memcmp(key, ep->md5LastKey, length) == 0) {
+        std::memcpy(digest, ep->md5LastDigest, 16);
+        return;
+    }
+    ZUVCdrMD5_compute(key, length, digest);
+    if (length != 0 && length <= sizeof ep->md5LastKey) {
+        std::memcpy(ep->md5LastKey, key, length);
+        std::memcpy(ep->md5LastDigest, digest, 16);
+        ep->md5LastKeyLength = uint32_t(length);
+    } else {
+        ep->md5LastKeyLength = 0;
+    }
 }
 
 ZUVBoolean PRESTypePluginDefaultEndpointData_createWriterPool(

@@ -186,7 +186,7 @@ bool keyHash(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const void *sampl
     const uint32_t size = ZUVCdrStream_getCurrentPositionOffset(s);
     if (configOf(ep).maxSerializedKeySize > PRES_KEY_HASH_MAX_LENGTH || data->interpreter.forceKeyHashMD5 ||
         size > PRES_KEY_HASH_MAX_LENGTH) {
-        ZUVCdrStream_computeMD5(s, hash->value);
+        PRESTypePluginDefaultEndpointData_digestKey(ep, s, hash->value);
     } else {
         std::memset(hash->value, 0, sizeof hash->value);
         std::memcpy(hash->value, s->buffer, size);

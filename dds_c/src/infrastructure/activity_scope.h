@@ -23,6 +23,12 @@ public:
     void entity(const void *entity, const char *kind, const char *name) {
         if (ZUVOsapiActivityContext_pushEntity(entity, kind, name)) ++pushed_;
     }
+    // An entity and an activity without arguments in one push (the data
+    // operations' road).
+    void entityActivity(const void *entity, const char *kind, const char *name,
+                        const ZUVLogMessageTemplate *activity) {
+        pushed_ += ZUVOsapiActivityContext_pushEntityActivity(entity, kind, name, activity);
+    }
     void activity(const ZUVLogMessageTemplate *activity, ...) {
         va_list args;
         va_start(args, activity);

@@ -74,9 +74,12 @@ bool keyKindOf(DDS_DataWriter *self, DDS_Long *keyKind, DDS_ReturnCode_t *rc, co
     return false;
 }
 
-void pushWriter(qolv::ActivityScope &scope, DDS_DataWriter *self, const ZUVLogMessageTemplate *activity) {
-    scope.entity(self, "DW", DDS_TopicDescription_get_name(DDS_Topic_as_topicdescription(self->topic)));
-    scope.activity(activity);
+// The topic's name straight from the core topic, with the worker the
+// operation already has.
+void pushWriter(qolv::ActivityScope &scope, DDS_DataWriter *self, const ZUVLogMessageTemplate *activity,
+                REDAWorker *worker) {
+    scope.entityActivity(self, "DW", PRESTopic_getTopicName(DDS_Topic_get_presentation_topicI(self->topic), worker),
+                         activity);
 }
 
 void toCoreIdentity(const DDS_SampleIdentity_t &in, PRESSampleIdentity *out) {
@@ -127,7 +130,7 @@ DDS_ReturnCode_t change(DDS_DataWriter *self, const Change &c) {
     }
     REDAWorker *worker = workerOf(self);
     qolv::ActivityScope scope;
-    pushWriter(scope, self, c.activity);
+    pushWriter(scope, self, c.activity, worker);
     if (notEnabled(self, c.method)) return DDS_RETCODE_NOT_ENABLED;
 
     const DDS_InstanceHandle_t *handle = c.form == Form::kParams ? &c.params->handle : c.handle;

@@ -177,8 +177,7 @@ DDS_ReturnCode_t readOrTake(DDS_DataReader *self, const ReadArgs &a, const Selec
     // Only the plain read names its activity.
     qolv::ActivityScope scope;
     if (sel.scope == Scope::kAll && !sel.byCondition) {
-        scope.entity(self, "DR", nullptr);
-        scope.activity(DDS_ACTIVITY_READ);
+        scope.entityActivity(self, "DR", nullptr, DDS_ACTIVITY_READ);
     }
     if (!DDS_Entity_is_enabled(&self->as_entity)) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_NOT_ENABLED);

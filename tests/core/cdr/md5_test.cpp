@@ -57,4 +57,21 @@ TEST(Md5, IncrementalEqualsOneShot) {
     }
 }
 
+// The one-shot digest of a short input pads one block itself: every length
+// around the one- and two-block edges agrees with the streaming digest.
+TEST(Md5, OneShotAgreesAtBlockEdges) {
+    std::string text(130, '\0');
+    for (size_t i = 0; i < text.size(); ++i) text[i] = char(i * 13 + 1);
+    for (size_t length = 0; length <= text.size(); ++length) {
+        ZUVCdrMD5State st;
+        ZUVCdrMD5_init(&st);
+        for (size_t i = 0; i < length; ++i) ZUVCdrMD5_append(&st, text.data() + i, 1);
+        uint8_t streamed[16];
+        ZUVCdrMD5_finish(&st, streamed);
+        uint8_t oneShot[16];
+        ZUVCdrMD5_compute(text.data(), length, oneShot);
+        EXPECT_EQ(hex(oneShot), hex(streamed)) << length;
+    }
+}
+
 }  // namespace

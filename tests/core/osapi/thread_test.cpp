@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -233,6 +234,56 @@ TEST(ActivityContext, PushPopPerThreadWhileEnabled) {
     EXPECT_EQ(ZUVOsapiActivityContext_getCategoryMask(), 0x3u);
     ZUVOsapiActivityContext_releaseThreadStorage();
     EXPECT_EQ(ZUVOsapiActivityContext_getCategoryMask(), 0u);
+    ZUVOsapiContextSupport_disable();
+    ZUVOsapiThreadTssFactory_delete(factory);
+}
+
+// An entity's text is cut at the entry's size; an activity without
+// conversions is kept as it is, one with them formatted at the push.
+TEST(ActivityContext, EntryTextsAreCutAndFixedActivitiesKept) {
+    ZUVOsapiThreadTssFactory *factory = ZUVOsapiThreadTssFactory_new();
+    ASSERT_TRUE(ZUVOsapiContextSupport_enable(factory));
+    static const ZUVLogMessageTemplate kFixed[1] = {{1, "write"}};
+    static const ZUVLogMessageTemplate kPercent[1] = {{1, "take %d"}};
+    const std::string longName(300, 'n');
+    int entity = 0;
+    ASSERT_TRUE(ZUVOsapiActivityContext_pushEntity(&entity, "DW", longName.c_str()));
+    ASSERT_TRUE(ZUVOsapiActivityContext_pushActivity(kFixed));
+    ASSERT_TRUE(ZUVOsapiActivityContext_pushActivity(kPercent, 7));
+    char text[512];
+    ASSERT_GT(ZUVOsapiActivityContext_toString(text, sizeof(text)), 0);
+    const std::string cut = "DW=" + longName.substr(0, ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_TEXT_MAX - 4);
+    EXPECT_EQ(std::string(text), cut + "|write|take 7");
+    ZUVOsapiActivityContext_pop(3);
+    ZUVOsapiActivityContext_releaseThreadStorage();
+    ZUVOsapiContextSupport_disable();
+    ZUVOsapiThreadTssFactory_delete(factory);
+}
+
+// The one-call push of an entity and its activity counts what it pushed,
+// so that a scope pops exactly that.
+TEST(ActivityContext, EntityWithActivityCountsWhatItPushed) {
+    static const ZUVLogMessageTemplate kRead[1] = {{1, "READ"}};
+    static const ZUVLogMessageTemplate kPercent[1] = {{1, "take %d"}};
+    int entity = 0;
+    EXPECT_EQ(ZUVOsapiActivityContext_pushEntityActivity(&entity, "DR", nullptr, kRead), 0u);  // disabled
+    ZUVOsapiThreadTssFactory *factory = ZUVOsapiThreadTssFactory_new();
+    ASSERT_TRUE(ZUVOsapiContextSupport_enable(factory));
+    EXPECT_EQ(ZUVOsapiActivityContext_pushEntityActivity(&entity, "DW", "Bench", kRead), 2u);
+    // A format with conversions is kept unformatted: there are no arguments.
+    EXPECT_EQ(ZUVOsapiActivityContext_pushEntityActivity(&entity, "DR", nullptr, kPercent), 2u);
+    EXPECT_EQ(ZUVOsapiActivityContext_pushEntityActivity(&entity, "DR", nullptr, nullptr), 1u);
+    char text[256];
+    ASSERT_GT(ZUVOsapiActivityContext_toString(text, sizeof(text)), 0);
+    EXPECT_STREQ(text, "DW=Bench|READ|DR|take %d|DR");
+    while (ZUVOsapiActivityContext_getDepth() < ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH - 1) {
+        ASSERT_TRUE(ZUVOsapiActivityContext_pushEntity(&entity, "E", nullptr));
+    }
+    EXPECT_EQ(ZUVOsapiActivityContext_pushEntityActivity(&entity, "DR", nullptr, kRead), 1u);  // one place left
+    EXPECT_EQ(ZUVOsapiActivityContext_pushEntityActivity(&entity, "DR", nullptr, kRead), 0u);  // full
+    ZUVOsapiActivityContext_pop(ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH);
+    EXPECT_EQ(ZUVOsapiActivityContext_getDepth(), 0u);
+    ZUVOsapiActivityContext_releaseThreadStorage();
     ZUVOsapiContextSupport_disable();
     ZUVOsapiThreadTssFactory_delete(factory);
 }

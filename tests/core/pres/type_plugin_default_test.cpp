@@ -3,9 +3,12 @@
 // size configuration from properties.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "qolvcore/cdr_md5.h"
+#include "qolvcore/cdr_stream.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/pres_type_plugin.h"
 #include "qolvcore/reda_pool.h"
@@ -143,6 +146,30 @@ TEST_F(DefaultEndpointData, KeyHashStreamIsCappedAndKeepsTheKeyMaxima) {
         ep, nullptr, PRES_TYPEPLUGIN_UNBOUNDED_SERIALIZED_SIZE, PRES_TYPEPLUGIN_UNBOUNDED_SERIALIZED_SIZE));
     EXPECT_EQ(d->md5Stream.bufferLength, 1024u);  // a longer key gets a buffer of its own
     EXPECT_EQ(d->serializedKeyMaxSizeXcdr1, PRES_TYPEPLUGIN_UNBOUNDED_SERIALIZED_SIZE);
+    PRESTypePluginDefaultEndpointData_delete(ep);
+}
+
+// The endpoint remembers the last key it digested; whatever order keys
+// come in (again, another one, one too long to remember, one differing in
+// its last octet), each gets its own digest.
+TEST_F(DefaultEndpointData, KeyDigestsMatchMd5WhateverTheOrder) {
+    PRESTypePluginEndpointData ep = make(info(0, -1));
+    ASSERT_NE(ep, nullptr);
+    const std::string a = "key-a", b = "key-b", aa = "key-aa", empty;
+    const std::string longKey(PRES_TYPEPLUGIN_MD5_LAST_KEY_MAX + 9, 'k');
+    std::string longOther = longKey;
+    longOther.back() = 'z';
+    const std::string *order[] = {&a, &a, &b, &a, &aa, &longKey, &longKey, &longOther, &a, &empty, &a};
+    for (const std::string *key : order) {
+        std::string buffer = *key;
+        ZUVCdrStream s;
+        ZUVCdrStream_init(&s, buffer.data(), uint32_t(buffer.size()));
+        s.currentPosition = s.buffer + buffer.size();
+        unsigned char digest[16], expected[16];
+        PRESTypePluginDefaultEndpointData_digestKey(ep, &s, digest);
+        ZUVCdrMD5_compute(key->data(), key->size(), expected);
+        EXPECT_EQ(0, std::memcmp(digest, expected, 16)) << *key;
+    }
     PRESTypePluginDefaultEndpointData_delete(ep);
 }
 
