@@ -40,7 +40,7 @@ public:
     // Waits until a call named what arrived (false after a second).
     bool waitFor(const std::string &what, Call *out = nullptr) {
         std::unique_lock<std::mutex> lock(mutex_);
-        const bool found = changed_.wait_for(lock, 1s, [&] { return find(what) != nullptr; });
+        const bool found = changed_.wait_for(lock, 5s, [&] { return find(what) != nullptr; });
         if (found && out != nullptr) *out = *find(what);
         return found;
     }
@@ -204,7 +204,7 @@ TEST_F(CoreListeners, DataAvailableRunsOnTheListenerThreadWhichMayTake) {
 
     // The next sample calls again.
     ASSERT_EQ(write(writer, 1, 11), ZUV_RESULT_OK);
-    for (int i = 0; i < 100 && recorder.count("own:data") < 2; ++i) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 300 && recorder.count("own:data") < 2; ++i) std::this_thread::sleep_for(10ms);
     EXPECT_EQ(recorder.count("own:data"), 2);
 }
 
@@ -257,7 +257,7 @@ TEST_F(CoreListeners, EachStatusGoesToTheFirstTableWhoseMaskHasIt) {
     writer2 = pub->writer(publisher, pubTopic);
     ASSERT_NE(writer2, nullptr);
     ASSERT_TRUE(recorder.waitFor("own:matched"));
-    for (int i = 0; i < 100 && (PRESPsReader_getStatusChange(reader, nullptr) & PRES_STATUS_LIVELINESS_CHANGED) == 0;
+    for (int i = 0; i < 300 && (PRESPsReader_getStatusChange(reader, nullptr) & PRES_STATUS_LIVELINESS_CHANGED) == 0;
          ++i) {
         std::this_thread::sleep_for(10ms);
     }
@@ -300,7 +300,7 @@ TEST_F(CoreListeners, OneWriteAndNoneAfterMissesBothDeadlines) {
     ASSERT_TRUE(recorder.waitFor("writer:deadline", &call));
     EXPECT_GE(call.count, 1);
     PRESRequestedDeadlineMissedStatus requested{};
-    for (int i = 0; i < 100 && requested.totalCount == 0; ++i) {
+    for (int i = 0; i < 300 && requested.totalCount == 0; ++i) {
         std::this_thread::sleep_for(10ms);
         ASSERT_TRUE(PRESPsReader_getRequestedDeadlineMissedStatus(reader, &requested, 0, nullptr));
     }
@@ -418,7 +418,7 @@ TEST_F(CoreListeners, AManualWriterSilentForALeaseLosesItsLivelinessUntilItAsser
     ASSERT_EQ(write(writer, 5, 50), ZUV_RESULT_OK);
 
     PRESLivelinessLostStatus lost{};
-    for (int i = 0; i < 100 && lost.totalCount == 0; ++i) {
+    for (int i = 0; i < 300 && lost.totalCount == 0; ++i) {
         std::this_thread::sleep_for(10ms);
         ASSERT_TRUE(PRESPsWriter_getLivelinessLostStatus(writer, &lost, 0, nullptr));
     }

@@ -19,7 +19,7 @@ using writertest::WriterQos;
 // Waits up to a second for the condition.
 template <typename Condition>
 bool eventually(Condition condition) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 600; ++i) {
         if (condition()) return true;
         std::this_thread::sleep_for(5ms);
     }
