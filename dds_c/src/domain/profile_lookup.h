@@ -76,6 +76,7 @@ private:
 // A QoS record initialized for its scope.
 template <typename Q, DDS_ReturnCode_t (*Initialize)(Q *), DDS_ReturnCode_t (*Finalize)(Q *)>
 struct ScopedQos {
+    using Record = Q;
     Q value;
     ScopedQos() { Initialize(&value); }
     ~ScopedQos() { Finalize(&value); }

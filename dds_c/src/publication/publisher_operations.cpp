@@ -6,6 +6,7 @@
 
 #include "domain/domain_participant_groups.h"
 #include "domain/domain_participant_impl.h"
+#include "domain/group_qos_ops.h"
 #include "infrastructure/activity_scope.h"
 #include "infrastructure/entity_listener_ops.h"
 #include "infrastructure/noop_listeners.h"
@@ -64,15 +65,6 @@ struct PublisherListenerKind {
     }
 };
 
-// A publisher QoS initialized for its scope.
-struct LocalQos {
-    DDS_PublisherQos value;
-    LocalQos() { DDS_PublisherQos_initialize(&value); }
-    ~LocalQos() { DDS_PublisherQos_finalize(&value); }
-    LocalQos(const LocalQos &) = delete;
-    LocalQos &operator=(const LocalQos &) = delete;
-};
-
 // Steps of set_qos after the hook: the checks, then the core group.
 DDS_ReturnCode_t applyQos(DDS_Publisher *self, const DDS_PublisherQos *qos, REDAWorker *worker, const char *method) {
     if (DDS_PublisherQos_log(qos) != DDS_RETCODE_OK) {
@@ -123,6 +115,26 @@ DDS_ReturnCode_t applyQos(DDS_Publisher *self, const DDS_PublisherQos *qos, REDA
     DDS_PublisherQos_finalize_presentation_qosI(&property);
     return result;
 }
+
+struct PublisherQosKind {
+    using Group = DDS_Publisher;
+    using Qos = qolv::ScopedQos<DDS_PublisherQos, DDS_PublisherQos_initialize, DDS_PublisherQos_finalize>;
+    using Property = PRESPsWriterGroupProperty;
+    static constexpr uint32_t kSubmodule = SUBMODULE;
+    static constexpr const char *kTag = "Pu";
+    static constexpr const char *kDefaultWord = "default publisher QoS";
+    static constexpr qolv::HookSlot kBeforeSetQos = &qolv::EntityHooks::on_before_publisher_set_qos;
+    static constexpr qolv::HookSlot kAfterSetQos = &qolv::EntityHooks::on_after_publisher_set_qos;
+    static const DDS_PublisherQos *sentinel() { return &DDS_PUBLISHER_QOS_DEFAULT; }
+    static constexpr auto participantDefault = DDS_DomainParticipant_get_default_publisher_qos;
+    static constexpr auto copy = DDS_PublisherQos_copy;
+    static constexpr auto apply = applyQos;
+    static constexpr auto groupOf = ::groupOf;
+    static constexpr auto groupDataMax = DDS_DomainParticipant_get_publisher_group_data_max_lengthI;
+    static constexpr auto setupProperty = DDS_PublisherQos_setup_presentation_qosI;
+    static constexpr auto fromProperty = DDS_PublisherQos_from_presentation_qos;
+    static constexpr auto finalizeProperty = DDS_PublisherQos_finalize_presentation_qosI;
+};
 
 // The four publication controls share their road.
 DDS_ReturnCode_t control(DDS_Publisher *self, const ZUVLogMessageTemplate *activity,
@@ -177,96 +189,11 @@ extern "C" {
 // ---- QoS ------------------------------------------------------------------------------
 
 DDS_ReturnCode_t DDS_Publisher_set_qos(DDS_Publisher *self, const DDS_PublisherQos *qos) {
-    static const char *const METHOD_NAME = "DDS_Publisher_set_qos";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(qos, "qos", METHOD_NAME)) {
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    qolv::ActivityScope scope;
-    scope.entity(self, "Pu", nullptr);
-    scope.activity(DDS_ACTIVITY_SET_QOS);
-    REDAWorker *worker = workerOf(self);
-    DDS_DomainParticipantFactoryEntityListener *listener = entityListenerOf(self);
-
-    // The sentinel stands for the participant's default of this moment,
-    // whether or not a hook looks at the QoS first.
-    LocalQos resolved;
-    const DDS_PublisherQos *effective = qos;
-    if (qos == &DDS_PUBLISHER_QOS_DEFAULT) {
-        if (DDS_DomainParticipant_get_default_publisher_qos(participantOf(self), &resolved.value) != DDS_RETCODE_OK) {
-            DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "default publisher QoS");
-            return DDS_RETCODE_ERROR;
-        }
-        effective = &resolved.value;
-    }
-    // A before hook must let the change go on explicitly: its result word
-    // starts at DDS_RETCODE_ERROR.
-    DDS_ReturnCode_t result = DDS_RETCODE_ERROR;
-    void *cookie = nullptr;
-    LocalQos hooked;
-    auto before =
-        hookOf<DDS_PublisherOnBeforeSetQosHook>(listener, &DDS_DomainParticipantFactoryEntityListener::on_before_publisher_set_qos);
-    bool vetoed = false;
-    if (before != nullptr) {
-        if (DDS_PublisherQos_copy(&hooked.value, effective) != DDS_RETCODE_OK) {
-            DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_COPY_FAILURE_s, "qos");
-            vetoed = true;
-        } else {
-            cookie = before(self, &hooked.value, &result, listener->listener_data);
-            vetoed = result != DDS_RETCODE_OK;
-            effective = &hooked.value;
-        }
-    }
-    if (!vetoed) result = applyQos(self, effective, worker, METHOD_NAME);
-    auto after =
-        hookOf<DDS_PublisherOnAfterSetQosHook>(listener, &DDS_DomainParticipantFactoryEntityListener::on_after_publisher_set_qos);
-    if (after != nullptr) after(self, result, cookie, listener->listener_data);
-    return result;
+    return qolv::group_ops::setQos<PublisherQosKind>(self, qos, "DDS_Publisher_set_qos");
 }
 
 DDS_ReturnCode_t DDS_Publisher_get_qos(DDS_Publisher *self, DDS_PublisherQos *qos) {
-    static const char *const METHOD_NAME = "DDS_Publisher_get_qos";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(qos, "qos", METHOD_NAME)) {
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    qolv::ActivityScope scope;
-    scope.entity(self, "Pu", nullptr);
-    scope.activity(DDS_ACTIVITY_GET_QOS);
-    REDAWorker *worker = workerOf(self);
-    if (!legal(self, false, worker, METHOD_NAME)) return DDS_RETCODE_ILLEGAL_OPERATION;
-    DDS_DomainParticipant *participant = participantOf(self);
-    if (participant == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "domainParticipant");
-        return DDS_RETCODE_ERROR;
-    }
-    std::vector<char> partition(qolv::qos::partitionTextCapacity(participant));
-    PRESPsWriterGroupProperty property{};
-    property.partition.name = partition.data();
-    property.partition.maximumLength = static_cast<uint32_t>(partition.size());
-    DDS_ReturnCode_t result = DDS_PublisherQos_setup_presentation_qosI(
-        qos, &property, DDS_DomainParticipant_get_publisher_group_data_max_lengthI(participant));
-    if (result != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "prepare QoS");
-    } else {
-        // The group hands back its own name strings (or none) in place of
-        // the buffers lent for them: those are released here, the group's
-        // are only read.
-        const PRESEntityNameQosPolicy lent = property.entityName;
-        int reason = ZUV_RESULT_OK;
-        if (!PRESGroup_getProperty(groupOf(self), &reason, &property, worker)) {
-            DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_GET_FAILURE_s, "QoS");
-            result = DDS_RETCODE_ERROR;
-        } else {
-            qos->exclusive_area = self->exclusive_area;
-            qos->protocol.vendor_specific_entity = self->vendor_specific_entity;
-            if (DDS_PublisherQos_from_presentation_qos(qos, &property) != DDS_RETCODE_OK) {
-                DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_COPY_FAILURE_s, "QoS");
-                result = DDS_RETCODE_ERROR;
-            }
-        }
-        property.entityName = lent;
-    }
-    DDS_PublisherQos_finalize_presentation_qosI(&property);
-    return result;
+    return qolv::group_ops::getQos<PublisherQosKind>(self, qos, "DDS_Publisher_get_qos");
 }
 
 // ---- Listener ---------------------------------------------------------------------------
