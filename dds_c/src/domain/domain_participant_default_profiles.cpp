@@ -30,15 +30,6 @@ qolv::ProfileDefaults defaultsOf(DDS_DomainParticipant *self) {
             DDS_DomainParticipant_get_default_library(self)};
 }
 
-template <typename Q, DDS_ReturnCode_t (*Initialize)(Q *), DDS_ReturnCode_t (*Finalize)(Q *)>
-struct Local {
-    Q value;
-    Local() { Initialize(&value); }
-    ~Local() { Finalize(&value); }
-    Local(const Local &) = delete;
-    Local &operator=(const Local &) = delete;
-};
-
 // Topics, writers and readers: the kind's origin remembers the names; the
 // profile is read when the default is asked for.
 DDS_ReturnCode_t rememberProfile(DDS_DomainParticipant *self, DDS_DomainParticipantQosOrigin *origin,
@@ -50,10 +41,8 @@ DDS_ReturnCode_t rememberProfile(DDS_DomainParticipant *self, DDS_DomainParticip
     activity.activity(DDS_ACTIVITY_SET_DEFAULT_QOS_e, kind);
     qolv::FactoryProfileLookup lookup(factoryOf(self), SUBMODULE, method);
     if (!lookup.locked()) return DDS_RETCODE_ERROR;
-    if (lookup.find(library_name, profile_name, defaultsOf(self)) == nullptr) return DDS_RETCODE_ERROR;
-    if (!lookup.keepNames(&origin->library, &origin->profile)) return DDS_RETCODE_OUT_OF_RESOURCES;
-    origin->set = DDS_BOOLEAN_TRUE;
-    return DDS_RETCODE_OK;
+    return lookup.rememberProfile(library_name, profile_name, defaultsOf(self), &origin->library, &origin->profile,
+                                  &origin->set);
 }
 
 // Publishers and subscribers: the object's QoS becomes the default now.
@@ -71,7 +60,7 @@ DDS_ReturnCode_t applyProfile(DDS_DomainParticipant *self, const char *library_n
     if (!lookup.locked()) return DDS_RETCODE_ERROR;
     DDS_XMLObject *object = lookup.find(library_name, profile_name, defaultsOf(self));
     if (object == nullptr) return DDS_RETCODE_ERROR;
-    Local<Q, Initialize, Finalize> qos;
+    qolv::ScopedQos<Q, Initialize, Finalize> qos;
     if (qosOf(object, &qos.value, method) != DDS_RETCODE_OK) return DDS_RETCODE_ERROR;
     const DDS_ReturnCode_t result = setDefault(self, &qos.value);
     if (result != DDS_RETCODE_OK) DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, setWhat);
@@ -115,15 +104,8 @@ const char *DDS_DomainParticipant_get_default_profile_library(DDS_DomainParticip
 DDS_ReturnCode_t DDS_DomainParticipant_set_default_library(DDS_DomainParticipant *self, const char *library_name) {
     static const char *const METHOD = "DDS_DomainParticipant_set_default_library";
     if (badSelf(self, METHOD)) return DDS_RETCODE_BAD_PARAMETER;
-    qolv::FactoryProfileLookup lock(factoryOf(self), SUBMODULE, METHOD);
-    if (!lock.locked()) return DDS_RETCODE_ERROR;
-    if (library_name != nullptr && DDS_DomainParticipantFactory_lookup_libraryI(factoryOf(self), library_name) == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_LIBRARY_NOT_FOUND_s, library_name);
-        return DDS_RETCODE_ERROR;
-    }
-    const bool stored = qolv::replaceOwnedName(&self->default_library, library_name, SUBMODULE, METHOD, "library name");
-    lock.unlock("unblock factory");
-    return stored ? DDS_RETCODE_OK : DDS_RETCODE_OUT_OF_RESOURCES;
+    qolv::FactoryProfileLookup lookup(factoryOf(self), SUBMODULE, METHOD);
+    return lookup.setDefaultLibrary(&self->default_library, library_name);
 }
 
 DDS_ReturnCode_t DDS_DomainParticipant_set_default_profile(DDS_DomainParticipant *self, const char *library_name,
@@ -132,20 +114,8 @@ DDS_ReturnCode_t DDS_DomainParticipant_set_default_profile(DDS_DomainParticipant
     if (badSelf(self, METHOD)) return DDS_RETCODE_BAD_PARAMETER;
     qolv::FactoryProfileLookup lookup(factoryOf(self), SUBMODULE, METHOD);
     if (!lookup.locked()) return DDS_RETCODE_ERROR;
-    if (profile_name == nullptr) {
-        qolv::replaceOwnedName(&self->default_profile_library, nullptr, SUBMODULE, METHOD, "library name");
-        qolv::replaceOwnedName(&self->default_profile, nullptr, SUBMODULE, METHOD, "profile name");
-        return DDS_RETCODE_OK;
-    }
-    // A profile is named: only the library falls back.
-    if (lookup.find(library_name, profile_name, {nullptr, nullptr, DDS_DomainParticipant_get_default_library(self)}) ==
-        nullptr) {
-        return DDS_RETCODE_ERROR;
-    }
-    if (!lookup.keepNames(&self->default_profile_library, &self->default_profile)) {
-        return DDS_RETCODE_OUT_OF_RESOURCES;
-    }
-    return DDS_RETCODE_OK;
+    return lookup.setDefaultProfile(&self->default_profile_library, &self->default_profile, library_name, profile_name,
+                                    DDS_DomainParticipant_get_default_library(self));
 }
 
 // ---- Children's defaults from a profile -----------------------------------------------------

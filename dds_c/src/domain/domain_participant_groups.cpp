@@ -8,6 +8,7 @@
 
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
+#include "infrastructure/noop_listeners.h"
 #include "infrastructure/sequence_impl.h"
 #include "publication/publisher_impl.h"
 #include "qolvcore/pres_group.h"
@@ -45,38 +46,6 @@ void tellMonitoring(DDS_DomainParticipant *p, MonitoringSlot slot, void *entity)
     if (monitoring != nullptr && monitoring->*slot != nullptr) (monitoring->*slot)(entity, monitoring->listener_data);
 }
 
-const DDS_PublisherListener kNoopPublisherListener = {{
-    nullptr,
-    DDS_DataWriterListener_on_offered_deadline_missed_noop,
-    DDS_DataWriterListener_on_offered_incompatible_qos_noop,
-    DDS_DataWriterListener_on_liveliness_lost_noop,
-    DDS_DataWriterListener_on_publication_matched_noop,
-    DDS_DataWriterListener_on_reliable_writer_cache_changed_noop,
-    DDS_DataWriterListener_on_reliable_reader_activity_changed_noop,
-    DDS_DataWriterListener_on_destination_unreachable_noop,
-    DDS_DataWriterListener_on_data_request_noop,
-    DDS_DataWriterListener_on_data_return_noop,
-    DDS_DataWriterListener_on_sample_removed_noop,
-    DDS_DataWriterListener_on_instance_replaced_noop,
-    DDS_DataWriterListener_on_application_acknowledgement_noop,
-    DDS_DataWriterListener_on_service_request_accepted_noop,
-    DDS_DataWriterListener_on_empty_virtual_writer_noop,
-}};
-
-const DDS_SubscriberListener kNoopSubscriberListener = {
-    {
-        nullptr,
-        DDS_DataReaderListener_on_requested_deadline_missed_noop,
-        DDS_DataReaderListener_on_requested_incompatible_qos_noop,
-        DDS_DataReaderListener_on_sample_rejected_noop,
-        DDS_DataReaderListener_on_liveliness_changed_noop,
-        DDS_DataReaderListener_on_data_available_noop,
-        DDS_DataReaderListener_on_subscription_matched_noop,
-        DDS_DataReaderListener_on_sample_lost_noop,
-    },
-    DDS_SubscriberListener_on_data_on_readers_noop,
-};
-
 // What differs between the publisher and the subscriber roads.
 struct PublisherKind {
     using Entity = DDS_Publisher;
@@ -102,7 +71,7 @@ struct PublisherKind {
     static DDS_ReturnCode_t participantDefault(DDS_DomainParticipant *p, Qos *out) {
         return DDS_DomainParticipant_get_default_publisher_qos(p, out);
     }
-    static const EntityListener &noop() { return kNoopPublisherListener; }
+    static const EntityListener &noop() { return qolv::kNoopPublisherListener; }
     static const ZUVLogMessageTemplate *deleted() { return DDS_LOG_DELETE_PUBLISHER; }
     static const ZUVLogMessageTemplate *listing() { return DDS_ACTIVITY_GET_PUBLISHERS; }
     static DDS_ReturnCode_t initialize(Qos *q) { return DDS_PublisherQos_initialize(q); }
@@ -164,7 +133,7 @@ struct SubscriberKind {
     static DDS_ReturnCode_t participantDefault(DDS_DomainParticipant *p, Qos *out) {
         return DDS_DomainParticipant_get_default_subscriber_qos(p, out);
     }
-    static const EntityListener &noop() { return kNoopSubscriberListener; }
+    static const EntityListener &noop() { return qolv::kNoopSubscriberListener; }
     static const ZUVLogMessageTemplate *deleted() { return DDS_LOG_DELETE_SUBSCRIBER; }
     static const ZUVLogMessageTemplate *listing() { return DDS_ACTIVITY_GET_SUBSCRIBERS; }
     static DDS_ReturnCode_t initialize(Qos *q) { return DDS_SubscriberQos_initialize(q); }

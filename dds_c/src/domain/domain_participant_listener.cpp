@@ -4,6 +4,7 @@
 // the message generator.
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
+#include "infrastructure/noop_listeners.h"
 #include "qolvcore/mig.h"
 #include "runtime/log_private.h"
 
@@ -44,20 +45,9 @@ void DDS_DomainParticipantListener_on_invalid_local_identity_status_advance_noti
     void *, DDS_DomainParticipant *, const struct DDS_InvalidLocalIdentityAdvanceNoticeStatus *) {}
 
 const DDS_DomainParticipantListener DDS_DOMAIN_PARTICIPANT_LISTENER_NOOP = {
-    {nullptr, DDS_TopicListener_on_inconsistent_topic_noop},
-    {{nullptr, DDS_DataWriterListener_on_offered_deadline_missed_noop,
-      DDS_DataWriterListener_on_offered_incompatible_qos_noop, DDS_DataWriterListener_on_liveliness_lost_noop,
-      DDS_DataWriterListener_on_publication_matched_noop, DDS_DataWriterListener_on_reliable_writer_cache_changed_noop,
-      DDS_DataWriterListener_on_reliable_reader_activity_changed_noop,
-      DDS_DataWriterListener_on_destination_unreachable_noop, DDS_DataWriterListener_on_data_request_noop,
-      DDS_DataWriterListener_on_data_return_noop, DDS_DataWriterListener_on_sample_removed_noop,
-      DDS_DataWriterListener_on_instance_replaced_noop, DDS_DataWriterListener_on_application_acknowledgement_noop,
-      DDS_DataWriterListener_on_service_request_accepted_noop, DDS_DataWriterListener_on_empty_virtual_writer_noop}},
-    {{nullptr, DDS_DataReaderListener_on_requested_deadline_missed_noop,
-      DDS_DataReaderListener_on_requested_incompatible_qos_noop, DDS_DataReaderListener_on_sample_rejected_noop,
-      DDS_DataReaderListener_on_liveliness_changed_noop, DDS_DataReaderListener_on_data_available_noop,
-      DDS_DataReaderListener_on_subscription_matched_noop, DDS_DataReaderListener_on_sample_lost_noop},
-     DDS_SubscriberListener_on_data_on_readers_noop},
+    qolv::kNoopTopicListener,
+    qolv::kNoopPublisherListener,
+    qolv::kNoopSubscriberListener,
     DDS_DomainParticipantListener_on_invalid_local_identity_status_advance_notice_noop,
 };
 

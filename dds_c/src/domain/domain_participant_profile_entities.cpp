@@ -16,15 +16,6 @@
 
 namespace {
 
-template <typename Q, DDS_ReturnCode_t (*Initialize)(Q *), DDS_ReturnCode_t (*Finalize)(Q *)>
-struct Local {
-    Q value;
-    Local() { Initialize(&value); }
-    ~Local() { Finalize(&value); }
-    Local(const Local &) = delete;
-    Local &operator=(const Local &) = delete;
-};
-
 // Reads the profile's QoS into qos under the factory mutex; false after
 // the message.
 template <typename Q, typename Read>
@@ -66,7 +57,7 @@ DDS_Topic *DDS_DomainParticipant_create_topic_with_profile(DDS_DomainParticipant
     qolv::ActivityScope activity;
     activity.entity(self, "DP", self->name);
     activity.activity(DDS_ACTIVITY_CREATE_WITH_TOPIC_es, "Topic", topic_name);
-    Local<DDS_TopicQos, DDS_TopicQos_initialize, DDS_TopicQos_finalize> qos;
+    qolv::ScopedQos<DDS_TopicQos, DDS_TopicQos_initialize, DDS_TopicQos_finalize> qos;
     const auto read = [topic_name](DDS_XMLObject *object, DDS_TopicQos *out) {
         return DDS_QosProvider_topic_qos_of_objectI(object, out, topic_name, METHOD);
     };
@@ -85,7 +76,7 @@ DDS_Publisher *DDS_DomainParticipant_create_publisher_with_profile(DDS_DomainPar
     qolv::ActivityScope activity;
     activity.entity(self, "DP", self->name);
     activity.activity(DDS_ACTIVITY_CREATE_e, "Pu");
-    Local<DDS_PublisherQos, DDS_PublisherQos_initialize, DDS_PublisherQos_finalize> qos;
+    qolv::ScopedQos<DDS_PublisherQos, DDS_PublisherQos_initialize, DDS_PublisherQos_finalize> qos;
     const auto read = [](DDS_XMLObject *object, DDS_PublisherQos *out) {
         return DDS_QosProvider_publisher_qos_of_objectI(object, out, METHOD);
     };
@@ -105,7 +96,7 @@ DDS_Subscriber *DDS_DomainParticipant_create_subscriber_with_profile(DDS_DomainP
     qolv::ActivityScope activity;
     activity.entity(self, "DP", self->name);
     activity.activity(DDS_ACTIVITY_CREATE_e, "Su");
-    Local<DDS_SubscriberQos, DDS_SubscriberQos_initialize, DDS_SubscriberQos_finalize> qos;
+    qolv::ScopedQos<DDS_SubscriberQos, DDS_SubscriberQos_initialize, DDS_SubscriberQos_finalize> qos;
     const auto read = [](DDS_XMLObject *object, DDS_SubscriberQos *out) {
         return DDS_QosProvider_subscriber_qos_of_objectI(object, out, METHOD);
     };

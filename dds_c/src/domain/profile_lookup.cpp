@@ -45,6 +45,39 @@ bool FactoryProfileLookup::unlock(const char *what) {
     return false;
 }
 
+DDS_ReturnCode_t FactoryProfileLookup::setDefaultLibrary(char **slot, const char *library_name) {
+    if (!locked_) return DDS_RETCODE_ERROR;
+    if (library_name != nullptr && DDS_DomainParticipantFactory_lookup_libraryI(factory_, library_name) == nullptr) {
+        DDSLog_exception(submodule_, method_, DDS_LOG_LIBRARY_NOT_FOUND_s, library_name);
+        return DDS_RETCODE_ERROR;
+    }
+    const bool stored = replaceOwnedName(slot, library_name, submodule_, method_, "library name");
+    unlock("unblock factory");
+    return stored ? DDS_RETCODE_OK : DDS_RETCODE_OUT_OF_RESOURCES;
+}
+
+DDS_ReturnCode_t FactoryProfileLookup::setDefaultProfile(char **library_slot, char **profile_slot,
+                                                         const char *library_name, const char *profile_name,
+                                                         const char *default_library) {
+    if (!locked_) return DDS_RETCODE_ERROR;
+    if (profile_name == nullptr) {
+        replaceOwnedName(library_slot, nullptr, submodule_, method_, "library name");
+        replaceOwnedName(profile_slot, nullptr, submodule_, method_, "profile name");
+        return DDS_RETCODE_OK;
+    }
+    if (find(library_name, profile_name, {nullptr, nullptr, default_library}) == nullptr) return DDS_RETCODE_ERROR;
+    return keepNames(library_slot, profile_slot) ? DDS_RETCODE_OK : DDS_RETCODE_OUT_OF_RESOURCES;
+}
+
+DDS_ReturnCode_t FactoryProfileLookup::rememberProfile(const char *library_name, const char *profile_name,
+                                                       const ProfileDefaults &defaults, char **library_slot,
+                                                       char **profile_slot, DDS_Boolean *from_profile) {
+    if (find(library_name, profile_name, defaults) == nullptr) return DDS_RETCODE_ERROR;
+    if (!keepNames(library_slot, profile_slot)) return DDS_RETCODE_OUT_OF_RESOURCES;
+    *from_profile = DDS_BOOLEAN_TRUE;
+    return DDS_RETCODE_OK;
+}
+
 bool replaceOwnedName(char **slot, const char *value, uint32_t submodule, const char *method, const char *what) {
     char *copy = nullptr;
     if (value != nullptr && (copy = DDS_String_dup(value)) == nullptr) {

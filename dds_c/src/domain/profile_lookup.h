@@ -46,6 +46,24 @@ public:
     // Gives the mutex; false after the message (what) when that fails.
     bool unlock(const char *what = "unlock factory");
 
+    // The body of every set_default_library once the mutex is held: a
+    // library named must be known to the factory (else "Profile library
+    // ... not found", ERROR); *slot then keeps a copy of the name, null
+    // clears it.  The mutex is given here ("unblock factory"), a failure to
+    // give it keeps the result.
+    DDS_ReturnCode_t setDefaultLibrary(char **slot, const char *library_name);
+    // The body of every set_default_profile once the mutex is held: a null
+    // profile clears both names; otherwise only the library falls back (on
+    // default_library), the profile must be found, and the slots keep
+    // copies of the names.
+    DDS_ReturnCode_t setDefaultProfile(char **library_slot, char **profile_slot, const char *library_name,
+                                       const char *profile_name, const char *default_library);
+    // A default QoS taken from a profile later, per topic: find() with the
+    // defaults, then the slots keep the names and *from_profile is set.
+    DDS_ReturnCode_t rememberProfile(const char *library_name, const char *profile_name,
+                                     const ProfileDefaults &defaults, char **library_slot, char **profile_slot,
+                                     DDS_Boolean *from_profile);
+
 private:
     DDS_DomainParticipantFactory *factory_;
     uint32_t submodule_;
@@ -53,6 +71,17 @@ private:
     bool locked_;
     const char *library_ = nullptr;
     const char *profile_ = nullptr;
+};
+
+// A QoS record initialized for its scope.
+template <typename Q, DDS_ReturnCode_t (*Initialize)(Q *), DDS_ReturnCode_t (*Finalize)(Q *)>
+struct ScopedQos {
+    using Record = Q;
+    Q value;
+    ScopedQos() { Initialize(&value); }
+    ~ScopedQos() { Finalize(&value); }
+    ScopedQos(const ScopedQos &) = delete;
+    ScopedQos &operator=(const ScopedQos &) = delete;
 };
 
 // Replaces *slot with a copy of value; false after "Out of resources for

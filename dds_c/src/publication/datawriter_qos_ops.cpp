@@ -7,6 +7,8 @@
 #include "domain/domain_participant_factory_profiles.h"
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
+#include "infrastructure/entity_listener_ops.h"
+#include "infrastructure/noop_listeners.h"
 #include "publication/datawriter_forwarding.h"
 #include "publication/datawriter_impl.h"
 #include "publication/publisher_impl.h"
@@ -25,28 +27,14 @@ constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_PUBLICATION;
 typedef void *(*BeforeSetQosHook)(DDS_DataWriter *writer, DDS_DataWriterQos *qos, DDS_ReturnCode_t *result,
                                   void *listener_data);
 typedef void (*AfterSetQosHook)(DDS_DataWriter *writer, DDS_ReturnCode_t result, void *cookie, void *listener_data);
-typedef void *(*BeforeSetListenerHook)(DDS_DataWriter *writer, DDS_DataWriterListener *listener, DDS_StatusMask *mask,
-                                       DDS_ReturnCode_t *result, void *listener_data);
-typedef void (*AfterSetListenerHook)(DDS_DataWriter *writer, DDS_ReturnCode_t result, void *cookie,
-                                     void *listener_data);
-typedef void (*GetListenerHook)(DDS_DataWriterListener *listener, DDS_DataWriter *writer, void *listener_data);
 
 DDS_DomainParticipant *participantOf(DDS_DataWriter *self) {
     return reinterpret_cast<DDS_DomainParticipant *>(self->as_entity.participant);
 }
 
-REDAWorker *workerOf(DDS_DataWriter *self) { return DDS_DomainParticipant_get_workerI(self->as_entity.participant); }
-
-DDS_DomainParticipantFactoryEntityListener *hooksOf(DDS_DataWriter *self) {
-    DDS_DomainParticipantFactory *factory = self->as_entity.participant_factory;
-    return factory != nullptr ? DDS_DomainParticipantFactory_get_entity_listener(factory) : nullptr;
-}
-
-template <typename Hook>
-Hook hookOf(DDS_DomainParticipantFactoryEntityListener *hooks,
-            DDS_DomainParticipantFactoryEntityListener_HookFunction DDS_DomainParticipantFactoryEntityListener::*slot) {
-    return hooks != nullptr ? reinterpret_cast<Hook>(hooks->*slot) : nullptr;
-}
+using qolv::hookOf;
+using qolv::hooksOf;
+using qolv::workerOf;
 
 bool badParameter(const void *argument, const char *name, const char *method) {
     if (argument != nullptr) return false;
@@ -87,23 +75,25 @@ struct LocalProperty {
     LocalProperty &operator=(const LocalProperty &) = delete;
 };
 
-// The listener a before-set-listener hook starts from.
-const DDS_DataWriterListener kNoopListener = {
-    nullptr,
-    DDS_DataWriterListener_on_offered_deadline_missed_noop,
-    DDS_DataWriterListener_on_offered_incompatible_qos_noop,
-    DDS_DataWriterListener_on_liveliness_lost_noop,
-    DDS_DataWriterListener_on_publication_matched_noop,
-    DDS_DataWriterListener_on_reliable_writer_cache_changed_noop,
-    DDS_DataWriterListener_on_reliable_reader_activity_changed_noop,
-    DDS_DataWriterListener_on_destination_unreachable_noop,
-    DDS_DataWriterListener_on_data_request_noop,
-    DDS_DataWriterListener_on_data_return_noop,
-    DDS_DataWriterListener_on_sample_removed_noop,
-    DDS_DataWriterListener_on_instance_replaced_noop,
-    DDS_DataWriterListener_on_application_acknowledgement_noop,
-    DDS_DataWriterListener_on_service_request_accepted_noop,
-    DDS_DataWriterListener_on_empty_virtual_writer_noop,
+struct WriterListenerKind {
+    using Entity = DDS_DataWriter;
+    using Listener = DDS_DataWriterListener;
+    static constexpr uint32_t kSubmodule = SUBMODULE;
+    static constexpr const char *kTag = "Wr";
+    static constexpr qolv::HookSlot kBeforeSet = &qolv::EntityHooks::on_before_datawriter_set_listener;
+    static constexpr qolv::HookSlot kAfterSet = &qolv::EntityHooks::on_after_datawriter_set_listener;
+    static constexpr qolv::HookSlot kGet = &qolv::EntityHooks::on_datawriter_get_listener;
+    static const Listener &noop() { return qolv::kNoopDataWriterListener; }
+    static bool setCore(DDS_DataWriter *self, bool installed, DDS_StatusMask usedMask, DDS_StatusMask,
+                        REDAWorker *worker, int *reason) {
+        const DDS_UnsignedLong coreMask = DDS_StatusMask_get_presentation_maskI(usedMask);
+        return PRESPsWriter_setListener(self->presentation_writer, reason,
+                                        installed ? &DDS_DataWriter_PRESENTATION_LISTENER : nullptr, coreMask,
+                                        coreMask, worker);
+    }
+    static bool callCore(DDS_DataWriter *self, DDS_UnsignedLong mask, REDAWorker *worker, int *reason) {
+        return PRESPsWriter_callListener(self->presentation_writer, reason, mask, worker);
+    }
 };
 
 bool listsAutoRepresentation(const DDS_DataRepresentationQosPolicy &policy) {
@@ -472,45 +462,7 @@ DDS_ReturnCode_t DDS_DataWriter_set_listenerI(DDS_DataWriter *self, const DDS_Da
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "listener (mask mismatch)");
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    REDAWorker *worker = workerOf(self);
-    if (!legal(self, false, worker, METHOD_NAME)) return DDS_RETCODE_ILLEGAL_OPERATION;
-    if (DDS_Entity_lock(&self->as_entity) != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_LOCK_ENTITY_FAILURE);
-        return DDS_RETCODE_ERROR;
-    }
-    DDS_DomainParticipantFactoryEntityListener *hooks = hooksOf(self);
-    DDS_ReturnCode_t result = DDS_RETCODE_OK;
-    void *cookie = nullptr;
-    DDS_DataWriterListener used = listener != nullptr ? *listener : DDS_DataWriterListener{};
-    DDS_StatusMask usedMask = mask;
-    bool hooked = false;
-    auto before = hookOf<BeforeSetListenerHook>(hooks,
-                                                &DDS_DomainParticipantFactoryEntityListener::on_before_datawriter_set_listener);
-    if (before != nullptr) {
-        if (listener == nullptr) used = kNoopListener;
-        cookie = before(self, &used, &usedMask, &result, hooks->listener_data);
-        hooked = true;
-    }
-    if (result == DDS_RETCODE_OK) {
-        const DDS_UnsignedLong coreMask = DDS_StatusMask_get_presentation_maskI(usedMask);
-        int reason = ZUV_RESULT_OK;
-        if (!PRESPsWriter_setListener(self->presentation_writer, &reason,
-                                      listener != nullptr ? &DDS_DataWriter_PRESENTATION_LISTENER : nullptr, coreMask,
-                                      coreMask, worker)) {
-            DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_SET_FAILURE_s, "listener");
-            result = DDS_ReturnCode_from_presentation_return_codeI(reason);
-        } else {
-            self->listener_latch.write(&self->listener,
-                                       listener != nullptr || hooked ? used : DDS_DataWriterListener{});
-        }
-    }
-    auto after = hookOf<AfterSetListenerHook>(hooks,
-                                              &DDS_DomainParticipantFactoryEntityListener::on_after_datawriter_set_listener);
-    if (after != nullptr) after(self, result, cookie, hooks->listener_data);
-    if (DDS_Entity_unlock(&self->as_entity) != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_UNLOCK_ENTITY_FAILURE);
-    }
-    return result;
+    return qolv::listener_ops::setListener<WriterListenerKind>(self, listener, mask, workerOf(self), METHOD_NAME);
 }
 
 DDS_ReturnCode_t DDS_DataWriter_set_listener(DDS_DataWriter *self, const DDS_DataWriterListener *listener,
@@ -519,49 +471,16 @@ DDS_ReturnCode_t DDS_DataWriter_set_listener(DDS_DataWriter *self, const DDS_Dat
 }
 
 DDS_ReturnCode_t DDS_DataWriter_get_listenerX(DDS_DataWriter *self, DDS_DataWriterListener *listener) {
-    static const char *const METHOD_NAME = "DDS_DataWriter_get_listenerX";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(listener, "listener", METHOD_NAME)) {
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    qolv::ActivityScope scope;
-    scope.entity(self, "Wr", nullptr);
-    scope.activity(DDS_ACTIVITY_GET_LISTENER);
-    DDS_DomainParticipantFactoryEntityListener *hooks = hooksOf(self);
-    auto get = hookOf<GetListenerHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_datawriter_get_listener);
-    if (get != nullptr) {
-        get(listener, self, hooks->listener_data);
-    } else {
-        *listener = self->listener_latch.read(self->listener);
-    }
-    return DDS_RETCODE_OK;
+    return qolv::listener_ops::getListenerX<WriterListenerKind>(self, listener, "DDS_DataWriter_get_listenerX",
+                                                                "DDS_DataWriter_get_listener");
 }
 
 DDS_DataWriterListener DDS_DataWriter_get_listener(DDS_DataWriter *self) {
-    DDS_DataWriterListener listener = DDS_DataWriterListener_INITIALIZER;
-    if (badParameter(self, "self", "DDS_DataWriter_get_listener")) return listener;
-    DDS_DomainParticipantFactoryEntityListener *hooks = hooksOf(self);
-    auto get = hookOf<GetListenerHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_datawriter_get_listener);
-    if (get != nullptr) {
-        get(&listener, self, hooks->listener_data);
-    } else {
-        listener = self->listener_latch.read(self->listener);
-    }
-    return listener;
+    return qolv::listener_ops::getListener<WriterListenerKind>(self, "DDS_DataWriter_get_listener");
 }
 
 DDS_ReturnCode_t DDS_DataWriter_call_listenerT(DDS_DataWriter *self, DDS_StatusMask mask) {
-    static const char *const METHOD_NAME = "DDS_DataWriter_call_listenerT";
-    if (badParameter(self, "self", METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
-    qolv::ActivityScope scope;
-    scope.entity(self, "Wr", nullptr);
-    scope.activity(DDS_ACTIVITY_CALL_LISTENER);
-    int reason = ZUV_RESULT_OK;
-    if (!PRESPsWriter_callListener(self->presentation_writer, &reason, DDS_StatusMask_get_presentation_maskI(mask),
-                                   workerOf(self))) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "call listener");
-        return DDS_ReturnCode_from_presentation_return_codeI(reason);
-    }
-    return DDS_RETCODE_OK;
+    return qolv::listener_ops::callListener<WriterListenerKind>(self, mask, "DDS_DataWriter_call_listenerT");
 }
 
 }  // extern "C"

@@ -2,7 +2,7 @@
 // plants) the core writer's record and converts it.
 #include "dds_c/dds_c_datawriter.h"
 #include "domain/domain_participant_impl.h"
-#include "infrastructure/activity_scope.h"
+#include "infrastructure/entity_status_ops.h"
 #include "publication/datawriter_impl.h"
 #include "qolvcore/pres_ps_writer.h"
 #include "qolvcore/result.h"
@@ -18,99 +18,16 @@ bool badParameter(const void *argument, const char *name, const char *method) {
     return true;
 }
 
-// How a failure of the core is logged.
-enum class Failure { CoreGet, Get, Set, Any };
+namespace ops = qolv::status_ops;
+using ops::Failure;
 
-void logFailure(Failure kind, const char *text, const char *method) {
-    switch (kind) {
-        case Failure::CoreGet: DDSLog_exception(SUBMODULE, method, ZUV_LOG_GET_FAILURE_s, text); break;
-        case Failure::Get: DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, text); break;
-        case Failure::Set: DDSLog_exception(SUBMODULE, method, DDS_LOG_SET_FAILURE_s, text); break;
-        case Failure::Any: DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, text); break;
-    }
-}
-
-struct Road {
-    const char *activity;  // the status's name in the activity
-    Failure failure;
-    const char *failureText;
-    const char *method;
+struct WriterStatusKind {
+    using Entity = DDS_DataWriter;
+    using Core = PRESPsWriter;
+    static constexpr uint32_t kSubmodule = SUBMODULE;
+    static constexpr const char *kTag = "Wr";
+    static PRESPsWriter *coreOf(DDS_DataWriter *self) { return self->presentation_writer; }
 };
-
-// The shared road of the getters once the arguments are checked: read
-// into a core record on the stack, then convert.  read and convert are
-// called with the core record.
-template <typename Core, typename Read, typename Convert>
-DDS_ReturnCode_t getStatus(DDS_DataWriter *self, const Road &road, Read read, Convert convert) {
-    REDAWorker *worker = DDS_DomainParticipant_get_workerI(self->as_entity.participant);
-    qolv::ActivityScope scope;
-    scope.entity(self, "Wr", nullptr);
-    scope.activity(DDS_ACTIVITY_GET_STATUS_s, road.activity);
-    DDS_Entity *judge = self->as_entity.participant != nullptr ? self->as_entity.participant : &self->as_entity;
-    if (!DDS_DomainParticipant_is_operation_legalI(judge, self->as_entity.exclusive_area, DDS_BOOLEAN_FALSE, nullptr,
-                                                   worker)) {
-        DDSLog_exception(SUBMODULE, road.method, DDS_LOG_ILLEGAL_OPERATION);
-        return DDS_RETCODE_ILLEGAL_OPERATION;
-    }
-    Core core{};
-    if (!read(self->presentation_writer, &core, worker)) {
-        logFailure(road.failure, road.failureText, road.method);
-        return DDS_RETCODE_ERROR;
-    }
-    if (convert(core) != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, road.method, DDS_LOG_COPY_FAILURE_s, "status");
-        return DDS_RETCODE_ERROR;
-    }
-    return DDS_RETCODE_OK;
-}
-
-// The setters of the standard statuses: the writer must be enabled and
-// the core's failure reason is the answer.
-template <typename Core, typename Convert, typename Plant>
-DDS_ReturnCode_t setStandardStatus(DDS_DataWriter *self, const Road &road, Convert convert, Plant plant) {
-    REDAWorker *worker = DDS_DomainParticipant_get_workerI(self->as_entity.participant);
-    qolv::ActivityScope scope;
-    scope.entity(self, "Wr", nullptr);
-    scope.activity(DDS_ACTIVITY_SET_STATUS_s, road.activity);
-    if (self->as_entity.is_enabled == nullptr || !self->as_entity.is_enabled(&self->as_entity)) {
-        DDSLog_exception(SUBMODULE, road.method, DDS_LOG_NOT_ENABLED);
-        return DDS_RETCODE_NOT_ENABLED;
-    }
-    Core core{};
-    if (const DDS_ReturnCode_t converted = convert(&core); converted != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, road.method, ZUV_LOG_GET_FAILURE_s, "DDS_OfferedIncompatibleQosStatus");
-        return converted;
-    }
-    int reason = ZUV_RESULT_OK;
-    if (!plant(self->presentation_writer, &reason, &core, worker)) {
-        logFailure(road.failure, road.failureText, road.method);
-        return DDS_ReturnCode_from_presentation_return_codeI(reason);
-    }
-    return DDS_RETCODE_OK;
-}
-
-// The setters of the extension statuses: judged as the getters, and any
-// failure of the core is an error.
-template <typename Core, typename Convert, typename Plant>
-DDS_ReturnCode_t setExtensionStatus(DDS_DataWriter *self, const Road &road, Convert convert, Plant plant) {
-    REDAWorker *worker = DDS_DomainParticipant_get_workerI(self->as_entity.participant);
-    qolv::ActivityScope scope;
-    scope.entity(self, "Wr", nullptr);
-    scope.activity(DDS_ACTIVITY_SET_STATUS_s, road.activity);
-    DDS_Entity *judge = self->as_entity.participant != nullptr ? self->as_entity.participant : &self->as_entity;
-    if (!DDS_DomainParticipant_is_operation_legalI(judge, self->as_entity.exclusive_area, DDS_BOOLEAN_FALSE, nullptr,
-                                                   worker)) {
-        DDSLog_exception(SUBMODULE, road.method, DDS_LOG_ILLEGAL_OPERATION);
-        return DDS_RETCODE_ILLEGAL_OPERATION;
-    }
-    Core core{};
-    convert(&core);
-    if (!plant(self->presentation_writer, &core, worker)) {
-        logFailure(road.failure, road.failureText, road.method);
-        return DDS_RETCODE_ERROR;
-    }
-    return DDS_RETCODE_OK;
-}
 
 bool refusedHandle(const DDS_InstanceHandle_t *handle, const char *method) {
     if (handle != nullptr && handle->isValid) return false;
@@ -146,26 +63,26 @@ int resetFlag(DDS_Boolean reset) { return reset ? 1 : 0; }
 #define QOLV_STANDARD_STATUS(NAME, TYPE, CORE, GETTER, SETTER, ACTIVITY, GET_FAILURE, SET_FAILURE, SET_TEXT)         \
     DDS_ReturnCode_t DDS_DataWriter_get_##NAME##_ex(DDS_DataWriter *self, TYPE *status, DDS_Boolean reset) {         \
         static const char *const METHOD_NAME = "DDS_DataWriter_get_" #NAME "_ex";                                 \
-        if (badParameter(self, "self", METHOD_NAME) || badParameter(status, "status", METHOD_NAME)) {              \
+        if (ops::badArguments<WriterStatusKind>(self, status, METHOD_NAME)) {                                      \
             return DDS_RETCODE_BAD_PARAMETER;                                                                      \
         }                                                                                                          \
-        return getStatus<CORE>(                                                                                    \
-            self, Road{ACTIVITY, GET_FAILURE, "status", METHOD_NAME},                                              \
+        return ops::getStatus<WriterStatusKind, CORE>(                                                             \
+            self, ACTIVITY, {GET_FAILURE, "status"}, METHOD_NAME,                                                  \
             [reset](PRESPsWriter *w, CORE *core, REDAWorker *worker) {                                             \
                 return PRESPsWriter_##GETTER(w, core, resetFlag(reset), worker);                                   \
             },                                                                                                     \
-            [status](const CORE &core) { return qolv_from_core(status, &core); });                                 \
+            [status](const CORE &core) { return qolv_from_core(status, &core) == DDS_RETCODE_OK; });               \
     }                                                                                                              \
     DDS_ReturnCode_t DDS_DataWriter_get_##NAME(DDS_DataWriter *self, TYPE *status) {                                \
         return DDS_DataWriter_get_##NAME##_ex(self, status, DDS_BOOLEAN_TRUE);                                     \
     }                                                                                                              \
     DDS_ReturnCode_t DDS_DataWriter_set_##NAME##T(DDS_DataWriter *self, const TYPE *status) {                       \
         static const char *const METHOD_NAME = "DDS_DataWriter_set_" #NAME "T";                                   \
-        if (badParameter(self, "self", METHOD_NAME) || badParameter(status, "status", METHOD_NAME)) {              \
+        if (ops::badArguments<WriterStatusKind>(self, status, METHOD_NAME)) {                                      \
             return DDS_RETCODE_BAD_PARAMETER;                                                                      \
         }                                                                                                          \
-        return setStandardStatus<CORE>(                                                                            \
-            self, Road{ACTIVITY, SET_FAILURE, SET_TEXT, METHOD_NAME},                                              \
+        return ops::setCommunicationStatus<WriterStatusKind, CORE>(                                                \
+            self, ACTIVITY, "DDS_OfferedIncompatibleQosStatus", {SET_FAILURE, SET_TEXT}, METHOD_NAME,             \
             [status](CORE *core) { return qolv_to_core(status, core); },                                           \
             [](PRESPsWriter *w, int *reason, const CORE *core, REDAWorker *worker) {                               \
                 return PRESPsWriter_##SETTER(w, reason, core, worker);                                             \
@@ -229,17 +146,17 @@ DDS_ReturnCode_t DDS_DataWriter_get_service_request_accepted_status_ex(DDS_DataW
                                                                        DDS_ServiceRequestAcceptedStatus *status,
                                                                        DDS_Boolean reset) {
     static const char *const METHOD_NAME = "DDS_DataWriter_get_service_request_accepted_status_ex";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(status, "status", METHOD_NAME)) {
+    if (ops::badArguments<WriterStatusKind>(self, status, METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    return getStatus<PRESServiceRequestAcceptedStatus>(
-        self, Road{"SERVICE REQUEST", Failure::Any, "PRESPsWriter_getServiceRequestAcceptedStatus", METHOD_NAME},
+    return ops::getStatus<WriterStatusKind, PRESServiceRequestAcceptedStatus>(
+        self, "SERVICE REQUEST", {Failure::Any, "PRESPsWriter_getServiceRequestAcceptedStatus"}, METHOD_NAME,
         [reset](PRESPsWriter *w, PRESServiceRequestAcceptedStatus *core, REDAWorker *worker) {
             return PRESPsWriter_getServiceRequestAcceptedStatus(w, core, resetFlag(reset), worker);
         },
         [status](const PRESServiceRequestAcceptedStatus &core) {
             DDS_ServiceRequestAcceptedStatus_from_presentation_status(status, &core);
-            return DDS_RETCODE_OK;
+            return true;
         });
 }
 
@@ -251,11 +168,11 @@ DDS_ReturnCode_t DDS_DataWriter_get_service_request_accepted_status(DDS_DataWrit
 DDS_ReturnCode_t DDS_DataWriter_set_service_request_accepted_statusT(DDS_DataWriter *self,
                                                                      const DDS_ServiceRequestAcceptedStatus *status) {
     static const char *const METHOD_NAME = "DDS_DataWriter_set_service_request_accepted_statusT";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(status, "status", METHOD_NAME)) {
+    if (ops::badArguments<WriterStatusKind>(self, status, METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    return setExtensionStatus<PRESServiceRequestAcceptedStatus>(
-        self, Road{"SERVICE REQUEST", Failure::Any, "setServiceRequestAcceptedStatus", METHOD_NAME},
+    return ops::setCountsStatus<WriterStatusKind, PRESServiceRequestAcceptedStatus>(
+        self, "SERVICE REQUEST", "setServiceRequestAcceptedStatus", METHOD_NAME,
         [status](PRESServiceRequestAcceptedStatus *core) {
             DDS_ServiceRequestAcceptedStatus_to_presentation_status(status, core);
         },
@@ -266,28 +183,28 @@ DDS_ReturnCode_t DDS_DataWriter_set_service_request_accepted_statusT(DDS_DataWri
 
 DDS_ReturnCode_t DDS_DataWriter_get_datawriter_cache_status(DDS_DataWriter *self, DDS_DataWriterCacheStatus *status) {
     static const char *const METHOD_NAME = "DDS_DataWriter_get_datawriter_cache_status";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(status, "status", METHOD_NAME)) {
+    if (ops::badArguments<WriterStatusKind>(self, status, METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    return getStatus<PRESDataWriterCacheStatus>(
-        self, Road{"CACHE", Failure::Any, "getDataWriterCacheStatus", METHOD_NAME},
+    return ops::getStatus<WriterStatusKind, PRESDataWriterCacheStatus>(
+        self, "CACHE", {Failure::Any, "getDataWriterCacheStatus"}, METHOD_NAME,
         [](PRESPsWriter *w, PRESDataWriterCacheStatus *core, REDAWorker *worker) {
             return PRESPsWriter_getDataWriterCacheStatus(w, core, worker);
         },
         [status](const PRESDataWriterCacheStatus &core) {
             DDS_DataWriterCacheStatus_from_presentation_status(status, &core);
-            return DDS_RETCODE_OK;
+            return true;
         });
 }
 
 DDS_ReturnCode_t DDS_DataWriter_set_datawriter_cache_statusT(DDS_DataWriter *self,
                                                              const DDS_DataWriterCacheStatus *status) {
     static const char *const METHOD_NAME = "DDS_DataWriter_set_datawriter_cache_statusT";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(status, "status", METHOD_NAME)) {
+    if (ops::badArguments<WriterStatusKind>(self, status, METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    return setExtensionStatus<PRESDataWriterCacheStatus>(
-        self, Road{"CACHE", Failure::Any, "setDataWriterCacheStatus", METHOD_NAME},
+    return ops::setCountsStatus<WriterStatusKind, PRESDataWriterCacheStatus>(
+        self, "CACHE", "setDataWriterCacheStatus", METHOD_NAME,
         [status](PRESDataWriterCacheStatus *core) { DDS_DataWriterCacheStatus_to_presentation_status(status, core); },
         [](PRESPsWriter *w, const PRESDataWriterCacheStatus *core, REDAWorker *worker) {
             return PRESPsWriter_setDataWriterCacheStatus(w, core, worker);
@@ -298,17 +215,17 @@ DDS_ReturnCode_t DDS_DataWriter_get_datawriter_protocol_status_ex(DDS_DataWriter
                                                                   DDS_DataWriterProtocolStatus *status,
                                                                   DDS_Boolean reset) {
     static const char *const METHOD_NAME = "DDS_DataWriter_get_datawriter_protocol_status_ex";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(status, "status", METHOD_NAME)) {
+    if (ops::badArguments<WriterStatusKind>(self, status, METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    return getStatus<PRESDataWriterProtocolStatus>(
-        self, Road{"PROTOCOL", Failure::Any, "getDataWriterProtocolStatus", METHOD_NAME},
+    return ops::getStatus<WriterStatusKind, PRESDataWriterProtocolStatus>(
+        self, "PROTOCOL", {Failure::Any, "getDataWriterProtocolStatus"}, METHOD_NAME,
         [reset](PRESPsWriter *w, PRESDataWriterProtocolStatus *core, REDAWorker *worker) {
             return PRESPsWriter_getDataWriterProtocolStatus(w, core, resetFlag(reset), worker);
         },
         [status](const PRESDataWriterProtocolStatus &core) {
             DDS_DataWriterProtocolStatus_from_presentation_status(status, &core);
-            return DDS_RETCODE_OK;
+            return true;
         });
 }
 
@@ -320,11 +237,11 @@ DDS_ReturnCode_t DDS_DataWriter_get_datawriter_protocol_status(DDS_DataWriter *s
 DDS_ReturnCode_t DDS_DataWriter_set_datawriter_protocol_statusT(DDS_DataWriter *self,
                                                                 const DDS_DataWriterProtocolStatus *status) {
     static const char *const METHOD_NAME = "DDS_DataWriter_set_datawriter_protocol_statusT";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(status, "status", METHOD_NAME)) {
+    if (ops::badArguments<WriterStatusKind>(self, status, METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    return setExtensionStatus<PRESDataWriterProtocolStatus>(
-        self, Road{"PROTOCOL", Failure::Any, "setDataWriterProtocolStatus", METHOD_NAME},
+    return ops::setCountsStatus<WriterStatusKind, PRESDataWriterProtocolStatus>(
+        self, "PROTOCOL", "setDataWriterProtocolStatus", METHOD_NAME,
         [status](PRESDataWriterProtocolStatus *core) {
             DDS_DataWriterProtocolStatus_to_presentation_status(status, core);
         },
@@ -337,20 +254,20 @@ DDS_ReturnCode_t DDS_DataWriter_get_matched_subscription_datawriter_protocol_sta
     DDS_DataWriter *self, DDS_DataWriterProtocolStatus *status, const DDS_InstanceHandle_t *subscription_handle,
     DDS_Boolean reset) {
     static const char *const METHOD_NAME = "DDS_DataWriter_get_matched_subscription_datawriter_protocol_status_ex";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(status, "status", METHOD_NAME) ||
+    if (ops::badArguments<WriterStatusKind>(self, status, METHOD_NAME) ||
         refusedHandle(subscription_handle, METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     const PRESGuid reader = readerGuidOf(*subscription_handle);
-    return getStatus<PRESMatchedSubscriptionDataWriterProtocolStatus>(
-        self, Road{"PROTOCOL", Failure::Any, "getMatchedSubscriptionDataWriterProtocolStatus", METHOD_NAME},
+    return ops::getStatus<WriterStatusKind, PRESMatchedSubscriptionDataWriterProtocolStatus>(
+        self, "PROTOCOL", {Failure::Any, "getMatchedSubscriptionDataWriterProtocolStatus"}, METHOD_NAME,
         [reset, &reader](PRESPsWriter *w, PRESMatchedSubscriptionDataWriterProtocolStatus *core, REDAWorker *worker) {
             return PRESPsWriter_getMatchedSubscriptionDataWriterProtocolStatus(w, core, &reader, resetFlag(reset),
                                                                                 worker);
         },
         [status](const PRESMatchedSubscriptionDataWriterProtocolStatus &core) {
             DDS_DataWriterProtocolStatus_from_matched_subscription_presentation_status(status, &core);
-            return DDS_RETCODE_OK;
+            return true;
         });
 }
 
@@ -363,13 +280,13 @@ DDS_ReturnCode_t DDS_DataWriter_get_matched_subscription_datawriter_protocol_sta
 DDS_ReturnCode_t DDS_DataWriter_set_matched_subscription_datawriter_protocol_statusT(
     DDS_DataWriter *self, const DDS_DataWriterProtocolStatus *status, const DDS_InstanceHandle_t *subscription_handle) {
     static const char *const METHOD_NAME = "DDS_DataWriter_set_matched_subscription_datawriter_protocol_statusT";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(status, "status", METHOD_NAME) ||
+    if (ops::badArguments<WriterStatusKind>(self, status, METHOD_NAME) ||
         refusedHandle(subscription_handle, METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     const PRESGuid reader = readerGuidOf(*subscription_handle);
-    return setExtensionStatus<PRESMatchedSubscriptionDataWriterProtocolStatus>(
-        self, Road{"PROTOCOL", Failure::Any, "setMatchedSubscriptionDataWriterProtocolStatus", METHOD_NAME},
+    return ops::setCountsStatus<WriterStatusKind, PRESMatchedSubscriptionDataWriterProtocolStatus>(
+        self, "PROTOCOL", "setMatchedSubscriptionDataWriterProtocolStatus", METHOD_NAME,
         [status](PRESMatchedSubscriptionDataWriterProtocolStatus *core) {
             DDS_DataWriterProtocolStatus_to_matched_subscription_presentation_status(status, core);
         },
@@ -382,14 +299,13 @@ DDS_ReturnCode_t DDS_DataWriter_get_matched_subscription_datawriter_protocol_sta
     DDS_DataWriter *self, DDS_DataWriterProtocolStatus *status, const DDS_Locator_t *locator, DDS_Boolean reset) {
     static const char *const METHOD_NAME =
         "DDS_DataWriter_get_matched_subscription_datawriter_protocol_status_by_locator_ex";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(status, "status", METHOD_NAME) ||
+    if (ops::badArguments<WriterStatusKind>(self, status, METHOD_NAME) ||
         badParameter(locator, "locator", METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     const PRESLocator destination = coreLocatorOf(*locator);
-    return getStatus<PRESMatchedDestinationDataWriterProtocolStatus>(
-        self,
-        Road{"PROTOCOL", Failure::Any, "getMatchedSubscriptionDataWriterProtocolStatusByLocator", METHOD_NAME},
+    return ops::getStatus<WriterStatusKind, PRESMatchedDestinationDataWriterProtocolStatus>(
+        self, "PROTOCOL", {Failure::Any, "getMatchedSubscriptionDataWriterProtocolStatusByLocator"}, METHOD_NAME,
         [reset, &destination](PRESPsWriter *w, PRESMatchedDestinationDataWriterProtocolStatus *core,
                               REDAWorker *worker) {
             return PRESPsWriter_getMatchedSubscriptionDataWriterProtocolStatusByLocator(w, core, &destination,
@@ -397,7 +313,7 @@ DDS_ReturnCode_t DDS_DataWriter_get_matched_subscription_datawriter_protocol_sta
         },
         [status](const PRESMatchedDestinationDataWriterProtocolStatus &core) {
             DDS_DataWriterProtocolStatus_from_matched_destination_presentation_status(status, &core);
-            return DDS_RETCODE_OK;
+            return true;
         });
 }
 
@@ -411,14 +327,13 @@ DDS_ReturnCode_t DDS_DataWriter_set_matched_subscription_datawriter_protocol_sta
     DDS_DataWriter *self, const DDS_DataWriterProtocolStatus *status, const DDS_Locator_t *locator) {
     static const char *const METHOD_NAME =
         "DDS_DataWriter_set_matched_subscription_datawriter_protocol_status_by_locatorT";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(status, "status", METHOD_NAME) ||
+    if (ops::badArguments<WriterStatusKind>(self, status, METHOD_NAME) ||
         badParameter(locator, "locator", METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     const PRESLocator destination = coreLocatorOf(*locator);
-    return setExtensionStatus<PRESMatchedDestinationDataWriterProtocolStatus>(
-        self,
-        Road{"PROTOCOL", Failure::Any, "setMatchedSubscriptionDataWriterProtocolStatusByLocator", METHOD_NAME},
+    return ops::setCountsStatus<WriterStatusKind, PRESMatchedDestinationDataWriterProtocolStatus>(
+        self, "PROTOCOL", "setMatchedSubscriptionDataWriterProtocolStatusByLocator", METHOD_NAME,
         [status](PRESMatchedDestinationDataWriterProtocolStatus *core) {
             DDS_DataWriterProtocolStatus_to_matched_destination_presentation_status(status, core);
         },

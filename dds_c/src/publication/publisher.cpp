@@ -6,6 +6,7 @@
 #include "domain/domain_participant_concurrency.h"
 #include "domain/domain_participant_factory_impl.h"
 #include "domain/domain_participant_groups.h"
+#include "domain/group_enable.h"
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
 #include "publication/datawriter_forwarding.h"
@@ -75,6 +76,28 @@ void deleteInternalWriter(DDS_Publisher *self, DDS_DataWriter **slot, const char
     }
     *slot = nullptr;
 }
+
+struct PublisherEnable {
+    using Group = DDS_Publisher;
+    using Qos = DDS_PublisherQos;
+    static constexpr uint32_t kSubmodule = SUBMODULE;
+    static constexpr const char *kMethod = "DDS_Publisher_enableI";
+    static constexpr DDS_UnsignedLong kResourceClass = kPublisherResourceClass;
+    static constexpr const char *kQosWord = "Publisher QoS";
+    static constexpr const char *kQosTypeLine = "DDS_PublisherQos\n";
+    static constexpr bool kQosFailureIsError = false;
+    static constexpr auto enableAfter = &DDS_MonitoringListener::publisher_enable_after;
+    static constexpr auto isEnabled = DDS_Publisher_is_enabledI;
+    static constexpr auto groupOf = ::groupOf;
+    static constexpr auto monitoringOf = DDS_Publisher_get_monitoring_listenerI;
+    static constexpr auto initialize = DDS_PublisherQos_initialize;
+    static constexpr auto finalize = DDS_PublisherQos_finalize;
+    static constexpr auto getQos = DDS_Publisher_get_qos;
+    static void logEnabled(DDS_Publisher *self, const char *method) {
+        logGroup(ZUV_LOG_ENABLE_TEMPLATE, method, self);
+    }
+    static const char *nameOf(const DDS_PublisherQos &qos) { return qos.publisher_name.name; }
+};
 
 }  // namespace
 
@@ -182,48 +205,7 @@ DDS_Publisher *DDS_Publisher_createI(DDS_Boolean *needs_enable, DDS_DomainPartic
     return self;
 }
 
-DDS_ReturnCode_t DDS_Publisher_enableI(DDS_Entity *entity) {
-    static const char *const METHOD_NAME = "DDS_Publisher_enableI";
-    auto *self = reinterpret_cast<DDS_Publisher *>(entity);
-    if (DDS_Publisher_is_enabledI(entity)) return DDS_RETCODE_OK;
-    DDS_Entity *participant = entity->participant;
-    if (participant == nullptr || !DDS_Entity_is_enabled(participant)) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_NOT_ENABLED_ERROR_s, "parent participant");
-        return DDS_RETCODE_PRECONDITION_NOT_MET;
-    }
-    REDAWorker *worker = DDS_DomainParticipant_get_workerI(participant);
-    if (!DDS_DomainParticipant_is_operation_legalI(participant, entity->exclusive_area, DDS_BOOLEAN_TRUE, nullptr,
-                                                   worker)) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
-        return DDS_RETCODE_ILLEGAL_OPERATION;
-    }
-    qolv::CategoryScope category(qolv::kLogCategoryLifecycle);
-    int reason = ZUV_RESULT_OK;
-    if (!PRESGroup_enable(groupOf(self), &reason, worker)) {
-        return DDS_ReturnCode_from_presentation_return_codeI(reason);
-    }
-    logGroup(ZUV_LOG_ENABLE_TEMPLATE, METHOD_NAME, self);
-    if (const DDS_MonitoringListener *monitoring = DDS_Publisher_get_monitoring_listenerI(self);
-        monitoring != nullptr && monitoring->publisher_enable_after != nullptr) {
-        monitoring->publisher_enable_after(self, monitoring->listener_data);
-    }
-
-    // Monitoring failures are logged and change nothing.
-    DDS_PublisherQos qos;
-    DDS_PublisherQos_initialize(&qos);
-    if (DDS_Publisher_get_qos(self, &qos) != DDS_RETCODE_OK) {
-        DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s", "Publisher QoS");
-    } else {
-        DDS_Entity_assertMonitoringDdsResource(entity, kPublisherResourceClass, qos.publisher_name.name, nullptr,
-                                               participant->monitoring_resource_handle);
-    }
-    if (DDS_PublisherQos_finalize(&qos) != DDS_RETCODE_OK) {
-        DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_FINALIZE_TEMPLATE, "%s",
-                                 "DDS_PublisherQos\n");
-        return DDS_RETCODE_ERROR;
-    }
-    return DDS_RETCODE_OK;
-}
+DDS_ReturnCode_t DDS_Publisher_enableI(DDS_Entity *entity) { return qolv::group_ops::enable<PublisherEnable>(entity); }
 
 DDS_StatusMask DDS_Publisher_get_status_changesI(DDS_Entity *) {
     DDSLog_exception(SUBMODULE, "DDS_Publisher_get_status_changesI", DDS_LOG_GET_FAILURE_s,

@@ -8,6 +8,8 @@
 #include "domain/domain_participant_impl.h"
 #include "domain/participant_access.h"
 #include "infrastructure/activity_scope.h"
+#include "infrastructure/entity_hooks.h"
+#include "infrastructure/noop_listeners.h"
 #include "publication/datawriter_impl.h"
 #include "publication/publisher_impl.h"
 #include "qolvcore/pres_group.h"
@@ -37,40 +39,15 @@ struct LocalQos {
     LocalQos &operator=(const LocalQos &) = delete;
 };
 
-const DDS_DataWriterListener kNoopListener = {
-    nullptr,
-    DDS_DataWriterListener_on_offered_deadline_missed_noop,
-    DDS_DataWriterListener_on_offered_incompatible_qos_noop,
-    DDS_DataWriterListener_on_liveliness_lost_noop,
-    DDS_DataWriterListener_on_publication_matched_noop,
-    DDS_DataWriterListener_on_reliable_writer_cache_changed_noop,
-    DDS_DataWriterListener_on_reliable_reader_activity_changed_noop,
-    DDS_DataWriterListener_on_destination_unreachable_noop,
-    DDS_DataWriterListener_on_data_request_noop,
-    DDS_DataWriterListener_on_data_return_noop,
-    DDS_DataWriterListener_on_sample_removed_noop,
-    DDS_DataWriterListener_on_instance_replaced_noop,
-    DDS_DataWriterListener_on_application_acknowledgement_noop,
-    DDS_DataWriterListener_on_service_request_accepted_noop,
-    DDS_DataWriterListener_on_empty_virtual_writer_noop,
-};
-
 DDS_DomainParticipant *participantOf(DDS_Publisher *self) {
     return reinterpret_cast<DDS_DomainParticipant *>(self->as_entity.participant);
 }
 
 REDAWorker *workerOf(DDS_Publisher *self) { return DDS_DomainParticipant_get_workerI(self->as_entity.participant); }
 
-DDS_DomainParticipantFactoryEntityListener *entityListenerOf(DDS_Publisher *self) {
-    DDS_DomainParticipantFactory *factory = self->as_entity.participant_factory;
-    return factory != nullptr ? DDS_DomainParticipantFactory_get_entity_listener(factory) : nullptr;
-}
+using qolv::hookOf;
 
-template <typename Hook>
-Hook hookOf(DDS_DomainParticipantFactoryEntityListener *listener,
-            DDS_DomainParticipantFactoryEntityListener_HookFunction DDS_DomainParticipantFactoryEntityListener::*slot) {
-    return listener != nullptr ? reinterpret_cast<Hook>(listener->*slot) : nullptr;
-}
+DDS_DomainParticipantFactoryEntityListener *entityListenerOf(DDS_Publisher *self) { return qolv::hooksOf(self); }
 
 bool badParameter(const void *argument, const char *name, const char *method) {
     if (argument != nullptr) return false;
@@ -257,7 +234,7 @@ DDS_DataWriter *DDS_Publisher_create_datawriter_disabledI(DDS_Publisher *self, D
     DDS_Long veto = 0;
     void *cookie = nullptr;
     if (before != nullptr) {
-        hookedListener = listener != nullptr ? *listener : kNoopListener;
+        hookedListener = listener != nullptr ? *listener : qolv::kNoopDataWriterListener;
         if (DDS_DataWriterQos_copy(&hooked.value, effective) != DDS_RETCODE_OK) {
             DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_COPY_TEMPLATE, "%s", "DataWriter QoS");
             return nullptr;

@@ -6,7 +6,10 @@
 
 #include "domain/domain_participant_groups.h"
 #include "domain/domain_participant_impl.h"
+#include "domain/group_qos_ops.h"
 #include "infrastructure/activity_scope.h"
+#include "infrastructure/entity_listener_ops.h"
+#include "infrastructure/noop_listeners.h"
 #include "publication/datawriter_forwarding.h"
 #include "publication/publisher_impl.h"
 #include "qolvcore/ntp_time.h"
@@ -25,18 +28,10 @@ DDS_DomainParticipant *participantOf(DDS_Publisher *self) {
 
 PRESGroup *groupOf(DDS_Publisher *self) { return PRESPsWriterGroup_asGroup(self->presPublisher); }
 
-REDAWorker *workerOf(DDS_Publisher *self) { return DDS_DomainParticipant_get_workerI(self->as_entity.participant); }
+using qolv::hookOf;
+using qolv::workerOf;
 
-DDS_DomainParticipantFactoryEntityListener *entityListenerOf(DDS_Publisher *self) {
-    DDS_DomainParticipantFactory *factory = self->as_entity.participant_factory;
-    return factory != nullptr ? DDS_DomainParticipantFactory_get_entity_listener(factory) : nullptr;
-}
-
-template <typename Hook>
-Hook hookOf(DDS_DomainParticipantFactoryEntityListener *listener,
-            DDS_DomainParticipantFactoryEntityListener_HookFunction DDS_DomainParticipantFactoryEntityListener::*slot) {
-    return listener != nullptr ? reinterpret_cast<Hook>(listener->*slot) : nullptr;
-}
+DDS_DomainParticipantFactoryEntityListener *entityListenerOf(DDS_Publisher *self) { return qolv::hooksOf(self); }
 
 bool badParameter(const void *argument, const char *name, const char *method) {
     if (argument != nullptr) return false;
@@ -54,32 +49,20 @@ bool legal(DDS_Publisher *self, bool tableArea, REDAWorker *worker, const char *
     return false;
 }
 
-// The listener a before-set-listener hook starts from when none is given.
-const DDS_PublisherListener kNoopListener = {{
-    nullptr,
-    DDS_DataWriterListener_on_offered_deadline_missed_noop,
-    DDS_DataWriterListener_on_offered_incompatible_qos_noop,
-    DDS_DataWriterListener_on_liveliness_lost_noop,
-    DDS_DataWriterListener_on_publication_matched_noop,
-    DDS_DataWriterListener_on_reliable_writer_cache_changed_noop,
-    DDS_DataWriterListener_on_reliable_reader_activity_changed_noop,
-    DDS_DataWriterListener_on_destination_unreachable_noop,
-    DDS_DataWriterListener_on_data_request_noop,
-    DDS_DataWriterListener_on_data_return_noop,
-    DDS_DataWriterListener_on_sample_removed_noop,
-    DDS_DataWriterListener_on_instance_replaced_noop,
-    DDS_DataWriterListener_on_application_acknowledgement_noop,
-    DDS_DataWriterListener_on_service_request_accepted_noop,
-    DDS_DataWriterListener_on_empty_virtual_writer_noop,
-}};
-
-// A publisher QoS initialized for its scope.
-struct LocalQos {
-    DDS_PublisherQos value;
-    LocalQos() { DDS_PublisherQos_initialize(&value); }
-    ~LocalQos() { DDS_PublisherQos_finalize(&value); }
-    LocalQos(const LocalQos &) = delete;
-    LocalQos &operator=(const LocalQos &) = delete;
+struct PublisherListenerKind {
+    using Entity = DDS_Publisher;
+    using Listener = DDS_PublisherListener;
+    static constexpr uint32_t kSubmodule = SUBMODULE;
+    static constexpr const char *kTag = "Pu";
+    static constexpr qolv::HookSlot kBeforeSet = &qolv::EntityHooks::on_before_publisher_set_listener;
+    static constexpr qolv::HookSlot kAfterSet = &qolv::EntityHooks::on_after_publisher_set_listener;
+    static constexpr qolv::HookSlot kGet = &qolv::EntityHooks::on_publisher_get_listener;
+    static const Listener &noop() { return qolv::kNoopPublisherListener; }
+    static bool setCore(DDS_Publisher *self, bool installed, DDS_StatusMask usedMask, DDS_StatusMask,
+                        REDAWorker *worker, int *reason) {
+        return PRESGroup_setListener(groupOf(self), reason, installed ? &DDS_Publisher_PRESENTATION_LISTENER : nullptr,
+                                     DDS_StatusMask_get_presentation_maskI(usedMask), worker);
+    }
 };
 
 // Steps of set_qos after the hook: the checks, then the core group.
@@ -132,6 +115,26 @@ DDS_ReturnCode_t applyQos(DDS_Publisher *self, const DDS_PublisherQos *qos, REDA
     DDS_PublisherQos_finalize_presentation_qosI(&property);
     return result;
 }
+
+struct PublisherQosKind {
+    using Group = DDS_Publisher;
+    using Qos = qolv::ScopedQos<DDS_PublisherQos, DDS_PublisherQos_initialize, DDS_PublisherQos_finalize>;
+    using Property = PRESPsWriterGroupProperty;
+    static constexpr uint32_t kSubmodule = SUBMODULE;
+    static constexpr const char *kTag = "Pu";
+    static constexpr const char *kDefaultWord = "default publisher QoS";
+    static constexpr qolv::HookSlot kBeforeSetQos = &qolv::EntityHooks::on_before_publisher_set_qos;
+    static constexpr qolv::HookSlot kAfterSetQos = &qolv::EntityHooks::on_after_publisher_set_qos;
+    static const DDS_PublisherQos *sentinel() { return &DDS_PUBLISHER_QOS_DEFAULT; }
+    static constexpr auto participantDefault = DDS_DomainParticipant_get_default_publisher_qos;
+    static constexpr auto copy = DDS_PublisherQos_copy;
+    static constexpr auto apply = applyQos;
+    static constexpr auto groupOf = ::groupOf;
+    static constexpr auto groupDataMax = DDS_DomainParticipant_get_publisher_group_data_max_lengthI;
+    static constexpr auto setupProperty = DDS_PublisherQos_setup_presentation_qosI;
+    static constexpr auto fromProperty = DDS_PublisherQos_from_presentation_qos;
+    static constexpr auto finalizeProperty = DDS_PublisherQos_finalize_presentation_qosI;
+};
 
 // The four publication controls share their road.
 DDS_ReturnCode_t control(DDS_Publisher *self, const ZUVLogMessageTemplate *activity,
@@ -186,96 +189,11 @@ extern "C" {
 // ---- QoS ------------------------------------------------------------------------------
 
 DDS_ReturnCode_t DDS_Publisher_set_qos(DDS_Publisher *self, const DDS_PublisherQos *qos) {
-    static const char *const METHOD_NAME = "DDS_Publisher_set_qos";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(qos, "qos", METHOD_NAME)) {
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    qolv::ActivityScope scope;
-    scope.entity(self, "Pu", nullptr);
-    scope.activity(DDS_ACTIVITY_SET_QOS);
-    REDAWorker *worker = workerOf(self);
-    DDS_DomainParticipantFactoryEntityListener *listener = entityListenerOf(self);
-
-    // The sentinel stands for the participant's default of this moment,
-    // whether or not a hook looks at the QoS first.
-    LocalQos resolved;
-    const DDS_PublisherQos *effective = qos;
-    if (qos == &DDS_PUBLISHER_QOS_DEFAULT) {
-        if (DDS_DomainParticipant_get_default_publisher_qos(participantOf(self), &resolved.value) != DDS_RETCODE_OK) {
-            DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "default publisher QoS");
-            return DDS_RETCODE_ERROR;
-        }
-        effective = &resolved.value;
-    }
-    // A before hook must let the change go on explicitly: its result word
-    // starts at DDS_RETCODE_ERROR.
-    DDS_ReturnCode_t result = DDS_RETCODE_ERROR;
-    void *cookie = nullptr;
-    LocalQos hooked;
-    auto before =
-        hookOf<DDS_PublisherOnBeforeSetQosHook>(listener, &DDS_DomainParticipantFactoryEntityListener::on_before_publisher_set_qos);
-    bool vetoed = false;
-    if (before != nullptr) {
-        if (DDS_PublisherQos_copy(&hooked.value, effective) != DDS_RETCODE_OK) {
-            DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_COPY_FAILURE_s, "qos");
-            vetoed = true;
-        } else {
-            cookie = before(self, &hooked.value, &result, listener->listener_data);
-            vetoed = result != DDS_RETCODE_OK;
-            effective = &hooked.value;
-        }
-    }
-    if (!vetoed) result = applyQos(self, effective, worker, METHOD_NAME);
-    auto after =
-        hookOf<DDS_PublisherOnAfterSetQosHook>(listener, &DDS_DomainParticipantFactoryEntityListener::on_after_publisher_set_qos);
-    if (after != nullptr) after(self, result, cookie, listener->listener_data);
-    return result;
+    return qolv::group_ops::setQos<PublisherQosKind>(self, qos, "DDS_Publisher_set_qos");
 }
 
 DDS_ReturnCode_t DDS_Publisher_get_qos(DDS_Publisher *self, DDS_PublisherQos *qos) {
-    static const char *const METHOD_NAME = "DDS_Publisher_get_qos";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(qos, "qos", METHOD_NAME)) {
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    qolv::ActivityScope scope;
-    scope.entity(self, "Pu", nullptr);
-    scope.activity(DDS_ACTIVITY_GET_QOS);
-    REDAWorker *worker = workerOf(self);
-    if (!legal(self, false, worker, METHOD_NAME)) return DDS_RETCODE_ILLEGAL_OPERATION;
-    DDS_DomainParticipant *participant = participantOf(self);
-    if (participant == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "domainParticipant");
-        return DDS_RETCODE_ERROR;
-    }
-    std::vector<char> partition(qolv::qos::partitionTextCapacity(participant));
-    PRESPsWriterGroupProperty property{};
-    property.partition.name = partition.data();
-    property.partition.maximumLength = static_cast<uint32_t>(partition.size());
-    DDS_ReturnCode_t result = DDS_PublisherQos_setup_presentation_qosI(
-        qos, &property, DDS_DomainParticipant_get_publisher_group_data_max_lengthI(participant));
-    if (result != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "prepare QoS");
-    } else {
-        // The group hands back its own name strings (or none) in place of
-        // the buffers lent for them: those are released here, the group's
-        // are only read.
-        const PRESEntityNameQosPolicy lent = property.entityName;
-        int reason = ZUV_RESULT_OK;
-        if (!PRESGroup_getProperty(groupOf(self), &reason, &property, worker)) {
-            DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_GET_FAILURE_s, "QoS");
-            result = DDS_RETCODE_ERROR;
-        } else {
-            qos->exclusive_area = self->exclusive_area;
-            qos->protocol.vendor_specific_entity = self->vendor_specific_entity;
-            if (DDS_PublisherQos_from_presentation_qos(qos, &property) != DDS_RETCODE_OK) {
-                DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_COPY_FAILURE_s, "QoS");
-                result = DDS_RETCODE_ERROR;
-            }
-        }
-        property.entityName = lent;
-    }
-    DDS_PublisherQos_finalize_presentation_qosI(&property);
-    return result;
+    return qolv::group_ops::getQos<PublisherQosKind>(self, qos, "DDS_Publisher_get_qos");
 }
 
 // ---- Listener ---------------------------------------------------------------------------
@@ -295,42 +213,7 @@ DDS_ReturnCode_t DDS_Publisher_set_listenerI(DDS_Publisher *self, const DDS_Publ
     qolv::ActivityScope scope;
     scope.entity(self, "Pu", nullptr);
     scope.activity(DDS_ACTIVITY_SET_LISTENER);
-    REDAWorker *worker = workerOf(self);
-    if (!legal(self, false, worker, METHOD_NAME)) return DDS_RETCODE_ILLEGAL_OPERATION;
-    if (DDS_Entity_lock(&self->as_entity) != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_LOCK_ENTITY_FAILURE);
-        return DDS_RETCODE_ERROR;
-    }
-    DDS_DomainParticipantFactoryEntityListener *hooks = entityListenerOf(self);
-    DDS_ReturnCode_t result = DDS_RETCODE_OK;
-    void *cookie = nullptr;
-    DDS_PublisherListener used = listener != nullptr ? *listener : kNoopListener;
-    DDS_StatusMask usedMask = mask;
-    bool hooked = false;
-    auto before = hookOf<DDS_PublisherOnBeforeSetListenerHook>(
-        hooks, &DDS_DomainParticipantFactoryEntityListener::on_before_publisher_set_listener);
-    if (before != nullptr) {
-        cookie = before(self, &used, &usedMask, &result, hooks->listener_data);
-        hooked = true;
-    }
-    if (result == DDS_RETCODE_OK) {
-        int reason = ZUV_RESULT_OK;
-        if (!PRESGroup_setListener(groupOf(self), &reason,
-                                   listener != nullptr ? &DDS_Publisher_PRESENTATION_LISTENER : nullptr,
-                                   DDS_StatusMask_get_presentation_maskI(usedMask), worker)) {
-            DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_SET_FAILURE_s, "listener");
-            result = DDS_ReturnCode_from_presentation_return_codeI(reason);
-        } else {
-            self->listener_latch.write(&self->listener, listener != nullptr || hooked ? used : DDS_PublisherListener{});
-        }
-    }
-    auto after = hookOf<DDS_PublisherOnAfterSetListenerHook>(
-        hooks, &DDS_DomainParticipantFactoryEntityListener::on_after_publisher_set_listener);
-    if (after != nullptr) after(self, result, cookie, hooks->listener_data);
-    if (DDS_Entity_unlock(&self->as_entity) != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_UNLOCK_ENTITY_FAILURE);
-    }
-    return result;
+    return qolv::listener_ops::setListener<PublisherListenerKind>(self, listener, mask, workerOf(self), METHOD_NAME);
 }
 
 DDS_ReturnCode_t DDS_Publisher_set_listener(DDS_Publisher *self, const DDS_PublisherListener *listener,
@@ -339,48 +222,16 @@ DDS_ReturnCode_t DDS_Publisher_set_listener(DDS_Publisher *self, const DDS_Publi
 }
 
 DDS_ReturnCode_t DDS_Publisher_get_listenerXI(DDS_Publisher *self, DDS_PublisherListener *listener) {
-    static const char *const METHOD_NAME = "DDS_Publisher_get_listenerXI";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(listener, "listener", METHOD_NAME)) {
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    *listener = self->listener_latch.read(self->listener);
-    return DDS_RETCODE_OK;
+    return qolv::listener_ops::getListenerXI<PublisherListenerKind>(self, listener, "DDS_Publisher_get_listenerXI");
 }
 
 DDS_ReturnCode_t DDS_Publisher_get_listenerX(DDS_Publisher *self, DDS_PublisherListener *listener) {
-    static const char *const METHOD_NAME = "DDS_Publisher_get_listenerX";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(listener, "listener", METHOD_NAME)) {
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    qolv::ActivityScope scope;
-    scope.entity(self, "Pu", nullptr);
-    scope.activity(DDS_ACTIVITY_GET_LISTENER);
-    DDS_DomainParticipantFactoryEntityListener *hooks = entityListenerOf(self);
-    auto get = hookOf<DDS_PublisherOnGetListenerHook>(hooks,
-                                                      &DDS_DomainParticipantFactoryEntityListener::on_publisher_get_listener);
-    if (get != nullptr) {
-        get(listener, self, hooks->listener_data);
-    } else {
-        *listener = self->listener_latch.read(self->listener);
-    }
-    return DDS_RETCODE_OK;
+    return qolv::listener_ops::getListenerX<PublisherListenerKind>(self, listener, "DDS_Publisher_get_listenerX",
+                                                                   "DDS_Publisher_get_listener");
 }
 
 DDS_PublisherListener DDS_Publisher_get_listener(DDS_Publisher *self) {
-    DDS_PublisherListener listener = DDS_PublisherListener_INITIALIZER;
-    if (self == nullptr) {
-        DDSLog_exception(SUBMODULE, "DDS_Publisher_get_listener", DDS_LOG_BAD_PARAMETER_s, "self");
-        return listener;
-    }
-    DDS_DomainParticipantFactoryEntityListener *hooks = entityListenerOf(self);
-    auto get = hookOf<DDS_PublisherOnGetListenerHook>(hooks,
-                                                      &DDS_DomainParticipantFactoryEntityListener::on_publisher_get_listener);
-    if (get != nullptr) {
-        get(&listener, self, hooks->listener_data);
-    } else {
-        listener = self->listener_latch.read(self->listener);
-    }
-    return listener;
+    return qolv::listener_ops::getListener<PublisherListenerKind>(self, "DDS_Publisher_get_listener");
 }
 
 // ---- Publication control ------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include "dds_c/dds_c_subscription.h"
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
+#include "infrastructure/entity_listener_ops.h"
+#include "infrastructure/noop_listeners.h"
 #include "qolvcore/osapi_thread.h"
 #include "qolvcore/pres_ps_reader.h"
 #include "qolvcore/result.h"
@@ -43,24 +45,28 @@ const RequiredCallback kRequired[] = {
 
 constexpr uint32_t kLifecycleCategory = 0x1u;
 
-typedef void *(*BeforeSetListenerHook)(DDS_DataReader *reader, DDS_DataReaderListener *listener,
-                                       DDS_StatusMask *mask, DDS_ReturnCode_t *result, void *listener_data);
-typedef void (*AfterSetListenerHook)(DDS_DataReader *reader, DDS_ReturnCode_t result, void *cookie,
-                                     void *listener_data);
-typedef void (*GetListenerHook)(DDS_DataReaderListener *listener, DDS_DataReader *reader, void *listener_data);
+using qolv::workerOf;
 
-DDS_DomainParticipantFactoryEntityListener *hooksOf(DDS_DataReader *self) {
-    DDS_DomainParticipantFactory *factory = self->as_entity.participant_factory;
-    return factory != nullptr ? DDS_DomainParticipantFactory_get_entity_listener(factory) : nullptr;
-}
-
-template <typename Hook>
-Hook hookOf(DDS_DomainParticipantFactoryEntityListener *hooks,
-            DDS_DomainParticipantFactoryEntityListener_HookFunction DDS_DomainParticipantFactoryEntityListener::*slot) {
-    return hooks != nullptr ? reinterpret_cast<Hook>(hooks->*slot) : nullptr;
-}
-
-REDAWorker *workerOf(DDS_DataReader *self) { return DDS_DomainParticipant_get_workerI(self->as_entity.participant); }
+struct ReaderListenerKind {
+    using Entity = DDS_DataReader;
+    using Listener = DDS_DataReaderListener;
+    static constexpr uint32_t kSubmodule = SUBMODULE;
+    static constexpr const char *kTag = "DR";
+    static constexpr qolv::HookSlot kBeforeSet = &qolv::EntityHooks::on_before_datareader_set_listener;
+    static constexpr qolv::HookSlot kAfterSet = &qolv::EntityHooks::on_after_datareader_set_listener;
+    static constexpr qolv::HookSlot kGet = &qolv::EntityHooks::on_datareader_get_listener;
+    static const Listener &noop() { return qolv::kNoopDataReaderListener; }
+    static bool setCore(DDS_DataReader *self, bool installed, DDS_StatusMask usedMask, DDS_StatusMask mask,
+                        REDAWorker *worker, int *reason) {
+        return PRESPsReader_setListener(self->presentation_reader, reason,
+                                        installed ? &DDS_DataReader_PRESENTATION_LISTENER : nullptr,
+                                        DDS_StatusMask_get_presentation_maskI(usedMask),
+                                        DDS_StatusMask_get_presentation_maskI(mask), worker);
+    }
+    static bool callCore(DDS_DataReader *self, DDS_UnsignedLong mask, REDAWorker *worker, int *reason) {
+        return PRESPsReader_callListener(self->presentation_reader, reason, mask, worker);
+    }
+};
 
 // A step without callback says so; errors also print when the calling
 // thread's category asks for them.
@@ -318,13 +324,7 @@ void DDS_DataReaderListener_forward_onSampleLost(const DDS_DataReaderListener *l
 // ---- Setting, reading and calling the listener -------------------------------------------
 
 DDS_ReturnCode_t DDS_DataReader_get_listenerXI(DDS_DataReader *self, DDS_DataReaderListener *listener) {
-    if (self == nullptr || listener == nullptr) {
-        DDSLog_exception(SUBMODULE, "DDS_DataReader_get_listenerXI", DDS_LOG_BAD_PARAMETER_s,
-                         self == nullptr ? "self" : "listener");
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    *listener = self->listener_latch.read(self->listener);
-    return DDS_RETCODE_OK;
+    return qolv::listener_ops::getListenerXI<ReaderListenerKind>(self, listener, "DDS_DataReader_get_listenerXI");
 }
 
 DDS_ReturnCode_t DDS_DataReader_set_listenerI(DDS_DataReader *self, const DDS_DataReaderListener *listener,
@@ -339,58 +339,7 @@ DDS_ReturnCode_t DDS_DataReader_set_listenerI(DDS_DataReader *self, const DDS_Da
     scope.entity(self, "DR", nullptr);
     scope.activity(DDS_ACTIVITY_SET_LISTENER);
     if (!DDS_DataReader_check_listener_maskI(listener, mask, warn)) return DDS_RETCODE_BAD_PARAMETER;
-    DDS_DomainParticipantFactoryEntityListener *hooks = hooksOf(self);
-    if (!DDS_DomainParticipant_is_operation_legalI(self->as_entity.participant, self->as_entity.exclusive_area,
-                                                   DDS_BOOLEAN_FALSE, nullptr, worker)) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
-        return DDS_RETCODE_ILLEGAL_OPERATION;
-    }
-    if (DDS_Entity_lock(&self->as_entity) != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_LOCK_ENTITY_FAILURE);
-        return DDS_RETCODE_ERROR;
-    }
-    // The table follows the caller's listener, whatever a hook does.
-    const PRESPsReaderListener *table = listener != nullptr ? &DDS_DataReader_PRESENTATION_LISTENER : nullptr;
-    DDS_ReturnCode_t result = DDS_RETCODE_OK;
-    void *cookie = nullptr;
-    DDS_DataReaderListener used = listener != nullptr ? *listener : DDS_DataReaderListener{};
-    DDS_StatusMask usedMask = mask;
-    bool hooked = false;
-    auto before =
-        hookOf<BeforeSetListenerHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_before_datareader_set_listener);
-    if (before != nullptr) {
-        if (listener == nullptr) {
-            used = {nullptr,
-                    DDS_DataReaderListener_on_requested_deadline_missed_noop,
-                    DDS_DataReaderListener_on_requested_incompatible_qos_noop,
-                    DDS_DataReaderListener_on_sample_rejected_noop,
-                    DDS_DataReaderListener_on_liveliness_changed_noop,
-                    DDS_DataReaderListener_on_data_available_noop,
-                    DDS_DataReaderListener_on_subscription_matched_noop,
-                    DDS_DataReaderListener_on_sample_lost_noop};
-        }
-        cookie = before(self, &used, &usedMask, &result, hooks->listener_data);
-        hooked = true;
-    }
-    if (result == DDS_RETCODE_OK) {
-        const DDS_UnsignedLong coreMask = DDS_StatusMask_get_presentation_maskI(usedMask);
-        int reason = ZUV_RESULT_OK;
-        if (!PRESPsReader_setListener(self->presentation_reader, &reason, table, coreMask,
-                                      DDS_StatusMask_get_presentation_maskI(mask), worker)) {
-            DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_SET_FAILURE_s, "listener");
-            result = DDS_ReturnCode_from_presentation_return_codeI(reason);
-        } else {
-            self->listener_latch.write(&self->listener,
-                                       listener != nullptr || hooked ? used : DDS_DataReaderListener{});
-        }
-    }
-    auto after =
-        hookOf<AfterSetListenerHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_after_datareader_set_listener);
-    if (after != nullptr) after(self, result, cookie, hooks->listener_data);
-    if (DDS_Entity_unlock(&self->as_entity) != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_UNLOCK_ENTITY_FAILURE);
-    }
-    return result;
+    return qolv::listener_ops::setListener<ReaderListenerKind>(self, listener, mask, worker, METHOD_NAME);
 }
 
 DDS_ReturnCode_t DDS_DataReader_set_listener(DDS_DataReader *self, const DDS_DataReaderListener *listener,
@@ -399,50 +348,16 @@ DDS_ReturnCode_t DDS_DataReader_set_listener(DDS_DataReader *self, const DDS_Dat
 }
 
 DDS_DataReaderListener DDS_DataReader_get_listener(DDS_DataReader *self) {
-    DDS_DataReaderListener listener = DDS_DataReaderListener_INITIALIZER;
-    if (self == nullptr) {
-        DDSLog_exception(SUBMODULE, "DDS_DataReader_get_listener", DDS_LOG_BAD_PARAMETER_s, "self");
-        return listener;
-    }
-    DDS_DomainParticipantFactoryEntityListener *hooks = hooksOf(self);
-    auto get = hookOf<GetListenerHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_datareader_get_listener);
-    if (get != nullptr) {
-        get(&listener, self, hooks->listener_data);
-    } else {
-        listener = self->listener_latch.read(self->listener);
-    }
-    return listener;
+    return qolv::listener_ops::getListener<ReaderListenerKind>(self, "DDS_DataReader_get_listener");
 }
 
 DDS_ReturnCode_t DDS_DataReader_get_listenerX(DDS_DataReader *self, DDS_DataReaderListener *listener) {
-    if (self == nullptr || listener == nullptr) {
-        DDSLog_exception(SUBMODULE, "DDS_DataReader_get_listenerX", DDS_LOG_BAD_PARAMETER_s,
-                         self == nullptr ? "self" : "listener");
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    qolv::ActivityScope scope;
-    scope.entity(self, "DR", nullptr);
-    scope.activity(DDS_ACTIVITY_GET_LISTENER);
-    *listener = DDS_DataReader_get_listener(self);
-    return DDS_RETCODE_OK;
+    return qolv::listener_ops::getListenerX<ReaderListenerKind>(self, listener, "DDS_DataReader_get_listenerX",
+                                                                "DDS_DataReader_get_listener");
 }
 
 DDS_ReturnCode_t DDS_DataReader_call_listenerT(DDS_DataReader *self, DDS_StatusMask mask) {
-    static const char *const METHOD_NAME = "DDS_DataReader_call_listenerT";
-    if (self == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "self");
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    qolv::ActivityScope scope;
-    scope.entity(self, "DR", nullptr);
-    scope.activity(DDS_ACTIVITY_CALL_LISTENER);
-    int reason = ZUV_RESULT_OK;
-    if (!PRESPsReader_callListener(self->presentation_reader, &reason, DDS_StatusMask_get_presentation_maskI(mask),
-                                   workerOf(self))) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "call listener");
-        return DDS_ReturnCode_from_presentation_return_codeI(reason);
-    }
-    return DDS_RETCODE_OK;
+    return qolv::listener_ops::callListener<ReaderListenerKind>(self, mask, "DDS_DataReader_call_listenerT");
 }
 
 }  // extern "C"

@@ -2,7 +2,7 @@
 // plants) the core reader's record and converts it.
 #include "dds_c/dds_c_datareader.h"
 #include "domain/domain_participant_impl.h"
-#include "infrastructure/activity_scope.h"
+#include "infrastructure/entity_status_ops.h"
 #include "qolvcore/pres_ps_reader.h"
 #include "qolvcore/result.h"
 #include "runtime/log_private.h"
@@ -11,12 +11,6 @@
 namespace {
 
 constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_SUBSCRIPTION;
-
-bool badParameter(const void *argument, const char *name, const char *method) {
-    if (argument != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
 
 // A matched writer's handle as the core's GUID; false (logged) for a nil
 // or missing handle.
@@ -29,59 +23,28 @@ bool publicationGuid(const DDS_InstanceHandle_t *handle, PRESGuid *guid, const c
     return true;
 }
 
-enum class Precondition { Enabled, Legal };
+namespace ops = qolv::status_ops;
 
-// The shared road of getters and setters once the arguments are checked:
-// the activity, the precondition, then the core's part (which gives the
-// result).
-template <typename Body>
-DDS_ReturnCode_t statusRoad(DDS_DataReader *self, const ZUVLogMessageTemplate *activity, const char *name,
-                            Precondition precondition, const char *method, Body body) {
-    REDAWorker *worker = DDS_DataReader_get_workerI(self);
-    qolv::ActivityScope scope;
-    scope.entity(self, "DR", nullptr);
-    scope.activity(activity, name);
-    if (precondition == Precondition::Enabled) {
-        if (!DDS_Entity_is_enabled(&self->as_entity)) {
-            DDSLog_exception(SUBMODULE, method, DDS_LOG_NOT_ENABLED);
-            return DDS_RETCODE_NOT_ENABLED;
-        }
-    } else if (!DDS_DomainParticipant_is_operation_legalI(self->as_entity.participant, self->as_entity.exclusive_area,
-                                                          DDS_BOOLEAN_FALSE, nullptr, worker)) {
-        DDSLog_exception(SUBMODULE, method, DDS_LOG_ILLEGAL_OPERATION);
-        return DDS_RETCODE_ILLEGAL_OPERATION;
-    }
-    return body(self->presentation_reader, worker);
-}
-
-// How a refusal of the core is logged: the core's get-failure template
-// with "status" unless a getter names its own.
-struct CoreFailure {
-    const ZUVLogMessageTemplate *message = ZUV_LOG_GET_FAILURE_s;
-    const char *text = "status";
+struct ReaderStatusKind {
+    using Entity = DDS_DataReader;
+    using Core = PRESPsReader;
+    static constexpr uint32_t kSubmodule = SUBMODULE;
+    static constexpr const char *kTag = "DR";
+    static PRESPsReader *coreOf(DDS_DataReader *self) { return self->presentation_reader; }
 };
 
 // A getter of a status the core keeps change counts for.
 template <typename Public, typename Core, typename Convert>
 DDS_ReturnCode_t getStatus(DDS_DataReader *self, Public *status, DDS_Boolean reset, const char *name,
                            int (*coreGet)(PRESPsReader *, Core *, int, REDAWorker *), Convert convert,
-                           const char *method, CoreFailure failure = {}) {
-    if (badParameter(self, "self", method) || badParameter(status, "status", method)) {
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    return statusRoad(self, DDS_ACTIVITY_GET_STATUS_s, name, Precondition::Legal, method,
-                      [&](PRESPsReader *reader, REDAWorker *worker) {
-                          Core core{};
-                          if (!coreGet(reader, &core, reset ? 1 : 0, worker)) {
-                              DDSLog_exception(SUBMODULE, method, failure.message, failure.text);
-                              return DDS_RETCODE_ERROR;
-                          }
-                          if (!convert(status, &core)) {
-                              DDSLog_exception(SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, "status");
-                              return DDS_RETCODE_ERROR;
-                          }
-                          return DDS_RETCODE_OK;
-                      });
+                           const char *method, ops::FailureLog failure = {ops::Failure::CoreGet, "status"}) {
+    if (ops::badArguments<ReaderStatusKind>(self, status, method)) return DDS_RETCODE_BAD_PARAMETER;
+    return ops::getStatus<ReaderStatusKind, Core>(
+        self, name, failure, method,
+        [&](PRESPsReader *reader, Core *core, REDAWorker *worker) {
+            return coreGet(reader, core, reset ? 1 : 0, worker);
+        },
+        [&](const Core &core) { return convert(status, &core); });
 }
 
 // A setter of a communication status (the reader must be enabled).
@@ -89,24 +52,11 @@ template <typename Public, typename Core, typename Convert>
 DDS_ReturnCode_t setStatus(DDS_DataReader *self, const Public *status, const char *name,
                            int (*coreSet)(PRESPsReader *, int *, const Core *, REDAWorker *), Convert convert,
                            const char *convertFailure, const char *coreFailure, const char *method,
-                           const ZUVLogMessageTemplate *coreFailureMessage = ZUV_LOG_GET_FAILURE_s) {
-    if (badParameter(self, "self", method) || badParameter(status, "status", method)) {
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    return statusRoad(self, DDS_ACTIVITY_SET_STATUS_s, name, Precondition::Enabled, method,
-                      [&](PRESPsReader *reader, REDAWorker *worker) {
-                          Core core{};
-                          if (!convert(status, &core)) {
-                              DDSLog_exception(SUBMODULE, method, ZUV_LOG_GET_FAILURE_s, convertFailure);
-                              return DDS_RETCODE_ERROR;
-                          }
-                          int reason = ZUV_RESULT_OK;
-                          if (!coreSet(reader, &reason, &core, worker)) {
-                              DDSLog_exception(SUBMODULE, method, coreFailureMessage, coreFailure);
-                              return DDS_ReturnCode_from_presentation_return_codeI(reason);
-                          }
-                          return DDS_RETCODE_OK;
-                      });
+                           ops::Failure coreFailureKind = ops::Failure::CoreGet) {
+    if (ops::badArguments<ReaderStatusKind>(self, status, method)) return DDS_RETCODE_BAD_PARAMETER;
+    return ops::setCommunicationStatus<ReaderStatusKind, Core>(
+        self, name, convertFailure, {coreFailureKind, coreFailure}, method,
+        [&](Core *core) { return convert(status, core) ? DDS_RETCODE_OK : DDS_RETCODE_ERROR; }, coreSet);
 }
 
 // Conversions that cannot fail, as the getters and setters call them.
@@ -123,20 +73,11 @@ bool to(const Public *status, Core *core) {
 
 // The cache and protocol setters need no enabled reader; a refusal of the
 // core is reported (not hidden behind DDS_RETCODE_OK).
-template <typename Body>
+template <typename Core, typename Convert, typename Plant>
 DDS_ReturnCode_t setCounts(DDS_DataReader *self, const void *status, const char *name, const char *coreFailure,
-                           const char *method, Body body) {
-    if (badParameter(self, "self", method) || badParameter(status, "status", method)) {
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    return statusRoad(self, DDS_ACTIVITY_SET_STATUS_s, name, Precondition::Legal, method,
-                      [&](PRESPsReader *reader, REDAWorker *worker) {
-                          if (!body(reader, worker)) {
-                              DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, coreFailure);
-                              return DDS_RETCODE_ERROR;
-                          }
-                          return DDS_RETCODE_OK;
-                      });
+                           const char *method, Convert convert, Plant plant) {
+    if (ops::badArguments<ReaderStatusKind>(self, status, method)) return DDS_RETCODE_BAD_PARAMETER;
+    return ops::setCountsStatus<ReaderStatusKind, Core>(self, name, coreFailure, method, convert, plant);
 }
 
 }  // namespace
@@ -188,7 +129,7 @@ DDS_ReturnCode_t DDS_DataReader_get_subscription_matched_status_ex(DDS_DataReade
     return getStatus(self, status, reset, "SUBSCRIPTION MATCHED", PRESPsReader_getSubscriptionMatchStatus,
                      from<DDS_SubscriptionMatchedStatus, PRESSubscriptionMatchStatus,
                           DDS_SubscriptionMatchedStatus_from_presentation_status>,
-                     __func__, CoreFailure{DDS_LOG_GET_FAILURE_s, "status"});
+                     __func__, {ops::Failure::Get, "status"});
 }
 
 DDS_ReturnCode_t DDS_DataReader_get_sample_lost_status_ex(DDS_DataReader *self, DDS_SampleLostStatus *status,
@@ -208,26 +149,20 @@ DDS_ReturnCode_t DDS_DataReader_get_datareader_protocol_status_ex(DDS_DataReader
     return getStatus(self, status, reset, "PROTOCOL", PRESPsReader_getDataReaderProtocolStatus,
                      from<DDS_DataReaderProtocolStatus, PRESDataReaderProtocolStatus,
                           DDS_DataReaderProtocolStatus_from_presentation_status>,
-                     __func__, CoreFailure{ZUV_LOG_ANY_FAILURE_s, "getDataReaderProtocolStatus"});
+                     __func__, {ops::Failure::Any, "getDataReaderProtocolStatus"});
 }
 
 DDS_ReturnCode_t DDS_DataReader_get_datareader_cache_status_ex(DDS_DataReader *self,
                                                                DDS_DataReaderCacheStatus *status) {
     static const char *const METHOD_NAME = "DDS_DataReader_get_datareader_cache_status_ex";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(status, "status", METHOD_NAME)) {
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    return statusRoad(self, DDS_ACTIVITY_GET_STATUS_s, "CACHE", Precondition::Legal, METHOD_NAME,
-                      [&](PRESPsReader *reader, REDAWorker *worker) {
-                          PRESDataReaderCacheStatus core{};
-                          if (!PRESPsReader_getDataReaderCacheStatus(reader, &core, worker)) {
-                              DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s,
-                                               "getDataReaderCacheStatus");
-                              return DDS_RETCODE_ERROR;
-                          }
-                          DDS_DataReaderCacheStatus_from_presentation_status(status, &core);
-                          return DDS_RETCODE_OK;
-                      });
+    if (ops::badArguments<ReaderStatusKind>(self, status, METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
+    return ops::getStatus<ReaderStatusKind, PRESDataReaderCacheStatus>(
+        self, "CACHE", {ops::Failure::Any, "getDataReaderCacheStatus"}, METHOD_NAME,
+        PRESPsReader_getDataReaderCacheStatus,
+        [status](const PRESDataReaderCacheStatus &core) {
+            DDS_DataReaderCacheStatus_from_presentation_status(status, &core);
+            return true;
+        });
 }
 
 DDS_ReturnCode_t DDS_DataReader_get_matched_publication_datareader_protocol_status_ex(
@@ -235,22 +170,20 @@ DDS_ReturnCode_t DDS_DataReader_get_matched_publication_datareader_protocol_stat
     DDS_Boolean reset) {
     static const char *const METHOD_NAME = "DDS_DataReader_get_matched_publication_datareader_protocol_status_ex";
     PRESGuid guid{};
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(status, "status", METHOD_NAME) ||
+    if (ops::badArguments<ReaderStatusKind>(self, status, METHOD_NAME) ||
         !publicationGuid(publication_handle, &guid, METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    return statusRoad(self, DDS_ACTIVITY_GET_STATUS_s, "PROTOCOL", Precondition::Legal, METHOD_NAME,
-                      [&](PRESPsReader *reader, REDAWorker *worker) {
-                          PRESMatchedPublicationDataReaderProtocolStatus core{};
-                          if (!PRESPsReader_getMatchedPublicationDataReaderProtocolStatus(reader, &core, &guid,
-                                                                                          reset ? 1 : 0, worker)) {
-                              DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s,
-                                               "getMatchedPublicationDataReaderProtocolStatus");
-                              return DDS_RETCODE_ERROR;
-                          }
-                          DDS_DataReaderProtocolStatus_from_matched_publication_presentation_status(status, &core);
-                          return DDS_RETCODE_OK;
-                      });
+    return ops::getStatus<ReaderStatusKind, PRESMatchedPublicationDataReaderProtocolStatus>(
+        self, "PROTOCOL", {ops::Failure::Any, "getMatchedPublicationDataReaderProtocolStatus"}, METHOD_NAME,
+        [&](PRESPsReader *reader, PRESMatchedPublicationDataReaderProtocolStatus *core, REDAWorker *worker) {
+            return PRESPsReader_getMatchedPublicationDataReaderProtocolStatus(reader, core, &guid, reset ? 1 : 0,
+                                                                              worker);
+        },
+        [status](const PRESMatchedPublicationDataReaderProtocolStatus &core) {
+            DDS_DataReaderProtocolStatus_from_matched_publication_presentation_status(status, &core);
+            return true;
+        });
 }
 
 // The plain getters reset the change counts.
@@ -318,7 +251,7 @@ DDS_ReturnCode_t DDS_DataReader_set_subscription_matched_statusT(DDS_DataReader 
     return setStatus(self, status, "SUBSCRIPTION MATCHED", PRESPsReader_setSubscriptionMatchStatus,
                      to<DDS_SubscriptionMatchedStatus, PRESSubscriptionMatchStatus,
                         DDS_SubscriptionMatchedStatus_to_presentation_status>,
-                     "", "status", __func__, DDS_LOG_SET_FAILURE_s);
+                     "", "status", __func__, ops::Failure::Set);
 }
 
 DDS_ReturnCode_t DDS_DataReader_set_sample_lost_statusT(DDS_DataReader *self, const DDS_SampleLostStatus *status) {
@@ -333,22 +266,20 @@ DDS_ReturnCode_t DDS_DataReader_set_sample_lost_statusT(DDS_DataReader *self, co
 
 DDS_ReturnCode_t DDS_DataReader_set_datareader_protocol_statusT(DDS_DataReader *self,
                                                                 const DDS_DataReaderProtocolStatus *status) {
-    return setCounts(self, status, "PROTOCOL", "setDataReaderProtocolStatus", __func__,
-                     [&](PRESPsReader *reader, REDAWorker *worker) {
-                         PRESDataReaderProtocolStatus core{};
-                         DDS_DataReaderProtocolStatus_to_presentation_status(status, &core);
-                         return PRESPsReader_setDataReaderProtocolStatus(reader, &core, worker) != 0;
-                     });
+    return setCounts<PRESDataReaderProtocolStatus>(
+        self, status, "PROTOCOL", "setDataReaderProtocolStatus", __func__,
+        [status](PRESDataReaderProtocolStatus *core) {
+            DDS_DataReaderProtocolStatus_to_presentation_status(status, core);
+        },
+        PRESPsReader_setDataReaderProtocolStatus);
 }
 
 DDS_ReturnCode_t DDS_DataReader_set_datareader_cache_statusT(DDS_DataReader *self,
                                                              const DDS_DataReaderCacheStatus *status) {
-    return setCounts(self, status, "CACHE", "setDataReaderCacheStatus", __func__,
-                     [&](PRESPsReader *reader, REDAWorker *worker) {
-                         PRESDataReaderCacheStatus core{};
-                         DDS_DataReaderCacheStatus_to_presentation_status(status, &core);
-                         return PRESPsReader_setDataReaderCacheStatus(reader, &core, worker) != 0;
-                     });
+    return setCounts<PRESDataReaderCacheStatus>(
+        self, status, "CACHE", "setDataReaderCacheStatus", __func__,
+        [status](PRESDataReaderCacheStatus *core) { DDS_DataReaderCacheStatus_to_presentation_status(status, core); },
+        PRESPsReader_setDataReaderCacheStatus);
 }
 
 DDS_ReturnCode_t DDS_DataReader_set_matched_publication_datareader_protocol_statusT(
@@ -358,13 +289,14 @@ DDS_ReturnCode_t DDS_DataReader_set_matched_publication_datareader_protocol_stat
     if (self != nullptr && status != nullptr && !publicationGuid(publication_handle, &guid, METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    return setCounts(self, status, "PROTOCOL", "setMatchedPublicationDataReaderProtocolStatus", METHOD_NAME,
-                     [&](PRESPsReader *reader, REDAWorker *worker) {
-                         PRESMatchedPublicationDataReaderProtocolStatus core{};
-                         DDS_DataReaderProtocolStatus_to_matched_publication_presentation_status(status, &core);
-                         return PRESPsReader_setMatchedPublicationDataReaderProtocolStatus(reader, &core, &guid,
-                                                                                           worker) != 0;
-                     });
+    return setCounts<PRESMatchedPublicationDataReaderProtocolStatus>(
+        self, status, "PROTOCOL", "setMatchedPublicationDataReaderProtocolStatus", METHOD_NAME,
+        [status](PRESMatchedPublicationDataReaderProtocolStatus *core) {
+            DDS_DataReaderProtocolStatus_to_matched_publication_presentation_status(status, core);
+        },
+        [&guid](PRESPsReader *reader, const PRESMatchedPublicationDataReaderProtocolStatus *core, REDAWorker *worker) {
+            return PRESPsReader_setMatchedPublicationDataReaderProtocolStatus(reader, core, &guid, worker);
+        });
 }
 
 }  // extern "C"

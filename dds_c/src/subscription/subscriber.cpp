@@ -7,6 +7,7 @@
 #include "domain/domain_participant_concurrency.h"
 #include "domain/domain_participant_factory_impl.h"
 #include "domain/domain_participant_groups.h"
+#include "domain/group_enable.h"
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
 #include "qolvcore/pres_group.h"
@@ -77,6 +78,28 @@ DDS_ReturnCode_t destroyGroup(DDS_DomainParticipant *participant, PRESGroup *gro
     }
     return DDS_RETCODE_OK;
 }
+
+struct SubscriberEnable {
+    using Group = DDS_Subscriber;
+    using Qos = DDS_SubscriberQos;
+    static constexpr uint32_t kSubmodule = SUBMODULE;
+    static constexpr const char *kMethod = "DDS_Subscriber_enableI";
+    static constexpr DDS_UnsignedLong kResourceClass = kSubscriberResourceClass;
+    static constexpr const char *kQosWord = "Subscriber QoS";
+    static constexpr const char *kQosTypeLine = "DDS_SubscriberQos\n";
+    static constexpr bool kQosFailureIsError = true;
+    static constexpr auto enableAfter = &DDS_MonitoringListener::subscriber_enable_after;
+    static constexpr auto isEnabled = DDS_Subscriber_is_enabledI;
+    static constexpr auto groupOf = ::groupOf;
+    static constexpr auto monitoringOf = DDS_Subscriber_get_monitoring_listenerI;
+    static constexpr auto initialize = DDS_SubscriberQos_initialize;
+    static constexpr auto finalize = DDS_SubscriberQos_finalize;
+    static constexpr auto getQos = DDS_Subscriber_get_qos;
+    static void logEnabled(DDS_Subscriber *self, const char *method) {
+        logGroup(ZUV_LOG_ENABLE_TEMPLATE, method, self);
+    }
+    static const char *nameOf(const DDS_SubscriberQos &qos) { return qos.subscriber_name.name; }
+};
 
 }  // namespace
 
@@ -176,50 +199,7 @@ DDS_Subscriber *DDS_Subscriber_createI(DDS_Boolean *needs_enable, DDS_DomainPart
     return self;
 }
 
-DDS_ReturnCode_t DDS_Subscriber_enableI(DDS_Entity *entity) {
-    static const char *const METHOD_NAME = "DDS_Subscriber_enableI";
-    auto *self = reinterpret_cast<DDS_Subscriber *>(entity);
-    if (DDS_Subscriber_is_enabledI(entity)) return DDS_RETCODE_OK;
-    DDS_Entity *participant = entity->participant;
-    if (participant == nullptr || !DDS_Entity_is_enabled(participant)) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_NOT_ENABLED_ERROR_s, "parent participant");
-        return DDS_RETCODE_PRECONDITION_NOT_MET;
-    }
-    REDAWorker *worker = DDS_DomainParticipant_get_workerI(participant);
-    if (!DDS_DomainParticipant_is_operation_legalI(participant, entity->exclusive_area, DDS_BOOLEAN_TRUE, nullptr,
-                                                   worker)) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
-        return DDS_RETCODE_ILLEGAL_OPERATION;
-    }
-    qolv::CategoryScope category(qolv::kLogCategoryLifecycle);
-    int reason = ZUV_RESULT_OK;
-    if (!PRESGroup_enable(groupOf(self), &reason, worker)) {
-        return DDS_ReturnCode_from_presentation_return_codeI(reason);
-    }
-    logGroup(ZUV_LOG_ENABLE_TEMPLATE, METHOD_NAME, self);
-    if (const DDS_MonitoringListener *monitoring = DDS_Subscriber_get_monitoring_listenerI(self);
-        monitoring != nullptr && monitoring->subscriber_enable_after != nullptr) {
-        monitoring->subscriber_enable_after(self, monitoring->listener_data);
-    }
-
-    DDS_SubscriberQos qos;
-    DDS_SubscriberQos_initialize(&qos);
-    DDS_ReturnCode_t result = DDS_Subscriber_get_qos(self, &qos);
-    if (result != DDS_RETCODE_OK) {
-        DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s", "Subscriber QoS");
-        result = DDS_RETCODE_ERROR;
-    } else {
-        // A monitoring failure is logged and changes nothing.
-        DDS_Entity_assertMonitoringDdsResource(entity, kSubscriberResourceClass, qos.subscriber_name.name, nullptr,
-                                               participant->monitoring_resource_handle);
-    }
-    if (DDS_SubscriberQos_finalize(&qos) != DDS_RETCODE_OK) {
-        DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_FINALIZE_TEMPLATE, "%s",
-                                 "DDS_SubscriberQos\n");
-        return DDS_RETCODE_ERROR;
-    }
-    return result;
-}
+DDS_ReturnCode_t DDS_Subscriber_enableI(DDS_Entity *entity) { return qolv::group_ops::enable<SubscriberEnable>(entity); }
 
 DDS_StatusMask DDS_Subscriber_get_status_changesI(DDS_Entity *entity) {
     auto *self = reinterpret_cast<DDS_Subscriber *>(entity);

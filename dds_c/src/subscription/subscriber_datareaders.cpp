@@ -5,6 +5,8 @@
 #include "domain/domain_participant_groups.h"
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
+#include "infrastructure/entity_hooks.h"
+#include "infrastructure/noop_listeners.h"
 #include "infrastructure/sequence_impl.h"
 #include "qolvcore/pres_group.h"
 #include "qolvcore/pres_ps_reader.h"
@@ -31,27 +33,9 @@ typedef void *(*BeforeDeleteHook)(DDS_Subscriber *subscriber, DDS_DataReader *re
 typedef void (*AfterDeleteHook)(DDS_Subscriber *subscriber, DDS_DataReader *reader, DDS_ReturnCode_t result,
                                 void *cookie, void *listener_data);
 
-const DDS_DataReaderListener kNoopListener = {
-    nullptr,
-    DDS_DataReaderListener_on_requested_deadline_missed_noop,
-    DDS_DataReaderListener_on_requested_incompatible_qos_noop,
-    DDS_DataReaderListener_on_sample_rejected_noop,
-    DDS_DataReaderListener_on_liveliness_changed_noop,
-    DDS_DataReaderListener_on_data_available_noop,
-    DDS_DataReaderListener_on_subscription_matched_noop,
-    DDS_DataReaderListener_on_sample_lost_noop,
-};
+using qolv::hookOf;
 
-DDS_DomainParticipantFactoryEntityListener *entityListenerOf(DDS_Subscriber *self) {
-    DDS_DomainParticipantFactory *factory = self->as_entity.participant_factory;
-    return factory != nullptr ? DDS_DomainParticipantFactory_get_entity_listener(factory) : nullptr;
-}
-
-template <typename Hook>
-Hook hookOf(DDS_DomainParticipantFactoryEntityListener *listener,
-            DDS_DomainParticipantFactoryEntityListener_HookFunction DDS_DomainParticipantFactoryEntityListener::*slot) {
-    return listener != nullptr ? reinterpret_cast<Hook>(listener->*slot) : nullptr;
-}
+DDS_DomainParticipantFactoryEntityListener *entityListenerOf(DDS_Subscriber *self) { return qolv::hooksOf(self); }
 
 typedef void *(*DDS_SubscriberOnBeforeDeleteContainedHook)(DDS_Subscriber *subscriber, DDS_ReturnCode_t *result,
                                                            void *listener_data);
@@ -158,7 +142,7 @@ DDS_DataReader *DDS_Subscriber_create_datareader_disabledI(DDS_Subscriber *self,
     DDS_Long veto = 0;
     void *cookie = nullptr;
     if (before != nullptr) {
-        hookedListener = listener != nullptr ? *listener : kNoopListener;
+        hookedListener = listener != nullptr ? *listener : qolv::kNoopDataReaderListener;
         if (DDS_DataReaderQos_copy(&hooked.value, qos) != DDS_RETCODE_OK) {
             DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_COPY_TEMPLATE, "%s", "DataReader QoS");
             return nullptr;

@@ -6,6 +6,7 @@
 #include "dds_c/dds_c_domain_profiles.h"
 #include "domain/domain_participant_groups.h"
 #include "domain/domain_participant_impl.h"
+#include "domain/group_qos_ops.h"
 #include "infrastructure/activity_scope.h"
 #include "qolvcore/pres_group.h"
 #include "qolvcore/result.h"
@@ -22,8 +23,6 @@ DDS_DomainParticipant *participantOf(DDS_Subscriber *self) {
 }
 
 PRESGroup *groupOf(DDS_Subscriber *self) { return PRESPsReaderGroup_asGroup(self->presentation_subscriber); }
-
-REDAWorker *workerOf(DDS_Subscriber *self) { return DDS_DomainParticipant_get_workerI(self->as_entity.participant); }
 
 bool badParameter(const void *argument, const char *name, const char *method) {
     if (argument != nullptr) return false;
@@ -49,7 +48,6 @@ struct Local {
     Local(const Local &) = delete;
     Local &operator=(const Local &) = delete;
 };
-using LocalSubscriberQos = Local<DDS_SubscriberQos, DDS_SubscriberQos_initialize, DDS_SubscriberQos_finalize>;
 using LocalReaderQos = Local<DDS_DataReaderQos, DDS_DataReaderQos_initialize, DDS_DataReaderQos_finalize>;
 
 // The subscriber's name when set, else the participant's.
@@ -110,6 +108,26 @@ DDS_ReturnCode_t applyQos(DDS_Subscriber *self, const DDS_SubscriberQos *qos, RE
     DDS_SubscriberQos_finalize_presentation_qosI(&property);
     return result;
 }
+
+struct SubscriberQosKind {
+    using Group = DDS_Subscriber;
+    using Qos = qolv::ScopedQos<DDS_SubscriberQos, DDS_SubscriberQos_initialize, DDS_SubscriberQos_finalize>;
+    using Property = PRESPsReaderGroupProperty;
+    static constexpr uint32_t kSubmodule = SUBMODULE;
+    static constexpr const char *kTag = "Su";
+    static constexpr const char *kDefaultWord = "default subscriber QoS";
+    static constexpr qolv::HookSlot kBeforeSetQos = &qolv::EntityHooks::on_before_subscriber_set_qos;
+    static constexpr qolv::HookSlot kAfterSetQos = &qolv::EntityHooks::on_after_subscriber_set_qos;
+    static const DDS_SubscriberQos *sentinel() { return &DDS_SUBSCRIBER_QOS_DEFAULT; }
+    static constexpr auto participantDefault = DDS_DomainParticipant_get_default_subscriber_qos;
+    static constexpr auto copy = DDS_SubscriberQos_copy;
+    static constexpr auto apply = applyQos;
+    static constexpr auto groupOf = ::groupOf;
+    static constexpr auto groupDataMax = DDS_DomainParticipant_get_subscriber_group_data_max_lengthI;
+    static constexpr auto setupProperty = DDS_SubscriberQos_setup_presentation_qosI;
+    static constexpr auto fromProperty = DDS_SubscriberQos_from_presentation_qos;
+    static constexpr auto finalizeProperty = DDS_SubscriberQos_finalize_presentation_qosI;
+};
 
 }  // namespace
 
@@ -198,97 +216,11 @@ DDS_ReturnCode_t DDS_Subscriber_copy_from_topic_qos(DDS_Subscriber *self, DDS_Da
 // ---- The subscriber's QoS ------------------------------------------------------------
 
 DDS_ReturnCode_t DDS_Subscriber_set_qos(DDS_Subscriber *self, const DDS_SubscriberQos *qos) {
-    static const char *const METHOD_NAME = "DDS_Subscriber_set_qos";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(qos, "qos", METHOD_NAME)) {
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    qolv::ActivityScope scope;
-    scope.entity(self, "Su", nullptr);
-    scope.activity(DDS_ACTIVITY_SET_QOS);
-    REDAWorker *worker = workerOf(self);
-    DDS_DomainParticipantFactory *factory = self->as_entity.participant_factory;
-    DDS_DomainParticipantFactoryEntityListener *hooks =
-        factory != nullptr ? DDS_DomainParticipantFactory_get_entity_listener(factory) : nullptr;
-
-    // The sentinel stands for the participant's default of this moment,
-    // whether or not a hook looks at the QoS first.
-    LocalSubscriberQos resolved;
-    const DDS_SubscriberQos *effective = qos;
-    if (qos == &DDS_SUBSCRIBER_QOS_DEFAULT) {
-        if (DDS_DomainParticipant_get_default_subscriber_qos(participantOf(self), &resolved.value) !=
-            DDS_RETCODE_OK) {
-            DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "default subscriber QoS");
-            return DDS_RETCODE_ERROR;
-        }
-        effective = &resolved.value;
-    }
-    // A before hook must let the change go on explicitly: its result word
-    // starts at DDS_RETCODE_ERROR.
-    DDS_ReturnCode_t result = DDS_RETCODE_ERROR;
-    void *cookie = nullptr;
-    LocalSubscriberQos hooked;
-    bool vetoed = false;
-    auto before = hooks != nullptr ? reinterpret_cast<DDS_SubscriberOnBeforeSetQosHook>(
-                                         hooks->on_before_subscriber_set_qos)
-                                   : nullptr;
-    if (before != nullptr) {
-        if (DDS_SubscriberQos_copy(&hooked.value, effective) != DDS_RETCODE_OK) {
-            DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_COPY_FAILURE_s, "qos");
-            vetoed = true;
-        } else {
-            cookie = before(self, &hooked.value, &result, hooks->listener_data);
-            vetoed = result != DDS_RETCODE_OK;
-            effective = &hooked.value;
-        }
-    }
-    if (!vetoed) result = applyQos(self, effective, worker, METHOD_NAME);
-    auto after = hooks != nullptr
-                     ? reinterpret_cast<DDS_SubscriberOnAfterSetQosHook>(hooks->on_after_subscriber_set_qos)
-                     : nullptr;
-    if (after != nullptr) after(self, result, cookie, hooks->listener_data);
-    return result;
+    return qolv::group_ops::setQos<SubscriberQosKind>(self, qos, "DDS_Subscriber_set_qos");
 }
 
 DDS_ReturnCode_t DDS_Subscriber_get_qos(DDS_Subscriber *self, DDS_SubscriberQos *qos) {
-    static const char *const METHOD_NAME = "DDS_Subscriber_get_qos";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(qos, "qos", METHOD_NAME)) {
-        return DDS_RETCODE_BAD_PARAMETER;
-    }
-    qolv::ActivityScope scope;
-    scope.entity(self, "Su", nullptr);
-    scope.activity(DDS_ACTIVITY_GET_QOS);
-    REDAWorker *worker = workerOf(self);
-    if (!legal(self, false, worker, METHOD_NAME)) return DDS_RETCODE_ILLEGAL_OPERATION;
-    DDS_DomainParticipant *participant = participantOf(self);
-    std::vector<char> partition(qolv::qos::partitionTextCapacity(participant));
-    PRESPsReaderGroupProperty property{};
-    property.partition.name = partition.data();
-    property.partition.maximumLength = static_cast<uint32_t>(partition.size());
-    DDS_ReturnCode_t result = DDS_SubscriberQos_setup_presentation_qosI(
-        qos, &property, DDS_DomainParticipant_get_subscriber_group_data_max_lengthI(participant));
-    if (result != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "prepare QoS");
-    } else {
-        // The group hands back its own name strings (or none) in place of
-        // the buffers lent for them: those are released here, the group's
-        // are only read.
-        const PRESEntityNameQosPolicy lent = property.entityName;
-        int reason = ZUV_RESULT_OK;
-        if (!PRESGroup_getProperty(groupOf(self), &reason, &property, worker)) {
-            DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_GET_FAILURE_s, "QoS");
-            result = DDS_RETCODE_ERROR;
-        } else {
-            qos->exclusive_area = self->exclusive_area;
-            qos->protocol.vendor_specific_entity = self->vendor_specific_entity;
-            if (DDS_SubscriberQos_from_presentation_qos(qos, &property) != DDS_RETCODE_OK) {
-                DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_COPY_FAILURE_s, "QoS");
-                result = DDS_RETCODE_ERROR;
-            }
-        }
-        property.entityName = lent;
-    }
-    DDS_SubscriberQos_finalize_presentation_qosI(&property);
-    return result;
+    return qolv::group_ops::getQos<SubscriberQosKind>(self, qos, "DDS_Subscriber_get_qos");
 }
 
 }  // extern "C"
