@@ -328,6 +328,8 @@ DDS_ReturnCode_t DDS_DataReaderQos_free_presentation_qosI(PRESPsReaderProperty *
     freeArray(&property->dataTags.element, &property->dataTags.maximum, &property->dataTags.length);
     freeArray(&property->availability.endpointGroups, &property->availability.maximum,
               &property->availability.length);
+    // The names were copied into buffers of the property's own.
+    DDS_EntityNameQosPolicy_finalize_presentation_policyI(&property->entityName);
     return DDS_RETCODE_OK;
 }
 
