@@ -128,38 +128,12 @@ DDS_DataReaderListener readerListenerOf(PRESPsReader *coreReader) {
 
 // ---- The reader's table ----
 
-void onRequestedDeadlineMissed(void *, PRESPsReader *reader, const PRESRequestedDeadlineMissedStatus *status,
-                               REDAWorker *worker) {
+// A status of the table: handed on with the reader's own listener.
+template <typename Status,
+          void (*Forward)(const DDS_DataReaderListener *, PRESPsReader *, const Status *, REDAWorker *)>
+void onStatus(void *, PRESPsReader *reader, const Status *status, REDAWorker *worker) {
     const DDS_DataReaderListener listener = readerListenerOf(reader);
-    DDS_DataReaderListener_forward_onRequestedDeadlineMissed(&listener, reader, status, worker);
-}
-
-void onRequestedIncompatibleQos(void *, PRESPsReader *reader, const PRESRequestedIncompatibleQosStatus *status,
-                                REDAWorker *worker) {
-    const DDS_DataReaderListener listener = readerListenerOf(reader);
-    DDS_DataReaderListener_forward_onRequestedIncompatibleQos(&listener, reader, status, worker);
-}
-
-void onSampleRejected(void *, PRESPsReader *reader, const PRESSampleRejectedStatus *status, REDAWorker *worker) {
-    const DDS_DataReaderListener listener = readerListenerOf(reader);
-    DDS_DataReaderListener_forward_onSampleRejected(&listener, reader, status, worker);
-}
-
-void onLivelinessChanged(void *, PRESPsReader *reader, const PRESLivelinessChangedStatus *status,
-                         REDAWorker *worker) {
-    const DDS_DataReaderListener listener = readerListenerOf(reader);
-    DDS_DataReaderListener_forward_onLivelinessChanged(&listener, reader, status, worker);
-}
-
-void onSampleLost(void *, PRESPsReader *reader, const PRESSampleLostStatus *status, REDAWorker *worker) {
-    const DDS_DataReaderListener listener = readerListenerOf(reader);
-    DDS_DataReaderListener_forward_onSampleLost(&listener, reader, status, worker);
-}
-
-void onSubscriptionMatched(void *, PRESPsReader *reader, const PRESSubscriptionMatchStatus *status,
-                           REDAWorker *worker) {
-    const DDS_DataReaderListener listener = readerListenerOf(reader);
-    DDS_DataReaderListener_forward_onSubscriptionMatched(&listener, reader, status, worker);
+    Forward(&listener, reader, status, worker);
 }
 
 void onDataAvailable(void *, PRESPsReader *reader, REDAWorker *worker) {
@@ -225,8 +199,14 @@ DDS_Boolean DDS_Subscriber_check_listener_maskI(const DDS_SubscriberListener *li
 }
 
 const struct PRESPsReaderListener DDS_DataReader_PRESENTATION_LISTENER = {
-    onRequestedDeadlineMissed, onRequestedIncompatibleQos, onSampleRejected, onLivelinessChanged,
-    onSampleLost,              onSubscriptionMatched,      onDataAvailable,  onLivelinessUpdated,
+    onStatus<PRESRequestedDeadlineMissedStatus, DDS_DataReaderListener_forward_onRequestedDeadlineMissed>,
+    onStatus<PRESRequestedIncompatibleQosStatus, DDS_DataReaderListener_forward_onRequestedIncompatibleQos>,
+    onStatus<PRESSampleRejectedStatus, DDS_DataReaderListener_forward_onSampleRejected>,
+    onStatus<PRESLivelinessChangedStatus, DDS_DataReaderListener_forward_onLivelinessChanged>,
+    onStatus<PRESSampleLostStatus, DDS_DataReaderListener_forward_onSampleLost>,
+    onStatus<PRESSubscriptionMatchStatus, DDS_DataReaderListener_forward_onSubscriptionMatched>,
+    onDataAvailable,
+    onLivelinessUpdated,
 };
 
 const struct PRESPsReaderListener *DDS_DataReader_get_global_presentation_listener(void) {
