@@ -36,8 +36,8 @@ public:
                                                               &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
         DDS_Publisher *publisher = DDS_DomainParticipant_create_publisher(participant_, &DDS_PUBLISHER_QOS_DEFAULT,
                                                                           nullptr, DDS_STATUS_MASK_NONE);
-        DDS_Subscriber *subscriber = DDS_DomainParticipant_create_subscriber(
-            participant_, &DDS_SUBSCRIBER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+        DDS_Subscriber *subscriber = DDS_DomainParticipant_create_subscriber(participant_, &DDS_SUBSCRIBER_QOS_DEFAULT,
+                                                                             nullptr, DDS_STATUS_MASK_NONE);
         if (topic == nullptr || publisher == nullptr || subscriber == nullptr) return;
 
         DDS_DataReaderQos rqos;
@@ -81,8 +81,7 @@ public:
         DDS_SampleInfoSeq_finalize(&infos_);
         if (participant_ != nullptr) {
             DDS_DomainParticipant_delete_contained_entities(participant_);
-            DDS_DomainParticipantFactory_delete_participant(DDS_DomainParticipantFactory_get_instance(),
-                                                            participant_);
+            DDS_DomainParticipantFactory_delete_participant(DDS_DomainParticipantFactory_get_instance(), participant_);
         }
     }
     FlowCase(const FlowCase &) = delete;
@@ -95,8 +94,8 @@ public:
         for (const DDS_KeyedOctets &s : in_) {
             if (DDS_KeyedOctetsDataWriter_write(writer_, &s, &DDS_HANDLE_NIL) != DDS_RETCODE_OK) return false;
         }
-        if (DDS_KeyedOctetsDataReader_take(reader_, &out_, &infos_, samples_, DDS_ANY_SAMPLE_STATE,
-                                           DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE) != DDS_RETCODE_OK ||
+        if (DDS_KeyedOctetsDataReader_take(reader_, &out_, &infos_, samples_, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
+                                           DDS_ANY_INSTANCE_STATE) != DDS_RETCODE_OK ||
             DDS_KeyedOctetsSeq_get_length(&out_) != samples_) {
             return false;
         }
@@ -142,4 +141,3 @@ void BM_DataFlow_Batch(benchmark::State &state) { runFlow(state, 1000); }
 
 BENCHMARK(BM_DataFlow_PingPong)->Arg(16)->Arg(1024)->Arg(kLargest);
 BENCHMARK(BM_DataFlow_Batch)->Arg(16)->Arg(1024)->Arg(kLargest);
-

@@ -163,7 +163,8 @@ void runEngine(benchmark::State &state, int samples) {
             return;
         }
     }
-    const double perSample = double(qolvtest::allocationCount() - before) / double(state.iterations() * uint64_t(samples));
+    const double perSample =
+        double(qolvtest::allocationCount() - before) / double(state.iterations() * uint64_t(samples));
     state.counters["samples"] = samples;
     state.counters["allocs_per_sample"] = perSample;
     state.SetItemsProcessed(int64_t(state.iterations()) * samples);
@@ -211,8 +212,7 @@ public:
             if (p == by.end()) {
                 std::printf("%-22s %14.1f %14s %8s\n", what.c_str(), e->second, "-", "-");
             } else {
-                std::printf("%-22s %14.1f %14.1f %8.2f\n", what.c_str(), e->second, p->second,
-                            e->second / p->second);
+                std::printf("%-22s %14.1f %14.1f %8.2f\n", what.c_str(), e->second, p->second, e->second / p->second);
             }
         }
     }

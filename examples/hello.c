@@ -10,8 +10,8 @@
 
 #include "dds_c/dds_c.h"
 
-#define DOMAIN_ID 0
-#define TOPIC_NAME "Greetings"
+#define DOMAIN_ID    0
+#define TOPIC_NAME   "Greetings"
 #define INSTANCE_KEY "greeter"
 #define SAMPLE_COUNT 5
 
@@ -36,8 +36,8 @@ struct SubscribingSide {
  * are registered with every new participant. */
 static int join(struct Side *side) {
     DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();
-    side->participant = DDS_DomainParticipantFactory_create_participant(factory, DOMAIN_ID, &DDS_PARTICIPANT_QOS_DEFAULT,
-                                                                        NULL, DDS_STATUS_MASK_NONE);
+    side->participant = DDS_DomainParticipantFactory_create_participant(
+        factory, DOMAIN_ID, &DDS_PARTICIPANT_QOS_DEFAULT, NULL, DDS_STATUS_MASK_NONE);
     if (side->participant == NULL) return 0;
     side->topic = DDS_DomainParticipant_create_topic(side->participant, TOPIC_NAME, DDS_KeyedStringTYPENAME,
                                                      &DDS_TOPIC_QOS_DEFAULT, NULL, DDS_STATUS_MASK_NONE);
@@ -92,14 +92,10 @@ static void stop_subscribing(struct SubscribingSide *sub) {
 
 static const char *instance_state_name(DDS_InstanceStateKind state) {
     switch (state) {
-    case DDS_ALIVE_INSTANCE_STATE:
-        return "alive";
-    case DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE:
-        return "disposed";
-    case DDS_NOT_ALIVE_NO_WRITERS_INSTANCE_STATE:
-        return "no writers";
-    default:
-        return "unknown";
+        case DDS_ALIVE_INSTANCE_STATE: return "alive";
+        case DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE: return "disposed";
+        case DDS_NOT_ALIVE_NO_WRITERS_INSTANCE_STATE: return "no writers";
+        default: return "unknown";
     }
 }
 

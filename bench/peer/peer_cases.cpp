@@ -22,17 +22,29 @@ struct PeerBlob {
 
 constexpr uint32_t u(uint32_t v) { return v; }
 const uint32_t kOps[] = {
-    u(DDS_OP_ADR) | u(DDS_OP_TYPE_4BY) | DDS_OP_FLAG_SGN | DDS_OP_FLAG_KEY | DDS_OP_FLAG_MU, offsetof(PeerBlob, id),
-    u(DDS_OP_ADR) | u(DDS_OP_TYPE_SEQ) | u(DDS_OP_SUBTYPE_1BY), offsetof(PeerBlob, data),
+    u(DDS_OP_ADR) | u(DDS_OP_TYPE_4BY) | DDS_OP_FLAG_SGN | DDS_OP_FLAG_KEY | DDS_OP_FLAG_MU,
+    offsetof(PeerBlob, id),
+    u(DDS_OP_ADR) | u(DDS_OP_TYPE_SEQ) | u(DDS_OP_SUBTYPE_1BY),
+    offsetof(PeerBlob, data),
     u(DDS_OP_RTS),
     // key list: the member at op 0
-    u(DDS_OP_KOF) | 1u, 0u,
+    u(DDS_OP_KOF) | 1u,
+    0u,
     u(DDS_OP_RTS),
 };
 const dds_key_descriptor_t kKeys[1] = {{"id", 5, 0}};
-const dds_topic_descriptor_t kDescriptor = {
-    sizeof(PeerBlob), alignof(PeerBlob), DDS_TOPIC_FIXED_KEY | DDS_TOPIC_FIXED_KEY_XCDR2, 1u, "bench::Blob",
-    kKeys, 4u, kOps, "", {nullptr, 0}, {nullptr, 0}, 0u};
+const dds_topic_descriptor_t kDescriptor = {sizeof(PeerBlob),
+                                            alignof(PeerBlob),
+                                            DDS_TOPIC_FIXED_KEY | DDS_TOPIC_FIXED_KEY_XCDR2,
+                                            1u,
+                                            "bench::Blob",
+                                            kKeys,
+                                            4u,
+                                            kOps,
+                                            "",
+                                            {nullptr, 0},
+                                            {nullptr, 0},
+                                            0u};
 
 class PeerCase {
 public:

@@ -83,27 +83,28 @@ std::vector<ZUVCdrTypeCode *> catalogue(Tc &t) {
     ZUVCdrTypeCode *base = t.strct(MUTABLE, {{"k", lng, KEY}, {"tag", t.str(), REQ, 100}});
     types.push_back(t.strct(MUTABLE, {{"v", lng, OPT, 7}, {"more", t.seq(t.str())}}, base));
     // Unions on several discriminator kinds and extensibilities.
-    types.push_back(t.uni(FINAL, lng, 2,
-                          {{"s", shrt, REQ, 1, {1}}, {"str", t.str(), REQ, 2, {2, 3}},
-                           {"d", prim(t, ZUV_CDR_TK_DOUBLE), REQ, 3, {}}}));
+    types.push_back(t.uni(
+        FINAL, lng, 2,
+        {{"s", shrt, REQ, 1, {1}}, {"str", t.str(), REQ, 2, {2, 3}}, {"d", prim(t, ZUV_CDR_TK_DOUBLE), REQ, 3, {}}}));
     types.push_back(t.uni(MUTABLE, color, -1,
                           {{"x", lng, REQ, 1, {0}}, {"in", inner, REQ, 2, {1}}, {"q", t.seq(lng, 4), REQ, 3, {5}}}));
     ZUVCdrTypeCode *octetUnion = t.uni(APPENDABLE, oct, -1,
-                                       {{"s", shrt, REQ, 1, {1}}, {"t", t.str(), REQ, 2, {2, 3}},
+                                       {{"s", shrt, REQ, 1, {1}},
+                                        {"t", t.str(), REQ, 2, {2, 3}},
                                         {"ll", prim(t, ZUV_CDR_TK_LONGLONG), REQ, 3, {255}}});
     pointer(octetUnion, 0);
     types.push_back(octetUnion);
-    ZUVCdrTypeCode *charUnion = t.uni(MUTABLE, prim(t, ZUV_CDR_TK_CHAR), 1,
-                                      {{"a", lng, REQ, 1, {'a', 200}}, {"other", t.str(3), REQ, 2, {}}});
-    types.push_back(t.strct(FINAL, {{"flag", t.uni(FINAL, prim(t, ZUV_CDR_TK_BOOLEAN), -1,
-                                                    {{"no", lng, REQ, 1, {0}}, {"yes", t.str(), REQ, 2, {1}}})},
-                                    {"ch", charUnion},
-                                    {"us", t.uni(APPENDABLE, prim(t, ZUV_CDR_TK_USHORT), -1,
-                                                 {{"big", lng, REQ, 1, {65535}}, {"zero", oct, REQ, 2, {0}}})},
-                                    {"ul", t.uni(FINAL, prim(t, ZUV_CDR_TK_ULONG), 1,
-                                                 {{"top", shrt, REQ, 1, {-1}}, {"rest", lng, REQ, 2, {}}})},
-                                    {"ll", t.uni(MUTABLE, prim(t, ZUV_CDR_TK_LONGLONG), -1,
-                                                 {{"neg", t.seq(shrt), REQ, 1, {-5}}})}}));
+    ZUVCdrTypeCode *charUnion =
+        t.uni(MUTABLE, prim(t, ZUV_CDR_TK_CHAR), 1, {{"a", lng, REQ, 1, {'a', 200}}, {"other", t.str(3), REQ, 2, {}}});
+    types.push_back(t.strct(
+        FINAL,
+        {{"flag",
+          t.uni(FINAL, prim(t, ZUV_CDR_TK_BOOLEAN), -1, {{"no", lng, REQ, 1, {0}}, {"yes", t.str(), REQ, 2, {1}}})},
+         {"ch", charUnion},
+         {"us", t.uni(APPENDABLE, prim(t, ZUV_CDR_TK_USHORT), -1,
+                      {{"big", lng, REQ, 1, {65535}}, {"zero", oct, REQ, 2, {0}}})},
+         {"ul", t.uni(FINAL, prim(t, ZUV_CDR_TK_ULONG), 1, {{"top", shrt, REQ, 1, {-1}}, {"rest", lng, REQ, 2, {}}})},
+         {"ll", t.uni(MUTABLE, prim(t, ZUV_CDR_TK_LONGLONG), -1, {{"neg", t.seq(shrt), REQ, 1, {-5}}})}}));
     // Recursion through a sequence, an optional member and a union.
     ZUVCdrTypeCode *children = t.seq(nullptr);
     ZUVCdrTypeCode *node = t.strct(APPENDABLE, {{"v", lng, KEY}, {"children", children}});

@@ -108,8 +108,8 @@ void complianceMask(const std::string &text) {
 void printFormats(const std::string &text, Bytes raw) {
     std::vector<DDS_Wchar> wide;
     for (size_t i = 0; i + 1 < raw.size; i += 2) wide.push_back(DDS_Wchar(raw.data[i] | raw.data[i + 1] << 8));
-    for (DDS_PrintFormatKind kind : {DDS_PRINT_FORMAT_KIND_DEFAULT, DDS_PRINT_FORMAT_KIND_XML,
-                                     DDS_PRINT_FORMAT_KIND_JSON}) {
+    for (DDS_PrintFormatKind kind :
+         {DDS_PRINT_FORMAT_KIND_DEFAULT, DDS_PRINT_FORMAT_KIND_XML, DDS_PRINT_FORMAT_KIND_JSON}) {
         DDS_PrintFormat format;
         if (DDS_PrintFormat_initialize(&format, kind) != DDS_RETCODE_OK) continue;
         ZUVXMLSaveContext ctx = ZUV_XML_SAVE_CONTEXT_INITIALIZER;
@@ -179,15 +179,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2) return 0;
     const uint8_t which = data[0], parameter = data[1];
     Bytes raw{data + 2, size - 2};
-    std::string text(reinterpret_cast<const char *>(raw.data), strnlen(reinterpret_cast<const char *>(raw.data), raw.size));
+    std::string text(reinterpret_cast<const char *>(raw.data),
+                     strnlen(reinterpret_cast<const char *>(raw.data), raw.size));
     switch (which % 7) {
-    case 0: peerDescriptor(text, int8_t(parameter)); break;
-    case 1: propertyList(text, parameter); break;
-    case 2: complianceMask(text); break;
-    case 3: printFormats(text, raw); break;
-    case 4: aliasList(text); break;
-    case 5: delimitedList(text, char(parameter == 0 ? ',' : parameter)); break;
-    default: smallParsers(text); break;
+        case 0: peerDescriptor(text, int8_t(parameter)); break;
+        case 1: propertyList(text, parameter); break;
+        case 2: complianceMask(text); break;
+        case 3: printFormats(text, raw); break;
+        case 4: aliasList(text); break;
+        case 5: delimitedList(text, char(parameter == 0 ? ',' : parameter)); break;
+        default: smallParsers(text); break;
     }
     return 0;
 }

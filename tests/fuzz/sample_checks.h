@@ -22,8 +22,8 @@ namespace qolvfuzz {
     std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, what);
     std::abort();
 }
-#define QOLV_FUZZ_CHECK(condition) \
-    do {                           \
+#define QOLV_FUZZ_CHECK(condition)                                          \
+    do {                                                                    \
         if (!(condition)) ::qolvfuzz::fail(#condition, __FILE__, __LINE__); \
     } while (0)
 

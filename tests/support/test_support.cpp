@@ -5,8 +5,7 @@ namespace qolvtest {
 LogCapture::LogCapture() {
     ZUVLog_setCaptureFunction(&LogCapture::onEntry, this);
     // Keep captured messages off the console.
-    ZUVLog_setOutputFunction([](void *, const ZUVLogEntry *) {}, nullptr, &previousFn_,
-                             &previousParam_);
+    ZUVLog_setOutputFunction([](void *, const ZUVLogEntry *) {}, nullptr, &previousFn_, &previousParam_);
 }
 
 LogCapture::~LogCapture() {
@@ -17,8 +16,7 @@ LogCapture::~LogCapture() {
 void LogCapture::onEntry(void *param, const ZUVLogEntry *entry) {
     auto *self = static_cast<LogCapture *>(param);
     std::lock_guard<std::mutex> lock(self->mutex_);
-    self->messages_.push_back({entry->level, entry->module,
-                               entry->method != nullptr ? entry->method : "",
+    self->messages_.push_back({entry->level, entry->module, entry->method != nullptr ? entry->method : "",
                                entry->templateId, entry->text != nullptr ? entry->text : ""});
 }
 
@@ -67,9 +65,7 @@ uint64_t HeapCheck::kindMismatches() const {
     return now.kindMismatches - start_.kindMismatches;
 }
 
-FailAllocation::FailAllocation(uint64_t n, bool everyAfter) {
-    ZUVOsapiHeap_failAllocation(n, everyAfter ? 1 : 0);
-}
+FailAllocation::FailAllocation(uint64_t n, bool everyAfter) { ZUVOsapiHeap_failAllocation(n, everyAfter ? 1 : 0); }
 
 FailAllocation::~FailAllocation() { ZUVOsapiHeap_failAllocation(0, 0); }
 

@@ -49,17 +49,17 @@ extern ZUV_CORE_EXPORT const uint32_t ZUVXCdr_TCKind_g_primitiveSizes[24];
  *   16 / 32    maximum / minimum size (48 both).
  * A program set compiled once serves every kind: the mask records what
  * was asked for and never makes an entry point fail. */
-#define ZUV_XCDR_PROGRAM_KIND_SERIALIZE        0x0001u
-#define ZUV_XCDR_PROGRAM_KIND_DESERIALIZE      0x0002u
-#define ZUV_XCDR_PROGRAM_KIND_SERIALIZE_KEY    0x0004u
-#define ZUV_XCDR_PROGRAM_KIND_GET_SIZE         0x0008u
-#define ZUV_XCDR_PROGRAM_KIND_GET_MAX_SIZE     0x0010u
-#define ZUV_XCDR_PROGRAM_KIND_GET_MIN_SIZE     0x0020u
-#define ZUV_XCDR_PROGRAM_KIND_DESERIALIZE_KEY  0x0040u
-#define ZUV_XCDR_PROGRAM_KIND_INITIALIZE       0x0080u
-#define ZUV_XCDR_PROGRAM_KIND_FINALIZE         0x0100u /* also copy */
-#define ZUV_XCDR_PROGRAM_KIND_KEY_HASH         0x0200u
-#define ZUV_XCDR_PROGRAM_KIND_ALL              0xFFFFFFFFu
+#define ZUV_XCDR_PROGRAM_KIND_SERIALIZE       0x0001u
+#define ZUV_XCDR_PROGRAM_KIND_DESERIALIZE     0x0002u
+#define ZUV_XCDR_PROGRAM_KIND_SERIALIZE_KEY   0x0004u
+#define ZUV_XCDR_PROGRAM_KIND_GET_SIZE        0x0008u
+#define ZUV_XCDR_PROGRAM_KIND_GET_MAX_SIZE    0x0010u
+#define ZUV_XCDR_PROGRAM_KIND_GET_MIN_SIZE    0x0020u
+#define ZUV_XCDR_PROGRAM_KIND_DESERIALIZE_KEY 0x0040u
+#define ZUV_XCDR_PROGRAM_KIND_INITIALIZE      0x0080u
+#define ZUV_XCDR_PROGRAM_KIND_FINALIZE        0x0100u /* also copy */
+#define ZUV_XCDR_PROGRAM_KIND_KEY_HASH        0x0200u
+#define ZUV_XCDR_PROGRAM_KIND_ALL             0xFFFFFFFFu
 
 /* ---- XTypes compliance mask -------------------------------------------
  * Process-wide, loaded from QOLV_XTYPES_COMPLIANCE_MASK (get/set in
@@ -72,15 +72,14 @@ extern ZUV_CORE_EXPORT const uint32_t ZUVXCdr_TCKind_g_primitiveSizes[24];
  *                 only 0x20 is set (any unknown member refuses it).
  *   bit 0x100: a union's default discriminator is its discriminator
  *              type's default value rather than a value no label uses. */
-#define ZUV_XCDR_COMPLIANCE_ACCEPT_UNKNOWN_ENUM 0x10u
-#define ZUV_XCDR_COMPLIANCE_UNKNOWN_MEMBER_STRICT 0x20u
+#define ZUV_XCDR_COMPLIANCE_ACCEPT_UNKNOWN_ENUM            0x10u
+#define ZUV_XCDR_COMPLIANCE_UNKNOWN_MEMBER_STRICT          0x20u
 #define ZUV_XCDR_COMPLIANCE_UNKNOWN_MEMBER_MUST_UNDERSTAND 0x40u
-#define ZUV_XCDR_COMPLIANCE_UNION_DEFAULT_FROM_TYPE 0x100u
+#define ZUV_XCDR_COMPLIANCE_UNION_DEFAULT_FROM_TYPE        0x100u
 /* The process mask the interpreter applies now (cdr_compliance.h). */
 ZUV_CORE_EXPORT uint32_t ZUVXCdrInterpreter_getComplianceMaskInForce(void);
 /* Fills settings[0..1] from a mask as described above. */
-ZUV_CORE_EXPORT void ZUVXCdrInterpreter_settingsFromComplianceMask(
-    uint32_t mask, uint8_t settings[2]);
+ZUV_CORE_EXPORT void ZUVXCdrInterpreter_settingsFromComplianceMask(uint32_t mask, uint8_t settings[2]);
 
 /* ---- Member values and the access callbacks ----------------------------
  * The record the value-pointer and element-count callbacks fill. */
@@ -101,9 +100,9 @@ extern ZUV_CORE_EXPORT const struct ZUVXCdrMemberValue ZUV_XCDR_MEMBER_VALUE_INV
 #define ZUV_XCDR_MEMBER_FLAG_EXTERNAL 0x2u
 struct ZUVXCdrMemberAccessInfo {
     uint32_t bindingMemberValueOffset; /* offset in the enclosing record */
-    uint32_t skipOctets;  /* native octets the member occupies there */
-    uint32_t flags;       /* ZUV_XCDR_MEMBER_FLAG_* */
-    uint32_t storage;     /* non-zero: the member's record is in place */
+    uint32_t skipOctets;               /* native octets the member occupies there */
+    uint32_t flags;                    /* ZUV_XCDR_MEMBER_FLAG_* */
+    uint32_t storage;                  /* non-zero: the member's record is in place */
     uint32_t reserved;
 };
 typedef struct ZUVXCdrMemberAccessInfo ZUVXCdrMemberInfo;
@@ -111,31 +110,32 @@ typedef struct ZUVXCdrMemberAccessInfo ZUVXCdrMemberInfo;
 /* Value pointer of a member: (result, sample, out element count or null,
  * member offset, unused, member type code, member description or null,
  * allocate flag, memory context). */
-typedef struct ZUVXCdrMemberValue (*ZUVXCdrGetMemberValuePointerFunction)(
-    struct ZUVXCdrMemberValue *result, void *sample, uint32_t *count,
-    uint32_t memberOffset, void *unused, const struct ZUVCdrTypeCode *typeCode,
-    const ZUVXCdrMemberInfo *memberInfo, ZUVBoolean allocate, void *memoryContext);
+typedef struct ZUVXCdrMemberValue (*ZUVXCdrGetMemberValuePointerFunction)(struct ZUVXCdrMemberValue *result,
+                                                                          void *sample, uint32_t *count,
+                                                                          uint32_t memberOffset, void *unused,
+                                                                          const struct ZUVCdrTypeCode *typeCode,
+                                                                          const ZUVXCdrMemberInfo *memberInfo,
+                                                                          ZUVBoolean allocate, void *memoryContext);
 /* Sets a sequence (or string) member's element count: (result, out
  * failure flag, sample, count, member offset, member type code, member
  * description or null, allocate-if-nil, exact-size, initialize-elements,
  * memory context).  A count of 0 empties a reused sequence (length 0). */
 typedef struct ZUVXCdrMemberValue (*ZUVXCdrSetMemberElementCountFunction)(
-    struct ZUVXCdrMemberValue *result, ZUVBoolean *failure, void *sample,
-    uint32_t count, uint32_t memberOffset, const struct ZUVCdrTypeCode *typeCode,
-    const ZUVXCdrMemberInfo *memberInfo, ZUVBoolean allocateIfNil,
+    struct ZUVXCdrMemberValue *result, ZUVBoolean *failure, void *sample, uint32_t count, uint32_t memberOffset,
+    const struct ZUVCdrTypeCode *typeCode, const ZUVXCdrMemberInfo *memberInfo, ZUVBoolean allocateIfNil,
     ZUVBoolean exactSize, ZUVBoolean initializeElements, void *memoryContext);
 /* Releases a member: (sample, member offset, member description or null,
  * release flag, memory context). */
-typedef ZUVBoolean (*ZUVXCdrFinalizeMemberFunction)(
-    void *sample, uint32_t memberOffset, const ZUVXCdrMemberInfo *memberInfo,
-    ZUVBoolean release, void *memoryContext);
+typedef ZUVBoolean (*ZUVXCdrFinalizeMemberFunction)(void *sample, uint32_t memberOffset,
+                                                    const ZUVXCdrMemberInfo *memberInfo, ZUVBoolean release,
+                                                    void *memoryContext);
 
 /* Sample-access information (64 octets on 64-bit hosts). */
 #define ZUV_XCDR_LANGUAGE_C 1
 struct ZUVXCdrSampleAccessInfo {
-    uint8_t languageBinding;  /* ZUV_XCDR_LANGUAGE_C */
+    uint8_t languageBinding; /* ZUV_XCDR_LANGUAGE_C */
     uint8_t reserved[3];
-    uint32_t sampleSize;      /* native size of one value */
+    uint32_t sampleSize; /* native size of one value */
     void *reserved1;
     void *reserved2;
     ZUVXCdrGetMemberValuePointerFunction getMemberValuePointer;
@@ -152,14 +152,12 @@ struct ZUVXCdrUnionDiscriminatorPair {
     int32_t next;
 };
 struct ZUVXCdrTypePlugin {
-    ZUVBoolean (*initializeSample)(void *sample, ZUVBoolean allocatePointers,
-                                   ZUVBoolean allocateMemory);
+    ZUVBoolean (*initializeSample)(void *sample, ZUVBoolean allocatePointers, ZUVBoolean allocateMemory);
     ZUVBoolean (*initializeMember)(void *sample, const struct ZUVCdrTypeCode *tc,
-                                   const struct ZUVXCdrUnionDiscriminatorPair *disc,
-                                   void *memoryContext, void *pluginData);
+                                   const struct ZUVXCdrUnionDiscriminatorPair *disc, void *memoryContext,
+                                   void *pluginData);
     ZUVBoolean (*finalizeSample)(void *sample);
-    ZUVBoolean (*finalizeMember)(void *sample, const struct ZUVCdrTypeCode *tc,
-                                 void *memoryContext, void *pluginData);
+    ZUVBoolean (*finalizeMember)(void *sample, const struct ZUVCdrTypeCode *tc, void *memoryContext, void *pluginData);
     void *reserved[10];
     void *pluginData;
 };
@@ -191,29 +189,26 @@ struct ZUVXCdrInterpreterPrograms {
     uint32_t kinds;
     void *compiled;
 };
-#define ZUV_XCDR_INTERPRETER_PROGRAMS_INITIALIZER {0, 0, {{0}, {0}, 0, {0}, 0, 0}, 0, 0}
+#define ZUV_XCDR_INTERPRETER_PROGRAMS_INITIALIZER \
+    { 0, 0, {{0}, {0}, 0, {0}, 0, 0}, 0, 0 }
 
 /* Builds the programs of a type code. */
 ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrInterpreterPrograms_initialize(
     struct ZUVXCdrInterpreterPrograms *me, const struct ZUVCdrTypeCode *tc,
-    const struct ZUVXCdrInterpreterProgramsGenerationProperty *property,
-    uint32_t kinds);
+    const struct ZUVXCdrInterpreterProgramsGenerationProperty *property, uint32_t kinds);
 /* Builds the programs of a member's type code from its enclosing set (the
  * nested part is shared with the parent, which must outlive it). */
 ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrInterpreterPrograms_initializeFromPrograms(
-    struct ZUVXCdrInterpreterPrograms *me,
-    const struct ZUVXCdrInterpreterPrograms *parent,
+    struct ZUVXCdrInterpreterPrograms *me, const struct ZUVXCdrInterpreterPrograms *parent,
     const struct ZUVCdrTypeCode *memberTc, uint32_t kinds);
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrInterpreterPrograms_addKinds(
-    struct ZUVXCdrInterpreterPrograms *me, uint32_t kinds);
+ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrInterpreterPrograms_addKinds(struct ZUVXCdrInterpreterPrograms *me, uint32_t kinds);
 /* Releases what initialize built and resets the record. */
-ZUV_CORE_EXPORT void ZUVXCdrInterpreterPrograms_finalize(
-    struct ZUVXCdrInterpreterPrograms *me);
+ZUV_CORE_EXPORT void ZUVXCdrInterpreterPrograms_finalize(struct ZUVXCdrInterpreterPrograms *me);
 
 /* The discriminator a union's initial value takes (a value selecting the
  * default member when there is one; see compliance bit 0x100). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrInterpreterPrograms_getDefaultDiscriminator(
-    const struct ZUVXCdrInterpreterPrograms *me, int32_t *discriminator);
+ZUV_CORE_EXPORT ZUVBoolean
+ZUVXCdrInterpreterPrograms_getDefaultDiscriminator(const struct ZUVXCdrInterpreterPrograms *me, int32_t *discriminator);
 
 /* ---- Memory context and parameters -------------------------------------
  * The memory context is the caller's allocation context, handed unchanged
@@ -247,10 +242,10 @@ struct ZUVXCdrInterpreterEndpointData {
     struct ZUVXCdrInterpreterParticipantData *participantData;
     struct ZUVXCdrInterpreterPrograms *programs;
     void *memoryContext;
-    uint8_t settings[2];         /* compliance settings for reading (a
+    uint8_t settings[2];        /* compliance settings for reading (a
                                     stream's own settings also apply) */
-    ZUVBoolean forceKeyHashMD5;  /* always digest the key */
-    uint32_t keyHashMaxSize;     /* 0: computed on first use */
+    ZUVBoolean forceKeyHashMD5; /* always digest the key */
+    uint32_t keyHashMaxSize;    /* 0: computed on first use */
 };
 
 /* ---- Entry points -------------------------------------------------------
@@ -258,60 +253,66 @@ struct ZUVXCdrInterpreterEndpointData {
  * encapsulation id, sample (TRUE) or key form (FALSE), endpoint QoS
  * (unused, may be null)).  Without encapsulation the stream's own order
  * and version are used.  All return FALSE on failure. */
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerialize(
-    struct ZUVXCdrInterpreterEndpointData *ep, const void *sample,
-    struct ZUVCdrStream *stream, ZUVBoolean serializeEncapsulation,
-    uint16_t encapsulationId, ZUVBoolean serializeSample, void *endpointQos);
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedDeserialize(
-    struct ZUVXCdrInterpreterEndpointData *ep, void *sample,
-    struct ZUVCdrStream *stream, ZUVBoolean deserializeEncapsulation,
-    ZUVBoolean deserializeSample, void *endpointQos);
+ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerialize(struct ZUVXCdrInterpreterEndpointData *ep,
+                                                               const void *sample, struct ZUVCdrStream *stream,
+                                                               ZUVBoolean serializeEncapsulation,
+                                                               uint16_t encapsulationId, ZUVBoolean serializeSample,
+                                                               void *endpointQos);
+ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedDeserialize(struct ZUVXCdrInterpreterEndpointData *ep,
+                                                                 void *sample, struct ZUVCdrStream *stream,
+                                                                 ZUVBoolean deserializeEncapsulation,
+                                                                 ZUVBoolean deserializeSample, void *endpointQos);
 /* Deserializes into *sample, creating it (initialized) when null. */
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedDeserializeWithAlloc(
-    struct ZUVXCdrInterpreterEndpointData *ep, void **sample,
-    struct ZUVCdrStream *stream, ZUVBoolean deserializeEncapsulation,
-    ZUVBoolean deserializeSample, void *endpointQos);
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerializeKey(
-    struct ZUVXCdrInterpreterEndpointData *ep, const void *sample,
-    struct ZUVCdrStream *stream, ZUVBoolean serializeEncapsulation,
-    uint16_t encapsulationId, ZUVBoolean serializeKey, void *endpointQos);
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedDeserializeKey(
-    struct ZUVXCdrInterpreterEndpointData *ep, void *sample,
-    struct ZUVCdrStream *stream, ZUVBoolean deserializeEncapsulation,
-    ZUVBoolean deserializeKey, void *endpointQos);
+ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedDeserializeWithAlloc(struct ZUVXCdrInterpreterEndpointData *ep,
+                                                                          void **sample, struct ZUVCdrStream *stream,
+                                                                          ZUVBoolean deserializeEncapsulation,
+                                                                          ZUVBoolean deserializeSample,
+                                                                          void *endpointQos);
+ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerializeKey(struct ZUVXCdrInterpreterEndpointData *ep,
+                                                                  const void *sample, struct ZUVCdrStream *stream,
+                                                                  ZUVBoolean serializeEncapsulation,
+                                                                  uint16_t encapsulationId, ZUVBoolean serializeKey,
+                                                                  void *endpointQos);
+ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedDeserializeKey(struct ZUVXCdrInterpreterEndpointData *ep,
+                                                                    void *sample, struct ZUVCdrStream *stream,
+                                                                    ZUVBoolean deserializeEncapsulation,
+                                                                    ZUVBoolean deserializeKey, void *endpointQos);
 /* The key members serialized big-endian XCDR2 as a final type, no
  * encapsulation, into stream (used for key hashes). */
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerializeKeyForKeyhash(
-    struct ZUVXCdrInterpreterEndpointData *ep, const void *sample,
-    struct ZUVCdrStream *stream);
+ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerializeKeyForKeyhash(struct ZUVXCdrInterpreterEndpointData *ep,
+                                                                            const void *sample,
+                                                                            struct ZUVCdrStream *stream);
 /* Key hash of a sample: the key for the hash zero-padded to 16 octets
  * when its maximum is at most 16 octets, the endpoint does not force
  * digests and the actual key fits; else its MD5. */
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedInstanceToKeyHash(
-    struct ZUVXCdrInterpreterEndpointData *ep, uint8_t keyHash[16],
-    const void *sample);
+ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedInstanceToKeyHash(struct ZUVXCdrInterpreterEndpointData *ep,
+                                                                       uint8_t keyHash[16], const void *sample);
 /* The same from a serialized sample (encapsulation included). */
 ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerializedSampleToKeyHash(
-    struct ZUVXCdrInterpreterEndpointData *ep, struct ZUVCdrStream *stream,
-    uint8_t keyHash[16]);
+    struct ZUVXCdrInterpreterEndpointData *ep, struct ZUVCdrStream *stream, uint8_t keyHash[16]);
 
 /* Sizes: octets from currentAlignment to the end of the value; include
  * the 4-octet header when asked.  A maximum that is unbounded sets
  * *overflow and gives 0x7FFFFBFF.  0 on failure. */
-ZUV_CORE_EXPORT uint32_t PRESTypePlugin_interpretedGetSerializedSampleSize(
-    struct ZUVXCdrInterpreterEndpointData *ep, ZUVBoolean includeEncapsulation,
-    uint16_t encapsulationId, uint32_t currentAlignment, const void *sample);
-ZUV_CORE_EXPORT uint32_t PRESTypePlugin_interpretedGetSerializedSampleMaxSize(
-    struct ZUVXCdrInterpreterEndpointData *ep, ZUVBoolean *overflow,
-    ZUVBoolean includeEncapsulation, uint16_t encapsulationId,
-    uint32_t currentAlignment);
-ZUV_CORE_EXPORT uint32_t PRESTypePlugin_interpretedGetSerializedSampleMinSize(
-    struct ZUVXCdrInterpreterEndpointData *ep, ZUVBoolean includeEncapsulation,
-    uint16_t encapsulationId, uint32_t currentAlignment);
-ZUV_CORE_EXPORT uint32_t PRESTypePlugin_interpretedGetSerializedKeyMaxSize(
-    struct ZUVXCdrInterpreterEndpointData *ep, ZUVBoolean *overflow,
-    ZUVBoolean includeEncapsulation, uint16_t encapsulationId,
-    uint32_t currentAlignment);
+ZUV_CORE_EXPORT uint32_t PRESTypePlugin_interpretedGetSerializedSampleSize(struct ZUVXCdrInterpreterEndpointData *ep,
+                                                                           ZUVBoolean includeEncapsulation,
+                                                                           uint16_t encapsulationId,
+                                                                           uint32_t currentAlignment,
+                                                                           const void *sample);
+ZUV_CORE_EXPORT uint32_t PRESTypePlugin_interpretedGetSerializedSampleMaxSize(struct ZUVXCdrInterpreterEndpointData *ep,
+                                                                              ZUVBoolean *overflow,
+                                                                              ZUVBoolean includeEncapsulation,
+                                                                              uint16_t encapsulationId,
+                                                                              uint32_t currentAlignment);
+ZUV_CORE_EXPORT uint32_t PRESTypePlugin_interpretedGetSerializedSampleMinSize(struct ZUVXCdrInterpreterEndpointData *ep,
+                                                                              ZUVBoolean includeEncapsulation,
+                                                                              uint16_t encapsulationId,
+                                                                              uint32_t currentAlignment);
+ZUV_CORE_EXPORT uint32_t PRESTypePlugin_interpretedGetSerializedKeyMaxSize(struct ZUVXCdrInterpreterEndpointData *ep,
+                                                                           ZUVBoolean *overflow,
+                                                                           ZUVBoolean includeEncapsulation,
+                                                                           uint16_t encapsulationId,
+                                                                           uint32_t currentAlignment);
 ZUV_CORE_EXPORT uint32_t PRESTypePlugin_interpretedGetSerializedKeyMaxSizeForKeyhash(
     struct ZUVXCdrInterpreterEndpointData *ep, ZUVBoolean *overflow);
 
@@ -321,27 +322,26 @@ ZUV_CORE_EXPORT uint32_t PRESTypePlugin_interpretedGetSerializedKeyMaxSizeForKey
  * sequence's element buffer.  copySample deep-copies src into dst,
  * reproducing every referenced buffer. */
 ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_initializeSampleWInstruction(
-    void *sample, const struct ZUVXCdrInterpreterPrograms *programs,
-    const struct ZUVXCdrAllocationOptions *options, int32_t firstMember,
-    int32_t lastMember, const struct ZUVXCdrInterpreterParameters *params);
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_initializeUnion(
-    void *sample, const struct ZUVXCdrInterpreterPrograms *programs,
-    const struct ZUVXCdrAllocationOptions *options, int32_t discriminator,
-    const struct ZUVXCdrInterpreterParameters *params);
+    void *sample, const struct ZUVXCdrInterpreterPrograms *programs, const struct ZUVXCdrAllocationOptions *options,
+    int32_t firstMember, int32_t lastMember, const struct ZUVXCdrInterpreterParameters *params);
+ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_initializeUnion(void *sample,
+                                                                    const struct ZUVXCdrInterpreterPrograms *programs,
+                                                                    const struct ZUVXCdrAllocationOptions *options,
+                                                                    int32_t discriminator,
+                                                                    const struct ZUVXCdrInterpreterParameters *params);
 ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_initializeSequenceMembers(
-    void *elements, const struct ZUVXCdrInterpreterPrograms *programs,
-    uint32_t first, uint32_t last, const struct ZUVXCdrInterpreterParameters *params);
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_finalizeSample(
-    void *sample, const struct ZUVXCdrInterpreterPrograms *programs,
+    void *elements, const struct ZUVXCdrInterpreterPrograms *programs, uint32_t first, uint32_t last,
     const struct ZUVXCdrInterpreterParameters *params);
+ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_finalizeSample(void *sample,
+                                                                   const struct ZUVXCdrInterpreterPrograms *programs,
+                                                                   const struct ZUVXCdrInterpreterParameters *params);
 /* Releases only the optional members (they become absent). */
 ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_finalizeOptionalMembers(
-    void *sample, const struct ZUVXCdrInterpreterPrograms *programs,
-    const struct ZUVXCdrInterpreterParameters *params);
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_copySample(
-    void *dst, const void *src, const struct ZUVXCdrInterpreterPrograms *programs,
-    const struct ZUVXCdrInterpreterParameters *srcParams,
-    const struct ZUVXCdrInterpreterParameters *dstParams);
+    void *sample, const struct ZUVXCdrInterpreterPrograms *programs, const struct ZUVXCdrInterpreterParameters *params);
+ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_copySample(void *dst, const void *src,
+                                                               const struct ZUVXCdrInterpreterPrograms *programs,
+                                                               const struct ZUVXCdrInterpreterParameters *srcParams,
+                                                               const struct ZUVXCdrInterpreterParameters *dstParams);
 
 /* ---- The core's plain sequence record ----------------------------------
  * A sequence type whose access information has no element-count callback

@@ -15,13 +15,10 @@ struct ZUVCdrMD5State {
 };
 
 ZUV_CORE_EXPORT void ZUVCdrMD5_init(struct ZUVCdrMD5State *me);
-ZUV_CORE_EXPORT void ZUVCdrMD5_append(struct ZUVCdrMD5State *me,
-                                      const void *data, size_t length);
-ZUV_CORE_EXPORT void ZUVCdrMD5_finish(struct ZUVCdrMD5State *me,
-                                      uint8_t digest[16]);
+ZUV_CORE_EXPORT void ZUVCdrMD5_append(struct ZUVCdrMD5State *me, const void *data, size_t length);
+ZUV_CORE_EXPORT void ZUVCdrMD5_finish(struct ZUVCdrMD5State *me, uint8_t digest[16]);
 /* One-shot digest. */
-ZUV_CORE_EXPORT void ZUVCdrMD5_compute(const void *data, size_t length,
-                                       uint8_t digest[16]);
+ZUV_CORE_EXPORT void ZUVCdrMD5_compute(const void *data, size_t length, uint8_t digest[16]);
 
 ZUV_CORE_END_DECLS
 

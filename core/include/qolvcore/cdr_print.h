@@ -24,18 +24,14 @@ ZUV_CORE_EXPORT void ZUVCdrType_printIndent(uint32_t indent);
 /* The head of a record's print: the indentation, then "description:" (or
  * nothing) and a line break; for a null record also a "NULL" line.  Returns whether the record's members are to follow (record not
  * null); they print one level deeper. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrType_printPreamble(const void *record, const char *description,
-                                                    uint32_t indent);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrType_printPreamble(const void *record, const char *description, uint32_t indent);
 
 ZUV_CORE_EXPORT void ZUVCdrType_printShort(const void *value, const char *name, uint32_t indent);
-ZUV_CORE_EXPORT void ZUVCdrType_printUnsignedShort(const void *value, const char *name,
-                                                   uint32_t indent);
+ZUV_CORE_EXPORT void ZUVCdrType_printUnsignedShort(const void *value, const char *name, uint32_t indent);
 ZUV_CORE_EXPORT void ZUVCdrType_printLong(const void *value, const char *name, uint32_t indent);
-ZUV_CORE_EXPORT void ZUVCdrType_printUnsignedLong(const void *value, const char *name,
-                                                  uint32_t indent);
+ZUV_CORE_EXPORT void ZUVCdrType_printUnsignedLong(const void *value, const char *name, uint32_t indent);
 ZUV_CORE_EXPORT void ZUVCdrType_printLongLong(const void *value, const char *name, uint32_t indent);
-ZUV_CORE_EXPORT void ZUVCdrType_printUnsignedLongLong(const void *value, const char *name,
-                                                      uint32_t indent);
+ZUV_CORE_EXPORT void ZUVCdrType_printUnsignedLongLong(const void *value, const char *name, uint32_t indent);
 /* One octet as "0x" and two hexadecimal digits. */
 ZUV_CORE_EXPORT void ZUVCdrType_printOctet(const void *value, const char *name, uint32_t indent);
 /* One octet as "true" or "false". */
@@ -50,18 +46,16 @@ ZUV_CORE_EXPORT void ZUVCdrType_printDouble(const void *value, const char *name,
 ZUV_CORE_EXPORT void ZUVCdrType_printString(const char *str, const char *name, uint32_t indent);
 /* A wide string in double quotes: ASCII units as characters, others as
  * \uXXXX. */
-ZUV_CORE_EXPORT void ZUVCdrType_printWstring(const uint16_t *str, const char *name,
-                                             uint32_t indent);
+ZUV_CORE_EXPORT void ZUVCdrType_printWstring(const uint16_t *str, const char *name, uint32_t indent);
 
 /* "name:" then every element one level deeper, named "[i]". */
 ZUV_CORE_EXPORT void ZUVCdrType_printArray(const void *array, uint32_t count, uint32_t elementSize,
-                                           ZUVCdrTypePrintFunction printElement, const char *name,
-                                           uint32_t indent);
+                                           ZUVCdrTypePrintFunction printElement, const char *name, uint32_t indent);
 /* As printArray over an array of element pointers (a null element prints
  * NULL). */
 ZUV_CORE_EXPORT void ZUVCdrType_printPointerArray(const void *const *array, uint32_t count,
-                                                  ZUVCdrTypePrintFunction printElement,
-                                                  const char *name, uint32_t indent);
+                                                  ZUVCdrTypePrintFunction printElement, const char *name,
+                                                  uint32_t indent);
 
 /* Units of a wide string before its terminator; 0 for null. */
 ZUV_CORE_EXPORT uint32_t ZUVXCdrType_getWstringLength(const uint16_t *wstr);

@@ -23,65 +23,64 @@ ZUV_CORE_BEGIN_DECLS
 
 /* ------------------------------------------------------------------ kinds */
 
-#define ZUV_CDR_TK_NULL 0
-#define ZUV_CDR_TK_SHORT 1
-#define ZUV_CDR_TK_LONG 2
-#define ZUV_CDR_TK_USHORT 3
-#define ZUV_CDR_TK_ULONG 4
-#define ZUV_CDR_TK_FLOAT 5
-#define ZUV_CDR_TK_DOUBLE 6
-#define ZUV_CDR_TK_BOOLEAN 7
-#define ZUV_CDR_TK_CHAR 8
-#define ZUV_CDR_TK_OCTET 9
-#define ZUV_CDR_TK_STRUCT 10
-#define ZUV_CDR_TK_UNION 11
-#define ZUV_CDR_TK_ENUM 12
-#define ZUV_CDR_TK_STRING 13
-#define ZUV_CDR_TK_SEQUENCE 14
-#define ZUV_CDR_TK_ARRAY 15
-#define ZUV_CDR_TK_ALIAS 16
-#define ZUV_CDR_TK_LONGLONG 17
-#define ZUV_CDR_TK_ULONGLONG 18
+#define ZUV_CDR_TK_NULL       0
+#define ZUV_CDR_TK_SHORT      1
+#define ZUV_CDR_TK_LONG       2
+#define ZUV_CDR_TK_USHORT     3
+#define ZUV_CDR_TK_ULONG      4
+#define ZUV_CDR_TK_FLOAT      5
+#define ZUV_CDR_TK_DOUBLE     6
+#define ZUV_CDR_TK_BOOLEAN    7
+#define ZUV_CDR_TK_CHAR       8
+#define ZUV_CDR_TK_OCTET      9
+#define ZUV_CDR_TK_STRUCT     10
+#define ZUV_CDR_TK_UNION      11
+#define ZUV_CDR_TK_ENUM       12
+#define ZUV_CDR_TK_STRING     13
+#define ZUV_CDR_TK_SEQUENCE   14
+#define ZUV_CDR_TK_ARRAY      15
+#define ZUV_CDR_TK_ALIAS      16
+#define ZUV_CDR_TK_LONGLONG   17
+#define ZUV_CDR_TK_ULONGLONG  18
 #define ZUV_CDR_TK_LONGDOUBLE 19
-#define ZUV_CDR_TK_WCHAR 20
-#define ZUV_CDR_TK_WSTRING 21
-#define ZUV_CDR_TK_VALUE 22
-#define ZUV_CDR_TK_SPARSE 23
+#define ZUV_CDR_TK_WCHAR      20
+#define ZUV_CDR_TK_WSTRING    21
+#define ZUV_CDR_TK_VALUE      22
+#define ZUV_CDR_TK_SPARSE     23
 /* Opaque byte blobs: only a bound (length) is meaningful. */
-#define ZUV_CDR_TK_RAW_BYTES 126
+#define ZUV_CDR_TK_RAW_BYTES       126
 #define ZUV_CDR_TK_RAW_BYTES_KEYED 127
 
 /* ------------------------------------------------------------- kind word */
 
 /* The kind is the first word masked with this; bits 8-19 are flags. */
-#define ZUV_CDR_TYPECODE_KIND_MASK 0xFFF000FFu
+#define ZUV_CDR_TYPECODE_KIND_MASK  0xFFF000FFu
 #define ZUV_CDR_TYPECODE_FLAGS_MASK 0x000FFF00u
 
-#define ZUV_CDR_TYPECODE_FLAG_MUTABLE 0x2000u /* mutable extensibility */
-#define ZUV_CDR_TYPECODE_FLAG_FINAL 0x4000u   /* final; neither bit: extensible */
-#define ZUV_CDR_TYPECODE_FLAG_INDEXED 0x8000u /* record is ZUVCdrIndexedTypeCode */
+#define ZUV_CDR_TYPECODE_FLAG_MUTABLE   0x2000u /* mutable extensibility */
+#define ZUV_CDR_TYPECODE_FLAG_FINAL     0x4000u /* final; neither bit: extensible */
+#define ZUV_CDR_TYPECODE_FLAG_INDEXED   0x8000u /* record is ZUVCdrIndexedTypeCode */
 #define ZUV_CDR_TYPECODE_FLAG_FLAT_DATA 0x10000u
 #define ZUV_CDR_TYPECODE_FLAG_SHMEM_REF 0x20000u
 /* Core-owned: the block is a stream-form type code (never set in memory). */
 #define ZUV_CDR_TYPECODE_FLAG_STREAM 0x80000u
 
-#define ZUV_CDR_TYPECODE_EXTENSIBILITY_MASK \
-    (ZUV_CDR_TYPECODE_FLAG_MUTABLE | ZUV_CDR_TYPECODE_FLAG_FINAL)
+#define ZUV_CDR_TYPECODE_EXTENSIBILITY_MASK (ZUV_CDR_TYPECODE_FLAG_MUTABLE | ZUV_CDR_TYPECODE_FLAG_FINAL)
 
 /* Extensibility kinds (order matters: compared numerically). */
-#define ZUV_CDR_EXTENSIBILITY_FINAL 0
+#define ZUV_CDR_EXTENSIBILITY_FINAL      0
 #define ZUV_CDR_EXTENSIBILITY_EXTENSIBLE 1
-#define ZUV_CDR_EXTENSIBILITY_MUTABLE 2
+#define ZUV_CDR_EXTENSIBILITY_MUTABLE    2
 
 /* ------------------------------------------------------- member values */
 
 /* Member flags octet. */
 #define ZUV_CDR_MEMBER_FLAG_OPTIONAL 0
-#define ZUV_CDR_MEMBER_FLAG_KEY 1
+#define ZUV_CDR_MEMBER_FLAG_KEY      1
 #define ZUV_CDR_MEMBER_FLAG_REQUIRED 2 /* initial value */
 
 #define ZUV_CDR_MEMBER_VISIBILITY_PUBLIC 1
-#define ZUV_CDR_MEMBER_NOT_BITFIELD (-1)
+#define ZUV_CDR_MEMBER_NOT_BITFIELD      (-1)
 
 /* Member id given at initialization; also an "assign the next id" request. */
 #define ZUV_CDR_MEMBER_ID_INVALID 0x7FFFFFFF
@@ -95,9 +94,9 @@ ZUV_CORE_BEGIN_DECLS
 #define ZUV_CDR_TYPECODE_NO_DEFAULT_INDEX (-1)
 
 /* Allowed data representation bits. */
-#define ZUV_CDR_DATA_REPRESENTATION_XCDR_BIT 0x1u
-#define ZUV_CDR_DATA_REPRESENTATION_XML_BIT 0x2u
-#define ZUV_CDR_DATA_REPRESENTATION_XCDR2_BIT 0x4u
+#define ZUV_CDR_DATA_REPRESENTATION_XCDR_BIT     0x1u
+#define ZUV_CDR_DATA_REPRESENTATION_XML_BIT      0x2u
+#define ZUV_CDR_DATA_REPRESENTATION_XCDR2_BIT    0x4u
 #define ZUV_CDR_DATA_REPRESENTATION_MASK_DEFAULT 0x5u
 
 /* -------------------------------------------------------- annotations */
@@ -120,9 +119,9 @@ struct ZUVXCdrAnnotationParameterValue {
         uint8_t octet_value;
         uint16_t wchar_value;
         int32_t enum_value;
-        char *string_value;       /* kind ZUV_CDR_TK_STRING */
-        uint16_t *wstring_value;  /* kind ZUV_CDR_TK_WSTRING */
-        uint64_t raw;             /* the whole slot */
+        char *string_value;      /* kind ZUV_CDR_TK_STRING */
+        uint16_t *wstring_value; /* kind ZUV_CDR_TK_WSTRING */
+        uint64_t raw;            /* the whole slot */
     } value;
 };
 
@@ -143,11 +142,8 @@ struct ZUVXCdrTypeCodeAnnotations {
 
 /* Static initializer of an annotation record (the values that
  * ZUVXCdrTypeCodeAnnotations_initialize sets). */
-#define ZUV_XCDR_TYPECODE_ANNOTATIONS_DEFAULT                             \
-    {                                                                     \
-        {0, {0}}, {0, {0}}, {0, {0}}, ZUV_CDR_DATA_REPRESENTATION_MASK_DEFAULT, \
-        0, 0, NULL, NULL, 0, 0, 1                                         \
-    }
+#define ZUV_XCDR_TYPECODE_ANNOTATIONS_DEFAULT \
+    { {0, {0}}, {0, {0}}, {0, {0}}, ZUV_CDR_DATA_REPRESENTATION_MASK_DEFAULT, 0, 0, NULL, NULL, 0, 0, 1 }
 
 /* --------------------------------------------------------------- records */
 
@@ -172,23 +168,23 @@ struct ZUVCdrTypeCodeMember {
     /* first representation */
     int32_t id; /* ZUV_CDR_MEMBER_ID_INVALID at initialization */
     uint8_t is_pointer;
-    int16_t bits; /* -1: not a bit field */
-    struct ZUVCdrTypeCode *type; /* owned unless a static built-in; absent for enumerators */
-    int32_t ordinal;             /* enumerator value */
-    uint32_t label_count;        /* union cases */
-    int32_t label;               /* the label when label_count == 1 */
-    int32_t *labels;             /* owned; the labels when label_count > 1 */
-    uint8_t flags;               /* ZUV_CDR_MEMBER_FLAG_*; initial 2 */
-    int16_t visibility;          /* 1 public (initial) */
-    uint16_t representation_count; /* 0 at initialization, 1 once added */
+    int16_t bits;                                         /* -1: not a bit field */
+    struct ZUVCdrTypeCode *type;                          /* owned unless a static built-in; absent for enumerators */
+    int32_t ordinal;                                      /* enumerator value */
+    uint32_t label_count;                                 /* union cases */
+    int32_t label;                                        /* the label when label_count == 1 */
+    int32_t *labels;                                      /* owned; the labels when label_count > 1 */
+    uint8_t flags;                                        /* ZUV_CDR_MEMBER_FLAG_*; initial 2 */
+    int16_t visibility;                                   /* 1 public (initial) */
+    uint16_t representation_count;                        /* 0 at initialization, 1 once added */
     struct ZUVCdrTypeCodeRepresentation *representations; /* owned; when > 1 */
     struct ZUVXCdrTypeCodeAnnotations annotations;
 };
 
 /* The in-memory type code. */
 struct ZUVCdrTypeCode {
-    uint32_t kind;        /* kind word: kind | flags (see above) */
-    uint8_t is_pointer;   /* alias: a pointer to the aliased type */
+    uint32_t kind;         /* kind word: kind | flags (see above) */
+    uint8_t is_pointer;    /* alias: a pointer to the aliased type */
     int32_t default_index; /* union default member; -1 none */
     char *name;            /* owned */
     /* sequence/array element, alias target, union discriminator, or
@@ -235,26 +231,20 @@ struct ZUVCdrTypeCodeVisitNode {
 /* ----------------------------------------------------------- annotations */
 
 /* Sets the values of ZUV_XCDR_TYPECODE_ANNOTATIONS_DEFAULT. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrTypeCodeAnnotations_initialize(
-    struct ZUVXCdrTypeCodeAnnotations *self);
+ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrTypeCodeAnnotations_initialize(struct ZUVXCdrTypeCodeAnnotations *self);
 /* Releases owned strings and resets to the initial values. */
-ZUV_CORE_EXPORT void ZUVXCdrTypeCodeAnnotations_finalize(
-    struct ZUVXCdrTypeCodeAnnotations *self);
+ZUV_CORE_EXPORT void ZUVXCdrTypeCodeAnnotations_finalize(struct ZUVXCdrTypeCodeAnnotations *self);
 /* Deep copy; dst must be initialized (its owned strings are replaced). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrTypeCodeAnnotations_copy(
-    struct ZUVXCdrTypeCodeAnnotations *dst,
-    const struct ZUVXCdrTypeCodeAnnotations *src);
+ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrTypeCodeAnnotations_copy(struct ZUVXCdrTypeCodeAnnotations *dst,
+                                                           const struct ZUVXCdrTypeCodeAnnotations *src);
 /* Deep copy / release of one parameter value. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrAnnotationParameterValue_copy(
-    struct ZUVXCdrAnnotationParameterValue *dst,
-    const struct ZUVXCdrAnnotationParameterValue *src);
-ZUV_CORE_EXPORT void ZUVXCdrAnnotationParameterValue_finalize(
-    struct ZUVXCdrAnnotationParameterValue *self);
+ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrAnnotationParameterValue_copy(struct ZUVXCdrAnnotationParameterValue *dst,
+                                                                const struct ZUVXCdrAnnotationParameterValue *src);
+ZUV_CORE_EXPORT void ZUVXCdrAnnotationParameterValue_finalize(struct ZUVXCdrAnnotationParameterValue *self);
 
 /* -------------------------------------------------------- form and kind */
 
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_hasCdrRepresentation(
-    const struct ZUVCdrTypeCode *tc);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_hasCdrRepresentation(const struct ZUVCdrTypeCode *tc);
 /* Stream: the block length; in memory: -1. */
 ZUV_CORE_EXPORT int32_t ZUVCdrTypeCode_get_stream_length(const struct ZUVCdrTypeCode *tc);
 /* In memory with the indexed flag. */
@@ -264,133 +254,113 @@ ZUV_CORE_EXPORT void **ZUVCdrTypeCode_get_index_reference(struct ZUVCdrTypeCode 
 
 /* Getters for both forms.  Each returns ZUV_FALSE when the type code
  * cannot be read or the value does not exist for its kind / index. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_kindFunc(
-    const struct ZUVCdrTypeCode *tc, uint32_t *kind);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_extensibility_kind(
-    const struct ZUVCdrTypeCode *tc, uint32_t *extensibility);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_countFunc(
-    const struct ZUVCdrTypeCode *tc, uint32_t *count);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_kindFunc(const struct ZUVCdrTypeCode *tc, uint32_t *kind);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_extensibility_kind(const struct ZUVCdrTypeCode *tc,
+                                                                 uint32_t *extensibility);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_countFunc(const struct ZUVCdrTypeCode *tc, uint32_t *count);
 /* *name may be NULL (anonymous type). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_name(
-    const struct ZUVCdrTypeCode *tc, const char **name);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_content_type(
-    const struct ZUVCdrTypeCode *tc, struct ZUVCdrTypeCode **content);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_concrete_base_type(
-    const struct ZUVCdrTypeCode *tc, struct ZUVCdrTypeCode **base);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_discriminator_type(
-    const struct ZUVCdrTypeCode *tc, struct ZUVCdrTypeCode **disc);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_default_index(
-    const struct ZUVCdrTypeCode *tc, int32_t *index);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_length(
-    const struct ZUVCdrTypeCode *tc, uint32_t *length);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_array_dimension_count(
-    const struct ZUVCdrTypeCode *tc, uint32_t *count);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_array_dimension(
-    const struct ZUVCdrTypeCode *tc, uint32_t i, uint32_t *dimension);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_alias_pointer(
-    const struct ZUVCdrTypeCode *tc, ZUVBoolean *isPointer);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_type_modifier(
-    const struct ZUVCdrTypeCode *tc, int16_t *modifier);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_name(const struct ZUVCdrTypeCode *tc, const char **name);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_content_type(const struct ZUVCdrTypeCode *tc,
+                                                           struct ZUVCdrTypeCode **content);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_concrete_base_type(const struct ZUVCdrTypeCode *tc,
+                                                                 struct ZUVCdrTypeCode **base);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_discriminator_type(const struct ZUVCdrTypeCode *tc,
+                                                                 struct ZUVCdrTypeCode **disc);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_default_index(const struct ZUVCdrTypeCode *tc, int32_t *index);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_length(const struct ZUVCdrTypeCode *tc, uint32_t *length);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_array_dimension_count(const struct ZUVCdrTypeCode *tc, uint32_t *count);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_array_dimension(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                              uint32_t *dimension);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_alias_pointer(const struct ZUVCdrTypeCode *tc, ZUVBoolean *isPointer);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_type_modifier(const struct ZUVCdrTypeCode *tc, int16_t *modifier);
 /* A struct/value/sparse (or alias of one) with a key member, own or inherited. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_keyed(
-    const struct ZUVCdrTypeCode *tc, ZUVBoolean *keyed);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_keyed(const struct ZUVCdrTypeCode *tc, ZUVBoolean *keyed);
 /* In memory: the embedded record; stream: NULL (no annotations carried). */
-ZUV_CORE_EXPORT struct ZUVXCdrTypeCodeAnnotations *ZUVCdrTypeCode_get_annotations(
-    const struct ZUVCdrTypeCode *tc);
-ZUV_CORE_EXPORT struct ZUVXCdrTypeCodeAnnotations *ZUVCdrTypeCode_get_memberAnnotations(
-    const struct ZUVCdrTypeCode *tc, uint32_t i);
+ZUV_CORE_EXPORT struct ZUVXCdrTypeCodeAnnotations *ZUVCdrTypeCode_get_annotations(const struct ZUVCdrTypeCode *tc);
+ZUV_CORE_EXPORT struct ZUVXCdrTypeCodeAnnotations *ZUVCdrTypeCode_get_memberAnnotations(const struct ZUVCdrTypeCode *tc,
+                                                                                        uint32_t i);
 
 /* Member getters (index below the member count). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_nameFunc(
-    const struct ZUVCdrTypeCode *tc, uint32_t i, const char **name);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_typeFunc(
-    const struct ZUVCdrTypeCode *tc, uint32_t i, struct ZUVCdrTypeCode **type);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_ordinal(
-    const struct ZUVCdrTypeCode *tc, uint32_t i, int32_t *ordinal);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_label_count(
-    const struct ZUVCdrTypeCode *tc, uint32_t i, uint32_t *count);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_label(
-    const struct ZUVCdrTypeCode *tc, uint32_t i, uint32_t j, int32_t *label);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_flags(
-    const struct ZUVCdrTypeCode *tc, uint32_t i, uint8_t *flags);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_member_key(
-    const struct ZUVCdrTypeCode *tc, uint32_t i, ZUVBoolean *key);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_member_required(
-    const struct ZUVCdrTypeCode *tc, uint32_t i, ZUVBoolean *required);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_member_pointer(
-    const struct ZUVCdrTypeCode *tc, uint32_t i, ZUVBoolean *isPointer);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_member_bitfield(
-    const struct ZUVCdrTypeCode *tc, uint32_t i, ZUVBoolean *isBitfield);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_bitfield_bits(
-    const struct ZUVCdrTypeCode *tc, uint32_t i, int16_t *bits);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_visibility(
-    const struct ZUVCdrTypeCode *tc, uint32_t i, int16_t *visibility);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_nameFunc(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                              const char **name);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_typeFunc(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                              struct ZUVCdrTypeCode **type);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_ordinal(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                             int32_t *ordinal);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_label_count(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                                 uint32_t *count);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_label(const struct ZUVCdrTypeCode *tc, uint32_t i, uint32_t j,
+                                                           int32_t *label);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_flags(const struct ZUVCdrTypeCode *tc, uint32_t i, uint8_t *flags);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_member_key(const struct ZUVCdrTypeCode *tc, uint32_t i, ZUVBoolean *key);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_member_required(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                             ZUVBoolean *required);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_member_pointer(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                            ZUVBoolean *isPointer);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_member_bitfield(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                             ZUVBoolean *isBitfield);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_bitfield_bits(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                                   int16_t *bits);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_visibility(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                                int16_t *visibility);
 /* In memory only: the member record (stream: ZUV_FALSE). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member(
-    const struct ZUVCdrTypeCode *tc, uint32_t i, struct ZUVCdrTypeCodeMember **member);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                     struct ZUVCdrTypeCodeMember **member);
 /* Union: the first member carrying the label (the default member's own
  * labels included), else -1; enum: the enumerator with that ordinal. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_find_member_by_label(
-    const struct ZUVCdrTypeCode *tc, int32_t label, int32_t *index);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_find_member_by_label(const struct ZUVCdrTypeCode *tc, int32_t label,
+                                                               int32_t *index);
 
 /* Representation getters (j below the representation count; for kinds
  * other than sparse only j == 0, which is the member's inline one). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_representation_count(
-    const struct ZUVCdrTypeCode *tc, uint32_t i, uint32_t *count);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_representation_id(
-    const struct ZUVCdrTypeCode *tc, uint32_t i, uint32_t j, int32_t *id);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_representation_type(
-    const struct ZUVCdrTypeCode *tc, uint32_t i, uint32_t j, struct ZUVCdrTypeCode **type);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_representation_pointer(
-    const struct ZUVCdrTypeCode *tc, uint32_t i, uint32_t j, ZUVBoolean *isPointer);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_representation_bitfield(
-    const struct ZUVCdrTypeCode *tc, uint32_t i, uint32_t j, ZUVBoolean *isBitfield);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_representation_bitfield_bits(
-    const struct ZUVCdrTypeCode *tc, uint32_t i, uint32_t j, int16_t *bits);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_representation_count(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                                   uint32_t *count);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_representation_id(const struct ZUVCdrTypeCode *tc, uint32_t i, uint32_t j,
+                                                                int32_t *id);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_representation_type(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                                  uint32_t j, struct ZUVCdrTypeCode **type);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_representation_pointer(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                                    uint32_t j, ZUVBoolean *isPointer);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_representation_bitfield(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                                     uint32_t j, ZUVBoolean *isBitfield);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_representation_bitfield_bits(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                                           uint32_t j, int16_t *bits);
 
 /* Getters on one in-memory member record. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_get_name(
-    const struct ZUVCdrTypeCodeMember *m, const char **name);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_get_type(
-    const struct ZUVCdrTypeCodeMember *m, struct ZUVCdrTypeCode **type);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_get_id(
-    const struct ZUVCdrTypeCodeMember *m, int32_t *id);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_is_required(
-    const struct ZUVCdrTypeCodeMember *m, ZUVBoolean *required);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_is_key(
-    const struct ZUVCdrTypeCodeMember *m, ZUVBoolean *key);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_is_pointer(
-    const struct ZUVCdrTypeCodeMember *m, ZUVBoolean *isPointer);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_is_bitfield(
-    const struct ZUVCdrTypeCodeMember *m, ZUVBoolean *isBitfield);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_get_name(const struct ZUVCdrTypeCodeMember *m, const char **name);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_get_type(const struct ZUVCdrTypeCodeMember *m,
+                                                         struct ZUVCdrTypeCode **type);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_get_id(const struct ZUVCdrTypeCodeMember *m, int32_t *id);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_is_required(const struct ZUVCdrTypeCodeMember *m, ZUVBoolean *required);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_is_key(const struct ZUVCdrTypeCodeMember *m, ZUVBoolean *key);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_is_pointer(const struct ZUVCdrTypeCodeMember *m, ZUVBoolean *isPointer);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_is_bitfield(const struct ZUVCdrTypeCodeMember *m,
+                                                            ZUVBoolean *isBitfield);
 
 /* Member editing helpers. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_initializeAnnotations(
-    struct ZUVCdrTypeCodeMember *m);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_initializeAnnotations(struct ZUVCdrTypeCodeMember *m);
 /* Stores `count` labels: one inline, more in a `labels` array (a copy when
  * `copy`; otherwise the caller's heap array is taken over, and with a
  * single label the caller keeps its array). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_set_labels(
-    struct ZUVCdrTypeCodeMember *m, uint32_t count, int32_t *labels, ZUVBoolean copy);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_set_labels(struct ZUVCdrTypeCodeMember *m, uint32_t count,
+                                                           int32_t *labels, ZUVBoolean copy);
 
 /* ------------------------------------------------------------- walks */
 
 /* Whether `tc` is the type code of a frame on the chain ending at `node`;
  * if so, and `result` is given, stores that frame's result. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_isResourceVisited(
-    const struct ZUVCdrTypeCodeVisitNode *node, const struct ZUVCdrTypeCode *tc,
-    void **result);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_isResourceVisited(const struct ZUVCdrTypeCodeVisitNode *node,
+                                                            const struct ZUVCdrTypeCode *tc, void **result);
 
 /* ------------------------------------------------------------ streams */
 
 /* Bytes of the stream form of `tc` (either form); 0 on failure.  The
  * offset is where the block would start in an enclosing buffer. */
-ZUV_CORE_EXPORT uint32_t ZUVCdrTypeCode_get_serialized_size(
-    const struct ZUVCdrTypeCode *tc, uint32_t offset);
+ZUV_CORE_EXPORT uint32_t ZUVCdrTypeCode_get_serialized_size(const struct ZUVCdrTypeCode *tc, uint32_t offset);
 /* Writes the stream form of an in-memory (or stream) type code into
  * `buffer` (8-aligned) of `capacity` bytes; stores the block length. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_serialize(
-    const struct ZUVCdrTypeCode *tc, void *buffer, uint32_t capacity, uint32_t *length);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_serialize(const struct ZUVCdrTypeCode *tc, void *buffer, uint32_t capacity,
+                                                    uint32_t *length);
 /* Heap block for a stream of `length` bytes (header filled, body zero). */
 ZUV_CORE_EXPORT struct ZUVCdrTypeCode *ZUVCdrTypeCodeStream_new(int32_t length);
 /* Marks caller memory (8-aligned) of at least `length` bytes as a stream
@@ -402,8 +372,7 @@ ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeStream_initialize(void *memory, int32_t
 ZUV_CORE_EXPORT int32_t ZUVCdrTypeCodeStream_get_copy_length(const struct ZUVCdrTypeCode *tc);
 /* Copies the stream `src` into the stream block `dst` of
  * ZUVCdrTypeCodeStream_get_copy_length(src) bytes. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeStream_copy(
-    struct ZUVCdrTypeCode *dst, const struct ZUVCdrTypeCode *src);
+ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeStream_copy(struct ZUVCdrTypeCode *dst, const struct ZUVCdrTypeCode *src);
 /* Frees a block made by ZUVCdrTypeCodeStream_new. */
 ZUV_CORE_EXPORT void ZUVCdrTypeCodeStream_delete(struct ZUVCdrTypeCode *tc);
 

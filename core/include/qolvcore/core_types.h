@@ -7,7 +7,7 @@
 
 #ifdef __cplusplus
 #define ZUV_CORE_BEGIN_DECLS extern "C" {
-#define ZUV_CORE_END_DECLS }
+#define ZUV_CORE_END_DECLS   }
 #else
 #define ZUV_CORE_BEGIN_DECLS
 #define ZUV_CORE_END_DECLS
@@ -16,7 +16,7 @@
 #define ZUV_CORE_EXPORT __attribute__((visibility("default")))
 
 typedef int ZUVBoolean;
-#define ZUV_TRUE 1
+#define ZUV_TRUE  1
 #define ZUV_FALSE 0
 
 /* NTP time: signed 64-bit seconds and a fraction in units of 2^-32 s. */
@@ -24,7 +24,7 @@ struct ZUVNtpTime {
     int64_t sec;
     uint32_t frac;
 };
-#define ZUV_NTP_TIME_SEC_MAX INT64_MAX
+#define ZUV_NTP_TIME_SEC_MAX  INT64_MAX
 #define ZUV_NTP_TIME_FRAC_MAX 0xffffffffU
 
 #endif

@@ -33,23 +33,20 @@ struct DISCSimpleParticipantDiscoveryPlugin2;
 struct DISCSimpleEndpointDiscoveryPlugin;
 
 /* Object ids of the built-in discovery readers. */
-#define DISC_OBJECT_ID_PARTICIPANT_READER 0x000100c7u
-#define DISC_OBJECT_ID_PARTICIPANT_READER_RTPS 0x000001c1u
+#define DISC_OBJECT_ID_PARTICIPANT_READER        0x000100c7u
+#define DISC_OBJECT_ID_PARTICIPANT_READER_RTPS   0x000001c1u
 #define DISC_OBJECT_ID_PARTICIPANT_READER_SECURE 0x00010087u
-#define DISC_OBJECT_ID_PUBLICATION_READER 0x000003c7u
-#define DISC_OBJECT_ID_SUBSCRIPTION_READER 0x000004c7u
+#define DISC_OBJECT_ID_PUBLICATION_READER        0x000003c7u
+#define DISC_OBJECT_ID_SUBSCRIPTION_READER       0x000004c7u
 #define DISC_OBJECT_ID_PARTICIPANT_CONFIG_READER 0x00010187u
 
 /* ---- Plug-in manager ---------------------------------------------------------- */
 
 /* One manager per participant (a second is refused).  The property is
  * copied. */
-ZUV_CORE_EXPORT struct DISCPluginManager *DISCPluginManager_new(struct PRESParticipant *participant,
-                                                                struct REDADatabase *database,
-                                                                struct REDAExclusiveArea *tableArea,
-                                                                struct REDAExclusiveArea *recordArea,
-                                                                const struct DISCPluginManagerProperty *property,
-                                                                struct REDAWorker *worker);
+ZUV_CORE_EXPORT struct DISCPluginManager *DISCPluginManager_new(
+    struct PRESParticipant *participant, struct REDADatabase *database, struct REDAExclusiveArea *tableArea,
+    struct REDAExclusiveArea *recordArea, const struct DISCPluginManagerProperty *property, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int DISCPluginManager_shutdown(struct DISCPluginManager *self, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int DISCPluginManager_isShutdown(const struct DISCPluginManager *self);
 /* Frees the manager and the registrations it holds (the registered
@@ -89,7 +86,7 @@ ZUV_CORE_EXPORT struct DISCSimpleParticipantDiscoveryPlugin *DISCSimpleParticipa
     struct DISCPluginManager *manager, struct REDAExclusiveArea *tableArea, struct REDAExclusiveArea *recordArea,
     const struct DISCSimpleParticipantDiscoveryPluginProperty *property, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryPlugin_delete(struct DISCSimpleParticipantDiscoveryPlugin *self,
-                                                               struct REDAWorker *worker);
+                                                                struct REDAWorker *worker);
 ZUV_CORE_EXPORT struct DISCSimpleParticipantDiscoveryBasePlugin *DISCSimpleParticipantDiscoveryPlugin_getBasePlugin(
     struct DISCSimpleParticipantDiscoveryPlugin *self);
 /* Releases the process-wide state of participant discovery (none is kept:
@@ -101,15 +98,15 @@ ZUV_CORE_EXPORT struct DISCSimpleParticipantDiscoveryPlugin2 *DISCSimpleParticip
     struct DISCPluginManager *manager, struct REDAExclusiveArea *tableArea, struct REDAExclusiveArea *recordArea,
     const struct DISCSimpleParticipantDiscoveryPlugin2Property *property, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryPlugin2_delete(struct DISCSimpleParticipantDiscoveryPlugin2 *self,
-                                                                struct REDAWorker *worker);
+                                                                 struct REDAWorker *worker);
 ZUV_CORE_EXPORT struct DISCSimpleParticipantDiscoveryBasePlugin *DISCSimpleParticipantDiscoveryPlugin2_getBasePlugin(
     struct DISCSimpleParticipantDiscoveryPlugin2 *self);
 /* Peers announced to with RTPS locators (each with its own port). */
 ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryPlugin2_assertRTPSPeer(
     struct DISCSimpleParticipantDiscoveryPlugin2 *self, const struct PRESLocator *locators, int32_t count,
     struct REDAWorker *worker);
-ZUV_CORE_EXPORT int32_t DISCSimpleParticipantDiscoveryPlugin2_getRTPSPeerCount(
-    const struct DISCSimpleParticipantDiscoveryPlugin2 *self);
+ZUV_CORE_EXPORT int32_t
+DISCSimpleParticipantDiscoveryPlugin2_getRTPSPeerCount(const struct DISCSimpleParticipantDiscoveryPlugin2 *self);
 ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryPlugin2_setConfigReaderListener(
     struct DISCSimpleParticipantDiscoveryPlugin2 *self, const void *listener, struct REDAWorker *worker);
 ZUV_CORE_EXPORT const void *DISCSimpleParticipantDiscoveryPlugin2_getConfigReaderListener(
@@ -153,8 +150,8 @@ ZUV_CORE_EXPORT struct PRESPsReader *DISCSimpleParticipantDiscoveryBasePlugin_ge
  * announced change of it and each entity that goes is one sample received.
  * clearChange clears the received count's change after reading. */
 ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryBasePlugin_getAnnouncementReaderProtocolStatus(
-    struct DISCSimpleParticipantDiscoveryBasePlugin *self, struct PRESDataReaderProtocolStatus *status,
-    int clearChange, struct REDAWorker *worker);
+    struct DISCSimpleParticipantDiscoveryBasePlugin *self, struct PRESDataReaderProtocolStatus *status, int clearChange,
+    struct REDAWorker *worker);
 
 /* ---- Endpoint discovery ------------------------------------------------------------- */
 ZUV_CORE_EXPORT struct DISCSimpleEndpointDiscoveryPlugin *DISCSimpleEndpointDiscoveryPlugin_new(
@@ -162,12 +159,12 @@ ZUV_CORE_EXPORT struct DISCSimpleEndpointDiscoveryPlugin *DISCSimpleEndpointDisc
     const struct DISCSimpleEndpointDiscoveryPluginProperty *property, struct DISCPluginManager *manager,
     struct REDAWorker *worker);
 ZUV_CORE_EXPORT int DISCSimpleEndpointDiscoveryPlugin_enable(struct DISCSimpleEndpointDiscoveryPlugin *self,
-                                                            struct REDAWorker *worker);
+                                                             struct REDAWorker *worker);
 ZUV_CORE_EXPORT int DISCSimpleEndpointDiscoveryPlugin_isEnabled(const struct DISCSimpleEndpointDiscoveryPlugin *self);
 ZUV_CORE_EXPORT int DISCSimpleEndpointDiscoveryPlugin_shutdown(struct DISCSimpleEndpointDiscoveryPlugin *self,
-                                                              struct REDAWorker *worker);
+                                                               struct REDAWorker *worker);
 ZUV_CORE_EXPORT int DISCSimpleEndpointDiscoveryPlugin_delete(struct DISCSimpleEndpointDiscoveryPlugin *self,
-                                                            struct REDAWorker *worker);
+                                                             struct REDAWorker *worker);
 ZUV_CORE_EXPORT int DISCSimpleEndpointDiscoveryPlugin_finalizePlugins(void);
 /* The publication and subscription readers: none until the built-in
  * readers exist. */

@@ -82,10 +82,9 @@ ZUV_CORE_EXPORT int ZUVEventSmartTimer_getPendingEventCount(struct ZUVEventSmart
  * reference and must outlive the database.  Null on failure (nothing is
  * left behind). */
 ZUV_CORE_EXPORT struct ZUVEventActiveDatabase *ZUVEventActiveDatabase_new(
-    struct REDAWorkerFactory *workerFactory, struct REDAExclusiveArea *databaseArea,
-    struct ZUVEventSmartTimer *timer, const struct ZUVEventActiveDatabaseListener *listener,
-    const struct ZUVEventActiveDatabaseProperty *property, struct ZUVOsapiThreadFactory *threadFactory,
-    struct REDAWorker *worker);
+    struct REDAWorkerFactory *workerFactory, struct REDAExclusiveArea *databaseArea, struct ZUVEventSmartTimer *timer,
+    const struct ZUVEventActiveDatabaseListener *listener, const struct ZUVEventActiveDatabaseProperty *property,
+    struct ZUVOsapiThreadFactory *threadFactory, struct REDAWorker *worker);
 /* Asks the thread to end: it runs what is pending, calls the shutdown
  * hook and returns.  Non-zero on success (also when already asked). */
 ZUV_CORE_EXPORT int ZUVEventActiveDatabase_shutdown(struct ZUVEventActiveDatabase *self, struct REDAWorker *worker);
@@ -108,7 +107,7 @@ ZUV_CORE_EXPORT const char *ZUVEventActiveDatabase_getThreadName(const struct ZU
  * Areas created in the database belong to it until destroyed; those left
  * when the active database is deleted are destroyed with it. */
 ZUV_CORE_EXPORT struct REDAExclusiveArea *REDADatabase_createExclusiveAreaEx(struct REDADatabase *self, int level,
-                                                                            const char *name);
+                                                                             const char *name);
 /* Non-zero when the area was one of the database's (it is then freed). */
 ZUV_CORE_EXPORT int REDADatabase_destroyExclusiveArea(struct REDADatabase *self, struct REDAExclusiveArea *area);
 ZUV_CORE_EXPORT int REDADatabase_getExclusiveAreaCount(struct REDADatabase *self);

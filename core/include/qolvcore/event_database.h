@@ -36,10 +36,13 @@ struct ZUVEventActiveDatabaseProperty {
  * tables; skip lists of 7 levels; 1024 records; any number of tables; a
  * clean-up thread with stdio and the platform's priority and stack size on
  * any CPU, run every 61 s; no name. */
-#define ZUV_EVENT_ACTIVE_DATABASE_PROPERTY_DEFAULT                                                 \
-    {2049, ZUV_EVENT_ACTIVE_DATABASE_WEAK_REFERENCES_UNLIMITED, 48, 7, 1024, -1,                    \
-     ZUV_OSAPI_THREAD_OPTION_STDIO, ZUV_OSAPI_THREAD_PRIORITY_DEFAULT,                               \
-     ZUV_OSAPI_THREAD_STACK_SIZE_DEFAULT, {{0}, 0, 0, 0}, {61, 0}, {0}}
+#define ZUV_EVENT_ACTIVE_DATABASE_PROPERTY_DEFAULT                                                                 \
+    {                                                                                                              \
+        2049, ZUV_EVENT_ACTIVE_DATABASE_WEAK_REFERENCES_UNLIMITED, 48, 7, 1024, -1, ZUV_OSAPI_THREAD_OPTION_STDIO, \
+            ZUV_OSAPI_THREAD_PRIORITY_DEFAULT, ZUV_OSAPI_THREAD_STACK_SIZE_DEFAULT, {{0}, 0, 0, 0}, {61, 0}, {     \
+            0                                                                                                      \
+        }                                                                                                          \
+    }
 
 ZUV_CORE_END_DECLS
 

@@ -22,12 +22,12 @@ struct ZUVLogMessageTemplate {
 #endif
 
 /* Level bits. */
-#define ZUV_LOG_BIT_EXCEPTION 0x2
+#define ZUV_LOG_BIT_EXCEPTION   0x2
 #define ZUV_LOG_BIT_FATAL_ERROR 0x1
-#define ZUV_LOG_BIT_WARN 0x4
-#define ZUV_LOG_BIT_LOCAL 0x8
-#define ZUV_LOG_BIT_REMOTE 0x10
-#define ZUV_LOG_BIT_PERIODIC 0x20
+#define ZUV_LOG_BIT_WARN        0x4
+#define ZUV_LOG_BIT_LOCAL       0x8
+#define ZUV_LOG_BIT_REMOTE      0x10
+#define ZUV_LOG_BIT_PERIODIC    0x20
 
 /* Module identifiers passed to the printers. */
 #define ZUV_LOG_MODULE_DDS 0xF0000
@@ -35,25 +35,24 @@ struct ZUVLogMessageTemplate {
 #define ZUV_LOG_MODULE_XML 0x1B0000
 
 /* Prints a template formatted with the arguments. */
-ZUV_CORE_EXPORT void ZUVLogMessage_printWithParams(
-    int instance, unsigned int level, unsigned int module, const char *file,
-    int line, const char *method, const struct ZUVLogMessageTemplate *tmpl, ...);
+ZUV_CORE_EXPORT void ZUVLogMessage_printWithParams(int instance, unsigned int level, unsigned int module,
+                                                   const char *file, int line, const char *method,
+                                                   const struct ZUVLogMessageTemplate *tmpl, ...);
 
 /* Expands fmt with the arguments, then prints the template with that
  * text as its single string argument. */
-ZUV_CORE_EXPORT void ZUVLogMessageParamString_printWithParams(
-    int instance, unsigned int level, unsigned int module, const char *file,
-    int line, const char *method, const struct ZUVLogMessageTemplate *tmpl,
-    const char *fmt, ...) __attribute__((format(printf, 8, 9)));
+ZUV_CORE_EXPORT void ZUVLogMessageParamString_printWithParams(int instance, unsigned int level, unsigned int module,
+                                                              const char *file, int line, const char *method,
+                                                              const struct ZUVLogMessageTemplate *tmpl, const char *fmt,
+                                                              ...) __attribute__((format(printf, 8, 9)));
 
 /* Plain text output (the print operations); ignores every mask. */
-ZUV_CORE_EXPORT void ZUVLogParamString_printWithParams(
-    int instance, unsigned int level, unsigned int module, const char *file,
-    int line, const char *method, const char *fmt, ...)
-    __attribute__((format(printf, 7, 8)));
-ZUV_CORE_EXPORT void ZUVLogParamString_vprintWithParams(
-    int instance, unsigned int level, unsigned int module, const char *file,
-    int line, const char *method, const char *fmt, va_list ap);
+ZUV_CORE_EXPORT void ZUVLogParamString_printWithParams(int instance, unsigned int level, unsigned int module,
+                                                       const char *file, int line, const char *method, const char *fmt,
+                                                       ...) __attribute__((format(printf, 7, 8)));
+ZUV_CORE_EXPORT void ZUVLogParamString_vprintWithParams(int instance, unsigned int level, unsigned int module,
+                                                        const char *file, int line, const char *method, const char *fmt,
+                                                        va_list ap);
 
 /* One formatted message as it reaches the output. */
 struct ZUVLogEntry {
@@ -63,8 +62,8 @@ struct ZUVLogEntry {
     const char *file;
     int line;
     const char *method;
-    uint32_t templateId; /* 0 for plain text */
-    const char *text;    /* expanded text */
+    uint32_t templateId;   /* 0 for plain text */
+    const char *text;      /* expanded text */
     const char *formatted; /* text laid out as the print mask says */
 };
 
@@ -76,8 +75,7 @@ struct ZUVLogEntry {
  * standard output.  Setting null restores the default.  Returns the
  * previous one. */
 typedef void (*ZUVLogOutputFunction)(void *param, const struct ZUVLogEntry *entry);
-ZUV_CORE_EXPORT void ZUVLog_setOutputFunction(ZUVLogOutputFunction fn, void *param,
-                                              ZUVLogOutputFunction *previousFn,
+ZUV_CORE_EXPORT void ZUVLog_setOutputFunction(ZUVLogOutputFunction fn, void *param, ZUVLogOutputFunction *previousFn,
                                               void **previousParam);
 
 /* Capture: while installed, every entry is also handed to the capture
@@ -98,10 +96,12 @@ extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate REDA_LOG_WORKER_LEAVE_
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUVXML_LOG_PARSER_DUPLICATE_TAG_PARSE_FAILURE_dsd[1];
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUVXML_LOG_PARSER_ILLEGAL_VALUE_ds[1];
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUVXML_LOG_PARSER_INTERNAL_FAILURE_ds[1];
-extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUVXML_LOG_PARSER_INVALID_ATTRIBUTE_INT_VALUE_W_UNBOUNDED_ddssddd[1];
+extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate
+    ZUVXML_LOG_PARSER_INVALID_ATTRIBUTE_INT_VALUE_W_UNBOUNDED_ddssddd[1];
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUVXML_LOG_PARSER_INVALID_ATTRIBUTE_INT_VALUE_ddssdd[1];
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUVXML_LOG_PARSER_INVALID_ATTRIBUTE_UINT_VALUE_dussuu[1];
-extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUVXML_LOG_PARSER_INVALID_INT_VALUE_IN_EXPRESSION_W_UNBOUNDED_ddsddd[1];
+extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate
+    ZUVXML_LOG_PARSER_INVALID_INT_VALUE_IN_EXPRESSION_W_UNBOUNDED_ddsddd[1];
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUVXML_LOG_PARSER_INVALID_INT_VALUE_IN_EXPRESSION_ddsdd[1];
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUVXML_LOG_PARSER_INVALID_UINT_VALUE_IN_EXPRESSION_dusuu[1];
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUVXML_LOG_PARSER_PARSE_FAILURE_ds[1];

@@ -26,19 +26,18 @@ struct ZUVOsapiThreadTssFactory;
 
 /* One message as the devices receive it (valid during the call only). */
 struct ADVLOGLoggerMessage {
-    const char *text;     /* formatted text, ends a line */
-    int level;            /* level number 0..5 */
+    const char *text; /* formatted text, ends a line */
+    int level;        /* level number 0..5 */
     unsigned int levelBit;
-    unsigned int module;  /* module identifier given to the printer */
-    int facility;         /* syslog facility: 1 user, 10 security, 23 middleware */
-    uint32_t coreValue;   /* the message's template identifier */
+    unsigned int module; /* module identifier given to the printer */
+    int facility;        /* syslog facility: 1 user, 10 security, 23 middleware */
+    uint32_t coreValue;  /* the message's template identifier */
     struct ZUVNtpTime timestamp;
 };
 
 /* A device: kind (101 for devices the libraries supply), write and close. */
 struct ADVLOGLoggerDevice;
-typedef void (*ADVLOGLoggerDevice_WriteFnc)(struct ADVLOGLoggerDevice *self,
-                                            const struct ADVLOGLoggerMessage *message);
+typedef void (*ADVLOGLoggerDevice_WriteFnc)(struct ADVLOGLoggerDevice *self, const struct ADVLOGLoggerMessage *message);
 typedef void (*ADVLOGLoggerDevice_CloseFnc)(struct ADVLOGLoggerDevice *self);
 struct ADVLOGLoggerDevice {
     int kind;
@@ -48,11 +47,11 @@ struct ADVLOGLoggerDevice {
 #define ADVLOG_LOGGER_DEVICE_KIND_EXTERNAL 101
 
 /* Slot numbers. */
-#define ADVLOG_DEVICE_SLOT_FILE 3
-#define ADVLOG_DEVICE_SLOT_STDIO 7
+#define ADVLOG_DEVICE_SLOT_FILE     3
+#define ADVLOG_DEVICE_SLOT_STDIO    7
 #define ADVLOG_DEVICE_SLOT_FILE_SET 8
-#define ADVLOG_DEVICE_SLOT_USER 9
-#define ADVLOG_DEVICE_SLOT_COUNT 16
+#define ADVLOG_DEVICE_SLOT_USER     9
+#define ADVLOG_DEVICE_SLOT_COUNT    16
 
 /* Worker callbacks handed over at init (kept for the libraries). */
 struct ADVLOGWorkerCallbacks {
@@ -70,8 +69,7 @@ ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_preinit(void);
 ZUV_CORE_EXPORT void ADVLOGLogger_finalize_preinit(void);
 ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_isPreinitialized(void);
 ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_init(struct REDAWorkerFactory *workerFactory,
-                                             const struct ADVLOGWorkerCallbacks *callbacks,
-                                             struct ZUVClock *clock,
+                                             const struct ADVLOGWorkerCallbacks *callbacks, struct ZUVClock *clock,
                                              struct ZUVOsapiThreadTssFactory *tssFactory);
 ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_install(void);
 ZUV_CORE_EXPORT void ADVLOGLogger_uninstall(void);
@@ -97,8 +95,7 @@ ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_setDevice(int slot, struct ADVLOGLoggerD
 ZUV_CORE_EXPORT struct ADVLOGLoggerDevice *ADVLOGLogger_detachDevice(int slot);
 ZUV_CORE_EXPORT struct ADVLOGLoggerDevice *ADVLOGLogger_getDevice(int slot);
 /* The built-in file device (slot 3) writes to a file it does not own. */
-ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_setDeviceBuiltinFile(FILE *file, int maxBytes,
-                                                             int unused1, int unused2);
+ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_setDeviceBuiltinFile(FILE *file, int maxBytes, int unused1, int unused2);
 /* The built-in standard-output device (slot 7) writes through the output
  * function (see log.h). */
 ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_setDeviceBuiltinStdio(void);
@@ -123,8 +120,7 @@ ZUV_CORE_EXPORT void ADVLOGLogger_failDeviceChange(int n);
  * every formatted message instead of the output function:
  * (level number, module, template identifier, facility, text) -> number of
  * characters written.  Null removes it. */
-typedef int (*ZUVLogOnMessageFnc)(int level, unsigned int module, uint32_t coreValue,
-                                  int facility, const char *text);
+typedef int (*ZUVLogOnMessageFnc)(int level, unsigned int module, uint32_t coreValue, int facility, const char *text);
 ZUV_CORE_EXPORT void ZUVLog_registerOnMessageMethod(ZUVLogOnMessageFnc fn);
 ZUV_CORE_EXPORT ZUVLogOnMessageFnc ZUVLog_getOnMessageMethod(void);
 
@@ -133,11 +129,11 @@ ZUV_CORE_EXPORT ZUVLogOnMessageFnc ZUVLog_getOnMessageMethod(void);
 extern ZUV_CORE_EXPORT int ZUVLog_g_enable_backtrace_upon_sigsegv;
 
 /* ---- Facilities ---------------------------------------------------------- */
-#define ZUV_LOG_FACILITY_USER 1
+#define ZUV_LOG_FACILITY_USER           1
 #define ZUV_LOG_FACILITY_SECURITY_EVENT 10
-#define ZUV_LOG_FACILITY_SERVICE 22
-#define ZUV_LOG_FACILITY_MIDDLEWARE 23
-#define ZUV_LOG_MODULE_SECURITY 0x120000
+#define ZUV_LOG_FACILITY_SERVICE        22
+#define ZUV_LOG_FACILITY_MIDDLEWARE     23
+#define ZUV_LOG_MODULE_SECURITY         0x120000
 
 /* Attribute mask of the activity context: which attributes of entities
  * and activities the context records and prints (the bits are the

@@ -15,13 +15,11 @@ ZUV_CORE_BEGIN_DECLS
 /* Declares the two masks of module M and its setter and getter
  * (M_setBitmaps(submodule, instrumentation), M_getBitmaps(&sub, &instr);
  * null out-pointers are skipped). */
-#define ZUV_LOG_DECLARE_MODULE(M)                                                  \
-    extern ZUV_CORE_EXPORT unsigned int M##_g_instrumentationMask;                 \
-    extern ZUV_CORE_EXPORT unsigned int M##_g_submoduleMask;                       \
-    ZUV_CORE_EXPORT void M##_setBitmaps(unsigned int submoduleMask,                \
-                                        unsigned int instrumentationMask);         \
-    ZUV_CORE_EXPORT void M##_getBitmaps(unsigned int *submoduleMask,               \
-                                        unsigned int *instrumentationMask);
+#define ZUV_LOG_DECLARE_MODULE(M)                                                                      \
+    extern ZUV_CORE_EXPORT unsigned int M##_g_instrumentationMask;                                     \
+    extern ZUV_CORE_EXPORT unsigned int M##_g_submoduleMask;                                           \
+    ZUV_CORE_EXPORT void M##_setBitmaps(unsigned int submoduleMask, unsigned int instrumentationMask); \
+    ZUV_CORE_EXPORT void M##_getBitmaps(unsigned int *submoduleMask, unsigned int *instrumentationMask);
 
 /* Platform. */
 ZUV_LOG_DECLARE_MODULE(ZUVOsapiLog)
@@ -68,14 +66,13 @@ ZUV_LOG_DECLARE_MODULE(ZUVCloudDiscoveryServiceLog)
  * Besides modules, messages may belong to categories, each with its own
  * instrumentation mask. */
 #define ZUV_LOG_CATEGORY_DISCOVERY 0x1u
-#define ZUV_LOG_CATEGORY_SECURITY 0x2u
-#define ZUV_LOG_CATEGORY_USER 0x4u
-#define ZUV_LOG_CATEGORY_ALL 0x7u
+#define ZUV_LOG_CATEGORY_SECURITY  0x2u
+#define ZUV_LOG_CATEGORY_USER      0x4u
+#define ZUV_LOG_CATEGORY_ALL       0x7u
 
 /* Sets the instrumentation mask of every category whose bit is in
  * categories. */
-ZUV_CORE_EXPORT void ZUVLogCategory_setCategoryBitmaps(unsigned int categories,
-                                                       unsigned int instrumentationMask);
+ZUV_CORE_EXPORT void ZUVLogCategory_setCategoryBitmaps(unsigned int categories, unsigned int instrumentationMask);
 /* The instrumentation mask of one category (0 for an unknown bit). */
 ZUV_CORE_EXPORT unsigned int ZUVLogCategory_getCategoryBitmap(unsigned int category);
 /* The categories whose mask has the level bit. */
@@ -103,21 +100,21 @@ ZUV_CORE_EXPORT unsigned int ZUVLog_getServiceBitmap(void);
  * Bits 0x0001, 0x0400, 0x1000 and 0x2000 are kept but change nothing.
  * The classic logger owns bits 0xF00000FF, the advanced logger 0xF000FF00;
  * 0x40000000 marks a classic mask the application set. */
-#define ZUV_LOG_PRINT_BIT_METHOD 0x0002u
-#define ZUV_LOG_PRINT_BIT_LOCATION 0x0004u
-#define ZUV_LOG_PRINT_BIT_MESSAGE_ID 0x0008u
-#define ZUV_LOG_PRINT_BIT_CONTEXT 0x0010u
-#define ZUV_LOG_PRINT_BIT_THREAD 0x0020u
-#define ZUV_LOG_PRINT_BIT_CONTEXT_FULL 0x0040u
-#define ZUV_LOG_PRINT_BIT_TIMESTAMP 0x0100u
-#define ZUV_LOG_PRINT_BIT_LEVEL 0x0200u
-#define ZUV_LOG_PRINT_BIT_PROCESS 0x0800u
-#define ZUV_LOG_PRINT_MASK_USER_SET 0x40000000u
-#define ZUV_LOG_PRINT_MASK_CLASSIC_BITS 0xF00000FFu
+#define ZUV_LOG_PRINT_BIT_METHOD         0x0002u
+#define ZUV_LOG_PRINT_BIT_LOCATION       0x0004u
+#define ZUV_LOG_PRINT_BIT_MESSAGE_ID     0x0008u
+#define ZUV_LOG_PRINT_BIT_CONTEXT        0x0010u
+#define ZUV_LOG_PRINT_BIT_THREAD         0x0020u
+#define ZUV_LOG_PRINT_BIT_CONTEXT_FULL   0x0040u
+#define ZUV_LOG_PRINT_BIT_TIMESTAMP      0x0100u
+#define ZUV_LOG_PRINT_BIT_LEVEL          0x0200u
+#define ZUV_LOG_PRINT_BIT_PROCESS        0x0800u
+#define ZUV_LOG_PRINT_MASK_USER_SET      0x40000000u
+#define ZUV_LOG_PRINT_MASK_CLASSIC_BITS  0xF00000FFu
 #define ZUV_LOG_PRINT_MASK_ADVANCED_BITS 0xF000FF00u
 /* The masks the classic logger starts with. */
 #define ZUV_LOG_PRINT_MASK_DEFAULT 0x3412u
-#define ZUV_LOG_PRINT_MASK_DEBUG 0x366Fu
+#define ZUV_LOG_PRINT_MASK_DEBUG   0x366Fu
 
 /* Log levels: level n has level bit 1 << n (0 fatal error ... 5 all
  * status). */

@@ -25,7 +25,8 @@ struct MIGGeneratorProperty {
     int32_t rtpsOverhead;
 };
 
-#define MIG_GENERATOR_PROPERTY_DEFAULT { 16, 0, 20 }
+#define MIG_GENERATOR_PROPERTY_DEFAULT \
+    { 16, 0, 20 }
 
 /* Told when a received message fails its integrity check: the GUID prefix
  * of the participant it claims to come from and the reason (a core result

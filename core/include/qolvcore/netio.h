@@ -19,19 +19,19 @@ ZUV_CORE_BEGIN_DECLS
 
 /* An alias list: aliases joined by ',' in at most 128 characters. */
 #define ZUV_NETIO_ALIAS_LIST_MAX_LENGTH 128
-#define ZUV_NETIO_ALIAS_LIST_SIZE (ZUV_NETIO_ALIAS_LIST_MAX_LENGTH + 1)
+#define ZUV_NETIO_ALIAS_LIST_SIZE       (ZUV_NETIO_ALIAS_LIST_MAX_LENGTH + 1)
 
 /* Built-in transport bits. */
-#define ZUV_NETIO_TRANSPORT_UDPv4 0x1u
-#define ZUV_NETIO_TRANSPORT_SHMEM 0x2u
-#define ZUV_NETIO_TRANSPORT_INTRA 0x4u
-#define ZUV_NETIO_TRANSPORT_UDPv6 0x8u
+#define ZUV_NETIO_TRANSPORT_UDPv4     0x1u
+#define ZUV_NETIO_TRANSPORT_SHMEM     0x2u
+#define ZUV_NETIO_TRANSPORT_INTRA     0x4u
+#define ZUV_NETIO_TRANSPORT_UDPv6     0x8u
 #define ZUV_NETIO_TRANSPORT_UDPv4_WAN 0x10u
 
 struct ZUVNetioConfiguratorImpl;
 
 struct ZUVNetioConfigurator {
-    uint32_t builtinMask; /* the installed built-in transports */
+    uint32_t builtinMask;                  /* the installed built-in transports */
     struct ZUVNetioConfiguratorImpl *impl; /* null for a records-only one */
 };
 
@@ -45,9 +45,8 @@ ZUV_CORE_EXPORT int ZUVNetioAliasList_appendFromString(char *list, const char *a
 /* Splits "transport<separator>address" at the first separator.  Without
  * the separator the whole text is the address and the transport is empty.
  * 0 when a part does not fit its buffer. */
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_splitLocatorString(const char *text, const char *separator,
-                                                            char *transport, size_t transportSize,
-                                                            char *address, size_t addressSize);
+ZUV_CORE_EXPORT int ZUVNetioConfigurator_splitLocatorString(const char *text, const char *separator, char *transport,
+                                                            size_t transportSize, char *address, size_t addressSize);
 
 /* Parses an IPv4 (stored v4-in-v6: 12 zero octets, then the four) or an
  * IPv6 address into 16 octets.  0 on a malformed text. */
@@ -58,10 +57,11 @@ ZUV_CORE_EXPORT int QOLV_Transport_Address_from_string(uint8_t address[16], cons
  * allows all): UDPv4 127.0.0.1, UDPv6 ::1, UDPv4 WAN 127.0.0.1, shared
  * memory and intra-process.  *excess is set when a locator did not fit;
  * usedText (may be null) receives the aliases of the transports used. */
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_populateUnicastLocators(
-    const struct ZUVNetioConfigurator *self, struct PRESLocator *list, int32_t *count, int32_t max,
-    uint32_t port, const char *transports, const char *enabled, int *excess, char *usedText,
-    size_t usedTextSize);
+ZUV_CORE_EXPORT int ZUVNetioConfigurator_populateUnicastLocators(const struct ZUVNetioConfigurator *self,
+                                                                 struct PRESLocator *list, int32_t *count, int32_t max,
+                                                                 uint32_t port, const char *transports,
+                                                                 const char *enabled, int *excess, char *usedText,
+                                                                 size_t usedTextSize);
 
 /* Appends the locators of one locator text ("[transport://]address") at
  * port: one per installed transport that can reach the address (UDPv4 and
@@ -70,9 +70,11 @@ ZUV_CORE_EXPORT int ZUVNetioConfigurator_populateUnicastLocators(
  * transport part for any address) and is allowed by the alias lists.  A
  * host name that does not resolve gives the IPv4 transports' locators with
  * the address QOLV_TRANSPORT_ADDRESS_INVALID.  0 on a malformed text. */
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_populateLocatorsFromLocatorString(
-    const struct ZUVNetioConfigurator *self, struct PRESLocator *list, int32_t *count, int32_t max,
-    const char *locatorText, uint32_t port, const char *transports, const char *enabled, int *excess);
+ZUV_CORE_EXPORT int ZUVNetioConfigurator_populateLocatorsFromLocatorString(const struct ZUVNetioConfigurator *self,
+                                                                           struct PRESLocator *list, int32_t *count,
+                                                                           int32_t max, const char *locatorText,
+                                                                           uint32_t port, const char *transports,
+                                                                           const char *enabled, int *excess);
 
 /* Address lists: addresses separated by ',', each an IPv4 or IPv6 address
  * or an IPv4 range "first-last" (both included).  The count is 0 for a
@@ -98,8 +100,7 @@ ZUV_CORE_EXPORT const struct ZUVNetioTransportPlugin *ZUVNetioConfigurator_getTr
 
 /* Adds the identifiers a locator does not carry yet, up to the locator's
  * capacity.  0 when some did not fit (those are dropped). */
-ZUV_CORE_EXPORT int ZUVNetioLocator_addEncapsulations(struct PRESLocator *locator, const uint16_t *ids,
-                                                      uint32_t count);
+ZUV_CORE_EXPORT int ZUVNetioLocator_addEncapsulations(struct PRESLocator *locator, const uint16_t *ids, uint32_t count);
 
 /* One transport's accepted encapsulations (allTransports: every one). */
 #define PRES_TRANSPORT_ENCAPSULATION_MAX 16
@@ -128,7 +129,6 @@ ZUV_CORE_EXPORT int PRESTransportEncapsulationQosPolicy_assert_property(
     struct PRESTransportEncapsulationQosPolicy *list, struct PRESTransportEncapsulationProperty *property,
     uint32_t count, const uint16_t *ids, int overwrite);
 
-
 /* ---- Configurator with plug-ins ------------------------------------------ */
 
 struct REDAWorker;
@@ -142,14 +142,16 @@ struct ZUVNetioConfiguratorProperty {
     /* Shared memory uses class id 2 and UDPv6 class id 5. */
     int32_t use510CompatibleLocatorKinds;
 };
-#define ZUV_NETIO_CONFIGURATOR_PROPERTY_DEFAULT {0}
+#define ZUV_NETIO_CONFIGURATOR_PROPERTY_DEFAULT \
+    { 0 }
 
 /* An installed plug-in: a reference and an index ({null, -1} is nil). */
 struct ZUVNetioTransportHandle {
     void *reference;
     int32_t index;
 };
-#define ZUV_NETIO_TRANSPORT_HANDLE_NIL {NULL, -1}
+#define ZUV_NETIO_TRANSPORT_HANDLE_NIL \
+    { NULL, -1 }
 
 /* The first 128 - ignoredBits bits of an address must equal those of
  * address; ignoredBits 128 matches every address. */
@@ -159,8 +161,7 @@ struct ZUVNetioAddressFilter {
 };
 ZUV_CORE_EXPORT void ZUVNetioAddressFilter_from(struct ZUVNetioAddressFilter *self, const uint8_t address[16],
                                                 int32_t ignoredBits);
-ZUV_CORE_EXPORT int ZUVNetioAddressFilter_matches(const struct ZUVNetioAddressFilter *self,
-                                                  const uint8_t address[16]);
+ZUV_CORE_EXPORT int ZUVNetioAddressFilter_matches(const struct ZUVNetioAddressFilter *self, const uint8_t address[16]);
 
 /* The alias list of a locator text: the part before "://", or empty.  0
  * when it does not fit. */
@@ -235,8 +236,7 @@ ZUV_CORE_EXPORT int ZUVNetioConfigurator_hasMulticastInterface(const struct ZUVN
 /* One entry (class id, message_size_max) per installed plug-in, up to the
  * sequence's maximum.  0 when they did not all fit. */
 ZUV_CORE_EXPORT int ZUVNetioConfigurator_getTransportInfo(struct ZUVNetioConfigurator *self,
-                                                          struct PRESTransportInfoSeq *info,
-                                                          struct REDAWorker *worker);
+                                                          struct PRESTransportInfoSeq *info, struct REDAWorker *worker);
 /* The smallest and largest message_size_max of the installed plug-ins
  * (both 0 when none). */
 ZUV_CORE_EXPORT int ZUVNetioConfigurator_getMinMaxMessageSize(struct ZUVNetioConfigurator *self, int32_t *min,
@@ -245,8 +245,7 @@ ZUV_CORE_EXPORT int ZUVNetioConfigurator_getMinMaxMessageSize(struct ZUVNetioCon
 /* Routes: a plug-in sends to (destination routes) and receives at (entry
  * port routes) the addresses its routes allow.  The default routes allow
  * every address for every installed plug-in. */
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_addDefaultRoutes(struct ZUVNetioConfigurator *self,
-                                                          struct REDAWorker *worker);
+ZUV_CORE_EXPORT int ZUVNetioConfigurator_addDefaultRoutes(struct ZUVNetioConfigurator *self, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int ZUVNetioConfigurator_removeDefaultRoutes(struct ZUVNetioConfigurator *self,
                                                              struct REDAWorker *worker);
 ZUV_CORE_EXPORT int ZUVNetioConfigurator_addDestinationRoute(struct ZUVNetioConfigurator *self, void *reserved,
@@ -302,16 +301,15 @@ struct ZUVNetioEntryPort {
     void *reference;
     int32_t index;
 };
-#define ZUV_NETIO_ENTRY_PORT_NIL {NULL, -1}
+#define ZUV_NETIO_ENTRY_PORT_NIL \
+    { NULL, -1 }
 
 ZUV_CORE_EXPORT int ZUVNetioConfigurator_reserveEntryPort(struct ZUVNetioConfigurator *self,
                                                           struct ZUVNetioEntryPort *handle, const char *aliasList,
-                                                          const struct PRESLocator *locator,
-                                                          struct REDAWorker *worker);
+                                                          const struct PRESLocator *locator, struct REDAWorker *worker);
 /* Sets handle back to nil.  Non-zero when it was reserved. */
 ZUV_CORE_EXPORT int ZUVNetioConfigurator_releaseEntryPort(struct ZUVNetioConfigurator *self,
-                                                          struct ZUVNetioEntryPort *handle,
-                                                          struct REDAWorker *worker);
+                                                          struct ZUVNetioEntryPort *handle, struct REDAWorker *worker);
 /* *active: whether a port this configurator released is still active. */
 ZUV_CORE_EXPORT int ZUVNetioConfigurator_checkActiveEntryPorts(struct ZUVNetioConfigurator *self, int *active,
                                                                struct REDAWorker *worker);
@@ -322,7 +320,7 @@ ZUV_CORE_EXPORT void ZUVNetioEntryPort_setReleaseLinger(int32_t checks);
 /* A change of the host's network interfaces as the transports report it:
  * kind ZUV_NETIO_INTERFACE_APPEARED or ZUV_NETIO_INTERFACE_DISAPPEARED and
  * the interface's address (IPv4 in the last four octets). */
-#define ZUV_NETIO_INTERFACE_APPEARED 1
+#define ZUV_NETIO_INTERFACE_APPEARED    1
 #define ZUV_NETIO_INTERFACE_DISAPPEARED 2
 struct ZUVNetioInterfaceEvent {
     int32_t kind;

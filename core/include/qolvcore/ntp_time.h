@@ -8,23 +8,23 @@
 ZUV_CORE_BEGIN_DECLS
 
 /* Infinite: seconds 0xffffffff (in the 64-bit field), fraction 0xffffffff. */
-#define ZUV_NTP_TIME_INFINITE_SEC ((int64_t)0xffffffffLL)
+#define ZUV_NTP_TIME_INFINITE_SEC  ((int64_t)0xffffffffLL)
 #define ZUV_NTP_TIME_INFINITE_FRAC 0xffffffffU
 /* Invalid: seconds -1, fraction 0xffffffff.  Automatic: seconds -1, 0. */
-#define ZUV_NTP_TIME_INVALID_SEC ((int64_t)-1)
+#define ZUV_NTP_TIME_INVALID_SEC  ((int64_t)-1)
 #define ZUV_NTP_TIME_INVALID_FRAC 0xffffffffU
-#define ZUV_NTP_TIME_AUTO_SEC ((int64_t)-1)
-#define ZUV_NTP_TIME_AUTO_FRAC 0U
+#define ZUV_NTP_TIME_AUTO_SEC     ((int64_t)-1)
+#define ZUV_NTP_TIME_AUTO_FRAC    0U
 
-#define ZUV_NTP_TIME_INFINITE_INITIALIZER { ZUV_NTP_TIME_INFINITE_SEC, ZUV_NTP_TIME_INFINITE_FRAC }
-#define ZUV_NTP_TIME_ZERO_INITIALIZER { 0, 0 }
+#define ZUV_NTP_TIME_INFINITE_INITIALIZER \
+    { ZUV_NTP_TIME_INFINITE_SEC, ZUV_NTP_TIME_INFINITE_FRAC }
+#define ZUV_NTP_TIME_ZERO_INITIALIZER \
+    { 0, 0 }
 
 /* Whole part of 2^61 / 10^9: (nanoseconds * K) >> 29 is the fraction. */
 #define ZUV_NTP_TIME_NSEC_FACTOR 2305843009ULL
 
-static inline int ZUVNtpTime_isInfinite(const struct ZUVNtpTime *t) {
-    return t->sec >= ZUV_NTP_TIME_INFINITE_SEC;
-}
+static inline int ZUVNtpTime_isInfinite(const struct ZUVNtpTime *t) { return t->sec >= ZUV_NTP_TIME_INFINITE_SEC; }
 
 /* -1, 0 or 1. */
 static inline int ZUVNtpTime_compare(const struct ZUVNtpTime *a, const struct ZUVNtpTime *b) {

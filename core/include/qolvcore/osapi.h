@@ -23,15 +23,14 @@ typedef enum ZUVOsapiHeapBlockKind {
  * alignment -1 means the default (16).  Returns non-zero on success; on
  * failure *block is unchanged.  A new block is zero-filled; a grown block
  * has its added bytes zeroed. */
-ZUV_CORE_EXPORT int ZUVOsapiHeap_reallocateMemoryInternal(
-    void **block, size_t size, int alignment, int resizeFlag, int unused,
-    const char *label, ZUVOsapiHeapBlockKind kind, const char *typeName);
+ZUV_CORE_EXPORT int ZUVOsapiHeap_reallocateMemoryInternal(void **block, size_t size, int alignment, int resizeFlag,
+                                                          int unused, const char *label, ZUVOsapiHeapBlockKind kind,
+                                                          const char *typeName);
 
 /* Releases a block (null accepted).  A block of another kind is not
  * freed: the mismatch is logged and counted. */
-ZUV_CORE_EXPORT void ZUVOsapiHeap_freeMemoryInternal(
-    void *block, int unused, const char *label, ZUVOsapiHeapBlockKind kind,
-    int unused2);
+ZUV_CORE_EXPORT void ZUVOsapiHeap_freeMemoryInternal(void *block, int unused, const char *label,
+                                                     ZUVOsapiHeapBlockKind kind, int unused2);
 
 ZUV_CORE_EXPORT void *ZUVOsapiHeap_malloc(size_t size);
 ZUV_CORE_EXPORT void *ZUVOsapiHeap_calloc(size_t count, size_t size);
@@ -48,35 +47,32 @@ ZUV_CORE_EXPORT ZUVOsapiHeapBlockKind ZUVOsapiHeap_getBlockKind(const void *bloc
 ZUV_CORE_EXPORT const char *ZUVOsapiHeap_getBlockTypeName(const void *block);
 
 /* Convenience forms used throughout the libraries. */
-#define ZUVOsapiHeap_allocateStructure(pp, T)                                   \
-    ZUVOsapiHeap_reallocateMemoryInternal((void **)(pp), sizeof(T), -1, 0, 0, \
-        "ZUVOsapiHeap_allocateStructure", ZUV_OSAPI_HEAP_KIND_STRUCTURE, #T)
-#define ZUVOsapiHeap_freeStructure(p)                                         \
-    ZUVOsapiHeap_freeMemoryInternal((p), 0, "ZUVOsapiHeap_freeStructure",     \
-        ZUV_OSAPI_HEAP_KIND_STRUCTURE, -1)
-#define ZUVOsapiHeap_allocateArray(pp, n, T)                                    \
+#define ZUVOsapiHeap_allocateStructure(pp, T)                                                                   \
+    ZUVOsapiHeap_reallocateMemoryInternal((void **)(pp), sizeof(T), -1, 0, 0, "ZUVOsapiHeap_allocateStructure", \
+                                          ZUV_OSAPI_HEAP_KIND_STRUCTURE, #T)
+#define ZUVOsapiHeap_freeStructure(p) \
+    ZUVOsapiHeap_freeMemoryInternal((p), 0, "ZUVOsapiHeap_freeStructure", ZUV_OSAPI_HEAP_KIND_STRUCTURE, -1)
+#define ZUVOsapiHeap_allocateArray(pp, n, T)                                                \
     ZUVOsapiHeap_reallocateMemoryInternal((void **)(pp), (size_t)(n) * sizeof(T), -1, 0, 0, \
-        "ZUVOsapiHeap_allocateArray", ZUV_OSAPI_HEAP_KIND_ARRAY, #T)
-#define ZUVOsapiHeap_freeArray(p)                                             \
-    ZUVOsapiHeap_freeMemoryInternal((p), 0, "ZUVOsapiHeap_freeArray",         \
-        ZUV_OSAPI_HEAP_KIND_ARRAY, -1)
-#define ZUVOsapiHeap_allocateString(pp, n)                                      \
-    ZUVOsapiHeap_reallocateMemoryInternal((void **)(pp), (size_t)(n) + 1, -1, 0, 0, \
-        "ZUVOsapiHeap_allocateString", ZUV_OSAPI_HEAP_KIND_STRING, "char")
-#define ZUVOsapiHeap_freeString(p)                                            \
-    ZUVOsapiHeap_freeMemoryInternal((p), 0, "ZUVOsapiHeap_freeString",        \
-        ZUV_OSAPI_HEAP_KIND_STRING, -1)
+                                          "ZUVOsapiHeap_allocateArray", ZUV_OSAPI_HEAP_KIND_ARRAY, #T)
+#define ZUVOsapiHeap_freeArray(p) \
+    ZUVOsapiHeap_freeMemoryInternal((p), 0, "ZUVOsapiHeap_freeArray", ZUV_OSAPI_HEAP_KIND_ARRAY, -1)
+#define ZUVOsapiHeap_allocateString(pp, n)                                                                         \
+    ZUVOsapiHeap_reallocateMemoryInternal((void **)(pp), (size_t)(n) + 1, -1, 0, 0, "ZUVOsapiHeap_allocateString", \
+                                          ZUV_OSAPI_HEAP_KIND_STRING, "char")
+#define ZUVOsapiHeap_freeString(p) \
+    ZUVOsapiHeap_freeMemoryInternal((p), 0, "ZUVOsapiHeap_freeString", ZUV_OSAPI_HEAP_KIND_STRING, -1)
 
 /* Allocates a zeroed structure of the given size; null when exhausted. */
 ZUV_CORE_EXPORT void *ZUVOsapiHeap_allocateStructureFunc(size_t size, const char *typeName);
 
 /* Bookkeeping, for leak checks in tests. */
 struct ZUVOsapiHeapStats {
-    uint64_t liveBlocks;      /* blocks allocated and not yet freed */
+    uint64_t liveBlocks; /* blocks allocated and not yet freed */
     uint64_t liveBytes;
     uint64_t totalAllocations;
-    uint64_t kindMismatches;  /* frees refused because of a wrong kind */
-    uint64_t foreignFrees;    /* frees of pointers this heap did not give */
+    uint64_t kindMismatches; /* frees refused because of a wrong kind */
+    uint64_t foreignFrees;   /* frees of pointers this heap did not give */
 };
 ZUV_CORE_EXPORT void ZUVOsapiHeap_getStats(struct ZUVOsapiHeapStats *stats);
 
@@ -116,12 +112,9 @@ ZUV_CORE_EXPORT char *ZUVOsapiUtility_strTrim(char *text);
  * the caller's.  The signed form takes one '+' or '-'; the unsigned forms
  * refuse a sign.  A value that does not fit its type is refused.  Each
  * returns non-zero and writes *value only on success. */
-ZUV_CORE_EXPORT int ZUVOsapiUtility_strtolWithBase(const char *text, char **end, int32_t *value,
-                                                   int base);
-ZUV_CORE_EXPORT int ZUVOsapiUtility_strtoulWithBase(const char *text, char **end, uint32_t *value,
-                                                    int base);
-ZUV_CORE_EXPORT int ZUVOsapiUtility_strtoull(const char *text, char **end, uint64_t *value,
-                                             int base);
+ZUV_CORE_EXPORT int ZUVOsapiUtility_strtolWithBase(const char *text, char **end, int32_t *value, int base);
+ZUV_CORE_EXPORT int ZUVOsapiUtility_strtoulWithBase(const char *text, char **end, uint32_t *value, int base);
+ZUV_CORE_EXPORT int ZUVOsapiUtility_strtoull(const char *text, char **end, uint64_t *value, int base);
 
 /* ---- Clocks -------------------------------------------------------- */
 ZUV_CORE_EXPORT void ZUVOsapi_getSystemTime(struct ZUVNtpTime *now);
@@ -131,8 +124,8 @@ ZUV_CORE_EXPORT void ZUVOsapi_getMonotonicTime(struct ZUVNtpTime *now);
 /* Reads the environment variable, or else the file of the same name in
  * the working directory (lines joined by delimiter) into buf of size
  * bytes.  Returns the text, or null when neither gives one. */
-ZUV_CORE_EXPORT char *ZUVOsapi_envVarOrFileGet(char *buf, size_t size, const char *varName,
-                                               const char *fileName, char delimiter);
+ZUV_CORE_EXPORT char *ZUVOsapi_envVarOrFileGet(char *buf, size_t size, const char *varName, const char *fileName,
+                                               char delimiter);
 
 ZUV_CORE_END_DECLS
 

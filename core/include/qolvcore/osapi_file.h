@@ -17,11 +17,9 @@ ZUV_CORE_EXPORT struct ZUVOsapiFile *ZUVOsapiFile_open(const char *path, const c
 ZUV_CORE_EXPORT ZUVBoolean ZUVOsapiFile_close(struct ZUVOsapiFile *file);
 /* Reads up to size bytes into buffer; *count receives how many were read
  * (0 at the end of the file).  ZUV_FALSE on a read error. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVOsapiFile_read(struct ZUVOsapiFile *file, void *buffer, size_t size,
-                                             size_t *count);
+ZUV_CORE_EXPORT ZUVBoolean ZUVOsapiFile_read(struct ZUVOsapiFile *file, void *buffer, size_t size, size_t *count);
 /* Writes size bytes; ZUV_FALSE unless all were written. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVOsapiFile_write(struct ZUVOsapiFile *file, const void *buffer,
-                                              size_t size);
+ZUV_CORE_EXPORT ZUVBoolean ZUVOsapiFile_write(struct ZUVOsapiFile *file, const void *buffer, size_t size);
 /* True when the path names an existing regular file. */
 ZUV_CORE_EXPORT ZUVBoolean ZUVOsapiFile_exists(const char *path);
 
@@ -35,8 +33,7 @@ ZUV_CORE_EXPORT ZUVBoolean ZUVOsapiUtility_isGetFilePathSupported(void);
 ZUV_CORE_EXPORT ZUVBoolean ZUVOsapiUtility_getFilePath(char *buffer, size_t size, const char *path);
 /* Logs the template (one string conversion) at the exception level with
  * the path and the text of the system's current error number. */
-ZUV_CORE_EXPORT void ZUVOsapiUtility_reportFileErrnoI(const struct ZUVLogMessageTemplate *tmpl,
-                                                      const char *path);
+ZUV_CORE_EXPORT void ZUVOsapiUtility_reportFileErrnoI(const struct ZUVLogMessageTemplate *tmpl, const char *path);
 
 ZUV_CORE_END_DECLS
 

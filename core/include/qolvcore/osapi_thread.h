@@ -26,9 +26,9 @@ ZUV_CORE_EXPORT struct ZUVOsapiThreadTssFactory *ZUVOsapiThreadTssFactory_new(vo
 ZUV_CORE_EXPORT void ZUVOsapiThreadTssFactory_delete(struct ZUVOsapiThreadTssFactory *factory);
 /* Non-zero on success; *key receives the new key. */
 ZUV_CORE_EXPORT int ZUVOsapiThread_createKey(unsigned int *key, struct ZUVOsapiThreadTssFactory *factory);
-ZUV_CORE_EXPORT int ZUVOsapiThread_createKeyWithDestructor(
-    unsigned int *key, struct ZUVOsapiThreadTssFactory *factory,
-    ZUVOsapiThreadTssDestructor destructor, void *destructorParam);
+ZUV_CORE_EXPORT int ZUVOsapiThread_createKeyWithDestructor(unsigned int *key, struct ZUVOsapiThreadTssFactory *factory,
+                                                           ZUVOsapiThreadTssDestructor destructor,
+                                                           void *destructorParam);
 /* Non-zero on success (zero for an unknown key). */
 ZUV_CORE_EXPORT int ZUVOsapiThread_deleteKey(unsigned int key, struct ZUVOsapiThreadTssFactory *factory);
 ZUV_CORE_EXPORT int ZUVOsapiThread_isTssKeyValid(unsigned int key);
@@ -42,7 +42,7 @@ ZUV_CORE_EXPORT int ZUVOsapiThread_isAutomaticTssCleanupEnabled(void);
 
 /* ---- CPU bitmap ----------------------------------------------------------
  * CPUs 0 to 1023: CPU n is bit n % 32 of word n / 32. */
-#define ZUV_OSAPI_CPU_BITMAP_WORDS 32
+#define ZUV_OSAPI_CPU_BITMAP_WORDS    32
 #define ZUV_OSAPI_CPU_BITMAP_MAX_CPUS 1024
 struct ZUVOsapiCpuBitmap {
     uint32_t bits[ZUV_OSAPI_CPU_BITMAP_WORDS];
@@ -59,12 +59,12 @@ ZUV_CORE_EXPORT int ZUVOsapiCpuBitmap_isSet(const struct ZUVOsapiCpuBitmap *self
 
 /* ---- Threads -------------------------------------------------------------
  * Option bits. */
-#define ZUV_OSAPI_THREAD_OPTION_FLOATING_POINT 0x1
-#define ZUV_OSAPI_THREAD_OPTION_STDIO 0x2
+#define ZUV_OSAPI_THREAD_OPTION_FLOATING_POINT    0x1
+#define ZUV_OSAPI_THREAD_OPTION_STDIO             0x2
 #define ZUV_OSAPI_THREAD_OPTION_REALTIME_PRIORITY 0x8
-#define ZUV_OSAPI_THREAD_OPTION_PRIORITY_ENFORCE 0x10
+#define ZUV_OSAPI_THREAD_OPTION_PRIORITY_ENFORCE  0x10
 /* Priority and stack size that leave the platform default. */
-#define ZUV_OSAPI_THREAD_PRIORITY_DEFAULT (-9999999)
+#define ZUV_OSAPI_THREAD_PRIORITY_DEFAULT   (-9999999)
 #define ZUV_OSAPI_THREAD_STACK_SIZE_DEFAULT (-1)
 
 struct ZUVOsapiThread;
@@ -74,9 +74,10 @@ typedef void *(*ZUVOsapiThreadRoutine)(void *param);
  * CPU affinity are applied when the platform allows it (a refusal is
  * ignored).  The name is truncated to the platform's limit.  cpuBitmap
  * may be null.  Null on failure. */
-ZUV_CORE_EXPORT struct ZUVOsapiThread *ZUVOsapiJoinableThread_new(
-    const char *name, int priority, int options, int stackSize,
-    const struct ZUVOsapiCpuBitmap *cpuBitmap, ZUVOsapiThreadRoutine routine, void *param);
+ZUV_CORE_EXPORT struct ZUVOsapiThread *ZUVOsapiJoinableThread_new(const char *name, int priority, int options,
+                                                                  int stackSize,
+                                                                  const struct ZUVOsapiCpuBitmap *cpuBitmap,
+                                                                  ZUVOsapiThreadRoutine routine, void *param);
 /* Waits for the routine to return and frees the thread.  Non-zero on
  * success; refused (zero) from the thread itself. */
 ZUV_CORE_EXPORT int ZUVOsapiJoinableThread_stopAndDelete(struct ZUVOsapiThread *thread);
@@ -89,23 +90,23 @@ ZUV_CORE_EXPORT void ZUVOsapiThread_sleep(const struct ZUVNtpTime *duration);
  * object.  The default factory creates joinable threads. */
 struct ZUVOsapiThreadFactory;
 typedef struct ZUVOsapiThread *(*ZUVOsapiThreadFactory_CreateThreadFunction)(
-    struct ZUVOsapiThreadFactory *factory, const char *name, int priority, int options,
-    int stackSize, const struct ZUVOsapiCpuBitmap *cpuBitmap, ZUVOsapiThreadRoutine routine,
-    void *param);
-typedef void (*ZUVOsapiThreadFactory_DeleteThreadFunction)(
-    struct ZUVOsapiThreadFactory *factory, struct ZUVOsapiThread *thread);
+    struct ZUVOsapiThreadFactory *factory, const char *name, int priority, int options, int stackSize,
+    const struct ZUVOsapiCpuBitmap *cpuBitmap, ZUVOsapiThreadRoutine routine, void *param);
+typedef void (*ZUVOsapiThreadFactory_DeleteThreadFunction)(struct ZUVOsapiThreadFactory *factory,
+                                                           struct ZUVOsapiThread *thread);
 
 /* Null when either operation is null or memory runs out. */
 ZUV_CORE_EXPORT struct ZUVOsapiThreadFactory *ZUVOsapiThreadFactory_new(
-    ZUVOsapiThreadFactory_CreateThreadFunction createThread,
-    ZUVOsapiThreadFactory_DeleteThreadFunction deleteThread, void *userObject);
+    ZUVOsapiThreadFactory_CreateThreadFunction createThread, ZUVOsapiThreadFactory_DeleteThreadFunction deleteThread,
+    void *userObject);
 ZUV_CORE_EXPORT struct ZUVOsapiThreadFactory *ZUVOsapiThreadFactory_newDefault(void);
 ZUV_CORE_EXPORT void ZUVOsapiThreadFactory_delete(struct ZUVOsapiThreadFactory *factory);
 ZUV_CORE_EXPORT void *ZUVOsapiThreadFactory_getUserObject(const struct ZUVOsapiThreadFactory *factory);
-ZUV_CORE_EXPORT struct ZUVOsapiThread *ZUVOsapiThreadFactory_createThread(
-    struct ZUVOsapiThreadFactory *factory, const char *name, int priority, int options,
-    int stackSize, const struct ZUVOsapiCpuBitmap *cpuBitmap, ZUVOsapiThreadRoutine routine,
-    void *param);
+ZUV_CORE_EXPORT struct ZUVOsapiThread *ZUVOsapiThreadFactory_createThread(struct ZUVOsapiThreadFactory *factory,
+                                                                          const char *name, int priority, int options,
+                                                                          int stackSize,
+                                                                          const struct ZUVOsapiCpuBitmap *cpuBitmap,
+                                                                          ZUVOsapiThreadRoutine routine, void *param);
 ZUV_CORE_EXPORT void ZUVOsapiThreadFactory_deleteThread(struct ZUVOsapiThreadFactory *factory,
                                                         struct ZUVOsapiThread *thread);
 
@@ -113,9 +114,9 @@ ZUV_CORE_EXPORT void ZUVOsapiThreadFactory_deleteThread(struct ZUVOsapiThreadFac
  * Mutex: recursive, given back by its holder only.  Counting: exact count,
  * initial count from the property (0 without one).  Binary: count capped
  * at 1. */
-#define ZUV_OSAPI_SEMAPHORE_STATUS_OK 0x20200F8
+#define ZUV_OSAPI_SEMAPHORE_STATUS_OK      0x20200F8
 #define ZUV_OSAPI_SEMAPHORE_STATUS_TIMEOUT 0x20200F9
-#define ZUV_OSAPI_SEMAPHORE_STATUS_ERROR 0x20200FA
+#define ZUV_OSAPI_SEMAPHORE_STATUS_ERROR   0x20200FA
 
 typedef enum ZUVOsapiSemaphoreKind {
     ZUV_OSAPI_SEMAPHORE_KIND_COUNTING = 0x2020008,
@@ -127,17 +128,17 @@ struct ZUVOsapiSemaphoreProperty {
     int32_t options;
     int32_t initialCount;
 };
-#define ZUV_OSAPI_SEMAPHORE_PROPERTY_DEFAULT {0, 0}
+#define ZUV_OSAPI_SEMAPHORE_PROPERTY_DEFAULT \
+    { 0, 0 }
 
 struct ZUVOsapiSemaphore;
 /* Null for an unknown kind or when memory runs out. */
-ZUV_CORE_EXPORT struct ZUVOsapiSemaphore *ZUVOsapiSemaphore_new(
-    ZUVOsapiSemaphoreKind kind, const struct ZUVOsapiSemaphoreProperty *property);
+ZUV_CORE_EXPORT struct ZUVOsapiSemaphore *ZUVOsapiSemaphore_new(ZUVOsapiSemaphoreKind kind,
+                                                                const struct ZUVOsapiSemaphoreProperty *property);
 ZUV_CORE_EXPORT void ZUVOsapiSemaphore_delete(struct ZUVOsapiSemaphore *semaphore);
 /* Waits for ever when timeout is null.  Returns STATUS_OK, STATUS_TIMEOUT
  * or STATUS_ERROR. */
-ZUV_CORE_EXPORT int ZUVOsapiSemaphore_take(struct ZUVOsapiSemaphore *semaphore,
-                                           const struct ZUVNtpTime *timeout);
+ZUV_CORE_EXPORT int ZUVOsapiSemaphore_take(struct ZUVOsapiSemaphore *semaphore, const struct ZUVNtpTime *timeout);
 /* STATUS_OK, or STATUS_ERROR (a mutex given by a thread that does not
  * hold it). */
 ZUV_CORE_EXPORT int ZUVOsapiSemaphore_give(struct ZUVOsapiSemaphore *semaphore);
@@ -151,7 +152,8 @@ ZUV_CORE_EXPORT ZUVOsapiSemaphoreKind ZUVOsapiSemaphore_getKind(const struct ZUV
 struct ZUVOsapiGlobalLock {
     void *impl;
 };
-#define ZUV_OSAPI_GLOBAL_LOCK_INITIALIZER {0}
+#define ZUV_OSAPI_GLOBAL_LOCK_INITIALIZER \
+    { 0 }
 
 ZUV_CORE_EXPORT int ZUVOsapi_globalLock(void);
 ZUV_CORE_EXPORT int ZUVOsapi_globalUnlock(void);
@@ -217,7 +219,7 @@ ZUV_CORE_EXPORT uint32_t ZUVOsapi_random(void);
  * Each thread keeps a stack of entries (entities and the activities run
  * on them) that log messages may print, and a category mask.  While the
  * support is disabled pushes record nothing (and still succeed). */
-#define ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH 16
+#define ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH      16
 #define ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_TEXT_MAX 128
 
 typedef enum ZUVOsapiActivityContextEntryKind {
@@ -232,8 +234,7 @@ ZUV_CORE_EXPORT int ZUVOsapiContextSupport_isEnabled(void);
 
 /* Pushes an entity (its kind name and an optional name).  Non-zero on
  * success; zero when the stack is full. */
-ZUV_CORE_EXPORT int ZUVOsapiActivityContext_pushEntity(const void *entity, const char *kindName,
-                                                       const char *name);
+ZUV_CORE_EXPORT int ZUVOsapiActivityContext_pushEntity(const void *entity, const char *kindName, const char *name);
 /* Pushes an entity and an activity run on it in one call (what every
  * write and read does).  The activity's format is kept as it stands (it
  * takes no arguments); a null activity pushes the entity alone.  Returns
@@ -244,8 +245,7 @@ ZUV_CORE_EXPORT unsigned int ZUVOsapiActivityContext_pushEntityActivity(const vo
                                                                         const struct ZUVLogMessageTemplate *activity);
 /* Pushes an activity formatted from the template's format. */
 ZUV_CORE_EXPORT int ZUVOsapiActivityContext_pushActivity(const struct ZUVLogMessageTemplate *activity, ...);
-ZUV_CORE_EXPORT int ZUVOsapiActivityContext_vpushActivity(const struct ZUVLogMessageTemplate *activity,
-                                                          va_list args);
+ZUV_CORE_EXPORT int ZUVOsapiActivityContext_vpushActivity(const struct ZUVLogMessageTemplate *activity, va_list args);
 /* Pops up to count entries. */
 ZUV_CORE_EXPORT void ZUVOsapiActivityContext_pop(unsigned int count);
 ZUV_CORE_EXPORT unsigned int ZUVOsapiActivityContext_getDepth(void);

@@ -52,14 +52,12 @@ ZUV_CORE_EXPORT struct REDAExclusiveArea *PRESCondition_getExclusiveArea(const s
 ZUV_CORE_EXPORT int PRESCondition_getWaitSetCount(const struct PRESCondition *condition);
 
 /* ---- Guard condition (a condition of the guard kind) ---- */
-ZUV_CORE_EXPORT struct PRESGuardCondition *PRESGuardCondition_new(void *userObject,
-                                                                  struct REDAExclusiveArea *ea,
+ZUV_CORE_EXPORT struct PRESGuardCondition *PRESGuardCondition_new(void *userObject, struct REDAExclusiveArea *ea,
                                                                   struct REDAWorker *worker);
 /* Non-zero on success. */
-ZUV_CORE_EXPORT int PRESGuardCondition_delete(struct PRESGuardCondition *condition,
-                                              struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESGuardCondition_set_trigger_value(struct PRESGuardCondition *condition,
-                                                         int value, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESGuardCondition_delete(struct PRESGuardCondition *condition, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESGuardCondition_set_trigger_value(struct PRESGuardCondition *condition, int value,
+                                                         struct REDAWorker *worker);
 
 /* ---- Status condition ----
  * Every core entity record begins with PRESLocalEntity, whose status
@@ -69,8 +67,7 @@ struct PRESLocalEntity {
     struct PRESStatusCondition *statusCondition;
 };
 
-ZUV_CORE_EXPORT struct PRESStatusCondition *PRESStatusCondition_new(void *userObject,
-                                                                    struct REDAExclusiveArea *ea);
+ZUV_CORE_EXPORT struct PRESStatusCondition *PRESStatusCondition_new(void *userObject, struct REDAExclusiveArea *ea);
 ZUV_CORE_EXPORT int PRESStatusCondition_delete(struct PRESStatusCondition *condition);
 /* Creates the entity's status condition (all statuses enabled, no
  * changes); non-zero on success.  Finalize deletes it. */
@@ -82,12 +79,10 @@ ZUV_CORE_EXPORT uint32_t PRESStatusCondition_get_enabled_statuses(const struct P
 /* Stores the enabled mask and sets the trigger from it and the given
  * current changes (which also become the recorded changes). */
 ZUV_CORE_EXPORT int PRESStatusCondition_set_enabled_statuses(struct PRESStatusCondition *condition,
-                                                             uint32_t enabledStatuses,
-                                                             uint32_t currentChanges,
+                                                             uint32_t enabledStatuses, uint32_t currentChanges,
                                                              struct REDAWorker *worker);
 /* Records the entity's status changes and recomputes the trigger. */
-ZUV_CORE_EXPORT int PRESStatusCondition_setStatusChanges(struct PRESStatusCondition *condition,
-                                                         uint32_t statusChanges,
+ZUV_CORE_EXPORT int PRESStatusCondition_setStatusChanges(struct PRESStatusCondition *condition, uint32_t statusChanges,
                                                          struct REDAWorker *worker);
 ZUV_CORE_EXPORT uint32_t PRESStatusCondition_getStatusChanges(const struct PRESStatusCondition *condition);
 /* The status condition viewed as a condition. */
@@ -101,24 +96,19 @@ ZUV_CORE_EXPORT struct PRESCondition *PRESStatusCondition_asCondition(struct PRE
  * timeout (ZUV_RESULT_TIMEOUT).  One thread may wait at a time (another
  * gets ZUV_RESULT_PRECONDITION_NOT_MET).  The conditions active when a
  * wait returns stay the active set until end_wait. */
-ZUV_CORE_EXPORT struct PRESWaitSet *PRESWaitSet_new_ex(int maxEventCount,
-                                                       const struct ZUVNtpTime *maxEventDelay,
-                                                       struct REDAExclusiveArea *ea,
-                                                       struct REDAWorker *worker);
+ZUV_CORE_EXPORT struct PRESWaitSet *PRESWaitSet_new_ex(int maxEventCount, const struct ZUVNtpTime *maxEventDelay,
+                                                       struct REDAExclusiveArea *ea, struct REDAWorker *worker);
 /* Detaches every condition and frees the wait set.  Refused (zero) while
  * a thread waits on it; non-zero on success. */
 ZUV_CORE_EXPORT int PRESWaitSet_delete(struct PRESWaitSet *waitSet, struct REDAWorker *worker);
 /* Attaching an attached condition is accepted (nothing changes). */
-ZUV_CORE_EXPORT int PRESWaitSet_attach_condition(struct PRESWaitSet *waitSet,
-                                                 struct PRESCondition *condition,
+ZUV_CORE_EXPORT int PRESWaitSet_attach_condition(struct PRESWaitSet *waitSet, struct PRESCondition *condition,
                                                  struct REDAWorker *worker);
 /* ZUV_RESULT_BAD_PARAMETER when the condition is not attached. */
-ZUV_CORE_EXPORT int PRESWaitSet_detach_condition(struct PRESWaitSet *waitSet,
-                                                 struct PRESCondition *condition,
+ZUV_CORE_EXPORT int PRESWaitSet_detach_condition(struct PRESWaitSet *waitSet, struct PRESCondition *condition,
                                                  struct REDAWorker *worker);
 /* A masked condition is ignored by waits.  BAD_PARAMETER when not attached. */
-ZUV_CORE_EXPORT int PRESWaitSet_mask_condition(struct PRESWaitSet *waitSet,
-                                               struct PRESCondition *condition, int masked,
+ZUV_CORE_EXPORT int PRESWaitSet_mask_condition(struct PRESWaitSet *waitSet, struct PRESCondition *condition, int masked,
                                                struct REDAWorker *worker);
 /* The NTP time (ZUV_NTP_TIME_SEC_MAX, ZUV_NTP_TIME_FRAC_MAX) or null
  * waits without limit. */
@@ -126,11 +116,9 @@ ZUV_CORE_EXPORT int PRESWaitSet_wait(struct PRESWaitSet *waitSet, const struct Z
                                      struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESWaitSet_end_wait(struct PRESWaitSet *waitSet, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESWaitSet_setWakeupOptions(struct PRESWaitSet *waitSet, int maxEventCount,
-                                                 const struct ZUVNtpTime *maxEventDelay,
-                                                 struct REDAWorker *worker);
+                                                 const struct ZUVNtpTime *maxEventDelay, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESWaitSet_getWakeupOptions(struct PRESWaitSet *waitSet, int *maxEventCount,
-                                                 struct ZUVNtpTime *maxEventDelay,
-                                                 struct REDAWorker *worker);
+                                                 struct ZUVNtpTime *maxEventDelay, struct REDAWorker *worker);
 /* Iteration: start returns the number n of conditions the iteration
  * will deliver (the active set of the last wait when activeOnly is
  * non-zero, else the attached ones); get_next returns their user
@@ -139,8 +127,7 @@ ZUV_CORE_EXPORT int PRESWaitSet_getWakeupOptions(struct PRESWaitSet *waitSet, in
 ZUV_CORE_EXPORT int PRESWaitSet_start_conditions_iterator(struct PRESWaitSet *waitSet, int activeOnly,
                                                           struct REDAWorker *worker);
 ZUV_CORE_EXPORT void *PRESWaitSet_get_next_condition(struct PRESWaitSet *waitSet, int activeOnly);
-ZUV_CORE_EXPORT void PRESWaitSet_end_conditions_iterator(struct PRESWaitSet *waitSet,
-                                                         struct REDAWorker *worker);
+ZUV_CORE_EXPORT void PRESWaitSet_end_conditions_iterator(struct PRESWaitSet *waitSet, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESWaitSet_getConditionCount(struct PRESWaitSet *waitSet);
 /* Non-zero from the start of a wait until it fails or its end_wait. */
 ZUV_CORE_EXPORT int PRESWaitSet_isWaiting(struct PRESWaitSet *waitSet);

@@ -115,7 +115,7 @@ struct PRESLocatorFilterQosPolicy {
 /* The low two bits of an endpoint's kind word: 0 for an ordinary endpoint,
  * 2 for one that keeps no per-peer state (its reliable protocol settings
  * do not apply). */
-#define PRES_ENDPOINT_KIND_MASK 0x3u
+#define PRES_ENDPOINT_KIND_MASK      0x3u
 #define PRES_ENDPOINT_KIND_STATELESS 0x2u
 /* The same bit, as the protocol conversions test it. */
 #define PRES_ENDPOINT_FLAG_STATELESS PRES_ENDPOINT_KIND_STATELESS
@@ -149,9 +149,9 @@ struct PRESTopicProperty {
 /* A local writer's property. */
 struct PRESPsWriterProperty {
     /* Kind and identity. */
-    uint32_t endpointFlags;       /* kind word: PRES_ENDPOINT_KIND_*, PRES_ENDPOINT_FLAG_* */
-    int32_t statelessDelivery;    /* sends without per-reader state (stateless or volatile-secure writer) */
-    uint32_t peerObjectId;        /* entity id of the paired reader, 0 for none */
+    uint32_t endpointFlags;        /* kind word: PRES_ENDPOINT_KIND_*, PRES_ENDPOINT_FLAG_* */
+    int32_t statelessDelivery;     /* sends without per-reader state (stateless or volatile-secure writer) */
+    uint32_t peerObjectId;         /* entity id of the paired reader, 0 for none */
     int32_t instanceStateRecovery; /* answers instance-state requests (cleared for the response topics) */
 
     /* Protocol. */
@@ -192,7 +192,7 @@ struct PRESPsWriterProperty {
     struct PRESPublishModeQosPolicy publishMode; /* the controller is the participant's */
     int32_t transportPriority;
     char enabledTransportAliases[ZUV_NETIO_ALIAS_LIST_SIZE]; /* "" allows every transport */
-    int32_t useParticipantLocators;          /* 1 while unicastLocators is empty */
+    int32_t useParticipantLocators;                          /* 1 while unicastLocators is empty */
     struct PRESLocatorQosPolicy unicastLocators;
     struct PRESTransportEncapsulationQosPolicy encapsulation; /* owned array */
     struct PRESLocatorFilterQosPolicy channels;               /* owned array */
@@ -247,7 +247,7 @@ struct PRESPsReaderProperty {
     /* Delivery. */
     int32_t transportPriority;
     char enabledTransportAliases[ZUV_NETIO_ALIAS_LIST_SIZE]; /* "" allows every transport */
-    int32_t useParticipantLocators; /* 1 while unicastLocators is empty */
+    int32_t useParticipantLocators;                          /* 1 while unicastLocators is empty */
     struct PRESLocatorQosPolicy unicastLocators;
     struct PRESLocatorQosPolicy multicastLocators; /* count -1: unicast only */
 

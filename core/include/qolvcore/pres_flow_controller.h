@@ -26,7 +26,7 @@ struct REDAWorker;
 /* Scheduling policies, in the core's numbering. */
 #define PRES_FLOW_CONTROLLER_SCHED_POLICY_EDF 0 /* earliest deadline first */
 #define PRES_FLOW_CONTROLLER_SCHED_POLICY_HPF 1 /* highest priority first */
-#define PRES_FLOW_CONTROLLER_SCHED_POLICY_RR 2  /* round robin */
+#define PRES_FLOW_CONTROLLER_SCHED_POLICY_RR  2 /* round robin */
 
 /* A controller's settings.  Counts of -1 are unlimited: tokens added per
  * period, the maximum held, bytes per token; tokens leaked -1 leaks every
@@ -65,12 +65,13 @@ ZUV_CORE_EXPORT int PRESParticipant_destroyFlowController(struct PRESParticipant
                                                           struct REDAWorker *worker);
 /* Destroys every controller that is not vendor-specific; stops at the
  * first refusal (its reason is set). */
-ZUV_CORE_EXPORT int PRESParticipant_destroyCustomFlowControllers(struct PRESParticipant *participant,
-                                                                 int *failReason, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESParticipant_destroyCustomFlowControllers(struct PRESParticipant *participant, int *failReason,
+                                                                 struct REDAWorker *worker);
 /* The controller named name in the participant, or null (also for a null
  * or empty name). */
-ZUV_CORE_EXPORT struct PRESFlowController *PRESParticipant_lookupFlowController(
-    struct PRESParticipant *participant, const char *name, struct REDAWorker *worker);
+ZUV_CORE_EXPORT struct PRESFlowController *PRESParticipant_lookupFlowController(struct PRESParticipant *participant,
+                                                                                const char *name,
+                                                                                struct REDAWorker *worker);
 /* Holds every controller of the participant in place (no creation or
  * destruction from other threads) until unlockAll; both nest. */
 ZUV_CORE_EXPORT int PRESParticipant_lockAllFlowControllers(struct PRESParticipant *participant, int *failReason,

@@ -48,14 +48,14 @@ ZUV_CORE_EXPORT struct PRESGroup *PRESPsReaderGroup_asGroup(struct PRESPsReaderG
  * reference) may be null.  The exclusive area is the one the group's
  * endpoints run under (kept by reference). */
 ZUV_CORE_EXPORT struct PRESGroup *PRESParticipant_createGroup(struct PRESParticipant *self, int *failReason,
-                                                              int *enableNow, uint32_t entityKind,
-                                                              const void *property, const void *listener,
-                                                              uint32_t mask, struct REDAExclusiveArea *area,
+                                                              int *enableNow, uint32_t entityKind, const void *property,
+                                                              const void *listener, uint32_t mask,
+                                                              struct REDAExclusiveArea *area,
                                                               struct REDAWorker *worker);
 /* Destroys the group's endpoints, then the group.  PRECONDITION_NOT_MET
  * when it is another participant's. */
-ZUV_CORE_EXPORT int PRESParticipant_destroyGroup(struct PRESParticipant *self, int *failReason,
-                                                 struct PRESGroup *group, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESParticipant_destroyGroup(struct PRESParticipant *self, int *failReason, struct PRESGroup *group,
+                                                 struct REDAWorker *worker);
 
 /* Keeps the participant's groups from being created or destroyed by
  * other threads until the matching unlock (the calling thread may still
@@ -68,9 +68,8 @@ ZUV_CORE_EXPORT int PRESParticipant_unlockAllGroups(struct PRESParticipant *self
  * reader groups; built-in ones included), in creation order: at most
  * capacity of them (null groups: only the count).  Returns how many it
  * has. */
-ZUV_CORE_EXPORT int32_t PRESParticipant_getGroups(struct PRESParticipant *self, uint8_t kind,
-                                                  struct PRESGroup **groups, int32_t capacity,
-                                                  struct REDAWorker *worker);
+ZUV_CORE_EXPORT int32_t PRESParticipant_getGroups(struct PRESParticipant *self, uint8_t kind, struct PRESGroup **groups,
+                                                  int32_t capacity, struct REDAWorker *worker);
 
 /* ---- Any group ------------------------------------------------------------ */
 /* Refused (PRECONDITION_NOT_MET) while the participant is disabled. */
@@ -97,8 +96,8 @@ ZUV_CORE_EXPORT int PRESGroup_setProperty(struct PRESGroup *self, int *failReaso
 /* listener: a struct PRESPsWriterGroupListener for a writer group, a
  * struct PRESPsReaderGroupListener for a reader group (pres_listener.h),
  * kept by reference, or null. */
-ZUV_CORE_EXPORT int PRESGroup_setListener(struct PRESGroup *self, int *failReason, const void *listener,
-                                          uint32_t mask, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESGroup_setListener(struct PRESGroup *self, int *failReason, const void *listener, uint32_t mask,
+                                          struct REDAWorker *worker);
 ZUV_CORE_EXPORT const void *PRESGroup_getListener(const struct PRESGroup *self, uint32_t *mask);
 /* Destroys every endpoint of the group (each finalize hook once). */
 ZUV_CORE_EXPORT int PRESGroup_deleteContainedEntities(struct PRESGroup *self, int *failReason,
@@ -113,7 +112,8 @@ ZUV_CORE_EXPORT void *PRESGroup_lookupEndpointByGuid(struct PRESGroup *self, con
 /* ---- Writer groups -------------------------------------------------------- */
 ZUV_CORE_EXPORT void PRESPsWriterGroup_getInstanceHandle(const struct PRESPsWriterGroup *self,
                                                          struct PRESInstanceHandle *handle);
-ZUV_CORE_EXPORT uint32_t PRESPsWriterGroup_getStatusChange(const struct PRESPsWriterGroup *self, struct REDAWorker *worker);
+ZUV_CORE_EXPORT uint32_t PRESPsWriterGroup_getStatusChange(const struct PRESPsWriterGroup *self,
+                                                           struct REDAWorker *worker);
 /* The iteration over the group's writers: begin takes a snapshot (and
  * gives the count), next gives one at a time (null at the end, the reason
  * left at OK), end releases the snapshot. */
@@ -141,7 +141,8 @@ ZUV_CORE_EXPORT int32_t PRESPsWriterGroup_getSuspensionDepth(const struct PRESPs
 /* Core result codes: ZUV_RESULT_OK, or ZUV_RESULT_TIMEOUT when the
  * group's writers are not all acknowledged (or their queues not sent) in
  * time. */
-ZUV_CORE_EXPORT int PRESPsWriterGroup_waitForAcknowledgments(struct PRESPsWriterGroup *self, const struct ZUVNtpTime *timeout,
+ZUV_CORE_EXPORT int PRESPsWriterGroup_waitForAcknowledgments(struct PRESPsWriterGroup *self,
+                                                             const struct ZUVNtpTime *timeout,
                                                              struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESPsWriterGroup_waitForAsynchPub(struct PRESPsWriterGroup *self, const struct ZUVNtpTime *timeout,
                                                        struct REDAWorker *worker);
@@ -149,7 +150,8 @@ ZUV_CORE_EXPORT int PRESPsWriterGroup_waitForAsynchPub(struct PRESPsWriterGroup 
 /* ---- Reader groups -------------------------------------------------------- */
 ZUV_CORE_EXPORT void PRESPsReaderGroup_getInstanceHandle(const struct PRESPsReaderGroup *self,
                                                          struct PRESInstanceHandle *handle);
-ZUV_CORE_EXPORT uint32_t PRESPsReaderGroup_getStatusChange(const struct PRESPsReaderGroup *self, struct REDAWorker *worker);
+ZUV_CORE_EXPORT uint32_t PRESPsReaderGroup_getStatusChange(const struct PRESPsReaderGroup *self,
+                                                           struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESPsReaderGroup_beginGetPsReaders(struct PRESPsReaderGroup *self, void **iterator, int32_t *count,
                                                         struct REDAWorker *worker);
 /* With filter set, only readers holding a sample of the masks count. */

@@ -65,11 +65,9 @@ struct PRESVirtualWriterInfo {
  * service's writer part share its layout. */
 struct PRESPsWriterListener {
     void (*onOfferedDeadlineMissed)(void *listenerArg, struct PRESPsWriter *writer,
-                                    const struct PRESOfferedDeadlineMissedStatus *status,
-                                    struct REDAWorker *worker);
+                                    const struct PRESOfferedDeadlineMissedStatus *status, struct REDAWorker *worker);
     void (*onOfferedIncompatibleQos)(void *listenerArg, struct PRESPsWriter *writer,
-                                     const struct PRESOfferedIncompatibleQosStatus *status,
-                                     struct REDAWorker *worker);
+                                     const struct PRESOfferedIncompatibleQosStatus *status, struct REDAWorker *worker);
     void (*onLivelinessLost)(void *listenerArg, struct PRESPsWriter *writer,
                              const struct PRESLivelinessLostStatus *status, struct REDAWorker *worker);
     /* The activity of the matched reliable readers. */
@@ -96,8 +94,7 @@ struct PRESPsWriterListener {
     void (*onApplicationAcknowledgment)(void *listenerArg, struct PRESPsWriter *writer,
                                         const struct PRESAcknowledgmentInfo *info, struct REDAWorker *worker);
     void (*onServiceRequestAccepted)(void *listenerArg, struct PRESPsWriter *writer,
-                                     const struct PRESServiceRequestAcceptedStatus *status,
-                                     struct REDAWorker *worker);
+                                     const struct PRESServiceRequestAcceptedStatus *status, struct REDAWorker *worker);
     void (*onEmptyVirtualWriter)(void *listenerArg, struct PRESPsWriter *writer,
                                  const struct PRESVirtualWriterInfo *info, struct REDAWorker *worker);
 };

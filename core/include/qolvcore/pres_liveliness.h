@@ -24,15 +24,14 @@ struct PRESInterParticipant;
 struct PRESLocatorPingChannel;
 
 /* Writers of the inter-participant channel a shutdown can stop alone. */
-#define PRES_INTER_PARTICIPANT_WRITER_LIVELINESS 0x1u
+#define PRES_INTER_PARTICIPANT_WRITER_LIVELINESS        0x1u
 #define PRES_INTER_PARTICIPANT_WRITER_SECURE_LIVELINESS 0x2u
 
 /* Null when an argument is missing or memory runs out.  The property is
  * copied. */
 ZUV_CORE_EXPORT struct PRESInterParticipant *PRESInterParticipant_new(
     struct PRESParticipant *participant, struct COMMENDFacade *facade, struct REDAExclusiveArea *tableArea,
-    struct REDAExclusiveArea *recordArea, const struct PRESLivelinessProperty *property,
-    struct REDAWorker *worker);
+    struct REDAExclusiveArea *recordArea, const struct PRESLivelinessProperty *property, struct REDAWorker *worker);
 /* Refused after a shutdown; enabling twice is harmless. */
 ZUV_CORE_EXPORT int PRESInterParticipant_enable(struct PRESInterParticipant *self, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESInterParticipant_isEnabled(const struct PRESInterParticipant *self);
@@ -50,8 +49,7 @@ ZUV_CORE_EXPORT void PRESInterParticipant_delete(struct PRESInterParticipant *se
 
 ZUV_CORE_EXPORT struct PRESLocatorPingChannel *PRESLocatorPingChannel_new(
     struct PRESParticipant *participant, struct COMMENDFacade *facade, struct REDAExclusiveArea *tableArea,
-    struct REDAExclusiveArea *recordArea, const struct PRESLocatorPingProperty *property,
-    struct REDAWorker *worker);
+    struct REDAExclusiveArea *recordArea, const struct PRESLocatorPingProperty *property, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESLocatorPingChannel_enable(struct PRESLocatorPingChannel *self, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESLocatorPingChannel_isEnabled(const struct PRESLocatorPingChannel *self);
 ZUV_CORE_EXPORT int PRESLocatorPingChannel_shutdown(struct PRESLocatorPingChannel *self, struct REDAWorker *worker);

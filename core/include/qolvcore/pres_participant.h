@@ -36,8 +36,8 @@ struct DISCPluginManager;
 
 /* Object ids of the entities a participant keeps: the participant itself,
  * and the kinds the entity tables hold (the low octet of an object id). */
-#define PRES_OBJECT_ID_PARTICIPANT 0x000001c1u
-#define PRES_ENTITY_KIND_TOPIC 0x0a
+#define PRES_OBJECT_ID_PARTICIPANT    0x000001c1u
+#define PRES_ENTITY_KIND_TOPIC        0x0a
 #define PRES_ENTITY_KIND_WRITER_GROUP 0x08
 #define PRES_ENTITY_KIND_READER_GROUP 0x09
 
@@ -80,8 +80,7 @@ struct PRESEntryPortDescriptor {
  * stopped: each thread the core starts for the participant (its listener
  * thread) calls them on itself, with its thread factory, the pair's data
  * and its name. */
-typedef void (*PRESThreadListenerCallback)(struct ZUVOsapiThreadFactory *factory, void *data,
-                                           const char *threadName);
+typedef void (*PRESThreadListenerCallback)(struct ZUVOsapiThreadFactory *factory, void *data, const char *threadName);
 
 /* ---- Life cycle ---------------------------------------------------------------- */
 
@@ -91,12 +90,12 @@ typedef void (*PRESThreadListenerCallback)(struct ZUVOsapiThreadFactory *factory
  * (ZUV_RESULT_PRECONDITION_NOT_MET). */
 ZUV_CORE_EXPORT struct PRESParticipant *PRESParticipant_new(
     int *failReason, const struct PRESGuid *guidPrefix, int32_t domainId, struct ZUVNetioConfigurator *netio,
-    struct REDAWorkerFactory *workerFactory, struct ZUVEventActiveDatabase *database,
-    struct ZUVClock *internalClock, struct ZUVClock *externalClock, struct REDAExclusiveArea *tableArea,
-    struct REDAExclusiveArea *recordArea, struct REDAExclusiveArea *remoteArea,
-    const struct PRESListenerPair *threadListener, const struct PRESListenerPair *entityFinalizeListener,
-    const struct PRESParticipantProperty *property, const void *listener, uint32_t mask, void *securityState,
-    struct ZUVOsapiThreadFactory *eventThreadFactory, struct ZUVOsapiThreadFactory *receiveThreadFactory,
+    struct REDAWorkerFactory *workerFactory, struct ZUVEventActiveDatabase *database, struct ZUVClock *internalClock,
+    struct ZUVClock *externalClock, struct REDAExclusiveArea *tableArea, struct REDAExclusiveArea *recordArea,
+    struct REDAExclusiveArea *remoteArea, const struct PRESListenerPair *threadListener,
+    const struct PRESListenerPair *entityFinalizeListener, const struct PRESParticipantProperty *property,
+    const void *listener, uint32_t mask, void *securityState, struct ZUVOsapiThreadFactory *eventThreadFactory,
+    struct ZUVOsapiThreadFactory *receiveThreadFactory,
     struct ZUVOsapiThreadFactory *asynchronousPublisherThreadFactory, struct REDAWorker *worker);
 /* Frees the participant and its user object.  Refused (0) while it is
  * enabled and not shut down. */
@@ -108,8 +107,7 @@ ZUV_CORE_EXPORT int PRESParticipant_enable(struct PRESParticipant *self, int *fa
                                            const struct PRESLocatorQosPolicy *defaultUnicast,
                                            const struct PRESLocatorQosPolicy *metatrafficUnicast,
                                            const struct PRESLocatorQosPolicy *metatrafficMulticast,
-                                           const struct PRESTransportInfoSeq *transportInfo,
-                                           struct REDAWorker *worker);
+                                           const struct PRESTransportInfoSeq *transportInfo, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESParticipant_isEnabled(const struct PRESParticipant *self);
 /* Ends the enable of the participant once its layers above the core are
  * up; refused (ZUV_RESULT_PRECONDITION_NOT_MET) before enable or after a
@@ -129,8 +127,7 @@ ZUV_CORE_EXPORT int PRESParticipant_preShutdown(struct PRESParticipant *self, in
                                                 struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESParticipant_preShutdownWakeup(struct PRESParticipant *self, int *failReason,
                                                       struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESParticipant_shutdown(struct PRESParticipant *self, int *failReason,
-                                             struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESParticipant_shutdown(struct PRESParticipant *self, int *failReason, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESParticipant_isShutdown(const struct PRESParticipant *self);
 /* Periodic clean-up, run by the participant's active database. */
 ZUV_CORE_EXPORT void PRESParticipant_cleanup(struct PRESParticipant *self, const struct ZUVNtpTime *now,
@@ -154,8 +151,7 @@ ZUV_CORE_EXPORT struct PRESParticipant *PRESParticipant_fromUserObject(const voi
  * into the storage the caller's record provides (userData, property,
  * entityName, partition) as far as it reaches. */
 ZUV_CORE_EXPORT int PRESParticipant_getProperty(const struct PRESParticipant *self, int *failReason,
-                                                struct PRESParticipantProperty *property,
-                                                struct REDAWorker *worker);
+                                                struct PRESParticipantProperty *property, struct REDAWorker *worker);
 /* Replaces the mutable members (user data, property, partition, entity
  * name, locators); the identity and sizes stay. */
 ZUV_CORE_EXPORT int PRESParticipant_setProperty(struct PRESParticipant *self, int *failReason,
@@ -199,8 +195,7 @@ ZUV_CORE_EXPORT int PRESParticipant_hasRtpsInitialPeer(const struct PRESParticip
  * through a locator that it forgets. */
 ZUV_CORE_EXPORT int PRESParticipant_unignoreLocator(struct PRESParticipant *self, int *failReason,
                                                     const struct PRESLocator *locator, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESParticipant_removeRemoteParticipantFromLocator(struct PRESParticipant *self,
-                                                                       int *failReason,
+ZUV_CORE_EXPORT int PRESParticipant_removeRemoteParticipantFromLocator(struct PRESParticipant *self, int *failReason,
                                                                        const struct PRESLocator *locator,
                                                                        struct REDAWorker *worker);
 /* Ignoring another participant of the domain (by its GUID prefix), one of
@@ -235,8 +230,8 @@ ZUV_CORE_EXPORT int32_t PRESParticipant_getRemoteParticipantCount(struct PRESPar
  * participant the walk is at (those that announced none take the
  * participant's current default unicast locators). */
 ZUV_CORE_EXPORT int PRESParticipant_updateRemoteEndpointUnicastLocatorsWithCursor(struct PRESParticipant *self,
-                                                                                 int *failReason, void *cursor,
-                                                                                 struct REDAWorker *worker);
+                                                                                  int *failReason, void *cursor,
+                                                                                  struct REDAWorker *worker);
 /* The type objects the participant's registered types carry. */
 ZUV_CORE_EXPORT int32_t PRESParticipant_getTypeObjectCount(struct PRESParticipant *self, struct REDAWorker *worker);
 
@@ -246,9 +241,8 @@ ZUV_CORE_EXPORT int PRESParticipant_setChannelHandler(struct PRESParticipant *se
 /* Hands the sample to the channel's handler of the id; without one, the
  * reason is ZUV_RESULT_NOT_FOUND. */
 ZUV_CORE_EXPORT int PRESParticipant_dispatchBuiltinChannelSample(struct PRESParticipant *self, int *failReason,
-                                                                 const char *channel, int32_t id,
-                                                                 const void *sample, const void *info,
-                                                                 struct REDAWorker *worker);
+                                                                 const char *channel, int32_t id, const void *sample,
+                                                                 const void *info, struct REDAWorker *worker);
 ZUV_CORE_EXPORT uint32_t PRESParticipant_getBuiltinEndpointMask(const struct PRESParticipant *self);
 ZUV_CORE_EXPORT void PRESParticipant_setBuiltinEndpointMask(struct PRESParticipant *self, uint32_t mask);
 
@@ -332,9 +326,9 @@ ZUV_CORE_EXPORT struct PRESPsService *PRESParticipant_getService(struct PRESPart
  * memory runs out. */
 struct PRESLocalEndpointIterator;
 ZUV_CORE_EXPORT struct PRESLocalEndpointIterator *PRESPsService_getLocalWriterIterator(struct PRESPsService *self,
-                                                                                      struct REDAWorker *worker);
+                                                                                       struct REDAWorker *worker);
 ZUV_CORE_EXPORT struct PRESLocalEndpointIterator *PRESPsService_getLocalReaderIterator(struct PRESPsService *self,
-                                                                                      struct REDAWorker *worker);
+                                                                                       struct REDAWorker *worker);
 ZUV_CORE_EXPORT void *PRESLocalEndpointIterator_next(struct PRESLocalEndpointIterator *self);
 ZUV_CORE_EXPORT void PRESPsService_returnLocalEndpointIterator(struct PRESPsService *self,
                                                                struct PRESLocalEndpointIterator *iterator);

@@ -11,7 +11,7 @@
 ZUV_CORE_BEGIN_DECLS
 
 #define PRES_THREAD_PARTICIPANT_ID_SIZE 6
-#define PRES_LOCAL_SECURITY_BLOCK_SIZE 240
+#define PRES_LOCAL_SECURITY_BLOCK_SIZE  240
 
 struct PRESParticipantPresentationProperty {
     uint32_t hostId;

@@ -52,9 +52,8 @@ struct PRESLocalGroupProperty {
     int32_t groupDataMaxLength;
 };
 
-
 /* Kinds of replacement of an ignored entity once the table is full. */
-#define PRES_NO_REPLACEMENT_IGNORED_ENTITY_REPLACEMENT 0
+#define PRES_NO_REPLACEMENT_IGNORED_ENTITY_REPLACEMENT  0
 #define PRES_NOT_ALIVE_FIRST_IGNORED_ENTITY_REPLACEMENT 1
 
 /* Sizes of serialized and deserialized type representations; a
@@ -161,7 +160,6 @@ ZUV_CORE_EXPORT void PRESParticipantProperty_getDefault(struct PRESParticipantPr
  * included), empty. */
 ZUV_CORE_EXPORT void PRESParticipantProperty_setPartitionBuffer(struct PRESParticipantProperty *self, char *buffer,
                                                                 uint32_t size);
-
 
 ZUV_CORE_END_DECLS
 

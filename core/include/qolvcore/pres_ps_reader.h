@@ -36,8 +36,7 @@ ZUV_CORE_EXPORT void *PRESPsReader_getUserObject(const struct PRESPsReader *self
 ZUV_CORE_EXPORT struct PRESGroup *PRESPsReader_getGroup(const struct PRESPsReader *self);
 ZUV_CORE_EXPORT struct PRESTopic *PRESPsReader_getTopic(const struct PRESPsReader *self);
 ZUV_CORE_EXPORT int PRESPsReader_getGuid(const struct PRESPsReader *self, struct PRESGuid *guid);
-ZUV_CORE_EXPORT void PRESPsReader_getInstanceHandle(const struct PRESPsReader *self,
-                                                    struct PRESInstanceHandle *handle);
+ZUV_CORE_EXPORT void PRESPsReader_getInstanceHandle(const struct PRESPsReader *self, struct PRESInstanceHandle *handle);
 ZUV_CORE_EXPORT uint32_t PRESPsReader_getStatusChange(const struct PRESPsReader *self, struct REDAWorker *worker);
 /* The validity code of the reader's instance handles: 1 (XCDR) or 3
  * (XCDR2). */
@@ -63,54 +62,48 @@ ZUV_CORE_EXPORT PRESTypePluginEndpointData PRESPsReader_getEndpointData(const st
  * reader does not know), OUT_OF_RESOURCES. */
 ZUV_CORE_EXPORT int PRESPsReader_read(struct PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
                                       struct PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
-                                      uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates,
-                                      int lend, struct REDAWorker *worker);
+                                      uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates, int lend,
+                                      struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESPsReader_take(struct PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
                                       struct PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
-                                      uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates,
-                                      int lend, struct REDAWorker *worker);
+                                      uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates, int lend,
+                                      struct REDAWorker *worker);
 /* The samples of one instance; writer (may be null) is unused. */
 ZUV_CORE_EXPORT int PRESPsReader_readInstance(struct PRESPsReader *self, int *failReason, void ***samples,
                                               int32_t *count, struct PRESSampleInfo ***infos, int32_t *infoCount,
                                               int32_t maxSamples, const struct PRESInstanceHandle *handle,
-                                              const struct PRESGuid *writer, uint32_t sampleStates,
-                                              uint32_t viewStates, uint32_t instanceStates, int lend,
-                                              struct REDAWorker *worker);
+                                              const struct PRESGuid *writer, uint32_t sampleStates, uint32_t viewStates,
+                                              uint32_t instanceStates, int lend, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESPsReader_takeInstance(struct PRESPsReader *self, int *failReason, void ***samples,
                                               int32_t *count, struct PRESSampleInfo ***infos, int32_t *infoCount,
                                               int32_t maxSamples, const struct PRESInstanceHandle *handle,
-                                              const struct PRESGuid *writer, uint32_t sampleStates,
-                                              uint32_t viewStates, uint32_t instanceStates, int lend,
-                                              struct REDAWorker *worker);
+                                              const struct PRESGuid *writer, uint32_t sampleStates, uint32_t viewStates,
+                                              uint32_t instanceStates, int lend, struct REDAWorker *worker);
 /* The samples of the first instance after previous in handle order that
  * has any selected (previous nil or null: from the first). */
 ZUV_CORE_EXPORT int PRESPsReader_readNextInstance(struct PRESPsReader *self, int *failReason, void ***samples,
-                                                  int32_t *count, struct PRESSampleInfo ***infos,
-                                                  int32_t *infoCount, int32_t maxSamples,
-                                                  const struct PRESInstanceHandle *previous, uint32_t sampleStates,
-                                                  uint32_t viewStates, uint32_t instanceStates, int lend,
-                                                  struct REDAWorker *worker);
+                                                  int32_t *count, struct PRESSampleInfo ***infos, int32_t *infoCount,
+                                                  int32_t maxSamples, const struct PRESInstanceHandle *previous,
+                                                  uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates,
+                                                  int lend, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESPsReader_takeNextInstance(struct PRESPsReader *self, int *failReason, void ***samples,
-                                                  int32_t *count, struct PRESSampleInfo ***infos,
-                                                  int32_t *infoCount, int32_t maxSamples,
-                                                  const struct PRESInstanceHandle *previous, uint32_t sampleStates,
-                                                  uint32_t viewStates, uint32_t instanceStates, int lend,
-                                                  struct REDAWorker *worker);
+                                                  int32_t *count, struct PRESSampleInfo ***infos, int32_t *infoCount,
+                                                  int32_t maxSamples, const struct PRESInstanceHandle *previous,
+                                                  uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates,
+                                                  int lend, struct REDAWorker *worker);
 /* The next sample not yet read, copied into sample (an information-only
  * one leaves it untouched) with its information; *count is 0 when there
  * is none, else 1. */
 ZUV_CORE_EXPORT int PRESPsReader_readNextSample(struct PRESPsReader *self, int *failReason, void *sample,
-                                                struct PRESSampleInfo *info, int32_t *count,
-                                                struct REDAWorker *worker);
+                                                struct PRESSampleInfo *info, int32_t *count, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESPsReader_takeNextSample(struct PRESPsReader *self, int *failReason, void *sample,
-                                                struct PRESSampleInfo *info, int32_t *count,
-                                                struct REDAWorker *worker);
+                                                struct PRESSampleInfo *info, int32_t *count, struct REDAWorker *worker);
 /* Deserializes the access's samples into buffer, one every sampleSize
  * octets (information-only samples leave their slot untouched).  Zero
  * when samples is not an open access of the reader or one failed. */
 ZUV_CORE_EXPORT int PRESPsReader_copyToSampleArray(struct PRESPsReader *self, void *buffer, void **samples,
-                                                   struct PRESSampleInfo **infos, int32_t sampleSize,
-                                                   int32_t count, struct REDAWorker *worker);
+                                                   struct PRESSampleInfo **infos, int32_t sampleSize, int32_t count,
+                                                   struct REDAWorker *worker);
 /* ---- Application acknowledgment ---------------------------------------------------
  * A reader whose acknowledgment is the application's keeps the samples the
  * application read (or took) until it acknowledges them; each writer still
@@ -121,8 +114,7 @@ ZUV_CORE_EXPORT int PRESPsReader_copyToSampleArray(struct PRESPsReader *self, vo
  * arguments; no such sample read and unacknowledged). */
 ZUV_CORE_EXPORT int PRESPsReader_acknowledgeSample(struct PRESPsReader *self, int *failReason,
                                                    const struct PRESSampleIdentity *identity,
-                                                   const struct PRESSequenceOctet *response,
-                                                   struct REDAWorker *worker);
+                                                   const struct PRESSequenceOctet *response, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESPsReader_acknowledgeAll(struct PRESPsReader *self, int *failReason,
                                                 const struct PRESSequenceOctet *response, struct REDAWorker *worker);
 
@@ -137,8 +129,8 @@ ZUV_CORE_EXPORT int PRESPsReader_finish(struct PRESPsReader *self, void **sample
  * writer's next sample.  Deleting a queue makes its writer leave the
  * instances it wrote. */
 struct PRESRemoteWriterQueueSample {
-    int32_t kind;        /* 0 data, 1 dispose, 2 unregister */
-    const void *sample;  /* data: the caller's sample (serialized at once); otherwise unused */
+    int32_t kind;       /* 0 data, 1 dispose, 2 unregister */
+    const void *sample; /* data: the caller's sample (serialized at once); otherwise unused */
     /* sourceTimestamp (invalid: the time of the addition), flag and the
      * source, related-source and related-reader GUIDs are the sample's;
      * without a sample instanceHandle names the instance. */
@@ -159,8 +151,7 @@ ZUV_CORE_EXPORT int PRESPsReader_deleteAllRemoteWriterQueues(struct PRESPsReader
  * when the cache has no room. */
 ZUV_CORE_EXPORT int PRESPsReader_addSampleToRemoteWriterQueue(struct PRESPsReader *self,
                                                               const struct PRESRemoteWriterQueueSample *sample,
-                                                              const struct PRESGuid *writer,
-                                                              struct REDAWorker *worker);
+                                                              const struct PRESGuid *writer, struct REDAWorker *worker);
 
 /* ---- Read conditions -------------------------------------------------------------
  * A read condition of a reader is a condition (pres_condition.h, kind
@@ -171,10 +162,9 @@ ZUV_CORE_EXPORT int PRESPsReader_addSampleToRemoteWriterQueue(struct PRESPsReade
  * read-condition finalize hook with it, then frees it.  Masks: -1 (or any
  * value with every defined bit set) selects any state; streamKinds is
  * kept, not used. */
-ZUV_CORE_EXPORT struct PRESCondition *PRESPsReader_createReadCondition(struct PRESPsReader *self,
-                                                                       uint32_t sampleStates, uint32_t viewStates,
-                                                                       uint32_t instanceStates, uint32_t streamKinds,
-                                                                       struct REDAWorker *worker);
+ZUV_CORE_EXPORT struct PRESCondition *PRESPsReader_createReadCondition(struct PRESPsReader *self, uint32_t sampleStates,
+                                                                       uint32_t viewStates, uint32_t instanceStates,
+                                                                       uint32_t streamKinds, struct REDAWorker *worker);
 /* A core result code: BAD_PARAMETER when it is not one of the reader's. */
 ZUV_CORE_EXPORT int PRESPsReader_deleteReadCondition(struct PRESPsReader *self, struct PRESCondition *condition,
                                                      struct REDAWorker *worker);
@@ -211,29 +201,27 @@ ZUV_CORE_EXPORT int PRESPsReader_takeWCondition(struct PRESPsReader *self, int *
                                                 int32_t *count, struct PRESSampleInfo ***infos, int32_t *infoCount,
                                                 int32_t maxSamples, struct PRESCondition *condition, int lend,
                                                 struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_readInstanceWCondition(struct PRESPsReader *self, int *failReason,
-                                                        void ***samples, int32_t *count,
-                                                        struct PRESSampleInfo ***infos, int32_t *infoCount,
-                                                        int32_t maxSamples, const struct PRESInstanceHandle *handle,
+ZUV_CORE_EXPORT int PRESPsReader_readInstanceWCondition(struct PRESPsReader *self, int *failReason, void ***samples,
+                                                        int32_t *count, struct PRESSampleInfo ***infos,
+                                                        int32_t *infoCount, int32_t maxSamples,
+                                                        const struct PRESInstanceHandle *handle,
                                                         struct PRESCondition *condition, int lend,
                                                         struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_takeInstanceWCondition(struct PRESPsReader *self, int *failReason,
-                                                        void ***samples, int32_t *count,
-                                                        struct PRESSampleInfo ***infos, int32_t *infoCount,
-                                                        int32_t maxSamples, const struct PRESInstanceHandle *handle,
+ZUV_CORE_EXPORT int PRESPsReader_takeInstanceWCondition(struct PRESPsReader *self, int *failReason, void ***samples,
+                                                        int32_t *count, struct PRESSampleInfo ***infos,
+                                                        int32_t *infoCount, int32_t maxSamples,
+                                                        const struct PRESInstanceHandle *handle,
                                                         struct PRESCondition *condition, int lend,
                                                         struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_readNextInstanceWCondition(struct PRESPsReader *self, int *failReason,
-                                                            void ***samples, int32_t *count,
-                                                            struct PRESSampleInfo ***infos, int32_t *infoCount,
-                                                            int32_t maxSamples,
+ZUV_CORE_EXPORT int PRESPsReader_readNextInstanceWCondition(struct PRESPsReader *self, int *failReason, void ***samples,
+                                                            int32_t *count, struct PRESSampleInfo ***infos,
+                                                            int32_t *infoCount, int32_t maxSamples,
                                                             const struct PRESInstanceHandle *previous,
                                                             struct PRESCondition *condition, int lend,
                                                             struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_takeNextInstanceWCondition(struct PRESPsReader *self, int *failReason,
-                                                            void ***samples, int32_t *count,
-                                                            struct PRESSampleInfo ***infos, int32_t *infoCount,
-                                                            int32_t maxSamples,
+ZUV_CORE_EXPORT int PRESPsReader_takeNextInstanceWCondition(struct PRESPsReader *self, int *failReason, void ***samples,
+                                                            int32_t *count, struct PRESSampleInfo ***infos,
+                                                            int32_t *infoCount, int32_t maxSamples,
                                                             const struct PRESInstanceHandle *previous,
                                                             struct PRESCondition *condition, int lend,
                                                             struct REDAWorker *worker);
@@ -309,8 +297,7 @@ ZUV_CORE_EXPORT int PRESPsReader_setMatchedPublicationDataReaderProtocolStatus(
  * listener: a struct PRESPsReaderListener (pres_listener.h), kept by
  * reference, or null; the masks as the writer's. */
 ZUV_CORE_EXPORT int PRESPsReader_setListener(struct PRESPsReader *self, int *failReason, const void *listener,
-                                             uint32_t listenerMask, uint32_t requestedMask,
-                                             struct REDAWorker *worker);
+                                             uint32_t listenerMask, uint32_t requestedMask, struct REDAWorker *worker);
 ZUV_CORE_EXPORT const void *PRESPsReader_getListener(const struct PRESPsReader *self, uint32_t *listenerMask);
 /* Calls, now and on the calling thread, the table chosen for each status
  * of mask that is changed (data available: when the reader holds unread
@@ -319,11 +306,10 @@ ZUV_CORE_EXPORT int PRESPsReader_callListener(struct PRESPsReader *self, int *fa
                                               struct REDAWorker *worker);
 
 /* The matched writers: as the writer's matched readers. */
-ZUV_CORE_EXPORT int PRESPsReader_beginGetMatchingPsWriters(struct PRESPsReader *self, void **iterator,
-                                                           int32_t *count, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsReader_beginGetMatchingPsWriters(struct PRESPsReader *self, void **iterator, int32_t *count,
+                                                           struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESPsReader_getNextMatchingPsWriter(struct PRESPsReader *self, int *failReason, void *iterator,
-                                                         struct PRESInstanceHandle *handle,
-                                                         struct REDAWorker *worker);
+                                                         struct PRESInstanceHandle *handle, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESPsReader_endGetMatchingPsWriters(struct PRESPsReader *self, void *iterator,
                                                          struct REDAWorker *worker);
 

@@ -48,10 +48,9 @@ struct PRESPsReader;
  * group.  Reasons: BAD_PARAMETER, PRECONDITION_NOT_MET (another
  * participant's group or topic), NAME_NOT_UNIQUE (object id in use),
  * OUT_OF_RESOURCES. */
-ZUV_CORE_EXPORT void *PRESParticipant_createLocalEndpoint(struct PRESParticipant *self, int *failReason,
-                                                          int *enableNow, struct PRESGroup *group,
-                                                          struct PRESTopic *topic, uint32_t objectId,
-                                                          const void *property, const void *listener,
+ZUV_CORE_EXPORT void *PRESParticipant_createLocalEndpoint(struct PRESParticipant *self, int *failReason, int *enableNow,
+                                                          struct PRESGroup *group, struct PRESTopic *topic,
+                                                          uint32_t objectId, const void *property, const void *listener,
                                                           uint32_t listenerMask, uint32_t requestedMask,
                                                           struct REDAWorker *worker);
 /* Unmatches and frees the endpoint (a writer unregisters its instances
@@ -73,8 +72,7 @@ ZUV_CORE_EXPORT void *PRESPsWriter_getUserObject(const struct PRESPsWriter *self
 ZUV_CORE_EXPORT struct PRESGroup *PRESPsWriter_getGroup(const struct PRESPsWriter *self);
 ZUV_CORE_EXPORT struct PRESTopic *PRESPsWriter_getTopic(const struct PRESPsWriter *self);
 ZUV_CORE_EXPORT int PRESPsWriter_getGuid(const struct PRESPsWriter *self, struct PRESGuid *guid);
-ZUV_CORE_EXPORT void PRESPsWriter_getInstanceHandle(const struct PRESPsWriter *self,
-                                                    struct PRESInstanceHandle *handle);
+ZUV_CORE_EXPORT void PRESPsWriter_getInstanceHandle(const struct PRESPsWriter *self, struct PRESInstanceHandle *handle);
 ZUV_CORE_EXPORT uint32_t PRESPsWriter_getStatusChange(const struct PRESPsWriter *self, struct REDAWorker *worker);
 /* The validity code of the writer's instance handles: 1 (XCDR) or 3
  * (XCDR2). */
@@ -115,8 +113,7 @@ ZUV_CORE_EXPORT int PRESPsWriter_writeInternal(struct PRESPsWriter *self, int32_
 /* sampleKind: 0 write, 1 unregister, 2 dispose.  Samples are stored and
  * delivered at once; batchContext is unused (may be null). */
 ZUV_CORE_EXPORT int PRESPsWriter_writeBatchInternal(struct PRESPsWriter *self, int *failReason, int32_t sampleKind,
-                                                    int32_t reservedMinus1,
-                                                    const struct PRESGuid *remoteParticipant,
+                                                    int32_t reservedMinus1, const struct PRESGuid *remoteParticipant,
                                                     const struct PRESSampleIdentity *identity, const void *data,
                                                     void *batchContext, struct PRESWriteParams *params,
                                                     struct REDAWorker *worker);
@@ -127,11 +124,9 @@ ZUV_CORE_EXPORT int PRESPsWriter_disposeInternal(struct PRESPsWriter *self, int 
                                                  const struct PRESSampleIdentity *identity, const void *data,
                                                  struct PRESWriteParams *params, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESPsWriter_unregisterInstanceInternal(struct PRESPsWriter *self, int *failReason,
-                                                            const struct PRESGuid *remoteParticipant,
-                                                            const void *data,
+                                                            const struct PRESGuid *remoteParticipant, const void *data,
                                                             const struct PRESSampleIdentity *identity,
-                                                            struct PRESWriteParams *params,
-                                                            struct REDAWorker *worker);
+                                                            struct PRESWriteParams *params, struct REDAWorker *worker);
 /* Nothing is left to flush: batched samples go out as they are written. */
 ZUV_CORE_EXPORT int PRESPsWriter_flushBatchInternal(struct PRESPsWriter *self, int *failReason, int32_t flag,
                                                     struct REDAWorker *worker);
@@ -179,9 +174,9 @@ ZUV_CORE_EXPORT int PRESPsWriter_setPublicationMatchStatus(struct PRESPsWriter *
 ZUV_CORE_EXPORT int PRESPsWriter_getOfferedIncompatibleQosStatus(struct PRESPsWriter *self,
                                                                  struct PRESOfferedIncompatibleQosStatus *status,
                                                                  int reset, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_setOfferedIncompatibleQosStatus(
-    struct PRESPsWriter *self, int *failReason, const struct PRESOfferedIncompatibleQosStatus *status,
-    struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_setOfferedIncompatibleQosStatus(struct PRESPsWriter *self, int *failReason,
+                                                                 const struct PRESOfferedIncompatibleQosStatus *status,
+                                                                 struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESPsWriter_getLivelinessLostStatus(struct PRESPsWriter *self,
                                                          struct PRESLivelinessLostStatus *status, int reset,
                                                          struct REDAWorker *worker);
@@ -195,9 +190,9 @@ ZUV_CORE_EXPORT int PRESPsWriter_setOfferedDeadlineMissedStatus(struct PRESPsWri
                                                                 const struct PRESOfferedDeadlineMissedStatus *status,
                                                                 struct REDAWorker *worker);
 /* Reliable writer cache changed. */
-ZUV_CORE_EXPORT int PRESPsWriter_getPublicationReliableQueueStatus(
-    struct PRESPsWriter *self, struct PRESPublicationReliableQueueStatus *status, int reset,
-    struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_getPublicationReliableQueueStatus(struct PRESPsWriter *self,
+                                                                   struct PRESPublicationReliableQueueStatus *status,
+                                                                   int reset, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESPsWriter_setPublicationReliableQueueStatus(
     struct PRESPsWriter *self, int *failReason, const struct PRESPublicationReliableQueueStatus *status,
     struct REDAWorker *worker);
@@ -239,8 +234,9 @@ ZUV_CORE_EXPORT int PRESPsWriter_setMatchedSubscriptionDataWriterProtocolStatusB
 ZUV_CORE_EXPORT int PRESPsWriter_getServiceRequestAcceptedStatus(struct PRESPsWriter *self,
                                                                  struct PRESServiceRequestAcceptedStatus *status,
                                                                  int reset, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_setServiceRequestAcceptedStatus(
-    struct PRESPsWriter *self, const struct PRESServiceRequestAcceptedStatus *status, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_setServiceRequestAcceptedStatus(struct PRESPsWriter *self,
+                                                                 const struct PRESServiceRequestAcceptedStatus *status,
+                                                                 struct REDAWorker *worker);
 
 /* Asserts the writer's liveliness (a write does too).  A writer whose
  * liveliness is manual with a finite lease loses it (liveliness lost; its
@@ -255,8 +251,7 @@ ZUV_CORE_EXPORT int PRESPsWriter_assertLiveliness(struct PRESPsWriter *self, int
  * requestedMask: the statuses the writer's listener asked for (kept).
  * PRESParticipant_createLocalEndpoint takes the same three for a writer. */
 ZUV_CORE_EXPORT int PRESPsWriter_setListener(struct PRESPsWriter *self, int *failReason, const void *listener,
-                                             uint32_t listenerMask, uint32_t requestedMask,
-                                             struct REDAWorker *worker);
+                                             uint32_t listenerMask, uint32_t requestedMask, struct REDAWorker *worker);
 ZUV_CORE_EXPORT const void *PRESPsWriter_getListener(const struct PRESPsWriter *self, uint32_t *listenerMask);
 /* Calls, now and on the calling thread, the table chosen for each status
  * of mask that is changed (test support); the change counts are reset as
@@ -266,11 +261,10 @@ ZUV_CORE_EXPORT int PRESPsWriter_callListener(struct PRESPsWriter *self, int *fa
 
 /* The matched readers: begin takes a snapshot (and gives the count), next
  * gives one handle at a time (0 at the end), end releases the snapshot. */
-ZUV_CORE_EXPORT int PRESPsWriter_beginGetMatchingPsReaders(struct PRESPsWriter *self, void **iterator,
-                                                           int32_t *count, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_beginGetMatchingPsReaders(struct PRESPsWriter *self, void **iterator, int32_t *count,
+                                                           struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESPsWriter_getNextMatchingPsReader(struct PRESPsWriter *self, int *failReason, void *iterator,
-                                                         struct PRESInstanceHandle *handle,
-                                                         struct REDAWorker *worker);
+                                                         struct PRESInstanceHandle *handle, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESPsWriter_endGetMatchingPsReaders(struct PRESPsWriter *self, void *iterator,
                                                          struct REDAWorker *worker);
 

@@ -20,7 +20,7 @@ struct REDAFastBufferPoolGrowthProperty {
 
 /* Reliability kinds of the core. */
 #define PRES_BEST_EFFORT_RELIABILITY_QOS 1
-#define PRES_RELIABLE_RELIABILITY_QOS 2
+#define PRES_RELIABLE_RELIABILITY_QOS    2
 
 struct PRESReliabilityQosPolicy {
     int32_t kind;
@@ -64,7 +64,7 @@ struct PRESReaderDataLifecycleQosPolicy {
 
 /* Journal kinds 0..5 (DELETE, TRUNCATE, PERSIST, MEMORY, WAL, OFF) and
  * synchronization kinds 0..2 (NORMAL, FULL, OFF). */
-#define PRES_PERSISTENT_JOURNAL_OFF 5
+#define PRES_PERSISTENT_JOURNAL_OFF         5
 #define PRES_PERSISTENT_SYNCHRONIZATION_OFF 2
 
 struct PRESPersistentStorageSettings {

@@ -12,7 +12,7 @@
 ZUV_CORE_BEGIN_DECLS
 
 #define PRES_DISALLOW_TYPE_COERCION 0
-#define PRES_ALLOW_TYPE_COERCION 1
+#define PRES_ALLOW_TYPE_COERCION    1
 
 struct PRESTypeConsistencyEnforcementQosPolicy {
     int32_t kind;
@@ -56,7 +56,7 @@ struct PRESTopicQueryDispatchQosPolicy {
 };
 
 /* The writer's preallocated pools and limits (-1 unlimited). */
-#define PRES_UNREGISTERED_INSTANCE_REPLACEMENT 0
+#define PRES_UNREGISTERED_INSTANCE_REPLACEMENT      0
 #define PRES_ALIVE_OR_DISPOSED_INSTANCE_REPLACEMENT 5
 
 struct PRESWriterResourceLimitsQosPolicy {
@@ -124,7 +124,7 @@ struct PRESThreadProperty {
 };
 
 #define PRES_SEMAPHORE_BLOCKING_KIND 0
-#define PRES_SPIN_BLOCKING_KIND 1
+#define PRES_SPIN_BLOCKING_KIND      1
 
 struct PRESAsynchronousPublisherQosPolicy {
     int32_t disableAsynchronousWrite;

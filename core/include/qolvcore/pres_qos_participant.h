@@ -30,7 +30,7 @@ struct PRESFacadeEventProperty {
 };
 
 /* Receiver flag bits. */
-#define PRES_RECEIVER_POOL_FLAG_NO_TIMESTAMP 0x1u     /* receive timestamps off */
+#define PRES_RECEIVER_POOL_FLAG_NO_TIMESTAMP     0x1u /* receive timestamps off */
 #define PRES_RECEIVER_POOL_FLAG_RESOURCE_BINDING 0x4u /* threads bound to resources */
 
 /* The receive threads: their flags, thread settings and count (grown by

@@ -13,12 +13,12 @@
 ZUV_CORE_BEGIN_DECLS
 
 /* ---- States ---------------------------------------------------------- */
-#define PRES_READ_SAMPLE_STATE 1u
-#define PRES_NOT_READ_SAMPLE_STATE 2u
-#define PRES_NEW_VIEW_STATE 1u
-#define PRES_NOT_NEW_VIEW_STATE 2u
-#define PRES_ALIVE_INSTANCE_STATE 1u
-#define PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE 2u
+#define PRES_READ_SAMPLE_STATE                   1u
+#define PRES_NOT_READ_SAMPLE_STATE               2u
+#define PRES_NEW_VIEW_STATE                      1u
+#define PRES_NOT_NEW_VIEW_STATE                  2u
+#define PRES_ALIVE_INSTANCE_STATE                1u
+#define PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE   2u
 #define PRES_NOT_ALIVE_NO_WRITERS_INSTANCE_STATE 4u
 /* A state mask that selects every state. */
 #define PRES_ANY_STATE_MASK 0xffffffffu
@@ -33,7 +33,7 @@ struct PRESSampleInfoTime {
 struct PRESSampleInfoExtension {
     int32_t extraValue1; /* the write parameters' extra values */
     int32_t extraValue2;
-    int32_t priority;    /* the write parameters' priority */
+    int32_t priority;         /* the write parameters' priority */
     uint16_t encapsulationId; /* of the serialized sample; 0xffff: none */
     uint16_t reserved;
     /* The coherent set of the sample, all zero when it belongs to none:

@@ -45,8 +45,8 @@ struct PRESTopic;
 
 /* The state word that every topic, group, writer and reader record holds
  * right after its PRESLocalEntity (see PRESEntityHead). */
-#define PRES_ENTITY_STATE_CREATED 0
-#define PRES_ENTITY_STATE_ENABLED 1
+#define PRES_ENTITY_STATE_CREATED   0
+#define PRES_ENTITY_STATE_ENABLED   1
 #define PRES_ENTITY_STATE_DESTROYED 2
 
 /* The beginning of every core topic, writer group, reader group, writer
@@ -73,8 +73,8 @@ ZUV_CORE_EXPORT int PRESParticipant_registerType(struct PRESParticipant *self, i
                                                  struct REDAWorker *worker);
 /* Reasons: NOT_FOUND (not registered), PRECONDITION_NOT_MET (a topic or
  * endpoint of the participant uses it). */
-ZUV_CORE_EXPORT int PRESParticipant_unregisterType(struct PRESParticipant *self, int *failReason,
-                                                   const char *typeName, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESParticipant_unregisterType(struct PRESParticipant *self, int *failReason, const char *typeName,
+                                                   struct REDAWorker *worker);
 /* The participant's copy of the record, or null. */
 ZUV_CORE_EXPORT const struct PRESTypePlugin *PRESParticipant_lookupTypePlugin(struct PRESParticipant *self,
                                                                               const char *typeName,
@@ -109,14 +109,16 @@ struct PRESTopicListener {
  * enables what it creates.  The type must be registered (else
  * PRECONDITION_NOT_MET); a used name gives ZUV_RESULT_NAME_NOT_UNIQUE.
  * listener may be null; mask is a core status mask. */
-ZUV_CORE_EXPORT struct PRESTopic *PRESParticipant_createTopic(
-    struct PRESParticipant *self, int *failReason, int *enableNow, const char *topicName, const char *typeName,
-    uint32_t entityKind, const struct PRESTopicProperty *property, const struct PRESTopicListener *listener,
-    uint32_t mask, struct REDAWorker *worker);
+ZUV_CORE_EXPORT struct PRESTopic *PRESParticipant_createTopic(struct PRESParticipant *self, int *failReason,
+                                                              int *enableNow, const char *topicName,
+                                                              const char *typeName, uint32_t entityKind,
+                                                              const struct PRESTopicProperty *property,
+                                                              const struct PRESTopicListener *listener, uint32_t mask,
+                                                              struct REDAWorker *worker);
 /* Refused (PRECONDITION_NOT_MET) while writers or readers use it or when
  * it is another participant's. */
-ZUV_CORE_EXPORT int PRESParticipant_destroyTopic(struct PRESParticipant *self, int *failReason,
-                                                 struct PRESTopic *topic, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESParticipant_destroyTopic(struct PRESParticipant *self, int *failReason, struct PRESTopic *topic,
+                                                 struct REDAWorker *worker);
 /* The topic of that name, or null. */
 ZUV_CORE_EXPORT struct PRESTopic *PRESParticipant_lookupTopic(struct PRESParticipant *self, const char *topicName,
                                                               struct REDAWorker *worker);

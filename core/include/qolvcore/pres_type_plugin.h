@@ -36,12 +36,12 @@ typedef void *PRESTypePluginEndpointData;
 
 /* ---- Constants ---------------------------------------------------------- */
 /* The two identification words every plug-in record carries. */
-#define PRES_TYPEPLUGIN_VERSION 0x561234u              /* static types */
+#define PRES_TYPEPLUGIN_VERSION              0x561234u /* static types */
 #define PRES_TYPEPLUGIN_DYNAMIC_DATA_VERSION 0x44594Eu /* DynamicData */
-#define PRES_TYPEPLUGIN_LANGUAGE_KIND 2u
+#define PRES_TYPEPLUGIN_LANGUAGE_KIND        2u
 
 /* Key kinds answered by getKeyKind. */
-#define PRES_TYPEPLUGIN_NO_KEY 0
+#define PRES_TYPEPLUGIN_NO_KEY   0
 #define PRES_TYPEPLUGIN_USER_KEY 2
 
 /* Endpoint kinds of the endpoint information. */
@@ -86,97 +86,93 @@ struct PRESTypePluginEndpointInfo {
 };
 
 /* The most samples the endpoint's pool may hold (-1 unlimited). */
-ZUV_CORE_EXPORT int32_t PRESTypePluginEndpointInfo_getMaxSamples(
-    const struct PRESTypePluginEndpointInfo *info);
+ZUV_CORE_EXPORT int32_t PRESTypePluginEndpointInfo_getMaxSamples(const struct PRESTypePluginEndpointInfo *info);
 
 /* ---- The operations of a plug-in ------------------------------------------
  * Booleans are TRUE on success.  Serialization calls take the endpoint
  * plug-in QoS last (unused by the core's own plug-ins, may be null). */
 typedef PRESTypePluginParticipantData (*PRESTypePluginOnParticipantAttachedCallback)(
     void *registrationData, const struct PRESTypePluginParticipantInfo *participantInfo,
-    ZUVBoolean topLevelRegistration, void *containerPluginContext,
-    const struct ZUVCdrTypeCode *typeCode);
-typedef void (*PRESTypePluginOnParticipantDetachedCallback)(
-    PRESTypePluginParticipantData participantData);
+    ZUVBoolean topLevelRegistration, void *containerPluginContext, const struct ZUVCdrTypeCode *typeCode);
+typedef void (*PRESTypePluginOnParticipantDetachedCallback)(PRESTypePluginParticipantData participantData);
 typedef PRESTypePluginEndpointData (*PRESTypePluginOnEndpointAttachedCallback)(
-    PRESTypePluginParticipantData participantData,
-    const struct PRESTypePluginEndpointInfo *endpointInfo, ZUVBoolean topLevelRegistration,
-    void *containerPluginContext);
+    PRESTypePluginParticipantData participantData, const struct PRESTypePluginEndpointInfo *endpointInfo,
+    ZUVBoolean topLevelRegistration, void *containerPluginContext);
 typedef void (*PRESTypePluginOnEndpointDetachedCallback)(PRESTypePluginEndpointData endpointData);
 
-typedef ZUVBoolean (*PRESTypePluginCopySampleFunction)(PRESTypePluginEndpointData endpointData,
-                                                       void *destination, const void *source);
+typedef ZUVBoolean (*PRESTypePluginCopySampleFunction)(PRESTypePluginEndpointData endpointData, void *destination,
+                                                       const void *source);
 typedef void *(*PRESTypePluginCreateSampleFunction)(PRESTypePluginEndpointData endpointData);
-typedef void (*PRESTypePluginDestroySampleFunction)(PRESTypePluginEndpointData endpointData,
-                                                    void *sample);
-typedef void (*PRESTypePluginFinalizeOptionalMembersFunction)(
-    PRESTypePluginEndpointData endpointData, void *sample, ZUVBoolean deletePointers);
+typedef void (*PRESTypePluginDestroySampleFunction)(PRESTypePluginEndpointData endpointData, void *sample);
+typedef void (*PRESTypePluginFinalizeOptionalMembersFunction)(PRESTypePluginEndpointData endpointData, void *sample,
+                                                              ZUVBoolean deletePointers);
 
 /* Key hash of a sample (16 octets, length 16). */
-typedef ZUVBoolean (*PRESTypePluginInstanceToKeyHashFunction)(
-    PRESTypePluginEndpointData endpointData, struct PRESKeyHash *keyHash, const void *instance,
-    uint16_t encapsulationId);
+typedef ZUVBoolean (*PRESTypePluginInstanceToKeyHashFunction)(PRESTypePluginEndpointData endpointData,
+                                                              struct PRESKeyHash *keyHash, const void *instance,
+                                                              uint16_t encapsulationId);
 /* Key hash of a serialized sample read from the stream. */
-typedef ZUVBoolean (*PRESTypePluginSerializedSampleToKeyHashFunction)(
-    PRESTypePluginEndpointData endpointData, struct ZUVCdrStream *stream,
-    struct PRESKeyHash *keyHash, ZUVBoolean deserializeEncapsulation, void *endpointPluginQos);
+typedef ZUVBoolean (*PRESTypePluginSerializedSampleToKeyHashFunction)(PRESTypePluginEndpointData endpointData,
+                                                                      struct ZUVCdrStream *stream,
+                                                                      struct PRESKeyHash *keyHash,
+                                                                      ZUVBoolean deserializeEncapsulation,
+                                                                      void *endpointPluginQos);
 
-typedef ZUVBoolean (*PRESTypePluginSerializeFunction)(
-    PRESTypePluginEndpointData endpointData, const void *sample, struct ZUVCdrStream *stream,
-    ZUVBoolean serializeEncapsulation, uint16_t encapsulationId, ZUVBoolean serializeSample,
-    void *endpointPluginQos);
+typedef ZUVBoolean (*PRESTypePluginSerializeFunction)(PRESTypePluginEndpointData endpointData, const void *sample,
+                                                      struct ZUVCdrStream *stream, ZUVBoolean serializeEncapsulation,
+                                                      uint16_t encapsulationId, ZUVBoolean serializeSample,
+                                                      void *endpointPluginQos);
 /* *sample is the sample to fill (a plug-in may replace it); dropSample is
  * written only by plug-ins that can ask the core to drop the sample. */
-typedef ZUVBoolean (*PRESTypePluginDeserializeFunction)(
-    PRESTypePluginEndpointData endpointData, void **sample, ZUVBoolean *dropSample,
-    struct ZUVCdrStream *stream, ZUVBoolean deserializeEncapsulation,
-    ZUVBoolean deserializeSample, void *endpointPluginQos);
-typedef ZUVBoolean (*PRESTypePluginDeserializeKeySampleFunction)(
-    PRESTypePluginEndpointData endpointData, void *sample, struct ZUVCdrStream *stream,
-    ZUVBoolean deserializeEncapsulation, ZUVBoolean deserializeKey, void *endpointPluginQos);
+typedef ZUVBoolean (*PRESTypePluginDeserializeFunction)(PRESTypePluginEndpointData endpointData, void **sample,
+                                                        ZUVBoolean *dropSample, struct ZUVCdrStream *stream,
+                                                        ZUVBoolean deserializeEncapsulation,
+                                                        ZUVBoolean deserializeSample, void *endpointPluginQos);
+typedef ZUVBoolean (*PRESTypePluginDeserializeKeySampleFunction)(PRESTypePluginEndpointData endpointData, void *sample,
+                                                                 struct ZUVCdrStream *stream,
+                                                                 ZUVBoolean deserializeEncapsulation,
+                                                                 ZUVBoolean deserializeKey, void *endpointPluginQos);
 
 /* Samples and keys lent by the endpoint; handle is the core's (may be
  * null; a plug-in may read its first word as a kind). */
-typedef void *(*PRESTypePluginGetSampleFunction)(PRESTypePluginEndpointData endpointData,
-                                                 void *handle);
-typedef void (*PRESTypePluginReturnSampleFunction)(PRESTypePluginEndpointData endpointData,
-                                                   void *sample, void *handle);
+typedef void *(*PRESTypePluginGetSampleFunction)(PRESTypePluginEndpointData endpointData, void *handle);
+typedef void (*PRESTypePluginReturnSampleFunction)(PRESTypePluginEndpointData endpointData, void *sample, void *handle);
 /* The serialized form a sample holds, or null. */
-typedef char *(*PRESTypePluginGetSampleCdrBufferFunction)(PRESTypePluginEndpointData endpointData,
-                                                          const void *sample, uint32_t *length);
+typedef char *(*PRESTypePluginGetSampleCdrBufferFunction)(PRESTypePluginEndpointData endpointData, const void *sample,
+                                                          uint32_t *length);
 
 /* Sizes counted from currentAlignment; maxima are 0x7FFFFBFF when they
  * cannot be bounded. */
-typedef uint32_t (*PRESTypePluginGetSerializedSampleMaxSizeFunction)(
-    PRESTypePluginEndpointData endpointData, ZUVBoolean includeEncapsulation,
-    uint16_t encapsulationId, uint32_t currentAlignment);
-typedef uint32_t (*PRESTypePluginGetSerializedSampleMinSizeFunction)(
-    PRESTypePluginEndpointData endpointData, ZUVBoolean includeEncapsulation,
-    uint16_t encapsulationId, uint32_t currentAlignment);
-typedef uint32_t (*PRESTypePluginGetSerializedSampleSizeFunction)(
-    PRESTypePluginEndpointData endpointData, ZUVBoolean includeEncapsulation,
-    uint16_t encapsulationId, uint32_t currentAlignment, const void *sample);
-typedef uint32_t (*PRESTypePluginGetSerializedKeyMaxSizeFunction)(
-    PRESTypePluginEndpointData endpointData, ZUVBoolean includeEncapsulation,
-    uint16_t encapsulationId, uint32_t currentAlignment);
+typedef uint32_t (*PRESTypePluginGetSerializedSampleMaxSizeFunction)(PRESTypePluginEndpointData endpointData,
+                                                                     ZUVBoolean includeEncapsulation,
+                                                                     uint16_t encapsulationId,
+                                                                     uint32_t currentAlignment);
+typedef uint32_t (*PRESTypePluginGetSerializedSampleMinSizeFunction)(PRESTypePluginEndpointData endpointData,
+                                                                     ZUVBoolean includeEncapsulation,
+                                                                     uint16_t encapsulationId,
+                                                                     uint32_t currentAlignment);
+typedef uint32_t (*PRESTypePluginGetSerializedSampleSizeFunction)(PRESTypePluginEndpointData endpointData,
+                                                                  ZUVBoolean includeEncapsulation,
+                                                                  uint16_t encapsulationId, uint32_t currentAlignment,
+                                                                  const void *sample);
+typedef uint32_t (*PRESTypePluginGetSerializedKeyMaxSizeFunction)(PRESTypePluginEndpointData endpointData,
+                                                                  ZUVBoolean includeEncapsulation,
+                                                                  uint16_t encapsulationId, uint32_t currentAlignment);
 
 typedef int32_t (*PRESTypePluginGetKeyKindFunction)(void);
-typedef void *(*PRESTypePluginGetKeyFunction)(PRESTypePluginEndpointData endpointData,
-                                              void *handle);
-typedef void (*PRESTypePluginReturnKeyFunction)(PRESTypePluginEndpointData endpointData,
-                                                void *key, void *handle);
+typedef void *(*PRESTypePluginGetKeyFunction)(PRESTypePluginEndpointData endpointData, void *handle);
+typedef void (*PRESTypePluginReturnKeyFunction)(PRESTypePluginEndpointData endpointData, void *key, void *handle);
 /* (endpoint data, destination, source). */
-typedef ZUVBoolean (*PRESTypePluginInstanceToKeyFunction)(PRESTypePluginEndpointData endpointData,
-                                                          void *key, const void *instance);
-typedef ZUVBoolean (*PRESTypePluginKeyToInstanceFunction)(PRESTypePluginEndpointData endpointData,
-                                                          void *instance, const void *key);
+typedef ZUVBoolean (*PRESTypePluginInstanceToKeyFunction)(PRESTypePluginEndpointData endpointData, void *key,
+                                                          const void *instance);
+typedef ZUVBoolean (*PRESTypePluginKeyToInstanceFunction)(PRESTypePluginEndpointData endpointData, void *instance,
+                                                          const void *key);
 
 /* A buffer of at least size octets for one serialized sample, and its
  * return. */
 typedef ZUVBoolean (*PRESTypePluginGetBufferFunction)(PRESTypePluginEndpointData endpointData,
                                                       struct REDABuffer *buffer, uint32_t size);
-typedef void (*PRESTypePluginReturnBufferFunction)(PRESTypePluginEndpointData endpointData,
-                                                   struct REDABuffer *buffer);
+typedef void (*PRESTypePluginReturnBufferFunction)(PRESTypePluginEndpointData endpointData, struct REDABuffer *buffer);
 
 /* ---- The record ------------------------------------------------------------
  * Entries in this order.  Unused entries stay zero; the reserved ones are
@@ -246,20 +242,17 @@ struct PRESTypePluginDefaultParticipantData {
 };
 
 /* Null on failure; info may be null. */
-ZUV_CORE_EXPORT PRESTypePluginParticipantData PRESTypePluginDefaultParticipantData_new(
-    const struct PRESTypePluginParticipantInfo *info);
-ZUV_CORE_EXPORT void PRESTypePluginDefaultParticipantData_delete(
-    PRESTypePluginParticipantData participantData);
+ZUV_CORE_EXPORT PRESTypePluginParticipantData
+PRESTypePluginDefaultParticipantData_new(const struct PRESTypePluginParticipantInfo *info);
+ZUV_CORE_EXPORT void PRESTypePluginDefaultParticipantData_delete(PRESTypePluginParticipantData participantData);
 
 /* ---- Default endpoint data -------------------------------------------------------
  * Samples and keys of the endpoint are made and destroyed by the plug-in's
  * functions (each with its parameter); the endpoint keeps a pool of them
  * (initial count from the endpoint information, at most its maximum) and
  * one temporary sample (for key hashes of serialized samples). */
-typedef ZUVBoolean (*PRESTypePluginDefaultEndpointDataCreateSampleFunction)(void **sample,
-                                                                          void *param);
-typedef void (*PRESTypePluginDefaultEndpointDataDestroySampleFunction)(void **sample,
-                                                                     void *param);
+typedef ZUVBoolean (*PRESTypePluginDefaultEndpointDataCreateSampleFunction)(void **sample, void *param);
+typedef void (*PRESTypePluginDefaultEndpointDataDestroySampleFunction)(void **sample, void *param);
 
 struct PRESTypePluginSampleStore; /* the core's */
 struct REDAFastBufferPool;
@@ -320,27 +313,24 @@ ZUV_CORE_EXPORT PRESTypePluginEndpointData PRESTypePluginDefaultEndpointData_new
  * stream and the buffer pool (null accepted). */
 ZUV_CORE_EXPORT void PRESTypePluginDefaultEndpointData_delete(PRESTypePluginEndpointData endpointData);
 
-ZUV_CORE_EXPORT PRESTypePluginParticipantData PRESTypePluginDefaultEndpointData_getParticipantData(
-    PRESTypePluginEndpointData endpointData);
-ZUV_CORE_EXPORT void *PRESTypePluginDefaultEndpointData_getTempSample(
-    PRESTypePluginEndpointData endpointData);
+ZUV_CORE_EXPORT PRESTypePluginParticipantData
+PRESTypePluginDefaultEndpointData_getParticipantData(PRESTypePluginEndpointData endpointData);
+ZUV_CORE_EXPORT void *PRESTypePluginDefaultEndpointData_getTempSample(PRESTypePluginEndpointData endpointData);
 
 /* A new sample (or key) made by the plug-in's function, outside the pool;
  * null when none can be made. */
-ZUV_CORE_EXPORT void *PRESTypePluginDefaultEndpointData_createSample(
-    PRESTypePluginEndpointData endpointData);
-ZUV_CORE_EXPORT void PRESTypePluginDefaultEndpointData_deleteSample(
-    PRESTypePluginEndpointData endpointData, void *sample);
+ZUV_CORE_EXPORT void *PRESTypePluginDefaultEndpointData_createSample(PRESTypePluginEndpointData endpointData);
+ZUV_CORE_EXPORT void PRESTypePluginDefaultEndpointData_deleteSample(PRESTypePluginEndpointData endpointData,
+                                                                    void *sample);
 /* A sample from the pool (made when the pool is empty and below its
  * maximum), and its return.  Null when the pool is exhausted. */
-ZUV_CORE_EXPORT void *PRESTypePluginDefaultEndpointData_getSample(
-    PRESTypePluginEndpointData endpointData, void *handle);
-ZUV_CORE_EXPORT void PRESTypePluginDefaultEndpointData_returnSample(
-    PRESTypePluginEndpointData endpointData, void *sample, void *handle);
-ZUV_CORE_EXPORT void *PRESTypePluginDefaultEndpointData_getKey(
-    PRESTypePluginEndpointData endpointData, void *handle);
-ZUV_CORE_EXPORT void PRESTypePluginDefaultEndpointData_returnKey(
-    PRESTypePluginEndpointData endpointData, void *key, void *handle);
+ZUV_CORE_EXPORT void *PRESTypePluginDefaultEndpointData_getSample(PRESTypePluginEndpointData endpointData,
+                                                                  void *handle);
+ZUV_CORE_EXPORT void PRESTypePluginDefaultEndpointData_returnSample(PRESTypePluginEndpointData endpointData,
+                                                                    void *sample, void *handle);
+ZUV_CORE_EXPORT void *PRESTypePluginDefaultEndpointData_getKey(PRESTypePluginEndpointData endpointData, void *handle);
+ZUV_CORE_EXPORT void PRESTypePluginDefaultEndpointData_returnKey(PRESTypePluginEndpointData endpointData, void *key,
+                                                                 void *handle);
 
 /* The key-hash stream: a buffer for the larger of the two sizes (capped:
  * plug-ins serialize a larger key into a buffer of their own); the sizes
@@ -365,15 +355,15 @@ ZUV_CORE_EXPORT ZUVBoolean PRESTypePluginDefaultEndpointData_createWriterPool(
     PRESTypePluginEndpointData endpointData, const struct PRESTypePluginEndpointInfo *info,
     PRESTypePluginGetSerializedSampleMaxSizeFunction maxSize, PRESTypePluginEndpointData maxSizeParam,
     PRESTypePluginGetSerializedSampleSizeFunction size, PRESTypePluginEndpointData sizeParam);
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePluginDefaultEndpointData_getBuffer(
-    PRESTypePluginEndpointData endpointData, struct REDABuffer *buffer, uint32_t size);
-ZUV_CORE_EXPORT void PRESTypePluginDefaultEndpointData_returnBuffer(
-    PRESTypePluginEndpointData endpointData, struct REDABuffer *buffer);
+ZUV_CORE_EXPORT ZUVBoolean PRESTypePluginDefaultEndpointData_getBuffer(PRESTypePluginEndpointData endpointData,
+                                                                       struct REDABuffer *buffer, uint32_t size);
+ZUV_CORE_EXPORT void PRESTypePluginDefaultEndpointData_returnBuffer(PRESTypePluginEndpointData endpointData,
+                                                                    struct REDABuffer *buffer);
 
 /* ---- Built-in type size configuration ------------------------------------------
  * Kinds of the built-in data types. */
-#define PRES_TYPEPLUGIN_BUILTIN_TYPE_STRING 0
-#define PRES_TYPEPLUGIN_BUILTIN_TYPE_OCTETS 1
+#define PRES_TYPEPLUGIN_BUILTIN_TYPE_STRING       0
+#define PRES_TYPEPLUGIN_BUILTIN_TYPE_OCTETS       1
 #define PRES_TYPEPLUGIN_BUILTIN_TYPE_KEYED_STRING 2
 #define PRES_TYPEPLUGIN_BUILTIN_TYPE_KEYED_OCTETS 3
 
@@ -381,7 +371,7 @@ ZUV_CORE_EXPORT void PRESTypePluginDefaultEndpointData_returnBuffer(
 #define PRES_TYPEPLUGIN_BUILTIN_TYPE_UNBOUNDED 0x7FFFFFFF
 /* Defaults: the most octets a value takes (strings: characters plus the
  * terminator), and the most characters of a key plus its terminator. */
-#define PRES_TYPEPLUGIN_BUILTIN_TYPE_DEFAULT_MAX_SIZE 2048
+#define PRES_TYPEPLUGIN_BUILTIN_TYPE_DEFAULT_MAX_SIZE     2048
 #define PRES_TYPEPLUGIN_BUILTIN_TYPE_DEFAULT_MAX_KEY_SIZE 1024
 
 /* Per participant, from the participant's properties
@@ -392,8 +382,8 @@ ZUV_CORE_EXPORT void PRESTypePluginDefaultEndpointData_returnBuffer(
 struct PRESTypePluginDefaultParticipantBuiltinTypeConfigData {
     int32_t kind;
     int32_t maxSize;
-    int32_t maxKeySize;   /* keyed types */
-    int32_t allocSize;    /* what endpoints allocate unless they say otherwise */
+    int32_t maxKeySize; /* keyed types */
+    int32_t allocSize;  /* what endpoints allocate unless they say otherwise */
     int32_t allocKeySize;
     struct ZUVCdrTypeCode *typeCode; /* the plug-in's bounded copy */
 };

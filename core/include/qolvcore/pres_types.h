@@ -40,22 +40,21 @@ struct PRESInstanceHandle {
 };
 
 /* Orders GUIDs as two big-endian 64-bit numbers. */
-ZUV_CORE_EXPORT int PRESOctetGuid_compare(const struct PRESOctetGuid *left,
-                                          const struct PRESOctetGuid *right);
+ZUV_CORE_EXPORT int PRESOctetGuid_compare(const struct PRESOctetGuid *left, const struct PRESOctetGuid *right);
 
 /* ---- Locators ------------------------------------------------------- */
 #define PRES_LOCATOR_ENCAPSULATION_COUNT_MAX 4
-#define PRES_LOCATOR_ADDRESS_LENGTH 16
+#define PRES_LOCATOR_ADDRESS_LENGTH          16
 
 /* A transport address: 56 octets. */
 struct PRESLocator {
-    int32_t kind;                                    /* offset 0 */
-    uint8_t address[PRES_LOCATOR_ADDRESS_LENGTH];    /* offset 4 */
-    uint8_t reserved[12];                            /* offset 20 */
-    uint32_t port;                                   /* offset 32 */
-    uint32_t encapsulationCount;                     /* offset 36 */
+    int32_t kind;                                                 /* offset 0 */
+    uint8_t address[PRES_LOCATOR_ADDRESS_LENGTH];                 /* offset 4 */
+    uint8_t reserved[12];                                         /* offset 20 */
+    uint32_t port;                                                /* offset 32 */
+    uint32_t encapsulationCount;                                  /* offset 36 */
     uint16_t encapsulation[PRES_LOCATOR_ENCAPSULATION_COUNT_MAX]; /* offset 40 */
-    uint8_t reserved2[8];                            /* offset 48 */
+    uint8_t reserved2[8];                                         /* offset 48 */
 };
 
 #define PRES_LOCATOR_LIST_MAX 16
@@ -94,9 +93,8 @@ struct PRESSequenceProperty {
 
 /* Lays a sequence of maximum records followed by stringSize octets of
  * string storage over buffer (8-aligned, large enough for both). */
-ZUV_CORE_EXPORT void PRESSequenceProperty_initializeFromBuffer(struct PRESSequenceProperty *self,
-                                                               uint32_t maximum, size_t stringSize,
-                                                               void *buffer);
+ZUV_CORE_EXPORT void PRESSequenceProperty_initializeFromBuffer(struct PRESSequenceProperty *self, uint32_t maximum,
+                                                               size_t stringSize, void *buffer);
 
 struct PRESTransportInfo {
     int32_t classId;
@@ -144,7 +142,7 @@ struct ZUVNtpTime;
 /* Per-write parameters of the core writer.  The handle, timestamp and
  * cookie are references to records of the caller (null: none). */
 struct PRESWriteParams {
-    struct PRESSampleIdentity identity;        /* the identity the write used */
+    struct PRESSampleIdentity identity; /* the identity the write used */
     struct PRESSampleIdentity relatedIdentity;
     int32_t hasRelatedIdentity;
     const struct PRESInstanceHandle *handle;
@@ -201,8 +199,7 @@ ZUV_CORE_EXPORT int PRESProductVersion_compare(const struct PRESProductVersion *
                                                const struct PRESProductVersion *right);
 /* Parses "a.b.c.d" (four decimal numbers 0..255; a missing trailing part
  * is 0).  Non-zero on success. */
-ZUV_CORE_EXPORT int PRESProductVersion_fromString(struct PRESProductVersion *version,
-                                                  const char *text);
+ZUV_CORE_EXPORT int PRESProductVersion_fromString(struct PRESProductVersion *version, const char *text);
 
 ZUV_CORE_END_DECLS
 

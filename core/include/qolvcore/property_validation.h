@@ -41,7 +41,7 @@ ZUV_CORE_EXPORT extern const struct PROPERTY_PluginValidProperties
 
 /* Mutability of a property name: 0 may change at any time, 1 not once the
  * entity is enabled, 2 not after the entity is created. */
-#define PROPERTY_MUTABLE 0
+#define PROPERTY_MUTABLE                0
 #define PROPERTY_IMMUTABLE_AFTER_ENABLE 1
 #define PROPERTY_IMMUTABLE_AFTER_CREATE 2
 

@@ -20,8 +20,7 @@ ZUV_CORE_EXPORT int REDAInlineMemory_delete(struct REDAInlineMemory *self);
 /* Reserves a buffer of size bytes; with zero non-zero the buffer is
  * zero-filled.  Null when the bound would be exceeded or memory is
  * exhausted. */
-ZUV_CORE_EXPORT void *REDAInlineMemory_reserveBufferI(struct REDAInlineMemory *self,
-                                                      size_t size, int zero);
+ZUV_CORE_EXPORT void *REDAInlineMemory_reserveBufferI(struct REDAInlineMemory *self, size_t size, int zero);
 /* Gives a buffer back to the manager it came from (null accepted). */
 ZUV_CORE_EXPORT void REDAInlineMemBuffer_release(void *buffer);
 /* Usable size of a buffer of a manager, 0 for null. */
@@ -39,10 +38,10 @@ ZUV_CORE_EXPORT size_t REDAInlineMemory_getLiveBytes(const struct REDAInlineMemo
  * reserved; a null source releases the slot's buffer and leaves null.
  * maxLength -1 means unbounded; a longer source fails.  Non-zero on
  * success. */
-ZUV_CORE_EXPORT int REDAInlineMemory_copyString(char **slot, struct REDAInlineMemory *self,
-                                                const char *src, int maxLength);
-ZUV_CORE_EXPORT int REDAInlineMemory_copyWstring(uint16_t **slot, struct REDAInlineMemory *self,
-                                                 const uint16_t *src, int maxLength);
+ZUV_CORE_EXPORT int REDAInlineMemory_copyString(char **slot, struct REDAInlineMemory *self, const char *src,
+                                                int maxLength);
+ZUV_CORE_EXPORT int REDAInlineMemory_copyWstring(uint16_t **slot, struct REDAInlineMemory *self, const uint16_t *src,
+                                                 int maxLength);
 
 ZUV_CORE_END_DECLS
 

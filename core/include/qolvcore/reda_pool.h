@@ -19,7 +19,8 @@ struct REDAFastBufferPoolGrowthProperty {
     int increment;
 };
 
-#define REDA_FAST_BUFFER_POOL_GROWTH_PROPERTY_DEFAULT { 2, REDA_FAST_BUFFER_POOL_UNLIMITED, -1 }
+#define REDA_FAST_BUFFER_POOL_GROWTH_PROPERTY_DEFAULT \
+    { 2, REDA_FAST_BUFFER_POOL_UNLIMITED, -1 }
 
 /* Called once for each buffer the pool makes (before its first use) and
  * once when the pool is deleted.  An initializer returning 0 makes that
@@ -36,8 +37,8 @@ ZUV_CORE_EXPORT struct REDAFastBufferPool *REDAFastBufferPool_new(
     size_t bufferSize, int alignment, const struct REDAFastBufferPoolGrowthProperty *growth);
 ZUV_CORE_EXPORT struct REDAFastBufferPool *REDAFastBufferPool_newWithInitializer(
     size_t bufferSize, int alignment, const struct REDAFastBufferPoolGrowthProperty *growth,
-    REDAFastBufferPoolBufferInitializer initialize, void *initializeParam,
-    REDAFastBufferPoolBufferFinalizer finalize, void *finalizeParam);
+    REDAFastBufferPoolBufferInitializer initialize, void *initializeParam, REDAFastBufferPoolBufferFinalizer finalize,
+    void *finalizeParam);
 /* Deletes the pool and every buffer it made; buffers still out are an
  * error of the caller (they are freed all the same). */
 ZUV_CORE_EXPORT void REDAFastBufferPool_delete(struct REDAFastBufferPool *self);

@@ -35,8 +35,7 @@ ZUV_CORE_EXPORT int REDAString_strToBoolean(const char *text, int *value);
 
 /* Glob match of name against a list of expressions separated by
  * separator ('*' and '?' wildcards, '[...]' classes). */
-ZUV_CORE_EXPORT int REDAString_hasMatchingElement(const char *expressions, char separator,
-                                                  const char *name);
+ZUV_CORE_EXPORT int REDAString_hasMatchingElement(const char *expressions, char separator, const char *name);
 ZUV_CORE_EXPORT int REDAString_globMatch(const char *pattern, const char *name);
 
 /* Shell-style match of text against pattern ('*', '?', '[...]'; flags as
@@ -51,8 +50,7 @@ ZUV_CORE_EXPORT char *REDAString_duplicate(const char *text);
 /* Looks name up in a null-terminated list.  Returns non-zero when found;
  * otherwise *closest receives the index of the nearest name (by edit
  * distance) and *distance that distance. */
-ZUV_CORE_EXPORT int REDAString_validateName(const char *name, const char *const *list,
-                                            int *closest, int *distance);
+ZUV_CORE_EXPORT int REDAString_validateName(const char *name, const char *const *list, int *closest, int *distance);
 
 ZUV_CORE_END_DECLS
 

@@ -26,12 +26,13 @@ struct REDAWorkerFactoryProperty {
     int32_t maxObjectsPerThread;
     int32_t initialObjectsPerThread;
 };
-#define REDA_WORKER_FACTORY_PROPERTY_DEFAULT {261120, 1024}
+#define REDA_WORKER_FACTORY_PROPERTY_DEFAULT \
+    { 261120, 1024 }
 
 /* Null when memory runs out or the property is inconsistent (a maximum
  * below 1). */
-ZUV_CORE_EXPORT struct REDAWorkerFactory *REDAWorkerFactory_new(
-    const char *name, const struct REDAWorkerFactoryProperty *property);
+ZUV_CORE_EXPORT struct REDAWorkerFactory *REDAWorkerFactory_new(const char *name,
+                                                                const struct REDAWorkerFactoryProperty *property);
 /* Destroys the factory with every worker and per-worker object kind
  * still in it.  Exclusive areas must have been destroyed before. */
 ZUV_CORE_EXPORT void REDAWorkerFactory_delete(struct REDAWorkerFactory *factory);
@@ -45,12 +46,10 @@ ZUV_CORE_EXPORT void REDAWorkerFactory_setProcessWorkerFactory(struct REDAWorker
 ZUV_CORE_EXPORT struct REDAWorkerFactory *REDAWorkerFactory_getProcessWorkerFactory(void);
 
 /* ---- Workers ---- */
-ZUV_CORE_EXPORT struct REDAWorker *REDAWorkerFactory_createWorker(struct REDAWorkerFactory *factory,
-                                                                  const char *name);
+ZUV_CORE_EXPORT struct REDAWorker *REDAWorkerFactory_createWorker(struct REDAWorkerFactory *factory, const char *name);
 /* Destroys the per-worker objects of the worker, then the worker.  The
  * worker must hold no exclusive area. */
-ZUV_CORE_EXPORT void REDAWorkerFactory_destroyWorker(struct REDAWorkerFactory *factory,
-                                                     struct REDAWorker *worker);
+ZUV_CORE_EXPORT void REDAWorkerFactory_destroyWorker(struct REDAWorkerFactory *factory, struct REDAWorker *worker);
 ZUV_CORE_EXPORT const char *REDAWorker_getName(const struct REDAWorker *worker);
 ZUV_CORE_EXPORT struct REDAWorkerFactory *REDAWorker_getWorkerFactory(const struct REDAWorker *worker);
 
@@ -58,34 +57,32 @@ ZUV_CORE_EXPORT struct REDAWorkerFactory *REDAWorker_getWorkerFactory(const stru
  * a worker of the given name (a generated one for null) is created and
  * stored under workerKey and, when valid, userWorkerKey (a key whose
  * destructor destroys it at thread exit).  Null on failure. */
-ZUV_CORE_EXPORT struct REDAWorker *REDAWorkerFactory_assertWorkerPerThread(
-    struct REDAWorkerFactory *factory, unsigned int workerKey, unsigned int userWorkerKey,
-    const char *name);
+ZUV_CORE_EXPORT struct REDAWorker *REDAWorkerFactory_assertWorkerPerThread(struct REDAWorkerFactory *factory,
+                                                                           unsigned int workerKey,
+                                                                           unsigned int userWorkerKey,
+                                                                           const char *name);
 
 /* ---- Per-worker objects ----
  * A kind of object that every worker receives, created on first
  * request by the create function and destroyed with the worker (or when
  * the kind is destroyed). */
 typedef void *(*REDAObjectPerWorker_CreateFunction)(void *param, struct REDAWorker *worker);
-typedef void (*REDAObjectPerWorker_DestroyFunction)(void *object, void *param,
-                                                    struct REDAWorker *worker);
+typedef void (*REDAObjectPerWorker_DestroyFunction)(void *object, void *param, struct REDAWorker *worker);
 
 ZUV_CORE_EXPORT struct REDAObjectPerWorker *REDAWorkerFactory_createObjectPerWorker(
-    struct REDAWorkerFactory *factory, REDAObjectPerWorker_CreateFunction createFunction,
-    void *createParam, REDAObjectPerWorker_DestroyFunction destroyFunction, void *destroyParam);
+    struct REDAWorkerFactory *factory, REDAObjectPerWorker_CreateFunction createFunction, void *createParam,
+    REDAObjectPerWorker_DestroyFunction destroyFunction, void *destroyParam);
 ZUV_CORE_EXPORT void REDAWorkerFactory_destroyObjectPerWorker(struct REDAWorkerFactory *factory,
                                                               struct REDAObjectPerWorker *object);
 /* The worker's object of that kind, created when missing (null when the
  * creation fails or the worker is at its maximum of objects). */
-ZUV_CORE_EXPORT void *REDAWorker_assertObject(struct REDAWorker *worker,
-                                              struct REDAObjectPerWorker *object);
+ZUV_CORE_EXPORT void *REDAWorker_assertObject(struct REDAWorker *worker, struct REDAObjectPerWorker *object);
 /* The worker's object of that kind, null when it was never created. */
-ZUV_CORE_EXPORT void *REDAWorker_getObject(struct REDAWorker *worker,
-                                           struct REDAObjectPerWorker *object);
+ZUV_CORE_EXPORT void *REDAWorker_getObject(struct REDAWorker *worker, struct REDAObjectPerWorker *object);
 
 /* ---- Exclusive areas ---- */
-ZUV_CORE_EXPORT struct REDAExclusiveArea *REDAWorkerFactory_createExclusiveAreaEx(
-    struct REDAWorkerFactory *factory, int level, const char *name);
+ZUV_CORE_EXPORT struct REDAExclusiveArea *REDAWorkerFactory_createExclusiveAreaEx(struct REDAWorkerFactory *factory,
+                                                                                  int level, const char *name);
 ZUV_CORE_EXPORT void REDAWorkerFactory_destroyExclusiveArea(struct REDAWorkerFactory *factory,
                                                             struct REDAExclusiveArea *area);
 ZUV_CORE_EXPORT int REDAExclusiveArea_getLevel(const struct REDAExclusiveArea *area);

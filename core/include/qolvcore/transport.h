@@ -18,18 +18,18 @@ struct REDAWorker;
 struct ZUVNetioListener;
 
 /* ---- Class ids ------------------------------------------------------------ */
-#define QOLV_TRANSPORT_CLASSID_INVALID (-1)
-#define QOLV_TRANSPORT_CLASSID_ANY 0
-#define QOLV_TRANSPORT_CLASSID_UDPv4 1
-#define QOLV_TRANSPORT_CLASSID_UDPv6 2
-#define QOLV_TRANSPORT_CLASSID_INTRA 3
+#define QOLV_TRANSPORT_CLASSID_INVALID   (-1)
+#define QOLV_TRANSPORT_CLASSID_ANY       0
+#define QOLV_TRANSPORT_CLASSID_UDPv4     1
+#define QOLV_TRANSPORT_CLASSID_UDPv6     2
+#define QOLV_TRANSPORT_CLASSID_INTRA     3
 #define QOLV_TRANSPORT_CLASSID_SHMEM_510 2
 #define QOLV_TRANSPORT_CLASSID_UDPv6_510 5
 #define QOLV_TRANSPORT_CLASSID_TCPV4_LAN 8
 #define QOLV_TRANSPORT_CLASSID_TCPV4_WAN 9
 #define QOLV_TRANSPORT_CLASSID_TLSV4_LAN 10
 #define QOLV_TRANSPORT_CLASSID_TLSV4_WAN 11
-#define QOLV_TRANSPORT_CLASSID_SHMEM 0x01000000
+#define QOLV_TRANSPORT_CLASSID_SHMEM     0x01000000
 #define QOLV_TRANSPORT_CLASSID_UDPv4_WAN 0x01000001
 
 /* Reads a class id: a decimal or hexadecimal number, or a name
@@ -42,8 +42,8 @@ ZUV_CORE_EXPORT int QOLV_Transport_parse_transport_class_id(int32_t *classId, co
  * 16 octets in network order; IPv4 addresses sit in the last four. */
 #define QOLV_TRANSPORT_ADDRESS_LENGTH 16
 /* The address of an unresolved name: every octet 0xff. */
-#define QOLV_TRANSPORT_ADDRESS_INVALID_INITIALIZER                                                   \
-    {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}
+#define QOLV_TRANSPORT_ADDRESS_INVALID_INITIALIZER \
+    { 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff }
 extern ZUV_CORE_EXPORT const uint8_t QOLV_TRANSPORT_ADDRESS_INVALID[QOLV_TRANSPORT_ADDRESS_LENGTH];
 ZUV_CORE_EXPORT int QOLV_Transport_Address_is_invalid(const uint8_t address[16]);
 /* Writes the address as IPv4 text when its first twelve octets are zero,
@@ -51,8 +51,8 @@ ZUV_CORE_EXPORT int QOLV_Transport_Address_is_invalid(const uint8_t address[16])
 ZUV_CORE_EXPORT int QOLV_Transport_Address_to_string(const uint8_t address[16], char *buffer, size_t size);
 /* Resolves an address text ("localhost" included) into 16 octets; family 1
  * IPv4, 2 IPv6, 0 either.  Non-zero on success. */
-ZUV_CORE_EXPORT int QOLV_Transport_SocketUtil_StringAddress_to_transportAddress(uint8_t address[16],
-                                                                             const char *text, int family);
+ZUV_CORE_EXPORT int QOLV_Transport_SocketUtil_StringAddress_to_transportAddress(uint8_t address[16], const char *text,
+                                                                                int family);
 
 /* ---- Property records ---------------------------------------------------------
  * Interface lists are arrays of owned strings; which members a set-up
@@ -245,8 +245,7 @@ ZUV_CORE_EXPORT int QOLV_Transport_UDP_get_statistics(QOLV_Transport_Plugin *plu
 ZUV_CORE_EXPORT int QOLV_Transport_UDP_add_statistics(QOLV_Transport_Plugin *plugin,
                                                       const struct QOLV_Transport_UDP_Statistics *delta);
 /* A fake local address replaces the interfaces' addresses. */
-ZUV_CORE_EXPORT int QOLV_Transport_UDP_assert_fake_ip_address(QOLV_Transport_Plugin *plugin,
-                                                              const uint8_t address[16]);
+ZUV_CORE_EXPORT int QOLV_Transport_UDP_assert_fake_ip_address(QOLV_Transport_Plugin *plugin, const uint8_t address[16]);
 ZUV_CORE_EXPORT int QOLV_Transport_UDP_remove_fake_ip_address(QOLV_Transport_Plugin *plugin);
 /* The fake address, when one is set (non-zero). */
 ZUV_CORE_EXPORT int QOLV_Transport_UDP_get_fake_ip_address(QOLV_Transport_Plugin *plugin, uint8_t address[16]);

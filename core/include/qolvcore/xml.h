@@ -50,8 +50,8 @@ struct ZUVXMLContext;
 
 /* ---- Parse context ------------------------------------------------- */
 #define ZUV_XML_BASE_FORMAT_NONE 0
-#define ZUV_XML_BASE_FORMAT_HEX 1
-#define ZUV_XML_BASE_FORMAT_DEC 2
+#define ZUV_XML_BASE_FORMAT_HEX  1
+#define ZUV_XML_BASE_FORMAT_DEC  2
 
 struct ZUVXMLContext {
     /* The parser of the parse under way, or null for a context of no
@@ -72,33 +72,29 @@ struct ZUVXMLContext {
 ZUV_CORE_EXPORT void ZUVXMLContext_initialize(struct ZUVXMLContext *self);
 /* The line of the tag being handled; 0 outside a parse. */
 ZUV_CORE_EXPORT int ZUVXMLContext_getCurrentLineNumber(const struct ZUVXMLContext *self);
-ZUV_CORE_EXPORT void ZUVXMLContext_setCurrentEntityName(struct ZUVXMLContext *self,
-                                                        const char *name);
+ZUV_CORE_EXPORT void ZUVXMLContext_setCurrentEntityName(struct ZUVXMLContext *self, const char *name);
 ZUV_CORE_EXPORT const char *ZUVXMLContext_getCurrentEntityName(const struct ZUVXMLContext *self);
 
 /* ---- Extension classes --------------------------------------------- */
-typedef void (*ZUVXMLExtensionClass_OnStartTagFunction)(struct ZUVXMLObject *self,
-                                                        const char *tagName, const char **attr,
-                                                        struct ZUVXMLContext *context);
-typedef void (*ZUVXMLExtensionClass_OnEndTagFunction)(struct ZUVXMLObject *self,
-                                                      const char *tagName,
-                                                      const char *elementText,
-                                                      struct ZUVXMLContext *context);
-typedef struct ZUVXMLObject *(*ZUVXMLExtensionClass_NewObjectFunction)(
-    struct ZUVXMLExtensionClass *extensionClass, struct ZUVXMLObject *parentObject,
-    const char **attr, struct ZUVXMLContext *context);
+typedef void (*ZUVXMLExtensionClass_OnStartTagFunction)(struct ZUVXMLObject *self, const char *tagName,
+                                                        const char **attr, struct ZUVXMLContext *context);
+typedef void (*ZUVXMLExtensionClass_OnEndTagFunction)(struct ZUVXMLObject *self, const char *tagName,
+                                                      const char *elementText, struct ZUVXMLContext *context);
+typedef struct ZUVXMLObject *(*ZUVXMLExtensionClass_NewObjectFunction)(struct ZUVXMLExtensionClass *extensionClass,
+                                                                       struct ZUVXMLObject *parentObject,
+                                                                       const char **attr,
+                                                                       struct ZUVXMLContext *context);
 typedef void (*ZUVXMLExtensionClass_DeleteObjectFunction)(struct ZUVXMLObject *self);
-typedef void (*ZUVXMLExtensionClass_SaveFunction)(struct ZUVXMLObject *self,
-                                                  struct ZUVXMLSaveContext *dst);
+typedef void (*ZUVXMLExtensionClass_SaveFunction)(struct ZUVXMLObject *self, struct ZUVXMLSaveContext *dst);
 
 struct ZUVXMLExtensionClass {
     uint32_t initialized;
-    int32_t allocated;     /* made by ZUVXMLExtensionClass_new */
-    char *tagName;         /* owned copy */
+    int32_t allocated; /* made by ZUVXMLExtensionClass_new */
+    char *tagName;     /* owned copy */
     void *userData;
-    int32_t flag1;         /* unnamed objects are looked through by lookups */
-    int32_t flag2;         /* may be the root of a document */
-    int32_t reopen;        /* same-named siblings continue the first one */
+    int32_t flag1;  /* unnamed objects are looked through by lookups */
+    int32_t flag2;  /* may be the root of a document */
+    int32_t reopen; /* same-named siblings continue the first one */
     ZUVXMLExtensionClass_OnStartTagFunction onStartTag;
     ZUVXMLExtensionClass_OnEndTagFunction onEndTag;
     ZUVXMLExtensionClass_NewObjectFunction newObject;
@@ -113,31 +109,26 @@ struct ZUVXMLExtensionClass {
 /* The tag and the four first callbacks are required; flags are read as
  * 0 or 1.  Null on a missing argument or when memory is exhausted. */
 ZUV_CORE_EXPORT struct ZUVXMLExtensionClass *ZUVXMLExtensionClass_new(
-    const char *tagName, void *userData, int flag1, int flag2,
-    ZUVXMLExtensionClass_OnStartTagFunction onStartTag,
-    ZUVXMLExtensionClass_OnEndTagFunction onEndTag,
-    ZUVXMLExtensionClass_NewObjectFunction newObject,
-    ZUVXMLExtensionClass_DeleteObjectFunction deleteObject,
-    ZUVXMLExtensionClass_SaveFunction save);
+    const char *tagName, void *userData, int flag1, int flag2, ZUVXMLExtensionClass_OnStartTagFunction onStartTag,
+    ZUVXMLExtensionClass_OnEndTagFunction onEndTag, ZUVXMLExtensionClass_NewObjectFunction newObject,
+    ZUVXMLExtensionClass_DeleteObjectFunction deleteObject, ZUVXMLExtensionClass_SaveFunction save);
 /* The same on a caller's record. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXMLExtensionClass_initialize(
-    struct ZUVXMLExtensionClass *self, const char *tagName, void *userData, int flag1, int flag2,
-    ZUVXMLExtensionClass_OnStartTagFunction onStartTag,
-    ZUVXMLExtensionClass_OnEndTagFunction onEndTag,
-    ZUVXMLExtensionClass_NewObjectFunction newObject,
-    ZUVXMLExtensionClass_DeleteObjectFunction deleteObject,
-    ZUVXMLExtensionClass_SaveFunction save);
+ZUV_CORE_EXPORT ZUVBoolean ZUVXMLExtensionClass_initialize(struct ZUVXMLExtensionClass *self, const char *tagName,
+                                                           void *userData, int flag1, int flag2,
+                                                           ZUVXMLExtensionClass_OnStartTagFunction onStartTag,
+                                                           ZUVXMLExtensionClass_OnEndTagFunction onEndTag,
+                                                           ZUVXMLExtensionClass_NewObjectFunction newObject,
+                                                           ZUVXMLExtensionClass_DeleteObjectFunction deleteObject,
+                                                           ZUVXMLExtensionClass_SaveFunction save);
 /* Marks the class so that a named element whose parent object already
  * has a child of this class and name reopens that child (libraries read
  * from several documents form one scope).  Off by default. */
-ZUV_CORE_EXPORT void ZUVXMLExtensionClass_setReopen(struct ZUVXMLExtensionClass *self,
-                                                    ZUVBoolean on);
+ZUV_CORE_EXPORT void ZUVXMLExtensionClass_setReopen(struct ZUVXMLExtensionClass *self, ZUVBoolean on);
 /* While on, a document parsed into an object of this class whose root
  * element has this class's tag is read into that object, as if the
  * object's own element went on; the class need not be a root class.
  * Returns the previous setting.  Off by default. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXMLExtensionClass_setRootFragment(struct ZUVXMLExtensionClass *self,
-                                                                ZUVBoolean on);
+ZUV_CORE_EXPORT ZUVBoolean ZUVXMLExtensionClass_setRootFragment(struct ZUVXMLExtensionClass *self, ZUVBoolean on);
 ZUV_CORE_EXPORT void ZUVXMLExtensionClass_finalize(struct ZUVXMLExtensionClass *self);
 /* Finalizes, and frees a class made by ZUVXMLExtensionClass_new. */
 ZUV_CORE_EXPORT void ZUVXMLExtensionClass_delete(struct ZUVXMLExtensionClass *self);
@@ -149,8 +140,8 @@ ZUV_CORE_EXPORT void *ZUVXMLExtensionClass_getUserData(const struct ZUVXMLExtens
 struct ZUVXMLObject {
     uint32_t initialized;
     struct ZUVXMLExtensionClass *extensionClass;
-    char *name;      /* owned; null for an unnamed element */
-    char *baseName;  /* owned; as given */
+    char *name;     /* owned; null for an unnamed element */
+    char *baseName; /* owned; as given */
     struct ZUVXMLObject *base;
     struct ZUVXMLObject *parent;
     struct ZUVXMLObject *firstChild;
@@ -158,10 +149,10 @@ struct ZUVXMLObject {
     struct ZUVXMLObject *nextSibling;
     struct ZUVXMLObject *prevSibling;
     int32_t childCount;
-    int32_t doNotSave; /* not written when the tree is saved */
-    int32_t included;  /* created while the parser's include mark was on */
-    int32_t skip;      /* for the class's own use */
-    int32_t lineNumber; /* line of the start tag, 0 outside a parse */
+    int32_t doNotSave;        /* not written when the tree is saved */
+    int32_t included;         /* created while the parser's include mark was on */
+    int32_t skip;             /* for the class's own use */
+    int32_t lineNumber;       /* line of the start tag, 0 outside a parse */
     char *fullyQualifiedName; /* built on demand; owned */
 };
 
@@ -172,8 +163,7 @@ struct ZUVXMLObject {
  * name that designates nothing fails with a message. */
 ZUV_CORE_EXPORT ZUVBoolean ZUVXMLObject_initialize(struct ZUVXMLObject *self,
                                                    struct ZUVXMLExtensionClass *extensionClass,
-                                                   struct ZUVXMLObject *parent, const char *name,
-                                                   const char *baseName);
+                                                   struct ZUVXMLObject *parent, const char *name, const char *baseName);
 /* Frees what initialize made and clears the marker; the object must not
  * be in a tree any more (ZUVXMLParser_freeDOM unlinks before deleting). */
 ZUV_CORE_EXPORT void ZUVXMLObject_finalize(struct ZUVXMLObject *self);
@@ -186,8 +176,7 @@ ZUV_CORE_EXPORT const char *ZUVXMLObject_getName(const struct ZUVXMLObject *self
  * object giving an empty name: "::Lib::Profile" under an unnamed root.
  * Valid until the object changes place or is finalized. */
 ZUV_CORE_EXPORT const char *ZUVXMLObject_getFullyQualifiedName(struct ZUVXMLObject *self);
-ZUV_CORE_EXPORT struct ZUVXMLExtensionClass *ZUVXMLObject_getExtensionClass(
-    const struct ZUVXMLObject *self);
+ZUV_CORE_EXPORT struct ZUVXMLExtensionClass *ZUVXMLObject_getExtensionClass(const struct ZUVXMLObject *self);
 ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLObject_getParent(const struct ZUVXMLObject *self);
 ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLObject_getRoot(const struct ZUVXMLObject *self);
 ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLObject_getBase(const struct ZUVXMLObject *self);
@@ -203,18 +192,14 @@ ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLObject_getPrevSibling(const struct ZU
  * root.  Among children of one name the last defined wins, and unnamed
  * children of a flag-1 class (a "types" container) are looked through.
  * Null when nothing matches. */
-ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLObject_lookUp(struct ZUVXMLObject *self,
-                                                         const char *name);
+ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLObject_lookUp(struct ZUVXMLObject *self, const char *name);
 /* The last direct child of that name (unnamed containers looked
  * through), or null. */
-ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLObject_lookUpChild(struct ZUVXMLObject *self,
-                                                              const char *name);
+ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLObject_lookUpChild(struct ZUVXMLObject *self, const char *name);
 /* Appends child (not in a tree) as the last child of self. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXMLObject_addChild(struct ZUVXMLObject *self,
-                                                 struct ZUVXMLObject *child);
+ZUV_CORE_EXPORT ZUVBoolean ZUVXMLObject_addChild(struct ZUVXMLObject *self, struct ZUVXMLObject *child);
 /* Unlinks child from self; its subtree stays with it. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXMLObject_removeChild(struct ZUVXMLObject *self,
-                                                    struct ZUVXMLObject *child);
+ZUV_CORE_EXPORT ZUVBoolean ZUVXMLObject_removeChild(struct ZUVXMLObject *self, struct ZUVXMLObject *child);
 
 /* ---- Parser -------------------------------------------------------- */
 /* The parser record; the private state hangs from impl. */
@@ -227,7 +212,7 @@ struct ZUVXMLParser {
     void *impl;
 };
 
-#define ZUV_XML_PARSER_ERROR_NONE 0
+#define ZUV_XML_PARSER_ERROR_NONE     0
 #define ZUV_XML_PARSER_ERROR_NOT_READ 1
 #define ZUV_XML_PARSER_ERROR_DOCUMENT 2
 
@@ -243,10 +228,10 @@ ZUV_CORE_EXPORT int ZUVXMLParser_registerExtensionClass(struct ZUVXMLParser *sel
                                                         struct ZUVXMLExtensionClass *extensionClass);
 /* The class registered for the tag (ignoring case), now unregistered, or
  * null. */
-ZUV_CORE_EXPORT struct ZUVXMLExtensionClass *ZUVXMLParser_unregisterExtensionClass(
-    struct ZUVXMLParser *self, const char *tagName);
-ZUV_CORE_EXPORT struct ZUVXMLExtensionClass *ZUVXMLParser_findExtensionClass(
-    struct ZUVXMLParser *self, const char *tagName);
+ZUV_CORE_EXPORT struct ZUVXMLExtensionClass *ZUVXMLParser_unregisterExtensionClass(struct ZUVXMLParser *self,
+                                                                                   const char *tagName);
+ZUV_CORE_EXPORT struct ZUVXMLExtensionClass *ZUVXMLParser_findExtensionClass(struct ZUVXMLParser *self,
+                                                                             const char *tagName);
 
 /* Parses a file, or the concatenation of textCount text chunks, into a
  * new tree (parent null) or into the tree whose root is parent, and
@@ -254,12 +239,14 @@ ZUV_CORE_EXPORT struct ZUVXMLExtensionClass *ZUVXMLParser_findExtensionClass(
  * against the concatenation of the dtdCount chunks of dtd unless the
  * text is empty or validation is off.  currentEntityName is the
  * context's current entity name at the start. */
-ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLParser_parseFromFile(
-    struct ZUVXMLParser *self, const char *const *dtd, int dtdCount, const char *path,
-    struct ZUVXMLObject *parent, const char *currentEntityName);
-ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLParser_parseFromString(
-    struct ZUVXMLParser *self, const char *const *dtd, int dtdCount, const char *const *text,
-    int textCount, struct ZUVXMLObject *parent, const char *currentEntityName);
+ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLParser_parseFromFile(struct ZUVXMLParser *self, const char *const *dtd,
+                                                                int dtdCount, const char *path,
+                                                                struct ZUVXMLObject *parent,
+                                                                const char *currentEntityName);
+ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLParser_parseFromString(struct ZUVXMLParser *self, const char *const *dtd,
+                                                                  int dtdCount, const char *const *text, int textCount,
+                                                                  struct ZUVXMLObject *parent,
+                                                                  const char *currentEntityName);
 
 /* The "version" attribute of the root element of the last document read
  * (also by a failed parse), or null. */
@@ -271,11 +258,10 @@ ZUV_CORE_EXPORT void ZUVXMLParser_freeDOM(struct ZUVXMLObject *root);
 
 /* Configuration variables: a later definition of a name replaces the
  * earlier one.  Non-zero on success. */
-ZUV_CORE_EXPORT int ZUVXMLParser_addUserEnvironmentVariable(struct ZUVXMLParser *self,
-                                                            const char *name, const char *value);
+ZUV_CORE_EXPORT int ZUVXMLParser_addUserEnvironmentVariable(struct ZUVXMLParser *self, const char *name,
+                                                            const char *value);
 /* The value a document defined for the name, or null. */
-ZUV_CORE_EXPORT const char *ZUVXMLParser_getUserEnvironmentVariable(struct ZUVXMLParser *self,
-                                                                    const char *name);
+ZUV_CORE_EXPORT const char *ZUVXMLParser_getUserEnvironmentVariable(struct ZUVXMLParser *self, const char *name);
 
 /* Document type validation; on by default. */
 ZUV_CORE_EXPORT void ZUVXMLParser_setValidation(struct ZUVXMLParser *self, ZUVBoolean enabled);

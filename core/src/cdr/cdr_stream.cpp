@@ -42,9 +42,7 @@ using namespace zuv::cdr;
 
 extern "C" {
 
-ZUVBoolean ZUVCdrEncapsulation_isValid(uint16_t id) {
-    return (id <= 3 || (id >= 6 && id <= 11)) ? 1 : 0;
-}
+ZUVBoolean ZUVCdrEncapsulation_isValid(uint16_t id) { return (id <= 3 || (id >= 6 && id <= 11)) ? 1 : 0; }
 
 int ZUVCdrEncapsulation_getXcdrVersion(uint16_t id) {
     if (id <= 3) return 1;
@@ -79,9 +77,7 @@ void ZUVCdrStream_resetPosition(struct ZUVCdrStream *me) {
     me->alignBase = me->buffer;
 }
 
-uint32_t ZUVCdrStream_getCurrentPositionOffset(const struct ZUVCdrStream *me) {
-    return offset(me);
-}
+uint32_t ZUVCdrStream_getCurrentPositionOffset(const struct ZUVCdrStream *me) { return offset(me); }
 
 ZUVBoolean ZUVCdrStream_setCurrentPositionOffset(struct ZUVCdrStream *me, uint32_t off) {
     if (off > me->bufferLength) return 0;
@@ -97,25 +93,18 @@ char *ZUVCdrStream_setAlignmentOrigin(struct ZUVCdrStream *me) {
     return old;
 }
 
-void ZUVCdrStream_resetAlignment(struct ZUVCdrStream *me, char *origin) {
-    me->alignBase = origin;
-}
+void ZUVCdrStream_resetAlignment(struct ZUVCdrStream *me, char *origin) { me->alignBase = origin; }
 
-void ZUVCdrStream_saveState(const struct ZUVCdrStream *me, struct ZUVCdrStream *state) {
-    *state = *me;
-}
+void ZUVCdrStream_saveState(const struct ZUVCdrStream *me, struct ZUVCdrStream *state) { *state = *me; }
 
-void ZUVCdrStream_restoreState(struct ZUVCdrStream *me, const struct ZUVCdrStream *state) {
-    *me = *state;
-}
+void ZUVCdrStream_restoreState(struct ZUVCdrStream *me, const struct ZUVCdrStream *state) { *me = *state; }
 
 ZUVBoolean ZUVCdrStream_align(struct ZUVCdrStream *me, uint32_t alignment) {
     if (alignment == 0 || (alignment & (alignment - 1)) != 0) return 0;
     return alignWrite(me, alignment) ? 1 : 0;
 }
 
-ZUVBoolean ZUVCdrStream_serializeCdrEncapsulation(struct ZUVCdrStream *me, uint16_t id,
-                                                  uint16_t options) {
+ZUVBoolean ZUVCdrStream_serializeCdrEncapsulation(struct ZUVCdrStream *me, uint16_t id, uint16_t options) {
     if (!ZUVCdrEncapsulation_isValid(id) || remaining(me) < 4) return 0;
     unsigned char *p = reinterpret_cast<unsigned char *>(me->currentPosition);
     p[0] = uint8_t(id >> 8);
@@ -146,9 +135,7 @@ ZUVBoolean ZUVCdrStream_serializeCdrEncapsulationDefault(struct ZUVCdrStream *me
 
 ZUVBoolean ZUVCdrStream_serializeOctet(struct ZUVCdrStream *me, uint8_t v) { return put<1>(me, v); }
 ZUVBoolean ZUVCdrStream_deserializeOctet(struct ZUVCdrStream *me, uint8_t *v) { return get<1>(me, v); }
-ZUVBoolean ZUVCdrStream_serializeBoolean(struct ZUVCdrStream *me, uint8_t v) {
-    return put<1>(me, v ? 1 : 0);
-}
+ZUVBoolean ZUVCdrStream_serializeBoolean(struct ZUVCdrStream *me, uint8_t v) { return put<1>(me, v ? 1 : 0); }
 ZUVBoolean ZUVCdrStream_deserializeBoolean(struct ZUVCdrStream *me, uint8_t *v) {
     uint8_t x;
     if (!get<1>(me, &x) || x > 1) return 0;
@@ -160,9 +147,7 @@ ZUVBoolean ZUVCdrStream_deserializeShort(struct ZUVCdrStream *me, uint16_t *v) {
 ZUVBoolean ZUVCdrStream_serializeLong(struct ZUVCdrStream *me, uint32_t v) { return put<4>(me, v); }
 ZUVBoolean ZUVCdrStream_deserializeLong(struct ZUVCdrStream *me, uint32_t *v) { return get<4>(me, v); }
 ZUVBoolean ZUVCdrStream_serializeLongLong(struct ZUVCdrStream *me, uint64_t v) { return put<8>(me, v); }
-ZUVBoolean ZUVCdrStream_deserializeLongLong(struct ZUVCdrStream *me, uint64_t *v) {
-    return get<8>(me, v);
-}
+ZUVBoolean ZUVCdrStream_deserializeLongLong(struct ZUVCdrStream *me, uint64_t *v) { return get<8>(me, v); }
 ZUVBoolean ZUVCdrStream_serializeFloat(struct ZUVCdrStream *me, float v) {
     uint32_t x;
     std::memcpy(&x, &v, 4);
@@ -188,8 +173,8 @@ ZUVBoolean ZUVCdrStream_deserializeDouble(struct ZUVCdrStream *me, double *v) {
 
 static bool validElementSize(uint32_t n) { return n == 1 || n == 2 || n == 4 || n == 8 || n == 16; }
 
-ZUVBoolean ZUVCdrStream_serializePrimitiveArray(struct ZUVCdrStream *me, const void *elements,
-                                                uint32_t count, uint32_t n) {
+ZUVBoolean ZUVCdrStream_serializePrimitiveArray(struct ZUVCdrStream *me, const void *elements, uint32_t count,
+                                                uint32_t n) {
     if (!validElementSize(n) || !alignWrite(me, n > 8 ? 8 : n)) return 0;
     if (count == 0) return 1;
     if (uint64_t(count) * n > remaining(me)) return 0;
@@ -201,8 +186,7 @@ ZUVBoolean ZUVCdrStream_serializePrimitiveArray(struct ZUVCdrStream *me, const v
     return 1;
 }
 
-ZUVBoolean ZUVCdrStream_deserializePrimitiveArray(struct ZUVCdrStream *me, void *elements,
-                                                  uint32_t count, uint32_t n) {
+ZUVBoolean ZUVCdrStream_deserializePrimitiveArray(struct ZUVCdrStream *me, void *elements, uint32_t count, uint32_t n) {
     if (!validElementSize(n) || !alignRead(me, n > 8 ? 8 : n)) return 0;
     if (count == 0) return 1;
     if (uint64_t(count) * n > remaining(me)) return 0;
@@ -263,8 +247,7 @@ ZUVBoolean ZUVCdrStream_skipString(struct ZUVCdrStream *me, uint32_t maxLength) 
     return 1;
 }
 
-ZUVBoolean ZUVCdrStream_serializeWstring(struct ZUVCdrStream *me, const uint16_t *s,
-                                         uint32_t maxLength) {
+ZUVBoolean ZUVCdrStream_serializeWstring(struct ZUVCdrStream *me, const uint16_t *s, uint32_t maxLength) {
     uint32_t len = 0;
     if (s != nullptr) {
         while (s[len] != 0) {
@@ -282,8 +265,8 @@ ZUVBoolean ZUVCdrStream_serializeWstring(struct ZUVCdrStream *me, const uint16_t
     return 1;
 }
 
-ZUVBoolean ZUVCdrStream_deserializeWstring(struct ZUVCdrStream *me, uint16_t *out,
-                                           uint32_t outCapacity, uint32_t maxLength) {
+ZUVBoolean ZUVCdrStream_deserializeWstring(struct ZUVCdrStream *me, uint16_t *out, uint32_t outCapacity,
+                                           uint32_t maxLength) {
     ZUVCdrStream saved = *me;
     uint32_t n;
     if (!get<4>(me, &n)) return 0;
@@ -313,8 +296,7 @@ ZUVBoolean ZUVCdrStream_deserializeWstring(struct ZUVCdrStream *me, uint16_t *ou
     return 1;
 }
 
-ZUVBoolean ZUVCdrStream_serializeParameterHeader(struct ZUVCdrStream *me,
-                                                 struct ZUVCdrParameterState *state,
+ZUVBoolean ZUVCdrStream_serializeParameterHeader(struct ZUVCdrStream *me, struct ZUVCdrParameterState *state,
                                                  uint32_t memberId, ZUVBoolean mustUnderstand,
                                                  ZUVBoolean forceExtended) {
     if (!alignWrite(me, 4)) return 0;
@@ -322,8 +304,8 @@ ZUVBoolean ZUVCdrStream_serializeParameterHeader(struct ZUVCdrStream *me,
     uint16_t mu = mustUnderstand ? ZUV_CDR_PID_FLAG_MUST_UNDERSTAND : 0;
     state->extended = (forceExtended || memberId > ZUV_CDR_PID_MAX_SHORT_ID) ? 1 : 0;
     if (state->extended) {
-        if (!put<2>(me, uint16_t(ZUV_CDR_PID_EXTENDED | mu)) || !put<2>(me, 8) ||
-            !put<4>(me, memberId) || !put<4>(me, 0)) {
+        if (!put<2>(me, uint16_t(ZUV_CDR_PID_EXTENDED | mu)) || !put<2>(me, 8) || !put<4>(me, memberId) ||
+            !put<4>(me, 0)) {
             return 0;
         }
     } else {
@@ -335,8 +317,7 @@ ZUVBoolean ZUVCdrStream_serializeParameterHeader(struct ZUVCdrStream *me,
     return 1;
 }
 
-ZUVBoolean ZUVCdrStream_finishParameter(struct ZUVCdrStream *me,
-                                        const struct ZUVCdrParameterState *state) {
+ZUVBoolean ZUVCdrStream_finishParameter(struct ZUVCdrStream *me, const struct ZUVCdrParameterState *state) {
     if (!alignWrite(me, 4)) return 0;
     me->alignBase = state->savedAlignBase;
     uint32_t length = uint32_t(me->currentPosition - state->contentStart);
@@ -370,8 +351,8 @@ ZUVBoolean ZUVCdrStream_serializeParameterListEnd(struct ZUVCdrStream *me) {
     return (alignWrite(me, 4) && put<2>(me, ZUV_CDR_PID_LIST_END) && put<2>(me, 0)) ? 1 : 0;
 }
 
-ZUVBoolean ZUVCdrStream_deserializeParameterHeader(struct ZUVCdrStream *me, uint32_t *memberId,
-                                                   uint32_t *length, ZUVBoolean *mustUnderstand) {
+ZUVBoolean ZUVCdrStream_deserializeParameterHeader(struct ZUVCdrStream *me, uint32_t *memberId, uint32_t *length,
+                                                   ZUVBoolean *mustUnderstand) {
     uint16_t pid, len;
     if (!alignRead(me, 4) || !get<2>(me, &pid) || !get<2>(me, &len)) return 0;
     *mustUnderstand = (pid & ZUV_CDR_PID_FLAG_MUST_UNDERSTAND) ? 1 : 0;
@@ -415,24 +396,24 @@ ZUVBoolean ZUVCdrStream_deserializeDHeader(struct ZUVCdrStream *me, uint32_t *le
     return 1;
 }
 
-ZUVBoolean ZUVCdrStream_serializeEMHeader(struct ZUVCdrStream *me, uint32_t memberId,
-                                          ZUVBoolean mustUnderstand, uint32_t length) {
+ZUVBoolean ZUVCdrStream_serializeEMHeader(struct ZUVCdrStream *me, uint32_t memberId, ZUVBoolean mustUnderstand,
+                                          uint32_t length) {
     uint32_t lc;
     switch (length) {
-    case 1: lc = 0; break;
-    case 2: lc = 1; break;
-    case 4: lc = 2; break;
-    case 8: lc = 3; break;
-    default: lc = 4; break;
+        case 1: lc = 0; break;
+        case 2: lc = 1; break;
+        case 4: lc = 2; break;
+        case 8: lc = 3; break;
+        default: lc = 4; break;
     }
-    uint32_t h = (mustUnderstand ? ZUV_XCDR2_EMHEADER_MUST_UNDERSTAND : 0) |
-                 (lc << ZUV_XCDR2_EMHEADER_LC_SHIFT) | (memberId & ZUV_XCDR2_EMHEADER_ID_MASK);
+    uint32_t h = (mustUnderstand ? ZUV_XCDR2_EMHEADER_MUST_UNDERSTAND : 0) | (lc << ZUV_XCDR2_EMHEADER_LC_SHIFT) |
+                 (memberId & ZUV_XCDR2_EMHEADER_ID_MASK);
     if (!put<4>(me, h)) return 0;
     return lc == 4 ? (put<4>(me, length) ? 1 : 0) : 1;
 }
 
-ZUVBoolean ZUVCdrStream_deserializeEMHeader(struct ZUVCdrStream *me, uint32_t *memberId,
-                                            ZUVBoolean *mustUnderstand, uint32_t *length) {
+ZUVBoolean ZUVCdrStream_deserializeEMHeader(struct ZUVCdrStream *me, uint32_t *memberId, ZUVBoolean *mustUnderstand,
+                                            uint32_t *length) {
     uint32_t h;
     if (!get<4>(me, &h)) return 0;
     *mustUnderstand = (h & ZUV_XCDR2_EMHEADER_MUST_UNDERSTAND) ? 1 : 0;

@@ -12,9 +12,7 @@ namespace zuv::cdr {
 inline uint32_t remaining(const ZUVCdrStream *s) {
     return uint32_t((s->buffer + s->bufferLength) - s->currentPosition);
 }
-inline uint32_t offset(const ZUVCdrStream *s) {
-    return uint32_t(s->currentPosition - s->buffer);
-}
+inline uint32_t offset(const ZUVCdrStream *s) { return uint32_t(s->currentPosition - s->buffer); }
 
 inline uint32_t padFor(const ZUVCdrStream *s, uint32_t a) {
     if (a > s->maxAlignment) a = s->maxAlignment;
@@ -52,11 +50,24 @@ inline T bswap(T v) {
 }
 
 // Unsigned integer of N octets.
-template <unsigned N> struct UInt;
-template <> struct UInt<1> { using type = uint8_t; };
-template <> struct UInt<2> { using type = uint16_t; };
-template <> struct UInt<4> { using type = uint32_t; };
-template <> struct UInt<8> { using type = uint64_t; };
+template <unsigned N>
+struct UInt;
+template <>
+struct UInt<1> {
+    using type = uint8_t;
+};
+template <>
+struct UInt<2> {
+    using type = uint16_t;
+};
+template <>
+struct UInt<4> {
+    using type = uint32_t;
+};
+template <>
+struct UInt<8> {
+    using type = uint64_t;
+};
 
 // Writes an N-octet value (already in host order) aligned to N.
 template <unsigned N>

@@ -39,8 +39,8 @@ ZUVBoolean ZUVXCdrInterpreter_loadGlobalXTypeComplianceMask(void) {
         if ((ZUVXCdrLog_g_instrumentationMask & ZUV_LOG_BIT_EXCEPTION) != 0) {
             ZUVLogMessage_printWithParams(-1, ZUV_LOG_BIT_EXCEPTION, ZUV_LOG_MODULE_CDR, __FILE__, __LINE__,
                                           "ZUVXCdrInterpreter_loadGlobalXTypeComplianceMask",
-                                          ZUV_LOG_PARSER_NUMERIC_CONVERSION_FAILURE_ss,
-                                          ZUV_XCDR_COMPLIANCE_MASK_ENV, text);
+                                          ZUV_LOG_PARSER_NUMERIC_CONVERSION_FAILURE_ss, ZUV_XCDR_COMPLIANCE_MASK_ENV,
+                                          text);
         }
         gComplianceMask = ZUV_XCDR_COMPLIANCE_MASK_DEFAULT;
         return ZUV_FALSE;

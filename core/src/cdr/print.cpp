@@ -19,11 +19,11 @@ int indentWidth(uint32_t indent) {
 // valueText is already formatted.
 void printLine(const char *method, const char *name, uint32_t indent, const char *valueText) {
     if (name != nullptr) {
-        ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, method, "%*s%s: %s\n",
-                                          indentWidth(indent), "", name, valueText);
+        ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, method, "%*s%s: %s\n", indentWidth(indent), "",
+                                          name, valueText);
     } else {
-        ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, method, "%*s%s\n",
-                                          indentWidth(indent), "", valueText);
+        ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, method, "%*s%s\n", indentWidth(indent), "",
+                                          valueText);
     }
 }
 
@@ -36,8 +36,7 @@ T load(const void *value) {
 
 // Formats the value read as T with fmt, or "NULL".
 template <typename T, typename Arg = T>
-void printValue(const char *method, const void *value, const char *name, uint32_t indent,
-                const char *fmt) {
+void printValue(const char *method, const void *value, const char *name, uint32_t indent, const char *fmt) {
     char text[64];
     if (value == nullptr) {
         std::snprintf(text, sizeof text, "NULL");
@@ -53,8 +52,8 @@ extern "C" {
 
 void ZUVCdrType_printIndent(uint32_t indent) {
     if (indent == 0) return;
-    ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, "ZUVCdrType_printIndent", "%*s",
-                                      indentWidth(indent), "");
+    ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, "ZUVCdrType_printIndent", "%*s", indentWidth(indent),
+                                      "");
 }
 
 ZUVBoolean ZUVCdrType_printPreamble(const void *record, const char *description, uint32_t indent) {
@@ -150,15 +149,13 @@ void ZUVCdrType_printWstring(const uint16_t *str, const char *name, uint32_t ind
 }
 
 void ZUVCdrType_printArray(const void *array, uint32_t count, uint32_t elementSize,
-                           ZUVCdrTypePrintFunction printElement, const char *name,
-                           uint32_t indent) {
+                           ZUVCdrTypePrintFunction printElement, const char *name, uint32_t indent) {
     if (array == nullptr || printElement == nullptr) {
         printLine("ZUVCdrType_printArray", name, indent, "NULL");
         return;
     }
-    ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, "ZUVCdrType_printArray",
-                                      "%*s%s:\n", indentWidth(indent), "",
-                                      name != nullptr ? name : "");
+    ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, "ZUVCdrType_printArray", "%*s%s:\n",
+                                      indentWidth(indent), "", name != nullptr ? name : "");
     const auto *bytes = static_cast<const unsigned char *>(array);
     char elementName[16];
     for (uint32_t i = 0; i < count; ++i) {
@@ -167,16 +164,14 @@ void ZUVCdrType_printArray(const void *array, uint32_t count, uint32_t elementSi
     }
 }
 
-void ZUVCdrType_printPointerArray(const void *const *array, uint32_t count,
-                                  ZUVCdrTypePrintFunction printElement, const char *name,
-                                  uint32_t indent) {
+void ZUVCdrType_printPointerArray(const void *const *array, uint32_t count, ZUVCdrTypePrintFunction printElement,
+                                  const char *name, uint32_t indent) {
     if (array == nullptr || printElement == nullptr) {
         printLine("ZUVCdrType_printPointerArray", name, indent, "NULL");
         return;
     }
-    ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, "ZUVCdrType_printPointerArray",
-                                      "%*s%s:\n", indentWidth(indent), "",
-                                      name != nullptr ? name : "");
+    ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, "ZUVCdrType_printPointerArray", "%*s%s:\n",
+                                      indentWidth(indent), "", name != nullptr ? name : "");
     char elementName[16];
     for (uint32_t i = 0; i < count; ++i) {
         std::snprintf(elementName, sizeof elementName, "[%" PRIu32 "]", i);

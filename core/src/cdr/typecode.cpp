@@ -34,9 +34,7 @@ uint32_t wordOf(const ZUVCdrTypeCode *tc) {
     return word;
 }
 
-bool isStream(const ZUVCdrTypeCode *tc) {
-    return tc != nullptr && (wordOf(tc) & ZUV_CDR_TYPECODE_FLAG_STREAM) != 0;
-}
+bool isStream(const ZUVCdrTypeCode *tc) { return tc != nullptr && (wordOf(tc) & ZUV_CDR_TYPECODE_FLAG_STREAM) != 0; }
 
 int32_t streamLengthOf(const ZUVCdrTypeCode *tc) {
     int32_t length;
@@ -47,12 +45,10 @@ int32_t streamLengthOf(const ZUVCdrTypeCode *tc) {
 uint32_t kindOf(uint32_t word) { return word & ZUV_CDR_TYPECODE_KIND_MASK; }
 
 bool hasMembers(uint32_t k) {
-    return k == ZUV_CDR_TK_STRUCT || k == ZUV_CDR_TK_UNION || k == ZUV_CDR_TK_ENUM ||
-           k == ZUV_CDR_TK_VALUE || k == ZUV_CDR_TK_SPARSE;
+    return k == ZUV_CDR_TK_STRUCT || k == ZUV_CDR_TK_UNION || k == ZUV_CDR_TK_ENUM || k == ZUV_CDR_TK_VALUE ||
+           k == ZUV_CDR_TK_SPARSE;
 }
-bool hasName(uint32_t k) {
-    return hasMembers(k) || k == ZUV_CDR_TK_ALIAS;
-}
+bool hasName(uint32_t k) { return hasMembers(k) || k == ZUV_CDR_TK_ALIAS; }
 
 // ------------------------------------------------------------ stream view
 
@@ -66,7 +62,10 @@ struct Reader {
     bool ok = true;
 
     uint32_t u32() {
-        if (!ok || pos + 4 > size) { ok = false; return 0; }
+        if (!ok || pos + 4 > size) {
+            ok = false;
+            return 0;
+        }
         uint32_t v;
         std::memcpy(&v, base + pos, 4);
         pos += 4;
@@ -76,7 +75,10 @@ struct Reader {
     const char *str() {
         uint32_t n = u32();
         if (!ok || n == 0) return nullptr;
-        if (pos + n > size || base[pos + n - 1] != '\0') { ok = false; return nullptr; }
+        if (pos + n > size || base[pos + n - 1] != '\0') {
+            ok = false;
+            return nullptr;
+        }
         const char *s = reinterpret_cast<const char *>(base + pos);
         pos += (n + 3u) & ~3u;
         if (pos > size) ok = false;
@@ -93,8 +95,7 @@ struct Reader {
             uint32_t word = u32();
             int32_t len = i32();
             (void)word;
-            if (!ok || len < ZUV_CDR_TYPECODE_STREAM_MIN_LENGTH ||
-                static_cast<uint32_t>(len) > size - start) {
+            if (!ok || len < ZUV_CDR_TYPECODE_STREAM_MIN_LENGTH || static_cast<uint32_t>(len) > size - start) {
                 ok = false;
                 return nullptr;
             }
@@ -106,8 +107,7 @@ struct Reader {
             if (!ok) return nullptr;
             // The target lies before this block's start in the enclosing
             // stream; only blocks reached from it have such references.
-            return reinterpret_cast<ZUVCdrTypeCode *>(
-                const_cast<uint8_t *>(base + at) - distance);
+            return reinterpret_cast<ZUVCdrTypeCode *>(const_cast<uint8_t *>(base + at) - distance);
         }
         ok = false;
         return nullptr;
@@ -167,8 +167,8 @@ ZUVBoolean readHead(const ZUVCdrTypeCode *tc, T *out, FromStream fromStream, Fro
 }
 
 ZUVBoolean getContent(const ZUVCdrTypeCode *tc, ZUVCdrTypeCode **out) {
-    return readHead(tc, out, [](const StreamHead &h) { return h.content; },
-                    [](const ZUVCdrTypeCode &r) { return r.content_type; });
+    return readHead(
+        tc, out, [](const StreamHead &h) { return h.content; }, [](const ZUVCdrTypeCode &r) { return r.content_type; });
 }
 
 struct StreamMember {
@@ -340,7 +340,10 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    bool fail() { failed_ = true; return false; }
+    bool fail() {
+        failed_ = true;
+        return false;
+    }
     uint8_t *buf_;
     uint32_t cap_;
     uint32_t pos_ = 0;
@@ -377,7 +380,7 @@ bool encode(Writer &w, const ZUVCdrTypeCode *tc, std::vector<Frame> &path) {
     if (!ZUVCdrTypeCode_get_kindFunc(tc, &kind)) return false;
     uint32_t start = w.pos();
     uint32_t flags = wordOf(tc) & (ZUV_CDR_TYPECODE_EXTENSIBILITY_MASK | ZUV_CDR_TYPECODE_FLAG_FLAT_DATA |
-                                 ZUV_CDR_TYPECODE_FLAG_SHMEM_REF);
+                                   ZUV_CDR_TYPECODE_FLAG_SHMEM_REF);
     if (!w.put(ZUV_CDR_TYPECODE_FLAG_STREAM | kind | flags) || !w.put(0)) return false;
     path.push_back(Frame{tc, start});
 
@@ -397,8 +400,7 @@ bool encode(Writer &w, const ZUVCdrTypeCode *tc, std::vector<Frame> &path) {
     if (hasMembers(kind)) ZUVCdrTypeCode_get_member_countFunc(tc, &memberCount);
 
     bool ok = w.put(aliasPointer ? 1u : 0u) && w.put(static_cast<uint32_t>(defaultIndex)) &&
-              w.put(static_cast<uint32_t>(static_cast<int32_t>(modifier))) && w.put(length) &&
-              w.put(dimensionCount);
+              w.put(static_cast<uint32_t>(static_cast<int32_t>(modifier))) && w.put(length) && w.put(dimensionCount);
     if (ok && dimensionCount > 1) {
         for (uint32_t d = 0; ok && d < dimensionCount; ++d) {
             uint32_t dim = 0;
@@ -408,8 +410,8 @@ bool encode(Writer &w, const ZUVCdrTypeCode *tc, std::vector<Frame> &path) {
     ok = ok && w.putStr(name) && encodeRef(w, content, path) && w.put(memberCount);
     for (uint32_t i = 0; ok && i < memberCount; ++i) {
         MemberHead m{};
-        ok = getMemberHead(tc, i, m) && w.putStr(m.name) && w.put(static_cast<uint32_t>(m.ordinal)) &&
-             w.put(m.flags) && w.put(static_cast<uint32_t>(m.visibility)) && w.put(m.labelCount);
+        ok = getMemberHead(tc, i, m) && w.putStr(m.name) && w.put(static_cast<uint32_t>(m.ordinal)) && w.put(m.flags) &&
+             w.put(static_cast<uint32_t>(m.visibility)) && w.put(m.labelCount);
         for (uint32_t j = 0; ok && j < m.labelCount; ++j) {
             int32_t label = 0;
             ok = ZUVCdrTypeCode_get_member_label(tc, i, j, &label) && w.put(static_cast<uint32_t>(label));
@@ -499,8 +501,7 @@ static bool dupString(char **dst, const char *src) {
     return true;
 }
 
-ZUVBoolean ZUVXCdrTypeCodeAnnotations_copy(ZUVXCdrTypeCodeAnnotations *dst,
-                                           const ZUVXCdrTypeCodeAnnotations *src) {
+ZUVBoolean ZUVXCdrTypeCodeAnnotations_copy(ZUVXCdrTypeCodeAnnotations *dst, const ZUVXCdrTypeCodeAnnotations *src) {
     if (dst == nullptr || src == nullptr) return ZUV_FALSE;
     if (dst == src) return ZUV_TRUE;
     ZUVXCdrTypeCodeAnnotations tmp ZUV_XCDR_TYPECODE_ANNOTATIONS_DEFAULT;
@@ -526,9 +527,7 @@ ZUVBoolean ZUVXCdrTypeCodeAnnotations_copy(ZUVXCdrTypeCodeAnnotations *dst,
 
 // ------------------------------------------------------- form and kind
 
-ZUVBoolean ZUVCdrTypeCode_hasCdrRepresentation(const ZUVCdrTypeCode *tc) {
-    return isStream(tc) ? ZUV_TRUE : ZUV_FALSE;
-}
+ZUVBoolean ZUVCdrTypeCode_hasCdrRepresentation(const ZUVCdrTypeCode *tc) { return isStream(tc) ? ZUV_TRUE : ZUV_FALSE; }
 
 int32_t ZUVCdrTypeCode_get_stream_length(const ZUVCdrTypeCode *tc) {
     if (!isStream(tc)) return -1;
@@ -569,13 +568,15 @@ ZUVBoolean ZUVCdrTypeCode_get_extensibility_kind(const ZUVCdrTypeCode *tc, uint3
 }
 
 ZUVBoolean ZUVCdrTypeCode_get_member_countFunc(const ZUVCdrTypeCode *tc, uint32_t *count) {
-    return readHead(tc, count, [](const StreamHead &h) { return h.memberCount; },
-                    [](const ZUVCdrTypeCode &r) { return r.member_count; });
+    return readHead(
+        tc, count, [](const StreamHead &h) { return h.memberCount; },
+        [](const ZUVCdrTypeCode &r) { return r.member_count; });
 }
 
 ZUVBoolean ZUVCdrTypeCode_get_name(const ZUVCdrTypeCode *tc, const char **name) {
-    return readHead(tc, name, [](const StreamHead &h) { return h.name; },
-                    [](const ZUVCdrTypeCode &r) -> const char * { return r.name; });
+    return readHead(
+        tc, name, [](const StreamHead &h) { return h.name; },
+        [](const ZUVCdrTypeCode &r) -> const char * { return r.name; });
 }
 
 ZUVBoolean ZUVCdrTypeCode_get_content_type(const ZUVCdrTypeCode *tc, ZUVCdrTypeCode **content) {
@@ -589,18 +590,20 @@ ZUVBoolean ZUVCdrTypeCode_get_discriminator_type(const ZUVCdrTypeCode *tc, ZUVCd
 }
 
 ZUVBoolean ZUVCdrTypeCode_get_default_index(const ZUVCdrTypeCode *tc, int32_t *index) {
-    return readHead(tc, index, [](const StreamHead &h) { return h.defaultIndex; },
-                    [](const ZUVCdrTypeCode &r) { return r.default_index; });
+    return readHead(
+        tc, index, [](const StreamHead &h) { return h.defaultIndex; },
+        [](const ZUVCdrTypeCode &r) { return r.default_index; });
 }
 
 ZUVBoolean ZUVCdrTypeCode_get_length(const ZUVCdrTypeCode *tc, uint32_t *length) {
-    return readHead(tc, length, [](const StreamHead &h) { return h.length; },
-                    [](const ZUVCdrTypeCode &r) { return r.length; });
+    return readHead(
+        tc, length, [](const StreamHead &h) { return h.length; }, [](const ZUVCdrTypeCode &r) { return r.length; });
 }
 
 ZUVBoolean ZUVCdrTypeCode_get_array_dimension_count(const ZUVCdrTypeCode *tc, uint32_t *count) {
-    return readHead(tc, count, [](const StreamHead &h) { return h.dimensionCount; },
-                    [](const ZUVCdrTypeCode &r) { return r.dimension_count; });
+    return readHead(
+        tc, count, [](const StreamHead &h) { return h.dimensionCount; },
+        [](const ZUVCdrTypeCode &r) { return r.dimension_count; });
 }
 
 ZUVBoolean ZUVCdrTypeCode_get_array_dimension(const ZUVCdrTypeCode *tc, uint32_t i, uint32_t *dim) {
@@ -628,13 +631,15 @@ ZUVBoolean ZUVCdrTypeCode_get_array_dimension(const ZUVCdrTypeCode *tc, uint32_t
 }
 
 ZUVBoolean ZUVCdrTypeCode_is_alias_pointer(const ZUVCdrTypeCode *tc, ZUVBoolean *isPointer) {
-    return readHead(tc, isPointer, [](const StreamHead &h) { return h.isPointer != 0; },
-                    [](const ZUVCdrTypeCode &r) { return r.is_pointer != 0; });
+    return readHead(
+        tc, isPointer, [](const StreamHead &h) { return h.isPointer != 0; },
+        [](const ZUVCdrTypeCode &r) { return r.is_pointer != 0; });
 }
 
 ZUVBoolean ZUVCdrTypeCode_get_type_modifier(const ZUVCdrTypeCode *tc, int16_t *modifier) {
-    return readHead(tc, modifier, [](const StreamHead &h) { return static_cast<int16_t>(h.typeModifier); },
-                    [](const ZUVCdrTypeCode &r) { return r.type_modifier; });
+    return readHead(
+        tc, modifier, [](const StreamHead &h) { return static_cast<int16_t>(h.typeModifier); },
+        [](const ZUVCdrTypeCode &r) { return r.type_modifier; });
 }
 
 static bool isKeyedWalk(const ZUVCdrTypeCode *tc, const ZUVCdrTypeCodeVisitNode *parent, bool &keyed) {
@@ -911,8 +916,7 @@ ZUVBoolean ZUVCdrTypeCodeMember_initializeAnnotations(ZUVCdrTypeCodeMember *m) {
     return ZUVXCdrTypeCodeAnnotations_initialize(&m->annotations);
 }
 
-ZUVBoolean ZUVCdrTypeCodeMember_set_labels(ZUVCdrTypeCodeMember *m, uint32_t count, int32_t *labels,
-                                           ZUVBoolean copy) {
+ZUVBoolean ZUVCdrTypeCodeMember_set_labels(ZUVCdrTypeCodeMember *m, uint32_t count, int32_t *labels, ZUVBoolean copy) {
     if (m == nullptr || (count > 0 && labels == nullptr)) return ZUV_FALSE;
     int32_t *stored = nullptr;
     if (count > 1) {
@@ -954,8 +958,7 @@ uint32_t ZUVCdrTypeCode_get_serialized_size(const ZUVCdrTypeCode *tc, uint32_t o
     return w.pos();
 }
 
-ZUVBoolean ZUVCdrTypeCode_serialize(const ZUVCdrTypeCode *tc, void *buffer, uint32_t capacity,
-                                    uint32_t *length) {
+ZUVBoolean ZUVCdrTypeCode_serialize(const ZUVCdrTypeCode *tc, void *buffer, uint32_t capacity, uint32_t *length) {
     if (tc == nullptr || buffer == nullptr) return ZUV_FALSE;
     Writer w(static_cast<uint8_t *>(buffer), capacity);
     std::vector<Frame> path;

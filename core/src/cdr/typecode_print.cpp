@@ -24,21 +24,21 @@ bool isNamed(uint32_t k) {
 
 const char *primitiveName(uint32_t k) {
     switch (k) {
-    case ZUV_CDR_TK_NULL: return "null";
-    case ZUV_CDR_TK_SHORT: return "short";
-    case ZUV_CDR_TK_LONG: return "long";
-    case ZUV_CDR_TK_USHORT: return "unsigned short";
-    case ZUV_CDR_TK_ULONG: return "unsigned long";
-    case ZUV_CDR_TK_FLOAT: return "float";
-    case ZUV_CDR_TK_DOUBLE: return "double";
-    case ZUV_CDR_TK_BOOLEAN: return "boolean";
-    case ZUV_CDR_TK_CHAR: return "char";
-    case ZUV_CDR_TK_OCTET: return "octet";
-    case ZUV_CDR_TK_LONGLONG: return "long long";
-    case ZUV_CDR_TK_ULONGLONG: return "unsigned long long";
-    case ZUV_CDR_TK_LONGDOUBLE: return "long double";
-    case ZUV_CDR_TK_WCHAR: return "wchar";
-    default: return nullptr;
+        case ZUV_CDR_TK_NULL: return "null";
+        case ZUV_CDR_TK_SHORT: return "short";
+        case ZUV_CDR_TK_LONG: return "long";
+        case ZUV_CDR_TK_USHORT: return "unsigned short";
+        case ZUV_CDR_TK_ULONG: return "unsigned long";
+        case ZUV_CDR_TK_FLOAT: return "float";
+        case ZUV_CDR_TK_DOUBLE: return "double";
+        case ZUV_CDR_TK_BOOLEAN: return "boolean";
+        case ZUV_CDR_TK_CHAR: return "char";
+        case ZUV_CDR_TK_OCTET: return "octet";
+        case ZUV_CDR_TK_LONGLONG: return "long long";
+        case ZUV_CDR_TK_ULONGLONG: return "unsigned long long";
+        case ZUV_CDR_TK_LONGDOUBLE: return "long double";
+        case ZUV_CDR_TK_WCHAR: return "wchar";
+        default: return nullptr;
     }
 }
 
@@ -56,20 +56,20 @@ public:
         if (!ok) return false;
         int level = format_.indent < 0 ? 0 : format_.indent;
         switch (k) {
-        case ZUV_CDR_TK_STRUCT:
-        case ZUV_CDR_TK_VALUE:
-        case ZUV_CDR_TK_SPARSE: return printAggregate(tc, k, level);
-        case ZUV_CDR_TK_UNION: return printUnion(tc, level);
-        case ZUV_CDR_TK_ENUM: return printEnum(tc, level);
-        case ZUV_CDR_TK_ALIAS: return printAlias(tc, level);
-        default: {
-            std::string prefix, suffix;
-            if (!refText(tc, prefix, suffix)) return false;
-            indent(level);
-            out_ += prefix;
-            out_ += suffix;
-            return true;
-        }
+            case ZUV_CDR_TK_STRUCT:
+            case ZUV_CDR_TK_VALUE:
+            case ZUV_CDR_TK_SPARSE: return printAggregate(tc, k, level);
+            case ZUV_CDR_TK_UNION: return printUnion(tc, level);
+            case ZUV_CDR_TK_ENUM: return printEnum(tc, level);
+            case ZUV_CDR_TK_ALIAS: return printAlias(tc, level);
+            default: {
+                std::string prefix, suffix;
+                if (!refText(tc, prefix, suffix)) return false;
+                indent(level);
+                out_ += prefix;
+                out_ += suffix;
+                return true;
+            }
         }
     }
 
@@ -100,51 +100,51 @@ private:
         }
         uint32_t bound = 0;
         switch (k) {
-        case ZUV_CDR_TK_STRING:
-        case ZUV_CDR_TK_WSTRING:
-            if (!ZUVCdrTypeCode_get_length(tc, &bound)) return false;
-            prefix = k == ZUV_CDR_TK_STRING ? "string" : "wstring";
-            if (!isUnbounded(bound)) prefix += "<" + std::to_string(bound) + ">";
-            return true;
-        case ZUV_CDR_TK_RAW_BYTES:
-        case ZUV_CDR_TK_RAW_BYTES_KEYED:
-            if (!ZUVCdrTypeCode_get_length(tc, &bound)) return false;
-            prefix = k == ZUV_CDR_TK_RAW_BYTES ? "@raw_bytes sequence<octet" : "@raw_bytes_keyed sequence<octet";
-            if (!isUnbounded(bound)) prefix += ", " + std::to_string(bound);
-            prefix += ">";
-            return true;
-        case ZUV_CDR_TK_SEQUENCE: {
-            ZUVCdrTypeCode *element = nullptr;
-            std::string ep, es;
-            if (!ZUVCdrTypeCode_get_length(tc, &bound) || !ZUVCdrTypeCode_get_content_type(tc, &element) ||
-                !refText(element, ep, es)) {
-                return false;
+            case ZUV_CDR_TK_STRING:
+            case ZUV_CDR_TK_WSTRING:
+                if (!ZUVCdrTypeCode_get_length(tc, &bound)) return false;
+                prefix = k == ZUV_CDR_TK_STRING ? "string" : "wstring";
+                if (!isUnbounded(bound)) prefix += "<" + std::to_string(bound) + ">";
+                return true;
+            case ZUV_CDR_TK_RAW_BYTES:
+            case ZUV_CDR_TK_RAW_BYTES_KEYED:
+                if (!ZUVCdrTypeCode_get_length(tc, &bound)) return false;
+                prefix = k == ZUV_CDR_TK_RAW_BYTES ? "@raw_bytes sequence<octet" : "@raw_bytes_keyed sequence<octet";
+                if (!isUnbounded(bound)) prefix += ", " + std::to_string(bound);
+                prefix += ">";
+                return true;
+            case ZUV_CDR_TK_SEQUENCE: {
+                ZUVCdrTypeCode *element = nullptr;
+                std::string ep, es;
+                if (!ZUVCdrTypeCode_get_length(tc, &bound) || !ZUVCdrTypeCode_get_content_type(tc, &element) ||
+                    !refText(element, ep, es)) {
+                    return false;
+                }
+                // An anonymous array inside a sequence has no declarator.
+                prefix = "sequence<" + ep + es;
+                if (!isUnbounded(bound)) prefix += ", " + std::to_string(bound);
+                prefix += ">";
+                return true;
             }
-            // An anonymous array inside a sequence has no declarator.
-            prefix = "sequence<" + ep + es;
-            if (!isUnbounded(bound)) prefix += ", " + std::to_string(bound);
-            prefix += ">";
-            return true;
-        }
-        case ZUV_CDR_TK_ARRAY: {
-            ZUVCdrTypeCode *element = nullptr;
-            uint32_t count = 0;
-            if (!ZUVCdrTypeCode_get_array_dimension_count(tc, &count) ||
-                !ZUVCdrTypeCode_get_content_type(tc, &element)) {
-                return false;
+            case ZUV_CDR_TK_ARRAY: {
+                ZUVCdrTypeCode *element = nullptr;
+                uint32_t count = 0;
+                if (!ZUVCdrTypeCode_get_array_dimension_count(tc, &count) ||
+                    !ZUVCdrTypeCode_get_content_type(tc, &element)) {
+                    return false;
+                }
+                std::string dims;
+                for (uint32_t d = 0; d < count; ++d) {
+                    uint32_t dim = 0;
+                    if (!ZUVCdrTypeCode_get_array_dimension(tc, d, &dim)) return false;
+                    dims += "[" + std::to_string(dim) + "]";
+                }
+                std::string es;
+                if (!refText(element, prefix, es)) return false;
+                suffix = dims + es;
+                return true;
             }
-            std::string dims;
-            for (uint32_t d = 0; d < count; ++d) {
-                uint32_t dim = 0;
-                if (!ZUVCdrTypeCode_get_array_dimension(tc, d, &dim)) return false;
-                dims += "[" + std::to_string(dim) + "]";
-            }
-            std::string es;
-            if (!refText(element, prefix, es)) return false;
-            suffix = dims + es;
-            return true;
-        }
-        default: return false;
+            default: return false;
         }
     }
 

@@ -91,8 +91,7 @@ ZUVBoolean ZUVCdrTypeObjectFactory_delete(ZUVCdrTypeObjectFactory *self) {
     return ZUV_TRUE;
 }
 
-ZUVCdrTypeObject *ZUVCdrTypeObjectFactory_copyTypeObject(ZUVCdrTypeObjectFactory *self,
-                                                         const ZUVCdrTypeObject *src) {
+ZUVCdrTypeObject *ZUVCdrTypeObjectFactory_copyTypeObject(ZUVCdrTypeObjectFactory *self, const ZUVCdrTypeObject *src) {
     if (self == nullptr || src == nullptr) return nullptr;
     return wrap(self, copyStream(src->stream));
 }
@@ -101,7 +100,8 @@ ZUVCdrTypeObject *ZUVCdrTypeObjectFactory_deserializeTypeObject(ZUVCdrTypeObject
                                                                 uint32_t length) {
     if (self == nullptr || buffer == nullptr) return nullptr;
     if (self->property.max_serialized_size != 0 && length > self->property.max_serialized_size) return nullptr;
-    uint32_t maxDepth = self->property.max_depth != 0 ? self->property.max_depth : ZUV_CDR_TYPE_OBJECT_MAX_DEPTH_DEFAULT;
+    uint32_t maxDepth =
+        self->property.max_depth != 0 ? self->property.max_depth : ZUV_CDR_TYPE_OBJECT_MAX_DEPTH_DEFAULT;
     uint32_t blockLength = 0;
     if (!zuvcdr::validateTypeObjectStream(static_cast<const uint8_t *>(buffer), length, maxDepth, &blockLength,
                                           nullptr)) {
@@ -193,8 +193,7 @@ uint32_t ZUVCdrTypeObject_getSerializedSize(const ZUVCdrTypeObject *self) {
     return self == nullptr ? 0 : static_cast<uint32_t>(streamLength(self->stream));
 }
 
-ZUVBoolean ZUVCdrTypeObject_serialize(const ZUVCdrTypeObject *self, void *buffer, uint32_t capacity,
-                                      uint32_t *length) {
+ZUVBoolean ZUVCdrTypeObject_serialize(const ZUVCdrTypeObject *self, void *buffer, uint32_t capacity, uint32_t *length) {
     if (self == nullptr || buffer == nullptr) return ZUV_FALSE;
     uint32_t size = static_cast<uint32_t>(streamLength(self->stream));
     if (capacity < size) return ZUV_FALSE;

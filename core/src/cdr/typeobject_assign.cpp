@@ -50,9 +50,7 @@ uint32_t boundOf(const ZUVCdrTypeCode *tc) {
     return b;
 }
 
-bool sameName(const char *a, const char *b) {
-    return a != nullptr && b != nullptr ? std::strcmp(a, b) == 0 : a == b;
-}
+bool sameName(const char *a, const char *b) { return a != nullptr && b != nullptr ? std::strcmp(a, b) == 0 : a == b; }
 
 struct Member {
     const char *name = nullptr;
@@ -96,23 +94,20 @@ private:
 
     bool byKind(const ZUVCdrTypeCode *t, const ZUVCdrTypeCode *s, uint32_t kt, uint32_t ks) {
         switch (kt) {
-        case ZUV_CDR_TK_STRING:
-        case ZUV_CDR_TK_WSTRING:
-            return kt == ks && (p_.ignore_string_bounds || boundOf(t) >= boundOf(s));
-        case ZUV_CDR_TK_RAW_BYTES:
-        case ZUV_CDR_TK_RAW_BYTES_KEYED:
-            return kt == ks && (p_.ignore_sequence_bounds || boundOf(t) >= boundOf(s));
-        case ZUV_CDR_TK_SEQUENCE:
-            return kt == ks && (p_.ignore_sequence_bounds || boundOf(t) >= boundOf(s)) &&
-                   assignable(content(t), content(s));
-        case ZUV_CDR_TK_ARRAY: return kt == ks && sameDimensions(t, s) && assignable(content(t), content(s));
-        case ZUV_CDR_TK_ENUM: return kt == ks && enums(t, s);
-        case ZUV_CDR_TK_STRUCT:
-        case ZUV_CDR_TK_VALUE:
-            return (ks == ZUV_CDR_TK_STRUCT || ks == ZUV_CDR_TK_VALUE) && aggregates(t, s);
-        case ZUV_CDR_TK_SPARSE: return ks == ZUV_CDR_TK_SPARSE && aggregates(t, s);
-        case ZUV_CDR_TK_UNION: return ks == ZUV_CDR_TK_UNION && unions(t, s);
-        default: return false;
+            case ZUV_CDR_TK_STRING:
+            case ZUV_CDR_TK_WSTRING: return kt == ks && (p_.ignore_string_bounds || boundOf(t) >= boundOf(s));
+            case ZUV_CDR_TK_RAW_BYTES:
+            case ZUV_CDR_TK_RAW_BYTES_KEYED: return kt == ks && (p_.ignore_sequence_bounds || boundOf(t) >= boundOf(s));
+            case ZUV_CDR_TK_SEQUENCE:
+                return kt == ks && (p_.ignore_sequence_bounds || boundOf(t) >= boundOf(s)) &&
+                       assignable(content(t), content(s));
+            case ZUV_CDR_TK_ARRAY: return kt == ks && sameDimensions(t, s) && assignable(content(t), content(s));
+            case ZUV_CDR_TK_ENUM: return kt == ks && enums(t, s);
+            case ZUV_CDR_TK_STRUCT:
+            case ZUV_CDR_TK_VALUE: return (ks == ZUV_CDR_TK_STRUCT || ks == ZUV_CDR_TK_VALUE) && aggregates(t, s);
+            case ZUV_CDR_TK_SPARSE: return ks == ZUV_CDR_TK_SPARSE && aggregates(t, s);
+            case ZUV_CDR_TK_UNION: return ks == ZUV_CDR_TK_UNION && unions(t, s);
+            default: return false;
         }
     }
 
@@ -154,8 +149,10 @@ private:
                 if (nameMatch != (so == to) && (nameMatch || !p_.ignore_member_names)) return false;
                 if (so == to) found = true;
             }
-            if (found) ++common;
-            else if (e == ZUV_CDR_EXTENSIBILITY_FINAL || p_.prevent_type_widening) return false;
+            if (found)
+                ++common;
+            else if (e == ZUV_CDR_EXTENSIBILITY_FINAL || p_.prevent_type_widening)
+                return false;
         }
         return common > 0 || (nt == 0 && ns == 0);
     }

@@ -33,11 +33,18 @@ bool mayHaveContent(uint32_t k) {
 }
 bool discriminatorKind(uint32_t k) {
     switch (k) {
-    case ZUV_CDR_TK_SHORT: case ZUV_CDR_TK_LONG: case ZUV_CDR_TK_USHORT: case ZUV_CDR_TK_ULONG:
-    case ZUV_CDR_TK_BOOLEAN: case ZUV_CDR_TK_CHAR: case ZUV_CDR_TK_OCTET: case ZUV_CDR_TK_ENUM:
-    case ZUV_CDR_TK_LONGLONG: case ZUV_CDR_TK_ULONGLONG: case ZUV_CDR_TK_WCHAR:
-        return true;
-    default: return false;
+        case ZUV_CDR_TK_SHORT:
+        case ZUV_CDR_TK_LONG:
+        case ZUV_CDR_TK_USHORT:
+        case ZUV_CDR_TK_ULONG:
+        case ZUV_CDR_TK_BOOLEAN:
+        case ZUV_CDR_TK_CHAR:
+        case ZUV_CDR_TK_OCTET:
+        case ZUV_CDR_TK_ENUM:
+        case ZUV_CDR_TK_LONGLONG:
+        case ZUV_CDR_TK_ULONGLONG:
+        case ZUV_CDR_TK_WCHAR: return true;
+        default: return false;
     }
 }
 // Whether a discriminator of kind k (a discriminator kind) can hold the
@@ -45,12 +52,13 @@ bool discriminatorKind(uint32_t k) {
 bool labelFits(uint32_t k, int32_t label) {
     if (label == ZUV_CDR_UNION_DEFAULT_LABEL) return true;
     switch (k) {
-    case ZUV_CDR_TK_BOOLEAN: return label >= 0 && label <= 1;
-    case ZUV_CDR_TK_CHAR: return label >= -128 && label <= 255;
-    case ZUV_CDR_TK_OCTET: return label >= 0 && label <= 255;
-    case ZUV_CDR_TK_SHORT: return label >= INT16_MIN && label <= INT16_MAX;
-    case ZUV_CDR_TK_USHORT: case ZUV_CDR_TK_WCHAR: return label >= 0 && label <= 0xFFFF;
-    default: return true;
+        case ZUV_CDR_TK_BOOLEAN: return label >= 0 && label <= 1;
+        case ZUV_CDR_TK_CHAR: return label >= -128 && label <= 255;
+        case ZUV_CDR_TK_OCTET: return label >= 0 && label <= 255;
+        case ZUV_CDR_TK_SHORT: return label >= INT16_MIN && label <= INT16_MAX;
+        case ZUV_CDR_TK_USHORT:
+        case ZUV_CDR_TK_WCHAR: return label >= 0 && label <= 0xFFFF;
+        default: return true;
     }
 }
 bool fitsShort(int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; }

@@ -60,20 +60,20 @@ private:
 
     static bool primitiveKind(uint32_t k, Kind *out) {
         switch (k) {
-        case ZUV_CDR_TK_SHORT: *out = Kind::Short; return true;
-        case ZUV_CDR_TK_LONG: *out = Kind::Long; return true;
-        case ZUV_CDR_TK_USHORT: *out = Kind::UShort; return true;
-        case ZUV_CDR_TK_ULONG: *out = Kind::ULong; return true;
-        case ZUV_CDR_TK_FLOAT: *out = Kind::Float; return true;
-        case ZUV_CDR_TK_DOUBLE: *out = Kind::Double; return true;
-        case ZUV_CDR_TK_BOOLEAN: *out = Kind::Boolean; return true;
-        case ZUV_CDR_TK_CHAR: *out = Kind::Char; return true;
-        case ZUV_CDR_TK_OCTET: *out = Kind::Octet; return true;
-        case ZUV_CDR_TK_LONGLONG: *out = Kind::LongLong; return true;
-        case ZUV_CDR_TK_ULONGLONG: *out = Kind::ULongLong; return true;
-        case ZUV_CDR_TK_LONGDOUBLE: *out = Kind::LongDouble; return true;
-        case ZUV_CDR_TK_WCHAR: *out = Kind::WChar; return true;
-        default: return false;
+            case ZUV_CDR_TK_SHORT: *out = Kind::Short; return true;
+            case ZUV_CDR_TK_LONG: *out = Kind::Long; return true;
+            case ZUV_CDR_TK_USHORT: *out = Kind::UShort; return true;
+            case ZUV_CDR_TK_ULONG: *out = Kind::ULong; return true;
+            case ZUV_CDR_TK_FLOAT: *out = Kind::Float; return true;
+            case ZUV_CDR_TK_DOUBLE: *out = Kind::Double; return true;
+            case ZUV_CDR_TK_BOOLEAN: *out = Kind::Boolean; return true;
+            case ZUV_CDR_TK_CHAR: *out = Kind::Char; return true;
+            case ZUV_CDR_TK_OCTET: *out = Kind::Octet; return true;
+            case ZUV_CDR_TK_LONGLONG: *out = Kind::LongLong; return true;
+            case ZUV_CDR_TK_ULONGLONG: *out = Kind::ULongLong; return true;
+            case ZUV_CDR_TK_LONGDOUBLE: *out = Kind::LongDouble; return true;
+            case ZUV_CDR_TK_WCHAR: *out = Kind::WChar; return true;
+            default: return false;
         }
     }
 
@@ -86,8 +86,9 @@ private:
     static Ext extOf(const ZUVCdrTypeCode *tc) {
         uint32_t e = ZUV_CDR_EXTENSIBILITY_EXTENSIBLE;
         ZUVCdrTypeCode_get_extensibility_kind(tc, &e);
-        return e == ZUV_CDR_EXTENSIBILITY_FINAL ? Ext::Final
-               : e == ZUV_CDR_EXTENSIBILITY_MUTABLE ? Ext::Mutable : Ext::Appendable;
+        return e == ZUV_CDR_EXTENSIBILITY_FINAL     ? Ext::Final
+               : e == ZUV_CDR_EXTENSIBILITY_MUTABLE ? Ext::Mutable
+                                                    : Ext::Appendable;
     }
 
     bool fill(Type *t, const ZUVCdrTypeCode *tc, uint32_t kind, int depth) {
@@ -98,60 +99,59 @@ private:
             return true;
         }
         switch (kind) {
-        case ZUV_CDR_TK_ENUM: {
-            t->kind = Kind::Enum;
-            nativeLayout(Kind::Enum, &t->size, &t->align);
-            uint32_t n = 0;
-            if (!ZUVCdrTypeCode_get_member_countFunc(tc, &n)) return false;
-            for (uint32_t i = 0; i < n; ++i) {
-                int32_t ord;
-                if (!ZUVCdrTypeCode_get_member_ordinal(tc, i, &ord)) return false;
-                t->enumerators.push_back(ord);
+            case ZUV_CDR_TK_ENUM: {
+                t->kind = Kind::Enum;
+                nativeLayout(Kind::Enum, &t->size, &t->align);
+                uint32_t n = 0;
+                if (!ZUVCdrTypeCode_get_member_countFunc(tc, &n)) return false;
+                for (uint32_t i = 0; i < n; ++i) {
+                    int32_t ord;
+                    if (!ZUVCdrTypeCode_get_member_ordinal(tc, i, &ord)) return false;
+                    t->enumerators.push_back(ord);
+                }
+                return true;
             }
-            return true;
-        }
-        case ZUV_CDR_TK_STRING: case ZUV_CDR_TK_WSTRING:
-            t->kind = kind == ZUV_CDR_TK_STRING ? Kind::String : Kind::WString;
-            t->bound = boundOf(tc);
-            nativeLayout(t->kind, &t->size, &t->align);
-            return true;
-        case ZUV_CDR_TK_SEQUENCE: {
-            t->kind = Kind::Sequence;
-            t->bound = boundOf(tc);
-            // The record's size does not depend on the element: known before
-            // the element, which may refer back to a type holding this one.
-            nativeLayout(Kind::Sequence, &t->size, &t->align);
-            if (t->sai && t->sai->setMemberElementCount && t->sai->sampleSize) t->size = t->sai->sampleSize;
-            ZUVCdrTypeCode *content = nullptr;
-            if (!ZUVCdrTypeCode_get_content_type(tc, &content)) return false;
-            t->element = compile(content, depth + 1);
-            return t->element != nullptr;
-        }
-        case ZUV_CDR_TK_ARRAY: {
-            t->kind = Kind::Array;
-            ZUVCdrTypeCode *content = nullptr;
-            if (!ZUVCdrTypeCode_get_content_type(tc, &content)) return false;
-            t->element = compile(content, depth + 1);
-            if (t->element == nullptr) return false;
-            uint32_t dims = 0;
-            if (!ZUVCdrTypeCode_get_array_dimension_count(tc, &dims) || dims == 0) return false;
-            uint64_t count = 1;
-            for (uint32_t i = 0; i < dims; ++i) {
-                uint32_t d;
-                if (!ZUVCdrTypeCode_get_array_dimension(tc, i, &d)) return false;
-                t->dims.push_back(d);
-                count *= d;
-                if (count > 0x7FFFFFFF) return false;
+            case ZUV_CDR_TK_STRING:
+            case ZUV_CDR_TK_WSTRING:
+                t->kind = kind == ZUV_CDR_TK_STRING ? Kind::String : Kind::WString;
+                t->bound = boundOf(tc);
+                nativeLayout(t->kind, &t->size, &t->align);
+                return true;
+            case ZUV_CDR_TK_SEQUENCE: {
+                t->kind = Kind::Sequence;
+                t->bound = boundOf(tc);
+                // The record's size does not depend on the element: known before
+                // the element, which may refer back to a type holding this one.
+                nativeLayout(Kind::Sequence, &t->size, &t->align);
+                if (t->sai && t->sai->setMemberElementCount && t->sai->sampleSize) t->size = t->sai->sampleSize;
+                ZUVCdrTypeCode *content = nullptr;
+                if (!ZUVCdrTypeCode_get_content_type(tc, &content)) return false;
+                t->element = compile(content, depth + 1);
+                return t->element != nullptr;
             }
-            t->count = uint32_t(count);
-            return true;  // sized by layout() once its element is
-        }
-        case ZUV_CDR_TK_STRUCT: case ZUV_CDR_TK_VALUE:
-            return aggregate(t, tc, false, depth);
-        case ZUV_CDR_TK_UNION:
-            return aggregate(t, tc, true, depth);
-        default:
-            return false; // sparse, raw bytes and null are not interpreted
+            case ZUV_CDR_TK_ARRAY: {
+                t->kind = Kind::Array;
+                ZUVCdrTypeCode *content = nullptr;
+                if (!ZUVCdrTypeCode_get_content_type(tc, &content)) return false;
+                t->element = compile(content, depth + 1);
+                if (t->element == nullptr) return false;
+                uint32_t dims = 0;
+                if (!ZUVCdrTypeCode_get_array_dimension_count(tc, &dims) || dims == 0) return false;
+                uint64_t count = 1;
+                for (uint32_t i = 0; i < dims; ++i) {
+                    uint32_t d;
+                    if (!ZUVCdrTypeCode_get_array_dimension(tc, i, &d)) return false;
+                    t->dims.push_back(d);
+                    count *= d;
+                    if (count > 0x7FFFFFFF) return false;
+                }
+                t->count = uint32_t(count);
+                return true;  // sized by layout() once its element is
+            }
+            case ZUV_CDR_TK_STRUCT:
+            case ZUV_CDR_TK_VALUE: return aggregate(t, tc, false, depth);
+            case ZUV_CDR_TK_UNION: return aggregate(t, tc, true, depth);
+            default: return false;  // sparse, raw bytes and null are not interpreted
         }
     }
 
@@ -167,8 +167,7 @@ private:
             ZUVCdrTypeCode *base = nullptr;
             if (ZUVCdrTypeCode_get_concrete_base_type(tc, &base) && base != nullptr) {
                 uint32_t bk = 0;
-                if (ZUVCdrTypeCode_get_kindFunc(base, &bk) &&
-                    (bk & ZUV_CDR_TYPECODE_KIND_MASK) != ZUV_CDR_TK_NULL) {
+                if (ZUVCdrTypeCode_get_kindFunc(base, &bk) && (bk & ZUV_CDR_TYPECODE_KIND_MASK) != ZUV_CDR_TK_NULL) {
                     t->base = compile(base, depth + 1);
                     if (t->base == nullptr) return false;
                 }
@@ -182,16 +181,14 @@ private:
             Member m;
             const char *name = nullptr;
             ZUVCdrTypeCode *mt = nullptr;
-            if (!ZUVCdrTypeCode_get_member_nameFunc(tc, i, &name) ||
-                !ZUVCdrTypeCode_get_member_typeFunc(tc, i, &mt)) {
+            if (!ZUVCdrTypeCode_get_member_nameFunc(tc, i, &name) || !ZUVCdrTypeCode_get_member_typeFunc(tc, i, &mt)) {
                 return false;
             }
             m.name = name ? name : "";
             m.type = compile(mt, depth + 1);
             if (m.type == nullptr) return false;
             int32_t id = 0;
-            if (ZUVCdrTypeCode_get_representation_id(tc, i, 0, &id) && id >= 0 &&
-                id != ZUV_CDR_MEMBER_ID_INVALID) {
+            if (ZUVCdrTypeCode_get_representation_id(tc, i, 0, &id) && id >= 0 && id != ZUV_CDR_MEMBER_ID_INVALID) {
                 m.id = uint32_t(id);
             } else {
                 m.id = UINT32_MAX;

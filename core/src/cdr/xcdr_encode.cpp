@@ -35,11 +35,11 @@ bool bulkable(const Type *e, int version) {
 uint32_t emLengthCode(const Type *t, int version) {
     if (!isPrimitive(t->kind)) return 4;
     switch (wireSize(t->kind, version)) {
-    case 1: return 0;
-    case 2: return 1;
-    case 4: return 2;
-    case 8: return 3;
-    default: return 4;
+        case 1: return 0;
+        case 2: return 1;
+        case 4: return 2;
+        case 8: return 3;
+        default: return 4;
     }
 }
 
@@ -54,7 +54,9 @@ struct WriteSink {
     int version() const { return s->xcdrVersion; }
     bool align(uint32_t a) { return cdr::alignWrite(s, a); }
     template <unsigned N>
-    bool put(typename UInt<N>::type v) { return cdr::put<N>(s, v); }
+    bool put(typename UInt<N>::type v) {
+        return cdr::put<N>(s, v);
+    }
     bool bytes(const void *src, uint32_t count, uint32_t n) {
         if (uint64_t(count) * n > cdr::remaining(s)) return false;
         cdr::copyOut(s, src, count, n);
@@ -163,13 +165,13 @@ public:
 
     bool value(const Type *t, const char *p) {
         switch (t->kind) {
-        case Kind::String: return str(*reinterpret_cast<const char *const *>(p), t->bound);
-        case Kind::WString: return wstr(*reinterpret_cast<const uint16_t *const *>(p), t->bound);
-        case Kind::Sequence: return seq(t, p, 0, nullptr, false);
-        case Kind::Array: return arr(t, p);
-        case Kind::Struct: return structBody(t, p);
-        case Kind::Union: return unionBody(t, p);
-        default: return prim(t, p);
+            case Kind::String: return str(*reinterpret_cast<const char *const *>(p), t->bound);
+            case Kind::WString: return wstr(*reinterpret_cast<const uint16_t *const *>(p), t->bound);
+            case Kind::Sequence: return seq(t, p, 0, nullptr, false);
+            case Kind::Array: return arr(t, p);
+            case Kind::Struct: return structBody(t, p);
+            case Kind::Union: return unionBody(t, p);
+            default: return prim(t, p);
         }
     }
 
@@ -182,22 +184,27 @@ private:
 
     bool prim(const Type *t, const char *p) {
         switch (t->kind) {
-        case Kind::Boolean: return s_.template put<1>(*p ? 1 : 0);
-        case Kind::Char: case Kind::Octet: return s_.template put<1>(load<uint8_t>(p));
-        case Kind::Short: case Kind::UShort: return s_.template put<2>(load<uint16_t>(p));
-        case Kind::WChar:
-            return ver_ == 2 ? s_.template put<2>(load<uint16_t>(p)) : s_.template put<4>(load<uint16_t>(p));
-        case Kind::Long: case Kind::ULong: case Kind::Float: case Kind::Enum:
-            return s_.template put<4>(load<uint32_t>(p));
-        case Kind::LongLong: case Kind::ULongLong: case Kind::Double:
-            return s_.template put<8>(load<uint64_t>(p));
-        case Kind::LongDouble: {
-            if (!s_.align(8)) return false;
-            char tmp[16];
-            for (int i = 0; i < 16; ++i) tmp[i] = s_.swap() ? p[15 - i] : p[i];
-            return s_.raw(tmp, 16);
-        }
-        default: return false;
+            case Kind::Boolean: return s_.template put<1>(*p ? 1 : 0);
+            case Kind::Char:
+            case Kind::Octet: return s_.template put<1>(load<uint8_t>(p));
+            case Kind::Short:
+            case Kind::UShort: return s_.template put<2>(load<uint16_t>(p));
+            case Kind::WChar:
+                return ver_ == 2 ? s_.template put<2>(load<uint16_t>(p)) : s_.template put<4>(load<uint16_t>(p));
+            case Kind::Long:
+            case Kind::ULong:
+            case Kind::Float:
+            case Kind::Enum: return s_.template put<4>(load<uint32_t>(p));
+            case Kind::LongLong:
+            case Kind::ULongLong:
+            case Kind::Double: return s_.template put<8>(load<uint64_t>(p));
+            case Kind::LongDouble: {
+                if (!s_.align(8)) return false;
+                char tmp[16];
+                for (int i = 0; i < 16; ++i) tmp[i] = s_.swap() ? p[15 - i] : p[i];
+                return s_.raw(tmp, 16);
+            }
+            default: return false;
         }
     }
 
@@ -238,8 +245,7 @@ private:
         return true;
     }
 
-    bool seq(const Type *t, const char *container, uint32_t offset, const ZUVXCdrMemberInfo *info,
-             bool viaPointer) {
+    bool seq(const Type *t, const char *container, uint32_t offset, const ZUVXCdrMemberInfo *info, bool viaPointer) {
         Nest nest(depth_);
         if (!nest.ok()) return false;
         SeqView v = seqView(t, container, offset, info, viaPointer, ctx_.memoryContext);
@@ -267,15 +273,14 @@ private:
 
     bool member(const Member &m, const char *container) {
         if (m.type->kind == Kind::Sequence) return seq(m.type, container, m.offset, &m.info, m.pointer);
-        const char *p = m.pointer ? *reinterpret_cast<const char *const *>(container + m.offset)
-                                  : container + m.offset;
+        const char *p = m.pointer ? *reinterpret_cast<const char *const *>(container + m.offset) : container + m.offset;
         return p != nullptr && value(m.type, p);
     }
 
     bool emMember(const Member &m, const char *container) {
         uint32_t lc = emLengthCode(m.type, ver_);
-        uint32_t h = (m.mustUnderstand ? ZUV_XCDR2_EMHEADER_MUST_UNDERSTAND : 0) |
-                     (lc << ZUV_XCDR2_EMHEADER_LC_SHIFT) | (m.id & ZUV_XCDR2_EMHEADER_ID_MASK);
+        uint32_t h = (m.mustUnderstand ? ZUV_XCDR2_EMHEADER_MUST_UNDERSTAND : 0) | (lc << ZUV_XCDR2_EMHEADER_LC_SHIFT) |
+                     (m.id & ZUV_XCDR2_EMHEADER_ID_MASK);
         if (!s_.template put<4>(h)) return false;
         if (lc != 4) return member(m, container);
         typename S::Mark len{};
@@ -344,8 +349,8 @@ private:
         typename S::Mark dh{};
         if (ext != Ext::Final && !s_.lenBegin(&dh)) return false;
         if (ext == Ext::Mutable) {
-            uint32_t h = ZUV_XCDR2_EMHEADER_MUST_UNDERSTAND |
-                         (emLengthCode(t->disc, ver_) << ZUV_XCDR2_EMHEADER_LC_SHIFT);
+            uint32_t h =
+                ZUV_XCDR2_EMHEADER_MUST_UNDERSTAND | (emLengthCode(t->disc, ver_) << ZUV_XCDR2_EMHEADER_LC_SHIFT);
             if (!s_.template put<4>(h) || !prim(t->disc, p)) return false;
             if (b && !emMember(*b, p)) return false;
         } else if (!prim(t->disc, p) || (b && !member(*b, p))) {
@@ -361,9 +366,7 @@ private:
 // Restricts reads to [.., end) while it lives.
 class Limit {
 public:
-    Limit(ZUVCdrStream *s, char *end) : s_(s), saved_(s->bufferLength) {
-        s->bufferLength = uint32_t(end - s->buffer);
-    }
+    Limit(ZUVCdrStream *s, char *end) : s_(s), saved_(s->bufferLength) { s->bufferLength = uint32_t(end - s->buffer); }
     ~Limit() { s_->bufferLength = saved_; }
     Limit(const Limit &) = delete;
     Limit &operator=(const Limit &) = delete;
@@ -384,13 +387,13 @@ public:
 
     bool value(const Type *t, char *p) {
         switch (t->kind) {
-        case Kind::String: return str(reinterpret_cast<char **>(p), t->bound);
-        case Kind::WString: return wstr(reinterpret_cast<uint16_t **>(p), t->bound);
-        case Kind::Sequence: return seq(t, p, 0, nullptr, false);
-        case Kind::Array: return arr(t, p);
-        case Kind::Struct: return structBody(t, p);
-        case Kind::Union: return unionBody(t, p);
-        default: return prim(t, p);
+            case Kind::String: return str(reinterpret_cast<char **>(p), t->bound);
+            case Kind::WString: return wstr(reinterpret_cast<uint16_t **>(p), t->bound);
+            case Kind::Sequence: return seq(t, p, 0, nullptr, false);
+            case Kind::Array: return arr(t, p);
+            case Kind::Struct: return structBody(t, p);
+            case Kind::Union: return unionBody(t, p);
+            default: return prim(t, p);
         }
     }
 
@@ -404,67 +407,73 @@ private:
 
     bool prim(const Type *t, char *p) {
         switch (t->kind) {
-        case Kind::Boolean: {
-            uint8_t v;
-            if (!cdr::get<1>(s_, &v) || v > 1) return false;
-            store(p, v);
-            return true;
-        }
-        case Kind::Char: case Kind::Octet: {
-            uint8_t v;
-            if (!cdr::get<1>(s_, &v)) return false;
-            store(p, v);
-            return true;
-        }
-        case Kind::Short: case Kind::UShort: {
-            uint16_t v;
-            if (!cdr::get<2>(s_, &v)) return false;
-            store(p, v);
-            return true;
-        }
-        case Kind::WChar: {
-            if (ver_ == 2) {
+            case Kind::Boolean: {
+                uint8_t v;
+                if (!cdr::get<1>(s_, &v) || v > 1) return false;
+                store(p, v);
+                return true;
+            }
+            case Kind::Char:
+            case Kind::Octet: {
+                uint8_t v;
+                if (!cdr::get<1>(s_, &v)) return false;
+                store(p, v);
+                return true;
+            }
+            case Kind::Short:
+            case Kind::UShort: {
                 uint16_t v;
                 if (!cdr::get<2>(s_, &v)) return false;
                 store(p, v);
                 return true;
             }
-            uint32_t v;
-            if (!cdr::get<4>(s_, &v) || v > 0xFFFF) return false;
-            store(p, uint16_t(v));
-            return true;
-        }
-        case Kind::Enum: {
-            uint32_t v;
-            if (!cdr::get<4>(s_, &v)) return false;
-            if (!settings_[0] && !t->enumerators.empty() &&
-                std::find(t->enumerators.begin(), t->enumerators.end(), int32_t(v)) ==
-                    t->enumerators.end()) {
-                s_->unassignable = 1;
-                return false;
+            case Kind::WChar: {
+                if (ver_ == 2) {
+                    uint16_t v;
+                    if (!cdr::get<2>(s_, &v)) return false;
+                    store(p, v);
+                    return true;
+                }
+                uint32_t v;
+                if (!cdr::get<4>(s_, &v) || v > 0xFFFF) return false;
+                store(p, uint16_t(v));
+                return true;
             }
-            store(p, v);
-            return true;
-        }
-        case Kind::Long: case Kind::ULong: case Kind::Float: {
-            uint32_t v;
-            if (!cdr::get<4>(s_, &v)) return false;
-            store(p, v);
-            return true;
-        }
-        case Kind::LongLong: case Kind::ULongLong: case Kind::Double: {
-            uint64_t v;
-            if (!cdr::get<8>(s_, &v)) return false;
-            store(p, v);
-            return true;
-        }
-        case Kind::LongDouble: {
-            if (!cdr::alignRead(s_, 8) || cdr::remaining(s_) < 16) return false;
-            for (int i = 0; i < 16; ++i) p[i] = s_->needByteSwap ? s_->currentPosition[15 - i] : s_->currentPosition[i];
-            s_->currentPosition += 16;
-            return true;
-        }
-        default: return false;
+            case Kind::Enum: {
+                uint32_t v;
+                if (!cdr::get<4>(s_, &v)) return false;
+                if (!settings_[0] && !t->enumerators.empty() &&
+                    std::find(t->enumerators.begin(), t->enumerators.end(), int32_t(v)) == t->enumerators.end()) {
+                    s_->unassignable = 1;
+                    return false;
+                }
+                store(p, v);
+                return true;
+            }
+            case Kind::Long:
+            case Kind::ULong:
+            case Kind::Float: {
+                uint32_t v;
+                if (!cdr::get<4>(s_, &v)) return false;
+                store(p, v);
+                return true;
+            }
+            case Kind::LongLong:
+            case Kind::ULongLong:
+            case Kind::Double: {
+                uint64_t v;
+                if (!cdr::get<8>(s_, &v)) return false;
+                store(p, v);
+                return true;
+            }
+            case Kind::LongDouble: {
+                if (!cdr::alignRead(s_, 8) || cdr::remaining(s_) < 16) return false;
+                for (int i = 0; i < 16; ++i)
+                    p[i] = s_->needByteSwap ? s_->currentPosition[15 - i] : s_->currentPosition[i];
+                s_->currentPosition += 16;
+                return true;
+            }
+            default: return false;
         }
     }
 
@@ -531,8 +540,7 @@ private:
         return true;
     }
 
-    bool seq(const Type *t, char *container, uint32_t offset, const ZUVXCdrMemberInfo *info,
-             bool viaPointer) {
+    bool seq(const Type *t, char *container, uint32_t offset, const ZUVXCdrMemberInfo *info, bool viaPointer) {
         Nest nest(depth_);
         if (!nest.ok()) return false;
         const Type *e = t->element;
@@ -667,7 +675,10 @@ private:
         uint64_t seenSmall = 0;
         std::vector<bool> seenLarge(list.size() > 64 ? list.size() : 0);
         auto mark = [&](size_t i) {
-            if (i < 64) seenSmall |= uint64_t(1) << i; else seenLarge[i] = true;
+            if (i < 64)
+                seenSmall |= uint64_t(1) << i;
+            else
+                seenLarge[i] = true;
         };
         auto seen = [&](size_t i) { return i < 64 ? ((seenSmall >> i) & 1) != 0 : bool(seenLarge[i]); };
         if (ver_ == 1) {
@@ -845,68 +856,70 @@ private:
 
     uint64_t maxOf(const Type *t, uint64_t pos) {
         switch (t->kind) {
-        case Kind::String:
-            if (t->bound == ZUV_XCDR_UNBOUNDED_SIZE) return unbounded();
-            return al(pos, 4) + 4 + t->bound + 1;
-        case Kind::WString:
-            if (t->bound == ZUV_XCDR_UNBOUNDED_SIZE) return unbounded();
-            return al(pos, 4) + 4 + (ver_ == 2 ? uint64_t(t->bound) * 2 : (uint64_t(t->bound) + 1) * 4);
-        case Kind::Sequence: {
-            if (t->bound == ZUV_XCDR_UNBOUNDED_SIZE) return unbounded();
-            if (ver_ == 2 && !isPrimitive(t->element->kind)) pos = al(pos, 4) + 4;
-            pos = al(pos, 4) + 4;
-            return elementsMax(t->element, pos, t->bound);
-        }
-        case Kind::Array:
-            if (ver_ == 2 && !isPrimitive(t->element->kind)) pos = al(pos, 4) + 4;
-            return elementsMax(t->element, pos, t->count);
-        case Kind::Struct: case Kind::Union: {
-            if (std::find(chain_.begin(), chain_.end(), t) != chain_.end()) {
-                ++cycles_;
-                return unbounded();
+            case Kind::String:
+                if (t->bound == ZUV_XCDR_UNBOUNDED_SIZE) return unbounded();
+                return al(pos, 4) + 4 + t->bound + 1;
+            case Kind::WString:
+                if (t->bound == ZUV_XCDR_UNBOUNDED_SIZE) return unbounded();
+                return al(pos, 4) + 4 + (ver_ == 2 ? uint64_t(t->bound) * 2 : (uint64_t(t->bound) + 1) * 4);
+            case Kind::Sequence: {
+                if (t->bound == ZUV_XCDR_UNBOUNDED_SIZE) return unbounded();
+                if (ver_ == 2 && !isPrimitive(t->element->kind)) pos = al(pos, 4) + 4;
+                pos = al(pos, 4) + 4;
+                return elementsMax(t->element, pos, t->bound);
             }
-            chain_.push_back(t);
-            uint64_t r = t->kind == Kind::Struct ? structMax(t, pos) : unionMax(t, pos);
-            chain_.pop_back();
-            return r;
-        }
-        default: {
-            uint32_t w = wireSize(t->kind, ver_);
-            return al(pos, w) + w;
-        }
+            case Kind::Array:
+                if (ver_ == 2 && !isPrimitive(t->element->kind)) pos = al(pos, 4) + 4;
+                return elementsMax(t->element, pos, t->count);
+            case Kind::Struct:
+            case Kind::Union: {
+                if (std::find(chain_.begin(), chain_.end(), t) != chain_.end()) {
+                    ++cycles_;
+                    return unbounded();
+                }
+                chain_.push_back(t);
+                uint64_t r = t->kind == Kind::Struct ? structMax(t, pos) : unionMax(t, pos);
+                chain_.pop_back();
+                return r;
+            }
+            default: {
+                uint32_t w = wireSize(t->kind, ver_);
+                return al(pos, w) + w;
+            }
         }
     }
 
     uint64_t minOf(const Type *t, uint64_t pos) {
         switch (t->kind) {
-        case Kind::String: return al(pos, 4) + 5;
-        case Kind::WString: return al(pos, 4) + (ver_ == 2 ? 4 : 8);
-        case Kind::Sequence:
-            if (ver_ == 2 && !isPrimitive(t->element->kind)) pos = al(pos, 4) + 4;
-            return al(pos, 4) + 4;
-        case Kind::Array: {
-            if (ver_ == 2 && !isPrimitive(t->element->kind)) pos = al(pos, 4) + 4;
-            for (uint32_t i = 0; i < t->count && i < 64; ++i) pos = min(t->element, pos);
-            if (t->count > 64) {
-                uint64_t one = min(t->element, 0);
-                pos += (t->count - 64) * one;
-            }
-            return pos;
-        }
-        case Kind::Struct: case Kind::Union: {
-            if (std::find(chain_.begin(), chain_.end(), t) != chain_.end()) {
-                ++cycles_;
+            case Kind::String: return al(pos, 4) + 5;
+            case Kind::WString: return al(pos, 4) + (ver_ == 2 ? 4 : 8);
+            case Kind::Sequence:
+                if (ver_ == 2 && !isPrimitive(t->element->kind)) pos = al(pos, 4) + 4;
+                return al(pos, 4) + 4;
+            case Kind::Array: {
+                if (ver_ == 2 && !isPrimitive(t->element->kind)) pos = al(pos, 4) + 4;
+                for (uint32_t i = 0; i < t->count && i < 64; ++i) pos = min(t->element, pos);
+                if (t->count > 64) {
+                    uint64_t one = min(t->element, 0);
+                    pos += (t->count - 64) * one;
+                }
                 return pos;
             }
-            chain_.push_back(t);
-            uint64_t r = t->kind == Kind::Struct ? structMin(t, pos) : unionMin(t, pos);
-            chain_.pop_back();
-            return r;
-        }
-        default: {
-            uint32_t w = wireSize(t->kind, ver_);
-            return al(pos, w) + w;
-        }
+            case Kind::Struct:
+            case Kind::Union: {
+                if (std::find(chain_.begin(), chain_.end(), t) != chain_.end()) {
+                    ++cycles_;
+                    return pos;
+                }
+                chain_.push_back(t);
+                uint64_t r = t->kind == Kind::Struct ? structMin(t, pos) : unionMin(t, pos);
+                chain_.pop_back();
+                return r;
+            }
+            default: {
+                uint32_t w = wireSize(t->kind, ver_);
+                return al(pos, w) + w;
+            }
         }
     }
 
@@ -1069,8 +1082,8 @@ bool serialize(ZUVCdrStream *s, const Type *t, const void *sample, Form form, co
     return ser.value(t, static_cast<const char *>(sample));
 }
 
-uint32_t serializedSize(const Type *t, const void *sample, Form form, int version,
-                        uint32_t currentAlignment, bool *ok, const Ctx &ctx) {
+uint32_t serializedSize(const Type *t, const void *sample, Form form, int version, uint32_t currentAlignment, bool *ok,
+                        const Ctx &ctx) {
     CountSink sink;
     sink.ver = version;
     sink.maxAlign = version == 2 ? 4 : 8;
@@ -1085,8 +1098,7 @@ uint32_t serializedSize(const Type *t, const void *sample, Form form, int versio
     return uint32_t(n);
 }
 
-bool deserialize(ZUVCdrStream *s, const Type *t, void *sample, Form form, const Ctx &ctx,
-                 const uint8_t settings[2]) {
+bool deserialize(ZUVCdrStream *s, const Type *t, void *sample, Form form, const Ctx &ctx, const uint8_t settings[2]) {
     Des des(s, form, ctx, settings);
     return des.value(t, static_cast<char *>(sample));
 }

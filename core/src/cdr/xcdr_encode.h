@@ -17,11 +17,10 @@ enum class Form : uint8_t {
 bool serialize(ZUVCdrStream *s, const Type *t, const void *sample, Form form, const Ctx &ctx);
 // Octets serialize would write from position currentAlignment (the
 // alignment origin at 0), or 0 with *ok false on failure.
-uint32_t serializedSize(const Type *t, const void *sample, Form form, int version,
-                        uint32_t currentAlignment, bool *ok, const Ctx &ctx);
+uint32_t serializedSize(const Type *t, const void *sample, Form form, int version, uint32_t currentAlignment, bool *ok,
+                        const Ctx &ctx);
 // Deserializes into an initialized sample.
-bool deserialize(ZUVCdrStream *s, const Type *t, void *sample, Form form, const Ctx &ctx,
-                 const uint8_t settings[2]);
+bool deserialize(ZUVCdrStream *s, const Type *t, void *sample, Form form, const Ctx &ctx, const uint8_t settings[2]);
 
 // Size bounds from currentAlignment; *overflow is set (and the result
 // saturated) for an unbounded or recursive type.

@@ -10,7 +10,6 @@
 #include "qolvcore/cdr_typecode.h"
 #include "qolvcore/osapi.h"
 
-
 using namespace zuv::xcdr;
 
 namespace {
@@ -41,8 +40,8 @@ Ctx ctxOf(const ZUVXCdrInterpreterParameters *params, const ZUVXCdrAllocationOpt
 
 uint32_t encapsulationOctets(uint32_t currentAlignment) { return (currentAlignment & 1) + 4; }
 
-bool encode(ZUVXCdrInterpreterEndpointData *ep, const void *sample, ZUVCdrStream *stream,
-            ZUVBoolean encap, uint16_t id, ZUVBoolean body, Form form) {
+bool encode(ZUVXCdrInterpreterEndpointData *ep, const void *sample, ZUVCdrStream *stream, ZUVBoolean encap, uint16_t id,
+            ZUVBoolean body, Form form) {
     const Type *t;
     Ctx ctx;
     if (stream == nullptr || !resolve(ep, &t, &ctx)) return false;
@@ -56,8 +55,8 @@ bool encode(ZUVXCdrInterpreterEndpointData *ep, const void *sample, ZUVCdrStream
     return true;
 }
 
-bool decode(ZUVXCdrInterpreterEndpointData *ep, void *sample, ZUVCdrStream *stream, ZUVBoolean encap,
-            ZUVBoolean body, Form form) {
+bool decode(ZUVXCdrInterpreterEndpointData *ep, void *sample, ZUVCdrStream *stream, ZUVBoolean encap, ZUVBoolean body,
+            Form form) {
     const Type *t;
     Ctx ctx;
     if (stream == nullptr || !resolve(ep, &t, &ctx)) return false;
@@ -75,8 +74,8 @@ uint32_t finishMax(uint64_t size, bool overflow, ZUVBoolean *overflowOut) {
     return uint32_t(size);
 }
 
-uint32_t boundedSize(ZUVXCdrInterpreterEndpointData *ep, ZUVBoolean *overflowOut, ZUVBoolean encap,
-                     uint16_t id, uint32_t align, Form form) {
+uint32_t boundedSize(ZUVXCdrInterpreterEndpointData *ep, ZUVBoolean *overflowOut, ZUVBoolean encap, uint16_t id,
+                     uint32_t align, Form form) {
     const Type *t;
     Ctx ctx;
     int ver = ZUVCdrEncapsulation_getXcdrVersion(id);
@@ -117,8 +116,8 @@ bool keyHashOf(ZUVXCdrInterpreterEndpointData *ep, const Type *t, const Ctx &ctx
         bool sized = false;
         const uint32_t len = serializedSize(t, sample, Form::KeyHash, 2, 0, &sized, ctx);
         if (!sized || len <= sizeof(local)) return false;
-        if (!ZUVOsapiHeap_reallocateMemoryInternal(&heap, len, -1, 0, 0, "keyHash",
-                                                   ZUV_OSAPI_HEAP_KIND_MEMORY, "key")) {
+        if (!ZUVOsapiHeap_reallocateMemoryInternal(&heap, len, -1, 0, 0, "keyHash", ZUV_OSAPI_HEAP_KIND_MEMORY,
+                                                   "key")) {
             return false;
         }
         buf = static_cast<char *>(heap);
@@ -162,8 +161,7 @@ void deleteSample(const Type *t, const Ctx &ctx, void *sample) {
 
 namespace zuv::xcdr {
 
-bool attachProgram(ZUVXCdrInterpreterPrograms *p, std::shared_ptr<Program> program,
-                   const Type *root, uint32_t kinds) {
+bool attachProgram(ZUVXCdrInterpreterPrograms *p, std::shared_ptr<Program> program, const Type *root, uint32_t kinds) {
     auto *c = new (std::nothrow) Compiled{std::move(program), root};
     if (c == nullptr) return false;
     p->compiled = c;
@@ -178,7 +176,7 @@ extern "C" {
 const uint32_t ZUVXCdr_TCKind_g_primitiveCdrSizes[2][24] = {
     {0, 2, 4, 2, 4, 4, 8, 1, 1, 1, 0, 0, 4, 0, 0, 0, 0, 8, 8, 16, 4, 0, 0, 0},
     {0, 2, 4, 2, 4, 4, 8, 1, 1, 1, 0, 0, 4, 0, 0, 0, 0, 8, 8, 16, 2, 0, 0, 0}};
-const uint32_t ZUVXCdr_TCKind_g_primitiveSizes[24] = {0, 2, 4, 2, 4, 4, 8, 1, 1, 1, 0, 0,
+const uint32_t ZUVXCdr_TCKind_g_primitiveSizes[24] = {0, 2, 4, 2, 4, 4, 8, 1,  1, 1, 0, 0,
                                                       4, 0, 0, 0, 0, 8, 8, 16, 2, 0, 0, 0};
 
 const struct ZUVXCdrMemberValue ZUV_XCDR_MEMBER_VALUE_NIL = {1, 0, nullptr, 0};
@@ -209,9 +207,9 @@ int ZUVXCdrInterpreterProgramsGenerationProperty_compare(
     return std::memcmp(left, right, sizeof(*left));
 }
 
-ZUVBoolean ZUVXCdrInterpreterPrograms_initialize(
-    struct ZUVXCdrInterpreterPrograms *me, const struct ZUVCdrTypeCode *tc,
-    const struct ZUVXCdrInterpreterProgramsGenerationProperty *property, uint32_t kinds) {
+ZUVBoolean ZUVXCdrInterpreterPrograms_initialize(struct ZUVXCdrInterpreterPrograms *me, const struct ZUVCdrTypeCode *tc,
+                                                 const struct ZUVXCdrInterpreterProgramsGenerationProperty *property,
+                                                 uint32_t kinds) {
     if (me == nullptr || tc == nullptr) return 0;
     std::memset(me, 0, sizeof(*me));
     const Type *root = nullptr;
@@ -228,9 +226,9 @@ ZUVBoolean ZUVXCdrInterpreterPrograms_initialize(
     return attachProgram(me, std::move(p), root, kinds) ? 1 : 0;
 }
 
-ZUVBoolean ZUVXCdrInterpreterPrograms_initializeFromPrograms(
-    struct ZUVXCdrInterpreterPrograms *me, const struct ZUVXCdrInterpreterPrograms *parent,
-    const struct ZUVCdrTypeCode *memberTc, uint32_t kinds) {
+ZUVBoolean ZUVXCdrInterpreterPrograms_initializeFromPrograms(struct ZUVXCdrInterpreterPrograms *me,
+                                                             const struct ZUVXCdrInterpreterPrograms *parent,
+                                                             const struct ZUVCdrTypeCode *memberTc, uint32_t kinds) {
     if (me == nullptr || parent == nullptr || parent->compiled == nullptr || memberTc == nullptr) return 0;
     const auto *pc = static_cast<const Compiled *>(parent->compiled);
     const Type *root = pc->program->findByTypeCode(memberTc);
@@ -272,20 +270,20 @@ void ZUVXCdrInterpreterPrograms_finalize(struct ZUVXCdrInterpreterPrograms *me) 
 }
 
 ZUVBoolean PRESTypePlugin_interpretedSerialize(struct ZUVXCdrInterpreterEndpointData *ep, const void *sample,
-                                               struct ZUVCdrStream *stream, ZUVBoolean encap,
-                                               uint16_t id, ZUVBoolean body, void *) {
+                                               struct ZUVCdrStream *stream, ZUVBoolean encap, uint16_t id,
+                                               ZUVBoolean body, void *) {
     return encode(ep, sample, stream, encap, id, body, Form::Sample) ? 1 : 0;
 }
 
 ZUVBoolean PRESTypePlugin_interpretedDeserialize(struct ZUVXCdrInterpreterEndpointData *ep, void *sample,
-                                                 struct ZUVCdrStream *stream, ZUVBoolean encap,
-                                                 ZUVBoolean body, void *) {
+                                                 struct ZUVCdrStream *stream, ZUVBoolean encap, ZUVBoolean body,
+                                                 void *) {
     return decode(ep, sample, stream, encap, body, Form::Sample) ? 1 : 0;
 }
 
-ZUVBoolean PRESTypePlugin_interpretedDeserializeWithAlloc(struct ZUVXCdrInterpreterEndpointData *ep,
-                                                          void **sample, struct ZUVCdrStream *stream,
-                                                          ZUVBoolean encap, ZUVBoolean body, void *) {
+ZUVBoolean PRESTypePlugin_interpretedDeserializeWithAlloc(struct ZUVXCdrInterpreterEndpointData *ep, void **sample,
+                                                          struct ZUVCdrStream *stream, ZUVBoolean encap,
+                                                          ZUVBoolean body, void *) {
     const Type *t;
     Ctx ctx;
     if (sample == nullptr || !resolve(ep, &t, &ctx)) return 0;
@@ -302,15 +300,15 @@ ZUVBoolean PRESTypePlugin_interpretedDeserializeWithAlloc(struct ZUVXCdrInterpre
     return 0;
 }
 
-ZUVBoolean PRESTypePlugin_interpretedSerializeKey(struct ZUVXCdrInterpreterEndpointData *ep,
-                                                  const void *sample, struct ZUVCdrStream *stream,
-                                                  ZUVBoolean encap, uint16_t id, ZUVBoolean body, void *) {
+ZUVBoolean PRESTypePlugin_interpretedSerializeKey(struct ZUVXCdrInterpreterEndpointData *ep, const void *sample,
+                                                  struct ZUVCdrStream *stream, ZUVBoolean encap, uint16_t id,
+                                                  ZUVBoolean body, void *) {
     return encode(ep, sample, stream, encap, id, body, Form::Key) ? 1 : 0;
 }
 
 ZUVBoolean PRESTypePlugin_interpretedDeserializeKey(struct ZUVXCdrInterpreterEndpointData *ep, void *sample,
-                                                    struct ZUVCdrStream *stream, ZUVBoolean encap,
-                                                    ZUVBoolean body, void *) {
+                                                    struct ZUVCdrStream *stream, ZUVBoolean encap, ZUVBoolean body,
+                                                    void *) {
     return decode(ep, sample, stream, encap, body, Form::Key) ? 1 : 0;
 }
 
@@ -321,8 +319,8 @@ ZUVBoolean PRESTypePlugin_interpretedSerializeKeyForKeyhash(struct ZUVXCdrInterp
     return encode(ep, sample, stream, 0, 0, 1, Form::KeyHash) ? 1 : 0;
 }
 
-ZUVBoolean PRESTypePlugin_interpretedInstanceToKeyHash(struct ZUVXCdrInterpreterEndpointData *ep,
-                                                       uint8_t keyHash[16], const void *sample) {
+ZUVBoolean PRESTypePlugin_interpretedInstanceToKeyHash(struct ZUVXCdrInterpreterEndpointData *ep, uint8_t keyHash[16],
+                                                       const void *sample) {
     const Type *t;
     Ctx ctx;
     if (keyHash == nullptr || sample == nullptr || !resolve(ep, &t, &ctx)) return 0;
@@ -330,8 +328,7 @@ ZUVBoolean PRESTypePlugin_interpretedInstanceToKeyHash(struct ZUVXCdrInterpreter
 }
 
 ZUVBoolean PRESTypePlugin_interpretedSerializedSampleToKeyHash(struct ZUVXCdrInterpreterEndpointData *ep,
-                                                               struct ZUVCdrStream *stream,
-                                                               uint8_t keyHash[16]) {
+                                                               struct ZUVCdrStream *stream, uint8_t keyHash[16]) {
     const Type *t;
     Ctx ctx;
     if (keyHash == nullptr || stream == nullptr || !resolve(ep, &t, &ctx)) return 0;
@@ -342,9 +339,8 @@ ZUVBoolean PRESTypePlugin_interpretedSerializedSampleToKeyHash(struct ZUVXCdrInt
     return ok ? 1 : 0;
 }
 
-uint32_t PRESTypePlugin_interpretedGetSerializedSampleSize(struct ZUVXCdrInterpreterEndpointData *ep,
-                                                           ZUVBoolean encap, uint16_t id, uint32_t align,
-                                                           const void *sample) {
+uint32_t PRESTypePlugin_interpretedGetSerializedSampleSize(struct ZUVXCdrInterpreterEndpointData *ep, ZUVBoolean encap,
+                                                           uint16_t id, uint32_t align, const void *sample) {
     const Type *t;
     Ctx ctx;
     int ver = ZUVCdrEncapsulation_getXcdrVersion(id);
@@ -356,8 +352,8 @@ uint32_t PRESTypePlugin_interpretedGetSerializedSampleSize(struct ZUVXCdrInterpr
 }
 
 uint32_t PRESTypePlugin_interpretedGetSerializedSampleMaxSize(struct ZUVXCdrInterpreterEndpointData *ep,
-                                                              ZUVBoolean *overflow, ZUVBoolean encap,
-                                                              uint16_t id, uint32_t align) {
+                                                              ZUVBoolean *overflow, ZUVBoolean encap, uint16_t id,
+                                                              uint32_t align) {
     return boundedSize(ep, overflow, encap, id, align, Form::Sample);
 }
 
@@ -372,8 +368,8 @@ uint32_t PRESTypePlugin_interpretedGetSerializedSampleMinSize(struct ZUVXCdrInte
 }
 
 uint32_t PRESTypePlugin_interpretedGetSerializedKeyMaxSize(struct ZUVXCdrInterpreterEndpointData *ep,
-                                                           ZUVBoolean *overflow, ZUVBoolean encap,
-                                                           uint16_t id, uint32_t align) {
+                                                           ZUVBoolean *overflow, ZUVBoolean encap, uint16_t id,
+                                                           uint32_t align) {
     return boundedSize(ep, overflow, encap, id, align, Form::Key);
 }
 
@@ -387,10 +383,11 @@ uint32_t PRESTypePlugin_interpretedGetSerializedKeyMaxSizeForKeyhash(struct ZUVX
     return finishMax(n, of, overflow);
 }
 
-ZUVBoolean ZUVXCdrSampleInterpreter_initializeSampleWInstruction(
-    void *sample, const struct ZUVXCdrInterpreterPrograms *programs,
-    const struct ZUVXCdrAllocationOptions *options, int32_t first, int32_t last,
-    const struct ZUVXCdrInterpreterParameters *params) {
+ZUVBoolean ZUVXCdrSampleInterpreter_initializeSampleWInstruction(void *sample,
+                                                                 const struct ZUVXCdrInterpreterPrograms *programs,
+                                                                 const struct ZUVXCdrAllocationOptions *options,
+                                                                 int32_t first, int32_t last,
+                                                                 const struct ZUVXCdrInterpreterParameters *params) {
     const Type *t = rootOf(programs);
     if (t == nullptr || sample == nullptr) return 0;
     Ctx ctx = ctxOf(params, options);
@@ -424,9 +421,10 @@ ZUVBoolean ZUVXCdrSampleInterpreter_initializeUnion(void *sample, const struct Z
     return 1;
 }
 
-ZUVBoolean ZUVXCdrSampleInterpreter_initializeSequenceMembers(
-    void *elements, const struct ZUVXCdrInterpreterPrograms *programs, uint32_t first, uint32_t last,
-    const struct ZUVXCdrInterpreterParameters *params) {
+ZUVBoolean ZUVXCdrSampleInterpreter_initializeSequenceMembers(void *elements,
+                                                              const struct ZUVXCdrInterpreterPrograms *programs,
+                                                              uint32_t first, uint32_t last,
+                                                              const struct ZUVXCdrInterpreterParameters *params) {
     const Type *t = rootOf(programs);
     if (t == nullptr || elements == nullptr) return 0;
     const Type *e = (t->kind == Kind::Sequence || t->kind == Kind::Array) ? t->element : t;
@@ -445,9 +443,9 @@ ZUVBoolean ZUVXCdrSampleInterpreter_finalizeSample(void *sample, const struct ZU
     return 1;
 }
 
-ZUVBoolean ZUVXCdrSampleInterpreter_finalizeOptionalMembers(
-    void *sample, const struct ZUVXCdrInterpreterPrograms *programs,
-    const struct ZUVXCdrInterpreterParameters *params) {
+ZUVBoolean ZUVXCdrSampleInterpreter_finalizeOptionalMembers(void *sample,
+                                                            const struct ZUVXCdrInterpreterPrograms *programs,
+                                                            const struct ZUVXCdrInterpreterParameters *params) {
     const Type *t = rootOf(programs);
     if (t == nullptr || sample == nullptr) return 0;
     Ctx ctx = ctxOf(params, nullptr);

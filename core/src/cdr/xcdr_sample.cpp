@@ -10,22 +10,19 @@ namespace zuv::xcdr {
 namespace {
 
 bool allocBlock(void **slot, size_t size, ZUVOsapiHeapBlockKind kind, const char *type) {
-    return ZUVOsapiHeap_reallocateMemoryInternal(slot, size, -1, 0, 0, "ZUVXCdrSampleInterpreter",
-                                                 kind, type) != 0;
+    return ZUVOsapiHeap_reallocateMemoryInternal(slot, size, -1, 0, 0, "ZUVXCdrSampleInterpreter", kind, type) != 0;
 }
 
 void freeBlock(void *p, ZUVOsapiHeapBlockKind kind) {
     ZUVOsapiHeap_freeMemoryInternal(p, 0, "ZUVXCdrSampleInterpreter", kind, -1);
 }
 
-ZUVXCdrSequence *plainSeq(char *container, uint32_t offset, bool viaPointer, bool create,
-                          const Type *t) {
+ZUVXCdrSequence *plainSeq(char *container, uint32_t offset, bool viaPointer, bool create, const Type *t) {
     if (!viaPointer) return reinterpret_cast<ZUVXCdrSequence *>(container + offset);
     auto **slot = reinterpret_cast<ZUVXCdrSequence **>(container + offset);
     if (*slot == nullptr && create) {
         void *block = nullptr;
-        if (!allocBlock(&block, sizeof(ZUVXCdrSequence), ZUV_OSAPI_HEAP_KIND_STRUCTURE,
-                        "struct ZUVXCdrSequence")) {
+        if (!allocBlock(&block, sizeof(ZUVXCdrSequence), ZUV_OSAPI_HEAP_KIND_STRUCTURE, "struct ZUVXCdrSequence")) {
             return nullptr;
         }
         (void)t;
@@ -49,24 +46,35 @@ void releasePlainElements(const Type *e, ZUVXCdrSequence *q, const Ctx &ctx) {
 
 int64_t readDisc(const Type *d, const void *p) {
     switch (d->kind) {
-    case Kind::Boolean: case Kind::Octet: return *static_cast<const uint8_t *>(p);
-    case Kind::Char: return *static_cast<const int8_t *>(p);
-    case Kind::Short: return *static_cast<const int16_t *>(p);
-    case Kind::UShort: case Kind::WChar: return *static_cast<const uint16_t *>(p);
-    case Kind::Long: case Kind::Enum: return *static_cast<const int32_t *>(p);
-    case Kind::ULong: return *static_cast<const uint32_t *>(p);
-    case Kind::LongLong: case Kind::ULongLong: return *static_cast<const int64_t *>(p);
-    default: return 0;
+        case Kind::Boolean:
+        case Kind::Octet: return *static_cast<const uint8_t *>(p);
+        case Kind::Char: return *static_cast<const int8_t *>(p);
+        case Kind::Short: return *static_cast<const int16_t *>(p);
+        case Kind::UShort:
+        case Kind::WChar: return *static_cast<const uint16_t *>(p);
+        case Kind::Long:
+        case Kind::Enum: return *static_cast<const int32_t *>(p);
+        case Kind::ULong: return *static_cast<const uint32_t *>(p);
+        case Kind::LongLong:
+        case Kind::ULongLong: return *static_cast<const int64_t *>(p);
+        default: return 0;
     }
 }
 
 void writeDisc(const Type *d, void *p, int64_t v) {
     switch (d->kind) {
-    case Kind::Boolean: case Kind::Octet: case Kind::Char: *static_cast<uint8_t *>(p) = uint8_t(v); break;
-    case Kind::Short: case Kind::UShort: case Kind::WChar: *static_cast<uint16_t *>(p) = uint16_t(v); break;
-    case Kind::Long: case Kind::Enum: case Kind::ULong: *static_cast<uint32_t *>(p) = uint32_t(v); break;
-    case Kind::LongLong: case Kind::ULongLong: *static_cast<int64_t *>(p) = v; break;
-    default: break;
+        case Kind::Boolean:
+        case Kind::Octet:
+        case Kind::Char: *static_cast<uint8_t *>(p) = uint8_t(v); break;
+        case Kind::Short:
+        case Kind::UShort:
+        case Kind::WChar: *static_cast<uint16_t *>(p) = uint16_t(v); break;
+        case Kind::Long:
+        case Kind::Enum:
+        case Kind::ULong: *static_cast<uint32_t *>(p) = uint32_t(v); break;
+        case Kind::LongLong:
+        case Kind::ULongLong: *static_cast<int64_t *>(p) = v; break;
+        default: break;
     }
 }
 
@@ -85,14 +93,14 @@ int64_t defaultDisc(const Type *u, uint32_t complianceMask) {
     return u->initialDisc[(complianceMask & ZUV_XCDR_COMPLIANCE_UNION_DEFAULT_FROM_TYPE) != 0 ? 1 : 0];
 }
 
-SeqView seqView(const Type *t, const char *container, uint32_t offset,
-                const ZUVXCdrMemberInfo *info, bool viaPointer, void *memctx) {
+SeqView seqView(const Type *t, const char *container, uint32_t offset, const ZUVXCdrMemberInfo *info, bool viaPointer,
+                void *memctx) {
     SeqView v;
     if (t->callbacks) {
         ZUVXCdrMemberValue r{};
         uint32_t n = 0;
-        r = t->sai->getMemberValuePointer(&r, const_cast<char *>(container), &n, offset, nullptr,
-                                          t->typeCode, info, 0, memctx);
+        r = t->sai->getMemberValuePointer(&r, const_cast<char *>(container), &n, offset, nullptr, t->typeCode, info, 0,
+                                          memctx);
         v.nil = r.isNil != 0;
         v.buffer = static_cast<const char *>(r.value);
         v.pointerArray = r.isPointerArray != 0;
@@ -100,9 +108,8 @@ SeqView seqView(const Type *t, const char *container, uint32_t offset,
         if (v.buffer == nullptr) v.length = 0;
         return v;
     }
-    const ZUVXCdrSequence *q = viaPointer
-        ? *reinterpret_cast<ZUVXCdrSequence *const *>(container + offset)
-        : reinterpret_cast<const ZUVXCdrSequence *>(container + offset);
+    const ZUVXCdrSequence *q = viaPointer ? *reinterpret_cast<ZUVXCdrSequence *const *>(container + offset)
+                                          : reinterpret_cast<const ZUVXCdrSequence *>(container + offset);
     if (q == nullptr) {
         v.nil = true;
         return v;
@@ -112,17 +119,16 @@ SeqView seqView(const Type *t, const char *container, uint32_t offset,
     return v;
 }
 
-bool seqResize(const Type *t, char *container, uint32_t offset, const ZUVXCdrMemberInfo *info,
-               bool viaPointer, uint32_t count, const Ctx &ctx, char **buffer,
-               bool *pointerArray) {
+bool seqResize(const Type *t, char *container, uint32_t offset, const ZUVXCdrMemberInfo *info, bool viaPointer,
+               uint32_t count, const Ctx &ctx, char **buffer, bool *pointerArray) {
     if (count > t->bound) return false;
     const Type *e = t->element;
     if (t->callbacks) {
         ZUVXCdrMemberValue r{};
         ZUVBoolean failure = 1;
         bool exact = t->bound == ZUV_XCDR_UNBOUNDED_SIZE;
-        r = t->sai->setMemberElementCount(&r, &failure, container, count, offset, t->typeCode,
-                                          info, 1, exact ? 1 : 0, 1, ctx.memoryContext);
+        r = t->sai->setMemberElementCount(&r, &failure, container, count, offset, t->typeCode, info, 1, exact ? 1 : 0,
+                                          1, ctx.memoryContext);
         if (failure || r.isNil) return false;
         *buffer = static_cast<char *>(r.value);
         *pointerArray = r.isPointerArray != 0;
@@ -206,93 +212,91 @@ bool assignWstring(uint16_t **slot, const uint16_t *chars, uint32_t len) {
 
 bool initValue(const Type *t, char *p, const Ctx &ctx) {
     switch (t->kind) {
-    case Kind::Enum:
-        *reinterpret_cast<int32_t *>(p) = t->enumerators.empty() ? 0 : t->enumerators.front();
-        return true;
-    case Kind::String:
-        *reinterpret_cast<char **>(p) = nullptr;
-        return ctx.alloc.allocateMemory ? assignString(reinterpret_cast<char **>(p), "", 1) : true;
-    case Kind::WString:
-        *reinterpret_cast<uint16_t **>(p) = nullptr;
-        return ctx.alloc.allocateMemory ? assignWstring(reinterpret_cast<uint16_t **>(p), nullptr, 0) : true;
-    case Kind::Sequence:
-        if (!t->callbacks) std::memset(p, 0, sizeof(ZUVXCdrSequence));
-        return true;
-    case Kind::Array:
-        if (isPrimitive(t->element->kind) && t->element->kind != Kind::Enum) {
+        case Kind::Enum:
+            *reinterpret_cast<int32_t *>(p) = t->enumerators.empty() ? 0 : t->enumerators.front();
+            return true;
+        case Kind::String:
+            *reinterpret_cast<char **>(p) = nullptr;
+            return ctx.alloc.allocateMemory ? assignString(reinterpret_cast<char **>(p), "", 1) : true;
+        case Kind::WString:
+            *reinterpret_cast<uint16_t **>(p) = nullptr;
+            return ctx.alloc.allocateMemory ? assignWstring(reinterpret_cast<uint16_t **>(p), nullptr, 0) : true;
+        case Kind::Sequence:
+            if (!t->callbacks) std::memset(p, 0, sizeof(ZUVXCdrSequence));
+            return true;
+        case Kind::Array:
+            if (isPrimitive(t->element->kind) && t->element->kind != Kind::Enum) {
+                std::memset(p, 0, t->size);
+                return true;
+            }
+            for (uint32_t i = 0; i < t->count; ++i) {
+                if (!initValue(t->element, p + size_t(i) * t->element->size, ctx)) {
+                    for (uint32_t j = 0; j < i; ++j) finalizeValue(t->element, p + size_t(j) * t->element->size, ctx);
+                    return false;
+                }
+            }
+            return true;
+        case Kind::Struct: {
+            if (t->plugin && t->plugin->initializeSample) {
+                return t->plugin->initializeSample(p, ctx.alloc.allocatePointers, ctx.alloc.allocateMemory) != 0;
+            }
             std::memset(p, 0, t->size);
+            for (size_t i = 0; i < t->all.size(); ++i) {
+                if (!initMember(*t->all[i], p, ctx)) {
+                    for (size_t j = 0; j < i; ++j) finalizeMember(*t->all[j], p, ctx);
+                    return false;
+                }
+            }
             return true;
         }
-        for (uint32_t i = 0; i < t->count; ++i) {
-            if (!initValue(t->element, p + size_t(i) * t->element->size, ctx)) {
-                for (uint32_t j = 0; j < i; ++j) finalizeValue(t->element, p + size_t(j) * t->element->size, ctx);
-                return false;
-            }
+        case Kind::Union: {
+            std::memset(p, 0, t->size);
+            int64_t d = defaultDisc(t, ctx.complianceMask);
+            writeDisc(t->disc, p, d);
+            const Member *b = selectBranch(t, d);
+            return b ? initMember(*b, p, ctx) : true;
         }
-        return true;
-    case Kind::Struct: {
-        if (t->plugin && t->plugin->initializeSample) {
-            return t->plugin->initializeSample(p, ctx.alloc.allocatePointers, ctx.alloc.allocateMemory) != 0;
-        }
-        std::memset(p, 0, t->size);
-        for (size_t i = 0; i < t->all.size(); ++i) {
-            if (!initMember(*t->all[i], p, ctx)) {
-                for (size_t j = 0; j < i; ++j) finalizeMember(*t->all[j], p, ctx);
-                return false;
-            }
-        }
-        return true;
-    }
-    case Kind::Union: {
-        std::memset(p, 0, t->size);
-        int64_t d = defaultDisc(t, ctx.complianceMask);
-        writeDisc(t->disc, p, d);
-        const Member *b = selectBranch(t, d);
-        return b ? initMember(*b, p, ctx) : true;
-    }
-    default:
-        std::memset(p, 0, t->size);
-        return true;
+        default: std::memset(p, 0, t->size); return true;
     }
 }
 
 void finalizeValue(const Type *t, char *p, const Ctx &ctx) {
     switch (t->kind) {
-    case Kind::String: case Kind::WString: {
-        void **slot = reinterpret_cast<void **>(p);
-        freeBlock(*slot, t->kind == Kind::String ? ZUV_OSAPI_HEAP_KIND_STRING : ZUV_OSAPI_HEAP_KIND_ARRAY);
-        *slot = nullptr;
-        return;
-    }
-    case Kind::Sequence:
-        if (t->callbacks) {
-            char *buf;
-            bool pa;
-            seqResize(t, p, 0, nullptr, false, 0, ctx, &buf, &pa);
-            if (t->sai->finalizeMember) t->sai->finalizeMember(p, 0, nullptr, 1, ctx.memoryContext);
-        } else {
-            ZUVXCdrSequence *q = reinterpret_cast<ZUVXCdrSequence *>(p);
-            releasePlainElements(t->element, q, ctx);
-        }
-        return;
-    case Kind::Array:
-        if (isPrimitive(t->element->kind)) return;
-        for (uint32_t i = 0; i < t->count; ++i) finalizeValue(t->element, p + size_t(i) * t->element->size, ctx);
-        return;
-    case Kind::Struct:
-        if (t->plugin && t->plugin->finalizeSample) {
-            t->plugin->finalizeSample(p);
+        case Kind::String:
+        case Kind::WString: {
+            void **slot = reinterpret_cast<void **>(p);
+            freeBlock(*slot, t->kind == Kind::String ? ZUV_OSAPI_HEAP_KIND_STRING : ZUV_OSAPI_HEAP_KIND_ARRAY);
+            *slot = nullptr;
             return;
         }
-        for (const Member *m : t->all) finalizeMember(*m, p, ctx);
-        return;
-    case Kind::Union: {
-        const Member *b = selectBranch(t, readDisc(t->disc, p));
-        if (b) finalizeMember(*b, p, ctx);
-        return;
-    }
-    default:
-        return;
+        case Kind::Sequence:
+            if (t->callbacks) {
+                char *buf;
+                bool pa;
+                seqResize(t, p, 0, nullptr, false, 0, ctx, &buf, &pa);
+                if (t->sai->finalizeMember) t->sai->finalizeMember(p, 0, nullptr, 1, ctx.memoryContext);
+            } else {
+                ZUVXCdrSequence *q = reinterpret_cast<ZUVXCdrSequence *>(p);
+                releasePlainElements(t->element, q, ctx);
+            }
+            return;
+        case Kind::Array:
+            if (isPrimitive(t->element->kind)) return;
+            for (uint32_t i = 0; i < t->count; ++i) finalizeValue(t->element, p + size_t(i) * t->element->size, ctx);
+            return;
+        case Kind::Struct:
+            if (t->plugin && t->plugin->finalizeSample) {
+                t->plugin->finalizeSample(p);
+                return;
+            }
+            for (const Member *m : t->all) finalizeMember(*m, p, ctx);
+            return;
+        case Kind::Union: {
+            const Member *b = selectBranch(t, readDisc(t->disc, p));
+            if (b) finalizeMember(*b, p, ctx);
+            return;
+        }
+        default: return;
     }
 }
 
@@ -338,8 +342,8 @@ void finalizeMember(const Member &m, char *container, const Ctx &ctx) {
         if (!v.nil) {
             ZUVXCdrMemberValue r{};
             ZUVBoolean failure = 1;
-            t->sai->setMemberElementCount(&r, &failure, container, 0, m.offset, t->typeCode, &m.info,
-                                          0, 1, 0, ctx.memoryContext);
+            t->sai->setMemberElementCount(&r, &failure, container, 0, m.offset, t->typeCode, &m.info, 0, 1, 0,
+                                          ctx.memoryContext);
         }
         (void)buf;
         (void)pa;
@@ -407,8 +411,8 @@ static bool copyMember(const Member &m, char *dst, const char *src, const Ctx &c
         if (!seqResize(t, dst, m.offset, &m.info, m.pointer, v.length, ctx, &buf, &pa)) return false;
         const Type *e = t->element;
         for (uint32_t i = 0; i < v.length; ++i) {
-            const char *s = v.pointerArray ? reinterpret_cast<const char *const *>(v.buffer)[i]
-                                           : v.buffer + size_t(i) * e->size;
+            const char *s =
+                v.pointerArray ? reinterpret_cast<const char *const *>(v.buffer)[i] : v.buffer + size_t(i) * e->size;
             char *d = pa ? reinterpret_cast<char **>(buf)[i] : buf + size_t(i) * e->size;
             if (!copyValue(e, d, s, ctx)) return false;
         }
@@ -421,63 +425,61 @@ static bool copyMember(const Member &m, char *dst, const char *src, const Ctx &c
 
 bool copyValue(const Type *t, char *dst, const char *src, const Ctx &ctx) {
     switch (t->kind) {
-    case Kind::String: {
-        const char *s = *reinterpret_cast<const char *const *>(src);
-        if (s == nullptr) {
-            finalizeValue(t, dst, ctx);
-            return true;
-        }
-        return assignString(reinterpret_cast<char **>(dst), s, uint32_t(std::strlen(s) + 1));
-    }
-    case Kind::WString: {
-        const uint16_t *s = *reinterpret_cast<const uint16_t *const *>(src);
-        if (s == nullptr) {
-            finalizeValue(t, dst, ctx);
-            return true;
-        }
-        uint32_t n = 0;
-        while (s[n]) ++n;
-        return assignWstring(reinterpret_cast<uint16_t **>(dst), s, n);
-    }
-    case Kind::Sequence: {
-        Member m;
-        m.type = t;
-        m.offset = 0;
-        m.info.flags = ZUV_XCDR_MEMBER_FLAG_IN_PLACE;
-        m.info.storage = t->size;
-        return copyMember(m, dst, src, ctx);
-    }
-    case Kind::Array:
-        if (isPrimitive(t->element->kind)) {
-            std::memcpy(dst, src, t->size);
-            return true;
-        }
-        for (uint32_t i = 0; i < t->count; ++i) {
-            if (!copyValue(t->element, dst + size_t(i) * t->element->size,
-                           src + size_t(i) * t->element->size, ctx)) {
-                return false;
+        case Kind::String: {
+            const char *s = *reinterpret_cast<const char *const *>(src);
+            if (s == nullptr) {
+                finalizeValue(t, dst, ctx);
+                return true;
             }
+            return assignString(reinterpret_cast<char **>(dst), s, uint32_t(std::strlen(s) + 1));
         }
-        return true;
-    case Kind::Struct:
-        for (const Member *m : t->all) {
-            if (!copyMember(*m, dst, src, ctx)) return false;
+        case Kind::WString: {
+            const uint16_t *s = *reinterpret_cast<const uint16_t *const *>(src);
+            if (s == nullptr) {
+                finalizeValue(t, dst, ctx);
+                return true;
+            }
+            uint32_t n = 0;
+            while (s[n]) ++n;
+            return assignWstring(reinterpret_cast<uint16_t **>(dst), s, n);
         }
-        return true;
-    case Kind::Union: {
-        int64_t sd = readDisc(t->disc, src);
-        const Member *sb = selectBranch(t, sd);
-        const Member *db = selectBranch(t, readDisc(t->disc, dst));
-        if (db != sb) {
-            if (db) finalizeMember(*db, dst, ctx);
-            if (sb && !initBranch(*sb, dst, ctx)) return false;
+        case Kind::Sequence: {
+            Member m;
+            m.type = t;
+            m.offset = 0;
+            m.info.flags = ZUV_XCDR_MEMBER_FLAG_IN_PLACE;
+            m.info.storage = t->size;
+            return copyMember(m, dst, src, ctx);
         }
-        writeDisc(t->disc, dst, sd);
-        return sb ? copyMember(*sb, dst, src, ctx) : true;
-    }
-    default:
-        std::memcpy(dst, src, t->size);
-        return true;
+        case Kind::Array:
+            if (isPrimitive(t->element->kind)) {
+                std::memcpy(dst, src, t->size);
+                return true;
+            }
+            for (uint32_t i = 0; i < t->count; ++i) {
+                if (!copyValue(t->element, dst + size_t(i) * t->element->size, src + size_t(i) * t->element->size,
+                               ctx)) {
+                    return false;
+                }
+            }
+            return true;
+        case Kind::Struct:
+            for (const Member *m : t->all) {
+                if (!copyMember(*m, dst, src, ctx)) return false;
+            }
+            return true;
+        case Kind::Union: {
+            int64_t sd = readDisc(t->disc, src);
+            const Member *sb = selectBranch(t, sd);
+            const Member *db = selectBranch(t, readDisc(t->disc, dst));
+            if (db != sb) {
+                if (db) finalizeMember(*db, dst, ctx);
+                if (sb && !initBranch(*sb, dst, ctx)) return false;
+            }
+            writeDisc(t->disc, dst, sd);
+            return sb ? copyMember(*sb, dst, src, ctx) : true;
+        }
+        default: std::memcpy(dst, src, t->size); return true;
     }
 }
 

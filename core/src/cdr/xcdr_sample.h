@@ -29,12 +29,11 @@ struct SeqView {
     bool pointerArray = false;
     bool nil = false;
 };
-SeqView seqView(const Type *t, const char *container, uint32_t offset,
-                const ZUVXCdrMemberInfo *info, bool viaPointer, void *memctx);
+SeqView seqView(const Type *t, const char *container, uint32_t offset, const ZUVXCdrMemberInfo *info, bool viaPointer,
+                void *memctx);
 // Sets a sequence's element count (0 empties it); returns its elements.
-bool seqResize(const Type *t, char *container, uint32_t offset, const ZUVXCdrMemberInfo *info,
-               bool viaPointer, uint32_t count, const Ctx &ctx, char **buffer,
-               bool *pointerArray);
+bool seqResize(const Type *t, char *container, uint32_t offset, const ZUVXCdrMemberInfo *info, bool viaPointer,
+               uint32_t count, const Ctx &ctx, char **buffer, bool *pointerArray);
 
 // Member presence: optional members may be absent.
 bool memberPresent(const Member &m, const char *container, void *memctx);

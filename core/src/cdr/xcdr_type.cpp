@@ -14,14 +14,48 @@ uint32_t roundUp(uint32_t v, uint32_t a) { return (v + a - 1) / a * a; }
 
 void nativeOf(Kind k, uint32_t *size, uint32_t *align) {
     switch (k) {
-    case Kind::Boolean: case Kind::Char: case Kind::Octet: *size = 1; *align = 1; return;
-    case Kind::Short: case Kind::UShort: case Kind::WChar: *size = 2; *align = 2; return;
-    case Kind::Long: case Kind::ULong: case Kind::Float: case Kind::Enum: *size = 4; *align = 4; return;
-    case Kind::LongLong: case Kind::ULongLong: case Kind::Double: *size = 8; *align = 8; return;
-    case Kind::LongDouble: *size = 16; *align = 8; return;
-    case Kind::String: case Kind::WString: *size = sizeof(void *); *align = alignof(void *); return;
-    case Kind::Sequence: *size = sizeof(ZUVXCdrSequence); *align = alignof(ZUVXCdrSequence); return;
-    default: *size = 0; *align = 1; return;
+        case Kind::Boolean:
+        case Kind::Char:
+        case Kind::Octet:
+            *size = 1;
+            *align = 1;
+            return;
+        case Kind::Short:
+        case Kind::UShort:
+        case Kind::WChar:
+            *size = 2;
+            *align = 2;
+            return;
+        case Kind::Long:
+        case Kind::ULong:
+        case Kind::Float:
+        case Kind::Enum:
+            *size = 4;
+            *align = 4;
+            return;
+        case Kind::LongLong:
+        case Kind::ULongLong:
+        case Kind::Double:
+            *size = 8;
+            *align = 8;
+            return;
+        case Kind::LongDouble:
+            *size = 16;
+            *align = 8;
+            return;
+        case Kind::String:
+        case Kind::WString:
+            *size = sizeof(void *);
+            *align = alignof(void *);
+            return;
+        case Kind::Sequence:
+            *size = sizeof(ZUVXCdrSequence);
+            *align = alignof(ZUVXCdrSequence);
+            return;
+        default:
+            *size = 0;
+            *align = 1;
+            return;
     }
 }
 
@@ -29,13 +63,21 @@ void nativeOf(Kind k, uint32_t *size, uint32_t *align) {
 
 uint32_t wireSize(Kind k, int version) {
     switch (k) {
-    case Kind::Boolean: case Kind::Char: case Kind::Octet: return 1;
-    case Kind::Short: case Kind::UShort: return 2;
-    case Kind::WChar: return version == 2 ? 2 : 4;
-    case Kind::Long: case Kind::ULong: case Kind::Float: case Kind::Enum: return 4;
-    case Kind::LongLong: case Kind::ULongLong: case Kind::Double: return 8;
-    case Kind::LongDouble: return 16;
-    default: return 0;
+        case Kind::Boolean:
+        case Kind::Char:
+        case Kind::Octet: return 1;
+        case Kind::Short:
+        case Kind::UShort: return 2;
+        case Kind::WChar: return version == 2 ? 2 : 4;
+        case Kind::Long:
+        case Kind::ULong:
+        case Kind::Float:
+        case Kind::Enum: return 4;
+        case Kind::LongLong:
+        case Kind::ULongLong:
+        case Kind::Double: return 8;
+        case Kind::LongDouble: return 16;
+        default: return 0;
     }
 }
 
@@ -50,8 +92,8 @@ Member member(const std::string &name, const Type *type, bool key, bool optional
     return m;
 }
 
-Member branch(const std::string &name, const Type *type, std::initializer_list<int32_t> labels,
-              bool isDefault, uint32_t id) {
+Member branch(const std::string &name, const Type *type, std::initializer_list<int32_t> labels, bool isDefault,
+              uint32_t id) {
     Member m = member(name, type, false, false, id);
     m.labels.assign(labels.begin(), labels.end());
     m.isDefault = isDefault;
@@ -122,8 +164,7 @@ void layoutStruct(Type *t) {
     for (Member &m : t->members) {
         if (m.id == UINT32_MAX) m.id = nextId;
         nextId = m.id + 1;
-        bool viaPointer = (m.optional || m.external) && m.type->kind != Kind::String &&
-                          m.type->kind != Kind::WString;
+        bool viaPointer = (m.optional || m.external) && m.type->kind != Kind::String && m.type->kind != Kind::WString;
         uint32_t s = viaPointer ? sizeof(void *) : m.type->size;
         uint32_t a = viaPointer ? alignof(void *) : m.type->align;
         off = roundUp(off, a);
@@ -142,8 +183,7 @@ void layoutUnion(Type *t) {
         if (m.id == UINT32_MAX) m.id = nextId;
         nextId = m.id + 1;
         // A branch held by pointer takes a pointer's room, as in structs.
-        bool viaPointer = (m.optional || m.external) && m.type->kind != Kind::String &&
-                          m.type->kind != Kind::WString;
+        bool viaPointer = (m.optional || m.external) && m.type->kind != Kind::String && m.type->kind != Kind::WString;
         align = std::max(align, viaPointer ? uint32_t(alignof(void *)) : m.type->align);
         biggest = std::max(biggest, viaPointer ? uint32_t(sizeof(void *)) : m.type->size);
     }
@@ -153,8 +193,7 @@ void layoutUnion(Type *t) {
     t->size = roundUp(off + biggest, align);
 }
 
-Type *Builder::structure(const std::string &name, Ext ext, std::vector<Member> members,
-                         const Type *base) {
+Type *Builder::structure(const std::string &name, Ext ext, std::vector<Member> members, const Type *base) {
     auto t = std::make_unique<Type>();
     t->kind = Kind::Struct;
     t->ext = ext;
@@ -165,8 +204,7 @@ Type *Builder::structure(const std::string &name, Ext ext, std::vector<Member> m
     return p_.add(std::move(t));
 }
 
-Type *Builder::unionType(const std::string &name, Ext ext, const Type *disc,
-                         std::vector<Member> branches) {
+Type *Builder::unionType(const std::string &name, Ext ext, const Type *disc, std::vector<Member> branches) {
     auto t = std::make_unique<Type>();
     t->kind = Kind::Union;
     t->ext = ext;
@@ -181,26 +219,47 @@ void nativeLayout(Kind k, uint32_t *size, uint32_t *align) { nativeOf(k, size, a
 
 bool discriminatorKind(Kind k) {
     switch (k) {
-    case Kind::Boolean: case Kind::Char: case Kind::Octet: case Kind::Short: case Kind::UShort:
-    case Kind::Long: case Kind::ULong: case Kind::LongLong: case Kind::ULongLong: case Kind::WChar:
-    case Kind::Enum:
-        return true;
-    default:
-        return false;
+        case Kind::Boolean:
+        case Kind::Char:
+        case Kind::Octet:
+        case Kind::Short:
+        case Kind::UShort:
+        case Kind::Long:
+        case Kind::ULong:
+        case Kind::LongLong:
+        case Kind::ULongLong:
+        case Kind::WChar:
+        case Kind::Enum: return true;
+        default: return false;
     }
 }
 
 bool labelValue(Kind k, int32_t label, int64_t *value) {
     int64_t v = label;
     switch (k) {
-    case Kind::Boolean: if (v < 0 || v > 1) return false; break;
-    case Kind::Char: if (v < -128 || v > 255) return false; if (v > 127) v -= 256; break;
-    case Kind::Octet: if (v < 0 || v > 255) return false; break;
-    case Kind::Short: if (v < INT16_MIN || v > INT16_MAX) return false; break;
-    case Kind::UShort: case Kind::WChar: if (v < 0 || v > 0xFFFF) return false; break;
-    case Kind::ULong: v = int64_t(uint32_t(label)); break;
-    case Kind::Long: case Kind::Enum: case Kind::LongLong: case Kind::ULongLong: break;
-    default: return false;
+        case Kind::Boolean:
+            if (v < 0 || v > 1) return false;
+            break;
+        case Kind::Char:
+            if (v < -128 || v > 255) return false;
+            if (v > 127) v -= 256;
+            break;
+        case Kind::Octet:
+            if (v < 0 || v > 255) return false;
+            break;
+        case Kind::Short:
+            if (v < INT16_MIN || v > INT16_MAX) return false;
+            break;
+        case Kind::UShort:
+        case Kind::WChar:
+            if (v < 0 || v > 0xFFFF) return false;
+            break;
+        case Kind::ULong: v = int64_t(uint32_t(label)); break;
+        case Kind::Long:
+        case Kind::Enum:
+        case Kind::LongLong:
+        case Kind::ULongLong: break;
+        default: return false;
     }
     *value = v;
     return true;
@@ -211,14 +270,40 @@ namespace {
 // Values a discriminator of kind k can take.
 void discriminatorRange(Kind k, int64_t *lo, int64_t *hi) {
     switch (k) {
-    case Kind::Boolean: *lo = 0; *hi = 1; return;
-    case Kind::Char: *lo = -128; *hi = 127; return;
-    case Kind::Octet: *lo = 0; *hi = 255; return;
-    case Kind::Short: *lo = INT16_MIN; *hi = INT16_MAX; return;
-    case Kind::UShort: case Kind::WChar: *lo = 0; *hi = 0xFFFF; return;
-    case Kind::ULong: *lo = 0; *hi = UINT32_MAX; return;
-    case Kind::Long: case Kind::Enum: *lo = INT32_MIN; *hi = INT32_MAX; return;
-    default: *lo = INT64_MIN; *hi = INT64_MAX; return;
+        case Kind::Boolean:
+            *lo = 0;
+            *hi = 1;
+            return;
+        case Kind::Char:
+            *lo = -128;
+            *hi = 127;
+            return;
+        case Kind::Octet:
+            *lo = 0;
+            *hi = 255;
+            return;
+        case Kind::Short:
+            *lo = INT16_MIN;
+            *hi = INT16_MAX;
+            return;
+        case Kind::UShort:
+        case Kind::WChar:
+            *lo = 0;
+            *hi = 0xFFFF;
+            return;
+        case Kind::ULong:
+            *lo = 0;
+            *hi = UINT32_MAX;
+            return;
+        case Kind::Long:
+        case Kind::Enum:
+            *lo = INT32_MIN;
+            *hi = INT32_MAX;
+            return;
+        default:
+            *lo = INT64_MIN;
+            *hi = INT64_MAX;
+            return;
     }
 }
 
@@ -266,14 +351,14 @@ public:
     uint64_t of(const Type *t) {
         if (isPrimitive(t->kind)) return wireSize(t->kind, ver_);
         switch (t->kind) {
-        case Kind::String: return 5;
-        case Kind::WString: return ver_ == 2 ? 4 : 8;
-        case Kind::Sequence: return ver_ == 2 && !isPrimitive(t->element->kind) ? 8 : 4;
-        case Kind::Array: {
-            uint64_t head = ver_ == 2 && !isPrimitive(t->element->kind) ? 4 : 0;
-            return capped(head + uint64_t(t->count) * of(t->element));
-        }
-        default: break;
+            case Kind::String: return 5;
+            case Kind::WString: return ver_ == 2 ? 4 : 8;
+            case Kind::Sequence: return ver_ == 2 && !isPrimitive(t->element->kind) ? 8 : 4;
+            case Kind::Array: {
+                uint64_t head = ver_ == 2 && !isPrimitive(t->element->kind) ? 4 : 0;
+                return capped(head + uint64_t(t->count) * of(t->element));
+            }
+            default: break;
         }
         auto it = memo_.find(t);
         if (it != memo_.end()) return it->second;
@@ -323,22 +408,19 @@ const Member *initialBranch(const Type *u, int which) { return selectBranch(u, u
 // value need.
 void requiredTypes(const Type *t, std::vector<const Type *> &out) {
     switch (t->kind) {
-    case Kind::Array:
-        out.push_back(t->element);
-        return;
-    case Kind::Struct:
-        if (t->base != nullptr) out.push_back(t->base);
-        for (const Member &m : t->members) {
-            if (!m.optional) out.push_back(m.type);
-        }
-        return;
-    case Kind::Union:
-        for (const Member &m : t->members) {
-            if (inPlace(m) || &m == initialBranch(t, 0) || &m == initialBranch(t, 1)) out.push_back(m.type);
-        }
-        return;
-    default:
-        return;
+        case Kind::Array: out.push_back(t->element); return;
+        case Kind::Struct:
+            if (t->base != nullptr) out.push_back(t->base);
+            for (const Member &m : t->members) {
+                if (!m.optional) out.push_back(m.type);
+            }
+            return;
+        case Kind::Union:
+            for (const Member &m : t->members) {
+                if (inPlace(m) || &m == initialBranch(t, 0) || &m == initialBranch(t, 1)) out.push_back(m.type);
+            }
+            return;
+        default: return;
     }
 }
 
@@ -356,23 +438,19 @@ public:
         if (it != memo_.end()) return it->second;
         uint64_t n = 0;
         switch (t->kind) {
-        case Kind::String: case Kind::WString:
-            n = kHeapBlockCost;
-            break;
-        case Kind::Array:
-            n = saturate(uint64_t(t->count) * of(t->element));
-            break;
-        case Kind::Struct:
-            if (t->plugin != nullptr && t->plugin->initializeSample != nullptr) break;
-            for (const Member *m : t->all) n = saturate(n + member(*m));
-            break;
-        case Kind::Union:
-            for (int which = 0; which < 2; ++which) {
-                if (const Member *b = initialBranch(t, which)) n = std::max(n, member(*b));
-            }
-            break;
-        default:
-            break;
+            case Kind::String:
+            case Kind::WString: n = kHeapBlockCost; break;
+            case Kind::Array: n = saturate(uint64_t(t->count) * of(t->element)); break;
+            case Kind::Struct:
+                if (t->plugin != nullptr && t->plugin->initializeSample != nullptr) break;
+                for (const Member *m : t->all) n = saturate(n + member(*m));
+                break;
+            case Kind::Union:
+                for (int which = 0; which < 2; ++which) {
+                    if (const Member *b = initialBranch(t, which)) n = std::max(n, member(*b));
+                }
+                break;
+            default: break;
         }
         memo_[t] = n;
         return n;
@@ -393,15 +471,13 @@ private:
 void Program::finish() {
     for (auto &node : nodes_) {
         Type *t = node.get();
-        t->callbacks = t->kind == Kind::Sequence && t->sai != nullptr &&
-                       t->sai->setMemberElementCount != nullptr &&
+        t->callbacks = t->kind == Kind::Sequence && t->sai != nullptr && t->sai->setMemberElementCount != nullptr &&
                        t->sai->getMemberValuePointer != nullptr;
         for (Member &m : t->members) {
             Kind k = m.type->kind;
             bool viaPointer = (m.optional || m.external) && k != Kind::String && k != Kind::WString;
             // A callback sequence decides pointer-ness itself from info.
-            m.pointer = viaPointer && !(k == Kind::Sequence && m.type->sai &&
-                                        m.type->sai->setMemberElementCount);
+            m.pointer = viaPointer && !(k == Kind::Sequence && m.type->sai && m.type->sai->setMemberElementCount);
             m.info.bindingMemberValueOffset = m.offset;
             m.info.skipOctets = viaPointer ? uint32_t(sizeof(void *)) : m.type->size;
             m.info.flags = viaPointer ? 0 : ZUV_XCDR_MEMBER_FLAG_IN_PLACE;

@@ -25,9 +25,26 @@ constexpr uint64_t kMaxSampleFootprint = uint64_t(256) << 20;
 constexpr uint64_t kMaxWirelessElementsOctets = uint64_t(1) << 20;
 
 enum class Kind : uint8_t {
-    Boolean, Char, Octet, Short, UShort, Long, ULong, LongLong, ULongLong,
-    Float, Double, LongDouble, WChar, Enum,
-    String, WString, Sequence, Array, Struct, Union
+    Boolean,
+    Char,
+    Octet,
+    Short,
+    UShort,
+    Long,
+    ULong,
+    LongLong,
+    ULongLong,
+    Float,
+    Double,
+    LongDouble,
+    WChar,
+    Enum,
+    String,
+    WString,
+    Sequence,
+    Array,
+    Struct,
+    Union
 };
 enum class Ext : uint8_t { Final, Appendable, Mutable };
 
@@ -38,17 +55,17 @@ struct Type;
 struct Member {
     std::string name;
     const Type *type = nullptr;
-    uint32_t offset = 0;   // native offset in the enclosing record
+    uint32_t offset = 0;  // native offset in the enclosing record
     uint32_t id = 0;
     bool key = false;
     bool optional = false;
     bool mustUnderstand = false;
-    bool external = false; // value held through a pointer even when required
-    std::vector<int64_t> labels; // union branches, as the discriminator reads back
-    bool isDefault = false;      // union default branch
+    bool external = false;        // value held through a pointer even when required
+    std::vector<int64_t> labels;  // union branches, as the discriminator reads back
+    bool isDefault = false;       // union default branch
     // Derived by Program::finish().
-    bool pointer = false;        // the offset holds a pointer to the value
-    bool extendedHeader = false; // XCDR1 parameter id needs the long header
+    bool pointer = false;         // the offset holds a pointer to the value
+    bool extendedHeader = false;  // XCDR1 parameter id needs the long header
     ZUVXCdrMemberAccessInfo info{};
 };
 
@@ -56,24 +73,24 @@ struct Type {
     Kind kind = Kind::Long;
     Ext ext = Ext::Final;
     std::string name;
-    uint32_t size = 0;  // native size of one value
-    uint32_t align = 1; // native alignment
-    uint32_t bound = ZUV_XCDR_UNBOUNDED_SIZE; // strings and sequences
-    std::vector<uint32_t> dims;  // arrays
-    uint32_t count = 1;          // arrays: total element count
-    const Type *element = nullptr; // sequences and arrays
-    const Type *disc = nullptr;    // unions
-    const Type *base = nullptr;    // structs
-    std::vector<Member> members;   // own members or union branches
+    uint32_t size = 0;                         // native size of one value
+    uint32_t align = 1;                        // native alignment
+    uint32_t bound = ZUV_XCDR_UNBOUNDED_SIZE;  // strings and sequences
+    std::vector<uint32_t> dims;                // arrays
+    uint32_t count = 1;                        // arrays: total element count
+    const Type *element = nullptr;             // sequences and arrays
+    const Type *disc = nullptr;                // unions
+    const Type *base = nullptr;                // structs
+    std::vector<Member> members;               // own members or union branches
     std::vector<int32_t> enumerators;
     const ZUVXCdrSampleAccessInfo *sai = nullptr;
     const ZUVXCdrTypePlugin *plugin = nullptr;
     const ZUVCdrTypeCode *typeCode = nullptr;
     // Derived by Program::finish().
-    std::vector<const Member *> all;  // base members first (structs)
-    std::vector<const Member *> keys; // key members, by id
+    std::vector<const Member *> all;   // base members first (structs)
+    std::vector<const Member *> keys;  // key members, by id
     bool keyed = false;
-    bool callbacks = false; // sequence reached through access callbacks
+    bool callbacks = false;  // sequence reached through access callbacks
     bool finished = false;
     // Least octets a value takes in a stream the reader accepts, by XCDR
     // version (1, 2) and form (sample, key); alignment not counted.
@@ -127,20 +144,18 @@ public:
     const Type *sequence(const Type *element, uint32_t bound = ZUV_XCDR_UNBOUNDED_SIZE);
     const Type *array(const Type *element, std::initializer_list<uint32_t> dims);
     // Members get ids 0, 1, ... in order unless given (id != UINT32_MAX).
-    Type *structure(const std::string &name, Ext ext, std::vector<Member> members,
-                    const Type *base = nullptr);
-    Type *unionType(const std::string &name, Ext ext, const Type *disc,
-                    std::vector<Member> branches);
+    Type *structure(const std::string &name, Ext ext, std::vector<Member> members, const Type *base = nullptr);
+    Type *unionType(const std::string &name, Ext ext, const Type *disc, std::vector<Member> branches);
     Program &program() { return p_; }
 
 private:
     Program &p_;
 };
 
-Member member(const std::string &name, const Type *type, bool key = false,
-              bool optional = false, uint32_t id = UINT32_MAX);
-Member branch(const std::string &name, const Type *type, std::initializer_list<int32_t> labels,
-              bool isDefault = false, uint32_t id = UINT32_MAX);
+Member member(const std::string &name, const Type *type, bool key = false, bool optional = false,
+              uint32_t id = UINT32_MAX);
+Member branch(const std::string &name, const Type *type, std::initializer_list<int32_t> labels, bool isDefault = false,
+              uint32_t id = UINT32_MAX);
 
 // C layout of a struct or union node from its members (offsets, size,
 // alignment); ids not given are numbered on.
@@ -175,8 +190,7 @@ inline const Type *rootOf(const ZUVXCdrInterpreterPrograms *p) {
 std::shared_ptr<Program> compileTypeCode(const ZUVCdrTypeCode *tc, const Type **root);
 
 // Makes p run the given program (used by compilers and tests).
-bool attachProgram(ZUVXCdrInterpreterPrograms *p, std::shared_ptr<Program> program,
-                   const Type *root, uint32_t kinds);
+bool attachProgram(ZUVXCdrInterpreterPrograms *p, std::shared_ptr<Program> program, const Type *root, uint32_t kinds);
 
 }  // namespace zuv::xcdr
 

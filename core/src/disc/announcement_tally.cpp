@@ -70,8 +70,8 @@ DiscoveredEntities discoveredEntities(PRESParticipant *participant, DiscoveredKi
         }
     }
     if (kind == DiscoveredKind::kParticipants || full.empty()) return out;
-    const auto listed = zuv::pres::EndpointDirectory::ofDomain(participant->domainId)
-                            .listed(kind == DiscoveredKind::kPublications);
+    const auto listed =
+        zuv::pres::EndpointDirectory::ofDomain(participant->domainId).listed(kind == DiscoveredKind::kPublications);
     for (const zuv::pres::EndpointDirectory::Listed &e : listed) {
         const PRESGuid &p = e.participantGuid;
         if (full.count({p.hostId, p.appId, p.instanceId}) != 0) out.emplace_back(keyOf(e.guid), e.announcedChanges);

@@ -13,9 +13,9 @@ bool sameLocator(const PRESLocator &a, const PRESLocator &b) {
     return a.kind == b.kind && a.port == b.port && std::memcmp(a.address, b.address, sizeof a.address) == 0;
 }
 
-DISCSimpleParticipantDiscoveryBasePlugin *acquireBase(DISCSimpleParticipantDiscoveryBasePlugin *base,
-                                                      DISCPluginManager *manager,
-                                                      const DISCSimpleParticipantDiscoveryBasePluginProperty *property) {
+DISCSimpleParticipantDiscoveryBasePlugin *acquireBase(
+    DISCSimpleParticipantDiscoveryBasePlugin *base, DISCPluginManager *manager,
+    const DISCSimpleParticipantDiscoveryBasePluginProperty *property) {
     if (base == nullptr) {
         base = new (std::nothrow) DISCSimpleParticipantDiscoveryBasePlugin();
         if (base == nullptr) {
@@ -75,8 +75,8 @@ int32_t countPlugins(const DISCPluginManager *self, bool endpoint) {
     }
     auto *m = const_cast<DISCPluginManager *>(self);
     std::lock_guard<std::mutex> lock(m->mutex);
-    return static_cast<int32_t>(std::count_if(m->plugins.begin(), m->plugins.end(),
-                                              [&](const auto &h) { return h->endpoint == endpoint; }));
+    return static_cast<int32_t>(
+        std::count_if(m->plugins.begin(), m->plugins.end(), [&](const auto &h) { return h->endpoint == endpoint; }));
 }
 
 // Attaches a plug-in to its manager's slot; false when the slot is taken.
@@ -102,8 +102,7 @@ void detach(DISCPluginManager *manager, Plugin *DISCPluginManager::*slot, Plugin
 // attached to its manager's slot, holding a reference to the base plug-in.
 template <class Plugin, class Property>
 Plugin *newParticipantPlugin(DISCSimpleParticipantDiscoveryBasePlugin *base, PRESParticipant *participant,
-                             DISCPluginManager *manager, const Property *property,
-                             Plugin *DISCPluginManager::*slot) {
+                             DISCPluginManager *manager, const Property *property, Plugin *DISCPluginManager::*slot) {
     if (participant == nullptr || manager == nullptr || manager->participant != participant) {
         return nullptr;
     }
@@ -260,9 +259,7 @@ DISCPluginHandle *DISCPluginManager_registerEndpointDiscoveryPlugin(DISCPluginMa
     return registerPlugin(self, listener, pluginData, true);
 }
 
-int32_t DISCPluginManager_getNumberOfEndpointPlugins(const DISCPluginManager *self) {
-    return countPlugins(self, true);
-}
+int32_t DISCPluginManager_getNumberOfEndpointPlugins(const DISCPluginManager *self) { return countPlugins(self, true); }
 
 int32_t DISCPluginManager_getNumberOfParticipantPlugins(const DISCPluginManager *self) {
     return countPlugins(self, false);
@@ -487,7 +484,8 @@ const char *DISCSimpleParticipantDiscoveryBasePlugin_getEnabledTransports(
     return self != nullptr ? self->enabledTransports : "";
 }
 
-PRESPsReader *DISCSimpleParticipantDiscoveryBasePlugin_getAnnouncementReader(DISCSimpleParticipantDiscoveryBasePlugin *) {
+PRESPsReader *DISCSimpleParticipantDiscoveryBasePlugin_getAnnouncementReader(
+    DISCSimpleParticipantDiscoveryBasePlugin *) {
     return nullptr;
 }
 
@@ -569,8 +567,8 @@ PRESPsReader *DISCSimpleEndpointDiscoveryPlugin_getSubscriptionReader(DISCSimple
 }
 
 int DISCSimpleEndpointDiscoveryPlugin_getBuiltinReaderCacheStatus(DISCSimpleEndpointDiscoveryPlugin *self,
-                                                                 int publication, PRESDataReaderCacheStatus *status,
-                                                                 REDAWorker *) {
+                                                                  int publication, PRESDataReaderCacheStatus *status,
+                                                                  REDAWorker *) {
     if (self == nullptr || status == nullptr) {
         return 0;
     }
@@ -583,9 +581,9 @@ int DISCSimpleEndpointDiscoveryPlugin_getBuiltinReaderCacheStatus(DISCSimpleEndp
 }
 
 int DISCSimpleEndpointDiscoveryPlugin_getBuiltinReaderProtocolStatus(DISCSimpleEndpointDiscoveryPlugin *self,
-                                                                    int publication,
-                                                                    PRESDataReaderProtocolStatus *status,
-                                                                    int clearChange, REDAWorker *) {
+                                                                     int publication,
+                                                                     PRESDataReaderProtocolStatus *status,
+                                                                     int clearChange, REDAWorker *) {
     if (self == nullptr || status == nullptr) {
         return 0;
     }

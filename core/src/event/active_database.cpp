@@ -217,11 +217,10 @@ ZUVEventActiveDatabase *ZUVEventActiveDatabase_new(REDAWorkerFactory *workerFact
         timer->timer.notifyData = self;
     }
     self->running.store(true);
-    self->thread = ZUVOsapiThreadFactory_createThread(self->threadFactory, self->threadName.c_str(),
-                                                      self->property.threadPriority,
-                                                      static_cast<int>(self->property.threadMask),
-                                                      self->property.threadStackSize, &self->property.threadCpuBitmap,
-                                                      threadRoutine, self);
+    self->thread =
+        ZUVOsapiThreadFactory_createThread(self->threadFactory, self->threadName.c_str(), self->property.threadPriority,
+                                           static_cast<int>(self->property.threadMask), self->property.threadStackSize,
+                                           &self->property.threadCpuBitmap, threadRoutine, self);
     if (self->thread == nullptr) {
         detachTimer(self);
         if (self->ownedThreadFactory != nullptr) {

@@ -58,25 +58,16 @@ private:
         skipSpace();
         auto node = std::make_unique<ZUVJSONNode>();
         switch (*p_) {
-            case '{':
-                return members(node.get(), depth) ? std::move(node) : nullptr;
-            case '[':
-                return elements(node.get(), depth) ? std::move(node) : nullptr;
-            case '"':
-                node->kind = ZUV_JSON_NODE_STRING;
-                return string(&node->text) ? std::move(node) : nullptr;
+            case '{': return members(node.get(), depth) ? std::move(node) : nullptr;
+            case '[': return elements(node.get(), depth) ? std::move(node) : nullptr;
+            case '"': node->kind = ZUV_JSON_NODE_STRING; return string(&node->text) ? std::move(node) : nullptr;
             case 't':
                 node->kind = ZUV_JSON_NODE_BOOLEAN;
                 node->boolean = true;
                 return literal("true") ? std::move(node) : nullptr;
-            case 'f':
-                node->kind = ZUV_JSON_NODE_BOOLEAN;
-                return literal("false") ? std::move(node) : nullptr;
-            case 'n':
-                node->kind = ZUV_JSON_NODE_NULL;
-                return literal("null") ? std::move(node) : nullptr;
-            default:
-                return number(node.get()) ? std::move(node) : nullptr;
+            case 'f': node->kind = ZUV_JSON_NODE_BOOLEAN; return literal("false") ? std::move(node) : nullptr;
+            case 'n': node->kind = ZUV_JSON_NODE_NULL; return literal("null") ? std::move(node) : nullptr;
+            default: return number(node.get()) ? std::move(node) : nullptr;
         }
     }
 
@@ -231,8 +222,7 @@ private:
                     appendUtf8(out, cp);
                     break;
                 }
-                default:
-                    return false;
+                default: return false;
             }
         }
     }

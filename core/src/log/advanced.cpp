@@ -35,8 +35,8 @@ void fileDeviceWrite(ADVLOGLoggerDevice *self, const ADVLOGLoggerMessage *messag
 }
 
 void stdioDeviceWrite(ADVLOGLoggerDevice *, const ADVLOGLoggerMessage *message) {
-    ZUVLogEntry entry{-1, message->levelBit, message->module, nullptr, 0, nullptr,
-                      message->coreValue, message->text, message->text};
+    ZUVLogEntry entry{-1,      message->levelBit,  message->module, nullptr,      0,
+                      nullptr, message->coreValue, message->text,   message->text};
     zuvlog::toConsole(entry);
 }
 
@@ -145,8 +145,7 @@ unsigned int effectivePrintMask(int level) {
            (classic & ZUV_LOG_PRINT_MASK_CLASSIC_BITS);
 }
 
-std::string layout(unsigned int mask, int level, const ZUVLogEntry &entry,
-                   const ZUVNtpTime &now) {
+std::string layout(unsigned int mask, int level, const ZUVLogEntry &entry, const ZUVNtpTime &now) {
     std::string out;
     char buf[320];
     if ((mask & ZUV_LOG_PRINT_BIT_TIMESTAMP) != 0) {
@@ -159,8 +158,7 @@ std::string layout(unsigned int mask, int level, const ZUVLogEntry &entry,
         out += buf;
     }
     if ((mask & ZUV_LOG_PRINT_BIT_THREAD) != 0) {
-        std::snprintf(buf, sizeof buf, "[thread 0x%zx] ",
-                      std::hash<std::thread::id>{}(std::this_thread::get_id()));
+        std::snprintf(buf, sizeof buf, "[thread 0x%zx] ", std::hash<std::thread::id>{}(std::this_thread::get_id()));
         out += buf;
     }
     if ((mask & ZUV_LOG_PRINT_BIT_LEVEL) != 0) {
@@ -205,9 +203,8 @@ void rememberError(const ZUVLogEntry &entry) {
 }
 
 int facilityOf(const ZUVLogEntry &entry) {
-    return entry.templateId == ZUV_LOG_USER_TEMPLATE->id && entry.templateId != 0
-               ? ZUV_LOG_FACILITY_USER
-               : ZUV_LOG_FACILITY_MIDDLEWARE;
+    return entry.templateId == ZUV_LOG_USER_TEMPLATE->id && entry.templateId != 0 ? ZUV_LOG_FACILITY_USER
+                                                                                  : ZUV_LOG_FACILITY_MIDDLEWARE;
 }
 
 struct DepthGuard {
@@ -242,7 +239,7 @@ void dispatch(ZUVLogEntry &entry) {
     lockForReading();
     Advanced &a = adv();
     if (a.installed) {
-        ADVLOGLoggerMessage message{entry.formatted, printLevel, entry.level, entry.module,
+        ADVLOGLoggerMessage message{entry.formatted,   printLevel,       entry.level, entry.module,
                                     facilityOf(entry), entry.templateId, now};
         for (ADVLOGLoggerDevice *device : a.slots) {
             if (device != nullptr && device->write != nullptr) device->write(device, &message);
@@ -270,8 +267,8 @@ void ADVLOGLogger_finalize_preinit(void) { adv().preinitialized = false; }
 
 ZUVBoolean ADVLOGLogger_isPreinitialized(void) { return adv().preinitialized ? ZUV_TRUE : ZUV_FALSE; }
 
-ZUVBoolean ADVLOGLogger_init(REDAWorkerFactory *workerFactory, const ADVLOGWorkerCallbacks *callbacks,
-                             ZUVClock *clock, ZUVOsapiThreadTssFactory *tssFactory) {
+ZUVBoolean ADVLOGLogger_init(REDAWorkerFactory *workerFactory, const ADVLOGWorkerCallbacks *callbacks, ZUVClock *clock,
+                             ZUVOsapiThreadTssFactory *tssFactory) {
     Advanced &a = adv();
     std::lock_guard<std::mutex> lock(a.initMutex);
     a.init.workerFactory = workerFactory;
@@ -379,14 +376,9 @@ void ADVLOGLogger_failDeviceChange(int n) { adv().failInstallations = n > 0 ? n 
 void ZUVLog_registerOnMessageMethod(ZUVLogOnMessageFnc fn) { adv().hook = fn; }
 ZUVLogOnMessageFnc ZUVLog_getOnMessageMethod(void) { return adv().hook; }
 
-
 // Weak: the activity context of the OS layer may take these over.
-__attribute__((weak)) void ZUVOsapiActivityContext_setAttributeMask(uint32_t mask) {
-    adv().attributeMask = mask;
-}
-__attribute__((weak)) uint32_t ZUVOsapiActivityContext_getAttributeMask(void) {
-    return adv().attributeMask;
-}
+__attribute__((weak)) void ZUVOsapiActivityContext_setAttributeMask(uint32_t mask) { adv().attributeMask = mask; }
+__attribute__((weak)) uint32_t ZUVOsapiActivityContext_getAttributeMask(void) { return adv().attributeMask; }
 
 int ZUVLog_getLastErrorCount(void) { return static_cast<int>(tLastErrors.size()); }
 

@@ -5,15 +5,15 @@
 
 #include "qolvcore/log.h"
 
-#define ZUV_LOG_DEFINE_MODULE(M)                                                     \
+#define ZUV_LOG_DEFINE_MODULE(M)                                                              \
     unsigned int M##_g_instrumentationMask = ZUV_LOG_BIT_FATAL_ERROR | ZUV_LOG_BIT_EXCEPTION; \
-    unsigned int M##_g_submoduleMask = 0xffffffffu;                                  \
-    void M##_setBitmaps(unsigned int submoduleMask, unsigned int instrumentationMask) { \
-        M##_g_submoduleMask = submoduleMask;                                         \
-        M##_g_instrumentationMask = instrumentationMask;                             \
-    }                                                                                \
-    void M##_getBitmaps(unsigned int *submoduleMask, unsigned int *instrumentationMask) { \
-        if (submoduleMask != nullptr) *submoduleMask = M##_g_submoduleMask;          \
+    unsigned int M##_g_submoduleMask = 0xffffffffu;                                           \
+    void M##_setBitmaps(unsigned int submoduleMask, unsigned int instrumentationMask) {       \
+        M##_g_submoduleMask = submoduleMask;                                                  \
+        M##_g_instrumentationMask = instrumentationMask;                                      \
+    }                                                                                         \
+    void M##_getBitmaps(unsigned int *submoduleMask, unsigned int *instrumentationMask) {     \
+        if (submoduleMask != nullptr) *submoduleMask = M##_g_submoduleMask;                   \
         if (instrumentationMask != nullptr) *instrumentationMask = M##_g_instrumentationMask; \
     }
 
@@ -67,10 +67,10 @@ std::atomic<unsigned int> gServiceBitmap{kErrorLevels};
 
 int categoryIndex(unsigned int category) {
     switch (category) {
-    case ZUV_LOG_CATEGORY_DISCOVERY: return 0;
-    case ZUV_LOG_CATEGORY_SECURITY: return 1;
-    case ZUV_LOG_CATEGORY_USER: return 2;
-    default: return -1;
+        case ZUV_LOG_CATEGORY_DISCOVERY: return 0;
+        case ZUV_LOG_CATEGORY_SECURITY: return 1;
+        case ZUV_LOG_CATEGORY_USER: return 2;
+        default: return -1;
     }
 }
 
@@ -116,9 +116,7 @@ int ZUVLog_levelFromBit(unsigned int levelBit) {
     return -1;
 }
 
-unsigned int ZUVLog_bitFromLevel(int level) {
-    return level >= 0 && level < ZUV_LOG_LEVEL_COUNT ? 1u << level : 0u;
-}
+unsigned int ZUVLog_bitFromLevel(int level) { return level >= 0 && level < ZUV_LOG_LEVEL_COUNT ? 1u << level : 0u; }
 
 void ZUVLog_setPrintMask(unsigned int mask) {
     gClassicPrint.plain = mask;

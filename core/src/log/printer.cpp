@@ -44,8 +44,8 @@ std::string vformat(const char *fmt, va_list ap) {
     return out;
 }
 
-void emit(int instance, unsigned int level, unsigned int module, const char *file, int line,
-          const char *method, uint32_t templateId, const std::string &text) {
+void emit(int instance, unsigned int level, unsigned int module, const char *file, int line, const char *method,
+          uint32_t templateId, const std::string &text) {
     ZUVLogEntry entry{instance, level, module, file, line, method, templateId, text.c_str(), nullptr};
     zuvlog::dispatch(entry);
 }
@@ -70,9 +70,8 @@ void toConsole(const ZUVLogEntry &entry) {
 
 extern "C" {
 
-void ZUVLogMessage_printWithParams(int instance, unsigned int level, unsigned int module,
-                                   const char *file, int line, const char *method,
-                                   const ZUVLogMessageTemplate *tmpl, ...) {
+void ZUVLogMessage_printWithParams(int instance, unsigned int level, unsigned int module, const char *file, int line,
+                                   const char *method, const ZUVLogMessageTemplate *tmpl, ...) {
     if (tmpl == nullptr) return;
     va_list ap;
     va_start(ap, tmpl);
@@ -81,10 +80,8 @@ void ZUVLogMessage_printWithParams(int instance, unsigned int level, unsigned in
     emit(instance, level, module, file, line, method, tmpl->id, text);
 }
 
-void ZUVLogMessageParamString_printWithParams(int instance, unsigned int level,
-                                              unsigned int module, const char *file, int line,
-                                              const char *method,
-                                              const ZUVLogMessageTemplate *tmpl,
+void ZUVLogMessageParamString_printWithParams(int instance, unsigned int level, unsigned int module, const char *file,
+                                              int line, const char *method, const ZUVLogMessageTemplate *tmpl,
                                               const char *fmt, ...) {
     if (tmpl == nullptr) return;
     va_list ap;
@@ -105,23 +102,21 @@ void ZUVLogMessageParamString_printWithParams(int instance, unsigned int level,
     emit(instance, level, module, file, line, method, tmpl->id, text);
 }
 
-void ZUVLogParamString_vprintWithParams(int instance, unsigned int level, unsigned int module,
-                                        const char *file, int line, const char *method,
-                                        const char *fmt, va_list ap) {
+void ZUVLogParamString_vprintWithParams(int instance, unsigned int level, unsigned int module, const char *file,
+                                        int line, const char *method, const char *fmt, va_list ap) {
     emit(instance, level, module, file, line, method, 0, vformat(fmt, ap));
 }
 
-void ZUVLogParamString_printWithParams(int instance, unsigned int level, unsigned int module,
-                                       const char *file, int line, const char *method,
-                                       const char *fmt, ...) {
+void ZUVLogParamString_printWithParams(int instance, unsigned int level, unsigned int module, const char *file,
+                                       int line, const char *method, const char *fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
     ZUVLogParamString_vprintWithParams(instance, level, module, file, line, method, fmt, ap);
     va_end(ap);
 }
 
-void ZUVLog_setOutputFunction(ZUVLogOutputFunction fn, void *param,
-                              ZUVLogOutputFunction *previousFn, void **previousParam) {
+void ZUVLog_setOutputFunction(ZUVLogOutputFunction fn, void *param, ZUVLogOutputFunction *previousFn,
+                              void **previousParam) {
     Sinks &s = sinks();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (previousFn != nullptr) *previousFn = s.output == defaultOutput ? nullptr : s.output;

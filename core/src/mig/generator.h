@@ -14,10 +14,10 @@ struct MIGInterpreter {
     PRESParticipant *participant = nullptr;
     mutable std::mutex mutex;
     int64_t retired = 0;
-    int64_t lastCount = 0;      // the count at the last read
-    int64_t clearedCount = 0;   // the count when the change was last cleared
-    ZUVNtpTime lastChange{};    // when a read last found the count grown
-    bool changed = false;       // a change time is known
+    int64_t lastCount = 0;     // the count at the last read
+    int64_t clearedCount = 0;  // the count when the change was last cleared
+    ZUVNtpTime lastChange{};   // when a read last found the count grown
+    bool changed = false;      // a change time is known
 };
 
 struct MIGGenerator {

@@ -25,7 +25,10 @@ const BuiltinTransport kTransports[] = {
     {ZUV_NETIO_TRANSPORT_INTRA, "builtin.intra", 3, {}},
     {ZUV_NETIO_TRANSPORT_SHMEM, "builtin.shmem", 0x01000000, {}},
     {ZUV_NETIO_TRANSPORT_UDPv4, "builtin.udpv4", 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 127, 0, 0, 1}},
-    {ZUV_NETIO_TRANSPORT_UDPv4_WAN, "builtin.udpv4_wan", 0x01000001, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 127, 0, 0, 1}},
+    {ZUV_NETIO_TRANSPORT_UDPv4_WAN,
+     "builtin.udpv4_wan",
+     0x01000001,
+     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 127, 0, 0, 1}},
     {ZUV_NETIO_TRANSPORT_UDPv6, "builtin.udpv6", 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
 };
 
@@ -108,10 +111,8 @@ int32_t shmemKindOf(const ZUVNetioConfigurator *self) {
 // The network address of each built-in plug-in: IPv4 transports fix the
 // first 96 bits (zero, as the addresses are stored v4-in-v6).
 const ZUVNetioTransportPlugin kPlugins[] = {
-    {ZUV_NETIO_TRANSPORT_INTRA, 3, 0, {}},
-    {ZUV_NETIO_TRANSPORT_SHMEM, 0x01000000, 0, {}},
-    {ZUV_NETIO_TRANSPORT_UDPv4, 1, 32, {}},
-    {ZUV_NETIO_TRANSPORT_UDPv4_WAN, 0x01000001, 32, {}},
+    {ZUV_NETIO_TRANSPORT_INTRA, 3, 0, {}},   {ZUV_NETIO_TRANSPORT_SHMEM, 0x01000000, 0, {}},
+    {ZUV_NETIO_TRANSPORT_UDPv4, 1, 32, {}},  {ZUV_NETIO_TRANSPORT_UDPv4_WAN, 0x01000001, 32, {}},
     {ZUV_NETIO_TRANSPORT_UDPv6, 2, 128, {}},
 };
 }  // namespace
@@ -171,8 +172,8 @@ int QOLV_Transport_Address_from_string(uint8_t address[16], const char *text) {
     return 0;
 }
 
-int ZUVNetioConfigurator_populateUnicastLocators(const ZUVNetioConfigurator *self, PRESLocator *list,
-                                                 int32_t *count, int32_t max, uint32_t port, const char *transports,
+int ZUVNetioConfigurator_populateUnicastLocators(const ZUVNetioConfigurator *self, PRESLocator *list, int32_t *count,
+                                                 int32_t max, uint32_t port, const char *transports,
                                                  const char *enabled, int *excess, char *usedText,
                                                  size_t usedTextSize) {
     *excess = 0;
@@ -183,8 +184,7 @@ int ZUVNetioConfigurator_populateUnicastLocators(const ZUVNetioConfigurator *sel
         if ((self->builtinMask & t.bit) == 0 || !listAllows(transports, t) || !listAllows(enabled, t)) {
             continue;
         }
-        if (!append(list, count, max, t.kind == 0x01000000 ? shmemKindOf(self) : t.kind, t.address, port,
-                    excess)) {
+        if (!append(list, count, max, t.kind == 0x01000000 ? shmemKindOf(self) : t.kind, t.address, port, excess)) {
             return 1;
         }
         if (usedText != nullptr && usedTextSize >= ZUV_NETIO_ALIAS_LIST_SIZE) {
@@ -196,13 +196,12 @@ int ZUVNetioConfigurator_populateUnicastLocators(const ZUVNetioConfigurator *sel
 
 int ZUVNetioConfigurator_populateLocatorsFromLocatorString(const ZUVNetioConfigurator *self, PRESLocator *list,
                                                            int32_t *count, int32_t max, const char *locatorText,
-                                                           uint32_t port, const char *transports,
-                                                           const char *enabled, int *excess) {
+                                                           uint32_t port, const char *transports, const char *enabled,
+                                                           int *excess) {
     *excess = 0;
     char transport[ZUV_NETIO_ALIAS_LIST_SIZE];
     char text[256];
-    if (!ZUVNetioConfigurator_splitLocatorString(locatorText, "://", transport, sizeof transport, text,
-                                                 sizeof text)) {
+    if (!ZUVNetioConfigurator_splitLocatorString(locatorText, "://", transport, sizeof transport, text, sizeof text)) {
         return 0;
     }
     uint8_t address[16];
@@ -228,8 +227,8 @@ int ZUVNetioConfigurator_populateLocatorsFromLocatorString(const ZUVNetioConfigu
             reaches = v4 ? (t.bit == ZUV_NETIO_TRANSPORT_UDPv4 || t.bit == ZUV_NETIO_TRANSPORT_UDPv4_WAN)
                          : t.bit == ZUV_NETIO_TRANSPORT_UDPv6;
         }
-        if (!reaches || (self->builtinMask & t.bit) == 0 || !listAllows(transports, t) ||
-            !listAllows(enabled, t) || (transport[0] != '\0' && !aliasNames(transport, t))) {
+        if (!reaches || (self->builtinMask & t.bit) == 0 || !listAllows(transports, t) || !listAllows(enabled, t) ||
+            (transport[0] != '\0' && !aliasNames(transport, t))) {
             continue;
         }
         if (!append(list, count, max, t.kind == 0x01000000 ? shmemKindOf(self) : t.kind, address, port, excess)) {
@@ -256,7 +255,7 @@ int ZUVNetioConfigurator_populateLocatorsFromLocatorString(const ZUVNetioConfigu
 }
 
 const ZUVNetioTransportPlugin *ZUVNetioConfigurator_getTransportEntryFromAlias(const ZUVNetioConfigurator *self,
-                                                                              const char *alias) {
+                                                                               const char *alias) {
     if (self == nullptr || alias == nullptr) {
         return nullptr;
     }

@@ -75,21 +75,15 @@ const char *classNameOf(QOLV_Transport_Plugin *plugin) {
 uint32_t builtinBitOf(QOLV_Transport_Plugin *plugin) {
     const char *name = classNameOf(plugin);
     switch (plugin->property->classid) {
-        case QOLV_TRANSPORT_CLASSID_UDPv4:
-            return ZUV_NETIO_TRANSPORT_UDPv4;
-        case QOLV_TRANSPORT_CLASSID_UDPv4_WAN:
-            return ZUV_NETIO_TRANSPORT_UDPv4_WAN;
-        case QOLV_TRANSPORT_CLASSID_SHMEM:
-            return ZUV_NETIO_TRANSPORT_SHMEM;
-        case QOLV_TRANSPORT_CLASSID_UDPv6_510:
-            return ZUV_NETIO_TRANSPORT_UDPv6;
+        case QOLV_TRANSPORT_CLASSID_UDPv4: return ZUV_NETIO_TRANSPORT_UDPv4;
+        case QOLV_TRANSPORT_CLASSID_UDPv4_WAN: return ZUV_NETIO_TRANSPORT_UDPv4_WAN;
+        case QOLV_TRANSPORT_CLASSID_SHMEM: return ZUV_NETIO_TRANSPORT_SHMEM;
+        case QOLV_TRANSPORT_CLASSID_UDPv6_510: return ZUV_NETIO_TRANSPORT_UDPv6;
         case 2:
             return name != nullptr && std::strcmp(name, "shmem") == 0 ? ZUV_NETIO_TRANSPORT_SHMEM
                                                                       : ZUV_NETIO_TRANSPORT_UDPv6;
-        case QOLV_TRANSPORT_CLASSID_INTRA:
-            return ZUV_NETIO_TRANSPORT_INTRA;
-        default:
-            return 0;
+        case QOLV_TRANSPORT_CLASSID_INTRA: return ZUV_NETIO_TRANSPORT_INTRA;
+        default: return 0;
     }
 }
 
@@ -135,9 +129,9 @@ void fill(const InstalledTransport *entry, char *aliasList, uint8_t address[16],
 }
 
 void removeEntry(ZUVNetioConfiguratorImpl *impl, InstalledTransport *entry) {
-    impl->routes.erase(std::remove_if(impl->routes.begin(), impl->routes.end(),
-                                      [&](const Route &r) { return r.entry == entry; }),
-                       impl->routes.end());
+    impl->routes.erase(
+        std::remove_if(impl->routes.begin(), impl->routes.end(), [&](const Route &r) { return r.entry == entry; }),
+        impl->routes.end());
     impl->installed[static_cast<size_t>(entry->index)].reset();
     recomputeMask(impl);
 }
@@ -448,8 +442,8 @@ int32_t ZUVNetioConfigurator_getShmemTransportClassId(const ZUVNetioConfigurator
 }
 
 QOLV_Transport_Plugin *ZUVNetioConfigurator_getTransportPluginFromAlias(ZUVNetioConfigurator *self,
-                                                                       ZUVNetioTransportHandle *handle,
-                                                                       const char *aliasList, REDAWorker *) {
+                                                                        ZUVNetioTransportHandle *handle,
+                                                                        const char *aliasList, REDAWorker *) {
     if (self == nullptr || self->impl == nullptr || aliasList == nullptr) {
         return nullptr;
     }
@@ -476,17 +470,17 @@ int32_t ZUVNetioConfigurator_getTransportClassFromAlias(ZUVNetioConfigurator *se
     if (aliasList == nullptr) {
         return -1;
     }
-    if (QOLV_Transport_Plugin *plugin = ZUVNetioConfigurator_getTransportPluginFromAlias(self, nullptr, aliasList,
-                                                                                         worker)) {
+    if (QOLV_Transport_Plugin *plugin =
+            ZUVNetioConfigurator_getTransportPluginFromAlias(self, nullptr, aliasList, worker)) {
         return plugin->property->classid;
     }
-    const bool compatible = self != nullptr &&
-                            ZUVNetioConfigurator_getShmemTransportClassId(self) == QOLV_TRANSPORT_CLASSID_SHMEM_510;
+    const bool compatible =
+        self != nullptr && ZUVNetioConfigurator_getShmemTransportClassId(self) == QOLV_TRANSPORT_CLASSID_SHMEM_510;
     static const struct {
         const char *alias;
         int32_t classId;
-    } kKnown[] = {{"udpv4", QOLV_TRANSPORT_CLASSID_UDPv4},       {"udpv6", QOLV_TRANSPORT_CLASSID_UDPv6},
-                  {"shmem", QOLV_TRANSPORT_CLASSID_SHMEM},       {"intra", QOLV_TRANSPORT_CLASSID_INTRA},
+    } kKnown[] = {{"udpv4", QOLV_TRANSPORT_CLASSID_UDPv4},         {"udpv6", QOLV_TRANSPORT_CLASSID_UDPv6},
+                  {"shmem", QOLV_TRANSPORT_CLASSID_SHMEM},         {"intra", QOLV_TRANSPORT_CLASSID_INTRA},
                   {"udpv4_wan", QOLV_TRANSPORT_CLASSID_UDPv4_WAN}, {"tcpv4_lan", QOLV_TRANSPORT_CLASSID_TCPV4_LAN},
                   {"tcpv4_wan", QOLV_TRANSPORT_CLASSID_TCPV4_WAN}, {"tlsv4_lan", QOLV_TRANSPORT_CLASSID_TLSV4_LAN},
                   {"tlsv4_wan", QOLV_TRANSPORT_CLASSID_TLSV4_WAN}};
@@ -614,37 +608,35 @@ QOLV_Transport_Plugin *ZUVNetioConfiguratorUtil_setupShmemPlugin(ZUVNetioConfigu
                                                                  const char *alias, const void *property,
                                                                  REDAWorker *worker) {
     return setupBuiltin<QOLV_Transport_Shmem_Property_t>(
-        self, alias, property, worker, [](const QOLV_Transport_Shmem_Property_t *p) { return QOLV_Transport_Shmem_newI(p, nullptr); });
+        self, alias, property, worker,
+        [](const QOLV_Transport_Shmem_Property_t *p) { return QOLV_Transport_Shmem_newI(p, nullptr); });
 }
 
 QOLV_Transport_Plugin *ZUVNetioConfiguratorUtil_setupUDPv4Plugin(ZUVNetioConfigurator *self, ZUVClock *,
                                                                  const char *alias, const void *property,
                                                                  REDAWorker *worker) {
-    return setupBuiltin<QOLV_Transport_UDPv4_Property_t>(self, alias, property, worker,
-                                                         [](const QOLV_Transport_UDPv4_Property_t *p) {
-                                                             return QOLV_Transport_UDPv4_newI(p, nullptr, nullptr,
-                                                                                              nullptr);
-                                                         });
+    return setupBuiltin<QOLV_Transport_UDPv4_Property_t>(
+        self, alias, property, worker, [](const QOLV_Transport_UDPv4_Property_t *p) {
+            return QOLV_Transport_UDPv4_newI(p, nullptr, nullptr, nullptr);
+        });
 }
 
 QOLV_Transport_Plugin *ZUVNetioConfiguratorUtil_setupUDPv4WanPlugin(ZUVNetioConfigurator *self, ZUVClock *,
                                                                     const char *alias, const void *property,
                                                                     REDAWorker *worker) {
-    return setupBuiltin<QOLV_Transport_UDPv4_WAN_Property_t>(self, alias, property, worker,
-                                                             [](const QOLV_Transport_UDPv4_WAN_Property_t *p) {
-                                                                 return QOLV_Transport_UDPv4_WAN_newI(
-                                                                     p, nullptr, nullptr, nullptr);
-                                                             });
+    return setupBuiltin<QOLV_Transport_UDPv4_WAN_Property_t>(
+        self, alias, property, worker, [](const QOLV_Transport_UDPv4_WAN_Property_t *p) {
+            return QOLV_Transport_UDPv4_WAN_newI(p, nullptr, nullptr, nullptr);
+        });
 }
 
 QOLV_Transport_Plugin *ZUVNetioConfiguratorUtil_setupUDPv6Plugin(ZUVNetioConfigurator *self, ZUVClock *,
                                                                  const char *alias, const void *property,
                                                                  REDAWorker *worker) {
-    return setupBuiltin<QOLV_Transport_UDPv6_Property_t>(self, alias, property, worker,
-                                                         [](const QOLV_Transport_UDPv6_Property_t *p) {
-                                                             return QOLV_Transport_UDPv6_newI(p, nullptr, nullptr,
-                                                                                              nullptr);
-                                                         });
+    return setupBuiltin<QOLV_Transport_UDPv6_Property_t>(
+        self, alias, property, worker, [](const QOLV_Transport_UDPv6_Property_t *p) {
+            return QOLV_Transport_UDPv6_newI(p, nullptr, nullptr, nullptr);
+        });
 }
 
 int ZUVNetioConfiguratorUtil_cleanupTransportPlugin(ZUVNetioConfigurator *self, const ZUVNetioTransportHandle *handle,

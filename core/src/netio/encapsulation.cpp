@@ -36,14 +36,13 @@ bool merge(uint16_t *target, uint32_t *targetCount, uint32_t max, const uint16_t
 extern "C" {
 
 int ZUVNetioLocator_addEncapsulations(PRESLocator *locator, const uint16_t *ids, uint32_t count) {
-    return merge(locator->encapsulation, &locator->encapsulationCount, PRES_LOCATOR_ENCAPSULATION_COUNT_MAX, ids,
-                 count)
+    return merge(locator->encapsulation, &locator->encapsulationCount, PRES_LOCATOR_ENCAPSULATION_COUNT_MAX, ids, count)
                ? 1
                : 0;
 }
 
-void PRESTransportEncapsulationQosPolicy_reset_property(PRESTransportEncapsulationProperty *property,
-                                                        int allTransports, const ZUVNetioTransportPlugin *transport) {
+void PRESTransportEncapsulationQosPolicy_reset_property(PRESTransportEncapsulationProperty *property, int allTransports,
+                                                        const ZUVNetioTransportPlugin *transport) {
     std::memset(property, 0, sizeof *property);
     property->allTransports = allTransports;
     property->transport = transport;
@@ -70,9 +69,8 @@ int PRESTransportEncapsulationQosPolicy_assert_property(PRESTransportEncapsulati
     } else if (overwrite) {
         target->encapsulationCount = 0;
     }
-    return merge(target->encapsulation, &target->encapsulationCount, PRES_TRANSPORT_ENCAPSULATION_MAX, ids, count)
-               ? 1
-               : 0;
+    return merge(target->encapsulation, &target->encapsulationCount, PRES_TRANSPORT_ENCAPSULATION_MAX, ids, count) ? 1
+                                                                                                                   : 0;
 }
 
 }  // extern "C"

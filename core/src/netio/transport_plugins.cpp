@@ -69,8 +69,8 @@ constexpr QOLV_Transport_UDP_Property_t udpDefault(int32_t classid, int32_t bits
 
 constexpr QOLV_Transport_Shmem_Property_t shmemDefault() {
     QOLV_Transport_Shmem_Property_t p{};
-    p.parent = parentDefault(QOLV_TRANSPORT_CLASSID_SHMEM, -96, QOLV_TRANSPORT_PROPERTY_BIT_BUFFER_ALWAYS_LOANED,
-                             1024, 65536);
+    p.parent =
+        parentDefault(QOLV_TRANSPORT_CLASSID_SHMEM, -96, QOLV_TRANSPORT_PROPERTY_BIT_BUFFER_ALWAYS_LOANED, 1024, 65536);
     p.received_message_count_max = 64;
     p.receive_buffer_size = 1048576;
     p.enable_udp_debugging = 0;
@@ -125,14 +125,10 @@ struct BuiltinPlugin {
 
 const char *classNameOf(QOLV_Transport_Plugin *self) {
     switch (reinterpret_cast<BuiltinPlugin *>(self)->kind) {
-        case Kind::UDPv4:
-            return "udpv4";
-        case Kind::UDPv4Wan:
-            return "udpv4_wan";
-        case Kind::UDPv6:
-            return "udpv6";
-        case Kind::Shmem:
-            return "shmem";
+        case Kind::UDPv4: return "udpv4";
+        case Kind::UDPv4Wan: return "udpv4_wan";
+        case Kind::UDPv6: return "udpv6";
+        case Kind::Shmem: return "shmem";
     }
     return nullptr;
 }
@@ -185,7 +181,9 @@ void copyParent(BuiltinPlugin *plugin, QOLV_Transport_Property_t *dst, const QOL
     }
 }
 
-bool usable(const QOLV_Transport_Property_t &p) { return p.message_size_max >= 1 && p.gather_send_buffer_count_max >= 1; }
+bool usable(const QOLV_Transport_Property_t &p) {
+    return p.message_size_max >= 1 && p.gather_send_buffer_count_max >= 1;
+}
 
 QOLV_Transport_Plugin *newUdp(const QOLV_Transport_UDP_Property_t *property, Kind kind) {
     if (property == nullptr || !usable(property->parent)) {
@@ -194,8 +192,8 @@ QOLV_Transport_Plugin *newUdp(const QOLV_Transport_UDP_Property_t *property, Kin
     const int32_t classid = property->parent.classid;
     const bool classOk = (kind == Kind::UDPv4 && classid == QOLV_TRANSPORT_CLASSID_UDPv4) ||
                          (kind == Kind::UDPv4Wan && classid == QOLV_TRANSPORT_CLASSID_UDPv4_WAN) ||
-                         (kind == Kind::UDPv6 && (classid == QOLV_TRANSPORT_CLASSID_UDPv6 ||
-                                                  classid == QOLV_TRANSPORT_CLASSID_UDPv6_510));
+                         (kind == Kind::UDPv6 &&
+                          (classid == QOLV_TRANSPORT_CLASSID_UDPv6 || classid == QOLV_TRANSPORT_CLASSID_UDPv6_510));
     if (!classOk) {
         return nullptr;
     }
@@ -263,36 +261,75 @@ const QOLV_Transport_Shmem_Property_t QOLV_TRANSPORT_SHMEM_PROPERTY_DEFAULT = sh
 const QOLV_Transport_Intra_Property_t QOLV_TRANSPORT_INTRA_PROPERTY_DEFAULT = {
     parentDefault(QOLV_TRANSPORT_CLASSID_INTRA, 0, 0, 16, 9216)};
 
-#define QOLV_TRANSPORT_COMMON_PUBLIC_PROPERTIES                                                           \
-    "parent.classid", "parent.address_bit_count", "parent.properties_bitmap",                          \
-        "parent.gather_send_buffer_count_max", "parent.message_size_max", "parent.allow_interfaces",   \
-        "parent.allow_interfaces_list", "parent.deny_interfaces", "parent.deny_interfaces_list",       \
-        "parent.allow_multicast_interfaces", "parent.allow_multicast_interfaces_list",                  \
-        "parent.deny_multicast_interfaces", "parent.deny_multicast_interfaces_list",                    \
-        "parent.thread_name_prefix", "parent.max_interface_count"
+#define QOLV_TRANSPORT_COMMON_PUBLIC_PROPERTIES                                                                      \
+    "parent.classid", "parent.address_bit_count", "parent.properties_bitmap", "parent.gather_send_buffer_count_max", \
+        "parent.message_size_max", "parent.allow_interfaces", "parent.allow_interfaces_list",                        \
+        "parent.deny_interfaces", "parent.deny_interfaces_list", "parent.allow_multicast_interfaces",                \
+        "parent.allow_multicast_interfaces_list", "parent.deny_multicast_interfaces",                                \
+        "parent.deny_multicast_interfaces_list", "parent.thread_name_prefix", "parent.max_interface_count"
 
-const char *const QOLV_TRANSPORT_UDP_VALID_PUBLIC_PROPERTIES[] = {
-    QOLV_TRANSPORT_COMMON_PUBLIC_PROPERTIES,
-    "send_socket_buffer_size", "recv_socket_buffer_size", "unicast_enabled", "multicast_enabled", "multicast_ttl",
-    "multicast_loopback_disabled", "ignore_loopback_interface", "ignore_nonup_interfaces",
-    "ignore_nonrunning_interfaces", "no_zero_copy", "send_blocking", "enable_v4mapped", "use_checksum",
-    "transport_priority_mask", "transport_priority_mapping_low", "transport_priority_mapping_high", "send_ping",
-    "force_interface_poll_detection", "interface_poll_period", "reuse_multicast_receive_resource",
-    "protocol_overhead_max", "disable_interface_tracking", "public_address", "comm_ports", "wan_listener_ptr",
-    "join_multicast_group_timeout", "port_offset", "binding_ping_period", "gather_detailed_statistics", ""};
+const char *const QOLV_TRANSPORT_UDP_VALID_PUBLIC_PROPERTIES[] = {QOLV_TRANSPORT_COMMON_PUBLIC_PROPERTIES,
+                                                                  "send_socket_buffer_size",
+                                                                  "recv_socket_buffer_size",
+                                                                  "unicast_enabled",
+                                                                  "multicast_enabled",
+                                                                  "multicast_ttl",
+                                                                  "multicast_loopback_disabled",
+                                                                  "ignore_loopback_interface",
+                                                                  "ignore_nonup_interfaces",
+                                                                  "ignore_nonrunning_interfaces",
+                                                                  "no_zero_copy",
+                                                                  "send_blocking",
+                                                                  "enable_v4mapped",
+                                                                  "use_checksum",
+                                                                  "transport_priority_mask",
+                                                                  "transport_priority_mapping_low",
+                                                                  "transport_priority_mapping_high",
+                                                                  "send_ping",
+                                                                  "force_interface_poll_detection",
+                                                                  "interface_poll_period",
+                                                                  "reuse_multicast_receive_resource",
+                                                                  "protocol_overhead_max",
+                                                                  "disable_interface_tracking",
+                                                                  "public_address",
+                                                                  "comm_ports",
+                                                                  "wan_listener_ptr",
+                                                                  "join_multicast_group_timeout",
+                                                                  "port_offset",
+                                                                  "binding_ping_period",
+                                                                  "gather_detailed_statistics",
+                                                                  ""};
 
-const char *const QOLV_TRANSPORT_SHMEM_VALID_PUBLIC_PROPERTIES[] = {
-    QOLV_TRANSPORT_COMMON_PUBLIC_PROPERTIES,
-    "received_message_count_max", "receive_buffer_size", "segmentKeyOffset", "segmentKeyFactor",
-    "semaphoreKeyOffset", "semaphoreKeyFactor", "mutexKeyOffset", "mutexKeyFactor", "enable_udp_debugging",
-    "udp_debugging_address", "udp_debugging_port", "maxAllowedWriterDurationMillisec",
-    "CORE_6518_unit_test_disable_shmem", "host_id", "use_530_from_uuid_locator", ""};
+const char *const QOLV_TRANSPORT_SHMEM_VALID_PUBLIC_PROPERTIES[] = {QOLV_TRANSPORT_COMMON_PUBLIC_PROPERTIES,
+                                                                    "received_message_count_max",
+                                                                    "receive_buffer_size",
+                                                                    "segmentKeyOffset",
+                                                                    "segmentKeyFactor",
+                                                                    "semaphoreKeyOffset",
+                                                                    "semaphoreKeyFactor",
+                                                                    "mutexKeyOffset",
+                                                                    "mutexKeyFactor",
+                                                                    "enable_udp_debugging",
+                                                                    "udp_debugging_address",
+                                                                    "udp_debugging_port",
+                                                                    "maxAllowedWriterDurationMillisec",
+                                                                    "CORE_6518_unit_test_disable_shmem",
+                                                                    "host_id",
+                                                                    "use_530_from_uuid_locator",
+                                                                    ""};
 
-const char *const QOLV_TRANSPORT_VALID_PRIVATE_PROPERTIES[] = {
-    "prefix", "thread_name_prefix", "property_validation_action", "dds.participant.property_validation_action",
-    "participant_guid_prefix", "parent.domain_participant_ptr", "aliases", "network_address", ""};
+const char *const QOLV_TRANSPORT_VALID_PRIVATE_PROPERTIES[] = {"prefix",
+                                                               "thread_name_prefix",
+                                                               "property_validation_action",
+                                                               "dds.participant.property_validation_action",
+                                                               "participant_guid_prefix",
+                                                               "parent.domain_participant_ptr",
+                                                               "aliases",
+                                                               "network_address",
+                                                               ""};
 
-const uint8_t QOLV_TRANSPORT_ADDRESS_INVALID[QOLV_TRANSPORT_ADDRESS_LENGTH] = QOLV_TRANSPORT_ADDRESS_INVALID_INITIALIZER;
+const uint8_t QOLV_TRANSPORT_ADDRESS_INVALID[QOLV_TRANSPORT_ADDRESS_LENGTH] =
+    QOLV_TRANSPORT_ADDRESS_INVALID_INITIALIZER;
 
 int QOLV_Transport_Address_is_invalid(const uint8_t address[16]) {
     return address != nullptr && std::memcmp(address, QOLV_TRANSPORT_ADDRESS_INVALID, 16) == 0;
@@ -357,18 +394,12 @@ int QOLV_Transport_parse_transport_class_id(int32_t *classId, const char *text) 
     static const struct {
         const char *name;
         int32_t id;
-    } kNames[] = {{"INVALID", QOLV_TRANSPORT_CLASSID_INVALID},
-                  {"ANY", QOLV_TRANSPORT_CLASSID_ANY},
-                  {"UDPV4", QOLV_TRANSPORT_CLASSID_UDPv4},
-                  {"UDPV6", QOLV_TRANSPORT_CLASSID_UDPv6},
-                  {"INTRA", QOLV_TRANSPORT_CLASSID_INTRA},
-                  {"UDPV6_510", QOLV_TRANSPORT_CLASSID_UDPv6_510},
-                  {"SHMEM_510", QOLV_TRANSPORT_CLASSID_SHMEM_510},
-                  {"TCPV4_LAN", QOLV_TRANSPORT_CLASSID_TCPV4_LAN},
-                  {"TCPV4_WAN", QOLV_TRANSPORT_CLASSID_TCPV4_WAN},
-                  {"TLSV4_LAN", QOLV_TRANSPORT_CLASSID_TLSV4_LAN},
-                  {"TLSV4_WAN", QOLV_TRANSPORT_CLASSID_TLSV4_WAN},
-                  {"SHMEM", QOLV_TRANSPORT_CLASSID_SHMEM},
+    } kNames[] = {{"INVALID", QOLV_TRANSPORT_CLASSID_INVALID},     {"ANY", QOLV_TRANSPORT_CLASSID_ANY},
+                  {"UDPV4", QOLV_TRANSPORT_CLASSID_UDPv4},         {"UDPV6", QOLV_TRANSPORT_CLASSID_UDPv6},
+                  {"INTRA", QOLV_TRANSPORT_CLASSID_INTRA},         {"UDPV6_510", QOLV_TRANSPORT_CLASSID_UDPv6_510},
+                  {"SHMEM_510", QOLV_TRANSPORT_CLASSID_SHMEM_510}, {"TCPV4_LAN", QOLV_TRANSPORT_CLASSID_TCPV4_LAN},
+                  {"TCPV4_WAN", QOLV_TRANSPORT_CLASSID_TCPV4_WAN}, {"TLSV4_LAN", QOLV_TRANSPORT_CLASSID_TLSV4_LAN},
+                  {"TLSV4_WAN", QOLV_TRANSPORT_CLASSID_TLSV4_WAN}, {"SHMEM", QOLV_TRANSPORT_CLASSID_SHMEM},
                   {"UDPV4_WAN", QOLV_TRANSPORT_CLASSID_UDPv4_WAN}};
     for (const auto &n : kNames) {
         if (name == n.name) {

@@ -80,14 +80,10 @@ int ZUVOsapiContextSupport_enable(ZUVOsapiThreadTssFactory *factory) {
 
 void ZUVOsapiContextSupport_disable(void) {
     int refs = g_supportRefs.load(std::memory_order_acquire);
-    while (refs > 0 &&
-           !g_supportRefs.compare_exchange_weak(refs, refs - 1, std::memory_order_acq_rel)) {
-    }
+    while (refs > 0 && !g_supportRefs.compare_exchange_weak(refs, refs - 1, std::memory_order_acq_rel)) {}
 }
 
-int ZUVOsapiContextSupport_isEnabled(void) {
-    return g_supportRefs.load(std::memory_order_acquire) > 0;
-}
+int ZUVOsapiContextSupport_isEnabled(void) { return g_supportRefs.load(std::memory_order_acquire) > 0; }
 
 int ZUVOsapiActivityContext_pushEntity(const void *entity, const char *kindName, const char *name) {
     if (!ZUVOsapiContextSupport_isEnabled()) return 1;
@@ -168,9 +164,7 @@ int ZUVOsapiActivityContext_toString(char *buffer, size_t size) {
     return static_cast<int>(length);
 }
 
-uint32_t ZUVOsapiActivityContext_getCategoryMask(void) {
-    return t_context ? t_context->categoryMask : 0;
-}
+uint32_t ZUVOsapiActivityContext_getCategoryMask(void) { return t_context ? t_context->categoryMask : 0; }
 
 void ZUVOsapiActivityContext_setCategoryMask(uint32_t mask) {
     Context *c = context();

@@ -38,8 +38,7 @@ ZUVClock *newClock(int (*getTime)(ZUVClock *, ZUVNtpTime *)) {
 }
 
 uint64_t toNanoseconds(const ZUVNtpTime &t) {
-    return static_cast<uint64_t>(t.sec) * 1000000000ull +
-           ((static_cast<uint64_t>(t.frac) * 1000000000ull) >> 32);
+    return static_cast<uint64_t>(t.sec) * 1000000000ull + ((static_cast<uint64_t>(t.frac) * 1000000000ull) >> 32);
 }
 
 }  // namespace

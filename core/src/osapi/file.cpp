@@ -86,8 +86,7 @@ void ZUVOsapiUtility_reportFileErrnoI(const ZUVLogMessageTemplate *tmpl, const c
     int error = errno;
     ZUVLogMessageParamString_printWithParams(-1, ZUV_LOG_BIT_EXCEPTION, 0, __FILE__, __LINE__,
                                              "ZUVOsapiUtility_reportFileErrnoI", tmpl, "%s (%s)",
-                                             path != nullptr ? path : "(null)",
-                                             errorText(error).c_str());
+                                             path != nullptr ? path : "(null)", errorText(error).c_str());
     errno = error;
 }
 

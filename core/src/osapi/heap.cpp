@@ -45,8 +45,7 @@ bool injectFailure() {
 }
 
 BlockHeader *headerOf(const void *block) {
-    return reinterpret_cast<BlockHeader *>(const_cast<char *>(static_cast<const char *>(block)) -
-                                           sizeof(BlockHeader));
+    return reinterpret_cast<BlockHeader *>(const_cast<char *>(static_cast<const char *>(block)) - sizeof(BlockHeader));
 }
 
 const char *kindName(uint32_t kind) {
@@ -77,9 +76,9 @@ void *allocateBlock(size_t size, uint32_t kind, const char *typeName) {
 
 extern "C" {
 
-int ZUVOsapiHeap_reallocateMemoryInternal(void **block, size_t size, int /*alignment*/,
-                                          int /*resizeFlag*/, int /*unused*/, const char *label,
-                                          ZUVOsapiHeapBlockKind kind, const char *typeName) {
+int ZUVOsapiHeap_reallocateMemoryInternal(void **block, size_t size, int /*alignment*/, int /*resizeFlag*/,
+                                          int /*unused*/, const char *label, ZUVOsapiHeapBlockKind kind,
+                                          const char *typeName) {
     if (block == nullptr) return 0;
     if (*block == nullptr) {
         void *p = allocateBlock(size, kind, typeName);
@@ -90,8 +89,7 @@ int ZUVOsapiHeap_reallocateMemoryInternal(void **block, size_t size, int /*align
     BlockHeader *old = headerOf(*block);
     if (old->magic != kMagic || old->kind != static_cast<uint32_t>(kind)) {
         g_kindMismatches.fetch_add(1, std::memory_order_relaxed);
-        ZUVLogMessage_printWithParams(-1, ZUV_LOG_BIT_EXCEPTION, 0, __FILE__, __LINE__, label,
-                                      ZUV_LOG_ANY_FAILURE_s,
+        ZUVLogMessage_printWithParams(-1, ZUV_LOG_BIT_EXCEPTION, 0, __FILE__, __LINE__, label, ZUV_LOG_ANY_FAILURE_s,
                                       "reallocate a heap block of another kind");
         return 0;
     }
@@ -108,24 +106,21 @@ int ZUVOsapiHeap_reallocateMemoryInternal(void **block, size_t size, int /*align
     return 1;
 }
 
-void ZUVOsapiHeap_freeMemoryInternal(void *block, int, const char *label,
-                                     ZUVOsapiHeapBlockKind kind, int) {
+void ZUVOsapiHeap_freeMemoryInternal(void *block, int, const char *label, ZUVOsapiHeapBlockKind kind, int) {
     if (block == nullptr) return;
     BlockHeader *h = headerOf(block);
     if (h->magic != kMagic) {
         g_foreignFrees.fetch_add(1, std::memory_order_relaxed);
-        ZUVLogMessage_printWithParams(-1, ZUV_LOG_BIT_EXCEPTION, 0, __FILE__, __LINE__, label,
-                                      ZUV_LOG_ANY_FAILURE_s,
-                                      h->magic == kDeadMagic ? "free a block twice"
-                                                             : "free a block not from the heap");
+        ZUVLogMessage_printWithParams(-1, ZUV_LOG_BIT_EXCEPTION, 0, __FILE__, __LINE__, label, ZUV_LOG_ANY_FAILURE_s,
+                                      h->magic == kDeadMagic ? "free a block twice" : "free a block not from the heap");
         return;
     }
     if (h->kind != static_cast<uint32_t>(kind)) {
         g_kindMismatches.fetch_add(1, std::memory_order_relaxed);
-        ZUVLogMessageParamString_printWithParams(
-            -1, ZUV_LOG_BIT_EXCEPTION, 0, __FILE__, __LINE__, label, ZUV_LOG_FAILED_TO_DELETE_TEMPLATE,
-            "%s block (%s) released as %s", kindName(h->kind),
-            h->typeName != nullptr ? h->typeName : "?", kindName(kind));
+        ZUVLogMessageParamString_printWithParams(-1, ZUV_LOG_BIT_EXCEPTION, 0, __FILE__, __LINE__, label,
+                                                 ZUV_LOG_FAILED_TO_DELETE_TEMPLATE, "%s block (%s) released as %s",
+                                                 kindName(h->kind), h->typeName != nullptr ? h->typeName : "?",
+                                                 kindName(kind));
         return;
     }
     g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
@@ -134,9 +129,7 @@ void ZUVOsapiHeap_freeMemoryInternal(void *block, int, const char *label,
     std::free(h);
 }
 
-void *ZUVOsapiHeap_malloc(size_t size) {
-    return allocateBlock(size, ZUV_OSAPI_HEAP_KIND_MEMORY, "memory");
-}
+void *ZUVOsapiHeap_malloc(size_t size) { return allocateBlock(size, ZUV_OSAPI_HEAP_KIND_MEMORY, "memory"); }
 
 void *ZUVOsapiHeap_calloc(size_t count, size_t size) {
     if (size != 0 && count > SIZE_MAX / size) return nullptr;
@@ -174,8 +167,8 @@ __attribute__((no_sanitize("address"))) size_t ZUVOsapiHeap_probeBlockSize(const
     }
     // Two word reads (no byte copy: the deserializers probe every string
     // and sequence they fill), the size only behind a live magic.
-    const auto *h = reinterpret_cast<const volatile BlockHeader *>(static_cast<const char *>(block) -
-                                                                   sizeof(BlockHeader));
+    const auto *h =
+        reinterpret_cast<const volatile BlockHeader *>(static_cast<const char *>(block) - sizeof(BlockHeader));
     return h->magic == kMagic ? h->size : 0;
 }
 

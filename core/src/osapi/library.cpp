@@ -27,8 +27,6 @@ void *ZUVOsapiLibrary_getSymbolAddress(ZUVOsapiLibrary *self, const char *symbol
     return dlsym(self, symbol);
 }
 
-int ZUVOsapiLibrary_close(ZUVOsapiLibrary *self) {
-    return self != nullptr && dlclose(self) == 0 ? 1 : 0;
-}
+int ZUVOsapiLibrary_close(ZUVOsapiLibrary *self) { return self != nullptr && dlclose(self) == 0 ? 1 : 0; }
 
 }  // extern "C"

@@ -18,8 +18,7 @@ int digitOf(char c) {
 
 // Reads [blanks][sign][0x]digits[blanks].  On success gives the sign and
 // the magnitude; a magnitude beyond 64 bits fails.
-bool scan(const char *text, char **end, int base, bool allowSign, bool &negative,
-          uint64_t &magnitude) {
+bool scan(const char *text, char **end, int base, bool allowSign, bool &negative, uint64_t &magnitude) {
     if (text == nullptr || base == 1 || base < 0 || base > 36) return false;
     const char *p = text;
     while (isBlank(*p)) ++p;
@@ -29,8 +28,7 @@ bool scan(const char *text, char **end, int base, bool allowSign, bool &negative
         negative = *p == '-';
         ++p;
     }
-    if ((base == 16 || base == 0) && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
-        digitOf(p[2]) < 16) {
+    if ((base == 16 || base == 0) && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && digitOf(p[2]) < 16) {
         base = 16;
         p += 2;
     } else if (base == 0) {
@@ -64,8 +62,7 @@ int ZUVOsapiUtility_strtolWithBase(const char *text, char **end, int32_t *value,
     if (value == nullptr || !scan(text, end, base, true, negative, magnitude)) return 0;
     const uint64_t limit = negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1;
     if (magnitude > limit) return 0;
-    *value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude))
-                      : static_cast<int32_t>(magnitude);
+    *value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude)) : static_cast<int32_t>(magnitude);
     return 1;
 }
 

@@ -12,9 +12,9 @@ struct ZUVOsapiSemaphore {
     ZUVOsapiSemaphoreKind kind;
     std::mutex mutex;
     std::condition_variable cv;
-    int64_t count = 0;               // counting and binary kinds
-    std::thread::id owner;           // mutex kind
-    uint64_t depth = 0;              // mutex kind: recursion depth
+    int64_t count = 0;      // counting and binary kinds
+    std::thread::id owner;  // mutex kind
+    uint64_t depth = 0;     // mutex kind: recursion depth
 };
 
 namespace {
@@ -22,16 +22,15 @@ namespace {
 // Waits until ready() holds; false on timeout.  A null timeout waits
 // for ever; an NTP time with the largest seconds is infinite too.
 template <typename Ready>
-bool waitFor(ZUVOsapiSemaphore *s, std::unique_lock<std::mutex> &lock,
-             const ZUVNtpTime *timeout, Ready ready) {
+bool waitFor(ZUVOsapiSemaphore *s, std::unique_lock<std::mutex> &lock, const ZUVNtpTime *timeout, Ready ready) {
     if (timeout == nullptr || timeout->sec >= 0x7fffffff) {
         s->cv.wait(lock, ready);
         return true;
     }
     if (timeout->sec < 0) return ready();
-    const auto ns = std::chrono::nanoseconds(
-        static_cast<int64_t>(timeout->sec) * 1000000000ll +
-        static_cast<int64_t>((static_cast<uint64_t>(timeout->frac) * 1000000000ull) >> 32));
+    const auto ns =
+        std::chrono::nanoseconds(static_cast<int64_t>(timeout->sec) * 1000000000ll +
+                                 static_cast<int64_t>((static_cast<uint64_t>(timeout->frac) * 1000000000ull) >> 32));
     return s->cv.wait_for(lock, ns, ready);
 }
 
@@ -39,8 +38,7 @@ bool waitFor(ZUVOsapiSemaphore *s, std::unique_lock<std::mutex> &lock,
 
 extern "C" {
 
-ZUVOsapiSemaphore *ZUVOsapiSemaphore_new(ZUVOsapiSemaphoreKind kind,
-                                         const ZUVOsapiSemaphoreProperty *property) {
+ZUVOsapiSemaphore *ZUVOsapiSemaphore_new(ZUVOsapiSemaphoreKind kind, const ZUVOsapiSemaphoreProperty *property) {
     if (kind != ZUV_OSAPI_SEMAPHORE_KIND_COUNTING && kind != ZUV_OSAPI_SEMAPHORE_KIND_BINARY &&
         kind != ZUV_OSAPI_SEMAPHORE_KIND_MUTEX) {
         return nullptr;
@@ -57,9 +55,7 @@ ZUVOsapiSemaphore *ZUVOsapiSemaphore_new(ZUVOsapiSemaphoreKind kind,
 
 void ZUVOsapiSemaphore_delete(ZUVOsapiSemaphore *semaphore) { delete semaphore; }
 
-ZUVOsapiSemaphoreKind ZUVOsapiSemaphore_getKind(const ZUVOsapiSemaphore *semaphore) {
-    return semaphore->kind;
-}
+ZUVOsapiSemaphoreKind ZUVOsapiSemaphore_getKind(const ZUVOsapiSemaphore *semaphore) { return semaphore->kind; }
 
 int ZUVOsapiSemaphore_take(ZUVOsapiSemaphore *s, const ZUVNtpTime *timeout) {
     if (s == nullptr) return ZUV_OSAPI_SEMAPHORE_STATUS_ERROR;
@@ -112,8 +108,8 @@ static std::recursive_mutex *lockImpl(ZUVOsapiGlobalLock *lock) {
     auto *created = new (std::nothrow) std::recursive_mutex();
     if (created == nullptr) return nullptr;
     void *expected = nullptr;
-    if (__atomic_compare_exchange_n(&lock->impl, &expected, static_cast<void *>(created), false,
-                                    __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
+    if (__atomic_compare_exchange_n(&lock->impl, &expected, static_cast<void *>(created), false, __ATOMIC_ACQ_REL,
+                                    __ATOMIC_ACQUIRE)) {
         return created;
     }
     delete created;  // another thread installed its own first

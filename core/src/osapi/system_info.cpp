@@ -115,9 +115,7 @@ int ZUVOsapiHost_getHostName(char *buffer, size_t size) {
     return copyOut(buffer, size, name);
 }
 
-int ZUVOsapiProcess_getExecutableFilePath(char *buffer, size_t size) {
-    return copyOut(buffer, size, executablePath());
-}
+int ZUVOsapiProcess_getExecutableFilePath(char *buffer, size_t size) { return copyOut(buffer, size, executablePath()); }
 
 int ZUVOsapiProcess_getUserName(char *buffer, size_t size) {
     passwd entry{};

@@ -57,8 +57,7 @@ extern "C" {
 
 int ZUVOsapiCpuBitmap_equals(const ZUVOsapiCpuBitmap *left, const ZUVOsapiCpuBitmap *right) {
     if (left == nullptr || right == nullptr) return left == right;
-    return std::memcmp(left->bits, right->bits, sizeof(left->bits)) == 0 &&
-           left->rotation == right->rotation;
+    return std::memcmp(left->bits, right->bits, sizeof(left->bits)) == 0 && left->rotation == right->rotation;
 }
 
 void ZUVOsapiCpuBitmap_clear(ZUVOsapiCpuBitmap *self) {
@@ -79,9 +78,9 @@ int ZUVOsapiCpuBitmap_isSet(const ZUVOsapiCpuBitmap *self, unsigned int cpu) {
     return (self->bits[cpu / 32] >> (cpu % 32)) & 1u;
 }
 
-ZUVOsapiThread *ZUVOsapiJoinableThread_new(const char *name, int priority, int options,
-                                           int stackSize, const ZUVOsapiCpuBitmap *cpuBitmap,
-                                           ZUVOsapiThreadRoutine routine, void *param) {
+ZUVOsapiThread *ZUVOsapiJoinableThread_new(const char *name, int priority, int options, int stackSize,
+                                           const ZUVOsapiCpuBitmap *cpuBitmap, ZUVOsapiThreadRoutine routine,
+                                           void *param) {
     if (routine == nullptr) return nullptr;
     auto *thread = new (std::nothrow) ZUVOsapiThread();
     if (thread == nullptr) return nullptr;
@@ -150,15 +149,13 @@ void ZUVOsapiThread_sleep(const ZUVNtpTime *duration) {
     timespec ts{};
     ts.tv_sec = static_cast<time_t>(duration->sec);
     ts.tv_nsec = static_cast<long>((static_cast<uint64_t>(duration->frac) * 1000000000ull) >> 32);
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {}
 }
 
 // ---- Thread factories ---------------------------------------------------
 
-static ZUVOsapiThread *defaultCreateThread(ZUVOsapiThreadFactory *, const char *name, int priority,
-                                           int options, int stackSize,
-                                           const ZUVOsapiCpuBitmap *cpuBitmap,
+static ZUVOsapiThread *defaultCreateThread(ZUVOsapiThreadFactory *, const char *name, int priority, int options,
+                                           int stackSize, const ZUVOsapiCpuBitmap *cpuBitmap,
                                            ZUVOsapiThreadRoutine routine, void *param) {
     return ZUVOsapiJoinableThread_new(name, priority, options, stackSize, cpuBitmap, routine, param);
 }
@@ -189,9 +186,8 @@ void *ZUVOsapiThreadFactory_getUserObject(const ZUVOsapiThreadFactory *factory) 
     return factory != nullptr ? factory->userObject : nullptr;
 }
 
-ZUVOsapiThread *ZUVOsapiThreadFactory_createThread(ZUVOsapiThreadFactory *factory, const char *name,
-                                                   int priority, int options, int stackSize,
-                                                   const ZUVOsapiCpuBitmap *cpuBitmap,
+ZUVOsapiThread *ZUVOsapiThreadFactory_createThread(ZUVOsapiThreadFactory *factory, const char *name, int priority,
+                                                   int options, int stackSize, const ZUVOsapiCpuBitmap *cpuBitmap,
                                                    ZUVOsapiThreadRoutine routine, void *param) {
     if (factory == nullptr) return nullptr;
     return factory->createThread(factory, name, priority, options, stackSize, cpuBitmap, routine, param);

@@ -92,9 +92,7 @@ struct ZUVOsapiThreadTssFactory {
 
 extern "C" {
 
-ZUVOsapiThreadTssFactory *ZUVOsapiThreadTssFactory_new(void) {
-    return new (std::nothrow) ZUVOsapiThreadTssFactory();
-}
+ZUVOsapiThreadTssFactory *ZUVOsapiThreadTssFactory_new(void) { return new (std::nothrow) ZUVOsapiThreadTssFactory(); }
 
 void ZUVOsapiThreadTssFactory_delete(ZUVOsapiThreadTssFactory *factory) {
     if (factory == nullptr) return;
@@ -108,8 +106,7 @@ void ZUVOsapiThreadTssFactory_delete(ZUVOsapiThreadTssFactory *factory) {
 }
 
 int ZUVOsapiThread_createKeyWithDestructor(unsigned int *key, ZUVOsapiThreadTssFactory *factory,
-                                           ZUVOsapiThreadTssDestructor destructor,
-                                           void *destructorParam) {
+                                           ZUVOsapiThreadTssDestructor destructor, void *destructorParam) {
     if (key == nullptr || factory == nullptr) return 0;
     KeyTable &t = table();
     unsigned int newKey = ZUV_OSAPI_THREAD_TSS_KEY_INVALID;
@@ -197,8 +194,6 @@ void ZUVOsapiThread_setAutomaticTssCleanup(int enabled) {
     g_automaticCleanup.store(enabled ? 1 : 0, std::memory_order_release);
 }
 
-int ZUVOsapiThread_isAutomaticTssCleanupEnabled(void) {
-    return g_automaticCleanup.load(std::memory_order_acquire);
-}
+int ZUVOsapiThread_isAutomaticTssCleanupEnabled(void) { return g_automaticCleanup.load(std::memory_order_acquire); }
 
 }  // extern "C"

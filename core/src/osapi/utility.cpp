@@ -108,8 +108,7 @@ void ZUVOsapi_getMonotonicTime(ZUVNtpTime *now) {
     toNtp(ts, now);
 }
 
-char *ZUVOsapi_envVarOrFileGet(char *buf, size_t size, const char *varName, const char *fileName,
-                               char delimiter) {
+char *ZUVOsapi_envVarOrFileGet(char *buf, size_t size, const char *varName, const char *fileName, char delimiter) {
     if (buf == nullptr || size == 0) return nullptr;
     if (varName != nullptr) {
         const char *v = std::getenv(varName);

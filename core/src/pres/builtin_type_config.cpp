@@ -13,11 +13,11 @@ constexpr int32_t kUnbounded = PRES_TYPEPLUGIN_BUILTIN_TYPE_UNBOUNDED;
 
 const char *typeWord(int32_t kind) {
     switch (kind) {
-    case PRES_TYPEPLUGIN_BUILTIN_TYPE_STRING: return "string";
-    case PRES_TYPEPLUGIN_BUILTIN_TYPE_OCTETS: return "octets";
-    case PRES_TYPEPLUGIN_BUILTIN_TYPE_KEYED_STRING: return "keyed_string";
-    case PRES_TYPEPLUGIN_BUILTIN_TYPE_KEYED_OCTETS: return "keyed_octets";
-    default: return nullptr;
+        case PRES_TYPEPLUGIN_BUILTIN_TYPE_STRING: return "string";
+        case PRES_TYPEPLUGIN_BUILTIN_TYPE_OCTETS: return "octets";
+        case PRES_TYPEPLUGIN_BUILTIN_TYPE_KEYED_STRING: return "keyed_string";
+        case PRES_TYPEPLUGIN_BUILTIN_TYPE_KEYED_OCTETS: return "keyed_octets";
+        default: return nullptr;
     }
 }
 
@@ -42,8 +42,7 @@ enum class Read { kAbsent, kValue, kInvalid };
 
 // A size property: a decimal number from 0 (1 for sizes that count a
 // terminator) to 2147483647, or -1 for unbounded.
-Read readSize(const PRESSequenceProperty *properties, int32_t kind, const char *field, int32_t minimum,
-              int32_t *out) {
+Read readSize(const PRESSequenceProperty *properties, int32_t kind, const char *field, int32_t minimum, int32_t *out) {
     const char *text = lookup(properties, std::string("dds.builtin_type.") + typeWord(kind) + "." + field);
     if (text == nullptr) return Read::kAbsent;
     errno = 0;
@@ -108,8 +107,7 @@ ZUVBoolean PRESTypePluginDefaultEndpointBuiltinTypeConfigData_initialize(
     const int32_t valueMinimum = strings(kind) ? 1 : 0;
     PRESTypePluginDefaultEndpointBuiltinTypeConfigData c{};
     c.maxSize = participantConfig->maxSize;
-    if (!allocation(props, kind, "alloc_size", valueMinimum, participantConfig->allocSize, c.maxSize,
-                    &c.allocSize)) {
+    if (!allocation(props, kind, "alloc_size", valueMinimum, participantConfig->allocSize, c.maxSize, &c.allocSize)) {
         return ZUV_FALSE;
     }
     c.maxSerializedKeySize = 0;

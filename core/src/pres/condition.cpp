@@ -202,9 +202,7 @@ void PRESCondition_setUserObject(PRESCondition *c, void *userObject) {
     if (c != nullptr) c->userObject.store(userObject, std::memory_order_release);
 }
 
-REDAExclusiveArea *PRESCondition_getExclusiveArea(const PRESCondition *c) {
-    return c != nullptr ? c->ea : nullptr;
-}
+REDAExclusiveArea *PRESCondition_getExclusiveArea(const PRESCondition *c) { return c != nullptr ? c->ea : nullptr; }
 
 int PRESCondition_getWaitSetCount(const PRESCondition *c) {
     if (c == nullptr) return 0;
@@ -276,8 +274,8 @@ void settle(PRESStatusCondition *c) {
 
 }  // namespace
 
-int PRESStatusCondition_set_enabled_statuses(PRESStatusCondition *c, uint32_t enabledStatuses,
-                                             uint32_t currentChanges, REDAWorker *) {
+int PRESStatusCondition_set_enabled_statuses(PRESStatusCondition *c, uint32_t enabledStatuses, uint32_t currentChanges,
+                                             REDAWorker *) {
     if (c == nullptr) return ZUV_RESULT_BAD_PARAMETER;
     c->enabled.store(enabledStatuses);
     c->changes.store(currentChanges);
@@ -300,8 +298,7 @@ PRESCondition *PRESStatusCondition_asCondition(PRESStatusCondition *c) { return 
 
 // ---- Wait sets --------------------------------------------------------------------
 
-PRESWaitSet *PRESWaitSet_new_ex(int maxEventCount, const ZUVNtpTime *maxEventDelay,
-                                REDAExclusiveArea *, REDAWorker *) {
+PRESWaitSet *PRESWaitSet_new_ex(int maxEventCount, const ZUVNtpTime *maxEventDelay, REDAExclusiveArea *, REDAWorker *) {
     if (maxEventCount < 1) return nullptr;
     auto *ws = new (std::nothrow) PRESWaitSet();
     if (ws == nullptr) return nullptr;
@@ -352,8 +349,8 @@ int PRESWaitSet_detach_condition(PRESWaitSet *ws, PRESCondition *c, REDAWorker *
     std::lock_guard<std::mutex> graph(g_attachmentMutex);
     std::lock_guard<std::mutex> lock(c->mutex);
     std::lock_guard<std::mutex> wsLock(ws->mutex);
-    auto it = std::find_if(ws->attached.begin(), ws->attached.end(),
-                           [c](const Attachment &a) { return a.condition == c; });
+    auto it =
+        std::find_if(ws->attached.begin(), ws->attached.end(), [c](const Attachment &a) { return a.condition == c; });
     if (it == ws->attached.end()) return ZUV_RESULT_BAD_PARAMETER;
     ws->attached.erase(it);
     auto &list = c->waitSets;
@@ -393,8 +390,8 @@ int PRESWaitSet_wait(PRESWaitSet *ws, const ZUVNtpTime *timeout, REDAWorker *) {
                                        ? ws->firstEvent + toDuration(ws->maxEventDelay)
                                        : Clock::time_point::max();
         const auto now = Clock::now();
-        const bool batchDone = ws->events >= static_cast<uint64_t>(ws->maxEventCount) ||
-                               (ws->hasFirstEvent && now >= batchDeadline);
+        const bool batchDone =
+            ws->events >= static_cast<uint64_t>(ws->maxEventCount) || (ws->hasFirstEvent && now >= batchDeadline);
         if (batchDone || now >= deadline) {
             collectActive(ws);
             if (!ws->active.empty()) return ZUV_RESULT_OK;
@@ -425,8 +422,7 @@ int PRESWaitSet_end_wait(PRESWaitSet *ws, REDAWorker *) {
     return ZUV_RESULT_OK;
 }
 
-int PRESWaitSet_setWakeupOptions(PRESWaitSet *ws, int maxEventCount, const ZUVNtpTime *maxEventDelay,
-                                 REDAWorker *) {
+int PRESWaitSet_setWakeupOptions(PRESWaitSet *ws, int maxEventCount, const ZUVNtpTime *maxEventDelay, REDAWorker *) {
     if (ws == nullptr || maxEventCount < 1 || maxEventDelay == nullptr) return ZUV_RESULT_BAD_PARAMETER;
     std::lock_guard<std::mutex> lock(ws->mutex);
     ws->maxEventCount = maxEventCount;
@@ -435,8 +431,7 @@ int PRESWaitSet_setWakeupOptions(PRESWaitSet *ws, int maxEventCount, const ZUVNt
     return ZUV_RESULT_OK;
 }
 
-int PRESWaitSet_getWakeupOptions(PRESWaitSet *ws, int *maxEventCount, ZUVNtpTime *maxEventDelay,
-                                 REDAWorker *) {
+int PRESWaitSet_getWakeupOptions(PRESWaitSet *ws, int *maxEventCount, ZUVNtpTime *maxEventDelay, REDAWorker *) {
     if (ws == nullptr || maxEventCount == nullptr || maxEventDelay == nullptr) {
         return ZUV_RESULT_BAD_PARAMETER;
     }

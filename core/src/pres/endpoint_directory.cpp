@@ -33,8 +33,8 @@ void EndpointDirectory::setIgnoreFilter(const IgnoreFilter &filter) {
 }
 
 bool EndpointDirectory::matchedLocked(const LocalWriter *writer, const LocalReader *reader) const {
-    return std::find(matches_.begin(), matches_.end(), Pair(const_cast<LocalWriter *>(writer),
-                                                            const_cast<LocalReader *>(reader))) != matches_.end();
+    return std::find(matches_.begin(), matches_.end(),
+                     Pair(const_cast<LocalWriter *>(writer), const_cast<LocalReader *>(reader))) != matches_.end();
 }
 
 void EndpointDirectory::connect(LocalWriter *writer, LocalReader *reader) {

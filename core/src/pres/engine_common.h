@@ -69,8 +69,8 @@ inline bool operator!=(const PRESGuid &a, const PRESGuid &b) { return !(a == b);
 
 // The octet form: each word big-endian.
 inline void toOctetGuid(PRESOctetGuid *o, const PRESGuid &g) {
-    const uint32_t words[4] = {__builtin_bswap32(g.hostId), __builtin_bswap32(g.appId),
-                               __builtin_bswap32(g.instanceId), __builtin_bswap32(g.objectId)};
+    const uint32_t words[4] = {__builtin_bswap32(g.hostId), __builtin_bswap32(g.appId), __builtin_bswap32(g.instanceId),
+                               __builtin_bswap32(g.objectId)};
     std::memcpy(o->value, words, 16);
 }
 inline PRESOctetGuid octetGuid(const PRESGuid &g) {
@@ -99,12 +99,8 @@ inline PRESInstanceHandle endpointHandle(const PRESGuid &g) {
 }
 
 // ---- Sequence numbers --------------------------------------------------------
-inline REDASequenceNumber toSequenceNumber(int64_t sn) {
-    return REDASequenceNumber{int32_t(sn >> 32), uint32_t(sn)};
-}
-inline int64_t fromSequenceNumber(const REDASequenceNumber &sn) {
-    return (int64_t(sn.high) << 32) | sn.low;
-}
+inline REDASequenceNumber toSequenceNumber(int64_t sn) { return REDASequenceNumber{int32_t(sn >> 32), uint32_t(sn)}; }
+inline int64_t fromSequenceNumber(const REDASequenceNumber &sn) { return (int64_t(sn.high) << 32) | sn.low; }
 
 // ---- Times (NTP: seconds and 2^-32 fractions) ---------------------------------
 inline constexpr ZUVNtpTime kTimeInfinite{ZUV_NTP_TIME_INFINITE_SEC, ZUV_NTP_TIME_INFINITE_FRAC};

@@ -77,7 +77,7 @@ struct FlowQueue {
     uint64_t enqueued = 0;  // ever
     uint64_t done = 0;      // sent or dropped
     bool detached = false;
-    bool freeWhenIdle = false;  // detached from within its own delivery
+    bool freeWhenIdle = false;      // detached from within its own delivery
     LocalWriter *writer = nullptr;  // when it serves a local writer
 };
 
@@ -120,7 +120,7 @@ struct PRESFlowController {
     void *userObject = nullptr;
     void *userObjectRaw = nullptr;
 
-    std::mutex mutex;  // guards what follows
+    std::mutex mutex;                  // guards what follows
     std::condition_variable progress;  // a delivery ended
     PRESFlowControllerProperty property{};
     bool unlimited = false;  // tokens held
@@ -438,9 +438,9 @@ AsynchronousPublisher *AsynchronousPublisher::start(ZUVOsapiThreadFactory *facto
         self->factory_ = self->ownedFactory_;
     }
     if (self->factory_ != nullptr) {
-        self->thread_ = ZUVOsapiThreadFactory_createThread(self->factory_, "zAsyncPub", ZUV_OSAPI_THREAD_PRIORITY_DEFAULT,
-                                                           ZUV_OSAPI_THREAD_OPTION_STDIO,
-                                                           ZUV_OSAPI_THREAD_STACK_SIZE_DEFAULT, nullptr, routine, self);
+        self->thread_ = ZUVOsapiThreadFactory_createThread(
+            self->factory_, "zAsyncPub", ZUV_OSAPI_THREAD_PRIORITY_DEFAULT, ZUV_OSAPI_THREAD_OPTION_STDIO,
+            ZUV_OSAPI_THREAD_STACK_SIZE_DEFAULT, nullptr, routine, self);
     }
     if (self->thread_ == nullptr) {
         if (self->ownedFactory_ != nullptr) ZUVOsapiThreadFactory_delete(self->ownedFactory_);
@@ -629,8 +629,8 @@ FlowQueue *attachWriter(PRESFlowController *controller, LocalWriter *writer, int
     return queue;
 }
 
-int attachWriter(PRESParticipant *participant, PRESFlowController *controller, LocalWriter *writer,
-                 int32_t priority, const ZUVNtpTime &latencyBudget) {
+int attachWriter(PRESParticipant *participant, PRESFlowController *controller, LocalWriter *writer, int32_t priority,
+                 const ZUVNtpTime &latencyBudget) {
     FlowControllerTable *table = tableOf(participant);
     if (table == nullptr || controller == nullptr || writer == nullptr) return ZUV_RESULT_BAD_PARAMETER;
     // Held across the attachment: the controller cannot go meanwhile.
@@ -639,7 +639,7 @@ int attachWriter(PRESParticipant *participant, PRESFlowController *controller, L
         return ZUV_RESULT_PRECONDITION_NOT_MET;  // not one of the participant's (any more)
     }
     return attachWriter(controller, writer, priority, latencyBudget) != nullptr ? ZUV_RESULT_OK
-                                                                              : ZUV_RESULT_OUT_OF_RESOURCES;
+                                                                                : ZUV_RESULT_OUT_OF_RESOURCES;
 }
 
 void detachWriter(LocalWriter *writer) {
@@ -756,8 +756,8 @@ PRESFlowController *PRESParticipant_createFlowController(PRESParticipant *partic
     return c;
 }
 
-int PRESParticipant_destroyFlowController(PRESParticipant *participant, int *failReason,
-                                          PRESFlowController *controller, REDAWorker *) {
+int PRESParticipant_destroyFlowController(PRESParticipant *participant, int *failReason, PRESFlowController *controller,
+                                          REDAWorker *) {
     if (tableOf(participant) == nullptr || controller == nullptr) {
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
         return 0;
@@ -771,8 +771,7 @@ int PRESParticipant_destroyFlowController(PRESParticipant *participant, int *fai
     return 1;
 }
 
-int PRESParticipant_destroyCustomFlowControllers(PRESParticipant *participant, int *failReason,
-                                                 REDAWorker *worker) {
+int PRESParticipant_destroyCustomFlowControllers(PRESParticipant *participant, int *failReason, REDAWorker *worker) {
     FlowControllerTable *table = tableOf(participant);
     if (table == nullptr) {
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
@@ -797,8 +796,7 @@ int PRESParticipant_destroyCustomFlowControllers(PRESParticipant *participant, i
     return 1;
 }
 
-PRESFlowController *PRESParticipant_lookupFlowController(PRESParticipant *participant, const char *name,
-                                                         REDAWorker *) {
+PRESFlowController *PRESParticipant_lookupFlowController(PRESParticipant *participant, const char *name, REDAWorker *) {
     FlowControllerTable *table = tableOf(participant);
     if (table == nullptr || name == nullptr || name[0] == '\0') {
         return nullptr;
@@ -876,8 +874,7 @@ PRESParticipant *PRESFlowController_getParticipant(const PRESFlowController *sel
     return self != nullptr ? self->participant : nullptr;
 }
 
-int PRESFlowController_getProperty(const PRESFlowController *self, PRESFlowControllerProperty *property,
-                                   REDAWorker *) {
+int PRESFlowController_getProperty(const PRESFlowController *self, PRESFlowControllerProperty *property, REDAWorker *) {
     if (self == nullptr || property == nullptr) return 0;
     auto *c = const_cast<PRESFlowController *>(self);
     std::lock_guard<std::mutex> lock(c->mutex);
@@ -885,16 +882,14 @@ int PRESFlowController_getProperty(const PRESFlowController *self, PRESFlowContr
     return 1;
 }
 
-int PRESFlowController_setProperty(PRESFlowController *self, const PRESFlowControllerProperty *property,
-                                   REDAWorker *) {
+int PRESFlowController_setProperty(PRESFlowController *self, const PRESFlowControllerProperty *property, REDAWorker *) {
     if (self == nullptr || property == nullptr || !validProperty(*property)) return 0;
     bool periodChanged = false;
     bool wanted = false;
     {
         std::lock_guard<std::mutex> lock(self->mutex);
         const PRESFlowControllerProperty &old = self->property;
-        if (property->schedulingPolicy != old.schedulingPolicy ||
-            property->isPeriodInfinite != old.isPeriodInfinite) {
+        if (property->schedulingPolicy != old.schedulingPolicy || property->isPeriodInfinite != old.isPeriodInfinite) {
             return 0;
         }
         periodChanged = ZUVNtpTime_compare(&property->period, &old.period) != 0;

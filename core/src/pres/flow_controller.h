@@ -63,8 +63,8 @@ FlowQueue *attachWriter(PRESFlowController *controller, LocalWriter *writer, int
 // The same for a controller named by an endpoint's property: a core
 // result code, PRECONDITION_NOT_MET when the controller is not one of the
 // participant's.
-int attachWriter(PRESParticipant *participant, PRESFlowController *controller, LocalWriter *writer,
-                 int32_t priority, const ZUVNtpTime &latencyBudget);
+int attachWriter(PRESParticipant *participant, PRESFlowController *controller, LocalWriter *writer, int32_t priority,
+                 const ZUVNtpTime &latencyBudget);
 // Takes the writer's queue back: samples still queued are dropped, after
 // a delivery under way ends; later writes are delivered as they are made.
 void detachWriter(LocalWriter *writer);
@@ -80,7 +80,7 @@ void waitUntilPublisherIdle(PRESParticipant *participant);
 
 // The participant's table of controllers and its publisher.
 struct FlowControllerTable {
-    std::recursive_mutex mutex;  // creation, destruction, lookups and lockAll
+    std::recursive_mutex mutex;                     // creation, destruction, lookups and lockAll
     std::vector<PRESFlowController *> controllers;  // in creation order
     AsynchronousPublisher *publisher = nullptr;     // started with the first queue
     std::mutex publisherMutex;

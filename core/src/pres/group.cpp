@@ -26,10 +26,10 @@ void storeCommon(PRESGroup *g, Property *kept, const Property &p) {
     *kept = p;
     // The text ends at its terminator or at the end of its buffer.
     const char *name = p.partition.name;
-    g->partition = name != nullptr ? std::string(name, strnlen(name, p.partition.maximumLength > 0
-                                                                         ? p.partition.maximumLength
-                                                                         : kPartitionTextMax))
-                                   : std::string();
+    g->partition = name != nullptr
+                       ? std::string(name, strnlen(name, p.partition.maximumLength > 0 ? p.partition.maximumLength
+                                                                                       : kPartitionTextMax))
+                       : std::string();
     g->partitionNames = splitPartitions(g->partition.c_str());
     if (p.groupData.pointer != nullptr && p.groupData.length > 0) {
         g->groupData.assign(p.groupData.pointer, p.groupData.pointer + p.groupData.length);
@@ -111,9 +111,7 @@ void releaseHeld(PRESGroup *g, PRESPsWriter *only, bool deliver) {
 
 }  // namespace
 
-void suspendWriter(PRESPsWriter *writer) {
-    writer->local->suspend(AsynchronousSink{&holdSample, writer});
-}
+void suspendWriter(PRESPsWriter *writer) { writer->local->suspend(AsynchronousSink{&holdSample, writer}); }
 
 void forgetHeldSamples(PRESPsWriter *writer) { releaseHeld(writer->group, writer, false); }
 
@@ -245,10 +243,10 @@ PRESGroup *PRESParticipant_createGroup(PRESParticipant *self, int *failReason, i
         } else {
             storeCommon(g, &g->readerProperty, *static_cast<const PRESPsReaderGroupProperty *>(property));
         }
-        ok = g->userObject.allocate(writers ? service.writerGroupUserObjectSize : service.readerGroupUserObjectSize,
-                                    writers ? service.writerGroupUserObjectAlignment
-                                            : service.readerGroupUserObjectAlignment,
-                                    "PRESGroupUserObject") &&
+        ok = g->userObject.allocate(
+                 writers ? service.writerGroupUserObjectSize : service.readerGroupUserObjectSize,
+                 writers ? service.writerGroupUserObjectAlignment : service.readerGroupUserObjectAlignment,
+                 "PRESGroupUserObject") &&
              PRESLocalEntity_initialize(&g->head.entity, area) != 0;
     } catch (const std::bad_alloc &) {
         ok = false;
@@ -365,9 +363,7 @@ void *PRESGroup_getUserObject(const PRESGroup *self) { return self != nullptr ? 
 PRESParticipant *PRESGroup_getParticipant(const PRESGroup *self) {
     return self != nullptr ? self->participant : nullptr;
 }
-REDAExclusiveArea *PRESGroup_getExclusiveArea(const PRESGroup *self) {
-    return self != nullptr ? self->area : nullptr;
-}
+REDAExclusiveArea *PRESGroup_getExclusiveArea(const PRESGroup *self) { return self != nullptr ? self->area : nullptr; }
 
 int PRESGroup_getGuid(const PRESGroup *self, PRESGuid *guid) {
     if (self == nullptr || guid == nullptr) return 0;

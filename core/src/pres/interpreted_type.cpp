@@ -55,8 +55,7 @@ InterpretedType::InterpretedType(const ZUVCdrTypeCode *typeCode, size_t sampleSi
 
 InterpretedType::~InterpretedType() { ZUVXCdrInterpreterPrograms_finalize(&programs_); }
 
-bool InterpretedType::serialize(void *ctx, const void *sample, uint8_t *buffer, uint32_t capacity,
-                                uint32_t *size) {
+bool InterpretedType::serialize(void *ctx, const void *sample, uint8_t *buffer, uint32_t capacity, uint32_t *size) {
     auto *self = static_cast<InterpretedType *>(ctx);
     ZUVCdrStream s;
     ZUVCdrStream_init(&s, reinterpret_cast<char *>(buffer), capacity);
@@ -72,8 +71,7 @@ uint32_t InterpretedType::serializedSize(void *ctx, const void *sample) {
     return PRESTypePlugin_interpretedGetSerializedSampleSize(&self->ep_, 1, self->encapsulationId_, 0, sample);
 }
 
-bool InterpretedType::serializeKey(void *ctx, const void *sample, uint8_t *buffer, uint32_t capacity,
-                                   uint32_t *size) {
+bool InterpretedType::serializeKey(void *ctx, const void *sample, uint8_t *buffer, uint32_t capacity, uint32_t *size) {
     auto *self = static_cast<InterpretedType *>(ctx);
     ZUVCdrStream s;
     ZUVCdrStream_init(&s, reinterpret_cast<char *>(buffer), capacity);
@@ -100,8 +98,7 @@ bool InterpretedType::deserialize(void *ctx, void *sample, const uint8_t *data, 
     return PRESTypePlugin_interpretedDeserialize(&self->ep_, sample, &s, 1, 1, nullptr) != 0;
 }
 
-bool InterpretedType::deserializeKey(void *ctx, void *keyHolder, const uint8_t *data, uint32_t size,
-                                     bool keyOnly) {
+bool InterpretedType::deserializeKey(void *ctx, void *keyHolder, const uint8_t *data, uint32_t size, bool keyOnly) {
     auto *self = static_cast<InterpretedType *>(ctx);
     ZUVCdrStream s = streamOver(data, size);
     if (keyOnly) return PRESTypePlugin_interpretedDeserializeKey(&self->ep_, keyHolder, &s, 1, 1, nullptr) != 0;
@@ -115,8 +112,7 @@ void *InterpretedType::createSample(void *ctx) {
                                                ZUV_OSAPI_HEAP_KIND_STRUCTURE, "sample")) {
         return nullptr;
     }
-    if (!ZUVXCdrSampleInterpreter_initializeSampleWInstruction(sample, &self->programs_, &kAllocate, -1, -1,
-                                                              nullptr)) {
+    if (!ZUVXCdrSampleInterpreter_initializeSampleWInstruction(sample, &self->programs_, &kAllocate, -1, -1, nullptr)) {
         ZUVOsapiHeap_freeStructure(sample);
         return nullptr;
     }

@@ -26,4 +26,3 @@ PRESSequenceProperty KeptPropertyList::assign(const PRESSequenceProperty &list) 
 }
 
 }  // namespace zuv::pres
-

@@ -142,16 +142,19 @@ void *argOf(const void *table) { return const_cast<void *>(table); }
 // ---- Dispatch --------------------------------------------------------------------
 
 constexpr uint32_t kWriterOrder[] = {
-    PRES_STATUS_OFFERED_DEADLINE_MISSED,      PRES_STATUS_OFFERED_INCOMPATIBLE_QOS,
-    PRES_STATUS_LIVELINESS_LOST,              PRES_STATUS_RELIABLE_READER_ACTIVITY_CHANGED,
-    PRES_STATUS_PUBLICATION_MATCHED,          PRES_STATUS_RELIABLE_WRITER_CACHE_CHANGED,
+    PRES_STATUS_OFFERED_DEADLINE_MISSED,  PRES_STATUS_OFFERED_INCOMPATIBLE_QOS,
+    PRES_STATUS_LIVELINESS_LOST,          PRES_STATUS_RELIABLE_READER_ACTIVITY_CHANGED,
+    PRES_STATUS_PUBLICATION_MATCHED,      PRES_STATUS_RELIABLE_WRITER_CACHE_CHANGED,
     PRES_STATUS_SERVICE_REQUEST_ACCEPTED,
 };
 
 constexpr uint32_t kReaderOrder[] = {
-    PRES_STATUS_REQUESTED_DEADLINE_MISSED, PRES_STATUS_REQUESTED_INCOMPATIBLE_QOS,
-    PRES_STATUS_SAMPLE_REJECTED,           PRES_STATUS_LIVELINESS_CHANGED,
-    PRES_STATUS_SAMPLE_LOST,               PRES_STATUS_SUBSCRIPTION_MATCHED,
+    PRES_STATUS_REQUESTED_DEADLINE_MISSED,
+    PRES_STATUS_REQUESTED_INCOMPATIBLE_QOS,
+    PRES_STATUS_SAMPLE_REJECTED,
+    PRES_STATUS_LIVELINESS_CHANGED,
+    PRES_STATUS_SAMPLE_LOST,
+    PRES_STATUS_SUBSCRIPTION_MATCHED,
     PRES_STATUS_DATA_AVAILABLE,
 };
 
@@ -211,8 +214,7 @@ void callWriterSlot(PRESPsWriter *w, const PRESPsWriterListener *table, uint32_t
 constexpr uint32_t kWriterEventKinds =
     PRES_STATUS_SAMPLE_REMOVED | PRES_STATUS_INSTANCE_REPLACED | PRES_STATUS_APPLICATION_ACKNOWLEDGMENT;
 
-void callWriterEvent(PRESPsWriter *w, const PRESPsWriterListener *table, const WriterEvent &event,
-                     REDAWorker *worker) {
+void callWriterEvent(PRESPsWriter *w, const PRESPsWriterListener *table, const WriterEvent &event, REDAWorker *worker) {
     void *arg = argOf(table);
     auto octets = [](const std::vector<uint8_t> &v) {
         return PRESSequenceOctet{uint32_t(v.size()), uint32_t(v.size()),
@@ -363,9 +365,9 @@ ListenerEngine *ListenerEngine::start(PRESParticipant *participant) {
         self->factory_ = self->ownedFactory_;
     }
     if (self->factory_ != nullptr) {
-        self->thread_ = ZUVOsapiThreadFactory_createThread(self->factory_, kThreadName, ZUV_OSAPI_THREAD_PRIORITY_DEFAULT,
-                                                           ZUV_OSAPI_THREAD_OPTION_STDIO,
-                                                           ZUV_OSAPI_THREAD_STACK_SIZE_DEFAULT, nullptr, routine, self);
+        self->thread_ = ZUVOsapiThreadFactory_createThread(
+            self->factory_, kThreadName, ZUV_OSAPI_THREAD_PRIORITY_DEFAULT, ZUV_OSAPI_THREAD_OPTION_STDIO,
+            ZUV_OSAPI_THREAD_STACK_SIZE_DEFAULT, nullptr, routine, self);
     }
     if (self->thread_ == nullptr) {
         if (self->ownedFactory_ != nullptr) ZUVOsapiThreadFactory_delete(self->ownedFactory_);
@@ -430,8 +432,8 @@ void ListenerEngine::tellThreadListener(int which) const {
 void ListenerEngine::run() {
     threadId_.store(ZUVOsapiThread_getCurrentThreadID());
     tellThreadListener(0);
-    REDAWorker *worker = workerFactory_ != nullptr ? REDAWorkerFactory_createWorker(workerFactory_, kThreadName)
-                                                   : nullptr;
+    REDAWorker *worker =
+        workerFactory_ != nullptr ? REDAWorkerFactory_createWorker(workerFactory_, kThreadName) : nullptr;
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stopping_) {
         if (!deadlineWatch_.empty() && earliestDeadline() <= DeadlineTracker::clockNs()) {

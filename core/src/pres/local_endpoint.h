@@ -31,8 +31,7 @@ struct StatusNotifier {
 class DeadlineTracker {
 public:
     static int64_t clockNs() {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
     }
     bool active() const { return periodNs_.load(std::memory_order_relaxed) != INT64_MAX; }
@@ -66,8 +65,7 @@ class LocalEndpoint {
 public:
     enum class Kind { kWriter, kReader };
 
-    LocalEndpoint(Kind kind, const PRESGuid &guid, const EndpointDescriptor &descriptor,
-                  PRESStatusCondition *condition)
+    LocalEndpoint(Kind kind, const PRESGuid &guid, const EndpointDescriptor &descriptor, PRESStatusCondition *condition)
         : kind_(kind), guid_(guid), descriptor_(descriptor), condition_(condition) {
         initializeStatuses();
     }

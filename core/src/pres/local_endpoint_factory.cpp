@@ -21,9 +21,7 @@ LocalEndpoint *PsEndpoint::engine() const {
 
 namespace {
 
-bool isXcdr2(const PRESDataRepresentationQosPolicy &r) {
-    return r.length > 0 && r.value[0] == kXcdr2Representation;
-}
+bool isXcdr2(const PRESDataRepresentationQosPolicy &r) { return r.length > 0 && r.value[0] == kXcdr2Representation; }
 
 template <typename Property>
 EndpointDescriptor descriptorOf(const Property &p, const PRESTopic *topic, const PRESGroup *group,

@@ -107,8 +107,8 @@ void LocalReader::endCoherentSet(const PRESGuid &writer, int64_t set) {
 void LocalReader::releaseEndedCoherentSets(const PRESGuid &writer, int64_t open) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (held_.empty()) return;
-    releaseHeld([&](const HeldSample &h) { return h.sample->coherentSet != open && h.writer.guid == writer; },
-                true, false);
+    releaseHeld([&](const HeldSample &h) { return h.sample->coherentSet != open && h.writer.guid == writer; }, true,
+                false);
     publishCacheChanges();
 }
 
@@ -124,9 +124,8 @@ void LocalReader::setCacheWatcher(const CacheWatcher &watcher) {
     if (watcher_.changed != nullptr) watcher_.changed(watcher_.context, cache_);
 }
 
-LocalReader::Delivered LocalReader::deliver(SerializedSample *sample, const WriterInfo &writer,
-                                            const ZUVNtpTime &now, bool reserved, bool reliableDelivery,
-                                            const ZUVNtpTime &maxBlockingTime) {
+LocalReader::Delivered LocalReader::deliver(SerializedSample *sample, const WriterInfo &writer, const ZUVNtpTime &now,
+                                            bool reserved, bool reliableDelivery, const ZUVNtpTime &maxBlockingTime) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (reserved) cache_.unreserve(sample->keyHash);
     if (closed_) return Delivered::kDropped;
@@ -443,7 +442,8 @@ bool LocalReader::hasQueue(const PRESGuid &writer) {
 
 int LocalReader::removeQueue(const PRESGuid &writer) {
     std::lock_guard<std::mutex> queuesLock(queuesMutex_);
-    auto it = std::find_if(queues_.begin(), queues_.end(), [&writer](const Queue &q) { return q.writer.guid == writer; });
+    auto it =
+        std::find_if(queues_.begin(), queues_.end(), [&writer](const Queue &q) { return q.writer.guid == writer; });
     if (it == queues_.end()) return ZUV_RESULT_PRECONDITION_NOT_MET;
     queues_.erase(it);
     std::lock_guard<std::mutex> lock(mutex_);
@@ -462,7 +462,8 @@ void LocalReader::removeAllQueues() {
 
 int LocalReader::addToQueue(const PRESGuid &writer, const QueuedSample &in) {
     std::lock_guard<std::mutex> queuesLock(queuesMutex_);
-    auto q = std::find_if(queues_.begin(), queues_.end(), [&writer](const Queue &x) { return x.writer.guid == writer; });
+    auto q =
+        std::find_if(queues_.begin(), queues_.end(), [&writer](const Queue &x) { return x.writer.guid == writer; });
     if (q == queues_.end()) return ZUV_RESULT_PRECONDITION_NOT_MET;
     if (in.kind == kSampleData && in.data == nullptr) return ZUV_RESULT_BAD_PARAMETER;
     if (queuePool_ == nullptr) {
@@ -497,11 +498,9 @@ int LocalReader::addToQueue(const PRESGuid &writer, const QueuedSample &in) {
     sample->relatedSourceGuid = in.relatedSourceGuid;
     sample->relatedReaderGuid = in.relatedReaderGuid;
     switch (deliver(sample, q->writer, at, false, false, kTimeZero)) {
-    case Delivered::kRejected:
-    case Delivered::kTimedOut:
-        return ZUV_RESULT_OUT_OF_RESOURCES;
-    default:
-        return ZUV_RESULT_OK;
+        case Delivered::kRejected:
+        case Delivered::kTimedOut: return ZUV_RESULT_OUT_OF_RESOURCES;
+        default: return ZUV_RESULT_OK;
     }
 }
 

@@ -98,8 +98,8 @@ public:
     // stores it in the cache as that writer's samples.
     struct QueuedSample {
         SampleKind kind = kSampleData;
-        const void *data = nullptr;  // the sample (data); null for a dispose or unregister
-        KeyHash key{};               // the instance when there is no sample
+        const void *data = nullptr;                  // the sample (data); null for a dispose or unregister
+        KeyHash key{};                               // the instance when there is no sample
         ZUVNtpTime sourceTimestamp = kTimeInfinite;  // infinite: now
         uint32_t flag = 0;
         PRESGuid sourceGuid{};

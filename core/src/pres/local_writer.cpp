@@ -77,8 +77,8 @@ SerializedSample *LocalWriter::serialize(const void *data, bool keyForm, uint32_
     if (s == nullptr) return nullptr;
     if (run(s, s->capacity - extra)) return s;
     // Did not fit (or failed): the exact size tells which.
-    const uint32_t size = keyForm ? type_.serializedKeySize(type_.context, data)
-                                  : type_.serializedSize(type_.context, data);
+    const uint32_t size =
+        keyForm ? type_.serializedKeySize(type_.context, data) : type_.serializedSize(type_.context, data);
     if (size == 0 || size <= s->capacity - extra) {
         s->release();
         return nullptr;
@@ -217,8 +217,7 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
     } else {
         sample->identity = {guid_, toSequenceNumber(sn)};
     }
-    sample->setSourceTimestamp(params != nullptr && params->sourceTimestamp != nullptr ? *params->sourceTimestamp
-                                                                                        : at);
+    sample->setSourceTimestamp(params != nullptr && params->sourceTimestamp != nullptr ? *params->sourceTimestamp : at);
     sample->expiry = addTime(sample->sourceTimestamp, config_.lifespan);
     if (params != nullptr) {
         if (params->hasRelatedIdentity) sample->relatedIdentity = params->relatedIdentity;
@@ -361,15 +360,15 @@ int LocalWriter::getKey(void *keyHolder, const PRESInstanceHandle &handle) {
     if (instance == nullptr) return ZUV_RESULT_BAD_PARAMETER;
     const SerializedSample *k = instance->keySample;
     if (k == nullptr) return ZUV_RESULT_OK;  // unkeyed: no key members
-    return type_.deserializeKey(type_.context, keyHolder, k->data(), k->size, true) ? ZUV_RESULT_OK
-                                                                                   : ZUV_RESULT_ERROR;
+    return type_.deserializeKey(type_.context, keyHolder, k->data(), k->size, true) ? ZUV_RESULT_OK : ZUV_RESULT_ERROR;
 }
 
 void LocalWriter::unregisterAll() {
     std::vector<PRESInstanceHandle> handles;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        history_.forEachRegistered([&](WriterHistory::Instance *i) { handles.push_back(handleOf(i->key, config_.handleKind)); });
+        history_.forEachRegistered(
+            [&](WriterHistory::Instance *i) { handles.push_back(handleOf(i->key, config_.handleKind)); });
     }
     for (const PRESInstanceHandle &h : handles) {
         PRESWriteParams params = PRES_WRITE_PARAMS_DEFAULT;
@@ -689,7 +688,8 @@ void LocalWriter::getProtocolStatus(PRESDataWriterProtocolStatus *status, bool r
         s.firstAvailableSampleSequenceNumber = toSequenceNumber(first);
         s.lastAvailableSampleSequenceNumber = toSequenceNumber(last);
     }
-    if (acknowledged_ < sequenceNumber_) s.firstUnacknowledgedSampleSequenceNumber = toSequenceNumber(acknowledged_ + 1);
+    if (acknowledged_ < sequenceNumber_)
+        s.firstUnacknowledgedSampleSequenceNumber = toSequenceNumber(acknowledged_ + 1);
     s.firstAvailableSampleVirtualSequenceNumber = s.firstAvailableSampleSequenceNumber;
     s.lastAvailableSampleVirtualSequenceNumber = s.lastAvailableSampleSequenceNumber;
     s.firstUnacknowledgedSampleVirtualSequenceNumber = s.firstUnacknowledgedSampleSequenceNumber;

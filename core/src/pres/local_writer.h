@@ -55,7 +55,7 @@ struct WriterEvent {
     PRESSampleIdentity identity{};      // the sample acknowledged
     std::vector<uint8_t> cookie;        // of the sample removed or acknowledged
     bool validResponse = false;
-    std::vector<uint8_t> response;      // the reader's answer
+    std::vector<uint8_t> response;  // the reader's answer
 };
 
 struct FlowQueue;

@@ -91,8 +91,8 @@ MatchResult matchEndpoints(const EndpointDescriptor &writer, const EndpointDescr
         return r;
     }
     if (writer.typeName != reader.typeName &&
-        !(reader.allowTypeCoercion && types.assignable != nullptr && writer.type != nullptr &&
-          reader.type != nullptr && types.assignable(types.context, writer.type, reader.type))) {
+        !(reader.allowTypeCoercion && types.assignable != nullptr && writer.type != nullptr && reader.type != nullptr &&
+          types.assignable(types.context, writer.type, reader.type))) {
         r.outcome = MatchOutcome::kDifferentType;
         return r;
     }

@@ -15,12 +15,7 @@ namespace zuv::pres {
 
 // Data representations (the first a writer lists is the one it offers; a
 // reader accepts any it lists; none listed means XCDR).
-enum : int16_t {
-    kAutoRepresentation = -1,
-    kXcdrRepresentation = 0,
-    kXmlRepresentation = 1,
-    kXcdr2Representation = 2
-};
+enum : int16_t { kAutoRepresentation = -1, kXcdrRepresentation = 0, kXmlRepresentation = 1, kXcdr2Representation = 2 };
 
 // The request/offer policies of an endpoint, in the core's numbering.
 struct EndpointQos {
@@ -46,8 +41,8 @@ struct TypeMatcher {
 struct EndpointDescriptor {
     std::string topicName;
     std::string typeName;
-    const void *type = nullptr;        // for the type matcher
-    bool allowTypeCoercion = false;    // reader: accept assignable types
+    const void *type = nullptr;           // for the type matcher
+    bool allowTypeCoercion = false;       // reader: accept assignable types
     std::vector<std::string> partitions;  // empty: the default partition
     EndpointQos qos;
     PRESGuid participantGuid{};

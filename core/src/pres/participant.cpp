@@ -67,9 +67,8 @@ bool allocateUserObject(PRESParticipant *self, int32_t size, int32_t alignment, 
         return false;
     }
     void *raw = nullptr;
-    if (!ZUVOsapiHeap_reallocateMemoryInternal(&raw, static_cast<size_t>(size) + align, -1, 0, 0,
-                                               "PRESParticipant_new", ZUV_OSAPI_HEAP_KIND_MEMORY,
-                                               "PRESParticipantUserObject")) {
+    if (!ZUVOsapiHeap_reallocateMemoryInternal(&raw, static_cast<size_t>(size) + align, -1, 0, 0, "PRESParticipant_new",
+                                               ZUV_OSAPI_HEAP_KIND_MEMORY, "PRESParticipantUserObject")) {
         return false;
     }
     const uintptr_t address = reinterpret_cast<uintptr_t>(raw);
@@ -126,10 +125,9 @@ extern "C" {
 
 PRESParticipant *PRESParticipant_new(int *failReason, const PRESGuid *guidPrefix, int32_t domainId,
                                      ZUVNetioConfigurator *netio, REDAWorkerFactory *workerFactory,
-                                     ZUVEventActiveDatabase *database, ZUVClock *internalClock,
-                                     ZUVClock *externalClock, REDAExclusiveArea *tableArea,
-                                     REDAExclusiveArea *recordArea, REDAExclusiveArea *remoteArea,
-                                     const PRESListenerPair *threadListener,
+                                     ZUVEventActiveDatabase *database, ZUVClock *internalClock, ZUVClock *externalClock,
+                                     REDAExclusiveArea *tableArea, REDAExclusiveArea *recordArea,
+                                     REDAExclusiveArea *remoteArea, const PRESListenerPair *threadListener,
                                      const PRESListenerPair *entityFinalizeListener,
                                      const PRESParticipantProperty *property, const void *listener, uint32_t mask,
                                      void *securityState, ZUVOsapiThreadFactory *eventThreadFactory,
@@ -255,8 +253,7 @@ int PRESParticipant_delete(PRESParticipant *self, int *, REDAWorker *worker) {
 }
 
 int PRESParticipant_enable(PRESParticipant *self, int *failReason, void *argument,
-                           const PRESLocatorQosPolicy *defaultUnicast,
-                           const PRESLocatorQosPolicy *metatrafficUnicast,
+                           const PRESLocatorQosPolicy *defaultUnicast, const PRESLocatorQosPolicy *metatrafficUnicast,
                            const PRESLocatorQosPolicy *metatrafficMulticast, const PRESTransportInfoSeq *transportInfo,
                            REDAWorker *) {
     if (self == nullptr) {
@@ -443,7 +440,9 @@ uint32_t PRESParticipant_getStatusChanges(const PRESParticipant *self) {
                : 0;
 }
 
-void *PRESParticipant_getUserObject(const PRESParticipant *self) { return self != nullptr ? self->userObject : nullptr; }
+void *PRESParticipant_getUserObject(const PRESParticipant *self) {
+    return self != nullptr ? self->userObject : nullptr;
+}
 
 PRESParticipant *PRESParticipant_fromUserObject(const void *userObject) {
     if (userObject == nullptr) {
@@ -671,11 +670,10 @@ int PRESParticipant_ignoreRemoteParticipant(PRESParticipant *self, int *failReas
             setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
             return 0;
         }
-        self->remotes.erase(std::remove_if(self->remotes.begin(), self->remotes.end(),
-                                           [&](const zuv::pres::RemoteParticipant &r) {
-                                               return prefixOf(r.guid) == prefixOf(*guid);
-                                           }),
-                            self->remotes.end());
+        self->remotes.erase(
+            std::remove_if(self->remotes.begin(), self->remotes.end(),
+                           [&](const zuv::pres::RemoteParticipant &r) { return prefixOf(r.guid) == prefixOf(*guid); }),
+            self->remotes.end());
     }
     // Its endpoints no longer match ours.
     if (!zuv::pres::ignoreParticipant(self->guid, *guid)) {
@@ -748,8 +746,7 @@ int PRESParticipant_setChannelHandler(PRESParticipant *self, const char *channel
 }
 
 int PRESParticipant_dispatchBuiltinChannelSample(PRESParticipant *self, int *failReason, const char *channel,
-                                                 int32_t id, const void *sample, const void *info,
-                                                 REDAWorker *worker) {
+                                                 int32_t id, const void *sample, const void *info, REDAWorker *worker) {
     if (self == nullptr || channel == nullptr) {
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
         return 0;

@@ -126,8 +126,8 @@ struct PRESParticipant {
     PRESPsService *service = nullptr;
     DISCPluginManager *discovery = nullptr;
     zuv::pres::FlowControllerTable *flowControllers = nullptr;  // its own lock
-    zuv::pres::PsEntities *psEntities = nullptr;  // types, topics, groups (pres/ps_entities.h)
-    std::mutex listenerEngineMutex;                // starting and stopping it
+    zuv::pres::PsEntities *psEntities = nullptr;                // types, topics, groups (pres/ps_entities.h)
+    std::mutex listenerEngineMutex;                             // starting and stopping it
     std::atomic<zuv::pres::ListenerEngine *> listenerEngine{nullptr};
 };
 

@@ -32,8 +32,8 @@ bool PropertyStore::assign(const PRESParticipantProperty &src) {
         if (src.property.element != nullptr) {
             for (uint32_t i = 0; i < src.property.length; ++i) {
                 const PRESProperty &p = src.property.element[i];
-                next.properties.push_back({p.name != nullptr ? p.name : "", p.value != nullptr ? p.value : "",
-                                           p.propagate});
+                next.properties.push_back(
+                    {p.name != nullptr ? p.name : "", p.value != nullptr ? p.value : "", p.propagate});
             }
         }
         next.hasName = src.entityName.name != nullptr;
@@ -41,8 +41,8 @@ bool PropertyStore::assign(const PRESParticipantProperty &src) {
         next.hasRoleName = src.entityName.roleName != nullptr;
         next.roleName = next.hasRoleName ? src.entityName.roleName : "";
         if (src.partition.name != nullptr) {
-            next.partition.assign(src.partition.name, std::min<size_t>(src.partition.length,
-                                                                        std::strlen(src.partition.name)));
+            next.partition.assign(src.partition.name,
+                                  std::min<size_t>(src.partition.length, std::strlen(src.partition.name)));
         }
         next.hasDomainTag = src.domainTag != nullptr;
         next.domainTag = next.hasDomainTag ? src.domainTag : "";

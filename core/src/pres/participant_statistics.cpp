@@ -153,8 +153,8 @@ int32_t PRESParticipant_getTypeObjectCount(PRESParticipant *self, REDAWorker *) 
     return count;
 }
 
-int PRESParticipant_updateRemoteEndpointUnicastLocatorsWithCursor(PRESParticipant *self, int *failReason,
-                                                                  void *cursor, REDAWorker *) {
+int PRESParticipant_updateRemoteEndpointUnicastLocatorsWithCursor(PRESParticipant *self, int *failReason, void *cursor,
+                                                                  REDAWorker *) {
     auto *snapshot = static_cast<std::pair<std::vector<PRESRemoteParticipantInfo>, size_t> *>(cursor);
     if (self == nullptr || snapshot == nullptr || snapshot->second == 0) {
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);

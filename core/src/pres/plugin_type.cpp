@@ -74,8 +74,7 @@ TypePluginEndpoint::~TypePluginEndpoint() {
     if (endpointData_ != nullptr) plugin_.onEndpointDetached(endpointData_);
 }
 
-bool TypePluginEndpoint::serialize(void *ctx, const void *sample, uint8_t *buffer, uint32_t capacity,
-                                   uint32_t *size) {
+bool TypePluginEndpoint::serialize(void *ctx, const void *sample, uint8_t *buffer, uint32_t capacity, uint32_t *size) {
     auto *self = static_cast<TypePluginEndpoint *>(ctx);
     ZUVCdrStream s;
     ZUVCdrStream_init(&s, reinterpret_cast<char *>(buffer), capacity);
@@ -91,8 +90,7 @@ bool TypePluginEndpoint::serialize(void *ctx, const void *sample, uint8_t *buffe
 uint32_t TypePluginEndpoint::serializedSize(void *ctx, const void *sample) {
     auto *self = static_cast<TypePluginEndpoint *>(ctx);
     std::lock_guard<std::mutex> lock(self->mutex_);
-    return self->plugin_.getSerializedSampleSize(self->endpointData_, ZUV_TRUE, self->info_.encapsulationId, 0,
-                                                 sample);
+    return self->plugin_.getSerializedSampleSize(self->endpointData_, ZUV_TRUE, self->info_.encapsulationId, 0, sample);
 }
 
 bool TypePluginEndpoint::serializeKey(void *ctx, const void *sample, uint8_t *buffer, uint32_t capacity,
@@ -103,11 +101,10 @@ bool TypePluginEndpoint::serializeKey(void *ctx, const void *sample, uint8_t *bu
     std::lock_guard<std::mutex> lock(self->mutex_);
     const PRESTypePlugin &p = self->plugin_;
     // A type without key operations has an empty key form: the header.
-    const bool ok = p.serializeKey != nullptr
-                        ? p.serializeKey(self->endpointData_, sample, &s, ZUV_TRUE, self->info_.encapsulationId,
-                                         ZUV_TRUE, nullptr)
-                        : p.serialize(self->endpointData_, sample, &s, ZUV_TRUE, self->info_.encapsulationId,
-                                      ZUV_FALSE, nullptr);
+    const bool ok =
+        p.serializeKey != nullptr
+            ? p.serializeKey(self->endpointData_, sample, &s, ZUV_TRUE, self->info_.encapsulationId, ZUV_TRUE, nullptr)
+            : p.serialize(self->endpointData_, sample, &s, ZUV_TRUE, self->info_.encapsulationId, ZUV_FALSE, nullptr);
     if (!ok) return false;
     *size = ZUVCdrStream_getCurrentPositionOffset(&s);
     return true;
@@ -158,8 +155,7 @@ bool TypePluginEndpoint::deserialize(void *ctx, void *sample, const uint8_t *dat
     return self->deserializeInto(sample, data, size);
 }
 
-bool TypePluginEndpoint::deserializeKey(void *ctx, void *keyHolder, const uint8_t *data, uint32_t size,
-                                        bool keyOnly) {
+bool TypePluginEndpoint::deserializeKey(void *ctx, void *keyHolder, const uint8_t *data, uint32_t size, bool keyOnly) {
     auto *self = static_cast<TypePluginEndpoint *>(ctx);
     const PRESTypePlugin &p = self->plugin_;
     std::lock_guard<std::mutex> lock(self->mutex_);

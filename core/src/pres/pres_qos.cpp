@@ -7,13 +7,12 @@
 
 namespace {
 
-const char *const kJournalNames[] = {
-    "DELETE_PERSISTENT_JOURNAL", "TRUNCATE_PERSISTENT_JOURNAL", "PERSIST_PERSISTENT_JOURNAL",
-    "MEMORY_PERSISTENT_JOURNAL", "WAL_PERSISTENT_JOURNAL",      "OFF_PERSISTENT_JOURNAL"};
+const char *const kJournalNames[] = {"DELETE_PERSISTENT_JOURNAL",  "TRUNCATE_PERSISTENT_JOURNAL",
+                                     "PERSIST_PERSISTENT_JOURNAL", "MEMORY_PERSISTENT_JOURNAL",
+                                     "WAL_PERSISTENT_JOURNAL",     "OFF_PERSISTENT_JOURNAL"};
 
-const char *const kSynchronizationNames[] = {"NORMAL_PERSISTENT_SYNCHRONIZATION",
-                                              "FULL_PERSISTENT_SYNCHRONIZATION",
-                                              "OFF_PERSISTENT_SYNCHRONIZATION"};
+const char *const kSynchronizationNames[] = {"NORMAL_PERSISTENT_SYNCHRONIZATION", "FULL_PERSISTENT_SYNCHRONIZATION",
+                                             "OFF_PERSISTENT_SYNCHRONIZATION"};
 
 template <size_t N>
 const char *clampedName(const char *const (&names)[N], int32_t kind) {
@@ -34,13 +33,9 @@ void freeOwned(char **s) {
 
 extern "C" {
 
-const char *PRESPersistentJournalKind_toStr(int32_t kind) {
-    return clampedName(kJournalNames, kind);
-}
+const char *PRESPersistentJournalKind_toStr(int32_t kind) { return clampedName(kJournalNames, kind); }
 
-const char *PRESPersistentSynchronizationKind_toStr(int32_t kind) {
-    return clampedName(kSynchronizationNames, kind);
-}
+const char *PRESPersistentSynchronizationKind_toStr(int32_t kind) { return clampedName(kSynchronizationNames, kind); }
 
 void PRESDurabilityQosPolicy_finalize(struct PRESDurabilityQosPolicy *self) {
     if (self == nullptr) {

@@ -11,9 +11,8 @@ extern "C" {
 // ---- Prefixes checked per entity kind -----------------------------------------
 
 const char *const PROPERTY_VALID_PROPERTY_PREFIXES_DOMAINPARTICIPANT[] = {
-    "dds.participant.",  "dds.domain_participant.", "dds.transport.",  "dds.discovery.",
-    "dds.clock.",        "dds.builtin_type.",       "dds.flow_controller.", "com.zuv.serv.",
-    "zuv.monitor.",      ""};
+    "dds.participant.",  "dds.domain_participant.", "dds.transport.", "dds.discovery.", "dds.clock.",
+    "dds.builtin_type.", "dds.flow_controller.",    "com.zuv.serv.",  "zuv.monitor.",   ""};
 
 const char *const PROPERTY_VALID_PROPERTY_PREFIXES_DATAWRITER[] = {"dds.data_writer.", ""};
 
@@ -90,8 +89,7 @@ const char *const PROPERTY_VALID_PUBLIC_PROPERTIES_DOMAINPARTICIPANT[] = {
 
 const char *const PROPERTY_VALID_PRIVATE_PROPERTIES_DOMAINPARTICIPANT[] = {
     "dds.participant.trust_plugins.key_revision_max_history_depth.test",
-    "dds.domain_participant.test.expiration_time_for_purging_no_writers_instances.sec",
-    ""};
+    "dds.domain_participant.test.expiration_time_for_purging_no_writers_instances.sec", ""};
 
 // ---- Data writer and data reader ----------------------------------------------------
 
@@ -126,30 +124,29 @@ namespace {
 // Every loaded plug-in names its library and create function.
 #define LOADER_SUFFIXES "library", "create_function", "create_function_ptr"
 
-#define PARENT_SUFFIXES                                                                                          \
-    "parent.classid", "parent.address_bit_count", "parent.properties_bitmap",                                    \
-        "parent.gather_send_buffer_count_max", "parent.message_size_max", "parent.allow_interfaces",            \
-        "parent.allow_interfaces_list", "parent.deny_interfaces", "parent.deny_interfaces_list",                \
-        "parent.allow_multicast_interfaces", "parent.allow_multicast_interfaces_list",                          \
-        "parent.deny_multicast_interfaces", "parent.deny_multicast_interfaces_list", "parent.thread_name_prefix", \
-        "parent.max_interface_count"
+#define PARENT_SUFFIXES                                                                                              \
+    "parent.classid", "parent.address_bit_count", "parent.properties_bitmap", "parent.gather_send_buffer_count_max", \
+        "parent.message_size_max", "parent.allow_interfaces", "parent.allow_interfaces_list",                        \
+        "parent.deny_interfaces", "parent.deny_interfaces_list", "parent.allow_multicast_interfaces",                \
+        "parent.allow_multicast_interfaces_list", "parent.deny_multicast_interfaces",                                \
+        "parent.deny_multicast_interfaces_list", "parent.thread_name_prefix", "parent.max_interface_count"
 
-#define UDP_SUFFIXES                                                                                              \
-    "send_socket_buffer_size", "recv_socket_buffer_size", "unicast_enabled", "multicast_enabled", "multicast_ttl", \
-        "multicast_loopback_disabled", "ignore_loopback_interface", "ignore_nonup_interfaces",                    \
-        "ignore_nonrunning_interfaces", "no_zero_copy", "send_blocking", "enable_v4mapped", "use_checksum",       \
-        "transport_priority_mask", "transport_priority_mapping_low", "transport_priority_mapping_high",           \
-        "send_ping", "force_interface_poll_detection", "interface_poll_period",                                   \
-        "reuse_multicast_receive_resource", "protocol_overhead_max", "disable_interface_tracking",                \
-        "join_multicast_group_timeout", "gather_detailed_statistics"
+#define UDP_SUFFIXES                                                                                                 \
+    "send_socket_buffer_size", "recv_socket_buffer_size", "unicast_enabled", "multicast_enabled", "multicast_ttl",   \
+        "multicast_loopback_disabled", "ignore_loopback_interface", "ignore_nonup_interfaces",                       \
+        "ignore_nonrunning_interfaces", "no_zero_copy", "send_blocking", "enable_v4mapped", "use_checksum",          \
+        "transport_priority_mask", "transport_priority_mapping_low", "transport_priority_mapping_high", "send_ping", \
+        "force_interface_poll_detection", "interface_poll_period", "reuse_multicast_receive_resource",               \
+        "protocol_overhead_max", "disable_interface_tracking", "join_multicast_group_timeout",                       \
+        "gather_detailed_statistics"
 
-#define SHMEM_SUFFIXES                                                                                     \
-    "received_message_count_max", "receive_buffer_size", "segmentKeyOffset", "segmentKeyFactor",              \
-        "semaphoreKeyOffset", "semaphoreKeyFactor", "mutexKeyOffset", "mutexKeyFactor", "enable_udp_debugging", \
-        "udp_debugging_address", "udp_debugging_port", "maxAllowedWriterDurationMillisec", "host_id"
+#define SHMEM_SUFFIXES                                                                                                 \
+    "received_message_count_max", "receive_buffer_size", "segmentKeyOffset", "segmentKeyFactor", "semaphoreKeyOffset", \
+        "semaphoreKeyFactor", "mutexKeyOffset", "mutexKeyFactor", "enable_udp_debugging", "udp_debugging_address",     \
+        "udp_debugging_port", "maxAllowedWriterDurationMillisec", "host_id"
 
 // Keys the participant adds itself when it sets a transport up.
-#define SETUP_SUFFIXES                                                                                          \
+#define SETUP_SUFFIXES \
     "parent.domain_participant_ptr", "thread_name_prefix", "participant_guid_prefix", "property_validation_action"
 
 const char *const kUdpPublic[] = {PARENT_SUFFIXES, UDP_SUFFIXES};
@@ -182,9 +179,17 @@ const char *const kLoaderOnly[] = {LOADER_SUFFIXES};
 const char *const kSecurityPublic[] = {"library", "create_function", "create_function_ptr"};
 const char *const kDiscoveryPublic[] = {"participant_liveliness_lease_duration", "participant_announcement_period",
                                         "initial_peers", "verbosity"};
-const char *const kWriterHistoryPublic[] = {"dsn",          "user",         "password",        "in_memory_state",
-                                            "library",      "create_function", "odbc_library", "shared",
-                                            "instance_cache_max_size", "sample_cache_max_size", "restore"};
+const char *const kWriterHistoryPublic[] = {"dsn",
+                                            "user",
+                                            "password",
+                                            "in_memory_state",
+                                            "library",
+                                            "create_function",
+                                            "odbc_library",
+                                            "shared",
+                                            "instance_cache_max_size",
+                                            "sample_cache_max_size",
+                                            "restore"};
 const char *const kFlowControllerPublic[] = {"scheduling_policy",
                                              "token_bucket.max_tokens",
                                              "token_bucket.tokens_added_per_period",
@@ -198,8 +203,9 @@ const char *const kNone[] = {""};
 }  // namespace
 
 #define ROW(kind, ident, create, priv, pub) \
-    {kind, ident, create, priv, COUNT_OF(priv), pub, COUNT_OF(pub)}
-#define ROW_NO_PRIVATE(kind, ident, create, pub) {kind, ident, create, kNone, 0, pub, COUNT_OF(pub)}
+    { kind, ident, create, priv, COUNT_OF(priv), pub, COUNT_OF(pub) }
+#define ROW_NO_PRIVATE(kind, ident, create, pub) \
+    { kind, ident, create, kNone, 0, pub, COUNT_OF(pub) }
 
 const struct PROPERTY_PluginValidProperties PROPERTY_VALID_PLUGIN_PROPERTIES[PROPERTY_VALID_PLUGIN_PROPERTIES_COUNT] = {
     ROW("UDPV4", "UDPv4.builtin", "QOLV_Transport_UDPv4_create", kUdpPrivate, kUdpPublic),
@@ -280,8 +286,8 @@ const char *const PROPERTY_PLUGIN_VALID_PUBLIC_PROPERTIES_UDPV4[] = {PARENT_SUFF
 const char *const PROPERTY_PLUGIN_VALID_PRIVATE_PROPERTIES_UDPV4[] = {SETUP_SUFFIXES, "prefix", ""};
 const char *const PROPERTY_PLUGIN_VALID_PUBLIC_PROPERTIES_UDPV4_WAN[] = {
     PARENT_SUFFIXES, UDP_SUFFIXES, "public_address", "comm_ports", "port_offset", "binding_ping_period", ""};
-const char *const PROPERTY_PLUGIN_VALID_PRIVATE_PROPERTIES_UDPV4_WAN[] = {SETUP_SUFFIXES, "prefix",
-                                                                          "wan_listener_ptr", ""};
+const char *const PROPERTY_PLUGIN_VALID_PRIVATE_PROPERTIES_UDPV4_WAN[] = {SETUP_SUFFIXES, "prefix", "wan_listener_ptr",
+                                                                          ""};
 const char *const PROPERTY_PLUGIN_VALID_PUBLIC_PROPERTIES_UDPV6[] = {PARENT_SUFFIXES, UDP_SUFFIXES, ""};
 const char *const PROPERTY_PLUGIN_VALID_PRIVATE_PROPERTIES_UDPV6[] = {SETUP_SUFFIXES, "prefix", ""};
 

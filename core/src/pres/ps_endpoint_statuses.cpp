@@ -95,8 +95,8 @@ int PRESPsWriter_setLivelinessLostStatus(PRESPsWriter *self, int *failReason, co
     return 1;
 }
 
-int PRESPsWriter_getOfferedDeadlineMissedStatus(PRESPsWriter *self, PRESOfferedDeadlineMissedStatus *status,
-                                                int reset, REDAWorker *) {
+int PRESPsWriter_getOfferedDeadlineMissedStatus(PRESPsWriter *self, PRESOfferedDeadlineMissedStatus *status, int reset,
+                                                REDAWorker *) {
     if (self == nullptr || status == nullptr) return 0;
     self->local->getDeadlineMissed(status, reset != 0);
     return 1;
@@ -143,8 +143,7 @@ int PRESPsWriter_getDataWriterCacheStatus(PRESPsWriter *self, PRESDataWriterCach
     return 1;
 }
 
-int PRESPsWriter_setDataWriterCacheStatus(PRESPsWriter *self, const PRESDataWriterCacheStatus *status,
-                                          REDAWorker *) {
+int PRESPsWriter_setDataWriterCacheStatus(PRESPsWriter *self, const PRESDataWriterCacheStatus *status, REDAWorker *) {
     if (self == nullptr || status == nullptr) return 0;
     self->local->setCacheStatus(*status);
     return 1;
@@ -164,9 +163,9 @@ int PRESPsWriter_setDataWriterProtocolStatus(PRESPsWriter *self, const PRESDataW
     return 1;
 }
 
-int PRESPsWriter_getMatchedSubscriptionDataWriterProtocolStatus(
-    PRESPsWriter *self, PRESMatchedSubscriptionDataWriterProtocolStatus *status, const PRESGuid *readerGuid,
-    int reset, REDAWorker *) {
+int PRESPsWriter_getMatchedSubscriptionDataWriterProtocolStatus(PRESPsWriter *self,
+                                                                PRESMatchedSubscriptionDataWriterProtocolStatus *status,
+                                                                const PRESGuid *readerGuid, int reset, REDAWorker *) {
     if (self == nullptr || status == nullptr || readerGuid == nullptr) return 0;
     if (!self->local->isMatchedWith(*readerGuid)) return 0;
     std::lock_guard<std::mutex> lock(self->plantedMutex);
@@ -265,8 +264,7 @@ int PRESPsWriter_callListener(PRESPsWriter *self, int *failReason, uint32_t mask
 
 // ---- Reader statuses --------------------------------------------------------------------
 
-int PRESPsReader_setDataReaderCacheStatus(PRESPsReader *self, const PRESDataReaderCacheStatus *status,
-                                          REDAWorker *) {
+int PRESPsReader_setDataReaderCacheStatus(PRESPsReader *self, const PRESDataReaderCacheStatus *status, REDAWorker *) {
     if (self == nullptr || status == nullptr) return 0;
     self->local->setCacheStatus(*status);
     return 1;

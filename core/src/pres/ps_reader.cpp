@@ -72,8 +72,7 @@ int access(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
     return 1;
 }
 
-ReadRequest masks(bool take, int32_t maxSamples, uint32_t sampleStates, uint32_t viewStates,
-                  uint32_t instanceStates) {
+ReadRequest masks(bool take, int32_t maxSamples, uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates) {
     ReadRequest r;
     r.take = take;
     r.maxSamples = maxSamples < 0 ? kUnlimited : maxSamples;
@@ -83,9 +82,9 @@ ReadRequest masks(bool take, int32_t maxSamples, uint32_t sampleStates, uint32_t
     return r;
 }
 
-int readOrTake(bool take, PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
-               PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples, uint32_t sampleStates,
-               uint32_t viewStates, uint32_t instanceStates, int lend) {
+int readOrTake(bool take, PRESPsReader *self, int *failReason, void ***samples, int32_t *count, PRESSampleInfo ***infos,
+               int32_t *infoCount, int32_t maxSamples, uint32_t sampleStates, uint32_t viewStates,
+               uint32_t instanceStates, int lend) {
     ReadRequest r = masks(take, maxSamples, sampleStates, viewStates, instanceStates);
     return access(self, failReason, samples, count, infos, infoCount, r, lend);
 }
@@ -174,9 +173,7 @@ uint32_t PRESPsReader_getStatusChange(const PRESPsReader *self, REDAWorker *) {
     return self != nullptr ? self->local->statusChanges() : 0;
 }
 
-uint32_t PRESPsReader_getInstanceHandleKind(const PRESPsReader *self) {
-    return self != nullptr ? self->handleKind : 0;
-}
+uint32_t PRESPsReader_getInstanceHandleKind(const PRESPsReader *self) { return self != nullptr ? self->handleKind : 0; }
 
 int PRESPsReader_getProperty(const PRESPsReader *self, PRESPsReaderProperty *property, REDAWorker *) {
     if (self == nullptr || property == nullptr) return 0;
@@ -194,15 +191,15 @@ PRESTypePluginEndpointData PRESPsReader_getEndpointData(const PRESPsReader *self
 int PRESPsReader_read(PRESPsReader *self, int *failReason, void ***samples, int32_t *count, PRESSampleInfo ***infos,
                       int32_t *infoCount, int32_t maxSamples, uint32_t sampleStates, uint32_t viewStates,
                       uint32_t instanceStates, int lend, REDAWorker *) {
-    return readOrTake(false, self, failReason, samples, count, infos, infoCount, maxSamples, sampleStates,
-                      viewStates, instanceStates, lend);
+    return readOrTake(false, self, failReason, samples, count, infos, infoCount, maxSamples, sampleStates, viewStates,
+                      instanceStates, lend);
 }
 
 int PRESPsReader_take(PRESPsReader *self, int *failReason, void ***samples, int32_t *count, PRESSampleInfo ***infos,
                       int32_t *infoCount, int32_t maxSamples, uint32_t sampleStates, uint32_t viewStates,
                       uint32_t instanceStates, int lend, REDAWorker *) {
-    return readOrTake(true, self, failReason, samples, count, infos, infoCount, maxSamples, sampleStates,
-                      viewStates, instanceStates, lend);
+    return readOrTake(true, self, failReason, samples, count, infos, infoCount, maxSamples, sampleStates, viewStates,
+                      instanceStates, lend);
 }
 
 int PRESPsReader_readInstance(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
@@ -240,56 +237,56 @@ int PRESPsReader_takeNextInstance(PRESPsReader *self, int *failReason, void ***s
 int PRESPsReader_readWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
                                 PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
                                 PRESCondition *condition, int lend, REDAWorker *) {
-    return conditionAccess(false, self, failReason, samples, count, infos, infoCount, maxSamples, nullptr, false,
-                           false, condition, lend);
+    return conditionAccess(false, self, failReason, samples, count, infos, infoCount, maxSamples, nullptr, false, false,
+                           condition, lend);
 }
 
 int PRESPsReader_takeWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
                                 PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
                                 PRESCondition *condition, int lend, REDAWorker *) {
-    return conditionAccess(true, self, failReason, samples, count, infos, infoCount, maxSamples, nullptr, false,
-                           false, condition, lend);
+    return conditionAccess(true, self, failReason, samples, count, infos, infoCount, maxSamples, nullptr, false, false,
+                           condition, lend);
 }
 
 int PRESPsReader_readInstanceWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
                                         PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
                                         const PRESInstanceHandle *handle, PRESCondition *condition, int lend,
                                         REDAWorker *) {
-    return conditionAccess(false, self, failReason, samples, count, infos, infoCount, maxSamples, handle, true,
-                           false, condition, lend);
+    return conditionAccess(false, self, failReason, samples, count, infos, infoCount, maxSamples, handle, true, false,
+                           condition, lend);
 }
 
 int PRESPsReader_takeInstanceWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
                                         PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
                                         const PRESInstanceHandle *handle, PRESCondition *condition, int lend,
                                         REDAWorker *) {
-    return conditionAccess(true, self, failReason, samples, count, infos, infoCount, maxSamples, handle, true,
-                           false, condition, lend);
+    return conditionAccess(true, self, failReason, samples, count, infos, infoCount, maxSamples, handle, true, false,
+                           condition, lend);
 }
 
 int PRESPsReader_readNextInstanceWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
                                             PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
                                             const PRESInstanceHandle *previous, PRESCondition *condition, int lend,
                                             REDAWorker *) {
-    return conditionAccess(false, self, failReason, samples, count, infos, infoCount, maxSamples, previous, true,
-                           true, condition, lend);
+    return conditionAccess(false, self, failReason, samples, count, infos, infoCount, maxSamples, previous, true, true,
+                           condition, lend);
 }
 
 int PRESPsReader_takeNextInstanceWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
                                             PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
                                             const PRESInstanceHandle *previous, PRESCondition *condition, int lend,
                                             REDAWorker *) {
-    return conditionAccess(true, self, failReason, samples, count, infos, infoCount, maxSamples, previous, true,
-                           true, condition, lend);
+    return conditionAccess(true, self, failReason, samples, count, infos, infoCount, maxSamples, previous, true, true,
+                           condition, lend);
 }
 
-int PRESPsReader_readNextSample(PRESPsReader *self, int *failReason, void *sample, PRESSampleInfo *info,
-                                int32_t *count, REDAWorker *) {
+int PRESPsReader_readNextSample(PRESPsReader *self, int *failReason, void *sample, PRESSampleInfo *info, int32_t *count,
+                                REDAWorker *) {
     return nextSample(false, self, failReason, sample, info, count);
 }
 
-int PRESPsReader_takeNextSample(PRESPsReader *self, int *failReason, void *sample, PRESSampleInfo *info,
-                                int32_t *count, REDAWorker *) {
+int PRESPsReader_takeNextSample(PRESPsReader *self, int *failReason, void *sample, PRESSampleInfo *info, int32_t *count,
+                                REDAWorker *) {
     return nextSample(true, self, failReason, sample, info, count);
 }
 
@@ -301,8 +298,7 @@ int PRESPsReader_copyToSampleArray(PRESPsReader *self, void *buffer, void **samp
     return self->local->copyOut(loan, buffer, size_t(sampleSize)) ? 1 : 0;
 }
 
-int PRESPsReader_finish(PRESPsReader *self, void **samples, PRESSampleInfo **, int32_t, int completed,
-                        REDAWorker *) {
+int PRESPsReader_finish(PRESPsReader *self, void **samples, PRESSampleInfo **, int32_t, int completed, REDAWorker *) {
     if (self == nullptr || samples == nullptr) return 0;
     Loan *loan = self->local->loanOf(samples);
     if (loan == nullptr) return 0;
@@ -321,8 +317,7 @@ int PRESPsReader_acknowledgeSample(PRESPsReader *self, int *failReason, const PR
     return result(failReason, acknowledge(self, identity, response));
 }
 
-int PRESPsReader_acknowledgeAll(PRESPsReader *self, int *failReason, const PRESSequenceOctet *response,
-                                REDAWorker *) {
+int PRESPsReader_acknowledgeAll(PRESPsReader *self, int *failReason, const PRESSequenceOctet *response, REDAWorker *) {
     if (self == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
     return result(failReason, acknowledge(self, nullptr, response));
 }

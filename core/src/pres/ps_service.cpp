@@ -33,12 +33,9 @@ void setReason(int *failReason, int reason) {
 
 int slotOf(uint8_t kind) {
     switch (kind & 0x3f) {
-        case PRES_ENTITY_KIND_WRITER_GROUP:
-            return 0;
-        case PRES_ENTITY_KIND_READER_GROUP:
-            return 1;
-        default:
-            return -1;
+        case PRES_ENTITY_KIND_WRITER_GROUP: return 0;
+        case PRES_ENTITY_KIND_READER_GROUP: return 1;
+        default: return -1;
     }
 }
 
@@ -244,7 +241,9 @@ uint64_t PRESPsService_getSpinPerMicrosecond(const PRESPsService *self) {
 
 namespace zuv::pres {
 
-PRESParticipant *serviceParticipant(PRESPsService *service) { return service != nullptr ? service->participant : nullptr; }
+PRESParticipant *serviceParticipant(PRESPsService *service) {
+    return service != nullptr ? service->participant : nullptr;
+}
 
 const void *serviceListenerOf(PRESParticipant *participant, uint32_t *mask) {
     *mask = 0;

@@ -51,9 +51,7 @@ uint32_t PRESPsWriter_getStatusChange(const PRESPsWriter *self, REDAWorker *) {
     return self != nullptr ? self->local->statusChanges() : 0;
 }
 
-uint32_t PRESPsWriter_getInstanceHandleKind(const PRESPsWriter *self) {
-    return self != nullptr ? self->handleKind : 0;
-}
+uint32_t PRESPsWriter_getInstanceHandleKind(const PRESPsWriter *self) { return self != nullptr ? self->handleKind : 0; }
 
 uint16_t PRESPsWriter_getEncapsulationId(const PRESPsWriter *self) {
     return self != nullptr ? self->type->support().encapsulationId : 0;
@@ -80,8 +78,8 @@ int PRESPsWriter_writeInternal(PRESPsWriter *self, int32_t, int *failReason, int
     return result(failReason, self->local->write(data, identity, params));
 }
 
-int PRESPsWriter_writeBatchInternal(PRESPsWriter *self, int *failReason, int32_t sampleKind, int32_t,
-                                    const PRESGuid *, const PRESSampleIdentity *identity, const void *data, void *,
+int PRESPsWriter_writeBatchInternal(PRESPsWriter *self, int *failReason, int32_t sampleKind, int32_t, const PRESGuid *,
+                                    const PRESSampleIdentity *identity, const void *data, void *,
                                     PRESWriteParams *params, REDAWorker *) {
     if (self == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
     if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
@@ -97,8 +95,7 @@ int PRESPsWriter_disposeInternal(PRESPsWriter *self, int *failReason, const PRES
 }
 
 int PRESPsWriter_unregisterInstanceInternal(PRESPsWriter *self, int *failReason, const PRESGuid *, const void *data,
-                                            const PRESSampleIdentity *identity, PRESWriteParams *params,
-                                            REDAWorker *) {
+                                            const PRESSampleIdentity *identity, PRESWriteParams *params, REDAWorker *) {
     if (self == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
     if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
     return result(failReason, self->local->unregisterInstance(data, identity, params));
@@ -109,15 +106,14 @@ int PRESPsWriter_flushBatchInternal(PRESPsWriter *self, int *failReason, int32_t
     return result(failReason, self->local->flushBatch());
 }
 
-int PRESPsWriter_registerInstance(PRESPsWriter *self, PRESInstanceHandle *handle, const void *data,
-                                  const ZUVNtpTime *, REDAWorker *) {
+int PRESPsWriter_registerInstance(PRESPsWriter *self, PRESInstanceHandle *handle, const void *data, const ZUVNtpTime *,
+                                  REDAWorker *) {
     if (handle != nullptr) *handle = nilHandle();
     if (self == nullptr || handle == nullptr || data == nullptr || !enabled(self)) return 0;
     return self->local->registerInstance(data, handle) == ZUV_RESULT_OK ? 1 : 0;
 }
 
-int PRESPsWriter_lookupInstance(PRESPsWriter *self, const void *keyHolder, PRESInstanceHandle *handle,
-                                REDAWorker *) {
+int PRESPsWriter_lookupInstance(PRESPsWriter *self, const void *keyHolder, PRESInstanceHandle *handle, REDAWorker *) {
     if (handle != nullptr) *handle = nilHandle();
     if (self == nullptr || keyHolder == nullptr || handle == nullptr) return 0;
     *handle = self->local->lookupInstance(keyHolder);

@@ -155,9 +155,9 @@ void ReaderCache::updateHint() {
 
 void ReaderCache::setInstanceState(Instance *instance, uint8_t state) {
     auto counter = [this](uint8_t s) -> int64_t & {
-        return s == PRES_ALIVE_INSTANCE_STATE ? aliveInstances_
-                                              : s == PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE ? disposedInstances_
-                                                                                            : noWritersInstances_;
+        return s == PRES_ALIVE_INSTANCE_STATE                ? aliveInstances_
+               : s == PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE ? disposedInstances_
+                                                             : noWritersInstances_;
     };
     if (!instance->placeholder) --counter(instance->instanceState);
     instance->instanceState = state;
@@ -191,10 +191,9 @@ void ReaderCache::maybeReclaim(Instance *instance) {
 void ReaderCache::reclaim(Instance *instance) {
     if (instance->reclaimPending) --reclaimPendingCount_;
     if (!instance->placeholder) {
-        auto &counter = instance->instanceState == PRES_ALIVE_INSTANCE_STATE ? aliveInstances_
-                        : instance->instanceState == PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE
-                            ? disposedInstances_
-                            : noWritersInstances_;
+        auto &counter = instance->instanceState == PRES_ALIVE_INSTANCE_STATE                ? aliveInstances_
+                        : instance->instanceState == PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE ? disposedInstances_
+                                                                                            : noWritersInstances_;
         --counter;
     }
     if (instance->full) --fullInstances_;
@@ -428,10 +427,9 @@ StoreResult ReaderCache::storeSample(SerializedSample *sample, const WriterInfo 
                 ++cacheStatus_.timeBasedFilterDroppedSampleCount;
                 return result;
             }
-            if (config_.ownership == kExclusiveOwnership && instance->hasOwner &&
-                instance->owner.guid != writer.guid &&
-                !(writer.strength > instance->owner.strength ||
-                  (writer.strength == instance->owner.strength && compareGuid(writer.guid, instance->owner.guid) < 0))) {
+            if (config_.ownership == kExclusiveOwnership && instance->hasOwner && instance->owner.guid != writer.guid &&
+                !(writer.strength > instance->owner.strength || (writer.strength == instance->owner.strength &&
+                                                                 compareGuid(writer.guid, instance->owner.guid) < 0))) {
                 ++cacheStatus_.ownershipDroppedSampleCount;
                 return result;
             }
@@ -529,8 +527,7 @@ StoreResult ReaderCache::storeSample(SerializedSample *sample, const WriterInfo 
     bool changed = false;
     if (disposes) {
         const bool ownerAllows = config_.ownership != kExclusiveOwnership || !instance->hasOwner ||
-                                 instance->owner.guid == writer.guid ||
-                                 writer.strength > instance->owner.strength;
+                                 instance->owner.guid == writer.guid || writer.strength > instance->owner.strength;
         if (!ownerAllows) {
             ++cacheStatus_.ownershipDroppedSampleCount;
         } else if (!known || instance->instanceState != PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE) {

@@ -240,7 +240,7 @@ private:
         int32_t disposedGeneration = 0;
         int32_t noWritersGeneration = 0;
         uint8_t sampleState = PRES_NOT_READ_SAMPLE_STATE;
-        bool valid = true;      // carries data
+        bool valid = true;  // carries data
         bool inCache = false;
         bool incompleteSet = false;  // of a coherent set never ended
     };
@@ -342,7 +342,7 @@ private:
     std::vector<void *> freeNatives_;
     std::vector<void *> allNatives_;
 
-    std::vector<Instance *> sorted_;  // by key hash, for next-instance reads
+    std::vector<Instance *> sorted_;            // by key hash, for next-instance reads
     std::vector<Instance *> scratchInstances_;  // purges
     std::vector<Instance *> scratchReclaim_;    // deferred reclaims
     bool sortedValid_ = false;

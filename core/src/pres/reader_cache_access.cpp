@@ -261,8 +261,7 @@ int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, L
             native = blankNative_;
         } else if (native == nullptr) {
             native = getNative();
-            if (native != nullptr &&
-                !type_.deserialize(type_.context, native, n->sample->data(), n->sample->size)) {
+            if (native != nullptr && !type_.deserialize(type_.context, native, n->sample->data(), n->sample->size)) {
                 freeNatives_.push_back(native);
                 native = nullptr;
                 ++lost_.totalCount;
@@ -413,7 +412,7 @@ int ReaderCache::getKey(void *keyHolder, const KeyHash &key) {
     const SerializedSample *k = i->keySample;
     if (k == nullptr || type_.deserializeKey == nullptr) return ZUV_RESULT_ERROR;
     return type_.deserializeKey(type_.context, keyHolder, k->data(), k->size, k->keyOnly) ? ZUV_RESULT_OK
-                                                                                           : ZUV_RESULT_ERROR;
+                                                                                          : ZUV_RESULT_ERROR;
 }
 
 void ReaderCache::getSampleLostStatus(PRESSampleLostStatus *status, bool reset) {

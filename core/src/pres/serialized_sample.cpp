@@ -73,8 +73,7 @@ SerializedSample *SamplePool::get(uint32_t payload) {
         void *block = nullptr;
         if (capacity > 0xffffffffull ||
             !ZUVOsapiHeap_reallocateMemoryInternal(&block, sizeof(SerializedSample) + size_t(capacity), 8, 0, 0,
-                                                   "SamplePool", ZUV_OSAPI_HEAP_KIND_MEMORY,
-                                                   "SerializedSample")) {
+                                                   "SamplePool", ZUV_OSAPI_HEAP_KIND_MEMORY, "SerializedSample")) {
             return nullptr;
         }
         s = new (block) SerializedSample();

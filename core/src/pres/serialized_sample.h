@@ -27,20 +27,20 @@ struct SerializedSample {
 
     // ---- the sample ----
     SampleKind kind = kSampleData;
-    bool keyOnly = false;          // the payload is the key form
+    bool keyOnly = false;  // the payload is the key form
     uint16_t encapsulationId = 0xffff;
-    uint32_t size = 0;             // payload octets
-    uint32_t cookieLength = 0;     // cookie octets after the payload
+    uint32_t size = 0;          // payload octets
+    uint32_t cookieLength = 0;  // cookie octets after the payload
     KeyHash keyHash{};
     PRESGuid writerGuid{};
-    int64_t sequenceNumber = 0;    // the writer's
-    PRESSampleIdentity identity{}; // the identity the write used
+    int64_t sequenceNumber = 0;     // the writer's
+    PRESSampleIdentity identity{};  // the identity the write used
     PRESSampleIdentity relatedIdentity{{0, 0, 0, 0}, {-1, 0xffffffffu}};
-    PRESGuid virtualGuid{};        // original publication
+    PRESGuid virtualGuid{};  // original publication
     int64_t virtualSequenceNumber = 0;
     ZUVNtpTime sourceTimestamp{};
     PRESSampleInfoTime sourceInfoTime{-1, 0xffffffffu};  // the same, as readers report it
-    ZUVNtpTime expiry = kTimeInfinite;  // lifespan end
+    ZUVNtpTime expiry = kTimeInfinite;                   // lifespan end
     int32_t priority = 0;
     uint32_t flag = 0;
     PRESGuid sourceGuid{};
@@ -107,12 +107,12 @@ private:
     static uint64_t capacityOf(int sizeClass);
 
     void giveBack(SerializedSample *s);
-    void drop();   // one reference to the pool less
+    void drop();  // one reference to the pool less
     ~SamplePool();
 
     struct SizeClass {
         SpinLock mutex;
-        SerializedSample *free = nullptr;      // taken under the mutex
+        SerializedSample *free = nullptr;  // taken under the mutex
         ReturnStack<SerializedSample> returned;
     };
     SizeClass classes_[kClasses];

@@ -67,8 +67,8 @@ void callListeners(const std::vector<ListenerCall> &calls, REDAWorker *worker) {
         if (c.listener != nullptr) {
             c.listener->onInconsistentTopic(c.listener->listenerData, c.topic, &c.status, worker);
         } else {
-            c.participant->onInconsistentTopic(const_cast<PRESParticipantListener *>(c.participant), c.topic,
-                                               &c.status, worker);
+            c.participant->onInconsistentTopic(const_cast<PRESParticipantListener *>(c.participant), c.topic, &c.status,
+                                               worker);
         }
     }
 }
@@ -121,11 +121,13 @@ bool ntpEqual(const ZUVNtpTime &a, const ZUVNtpTime &b) { return a.sec == b.sec 
 // What an enabled topic may not change.
 bool immutableChanged(const PRESTopicProperty &a, const PRESTopicProperty &b) {
     auto same = [](const auto &x, const auto &y) { return std::memcmp(&x, &y, sizeof x) == 0; };
-    return a.durability.kind != b.durability.kind || a.durability.directCommunication != b.durability.directCommunication ||
+    return a.durability.kind != b.durability.kind ||
+           a.durability.directCommunication != b.durability.directCommunication ||
            !same(a.durabilityService.history, b.durabilityService.history) ||
            !same(a.durabilityService.resourceLimits, b.durabilityService.resourceLimits) ||
            !ntpEqual(a.durabilityService.serviceCleanupDelay, b.durabilityService.serviceCleanupDelay) ||
-           a.liveliness.kind != b.liveliness.kind || !ntpEqual(a.liveliness.leaseDuration, b.liveliness.leaseDuration) ||
+           a.liveliness.kind != b.liveliness.kind ||
+           !ntpEqual(a.liveliness.leaseDuration, b.liveliness.leaseDuration) ||
            a.reliability.kind != b.reliability.kind || a.destinationOrder.kind != b.destinationOrder.kind ||
            !same(a.history, b.history) || !same(a.resourceLimits, b.resourceLimits) ||
            a.ownership.kind != b.ownership.kind;
@@ -195,8 +197,8 @@ PRESTopic *PRESParticipant_createTopic(PRESParticipant *self, int *failReason, i
                                        const char *typeName, uint32_t entityKind, const PRESTopicProperty *property,
                                        const PRESTopicListener *listener, uint32_t mask, REDAWorker *) {
     if (enableNow != nullptr) *enableNow = 0;
-    if (self == nullptr || topicName == nullptr || typeName == nullptr || property == nullptr ||
-        topicName[0] == '\0' || std::strlen(topicName) > PRES_NAME_MAX_LENGTH) {
+    if (self == nullptr || topicName == nullptr || typeName == nullptr || property == nullptr || topicName[0] == '\0' ||
+        std::strlen(topicName) > PRES_NAME_MAX_LENGTH) {
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
         return nullptr;
     }

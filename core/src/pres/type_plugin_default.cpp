@@ -103,8 +103,8 @@ constexpr uint32_t kMaxPooledBuffer = 64 * 1024;
 Endpoint *endpointOf(PRESTypePluginEndpointData data) { return static_cast<Endpoint *>(data); }
 
 PRESTypePluginSampleStore *newStore(PRESTypePluginDefaultEndpointDataCreateSampleFunction create, void *createParam,
-                                    PRESTypePluginDefaultEndpointDataDestroySampleFunction destroy,
-                                    void *destroyParam, int32_t max) {
+                                    PRESTypePluginDefaultEndpointDataDestroySampleFunction destroy, void *destroyParam,
+                                    int32_t max) {
     auto *store = new (std::nothrow) PRESTypePluginSampleStore();
     if (store == nullptr) return nullptr;
     store->create = create;
@@ -245,13 +245,13 @@ void PRESTypePluginDefaultEndpointData_returnKey(PRESTypePluginEndpointData endp
 // ---- Key hashes and buffers -------------------------------------------------------------
 
 ZUVBoolean PRESTypePluginDefaultEndpointData_createMD5StreamWithInfo(PRESTypePluginEndpointData endpointData,
-                                                                    const PRESTypePluginEndpointInfo *,
-                                                                    uint32_t serializedKeyMaxSizeXcdr1,
-                                                                    uint32_t serializedKeyMaxSizeXcdr2) {
+                                                                     const PRESTypePluginEndpointInfo *,
+                                                                     uint32_t serializedKeyMaxSizeXcdr1,
+                                                                     uint32_t serializedKeyMaxSizeXcdr2) {
     Endpoint *ep = endpointOf(endpointData);
     if (ep == nullptr) return ZUV_FALSE;
-    const uint32_t size = std::min(std::max({serializedKeyMaxSizeXcdr1, serializedKeyMaxSizeXcdr2, 16u}),
-                                   kMaxMd5Buffer);
+    const uint32_t size =
+        std::min(std::max({serializedKeyMaxSizeXcdr1, serializedKeyMaxSizeXcdr2, 16u}), kMaxMd5Buffer);
     char *buffer = nullptr;
     if (!ZUVOsapiHeap_allocateArray(&buffer, size, unsigned char)) return ZUV_FALSE;
     ZUVOsapiHeap_freeArray(ep->md5Buffer);
@@ -285,10 +285,12 @@ void PRESTypePluginDefaultEndpointData_digestKey(PRESTypePluginEndpointData endp
     }
 }
 
-ZUVBoolean PRESTypePluginDefaultEndpointData_createWriterPool(
-    PRESTypePluginEndpointData endpointData, const PRESTypePluginEndpointInfo *info,
-    PRESTypePluginGetSerializedSampleMaxSizeFunction maxSize, PRESTypePluginEndpointData maxSizeParam,
-    PRESTypePluginGetSerializedSampleSizeFunction, PRESTypePluginEndpointData) {
+ZUVBoolean PRESTypePluginDefaultEndpointData_createWriterPool(PRESTypePluginEndpointData endpointData,
+                                                              const PRESTypePluginEndpointInfo *info,
+                                                              PRESTypePluginGetSerializedSampleMaxSizeFunction maxSize,
+                                                              PRESTypePluginEndpointData maxSizeParam,
+                                                              PRESTypePluginGetSerializedSampleSizeFunction,
+                                                              PRESTypePluginEndpointData) {
     Endpoint *ep = endpointOf(endpointData);
     if (ep == nullptr || maxSize == nullptr) return ZUV_FALSE;
     const uint16_t id = info != nullptr ? info->encapsulationId : ep->encapsulationId;

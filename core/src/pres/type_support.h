@@ -18,8 +18,7 @@ struct TypeSupport {
 
     // Serializes the sample (encapsulation header included) into
     // buffer[0..capacity); false when it fails or does not fit.
-    bool (*serialize)(void *context, const void *sample, uint8_t *buffer, uint32_t capacity,
-                      uint32_t *size) = nullptr;
+    bool (*serialize)(void *context, const void *sample, uint8_t *buffer, uint32_t capacity, uint32_t *size) = nullptr;
     // Exact serialized size of the sample (header included); 0 on failure.
     uint32_t (*serializedSize)(void *context, const void *sample) = nullptr;
     // The key form, for information-only samples and instance keys.
@@ -32,8 +31,7 @@ struct TypeSupport {
     bool (*deserialize)(void *context, void *sample, const uint8_t *data, uint32_t size) = nullptr;
     // Fills the key members of a key holder from a key form (keyOnly) or a
     // whole sample.
-    bool (*deserializeKey)(void *context, void *keyHolder, const uint8_t *data, uint32_t size,
-                           bool keyOnly) = nullptr;
+    bool (*deserializeKey)(void *context, void *keyHolder, const uint8_t *data, uint32_t size, bool keyOnly) = nullptr;
     // Native samples: created initialized, destroyed with what they hold.
     void *(*createSample)(void *context) = nullptr;
     void (*destroySample)(void *context, void *sample) = nullptr;

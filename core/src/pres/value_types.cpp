@@ -14,8 +14,7 @@ extern "C" void PRESSequenceProperty_initializeFromBuffer(PRESSequenceProperty *
     self->maximum = maximum;
     self->length = 0;
     self->element = static_cast<PRESProperty *>(buffer);
-    self->stringStorage = stringSize == 0 ? nullptr
-                                          : static_cast<char *>(buffer) + sizeof(PRESProperty) * maximum;
+    self->stringStorage = stringSize == 0 ? nullptr : static_cast<char *>(buffer) + sizeof(PRESProperty) * maximum;
     self->stringStorageSize = stringSize;
 }
 

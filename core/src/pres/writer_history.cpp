@@ -96,9 +96,8 @@ int WriterHistory::add(Instance *i, SerializedSample *sample, const ZUVNtpTime &
                    (config_.maxSamples >= 0 && sampleCount_ >= config_.maxSamples);
         };
         while (full()) {
-            Entry *oldest = config_.maxSamplesPerInstance >= 0 && i->samples >= config_.maxSamplesPerInstance
-                                ? i->head
-                                : head_;
+            Entry *oldest =
+                config_.maxSamplesPerInstance >= 0 && i->samples >= config_.maxSamplesPerInstance ? i->head : head_;
             if (oldest == nullptr || oldest->sample->sequenceNumber > acknowledged_) {
                 return ZUV_RESULT_OUT_OF_RESOURCES;
             }
@@ -133,9 +132,18 @@ WriterHistory::Instance *WriterHistory::replaceable(int32_t kind) const {
     switch (kind) {
         case 1: rank[kAlive] = 1; break;
         case 2: rank[kDisposed] = 1; break;
-        case 3: rank[kAlive] = 1; rank[kDisposed] = 2; break;
-        case 4: rank[kDisposed] = 1; rank[kAlive] = 2; break;
-        case 5: rank[kAlive] = 1; rank[kDisposed] = 1; break;
+        case 3:
+            rank[kAlive] = 1;
+            rank[kDisposed] = 2;
+            break;
+        case 4:
+            rank[kDisposed] = 1;
+            rank[kAlive] = 2;
+            break;
+        case 5:
+            rank[kAlive] = 1;
+            rank[kDisposed] = 1;
+            break;
         default: break;
     }
     Instance *best = nullptr;

@@ -17,9 +17,9 @@ struct REDAFastBufferPool {
     void *initializeParam = nullptr;
     REDAFastBufferPoolBufferFinalizer finalize = nullptr;
     void *finalizeParam = nullptr;
-    std::vector<void *> blocks;      // each holds a run of buffers
+    std::vector<void *> blocks;  // each holds a run of buffers
     std::vector<size_t> blockCounts;
-    std::vector<void *> free;        // buffers ready to be taken
+    std::vector<void *> free;  // buffers ready to be taken
     int count = 0;
     int outstanding = 0;
 };
@@ -139,8 +139,8 @@ void *REDAFastBufferPool_getBuffer(REDAFastBufferPool *self) {
     }
     std::lock_guard<std::mutex> guard(self->mutex);
     if (self->free.empty()) {
-        int room = self->growth.maximal == REDA_FAST_BUFFER_POOL_UNLIMITED ? INT32_MAX
-                                                                           : self->growth.maximal - self->count;
+        int room =
+            self->growth.maximal == REDA_FAST_BUFFER_POOL_UNLIMITED ? INT32_MAX : self->growth.maximal - self->count;
         int n = self->growth.increment > 0 ? self->growth.increment : (self->count > 0 ? self->count : 1);
         if (n > room) {
             n = room;

@@ -37,10 +37,8 @@ extern "C" {
 
 REDAInlineMemory *REDAInlineMemory_new(size_t maxBytes) {
     void *block = nullptr;
-    if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, sizeof(REDAInlineMemory), -1, 0, 0,
-                                               "REDAInlineMemory_new",
-                                               ZUV_OSAPI_HEAP_KIND_STRUCTURE,
-                                               "struct REDAInlineMemory")) {
+    if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, sizeof(REDAInlineMemory), -1, 0, 0, "REDAInlineMemory_new",
+                                               ZUV_OSAPI_HEAP_KIND_STRUCTURE, "struct REDAInlineMemory")) {
         return nullptr;
     }
     auto *self = new (block) REDAInlineMemory();
@@ -77,8 +75,8 @@ void *REDAInlineMemory_reserveBufferI(REDAInlineMemory *self, size_t size, int z
     }
     void *block = nullptr;
     if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, sizeof(BufferHeader) + size, -1, 0, 0,
-                                               "REDAInlineMemory_reserveBufferI",
-                                               ZUV_OSAPI_HEAP_KIND_MEMORY, "unsigned char")) {
+                                               "REDAInlineMemory_reserveBufferI", ZUV_OSAPI_HEAP_KIND_MEMORY,
+                                               "unsigned char")) {
         std::lock_guard<std::mutex> guard(self->mutex);
         self->liveBytes -= size;
         --self->liveBuffers;
@@ -114,8 +112,7 @@ void REDAInlineMemBuffer_release(void *buffer) {
         --self->liveBuffers;
     }
     header->magic = kReleasedMagic;
-    ZUVOsapiHeap_freeMemoryInternal(header, 0, "REDAInlineMemBuffer_release",
-                                    ZUV_OSAPI_HEAP_KIND_MEMORY, -1);
+    ZUVOsapiHeap_freeMemoryInternal(header, 0, "REDAInlineMemBuffer_release", ZUV_OSAPI_HEAP_KIND_MEMORY, -1);
 }
 
 size_t REDAInlineMemBuffer_getSize(const void *buffer) {
@@ -180,12 +177,11 @@ int copyText(C **slot, REDAInlineMemory *self, const C *src, int maxLength) {
 
 }  // namespace
 
-extern "C" int REDAInlineMemory_copyString(char **slot, REDAInlineMemory *self, const char *src,
-                                           int maxLength) {
+extern "C" int REDAInlineMemory_copyString(char **slot, REDAInlineMemory *self, const char *src, int maxLength) {
     return copyText(slot, self, src, maxLength);
 }
 
-extern "C" int REDAInlineMemory_copyWstring(uint16_t **slot, REDAInlineMemory *self,
-                                            const uint16_t *src, int maxLength) {
+extern "C" int REDAInlineMemory_copyWstring(uint16_t **slot, REDAInlineMemory *self, const uint16_t *src,
+                                            int maxLength) {
     return copyText(slot, self, src, maxLength);
 }

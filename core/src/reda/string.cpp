@@ -236,7 +236,10 @@ int REDAString_hasMatchingElement(const char *expressions, char separator, const
         const char *next = REDAString_getToken(&len, p, separator);
         // Surrounding blanks are not part of an expression.
         const char *s = p;
-        while (len > 0 && std::isspace(static_cast<unsigned char>(*s))) { ++s; --len; }
+        while (len > 0 && std::isspace(static_cast<unsigned char>(*s))) {
+            ++s;
+            --len;
+        }
         while (len > 0 && std::isspace(static_cast<unsigned char>(s[len - 1]))) --len;
         if (globMatchImpl(s, len, name)) return 1;
         p = next;
@@ -244,8 +247,7 @@ int REDAString_hasMatchingElement(const char *expressions, char separator, const
     return 0;
 }
 
-int REDAString_validateName(const char *name, const char *const *list, int *closest,
-                            int *distance) {
+int REDAString_validateName(const char *name, const char *const *list, int *closest, int *distance) {
     if (closest != nullptr) *closest = -1;
     if (distance != nullptr) *distance = INT_MAX;
     if (name == nullptr || list == nullptr) return 0;

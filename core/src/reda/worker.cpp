@@ -58,8 +58,7 @@ void destroyWorkerObjects(REDAWorkerFactory *factory, REDAWorker *worker) {
     {
         std::lock_guard<std::mutex> lock(factory->mutex);
         for (size_t i = 0; i < worker->objects.size(); ++i) {
-            if (worker->objects[i] != nullptr && i < factory->kinds.size() &&
-                factory->kinds[i] != nullptr) {
+            if (worker->objects[i] != nullptr && i < factory->kinds.size() && factory->kinds[i] != nullptr) {
                 toDestroy.emplace_back(factory->kinds[i], worker->objects[i]);
             }
             worker->objects[i] = nullptr;
@@ -156,16 +155,14 @@ void REDAWorkerFactory_destroyWorker(REDAWorkerFactory *factory, REDAWorker *wor
     delete worker;
 }
 
-const char *REDAWorker_getName(const REDAWorker *worker) {
-    return worker != nullptr ? worker->name.c_str() : nullptr;
-}
+const char *REDAWorker_getName(const REDAWorker *worker) { return worker != nullptr ? worker->name.c_str() : nullptr; }
 
 REDAWorkerFactory *REDAWorker_getWorkerFactory(const REDAWorker *worker) {
     return worker != nullptr ? worker->factory : nullptr;
 }
 
 REDAWorker *REDAWorkerFactory_assertWorkerPerThread(REDAWorkerFactory *factory, unsigned int workerKey,
-                                                   unsigned int userWorkerKey, const char *name) {
+                                                    unsigned int userWorkerKey, const char *name) {
     if (factory == nullptr) return nullptr;
     auto *worker = static_cast<REDAWorker *>(ZUVOsapiThread_getTss(workerKey));
     if (worker != nullptr) return worker;
@@ -186,9 +183,11 @@ REDAWorker *REDAWorkerFactory_assertWorkerPerThread(REDAWorkerFactory *factory, 
 
 // ---- Per-worker objects -----------------------------------------------------
 
-REDAObjectPerWorker *REDAWorkerFactory_createObjectPerWorker(
-    REDAWorkerFactory *factory, REDAObjectPerWorker_CreateFunction createFunction, void *createParam,
-    REDAObjectPerWorker_DestroyFunction destroyFunction, void *destroyParam) {
+REDAObjectPerWorker *REDAWorkerFactory_createObjectPerWorker(REDAWorkerFactory *factory,
+                                                             REDAObjectPerWorker_CreateFunction createFunction,
+                                                             void *createParam,
+                                                             REDAObjectPerWorker_DestroyFunction destroyFunction,
+                                                             void *destroyParam) {
     if (factory == nullptr || createFunction == nullptr) return nullptr;
     auto *kind = new (std::nothrow) REDAObjectPerWorker();
     if (kind == nullptr) return nullptr;
@@ -252,8 +251,7 @@ void *REDAWorker_assertObject(REDAWorker *worker, REDAObjectPerWorker *kind) {
 
 // ---- Exclusive areas ----------------------------------------------------------
 
-REDAExclusiveArea *REDAWorkerFactory_createExclusiveAreaEx(REDAWorkerFactory *factory, int level,
-                                                          const char *name) {
+REDAExclusiveArea *REDAWorkerFactory_createExclusiveAreaEx(REDAWorkerFactory *factory, int level, const char *name) {
     if (factory == nullptr) return nullptr;
     auto *area = new (std::nothrow) REDAExclusiveArea();
     if (area == nullptr) return nullptr;
@@ -267,9 +265,7 @@ REDAExclusiveArea *REDAWorkerFactory_createExclusiveAreaEx(REDAWorkerFactory *fa
     return area;
 }
 
-void REDAWorkerFactory_destroyExclusiveArea(REDAWorkerFactory *, REDAExclusiveArea *area) {
-    delete area;
-}
+void REDAWorkerFactory_destroyExclusiveArea(REDAWorkerFactory *, REDAExclusiveArea *area) { delete area; }
 
 int REDAExclusiveArea_getLevel(const REDAExclusiveArea *area) { return area != nullptr ? area->level : 0; }
 

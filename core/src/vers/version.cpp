@@ -8,8 +8,6 @@ const VERSLibraryVersion *VERSLibraryVersion_getCoreVersion(void) {
     return &version;
 }
 
-const char *VERSLibraryVersion_getBuildNumberString(void) {
-    return "QOLVCORE_BUILD_7.3.1.0_20251016T000000Z_ZUV_REL";
-}
+const char *VERSLibraryVersion_getBuildNumberString(void) { return "QOLVCORE_BUILD_7.3.1.0_20251016T000000Z_ZUV_REL"; }
 
 }  // extern "C"

@@ -32,8 +32,7 @@ bool isTransparent(const ZUVXMLObject *o) {
 
 // The last child of scope with that name, looking through transparent
 // children.  pending, when given, counts as the last child of scope.
-ZUVXMLObject *findChild(const ZUVXMLObject *scope, std::string_view name,
-                        const ZUVXMLObject *pending) {
+ZUVXMLObject *findChild(const ZUVXMLObject *scope, std::string_view name, const ZUVXMLObject *pending) {
     if (pending != nullptr && pending->name != nullptr && name == pending->name) {
         return const_cast<ZUVXMLObject *>(pending);
     }
@@ -58,8 +57,8 @@ std::vector<std::string_view> splitName(std::string_view name) {
     return parts;
 }
 
-ZUVXMLObject *resolvePath(const ZUVXMLObject *scope, const std::vector<std::string_view> &parts,
-                          size_t first, const ZUVXMLObject *pending) {
+ZUVXMLObject *resolvePath(const ZUVXMLObject *scope, const std::vector<std::string_view> &parts, size_t first,
+                          const ZUVXMLObject *pending) {
     const ZUVXMLObject *current = scope;
     for (size_t i = first; i < parts.size() && current != nullptr; ++i) {
         if (parts[i].empty()) return nullptr;
@@ -87,8 +86,7 @@ ZUVXMLObject *lookUp(ZUVXMLObject *self, const char *name, const ZUVXMLObject *p
 }
 
 bool isLinked(const ZUVXMLObject *parent, const ZUVXMLObject *child) {
-    return child->parent == parent &&
-           (child->prevSibling != nullptr || parent->firstChild == child);
+    return child->parent == parent && (child->prevSibling != nullptr || parent->firstChild == child);
 }
 
 }  // namespace
@@ -127,15 +125,14 @@ const char *ZUVXMLContext_getCurrentEntityName(const ZUVXMLContext *self) {
 
 // ---- Extension classes ---------------------------------------------------
 
-ZUVBoolean ZUVXMLExtensionClass_initialize(ZUVXMLExtensionClass *self, const char *tagName,
-                                           void *userData, int flag1, int flag2,
-                                           ZUVXMLExtensionClass_OnStartTagFunction onStartTag,
+ZUVBoolean ZUVXMLExtensionClass_initialize(ZUVXMLExtensionClass *self, const char *tagName, void *userData, int flag1,
+                                           int flag2, ZUVXMLExtensionClass_OnStartTagFunction onStartTag,
                                            ZUVXMLExtensionClass_OnEndTagFunction onEndTag,
                                            ZUVXMLExtensionClass_NewObjectFunction newObject,
                                            ZUVXMLExtensionClass_DeleteObjectFunction deleteObject,
                                            ZUVXMLExtensionClass_SaveFunction save) {
-    if (self == nullptr || tagName == nullptr || onStartTag == nullptr || onEndTag == nullptr ||
-        newObject == nullptr || deleteObject == nullptr) {
+    if (self == nullptr || tagName == nullptr || onStartTag == nullptr || onEndTag == nullptr || newObject == nullptr ||
+        deleteObject == nullptr) {
         return ZUV_FALSE;
     }
     int32_t allocated = self->initialized == ZUV_XML_INITIALIZED_MARKER ? self->allocated : 0;
@@ -157,8 +154,7 @@ ZUVBoolean ZUVXMLExtensionClass_initialize(ZUVXMLExtensionClass *self, const cha
     return ZUV_TRUE;
 }
 
-ZUVXMLExtensionClass *ZUVXMLExtensionClass_new(const char *tagName, void *userData, int flag1,
-                                               int flag2,
+ZUVXMLExtensionClass *ZUVXMLExtensionClass_new(const char *tagName, void *userData, int flag1, int flag2,
                                                ZUVXMLExtensionClass_OnStartTagFunction onStartTag,
                                                ZUVXMLExtensionClass_OnEndTagFunction onEndTag,
                                                ZUVXMLExtensionClass_NewObjectFunction newObject,
@@ -166,8 +162,8 @@ ZUVXMLExtensionClass *ZUVXMLExtensionClass_new(const char *tagName, void *userDa
                                                ZUVXMLExtensionClass_SaveFunction save) {
     ZUVXMLExtensionClass *self = nullptr;
     if (!ZUVOsapiHeap_allocateStructure(&self, struct ZUVXMLExtensionClass)) return nullptr;
-    if (!ZUVXMLExtensionClass_initialize(self, tagName, userData, flag1, flag2, onStartTag,
-                                         onEndTag, newObject, deleteObject, save)) {
+    if (!ZUVXMLExtensionClass_initialize(self, tagName, userData, flag1, flag2, onStartTag, onEndTag, newObject,
+                                         deleteObject, save)) {
         ZUVOsapiHeap_freeStructure(self);
         return nullptr;
     }
@@ -210,8 +206,8 @@ void *ZUVXMLExtensionClass_getUserData(const ZUVXMLExtensionClass *self) {
 
 // ---- Objects ---------------------------------------------------------
 
-ZUVBoolean ZUVXMLObject_initialize(ZUVXMLObject *self, ZUVXMLExtensionClass *extensionClass,
-                                   ZUVXMLObject *parent, const char *name, const char *baseName) {
+ZUVBoolean ZUVXMLObject_initialize(ZUVXMLObject *self, ZUVXMLExtensionClass *extensionClass, ZUVXMLObject *parent,
+                                   const char *name, const char *baseName) {
     static const char *const METHOD = "ZUVXMLObject_initialize";
     if (self == nullptr || extensionClass == nullptr) return ZUV_FALSE;
     if (self->initialized == ZUV_XML_INITIALIZED_MARKER) return ZUV_TRUE;
@@ -230,8 +226,7 @@ ZUVBoolean ZUVXMLObject_initialize(ZUVXMLObject *self, ZUVXMLExtensionClass *ext
         self->base = parent != nullptr ? lookUp(parent, baseName, self) : lookUp(self, baseName, nullptr);
         if (self->base == nullptr) {
             std::string text = "base_name '" + std::string(baseName) + "' could not be found";
-            ZUVXMLLog_exception(METHOD, ZUVXML_LOG_PARSER_PARSE_FAILURE_ds, self->lineNumber,
-                                text.c_str());
+            ZUVXMLLog_exception(METHOD, ZUVXML_LOG_PARSER_PARSE_FAILURE_ds, self->lineNumber, text.c_str());
             ZUVOsapiHeap_freeString(self->name);
             ZUVOsapiHeap_freeString(self->baseName);
             *self = ZUVXMLObject{};
@@ -262,9 +257,7 @@ const char *ZUVXMLObject_getTagName(const ZUVXMLObject *self) {
     return self != nullptr ? ZUVXMLExtensionClass_getTagName(self->extensionClass) : nullptr;
 }
 
-const char *ZUVXMLObject_getName(const ZUVXMLObject *self) {
-    return self != nullptr ? self->name : nullptr;
-}
+const char *ZUVXMLObject_getName(const ZUVXMLObject *self) { return self != nullptr ? self->name : nullptr; }
 
 const char *ZUVXMLObject_getFullyQualifiedName(ZUVXMLObject *self) {
     if (self == nullptr) return nullptr;
@@ -286,9 +279,7 @@ ZUVXMLExtensionClass *ZUVXMLObject_getExtensionClass(const ZUVXMLObject *self) {
     return self != nullptr ? self->extensionClass : nullptr;
 }
 
-ZUVXMLObject *ZUVXMLObject_getParent(const ZUVXMLObject *self) {
-    return self != nullptr ? self->parent : nullptr;
-}
+ZUVXMLObject *ZUVXMLObject_getParent(const ZUVXMLObject *self) { return self != nullptr ? self->parent : nullptr; }
 
 ZUVXMLObject *ZUVXMLObject_getRoot(const ZUVXMLObject *self) {
     if (self == nullptr) return nullptr;
@@ -296,9 +287,7 @@ ZUVXMLObject *ZUVXMLObject_getRoot(const ZUVXMLObject *self) {
     return const_cast<ZUVXMLObject *>(self);
 }
 
-ZUVXMLObject *ZUVXMLObject_getBase(const ZUVXMLObject *self) {
-    return self != nullptr ? self->base : nullptr;
-}
+ZUVXMLObject *ZUVXMLObject_getBase(const ZUVXMLObject *self) { return self != nullptr ? self->base : nullptr; }
 
 ZUVXMLObject *ZUVXMLObject_getFirstChild(const ZUVXMLObject *self) {
     return self != nullptr ? self->firstChild : nullptr;
@@ -308,9 +297,7 @@ ZUVXMLObject *ZUVXMLObject_getLastChild(const ZUVXMLObject *self) {
     return self != nullptr ? self->lastChild : nullptr;
 }
 
-int ZUVXMLObject_getChildCount(const ZUVXMLObject *self) {
-    return self != nullptr ? self->childCount : 0;
-}
+int ZUVXMLObject_getChildCount(const ZUVXMLObject *self) { return self != nullptr ? self->childCount : 0; }
 
 ZUVXMLObject *ZUVXMLObject_getNextSibling(const ZUVXMLObject *self) {
     return self != nullptr ? self->nextSibling : nullptr;
@@ -320,9 +307,7 @@ ZUVXMLObject *ZUVXMLObject_getPrevSibling(const ZUVXMLObject *self) {
     return self != nullptr ? self->prevSibling : nullptr;
 }
 
-ZUVXMLObject *ZUVXMLObject_lookUp(ZUVXMLObject *self, const char *name) {
-    return lookUp(self, name, nullptr);
-}
+ZUVXMLObject *ZUVXMLObject_lookUp(ZUVXMLObject *self, const char *name) { return lookUp(self, name, nullptr); }
 
 ZUVXMLObject *ZUVXMLObject_lookUpChild(ZUVXMLObject *self, const char *name) {
     if (self == nullptr || name == nullptr) return nullptr;

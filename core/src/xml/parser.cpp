@@ -46,9 +46,8 @@ struct ParserImpl {
 };
 
 ParserImpl *implOf(ZUVXMLParser *self) {
-    return self != nullptr && self->initialized == ZUV_XML_INITIALIZED_MARKER
-               ? static_cast<ParserImpl *>(self->impl)
-               : nullptr;
+    return self != nullptr && self->initialized == ZUV_XML_INITIALIZED_MARKER ? static_cast<ParserImpl *>(self->impl)
+                                                                              : nullptr;
 }
 
 void initLibxml() {
@@ -113,8 +112,10 @@ void ignoreGenericError(void *, const char *, ...) {}
 class ErrorCapture {
 public:
     explicit ErrorCapture(Diagnostics *diagnostics)
-        : structured_(xmlStructuredError), structuredContext_(xmlStructuredErrorContext),
-          generic_(xmlGenericError), genericContext_(xmlGenericErrorContext) {
+        : structured_(xmlStructuredError),
+          structuredContext_(xmlStructuredErrorContext),
+          generic_(xmlGenericError),
+          genericContext_(xmlGenericErrorContext) {
         xmlSetStructuredErrorFunc(diagnostics, collectError);
         xmlSetGenericErrorFunc(nullptr, ignoreGenericError);
     }
@@ -143,9 +144,7 @@ struct ReadState {
     std::string version;
 };
 
-ReadState *stateOf(void *ctx) {
-    return static_cast<ReadState *>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
-}
+ReadState *stateOf(void *ctx) { return static_cast<ReadState *>(static_cast<xmlParserCtxtPtr>(ctx)->_private); }
 
 void refuse(void *ctx, const char *why) {
     auto *ctxt = static_cast<xmlParserCtxtPtr>(ctx);
@@ -161,8 +160,7 @@ void refuseEntityDecl(void *ctx, const xmlChar *, int, const xmlChar *, const xm
     refuse(ctx, "entity declarations are not allowed in configuration documents");
 }
 
-void refuseUnparsedEntityDecl(void *ctx, const xmlChar *, const xmlChar *, const xmlChar *,
-                              const xmlChar *) {
+void refuseUnparsedEntityDecl(void *ctx, const xmlChar *, const xmlChar *, const xmlChar *, const xmlChar *) {
     refuse(ctx, "entity declarations are not allowed in configuration documents");
 }
 
@@ -172,16 +170,11 @@ void ignoreExternalSubset(void *, const xmlChar *, const xmlChar *, const xmlCha
 xmlParserInputPtr resolveNothing(void *, const xmlChar *, const xmlChar *) { return nullptr; }
 
 uintptr_t packLines(uintptr_t start, uintptr_t end) { return (start << 32) | (end & 0xffffffffu); }
-int startLineOf(const xmlNode *n) {
-    return static_cast<int>(reinterpret_cast<uintptr_t>(n->_private) >> 32);
-}
-int endLineOf(const xmlNode *n) {
-    return static_cast<int>(reinterpret_cast<uintptr_t>(n->_private) & 0xffffffffu);
-}
+int startLineOf(const xmlNode *n) { return static_cast<int>(reinterpret_cast<uintptr_t>(n->_private) >> 32); }
+int endLineOf(const xmlNode *n) { return static_cast<int>(reinterpret_cast<uintptr_t>(n->_private) & 0xffffffffu); }
 
-void startElement(void *ctx, const xmlChar *localname, const xmlChar *prefix, const xmlChar *uri,
-                  int nbNamespaces, const xmlChar **namespaces, int nbAttributes, int nbDefaulted,
-                  const xmlChar **attributes) {
+void startElement(void *ctx, const xmlChar *localname, const xmlChar *prefix, const xmlChar *uri, int nbNamespaces,
+                  const xmlChar **namespaces, int nbAttributes, int nbDefaulted, const xmlChar **attributes) {
     auto *ctxt = static_cast<xmlParserCtxtPtr>(ctx);
     ReadState *state = stateOf(ctx);
     if (!state->sawRoot) {
@@ -190,13 +183,11 @@ void startElement(void *ctx, const xmlChar *localname, const xmlChar *prefix, co
             const xmlChar **a = attributes + 5 * i;  // name, prefix, URI, value, end
             if (a[1] == nullptr && xmlStrEqual(a[0], BAD_CAST "version")) {
                 state->hasVersion = true;
-                state->version.assign(reinterpret_cast<const char *>(a[3]),
-                                      static_cast<size_t>(a[4] - a[3]));
+                state->version.assign(reinterpret_cast<const char *>(a[3]), static_cast<size_t>(a[4] - a[3]));
             }
         }
     }
-    xmlSAX2StartElementNs(ctx, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes,
-                          nbDefaulted, attributes);
+    xmlSAX2StartElementNs(ctx, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted, attributes);
     if (ctxt->node != nullptr && ctxt->input != nullptr) {
         auto line = static_cast<uintptr_t>(ctxt->input->line);
         ctxt->node->_private = reinterpret_cast<void *>(packLines(line, line));
@@ -207,8 +198,7 @@ void endElement(void *ctx, const xmlChar *localname, const xmlChar *prefix, cons
     auto *ctxt = static_cast<xmlParserCtxtPtr>(ctx);
     if (ctxt->node != nullptr && ctxt->input != nullptr) {
         auto start = static_cast<uintptr_t>(startLineOf(ctxt->node));
-        ctxt->node->_private =
-            reinterpret_cast<void *>(packLines(start, static_cast<uintptr_t>(ctxt->input->line)));
+        ctxt->node->_private = reinterpret_cast<void *>(packLines(start, static_cast<uintptr_t>(ctxt->input->line)));
     }
     xmlSAX2EndElementNs(ctx, localname, prefix, uri);
 }
@@ -258,8 +248,8 @@ thread_local bool t_dtdRefused = false;
 
 // A definition may declare internal entities for its own use, never
 // external ones.
-void dtdEntityDecl(void *ctx, const xmlChar *name, int type, const xmlChar *publicId,
-                   const xmlChar *systemId, xmlChar *content) {
+void dtdEntityDecl(void *ctx, const xmlChar *name, int type, const xmlChar *publicId, const xmlChar *systemId,
+                   xmlChar *content) {
     if (publicId != nullptr || systemId != nullptr) {
         t_dtdRefused = true;
         xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
@@ -268,8 +258,7 @@ void dtdEntityDecl(void *ctx, const xmlChar *name, int type, const xmlChar *publ
     xmlSAX2EntityDecl(ctx, name, type, publicId, systemId, content);
 }
 
-void dtdUnparsedEntityDecl(void *ctx, const xmlChar *, const xmlChar *, const xmlChar *,
-                           const xmlChar *) {
+void dtdUnparsedEntityDecl(void *ctx, const xmlChar *, const xmlChar *, const xmlChar *, const xmlChar *) {
     t_dtdRefused = true;
     xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
 }
@@ -287,8 +276,8 @@ xmlDtdPtr dtdFor(ParserImpl *impl, const std::string &text, Diagnostics &diagnos
     sax.unparsedEntityDecl = dtdUnparsedEntityDecl;
     sax.externalSubset = ignoreExternalSubset;
     sax.resolveEntity = resolveNothing;
-    xmlParserInputBufferPtr input = xmlParserInputBufferCreateMem(
-        text.data(), static_cast<int>(text.size()), XML_CHAR_ENCODING_NONE);
+    xmlParserInputBufferPtr input =
+        xmlParserInputBufferCreateMem(text.data(), static_cast<int>(text.size()), XML_CHAR_ENCODING_NONE);
     if (input == nullptr) return nullptr;
     t_dtdRefused = false;
     xmlDtdPtr dtd = xmlIOParseDTD(&sax, input, XML_CHAR_ENCODING_NONE);
@@ -300,8 +289,7 @@ xmlDtdPtr dtdFor(ParserImpl *impl, const std::string &text, Diagnostics &diagnos
     }
     if (dtd == nullptr) {
         diagnostics.log(METHOD);
-        ZUVXMLLog_exception(METHOD, ZUVXML_LOG_PARSER_PARSE_FAILURE_s,
-                            "invalid document type definition");
+        ZUVXMLLog_exception(METHOD, ZUVXML_LOG_PARSER_PARSE_FAILURE_s, "invalid document type definition");
         return nullptr;
     }
     if (impl->dtd != nullptr) xmlFreeDtd(impl->dtd);
@@ -386,8 +374,7 @@ private:
             const char *value = ZUVXMLParser_getUserEnvironmentVariable(parser_, name.c_str());
             if (value == nullptr) value = std::getenv(name.c_str());
             if (value == nullptr || name.empty()) {
-                logParseFailure(METHOD, context_.currentLine,
-                                "configuration variable '" + name + "' is not defined");
+                logParseFailure(METHOD, context_.currentLine, "configuration variable '" + name + "' is not defined");
                 return false;
             }
             out.append(in, i, open - i);
@@ -432,8 +419,7 @@ private:
     bool textOf(xmlNodePtr n, std::string &text) {
         std::string raw;
         for (xmlNodePtr c = n->children; c != nullptr; c = c->next) {
-            if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) &&
-                c->content != nullptr) {
+            if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content != nullptr) {
                 raw += reinterpret_cast<const char *>(c->content);
             }
         }
@@ -449,8 +435,7 @@ private:
             context_.base_format = ZUV_XML_BASE_FORMAT_DEC;
         } else {
             logParseFailure(METHOD, static_cast<int>(xmlGetLineNo(n)),
-                            "processing instruction <?zuv-baseformat?> takes HEX or DEC, not '" +
-                                word + "'");
+                            "processing instruction <?zuv-baseformat?> takes HEX or DEC, not '" + word + "'");
             return false;
         }
         return true;
@@ -461,11 +446,10 @@ private:
         context_.currentLine = startLineOf(n);
         ZUVXMLExtensionClass *cls = classOf(tag);
         // A fragment of an existing object repeats that object's tag.
-        const bool fragment = cls != nullptr && cls->rootFragment != 0 && parent_ != nullptr &&
-                              parent_->extensionClass == cls;
+        const bool fragment =
+            cls != nullptr && cls->rootFragment != 0 && parent_ != nullptr && parent_->extensionClass == cls;
         if (cls == nullptr || (cls->flag2 == 0 && !fragment)) {
-            logParseFailure(METHOD, context_.currentLine,
-                            "<" + tag + "> cannot be the root element of a document");
+            logParseFailure(METHOD, context_.currentLine, "<" + tag + "> cannot be the root element of a document");
             return false;
         }
         Attributes attrs;
@@ -499,11 +483,9 @@ private:
     }
 
     // An existing child of owner that a reopening element continues.
-    static ZUVXMLObject *reopened(ZUVXMLExtensionClass *cls, ZUVXMLObject *owner,
-                                  const Attributes &attrs) {
+    static ZUVXMLObject *reopened(ZUVXMLExtensionClass *cls, ZUVXMLObject *owner, const Attributes &attrs) {
         if (cls->reopen == 0) return nullptr;
-        const char *name = ZUVXMLHelper_getAttribute(
-            const_cast<const char **>(attrs.pointers.data()), "name");
+        const char *name = ZUVXMLHelper_getAttribute(const_cast<const char **>(attrs.pointers.data()), "name");
         if (name == nullptr) return nullptr;
         for (ZUVXMLObject *c = owner->lastChild; c != nullptr; c = c->prevSibling) {
             if (c->extensionClass == cls && c->name != nullptr && std::strcmp(c->name, name) == 0) {
@@ -593,9 +575,8 @@ std::string concatenate(const char *const *chunks, int count) {
     return out;
 }
 
-ZUVXMLObject *parseDocument(ZUVXMLParser *self, const char *const *dtd, int dtdCount,
-                            const std::string &document, const char *url, ZUVXMLObject *parent,
-                            const char *entityName) {
+ZUVXMLObject *parseDocument(ZUVXMLParser *self, const char *const *dtd, int dtdCount, const std::string &document,
+                            const char *url, ZUVXMLObject *parent, const char *entityName) {
     static const char *const METHOD = "ZUVXMLParser_parse";
     ParserImpl *impl = implOf(self);
     initLibxml();
@@ -686,8 +667,7 @@ void ZUVXMLParser_finalize(ZUVXMLParser *self) {
 
 int ZUVXMLParser_registerExtensionClass(ZUVXMLParser *self, ZUVXMLExtensionClass *extensionClass) {
     ParserImpl *impl = implOf(self);
-    if (impl == nullptr || extensionClass == nullptr ||
-        extensionClass->initialized != ZUV_XML_INITIALIZED_MARKER ||
+    if (impl == nullptr || extensionClass == nullptr || extensionClass->initialized != ZUV_XML_INITIALIZED_MARKER ||
         ZUVXMLParser_findExtensionClass(self, extensionClass->tagName) != nullptr) {
         return 0;
     }
@@ -721,9 +701,8 @@ ZUVXMLExtensionClass *ZUVXMLParser_findExtensionClass(ZUVXMLParser *self, const 
     return nullptr;
 }
 
-ZUVXMLObject *ZUVXMLParser_parseFromFile(ZUVXMLParser *self, const char *const *dtd, int dtdCount,
-                                         const char *path, ZUVXMLObject *parent,
-                                         const char *currentEntityName) {
+ZUVXMLObject *ZUVXMLParser_parseFromFile(ZUVXMLParser *self, const char *const *dtd, int dtdCount, const char *path,
+                                         ZUVXMLObject *parent, const char *currentEntityName) {
     static const char *const METHOD = "ZUVXMLParser_parseFromFile";
     if (implOf(self) == nullptr || path == nullptr || (dtd == nullptr && dtdCount > 0)) {
         return nullptr;
@@ -743,17 +722,15 @@ ZUVXMLObject *ZUVXMLParser_parseFromFile(ZUVXMLParser *self, const char *const *
     }
 }
 
-ZUVXMLObject *ZUVXMLParser_parseFromString(ZUVXMLParser *self, const char *const *dtd,
-                                           int dtdCount, const char *const *text, int textCount,
-                                           ZUVXMLObject *parent, const char *currentEntityName) {
+ZUVXMLObject *ZUVXMLParser_parseFromString(ZUVXMLParser *self, const char *const *dtd, int dtdCount,
+                                           const char *const *text, int textCount, ZUVXMLObject *parent,
+                                           const char *currentEntityName) {
     static const char *const METHOD = "ZUVXMLParser_parseFromString";
-    if (implOf(self) == nullptr || text == nullptr || textCount <= 0 ||
-        (dtd == nullptr && dtdCount > 0)) {
+    if (implOf(self) == nullptr || text == nullptr || textCount <= 0 || (dtd == nullptr && dtdCount > 0)) {
         return nullptr;
     }
     try {
-        return parseDocument(self, dtd, dtdCount, concatenate(text, textCount), nullptr, parent,
-                             currentEntityName);
+        return parseDocument(self, dtd, dtdCount, concatenate(text, textCount), nullptr, parent, currentEntityName);
     } catch (const std::bad_alloc &) {
         self->errorState = ZUV_XML_PARSER_ERROR_NOT_READ;
         ZUVXMLLog_exception(METHOD, ZUVXML_LOG_PARSER_PARSE_FAILURE_s, "out of memory");

@@ -26,8 +26,8 @@ bool reserve(ZUVXMLSaveContext *ctx, uint32_t n) {
             return false;
         }
         void *p = ctx->ownedBuffer;
-        if (!ZUVOsapiHeap_reallocateMemoryInternal(&p, cap, -1, 1, 0, "ZUVXMLSaveContext",
-                                                   ZUV_OSAPI_HEAP_KIND_STRING, "char")) {
+        if (!ZUVOsapiHeap_reallocateMemoryInternal(&p, cap, -1, 1, 0, "ZUVXMLSaveContext", ZUV_OSAPI_HEAP_KIND_STRING,
+                                                   "char")) {
             ctx->error = 1;
             return false;
         }
@@ -91,9 +91,8 @@ void ZUVXMLSaveContext_initializeOwned(ZUVXMLSaveContext *ctx) {
     ZUVXMLSaveContext_initialize(ctx, nullptr, 0);
     ctx->ownedCapacity = 256;
     void *p = nullptr;
-    if (!ZUVOsapiHeap_reallocateMemoryInternal(&p, ctx->ownedCapacity, -1, 0, 0,
-                                               "ZUVXMLSaveContext", ZUV_OSAPI_HEAP_KIND_STRING,
-                                               "char")) {
+    if (!ZUVOsapiHeap_reallocateMemoryInternal(&p, ctx->ownedCapacity, -1, 0, 0, "ZUVXMLSaveContext",
+                                               ZUV_OSAPI_HEAP_KIND_STRING, "char")) {
         ctx->ownedCapacity = 0;
         ctx->error = 1;
         return;
@@ -134,8 +133,7 @@ void ZUVXMLSaveContext_freeform_v(ZUVXMLSaveContext *ctx, const char *fmt, va_li
     }
     if (!reserve(ctx, static_cast<uint32_t>(n))) return;
     if (ctx->sout != nullptr) {
-        std::vsnprintf(ctx->sout + ctx->outputStringLength,
-                       ctx->soutSize - ctx->outputStringLength, fmt, ap);
+        std::vsnprintf(ctx->sout + ctx->outputStringLength, ctx->soutSize - ctx->outputStringLength, fmt, ap);
     }
     ctx->outputStringLength += static_cast<uint32_t>(n);
 }

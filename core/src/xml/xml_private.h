@@ -6,13 +6,12 @@
 #include "qolvcore/log.h"
 #include "qolvcore/xml.h"
 
-#define ZUVXMLLog_exception(METHOD, TEMPLATE, ...)                                   \
-    do {                                                                             \
-        if ((ZUVXMLLog_g_instrumentationMask & ZUV_LOG_BIT_EXCEPTION) != 0) {        \
-            ZUVLogMessage_printWithParams(-1, ZUV_LOG_BIT_EXCEPTION, ZUV_LOG_MODULE_XML, \
-                                          __FILE__, __LINE__, (METHOD), (TEMPLATE),  \
-                                          ##__VA_ARGS__);                            \
-        }                                                                            \
+#define ZUVXMLLog_exception(METHOD, TEMPLATE, ...)                                                                     \
+    do {                                                                                                               \
+        if ((ZUVXMLLog_g_instrumentationMask & ZUV_LOG_BIT_EXCEPTION) != 0) {                                          \
+            ZUVLogMessage_printWithParams(-1, ZUV_LOG_BIT_EXCEPTION, ZUV_LOG_MODULE_XML, __FILE__, __LINE__, (METHOD), \
+                                          (TEMPLATE), ##__VA_ARGS__);                                                  \
+        }                                                                                                              \
     } while (0)
 
 namespace zuvxml {

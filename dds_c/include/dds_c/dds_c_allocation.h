@@ -38,18 +38,18 @@ DDS_DLLEXPORT void DDS_TypeAllocationParams_t_initialize(DDS_TypeAllocationParam
 /* Nothing to release; checks self only. */
 DDS_DLLEXPORT void DDS_TypeAllocationParams_t_finalize(DDS_TypeAllocationParams_t *self);
 /* Copies every member; returns self, or null when either is null. */
-DDS_DLLEXPORT DDS_TypeAllocationParams_t *DDS_TypeAllocationParams_t_copy(
-    DDS_TypeAllocationParams_t *self, const DDS_TypeAllocationParams_t *src);
+DDS_DLLEXPORT DDS_TypeAllocationParams_t *DDS_TypeAllocationParams_t_copy(DDS_TypeAllocationParams_t *self,
+                                                                          const DDS_TypeAllocationParams_t *src);
 /* TRUE when both are null or every member is equal. */
 DDS_DLLEXPORT DDS_Boolean DDS_TypeAllocationParams_t_equals(const DDS_TypeAllocationParams_t *left,
-                                                           const DDS_TypeAllocationParams_t *right);
+                                                            const DDS_TypeAllocationParams_t *right);
 
 DDS_DLLEXPORT void DDS_TypeDeallocationParams_t_initialize(DDS_TypeDeallocationParams_t *self);
 DDS_DLLEXPORT void DDS_TypeDeallocationParams_t_finalize(DDS_TypeDeallocationParams_t *self);
-DDS_DLLEXPORT DDS_TypeDeallocationParams_t *DDS_TypeDeallocationParams_t_copy(
-    DDS_TypeDeallocationParams_t *self, const DDS_TypeDeallocationParams_t *src);
-DDS_DLLEXPORT DDS_Boolean DDS_TypeDeallocationParams_t_equals(
-    const DDS_TypeDeallocationParams_t *left, const DDS_TypeDeallocationParams_t *right);
+DDS_DLLEXPORT DDS_TypeDeallocationParams_t *DDS_TypeDeallocationParams_t_copy(DDS_TypeDeallocationParams_t *self,
+                                                                              const DDS_TypeDeallocationParams_t *src);
+DDS_DLLEXPORT DDS_Boolean DDS_TypeDeallocationParams_t_equals(const DDS_TypeDeallocationParams_t *left,
+                                                              const DDS_TypeDeallocationParams_t *right);
 
 DDS_C_END_DECLS
 

@@ -31,8 +31,7 @@ DDS_DLLEXPORT DDS_Boolean DDS_AvailabilityQosPolicy_equals(const DDS_Availabilit
 /* is_writer: a writer's groups need enable_required_subscriptions.  The
  * limits come from the participant's resource limits. */
 DDS_DLLEXPORT DDS_Boolean DDS_AvailabilityQosPolicy_is_consistentI(const DDS_AvailabilityQosPolicy *self,
-                                                                   DDS_Boolean is_writer,
-                                                                   DDS_Long max_endpoint_groups,
+                                                                   DDS_Boolean is_writer, DDS_Long max_endpoint_groups,
                                                                    DDS_Long max_endpoint_group_cumulative_characters);
 /* The core's group array is allocated here (role names borrowed from self)
  * and freed by the caller with ZUVOsapiHeap_freeArray. */
@@ -42,8 +41,7 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_AvailabilityQosPolicy_from_presentation_qos_p
     DDS_AvailabilityQosPolicy *self, const struct PRESAvailabilityQosPolicy *src);
 /* One buffer for max_groups groups followed by a string area; 1 on failure. */
 DDS_DLLEXPORT int DDS_AvailabilityQosPolicy_setup_presentation_policyI(struct PRESAvailabilityQosPolicy *policy,
-                                                                      DDS_Long max_groups,
-                                                                      DDS_Long string_area_size);
+                                                                       DDS_Long max_groups, DDS_Long string_area_size);
 DDS_DLLEXPORT void DDS_AvailabilityQosPolicy_finalize_presentation_policyI(struct PRESAvailabilityQosPolicy *policy);
 DDS_DLLEXPORT void DDS_AvailabilityQosPolicy_save(const DDS_AvailabilityQosPolicy *self,
                                                   const DDS_AvailabilityQosPolicy *base,

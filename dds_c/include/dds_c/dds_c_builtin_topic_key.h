@@ -22,26 +22,26 @@ struct PRESKeyHash;
 /* Each logs a null argument and does nothing more (FALSE where there is a
  * result). */
 DDS_DLLEXPORT DDS_Boolean DDS_BuiltinTopicKey_equals(const DDS_BuiltinTopicKey_t *self,
-                                                    const DDS_BuiltinTopicKey_t *other);
+                                                     const DDS_BuiltinTopicKey_t *other);
 DDS_DLLEXPORT void DDS_BuiltinTopicKey_copy(DDS_BuiltinTopicKey_t *dst, const DDS_BuiltinTopicKey_t *src);
 DDS_DLLEXPORT void DDS_BuiltinTopicKey_to_guid(const DDS_BuiltinTopicKey_t *self, DDS_GUID_t *guid);
 DDS_DLLEXPORT void DDS_BuiltinTopicKey_from_guid(DDS_BuiltinTopicKey_t *self, const DDS_GUID_t *guid);
 /* Length 16, isValid 1. */
 DDS_DLLEXPORT DDS_Boolean DDS_BuiltinTopicKey_to_instance_handle(const DDS_BuiltinTopicKey_t *self,
-                                                                DDS_InstanceHandle_t *handle);
+                                                                 DDS_InstanceHandle_t *handle);
 /* The handle's length and isValid are not looked at. */
 DDS_DLLEXPORT DDS_Boolean DDS_BuiltinTopicKey_from_instance_handle(DDS_BuiltinTopicKey_t *self,
-                                                                  const DDS_InstanceHandle_t *handle);
+                                                                   const DDS_InstanceHandle_t *handle);
 
 /* Internal forms: no checks. */
 DDS_DLLEXPORT void DDS_BuiltinTopicKey_initializeI(DDS_BuiltinTopicKey_t *self);
 DDS_DLLEXPORT void DDS_BuiltinTopicKey_from_mig_rtps_guidI(DDS_BuiltinTopicKey_t *self, const struct PRESGuid *guid);
 DDS_DLLEXPORT void DDS_BuiltinTopicKey_to_mig_rtps_guidI(const DDS_BuiltinTopicKey_t *self, struct PRESGuid *guid);
 DDS_DLLEXPORT void DDS_BuiltinTopicKey_from_mig_rtps_keyHashI(DDS_BuiltinTopicKey_t *self,
-                                                             const struct PRESKeyHash *key_hash);
+                                                              const struct PRESKeyHash *key_hash);
 /* Length 16. */
 DDS_DLLEXPORT void DDS_BuiltinTopicKey_to_mig_rtps_keyHashI(const DDS_BuiltinTopicKey_t *self,
-                                                           struct PRESKeyHash *key_hash);
+                                                            struct PRESKeyHash *key_hash);
 DDS_DLLEXPORT DDS_Boolean DDS_BuiltinTopicKey_is_participant_keyI(const DDS_BuiltinTopicKey_t *self);
 DDS_DLLEXPORT void DDS_BuiltinTopicKey_set_host_idI(DDS_BuiltinTopicKey_t *self, DDS_UnsignedLong value);
 DDS_DLLEXPORT void DDS_BuiltinTopicKey_set_app_idI(DDS_BuiltinTopicKey_t *self, DDS_UnsignedLong value);

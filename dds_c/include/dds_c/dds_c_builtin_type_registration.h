@@ -12,21 +12,21 @@ DDS_C_BEGIN_DECLS
 /* Registers the type's plug-in under type_name (registering a name twice
  * succeeds); DDS_RETCODE_ERROR for a null participant. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_StringTypeSupport_register_type(DDS_DomainParticipant *participant,
-                                                                  const char *type_name);
+                                                                   const char *type_name);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_StringTypeSupport_unregister_type(DDS_DomainParticipant *participant,
-                                                                    const char *type_name);
+                                                                     const char *type_name);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_OctetsTypeSupport_register_type(DDS_DomainParticipant *participant,
-                                                                  const char *type_name);
+                                                                   const char *type_name);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_OctetsTypeSupport_unregister_type(DDS_DomainParticipant *participant,
-                                                                    const char *type_name);
+                                                                     const char *type_name);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_KeyedStringTypeSupport_register_type(DDS_DomainParticipant *participant,
-                                                                       const char *type_name);
+                                                                        const char *type_name);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_KeyedStringTypeSupport_unregister_type(DDS_DomainParticipant *participant,
-                                                                         const char *type_name);
+                                                                          const char *type_name);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_KeyedOctetsTypeSupport_register_type(DDS_DomainParticipant *participant,
-                                                                       const char *type_name);
+                                                                        const char *type_name);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_KeyedOctetsTypeSupport_unregister_type(DDS_DomainParticipant *participant,
-                                                                         const char *type_name);
+                                                                          const char *type_name);
 
 /* Whether a participant with these properties registers the built-in
  * types when created: not when the property is "0", "false" or "no" in

@@ -38,7 +38,8 @@ DDS_SEQUENCE_DECLARE(DDS_ConditionSeq, DDS_ConditionPtr);
 
 /* ---- Any condition ---- */
 DDS_DLLEXPORT DDS_Boolean DDS_Condition_get_trigger_value(DDS_Condition *self);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_Condition_set_handler(DDS_Condition *self, const struct DDS_ConditionHandler *handler);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Condition_set_handler(DDS_Condition *self,
+                                                         const struct DDS_ConditionHandler *handler);
 DDS_DLLEXPORT struct DDS_ConditionHandler DDS_Condition_get_handler(DDS_Condition *self);
 /* Calls the handler on the calling thread when the condition is triggered. */
 DDS_DLLEXPORT void DDS_Condition_dispatch(DDS_Condition *self);
@@ -66,10 +67,11 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_CountingCondition_decrement(DDS_CountingCondi
 
 /* ---- Wait set ---- */
 typedef struct DDS_WaitSetProperty_t {
-    DDS_Long max_event_count;        /* at least 1; default 1 */
-    DDS_Duration_t max_event_delay;  /* default DDS_DURATION_INFINITE */
+    DDS_Long max_event_count;       /* at least 1; default 1 */
+    DDS_Duration_t max_event_delay; /* default DDS_DURATION_INFINITE */
 } DDS_WaitSetProperty_t;
-#define DDS_WaitSetProperty_t_INITIALIZER { 1, DDS_DURATION_INFINITE_INITIALIZER }
+#define DDS_WaitSetProperty_t_INITIALIZER \
+    { 1, DDS_DURATION_INFINITE_INITIALIZER }
 
 DDS_DLLEXPORT DDS_WaitSet *DDS_WaitSet_new(void);
 DDS_DLLEXPORT DDS_WaitSet *DDS_WaitSet_new_ex(const DDS_WaitSetProperty_t *property);
@@ -81,7 +83,8 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_WaitSet_finalize(DDS_WaitSet *self);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_WaitSet_attach_condition(DDS_WaitSet *self, DDS_Condition *cond);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_WaitSet_detach_condition(DDS_WaitSet *self, DDS_Condition *cond);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_WaitSet_mask_condition(DDS_WaitSet *self, DDS_Condition *cond, DDS_Boolean mask);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_WaitSet_get_conditions(DDS_WaitSet *self, struct DDS_ConditionSeq *attached_conditions);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_WaitSet_get_conditions(DDS_WaitSet *self,
+                                                          struct DDS_ConditionSeq *attached_conditions);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_WaitSet_wait(DDS_WaitSet *self, struct DDS_ConditionSeq *active_conditions,
                                                 const DDS_Duration_t *timeout);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_WaitSet_set_property(DDS_WaitSet *self, const DDS_WaitSetProperty_t *property);

@@ -15,7 +15,8 @@ typedef struct DDS_Cookie_t {
     struct DDS_OctetSeq value;
 } DDS_Cookie_t;
 
-#define DDS_COOKIE_DEFAULT { DDS_SEQUENCE_INITIALIZER }
+#define DDS_COOKIE_DEFAULT \
+    { DDS_SEQUENCE_INITIALIZER }
 
 DDS_DLLEXPORT void DDS_Cookie_t_initialize(DDS_Cookie_t *self);
 /* Finalizes an owned value; a value on loan is left alone. */
@@ -27,8 +28,7 @@ DDS_DLLEXPORT DDS_Boolean DDS_Cookie_from_pointer(DDS_Cookie_t *self, void *poin
 /* The pointer stored by DDS_Cookie_from_pointer; null when the cookie does
  * not hold exactly 8 octets. */
 DDS_DLLEXPORT void *DDS_Cookie_to_pointer(const DDS_Cookie_t *self);
-DDS_DLLEXPORT void DDS_Cookie_to_presentation_qos_policy(const DDS_Cookie_t *self,
-                                                         struct PRESSequenceOctet *dst);
+DDS_DLLEXPORT void DDS_Cookie_to_presentation_qos_policy(const DDS_Cookie_t *self, struct PRESSequenceOctet *dst);
 /* Lends the core's octets to the cookie. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Cookie_from_presentation_qos_policy(DDS_Cookie_t *self,
                                                                        const struct PRESSequenceOctet *src);
@@ -41,7 +41,8 @@ typedef struct DDS_AckResponseData_t {
     struct DDS_OctetSeq value;
 } DDS_AckResponseData_t;
 
-#define DDS_ACK_RESPONSE_DATA_DEFAULT { DDS_SEQUENCE_INITIALIZER }
+#define DDS_ACK_RESPONSE_DATA_DEFAULT \
+    { DDS_SEQUENCE_INITIALIZER }
 
 DDS_DLLEXPORT void DDS_AckResponseData_t_initialize(DDS_AckResponseData_t *self);
 /* Finalizes the value whatever its ownership: a loaned value fails. */
@@ -52,8 +53,8 @@ DDS_DLLEXPORT DDS_Boolean DDS_AckResponseData_equals(const DDS_AckResponseData_t
                                                      const DDS_AckResponseData_t *right);
 DDS_DLLEXPORT void DDS_AckResponseData_to_presentation_qos_policy(const DDS_AckResponseData_t *self,
                                                                   struct PRESSequenceOctet *dst);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_AckResponseData_from_presentation_qos_policy(
-    DDS_AckResponseData_t *self, const struct PRESSequenceOctet *src);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_AckResponseData_from_presentation_qos_policy(DDS_AckResponseData_t *self,
+                                                                                const struct PRESSequenceOctet *src);
 
 DDS_C_END_DECLS
 

@@ -124,10 +124,10 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_delete_contained_entities(DDS_Data
  * The plain getters reset the change counts (the _ex forms when reset is
  * set); status must have been initialized.  The cache status keeps no
  * change counts. */
-#define DDS_DATAREADER_STATUS_GETTERS(NAME, RECORD)                                                             \
-    DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_get_##NAME(DDS_DataReader *self, RECORD *status);           \
-    DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_get_##NAME##_ex(DDS_DataReader *self, RECORD *status,       \
-                                                                 DDS_Boolean reset);
+#define DDS_DATAREADER_STATUS_GETTERS(NAME, RECORD)                                                     \
+    DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_get_##NAME(DDS_DataReader *self, RECORD *status);     \
+    DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_get_##NAME##_ex(DDS_DataReader *self, RECORD *status, \
+                                                                  DDS_Boolean reset);
 DDS_DATAREADER_STATUS_GETTERS(requested_deadline_missed_status, DDS_RequestedDeadlineMissedStatus)
 DDS_DATAREADER_STATUS_GETTERS(requested_incompatible_qos_status, DDS_RequestedIncompatibleQosStatus)
 DDS_DATAREADER_STATUS_GETTERS(sample_rejected_status, DDS_SampleRejectedStatus)
@@ -155,14 +155,14 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_set_requested_incompatible_qos_sta
     DDS_DataReader *self, const DDS_RequestedIncompatibleQosStatus *status);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_set_sample_rejected_statusT(DDS_DataReader *self,
                                                                           const DDS_SampleRejectedStatus *status);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_set_liveliness_changed_statusT(
-    DDS_DataReader *self, const DDS_LivelinessChangedStatus *status);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_set_subscription_matched_statusT(
-    DDS_DataReader *self, const DDS_SubscriptionMatchedStatus *status);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_set_liveliness_changed_statusT(DDS_DataReader *self,
+                                                                             const DDS_LivelinessChangedStatus *status);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_DataReader_set_subscription_matched_statusT(DDS_DataReader *self, const DDS_SubscriptionMatchedStatus *status);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_set_sample_lost_statusT(DDS_DataReader *self,
                                                                       const DDS_SampleLostStatus *status);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_set_datareader_protocol_statusT(
-    DDS_DataReader *self, const DDS_DataReaderProtocolStatus *status);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_DataReader_set_datareader_protocol_statusT(DDS_DataReader *self, const DDS_DataReaderProtocolStatus *status);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_set_datareader_cache_statusT(DDS_DataReader *self,
                                                                            const DDS_DataReaderCacheStatus *status);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_set_matched_publication_datareader_protocol_statusT(
@@ -179,8 +179,8 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_acknowledge_sample_w_response(
     DDS_DataReader *self, const struct DDS_SampleInfo *sample_info, const struct DDS_AckResponseData_t *response_data);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_acknowledge_sample(DDS_DataReader *self,
                                                                  const struct DDS_SampleInfo *sample_info);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_acknowledge_all_w_response(
-    DDS_DataReader *self, const struct DDS_AckResponseData_t *response_data);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_DataReader_acknowledge_all_w_response(DDS_DataReader *self, const struct DDS_AckResponseData_t *response_data);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_acknowledge_all(DDS_DataReader *self);
 
 DDS_C_END_DECLS

@@ -88,9 +88,9 @@ DDS_DLLEXPORT DDS_Boolean DDS_DataReaderQos_is_consistentI(const DDS_DataReaderQ
  * attached is released with DDS_DataReaderQos_finalize_presentation_qosI
  * and DDS_DataReaderQos_free_presentation_qosI. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReaderQos_to_presentation_qos(
-    const DDS_DataReaderQos *self, DDS_TransportMulticastQosPolicy *multicast,
-    struct PRESPsReaderProperty *property, const char *topic_name, DDS_DomainParticipant *participant,
-    DDS_UnsignedLong object_id, DDS_TopicDescription *topic);
+    const DDS_DataReaderQos *self, DDS_TransportMulticastQosPolicy *multicast, struct PRESPsReaderProperty *property,
+    const char *topic_name, DDS_DomainParticipant *participant, DDS_UnsignedLong object_id,
+    DDS_TopicDescription *topic);
 /* Back from the core; transport_selection, unicast, multicast and
  * encapsulation are left as they are. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReaderQos_from_presentation_qos(DDS_DataReaderQos *self,
@@ -100,8 +100,7 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReaderQos_from_presentation_qos(DDS_DataR
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReaderQos_setup_presentation_qosI(
     DDS_DataReaderQos *self, struct PRESPsReaderProperty *property, DDS_Long user_data_max_length,
     DDS_Long property_list_max_length, DDS_Long property_string_max_length, DDS_Long data_tag_list_max_length,
-    DDS_Long data_tag_string_max_length, DDS_Long endpoint_group_max_length,
-    DDS_Long endpoint_group_string_max_length);
+    DDS_Long data_tag_string_max_length, DDS_Long endpoint_group_max_length, DDS_Long endpoint_group_string_max_length);
 /* Releases what setup attached. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReaderQos_finalize_presentation_qosI(struct PRESPsReaderProperty *property);
 /* Releases the arrays a conversion into the core attached. */

@@ -35,7 +35,8 @@ struct DDS_RequestedDeadlineMissedStatus {
     DDS_InstanceHandle_t last_instance_handle;
 };
 typedef struct DDS_RequestedDeadlineMissedStatus DDS_RequestedDeadlineMissedStatus;
-#define DDS_RequestedDeadlineMissedStatus_INITIALIZER { 0, 0, DDS_HANDLE_NIL_NATIVE }
+#define DDS_RequestedDeadlineMissedStatus_INITIALIZER \
+    { 0, 0, DDS_HANDLE_NIL_NATIVE }
 
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_RequestedDeadlineMissedStatus_initialize(DDS_RequestedDeadlineMissedStatus *self);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_RequestedDeadlineMissedStatus_copy(DDS_RequestedDeadlineMissedStatus *self,
@@ -57,12 +58,13 @@ struct DDS_RequestedIncompatibleQosStatus {
     struct DDS_QosPolicyCountSeq policies;
 };
 typedef struct DDS_RequestedIncompatibleQosStatus DDS_RequestedIncompatibleQosStatus;
-#define DDS_RequestedIncompatibleQosStatus_INITIALIZER { 0, 0, DDS_INVALID_QOS_POLICY_ID, DDS_SEQUENCE_INITIALIZER }
+#define DDS_RequestedIncompatibleQosStatus_INITIALIZER \
+    { 0, 0, DDS_INVALID_QOS_POLICY_ID, DDS_SEQUENCE_INITIALIZER }
 
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_RequestedIncompatibleQosStatus_initialize(DDS_RequestedIncompatibleQosStatus *self);
 /* DDS_RETCODE_OUT_OF_RESOURCES when the policy list cannot be copied. */
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_RequestedIncompatibleQosStatus_copy(DDS_RequestedIncompatibleQosStatus *self,
-                                                                       const DDS_RequestedIncompatibleQosStatus *source);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_RequestedIncompatibleQosStatus_copy(
+    DDS_RequestedIncompatibleQosStatus *self, const DDS_RequestedIncompatibleQosStatus *source);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_RequestedIncompatibleQosStatus_finalize(DDS_RequestedIncompatibleQosStatus *self);
 DDS_DLLEXPORT DDS_Boolean DDS_RequestedIncompatibleQosStatus_equals(const DDS_RequestedIncompatibleQosStatus *left,
                                                                     const DDS_RequestedIncompatibleQosStatus *right);
@@ -90,7 +92,8 @@ struct DDS_SampleRejectedStatus {
     DDS_InstanceHandle_t last_instance_handle;
 };
 typedef struct DDS_SampleRejectedStatus DDS_SampleRejectedStatus;
-#define DDS_SampleRejectedStatus_INITIALIZER { 0, 0, DDS_NOT_REJECTED, DDS_HANDLE_NIL_NATIVE }
+#define DDS_SampleRejectedStatus_INITIALIZER \
+    { 0, 0, DDS_NOT_REJECTED, DDS_HANDLE_NIL_NATIVE }
 
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_SampleRejectedStatus_initialize(DDS_SampleRejectedStatus *self);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_SampleRejectedStatus_copy(DDS_SampleRejectedStatus *self,
@@ -115,7 +118,8 @@ struct DDS_LivelinessChangedStatus {
     DDS_InstanceHandle_t last_publication_handle;
 };
 typedef struct DDS_LivelinessChangedStatus DDS_LivelinessChangedStatus;
-#define DDS_LivelinessChangedStatus_INITIALIZER { 0, 0, 0, 0, DDS_HANDLE_NIL_NATIVE }
+#define DDS_LivelinessChangedStatus_INITIALIZER \
+    { 0, 0, 0, 0, DDS_HANDLE_NIL_NATIVE }
 
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_LivelinessChangedStatus_initialize(DDS_LivelinessChangedStatus *self);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_LivelinessChangedStatus_copy(DDS_LivelinessChangedStatus *self,
@@ -139,7 +143,8 @@ struct DDS_SubscriptionMatchedStatus {
     DDS_InstanceHandle_t last_publication_handle;
 };
 typedef struct DDS_SubscriptionMatchedStatus DDS_SubscriptionMatchedStatus;
-#define DDS_SubscriptionMatchedStatus_INITIALIZER { 0, 0, 0, 0, 0, DDS_HANDLE_NIL_NATIVE }
+#define DDS_SubscriptionMatchedStatus_INITIALIZER \
+    { 0, 0, 0, 0, 0, DDS_HANDLE_NIL_NATIVE }
 
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_SubscriptionMatchedStatus_initialize(DDS_SubscriptionMatchedStatus *self);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_SubscriptionMatchedStatus_copy(DDS_SubscriptionMatchedStatus *self,
@@ -170,7 +175,8 @@ struct DDS_SampleLostStatus {
     DDS_SampleLostStatusKind last_reason;
 };
 typedef struct DDS_SampleLostStatus DDS_SampleLostStatus;
-#define DDS_SampleLostStatus_INITIALIZER { 0, 0, DDS_NOT_LOST }
+#define DDS_SampleLostStatus_INITIALIZER \
+    { 0, 0, DDS_NOT_LOST }
 
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_SampleLostStatus_initialize(DDS_SampleLostStatus *self);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_SampleLostStatus_copy(DDS_SampleLostStatus *self,
@@ -210,7 +216,8 @@ struct DDS_DataReaderCacheStatus {
     DDS_LongLong compressed_sample_count;
 };
 typedef struct DDS_DataReaderCacheStatus DDS_DataReaderCacheStatus;
-#define DDS_DataReaderCacheStatus_INITIALIZER { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }
+#define DDS_DataReaderCacheStatus_INITIALIZER \
+    { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }
 
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReaderCacheStatus_initialize(DDS_DataReaderCacheStatus *self);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReaderCacheStatus_copy(DDS_DataReaderCacheStatus *self,
@@ -273,10 +280,12 @@ struct DDS_DataReaderProtocolStatus {
     DDS_LongLong sent_nack_fragment_bytes;
 };
 typedef struct DDS_DataReaderProtocolStatus DDS_DataReaderProtocolStatus;
-#define DDS_DataReaderProtocolStatus_INITIALIZER                                                               \
-    { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,               \
-      DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER,                      \
-      DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, 0, 0, 0, 0, 0, 0, 0 }
+#define DDS_DataReaderProtocolStatus_INITIALIZER                                                  \
+    {                                                                                             \
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, \
+            DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER,     \
+            DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, 0, 0, 0, 0, 0, 0, 0                          \
+    }
 
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReaderProtocolStatus_initialize(DDS_DataReaderProtocolStatus *self);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReaderProtocolStatus_copy(DDS_DataReaderProtocolStatus *self,

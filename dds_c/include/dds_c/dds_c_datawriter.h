@@ -55,10 +55,10 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_set_property(DDS_DataWriter *self,
  * The plain getters clear the change counts after reading; the _ex forms
  * do so only when reset is true.  The setters plant a value (test
  * support); those of the standard statuses need an enabled writer. */
-#define DDS_DATAWRITER_STATUS_ACCESS(NAME, TYPE)                                                             \
-    DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_##NAME(DDS_DataWriter *self, TYPE *status);            \
-    DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_##NAME##_ex(DDS_DataWriter *self, TYPE *status,         \
-                                                                  DDS_Boolean reset);                        \
+#define DDS_DATAWRITER_STATUS_ACCESS(NAME, TYPE)                                                      \
+    DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_##NAME(DDS_DataWriter *self, TYPE *status);     \
+    DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_##NAME##_ex(DDS_DataWriter *self, TYPE *status, \
+                                                                  DDS_Boolean reset);                 \
     DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_set_##NAME##T(DDS_DataWriter *self, const TYPE *status);
 
 DDS_DATAWRITER_STATUS_ACCESS(liveliness_lost_status, DDS_LivelinessLostStatus)
@@ -96,7 +96,7 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_data_protection_kindI(DDS_Data
                                                                         DDS_Long *protection_kind);
 /* TRUE when the handle is not valid or of the kind the writer makes. */
 DDS_DLLEXPORT DDS_Boolean DDS_DataWriter_is_instance_handle_compatibleI(DDS_DataWriter *self,
-                                                                      const DDS_InstanceHandle_t *handle);
+                                                                        const DDS_InstanceHandle_t *handle);
 /* Loans of samples from the writer's pool; writing a loaned sample gives
  * it back.  initialize_sample (may be null) tells whether the sample must
  * be initialized by the caller's type. */
@@ -113,8 +113,8 @@ DDS_DLLEXPORT void DDS_DataWriter_allow_write_within_participant_ea(DDS_DataWrit
 /* ---- The publisher's writers ---- */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_get_default_datawriter_qos(DDS_Publisher *self, DDS_DataWriterQos *qos);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_get_default_datawriter_qos_w_topic_name(DDS_Publisher *self,
-                                                                                    DDS_DataWriterQos *qos,
-                                                                                    const char *topic_name);
+                                                                                     DDS_DataWriterQos *qos,
+                                                                                     const char *topic_name);
 /* DDS_DATAWRITER_QOS_DEFAULT restores the built-in default. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_set_default_datawriter_qos(DDS_Publisher *self,
                                                                         const DDS_DataWriterQos *qos);
@@ -122,8 +122,8 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_set_default_datawriter_qos(DDS_Publ
  * read it again with their topic's name.  Null names stand for the
  * publisher's defaults. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_set_default_datawriter_qos_with_profile(DDS_Publisher *self,
-                                                                                    const char *library_name,
-                                                                                    const char *profile_name);
+                                                                                     const char *library_name,
+                                                                                     const char *profile_name);
 /* qos may be DDS_DATAWRITER_QOS_DEFAULT or DDS_DATAWRITER_QOS_USE_TOPIC_QOS;
  * listener may be null.  The writer is enabled when its publisher is and
  * the factory enables what it creates. */
@@ -141,14 +141,12 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_delete_datawriter(DDS_Publisher *se
 DDS_DLLEXPORT DDS_DataWriter *DDS_Publisher_lookup_datawriter(DDS_Publisher *self, const char *topic_name);
 /* The first writer whose entity name (publication_name) is that name; a
  * writer without one is never found. */
-DDS_DLLEXPORT DDS_DataWriter *DDS_Publisher_lookup_datawriter_by_name(DDS_Publisher *self,
-                                                                      const char *datawriter_name);
+DDS_DLLEXPORT DDS_DataWriter *DDS_Publisher_lookup_datawriter_by_name(DDS_Publisher *self, const char *datawriter_name);
 /* Every initialized application writer; an owning sequence grows to the
  * count, a loaned one too short gives DDS_RETCODE_OUT_OF_RESOURCES with
  * the writers that fitted. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_get_all_datawriters(DDS_Publisher *self, DDS_DataWriterSeq *writers);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_copy_from_topic_qos(DDS_Publisher *self,
-                                                                 DDS_DataWriterQos *datawriter_qos,
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_copy_from_topic_qos(DDS_Publisher *self, DDS_DataWriterQos *datawriter_qos,
                                                                  const DDS_TopicQos *topic_qos);
 
 DDS_C_END_DECLS

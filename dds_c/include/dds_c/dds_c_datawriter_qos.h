@@ -114,8 +114,7 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriterQos_from_presentation_qos(DDS_DataW
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriterQos_setup_presentation_qosI(
     DDS_DataWriterQos *self, struct PRESPsWriterProperty *property, DDS_Long user_data_max_length,
     DDS_Long property_list_max_length, DDS_Long property_string_max_length, DDS_Long data_tag_list_max_length,
-    DDS_Long data_tag_string_max_length, DDS_Long endpoint_group_max_length,
-    DDS_Long endpoint_group_string_max_length);
+    DDS_Long data_tag_string_max_length, DDS_Long endpoint_group_max_length, DDS_Long endpoint_group_string_max_length);
 /* Releases what setup attached. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriterQos_finalize_presentation_qosI(struct PRESPsWriterProperty *property);
 /* Releases the arrays a conversion into the core attached. */
@@ -148,8 +147,7 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriterQos_to_string(const DDS_DataWriterQ
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriterQos_print(const DDS_DataWriterQos *self);
 /* Prints the record when local-status logging of publication is on
  * (participant is not read). */
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriterQos_log(const DDS_DataWriterQos *self,
-                                                     DDS_DomainParticipant *participant);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriterQos_log(const DDS_DataWriterQos *self, DDS_DomainParticipant *participant);
 DDS_DLLEXPORT const DDS_DataWriterQos *DDS_DataWriterQos_get_print_all_sentinelI(void);
 
 DDS_C_END_DECLS

@@ -52,15 +52,15 @@ DDS_DLLEXPORT DDS_Boolean
 DDS_BuiltinTopicReaderResourceLimits_is_consistent(const DDS_BuiltinTopicReaderResourceLimits_t *self);
 /* With log set, the first difference (or a null) is logged as an
  * immutable-policy error. */
-DDS_DLLEXPORT DDS_Boolean DDS_BuiltinTopicReaderResourceLimits_is_equal(
-    const DDS_BuiltinTopicReaderResourceLimits_t *left, const DDS_BuiltinTopicReaderResourceLimits_t *right,
-    DDS_Boolean log);
+DDS_DLLEXPORT DDS_Boolean
+DDS_BuiltinTopicReaderResourceLimits_is_equal(const DDS_BuiltinTopicReaderResourceLimits_t *left,
+                                              const DDS_BuiltinTopicReaderResourceLimits_t *right, DDS_Boolean log);
 DDS_DLLEXPORT void DDS_BuiltinTopicReaderResourceLimits_to_PRESPsReaderFragmentationResourceLimits(
     const DDS_BuiltinTopicReaderResourceLimits_t *self, struct PRESPsReaderFragmentationResourceLimits *dst);
 DDS_DLLEXPORT void DDS_BuiltinTopicReaderResourceLimits_save(const char *name,
-                                                            const DDS_BuiltinTopicReaderResourceLimits_t *self,
-                                                            const DDS_BuiltinTopicReaderResourceLimits_t *base,
-                                                            struct ZUVXMLSaveContext *context);
+                                                             const DDS_BuiltinTopicReaderResourceLimits_t *self,
+                                                             const DDS_BuiltinTopicReaderResourceLimits_t *base,
+                                                             struct ZUVXMLSaveContext *context);
 
 /* ---- Discovery configuration -------------------------------------------- */
 
@@ -74,22 +74,22 @@ typedef enum DDS_RemoteParticipantPurgeKind {
 typedef DDS_UnsignedLong DDS_DiscoveryConfigBuiltinPluginKindMask;
 #define DDS_DISCOVERYCONFIG_BUILTIN_SPDP 0x0001u
 #define DDS_DISCOVERYCONFIG_BUILTIN_SEDP 0x0002u
-#define DDS_DISCOVERYCONFIG_BUILTIN_EDS 0x0004u
+#define DDS_DISCOVERYCONFIG_BUILTIN_EDS  0x0004u
 /* Dynamic participant, static endpoint discovery. */
-#define DDS_DISCOVERYCONFIG_BUILTIN_DPSE 0x0008u
-#define DDS_DISCOVERYCONFIG_BUILTIN_SPDP2 0x0010u
-#define DDS_DISCOVERYCONFIG_BUILTIN_SDP (DDS_DISCOVERYCONFIG_BUILTIN_SPDP | DDS_DISCOVERYCONFIG_BUILTIN_SEDP)
-#define DDS_DISCOVERYCONFIG_BUILTIN_SDP2 (DDS_DISCOVERYCONFIG_BUILTIN_SPDP2 | DDS_DISCOVERYCONFIG_BUILTIN_SEDP)
-#define DDS_DISCOVERYCONFIG_BUILTIN_PLUGIN_MASK_NONE 0u
+#define DDS_DISCOVERYCONFIG_BUILTIN_DPSE                0x0008u
+#define DDS_DISCOVERYCONFIG_BUILTIN_SPDP2               0x0010u
+#define DDS_DISCOVERYCONFIG_BUILTIN_SDP                 (DDS_DISCOVERYCONFIG_BUILTIN_SPDP | DDS_DISCOVERYCONFIG_BUILTIN_SEDP)
+#define DDS_DISCOVERYCONFIG_BUILTIN_SDP2                (DDS_DISCOVERYCONFIG_BUILTIN_SPDP2 | DDS_DISCOVERYCONFIG_BUILTIN_SEDP)
+#define DDS_DISCOVERYCONFIG_BUILTIN_PLUGIN_MASK_NONE    0u
 #define DDS_DISCOVERYCONFIG_BUILTIN_PLUGIN_MASK_DEFAULT DDS_DISCOVERYCONFIG_BUILTIN_SDP
 
 /* enabled_builtin_channels values: the service-request channel counts as
  * enabled when both low bits are set. */
 typedef DDS_UnsignedLong DDS_DiscoveryConfigBuiltinChannelKindMask;
-#define DDS_DISCOVERYCONFIG_SERVICE_REQUEST_CHANNEL 0x0003u
+#define DDS_DISCOVERYCONFIG_SERVICE_REQUEST_CHANNEL      0x0003u
 #define DDS_DISCOVERYCONFIG_BUILTIN_CHANNEL_MASK_DEFAULT DDS_DISCOVERYCONFIG_SERVICE_REQUEST_CHANNEL
-#define DDS_DISCOVERYCONFIG_BUILTIN_CHANNEL_MASK_ALL 0xffffffffu
-#define DDS_DISCOVERYCONFIG_BUILTIN_CHANNEL_MASK_NONE 0u
+#define DDS_DISCOVERYCONFIG_BUILTIN_CHANNEL_MASK_ALL     0xffffffffu
+#define DDS_DISCOVERYCONFIG_BUILTIN_CHANNEL_MASK_NONE    0u
 
 /* The proxy reader's fragment reassembly limits. */
 typedef struct DDS_ParticipantProxyReaderFragmentationResourceLimits_t {
@@ -184,8 +184,8 @@ DDS_DLLEXPORT DDS_Boolean DDS_DiscoveryConfigQosPolicy_is_consistent(const DDS_D
                                                                      struct REDAWorker *worker,
                                                                      const DDS_PropertyQosPolicy *properties);
 /* Infinite, or 1 s to one year inclusive. */
-DDS_DLLEXPORT DDS_Boolean DDS_DiscoveryConfigQosPolicy_is_dns_tracker_polling_period_consistent(
-    const DDS_Duration_t *period);
+DDS_DLLEXPORT DDS_Boolean
+DDS_DiscoveryConfigQosPolicy_is_dns_tracker_polling_period_consistent(const DDS_Duration_t *period);
 
 /* internal asks for the members that are normally hidden (as XML
  * comments).  Enabled plug-in bits and channels are written by the names

@@ -83,14 +83,14 @@ DDS_DLLEXPORT DDS_DomainParticipant *DDS_DomainParticipantFactory_create_partici
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantFactory_delete_participant(DDS_DomainParticipantFactory *self,
                                                                                DDS_DomainParticipant *participant);
 /* The newest application participant of the domain, or null. */
-DDS_DLLEXPORT DDS_DomainParticipant *DDS_DomainParticipantFactory_lookup_participant(
-    DDS_DomainParticipantFactory *self, DDS_DomainId_t domain_id);
+DDS_DLLEXPORT DDS_DomainParticipant *DDS_DomainParticipantFactory_lookup_participant(DDS_DomainParticipantFactory *self,
+                                                                                     DDS_DomainId_t domain_id);
 DDS_DLLEXPORT DDS_DomainParticipant *DDS_DomainParticipantFactory_lookup_participant_by_builtin_topic_key(
     DDS_DomainParticipantFactory *self, const DDS_BuiltinTopicKey_t *key);
 /* Newest first.  An owned sequence grows as needed; a loaned one that is
  * too short keeps what fits and gives DDS_RETCODE_OUT_OF_RESOURCES. */
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantFactory_get_participants(DDS_DomainParticipantFactory *self,
-                                                                             struct DDS_DomainParticipantSeq *participants);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantFactory_get_participants(
+    DDS_DomainParticipantFactory *self, struct DDS_DomainParticipantSeq *participants);
 DDS_DLLEXPORT DDS_Long DDS_DomainParticipantFactory_get_participant_count(DDS_DomainParticipantFactory *self);
 
 /* ---- The participant ---- */
@@ -112,8 +112,8 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_listener(DDS_DomainPart
                                                                   DDS_StatusMask mask);
 /* Installs (or, with null, removes) the listener told about tampered
  * messages. */
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_tampering_listener(
-    DDS_DomainParticipant *self, const struct MIGGeneratorListener *listener);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_DomainParticipant_set_tampering_listener(DDS_DomainParticipant *self, const struct MIGGeneratorListener *listener);
 
 /* Deletes the participant's topics, publishers and subscribers with their
  * writers and readers; the implicit publisher and subscriber are
@@ -168,8 +168,7 @@ DDS_DLLEXPORT DDS_Entity *DDS_DomainParticipant_lookup_entity(DDS_DomainParticip
  * The participant keeps its own copy of the plug-in record.  The same
  * type again under its name is no error; another type under a name in use
  * gives DDS_RETCODE_PRECONDITION_NOT_MET. */
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_register_type(DDS_DomainParticipant *self,
-                                                                   const char *type_name,
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_register_type(DDS_DomainParticipant *self, const char *type_name,
                                                                    const struct PRESTypePlugin *type_plugin,
                                                                    void *registration_data);
 /* Refused (DDS_RETCODE_ERROR) while topics use the type. */
@@ -184,8 +183,8 @@ DDS_DLLEXPORT DDS_TypeCode *DDS_DomainParticipant_get_typecode(DDS_DomainPartici
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_default_topic_qos(DDS_DomainParticipant *self,
                                                                            DDS_TopicQos *qos);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_default_topic_qos_w_topic_name(DDS_DomainParticipant *self,
-                                                                                       DDS_TopicQos *qos,
-                                                                                       const char *topic_name);
+                                                                                        DDS_TopicQos *qos,
+                                                                                        const char *topic_name);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_default_topic_qos(DDS_DomainParticipant *self,
                                                                            const DDS_TopicQos *qos);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_default_publisher_qos(DDS_DomainParticipant *self,
@@ -240,8 +239,8 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_resume_endpoint_discovery(
     DDS_DomainParticipant *self, const DDS_InstanceHandle_t *remote_participant_handle);
 /* How often peers given by host name are looked up again: infinite, or
  * 1 s to one year. */
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_dns_tracker_polling_period(
-    DDS_DomainParticipant *self, const DDS_Duration_t *polling_period);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_DomainParticipant_set_dns_tracker_polling_period(DDS_DomainParticipant *self, const DDS_Duration_t *polling_period);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_dns_tracker_polling_period(DDS_DomainParticipant *self,
                                                                                     DDS_Duration_t *polling_period);
 /* The built-in endpoints the participant announces (a mask of bits). */
@@ -263,20 +262,22 @@ DDS_DLLEXPORT struct DDS_DomainParticipantTrustPluginsChannel *DDS_DomainPartici
  * allows XCDR and XCDR2; flat_data may be null).  False after a message
  * when the type is not registered. */
 DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipant_is_flat_data_topic(DDS_DomainParticipant *self,
-                                                                  DDS_TopicDescription *topic);
+                                                                   DDS_TopicDescription *topic);
 DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipant_is_flat_data_type_plugin(DDS_DomainParticipant *self,
-                                                                        DDS_TopicDescription *topic);
-DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipant_get_topic_allowed_data_representation(
-    DDS_DomainParticipant *self, DDS_TopicDescription *topic, DDS_DataRepresentationMask *mask,
-    DDS_Boolean *flat_data);
+                                                                         DDS_TopicDescription *topic);
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipant_get_topic_allowed_data_representation(DDS_DomainParticipant *self,
+                                                                                      DDS_TopicDescription *topic,
+                                                                                      DDS_DataRepresentationMask *mask,
+                                                                                      DDS_Boolean *flat_data);
 /* The protection of a topic's data: 0 none, 1 signed, 2 encrypted. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_topic_data_protection_kindI(DDS_DomainParticipant *self,
                                                                                      DDS_Long *protection_kind,
                                                                                      const char *topic_name);
 DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipant_is_transport_enabled(DDS_DomainParticipant *self,
                                                                      DDS_Long transport_class_id);
-DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipant_getRemoteEndpointUnicastLocators(
-    DDS_DomainParticipant *self, struct DDS_LocatorSeq *locators, const DDS_GUID_t *remote_endpoint);
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipant_getRemoteEndpointUnicastLocators(DDS_DomainParticipant *self,
+                                                                                 struct DDS_LocatorSeq *locators,
+                                                                                 const DDS_GUID_t *remote_endpoint);
 DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipant_isServiceRequestProtected(DDS_DomainParticipant *self);
 DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipant_isInstanceStateConsistencyProtected(DDS_DomainParticipant *self);
 /* Installs the check of remote participants in the loaded security

@@ -31,23 +31,25 @@ DDS_DLLEXPORT DDS_UnsignedLongLong DDS_DomainParticipantFactory_get_spin_per_use
  * slots of each entity kind are typed by the operations that call them;
  * here they are stored as generic function pointers. */
 typedef void (*DDS_DomainParticipantFactoryEntityListener_HookFunction)(void);
-typedef void *(*DDS_DomainParticipantFactoryEntityListener_OnBeforeEnableFunction)(
-    struct DDS_EntityImpl *entity, DDS_ReturnCode_t *retcode, void *listener_data);
-typedef void (*DDS_DomainParticipantFactoryEntityListener_OnAfterEnableFunction)(
-    struct DDS_EntityImpl *entity, DDS_ReturnCode_t retcode, void *cookie, void *listener_data);
+typedef void *(*DDS_DomainParticipantFactoryEntityListener_OnBeforeEnableFunction)(struct DDS_EntityImpl *entity,
+                                                                                   DDS_ReturnCode_t *retcode,
+                                                                                   void *listener_data);
+typedef void (*DDS_DomainParticipantFactoryEntityListener_OnAfterEnableFunction)(struct DDS_EntityImpl *entity,
+                                                                                 DDS_ReturnCode_t retcode, void *cookie,
+                                                                                 void *listener_data);
 
-#define DDS_ENTITY_LISTENER_HOOKS_9(KIND)                                         \
-    DDS_DomainParticipantFactoryEntityListener_HookFunction on_before_##KIND##_create;     \
-    DDS_DomainParticipantFactoryEntityListener_HookFunction on_after_##KIND##_create;      \
-    DDS_DomainParticipantFactoryEntityListener_HookFunction on_before_##KIND##_delete;     \
-    DDS_DomainParticipantFactoryEntityListener_HookFunction on_after_##KIND##_delete;      \
-    DDS_DomainParticipantFactoryEntityListener_HookFunction on_before_##KIND##_set_qos;    \
+#define DDS_ENTITY_LISTENER_HOOKS_9(KIND)                                               \
+    DDS_DomainParticipantFactoryEntityListener_HookFunction on_before_##KIND##_create;  \
+    DDS_DomainParticipantFactoryEntityListener_HookFunction on_after_##KIND##_create;   \
+    DDS_DomainParticipantFactoryEntityListener_HookFunction on_before_##KIND##_delete;  \
+    DDS_DomainParticipantFactoryEntityListener_HookFunction on_after_##KIND##_delete;   \
+    DDS_DomainParticipantFactoryEntityListener_HookFunction on_before_##KIND##_set_qos; \
     DDS_DomainParticipantFactoryEntityListener_HookFunction on_after_##KIND##_set_qos;
-#define DDS_ENTITY_LISTENER_HOOKS_LISTENER(KIND)                                      \
+#define DDS_ENTITY_LISTENER_HOOKS_LISTENER(KIND)                                             \
     DDS_DomainParticipantFactoryEntityListener_HookFunction on_before_##KIND##_set_listener; \
     DDS_DomainParticipantFactoryEntityListener_HookFunction on_after_##KIND##_set_listener;  \
     DDS_DomainParticipantFactoryEntityListener_HookFunction on_##KIND##_get_listener;
-#define DDS_ENTITY_LISTENER_HOOKS_CONTAINED(KIND)                                                   \
+#define DDS_ENTITY_LISTENER_HOOKS_CONTAINED(KIND)                                                         \
     DDS_DomainParticipantFactoryEntityListener_HookFunction on_before_##KIND##_delete_contained_entities; \
     DDS_DomainParticipantFactoryEntityListener_HookFunction on_after_##KIND##_delete_contained_entities;
 
@@ -72,8 +74,8 @@ struct DDS_DomainParticipantFactoryEntityListener {
     void *listener_data;
 };
 
-DDS_DLLEXPORT struct DDS_DomainParticipantFactoryEntityListener *
-DDS_DomainParticipantFactory_get_entity_listener(DDS_DomainParticipantFactory *self);
+DDS_DLLEXPORT struct DDS_DomainParticipantFactoryEntityListener *DDS_DomainParticipantFactory_get_entity_listener(
+    DDS_DomainParticipantFactory *self);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantFactory_set_entity_listener(
     DDS_DomainParticipantFactory *self, const struct DDS_DomainParticipantFactoryEntityListener *listener);
 
@@ -81,9 +83,9 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantFactory_set_entity_listener(
  * How participants create and delete their threads.  create_thread
  * returns the new thread (a core thread handle) or null. */
 typedef struct ZUVOsapiThread DDS_Thread;
-typedef DDS_Thread *(*DDS_ThreadFactory_CreateThreadFunction)(
-    void *factory_data, const char *thread_name, const struct DDS_ThreadSettings_t *settings,
-    void *(*thread_routine)(void *), void *routine_param);
+typedef DDS_Thread *(*DDS_ThreadFactory_CreateThreadFunction)(void *factory_data, const char *thread_name,
+                                                              const struct DDS_ThreadSettings_t *settings,
+                                                              void *(*thread_routine)(void *), void *routine_param);
 typedef void (*DDS_ThreadFactory_DeleteThreadFunction)(void *factory_data, DDS_Thread *thread);
 
 struct DDS_ThreadFactory {

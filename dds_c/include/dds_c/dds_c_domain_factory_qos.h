@@ -32,10 +32,11 @@ typedef struct DDS_DomainParticipantFactoryQos {
     DDS_MonitoringQosPolicy monitoring;
 } DDS_DomainParticipantFactoryQos;
 
-#define DDS_DomainParticipantFactoryQos_INITIALIZER                                            \
-    { { DDS_BOOLEAN_TRUE }, DDS_SYSTEM_RESOURCE_LIMITS_QOS_POLICY_DEFAULT,                      \
-      DDS_ProfileQosPolicy_INITIALIZER, DDS_LoggingQosPolicy_INITIALIZER,                       \
-      DDS_MonitoringQosPolicy_INITIALIZER }
+#define DDS_DomainParticipantFactoryQos_INITIALIZER                                                          \
+    {                                                                                                        \
+        {DDS_BOOLEAN_TRUE}, DDS_SYSTEM_RESOURCE_LIMITS_QOS_POLICY_DEFAULT, DDS_ProfileQosPolicy_INITIALIZER, \
+            DDS_LoggingQosPolicy_INITIALIZER, DDS_MonitoringQosPolicy_INITIALIZER                            \
+    }
 
 /* What DDS_DomainParticipantFactoryQos_initialize writes. */
 extern DDS_DLLEXPORT const DDS_DomainParticipantFactoryQos DDS_DOMAINPARTICIPANTFACTORY_QOS_DEFAULT;
@@ -58,8 +59,9 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_copyI(DDS_DomainP
 /* Two nulls are equal; report prints the first policy that differs. */
 DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantFactoryQos_equals(const DDS_DomainParticipantFactoryQos *left,
                                                                  const DDS_DomainParticipantFactoryQos *right);
-DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantFactoryQos_equals_w_params(
-    const DDS_DomainParticipantFactoryQos *left, const DDS_DomainParticipantFactoryQos *right, DDS_Boolean report);
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantFactoryQos_equals_w_params(const DDS_DomainParticipantFactoryQos *left,
+                                                                          const DDS_DomainParticipantFactoryQos *right,
+                                                                          DDS_Boolean report);
 /* Resource limits, logging and monitoring rules. */
 DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantFactoryQos_is_consistentI(const DDS_DomainParticipantFactoryQos *self);
 
@@ -68,8 +70,8 @@ DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantFactoryQos_is_consistentI(const D
  * resource limits and profile are written inside XML comments.  A
  * standalone format wraps it in a whole document. */
 DDS_DLLEXPORT void DDS_DomainParticipantFactoryQos_save(const DDS_DomainParticipantFactoryQos *self,
-                                                        const DDS_DomainParticipantFactoryQos *base,
-                                                        const char *name, struct ZUVXMLSaveContext *context,
+                                                        const DDS_DomainParticipantFactoryQos *base, const char *name,
+                                                        struct ZUVXMLSaveContext *context,
                                                         const DDS_QosPrintFormat *format);
 /* The XML text into buffer of *size characters; a null buffer only sets
  * *size to the size needed.  A buffer too small gives

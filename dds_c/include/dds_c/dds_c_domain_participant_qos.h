@@ -66,13 +66,13 @@ extern DDS_DLLEXPORT const DDS_DomainParticipantQos *const DDS_DOMAINPARTICIPANT
 
 /* Properties of the system information that every default carries (and
  * that travel with the participant's announcements). */
-#define DDS_SYS_INFO_HOSTNAME_PROPERTY "dds.sys_info.hostname"
-#define DDS_SYS_INFO_PROCESS_ID_PROPERTY "dds.sys_info.process_id"
+#define DDS_SYS_INFO_HOSTNAME_PROPERTY            "dds.sys_info.hostname"
+#define DDS_SYS_INFO_PROCESS_ID_PROPERTY          "dds.sys_info.process_id"
 #define DDS_SYS_INFO_EXECUTABLE_FILEPATH_PROPERTY "dds.sys_info.executable_filepath"
-#define DDS_SYS_INFO_TARGET_PROPERTY "dds.sys_info.target"
-#define DDS_SYS_INFO_CREATION_TIMESTAMP_PROPERTY "dds.sys_info.creation_timestamp"
+#define DDS_SYS_INFO_TARGET_PROPERTY              "dds.sys_info.target"
+#define DDS_SYS_INFO_CREATION_TIMESTAMP_PROPERTY  "dds.sys_info.creation_timestamp"
 #define DDS_SYS_INFO_EXECUTION_TIMESTAMP_PROPERTY "dds.sys_info.execution_timestamp"
-#define DDS_SYS_INFO_USERNAME_PROPERTY "dds.sys_info.username"
+#define DDS_SYS_INFO_USERNAME_PROPERTY            "dds.sys_info.username"
 
 /* ---- Life cycle ---- */
 /* Prepares a record (every member at its initial value, no system
@@ -127,8 +127,7 @@ DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantQos_assertLBEDProperties(DDS_Prop
  * names mark them secret are written redacted. */
 DDS_DLLEXPORT void DDS_DomainParticipantQos_save(const DDS_DomainParticipantQos *self,
                                                  const DDS_DomainParticipantQos *base, const char *name,
-                                                 struct ZUVXMLSaveContext *context,
-                                                 const DDS_QosPrintFormat *format);
+                                                 struct ZUVXMLSaveContext *context, const DDS_QosPrintFormat *format);
 /* The XML text into buffer of *size characters; a null buffer only sets
  * *size to the size needed.  A buffer too small gives
  * DDS_RETCODE_BAD_PARAMETER and the size needed in *size. */
@@ -166,8 +165,8 @@ DDS_DLLEXPORT void DDS_DomainParticipantQos_from_participant_property(DDS_Domain
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantQos_setup_presentation_qosI(
     DDS_DomainParticipantQos *self, struct PRESParticipantProperty *property, DDS_Long user_data_max_length,
     DDS_Long property_list_max_length, DDS_Long property_string_max_length);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantQos_finalize_presentation_qosI(
-    struct PRESParticipantProperty *property);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_DomainParticipantQos_finalize_presentation_qosI(struct PRESParticipantProperty *property);
 
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantQos_to_service_property(const DDS_DomainParticipantQos *self,
                                                                             struct PRESServiceProperty *property);

@@ -49,8 +49,7 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantFactory_get_default_particip
 /* The names, owned by the factory; null when unset.  They load nothing. */
 DDS_DLLEXPORT const char *DDS_DomainParticipantFactory_get_default_library(DDS_DomainParticipantFactory *self);
 DDS_DLLEXPORT const char *DDS_DomainParticipantFactory_get_default_profile(DDS_DomainParticipantFactory *self);
-DDS_DLLEXPORT const char *DDS_DomainParticipantFactory_get_default_profile_library(
-    DDS_DomainParticipantFactory *self);
+DDS_DLLEXPORT const char *DDS_DomainParticipantFactory_get_default_profile_library(DDS_DomainParticipantFactory *self);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantFactory_set_default_library(DDS_DomainParticipantFactory *self,
                                                                                 const char *library_name);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantFactory_set_default_profile(DDS_DomainParticipantFactory *self,
@@ -159,10 +158,11 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_default_profile(DDS_Dom
  * with the topic's name, whenever the default is needed; publishers and
  * subscribers take the profile's QoS now. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_default_topic_qos_with_profile(DDS_DomainParticipant *self,
-                                                                                       const char *library_name,
-                                                                                       const char *profile_name);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_default_publisher_qos_with_profile(
-    DDS_DomainParticipant *self, const char *library_name, const char *profile_name);
+                                                                                        const char *library_name,
+                                                                                        const char *profile_name);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_default_publisher_qos_with_profile(DDS_DomainParticipant *self,
+                                                                                            const char *library_name,
+                                                                                            const char *profile_name);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_default_subscriber_qos_with_profile(
     DDS_DomainParticipant *self, const char *library_name, const char *profile_name);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_default_datawriter_qos_with_profile(
@@ -171,8 +171,8 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_default_datareader_qos_
     DDS_DomainParticipant *self, const char *library_name, const char *profile_name);
 
 /* Only before enable, and only once. */
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_monitoring_listener(DDS_DomainParticipant *self,
-                                                                             const struct DDS_MonitoringListener *listener);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_monitoring_listener(
+    DDS_DomainParticipant *self, const struct DDS_MonitoringListener *listener);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_unset_monitoring_listener(DDS_DomainParticipant *self);
 
 DDS_C_END_DECLS

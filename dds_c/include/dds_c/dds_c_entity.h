@@ -29,7 +29,7 @@ DDS_DLLEXPORT DDS_Boolean DDS_Entity_is_enabled(DDS_Entity *self);
 DDS_DLLEXPORT DDS_InstanceHandle_t DDS_Entity_get_instance_handle(DDS_Entity *self);
 DDS_DLLEXPORT void DDS_Entity_get_guid(DDS_Entity *self, DDS_GUID_t *guid);
 DDS_DLLEXPORT void DDS_Entity_instance_handle_to_participant_instance_handle(const DDS_InstanceHandle_t *handle,
-                                                                            DDS_InstanceHandle_t *participant);
+                                                                             DDS_InstanceHandle_t *participant);
 DDS_DLLEXPORT DDS_EntityKindCode DDS_Entity_get_entity_kind(DDS_Entity *self);
 DDS_DLLEXPORT DDS_Boolean DDS_Entity_is_user_created(DDS_Entity *self);
 DDS_DLLEXPORT DDS_Boolean DDS_Entity_is_user(DDS_Entity *self);

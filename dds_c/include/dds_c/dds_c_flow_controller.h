@@ -81,8 +81,8 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_delete_flowcontroller(DDS_D
                                                                            DDS_FlowController *fc);
 DDS_DLLEXPORT DDS_FlowController *DDS_DomainParticipant_lookup_flowcontroller(DDS_DomainParticipant *self,
                                                                               const char *name);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_flowcontrollers(DDS_DomainParticipant *self,
-                                                                         struct DDS_FlowControllerSeq *flow_controllers);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_DomainParticipant_get_flowcontrollers(DDS_DomainParticipant *self, struct DDS_FlowControllerSeq *flow_controllers);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_default_flowcontroller_property(
     DDS_DomainParticipant *self, struct DDS_FlowControllerProperty_t *property);
 

@@ -21,7 +21,10 @@ typedef struct DDS_GUID_t {
     DDS_Octet value[16];
 } DDS_GUID_t;
 
-#define DDS_GUID_INITIALIZER { { 0 } }
+#define DDS_GUID_INITIALIZER \
+    {                        \
+        { 0 }                \
+    }
 
 /* Three records, all zero; DDS_GUID_AUTO is also recognised by address. */
 extern DDS_DLLEXPORT const DDS_GUID_t DDS_GUID_AUTO;
@@ -38,10 +41,8 @@ DDS_DLLEXPORT void DDS_GUID_zero(DDS_GUID_t *self);
 
 DDS_DLLEXPORT void DDS_GUID_copy_to_pres_guid(const DDS_GUID_t *self, struct PRESGuid *guid);
 DDS_DLLEXPORT void DDS_GUID_copy_from_pres_guid(DDS_GUID_t *self, const struct PRESGuid *guid);
-DDS_DLLEXPORT void DDS_GUID_copy_to_pres_octet_guid(const DDS_GUID_t *self,
-                                                    struct PRESOctetGuid *guid);
-DDS_DLLEXPORT void DDS_GUID_copy_from_pres_octet_guid(DDS_GUID_t *self,
-                                                      const struct PRESOctetGuid *guid);
+DDS_DLLEXPORT void DDS_GUID_copy_to_pres_octet_guid(const DDS_GUID_t *self, struct PRESOctetGuid *guid);
+DDS_DLLEXPORT void DDS_GUID_copy_from_pres_octet_guid(DDS_GUID_t *self, const struct PRESOctetGuid *guid);
 DDS_DLLEXPORT void DDS_GUID_copy_to_key_hash(const DDS_GUID_t *self, struct PRESKeyHash *keyHash);
 DDS_DLLEXPORT void DDS_GUID_copy_from_key_hash(DDS_GUID_t *self, const struct PRESKeyHash *keyHash);
 
@@ -62,7 +63,8 @@ typedef struct DDS_InstanceHandle_t {
     DDS_UnsignedLong isValid;
 } DDS_InstanceHandle_t;
 
-#define DDS_HANDLE_NIL_NATIVE { { 0 }, 16u, 0u }
+#define DDS_HANDLE_NIL_NATIVE \
+    { {0}, 16u, 0u }
 
 /* All zero, length 16, not valid. */
 extern DDS_DLLEXPORT const DDS_InstanceHandle_t DDS_HANDLE_NIL;
@@ -74,15 +76,13 @@ DDS_DLLEXPORT void DDS_GUID_from_instance_handle(DDS_GUID_t *self, const DDS_Ins
 DDS_DLLEXPORT DDS_Boolean DDS_InstanceHandle_equals(const DDS_InstanceHandle_t *left,
                                                     const DDS_InstanceHandle_t *right);
 /* By code, then length, then octets. */
-DDS_DLLEXPORT int DDS_InstanceHandle_compare(const DDS_InstanceHandle_t *left,
-                                             const DDS_InstanceHandle_t *right);
+DDS_DLLEXPORT int DDS_InstanceHandle_compare(const DDS_InstanceHandle_t *left, const DDS_InstanceHandle_t *right);
 DDS_DLLEXPORT void DDS_InstanceHandle_copy(DDS_InstanceHandle_t *self, const DDS_InstanceHandle_t *other);
-DDS_DLLEXPORT void DDS_InstanceHandle_tcopy_to_pres_instance_handle(
-    const DDS_InstanceHandle_t *self, struct PRESInstanceHandle *handle);
-DDS_DLLEXPORT void DDS_InstanceHandle_tcopy_from_pres_instance_handle(
-    DDS_InstanceHandle_t *self, const struct PRESInstanceHandle *handle);
-DDS_DLLEXPORT void DDS_InstanceHandle_to_pres_guid(const DDS_InstanceHandle_t *self,
-                                                   struct PRESGuid *guid);
+DDS_DLLEXPORT void DDS_InstanceHandle_tcopy_to_pres_instance_handle(const DDS_InstanceHandle_t *self,
+                                                                    struct PRESInstanceHandle *handle);
+DDS_DLLEXPORT void DDS_InstanceHandle_tcopy_from_pres_instance_handle(DDS_InstanceHandle_t *self,
+                                                                      const struct PRESInstanceHandle *handle);
+DDS_DLLEXPORT void DDS_InstanceHandle_to_pres_guid(const DDS_InstanceHandle_t *self, struct PRESGuid *guid);
 
 /* Prints desc (or a bare line), then value, length and isValid one level
  * deeper; "NULL" for a null handle. */

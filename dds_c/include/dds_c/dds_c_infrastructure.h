@@ -26,33 +26,33 @@ DDS_DLLEXPORT void DDS_ReturnCode_print(DDS_ReturnCode_t retcode);
 typedef DDS_UnsignedLong DDS_StatusKind;
 typedef DDS_UnsignedLong DDS_StatusMask;
 
-#define DDS_INCONSISTENT_TOPIC_STATUS ((DDS_StatusKind)0x00000001u)
-#define DDS_OFFERED_DEADLINE_MISSED_STATUS ((DDS_StatusKind)0x00000002u)
-#define DDS_REQUESTED_DEADLINE_MISSED_STATUS ((DDS_StatusKind)0x00000004u)
-#define DDS_OFFERED_INCOMPATIBLE_QOS_STATUS ((DDS_StatusKind)0x00000020u)
-#define DDS_REQUESTED_INCOMPATIBLE_QOS_STATUS ((DDS_StatusKind)0x00000040u)
-#define DDS_SAMPLE_LOST_STATUS ((DDS_StatusKind)0x00000080u)
-#define DDS_SAMPLE_REJECTED_STATUS ((DDS_StatusKind)0x00000100u)
-#define DDS_DATA_ON_READERS_STATUS ((DDS_StatusKind)0x00000200u)
-#define DDS_DATA_AVAILABLE_STATUS ((DDS_StatusKind)0x00000400u)
-#define DDS_LIVELINESS_LOST_STATUS ((DDS_StatusKind)0x00000800u)
-#define DDS_LIVELINESS_CHANGED_STATUS ((DDS_StatusKind)0x00001000u)
-#define DDS_PUBLICATION_MATCHED_STATUS ((DDS_StatusKind)0x00002000u)
-#define DDS_SUBSCRIPTION_MATCHED_STATUS ((DDS_StatusKind)0x00004000u)
-#define DDS_DATA_WRITER_EMPTY_VIRTUAL_WRITER_STATUS ((DDS_StatusKind)0x00080000u)
-#define DDS_INVALID_LOCAL_IDENTITY_ADVANCE_NOTICE_STATUS ((DDS_StatusKind)0x00100000u)
-#define DDS_SERVICE_REQUEST_ACCEPTED_STATUS ((DDS_StatusKind)0x00200000u)
+#define DDS_INCONSISTENT_TOPIC_STATUS                     ((DDS_StatusKind)0x00000001u)
+#define DDS_OFFERED_DEADLINE_MISSED_STATUS                ((DDS_StatusKind)0x00000002u)
+#define DDS_REQUESTED_DEADLINE_MISSED_STATUS              ((DDS_StatusKind)0x00000004u)
+#define DDS_OFFERED_INCOMPATIBLE_QOS_STATUS               ((DDS_StatusKind)0x00000020u)
+#define DDS_REQUESTED_INCOMPATIBLE_QOS_STATUS             ((DDS_StatusKind)0x00000040u)
+#define DDS_SAMPLE_LOST_STATUS                            ((DDS_StatusKind)0x00000080u)
+#define DDS_SAMPLE_REJECTED_STATUS                        ((DDS_StatusKind)0x00000100u)
+#define DDS_DATA_ON_READERS_STATUS                        ((DDS_StatusKind)0x00000200u)
+#define DDS_DATA_AVAILABLE_STATUS                         ((DDS_StatusKind)0x00000400u)
+#define DDS_LIVELINESS_LOST_STATUS                        ((DDS_StatusKind)0x00000800u)
+#define DDS_LIVELINESS_CHANGED_STATUS                     ((DDS_StatusKind)0x00001000u)
+#define DDS_PUBLICATION_MATCHED_STATUS                    ((DDS_StatusKind)0x00002000u)
+#define DDS_SUBSCRIPTION_MATCHED_STATUS                   ((DDS_StatusKind)0x00004000u)
+#define DDS_DATA_WRITER_EMPTY_VIRTUAL_WRITER_STATUS       ((DDS_StatusKind)0x00080000u)
+#define DDS_INVALID_LOCAL_IDENTITY_ADVANCE_NOTICE_STATUS  ((DDS_StatusKind)0x00100000u)
+#define DDS_SERVICE_REQUEST_ACCEPTED_STATUS               ((DDS_StatusKind)0x00200000u)
 #define DDS_DATA_WRITER_APPLICATION_ACKNOWLEDGMENT_STATUS ((DDS_StatusKind)0x00400000u)
-#define DDS_DATA_WRITER_INSTANCE_REPLACED_STATUS ((DDS_StatusKind)0x00800000u)
-#define DDS_RELIABLE_WRITER_CACHE_CHANGED_STATUS ((DDS_StatusKind)0x01000000u)
-#define DDS_RELIABLE_READER_ACTIVITY_CHANGED_STATUS ((DDS_StatusKind)0x02000000u)
+#define DDS_DATA_WRITER_INSTANCE_REPLACED_STATUS          ((DDS_StatusKind)0x00800000u)
+#define DDS_RELIABLE_WRITER_CACHE_CHANGED_STATUS          ((DDS_StatusKind)0x01000000u)
+#define DDS_RELIABLE_READER_ACTIVITY_CHANGED_STATUS       ((DDS_StatusKind)0x02000000u)
 /* The data writer's destination-unreachable, data-request and
  * data-return callbacks share this bit. */
 #define DDS_DATA_WRITER_CACHE_CALLBACKS_STATUS ((DDS_StatusKind)0x40000000u)
-#define DDS_DATA_WRITER_SAMPLE_REMOVED_STATUS ((DDS_StatusKind)0x80000000u)
+#define DDS_DATA_WRITER_SAMPLE_REMOVED_STATUS  ((DDS_StatusKind)0x80000000u)
 
 #define DDS_STATUS_MASK_NONE ((DDS_StatusMask)0u)
-#define DDS_STATUS_MASK_ALL ((DDS_StatusMask)0xffffffffu)
+#define DDS_STATUS_MASK_ALL  ((DDS_StatusMask)0xffffffffu)
 
 /* API mask to the core's mask and back; bits without a counterpart are
  * dropped. */
@@ -70,10 +70,14 @@ typedef struct DDS_Time_t {
 } DDS_Time_t;
 
 /* Static initializers of the constants below. */
-#define DDS_TIME_INVALID_INITIALIZER { -1, 0xffffffffu }
-#define DDS_TIME_INFINITE_INITIALIZER { INT64_MAX, 0xffffffffu }
-#define DDS_TIME_AUTO_INITIALIZER { -1, 0 }
-#define DDS_TIME_ZERO_INITIALIZER { 0, 0 }
+#define DDS_TIME_INVALID_INITIALIZER \
+    { -1, 0xffffffffu }
+#define DDS_TIME_INFINITE_INITIALIZER \
+    { INT64_MAX, 0xffffffffu }
+#define DDS_TIME_AUTO_INITIALIZER \
+    { -1, 0 }
+#define DDS_TIME_ZERO_INITIALIZER \
+    { 0, 0 }
 
 extern DDS_DLLEXPORT const DDS_LongLong DDS_TIME_INVALID_SEC;
 extern DDS_DLLEXPORT const DDS_UnsignedLong DDS_TIME_INVALID_NSEC;
@@ -95,10 +99,14 @@ typedef struct DDS_Duration_t {
     DDS_UnsignedLong nanosec;
 } DDS_Duration_t;
 
-#define DDS_DURATION_INFINITE_INITIALIZER { 0x7fffffff, 0x7fffffffu }
-#define DDS_DURATION_ZERO_INITIALIZER { 0, 0 }
-#define DDS_DURATION_AUTO_INITIALIZER { -1, 0 }
-#define DDS_DURATION_INVALID_INITIALIZER { -1, 0xffffffffu }
+#define DDS_DURATION_INFINITE_INITIALIZER \
+    { 0x7fffffff, 0x7fffffffu }
+#define DDS_DURATION_ZERO_INITIALIZER \
+    { 0, 0 }
+#define DDS_DURATION_AUTO_INITIALIZER \
+    { -1, 0 }
+#define DDS_DURATION_INVALID_INITIALIZER \
+    { -1, 0xffffffffu }
 
 extern DDS_DLLEXPORT const DDS_Long DDS_DURATION_INFINITE_SEC;
 extern DDS_DLLEXPORT const DDS_UnsignedLong DDS_DURATION_INFINITE_NSEC;
@@ -118,9 +126,12 @@ typedef struct DDS_SequenceNumber_t {
     DDS_UnsignedLong low;
 } DDS_SequenceNumber_t;
 
-#define DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER { -1, 0xffffffffu }
-#define DDS_SEQUENCE_NUMBER_ZERO_INITIALIZER { 0, 0 }
-#define DDS_SEQUENCE_NUMBER_MAX_INITIALIZER { 0x7fffffff, 0xffffffffu }
+#define DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER \
+    { -1, 0xffffffffu }
+#define DDS_SEQUENCE_NUMBER_ZERO_INITIALIZER \
+    { 0, 0 }
+#define DDS_SEQUENCE_NUMBER_MAX_INITIALIZER \
+    { 0x7fffffff, 0xffffffffu }
 
 extern DDS_DLLEXPORT const DDS_SequenceNumber_t DDS_SEQUENCE_NUMBER_UNKNOWN;
 extern DDS_DLLEXPORT const DDS_SequenceNumber_t DDS_SEQUENCE_NUMBER_ZERO;
@@ -149,13 +160,11 @@ DDS_DLLEXPORT DDS_Boolean DDS_Duration_isPositive(const DDS_Duration_t *self);
 
 /* Writes the element with its sec and nanosec children, unless the
  * context's error flag is set or base is given and equal. */
-DDS_DLLEXPORT void DDS_Duration_save(const char *name, const DDS_Duration_t *self,
-                                     const DDS_Duration_t *base, DDS_Boolean comment,
-                                     struct ZUVXMLSaveContext *context);
+DDS_DLLEXPORT void DDS_Duration_save(const char *name, const DDS_Duration_t *self, const DDS_Duration_t *base,
+                                     DDS_Boolean comment, struct ZUVXMLSaveContext *context);
 
 /* Prints the description, then high and low one level deeper. */
-DDS_DLLEXPORT void DDS_SequenceNumber_tPlugin_print(const DDS_SequenceNumber_t *self,
-                                                    const char *description,
+DDS_DLLEXPORT void DDS_SequenceNumber_tPlugin_print(const DDS_SequenceNumber_t *self, const char *description,
                                                     DDS_UnsignedLong indent);
 
 DDS_C_END_DECLS

@@ -24,7 +24,8 @@ typedef struct DDS_ContentFilterProperty_t {
     DDS_StringSeq expression_parameters;
 } DDS_ContentFilterProperty_t;
 
-#define DDS_CONTENT_FILTER_PROPERTY_DEFAULT { NULL, NULL, NULL, NULL, DDS_SEQUENCE_INITIALIZER }
+#define DDS_CONTENT_FILTER_PROPERTY_DEFAULT \
+    { NULL, NULL, NULL, NULL, DDS_SEQUENCE_INITIALIZER }
 
 DDS_DLLEXPORT DDS_Boolean DDS_ContentFilterProperty_t_initialize(DDS_ContentFilterProperty_t *self);
 DDS_DLLEXPORT DDS_Boolean DDS_ContentFilterProperty_t_finalize(DDS_ContentFilterProperty_t *self);
@@ -58,13 +59,14 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_ContentFilterProperty_from_presentation_qos_p
 /* ---- Product version ---------------------------------------------------------- */
 /* DDS_ProductVersion_t (dds_c_version.h): major, minor, release and
  * revision, one octet each. */
-#define DDS_PRODUCTVERSION_UNKNOWN { 0, 0, 0, 0 }
+#define DDS_PRODUCTVERSION_UNKNOWN \
+    { 0, 0, 0, 0 }
 #define DDS_PRODUCT_VERSION_STRING_MAX 20
 
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_ProductVersion_to_presentation_qos_policy(const DDS_ProductVersion_t *self,
-                                                                            struct PRESProductVersion *core);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_ProductVersion_from_presentation_qos_policy(
-    DDS_ProductVersion_t *self, const struct PRESProductVersion *core);
+                                                                             struct PRESProductVersion *core);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_ProductVersion_from_presentation_qos_policy(DDS_ProductVersion_t *self,
+                                                                               const struct PRESProductVersion *core);
 DDS_DLLEXPORT void DDS_ProductVersion_copyI(DDS_ProductVersion_t *dst, const DDS_ProductVersion_t *src);
 /* This system's own version, 7.3.1.0. */
 DDS_DLLEXPORT void DDS_ProductVersion_get_zuvdds_version(DDS_ProductVersion_t *version);
@@ -81,13 +83,13 @@ typedef struct DDS_EndpointGroup_t {
     DDS_Long quorum_count;
 } DDS_EndpointGroup_t;
 
-#define DDS_ENDPOINT_GROUP_DEFAULT { NULL, 1 }
+#define DDS_ENDPOINT_GROUP_DEFAULT \
+    { NULL, 1 }
 
 DDS_DLLEXPORT DDS_Boolean DDS_EndpointGroup_t_initialize(DDS_EndpointGroup_t *self);
 DDS_DLLEXPORT void DDS_EndpointGroup_t_finalize(DDS_EndpointGroup_t *self);
 DDS_DLLEXPORT DDS_Boolean DDS_EndpointGroup_t_copy(DDS_EndpointGroup_t *self, const DDS_EndpointGroup_t *src);
-DDS_DLLEXPORT DDS_Boolean DDS_EndpointGroup_t_equals(const DDS_EndpointGroup_t *left,
-                                                     const DDS_EndpointGroup_t *right);
+DDS_DLLEXPORT DDS_Boolean DDS_EndpointGroup_t_equals(const DDS_EndpointGroup_t *left, const DDS_EndpointGroup_t *right);
 
 DDS_SEQUENCE_DECLARE(DDS_EndpointGroupSeq, DDS_EndpointGroup_t);
 DDS_SEQUENCE_DECLARE_EQUALS(DDS_EndpointGroupSeq);
@@ -95,8 +97,7 @@ DDS_SEQUENCE_DECLARE_EQUALS(DDS_EndpointGroupSeq);
 /* <tag><element><role_name/><quorum_count/></element>...</tag>, unless
  * base is given and equal. */
 DDS_DLLEXPORT void DDS_EndpointGroupSeq_save(const char *tag, const DDS_EndpointGroupSeq *self,
-                                             const DDS_EndpointGroupSeq *base,
-                                             struct ZUVXMLSaveContext *context);
+                                             const DDS_EndpointGroupSeq *base, struct ZUVXMLSaveContext *context);
 
 /* ---- Participant configuration parameters ---------------------------------------- */
 /* Marker strings: given as a name, they mean "take the name written in
@@ -118,8 +119,8 @@ DDS_DLLEXPORT void DDS_DomainParticipantConfigParams_t_initialize(DDS_DomainPart
 DDS_DLLEXPORT void DDS_DomainParticipantConfigParams_t_finalize(DDS_DomainParticipantConfigParams_t *self);
 DDS_DLLEXPORT DDS_DomainParticipantConfigParams_t *DDS_DomainParticipantConfigParams_t_copy(
     DDS_DomainParticipantConfigParams_t *self, const DDS_DomainParticipantConfigParams_t *src);
-DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantConfigParams_t_equals(
-    const DDS_DomainParticipantConfigParams_t *left, const DDS_DomainParticipantConfigParams_t *right);
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantConfigParams_t_equals(const DDS_DomainParticipantConfigParams_t *left,
+                                                                     const DDS_DomainParticipantConfigParams_t *right);
 DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantConfigParams_t_copyStringMember(char **member, const char *text);
 DDS_DLLEXPORT void DDS_DomainParticipantConfigParams_t_finalizeStringMember(char **member);
 

@@ -30,40 +30,39 @@ extern DDS_DLLEXPORT const struct ZUVXCdrSampleAccessInfo DDS_g_sai_seq;
 extern DDS_DLLEXPORT const struct ZUVXCdrSampleAccessInfo DDS_g_sai_opt_array;
 
 DDS_DLLEXPORT struct ZUVXCdrMemberValue DDS_Sequence_get_member_value_pointer(
-    struct ZUVXCdrMemberValue *result, void *sample, DDS_UnsignedLong *count, DDS_UnsignedLong offset,
-    void *ignored, const DDS_TypeCode *tc, const ZUVXCdrMemberInfo *member_info, ZUVBoolean allocate,
-    void *memory_context);
+    struct ZUVXCdrMemberValue *result, void *sample, DDS_UnsignedLong *count, DDS_UnsignedLong offset, void *ignored,
+    const DDS_TypeCode *tc, const ZUVXCdrMemberInfo *member_info, ZUVBoolean allocate, void *memory_context);
 /* Sets the element count of a sequence member; a count above the
  * sequence's bound, or above its maximum when the size is not exact, is
  * refused (failure flag set, ZUV_XCDR_MEMBER_VALUE_INVALID). */
 DDS_DLLEXPORT struct ZUVXCdrMemberValue DDS_Sequence_set_member_element_count(
     struct ZUVXCdrMemberValue *result, ZUVBoolean *failure, void *sample, DDS_UnsignedLong count,
-    DDS_UnsignedLong offset, const DDS_TypeCode *tc, const ZUVXCdrMemberInfo *member_info,
-    ZUVBoolean allocate_if_nil, ZUVBoolean exact_size, ZUVBoolean initialize_elements, void *memory_context);
+    DDS_UnsignedLong offset, const DDS_TypeCode *tc, const ZUVXCdrMemberInfo *member_info, ZUVBoolean allocate_if_nil,
+    ZUVBoolean exact_size, ZUVBoolean initialize_elements, void *memory_context);
 DDS_DLLEXPORT ZUVBoolean DDS_Sequence_finalize(void *sample, DDS_UnsignedLong offset,
                                                const ZUVXCdrMemberInfo *member_info, ZUVBoolean release,
                                                void *memory_context);
 DDS_DLLEXPORT struct ZUVXCdrMemberValue DDS_get_optional_array_member_value_pointer(
-    struct ZUVXCdrMemberValue *result, void *sample, DDS_UnsignedLong *ignored, DDS_UnsignedLong offset,
-    void *ignored2, const DDS_TypeCode *tc, const ZUVXCdrMemberInfo *ignored3, ZUVBoolean allocate,
-    void *memory_context);
+    struct ZUVXCdrMemberValue *result, void *sample, DDS_UnsignedLong *ignored, DDS_UnsignedLong offset, void *ignored2,
+    const DDS_TypeCode *tc, const ZUVXCdrMemberInfo *ignored3, ZUVBoolean allocate, void *memory_context);
 DDS_DLLEXPORT struct ZUVXCdrMemberValue DDS_InterpreterSupport_get_external_array_value_pointer(
-    struct ZUVXCdrMemberValue *result, void *sample, DDS_UnsignedLong *ignored, DDS_UnsignedLong offset,
-    void *ignored2, const DDS_TypeCode *tc, const ZUVXCdrMemberInfo *ignored3, ZUVBoolean allocate,
-    void *memory_context);
+    struct ZUVXCdrMemberValue *result, void *sample, DDS_UnsignedLong *ignored, DDS_UnsignedLong offset, void *ignored2,
+    const DDS_TypeCode *tc, const ZUVXCdrMemberInfo *ignored3, ZUVBoolean allocate, void *memory_context);
 /* Internal: creates (record null) or empties and resizes a sequence record
  * for count elements (the bound when exact is clear); null on failure. */
-DDS_DLLEXPORT struct DDS_ShortSeq *DDS_Sequence_create_or_trim_from_tc(
-    struct DDS_ShortSeq *record, DDS_UnsignedLong bound, const DDS_TypeCode *element_tc,
-    DDS_UnsignedLong count, ZUVBoolean exact, void *memory_context);
+DDS_DLLEXPORT struct DDS_ShortSeq *DDS_Sequence_create_or_trim_from_tc(struct DDS_ShortSeq *record,
+                                                                       DDS_UnsignedLong bound,
+                                                                       const DDS_TypeCode *element_tc,
+                                                                       DDS_UnsignedLong count, ZUVBoolean exact,
+                                                                       void *memory_context);
 DDS_DLLEXPORT DDS_Boolean DDS_initialize_array_elements_from_tc(void *buffer, const DDS_TypeCode *element_tc,
-                                                                DDS_UnsignedLong count,
-                                                                ZUVBoolean allocate_memory, void *memory_context);
+                                                                DDS_UnsignedLong count, ZUVBoolean allocate_memory,
+                                                                void *memory_context);
 
 /* ---- Data representations ------------------------------------------------- */
-#define DDS_AUTO_DATA_REPRESENTATION ((DDS_Short)-1)
-#define DDS_XCDR_DATA_REPRESENTATION ((DDS_Short)0)
-#define DDS_XML_DATA_REPRESENTATION ((DDS_Short)1)
+#define DDS_AUTO_DATA_REPRESENTATION  ((DDS_Short)-1)
+#define DDS_XCDR_DATA_REPRESENTATION  ((DDS_Short)0)
+#define DDS_XML_DATA_REPRESENTATION   ((DDS_Short)1)
 #define DDS_XCDR2_DATA_REPRESENTATION ((DDS_Short)2)
 
 /* ---- The types ------------------------------------------------------------ */
@@ -111,66 +110,61 @@ typedef struct DDS_RTPSTime_t {
 } DDS_RTPSTime_t;
 
 /* ---- The operation set of a generated type ---------------------------------- */
-#define DDS_GENERATED_TYPE_DECLARE(T)                                                               \
-    DDS_DLLEXPORT DDS_TypeCode *T##_get_typecode(void);                                            \
-    DDS_DLLEXPORT struct ZUVXCdrSampleAccessInfo *T##_get_sample_access_info(void);                \
-    DDS_DLLEXPORT struct ZUVXCdrTypePlugin *T##_get_type_plugin_info(void);                        \
-    DDS_DLLEXPORT DDS_Boolean T##_initialize(T *sample);                                          \
-    DDS_DLLEXPORT DDS_Boolean T##_initialize_ex(T *sample, DDS_Boolean allocate_pointers,         \
-                                                DDS_Boolean allocate_memory);                     \
-    DDS_DLLEXPORT DDS_Boolean T##_initialize_w_params(T *sample,                                  \
-                                                      const DDS_TypeAllocationParams_t *params);  \
-    DDS_DLLEXPORT void T##_finalize(T *sample);                                                   \
-    DDS_DLLEXPORT void T##_finalize_ex(T *sample, DDS_Boolean delete_pointers);                   \
-    DDS_DLLEXPORT void T##_finalize_w_params(T *sample, const DDS_TypeDeallocationParams_t *params); \
-    DDS_DLLEXPORT DDS_Boolean T##_finalize_w_return(T *sample);                                   \
-    DDS_DLLEXPORT void T##_finalize_optional_members(T *sample, DDS_Boolean delete_pointers);     \
-    DDS_DLLEXPORT DDS_Boolean T##_copy(T *dst, const T *src);                                     \
-    DDS_DLLEXPORT T *T##PluginSupport_create_data_w_params(const DDS_TypeAllocationParams_t *params); \
-    DDS_DLLEXPORT T *T##PluginSupport_create_data_ex(DDS_Boolean allocate_pointers);              \
-    DDS_DLLEXPORT T *T##PluginSupport_create_data(void);                                          \
-    DDS_DLLEXPORT void T##PluginSupport_destroy_data_w_params(T *sample,                          \
-                                                              const DDS_TypeDeallocationParams_t *params); \
-    DDS_DLLEXPORT void T##PluginSupport_destroy_data_ex(T *sample, DDS_Boolean delete_pointers);  \
-    DDS_DLLEXPORT void T##PluginSupport_destroy_data(T *sample);                                  \
-    DDS_DLLEXPORT DDS_Boolean T##PluginSupport_copy_data(T *dst, const T *src);                   \
-    DDS_DLLEXPORT void T##PluginSupport_print_data(const T *sample, const char *desc,             \
-                                                   DDS_UnsignedLong indent);                      \
-    DDS_DLLEXPORT DDS_Boolean T##Plugin_copy_sample(void *endpoint_data, T *dst, const T *src);   \
-    DDS_DLLEXPORT DDS_Long T##Plugin_get_key_kind(void);                                          \
-    DDS_DLLEXPORT DDS_UnsignedLong T##Plugin_get_serialized_sample_max_size(                      \
-        void *endpoint_data, DDS_Boolean include_encapsulation, DDS_UnsignedShort encapsulation_id, \
-        DDS_UnsignedLong current_alignment);                                                      \
-    DDS_DLLEXPORT DDS_UnsignedLong T##Plugin_get_serialized_key_max_size(                         \
-        void *endpoint_data, DDS_Boolean include_encapsulation, DDS_UnsignedShort encapsulation_id, \
-        DDS_UnsignedLong current_alignment);                                                      \
-    DDS_DLLEXPORT DDS_UnsignedLong T##Plugin_get_serialized_key_max_size_for_keyhash(             \
+#define DDS_GENERATED_TYPE_DECLARE(T)                                                                                 \
+    DDS_DLLEXPORT DDS_TypeCode *T##_get_typecode(void);                                                               \
+    DDS_DLLEXPORT struct ZUVXCdrSampleAccessInfo *T##_get_sample_access_info(void);                                   \
+    DDS_DLLEXPORT struct ZUVXCdrTypePlugin *T##_get_type_plugin_info(void);                                           \
+    DDS_DLLEXPORT DDS_Boolean T##_initialize(T *sample);                                                              \
+    DDS_DLLEXPORT DDS_Boolean T##_initialize_ex(T *sample, DDS_Boolean allocate_pointers,                             \
+                                                DDS_Boolean allocate_memory);                                         \
+    DDS_DLLEXPORT DDS_Boolean T##_initialize_w_params(T *sample, const DDS_TypeAllocationParams_t *params);           \
+    DDS_DLLEXPORT void T##_finalize(T *sample);                                                                       \
+    DDS_DLLEXPORT void T##_finalize_ex(T *sample, DDS_Boolean delete_pointers);                                       \
+    DDS_DLLEXPORT void T##_finalize_w_params(T *sample, const DDS_TypeDeallocationParams_t *params);                  \
+    DDS_DLLEXPORT DDS_Boolean T##_finalize_w_return(T *sample);                                                       \
+    DDS_DLLEXPORT void T##_finalize_optional_members(T *sample, DDS_Boolean delete_pointers);                         \
+    DDS_DLLEXPORT DDS_Boolean T##_copy(T *dst, const T *src);                                                         \
+    DDS_DLLEXPORT T *T##PluginSupport_create_data_w_params(const DDS_TypeAllocationParams_t *params);                 \
+    DDS_DLLEXPORT T *T##PluginSupport_create_data_ex(DDS_Boolean allocate_pointers);                                  \
+    DDS_DLLEXPORT T *T##PluginSupport_create_data(void);                                                              \
+    DDS_DLLEXPORT void T##PluginSupport_destroy_data_w_params(T *sample, const DDS_TypeDeallocationParams_t *params); \
+    DDS_DLLEXPORT void T##PluginSupport_destroy_data_ex(T *sample, DDS_Boolean delete_pointers);                      \
+    DDS_DLLEXPORT void T##PluginSupport_destroy_data(T *sample);                                                      \
+    DDS_DLLEXPORT DDS_Boolean T##PluginSupport_copy_data(T *dst, const T *src);                                       \
+    DDS_DLLEXPORT void T##PluginSupport_print_data(const T *sample, const char *desc, DDS_UnsignedLong indent);       \
+    DDS_DLLEXPORT DDS_Boolean T##Plugin_copy_sample(void *endpoint_data, T *dst, const T *src);                       \
+    DDS_DLLEXPORT DDS_Long T##Plugin_get_key_kind(void);                                                              \
+    DDS_DLLEXPORT DDS_UnsignedLong T##Plugin_get_serialized_sample_max_size(                                          \
+        void *endpoint_data, DDS_Boolean include_encapsulation, DDS_UnsignedShort encapsulation_id,                   \
+        DDS_UnsignedLong current_alignment);                                                                          \
+    DDS_DLLEXPORT DDS_UnsignedLong T##Plugin_get_serialized_key_max_size(                                             \
+        void *endpoint_data, DDS_Boolean include_encapsulation, DDS_UnsignedShort encapsulation_id,                   \
+        DDS_UnsignedLong current_alignment);                                                                          \
+    DDS_DLLEXPORT DDS_UnsignedLong T##Plugin_get_serialized_key_max_size_for_keyhash(                                 \
         void *endpoint_data, DDS_UnsignedShort encapsulation_id, DDS_UnsignedLong current_alignment)
 
 /* The serialising family (every type but DDS_KeyHashValue). */
-#define DDS_GENERATED_TYPE_DECLARE_CDR(T)                                                           \
-    DDS_DLLEXPORT struct ZUVXCdrInterpreterPrograms *T##Plugin_get_programs(void);                 \
-    DDS_DLLEXPORT DDS_Boolean T##Plugin_serialize_to_cdr_buffer(char *buffer, DDS_UnsignedLong *length, \
-                                                                const T *sample);                 \
-    DDS_DLLEXPORT DDS_Boolean T##Plugin_serialize_to_cdr_buffer_ex(                               \
-        char *buffer, DDS_UnsignedLong *length, const T *sample, DDS_Short representation);       \
-    DDS_DLLEXPORT DDS_Boolean T##Plugin_deserialize_from_cdr_buffer(T *sample, const char *buffer, \
-                                                                    DDS_UnsignedLong length);     \
-    DDS_DLLEXPORT DDS_Boolean T##Plugin_deserialize_key(                                          \
-        void *endpoint_data, T **sample, DDS_Boolean *drop_sample, struct ZUVCdrStream *stream,   \
-        DDS_Boolean deserialize_encapsulation, DDS_Boolean deserialize_key, void *endpoint_plugin_qos); \
-    DDS_DLLEXPORT DDS_ReturnCode_t T##Plugin_data_to_string(const T *sample, char *text,          \
-                                                            DDS_UnsignedLong *size,               \
+#define DDS_GENERATED_TYPE_DECLARE_CDR(T)                                                                        \
+    DDS_DLLEXPORT struct ZUVXCdrInterpreterPrograms *T##Plugin_get_programs(void);                               \
+    DDS_DLLEXPORT DDS_Boolean T##Plugin_serialize_to_cdr_buffer(char *buffer, DDS_UnsignedLong *length,          \
+                                                                const T *sample);                                \
+    DDS_DLLEXPORT DDS_Boolean T##Plugin_serialize_to_cdr_buffer_ex(char *buffer, DDS_UnsignedLong *length,       \
+                                                                   const T *sample, DDS_Short representation);   \
+    DDS_DLLEXPORT DDS_Boolean T##Plugin_deserialize_from_cdr_buffer(T *sample, const char *buffer,               \
+                                                                    DDS_UnsignedLong length);                    \
+    DDS_DLLEXPORT DDS_Boolean T##Plugin_deserialize_key(                                                         \
+        void *endpoint_data, T **sample, DDS_Boolean *drop_sample, struct ZUVCdrStream *stream,                  \
+        DDS_Boolean deserialize_encapsulation, DDS_Boolean deserialize_key, void *endpoint_plugin_qos);          \
+    DDS_DLLEXPORT DDS_ReturnCode_t T##Plugin_data_to_string(const T *sample, char *text, DDS_UnsignedLong *size, \
                                                             const DDS_PrintFormatProperty *property)
 
 /* The type plug-in record of a generated type (registered with a
  * participant; freed with T##Plugin_delete once registered). */
-#define DDS_GENERATED_TYPE_DECLARE_PLUGIN(T)                                                        \
-    DDS_DLLEXPORT PRESTypePluginParticipantData T##Plugin_on_participant_attached(                 \
-        void *registration_data, const struct PRESTypePluginParticipantInfo *participant_info,     \
-        ZUVBoolean top_level_registration, void *container_plugin_context,                         \
-        const struct ZUVCdrTypeCode *type_code);                                                   \
-    DDS_DLLEXPORT struct PRESTypePlugin *T##Plugin_new(void);                                      \
+#define DDS_GENERATED_TYPE_DECLARE_PLUGIN(T)                                                                        \
+    DDS_DLLEXPORT PRESTypePluginParticipantData T##Plugin_on_participant_attached(                                  \
+        void *registration_data, const struct PRESTypePluginParticipantInfo *participant_info,                      \
+        ZUVBoolean top_level_registration, void *container_plugin_context, const struct ZUVCdrTypeCode *type_code); \
+    DDS_DLLEXPORT struct PRESTypePlugin *T##Plugin_new(void);                                                       \
     DDS_DLLEXPORT void T##Plugin_delete(struct PRESTypePlugin *plugin)
 
 #define DDS_GENERATED_TYPE_DECLARE_ALL(T) \
@@ -204,8 +198,7 @@ DDS_GENERATED_TYPE_DECLARE_ALL(DDS_RTPSTime_t);
 DDS_DLLEXPORT DDS_Boolean DDS_DataHolderSeq_serialize_to_cdr_buffer(char *buffer, DDS_UnsignedLong *length,
                                                                     const struct DDS_DataHolderSeq *seq);
 DDS_DLLEXPORT DDS_Boolean DDS_DataHolderSeq_deserialize_from_cdr_buffer(struct DDS_DataHolderSeq *seq,
-                                                                        const char *buffer,
-                                                                        DDS_UnsignedLong length);
+                                                                        const char *buffer, DDS_UnsignedLong length);
 
 DDS_C_END_DECLS
 

@@ -84,10 +84,10 @@ typedef enum QOLV_Config_SyslogVerbosity {
 } QOLV_Config_SyslogVerbosity;
 
 /* Syslog facilities. */
-#define QOLV_CONFIG_SYSLOG_FACILITY_USER 1
+#define QOLV_CONFIG_SYSLOG_FACILITY_USER           1
 #define QOLV_CONFIG_SYSLOG_FACILITY_SECURITY_EVENT 10
-#define QOLV_CONFIG_SYSLOG_FACILITY_SERVICE 22
-#define QOLV_CONFIG_SYSLOG_FACILITY_MIDDLEWARE 23
+#define QOLV_CONFIG_SYSLOG_FACILITY_SERVICE        22
+#define QOLV_CONFIG_SYSLOG_FACILITY_MIDDLEWARE     23
 
 /* Service kinds accepted by the by-service verbosity operations. */
 #define QOLV_CONFIG_LOG_SERVICE_GENERIC 10
@@ -121,7 +121,7 @@ struct QOLV_Config_LoggerDevice {
 
 /* Device slot numbers. */
 #define QOLV_CONFIG_LOGGER_DEVICE_SLOT_FILE_SET 8
-#define QOLV_CONFIG_LOGGER_DEVICE_SLOT_USER 9
+#define QOLV_CONFIG_LOGGER_DEVICE_SLOT_USER     9
 
 /* Holds up to two devices while the core logger is not installed. */
 struct QOLV_Config_DemuxLoggerDeviceSlot {
@@ -134,19 +134,17 @@ struct QOLV_Config_DemuxLoggerDevice {
 };
 
 DDS_DLLEXPORT struct QOLV_Config_DemuxLoggerDevice *QOLV_Config_DemuxLoggerDevice_new(void);
-DDS_DLLEXPORT DDS_Boolean QOLV_Config_DemuxLoggerDevice_addDevice(
-    struct QOLV_Config_DemuxLoggerDevice *self, struct QOLV_Config_LoggerDevice *device,
-    DDS_UnsignedLong slot);
-DDS_DLLEXPORT DDS_Boolean QOLV_Config_DemuxLoggerDevice_unsetDevice(
-    struct QOLV_Config_DemuxLoggerDevice *self, DDS_UnsignedLong slot);
+DDS_DLLEXPORT DDS_Boolean QOLV_Config_DemuxLoggerDevice_addDevice(struct QOLV_Config_DemuxLoggerDevice *self,
+                                                                  struct QOLV_Config_LoggerDevice *device,
+                                                                  DDS_UnsignedLong slot);
+DDS_DLLEXPORT DDS_Boolean QOLV_Config_DemuxLoggerDevice_unsetDevice(struct QOLV_Config_DemuxLoggerDevice *self,
+                                                                    DDS_UnsignedLong slot);
 DDS_DLLEXPORT struct QOLV_Config_LoggerDevice *QOLV_Config_DemuxLoggerDevice_getDevice(
     struct QOLV_Config_DemuxLoggerDevice *self, DDS_UnsignedLong slot);
-DDS_DLLEXPORT int QOLV_Config_DemuxLoggerDevice_getDeviceCount(
-    const struct QOLV_Config_DemuxLoggerDevice *self);
-DDS_DLLEXPORT DDS_Boolean QOLV_Config_DemuxLoggerDevice_createAdvLogDevices(
-    struct QOLV_Config_DemuxLoggerDevice *self);
+DDS_DLLEXPORT int QOLV_Config_DemuxLoggerDevice_getDeviceCount(const struct QOLV_Config_DemuxLoggerDevice *self);
+DDS_DLLEXPORT DDS_Boolean QOLV_Config_DemuxLoggerDevice_createAdvLogDevices(struct QOLV_Config_DemuxLoggerDevice *self);
 DDS_DLLEXPORT void QOLV_Config_DemuxLoggerDevice_write(struct QOLV_Config_LoggerDevice *self,
-                                                      const struct QOLV_Config_LogMessage *message);
+                                                       const struct QOLV_Config_LogMessage *message);
 DDS_DLLEXPORT void QOLV_Config_DemuxLoggerDevice_close(struct QOLV_Config_LoggerDevice *self);
 
 /* A rotating set of files named prefix, index (1 to max_files) and
@@ -165,34 +163,30 @@ struct QOLV_Config_FileSetLoggerDevice {
 };
 
 DDS_DLLEXPORT struct QOLV_Config_FileSetLoggerDevice *QOLV_Config_FileSetLoggerDevice_new(
-    const char *prefix, const char *suffix, DDS_Long max_capacity, DDS_Long max_files,
-    DDS_UnsignedLong owned);
-DDS_DLLEXPORT DDS_Boolean QOLV_Config_FileSetLoggerDevice_init(
-    struct QOLV_Config_FileSetLoggerDevice *self, const char *prefix, const char *suffix,
-    DDS_Long max_capacity, DDS_Long max_files);
-DDS_DLLEXPORT DDS_Boolean QOLV_Config_FileSetLoggerDevice_openNextFile(
-    struct QOLV_Config_FileSetLoggerDevice *self);
+    const char *prefix, const char *suffix, DDS_Long max_capacity, DDS_Long max_files, DDS_UnsignedLong owned);
+DDS_DLLEXPORT DDS_Boolean QOLV_Config_FileSetLoggerDevice_init(struct QOLV_Config_FileSetLoggerDevice *self,
+                                                               const char *prefix, const char *suffix,
+                                                               DDS_Long max_capacity, DDS_Long max_files);
+DDS_DLLEXPORT DDS_Boolean QOLV_Config_FileSetLoggerDevice_openNextFile(struct QOLV_Config_FileSetLoggerDevice *self);
 DDS_DLLEXPORT void QOLV_Config_FileSetLoggerDevice_write(struct QOLV_Config_LoggerDevice *self,
-                                                        const struct QOLV_Config_LogMessage *message);
+                                                         const struct QOLV_Config_LogMessage *message);
 DDS_DLLEXPORT void QOLV_Config_FileSetLoggerDevice_close(struct QOLV_Config_LoggerDevice *self);
 
 /* The adapter that makes a device a device of the core's logger. */
 struct QOLV_Config_Logger_ADVLOGLoggerDevice_impl;
-DDS_DLLEXPORT struct QOLV_Config_Logger_ADVLOGLoggerDevice_impl *
-QOLV_Config_Logger_createADVLOGLoggerDevice(struct QOLV_Config_LoggerDevice *device);
-DDS_DLLEXPORT void QOLV_Config_Logger_ADVLOGLoggerDevice_close(
-    struct QOLV_Config_Logger_ADVLOGLoggerDevice_impl *self);
+DDS_DLLEXPORT struct QOLV_Config_Logger_ADVLOGLoggerDevice_impl *QOLV_Config_Logger_createADVLOGLoggerDevice(
+    struct QOLV_Config_LoggerDevice *device);
+DDS_DLLEXPORT void QOLV_Config_Logger_ADVLOGLoggerDevice_close(struct QOLV_Config_Logger_ADVLOGLoggerDevice_impl *self);
 DDS_DLLEXPORT void QOLV_Config_Logger_ADVLOGLoggerDevice_delete(
     struct QOLV_Config_Logger_ADVLOGLoggerDevice_impl *self);
 
 /* Empties a device slot under the core logger's write lock, closing its
  * device first when close_device is set. */
 DDS_DLLEXPORT DDS_Boolean QOLV_Config_Logger_unsetDevice(struct QOLV_Config_LoggerDevice **slot,
-                                                        DDS_Boolean close_device);
+                                                         DDS_Boolean close_device);
 
-DDS_DLLEXPORT DDS_Boolean QOLV_Config_Logger_is_security_message(const char *text,
-                                                                DDS_UnsignedLong module_id,
-                                                                DDS_Long facility);
+DDS_DLLEXPORT DDS_Boolean QOLV_Config_Logger_is_security_message(const char *text, DDS_UnsignedLong module_id,
+                                                                 DDS_Long facility);
 
 /* ---- The logger ------------------------------------------------------- */
 
@@ -211,8 +205,7 @@ struct QOLV_Config_LoggerWorkerHooks {
 DDS_DLLEXPORT QOLV_Config_Logger *QOLV_Config_Logger_get_instance(void);
 DDS_DLLEXPORT QOLV_Config_Logger *QOLV_Config_Logger_get_instanceI(void);
 DDS_DLLEXPORT void QOLV_Config_Logger_init(struct REDAWorkerFactory *worker_factory,
-                                           const struct QOLV_Config_LoggerWorkerHooks *hooks,
-                                           struct ZUVClock *clock,
+                                           const struct QOLV_Config_LoggerWorkerHooks *hooks, struct ZUVClock *clock,
                                            struct ZUVOsapiThreadTssFactory *tss_factory);
 /* Called by the process globals' teardown with the calling thread's
  * worker (null stops after uninstalling, leaving the singleton). */
@@ -225,72 +218,61 @@ DDS_DLLEXPORT DDS_Boolean QOLV_Config_Logger_is_adv_initialized(void);
 DDS_DLLEXPORT DDS_Boolean QOLV_Config_Logger_set_clock(struct ZUVClock *clock);
 DDS_DLLEXPORT DDS_Boolean QOLV_Config_Logger_enableFunctionHistory(void);
 
-DDS_DLLEXPORT void QOLV_Config_Logger_set_verbosity(QOLV_Config_Logger *self,
-                                                    QOLV_Config_LogVerbosity verbosity);
+DDS_DLLEXPORT void QOLV_Config_Logger_set_verbosity(QOLV_Config_Logger *self, QOLV_Config_LogVerbosity verbosity);
 DDS_DLLEXPORT QOLV_Config_LogVerbosity QOLV_Config_Logger_get_verbosity(QOLV_Config_Logger *self);
 DDS_DLLEXPORT void QOLV_Config_Logger_set_verbosity_by_category(QOLV_Config_Logger *self,
                                                                 QOLV_Config_LogCategory category,
                                                                 QOLV_Config_LogVerbosity verbosity);
-DDS_DLLEXPORT QOLV_Config_LogVerbosity QOLV_Config_Logger_get_verbosity_by_category(
-    QOLV_Config_Logger *self, QOLV_Config_LogCategory category);
-DDS_DLLEXPORT void QOLV_Config_Logger_set_verbosity_by_service(QOLV_Config_Logger *self,
-                                                               DDS_Long service_kind,
+DDS_DLLEXPORT QOLV_Config_LogVerbosity QOLV_Config_Logger_get_verbosity_by_category(QOLV_Config_Logger *self,
+                                                                                    QOLV_Config_LogCategory category);
+DDS_DLLEXPORT void QOLV_Config_Logger_set_verbosity_by_service(QOLV_Config_Logger *self, DDS_Long service_kind,
                                                                QOLV_Config_LogVerbosity verbosity);
-DDS_DLLEXPORT QOLV_Config_LogVerbosity QOLV_Config_Logger_get_verbosity_by_service(
-    QOLV_Config_Logger *self, DDS_Long service_kind);
-DDS_DLLEXPORT void QOLV_Config_Logger_set_verbosity_by_facility(QOLV_Config_Logger *self,
-                                                                DDS_Long facility,
+DDS_DLLEXPORT QOLV_Config_LogVerbosity QOLV_Config_Logger_get_verbosity_by_service(QOLV_Config_Logger *self,
+                                                                                   DDS_Long service_kind);
+DDS_DLLEXPORT void QOLV_Config_Logger_set_verbosity_by_facility(QOLV_Config_Logger *self, DDS_Long facility,
                                                                 DDS_UnsignedLong mask);
-DDS_DLLEXPORT void QOLV_Config_Logger_set_verbosity_by_facilityI(QOLV_Config_Logger *self,
-                                                                 DDS_Long facility,
-                                                                 DDS_UnsignedLong mask,
-                                                                 DDS_Boolean notify);
-DDS_DLLEXPORT DDS_UnsignedLong QOLV_Config_Logger_get_verbosity_by_facility(
-    QOLV_Config_Logger *self, DDS_Long facility);
+DDS_DLLEXPORT void QOLV_Config_Logger_set_verbosity_by_facilityI(QOLV_Config_Logger *self, DDS_Long facility,
+                                                                 DDS_UnsignedLong mask, DDS_Boolean notify);
+DDS_DLLEXPORT DDS_UnsignedLong QOLV_Config_Logger_get_verbosity_by_facility(QOLV_Config_Logger *self,
+                                                                            DDS_Long facility);
 DDS_DLLEXPORT void QOLV_Config_Logger_set_security_instrumentation_mask(DDS_UnsignedLong mask);
 DDS_DLLEXPORT void QOLV_Config_Logger_set_user_instrumentation_mask(DDS_UnsignedLong mask);
 DDS_DLLEXPORT DDS_UnsignedLong QOLV_Config_Logger_get_security_instrumentation_mask(void);
 
 DDS_DLLEXPORT DDS_Boolean QOLV_Config_Logger_set_print_format(QOLV_Config_Logger *self,
                                                               QOLV_Config_LogPrintFormat format);
-DDS_DLLEXPORT DDS_Boolean QOLV_Config_Logger_set_print_format_by_log_level(
-    QOLV_Config_Logger *self, QOLV_Config_LogPrintFormat format, QOLV_Config_LogLevel level);
+DDS_DLLEXPORT DDS_Boolean QOLV_Config_Logger_set_print_format_by_log_level(QOLV_Config_Logger *self,
+                                                                           QOLV_Config_LogPrintFormat format,
+                                                                           QOLV_Config_LogLevel level);
 DDS_DLLEXPORT QOLV_Config_LogPrintFormat QOLV_Config_Logger_get_print_format(QOLV_Config_Logger *self);
-DDS_DLLEXPORT QOLV_Config_LogPrintFormat QOLV_Config_Logger_get_print_format_by_log_level(
-    QOLV_Config_Logger *self, QOLV_Config_LogLevel level);
+DDS_DLLEXPORT QOLV_Config_LogPrintFormat QOLV_Config_Logger_get_print_format_by_log_level(QOLV_Config_Logger *self,
+                                                                                          QOLV_Config_LogLevel level);
 
 DDS_DLLEXPORT FILE *QOLV_Config_Logger_get_output_file(QOLV_Config_Logger *self);
 DDS_DLLEXPORT DDS_Boolean QOLV_Config_Logger_set_output_file(QOLV_Config_Logger *self, FILE *file);
-DDS_DLLEXPORT DDS_Boolean QOLV_Config_Logger_set_output_file_name(QOLV_Config_Logger *self,
-                                                                  const char *file_name);
-DDS_DLLEXPORT DDS_Boolean QOLV_Config_Logger_set_output_file_set(QOLV_Config_Logger *self,
-                                                                 const char *file_prefix,
-                                                                 const char *file_suffix,
-                                                                 DDS_Long max_capacity,
+DDS_DLLEXPORT DDS_Boolean QOLV_Config_Logger_set_output_file_name(QOLV_Config_Logger *self, const char *file_name);
+DDS_DLLEXPORT DDS_Boolean QOLV_Config_Logger_set_output_file_set(QOLV_Config_Logger *self, const char *file_prefix,
+                                                                 const char *file_suffix, DDS_Long max_capacity,
                                                                  DDS_Long max_files);
 DDS_DLLEXPORT DDS_Boolean QOLV_Config_Logger_set_output_device(QOLV_Config_Logger *self,
                                                                struct QOLV_Config_LoggerDevice *device);
-DDS_DLLEXPORT DDS_Boolean QOLV_Config_Logger_set_output_deviceI(QOLV_Config_Logger *self,
-                                                                DDS_UnsignedLong slot,
+DDS_DLLEXPORT DDS_Boolean QOLV_Config_Logger_set_output_deviceI(QOLV_Config_Logger *self, DDS_UnsignedLong slot,
                                                                 struct QOLV_Config_LoggerDevice *device);
-DDS_DLLEXPORT struct QOLV_Config_LoggerDevice *QOLV_Config_Logger_get_output_device(
-    QOLV_Config_Logger *self);
-DDS_DLLEXPORT DDS_Boolean QOLV_Config_Logger_configure_from_qos_policy(
-    QOLV_Config_Logger *self, const struct DDS_LoggingQosPolicy *policy);
+DDS_DLLEXPORT struct QOLV_Config_LoggerDevice *QOLV_Config_Logger_get_output_device(QOLV_Config_Logger *self);
+DDS_DLLEXPORT DDS_Boolean QOLV_Config_Logger_configure_from_qos_policy(QOLV_Config_Logger *self,
+                                                                       const struct DDS_LoggingQosPolicy *policy);
 
 /* The message hook of the classic logger (before installation). */
-DDS_DLLEXPORT int QOLV_Config_Logger_print(int level, unsigned int module, unsigned int core_value,
-                                           int facility, const char *text);
+DDS_DLLEXPORT int QOLV_Config_Logger_print(int level, unsigned int module, unsigned int core_value, int facility,
+                                           const char *text);
 
 /* ---- User log -------------------------------------------------------- */
-DDS_DLLEXPORT void QOLV_Config_Logger_log(QOLV_Config_Logger *self,
-                                          struct DDS_DomainParticipantFactoryImpl *factory,
+DDS_DLLEXPORT void QOLV_Config_Logger_log(QOLV_Config_Logger *self, struct DDS_DomainParticipantFactoryImpl *factory,
                                           const char *message, QOLV_Config_SyslogLevel level);
-#define QOLV_CONFIG_LOGGER_DECLARE_USER_LOG(NAME)                                          \
+#define QOLV_CONFIG_LOGGER_DECLARE_USER_LOG(NAME)                                                \
     DDS_DLLEXPORT void QOLV_Config_Logger_##NAME(QOLV_Config_Logger *self, const char *message); \
-    DDS_DLLEXPORT void QOLV_Config_Logger_##NAME##I(                                        \
-        QOLV_Config_Logger *self, struct DDS_DomainParticipantFactoryImpl *factory,          \
-        const char *message);
+    DDS_DLLEXPORT void QOLV_Config_Logger_##NAME##I(                                             \
+        QOLV_Config_Logger *self, struct DDS_DomainParticipantFactoryImpl *factory, const char *message);
 QOLV_CONFIG_LOGGER_DECLARE_USER_LOG(emergency)
 QOLV_CONFIG_LOGGER_DECLARE_USER_LOG(alert)
 QOLV_CONFIG_LOGGER_DECLARE_USER_LOG(critical)
@@ -303,12 +285,11 @@ QOLV_CONFIG_LOGGER_DECLARE_USER_LOG(debug)
 /* ---- Syslog conversions ------------------------------------------------ */
 DDS_DLLEXPORT QOLV_Config_SyslogLevel QOLV_Config_SyslogLevel_from_log_level(QOLV_Config_LogLevel level);
 DDS_DLLEXPORT QOLV_Config_LogLevel QOLV_Config_LogLevel_from_syslog_level(QOLV_Config_SyslogLevel level);
-DDS_DLLEXPORT QOLV_Config_SyslogVerbosity QOLV_Config_SyslogVerbosity_from_log_verbosity(
-    QOLV_Config_LogVerbosity verbosity);
-DDS_DLLEXPORT QOLV_Config_LogVerbosity QOLV_Config_LogVerbosity_from_syslog_verbosity(
-    QOLV_Config_SyslogVerbosity verbosity);
-DDS_DLLEXPORT DDS_Boolean QOLV_Config_SyslogVerbosity_from_string(QOLV_Config_SyslogVerbosity *out,
-                                                                  const char *text);
+DDS_DLLEXPORT QOLV_Config_SyslogVerbosity
+QOLV_Config_SyslogVerbosity_from_log_verbosity(QOLV_Config_LogVerbosity verbosity);
+DDS_DLLEXPORT QOLV_Config_LogVerbosity
+QOLV_Config_LogVerbosity_from_syslog_verbosity(QOLV_Config_SyslogVerbosity verbosity);
+DDS_DLLEXPORT DDS_Boolean QOLV_Config_SyslogVerbosity_from_string(QOLV_Config_SyslogVerbosity *out, const char *text);
 
 /* ---- Logging convention ------------------------------------------------ */
 /* Sets the verbosity of every category (for libraries that depend on this

@@ -28,9 +28,11 @@ struct DDS_LoggingQosPolicy {
 typedef struct DDS_LoggingQosPolicy DDS_LoggingQosPolicy;
 
 /* ERROR verbosity for ALL categories, DEFAULT format, standard output. */
-#define DDS_LoggingQosPolicy_INITIALIZER                                                       \
-    { QOLV_CONFIG_LOG_VERBOSITY_ERROR, QOLV_CONFIG_LOG_CATEGORY_ALL,                           \
-      QOLV_CONFIG_LOG_PRINT_FORMAT_DEFAULT, NULL, NULL, DDS_LENGTH_UNLIMITED, DDS_LENGTH_UNLIMITED }
+#define DDS_LoggingQosPolicy_INITIALIZER                                                                           \
+    {                                                                                                              \
+        QOLV_CONFIG_LOG_VERBOSITY_ERROR, QOLV_CONFIG_LOG_CATEGORY_ALL, QOLV_CONFIG_LOG_PRINT_FORMAT_DEFAULT, NULL, \
+            NULL, DDS_LENGTH_UNLIMITED, DDS_LENGTH_UNLIMITED                                                       \
+    }
 
 extern DDS_DLLEXPORT const DDS_LoggingQosPolicy DDS_LOGGING_QOS_POLICY_DEFAULT;
 

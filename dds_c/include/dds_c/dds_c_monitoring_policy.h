@@ -83,31 +83,39 @@ typedef struct DDS_MonitoringQosPolicy {
 /* Static forms of the defaults. */
 #define DDS_MonitoringDedicatedParticipantSettings_INITIALIZER \
     { DDS_BOOLEAN_TRUE, 2, NULL, DDS_SEQUENCE_INITIALIZER }
-#define DDS_MonitoringEventDistributionSettings_INITIALIZER \
-    { 5u, NULL, DDS_ThreadSettings_t_INITIALIZER, { 1, 0u } }
+#define DDS_MonitoringEventDistributionSettings_INITIALIZER   \
+    {                                                         \
+        5u, NULL, DDS_ThreadSettings_t_INITIALIZER, { 1, 0u } \
+    }
 #define DDS_MonitoringPeriodicDistributionSettings_INITIALIZER \
-    { NULL, DDS_ThreadSettings_t_INITIALIZER, { 5, 0u } }
-#define DDS_MonitoringLoggingDistributionSettings_INITIALIZER \
-    { 5u, 128u, NULL, DDS_ThreadSettings_t_INITIALIZER, { 1, 0u } }
-#define DDS_MonitoringDistributionSettings_INITIALIZER                                     \
-    { DDS_MonitoringDedicatedParticipantSettings_INITIALIZER, NULL,                        \
-      DDS_MonitoringEventDistributionSettings_INITIALIZER,                                 \
-      DDS_MonitoringPeriodicDistributionSettings_INITIALIZER,                              \
-      DDS_MonitoringLoggingDistributionSettings_INITIALIZER }
-#define DDS_MonitoringLoggingForwardingSettings_INITIALIZER { 31, 31, 31, 31 }
+    {                                                          \
+        NULL, DDS_ThreadSettings_t_INITIALIZER, { 5, 0u }      \
+    }
+#define DDS_MonitoringLoggingDistributionSettings_INITIALIZER       \
+    {                                                               \
+        5u, 128u, NULL, DDS_ThreadSettings_t_INITIALIZER, { 1, 0u } \
+    }
+#define DDS_MonitoringDistributionSettings_INITIALIZER                \
+    {                                                                 \
+        DDS_MonitoringDedicatedParticipantSettings_INITIALIZER, NULL, \
+            DDS_MonitoringEventDistributionSettings_INITIALIZER,      \
+            DDS_MonitoringPeriodicDistributionSettings_INITIALIZER,   \
+            DDS_MonitoringLoggingDistributionSettings_INITIALIZER     \
+    }
+#define DDS_MonitoringLoggingForwardingSettings_INITIALIZER \
+    { 31, 31, 31, 31 }
 #define DDS_MonitoringTelemetryData_INITIALIZER \
     { DDS_SEQUENCE_INITIALIZER, DDS_MonitoringLoggingForwardingSettings_INITIALIZER }
-#define DDS_MonitoringQosPolicy_INITIALIZER                                                 \
-    { DDS_BOOLEAN_FALSE, NULL, DDS_MonitoringDistributionSettings_INITIALIZER,              \
-      DDS_MonitoringTelemetryData_INITIALIZER }
+#define DDS_MonitoringQosPolicy_INITIALIZER \
+    { DDS_BOOLEAN_FALSE, NULL, DDS_MonitoringDistributionSettings_INITIALIZER, DDS_MonitoringTelemetryData_INITIALIZER }
 
 extern DDS_DLLEXPORT const DDS_MonitoringQosPolicy DDS_MONITORING_QOS_POLICY_DEFAULT;
 
 /* initialize / finalize / copy / equals of every record. */
-#define DDS_MONITORING_RECORD_OPERATIONS(T)                                                   \
-    DDS_DLLEXPORT void T##_initialize(T *self);                                               \
-    DDS_DLLEXPORT void T##_finalize(T *self);                                                 \
-    DDS_DLLEXPORT T *T##_copy(T *self, const T *from);                                        \
+#define DDS_MONITORING_RECORD_OPERATIONS(T)            \
+    DDS_DLLEXPORT void T##_initialize(T *self);        \
+    DDS_DLLEXPORT void T##_finalize(T *self);          \
+    DDS_DLLEXPORT T *T##_copy(T *self, const T *from); \
     DDS_DLLEXPORT DDS_Boolean T##_equals(const T *left, const T *right)
 
 DDS_MONITORING_RECORD_OPERATIONS(DDS_MonitoringQosPolicy);
@@ -129,10 +137,10 @@ DDS_DLLEXPORT DDS_Boolean DDS_MonitoringLoggingForwardingSettings_equals(
 
 /* With copy_metrics FALSE the destination keeps its metric selections. */
 DDS_DLLEXPORT DDS_MonitoringQosPolicy *DDS_MonitoringQosPolicy_copyI(DDS_MonitoringQosPolicy *self,
-                                                                    const DDS_MonitoringQosPolicy *from,
-                                                                    DDS_Boolean copy_metrics);
-DDS_DLLEXPORT DDS_Boolean DDS_MonitoringDistributionSettings_is_consistent(
-    const DDS_MonitoringDistributionSettings *self);
+                                                                     const DDS_MonitoringQosPolicy *from,
+                                                                     DDS_Boolean copy_metrics);
+DDS_DLLEXPORT DDS_Boolean
+DDS_MonitoringDistributionSettings_is_consistent(const DDS_MonitoringDistributionSettings *self);
 DDS_DLLEXPORT DDS_Boolean DDS_MonitoringQosPolicy_is_consistent(const DDS_MonitoringQosPolicy *self);
 
 /* Element "monitoring" with what differs from base (everything without a

@@ -22,9 +22,11 @@ typedef struct DDS_DomainParticipantProtocolStatus {
     DDS_Time_t interpreter_time;
 } DDS_DomainParticipantProtocolStatus;
 
-#define DDS_DomainParticipantProtocolStatus_INITIALIZER { 0, 0, DDS_TIME_INVALID_INITIALIZER }
+#define DDS_DomainParticipantProtocolStatus_INITIALIZER \
+    { 0, 0, DDS_TIME_INVALID_INITIALIZER }
 
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantProtocolStatus_initialize(DDS_DomainParticipantProtocolStatus *self);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_DomainParticipantProtocolStatus_initialize(DDS_DomainParticipantProtocolStatus *self);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantProtocolStatus_copy(
     DDS_DomainParticipantProtocolStatus *self, const DDS_DomainParticipantProtocolStatus *source);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantProtocolStatus_finalize(DDS_DomainParticipantProtocolStatus *self);

@@ -45,14 +45,14 @@ typedef struct DDS_DatabaseQosPolicy {
  * point and stdio; stdio only for the database thread).  finalize releases
  * the thread's CPU list.  copy is null on a null argument or a failed
  * thread copy. */
-#define DDS_THREAD_POLICY_DECLARE(P)                                                               \
-    DDS_DLLEXPORT void P##_initialize(P *self);                                                    \
-    DDS_DLLEXPORT void P##_finalize(P *self);                                                      \
-    DDS_DLLEXPORT P *P##_copy(P *self, const P *src);                                              \
-    DDS_DLLEXPORT void P##_get_default(P *self);                                                   \
-    DDS_DLLEXPORT DDS_Boolean P##_equals(const P *left, const P *right);                           \
-    DDS_DLLEXPORT DDS_Boolean P##_is_consistentI(const P *self);                                   \
-    DDS_DLLEXPORT void P##_save(const P *self, const P *base, DDS_Boolean print_private,           \
+#define DDS_THREAD_POLICY_DECLARE(P)                                                     \
+    DDS_DLLEXPORT void P##_initialize(P *self);                                          \
+    DDS_DLLEXPORT void P##_finalize(P *self);                                            \
+    DDS_DLLEXPORT P *P##_copy(P *self, const P *src);                                    \
+    DDS_DLLEXPORT void P##_get_default(P *self);                                         \
+    DDS_DLLEXPORT DDS_Boolean P##_equals(const P *left, const P *right);                 \
+    DDS_DLLEXPORT DDS_Boolean P##_is_consistentI(const P *self);                         \
+    DDS_DLLEXPORT void P##_save(const P *self, const P *base, DDS_Boolean print_private, \
                                 struct ZUVXMLSaveContext *context)
 
 DDS_THREAD_POLICY_DECLARE(DDS_EventQosPolicy);
@@ -72,15 +72,15 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_EventQosPolicy_from_facade_property(DDS_Event
                                                                        const struct PRESFacadeProperty *src);
 /* The receive threads, their counts and whether receptions are
  * timestamped; buffer_size and buffer_alignment stay with the policy. */
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_ReceiverPoolQosPolicy_to_facade_property(
-    const DDS_ReceiverPoolQosPolicy *self, struct PRESFacadeProperty *dst);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_ReceiverPoolQosPolicy_from_facade_property(
-    DDS_ReceiverPoolQosPolicy *self, const struct PRESFacadeProperty *src);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_ReceiverPoolQosPolicy_to_facade_property(const DDS_ReceiverPoolQosPolicy *self,
+                                                                            struct PRESFacadeProperty *dst);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_ReceiverPoolQosPolicy_from_facade_property(DDS_ReceiverPoolQosPolicy *self,
+                                                                              const struct PRESFacadeProperty *src);
 /* The facade carries only shutdown_cleanup_period (always OK). */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DatabaseQosPolicy_to_facade_property(const DDS_DatabaseQosPolicy *self,
                                                                         struct PRESFacadeProperty *dst);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DatabaseQosPolicy_from_facade_property(
-    DDS_DatabaseQosPolicy *self, const struct PRESFacadeProperty *src);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DatabaseQosPolicy_from_facade_property(DDS_DatabaseQosPolicy *self,
+                                                                          const struct PRESFacadeProperty *src);
 /* Fills dst from the core's defaults and the policy: the weak-reference
  * counts, table block size, skip-list level (at most 31), initial records,
  * the clean-up thread and period, and the name (at most 6 characters).

@@ -41,8 +41,8 @@ struct PRESReaderResourceLimitsQosPolicy;
 
 /* The representations a type allows, as a mask. */
 typedef DDS_UnsignedLong DDS_DataRepresentationMask;
-#define DDS_XCDR_DATA_REPRESENTATION_MASK 0x1u
-#define DDS_XML_DATA_REPRESENTATION_MASK 0x2u
+#define DDS_XCDR_DATA_REPRESENTATION_MASK  0x1u
+#define DDS_XML_DATA_REPRESENTATION_MASK   0x2u
 #define DDS_XCDR2_DATA_REPRESENTATION_MASK 0x4u
 /* What topic QoS checks assume of a type: XCDR and XCDR2. */
 #define DDS_DATA_REPRESENTATION_MASK_TOPIC_DEFAULT 0x5u
@@ -52,18 +52,17 @@ typedef DDS_UnsignedLong DDS_DataRepresentationMask;
 /* DDS_ENCAPSULATION_ID_CDR_NATIVE and _CDR2_NATIVE: dds_c_locator.h. */
 
 /* AUTO against a type mask: XCDR2 when the type allows only XCDR2. */
-DDS_DLLEXPORT DDS_DataRepresentationId_t DDS_DataRepresentationQosPolicy_resolve_auto(
-    DDS_DataRepresentationMask type_mask);
+DDS_DLLEXPORT DDS_DataRepresentationId_t
+DDS_DataRepresentationQosPolicy_resolve_auto(DDS_DataRepresentationMask type_mask);
 /* An identifier the type allows stays; anything else resolves as AUTO. */
 DDS_DLLEXPORT DDS_DataRepresentationId_t DDS_DataRepresentationQosPolicy_resolve_data_representation_id(
     DDS_DataRepresentationId_t id, DDS_DataRepresentationMask type_mask);
 /* FALSE, logged at log_level (0: silently), when the type does not allow
  * the identifier; the names are used in the message when given. */
 DDS_DLLEXPORT DDS_Boolean DDS_DataRepresentationQosPolicy_is_representation_allowed(
-    DDS_DataRepresentationId_t id, DDS_DataRepresentationMask type_mask, const char *topic_name,
-    const char *type_name, DDS_UnsignedLong log_level);
-DDS_DLLEXPORT DDS_UnsignedShort DDS_DataRepresentationQosPolicy_getNativeEncapsulation(
-    DDS_DataRepresentationId_t id);
+    DDS_DataRepresentationId_t id, DDS_DataRepresentationMask type_mask, const char *topic_name, const char *type_name,
+    DDS_UnsignedLong log_level);
+DDS_DLLEXPORT DDS_UnsignedShort DDS_DataRepresentationQosPolicy_getNativeEncapsulation(DDS_DataRepresentationId_t id);
 DDS_DLLEXPORT DDS_UnsignedShort DDS_DataRepresentationQosPolicy_getNativeEncapsulationWithRepresentationMask(
     DDS_DataRepresentationId_t id, DDS_DataRepresentationMask type_mask);
 
@@ -71,10 +70,10 @@ DDS_DLLEXPORT DDS_UnsignedShort DDS_DataRepresentationQosPolicy_getNativeEncapsu
 
 typedef DDS_UnsignedLong DDS_CompressionIdMask;
 #define DDS_COMPRESSION_ID_MASK_NONE 0u
-#define DDS_COMPRESSION_ID_ZLIB 1u
-#define DDS_COMPRESSION_ID_BZIP2 2u
-#define DDS_COMPRESSION_ID_LZ4 4u
-#define DDS_COMPRESSION_ID_MASK_ALL 7u
+#define DDS_COMPRESSION_ID_ZLIB      1u
+#define DDS_COMPRESSION_ID_BZIP2     2u
+#define DDS_COMPRESSION_ID_LZ4       4u
+#define DDS_COMPRESSION_ID_MASK_ALL  7u
 
 typedef struct DDS_CompressionSettings_t {
     DDS_CompressionIdMask compression_ids;
@@ -83,7 +82,8 @@ typedef struct DDS_CompressionSettings_t {
 } DDS_CompressionSettings_t;
 typedef DDS_CompressionSettings_t DDS_CompressionSettings;
 
-#define DDS_COMPRESSION_SETTINGS_DEFAULT {DDS_COMPRESSION_ID_MASK_NONE, 10u, 8192}
+#define DDS_COMPRESSION_SETTINGS_DEFAULT \
+    { DDS_COMPRESSION_ID_MASK_NONE, 10u, 8192 }
 
 DDS_DLLEXPORT DDS_Boolean DDS_CompressionSettings_set_reader_default(DDS_CompressionSettings *self);
 DDS_DLLEXPORT DDS_Boolean DDS_CompressionSettings_set_writer_default(DDS_CompressionSettings *self);
@@ -93,19 +93,18 @@ DDS_DLLEXPORT DDS_Boolean DDS_CompressionSettings_equals(const DDS_CompressionSe
 DDS_DLLEXPORT DDS_CompressionSettings *DDS_CompressionSettings_copy(DDS_CompressionSettings *self,
                                                                     const DDS_CompressionSettings *src);
 /* With from_topic, a writer keeps only the lowest identifier of the topic's. */
-DDS_DLLEXPORT DDS_CompressionSettings *DDS_CompressionSettings_copy_from_topic_qos(
-    DDS_CompressionSettings *self, const DDS_CompressionSettings *src, DDS_Boolean from_topic);
+DDS_DLLEXPORT DDS_CompressionSettings *DDS_CompressionSettings_copy_from_topic_qos(DDS_CompressionSettings *self,
+                                                                                   const DDS_CompressionSettings *src,
+                                                                                   DDS_Boolean from_topic);
 DDS_DLLEXPORT DDS_Boolean DDS_CompressionSettings_is_consistentI(const DDS_CompressionSettings *self,
-                                                                 DDS_Boolean is_writer,
-                                                                 DDS_Boolean batching);
+                                                                 DDS_Boolean is_writer, DDS_Boolean batching);
 DDS_DLLEXPORT void DDS_CompressionSettings_save(const DDS_CompressionSettings *self,
-                                                const DDS_CompressionSettings *base,
-                                                struct ZUVXMLSaveContext *context);
+                                                const DDS_CompressionSettings *base, struct ZUVXMLSaveContext *context);
 
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_CompressionSettings_to_presentation_qos(const DDS_CompressionSettings *self,
-                                                                         struct PRESCompressionSettings *dst);
+                                                                           struct PRESCompressionSettings *dst);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_CompressionSettings_from_presentation_qos(DDS_CompressionSettings *self,
-                                                                           const struct PRESCompressionSettings *src);
+                                                                             const struct PRESCompressionSettings *src);
 
 /* ---- Data representation policy ---------------------------------------------- */
 
@@ -131,9 +130,11 @@ DDS_DLLEXPORT DDS_Boolean DDS_DataRepresentationQosPolicy_get_writer_default(DDS
 DDS_DLLEXPORT DDS_Boolean DDS_DataRepresentationQosPolicy_get_topic_default(DDS_DataRepresentationQosPolicy *self);
 /* An empty list counts as [XCDR]; topic QoS pass no names, mask 5 and
  * FALSE flags. */
-DDS_DLLEXPORT DDS_Boolean DDS_DataRepresentationQosPolicy_is_consistentI(
-    const DDS_DataRepresentationQosPolicy *self, const char *topic_name, const char *type_name,
-    DDS_DataRepresentationMask type_mask, DDS_Boolean is_writer, DDS_Boolean batching, DDS_Boolean flat_data);
+DDS_DLLEXPORT DDS_Boolean DDS_DataRepresentationQosPolicy_is_consistentI(const DDS_DataRepresentationQosPolicy *self,
+                                                                         const char *topic_name, const char *type_name,
+                                                                         DDS_DataRepresentationMask type_mask,
+                                                                         DDS_Boolean is_writer, DDS_Boolean batching,
+                                                                         DDS_Boolean flat_data);
 /* At most four identifiers, each stored resolved against the type mask. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataRepresentationQosPolicy_to_presentation_qos(
     const DDS_DataRepresentationQosPolicy *self, struct PRESDataRepresentationQosPolicy *dst,
@@ -165,10 +166,10 @@ DDS_DLLEXPORT DDS_Boolean DDS_TypeSupportQosPolicy_equals(const DDS_TypeSupportQ
                                                           const DDS_TypeSupportQosPolicy *right);
 /* The padding kind as the core numbers it (the same numbers); an unknown
  * kind gives DDS_RETCODE_BAD_PARAMETER and leaves *core_kind. */
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_TypeSupportQosPolicy_to_presentation_padding_kind(
-    const DDS_TypeSupportQosPolicy *self, DDS_Long *core_kind);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_TypeSupportQosPolicy_from_presentation_padding_kind(
-    DDS_TypeSupportQosPolicy *self, DDS_Long core_kind);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_TypeSupportQosPolicy_to_presentation_padding_kind(const DDS_TypeSupportQosPolicy *self, DDS_Long *core_kind);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_TypeSupportQosPolicy_from_presentation_padding_kind(DDS_TypeSupportQosPolicy *self,
+                                                                                       DDS_Long core_kind);
 /* The plug-in data and the padding kind; the discovery, endpoint-discovery
  * and liveliness records take the padding kind only.  An unknown kind
  * gives DDS_RETCODE_BAD_PARAMETER and leaves the target's kind. */
@@ -180,8 +181,8 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_TypeSupportQosPolicy_to_spdp_base_property(
     const DDS_TypeSupportQosPolicy *self, struct DISCSimpleParticipantDiscoveryBasePluginProperty *dst);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_TypeSupportQosPolicy_to_sedp_property(
     const DDS_TypeSupportQosPolicy *self, struct DISCSimpleEndpointDiscoveryPluginProperty *dst);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_TypeSupportQosPolicy_to_liveliness_property(
-    const DDS_TypeSupportQosPolicy *self, struct PRESLivelinessProperty *dst);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_TypeSupportQosPolicy_to_liveliness_property(const DDS_TypeSupportQosPolicy *self,
+                                                                               struct PRESLivelinessProperty *dst);
 DDS_DLLEXPORT void DDS_TypeSupportQosPolicy_save(const DDS_TypeSupportQosPolicy *self,
                                                  const DDS_TypeSupportQosPolicy *base,
                                                  struct ZUVXMLSaveContext *context);
@@ -208,8 +209,8 @@ typedef struct DDS_TypeConsistencyEnforcementQosPolicy {
 DDS_DLLEXPORT void DDS_TypeConsistencyEnforcementQosPolicy_get_default(DDS_TypeConsistencyEnforcementQosPolicy *self);
 DDS_DLLEXPORT DDS_Boolean DDS_TypeConsistencyEnforcementQosPolicy_equals(
     const DDS_TypeConsistencyEnforcementQosPolicy *left, const DDS_TypeConsistencyEnforcementQosPolicy *right);
-DDS_DLLEXPORT DDS_Boolean DDS_TypeConsistencyEnforcementQosPolicy_is_consistentI(
-    const DDS_TypeConsistencyEnforcementQosPolicy *self);
+DDS_DLLEXPORT DDS_Boolean
+DDS_TypeConsistencyEnforcementQosPolicy_is_consistentI(const DDS_TypeConsistencyEnforcementQosPolicy *self);
 /* AUTO becomes DISALLOW with disallow_for_auto, ALLOW otherwise. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_TypeConsistencyEnforcementQosPolicy_to_presentation_qos_policy(
     const DDS_TypeConsistencyEnforcementQosPolicy *self, struct PRESTypeConsistencyEnforcementQosPolicy *dst,
@@ -248,7 +249,7 @@ DDS_DLLEXPORT void DDS_BatchQosPolicy_get_default(DDS_BatchQosPolicy *self);
 DDS_DLLEXPORT DDS_Boolean DDS_BatchQosPolicy_equals(const DDS_BatchQosPolicy *left, const DDS_BatchQosPolicy *right);
 DDS_DLLEXPORT DDS_Boolean DDS_BatchQosPolicy_is_consistentI(const DDS_BatchQosPolicy *self);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_BatchQosPolicy_to_presentation_qos_policy(const DDS_BatchQosPolicy *self,
-                                                                            struct PRESBatchQosPolicy *dst);
+                                                                             struct PRESBatchQosPolicy *dst);
 DDS_DLLEXPORT void DDS_BatchQosPolicy_from_presentation_qos_policy(DDS_BatchQosPolicy *self,
                                                                    const struct PRESBatchQosPolicy *src);
 DDS_DLLEXPORT void DDS_BatchQosPolicy_save(const DDS_BatchQosPolicy *self, const DDS_BatchQosPolicy *base,
@@ -353,8 +354,7 @@ DDS_DLLEXPORT DDS_Boolean DDS_RtpsReliableReaderProtocol_equals(const DDS_RtpsRe
                                                                 const DDS_RtpsReliableReaderProtocol_t *right);
 DDS_DLLEXPORT DDS_Boolean DDS_RtpsReliableReaderProtocol_equalI(const DDS_RtpsReliableReaderProtocol_t *left,
                                                                 const DDS_RtpsReliableReaderProtocol_t *right,
-                                                                DDS_Boolean log_difference,
-                                                                DDS_Boolean with_max_delay);
+                                                                DDS_Boolean log_difference, DDS_Boolean with_max_delay);
 DDS_DLLEXPORT DDS_Boolean DDS_RtpsReliableReaderProtocol_is_consistentI(const DDS_RtpsReliableReaderProtocol_t *self);
 
 DDS_DLLEXPORT void DDS_RtpsReliableWriterProtocol_save(const char *name, const DDS_RtpsReliableWriterProtocol_t *self,
@@ -375,11 +375,11 @@ DDS_DLLEXPORT void DDS_RtpsReliableReaderProtocol_save(const char *name, const D
 struct PRESWriterReliabilityProtocol;
 struct PRESReaderReliabilityProtocol;
 DDS_DLLEXPORT void DDS_RtpsReliableWriterProtocol_to_presentation_qosI(const DDS_RtpsReliableWriterProtocol_t *self,
-                                                                     struct PRESWriterReliabilityProtocol *dst);
+                                                                       struct PRESWriterReliabilityProtocol *dst);
 DDS_DLLEXPORT void DDS_RtpsReliableWriterProtocol_from_presentation_qosI(
     DDS_RtpsReliableWriterProtocol_t *self, const struct PRESWriterReliabilityProtocol *src);
 DDS_DLLEXPORT void DDS_RtpsReliableReaderProtocol_to_SrReaderProperty(const DDS_RtpsReliableReaderProtocol_t *self,
-                                                                     struct PRESReaderReliabilityProtocol *dst);
+                                                                      struct PRESReaderReliabilityProtocol *dst);
 DDS_DLLEXPORT void DDS_RtpsReliableReaderProtocol_from_SrReaderProperty(
     DDS_RtpsReliableReaderProtocol_t *self, const struct PRESReaderReliabilityProtocol *src);
 
@@ -416,7 +416,8 @@ DDS_DLLEXPORT void DDS_DataWriterProtocolQosPolicy_finalize(DDS_DataWriterProtoc
 DDS_DLLEXPORT DDS_Boolean DDS_DataWriterProtocolQosPolicy_equals(const DDS_DataWriterProtocolQosPolicy *left,
                                                                  const DDS_DataWriterProtocolQosPolicy *right);
 DDS_DLLEXPORT DDS_Boolean DDS_DataWriterProtocolQosPolicy_is_consistentI(const DDS_DataWriterProtocolQosPolicy *self);
-DDS_DLLEXPORT DDS_Boolean DDS_DataWriterProtocolQosPolicy_is_stateless_writer(const DDS_DataWriterProtocolQosPolicy *self);
+DDS_DLLEXPORT DDS_Boolean
+DDS_DataWriterProtocolQosPolicy_is_stateless_writer(const DDS_DataWriterProtocolQosPolicy *self);
 DDS_DLLEXPORT void DDS_DataWriterProtocolQosPolicy_save(const DDS_DataWriterProtocolQosPolicy *self,
                                                         const DDS_DataWriterProtocolQosPolicy *base,
                                                         DDS_Boolean print_private, struct ZUVXMLSaveContext *context);
@@ -426,7 +427,8 @@ DDS_DLLEXPORT void DDS_DataReaderProtocolQosPolicy_finalize(DDS_DataReaderProtoc
 DDS_DLLEXPORT DDS_Boolean DDS_DataReaderProtocolQosPolicy_equals(const DDS_DataReaderProtocolQosPolicy *left,
                                                                  const DDS_DataReaderProtocolQosPolicy *right);
 DDS_DLLEXPORT DDS_Boolean DDS_DataReaderProtocolQosPolicy_is_consistentI(const DDS_DataReaderProtocolQosPolicy *self);
-DDS_DLLEXPORT DDS_Boolean DDS_DataReaderProtocolQosPolicy_is_stateless_reader(const DDS_DataReaderProtocolQosPolicy *self);
+DDS_DLLEXPORT DDS_Boolean
+DDS_DataReaderProtocolQosPolicy_is_stateless_reader(const DDS_DataReaderProtocolQosPolicy *self);
 /* reliability_kind: the reader's; DDS_RELIABLE_RELIABILITY_QOS compares
  * max_heartbeat_response_delay with the base's too. */
 DDS_DLLEXPORT void DDS_DataReaderProtocolQosPolicy_save(const DDS_DataReaderProtocolQosPolicy *self,
@@ -480,7 +482,7 @@ DDS_DLLEXPORT void DDS_DataWriterTransferModeQosPolicy_save(const DDS_DataWriter
 /* ---- Data reader resource limits ----------------------------------------------- */
 
 #define DDS_AUTO_MAX_TOTAL_INSTANCES 0
-#define DDS_LENGTH_AUTO (-2)
+#define DDS_LENGTH_AUTO              (-2)
 
 typedef struct DDS_DataReaderResourceLimitsQosPolicy {
     DDS_Long max_remote_writers;
@@ -572,8 +574,8 @@ DDS_DLLEXPORT void DDS_DataWriterResourceLimitsQosPolicy_get_default(DDS_DataWri
 DDS_DLLEXPORT void DDS_DataWriterResourceLimitsQosPolicy_finalize(DDS_DataWriterResourceLimitsQosPolicy *self);
 DDS_DLLEXPORT DDS_Boolean DDS_DataWriterResourceLimitsQosPolicy_equals(
     const DDS_DataWriterResourceLimitsQosPolicy *left, const DDS_DataWriterResourceLimitsQosPolicy *right);
-DDS_DLLEXPORT DDS_Boolean DDS_DataWriterResourceLimitsQosPolicy_is_consistentI(
-    const DDS_DataWriterResourceLimitsQosPolicy *self);
+DDS_DLLEXPORT DDS_Boolean
+DDS_DataWriterResourceLimitsQosPolicy_is_consistentI(const DDS_DataWriterResourceLimitsQosPolicy *self);
 /* Automatic loaned-sample counts are resolved against the writer's resource
  * limits.  BAD_PARAMETER for an unknown instance-replacement kind (the other
  * members are still converted). */
@@ -628,9 +630,10 @@ DDS_DLLEXPORT DDS_Boolean DDS_PublishModeQosPolicy_is_consistentI(const DDS_Publ
                                                                   const struct DDS_PropertyQosPolicy *property);
 /* DDS_RETCODE_PRECONDITION_NOT_MET when the flow controller does not exist
  * in the participant (the core record then has none). */
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_PublishModeQosPolicy_to_presentation_qos_policy(
-    const DDS_PublishModeQosPolicy *self, struct PRESPublishModeQosPolicy *dst,
-    struct PRESParticipant *participant, struct REDAWorker *worker);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_PublishModeQosPolicy_to_presentation_qos_policy(const DDS_PublishModeQosPolicy *self,
+                                                                                   struct PRESPublishModeQosPolicy *dst,
+                                                                                   struct PRESParticipant *participant,
+                                                                                   struct REDAWorker *worker);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_PublishModeQosPolicy_from_presentation_qos_policy(
     DDS_PublishModeQosPolicy *self, const struct PRESPublishModeQosPolicy *src, struct REDAWorker *worker);
 DDS_DLLEXPORT void DDS_PublishModeQosPolicy_save(const char *name, const DDS_PublishModeQosPolicy *self,

@@ -48,30 +48,31 @@ extern DDS_DLLEXPORT const DDS_RtpsWellKnownPorts_t DDS_ZUV_BACKWARDS_COMPATIBLE
 DDS_DLLEXPORT DDS_Boolean DDS_RtpsWellKnownPorts_isMulticastValid(const DDS_RtpsWellKnownPorts_t *ports,
                                                                   DDS_Long domainId);
 DDS_DLLEXPORT DDS_Boolean DDS_RtpsWellKnownPorts_isUnicastValid(const DDS_RtpsWellKnownPorts_t *ports,
-                                                                DDS_Long domainId,
-                                                                DDS_Long participantIndex);
+                                                                DDS_Long domainId, DDS_Long participantIndex);
 
 /* The four ports; each returns FALSE (port untouched) when the result does
  * not fit in 31 bits or an input is negative. */
-DDS_DLLEXPORT DDS_Boolean DDS_RtpsWellKnownPorts_get_builtin_multicast_port(
-    const DDS_RtpsWellKnownPorts_t *ports, DDS_Long domainId, DDS_Long *port);
-DDS_DLLEXPORT DDS_Boolean DDS_RtpsWellKnownPorts_get_user_multicast_port(
-    const DDS_RtpsWellKnownPorts_t *ports, DDS_Long domainId, DDS_Long *port);
-DDS_DLLEXPORT DDS_Boolean DDS_RtpsWellKnownPorts_get_builtin_unicast_port(
-    const DDS_RtpsWellKnownPorts_t *ports, DDS_Long domainId, DDS_Long participantIndex, DDS_Long *port);
-DDS_DLLEXPORT DDS_Boolean DDS_RtpsWellKnownPorts_get_user_unicast_port(
-    const DDS_RtpsWellKnownPorts_t *ports, DDS_Long domainId, DDS_Long participantIndex, DDS_Long *port);
+DDS_DLLEXPORT DDS_Boolean DDS_RtpsWellKnownPorts_get_builtin_multicast_port(const DDS_RtpsWellKnownPorts_t *ports,
+                                                                            DDS_Long domainId, DDS_Long *port);
+DDS_DLLEXPORT DDS_Boolean DDS_RtpsWellKnownPorts_get_user_multicast_port(const DDS_RtpsWellKnownPorts_t *ports,
+                                                                         DDS_Long domainId, DDS_Long *port);
+DDS_DLLEXPORT DDS_Boolean DDS_RtpsWellKnownPorts_get_builtin_unicast_port(const DDS_RtpsWellKnownPorts_t *ports,
+                                                                          DDS_Long domainId, DDS_Long participantIndex,
+                                                                          DDS_Long *port);
+DDS_DLLEXPORT DDS_Boolean DDS_RtpsWellKnownPorts_get_user_unicast_port(const DDS_RtpsWellKnownPorts_t *ports,
+                                                                       DDS_Long domainId, DDS_Long participantIndex,
+                                                                       DDS_Long *port);
 
 /* ---- Wire protocol -------------------------------------------------------- */
 
 #define DDS_RTPS_AUTO_ID 0U
 
 typedef DDS_UnsignedLong DDS_RtpsReservedPortKindMask;
-#define DDS_RTPS_RESERVED_PORT_BUILTIN_UNICAST 0x1U
+#define DDS_RTPS_RESERVED_PORT_BUILTIN_UNICAST   0x1U
 #define DDS_RTPS_RESERVED_PORT_BUILTIN_MULTICAST 0x2U
-#define DDS_RTPS_RESERVED_PORT_USER_UNICAST 0x4U
-#define DDS_RTPS_RESERVED_PORT_USER_MULTICAST 0x8U
-#define DDS_RTPS_RESERVED_PORT_MASK_DEFAULT 0x7U
+#define DDS_RTPS_RESERVED_PORT_USER_UNICAST      0x4U
+#define DDS_RTPS_RESERVED_PORT_USER_MULTICAST    0x8U
+#define DDS_RTPS_RESERVED_PORT_MASK_DEFAULT      0x7U
 
 typedef enum DDS_RtpsAutoIdKind {
     DDS_RTPS_AUTO_ID_FROM_IP = 0,
@@ -97,15 +98,14 @@ DDS_DLLEXPORT void DDS_WireProtocolQosPolicy_get_default(DDS_WireProtocolQosPoli
 DDS_DLLEXPORT DDS_Boolean DDS_WireProtocolQosPolicy_equals(const DDS_WireProtocolQosPolicy *left,
                                                            const DDS_WireProtocolQosPolicy *right);
 DDS_DLLEXPORT DDS_Boolean DDS_WireProtocolQosPolicy_is_equalI(const DDS_WireProtocolQosPolicy *left,
-                                                              const DDS_WireProtocolQosPolicy *right,
-                                                              DDS_Boolean log);
+                                                              const DDS_WireProtocolQosPolicy *right, DDS_Boolean log);
 /* domainId -1 skips the port computation. */
 DDS_DLLEXPORT DDS_Boolean DDS_WireProtocolQosPolicy_is_consistentI(const DDS_WireProtocolQosPolicy *self,
                                                                    DDS_Long domainId);
-DDS_DLLEXPORT void DDS_WireProtocolQosPolicy_to_facade_property(
-    const DDS_WireProtocolQosPolicy *self, struct PRESFacadeWireProtocolProperty *dst);
-DDS_DLLEXPORT void DDS_WireProtocolQosPolicy_from_facade_property(
-    DDS_WireProtocolQosPolicy *self, const struct PRESFacadeWireProtocolProperty *src);
+DDS_DLLEXPORT void DDS_WireProtocolQosPolicy_to_facade_property(const DDS_WireProtocolQosPolicy *self,
+                                                                struct PRESFacadeWireProtocolProperty *dst);
+DDS_DLLEXPORT void DDS_WireProtocolQosPolicy_from_facade_property(DDS_WireProtocolQosPolicy *self,
+                                                                  const struct PRESFacadeWireProtocolProperty *src);
 /* Element "wire_protocol"; written whenever the record differs from base
  * (the reserved port mask included). */
 DDS_DLLEXPORT void DDS_WireProtocolQosPolicy_save(const DDS_WireProtocolQosPolicy *self,
@@ -115,15 +115,14 @@ DDS_DLLEXPORT void DDS_WireProtocolPolicy_saveRtpsWellKnownPorts(const DDS_RtpsW
                                                                  const DDS_RtpsWellKnownPorts_t *base,
                                                                  struct ZUVXMLSaveContext *context);
 /* Element "rtps_object_id": 0 as "RTPS_AUTO_ID", otherwise hexadecimal. */
-DDS_DLLEXPORT void DDS_WireProtocolQosPolicy_saveRtpsObjectId(DDS_UnsignedLong objectId,
-                                                              const DDS_UnsignedLong *base,
+DDS_DLLEXPORT void DDS_WireProtocolQosPolicy_saveRtpsObjectId(DDS_UnsignedLong objectId, const DDS_UnsignedLong *base,
                                                               struct ZUVXMLSaveContext *context);
 
 /* ---- Transport aliases and built-in transports ---------------------------- */
 
 /* An alias list: aliases joined by ',' in at most 128 characters. */
 #define DDS_TRANSPORT_ALIAS_LIST_MAX_LENGTH 128
-#define DDS_TRANSPORT_ALIAS_LIST_SIZE (DDS_TRANSPORT_ALIAS_LIST_MAX_LENGTH + 1)
+#define DDS_TRANSPORT_ALIAS_LIST_SIZE       (DDS_TRANSPORT_ALIAS_LIST_MAX_LENGTH + 1)
 
 extern DDS_DLLEXPORT const char *const DDS_TRANSPORTBUILTIN_INTRA_ALIAS;
 extern DDS_DLLEXPORT const char *const DDS_TRANSPORTBUILTIN_SHMEM_ALIAS;
@@ -158,14 +157,14 @@ DDS_DLLEXPORT void DDS_TransportSelectionQosPolicy_save(const DDS_TransportSelec
                                                         struct ZUVXMLSaveContext *context);
 
 typedef DDS_Long DDS_TransportBuiltinKindMask;
-#define DDS_TRANSPORTBUILTIN_UDPv4 0x1
-#define DDS_TRANSPORTBUILTIN_SHMEM 0x2
-#define DDS_TRANSPORTBUILTIN_INTRA 0x4
-#define DDS_TRANSPORTBUILTIN_UDPv6 0x8
-#define DDS_TRANSPORTBUILTIN_UDPv4_WAN 0x10
-#define DDS_TRANSPORTBUILTIN_MASK_NONE 0
+#define DDS_TRANSPORTBUILTIN_UDPv4        0x1
+#define DDS_TRANSPORTBUILTIN_SHMEM        0x2
+#define DDS_TRANSPORTBUILTIN_INTRA        0x4
+#define DDS_TRANSPORTBUILTIN_UDPv6        0x8
+#define DDS_TRANSPORTBUILTIN_UDPv4_WAN    0x10
+#define DDS_TRANSPORTBUILTIN_MASK_NONE    0
 #define DDS_TRANSPORTBUILTIN_MASK_DEFAULT 3
-#define DDS_TRANSPORTBUILTIN_MASK_ALL (-1)
+#define DDS_TRANSPORTBUILTIN_MASK_ALL     (-1)
 
 typedef struct DDS_TransportBuiltinQosPolicy {
     DDS_TransportBuiltinKindMask mask;
@@ -183,16 +182,16 @@ DDS_DLLEXPORT void DDS_TransportBuiltinQosPolicy_save(const DDS_TransportBuiltin
 
 /* ---- Discovery -------------------------------------------------------------- */
 
-#define DDS_DISCOVERY_PEER_DESCRIPTOR_SEPARATOR '@'
+#define DDS_DISCOVERY_PEER_DESCRIPTOR_SEPARATOR           '@'
 #define DDS_DISCOVERY_PEER_DESCRIPTOR_RTPS_PORT_SEPARATOR ':'
-#define DDS_DISCOVERY_PEER_DESCRIPTOR_RTPS_STRING "rtps"
-#define DDS_DISCOVERY_PEER_LOCATOR_MAX_LENGTH 208
+#define DDS_DISCOVERY_PEER_DESCRIPTOR_RTPS_STRING         "rtps"
+#define DDS_DISCOVERY_PEER_LOCATOR_MAX_LENGTH             208
 /* Environment variable, and file of the same name, holding the default
  * initial peers separated by ',' or ';'. */
 #define DDS_DISCOVERY_PEERS_VARIABLE "QOLV_DISCOVERY_PEERS"
 
 #define DDS_DISCOVERY_PEER_KIND_PARTICIPANT_INDEX 1
-#define DDS_DISCOVERY_PEER_KIND_RTPS 2
+#define DDS_DISCOVERY_PEER_KIND_RTPS              2
 
 typedef struct DDS_DiscoveryPeerDescriptor {
     DDS_Long kind;
@@ -225,8 +224,7 @@ DDS_DLLEXPORT DDS_Boolean DDS_DiscoveryQosPolicy_equals(const DDS_DiscoveryQosPo
 DDS_DLLEXPORT DDS_Boolean DDS_DiscoveryQosPolicy_is_equalI(const DDS_DiscoveryQosPolicy *left,
                                                            const DDS_DiscoveryQosPolicy *right, DDS_Boolean report);
 DDS_DLLEXPORT DDS_Boolean DDS_DiscoveryQosPolicy_is_consistentI(const DDS_DiscoveryQosPolicy *self);
-DDS_DLLEXPORT void DDS_DiscoveryQosPolicy_save(const DDS_DiscoveryQosPolicy *self,
-                                               const DDS_DiscoveryQosPolicy *base,
+DDS_DLLEXPORT void DDS_DiscoveryQosPolicy_save(const DDS_DiscoveryQosPolicy *self, const DDS_DiscoveryQosPolicy *base,
                                                struct ZUVXMLSaveContext *context);
 
 /* The save writes initial_peers in full, followed by the entries of the
@@ -236,32 +234,32 @@ DDS_DLLEXPORT void DDS_DiscoveryQosPolicy_save(const DDS_DiscoveryQosPolicy *sel
  * endpoint-discovery properties, with the transport priority (and, for the
  * base, accept_unknown_peers).  An alias list that does not fit fails
  * (logged); members written before keep their new values. */
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_base_property(const DDS_DiscoveryQosPolicy *self,
-                                                                           struct DISCSimpleParticipantDiscoveryBasePluginProperty *property);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_property(const DDS_DiscoveryQosPolicy *self,
-                                                                      struct DISCSimpleParticipantDiscoveryPluginProperty *property);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_sedp_property(const DDS_DiscoveryQosPolicy *self,
-                                                                      struct DISCSimpleEndpointDiscoveryPluginProperty *property);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_base_property(
+    const DDS_DiscoveryQosPolicy *self, struct DISCSimpleParticipantDiscoveryBasePluginProperty *property);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_property(
+    const DDS_DiscoveryQosPolicy *self, struct DISCSimpleParticipantDiscoveryPluginProperty *property);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_sedp_property(
+    const DDS_DiscoveryQosPolicy *self, struct DISCSimpleEndpointDiscoveryPluginProperty *property);
 /* enabled_transports to and from an alias list (DDS_TRANSPORT_ALIAS_LIST_SIZE
  * characters). */
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_enabled_transport_plugin_aliases(
-    const DDS_StringSeq *enabled_transports, char *alias_list);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_from_enabled_transport_plugin_aliases(
-    DDS_StringSeq *enabled_transports, const char *alias_list);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_DiscoveryQosPolicy_to_enabled_transport_plugin_aliases(const DDS_StringSeq *enabled_transports, char *alias_list);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_DiscoveryQosPolicy_from_enabled_transport_plugin_aliases(DDS_StringSeq *enabled_transports, const char *alias_list);
 
 /* Parses "[prefix@]locator" or "rtps@locator:port".  indexLimit above 0
  * caps the highest participant index.  DDS_RETCODE_ERROR or
  * DDS_RETCODE_BAD_PARAMETER on a malformed text. */
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_parsePeerDescriptorString(
-    DDS_DiscoveryPeerDescriptor *descriptor, const char *text, DDS_Long indexLimit);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_parsePeerDescriptorString(DDS_DiscoveryPeerDescriptor *descriptor,
+                                                                                const char *text, DDS_Long indexLimit);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_parseParticipantPeerDescriptor(
     DDS_DiscoveryPeerDescriptor *descriptor, const char *text, DDS_Long indexLimit);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_parseRtpsPeerDescriptor(
-    DDS_DiscoveryPeerDescriptor *descriptor, const char *text);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DiscoveryQosPolicy_parseRtpsPeerDescriptor(DDS_DiscoveryPeerDescriptor *descriptor,
+                                                                              const char *text);
 /* Appends ":port" to the locator (within its field). */
 DDS_DLLEXPORT void DDS_DiscoveryQosPolicy_appendLocatorPortString(DDS_DiscoveryPeerDescriptor *descriptor);
 DDS_DLLEXPORT DDS_Boolean DDS_DiscoveryQosPolicy_initialPeersContainsRtpsPeer(const DDS_DiscoveryQosPolicy *self,
-                                                                             DDS_Long indexLimit);
+                                                                              DDS_Long indexLimit);
 
 /* The discovery locators, at most max, into list (*count receives the
  * number); aliasList (may be null) receives the enabled transports'
@@ -298,7 +296,7 @@ DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastSettings_t_equals(const DDS_Tran
 typedef DDS_Long (*DDS_TransportMulticastMappingFunctionPtr)(const char *topicName, DDS_Long numberOfAddresses);
 
 typedef struct DDS_TransportMulticastMappingFunction_t {
-    char *dll;           /* library name: "lib" + dll + ".so" */
+    char *dll; /* library name: "lib" + dll + ".so" */
     char *function_name;
 } DDS_TransportMulticastMappingFunction_t;
 
@@ -308,8 +306,8 @@ typedef struct DDS_TransportMulticastMapping_t {
     DDS_TransportMulticastMappingFunction_t mapping_function;
 } DDS_TransportMulticastMapping_t;
 
-DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastMappingFunction_t_initialize(
-    DDS_TransportMulticastMappingFunction_t *self);
+DDS_DLLEXPORT DDS_Boolean
+DDS_TransportMulticastMappingFunction_t_initialize(DDS_TransportMulticastMappingFunction_t *self);
 DDS_DLLEXPORT void DDS_TransportMulticastMappingFunction_t_finalize(DDS_TransportMulticastMappingFunction_t *self);
 DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastMappingFunction_t_copy(
     DDS_TransportMulticastMappingFunction_t *self, const DDS_TransportMulticastMappingFunction_t *src);
@@ -341,8 +339,8 @@ DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastMappingQosPolicy_is_equalI(
     DDS_Boolean report);
 DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastMappingQosPolicy_equals(
     const DDS_TransportMulticastMappingQosPolicy *left, const DDS_TransportMulticastMappingQosPolicy *right);
-DDS_DLLEXPORT DDS_Boolean DDS_TransportMulticastMappingQosPolicy_is_consistentI(
-    const DDS_TransportMulticastMappingQosPolicy *self);
+DDS_DLLEXPORT DDS_Boolean
+DDS_TransportMulticastMappingQosPolicy_is_consistentI(const DDS_TransportMulticastMappingQosPolicy *self);
 /* Replaces settings->receive_address with the address the first matching
  * mapping chooses for the topic: 0 on success, 1 on failure (settings
  * unchanged). */
@@ -447,17 +445,16 @@ DDS_DLLEXPORT void DDS_DomainParticipantResourceLimitsQosPolicy_get_default(
     DDS_DomainParticipantResourceLimitsQosPolicy *self);
 /* Null-safe.  The channel limits, the plug-in parameter length and the
  * remote topic query settings do not take part. */
-DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantResourceLimitsQosPolicy_equals(
-    const DDS_DomainParticipantResourceLimitsQosPolicy *left,
-    const DDS_DomainParticipantResourceLimitsQosPolicy *right);
-DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantResourceLimitsQosPolicy_is_consistent(
-    const DDS_DomainParticipantResourceLimitsQosPolicy *self);
+DDS_DLLEXPORT DDS_Boolean
+DDS_DomainParticipantResourceLimitsQosPolicy_equals(const DDS_DomainParticipantResourceLimitsQosPolicy *left,
+                                                    const DDS_DomainParticipantResourceLimitsQosPolicy *right);
+DDS_DLLEXPORT DDS_Boolean
+DDS_DomainParticipantResourceLimitsQosPolicy_is_consistent(const DDS_DomainParticipantResourceLimitsQosPolicy *self);
 /* Element "resource_limits"; written whenever a member differs from base
  * (those equality skips included). */
 DDS_DLLEXPORT void DDS_DomainParticipantResourceLimitsQosPolicy_save(
-    const DDS_DomainParticipantResourceLimitsQosPolicy *self,
-    const DDS_DomainParticipantResourceLimitsQosPolicy *base, DDS_Boolean print_private,
-    struct ZUVXMLSaveContext *context);
+    const DDS_DomainParticipantResourceLimitsQosPolicy *self, const DDS_DomainParticipantResourceLimitsQosPolicy *base,
+    DDS_Boolean print_private, struct ZUVXMLSaveContext *context);
 
 /* ---- Participant resource limits into the core's properties --------------
  * Each writes only the core members its limits feed.  The writer and reader
@@ -474,8 +471,8 @@ DDS_DLLEXPORT void DDS_DomainParticipantResourceLimitsQosPolicy_from_service_pro
 /* Whether two limits size the service alike.  Not strict: the property
  * string lengths of right may be larger than left's. */
 DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantResourceLimitsQosPolicy_is_service_qos_consistent(
-    const DDS_DomainParticipantResourceLimitsQosPolicy *left,
-    const DDS_DomainParticipantResourceLimitsQosPolicy *right, DDS_Boolean strict);
+    const DDS_DomainParticipantResourceLimitsQosPolicy *left, const DDS_DomainParticipantResourceLimitsQosPolicy *right,
+    DDS_Boolean strict);
 DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantResourceLimitsQosPolicy_is_service_qos_equal(
     const DDS_DomainParticipantResourceLimitsQosPolicy *left,
     const DDS_DomainParticipantResourceLimitsQosPolicy *right);
@@ -484,11 +481,14 @@ DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantResourceLimitsQosPolicy_is_servic
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_sdp_property(
     const DDS_DomainParticipantResourceLimitsQosPolicy *self, struct DISCBuiltinDataProperty *property);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_spdp_base_property(
-    const DDS_DomainParticipantResourceLimitsQosPolicy *self, struct DISCSimpleParticipantDiscoveryBasePluginProperty *property);
+    const DDS_DomainParticipantResourceLimitsQosPolicy *self,
+    struct DISCSimpleParticipantDiscoveryBasePluginProperty *property);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_spdp_property(
-    const DDS_DomainParticipantResourceLimitsQosPolicy *self, struct DISCSimpleParticipantDiscoveryPluginProperty *property);
+    const DDS_DomainParticipantResourceLimitsQosPolicy *self,
+    struct DISCSimpleParticipantDiscoveryPluginProperty *property);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_simple_endpoint_discovery_property(
-    const DDS_DomainParticipantResourceLimitsQosPolicy *self, struct DISCSimpleEndpointDiscoveryPluginProperty *property);
+    const DDS_DomainParticipantResourceLimitsQosPolicy *self,
+    struct DISCSimpleEndpointDiscoveryPluginProperty *property);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_liveliness_property(
     const DDS_DomainParticipantResourceLimitsQosPolicy *self, struct PRESLivelinessProperty *property);
 DDS_DLLEXPORT void DDS_DomainParticipantResourceLimitsQosPolicy_to_participant_property(
@@ -510,10 +510,10 @@ DDS_DLLEXPORT void DDS_DomainParticipantResourceLimitsQosPolicy_from_presentatio
 DDS_DLLEXPORT DDS_Long DDS_DomainParticipantResourceLimitsQosPolicy_getMaxSamplesPerRemoteWriterI(
     DDS_Long max_samples, DDS_Long max_remote_writers);
 /* The larger of length and 1070. */
-DDS_DLLEXPORT DDS_Long DDS_DomainParticipantResourceLimitsQosPolicyHelper_getAdjustedWriterMaxPropertyStringLength(
-    DDS_Long length);
-DDS_DLLEXPORT DDS_Long DDS_DomainParticipantResourceLimitsQosPolicyHelper_getAdjustedReaderMaxPropertyStringLength(
-    DDS_Long length);
+DDS_DLLEXPORT DDS_Long
+DDS_DomainParticipantResourceLimitsQosPolicyHelper_getAdjustedWriterMaxPropertyStringLength(DDS_Long length);
+DDS_DLLEXPORT DDS_Long
+DDS_DomainParticipantResourceLimitsQosPolicyHelper_getAdjustedReaderMaxPropertyStringLength(DDS_Long length);
 
 /* ---- Unicast and multicast receive settings -------------------------------- */
 
@@ -635,8 +635,8 @@ DDS_DLLEXPORT void DDS_TransportEncapsulationSettings_t_finalize(DDS_TransportEn
 DDS_DLLEXPORT DDS_Boolean DDS_TransportEncapsulationSettings_t_copy(DDS_TransportEncapsulationSettings_t *self,
                                                                     const DDS_TransportEncapsulationSettings_t *from);
 /* Logs a null side or different transports. */
-DDS_DLLEXPORT DDS_Boolean DDS_TransportEncapsulationSettings_is_equal(const DDS_TransportEncapsulationSettings_t *left,
-                                                                      const DDS_TransportEncapsulationSettings_t *right);
+DDS_DLLEXPORT DDS_Boolean DDS_TransportEncapsulationSettings_is_equal(
+    const DDS_TransportEncapsulationSettings_t *left, const DDS_TransportEncapsulationSettings_t *right);
 /* Whether locator lies in the network of address (see the bit count rule of
  * struct ZUVNetioTransportPlugin). */
 DDS_DLLEXPORT DDS_Boolean DDS_TransportEncapsulationSettings_is_network_address_equal(
@@ -656,8 +656,8 @@ DDS_DLLEXPORT DDS_Boolean DDS_TransportEncapsulationQosPolicy_equals(const DDS_T
                                                                      const DDS_TransportEncapsulationQosPolicy *right);
 DDS_DLLEXPORT DDS_Boolean DDS_TransportEncapsulationQosPolicy_is_equalI(
     const DDS_TransportEncapsulationQosPolicy *left, const DDS_TransportEncapsulationQosPolicy *right);
-DDS_DLLEXPORT DDS_Boolean DDS_TransportEncapsulationQosPolicy_is_consistentI(
-    const DDS_TransportEncapsulationQosPolicy *self);
+DDS_DLLEXPORT DDS_Boolean
+DDS_TransportEncapsulationQosPolicy_is_consistentI(const DDS_TransportEncapsulationQosPolicy *self);
 /* Fills the core list (one property per transport and setting); flag is
  * passed to every core assertion.  1 on a core failure. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_TransportEncapsulationQosPolicy_to_presentation_qos_policy(
@@ -670,8 +670,7 @@ DDS_DLLEXPORT void DDS_TransportEncapsulationQosPolicy_free_presentation_qos_pol
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_TransportEncapsulationQosPolicy_to_presentation_locators(
     const DDS_TransportEncapsulationQosPolicy *self, struct PRESLocator *unicast, DDS_Long *unicastCount, DDS_Long max,
     struct PRESLocator *multicast, DDS_Long multicastCount, DDS_Long domainId, DDS_Long participantIndex,
-    const DDS_RtpsWellKnownPorts_t *ports, const char *enabledAliases,
-    const struct ZUVNetioConfigurator *configurator);
+    const DDS_RtpsWellKnownPorts_t *ports, const char *enabledAliases, const struct ZUVNetioConfigurator *configurator);
 DDS_DLLEXPORT void DDS_TransportEncapsulationQosPolicy_save(const DDS_TransportEncapsulationQosPolicy *self,
                                                             const DDS_TransportEncapsulationQosPolicy *base,
                                                             struct ZUVXMLSaveContext *context);

@@ -30,26 +30,22 @@ typedef struct DDS_PrintFormatProperty {
     { DDS_PRINT_FORMAT_KIND_DEFAULT, DDS_BOOLEAN_TRUE, DDS_BOOLEAN_FALSE, DDS_BOOLEAN_TRUE }
 
 struct DDS_PrintFormat;
-typedef void (*DDS_PrintFormat_NameFunction)(const struct DDS_PrintFormat *format,
-                                             struct ZUVXMLSaveContext *ctx, const char *name,
-                                             DDS_Long indent);
-typedef void (*DDS_PrintFormat_NameIndexFunction)(const struct DDS_PrintFormat *format,
-                                                  struct ZUVXMLSaveContext *ctx, const char *name,
-                                                  DDS_UnsignedLong index, DDS_Long indent);
-typedef void (*DDS_PrintFormat_IndexFunction)(const struct DDS_PrintFormat *format,
-                                              struct ZUVXMLSaveContext *ctx, DDS_UnsignedLong index,
-                                              DDS_Long indent);
-typedef void (*DDS_PrintFormat_IndentFunction)(const struct DDS_PrintFormat *format,
-                                               struct ZUVXMLSaveContext *ctx, DDS_Long indent);
-typedef void (*DDS_PrintFormat_CharFunction)(const struct DDS_PrintFormat *format,
-                                             struct ZUVXMLSaveContext *ctx, char c);
-typedef void (*DDS_PrintFormat_StringFunction)(const struct DDS_PrintFormat *format,
-                                               struct ZUVXMLSaveContext *ctx, const char *text);
-typedef void (*DDS_PrintFormat_WCharFunction)(const struct DDS_PrintFormat *format,
-                                              struct ZUVXMLSaveContext *ctx, DDS_Wchar c);
-typedef void (*DDS_PrintFormat_WStringFunction)(const struct DDS_PrintFormat *format,
-                                                struct ZUVXMLSaveContext *ctx, const DDS_Wchar *text,
-                                                DDS_UnsignedLong length);
+typedef void (*DDS_PrintFormat_NameFunction)(const struct DDS_PrintFormat *format, struct ZUVXMLSaveContext *ctx,
+                                             const char *name, DDS_Long indent);
+typedef void (*DDS_PrintFormat_NameIndexFunction)(const struct DDS_PrintFormat *format, struct ZUVXMLSaveContext *ctx,
+                                                  const char *name, DDS_UnsignedLong index, DDS_Long indent);
+typedef void (*DDS_PrintFormat_IndexFunction)(const struct DDS_PrintFormat *format, struct ZUVXMLSaveContext *ctx,
+                                              DDS_UnsignedLong index, DDS_Long indent);
+typedef void (*DDS_PrintFormat_IndentFunction)(const struct DDS_PrintFormat *format, struct ZUVXMLSaveContext *ctx,
+                                               DDS_Long indent);
+typedef void (*DDS_PrintFormat_CharFunction)(const struct DDS_PrintFormat *format, struct ZUVXMLSaveContext *ctx,
+                                             char c);
+typedef void (*DDS_PrintFormat_StringFunction)(const struct DDS_PrintFormat *format, struct ZUVXMLSaveContext *ctx,
+                                               const char *text);
+typedef void (*DDS_PrintFormat_WCharFunction)(const struct DDS_PrintFormat *format, struct ZUVXMLSaveContext *ctx,
+                                              DDS_Wchar c);
+typedef void (*DDS_PrintFormat_WStringFunction)(const struct DDS_PrintFormat *format, struct ZUVXMLSaveContext *ctx,
+                                                const DDS_Wchar *text, DDS_UnsignedLong length);
 
 /* How a printer writes each piece of a sample.  It owns no memory. */
 typedef struct DDS_PrintFormat {
@@ -110,52 +106,44 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_PrintFormat_finalize(DDS_PrintFormat *self, D
 DDS_DLLEXPORT DDS_PrintFormat *DDS_PrintFormat_new(DDS_PrintFormatKind kind);
 DDS_DLLEXPORT void DDS_PrintFormat_delete(DDS_PrintFormat *self, DDS_PrintFormatKind kind);
 DDS_DLLEXPORT DDS_Boolean DDS_PrintFormat_is_valid(const DDS_PrintFormat *self);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_PrintFormatProperty_to_print_format(
-    const DDS_PrintFormatProperty *property, DDS_PrintFormat *format);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_PrintFormatProperty_to_print_format(const DDS_PrintFormatProperty *property,
+                                                                       DDS_PrintFormat *format);
 
 /* The callbacks (what each writes is the format's own). */
-#define DDS_PRINT_FORMAT_DECLARE_FAMILY(F)                                                          \
-    DDS_DLLEXPORT void F##_printTopLevelBeginning(const DDS_PrintFormat *, struct ZUVXMLSaveContext *, \
-                                                  const char *, DDS_Long);                          \
-    DDS_DLLEXPORT void F##_printTopLevelEnding(const DDS_PrintFormat *, struct ZUVXMLSaveContext *,  \
-                                               const char *, DDS_Long);                             \
-    DDS_DLLEXPORT void F##_printComplexTypeBeginning(const DDS_PrintFormat *,                       \
-                                                     struct ZUVXMLSaveContext *, const char *,      \
-                                                     DDS_Long);                                     \
-    DDS_DLLEXPORT void F##_printComplexTypeEnding(const DDS_PrintFormat *, struct ZUVXMLSaveContext *, \
-                                                  const char *, DDS_Long);                          \
-    DDS_DLLEXPORT void F##_printPrimitiveTypeBeginning(const DDS_PrintFormat *,                     \
-                                                       struct ZUVXMLSaveContext *, const char *,    \
-                                                       DDS_Long);                                   \
-    DDS_DLLEXPORT void F##_printPrimitiveTypeEnding(const DDS_PrintFormat *,                        \
-                                                    struct ZUVXMLSaveContext *, const char *,       \
-                                                    DDS_Long);                                      \
-    DDS_DLLEXPORT void F##_printComplexItemWithNameBeginning(                                       \
-        const DDS_PrintFormat *, struct ZUVXMLSaveContext *, const char *, DDS_UnsignedLong, DDS_Long); \
-    DDS_DLLEXPORT void F##_printComplexItemWithNameEnding(                                          \
-        const DDS_PrintFormat *, struct ZUVXMLSaveContext *, const char *, DDS_UnsignedLong, DDS_Long); \
-    DDS_DLLEXPORT void F##_printComplexItemBeginning(const DDS_PrintFormat *,                       \
-                                                     struct ZUVXMLSaveContext *, DDS_UnsignedLong,  \
-                                                     DDS_Long);                                     \
-    DDS_DLLEXPORT void F##_printComplexItemEnding(const DDS_PrintFormat *, struct ZUVXMLSaveContext *, \
-                                                  DDS_UnsignedLong, DDS_Long);                      \
-    DDS_DLLEXPORT void F##_printPrimitiveItemBeginning(const DDS_PrintFormat *,                     \
-                                                       struct ZUVXMLSaveContext *, DDS_UnsignedLong, \
-                                                       DDS_Long);                                   \
-    DDS_DLLEXPORT void F##_printPrimitiveItemEnding(const DDS_PrintFormat *,                        \
-                                                    struct ZUVXMLSaveContext *, DDS_UnsignedLong,   \
-                                                    DDS_Long);                                      \
-    DDS_DLLEXPORT void F##_printUnionDiscriminatorBeginning(const DDS_PrintFormat *,                \
-                                                            struct ZUVXMLSaveContext *, DDS_Long);  \
-    DDS_DLLEXPORT void F##_printUnionDiscriminatorEnding(const DDS_PrintFormat *,                   \
-                                                         struct ZUVXMLSaveContext *, DDS_Long);     \
-    DDS_DLLEXPORT void F##_printEscapedChar(const DDS_PrintFormat *, struct ZUVXMLSaveContext *, char); \
-    DDS_DLLEXPORT void F##_printEscapedString(const DDS_PrintFormat *, struct ZUVXMLSaveContext *,  \
-                                              const char *);                                        \
-    DDS_DLLEXPORT void F##_printEscapedWChar(const DDS_PrintFormat *, struct ZUVXMLSaveContext *,   \
-                                             DDS_Wchar);                                            \
-    DDS_DLLEXPORT void F##_printEscapedWString(const DDS_PrintFormat *, struct ZUVXMLSaveContext *, \
-                                               const DDS_Wchar *, DDS_UnsignedLong)
+#define DDS_PRINT_FORMAT_DECLARE_FAMILY(F)                                                                             \
+    DDS_DLLEXPORT void F##_printTopLevelBeginning(const DDS_PrintFormat *, struct ZUVXMLSaveContext *, const char *,   \
+                                                  DDS_Long);                                                           \
+    DDS_DLLEXPORT void F##_printTopLevelEnding(const DDS_PrintFormat *, struct ZUVXMLSaveContext *, const char *,      \
+                                               DDS_Long);                                                              \
+    DDS_DLLEXPORT void F##_printComplexTypeBeginning(const DDS_PrintFormat *, struct ZUVXMLSaveContext *,              \
+                                                     const char *, DDS_Long);                                          \
+    DDS_DLLEXPORT void F##_printComplexTypeEnding(const DDS_PrintFormat *, struct ZUVXMLSaveContext *, const char *,   \
+                                                  DDS_Long);                                                           \
+    DDS_DLLEXPORT void F##_printPrimitiveTypeBeginning(const DDS_PrintFormat *, struct ZUVXMLSaveContext *,            \
+                                                       const char *, DDS_Long);                                        \
+    DDS_DLLEXPORT void F##_printPrimitiveTypeEnding(const DDS_PrintFormat *, struct ZUVXMLSaveContext *, const char *, \
+                                                    DDS_Long);                                                         \
+    DDS_DLLEXPORT void F##_printComplexItemWithNameBeginning(const DDS_PrintFormat *, struct ZUVXMLSaveContext *,      \
+                                                             const char *, DDS_UnsignedLong, DDS_Long);                \
+    DDS_DLLEXPORT void F##_printComplexItemWithNameEnding(const DDS_PrintFormat *, struct ZUVXMLSaveContext *,         \
+                                                          const char *, DDS_UnsignedLong, DDS_Long);                   \
+    DDS_DLLEXPORT void F##_printComplexItemBeginning(const DDS_PrintFormat *, struct ZUVXMLSaveContext *,              \
+                                                     DDS_UnsignedLong, DDS_Long);                                      \
+    DDS_DLLEXPORT void F##_printComplexItemEnding(const DDS_PrintFormat *, struct ZUVXMLSaveContext *,                 \
+                                                  DDS_UnsignedLong, DDS_Long);                                         \
+    DDS_DLLEXPORT void F##_printPrimitiveItemBeginning(const DDS_PrintFormat *, struct ZUVXMLSaveContext *,            \
+                                                       DDS_UnsignedLong, DDS_Long);                                    \
+    DDS_DLLEXPORT void F##_printPrimitiveItemEnding(const DDS_PrintFormat *, struct ZUVXMLSaveContext *,               \
+                                                    DDS_UnsignedLong, DDS_Long);                                       \
+    DDS_DLLEXPORT void F##_printUnionDiscriminatorBeginning(const DDS_PrintFormat *, struct ZUVXMLSaveContext *,       \
+                                                            DDS_Long);                                                 \
+    DDS_DLLEXPORT void F##_printUnionDiscriminatorEnding(const DDS_PrintFormat *, struct ZUVXMLSaveContext *,          \
+                                                         DDS_Long);                                                    \
+    DDS_DLLEXPORT void F##_printEscapedChar(const DDS_PrintFormat *, struct ZUVXMLSaveContext *, char);                \
+    DDS_DLLEXPORT void F##_printEscapedString(const DDS_PrintFormat *, struct ZUVXMLSaveContext *, const char *);      \
+    DDS_DLLEXPORT void F##_printEscapedWChar(const DDS_PrintFormat *, struct ZUVXMLSaveContext *, DDS_Wchar);          \
+    DDS_DLLEXPORT void F##_printEscapedWString(const DDS_PrintFormat *, struct ZUVXMLSaveContext *, const DDS_Wchar *, \
+                                               DDS_UnsignedLong)
 
 DDS_PRINT_FORMAT_DECLARE_FAMILY(DDS_PrintFormatDefault);
 DDS_PRINT_FORMAT_DECLARE_FAMILY(DDS_PrintFormatXML);
@@ -163,30 +151,27 @@ DDS_PRINT_FORMAT_DECLARE_FAMILY(DDS_PrintFormatJSON);
 DDS_DLLEXPORT void DDS_PrintFormatDefault_printIndent(const DDS_PrintFormat *, struct ZUVXMLSaveContext *,
                                                       DDS_Long count);
 DDS_DLLEXPORT void DDS_PrintFormatXML_printUnsetOptionalMemberBeginning(const DDS_PrintFormat *,
-                                                                        struct ZUVXMLSaveContext *,
-                                                                        const char *, DDS_Long);
+                                                                        struct ZUVXMLSaveContext *, const char *,
+                                                                        DDS_Long);
 DDS_DLLEXPORT void DDS_PrintFormatXML_printUnsetOptionalMemberEnding(const DDS_PrintFormat *,
-                                                                     struct ZUVXMLSaveContext *,
-                                                                     const char *, DDS_Long);
+                                                                     struct ZUVXMLSaveContext *, const char *,
+                                                                     DDS_Long);
 DDS_DLLEXPORT void DDS_PrintFormatJSON_printUnsetOptionalMemberBeginning(const DDS_PrintFormat *,
-                                                                         struct ZUVXMLSaveContext *,
-                                                                         const char *, DDS_Long);
+                                                                         struct ZUVXMLSaveContext *, const char *,
+                                                                         DDS_Long);
 DDS_DLLEXPORT void DDS_PrintFormatJSON_printUnsetOptionalMemberEnding(const DDS_PrintFormat *,
-                                                                      struct ZUVXMLSaveContext *,
-                                                                      const char *, DDS_Long);
-DDS_DLLEXPORT void DDS_PrintFormatJSON_printTopLevelArrayBeginning(const DDS_PrintFormat *,
-                                                                   struct ZUVXMLSaveContext *,
+                                                                      struct ZUVXMLSaveContext *, const char *,
+                                                                      DDS_Long);
+DDS_DLLEXPORT void DDS_PrintFormatJSON_printTopLevelArrayBeginning(const DDS_PrintFormat *, struct ZUVXMLSaveContext *,
                                                                    const char *, DDS_Long);
-DDS_DLLEXPORT void DDS_PrintFormatJSON_printTopLevelArrayEnding(const DDS_PrintFormat *,
-                                                                struct ZUVXMLSaveContext *,
+DDS_DLLEXPORT void DDS_PrintFormatJSON_printTopLevelArrayEnding(const DDS_PrintFormat *, struct ZUVXMLSaveContext *,
                                                                 const char *, DDS_Long);
 DDS_DLLEXPORT void DDS_PrintFormatJSON_printArrayBeginning(const DDS_PrintFormat *, struct ZUVXMLSaveContext *,
                                                            const char *, DDS_Long);
 DDS_DLLEXPORT void DDS_PrintFormatJSON_printArrayEnding(const DDS_PrintFormat *, struct ZUVXMLSaveContext *,
                                                         const char *, DDS_Long);
-DDS_DLLEXPORT void DDS_PrintFormatJSON_printArrayItemBeginning(const DDS_PrintFormat *,
-                                                               struct ZUVXMLSaveContext *, DDS_UnsignedLong,
-                                                               DDS_Long);
+DDS_DLLEXPORT void DDS_PrintFormatJSON_printArrayItemBeginning(const DDS_PrintFormat *, struct ZUVXMLSaveContext *,
+                                                               DDS_UnsignedLong, DDS_Long);
 DDS_DLLEXPORT void DDS_PrintFormatJSON_printArrayItemEnding(const DDS_PrintFormat *, struct ZUVXMLSaveContext *,
                                                             DDS_UnsignedLong, DDS_Long);
 

@@ -30,9 +30,11 @@ typedef struct DDS_ProfileQosPolicy {
 } DDS_ProfileQosPolicy;
 
 /* Three empty sequences that own their buffers and four FALSE flags. */
-#define DDS_ProfileQosPolicy_INITIALIZER                                                           \
-    { DDS_SEQUENCE_INITIALIZER, DDS_SEQUENCE_INITIALIZER, DDS_BOOLEAN_FALSE, DDS_BOOLEAN_FALSE,    \
-      DDS_BOOLEAN_FALSE, DDS_SEQUENCE_INITIALIZER, DDS_BOOLEAN_FALSE }
+#define DDS_ProfileQosPolicy_INITIALIZER                                                                             \
+    {                                                                                                                \
+        DDS_SEQUENCE_INITIALIZER, DDS_SEQUENCE_INITIALIZER, DDS_BOOLEAN_FALSE, DDS_BOOLEAN_FALSE, DDS_BOOLEAN_FALSE, \
+            DDS_SEQUENCE_INITIALIZER, DDS_BOOLEAN_FALSE                                                              \
+    }
 
 extern DDS_DLLEXPORT const DDS_ProfileQosPolicy DDS_PROFILE_QOS_POLICY_DEFAULT;
 

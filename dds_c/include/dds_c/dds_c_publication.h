@@ -29,8 +29,8 @@ typedef void (*DDS_DataWriterListener_OfferedIncompatibleQosCallback)(
     void *listener_data, DDS_DataWriter *writer, const struct DDS_OfferedIncompatibleQosStatus *status);
 typedef void (*DDS_DataWriterListener_LivelinessLostCallback)(void *listener_data, DDS_DataWriter *writer,
                                                               const struct DDS_LivelinessLostStatus *status);
-typedef void (*DDS_DataWriterListener_PublicationMatchedCallback)(
-    void *listener_data, DDS_DataWriter *writer, const struct DDS_PublicationMatchedStatus *status);
+typedef void (*DDS_DataWriterListener_PublicationMatchedCallback)(void *listener_data, DDS_DataWriter *writer,
+                                                                  const struct DDS_PublicationMatchedStatus *status);
 typedef void (*DDS_DataWriterListener_ReliableWriterCacheChangedCallback)(
     void *listener_data, DDS_DataWriter *writer, const struct DDS_ReliableWriterCacheChangedStatus *status);
 typedef void (*DDS_DataWriterListener_ReliableReaderActivityChangedCallback)(
@@ -46,8 +46,8 @@ typedef void (*DDS_DataWriterListener_SampleRemovedCallback)(void *listener_data
                                                              const DDS_Cookie_t *cookie);
 typedef void (*DDS_DataWriterListener_InstanceReplacedCallback)(void *listener_data, DDS_DataWriter *writer,
                                                                 const DDS_InstanceHandle_t *handle);
-typedef void (*DDS_DataWriterListener_OnApplicationAcknowledgmentCallback)(
-    void *listener_data, DDS_DataWriter *writer, const struct DDS_AcknowledgmentInfo *info);
+typedef void (*DDS_DataWriterListener_OnApplicationAcknowledgmentCallback)(void *listener_data, DDS_DataWriter *writer,
+                                                                           const struct DDS_AcknowledgmentInfo *info);
 typedef void (*DDS_DataWriterListener_ServiceRequestAcceptedCallback)(
     void *listener_data, DDS_DataWriter *writer, const struct DDS_ServiceRequestAcceptedStatus *status);
 typedef void (*DDS_DataWriterListener_OnEmptyVirtualWriterCallback)(void *listener_data, DDS_DataWriter *writer,
@@ -91,8 +91,7 @@ DDS_DLLEXPORT void DDS_DataWriterListener_on_reliable_writer_cache_changed_noop(
     void *listener_data, DDS_DataWriter *writer, const struct DDS_ReliableWriterCacheChangedStatus *status);
 DDS_DLLEXPORT void DDS_DataWriterListener_on_reliable_reader_activity_changed_noop(
     void *listener_data, DDS_DataWriter *writer, const struct DDS_ReliableReaderActivityChangedStatus *status);
-DDS_DLLEXPORT void DDS_DataWriterListener_on_destination_unreachable_noop(void *listener_data,
-                                                                          DDS_DataWriter *writer,
+DDS_DLLEXPORT void DDS_DataWriterListener_on_destination_unreachable_noop(void *listener_data, DDS_DataWriter *writer,
                                                                           const DDS_InstanceHandle_t *handle,
                                                                           const DDS_Locator_t *destination);
 DDS_DLLEXPORT void *DDS_DataWriterListener_on_data_request_noop(void *listener_data, DDS_DataWriter *writer,
@@ -116,7 +115,8 @@ struct DDS_PublisherListener {
 };
 typedef struct DDS_PublisherListener DDS_PublisherListener;
 
-#define DDS_PublisherListener_INITIALIZER { DDS_DataWriterListener_INITIALIZER }
+#define DDS_PublisherListener_INITIALIZER \
+    { DDS_DataWriterListener_INITIALIZER }
 
 /* Whether the listener can serve the mask: every writer status of the
  * mask needs its callback (the destination-unreachable, data-request and

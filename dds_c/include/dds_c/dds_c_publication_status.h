@@ -33,7 +33,8 @@ typedef struct DDS_LivelinessLostStatus {
     DDS_Long total_count_change;
 } DDS_LivelinessLostStatus;
 
-#define DDS_LivelinessLostStatus_INITIALIZER { 0, 0 }
+#define DDS_LivelinessLostStatus_INITIALIZER \
+    { 0, 0 }
 
 /* ---- Offered deadline missed ---- */
 typedef struct DDS_OfferedDeadlineMissedStatus {
@@ -42,7 +43,8 @@ typedef struct DDS_OfferedDeadlineMissedStatus {
     DDS_InstanceHandle_t last_instance_handle;
 } DDS_OfferedDeadlineMissedStatus;
 
-#define DDS_OfferedDeadlineMissedStatus_INITIALIZER { 0, 0, DDS_HANDLE_NIL_NATIVE }
+#define DDS_OfferedDeadlineMissedStatus_INITIALIZER \
+    { 0, 0, DDS_HANDLE_NIL_NATIVE }
 
 /* ---- Offered incompatible QoS ---- */
 typedef struct DDS_OfferedIncompatibleQosStatus {
@@ -52,7 +54,8 @@ typedef struct DDS_OfferedIncompatibleQosStatus {
     DDS_QosPolicyCountSeq policies;
 } DDS_OfferedIncompatibleQosStatus;
 
-#define DDS_OfferedIncompatibleQosStatus_INITIALIZER { 0, 0, DDS_INVALID_QOS_POLICY_ID, DDS_SEQUENCE_INITIALIZER }
+#define DDS_OfferedIncompatibleQosStatus_INITIALIZER \
+    { 0, 0, DDS_INVALID_QOS_POLICY_ID, DDS_SEQUENCE_INITIALIZER }
 
 /* ---- Publication matched ---- */
 typedef struct DDS_PublicationMatchedStatus {
@@ -64,7 +67,8 @@ typedef struct DDS_PublicationMatchedStatus {
     DDS_InstanceHandle_t last_subscription_handle;
 } DDS_PublicationMatchedStatus;
 
-#define DDS_PublicationMatchedStatus_INITIALIZER { 0, 0, 0, 0, 0, DDS_HANDLE_NIL_NATIVE }
+#define DDS_PublicationMatchedStatus_INITIALIZER \
+    { 0, 0, 0, 0, 0, DDS_HANDLE_NIL_NATIVE }
 
 /* ---- Reliable writer cache changed ---- */
 typedef struct DDS_ReliableWriterCacheEventCount {
@@ -72,7 +76,8 @@ typedef struct DDS_ReliableWriterCacheEventCount {
     DDS_Long total_count_change;
 } DDS_ReliableWriterCacheEventCount;
 
-#define DDS_ReliableWriterCacheEventCount_INITIALIZER { 0, 0 }
+#define DDS_ReliableWriterCacheEventCount_INITIALIZER \
+    { 0, 0 }
 
 /* cache_event_0 .. cache_event_3 count the core's cache events of kinds 0
  * to 3 (empty, full, low watermark, high watermark). */
@@ -86,9 +91,11 @@ typedef struct DDS_ReliableWriterCacheChangedStatus {
     DDS_LongLong queue_cumulative_count;
 } DDS_ReliableWriterCacheChangedStatus;
 
-#define DDS_ReliableWriterCacheChangedStatus_INITIALIZER                                                   \
-    { DDS_ReliableWriterCacheEventCount_INITIALIZER, DDS_ReliableWriterCacheEventCount_INITIALIZER,        \
-      DDS_ReliableWriterCacheEventCount_INITIALIZER, DDS_ReliableWriterCacheEventCount_INITIALIZER, 0, 0, 0 }
+#define DDS_ReliableWriterCacheChangedStatus_INITIALIZER                                                          \
+    {                                                                                                             \
+        DDS_ReliableWriterCacheEventCount_INITIALIZER, DDS_ReliableWriterCacheEventCount_INITIALIZER,             \
+            DDS_ReliableWriterCacheEventCount_INITIALIZER, DDS_ReliableWriterCacheEventCount_INITIALIZER, 0, 0, 0 \
+    }
 
 /* ---- Reliable reader activity changed ---- */
 typedef struct DDS_ReliableReaderActivityChangedStatus {
@@ -99,7 +106,8 @@ typedef struct DDS_ReliableReaderActivityChangedStatus {
     DDS_InstanceHandle_t last_instance_handle;
 } DDS_ReliableReaderActivityChangedStatus;
 
-#define DDS_ReliableReaderActivityChangedStatus_INITIALIZER { 0, 0, 0, 0, DDS_HANDLE_NIL_NATIVE }
+#define DDS_ReliableReaderActivityChangedStatus_INITIALIZER \
+    { 0, 0, 0, 0, DDS_HANDLE_NIL_NATIVE }
 
 /* ---- Service request accepted ---- */
 typedef struct DDS_ServiceRequestAcceptedStatus {
@@ -111,7 +119,8 @@ typedef struct DDS_ServiceRequestAcceptedStatus {
     DDS_Long service_id;
 } DDS_ServiceRequestAcceptedStatus;
 
-#define DDS_ServiceRequestAcceptedStatus_INITIALIZER { 0, 0, 0, 0, DDS_HANDLE_NIL_NATIVE, 0 }
+#define DDS_ServiceRequestAcceptedStatus_INITIALIZER \
+    { 0, 0, 0, 0, DDS_HANDLE_NIL_NATIVE, 0 }
 
 /* ---- Writer cache (no listener) ---- */
 typedef struct DDS_DataWriterCacheStatus {
@@ -125,7 +134,8 @@ typedef struct DDS_DataWriterCacheStatus {
     DDS_LongLong unregistered_instance_count_peak;
 } DDS_DataWriterCacheStatus;
 
-#define DDS_DataWriterCacheStatus_INITIALIZER { 0, 0, 0, 0, 0, 0, 0, 0 }
+#define DDS_DataWriterCacheStatus_INITIALIZER \
+    { 0, 0, 0, 0, 0, 0, 0, 0 }
 
 /* ---- Writer protocol (no listener): the writer as a whole, towards one
  * matched subscription, or towards one destination locator ---- */
@@ -177,12 +187,14 @@ typedef struct DDS_DataWriterProtocolStatus {
     DDS_LongLong received_nack_fragment_bytes;
 } DDS_DataWriterProtocolStatus;
 
-#define DDS_DataWriterProtocolStatus_INITIALIZER                                                             \
-    { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,              \
-      DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER,                        \
-      DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER,                        \
-      DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, DDS_HANDLE_NIL_NATIVE, \
-      DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, 0, 0, 0, 0, 0, 0 }
+#define DDS_DataWriterProtocolStatus_INITIALIZER                                                                     \
+    {                                                                                                                \
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                 \
+            DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER,                        \
+            DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER,                        \
+            DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, DDS_HANDLE_NIL_NATIVE, \
+            DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, 0, 0, 0, 0, 0, 0                                                \
+    }
 
 /* ---- Record operations ----
  * initialize, copy and finalize refuse null arguments with
@@ -190,10 +202,10 @@ typedef struct DDS_DataWriterProtocolStatus {
  * one.  The conversions from and to the core's records cannot fail,
  * except the incompatible-QoS pair, which return the code of the
  * policy-count conversion. */
-#define DDS_PUBLICATION_STATUS_RECORD_OPERATIONS(TYPE)                                                \
-    DDS_DLLEXPORT DDS_ReturnCode_t TYPE##_initialize(TYPE *self);                                     \
-    DDS_DLLEXPORT DDS_ReturnCode_t TYPE##_copy(TYPE *self, const TYPE *source);                       \
-    DDS_DLLEXPORT DDS_ReturnCode_t TYPE##_finalize(TYPE *self);                                       \
+#define DDS_PUBLICATION_STATUS_RECORD_OPERATIONS(TYPE)                          \
+    DDS_DLLEXPORT DDS_ReturnCode_t TYPE##_initialize(TYPE *self);               \
+    DDS_DLLEXPORT DDS_ReturnCode_t TYPE##_copy(TYPE *self, const TYPE *source); \
+    DDS_DLLEXPORT DDS_ReturnCode_t TYPE##_finalize(TYPE *self);                 \
     DDS_DLLEXPORT DDS_Boolean TYPE##_equals(const TYPE *left, const TYPE *right);
 
 DDS_PUBLICATION_STATUS_RECORD_OPERATIONS(DDS_LivelinessLostStatus)
@@ -215,14 +227,14 @@ DDS_DLLEXPORT void DDS_LivelinessLostStatus_to_presentation_status(const DDS_Liv
                                                                    struct PRESLivelinessLostStatus *dst);
 DDS_DLLEXPORT void DDS_OfferedDeadlineMissedStatus_from_presentation_status(
     DDS_OfferedDeadlineMissedStatus *self, const struct PRESOfferedDeadlineMissedStatus *src);
-DDS_DLLEXPORT void DDS_OfferedDeadlineMissedStatus_to_presentation_status(
-    const DDS_OfferedDeadlineMissedStatus *self, struct PRESOfferedDeadlineMissedStatus *dst);
+DDS_DLLEXPORT void DDS_OfferedDeadlineMissedStatus_to_presentation_status(const DDS_OfferedDeadlineMissedStatus *self,
+                                                                          struct PRESOfferedDeadlineMissedStatus *dst);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_OfferedIncompatibleQosStatus_from_presentation_status(
     DDS_OfferedIncompatibleQosStatus *self, const struct PRESOfferedIncompatibleQosStatus *src);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_OfferedIncompatibleQosStatus_to_presentation_status(
     const DDS_OfferedIncompatibleQosStatus *self, struct PRESOfferedIncompatibleQosStatus *dst);
-DDS_DLLEXPORT void DDS_PublicationMatchedStatus_from_presentation_status(
-    DDS_PublicationMatchedStatus *self, const struct PRESPublicationMatchStatus *src);
+DDS_DLLEXPORT void DDS_PublicationMatchedStatus_from_presentation_status(DDS_PublicationMatchedStatus *self,
+                                                                         const struct PRESPublicationMatchStatus *src);
 DDS_DLLEXPORT void DDS_PublicationMatchedStatus_to_presentation_status(const DDS_PublicationMatchedStatus *self,
                                                                        struct PRESPublicationMatchStatus *dst);
 DDS_DLLEXPORT void DDS_ReliableWriterCacheEventCount_from_presentation_count(

@@ -68,8 +68,7 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_set_listener(DDS_Publisher *self,
                                                           DDS_StatusMask mask);
 /* The listener by value (all null on a null publisher). */
 DDS_DLLEXPORT struct DDS_PublisherListener DDS_Publisher_get_listener(DDS_Publisher *self);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_get_listenerX(DDS_Publisher *self,
-                                                           struct DDS_PublisherListener *listener);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_get_listenerX(DDS_Publisher *self, struct DDS_PublisherListener *listener);
 /* While suspended, what the publisher's writers write waits and is sent,
  * in order, on resumption.  Suspensions nest. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_suspend_publications(DDS_Publisher *self);

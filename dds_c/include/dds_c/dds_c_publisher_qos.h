@@ -41,8 +41,8 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_PublisherQos_get_defaultI(DDS_PublisherQos *s
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_PublisherQos_copy(DDS_PublisherQos *out, const DDS_PublisherQos *in);
 DDS_DLLEXPORT DDS_Boolean DDS_PublisherQos_equals(const DDS_PublisherQos *left, const DDS_PublisherQos *right);
 /* Two nulls are equal; report prints the first policy that differs. */
-DDS_DLLEXPORT DDS_Boolean DDS_PublisherQos_equals_w_params(const DDS_PublisherQos *left,
-                                                           const DDS_PublisherQos *right, DDS_Boolean report);
+DDS_DLLEXPORT DDS_Boolean DDS_PublisherQos_equals_w_params(const DDS_PublisherQos *left, const DDS_PublisherQos *right,
+                                                           DDS_Boolean report);
 /* The rules of the record against the participant's limits; logs the
  * rule that failed. */
 DDS_DLLEXPORT DDS_Boolean DDS_PublisherQos_is_consistentI(const DDS_PublisherQos *self,
@@ -56,28 +56,25 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_PublisherQos_to_presentation_qos(const DDS_Pu
                                                                     DDS_Boolean vendor_specific_entity,
                                                                     struct PRESPsWriterGroupProperty *property);
 /* Back from the core; exclusive_area and protocol are the caller's. */
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_PublisherQos_from_presentation_qos(
-    DDS_PublisherQos *self, const struct PRESPsWriterGroupProperty *property);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_PublisherQos_from_presentation_qos(DDS_PublisherQos *self,
+                                                                      const struct PRESPsWriterGroupProperty *property);
 /* Prepares the property to receive the group data (into the QoS's buffer,
  * grown to group_data_max_length) and the entity name. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_PublisherQos_setup_presentation_qosI(DDS_PublisherQos *self,
                                                                         struct PRESPsWriterGroupProperty *property,
                                                                         DDS_Long group_data_max_length);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_PublisherQos_finalize_presentation_qosI(
-    struct PRESPsWriterGroupProperty *property);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_PublisherQos_finalize_presentation_qosI(struct PRESPsWriterGroupProperty *property);
 
 /* Element "publisher_qos" (with a name attribute when name is not null)
  * holding what differs from base (everything without a base).  A
  * standalone format wraps it in a whole document. */
-DDS_DLLEXPORT void DDS_PublisherQos_save(const DDS_PublisherQos *self, const DDS_PublisherQos *base,
-                                         const char *name, struct ZUVXMLSaveContext *context,
-                                         const DDS_QosPrintFormat *format);
+DDS_DLLEXPORT void DDS_PublisherQos_save(const DDS_PublisherQos *self, const DDS_PublisherQos *base, const char *name,
+                                         struct ZUVXMLSaveContext *context, const DDS_QosPrintFormat *format);
 /* The XML text into buffer of *size characters; a null buffer only sets
  * *size to the size needed.  A buffer too small gives
  * DDS_RETCODE_BAD_PARAMETER and the size needed in *size. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_PublisherQos_to_string_w_params(const DDS_PublisherQos *self, char *buffer,
-                                                                   DDS_UnsignedLong *size,
-                                                                   const DDS_PublisherQos *base,
+                                                                   DDS_UnsignedLong *size, const DDS_PublisherQos *base,
                                                                    const DDS_QosPrintFormat *format);
 /* The members that differ from the defaults. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_PublisherQos_to_string(const DDS_PublisherQos *self, char *buffer,

@@ -220,11 +220,12 @@ typedef struct DDS_QosPrintFormat {
     DDS_Long indent;
 } DDS_QosPrintFormat;
 
-#define DDS_QosPrintFormat_INITIALIZER {DDS_BOOLEAN_FALSE, DDS_BOOLEAN_FALSE, 0}
+#define DDS_QosPrintFormat_INITIALIZER \
+    { DDS_BOOLEAN_FALSE, DDS_BOOLEAN_FALSE, 0 }
 
 /* Prepares a save context to print into buffer (null: count only). */
-DDS_DLLEXPORT DDS_Boolean DDS_QosPolicy_setupZuvXmlSaveContext(struct ZUVXMLSaveContext *context,
-                                                               char *buffer, DDS_UnsignedLong capacity,
+DDS_DLLEXPORT DDS_Boolean DDS_QosPolicy_setupZuvXmlSaveContext(struct ZUVXMLSaveContext *context, char *buffer,
+                                                               DDS_UnsignedLong capacity,
                                                                const DDS_QosPrintFormat *format);
 
 /* ---- Allocation, instance-replacement and user-object settings --------- */
@@ -241,21 +242,20 @@ DDS_DLLEXPORT DDS_AllocationSettings *DDS_AllocationSettings_copy(DDS_Allocation
 DDS_DLLEXPORT DDS_Boolean DDS_AllocationSettings_equalsI(const DDS_AllocationSettings *left,
                                                          const DDS_AllocationSettings *right);
 DDS_DLLEXPORT DDS_Boolean DDS_AllocationSettings_is_consistentI(const DDS_AllocationSettings *self);
-DDS_DLLEXPORT DDS_Boolean DDS_AllocationSettings_is_consistent_with_limit(
-    const DDS_AllocationSettings *self, DDS_Long lowestInitial, DDS_Long highestInitial,
-    DDS_Long lowestMaximum, DDS_Long highestMaximum);
-DDS_DLLEXPORT void DDS_AllocationSettings_add(DDS_AllocationSettings *result,
-                                              const DDS_AllocationSettings *left,
+DDS_DLLEXPORT DDS_Boolean DDS_AllocationSettings_is_consistent_with_limit(const DDS_AllocationSettings *self,
+                                                                          DDS_Long lowestInitial,
+                                                                          DDS_Long highestInitial,
+                                                                          DDS_Long lowestMaximum,
+                                                                          DDS_Long highestMaximum);
+DDS_DLLEXPORT void DDS_AllocationSettings_add(DDS_AllocationSettings *result, const DDS_AllocationSettings *left,
                                               const DDS_AllocationSettings *right);
-DDS_DLLEXPORT void DDS_AllocationSettings_to_reda_growth_property(
-    const DDS_AllocationSettings *self, struct REDAFastBufferPoolGrowthProperty *growth,
-    DDS_Long multiplier);
+DDS_DLLEXPORT void DDS_AllocationSettings_to_reda_growth_property(const DDS_AllocationSettings *self,
+                                                                  struct REDAFastBufferPoolGrowthProperty *growth,
+                                                                  DDS_Long multiplier);
 DDS_DLLEXPORT void DDS_AllocationSettings_from_reda_growth_property(
-    DDS_AllocationSettings *self, const struct REDAFastBufferPoolGrowthProperty *growth,
-    DDS_Long divisor);
+    DDS_AllocationSettings *self, const struct REDAFastBufferPoolGrowthProperty *growth, DDS_Long divisor);
 DDS_DLLEXPORT void DDS_AllocationSettings_save(const char *name, const DDS_AllocationSettings *self,
-                                               const DDS_AllocationSettings *base,
-                                               struct ZUVXMLSaveContext *context);
+                                               const DDS_AllocationSettings *base, struct ZUVXMLSaveContext *context);
 
 typedef enum DDS_DataReaderInstanceRemovalKind {
     DDS_NO_INSTANCE_REMOVAL = 0,
@@ -283,8 +283,7 @@ DDS_DLLEXPORT DDS_Boolean DDS_DataReaderInstanceRemovalKind_parse(DDS_DataReader
                                                                   const char *text);
 DDS_DLLEXPORT void DDS_DataReaderResourceLimitsInstanceReplacementSettings_save(
     const DDS_DataReaderResourceLimitsInstanceReplacementSettings *self,
-    const DDS_DataReaderResourceLimitsInstanceReplacementSettings *base,
-    struct ZUVXMLSaveContext *context);
+    const DDS_DataReaderResourceLimitsInstanceReplacementSettings *base, struct ZUVXMLSaveContext *context);
 
 typedef struct DDS_UserObjectSettings_t {
     DDS_Long size;
@@ -297,8 +296,7 @@ DDS_DLLEXPORT DDS_Boolean DDS_UserObjectSettings_is_consistentI(const DDS_UserOb
 DDS_DLLEXPORT DDS_Boolean DDS_UserObjectSettings_equals(const DDS_UserObjectSettings *left,
                                                         const DDS_UserObjectSettings *right);
 DDS_DLLEXPORT void DDS_UserObjectSettings_save(const char *name, const DDS_UserObjectSettings *self,
-                                               const DDS_UserObjectSettings *base,
-                                               struct ZUVXMLSaveContext *context);
+                                               const DDS_UserObjectSettings *base, struct ZUVXMLSaveContext *context);
 
 /* ---- Reliability ------------------------------------------------------- */
 
@@ -340,10 +338,10 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_ReliabilityQosPolicy_to_presentation_qos_poli
     const DDS_ReliabilityQosPolicy *self, struct PRESReliabilityQosPolicy *dst);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_ReliabilityQosPolicy_from_presentation_qos_policy(
     DDS_ReliabilityQosPolicy *self, const struct PRESReliabilityQosPolicy *src);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_ReliabilityQosPolicy_to_presentation_reliability_kind(
-    DDS_ReliabilityQosPolicyKind kind, int32_t *dst);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_ReliabilityQosPolicy_from_presentation_reliability_kind(
-    DDS_ReliabilityQosPolicyKind *kind, int32_t src);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_ReliabilityQosPolicy_to_presentation_reliability_kind(DDS_ReliabilityQosPolicyKind kind, int32_t *dst);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_ReliabilityQosPolicy_from_presentation_reliability_kind(DDS_ReliabilityQosPolicyKind *kind, int32_t src);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_ReliabilityQosPolicy_to_presentation_appack_mode_kind(
     DDS_ReliabilityQosPolicyAcknowledgmentModeKind kind, int32_t *dst);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_ReliabilityQosPolicy_from_presentation_appack_mode_kind(
@@ -353,11 +351,9 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_ReliabilityQosPolicy_to_presentation_instance
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_ReliabilityQosPolicy_from_presentation_instance_state_consistency_kind(
     DDS_InstanceStateConsistencyKind *kind, int32_t src);
 DDS_DLLEXPORT void DDS_ReliabilityQosPolicy_save(const DDS_ReliabilityQosPolicy *self,
-                                                 const DDS_ReliabilityQosPolicy *base,
-                                                 DDS_Boolean printPrivate,
+                                                 const DDS_ReliabilityQosPolicy *base, DDS_Boolean printPrivate,
                                                  struct ZUVXMLSaveContext *context);
-DDS_DLLEXPORT DDS_Boolean DDS_ReliabilityQosPolicyKind_fromStr(DDS_ReliabilityQosPolicyKind *out,
-                                                               const char *text);
+DDS_DLLEXPORT DDS_Boolean DDS_ReliabilityQosPolicyKind_fromStr(DDS_ReliabilityQosPolicyKind *out, const char *text);
 
 /* ---- Liveliness -------------------------------------------------------- */
 
@@ -382,15 +378,13 @@ DDS_DLLEXPORT DDS_Boolean DDS_LivelinessQosPolicy_equals(const DDS_LivelinessQos
 /* checkAssertions: TRUE for writer and topic QoS, FALSE for reader QoS. */
 DDS_DLLEXPORT DDS_Boolean DDS_LivelinessQosPolicy_is_consistentI(const DDS_LivelinessQosPolicy *self,
                                                                  DDS_Boolean checkAssertions);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_LivelinessQosPolicy_to_presentation_qos_policy(
-    const DDS_LivelinessQosPolicy *self, struct PRESLivelinessQosPolicy *dst);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_LivelinessQosPolicy_to_presentation_qos_policy(const DDS_LivelinessQosPolicy *self,
+                                                                                  struct PRESLivelinessQosPolicy *dst);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_LivelinessQosPolicy_from_presentation_qos_policy(
     DDS_LivelinessQosPolicy *self, const struct PRESLivelinessQosPolicy *src);
 DDS_DLLEXPORT void DDS_LivelinessQosPolicy_save(const DDS_LivelinessQosPolicy *self,
-                                                const DDS_LivelinessQosPolicy *base,
-                                                struct ZUVXMLSaveContext *context);
-DDS_DLLEXPORT DDS_Boolean DDS_LivelinessQosPolicyKind_fromStr(DDS_LivelinessQosPolicyKind *out,
-                                                              const char *text);
+                                                const DDS_LivelinessQosPolicy *base, struct ZUVXMLSaveContext *context);
+DDS_DLLEXPORT DDS_Boolean DDS_LivelinessQosPolicyKind_fromStr(DDS_LivelinessQosPolicyKind *out, const char *text);
 
 /* ---- Single-duration policies ------------------------------------------ */
 
@@ -413,30 +407,25 @@ typedef struct DDS_LifespanQosPolicy {
 DDS_DLLEXPORT DDS_Boolean DDS_DeadlineQosPolicy_is_consistentI(const DDS_DeadlineQosPolicy *self);
 DDS_DLLEXPORT DDS_Boolean DDS_DeadlineQosPolicy_equals(const DDS_DeadlineQosPolicy *left,
                                                        const DDS_DeadlineQosPolicy *right);
-DDS_DLLEXPORT void DDS_DeadlineQosPolicy_save(const DDS_DeadlineQosPolicy *self,
-                                              const DDS_DeadlineQosPolicy *base,
+DDS_DLLEXPORT void DDS_DeadlineQosPolicy_save(const DDS_DeadlineQosPolicy *self, const DDS_DeadlineQosPolicy *base,
                                               struct ZUVXMLSaveContext *context);
 
 DDS_DLLEXPORT DDS_Boolean DDS_LifespanQosPolicy_is_consistentI(const DDS_LifespanQosPolicy *self);
 DDS_DLLEXPORT DDS_Boolean DDS_LifespanQosPolicy_equals(const DDS_LifespanQosPolicy *left,
                                                        const DDS_LifespanQosPolicy *right);
-DDS_DLLEXPORT void DDS_LifespanQosPolicy_save(const DDS_LifespanQosPolicy *self,
-                                              const DDS_LifespanQosPolicy *base,
+DDS_DLLEXPORT void DDS_LifespanQosPolicy_save(const DDS_LifespanQosPolicy *self, const DDS_LifespanQosPolicy *base,
                                               struct ZUVXMLSaveContext *context);
 
-DDS_DLLEXPORT DDS_LatencyBudgetQosPolicy *DDS_LatencyBudgetQosPolicy_copy(
-    DDS_LatencyBudgetQosPolicy *self, const DDS_LatencyBudgetQosPolicy *src);
+DDS_DLLEXPORT DDS_LatencyBudgetQosPolicy *DDS_LatencyBudgetQosPolicy_copy(DDS_LatencyBudgetQosPolicy *self,
+                                                                          const DDS_LatencyBudgetQosPolicy *src);
 DDS_DLLEXPORT DDS_Boolean DDS_LatencyBudgetQosPolicy_equalI(const DDS_LatencyBudgetQosPolicy *left,
                                                             const DDS_LatencyBudgetQosPolicy *right);
-DDS_DLLEXPORT void DDS_LatencyBudgetQosPolicy_save(const char *name,
-                                                   const DDS_LatencyBudgetQosPolicy *self,
-                                                   const DDS_LatencyBudgetQosPolicy *base,
-                                                   DDS_Boolean commented,
+DDS_DLLEXPORT void DDS_LatencyBudgetQosPolicy_save(const char *name, const DDS_LatencyBudgetQosPolicy *self,
+                                                   const DDS_LatencyBudgetQosPolicy *base, DDS_Boolean commented,
                                                    struct ZUVXMLSaveContext *context);
 
 DDS_DLLEXPORT void DDS_TimeBasedFilterQosPolicy_get_default(DDS_TimeBasedFilterQosPolicy *self);
-DDS_DLLEXPORT DDS_Boolean DDS_TimeBasedFilterQosPolicy_is_consistentI(
-    const DDS_TimeBasedFilterQosPolicy *self);
+DDS_DLLEXPORT DDS_Boolean DDS_TimeBasedFilterQosPolicy_is_consistentI(const DDS_TimeBasedFilterQosPolicy *self);
 DDS_DLLEXPORT DDS_Boolean DDS_TimeBasedFilterQosPolicy_equals(const DDS_TimeBasedFilterQosPolicy *left,
                                                               const DDS_TimeBasedFilterQosPolicy *right);
 DDS_DLLEXPORT void DDS_TimeBasedFilterQosPolicy_save(const DDS_TimeBasedFilterQosPolicy *self,
@@ -466,19 +455,17 @@ DDS_DLLEXPORT void DDS_HistoryQosPolicy_get_default(DDS_HistoryQosPolicy *self);
 DDS_DLLEXPORT DDS_Boolean DDS_HistoryQosPolicy_equals(const DDS_HistoryQosPolicy *left,
                                                       const DDS_HistoryQosPolicy *right);
 DDS_DLLEXPORT DDS_Boolean DDS_HistoryQosPolicy_is_consistentI(const DDS_HistoryQosPolicy *self);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_HistoryQosPolicy_to_presentation_qos_policy(
-    const DDS_HistoryQosPolicy *self, struct PRESHistoryQosPolicy *dst);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_HistoryQosPolicy_from_presentation_qos_policy(
-    DDS_HistoryQosPolicy *self, const struct PRESHistoryQosPolicy *src);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_HistoryQosPolicyKind_to_presentation_qos_policy_kind(
-    const DDS_HistoryQosPolicyKind *kind, int32_t *dst);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_HistoryQosPolicyKind_from_presentation_qos_policy_kind(
-    const int32_t *src, DDS_HistoryQosPolicyKind *kind);
-DDS_DLLEXPORT void DDS_HistoryQosPolicy_save(const DDS_HistoryQosPolicy *self,
-                                             const DDS_HistoryQosPolicy *base,
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_HistoryQosPolicy_to_presentation_qos_policy(const DDS_HistoryQosPolicy *self,
+                                                                               struct PRESHistoryQosPolicy *dst);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_HistoryQosPolicy_from_presentation_qos_policy(DDS_HistoryQosPolicy *self, const struct PRESHistoryQosPolicy *src);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_HistoryQosPolicyKind_to_presentation_qos_policy_kind(const DDS_HistoryQosPolicyKind *kind, int32_t *dst);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_HistoryQosPolicyKind_from_presentation_qos_policy_kind(const int32_t *src, DDS_HistoryQosPolicyKind *kind);
+DDS_DLLEXPORT void DDS_HistoryQosPolicy_save(const DDS_HistoryQosPolicy *self, const DDS_HistoryQosPolicy *base,
                                              struct ZUVXMLSaveContext *context);
-DDS_DLLEXPORT DDS_Boolean DDS_HistoryQosPolicyKind_fromStr(DDS_HistoryQosPolicyKind *out,
-                                                           const char *text);
+DDS_DLLEXPORT DDS_Boolean DDS_HistoryQosPolicyKind_fromStr(DDS_HistoryQosPolicyKind *out, const char *text);
 
 typedef struct DDS_ResourceLimitsQosPolicy {
     DDS_Long max_samples;
@@ -495,8 +482,8 @@ DDS_DLLEXPORT void DDS_ResourceLimitsQosPolicy_get_default(DDS_ResourceLimitsQos
 DDS_DLLEXPORT DDS_Boolean DDS_ResourceLimitsQosPolicy_equals(const DDS_ResourceLimitsQosPolicy *left,
                                                              const DDS_ResourceLimitsQosPolicy *right);
 DDS_DLLEXPORT DDS_Boolean DDS_ResourceLimitsQosPolicy_is_consistentI(const DDS_ResourceLimitsQosPolicy *self);
-DDS_DLLEXPORT DDS_Boolean DDS_ResourceLimitsQosPolicy_is_consistent_w_historyI(
-    const DDS_ResourceLimitsQosPolicy *self, const DDS_HistoryQosPolicy *history);
+DDS_DLLEXPORT DDS_Boolean DDS_ResourceLimitsQosPolicy_is_consistent_w_historyI(const DDS_ResourceLimitsQosPolicy *self,
+                                                                               const DDS_HistoryQosPolicy *history);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_ResourceLimitsQosPolicy_to_presentation_qos_policy(
     const DDS_ResourceLimitsQosPolicy *self, struct PRESResourceLimitsQosPolicy *dst);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_ResourceLimitsQosPolicy_from_presentation_qos_policy(
@@ -515,12 +502,11 @@ typedef struct DDS_WriterDataLifecycleQosPolicy {
 
 DDS_DLLEXPORT DDS_WriterDataLifecycleQosPolicy *DDS_WriterDataLifecycleQosPolicy_copy(
     DDS_WriterDataLifecycleQosPolicy *self, const DDS_WriterDataLifecycleQosPolicy *src);
-DDS_DLLEXPORT DDS_Boolean DDS_WriterDataLifecycleQosPolicy_equals(
-    const DDS_WriterDataLifecycleQosPolicy *left, const DDS_WriterDataLifecycleQosPolicy *right);
+DDS_DLLEXPORT DDS_Boolean DDS_WriterDataLifecycleQosPolicy_equals(const DDS_WriterDataLifecycleQosPolicy *left,
+                                                                  const DDS_WriterDataLifecycleQosPolicy *right);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_WriterDataLifecycleQosPolicy_to_presentation_qos_policy(
     const DDS_WriterDataLifecycleQosPolicy *self, struct PRESWriterDataLifecycleQosPolicy *dst);
-DDS_DLLEXPORT void DDS_WriterDataLifecycleQosPolicy_save(const char *name,
-                                                         const DDS_WriterDataLifecycleQosPolicy *self,
+DDS_DLLEXPORT void DDS_WriterDataLifecycleQosPolicy_save(const char *name, const DDS_WriterDataLifecycleQosPolicy *self,
                                                          const DDS_WriterDataLifecycleQosPolicy *base,
                                                          struct ZUVXMLSaveContext *context);
 
@@ -534,10 +520,9 @@ typedef struct DDS_ReaderDataLifecycleQosPolicy {
 DDS_DLLEXPORT extern const DDS_ReaderDataLifecycleQosPolicy DDS_READER_DATA_LIFECYCLE_QOS_POLICY_DEFAULT;
 
 DDS_DLLEXPORT void DDS_ReaderDataLifecycleQosPolicy_get_default(DDS_ReaderDataLifecycleQosPolicy *self);
-DDS_DLLEXPORT DDS_Boolean DDS_ReaderDataLifecycleQosPolicy_equals(
-    const DDS_ReaderDataLifecycleQosPolicy *left, const DDS_ReaderDataLifecycleQosPolicy *right);
-DDS_DLLEXPORT DDS_Boolean DDS_ReaderDataLifecycleQosPolicy_is_consistentI(
-    const DDS_ReaderDataLifecycleQosPolicy *self);
+DDS_DLLEXPORT DDS_Boolean DDS_ReaderDataLifecycleQosPolicy_equals(const DDS_ReaderDataLifecycleQosPolicy *left,
+                                                                  const DDS_ReaderDataLifecycleQosPolicy *right);
+DDS_DLLEXPORT DDS_Boolean DDS_ReaderDataLifecycleQosPolicy_is_consistentI(const DDS_ReaderDataLifecycleQosPolicy *self);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_ReaderDataLifecycleQosPolicy_to_presentation_qos_policy(
     const DDS_ReaderDataLifecycleQosPolicy *self, struct PRESReaderDataLifecycleQosPolicy *dst);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_ReaderDataLifecycleQosPolicy_from_presentation_qos_policy(
@@ -587,12 +572,11 @@ DDS_DLLEXPORT DDS_Boolean DDS_PersistentStorageSettings_equals(const DDS_Persist
                                                                const DDS_PersistentStorageSettings *right);
 DDS_DLLEXPORT DDS_Boolean DDS_PersistentStorageSettings_isConsistent(const DDS_PersistentStorageSettings *self);
 /* The core record receives its own copies of the strings. */
-DDS_DLLEXPORT DDS_Boolean DDS_PersistentStorageSettings_toPresentationQos(
-    const DDS_PersistentStorageSettings *self, struct PRESPersistentStorageSettings *dst);
+DDS_DLLEXPORT DDS_Boolean DDS_PersistentStorageSettings_toPresentationQos(const DDS_PersistentStorageSettings *self,
+                                                                          struct PRESPersistentStorageSettings *dst);
 DDS_DLLEXPORT DDS_Boolean DDS_PersistentStorageSettings_fromPresentationQos(
     DDS_PersistentStorageSettings *self, const struct PRESPersistentStorageSettings *src);
-DDS_DLLEXPORT void DDS_PersistentStorageSettings_save(const char *name,
-                                                      const DDS_PersistentStorageSettings *self,
+DDS_DLLEXPORT void DDS_PersistentStorageSettings_save(const char *name, const DDS_PersistentStorageSettings *self,
                                                       const DDS_PersistentStorageSettings *base,
                                                       struct ZUVXMLSaveContext *context);
 DDS_DLLEXPORT DDS_Boolean DDS_PersistentJournalKind_fromStr(DDS_PersistentJournalKind *out, const char *text);
@@ -624,14 +608,14 @@ DDS_DLLEXPORT DDS_DurabilityQosPolicy *DDS_DurabilityQosPolicy_copy(DDS_Durabili
 DDS_DLLEXPORT DDS_Boolean DDS_DurabilityQosPolicy_equals(const DDS_DurabilityQosPolicy *left,
                                                          const DDS_DurabilityQosPolicy *right);
 DDS_DLLEXPORT DDS_Boolean DDS_DurabilityQosPolicy_isConsistent(const DDS_DurabilityQosPolicy *self);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DurabilityQosPolicy_to_presentation_durability_kind(
-    DDS_DurabilityQosPolicyKind kind, int32_t *dst);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DurabilityQosPolicy_from_presentation_durability_kind(
-    DDS_DurabilityQosPolicyKind *kind, int32_t src);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DurabilityQosPolicy_to_presentation_durability_kind(DDS_DurabilityQosPolicyKind kind,
+                                                                                       int32_t *dst);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_DurabilityQosPolicy_from_presentation_durability_kind(DDS_DurabilityQosPolicyKind *kind, int32_t src);
 /* The core record owns copies of the storage strings: release it with
  * DDS_DurabilityQosPolicy_finalize_presentation_policy. */
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DurabilityQosPolicy_to_presentation_qos_policy(
-    const DDS_DurabilityQosPolicy *self, struct PRESDurabilityQosPolicy *dst);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DurabilityQosPolicy_to_presentation_qos_policy(const DDS_DurabilityQosPolicy *self,
+                                                                                  struct PRESDurabilityQosPolicy *dst);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DurabilityQosPolicy_from_presentation_qos_policy(
     DDS_DurabilityQosPolicy *self, const struct PRESDurabilityQosPolicy *src);
 DDS_DLLEXPORT int DDS_DurabilityQosPolicy_setup_presentation_policy(DDS_DurabilityQosPolicy *self,
@@ -639,10 +623,8 @@ DDS_DLLEXPORT int DDS_DurabilityQosPolicy_setup_presentation_policy(DDS_Durabili
                                                                     DDS_Long maxLength);
 DDS_DLLEXPORT void DDS_DurabilityQosPolicy_finalize_presentation_policy(struct PRESDurabilityQosPolicy *dst);
 DDS_DLLEXPORT void DDS_DurabilityQosPolicy_save(const DDS_DurabilityQosPolicy *self,
-                                                const DDS_DurabilityQosPolicy *base,
-                                                struct ZUVXMLSaveContext *context);
-DDS_DLLEXPORT DDS_Boolean DDS_DurabilityQosPolicyKind_fromStr(DDS_DurabilityQosPolicyKind *out,
-                                                              const char *text);
+                                                const DDS_DurabilityQosPolicy *base, struct ZUVXMLSaveContext *context);
+DDS_DLLEXPORT DDS_Boolean DDS_DurabilityQosPolicyKind_fromStr(DDS_DurabilityQosPolicyKind *out, const char *text);
 
 typedef struct DDS_DurabilityServiceQosPolicy {
     struct DDS_Duration_t service_cleanup_delay;
@@ -681,23 +663,20 @@ typedef struct DDS_OwnershipQosPolicy {
 DDS_DLLEXPORT void DDS_OwnershipQosPolicy_get_default(DDS_OwnershipQosPolicy *self);
 DDS_DLLEXPORT DDS_Boolean DDS_OwnershipQosPolicy_equals(const DDS_OwnershipQosPolicy *left,
                                                         const DDS_OwnershipQosPolicy *right);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_OwnershipQosPolicy_to_presentation_qos_policy(
-    const DDS_OwnershipQosPolicy *self, struct PRESOwnershipQosPolicy *dst);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_OwnershipQosPolicy_to_presentation_qos_policy(const DDS_OwnershipQosPolicy *self,
+                                                                                 struct PRESOwnershipQosPolicy *dst);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_OwnershipQosPolicy_from_presentation_qos_policy(
     DDS_OwnershipQosPolicy *self, const struct PRESOwnershipQosPolicy *src);
-DDS_DLLEXPORT void DDS_OwnershipQosPolicy_save(const DDS_OwnershipQosPolicy *self,
-                                               const DDS_OwnershipQosPolicy *base,
+DDS_DLLEXPORT void DDS_OwnershipQosPolicy_save(const DDS_OwnershipQosPolicy *self, const DDS_OwnershipQosPolicy *base,
                                                struct ZUVXMLSaveContext *context);
-DDS_DLLEXPORT DDS_Boolean DDS_OwnershipQosPolicyKind_fromStr(DDS_OwnershipQosPolicyKind *out,
-                                                             const char *text);
+DDS_DLLEXPORT DDS_Boolean DDS_OwnershipQosPolicyKind_fromStr(DDS_OwnershipQosPolicyKind *out, const char *text);
 
 typedef struct DDS_OwnershipStrengthQosPolicy {
     DDS_Long value;
 } DDS_OwnershipStrengthQosPolicy;
 
 DDS_DLLEXPORT void DDS_OwnershipStrengthQosPolicy_get_default(DDS_OwnershipStrengthQosPolicy *self);
-DDS_DLLEXPORT DDS_Boolean DDS_OwnershipStrengthQosPolicy_is_consistentI(
-    const DDS_OwnershipStrengthQosPolicy *self);
+DDS_DLLEXPORT DDS_Boolean DDS_OwnershipStrengthQosPolicy_is_consistentI(const DDS_OwnershipStrengthQosPolicy *self);
 DDS_DLLEXPORT DDS_Boolean DDS_OwnershipStrengthQosPolicy_equals(const DDS_OwnershipStrengthQosPolicy *left,
                                                                 const DDS_OwnershipStrengthQosPolicy *right);
 DDS_DLLEXPORT void DDS_OwnershipStrengthQosPolicy_save(const DDS_OwnershipStrengthQosPolicy *self,
@@ -729,8 +708,8 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_PresentationQosPolicy_from_presentation_qos_p
 DDS_DLLEXPORT void DDS_PresentationQosPolicy_save(const DDS_PresentationQosPolicy *self,
                                                   const DDS_PresentationQosPolicy *base,
                                                   struct ZUVXMLSaveContext *context);
-DDS_DLLEXPORT DDS_Boolean DDS_PresentationQosPolicyAccessScopeKind_fromStr(
-    DDS_PresentationQosPolicyAccessScopeKind *out, const char *text);
+DDS_DLLEXPORT DDS_Boolean
+DDS_PresentationQosPolicyAccessScopeKind_fromStr(DDS_PresentationQosPolicyAccessScopeKind *out, const char *text);
 
 typedef enum DDS_DestinationOrderQosPolicyKind {
     DDS_BY_RECEPTION_TIMESTAMP_DESTINATIONORDER_QOS = 0,
@@ -751,8 +730,8 @@ typedef struct DDS_DestinationOrderQosPolicy {
 } DDS_DestinationOrderQosPolicy;
 
 DDS_DLLEXPORT void DDS_DestinationOrderQosPolicy_get_default(DDS_DestinationOrderQosPolicy *self);
-DDS_DLLEXPORT DDS_Boolean DDS_DestinationOrderQosPolicy_is_consistentI(
-    const DDS_DestinationOrderQosPolicy *self, DDS_Boolean instanceStateRecovery);
+DDS_DLLEXPORT DDS_Boolean DDS_DestinationOrderQosPolicy_is_consistentI(const DDS_DestinationOrderQosPolicy *self,
+                                                                       DDS_Boolean instanceStateRecovery);
 DDS_DLLEXPORT DDS_Boolean DDS_DestinationOrderQosPolicy_equals(const DDS_DestinationOrderQosPolicy *left,
                                                                const DDS_DestinationOrderQosPolicy *right);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DestinationOrderQosPolicy_to_presentation_qos_policy(
@@ -793,7 +772,8 @@ typedef struct DDS_EntityNameQosPolicy {
     char *role_name;
 } DDS_EntityNameQosPolicy;
 
-#define DDS_EntityNameQosPolicy_INITIALIZER {NULL, NULL}
+#define DDS_EntityNameQosPolicy_INITIALIZER \
+    { NULL, NULL }
 
 DDS_DLLEXPORT void DDS_EntityNameQosPolicy_initialize(DDS_EntityNameQosPolicy *self);
 DDS_DLLEXPORT void DDS_EntityNameQosPolicy_get_default(DDS_EntityNameQosPolicy *self);
@@ -804,24 +784,24 @@ DDS_DLLEXPORT DDS_EntityNameQosPolicy *DDS_EntityNameQosPolicy_copy(DDS_EntityNa
 DDS_DLLEXPORT DDS_Boolean DDS_EntityNameQosPolicy_equals(const DDS_EntityNameQosPolicy *left,
                                                          const DDS_EntityNameQosPolicy *right);
 DDS_DLLEXPORT DDS_Boolean DDS_EntityNameQosPolicy_is_consistentI(const DDS_EntityNameQosPolicy *self);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_EntityNameQosPolicy_setup_presentation_policyI(
-    DDS_EntityNameQosPolicy *self, struct PRESEntityNameQosPolicy *dst, DDS_Long maxLength);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_EntityNameQosPolicy_finalize_presentation_policyI(
-    struct PRESEntityNameQosPolicy *dst);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_EntityNameQosPolicy_setup_presentation_policyI(DDS_EntityNameQosPolicy *self,
+                                                                                  struct PRESEntityNameQosPolicy *dst,
+                                                                                  DDS_Long maxLength);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_EntityNameQosPolicy_finalize_presentation_policyI(struct PRESEntityNameQosPolicy *dst);
 /* The core record always holds its own buffers (never the policy's). */
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_EntityNameQosPolicy_to_presentation_qos_policy(
-    const DDS_EntityNameQosPolicy *self, struct PRESEntityNameQosPolicy *dst);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_EntityNameQosPolicy_to_presentation_qos_policy(const DDS_EntityNameQosPolicy *self,
+                                                                                  struct PRESEntityNameQosPolicy *dst);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_EntityNameQosPolicy_from_presentation_qos_policy(
     DDS_EntityNameQosPolicy *self, const struct PRESEntityNameQosPolicy *src);
-DDS_DLLEXPORT void DDS_EntityNameQosPolicy_from_participant_property(
-    DDS_EntityNameQosPolicy *self, const struct PRESEntityNameQosPolicy *src);
+DDS_DLLEXPORT void DDS_EntityNameQosPolicy_from_participant_property(DDS_EntityNameQosPolicy *self,
+                                                                     const struct PRESEntityNameQosPolicy *src);
 /* DDS_RETCODE_ERROR (logged) when a name is too long or memory runs out;
  * the names copied before stay. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_EntityNameQosPolicy_from_endpoint_property(
     DDS_EntityNameQosPolicy *self, const struct PRESEntityNameQosPolicy *src);
 DDS_DLLEXPORT void DDS_EntityNameQosPolicy_save(const char *tag, const DDS_EntityNameQosPolicy *self,
-                                                const DDS_EntityNameQosPolicy *base,
-                                                struct ZUVXMLSaveContext *context);
+                                                const DDS_EntityNameQosPolicy *base, struct ZUVXMLSaveContext *context);
 
 typedef enum DDS_ServiceQosPolicyKind {
     DDS_NO_SERVICE_QOS = 0,
@@ -845,17 +825,16 @@ DDS_DLLEXPORT DDS_ServiceQosPolicy *DDS_ServiceQosPolicy_copy(DDS_ServiceQosPoli
                                                               const DDS_ServiceQosPolicy *src);
 DDS_DLLEXPORT DDS_Boolean DDS_ServiceQosPolicy_equals(const DDS_ServiceQosPolicy *left,
                                                       const DDS_ServiceQosPolicy *right);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_ServiceQosPolicy_to_presentation_qos_policy(
-    const DDS_ServiceQosPolicy *self, int32_t *dst);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_ServiceQosPolicy_to_presentation_service_kind(
-    DDS_ServiceQosPolicyKind kind, int32_t *dst);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_ServiceQosPolicy_from_presentation_qos_policy(
-    DDS_ServiceQosPolicy *self, const int32_t *src);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_ServiceQosPolicy_from_presentation_service_kind(
-    DDS_ServiceQosPolicyKind *kind, const int32_t *src);
-DDS_DLLEXPORT void DDS_ServiceQosPolicy_save(const DDS_ServiceQosPolicy *self,
-                                             const DDS_ServiceQosPolicy *base, DDS_Boolean commented,
-                                             struct ZUVXMLSaveContext *context);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_ServiceQosPolicy_to_presentation_qos_policy(const DDS_ServiceQosPolicy *self,
+                                                                               int32_t *dst);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_ServiceQosPolicy_to_presentation_service_kind(DDS_ServiceQosPolicyKind kind,
+                                                                                 int32_t *dst);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_ServiceQosPolicy_from_presentation_qos_policy(DDS_ServiceQosPolicy *self,
+                                                                                 const int32_t *src);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_ServiceQosPolicy_from_presentation_service_kind(DDS_ServiceQosPolicyKind *kind,
+                                                                                   const int32_t *src);
+DDS_DLLEXPORT void DDS_ServiceQosPolicy_save(const DDS_ServiceQosPolicy *self, const DDS_ServiceQosPolicy *base,
+                                             DDS_Boolean commented, struct ZUVXMLSaveContext *context);
 
 DDS_C_END_DECLS
 

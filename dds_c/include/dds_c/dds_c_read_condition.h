@@ -25,7 +25,8 @@ typedef struct DDS_ReadConditionParams {
     DDS_InstanceStateMask instance_states;
     DDS_StreamKindMask stream_kinds;
 } DDS_ReadConditionParams;
-#define DDS_READCONDITIONPARAMS_DEFAULT {DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE, DDS_ANY_STREAM}
+#define DDS_READCONDITIONPARAMS_DEFAULT \
+    { DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE, DDS_ANY_STREAM }
 
 typedef DDS_ReadCondition *DDS_ReadConditionPtr;
 DDS_SEQUENCE_DECLARE(DDS_ReadConditionSeq, DDS_ReadConditionPtr);
@@ -41,8 +42,7 @@ DDS_DLLEXPORT DDS_ReadCondition *DDS_DataReader_create_readcondition_w_params(DD
                                                                               const DDS_ReadConditionParams *params);
 /* DDS_RETCODE_PRECONDITION_NOT_MET (and the condition stays) for a
  * condition of another reader. */
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_delete_readcondition(DDS_DataReader *self,
-                                                                   DDS_ReadCondition *condition);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_delete_readcondition(DDS_DataReader *self, DDS_ReadCondition *condition);
 /* The reader's conditions in creation order.  An owned sequence grows as
  * needed; a loaned one that is too short keeps what fits and gives
  * DDS_RETCODE_OUT_OF_RESOURCES. */

@@ -45,7 +45,7 @@ typedef enum DDS_InstanceStateKind {
 } DDS_InstanceStateKind;
 typedef DDS_UnsignedLong DDS_InstanceStateMask;
 #define DDS_NOT_ALIVE_INSTANCE_STATE ((DDS_InstanceStateMask)0x6u)
-#define DDS_ANY_INSTANCE_STATE ((DDS_InstanceStateMask)0xffffu)
+#define DDS_ANY_INSTANCE_STATE       ((DDS_InstanceStateMask)0xffffu)
 
 /* The states as the core reports them (the same numbers); an unknown
  * value is logged and gives 0xffff. */
@@ -118,16 +118,18 @@ typedef struct DDS_SampleInfo {
     DDS_SampleInfoCoreExtension core_extension;
 } DDS_SampleInfo;
 
-#define DDS_SAMPLEINFO_DEFAULT_INITIALIZER                                                        \
-    { (DDS_SampleStateKind)0, (DDS_ViewStateKind)0, (DDS_InstanceStateKind)0,                    \
-      DDS_TIME_INVALID_INITIALIZER, DDS_HANDLE_NIL_NATIVE, DDS_HANDLE_NIL_NATIVE, 0, 0, 0, 0, 0, \
-      DDS_BOOLEAN_FALSE, DDS_TIME_INVALID_INITIALIZER, DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER,  \
-      DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, DDS_GUID_INITIALIZER,                             \
-      DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, DDS_GUID_INITIALIZER,                             \
-      DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, DDS_GUID_INITIALIZER,                             \
-      DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, 0, DDS_GUID_INITIALIZER, DDS_GUID_INITIALIZER,    \
-      DDS_GUID_INITIALIZER, DDS_GUID_INITIALIZER,                                       \
-      { 0, 0, 0, 0xffffu, 0, { DDS_GUID_INITIALIZER, { 0, 0 }, { 0, 0 }, 0 } } }
+#define DDS_SAMPLEINFO_DEFAULT_INITIALIZER                                                                          \
+    {                                                                                                               \
+        (DDS_SampleStateKind)0, (DDS_ViewStateKind)0, (DDS_InstanceStateKind)0, DDS_TIME_INVALID_INITIALIZER,       \
+            DDS_HANDLE_NIL_NATIVE, DDS_HANDLE_NIL_NATIVE, 0, 0, 0, 0, 0, DDS_BOOLEAN_FALSE,                         \
+            DDS_TIME_INVALID_INITIALIZER, DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER,                                  \
+            DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, DDS_GUID_INITIALIZER, DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, \
+            DDS_GUID_INITIALIZER, DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, DDS_GUID_INITIALIZER,                    \
+            DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, 0, DDS_GUID_INITIALIZER, DDS_GUID_INITIALIZER,                 \
+            DDS_GUID_INITIALIZER, DDS_GUID_INITIALIZER, {                                                           \
+            0, 0, 0, 0xffffu, 0, { DDS_GUID_INITIALIZER, {0, 0}, {0, 0}, 0 }                                        \
+        }                                                                                                           \
+    }
 
 /* States 0, invalid times, nil handles, unknown sequence numbers, zero
  * GUIDs, no encapsulation. */
@@ -139,17 +141,15 @@ DDS_DLLEXPORT DDS_Boolean DDS_SampleInfo_initialize(DDS_SampleInfo *self);
 DDS_DLLEXPORT void DDS_SampleInfo_finalize(DDS_SampleInfo *self);
 /* FALSE when either record is null. */
 DDS_DLLEXPORT DDS_Boolean DDS_SampleInfo_copy(DDS_SampleInfo *self, const DDS_SampleInfo *src);
-DDS_DLLEXPORT void DDS_SampleInfo_get_sample_identity(const DDS_SampleInfo *self,
-                                                      DDS_SampleIdentity_t *identity);
+DDS_DLLEXPORT void DDS_SampleInfo_get_sample_identity(const DDS_SampleInfo *self, DDS_SampleIdentity_t *identity);
 DDS_DLLEXPORT void DDS_SampleInfo_get_related_sample_identity(const DDS_SampleInfo *self,
                                                               DDS_SampleIdentity_t *identity);
 
 /* The core's record seen as this one (the layouts are the same) and the
  * member-wise copy from it. */
-DDS_DLLEXPORT const DDS_SampleInfo *DDS_SampleInfo_from_presentation_sample_infoI(
-    const struct PRESSampleInfo *info);
+DDS_DLLEXPORT const DDS_SampleInfo *DDS_SampleInfo_from_presentation_sample_infoI(const struct PRESSampleInfo *info);
 DDS_DLLEXPORT void DDS_SampleInfo_copy_from_presentation_sample_infoI(DDS_SampleInfo *self,
-                                                                     const struct PRESSampleInfo *info);
+                                                                      const struct PRESSampleInfo *info);
 
 /* New slots hold DDS_SAMPLEINFO_DEFAULT.  A sequence that a read lent
  * records the reader and the lent sample array in its read tokens. */

@@ -19,8 +19,7 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_OctetSeq_get_defaultI(DDS_OctetSeq *self);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_OctetSeq_allocate_at_leastI(DDS_OctetSeq *self, DDS_Long min_maximum);
 /* The core sequence becomes a view of the sequence's buffer (no copy); it
  * stays valid while the sequence keeps its buffer. */
-DDS_DLLEXPORT void DDS_OctetSeq_to_presentation_sequenceI(const DDS_OctetSeq *self,
-                                                          struct PRESSequenceOctet *dst);
+DDS_DLLEXPORT void DDS_OctetSeq_to_presentation_sequenceI(const DDS_OctetSeq *self, struct PRESSequenceOctet *dst);
 /* Copies the core's octets into the sequence (growing an owned one). */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_OctetSeq_from_presentation_sequenceI(DDS_OctetSeq *self,
                                                                         const struct PRESSequenceOctet *src);
@@ -40,10 +39,8 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_StringSeq_to_delimited_string(const DDS_Strin
                                                                  DDS_UnsignedLongLong size, char delimiter);
 /* As to_delimited_string into a new string (free it with DDS_String_free);
  * *size receives the allocated size. */
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_StringSeq_to_delimited_string_w_alloc(const DDS_StringSeq *self,
-                                                                         char **str,
-                                                                         DDS_UnsignedLongLong *size,
-                                                                         char delimiter);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_StringSeq_to_delimited_string_w_alloc(const DDS_StringSeq *self, char **str,
+                                                                         DDS_UnsignedLongLong *size, char delimiter);
 /* Splits src at the delimiter into the sequence.  A loaned sequence
  * receives each token in the string its slot already holds, and only
  * when that string's storage can hold it (DDS_RETCODE_OUT_OF_RESOURCES
@@ -60,9 +57,10 @@ DDS_DLLEXPORT DDS_Boolean DDS_StringSeq_contains_empty_strings(const DDS_StringS
 /* Fills the sequence from the environment variable, or else the file, of
  * that name, split at the delimiter (the lines of a file are joined with
  * it).  DDS_RETCODE_NO_DATA when neither gives a value. */
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_StringSeq_from_environment_variable_or_file(
-    DDS_StringSeq *self, const char *variable_name, const char *file_name, char delimiter,
-    char second_delimiter);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_StringSeq_from_environment_variable_or_file(DDS_StringSeq *self,
+                                                                               const char *variable_name,
+                                                                               const char *file_name, char delimiter,
+                                                                               char second_delimiter);
 
 /* ---- Raw octet buffers ------------------------------------------------------ */
 DDS_DLLEXPORT unsigned char *DDS_OctetBuffer_alloc(DDS_UnsignedLong size);

@@ -34,13 +34,11 @@ DDS_DLLEXPORT char *DDS_String_append(char **string_ptr, const char *suffix);
  * is copied in place when it fits the current block, otherwise the member
  * receives a new copy and the old memory is left to its owner.  A null
  * source drops the member (with a warning about a potential leak). */
-DDS_DLLEXPORT void DDS_String_safe_replace(char **string_ptr, const char *value,
-                                           const char *owner_description,
+DDS_DLLEXPORT void DDS_String_safe_replace(char **string_ptr, const char *value, const char *owner_description,
                                            const char *member_description);
 /* TRUE when *string_ptr is set, or once a string of the given length was
  * allocated into it; FALSE (logged under method_name) otherwise. */
-DDS_DLLEXPORT DDS_Boolean DDS_String_alloc_if_necessary(char **string_ptr, size_t length,
-                                                        const char *method_name,
+DDS_DLLEXPORT DDS_Boolean DDS_String_alloc_if_necessary(char **string_ptr, size_t length, const char *method_name,
                                                         const char *description);
 /* TRUE when both are null or both hold the same characters. */
 DDS_DLLEXPORT DDS_Boolean DDS_String_equals(const char *left, const char *right);

@@ -59,8 +59,7 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_set_qos_with_profile(DDS_Subscribe
                                                                    const char *profile_name);
 /* What readers created with DDS_DATAREADER_QOS_DEFAULT get.  Setting
  * DDS_DATAREADER_QOS_DEFAULT restores the built-in default. */
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_get_default_datareader_qos(DDS_Subscriber *self,
-                                                                         DDS_DataReaderQos *qos);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_get_default_datareader_qos(DDS_Subscriber *self, DDS_DataReaderQos *qos);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_get_default_datareader_qos_w_topic_name(DDS_Subscriber *self,
                                                                                       DDS_DataReaderQos *qos,
                                                                                       const char *topic_name);
@@ -70,8 +69,8 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_set_default_datareader_qos(DDS_Sub
  * read it again with their topic's name.  Null names stand for the
  * subscriber's defaults. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_set_default_datareader_qos_with_profile(DDS_Subscriber *self,
-                                                                                     const char *library_name,
-                                                                                     const char *profile_name);
+                                                                                      const char *library_name,
+                                                                                      const char *profile_name);
 /* The subscriber's default QoS library and profile, else the
  * participant's (not copies; null when neither has one). */
 DDS_DLLEXPORT const char *DDS_Subscriber_get_default_profile(DDS_Subscriber *self);
@@ -98,8 +97,7 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_get_listenerX(DDS_Subscriber *self
                                                             struct DDS_SubscriberListener *listener);
 /* Testing: has the listener called now for the changed statuses of mask. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_call_listenerT(DDS_Subscriber *self, DDS_StatusMask mask);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_get_builtin_topic_key(DDS_Subscriber *self,
-                                                                    DDS_BuiltinTopicKey_t *key);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_get_builtin_topic_key(DDS_Subscriber *self, DDS_BuiltinTopicKey_t *key);
 
 DDS_C_END_DECLS
 

@@ -39,46 +39,45 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_SubscriberQos_copy(DDS_SubscriberQos *out, co
 DDS_DLLEXPORT DDS_Boolean DDS_SubscriberQos_equals(const DDS_SubscriberQos *left, const DDS_SubscriberQos *right);
 /* Two nulls are equal; report prints the first policy that differs. */
 DDS_DLLEXPORT DDS_Boolean DDS_SubscriberQos_equals_w_params(const DDS_SubscriberQos *left,
-                                                           const DDS_SubscriberQos *right, DDS_Boolean report);
+                                                            const DDS_SubscriberQos *right, DDS_Boolean report);
 /* The rules of the record against the participant's limits; logs the
  * rule that failed. */
 DDS_DLLEXPORT DDS_Boolean DDS_SubscriberQos_is_consistentI(const DDS_SubscriberQos *self,
-                                                          DDS_DomainParticipant *participant);
+                                                           DDS_DomainParticipant *participant);
 
 /* Into the core's reader-group property.  The partition is joined into
  * the property's own (lent) buffer, the group data is borrowed and the
  * entity name copied into buffers the property owns
  * (DDS_SubscriberQos_finalize_presentation_qosI releases them). */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_SubscriberQos_to_presentation_qos(const DDS_SubscriberQos *self,
-                                                                    DDS_Boolean vendor_specific_entity,
-                                                                    struct PRESPsReaderGroupProperty *property);
+                                                                     DDS_Boolean vendor_specific_entity,
+                                                                     struct PRESPsReaderGroupProperty *property);
 /* Back from the core; exclusive_area and protocol are the caller's. */
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_SubscriberQos_from_presentation_qos(
-    DDS_SubscriberQos *self, const struct PRESPsReaderGroupProperty *property);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_SubscriberQos_from_presentation_qos(DDS_SubscriberQos *self, const struct PRESPsReaderGroupProperty *property);
 /* Prepares the property to receive the group data (into the QoS's buffer,
  * grown to group_data_max_length) and the entity name. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_SubscriberQos_setup_presentation_qosI(DDS_SubscriberQos *self,
-                                                                        struct PRESPsReaderGroupProperty *property,
-                                                                        DDS_Long group_data_max_length);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_SubscriberQos_finalize_presentation_qosI(
-    struct PRESPsReaderGroupProperty *property);
+                                                                         struct PRESPsReaderGroupProperty *property,
+                                                                         DDS_Long group_data_max_length);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_SubscriberQos_finalize_presentation_qosI(struct PRESPsReaderGroupProperty *property);
 
 /* Element "subscriber_qos" (with a name attribute when name is not null)
  * holding what differs from base (everything without a base).  A
  * standalone format wraps it in a whole document. */
 DDS_DLLEXPORT void DDS_SubscriberQos_save(const DDS_SubscriberQos *self, const DDS_SubscriberQos *base,
-                                         const char *name, struct ZUVXMLSaveContext *context,
-                                         const DDS_QosPrintFormat *format);
+                                          const char *name, struct ZUVXMLSaveContext *context,
+                                          const DDS_QosPrintFormat *format);
 /* The XML text into buffer of *size characters; a null buffer only sets
  * *size to the size needed.  A buffer too small gives
  * DDS_RETCODE_BAD_PARAMETER and the size needed in *size. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_SubscriberQos_to_string_w_params(const DDS_SubscriberQos *self, char *buffer,
-                                                                   DDS_UnsignedLong *size,
-                                                                   const DDS_SubscriberQos *base,
-                                                                   const DDS_QosPrintFormat *format);
+                                                                    DDS_UnsignedLong *size,
+                                                                    const DDS_SubscriberQos *base,
+                                                                    const DDS_QosPrintFormat *format);
 /* The members that differ from the defaults. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_SubscriberQos_to_string(const DDS_SubscriberQos *self, char *buffer,
-                                                          DDS_UnsignedLong *size);
+                                                           DDS_UnsignedLong *size);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_SubscriberQos_print(const DDS_SubscriberQos *self);
 /* Prints the record when local-status logging of subscription is on. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_SubscriberQos_log(const DDS_SubscriberQos *self);

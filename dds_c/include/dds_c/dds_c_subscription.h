@@ -25,8 +25,8 @@ typedef void (*DDS_DataReaderListener_SampleRejectedCallback)(void *listener_dat
 typedef void (*DDS_DataReaderListener_LivelinessChangedCallback)(void *listener_data, DDS_DataReader *reader,
                                                                  const struct DDS_LivelinessChangedStatus *status);
 typedef void (*DDS_DataReaderListener_DataAvailableCallback)(void *listener_data, DDS_DataReader *reader);
-typedef void (*DDS_DataReaderListener_SubscriptionMatchedCallback)(
-    void *listener_data, DDS_DataReader *reader, const struct DDS_SubscriptionMatchedStatus *status);
+typedef void (*DDS_DataReaderListener_SubscriptionMatchedCallback)(void *listener_data, DDS_DataReader *reader,
+                                                                   const struct DDS_SubscriptionMatchedStatus *status);
 typedef void (*DDS_DataReaderListener_SampleLostCallback)(void *listener_data, DDS_DataReader *reader,
                                                           const struct DDS_SampleLostStatus *status);
 
@@ -44,7 +44,8 @@ struct DDS_DataReaderListener {
 };
 typedef struct DDS_DataReaderListener DDS_DataReaderListener;
 
-#define DDS_DataReaderListener_INITIALIZER { NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL }
+#define DDS_DataReaderListener_INITIALIZER \
+    { NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL }
 
 /* A listener with every slot null. */
 extern DDS_DLLEXPORT const struct DDS_DataReaderListener DDS_DATAREADER_LISTENER_GLOBAL;
@@ -56,8 +57,8 @@ DDS_DLLEXPORT void DDS_DataReaderListener_on_requested_incompatible_qos_noop(
     void *listener_data, DDS_DataReader *reader, const struct DDS_RequestedIncompatibleQosStatus *status);
 DDS_DLLEXPORT void DDS_DataReaderListener_on_sample_rejected_noop(void *listener_data, DDS_DataReader *reader,
                                                                   const struct DDS_SampleRejectedStatus *status);
-DDS_DLLEXPORT void DDS_DataReaderListener_on_liveliness_changed_noop(
-    void *listener_data, DDS_DataReader *reader, const struct DDS_LivelinessChangedStatus *status);
+DDS_DLLEXPORT void DDS_DataReaderListener_on_liveliness_changed_noop(void *listener_data, DDS_DataReader *reader,
+                                                                     const struct DDS_LivelinessChangedStatus *status);
 DDS_DLLEXPORT void DDS_DataReaderListener_on_data_available_noop(void *listener_data, DDS_DataReader *reader);
 DDS_DLLEXPORT void DDS_DataReaderListener_on_subscription_matched_noop(
     void *listener_data, DDS_DataReader *reader, const struct DDS_SubscriptionMatchedStatus *status);
@@ -74,7 +75,8 @@ struct DDS_SubscriberListener {
 };
 typedef struct DDS_SubscriberListener DDS_SubscriberListener;
 
-#define DDS_SubscriberListener_INITIALIZER { DDS_DataReaderListener_INITIALIZER, NULL }
+#define DDS_SubscriberListener_INITIALIZER \
+    { DDS_DataReaderListener_INITIALIZER, NULL }
 
 DDS_DLLEXPORT void DDS_SubscriberListener_on_data_on_readers_noop(void *listener_data, DDS_Subscriber *subscriber);
 

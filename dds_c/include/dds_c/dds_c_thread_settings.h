@@ -12,10 +12,10 @@ struct ZUVOsapiCpuBitmap;
 struct ZUVXMLSaveContext;
 
 typedef DDS_UnsignedLong DDS_ThreadSettingsKindMask;
-#define DDS_THREAD_SETTINGS_FLOATING_POINT 0x1u
-#define DDS_THREAD_SETTINGS_STDIO 0x2u
+#define DDS_THREAD_SETTINGS_FLOATING_POINT    0x1u
+#define DDS_THREAD_SETTINGS_STDIO             0x2u
 #define DDS_THREAD_SETTINGS_REALTIME_PRIORITY 0x8u
-#define DDS_THREAD_SETTINGS_PRIORITY_ENFORCE 0x10u
+#define DDS_THREAD_SETTINGS_PRIORITY_ENFORCE  0x10u
 #define DDS_THREAD_SETTINGS_KIND_MASK_DEFAULT 0u
 
 typedef enum DDS_ThreadSettingsCpuRotationKind {
@@ -38,9 +38,11 @@ typedef struct DDS_ThreadSettings_t {
 #define DDS_THREAD_SETTINGS_PRIORITY_DEFAULT (-9999999)
 
 /* Static form of the default settings. */
-#define DDS_ThreadSettings_t_INITIALIZER                                                      \
-    { DDS_THREAD_SETTINGS_KIND_MASK_DEFAULT, DDS_THREAD_SETTINGS_PRIORITY_DEFAULT, -1,          \
-      DDS_SEQUENCE_INITIALIZER, DDS_THREAD_SETTINGS_CPU_NO_ROTATION, 0 }
+#define DDS_ThreadSettings_t_INITIALIZER                                                                           \
+    {                                                                                                              \
+        DDS_THREAD_SETTINGS_KIND_MASK_DEFAULT, DDS_THREAD_SETTINGS_PRIORITY_DEFAULT, -1, DDS_SEQUENCE_INITIALIZER, \
+            DDS_THREAD_SETTINGS_CPU_NO_ROTATION, 0                                                                 \
+    }
 
 DDS_DLLEXPORT void DDS_ThreadSettings_t_initialize(DDS_ThreadSettings_t *self);
 DDS_DLLEXPORT void DDS_ThreadSettings_t_finalize(DDS_ThreadSettings_t *self);

@@ -24,7 +24,8 @@ struct DDS_InconsistentTopicStatus {
 };
 typedef struct DDS_InconsistentTopicStatus DDS_InconsistentTopicStatus;
 
-#define DDS_InconsistentTopicStatus_INITIALIZER { 0, 0 }
+#define DDS_InconsistentTopicStatus_INITIALIZER \
+    { 0, 0 }
 
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_InconsistentTopicStatus_initialize(DDS_InconsistentTopicStatus *self);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_InconsistentTopicStatus_copy(DDS_InconsistentTopicStatus *self,
@@ -50,7 +51,8 @@ struct DDS_TopicListener {
 };
 typedef struct DDS_TopicListener DDS_TopicListener;
 
-#define DDS_TopicListener_INITIALIZER { NULL, NULL }
+#define DDS_TopicListener_INITIALIZER \
+    { NULL, NULL }
 
 /* Does nothing; the callback of the topic's no-op listener. */
 DDS_DLLEXPORT void DDS_TopicListener_on_inconsistent_topic_noop(void *listener_data, DDS_Topic *topic,
@@ -59,8 +61,8 @@ DDS_DLLEXPORT void DDS_TopicListener_on_inconsistent_topic_noop(void *listener_d
 /* Whether the listener can serve the mask: every status of the mask needs
  * its callback.  A null listener or an empty mask passes (with strict set,
  * a listener with an empty mask is warned about). */
-DDS_DLLEXPORT DDS_Boolean DDS_Topic_check_listener_maskI(const struct DDS_TopicListener *listener,
-                                                         DDS_StatusMask mask, DDS_Boolean strict);
+DDS_DLLEXPORT DDS_Boolean DDS_Topic_check_listener_maskI(const struct DDS_TopicListener *listener, DDS_StatusMask mask,
+                                                         DDS_Boolean strict);
 
 /* The core topic-listener record installed on the core topic of every
  * topic that has a listener. */

@@ -31,7 +31,10 @@ typedef struct QOLV_Transport_Handle_t {
     struct ZUVNetioTransportHandle core;
 } QOLV_Transport_Handle_t;
 
-#define QOLV_TRANSPORT_HANDLE_NIL_INITIALIZER {NULL, {NULL, -1}}
+#define QOLV_TRANSPORT_HANDLE_NIL_INITIALIZER \
+    {                                         \
+        NULL, { NULL, -1 }                    \
+    }
 extern DDS_DLLEXPORT const QOLV_Transport_Handle_t QOLV_TRANSPORT_HANDLE_NIL;
 DDS_DLLEXPORT DDS_Boolean QOLV_Transport_Handle_is_valid(const QOLV_Transport_Handle_t *self);
 
@@ -51,22 +54,24 @@ typedef struct QOLV_Transport_PropertyOwnership {
 
 /* Installs the plug-in in the (not yet enabled) participant's configurator
  * under the aliases and network address.  The nil handle on failure. */
-DDS_DLLEXPORT QOLV_Transport_Handle_t QOLV_Transport_Support_register_transport(
-    DDS_DomainParticipant *participant_in, QOLV_Transport_Plugin *transport_in, const DDS_StringSeq *aliases_in,
-    const uint8_t network_address_in[16]);
+DDS_DLLEXPORT QOLV_Transport_Handle_t QOLV_Transport_Support_register_transport(DDS_DomainParticipant *participant_in,
+                                                                                QOLV_Transport_Plugin *transport_in,
+                                                                                const DDS_StringSeq *aliases_in,
+                                                                                const uint8_t network_address_in[16]);
 /* The handle of an installed plug-in; its aliases and address when the
  * outputs are given. */
-DDS_DLLEXPORT QOLV_Transport_Handle_t QOLV_Transport_Support_lookup_transport(
-    DDS_DomainParticipant *participant_in, DDS_StringSeq *aliases_out, uint8_t network_address_out[16],
-    QOLV_Transport_Plugin *transport_in);
+DDS_DLLEXPORT QOLV_Transport_Handle_t QOLV_Transport_Support_lookup_transport(DDS_DomainParticipant *participant_in,
+                                                                              DDS_StringSeq *aliases_out,
+                                                                              uint8_t network_address_out[16],
+                                                                              QOLV_Transport_Plugin *transport_in);
 /* The first address_range_bit_count_in bits (0 to 128) of an address must
  * match the range for the transport to send there / receive there. */
 DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Transport_Support_add_send_route(const QOLV_Transport_Handle_t *transport_handle_in,
                                                                      const uint8_t address_range_in[16],
                                                                      DDS_Long address_range_bit_count_in);
-DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Transport_Support_add_receive_route(
-    const QOLV_Transport_Handle_t *transport_handle_in, const uint8_t address_range_in[16],
-    DDS_Long address_range_bit_count_in);
+DDS_DLLEXPORT DDS_ReturnCode_t
+QOLV_Transport_Support_add_receive_route(const QOLV_Transport_Handle_t *transport_handle_in,
+                                         const uint8_t address_range_in[16], DDS_Long address_range_bit_count_in);
 /* builtin_transport_kind_in: one DDS_TRANSPORTBUILTIN_ bit; the record's
  * class id must fit the kind. */
 DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Transport_Support_get_builtin_transport_property(
@@ -87,13 +92,11 @@ DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Transport_Support_get_udpv6_statistics(
     DDS_DomainParticipant *participant, struct QOLV_Transport_UDP_Statistics *statistics_out);
 DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Transport_Support_get_udp_liveliness_statistics(
     DDS_DomainParticipant *participant, DDS_UnsignedLongLong *out1, DDS_UnsignedLongLong *out2,
-    DDS_UnsignedLongLong *out3, DDS_UnsignedLongLong *out4, DDS_Long class_id, DDS_Long selector1,
-    DDS_Long selector2);
+    DDS_UnsignedLongLong *out3, DDS_UnsignedLongLong *out4, DDS_Long class_id, DDS_Long selector1, DDS_Long selector2);
 DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Transport_Support_assert_fake_address(DDS_DomainParticipant *participant,
-                                                                        const uint8_t address[16],
-                                                                        DDS_Long class_id);
+                                                                          const uint8_t address[16], DDS_Long class_id);
 DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Transport_Support_assert_fake_ipv4_address(DDS_DomainParticipant *participant,
-                                                                             const uint8_t address[16]);
+                                                                               const uint8_t address[16]);
 DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Transport_Support_remove_fake_ipv4_address(DDS_DomainParticipant *participant);
 
 /* ---- Built-in plug-ins from name-value properties ------------------------------
@@ -111,9 +114,9 @@ DDS_DLLEXPORT QOLV_Transport_Plugin *QOLV_Transport_UDPv4_WAN_create(uint8_t *ne
                                                                      const DDS_PropertyQosPolicy *property_in);
 DDS_DLLEXPORT QOLV_Transport_Plugin *QOLV_Transport_UDPv6_create(uint8_t *network_address_out,
                                                                  const DDS_PropertyQosPolicy *property_in);
-DDS_DLLEXPORT QOLV_Transport_Plugin *QOLV_Transport_Shmem_create(uint8_t *network_address_out,
-                                                                 const DDS_PropertyQosPolicy *property_in,
-                                                                 const DDS_ProductVersion_t *minimum_compatibility_version);
+DDS_DLLEXPORT QOLV_Transport_Plugin *QOLV_Transport_Shmem_create(
+    uint8_t *network_address_out, const DDS_PropertyQosPolicy *property_in,
+    const DDS_ProductVersion_t *minimum_compatibility_version);
 
 /* The create functions named by "dds.transport.load_plugins" entries. */
 typedef QOLV_Transport_Plugin *(*QOLV_Transport_create_plugin)(uint8_t *network_address_out,

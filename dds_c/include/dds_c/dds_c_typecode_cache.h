@@ -14,7 +14,7 @@ DDS_C_BEGIN_DECLS
  * Categories in use: 7 DynamicData type codes, 8 the SQL filter's sample
  * type. */
 #define DDS_TYPECODE_CACHE_CATEGORY_DYNAMIC_DATA 7
-#define DDS_TYPECODE_CACHE_CATEGORY_SQL_FILTER 8
+#define DDS_TYPECODE_CACHE_CATEGORY_SQL_FILTER   8
 
 /* A key supplied by the caller: keyLength octets of key count; bit 0 of
  * keyFlags takes part in the order (1: computed from the type). */
@@ -42,13 +42,13 @@ struct DDS_TypeCodeFactoryTypeCodeData {
  * key is the 16-octet digest of the type's canonical serialized form, so
  * structurally equal types share one entry.  Null on failure. */
 DDS_DLLEXPORT struct DDS_TypeCodeFactoryTypeCodeData *DDS_TypeCodeFactory_assert_tc_in_global_list(
-    DDS_TypeCodeFactory *factory, DDS_Boolean *alreadyExisted, DDS_Octet category,
-    DDS_Long optimizationLevel, const struct DDS_TypeCodeFactoryTypeCodeKey *key, const DDS_TypeCode *tc,
+    DDS_TypeCodeFactory *factory, DDS_Boolean *alreadyExisted, DDS_Octet category, DDS_Long optimizationLevel,
+    const struct DDS_TypeCodeFactoryTypeCodeKey *key, const DDS_TypeCode *tc,
     DDS_TypeCodeFactoryCreateTcFunction createFunction, DDS_TypeCodeFactoryDestroyTcFunction destroyFunction);
 /* Drops one reference; the last destroys the type code and every program
  * set cached for it. */
-DDS_DLLEXPORT void DDS_TypeCodeFactory_remove_tc_from_global_list(
-    DDS_TypeCodeFactory *factory, struct DDS_TypeCodeFactoryTypeCodeData *entry);
+DDS_DLLEXPORT void DDS_TypeCodeFactory_remove_tc_from_global_list(DDS_TypeCodeFactory *factory,
+                                                                  struct DDS_TypeCodeFactoryTypeCodeData *entry);
 DDS_DLLEXPORT DDS_UnsignedLong DDS_TypeCodeFactory_get_global_list_typecode_count(DDS_TypeCodeFactory *factory);
 DDS_DLLEXPORT void DDS_TypeCodeFactoryTypeCodeData_finalize(struct DDS_TypeCodeFactoryTypeCodeData *entry);
 /* The order of the cache: category, key flag bit 0, key length, key
@@ -74,23 +74,22 @@ DDS_DLLEXPORT struct DDS_TypeCodeFactoryTypeCodeProgramsData *DDS_TypeCodeFactor
     const struct ZUVXCdrInterpreterProgramsGenerationProperty *property, DDS_UnsignedLong kinds,
     DDS_Boolean alreadyLocked);
 DDS_DLLEXPORT struct DDS_TypeCodeFactoryTypeCodeProgramsData *DDS_TypeCodeFactory_assert_bound_programs_in_global_list(
-    DDS_TypeCodeFactory *factory, const DDS_TypeCode *memberTc,
-    struct DDS_TypeCodeFactoryTypeCodeProgramsData *parent);
+    DDS_TypeCodeFactory *factory, const DDS_TypeCode *memberTc, struct DDS_TypeCodeFactoryTypeCodeProgramsData *parent);
 DDS_DLLEXPORT struct DDS_TypeCodeFactoryTypeCodeProgramsData *
-DDS_TypeCodeFactory_assert_bound_programs_in_global_list_w_lock(
-    DDS_TypeCodeFactory *factory, const DDS_TypeCode *memberTc,
-    struct DDS_TypeCodeFactoryTypeCodeProgramsData *parent, DDS_Boolean alreadyLocked);
+DDS_TypeCodeFactory_assert_bound_programs_in_global_list_w_lock(DDS_TypeCodeFactory *factory,
+                                                                const DDS_TypeCode *memberTc,
+                                                                struct DDS_TypeCodeFactoryTypeCodeProgramsData *parent,
+                                                                DDS_Boolean alreadyLocked);
 /* Removal finds the entry by the key it was stored under (an entry no
  * longer cached is ignored). */
 DDS_DLLEXPORT void DDS_TypeCodeFactory_remove_programs_from_global_list(
     DDS_TypeCodeFactory *factory, struct DDS_TypeCodeFactoryTypeCodeProgramsData *entry);
 DDS_DLLEXPORT void DDS_TypeCodeFactory_remove_programs_from_global_list_w_lock(
-    DDS_TypeCodeFactory *factory, struct DDS_TypeCodeFactoryTypeCodeProgramsData *entry,
-    DDS_Boolean alreadyLocked);
+    DDS_TypeCodeFactory *factory, struct DDS_TypeCodeFactoryTypeCodeProgramsData *entry, DDS_Boolean alreadyLocked);
 DDS_DLLEXPORT DDS_Boolean DDS_TypeCodeFactory_expand_programs_in_global_list(
     DDS_TypeCodeFactory *factory, struct DDS_TypeCodeFactoryTypeCodeProgramsData *entry, DDS_UnsignedLong kinds);
-DDS_DLLEXPORT void DDS_TypeCodeFactory_finalize_type_code_programs_from_global_list(
-    DDS_TypeCodeFactory *factory, const DDS_TypeCode *tc);
+DDS_DLLEXPORT void DDS_TypeCodeFactory_finalize_type_code_programs_from_global_list(DDS_TypeCodeFactory *factory,
+                                                                                    const DDS_TypeCode *tc);
 /* Called with the factory mutex held. */
 DDS_DLLEXPORT void DDS_TypeCodeFactory_finalize_programs_group(
     DDS_TypeCodeFactory *factory, const DDS_TypeCode *groupTc,

@@ -39,11 +39,12 @@ typedef struct DDS_WriteParams_t {
     DDS_Long extra_value_2;
 } DDS_WriteParams_t;
 
-#define DDS_WRITEPARAMS_DEFAULT_INITIALIZER                                                    \
-    { DDS_BOOLEAN_FALSE, DDS_SAMPLE_IDENTITY_UNKNOWN_INITIALIZER,                              \
-      DDS_SAMPLE_IDENTITY_UNKNOWN_INITIALIZER, DDS_TIME_INVALID_INITIALIZER, DDS_COOKIE_DEFAULT, \
-      DDS_HANDLE_NIL_NATIVE, 0, DDS_BOOLEAN_FALSE, 0, DDS_GUID_INITIALIZER, DDS_GUID_INITIALIZER, \
-      DDS_GUID_INITIALIZER, DDS_GUID_INITIALIZER, 0, 0 }
+#define DDS_WRITEPARAMS_DEFAULT_INITIALIZER                                                                   \
+    {                                                                                                         \
+        DDS_BOOLEAN_FALSE, DDS_SAMPLE_IDENTITY_UNKNOWN_INITIALIZER, DDS_SAMPLE_IDENTITY_UNKNOWN_INITIALIZER,  \
+            DDS_TIME_INVALID_INITIALIZER, DDS_COOKIE_DEFAULT, DDS_HANDLE_NIL_NATIVE, 0, DDS_BOOLEAN_FALSE, 0, \
+            DDS_GUID_INITIALIZER, DDS_GUID_INITIALIZER, DDS_GUID_INITIALIZER, DDS_GUID_INITIALIZER, 0, 0      \
+    }
 
 extern DDS_DLLEXPORT const DDS_WriteParams_t DDS_WRITEPARAMS_DEFAULT;
 
@@ -59,21 +60,18 @@ DDS_DLLEXPORT DDS_WriteParams_t *DDS_WriteParams_t_copy(DDS_WriteParams_t *self,
 DDS_DLLEXPORT DDS_Boolean DDS_WriteParams_equals(const DDS_WriteParams_t *left, const DDS_WriteParams_t *right);
 /* Checks the flag bits, the related identity, the handle against the
  * writer (XCDR2 or not; protection mode 2 protected) and the timestamp. */
-DDS_DLLEXPORT DDS_Boolean DDS_WriteParams_is_consistent(const DDS_WriteParams_t *self,
-                                                        DDS_Boolean writer_uses_xcdr2,
+DDS_DLLEXPORT DDS_Boolean DDS_WriteParams_is_consistent(const DDS_WriteParams_t *self, DDS_Boolean writer_uses_xcdr2,
                                                         DDS_Long key_hash_protection_mode);
 /* Fills the core's write parameters; time_storage and cookie_storage
  * must live as long as the core record. */
-DDS_DLLEXPORT void DDS_WriteParams_to_presentation_params(const DDS_WriteParams_t *self,
-                                                          struct PRESWriteParams *core,
+DDS_DLLEXPORT void DDS_WriteParams_to_presentation_params(const DDS_WriteParams_t *self, struct PRESWriteParams *core,
                                                           struct ZUVNtpTime *time_storage,
                                                           struct PRESSequenceOctet *cookie_storage);
 /* After the core write: takes the identity the core used when
  * replace_automatic_values is set. */
 DDS_DLLEXPORT void DDS_WriteParams_resolve_auto(DDS_WriteParams_t *self, const struct PRESWriteParams *core);
 DDS_DLLEXPORT void DDS_WriteParams_from_sample_info(DDS_WriteParams_t *self, const DDS_SampleInfo *info);
-DDS_DLLEXPORT void DDS_WriteParams_to_pres_sample_info(const DDS_WriteParams_t *self,
-                                                       struct PRESSampleInfo *info);
+DDS_DLLEXPORT void DDS_WriteParams_to_pres_sample_info(const DDS_WriteParams_t *self, struct PRESSampleInfo *info);
 
 /* ---- Acknowledgment --------------------------------------------------------- */
 typedef struct DDS_AcknowledgmentInfo {
@@ -84,9 +82,11 @@ typedef struct DDS_AcknowledgmentInfo {
     DDS_AckResponseData_t response_data;
 } DDS_AcknowledgmentInfo;
 
-#define DDS_ACKNOWLEDGMENT_INFO_DEFAULT_INITIALIZER                                 \
-    { DDS_HANDLE_NIL_NATIVE, DDS_SAMPLE_IDENTITY_UNKNOWN_INITIALIZER, DDS_COOKIE_DEFAULT, \
-      DDS_BOOLEAN_FALSE, DDS_ACK_RESPONSE_DATA_DEFAULT }
+#define DDS_ACKNOWLEDGMENT_INFO_DEFAULT_INITIALIZER                                                            \
+    {                                                                                                          \
+        DDS_HANDLE_NIL_NATIVE, DDS_SAMPLE_IDENTITY_UNKNOWN_INITIALIZER, DDS_COOKIE_DEFAULT, DDS_BOOLEAN_FALSE, \
+            DDS_ACK_RESPONSE_DATA_DEFAULT                                                                      \
+    }
 
 DDS_DLLEXPORT void DDS_AcknowledgmentInfo_initialize(DDS_AcknowledgmentInfo *self);
 DDS_DLLEXPORT void DDS_AcknowledgmentInfo_finalize(DDS_AcknowledgmentInfo *self);
@@ -97,15 +97,13 @@ DDS_DLLEXPORT DDS_Boolean DDS_AcknowledgmentInfo_equals(const DDS_Acknowledgment
 
 /* ---- Coherent sets and virtual writers ------------------------------------- */
 /* DDS_CoherentSetInfo is declared with the sample information. */
-#define DDS_COHERENTSETINFO_DEFAULT_INITIALIZER                                        \
-    { DDS_GUID_INITIALIZER, DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER,                  \
-      DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, 0 }
+#define DDS_COHERENTSETINFO_DEFAULT_INITIALIZER \
+    { DDS_GUID_INITIALIZER, DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, DDS_SEQUENCE_NUMBER_UNKNOWN_INITIALIZER, 0 }
 
 extern DDS_DLLEXPORT const DDS_CoherentSetInfo DDS_COHERENTSETINFO_DEFAULT;
 
 DDS_DLLEXPORT void DDS_CoherentSetInfo_copy(DDS_CoherentSetInfo *self, const DDS_CoherentSetInfo *src);
-DDS_DLLEXPORT DDS_Boolean DDS_CoherentSetInfo_equals(const DDS_CoherentSetInfo *left,
-                                                     const DDS_CoherentSetInfo *right);
+DDS_DLLEXPORT DDS_Boolean DDS_CoherentSetInfo_equals(const DDS_CoherentSetInfo *left, const DDS_CoherentSetInfo *right);
 
 typedef struct DDS_VirtualWriterInfo {
     DDS_GUID_t virtual_guid;
@@ -113,8 +111,8 @@ typedef struct DDS_VirtualWriterInfo {
 } DDS_VirtualWriterInfo;
 
 DDS_DLLEXPORT void DDS_VirtualWriterInfo_copy(DDS_VirtualWriterInfo *self, const DDS_VirtualWriterInfo *src);
-DDS_DLLEXPORT void DDS_VirtualWriterInfo_fromWriterHistoryOriginalWriterInfo(
-    DDS_VirtualWriterInfo *self, const struct PRESOriginalWriterInfo *info);
+DDS_DLLEXPORT void DDS_VirtualWriterInfo_fromWriterHistoryOriginalWriterInfo(DDS_VirtualWriterInfo *self,
+                                                                             const struct PRESOriginalWriterInfo *info);
 
 DDS_SEQUENCE_DECLARE(DDS_VirtualWriterInfoSeq, DDS_VirtualWriterInfo);
 

@@ -12,10 +12,10 @@
 
 DDS_C_BEGIN_DECLS
 
-#define DDS_XML_DTD_CHUNK_COUNT 92
+#define DDS_XML_DTD_CHUNK_COUNT           92
 #define DDS_BASELINE_ROOT_XML_CHUNK_COUNT 54
-#define DDS_BUILTIN_XML_CHUNK_COUNT 165
-#define DDS_XML_BUILTIN_CHUNK_LENGTH_MAX 1024
+#define DDS_BUILTIN_XML_CHUNK_COUNT       165
+#define DDS_XML_BUILTIN_CHUNK_LENGTH_MAX  1024
 
 /* The document type definition; the second array holds the same chunks
  * and is used for documents of type definitions. */

@@ -32,7 +32,8 @@ uint32_t octetsBound(int32_t size) { return size == kUnbounded ? 0x7FFFFFFFu : u
 bool bound(DDS_TypeCode *copy, const DDS_TypeCode *source, int32_t kind, const ParticipantConfig &c) {
     const bool keyed =
         kind == PRES_TYPEPLUGIN_BUILTIN_TYPE_KEYED_STRING || kind == PRES_TYPEPLUGIN_BUILTIN_TYPE_KEYED_OCTETS;
-    const bool octets = kind == PRES_TYPEPLUGIN_BUILTIN_TYPE_OCTETS || kind == PRES_TYPEPLUGIN_BUILTIN_TYPE_KEYED_OCTETS;
+    const bool octets =
+        kind == PRES_TYPEPLUGIN_BUILTIN_TYPE_OCTETS || kind == PRES_TYPEPLUGIN_BUILTIN_TYPE_KEYED_OCTETS;
     const uint32_t count = keyed ? 2 : 1;
     if (copy->member_count != count || source->member_count != count) return false;
     for (uint32_t i = 0; i < count; ++i) {
@@ -102,8 +103,7 @@ bool readString(ZUVCdrStream *s, char **slot, int32_t bound) {
     if (!read || length == 0 || length > left || (bound != kUnbounded && length > uint32_t(bound))) return false;
     if (!ensureString(slot, length, bound != kUnbounded ? size_t(bound) : length)) return false;
     const size_t capacity = capacityOf(*slot);
-    return ZUVCdrStream_deserializeString(s, *slot, uint32_t(std::min<size_t>(capacity, 0xFFFFFFFFu)),
-                                          maxChars(bound));
+    return ZUVCdrStream_deserializeString(s, *slot, uint32_t(std::min<size_t>(capacity, 0xFFFFFFFFu)), maxChars(bound));
 }
 
 bool skipString(ZUVCdrStream *s, int32_t bound) { return ZUVCdrStream_skipString(s, maxChars(bound)); }
@@ -261,7 +261,7 @@ PRESTypePluginEndpointData attachEndpoint(int32_t kind, PRESTypePluginParticipan
         return nullptr;
     }
     if (!PRESTypePluginDefaultEndpointBuiltinTypeConfigData_initialize(config, kind,
-                                                                      participantConfigOf(participantData), info)) {
+                                                                       participantConfigOf(participantData), info)) {
         BUILTIN_LOG(method, DDS_LOG_INITIALIZE_FAILURE_s, "endpoint data");
         ZUVOsapiHeap_freeStructure(config);
         return nullptr;
@@ -325,8 +325,7 @@ void deleteRecord(PRESTypePlugin *record) { ZUVOsapiHeap_freeStructure(record); 
 
 // ---- Sizes --------------------------------------------------------------------------------------------
 
-bool bodyStart(ZUVBoolean includeEncapsulation, uint16_t id, uint32_t alignment, uint32_t *start,
-               const char *method) {
+bool bodyStart(ZUVBoolean includeEncapsulation, uint16_t id, uint32_t alignment, uint32_t *start, const char *method) {
     uint32_t s = alignment;
     if (includeEncapsulation) {
         if (!isValidId(id)) {

@@ -106,8 +106,8 @@ inline uint32_t capped(uint64_t size) { return size >= kUnboundedSize ? kUnbound
 // to hold the bound (the documented contract) and refused when there is
 // none.
 bool putKey(char **slot, const char *key, int32_t bound);
-using SerializeFunction = ZUVBoolean (*)(PRESTypePluginEndpointData, const void *, ZUVCdrStream *, ZUVBoolean,
-                                         uint16_t, ZUVBoolean, void *);
+using SerializeFunction = ZUVBoolean (*)(PRESTypePluginEndpointData, const void *, ZUVCdrStream *, ZUVBoolean, uint16_t,
+                                         ZUVBoolean, void *);
 using SampleSizeFunction = uint32_t (*)(PRESTypePluginEndpointData, ZUVBoolean, uint16_t, uint32_t, const void *);
 // The key hash of a sample: its key serialized big-endian without header
 // (into the endpoint's key-hash stream, or a buffer of its own when that
@@ -149,8 +149,7 @@ void deleteRecord(PRESTypePlugin *record);
 // The position of the members: after the header (when included) and the
 // delimiter header (XCDR2), counted from the alignment; false for an
 // invalid id (logged).
-bool bodyStart(ZUVBoolean includeEncapsulation, uint16_t id, uint32_t alignment, uint32_t *start,
-               const char *method);
+bool bodyStart(ZUVBoolean includeEncapsulation, uint16_t id, uint32_t alignment, uint32_t *start, const char *method);
 
 // ---- Conversions -----------------------------------------------------------------------------------
 // The encapsulation of a data representation; 0xFFFF when none.

@@ -163,126 +163,125 @@ inline uint32_t keyMaxSize(PRESTypePluginEndpointData ep, ZUVBoolean include, ui
 // The key operations of keyed plug-in P over samples S (declared with
 // DDS_BUILTIN_TYPE_KEYED_PLUGIN_DECLARE); the key hash sizes a sample
 // with P's get_serialized_sample_size.
-#define QOLV_BUILTIN_KEYED_PLUGIN_DEFINE(P, S)                                                                   \
-    extern "C" {                                                                                                  \
-    ZUVBoolean P##_instance_to_key(PRESTypePluginEndpointData ep, void *key, const void *instance) {              \
-        return ::qolv::builtin::instanceToKey<S>(ep, key, instance, #P "_instance_to_key");                       \
-    }                                                                                                             \
-    ZUVBoolean P##_key_to_instance(PRESTypePluginEndpointData ep, void *instance, const void *key) {              \
-        return ::qolv::builtin::keyToInstance<S>(ep, instance, key, #P "_key_to_instance");                       \
-    }                                                                                                             \
-    ZUVBoolean P##_serialize_key(PRESTypePluginEndpointData ep, const void *key, ZUVCdrStream *stream,            \
-                                 ZUVBoolean serialize_encapsulation, uint16_t encapsulation_id,                  \
-                                 ZUVBoolean serialize_key, void *) {                                             \
-        return ::qolv::builtin::serializeKey<S>(ep, key, stream, serialize_encapsulation, encapsulation_id,       \
-                                                serialize_key, #P "_serialize_key");                              \
-    }                                                                                                             \
-    ZUVBoolean P##_deserialize_key(PRESTypePluginEndpointData ep, void **key, ZUVBoolean *, ZUVCdrStream *stream, \
-                                   ZUVBoolean deserialize_encapsulation, ZUVBoolean deserialize_key, void *) {   \
-        return ::qolv::builtin::deserializeKey<S>(ep, key, stream, deserialize_encapsulation, deserialize_key,    \
-                                                  #P "_deserialize_key");                                         \
-    }                                                                                                             \
-    ZUVBoolean P##_instance_to_keyhash(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const void *instance,    \
-                                       uint16_t) {                                                                \
-        return ::qolv::builtin::keyHash(ep, hash, instance, P##_serialize_key, P##_get_serialized_sample_size,   \
-                                        #P "_instance_to_keyhash");                                               \
-    }                                                                                                             \
-    ZUVBoolean P##_serialized_sample_to_keyhash(PRESTypePluginEndpointData ep, ZUVCdrStream *stream,              \
-                                                PRESKeyHash *hash, ZUVBoolean deserialize_encapsulation, void *) { \
-        return ::qolv::builtin::serializedSampleToKeyHash<S>(ep, stream, hash, deserialize_encapsulation,         \
-                                                             P##_instance_to_keyhash,                             \
-                                                             #P "_serialized_sample_to_keyhash");                 \
-    }                                                                                                             \
-    uint32_t P##_get_serialized_key_max_size(PRESTypePluginEndpointData ep, ZUVBoolean include_encapsulation,     \
-                                             uint16_t encapsulation_id, uint32_t current_alignment) {             \
-        return ::qolv::builtin::keyMaxSize(ep, include_encapsulation, encapsulation_id, current_alignment,        \
-                                           #P "_get_serialized_key_max_size");                                    \
-    }                                                                                                             \
+#define QOLV_BUILTIN_KEYED_PLUGIN_DEFINE(P, S)                                                                         \
+    extern "C" {                                                                                                       \
+    ZUVBoolean P##_instance_to_key(PRESTypePluginEndpointData ep, void *key, const void *instance) {                   \
+        return ::qolv::builtin::instanceToKey<S>(ep, key, instance, #P "_instance_to_key");                            \
+    }                                                                                                                  \
+    ZUVBoolean P##_key_to_instance(PRESTypePluginEndpointData ep, void *instance, const void *key) {                   \
+        return ::qolv::builtin::keyToInstance<S>(ep, instance, key, #P "_key_to_instance");                            \
+    }                                                                                                                  \
+    ZUVBoolean P##_serialize_key(PRESTypePluginEndpointData ep, const void *key, ZUVCdrStream *stream,                 \
+                                 ZUVBoolean serialize_encapsulation, uint16_t encapsulation_id,                        \
+                                 ZUVBoolean serialize_key, void *) {                                                   \
+        return ::qolv::builtin::serializeKey<S>(ep, key, stream, serialize_encapsulation, encapsulation_id,            \
+                                                serialize_key, #P "_serialize_key");                                   \
+    }                                                                                                                  \
+    ZUVBoolean P##_deserialize_key(PRESTypePluginEndpointData ep, void **key, ZUVBoolean *, ZUVCdrStream *stream,      \
+                                   ZUVBoolean deserialize_encapsulation, ZUVBoolean deserialize_key, void *) {         \
+        return ::qolv::builtin::deserializeKey<S>(ep, key, stream, deserialize_encapsulation, deserialize_key,         \
+                                                  #P "_deserialize_key");                                              \
+    }                                                                                                                  \
+    ZUVBoolean P##_instance_to_keyhash(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const void *instance,         \
+                                       uint16_t) {                                                                     \
+        return ::qolv::builtin::keyHash(ep, hash, instance, P##_serialize_key, P##_get_serialized_sample_size,         \
+                                        #P "_instance_to_keyhash");                                                    \
+    }                                                                                                                  \
+    ZUVBoolean P##_serialized_sample_to_keyhash(PRESTypePluginEndpointData ep, ZUVCdrStream *stream,                   \
+                                                PRESKeyHash *hash, ZUVBoolean deserialize_encapsulation, void *) {     \
+        return ::qolv::builtin::serializedSampleToKeyHash<S>(                                                          \
+            ep, stream, hash, deserialize_encapsulation, P##_instance_to_keyhash, #P "_serialized_sample_to_keyhash"); \
+    }                                                                                                                  \
+    uint32_t P##_get_serialized_key_max_size(PRESTypePluginEndpointData ep, ZUVBoolean include_encapsulation,          \
+                                             uint16_t encapsulation_id, uint32_t current_alignment) {                  \
+        return ::qolv::builtin::keyMaxSize(ep, include_encapsulation, encapsulation_id, current_alignment,             \
+                                           #P "_get_serialized_key_max_size");                                         \
+    }                                                                                                                  \
     }
 
 // The plug-in support of record type T (DDS_BUILTIN_TYPE_PLUGIN_SUPPORT_DECLARE
 // less print_data and the sized creations), its key holders allocated
 // under KEYHOLDER.
-#define QOLV_BUILTIN_RECORD_SUPPORT_DEFINE(T, KEYHOLDER)                                                      \
-    extern "C" {                                                                                            \
-    T *T##PluginSupport_create_data(void) {                                                                \
-        T *s = ::qolv::builtin::allocateRecord<T>(#T, #T "PluginSupport_create_data");                     \
-        if (s == nullptr) {                                                                                 \
-            BUILTIN_LOG(#T "PluginSupport_create_data", DDS_LOG_OUT_OF_RESOURCES_s, "sample");              \
-            return nullptr;                                                                                 \
-        }                                                                                                   \
-        T##_initialize(s);                                                                                  \
-        return s;                                                                                           \
-    }                                                                                                       \
-    T *T##PluginSupport_create_data_ex(DDS_Boolean) { return T##PluginSupport_create_data(); }             \
-    T *T##PluginSupport_create_data_w_params(const DDS_TypeAllocationParams_t *p) {                        \
-        return p != nullptr ? T##PluginSupport_create_data() : nullptr;                                     \
-    }                                                                                                       \
-    void T##PluginSupport_destroy_data(T *s) {                                                              \
-        if (s == nullptr) return;                                                                           \
-        T##_finalize(s);                                                                                    \
-        ZUVOsapiHeap_freeStructure(s);                                                                      \
-    }                                                                                                       \
-    void T##PluginSupport_destroy_data_ex(T *s, DDS_Boolean) { T##PluginSupport_destroy_data(s); }         \
-    void T##PluginSupport_destroy_data_w_params(T *s, const DDS_TypeDeallocationParams_t *) {               \
-        T##PluginSupport_destroy_data(s);                                                                   \
-    }                                                                                                       \
-    T *T##PluginSupport_create_data_exI(const ::qolv::builtin::EndpointConfig *config) {                    \
-        T *s = ::qolv::builtin::allocateRecord<T>(#T, #T "PluginSupport_create_data_exI");                 \
-        if (s == nullptr) {                                                                                 \
-            BUILTIN_LOG(#T "PluginSupport_create_data_exI", DDS_LOG_OUT_OF_RESOURCES_s, "sample");          \
-            return nullptr;                                                                                 \
-        }                                                                                                   \
-        if (!T##_initialize_exI(s, DDS_BOOLEAN_TRUE, DDS_BOOLEAN_TRUE, config)) {                           \
-            BUILTIN_LOG(#T "PluginSupport_create_data_exI", DDS_LOG_INITIALIZE_FAILURE_s, "sample");        \
-            ZUVOsapiHeap_freeStructure(s);                                                                  \
-            return nullptr;                                                                                 \
-        }                                                                                                   \
-        return s;                                                                                           \
-    }                                                                                                       \
-    DDS_Boolean T##PluginSupport_create_dataI(T **s, const ::qolv::builtin::EndpointConfig *config) {       \
-        if (s != nullptr) *s = T##PluginSupport_create_data_exI(config);                                    \
-        return DDS_BOOLEAN_TRUE;                                                                            \
-    }                                                                                                       \
-    void T##PluginSupport_destroy_data_exI(T *s) { T##PluginSupport_destroy_data(s); }                     \
-    void T##PluginSupport_destroy_dataI(T **s) {                                                            \
-        if (s == nullptr) return;                                                                           \
-        T##PluginSupport_destroy_data(*s);                                                                  \
-        *s = nullptr;                                                                                       \
-    }                                                                                                       \
-    DDS_Boolean T##PluginSupport_copy_data(T *dst, const T *src) { return T##_copy(dst, src); }            \
-    T *T##PluginSupport_create_key(void) {                                                                  \
-        T *k = ::qolv::builtin::allocateRecord<T>(KEYHOLDER, #T "PluginSupport_create_key");               \
-        if (k == nullptr) {                                                                                 \
-            BUILTIN_LOG(#T "PluginSupport_create_key", DDS_LOG_OUT_OF_RESOURCES_s, "key");                  \
-            return nullptr;                                                                                 \
-        }                                                                                                   \
-        T##_initialize(k);                                                                                  \
-        return k;                                                                                           \
-    }                                                                                                       \
-    T *T##PluginSupport_create_key_ex(DDS_Boolean) { return T##PluginSupport_create_key(); }               \
-    void T##PluginSupport_destroy_key(T *k) { T##PluginSupport_destroy_data(k); }                           \
-    void T##PluginSupport_destroy_key_ex(T *k, DDS_Boolean) { T##PluginSupport_destroy_data(k); }           \
-    T *T##PluginSupport_create_key_exI(const ::qolv::builtin::EndpointConfig *config) {                     \
-        T *k = ::qolv::builtin::allocateRecord<T>(KEYHOLDER, #T "PluginSupport_create_key_exI");           \
-        if (k == nullptr) {                                                                                 \
-            BUILTIN_LOG(#T "PluginSupport_create_key_exI", DDS_LOG_OUT_OF_RESOURCES_s, "key");              \
-            return nullptr;                                                                                 \
-        }                                                                                                   \
-        if (!T##_initialize_exI(k, DDS_BOOLEAN_TRUE, DDS_BOOLEAN_TRUE, config)) {                           \
-            BUILTIN_LOG(#T "PluginSupport_create_key_exI", DDS_LOG_INITIALIZE_FAILURE_s, "key");            \
-            ZUVOsapiHeap_freeStructure(k);                                                                  \
-            return nullptr;                                                                                 \
-        }                                                                                                   \
-        return k;                                                                                           \
-    }                                                                                                       \
-    DDS_Boolean T##PluginSupport_create_keyI(T **k, const ::qolv::builtin::EndpointConfig *config) {        \
-        if (k == nullptr) return DDS_BOOLEAN_FALSE;                                                         \
-        *k = T##PluginSupport_create_key_exI(config);                                                       \
-        return *k != nullptr ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;                                        \
-    }                                                                                                       \
-    void T##PluginSupport_destroy_key_exI(T *k) { T##PluginSupport_destroy_data(k); }                      \
-    void T##PluginSupport_destroy_keyI(T **k) { T##PluginSupport_destroy_dataI(k); }                       \
+#define QOLV_BUILTIN_RECORD_SUPPORT_DEFINE(T, KEYHOLDER)                                              \
+    extern "C" {                                                                                      \
+    T *T##PluginSupport_create_data(void) {                                                           \
+        T *s = ::qolv::builtin::allocateRecord<T>(#T, #T "PluginSupport_create_data");                \
+        if (s == nullptr) {                                                                           \
+            BUILTIN_LOG(#T "PluginSupport_create_data", DDS_LOG_OUT_OF_RESOURCES_s, "sample");        \
+            return nullptr;                                                                           \
+        }                                                                                             \
+        T##_initialize(s);                                                                            \
+        return s;                                                                                     \
+    }                                                                                                 \
+    T *T##PluginSupport_create_data_ex(DDS_Boolean) { return T##PluginSupport_create_data(); }        \
+    T *T##PluginSupport_create_data_w_params(const DDS_TypeAllocationParams_t *p) {                   \
+        return p != nullptr ? T##PluginSupport_create_data() : nullptr;                               \
+    }                                                                                                 \
+    void T##PluginSupport_destroy_data(T *s) {                                                        \
+        if (s == nullptr) return;                                                                     \
+        T##_finalize(s);                                                                              \
+        ZUVOsapiHeap_freeStructure(s);                                                                \
+    }                                                                                                 \
+    void T##PluginSupport_destroy_data_ex(T *s, DDS_Boolean) { T##PluginSupport_destroy_data(s); }    \
+    void T##PluginSupport_destroy_data_w_params(T *s, const DDS_TypeDeallocationParams_t *) {         \
+        T##PluginSupport_destroy_data(s);                                                             \
+    }                                                                                                 \
+    T *T##PluginSupport_create_data_exI(const ::qolv::builtin::EndpointConfig *config) {              \
+        T *s = ::qolv::builtin::allocateRecord<T>(#T, #T "PluginSupport_create_data_exI");            \
+        if (s == nullptr) {                                                                           \
+            BUILTIN_LOG(#T "PluginSupport_create_data_exI", DDS_LOG_OUT_OF_RESOURCES_s, "sample");    \
+            return nullptr;                                                                           \
+        }                                                                                             \
+        if (!T##_initialize_exI(s, DDS_BOOLEAN_TRUE, DDS_BOOLEAN_TRUE, config)) {                     \
+            BUILTIN_LOG(#T "PluginSupport_create_data_exI", DDS_LOG_INITIALIZE_FAILURE_s, "sample");  \
+            ZUVOsapiHeap_freeStructure(s);                                                            \
+            return nullptr;                                                                           \
+        }                                                                                             \
+        return s;                                                                                     \
+    }                                                                                                 \
+    DDS_Boolean T##PluginSupport_create_dataI(T **s, const ::qolv::builtin::EndpointConfig *config) { \
+        if (s != nullptr) *s = T##PluginSupport_create_data_exI(config);                              \
+        return DDS_BOOLEAN_TRUE;                                                                      \
+    }                                                                                                 \
+    void T##PluginSupport_destroy_data_exI(T *s) { T##PluginSupport_destroy_data(s); }                \
+    void T##PluginSupport_destroy_dataI(T **s) {                                                      \
+        if (s == nullptr) return;                                                                     \
+        T##PluginSupport_destroy_data(*s);                                                            \
+        *s = nullptr;                                                                                 \
+    }                                                                                                 \
+    DDS_Boolean T##PluginSupport_copy_data(T *dst, const T *src) { return T##_copy(dst, src); }       \
+    T *T##PluginSupport_create_key(void) {                                                            \
+        T *k = ::qolv::builtin::allocateRecord<T>(KEYHOLDER, #T "PluginSupport_create_key");          \
+        if (k == nullptr) {                                                                           \
+            BUILTIN_LOG(#T "PluginSupport_create_key", DDS_LOG_OUT_OF_RESOURCES_s, "key");            \
+            return nullptr;                                                                           \
+        }                                                                                             \
+        T##_initialize(k);                                                                            \
+        return k;                                                                                     \
+    }                                                                                                 \
+    T *T##PluginSupport_create_key_ex(DDS_Boolean) { return T##PluginSupport_create_key(); }          \
+    void T##PluginSupport_destroy_key(T *k) { T##PluginSupport_destroy_data(k); }                     \
+    void T##PluginSupport_destroy_key_ex(T *k, DDS_Boolean) { T##PluginSupport_destroy_data(k); }     \
+    T *T##PluginSupport_create_key_exI(const ::qolv::builtin::EndpointConfig *config) {               \
+        T *k = ::qolv::builtin::allocateRecord<T>(KEYHOLDER, #T "PluginSupport_create_key_exI");      \
+        if (k == nullptr) {                                                                           \
+            BUILTIN_LOG(#T "PluginSupport_create_key_exI", DDS_LOG_OUT_OF_RESOURCES_s, "key");        \
+            return nullptr;                                                                           \
+        }                                                                                             \
+        if (!T##_initialize_exI(k, DDS_BOOLEAN_TRUE, DDS_BOOLEAN_TRUE, config)) {                     \
+            BUILTIN_LOG(#T "PluginSupport_create_key_exI", DDS_LOG_INITIALIZE_FAILURE_s, "key");      \
+            ZUVOsapiHeap_freeStructure(k);                                                            \
+            return nullptr;                                                                           \
+        }                                                                                             \
+        return k;                                                                                     \
+    }                                                                                                 \
+    DDS_Boolean T##PluginSupport_create_keyI(T **k, const ::qolv::builtin::EndpointConfig *config) {  \
+        if (k == nullptr) return DDS_BOOLEAN_FALSE;                                                   \
+        *k = T##PluginSupport_create_key_exI(config);                                                 \
+        return *k != nullptr ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;                                  \
+    }                                                                                                 \
+    void T##PluginSupport_destroy_key_exI(T *k) { T##PluginSupport_destroy_data(k); }                 \
+    void T##PluginSupport_destroy_keyI(T **k) { T##PluginSupport_destroy_dataI(k); }                  \
     }
 
 #endif

@@ -30,8 +30,8 @@ ZUVXCdrMemberValue octetsValue(ZUVXCdrMemberValue *result, void *sample, uint32_
     return *result;
 }
 
-const ZUVXCdrSampleAccessInfo kOctetsValueAccess = {ZUV_XCDR_LANGUAGE_C, {0, 0, 0}, 1, nullptr, nullptr,
-                                                    octetsValue, nullptr, nullptr, nullptr, nullptr};
+const ZUVXCdrSampleAccessInfo kOctetsValueAccess = {ZUV_XCDR_LANGUAGE_C, {0, 0, 0}, 1,       nullptr, nullptr,
+                                                    octetsValue,         nullptr,   nullptr, nullptr, nullptr};
 
 struct MemberSpec {
     const char *name;
@@ -97,20 +97,19 @@ struct BuiltinType {
 BuiltinType &typeOf(int32_t kind) {
     static BuiltinType octets("DDS::Octets", sizeof(DDS_Octets),
                               {{"value", DDS_TK_SEQUENCE, false, uint32_t(offsetof(DDS_Octets, length))}});
-    static BuiltinType keyedOctets(
-        "DDS::KeyedOctets", sizeof(DDS_KeyedOctets),
-        {{"key", DDS_TK_STRING, true, uint32_t(offsetof(DDS_KeyedOctets, key))},
-         {"value", DDS_TK_SEQUENCE, false, uint32_t(offsetof(DDS_KeyedOctets, length))}});
+    static BuiltinType keyedOctets("DDS::KeyedOctets", sizeof(DDS_KeyedOctets),
+                                   {{"key", DDS_TK_STRING, true, uint32_t(offsetof(DDS_KeyedOctets, key))},
+                                    {"value", DDS_TK_SEQUENCE, false, uint32_t(offsetof(DDS_KeyedOctets, length))}});
     // A string sample prints as the address of its pointer.
     static BuiltinType string("DDS::String", sizeof(char *), {{"value", DDS_TK_STRING, false, 0}});
     static BuiltinType keyedString("DDS::KeyedString", sizeof(DDS_KeyedString),
                                    {{"key", DDS_TK_STRING, true, uint32_t(offsetof(DDS_KeyedString, key))},
                                     {"value", DDS_TK_STRING, false, uint32_t(offsetof(DDS_KeyedString, value))}});
     switch (kind) {
-    case PRES_TYPEPLUGIN_BUILTIN_TYPE_STRING: return string;
-    case PRES_TYPEPLUGIN_BUILTIN_TYPE_OCTETS: return octets;
-    case PRES_TYPEPLUGIN_BUILTIN_TYPE_KEYED_STRING: return keyedString;
-    default: return keyedOctets;
+        case PRES_TYPEPLUGIN_BUILTIN_TYPE_STRING: return string;
+        case PRES_TYPEPLUGIN_BUILTIN_TYPE_OCTETS: return octets;
+        case PRES_TYPEPLUGIN_BUILTIN_TYPE_KEYED_STRING: return keyedString;
+        default: return keyedOctets;
     }
 }
 

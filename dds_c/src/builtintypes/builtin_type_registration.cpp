@@ -11,8 +11,8 @@
 // The participant's type registry belongs to the domain area.
 extern "C" {
 DDS_ReturnCode_t DDS_DomainParticipant_register_type(DDS_DomainParticipant *self, const char *type_name,
-                                                     struct PRESTypePlugin *type_plugin,
-                                                     void *registered_type_data) __attribute__((weak));
+                                                     struct PRESTypePlugin *type_plugin, void *registered_type_data)
+    __attribute__((weak));
 DDS_ReturnCode_t DDS_DomainParticipant_unregister_type(DDS_DomainParticipant *self, const char *type_name)
     __attribute__((weak));
 }
@@ -38,12 +38,12 @@ DDS_ReturnCode_t unregisterFrom(DDS_DomainParticipant *participant, const char *
 
 }  // namespace
 
-#define BUILTIN_TYPE_REGISTRATION(TS, P)                                                            \
-    DDS_ReturnCode_t TS##_register_type(DDS_DomainParticipant *participant, const char *type_name) { \
-        return registerWith(participant, type_name, P##_new, P##_delete);                           \
-    }                                                                                               \
+#define BUILTIN_TYPE_REGISTRATION(TS, P)                                                               \
+    DDS_ReturnCode_t TS##_register_type(DDS_DomainParticipant *participant, const char *type_name) {   \
+        return registerWith(participant, type_name, P##_new, P##_delete);                              \
+    }                                                                                                  \
     DDS_ReturnCode_t TS##_unregister_type(DDS_DomainParticipant *participant, const char *type_name) { \
-        return unregisterFrom(participant, type_name);                                              \
+        return unregisterFrom(participant, type_name);                                                 \
     }
 
 extern "C" {
@@ -72,9 +72,9 @@ DDS_ReturnCode_t DDS_BuiltinTypes_register_typesI(DDS_DomainParticipant *partici
 }
 
 DDS_Boolean DDS_BuiltinTypes_auto_register_enabledI(const DDS_PropertyQosPolicy *property) {
-    const DDS_Property_t *p =
-        property != nullptr ? DDS_PropertyQosPolicyHelper_lookup_property(property, DDS_BUILTIN_TYPE_AUTO_REGISTER_PROPERTY)
-                            : nullptr;
+    const DDS_Property_t *p = property != nullptr ? DDS_PropertyQosPolicyHelper_lookup_property(
+                                                        property, DDS_BUILTIN_TYPE_AUTO_REGISTER_PROPERTY)
+                                                  : nullptr;
     if (p == nullptr || p->value == nullptr) return DDS_BOOLEAN_TRUE;
     for (const char *no : {"0", "false", "no"}) {
         if (REDAString_iCompare(p->value, no) == 0) return DDS_BOOLEAN_FALSE;

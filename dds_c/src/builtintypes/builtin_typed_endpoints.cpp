@@ -67,22 +67,19 @@ DDS_Boolean keyedOctetsCopy(DDS_KeyedOctets *dst, const DDS_KeyedOctets *src) {
                : DDS_BOOLEAN_FALSE;
 }
 DDS_Boolean keyedStringCopy(DDS_KeyedString *dst, const DDS_KeyedString *src) {
-    return copyText(&dst->key, src->key) && copyText(&dst->value, src->value) ? DDS_BOOLEAN_TRUE
-                                                                              : DDS_BOOLEAN_FALSE;
+    return copyText(&dst->key, src->key) && copyText(&dst->value, src->value) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
-struct OctetsTraits : qolv::seq::StructExTraits<DDS_Octets, DDS_Octets_initialize_ex, DDS_Octets_finalize_ex,
-                                                octetsCopy, octetsEqual> {
+struct OctetsTraits
+    : qolv::seq::StructExTraits<DDS_Octets, DDS_Octets_initialize_ex, DDS_Octets_finalize_ex, octetsCopy, octetsEqual> {
     static constexpr const char *typeName = "DDS_Octets";
 };
-struct KeyedOctetsTraits
-    : qolv::seq::StructExTraits<DDS_KeyedOctets, DDS_KeyedOctets_initialize_ex, DDS_KeyedOctets_finalize_ex,
-                                keyedOctetsCopy, keyedOctetsEqual> {
+struct KeyedOctetsTraits : qolv::seq::StructExTraits<DDS_KeyedOctets, DDS_KeyedOctets_initialize_ex,
+                                                     DDS_KeyedOctets_finalize_ex, keyedOctetsCopy, keyedOctetsEqual> {
     static constexpr const char *typeName = "DDS_KeyedOctets";
 };
-struct KeyedStringTraits
-    : qolv::seq::StructExTraits<DDS_KeyedString, DDS_KeyedString_initialize_ex, DDS_KeyedString_finalize_ex,
-                                keyedStringCopy, keyedStringEqual> {
+struct KeyedStringTraits : qolv::seq::StructExTraits<DDS_KeyedString, DDS_KeyedString_initialize_ex,
+                                                     DDS_KeyedString_finalize_ex, keyedStringCopy, keyedStringEqual> {
     static constexpr const char *typeName = "DDS_KeyedString";
 };
 
@@ -218,8 +215,8 @@ DDS_ReturnCode_t DDS_StringDataWriter_discard_loan(DDS_StringDataWriter *, char 
 
 // ---- Octets payloads -----------------------------------------------------------------------------
 
-DDS_ReturnCode_t DDS_OctetsDataWriter_write_octets(DDS_OctetsDataWriter *self, const DDS_Octet *octets,
-                                                   DDS_Long length, const DDS_InstanceHandle_t *handle) {
+DDS_ReturnCode_t DDS_OctetsDataWriter_write_octets(DDS_OctetsDataWriter *self, const DDS_Octet *octets, DDS_Long length,
+                                                   const DDS_InstanceHandle_t *handle) {
     const DDS_Octets sample = {length, mutableOctets(octets)};
     return DDS_OctetsDataWriter_write(self, &sample, handle);
 }
@@ -260,8 +257,7 @@ DDS_ReturnCode_t DDS_OctetsDataWriter_write_octets_seq_w_timestamp(DDS_OctetsDat
                                                          source_timestamp);
 }
 
-DDS_ReturnCode_t DDS_OctetsDataWriter_write_octets_seq_w_params(DDS_OctetsDataWriter *self,
-                                                                const DDS_OctetSeq *octets,
+DDS_ReturnCode_t DDS_OctetsDataWriter_write_octets_seq_w_params(DDS_OctetsDataWriter *self, const DDS_OctetSeq *octets,
                                                                 DDS_WriteParams_t *params) {
     const SequencePayload payload(octets);
     if (const DDS_ReturnCode_t rc = payload.status(octets); rc != DDS_RETCODE_OK) {
@@ -287,9 +283,9 @@ DDS_ReturnCode_t DDS_KeyedOctetsDataWriter_write_octets_w_key_w_timestamp(DDS_Ke
     return DDS_KeyedOctetsDataWriter_write_w_timestamp(self, &sample, handle, source_timestamp);
 }
 
-DDS_ReturnCode_t DDS_KeyedOctetsDataWriter_write_octets_w_key_w_params(DDS_KeyedOctetsDataWriter *self,
-                                                                       const char *key, const DDS_Octet *octets,
-                                                                       DDS_Long length, DDS_WriteParams_t *params) {
+DDS_ReturnCode_t DDS_KeyedOctetsDataWriter_write_octets_w_key_w_params(DDS_KeyedOctetsDataWriter *self, const char *key,
+                                                                       const DDS_Octet *octets, DDS_Long length,
+                                                                       DDS_WriteParams_t *params) {
     const DDS_KeyedOctets sample = {mutableText(key), length, mutableOctets(octets)};
     return DDS_KeyedOctetsDataWriter_write_w_params(self, &sample, params);
 }
@@ -320,16 +316,14 @@ DDS_ReturnCode_t DDS_KeyedOctetsDataWriter_write_octets_seq_w_key_w_timestamp(DD
 }
 
 DDS_ReturnCode_t DDS_KeyedOctetsDataWriter_write_octets_seq_w_key_w_params(DDS_KeyedOctetsDataWriter *self,
-                                                                           const char *key,
-                                                                           const DDS_OctetSeq *octets,
+                                                                           const char *key, const DDS_OctetSeq *octets,
                                                                            DDS_WriteParams_t *params) {
     const SequencePayload payload(octets);
     if (const DDS_ReturnCode_t rc = payload.status(octets); rc != DDS_RETCODE_OK) {
         if (octets == nullptr) logNullSequence("DDS_KeyedOctetsDataWriter_write_octets_seq_w_key_w_params");
         return rc;
     }
-    return DDS_KeyedOctetsDataWriter_write_octets_w_key_w_params(self, key, payload.value(), payload.length(),
-                                                                 params);
+    return DDS_KeyedOctetsDataWriter_write_octets_w_key_w_params(self, key, payload.value(), payload.length(), params);
 }
 
 // ---- String payloads -----------------------------------------------------------------------------
@@ -348,9 +342,8 @@ DDS_ReturnCode_t DDS_KeyedStringDataWriter_write_string_w_key_w_timestamp(DDS_Ke
     return DDS_KeyedStringDataWriter_write_w_timestamp(self, &sample, handle, source_timestamp);
 }
 
-DDS_ReturnCode_t DDS_KeyedStringDataWriter_write_string_w_key_w_params(DDS_KeyedStringDataWriter *self,
-                                                                       const char *key, const char *str,
-                                                                       DDS_WriteParams_t *params) {
+DDS_ReturnCode_t DDS_KeyedStringDataWriter_write_string_w_key_w_params(DDS_KeyedStringDataWriter *self, const char *key,
+                                                                       const char *str, DDS_WriteParams_t *params) {
     const DDS_KeyedString sample = {mutableText(key), mutableText(str)};
     return DDS_KeyedStringDataWriter_write_w_params(self, &sample, params);
 }
@@ -382,69 +375,70 @@ DDS_ReturnCode_t keyInto(char *key, Get get, void (*finalize)(T *), const char *
 
 }  // namespace
 
-#define QOLV_BUILTIN_W_KEY_DEFINE(TWriter, TReader, T, FINALIZE, WRITE_KEY, READ_KEY)                                      \
-    extern "C" {                                                                                                 \
-    DDS_InstanceHandle_t TWriter##_register_instance_w_key(TWriter *self, const char *key) {                     \
-        const auto sample = WRITE_KEY(key);                                                                      \
-        return TWriter##_register_instance(self, &sample);                                                       \
-    }                                                                                                            \
-    DDS_InstanceHandle_t TWriter##_register_instance_w_key_w_timestamp(TWriter *self, const char *key,           \
-                                                                       const DDS_Time_t *source_timestamp) {     \
-        const auto sample = WRITE_KEY(key);                                                                      \
-        return TWriter##_register_instance_w_timestamp(self, &sample, source_timestamp);                         \
-    }                                                                                                            \
-    DDS_InstanceHandle_t TWriter##_register_instance_w_key_w_params(TWriter *self, const char *key,              \
-                                                                    DDS_WriteParams_t *params) {                 \
-        const auto sample = WRITE_KEY(key);                                                                      \
-        return TWriter##_register_instance_w_params(self, &sample, params);                                      \
-    }                                                                                                            \
-    DDS_ReturnCode_t TWriter##_unregister_instance_w_key(TWriter *self, const char *key,                         \
-                                                         const DDS_InstanceHandle_t *handle) {                   \
-        const auto sample = WRITE_KEY(key);                                                                      \
-        return TWriter##_unregister_instance(self, &sample, handle);                                             \
-    }                                                                                                            \
-    DDS_ReturnCode_t TWriter##_unregister_instance_w_key_w_timestamp(                                            \
-        TWriter *self, const char *key, const DDS_InstanceHandle_t *handle, const DDS_Time_t *source_timestamp) { \
-        const auto sample = WRITE_KEY(key);                                                                      \
-        return TWriter##_unregister_instance_w_timestamp(self, &sample, handle, source_timestamp);               \
-    }                                                                                                            \
-    DDS_ReturnCode_t TWriter##_unregister_instance_w_key_w_params(TWriter *self, const char *key,                \
-                                                                  DDS_WriteParams_t *params) {                   \
-        const auto sample = WRITE_KEY(key);                                                                      \
-        return TWriter##_unregister_instance_w_params(self, &sample, params);                                    \
-    }                                                                                                            \
+#define QOLV_BUILTIN_W_KEY_DEFINE(TWriter, TReader, T, FINALIZE, WRITE_KEY, READ_KEY)                              \
+    extern "C" {                                                                                                   \
+    DDS_InstanceHandle_t TWriter##_register_instance_w_key(TWriter *self, const char *key) {                       \
+        const auto sample = WRITE_KEY(key);                                                                        \
+        return TWriter##_register_instance(self, &sample);                                                         \
+    }                                                                                                              \
+    DDS_InstanceHandle_t TWriter##_register_instance_w_key_w_timestamp(TWriter *self, const char *key,             \
+                                                                       const DDS_Time_t *source_timestamp) {       \
+        const auto sample = WRITE_KEY(key);                                                                        \
+        return TWriter##_register_instance_w_timestamp(self, &sample, source_timestamp);                           \
+    }                                                                                                              \
+    DDS_InstanceHandle_t TWriter##_register_instance_w_key_w_params(TWriter *self, const char *key,                \
+                                                                    DDS_WriteParams_t *params) {                   \
+        const auto sample = WRITE_KEY(key);                                                                        \
+        return TWriter##_register_instance_w_params(self, &sample, params);                                        \
+    }                                                                                                              \
+    DDS_ReturnCode_t TWriter##_unregister_instance_w_key(TWriter *self, const char *key,                           \
+                                                         const DDS_InstanceHandle_t *handle) {                     \
+        const auto sample = WRITE_KEY(key);                                                                        \
+        return TWriter##_unregister_instance(self, &sample, handle);                                               \
+    }                                                                                                              \
+    DDS_ReturnCode_t TWriter##_unregister_instance_w_key_w_timestamp(TWriter *self, const char *key,               \
+                                                                     const DDS_InstanceHandle_t *handle,           \
+                                                                     const DDS_Time_t *source_timestamp) {         \
+        const auto sample = WRITE_KEY(key);                                                                        \
+        return TWriter##_unregister_instance_w_timestamp(self, &sample, handle, source_timestamp);                 \
+    }                                                                                                              \
+    DDS_ReturnCode_t TWriter##_unregister_instance_w_key_w_params(TWriter *self, const char *key,                  \
+                                                                  DDS_WriteParams_t *params) {                     \
+        const auto sample = WRITE_KEY(key);                                                                        \
+        return TWriter##_unregister_instance_w_params(self, &sample, params);                                      \
+    }                                                                                                              \
     DDS_ReturnCode_t TWriter##_dispose_w_key(TWriter *self, const char *key, const DDS_InstanceHandle_t *handle) { \
-        const auto sample = WRITE_KEY(key);                                                                      \
-        return TWriter##_dispose(self, &sample, handle);                                                         \
-    }                                                                                                            \
-    DDS_ReturnCode_t TWriter##_dispose_w_key_w_timestamp(TWriter *self, const char *key,                         \
-                                                         const DDS_InstanceHandle_t *handle,                     \
-                                                         const DDS_Time_t *source_timestamp) {                   \
-        const auto sample = WRITE_KEY(key);                                                                      \
-        return TWriter##_dispose_w_timestamp(self, &sample, handle, source_timestamp);                           \
-    }                                                                                                            \
+        const auto sample = WRITE_KEY(key);                                                                        \
+        return TWriter##_dispose(self, &sample, handle);                                                           \
+    }                                                                                                              \
+    DDS_ReturnCode_t TWriter##_dispose_w_key_w_timestamp(TWriter *self, const char *key,                           \
+                                                         const DDS_InstanceHandle_t *handle,                       \
+                                                         const DDS_Time_t *source_timestamp) {                     \
+        const auto sample = WRITE_KEY(key);                                                                        \
+        return TWriter##_dispose_w_timestamp(self, &sample, handle, source_timestamp);                             \
+    }                                                                                                              \
     DDS_ReturnCode_t TWriter##_dispose_w_key_w_params(TWriter *self, const char *key, DDS_WriteParams_t *params) { \
-        const auto sample = WRITE_KEY(key);                                                                      \
-        return TWriter##_dispose_w_params(self, &sample, params);                                                \
-    }                                                                                                            \
+        const auto sample = WRITE_KEY(key);                                                                        \
+        return TWriter##_dispose_w_params(self, &sample, params);                                                  \
+    }                                                                                                              \
     DDS_ReturnCode_t TWriter##_get_key_value_w_key(TWriter *self, char *key, const DDS_InstanceHandle_t *handle) { \
-        return keyInto<T>(                                                                                       \
-            key, [&](T *holder) { return TWriter##_get_key_value(self, holder, handle); }, FINALIZE,            \
-            #TWriter "_get_key_value_w_key");                                                                    \
-    }                                                                                                            \
-    DDS_InstanceHandle_t TWriter##_lookup_instance_w_key(TWriter *self, const char *key) {                       \
-        const auto sample = WRITE_KEY(key);                                                                      \
-        return TWriter##_lookup_instance(self, &sample);                                                         \
-    }                                                                                                            \
+        return keyInto<T>(                                                                                         \
+            key, [&](T *holder) { return TWriter##_get_key_value(self, holder, handle); }, FINALIZE,               \
+            #TWriter "_get_key_value_w_key");                                                                      \
+    }                                                                                                              \
+    DDS_InstanceHandle_t TWriter##_lookup_instance_w_key(TWriter *self, const char *key) {                         \
+        const auto sample = WRITE_KEY(key);                                                                        \
+        return TWriter##_lookup_instance(self, &sample);                                                           \
+    }                                                                                                              \
     DDS_ReturnCode_t TReader##_get_key_value_w_key(TReader *self, char *key, const DDS_InstanceHandle_t *handle) { \
-        return keyInto<T>(                                                                                       \
-            key, [&](T *holder) { return TReader##_get_key_value(self, holder, handle); }, FINALIZE,            \
-            #TReader "_get_key_value_w_key");                                                                    \
-    }                                                                                                            \
-    DDS_InstanceHandle_t TReader##_lookup_instance_w_key(TReader *self, const char *key) {                       \
-        const auto sample = READ_KEY(key);                                                                       \
-        return TReader##_lookup_instance(self, &sample);                                                         \
-    }                                                                                                            \
+        return keyInto<T>(                                                                                         \
+            key, [&](T *holder) { return TReader##_get_key_value(self, holder, handle); }, FINALIZE,               \
+            #TReader "_get_key_value_w_key");                                                                      \
+    }                                                                                                              \
+    DDS_InstanceHandle_t TReader##_lookup_instance_w_key(TReader *self, const char *key) {                         \
+        const auto sample = READ_KEY(key);                                                                         \
+        return TReader##_lookup_instance(self, &sample);                                                           \
+    }                                                                                                              \
     }
 
 QOLV_BUILTIN_W_KEY_DEFINE(DDS_KeyedOctetsDataWriter, DDS_KeyedOctetsDataReader, DDS_KeyedOctets,

@@ -80,8 +80,7 @@ DDS_Boolean DDS_Octets_initialize_w_size_ex(DDS_Octets *self, DDS_Long size) {
         BUILTIN_LOG(METHOD, ZUV_LOG_ANY_s, "size must be greater or equal than 0");
         return DDS_BOOLEAN_FALSE;
     }
-    return initializeValueWithSize(&self->length, &self->value, size, METHOD) ? DDS_BOOLEAN_TRUE
-                                                                               : DDS_BOOLEAN_FALSE;
+    return initializeValueWithSize(&self->length, &self->value, size, METHOD) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
 DDS_Boolean DDS_Octets_initialize_w_size(DDS_Octets *self, DDS_Long size) {
@@ -95,8 +94,7 @@ DDS_Boolean DDS_Octets_initialize_exI(DDS_Octets *self, DDS_Boolean, DDS_Boolean
         return DDS_BOOLEAN_FALSE;
     }
     const DDS_Long size = config->allocSize == kUnbounded ? 0 : config->allocSize;
-    return initializeValueWithSize(&self->length, &self->value, size, METHOD) ? DDS_BOOLEAN_TRUE
-                                                                               : DDS_BOOLEAN_FALSE;
+    return initializeValueWithSize(&self->length, &self->value, size, METHOD) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
 DDS_Boolean DDS_Octets_initializeI(DDS_Octets *self, const EndpointConfig *config) {
@@ -110,9 +108,7 @@ void DDS_Octets_finalize(DDS_Octets *self) {
 }
 
 void DDS_Octets_finalize_ex(DDS_Octets *self, DDS_Boolean) { DDS_Octets_finalize(self); }
-void DDS_Octets_finalize_w_params(DDS_Octets *self, const DDS_TypeDeallocationParams_t *) {
-    DDS_Octets_finalize(self);
-}
+void DDS_Octets_finalize_w_params(DDS_Octets *self, const DDS_TypeDeallocationParams_t *) { DDS_Octets_finalize(self); }
 
 DDS_Boolean DDS_Octets_copy(DDS_Octets *dst, const DDS_Octets *src) {
     if (dst == nullptr || src == nullptr || !valueFits(dst->value, src->length, src->value)) {

@@ -22,7 +22,6 @@ DDS_KeyedOctets *keyed(void *s) { return static_cast<DDS_KeyedOctets *>(s); }
 const DDS_Octets *plain(const void *s) { return static_cast<const DDS_Octets *>(s); }
 DDS_Octets *plain(void *s) { return static_cast<DDS_Octets *>(s); }
 
-
 // ---- The value: length and octets ---------------------------------------------------------------
 
 bool checkValue(DDS_Long length, const DDS_Octet *value, const EndpointConfig &c, const char *method) {
@@ -103,17 +102,20 @@ bool sizeValueForCopy(DDS_Octet **value, DDS_Long length, const EndpointConfig &
     return ZUVOsapiHeap_allocateArray(value, c.allocSize, DDS_Octet);
 }
 
-
 ZUVBoolean createKeyedSample(void **s, void *config) {
     *s = DDS_KeyedOctetsPluginSupport_create_data_exI(static_cast<const EndpointConfig *>(config));
     return *s != nullptr;
 }
-void destroyKeyedSample(void **s, void *) { DDS_KeyedOctetsPluginSupport_destroy_dataI(reinterpret_cast<DDS_KeyedOctets **>(s)); }
+void destroyKeyedSample(void **s, void *) {
+    DDS_KeyedOctetsPluginSupport_destroy_dataI(reinterpret_cast<DDS_KeyedOctets **>(s));
+}
 ZUVBoolean createKeyedKey(void **k, void *config) {
     return DDS_KeyedOctetsPluginSupport_create_keyI(reinterpret_cast<DDS_KeyedOctets **>(k),
                                                     static_cast<const EndpointConfig *>(config));
 }
-void destroyKeyedKey(void **k, void *) { DDS_KeyedOctetsPluginSupport_destroy_keyI(reinterpret_cast<DDS_KeyedOctets **>(k)); }
+void destroyKeyedKey(void **k, void *) {
+    DDS_KeyedOctetsPluginSupport_destroy_keyI(reinterpret_cast<DDS_KeyedOctets **>(k));
+}
 ZUVBoolean createPlainSample(void **s, void *config) {
     *s = DDS_OctetsPluginSupport_create_data_exI(static_cast<const EndpointConfig *>(config));
     return *s != nullptr;
@@ -127,16 +129,16 @@ extern "C" {
 // ---- Attach and detach -------------------------------------------------------------------------------
 
 PRESTypePluginParticipantData DDS_KeyedOctetsPlugin_on_participant_attached(void *,
-                                                                          const PRESTypePluginParticipantInfo *info,
-                                                                          ZUVBoolean, void *,
-                                                                          const ZUVCdrTypeCode *typeCode) {
+                                                                            const PRESTypePluginParticipantInfo *info,
+                                                                            ZUVBoolean, void *,
+                                                                            const ZUVCdrTypeCode *typeCode) {
     return attachParticipant(kKeyedOctets, info, typeCode, "DDS_KeyedOctetsPlugin_on_participant_attached");
 }
 
 PRESTypePluginParticipantData DDS_OctetsPlugin_on_participant_attached(void *,
-                                                                     const PRESTypePluginParticipantInfo *info,
-                                                                     ZUVBoolean, void *,
-                                                                     const ZUVCdrTypeCode *typeCode) {
+                                                                       const PRESTypePluginParticipantInfo *info,
+                                                                       ZUVBoolean, void *,
+                                                                       const ZUVCdrTypeCode *typeCode) {
     return attachParticipant(kOctets, info, typeCode, "DDS_OctetsPlugin_on_participant_attached");
 }
 
@@ -144,8 +146,8 @@ void DDS_KeyedOctetsPlugin_on_participant_detached(PRESTypePluginParticipantData
 void DDS_OctetsPlugin_on_participant_detached(PRESTypePluginParticipantData data) { detachParticipant(data); }
 
 PRESTypePluginEndpointData DDS_KeyedOctetsPlugin_on_endpoint_attached(PRESTypePluginParticipantData participantData,
-                                                                    const PRESTypePluginEndpointInfo *info,
-                                                                    ZUVBoolean, void *) {
+                                                                      const PRESTypePluginEndpointInfo *info,
+                                                                      ZUVBoolean, void *) {
     const EndpointFunctions f = {createKeyedSample,
                                  destroyKeyedSample,
                                  createKeyedKey,
@@ -156,8 +158,8 @@ PRESTypePluginEndpointData DDS_KeyedOctetsPlugin_on_endpoint_attached(PRESTypePl
 }
 
 PRESTypePluginEndpointData DDS_OctetsPlugin_on_endpoint_attached(PRESTypePluginParticipantData participantData,
-                                                               const PRESTypePluginEndpointInfo *info, ZUVBoolean,
-                                                               void *) {
+                                                                 const PRESTypePluginEndpointInfo *info, ZUVBoolean,
+                                                                 void *) {
     const EndpointFunctions f = {createPlainSample,
                                  destroyPlainSample,
                                  nullptr,
@@ -287,8 +289,8 @@ ZUVBoolean DDS_OctetsPlugin_deserialize(PRESTypePluginEndpointData ep, void **sa
            endReadBody(stream, d);
 }
 
-ZUVBoolean DDS_KeyedOctetsPlugin_skip(PRESTypePluginEndpointData ep, ZUVCdrStream *stream,
-                                      ZUVBoolean skipEncapsulation, ZUVBoolean skipSample, void *) {
+ZUVBoolean DDS_KeyedOctetsPlugin_skip(PRESTypePluginEndpointData ep, ZUVCdrStream *stream, ZUVBoolean skipEncapsulation,
+                                      ZUVBoolean skipSample, void *) {
     const char *const METHOD = "DDS_KeyedOctetsPlugin_skip";
     if (skipEncapsulation && !readEncapsulation(stream, METHOD)) return ZUV_FALSE;
     if (!skipSample) return ZUV_TRUE;
@@ -315,8 +317,8 @@ uint32_t DDS_KeyedOctetsPlugin_get_serialized_sample_max_size(PRESTypePluginEndp
     return capped(((keyEnd + 3) & ~3ull) + 4 + uint64_t(c.allocSize) - alignment);
 }
 
-uint32_t DDS_OctetsPlugin_get_serialized_sample_max_size(PRESTypePluginEndpointData ep, ZUVBoolean include,
-                                                         uint16_t id, uint32_t alignment) {
+uint32_t DDS_OctetsPlugin_get_serialized_sample_max_size(PRESTypePluginEndpointData ep, ZUVBoolean include, uint16_t id,
+                                                         uint32_t alignment) {
     const EndpointConfig &c = configOf(ep);
     if (c.allocSize == kUnbounded) return kUnboundedSize;
     uint32_t p = 0;
@@ -338,8 +340,8 @@ uint32_t DDS_OctetsPlugin_get_serialized_sample_min_size(PRESTypePluginEndpointD
     return align4(p) + 4 - alignment;
 }
 
-uint32_t DDS_KeyedOctetsPlugin_get_serialized_sample_size(PRESTypePluginEndpointData, ZUVBoolean include,
-                                                          uint16_t id, uint32_t alignment, const void *sample) {
+uint32_t DDS_KeyedOctetsPlugin_get_serialized_sample_size(PRESTypePluginEndpointData, ZUVBoolean include, uint16_t id,
+                                                          uint32_t alignment, const void *sample) {
     const char *const METHOD = "DDS_KeyedOctetsPlugin_get_serialized_sample_size";
     const DDS_KeyedOctets *s = keyed(sample);
     if (s == nullptr) return 0;
@@ -414,33 +416,36 @@ void DDS_OctetsPlugin_delete(PRESTypePlugin *plugin) { deleteRecord(plugin); }
 // ---- Conversions ------------------------------------------------------------------------------------------
 
 DDS_Boolean DDS_KeyedOctetsPlugin_serialize_to_cdr_buffer_ex(char *buffer, DDS_UnsignedLong *length,
-                                                            const DDS_KeyedOctets *sample, DDS_Short representation) {
+                                                             const DDS_KeyedOctets *sample, DDS_Short representation) {
     return serializeToBuffer(DDS_KeyedOctetsPlugin_serialize, DDS_KeyedOctetsPlugin_get_serialized_sample_size, buffer,
                              length, sample, representation);
 }
 
 DDS_Boolean DDS_KeyedOctetsPlugin_serialize_to_cdr_buffer(char *buffer, DDS_UnsignedLong *length,
-                                                         const DDS_KeyedOctets *sample) {
+                                                          const DDS_KeyedOctets *sample) {
     return DDS_KeyedOctetsPlugin_serialize_to_cdr_buffer_ex(buffer, length, sample, DDS_XCDR_DATA_REPRESENTATION);
 }
 
 DDS_Boolean DDS_OctetsPlugin_serialize_to_cdr_buffer_ex(char *buffer, DDS_UnsignedLong *length,
-                                                       const DDS_Octets *sample, DDS_Short representation) {
+                                                        const DDS_Octets *sample, DDS_Short representation) {
     return serializeToBuffer(DDS_OctetsPlugin_serialize, DDS_OctetsPlugin_get_serialized_sample_size, buffer, length,
                              sample, representation);
 }
 
-DDS_Boolean DDS_OctetsPlugin_serialize_to_cdr_buffer(char *buffer, DDS_UnsignedLong *length,
-                                                    const DDS_Octets *sample) {
+DDS_Boolean DDS_OctetsPlugin_serialize_to_cdr_buffer(char *buffer, DDS_UnsignedLong *length, const DDS_Octets *sample) {
     return DDS_OctetsPlugin_serialize_to_cdr_buffer_ex(buffer, length, sample, DDS_XCDR_DATA_REPRESENTATION);
 }
 
-DDS_Boolean DDS_KeyedOctetsPlugin_deserialize_from_cdr_buffer(DDS_KeyedOctets *sample, const char *buffer, DDS_UnsignedLong length) {
-    return deserializeFromBuffer(DDS_KeyedOctetsPlugin_deserialize, sample, buffer, length) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+DDS_Boolean DDS_KeyedOctetsPlugin_deserialize_from_cdr_buffer(DDS_KeyedOctets *sample, const char *buffer,
+                                                              DDS_UnsignedLong length) {
+    return deserializeFromBuffer(DDS_KeyedOctetsPlugin_deserialize, sample, buffer, length) ? DDS_BOOLEAN_TRUE
+                                                                                            : DDS_BOOLEAN_FALSE;
 }
 
-DDS_Boolean DDS_OctetsPlugin_deserialize_from_cdr_buffer(DDS_Octets *sample, const char *buffer, DDS_UnsignedLong length) {
-    return deserializeFromBuffer(DDS_OctetsPlugin_deserialize, sample, buffer, length) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+DDS_Boolean DDS_OctetsPlugin_deserialize_from_cdr_buffer(DDS_Octets *sample, const char *buffer,
+                                                         DDS_UnsignedLong length) {
+    return deserializeFromBuffer(DDS_OctetsPlugin_deserialize, sample, buffer, length) ? DDS_BOOLEAN_TRUE
+                                                                                       : DDS_BOOLEAN_FALSE;
 }
 
 DDS_ReturnCode_t DDS_KeyedOctetsPlugin_data_to_string(const DDS_KeyedOctets *sample, char *str,

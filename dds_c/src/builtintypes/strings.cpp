@@ -61,7 +61,9 @@ DDS_Boolean DDS_String_initialize_w_size_ex(char *self, DDS_Long size) {
     return DDS_String_initialize(self);
 }
 
-DDS_Boolean DDS_String_initialize_w_size(char *self, DDS_Long size) { return DDS_String_initialize_w_size_ex(self, size); }
+DDS_Boolean DDS_String_initialize_w_size(char *self, DDS_Long size) {
+    return DDS_String_initialize_w_size_ex(self, size);
+}
 
 DDS_Boolean DDS_String_initialize_exI(char **self, DDS_Boolean, DDS_Boolean, const EndpointConfig *config) {
     if (self == nullptr || config == nullptr || !configuredString(self, config->allocSize)) {
@@ -237,7 +239,8 @@ char *DDS_StringPluginSupport_create_data_w_params(const DDS_TypeAllocationParam
 char *DDS_StringPluginSupport_create_data_w_size_ex(DDS_Long size, DDS_Boolean) {
     if (size < 1) return nullptr;
     char *s = DDS_String_alloc(size_t(size) - 1);
-    if (s == nullptr) BUILTIN_LOG("DDS_StringPluginSupport_create_data_w_size_ex", DDS_LOG_OUT_OF_RESOURCES_s, "sample");
+    if (s == nullptr)
+        BUILTIN_LOG("DDS_StringPluginSupport_create_data_w_size_ex", DDS_LOG_OUT_OF_RESOURCES_s, "sample");
     return s;
 }
 

@@ -22,7 +22,6 @@ DDS_KeyedString *keyed(void *s) { return static_cast<DDS_KeyedString *>(s); }
 const DDS_StringWrapper *wrapper(const void *s) { return static_cast<const DDS_StringWrapper *>(s); }
 DDS_StringWrapper *wrapper(void *s) { return static_cast<DDS_StringWrapper *>(s); }
 
-
 // Writes one string; a string at or beyond its bound logs tooLong.
 bool writeBounded(ZUVCdrStream *s, const char *text, int32_t bound, const char *tooLong, const char *method) {
     if (writeString(s, text, bound)) return true;
@@ -45,22 +44,27 @@ bool sizeForCopy(char **slot, const char *source, int32_t bound) {
     return *slot != nullptr;
 }
 
-
 ZUVBoolean createWrapper(void **s, void *config) {
     *s = DDS_StringPluginSupport_create_data_exI(static_cast<const EndpointConfig *>(config));
     return *s != nullptr;
 }
-void destroyWrapper(void **s, void *) { DDS_StringPluginSupport_destroy_dataI(reinterpret_cast<DDS_StringWrapper **>(s)); }
+void destroyWrapper(void **s, void *) {
+    DDS_StringPluginSupport_destroy_dataI(reinterpret_cast<DDS_StringWrapper **>(s));
+}
 ZUVBoolean createKeyedSample(void **s, void *config) {
     *s = DDS_KeyedStringPluginSupport_create_data_exI(static_cast<const EndpointConfig *>(config));
     return *s != nullptr;
 }
-void destroyKeyedSample(void **s, void *) { DDS_KeyedStringPluginSupport_destroy_dataI(reinterpret_cast<DDS_KeyedString **>(s)); }
+void destroyKeyedSample(void **s, void *) {
+    DDS_KeyedStringPluginSupport_destroy_dataI(reinterpret_cast<DDS_KeyedString **>(s));
+}
 ZUVBoolean createKeyedKey(void **k, void *config) {
     return DDS_KeyedStringPluginSupport_create_keyI(reinterpret_cast<DDS_KeyedString **>(k),
                                                     static_cast<const EndpointConfig *>(config));
 }
-void destroyKeyedKey(void **k, void *) { DDS_KeyedStringPluginSupport_destroy_keyI(reinterpret_cast<DDS_KeyedString **>(k)); }
+void destroyKeyedKey(void **k, void *) {
+    DDS_KeyedStringPluginSupport_destroy_keyI(reinterpret_cast<DDS_KeyedString **>(k));
+}
 
 }  // namespace
 
@@ -68,15 +72,17 @@ extern "C" {
 
 // ---- Attach and detach -------------------------------------------------------------------------------
 
-PRESTypePluginParticipantData DDS_StringPlugin_on_participant_attached(void *, const PRESTypePluginParticipantInfo *info,
-                                                                     ZUVBoolean, void *, const ZUVCdrTypeCode *typeCode) {
+PRESTypePluginParticipantData DDS_StringPlugin_on_participant_attached(void *,
+                                                                       const PRESTypePluginParticipantInfo *info,
+                                                                       ZUVBoolean, void *,
+                                                                       const ZUVCdrTypeCode *typeCode) {
     return attachParticipant(kString, info, typeCode, "DDS_StringPlugin_on_participant_attached");
 }
 
 PRESTypePluginParticipantData DDS_KeyedStringPlugin_on_participant_attached(void *,
-                                                                          const PRESTypePluginParticipantInfo *info,
-                                                                          ZUVBoolean, void *,
-                                                                          const ZUVCdrTypeCode *typeCode) {
+                                                                            const PRESTypePluginParticipantInfo *info,
+                                                                            ZUVBoolean, void *,
+                                                                            const ZUVCdrTypeCode *typeCode) {
     return attachParticipant(kKeyedString, info, typeCode, "DDS_KeyedStringPlugin_on_participant_attached");
 }
 
@@ -84,8 +90,8 @@ void DDS_StringPlugin_on_participant_detached(PRESTypePluginParticipantData data
 void DDS_KeyedStringPlugin_on_participant_detached(PRESTypePluginParticipantData data) { detachParticipant(data); }
 
 PRESTypePluginEndpointData DDS_StringPlugin_on_endpoint_attached(PRESTypePluginParticipantData participantData,
-                                                               const PRESTypePluginEndpointInfo *info, ZUVBoolean,
-                                                               void *) {
+                                                                 const PRESTypePluginEndpointInfo *info, ZUVBoolean,
+                                                                 void *) {
     const EndpointFunctions f = {createWrapper,
                                  destroyWrapper,
                                  nullptr,
@@ -96,8 +102,8 @@ PRESTypePluginEndpointData DDS_StringPlugin_on_endpoint_attached(PRESTypePluginP
 }
 
 PRESTypePluginEndpointData DDS_KeyedStringPlugin_on_endpoint_attached(PRESTypePluginParticipantData participantData,
-                                                                    const PRESTypePluginEndpointInfo *info,
-                                                                    ZUVBoolean, void *) {
+                                                                      const PRESTypePluginEndpointInfo *info,
+                                                                      ZUVBoolean, void *) {
     const EndpointFunctions f = {createKeyedSample,
                                  destroyKeyedSample,
                                  createKeyedKey,
@@ -219,8 +225,8 @@ ZUVBoolean DDS_KeyedStringPlugin_deserialize(PRESTypePluginEndpointData ep, void
            readLogged(stream, &s->value, c.allocSize, "value", METHOD) && endReadBody(stream, d);
 }
 
-ZUVBoolean DDS_KeyedStringPlugin_skip(PRESTypePluginEndpointData ep, ZUVCdrStream *stream,
-                                      ZUVBoolean skipEncapsulation, ZUVBoolean skipSample, void *) {
+ZUVBoolean DDS_KeyedStringPlugin_skip(PRESTypePluginEndpointData ep, ZUVCdrStream *stream, ZUVBoolean skipEncapsulation,
+                                      ZUVBoolean skipSample, void *) {
     const char *const METHOD = "DDS_KeyedStringPlugin_skip";
     if (skipEncapsulation && !readEncapsulation(stream, METHOD)) return ZUV_FALSE;
     if (!skipSample) return ZUV_TRUE;
@@ -241,8 +247,8 @@ ZUVBoolean DDS_KeyedStringPlugin_skip(PRESTypePluginEndpointData ep, ZUVCdrStrea
 
 // ---- Sizes ------------------------------------------------------------------------------------------------
 
-uint32_t DDS_StringPlugin_get_serialized_sample_max_size(PRESTypePluginEndpointData ep, ZUVBoolean include,
-                                                         uint16_t id, uint32_t alignment) {
+uint32_t DDS_StringPlugin_get_serialized_sample_max_size(PRESTypePluginEndpointData ep, ZUVBoolean include, uint16_t id,
+                                                         uint32_t alignment) {
     const EndpointConfig &c = configOf(ep);
     if (c.allocSize == kUnbounded) return kUnboundedSize;
     uint32_t start = 0;
@@ -287,8 +293,8 @@ uint32_t DDS_StringPlugin_get_serialized_sample_size(PRESTypePluginEndpointData,
     return capped(align4(start) + 5ull + std::strlen(s->value) - alignment);
 }
 
-uint32_t DDS_KeyedStringPlugin_get_serialized_sample_size(PRESTypePluginEndpointData, ZUVBoolean include,
-                                                          uint16_t id, uint32_t alignment, const void *sample) {
+uint32_t DDS_KeyedStringPlugin_get_serialized_sample_size(PRESTypePluginEndpointData, ZUVBoolean include, uint16_t id,
+                                                          uint32_t alignment, const void *sample) {
     const char *const METHOD = "DDS_KeyedStringPlugin_get_serialized_sample_size";
     const DDS_KeyedString *s = keyed(sample);
     if (s == nullptr) return 0;
@@ -355,7 +361,7 @@ void DDS_KeyedStringPlugin_delete(PRESTypePlugin *plugin) { deleteRecord(plugin)
 // ---- Conversions ------------------------------------------------------------------------------------------
 
 DDS_Boolean DDS_StringPlugin_serialize_to_cdr_buffer_ex(char *buffer, DDS_UnsignedLong *length, const char *sample,
-                                                       DDS_Short representation) {
+                                                        DDS_Short representation) {
     const DDS_StringWrapper w = {const_cast<char *>(sample)};
     return serializeToBuffer(DDS_StringPlugin_serialize, DDS_StringPlugin_get_serialized_sample_size, buffer, length,
                              &w, representation);
@@ -381,18 +387,20 @@ DDS_ReturnCode_t DDS_StringPlugin_data_to_string(const char *sample, char *str, 
 }
 
 DDS_Boolean DDS_KeyedStringPlugin_serialize_to_cdr_buffer_ex(char *buffer, DDS_UnsignedLong *length,
-                                                            const DDS_KeyedString *sample, DDS_Short representation) {
+                                                             const DDS_KeyedString *sample, DDS_Short representation) {
     return serializeToBuffer(DDS_KeyedStringPlugin_serialize, DDS_KeyedStringPlugin_get_serialized_sample_size, buffer,
                              length, sample, representation);
 }
 
 DDS_Boolean DDS_KeyedStringPlugin_serialize_to_cdr_buffer(char *buffer, DDS_UnsignedLong *length,
-                                                         const DDS_KeyedString *sample) {
+                                                          const DDS_KeyedString *sample) {
     return DDS_KeyedStringPlugin_serialize_to_cdr_buffer_ex(buffer, length, sample, DDS_XCDR_DATA_REPRESENTATION);
 }
 
-DDS_Boolean DDS_KeyedStringPlugin_deserialize_from_cdr_buffer(DDS_KeyedString *sample, const char *buffer, DDS_UnsignedLong length) {
-    return deserializeFromBuffer(DDS_KeyedStringPlugin_deserialize, sample, buffer, length) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+DDS_Boolean DDS_KeyedStringPlugin_deserialize_from_cdr_buffer(DDS_KeyedString *sample, const char *buffer,
+                                                              DDS_UnsignedLong length) {
+    return deserializeFromBuffer(DDS_KeyedStringPlugin_deserialize, sample, buffer, length) ? DDS_BOOLEAN_TRUE
+                                                                                            : DDS_BOOLEAN_FALSE;
 }
 
 DDS_ReturnCode_t DDS_KeyedStringPlugin_data_to_string(const DDS_KeyedString *sample, char *str,

@@ -123,10 +123,11 @@ bool threadParticipantId(const DDS_DomainParticipantQos &qos, DDS_Long domainId,
     if (name != nullptr && name[0] != '\0') {
         const size_t length = std::strlen(name);
         const int written = length < 6 ? std::snprintf(id, 6, "%.05s", name)
-                                        : std::snprintf(id, 6, "%c%c%c%c%c", name[0], name[1], name[2],
-                                                        name[length - 2], name[length - 1]);
+                                       : std::snprintf(id, 6, "%c%c%c%c%c", name[0], name[1], name[2], name[length - 2],
+                                                       name[length - 1]);
         if (written < 0) {
-            DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_INIT_FAILURE_s, "threadParticipantId by participant Name");
+            DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_INIT_FAILURE_s,
+                             "threadParticipantId by participant Name");
             return false;
         }
         return true;
@@ -233,15 +234,29 @@ struct ChildDefault {
 };
 
 const ChildDefault kChildDefaults[] = {
-    {[](DDS_DomainParticipant *p) { return initializeDefault(&p->default_topic_qos, DDS_TopicQos_initialize, DDS_TopicQos_get_defaultI); },
+    {[](DDS_DomainParticipant *p) {
+         return initializeDefault(&p->default_topic_qos, DDS_TopicQos_initialize, DDS_TopicQos_get_defaultI);
+     },
      [](DDS_DomainParticipant *p) { DDS_TopicQos_finalize(&p->default_topic_qos); }},
-    {[](DDS_DomainParticipant *p) { return initializeDefault(&p->default_publisher_qos, DDS_PublisherQos_initialize, DDS_PublisherQos_get_defaultI); },
+    {[](DDS_DomainParticipant *p) {
+         return initializeDefault(&p->default_publisher_qos, DDS_PublisherQos_initialize,
+                                  DDS_PublisherQos_get_defaultI);
+     },
      [](DDS_DomainParticipant *p) { DDS_PublisherQos_finalize(&p->default_publisher_qos); }},
-    {[](DDS_DomainParticipant *p) { return initializeDefault(&p->default_subscriber_qos, DDS_SubscriberQos_initialize, DDS_SubscriberQos_get_defaultI); },
+    {[](DDS_DomainParticipant *p) {
+         return initializeDefault(&p->default_subscriber_qos, DDS_SubscriberQos_initialize,
+                                  DDS_SubscriberQos_get_defaultI);
+     },
      [](DDS_DomainParticipant *p) { DDS_SubscriberQos_finalize(&p->default_subscriber_qos); }},
-    {[](DDS_DomainParticipant *p) { return initializeDefault(&p->default_datawriter_qos, DDS_DataWriterQos_initialize, DDS_DataWriterQos_get_defaultI); },
+    {[](DDS_DomainParticipant *p) {
+         return initializeDefault(&p->default_datawriter_qos, DDS_DataWriterQos_initialize,
+                                  DDS_DataWriterQos_get_defaultI);
+     },
      [](DDS_DomainParticipant *p) { DDS_DataWriterQos_finalize(&p->default_datawriter_qos); }},
-    {[](DDS_DomainParticipant *p) { return initializeDefault(&p->default_datareader_qos, DDS_DataReaderQos_initialize, DDS_DataReaderQos_get_defaultI); },
+    {[](DDS_DomainParticipant *p) {
+         return initializeDefault(&p->default_datareader_qos, DDS_DataReaderQos_initialize,
+                                  DDS_DataReaderQos_get_defaultI);
+     },
      [](DDS_DomainParticipant *p) { DDS_DataReaderQos_finalize(&p->default_datareader_qos); }},
 };
 constexpr int kChildDefaultCount = static_cast<int>(sizeof kChildDefaults / sizeof kChildDefaults[0]);
@@ -272,7 +287,9 @@ struct Construction {
     bool locatorPingUp = false;
     bool monitoringUp = false;
 
-    DDS_DomainParticipantConcurrency &concurrencyLayer() { return record != nullptr ? record->concurrency : concurrency; }
+    DDS_DomainParticipantConcurrency &concurrencyLayer() {
+        return record != nullptr ? record->concurrency : concurrency;
+    }
     DDS_DomainParticipantDatabase &databaseLayer() { return record != nullptr ? record->database : database; }
     DDS_DomainParticipantConfigurator &configuratorLayer() {
         return record != nullptr ? record->configurator : configurator;
@@ -313,16 +330,16 @@ void undo(Construction &c, REDAWorker *worker) {
     if (c.presentationUp && DDS_DomainParticipantPresentation_wakeup(&presentation, worker) != DDS_RETCODE_OK) {
         destructionFailure("presentation participant (wakeup)");
     }
-    if (c.serviceUp && DDS_DomainParticipantService_prefinalize(&p->service, presentation.core, worker) !=
-                           DDS_RETCODE_OK) {
+    if (c.serviceUp &&
+        DDS_DomainParticipantService_prefinalize(&p->service, presentation.core, worker) != DDS_RETCODE_OK) {
         destructionFailure("service prefinalize");
         destructionFailure("DDS participant (prefinalize)");
     }
     if (c.presentationUp && DDS_DomainParticipantPresentation_prefinalize(&presentation, worker) != DDS_RETCODE_OK) {
         destructionFailure("presentation participant (prefinalize)");
     }
-    if (c.configuratorUp && DDS_DomainParticipantConfigurator_finalize(&c.configuratorLayer(), worker) !=
-                                DDS_RETCODE_OK) {
+    if (c.configuratorUp &&
+        DDS_DomainParticipantConfigurator_finalize(&c.configuratorLayer(), worker) != DDS_RETCODE_OK) {
         destructionFailure("transport configurator");
     }
     if (c.databaseUp && DDS_DomainParticipantDatabase_prefinalize(&c.databaseLayer(), worker) != DDS_RETCODE_OK) {
@@ -360,9 +377,8 @@ void undo(Construction &c, REDAWorker *worker) {
     if (c.databaseUp && DDS_DomainParticipantDatabase_finalize(&c.database, worker) != 0) {
         destructionFailure("database");
     }
-    if (c.concurrencyUp &&
-        DDS_DomainParticipantConcurrency_finalize(&c.concurrency, DDS_DomainParticipantGlobals_get_worker_factoryI()) !=
-            DDS_RETCODE_OK) {
+    if (c.concurrencyUp && DDS_DomainParticipantConcurrency_finalize(
+                               &c.concurrency, DDS_DomainParticipantGlobals_get_worker_factoryI()) != DDS_RETCODE_OK) {
         destructionFailure("concurrency");
     }
     DDS_ThreadFactoryAdapter_delete(c.adapter);
@@ -387,8 +403,10 @@ DDS_DomainParticipant *DDS_DomainParticipant_createI(
     const DDS_DomainParticipantFactoryThreadListener *threadListener, ZUVOsapiThreadFactory *databaseThreadFactory,
     ZUVOsapiThreadFactory *eventThreadFactory, ZUVOsapiThreadFactory *receiveThreadFactory,
     ZUVOsapiThreadFactory *publisherThreadFactory) {
-    ZUVClock *internalClock = chooseClock(QOLV_g_internalDefaults.internal_clock, *qos, kInternalClockProperty, globals);
-    ZUVClock *externalClock = chooseClock(QOLV_g_internalDefaults.external_clock, *qos, kExternalClockProperty, globals);
+    ZUVClock *internalClock =
+        chooseClock(QOLV_g_internalDefaults.internal_clock, *qos, kInternalClockProperty, globals);
+    ZUVClock *externalClock =
+        chooseClock(QOLV_g_internalDefaults.external_clock, *qos, kExternalClockProperty, globals);
 
     REDAWorker *worker = DDS_DomainParticipantGlobals_get_worker_per_threadI(globals);
     qolv::ActivityScope activity;
@@ -462,8 +480,7 @@ DDS_DomainParticipant *DDS_DomainParticipant_createI(
     if (!threadParticipantId(*qos, domainId, guid.instanceId, threadId)) return fail("threadParticipantId");
 
     if (DDS_DomainParticipantDatabase_initialize(&c.database, threadId, &qos->database, c.concurrency.database_ea,
-                                                 workerFactory, threadListener, threads[0], worker) !=
-        DDS_RETCODE_OK) {
+                                                 workerFactory, threadListener, threads[0], worker) != DDS_RETCODE_OK) {
         return fail("database");
     }
     c.databaseUp = true;
@@ -479,8 +496,8 @@ DDS_DomainParticipant *DDS_DomainParticipant_createI(
             &c.presentation, factory, domainId, qos, &guid, threadId,
             qos->wire_protocol.participant_id >= 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE,
             listener != nullptr ? DDS_DomainParticipant_get_topic_listener() : nullptr, mask,
-            c.database.active_database, &c.concurrency, internalClock, externalClock,
-            c.configurator.netio_configurator, workerFactory, nullptr, coreThreads, worker) != DDS_RETCODE_OK) {
+            c.database.active_database, &c.concurrency, internalClock, externalClock, c.configurator.netio_configurator,
+            workerFactory, nullptr, coreThreads, worker) != DDS_RETCODE_OK) {
         return fail("presentation participant");
     }
     c.presentationUp = true;
@@ -501,9 +518,9 @@ DDS_DomainParticipant *DDS_DomainParticipant_createI(
         const size_t alignment = area.alignment > 0 ? static_cast<size_t>(area.alignment) : 1;
         userArea = reinterpret_cast<char *>(p) + (sizeof *p + alignment - 1) / alignment * alignment;
     }
-    DDS_Entity_initializeI(&p->entity, factory, DDS_DomainParticipant_enableI, DDS_DomainParticipant_get_status_changesI,
-                           DDS_DomainParticipant_is_enabledI, DDS_DomainParticipant_get_instance_handleI, core,
-                           userArea, c.concurrency.table_ea);
+    DDS_Entity_initializeI(&p->entity, factory, DDS_DomainParticipant_enableI,
+                           DDS_DomainParticipant_get_status_changesI, DDS_DomainParticipant_is_enabledI,
+                           DDS_DomainParticipant_get_instance_handleI, core, userArea, c.concurrency.table_ea);
     if (listener != nullptr) p->listener_latch.write(&p->listener, *listener);
     p->transport_listener = ZUVNetioListener{nullptr, p, DDS_DomainParticipant_onTransportInterfaceChangeI};
     p->domain_id = domainId;
@@ -547,8 +564,8 @@ DDS_DomainParticipant *DDS_DomainParticipant_createI(
             &p->service, factory, qos, core, p->configurator.netio_configurator,
             listener != nullptr ? DDS_DomainParticipant_get_presentation_listener() : nullptr, mask,
             &p->remote_endpoint_config_listener, nullptr, p->database.active_database, p->concurrency.table_ea,
-            p->concurrency.remote_ea, p->concurrency.blocking_ea, internalClock, workerFactory, worker) !=
-        DDS_RETCODE_OK) {
+            p->concurrency.remote_ea, p->concurrency.blocking_ea, internalClock, workerFactory,
+            worker) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_ANY_FAILURE_s, "initialize publish/subscribe service");
         return fail(nullptr);
     }
@@ -566,8 +583,8 @@ DDS_DomainParticipant *DDS_DomainParticipant_createI(
         DDS_PropertyQosPolicy_initialize(&flowControllers);
         const DDS_ReturnCode_t collected = DDS_PropertyQosPolicyHelper_get_properties(
             &qos->property, &flowControllers, "dds.flow_controller.token_bucket.");
-        const bool setUp = collected == DDS_RETCODE_OK &&
-                           DDS_DomainParticipant_setup_flow_controllers(p, &flowControllers) == 0;
+        const bool setUp =
+            collected == DDS_RETCODE_OK && DDS_DomainParticipant_setup_flow_controllers(p, &flowControllers) == 0;
         DDS_PropertyQosPolicy_finalize(&flowControllers);
         if (collected != DDS_RETCODE_OK) {
             DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_GET_FAILURE_s,
@@ -643,9 +660,8 @@ DDS_InstanceHandle_t DDS_DomainParticipant_get_instance_handleI(DDS_Entity *self
 }
 
 DDS_Boolean DDS_DomainParticipant_is_fully_enabledI(DDS_DomainParticipant *self) {
-    return std::atomic_ref<DDS_Long>(self->enabled_status).load() == DDS_DOMAIN_PARTICIPANT_ENABLED
-               ? DDS_BOOLEAN_TRUE
-               : DDS_BOOLEAN_FALSE;
+    return std::atomic_ref<DDS_Long>(self->enabled_status).load() == DDS_DOMAIN_PARTICIPANT_ENABLED ? DDS_BOOLEAN_TRUE
+                                                                                                    : DDS_BOOLEAN_FALSE;
 }
 
 // ---- Clocks ---------------------------------------------------------------------------

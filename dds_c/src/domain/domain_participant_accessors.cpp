@@ -55,7 +55,8 @@ extern "C" {
 // ---- Services of the entity base --------------------------------------------------
 
 REDAWorker *DDS_DomainParticipant_get_workerI(DDS_Entity *participant) {
-    REDAWorker *worker = DDS_DomainParticipantGlobals_get_worker_per_threadI(DDS_DomainParticipantGlobals_get_instanceI());
+    REDAWorker *worker =
+        DDS_DomainParticipantGlobals_get_worker_per_threadI(DDS_DomainParticipantGlobals_get_instanceI());
     if (worker == nullptr) {
         DDS_DomainParticipantFactory *factory = DDS_DomainParticipant_get_participant_factoryI(participant);
         if (factory != nullptr) worker = DDS_DomainParticipantFactory_get_workerI(factory);
@@ -64,8 +65,8 @@ REDAWorker *DDS_DomainParticipant_get_workerI(DDS_Entity *participant) {
 }
 
 REDAWorker *DDS_DomainParticipant_create_worker_with_nameI(DDS_Entity *, const char *name) {
-    return DDS_DomainParticipantGlobals_create_worker_per_thread_with_nameI(DDS_DomainParticipantGlobals_get_instanceI(),
-                                                                            name);
+    return DDS_DomainParticipantGlobals_create_worker_per_thread_with_nameI(
+        DDS_DomainParticipantGlobals_get_instanceI(), name);
 }
 
 DDS_ReturnCode_t DDS_DomainParticipant_set_workerI(DDS_DomainParticipant *self, REDAWorker *worker) {
@@ -98,7 +99,8 @@ DDS_Boolean DDS_DomainParticipant_is_operation_legalI(DDS_Entity *participant, R
     // Creation, enable and QoS changes are judged against the participant's
     // table area, whatever area the caller has.
     if (use_table_area && participant != nullptr) {
-        DDS_DomainParticipantConcurrency *concurrency = DDS_DomainParticipant_get_concurrencyI(participantOf(participant));
+        DDS_DomainParticipantConcurrency *concurrency =
+            DDS_DomainParticipant_get_concurrencyI(participantOf(participant));
         if (concurrency != nullptr && concurrency->table_ea != nullptr) area = concurrency->table_ea;
     }
     return DDS_DomainParticipantGlobals_is_operation_legalI(DDS_DomainParticipantGlobals_get_instanceI(), area,
@@ -106,8 +108,7 @@ DDS_Boolean DDS_DomainParticipant_is_operation_legalI(DDS_Entity *participant, R
 }
 
 int DDS_DomainParticipant_set_callback_infoI(DDS_Entity *, DDS_Entity *entity, REDAExclusiveArea *area,
-                                             DDS_StatusMask status_kind, DDS_Boolean no_recursion,
-                                             REDAWorker *worker) {
+                                             DDS_StatusMask status_kind, DDS_Boolean no_recursion, REDAWorker *worker) {
     return DDS_DomainParticipantGlobals_set_callback_infoI(DDS_DomainParticipantGlobals_get_instanceI(), entity, area,
                                                            static_cast<DDS_Long>(status_kind), no_recursion, worker);
 }
@@ -156,9 +157,7 @@ const char *DDS_DomainParticipant_get_thread_participant_id(DDS_DomainParticipan
     return self->thread_participant_id;
 }
 
-DDS_DomainParticipantGlobals *DDS_DomainParticipant_get_globalsI(DDS_DomainParticipant *self) {
-    return self->globals;
-}
+DDS_DomainParticipantGlobals *DDS_DomainParticipant_get_globalsI(DDS_DomainParticipant *self) { return self->globals; }
 
 void DDS_DomainParticipant_describeI(void *participant, const char **name, DDS_UnsignedLong guid[4]) {
     auto *p = static_cast<DDS_DomainParticipant *>(participant);
@@ -321,7 +320,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_default_datareader_qos_profile_infoI(
 }
 
 DDS_ReturnCode_t DDS_DomainParticipant_get_default_flowcontroller_property(DDS_DomainParticipant *self,
-                                                                          DDS_FlowControllerProperty_t *property) {
+                                                                           DDS_FlowControllerProperty_t *property) {
     if (self == nullptr || property == nullptr) {
         DDSLog_exception(SUBMODULE, __func__, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "property");
         return DDS_RETCODE_BAD_PARAMETER;

@@ -41,10 +41,10 @@ REDAExclusiveArea *areaFrom(DDS_DomainParticipant *self, DDS_Long level, const c
         return concurrency->table_ea;
     }
     DDS_DomainParticipantDatabase *database = DDS_DomainParticipant_get_databaseI(self);
-    REDAExclusiveArea *area =
-        database != nullptr ? REDADatabase_createExclusiveAreaEx(
-                                  ZUVEventActiveDatabase_getDatabase(database->active_database), level, name)
-                            : nullptr;
+    REDAExclusiveArea *area = database != nullptr
+                                  ? REDADatabase_createExclusiveAreaEx(
+                                        ZUVEventActiveDatabase_getDatabase(database->active_database), level, name)
+                                  : nullptr;
     if (area == nullptr) {
         DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_CREATION_FAILURE_s, "EA:%s",
                                  name != nullptr ? name : "UNNAMED_EA");
@@ -67,8 +67,8 @@ DDS_ReturnCode_t DDS_DomainParticipantConcurrency_initialize(DDS_DomainParticipa
     self->auto_publisher_level = DDS_PUBLISHER_EXCLUSIVE_AREA_LEVEL;
     self->auto_subscriber_level = DDS_SUBSCRIBER_EXCLUSIVE_AREA_LEVEL;
 
-    const int tableLevel = policy->level == DDS_EXCLUSIVE_AREA_AUTO_LEVEL ? DDS_TABLE_EXCLUSIVE_AREA_LEVEL
-                                                                          : policy->level;
+    const int tableLevel =
+        policy->level == DDS_EXCLUSIVE_AREA_AUTO_LEVEL ? DDS_TABLE_EXCLUSIVE_AREA_LEVEL : policy->level;
     self->table_ea = REDAWorkerFactory_createExclusiveAreaEx(factory, tableLevel, "DP_TABLE_EA");
     if (self->table_ea == nullptr) {
         DDSLog_exception(SUBMODULE, __func__, ZUV_LOG_CREATION_FAILURE_s, "DP_TABLE_EA");
@@ -137,9 +137,8 @@ DDS_ReturnCode_t DDS_DomainParticipantConcurrency_set_qos(const DDS_DomainPartic
     return result;
 }
 
-REDAExclusiveArea *DDS_DomainParticipant_get_ref_counting_exclusive_area(DDS_DomainParticipant *self,
-                                                                         DDS_Long level, const char *name,
-                                                                         DDS_Boolean forceShared) {
+REDAExclusiveArea *DDS_DomainParticipant_get_ref_counting_exclusive_area(DDS_DomainParticipant *self, DDS_Long level,
+                                                                         const char *name, DDS_Boolean forceShared) {
     return areaFrom(self, level, name, forceShared, __func__);
 }
 

@@ -64,14 +64,11 @@ void DDS_DomainParticipantConcurrency_get_qos(const struct DDS_DomainParticipant
 DDS_ReturnCode_t DDS_DomainParticipantConcurrency_set_qos(const struct DDS_DomainParticipantConcurrency *self,
                                                           const DDS_ExclusiveAreaQosPolicy *policy);
 
-DDS_ReturnCode_t DDS_DomainParticipantDatabase_initialize(struct DDS_DomainParticipantDatabase *self,
-                                                          const char *thread_participant_id,
-                                                          const DDS_DatabaseQosPolicy *policy,
-                                                          struct REDAExclusiveArea *database_ea,
-                                                          struct REDAWorkerFactory *worker_factory,
-                                                          const struct DDS_DomainParticipantFactoryThreadListener *listener,
-                                                          struct ZUVOsapiThreadFactory *thread_factory,
-                                                          struct REDAWorker *worker);
+DDS_ReturnCode_t DDS_DomainParticipantDatabase_initialize(
+    struct DDS_DomainParticipantDatabase *self, const char *thread_participant_id, const DDS_DatabaseQosPolicy *policy,
+    struct REDAExclusiveArea *database_ea, struct REDAWorkerFactory *worker_factory,
+    const struct DDS_DomainParticipantFactoryThreadListener *listener, struct ZUVOsapiThreadFactory *thread_factory,
+    struct REDAWorker *worker);
 DDS_ReturnCode_t DDS_DomainParticipantDatabase_prefinalize(struct DDS_DomainParticipantDatabase *self,
                                                            struct REDAWorker *worker);
 // Non-zero when a step failed (finalization goes on).
@@ -81,8 +78,7 @@ void DDS_DomainParticipantDatabase_set_pres_participant(struct DDS_DomainPartici
 void DDS_DomainParticipantDatabase_get_qos(const struct DDS_DomainParticipantDatabase *self,
                                            DDS_DatabaseQosPolicy *policy, struct REDAWorker *worker);
 DDS_ReturnCode_t DDS_DomainParticipantDatabase_set_qos(const struct DDS_DomainParticipantDatabase *self,
-                                                       const DDS_DatabaseQosPolicy *policy,
-                                                       struct REDAWorker *worker);
+                                                       const DDS_DatabaseQosPolicy *policy, struct REDAWorker *worker);
 
 // The hooks the active database calls on its thread.
 void DDS_DomainParticipantDatabase_onStarted(void *listener, struct REDAWorker *worker);
@@ -100,8 +96,7 @@ struct REDAExclusiveArea *DDS_DomainParticipant_get_ref_counting_exclusive_area(
 void DDS_DomainParticipant_return_ref_counting_exclusive_area(DDS_DomainParticipant *self,
                                                               struct REDAExclusiveArea *area);
 struct REDAExclusiveArea *DDS_DomainParticipant_get_publisher_exclusive_areaI(DDS_DomainParticipant *self,
-                                                                              DDS_Boolean force_shared,
-                                                                              DDS_Long level);
+                                                                              DDS_Boolean force_shared, DDS_Long level);
 struct REDAExclusiveArea *DDS_DomainParticipant_get_subscriber_exclusive_areaI(DDS_DomainParticipant *self,
                                                                                DDS_Boolean force_shared,
                                                                                DDS_Long level);

@@ -63,16 +63,11 @@ DDS_ProductVersion_t versionOf(int major, int minor, int release, int revision) 
 
 QOLV_Transport_Property_t *recordOf(DDS_DomainParticipantConfigurator *self, DDS_Long bit) {
     switch (bit) {
-        case DDS_TRANSPORTBUILTIN_SHMEM:
-            return &self->shmem_property.parent;
-        case DDS_TRANSPORTBUILTIN_UDPv4:
-            return &self->udpv4_property.parent;
-        case DDS_TRANSPORTBUILTIN_UDPv4_WAN:
-            return &self->udpv4_wan_property.parent;
-        case DDS_TRANSPORTBUILTIN_UDPv6:
-            return &self->udpv6_property.parent;
-        default:
-            return nullptr;
+        case DDS_TRANSPORTBUILTIN_SHMEM: return &self->shmem_property.parent;
+        case DDS_TRANSPORTBUILTIN_UDPv4: return &self->udpv4_property.parent;
+        case DDS_TRANSPORTBUILTIN_UDPv4_WAN: return &self->udpv4_wan_property.parent;
+        case DDS_TRANSPORTBUILTIN_UDPv6: return &self->udpv6_property.parent;
+        default: return nullptr;
     }
 }
 
@@ -137,8 +132,8 @@ DDS_ReturnCode_t transportProperties(DDS_DomainParticipantConfigurator *self, co
             applied = QOLV_Transport_setupUDPv4Property(&self->udpv4_property, &self->udpv4_ownership, list, nullptr);
             break;
         case DDS_TRANSPORTBUILTIN_UDPv4_WAN:
-            applied = QOLV_Transport_setupUDPv4WanProperty(&self->udpv4_wan_property, &self->udpv4_wan_ownership,
-                                                           list, nullptr);
+            applied = QOLV_Transport_setupUDPv4WanProperty(&self->udpv4_wan_property, &self->udpv4_wan_ownership, list,
+                                                           nullptr);
             break;
         default:
             applied = QOLV_Transport_setupUDPv6Property(&self->udpv6_property, &self->udpv6_ownership, list, nullptr);
@@ -162,8 +157,7 @@ QOLV_Transport_Plugin *installBuiltin(DDS_DomainParticipantConfigurator *self, c
         case DDS_TRANSPORTBUILTIN_UDPv4_WAN:
             return ZUVNetioConfiguratorUtil_setupUDPv4WanPlugin(netio, clock, b.alias, &self->udpv4_wan_property,
                                                                 worker);
-        default:
-            return ZUVNetioConfiguratorUtil_setupUDPv6Plugin(netio, clock, b.alias, &self->udpv6_property, worker);
+        default: return ZUVNetioConfiguratorUtil_setupUDPv6Plugin(netio, clock, b.alias, &self->udpv6_property, worker);
     }
 }
 
@@ -182,11 +176,12 @@ DDS_ReturnCode_t setupBuiltinTransports(DDS_DomainParticipantConfigurator *self,
     }
     DDS_ProductVersion_t minimum;
     DDS_PropertyQosPolicy_getTransportMinimumCompatibilityVersion(
-        properties, &minimum, (self->builtin_mask & DDS_TRANSPORTBUILTIN_SHMEM) != 0 ? DDS_BOOLEAN_TRUE
-                                                                                     : DDS_BOOLEAN_FALSE);
+        properties, &minimum,
+        (self->builtin_mask & DDS_TRANSPORTBUILTIN_SHMEM) != 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE);
     const DDS_ProductVersion_t zero = versionOf(0, 0, 0, 0);
     const DDS_ProductVersion_t v520 = versionOf(5, 2, 0, 0);
-    bool compatible = DDS_ProductVersion_compare(&minimum, &zero) != 0 && DDS_ProductVersion_compare(&minimum, &v520) < 0;
+    bool compatible =
+        DDS_ProductVersion_compare(&minimum, &zero) != 0 && DDS_ProductVersion_compare(&minimum, &v520) < 0;
     DDS_DomainParticipantConfigurator_validate_compatible_locator_property(properties);
     if (const DDS_Property_t *p = DDS_PropertyQosPolicyHelper_lookup_property(properties, kCompatibleKindsProperty)) {
         int value = 0;
@@ -217,7 +212,8 @@ DDS_ReturnCode_t setupBuiltinTransports(DDS_DomainParticipantConfigurator *self,
         }
         PropertyList list;
         self->builtin_setup_mask |= b.bit;
-        const DDS_ReturnCode_t rc = transportProperties(self, b, participant, properties, threadPrefix, &list.policy, m);
+        const DDS_ReturnCode_t rc =
+            transportProperties(self, b, participant, properties, threadPrefix, &list.policy, m);
         if (rc != DDS_RETCODE_OK) {
             return rc;
         }
@@ -259,59 +255,35 @@ void leaveTable(DDS_DomainParticipantConfigurator *self, REDAWorker *worker, con
 // Accepted class ids per kind bit, and the name in messages.
 bool kindOf(DDS_Long kind, const char **name) {
     switch (kind) {
-        case DDS_TRANSPORTBUILTIN_UDPv4:
-            *name = "udpv4";
-            return true;
-        case DDS_TRANSPORTBUILTIN_SHMEM:
-            *name = "shmem";
-            return true;
-        case DDS_TRANSPORTBUILTIN_INTRA:
-            *name = "intra";
-            return true;
-        case DDS_TRANSPORTBUILTIN_UDPv6:
-            *name = "udpv6";
-            return true;
-        case DDS_TRANSPORTBUILTIN_UDPv4_WAN:
-            *name = "udpv4_wan";
-            return true;
-        default:
-            return false;
+        case DDS_TRANSPORTBUILTIN_UDPv4: *name = "udpv4"; return true;
+        case DDS_TRANSPORTBUILTIN_SHMEM: *name = "shmem"; return true;
+        case DDS_TRANSPORTBUILTIN_INTRA: *name = "intra"; return true;
+        case DDS_TRANSPORTBUILTIN_UDPv6: *name = "udpv6"; return true;
+        case DDS_TRANSPORTBUILTIN_UDPv4_WAN: *name = "udpv4_wan"; return true;
+        default: return false;
     }
 }
 
 bool classFits(DDS_Long kind, int32_t classId) {
     switch (kind) {
-        case DDS_TRANSPORTBUILTIN_UDPv4:
-            return classId == QOLV_TRANSPORT_CLASSID_UDPv4;
+        case DDS_TRANSPORTBUILTIN_UDPv4: return classId == QOLV_TRANSPORT_CLASSID_UDPv4;
         case DDS_TRANSPORTBUILTIN_SHMEM:
             return classId == QOLV_TRANSPORT_CLASSID_SHMEM_510 || classId == QOLV_TRANSPORT_CLASSID_SHMEM;
-        case DDS_TRANSPORTBUILTIN_INTRA:
-            return classId == QOLV_TRANSPORT_CLASSID_INTRA;
+        case DDS_TRANSPORTBUILTIN_INTRA: return classId == QOLV_TRANSPORT_CLASSID_INTRA;
         case DDS_TRANSPORTBUILTIN_UDPv6:
             return classId == QOLV_TRANSPORT_CLASSID_UDPv6 || classId == QOLV_TRANSPORT_CLASSID_UDPv6_510;
-        default:
-            return classId == QOLV_TRANSPORT_CLASSID_UDPv4_WAN;
+        default: return classId == QOLV_TRANSPORT_CLASSID_UDPv4_WAN;
     }
 }
 
 void *storedRecord(const DDS_DomainParticipantConfigurator *self, DDS_Long kind, size_t *size) {
     auto *s = const_cast<DDS_DomainParticipantConfigurator *>(self);
     switch (kind) {
-        case DDS_TRANSPORTBUILTIN_UDPv4:
-            *size = sizeof s->udpv4_property;
-            return &s->udpv4_property;
-        case DDS_TRANSPORTBUILTIN_SHMEM:
-            *size = sizeof s->shmem_property;
-            return &s->shmem_property;
-        case DDS_TRANSPORTBUILTIN_INTRA:
-            *size = sizeof s->intra_property;
-            return &s->intra_property;
-        case DDS_TRANSPORTBUILTIN_UDPv6:
-            *size = sizeof s->udpv6_property;
-            return &s->udpv6_property;
-        default:
-            *size = sizeof s->udpv4_wan_property;
-            return &s->udpv4_wan_property;
+        case DDS_TRANSPORTBUILTIN_UDPv4: *size = sizeof s->udpv4_property; return &s->udpv4_property;
+        case DDS_TRANSPORTBUILTIN_SHMEM: *size = sizeof s->shmem_property; return &s->shmem_property;
+        case DDS_TRANSPORTBUILTIN_INTRA: *size = sizeof s->intra_property; return &s->intra_property;
+        case DDS_TRANSPORTBUILTIN_UDPv6: *size = sizeof s->udpv6_property; return &s->udpv6_property;
+        default: *size = sizeof s->udpv4_wan_property; return &s->udpv4_wan_property;
     }
 }
 
@@ -491,14 +463,10 @@ void DDS_DomainParticipantConfigurator_cleanup_builtin_transports(DDS_DomainPart
         const char *name = plugin->get_class_name_cEA != nullptr ? plugin->get_class_name_cEA(plugin) : nullptr;
         const int32_t classId = plugin->property != nullptr ? plugin->property->classid : -1;
         switch (bit) {
-            case DDS_TRANSPORTBUILTIN_SHMEM:
-                return name != nullptr && std::strcmp(name, "shmem") == 0;
-            case DDS_TRANSPORTBUILTIN_UDPv4:
-                return classId == QOLV_TRANSPORT_CLASSID_UDPv4;
-            case DDS_TRANSPORTBUILTIN_UDPv4_WAN:
-                return classId == QOLV_TRANSPORT_CLASSID_UDPv4_WAN;
-            default:
-                return name != nullptr && std::strcmp(name, "udpv6") == 0;
+            case DDS_TRANSPORTBUILTIN_SHMEM: return name != nullptr && std::strcmp(name, "shmem") == 0;
+            case DDS_TRANSPORTBUILTIN_UDPv4: return classId == QOLV_TRANSPORT_CLASSID_UDPv4;
+            case DDS_TRANSPORTBUILTIN_UDPv4_WAN: return classId == QOLV_TRANSPORT_CLASSID_UDPv4_WAN;
+            default: return name != nullptr && std::strcmp(name, "udpv6") == 0;
         }
     };
     if (matches(DDS_TRANSPORTBUILTIN_SHMEM)) {
@@ -635,8 +603,8 @@ DDS_Boolean DDS_DomainParticipantConfigurator_ignoreParticipantIndexForInitialPe
     QOLV_Transport_Plugin *plugin =
         named ? ZUVNetioConfigurator_getTransportPluginFromAlias(configurator, nullptr, aliases, worker) : nullptr;
     if (plugin == nullptr) {
-        DDSLog_exceptionTemplate(SUBMODULE, __func__, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "transport plugin for locator: %s\n",
-                                 locator != nullptr ? locator : "");
+        DDSLog_exceptionTemplate(SUBMODULE, __func__, ZUV_LOG_FAILED_TO_GET_TEMPLATE,
+                                 "transport plugin for locator: %s\n", locator != nullptr ? locator : "");
         return DDS_BOOLEAN_FALSE;
     }
     return plugin->property->classid == QOLV_TRANSPORT_CLASSID_UDPv4_WAN ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;

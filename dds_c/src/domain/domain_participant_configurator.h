@@ -17,7 +17,7 @@ struct ZUVOsapiSemaphore;
 struct ZUVClock;
 
 #define DDS_CONFIGURATOR_BUILTIN_PLUGIN_MAX 4
-#define DDS_CONFIGURATOR_PLUGIN_MAX 8
+#define DDS_CONFIGURATOR_PLUGIN_MAX         8
 
 struct DDS_DomainParticipantConfigurator {
     DDS_Long state;  // 0 not enabled, 1 enabled
@@ -58,13 +58,10 @@ struct DDS_DomainParticipantConfigurator {
 
 extern "C" {
 
-DDS_ReturnCode_t DDS_DomainParticipantConfigurator_initialize(struct DDS_DomainParticipantConfigurator *self,
-                                                              const struct DDS_DomainParticipantQos *qos,
-                                                              struct ZUVEventActiveDatabase *active_database,
-                                                              struct REDAExclusiveArea **area_slots,
-                                                              struct ZUVOsapiSemaphore *database_semaphore,
-                                                              const DDS_Duration_t *shutdown_timeout,
-                                                              struct REDAWorker *worker);
+DDS_ReturnCode_t DDS_DomainParticipantConfigurator_initialize(
+    struct DDS_DomainParticipantConfigurator *self, const struct DDS_DomainParticipantQos *qos,
+    struct ZUVEventActiveDatabase *active_database, struct REDAExclusiveArea **area_slots,
+    struct ZUVOsapiSemaphore *database_semaphore, const DDS_Duration_t *shutdown_timeout, struct REDAWorker *worker);
 // Deletes every transport plug-in still installed (built-in, loaded, and
 // registered by the application), then shuts the core configurator down.
 DDS_ReturnCode_t DDS_DomainParticipantConfigurator_finalize(struct DDS_DomainParticipantConfigurator *self,

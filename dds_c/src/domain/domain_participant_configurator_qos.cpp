@@ -11,13 +11,10 @@
 
 extern "C" {
 
-DDS_ReturnCode_t DDS_DomainParticipantConfigurator_initialize(DDS_DomainParticipantConfigurator *self,
-                                                              const DDS_DomainParticipantQos *qos,
-                                                              ZUVEventActiveDatabase *activeDatabase,
-                                                              REDAExclusiveArea **areaSlots,
-                                                              ZUVOsapiSemaphore *databaseSemaphore,
-                                                              const DDS_Duration_t *shutdownTimeout,
-                                                              REDAWorker *worker) {
+DDS_ReturnCode_t DDS_DomainParticipantConfigurator_initialize(
+    DDS_DomainParticipantConfigurator *self, const DDS_DomainParticipantQos *qos,
+    ZUVEventActiveDatabase *activeDatabase, REDAExclusiveArea **areaSlots, ZUVOsapiSemaphore *databaseSemaphore,
+    const DDS_Duration_t *shutdownTimeout, REDAWorker *worker) {
     const char *m = __func__;
     std::memset(static_cast<void *>(self), 0, sizeof *self);
     self->builtin_mask = static_cast<DDS_Long>(qos->transport_builtin.mask);
@@ -60,8 +57,8 @@ void DDS_DomainParticipantConfigurator_get_qos(const DDS_DomainParticipantConfig
     DDS_DomainParticipantConfigurator_get_qos_policy_resource_limits(self, &qos->resource_limits);
 }
 
-void DDS_DomainParticipantConfigurator_get_qos_policy_resource_limits(const DDS_DomainParticipantConfigurator *self,
-                                                                      DDS_DomainParticipantResourceLimitsQosPolicy *policy) {
+void DDS_DomainParticipantConfigurator_get_qos_policy_resource_limits(
+    const DDS_DomainParticipantConfigurator *self, DDS_DomainParticipantResourceLimitsQosPolicy *policy) {
     policy->remote_participant_allocation.incremental_count = self->remote_participant_increment;
 }
 

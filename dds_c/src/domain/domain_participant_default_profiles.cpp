@@ -48,10 +48,9 @@ DDS_ReturnCode_t rememberProfile(DDS_DomainParticipant *self, DDS_DomainParticip
 // Publishers and subscribers: the object's QoS becomes the default now.
 template <typename Q, DDS_ReturnCode_t (*Initialize)(Q *), DDS_ReturnCode_t (*Finalize)(Q *)>
 DDS_ReturnCode_t applyProfile(DDS_DomainParticipant *self, const char *library_name, const char *profile_name,
-                              const char *kind,
-                              DDS_ReturnCode_t (*qosOf)(DDS_XMLObject *, Q *, const char *),
-                              DDS_ReturnCode_t (*setDefault)(DDS_DomainParticipant *, const Q *),
-                              const char *setWhat, const char *method) {
+                              const char *kind, DDS_ReturnCode_t (*qosOf)(DDS_XMLObject *, Q *, const char *),
+                              DDS_ReturnCode_t (*setDefault)(DDS_DomainParticipant *, const Q *), const char *setWhat,
+                              const char *method) {
     if (badSelf(self, method)) return DDS_RETCODE_BAD_PARAMETER;
     qolv::ActivityScope activity;
     activity.entity(self, "DP", self->name);
@@ -83,13 +82,13 @@ extern "C" {
 // ---- Default library and profile ----------------------------------------------------------
 
 const char *DDS_DomainParticipant_get_default_library(DDS_DomainParticipant *self) {
-    return defaultName(self, &DDS_DomainParticipantImpl::default_library, DDS_DomainParticipantFactory_get_default_library,
-                       "DDS_DomainParticipant_get_default_library");
+    return defaultName(self, &DDS_DomainParticipantImpl::default_library,
+                       DDS_DomainParticipantFactory_get_default_library, "DDS_DomainParticipant_get_default_library");
 }
 
 const char *DDS_DomainParticipant_get_default_profile(DDS_DomainParticipant *self) {
-    return defaultName(self, &DDS_DomainParticipantImpl::default_profile, DDS_DomainParticipantFactory_get_default_profile,
-                       "DDS_DomainParticipant_get_default_profile");
+    return defaultName(self, &DDS_DomainParticipantImpl::default_profile,
+                       DDS_DomainParticipantFactory_get_default_profile, "DDS_DomainParticipant_get_default_profile");
 }
 
 const char *DDS_DomainParticipant_get_default_profile_library(DDS_DomainParticipant *self) {
@@ -121,29 +120,29 @@ DDS_ReturnCode_t DDS_DomainParticipant_set_default_profile(DDS_DomainParticipant
 // ---- Children's defaults from a profile -----------------------------------------------------
 
 DDS_ReturnCode_t DDS_DomainParticipant_set_default_topic_qos_with_profile(DDS_DomainParticipant *self,
-                                                                         const char *library_name,
-                                                                         const char *profile_name) {
+                                                                          const char *library_name,
+                                                                          const char *profile_name) {
     return rememberProfile(self, self != nullptr ? &self->default_topic_qos_origin : nullptr, library_name,
                            profile_name, "Topic", "DDS_DomainParticipant_set_default_topic_qos_with_profile");
 }
 
 DDS_ReturnCode_t DDS_DomainParticipant_set_default_datawriter_qos_with_profile(DDS_DomainParticipant *self,
-                                                                              const char *library_name,
-                                                                              const char *profile_name) {
+                                                                               const char *library_name,
+                                                                               const char *profile_name) {
     return rememberProfile(self, self != nullptr ? &self->default_datawriter_qos_origin : nullptr, library_name,
                            profile_name, "DW", "DDS_DomainParticipant_set_default_datawriter_qos_with_profile");
 }
 
 DDS_ReturnCode_t DDS_DomainParticipant_set_default_datareader_qos_with_profile(DDS_DomainParticipant *self,
-                                                                              const char *library_name,
-                                                                              const char *profile_name) {
+                                                                               const char *library_name,
+                                                                               const char *profile_name) {
     return rememberProfile(self, self != nullptr ? &self->default_datareader_qos_origin : nullptr, library_name,
                            profile_name, "DR", "DDS_DomainParticipant_set_default_datareader_qos_with_profile");
 }
 
 DDS_ReturnCode_t DDS_DomainParticipant_set_default_publisher_qos_with_profile(DDS_DomainParticipant *self,
-                                                                             const char *library_name,
-                                                                             const char *profile_name) {
+                                                                              const char *library_name,
+                                                                              const char *profile_name) {
     return applyProfile<DDS_PublisherQos, DDS_PublisherQos_initialize, DDS_PublisherQos_finalize>(
         self, library_name, profile_name, "Pu", DDS_QosProvider_publisher_qos_of_objectI,
         DDS_DomainParticipant_set_default_publisher_qos, "set default publisher qos",
@@ -151,8 +150,8 @@ DDS_ReturnCode_t DDS_DomainParticipant_set_default_publisher_qos_with_profile(DD
 }
 
 DDS_ReturnCode_t DDS_DomainParticipant_set_default_subscriber_qos_with_profile(DDS_DomainParticipant *self,
-                                                                              const char *library_name,
-                                                                              const char *profile_name) {
+                                                                               const char *library_name,
+                                                                               const char *profile_name) {
     return applyProfile<DDS_SubscriberQos, DDS_SubscriberQos_initialize, DDS_SubscriberQos_finalize>(
         self, library_name, profile_name, "Su", DDS_QosProvider_subscriber_qos_of_objectI,
         DDS_DomainParticipant_set_default_subscriber_qos, "set default subscriber qos",

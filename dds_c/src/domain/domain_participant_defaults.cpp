@@ -60,7 +60,7 @@ extern "C" {
 // ---- Topic --------------------------------------------------------------------------------
 
 DDS_ReturnCode_t DDS_DomainParticipant_get_default_topic_qos_w_topic_name(DDS_DomainParticipant *self,
-                                                                         DDS_TopicQos *qos, const char *topic_name) {
+                                                                          DDS_TopicQos *qos, const char *topic_name) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_get_default_topic_qos_w_topic_name";
     if (badArguments(self, qos, METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
     DefaultsActivity activity(self, DDS_ACTIVITY_GET_DEFAULT_QOS_e, "Topic");
@@ -127,8 +127,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_set_default_publisher_qos(DDS_DomainParti
 
 // ---- Subscriber ---------------------------------------------------------------------------
 
-DDS_ReturnCode_t DDS_DomainParticipant_get_default_subscriber_qos(DDS_DomainParticipant *self,
-                                                                  DDS_SubscriberQos *qos) {
+DDS_ReturnCode_t DDS_DomainParticipant_get_default_subscriber_qos(DDS_DomainParticipant *self, DDS_SubscriberQos *qos) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_get_default_subscriber_qos";
     if (badArguments(self, qos, METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
     DefaultsActivity activity(self, DDS_ACTIVITY_GET_DEFAULT_QOS_e, "Su");
@@ -155,8 +154,8 @@ DDS_ReturnCode_t DDS_DomainParticipant_set_default_subscriber_qos(DDS_DomainPart
 // ---- Data writer --------------------------------------------------------------------------
 
 DDS_ReturnCode_t DDS_DomainParticipant_get_default_datawriter_qos_w_topic_name(DDS_DomainParticipant *self,
-                                                                              DDS_DataWriterQos *qos,
-                                                                              const char *topic_name) {
+                                                                               DDS_DataWriterQos *qos,
+                                                                               const char *topic_name) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_get_default_datawriter_qos_w_topic_name";
     if (badArguments(self, qos, METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
     DefaultsActivity activity(self, DDS_ACTIVITY_GET_DEFAULT_QOS_e, "DW");
@@ -168,8 +167,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_default_datawriter_qos_w_topic_name(D
     return DDS_DataWriterQos_copy(qos, &self->default_datawriter_qos);
 }
 
-DDS_ReturnCode_t DDS_DomainParticipant_get_default_datawriter_qos(DDS_DomainParticipant *self,
-                                                                  DDS_DataWriterQos *qos) {
+DDS_ReturnCode_t DDS_DomainParticipant_get_default_datawriter_qos(DDS_DomainParticipant *self, DDS_DataWriterQos *qos) {
     return DDS_DomainParticipant_get_default_datawriter_qos_w_topic_name(self, qos, nullptr);
 }
 
@@ -199,8 +197,8 @@ DDS_ReturnCode_t DDS_DomainParticipant_set_default_datawriter_qos(DDS_DomainPart
 // ---- Data reader --------------------------------------------------------------------------
 
 DDS_ReturnCode_t DDS_DomainParticipant_get_default_datareader_qos_w_topic_name(DDS_DomainParticipant *self,
-                                                                              DDS_DataReaderQos *qos,
-                                                                              const char *topic_name) {
+                                                                               DDS_DataReaderQos *qos,
+                                                                               const char *topic_name) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_get_default_datareader_qos_w_topic_name";
     if (badArguments(self, qos, METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
     DefaultsActivity activity(self, DDS_ACTIVITY_GET_DEFAULT_QOS_e, "DR");
@@ -212,8 +210,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_default_datareader_qos_w_topic_name(D
     return DDS_DataReaderQos_copy(qos, &self->default_datareader_qos);
 }
 
-DDS_ReturnCode_t DDS_DomainParticipant_get_default_datareader_qos(DDS_DomainParticipant *self,
-                                                                  DDS_DataReaderQos *qos) {
+DDS_ReturnCode_t DDS_DomainParticipant_get_default_datareader_qos(DDS_DomainParticipant *self, DDS_DataReaderQos *qos) {
     return DDS_DomainParticipant_get_default_datareader_qos_w_topic_name(self, qos, nullptr);
 }
 

@@ -70,9 +70,8 @@ int resolvePeer(DDS_DomainParticipantDiscovery *self, const char *peer, const DD
                 ZUVNetioConfigurator *netio, bool checkNames, bool initialPeer, PeerLocators *out, REDAWorker *worker,
                 const char *method) {
     DDS_DiscoveryPeerDescriptor &d = out->descriptor;
-    if (DDS_DiscoveryQosPolicy_parsePeerDescriptorString(&d, peer,
-                                                         DDS_DomainParticipantPresentation_get_max_participant_indexI(
-                                                             ports)) != DDS_RETCODE_OK) {
+    if (DDS_DiscoveryQosPolicy_parsePeerDescriptorString(
+            &d, peer, DDS_DomainParticipantPresentation_get_max_participant_indexI(ports)) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, method, ZUV_LOG_INVALID_s, "peer descriptor");
         return 1;
     }
@@ -97,8 +96,8 @@ int resolvePeer(DDS_DomainParticipantDiscovery *self, const char *peer, const DD
         out->count = 0;
     }
     if (out->count == 0) {
-        DDSLog_warnTemplate(SUBMODULE, method, ZUV_LOG_IGNORE_TEMPLATE, "None of the enabled transports can send to peer %s",
-                            peer);
+        DDSLog_warnTemplate(SUBMODULE, method, ZUV_LOG_IGNORE_TEMPLATE,
+                            "None of the enabled transports can send to peer %s", peer);
         return 2;
     }
     if (out->excess) {
@@ -134,12 +133,13 @@ bool setPorts(PeerLocators *peer, const DDS_RtpsWellKnownPorts_t *ports, DDS_Lon
         }
         const int64_t base = int64_t{ports->port_base} + int64_t{domainId} * ports->domain_id_gain;
         multicast = static_cast<uint32_t>(base + ports->builtin_multicast_port_offset);
-        unicast = static_cast<uint32_t>(base + ports->builtin_unicast_port_offset + int64_t{i} * ports->participant_id_gain);
+        unicast =
+            static_cast<uint32_t>(base + ports->builtin_unicast_port_offset + int64_t{i} * ports->participant_id_gain);
     }
     for (int32_t l = 0; l < peer->count; ++l) {
         PRESLocator &locator = peer->locator[l];
-        const bool useUnicast = ZUVNetioConfigurator_isShmemTransport(netio, locator.kind) ||
-                                !isMulticastAddress(locator.address);
+        const bool useUnicast =
+            ZUVNetioConfigurator_isShmemTransport(netio, locator.kind) || !isMulticastAddress(locator.address);
         locator.port = useUnicast ? unicast : multicast;
     }
     return true;
@@ -168,8 +168,8 @@ DISCPluginManager *DDS_DomainParticipantDiscovery_get_discovery_plugin_managerI(
 int DDS_DomainParticipantDiscovery_initialize(DDS_DomainParticipantDiscovery *self, DDS_Long domainId,
                                               DDS_DomainParticipant *participant, const DDS_DomainParticipantQos *qos,
                                               PRESParticipant *core, REDAExclusiveArea *tableEa1,
-                                              REDAExclusiveArea *tableEa2, REDAExclusiveArea *, REDAExclusiveArea *recordEa,
-                                              REDADatabase *database, REDAWorker *worker) {
+                                              REDAExclusiveArea *tableEa2, REDAExclusiveArea *,
+                                              REDAExclusiveArea *recordEa, REDADatabase *database, REDAWorker *worker) {
     const char *m = __func__;
     *self = DOMAIN_PARTICIPANT_DISCOVERY_DEFAULT;
     DDS_DiscoveryConfigQosPolicy_initialize(&self->discovery_config);
@@ -185,9 +185,10 @@ int DDS_DomainParticipantDiscovery_initialize(DDS_DomainParticipantDiscovery *se
                    {"Simple Endpoint Discovery Protocol", self->sedp_enabled},
                    {"PA Client", self->pa_client_enabled}};
     for (const auto &r : reports) {
-        DDSLog_local(SUBMODULE, m,
-                     r.enabled ? DDS_LOG_BUILTIN_DISCOVERY_PLUGIN_ENABLED_s : DDS_LOG_BUILTIN_DISCOVERY_PLUGIN_DISABLED_s,
-                     r.name);
+        DDSLog_local(
+            SUBMODULE, m,
+            r.enabled ? DDS_LOG_BUILTIN_DISCOVERY_PLUGIN_ENABLED_s : DDS_LOG_BUILTIN_DISCOVERY_PLUGIN_DISABLED_s,
+            r.name);
     }
     DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, m, ZUV_LOG_ENABLE_TEMPLATE, "%s",
                               self->spdp2_enabled ? "Simple Participant Discovery Protocol 2.0 is enabled.\n"
@@ -219,8 +220,8 @@ int DDS_DomainParticipantDiscovery_initialize(DDS_DomainParticipantDiscovery *se
     managerProperty.appId = guid.appId;
     managerProperty.instanceId = guid.instanceId;
     managerProperty.domainId = domainId;
-    const DDS_Property_t *tag = DDS_PropertyQosPolicyHelper_lookup_property(&qos->property,
-                                                                            "dds.domain_participant.domain_tag");
+    const DDS_Property_t *tag =
+        DDS_PropertyQosPolicyHelper_lookup_property(&qos->property, "dds.domain_participant.domain_tag");
     if (tag != nullptr && tag->value != nullptr && tag->value[0] != '\0') {
         managerProperty.domainTag = tag->value;
     }
@@ -348,8 +349,8 @@ int DDS_DomainParticipantDiscovery_enableI(DDS_DomainParticipantDiscovery *self,
 
 int DDS_DomainParticipantDiscovery_add_peer(DDS_DomainParticipantDiscovery *self, DDS_Long *destinationCount,
                                             const char *peer, const DDS_RtpsWellKnownPorts_t *ports,
-                                            PRESParticipant *core, ZUVNetioConfigurator *netio,
-                                            DDS_Boolean initialPeer, REDAWorker *worker) {
+                                            PRESParticipant *core, ZUVNetioConfigurator *netio, DDS_Boolean initialPeer,
+                                            REDAWorker *worker) {
     const char *m = __func__;
     PeerLocators locators;
     const int resolved = resolvePeer(self, peer, ports, netio, true, initialPeer != 0, &locators, worker, m);
@@ -371,7 +372,7 @@ int DDS_DomainParticipantDiscovery_add_peer(DDS_DomainParticipantDiscovery *self
             }
         }
         if (!DISCSimpleParticipantDiscoveryBasePlugin_assertInitialDestinations(base, locators.locator, locators.count,
-                                                                               worker)) {
+                                                                                worker)) {
             DDSLog_exception(SUBMODULE, m, ZUV_LOG_ANY_FAILURE_s, peer);
             return 1;
         }
@@ -410,7 +411,7 @@ int DDS_DomainParticipantDiscovery_remove_peer(DDS_DomainParticipantDiscovery *s
             }
         }
         if (!DISCSimpleParticipantDiscoveryBasePlugin_removeDestinations(base, locators.locator, locators.count,
-                                                                        worker)) {
+                                                                         worker)) {
             DDSLog_exception(SUBMODULE, m, ZUV_LOG_ANY_FAILURE_s, peer);
             return 1;
         }
@@ -528,9 +529,8 @@ DDS_Boolean DDS_DomainParticipantDiscovery_get_builtin_reader_cache_statusI(DDS_
             DDSLog_exception(SUBMODULE, m, ZUV_LOG_ANY_FAILURE_s, "getDataReaderCacheStatus");
             return DDS_BOOLEAN_FALSE;
         }
-    } else if (self->sedp == nullptr ||
-               !DISCSimpleEndpointDiscoveryPlugin_getBuiltinReaderCacheStatus(self->sedp, publication ? 1 : 0, &core,
-                                                                             worker)) {
+    } else if (self->sedp == nullptr || !DISCSimpleEndpointDiscoveryPlugin_getBuiltinReaderCacheStatus(
+                                            self->sedp, publication ? 1 : 0, &core, worker)) {
         // No endpoint discovery: no reader to ask.
         DDSLog_exception(SUBMODULE, m, ZUV_LOG_GET_FAILURE_s, "built-in reader");
         return DDS_BOOLEAN_FALSE;
@@ -559,7 +559,7 @@ DDS_Boolean DDS_DomainParticipantDiscovery_get_builtin_reader_protocol_statusI(D
             reader = DISCSimpleParticipantDiscoveryBasePlugin_getAnnouncementReader(base);
             counted = reader == nullptr && base != nullptr &&
                       DISCSimpleParticipantDiscoveryBasePlugin_getAnnouncementReaderProtocolStatus(base, &core, clear,
-                                                                                                  worker);
+                                                                                                   worker);
             break;
         }
         case DDS_DISCOVERY_PUBLICATION_READER_OID:
@@ -569,7 +569,7 @@ DDS_Boolean DDS_DomainParticipantDiscovery_get_builtin_reader_protocol_statusI(D
                                  : DISCSimpleEndpointDiscoveryPlugin_getSubscriptionReader(self->sedp);
             counted = reader == nullptr && self->sedp != nullptr &&
                       DISCSimpleEndpointDiscoveryPlugin_getBuiltinReaderProtocolStatus(self->sedp, publication, &core,
-                                                                                      clear, worker);
+                                                                                       clear, worker);
             break;
         }
         case DDS_DISCOVERY_CONFIG_READER_OID:
@@ -581,8 +581,8 @@ DDS_Boolean DDS_DomainParticipantDiscovery_get_builtin_reader_protocol_statusI(D
             reader = DISCSimpleParticipantDiscoveryPlugin2_getConfigReader(self->spdp2);
             break;
         default:
-            DDSLog_exceptionTemplate(SUBMODULE, m, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "invalid reader (OID: 0x%08X)",
-                                     oid);
+            DDSLog_exceptionTemplate(SUBMODULE, m, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
+                                     "invalid reader (OID: 0x%08X)", oid);
             return DDS_BOOLEAN_FALSE;
     }
     if (!counted) {
@@ -648,8 +648,7 @@ int DDS_DomainParticipantDiscovery_setBuiltinDiscReaderListener(DDS_DomainPartic
         case 0x00010187u:
         case 0xff010187u:
             return DISCSimpleParticipantDiscoveryPlugin2_setConfigReaderListener(self->spdp2, listener, worker);
-        default:
-            return 0;
+        default: return 0;
     }
 }
 
@@ -662,10 +661,8 @@ const void *DDS_DomainParticipantDiscovery_getBuiltinDiscReaderListener(const DD
             return DISCSimpleParticipantDiscoveryBasePlugin_getAnnouncementReaderListener(
                 DDS_DomainParticipantDiscovery_get_base_spdp_plugin(self));
         case 0x00010187u:
-        case 0xff010187u:
-            return DISCSimpleParticipantDiscoveryPlugin2_getConfigReaderListener(self->spdp2);
-        default:
-            return nullptr;
+        case 0xff010187u: return DISCSimpleParticipantDiscoveryPlugin2_getConfigReaderListener(self->spdp2);
+        default: return nullptr;
     }
 }
 

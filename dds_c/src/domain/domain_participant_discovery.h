@@ -38,12 +38,12 @@ extern "C" {
 extern const struct DDS_DomainParticipantDiscovery DOMAIN_PARTICIPANT_DISCOVERY_DEFAULT;
 
 // Object ids of the built-in discovery readers the layer answers for.
-#define DDS_DISCOVERY_PARTICIPANT_READER_OID 0x000001c1u
-#define DDS_DISCOVERY_PARTICIPANT_SECURE_READER_OID 0x00010087u
+#define DDS_DISCOVERY_PARTICIPANT_READER_OID         0x000001c1u
+#define DDS_DISCOVERY_PARTICIPANT_SECURE_READER_OID  0x00010087u
 #define DDS_DISCOVERY_PARTICIPANT_BUILTIN_READER_OID 0x000100c7u
-#define DDS_DISCOVERY_PUBLICATION_READER_OID 0x000003c7u
-#define DDS_DISCOVERY_SUBSCRIPTION_READER_OID 0x000004c7u
-#define DDS_DISCOVERY_CONFIG_READER_OID 0x00010187u
+#define DDS_DISCOVERY_PUBLICATION_READER_OID         0x000003c7u
+#define DDS_DISCOVERY_SUBSCRIPTION_READER_OID        0x000004c7u
+#define DDS_DISCOVERY_CONFIG_READER_OID              0x00010187u
 
 int DDS_DomainParticipantDiscovery_initialize(struct DDS_DomainParticipantDiscovery *self, DDS_Long domain_id,
                                               DDS_DomainParticipant *participant, const DDS_DomainParticipantQos *qos,
@@ -100,8 +100,8 @@ int DDS_DomainParticipantDiscovery_setBuiltinDiscReaderListener(struct DDS_Domai
                                                                 const void *listener, DDS_UnsignedLong oid,
                                                                 struct REDAWorker *worker);
 // The listener of the reader the id names, or null.
-const void *DDS_DomainParticipantDiscovery_getBuiltinDiscReaderListener(const struct DDS_DomainParticipantDiscovery *self,
-                                                                        DDS_UnsignedLong oid);
+const void *DDS_DomainParticipantDiscovery_getBuiltinDiscReaderListener(
+    const struct DDS_DomainParticipantDiscovery *self, DDS_UnsignedLong oid);
 }
 
 #endif

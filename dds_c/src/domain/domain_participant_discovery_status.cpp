@@ -48,7 +48,7 @@ DDS_ReturnCode_t cacheStatus(DDS_DomainParticipant *self, DDS_DataReaderCacheSta
 extern "C" {
 
 DDS_ReturnCode_t DDS_DomainParticipant_get_builtin_publication_reader_cache_statusI(DDS_DomainParticipant *self,
-                                                                                   DDS_DataReaderCacheStatus *status) {
+                                                                                    DDS_DataReaderCacheStatus *status) {
     return cacheStatus(self, status, true, "DDS_DomainParticipant_get_builtin_publication_reader_cache_statusI");
 }
 
@@ -70,7 +70,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_builtin_discovery_reader_protocol_sta
         return DDS_RETCODE_ILLEGAL_OPERATION;
     }
     if (!DDS_DomainParticipantDiscovery_get_builtin_reader_protocol_statusI(&self->discovery, status, clear_change,
-                                                                           object_id, worker)) {
+                                                                            object_id, worker)) {
         DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s", "protocol status");
         return DDS_RETCODE_ERROR;
     }

@@ -18,7 +18,8 @@ namespace {
 
 bool monitoringHandleIsNil(DDS_DomainParticipant *participant) {
     const ZUV_MonitoringResourceHandle &h = reinterpret_cast<DDS_Entity *>(participant)->monitoring_resource_handle;
-    return h.value == ZUV_MONITORING_RESOURCE_HANDLE_NIL.value && h.instance == ZUV_MONITORING_RESOURCE_HANDLE_NIL.instance &&
+    return h.value == ZUV_MONITORING_RESOURCE_HANDLE_NIL.value &&
+           h.instance == ZUV_MONITORING_RESOURCE_HANDLE_NIL.instance &&
            h.serial == ZUV_MONITORING_RESOURCE_HANDLE_NIL.serial;
 }
 

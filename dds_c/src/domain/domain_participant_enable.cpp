@@ -20,7 +20,8 @@ namespace {
 constexpr const char *kEnableMethod = "DDS_DomainParticipant_enableI";
 constexpr const char *kAutoThrottleProperty = "dds.domain_participant.auto_throttle.enable";
 // Read by the built-in entities' enable step once those entities exist.
-[[maybe_unused]] constexpr const char *kAutoEnableBuiltinProperty = "dds.domain_participant.auto_enable_builtin_entities";
+[[maybe_unused]] constexpr const char *kAutoEnableBuiltinProperty =
+    "dds.domain_participant.auto_enable_builtin_entities";
 constexpr const char *kAutoEnableLivelinessProperty = "dds.domain_participant.auto_enable_liveliness";
 constexpr const char *kInternalClockProperty = "dds.clock.internal_clock";
 constexpr DDS_DiscoveryConfigBuiltinPluginKindMask kLbedPlugin = 0x8;
@@ -136,8 +137,8 @@ int reserveIndex(DDS_DomainParticipant *p, REDAWorker *worker) {
     activity.entity(p, "DP", p->name);
     activity.activity(DDS_ACTIVITY_AUTO_ID_COMPUTE);
     DDS_DomainParticipantPresentation &presentation = p->presentation;
-    int r = DDS_DomainParticipantPresentation_reserve_participant_index_entryports(&presentation,
-                                                                                   &p->participant_index, worker);
+    int r = DDS_DomainParticipantPresentation_reserve_participant_index_entryports(&presentation, &p->participant_index,
+                                                                                   worker);
     if (r == 1 && !ZUVNetioConfiguratorUtil_isShmemPluginValid(p->configurator.netio_configurator)) {
         DDS_DomainParticipantPresentation_release_participant_index_entryports(&presentation, worker);
         if (DDS_DomainParticipantPresentation_wait_for_released_entryports(&presentation, nullptr, worker) !=
@@ -151,7 +152,7 @@ int reserveIndex(DDS_DomainParticipant *p, REDAWorker *worker) {
                 ZUVNetioConfigurator_getTransportPluginByClass(p->configurator.netio_configurator, shmem);
             DDS_DomainParticipantConfigurator_uninstall_transport_plugin(&p->configurator, plugin, worker);
             r = DDS_DomainParticipantPresentation_reserve_participant_index_entryports(&presentation,
-                                                                                   &p->participant_index, worker);
+                                                                                       &p->participant_index, worker);
         }
     }
     return r;
@@ -221,7 +222,8 @@ DDS_ReturnCode_t DDS_DomainParticipant_enableI(DDS_Entity *entity) {
     DDS_DomainParticipantConfigurator_get_qos(&p->configurator, &qos);
     DDS_DomainParticipantDiscovery_get_qosI(&p->discovery, &qos);
 
-    if (const char *v = propertyValue(qos, kAutoThrottleProperty); v != nullptr && PRESProperty_isPropertyValueTrue(v)) {
+    if (const char *v = propertyValue(qos, kAutoThrottleProperty);
+        v != nullptr && PRESProperty_isPropertyValueTrue(v)) {
         const DDS_UnsignedLongLong spins =
             DDS_DomainParticipantFactory_get_spin_per_usec(DDS_DomainParticipant_get_participant_factoryI(entity));
         if (spins != 0) {
@@ -337,8 +339,8 @@ DDS_ReturnCode_t DDS_DomainParticipant_enableI(DDS_Entity *entity) {
     }
     // Outside the lock, so that monitoring may call back into the
     // participant.
-    if (!autoEnable &&
-        !DDS_Entity_assertMonitoringDdsResource(entity, 0x5ea8ecbu, p->name, nullptr, ZUV_MONITORING_RESOURCE_HANDLE_NIL)) {
+    if (!autoEnable && !DDS_Entity_assertMonitoringDdsResource(entity, 0x5ea8ecbu, p->name, nullptr,
+                                                               ZUV_MONITORING_RESOURCE_HANDLE_NIL)) {
         DDSLog_exceptionTemplate(SUBMODULE, kEnableMethod, ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE,
                                  "Monitoring %s resource (GUID: 0x%08X,0x%08X,0x%08X:0x%08X%s%s)\n", "DP", p->guid[0],
                                  p->guid[1], p->guid[2], p->guid[3], p->name != nullptr ? ", NAME: " : "",

@@ -95,8 +95,7 @@ typename K::Group *implicitGroup(DDS_DomainParticipant *self, const char *method
     if (group != nullptr && needsEnable) {
         const DDS_ReturnCode_t rc = DDS_Entity_enable(reinterpret_cast<DDS_Entity *>(group));
         if (rc != DDS_RETCODE_OK) {
-            DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_ENABLE_TEMPLATE, K::kEnableFailure,
-                                     int(rc));
+            DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_ENABLE_TEMPLATE, K::kEnableFailure, int(rc));
             K::destroy(self, group);
             K::slot(self) = nullptr;
             return nullptr;
@@ -114,8 +113,7 @@ typename K::Group *forwardTarget(DDS_DomainParticipant *self, const char *method
 }
 
 template <class Entity, class Create>
-Entity *createThrough(const char *method, const char *tag, const char *what,
-                      Create create) {
+Entity *createThrough(const char *method, const char *tag, const char *what, Create create) {
     qolv::CategoryScope category(qolv::kLogCategoryLifecycle);
     qolv::ActivityScope scope;
     scope.activity(DDS_ACTIVITY_CREATE_e, tag);
@@ -129,8 +127,7 @@ Entity *createThrough(const char *method, const char *tag, const char *what,
 extern "C" {
 
 DDS_Publisher *DDS_DomainParticipant_get_implicit_publisherI(DDS_DomainParticipant *self, DDS_Boolean *created,
-                                                             DDS_Boolean *needs_enable,
-                                                             DDS_Boolean create_if_missing) {
+                                                             DDS_Boolean *needs_enable, DDS_Boolean create_if_missing) {
     return implicitGroupI<ImplicitPublisher>(self, created, needs_enable, create_if_missing != 0,
                                              "DDS_DomainParticipant_get_implicit_publisherI");
 }
@@ -163,8 +160,7 @@ DDS_DataWriter *DDS_DomainParticipant_create_datawriter(DDS_DomainParticipant *s
 }
 
 DDS_DataWriter *DDS_DomainParticipant_create_datawriter_with_profile(DDS_DomainParticipant *self, DDS_Topic *topic,
-                                                                     const char *library_name,
-                                                                     const char *profile_name,
+                                                                     const char *library_name, const char *profile_name,
                                                                      const struct DDS_DataWriterListener *listener,
                                                                      DDS_StatusMask mask) {
     static const char *const METHOD = "DDS_DomainParticipant_create_datawriter_with_profile";
@@ -201,8 +197,7 @@ DDS_DataReader *DDS_DomainParticipant_create_datareader(DDS_DomainParticipant *s
 
 DDS_DataReader *DDS_DomainParticipant_create_datareader_with_profile(DDS_DomainParticipant *self,
                                                                      DDS_TopicDescription *topic,
-                                                                     const char *library_name,
-                                                                     const char *profile_name,
+                                                                     const char *library_name, const char *profile_name,
                                                                      const struct DDS_DataReaderListener *listener,
                                                                      DDS_StatusMask mask) {
     static const char *const METHOD = "DDS_DomainParticipant_create_datareader_with_profile";

@@ -82,8 +82,7 @@ void undoBuild(DDS_DomainParticipantFactoryImpl *self, bool inGlobals, bool inLi
 // Marks the resource limits fixed and returns the worker factory.
 REDAWorkerFactory *workerFactoryOf(DDS_DomainParticipantFactoryImpl *self, int *existed) {
     self->worker_factory_requested.store(1, std::memory_order_release);
-    return DDS_DomainParticipantGlobals_initializeWorkerFactoryI(globals(), &self->qos.resource_limits, self,
-                                                                 existed);
+    return DDS_DomainParticipantGlobals_initializeWorkerFactoryI(globals(), &self->qos.resource_limits, self, existed);
 }
 
 // Tears the factory down; *freed tells whether the record is gone.
@@ -205,8 +204,8 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_finalize_instance(void) {
 DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *version) {
     static const char *const METHOD_NAME = "DDS_DomainParticipantFactory_newI";
     void *memory = nullptr;
-    if (!ZUVOsapiHeap_reallocateMemoryInternal(&memory, sizeof(DDS_DomainParticipantFactoryImpl), -1, 0, 0,
-                                               METHOD_NAME, ZUV_OSAPI_HEAP_KIND_STRUCTURE,
+    if (!ZUVOsapiHeap_reallocateMemoryInternal(&memory, sizeof(DDS_DomainParticipantFactoryImpl), -1, 0, 0, METHOD_NAME,
+                                               ZUV_OSAPI_HEAP_KIND_STRUCTURE,
                                                "struct DDS_DomainParticipantFactoryImpl")) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "participant factory");
         return nullptr;
@@ -297,7 +296,8 @@ DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *vers
         undoBuild(self, true, false);
         return nullptr;
     }
-    if (DDS_AsyncWaitSetGlobals_create_instance != nullptr && DDS_AsyncWaitSetGlobals_create_instance(self) == nullptr) {
+    if (DDS_AsyncWaitSetGlobals_create_instance != nullptr &&
+        DDS_AsyncWaitSetGlobals_create_instance(self) == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "AsyncWaitSet globals");
         undoBuild(self, true, true);
         return nullptr;
@@ -316,8 +316,8 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_deleteI(DDS_DomainParticipantFacto
 
 int DDS_DomainParticipantFactory_lockI(DDS_DomainParticipantFactory *self) {
     if (self == nullptr || ZUVOsapiSemaphore_take(self->mutex, nullptr) != ZUV_OSAPI_SEMAPHORE_STATUS_OK) {
-        DDSLog_exceptionTemplate(SUBMODULE, "DDS_DomainParticipantFactory_lockI", ZUV_LOG_FAILED_TO_LOCK_TEMPLATE,
-                                 "%s", "DomainParticipantFactory");
+        DDSLog_exceptionTemplate(SUBMODULE, "DDS_DomainParticipantFactory_lockI", ZUV_LOG_FAILED_TO_LOCK_TEMPLATE, "%s",
+                                 "DomainParticipantFactory");
         return 1;
     }
     return 0;
@@ -325,8 +325,8 @@ int DDS_DomainParticipantFactory_lockI(DDS_DomainParticipantFactory *self) {
 
 int DDS_DomainParticipantFactory_unlockI(DDS_DomainParticipantFactory *self) {
     if (self == nullptr || ZUVOsapiSemaphore_give(self->mutex) != ZUV_OSAPI_SEMAPHORE_STATUS_OK) {
-        DDSLog_exceptionTemplate(SUBMODULE, "DDS_DomainParticipantFactory_unlockI",
-                                 ZUV_LOG_FAILED_TO_UNLOCK_TEMPLATE, "%s", "DomainParticipantFactory");
+        DDSLog_exceptionTemplate(SUBMODULE, "DDS_DomainParticipantFactory_unlockI", ZUV_LOG_FAILED_TO_UNLOCK_TEMPLATE,
+                                 "%s", "DomainParticipantFactory");
         return 1;
     }
     return 0;
@@ -520,7 +520,8 @@ REDAExclusiveArea *DDS_DomainParticipantFactory_create_EA(DDS_DomainParticipantF
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantFactory_destroy_EA(DDS_DomainParticipantFactory *, REDAExclusiveArea *area) {
-    if (area != nullptr) REDAWorkerFactory_destroyExclusiveArea(DDS_DomainParticipantGlobals_get_worker_factoryI(), area);
+    if (area != nullptr)
+        REDAWorkerFactory_destroyExclusiveArea(DDS_DomainParticipantGlobals_get_worker_factoryI(), area);
     return DDS_RETCODE_OK;
 }
 
@@ -536,10 +537,9 @@ DDS_UnsignedLongLong DDS_DomainParticipantFactory_get_spin_per_usec(DDS_DomainPa
     if (!locked) DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "lock factory");
     if (self->spin_per_usec_pending) {
         uint64_t spins = 0;
-        self->spin_per_usec = ZUVOsapi_measureSpinPerMicrosecond(
-                                  &spins, DDS_DomainParticipantGlobals_get_high_resolution_clock())
-                                  ? spins
-                                  : 0;
+        self->spin_per_usec =
+            ZUVOsapi_measureSpinPerMicrosecond(&spins, DDS_DomainParticipantGlobals_get_high_resolution_clock()) ? spins
+                                                                                                                 : 0;
         self->spin_per_usec_pending = 0;
     }
     const DDS_UnsignedLongLong result = self->spin_per_usec;
@@ -559,7 +559,8 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_unregister_thread(DDS_DomainPartic
     if (DDS_AsyncWaitSetGlobals_unregisterThread != nullptr && DDS_AsyncWaitSetGlobals_get_instance != nullptr) {
         const DDS_ReturnCode_t rc = DDS_AsyncWaitSetGlobals_unregisterThread(DDS_AsyncWaitSetGlobals_get_instance());
         if (rc != DDS_RETCODE_OK) {
-            DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "DDS_AsyncWaitSetGlobals_unregister_thread");
+            DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s,
+                             "DDS_AsyncWaitSetGlobals_unregister_thread");
             return rc;
         }
     }

@@ -146,9 +146,9 @@ DDS_DLLEXPORT struct REDAWorker *DDS_DomainParticipantFactory_get_workerI(DDS_Do
 DDS_DLLEXPORT struct REDAWorker *DDS_DomainParticipantFactory_create_worker_per_threadI(
     DDS_DomainParticipantFactory *self, const char *name);
 DDS_DLLEXPORT struct REDAExclusiveArea *DDS_DomainParticipantFactory_create_EA(DDS_DomainParticipantFactory *self,
-                                                                              DDS_Long level, const char *name);
+                                                                               DDS_Long level, const char *name);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantFactory_destroy_EA(DDS_DomainParticipantFactory *self,
-                                                                      struct REDAExclusiveArea *area);
+                                                                       struct REDAExclusiveArea *area);
 
 // The participants of the factory: the common creation path (the four
 // thread factories may be null: the factory's own serves), and the unlink
@@ -164,10 +164,10 @@ void DDS_DomainParticipantFactory_remove_participant_node(DDS_DomainParticipantF
 
 // The core's thread callbacks: forward to the thread listener (a record
 // of on-started, its data, on-stopped, its data) when one is set.
-void DDS_DomainParticipantFactory_thread_listener_on_startedI(struct ZUVOsapiThreadFactory *factory,
-                                                              void *listener, const char *thread_name);
-void DDS_DomainParticipantFactory_thread_listener_on_stoppedI(struct ZUVOsapiThreadFactory *factory,
-                                                              void *listener, const char *thread_name);
+void DDS_DomainParticipantFactory_thread_listener_on_startedI(struct ZUVOsapiThreadFactory *factory, void *listener,
+                                                              const char *thread_name);
+void DDS_DomainParticipantFactory_thread_listener_on_stoppedI(struct ZUVOsapiThreadFactory *factory, void *listener,
+                                                              const char *thread_name);
 
 }  // extern "C"
 

@@ -32,8 +32,7 @@ using BeforeCreate = void *(*)(DDS_DomainId_t domain_id, DDS_DomainParticipantQo
                                DDS_DomainParticipantListener *listener, DDS_StatusMask *mask, DDS_Long *veto,
                                void *listener_data);
 using AfterCreate = void (*)(DDS_DomainParticipant *participant, DDS_Long veto, void *token, void *listener_data);
-using BeforeDelete = void *(*)(DDS_DomainParticipant *participant, DDS_ReturnCode_t *return_code,
-                               void *listener_data);
+using BeforeDelete = void *(*)(DDS_DomainParticipant *participant, DDS_ReturnCode_t *return_code, void *listener_data);
 using AfterDelete = void (*)(DDS_DomainParticipant *participant, DDS_ReturnCode_t return_code, void *token,
                              void *listener_data);
 
@@ -65,7 +64,8 @@ bool lockList(DDS_DomainParticipantFactory *self, const char *method) {
 }
 
 void unlockList(DDS_DomainParticipantFactory *self, const char *method) {
-    if (DDS_DomainParticipantFactory_unlockI(self) != 0) DDSLog_exception(SUBMODULE, method, ZUV_LOG_MUTEX_GIVE_FAILURE);
+    if (DDS_DomainParticipantFactory_unlockI(self) != 0)
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_MUTEX_GIVE_FAILURE);
 }
 
 // "dds.participant.enable_backtrace_upon_sigsegv": unless absent or
@@ -115,8 +115,8 @@ DDS_DomainParticipant *DDS_DomainParticipantFactory_create_participant_disabledI
     DDS_DomainParticipantFactory *self, DDS_Boolean *autoenable_out, DDS_DomainId_t domain_id,
     const DDS_DomainParticipantQos *qos, const DDS_DomainParticipantListener *listener, DDS_StatusMask mask,
     ZUVOsapiThreadFactory *thread_factory_1, ZUVOsapiThreadFactory *thread_factory_2,
-    ZUVOsapiThreadFactory *thread_factory_3, ZUVOsapiThreadFactory *thread_factory_4, DDS_Boolean register_builtin_types,
-    DDS_Boolean) {
+    ZUVOsapiThreadFactory *thread_factory_3, ZUVOsapiThreadFactory *thread_factory_4,
+    DDS_Boolean register_builtin_types, DDS_Boolean) {
     if (self == nullptr) {
         DDSLog_exception(SUBMODULE, kCreateMethod, DDS_LOG_BAD_PARAMETER_s, "self");
         return nullptr;
@@ -184,8 +184,7 @@ DDS_DomainParticipant *DDS_DomainParticipantFactory_create_participant_disabledI
     }
 
     DDS_DomainParticipantFactoryEntityListener *hooks = &self->entity_listener;
-    DDS_DomainParticipantListener listenerCopy =
-        listener != nullptr ? *listener : DDS_DOMAIN_PARTICIPANT_LISTENER_NOOP;
+    DDS_DomainParticipantListener listenerCopy = listener != nullptr ? *listener : DDS_DOMAIN_PARTICIPANT_LISTENER_NOOP;
     const DDS_DomainParticipantListener *usedListener = listener;
     DDS_StatusMask usedMask = mask;
     DDS_Long veto = 0;
@@ -287,8 +286,8 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_delete_participant(DDS_DomainParti
     DDS_ReturnCode_t rc = DDS_RETCODE_OK;
     void *token = nullptr;
     if (hooks->on_before_participant_delete != nullptr) {
-        token = reinterpret_cast<BeforeDelete>(hooks->on_before_participant_delete)(participant, &rc,
-                                                                                    hooks->listener_data);
+        token =
+            reinterpret_cast<BeforeDelete>(hooks->on_before_participant_delete)(participant, &rc, hooks->listener_data);
         if (rc != DDS_RETCODE_OK) {
             DDSLog_exceptionTemplate(SUBMODULE, kDeleteMethod, ZUV_LOG_FAILED_TO_DELETE_TEMPLATE, "%s",
                                      "on_before_delete");
@@ -321,8 +320,7 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_delete_participant(DDS_DomainParti
         }
     }
     if (hooks->on_after_participant_delete != nullptr) {
-        reinterpret_cast<AfterDelete>(hooks->on_after_participant_delete)(participant, rc, token,
-                                                                          hooks->listener_data);
+        reinterpret_cast<AfterDelete>(hooks->on_after_participant_delete)(participant, rc, token, hooks->listener_data);
     }
     return rc;
 }
@@ -390,8 +388,7 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_get_participants(DDS_DomainPartici
                                                                DDS_DomainParticipantSeq *participants) {
     static const char *const METHOD_NAME = "DDS_DomainParticipantFactory_get_participants";
     if (self == nullptr || participants == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s,
-                         self == nullptr ? "self" : "participants");
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "participants");
         return DDS_RETCODE_BAD_PARAMETER;
     }
     qolv::ActivityScope activity;

@@ -100,7 +100,8 @@ DDS_DomainParticipant *DDS_DomainParticipantFactory_lookup_participant_by_name(D
         const char *name = DDS_DomainParticipant_get_nameI(participant);
         if (name != nullptr && std::strcmp(name, participant_name) == 0) found = participant;
     }
-    if (DDS_DomainParticipantFactory_unlockI(self) != 0) DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_MUTEX_GIVE_FAILURE);
+    if (DDS_DomainParticipantFactory_unlockI(self) != 0)
+        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_MUTEX_GIVE_FAILURE);
     return found;
 }
 

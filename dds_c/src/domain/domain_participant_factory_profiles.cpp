@@ -152,8 +152,8 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_load_profilesI(DDS_DomainParticipa
 DDS_ReturnCode_t DDS_DomainParticipantFactory_reset_default_qosI(DDS_DomainParticipantFactory *self) {
     static const char *const METHOD = "DDS_DomainParticipantFactory_reset_default_qosI";
     DDS_XMLParticipantFactoryQosSetFlags flags{0, 0, 0};
-    const DDS_DomainParticipantFactoryQos *documents = DDS_QosProvider_get_default_participant_factory_qos(
-        DDS_DomainParticipantFactory_get_providerI(self), &flags);
+    const DDS_DomainParticipantFactoryQos *documents =
+        DDS_QosProvider_get_default_participant_factory_qos(DDS_DomainParticipantFactory_get_providerI(self), &flags);
     if (documents == nullptr) return DDS_RETCODE_OK;
     if (flags.logging_set) {
         if (!QOLV_Config_Logger_configure_from_qos_policy(QOLV_Config_Logger_get_instance(), &documents->logging)) {
@@ -387,44 +387,39 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_get_participant_qos_from_profile(D
                                                                                DDS_DomainParticipantQos *qos,
                                                                                const char *library_name,
                                                                                const char *profile_name) {
-    return providerQuery(self, "DDS_DomainParticipantFactory_get_participant_qos_from_profile",
-                         [&](DDS_QosProvider *provider) {
-                             return DDS_QosProvider_get_participant_qos_from_profile(provider, qos, library_name,
-                                                                                     profile_name);
-                         });
+    return providerQuery(
+        self, "DDS_DomainParticipantFactory_get_participant_qos_from_profile", [&](DDS_QosProvider *provider) {
+            return DDS_QosProvider_get_participant_qos_from_profile(provider, qos, library_name, profile_name);
+        });
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantFactory_get_participant_factory_qos_from_profile(
     DDS_DomainParticipantFactory *self, DDS_DomainParticipantFactoryQos *qos, const char *library_name,
     const char *profile_name) {
-    return providerQuery(self, "DDS_DomainParticipantFactory_get_participant_factory_qos_from_profile",
-                         [&](DDS_QosProvider *provider) {
-                             return DDS_QosProvider_get_participant_factory_qos_from_profile(provider, qos,
-                                                                                             library_name,
-                                                                                             profile_name);
-                         });
+    return providerQuery(
+        self, "DDS_DomainParticipantFactory_get_participant_factory_qos_from_profile", [&](DDS_QosProvider *provider) {
+            return DDS_QosProvider_get_participant_factory_qos_from_profile(provider, qos, library_name, profile_name);
+        });
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantFactory_get_publisher_qos_from_profile(DDS_DomainParticipantFactory *self,
                                                                              DDS_PublisherQos *qos,
                                                                              const char *library_name,
                                                                              const char *profile_name) {
-    return providerQuery(self, "DDS_DomainParticipantFactory_get_publisher_qos_from_profile",
-                         [&](DDS_QosProvider *provider) {
-                             return DDS_QosProvider_get_publisher_qos_from_profile(provider, qos, library_name,
-                                                                                   profile_name);
-                         });
+    return providerQuery(
+        self, "DDS_DomainParticipantFactory_get_publisher_qos_from_profile", [&](DDS_QosProvider *provider) {
+            return DDS_QosProvider_get_publisher_qos_from_profile(provider, qos, library_name, profile_name);
+        });
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantFactory_get_subscriber_qos_from_profile(DDS_DomainParticipantFactory *self,
                                                                               DDS_SubscriberQos *qos,
                                                                               const char *library_name,
                                                                               const char *profile_name) {
-    return providerQuery(self, "DDS_DomainParticipantFactory_get_subscriber_qos_from_profile",
-                         [&](DDS_QosProvider *provider) {
-                             return DDS_QosProvider_get_subscriber_qos_from_profile(provider, qos, library_name,
-                                                                                    profile_name);
-                         });
+    return providerQuery(
+        self, "DDS_DomainParticipantFactory_get_subscriber_qos_from_profile", [&](DDS_QosProvider *provider) {
+            return DDS_QosProvider_get_subscriber_qos_from_profile(provider, qos, library_name, profile_name);
+        });
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantFactory_get_datareader_qos_from_profile_w_topic_name(
@@ -466,11 +461,10 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_get_datawriter_qos_from_profile(DD
 DDS_ReturnCode_t DDS_DomainParticipantFactory_get_topic_qos_from_profile_w_topic_name(
     DDS_DomainParticipantFactory *self, DDS_TopicQos *qos, const char *library_name, const char *profile_name,
     const char *topic_name) {
-    return providerQuery(self, "DDS_DomainParticipantFactory_get_topic_qos_from_profile_w_topic_name",
-                         [&](DDS_QosProvider *provider) {
-                             return DDS_QosProvider_get_topic_qos_from_profile(provider, qos, library_name,
-                                                                               profile_name, topic_name);
-                         });
+    return providerQuery(
+        self, "DDS_DomainParticipantFactory_get_topic_qos_from_profile_w_topic_name", [&](DDS_QosProvider *provider) {
+            return DDS_QosProvider_get_topic_qos_from_profile(provider, qos, library_name, profile_name, topic_name);
+        });
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantFactory_get_topic_qos_from_profile(DDS_DomainParticipantFactory *self,
@@ -482,15 +476,13 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_get_topic_qos_from_profile(DDS_Dom
 
 DDS_ReturnCode_t DDS_DomainParticipantFactory_get_qos_profile_libraries(DDS_DomainParticipantFactory *self,
                                                                         DDS_StringSeq *library_names) {
-    return nameQuery(self, library_names, "library_names", "DDS_DomainParticipantFactory_get_qos_profile_libraries",
-                     [&](DDS_QosProvider *provider) {
-                         return DDS_QosProvider_get_qos_profile_libraries(provider, library_names);
-                     });
+    return nameQuery(
+        self, library_names, "library_names", "DDS_DomainParticipantFactory_get_qos_profile_libraries",
+        [&](DDS_QosProvider *provider) { return DDS_QosProvider_get_qos_profile_libraries(provider, library_names); });
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantFactory_get_qos_profiles(DDS_DomainParticipantFactory *self,
-                                                               DDS_StringSeq *profile_names,
-                                                               const char *library_name) {
+                                                               DDS_StringSeq *profile_names, const char *library_name) {
     return nameQuery(self, profile_names, "profile_names", "DDS_DomainParticipantFactory_get_qos_profiles",
                      [&](DDS_QosProvider *provider) {
                          return DDS_QosProvider_get_qos_profiles(provider, profile_names, library_name);
@@ -499,10 +491,9 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_get_qos_profiles(DDS_DomainPartici
 
 DDS_ReturnCode_t DDS_DomainParticipantFactory_get_type_libraries(DDS_DomainParticipantFactory *self,
                                                                  DDS_StringSeq *library_names) {
-    return nameQuery(self, library_names, "library_names", "DDS_DomainParticipantFactory_get_type_libraries",
-                     [&](DDS_QosProvider *provider) {
-                         return DDS_QosProvider_get_type_libraries(provider, library_names);
-                     });
+    return nameQuery(
+        self, library_names, "library_names", "DDS_DomainParticipantFactory_get_type_libraries",
+        [&](DDS_QosProvider *provider) { return DDS_QosProvider_get_type_libraries(provider, library_names); });
 }
 
 DDS_TypeCode *DDS_DomainParticipantFactory_get_typecode_from_type_library(DDS_DomainParticipantFactory *self,
@@ -517,8 +508,8 @@ DDS_TypeCode *DDS_DomainParticipantFactory_get_typecode_from_type_library(DDS_Do
     if (!loadForQuery(self, METHOD)) return nullptr;
     FactoryLock lock(self, METHOD);
     if (!lock.locked()) return nullptr;
-    DDS_TypeCode *type = DDS_QosProvider_get_typecode_from_type_library(DDS_DomainParticipantFactory_get_providerI(self),
-                                                                        library_name, type_name);
+    DDS_TypeCode *type = DDS_QosProvider_get_typecode_from_type_library(
+        DDS_DomainParticipantFactory_get_providerI(self), library_name, type_name);
     lock.release();
     return type;
 }
@@ -610,8 +601,7 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_save_xml_element(DDS_DomainPartici
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantFactory_save_xml_element_children(DDS_DomainParticipantFactory *self,
-                                                                        ZUVXMLSaveContext *context,
-                                                                        const char *name) {
+                                                                        ZUVXMLSaveContext *context, const char *name) {
     static const char *const METHOD = "DDS_DomainParticipantFactory_save_xml_element_children";
     if (badSelf(self, METHOD)) return DDS_RETCODE_BAD_PARAMETER;
     FactoryLock lock(self, METHOD);
@@ -634,10 +624,9 @@ DDS_XMLObject *DDS_DomainParticipantFactory_lookup_libraryI(DDS_DomainParticipan
     return DDS_QosProvider_lookup_libraryI(DDS_DomainParticipantFactory_get_providerI(self), name);
 }
 
-DDS_XMLObject *DDS_DomainParticipantFactory_lookup_objectI(DDS_DomainParticipantFactory *self,
-                                                           const char *library_name, const char *profile_name) {
-    return DDS_QosProvider_lookup_objectI(DDS_DomainParticipantFactory_get_providerI(self), library_name,
-                                          profile_name);
+DDS_XMLObject *DDS_DomainParticipantFactory_lookup_objectI(DDS_DomainParticipantFactory *self, const char *library_name,
+                                                           const char *profile_name) {
+    return DDS_QosProvider_lookup_objectI(DDS_DomainParticipantFactory_get_providerI(self), library_name, profile_name);
 }
 
 DDS_Boolean DDS_DomainParticipantFactory_are_profiles_loadedI(DDS_DomainParticipantFactory *self) {
@@ -670,7 +659,7 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_set_factory_plugin_supportI(DDS_Do
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantFactory_set_factory_plugin_service_qosI(DDS_DomainParticipantFactory *self,
-                                                                             DDS_Long service_qos_kind) {
+                                                                              DDS_Long service_qos_kind) {
     if (badSelf(self, "DDS_DomainParticipantFactory_set_factory_plugin_service_qosI")) return DDS_RETCODE_BAD_PARAMETER;
     return DDS_FactoryXmlPlugin_setServiceQos(DDS_DomainParticipantFactory_get_factory_xml_pluginI(self),
                                               service_qos_kind);

@@ -27,8 +27,8 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_set_default_participant_qosI(DDS_D
 DDS_XMLObject *DDS_DomainParticipantFactory_get_xml_rootI(DDS_DomainParticipantFactory *self);
 DDS_XMLObject *DDS_DomainParticipantFactory_get_default_qos_profileI(DDS_DomainParticipantFactory *self);
 DDS_XMLObject *DDS_DomainParticipantFactory_lookup_libraryI(DDS_DomainParticipantFactory *self, const char *name);
-DDS_XMLObject *DDS_DomainParticipantFactory_lookup_objectI(DDS_DomainParticipantFactory *self,
-                                                           const char *library_name, const char *profile_name);
+DDS_XMLObject *DDS_DomainParticipantFactory_lookup_objectI(DDS_DomainParticipantFactory *self, const char *library_name,
+                                                           const char *profile_name);
 DDS_Boolean DDS_DomainParticipantFactory_are_profiles_loadedI(DDS_DomainParticipantFactory *self);
 
 // The factory XML plug-in's support table and service QoS.
@@ -38,7 +38,7 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_set_factory_plugin_support_w_param
     DDS_DomainParticipantFactory *self, const struct DDS_FactoryPluginSupport *support,
     DDS_Boolean accept_missing_user_proxy, DDS_Boolean accept_missing_dynamic_data_proxy);
 DDS_ReturnCode_t DDS_DomainParticipantFactory_set_factory_plugin_service_qosI(DDS_DomainParticipantFactory *self,
-                                                                             DDS_Long service_qos_kind);
+                                                                              DDS_Long service_qos_kind);
 
 }  // extern "C"
 

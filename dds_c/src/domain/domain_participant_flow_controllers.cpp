@@ -164,8 +164,8 @@ DDS_FlowController *DDS_DomainParticipant_create_flowcontroller(DDS_DomainPartic
         return nullptr;
     }
     ActivityScope scope(DDS_ACTIVITY_CREATE_e, "FlowController");
-    DDS_FlowController *controller = DDS_DomainParticipant_create_flowcontrollerI(self, name, DDS_BOOLEAN_FALSE,
-                                                                                  property);
+    DDS_FlowController *controller =
+        DDS_DomainParticipant_create_flowcontrollerI(self, name, DDS_BOOLEAN_FALSE, property);
     if (controller == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "flow controller");
     }
@@ -202,8 +202,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_flowcontrollers(DDS_DomainParticipant
     return DDS_FlowController_getAllFlowControllersI(self, flow_controllers);
 }
 
-int DDS_DomainParticipant_setup_flow_controllers(DDS_DomainParticipant *self,
-                                                 const DDS_PropertyQosPolicy *properties) {
+int DDS_DomainParticipant_setup_flow_controllers(DDS_DomainParticipant *self, const DDS_PropertyQosPolicy *properties) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_setup_flow_controllers";
     const DDS_Long count = DDS_PropertyQosPolicyHelper_get_number_of_properties(properties);
     if (count <= 0) return 0;

@@ -16,7 +16,6 @@
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
-
 namespace {
 
 DDS_DomainParticipantGlobals g_singleton;
@@ -180,8 +179,8 @@ DDS_DomainParticipantGlobalsCallbackInfo *callbackInfoOf(DDS_DomainParticipantGl
                                                          bool create) {
     REDAObjectPerWorker *kind = self->callbackInfoPerWorker.load(std::memory_order_acquire);
     if (kind == nullptr || worker == nullptr) return nullptr;
-    return static_cast<DDS_DomainParticipantGlobalsCallbackInfo *>(
-        create ? REDAWorker_assertObject(worker, kind) : REDAWorker_getObject(worker, kind));
+    return static_cast<DDS_DomainParticipantGlobalsCallbackInfo *>(create ? REDAWorker_assertObject(worker, kind)
+                                                                          : REDAWorker_getObject(worker, kind));
 }
 
 }  // namespace
@@ -245,8 +244,8 @@ DDS_Boolean DDS_DomainParticipantGlobals_is_initializedI(DDS_DomainParticipantGl
 int DDS_DomainParticipantGlobals_lock(DDS_DomainParticipantGlobals *self) {
     ZUVOsapiSemaphore *mutex = self != nullptr ? self->mutex.load(std::memory_order_acquire) : nullptr;
     if (ZUVOsapiSemaphore_take(mutex, nullptr) != ZUV_OSAPI_SEMAPHORE_STATUS_OK) {
-        DDSLog_exceptionTemplate(SUBMODULE, "DDS_DomainParticipantGlobals_lock", ZUV_LOG_FAILED_TO_LOCK_TEMPLATE,
-                                 "%s", "DomainParticipantGlobals");
+        DDSLog_exceptionTemplate(SUBMODULE, "DDS_DomainParticipantGlobals_lock", ZUV_LOG_FAILED_TO_LOCK_TEMPLATE, "%s",
+                                 "DomainParticipantGlobals");
         return 1;
     }
     return 0;
@@ -255,8 +254,8 @@ int DDS_DomainParticipantGlobals_lock(DDS_DomainParticipantGlobals *self) {
 int DDS_DomainParticipantGlobals_unlock(DDS_DomainParticipantGlobals *self) {
     ZUVOsapiSemaphore *mutex = self != nullptr ? self->mutex.load(std::memory_order_acquire) : nullptr;
     if (ZUVOsapiSemaphore_give(mutex) != ZUV_OSAPI_SEMAPHORE_STATUS_OK) {
-        DDSLog_exceptionTemplate(SUBMODULE, "DDS_DomainParticipantGlobals_unlock",
-                                 ZUV_LOG_FAILED_TO_UNLOCK_TEMPLATE, "%s", "DomainParticipantGlobals");
+        DDSLog_exceptionTemplate(SUBMODULE, "DDS_DomainParticipantGlobals_unlock", ZUV_LOG_FAILED_TO_UNLOCK_TEMPLATE,
+                                 "%s", "DomainParticipantGlobals");
         return 1;
     }
     return 0;
@@ -279,7 +278,10 @@ int DDS_DomainParticipantGlobals_addFactoryToList(DDS_DomainParticipantGlobals *
     }
     DDS_DomainParticipantGlobalsFactoryList &list = self->factory_list;
     node->prev = list.tail;
-    if (list.tail != nullptr) list.tail->next = node; else list.head = node;
+    if (list.tail != nullptr)
+        list.tail->next = node;
+    else
+        list.head = node;
     list.tail = node;
     ++list.count;
     if (DDS_DomainParticipantGlobals_unlock(self) != 0) {
@@ -301,8 +303,14 @@ void DDS_DomainParticipantGlobals_deleteFactoryFromList(DDS_DomainParticipantGlo
     DDS_DomainParticipantGlobalsFactoryNode *node = list.head;
     while (node != nullptr && node->factory != factory) node = node->next;
     if (node != nullptr) {
-        if (node->prev != nullptr) node->prev->next = node->next; else list.head = node->next;
-        if (node->next != nullptr) node->next->prev = node->prev; else list.tail = node->prev;
+        if (node->prev != nullptr)
+            node->prev->next = node->next;
+        else
+            list.head = node->next;
+        if (node->next != nullptr)
+            node->next->prev = node->prev;
+        else
+            list.tail = node->prev;
         --list.count;
     }
     if (DDS_DomainParticipantGlobals_unlock(self) != 0) {
@@ -376,10 +384,10 @@ REDAWorkerFactory *DDS_DomainParticipantGlobals_initializeWorkerFactoryI(
         }
         if (!failed) {
             if (existed_out != nullptr) *existed_out = 0;
-            const QOLV_Config_LoggerWorkerHooks hooks = {self, loggerGetWorker, loggerCreateWorker,
-                                                         loggerDestroyWorker, loggerAssociateWorker};
-            ZUVClock *clock = QOLV_g_internalDefaults.clock != nullptr ? QOLV_g_internalDefaults.clock
-                                                                       : self->system_clock;
+            const QOLV_Config_LoggerWorkerHooks hooks = {self, loggerGetWorker, loggerCreateWorker, loggerDestroyWorker,
+                                                         loggerAssociateWorker};
+            ZUVClock *clock =
+                QOLV_g_internalDefaults.clock != nullptr ? QOLV_g_internalDefaults.clock : self->system_clock;
             QOLV_Config_Logger_init(workerFactory, &hooks, clock, self->tss_factory);
             callbackInfo = REDAWorkerFactory_createObjectPerWorker(
                 workerFactory, DDS_DomainParticipantGlobals_create_callbackInfoI, self,
@@ -410,7 +418,7 @@ REDAWorker *DDS_DomainParticipantGlobals_get_worker_per_threadI(DDS_DomainPartic
 }
 
 REDAWorker *DDS_DomainParticipantGlobals_create_worker_per_thread_with_nameI(DDS_DomainParticipantGlobals *self,
-                                                                            const char *name) {
+                                                                             const char *name) {
     if (self == nullptr) return nullptr;
     REDAWorkerFactory *workerFactory = self->worker_factory.load(std::memory_order_acquire);
     if (workerFactory == nullptr) return nullptr;
@@ -501,8 +509,7 @@ DDS_Boolean DDS_DomainParticipantGlobals_set_callback_infoI(DDS_DomainParticipan
     return DDS_BOOLEAN_TRUE;
 }
 
-DDS_Boolean DDS_DomainParticipantGlobals_clear_callback_infoI(DDS_DomainParticipantGlobals *self,
-                                                              REDAWorker *worker) {
+DDS_Boolean DDS_DomainParticipantGlobals_clear_callback_infoI(DDS_DomainParticipantGlobals *self, REDAWorker *worker) {
     static const char *const METHOD_NAME = "DDS_DomainParticipantGlobals_clear_callback_infoI";
     DDS_DomainParticipantGlobalsCallbackInfo *info = callbackInfoOf(self, worker, false);
     if (info == nullptr) {

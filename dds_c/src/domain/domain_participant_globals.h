@@ -68,8 +68,8 @@ struct DDS_DomainParticipantGlobals *DDS_DomainParticipantGlobals_get_instanceI(
 DDS_ReturnCode_t DDS_DomainParticipantGlobals_initializeI(struct DDS_DomainParticipantGlobals *self,
                                                           DDS_Boolean take_global_lock);
 // 0 on success, 1 when a lock failed.
-int DDS_DomainParticipantGlobals_finalizeI(struct DDS_DomainParticipantGlobals *self,
-                                           DDS_Boolean by_type_code_factory, DDS_Boolean take_global_lock);
+int DDS_DomainParticipantGlobals_finalizeI(struct DDS_DomainParticipantGlobals *self, DDS_Boolean by_type_code_factory,
+                                           DDS_Boolean take_global_lock);
 DDS_Boolean DDS_DomainParticipantGlobals_is_initializedI(struct DDS_DomainParticipantGlobals *self);
 int DDS_DomainParticipantGlobals_lock(struct DDS_DomainParticipantGlobals *self);
 int DDS_DomainParticipantGlobals_unlock(struct DDS_DomainParticipantGlobals *self);
@@ -102,16 +102,16 @@ DDS_ReturnCode_t DDS_DomainParticipantGlobals_set_worker_per_threadI(struct DDS_
 // worker (used when a thread unregisters itself).
 void DDS_DomainParticipantGlobals_release_worker_per_threadI(struct DDS_DomainParticipantGlobals *self);
 
-DDS_Boolean DDS_DomainParticipantGlobals_set_callback_infoI(struct DDS_DomainParticipantGlobals *self,
-                                                            void *entity, struct REDAExclusiveArea *exclusive_area,
+DDS_Boolean DDS_DomainParticipantGlobals_set_callback_infoI(struct DDS_DomainParticipantGlobals *self, void *entity,
+                                                            struct REDAExclusiveArea *exclusive_area,
                                                             DDS_Long status_kind, DDS_Boolean no_recursion,
                                                             struct REDAWorker *worker);
 DDS_Boolean DDS_DomainParticipantGlobals_clear_callback_infoI(struct DDS_DomainParticipantGlobals *self,
                                                               struct REDAWorker *worker);
 DDS_Boolean DDS_DomainParticipantGlobals_is_in_callbackI(const struct DDS_DomainParticipantGlobalsCallbackInfo *info);
 DDS_Boolean DDS_DomainParticipantGlobals_is_operation_legalI(struct DDS_DomainParticipantGlobals *self,
-                                                             struct REDAExclusiveArea *exclusive_area,
-                                                             void *entity, struct REDAWorker *worker);
+                                                             struct REDAExclusiveArea *exclusive_area, void *entity,
+                                                             struct REDAWorker *worker);
 void *DDS_DomainParticipantGlobals_create_callbackInfoI(void *param, struct REDAWorker *worker);
 void DDS_DomainParticipantGlobals_destroy_callbackInfoI(void *info, void *param, struct REDAWorker *worker);
 

@@ -385,8 +385,8 @@ DDS_ReturnCode_t list(DDS_DomainParticipant *self, typename K::Seq *sequence, co
         return DDS_RETCODE_ERROR;
     }
     std::vector<PRESGroup *> groups(size_t(PRESParticipant_getGroups(core, K::kCoreKind, nullptr, 0, worker)));
-    groups.resize(size_t(PRESParticipant_getGroups(core, K::kCoreKind, groups.data(), DDS_Long(groups.size()),
-                                                   worker)));
+    groups.resize(
+        size_t(PRESParticipant_getGroups(core, K::kCoreKind, groups.data(), DDS_Long(groups.size()), worker)));
     K::setLength(sequence, 0);
     const DDS_Long maximum = K::maximum(sequence);
     DDS_Long length = 0;
@@ -420,8 +420,7 @@ extern "C" {
 
 // ---- Publishers ---------------------------------------------------------------------------
 
-DDS_Publisher *DDS_DomainParticipant_create_publisher_disabledI(DDS_DomainParticipant *self,
-                                                                DDS_Boolean *needs_enable,
+DDS_Publisher *DDS_DomainParticipant_create_publisher_disabledI(DDS_DomainParticipant *self, DDS_Boolean *needs_enable,
                                                                 const DDS_PublisherQos *qos,
                                                                 const DDS_PublisherListener *listener,
                                                                 DDS_StatusMask mask) {
@@ -462,8 +461,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_delete_subscriber(DDS_DomainParticipant *
     return deleteGroup<SubscriberKind>(self, subscriber, "DDS_DomainParticipant_delete_subscriber");
 }
 
-DDS_ReturnCode_t DDS_DomainParticipant_get_subscribers(DDS_DomainParticipant *self,
-                                                       DDS_SubscriberSeq *subscribers) {
+DDS_ReturnCode_t DDS_DomainParticipant_get_subscribers(DDS_DomainParticipant *self, DDS_SubscriberSeq *subscribers) {
     return list<SubscriberKind>(self, subscribers, "DDS_DomainParticipant_get_subscribers");
 }
 
@@ -471,13 +469,12 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_subscribers(DDS_DomainParticipant *se
 
 DDS_Boolean DDS_DomainParticipant_is_implicit_publisherI(DDS_DomainParticipant *self, DDS_Publisher *publisher) {
     return self != nullptr && publisher != nullptr && self->implicit_publisher == publisher ? DDS_BOOLEAN_TRUE
-                                                                                          : DDS_BOOLEAN_FALSE;
+                                                                                            : DDS_BOOLEAN_FALSE;
 }
 
-DDS_Boolean DDS_DomainParticipant_is_implicit_subscriberI(DDS_DomainParticipant *self,
-                                                          DDS_Subscriber *subscriber) {
+DDS_Boolean DDS_DomainParticipant_is_implicit_subscriberI(DDS_DomainParticipant *self, DDS_Subscriber *subscriber) {
     return self != nullptr && subscriber != nullptr && self->implicit_subscriber == subscriber ? DDS_BOOLEAN_TRUE
-                                                                                             : DDS_BOOLEAN_FALSE;
+                                                                                               : DDS_BOOLEAN_FALSE;
 }
 
 void DDS_DomainParticipant_set_implicit_publisher_nullI(DDS_DomainParticipant *self) {

@@ -27,17 +27,17 @@ typedef void *(*DDS_PublisherOnBeforeSetQosHook)(DDS_Publisher *publisher, DDS_P
                                                  DDS_ReturnCode_t *result, void *listener_data);
 typedef void (*DDS_PublisherOnAfterSetQosHook)(DDS_Publisher *publisher, DDS_ReturnCode_t result, void *cookie,
                                                void *listener_data);
-typedef void *(*DDS_PublisherOnBeforeSetListenerHook)(DDS_Publisher *publisher,
-                                                      struct DDS_PublisherListener *listener, DDS_StatusMask *mask,
-                                                      DDS_ReturnCode_t *result, void *listener_data);
+typedef void *(*DDS_PublisherOnBeforeSetListenerHook)(DDS_Publisher *publisher, struct DDS_PublisherListener *listener,
+                                                      DDS_StatusMask *mask, DDS_ReturnCode_t *result,
+                                                      void *listener_data);
 typedef void (*DDS_PublisherOnAfterSetListenerHook)(DDS_Publisher *publisher, DDS_ReturnCode_t result, void *cookie,
                                                     void *listener_data);
 typedef void (*DDS_PublisherOnGetListenerHook)(struct DDS_PublisherListener *listener, DDS_Publisher *publisher,
                                                void *listener_data);
 typedef void *(*DDS_PublisherOnBeforeDeleteContainedHook)(DDS_Publisher *publisher, DDS_ReturnCode_t *result,
                                                           void *listener_data);
-typedef void (*DDS_PublisherOnAfterDeleteContainedHook)(DDS_Publisher *publisher, DDS_ReturnCode_t result,
-                                                        void *cookie, void *listener_data);
+typedef void (*DDS_PublisherOnAfterDeleteContainedHook)(DDS_Publisher *publisher, DDS_ReturnCode_t result, void *cookie,
+                                                        void *listener_data);
 
 typedef void *(*DDS_SubscriberOnBeforeCreateHook)(DDS_DomainParticipant *participant, DDS_SubscriberQos *qos,
                                                   struct DDS_SubscriberListener *listener, DDS_StatusMask *mask,
@@ -64,8 +64,7 @@ extern "C" {
 
 // The disabled creations (the create operations enable what they return
 // when *needs_enable is set).
-DDS_Publisher *DDS_DomainParticipant_create_publisher_disabledI(DDS_DomainParticipant *self,
-                                                                DDS_Boolean *needs_enable,
+DDS_Publisher *DDS_DomainParticipant_create_publisher_disabledI(DDS_DomainParticipant *self, DDS_Boolean *needs_enable,
                                                                 const DDS_PublisherQos *qos,
                                                                 const struct DDS_PublisherListener *listener,
                                                                 DDS_StatusMask mask);
@@ -76,8 +75,7 @@ DDS_Subscriber *DDS_DomainParticipant_create_subscriber_disabledI(DDS_DomainPart
                                                                   DDS_StatusMask mask);
 
 DDS_Boolean DDS_DomainParticipant_is_implicit_publisherI(DDS_DomainParticipant *self, DDS_Publisher *publisher);
-DDS_Boolean DDS_DomainParticipant_is_implicit_subscriberI(DDS_DomainParticipant *self,
-                                                          DDS_Subscriber *subscriber);
+DDS_Boolean DDS_DomainParticipant_is_implicit_subscriberI(DDS_DomainParticipant *self, DDS_Subscriber *subscriber);
 void DDS_DomainParticipant_set_implicit_publisher_nullI(DDS_DomainParticipant *self);
 // The implicit publisher (subscriber), made disabled when missing and
 // create_if_missing is set (*created and *needs_enable tell; either may be

@@ -52,8 +52,8 @@ DDS_ReturnCode_t DDS_DomainParticipant_delete_contained_entities(DDS_DomainParti
             // The core destroys the endpoints, then the groups, then the
             // topics, finalizing each record once.
             int reason = ZUV_RESULT_OK;
-            if (!PRESParticipant_destroyAllEntities(DDS_DomainParticipant_get_presentation_participantI(self),
-                                                    &reason, worker)) {
+            if (!PRESParticipant_destroyAllEntities(DDS_DomainParticipant_get_presentation_participantI(self), &reason,
+                                                    worker)) {
                 DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "contained entities");
                 result = DDS_ReturnCode_from_presentation_return_codeI(reason);
             }

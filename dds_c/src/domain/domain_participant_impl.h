@@ -69,7 +69,7 @@ struct DDS_DomainParticipantResourceLimitCopies {
 
 // The states of enable.
 #define DDS_DOMAIN_PARTICIPANT_DISABLED 0
-#define DDS_DOMAIN_PARTICIPANT_ENABLED 1
+#define DDS_DOMAIN_PARTICIPANT_ENABLED  1
 #define DDS_DOMAIN_PARTICIPANT_ENABLING 2
 
 struct DDS_DomainParticipantImpl {
@@ -146,7 +146,8 @@ extern "C" {
 DDS_DomainParticipant *DDS_DomainParticipant_createI(
     DDS_DomainParticipantFactory *factory, DDS_DomainId_t domain_id, const DDS_DomainParticipantQos *qos,
     const struct DDS_DomainParticipantListener *listener, DDS_StatusMask mask,
-    struct DDS_DomainParticipantGlobals *globals, const struct DDS_DomainParticipantFactoryThreadListener *thread_listener,
+    struct DDS_DomainParticipantGlobals *globals,
+    const struct DDS_DomainParticipantFactoryThreadListener *thread_listener,
     struct ZUVOsapiThreadFactory *database_thread_factory, struct ZUVOsapiThreadFactory *event_thread_factory,
     struct ZUVOsapiThreadFactory *receive_thread_factory, struct ZUVOsapiThreadFactory *publisher_thread_factory);
 DDS_ReturnCode_t DDS_DomainParticipant_destroyI(DDS_DomainParticipant *self, DDS_DomainParticipantFactory *factory);

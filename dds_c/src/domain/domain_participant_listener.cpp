@@ -106,8 +106,8 @@ DDS_ReturnCode_t DDS_DomainParticipant_set_listener(DDS_DomainParticipant *self,
 }
 
 DDS_ReturnCode_t DDS_DomainParticipant_set_listenerI(DDS_DomainParticipant *self,
-                                                     const DDS_DomainParticipantListener *listener,
-                                                     DDS_StatusMask mask, DDS_Boolean warn) {
+                                                     const DDS_DomainParticipantListener *listener, DDS_StatusMask mask,
+                                                     DDS_Boolean warn) {
     static const char *const METHOD = "DDS_DomainParticipant_set_listenerI";
     if (self == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, "self");
@@ -153,11 +153,11 @@ DDS_ReturnCode_t DDS_DomainParticipant_set_listenerI(DDS_DomainParticipant *self
                                         installed ? DDS_DomainParticipant_get_topic_listener() : nullptr, coreMask,
                                         worker) &&
             PRESPsService_setListener(self->service.service, &reason,
-                                      installed ? DDS_DomainParticipant_get_presentation_listener() : nullptr,
-                                      coreMask, worker)) {
-            self->listener_latch.write(&self->listener,
-                                       installed ? *used
-                                                 : DDS_DomainParticipantListener(DDS_DomainParticipantListener_INITIALIZER));
+                                      installed ? DDS_DomainParticipant_get_presentation_listener() : nullptr, coreMask,
+                                      worker)) {
+            self->listener_latch.write(
+                &self->listener,
+                installed ? *used : DDS_DomainParticipantListener(DDS_DomainParticipantListener_INITIALIZER));
         } else {
             DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_SET_FAILURE_s, "listener");
             result = DDS_RETCODE_ERROR;
@@ -165,7 +165,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_set_listenerI(DDS_DomainParticipant *self
     }
     if (hooks != nullptr && hooks->on_after_participant_set_listener != nullptr) {
         reinterpret_cast<AfterSetListener>(hooks->on_after_participant_set_listener)(self, result, cookie,
-                                                                                      hooks->listener_data);
+                                                                                     hooks->listener_data);
     }
     if (DDS_Entity_unlock(&self->entity) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_UNLOCK_ENTITY_FAILURE);

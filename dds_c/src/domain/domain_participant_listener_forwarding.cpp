@@ -103,7 +103,8 @@ void forwardDestinationUnreachable(void *, PRESPsWriter *coreWriter, const PRESI
 
 void forwardInvalidLocalIdentityAdvanceNotice(void *, PRESParticipant *core, const ZUVNtpTime *expiry,
                                               REDAWorker *worker) {
-    static const char *const METHOD_NAME = "DDS_DomainParticipantListener_forwardOnInvalidLocalIdentityStatusAdvanceNotice";
+    static const char *const METHOD_NAME =
+        "DDS_DomainParticipantListener_forwardOnInvalidLocalIdentityStatusAdvanceNotice";
     DDS_DomainParticipant *participant = DDS_DomainParticipant_get_facadeI(core);
     if (participant == nullptr) return;
     DDS_DomainParticipantListener listener = listenerOf(&participant->entity);
@@ -133,16 +134,14 @@ void forwardInconsistentTopic(void *, PRESTopic *coreTopic, const PRESInconsiste
     DDS_DomainParticipant *participant = topic->description._participant;
     const DDS_DomainParticipantListener listener = listenerOf(&participant->entity);
     if (listener.as_topiclistener.on_inconsistent_topic == nullptr) {
-        DDSLog_exception(SUBMODULE, "DDS_DomainParticipantListener_forwardOnInconsistentTopic",
-                         DDS_LOG_CALLBACK_ERROR);
+        DDSLog_exception(SUBMODULE, "DDS_DomainParticipantListener_forwardOnInconsistentTopic", DDS_LOG_CALLBACK_ERROR);
         return;
     }
     DDS_InconsistentTopicStatus converted = DDS_InconsistentTopicStatus_INITIALIZER;
     DDS_InconsistentTopicStatus_from_presentation_status(&converted, status);
     DDS_DomainParticipant_set_workerI(participant, worker);
     if (!DDS_Entity_set_callback_infoI(&topic->entity, DDS_INCONSISTENT_TOPIC_STATUS, DDS_BOOLEAN_TRUE, worker)) {
-        DDSLog_exception(SUBMODULE, "DDS_DomainParticipantListener_forwardOnInconsistentTopic",
-                         DDS_LOG_CALLBACK_ERROR);
+        DDSLog_exception(SUBMODULE, "DDS_DomainParticipantListener_forwardOnInconsistentTopic", DDS_LOG_CALLBACK_ERROR);
         return;
     }
     listener.as_topiclistener.on_inconsistent_topic(listener.as_topiclistener.listener_data, topic, &converted);

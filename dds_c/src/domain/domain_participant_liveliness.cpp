@@ -6,7 +6,6 @@
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
-
 namespace {
 
 // Reachability periods lie between one nanosecond and a year.
@@ -22,8 +21,7 @@ REDAFastBufferPoolGrowthProperty growthOf(const DDS_AllocationSettings_t &settin
 
 // What the channel starts from before the QoS is applied: a 20 s ping
 // period, a 60 s change detection, pools of two growing without limit.
-const PRESLocatorPingProperty kLocatorPingPropertyDefault = {
-    {20, 0}, {60, 0}, 0, {2, -1, -1}, {2, -1, -1}, -1};
+const PRESLocatorPingProperty kLocatorPingPropertyDefault = {{20, 0}, {60, 0}, 0, {2, -1, -1}, {2, -1, -1}, -1};
 
 }  // namespace
 
@@ -65,9 +63,8 @@ int DDS_DomainParticipantLiveliness_shutdownI(DDS_DomainParticipantLiveliness *s
 
 int DDS_DomainParticipantLiveliness_shutdownWriterI(DDS_DomainParticipantLiveliness *self,
                                                     DDS_UnsignedLong writerSelector, REDAWorker *worker) {
-    return self != nullptr && PRESInterParticipant_shutdownWriter(self->inter_participant, writerSelector, worker)
-               ? 0
-               : 1;
+    return self != nullptr && PRESInterParticipant_shutdownWriter(self->inter_participant, writerSelector, worker) ? 0
+                                                                                                                   : 1;
 }
 
 void DDS_DomainParticipantLiveliness_finalizeI(DDS_DomainParticipantLiveliness *self) {

@@ -30,8 +30,7 @@ int DDS_DomainParticipantLiveliness_initialize(struct DDS_DomainParticipantLivel
                                                struct REDAExclusiveArea *record_ea, struct REDAWorker *worker);
 int DDS_DomainParticipantLiveliness_enableI(struct DDS_DomainParticipantLiveliness *self, struct REDAWorker *worker);
 // A layer (or core object) that does not exist shuts down at once.
-int DDS_DomainParticipantLiveliness_shutdownI(struct DDS_DomainParticipantLiveliness *self,
-                                              struct REDAWorker *worker);
+int DDS_DomainParticipantLiveliness_shutdownI(struct DDS_DomainParticipantLiveliness *self, struct REDAWorker *worker);
 int DDS_DomainParticipantLiveliness_shutdownWriterI(struct DDS_DomainParticipantLiveliness *self,
                                                     DDS_UnsignedLong writer_selector, struct REDAWorker *worker);
 void DDS_DomainParticipantLiveliness_finalizeI(struct DDS_DomainParticipantLiveliness *self);
@@ -43,8 +42,7 @@ int DDS_DomainParticipantLocatorPing_initialize(struct DDS_DomainParticipantLoca
                                                 const DDS_DomainParticipantQos *qos, struct PRESParticipant *core,
                                                 struct COMMENDFacade *facade, struct REDAExclusiveArea *table_ea,
                                                 struct REDAExclusiveArea *record_ea, struct REDAWorker *worker);
-int DDS_DomainParticipantLocatorPing_enableI(struct DDS_DomainParticipantLocatorPing *self,
-                                             struct REDAWorker *worker);
+int DDS_DomainParticipantLocatorPing_enableI(struct DDS_DomainParticipantLocatorPing *self, struct REDAWorker *worker);
 int DDS_DomainParticipantLocatorPing_shutdownI(struct DDS_DomainParticipantLocatorPing *self,
                                                struct REDAWorker *worker);
 void DDS_DomainParticipantLocatorPing_finalizeI(struct DDS_DomainParticipantLocatorPing *self,

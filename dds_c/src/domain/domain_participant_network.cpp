@@ -137,8 +137,8 @@ int announceFlag(const Property &property, DDS_DomainParticipant *participant) {
                : 0;
 }
 
-DDS_ReturnCode_t updateReader(DDS_DomainParticipant *self, PRESPsReader *core, DDS_Boolean atEnable,
-                              REDAWorker *worker, const char *method) {
+DDS_ReturnCode_t updateReader(DDS_DomainParticipant *self, PRESPsReader *core, DDS_Boolean atEnable, REDAWorker *worker,
+                              const char *method) {
     auto *reader = static_cast<DDS_DataReader *>(PRESLocalEndpoint_getUserObject(core));
     if (reader == nullptr) return DDS_RETCODE_OK;
     if (!reader->is_initialized) {
@@ -166,8 +166,8 @@ DDS_ReturnCode_t updateReader(DDS_DomainParticipant *self, PRESPsReader *core, D
     return rc;
 }
 
-DDS_ReturnCode_t updateWriter(DDS_DomainParticipant *self, PRESPsWriter *core, DDS_Boolean atEnable,
-                              REDAWorker *worker, const char *method) {
+DDS_ReturnCode_t updateWriter(DDS_DomainParticipant *self, PRESPsWriter *core, DDS_Boolean atEnable, REDAWorker *worker,
+                              const char *method) {
     DDS_DataWriter *writer = DDS_DataWriter_get_facadeI(core);
     if (writer == nullptr) return DDS_RETCODE_OK;
     if (!writer->initialized) {
@@ -220,7 +220,8 @@ void updateRemoteEndpoints(PRESParticipant *core, REDAWorker *worker, const char
     if (!PRESParticipant_beginGetRemoteParticipants(core, &cursor, worker)) {
         DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_INITIALIZE_TEMPLATE, "%s",
                                  "Remote participant iteration.");
-        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_UPDATE_TEMPLATE, "%s", "Remote endpoint locators.");
+        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_UPDATE_TEMPLATE, "%s",
+                                 "Remote endpoint locators.");
         return;
     }
     PRESRemoteParticipantInfo info{};
@@ -283,8 +284,8 @@ void DDS_DomainParticipantProtocolStatus_from_mig_status(DDS_DomainParticipantPr
 }
 
 DDS_ReturnCode_t DDS_DomainParticipant_get_participant_protocol_status_ex(DDS_DomainParticipant *self,
-                                                                         DDS_DomainParticipantProtocolStatus *status,
-                                                                         DDS_Boolean clear_change) {
+                                                                          DDS_DomainParticipantProtocolStatus *status,
+                                                                          DDS_Boolean clear_change) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_get_participant_protocol_status_ex";
     if (badParameter(self, "self", METHOD_NAME) || badParameter(status, "status", METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
@@ -315,7 +316,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_participant_protocol_status_ex(DDS_Do
 }
 
 DDS_ReturnCode_t DDS_DomainParticipant_get_participant_protocol_status(DDS_DomainParticipant *self,
-                                                                      DDS_DomainParticipantProtocolStatus *status) {
+                                                                       DDS_DomainParticipantProtocolStatus *status) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_get_participant_protocol_status";
     if (badParameter(self, "self", METHOD_NAME) || badParameter(status, "status", METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
@@ -343,21 +344,19 @@ DDS_Long DDS_DomainParticipant_get_type_object_countI(DDS_DomainParticipant *sel
 // ---- Local endpoints ----------------------------------------------------------------------
 
 DDS_ReturnCode_t DDS_DomainParticipant_update_local_endpoint_locatorsI(DDS_DomainParticipant *self,
-                                                                      DDS_Boolean at_enable, REDAWorker *worker) {
+                                                                       DDS_Boolean at_enable, REDAWorker *worker) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_update_local_endpoint_locatorsI";
     PRESPsService *service = PRESParticipant_getService(DDS_DomainParticipant_get_presentation_participantI(self));
     DDS_ReturnCode_t rc = updateEndpoints<PRESPsReader>(
         service, PRESPsService_getLocalReaderIterator(service, worker), "presReader iterator",
-        [&](PRESPsReader *reader) { return updateReader(self, reader, at_enable, worker, METHOD_NAME); },
-        METHOD_NAME);
+        [&](PRESPsReader *reader) { return updateReader(self, reader, at_enable, worker, METHOD_NAME); }, METHOD_NAME);
     if (rc != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_PARTICIPANT_UPDATE_LOCATORS_FAILURE_s, "reader locators");
         return rc;
     }
     rc = updateEndpoints<PRESPsWriter>(
         service, PRESPsService_getLocalWriterIterator(service, worker), "writer iterator",
-        [&](PRESPsWriter *writer) { return updateWriter(self, writer, at_enable, worker, METHOD_NAME); },
-        METHOD_NAME);
+        [&](PRESPsWriter *writer) { return updateWriter(self, writer, at_enable, worker, METHOD_NAME); }, METHOD_NAME);
     if (rc != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_PARTICIPANT_UPDATE_LOCATORS_FAILURE_s, "writer locators");
     }
@@ -375,7 +374,7 @@ void DDS_DomainParticipant_close_network_change_callbackI(DDS_DomainParticipant 
 }
 
 void DDS_DomainParticipant_onTransportInterfaceChangeI(void *participant, const ZUVNetioInterfaceEvent *event,
-                                                      int refresh_remote) {
+                                                       int refresh_remote) {
     DDS_DomainParticipant_onNetworkInterfaceChanged(static_cast<DDS_DomainParticipant *>(participant), nullptr, event,
                                                     refresh_remote != 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE);
 }

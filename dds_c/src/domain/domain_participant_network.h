@@ -16,7 +16,8 @@ extern "C" {
 // the participant forces announcements).  at_enable also converts the
 // transport encapsulations.  Stops at the first endpoint that fails.
 DDS_ReturnCode_t DDS_DomainParticipant_update_local_endpoint_locatorsI(DDS_DomainParticipant *self,
-                                                                      DDS_Boolean at_enable, struct REDAWorker *worker);
+                                                                       DDS_Boolean at_enable,
+                                                                       struct REDAWorker *worker);
 
 // What the transports call (from their own thread) when an interface
 // appears or goes.  The participant's locators, then its local endpoints',
@@ -28,7 +29,7 @@ DDS_DLLEXPORT void DDS_DomainParticipant_onNetworkInterfaceChanged(DDS_DomainPar
                                                                    DDS_Boolean refresh_remote);
 // The transport listener's form of it (data is the participant).
 void DDS_DomainParticipant_onTransportInterfaceChangeI(void *participant, const struct ZUVNetioInterfaceEvent *event,
-                                                      int refresh_remote);
+                                                       int refresh_remote);
 // Creation opens the participant for those calls; deletion closes it,
 // which waits for the calls in flight (a delayed one ends its delay).
 void DDS_DomainParticipant_open_network_change_callbackI(DDS_DomainParticipant *self);

@@ -98,8 +98,8 @@ DDS_ReturnCode_t ignore(DDS_DomainParticipant *self, const DDS_InstanceHandle_t 
             ok = PRESParticipant_ignoreRemoteParticipant(core, &reason, &guid, guard.worker());
             break;
         case IgnoreKind::kTopic:
-            ok = PRESParticipant_ignoreTopicByHandle(core, &reason, reinterpret_cast<const PRESInstanceHandle *>(handle),
-                                                     guard.worker());
+            ok = PRESParticipant_ignoreTopicByHandle(
+                core, &reason, reinterpret_cast<const PRESInstanceHandle *>(handle), guard.worker());
             break;
         case IgnoreKind::kEndpoint:
             ok = PRESParticipant_ignoreRemoteEndpoint(core, &reason, &guid, guard.worker());
@@ -189,8 +189,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_unregister_type(DDS_DomainParticipant *se
     if (PRESParticipant_unregisterType(self->presentation.core, &reason, type_name, worker)) return DDS_RETCODE_OK;
     // A name that is not registered has nothing to undo.
     if (reason == ZUV_RESULT_NOT_FOUND) return DDS_RETCODE_OK;
-    DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s,
-                     "failed to unregister user type with participant");
+    DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "failed to unregister user type with participant");
     return DDS_RETCODE_ERROR;
 }
 
@@ -227,8 +226,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_ignore_topic(DDS_DomainParticipant *self,
 
 DDS_ReturnCode_t DDS_DomainParticipant_ignore_publication(DDS_DomainParticipant *self,
                                                           const DDS_InstanceHandle_t *handle) {
-    return ignore(self, handle, IgnoreKind::kEndpoint, "DW", "publication",
-                  "DDS_DomainParticipant_ignore_publication");
+    return ignore(self, handle, IgnoreKind::kEndpoint, "DW", "publication", "DDS_DomainParticipant_ignore_publication");
 }
 
 DDS_ReturnCode_t DDS_DomainParticipant_ignore_subscription(DDS_DomainParticipant *self,
@@ -259,8 +257,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_assert_liveliness(DDS_DomainParticipant *
 DDS_ReturnCode_t DDS_DomainParticipant_get_current_time(DDS_DomainParticipant *self, DDS_Time_t *current_time) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_get_current_time";
     if (self == nullptr || current_time == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s,
-                         self == nullptr ? "self" : "current_time");
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "current_time");
         return DDS_RETCODE_BAD_PARAMETER;
     }
     ZUVClock *clock = QOLV_g_internalDefaults.clock != nullptr ? QOLV_g_internalDefaults.clock
@@ -294,8 +291,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_current_time(DDS_DomainParticipant *s
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_DomainParticipant_get_builtin_topic_key(DDS_DomainParticipant *self,
-                                                             DDS_BuiltinTopicKey_t *key) {
+DDS_ReturnCode_t DDS_DomainParticipant_get_builtin_topic_key(DDS_DomainParticipant *self, DDS_BuiltinTopicKey_t *key) {
     if (self == nullptr || key == nullptr) {
         DDSLog_exception(SUBMODULE, "DDS_DomainParticipant_get_builtin_topic_key", DDS_LOG_BAD_PARAMETER_s,
                          self == nullptr ? "self" : "key");
@@ -309,8 +305,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_builtin_topic_key(DDS_DomainParticipa
 
 DDS_UnsignedLong DDS_DomainParticipant_get_builtin_endpoint_mask(DDS_DomainParticipant *self) {
     if (self == nullptr) {
-        DDSLog_exception(SUBMODULE, "DDS_DomainParticipant_get_builtin_endpoint_mask", DDS_LOG_BAD_PARAMETER_s,
-                         "self");
+        DDSLog_exception(SUBMODULE, "DDS_DomainParticipant_get_builtin_endpoint_mask", DDS_LOG_BAD_PARAMETER_s, "self");
         return 0;
     }
     return PRESParticipant_getBuiltinEndpointMask(self->presentation.core);
@@ -318,8 +313,8 @@ DDS_UnsignedLong DDS_DomainParticipant_get_builtin_endpoint_mask(DDS_DomainParti
 
 // ---- Discovery ------------------------------------------------------------------------------
 
-DDS_ReturnCode_t DDS_DomainParticipant_resume_endpoint_discovery(DDS_DomainParticipant *self,
-                                                                 const DDS_InstanceHandle_t *remote_participant_handle) {
+DDS_ReturnCode_t DDS_DomainParticipant_resume_endpoint_discovery(
+    DDS_DomainParticipant *self, const DDS_InstanceHandle_t *remote_participant_handle) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_resume_endpoint_discovery";
     if (self == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "self");
@@ -390,8 +385,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_dns_tracker_polling_period(DDS_Domain
                                                                       DDS_Duration_t *polling_period) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_get_dns_tracker_polling_period";
     if (self == nullptr || polling_period == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s,
-                         self == nullptr ? "self" : "polling_period");
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "polling_period");
         return DDS_RETCODE_BAD_PARAMETER;
     }
     REDAWorker *worker = workerOf(self);

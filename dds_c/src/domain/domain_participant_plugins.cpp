@@ -35,7 +35,9 @@ struct StringList {
 
 enum class TransportKind { UDPv4, UDPv4Wan, UDPv6, Shmem, Custom };
 
-const char *findNoCase(const std::string &text, const char *sub) { return REDAString_iFindSubString(text.c_str(), sub); }
+const char *findNoCase(const std::string &text, const char *sub) {
+    return REDAString_iFindSubString(text.c_str(), sub);
+}
 
 TransportKind kindOf(const std::string &prefix) {
     if (findNoCase(prefix, "dds.transport.UDPv4_WAN") != nullptr) return TransportKind::UDPv4Wan;
@@ -47,31 +49,21 @@ TransportKind kindOf(const std::string &prefix) {
 
 const char *builtinInstanceOf(TransportKind kind) {
     switch (kind) {
-        case TransportKind::UDPv4:
-            return "dds.transport.UDPv4.builtin";
-        case TransportKind::UDPv4Wan:
-            return "dds.transport.UDPv4_WAN.builtin";
-        case TransportKind::UDPv6:
-            return "dds.transport.UDPv6.builtin";
-        case TransportKind::Shmem:
-            return "dds.transport.shmem.builtin";
-        default:
-            return nullptr;
+        case TransportKind::UDPv4: return "dds.transport.UDPv4.builtin";
+        case TransportKind::UDPv4Wan: return "dds.transport.UDPv4_WAN.builtin";
+        case TransportKind::UDPv6: return "dds.transport.UDPv6.builtin";
+        case TransportKind::Shmem: return "dds.transport.shmem.builtin";
+        default: return nullptr;
     }
 }
 
 const char *creationFailureOf(TransportKind kind) {
     switch (kind) {
-        case TransportKind::UDPv4:
-            return "UDPv4 transport plugin";
-        case TransportKind::UDPv4Wan:
-            return "UDPv4_WAN transport plugin";
-        case TransportKind::UDPv6:
-            return "UDPv6 transport plugin";
-        case TransportKind::Shmem:
-            return "shmem transport plugin";
-        default:
-            return "custom transport plugin";
+        case TransportKind::UDPv4: return "UDPv4 transport plugin";
+        case TransportKind::UDPv4Wan: return "UDPv4_WAN transport plugin";
+        case TransportKind::UDPv6: return "UDPv6 transport plugin";
+        case TransportKind::Shmem: return "shmem transport plugin";
+        default: return "custom transport plugin";
     }
 }
 
@@ -190,9 +182,8 @@ DDS_ReturnCode_t loadTransport(DDS_DomainParticipantConfigurator *self, DDS_Doma
         }
     }
     PropertyList list;
-    DDS_ReturnCode_t rc =
-        DDS_PropertyQosPolicyHelper_get_properties_without_prefix(properties, &list.policy, prefix.c_str(),
-                                                                  DDS_BOOLEAN_TRUE);
+    DDS_ReturnCode_t rc = DDS_PropertyQosPolicyHelper_get_properties_without_prefix(properties, &list.policy,
+                                                                                    prefix.c_str(), DDS_BOOLEAN_TRUE);
     if (rc != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, kLoadMethod, ZUV_LOG_GET_FAILURE_ss, prefix.c_str(),
                          " properties from transport properties plugin");
@@ -212,8 +203,8 @@ DDS_ReturnCode_t loadTransport(DDS_DomainParticipantConfigurator *self, DDS_Doma
         DDSLog_exception(SUBMODULE, kLoadMethod, ZUV_LOG_INIT_FAILURE_s, "Transport thread name prefix");
         return DDS_RETCODE_ERROR;
     }
-    if (DDS_PropertyQosPolicyHelper_add_property(&list.policy, "thread_name_prefix", threadPrefix,
-                                                 DDS_BOOLEAN_FALSE) != DDS_RETCODE_OK) {
+    if (DDS_PropertyQosPolicyHelper_add_property(&list.policy, "thread_name_prefix", threadPrefix, DDS_BOOLEAN_FALSE) !=
+        DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, kLoadMethod, ZUV_LOG_CREATION_FAILURE_s, "thread_name_prefix property");
         return DDS_RETCODE_ERROR;
     }
@@ -223,21 +214,11 @@ DDS_ReturnCode_t loadTransport(DDS_DomainParticipantConfigurator *self, DDS_Doma
     uint8_t networkAddress[16] = {};
     QOLV_Transport_Plugin *plugin = nullptr;
     switch (kind) {
-        case TransportKind::UDPv4:
-            plugin = QOLV_Transport_UDPv4_create(networkAddress, &list.policy);
-            break;
-        case TransportKind::UDPv4Wan:
-            plugin = QOLV_Transport_UDPv4_WAN_create(networkAddress, &list.policy);
-            break;
-        case TransportKind::UDPv6:
-            plugin = QOLV_Transport_UDPv6_create(networkAddress, &list.policy);
-            break;
-        case TransportKind::Shmem:
-            plugin = QOLV_Transport_Shmem_create(networkAddress, &list.policy, &minimum);
-            break;
-        default:
-            plugin = reinterpret_cast<QOLV_Transport_create_plugin>(create)(networkAddress, &list.policy);
-            break;
+        case TransportKind::UDPv4: plugin = QOLV_Transport_UDPv4_create(networkAddress, &list.policy); break;
+        case TransportKind::UDPv4Wan: plugin = QOLV_Transport_UDPv4_WAN_create(networkAddress, &list.policy); break;
+        case TransportKind::UDPv6: plugin = QOLV_Transport_UDPv6_create(networkAddress, &list.policy); break;
+        case TransportKind::Shmem: plugin = QOLV_Transport_Shmem_create(networkAddress, &list.policy, &minimum); break;
+        default: plugin = reinterpret_cast<QOLV_Transport_create_plugin>(create)(networkAddress, &list.policy); break;
     }
     if (plugin == nullptr) {
         DDSLog_exception(SUBMODULE, kLoadMethod, ZUV_LOG_CREATION_FAILURE_s, creationFailureOf(kind));

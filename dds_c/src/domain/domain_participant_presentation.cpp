@@ -204,8 +204,8 @@ int DDS_DomainParticipantPresentation_translate_qos(DDS_DomainParticipantPresent
     p.instanceId = guidPrefix->instanceId;
     p.asynchronousPublisherSampleLimit = 128;
     p.domainId = self->domain_id;
-    for (char *target : {p.eventThreadParticipantId, p.receiverThreadParticipantId,
-                         p.asynchronousPublisherThreadParticipantId}) {
+    for (char *target :
+         {p.eventThreadParticipantId, p.receiverThreadParticipantId, p.asynchronousPublisherThreadParticipantId}) {
         if (!boundedCopy(target, self->thread_participant_id, m)) {
             return fail();
         }
@@ -344,18 +344,18 @@ DDS_ReturnCode_t DDS_DomainParticipantPresentation_initialize(
     }
     if (ok) {
         int reason = ZUV_RESULT_OK;
-        const PRESListenerPair *threadListener =
-            reinterpret_cast<const PRESListenerPair *>(DDS_DomainParticipantFactory_get_presentation_thread_listenerI(factory));
+        const PRESListenerPair *threadListener = reinterpret_cast<const PRESListenerPair *>(
+            DDS_DomainParticipantFactory_get_presentation_thread_listenerI(factory));
         const PRESListenerPair *finalizeListener = reinterpret_cast<const PRESListenerPair *>(
             DDS_DomainParticipantFactory_get_presentation_entity_finalize_listenerI(factory));
-        self->core = PRESParticipant_new(
-            &reason, guidPrefix, domainId, netio, workerFactory, activeDatabase, internalClock, externalClock,
-            concurrency->table_ea, concurrency->record_ea, concurrency->remote_ea, threadListener, finalizeListener,
-            property, listener, DDS_StatusMask_get_presentation_maskI(mask),
-            security != nullptr ? const_cast<void *>(security->state) : nullptr,
-            threadFactories != nullptr ? threadFactories[0] : nullptr,
-            threadFactories != nullptr ? threadFactories[1] : nullptr,
-            threadFactories != nullptr ? threadFactories[2] : nullptr, worker);
+        self->core = PRESParticipant_new(&reason, guidPrefix, domainId, netio, workerFactory, activeDatabase,
+                                         internalClock, externalClock, concurrency->table_ea, concurrency->record_ea,
+                                         concurrency->remote_ea, threadListener, finalizeListener, property, listener,
+                                         DDS_StatusMask_get_presentation_maskI(mask),
+                                         security != nullptr ? const_cast<void *>(security->state) : nullptr,
+                                         threadFactories != nullptr ? threadFactories[0] : nullptr,
+                                         threadFactories != nullptr ? threadFactories[1] : nullptr,
+                                         threadFactories != nullptr ? threadFactories[2] : nullptr, worker);
         core.releaseTranslation();
         if (self->core == nullptr) {
             DDSLog_exception(SUBMODULE, m, ZUV_LOG_CREATION_FAILURE_s, "participant core");

@@ -51,8 +51,8 @@ struct DDS_DomainParticipantPresentation {
 // security).
 struct DDS_DomainParticipantPresentationSecurity {
     const void *state;
-    const DDS_Octet *local_security_block;  // 240 octets
-    const DDS_UnsignedLong *attribute_words; // flags first
+    const DDS_Octet *local_security_block;    // 240 octets
+    const DDS_UnsignedLong *attribute_words;  // flags first
 };
 
 extern "C" {
@@ -91,19 +91,23 @@ DDS_ReturnCode_t DDS_DomainParticipantPresentation_checkShutdownPrecondition(
     struct DDS_DomainParticipantPresentation *self, struct REDAWorker *worker);
 DDS_Boolean DDS_DomainParticipantPresentation_is_participant_index_specified(
     const struct DDS_DomainParticipantPresentation *self);
-DDS_Boolean DDS_DomainParticipantPresentation_are_entryports_reserved(const struct DDS_DomainParticipantPresentation *self);
+DDS_Boolean DDS_DomainParticipantPresentation_are_entryports_reserved(
+    const struct DDS_DomainParticipantPresentation *self);
 DDS_Boolean DDS_DomainParticipantPresentation_is_locator_reachability_disabled(
     const struct DDS_DomainParticipantPresentation *self);
-DDS_Long DDS_DomainParticipantPresentation_get_max_locator_list_size(const struct DDS_DomainParticipantPresentation *self);
+DDS_Long DDS_DomainParticipantPresentation_get_max_locator_list_size(
+    const struct DDS_DomainParticipantPresentation *self);
 
 // ---- Participant index and entry ports ----
 DDS_Long DDS_DomainParticipantPresentation_get_max_participant_indexI(const DDS_RtpsWellKnownPorts_t *ports);
 // 0, 1 (failure) or 11 (no locator at all).
 int DDS_DomainParticipantPresentation_reserve_participant_index_entryports(
     struct DDS_DomainParticipantPresentation *self, DDS_Long *participant_index, struct REDAWorker *worker);
-DDS_Boolean DDS_DomainParticipantPresentation_reserve_entryport_setI(
-    struct DDS_DomainParticipantPresentation *self, const char *alias_list, const struct PRESLocatorQosPolicy *locators,
-    struct DDS_DomainParticipantEntryPortSet *set, struct REDAWorker *worker);
+DDS_Boolean DDS_DomainParticipantPresentation_reserve_entryport_setI(struct DDS_DomainParticipantPresentation *self,
+                                                                     const char *alias_list,
+                                                                     const struct PRESLocatorQosPolicy *locators,
+                                                                     struct DDS_DomainParticipantEntryPortSet *set,
+                                                                     struct REDAWorker *worker);
 void DDS_DomainParticipantPresentation_release_participant_index_meta_entryports(
     struct DDS_DomainParticipantPresentation *self, struct REDAWorker *worker);
 void DDS_DomainParticipantPresentation_release_participant_index_user_entryports(

@@ -19,10 +19,9 @@ namespace {
 // Reads the profile's QoS into qos under the factory mutex; false after
 // the message.
 template <typename Q, typename Read>
-bool qosFromProfile(DDS_DomainParticipant *self, const char *library_name, const char *profile_name, Q *qos,
-                    Read read, const char *method) {
-    qolv::FactoryProfileLookup lookup(DDS_DomainParticipant_get_participant_factoryI(&self->entity), SUBMODULE,
-                                      method);
+bool qosFromProfile(DDS_DomainParticipant *self, const char *library_name, const char *profile_name, Q *qos, Read read,
+                    const char *method) {
+    qolv::FactoryProfileLookup lookup(DDS_DomainParticipant_get_participant_factoryI(&self->entity), SUBMODULE, method);
     if (!lookup.locked()) return false;
     const qolv::ProfileDefaults defaults{DDS_DomainParticipant_get_default_profile(self),
                                          DDS_DomainParticipant_get_default_profile_library(self),
@@ -87,8 +86,7 @@ DDS_Publisher *DDS_DomainParticipant_create_publisher_with_profile(DDS_DomainPar
 }
 
 DDS_Subscriber *DDS_DomainParticipant_create_subscriber_with_profile(DDS_DomainParticipant *self,
-                                                                     const char *library_name,
-                                                                     const char *profile_name,
+                                                                     const char *library_name, const char *profile_name,
                                                                      const struct DDS_SubscriberListener *listener,
                                                                      DDS_StatusMask mask) {
     static const char *const METHOD = "DDS_DomainParticipant_create_subscriber_with_profile";

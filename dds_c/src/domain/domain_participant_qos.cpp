@@ -374,19 +374,18 @@ void DDS_DomainParticipantQos_save(const Qos *self, const Qos *base, const char 
         DDS_DomainParticipantResourceLimitsQosPolicy_save(&self->resource_limits, baseOf(base, &Qos::resource_limits),
                                                           printPrivate, context);
         DDS_EventQosPolicy_save(&self->event, baseOf(base, &Qos::event), printPrivate, context);
-        DDS_ReceiverPoolQosPolicy_save(&self->receiver_pool, baseOf(base, &Qos::receiver_pool), printPrivate,
-                                       context);
+        DDS_ReceiverPoolQosPolicy_save(&self->receiver_pool, baseOf(base, &Qos::receiver_pool), printPrivate, context);
         DDS_DatabaseQosPolicy_save(&self->database, baseOf(base, &Qos::database), printPrivate, context);
-        DDS_DiscoveryConfigQosPolicy_save(&self->discovery_config, baseOf(base, &Qos::discovery_config),
-                                          printPrivate, context);
+        DDS_DiscoveryConfigQosPolicy_save(&self->discovery_config, baseOf(base, &Qos::discovery_config), printPrivate,
+                                          context);
         const Qos &image = DDS_PARTICIPANT_QOS_DEFAULT;
         if (printPrivate || !DDS_ExclusiveAreaQosPolicy_equals(&self->exclusive_area, &image.exclusive_area)) {
-            DDS_ExclusiveAreaQosPolicy_save(&self->exclusive_area, baseOf(base, &Qos::exclusive_area),
-                                            DDS_BOOLEAN_TRUE, printPrivate, context);
+            DDS_ExclusiveAreaQosPolicy_save(&self->exclusive_area, baseOf(base, &Qos::exclusive_area), DDS_BOOLEAN_TRUE,
+                                            printPrivate, context);
         }
         DDS_PropertyQosPolicy_save(&self->property, baseOf(base, &Qos::property), context);
-        DDS_EntityNameQosPolicy_save("participant_name", &self->participant_name,
-                                     baseOf(base, &Qos::participant_name), context);
+        DDS_EntityNameQosPolicy_save("participant_name", &self->participant_name, baseOf(base, &Qos::participant_name),
+                                     context);
         DDS_TransportMulticastMappingQosPolicy_save(&self->multicast_mapping, baseOf(base, &Qos::multicast_mapping),
                                                     context);
         if (printPrivate || !DDS_ServiceQosPolicy_equals(&self->service, &image.service)) {
@@ -398,8 +397,8 @@ void DDS_DomainParticipantQos_save(const Qos *self, const Qos *base, const char 
                                          context);
         }
         if (printPrivate || !DDS_DomainParticipantProtocolQosPolicy_equals(&self->protocol, &image.protocol)) {
-            DDS_DomainParticipantProtocolQosPolicy_save(&self->protocol, baseOf(base, &Qos::protocol),
-                                                        DDS_BOOLEAN_TRUE, context);
+            DDS_DomainParticipantProtocolQosPolicy_save(&self->protocol, baseOf(base, &Qos::protocol), DDS_BOOLEAN_TRUE,
+                                                        context);
         }
         DDS_TypeSupportQosPolicy_save(&self->type_support, baseOf(base, &Qos::type_support), context);
     }
@@ -409,8 +408,7 @@ DDS_ReturnCode_t DDS_DomainParticipantQos_to_string_w_params(const Qos *self, ch
                                                              const Qos *base, const DDS_QosPrintFormat *format) {
     if (participantQosBadParameter(self, "self", __func__) ||
         participantQosBadParameter(size, "string_size", __func__) ||
-        participantQosBadParameter(format, "format", __func__) ||
-        participantQosBadParameter(base, "base", __func__)) {
+        participantQosBadParameter(format, "format", __func__) || participantQosBadParameter(base, "base", __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     const Qos *against = base == DDS_DOMAINPARTICIPANT_QOS_PRINT_ALL ? nullptr : base;

@@ -155,8 +155,7 @@ DDS_ReturnCode_t checkAnnouncementWriter(const DDS_RtpsReliableWriterProtocol_t 
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t checkRules(const Qos &self, DDS_DomainParticipant *participant, DDS_Long domainId,
-                            Working *working) {
+DDS_ReturnCode_t checkRules(const Qos &self, DDS_DomainParticipant *participant, DDS_Long domainId, Working *working) {
     const DDS_DomainParticipantResourceLimitsQosPolicy &limits = self.resource_limits;
     if (DDS_OctetSeq_get_length(&self.user_data.value) > limits.participant_user_data_max_length) {
         return inconsistentPolicies("user_data.value.length", "resource_limits.participant_user_data_max_length");
@@ -218,10 +217,11 @@ DDS_ReturnCode_t checkRules(const Qos &self, DDS_DomainParticipant *participant,
     }
     if (!securityCombinationConsistent(self)) return DDS_RETCODE_INCONSISTENT_POLICY;
     if (!DDS_EntityNameQosPolicy_is_consistentI(&self.participant_name)) return inconsistentPolicy("participant_name");
-    const DDS_ReturnCode_t rc = checkAnnouncementWriter(
-        self.discovery_config.publication_writer, limits.local_writer_allocation.max_count,
-        "discovery_config.publication_writer.high_watermark",
-        "discovery_config.publication_writer.heartbeats_per_max_samples", "resource_limits.local_writer_allocation.max_count");
+    const DDS_ReturnCode_t rc =
+        checkAnnouncementWriter(self.discovery_config.publication_writer, limits.local_writer_allocation.max_count,
+                                "discovery_config.publication_writer.high_watermark",
+                                "discovery_config.publication_writer.heartbeats_per_max_samples",
+                                "resource_limits.local_writer_allocation.max_count");
     if (rc != DDS_RETCODE_OK) return rc;
     return checkAnnouncementWriter(self.discovery_config.subscription_writer, limits.local_reader_allocation.max_count,
                                    "discovery_config.subscription_writer.high_watermark",

@@ -137,8 +137,7 @@ void DDS_DomainParticipantQos_from_participant_property(Qos *self, const PRESPar
         getFailure(__func__, "PropertyQosPolicy");
     }
     DDS_EntityNameQosPolicy_from_participant_property(&self->participant_name, &property->entityName);
-    if (DDS_ServiceQosPolicy_from_presentation_qos_policy(&self->service, &property->service.kind) !=
-        DDS_RETCODE_OK) {
+    if (DDS_ServiceQosPolicy_from_presentation_qos_policy(&self->service, &property->service.kind) != DDS_RETCODE_OK) {
         getFailure(__func__, "Service QoS Policy");
     }
     DDS_TypeSupportQosPolicy_from_presentation_qos_policy(&self->type_support, &property->typeSupport);
@@ -210,9 +209,8 @@ DDS_Boolean DDS_DomainParticipantQos_is_service_qos_equal(const Qos *left, const
 
 // ---- Discovery ---------------------------------------------------------------------------
 
-DDS_ReturnCode_t DDS_DomainParticipantQos_to_spdp_base_property(const Qos *self,
-                                                               DISCSimpleParticipantDiscoveryBasePluginProperty *property,
-                                                               DDS_DomainParticipant *) {
+DDS_ReturnCode_t DDS_DomainParticipantQos_to_spdp_base_property(
+    const Qos *self, DISCSimpleParticipantDiscoveryBasePluginProperty *property, DDS_DomainParticipant *) {
     if (qolv::qos::nullConversionArguments(self, property, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     DDS_ReturnCode_t rc = DDS_DiscoveryQosPolicy_to_spdp_base_property(&self->discovery, property);
     if (rc != DDS_RETCODE_OK) {
@@ -238,8 +236,8 @@ DDS_ReturnCode_t DDS_DomainParticipantQos_to_spdp_base_property(const Qos *self,
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantQos_to_spdp_property(const Qos *self,
-                                                          DISCSimpleParticipantDiscoveryPluginProperty *property,
-                                                          DDS_DomainParticipant *participant) {
+                                                           DISCSimpleParticipantDiscoveryPluginProperty *property,
+                                                           DDS_DomainParticipant *participant) {
     if (qolv::qos::nullConversionArguments(self, property, __func__)) return DDS_RETCODE_ERROR;
     PRESParticipant *core = qolv::domain::coreParticipantOf(participant);
     if (core == nullptr) {
@@ -261,8 +259,8 @@ DDS_ReturnCode_t DDS_DomainParticipantQos_to_spdp_property(const Qos *self,
         setFailure(__func__, "discovery QoS");
         return DDS_RETCODE_ERROR;
     }
-    if (DDS_DiscoveryConfigQosPolicy_to_spdp_property(&self->discovery_config, property, core,
-                                                      workerOf(participant)) != DDS_RETCODE_OK) {
+    if (DDS_DiscoveryConfigQosPolicy_to_spdp_property(&self->discovery_config, property, core, workerOf(participant)) !=
+        DDS_RETCODE_OK) {
         setFailure(__func__, "discovery config QoS");
         return DDS_RETCODE_ERROR;
     }
@@ -270,8 +268,8 @@ DDS_ReturnCode_t DDS_DomainParticipantQos_to_spdp_property(const Qos *self,
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantQos_to_spdp2_property(const Qos *self,
-                                                           DISCSimpleParticipantDiscoveryPlugin2Property *property,
-                                                           DDS_DomainParticipant *participant) {
+                                                            DISCSimpleParticipantDiscoveryPlugin2Property *property,
+                                                            DDS_DomainParticipant *participant) {
     if (qolv::qos::nullConversionArguments(self, property, __func__)) return DDS_RETCODE_ERROR;
     PRESParticipant *core = qolv::domain::coreParticipantOf(participant);
     if (core == nullptr) {
@@ -288,23 +286,22 @@ DDS_ReturnCode_t DDS_DomainParticipantQos_to_spdp2_property(const Qos *self,
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantQos_to_sedp_property(const Qos *self,
-                                                          DISCSimpleEndpointDiscoveryPluginProperty *property,
-                                                          DDS_DomainParticipant *participant) {
+                                                           DISCSimpleEndpointDiscoveryPluginProperty *property,
+                                                           DDS_DomainParticipant *participant) {
     if (qolv::qos::nullConversionArguments(self, property, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     DDS_ReturnCode_t rc = DDS_DiscoveryQosPolicy_to_sedp_property(&self->discovery, property);
     if (rc != DDS_RETCODE_OK) {
         setFailure(__func__, "discovery QoS");
         return rc;
     }
-    rc = DDS_DiscoveryConfigQosPolicy_to_sedp_property(&self->discovery_config, property,
-                                                       qolv::domain::coreParticipantOf(participant),
-                                                       workerOf(participant));
+    rc = DDS_DiscoveryConfigQosPolicy_to_sedp_property(
+        &self->discovery_config, property, qolv::domain::coreParticipantOf(participant), workerOf(participant));
     if (rc != DDS_RETCODE_OK) {
         setFailure(__func__, "discoveryConfig QoS");
         return rc;
     }
     rc = DDS_DomainParticipantResourceLimitsQosPolicy_to_simple_endpoint_discovery_property(&self->resource_limits,
-                                                                                          property);
+                                                                                            property);
     if (rc != DDS_RETCODE_OK) {
         setFailure(__func__, "resource limits QoS");
         return rc;
@@ -357,8 +354,7 @@ void DDS_DomainParticipantQos_to_discovery_plugin_manager_property(const Qos *se
                                                                    DISCPluginManagerProperty *property) {
     if (qolv::qos::nullConversionArguments(self, property, __func__)) return;
     property->endpointPluginRedundancyLevel = self->discovery_config.endpoint_plugin_redundancy_level;
-    DDS_DomainParticipantResourceLimitsQosPolicy_to_discovery_plugin_manager_property(&self->resource_limits,
-                                                                                      property);
+    DDS_DomainParticipantResourceLimitsQosPolicy_to_discovery_plugin_manager_property(&self->resource_limits, property);
     property->enableEndpointDiscovery = self->discovery.enable_endpoint_discovery ? 1 : 0;
 }
 

@@ -15,10 +15,10 @@ struct PRESParticipant;
     DDSLog_exception(PARTICIPANT_QOS_SUBMODULE, __func__, TEMPLATE, ##__VA_ARGS__)
 #define ParticipantQosLog_warn(TEMPLATE, ...) DDSLog_warn(PARTICIPANT_QOS_SUBMODULE, __func__, TEMPLATE, ##__VA_ARGS__)
 
-#define DDS_SECURITY_LOAD_PLUGIN_PROPERTY "com.zuv.serv.load_plugin"
-#define DDS_DOMAIN_TAG_PROPERTY "dds.domain_participant.domain_tag"
-#define DDS_LBED_LOAD_PLUGINS_PROPERTY "dds.discovery.endpoint.load_plugins"
-#define DDS_LBED_PLUGIN_NAME "dds.discovery.endpoint.lbediscovery"
+#define DDS_SECURITY_LOAD_PLUGIN_PROPERTY        "com.zuv.serv.load_plugin"
+#define DDS_DOMAIN_TAG_PROPERTY                  "dds.domain_participant.domain_tag"
+#define DDS_LBED_LOAD_PLUGINS_PROPERTY           "dds.discovery.endpoint.load_plugins"
+#define DDS_LBED_PLUGIN_NAME                     "dds.discovery.endpoint.lbediscovery"
 #define DDS_RTPS_DISCOVERY_OPTIMIZATION_PROPERTY "dds.participant.discovery_config.enable_rtps_discovery_optimization"
 
 // Logs "self" (or the name given) as a bad parameter when arg is null.
@@ -46,9 +46,7 @@ inline PRESParticipant *coreParticipantOf(DDS_DomainParticipant *participant) {
 }
 
 // The participant seen as the entity its record begins with.
-inline DDS_Entity *entityOf(DDS_DomainParticipant *participant) {
-    return reinterpret_cast<DDS_Entity *>(participant);
-}
+inline DDS_Entity *entityOf(DDS_DomainParticipant *participant) { return reinterpret_cast<DDS_Entity *>(participant); }
 
 }  // namespace qolv::domain
 

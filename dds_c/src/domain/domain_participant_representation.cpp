@@ -37,8 +37,7 @@ DDS_Boolean DDS_DomainParticipant_is_flat_data_topic(DDS_DomainParticipant *self
     return ex == DDS_EXCEPTION_CODE_OK ? flat : DDS_BOOLEAN_FALSE;
 }
 
-DDS_Boolean DDS_DomainParticipant_is_flat_data_type_plugin(DDS_DomainParticipant *self,
-                                                           DDS_TopicDescription *topic) {
+DDS_Boolean DDS_DomainParticipant_is_flat_data_type_plugin(DDS_DomainParticipant *self, DDS_TopicDescription *topic) {
     static const char *const METHOD = "DDS_DomainParticipant_is_flat_data_type_plugin";
     const PRESTypePlugin *plugin = pluginOf(self, topic, METHOD);
     if (plugin == nullptr || plugin->typeCode == nullptr) return DDS_BOOLEAN_FALSE;

@@ -17,15 +17,15 @@ struct DDS_DomainParticipantService {
 };
 
 // Service request ids.
-#define DDS_UNKNOWN_SERVICE_REQUEST_ID 0
-#define DDS_TOPIC_QUERY_SERVICE_REQUEST_ID 1
-#define DDS_LOCATOR_REACHABILITY_SERVICE_REQUEST_ID 2
-#define DDS_INSTANCE_STATE_SERVICE_REQUEST_ID 3
+#define DDS_UNKNOWN_SERVICE_REQUEST_ID                    0
+#define DDS_TOPIC_QUERY_SERVICE_REQUEST_ID                1
+#define DDS_LOCATOR_REACHABILITY_SERVICE_REQUEST_ID       2
+#define DDS_INSTANCE_STATE_SERVICE_REQUEST_ID             3
 #define DDS_MONITORING_LIBRARY_COMMAND_SERVICE_REQUEST_ID 4
-#define DDS_MONITORING_LIBRARY_REPLY_SERVICE_REQUEST_ID 5
+#define DDS_MONITORING_LIBRARY_REPLY_SERVICE_REQUEST_ID   5
 
 // The channels the dispatchers hand samples to.
-#define DDS_SERVICE_REQUEST_CHANNEL_NAME "DDSServiceRequest"
+#define DDS_SERVICE_REQUEST_CHANNEL_NAME           "DDSServiceRequest"
 #define DDS_PARTICIPANT_GENERIC_MESSAGE_TOPIC_NAME "[ParticipantGenericMessage]"
 
 // How a dispatcher reads the samples it is given (the channels' sample

@@ -77,7 +77,8 @@ DDS_ReturnCode_t applyQos(DDS_DomainParticipant *self, DDS_DomainParticipantQos 
     } else if (self->name == nullptr || std::strcmp(self->name, name) != 0) {
         char *copy = DDS_String_dup(name);
         if (copy == nullptr) {
-            DDSLog_exception(SUBMODULE, method, ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_STRING_d, static_cast<int>(std::strlen(name)));
+            DDSLog_exception(SUBMODULE, method, ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_STRING_d,
+                             static_cast<int>(std::strlen(name)));
             return DDS_RETCODE_ERROR;
         }
         DDS_String_free(self->name);
@@ -206,8 +207,8 @@ DDS_ReturnCode_t DDS_DomainParticipant_set_qos_with_profile(DDS_DomainParticipan
         }
     }
     if (result == DDS_RETCODE_OK && library == nullptr) {
-        library = self->default_library != nullptr ? self->default_library
-                                                   : DDS_QosProvider_get_default_library(provider);
+        library =
+            self->default_library != nullptr ? self->default_library : DDS_QosProvider_get_default_library(provider);
         if (library == nullptr) {
             DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_NOT_FOUND_s, "library");
             result = DDS_RETCODE_ERROR;
@@ -301,7 +302,8 @@ DDS_ReturnCode_t DDS_DomainParticipant_unset_monitoring_listener(DDS_DomainParti
     static const char *const METHOD = "DDS_DomainParticipant_unset_monitoring_listener";
     if (badParameter(self, "self", METHOD)) return DDS_RETCODE_BAD_PARAMETER;
     self->monitoring_listener_set = DDS_BOOLEAN_FALSE;
-    DDS_DomainParticipantService_unset_status_listener(&self->service, DDS_DomainParticipant_get_workerI(&self->entity));
+    DDS_DomainParticipantService_unset_status_listener(&self->service,
+                                                       DDS_DomainParticipant_get_workerI(&self->entity));
     return DDS_RETCODE_OK;
 }
 

@@ -67,7 +67,8 @@ DDS_ReturnCode_t DDS_DomainParticipant_check_no_user_entitiesI(DDS_DomainPartici
     PRESPsService *service = self->service.service;
     if (PRESPsService_getUserGroupCount(service, PRES_ENTITY_KIND_WRITER_GROUP) > 0 ||
         PRESPsService_getUserGroupCount(service, PRES_ENTITY_KIND_READER_GROUP) > 0) {
-        DDSLog_exception(SUBMODULE, kDestroyMethod, ZUV_LOG_ANY_FAILURE_s, "service has outstanding publisher/subscriber");
+        DDSLog_exception(SUBMODULE, kDestroyMethod, ZUV_LOG_ANY_FAILURE_s,
+                         "service has outstanding publisher/subscriber");
         return DDS_RETCODE_PRECONDITION_NOT_MET;
     }
     if (PRESParticipant_getUserEntityCount(self->presentation.core, PRES_ENTITY_KIND_TOPIC) > 0) {

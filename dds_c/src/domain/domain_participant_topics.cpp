@@ -24,8 +24,8 @@ namespace {
 constexpr size_t kNameMaxLength = 255;
 constexpr DDS_Octet kUserTopicKind = 0x0A;
 
-using BeforeCreate = void *(*)(DDS_DomainParticipant *, const char *, const char *, DDS_TopicQos *,
-                               DDS_TopicListener *, DDS_StatusMask *, DDS_Long *, void *);
+using BeforeCreate = void *(*)(DDS_DomainParticipant *, const char *, const char *, DDS_TopicQos *, DDS_TopicListener *,
+                               DDS_StatusMask *, DDS_Long *, void *);
 using AfterCreate = void (*)(DDS_DomainParticipant *, DDS_Topic *, DDS_Long, void *, void *);
 using BeforeDelete = void *(*)(DDS_DomainParticipant *, DDS_Topic *, DDS_ReturnCode_t *, void *);
 using AfterDelete = void (*)(DDS_DomainParticipant *, DDS_Topic *, DDS_ReturnCode_t, void *, void *);
@@ -53,8 +53,8 @@ DDS_DomainParticipantFactoryEntityListener *hooksOf(DDS_DomainParticipant *self)
 }
 
 bool legal(DDS_DomainParticipant *self, REDAExclusiveArea *area, void *deleted = nullptr) {
-    return DDS_DomainParticipant_is_operation_legalI(entityOf(self), area, DDS_BOOLEAN_TRUE, deleted,
-                                                     workerOf(self)) != DDS_BOOLEAN_FALSE;
+    return DDS_DomainParticipant_is_operation_legalI(entityOf(self), area, DDS_BOOLEAN_TRUE, deleted, workerOf(self)) !=
+           DDS_BOOLEAN_FALSE;
 }
 
 struct LocalQos {
@@ -124,12 +124,13 @@ DDS_Topic *DDS_DomainParticipant_create_topic_disabledI(DDS_DomainParticipant *s
                                                         DDS_StatusMask mask) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_create_topic_disabledI";
     if (needs_enable != nullptr) *needs_enable = DDS_BOOLEAN_FALSE;
-    const char *badParameter = self == nullptr                                              ? "self"
-                               : !validName(topic_name)                                     ? "topic_name"
-                               : !validName(type_name)                                      ? "type_name"
-                               : qos == nullptr                                             ? "qos"
-                               : !DDS_Topic_check_listener_maskI(listener, mask, DDS_BOOLEAN_TRUE) ? "listener (mask mismatch)"
-                                                                                            : nullptr;
+    const char *badParameter = self == nullptr          ? "self"
+                               : !validName(topic_name) ? "topic_name"
+                               : !validName(type_name)  ? "type_name"
+                               : qos == nullptr         ? "qos"
+                               : !DDS_Topic_check_listener_maskI(listener, mask, DDS_BOOLEAN_TRUE)
+                                   ? "listener (mask mismatch)"
+                                   : nullptr;
     if (badParameter != nullptr) {
         DDSLog_warn(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, badParameter);
         return nullptr;
@@ -185,8 +186,8 @@ DDS_Topic *DDS_DomainParticipant_create_topic_disabledI(DDS_DomainParticipant *s
     DDS_Topic *topic = nullptr;
     if (veto == 0) {
         std::lock_guard<std::recursive_mutex> lock(recordsMutex());
-        topic = DDS_Topic_createI(needs_enable, self, topic_name, type_name, used, used->protocol.vendor_specific_entity,
-                                  usedListener, usedMask, 0, monitoringOf(self));
+        topic = DDS_Topic_createI(needs_enable, self, topic_name, type_name, used,
+                                  used->protocol.vendor_specific_entity, usedListener, usedMask, 0, monitoringOf(self));
     }
     if (hooks != nullptr && hooks->on_after_topic_create != nullptr) {
         reinterpret_cast<AfterCreate>(hooks->on_after_topic_create)(self, topic, veto, cookie, hooks->listener_data);
@@ -241,8 +242,8 @@ DDS_ReturnCode_t DDS_DomainParticipant_delete_topic(DDS_DomainParticipant *self,
     DDS_ReturnCode_t result = DDS_RETCODE_OK;
     void *cookie = nullptr;
     if (hooks != nullptr && hooks->on_before_topic_delete != nullptr) {
-        cookie = reinterpret_cast<BeforeDelete>(hooks->on_before_topic_delete)(self, topic, &result,
-                                                                               hooks->listener_data);
+        cookie =
+            reinterpret_cast<BeforeDelete>(hooks->on_before_topic_delete)(self, topic, &result, hooks->listener_data);
     }
     if (result == DDS_RETCODE_OK) {
         if (DDS_Topic_get_participantI(topic) != self) {
@@ -272,8 +273,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_delete_topic(DDS_DomainParticipant *self,
                     result = DDS_Topic_destroyI(topic);
                 }
                 if (result != DDS_RETCODE_OK) {
-                    DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_DELETE_TEMPLATE, "%s",
-                                             "Topic");
+                    DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_DELETE_TEMPLATE, "%s", "Topic");
                 } else {
                     ZUV_Monitoring_delete_resource(0, &resource);
                 }
@@ -281,8 +281,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_delete_topic(DDS_DomainParticipant *self,
         }
     }
     if (hooks != nullptr && hooks->on_after_topic_delete != nullptr) {
-        reinterpret_cast<AfterDelete>(hooks->on_after_topic_delete)(self, topic, result, cookie,
-                                                                    hooks->listener_data);
+        reinterpret_cast<AfterDelete>(hooks->on_after_topic_delete)(self, topic, result, cookie, hooks->listener_data);
     }
     return result;
 }
@@ -363,10 +362,10 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_topics(DDS_DomainParticipant *self, D
 DDS_Topic *DDS_DomainParticipant_find_topic_w_type_name(DDS_DomainParticipant *self, const char *topic_name,
                                                         const char *type_name, const DDS_Duration_t *timeout) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_find_topic_w_type_name";
-    const char *badParameter = self == nullptr             ? "self"
-                               : !validName(topic_name)    ? "topic_name"
-                               : timeout == nullptr        ? "timeout"
-                                                           : nullptr;
+    const char *badParameter = self == nullptr          ? "self"
+                               : !validName(topic_name) ? "topic_name"
+                               : timeout == nullptr     ? "timeout"
+                                                        : nullptr;
     if (badParameter != nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, badParameter);
         return nullptr;
@@ -415,10 +414,10 @@ DDS_Topic *DDS_DomainParticipant_find_topic_w_type_name(DDS_DomainParticipant *s
 
 DDS_Topic *DDS_DomainParticipant_find_topic(DDS_DomainParticipant *self, const char *topic_name,
                                             const DDS_Duration_t *timeout) {
-    const char *badParameter = self == nullptr             ? "self"
-                               : !validName(topic_name)    ? "topic_name"
-                               : timeout == nullptr        ? "timeout"
-                                                           : nullptr;
+    const char *badParameter = self == nullptr          ? "self"
+                               : !validName(topic_name) ? "topic_name"
+                               : timeout == nullptr     ? "timeout"
+                                                        : nullptr;
     if (badParameter != nullptr) {
         DDSLog_exception(SUBMODULE, "DDS_DomainParticipant_find_topic", DDS_LOG_BAD_PARAMETER_s, badParameter);
         return nullptr;
@@ -426,9 +425,9 @@ DDS_Topic *DDS_DomainParticipant_find_topic(DDS_DomainParticipant *self, const c
     return DDS_DomainParticipant_find_topic_w_type_name(self, topic_name, nullptr, timeout);
 }
 
-DDS_TopicDescription *DDS_DomainParticipant_lookup_topicdescriptionI(DDS_DomainParticipant *self,
-                                                                     DDS_Boolean *created, DDS_Boolean *needs_enable,
-                                                                     DDS_Boolean, const char *name) {
+DDS_TopicDescription *DDS_DomainParticipant_lookup_topicdescriptionI(DDS_DomainParticipant *self, DDS_Boolean *created,
+                                                                     DDS_Boolean *needs_enable, DDS_Boolean,
+                                                                     const char *name) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_lookup_topicdescriptionI";
     if (self == nullptr || name == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "topic_name");
@@ -497,8 +496,7 @@ DDS_Entity *DDS_DomainParticipant_lookup_entityI(DDS_DomainParticipant *self, co
             return static_cast<DDS_Entity *>(PRESPsWriter_getUserObject(static_cast<PRESPsWriter *>(core)));
         case DDS_DATAREADER_ENTITY_KIND:
             return static_cast<DDS_Entity *>(PRESPsReader_getUserObject(static_cast<PRESPsReader *>(core)));
-        default:
-            return nullptr;
+        default: return nullptr;
     }
 }
 

@@ -13,8 +13,7 @@ extern "C" {
 
 // The participant's copy of the plug-in registered under the name, or
 // null (the calling thread's worker is used).
-const struct PRESTypePlugin *DDS_DomainParticipant_get_type_pluginI(DDS_DomainParticipant *self,
-                                                                   const char *type_name);
+const struct PRESTypePlugin *DDS_DomainParticipant_get_type_pluginI(DDS_DomainParticipant *self, const char *type_name);
 DDS_Boolean DDS_DomainParticipant_is_type_registered(DDS_DomainParticipant *self, const char *type_name);
 
 // Creation without enable: needs_enable (may be null) tells whether the
@@ -22,24 +21,21 @@ DDS_Boolean DDS_DomainParticipant_is_type_registered(DDS_DomainParticipant *self
 DDS_Topic *DDS_DomainParticipant_create_topic_disabledI(DDS_DomainParticipant *self, DDS_Boolean *needs_enable,
                                                         const char *topic_name, const char *type_name,
                                                         const DDS_TopicQos *qos,
-                                                        const struct DDS_TopicListener *listener,
-                                                        DDS_StatusMask mask);
+                                                        const struct DDS_TopicListener *listener, DDS_StatusMask mask);
 // The participant's topic of that name, or a new disabled one with the
 // default QoS when there is none; created and needs_enable (may be null)
 // tell whether it was made here and must be enabled.  A topic of that
 // name with another type gives null.
-DDS_Topic *DDS_DomainParticipant_check_and_create_topic_if_no_existI(DDS_DomainParticipant *self,
-                                                                     DDS_Boolean *created,
-                                                                     DDS_Boolean *needs_enable,
-                                                                     const char *topic_name, const char *type_name);
+DDS_Topic *DDS_DomainParticipant_check_and_create_topic_if_no_existI(DDS_DomainParticipant *self, DDS_Boolean *created,
+                                                                     DDS_Boolean *needs_enable, const char *topic_name,
+                                                                     const char *type_name);
 // The same, enabling a topic made here; null on failure.
 DDS_Topic *DDS_DomainParticipant_check_create_and_enable_topic_if_no_existI(DDS_DomainParticipant *self,
                                                                             const char *topic_name,
                                                                             const char *type_name);
 // created and needs_enable (may be null) tell whether a built-in topic was
 // made by the lookup and must be enabled.
-DDS_TopicDescription *DDS_DomainParticipant_lookup_topicdescriptionI(DDS_DomainParticipant *self,
-                                                                     DDS_Boolean *created,
+DDS_TopicDescription *DDS_DomainParticipant_lookup_topicdescriptionI(DDS_DomainParticipant *self, DDS_Boolean *created,
                                                                      DDS_Boolean *needs_enable,
                                                                      DDS_Boolean create_builtin_if_missing,
                                                                      const char *name);

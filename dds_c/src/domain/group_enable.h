@@ -61,8 +61,7 @@ DDS_ReturnCode_t enable(DDS_Entity *entity) {
                                                participant->monitoring_resource_handle);
     }
     if (K::finalize(&qos) != DDS_RETCODE_OK) {
-        DDSLog_exceptionTemplate(K::kSubmodule, K::kMethod, ZUV_LOG_FAILED_TO_FINALIZE_TEMPLATE, "%s",
-                                 K::kQosTypeLine);
+        DDSLog_exceptionTemplate(K::kSubmodule, K::kMethod, ZUV_LOG_FAILED_TO_FINALIZE_TEMPLATE, "%s", K::kQosTypeLine);
         return DDS_RETCODE_ERROR;
     }
     return result;

@@ -16,16 +16,16 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_builtin_transport_property(DDS_Domain
         return DDS_RETCODE_ERROR;
     }
     return DDS_DomainParticipantConfigurator_get_builtin_transport_property(configurator, builtin_transport_kind_in,
-                                                                           property);
+                                                                            property);
 }
 
 DDS_ReturnCode_t DDS_DomainParticipant_set_builtin_transport_property(DDS_DomainParticipant *self,
                                                                       DDS_Long builtin_transport_kind_in,
                                                                       const QOLV_Transport_Property_t *property) {
     if (self == nullptr || property == nullptr) {
-        DDSLog_exception(DDS_SUBMODULE_MASK_DOMAIN, __func__, DDS_LOG_BAD_PARAMETER_s,
-                         self == nullptr ? "participant must be non-NULL"
-                                         : "builtin_transport_property_in must be non-NULL");
+        DDSLog_exception(
+            DDS_SUBMODULE_MASK_DOMAIN, __func__, DDS_LOG_BAD_PARAMETER_s,
+            self == nullptr ? "participant must be non-NULL" : "builtin_transport_property_in must be non-NULL");
         return DDS_RETCODE_BAD_PARAMETER;
     }
     DDS_DomainParticipantConfigurator *configurator = DDS_DomainParticipant_get_configuratorI(self);
@@ -34,7 +34,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_set_builtin_transport_property(DDS_Domain
         return DDS_RETCODE_ERROR;
     }
     return DDS_DomainParticipantConfigurator_set_builtin_transport_property(configurator, builtin_transport_kind_in,
-                                                                           property);
+                                                                            property);
 }
 
 }  // extern "C"

@@ -36,12 +36,12 @@ struct REDAWorker *DDS_DomainParticipant_get_workerI(DDS_Entity *participant);
 
 // The built-in transport properties kept by the participant's
 // configurator (kinds and checks as the configurator's operations).
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_builtin_transport_property(
-    DDS_DomainParticipant *self, DDS_Long builtin_transport_kind_in,
-    QOLV_Transport_Property_t *builtin_transport_property_inout);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_set_builtin_transport_property(
-    DDS_DomainParticipant *self, DDS_Long builtin_transport_kind_in,
-    const QOLV_Transport_Property_t *builtin_transport_property_in);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_DomainParticipant_get_builtin_transport_property(DDS_DomainParticipant *self, DDS_Long builtin_transport_kind_in,
+                                                     QOLV_Transport_Property_t *builtin_transport_property_inout);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_DomainParticipant_set_builtin_transport_property(DDS_DomainParticipant *self, DDS_Long builtin_transport_kind_in,
+                                                     const QOLV_Transport_Property_t *builtin_transport_property_in);
 }
 
 #endif

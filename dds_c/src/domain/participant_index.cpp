@@ -182,9 +182,8 @@ int DDS_DomainParticipantPresentation_reserve_participant_index_entryports(DDS_D
         char metaAliases[DDS_TRANSPORT_ALIAS_LIST_SIZE] = "";
         PRESLocatorQosPolicy metaUnicast{};
         if (DDS_DiscoveryQosPolicy_to_unicast_locators(&self->discovery.enabled_transports, metaUnicast.locator,
-                                                       &metaUnicast.count, metaAliases, &ports, limit,
-                                                       self->domain_id, i, self->netio_configurator) !=
-            DDS_RETCODE_OK) {
+                                                       &metaUnicast.count, metaAliases, &ports, limit, self->domain_id,
+                                                       i, self->netio_configurator) != DDS_RETCODE_OK) {
             DDSLog_warn(SUBMODULE, m, DDS_LOG_UNICAST_TRANSPORT_LOCATORS);
             return 1;
         }
@@ -207,10 +206,9 @@ int DDS_DomainParticipantPresentation_reserve_participant_index_entryports(DDS_D
         }
         const char *userAliases = "";
         PRESLocatorQosPolicy userUnicast{};
-        if (DDS_TransportUnicastQosPolicy_to_default_locators(&self->default_unicast, userUnicast.locator,
-                                                              &userUnicast.count, limit, self->domain_id, i, &ports,
-                                                              "", self->netio_configurator, DDS_BOOLEAN_FALSE) !=
-            DDS_RETCODE_OK) {
+        if (DDS_TransportUnicastQosPolicy_to_default_locators(
+                &self->default_unicast, userUnicast.locator, &userUnicast.count, limit, self->domain_id, i, &ports, "",
+                self->netio_configurator, DDS_BOOLEAN_FALSE) != DDS_RETCODE_OK) {
             DDSLog_warn(SUBMODULE, m, DDS_LOG_UNICAST_TRANSPORT_LOCATORS);
             return 1;
         }
@@ -276,8 +274,7 @@ DDS_ReturnCode_t DDS_DomainParticipantPresentation_wait_for_released_entryports(
 void DDS_DomainParticipantPresentation_log_locator_change(const PRESLocatorQosPolicy *oldList,
                                                           const PRESLocatorQosPolicy *newList, const char *label,
                                                           REDAWorker *) {
-    if (!DDSLog_isEnabled(DDS_LOG_LEVEL_LOCAL, SUBMODULE) &&
-        (ZUVOsapiActivityContext_getCategoryMask() & 0x1u) == 0) {
+    if (!DDSLog_isEnabled(DDS_LOG_LEVEL_LOCAL, SUBMODULE) && (ZUVOsapiActivityContext_getCategoryMask() & 0x1u) == 0) {
         return;
     }
     std::string texts[2];
@@ -300,9 +297,9 @@ void DDS_DomainParticipantPresentation_log_locator_change(const PRESLocatorQosPo
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantPresentation_update_participant_locatorsI(DDS_DomainParticipantPresentation *self,
-                                                                               DDS_DomainParticipant *participant,
-                                                                               DDS_Long participantIndex,
-                                                                               REDAWorker *worker) {
+                                                                                DDS_DomainParticipant *participant,
+                                                                                DDS_Long participantIndex,
+                                                                                REDAWorker *worker) {
     const char *m = __func__;
     DDS_DomainParticipantQos qos;
     DDS_DomainParticipantQos_initialize(&qos);
@@ -330,10 +327,9 @@ DDS_ReturnCode_t DDS_DomainParticipantPresentation_update_participant_locatorsI(
         // Default unicast.
         const char *aliases = "";
         PRESLocatorQosPolicy fresh{};
-        rc = DDS_TransportUnicastQosPolicy_to_default_locators(&self->default_unicast, fresh.locator, &fresh.count,
-                                                               DDS_PRESENTATION_LOCATOR_MAX, self->domain_id,
-                                                               participantIndex, &ports, "",
-                                                               self->netio_configurator, DDS_BOOLEAN_FALSE);
+        rc = DDS_TransportUnicastQosPolicy_to_default_locators(
+            &self->default_unicast, fresh.locator, &fresh.count, DDS_PRESENTATION_LOCATOR_MAX, self->domain_id,
+            participantIndex, &ports, "", self->netio_configurator, DDS_BOOLEAN_FALSE);
         if (rc != DDS_RETCODE_OK) {
             DDSLog_exception(SUBMODULE, m, DDS_LOG_SET_FAILURE_s, "default unicast locators");
         } else {

@@ -16,16 +16,28 @@ namespace {
 constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_DOMAIN;
 
 const qolv::ChildKind<DDS_DomainParticipant, DDS_Publisher, DDS_PublisherSeq, DDS_PublisherQos> kPublishers = {
-    DDS_DomainParticipant_get_publishers, DDS_Publisher_get_qos,
-    DDS_PublisherQos_initialize, DDS_PublisherQos_finalize, &DDS_PublisherQos::publisher_name,
-    DDS_PublisherSeq_get_length, DDS_PublisherSeq_get, DDS_PublisherSeq_finalize,
-    "Publishers", "PublisherQos"};
+    DDS_DomainParticipant_get_publishers,
+    DDS_Publisher_get_qos,
+    DDS_PublisherQos_initialize,
+    DDS_PublisherQos_finalize,
+    &DDS_PublisherQos::publisher_name,
+    DDS_PublisherSeq_get_length,
+    DDS_PublisherSeq_get,
+    DDS_PublisherSeq_finalize,
+    "Publishers",
+    "PublisherQos"};
 
 const qolv::ChildKind<DDS_DomainParticipant, DDS_Subscriber, DDS_SubscriberSeq, DDS_SubscriberQos> kSubscribers = {
-    DDS_DomainParticipant_get_subscribers, DDS_Subscriber_get_qos,
-    DDS_SubscriberQos_initialize, DDS_SubscriberQos_finalize, &DDS_SubscriberQos::subscriber_name,
-    DDS_SubscriberSeq_get_length, DDS_SubscriberSeq_get, DDS_SubscriberSeq_finalize,
-    "Subscribers", "SubscriberQos"};
+    DDS_DomainParticipant_get_subscribers,
+    DDS_Subscriber_get_qos,
+    DDS_SubscriberQos_initialize,
+    DDS_SubscriberQos_finalize,
+    &DDS_SubscriberQos::subscriber_name,
+    DDS_SubscriberSeq_get_length,
+    DDS_SubscriberSeq_get,
+    DDS_SubscriberSeq_finalize,
+    "Subscribers",
+    "SubscriberQos"};
 
 template <class Group, class Seq, class Qos>
 Group *groupByName(const qolv::ChildKind<DDS_DomainParticipant, Group, Seq, Qos> &kind, DDS_DomainParticipant *self,
@@ -54,14 +66,22 @@ struct EndpointRoad {
 };
 
 const EndpointRoad<DDS_Publisher, DDS_DataWriter> kWriterRoad = {
-    DDS_DomainParticipant_get_implicit_publisherI, DDS_DomainParticipant_lookup_publisher_by_name,
-    DDS_Publisher_lookup_datawriter_by_name, "datawriter_full_name", "DW", "Parse data writer full name: ",
+    DDS_DomainParticipant_get_implicit_publisherI,
+    DDS_DomainParticipant_lookup_publisher_by_name,
+    DDS_Publisher_lookup_datawriter_by_name,
+    "datawriter_full_name",
+    "DW",
+    "Parse data writer full name: ",
     "Found more than two names in the data writer full name.\n"
     "Expected a maximum of two: <publisher_name>::<writer_name>"};
 
 const EndpointRoad<DDS_Subscriber, DDS_DataReader> kReaderRoad = {
-    DDS_DomainParticipant_get_implicit_subscriberI, DDS_DomainParticipant_lookup_subscriber_by_name,
-    DDS_Subscriber_lookup_datareader_by_name, "datareader_full_name", "DR", "Parse data reader full name: ",
+    DDS_DomainParticipant_get_implicit_subscriberI,
+    DDS_DomainParticipant_lookup_subscriber_by_name,
+    DDS_Subscriber_lookup_datareader_by_name,
+    "datareader_full_name",
+    "DR",
+    "Parse data reader full name: ",
     "Found more than two names in the data reader full name.\n"
     "Expected a maximum of two: <subscriber_name>::<reader_name>"};
 
@@ -92,9 +112,7 @@ Endpoint *endpointByFullName(const EndpointRoad<Group, Endpoint> &road, DDS_Doma
             group = road.groupNamed(self, DDS_EntityFullName_getName(&names, 0));
             endpointName = DDS_EntityFullName_getName(&names, 1);
             break;
-        default:
-            DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_s, road.tooManyNames);
-            return nullptr;
+        default: DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_s, road.tooManyNames); return nullptr;
     }
     return group != nullptr ? road.endpointNamed(group, endpointName) : nullptr;
 }
@@ -103,28 +121,27 @@ Endpoint *endpointByFullName(const EndpointRoad<Group, Endpoint> &road, DDS_Doma
 
 extern "C" {
 
-DDS_Publisher *DDS_DomainParticipant_lookup_publisher_by_name(DDS_DomainParticipant *self,
-                                                              const char *publisher_name) {
+DDS_Publisher *DDS_DomainParticipant_lookup_publisher_by_name(DDS_DomainParticipant *self, const char *publisher_name) {
     return groupByName(kPublishers, self, publisher_name, "publisher_name", "Pu",
-                                   "DDS_DomainParticipant_lookup_publisher_by_name");
+                       "DDS_DomainParticipant_lookup_publisher_by_name");
 }
 
 DDS_Subscriber *DDS_DomainParticipant_lookup_subscriber_by_name(DDS_DomainParticipant *self,
                                                                 const char *subscriber_name) {
     return groupByName(kSubscribers, self, subscriber_name, "subscriber_name", "Su",
-                                    "DDS_DomainParticipant_lookup_subscriber_by_name");
+                       "DDS_DomainParticipant_lookup_subscriber_by_name");
 }
 
 DDS_DataWriter *DDS_DomainParticipant_lookup_datawriter_by_name(DDS_DomainParticipant *self,
                                                                 const char *datawriter_full_name) {
     return endpointByFullName(kWriterRoad, self, datawriter_full_name,
-                                          "DDS_DomainParticipant_lookup_datawriter_by_name");
+                              "DDS_DomainParticipant_lookup_datawriter_by_name");
 }
 
 DDS_DataReader *DDS_DomainParticipant_lookup_datareader_by_name(DDS_DomainParticipant *self,
                                                                 const char *datareader_full_name) {
     return endpointByFullName(kReaderRoad, self, datareader_full_name,
-                                          "DDS_DomainParticipant_lookup_datareader_by_name");
+                              "DDS_DomainParticipant_lookup_datareader_by_name");
 }
 
 }  // extern "C"

@@ -35,10 +35,9 @@ DDS_Topic *existingTopic(DDS_DomainParticipant *self, const char *topicName, con
 
 extern "C" {
 
-DDS_Topic *DDS_DomainParticipant_check_and_create_topic_if_no_existI(DDS_DomainParticipant *self,
-                                                                     DDS_Boolean *created,
-                                                                     DDS_Boolean *needs_enable,
-                                                                     const char *topic_name, const char *type_name) {
+DDS_Topic *DDS_DomainParticipant_check_and_create_topic_if_no_existI(DDS_DomainParticipant *self, DDS_Boolean *created,
+                                                                     DDS_Boolean *needs_enable, const char *topic_name,
+                                                                     const char *type_name) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_check_and_create_topic_if_no_existI";
     const char *badParameter = self == nullptr         ? "self"
                                : topic_name == nullptr ? "topic_name"
@@ -53,8 +52,8 @@ DDS_Topic *DDS_DomainParticipant_check_and_create_topic_if_no_existI(DDS_DomainP
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "worker");
         return nullptr;
     }
-    if (!DDS_DomainParticipant_is_operation_legalI(&self->entity, self->concurrency.table_ea, DDS_BOOLEAN_TRUE,
-                                                   nullptr, worker)) {
+    if (!DDS_DomainParticipant_is_operation_legalI(&self->entity, self->concurrency.table_ea, DDS_BOOLEAN_TRUE, nullptr,
+                                                   worker)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
         return nullptr;
     }

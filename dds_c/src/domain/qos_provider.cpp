@@ -284,8 +284,8 @@ DDS_ReturnCode_t DDS_QosProvider_load_profiles_from_resource_dirI(DDS_QosProvide
     DDS_ProductVersion_t version;
     DDS_ProductVersion_get_zuvdds_version(&version);
     char versioned[kDirectoryBufferSize];
-    std::snprintf(versioned, sizeof versioned, "/resource/qos_profiles_%d.%d.%d/xml", version.major,
-                  version.minor, version.release);
+    std::snprintf(versioned, sizeof versioned, "/resource/qos_profiles_%d.%d.%d/xml", version.major, version.minor,
+                  version.release);
     const size_t rootLength = std::strlen(root);
     const size_t fileLength = std::strlen(DDS_QOS_PROVIDER_PROFILES_FILE);
     // The versioned directory first, then the plain one.
@@ -448,8 +448,7 @@ DDS_ReturnCode_t DDS_QosProvider_load_profiles_from_url_groupI(DDS_QosProvider *
     return DDS_RETCODE_ERROR;
 }
 
-DDS_ReturnCode_t DDS_QosProvider_load_profiles_from_urlI(DDS_QosProvider *self, DDS_Boolean *found,
-                                                         const char *url) {
+DDS_ReturnCode_t DDS_QosProvider_load_profiles_from_urlI(DDS_QosProvider *self, DDS_Boolean *found, const char *url) {
     static const char *const METHOD = "DDS_QosProvider_load_profiles_from_urlI";
     *found = DDS_BOOLEAN_FALSE;
     if (const char *scheme = std::strstr(url, "str://\""); scheme != nullptr) {

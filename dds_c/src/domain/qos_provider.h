@@ -35,10 +35,10 @@ struct DDS_QosProvider {
 
 // Files and variables the provider reads.
 #define DDS_QOS_PROVIDER_BUILTIN_SWITCH_VARIABLE "QOLV_LOAD_BUILTIN_QOS_PROFILES"
-#define DDS_QOS_PROVIDER_HOME_VARIABLE "QOLVHOME"
-#define DDS_QOS_PROVIDER_URL_LIST_VARIABLE "QOLV_QOS_PROFILES"
-#define DDS_QOS_PROVIDER_PROFILES_FILE "QOLV_QOS_PROFILES.xml"
-#define DDS_QOS_PROVIDER_USER_PROFILES_FILE "USER_QOS_PROFILES.xml"
+#define DDS_QOS_PROVIDER_HOME_VARIABLE           "QOLVHOME"
+#define DDS_QOS_PROVIDER_URL_LIST_VARIABLE       "QOLV_QOS_PROFILES"
+#define DDS_QOS_PROVIDER_PROFILES_FILE           "QOLV_QOS_PROFILES.xml"
+#define DDS_QOS_PROVIDER_USER_PROFILES_FILE      "USER_QOS_PROFILES.xml"
 
 extern "C" {
 
@@ -86,8 +86,7 @@ DDS_DLLEXPORT const char *DDS_QosProvider_get_default_profile_library(const stru
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_set_default_library(struct DDS_QosProvider *self,
                                                                    const char *library_name);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_set_default_profile(struct DDS_QosProvider *self,
-                                                                   const char *library_name,
-                                                                   const char *profile_name);
+                                                                   const char *library_name, const char *profile_name);
 // The object the documents mark is_default_qos; null when nothing is
 // loaded or the mark is ignored.
 DDS_DLLEXPORT DDS_XMLObject *DDS_QosProvider_get_default_qos_profileI(const struct DDS_QosProvider *self);
@@ -135,23 +134,22 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_datawriter_qos_from_profile(s
                                                                                const char *profile_name,
                                                                                const char *topic_name);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_topic_qos_from_profile(struct DDS_QosProvider *self,
-                                                                          DDS_TopicQos *qos,
-                                                                          const char *library_name,
+                                                                          DDS_TopicQos *qos, const char *library_name,
                                                                           const char *profile_name,
                                                                           const char *topic_name);
 // The participant QoS an object gives by its tag: a profile's, a
 // participant QoS element's, else null with *use_default set (any other
 // accepted element stands for the default participant QoS).
 const DDS_DomainParticipantQos *DDS_QosProvider_participant_qos_of_objectI(DDS_XMLObject *object,
-                                                                          DDS_Boolean *use_default);
+                                                                           DDS_Boolean *use_default);
 
 // The QoS of one kind an object gives by its tag, copied into the caller's
 // initialized record: a profile's (for writers, readers and topics the
 // element its topic filters select for topic_name, else its unfiltered
 // one), an element's of the kind, or, for any other object, the kind's
 // default.  Failures are logged under method.
-DDS_ReturnCode_t DDS_QosProvider_topic_qos_of_objectI(DDS_XMLObject *object, DDS_TopicQos *qos,
-                                                      const char *topic_name, const char *method);
+DDS_ReturnCode_t DDS_QosProvider_topic_qos_of_objectI(DDS_XMLObject *object, DDS_TopicQos *qos, const char *topic_name,
+                                                      const char *method);
 DDS_ReturnCode_t DDS_QosProvider_publisher_qos_of_objectI(DDS_XMLObject *object, DDS_PublisherQos *qos,
                                                           const char *method);
 DDS_ReturnCode_t DDS_QosProvider_subscriber_qos_of_objectI(DDS_XMLObject *object, DDS_SubscriberQos *qos,
@@ -178,15 +176,12 @@ DDS_DLLEXPORT DDS_TypeCode *DDS_QosProvider_get_typecode_from_type_library(struc
 // *qualified_name receives a new string (DDS_String_free) naming the new
 // element.
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_load_xml_element(struct DDS_QosProvider *self, char **qualified_name,
-                                                                const char *parent_name,
-                                                                const char *xml_element_str);
+                                                                const char *parent_name, const char *xml_element_str);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_unload_xml_element(struct DDS_QosProvider *self,
                                                                   const char *qualified_name);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_unload_xml_elementI(struct DDS_QosProvider *self,
-                                                                   DDS_XMLObject *object);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_unload_xml_elementI(struct DDS_QosProvider *self, DDS_XMLObject *object);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_save_xml_element(struct DDS_QosProvider *self,
-                                                                struct ZUVXMLSaveContext *context,
-                                                                const char *name);
+                                                                struct ZUVXMLSaveContext *context, const char *name);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_save_xml_element_children(struct DDS_QosProvider *self,
                                                                          struct ZUVXMLSaveContext *context,
                                                                          const char *name);

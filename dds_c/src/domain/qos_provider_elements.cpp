@@ -64,8 +64,7 @@ bool isUsedAsBase(const DDS_XMLObject *node, const DDS_XMLObject *top) {
     if (node->base != nullptr && inSubtree(node->base, top)) return true;
     if (DDS_XMLQosProfile_is_profile_object(node)) {
         const auto *profile = reinterpret_cast<const DDS_XMLQosProfile *>(node);
-        for (const REDAInlineListNode *n = REDAInlineList_getFirst(&profile->base_nodes); n != nullptr;
-             n = n->next) {
+        for (const REDAInlineListNode *n = REDAInlineList_getFirst(&profile->base_nodes); n != nullptr; n = n->next) {
             const auto *entry = reinterpret_cast<const DDS_XMLObjectNode *>(n);
             if (entry->object != nullptr && inSubtree(entry->object, top)) return true;
         }
@@ -80,7 +79,9 @@ DDS_ReturnCode_t saveNamed(DDS_QosProvider *self, ZUVXMLSaveContext *context, co
                            const char *method) {
     if (self == nullptr || context == nullptr || name == nullptr) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s,
-                         self == nullptr ? "self" : context == nullptr ? "context" : "name");
+                         self == nullptr      ? "self"
+                         : context == nullptr ? "context"
+                                              : "name");
         return DDS_RETCODE_BAD_PARAMETER;
     }
     DDS_XMLObject *object = objectNamed(self, name, false);
@@ -100,8 +101,8 @@ DDS_ReturnCode_t saveNamed(DDS_QosProvider *self, ZUVXMLSaveContext *context, co
 
 extern "C" {
 
-DDS_ReturnCode_t DDS_QosProvider_load_xml_element(DDS_QosProvider *self, char **qualified_name,
-                                                  const char *parent_name, const char *xml_element_str) {
+DDS_ReturnCode_t DDS_QosProvider_load_xml_element(DDS_QosProvider *self, char **qualified_name, const char *parent_name,
+                                                  const char *xml_element_str) {
     static const char *const METHOD = "DDS_QosProvider_load_xml_element";
     if (self == nullptr || qualified_name == nullptr || parent_name == nullptr || xml_element_str == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s,
@@ -132,7 +133,7 @@ DDS_ReturnCode_t DDS_QosProvider_load_xml_element(DDS_QosProvider *self, char **
         pieces = {xml_element_str};
     } else {
         const char *name = DDS_XMLObject_get_name(parent);
-        pieces = {"<", tag, " name=\"", escapedAttribute(name != nullptr ? name : ""), "\">\n", xml_element_str,
+        pieces = {"<",    tag, " name=\"", escapedAttribute(name != nullptr ? name : ""), "\">\n", xml_element_str,
                   "\n</", tag, ">"};
     }
     std::vector<const char *> text;
@@ -170,9 +171,9 @@ DDS_ReturnCode_t DDS_QosProvider_load_xml_element(DDS_QosProvider *self, char **
     }
     const int before = DDS_XMLObject_get_child_count(parent);
     const ZUVBoolean previous = ZUVXMLExtensionClass_setRootFragment(cls, ZUV_TRUE);
-    DDS_XMLObject *parsed = DDS_XMLParser_parse_from_string(self->parser, dtd.empty() ? nullptr : dtd.data(),
-                                                            static_cast<int>(dtd.size()), text.data(),
-                                                            static_cast<int>(text.size()), parent);
+    DDS_XMLObject *parsed =
+        DDS_XMLParser_parse_from_string(self->parser, dtd.empty() ? nullptr : dtd.data(), static_cast<int>(dtd.size()),
+                                        text.data(), static_cast<int>(text.size()), parent);
     ZUVXMLExtensionClass_setRootFragment(cls, previous);
     if (parsed == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, "xml_element_str");
@@ -237,8 +238,7 @@ DDS_ReturnCode_t DDS_QosProvider_unload_xml_elementI(DDS_QosProvider *self, DDS_
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_QosProvider_save_xml_element(DDS_QosProvider *self, ZUVXMLSaveContext *context,
-                                                  const char *name) {
+DDS_ReturnCode_t DDS_QosProvider_save_xml_element(DDS_QosProvider *self, ZUVXMLSaveContext *context, const char *name) {
     return saveNamed(self, context, name, false, "DDS_QosProvider_save_xml_element");
 }
 

@@ -17,10 +17,9 @@
 
 namespace {
 
-const char *const kQosChildTags[] = {"qos_profile",    "participant_qos", "domain_participant_qos",
-                                     "topic_qos",      "publisher_qos",   "subscriber_qos",
-                                     "writer_qos",     "datawriter_qos",  "reader_qos",
-                                     "datareader_qos"};
+const char *const kQosChildTags[] = {
+    "qos_profile",    "participant_qos", "domain_participant_qos", "topic_qos",  "publisher_qos",
+    "subscriber_qos", "writer_qos",      "datawriter_qos",         "reader_qos", "datareader_qos"};
 const char *const kTypeChildTags[] = {"struct", "union", "enum", "valuetype", "typedef", "sparse_valuetype"};
 
 bool tagIs(const DDS_XMLObject *object, const char *tag) {
@@ -91,7 +90,8 @@ struct ParticipantKind {
             return DDS_RETCODE_ERROR;
         }
         if (DDS_DomainParticipantQos_get_defaultI(qos) != DDS_RETCODE_OK) {
-            DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s", "Default Participant QoS");
+            DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s",
+                                     "Default Participant QoS");
             return DDS_RETCODE_ERROR;
         }
         return DDS_RETCODE_OK;
@@ -130,18 +130,18 @@ const Q *filteredOrPlain(DDS_XMLQosProfile *profile, const char *topic_name,
     return qos;
 }
 
-#define DDS_QOS_PROVIDER_SIMPLE_KIND(NAME, QOS, KIND, DESCRIPTION, PROFILE_GET, ELEMENT_GET)      \
-    struct NAME {                                                                                 \
-        using Qos = QOS;                                                                          \
-        static constexpr DDS_XMLQosKind kind = KIND;                                              \
-        static constexpr const char *description = DESCRIPTION;                                   \
-        static const Qos *fromProfile(DDS_XMLQosProfile *profile, const char *topic_name) {       \
-            DDS_Boolean unused = DDS_BOOLEAN_FALSE;                                               \
-            return PROFILE_GET;                                                                   \
-        }                                                                                         \
-        static const Qos *fromElement(DDS_XMLObject *object) { return ELEMENT_GET(object); }      \
-        static DDS_ReturnCode_t setDefault(Qos *qos) { return QOS##_get_defaultI(qos); }          \
-        static DDS_ReturnCode_t copy(Qos *out, const Qos *in) { return QOS##_copy(out, in); }     \
+#define DDS_QOS_PROVIDER_SIMPLE_KIND(NAME, QOS, KIND, DESCRIPTION, PROFILE_GET, ELEMENT_GET)  \
+    struct NAME {                                                                             \
+        using Qos = QOS;                                                                      \
+        static constexpr DDS_XMLQosKind kind = KIND;                                          \
+        static constexpr const char *description = DESCRIPTION;                               \
+        static const Qos *fromProfile(DDS_XMLQosProfile *profile, const char *topic_name) {   \
+            DDS_Boolean unused = DDS_BOOLEAN_FALSE;                                           \
+            return PROFILE_GET;                                                               \
+        }                                                                                     \
+        static const Qos *fromElement(DDS_XMLObject *object) { return ELEMENT_GET(object); }  \
+        static DDS_ReturnCode_t setDefault(Qos *qos) { return QOS##_get_defaultI(qos); }      \
+        static DDS_ReturnCode_t copy(Qos *out, const Qos *in) { return QOS##_copy(out, in); } \
     };
 
 DDS_QOS_PROVIDER_SIMPLE_KIND(PublisherKind, DDS_PublisherQos, DDS_XML_PUBLISHER_QOS_KIND, "Publisher XML QoS profile",
@@ -152,15 +152,18 @@ DDS_QOS_PROVIDER_SIMPLE_KIND(SubscriberKind, DDS_SubscriberQos, DDS_XML_SUBSCRIB
                              ((void)topic_name, DDS_XMLQosProfile_get_subscriber_dds_qos(profile, &unused)),
                              DDS_XMLSubscriberQos_get_dds_qos)
 DDS_QOS_PROVIDER_SIMPLE_KIND(ReaderKind, DDS_DataReaderQos, DDS_XML_DATAREADER_QOS_KIND, "DataReader XML QoS profile",
-                             ((void)unused, filteredOrPlain(profile, topic_name, DDS_XMLQosProfile_get_datareader_dds_qos_filtered,
+                             ((void)unused,
+                              filteredOrPlain(profile, topic_name, DDS_XMLQosProfile_get_datareader_dds_qos_filtered,
                                               DDS_XMLQosProfile_get_datareader_dds_qos)),
                              DDS_XMLDataReaderQos_get_dds_qos)
 DDS_QOS_PROVIDER_SIMPLE_KIND(WriterKind, DDS_DataWriterQos, DDS_XML_DATAWRITER_QOS_KIND, nullptr,
-                             ((void)unused, filteredOrPlain(profile, topic_name, DDS_XMLQosProfile_get_datawriter_dds_qos_filtered,
+                             ((void)unused,
+                              filteredOrPlain(profile, topic_name, DDS_XMLQosProfile_get_datawriter_dds_qos_filtered,
                                               DDS_XMLQosProfile_get_datawriter_dds_qos)),
                              DDS_XMLDataWriterQos_get_dds_qos)
 DDS_QOS_PROVIDER_SIMPLE_KIND(TopicKind, DDS_TopicQos, DDS_XML_TOPIC_QOS_KIND, "Topic XML QoS profile",
-                             ((void)unused, filteredOrPlain(profile, topic_name, DDS_XMLQosProfile_get_topic_dds_qos_filtered,
+                             ((void)unused,
+                              filteredOrPlain(profile, topic_name, DDS_XMLQosProfile_get_topic_dds_qos_filtered,
                                               DDS_XMLQosProfile_get_topic_dds_qos)),
                              DDS_XMLTopicQos_get_dds_qos)
 #undef DDS_QOS_PROVIDER_SIMPLE_KIND
@@ -230,8 +233,8 @@ bool storeName(DDS_StringSeq *names, DDS_Long index, const char *name, const cha
     }
     const size_t length = std::strlen(name);
     if (*slot == nullptr || qolv::lentStringCapacity(*slot) < length + 1) {
-        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_OUT_OF_RESOURCES_TEMPLATE, "loaned string sequence element %d",
-                                 static_cast<int>(index));
+        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_OUT_OF_RESOURCES_TEMPLATE,
+                                 "loaned string sequence element %d", static_cast<int>(index));
         return false;
     }
     std::memcpy(*slot, name, length + 1);
@@ -424,7 +427,7 @@ DDS_XMLObject *DDS_QosProvider_lookup_object_from_profileI(DDS_QosProvider *self
 }
 
 const DDS_DomainParticipantQos *DDS_QosProvider_participant_qos_of_objectI(DDS_XMLObject *object,
-                                                                          DDS_Boolean *use_default) {
+                                                                           DDS_Boolean *use_default) {
     *use_default = DDS_BOOLEAN_FALSE;
     if (isProfile(object)) {
         DDS_Boolean unused = DDS_BOOLEAN_FALSE;
@@ -522,8 +525,8 @@ DDS_ReturnCode_t DDS_QosProvider_get_topic_qos_from_profile(DDS_QosProvider *sel
                                      "DDS_QosProvider_get_topic_qos_from_profile");
 }
 
-DDS_ReturnCode_t DDS_QosProvider_topic_qos_of_objectI(DDS_XMLObject *object, DDS_TopicQos *qos,
-                                                      const char *topic_name, const char *method) {
+DDS_ReturnCode_t DDS_QosProvider_topic_qos_of_objectI(DDS_XMLObject *object, DDS_TopicQos *qos, const char *topic_name,
+                                                      const char *method) {
     return qosOfObject<TopicKind>(object, qos, topic_name, method);
 }
 

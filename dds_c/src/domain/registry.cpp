@@ -44,12 +44,17 @@ RegistryRecord *search(DDS_Registry *self, const char *name, size_t length) {
 }
 
 void unlink(DDS_Registry *self, RegistryRecord *r) {
-    if (r->prev != nullptr) r->prev->next = r->next; else self->head = r->next;
+    if (r->prev != nullptr)
+        r->prev->next = r->next;
+    else
+        self->head = r->next;
     if (r->next != nullptr) r->next->prev = r->prev;
     --self->count;
 }
 
-void freeRecord(RegistryRecord *r) { ZUVOsapiHeap_freeMemoryInternal(r, 0, "DDS_Registry", ZUV_OSAPI_HEAP_KIND_STRUCTURE, -1); }
+void freeRecord(RegistryRecord *r) {
+    ZUVOsapiHeap_freeMemoryInternal(r, 0, "DDS_Registry", ZUV_OSAPI_HEAP_KIND_STRUCTURE, -1);
+}
 
 }  // namespace
 

@@ -25,15 +25,16 @@ typedef void *(*DDS_RegistryCreateFunction)(const char *name, void *param);
 typedef void (*DDS_RegistryDestroyFunction)(const char *name, void *object, void *param);
 
 // Results of find and release.
-#define DDS_REGISTRY_RESULT_FAILURE 0
-#define DDS_REGISTRY_RESULT_OK 1
+#define DDS_REGISTRY_RESULT_FAILURE   0
+#define DDS_REGISTRY_RESULT_OK        1
 #define DDS_REGISTRY_RESULT_NOT_FOUND 2
 
 extern "C" {
 
 extern DDS_DLLEXPORT const struct DDS_RegistryConfiguration DDS_INTERNAL_REGISTRY_CONFIGURATION_DEFAULT;
 
-DDS_DLLEXPORT struct DDS_Registry *DDS_Registry_new(int *result_out, const struct DDS_RegistryConfiguration *configuration);
+DDS_DLLEXPORT struct DDS_Registry *DDS_Registry_new(int *result_out,
+                                                    const struct DDS_RegistryConfiguration *configuration);
 // Records still registered are destroyed through their destroy functions.
 DDS_DLLEXPORT void DDS_Registry_delete(struct DDS_Registry *self);
 DDS_DLLEXPORT void *DDS_Registry_assertRecord(int *result_out, struct DDS_Registry *self, const char *name,

@@ -115,8 +115,7 @@ DDS_UnsignedLong DDS_RtpsAppIdGenerator_generate_rtps_app_instance_id_from_mac(D
 }
 
 DDS_UnsignedLong DDS_RtpsAppIdGenerator_generate_rtps_instance_id_from_mac(DDS_RtpsAppIdGenerator *self) {
-    const DDS_UnsignedLong counter =
-        nextInstanceId(self, "DDS_RtpsAppIdGenerator_generate_rtps_instance_id_from_mac");
+    const DDS_UnsignedLong counter = nextInstanceId(self, "DDS_RtpsAppIdGenerator_generate_rtps_instance_id_from_mac");
     return (self->process_id << 8) | (counter & 0xffu);
 }
 

@@ -23,8 +23,7 @@ DDS_UnsignedLong DDS_RtpsAppIdGenerator_get_rtps_host_id_from_mac(struct DDS_Rtp
 DDS_UnsignedLong DDS_RtpsAppIdGenerator_generate_rtps_app_instance_id_from_mac(struct DDS_RtpsAppIdGenerator *self);
 DDS_UnsignedLong DDS_RtpsAppIdGenerator_generate_rtps_instance_id_from_mac(struct DDS_RtpsAppIdGenerator *self);
 // Fills a 12-octet prefix from a UUID; TRUE on success.
-DDS_Boolean DDS_RtpsAppIdGenerator_initialize_rtps_guid_prefix(struct DDS_RtpsAppIdGenerator *self,
-                                                               DDS_Octet *prefix);
+DDS_Boolean DDS_RtpsAppIdGenerator_initialize_rtps_guid_prefix(struct DDS_RtpsAppIdGenerator *self, DDS_Octet *prefix);
 }
 
 #endif

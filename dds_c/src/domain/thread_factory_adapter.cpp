@@ -15,8 +15,8 @@ extern "C" {
 const struct DDS_ThreadFactory DDS_THREAD_FACTORY_USE_DEFAULT = {nullptr, nullptr, nullptr};
 
 DDS_Thread *DDS_ThreadFactoryDefault_createThread(void *factory_data, const char *thread_name,
-                                                  const DDS_ThreadSettings_t *settings,
-                                                  void *(*thread_routine)(void *), void *routine_param) {
+                                                  const DDS_ThreadSettings_t *settings, void *(*thread_routine)(void *),
+                                                  void *routine_param) {
     static const char *const METHOD_NAME = "DDS_ThreadFactoryDefault_createThread";
     if (factory_data == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "factory_data");

@@ -25,8 +25,7 @@ public:
     }
     // An entity and an activity without arguments in one push (the data
     // operations' road).
-    void entityActivity(const void *entity, const char *kind, const char *name,
-                        const ZUVLogMessageTemplate *activity) {
+    void entityActivity(const void *entity, const char *kind, const char *name, const ZUVLogMessageTemplate *activity) {
         pushed_ += ZUVOsapiActivityContext_pushEntityActivity(entity, kind, name, activity);
     }
     void activity(const ZUVLogMessageTemplate *activity, ...) {

@@ -33,20 +33,17 @@ T *copyParams(T *self, const T *src, const char *method) {
 
 extern "C" {
 
-const DDS_TypeAllocationParams_t DDS_TYPE_ALLOCATION_PARAMS_DEFAULT =
-    DDS_TYPE_ALLOCATION_PARAMS_DEFAULT_INITIALIZER;
+const DDS_TypeAllocationParams_t DDS_TYPE_ALLOCATION_PARAMS_DEFAULT = DDS_TYPE_ALLOCATION_PARAMS_DEFAULT_INITIALIZER;
 const DDS_TypeDeallocationParams_t DDS_TYPE_DEALLOCATION_PARAMS_DEFAULT =
     DDS_TYPE_DEALLOCATION_PARAMS_DEFAULT_INITIALIZER;
 
 void DDS_TypeAllocationParams_t_initialize(DDS_TypeAllocationParams_t *self) {
-    initializeParams(self, DDS_TYPE_ALLOCATION_PARAMS_DEFAULT,
-                     "DDS_TypeAllocationParams_t_initialize");
+    initializeParams(self, DDS_TYPE_ALLOCATION_PARAMS_DEFAULT, "DDS_TypeAllocationParams_t_initialize");
 }
 
 void DDS_TypeAllocationParams_t_finalize(DDS_TypeAllocationParams_t *self) {
     if (self == nullptr) {
-        DDSLog_exception(kSubmodule, "DDS_TypeAllocationParams_t_finalize",
-                         DDS_LOG_BAD_PARAMETER_s, "self");
+        DDSLog_exception(kSubmodule, "DDS_TypeAllocationParams_t_finalize", DDS_LOG_BAD_PARAMETER_s, "self");
     }
 }
 
@@ -64,19 +61,17 @@ DDS_Boolean DDS_TypeAllocationParams_t_equals(const DDS_TypeAllocationParams_t *
 }
 
 void DDS_TypeDeallocationParams_t_initialize(DDS_TypeDeallocationParams_t *self) {
-    initializeParams(self, DDS_TYPE_DEALLOCATION_PARAMS_DEFAULT,
-                     "DDS_TypeDeallocationParams_t_initialize");
+    initializeParams(self, DDS_TYPE_DEALLOCATION_PARAMS_DEFAULT, "DDS_TypeDeallocationParams_t_initialize");
 }
 
 void DDS_TypeDeallocationParams_t_finalize(DDS_TypeDeallocationParams_t *self) {
     if (self == nullptr) {
-        DDSLog_exception(kSubmodule, "DDS_TypeDeallocationParams_t_finalize",
-                         DDS_LOG_BAD_PARAMETER_s, "self");
+        DDSLog_exception(kSubmodule, "DDS_TypeDeallocationParams_t_finalize", DDS_LOG_BAD_PARAMETER_s, "self");
     }
 }
 
-DDS_TypeDeallocationParams_t *DDS_TypeDeallocationParams_t_copy(
-    DDS_TypeDeallocationParams_t *self, const DDS_TypeDeallocationParams_t *src) {
+DDS_TypeDeallocationParams_t *DDS_TypeDeallocationParams_t_copy(DDS_TypeDeallocationParams_t *self,
+                                                                const DDS_TypeDeallocationParams_t *src) {
     return copyParams(self, src, "DDS_TypeDeallocationParams_t_copy");
 }
 

@@ -10,7 +10,7 @@
 #include "qolvcore/osapi.h"
 #include "runtime/log_private.h"
 
-#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+#define SUBMODULE          DDS_SUBMODULE_MASK_INFRASTRUCTURE
 #define COUNTING_SUBMODULE DDS_SUBMODULE_MASK_NDDS_UTILITY
 
 namespace {
@@ -185,8 +185,7 @@ DDS_GuardCondition *DDS_GuardCondition_newI(DDS_DomainParticipantFactory *factor
             DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "Guard Condition");
         } else {
             auto *self = new (memory) DDS_ConditionImpl();
-            PRESGuardCondition *core =
-                PRESGuardCondition_new(self, static_cast<REDAExclusiveArea *>(area), worker);
+            PRESGuardCondition *core = PRESGuardCondition_new(self, static_cast<REDAExclusiveArea *>(area), worker);
             if (core == nullptr) {
                 DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "Presentation Guard Condition");
                 self->~DDS_ConditionImpl();
@@ -444,8 +443,7 @@ DDS_Long DDS_CountingCondition_get_count(DDS_CountingCondition *self) {
     return self->count.load(std::memory_order_relaxed);
 }
 
-static DDS_ReturnCode_t changeCount(DDS_CountingCondition *self, DDS_Long amount, bool increment,
-                                    const char *method) {
+static DDS_ReturnCode_t changeCount(DDS_CountingCondition *self, DDS_Long amount, bool increment, const char *method) {
     if (self == nullptr) {
         DDSLog_exception(COUNTING_SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "self");
         return DDS_RETCODE_BAD_PARAMETER;

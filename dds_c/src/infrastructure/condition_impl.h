@@ -61,8 +61,8 @@ DDS_Boolean DDS_CountingCondition_finalize(DDS_CountingCondition *self);
 
 DDS_WaitSet *DDS_WaitSet_newI(DDS_DomainParticipantFactory *factory, DDS_Long max_event_count,
                               const DDS_Duration_t *max_event_delay);
-DDS_Boolean DDS_WaitSet_initializeI(DDS_WaitSet *self, DDS_DomainParticipantFactory *factory,
-                                    DDS_Long max_event_count, const DDS_Duration_t *max_event_delay);
+DDS_Boolean DDS_WaitSet_initializeI(DDS_WaitSet *self, DDS_DomainParticipantFactory *factory, DDS_Long max_event_count,
+                                    const DDS_Duration_t *max_event_delay);
 DDS_ReturnCode_t DDS_WaitSet_finalizeI(DDS_WaitSet *self, DDS_Boolean take_global_lock);
 DDS_ReturnCode_t DDS_WaitSet_deleteI(DDS_WaitSet *self, DDS_Boolean take_global_lock);
 

@@ -33,14 +33,10 @@ struct CoreText {
 
 CoreText coreText(const PRESContentFilterProperty *c, int i) {
     switch (i) {
-    case 0:
-        return {c->contentFilterTopicName, c->contentFilterTopicNameMax};
-    case 1:
-        return {c->relatedTopicName, c->relatedTopicNameMax};
-    case 2:
-        return {c->filterClassName, c->filterClassNameMax};
-    default:
-        return {c->filterExpression, c->filterExpressionMax};
+        case 0: return {c->contentFilterTopicName, c->contentFilterTopicNameMax};
+        case 1: return {c->relatedTopicName, c->relatedTopicNameMax};
+        case 2: return {c->filterClassName, c->filterClassNameMax};
+        default: return {c->filterExpression, c->filterExpressionMax};
     }
 }
 
@@ -205,8 +201,7 @@ DDS_ReturnCode_t DDS_ContentFilterProperty_from_presentation_qos_policy(DDS_Cont
             DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, kMissingText[i]);
             return DDS_RETCODE_ERROR;
         }
-        if (!coreTextLength(from.buffer, from.capacity, &lengths[i]) ||
-            lengths[i] + 1 > qolv::lentStringCapacity(to)) {
+        if (!coreTextLength(from.buffer, from.capacity, &lengths[i]) || lengths[i] + 1 > qolv::lentStringCapacity(to)) {
             return outOfRoom(METHOD_NAME);
         }
     }
@@ -242,8 +237,8 @@ DDS_ReturnCode_t DDS_ContentFilterProperty_from_presentation_qos_policy(DDS_Cont
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_ContentFilterProperty_from_presentation_qos_policy_w_alloc(
-    DDS_ContentFilterProperty_t *self, const PRESContentFilterProperty *core) {
+DDS_ReturnCode_t DDS_ContentFilterProperty_from_presentation_qos_policy_w_alloc(DDS_ContentFilterProperty_t *self,
+                                                                                const PRESContentFilterProperty *core) {
     static const char *const METHOD_NAME = "DDS_ContentFilterProperty_from_presentation_qos_policy_w_alloc";
     for (int i = 0; i < 4; ++i) {
         CoreText from = coreText(core, i);
@@ -275,13 +270,13 @@ DDS_ReturnCode_t DDS_ContentFilterProperty_from_presentation_qos_policy_w_alloc(
         return DDS_RETCODE_ERROR;
     }
     bool copiedAll = true;
-    bool complete = forEachParameter(
-        core->expressionParameters, coreParameterSize(core), count,
-        [self, &copiedAll](DDS_Long i, const char *text, size_t length) {
-            copiedAll = DDS_String_replaceI(DDS_StringSeq_get_reference(&self->expression_parameters, i), text,
-                                            length) != nullptr;
-            return copiedAll;
-        });
+    bool complete = forEachParameter(core->expressionParameters, coreParameterSize(core), count,
+                                     [self, &copiedAll](DDS_Long i, const char *text, size_t length) {
+                                         copiedAll = DDS_String_replaceI(
+                                                         DDS_StringSeq_get_reference(&self->expression_parameters, i),
+                                                         text, length) != nullptr;
+                                         return copiedAll;
+                                     });
     if (!copiedAll) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_OUT_OF_RESOURCES_s, "expression parameter");
         return DDS_RETCODE_OUT_OF_RESOURCES;
@@ -289,8 +284,9 @@ DDS_ReturnCode_t DDS_ContentFilterProperty_from_presentation_qos_policy_w_alloc(
     return complete ? DDS_RETCODE_OK : outOfRoom(METHOD_NAME);
 }
 
-DDS_ReturnCode_t DDS_ContentFilterProperty_from_presentation_qos_policy_w_loansI(
-    DDS_ContentFilterProperty_t *self, const PRESContentFilterProperty *core, DDS_UnsignedLong size) {
+DDS_ReturnCode_t DDS_ContentFilterProperty_from_presentation_qos_policy_w_loansI(DDS_ContentFilterProperty_t *self,
+                                                                                 const PRESContentFilterProperty *core,
+                                                                                 DDS_UnsignedLong size) {
     static const char *const METHOD_NAME = "DDS_ContentFilterProperty_from_presentation_qos_policy_w_loansI";
     char *storage = self->content_filter_topic_name;
     if (storage == nullptr) {

@@ -13,11 +13,11 @@ namespace {
 
 template <class R>
 struct OctetRecord {
-    const char *label;            // "Cookie" or "ACK response data"
+    const char *label;  // "Cookie" or "ACK response data"
     const char *initializeName;
     const char *finalizeName;
     const char *copyName;
-    bool finalizeLoans;           // finalize the value even when loaned
+    bool finalizeLoans;  // finalize the value even when loaned
 
     void initialize(R *self) const {
         if (self == nullptr) {
@@ -170,9 +170,8 @@ DDS_ReturnCode_t DDS_AckResponseData_from_presentation_qos_policy(DDS_AckRespons
 
 namespace {
 
-struct CookieElementTraits
-    : qolv::seq::StructTraits<DDS_Cookie_t, DDS_Cookie_initialize_ex, DDS_Cookie_t_finalize, DDS_Cookie_t_copy,
-                              DDS_Cookie_equals> {
+struct CookieElementTraits : qolv::seq::StructTraits<DDS_Cookie_t, DDS_Cookie_initialize_ex, DDS_Cookie_t_finalize,
+                                                     DDS_Cookie_t_copy, DDS_Cookie_equals> {
     static constexpr const char *typeName = "DDS_Cookie_t";
     static constexpr const char *prepareText = "initialize_ex";
 };

@@ -12,7 +12,6 @@
 
 #define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
 
-
 namespace {
 
 constexpr DDS_UnsignedLong kParticipantObjectId = 0x000001c1u;
@@ -41,7 +40,6 @@ DDS_InstanceHandle_t handleOf(DDS_Entity *self) {
 }
 
 DDS_Octet kindOctet(DDS_Entity *self) { return handleOf(self).value[15]; }
-
 
 }  // namespace
 
@@ -72,8 +70,7 @@ void DDS_DomainEntity_initializeI(DDS_Entity *self, DDS_Entity *participant, DDS
                                   DDS_Entity_GetInstanceHandleFunction get_instance_handle, void *core_object,
                                   void *user_data, REDAExclusiveArea *exclusive_area) {
     DDS_Entity_initializeI(self, DDS_DomainParticipant_get_participant_factoryI(participant), enable,
-                           get_status_changes, is_enabled, get_instance_handle, core_object, user_data,
-                           exclusive_area);
+                           get_status_changes, is_enabled, get_instance_handle, core_object, user_data, exclusive_area);
     self->participant = participant;
 }
 
@@ -85,7 +82,9 @@ REDAWorker *DDS_DomainEntity_create_worker_with_nameI(DDS_Entity *self, const ch
     return DDS_DomainParticipant_create_worker_with_nameI(self->participant, name);
 }
 
-DDS_DomainParticipantFactory *DDS_Entity_get_participant_factoryI(DDS_Entity *self) { return self->participant_factory; }
+DDS_DomainParticipantFactory *DDS_Entity_get_participant_factoryI(DDS_Entity *self) {
+    return self->participant_factory;
+}
 
 REDAExclusiveArea *DDS_Entity_get_exclusive_area(DDS_Entity *self) {
     if (self == nullptr) {
@@ -126,8 +125,9 @@ DDS_ReturnCode_t DDS_Entity_enable(DDS_Entity *self) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     DDS_DomainParticipantFactoryEntityListener *listener =
-        self->participant_factory != nullptr ? DDS_DomainParticipantFactory_get_entity_listener(self->participant_factory)
-                                             : nullptr;
+        self->participant_factory != nullptr
+            ? DDS_DomainParticipantFactory_get_entity_listener(self->participant_factory)
+            : nullptr;
     DDS_ReturnCode_t result = DDS_RETCODE_OK;
     void *cookie = nullptr;
     if (listener != nullptr && listener->on_before_enable != nullptr) {
@@ -172,7 +172,7 @@ void DDS_Entity_get_guid(DDS_Entity *self, DDS_GUID_t *guid) {
 }
 
 void DDS_Entity_instance_handle_to_participant_instance_handle(const DDS_InstanceHandle_t *handle,
-                                                              DDS_InstanceHandle_t *participant) {
+                                                               DDS_InstanceHandle_t *participant) {
     *participant = *handle;
     participant->value[12] = 0x00;
     participant->value[13] = 0x00;
@@ -353,11 +353,11 @@ DDS_Boolean DDS_Entity_assertMonitoringDdsResource(DDS_Entity *self, DDS_Unsigne
     ZUV_Monitoring_assert_resource(&handle, &guid, resource_class, name, self, metric_group, parent, 0);
     if (ZUV_MonitoringResourceHandle_is_nil(&handle)) {
         const DDS_Octet *g = guid.value;
-        DDSLog_exceptionTemplate(
-            SUBMODULE, "DDS_Entity_assertMonitoringDdsResource", ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE,
-            "Monitoring resource (GUID: 0x%02X%02X%02X%02X,0x%02X%02X%02X%02X,0x%02X%02X%02X%02X:0x%02X%02X%02X%02X%s%s)\n",
-            g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8], g[9], g[10], g[11], g[12], g[13], g[14], g[15],
-            name != nullptr ? ", NAME: " : "", name != nullptr ? name : "");
+        DDSLog_exceptionTemplate(SUBMODULE, "DDS_Entity_assertMonitoringDdsResource", ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE,
+                                 "Monitoring resource (GUID: "
+                                 "0x%02X%02X%02X%02X,0x%02X%02X%02X%02X,0x%02X%02X%02X%02X:0x%02X%02X%02X%02X%s%s)\n",
+                                 g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8], g[9], g[10], g[11], g[12], g[13],
+                                 g[14], g[15], name != nullptr ? ", NAME: " : "", name != nullptr ? name : "");
         return DDS_BOOLEAN_FALSE;
     }
     self->monitoring_resource_handle = handle;

@@ -57,13 +57,12 @@ DDS_EntityKindCode DDS_Entity_get_entity_kind_by_builtin_topic_keyI(const DDS_Un
 DDS_DLLEXPORT int DDS_Entity_set_callback_infoI(DDS_Entity *self, DDS_StatusMask status_kind,
                                                 DDS_Boolean allow_recursion, struct REDAWorker *worker);
 DDS_DLLEXPORT int DDS_Entity_clear_callback_infoI(DDS_Entity *self, struct REDAWorker *worker);
-DDS_UnsignedLong DDS_Entity_generateGroupBuiltinObjectId(int side, void *topic_description, const DDS_GUID_t *group_guid);
-DDS_UnsignedLong DDS_Entity_generateExternalBuiltinObjectId(int side, void *topic_description,
-                                                            DDS_Octet reader_kind);
+DDS_UnsignedLong DDS_Entity_generateGroupBuiltinObjectId(int side, void *topic_description,
+                                                         const DDS_GUID_t *group_guid);
+DDS_UnsignedLong DDS_Entity_generateExternalBuiltinObjectId(int side, void *topic_description, DDS_Octet reader_kind);
 DDS_Boolean DDS_Entity_canBeMonitored(DDS_Entity *self);
-DDS_Boolean DDS_Entity_assertMonitoringDdsResource(DDS_Entity *self, DDS_UnsignedLong resource_class,
-                                                   const char *name, void *metric_group,
-                                                   struct ZUV_MonitoringResourceHandle parent);
+DDS_Boolean DDS_Entity_assertMonitoringDdsResource(DDS_Entity *self, DDS_UnsignedLong resource_class, const char *name,
+                                                   void *metric_group, struct ZUV_MonitoringResourceHandle parent);
 
 // What the entity base needs of the participant (defined with the
 // participant record; the worker and callback bookkeeping go through the

@@ -36,20 +36,19 @@ DDS_Boolean DDS_GUID_equals(const DDS_GUID_t *left, const DDS_GUID_t *right) {
     if (left == nullptr || right == nullptr) {
         return DDS_BOOLEAN_FALSE;
     }
-    return std::memcmp(left->value, right->value, sizeof left->value) == 0 ? DDS_BOOLEAN_TRUE
-                                                                          : DDS_BOOLEAN_FALSE;
+    return std::memcmp(left->value, right->value, sizeof left->value) == 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
 void DDS_GUID_copy(DDS_GUID_t *self, const DDS_GUID_t *other) {
     static const char *const METHOD_NAME = "DDS_GUID_copy";
     if (self == nullptr) {
-        DDSLog_exceptionTemplate(DDS_SUBMODULE_MASK_INFRASTRUCTURE, METHOD_NAME,
-                                 ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "self is NULL");
+        DDSLog_exceptionTemplate(DDS_SUBMODULE_MASK_INFRASTRUCTURE, METHOD_NAME, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
+                                 "self is NULL");
         return;
     }
     if (other == nullptr) {
-        DDSLog_exceptionTemplate(DDS_SUBMODULE_MASK_INFRASTRUCTURE, METHOD_NAME,
-                                 ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "other is NULL");
+        DDSLog_exceptionTemplate(DDS_SUBMODULE_MASK_INFRASTRUCTURE, METHOD_NAME, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
+                                 "other is NULL");
         return;
     }
     std::memmove(self->value, other->value, sizeof self->value);
@@ -142,8 +141,7 @@ DDS_Boolean DDS_InstanceHandle_equals(const DDS_InstanceHandle_t *left, const DD
     if (left->isValid != right->isValid || left->length != right->length) {
         return DDS_BOOLEAN_FALSE;
     }
-    return std::memcmp(left->value, right->value, comparedLength(left)) == 0 ? DDS_BOOLEAN_TRUE
-                                                                              : DDS_BOOLEAN_FALSE;
+    return std::memcmp(left->value, right->value, comparedLength(left)) == 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
 int DDS_InstanceHandle_compare(const DDS_InstanceHandle_t *left, const DDS_InstanceHandle_t *right) {

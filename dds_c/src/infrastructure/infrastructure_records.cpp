@@ -19,13 +19,13 @@ extern "C" {
 // ---- product version ---------------------------------------------------------
 
 DDS_ReturnCode_t DDS_ProductVersion_to_presentation_qos_policy(const DDS_ProductVersion_t *self,
-                                                              PRESProductVersion *core) {
+                                                               PRESProductVersion *core) {
     std::memcpy(core, self, sizeof *core);
     return DDS_RETCODE_OK;
 }
 
 DDS_ReturnCode_t DDS_ProductVersion_from_presentation_qos_policy(DDS_ProductVersion_t *self,
-                                                                const PRESProductVersion *core) {
+                                                                 const PRESProductVersion *core) {
     std::memcpy(self, core, sizeof *self);
     return DDS_RETCODE_OK;
 }

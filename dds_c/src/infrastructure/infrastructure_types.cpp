@@ -25,9 +25,8 @@ const char *DDS_RTPSTime_tTYPENAME = "DDS::RTPSTime_t";
 // ---- the struct-element sequences of these types ------------------------------------
 
 namespace {
-struct BinaryPropertyTraits
-    : qolv::seq::StructExTraits<DDS_BinaryProperty_t, DDS_BinaryProperty_t_initialize_ex,
-                                DDS_BinaryProperty_t_finalize_ex, DDS_BinaryProperty_t_copy> {
+struct BinaryPropertyTraits : qolv::seq::StructExTraits<DDS_BinaryProperty_t, DDS_BinaryProperty_t_initialize_ex,
+                                                        DDS_BinaryProperty_t_finalize_ex, DDS_BinaryProperty_t_copy> {
     static constexpr const char *typeName = "DDS_BinaryProperty_t";
 };
 struct DataHolderTraits : qolv::seq::StructExTraits<DDS_DataHolder, DDS_DataHolder_initialize_ex,
@@ -72,8 +71,8 @@ const Member kDataHolder[] = {
     QOLV_GEN_SEQUENCE(DDS_DataHolder, binary_properties, Sequence, &DDS_BinaryProperty_t_info, kBinaryPropertySeqOps)};
 QOLV_GEN_TYPE_INFO(DDS_DataHolder, "DDS::DataHolder", false, false, kDataHolder);
 
-const Member kDataHolderSeqHelper[] = {QOLV_GEN_SEQUENCE(DDS_DataHolderSeqHelper, DataHolderSequence,
-                                                         PointerSequence, &DDS_DataHolder_info, kDataHolderSeqOps)};
+const Member kDataHolderSeqHelper[] = {QOLV_GEN_SEQUENCE(DDS_DataHolderSeqHelper, DataHolderSequence, PointerSequence,
+                                                         &DDS_DataHolder_info, kDataHolderSeqOps)};
 QOLV_GEN_TYPE_INFO(DDS_DataHolderSeqHelper, "DDS::DataHolderSeqHelper", false, false, kDataHolderSeqHelper);
 
 const Member kBuiltinTopicKey[] = {QOLV_GEN_ARRAY(DDS_BuiltinTopicKey_t, value, ULongs, 4)};

@@ -83,9 +83,8 @@ bool arrayOctets(const DDS_TypeCode *arrayTc, uint32_t *count, uint32_t *size, u
     return n != 0 && *octets <= kMaxBufferOctets;
 }
 
-ZUVXCdrMemberValue arrayValuePointer(ZUVXCdrMemberValue *result, void *sample, uint32_t offset,
-                                     const DDS_TypeCode *tc, ZUVBoolean allocate, void *memctx, bool initialize,
-                                     const char *method) {
+ZUVXCdrMemberValue arrayValuePointer(ZUVXCdrMemberValue *result, void *sample, uint32_t offset, const DDS_TypeCode *tc,
+                                     ZUVBoolean allocate, void *memctx, bool initialize, const char *method) {
     *result = ZUV_XCDR_MEMBER_VALUE_NIL;
     void **slot = reinterpret_cast<void **>(static_cast<char *>(sample) + offset);
     if (*slot != nullptr) {
@@ -125,15 +124,28 @@ ZUVXCdrMemberValue arrayValuePointer(ZUVXCdrMemberValue *result, void *sample, u
 extern "C" {
 
 const ZUVXCdrSampleAccessInfo DDS_g_sai_seq = {
-    ZUV_XCDR_LANGUAGE_C, {0, 0, 0}, uint32_t(sizeof(DDS_ShortSeq)), nullptr, nullptr,
+    ZUV_XCDR_LANGUAGE_C,
+    {0, 0, 0},
+    uint32_t(sizeof(DDS_ShortSeq)),
+    nullptr,
+    nullptr,
     reinterpret_cast<ZUVXCdrGetMemberValuePointerFunction>(DDS_Sequence_get_member_value_pointer),
-    reinterpret_cast<ZUVXCdrSetMemberElementCountFunction>(DDS_Sequence_set_member_element_count), nullptr,
-    reinterpret_cast<ZUVXCdrFinalizeMemberFunction>(DDS_Sequence_finalize), nullptr};
+    reinterpret_cast<ZUVXCdrSetMemberElementCountFunction>(DDS_Sequence_set_member_element_count),
+    nullptr,
+    reinterpret_cast<ZUVXCdrFinalizeMemberFunction>(DDS_Sequence_finalize),
+    nullptr};
 
 const ZUVXCdrSampleAccessInfo DDS_g_sai_opt_array = {
-    ZUV_XCDR_LANGUAGE_C, {0, 0, 0}, 1u, nullptr, nullptr,
+    ZUV_XCDR_LANGUAGE_C,
+    {0, 0, 0},
+    1u,
+    nullptr,
+    nullptr,
     reinterpret_cast<ZUVXCdrGetMemberValuePointerFunction>(DDS_get_optional_array_member_value_pointer),
-    nullptr, nullptr, nullptr, nullptr};
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr};
 
 ZUVXCdrMemberValue DDS_Sequence_get_member_value_pointer(ZUVXCdrMemberValue *result, void *sample,
                                                          DDS_UnsignedLong *count, DDS_UnsignedLong offset, void *,
@@ -159,17 +171,16 @@ ZUVXCdrMemberValue DDS_Sequence_get_member_value_pointer(ZUVXCdrMemberValue *res
 }
 
 DDS_ShortSeq *DDS_Sequence_create_or_trim_from_tc(DDS_ShortSeq *record, DDS_UnsignedLong bound,
-                                                  const DDS_TypeCode *element, DDS_UnsignedLong count,
-                                                  ZUVBoolean exact, void *memctx) {
+                                                  const DDS_TypeCode *element, DDS_UnsignedLong count, ZUVBoolean exact,
+                                                  void *memctx) {
     const char *const METHOD_NAME = "DDS_Sequence_create_or_trim_from_tc";
     uint32_t size = elementSize(element);
     DDS_ShortSeq *seq = record;
     if (seq != nullptr) {
         if (seq->maximum != 0) releaseSlots(seq, element, size, memctx);
     } else {
-        if (!ZUVOsapiHeap_reallocateMemoryInternal(reinterpret_cast<void **>(&seq), sizeof *seq, -1, 0, 0,
-                                                   METHOD_NAME, ZUV_OSAPI_HEAP_KIND_STRUCTURE,
-                                                   "struct DDS_ShortSeq")) {
+        if (!ZUVOsapiHeap_reallocateMemoryInternal(reinterpret_cast<void **>(&seq), sizeof *seq, -1, 0, 0, METHOD_NAME,
+                                                   ZUV_OSAPI_HEAP_KIND_STRUCTURE, "struct DDS_ShortSeq")) {
             DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_STRUCT_d, int(sizeof *seq));
             return nullptr;
         }
@@ -258,8 +269,8 @@ DDS_Boolean DDS_initialize_array_elements_from_tc(void *buffer, const DDS_TypeCo
     return DDS_BOOLEAN_TRUE;
 }
 
-ZUVXCdrMemberValue DDS_Sequence_set_member_element_count(ZUVXCdrMemberValue *result, ZUVBoolean *failure,
-                                                         void *sample, DDS_UnsignedLong n, DDS_UnsignedLong offset,
+ZUVXCdrMemberValue DDS_Sequence_set_member_element_count(ZUVXCdrMemberValue *result, ZUVBoolean *failure, void *sample,
+                                                         DDS_UnsignedLong n, DDS_UnsignedLong offset,
                                                          const DDS_TypeCode *tc, const ZUVXCdrMemberInfo *info,
                                                          ZUVBoolean allocateIfNil, ZUVBoolean exact,
                                                          ZUVBoolean initializeElements, void *memctx) {
@@ -350,9 +361,11 @@ ZUVXCdrMemberValue DDS_get_optional_array_member_value_pointer(ZUVXCdrMemberValu
                              "DDS_get_optional_array_member_value_pointer");
 }
 
-ZUVXCdrMemberValue DDS_InterpreterSupport_get_external_array_value_pointer(
-    ZUVXCdrMemberValue *result, void *sample, DDS_UnsignedLong *, DDS_UnsignedLong offset, void *,
-    const DDS_TypeCode *tc, const ZUVXCdrMemberInfo *, ZUVBoolean allocate, void *memctx) {
+ZUVXCdrMemberValue DDS_InterpreterSupport_get_external_array_value_pointer(ZUVXCdrMemberValue *result, void *sample,
+                                                                           DDS_UnsignedLong *, DDS_UnsignedLong offset,
+                                                                           void *, const DDS_TypeCode *tc,
+                                                                           const ZUVXCdrMemberInfo *,
+                                                                           ZUVBoolean allocate, void *memctx) {
     return arrayValuePointer(result, sample, offset, tc, allocate, memctx, false,
                              "DDS_InterpreterSupport_get_external_array_value_pointer");
 }

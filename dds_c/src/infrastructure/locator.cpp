@@ -81,12 +81,10 @@ DDS_Boolean DDS_Locator_t_equals(const DDS_Locator_t *left, const DDS_Locator_t 
     }
     // An empty list stands for the plain CDR encapsulations.
     if (leftCount == 0 && rightCount == 1) {
-        return isPlainCdr(DDS_EncapsulationIdSeq_get(&right->encapsulations, 0)) ? DDS_BOOLEAN_TRUE
-                                                                                : DDS_BOOLEAN_FALSE;
+        return isPlainCdr(DDS_EncapsulationIdSeq_get(&right->encapsulations, 0)) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     }
     if (rightCount == 0 && leftCount == 1) {
-        return isPlainCdr(DDS_EncapsulationIdSeq_get(&left->encapsulations, 0)) ? DDS_BOOLEAN_TRUE
-                                                                               : DDS_BOOLEAN_FALSE;
+        return isPlainCdr(DDS_EncapsulationIdSeq_get(&left->encapsulations, 0)) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     }
     return DDS_BOOLEAN_FALSE;
 }
@@ -307,19 +305,19 @@ DDS_ReturnCode_t DDS_TransportInfoSeq_setup_sequenceI(DDS_TransportInfoSeq *self
 
 // ---- records of discovery plug-ins ---------------------------------------------
 
-#define QOLV_DISCOVERY_RECORD(TYPE)                                              \
-    DDS_Boolean TYPE##_initialize(TYPE *self) {                                  \
-        self->value_1 = 0;                                                       \
-        self->value_2 = 0;                                                       \
-        self->value_3 = 0;                                                       \
-        return DDS_OctetSeq_initialize(&self->octets);                           \
-    }                                                                            \
+#define QOLV_DISCOVERY_RECORD(TYPE)                                                          \
+    DDS_Boolean TYPE##_initialize(TYPE *self) {                                              \
+        self->value_1 = 0;                                                                   \
+        self->value_2 = 0;                                                                   \
+        self->value_3 = 0;                                                                   \
+        return DDS_OctetSeq_initialize(&self->octets);                                       \
+    }                                                                                        \
     DDS_Boolean TYPE##_finalize(TYPE *self) { return DDS_OctetSeq_finalize(&self->octets); } \
-    DDS_Boolean TYPE##_copy(TYPE *self, const TYPE *other) {                     \
-        self->value_1 = other->value_1;                                          \
-        self->value_2 = other->value_2;                                          \
-        self->value_3 = other->value_3;                                          \
-        return DDS_OctetSeq_copy(&self->octets, &other->octets) != nullptr;      \
+    DDS_Boolean TYPE##_copy(TYPE *self, const TYPE *other) {                                 \
+        self->value_1 = other->value_1;                                                      \
+        self->value_2 = other->value_2;                                                      \
+        self->value_3 = other->value_3;                                                      \
+        return DDS_OctetSeq_copy(&self->octets, &other->octets) != nullptr;                  \
     }
 
 QOLV_DISCOVERY_RECORD(DDS_Discovery_ParticipantInformation)

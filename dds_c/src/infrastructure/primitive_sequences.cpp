@@ -23,10 +23,14 @@ DDS_Boolean DDS_Wchar_equals(const DDS_Wchar *a, const DDS_Wchar *b) { return va
 DDS_Boolean DDS_Long_equals(const DDS_Long *a, const DDS_Long *b) { return valueEquals(a, b); }
 }
 
-#define QOLV_PLAIN_TRAITS(T) \
-    struct T##_ElementTraits : qolv::seq::PlainTraits<T> { static constexpr const char *typeName = #T; };
-#define QOLV_PLAIN_EQ_TRAITS(T) \
-    struct T##_ElementTraits : qolv::seq::PlainEqTraits<T, T##_equals> { static constexpr const char *typeName = #T; };
+#define QOLV_PLAIN_TRAITS(T)                               \
+    struct T##_ElementTraits : qolv::seq::PlainTraits<T> { \
+        static constexpr const char *typeName = #T;        \
+    };
+#define QOLV_PLAIN_EQ_TRAITS(T)                                          \
+    struct T##_ElementTraits : qolv::seq::PlainEqTraits<T, T##_equals> { \
+        static constexpr const char *typeName = #T;                      \
+    };
 
 QOLV_PLAIN_EQ_TRAITS(DDS_Boolean)
 QOLV_PLAIN_TRAITS(DDS_Char)
@@ -50,8 +54,8 @@ struct DDS_DataRepresentationId_t_ElementTraits
     static constexpr const char *typeName = "DDS_DataRepresentationId_t";
 };
 
-#define QOLV_PRIMITIVE_SEQUENCE(SEQ, T)            \
-    DDS_SEQUENCE_DEFINE(SEQ, T##_ElementTraits)    \
+#define QOLV_PRIMITIVE_SEQUENCE(SEQ, T)         \
+    DDS_SEQUENCE_DEFINE(SEQ, T##_ElementTraits) \
     DDS_SEQUENCE_DEFINE_MEMORY_MANAGER(SEQ)
 
 QOLV_PRIMITIVE_SEQUENCE(DDS_BooleanSeq, DDS_Boolean)

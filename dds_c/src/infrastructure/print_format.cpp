@@ -18,10 +18,10 @@ using Fmt = DDS_PrintFormat;
 
 // Code points of the Windows-1252 octets 0x80-0x9F (undefined ones stand
 // for themselves).
-constexpr uint16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr uint16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 constexpr uint16_t cp1252(unsigned o) { return (o >= 0x80 && o < 0xA0) ? kCp1252High[o - 0x80] : uint16_t(o); }
 
@@ -56,10 +56,20 @@ size_t utf8Decode(const unsigned char *s, size_t n, uint32_t *cp) {
     unsigned c = s[0];
     size_t len;
     uint32_t v, min;
-    if (c >= 0xC2 && c <= 0xDF) { len = 2; v = c & 0x1F; min = 0x80; }
-    else if (c >= 0xE0 && c <= 0xEF) { len = 3; v = c & 0x0F; min = 0x800; }
-    else if (c >= 0xF0 && c <= 0xF4) { len = 4; v = c & 0x07; min = 0x10000; }
-    else return 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+        v = c & 0x1F;
+        min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        v = c & 0x0F;
+        min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        v = c & 0x07;
+        min = 0x10000;
+    } else
+        return 0;
     if (n < len) return 0;
     for (size_t i = 1; i < len; ++i) {
         if ((s[i] & 0xC0) != 0x80) return 0;
@@ -100,15 +110,15 @@ void escapeUtf8(const Fmt *f, Ctx *ctx, const char *text, WriteCodePoint writeCo
 
 extern "C" {
 
-#define QOLV_L16(T, H)                                                                         \
-    T.text[H * 16 + 0], T.text[H * 16 + 1], T.text[H * 16 + 2], T.text[H * 16 + 3],               \
-        T.text[H * 16 + 4], T.text[H * 16 + 5], T.text[H * 16 + 6], T.text[H * 16 + 7],            \
-        T.text[H * 16 + 8], T.text[H * 16 + 9], T.text[H * 16 + 10], T.text[H * 16 + 11],          \
-        T.text[H * 16 + 12], T.text[H * 16 + 13], T.text[H * 16 + 14], T.text[H * 16 + 15]
-#define QOLV_L256(T)                                                                            \
-    QOLV_L16(T, 0), QOLV_L16(T, 1), QOLV_L16(T, 2), QOLV_L16(T, 3), QOLV_L16(T, 4), QOLV_L16(T, 5), \
-        QOLV_L16(T, 6), QOLV_L16(T, 7), QOLV_L16(T, 8), QOLV_L16(T, 9), QOLV_L16(T, 10),            \
-        QOLV_L16(T, 11), QOLV_L16(T, 12), QOLV_L16(T, 13), QOLV_L16(T, 14), QOLV_L16(T, 15)
+#define QOLV_L16(T, H)                                                                                           \
+    T.text[H * 16 + 0], T.text[H * 16 + 1], T.text[H * 16 + 2], T.text[H * 16 + 3], T.text[H * 16 + 4],          \
+        T.text[H * 16 + 5], T.text[H * 16 + 6], T.text[H * 16 + 7], T.text[H * 16 + 8], T.text[H * 16 + 9],      \
+        T.text[H * 16 + 10], T.text[H * 16 + 11], T.text[H * 16 + 12], T.text[H * 16 + 13], T.text[H * 16 + 14], \
+        T.text[H * 16 + 15]
+#define QOLV_L256(T)                                                                                                \
+    QOLV_L16(T, 0), QOLV_L16(T, 1), QOLV_L16(T, 2), QOLV_L16(T, 3), QOLV_L16(T, 4), QOLV_L16(T, 5), QOLV_L16(T, 6), \
+        QOLV_L16(T, 7), QOLV_L16(T, 8), QOLV_L16(T, 9), QOLV_L16(T, 10), QOLV_L16(T, 11), QOLV_L16(T, 12),          \
+        QOLV_L16(T, 13), QOLV_L16(T, 14), QOLV_L16(T, 15)
 
 const char *const DDS_PrintFormatDefault_ANSI_UTF_LOOKUP[256] = {QOLV_L256(kDefaultLookup)};
 const char *const DDS_PrintFormatXML_ANSI_UTF_LOOKUP[256] = {QOLV_L256(kXmlLookup)};
@@ -168,14 +178,14 @@ void DDS_PrintFormatDefault_printUnionDiscriminatorEnding(const Fmt *f, Ctx *ctx
 void DDS_PrintFormatDefault_printEscapedChar(const Fmt *, Ctx *ctx, char c) {
     auto o = static_cast<unsigned char>(c);
     switch (o) {
-    case 8: out(ctx, "\\b"); return;
-    case 9: out(ctx, "\\t"); return;
-    case 10: out(ctx, "\\n"); return;
-    case 12: out(ctx, "\\f"); return;
-    case 13: out(ctx, "\\r"); return;
-    case '"': out(ctx, "\\\""); return;
-    case '\\': out(ctx, "\\\\"); return;
-    default: break;
+        case 8: out(ctx, "\\b"); return;
+        case 9: out(ctx, "\\t"); return;
+        case 10: out(ctx, "\\n"); return;
+        case 12: out(ctx, "\\f"); return;
+        case 13: out(ctx, "\\r"); return;
+        case '"': out(ctx, "\\\""); return;
+        case '\\': out(ctx, "\\\\"); return;
+        default: break;
     }
     if (o < 0x20 || o >= 0x80) {
         out(ctx, DDS_PrintFormatDefault_ANSI_UTF_LOOKUP[o]);
@@ -221,13 +231,13 @@ void DDS_PrintFormatXML_printPrimitiveTypeBeginning(const Fmt *f, Ctx *ctx, cons
 void DDS_PrintFormatXML_printPrimitiveTypeEnding(const Fmt *f, Ctx *ctx, const char *name, DDS_Long) {
     ZUVXMLSaveContext_freeform(ctx, "</%s>%s", name ? name : "", f->newline);
 }
-void DDS_PrintFormatXML_printComplexItemWithNameBeginning(const Fmt *f, Ctx *ctx, const char *name,
-                                                          DDS_UnsignedLong, DDS_Long n) {
+void DDS_PrintFormatXML_printComplexItemWithNameBeginning(const Fmt *f, Ctx *ctx, const char *name, DDS_UnsignedLong,
+                                                          DDS_Long n) {
     indent(f, ctx, n);
     ZUVXMLSaveContext_freeform(ctx, "<%s>%s", name ? name : "item", f->newline);
 }
-void DDS_PrintFormatXML_printComplexItemWithNameEnding(const Fmt *f, Ctx *ctx, const char *name,
-                                                       DDS_UnsignedLong, DDS_Long n) {
+void DDS_PrintFormatXML_printComplexItemWithNameEnding(const Fmt *f, Ctx *ctx, const char *name, DDS_UnsignedLong,
+                                                       DDS_Long n) {
     indent(f, ctx, n);
     ZUVXMLSaveContext_freeform(ctx, "</%s>%s", name ? name : "item", f->newline);
 }
@@ -259,12 +269,12 @@ void DDS_PrintFormatXML_printUnsetOptionalMemberEnding(const Fmt *, Ctx *, const
 void DDS_PrintFormatXML_printEscapedChar(const Fmt *, Ctx *ctx, char c) {
     auto o = static_cast<unsigned char>(c);
     switch (o) {
-    case '"': out(ctx, "&quot;"); return;
-    case '&': out(ctx, "&amp;"); return;
-    case '\'': out(ctx, "&apos;"); return;
-    case '<': out(ctx, "&lt;"); return;
-    case '>': out(ctx, "&gt;"); return;
-    default: break;
+        case '"': out(ctx, "&quot;"); return;
+        case '&': out(ctx, "&amp;"); return;
+        case '\'': out(ctx, "&apos;"); return;
+        case '<': out(ctx, "&lt;"); return;
+        case '>': out(ctx, "&gt;"); return;
+        default: break;
     }
     if (o < 0x20 || o >= 0x80) {
         out(ctx, DDS_PrintFormatXML_ANSI_UTF_LOOKUP[o]);
@@ -390,25 +400,25 @@ namespace {
 
 // Fills the callbacks of family F; the JSON-only and XML-only entries are
 // passed in.
-#define QOLV_PRINT_FORMAT_FAMILY(F)                                                        \
-    self->printTopLevelBeginning = F##_printTopLevelBeginning;                             \
-    self->printTopLevelEnding = F##_printTopLevelEnding;                                   \
-    self->printComplexTypeBeginning = F##_printComplexTypeBeginning;                       \
-    self->printComplexTypeEnding = F##_printComplexTypeEnding;                             \
-    self->printPrimitiveTypeBeginning = F##_printPrimitiveTypeBeginning;                   \
-    self->printPrimitiveTypeEnding = F##_printPrimitiveTypeEnding;                         \
-    self->printComplexItemWithNameBeginning = F##_printComplexItemWithNameBeginning;       \
-    self->printComplexItemBeginning = F##_printComplexItemBeginning;                       \
-    self->printComplexItemWithNameEnding = F##_printComplexItemWithNameEnding;             \
-    self->printComplexItemEnding = F##_printComplexItemEnding;                             \
-    self->printPrimitiveItemBeginning = F##_printPrimitiveItemBeginning;                   \
-    self->printPrimitiveItemEnding = F##_printPrimitiveItemEnding;                         \
-    self->printUnionDiscriminatorBeginning = F##_printUnionDiscriminatorBeginning;         \
-    self->printUnionDiscriminatorEnding = F##_printUnionDiscriminatorEnding;               \
-    self->printIndent = DDS_PrintFormatDefault_printIndent;                                \
-    self->printEscapedChar = F##_printEscapedChar;                                         \
-    self->printEscapedString = F##_printEscapedString;                                     \
-    self->printEscapedWChar = F##_printEscapedWChar;                                       \
+#define QOLV_PRINT_FORMAT_FAMILY(F)                                                  \
+    self->printTopLevelBeginning = F##_printTopLevelBeginning;                       \
+    self->printTopLevelEnding = F##_printTopLevelEnding;                             \
+    self->printComplexTypeBeginning = F##_printComplexTypeBeginning;                 \
+    self->printComplexTypeEnding = F##_printComplexTypeEnding;                       \
+    self->printPrimitiveTypeBeginning = F##_printPrimitiveTypeBeginning;             \
+    self->printPrimitiveTypeEnding = F##_printPrimitiveTypeEnding;                   \
+    self->printComplexItemWithNameBeginning = F##_printComplexItemWithNameBeginning; \
+    self->printComplexItemBeginning = F##_printComplexItemBeginning;                 \
+    self->printComplexItemWithNameEnding = F##_printComplexItemWithNameEnding;       \
+    self->printComplexItemEnding = F##_printComplexItemEnding;                       \
+    self->printPrimitiveItemBeginning = F##_printPrimitiveItemBeginning;             \
+    self->printPrimitiveItemEnding = F##_printPrimitiveItemEnding;                   \
+    self->printUnionDiscriminatorBeginning = F##_printUnionDiscriminatorBeginning;   \
+    self->printUnionDiscriminatorEnding = F##_printUnionDiscriminatorEnding;         \
+    self->printIndent = DDS_PrintFormatDefault_printIndent;                          \
+    self->printEscapedChar = F##_printEscapedChar;                                   \
+    self->printEscapedString = F##_printEscapedString;                               \
+    self->printEscapedWChar = F##_printEscapedWChar;                                 \
     self->printEscapedWString = F##_printEscapedWString
 
 void fillDefault(DDS_PrintFormat *self) {
@@ -511,9 +521,9 @@ DDS_ReturnCode_t DDS_PrintFormat_initialize(DDS_PrintFormat *self, DDS_PrintForm
         return DDS_RETCODE_BAD_PARAMETER;
     }
     switch (kind) {
-    case DDS_PRINT_FORMAT_KIND_XML: fillXml(self); break;
-    case DDS_PRINT_FORMAT_KIND_JSON: fillJson(self); break;
-    default: fillDefault(self); break;
+        case DDS_PRINT_FORMAT_KIND_XML: fillXml(self); break;
+        case DDS_PRINT_FORMAT_KIND_JSON: fillJson(self); break;
+        default: fillDefault(self); break;
     }
     self->newline = "\n";
     self->indentText = "   ";
@@ -536,9 +546,8 @@ DDS_ReturnCode_t DDS_PrintFormat_finalize(DDS_PrintFormat *self, DDS_PrintFormat
 DDS_PrintFormat *DDS_PrintFormat_new(DDS_PrintFormatKind kind) {
     const char *const METHOD_NAME = "DDS_PrintFormat_new";
     DDS_PrintFormat *self = nullptr;
-    if (!ZUVOsapiHeap_reallocateMemoryInternal(reinterpret_cast<void **>(&self), sizeof *self, -1, 0, 0,
-                                               METHOD_NAME, ZUV_OSAPI_HEAP_KIND_STRUCTURE,
-                                               "struct DDS_PrintFormat")) {
+    if (!ZUVOsapiHeap_reallocateMemoryInternal(reinterpret_cast<void **>(&self), sizeof *self, -1, 0, 0, METHOD_NAME,
+                                               ZUV_OSAPI_HEAP_KIND_STRUCTURE, "struct DDS_PrintFormat")) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_STRUCT_d, int(sizeof *self));
         return nullptr;
     }

@@ -393,8 +393,7 @@ struct NameValueOps {
         }
         const bool inheritFalse = base != nullptr && !extendsBase(self, base);
         if (inheritFalse) {
-            DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, context, "%s inherit=\"false\"",
-                                                 outerTag);
+            DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, context, "%s inherit=\"false\"", outerTag);
         } else {
             DDS_XMLHelper_save_tag(outerTag, DDS_XML_TAG_CONTAINER_OPEN, context);
         }
@@ -440,39 +439,38 @@ static_assert(offsetof(DDS_Property_t, propagate) == offsetof(PRESProperty, prop
 
 }  // namespace
 
-#define QOLV_NAME_VALUE_DEFINE(SEQ, T, OPS)                                                               \
-    T *SEQ##_lookup_element(const SEQ *self, const char *name) { return OPS::lookup(self, name); }       \
-    DDS_Long SEQ##_lookup_element_index(const SEQ *self, const char *name, T **element) {                \
-        return OPS::lookupIndex(self, name, element, "lookup_element_index");                            \
-    }                                                                                                    \
-    DDS_ReturnCode_t SEQ##_add_or_assert_element(SEQ *self, T **element, const char *name,               \
-                                                 const char *value, DDS_Boolean refuse_existing,         \
-                                                 const char *caller) {                                   \
-        return OPS::addOrAssert(self, element, name, value, refuse_existing != 0,                        \
-                                caller != nullptr ? caller : #SEQ "_add_or_assert_element");             \
-    }                                                                                                    \
-    DDS_ReturnCode_t SEQ##_add_element(SEQ *self, T **element, const char *name, const char *value) {    \
-        return OPS::addOrAssert(self, element, name, value, true, #SEQ "_add_element");                  \
-    }                                                                                                    \
-    DDS_ReturnCode_t SEQ##_assert_element(SEQ *self, T **element, const char *name, const char *value) { \
-        return OPS::addOrAssert(self, element, name, value, false, #SEQ "_assert_element");              \
-    }                                                                                                    \
-    DDS_ReturnCode_t SEQ##_remove_element(SEQ *self, const char *name) { return OPS::remove(self, name); } \
-    T *SEQ##_copy_element(T *self, const T *src) { return copyElement(self, src, #SEQ "_copy_element"); } \
-    DDS_ReturnCode_t SEQ##_from_presentation_sequence(SEQ *self, const PRESSequenceProperty *src) {      \
-        return OPS::fromCore(self, src);                                                                 \
-    }                                                                                                    \
-    DDS_ReturnCode_t SEQ##_to_presentation_sequence(const SEQ *self, PRESSequenceProperty *dst) {        \
-        return OPS::toCore(self, dst);                                                                   \
-    }                                                                                                    \
-    DDS_Boolean SEQ##_from_presentation_sequence_loan_from_pool(SEQ *self, const PRESSequenceProperty *src, \
-                                                                REDAFastBufferPool *pool, DDS_Long count) { \
-        return OPS::loanFromPool(self, src, pool, count);                                                \
-    }                                                                                                    \
-    void SEQ##_return_loan_to_pool(SEQ *self, REDAFastBufferPool *pool) { OPS::returnToPool(self, pool); } \
-    void SEQ##_save(const SEQ *self, const SEQ *base, ZUVXMLSaveContext *context, const char *outer_tag,  \
-                    const char *list_tag) {                                                              \
-        OPS::save(self, base, context, outer_tag, list_tag);                                             \
+#define QOLV_NAME_VALUE_DEFINE(SEQ, T, OPS)                                                                   \
+    T *SEQ##_lookup_element(const SEQ *self, const char *name) { return OPS::lookup(self, name); }            \
+    DDS_Long SEQ##_lookup_element_index(const SEQ *self, const char *name, T **element) {                     \
+        return OPS::lookupIndex(self, name, element, "lookup_element_index");                                 \
+    }                                                                                                         \
+    DDS_ReturnCode_t SEQ##_add_or_assert_element(SEQ *self, T **element, const char *name, const char *value, \
+                                                 DDS_Boolean refuse_existing, const char *caller) {           \
+        return OPS::addOrAssert(self, element, name, value, refuse_existing != 0,                             \
+                                caller != nullptr ? caller : #SEQ "_add_or_assert_element");                  \
+    }                                                                                                         \
+    DDS_ReturnCode_t SEQ##_add_element(SEQ *self, T **element, const char *name, const char *value) {         \
+        return OPS::addOrAssert(self, element, name, value, true, #SEQ "_add_element");                       \
+    }                                                                                                         \
+    DDS_ReturnCode_t SEQ##_assert_element(SEQ *self, T **element, const char *name, const char *value) {      \
+        return OPS::addOrAssert(self, element, name, value, false, #SEQ "_assert_element");                   \
+    }                                                                                                         \
+    DDS_ReturnCode_t SEQ##_remove_element(SEQ *self, const char *name) { return OPS::remove(self, name); }    \
+    T *SEQ##_copy_element(T *self, const T *src) { return copyElement(self, src, #SEQ "_copy_element"); }     \
+    DDS_ReturnCode_t SEQ##_from_presentation_sequence(SEQ *self, const PRESSequenceProperty *src) {           \
+        return OPS::fromCore(self, src);                                                                      \
+    }                                                                                                         \
+    DDS_ReturnCode_t SEQ##_to_presentation_sequence(const SEQ *self, PRESSequenceProperty *dst) {             \
+        return OPS::toCore(self, dst);                                                                        \
+    }                                                                                                         \
+    DDS_Boolean SEQ##_from_presentation_sequence_loan_from_pool(SEQ *self, const PRESSequenceProperty *src,   \
+                                                                REDAFastBufferPool *pool, DDS_Long count) {   \
+        return OPS::loanFromPool(self, src, pool, count);                                                     \
+    }                                                                                                         \
+    void SEQ##_return_loan_to_pool(SEQ *self, REDAFastBufferPool *pool) { OPS::returnToPool(self, pool); }    \
+    void SEQ##_save(const SEQ *self, const SEQ *base, ZUVXMLSaveContext *context, const char *outer_tag,      \
+                    const char *list_tag) {                                                                   \
+        OPS::save(self, base, context, outer_tag, list_tag);                                                  \
     }
 
 extern "C" {

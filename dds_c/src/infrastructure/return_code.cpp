@@ -11,38 +11,38 @@ namespace {
 
 // Indexed by the offset of a core result code from its base.
 constexpr std::array<DDS_ReturnCode_t, ZUV_RESULT_LAST_OFFSET + 1> kFromCore = {
-    DDS_RETCODE_OK,                          // 0
-    DDS_RETCODE_ERROR,                       // 1
-    DDS_RETCODE_UNSUPPORTED,                 // 2
-    DDS_RETCODE_OUT_OF_RESOURCES,            // 3
-    DDS_RETCODE_NOT_ENABLED,                 // 4
-    DDS_RETCODE_IMMUTABLE_POLICY,            // 5
-    DDS_RETCODE_INCONSISTENT_POLICY,         // 6
-    DDS_RETCODE_PRECONDITION_NOT_MET,        // 7
-    DDS_RETCODE_ERROR,                       // 8
-    DDS_RETCODE_BAD_PARAMETER,               // 9
-    DDS_RETCODE_TIMEOUT,                     // 10
-    DDS_RETCODE_ERROR,                       // 11
-    DDS_RETCODE_PRECONDITION_NOT_MET,        // 12
-    DDS_RETCODE_BAD_PARAMETER,               // 13
-    DDS_RETCODE_PRECONDITION_NOT_MET,        // 14
-    DDS_RETCODE_PRECONDITION_NOT_MET,        // 15
-    DDS_RETCODE_PRECONDITION_NOT_MET,        // 16
-    DDS_RETCODE_PRECONDITION_NOT_MET,        // 17
-    DDS_RETCODE_PRECONDITION_NOT_MET,        // 18
-    DDS_RETCODE_ERROR,                       // 19
-    DDS_RETCODE_PRECONDITION_NOT_MET,        // 20
-    DDS_RETCODE_ERROR,                       // 21
-    DDS_RETCODE_PRECONDITION_NOT_MET,        // 22
-    DDS_RETCODE_ERROR,                       // 23
-    DDS_RETCODE_ERROR,                       // 24
-    DDS_RETCODE_ERROR,                       // 25
-    DDS_RETCODE_ERROR,                       // 26
-    DDS_RETCODE_ERROR,                       // 27
-    DDS_RETCODE_ERROR,                       // 28
-    DDS_RETCODE_ERROR,                       // 29
-    DDS_RETCODE_ERROR,                       // 30
-    DDS_RETCODE_NOT_ALLOWED_BY_SECURITY,     // 31
+    DDS_RETCODE_OK,                       // 0
+    DDS_RETCODE_ERROR,                    // 1
+    DDS_RETCODE_UNSUPPORTED,              // 2
+    DDS_RETCODE_OUT_OF_RESOURCES,         // 3
+    DDS_RETCODE_NOT_ENABLED,              // 4
+    DDS_RETCODE_IMMUTABLE_POLICY,         // 5
+    DDS_RETCODE_INCONSISTENT_POLICY,      // 6
+    DDS_RETCODE_PRECONDITION_NOT_MET,     // 7
+    DDS_RETCODE_ERROR,                    // 8
+    DDS_RETCODE_BAD_PARAMETER,            // 9
+    DDS_RETCODE_TIMEOUT,                  // 10
+    DDS_RETCODE_ERROR,                    // 11
+    DDS_RETCODE_PRECONDITION_NOT_MET,     // 12
+    DDS_RETCODE_BAD_PARAMETER,            // 13
+    DDS_RETCODE_PRECONDITION_NOT_MET,     // 14
+    DDS_RETCODE_PRECONDITION_NOT_MET,     // 15
+    DDS_RETCODE_PRECONDITION_NOT_MET,     // 16
+    DDS_RETCODE_PRECONDITION_NOT_MET,     // 17
+    DDS_RETCODE_PRECONDITION_NOT_MET,     // 18
+    DDS_RETCODE_ERROR,                    // 19
+    DDS_RETCODE_PRECONDITION_NOT_MET,     // 20
+    DDS_RETCODE_ERROR,                    // 21
+    DDS_RETCODE_PRECONDITION_NOT_MET,     // 22
+    DDS_RETCODE_ERROR,                    // 23
+    DDS_RETCODE_ERROR,                    // 24
+    DDS_RETCODE_ERROR,                    // 25
+    DDS_RETCODE_ERROR,                    // 26
+    DDS_RETCODE_ERROR,                    // 27
+    DDS_RETCODE_ERROR,                    // 28
+    DDS_RETCODE_ERROR,                    // 29
+    DDS_RETCODE_ERROR,                    // 30
+    DDS_RETCODE_NOT_ALLOWED_BY_SECURITY,  // 31
 };
 
 constexpr std::array<const char *, 13> kNames = {

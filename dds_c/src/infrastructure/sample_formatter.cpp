@@ -141,49 +141,91 @@ private:
 
     bool value(const DDS_TypeCode *t, const char *p) {
         switch (kindOf(t)) {
-        case DDS_TK_SHORT: { int16_t v; std::memcpy(&v, p, 2); ZUVXMLSaveContext_freeform(ctx_, "%d", v); return true; }
-        case DDS_TK_USHORT: { uint16_t v; std::memcpy(&v, p, 2); ZUVXMLSaveContext_freeform(ctx_, "%u", v); return true; }
-        case DDS_TK_LONG: case DDS_TK_ENUM: { int32_t v; std::memcpy(&v, p, 4); ZUVXMLSaveContext_freeform(ctx_, "%" PRId32, v); return true; }
-        case DDS_TK_ULONG: { uint32_t v; std::memcpy(&v, p, 4); ZUVXMLSaveContext_freeform(ctx_, "%" PRIu32, v); return true; }
-        case DDS_TK_LONGLONG: { int64_t v; std::memcpy(&v, p, 8); ZUVXMLSaveContext_freeform(ctx_, "%" PRId64, v); return true; }
-        case DDS_TK_ULONGLONG: { uint64_t v; std::memcpy(&v, p, 8); ZUVXMLSaveContext_freeform(ctx_, "%" PRIu64, v); return true; }
-        case DDS_TK_OCTET: ZUVXMLSaveContext_freeform(ctx_, "%u", unsigned(static_cast<unsigned char>(*p))); return true;
-        case DDS_TK_BOOLEAN: out(*p ? "true" : "false"); return true;
-        case DDS_TK_FLOAT: { float v; std::memcpy(&v, p, 4); floating(v); return true; }
-        case DDS_TK_DOUBLE: { double v; std::memcpy(&v, p, 8); floating(v); return true; }
-        case DDS_TK_CHAR:
-            out(f_.charBeginning);
-            f_.printEscapedChar(&f_, ctx_, *p);
-            out(f_.charEnding);
-            return true;
-        case DDS_TK_WCHAR: {
-            DDS_Wchar v;
-            std::memcpy(&v, p, 2);
-            out(f_.charBeginning);
-            f_.printEscapedWChar(&f_, ctx_, v);
-            out(f_.charEnding);
-            return true;
-        }
-        case DDS_TK_STRING: {
-            const char *s;
-            std::memcpy(&s, p, sizeof s);
-            out(f_.stringBeginning);
-            f_.printEscapedString(&f_, ctx_, s != nullptr ? s : "");
-            out(f_.stringEnding);
-            return true;
-        }
-        case DDS_TK_WSTRING: {
-            const DDS_Wchar *s;
-            std::memcpy(&s, p, sizeof s);
-            uint32_t n = 0;
-            while (s != nullptr && s[n] != 0) ++n;
-            out(f_.stringBeginning);
-            f_.printEscapedWString(&f_, ctx_, s, n);
-            out(f_.stringEnding);
-            return true;
-        }
-        default:
-            return false;
+            case DDS_TK_SHORT: {
+                int16_t v;
+                std::memcpy(&v, p, 2);
+                ZUVXMLSaveContext_freeform(ctx_, "%d", v);
+                return true;
+            }
+            case DDS_TK_USHORT: {
+                uint16_t v;
+                std::memcpy(&v, p, 2);
+                ZUVXMLSaveContext_freeform(ctx_, "%u", v);
+                return true;
+            }
+            case DDS_TK_LONG:
+            case DDS_TK_ENUM: {
+                int32_t v;
+                std::memcpy(&v, p, 4);
+                ZUVXMLSaveContext_freeform(ctx_, "%" PRId32, v);
+                return true;
+            }
+            case DDS_TK_ULONG: {
+                uint32_t v;
+                std::memcpy(&v, p, 4);
+                ZUVXMLSaveContext_freeform(ctx_, "%" PRIu32, v);
+                return true;
+            }
+            case DDS_TK_LONGLONG: {
+                int64_t v;
+                std::memcpy(&v, p, 8);
+                ZUVXMLSaveContext_freeform(ctx_, "%" PRId64, v);
+                return true;
+            }
+            case DDS_TK_ULONGLONG: {
+                uint64_t v;
+                std::memcpy(&v, p, 8);
+                ZUVXMLSaveContext_freeform(ctx_, "%" PRIu64, v);
+                return true;
+            }
+            case DDS_TK_OCTET:
+                ZUVXMLSaveContext_freeform(ctx_, "%u", unsigned(static_cast<unsigned char>(*p)));
+                return true;
+            case DDS_TK_BOOLEAN: out(*p ? "true" : "false"); return true;
+            case DDS_TK_FLOAT: {
+                float v;
+                std::memcpy(&v, p, 4);
+                floating(v);
+                return true;
+            }
+            case DDS_TK_DOUBLE: {
+                double v;
+                std::memcpy(&v, p, 8);
+                floating(v);
+                return true;
+            }
+            case DDS_TK_CHAR:
+                out(f_.charBeginning);
+                f_.printEscapedChar(&f_, ctx_, *p);
+                out(f_.charEnding);
+                return true;
+            case DDS_TK_WCHAR: {
+                DDS_Wchar v;
+                std::memcpy(&v, p, 2);
+                out(f_.charBeginning);
+                f_.printEscapedWChar(&f_, ctx_, v);
+                out(f_.charEnding);
+                return true;
+            }
+            case DDS_TK_STRING: {
+                const char *s;
+                std::memcpy(&s, p, sizeof s);
+                out(f_.stringBeginning);
+                f_.printEscapedString(&f_, ctx_, s != nullptr ? s : "");
+                out(f_.stringEnding);
+                return true;
+            }
+            case DDS_TK_WSTRING: {
+                const DDS_Wchar *s;
+                std::memcpy(&s, p, sizeof s);
+                uint32_t n = 0;
+                while (s != nullptr && s[n] != 0) ++n;
+                out(f_.stringBeginning);
+                f_.printEscapedWString(&f_, ctx_, s, n);
+                out(f_.stringEnding);
+                return true;
+            }
+            default: return false;
         }
     }
 

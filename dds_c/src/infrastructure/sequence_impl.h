@@ -36,18 +36,15 @@ inline constexpr DDS_TypeDeallocationParams_t kDefaultDeallocationParams = {1, 1
 // only when a message is printed.
 class MethodName {
 public:
-    MethodName(const char *seq, const char *op) {
-        std::snprintf(text_, sizeof text_, "%s_%s", seq, op);
-    }
+    MethodName(const char *seq, const char *op) { std::snprintf(text_, sizeof text_, "%s_%s", seq, op); }
     operator const char *() const { return text_; }
 
 private:
     char text_[128];
 };
 
-#define QOLV_SEQ_LOG(OP, TEMPLATE, ...)                                                    \
-    DDSLog_exception(DDS_SUBMODULE_MASK_SEQUENCE, ::qolv::seq::MethodName(I::seqName, OP), \
-                     TEMPLATE, ##__VA_ARGS__)
+#define QOLV_SEQ_LOG(OP, TEMPLATE, ...) \
+    DDSLog_exception(DDS_SUBMODULE_MASK_SEQUENCE, ::qolv::seq::MethodName(I::seqName, OP), TEMPLATE, ##__VA_ARGS__)
 
 // Plain values: nothing to prepare or release, copy by assignment.
 template <class T>
@@ -156,8 +153,7 @@ struct Ops {
     static T *allocateArray(DDS_UnsignedLong n) {
         void *block = nullptr;
         if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, static_cast<size_t>(n) * sizeof(T), -1, 0, 0,
-                                                   "sequence buffer", ZUV_OSAPI_HEAP_KIND_ARRAY,
-                                                   I::typeName)) {
+                                                   "sequence buffer", ZUV_OSAPI_HEAP_KIND_ARRAY, I::typeName)) {
             return nullptr;
         }
         return static_cast<T *>(block);
@@ -302,8 +298,7 @@ struct Ops {
         }
         lazy(s);
         if (n < 0 || static_cast<DDS_UnsignedLong>(n) > s->absolute_maximum) {
-            QOLV_SEQ_LOG("set_length", ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_dd,
-                         static_cast<int>(s->absolute_maximum), n);
+            QOLV_SEQ_LOG("set_length", ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_dd, static_cast<int>(s->absolute_maximum), n);
             return DDS_BOOLEAN_FALSE;
         }
         if (static_cast<DDS_UnsignedLong>(n) <= s->maximum) {
@@ -436,13 +431,13 @@ struct Ops {
         lazy(t);
         DDS_UnsignedLong n = isInitialized(src) ? src->length : 0;
         if (n > t->maximum) {
-            QOLV_SEQ_LOG("copy_no_allocI", ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_dd,
-                         static_cast<int>(t->maximum), static_cast<int>(n));
+            QOLV_SEQ_LOG("copy_no_allocI", ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_dd, static_cast<int>(t->maximum),
+                         static_cast<int>(n));
             return DDS_BOOLEAN_FALSE;
         }
         if (!setLength(t, static_cast<DDS_Long>(n))) {
-            QOLV_SEQ_LOG("copy_no_allocI", ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_dd,
-                         static_cast<int>(t->absolute_maximum), static_cast<int>(n));
+            QOLV_SEQ_LOG("copy_no_allocI", ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_dd, static_cast<int>(t->absolute_maximum),
+                         static_cast<int>(n));
             return DDS_BOOLEAN_FALSE;
         }
         if (n == 0) {
@@ -667,8 +662,7 @@ struct Ops {
 
     static void getElementDeallocationParams(const Seq *s, DDS_TypeDeallocationParams_t *params) {
         if (s == nullptr || params == nullptr) {
-            QOLV_SEQ_LOG("get_element_deallocation_params", DDS_LOG_BAD_PARAMETER_s,
-                         s == nullptr ? "self" : "params");
+            QOLV_SEQ_LOG("get_element_deallocation_params", DDS_LOG_BAD_PARAMETER_s, s == nullptr ? "self" : "params");
             return;
         }
         *params = s->element_deallocation_params;
@@ -676,8 +670,7 @@ struct Ops {
 
     static DDS_Boolean setElementDeallocationParams(Seq *s, const DDS_TypeDeallocationParams_t *params) {
         if (s == nullptr || params == nullptr) {
-            QOLV_SEQ_LOG("set_element_deallocation_params", DDS_LOG_BAD_PARAMETER_s,
-                         s == nullptr ? "self" : "params");
+            QOLV_SEQ_LOG("set_element_deallocation_params", DDS_LOG_BAD_PARAMETER_s, s == nullptr ? "self" : "params");
             return DDS_BOOLEAN_FALSE;
         }
         s->element_deallocation_params = *params;
@@ -842,125 +835,115 @@ struct Ops {
 // form): DDS_SEQUENCE_STRUCT_TRAITS(LocatorTraits, DDS_Locator_t,
 // DDS_Locator_t_initialize, DDS_Locator_t_finalize, DDS_Locator_t_copy,
 // DDS_Locator_t_equals).  Pass nullptr for EQUALS to compare octets.
-#define DDS_SEQUENCE_STRUCT_TRAITS(NAME, T, INIT, FINI, COPY, EQUALS)  \
+#define DDS_SEQUENCE_STRUCT_TRAITS(NAME, T, INIT, FINI, COPY, EQUALS)      \
     struct NAME : ::qolv::seq::StructTraits<T, INIT, FINI, COPY, EQUALS> { \
-        static constexpr const char *typeName = #T;                    \
+        static constexpr const char *typeName = #T;                        \
     }
 
 #define QOLV_SEQ_OPS(SEQ) ::qolv::seq::Ops<SEQ, SEQ##_SeqTraits>
 
-#define DDS_SEQUENCE_DEFINE(SEQ, TRAITS)                                                            \
-    struct SEQ##_SeqTraits : TRAITS {                                                               \
-        static constexpr const char *seqName = #SEQ;                                                \
-    };                                                                                              \
-    extern "C" {                                                                                    \
-    DDS_Boolean SEQ##_initialize(SEQ *self) { return QOLV_SEQ_OPS(SEQ)::initialize(self); }        \
-    DDS_Boolean SEQ##_finalize(SEQ *self) { return QOLV_SEQ_OPS(SEQ)::finalize(self); }            \
-    DDS_Long SEQ##_get_maximum(const SEQ *self) { return QOLV_SEQ_OPS(SEQ)::getMaximum(self); }    \
-    DDS_Boolean SEQ##_set_maximum(SEQ *self, DDS_Long new_max) {                                    \
-        return QOLV_SEQ_OPS(SEQ)::setMaximum(self, new_max);                                        \
-    }                                                                                               \
-    DDS_Boolean SEQ##_set_absolute_maximum(SEQ *self, DDS_Long new_max) {                           \
-        return QOLV_SEQ_OPS(SEQ)::setAbsoluteMaximum(self, new_max);                                \
-    }                                                                                               \
-    DDS_Long SEQ##_get_length(const SEQ *self) { return QOLV_SEQ_OPS(SEQ)::getLength(self); }      \
-    DDS_Boolean SEQ##_set_length(SEQ *self, DDS_Long new_length) {                                  \
-        return QOLV_SEQ_OPS(SEQ)::setLength(self, new_length);                                      \
-    }                                                                                               \
-    DDS_Boolean SEQ##_ensure_length(SEQ *self, DDS_Long length, DDS_Long max) {                     \
-        return QOLV_SEQ_OPS(SEQ)::ensureLength(self, length, max);                                  \
-    }                                                                                               \
-    SEQ##_SeqTraits::Element SEQ##_get(const SEQ *self, DDS_Long i) {                               \
-        return QOLV_SEQ_OPS(SEQ)::get(self, i);                                                     \
-    }                                                                                               \
-    SEQ##_SeqTraits::Element *SEQ##_get_reference(const SEQ *self, DDS_Long i) {                    \
-        return QOLV_SEQ_OPS(SEQ)::getReference(self, i);                                            \
-    }                                                                                               \
-    DDS_Boolean SEQ##_has_ownership(const SEQ *self) { return QOLV_SEQ_OPS(SEQ)::hasOwnership(self); } \
-    SEQ *SEQ##_copy(SEQ *self, const SEQ *src) { return QOLV_SEQ_OPS(SEQ)::copy(self, src); }      \
-    DDS_Boolean SEQ##_copy_no_alloc(SEQ *self, const SEQ *src) {                                    \
-        return QOLV_SEQ_OPS(SEQ)::copyNoAlloc(self, src);                                           \
-    }                                                                                               \
-    DDS_Boolean SEQ##_copy_no_allocI(SEQ *self, const SEQ *src) {                                   \
-        return QOLV_SEQ_OPS(SEQ)::copyNoAllocI(self, src);                                          \
-    }                                                                                               \
-    DDS_Boolean SEQ##_from_array(SEQ *self, const SEQ##_SeqTraits::Element array[], DDS_Long n) {   \
-        return QOLV_SEQ_OPS(SEQ)::fromArray(self, array, n);                                        \
-    }                                                                                               \
-    DDS_Boolean SEQ##_to_array(const SEQ *self, SEQ##_SeqTraits::Element array[], DDS_Long n) {     \
-        return QOLV_SEQ_OPS(SEQ)::toArray(self, array, n);                                          \
-    }                                                                                               \
-    DDS_Boolean SEQ##_loan_contiguous(SEQ *self, SEQ##_SeqTraits::Element *buffer,                  \
-                                      DDS_Long new_length, DDS_Long new_max) {                      \
-        return QOLV_SEQ_OPS(SEQ)::loanContiguous(self, buffer, new_length, new_max);                \
-    }                                                                                               \
-    DDS_Boolean SEQ##_loan_discontiguous(SEQ *self, SEQ##_SeqTraits::Element **buffer,              \
-                                         DDS_Long new_length, DDS_Long new_max) {                   \
-        return QOLV_SEQ_OPS(SEQ)::loanDiscontiguous(self, buffer, new_length, new_max);             \
-    }                                                                                               \
-    DDS_Boolean SEQ##_unloan(SEQ *self) { return QOLV_SEQ_OPS(SEQ)::unloan(self); }                \
-    SEQ##_SeqTraits::Element *SEQ##_get_contiguous_buffer(const SEQ *self) {                        \
-        return QOLV_SEQ_OPS(SEQ)::getContiguousBuffer(self, "get_contiguous_buffer");               \
-    }                                                                                               \
-    SEQ##_SeqTraits::Element *SEQ##_get_contiguous_bufferI(const SEQ *self) {                       \
-        return QOLV_SEQ_OPS(SEQ)::getContiguousBuffer(self, "get_contiguous_bufferI");              \
-    }                                                                                               \
-    SEQ##_SeqTraits::Element **SEQ##_get_discontiguous_buffer(const SEQ *self) {                    \
-        return QOLV_SEQ_OPS(SEQ)::getDiscontiguousBuffer(self, "get_discontiguous_buffer");         \
-    }                                                                                               \
-    SEQ##_SeqTraits::Element **SEQ##_get_discontiguous_bufferI(const SEQ *self) {                   \
-        return QOLV_SEQ_OPS(SEQ)::getDiscontiguousBuffer(self, "get_discontiguous_bufferI");        \
-    }                                                                                               \
-    void SEQ##_get_read_tokenI(const SEQ *self, void **token1, void **token2) {                     \
-        QOLV_SEQ_OPS(SEQ)::getReadToken(self, token1, token2);                                      \
-    }                                                                                               \
-    void SEQ##_set_read_tokenI(SEQ *self, void *token1, void *token2) {                             \
-        QOLV_SEQ_OPS(SEQ)::setReadToken(self, token1, token2);                                      \
-    }                                                                                               \
-    DDS_Boolean SEQ##_get_element_pointers_allocation(const SEQ *self) {                            \
-        return QOLV_SEQ_OPS(SEQ)::getElementPointersAllocation(self);                               \
-    }                                                                                               \
-    DDS_Boolean SEQ##_set_element_pointers_allocation(SEQ *self, DDS_Boolean allocate) {            \
-        return QOLV_SEQ_OPS(SEQ)::setElementPointersAllocation(self, allocate);                     \
-    }                                                                                               \
-    void SEQ##_get_element_allocation_params(const SEQ *self, DDS_TypeAllocationParams_t *params) { \
-        QOLV_SEQ_OPS(SEQ)::getElementAllocationParams(self, params);                                \
-    }                                                                                               \
-    DDS_Boolean SEQ##_set_element_allocation_params(SEQ *self,                                      \
-                                                    const DDS_TypeAllocationParams_t *params) {     \
-        return QOLV_SEQ_OPS(SEQ)::setElementAllocationParams(self, params);                         \
-    }                                                                                               \
-    void SEQ##_get_element_deallocation_params(const SEQ *self,                                     \
-                                               DDS_TypeDeallocationParams_t *params) {              \
-        QOLV_SEQ_OPS(SEQ)::getElementDeallocationParams(self, params);                              \
-    }                                                                                               \
-    DDS_Boolean SEQ##_set_element_deallocation_params(SEQ *self,                                    \
-                                                      const DDS_TypeDeallocationParams_t *params) { \
-        return QOLV_SEQ_OPS(SEQ)::setElementDeallocationParams(self, params);                       \
-    }                                                                                               \
-    void SEQ##_delete_bufferI(SEQ *, SEQ##_SeqTraits::Element *buffer, DDS_UnsignedLong count,      \
-                              DDS_Boolean from_memory_manager) {                                    \
-        QOLV_SEQ_OPS(SEQ)::deleteBuffer(buffer, count, from_memory_manager);                        \
-    }                                                                                               \
+#define DDS_SEQUENCE_DEFINE(SEQ, TRAITS)                                                                               \
+    struct SEQ##_SeqTraits : TRAITS {                                                                                  \
+        static constexpr const char *seqName = #SEQ;                                                                   \
+    };                                                                                                                 \
+    extern "C" {                                                                                                       \
+    DDS_Boolean SEQ##_initialize(SEQ *self) { return QOLV_SEQ_OPS(SEQ)::initialize(self); }                            \
+    DDS_Boolean SEQ##_finalize(SEQ *self) { return QOLV_SEQ_OPS(SEQ)::finalize(self); }                                \
+    DDS_Long SEQ##_get_maximum(const SEQ *self) { return QOLV_SEQ_OPS(SEQ)::getMaximum(self); }                        \
+    DDS_Boolean SEQ##_set_maximum(SEQ *self, DDS_Long new_max) {                                                       \
+        return QOLV_SEQ_OPS(SEQ)::setMaximum(self, new_max);                                                           \
+    }                                                                                                                  \
+    DDS_Boolean SEQ##_set_absolute_maximum(SEQ *self, DDS_Long new_max) {                                              \
+        return QOLV_SEQ_OPS(SEQ)::setAbsoluteMaximum(self, new_max);                                                   \
+    }                                                                                                                  \
+    DDS_Long SEQ##_get_length(const SEQ *self) { return QOLV_SEQ_OPS(SEQ)::getLength(self); }                          \
+    DDS_Boolean SEQ##_set_length(SEQ *self, DDS_Long new_length) {                                                     \
+        return QOLV_SEQ_OPS(SEQ)::setLength(self, new_length);                                                         \
+    }                                                                                                                  \
+    DDS_Boolean SEQ##_ensure_length(SEQ *self, DDS_Long length, DDS_Long max) {                                        \
+        return QOLV_SEQ_OPS(SEQ)::ensureLength(self, length, max);                                                     \
+    }                                                                                                                  \
+    SEQ##_SeqTraits::Element SEQ##_get(const SEQ *self, DDS_Long i) { return QOLV_SEQ_OPS(SEQ)::get(self, i); }        \
+    SEQ##_SeqTraits::Element *SEQ##_get_reference(const SEQ *self, DDS_Long i) {                                       \
+        return QOLV_SEQ_OPS(SEQ)::getReference(self, i);                                                               \
+    }                                                                                                                  \
+    DDS_Boolean SEQ##_has_ownership(const SEQ *self) { return QOLV_SEQ_OPS(SEQ)::hasOwnership(self); }                 \
+    SEQ *SEQ##_copy(SEQ *self, const SEQ *src) { return QOLV_SEQ_OPS(SEQ)::copy(self, src); }                          \
+    DDS_Boolean SEQ##_copy_no_alloc(SEQ *self, const SEQ *src) { return QOLV_SEQ_OPS(SEQ)::copyNoAlloc(self, src); }   \
+    DDS_Boolean SEQ##_copy_no_allocI(SEQ *self, const SEQ *src) { return QOLV_SEQ_OPS(SEQ)::copyNoAllocI(self, src); } \
+    DDS_Boolean SEQ##_from_array(SEQ *self, const SEQ##_SeqTraits::Element array[], DDS_Long n) {                      \
+        return QOLV_SEQ_OPS(SEQ)::fromArray(self, array, n);                                                           \
+    }                                                                                                                  \
+    DDS_Boolean SEQ##_to_array(const SEQ *self, SEQ##_SeqTraits::Element array[], DDS_Long n) {                        \
+        return QOLV_SEQ_OPS(SEQ)::toArray(self, array, n);                                                             \
+    }                                                                                                                  \
+    DDS_Boolean SEQ##_loan_contiguous(SEQ *self, SEQ##_SeqTraits::Element *buffer, DDS_Long new_length,                \
+                                      DDS_Long new_max) {                                                              \
+        return QOLV_SEQ_OPS(SEQ)::loanContiguous(self, buffer, new_length, new_max);                                   \
+    }                                                                                                                  \
+    DDS_Boolean SEQ##_loan_discontiguous(SEQ *self, SEQ##_SeqTraits::Element **buffer, DDS_Long new_length,            \
+                                         DDS_Long new_max) {                                                           \
+        return QOLV_SEQ_OPS(SEQ)::loanDiscontiguous(self, buffer, new_length, new_max);                                \
+    }                                                                                                                  \
+    DDS_Boolean SEQ##_unloan(SEQ *self) { return QOLV_SEQ_OPS(SEQ)::unloan(self); }                                    \
+    SEQ##_SeqTraits::Element *SEQ##_get_contiguous_buffer(const SEQ *self) {                                           \
+        return QOLV_SEQ_OPS(SEQ)::getContiguousBuffer(self, "get_contiguous_buffer");                                  \
+    }                                                                                                                  \
+    SEQ##_SeqTraits::Element *SEQ##_get_contiguous_bufferI(const SEQ *self) {                                          \
+        return QOLV_SEQ_OPS(SEQ)::getContiguousBuffer(self, "get_contiguous_bufferI");                                 \
+    }                                                                                                                  \
+    SEQ##_SeqTraits::Element **SEQ##_get_discontiguous_buffer(const SEQ *self) {                                       \
+        return QOLV_SEQ_OPS(SEQ)::getDiscontiguousBuffer(self, "get_discontiguous_buffer");                            \
+    }                                                                                                                  \
+    SEQ##_SeqTraits::Element **SEQ##_get_discontiguous_bufferI(const SEQ *self) {                                      \
+        return QOLV_SEQ_OPS(SEQ)::getDiscontiguousBuffer(self, "get_discontiguous_bufferI");                           \
+    }                                                                                                                  \
+    void SEQ##_get_read_tokenI(const SEQ *self, void **token1, void **token2) {                                        \
+        QOLV_SEQ_OPS(SEQ)::getReadToken(self, token1, token2);                                                         \
+    }                                                                                                                  \
+    void SEQ##_set_read_tokenI(SEQ *self, void *token1, void *token2) {                                                \
+        QOLV_SEQ_OPS(SEQ)::setReadToken(self, token1, token2);                                                         \
+    }                                                                                                                  \
+    DDS_Boolean SEQ##_get_element_pointers_allocation(const SEQ *self) {                                               \
+        return QOLV_SEQ_OPS(SEQ)::getElementPointersAllocation(self);                                                  \
+    }                                                                                                                  \
+    DDS_Boolean SEQ##_set_element_pointers_allocation(SEQ *self, DDS_Boolean allocate) {                               \
+        return QOLV_SEQ_OPS(SEQ)::setElementPointersAllocation(self, allocate);                                        \
+    }                                                                                                                  \
+    void SEQ##_get_element_allocation_params(const SEQ *self, DDS_TypeAllocationParams_t *params) {                    \
+        QOLV_SEQ_OPS(SEQ)::getElementAllocationParams(self, params);                                                   \
+    }                                                                                                                  \
+    DDS_Boolean SEQ##_set_element_allocation_params(SEQ *self, const DDS_TypeAllocationParams_t *params) {             \
+        return QOLV_SEQ_OPS(SEQ)::setElementAllocationParams(self, params);                                            \
+    }                                                                                                                  \
+    void SEQ##_get_element_deallocation_params(const SEQ *self, DDS_TypeDeallocationParams_t *params) {                \
+        QOLV_SEQ_OPS(SEQ)::getElementDeallocationParams(self, params);                                                 \
+    }                                                                                                                  \
+    DDS_Boolean SEQ##_set_element_deallocation_params(SEQ *self, const DDS_TypeDeallocationParams_t *params) {         \
+        return QOLV_SEQ_OPS(SEQ)::setElementDeallocationParams(self, params);                                          \
+    }                                                                                                                  \
+    void SEQ##_delete_bufferI(SEQ *, SEQ##_SeqTraits::Element *buffer, DDS_UnsignedLong count,                         \
+                              DDS_Boolean from_memory_manager) {                                                       \
+        QOLV_SEQ_OPS(SEQ)::deleteBuffer(buffer, count, from_memory_manager);                                           \
+    }                                                                                                                  \
     }
 
-#define DDS_SEQUENCE_DEFINE_EQUALS(SEQ)                                     \
+#define DDS_SEQUENCE_DEFINE_EQUALS(SEQ)                                      \
     extern "C" DDS_Boolean SEQ##_equals(const SEQ *left, const SEQ *right) { \
-        return QOLV_SEQ_OPS(SEQ)::equals(left, right);                      \
+        return QOLV_SEQ_OPS(SEQ)::equals(left, right);                       \
     }
 
-#define DDS_SEQUENCE_DEFINE_MEMORY_MANAGER(SEQ)                                                       \
-    extern "C" {                                                                                      \
-    DDS_Boolean SEQ##_new_buffer_and_loan_w_memory_manager(SEQ *self, REDAInlineMemory *manager,      \
-                                                           DDS_Long new_max) {                        \
-        return QOLV_SEQ_OPS(SEQ)::newBufferAndLoan(self, manager, new_max);                           \
-    }                                                                                                 \
-    SEQ *SEQ##_copy_w_memory_manager(SEQ *self, REDAInlineMemory *manager, const SEQ *src) {          \
-        return QOLV_SEQ_OPS(SEQ)::copyWithManager(self, manager, src);                                \
-    }                                                                                                 \
-    DDS_Boolean SEQ##_unloan_and_finalize_w_memory_manager(SEQ *self) {                               \
-        return QOLV_SEQ_OPS(SEQ)::unloanAndFinalizeWithManager(self);                                 \
-    }                                                                                                 \
+#define DDS_SEQUENCE_DEFINE_MEMORY_MANAGER(SEQ)                                                                      \
+    extern "C" {                                                                                                     \
+    DDS_Boolean SEQ##_new_buffer_and_loan_w_memory_manager(SEQ *self, REDAInlineMemory *manager, DDS_Long new_max) { \
+        return QOLV_SEQ_OPS(SEQ)::newBufferAndLoan(self, manager, new_max);                                          \
+    }                                                                                                                \
+    SEQ *SEQ##_copy_w_memory_manager(SEQ *self, REDAInlineMemory *manager, const SEQ *src) {                         \
+        return QOLV_SEQ_OPS(SEQ)::copyWithManager(self, manager, src);                                               \
+    }                                                                                                                \
+    DDS_Boolean SEQ##_unloan_and_finalize_w_memory_manager(SEQ *self) {                                              \
+        return QOLV_SEQ_OPS(SEQ)::unloanAndFinalizeWithManager(self);                                                \
+    }                                                                                                                \
     }
 
 #endif

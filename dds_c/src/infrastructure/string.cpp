@@ -16,8 +16,8 @@ constexpr unsigned kSubmodule = DDS_SUBMODULE_MASK_STRING;
 bool resizeString(char **str, size_t length) {
     if (length == SIZE_MAX) return false;
     void *block = *str;
-    if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, length + 1, -1, 1, 0, "DDS_String",
-                                               ZUV_OSAPI_HEAP_KIND_STRING, "char")) {
+    if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, length + 1, -1, 1, 0, "DDS_String", ZUV_OSAPI_HEAP_KIND_STRING,
+                                               "char")) {
         return false;
     }
     *str = static_cast<char *>(block);
@@ -59,27 +59,23 @@ char *replaceWithLength(char **member, const char *value, size_t length) {
 
 void printLeakWarning(const char *owner, const char *member, const char *text) {
     if (!DDSLog_isEnabled(DDS_LOG_LEVEL_WARN, kSubmodule)) return;
-    ZUVLogParamString_printWithParams(0, DDS_LOG_LEVEL_WARN, 0, __FILE__, __LINE__,
-                                      "DDS_String_safe_replace",
-                                      "%s: potentially leaking %s (%lu bytes)\n",
-                                      owner != nullptr ? owner : "", member != nullptr ? member : "",
+    ZUVLogParamString_printWithParams(0, DDS_LOG_LEVEL_WARN, 0, __FILE__, __LINE__, "DDS_String_safe_replace",
+                                      "%s: potentially leaking %s (%lu bytes)\n", owner != nullptr ? owner : "",
+                                      member != nullptr ? member : "",
                                       static_cast<unsigned long>(std::strlen(text) + 1));
 }
 
 DDS_Wchar *allocateWstring(size_t units) {
     void *block = nullptr;
-    if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, units * sizeof(DDS_Wchar), -1, 0, 0,
-                                               "DDS_Wstring", ZUV_OSAPI_HEAP_KIND_ARRAY,
-                                               "DDS_Wchar")) {
+    if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, units * sizeof(DDS_Wchar), -1, 0, 0, "DDS_Wstring",
+                                               ZUV_OSAPI_HEAP_KIND_ARRAY, "DDS_Wchar")) {
         return nullptr;
     }
     return static_cast<DDS_Wchar *>(block);
 }
 
 // A character taken as a signed octet, extended to 16 bits.
-inline DDS_Wchar widen(char c) {
-    return static_cast<DDS_Wchar>(static_cast<int16_t>(static_cast<int8_t>(c)));
-}
+inline DDS_Wchar widen(char c) { return static_cast<DDS_Wchar>(static_cast<int16_t>(static_cast<int8_t>(c))); }
 
 }  // namespace
 
@@ -177,8 +173,8 @@ void DDS_String_safe_replace(char **string_ptr, const char *value, const char *o
     *string_ptr = copy;
 }
 
-DDS_Boolean DDS_String_alloc_if_necessary(char **string_ptr, size_t length,
-                                          const char *method_name, const char *description) {
+DDS_Boolean DDS_String_alloc_if_necessary(char **string_ptr, size_t length, const char *method_name,
+                                          const char *description) {
     if (string_ptr == nullptr) {
         DDSLog_exception(kSubmodule, method_name, DDS_LOG_BAD_PARAMETER_s, "string_ptr");
         return DDS_BOOLEAN_FALSE;
@@ -251,8 +247,7 @@ DDS_Wchar *DDS_Wstring_dup(const DDS_Wchar *str) {
     size_t units = static_cast<size_t>(ZUVXCdrType_getWstringLength(str)) + 1;
     DDS_Wchar *copy = allocateWstring(units);
     if (copy == nullptr) {
-        DDSLog_exception(kSubmodule, "DDS_Wstring_dup", DDS_LOG_OUT_OF_RESOURCES_s,
-                         "allocating string");
+        DDSLog_exception(kSubmodule, "DDS_Wstring_dup", DDS_LOG_OUT_OF_RESOURCES_s, "allocating string");
         return nullptr;
     }
     std::memcpy(copy, str, units * sizeof(DDS_Wchar));
@@ -263,8 +258,7 @@ DDS_Wchar *DDS_Wstring_dup_and_widen(const char *str) {
     if (str == nullptr) return nullptr;
     DDS_Wchar *copy = allocateWstring(std::strlen(str) + 1);
     if (copy == nullptr) {
-        DDSLog_exception(kSubmodule, "DDS_Wstring_dup_and_widen", DDS_LOG_OUT_OF_RESOURCES_s,
-                         "allocating string");
+        DDSLog_exception(kSubmodule, "DDS_Wstring_dup_and_widen", DDS_LOG_OUT_OF_RESOURCES_s, "allocating string");
         return nullptr;
     }
     return DDS_Wstring_copy_and_widen(copy, str);
@@ -289,8 +283,7 @@ DDS_Wchar *DDS_Wstring_replace(DDS_Wchar **string_ptr, const DDS_Wchar *value) {
         while (n < room && value[n] != 0) ++n;
         DDS_Wchar *fresh = allocateWstring(n + 1);
         if (fresh == nullptr) {
-            DDSLog_exception(kSubmodule, "DDS_Wstring_replace", DDS_LOG_OUT_OF_RESOURCES_s,
-                             "reallocating string");
+            DDSLog_exception(kSubmodule, "DDS_Wstring_replace", DDS_LOG_OUT_OF_RESOURCES_s, "reallocating string");
             return nullptr;
         }
         std::memcpy(fresh, value, n * sizeof(DDS_Wchar));
@@ -301,11 +294,9 @@ DDS_Wchar *DDS_Wstring_replace(DDS_Wchar **string_ptr, const DDS_Wchar *value) {
     }
     size_t units = static_cast<size_t>(ZUVXCdrType_getWstringLength(value)) + 1;
     void *block = current;
-    if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, units * sizeof(DDS_Wchar), -1, 1, 0,
-                                               "DDS_Wstring", ZUV_OSAPI_HEAP_KIND_ARRAY,
-                                               "DDS_Wchar")) {
-        DDSLog_exception(kSubmodule, "DDS_Wstring_replace", DDS_LOG_OUT_OF_RESOURCES_s,
-                         "reallocating string");
+    if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, units * sizeof(DDS_Wchar), -1, 1, 0, "DDS_Wstring",
+                                               ZUV_OSAPI_HEAP_KIND_ARRAY, "DDS_Wchar")) {
+        DDSLog_exception(kSubmodule, "DDS_Wstring_replace", DDS_LOG_OUT_OF_RESOURCES_s, "reallocating string");
         return nullptr;
     }
     *string_ptr = static_cast<DDS_Wchar *>(block);

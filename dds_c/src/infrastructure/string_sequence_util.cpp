@@ -55,8 +55,8 @@ DDS_Boolean DDS_StringSeq_addElement(DDS_StringSeq *self, const char *str) {
     return DDS_BOOLEAN_TRUE;
 }
 
-DDS_ReturnCode_t DDS_StringSeq_to_delimited_string(const DDS_StringSeq *self, char *buffer,
-                                                   DDS_UnsignedLongLong size, char delimiter) {
+DDS_ReturnCode_t DDS_StringSeq_to_delimited_string(const DDS_StringSeq *self, char *buffer, DDS_UnsignedLongLong size,
+                                                   char delimiter) {
     static const char *const METHOD_NAME = "DDS_StringSeq_to_delimited_string";
     if (buffer == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "buffer");

@@ -22,8 +22,7 @@ bool isInfinite(const DDS_Time_t &t) {
 }
 
 bool isInfinite(const DDS_Duration_t &d) {
-    return d.sec == kDurationInfiniteSec || d.nanosec == kDurationInfiniteNsec ||
-           d.nanosec == 0xffffffffu;
+    return d.sec == kDurationInfiniteSec || d.nanosec == kDurationInfiniteNsec || d.nanosec == 0xffffffffu;
 }
 
 void setNtp(ZUVNtpTime *ntp, int64_t sec, uint32_t frac) {
@@ -137,9 +136,7 @@ void DDS_Duration_from_ntp_time(DDS_Duration_t *self, const ZUVNtpTime *ntp) {
     self->sec = sec;
 }
 
-int DDS_Time_compare(const DDS_Time_t *left, const DDS_Time_t *right) {
-    return compareValues(*left, *right);
-}
+int DDS_Time_compare(const DDS_Time_t *left, const DDS_Time_t *right) { return compareValues(*left, *right); }
 
 int DDS_Duration_compare(const DDS_Duration_t *left, const DDS_Duration_t *right) {
     return compareValues(*left, *right);
@@ -171,8 +168,8 @@ DDS_Boolean DDS_Duration_isPositive(const DDS_Duration_t *self) {
     return self->nanosec != 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
-void DDS_Duration_save(const char *name, const DDS_Duration_t *self, const DDS_Duration_t *base,
-                       DDS_Boolean comment, ZUVXMLSaveContext *context) {
+void DDS_Duration_save(const char *name, const DDS_Duration_t *self, const DDS_Duration_t *base, DDS_Boolean comment,
+                       ZUVXMLSaveContext *context) {
     if (context == nullptr || self == nullptr || context->error != 0) return;
     if (base != nullptr && base->sec == self->sec && base->nanosec == self->nanosec) return;
     if (comment) DDS_XMLHelper_save_comment_open(context);

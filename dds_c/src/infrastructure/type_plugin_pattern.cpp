@@ -35,18 +35,18 @@ void setRange(ZUVXCdrTypeCodeAnnotations &a, uint32_t kind, int64_t min, uint64_
     a.min_value.kind = kind;
     a.max_value.kind = kind;
     switch (kind) {
-    case DDS_TK_LONG:
-        a.min_value.value.long_value = int32_t(min);
-        a.max_value.value.long_value = int32_t(max);
-        break;
-    case DDS_TK_ULONG:
-        a.min_value.value.ulong_value = uint32_t(min);
-        a.max_value.value.ulong_value = uint32_t(max);
-        break;
-    default:
-        a.min_value.value.longlong_value = min;
-        a.max_value.value.longlong_value = int64_t(max);
-        break;
+        case DDS_TK_LONG:
+            a.min_value.value.long_value = int32_t(min);
+            a.max_value.value.long_value = int32_t(max);
+            break;
+        case DDS_TK_ULONG:
+            a.min_value.value.ulong_value = uint32_t(min);
+            a.max_value.value.ulong_value = uint32_t(max);
+            break;
+        default:
+            a.min_value.value.longlong_value = min;
+            a.max_value.value.longlong_value = int64_t(max);
+            break;
     }
 }
 
@@ -64,20 +64,20 @@ DDS_TypeCode *memberType(const TypeInfo &type, uint32_t i) {
         return &anon;
     };
     switch (m.kind) {
-    case MemberKind::Long: return &DDS_g_tc_long;
-    case MemberKind::ULong: return &DDS_g_tc_ulong;
-    case MemberKind::LongLong: return &DDS_g_tc_longlong;
-    case MemberKind::Octets: return anonymous(DDS_TK_ARRAY, m.count, &DDS_g_tc_octet);
-    case MemberKind::ULongs: return anonymous(DDS_TK_ARRAY, m.count, &DDS_g_tc_ulong);
-    case MemberKind::Nested: return getTypeCode(*m.nested);
-    case MemberKind::String: return anonymous(DDS_TK_STRING, kUnbounded, nullptr);
-    case MemberKind::Sequence:
-    case MemberKind::PointerSequence: {
-        DDS_TypeCode *element = m.nested != nullptr ? getTypeCode(*m.nested) : &DDS_g_tc_octet;
-        DDS_TypeCode *seq = anonymous(DDS_TK_SEQUENCE, kUnbounded, element);
-        seq->sample_access_info = const_cast<ZUVXCdrSampleAccessInfo *>(&DDS_g_sai_seq);
-        return seq;
-    }
+        case MemberKind::Long: return &DDS_g_tc_long;
+        case MemberKind::ULong: return &DDS_g_tc_ulong;
+        case MemberKind::LongLong: return &DDS_g_tc_longlong;
+        case MemberKind::Octets: return anonymous(DDS_TK_ARRAY, m.count, &DDS_g_tc_octet);
+        case MemberKind::ULongs: return anonymous(DDS_TK_ARRAY, m.count, &DDS_g_tc_ulong);
+        case MemberKind::Nested: return getTypeCode(*m.nested);
+        case MemberKind::String: return anonymous(DDS_TK_STRING, kUnbounded, nullptr);
+        case MemberKind::Sequence:
+        case MemberKind::PointerSequence: {
+            DDS_TypeCode *element = m.nested != nullptr ? getTypeCode(*m.nested) : &DDS_g_tc_octet;
+            DDS_TypeCode *seq = anonymous(DDS_TK_SEQUENCE, kUnbounded, element);
+            seq->sample_access_info = const_cast<ZUVXCdrSampleAccessInfo *>(&DDS_g_sai_seq);
+            return seq;
+        }
     }
     return nullptr;
 }
@@ -129,19 +129,19 @@ DDS_TypeCode *getTypeCode(const TypeInfo &type) {
             m.representation_count = 1;
             m.annotations = ZUVXCdrTypeCodeAnnotations ZUV_XCDR_TYPECODE_ANNOTATIONS_DEFAULT;
             switch (type.members[i].kind) {
-            case MemberKind::Long:
-                setRange(m.annotations, DDS_TK_LONG, std::numeric_limits<int32_t>::min(), 0x7fffffffu);
-                break;
-            case MemberKind::ULong: setRange(m.annotations, DDS_TK_ULONG, 0, 0xffffffffu); break;
-            case MemberKind::LongLong:
-                setRange(m.annotations, DDS_TK_LONGLONG, std::numeric_limits<int64_t>::min(),
-                         uint64_t(std::numeric_limits<int64_t>::max()));
-                break;
-            case MemberKind::String:
-                m.annotations.default_value.kind = DDS_TK_STRING;
-                m.annotations.default_value.value.string_value = text("");
-                break;
-            default: break;
+                case MemberKind::Long:
+                    setRange(m.annotations, DDS_TK_LONG, std::numeric_limits<int32_t>::min(), 0x7fffffffu);
+                    break;
+                case MemberKind::ULong: setRange(m.annotations, DDS_TK_ULONG, 0, 0xffffffffu); break;
+                case MemberKind::LongLong:
+                    setRange(m.annotations, DDS_TK_LONGLONG, std::numeric_limits<int64_t>::min(),
+                             uint64_t(std::numeric_limits<int64_t>::max()));
+                    break;
+                case MemberKind::String:
+                    m.annotations.default_value.kind = DDS_TK_STRING;
+                    m.annotations.default_value.value.string_value = text("");
+                    break;
+                default: break;
             }
         }
         tc.member_count = type.memberCount;
@@ -181,42 +181,40 @@ bool initialize(const TypeInfo &type, void *sample, const DDS_TypeAllocationPara
         const Member &m = type.members[i];
         char *p = base + m.offset;
         switch (m.kind) {
-        case MemberKind::Nested:
-            if (!initialize(*m.nested, p, params)) return false;
-            break;
-        case MemberKind::String: {
-            char **s = reinterpret_cast<char **>(p);
-            if (params->allocate_memory) {
-                *s = DDS_String_alloc(0);
-                if (*s == nullptr) return false;
-            } else if (*s != nullptr && DDS_String_replace(s, "") == nullptr) {
-                return false;
-            }
-            break;
-        }
-        case MemberKind::Sequence:
-            if (params->allocate_memory ? !emptySequence(m, p, *params) : !m.seq->setLength(p, 0)) return false;
-            break;
-        case MemberKind::PointerSequence: {
-            void **slot = reinterpret_cast<void **>(p);
-            if (!params->allocate_memory) {
-                if (*slot != nullptr && !m.seq->setLength(*slot, 0)) return false;
-            } else if (!params->allocate_pointer_members) {
-                *slot = nullptr;
-            } else {
-                *slot = nullptr;
-                if (!ZUVOsapiHeap_reallocateMemoryInternal(slot, sizeof(DDS_ShortSeq), -1, 0,
-                                                           0, "initialize_w_params", ZUV_OSAPI_HEAP_KIND_STRUCTURE,
-                                                           m.seq->recordTypeName)) {
+            case MemberKind::Nested:
+                if (!initialize(*m.nested, p, params)) return false;
+                break;
+            case MemberKind::String: {
+                char **s = reinterpret_cast<char **>(p);
+                if (params->allocate_memory) {
+                    *s = DDS_String_alloc(0);
+                    if (*s == nullptr) return false;
+                } else if (*s != nullptr && DDS_String_replace(s, "") == nullptr) {
                     return false;
                 }
-                if (!emptySequence(m, *slot, *params)) return false;
+                break;
             }
-            break;
-        }
-        default:
-            std::memset(p, 0, m.bytes);
-            break;
+            case MemberKind::Sequence:
+                if (params->allocate_memory ? !emptySequence(m, p, *params) : !m.seq->setLength(p, 0)) return false;
+                break;
+            case MemberKind::PointerSequence: {
+                void **slot = reinterpret_cast<void **>(p);
+                if (!params->allocate_memory) {
+                    if (*slot != nullptr && !m.seq->setLength(*slot, 0)) return false;
+                } else if (!params->allocate_pointer_members) {
+                    *slot = nullptr;
+                } else {
+                    *slot = nullptr;
+                    if (!ZUVOsapiHeap_reallocateMemoryInternal(slot, sizeof(DDS_ShortSeq), -1, 0, 0,
+                                                               "initialize_w_params", ZUV_OSAPI_HEAP_KIND_STRUCTURE,
+                                                               m.seq->recordTypeName)) {
+                        return false;
+                    }
+                    if (!emptySequence(m, *slot, *params)) return false;
+                }
+                break;
+            }
+            default: std::memset(p, 0, m.bytes); break;
         }
     }
     return true;
@@ -229,21 +227,21 @@ void finalize(const TypeInfo &type, void *sample, const DDS_TypeDeallocationPara
         const Member &m = type.members[i];
         char *p = base + m.offset;
         switch (m.kind) {
-        case MemberKind::Nested: finalize(*m.nested, p, params); break;
-        case MemberKind::String: {
-            char **s = reinterpret_cast<char **>(p);
-            DDS_String_free(*s);
-            *s = nullptr;
-            break;
-        }
-        case MemberKind::Sequence:
-            if (m.seq->structElements) m.seq->setDeallocationParams(p, params);
-            m.seq->finalize(p);
-            break;
-        case MemberKind::PointerSequence:
-            if (params->delete_pointer_members) seqPointerRelease(m, reinterpret_cast<void **>(p), *params);
-            break;
-        default: break;
+            case MemberKind::Nested: finalize(*m.nested, p, params); break;
+            case MemberKind::String: {
+                char **s = reinterpret_cast<char **>(p);
+                DDS_String_free(*s);
+                *s = nullptr;
+                break;
+            }
+            case MemberKind::Sequence:
+                if (m.seq->structElements) m.seq->setDeallocationParams(p, params);
+                m.seq->finalize(p);
+                break;
+            case MemberKind::PointerSequence:
+                if (params->delete_pointer_members) seqPointerRelease(m, reinterpret_cast<void **>(p), *params);
+                break;
+            default: break;
         }
     }
 }
@@ -257,27 +255,25 @@ bool copy(const TypeInfo &type, void *dst, const void *src) {
         char *dp = d + m.offset;
         const char *sp = s + m.offset;
         switch (m.kind) {
-        case MemberKind::Nested:
-            if (!copy(*m.nested, dp, sp)) return false;
-            break;
-        case MemberKind::String: {
-            const char *from = *reinterpret_cast<const char *const *>(sp);
-            char **to = reinterpret_cast<char **>(dp);
-            if (DDS_String_replace(to, from) == nullptr && from != nullptr) return false;
-            break;
-        }
-        case MemberKind::Sequence:
-            if (!m.seq->copy(dp, sp)) return false;
-            break;
-        case MemberKind::PointerSequence: {
-            void *to = *reinterpret_cast<void **>(dp);
-            const void *from = *reinterpret_cast<const void *const *>(sp);
-            if (to == nullptr || from == nullptr || !m.seq->copy(to, from)) return false;
-            break;
-        }
-        default:
-            std::memcpy(dp, sp, m.bytes);
-            break;
+            case MemberKind::Nested:
+                if (!copy(*m.nested, dp, sp)) return false;
+                break;
+            case MemberKind::String: {
+                const char *from = *reinterpret_cast<const char *const *>(sp);
+                char **to = reinterpret_cast<char **>(dp);
+                if (DDS_String_replace(to, from) == nullptr && from != nullptr) return false;
+                break;
+            }
+            case MemberKind::Sequence:
+                if (!m.seq->copy(dp, sp)) return false;
+                break;
+            case MemberKind::PointerSequence: {
+                void *to = *reinterpret_cast<void **>(dp);
+                const void *from = *reinterpret_cast<const void *const *>(sp);
+                if (to == nullptr || from == nullptr || !m.seq->copy(to, from)) return false;
+                break;
+            }
+            default: std::memcpy(dp, sp, m.bytes); break;
         }
     }
     return true;
@@ -287,10 +283,9 @@ void *createData(const TypeInfo &type, const DDS_TypeAllocationParams_t *params)
     if (params == nullptr) return nullptr;
     if (!params->allocate_memory) {
         if ((ZUVCdrLog_g_instrumentationMask & 0x2u) && (ZUVCdrLog_g_submoduleMask & 0x1u)) {
-            ZUVLogMessage_printWithParams(-1, 0x2, ZUV_LOG_MODULE_CDR, __FILE__, __LINE__,
-                                          "PluginSupport_create_data_w_params",
-                                          ZUV_CDR_LOG_TYPE_OBJECT_NOT_ASSIGNABLE_ss,
-                                          "alloc_params->allocate_memory", "false");
+            ZUVLogMessage_printWithParams(
+                -1, 0x2, ZUV_LOG_MODULE_CDR, __FILE__, __LINE__, "PluginSupport_create_data_w_params",
+                ZUV_CDR_LOG_TYPE_OBJECT_NOT_ASSIGNABLE_ss, "alloc_params->allocate_memory", "false");
         }
         return nullptr;
     }
@@ -328,28 +323,28 @@ void printData(const TypeInfo &type, const void *sample, const char *desc, DDS_U
         const char *p = base + m.offset;
         const char *name = type.alias ? "" : m.name;
         switch (m.kind) {
-        case MemberKind::Long: ZUVCdrType_printLong(p, name, in); break;
-        case MemberKind::ULong: ZUVCdrType_printUnsignedLong(p, name, in); break;
-        case MemberKind::LongLong: ZUVCdrType_printLongLong(p, name, in); break;
-        case MemberKind::Octets: ZUVCdrType_printArray(p, m.count, 1, ZUVCdrType_printOctet, name, in); break;
-        case MemberKind::ULongs:
-            ZUVCdrType_printArray(p, m.count, 4, ZUVCdrType_printUnsignedLong, name, in);
-            break;
-        case MemberKind::Nested: m.nested->print(p, name, in); break;
-        case MemberKind::String: ZUVCdrType_printString(*reinterpret_cast<const char *const *>(p), name, in); break;
-        case MemberKind::Sequence:
-        case MemberKind::PointerSequence: {
-            const void *seq = m.kind == MemberKind::Sequence ? p : *reinterpret_cast<const void *const *>(p);
-            ZUVCdrTypePrintFunction element = m.nested != nullptr ? m.nested->print : ZUVCdrType_printOctet;
-            DDS_Long n = m.seq->length(seq);
-            const void *contiguous = m.seq->contiguous(seq);
-            if (contiguous != nullptr || n == 0) {
-                ZUVCdrType_printArray(contiguous, uint32_t(n), m.seq->elementSize, element, name, in);
-            } else {
-                ZUVCdrType_printPointerArray(m.seq->discontiguous(seq), uint32_t(n), element, name, in);
+            case MemberKind::Long: ZUVCdrType_printLong(p, name, in); break;
+            case MemberKind::ULong: ZUVCdrType_printUnsignedLong(p, name, in); break;
+            case MemberKind::LongLong: ZUVCdrType_printLongLong(p, name, in); break;
+            case MemberKind::Octets: ZUVCdrType_printArray(p, m.count, 1, ZUVCdrType_printOctet, name, in); break;
+            case MemberKind::ULongs:
+                ZUVCdrType_printArray(p, m.count, 4, ZUVCdrType_printUnsignedLong, name, in);
+                break;
+            case MemberKind::Nested: m.nested->print(p, name, in); break;
+            case MemberKind::String: ZUVCdrType_printString(*reinterpret_cast<const char *const *>(p), name, in); break;
+            case MemberKind::Sequence:
+            case MemberKind::PointerSequence: {
+                const void *seq = m.kind == MemberKind::Sequence ? p : *reinterpret_cast<const void *const *>(p);
+                ZUVCdrTypePrintFunction element = m.nested != nullptr ? m.nested->print : ZUVCdrType_printOctet;
+                DDS_Long n = m.seq->length(seq);
+                const void *contiguous = m.seq->contiguous(seq);
+                if (contiguous != nullptr || n == 0) {
+                    ZUVCdrType_printArray(contiguous, uint32_t(n), m.seq->elementSize, element, name, in);
+                } else {
+                    ZUVCdrType_printPointerArray(m.seq->discontiguous(seq), uint32_t(n), element, name, in);
+                }
+                break;
             }
-            break;
-        }
         }
     }
 }
@@ -437,18 +432,18 @@ DDS_UnsignedLong maxSize(const TypeInfo &type, MaxSize which, DDS_Boolean includ
     ZUVBoolean overflow = 0;
     DDS_UnsignedLong size = 0;
     switch (which) {
-    case MaxSize::Sample:
-        size = PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&r.endpoint, &overflow, includeEncapsulation,
+        case MaxSize::Sample:
+            size = PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&r.endpoint, &overflow, includeEncapsulation,
+                                                                        encapsulationId, alignment);
+            break;
+        case MaxSize::Key:
+            size = PRESTypePlugin_interpretedGetSerializedKeyMaxSize(&r.endpoint, &overflow, includeEncapsulation,
                                                                      encapsulationId, alignment);
-        break;
-    case MaxSize::Key:
-        size = PRESTypePlugin_interpretedGetSerializedKeyMaxSize(&r.endpoint, &overflow, includeEncapsulation,
-                                                                  encapsulationId, alignment);
-        break;
-    case MaxSize::KeyForKeyhash:
-        (void)alignment;
-        size = PRESTypePlugin_interpretedGetSerializedKeyMaxSizeForKeyhash(&r.endpoint, &overflow);
-        break;
+            break;
+        case MaxSize::KeyForKeyhash:
+            (void)alignment;
+            size = PRESTypePlugin_interpretedGetSerializedKeyMaxSizeForKeyhash(&r.endpoint, &overflow);
+            break;
     }
     return overflow ? kOverflowSize : size;
 }

@@ -61,31 +61,28 @@ struct SeqOps {
     const char *recordTypeName;  // heap type name of a pointer member's record
 };
 
-#define QOLV_GEN_SEQ_OPS(SEQ, STRUCT_ELEMENTS)                                                        \
-    ::qolv::gen::SeqOps {                                                                             \
-        [](void *s) { return SEQ##_initialize(static_cast<SEQ *>(s)); },                              \
-            [](void *s) { return SEQ##_finalize(static_cast<SEQ *>(s)); },                            \
-            [](void *d, const void *s) {                                                              \
-                return SEQ##_copy(static_cast<SEQ *>(d), static_cast<const SEQ *>(s)) != nullptr;     \
-            },                                                                                        \
-            [](void *s, DDS_Long n) { return SEQ##_set_length(static_cast<SEQ *>(s), n); },           \
-            [](void *s, DDS_Long n) { return SEQ##_set_maximum(static_cast<SEQ *>(s), n); },          \
-            [](void *s, DDS_Long n) { return SEQ##_set_absolute_maximum(static_cast<SEQ *>(s), n); }, \
-            [](void *s, const DDS_TypeAllocationParams_t *p) {                                        \
-                return SEQ##_set_element_allocation_params(static_cast<SEQ *>(s), p);                 \
-            },                                                                                        \
-            [](void *s, const DDS_TypeDeallocationParams_t *p) {                                      \
-                return SEQ##_set_element_deallocation_params(static_cast<SEQ *>(s), p);               \
-            },                                                                                        \
-            [](const void *s) { return SEQ##_get_length(static_cast<const SEQ *>(s)); },              \
-            [](const void *s) -> void * {                                                             \
-                return SEQ##_get_contiguous_bufferI(static_cast<const SEQ *>(s));                     \
-            },                                                                                        \
-            [](const void *s) -> void ** {                                                            \
-                return reinterpret_cast<void **>(                                                     \
-                    SEQ##_get_discontiguous_bufferI(static_cast<const SEQ *>(s)));                    \
-            },                                                                                        \
-            uint32_t(sizeof(SEQ##_Element)), (STRUCT_ELEMENTS), "struct " #SEQ                        \
+#define QOLV_GEN_SEQ_OPS(SEQ, STRUCT_ELEMENTS)                                                                  \
+    ::qolv::gen::SeqOps {                                                                                       \
+        [](void *s) { return SEQ##_initialize(static_cast<SEQ *>(s)); },                                        \
+            [](void *s) { return SEQ##_finalize(static_cast<SEQ *>(s)); },                                      \
+            [](void *d, const void *s) {                                                                        \
+                return SEQ##_copy(static_cast<SEQ *>(d), static_cast<const SEQ *>(s)) != nullptr;               \
+            },                                                                                                  \
+            [](void *s, DDS_Long n) { return SEQ##_set_length(static_cast<SEQ *>(s), n); },                     \
+            [](void *s, DDS_Long n) { return SEQ##_set_maximum(static_cast<SEQ *>(s), n); },                    \
+            [](void *s, DDS_Long n) { return SEQ##_set_absolute_maximum(static_cast<SEQ *>(s), n); },           \
+            [](void *s, const DDS_TypeAllocationParams_t *p) {                                                  \
+                return SEQ##_set_element_allocation_params(static_cast<SEQ *>(s), p);                           \
+            },                                                                                                  \
+            [](void *s, const DDS_TypeDeallocationParams_t *p) {                                                \
+                return SEQ##_set_element_deallocation_params(static_cast<SEQ *>(s), p);                         \
+            },                                                                                                  \
+            [](const void *s) { return SEQ##_get_length(static_cast<const SEQ *>(s)); },                        \
+            [](const void *s) -> void * { return SEQ##_get_contiguous_bufferI(static_cast<const SEQ *>(s)); },  \
+            [](const void *s) -> void ** {                                                                      \
+                return reinterpret_cast<void **>(SEQ##_get_discontiguous_bufferI(static_cast<const SEQ *>(s))); \
+            },                                                                                                  \
+            uint32_t(sizeof(SEQ##_Element)), (STRUCT_ELEMENTS), "struct " #SEQ                                  \
     }
 
 struct TypeInfo;
@@ -101,16 +98,31 @@ struct Member {
     bool key = false;        // a key member
 };
 
-#define QOLV_GEN_MEMBER(T, FIELD, KIND) \
-    ::qolv::gen::Member { #FIELD, ::qolv::gen::MemberKind::KIND, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), 0, nullptr, nullptr }
-#define QOLV_GEN_KEY(T, FIELD, KIND) \
-    ::qolv::gen::Member { #FIELD, ::qolv::gen::MemberKind::KIND, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), 0, nullptr, nullptr, true }
-#define QOLV_GEN_ARRAY(T, FIELD, KIND, COUNT) \
-    ::qolv::gen::Member { #FIELD, ::qolv::gen::MemberKind::KIND, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), (COUNT), nullptr, nullptr }
-#define QOLV_GEN_NESTED(T, FIELD, INFO) \
-    ::qolv::gen::Member { #FIELD, ::qolv::gen::MemberKind::Nested, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), 0, &(INFO), nullptr }
-#define QOLV_GEN_SEQUENCE(T, FIELD, KIND, ELEMENT_INFO, OPS) \
-    ::qolv::gen::Member { #FIELD, ::qolv::gen::MemberKind::KIND, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), 0, (ELEMENT_INFO), &(OPS) }
+#define QOLV_GEN_MEMBER(T, FIELD, KIND)                                                                            \
+    ::qolv::gen::Member {                                                                                          \
+#FIELD, ::qolv::gen::MemberKind::KIND, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), 0, \
+            nullptr, nullptr                                                                                       \
+    }
+#define QOLV_GEN_KEY(T, FIELD, KIND)                                                                               \
+    ::qolv::gen::Member {                                                                                          \
+#FIELD, ::qolv::gen::MemberKind::KIND, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), 0, \
+            nullptr, nullptr, true                                                                                 \
+    }
+#define QOLV_GEN_ARRAY(T, FIELD, KIND, COUNT)                                                                   \
+    ::qolv::gen::Member {                                                                                       \
+#FIELD, ::qolv::gen::MemberKind::KIND, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), \
+            (COUNT), nullptr, nullptr                                                                           \
+    }
+#define QOLV_GEN_NESTED(T, FIELD, INFO)                                                                              \
+    ::qolv::gen::Member {                                                                                            \
+#FIELD, ::qolv::gen::MemberKind::Nested, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), 0, \
+            &(INFO), nullptr                                                                                         \
+    }
+#define QOLV_GEN_SEQUENCE(T, FIELD, KIND, ELEMENT_INFO, OPS)                                                       \
+    ::qolv::gen::Member {                                                                                          \
+#FIELD, ::qolv::gen::MemberKind::KIND, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), 0, \
+            (ELEMENT_INFO), &(OPS)                                                                                 \
+    }
 
 constexpr uint32_t kMaxMembers = 4;
 
@@ -134,7 +146,7 @@ struct TypeInfo {
     const char *nativeName;    // "DDS_GUID_t": heap type name of a created sample
     uint32_t size;
     bool final;
-    bool alias;                // an alias of its single (array) member
+    bool alias;  // an alias of its single (array) member
     const Member *members;
     uint32_t memberCount;
     TypeState *state;
@@ -145,16 +157,23 @@ struct TypeInfo {
 
 // A type's description: its members, its static records and its info
 // (T##_state and T##_info).
-#define QOLV_GEN_TYPE_INFO(T, TCNAME, FINAL, ALIAS, MEMBERS)                                                \
-    ::qolv::gen::TypeState T##_state{};                                                                   \
-    const ::qolv::gen::TypeInfo T##_info = {                                                              \
-        TCNAME, #T, uint32_t(sizeof(T)), FINAL, ALIAS, MEMBERS, uint32_t(std::size(MEMBERS)), &T##_state, \
-        [](void *s, ZUVBoolean pointers, ZUVBoolean memory) -> ZUVBoolean {                                \
-            return T##_initialize_ex(static_cast<T *>(s), pointers != 0, memory != 0);                    \
-        },                                                                                                \
-        [](void *s) -> ZUVBoolean { return T##_finalize_w_return(static_cast<T *>(s)); },                 \
-        [](const void *s, const char *name, uint32_t indent) {                                            \
-            T##PluginSupport_print_data(static_cast<const T *>(s), name, indent);                         \
+#define QOLV_GEN_TYPE_INFO(T, TCNAME, FINAL, ALIAS, MEMBERS)                              \
+    ::qolv::gen::TypeState T##_state{};                                                   \
+    const ::qolv::gen::TypeInfo T##_info = {                                              \
+        TCNAME,                                                                           \
+        #T,                                                                               \
+        uint32_t(sizeof(T)),                                                              \
+        FINAL,                                                                            \
+        ALIAS,                                                                            \
+        MEMBERS,                                                                          \
+        uint32_t(std::size(MEMBERS)),                                                     \
+        &T##_state,                                                                       \
+        [](void *s, ZUVBoolean pointers, ZUVBoolean memory) -> ZUVBoolean {               \
+            return T##_initialize_ex(static_cast<T *>(s), pointers != 0, memory != 0);    \
+        },                                                                                \
+        [](void *s) -> ZUVBoolean { return T##_finalize_w_return(static_cast<T *>(s)); }, \
+        [](const void *s, const char *name, uint32_t indent) {                            \
+            T##PluginSupport_print_data(static_cast<const T *>(s), name, indent);         \
         }}
 
 // ---- generic operations (type_plugin_pattern.cpp) -------------------------------
@@ -197,109 +216,105 @@ inline const DDS_TypeDeallocationParams_t kDeallocationDefault = {1, 1};
 }  // namespace qolv::gen
 
 // The exported operations of generated type T described by INFO.
-#define QOLV_GEN_DEFINE_TYPE(T, INFO)                                                                    \
-    extern "C" {                                                                                         \
-    DDS_TypeCode *T##_get_typecode(void) { return ::qolv::gen::getTypeCode(INFO); }                      \
-    ZUVXCdrSampleAccessInfo *T##_get_sample_access_info(void) {                                          \
-        return ::qolv::gen::getSampleAccessInfo(INFO);                                                   \
-    }                                                                                                    \
-    ZUVXCdrTypePlugin *T##_get_type_plugin_info(void) { return &(INFO).state->plugin; }                  \
-    DDS_Boolean T##_initialize_w_params(T *s, const DDS_TypeAllocationParams_t *p) {                     \
-        return ::qolv::gen::initialize(INFO, s, p) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;               \
-    }                                                                                                    \
-    DDS_Boolean T##_initialize_ex(T *s, DDS_Boolean pointers, DDS_Boolean memory) {                      \
-        DDS_TypeAllocationParams_t p = {pointers, 0, memory};                                            \
-        return T##_initialize_w_params(s, &p);                                                           \
-    }                                                                                                    \
-    DDS_Boolean T##_initialize(T *s) { return T##_initialize_ex(s, 1, 1); }                              \
-    void T##_finalize_w_params(T *s, const DDS_TypeDeallocationParams_t *p) {                            \
-        ::qolv::gen::finalize(INFO, s, p);                                                               \
-    }                                                                                                    \
-    void T##_finalize_ex(T *s, DDS_Boolean pointers) {                                                   \
-        DDS_TypeDeallocationParams_t p = {pointers, 1};                                                  \
-        T##_finalize_w_params(s, &p);                                                                    \
-    }                                                                                                    \
-    void T##_finalize(T *s) { T##_finalize_ex(s, 1); }                                                   \
-    DDS_Boolean T##_finalize_w_return(T *s) {                                                            \
-        T##_finalize(s);                                                                                 \
-        return DDS_BOOLEAN_TRUE;                                                                         \
-    }                                                                                                    \
-    void T##_finalize_optional_members(T *, DDS_Boolean) {}                                              \
-    DDS_Boolean T##_copy(T *d, const T *s) {                                                             \
-        return ::qolv::gen::copy(INFO, d, s) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;                     \
-    }                                                                                                    \
-    T *T##PluginSupport_create_data_w_params(const DDS_TypeAllocationParams_t *p) {                      \
-        return static_cast<T *>(::qolv::gen::createData(INFO, p));                                       \
-    }                                                                                                    \
-    T *T##PluginSupport_create_data_ex(DDS_Boolean pointers) {                                           \
-        return static_cast<T *>(::qolv::gen::createDataEx(INFO, pointers != 0));                         \
-    }                                                                                                    \
-    T *T##PluginSupport_create_data(void) { return T##PluginSupport_create_data_ex(1); }                 \
-    void T##PluginSupport_destroy_data_w_params(T *s, const DDS_TypeDeallocationParams_t *p) {           \
-        ::qolv::gen::destroyData(INFO, s, p);                                                            \
-    }                                                                                                    \
-    void T##PluginSupport_destroy_data_ex(T *s, DDS_Boolean pointers) {                                  \
-        DDS_TypeDeallocationParams_t p = {pointers, 1};                                                  \
-        ::qolv::gen::destroyData(INFO, s, &p);                                                           \
-    }                                                                                                    \
-    void T##PluginSupport_destroy_data(T *s) { T##PluginSupport_destroy_data_ex(s, 1); }                 \
-    DDS_Boolean T##PluginSupport_copy_data(T *d, const T *s) { return T##_copy(d, s); }                  \
-    void T##PluginSupport_print_data(const T *s, const char *desc, DDS_UnsignedLong indent) {            \
-        ::qolv::gen::printData(INFO, s, desc, indent);                                                   \
-    }                                                                                                    \
-    DDS_Boolean T##Plugin_copy_sample(void *, T *d, const T *s) { return T##_copy(d, s); }               \
-    DDS_Long T##Plugin_get_key_kind(void) { return ::qolv::gen::keyKind(INFO); }                         \
-    DDS_UnsignedLong T##Plugin_get_serialized_sample_max_size(void *, DDS_Boolean inc, DDS_UnsignedShort id, \
-                                                              DDS_UnsignedLong align) {                  \
-        return ::qolv::gen::maxSize(INFO, ::qolv::gen::MaxSize::Sample, inc, id, align);                 \
-    }                                                                                                    \
-    DDS_UnsignedLong T##Plugin_get_serialized_key_max_size(void *, DDS_Boolean inc, DDS_UnsignedShort id, \
-                                                           DDS_UnsignedLong align) {                     \
-        return ::qolv::gen::maxSize(INFO, ::qolv::gen::MaxSize::Key, inc, id, align);                    \
-    }                                                                                                    \
-    DDS_UnsignedLong T##Plugin_get_serialized_key_max_size_for_keyhash(void *, DDS_UnsignedShort id,     \
-                                                                       DDS_UnsignedLong align) {         \
-        return ::qolv::gen::maxSize(INFO, ::qolv::gen::MaxSize::KeyForKeyhash, 0, id, align);            \
-    }                                                                                                    \
+#define QOLV_GEN_DEFINE_TYPE(T, INFO)                                                                              \
+    extern "C" {                                                                                                   \
+    DDS_TypeCode *T##_get_typecode(void) { return ::qolv::gen::getTypeCode(INFO); }                                \
+    ZUVXCdrSampleAccessInfo *T##_get_sample_access_info(void) { return ::qolv::gen::getSampleAccessInfo(INFO); }   \
+    ZUVXCdrTypePlugin *T##_get_type_plugin_info(void) { return &(INFO).state->plugin; }                            \
+    DDS_Boolean T##_initialize_w_params(T *s, const DDS_TypeAllocationParams_t *p) {                               \
+        return ::qolv::gen::initialize(INFO, s, p) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;                         \
+    }                                                                                                              \
+    DDS_Boolean T##_initialize_ex(T *s, DDS_Boolean pointers, DDS_Boolean memory) {                                \
+        DDS_TypeAllocationParams_t p = {pointers, 0, memory};                                                      \
+        return T##_initialize_w_params(s, &p);                                                                     \
+    }                                                                                                              \
+    DDS_Boolean T##_initialize(T *s) { return T##_initialize_ex(s, 1, 1); }                                        \
+    void T##_finalize_w_params(T *s, const DDS_TypeDeallocationParams_t *p) { ::qolv::gen::finalize(INFO, s, p); } \
+    void T##_finalize_ex(T *s, DDS_Boolean pointers) {                                                             \
+        DDS_TypeDeallocationParams_t p = {pointers, 1};                                                            \
+        T##_finalize_w_params(s, &p);                                                                              \
+    }                                                                                                              \
+    void T##_finalize(T *s) { T##_finalize_ex(s, 1); }                                                             \
+    DDS_Boolean T##_finalize_w_return(T *s) {                                                                      \
+        T##_finalize(s);                                                                                           \
+        return DDS_BOOLEAN_TRUE;                                                                                   \
+    }                                                                                                              \
+    void T##_finalize_optional_members(T *, DDS_Boolean) {}                                                        \
+    DDS_Boolean T##_copy(T *d, const T *s) {                                                                       \
+        return ::qolv::gen::copy(INFO, d, s) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;                               \
+    }                                                                                                              \
+    T *T##PluginSupport_create_data_w_params(const DDS_TypeAllocationParams_t *p) {                                \
+        return static_cast<T *>(::qolv::gen::createData(INFO, p));                                                 \
+    }                                                                                                              \
+    T *T##PluginSupport_create_data_ex(DDS_Boolean pointers) {                                                     \
+        return static_cast<T *>(::qolv::gen::createDataEx(INFO, pointers != 0));                                   \
+    }                                                                                                              \
+    T *T##PluginSupport_create_data(void) { return T##PluginSupport_create_data_ex(1); }                           \
+    void T##PluginSupport_destroy_data_w_params(T *s, const DDS_TypeDeallocationParams_t *p) {                     \
+        ::qolv::gen::destroyData(INFO, s, p);                                                                      \
+    }                                                                                                              \
+    void T##PluginSupport_destroy_data_ex(T *s, DDS_Boolean pointers) {                                            \
+        DDS_TypeDeallocationParams_t p = {pointers, 1};                                                            \
+        ::qolv::gen::destroyData(INFO, s, &p);                                                                     \
+    }                                                                                                              \
+    void T##PluginSupport_destroy_data(T *s) { T##PluginSupport_destroy_data_ex(s, 1); }                           \
+    DDS_Boolean T##PluginSupport_copy_data(T *d, const T *s) { return T##_copy(d, s); }                            \
+    void T##PluginSupport_print_data(const T *s, const char *desc, DDS_UnsignedLong indent) {                      \
+        ::qolv::gen::printData(INFO, s, desc, indent);                                                             \
+    }                                                                                                              \
+    DDS_Boolean T##Plugin_copy_sample(void *, T *d, const T *s) { return T##_copy(d, s); }                         \
+    DDS_Long T##Plugin_get_key_kind(void) { return ::qolv::gen::keyKind(INFO); }                                   \
+    DDS_UnsignedLong T##Plugin_get_serialized_sample_max_size(void *, DDS_Boolean inc, DDS_UnsignedShort id,       \
+                                                              DDS_UnsignedLong align) {                            \
+        return ::qolv::gen::maxSize(INFO, ::qolv::gen::MaxSize::Sample, inc, id, align);                           \
+    }                                                                                                              \
+    DDS_UnsignedLong T##Plugin_get_serialized_key_max_size(void *, DDS_Boolean inc, DDS_UnsignedShort id,          \
+                                                           DDS_UnsignedLong align) {                               \
+        return ::qolv::gen::maxSize(INFO, ::qolv::gen::MaxSize::Key, inc, id, align);                              \
+    }                                                                                                              \
+    DDS_UnsignedLong T##Plugin_get_serialized_key_max_size_for_keyhash(void *, DDS_UnsignedShort id,               \
+                                                                       DDS_UnsignedLong align) {                   \
+        return ::qolv::gen::maxSize(INFO, ::qolv::gen::MaxSize::KeyForKeyhash, 0, id, align);                      \
+    }                                                                                                              \
     }
 
-#define QOLV_GEN_DEFINE_CDR(T, INFO)                                                                     \
-    extern "C" {                                                                                         \
-    ZUVXCdrInterpreterPrograms *T##Plugin_get_programs(void) { return ::qolv::gen::getPrograms(INFO); }  \
-    DDS_Boolean T##Plugin_serialize_to_cdr_buffer_ex(char *b, DDS_UnsignedLong *n, const T *s,           \
-                                                     DDS_Short repr) {                                   \
-        return ::qolv::gen::serialize(INFO, b, n, s, repr) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;       \
-    }                                                                                                    \
-    DDS_Boolean T##Plugin_serialize_to_cdr_buffer(char *b, DDS_UnsignedLong *n, const T *s) {            \
-        return T##Plugin_serialize_to_cdr_buffer_ex(b, n, s, DDS_AUTO_DATA_REPRESENTATION);              \
-    }                                                                                                    \
-    DDS_Boolean T##Plugin_deserialize_from_cdr_buffer(T *s, const char *b, DDS_UnsignedLong n) {         \
-        return ::qolv::gen::deserialize(INFO, s, b, n) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;           \
-    }                                                                                                    \
-    DDS_Boolean T##Plugin_deserialize_key(void *, T **s, DDS_Boolean *, ZUVCdrStream *stream,            \
-                                          DDS_Boolean encap, DDS_Boolean key, void *qos) {               \
-        return ::qolv::gen::deserializeKey(INFO, s != nullptr ? *s : nullptr, stream, encap, key, qos)   \
-                   ? DDS_BOOLEAN_TRUE                                                                    \
-                   : DDS_BOOLEAN_FALSE;                                                                  \
-    }                                                                                                    \
-    DDS_ReturnCode_t T##Plugin_data_to_string(const T *s, char *text, DDS_UnsignedLong *size,            \
-                                              const DDS_PrintFormatProperty *p) {                        \
-        return ::qolv::gen::dataToString(INFO, s, text, size, p);                                        \
-    }                                                                                                    \
+#define QOLV_GEN_DEFINE_CDR(T, INFO)                                                                             \
+    extern "C" {                                                                                                 \
+    ZUVXCdrInterpreterPrograms *T##Plugin_get_programs(void) { return ::qolv::gen::getPrograms(INFO); }          \
+    DDS_Boolean T##Plugin_serialize_to_cdr_buffer_ex(char *b, DDS_UnsignedLong *n, const T *s, DDS_Short repr) { \
+        return ::qolv::gen::serialize(INFO, b, n, s, repr) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;               \
+    }                                                                                                            \
+    DDS_Boolean T##Plugin_serialize_to_cdr_buffer(char *b, DDS_UnsignedLong *n, const T *s) {                    \
+        return T##Plugin_serialize_to_cdr_buffer_ex(b, n, s, DDS_AUTO_DATA_REPRESENTATION);                      \
+    }                                                                                                            \
+    DDS_Boolean T##Plugin_deserialize_from_cdr_buffer(T *s, const char *b, DDS_UnsignedLong n) {                 \
+        return ::qolv::gen::deserialize(INFO, s, b, n) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;                   \
+    }                                                                                                            \
+    DDS_Boolean T##Plugin_deserialize_key(void *, T **s, DDS_Boolean *, ZUVCdrStream *stream, DDS_Boolean encap, \
+                                          DDS_Boolean key, void *qos) {                                          \
+        return ::qolv::gen::deserializeKey(INFO, s != nullptr ? *s : nullptr, stream, encap, key, qos)           \
+                   ? DDS_BOOLEAN_TRUE                                                                            \
+                   : DDS_BOOLEAN_FALSE;                                                                          \
+    }                                                                                                            \
+    DDS_ReturnCode_t T##Plugin_data_to_string(const T *s, char *text, DDS_UnsignedLong *size,                    \
+                                              const DDS_PrintFormatProperty *p) {                                \
+        return ::qolv::gen::dataToString(INFO, s, text, size, p);                                                \
+    }                                                                                                            \
     }
 
 // The type plug-in record of generated type T (needs QOLV_GEN_DEFINE_TYPE).
-#define QOLV_GEN_DEFINE_PLUGIN(T, INFO)                                                                  \
-    extern "C" {                                                                                         \
-    PRESTypePluginParticipantData T##Plugin_on_participant_attached(                                     \
-        void *, const struct PRESTypePluginParticipantInfo *info, ZUVBoolean, void *,                    \
-        const struct ZUVCdrTypeCode *) {                                                                 \
-        return ::qolv::gen::onParticipantAttached(INFO, info);                                           \
-    }                                                                                                    \
-    struct PRESTypePlugin *T##Plugin_new(void) {                                                         \
-        return ::qolv::gen::newPlugin(INFO, T##Plugin_on_participant_attached, T##Plugin_get_key_kind);  \
-    }                                                                                                    \
-    void T##Plugin_delete(struct PRESTypePlugin *plugin) { ::qolv::gen::deletePlugin(plugin); }          \
+#define QOLV_GEN_DEFINE_PLUGIN(T, INFO)                                                                               \
+    extern "C" {                                                                                                      \
+    PRESTypePluginParticipantData T##Plugin_on_participant_attached(void *,                                           \
+                                                                    const struct PRESTypePluginParticipantInfo *info, \
+                                                                    ZUVBoolean, void *,                               \
+                                                                    const struct ZUVCdrTypeCode *) {                  \
+        return ::qolv::gen::onParticipantAttached(INFO, info);                                                        \
+    }                                                                                                                 \
+    struct PRESTypePlugin *T##Plugin_new(void) {                                                                      \
+        return ::qolv::gen::newPlugin(INFO, T##Plugin_on_participant_attached, T##Plugin_get_key_kind);               \
+    }                                                                                                                 \
+    void T##Plugin_delete(struct PRESTypePlugin *plugin) { ::qolv::gen::deletePlugin(plugin); }                       \
     }
 
 #endif

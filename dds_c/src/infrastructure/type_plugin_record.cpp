@@ -89,9 +89,7 @@ void onEndpointDetached(PRESTypePluginEndpointData data) { PRESTypePluginDefault
 
 // ---- samples, keys and serialization ----------------------------------------------------
 
-ZUVBoolean copySample(PRESTypePluginEndpointData ep, void *dst, const void *src) {
-    return copy(typeOf(ep), dst, src);
-}
+ZUVBoolean copySample(PRESTypePluginEndpointData ep, void *dst, const void *src) { return copy(typeOf(ep), dst, src); }
 
 ZUVBoolean instanceToKeyHash(PRESTypePluginEndpointData ep, PRESKeyHash *keyHash, const void *instance, uint16_t) {
     if (keyHash == nullptr) return 0;

@@ -137,8 +137,8 @@ DDS_ReturnCode_t returnLoan(const SequenceAccess<E, Seq> &seq, DDS_DataReader *r
     if (seq.hasOwnership(received) && infoSeq != nullptr && DDS_SampleInfoSeq_has_ownership(infoSeq)) {
         return DDS_RETCODE_OK;  // nothing on loan
     }
-    const DDS_ReturnCode_t rc = DDS_DataReader_return_loan_untypedI(
-        reader, reinterpret_cast<void **>(seq.discontiguous(received)), infoSeq);
+    const DDS_ReturnCode_t rc =
+        DDS_DataReader_return_loan_untypedI(reader, reinterpret_cast<void **>(seq.discontiguous(received)), infoSeq);
     if (rc != DDS_RETCODE_OK) {
         return rc;
     }
@@ -162,9 +162,9 @@ inline DDS_InstanceHandle_t nilHandle() { return DDS_HANDLE_NIL; }
 
 // ---- Sequence access ---------------------------------------------------------------
 
-#define QOLV_TYPED_SEQUENCE_ACCESS(NAME, SEQ, E)                                                         \
-    static constexpr ::qolv::typed::SequenceAccess<E, SEQ> NAME {                                        \
-        SEQ##_get_length, SEQ##_get_maximum, SEQ##_has_ownership, SEQ##_get_contiguous_bufferI,        \
+#define QOLV_TYPED_SEQUENCE_ACCESS(NAME, SEQ, E)                                                      \
+    static constexpr ::qolv::typed::SequenceAccess<E, SEQ> NAME {                                     \
+        SEQ##_get_length, SEQ##_get_maximum, SEQ##_has_ownership, SEQ##_get_contiguous_bufferI,       \
             SEQ##_get_discontiguous_bufferI, SEQ##_set_length, SEQ##_loan_discontiguous, SEQ##_unloan \
     }
 
@@ -173,213 +173,213 @@ inline DDS_InstanceHandle_t nilHandle() { return DDS_HANDLE_NIL; }
 // T the sample argument type of read_next_sample and the key operations
 // (E itself, or char for strings), VARIANT a qolv::typed::ReaderVariant.
 
-#define QOLV_TYPED_READ_CALL(FN, ...)                                                                     \
-    [&](const ::qolv::typed::ReadCall &c) -> DDS_ReturnCode_t {                                         \
-        return FN(reinterpret_cast<DDS_DataReader *>(self), c.isLoan, c.samples, c.count, c.infoSeq,     \
-                  c.length, c.maximum, c.owns, c.buffer, c.sampleSize, c.maxSamples, __VA_ARGS__);       \
+#define QOLV_TYPED_READ_CALL(FN, ...)                                                                          \
+    [&](const ::qolv::typed::ReadCall &c) -> DDS_ReturnCode_t {                                                \
+        return FN(reinterpret_cast<DDS_DataReader *>(self), c.isLoan, c.samples, c.count, c.infoSeq, c.length, \
+                  c.maximum, c.owns, c.buffer, c.sampleSize, c.maxSamples, __VA_ARGS__);                       \
     }
 
-#define QOLV_TYPED_DATAREADER_DEFINE_BASE(TReader, T, E, SEQ, ACCESS, TYPENAME, VARIANT)                     \
-    extern "C" {                                                                                              \
-    TReader *TReader##_narrow(DDS_DataReader *reader) {                                                       \
-        return reinterpret_cast<TReader *>(::qolv::typed::narrow(reader, DDS_DataReader_compare_typeI,       \
-                                                                 TYPENAME, "null reader",                    \
-                                                                 "wrong type reader", #TReader "_narrow"));  \
-    }                                                                                                         \
-    DDS_DataReader *TReader##_as_datareader(TReader *reader) {                                                \
-        return reinterpret_cast<DDS_DataReader *>(reader);                                                    \
-    }                                                                                                         \
-    DDS_ReturnCode_t TReader##_read_or_takeI(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq,  \
-                                             DDS_Long max_samples, DDS_SampleStateMask sample_states,         \
-                                             DDS_ViewStateMask view_states,                                   \
-                                             DDS_InstanceStateMask instance_states, DDS_Boolean take) {       \
-        return ::qolv::typed::readOrTake(                                                                     \
-            ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, max_samples,  \
-            #TReader "_read_or_takeI",                                                                        \
-            QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_untypedI, sample_states, view_states,            \
-                                 instance_states, take));                                                     \
-    }                                                                                                         \
-    DDS_ReturnCode_t TReader##_read_or_take_w_conditionI(TReader *self, SEQ *received_data,                  \
-                                                         DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,  \
-                                                         DDS_ReadCondition *condition, DDS_Boolean take) {   \
-        return ::qolv::typed::readOrTake(                                                                     \
-            ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, max_samples,  \
-            #TReader "_read_or_take_w_conditionI",                                                            \
-            QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_w_condition_untypedI, condition, take));         \
-    }                                                                                                         \
-    DDS_ReturnCode_t TReader##_read_or_take_instanceI(                                                        \
-        TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,                 \
-        const DDS_InstanceHandle_t *a_handle, DDS_SampleStateMask sample_states, DDS_ViewStateMask view_states, \
-        DDS_InstanceStateMask instance_states, DDS_Boolean take) {                                            \
-        return ::qolv::typed::readOrTake(                                                                     \
-            ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, max_samples,  \
-            #TReader "_read_or_take_instanceI",                                                               \
-            QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_instance_untypedI, a_handle, nullptr,            \
-                                 sample_states, view_states, instance_states, take));                        \
-    }                                                                                                         \
-    DDS_ReturnCode_t TReader##_read_or_take_instance_w_conditionI(                                            \
-        TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,                 \
-        const DDS_InstanceHandle_t *a_handle, DDS_ReadCondition *condition, DDS_Boolean take) {               \
-        return ::qolv::typed::readOrTake(                                                                     \
-            ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, max_samples,  \
-            #TReader "_read_or_take_instance_w_conditionI",                                                   \
-            QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_instance_w_condition_untypedI, a_handle,         \
-                                 condition, take));                                                          \
-    }                                                                                                         \
-    DDS_ReturnCode_t TReader##_read_or_take_next_instanceI(                                                   \
-        TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,                 \
-        const DDS_InstanceHandle_t *previous_handle, DDS_SampleStateMask sample_states,                      \
-        DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states, DDS_Boolean take) {             \
-        return ::qolv::typed::readOrTake(                                                                     \
-            ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, max_samples,  \
-            #TReader "_read_or_take_next_instanceI",                                                          \
-            QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_next_instance_untypedI, previous_handle,          \
-                                 sample_states, view_states, instance_states, take));                        \
-    }                                                                                                         \
-    DDS_ReturnCode_t TReader##_read_or_take_next_instance_w_conditionI(                                       \
-        TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,                 \
-        const DDS_InstanceHandle_t *previous_handle, DDS_ReadCondition *condition, DDS_Boolean take) {        \
-        return ::qolv::typed::readOrTake(                                                                     \
-            ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, max_samples,  \
-            #TReader "_read_or_take_next_instance_w_conditionI",                                              \
-            QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_next_instance_w_condition_untypedI,              \
-                                 previous_handle, condition, take));                                         \
-    }                                                                                                         \
-    DDS_ReturnCode_t TReader##_read(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq,           \
-                                    DDS_Long max_samples, DDS_SampleStateMask sample_states,                  \
-                                    DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states) {   \
-        return TReader##_read_or_takeI(self, received_data, info_seq, max_samples, sample_states, view_states, \
-                                       instance_states, DDS_BOOLEAN_FALSE);                                   \
-    }                                                                                                         \
-    DDS_ReturnCode_t TReader##_take(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq,           \
-                                    DDS_Long max_samples, DDS_SampleStateMask sample_states,                  \
-                                    DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states) {   \
-        return TReader##_read_or_takeI(self, received_data, info_seq, max_samples, sample_states, view_states, \
-                                       instance_states, DDS_BOOLEAN_TRUE);                                    \
-    }                                                                                                         \
-    DDS_ReturnCode_t TReader##_read_w_condition(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, \
-                                                DDS_Long max_samples, DDS_ReadCondition *condition) {         \
-        return TReader##_read_or_take_w_conditionI(self, received_data, info_seq, max_samples, condition,     \
-                                                   DDS_BOOLEAN_FALSE);                                        \
-    }                                                                                                         \
-    DDS_ReturnCode_t TReader##_take_w_condition(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, \
-                                                DDS_Long max_samples, DDS_ReadCondition *condition) {         \
-        return TReader##_read_or_take_w_conditionI(self, received_data, info_seq, max_samples, condition,     \
-                                                   DDS_BOOLEAN_TRUE);                                         \
-    }                                                                                                         \
-    DDS_ReturnCode_t TReader##_read_instance(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq,  \
-                                             DDS_Long max_samples, const DDS_InstanceHandle_t *a_handle,      \
-                                             DDS_SampleStateMask sample_states, DDS_ViewStateMask view_states, \
-                                             DDS_InstanceStateMask instance_states) {                         \
-        return TReader##_read_or_take_instanceI(self, received_data, info_seq, max_samples, a_handle,         \
-                                                sample_states, view_states, instance_states, DDS_BOOLEAN_FALSE); \
-    }                                                                                                         \
-    DDS_ReturnCode_t TReader##_take_instance(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq,  \
-                                             DDS_Long max_samples, const DDS_InstanceHandle_t *a_handle,      \
-                                             DDS_SampleStateMask sample_states, DDS_ViewStateMask view_states, \
-                                             DDS_InstanceStateMask instance_states) {                         \
-        return TReader##_read_or_take_instanceI(self, received_data, info_seq, max_samples, a_handle,         \
-                                                sample_states, view_states, instance_states, DDS_BOOLEAN_TRUE); \
-    }                                                                                                         \
-    DDS_ReturnCode_t TReader##_read_instance_w_condition(TReader *self, SEQ *received_data,                   \
-                                                         DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,   \
-                                                         const DDS_InstanceHandle_t *a_handle,                \
-                                                         DDS_ReadCondition *condition) {                      \
-        return TReader##_read_or_take_instance_w_conditionI(self, received_data, info_seq, max_samples,       \
-                                                            a_handle, condition, DDS_BOOLEAN_FALSE);          \
-    }                                                                                                         \
-    DDS_ReturnCode_t TReader##_take_instance_w_condition(TReader *self, SEQ *received_data,                   \
-                                                         DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,   \
-                                                         const DDS_InstanceHandle_t *a_handle,                \
-                                                         DDS_ReadCondition *condition) {                      \
-        return TReader##_read_or_take_instance_w_conditionI(self, received_data, info_seq, max_samples,       \
-                                                            a_handle, condition, DDS_BOOLEAN_TRUE);           \
-    }                                                                                                         \
-    DDS_ReturnCode_t TReader##_read_next_instance(                                                            \
-        TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,                 \
-        const DDS_InstanceHandle_t *previous_handle, DDS_SampleStateMask sample_states,                      \
-        DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states) {                               \
-        return TReader##_read_or_take_next_instanceI(self, received_data, info_seq, max_samples,              \
-                                                     previous_handle, sample_states, view_states,             \
-                                                     instance_states, DDS_BOOLEAN_FALSE);                     \
-    }                                                                                                         \
-    DDS_ReturnCode_t TReader##_take_next_instance(                                                            \
-        TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,                 \
-        const DDS_InstanceHandle_t *previous_handle, DDS_SampleStateMask sample_states,                      \
-        DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states) {                               \
-        return TReader##_read_or_take_next_instanceI(self, received_data, info_seq, max_samples,              \
-                                                     previous_handle, sample_states, view_states,             \
-                                                     instance_states, DDS_BOOLEAN_TRUE);                      \
-    }                                                                                                         \
-    DDS_ReturnCode_t TReader##_read_next_instance_w_condition(                                                \
-        TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,                 \
-        const DDS_InstanceHandle_t *previous_handle, DDS_ReadCondition *condition) {                          \
-        return TReader##_read_or_take_next_instance_w_conditionI(self, received_data, info_seq, max_samples,  \
-                                                                 previous_handle, condition, DDS_BOOLEAN_FALSE); \
-    }                                                                                                         \
-    DDS_ReturnCode_t TReader##_take_next_instance_w_condition(                                                \
-        TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,                 \
-        const DDS_InstanceHandle_t *previous_handle, DDS_ReadCondition *condition) {                          \
-        return TReader##_read_or_take_next_instance_w_conditionI(self, received_data, info_seq, max_samples,  \
-                                                                 previous_handle, condition, DDS_BOOLEAN_TRUE); \
-    }                                                                                                         \
-    static DDS_ReturnCode_t TReader##_read_or_take_next_sampleI(TReader *self, T *received_data,              \
-                                                                DDS_SampleInfo *sample_info, DDS_Boolean take) { \
-        if ((VARIANT).sampleIsBuffer && received_data == nullptr) {                                           \
-            DDSLog_exception(::qolv::typed::kSubmodule,                                                       \
-                             take ? #TReader "_take_next_sample" : #TReader "_read_next_sample",             \
-                             DDS_LOG_COPY_FAILURE_s, "sample");                                               \
-            return DDS_RETCODE_ERROR;                                                                         \
-        }                                                                                                     \
-        /* A buffer sample is handed over as the address of a pointer to it. */                               \
-        T *buffer = received_data;                                                                            \
-        void *sample = (VARIANT).sampleIsBuffer ? static_cast<void *>(&buffer) : static_cast<void *>(buffer); \
-        return DDS_DataReader_read_or_take_next_sample_untypedI(reinterpret_cast<DDS_DataReader *>(self),     \
-                                                                sample, sample_info, take);                   \
-    }                                                                                                         \
-    DDS_ReturnCode_t TReader##_read_next_sample(TReader *self, T *received_data, DDS_SampleInfo *sample_info) { \
-        return TReader##_read_or_take_next_sampleI(self, received_data, sample_info, DDS_BOOLEAN_FALSE);      \
-    }                                                                                                         \
-    DDS_ReturnCode_t TReader##_take_next_sample(TReader *self, T *received_data, DDS_SampleInfo *sample_info) { \
-        return TReader##_read_or_take_next_sampleI(self, received_data, sample_info, DDS_BOOLEAN_TRUE);       \
-    }                                                                                                         \
-    DDS_ReturnCode_t TReader##_return_loan(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq) {  \
-        return ::qolv::typed::returnLoan(ACCESS, reinterpret_cast<DDS_DataReader *>(self), received_data,     \
-                                         info_seq, #TReader "_return_loan");                                  \
-    }                                                                                                         \
-    DDS_ReturnCode_t TReader##_get_key_value(TReader *self, T *key_holder, const DDS_InstanceHandle_t *handle) { \
-        return DDS_DataReader_get_key_value_untypedI(reinterpret_cast<DDS_DataReader *>(self), key_holder,    \
-                                                     handle);                                                 \
-    }                                                                                                         \
-    DDS_InstanceHandle_t TReader##_lookup_instance(TReader *self, const T *key_holder) {                      \
-        return DDS_DataReader_lookup_instance_untypedI(reinterpret_cast<DDS_DataReader *>(self), key_holder); \
-    }                                                                                                         \
+#define QOLV_TYPED_DATAREADER_DEFINE_BASE(TReader, T, E, SEQ, ACCESS, TYPENAME, VARIANT)                              \
+    extern "C" {                                                                                                      \
+    TReader *TReader##_narrow(DDS_DataReader *reader) {                                                               \
+        return reinterpret_cast<TReader *>(::qolv::typed::narrow(                                                     \
+            reader, DDS_DataReader_compare_typeI, TYPENAME, "null reader", "wrong type reader", #TReader "_narrow")); \
+    }                                                                                                                 \
+    DDS_DataReader *TReader##_as_datareader(TReader *reader) { return reinterpret_cast<DDS_DataReader *>(reader); }   \
+    DDS_ReturnCode_t TReader##_read_or_takeI(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq,          \
+                                             DDS_Long max_samples, DDS_SampleStateMask sample_states,                 \
+                                             DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states,    \
+                                             DDS_Boolean take) {                                                      \
+        return ::qolv::typed::readOrTake(ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data,    \
+                                         info_seq, max_samples, #TReader "_read_or_takeI",                            \
+                                         QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_untypedI, sample_states,    \
+                                                              view_states, instance_states, take));                   \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TReader##_read_or_take_w_conditionI(TReader *self, SEQ *received_data,                           \
+                                                         DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,           \
+                                                         DDS_ReadCondition *condition, DDS_Boolean take) {            \
+        return ::qolv::typed::readOrTake(                                                                             \
+            ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, max_samples,          \
+            #TReader "_read_or_take_w_conditionI",                                                                    \
+            QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_w_condition_untypedI, condition, take));                 \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TReader##_read_or_take_instanceI(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, \
+                                                      DDS_Long max_samples, const DDS_InstanceHandle_t *a_handle,     \
+                                                      DDS_SampleStateMask sample_states,                              \
+                                                      DDS_ViewStateMask view_states,                                  \
+                                                      DDS_InstanceStateMask instance_states, DDS_Boolean take) {      \
+        return ::qolv::typed::readOrTake(                                                                             \
+            ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, max_samples,          \
+            #TReader "_read_or_take_instanceI",                                                                       \
+            QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_instance_untypedI, a_handle, nullptr, sample_states,     \
+                                 view_states, instance_states, take));                                                \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TReader##_read_or_take_instance_w_conditionI(TReader *self, SEQ *received_data,                  \
+                                                                  DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,  \
+                                                                  const DDS_InstanceHandle_t *a_handle,               \
+                                                                  DDS_ReadCondition *condition, DDS_Boolean take) {   \
+        return ::qolv::typed::readOrTake(                                                                             \
+            ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, max_samples,          \
+            #TReader "_read_or_take_instance_w_conditionI",                                                           \
+            QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_instance_w_condition_untypedI, a_handle, condition,      \
+                                 take));                                                                              \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TReader##_read_or_take_next_instanceI(TReader *self, SEQ *received_data,                         \
+                                                           DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,         \
+                                                           const DDS_InstanceHandle_t *previous_handle,               \
+                                                           DDS_SampleStateMask sample_states,                         \
+                                                           DDS_ViewStateMask view_states,                             \
+                                                           DDS_InstanceStateMask instance_states, DDS_Boolean take) { \
+        return ::qolv::typed::readOrTake(                                                                             \
+            ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, max_samples,          \
+            #TReader "_read_or_take_next_instanceI",                                                                  \
+            QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_next_instance_untypedI, previous_handle, sample_states,  \
+                                 view_states, instance_states, take));                                                \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TReader##_read_or_take_next_instance_w_conditionI(                                               \
+        TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,                         \
+        const DDS_InstanceHandle_t *previous_handle, DDS_ReadCondition *condition, DDS_Boolean take) {                \
+        return ::qolv::typed::readOrTake(                                                                             \
+            ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, max_samples,          \
+            #TReader "_read_or_take_next_instance_w_conditionI",                                                      \
+            QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_next_instance_w_condition_untypedI, previous_handle,     \
+                                 condition, take));                                                                   \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TReader##_read(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq,                   \
+                                    DDS_Long max_samples, DDS_SampleStateMask sample_states,                          \
+                                    DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states) {           \
+        return TReader##_read_or_takeI(self, received_data, info_seq, max_samples, sample_states, view_states,        \
+                                       instance_states, DDS_BOOLEAN_FALSE);                                           \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TReader##_take(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq,                   \
+                                    DDS_Long max_samples, DDS_SampleStateMask sample_states,                          \
+                                    DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states) {           \
+        return TReader##_read_or_takeI(self, received_data, info_seq, max_samples, sample_states, view_states,        \
+                                       instance_states, DDS_BOOLEAN_TRUE);                                            \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TReader##_read_w_condition(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq,       \
+                                                DDS_Long max_samples, DDS_ReadCondition *condition) {                 \
+        return TReader##_read_or_take_w_conditionI(self, received_data, info_seq, max_samples, condition,             \
+                                                   DDS_BOOLEAN_FALSE);                                                \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TReader##_take_w_condition(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq,       \
+                                                DDS_Long max_samples, DDS_ReadCondition *condition) {                 \
+        return TReader##_read_or_take_w_conditionI(self, received_data, info_seq, max_samples, condition,             \
+                                                   DDS_BOOLEAN_TRUE);                                                 \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TReader##_read_instance(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq,          \
+                                             DDS_Long max_samples, const DDS_InstanceHandle_t *a_handle,              \
+                                             DDS_SampleStateMask sample_states, DDS_ViewStateMask view_states,        \
+                                             DDS_InstanceStateMask instance_states) {                                 \
+        return TReader##_read_or_take_instanceI(self, received_data, info_seq, max_samples, a_handle, sample_states,  \
+                                                view_states, instance_states, DDS_BOOLEAN_FALSE);                     \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TReader##_take_instance(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq,          \
+                                             DDS_Long max_samples, const DDS_InstanceHandle_t *a_handle,              \
+                                             DDS_SampleStateMask sample_states, DDS_ViewStateMask view_states,        \
+                                             DDS_InstanceStateMask instance_states) {                                 \
+        return TReader##_read_or_take_instanceI(self, received_data, info_seq, max_samples, a_handle, sample_states,  \
+                                                view_states, instance_states, DDS_BOOLEAN_TRUE);                      \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TReader##_read_instance_w_condition(TReader *self, SEQ *received_data,                           \
+                                                         DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,           \
+                                                         const DDS_InstanceHandle_t *a_handle,                        \
+                                                         DDS_ReadCondition *condition) {                              \
+        return TReader##_read_or_take_instance_w_conditionI(self, received_data, info_seq, max_samples, a_handle,     \
+                                                            condition, DDS_BOOLEAN_FALSE);                            \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TReader##_take_instance_w_condition(TReader *self, SEQ *received_data,                           \
+                                                         DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,           \
+                                                         const DDS_InstanceHandle_t *a_handle,                        \
+                                                         DDS_ReadCondition *condition) {                              \
+        return TReader##_read_or_take_instance_w_conditionI(self, received_data, info_seq, max_samples, a_handle,     \
+                                                            condition, DDS_BOOLEAN_TRUE);                             \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TReader##_read_next_instance(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq,     \
+                                                  DDS_Long max_samples, const DDS_InstanceHandle_t *previous_handle,  \
+                                                  DDS_SampleStateMask sample_states, DDS_ViewStateMask view_states,   \
+                                                  DDS_InstanceStateMask instance_states) {                            \
+        return TReader##_read_or_take_next_instanceI(self, received_data, info_seq, max_samples, previous_handle,     \
+                                                     sample_states, view_states, instance_states, DDS_BOOLEAN_FALSE); \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TReader##_take_next_instance(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq,     \
+                                                  DDS_Long max_samples, const DDS_InstanceHandle_t *previous_handle,  \
+                                                  DDS_SampleStateMask sample_states, DDS_ViewStateMask view_states,   \
+                                                  DDS_InstanceStateMask instance_states) {                            \
+        return TReader##_read_or_take_next_instanceI(self, received_data, info_seq, max_samples, previous_handle,     \
+                                                     sample_states, view_states, instance_states, DDS_BOOLEAN_TRUE);  \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TReader##_read_next_instance_w_condition(TReader *self, SEQ *received_data,                      \
+                                                              DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,      \
+                                                              const DDS_InstanceHandle_t *previous_handle,            \
+                                                              DDS_ReadCondition *condition) {                         \
+        return TReader##_read_or_take_next_instance_w_conditionI(self, received_data, info_seq, max_samples,          \
+                                                                 previous_handle, condition, DDS_BOOLEAN_FALSE);      \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TReader##_take_next_instance_w_condition(TReader *self, SEQ *received_data,                      \
+                                                              DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,      \
+                                                              const DDS_InstanceHandle_t *previous_handle,            \
+                                                              DDS_ReadCondition *condition) {                         \
+        return TReader##_read_or_take_next_instance_w_conditionI(self, received_data, info_seq, max_samples,          \
+                                                                 previous_handle, condition, DDS_BOOLEAN_TRUE);       \
+    }                                                                                                                 \
+    static DDS_ReturnCode_t TReader##_read_or_take_next_sampleI(TReader *self, T *received_data,                      \
+                                                                DDS_SampleInfo *sample_info, DDS_Boolean take) {      \
+        if ((VARIANT).sampleIsBuffer && received_data == nullptr) {                                                   \
+            DDSLog_exception(::qolv::typed::kSubmodule,                                                               \
+                             take ? #TReader "_take_next_sample" : #TReader "_read_next_sample",                      \
+                             DDS_LOG_COPY_FAILURE_s, "sample");                                                       \
+            return DDS_RETCODE_ERROR;                                                                                 \
+        }                                                                                                             \
+        /* A buffer sample is handed over as the address of a pointer to it. */                                       \
+        T *buffer = received_data;                                                                                    \
+        void *sample = (VARIANT).sampleIsBuffer ? static_cast<void *>(&buffer) : static_cast<void *>(buffer);         \
+        return DDS_DataReader_read_or_take_next_sample_untypedI(reinterpret_cast<DDS_DataReader *>(self), sample,     \
+                                                                sample_info, take);                                   \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TReader##_read_next_sample(TReader *self, T *received_data, DDS_SampleInfo *sample_info) {       \
+        return TReader##_read_or_take_next_sampleI(self, received_data, sample_info, DDS_BOOLEAN_FALSE);              \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TReader##_take_next_sample(TReader *self, T *received_data, DDS_SampleInfo *sample_info) {       \
+        return TReader##_read_or_take_next_sampleI(self, received_data, sample_info, DDS_BOOLEAN_TRUE);               \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TReader##_return_loan(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq) {          \
+        return ::qolv::typed::returnLoan(ACCESS, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq,   \
+                                         #TReader "_return_loan");                                                    \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TReader##_get_key_value(TReader *self, T *key_holder, const DDS_InstanceHandle_t *handle) {      \
+        return DDS_DataReader_get_key_value_untypedI(reinterpret_cast<DDS_DataReader *>(self), key_holder, handle);   \
+    }                                                                                                                 \
+    DDS_InstanceHandle_t TReader##_lookup_instance(TReader *self, const T *key_holder) {                              \
+        return DDS_DataReader_lookup_instance_untypedI(reinterpret_cast<DDS_DataReader *>(self), key_holder);         \
+    }                                                                                                                 \
     }
 
-#define QOLV_TYPED_DATAREADER_DEFINE(TReader, T, SEQ, ACCESS, TYPENAME)                                    \
-    QOLV_TYPED_DATAREADER_DEFINE_BASE(TReader, T, T, SEQ, ACCESS, TYPENAME, ::qolv::typed::kRecordReader) \
-    extern "C" {                                                                                           \
-    DDS_ReturnCode_t TReader##_add_sample_to_remote_writer_queue(TReader *self, const T *sample,           \
-                                                                 const DDS_GUID_t *queue_writer_guid,      \
-                                                                 const DDS_WriteParams_t *params) {        \
-        return DDS_DataReader_add_sample_to_remote_writer_queue_untypedI(                                  \
-            reinterpret_cast<DDS_DataReader *>(self), sample, queue_writer_guid, params);                  \
-    }                                                                                                      \
-    DDS_ReturnCode_t TReader##_add_unregister_to_remote_writer_queue(                                      \
-        TReader *self, const DDS_GUID_t *queue_writer_guid, const DDS_WriteParams_t *params) {             \
-        return DDS_DataReader_add_unregister_to_remote_writer_queue_untypedI(                              \
-            reinterpret_cast<DDS_DataReader *>(self), queue_writer_guid, params);                          \
-    }                                                                                                      \
-    DDS_ReturnCode_t TReader##_add_dispose_to_remote_writer_queue(                                         \
-        TReader *self, const DDS_GUID_t *queue_writer_guid, const DDS_WriteParams_t *params) {             \
-        return DDS_DataReader_add_dispose_to_remote_writer_queue_untypedI(                                 \
-            reinterpret_cast<DDS_DataReader *>(self), queue_writer_guid, params);                          \
-    }                                                                                                      \
-    DDS_ReturnCode_t TReader##_is_data_consistent(TReader *, DDS_Boolean *is_data_consistent, const T *,   \
-                                                  const DDS_SampleInfo *) {                                \
-        if (is_data_consistent != nullptr) *is_data_consistent = DDS_BOOLEAN_TRUE;                         \
-        return DDS_RETCODE_OK;                                                                             \
-    }                                                                                                      \
+#define QOLV_TYPED_DATAREADER_DEFINE(TReader, T, SEQ, ACCESS, TYPENAME)                                                \
+    QOLV_TYPED_DATAREADER_DEFINE_BASE(TReader, T, T, SEQ, ACCESS, TYPENAME, ::qolv::typed::kRecordReader)              \
+    extern "C" {                                                                                                       \
+    DDS_ReturnCode_t TReader##_add_sample_to_remote_writer_queue(TReader *self, const T *sample,                       \
+                                                                 const DDS_GUID_t *queue_writer_guid,                  \
+                                                                 const DDS_WriteParams_t *params) {                    \
+        return DDS_DataReader_add_sample_to_remote_writer_queue_untypedI(reinterpret_cast<DDS_DataReader *>(self),     \
+                                                                         sample, queue_writer_guid, params);           \
+    }                                                                                                                  \
+    DDS_ReturnCode_t TReader##_add_unregister_to_remote_writer_queue(TReader *self,                                    \
+                                                                     const DDS_GUID_t *queue_writer_guid,              \
+                                                                     const DDS_WriteParams_t *params) {                \
+        return DDS_DataReader_add_unregister_to_remote_writer_queue_untypedI(reinterpret_cast<DDS_DataReader *>(self), \
+                                                                             queue_writer_guid, params);               \
+    }                                                                                                                  \
+    DDS_ReturnCode_t TReader##_add_dispose_to_remote_writer_queue(TReader *self, const DDS_GUID_t *queue_writer_guid,  \
+                                                                  const DDS_WriteParams_t *params) {                   \
+        return DDS_DataReader_add_dispose_to_remote_writer_queue_untypedI(reinterpret_cast<DDS_DataReader *>(self),    \
+                                                                          queue_writer_guid, params);                  \
+    }                                                                                                                  \
+    DDS_ReturnCode_t TReader##_is_data_consistent(TReader *, DDS_Boolean *is_data_consistent, const T *,               \
+                                                  const DDS_SampleInfo *) {                                            \
+        if (is_data_consistent != nullptr) *is_data_consistent = DDS_BOOLEAN_TRUE;                                     \
+        return DDS_RETCODE_OK;                                                                                         \
+    }                                                                                                                  \
     }
 
 // ---- Writer ------------------------------------------------------------------------------
@@ -391,171 +391,164 @@ inline DDS_InstanceHandle_t nilHandle() { return DDS_HANDLE_NIL; }
 #define QOLV_TYPED_AS_RECORD(x) (x)
 #define QOLV_TYPED_NO_LOCAL(x)
 #define QOLV_TYPED_STRING_LOCAL(x) const char *x##_pointer = (x)
-#define QOLV_TYPED_AS_STRING(x) (&x##_pointer)
+#define QOLV_TYPED_AS_STRING(x)    (&x##_pointer)
 
-#define QOLV_TYPED_WRITER_CALL(FN, ...) \
-    return FN(reinterpret_cast<DDS_DataWriter *>(self), __VA_ARGS__)
+#define QOLV_TYPED_WRITER_CALL(FN, ...) return FN(reinterpret_cast<DDS_DataWriter *>(self), __VA_ARGS__)
 
-#define QOLV_TYPED_DATAWRITER_DEFINE_ROAD(TWriter, T, LOCAL, SAMPLE, TYPENAME)                                 \
-    extern "C" {                                                                                              \
-    TWriter *TWriter##_narrow(DDS_DataWriter *writer) {                                                       \
-        return reinterpret_cast<TWriter *>(::qolv::typed::narrow(writer, DDS_DataWriter_compare_typeI,       \
-                                                                 TYPENAME, "null writer",                    \
-                                                                 "wrong type writer", #TWriter "_narrow"));  \
-    }                                                                                                         \
-    DDS_DataWriter *TWriter##_as_datawriter(TWriter *writer) {                                                \
-        return reinterpret_cast<DDS_DataWriter *>(writer);                                                    \
-    }                                                                                                         \
-    DDS_InstanceHandle_t TWriter##_register_instance(TWriter *self, const T *instance_data) {                 \
-        DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                         \
-        LOCAL(instance_data);                                                                                 \
-        DDS_DataWriter_register_instance_untypedI(&handle, reinterpret_cast<DDS_DataWriter *>(self),          \
-                                                  SAMPLE(instance_data));                                     \
-        return handle;                                                                                        \
-    }                                                                                                         \
-    DDS_InstanceHandle_t TWriter##_register_instance_w_timestamp(TWriter *self, const T *instance_data,       \
-                                                                 const DDS_Time_t *source_timestamp) {        \
-        DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                         \
-        LOCAL(instance_data);                                                                                 \
-        DDS_DataWriter_register_instance_w_timestamp_untypedI(&handle, reinterpret_cast<DDS_DataWriter *>(self), \
-                                                              SAMPLE(instance_data), source_timestamp);       \
-        return handle;                                                                                        \
-    }                                                                                                         \
-    DDS_InstanceHandle_t TWriter##_register_instance_w_params(TWriter *self, const T *instance_data,          \
-                                                              DDS_WriteParams_t *params) {                    \
-        DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                         \
-        LOCAL(instance_data);                                                                                 \
-        DDS_DataWriter_register_instance_w_params_untypedI(&handle, reinterpret_cast<DDS_DataWriter *>(self), \
-                                                           SAMPLE(instance_data), params);                    \
-        return handle;                                                                                        \
-    }                                                                                                         \
-    DDS_ReturnCode_t TWriter##_unregister_instance(TWriter *self, const T *instance_data,                     \
-                                                   const DDS_InstanceHandle_t *handle) {                      \
-        LOCAL(instance_data);                                                                                 \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_unregister_instance_untyped_generalI, \
-                               nullptr, SAMPLE(instance_data), handle);                                       \
-    }                                                                                                         \
-    DDS_ReturnCode_t TWriter##_unregister_instance_w_timestamp(TWriter *self, const T *instance_data,         \
-                                                               const DDS_InstanceHandle_t *handle,            \
-                                                               const DDS_Time_t *source_timestamp) {          \
-        LOCAL(instance_data);                                                                                 \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_unregister_instance_w_timestamp_untyped_generalI,              \
-                               nullptr, SAMPLE(instance_data), handle,               \
-                               source_timestamp);                                                             \
-    }                                                                                                         \
-    DDS_ReturnCode_t TWriter##_unregister_instance_w_params(TWriter *self, const T *instance_data,             \
-                                                            DDS_WriteParams_t *params) {                      \
-        LOCAL(instance_data);                                                                                 \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_unregister_instance_w_params_untyped_generalI,                 \
-                               nullptr, SAMPLE(instance_data), params);              \
-    }                                                                                                         \
-    DDS_ReturnCode_t TWriter##_write(TWriter *self, const T *instance_data, const DDS_InstanceHandle_t *handle) { \
-        LOCAL(instance_data);                                                                                 \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_write_untyped_generalI, nullptr,       \
-                               nullptr, SAMPLE(instance_data), handle);                                       \
-    }                                                                                                         \
-    DDS_ReturnCode_t TWriter##_write_w_timestamp(TWriter *self, const T *instance_data,                       \
-                                                 const DDS_InstanceHandle_t *handle,                          \
-                                                 const DDS_Time_t *source_timestamp) {                        \
-        LOCAL(instance_data);                                                                                 \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_write_w_timestamp_untyped_generalI, \
-                               nullptr, nullptr, SAMPLE(instance_data), handle, source_timestamp);            \
-    }                                                                                                         \
-    DDS_ReturnCode_t TWriter##_write_w_params(TWriter *self, const T *instance_data, DDS_WriteParams_t *params) { \
-        LOCAL(instance_data);                                                                                 \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_write_w_params_untyped_generalI, \
-                               nullptr, SAMPLE(instance_data), params);                                       \
-    }                                                                                                         \
-    DDS_ReturnCode_t TWriter##_dispose(TWriter *self, const T *instance_data, const DDS_InstanceHandle_t *handle) { \
-        LOCAL(instance_data);                                                                                 \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_dispose_untyped_generalI, nullptr,     \
-                               nullptr, SAMPLE(instance_data), handle);                                       \
-    }                                                                                                         \
-    DDS_ReturnCode_t TWriter##_dispose_w_timestamp(TWriter *self, const T *instance_data,                     \
-                                                   const DDS_InstanceHandle_t *handle,                        \
-                                                   const DDS_Time_t *source_timestamp) {                      \
-        LOCAL(instance_data);                                                                                 \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_dispose_w_timestamp_untyped_generalI, \
-                               nullptr, nullptr, SAMPLE(instance_data), handle, source_timestamp);            \
-    }                                                                                                         \
-    DDS_ReturnCode_t TWriter##_dispose_w_params(TWriter *self, const T *instance_data,                        \
-                                                DDS_WriteParams_t *params) {                                  \
-        LOCAL(instance_data);                                                                                 \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_dispose_w_params_untyped_generalI, \
-                               nullptr, SAMPLE(instance_data), params);                                       \
-    }                                                                                                         \
-    DDS_ReturnCode_t TWriter##_get_key_value(TWriter *self, T *key_holder, const DDS_InstanceHandle_t *handle) { \
-        LOCAL(key_holder);                                                                                    \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_get_key_value_untypedI, \
-                               const_cast<void *>(static_cast<const void *>(SAMPLE(key_holder))), handle);    \
-    }                                                                                                         \
-    DDS_InstanceHandle_t TWriter##_lookup_instance(TWriter *self, const T *key_holder) {                      \
-        DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                         \
-        LOCAL(key_holder);                                                                                    \
-        DDS_DataWriter_lookup_instance_untypedI(reinterpret_cast<DDS_DataWriter *>(self), &handle,            \
-                                                SAMPLE(key_holder));                                          \
-        return handle;                                                                                        \
-    }                                                                                                         \
+#define QOLV_TYPED_DATAWRITER_DEFINE_ROAD(TWriter, T, LOCAL, SAMPLE, TYPENAME)                                        \
+    extern "C" {                                                                                                      \
+    TWriter *TWriter##_narrow(DDS_DataWriter *writer) {                                                               \
+        return reinterpret_cast<TWriter *>(::qolv::typed::narrow(                                                     \
+            writer, DDS_DataWriter_compare_typeI, TYPENAME, "null writer", "wrong type writer", #TWriter "_narrow")); \
+    }                                                                                                                 \
+    DDS_DataWriter *TWriter##_as_datawriter(TWriter *writer) { return reinterpret_cast<DDS_DataWriter *>(writer); }   \
+    DDS_InstanceHandle_t TWriter##_register_instance(TWriter *self, const T *instance_data) {                         \
+        DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                                 \
+        LOCAL(instance_data);                                                                                         \
+        DDS_DataWriter_register_instance_untypedI(&handle, reinterpret_cast<DDS_DataWriter *>(self),                  \
+                                                  SAMPLE(instance_data));                                             \
+        return handle;                                                                                                \
+    }                                                                                                                 \
+    DDS_InstanceHandle_t TWriter##_register_instance_w_timestamp(TWriter *self, const T *instance_data,               \
+                                                                 const DDS_Time_t *source_timestamp) {                \
+        DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                                 \
+        LOCAL(instance_data);                                                                                         \
+        DDS_DataWriter_register_instance_w_timestamp_untypedI(&handle, reinterpret_cast<DDS_DataWriter *>(self),      \
+                                                              SAMPLE(instance_data), source_timestamp);               \
+        return handle;                                                                                                \
+    }                                                                                                                 \
+    DDS_InstanceHandle_t TWriter##_register_instance_w_params(TWriter *self, const T *instance_data,                  \
+                                                              DDS_WriteParams_t *params) {                            \
+        DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                                 \
+        LOCAL(instance_data);                                                                                         \
+        DDS_DataWriter_register_instance_w_params_untypedI(&handle, reinterpret_cast<DDS_DataWriter *>(self),         \
+                                                           SAMPLE(instance_data), params);                            \
+        return handle;                                                                                                \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TWriter##_unregister_instance(TWriter *self, const T *instance_data,                             \
+                                                   const DDS_InstanceHandle_t *handle) {                              \
+        LOCAL(instance_data);                                                                                         \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_unregister_instance_untyped_generalI, nullptr, SAMPLE(instance_data),   \
+                               handle);                                                                               \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TWriter##_unregister_instance_w_timestamp(TWriter *self, const T *instance_data,                 \
+                                                               const DDS_InstanceHandle_t *handle,                    \
+                                                               const DDS_Time_t *source_timestamp) {                  \
+        LOCAL(instance_data);                                                                                         \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_unregister_instance_w_timestamp_untyped_generalI, nullptr,              \
+                               SAMPLE(instance_data), handle, source_timestamp);                                      \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TWriter##_unregister_instance_w_params(TWriter *self, const T *instance_data,                    \
+                                                            DDS_WriteParams_t *params) {                              \
+        LOCAL(instance_data);                                                                                         \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_unregister_instance_w_params_untyped_generalI, nullptr,                 \
+                               SAMPLE(instance_data), params);                                                        \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TWriter##_write(TWriter *self, const T *instance_data, const DDS_InstanceHandle_t *handle) {     \
+        LOCAL(instance_data);                                                                                         \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_write_untyped_generalI, nullptr, nullptr, SAMPLE(instance_data),        \
+                               handle);                                                                               \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TWriter##_write_w_timestamp(TWriter *self, const T *instance_data,                               \
+                                                 const DDS_InstanceHandle_t *handle,                                  \
+                                                 const DDS_Time_t *source_timestamp) {                                \
+        LOCAL(instance_data);                                                                                         \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_write_w_timestamp_untyped_generalI, nullptr, nullptr,                   \
+                               SAMPLE(instance_data), handle, source_timestamp);                                      \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TWriter##_write_w_params(TWriter *self, const T *instance_data, DDS_WriteParams_t *params) {     \
+        LOCAL(instance_data);                                                                                         \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_write_w_params_untyped_generalI, nullptr, SAMPLE(instance_data),        \
+                               params);                                                                               \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TWriter##_dispose(TWriter *self, const T *instance_data, const DDS_InstanceHandle_t *handle) {   \
+        LOCAL(instance_data);                                                                                         \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_dispose_untyped_generalI, nullptr, nullptr, SAMPLE(instance_data),      \
+                               handle);                                                                               \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TWriter##_dispose_w_timestamp(TWriter *self, const T *instance_data,                             \
+                                                   const DDS_InstanceHandle_t *handle,                                \
+                                                   const DDS_Time_t *source_timestamp) {                              \
+        LOCAL(instance_data);                                                                                         \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_dispose_w_timestamp_untyped_generalI, nullptr, nullptr,                 \
+                               SAMPLE(instance_data), handle, source_timestamp);                                      \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TWriter##_dispose_w_params(TWriter *self, const T *instance_data, DDS_WriteParams_t *params) {   \
+        LOCAL(instance_data);                                                                                         \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_dispose_w_params_untyped_generalI, nullptr, SAMPLE(instance_data),      \
+                               params);                                                                               \
+    }                                                                                                                 \
+    DDS_ReturnCode_t TWriter##_get_key_value(TWriter *self, T *key_holder, const DDS_InstanceHandle_t *handle) {      \
+        LOCAL(key_holder);                                                                                            \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_get_key_value_untypedI,                                                 \
+                               const_cast<void *>(static_cast<const void *>(SAMPLE(key_holder))), handle);            \
+    }                                                                                                                 \
+    DDS_InstanceHandle_t TWriter##_lookup_instance(TWriter *self, const T *key_holder) {                              \
+        DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                                 \
+        LOCAL(key_holder);                                                                                            \
+        DDS_DataWriter_lookup_instance_untypedI(reinterpret_cast<DDS_DataWriter *>(self), &handle,                    \
+                                                SAMPLE(key_holder));                                                  \
+        return handle;                                                                                                \
+    }                                                                                                                 \
     }
 
 // The writer of a record type T with plug-in support SUPPORT.
-#define QOLV_TYPED_DATAWRITER_DEFINE(TWriter, T, SUPPORT, TYPENAME)                                          \
-    QOLV_TYPED_DATAWRITER_DEFINE_ROAD(TWriter, T, QOLV_TYPED_NO_LOCAL, QOLV_TYPED_AS_RECORD, TYPENAME)       \
-    extern "C" {                                                                                            \
-    T *TWriter##_create_data_w_params(TWriter *self, const DDS_TypeAllocationParams_t *alloc_params) {      \
-        const char *const method = #TWriter "_create_data_w_params";                                        \
-        if (self == nullptr) {                                                                              \
-            DDSLog_exception(::qolv::typed::kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, "writer");         \
-            return nullptr;                                                                                 \
-        }                                                                                                   \
-        if (alloc_params == nullptr) {                                                                      \
-            DDSLog_exception(::qolv::typed::kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, "alloc_params");   \
-            return nullptr;                                                                                 \
-        }                                                                                                   \
-        return SUPPORT##_create_data_w_params(alloc_params);                                                \
-    }                                                                                                       \
-    T *TWriter##_create_data(TWriter *self) {                                                               \
-        if (self == nullptr) {                                                                              \
-            DDSLog_exception(::qolv::typed::kSubmodule, #TWriter "_create_data", DDS_LOG_BAD_PARAMETER_s,   \
-                             "writer");                                                                     \
-            return nullptr;                                                                                 \
-        }                                                                                                   \
-        const DDS_TypeAllocationParams_t params = DDS_TYPE_ALLOCATION_PARAMS_DEFAULT;                       \
-        return SUPPORT##_create_data_w_params(&params);                                                     \
-    }                                                                                                       \
-    DDS_Boolean TWriter##_delete_data_w_params(TWriter *self, T *sample,                                    \
-                                               const DDS_TypeDeallocationParams_t *dealloc_params) {       \
-        const char *const method = #TWriter "_delete_data_w_params";                                        \
-        const char *bad = self == nullptr ? "writer" : sample == nullptr ? "sample"                         \
-                                                   : dealloc_params == nullptr ? "dealloc_params" : nullptr; \
-        if (bad != nullptr) {                                                                               \
-            DDSLog_exception(::qolv::typed::kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, bad);              \
-            return DDS_BOOLEAN_FALSE;                                                                       \
-        }                                                                                                   \
-        SUPPORT##_destroy_data_w_params(sample, dealloc_params);                                            \
-        return DDS_BOOLEAN_TRUE;                                                                            \
-    }                                                                                                       \
-    DDS_Boolean TWriter##_delete_data(TWriter *self, T *sample) {                                           \
-        const char *bad = self == nullptr ? "writer" : sample == nullptr ? "sample" : nullptr;              \
-        if (bad != nullptr) {                                                                               \
-            DDSLog_exception(::qolv::typed::kSubmodule, #TWriter "_delete_data", DDS_LOG_BAD_PARAMETER_s,   \
-                             bad);                                                                          \
-            return DDS_BOOLEAN_FALSE;                                                                       \
-        }                                                                                                   \
-        const DDS_TypeDeallocationParams_t params = DDS_TYPE_DEALLOCATION_PARAMS_DEFAULT;                   \
-        SUPPORT##_destroy_data_w_params(sample, &params);                                                   \
-        return DDS_BOOLEAN_TRUE;                                                                            \
-    }                                                                                                       \
-    DDS_ReturnCode_t TWriter##_get_loan(TWriter *, T **) {                                                  \
-        return ::qolv::typed::unsupportedLoan(                                                              \
-            #TWriter "_get_loan", "get_loan() only supported for topic-types with transfer mode shmem-ref", \
-            true);                                                                                          \
-    }                                                                                                       \
-    DDS_ReturnCode_t TWriter##_discard_loan(TWriter *, T *) {                                               \
-        return ::qolv::typed::unsupportedLoan(                                                              \
-            #TWriter "_discard_loan",                                                                       \
-            "discard_loan() only supported for topic-types with transfer mode shmem-ref", true);            \
-    }                                                                                                       \
+#define QOLV_TYPED_DATAWRITER_DEFINE(TWriter, T, SUPPORT, TYPENAME)                                                  \
+    QOLV_TYPED_DATAWRITER_DEFINE_ROAD(TWriter, T, QOLV_TYPED_NO_LOCAL, QOLV_TYPED_AS_RECORD, TYPENAME)               \
+    extern "C" {                                                                                                     \
+    T *TWriter##_create_data_w_params(TWriter *self, const DDS_TypeAllocationParams_t *alloc_params) {               \
+        const char *const method = #TWriter "_create_data_w_params";                                                 \
+        if (self == nullptr) {                                                                                       \
+            DDSLog_exception(::qolv::typed::kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, "writer");                  \
+            return nullptr;                                                                                          \
+        }                                                                                                            \
+        if (alloc_params == nullptr) {                                                                               \
+            DDSLog_exception(::qolv::typed::kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, "alloc_params");            \
+            return nullptr;                                                                                          \
+        }                                                                                                            \
+        return SUPPORT##_create_data_w_params(alloc_params);                                                         \
+    }                                                                                                                \
+    T *TWriter##_create_data(TWriter *self) {                                                                        \
+        if (self == nullptr) {                                                                                       \
+            DDSLog_exception(::qolv::typed::kSubmodule, #TWriter "_create_data", DDS_LOG_BAD_PARAMETER_s, "writer"); \
+            return nullptr;                                                                                          \
+        }                                                                                                            \
+        const DDS_TypeAllocationParams_t params = DDS_TYPE_ALLOCATION_PARAMS_DEFAULT;                                \
+        return SUPPORT##_create_data_w_params(&params);                                                              \
+    }                                                                                                                \
+    DDS_Boolean TWriter##_delete_data_w_params(TWriter *self, T *sample,                                             \
+                                               const DDS_TypeDeallocationParams_t *dealloc_params) {                 \
+        const char *const method = #TWriter "_delete_data_w_params";                                                 \
+        const char *bad = self == nullptr             ? "writer"                                                     \
+                          : sample == nullptr         ? "sample"                                                     \
+                          : dealloc_params == nullptr ? "dealloc_params"                                             \
+                                                      : nullptr;                                                     \
+        if (bad != nullptr) {                                                                                        \
+            DDSLog_exception(::qolv::typed::kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, bad);                       \
+            return DDS_BOOLEAN_FALSE;                                                                                \
+        }                                                                                                            \
+        SUPPORT##_destroy_data_w_params(sample, dealloc_params);                                                     \
+        return DDS_BOOLEAN_TRUE;                                                                                     \
+    }                                                                                                                \
+    DDS_Boolean TWriter##_delete_data(TWriter *self, T *sample) {                                                    \
+        const char *bad = self == nullptr ? "writer" : sample == nullptr ? "sample" : nullptr;                       \
+        if (bad != nullptr) {                                                                                        \
+            DDSLog_exception(::qolv::typed::kSubmodule, #TWriter "_delete_data", DDS_LOG_BAD_PARAMETER_s, bad);      \
+            return DDS_BOOLEAN_FALSE;                                                                                \
+        }                                                                                                            \
+        const DDS_TypeDeallocationParams_t params = DDS_TYPE_DEALLOCATION_PARAMS_DEFAULT;                            \
+        SUPPORT##_destroy_data_w_params(sample, &params);                                                            \
+        return DDS_BOOLEAN_TRUE;                                                                                     \
+    }                                                                                                                \
+    DDS_ReturnCode_t TWriter##_get_loan(TWriter *, T **) {                                                           \
+        return ::qolv::typed::unsupportedLoan(                                                                       \
+            #TWriter "_get_loan", "get_loan() only supported for topic-types with transfer mode shmem-ref", true);   \
+    }                                                                                                                \
+    DDS_ReturnCode_t TWriter##_discard_loan(TWriter *, T *) {                                                        \
+        return ::qolv::typed::unsupportedLoan(                                                                       \
+            #TWriter "_discard_loan", "discard_loan() only supported for topic-types with transfer mode shmem-ref",  \
+            true);                                                                                                   \
+    }                                                                                                                \
     }
 
 #endif

@@ -24,42 +24,35 @@ DDS_Boolean DDS_DataWriter_compare_typeI(DDS_DataWriter *self, const char *type_
 DDS_ReturnCode_t DDS_DataWriter_write_untyped_generalI(DDS_DataWriter *self, const DDS_GUID_t *remote_participant,
                                                        const DDS_SampleIdentity_t *identity, const void *instance_data,
                                                        const DDS_InstanceHandle_t *handle);
-DDS_ReturnCode_t DDS_DataWriter_write_w_timestamp_untyped_generalI(DDS_DataWriter *self,
-                                                                   const DDS_GUID_t *remote_participant,
-                                                                   const DDS_SampleIdentity_t *identity,
-                                                                   const void *instance_data,
-                                                                   const DDS_InstanceHandle_t *handle,
-                                                                   const DDS_Time_t *source_timestamp);
+DDS_ReturnCode_t DDS_DataWriter_write_w_timestamp_untyped_generalI(
+    DDS_DataWriter *self, const DDS_GUID_t *remote_participant, const DDS_SampleIdentity_t *identity,
+    const void *instance_data, const DDS_InstanceHandle_t *handle, const DDS_Time_t *source_timestamp);
 // params is written back (the identity the core assigned) when its
 // replace_automatic_values is set.
 DDS_ReturnCode_t DDS_DataWriter_write_w_params_untyped_generalI(DDS_DataWriter *self,
                                                                 const DDS_GUID_t *remote_participant,
-                                                                const void *instance_data,
-                                                                DDS_WriteParams_t *params);
+                                                                const void *instance_data, DDS_WriteParams_t *params);
 
 // instance_data may be null when the handle is valid.
 DDS_ReturnCode_t DDS_DataWriter_dispose_untyped_generalI(DDS_DataWriter *self, const DDS_GUID_t *remote_participant,
                                                          const DDS_SampleIdentity_t *identity,
-                                                         const void *instance_data,
-                                                         const DDS_InstanceHandle_t *handle);
-DDS_ReturnCode_t DDS_DataWriter_dispose_w_timestamp_untyped_generalI(DDS_DataWriter *self,
-                                                                     const DDS_GUID_t *remote_participant,
-                                                                     const DDS_SampleIdentity_t *identity,
-                                                                     const void *instance_data,
-                                                                     const DDS_InstanceHandle_t *handle,
-                                                                     const DDS_Time_t *source_timestamp);
+                                                         const void *instance_data, const DDS_InstanceHandle_t *handle);
+DDS_ReturnCode_t DDS_DataWriter_dispose_w_timestamp_untyped_generalI(
+    DDS_DataWriter *self, const DDS_GUID_t *remote_participant, const DDS_SampleIdentity_t *identity,
+    const void *instance_data, const DDS_InstanceHandle_t *handle, const DDS_Time_t *source_timestamp);
 DDS_ReturnCode_t DDS_DataWriter_dispose_w_params_untyped_generalI(DDS_DataWriter *self,
                                                                   const DDS_GUID_t *remote_participant,
-                                                                  const void *instance_data,
-                                                                  DDS_WriteParams_t *params);
+                                                                  const void *instance_data, DDS_WriteParams_t *params);
 
 DDS_ReturnCode_t DDS_DataWriter_unregister_instance_untyped_generalI(DDS_DataWriter *self,
                                                                      const DDS_GUID_t *remote_participant,
                                                                      const void *instance_data,
                                                                      const DDS_InstanceHandle_t *handle);
-DDS_ReturnCode_t DDS_DataWriter_unregister_instance_w_timestamp_untyped_generalI(
-    DDS_DataWriter *self, const DDS_GUID_t *remote_participant, const void *instance_data,
-    const DDS_InstanceHandle_t *handle, const DDS_Time_t *source_timestamp);
+DDS_ReturnCode_t DDS_DataWriter_unregister_instance_w_timestamp_untyped_generalI(DDS_DataWriter *self,
+                                                                                 const DDS_GUID_t *remote_participant,
+                                                                                 const void *instance_data,
+                                                                                 const DDS_InstanceHandle_t *handle,
+                                                                                 const DDS_Time_t *source_timestamp);
 DDS_ReturnCode_t DDS_DataWriter_unregister_instance_w_params_untyped_generalI(DDS_DataWriter *self,
                                                                               const DDS_GUID_t *remote_participant,
                                                                               const void *instance_data,
@@ -71,9 +64,10 @@ DDS_ReturnCode_t DDS_DataWriter_unregister_instance_w_params_untyped_generalI(DD
 // new handle into params->handle.
 DDS_InstanceHandle_t *DDS_DataWriter_register_instance_untypedI(DDS_InstanceHandle_t *handle, DDS_DataWriter *self,
                                                                 const void *instance_data);
-DDS_InstanceHandle_t *DDS_DataWriter_register_instance_w_timestamp_untypedI(
-    DDS_InstanceHandle_t *handle, DDS_DataWriter *self, const void *instance_data,
-    const DDS_Time_t *source_timestamp);
+DDS_InstanceHandle_t *DDS_DataWriter_register_instance_w_timestamp_untypedI(DDS_InstanceHandle_t *handle,
+                                                                            DDS_DataWriter *self,
+                                                                            const void *instance_data,
+                                                                            const DDS_Time_t *source_timestamp);
 DDS_InstanceHandle_t *DDS_DataWriter_register_instance_w_params_untypedI(DDS_InstanceHandle_t *handle,
                                                                          DDS_DataWriter *self,
                                                                          const void *instance_data,
@@ -96,17 +90,19 @@ DDS_InstanceHandle_t *DDS_DataWriter_lookup_instance_untypedI(DDS_DataWriter *se
 
 DDS_Boolean DDS_DataReader_compare_typeI(DDS_DataReader *self, const char *type_name);
 
-DDS_ReturnCode_t DDS_DataReader_read_or_take_untypedI(
-    DDS_DataReader *self, DDS_Boolean *is_loan, void ***received_data, DDS_Long *data_count,
-    DDS_SampleInfoSeq *info_seq, DDS_Long data_seq_len, DDS_Long data_seq_max_len, DDS_Boolean data_seq_has_ownership,
-    void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples,
-    DDS_SampleStateMask sample_states, DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states,
-    DDS_Boolean take);
+DDS_ReturnCode_t DDS_DataReader_read_or_take_untypedI(DDS_DataReader *self, DDS_Boolean *is_loan, void ***received_data,
+                                                      DDS_Long *data_count, DDS_SampleInfoSeq *info_seq,
+                                                      DDS_Long data_seq_len, DDS_Long data_seq_max_len,
+                                                      DDS_Boolean data_seq_has_ownership,
+                                                      void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size,
+                                                      DDS_Long max_samples, DDS_SampleStateMask sample_states,
+                                                      DDS_ViewStateMask view_states,
+                                                      DDS_InstanceStateMask instance_states, DDS_Boolean take);
 DDS_ReturnCode_t DDS_DataReader_read_or_take_w_condition_untypedI(
     DDS_DataReader *self, DDS_Boolean *is_loan, void ***received_data, DDS_Long *data_count,
     DDS_SampleInfoSeq *info_seq, DDS_Long data_seq_len, DDS_Long data_seq_max_len, DDS_Boolean data_seq_has_ownership,
-    void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples,
-    DDS_ReadCondition *condition, DDS_Boolean take);
+    void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples, DDS_ReadCondition *condition,
+    DDS_Boolean take);
 // guid: optional (null: none; every caller passes none).
 DDS_ReturnCode_t DDS_DataReader_read_or_take_instance_untypedI(
     DDS_DataReader *self, DDS_Boolean *is_loan, void ***received_data, DDS_Long *data_count,
@@ -134,26 +130,25 @@ DDS_ReturnCode_t DDS_DataReader_read_or_take_next_instance_w_condition_untypedI(
 // Copies the next sample into received_data and its information into
 // sample_info; DDS_RETCODE_NO_DATA when there is none.
 DDS_ReturnCode_t DDS_DataReader_read_or_take_next_sample_untypedI(DDS_DataReader *self, void *received_data,
-                                                                  DDS_SampleInfo *sample_info,
-                                                                  DDS_Boolean take);
+                                                                  DDS_SampleInfo *sample_info, DDS_Boolean take);
 // Gives back a loan: received_data is the lent sample-pointer array, which
 // info_seq's read tokens must name together with this reader.
 DDS_ReturnCode_t DDS_DataReader_return_loan_untypedI(DDS_DataReader *self, void **received_data,
                                                      DDS_SampleInfoSeq *info_seq);
 DDS_ReturnCode_t DDS_DataReader_get_key_value_untypedI(DDS_DataReader *self, void *key_holder,
                                                        const DDS_InstanceHandle_t *handle);
-DDS_InstanceHandle_t DDS_DataReader_lookup_instance_untypedI(DDS_DataReader *self,
-                                                             const void *key_holder);
-DDS_Boolean DDS_DataReader_is_instance_handle_compatibleI(DDS_DataReader *self,
-                                                         const DDS_InstanceHandle_t *handle);
+DDS_InstanceHandle_t DDS_DataReader_lookup_instance_untypedI(DDS_DataReader *self, const void *key_holder);
+DDS_Boolean DDS_DataReader_is_instance_handle_compatibleI(DDS_DataReader *self, const DDS_InstanceHandle_t *handle);
 
 DDS_ReturnCode_t DDS_DataReader_add_sample_to_remote_writer_queue_untypedI(DDS_DataReader *self, const void *sample,
                                                                            const DDS_GUID_t *queue_writer_guid,
                                                                            const DDS_WriteParams_t *params);
-DDS_ReturnCode_t DDS_DataReader_add_unregister_to_remote_writer_queue_untypedI(
-    DDS_DataReader *self, const DDS_GUID_t *queue_writer_guid, const DDS_WriteParams_t *params);
-DDS_ReturnCode_t DDS_DataReader_add_dispose_to_remote_writer_queue_untypedI(
-    DDS_DataReader *self, const DDS_GUID_t *queue_writer_guid, const DDS_WriteParams_t *params);
+DDS_ReturnCode_t DDS_DataReader_add_unregister_to_remote_writer_queue_untypedI(DDS_DataReader *self,
+                                                                               const DDS_GUID_t *queue_writer_guid,
+                                                                               const DDS_WriteParams_t *params);
+DDS_ReturnCode_t DDS_DataReader_add_dispose_to_remote_writer_queue_untypedI(DDS_DataReader *self,
+                                                                            const DDS_GUID_t *queue_writer_guid,
+                                                                            const DDS_WriteParams_t *params);
 
 }  // extern "C"
 

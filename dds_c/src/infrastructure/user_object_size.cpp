@@ -58,12 +58,12 @@ DDS_Long DDS_UserObjectSettings_calculate_total_alignmentI(const DDS_UserObjectS
     return settings->size < 1 ? kMinimumAlignment : std::max(settings->alignment, kMinimumAlignment);
 }
 
-#define DDS_USER_OBJECT_TOTALS(KIND, RECORD_SIZE)                                                \
-    DDS_Long KIND##_calculate_total_sizeI(const DDS_UserObjectSettings *settings) {              \
-        return DDS_UserObjectSettings_calculate_total_sizeI(settings, RECORD_SIZE);              \
-    }                                                                                            \
-    DDS_Long KIND##_calculate_total_alignmentI(const DDS_UserObjectSettings *settings) {         \
-        return DDS_UserObjectSettings_calculate_total_alignmentI(settings);                      \
+#define DDS_USER_OBJECT_TOTALS(KIND, RECORD_SIZE)                                        \
+    DDS_Long KIND##_calculate_total_sizeI(const DDS_UserObjectSettings *settings) {      \
+        return DDS_UserObjectSettings_calculate_total_sizeI(settings, RECORD_SIZE);      \
+    }                                                                                    \
+    DDS_Long KIND##_calculate_total_alignmentI(const DDS_UserObjectSettings *settings) { \
+        return DDS_UserObjectSettings_calculate_total_alignmentI(settings);              \
     }
 
 DDS_USER_OBJECT_TOTALS(DDS_DomainParticipant, kParticipantRecordSize)

@@ -81,8 +81,8 @@ extern "C" {
 
 const DDS_Long DDS_WAITSET_EXCLUSIVE_AREA_LEVEL = 70;
 
-DDS_Boolean DDS_WaitSet_initializeI(DDS_WaitSet *self, DDS_DomainParticipantFactory *factory,
-                                    DDS_Long max_event_count, const DDS_Duration_t *max_event_delay) {
+DDS_Boolean DDS_WaitSet_initializeI(DDS_WaitSet *self, DDS_DomainParticipantFactory *factory, DDS_Long max_event_count,
+                                    const DDS_Duration_t *max_event_delay) {
     static const char *const METHOD_NAME = "DDS_WaitSet_initializeI";
     if (max_event_count < 1) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "property.max_event_count");

@@ -18,7 +18,7 @@ static_assert(offsetof(DDS_CoherentSetInfo, value) == offsetof(PRESCoherentSetIn
 // The sample information is the core's record: a lent read hands the
 // core's records to the application unchanged, so every member must sit
 // where the core puts it.
-#define QOLV_SAME_MEMBER(dds, core)                                                   \
+#define QOLV_SAME_MEMBER(dds, core)                                                  \
     static_assert(offsetof(DDS_SampleInfo, dds) == offsetof(PRESSampleInfo, core) && \
                   sizeof(DDS_SampleInfo::dds) == sizeof(PRESSampleInfo::core))
 QOLV_SAME_MEMBER(sample_state, sampleState);
@@ -55,8 +55,10 @@ QOLV_SAME_MEMBER(core_extension.encapsulation_id, extension.encapsulationId);
 QOLV_SAME_MEMBER(core_extension.coherent_set, extension.coherentSet);
 #undef QOLV_SAME_MEMBER
 static_assert(sizeof(DDS_SampleInfo) == sizeof(PRESSampleInfo) && alignof(DDS_SampleInfo) == alignof(PRESSampleInfo));
-static_assert(sizeof(DDS_Time_t) == sizeof(PRESSampleInfoTime) && offsetof(DDS_Time_t, nanosec) == offsetof(PRESSampleInfoTime, nanosec));
-static_assert(sizeof(DDS_SequenceNumber_t) == sizeof(REDASequenceNumber) && offsetof(DDS_SequenceNumber_t, low) == offsetof(REDASequenceNumber, low));
+static_assert(sizeof(DDS_Time_t) == sizeof(PRESSampleInfoTime) &&
+              offsetof(DDS_Time_t, nanosec) == offsetof(PRESSampleInfoTime, nanosec));
+static_assert(sizeof(DDS_SequenceNumber_t) == sizeof(REDASequenceNumber) &&
+              offsetof(DDS_SequenceNumber_t, low) == offsetof(REDASequenceNumber, low));
 static_assert(offsetof(DDS_InstanceHandle_t, isValid) == offsetof(PRESInstanceHandle, isValid));
 
 namespace {
@@ -249,9 +251,8 @@ DDS_Boolean DDS_WriteParams_is_consistent(const DDS_WriteParams_t *self, DDS_Boo
         return DDS_BOOLEAN_FALSE;
     }
     const DDS_SampleIdentity_t &related = self->related_sample_identity;
-    if (!isUnknownIdentity(related) &&
-        (DDS_GUID_equals(&related.writer_guid, &DDS_GUID_UNKNOWN) ||
-         sequenceNumberEquals(related.sequence_number, DDS_SEQUENCE_NUMBER_UNKNOWN))) {
+    if (!isUnknownIdentity(related) && (DDS_GUID_equals(&related.writer_guid, &DDS_GUID_UNKNOWN) ||
+                                        sequenceNumberEquals(related.sequence_number, DDS_SEQUENCE_NUMBER_UNKNOWN))) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "related_sample_identity");
         return DDS_BOOLEAN_FALSE;
     }
@@ -458,14 +459,13 @@ bool sampleInfoEquals(const DDS_SampleInfo *a, const DDS_SampleInfo *b) {
            guid(a->related_identity_guid, b->related_identity_guid) &&
            sn(a->related_identity_sequence_number, b->related_identity_sequence_number) && a->flag == b->flag &&
            guid(a->source_guid, b->source_guid) && guid(a->related_source_guid, b->related_source_guid) &&
-           guid(a->related_reader_guid, b->related_reader_guid) &&
-           guid(a->topic_query_guid, b->topic_query_guid) && ea.extra_value_1 == eb.extra_value_1 &&
-           ea.extra_value_2 == eb.extra_value_2 && ea.priority == eb.priority &&
+           guid(a->related_reader_guid, b->related_reader_guid) && guid(a->topic_query_guid, b->topic_query_guid) &&
+           ea.extra_value_1 == eb.extra_value_1 && ea.extra_value_2 == eb.extra_value_2 && ea.priority == eb.priority &&
            ea.encapsulation_id == eb.encapsulation_id && ea.reserved == eb.reserved;
 }
 
-struct SampleInfoTraits : qolv::seq::StructTraits<DDS_SampleInfo, DDS_SampleInfo_initialize,
-                                                  DDS_SampleInfo_finalize, DDS_SampleInfo_copy, sampleInfoEquals> {
+struct SampleInfoTraits : qolv::seq::StructTraits<DDS_SampleInfo, DDS_SampleInfo_initialize, DDS_SampleInfo_finalize,
+                                                  DDS_SampleInfo_copy, sampleInfoEquals> {
     static constexpr const char *typeName = "DDS_SampleInfo";
 };
 

@@ -53,8 +53,8 @@ void ZUV_Monitoring_disableI(void *) {
 }
 
 void ZUV_Monitoring_assert_resource(ZUV_MonitoringResourceHandle *handle, const DDS_GUID_t *guid,
-                                    DDS_UnsignedLong resourceClass, const char *name, void *entity,
-                                    void *metricGroup, ZUV_MonitoringResourceHandle parent, int) {
+                                    DDS_UnsignedLong resourceClass, const char *name, void *entity, void *metricGroup,
+                                    ZUV_MonitoringResourceHandle parent, int) {
     if (handle == nullptr) return;
     *handle = ZUV_MONITORING_RESOURCE_HANDLE_NIL;
     ZUV_MonitoringGlobals *globals = ZUV_MonitoringGlobals_get_instance();
@@ -65,8 +65,7 @@ void ZUV_Monitoring_assert_resource(ZUV_MonitoringResourceHandle *handle, const 
 }
 
 DDS_Boolean ZUV_MonitoringResourceHandle_is_nil(const ZUV_MonitoringResourceHandle *handle) {
-    return handle == nullptr ||
-           (handle->value == 0 && handle->instance == 0 && handle->serial == 0);
+    return handle == nullptr || (handle->value == 0 && handle->instance == 0 && handle->serial == 0);
 }
 
 }  // extern "C"

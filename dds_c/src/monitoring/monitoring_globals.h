@@ -22,8 +22,8 @@ extern "C" DDS_DLLEXPORT const struct ZUV_MonitoringResourceHandle ZUV_MONITORIN
 struct ZUV_MonitoringLibraryOperations {
     // Creates or finds the resource of an entity; fills the handle.
     DDS_Boolean (*assert_resource)(struct ZUV_MonitoringResourceHandle *handle, const void *guid,
-                                   DDS_UnsignedLong resourceClass, const char *name, void *entity,
-                                   void *metricGroup, struct ZUV_MonitoringResourceHandle parent);
+                                   DDS_UnsignedLong resourceClass, const char *name, void *entity, void *metricGroup,
+                                   struct ZUV_MonitoringResourceHandle parent);
 };
 
 struct ZUV_MonitoringGlobals {
@@ -45,8 +45,8 @@ struct ZUV_MonitoringGlobals *ZUV_MonitoringGlobals_get_instance(void);
 // Disables process monitoring for the factory; nothing when not loaded.
 void ZUV_Monitoring_disableI(void *factory);
 void ZUV_Monitoring_assert_resource(struct ZUV_MonitoringResourceHandle *handle, const struct DDS_GUID_t *guid,
-                                    DDS_UnsignedLong resourceClass, const char *name, void *entity,
-                                    void *metricGroup, struct ZUV_MonitoringResourceHandle parent, int flags);
+                                    DDS_UnsignedLong resourceClass, const char *name, void *entity, void *metricGroup,
+                                    struct ZUV_MonitoringResourceHandle parent, int flags);
 DDS_Boolean ZUV_MonitoringResourceHandle_is_nil(const struct ZUV_MonitoringResourceHandle *handle);
 }
 

@@ -38,8 +38,12 @@ const char *kindText(uint32_t objectId) {
     switch (objectId & 0xFFu) {
         case 0x02: return "keyed user datawriter";
         case 0x03: return "unkeyed user datawriter";
-        case 0x82: case 0x83: case 0xC2: case 0xC3: return "builtin datawriter";
-        case 0x8C: case 0xCC: return "builtin group datawriter";
+        case 0x82:
+        case 0x83:
+        case 0xC2:
+        case 0xC3: return "builtin datawriter";
+        case 0x8C:
+        case 0xCC: return "builtin group datawriter";
         default: return "";
     }
 }
@@ -121,8 +125,7 @@ DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher 
 
     const DDS_UnsignedLong objectId = DDS_DataWriter_generateObjectId(publisher, description, &qos->protocol);
     PRESPsWriterProperty property{};
-    if (DDS_DataWriterQos_to_presentation_qosI(qos, &property, participant, objectId, description) !=
-        DDS_RETCODE_OK) {
+    if (DDS_DataWriterQos_to_presentation_qosI(qos, &property, participant, objectId, description) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, CORE_METHOD, DDS_LOG_SET_FAILURE_s, "writer QoS");
         DDS_DataWriterQos_finalize_presentation_qosI(&property);
         DDS_DataWriterQos_free_presentation_qosI(&property);
@@ -156,9 +159,9 @@ DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher 
     if (self == nullptr) {
         DDSLog_exception(SUBMODULE, CORE_METHOD, ZUV_LOG_CREATION_FAILURE_s, "userdata");
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "userdata");
-        PRESParticipant_destroyLocalEndpoint(core, &reason,
-                                             PRESPsWriterGroup_asGroup(DDS_Publisher_get_presentation_publisherI(publisher)),
-                                             coreWriter, worker);
+        PRESParticipant_destroyLocalEndpoint(
+            core, &reason, PRESPsWriterGroup_asGroup(DDS_Publisher_get_presentation_publisherI(publisher)), coreWriter,
+            worker);
         return nullptr;
     }
     DDS_DomainEntity_initializeI(&self->as_entity, publisher->as_entity.participant, DDS_DataWriter_enableI,
@@ -190,8 +193,8 @@ DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher 
     self->listener_latch.write(&self->listener, listener != nullptr ? *listener : DDS_DataWriterListener{});
     self->monitoring_listener = monitoring_listener;
     if (needs_enable != nullptr) {
-        *needs_enable = enableNow != 0 && DDS_Entity_is_enabled(&publisher->as_entity) ? DDS_BOOLEAN_TRUE
-                                                                                       : DDS_BOOLEAN_FALSE;
+        *needs_enable =
+            enableNow != 0 && DDS_Entity_is_enabled(&publisher->as_entity) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     }
     if (DDS_Entity_isUserCreated(&self->as_entity) &&
         qos->reliability.instance_state_consistency_kind == DDS_RECOVER_INSTANCE_STATE_CONSISTENCY) {

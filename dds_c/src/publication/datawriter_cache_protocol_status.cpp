@@ -21,59 +21,59 @@ bool refused(const void *argument, const char *name, const char *method) {
 }
 
 // The protocol counters by group: (public field, core field).
-#define QOLV_WRITER_SENT_COUNTERS(X)                                   \
-    X(pushed_sample_count, pushedSampleCount)                          \
-    X(pushed_sample_count_change, pushedSampleCountChange)             \
-    X(pushed_sample_bytes, pushedSampleBytes)                          \
-    X(pushed_sample_bytes_change, pushedSampleBytesChange)             \
-    X(filtered_sample_count, filteredSampleCount)                      \
-    X(filtered_sample_count_change, filteredSampleCountChange)         \
-    X(filtered_sample_bytes, filteredSampleBytes)                      \
-    X(filtered_sample_bytes_change, filteredSampleBytesChange)         \
-    X(sent_heartbeat_count, sentHeartbeatCount)                        \
-    X(sent_heartbeat_count_change, sentHeartbeatCountChange)           \
-    X(sent_heartbeat_bytes, sentHeartbeatBytes)                        \
-    X(sent_heartbeat_bytes_change, sentHeartbeatBytesChange)           \
-    X(pulled_sample_count, pulledSampleCount)                          \
-    X(pulled_sample_count_change, pulledSampleCountChange)             \
-    X(pulled_sample_bytes, pulledSampleBytes)                          \
+#define QOLV_WRITER_SENT_COUNTERS(X)                           \
+    X(pushed_sample_count, pushedSampleCount)                  \
+    X(pushed_sample_count_change, pushedSampleCountChange)     \
+    X(pushed_sample_bytes, pushedSampleBytes)                  \
+    X(pushed_sample_bytes_change, pushedSampleBytesChange)     \
+    X(filtered_sample_count, filteredSampleCount)              \
+    X(filtered_sample_count_change, filteredSampleCountChange) \
+    X(filtered_sample_bytes, filteredSampleBytes)              \
+    X(filtered_sample_bytes_change, filteredSampleBytesChange) \
+    X(sent_heartbeat_count, sentHeartbeatCount)                \
+    X(sent_heartbeat_count_change, sentHeartbeatCountChange)   \
+    X(sent_heartbeat_bytes, sentHeartbeatBytes)                \
+    X(sent_heartbeat_bytes_change, sentHeartbeatBytesChange)   \
+    X(pulled_sample_count, pulledSampleCount)                  \
+    X(pulled_sample_count_change, pulledSampleCountChange)     \
+    X(pulled_sample_bytes, pulledSampleBytes)                  \
     X(pulled_sample_bytes_change, pulledSampleBytesChange)
-#define QOLV_WRITER_ACKNACK_COUNTERS(X)                                \
-    X(received_ack_count, receivedAckCount)                            \
-    X(received_ack_count_change, receivedAckCountChange)               \
-    X(received_ack_bytes, receivedAckBytes)                            \
-    X(received_ack_bytes_change, receivedAckBytesChange)               \
-    X(received_nack_count, receivedNackCount)                          \
-    X(received_nack_count_change, receivedNackCountChange)             \
-    X(received_nack_bytes, receivedNackBytes)                          \
+#define QOLV_WRITER_ACKNACK_COUNTERS(X)                    \
+    X(received_ack_count, receivedAckCount)                \
+    X(received_ack_count_change, receivedAckCountChange)   \
+    X(received_ack_bytes, receivedAckBytes)                \
+    X(received_ack_bytes_change, receivedAckBytesChange)   \
+    X(received_nack_count, receivedNackCount)              \
+    X(received_nack_count_change, receivedNackCountChange) \
+    X(received_nack_bytes, receivedNackBytes)              \
     X(received_nack_bytes_change, receivedNackBytesChange)
-#define QOLV_WRITER_GAP_COUNTERS(X)                                    \
-    X(sent_gap_count, sentGapCount)                                    \
-    X(sent_gap_count_change, sentGapCountChange)                       \
-    X(sent_gap_bytes, sentGapBytes)                                    \
+#define QOLV_WRITER_GAP_COUNTERS(X)              \
+    X(sent_gap_count, sentGapCount)              \
+    X(sent_gap_count_change, sentGapCountChange) \
+    X(sent_gap_bytes, sentGapBytes)              \
     X(sent_gap_bytes_change, sentGapBytesChange)
-#define QOLV_WRITER_REJECTED_COUNTERS(X)                               \
-    X(rejected_sample_count, rejectedSampleCount)                      \
+#define QOLV_WRITER_REJECTED_COUNTERS(X)          \
+    X(rejected_sample_count, rejectedSampleCount) \
     X(rejected_sample_count_change, rejectedSampleCountChange)
-#define QOLV_WRITER_SEQUENCE_NUMBERS(X)                                                                   \
-    X(first_available_sample_sequence_number, firstAvailableSampleSequenceNumber)                         \
-    X(last_available_sample_sequence_number, lastAvailableSampleSequenceNumber)                           \
-    X(first_unacknowledged_sample_sequence_number, firstUnacknowledgedSampleSequenceNumber)               \
-    X(first_available_sample_virtual_sequence_number, firstAvailableSampleVirtualSequenceNumber)          \
-    X(last_available_sample_virtual_sequence_number, lastAvailableSampleVirtualSequenceNumber)            \
+#define QOLV_WRITER_SEQUENCE_NUMBERS(X)                                                          \
+    X(first_available_sample_sequence_number, firstAvailableSampleSequenceNumber)                \
+    X(last_available_sample_sequence_number, lastAvailableSampleSequenceNumber)                  \
+    X(first_unacknowledged_sample_sequence_number, firstUnacknowledgedSampleSequenceNumber)      \
+    X(first_available_sample_virtual_sequence_number, firstAvailableSampleVirtualSequenceNumber) \
+    X(last_available_sample_virtual_sequence_number, lastAvailableSampleVirtualSequenceNumber)   \
     X(first_unacknowledged_sample_virtual_sequence_number, firstUnacknowledgedSampleVirtualSequenceNumber)
-#define QOLV_WRITER_FRAGMENT_COUNTERS(X)                               \
-    X(pushed_fragment_count, pushedFragmentCount)                      \
-    X(pushed_fragment_bytes, pushedFragmentBytes)                      \
-    X(pulled_fragment_count, pulledFragmentCount)                      \
-    X(pulled_fragment_bytes, pulledFragmentBytes)                      \
-    X(received_nack_fragment_count, receivedNackFragmentCount)         \
+#define QOLV_WRITER_FRAGMENT_COUNTERS(X)                       \
+    X(pushed_fragment_count, pushedFragmentCount)              \
+    X(pushed_fragment_bytes, pushedFragmentBytes)              \
+    X(pulled_fragment_count, pulledFragmentCount)              \
+    X(pulled_fragment_bytes, pulledFragmentBytes)              \
+    X(received_nack_fragment_count, receivedNackFragmentCount) \
     X(received_nack_fragment_bytes, receivedNackFragmentBytes)
 
 #define QOLV_FROM_CORE(PUBLIC, CORE) self->PUBLIC = src->CORE;
-#define QOLV_TO_CORE(PUBLIC, CORE) dst->CORE = self->PUBLIC;
-#define QOLV_ZERO(PUBLIC, CORE) self->PUBLIC = 0;
-#define QOLV_EQUAL(PUBLIC, CORE) &&a.PUBLIC == b.PUBLIC
+#define QOLV_TO_CORE(PUBLIC, CORE)   dst->CORE = self->PUBLIC;
+#define QOLV_ZERO(PUBLIC, CORE)      self->PUBLIC = 0;
+#define QOLV_EQUAL(PUBLIC, CORE)     &&a.PUBLIC == b.PUBLIC
 #define QOLV_SEQUENCE_FROM_CORE(PUBLIC, CORE) \
     self->PUBLIC.high = src->CORE.high;       \
     self->PUBLIC.low = src->CORE.low;
@@ -81,9 +81,9 @@ bool refused(const void *argument, const char *name, const char *method) {
     dst->CORE.high = self->PUBLIC.high;     \
     dst->CORE.low = self->PUBLIC.low;
 #define QOLV_SEQUENCE_UNKNOWN(PUBLIC, CORE) self->PUBLIC = DDS_SEQUENCE_NUMBER_UNKNOWN;
-#define QOLV_SEQUENCE_EQUAL(PUBLIC, CORE) &&a.PUBLIC.high == b.PUBLIC.high &&a.PUBLIC.low == b.PUBLIC.low
-#define QOLV_PRINT_COUNTER(PUBLIC, CORE) ZUVCdrType_printLongLong(&self->PUBLIC, #PUBLIC, indent + 1);
-#define QOLV_PRINT_SEQUENCE(PUBLIC, CORE) DDS_SequenceNumber_tPlugin_print(&self->PUBLIC, #PUBLIC, indent + 1);
+#define QOLV_SEQUENCE_EQUAL(PUBLIC, CORE)   &&a.PUBLIC.high == b.PUBLIC.high &&a.PUBLIC.low == b.PUBLIC.low
+#define QOLV_PRINT_COUNTER(PUBLIC, CORE)    ZUVCdrType_printLongLong(&self->PUBLIC, #PUBLIC, indent + 1);
+#define QOLV_PRINT_SEQUENCE(PUBLIC, CORE)   DDS_SequenceNumber_tPlugin_print(&self->PUBLIC, #PUBLIC, indent + 1);
 
 // A GUID of four host-order words as a handle of four big-endian words;
 // valid when any word is non-zero.
@@ -237,8 +237,7 @@ DDS_ReturnCode_t DDS_DataWriterProtocolStatus_copy(DDS_DataWriterProtocolStatus 
 }
 
 DDS_ReturnCode_t DDS_DataWriterProtocolStatus_finalize(DDS_DataWriterProtocolStatus *self) {
-    return refused(self, "self", "DDS_DataWriterProtocolStatus_finalize") ? DDS_RETCODE_BAD_PARAMETER
-                                                                          : DDS_RETCODE_OK;
+    return refused(self, "self", "DDS_DataWriterProtocolStatus_finalize") ? DDS_RETCODE_BAD_PARAMETER : DDS_RETCODE_OK;
 }
 
 DDS_Boolean DDS_DataWriterProtocolStatus_equals(const DDS_DataWriterProtocolStatus *left,
@@ -247,15 +246,16 @@ DDS_Boolean DDS_DataWriterProtocolStatus_equals(const DDS_DataWriterProtocolStat
     const DDS_DataWriterProtocolStatus &a = *left;
     const DDS_DataWriterProtocolStatus &b = *right;
     const bool equal = true QOLV_WRITER_SENT_COUNTERS(QOLV_EQUAL) QOLV_WRITER_ACKNACK_COUNTERS(QOLV_EQUAL)
-        QOLV_WRITER_GAP_COUNTERS(QOLV_EQUAL) QOLV_WRITER_REJECTED_COUNTERS(QOLV_EQUAL)
-        QOLV_WRITER_SEQUENCE_NUMBERS(QOLV_SEQUENCE_EQUAL) QOLV_WRITER_FRAGMENT_COUNTERS(QOLV_EQUAL) &&
-        a.send_window_size == b.send_window_size &&
-        DDS_InstanceHandle_equals(&a.first_unacknowledged_sample_subscription_handle,
-                                  &b.first_unacknowledged_sample_subscription_handle) &&
-        a.first_unelapsed_keep_duration_sample_sequence_number.high ==
-            b.first_unelapsed_keep_duration_sample_sequence_number.high &&
-        a.first_unelapsed_keep_duration_sample_sequence_number.low ==
-            b.first_unelapsed_keep_duration_sample_sequence_number.low;
+                           QOLV_WRITER_GAP_COUNTERS(QOLV_EQUAL) QOLV_WRITER_REJECTED_COUNTERS(QOLV_EQUAL)
+                               QOLV_WRITER_SEQUENCE_NUMBERS(QOLV_SEQUENCE_EQUAL)
+                                   QOLV_WRITER_FRAGMENT_COUNTERS(QOLV_EQUAL) &&
+                       a.send_window_size == b.send_window_size &&
+                       DDS_InstanceHandle_equals(&a.first_unacknowledged_sample_subscription_handle,
+                                                 &b.first_unacknowledged_sample_subscription_handle) &&
+                       a.first_unelapsed_keep_duration_sample_sequence_number.high ==
+                           b.first_unelapsed_keep_duration_sample_sequence_number.high &&
+                       a.first_unelapsed_keep_duration_sample_sequence_number.low ==
+                           b.first_unelapsed_keep_duration_sample_sequence_number.low;
     return equal ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 

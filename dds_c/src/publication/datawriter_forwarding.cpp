@@ -172,8 +172,8 @@ void DDS_DataWriterListener_forward_onOfferedIncompatibleQosI(const DDS_DataWrit
 void DDS_DataWriterListener_forward_onLivelinessLostI(const DDS_DataWriterListener *listener, PRESPsWriter *writer,
                                                       const PRESLivelinessLostStatus *status, REDAWorker *worker) {
     forwardStatus(listener->on_liveliness_lost, listener->listener_data, writer, status,
-                  DDS_LivelinessLostStatus_from_presentation_status, kLivelinessLostInitial,
-                  DDS_LIVELINESS_LOST_STATUS, worker, __func__);
+                  DDS_LivelinessLostStatus_from_presentation_status, kLivelinessLostInitial, DDS_LIVELINESS_LOST_STATUS,
+                  worker, __func__);
 }
 
 void DDS_DataWriterListener_forward_onLivelinessChangedI(const DDS_DataWriterListener *listener, PRESPsWriter *writer,
@@ -330,16 +330,16 @@ void DDS_DataWriterListener_forward_onOnEmptyVirtualWriterI(const DDS_DataWriter
 
 // ---- The writer's table ------------------------------------------------------------------
 
-#define QOLV_WRITER_SLOT(NAME, ...)                                                        \
-    [](void *, PRESPsWriter *writer, __VA_ARGS__ arg, REDAWorker *worker) {               \
-        const DDS_DataWriterListener listener = writerListenerOf(writer);                  \
-        DDS_DataWriterListener_forward_##NAME##I(&listener, writer, arg, worker);          \
+#define QOLV_WRITER_SLOT(NAME, ...)                                               \
+    [](void *, PRESPsWriter *writer, __VA_ARGS__ arg, REDAWorker *worker) {       \
+        const DDS_DataWriterListener listener = writerListenerOf(writer);         \
+        DDS_DataWriterListener_forward_##NAME##I(&listener, writer, arg, worker); \
     }
-#define QOLV_PUBLISHER_SLOT(NAME, CORE_TEMPLATE, ...)                                                              \
-    [](void *, PRESPsWriter *writer, __VA_ARGS__ arg, REDAWorker *worker) {                                       \
-        DDS_DataWriterListener listener{};                                                                         \
-        if (!publisherListenerOf(writer, &listener, CORE_TEMPLATE, "DDS_Publisher_forward_" #NAME)) return;       \
-        DDS_DataWriterListener_forward_##NAME##I(&listener, writer, arg, worker);                                  \
+#define QOLV_PUBLISHER_SLOT(NAME, CORE_TEMPLATE, ...)                                                       \
+    [](void *, PRESPsWriter *writer, __VA_ARGS__ arg, REDAWorker *worker) {                                 \
+        DDS_DataWriterListener listener{};                                                                  \
+        if (!publisherListenerOf(writer, &listener, CORE_TEMPLATE, "DDS_Publisher_forward_" #NAME)) return; \
+        DDS_DataWriterListener_forward_##NAME##I(&listener, writer, arg, worker);                           \
     }
 
 const PRESPsWriterListener DDS_DataWriter_PRESENTATION_LISTENER = {

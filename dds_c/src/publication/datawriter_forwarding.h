@@ -24,7 +24,8 @@ DDS_DLLEXPORT const struct PRESPsWriterGroupListener *DDS_Publisher_get_presenta
 
 // A copy of the writer's listener, taken whole (all null when the writer
 // is null).
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_listenerXI(DDS_DataWriter *self, struct DDS_DataWriterListener *listener);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_listenerXI(DDS_DataWriter *self,
+                                                             struct DDS_DataWriterListener *listener);
 
 // ---- The shared steps: listener is the copy the table took ----
 DDS_DLLEXPORT void DDS_DataWriterListener_forward_onOfferedDeadlineMissedI(
@@ -38,12 +39,14 @@ DDS_DLLEXPORT void DDS_DataWriterListener_forward_onLivelinessLostI(const struct
                                                                     const struct PRESLivelinessLostStatus *status,
                                                                     struct REDAWorker *worker);
 // Reliable reader activity changed.
-DDS_DLLEXPORT void DDS_DataWriterListener_forward_onLivelinessChangedI(
-    const struct DDS_DataWriterListener *listener, struct PRESPsWriter *writer,
-    const struct PRESLivelinessChangedStatus *status, struct REDAWorker *worker);
-DDS_DLLEXPORT void DDS_DataWriterListener_forward_onPublicationMatchedI(
-    const struct DDS_DataWriterListener *listener, struct PRESPsWriter *writer,
-    const struct PRESPublicationMatchStatus *status, struct REDAWorker *worker);
+DDS_DLLEXPORT void DDS_DataWriterListener_forward_onLivelinessChangedI(const struct DDS_DataWriterListener *listener,
+                                                                       struct PRESPsWriter *writer,
+                                                                       const struct PRESLivelinessChangedStatus *status,
+                                                                       struct REDAWorker *worker);
+DDS_DLLEXPORT void DDS_DataWriterListener_forward_onPublicationMatchedI(const struct DDS_DataWriterListener *listener,
+                                                                        struct PRESPsWriter *writer,
+                                                                        const struct PRESPublicationMatchStatus *status,
+                                                                        struct REDAWorker *worker);
 // Reliable writer cache changed.
 DDS_DLLEXPORT void DDS_DataWriterListener_forward_onPublicationReliableQueueI(
     const struct DDS_DataWriterListener *listener, struct PRESPsWriter *writer,
@@ -73,9 +76,10 @@ DDS_DLLEXPORT void DDS_DataWriterListener_forward_onApplicationAcknowledgmentI(
 DDS_DLLEXPORT void DDS_DataWriterListener_forward_onServiceRequestAcceptedI(
     const struct DDS_DataWriterListener *listener, struct PRESPsWriter *writer,
     const struct PRESServiceRequestAcceptedStatus *status, struct REDAWorker *worker);
-DDS_DLLEXPORT void DDS_DataWriterListener_forward_onOnEmptyVirtualWriterI(
-    const struct DDS_DataWriterListener *listener, struct PRESPsWriter *writer,
-    const struct PRESVirtualWriterInfo *info, struct REDAWorker *worker);
+DDS_DLLEXPORT void DDS_DataWriterListener_forward_onOnEmptyVirtualWriterI(const struct DDS_DataWriterListener *listener,
+                                                                          struct PRESPsWriter *writer,
+                                                                          const struct PRESVirtualWriterInfo *info,
+                                                                          struct REDAWorker *worker);
 
 }  // extern "C"
 

@@ -19,9 +19,9 @@ struct REDAWorker;
 struct DDS_MonitoringListener;
 
 // Bits of DDS_DataWriterImpl::flags.
-#define DDS_DATAWRITER_FLAG_VENDOR_SPECIFIC 0x01
-#define DDS_DATAWRITER_FLAG_META 0x02
-#define DDS_DATAWRITER_FLAG_STATELESS 0x04
+#define DDS_DATAWRITER_FLAG_VENDOR_SPECIFIC     0x01
+#define DDS_DATAWRITER_FLAG_META                0x02
+#define DDS_DATAWRITER_FLAG_STATELESS           0x04
 #define DDS_DATAWRITER_FLAG_AUTO_REPRESENTATION 0x10
 
 struct DDS_DataWriterImpl {

@@ -15,9 +15,11 @@ struct RequiredCallback {
     const char *text;
 };
 
-#define REQUIRED(STATUS, MEMBER)                                                                          \
-    {STATUS, [](const DDS_DataWriterListener &l) { return l.MEMBER == nullptr; },                           \
-     #STATUS " is set in status mask, but " #MEMBER " in listener is NULL\n"}
+#define REQUIRED(STATUS, MEMBER)                                                     \
+    {                                                                                \
+        STATUS, [](const DDS_DataWriterListener &l) { return l.MEMBER == nullptr; }, \
+            #STATUS " is set in status mask, but " #MEMBER " in listener is NULL\n"  \
+    }
 
 const RequiredCallback kRequired[] = {
     REQUIRED(DDS_OFFERED_DEADLINE_MISSED_STATUS, on_offered_deadline_missed),
@@ -59,8 +61,8 @@ void DDS_DataWriterListener_on_application_acknowledgement_noop(void *, DDS_Data
                                                                 const struct DDS_AcknowledgmentInfo *) {}
 void DDS_DataWriterListener_on_service_request_accepted_noop(void *, DDS_DataWriter *,
                                                              const struct DDS_ServiceRequestAcceptedStatus *) {}
-void DDS_DataWriterListener_on_empty_virtual_writer_noop(void *, DDS_DataWriter *, const struct DDS_VirtualWriterInfo *) {
-}
+void DDS_DataWriterListener_on_empty_virtual_writer_noop(void *, DDS_DataWriter *,
+                                                         const struct DDS_VirtualWriterInfo *) {}
 
 DDS_Boolean DDS_DataWriter_check_listener_maskI(const DDS_DataWriterListener *listener, DDS_StatusMask mask,
                                                 DDS_Boolean warn) {

@@ -44,8 +44,7 @@ bool badParameter(const void *argument, const char *name, const char *method) {
 
 bool legal(DDS_DataWriter *self, bool tableArea, REDAWorker *worker, const char *method) {
     if (DDS_DomainParticipant_is_operation_legalI(self->as_entity.participant, self->as_entity.exclusive_area,
-                                                  tableArea ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE, nullptr,
-                                                  worker)) {
+                                                  tableArea ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE, nullptr, worker)) {
         return true;
     }
     DDSLog_exception(SUBMODULE, method, DDS_LOG_ILLEGAL_OPERATION);
@@ -88,8 +87,8 @@ struct WriterListenerKind {
                         REDAWorker *worker, int *reason) {
         const DDS_UnsignedLong coreMask = DDS_StatusMask_get_presentation_maskI(usedMask);
         return PRESPsWriter_setListener(self->presentation_writer, reason,
-                                        installed ? &DDS_DataWriter_PRESENTATION_LISTENER : nullptr, coreMask,
-                                        coreMask, worker);
+                                        installed ? &DDS_DataWriter_PRESENTATION_LISTENER : nullptr, coreMask, coreMask,
+                                        worker);
     }
     static bool callCore(DDS_DataWriter *self, DDS_UnsignedLong mask, REDAWorker *worker, int *reason) {
         return PRESPsWriter_callListener(self->presentation_writer, reason, mask, worker);
@@ -165,7 +164,8 @@ DDS_ReturnCode_t applyQos(DDS_DataWriter *self, const DDS_DataWriterQos &qos, bo
     const DDS_ResourceLimitsQosPolicy &limits = qos.resource_limits;
     if (keyKind == 0 && limits.max_samples_per_instance != limits.max_samples &&
         limits.max_samples_per_instance != DDS_LENGTH_UNLIMITED) {
-        DDSLog_exception(SUBMODULE, method, DDS_LOG_INCONSISTENT_POLICIES_ss, "max_samples", "max_samples_per_instance");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_INCONSISTENT_POLICIES_ss, "max_samples",
+                         "max_samples_per_instance");
         DDSLog_exception(SUBMODULE, method, DDS_LOG_INCONSISTENT_QOS);
         return DDS_RETCODE_INCONSISTENT_POLICY;
     }
@@ -214,8 +214,8 @@ const char *publisherDefault(DDS_Publisher *publisher, char *DDS_PublisherImpl::
 
 // The writer QoS a profile gives for the writer's topic, into qos; false
 // (logged) when the profile has none.
-bool profileQos(DDS_DomainParticipantFactory *factory, const char *library, const char *profile,
-                const char *topicName, DDS_DataWriterQos *qos, const char *method) {
+bool profileQos(DDS_DomainParticipantFactory *factory, const char *library, const char *profile, const char *topicName,
+                DDS_DataWriterQos *qos, const char *method) {
     DDS_XMLObject *object = DDS_DomainParticipantFactory_lookup_objectI(factory, library, profile);
     if (object == nullptr) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_PROFILE_NOT_FOUND_ss, library, profile);
@@ -272,13 +272,16 @@ DDS_ReturnCode_t DDS_DataWriter_set_qos(DDS_DataWriter *self, const DDS_DataWrit
     DDS_ReturnCode_t result = DDS_RETCODE_OK;
     if (qos == &DDS_DATAWRITER_QOS_DEFAULT) {
         result = DDS_Publisher_get_default_datawriter_qos_w_topic_name(
-            self->publisher, &resolved.value, DDS_TopicDescription_get_name(DDS_Topic_as_topicdescription(self->topic)));
-        if (result != DDS_RETCODE_OK) DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "default writer qos");
+            self->publisher, &resolved.value,
+            DDS_TopicDescription_get_name(DDS_Topic_as_topicdescription(self->topic)));
+        if (result != DDS_RETCODE_OK)
+            DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "default writer qos");
         effective = &resolved.value;
     }
     void *cookie = nullptr;
     LocalQos hooked;
-    auto before = hookOf<BeforeSetQosHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_before_datawriter_set_qos);
+    auto before =
+        hookOf<BeforeSetQosHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_before_datawriter_set_qos);
     if (result == DDS_RETCODE_OK && before != nullptr) {
         // Without a copy the hook cannot see the change: nothing changes.
         if (DDS_DataWriterQos_copy(&hooked.value, effective) != DDS_RETCODE_OK) {
@@ -294,7 +297,8 @@ DDS_ReturnCode_t DDS_DataWriter_set_qos(DDS_DataWriter *self, const DDS_DataWrit
         self->monitoring_listener->datawriter_qos_change_after != nullptr) {
         self->monitoring_listener->datawriter_qos_change_after(self, self->monitoring_listener->listener_data);
     }
-    auto after = hookOf<AfterSetQosHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_after_datawriter_set_qos);
+    auto after =
+        hookOf<AfterSetQosHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_after_datawriter_set_qos);
     if (after != nullptr) after(self, result, cookie, hooks->listener_data);
     return result;
 }

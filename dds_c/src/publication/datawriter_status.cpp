@@ -179,16 +179,15 @@ DDS_ReturnCode_t DDS_OfferedIncompatibleQosStatus_finalize(DDS_OfferedIncompatib
 
 DDS_Boolean DDS_OfferedIncompatibleQosStatus_equals(const DDS_OfferedIncompatibleQosStatus *left,
                                                     const DDS_OfferedIncompatibleQosStatus *right) {
-    return equalRecords(left, right,
-                        [](const DDS_OfferedIncompatibleQosStatus &a, const DDS_OfferedIncompatibleQosStatus &b) {
-                            return a.total_count == b.total_count && a.total_count_change == b.total_count_change &&
-                                   a.last_policy_id == b.last_policy_id &&
-                                   DDS_QosPolicyCountSeq_equals(&a.policies, &b.policies);
-                        });
+    return equalRecords(
+        left, right, [](const DDS_OfferedIncompatibleQosStatus &a, const DDS_OfferedIncompatibleQosStatus &b) {
+            return a.total_count == b.total_count && a.total_count_change == b.total_count_change &&
+                   a.last_policy_id == b.last_policy_id && DDS_QosPolicyCountSeq_equals(&a.policies, &b.policies);
+        });
 }
 
-DDS_ReturnCode_t DDS_OfferedIncompatibleQosStatus_from_presentation_status(DDS_OfferedIncompatibleQosStatus *self,
-                                                                           const PRESOfferedIncompatibleQosStatus *src) {
+DDS_ReturnCode_t DDS_OfferedIncompatibleQosStatus_from_presentation_status(
+    DDS_OfferedIncompatibleQosStatus *self, const PRESOfferedIncompatibleQosStatus *src) {
     self->total_count = src->totalCount;
     self->total_count_change = src->totalCountChange;
     self->last_policy_id = static_cast<DDS_QosPolicyId_t>(DDS_QosPolicyId_from_presentation_idI(src->lastPolicyId));
@@ -297,16 +296,14 @@ DDS_ReturnCode_t DDS_ReliableWriterCacheChangedStatus_finalize(DDS_ReliableWrite
 
 DDS_Boolean DDS_ReliableWriterCacheChangedStatus_equals(const DDS_ReliableWriterCacheChangedStatus *left,
                                                         const DDS_ReliableWriterCacheChangedStatus *right) {
-    return equalRecords(left, right,
-                        [](const DDS_ReliableWriterCacheChangedStatus &a, const DDS_ReliableWriterCacheChangedStatus &b) {
-                            return sameEvent(a.cache_event_0, b.cache_event_0) &&
-                                   sameEvent(a.cache_event_1, b.cache_event_1) &&
-                                   sameEvent(a.cache_event_2, b.cache_event_2) &&
-                                   sameEvent(a.cache_event_3, b.cache_event_3) &&
-                                   a.queue_sample_count == b.queue_sample_count &&
-                                   a.queue_sample_count_peak == b.queue_sample_count_peak &&
-                                   a.queue_cumulative_count == b.queue_cumulative_count;
-                        });
+    return equalRecords(
+        left, right, [](const DDS_ReliableWriterCacheChangedStatus &a, const DDS_ReliableWriterCacheChangedStatus &b) {
+            return sameEvent(a.cache_event_0, b.cache_event_0) && sameEvent(a.cache_event_1, b.cache_event_1) &&
+                   sameEvent(a.cache_event_2, b.cache_event_2) && sameEvent(a.cache_event_3, b.cache_event_3) &&
+                   a.queue_sample_count == b.queue_sample_count &&
+                   a.queue_sample_count_peak == b.queue_sample_count_peak &&
+                   a.queue_cumulative_count == b.queue_cumulative_count;
+        });
 }
 
 void DDS_ReliableWriterCacheChangedStatus_from_presentation_status(DDS_ReliableWriterCacheChangedStatus *self,
@@ -369,8 +366,8 @@ DDS_Boolean DDS_ReliableReaderActivityChangedStatus_equals(const DDS_ReliableRea
         });
 }
 
-void DDS_ReliableReaderActivityChangedStatus_from_presentation_status(
-    DDS_ReliableReaderActivityChangedStatus *self, const PRESLivelinessChangedStatus *src) {
+void DDS_ReliableReaderActivityChangedStatus_from_presentation_status(DDS_ReliableReaderActivityChangedStatus *self,
+                                                                      const PRESLivelinessChangedStatus *src) {
     self->active_count = src->aliveCount;
     self->inactive_count = src->notAliveCount;
     self->active_count_change = src->aliveCountChange;
@@ -378,8 +375,8 @@ void DDS_ReliableReaderActivityChangedStatus_from_presentation_status(
     handleFromCore(&self->last_instance_handle, src->lastHandle);
 }
 
-void DDS_ReliableReaderActivityChangedStatus_to_presentation_status(
-    const DDS_ReliableReaderActivityChangedStatus *self, PRESLivelinessChangedStatus *dst) {
+void DDS_ReliableReaderActivityChangedStatus_to_presentation_status(const DDS_ReliableReaderActivityChangedStatus *self,
+                                                                    PRESLivelinessChangedStatus *dst) {
     dst->aliveCount = self->active_count;
     dst->notAliveCount = self->inactive_count;
     dst->aliveCountChange = self->active_count_change;
@@ -405,14 +402,12 @@ DDS_ReturnCode_t DDS_ServiceRequestAcceptedStatus_finalize(DDS_ServiceRequestAcc
 
 DDS_Boolean DDS_ServiceRequestAcceptedStatus_equals(const DDS_ServiceRequestAcceptedStatus *left,
                                                     const DDS_ServiceRequestAcceptedStatus *right) {
-    return equalRecords(left, right,
-                        [](const DDS_ServiceRequestAcceptedStatus &a, const DDS_ServiceRequestAcceptedStatus &b) {
-                            return a.total_count == b.total_count && a.total_count_change == b.total_count_change &&
-                                   a.current_count == b.current_count &&
-                                   a.current_count_change == b.current_count_change &&
-                                   sameHandle(a.last_request_handle, b.last_request_handle) &&
-                                   a.service_id == b.service_id;
-                        });
+    return equalRecords(
+        left, right, [](const DDS_ServiceRequestAcceptedStatus &a, const DDS_ServiceRequestAcceptedStatus &b) {
+            return a.total_count == b.total_count && a.total_count_change == b.total_count_change &&
+                   a.current_count == b.current_count && a.current_count_change == b.current_count_change &&
+                   sameHandle(a.last_request_handle, b.last_request_handle) && a.service_id == b.service_id;
+        });
 }
 
 void DDS_ServiceRequestAcceptedStatus_from_presentation_status(DDS_ServiceRequestAcceptedStatus *self,

@@ -60,46 +60,46 @@ int resetFlag(DDS_Boolean reset) { return reset ? 1 : 0; }
 }  // namespace
 
 // The getters, the plain form and the setter of one standard status.
-#define QOLV_STANDARD_STATUS(NAME, TYPE, CORE, GETTER, SETTER, ACTIVITY, GET_FAILURE, SET_FAILURE, SET_TEXT)         \
-    DDS_ReturnCode_t DDS_DataWriter_get_##NAME##_ex(DDS_DataWriter *self, TYPE *status, DDS_Boolean reset) {         \
-        static const char *const METHOD_NAME = "DDS_DataWriter_get_" #NAME "_ex";                                 \
-        if (ops::badArguments<WriterStatusKind>(self, status, METHOD_NAME)) {                                      \
-            return DDS_RETCODE_BAD_PARAMETER;                                                                      \
-        }                                                                                                          \
-        return ops::getStatus<WriterStatusKind, CORE>(                                                             \
-            self, ACTIVITY, {GET_FAILURE, "status"}, METHOD_NAME,                                                  \
-            [reset](PRESPsWriter *w, CORE *core, REDAWorker *worker) {                                             \
-                return PRESPsWriter_##GETTER(w, core, resetFlag(reset), worker);                                   \
-            },                                                                                                     \
-            [status](const CORE &core) { return qolv_from_core(status, &core) == DDS_RETCODE_OK; });               \
-    }                                                                                                              \
-    DDS_ReturnCode_t DDS_DataWriter_get_##NAME(DDS_DataWriter *self, TYPE *status) {                                \
-        return DDS_DataWriter_get_##NAME##_ex(self, status, DDS_BOOLEAN_TRUE);                                     \
-    }                                                                                                              \
-    DDS_ReturnCode_t DDS_DataWriter_set_##NAME##T(DDS_DataWriter *self, const TYPE *status) {                       \
-        static const char *const METHOD_NAME = "DDS_DataWriter_set_" #NAME "T";                                   \
-        if (ops::badArguments<WriterStatusKind>(self, status, METHOD_NAME)) {                                      \
-            return DDS_RETCODE_BAD_PARAMETER;                                                                      \
-        }                                                                                                          \
-        return ops::setCommunicationStatus<WriterStatusKind, CORE>(                                                \
-            self, ACTIVITY, "DDS_OfferedIncompatibleQosStatus", {SET_FAILURE, SET_TEXT}, METHOD_NAME,             \
-            [status](CORE *core) { return qolv_to_core(status, core); },                                           \
-            [](PRESPsWriter *w, int *reason, const CORE *core, REDAWorker *worker) {                               \
-                return PRESPsWriter_##SETTER(w, reason, core, worker);                                             \
-            });                                                                                                    \
+#define QOLV_STANDARD_STATUS(NAME, TYPE, CORE, GETTER, SETTER, ACTIVITY, GET_FAILURE, SET_FAILURE, SET_TEXT) \
+    DDS_ReturnCode_t DDS_DataWriter_get_##NAME##_ex(DDS_DataWriter *self, TYPE *status, DDS_Boolean reset) { \
+        static const char *const METHOD_NAME = "DDS_DataWriter_get_" #NAME "_ex";                            \
+        if (ops::badArguments<WriterStatusKind>(self, status, METHOD_NAME)) {                                \
+            return DDS_RETCODE_BAD_PARAMETER;                                                                \
+        }                                                                                                    \
+        return ops::getStatus<WriterStatusKind, CORE>(                                                       \
+            self, ACTIVITY, {GET_FAILURE, "status"}, METHOD_NAME,                                            \
+            [reset](PRESPsWriter *w, CORE *core, REDAWorker *worker) {                                       \
+                return PRESPsWriter_##GETTER(w, core, resetFlag(reset), worker);                             \
+            },                                                                                               \
+            [status](const CORE &core) { return qolv_from_core(status, &core) == DDS_RETCODE_OK; });         \
+    }                                                                                                        \
+    DDS_ReturnCode_t DDS_DataWriter_get_##NAME(DDS_DataWriter *self, TYPE *status) {                         \
+        return DDS_DataWriter_get_##NAME##_ex(self, status, DDS_BOOLEAN_TRUE);                               \
+    }                                                                                                        \
+    DDS_ReturnCode_t DDS_DataWriter_set_##NAME##T(DDS_DataWriter *self, const TYPE *status) {                \
+        static const char *const METHOD_NAME = "DDS_DataWriter_set_" #NAME "T";                              \
+        if (ops::badArguments<WriterStatusKind>(self, status, METHOD_NAME)) {                                \
+            return DDS_RETCODE_BAD_PARAMETER;                                                                \
+        }                                                                                                    \
+        return ops::setCommunicationStatus<WriterStatusKind, CORE>(                                          \
+            self, ACTIVITY, "DDS_OfferedIncompatibleQosStatus", {SET_FAILURE, SET_TEXT}, METHOD_NAME,        \
+            [status](CORE *core) { return qolv_to_core(status, core); },                                     \
+            [](PRESPsWriter *w, int *reason, const CORE *core, REDAWorker *worker) {                         \
+                return PRESPsWriter_##SETTER(w, reason, core, worker);                                       \
+            });                                                                                              \
     }
 
 namespace {
 
 // The conversions under one name, with the code the roads expect.
-#define QOLV_PLAIN_CONVERSION(TYPE, CORE)                                                                 \
-    DDS_ReturnCode_t qolv_from_core(TYPE *status, const CORE *core) {                                      \
-        TYPE##_from_presentation_status(status, core);                                                     \
-        return DDS_RETCODE_OK;                                                                             \
-    }                                                                                                      \
-    DDS_ReturnCode_t qolv_to_core(const TYPE *status, CORE *core) {                                        \
-        TYPE##_to_presentation_status(status, core);                                                       \
-        return DDS_RETCODE_OK;                                                                             \
+#define QOLV_PLAIN_CONVERSION(TYPE, CORE)                             \
+    DDS_ReturnCode_t qolv_from_core(TYPE *status, const CORE *core) { \
+        TYPE##_from_presentation_status(status, core);                \
+        return DDS_RETCODE_OK;                                        \
+    }                                                                 \
+    DDS_ReturnCode_t qolv_to_core(const TYPE *status, CORE *core) {   \
+        TYPE##_to_presentation_status(status, core);                  \
+        return DDS_RETCODE_OK;                                        \
     }
 
 QOLV_PLAIN_CONVERSION(DDS_LivelinessLostStatus, PRESLivelinessLostStatus)
@@ -108,7 +108,8 @@ QOLV_PLAIN_CONVERSION(DDS_PublicationMatchedStatus, PRESPublicationMatchStatus)
 QOLV_PLAIN_CONVERSION(DDS_ReliableWriterCacheChangedStatus, PRESPublicationReliableQueueStatus)
 QOLV_PLAIN_CONVERSION(DDS_ReliableReaderActivityChangedStatus, PRESLivelinessChangedStatus)
 
-DDS_ReturnCode_t qolv_from_core(DDS_OfferedIncompatibleQosStatus *status, const PRESOfferedIncompatibleQosStatus *core) {
+DDS_ReturnCode_t qolv_from_core(DDS_OfferedIncompatibleQosStatus *status,
+                                const PRESOfferedIncompatibleQosStatus *core) {
     return DDS_OfferedIncompatibleQosStatus_from_presentation_status(status, core);
 }
 
@@ -127,9 +128,8 @@ QOLV_STANDARD_STATUS(offered_deadline_missed_status, DDS_OfferedDeadlineMissedSt
                      getOfferedDeadlineMissedStatus, setOfferedDeadlineMissedStatus, "DEADLINE", Failure::CoreGet,
                      Failure::CoreGet, "PRESOfferedDeadlineMissedStatus")
 QOLV_STANDARD_STATUS(offered_incompatible_qos_status, DDS_OfferedIncompatibleQosStatus,
-                     PRESOfferedIncompatibleQosStatus, getOfferedIncompatibleQosStatus,
-                     setOfferedIncompatibleQosStatus, "INCOMPATIBLE QOS", Failure::CoreGet, Failure::CoreGet,
-                     "PRESOfferedIncompatibleQosStatus")
+                     PRESOfferedIncompatibleQosStatus, getOfferedIncompatibleQosStatus, setOfferedIncompatibleQosStatus,
+                     "INCOMPATIBLE QOS", Failure::CoreGet, Failure::CoreGet, "PRESOfferedIncompatibleQosStatus")
 QOLV_STANDARD_STATUS(publication_matched_status, DDS_PublicationMatchedStatus, PRESPublicationMatchStatus,
                      getPublicationMatchStatus, setPublicationMatchStatus, "PUBLICATION MATCHED", Failure::Get,
                      Failure::Set, "status")
@@ -263,7 +263,7 @@ DDS_ReturnCode_t DDS_DataWriter_get_matched_subscription_datawriter_protocol_sta
         self, "PROTOCOL", {Failure::Any, "getMatchedSubscriptionDataWriterProtocolStatus"}, METHOD_NAME,
         [reset, &reader](PRESPsWriter *w, PRESMatchedSubscriptionDataWriterProtocolStatus *core, REDAWorker *worker) {
             return PRESPsWriter_getMatchedSubscriptionDataWriterProtocolStatus(w, core, &reader, resetFlag(reset),
-                                                                                worker);
+                                                                               worker);
         },
         [status](const PRESMatchedSubscriptionDataWriterProtocolStatus &core) {
             DDS_DataWriterProtocolStatus_from_matched_subscription_presentation_status(status, &core);
@@ -309,7 +309,7 @@ DDS_ReturnCode_t DDS_DataWriter_get_matched_subscription_datawriter_protocol_sta
         [reset, &destination](PRESPsWriter *w, PRESMatchedDestinationDataWriterProtocolStatus *core,
                               REDAWorker *worker) {
             return PRESPsWriter_getMatchedSubscriptionDataWriterProtocolStatusByLocator(w, core, &destination,
-                                                                                         resetFlag(reset), worker);
+                                                                                        resetFlag(reset), worker);
         },
         [status](const PRESMatchedDestinationDataWriterProtocolStatus &core) {
             DDS_DataWriterProtocolStatus_from_matched_destination_presentation_status(status, &core);

@@ -111,9 +111,8 @@ DDS_ReturnCode_t change(DDS_DataWriter *self, const Change &c) {
     if (isWrite && badParameter(c.data, "data", c.method)) return DDS_RETCODE_BAD_PARAMETER;
     if (c.form == Form::kParams) {
         if (badParameter(c.params, "params", c.method)) return DDS_RETCODE_BAD_PARAMETER;
-        if (!DDS_WriteParams_is_consistent(c.params, self->expected_handle_kind == 3 ? DDS_BOOLEAN_TRUE
-                                                                                     : DDS_BOOLEAN_FALSE,
-                                           0)) {
+        if (!DDS_WriteParams_is_consistent(c.params,
+                                           self->expected_handle_kind == 3 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE, 0)) {
             DDSLog_exception(SUBMODULE, c.method, DDS_LOG_BAD_PARAMETER_s, "params");
             return DDS_RETCODE_BAD_PARAMETER;
         }
@@ -157,8 +156,8 @@ DDS_ReturnCode_t change(DDS_DataWriter *self, const Change &c) {
     const DDS_SampleIdentity_t *identity = c.identity;
     if (c.form == Form::kParams) {
         DDS_WriteParams_to_presentation_params(c.params, &core, &time, &cookie);
-        identity = DDS_SampleIdentity_equals(&c.params->identity, &DDS_AUTO_SAMPLE_IDENTITY) ? nullptr
-                                                                                           : &c.params->identity;
+        identity =
+            DDS_SampleIdentity_equals(&c.params->identity, &DDS_AUTO_SAMPLE_IDENTITY) ? nullptr : &c.params->identity;
     } else {
         core.handle = reinterpret_cast<const PRESInstanceHandle *>(c.handle);
         if (c.form == Form::kTimestamp) {
@@ -187,8 +186,8 @@ DDS_ReturnCode_t change(DDS_DataWriter *self, const Change &c) {
                                             &core, worker);
             break;
         case Kind::kDispose:
-            ok = PRESPsWriter_disposeInternal(self->presentation_writer, &reason, remoteArg, identityArg, c.data,
-                                              &core, worker);
+            ok = PRESPsWriter_disposeInternal(self->presentation_writer, &reason, remoteArg, identityArg, c.data, &core,
+                                              worker);
             break;
         case Kind::kUnregister:
             ok = PRESPsWriter_unregisterInstanceInternal(self->presentation_writer, &reason, remoteArg, c.data,
@@ -219,9 +218,8 @@ bool instanceReady(DDS_DataWriter *self, bool checkKeyKind, const char *unkeyedT
     return !illegal(self, worker, method);
 }
 
-DDS_InstanceHandle_t *registerInstance(DDS_InstanceHandle_t *handle, DDS_DataWriter *self, const void *data,
-                                       Form form, const DDS_Time_t *timestamp, DDS_WriteParams_t *params,
-                                       const char *method) {
+DDS_InstanceHandle_t *registerInstance(DDS_InstanceHandle_t *handle, DDS_DataWriter *self, const void *data, Form form,
+                                       const DDS_Time_t *timestamp, DDS_WriteParams_t *params, const char *method) {
     *handle = DDS_HANDLE_NIL;
     if (badParameter(self, "self", method) || badParameter(data, "instance", method)) return handle;
     if (form == Form::kTimestamp && badTimestamp(timestamp, false, method)) return handle;
@@ -239,8 +237,8 @@ DDS_InstanceHandle_t *registerInstance(DDS_InstanceHandle_t *handle, DDS_DataWri
     }
     DDS_InstanceHandle_t *out = form == Form::kParams ? &params->handle : handle;
     *out = DDS_HANDLE_NIL;
-    PRESPsWriter_registerInstance(self->presentation_writer, reinterpret_cast<PRESInstanceHandle *>(out), data,
-                                  timeArg, worker);
+    PRESPsWriter_registerInstance(self->presentation_writer, reinterpret_cast<PRESInstanceHandle *>(out), data, timeArg,
+                                  worker);
     return handle;
 }
 
@@ -255,15 +253,12 @@ DDS_ReturnCode_t DDS_DataWriter_write_untyped_generalI(DDS_DataWriter *self, con
                          remote_participant, identity, instance_data, handle, nullptr, nullptr});
 }
 
-DDS_ReturnCode_t DDS_DataWriter_write_w_timestamp_untyped_generalI(DDS_DataWriter *self,
-                                                                   const DDS_GUID_t *remote_participant,
-                                                                   const DDS_SampleIdentity_t *identity,
-                                                                   const void *instance_data,
-                                                                   const DDS_InstanceHandle_t *handle,
-                                                                   const DDS_Time_t *source_timestamp) {
-    return change(self, {Kind::kWrite, Form::kTimestamp, "DDS_DataWriter_write_w_timestamp_untyped_generalI",
-                         DDS_ACTIVITY_WRITE, remote_participant, identity, instance_data, handle, source_timestamp,
-                         nullptr});
+DDS_ReturnCode_t DDS_DataWriter_write_w_timestamp_untyped_generalI(
+    DDS_DataWriter *self, const DDS_GUID_t *remote_participant, const DDS_SampleIdentity_t *identity,
+    const void *instance_data, const DDS_InstanceHandle_t *handle, const DDS_Time_t *source_timestamp) {
+    return change(
+        self, {Kind::kWrite, Form::kTimestamp, "DDS_DataWriter_write_w_timestamp_untyped_generalI", DDS_ACTIVITY_WRITE,
+               remote_participant, identity, instance_data, handle, source_timestamp, nullptr});
 }
 
 DDS_ReturnCode_t DDS_DataWriter_write_w_params_untyped_generalI(DDS_DataWriter *self,
@@ -277,20 +272,16 @@ DDS_ReturnCode_t DDS_DataWriter_dispose_untyped_generalI(DDS_DataWriter *self, c
                                                          const DDS_SampleIdentity_t *identity,
                                                          const void *instance_data,
                                                          const DDS_InstanceHandle_t *handle) {
-    return change(self, {Kind::kDispose, Form::kPlain, "DDS_DataWriter_dispose_untyped_generalI",
-                         DDS_ACTIVITY_DISPOSE, remote_participant, identity, instance_data, handle, nullptr,
-                         nullptr});
+    return change(self, {Kind::kDispose, Form::kPlain, "DDS_DataWriter_dispose_untyped_generalI", DDS_ACTIVITY_DISPOSE,
+                         remote_participant, identity, instance_data, handle, nullptr, nullptr});
 }
 
-DDS_ReturnCode_t DDS_DataWriter_dispose_w_timestamp_untyped_generalI(DDS_DataWriter *self,
-                                                                     const DDS_GUID_t *remote_participant,
-                                                                     const DDS_SampleIdentity_t *identity,
-                                                                     const void *instance_data,
-                                                                     const DDS_InstanceHandle_t *handle,
-                                                                     const DDS_Time_t *source_timestamp) {
-    return change(self, {Kind::kDispose, Form::kTimestamp, "DDS_DataWriter_dispose_w_timestamp_untyped_generalI",
-                         DDS_ACTIVITY_DISPOSE, remote_participant, identity, instance_data, handle,
-                         source_timestamp, nullptr});
+DDS_ReturnCode_t DDS_DataWriter_dispose_w_timestamp_untyped_generalI(
+    DDS_DataWriter *self, const DDS_GUID_t *remote_participant, const DDS_SampleIdentity_t *identity,
+    const void *instance_data, const DDS_InstanceHandle_t *handle, const DDS_Time_t *source_timestamp) {
+    return change(
+        self, {Kind::kDispose, Form::kTimestamp, "DDS_DataWriter_dispose_w_timestamp_untyped_generalI",
+               DDS_ACTIVITY_DISPOSE, remote_participant, identity, instance_data, handle, source_timestamp, nullptr});
 }
 
 DDS_ReturnCode_t DDS_DataWriter_dispose_w_params_untyped_generalI(DDS_DataWriter *self,
@@ -298,34 +289,35 @@ DDS_ReturnCode_t DDS_DataWriter_dispose_w_params_untyped_generalI(DDS_DataWriter
                                                                   const void *instance_data,
                                                                   DDS_WriteParams_t *params) {
     return change(self, {Kind::kDispose, Form::kParams, "DDS_DataWriter_dispose_w_params_untyped_generalI",
-                         DDS_ACTIVITY_DISPOSE, remote_participant, nullptr, instance_data, nullptr, nullptr,
-                         params});
+                         DDS_ACTIVITY_DISPOSE, remote_participant, nullptr, instance_data, nullptr, nullptr, params});
 }
 
 DDS_ReturnCode_t DDS_DataWriter_unregister_instance_untyped_generalI(DDS_DataWriter *self,
                                                                      const DDS_GUID_t *remote_participant,
                                                                      const void *instance_data,
                                                                      const DDS_InstanceHandle_t *handle) {
-    return change(self, {Kind::kUnregister, Form::kPlain, "DDS_DataWriter_unregister_instance_untyped_generalI",
-                         DDS_ACTIVITY_UNREGISTER, remote_participant, nullptr, instance_data, handle, nullptr,
-                         nullptr});
+    return change(self,
+                  {Kind::kUnregister, Form::kPlain, "DDS_DataWriter_unregister_instance_untyped_generalI",
+                   DDS_ACTIVITY_UNREGISTER, remote_participant, nullptr, instance_data, handle, nullptr, nullptr});
 }
 
-DDS_ReturnCode_t DDS_DataWriter_unregister_instance_w_timestamp_untyped_generalI(
-    DDS_DataWriter *self, const DDS_GUID_t *remote_participant, const void *instance_data,
-    const DDS_InstanceHandle_t *handle, const DDS_Time_t *source_timestamp) {
-    return change(self, {Kind::kUnregister, Form::kTimestamp,
-                         "DDS_DataWriter_unregister_instance_w_timestamp_untyped_generalI", DDS_ACTIVITY_UNREGISTER,
-                         remote_participant, nullptr, instance_data, handle, source_timestamp, nullptr});
+DDS_ReturnCode_t DDS_DataWriter_unregister_instance_w_timestamp_untyped_generalI(DDS_DataWriter *self,
+                                                                                 const DDS_GUID_t *remote_participant,
+                                                                                 const void *instance_data,
+                                                                                 const DDS_InstanceHandle_t *handle,
+                                                                                 const DDS_Time_t *source_timestamp) {
+    return change(
+        self, {Kind::kUnregister, Form::kTimestamp, "DDS_DataWriter_unregister_instance_w_timestamp_untyped_generalI",
+               DDS_ACTIVITY_UNREGISTER, remote_participant, nullptr, instance_data, handle, source_timestamp, nullptr});
 }
 
 DDS_ReturnCode_t DDS_DataWriter_unregister_instance_w_params_untyped_generalI(DDS_DataWriter *self,
                                                                               const DDS_GUID_t *remote_participant,
                                                                               const void *instance_data,
                                                                               DDS_WriteParams_t *params) {
-    return change(self, {Kind::kUnregister, Form::kParams,
-                         "DDS_DataWriter_unregister_instance_w_params_untyped_generalI", DDS_ACTIVITY_UNREGISTER,
-                         remote_participant, nullptr, instance_data, nullptr, nullptr, params});
+    return change(self,
+                  {Kind::kUnregister, Form::kParams, "DDS_DataWriter_unregister_instance_w_params_untyped_generalI",
+                   DDS_ACTIVITY_UNREGISTER, remote_participant, nullptr, instance_data, nullptr, nullptr, params});
 }
 
 DDS_InstanceHandle_t *DDS_DataWriter_register_instance_untypedI(DDS_InstanceHandle_t *handle, DDS_DataWriter *self,
@@ -397,8 +389,7 @@ DDS_InstanceHandle_t *DDS_DataWriter_lookup_instance_untypedI(DDS_DataWriter *se
 
 // ---- Loans -----------------------------------------------------------------------------
 
-DDS_ReturnCode_t DDS_DataWriter_get_loan_untypedI(DDS_DataWriter *self, void **sample,
-                                                  DDS_Boolean *initialize_sample) {
+DDS_ReturnCode_t DDS_DataWriter_get_loan_untypedI(DDS_DataWriter *self, void **sample, DDS_Boolean *initialize_sample) {
     static const char *const METHOD_NAME = "DDS_DataWriter_get_loan_untypedI";
     if (badParameter(self, "self", METHOD_NAME) || badParameter(sample, "sample", METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
@@ -459,8 +450,7 @@ DDS_ReturnCode_t DDS_DataWriter_get_data_protection_kindI(DDS_DataWriter *self, 
 }
 
 DDS_Boolean DDS_DataWriter_is_instance_handle_compatibleI(DDS_DataWriter *self, const DDS_InstanceHandle_t *handle) {
-    return handle->isValid == 0 || handle->isValid == self->expected_handle_kind ? DDS_BOOLEAN_TRUE
-                                                                                 : DDS_BOOLEAN_FALSE;
+    return handle->isValid == 0 || handle->isValid == self->expected_handle_kind ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
 DDS_Boolean DDS_DataWriter_compare_typeI(DDS_DataWriter *self, const char *type_name) {

@@ -68,8 +68,7 @@ DDS_ReturnCode_t readProperty(DDS_FlowController *self, DDS_FlowControllerProper
 
 // Fills the sequence from the core's iteration; the caller holds the
 // controllers' lock.
-DDS_ReturnCode_t fill(PRESParticipant *core, DDS_FlowControllerSeq *sequence, REDAWorker *worker,
-                      const char *method) {
+DDS_ReturnCode_t fill(PRESParticipant *core, DDS_FlowControllerSeq *sequence, REDAWorker *worker, const char *method) {
     const bool owned = DDS_FlowControllerSeq_has_ownership(sequence);
     DDS_Long maximum = DDS_FlowControllerSeq_get_maximum(sequence);
     const int32_t count = PRESParticipant_getFlowControllerCount(core);
@@ -168,8 +167,7 @@ DDS_ReturnCode_t DDS_FlowController_destroyI(DDS_FlowController *self) {
     int reason = ZUV_RESULT_OK;
     if (!PRESParticipant_destroyFlowController(core, &reason, self->presentation_flow_controller,
                                                workerOf(self->participant))) {
-        DDSLog_exception(SUBMODULE, "DDS_FlowController_destroyI", ZUV_LOG_DESTRUCTION_FAILURE_s,
-                         "PRESFlowController");
+        DDSLog_exception(SUBMODULE, "DDS_FlowController_destroyI", ZUV_LOG_DESTRUCTION_FAILURE_s, "PRESFlowController");
         return DDS_ReturnCode_from_presentation_return_codeI(reason);
     }
     return DDS_RETCODE_OK;
@@ -250,7 +248,8 @@ DDS_ReturnCode_t DDS_FlowController_set_property(DDS_FlowController *self,
     }
     DDS_FlowControllerProperty_t wanted = *property;
     if (property == &DDS_FLOW_CONTROLLER_PROPERTY_DEFAULT) {
-        const DDS_ReturnCode_t rc = DDS_DomainParticipant_get_default_flowcontroller_property(self->participant, &wanted);
+        const DDS_ReturnCode_t rc =
+            DDS_DomainParticipant_get_default_flowcontroller_property(self->participant, &wanted);
         if (rc != DDS_RETCODE_OK) return rc;
     }
     if (!DDS_FlowControllerProperty_is_consistentI(&wanted, self->participant)) {

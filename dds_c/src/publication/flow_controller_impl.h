@@ -70,8 +70,7 @@ DDS_FlowController *DDS_DomainParticipant_create_flowcontrollerI(DDS_DomainParti
 // "dds.flow_controller.token_bucket." properties given: 0 on success, 1
 // after a failure of its own (bad values and failed creations are logged
 // and skipped).
-int DDS_DomainParticipant_setup_flow_controllers(DDS_DomainParticipant *self,
-                                                 const DDS_PropertyQosPolicy *properties);
+int DDS_DomainParticipant_setup_flow_controllers(DDS_DomainParticipant *self, const DDS_PropertyQosPolicy *properties);
 // The three built-in controllers: 0 on success, 1 after a failure.
 int DDS_DomainParticipant_createBuiltinFlowControllersI(DDS_DomainParticipant *self);
 int DDS_DomainParticipant_deleteBuiltinFlowControllersI(DDS_DomainParticipant *self);

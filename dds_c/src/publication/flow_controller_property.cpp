@@ -76,8 +76,8 @@ DDS_Boolean DDS_FlowControllerProperty_is_consistentI(const DDS_FlowControllerPr
         broken = "period";
     } else if (bucket.bytes_per_token != DDS_LENGTH_UNLIMITED) {
         const DDS_Long overhead = DDS_DomainParticipant_get_participant_max_rtps_overheadI(participant);
-        const bool enough = overhead < 0 ? bucket.bytes_per_token >= kMinBytesPerToken
-                                         : bucket.bytes_per_token > overhead;
+        const bool enough =
+            overhead < 0 ? bucket.bytes_per_token >= kMinBytesPerToken : bucket.bytes_per_token > overhead;
         if (!enough) broken = "bytes_per_token";
     }
     if (broken == nullptr && bucket.max_tokens == 0) broken = "max_tokens";

@@ -35,7 +35,9 @@ DDS_DomainParticipant *participantOf(DDS_Publisher *self) {
     return reinterpret_cast<DDS_DomainParticipant *>(self->as_entity.participant);
 }
 
-REDAWorker *workerOf(DDS_DomainParticipant *participant) { return DDS_DomainParticipant_get_workerI(entityOf(participant)); }
+REDAWorker *workerOf(DDS_DomainParticipant *participant) {
+    return DDS_DomainParticipant_get_workerI(entityOf(participant));
+}
 
 void guidOf(DDS_Publisher *self, PRESGuid *guid) {
     *guid = PRESGuid{};
@@ -93,9 +95,7 @@ struct PublisherEnable {
     static constexpr auto initialize = DDS_PublisherQos_initialize;
     static constexpr auto finalize = DDS_PublisherQos_finalize;
     static constexpr auto getQos = DDS_Publisher_get_qos;
-    static void logEnabled(DDS_Publisher *self, const char *method) {
-        logGroup(ZUV_LOG_ENABLE_TEMPLATE, method, self);
-    }
+    static void logEnabled(DDS_Publisher *self, const char *method) { logGroup(ZUV_LOG_ENABLE_TEMPLATE, method, self); }
     static const char *nameOf(const DDS_PublisherQos &qos) { return qos.publisher_name.name; }
 };
 
@@ -107,8 +107,7 @@ DDS_Publisher *DDS_Publisher_createI(DDS_Boolean *needs_enable, DDS_DomainPartic
                                      const DDS_PublisherQos *qos, DDS_Boolean vendor_specific_entity,
                                      const DDS_PublisherListener *listener, DDS_StatusMask mask,
                                      DDS_UnsignedLong group_entity_kind,
-                                     const DDS_MonitoringListener *monitoring_listener,
-                                     REDAWorker *) {
+                                     const DDS_MonitoringListener *monitoring_listener, REDAWorker *) {
     static const char *const METHOD_NAME = "DDS_Publisher_createI";
     qolv::CategoryScope category(qolv::kLogCategoryLifecycle);
     if (needs_enable != nullptr) *needs_enable = DDS_BOOLEAN_FALSE;
@@ -139,9 +138,9 @@ DDS_Publisher *DDS_Publisher_createI(DDS_Boolean *needs_enable, DDS_DomainPartic
         DDS_DomainParticipant_return_publisher_exclusive_areaI(participant, area);
         return nullptr;
     }
-    const DDS_UnsignedLong kind = group_entity_kind != 0                  ? group_entity_kind
+    const DDS_UnsignedLong kind = group_entity_kind != 0                 ? group_entity_kind
                                   : qos->protocol.vendor_specific_entity ? kVendorGroupKind
-                                                                           : kUserGroupKind;
+                                                                         : kUserGroupKind;
     int enableNow = 0;
     int reason = ZUV_RESULT_OK;
     // The core calls the publisher's table only when the application gave
@@ -197,8 +196,8 @@ DDS_Publisher *DDS_Publisher_createI(DDS_Boolean *needs_enable, DDS_DomainPartic
     self->listener_latch.write(&self->listener, listener != nullptr ? *listener : DDS_PublisherListener{});
     self->monitoring_listener = monitoring_listener;
     if (needs_enable != nullptr) {
-        *needs_enable = enableNow != 0 && DDS_Entity_is_enabled(entityOf(participant)) ? DDS_BOOLEAN_TRUE
-                                                                                        : DDS_BOOLEAN_FALSE;
+        *needs_enable =
+            enableNow != 0 && DDS_Entity_is_enabled(entityOf(participant)) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     }
     self->initialized = DDS_BOOLEAN_TRUE;
     logGroup(ZUV_LOG_CREATE_TEMPLATE, METHOD_NAME, self);

@@ -28,8 +28,8 @@ typedef void *(*BeforeCreateHook)(DDS_Publisher *publisher, DDS_Topic *topic, DD
 typedef void (*AfterCreateHook)(DDS_DataWriter *writer, DDS_Long veto, void *cookie, void *listener_data);
 typedef void *(*BeforeDeleteHook)(DDS_Publisher *publisher, DDS_DataWriter *writer, DDS_ReturnCode_t *result,
                                   void *listener_data);
-typedef void (*AfterDeleteHook)(DDS_Publisher *publisher, DDS_DataWriter *writer, DDS_ReturnCode_t result,
-                                void *cookie, void *listener_data);
+typedef void (*AfterDeleteHook)(DDS_Publisher *publisher, DDS_DataWriter *writer, DDS_ReturnCode_t result, void *cookie,
+                                void *listener_data);
 
 struct LocalQos {
     DDS_DataWriterQos value;
@@ -116,8 +116,7 @@ DDS_ReturnCode_t DDS_Publisher_get_default_datawriter_qos_w_topic_name(DDS_Publi
             self->as_entity.participant_factory, qos, self->default_datawriter_qos_library,
             self->default_datawriter_qos_profile, topic_name);
         if (rc != DDS_RETCODE_OK) {
-            DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_s,
-                             "get datawriter qos from profile with topic name");
+            DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_s, "get datawriter qos from profile with topic name");
         }
         return rc;
     }
@@ -165,8 +164,7 @@ DDS_ReturnCode_t DDS_Publisher_copy_from_topic_qos(DDS_Publisher *self, DDS_Data
 
 DDS_DataWriter *DDS_Publisher_create_datawriter_disabledI(DDS_Publisher *self, DDS_Boolean *needs_enable,
                                                           DDS_Topic *topic, const DDS_DataWriterQos *qos,
-                                                          const DDS_DataWriterListener *listener,
-                                                          DDS_StatusMask mask) {
+                                                          const DDS_DataWriterListener *listener, DDS_StatusMask mask) {
     static const char *const METHOD_NAME = "DDS_Publisher_create_datawriter_disabledI";
     if (badParameter(self, "self", METHOD_NAME) || badParameter(topic, "topic", METHOD_NAME) ||
         badParameter(qos, "qos", METHOD_NAME)) {
@@ -182,8 +180,7 @@ DDS_DataWriter *DDS_Publisher_create_datawriter_disabledI(DDS_Publisher *self, D
     LocalQos resolved;
     const DDS_DataWriterQos *effective = qos;
     if (qos == &DDS_DATAWRITER_QOS_DEFAULT || qos == &DDS_DATAWRITER_QOS_USE_TOPIC_QOS) {
-        if (DDS_Publisher_get_default_datawriter_qos_w_topic_name(self, &resolved.value, topicName) !=
-            DDS_RETCODE_OK) {
+        if (DDS_Publisher_get_default_datawriter_qos_w_topic_name(self, &resolved.value, topicName) != DDS_RETCODE_OK) {
             DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "default writer qos");
             return nullptr;
         }
@@ -200,7 +197,8 @@ DDS_DataWriter *DDS_Publisher_create_datawriter_disabledI(DDS_Publisher *self, D
         }
         effective = &resolved.value;
     }
-    if (!DDS_DataWriterQos_is_consistentI(effective, nullptr, participant, nullptr, DDS_Topic_as_topicdescription(topic))) {
+    if (!DDS_DataWriterQos_is_consistentI(effective, nullptr, participant, nullptr,
+                                          DDS_Topic_as_topicdescription(topic))) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_INCONSISTENT_QOS);
         return nullptr;
     }
@@ -227,7 +225,8 @@ DDS_DataWriter *DDS_Publisher_create_datawriter_disabledI(DDS_Publisher *self, D
     }
 
     DDS_DomainParticipantFactoryEntityListener *hooks = entityListenerOf(self);
-    auto before = hookOf<BeforeCreateHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_before_datawriter_create);
+    auto before =
+        hookOf<BeforeCreateHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_before_datawriter_create);
     LocalQos hooked;
     DDS_DataWriterListener hookedListener;
     DDS_StatusMask hookedMask = mask;
@@ -249,7 +248,8 @@ DDS_DataWriter *DDS_Publisher_create_datawriter_disabledI(DDS_Publisher *self, D
         writer = DDS_DataWriter_createI(needs_enable, self, topic, effective, listener, mask, self->monitoring_listener,
                                         worker);
     }
-    auto after = hookOf<AfterCreateHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_after_datawriter_create);
+    auto after =
+        hookOf<AfterCreateHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_after_datawriter_create);
     if (after != nullptr) after(writer, veto, cookie, hooks->listener_data);
     if (writer == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "DataWriter");
@@ -299,7 +299,8 @@ DDS_ReturnCode_t DDS_Publisher_delete_datawriter(DDS_Publisher *self, DDS_DataWr
     DDS_DomainParticipantFactoryEntityListener *hooks = entityListenerOf(self);
     DDS_ReturnCode_t result = DDS_RETCODE_OK;
     void *cookie = nullptr;
-    auto before = hookOf<BeforeDeleteHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_before_datawriter_delete);
+    auto before =
+        hookOf<BeforeDeleteHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_before_datawriter_delete);
     if (before != nullptr) cookie = before(self, writer, &result, hooks->listener_data);
     if (result == DDS_RETCODE_OK) {
         REDAWorker *worker = workerOf(self);
@@ -311,7 +312,8 @@ DDS_ReturnCode_t DDS_Publisher_delete_datawriter(DDS_Publisher *self, DDS_DataWr
             DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "writer");
             result = DDS_RETCODE_ILLEGAL_OPERATION;
         } else {
-            if (self->monitoring_listener != nullptr && self->monitoring_listener->datawriter_delete_before != nullptr) {
+            if (self->monitoring_listener != nullptr &&
+                self->monitoring_listener->datawriter_delete_before != nullptr) {
                 self->monitoring_listener->datawriter_delete_before(writer, self->monitoring_listener->listener_data);
             }
             result = DDS_DataWriter_destroyI(writer);
@@ -322,7 +324,8 @@ DDS_ReturnCode_t DDS_Publisher_delete_datawriter(DDS_Publisher *self, DDS_DataWr
             }
         }
     }
-    auto after = hookOf<AfterDeleteHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_after_datawriter_delete);
+    auto after =
+        hookOf<AfterDeleteHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_after_datawriter_delete);
     if (after != nullptr) after(self, writer, result, cookie, hooks->listener_data);
     return result;
 }

@@ -30,9 +30,9 @@ struct DDS_PublisherImpl {
     // Copies of the creation QoS; never change afterwards.
     DDS_ExclusiveAreaQosPolicy exclusive_area;
     DDS_Boolean vendor_specific_entity;
-    char *default_library;          // owned; null: the participant's
-    char *default_profile;          // owned; null: the participant's
-    char *default_profile_library;  // owned
+    char *default_library;                 // owned; null: the participant's
+    char *default_profile;                 // owned; null: the participant's
+    char *default_profile_library;         // owned
     char *default_datawriter_qos_profile;  // owned
     char *default_datawriter_qos_library;  // owned
     DDS_Boolean default_datawriter_qos_from_profile;
@@ -62,7 +62,8 @@ DDS_Publisher *DDS_Publisher_createI(DDS_Boolean *needs_enable, DDS_DomainPartic
                                      const DDS_PublisherQos *qos, DDS_Boolean vendor_specific_entity,
                                      const struct DDS_PublisherListener *listener, DDS_StatusMask mask,
                                      DDS_UnsignedLong group_entity_kind,
-                                     const struct DDS_MonitoringListener *monitoring_listener, struct REDAWorker *worker);
+                                     const struct DDS_MonitoringListener *monitoring_listener,
+                                     struct REDAWorker *worker);
 // Deletes the internal writers, then the core group (which finalizes the
 // record).  A null publisher gives DDS_RETCODE_OK.
 DDS_ReturnCode_t DDS_Publisher_destroyI(DDS_Publisher *self);

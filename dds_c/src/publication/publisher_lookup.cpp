@@ -8,10 +8,16 @@
 namespace {
 
 const qolv::ChildKind<DDS_Publisher, DDS_DataWriter, DDS_DataWriterSeq, DDS_DataWriterQos> kWriters = {
-    DDS_Publisher_get_all_datawriters, DDS_DataWriter_get_qos,
-    DDS_DataWriterQos_initialize, DDS_DataWriterQos_finalize, &DDS_DataWriterQos::publication_name,
-    DDS_DataWriterSeq_get_length, DDS_DataWriterSeq_get, DDS_DataWriterSeq_finalize,
-    "DataWriters", "DataWriterQos"};
+    DDS_Publisher_get_all_datawriters,
+    DDS_DataWriter_get_qos,
+    DDS_DataWriterQos_initialize,
+    DDS_DataWriterQos_finalize,
+    &DDS_DataWriterQos::publication_name,
+    DDS_DataWriterSeq_get_length,
+    DDS_DataWriterSeq_get,
+    DDS_DataWriterSeq_finalize,
+    "DataWriters",
+    "DataWriterQos"};
 
 }  // namespace
 
@@ -28,7 +34,7 @@ DDS_DataWriter *DDS_Publisher_lookup_datawriter_by_name(DDS_Publisher *self, con
     scope.entity(self, "Pu", nullptr);
     scope.activity(DDS_ACTIVITY_LOOKUP_DATAWRITER_s, datawriter_name);
     return qolv::firstChildNamed(kWriters, self, &self->as_entity, datawriter_name, DDS_SUBMODULE_MASK_PUBLICATION,
-                                          METHOD_NAME);
+                                 METHOD_NAME);
 }
 
 }  // extern "C"

@@ -41,8 +41,7 @@ bool badParameter(const void *argument, const char *name, const char *method) {
 
 bool legal(DDS_Publisher *self, bool tableArea, REDAWorker *worker, const char *method) {
     if (DDS_DomainParticipant_is_operation_legalI(self->as_entity.participant, self->as_entity.exclusive_area,
-                                                  tableArea ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE, nullptr,
-                                                  worker)) {
+                                                  tableArea ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE, nullptr, worker)) {
         return true;
     }
     DDSLog_exception(SUBMODULE, method, DDS_LOG_ILLEGAL_OPERATION);
@@ -158,8 +157,8 @@ DDS_ReturnCode_t control(DDS_Publisher *self, const ZUVLogMessageTemplate *activ
 
 // The two waits share their road.
 DDS_ReturnCode_t waitFor(DDS_Publisher *self, const DDS_Duration_t *max_wait, const ZUVLogMessageTemplate *activity,
-                      int (*operation)(PRESPsWriterGroup *, const ZUVNtpTime *, REDAWorker *), bool pushFirst,
-                      const char *method) {
+                         int (*operation)(PRESPsWriterGroup *, const ZUVNtpTime *, REDAWorker *), bool pushFirst,
+                         const char *method) {
     if (badParameter(self, "self", method) || badParameter(max_wait, "timeout", method)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
@@ -303,12 +302,12 @@ DDS_ReturnCode_t DDS_Publisher_delete_contained_entities(DDS_Publisher *self) {
 
 DDS_ReturnCode_t DDS_Publisher_wait_for_acknowledgments(DDS_Publisher *self, const DDS_Duration_t *max_wait) {
     return waitFor(self, max_wait, DDS_ACTIVITY_WAIT_FOR_ACKNOWLEDGEMENTS, PRESPsWriterGroup_waitForAcknowledgments,
-                false, "DDS_Publisher_wait_for_acknowledgments");
+                   false, "DDS_Publisher_wait_for_acknowledgments");
 }
 
 DDS_ReturnCode_t DDS_Publisher_wait_for_asynchronous_publishing(DDS_Publisher *self, const DDS_Duration_t *max_wait) {
     return waitFor(self, max_wait, DDS_ACTIVITY_WAIT_FOR_ASYNC_PUB, PRESPsWriterGroup_waitForAsynchPub, true,
-                "DDS_Publisher_wait_for_asynchronous_publishing");
+                   "DDS_Publisher_wait_for_asynchronous_publishing");
 }
 
 }  // extern "C"

@@ -63,9 +63,9 @@ DDS_Boolean DDS_AllocationSettings_equalsI(const DDS_AllocationSettings *left, c
     return nullSafeEquals(left, right, allocationEq);
 }
 
-DDS_Boolean DDS_AllocationSettings_is_consistent_with_limit(const DDS_AllocationSettings *self,
-                                                            DDS_Long lowestInitial, DDS_Long highestInitial,
-                                                            DDS_Long lowestMaximum, DDS_Long highestMaximum) {
+DDS_Boolean DDS_AllocationSettings_is_consistent_with_limit(const DDS_AllocationSettings *self, DDS_Long lowestInitial,
+                                                            DDS_Long highestInitial, DDS_Long lowestMaximum,
+                                                            DDS_Long highestMaximum) {
     const DDS_Long initial = self->initial_count;
     const DDS_Long max = self->max_count;
     const DDS_Long inc = self->incremental_count;

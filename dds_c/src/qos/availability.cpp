@@ -143,7 +143,7 @@ DDS_ReturnCode_t DDS_AvailabilityQosPolicy_to_presentation_qos_policy(const AV *
 }
 
 DDS_ReturnCode_t DDS_AvailabilityQosPolicy_from_presentation_qos_policy(AV *self,
-                                                                       const PRESAvailabilityQosPolicy *src) {
+                                                                        const PRESAvailabilityQosPolicy *src) {
     self->enable_required_subscriptions = boolFromCore(src->enableRequiredSubscriptions);
     DDS_Duration_from_ntp_time(&self->max_data_availability_waiting_time, &src->maxDataAvailabilityWaitingTime);
     DDS_Duration_from_ntp_time(&self->max_endpoint_availability_waiting_time, &src->maxEndpointAvailabilityWaitingTime);
@@ -210,7 +210,8 @@ void DDS_AvailabilityQosPolicy_finalize_presentation_policyI(PRESAvailabilityQos
 }
 
 void DDS_AvailabilityQosPolicy_save(const AV *self, const AV *base, ZUVXMLSaveContext *context) {
-    SaveElement elem("availability", self, base, context, [](const AV *a, const AV *b) { return availabilityEq(*a, *b); });
+    SaveElement elem("availability", self, base, context,
+                     [](const AV *a, const AV *b) { return availabilityEq(*a, *b); });
     if (!elem) {
         return;
     }

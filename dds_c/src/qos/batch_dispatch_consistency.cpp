@@ -69,18 +69,12 @@ DDS_ReturnCode_t DDS_TypeConsistencyEnforcementQosPolicy_to_presentation_qos_pol
     const TC *self, PRESTypeConsistencyEnforcementQosPolicy *dst, DDS_Boolean disallow_for_auto) {
     DDS_ReturnCode_t rc = DDS_RETCODE_OK;
     switch (self->kind) {
-    case DDS_ALLOW_TYPE_COERCION:
-        dst->kind = PRES_ALLOW_TYPE_COERCION;
-        break;
-    case DDS_DISALLOW_TYPE_COERCION:
-        dst->kind = PRES_DISALLOW_TYPE_COERCION;
-        break;
-    case DDS_AUTO_TYPE_COERCION:
-        dst->kind = disallow_for_auto ? PRES_DISALLOW_TYPE_COERCION : PRES_ALLOW_TYPE_COERCION;
-        break;
-    default:
-        QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "kind");
-        rc = DDS_RETCODE_BAD_PARAMETER;
+        case DDS_ALLOW_TYPE_COERCION: dst->kind = PRES_ALLOW_TYPE_COERCION; break;
+        case DDS_DISALLOW_TYPE_COERCION: dst->kind = PRES_DISALLOW_TYPE_COERCION; break;
+        case DDS_AUTO_TYPE_COERCION:
+            dst->kind = disallow_for_auto ? PRES_DISALLOW_TYPE_COERCION : PRES_ALLOW_TYPE_COERCION;
+            break;
+        default: QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "kind"); rc = DDS_RETCODE_BAD_PARAMETER;
     }
     dst->ignoreSequenceBounds = self->ignore_sequence_bounds ? 1 : 0;
     dst->ignoreStringBounds = self->ignore_string_bounds ? 1 : 0;
@@ -123,8 +117,8 @@ void DDS_TypeConsistencyEnforcementQosPolicy_save(const TC *self, const TC *base
                             baseOf(base, &TC::ignore_sequence_bounds), no, context);
     DDS_XMLHelper_save_bool("ignore_string_bounds", self->ignore_string_bounds, baseOf(base, &TC::ignore_string_bounds),
                             no, context);
-    DDS_XMLHelper_save_bool("ignore_member_names", self->ignore_member_names, baseOf(base, &TC::ignore_member_names), no,
-                            context);
+    DDS_XMLHelper_save_bool("ignore_member_names", self->ignore_member_names, baseOf(base, &TC::ignore_member_names),
+                            no, context);
     DDS_XMLHelper_save_bool("prevent_type_widening", self->prevent_type_widening,
                             baseOf(base, &TC::prevent_type_widening), no, context);
     DDS_XMLHelper_save_bool("force_type_validation", self->force_type_validation,
@@ -149,11 +143,10 @@ DDS_Boolean DDS_TypeConsistencyEnforcementQosPolicy_match_types(const TC *self, 
     if (self->kind == DDS_DISALLOW_TYPE_COERCION) {
         return DDS_TypeObject_equal(first_type_object, second_type_object);
     }
-    const DDS_TypeObjectAssignabilityProperty property = {
-        static_cast<uint8_t>(self->ignore_sequence_bounds ? 1 : 0),
-        static_cast<uint8_t>(self->ignore_string_bounds ? 1 : 0),
-        static_cast<uint8_t>(self->ignore_member_names ? 1 : 0),
-        static_cast<uint8_t>(self->prevent_type_widening ? 1 : 0)};
+    const DDS_TypeObjectAssignabilityProperty property = {static_cast<uint8_t>(self->ignore_sequence_bounds ? 1 : 0),
+                                                          static_cast<uint8_t>(self->ignore_string_bounds ? 1 : 0),
+                                                          static_cast<uint8_t>(self->ignore_member_names ? 1 : 0),
+                                                          static_cast<uint8_t>(self->prevent_type_widening ? 1 : 0)};
     return DDS_TypeObject_is_assignable_w_property(first_type_object, second_type_object, &property);
 }
 
@@ -161,9 +154,9 @@ void DDS_TypeConsistencyEnforcementQosPolicy_print(const TC *self, const char *d
     if (!ZUVCdrType_printPreamble(self, description, indent)) return;
     ++indent;
     ZUVCdrType_printLong(&self->kind, "DDS_TypeConsistencyKind", indent);
-    for (const DDS_Boolean *flag : {&self->ignore_sequence_bounds, &self->ignore_string_bounds,
-                                    &self->ignore_member_names, &self->prevent_type_widening,
-                                    &self->force_type_validation, &self->ignore_enum_literal_names}) {
+    for (const DDS_Boolean *flag :
+         {&self->ignore_sequence_bounds, &self->ignore_string_bounds, &self->ignore_member_names,
+          &self->prevent_type_widening, &self->force_type_validation, &self->ignore_enum_literal_names}) {
         ZUVCdrType_printBoolean(flag, "DDS_Boolean", indent);
     }
 }
@@ -171,8 +164,10 @@ void DDS_TypeConsistencyEnforcementQosPolicy_print(const TC *self, const char *d
 // ---- Batch ----------------------------------------------------------------------
 
 void DDS_BatchQosPolicy_get_default(DDS_BatchQosPolicy *self) {
-    *self = {DDS_BOOLEAN_FALSE, 1024, DDS_LENGTH_UNLIMITED, DDS_LENGTH_UNLIMITED, DDS_DURATION_INFINITE,
-             DDS_DURATION_INFINITE, DDS_BOOLEAN_TRUE};
+    *self = {DDS_BOOLEAN_FALSE,     1024,
+             DDS_LENGTH_UNLIMITED,  DDS_LENGTH_UNLIMITED,
+             DDS_DURATION_INFINITE, DDS_DURATION_INFINITE,
+             DDS_BOOLEAN_TRUE};
 }
 
 DDS_Boolean DDS_BatchQosPolicy_equals(const DDS_BatchQosPolicy *left, const DDS_BatchQosPolicy *right) {
@@ -319,7 +314,8 @@ DDS_ReturnCode_t DDS_TopicQueryDispatchQosPolicy_from_presentation_qos_policy(
 void DDS_TopicQueryDispatchQosPolicy_save(const DDS_TopicQueryDispatchQosPolicy *self,
                                           const DDS_TopicQueryDispatchQosPolicy *base, ZUVXMLSaveContext *context) {
     using D = DDS_TopicQueryDispatchQosPolicy;
-    SaveElement elem("topic_query_dispatch", self, base, context, [](const D *a, const D *b) { return dispatchEq(*a, *b); });
+    SaveElement elem("topic_query_dispatch", self, base, context,
+                     [](const D *a, const D *b) { return dispatchEq(*a, *b); });
     if (!elem) return;
     DDS_XMLHelper_save_bool("enable", self->enable, baseOf(base, &D::enable), DDS_BOOLEAN_FALSE, context);
     DDS_Duration_save("publication_period", &self->publication_period, baseOf(base, &D::publication_period),
@@ -351,9 +347,7 @@ void unknownPadding() { QosLog_exception(DDS_LOG_SET_FAILURE_s, "cdr_padding_kin
 
 extern "C" {
 
-void DDS_TypeSupportQosPolicy_get_default(DDS_TypeSupportQosPolicy *self) {
-    *self = {nullptr, DDS_AUTO_CDR_PADDING};
-}
+void DDS_TypeSupportQosPolicy_get_default(DDS_TypeSupportQosPolicy *self) { *self = {nullptr, DDS_AUTO_CDR_PADDING}; }
 
 DDS_TypeSupportQosPolicy *DDS_TypeSupportQosPolicy_copy(DDS_TypeSupportQosPolicy *self,
                                                         const DDS_TypeSupportQosPolicy *src) {
@@ -385,14 +379,14 @@ DDS_ReturnCode_t DDS_TypeSupportQosPolicy_from_presentation_padding_kind(DDS_Typ
 }
 
 DDS_ReturnCode_t DDS_TypeSupportQosPolicy_to_presentation_qos_policy(const DDS_TypeSupportQosPolicy *self,
-                                                                      PRESTypeSupportQosPolicy *dst) {
+                                                                     PRESTypeSupportQosPolicy *dst) {
     if (nullConversionArguments(self, dst, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     dst->pluginData = self->plugin_data;
     return mapKind(self->cdr_padding_kind, DDS_AUTO_CDR_PADDING, &dst->cdrPaddingKind, unknownPadding);
 }
 
 DDS_ReturnCode_t DDS_TypeSupportQosPolicy_from_presentation_qos_policy(DDS_TypeSupportQosPolicy *self,
-                                                                        const PRESTypeSupportQosPolicy *src) {
+                                                                       const PRESTypeSupportQosPolicy *src) {
     if (nullConversionArguments(self, src, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     self->plugin_data = src->pluginData;
     return DDS_TypeSupportQosPolicy_from_presentation_padding_kind(self, src->cdrPaddingKind);
@@ -422,8 +416,8 @@ void DDS_TypeSupportQosPolicy_save(const DDS_TypeSupportQosPolicy *self, const D
     SaveElement elem("type_support", self, base, context, [](const T *a, const T *b) { return typeSupportEq(*a, *b); });
     if (!elem) return;
     if (self->plugin_data != nullptr) {
-        DDS_XMLHelper_save_pointer("plugin_data", self->plugin_data, baseOf(base, &T::plugin_data) ,
-                                   DDS_BOOLEAN_TRUE, context);
+        DDS_XMLHelper_save_pointer("plugin_data", self->plugin_data, baseOf(base, &T::plugin_data), DDS_BOOLEAN_TRUE,
+                                   context);
     }
     saveEnum(elem, "cdr_padding_kind", kPaddingKinds, self->cdr_padding_kind,
              base != nullptr ? enumBase(&base->cdr_padding_kind) : nullptr, __func__);

@@ -63,22 +63,23 @@ const BL DDS_BUILTIN_TOPIC_READER_RESOURCE_LIMITS_DEFAULT = {
     DDS_BOOLEAN_TRUE,      // dynamically_allocate_fragmented_samples
 };
 
-void DDS_BuiltinTopicReaderResourceLimits_get_default(BL *self) { *self = DDS_BUILTIN_TOPIC_READER_RESOURCE_LIMITS_DEFAULT; }
+void DDS_BuiltinTopicReaderResourceLimits_get_default(BL *self) {
+    *self = DDS_BUILTIN_TOPIC_READER_RESOURCE_LIMITS_DEFAULT;
+}
 
 DDS_Boolean DDS_BuiltinTopicReaderResourceLimits_is_consistent(const BL *s) {
     Rules r(__func__);
-    const bool ok =
-        r.count(s->initial_samples, 1, 1000000, false, "initial_samples") &&
-        r.count(s->max_samples, 1, 1000000, true, "max_samples") &&
-        r.pair(initialWithinMax(s->initial_samples, s->max_samples), "initial_samples", "max_samples") &&
-        r.count(s->initial_infos, 1, 1000000, false, "initial_infos") &&
-        r.count(s->max_infos, 1, 1000000, true, "max_infos") &&
-        r.pair(initialWithinMax(s->initial_infos, s->max_infos), "initial_infos", "max_infos") &&
-        r.count(s->initial_outstanding_reads, 1, 1024, false, "initial_outstanding_reads") &&
-        r.count(s->max_outstanding_reads, 1, 1024, true, "max_outstanding_reads") &&
-        r.pair(initialWithinMax(s->initial_outstanding_reads, s->max_outstanding_reads), "initial_outstanding_reads",
-               "max_outstanding_reads") &&
-        r.count(s->max_samples_per_read, 1, 1024, false, "max_samples_per_read");
+    const bool ok = r.count(s->initial_samples, 1, 1000000, false, "initial_samples") &&
+                    r.count(s->max_samples, 1, 1000000, true, "max_samples") &&
+                    r.pair(initialWithinMax(s->initial_samples, s->max_samples), "initial_samples", "max_samples") &&
+                    r.count(s->initial_infos, 1, 1000000, false, "initial_infos") &&
+                    r.count(s->max_infos, 1, 1000000, true, "max_infos") &&
+                    r.pair(initialWithinMax(s->initial_infos, s->max_infos), "initial_infos", "max_infos") &&
+                    r.count(s->initial_outstanding_reads, 1, 1024, false, "initial_outstanding_reads") &&
+                    r.count(s->max_outstanding_reads, 1, 1024, true, "max_outstanding_reads") &&
+                    r.pair(initialWithinMax(s->initial_outstanding_reads, s->max_outstanding_reads),
+                           "initial_outstanding_reads", "max_outstanding_reads") &&
+                    r.count(s->max_samples_per_read, 1, 1024, false, "max_samples_per_read");
     return toBoolean(ok);
 }
 
@@ -124,15 +125,11 @@ void DDS_BuiltinTopicReaderResourceLimits_save(const char *name, const BL *self,
     const DDS_Boolean no = DDS_BOOLEAN_FALSE;
     for (const Member &m : kMembers) {
         switch (m.form) {
-        case Form::Long:
-            DDS_XMLHelper_save_long(m.name, self->*m.count, baseOf(base, m.count), no, context);
-            break;
-        case Form::Length:
-            DDS_XMLHelper_save_length(m.name, self->*m.count, baseOf(base, m.count), no, context);
-            break;
-        case Form::Flag:
-            DDS_XMLHelper_save_bool(m.name, self->*m.flag, baseOf(base, m.flag), no, context);
-            break;
+            case Form::Long: DDS_XMLHelper_save_long(m.name, self->*m.count, baseOf(base, m.count), no, context); break;
+            case Form::Length:
+                DDS_XMLHelper_save_length(m.name, self->*m.count, baseOf(base, m.count), no, context);
+                break;
+            case Form::Flag: DDS_XMLHelper_save_bool(m.name, self->*m.flag, baseOf(base, m.flag), no, context); break;
         }
     }
 }

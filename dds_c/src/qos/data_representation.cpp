@@ -21,24 +21,21 @@ constexpr DDS_Long kMaxThreshold = 0x7fffffff;
 // The reason a type refuses an identifier, or null when it allows it.
 const char *refusalReason(DDS_DataRepresentationId_t id, DDS_DataRepresentationMask mask) {
     switch (id) {
-    case kAuto:
-        return nullptr;
-    case kXcdr:
-        return (mask & DDS_XCDR_DATA_REPRESENTATION_MASK) ? nullptr
-                                                          : "This type does not allow xcdr data representation";
-    case kXml:
-        return (mask & DDS_XML_DATA_REPRESENTATION_MASK) ? nullptr
-                                                         : "This type does not allow xml data representation";
-    case kXcdr2:
-        return (mask & DDS_XCDR2_DATA_REPRESENTATION_MASK) ? nullptr
-                                                           : "This type does not allow xcdr2 data representation";
-    default:
-        return "The data representation does not match xcdr, xcdr2, or auto";
+        case kAuto: return nullptr;
+        case kXcdr:
+            return (mask & DDS_XCDR_DATA_REPRESENTATION_MASK) ? nullptr
+                                                              : "This type does not allow xcdr data representation";
+        case kXml:
+            return (mask & DDS_XML_DATA_REPRESENTATION_MASK) ? nullptr
+                                                             : "This type does not allow xml data representation";
+        case kXcdr2:
+            return (mask & DDS_XCDR2_DATA_REPRESENTATION_MASK) ? nullptr
+                                                               : "This type does not allow xcdr2 data representation";
+        default: return "The data representation does not match xcdr, xcdr2, or auto";
     }
 }
 
-void printReason(unsigned int level, const char *method, const char *reason, const char *topic,
-                 const char *type) {
+void printReason(unsigned int level, const char *method, const char *reason, const char *topic, const char *type) {
     if (!DDSLog_isEnabled(level, QOS_SUBMODULE)) {
         return;
     }
@@ -46,8 +43,7 @@ void printReason(unsigned int level, const char *method, const char *reason, con
         ZUVLogParamString_printWithParams(-1, level, 0xF0000, __FILE__, __LINE__, method,
                                           "%s: %s (topic: '%s', type: '%s')\n", method, reason, topic, type);
     } else {
-        ZUVLogParamString_printWithParams(-1, level, 0xF0000, __FILE__, __LINE__, method, "%s: %s\n", method,
-                                          reason);
+        ZUVLogParamString_printWithParams(-1, level, 0xF0000, __FILE__, __LINE__, method, "%s: %s\n", method, reason);
     }
 }
 
@@ -55,12 +51,9 @@ int bitCount(DDS_CompressionIdMask m) { return __builtin_popcount(m); }
 
 const char *compressionIdName(DDS_CompressionIdMask id) {
     switch (id) {
-    case DDS_COMPRESSION_ID_ZLIB:
-        return "DDS_COMPRESSION_ID_ZLIB";
-    case DDS_COMPRESSION_ID_BZIP2:
-        return "DDS_COMPRESSION_ID_BZIP2";
-    default:
-        return "DDS_COMPRESSION_ID_LZ4";
+        case DDS_COMPRESSION_ID_ZLIB: return "DDS_COMPRESSION_ID_ZLIB";
+        case DDS_COMPRESSION_ID_BZIP2: return "DDS_COMPRESSION_ID_BZIP2";
+        default: return "DDS_COMPRESSION_ID_LZ4";
     }
 }
 
@@ -90,8 +83,7 @@ extern "C" {
 // ---- Data representation identifiers -----------------------------------------
 
 DDS_DataRepresentationId_t DDS_DataRepresentationQosPolicy_resolve_auto(DDS_DataRepresentationMask type_mask) {
-    return type_mask == DDS_XCDR2_DATA_REPRESENTATION_MASK ? kXcdr2
-                                                           : kXcdr;
+    return type_mask == DDS_XCDR2_DATA_REPRESENTATION_MASK ? kXcdr2 : kXcdr;
 }
 
 DDS_DataRepresentationId_t DDS_DataRepresentationQosPolicy_resolve_data_representation_id(
@@ -124,23 +116,20 @@ DDS_Boolean DDS_DataRepresentationQosPolicy_is_representation_allowed(DDS_DataRe
 
 DDS_UnsignedShort DDS_DataRepresentationQosPolicy_getNativeEncapsulation(DDS_DataRepresentationId_t id) {
     switch (id) {
-    case kAuto:
-    case kXcdr:
-        return DDS_ENCAPSULATION_ID_CDR_NATIVE;
-    case kXcdr2:
-        return DDS_ENCAPSULATION_ID_CDR2_NATIVE;
-    default:
-        printReason(DDS_LOG_LEVEL_EXCEPTION, __func__, refusalReason(id, 0), nullptr, nullptr);
-        return DDS_ENCAPSULATION_ID_INVALID;
+        case kAuto:
+        case kXcdr: return DDS_ENCAPSULATION_ID_CDR_NATIVE;
+        case kXcdr2: return DDS_ENCAPSULATION_ID_CDR2_NATIVE;
+        default:
+            printReason(DDS_LOG_LEVEL_EXCEPTION, __func__, refusalReason(id, 0), nullptr, nullptr);
+            return DDS_ENCAPSULATION_ID_INVALID;
     }
 }
 
 DDS_UnsignedShort DDS_DataRepresentationQosPolicy_getNativeEncapsulationWithRepresentationMask(
     DDS_DataRepresentationId_t id, DDS_DataRepresentationMask type_mask) {
     if (id == kAuto) {
-        return DDS_DataRepresentationQosPolicy_resolve_auto(type_mask) == kXcdr2
-                   ? DDS_ENCAPSULATION_ID_CDR2_NATIVE
-                   : DDS_ENCAPSULATION_ID_CDR_NATIVE;
+        return DDS_DataRepresentationQosPolicy_resolve_auto(type_mask) == kXcdr2 ? DDS_ENCAPSULATION_ID_CDR2_NATIVE
+                                                                                 : DDS_ENCAPSULATION_ID_CDR_NATIVE;
     }
     const char *reason = refusalReason(id, type_mask);
     if (reason == nullptr) {
@@ -170,8 +159,7 @@ DDS_Boolean DDS_CompressionSettings_set_topic_default(DDS_CompressionSettings *s
     return DDS_BOOLEAN_TRUE;
 }
 
-DDS_Boolean DDS_CompressionSettings_equals(const DDS_CompressionSettings *left,
-                                           const DDS_CompressionSettings *right) {
+DDS_Boolean DDS_CompressionSettings_equals(const DDS_CompressionSettings *left, const DDS_CompressionSettings *right) {
     return nullSafeEquals(left, right, compressionEq);
 }
 
@@ -240,10 +228,9 @@ DDS_Boolean DDS_CompressionSettings_is_consistentI(const DDS_CompressionSettings
 
 void DDS_CompressionSettings_save(const DDS_CompressionSettings *self, const DDS_CompressionSettings *base,
                                   ZUVXMLSaveContext *context) {
-    SaveElement elem("compression_settings", self, base, context,
-                     [](const DDS_CompressionSettings *a, const DDS_CompressionSettings *b) {
-                         return compressionEq(*a, *b);
-                     });
+    SaveElement elem(
+        "compression_settings", self, base, context,
+        [](const DDS_CompressionSettings *a, const DDS_CompressionSettings *b) { return compressionEq(*a, *b); });
     if (!elem) {
         return;
     }
@@ -279,8 +266,7 @@ bool representationEq(const DDS_DataRepresentationQosPolicy &a, const DDS_DataRe
 int idText(DDS_DataRepresentationId_t id) { return static_cast<DDS_Short>(id); }
 
 bool setDefault(DDS_DataRepresentationQosPolicy *self, DDS_Boolean (*compression)(DDS_CompressionSettings *)) {
-    return DDS_DataRepresentationQosPolicy_setOneElement(self, kAuto) &&
-           compression(&self->compression_settings);
+    return DDS_DataRepresentationQosPolicy_setOneElement(self, kAuto) && compression(&self->compression_settings);
 }
 
 bool checkIdentifier(DDS_DataRepresentationId_t id, const char *topic, const char *type,
@@ -296,8 +282,8 @@ bool checkIdentifier(DDS_DataRepresentationId_t id, const char *topic, const cha
     // except for flat-data types, which have one fixed layout.
     if (!DDS_DataRepresentationQosPolicy_is_representation_allowed(id, mask, topic, type, DDS_LOG_LEVEL_WARN) &&
         flatData) {
-        QosLog_exceptionTemplate(ZUV_LOG_INCONSISTENT_QOS_TEMPLATE, "Data Representation '%d' not allowed for flat data",
-                                 idText(id));
+        QosLog_exceptionTemplate(ZUV_LOG_INCONSISTENT_QOS_TEMPLATE,
+                                 "Data Representation '%d' not allowed for flat data", idText(id));
         return false;
     }
     return true;
@@ -339,7 +325,8 @@ void DDS_DataRepresentationQosPolicy_finalize(DDS_DataRepresentationQosPolicy *s
         QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "self");
         return;
     }
-    if (self->value.initialized_marker == DDS_SEQUENCE_INIT_MARKER && DDS_DataRepresentationIdSeq_has_ownership(&self->value)) {
+    if (self->value.initialized_marker == DDS_SEQUENCE_INIT_MARKER &&
+        DDS_DataRepresentationIdSeq_has_ownership(&self->value)) {
         DDS_DataRepresentationIdSeq_finalize(&self->value);
     } else {
         DDS_DataRepresentationIdSeq_initialize(&self->value);

@@ -46,8 +46,8 @@ DDS_Boolean DDS_DataTagQosPolicy_equals(const DDS_DataTagQosPolicy *left, const 
     return DDS_TagSeq_equals(&left->tags, &right->tags);
 }
 
-DDS_Boolean DDS_DataTagQosPolicy_is_consistent(const DDS_DataTagQosPolicy *self, DDS_Long entityKind,
-                                               DDS_Long maxCount, DDS_Long maxStringLength) {
+DDS_Boolean DDS_DataTagQosPolicy_is_consistent(const DDS_DataTagQosPolicy *self, DDS_Long entityKind, DDS_Long maxCount,
+                                               DDS_Long maxStringLength) {
     const char *prefix = entityKind == DDS_PROPERTY_ENTITY_KIND_DATA_READER
                              ? "DDS_DomainParticipantQos.resource_limits.reader_"
                              : "DDS_DomainParticipantQos.resource_limits.writer_";
@@ -116,8 +116,7 @@ DDS_Tag *DDS_DataTagQosPolicyHelper_lookup_tag(const DDS_DataTagQosPolicy *polic
     return DDS_TagSeq_lookup_element(&policy->tags, name);
 }
 
-DDS_ReturnCode_t DDS_DataTagQosPolicyHelper_add_tag(DDS_DataTagQosPolicy *policy, const char *name,
-                                                    const char *value) {
+DDS_ReturnCode_t DDS_DataTagQosPolicyHelper_add_tag(DDS_DataTagQosPolicy *policy, const char *name, const char *value) {
     if (policy == nullptr) {
         QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "policy");
         return DDS_RETCODE_BAD_PARAMETER;

@@ -46,7 +46,10 @@ Qos initialRecord() {
     return q;
 }
 
-#define QOLV_EQ(LABEL, CALL) {LABEL, [](const Qos &a, const Qos &b) { return (CALL) != 0; }}
+#define QOLV_EQ(LABEL, CALL)                                          \
+    {                                                                 \
+        LABEL, [](const Qos &a, const Qos &b) { return (CALL) != 0; } \
+    }
 
 const char kDataTagsLabel[] = "data_tags";
 
@@ -71,8 +74,7 @@ const PolicyComparison<Qos> kComparisons[] = {
     QOLV_EQ("DataReaderResourceLimitsQosPolicy",
             DDS_DataReaderResourceLimitsQosPolicy_equals(&a.reader_resource_limits, &b.reader_resource_limits)),
     QOLV_EQ("DDS_ReliabilityQosPolicy", DDS_ReliabilityQosPolicy_equals(&a.reliability, &b.reliability)),
-    QOLV_EQ("DDS_ResourceLimitsQosPolicy",
-            DDS_ResourceLimitsQosPolicy_equals(&a.resource_limits, &b.resource_limits)),
+    QOLV_EQ("DDS_ResourceLimitsQosPolicy", DDS_ResourceLimitsQosPolicy_equals(&a.resource_limits, &b.resource_limits)),
     QOLV_EQ("DDS_ServiceQosPolicy", DDS_ServiceQosPolicy_equals(&a.service, &b.service)),
     QOLV_EQ("EntityNameQosPolicy", DDS_EntityNameQosPolicy_equals(&a.subscription_name, &b.subscription_name)),
     QOLV_EQ("TimeBasedFilterQosPolicy",
@@ -272,16 +274,15 @@ void DDS_DataReaderQos_save(const Qos *self, const Qos *base, const char *name, 
                                                baseOf(base, &Qos::reader_resource_limits), context);
     DDS_DataReaderProtocolQosPolicy_save(&self->protocol, baseOf(base, &Qos::protocol), printPrivate,
                                          self->reliability.kind, context);
-    DDS_TransportSelectionQosPolicy_save(&self->transport_selection, baseOf(base, &Qos::transport_selection),
-                                         context);
+    DDS_TransportSelectionQosPolicy_save(&self->transport_selection, baseOf(base, &Qos::transport_selection), context);
     DDS_TransportUnicastQosPolicy_save("unicast", &self->unicast, baseOf(base, &Qos::unicast), context);
     DDS_TransportMulticastQosPolicy_save("multicast", &self->multicast, baseOf(base, &Qos::multicast), context);
     DDS_TransportEncapsulationQosPolicy_save(&self->encapsulation, baseOf(base, &Qos::encapsulation), context);
     DDS_PropertyQosPolicy_save(&self->property, baseOf(base, &Qos::property), context);
     DDS_ServiceQosPolicy_save(&self->service, baseOf(base, &Qos::service), DDS_BOOLEAN_FALSE, context);
     DDS_AvailabilityQosPolicy_save(&self->availability, baseOf(base, &Qos::availability), context);
-    DDS_EntityNameQosPolicy_save("subscription_name", &self->subscription_name,
-                                 baseOf(base, &Qos::subscription_name), context);
+    DDS_EntityNameQosPolicy_save("subscription_name", &self->subscription_name, baseOf(base, &Qos::subscription_name),
+                                 context);
     DDS_TransportPriorityQosPolicy_save(&self->transport_priority, baseOf(base, &Qos::transport_priority), context);
     DDS_TypeSupportQosPolicy_save(&self->type_support, baseOf(base, &Qos::type_support), context);
 }

@@ -49,9 +49,7 @@ DDS_ReturnCode_t readerKindToCore(const Qos &q, DDS_UnsignedLong objectId, PRESP
         case kLocatorPingReader:
             DDSLog_exception(SUBMODULE, method, DDS_LOG_UNSUPPORTED_s, "locator ping reader");
             return DDS_RETCODE_ERROR;
-        default:
-            DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "object-id");
-            return DDS_RETCODE_ERROR;
+        default: DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "object-id"); return DDS_RETCODE_ERROR;
     }
 }
 
@@ -126,8 +124,8 @@ extern "C" {
 
 DDS_ReturnCode_t DDS_DataReaderQos_to_presentation_qos(const Qos *self, DDS_TransportMulticastQosPolicy *multicast,
                                                        PRESPsReaderProperty *property, const char *topic_name,
-                                                       DDS_DomainParticipant *participant,
-                                                       DDS_UnsignedLong object_id, DDS_TopicDescription *topic) {
+                                                       DDS_DomainParticipant *participant, DDS_UnsignedLong object_id,
+                                                       DDS_TopicDescription *topic) {
     // An automatic multicast address comes from the participant's mapping.
     // Without a topic the type is taken to allow XCDR and XCDR2.
     if (nullConversionArguments(self, property, __func__) ||
@@ -199,8 +197,7 @@ DDS_ReturnCode_t DDS_DataReaderQos_to_presentation_qos(const Qos *self, DDS_Tran
     if (!set(DDS_PropertyQosPolicy_to_presentation_qos_policy(&q.property, &p.property), "property") ||
         !set(DDS_DataTagQosPolicy_to_presentation_qos_policy(&q.data_tags, &p.dataTags), "data_tags") ||
         !set(DDS_ServiceQosPolicy_to_presentation_qos_policy(&q.service, &p.service), "service") ||
-        !set(DDS_AvailabilityQosPolicy_to_presentation_qos_policy(&q.availability, &p.availability),
-             "availability") ||
+        !set(DDS_AvailabilityQosPolicy_to_presentation_qos_policy(&q.availability, &p.availability), "availability") ||
         !set(DDS_EntityNameQosPolicy_to_presentation_qos_policy(&q.subscription_name, &p.entityName),
              "subscription_name")) {
         return set.result();
@@ -214,9 +211,8 @@ DDS_ReturnCode_t DDS_DataReaderQos_to_presentation_qos(const Qos *self, DDS_Tran
     const bool encapsulated = topic != nullptr &&
                               DDS_TransportEncapsulationSettingsSeq_get_length(&q.encapsulation.value) > 0 &&
                               !DDS_DomainParticipant_is_flat_data_type_plugin(owner, topic);
-    if (!get(DDS_TypeConsistencyEnforcementQosPolicy_to_presentation_qos_policy(&q.type_consistency,
-                                                                                 &p.typeConsistency,
-                                                                                 toBoolean(encapsulated)),
+    if (!get(DDS_TypeConsistencyEnforcementQosPolicy_to_presentation_qos_policy(&q.type_consistency, &p.typeConsistency,
+                                                                                toBoolean(encapsulated)),
              "type_consistency")) {
         return get.result();
     }
@@ -273,7 +269,7 @@ DDS_ReturnCode_t DDS_DataReaderQos_from_presentation_qos(Qos *self, const PRESPs
     }
     q.transport_priority.value = p.transportPriority;
     if (!get(DDS_TypeConsistencyEnforcementQosPolicy_from_presentation_qos_policy(&q.type_consistency,
-                                                                                   &p.typeConsistency),
+                                                                                  &p.typeConsistency),
              "type_consistency") ||
         !get(DDS_DataRepresentationQosPolicy_from_presentation_qos(&q.representation, &p.representation),
              "data representation")) {
@@ -282,14 +278,10 @@ DDS_ReturnCode_t DDS_DataReaderQos_from_presentation_qos(Qos *self, const PRESPs
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_DataReaderQos_setup_presentation_qosI(Qos *self, PRESPsReaderProperty *property,
-                                                           DDS_Long user_data_max_length,
-                                                           DDS_Long property_list_max_length,
-                                                           DDS_Long property_string_max_length,
-                                                           DDS_Long data_tag_list_max_length,
-                                                           DDS_Long data_tag_string_max_length,
-                                                           DDS_Long endpoint_group_max_length,
-                                                           DDS_Long endpoint_group_string_max_length) {
+DDS_ReturnCode_t DDS_DataReaderQos_setup_presentation_qosI(
+    Qos *self, PRESPsReaderProperty *property, DDS_Long user_data_max_length, DDS_Long property_list_max_length,
+    DDS_Long property_string_max_length, DDS_Long data_tag_list_max_length, DDS_Long data_tag_string_max_length,
+    DDS_Long endpoint_group_max_length, DDS_Long endpoint_group_string_max_length) {
     if (nullConversionArguments(self, property, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     DDS_ReturnCode_t rc =
         DDS_UserDataQosPolicy_setup_presentation_policyI(&self->user_data, &property->userData, user_data_max_length);
@@ -326,8 +318,7 @@ DDS_ReturnCode_t DDS_DataReaderQos_free_presentation_qosI(PRESPsReaderProperty *
     if (badParameter(property, "property", SUBMODULE, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     freeArray(&property->property.element, &property->property.maximum, &property->property.length);
     freeArray(&property->dataTags.element, &property->dataTags.maximum, &property->dataTags.length);
-    freeArray(&property->availability.endpointGroups, &property->availability.maximum,
-              &property->availability.length);
+    freeArray(&property->availability.endpointGroups, &property->availability.maximum, &property->availability.length);
     // The names were copied into buffers of the property's own.
     DDS_EntityNameQosPolicy_finalize_presentation_policyI(&property->entityName);
     return DDS_RETCODE_OK;
@@ -341,7 +332,9 @@ DDS_ReturnCode_t DDS_DataReaderQosHelper_transport_qos_policies_to_presentation_
     if (property == nullptr || transport_selection == nullptr || unicast == nullptr || multicast == nullptr ||
         encapsulation == nullptr || participant == nullptr) {
         DDSLog_exception(SUBMODULE, __func__, DDS_LOG_BAD_PARAMETER_s,
-                         property == nullptr ? "property" : participant == nullptr ? "participant" : "policy");
+                         property == nullptr      ? "property"
+                         : participant == nullptr ? "participant"
+                                                  : "policy");
         return DDS_RETCODE_BAD_PARAMETER;
     }
     ZUVNetioConfigurator *configurator = DDS_DomainParticipant_get_netio_configuratorI(participant);
@@ -365,10 +358,9 @@ DDS_ReturnCode_t DDS_DataReaderQosHelper_transport_qos_policies_to_presentation_
     }
     if (property->unicastLocators.count > 0) property->useParticipantLocators = 0;
     DDS_Long multicastCount = 0;
-    DDS_ReturnCode_t rc =
-        DDS_TransportMulticastQosPolicy_to_locators(multicast, property->multicastLocators.locator, &multicastCount,
-                                                    max, domainId, ports, property->enabledTransportAliases,
-                                                    configurator);
+    DDS_ReturnCode_t rc = DDS_TransportMulticastQosPolicy_to_locators(multicast, property->multicastLocators.locator,
+                                                                      &multicastCount, max, domainId, ports,
+                                                                      property->enabledTransportAliases, configurator);
     if (rc != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, __func__, DDS_LOG_MULTICAST_TRANSPORT_LOCATORS);
         return rc;

@@ -23,9 +23,8 @@ bool mutabilityRule(const Qos &q, DDS_DataReader *reader, RecordRules &rules) {
     PRESPsReaderProperty property{};
     DDS_PropertyQosPolicy current;
     DDS_PropertyQosPolicy_initialize(&current);
-    const bool got =
-        PRESPsReader_getProperty(DDS_DataReader_get_presentation_readerI(reader), &property, nullptr) &&
-        DDS_PropertyQosPolicy_from_presentation_qos_policy(&current, &property.property) == DDS_RETCODE_OK;
+    const bool got = PRESPsReader_getProperty(DDS_DataReader_get_presentation_readerI(reader), &property, nullptr) &&
+                     DDS_PropertyQosPolicy_from_presentation_qos_policy(&current, &property.property) == DDS_RETCODE_OK;
     bool ok = false;
     if (!got) {
         DDSLog_exception(SUBMODULE, rules.method(), DDS_LOG_GET_FAILURE_s, "reader QoS");
@@ -49,8 +48,8 @@ bool cacheLimitRules(const Qos &q, RecordRules &rules) {
     const DDS_Long totalInstances = q.reader_resource_limits.max_total_instances;
     const DDS_Long maxInstances = q.resource_limits.max_instances;
     return totalInstances < 0 || totalInstances == DDS_AUTO_MAX_TOTAL_INSTANCES ||
-           rules.pair(maxInstances >= 0 && maxInstances <= totalInstances,
-                      "reader_resource_limits.max_total_instances", "resource_limits.max_instances");
+           rules.pair(maxInstances >= 0 && maxInstances <= totalInstances, "reader_resource_limits.max_total_instances",
+                      "resource_limits.max_instances");
 }
 
 // The multicast check may fill in receive addresses: it runs on a copy.

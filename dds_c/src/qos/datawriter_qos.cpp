@@ -54,7 +54,10 @@ Qos initialRecord() {
     return q;
 }
 
-#define QOLV_EQ(LABEL, CALL) {LABEL, [](const Qos &a, const Qos &b) { return (CALL) != 0; }}
+#define QOLV_EQ(LABEL, CALL)                                          \
+    {                                                                 \
+        LABEL, [](const Qos &a, const Qos &b) { return (CALL) != 0; } \
+    }
 
 const char kDataTagsLabel[] = "data_tags";
 
@@ -83,8 +86,7 @@ const PolicyComparison<Qos> kComparisons[] = {
     QOLV_EQ("DDS_EntityNameQosPolicy", DDS_EntityNameQosPolicy_equals(&a.publication_name, &b.publication_name)),
     QOLV_EQ("DDS_PublishModeQosPolicy", DDS_PublishModeQosPolicy_equals(&a.publish_mode, &b.publish_mode)),
     QOLV_EQ("DDS_ReliabilityQosPolicy", DDS_ReliabilityQosPolicy_equals(&a.reliability, &b.reliability)),
-    QOLV_EQ("DDS_ResourceLimitsQosPolicy",
-            DDS_ResourceLimitsQosPolicy_equals(&a.resource_limits, &b.resource_limits)),
+    QOLV_EQ("DDS_ResourceLimitsQosPolicy", DDS_ResourceLimitsQosPolicy_equals(&a.resource_limits, &b.resource_limits)),
     QOLV_EQ("DDS_ServiceQosPolicy", DDS_ServiceQosPolicy_equals(&a.service, &b.service)),
     QOLV_EQ("DDS_TransportPriorityQosPolicy",
             DDS_TransportPriorityQosPolicy_equals(&a.transport_priority, &b.transport_priority)),
@@ -307,8 +309,7 @@ void DDS_DataWriterQos_save(const Qos *self, const Qos *base, const char *name, 
     DDS_DataWriterResourceLimitsQosPolicy_save(&self->writer_resource_limits,
                                                baseOf(base, &Qos::writer_resource_limits), printPrivate, context);
     DDS_DataWriterProtocolQosPolicy_save(&self->protocol, baseOf(base, &Qos::protocol), printPrivate, context);
-    DDS_TransportSelectionQosPolicy_save(&self->transport_selection, baseOf(base, &Qos::transport_selection),
-                                         context);
+    DDS_TransportSelectionQosPolicy_save(&self->transport_selection, baseOf(base, &Qos::transport_selection), context);
     DDS_TransportUnicastQosPolicy_save("unicast", &self->unicast, baseOf(base, &Qos::unicast), context);
     DDS_TransportEncapsulationQosPolicy_save(&self->encapsulation, baseOf(base, &Qos::encapsulation), context);
     DDS_PublishModeQosPolicy_save("publish_mode", &self->publish_mode, baseOf(base, &Qos::publish_mode),

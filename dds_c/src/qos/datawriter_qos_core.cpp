@@ -44,9 +44,7 @@ DDS_ReturnCode_t writerKindToCore(const Qos &q, DDS_UnsignedLong objectId, PRESP
         case kParticipantAnnouncementWriter: unsupported = "spdp participant writer"; break;
         case kParticipantBootstrapWriter: unsupported = "SPDP2 participant bootstrap writer"; break;
         case kLocatorPingWriter: unsupported = "locator ping writer"; break;
-        default:
-            DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "object-id");
-            return DDS_RETCODE_ERROR;
+        default: DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "object-id"); return DDS_RETCODE_ERROR;
     }
     DDSLog_exception(SUBMODULE, method, DDS_LOG_UNSUPPORTED_s, unsupported);
     return DDS_RETCODE_ERROR;
@@ -163,12 +161,10 @@ DDS_ReturnCode_t DDS_DataWriterQos_to_presentation_qosI(const Qos *self, PRESPsW
              "multi_channel")) {
         return set.result();
     }
-    if (!set(DDS_AvailabilityQosPolicy_to_presentation_qos_policy(&q.availability, &p.availability),
-             "availability") ||
+    if (!set(DDS_AvailabilityQosPolicy_to_presentation_qos_policy(&q.availability, &p.availability), "availability") ||
         !set(DDS_EntityNameQosPolicy_to_presentation_qos_policy(&q.publication_name, &p.entityName),
              "publication_name") ||
-        !set(DDS_TopicQueryDispatchQosPolicy_to_presentation_qos_policy(&q.topic_query_dispatch,
-                                                                        &p.topicQueryDispatch),
+        !set(DDS_TopicQueryDispatchQosPolicy_to_presentation_qos_policy(&q.topic_query_dispatch, &p.topicQueryDispatch),
              "topic_query_dispatch")) {
         return set.result();
     }
@@ -211,8 +207,7 @@ DDS_ReturnCode_t DDS_DataWriterQos_from_presentation_qos(Qos *self, const PRESPs
     q.transport_priority.value = p.transportPriority;
     fromNtp(&q.lifespan.duration, p.lifespan);
     if (!get(DDS_UserDataQosPolicy_from_presentation_qos_policy(&q.user_data, &p.userData), "user_data") ||
-        !get(DDS_OwnershipQosPolicy_from_presentation_qos_policy(&q.ownership, &p.ownership),
-             "Ownership QoS Policy")) {
+        !get(DDS_OwnershipQosPolicy_from_presentation_qos_policy(&q.ownership, &p.ownership), "Ownership QoS Policy")) {
         return get.result();
     }
     q.ownership_strength.value = p.ownershipStrength;
@@ -253,14 +248,10 @@ DDS_ReturnCode_t DDS_DataWriterQos_from_presentation_qos(Qos *self, const PRESPs
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_DataWriterQos_setup_presentation_qosI(Qos *self, PRESPsWriterProperty *property,
-                                                           DDS_Long user_data_max_length,
-                                                           DDS_Long property_list_max_length,
-                                                           DDS_Long property_string_max_length,
-                                                           DDS_Long data_tag_list_max_length,
-                                                           DDS_Long data_tag_string_max_length,
-                                                           DDS_Long endpoint_group_max_length,
-                                                           DDS_Long endpoint_group_string_max_length) {
+DDS_ReturnCode_t DDS_DataWriterQos_setup_presentation_qosI(
+    Qos *self, PRESPsWriterProperty *property, DDS_Long user_data_max_length, DDS_Long property_list_max_length,
+    DDS_Long property_string_max_length, DDS_Long data_tag_list_max_length, DDS_Long data_tag_string_max_length,
+    DDS_Long endpoint_group_max_length, DDS_Long endpoint_group_string_max_length) {
     if (nullConversionArguments(self, property, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     DDS_ReturnCode_t rc =
         DDS_UserDataQosPolicy_setup_presentation_policyI(&self->user_data, &property->userData, user_data_max_length);
@@ -299,8 +290,7 @@ DDS_ReturnCode_t DDS_DataWriterQos_free_presentation_qosI(PRESPsWriterProperty *
     if (badParameter(property, "property", SUBMODULE, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     freeArray(&property->property.element, &property->property.maximum, &property->property.length);
     freeArray(&property->dataTags.element, &property->dataTags.maximum, &property->dataTags.length);
-    freeArray(&property->availability.endpointGroups, &property->availability.maximum,
-              &property->availability.length);
+    freeArray(&property->availability.endpointGroups, &property->availability.maximum, &property->availability.length);
     freeArray(&property->channels.element, &property->channels.maximum, &property->channels.length);
     DDS_TransportEncapsulationQosPolicy_free_presentation_qos_policy(&property->encapsulation);
     return DDS_RETCODE_OK;
@@ -313,15 +303,17 @@ DDS_ReturnCode_t DDS_DataWriterQosHelper_transport_qos_policies_to_presentation_
     if (property == nullptr || transport_selection == nullptr || unicast == nullptr || encapsulation == nullptr ||
         participant == nullptr) {
         DDSLog_exception(SUBMODULE, __func__, DDS_LOG_BAD_PARAMETER_s,
-                         property == nullptr ? "property" : participant == nullptr ? "participant" : "policy");
+                         property == nullptr      ? "property"
+                         : participant == nullptr ? "participant"
+                                                  : "policy");
         return DDS_RETCODE_BAD_PARAMETER;
     }
     ZUVNetioConfigurator *configurator = DDS_DomainParticipant_get_netio_configuratorI(participant);
     if (DDS_TransportUnicastSettingsSeq_get_length(&unicast->value) > 0 ||
         DDS_StringSeq_get_length(&transport_selection->enabled_transports) > 0) {
         // The core's list holds no more than its own bound.
-        const DDS_Long max = std::min<DDS_Long>(DDS_DomainParticipant_get_max_locator_list_size(participant),
-                                                PRES_LOCATOR_LIST_MAX);
+        const DDS_Long max =
+            std::min<DDS_Long>(DDS_DomainParticipant_get_max_locator_list_size(participant), PRES_LOCATOR_LIST_MAX);
         DDS_Long count = 0;
         const DDS_ReturnCode_t rc = DDS_TransportUnicastQosPolicy_to_default_locators(
             unicast, property->unicastLocators.locator, &count, max,

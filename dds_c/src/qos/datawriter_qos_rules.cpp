@@ -102,7 +102,6 @@ bool odbcWriterDepthRules(const Qos &q, RecordRules &rules) {
                         "APPLICATION_EXPLICIT_ACKNOWLEDGMENT_MODE.");
 }
 
-
 // The writer's properties and data tags against the participant's limits
 // and its property-name validation.
 bool propertyRules(const Qos &q, DDS_DomainParticipant *participant, RecordRules &rules) {
@@ -130,8 +129,7 @@ bool propertyRules(const Qos &q, DDS_DomainParticipant *participant, RecordRules
 
 // A FlatData type is written without batching and without a durable
 // writer history.
-bool flatDataRules(const Qos &q, DDS_DomainParticipant *participant, DDS_TopicDescription *topic,
-                   RecordRules &rules) {
+bool flatDataRules(const Qos &q, DDS_DomainParticipant *participant, DDS_TopicDescription *topic, RecordRules &rules) {
     if (topic == nullptr) return true;
     DDS_DomainParticipant *owner = participant != nullptr ? participant : DDS_TopicDescription_get_participant(topic);
     if (!DDS_DomainParticipant_is_flat_data_topic(owner, topic)) return true;
@@ -146,9 +144,8 @@ bool mutabilityRule(const Qos &q, DDS_DataWriter *writer, RecordRules &rules) {
     PRESPsWriterProperty property{};
     DDS_PropertyQosPolicy current;
     DDS_PropertyQosPolicy_initialize(&current);
-    const bool got =
-        PRESPsWriter_getProperty(DDS_DataWriter_get_presentation_writerI(writer), &property, nullptr) &&
-        DDS_PropertyQosPolicy_from_presentation_qos_policy(&current, &property.property) == DDS_RETCODE_OK;
+    const bool got = PRESPsWriter_getProperty(DDS_DataWriter_get_presentation_writerI(writer), &property, nullptr) &&
+                     DDS_PropertyQosPolicy_from_presentation_qos_policy(&current, &property.property) == DDS_RETCODE_OK;
     bool ok = false;
     if (!got) {
         DDSLog_exception(SUBMODULE, rules.method(), DDS_LOG_GET_FAILURE_s, "writer QoS");
@@ -169,8 +166,7 @@ bool channelsAndBatchRules(const Qos &q, const DDS_Boolean *objectIdIsAutomatic,
     const DDS_Long heartbeats = q.protocol.rtps_reliable_writer.heartbeats_per_max_samples;
     return !(q.batch.enable && maxBatches >= 0) ||
            rules.pair(heartbeats >= 0 && heartbeats <= maxBatches,
-                      "protocol.rtps_reliable_writer.heartbeats_per_max_samples",
-                      "writer_resource_limits.max_batches");
+                      "protocol.rtps_reliable_writer.heartbeats_per_max_samples", "writer_resource_limits.max_batches");
 }
 
 // Required subscriptions need every sample kept for them: each broken

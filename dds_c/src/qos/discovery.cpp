@@ -59,8 +59,8 @@ bool seqEq(const DDS_StringSeq &a, const DDS_StringSeq &b) { return DDS_StringSe
 
 void logError(const char *method, const char *fmt, const char *a, const char *b) {
     if (DDSLog_isEnabled(DDS_LOG_LEVEL_EXCEPTION, QOS_SUBMODULE)) {
-        ZUVLogParamString_printWithParams(-1, DDS_LOG_LEVEL_EXCEPTION, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__,
-                                          method, fmt, a, b);
+        ZUVLogParamString_printWithParams(-1, DDS_LOG_LEVEL_EXCEPTION, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__, method,
+                                          fmt, a, b);
     }
 }
 
@@ -315,9 +315,8 @@ DDS_Boolean DDS_DiscoveryQosPolicy_is_consistentI(const DDS_DiscoveryQosPolicy *
 
 void DDS_DiscoveryQosPolicy_save(const DDS_DiscoveryQosPolicy *self, const DDS_DiscoveryQosPolicy *base,
                                  ZUVXMLSaveContext *ctx) {
-    SaveElement elem("discovery", self, base, ctx, [](const auto *a, const auto *b) {
-        return DDS_DiscoveryQosPolicy_equals(a, b) != 0;
-    });
+    SaveElement elem("discovery", self, base, ctx,
+                     [](const auto *a, const auto *b) { return DDS_DiscoveryQosPolicy_equals(a, b) != 0; });
     if (!elem) {
         return;
     }
@@ -327,28 +326,29 @@ void DDS_DiscoveryQosPolicy_save(const DDS_DiscoveryQosPolicy *self, const DDS_D
     }
     saveInitialPeers(self->initial_peers, ctx);
     if (base == nullptr || !seqEq(self->multicast_receive_addresses, base->multicast_receive_addresses)) {
-        DDS_XMLHelper_save_string_seq("multicast_receive_addresses", &self->multicast_receive_addresses, nullptr, DDS_BOOLEAN_FALSE, ctx);
+        DDS_XMLHelper_save_string_seq("multicast_receive_addresses", &self->multicast_receive_addresses, nullptr,
+                                      DDS_BOOLEAN_FALSE, ctx);
     }
     DDS_XMLHelper_save_long("metatraffic_transport_priority", self->metatraffic_transport_priority,
                             baseOf(base, &D::metatraffic_transport_priority), DDS_BOOLEAN_FALSE, ctx);
-    DDS_XMLHelper_save_bool("accept_unknown_peers", self->accept_unknown_peers,
-                            baseOf(base, &D::accept_unknown_peers), DDS_BOOLEAN_FALSE, ctx);
+    DDS_XMLHelper_save_bool("accept_unknown_peers", self->accept_unknown_peers, baseOf(base, &D::accept_unknown_peers),
+                            DDS_BOOLEAN_FALSE, ctx);
     DDS_XMLHelper_save_bool("enable_endpoint_discovery", self->enable_endpoint_discovery,
                             baseOf(base, &D::enable_endpoint_discovery), DDS_BOOLEAN_FALSE, ctx);
 }
 
 DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_enabled_transport_plugin_aliases(const DDS_StringSeq *enabledTransports,
-                                                                          char *aliasList) {
+                                                                            char *aliasList) {
     return DDS_TransportSelectionQosPolicy_AliasList_from_StringSeq(aliasList, enabledTransports);
 }
 
 DDS_ReturnCode_t DDS_DiscoveryQosPolicy_from_enabled_transport_plugin_aliases(DDS_StringSeq *enabledTransports,
-                                                                            const char *aliasList) {
+                                                                              const char *aliasList) {
     return DDS_TransportSelectionQosPolicy_StringSeq_from_AliasList(enabledTransports, aliasList);
 }
 
-DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_base_property(const DDS_DiscoveryQosPolicy *self,
-                                                             DISCSimpleParticipantDiscoveryBasePluginProperty *property) {
+DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_base_property(
+    const DDS_DiscoveryQosPolicy *self, DISCSimpleParticipantDiscoveryBasePluginProperty *property) {
     if (nullConversionArguments(self, property, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
@@ -362,7 +362,7 @@ DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_base_property(const DDS_Discover
 }
 
 DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_property(const DDS_DiscoveryQosPolicy *self,
-                                                        DISCSimpleParticipantDiscoveryPluginProperty *property) {
+                                                         DISCSimpleParticipantDiscoveryPluginProperty *property) {
     if (nullConversionArguments(self, property, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
@@ -379,7 +379,7 @@ DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_spdp_property(const DDS_DiscoveryQosP
 }
 
 DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_sedp_property(const DDS_DiscoveryQosPolicy *self,
-                                                        DISCSimpleEndpointDiscoveryPluginProperty *property) {
+                                                         DISCSimpleEndpointDiscoveryPluginProperty *property) {
     if (nullConversionArguments(self, property, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
@@ -399,8 +399,8 @@ DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_sedp_property(const DDS_DiscoveryQosP
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_DiscoveryQosPolicy_parseParticipantPeerDescriptor(DDS_DiscoveryPeerDescriptor *d,
-                                                                       const char *text, DDS_Long indexLimit) {
+DDS_ReturnCode_t DDS_DiscoveryQosPolicy_parseParticipantPeerDescriptor(DDS_DiscoveryPeerDescriptor *d, const char *text,
+                                                                       DDS_Long indexLimit) {
     const char *at = std::strchr(text, DDS_DISCOVERY_PEER_DESCRIPTOR_SEPARATOR);
     if (at == nullptr) {
         return copyLocator(d, text, std::strlen(text), __func__) ? DDS_RETCODE_OK : DDS_RETCODE_BAD_PARAMETER;
@@ -495,7 +495,7 @@ void DDS_DiscoveryQosPolicy_appendLocatorPortString(DDS_DiscoveryPeerDescriptor 
 }
 
 DDS_Boolean DDS_DiscoveryQosPolicy_initialPeersContainsRtpsPeer(const DDS_DiscoveryQosPolicy *self,
-                                                               DDS_Long indexLimit) {
+                                                                DDS_Long indexLimit) {
     DDS_DiscoveryPeerDescriptor d;
     const DDS_Long peers = DDS_StringSeq_get_length(&self->initial_peers);
     for (DDS_Long i = 0; i < peers; ++i) {
@@ -573,11 +573,9 @@ DDS_ReturnCode_t DDS_DiscoveryQosPolicy_to_multicast_locators(const DDS_Discover
         const char *address = DDS_StringSeq_get(&self->multicast_receive_addresses, i);
         const DDS_Long before = *count;
         int excess = 0;
-        if (!ZUVNetioConfigurator_populateLocatorsFromLocatorString(configurator, list, count, max, address,
-                                                                    static_cast<uint32_t>(port), "", aliases,
-                                                                    &excess)) {
-            QosLog_exceptionTemplate(ZUV_LOG_FAILED_TO_INITIALIZE_TEMPLATE, "Locators for multicast peer %s.",
-                                     address);
+        if (!ZUVNetioConfigurator_populateLocatorsFromLocatorString(
+                configurator, list, count, max, address, static_cast<uint32_t>(port), "", aliases, &excess)) {
+            QosLog_exceptionTemplate(ZUV_LOG_FAILED_TO_INITIALIZE_TEMPLATE, "Locators for multicast peer %s.", address);
             return DDS_RETCODE_ERROR;
         }
         if (excess) {

@@ -85,8 +85,19 @@ constexpr DDS_RtpsReliableWriterProtocol_t secureVolatileWriter() {
 }
 
 constexpr DDS_BuiltinTopicReaderResourceLimits_t kBuiltinLimits = {
-    64, DDS_LENGTH_UNLIMITED, 64, DDS_LENGTH_UNLIMITED, 2, DDS_LENGTH_UNLIMITED, 1024, DDS_BOOLEAN_FALSE,
-    1024, 4, 256, DDS_LENGTH_UNLIMITED, DDS_BOOLEAN_TRUE,
+    64,
+    DDS_LENGTH_UNLIMITED,
+    64,
+    DDS_LENGTH_UNLIMITED,
+    2,
+    DDS_LENGTH_UNLIMITED,
+    1024,
+    DDS_BOOLEAN_FALSE,
+    1024,
+    4,
+    256,
+    DDS_LENGTH_UNLIMITED,
+    DDS_BOOLEAN_TRUE,
 };
 
 constexpr DDS_WriterDataLifecycleQosPolicy kBuiltinLifecycle = {
@@ -102,11 +113,11 @@ const DC kDefault = {
     {30, 0},                        // participant_liveliness_assert_period
     DDS_DURATION_AUTO_INITIALIZER,  // participant_announcement_period
     DDS_LIVELINESS_BASED_REMOTE_PARTICIPANT_PURGE,
-    {60, 0},  // max_liveliness_loss_detection_period
-    5,        // initial_participant_announcements
-    2,        // new_remote_participant_announcements
-    {0, 10000000},  // min_initial_participant_announcement_period
-    {1, 0},         // max_initial_participant_announcement_period
+    {60, 0},         // max_liveliness_loss_detection_period
+    5,               // initial_participant_announcements
+    2,               // new_remote_participant_announcements
+    {0, 10000000},   // min_initial_participant_announcement_period
+    {1, 0},          // max_initial_participant_announcement_period
     kBuiltinLimits,  // participant_reader_resource_limits
     kBuiltinReader,  // publication_reader
     kBuiltinLimits,  // publication_reader_resource_limits
@@ -120,47 +131,50 @@ const DC kDefault = {
     DDS_DISCOVERYCONFIG_BUILTIN_PLUGIN_MASK_DEFAULT,
     DDS_DISCOVERYCONFIG_BUILTIN_CHANNEL_MASK_DEFAULT,
     DDS_BEST_EFFORT_RELIABILITY_QOS,
-    kBuiltinReader,               // participant_message_reader
-    participantMessageWriter(),   // participant_message_writer
-    kNoPublishMode,               // publication_writer_publish_mode
-    kNoPublishMode,               // subscription_writer_publish_mode
-    {},                           // asynchronous_publisher
-    {30, 0},                      // default_domain_announcement_period
-    DDS_BOOLEAN_TRUE,             // ignore_default_domain_announcements
-    kBuiltinWriter,               // service_request_writer
+    kBuiltinReader,              // participant_message_reader
+    participantMessageWriter(),  // participant_message_writer
+    kNoPublishMode,              // publication_writer_publish_mode
+    kNoPublishMode,              // subscription_writer_publish_mode
+    {},                          // asynchronous_publisher
+    {30, 0},                     // default_domain_announcement_period
+    DDS_BOOLEAN_TRUE,            // ignore_default_domain_announcements
+    kBuiltinWriter,              // service_request_writer
     kBuiltinLifecycle,
-    kNoPublishMode,               // service_request_writer_publish_mode
-    kBuiltinReader,               // service_request_reader
-    {20, 0},                      // locator_reachability_assert_period
+    kNoPublishMode,  // service_request_writer_publish_mode
+    kBuiltinReader,  // service_request_reader
+    {20, 0},         // locator_reachability_assert_period
     DDS_DURATION_INFINITE_INITIALIZER,
-    {60, 0},                      // locator_reachability_change_detection_period
-    secureVolatileWriter(),       // secure_volatile_writer
-    kNoPublishMode,               // secure_volatile_writer_publish_mode
-    kBuiltinReader,               // secure_volatile_reader
-    0,                            // endpoint_type_object_lb_serialization_threshold
+    {60, 0},                            // locator_reachability_change_detection_period
+    secureVolatileWriter(),             // secure_volatile_writer
+    kNoPublishMode,                     // secure_volatile_writer_publish_mode
+    kBuiltinReader,                     // secure_volatile_reader
+    0,                                  // endpoint_type_object_lb_serialization_threshold
     DDS_DURATION_INFINITE_INITIALIZER,  // dns_tracker_polling_period
-    kNoPublishMode,               // participant_configuration_writer_publish_mode
-    kBuiltinWriter,               // participant_configuration_writer
+    kNoPublishMode,                     // participant_configuration_writer_publish_mode
+    kBuiltinWriter,                     // participant_configuration_writer
     kBuiltinLifecycle,
-    kBuiltinReader,               // participant_configuration_reader
-    kBuiltinLimits,               // participant_configuration_reader_resource_limits
-    DDS_BOOLEAN_FALSE,            // sedp_rely_on_spdp_only
-    kZeroLatency,                 // publication_writer_latency_budget
-    DDS_BOOLEAN_TRUE,             // publication_writer_push_on_write
-    kZeroLatency,                 // subscription_writer_latency_budget
-    DDS_BOOLEAN_TRUE,             // subscription_writer_push_on_write
-    kBuiltinWriter,               // participant_state_writer (get_default: unlimited retries)
+    kBuiltinReader,     // participant_configuration_reader
+    kBuiltinLimits,     // participant_configuration_reader_resource_limits
+    DDS_BOOLEAN_FALSE,  // sedp_rely_on_spdp_only
+    kZeroLatency,       // publication_writer_latency_budget
+    DDS_BOOLEAN_TRUE,   // publication_writer_push_on_write
+    kZeroLatency,       // subscription_writer_latency_budget
+    DDS_BOOLEAN_TRUE,   // subscription_writer_push_on_write
+    kBuiltinWriter,     // participant_state_writer (get_default: unlimited retries)
     kZeroLatency,
-    DDS_BOOLEAN_TRUE,             // participant_state_writer_push_on_write
-    kNoPublishMode,               // participant_state_writer_publish_mode
-    kBuiltinReader,               // participant_proxy_reader
+    DDS_BOOLEAN_TRUE,  // participant_state_writer_push_on_write
+    kNoPublishMode,    // participant_state_writer_publish_mode
+    kBuiltinReader,    // participant_proxy_reader
     {DDS_BOOLEAN_FALSE, 1024, 4, 256, DDS_LENGTH_UNLIMITED, DDS_BOOLEAN_TRUE},
 };
 
 constexpr DDS_PublishModeQosPolicy DC::*kPublishModes[] = {
-    &DC::publication_writer_publish_mode,      &DC::subscription_writer_publish_mode,
-    &DC::service_request_writer_publish_mode,  &DC::secure_volatile_writer_publish_mode,
-    &DC::participant_configuration_writer_publish_mode, &DC::participant_state_writer_publish_mode,
+    &DC::publication_writer_publish_mode,
+    &DC::subscription_writer_publish_mode,
+    &DC::service_request_writer_publish_mode,
+    &DC::secure_volatile_writer_publish_mode,
+    &DC::participant_configuration_writer_publish_mode,
+    &DC::participant_state_writer_publish_mode,
 };
 
 void finalizeOwned(DC *self) {
@@ -172,8 +186,10 @@ void finalizeOwned(DC *self) {
 
 // ---- Members ------------------------------------------------------------------
 
-#define DC_MEMBER(NAME, KIND) {#NAME, dc::Kind::KIND, offsetof(DC, NAME), false}
-#define DC_HIDDEN(NAME, KIND) {#NAME, dc::Kind::KIND, offsetof(DC, NAME), true}
+#define DC_MEMBER(NAME, KIND) \
+    { #NAME, dc::Kind::KIND, offsetof(DC, NAME), false }
+#define DC_HIDDEN(NAME, KIND) \
+    { #NAME, dc::Kind::KIND, offsetof(DC, NAME), true }
 
 const dc::Member kMembers[] = {
     DC_MEMBER(participant_liveliness_lease_duration, Duration),
@@ -286,8 +302,8 @@ bool infiniteOrRangeRule(const DDS_Duration_t &d, const char *member) {
 }
 
 // first < second (strict) or first <= second.
-bool orderRule(const DDS_Duration_t &first, const char *firstName, const DDS_Duration_t &second,
-               const char *secondName, bool strict) {
+bool orderRule(const DDS_Duration_t &first, const char *firstName, const DDS_Duration_t &second, const char *secondName,
+               bool strict) {
     const int cmp = DDS_Duration_compare(&first, &second);
     if (strict ? cmp < 0 : cmp <= 0) {
         return true;
@@ -389,9 +405,10 @@ bool consistent(const DC &s, const PublishModeContext &ctx) {
         }
     }
     if (static_cast<uint32_t>(s.remote_participant_purge_kind) > DDS_NO_REMOTE_PARTICIPANT_PURGE) {
-        DC_FAIL("%d is not a valid value for remote_participant_purge_kind. Valid values are 0 "
-                "(DDS_LIVELINESS_BASED_REMOTE_PARTICIPANT_PURGE) and 1 (DDS_NO_REMOTE_PARTICIPANT_PURGE).\n",
-                static_cast<int>(s.remote_participant_purge_kind));
+        DC_FAIL(
+            "%d is not a valid value for remote_participant_purge_kind. Valid values are 0 "
+            "(DDS_LIVELINESS_BASED_REMOTE_PARTICIPANT_PURGE) and 1 (DDS_NO_REMOTE_PARTICIPANT_PURGE).\n",
+            static_cast<int>(s.remote_participant_purge_kind));
         return false;
     }
     if (!rangeRule(s.max_liveliness_loss_detection_period, "max_liveliness_loss_detection_period") ||
@@ -438,8 +455,8 @@ bool consistent(const DC &s, const PublishModeContext &ctx) {
         return false;
     }
     const DDS_UnsignedLong channels = s.enabled_builtin_channels;
-    if (channels != DDS_DISCOVERYCONFIG_BUILTIN_CHANNEL_MASK_ALL && channels != DDS_DISCOVERYCONFIG_BUILTIN_CHANNEL_MASK_NONE &&
-        channels != kServiceRequestChannel) {
+    if (channels != DDS_DISCOVERYCONFIG_BUILTIN_CHANNEL_MASK_ALL &&
+        channels != DDS_DISCOVERYCONFIG_BUILTIN_CHANNEL_MASK_NONE && channels != kServiceRequestChannel) {
         DC_FAIL("enabled_builtin_channels value of %u is not valid. Valid values are %u, %u, and %u.\n", channels,
                 DDS_DISCOVERYCONFIG_BUILTIN_CHANNEL_MASK_NONE, kServiceRequestChannel,
                 DDS_DISCOVERYCONFIG_BUILTIN_CHANNEL_MASK_ALL);
@@ -468,8 +485,9 @@ bool consistent(const DC &s, const PublishModeContext &ctx) {
     }
     if (!isInfinite(s.locator_reachability_lease_duration) &&
         (channels & kServiceRequestChannel) != kServiceRequestChannel) {
-        DC_FAIL("non-infinite locator_reachability_lease_duration but discovery_config.enabled_builtin_channels has "
-                "been set to disable the service request channel.\n");
+        DC_FAIL(
+            "non-infinite locator_reachability_lease_duration but discovery_config.enabled_builtin_channels has "
+            "been set to disable the service request channel.\n");
         return false;
     }
     if (!rangeRule(s.locator_reachability_change_detection_period, "locator_reachability_change_detection_period")) {
@@ -482,14 +500,15 @@ bool consistent(const DC &s, const PublishModeContext &ctx) {
         return false;
     }
     if (s.endpoint_type_object_lb_serialization_threshold < -1) {
-        DC_FAIL("%d is not a valid value for endpoint_type_object_lb_serialization_threshold. The valid range is "
-                "[-1, %d].\n",
-                s.endpoint_type_object_lb_serialization_threshold, 0x7fffffff);
+        DC_FAIL(
+            "%d is not a valid value for endpoint_type_object_lb_serialization_threshold. The valid range is "
+            "[-1, %d].\n",
+            s.endpoint_type_object_lb_serialization_threshold, 0x7fffffff);
         return false;
     }
-    if (!nested(DDS_DiscoveryConfigQosPolicy_is_dns_tracker_polling_period_consistent(&s.dns_tracker_polling_period) !=
-                    0,
-                "dns_tracker_polling_period")) {
+    if (!nested(
+            DDS_DiscoveryConfigQosPolicy_is_dns_tracker_polling_period_consistent(&s.dns_tracker_polling_period) != 0,
+            "dns_tracker_polling_period")) {
         return false;
     }
     // 20: participant configuration, participant state and proxy channels.
@@ -514,42 +533,38 @@ std::span<const Member> members() { return kMembers; }
 
 bool memberEquals(const Member &m, const DC &a, const DC &b) {
     switch (m.kind) {
-    case Kind::Duration:
-        return durationEq(at<DDS_Duration_t>(a, m), at<DDS_Duration_t>(b, m));
-    case Kind::Long:
-    case Kind::PurgeKind:
-    case Kind::ReliabilityKind:
-        return at<DDS_Long>(a, m) == at<DDS_Long>(b, m);
-    case Kind::PluginMask:
-    case Kind::ChannelMask:
-        return at<DDS_UnsignedLong>(a, m) == at<DDS_UnsignedLong>(b, m);
-    case Kind::Boolean:
-        return at<DDS_Boolean>(a, m) == at<DDS_Boolean>(b, m);
-    case Kind::ReaderProtocol:
-        return DDS_RtpsReliableReaderProtocol_equals(&at<DDS_RtpsReliableReaderProtocol_t>(a, m),
-                                                     &at<DDS_RtpsReliableReaderProtocol_t>(b, m)) != 0;
-    case Kind::WriterProtocol:
-        return DDS_RtpsReliableWriterProtocol_equals(&at<DDS_RtpsReliableWriterProtocol_t>(a, m),
-                                                     &at<DDS_RtpsReliableWriterProtocol_t>(b, m)) != 0;
-    case Kind::ReaderLimits:
-        return DDS_BuiltinTopicReaderResourceLimits_is_equal(&at<DDS_BuiltinTopicReaderResourceLimits_t>(a, m),
-                                                             &at<DDS_BuiltinTopicReaderResourceLimits_t>(b, m),
-                                                             DDS_BOOLEAN_FALSE) != 0;
-    case Kind::DataLifecycle:
-        return DDS_WriterDataLifecycleQosPolicy_equals(&at<DDS_WriterDataLifecycleQosPolicy>(a, m),
-                                                       &at<DDS_WriterDataLifecycleQosPolicy>(b, m)) != 0;
-    case Kind::PublishMode:
-        return DDS_PublishModeQosPolicy_equals(&at<DDS_PublishModeQosPolicy>(a, m),
-                                               &at<DDS_PublishModeQosPolicy>(b, m)) != 0;
-    case Kind::LatencyBudget:
-        return DDS_LatencyBudgetQosPolicy_equalI(&at<DDS_LatencyBudgetQosPolicy>(a, m),
-                                                 &at<DDS_LatencyBudgetQosPolicy>(b, m)) != 0;
-    case Kind::AsynchronousPublisher:
-        return DDS_AsynchronousPublisherQosPolicy_equals(&at<DDS_AsynchronousPublisherQosPolicy>(a, m),
-                                                         &at<DDS_AsynchronousPublisherQosPolicy>(b, m)) != 0;
-    case Kind::ProxyFragmentation:
-        return fragmentationEq(at<DDS_ParticipantProxyReaderFragmentationResourceLimits_t>(a, m),
-                               at<DDS_ParticipantProxyReaderFragmentationResourceLimits_t>(b, m));
+        case Kind::Duration: return durationEq(at<DDS_Duration_t>(a, m), at<DDS_Duration_t>(b, m));
+        case Kind::Long:
+        case Kind::PurgeKind:
+        case Kind::ReliabilityKind: return at<DDS_Long>(a, m) == at<DDS_Long>(b, m);
+        case Kind::PluginMask:
+        case Kind::ChannelMask: return at<DDS_UnsignedLong>(a, m) == at<DDS_UnsignedLong>(b, m);
+        case Kind::Boolean: return at<DDS_Boolean>(a, m) == at<DDS_Boolean>(b, m);
+        case Kind::ReaderProtocol:
+            return DDS_RtpsReliableReaderProtocol_equals(&at<DDS_RtpsReliableReaderProtocol_t>(a, m),
+                                                         &at<DDS_RtpsReliableReaderProtocol_t>(b, m)) != 0;
+        case Kind::WriterProtocol:
+            return DDS_RtpsReliableWriterProtocol_equals(&at<DDS_RtpsReliableWriterProtocol_t>(a, m),
+                                                         &at<DDS_RtpsReliableWriterProtocol_t>(b, m)) != 0;
+        case Kind::ReaderLimits:
+            return DDS_BuiltinTopicReaderResourceLimits_is_equal(&at<DDS_BuiltinTopicReaderResourceLimits_t>(a, m),
+                                                                 &at<DDS_BuiltinTopicReaderResourceLimits_t>(b, m),
+                                                                 DDS_BOOLEAN_FALSE) != 0;
+        case Kind::DataLifecycle:
+            return DDS_WriterDataLifecycleQosPolicy_equals(&at<DDS_WriterDataLifecycleQosPolicy>(a, m),
+                                                           &at<DDS_WriterDataLifecycleQosPolicy>(b, m)) != 0;
+        case Kind::PublishMode:
+            return DDS_PublishModeQosPolicy_equals(&at<DDS_PublishModeQosPolicy>(a, m),
+                                                   &at<DDS_PublishModeQosPolicy>(b, m)) != 0;
+        case Kind::LatencyBudget:
+            return DDS_LatencyBudgetQosPolicy_equalI(&at<DDS_LatencyBudgetQosPolicy>(a, m),
+                                                     &at<DDS_LatencyBudgetQosPolicy>(b, m)) != 0;
+        case Kind::AsynchronousPublisher:
+            return DDS_AsynchronousPublisherQosPolicy_equals(&at<DDS_AsynchronousPublisherQosPolicy>(a, m),
+                                                             &at<DDS_AsynchronousPublisherQosPolicy>(b, m)) != 0;
+        case Kind::ProxyFragmentation:
+            return fragmentationEq(at<DDS_ParticipantProxyReaderFragmentationResourceLimits_t>(a, m),
+                                   at<DDS_ParticipantProxyReaderFragmentationResourceLimits_t>(b, m));
     }
     return false;
 }
@@ -646,8 +661,8 @@ DDS_Boolean DDS_DiscoveryConfigQosPolicy_is_dns_tracker_polling_period_consisten
     return DDS_BOOLEAN_FALSE;
 }
 
-DDS_Boolean DDS_DiscoveryConfigQosPolicy_is_consistent(const DC *self, PRESParticipant *participant,
-                                                       REDAWorker *worker, const DDS_PropertyQosPolicy *properties) {
+DDS_Boolean DDS_DiscoveryConfigQosPolicy_is_consistent(const DC *self, PRESParticipant *participant, REDAWorker *worker,
+                                                       const DDS_PropertyQosPolicy *properties) {
     if (self == nullptr) {
         QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "self");
         return DDS_BOOLEAN_FALSE;

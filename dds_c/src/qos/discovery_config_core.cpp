@@ -66,8 +66,8 @@ DDS_ReturnCode_t writerToCore(const DDS_RtpsReliableWriterProtocol_t &writer, co
         toNtp(latency->duration, &dst->latencyBudget);
     }
     if (lifecycle != nullptr) {
-        const DDS_ReturnCode_t rc = DDS_WriterDataLifecycleQosPolicy_to_presentation_qos_policy(lifecycle,
-                                                                                               &dst->dataLifecycle);
+        const DDS_ReturnCode_t rc =
+            DDS_WriterDataLifecycleQosPolicy_to_presentation_qos_policy(lifecycle, &dst->dataLifecycle);
         if (rc != DDS_RETCODE_OK) {
             return rc;
         }
@@ -86,8 +86,8 @@ void DDS_DiscoveryConfigQosPolicy_to_liveliness_property(const DC *self, PRESLiv
 }
 
 int DDS_DiscoveryConfigQosPolicy_to_spdp_base_property(const DC *self,
-                                                      DISCSimpleParticipantDiscoveryBasePluginProperty *dst,
-                                                      const DDS_PropertyQosPolicy *properties) {
+                                                       DISCSimpleParticipantDiscoveryBasePluginProperty *dst,
+                                                       const DDS_PropertyQosPolicy *properties) {
     dst->initialParticipantAnnouncements = self->initial_participant_announcements;
     dst->initialParticipantAnnouncementsOnEnable = self->initial_participant_announcements;
     dst->newRemoteParticipantAnnouncements = self->new_remote_participant_announcements;
@@ -178,8 +178,7 @@ DDS_ReturnCode_t DDS_DiscoveryConfigQosPolicy_to_spdp_property(const DC *self,
     DDS_DiscoveryQosPolicy_readerFragmentationResourceLimitsSetup(
         &dst->participantProxyReader, &self->participant_proxy_reader_fragmentation_resource_limits);
     return writerToCore(self->participant_state_writer, &self->participant_state_writer_latency_budget, nullptr,
-                        self->participant_state_writer_publish_mode, &dst->participantStateWriter, participant,
-                        worker);
+                        self->participant_state_writer_publish_mode, &dst->participantStateWriter, participant, worker);
 }
 
 DDS_ReturnCode_t DDS_DiscoveryConfigQosPolicy_to_spdp2_property(const DC *self,
@@ -187,10 +186,9 @@ DDS_ReturnCode_t DDS_DiscoveryConfigQosPolicy_to_spdp2_property(const DC *self,
                                                                 PRESParticipant *participant, REDAWorker *worker) {
     readerToCore(self->participant_configuration_reader, &self->participant_configuration_reader_resource_limits,
                  &dst->configurationReader);
-    return writerToCore(self->participant_configuration_writer, nullptr,
-                        &self->participant_configuration_writer_data_lifecycle,
-                        self->participant_configuration_writer_publish_mode, &dst->configurationWriter, participant,
-                        worker);
+    return writerToCore(
+        self->participant_configuration_writer, nullptr, &self->participant_configuration_writer_data_lifecycle,
+        self->participant_configuration_writer_publish_mode, &dst->configurationWriter, participant, worker);
 }
 
 DDS_ReturnCode_t DDS_DiscoveryConfigQosPolicy_to_sedp_property(const DC *self,
@@ -235,8 +233,9 @@ void DDS_DiscoveryConfigQosPolicy_to_participant_property(const DC *self, PRESPa
 
 void DDS_DiscoveryConfigQosPolicy_from_participant_property(DC *self, const PRESParticipantDiscoveryProperty *src) {
     DDS_Duration_from_ntp_time(&self->participant_liveliness_lease_duration, &src->participantLivelinessLeaseDuration);
-    self->remote_participant_purge_kind =
-        src->purgeRemoteParticipants != 0 ? DDS_LIVELINESS_BASED_REMOTE_PARTICIPANT_PURGE : DDS_NO_REMOTE_PARTICIPANT_PURGE;
+    self->remote_participant_purge_kind = src->purgeRemoteParticipants != 0
+                                              ? DDS_LIVELINESS_BASED_REMOTE_PARTICIPANT_PURGE
+                                              : DDS_NO_REMOTE_PARTICIPANT_PURGE;
     DDS_Duration_from_ntp_time(&self->max_liveliness_loss_detection_period, &src->maxLivelinessLossDetectionPeriod);
     self->enabled_builtin_channels = src->enabledBuiltinChannels;
 }

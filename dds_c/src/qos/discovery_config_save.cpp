@@ -108,92 +108,93 @@ bool saveMember(const SaveElement &elem, const dc::Member &m, const DC &self, co
     ZUVXMLSaveContext *ctx = elem.context();
     const DDS_Boolean commented = toBoolean(m.hidden);
     switch (m.kind) {
-    case dc::Kind::Duration:
-        DDS_Duration_save(m.name, &dc::at<DDS_Duration_t>(self, m), memberOfBase<DDS_Duration_t>(base, m), commented,
-                          ctx);
-        break;
-    case dc::Kind::Long:
-        DDS_XMLHelper_save_long(m.name, dc::at<DDS_Long>(self, m), memberOfBase<DDS_Long>(base, m), commented, ctx);
-        break;
-    case dc::Kind::Boolean:
-        DDS_XMLHelper_save_bool(m.name, dc::at<DDS_Boolean>(self, m), memberOfBase<DDS_Boolean>(base, m), commented,
-                                ctx);
-        break;
-    case dc::Kind::PurgeKind:
-        return saveEnum(elem, m.name, kPurgeKinds, dc::at<DDS_Long>(self, m), memberOfBase<DDS_Long>(base, m),
-                        kMethod);
-    case dc::Kind::ReliabilityKind:
-        return saveEnum(elem, m.name, kReliabilityKinds, dc::at<DDS_Long>(self, m), memberOfBase<DDS_Long>(base, m),
-                        kMethod);
-    case dc::Kind::PluginMask: {
-        const DDS_UnsignedLong mask = dc::at<DDS_UnsignedLong>(self, m);
-        std::string text;
-        if (!pluginText(mask, &text)) {
-            saveFailed(ctx, kElement, m.name, kMethod);
-            return false;
+        case dc::Kind::Duration:
+            DDS_Duration_save(m.name, &dc::at<DDS_Duration_t>(self, m), memberOfBase<DDS_Duration_t>(base, m),
+                              commented, ctx);
+            break;
+        case dc::Kind::Long:
+            DDS_XMLHelper_save_long(m.name, dc::at<DDS_Long>(self, m), memberOfBase<DDS_Long>(base, m), commented, ctx);
+            break;
+        case dc::Kind::Boolean:
+            DDS_XMLHelper_save_bool(m.name, dc::at<DDS_Boolean>(self, m), memberOfBase<DDS_Boolean>(base, m), commented,
+                                    ctx);
+            break;
+        case dc::Kind::PurgeKind:
+            return saveEnum(elem, m.name, kPurgeKinds, dc::at<DDS_Long>(self, m), memberOfBase<DDS_Long>(base, m),
+                            kMethod);
+        case dc::Kind::ReliabilityKind:
+            return saveEnum(elem, m.name, kReliabilityKinds, dc::at<DDS_Long>(self, m), memberOfBase<DDS_Long>(base, m),
+                            kMethod);
+        case dc::Kind::PluginMask: {
+            const DDS_UnsignedLong mask = dc::at<DDS_UnsignedLong>(self, m);
+            std::string text;
+            if (!pluginText(mask, &text)) {
+                saveFailed(ctx, kElement, m.name, kMethod);
+                return false;
+            }
+            if (base == nullptr || dc::at<DDS_UnsignedLong>(*base, m) != mask) {
+                DDS_XMLHelper_save_string(m.name, text.c_str(), nullptr, DDS_BOOLEAN_FALSE, ctx);
+            }
+            break;
         }
-        if (base == nullptr || dc::at<DDS_UnsignedLong>(*base, m) != mask) {
-            DDS_XMLHelper_save_string(m.name, text.c_str(), nullptr, DDS_BOOLEAN_FALSE, ctx);
+        case dc::Kind::ChannelMask: {
+            const char *text = channelText(dc::at<DDS_UnsignedLong>(self, m));
+            if (text == nullptr) {
+                saveFailed(ctx, kElement, m.name, kMethod);
+                return false;
+            }
+            DDS_XMLHelper_save_string(m.name, text, nullptr, DDS_BOOLEAN_FALSE, ctx);
+            break;
         }
-        break;
-    }
-    case dc::Kind::ChannelMask: {
-        const char *text = channelText(dc::at<DDS_UnsignedLong>(self, m));
-        if (text == nullptr) {
-            saveFailed(ctx, kElement, m.name, kMethod);
-            return false;
+        case dc::Kind::ReaderProtocol: {
+            // The liveliness reader's response delay matters only when it is
+            // reliable.
+            const bool withMaxDelay = m.offset != offsetof(DC, participant_message_reader) ||
+                                      self.participant_message_reader_reliability_kind == DDS_RELIABLE_RELIABILITY_QOS;
+            // The reader save comments members one by one; a hidden reader is
+            // commented whole.
+            if (m.hidden) {
+                DDS_XMLHelper_save_comment_open(ctx);
+            }
+            DDS_RtpsReliableReaderProtocol_save(m.name, &dc::at<DDS_RtpsReliableReaderProtocol_t>(self, m),
+                                                memberOfBase<DDS_RtpsReliableReaderProtocol_t>(base, m),
+                                                DDS_BOOLEAN_FALSE, toBoolean(withMaxDelay), ctx);
+            if (m.hidden) {
+                DDS_XMLHelper_save_comment_close(ctx);
+            }
+            break;
         }
-        DDS_XMLHelper_save_string(m.name, text, nullptr, DDS_BOOLEAN_FALSE, ctx);
-        break;
-    }
-    case dc::Kind::ReaderProtocol: {
-        // The liveliness reader's response delay matters only when it is
-        // reliable.
-        const bool withMaxDelay = m.offset != offsetof(DC, participant_message_reader) ||
-                                  self.participant_message_reader_reliability_kind == DDS_RELIABLE_RELIABILITY_QOS;
-        // The reader save comments members one by one; a hidden reader is
-        // commented whole.
-        if (m.hidden) {
-            DDS_XMLHelper_save_comment_open(ctx);
-        }
-        DDS_RtpsReliableReaderProtocol_save(m.name, &dc::at<DDS_RtpsReliableReaderProtocol_t>(self, m),
-                                            memberOfBase<DDS_RtpsReliableReaderProtocol_t>(base, m), DDS_BOOLEAN_FALSE,
-                                            toBoolean(withMaxDelay), ctx);
-        if (m.hidden) {
-            DDS_XMLHelper_save_comment_close(ctx);
-        }
-        break;
-    }
-    case dc::Kind::WriterProtocol:
-        DDS_RtpsReliableWriterProtocol_save(m.name, &dc::at<DDS_RtpsReliableWriterProtocol_t>(self, m),
-                                            memberOfBase<DDS_RtpsReliableWriterProtocol_t>(base, m), commented,
-                                            internal, ctx);
-        break;
-    case dc::Kind::ReaderLimits:
-        DDS_BuiltinTopicReaderResourceLimits_save(m.name, &dc::at<DDS_BuiltinTopicReaderResourceLimits_t>(self, m),
-                                                  memberOfBase<DDS_BuiltinTopicReaderResourceLimits_t>(base, m), ctx);
-        break;
-    case dc::Kind::DataLifecycle:
-        DDS_WriterDataLifecycleQosPolicy_save(m.name, &dc::at<DDS_WriterDataLifecycleQosPolicy>(self, m),
-                                              memberOfBase<DDS_WriterDataLifecycleQosPolicy>(base, m), ctx);
-        break;
-    case dc::Kind::PublishMode:
-        DDS_PublishModeQosPolicy_save(m.name, &dc::at<DDS_PublishModeQosPolicy>(self, m),
-                                      memberOfBase<DDS_PublishModeQosPolicy>(base, m), commented, ctx);
-        break;
-    case dc::Kind::LatencyBudget:
-        DDS_LatencyBudgetQosPolicy_save(m.name, &dc::at<DDS_LatencyBudgetQosPolicy>(self, m),
-                                        memberOfBase<DDS_LatencyBudgetQosPolicy>(base, m), commented, ctx);
-        break;
-    case dc::Kind::AsynchronousPublisher:
-        DDS_AsynchronousPublisherQosPolicy_save(&dc::at<DDS_AsynchronousPublisherQosPolicy>(self, m),
-                                                memberOfBase<DDS_AsynchronousPublisherQosPolicy>(base, m), internal,
-                                                ctx);
-        break;
-    case dc::Kind::ProxyFragmentation:
-        saveFragmentation(m.name, dc::at<DDS_ParticipantProxyReaderFragmentationResourceLimits_t>(self, m),
-                          memberOfBase<DDS_ParticipantProxyReaderFragmentationResourceLimits_t>(base, m), ctx);
-        break;
+        case dc::Kind::WriterProtocol:
+            DDS_RtpsReliableWriterProtocol_save(m.name, &dc::at<DDS_RtpsReliableWriterProtocol_t>(self, m),
+                                                memberOfBase<DDS_RtpsReliableWriterProtocol_t>(base, m), commented,
+                                                internal, ctx);
+            break;
+        case dc::Kind::ReaderLimits:
+            DDS_BuiltinTopicReaderResourceLimits_save(m.name, &dc::at<DDS_BuiltinTopicReaderResourceLimits_t>(self, m),
+                                                      memberOfBase<DDS_BuiltinTopicReaderResourceLimits_t>(base, m),
+                                                      ctx);
+            break;
+        case dc::Kind::DataLifecycle:
+            DDS_WriterDataLifecycleQosPolicy_save(m.name, &dc::at<DDS_WriterDataLifecycleQosPolicy>(self, m),
+                                                  memberOfBase<DDS_WriterDataLifecycleQosPolicy>(base, m), ctx);
+            break;
+        case dc::Kind::PublishMode:
+            DDS_PublishModeQosPolicy_save(m.name, &dc::at<DDS_PublishModeQosPolicy>(self, m),
+                                          memberOfBase<DDS_PublishModeQosPolicy>(base, m), commented, ctx);
+            break;
+        case dc::Kind::LatencyBudget:
+            DDS_LatencyBudgetQosPolicy_save(m.name, &dc::at<DDS_LatencyBudgetQosPolicy>(self, m),
+                                            memberOfBase<DDS_LatencyBudgetQosPolicy>(base, m), commented, ctx);
+            break;
+        case dc::Kind::AsynchronousPublisher:
+            DDS_AsynchronousPublisherQosPolicy_save(&dc::at<DDS_AsynchronousPublisherQosPolicy>(self, m),
+                                                    memberOfBase<DDS_AsynchronousPublisherQosPolicy>(base, m), internal,
+                                                    ctx);
+            break;
+        case dc::Kind::ProxyFragmentation:
+            saveFragmentation(m.name, dc::at<DDS_ParticipantProxyReaderFragmentationResourceLimits_t>(self, m),
+                              memberOfBase<DDS_ParticipantProxyReaderFragmentationResourceLimits_t>(base, m), ctx);
+            break;
     }
     return ctx->error == 0;
 }
@@ -227,8 +228,7 @@ void DDS_DiscoveryConfigQosPolicy_save(const DC *self, const DC *base, DDS_Boole
         if (m.hidden) {
             // Hidden members appear when asked for, when they differ from
             // the default, or when they differ from a given base.
-            if (!differsFromBase ||
-                !(internal || (base != nullptr) || !dc::memberEquals(m, *self, defaults.policy))) {
+            if (!differsFromBase || !(internal || (base != nullptr) || !dc::memberEquals(m, *self, defaults.policy))) {
                 continue;
             }
         }

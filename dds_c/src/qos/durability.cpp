@@ -34,11 +34,17 @@ const EnumName kHistoryKinds[] = {
     {DDS_KEEP_ALL_HISTORY_QOS, "KEEP_ALL_HISTORY_QOS", nullptr},
 };
 
-const DDS_PersistentStorageSettings kStorageDefault = {
-    DDS_BOOLEAN_FALSE,       nullptr,           nullptr,          DDS_WAL_PERSISTENT_JOURNAL,
-    DDS_NORMAL_PERSISTENT_SYNCHRONIZATION,      DDS_BOOLEAN_TRUE, DDS_BOOLEAN_TRUE,
-    {DDS_AUTO_COUNT, DDS_AUTO_COUNT, DDS_LENGTH_UNLIMITED},     {32, 32, DDS_AUTO_COUNT},
-    DDS_BOOLEAN_TRUE,        1};
+const DDS_PersistentStorageSettings kStorageDefault = {DDS_BOOLEAN_FALSE,
+                                                       nullptr,
+                                                       nullptr,
+                                                       DDS_WAL_PERSISTENT_JOURNAL,
+                                                       DDS_NORMAL_PERSISTENT_SYNCHRONIZATION,
+                                                       DDS_BOOLEAN_TRUE,
+                                                       DDS_BOOLEAN_TRUE,
+                                                       {DDS_AUTO_COUNT, DDS_AUTO_COUNT, DDS_LENGTH_UNLIMITED},
+                                                       {32, 32, DDS_AUTO_COUNT},
+                                                       DDS_BOOLEAN_TRUE,
+                                                       1};
 
 int32_t clampJournal(DDS_Long kind) {
     return kind >= 0 && kind < PRES_PERSISTENT_JOURNAL_OFF ? kind : PRES_PERSISTENT_JOURNAL_OFF;
@@ -59,14 +65,14 @@ bool storageEq(const DDS_PersistentStorageSettings &a, const DDS_PersistentStora
 }
 
 bool durabilityEq(const DDS_DurabilityQosPolicy &a, const DDS_DurabilityQosPolicy &b) {
-    return a.kind == b.kind && a.direct_communication == b.direct_communication &&
-           a.writer_depth == b.writer_depth && storageEq(a.storage_settings, b.storage_settings);
+    return a.kind == b.kind && a.direct_communication == b.direct_communication && a.writer_depth == b.writer_depth &&
+           storageEq(a.storage_settings, b.storage_settings);
 }
 
 bool serviceEq(const DDS_DurabilityServiceQosPolicy &a, const DDS_DurabilityServiceQosPolicy &b) {
     return durationEq(a.service_cleanup_delay, b.service_cleanup_delay) && a.history_kind == b.history_kind &&
-           a.history_depth == b.history_depth && a.max_samples == b.max_samples &&
-           a.max_instances == b.max_instances && a.max_samples_per_instance == b.max_samples_per_instance;
+           a.history_depth == b.history_depth && a.max_samples == b.max_samples && a.max_instances == b.max_instances &&
+           a.max_samples_per_instance == b.max_samples_per_instance;
 }
 
 }  // namespace
@@ -126,11 +132,11 @@ DDS_Boolean DDS_PersistentStorageSettings_isConsistent(const DDS_PersistentStora
     const char *failure = nullptr;
     if (self->file_name == nullptr) {
         failure = "Enabling persistent storage requires setting storage_settings.file_name.\n";
-    } else if (!DDS_AllocationSettings_is_consistent_with_limit(&self->writer_instance_cache_allocation, 1,
-                                                                 0x7fffffff, 1, 0x7fffffff)) {
+    } else if (!DDS_AllocationSettings_is_consistent_with_limit(&self->writer_instance_cache_allocation, 1, 0x7fffffff,
+                                                                1, 0x7fffffff)) {
         failure = "writer_instance_cache_allocation";
-    } else if (!DDS_AllocationSettings_is_consistent_with_limit(&self->writer_sample_cache_allocation, 1,
-                                                                 0x7fffffff, 1, 0x7fffffff)) {
+    } else if (!DDS_AllocationSettings_is_consistent_with_limit(&self->writer_sample_cache_allocation, 1, 0x7fffffff, 1,
+                                                                0x7fffffff)) {
         failure = "writer_sample_cache_allocation";
     } else if (self->reader_checkpoint_frequency < 1 || self->reader_checkpoint_frequency > 1000000) {
         failure = "reader_checkpoint_frequency must be in the interval [1, 1000000]";
@@ -212,7 +218,8 @@ void DDS_PersistentStorageSettings_save(const char *name, const DDS_PersistentSt
         "journal_kind", PRESPersistentJournalKind_toStr(clampJournal(self->journal_kind)),
         base != nullptr ? PRESPersistentJournalKind_toStr(clampJournal(base->journal_kind)) : nullptr, no, ctx);
     DDS_XMLHelper_save_string(
-        "synchronization_kind", PRESPersistentSynchronizationKind_toStr(clampSynchronization(self->synchronization_kind)),
+        "synchronization_kind",
+        PRESPersistentSynchronizationKind_toStr(clampSynchronization(self->synchronization_kind)),
         base != nullptr ? PRESPersistentSynchronizationKind_toStr(clampSynchronization(base->synchronization_kind))
                         : nullptr,
         no, ctx);
@@ -367,8 +374,8 @@ void DDS_DurabilityQosPolicy_save(const DDS_DurabilityQosPolicy *self, const DDS
     if (!saveEnum(elem, "kind", kDurabilityKinds, self->kind, enumBase(baseOf(base, &D::kind)), __func__)) {
         return;
     }
-    DDS_XMLHelper_save_bool("direct_communication", self->direct_communication,
-                            baseOf(base, &D::direct_communication), DDS_BOOLEAN_FALSE, ctx);
+    DDS_XMLHelper_save_bool("direct_communication", self->direct_communication, baseOf(base, &D::direct_communication),
+                            DDS_BOOLEAN_FALSE, ctx);
     if (base == nullptr || base->writer_depth != self->writer_depth) {
         if (self->writer_depth == DDS_AUTO_WRITER_DEPTH) {
             DDS_XMLHelper_save_string("writer_depth", "AUTO_WRITER_DEPTH", nullptr, DDS_BOOLEAN_FALSE, ctx);
@@ -376,8 +383,8 @@ void DDS_DurabilityQosPolicy_save(const DDS_DurabilityQosPolicy *self, const DDS
             DDS_XMLHelper_save_long("writer_depth", self->writer_depth, nullptr, DDS_BOOLEAN_FALSE, ctx);
         }
     }
-    DDS_PersistentStorageSettings_save("storage_settings", &self->storage_settings,
-                                       baseOf(base, &D::storage_settings), ctx);
+    DDS_PersistentStorageSettings_save("storage_settings", &self->storage_settings, baseOf(base, &D::storage_settings),
+                                       ctx);
 }
 
 DDS_Boolean DDS_DurabilityQosPolicyKind_fromStr(DDS_DurabilityQosPolicyKind *out, const char *text) {
@@ -395,8 +402,8 @@ DDS_Boolean DDS_DurabilityServiceQosPolicy_equals(const DDS_DurabilityServiceQos
     return nullSafeEquals(left, right, serviceEq);
 }
 
-DDS_ReturnCode_t DDS_DurabilityServiceQosPolicy_to_presentation_qos_policy(
-    const DDS_DurabilityServiceQosPolicy *self, struct PRESDurabilityServiceQosPolicy *dst) {
+DDS_ReturnCode_t DDS_DurabilityServiceQosPolicy_to_presentation_qos_policy(const DDS_DurabilityServiceQosPolicy *self,
+                                                                           struct PRESDurabilityServiceQosPolicy *dst) {
     DDS_Duration_to_ntp_time(&self->service_cleanup_delay, &dst->serviceCleanupDelay);
     const DDS_ReturnCode_t rc =
         DDS_HistoryQosPolicyKind_to_presentation_qos_policy_kind(&self->history_kind, &dst->history.kind);

@@ -40,8 +40,8 @@ bool propertiesMutable(const DDS_PropertyQosPolicy &next, const DDS_PropertyQosP
         DDS_RETCODE_OK) {
         validate = DDS_BOOLEAN_TRUE;  // unreadable: checked
     }
-    if (!validate || DDS_PropertyQosPolicy_isMutabilityConsistent(&next, &current, enabled ? DDS_BOOLEAN_TRUE
-                                                                                             : DDS_BOOLEAN_FALSE)) {
+    if (!validate ||
+        DDS_PropertyQosPolicy_isMutabilityConsistent(&next, &current, enabled ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE)) {
         return true;
     }
     DDSLog_exception(submodule, method, kImmutableProperty, entity);

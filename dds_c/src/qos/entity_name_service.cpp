@@ -46,8 +46,7 @@ bool ensureNameBuffer(char **target) {
 
 // Copies one core string into a policy string (from_participant_property,
 // from_endpoint_property).  False stops the operation.
-bool copyFromCore(char **target, const char *source, const char *bufferWhat, const char *copyWhat,
-                  const char *method) {
+bool copyFromCore(char **target, const char *source, const char *bufferWhat, const char *copyWhat, const char *method) {
     if (source == nullptr) {
         DDS_String_free(*target);
         *target = nullptr;

@@ -76,8 +76,7 @@ const TotalSlot<PRESParticipantProperty> kParticipantSlots[] = {
      &PRESParticipantProperty::topicUserObjectSize, &PRESParticipantProperty::topicUserObjectAlignment,
      "dst->topicUserObjectSize"},
     {&UO::content_filtered_topic_user_object, DDS_ContentFilteredTopic_calculate_total_sizeI,
-     DDS_ContentFilteredTopic_calculate_total_alignmentI,
-     &PRESParticipantProperty::contentFilteredTopicUserObjectSize,
+     DDS_ContentFilteredTopic_calculate_total_alignmentI, &PRESParticipantProperty::contentFilteredTopicUserObjectSize,
      &PRESParticipantProperty::contentFilteredTopicUserObjectAlignment, "dst->contentFilteredTopicUserObjectSize"},
     {&UO::flow_controller_user_object, DDS_FlowController_calculate_total_sizeI,
      DDS_FlowController_calculate_total_alignmentI, &PRESParticipantProperty::flowControllerUserObjectSize,
@@ -172,8 +171,8 @@ void saveGroupProtocol(const P *self, const P *base, DDS_Boolean commented, DDS_
     }
     CommentScope comment(commented != 0, ctx);
     SaveElement elem("protocol", ctx);
-    DDS_XMLHelper_save_bool("vendor_specific_entity", self->vendor_specific_entity, vendorBase(base),
-                            DDS_BOOLEAN_FALSE, ctx);
+    DDS_XMLHelper_save_bool("vendor_specific_entity", self->vendor_specific_entity, vendorBase(base), DDS_BOOLEAN_FALSE,
+                            ctx);
 }
 
 }  // namespace
@@ -188,8 +187,7 @@ void DDS_UserObjectQosPolicy_get_default(DDS_UserObjectQosPolicy *self) {
     }
 }
 
-DDS_Boolean DDS_UserObjectQosPolicy_equals(const DDS_UserObjectQosPolicy *left,
-                                           const DDS_UserObjectQosPolicy *right) {
+DDS_Boolean DDS_UserObjectQosPolicy_equals(const DDS_UserObjectQosPolicy *left, const DDS_UserObjectQosPolicy *right) {
     return nullSafeEquals(left, right, userObjectPolicyEq);
 }
 
@@ -203,8 +201,7 @@ DDS_Boolean DDS_UserObjectQosPolicy_is_consistentI(const DDS_UserObjectQosPolicy
     return DDS_BOOLEAN_TRUE;
 }
 
-DDS_Boolean DDS_UserObjectQosPolicy_to_service_property(const DDS_UserObjectQosPolicy *self,
-                                                        PRESServiceProperty *dst) {
+DDS_Boolean DDS_UserObjectQosPolicy_to_service_property(const DDS_UserObjectQosPolicy *self, PRESServiceProperty *dst) {
     return totalsToCore(self, kServiceSlots, dst, __func__);
 }
 
@@ -348,8 +345,9 @@ void DDS_DomainParticipantProtocolQosPolicy_get_default(DDS_DomainParticipantPro
 
 DDS_Boolean DDS_DomainParticipantProtocolQosPolicy_equals(const DDS_DomainParticipantProtocolQosPolicy *left,
                                                           const DDS_DomainParticipantProtocolQosPolicy *right) {
-    return nullSafeEquals(left, right, [](const DDS_DomainParticipantProtocolQosPolicy &a,
-                                          const DDS_DomainParticipantProtocolQosPolicy &b) { return vendorEq(&a, &b); });
+    return nullSafeEquals(left, right,
+                          [](const DDS_DomainParticipantProtocolQosPolicy &a,
+                             const DDS_DomainParticipantProtocolQosPolicy &b) { return vendorEq(&a, &b); });
 }
 
 void DDS_DomainParticipantProtocolQosPolicy_save(const DDS_DomainParticipantProtocolQosPolicy *self,
@@ -360,8 +358,8 @@ void DDS_DomainParticipantProtocolQosPolicy_save(const DDS_DomainParticipantProt
     }
     CommentScope comment(commented != 0, context);
     SaveElement elem("protocol", context);
-    DDS_XMLHelper_save_bool("vendor_specific_entity", self->vendor_specific_entity, vendorBase(base),
-                            DDS_BOOLEAN_FALSE, context);
+    DDS_XMLHelper_save_bool("vendor_specific_entity", self->vendor_specific_entity, vendorBase(base), DDS_BOOLEAN_FALSE,
+                            context);
 }
 
 }  // extern "C"

@@ -154,8 +154,7 @@ public:
             DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, ctx, "%s name=\"%s\"%s", element,
                                                  escapedAttribute(name).c_str(), attributes.c_str());
         } else if (!attributes.empty()) {
-            DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, ctx, "%s%s", element,
-                                                 attributes.c_str());
+            DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, ctx, "%s%s", element, attributes.c_str());
         } else {
             DDS_XMLHelper_save_tag(element, DDS_XML_TAG_CONTAINER_OPEN, ctx);
         }

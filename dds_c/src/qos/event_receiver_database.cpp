@@ -65,8 +65,8 @@ bool eventEq(const DDS_EventQosPolicy &a, const DDS_EventQosPolicy &b) {
 
 bool receiverPoolEq(const DDS_ReceiverPoolQosPolicy &a, const DDS_ReceiverPoolQosPolicy &b) {
     return threadEq(a.thread, b.thread) && a.buffer_size == b.buffer_size && a.buffer_alignment == b.buffer_alignment &&
-           a.initial_receive_threads == b.initial_receive_threads &&
-           a.is_timestamp_enabled == b.is_timestamp_enabled && a.max_receive_threads == b.max_receive_threads;
+           a.initial_receive_threads == b.initial_receive_threads && a.is_timestamp_enabled == b.is_timestamp_enabled &&
+           a.max_receive_threads == b.max_receive_threads;
 }
 
 bool databaseEq(const DDS_DatabaseQosPolicy &a, const DDS_DatabaseQosPolicy &b) {
@@ -80,8 +80,8 @@ bool databaseEq(const DDS_DatabaseQosPolicy &a, const DDS_DatabaseQosPolicy &b) 
 
 const DDS_EventQosPolicy kEventDefault = {{}, 256, DDS_LENGTH_UNLIMITED};
 const DDS_ReceiverPoolQosPolicy kReceiverPoolDefault = {{}, 4, DDS_LENGTH_UNLIMITED, -2, 16, DDS_BOOLEAN_TRUE};
-const DDS_DatabaseQosPolicy kDatabaseDefault = {{}, {15, 0}, {61, 0}, {0, 10000000}, 1024, 7, 48,
-                                                DDS_LENGTH_UNLIMITED, 2049};
+const DDS_DatabaseQosPolicy kDatabaseDefault = {{},  {15, 0}, {61, 0}, {0, 10000000}, 1024, 7, 48, DDS_LENGTH_UNLIMITED,
+                                                2049};
 
 // The core's active-database defaults, which the conversion starts from.
 const ZUVEventActiveDatabaseProperty kActiveDatabaseDefault = ZUV_EVENT_ACTIVE_DATABASE_PROPERTY_DEFAULT;
@@ -167,7 +167,8 @@ DDS_Boolean DDS_ReceiverPoolQosPolicy_is_consistentI(const DDS_ReceiverPoolQosPo
 void DDS_ReceiverPoolQosPolicy_save(const DDS_ReceiverPoolQosPolicy *self, const DDS_ReceiverPoolQosPolicy *base,
                                     DDS_Boolean print_private, ZUVXMLSaveContext *context) {
     using R = DDS_ReceiverPoolQosPolicy;
-    SaveElement elem("receiver_pool", self, base, context, [](const R *a, const R *b) { return receiverPoolEq(*a, *b); });
+    SaveElement elem("receiver_pool", self, base, context,
+                     [](const R *a, const R *b) { return receiverPoolEq(*a, *b); });
     if (!elem) {
         return;
     }
@@ -178,7 +179,8 @@ void DDS_ReceiverPoolQosPolicy_save(const DDS_ReceiverPoolQosPolicy *self, const
     if (print_private || self->max_receive_threads != DDS_LENGTH_UNLIMITED) {
         saveCommentedLong("max_receive_threads", self->max_receive_threads, context);
     }
-    DDS_XMLHelper_save_long("buffer_size", self->buffer_size, baseOf(base, &R::buffer_size), DDS_BOOLEAN_FALSE, context);
+    DDS_XMLHelper_save_long("buffer_size", self->buffer_size, baseOf(base, &R::buffer_size), DDS_BOOLEAN_FALSE,
+                            context);
     DDS_XMLHelper_save_long("buffer_alignment", self->buffer_alignment, baseOf(base, &R::buffer_alignment),
                             DDS_BOOLEAN_FALSE, context);
     if (print_private || !self->is_timestamp_enabled) {
@@ -227,8 +229,8 @@ void DDS_DatabaseQosPolicy_save(const DDS_DatabaseQosPolicy *self, const DDS_Dat
     DDS_ThreadSettings_save("thread", &self->thread, baseOf(base, &D::thread), print_private, context);
     DDS_Duration_save("shutdown_timeout", &self->shutdown_timeout, baseOf(base, &D::shutdown_timeout), no, context);
     DDS_Duration_save("cleanup_period", &self->cleanup_period, baseOf(base, &D::cleanup_period), no, context);
-    DDS_Duration_save("shutdown_cleanup_period", &self->shutdown_cleanup_period, baseOf(base, &D::shutdown_cleanup_period),
-                      no, context);
+    DDS_Duration_save("shutdown_cleanup_period", &self->shutdown_cleanup_period,
+                      baseOf(base, &D::shutdown_cleanup_period), no, context);
     DDS_XMLHelper_save_long("initial_records", self->initial_records, baseOf(base, &D::initial_records), no, context);
     DDS_XMLHelper_save_long("max_skiplist_level", self->max_skiplist_level, baseOf(base, &D::max_skiplist_level), no,
                             context);
@@ -262,7 +264,7 @@ DDS_ReturnCode_t DDS_EventQosPolicy_from_facade_property(DDS_EventQosPolicy *sel
 }
 
 DDS_ReturnCode_t DDS_ReceiverPoolQosPolicy_to_facade_property(const DDS_ReceiverPoolQosPolicy *self,
-                                                             PRESFacadeProperty *dst) {
+                                                              PRESFacadeProperty *dst) {
     PRESFacadeReceiverPoolProperty &pool = dst->receiverPool;
     if (self->is_timestamp_enabled != DDS_BOOLEAN_FALSE) {
         pool.flags &= ~PRES_RECEIVER_POOL_FLAG_NO_TIMESTAMP;
@@ -276,7 +278,7 @@ DDS_ReturnCode_t DDS_ReceiverPoolQosPolicy_to_facade_property(const DDS_Receiver
 }
 
 DDS_ReturnCode_t DDS_ReceiverPoolQosPolicy_from_facade_property(DDS_ReceiverPoolQosPolicy *self,
-                                                               const PRESFacadeProperty *src) {
+                                                                const PRESFacadeProperty *src) {
     const PRESFacadeReceiverPoolProperty &pool = src->receiverPool;
     self->is_timestamp_enabled = toBoolean((pool.flags & PRES_RECEIVER_POOL_FLAG_NO_TIMESTAMP) == 0);
     self->initial_receive_threads = pool.initialThreads;
@@ -284,25 +286,24 @@ DDS_ReturnCode_t DDS_ReceiverPoolQosPolicy_from_facade_property(DDS_ReceiverPool
     return threadFromCore(coreThreadFields(&pool.thread), &self->thread);
 }
 
-DDS_ReturnCode_t DDS_DatabaseQosPolicy_to_facade_property(const DDS_DatabaseQosPolicy *self,
-                                                         PRESFacadeProperty *dst) {
+DDS_ReturnCode_t DDS_DatabaseQosPolicy_to_facade_property(const DDS_DatabaseQosPolicy *self, PRESFacadeProperty *dst) {
     DDS_Duration_to_ntp_time(&self->shutdown_cleanup_period, &dst->shutdownCleanupPeriod);
     return DDS_RETCODE_OK;
 }
 
 DDS_ReturnCode_t DDS_DatabaseQosPolicy_from_facade_property(DDS_DatabaseQosPolicy *self,
-                                                           const PRESFacadeProperty *src) {
+                                                            const PRESFacadeProperty *src) {
     DDS_Duration_from_ntp_time(&self->shutdown_cleanup_period, &src->shutdownCleanupPeriod);
     return DDS_RETCODE_OK;
 }
 
 DDS_ReturnCode_t DDS_DatabaseQosPolicy_to_active_database_property(const DDS_DatabaseQosPolicy *self,
-                                                                  ZUVEventActiveDatabaseProperty *dst,
-                                                                  const char *name) {
+                                                                   ZUVEventActiveDatabaseProperty *dst,
+                                                                   const char *name) {
     *dst = kActiveDatabaseDefault;
     dst->initialWeakReferences = self->initial_weak_references;
-    dst->maxWeakReferences = self->max_weak_references < DDS_LENGTH_UNLIMITED ? DDS_LENGTH_UNLIMITED
-                                                                                : self->max_weak_references;
+    dst->maxWeakReferences =
+        self->max_weak_references < DDS_LENGTH_UNLIMITED ? DDS_LENGTH_UNLIMITED : self->max_weak_references;
     dst->tableAllocationBlockSize = self->table_allocation_block_size;
     dst->maxSkiplistLevel = self->max_skiplist_level > 31 ? 31 : self->max_skiplist_level;
     dst->initialRecords = self->initial_records;
@@ -319,7 +320,7 @@ DDS_ReturnCode_t DDS_DatabaseQosPolicy_to_active_database_property(const DDS_Dat
 }
 
 DDS_ReturnCode_t DDS_DatabaseQosPolicy_from_active_database_property(DDS_DatabaseQosPolicy *self,
-                                                                    const ZUVEventActiveDatabaseProperty *src) {
+                                                                     const ZUVEventActiveDatabaseProperty *src) {
     self->initial_weak_references = src->initialWeakReferences;
     self->max_weak_references = src->maxWeakReferences == ZUV_EVENT_ACTIVE_DATABASE_WEAK_REFERENCES_UNLIMITED
                                     ? DDS_LENGTH_UNLIMITED

@@ -38,9 +38,7 @@ bool readerLifecycleEq(const DDS_ReaderDataLifecycleQosPolicy &a, const DDS_Read
 // -1 or 1..high.
 bool unlimitedOrIn(DDS_Long v, DDS_Long high) { return v == DDS_LENGTH_UNLIMITED || (v >= 1 && v <= high); }
 
-bool isZeroOrInfinite(const DDS_Duration_t &d) {
-    return (d.sec == 0 && d.nanosec == 0) || isInfinite(d);
-}
+bool isZeroOrInfinite(const DDS_Duration_t &d) { return (d.sec == 0 && d.nanosec == 0) || isInfinite(d); }
 
 }  // namespace
 
@@ -52,10 +50,7 @@ const DDS_ResourceLimitsQosPolicy DDS_RESOURCE_LIMITS_QOS_POLICY_DEFAULT = {
     DDS_LENGTH_UNLIMITED, DDS_LENGTH_UNLIMITED, DDS_LENGTH_UNLIMITED, 32, 32, 1};
 
 const DDS_ReaderDataLifecycleQosPolicy DDS_READER_DATA_LIFECYCLE_QOS_POLICY_DEFAULT = {
-    DDS_DURATION_INFINITE_INITIALIZER,
-    DDS_DURATION_INFINITE_INITIALIZER,
-    DDS_DURATION_INFINITE_INITIALIZER,
-    {0, 0}};
+    DDS_DURATION_INFINITE_INITIALIZER, DDS_DURATION_INFINITE_INITIALIZER, DDS_DURATION_INFINITE_INITIALIZER, {0, 0}};
 
 // ---- History -----------------------------------------------------------------
 
@@ -109,8 +104,7 @@ void DDS_HistoryQosPolicy_save(const DDS_HistoryQosPolicy *self, const DDS_Histo
                   __func__)) {
         return;
     }
-    DDS_XMLHelper_save_long("depth", self->depth, baseOf(base, &DDS_HistoryQosPolicy::depth), DDS_BOOLEAN_FALSE,
-                            ctx);
+    DDS_XMLHelper_save_long("depth", self->depth, baseOf(base, &DDS_HistoryQosPolicy::depth), DDS_BOOLEAN_FALSE, ctx);
 }
 
 DDS_Boolean DDS_HistoryQosPolicyKind_fromStr(DDS_HistoryQosPolicyKind *out, const char *text) {
@@ -208,8 +202,8 @@ DDS_ReturnCode_t DDS_ResourceLimitsQosPolicy_from_presentation_qos_policy(
     return DDS_RETCODE_OK;
 }
 
-void DDS_ResourceLimitsQosPolicy_save(const DDS_ResourceLimitsQosPolicy *self,
-                                      const DDS_ResourceLimitsQosPolicy *base, struct ZUVXMLSaveContext *ctx) {
+void DDS_ResourceLimitsQosPolicy_save(const DDS_ResourceLimitsQosPolicy *self, const DDS_ResourceLimitsQosPolicy *base,
+                                      struct ZUVXMLSaveContext *ctx) {
     using R = DDS_ResourceLimitsQosPolicy;
     SaveElement elem("resource_limits", self, base, ctx, DDS_ResourceLimitsQosPolicy_equals);
     if (!elem) {
@@ -244,8 +238,7 @@ DDS_Boolean DDS_WriterDataLifecycleQosPolicy_equals(const DDS_WriterDataLifecycl
 DDS_ReturnCode_t DDS_WriterDataLifecycleQosPolicy_to_presentation_qos_policy(
     const DDS_WriterDataLifecycleQosPolicy *self, struct PRESWriterDataLifecycleQosPolicy *dst) {
     dst->autodisposeUnregisteredInstances = boolToCore(self->autodispose_unregistered_instances);
-    DDS_Duration_to_ntp_time(&self->autopurge_unregistered_instances_delay,
-                             &dst->autopurgeUnregisteredInstancesDelay);
+    DDS_Duration_to_ntp_time(&self->autopurge_unregistered_instances_delay, &dst->autopurgeUnregisteredInstancesDelay);
     DDS_Duration_to_ntp_time(&self->autopurge_disposed_instances_delay, &dst->autopurgeDisposedInstancesDelay);
     return DDS_RETCODE_OK;
 }
@@ -262,9 +255,9 @@ void DDS_WriterDataLifecycleQosPolicy_save(const char *name, const DDS_WriterDat
                             baseOf(base, &W::autodispose_unregistered_instances), DDS_BOOLEAN_FALSE, ctx);
     // An infinite delay is the implicit value of the element: it is written
     // only when it has to override a finite base.
-    for (auto [member, field] : {std::pair{"autopurge_unregistered_instances_delay",
-                                           &W::autopurge_unregistered_instances_delay},
-                                 std::pair{"autopurge_disposed_instances_delay", &W::autopurge_disposed_instances_delay}}) {
+    for (auto [member, field] :
+         {std::pair{"autopurge_unregistered_instances_delay", &W::autopurge_unregistered_instances_delay},
+          std::pair{"autopurge_disposed_instances_delay", &W::autopurge_disposed_instances_delay}}) {
         const DDS_Duration_t &d = self->*field;
         const DDS_Duration_t *b = baseOf(base, field);
         if (!isInfinite(d) || (b != nullptr && !isInfinite(*b))) {

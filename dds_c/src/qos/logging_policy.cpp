@@ -10,7 +10,7 @@ extern "C" {
 const DDS_LoggingQosPolicyStringMapping DDS_LoggingQosPolicy_g_VerbosityStringMapping[6] = {
     {0, "SILENT"}, {3, "ERROR"}, {7, "WARNING"}, {15, "LOCAL"}, {31, "REMOTE"}, {63, "ALL"}};
 const DDS_LoggingQosPolicyStringMapping DDS_LoggingQosPolicy_g_CategoryStringMapping[9] = {
-    {0, "PLATFORM"}, {1, "COMMUNICATION"}, {2, "DATABASE"}, {3, "ENTITIES"}, {4, "API"},
+    {0, "PLATFORM"},  {1, "COMMUNICATION"}, {2, "DATABASE"}, {3, "ENTITIES"}, {4, "API"},
     {5, "DISCOVERY"}, {6, "SECURITY"},      {7, "USER"},     {8, "ALL"}};
 const DDS_LoggingQosPolicyStringMapping DDS_LoggingQosPolicy_g_PrintFormatStringMapping[7] = {
     {0x3412, "DEFAULT"}, {0x3512, "TIMESTAMPED"}, {0x3e16, "VERBOSE"}, {0x3f16, "VERBOSE_TIMESTAMPED"},

@@ -19,8 +19,7 @@ const DDS_MonitoringEventDistributionSettings kEventDefault = DDS_MonitoringEven
 const DDS_MonitoringPeriodicDistributionSettings kPeriodicDefault =
     DDS_MonitoringPeriodicDistributionSettings_INITIALIZER;
 const DDS_MonitoringLoggingDistributionSettings kLoggingDefault = DDS_MonitoringLoggingDistributionSettings_INITIALIZER;
-const DDS_MonitoringLoggingForwardingSettings kForwardingDefault =
-    DDS_MonitoringLoggingForwardingSettings_INITIALIZER;
+const DDS_MonitoringLoggingForwardingSettings kForwardingDefault = DDS_MonitoringLoggingForwardingSettings_INITIALIZER;
 const DDS_MonitoringMetricSelection kSelectionDefault = {nullptr, DDS_SEQUENCE_INITIALIZER, DDS_SEQUENCE_INITIALIZER};
 
 bool badSelf(const void *self, const char *method) {
@@ -98,8 +97,7 @@ bool periodicEq(const DDS_MonitoringPeriodicDistributionSettings &a,
     return stringEq(a.datawriter_qos_profile_name, b.datawriter_qos_profile_name) && threadEq(a.thread, b.thread) &&
            durEqWords(a.polling_period, b.polling_period);
 }
-bool loggingEq(const DDS_MonitoringLoggingDistributionSettings &a,
-               const DDS_MonitoringLoggingDistributionSettings &b) {
+bool loggingEq(const DDS_MonitoringLoggingDistributionSettings &a, const DDS_MonitoringLoggingDistributionSettings &b) {
     return a.concurrency_level == b.concurrency_level && a.max_historical_logs == b.max_historical_logs &&
            stringEq(a.datawriter_qos_profile_name, b.datawriter_qos_profile_name) && threadEq(a.thread, b.thread) &&
            durEqWords(a.publication_period, b.publication_period);
@@ -162,8 +160,8 @@ bool memberInconsistent(const char *member, const char *method) {
 // ---- Saving ----------------------------------------------------------------------
 
 // Syslog levels by name; any other value has none and cannot be saved.
-const EnumName kSyslogLevels[] = {{0, "SILENT", nullptr},  {1, "EMERGENCY", nullptr},     {3, "ALERT", nullptr},
-                                  {7, "CRITICAL", nullptr}, {15, "ERROR", nullptr},         {31, "WARNING", nullptr},
+const EnumName kSyslogLevels[] = {{0, "SILENT", nullptr},   {1, "EMERGENCY", nullptr},       {3, "ALERT", nullptr},
+                                  {7, "CRITICAL", nullptr}, {15, "ERROR", nullptr},          {31, "WARNING", nullptr},
                                   {63, "NOTICE", nullptr},  {127, "INFORMATIONAL", nullptr}, {255, "DEBUG", nullptr}};
 
 template <class T, class Eq>
@@ -194,8 +192,8 @@ void saveWriterProfileAndThread(const T &self, const T *base, DDS_Boolean printP
     DDS_ThreadSettings_save("thread", &self.thread, baseOf(base, &T::thread), printPrivate, ctx);
 }
 
-void saveEvent(const DDS_MonitoringEventDistributionSettings &self,
-               const DDS_MonitoringEventDistributionSettings *base, DDS_Boolean printPrivate, ZUVXMLSaveContext *ctx) {
+void saveEvent(const DDS_MonitoringEventDistributionSettings &self, const DDS_MonitoringEventDistributionSettings *base,
+               DDS_Boolean printPrivate, ZUVXMLSaveContext *ctx) {
     using E = DDS_MonitoringEventDistributionSettings;
     SaveElement elem("event_settings", &self, base, ctx, byRef<E>(eventEq));
     if (!elem) return;
@@ -213,8 +211,7 @@ void savePeriodic(const DDS_MonitoringPeriodicDistributionSettings &self,
     SaveElement elem("periodic_settings", &self, base, ctx, byRef<P>(periodicEq));
     if (!elem) return;
     saveWriterProfileAndThread(self, base, printPrivate, ctx);
-    DDS_Duration_save("polling_period", &self.polling_period, baseOf(base, &P::polling_period), DDS_BOOLEAN_FALSE,
-                      ctx);
+    DDS_Duration_save("polling_period", &self.polling_period, baseOf(base, &P::polling_period), DDS_BOOLEAN_FALSE, ctx);
 }
 
 void saveLogging(const DDS_MonitoringLoggingDistributionSettings &self,
@@ -462,7 +459,8 @@ DDS_Boolean DDS_MonitoringDistributionSettings_is_consistent(const DDS_Monitorin
     }
     if (self->logging_settings.max_historical_logs > kMaxHistoricalLogs) {
         DDSLog_exceptionTemplate(QOS_SUBMODULE, "DDS_MonitoringLoggingDistributionSettings_is_consistent",
-                                 ZUV_LOG_INCONSISTENT_QOS_TEMPLATE, "max_historical_logs %u must be smaller or equal than %d",
+                                 ZUV_LOG_INCONSISTENT_QOS_TEMPLATE,
+                                 "max_historical_logs %u must be smaller or equal than %d",
                                  self->logging_settings.max_historical_logs, static_cast<int>(kMaxHistoricalLogs));
         return toBoolean(memberInconsistent("logging_settings", METHOD));
     }

@@ -186,8 +186,7 @@ void DDS_MultiChannelQosPolicy_save(const DDS_MultiChannelQosPolicy *self, const
             SaveElement element("element", ctx);
             DDS_TransportMulticastSettingsSeq_save("multicast_settings", &c->multicast_settings, nullptr, ctx);
             if (c->filter_expression != nullptr) {
-                DDS_XMLHelper_save_string("filter_expression", c->filter_expression, nullptr, DDS_BOOLEAN_FALSE,
-                                          ctx);
+                DDS_XMLHelper_save_string("filter_expression", c->filter_expression, nullptr, DDS_BOOLEAN_FALSE, ctx);
             }
             savePriority(c->priority, ctx);
         }

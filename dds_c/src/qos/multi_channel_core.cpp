@@ -36,8 +36,8 @@ DDS_Boolean DDS_MultiChannelQosPolicy_is_consistentI(const DDS_MultiChannelQosPo
     const DDS_Long maxLocators = DDS_DomainParticipant_get_max_locator_list_size(participant);
     const DDS_Long maxExpression = DDS_DomainParticipant_get_channel_filter_expression_max_lengthI(participant);
     for (DDS_Long i = 0; failure == nullptr && i < count; ++i) {
-        const DDS_ChannelSettings_t *channel = DDS_ChannelSettingsSeq_get_reference(
-            const_cast<DDS_ChannelSettingsSeq *>(&self->channels), i);
+        const DDS_ChannelSettings_t *channel =
+            DDS_ChannelSettingsSeq_get_reference(const_cast<DDS_ChannelSettingsSeq *>(&self->channels), i);
         if (channel == nullptr || channel->filter_expression == nullptr) {
             failure = "bad structure";
         } else if (DDS_TransportMulticastSettingsSeq_get_length(&channel->multicast_settings) > maxLocators) {
@@ -81,14 +81,13 @@ DDS_ReturnCode_t DDS_MultiChannelQosPolicy_to_presentation_qos_property(
     property->filterName = self->filter_name;
     const DDS_Long bound = std::min<DDS_Long>(max_locators, PRES_LOCATOR_LIST_MAX);
     for (DDS_Long i = 0; i < length; ++i) {
-        const DDS_ChannelSettings_t *channel = DDS_ChannelSettingsSeq_get_reference(
-            const_cast<DDS_ChannelSettingsSeq *>(&self->channels), i);
+        const DDS_ChannelSettings_t *channel =
+            DDS_ChannelSettingsSeq_get_reference(const_cast<DDS_ChannelSettingsSeq *>(&self->channels), i);
         PRESLocatorFilter &entry = entries[i];
         DDS_Long count = 0;
-        if (DDS_TransportMulticastSettingsSeq_to_locators(&channel->multicast_settings, entry.locators.locator, &count,
-                                                          bound, domain_id, ports, enabled_aliases, configurator,
-                                                          "DDS_ChannelSettingsSeq_to_presentation_sequence") !=
-            DDS_RETCODE_OK) {
+        if (DDS_TransportMulticastSettingsSeq_to_locators(
+                &channel->multicast_settings, entry.locators.locator, &count, bound, domain_id, ports, enabled_aliases,
+                configurator, "DDS_ChannelSettingsSeq_to_presentation_sequence") != DDS_RETCODE_OK) {
             QosLog_exception(ZUV_LOG_ANY_FAILURE_s, "DDS_TransportMulticastSettingsSeq_to_locators failure");
             return DDS_RETCODE_ERROR;
         }

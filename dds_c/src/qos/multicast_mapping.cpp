@@ -134,10 +134,9 @@ DDS_Boolean DDS_TransportMulticastMapping_t_copy(DDS_TransportMulticastMapping_t
 
 DDS_Boolean DDS_TransportMulticastMapping_t_is_equal(const DDS_TransportMulticastMapping_t *left,
                                                      const DDS_TransportMulticastMapping_t *right) {
-    return toBoolean(stringEq(left->addresses, right->addresses) &&
-                     stringEq(left->topic_expression, right->topic_expression) &&
-                     DDS_TransportMulticastMappingFunction_t_is_equal(&left->mapping_function,
-                                                                      &right->mapping_function));
+    return toBoolean(
+        stringEq(left->addresses, right->addresses) && stringEq(left->topic_expression, right->topic_expression) &&
+        DDS_TransportMulticastMappingFunction_t_is_equal(&left->mapping_function, &right->mapping_function));
 }
 
 }  // extern "C"

@@ -68,7 +68,8 @@ QOLV_Utility_NetworkCaptureParams_t *QOLV_Utility_NetworkCaptureParams_t_copy(
     return dst;
 }
 
-DDS_Boolean ZUVNetioCapParams_fromUtilityParams(ZUVNetioCapParams *core, const QOLV_Utility_NetworkCaptureParams_t *params) {
+DDS_Boolean ZUVNetioCapParams_fromUtilityParams(ZUVNetioCapParams *core,
+                                                const QOLV_Utility_NetworkCaptureParams_t *params) {
     if (core == nullptr || params == nullptr) {
         QosLog_exception(DDS_LOG_BAD_PARAMETER_s, core == nullptr ? "core" : "params");
         return DDS_BOOLEAN_FALSE;
@@ -88,7 +89,8 @@ DDS_Boolean ZUVNetioCapParams_fromUtilityParams(ZUVNetioCapParams *core, const Q
     return DDS_BOOLEAN_TRUE;
 }
 
-DDS_Boolean ZUVNetioCapParams_toUtilityParams(const ZUVNetioCapParams *core, QOLV_Utility_NetworkCaptureParams_t *params) {
+DDS_Boolean ZUVNetioCapParams_toUtilityParams(const ZUVNetioCapParams *core,
+                                              QOLV_Utility_NetworkCaptureParams_t *params) {
     if (core == nullptr || params == nullptr) {
         QosLog_exception(DDS_LOG_BAD_PARAMETER_s, core == nullptr ? "core" : "params");
         return DDS_BOOLEAN_FALSE;

@@ -134,9 +134,8 @@ DDS_ReturnCode_t DDS_PresentationQosPolicy_from_presentation_qos_policy(DDS_Pres
     self->ordered_access = boolFromCore(src->orderedAccess);
     self->drop_incomplete_coherent_set = boolFromCore(src->dropIncompleteCoherentSet);
     int32_t v = 0;
-    const DDS_ReturnCode_t rc =
-        mapKind(src->accessScope, DDS_HIGHEST_OFFERED_PRESENTATION_QOS, &v,
-                [] { QosLog_exception(DDS_LOG_GET_FAILURE_s, "presentation (unknown kind)"); });
+    const DDS_ReturnCode_t rc = mapKind(src->accessScope, DDS_HIGHEST_OFFERED_PRESENTATION_QOS, &v,
+                                        [] { QosLog_exception(DDS_LOG_GET_FAILURE_s, "presentation (unknown kind)"); });
     if (rc == DDS_RETCODE_OK) {
         self->access_scope = static_cast<DDS_PresentationQosPolicyAccessScopeKind>(v);
     }
@@ -153,8 +152,8 @@ void DDS_PresentationQosPolicy_save(const DDS_PresentationQosPolicy *self, const
     }
     DDS_XMLHelper_save_bool("coherent_access", self->coherent_access, baseOf(base, &P::coherent_access),
                             DDS_BOOLEAN_FALSE, ctx);
-    DDS_XMLHelper_save_bool("ordered_access", self->ordered_access, baseOf(base, &P::ordered_access),
-                            DDS_BOOLEAN_FALSE, ctx);
+    DDS_XMLHelper_save_bool("ordered_access", self->ordered_access, baseOf(base, &P::ordered_access), DDS_BOOLEAN_FALSE,
+                            ctx);
     DDS_XMLHelper_save_bool("drop_incomplete_coherent_set", self->drop_incomplete_coherent_set,
                             baseOf(base, &P::drop_incomplete_coherent_set), DDS_BOOLEAN_FALSE, ctx);
 }
@@ -192,12 +191,12 @@ DDS_Boolean DDS_DestinationOrderQosPolicy_equals(const DDS_DestinationOrderQosPo
 
 DDS_ReturnCode_t DDS_DestinationOrderQosPolicy_to_presentation_qos_policy(const DDS_DestinationOrderQosPolicy *self,
                                                                           struct PRESDestinationOrderQosPolicy *dst) {
-    const DDS_ReturnCode_t kindRc =
-        mapKind(self->kind, DDS_BY_SOURCE_TIMESTAMP_DESTINATIONORDER_QOS, &dst->kind,
-                [] { QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "destination order (unknown kind)"); });
-    const DDS_ReturnCode_t scopeRc =
-        mapKind(self->scope, DDS_TOPIC_SCOPE_DESTINATIONORDER_QOS, &dst->scope,
-                [] { QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "destination order (unknown accesScope)"); });
+    const DDS_ReturnCode_t kindRc = mapKind(self->kind, DDS_BY_SOURCE_TIMESTAMP_DESTINATIONORDER_QOS, &dst->kind, [] {
+        QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "destination order (unknown kind)");
+    });
+    const DDS_ReturnCode_t scopeRc = mapKind(self->scope, DDS_TOPIC_SCOPE_DESTINATIONORDER_QOS, &dst->scope, [] {
+        QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "destination order (unknown accesScope)");
+    });
     DDS_Duration_to_ntp_time(&self->source_timestamp_tolerance, &dst->sourceTimestampTolerance);
     return kindRc != DDS_RETCODE_OK ? kindRc : scopeRc;
 }
@@ -206,15 +205,15 @@ DDS_ReturnCode_t DDS_DestinationOrderQosPolicy_from_presentation_qos_policy(
     DDS_DestinationOrderQosPolicy *self, const struct PRESDestinationOrderQosPolicy *src) {
     int32_t kind = 0;
     int32_t scope = 0;
-    const DDS_ReturnCode_t kindRc =
-        mapKind(src->kind, DDS_BY_SOURCE_TIMESTAMP_DESTINATIONORDER_QOS, &kind,
-                [] { QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "destination order (unknown kind)"); });
+    const DDS_ReturnCode_t kindRc = mapKind(src->kind, DDS_BY_SOURCE_TIMESTAMP_DESTINATIONORDER_QOS, &kind, [] {
+        QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "destination order (unknown kind)");
+    });
     if (kindRc == DDS_RETCODE_OK) {
         self->kind = static_cast<DDS_DestinationOrderQosPolicyKind>(kind);
     }
-    const DDS_ReturnCode_t scopeRc =
-        mapKind(src->scope, DDS_TOPIC_SCOPE_DESTINATIONORDER_QOS, &scope,
-                [] { QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "destination order (unknown accesScope)"); });
+    const DDS_ReturnCode_t scopeRc = mapKind(src->scope, DDS_TOPIC_SCOPE_DESTINATIONORDER_QOS, &scope, [] {
+        QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "destination order (unknown accesScope)");
+    });
     if (scopeRc == DDS_RETCODE_OK) {
         self->scope = static_cast<DDS_DestinationOrderQosPolicyScopeKind>(scope);
     }

@@ -36,7 +36,8 @@ const Member kMembers[] = {
     {"content_filter_allocation", Kind::Allocation, offsetof(R, content_filter_allocation)},
     {"read_condition_allocation", Kind::Allocation, offsetof(R, read_condition_allocation)},
     {"query_condition_allocation", Kind::Allocation, offsetof(R, query_condition_allocation)},
-    {"outstanding_asynchronous_sample_allocation", Kind::Allocation, offsetof(R, outstanding_asynchronous_sample_allocation)},
+    {"outstanding_asynchronous_sample_allocation", Kind::Allocation,
+     offsetof(R, outstanding_asynchronous_sample_allocation)},
     {"flow_controller_allocation", Kind::Allocation, offsetof(R, flow_controller_allocation)},
     {"local_writer_hash_buckets", Kind::Long, offsetof(R, local_writer_hash_buckets)},
     {"local_reader_hash_buckets", Kind::Long, offsetof(R, local_reader_hash_buckets)},
@@ -66,9 +67,11 @@ const Member kMembers[] = {
     {"allow_no_partitions", Kind::Boolean, offsetof(R, allow_no_partitions)},
     {"type_code_max_serialized_length", Kind::Long, offsetof(R, type_code_max_serialized_length)},
     {"type_object_max_serialized_length", Kind::Long, offsetof(R, type_object_max_serialized_length)},
-    {"serialized_type_object_dynamic_allocation_threshold", Kind::Long, offsetof(R, serialized_type_object_dynamic_allocation_threshold)},
+    {"serialized_type_object_dynamic_allocation_threshold", Kind::Long,
+     offsetof(R, serialized_type_object_dynamic_allocation_threshold)},
     {"type_object_max_deserialized_length", Kind::Length, offsetof(R, type_object_max_deserialized_length)},
-    {"deserialized_type_object_dynamic_allocation_threshold", Kind::Long, offsetof(R, deserialized_type_object_dynamic_allocation_threshold)},
+    {"deserialized_type_object_dynamic_allocation_threshold", Kind::Long,
+     offsetof(R, deserialized_type_object_dynamic_allocation_threshold)},
     {"contentfilter_property_max_length", Kind::Long, offsetof(R, contentfilter_property_max_length)},
     {"channel_seq_max_length", Kind::Long, offsetof(R, channel_seq_max_length)},
     {"channel_filter_expression_max_length", Kind::Long, offsetof(R, channel_filter_expression_max_length)},
@@ -89,8 +92,7 @@ const Member kMembers[] = {
     {"writer_data_tag_string_max_length", Kind::Long, offsetof(R, writer_data_tag_string_max_length)},
     {"reader_data_tag_list_max_length", Kind::Long, offsetof(R, reader_data_tag_list_max_length)},
     {"reader_data_tag_string_max_length", Kind::Long, offsetof(R, reader_data_tag_string_max_length)},
-    {"shmem_ref_transfer_mode_max_segments", Kind::Unsigned, offsetof(R, shmem_ref_transfer_mode_max_segments)}
-};
+    {"shmem_ref_transfer_mode_max_segments", Kind::Unsigned, offsetof(R, shmem_ref_transfer_mode_max_segments)}};
 
 // Left out of equality (a save still writes their differences).
 bool outsideEquality(const Member &m) {
@@ -108,13 +110,13 @@ const T &at(const R &r, const Member &m) {
 
 bool memberEq(const R &a, const R &b, const Member &m) {
     switch (m.kind) {
-    case Kind::Allocation:
-        return DDS_AllocationSettings_equalsI(&at<DDS_AllocationSettings>(a, m), &at<DDS_AllocationSettings>(b, m)) != 0;
-    case Kind::Boolean:
-        return at<DDS_Boolean>(a, m) == at<DDS_Boolean>(b, m);
-    default:
-        static_assert(sizeof(DDS_IgnoredEntityReplacementKind) == sizeof(DDS_Long));
-        return at<DDS_Long>(a, m) == at<DDS_Long>(b, m);
+        case Kind::Allocation:
+            return DDS_AllocationSettings_equalsI(&at<DDS_AllocationSettings>(a, m),
+                                                  &at<DDS_AllocationSettings>(b, m)) != 0;
+        case Kind::Boolean: return at<DDS_Boolean>(a, m) == at<DDS_Boolean>(b, m);
+        default:
+            static_assert(sizeof(DDS_IgnoredEntityReplacementKind) == sizeof(DDS_Long));
+            return at<DDS_Long>(a, m) == at<DDS_Long>(b, m);
     }
 }
 
@@ -147,16 +149,24 @@ const Member &member(size_t offset) {
 #define RL_RANGE(MEMBER, LOW, HIGH) inRange(#MEMBER, self.MEMBER, LOW, HIGH)
 
 bool consistent(const R &self) {
-    const size_t allocations[] = {
-        offsetof(R, local_writer_allocation), offsetof(R, local_reader_allocation),
-        offsetof(R, local_publisher_allocation), offsetof(R, local_subscriber_allocation),
-        offsetof(R, local_topic_allocation), offsetof(R, remote_writer_allocation),
-        offsetof(R, remote_reader_allocation), offsetof(R, remote_participant_allocation),
-        offsetof(R, remote_topic_query_allocation), offsetof(R, matching_writer_reader_pair_allocation),
-        offsetof(R, matching_reader_writer_pair_allocation), offsetof(R, ignored_entity_allocation),
-        offsetof(R, content_filtered_topic_allocation), offsetof(R, content_filter_allocation),
-        offsetof(R, read_condition_allocation), offsetof(R, query_condition_allocation),
-        offsetof(R, outstanding_asynchronous_sample_allocation), offsetof(R, flow_controller_allocation)};
+    const size_t allocations[] = {offsetof(R, local_writer_allocation),
+                                  offsetof(R, local_reader_allocation),
+                                  offsetof(R, local_publisher_allocation),
+                                  offsetof(R, local_subscriber_allocation),
+                                  offsetof(R, local_topic_allocation),
+                                  offsetof(R, remote_writer_allocation),
+                                  offsetof(R, remote_reader_allocation),
+                                  offsetof(R, remote_participant_allocation),
+                                  offsetof(R, remote_topic_query_allocation),
+                                  offsetof(R, matching_writer_reader_pair_allocation),
+                                  offsetof(R, matching_reader_writer_pair_allocation),
+                                  offsetof(R, ignored_entity_allocation),
+                                  offsetof(R, content_filtered_topic_allocation),
+                                  offsetof(R, content_filter_allocation),
+                                  offsetof(R, read_condition_allocation),
+                                  offsetof(R, query_condition_allocation),
+                                  offsetof(R, outstanding_asynchronous_sample_allocation),
+                                  offsetof(R, flow_controller_allocation)};
     for (size_t offset : allocations) {
         const Member &m = member(offset);
         if (!DDS_AllocationSettings_is_consistentI(&at<DDS_AllocationSettings>(self, m))) {
@@ -165,7 +175,8 @@ bool consistent(const R &self) {
         }
     }
     for (const Member &m : kMembers) {
-        if (m.offset >= offsetof(R, local_writer_hash_buckets) && m.offset <= offsetof(R, flow_controller_hash_buckets) &&
+        if (m.offset >= offsetof(R, local_writer_hash_buckets) &&
+            m.offset <= offsetof(R, flow_controller_hash_buckets) &&
             !inRange(m.name, at<DDS_Long>(self, m), 1, 10000)) {
             return false;
         }
@@ -178,8 +189,7 @@ bool consistent(const R &self) {
         !RL_RANGE(max_partition_cumulative_characters, 0, 256) ||
         !RL_RANGE(contentfilter_property_max_length, 0, 65535) ||
         !RL_RANGE(channel_filter_expression_max_length, 0, 65535) ||
-        !RL_RANGE(type_code_max_serialized_length, 0, 65535) ||
-        !RL_RANGE(type_object_max_serialized_length, 0, kMax) ||
+        !RL_RANGE(type_code_max_serialized_length, 0, 65535) || !RL_RANGE(type_object_max_serialized_length, 0, kMax) ||
         !RL_RANGE(serialized_type_object_dynamic_allocation_threshold, 0, kMax)) {
         return false;
     }
@@ -248,35 +258,37 @@ const T *baseAt(const R *base, const Member &m) {
 // False when the save failed.
 bool saveMember(const Member &m, const R &self, const R *base, ZUVXMLSaveContext *ctx) {
     switch (m.kind) {
-    case Kind::Allocation:
-        DDS_AllocationSettings_save(m.name, &at<DDS_AllocationSettings>(self, m), baseAt<DDS_AllocationSettings>(base, m),
+        case Kind::Allocation:
+            DDS_AllocationSettings_save(m.name, &at<DDS_AllocationSettings>(self, m),
+                                        baseAt<DDS_AllocationSettings>(base, m), ctx);
+            break;
+        case Kind::Long:
+            DDS_XMLHelper_save_long(m.name, at<DDS_Long>(self, m), baseAt<DDS_Long>(base, m), DDS_BOOLEAN_FALSE, ctx);
+            break;
+        case Kind::Length:
+            DDS_XMLHelper_save_length(m.name, at<DDS_Long>(self, m), baseAt<DDS_Long>(base, m), DDS_BOOLEAN_FALSE, ctx);
+            break;
+        case Kind::Unsigned:
+            DDS_XMLHelper_save_unsigned_long(m.name, at<DDS_UnsignedLong>(self, m), baseAt<DDS_UnsignedLong>(base, m),
+                                             ctx);
+            break;
+        case Kind::Boolean:
+            DDS_XMLHelper_save_bool(m.name, at<DDS_Boolean>(self, m), baseAt<DDS_Boolean>(base, m), DDS_BOOLEAN_FALSE,
                                     ctx);
-        break;
-    case Kind::Long:
-        DDS_XMLHelper_save_long(m.name, at<DDS_Long>(self, m), baseAt<DDS_Long>(base, m), DDS_BOOLEAN_FALSE, ctx);
-        break;
-    case Kind::Length:
-        DDS_XMLHelper_save_length(m.name, at<DDS_Long>(self, m), baseAt<DDS_Long>(base, m), DDS_BOOLEAN_FALSE, ctx);
-        break;
-    case Kind::Unsigned:
-        DDS_XMLHelper_save_unsigned_long(m.name, at<DDS_UnsignedLong>(self, m), baseAt<DDS_UnsignedLong>(base, m), ctx);
-        break;
-    case Kind::Boolean:
-        DDS_XMLHelper_save_bool(m.name, at<DDS_Boolean>(self, m), baseAt<DDS_Boolean>(base, m), DDS_BOOLEAN_FALSE, ctx);
-        break;
-    case Kind::Replacement: {
-        const DDS_Long value = at<DDS_Long>(self, m);
-        if (base != nullptr && at<DDS_Long>(*base, m) == value) {
+            break;
+        case Kind::Replacement: {
+            const DDS_Long value = at<DDS_Long>(self, m);
+            if (base != nullptr && at<DDS_Long>(*base, m) == value) {
+                break;
+            }
+            const char *text = enumName(kReplacementKinds, value);
+            if (text == nullptr) {
+                ctx->error = 1;
+                return false;
+            }
+            DDS_XMLHelper_save_string(m.name, text, nullptr, DDS_BOOLEAN_FALSE, ctx);
             break;
         }
-        const char *text = enumName(kReplacementKinds, value);
-        if (text == nullptr) {
-            ctx->error = 1;
-            return false;
-        }
-        DDS_XMLHelper_save_string(m.name, text, nullptr, DDS_BOOLEAN_FALSE, ctx);
-        break;
-    }
     }
     return ctx->error == 0;
 }
@@ -399,8 +411,7 @@ DDS_Boolean DDS_DomainParticipantResourceLimitsQosPolicy_is_consistent(
 void DDS_DomainParticipantResourceLimitsQosPolicy_save(const DDS_DomainParticipantResourceLimitsQosPolicy *self,
                                                        const DDS_DomainParticipantResourceLimitsQosPolicy *base,
                                                        DDS_Boolean printPrivate, ZUVXMLSaveContext *ctx) {
-    SaveElement elem("resource_limits", self, base, ctx,
-                     [](const R *a, const R *b) { return limitsEq(*a, *b, true); });
+    SaveElement elem("resource_limits", self, base, ctx, [](const R *a, const R *b) { return limitsEq(*a, *b, true); });
     if (!elem) {
         return;
     }

@@ -20,9 +20,7 @@ using Growth = REDAFastBufferPoolGrowthProperty;
 constexpr DDS_Long kMinPropertyListLength = 19;
 constexpr DDS_Long kMinPropertyStringLength = 1070;
 
-int32_t saturate(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+int32_t saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // A maximum: -1 when unlimited (negative) or too large to hold.
 int32_t maximumOf(int64_t v) { return v < 0 || v > INT32_MAX ? -1 : static_cast<int32_t>(v); }
@@ -39,9 +37,7 @@ void setAllocation(DDS_AllocationSettings *a, const Growth &g) {
     a->incremental_count = g.increment;
 }
 
-PRESTableProperty tableOf(const DDS_AllocationSettings &a, DDS_Long hashBuckets) {
-    return {growthOf(a), hashBuckets};
-}
+PRESTableProperty tableOf(const DDS_AllocationSettings &a, DDS_Long hashBuckets) { return {growthOf(a), hashBuckets}; }
 
 void setTable(DDS_AllocationSettings *a, DDS_Long *hashBuckets, const PRESTableProperty &t) {
     setAllocation(a, t.pool);
@@ -65,8 +61,7 @@ PRESTypeRepresentationLimits typeRepresentationOf(const R &s) {
     return {s.type_object_max_serialized_length,
             threshold(s.type_object_max_serialized_length, s.serialized_type_object_dynamic_allocation_threshold),
             s.type_object_max_deserialized_length,
-            threshold(s.type_object_max_deserialized_length,
-                      s.deserialized_type_object_dynamic_allocation_threshold)};
+            threshold(s.type_object_max_deserialized_length, s.deserialized_type_object_dynamic_allocation_threshold)};
 }
 
 // Publications or subscriptions of endpoint discovery, sized from the
@@ -76,8 +71,8 @@ DISCRemoteEndpointPools remoteEndpointPools(const DDS_AllocationSettings &partic
     DISCRemoteEndpointPools pools{};
     pools.remoteParticipants = {participants.initial_count, participants.max_count, 1};
     // The default of 64 is more than a start needs: half of it is enough.
-    pools.remoteEndpoints = {endpoints.initial_count == 64 ? 32 : endpoints.initial_count,
-                             twice(endpoints.max_count), 1};
+    pools.remoteEndpoints = {endpoints.initial_count == 64 ? 32 : endpoints.initial_count, twice(endpoints.max_count),
+                             1};
     const int32_t max = pools.remoteEndpoints.maximal;
     if (max <= 0) {
         pools.endpointsPerRemoteParticipant = -1;
@@ -113,31 +108,30 @@ bool serviceEq(const R &l, const R &r, bool strict) {
         DDS_AllocationSettings_equalsI(&l.read_condition_allocation, &r.read_condition_allocation) &&
         DDS_AllocationSettings_equalsI(&l.query_condition_allocation, &r.query_condition_allocation) &&
         DDS_AllocationSettings_equalsI(&l.remote_topic_query_allocation, &r.remote_topic_query_allocation);
-    const bool counts =
-        l.local_writer_hash_buckets == r.local_writer_hash_buckets &&
-        l.local_reader_hash_buckets == r.local_reader_hash_buckets &&
-        l.remote_writer_hash_buckets == r.remote_writer_hash_buckets &&
-        l.remote_reader_hash_buckets == r.remote_reader_hash_buckets &&
-        l.matching_writer_reader_pair_hash_buckets == r.matching_writer_reader_pair_hash_buckets &&
-        l.matching_reader_writer_pair_hash_buckets == r.matching_reader_writer_pair_hash_buckets &&
-        l.local_publisher_hash_buckets == r.local_publisher_hash_buckets &&
-        l.local_subscriber_hash_buckets == r.local_subscriber_hash_buckets &&
-        l.remote_topic_query_hash_buckets == r.remote_topic_query_hash_buckets &&
-        l.writer_user_data_max_length == r.writer_user_data_max_length &&
-        l.reader_user_data_max_length == r.reader_user_data_max_length &&
-        l.publisher_group_data_max_length == r.publisher_group_data_max_length &&
-        l.subscriber_group_data_max_length == r.subscriber_group_data_max_length &&
-        l.topic_data_max_length == r.topic_data_max_length &&
-        l.max_gather_destinations == r.max_gather_destinations &&
-        l.contentfilter_property_max_length == r.contentfilter_property_max_length &&
-        l.channel_seq_max_length == r.channel_seq_max_length &&
-        l.channel_filter_expression_max_length == r.channel_filter_expression_max_length &&
-        l.max_endpoint_groups == r.max_endpoint_groups &&
-        l.max_endpoint_group_cumulative_characters == r.max_endpoint_group_cumulative_characters &&
-        l.writer_data_tag_list_max_length == r.writer_data_tag_list_max_length &&
-        l.writer_data_tag_string_max_length == r.writer_data_tag_string_max_length &&
-        l.reader_data_tag_list_max_length == r.reader_data_tag_list_max_length &&
-        l.reader_data_tag_string_max_length == r.reader_data_tag_string_max_length;
+    const bool counts = l.local_writer_hash_buckets == r.local_writer_hash_buckets &&
+                        l.local_reader_hash_buckets == r.local_reader_hash_buckets &&
+                        l.remote_writer_hash_buckets == r.remote_writer_hash_buckets &&
+                        l.remote_reader_hash_buckets == r.remote_reader_hash_buckets &&
+                        l.matching_writer_reader_pair_hash_buckets == r.matching_writer_reader_pair_hash_buckets &&
+                        l.matching_reader_writer_pair_hash_buckets == r.matching_reader_writer_pair_hash_buckets &&
+                        l.local_publisher_hash_buckets == r.local_publisher_hash_buckets &&
+                        l.local_subscriber_hash_buckets == r.local_subscriber_hash_buckets &&
+                        l.remote_topic_query_hash_buckets == r.remote_topic_query_hash_buckets &&
+                        l.writer_user_data_max_length == r.writer_user_data_max_length &&
+                        l.reader_user_data_max_length == r.reader_user_data_max_length &&
+                        l.publisher_group_data_max_length == r.publisher_group_data_max_length &&
+                        l.subscriber_group_data_max_length == r.subscriber_group_data_max_length &&
+                        l.topic_data_max_length == r.topic_data_max_length &&
+                        l.max_gather_destinations == r.max_gather_destinations &&
+                        l.contentfilter_property_max_length == r.contentfilter_property_max_length &&
+                        l.channel_seq_max_length == r.channel_seq_max_length &&
+                        l.channel_filter_expression_max_length == r.channel_filter_expression_max_length &&
+                        l.max_endpoint_groups == r.max_endpoint_groups &&
+                        l.max_endpoint_group_cumulative_characters == r.max_endpoint_group_cumulative_characters &&
+                        l.writer_data_tag_list_max_length == r.writer_data_tag_list_max_length &&
+                        l.writer_data_tag_string_max_length == r.writer_data_tag_string_max_length &&
+                        l.reader_data_tag_list_max_length == r.reader_data_tag_list_max_length &&
+                        l.reader_data_tag_string_max_length == r.reader_data_tag_string_max_length;
     if (!allocations || !counts || l.writer_property_list_max_length != r.writer_property_list_max_length ||
         l.reader_property_list_max_length != r.reader_property_list_max_length) {
         return false;
@@ -155,7 +149,7 @@ bool serviceEq(const R &l, const R &r, bool strict) {
 extern "C" {
 
 DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_service_property(const R *self,
-                                                                                 PRESServiceProperty *p) {
+                                                                                  PRESServiceProperty *p) {
     if (nullConversionArguments(self, p, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
@@ -237,7 +231,7 @@ void DDS_DomainParticipantResourceLimitsQosPolicy_from_service_property(R *self,
 }
 
 DDS_Boolean DDS_DomainParticipantResourceLimitsQosPolicy_is_service_qos_consistent(const R *left, const R *right,
-                                                                                  DDS_Boolean strict) {
+                                                                                   DDS_Boolean strict) {
     return nullSafeEquals(left, right, [strict](const R &l, const R &r) { return serviceEq(l, r, strict != 0); });
 }
 
@@ -246,7 +240,7 @@ DDS_Boolean DDS_DomainParticipantResourceLimitsQosPolicy_is_service_qos_equal(co
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_sdp_property(const R *self,
-                                                                             DISCBuiltinDataProperty *p) {
+                                                                              DISCBuiltinDataProperty *p) {
     if (nullConversionArguments(self, p, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
@@ -274,8 +268,8 @@ DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_sdp_property(co
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_spdp_base_property(const R *self,
-                                                                                   DISCSimpleParticipantDiscoveryBasePluginProperty *p) {
+DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_spdp_base_property(
+    const R *self, DISCSimpleParticipantDiscoveryBasePluginProperty *p) {
     if (nullConversionArguments(self, p, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
@@ -290,7 +284,8 @@ DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_spdp_base_prope
     return rc;
 }
 
-DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_spdp_property(const R *self, DISCSimpleParticipantDiscoveryPluginProperty *p) {
+DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_spdp_property(
+    const R *self, DISCSimpleParticipantDiscoveryPluginProperty *p) {
     if (nullConversionArguments(self, p, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
@@ -322,7 +317,7 @@ DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_simple_endpoint
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_liveliness_property(const R *self,
-                                                                                    PRESLivelinessProperty *p) {
+                                                                                     PRESLivelinessProperty *p) {
     if (nullConversionArguments(self, p, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
@@ -333,16 +328,13 @@ DDS_ReturnCode_t DDS_DomainParticipantResourceLimitsQosPolicy_to_liveliness_prop
     return DDS_RETCODE_OK;
 }
 
-void DDS_DomainParticipantResourceLimitsQosPolicy_to_participant_property(const R *self,
-                                                                          PRESParticipantProperty *p) {
+void DDS_DomainParticipantResourceLimitsQosPolicy_to_participant_property(const R *self, PRESParticipantProperty *p) {
     if (nullConversionArguments(self, p, __func__)) {
         return;
     }
     const DDS_AllocationSettings &wr = self->matching_writer_reader_pair_allocation;
     const DDS_AllocationSettings &rw = self->matching_reader_writer_pair_allocation;
-    auto sumOrUnlimited = [](DDS_Long a, DDS_Long b) {
-        return a >= 0 && b >= 0 ? maximumOf(int64_t{a} + b) : -1;
-    };
+    auto sumOrUnlimited = [](DDS_Long a, DDS_Long b) { return a >= 0 && b >= 0 ? maximumOf(int64_t{a} + b) : -1; };
     p->matchedEndpoints.pool.initial = saturate(int64_t{wr.initial_count} + rw.initial_count);
     p->matchedEndpoints.pool.maximal = sumOrUnlimited(wr.max_count, rw.max_count);
     p->matchedEndpoints.pool.increment = sumOrUnlimited(wr.incremental_count, rw.incremental_count);
@@ -398,8 +390,7 @@ void DDS_DomainParticipantResourceLimitsQosPolicy_to_participant_property(const 
     p->typeRepresentation = typeRepresentationOf(*self);
 }
 
-void DDS_DomainParticipantResourceLimitsQosPolicy_from_participant_property(R *self,
-                                                                            const PRESParticipantProperty *p) {
+void DDS_DomainParticipantResourceLimitsQosPolicy_from_participant_property(R *self, const PRESParticipantProperty *p) {
     if (nullConversionArguments(self, p, __func__)) {
         return;
     }
@@ -443,8 +434,8 @@ void DDS_DomainParticipantResourceLimitsQosPolicy_from_participant_property(R *s
         p->typeRepresentation.deserializedTypeObjectDynamicAllocationThreshold;
 }
 
-void DDS_DomainParticipantResourceLimitsQosPolicy_to_discovery_plugin_manager_property(
-    const R *self, DISCPluginManagerProperty *p) {
+void DDS_DomainParticipantResourceLimitsQosPolicy_to_discovery_plugin_manager_property(const R *self,
+                                                                                       DISCPluginManagerProperty *p) {
     if (nullConversionArguments(self, p, __func__)) {
         return;
     }
@@ -456,7 +447,7 @@ void DDS_DomainParticipantResourceLimitsQosPolicy_to_discovery_plugin_manager_pr
 }
 
 void DDS_DomainParticipantResourceLimitsQosPolicy_to_presentation_ignored_entity_replacement_policy(const R *self,
-                                                                                                   DDS_Long *kind) {
+                                                                                                    DDS_Long *kind) {
     if (nullConversionArguments(self, kind, __func__)) {
         return;
     }
@@ -465,8 +456,8 @@ void DDS_DomainParticipantResourceLimitsQosPolicy_to_presentation_ignored_entity
     }
 }
 
-void DDS_DomainParticipantResourceLimitsQosPolicy_from_presentation_ignored_entity_replacement_policy(
-    R *self, DDS_Long kind) {
+void DDS_DomainParticipantResourceLimitsQosPolicy_from_presentation_ignored_entity_replacement_policy(R *self,
+                                                                                                      DDS_Long kind) {
     if (nullConversionArguments(self, &kind, __func__)) {
         return;
     }
@@ -476,7 +467,7 @@ void DDS_DomainParticipantResourceLimitsQosPolicy_from_presentation_ignored_enti
 }
 
 DDS_Long DDS_DomainParticipantResourceLimitsQosPolicy_getMaxSamplesPerRemoteWriterI(DDS_Long maxSamples,
-                                                                                   DDS_Long maxRemoteWriters) {
+                                                                                    DDS_Long maxRemoteWriters) {
     if (maxSamples < 1) {
         return -1;
     }
@@ -486,13 +477,11 @@ DDS_Long DDS_DomainParticipantResourceLimitsQosPolicy_getMaxSamplesPerRemoteWrit
     return ceilDiv(maxSamples, maxRemoteWriters);
 }
 
-DDS_Long DDS_DomainParticipantResourceLimitsQosPolicyHelper_getAdjustedWriterMaxPropertyStringLength(
-    DDS_Long length) {
+DDS_Long DDS_DomainParticipantResourceLimitsQosPolicyHelper_getAdjustedWriterMaxPropertyStringLength(DDS_Long length) {
     return std::max(length, kMinPropertyStringLength);
 }
 
-DDS_Long DDS_DomainParticipantResourceLimitsQosPolicyHelper_getAdjustedReaderMaxPropertyStringLength(
-    DDS_Long length) {
+DDS_Long DDS_DomainParticipantResourceLimitsQosPolicyHelper_getAdjustedReaderMaxPropertyStringLength(DDS_Long length) {
     return std::max(length, kMinPropertyStringLength);
 }
 

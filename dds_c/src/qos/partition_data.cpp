@@ -87,9 +87,8 @@ DDS_ReturnCode_t DDS_PartitionQosPolicy_to_presentation_policy(const DDS_Partiti
         return DDS_RETCODE_OK;
     }
     const DDS_ReturnCode_t rc =
-        dst->name == nullptr
-            ? DDS_RETCODE_OUT_OF_RESOURCES
-            : DDS_StringSeq_to_delimited_string(&self->name, dst->name, dst->maximumLength, ',');
+        dst->name == nullptr ? DDS_RETCODE_OUT_OF_RESOURCES
+                             : DDS_StringSeq_to_delimited_string(&self->name, dst->name, dst->maximumLength, ',');
     if (rc != DDS_RETCODE_OK) {
         QosLog_exception(DDS_LOG_SET_FAILURE_s, "partition QoS policy");
         return rc;
@@ -107,9 +106,9 @@ DDS_ReturnCode_t DDS_PartitionQosPolicy_from_presentation_policy(DDS_PartitionQo
 }
 
 int DDS_PartitionQosPolicy_from_presentation_policy_w_loansI(DDS_PartitionQosPolicy *self,
-                                                            const struct PRESPartitionQosPolicy *src, char **names,
-                                                            DDS_Long maxNames, char *buffer,
-                                                            DDS_UnsignedLong bufferSize) {
+                                                             const struct PRESPartitionQosPolicy *src, char **names,
+                                                             DDS_Long maxNames, char *buffer,
+                                                             DDS_UnsignedLong bufferSize) {
     const char *text = src->length > 0 && src->name != nullptr ? src->name : "";
     const size_t textLength = std::strlen(text);
     // The received text must fit the lender's buffer, and its names the
@@ -246,29 +245,29 @@ struct OpaqueData {
 
 }  // namespace
 
-#define QOLV_OPAQUE_DATA_POLICY_DEFINE(P, DESCRIPTION, ELEMENT)                                                \
-    extern "C" {                                                                                             \
-    void P##_initialize(P *self) { OpaqueData<P>::initialize(self, DESCRIPTION, #P "_initialize"); }          \
-    void P##_finalize(P *self) { OpaqueData<P>::finalize(self, #P "_finalize"); }                             \
-    P *P##_copy(P *self, const P *src) { return OpaqueData<P>::copy(self, src, #P "_copy"); }                  \
-    DDS_Boolean P##_equals(const P *left, const P *right) { return OpaqueData<P>::equals(left, right); }     \
-    void P##_get_default(P *self) { DDS_OctetSeq_get_defaultI(&self->value); }                                \
-    DDS_ReturnCode_t P##_to_presentation_qos_policy(const P *self, struct PRESSequenceOctet *dst) {           \
-        DDS_OctetSeq_to_presentation_sequenceI(&self->value, dst);                                            \
-        return DDS_RETCODE_OK;                                                                                \
-    }                                                                                                         \
-    DDS_ReturnCode_t P##_from_presentation_qos_policy(P *self, const struct PRESSequenceOctet *src) {         \
-        return OpaqueData<P>::fromCore(self, src);                                                            \
-    }                                                                                                         \
+#define QOLV_OPAQUE_DATA_POLICY_DEFINE(P, DESCRIPTION, ELEMENT)                                                   \
+    extern "C" {                                                                                                  \
+    void P##_initialize(P *self) { OpaqueData<P>::initialize(self, DESCRIPTION, #P "_initialize"); }              \
+    void P##_finalize(P *self) { OpaqueData<P>::finalize(self, #P "_finalize"); }                                 \
+    P *P##_copy(P *self, const P *src) { return OpaqueData<P>::copy(self, src, #P "_copy"); }                     \
+    DDS_Boolean P##_equals(const P *left, const P *right) { return OpaqueData<P>::equals(left, right); }          \
+    void P##_get_default(P *self) { DDS_OctetSeq_get_defaultI(&self->value); }                                    \
+    DDS_ReturnCode_t P##_to_presentation_qos_policy(const P *self, struct PRESSequenceOctet *dst) {               \
+        DDS_OctetSeq_to_presentation_sequenceI(&self->value, dst);                                                \
+        return DDS_RETCODE_OK;                                                                                    \
+    }                                                                                                             \
+    DDS_ReturnCode_t P##_from_presentation_qos_policy(P *self, const struct PRESSequenceOctet *src) {             \
+        return OpaqueData<P>::fromCore(self, src);                                                                \
+    }                                                                                                             \
     DDS_ReturnCode_t P##_setup_presentation_policyI(P *self, struct PRESSequenceOctet *dst, DDS_Long maxLength) { \
-        return OpaqueData<P>::setup(self, dst, maxLength, #P "_setup_presentation_policyI");                   \
-    }                                                                                                         \
-    DDS_ReturnCode_t P##_allocate_at_leastI(P *self, DDS_Long length) {                                       \
-        return OpaqueData<P>::allocateAtLeast(self, length);                                                  \
-    }                                                                                                         \
-    void P##_save(const P *self, const P *base, struct ZUVXMLSaveContext *context) {                          \
-        OpaqueData<P>::save(ELEMENT, self, base, context);                                                    \
-    }                                                                                                         \
+        return OpaqueData<P>::setup(self, dst, maxLength, #P "_setup_presentation_policyI");                      \
+    }                                                                                                             \
+    DDS_ReturnCode_t P##_allocate_at_leastI(P *self, DDS_Long length) {                                           \
+        return OpaqueData<P>::allocateAtLeast(self, length);                                                      \
+    }                                                                                                             \
+    void P##_save(const P *self, const P *base, struct ZUVXMLSaveContext *context) {                              \
+        OpaqueData<P>::save(ELEMENT, self, base, context);                                                        \
+    }                                                                                                             \
     }
 
 QOLV_OPAQUE_DATA_POLICY_DEFINE(DDS_UserDataQosPolicy, "user Data QoS policy", "user_data")

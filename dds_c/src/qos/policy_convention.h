@@ -20,10 +20,9 @@
 #include "xml/xml_save_helper.h"
 
 // Every message of the policy records is logged under the infrastructure bit.
-#define QOS_SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
-#define QosLog_exception(TEMPLATE, ...) \
-    DDSLog_exception(QOS_SUBMODULE, __func__, TEMPLATE, ##__VA_ARGS__)
-#define QosLog_warn(TEMPLATE, ...) DDSLog_warn(QOS_SUBMODULE, __func__, TEMPLATE, ##__VA_ARGS__)
+#define QOS_SUBMODULE                   DDS_SUBMODULE_MASK_INFRASTRUCTURE
+#define QosLog_exception(TEMPLATE, ...) DDSLog_exception(QOS_SUBMODULE, __func__, TEMPLATE, ##__VA_ARGS__)
+#define QosLog_warn(TEMPLATE, ...)      DDSLog_warn(QOS_SUBMODULE, __func__, TEMPLATE, ##__VA_ARGS__)
 #define QosLog_exceptionTemplate(TEMPLATE, FMT, ...) \
     DDSLog_exceptionTemplate(QOS_SUBMODULE, __func__, TEMPLATE, FMT, ##__VA_ARGS__)
 #define QosLog_warnTemplate(TEMPLATE, FMT, ...) \
@@ -45,13 +44,9 @@ DDS_Boolean nullSafeEquals(const T *left, const T *right, Cmp cmp) {
     return toBoolean(left == right || cmp(*left, *right));
 }
 
-inline bool durationEq(const DDS_Duration_t &a, const DDS_Duration_t &b) {
-    return DDS_Duration_compare(&a, &b) == 0;
-}
+inline bool durationEq(const DDS_Duration_t &a, const DDS_Duration_t &b) { return DDS_Duration_compare(&a, &b) == 0; }
 
-inline bool stringEq(const char *a, const char *b) {
-    return DDS_String_equals(a, b) != DDS_BOOLEAN_FALSE;
-}
+inline bool stringEq(const char *a, const char *b) { return DDS_String_equals(a, b) != DDS_BOOLEAN_FALSE; }
 
 // ---- Durations -------------------------------------------------------------
 
@@ -61,8 +56,7 @@ enum class LowerBound { Zero, OneNanosecond };
 constexpr DDS_Long kMaxDurationSec = 31536000;
 
 inline bool isInfinite(const DDS_Duration_t &d) {
-    return d.sec == DDS_DURATION_INFINITE_SEC || d.nanosec == DDS_DURATION_INFINITE_NSEC ||
-           d.nanosec == 0xffffffffU;
+    return d.sec == DDS_DURATION_INFINITE_SEC || d.nanosec == DDS_DURATION_INFINITE_NSEC || d.nanosec == 0xffffffffU;
 }
 
 // lower <= d <= one year, or d infinite when allowed.
@@ -109,8 +103,7 @@ bool parseEnum(const EnumName (&table)[N], const char *text, DDS_Long *out) {
     const bool prefixed = (text[0] == 'D' || text[0] == 'd') && (text[1] == 'D' || text[1] == 'd') &&
                           (text[2] == 'S' || text[2] == 's') && text[3] == '_';
     for (const EnumName &e : table) {
-        if ((prefixed && REDAString_iCompare(text + 4, e.name) == 0) ||
-            REDAString_iCompare(text, e.name) == 0 ||
+        if ((prefixed && REDAString_iCompare(text + 4, e.name) == 0) || REDAString_iCompare(text, e.name) == 0 ||
             (e.shortForm != nullptr && REDAString_iCompare(text, e.shortForm) == 0)) {
             *out = e.value;
             return true;
@@ -180,8 +173,7 @@ private:
 };
 
 // Marks the save failed: the inconsistent-entity message and the error flag.
-inline void saveFailed(ZUVXMLSaveContext *ctx, const char *element, const char *member,
-                       const char *method) {
+inline void saveFailed(ZUVXMLSaveContext *ctx, const char *element, const char *member, const char *method) {
     DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_SAVE_INCONSISTENT_ENTITY_ss, element, member);
     ctx->error = 1;
 }

@@ -79,8 +79,8 @@ struct PolicyRow {
     DDS_QosPolicyId_t id;
     const char *const *name;
     DDS_Long index;
-    DDS_Long toCore;   // core number, -1 when the core has none
-    DDS_Long fromCore; // core number that maps back to the id, -1 when none
+    DDS_Long toCore;    // core number, -1 when the core has none
+    DDS_Long fromCore;  // core number that maps back to the id, -1 when none
 };
 
 const PolicyRow kPolicies[] = {
@@ -115,7 +115,8 @@ const PolicyRow kPolicies[] = {
     {DDS_DATAWRITERRESOURCELIMITS_QOS_POLICY_ID, &DDS_DATAWRITERRESOURCELIMITS_QOS_POLICY_NAME, 25, -1, -1},
     {DDS_DATAREADERPROTOCOL_QOS_POLICY_ID, &DDS_DATAREADERPROTOCOL_QOS_POLICY_NAME, 26, -1, -1},
     {DDS_DATAWRITERPROTOCOL_QOS_POLICY_ID, &DDS_DATAWRITERPROTOCOL_QOS_POLICY_NAME, 27, -1, -1},
-    {DDS_DOMAINPARTICIPANTRESOURCELIMITS_QOS_POLICY_ID, &DDS_DOMAINPARTICIPANTRESOURCELIMITS_QOS_POLICY_NAME, 28, -1, -1},
+    {DDS_DOMAINPARTICIPANTRESOURCELIMITS_QOS_POLICY_ID, &DDS_DOMAINPARTICIPANTRESOURCELIMITS_QOS_POLICY_NAME, 28, -1,
+     -1},
     {DDS_EVENT_QOS_POLICY_ID, &DDS_EVENT_QOS_POLICY_NAME, 29, -1, -1},
     {DDS_DATABASE_QOS_POLICY_ID, &DDS_DATABASE_QOS_POLICY_NAME, 30, -1, -1},
     {DDS_RECEIVERPOOL_QOS_POLICY_ID, &DDS_RECEIVERPOOL_QOS_POLICY_NAME, 31, -1, -1},
@@ -219,9 +220,8 @@ DDS_Long DDS_QosPolicyId_from_presentation_idI(DDS_Long presentationId) {
     return -1;
 }
 
-DDS_ReturnCode_t DDS_QosPolicyCountSeq_from_presentation_sequence(DDS_QosPolicyCountSeq *seq,
-                                                                  const struct DDS_QosPolicyCountPresentationEntry *entries,
-                                                                  DDS_Long n) {
+DDS_ReturnCode_t DDS_QosPolicyCountSeq_from_presentation_sequence(
+    DDS_QosPolicyCountSeq *seq, const struct DDS_QosPolicyCountPresentationEntry *entries, DDS_Long n) {
     if (DDS_QosPolicyCountSeq_get_maximum(seq) < n && !DDS_QosPolicyCountSeq_set_maximum(seq, n)) {
         QosLog_exception(ZUV_LOG_ANY_FAILURE_s, "unable to resize sequence");
         return DDS_RETCODE_OUT_OF_RESOURCES;
@@ -236,7 +236,8 @@ DDS_ReturnCode_t DDS_QosPolicyCountSeq_from_presentation_sequence(DDS_QosPolicyC
         DDS_QosPolicyCount *element = DDS_QosPolicyCountSeq_get_reference(seq, out);
         element->count = entries[i].count;
         if (entries[i].count > 0) {
-            element->policy_id = static_cast<DDS_QosPolicyId_t>(DDS_QosPolicyId_from_presentation_idI(entries[i].policyId));
+            element->policy_id =
+                static_cast<DDS_QosPolicyId_t>(DDS_QosPolicyId_from_presentation_idI(entries[i].policyId));
             ++out;
         }
     }

@@ -71,8 +71,7 @@ DDS_Boolean DDS_ProfileQosPolicy_equals(const DDS_ProfileQosPolicy *left, const 
 
 void DDS_ProfileQosPolicy_save(const DDS_ProfileQosPolicy *self, const DDS_ProfileQosPolicy *base,
                                DDS_Boolean commented, ZUVXMLSaveContext *context) {
-    if (self == nullptr || context == nullptr || context->error != 0 ||
-        (base != nullptr && profileEq(*self, *base))) {
+    if (self == nullptr || context == nullptr || context->error != 0 || (base != nullptr && profileEq(*self, *base))) {
         return;
     }
     using P = DDS_ProfileQosPolicy;
@@ -85,8 +84,8 @@ void DDS_ProfileQosPolicy_save(const DDS_ProfileQosPolicy *self, const DDS_Profi
                                       DDS_BOOLEAN_FALSE, context);
         DDS_XMLHelper_save_string_seq("url_profile", &self->url_profile, baseOf(base, &P::url_profile),
                                       DDS_BOOLEAN_FALSE, context);
-        DDS_XMLHelper_save_bool("ignore_user_profile", self->ignore_user_profile,
-                                baseOf(base, &P::ignore_user_profile), DDS_BOOLEAN_FALSE, context);
+        DDS_XMLHelper_save_bool("ignore_user_profile", self->ignore_user_profile, baseOf(base, &P::ignore_user_profile),
+                                DDS_BOOLEAN_FALSE, context);
         DDS_XMLHelper_save_bool("ignore_environment_profile", self->ignore_environment_profile,
                                 baseOf(base, &P::ignore_environment_profile), DDS_BOOLEAN_FALSE, context);
         DDS_XMLHelper_save_bool("ignore_resource_profile", self->ignore_resource_profile,

@@ -154,8 +154,8 @@ DDS_Boolean DDS_PropertyQosPolicy_is_consistentI(const DDS_PropertyQosPolicy *se
         const DDS_Property_t *p = propertyAt(self, i);
         if (p == nullptr || p->name == nullptr || p->value == nullptr) {
             const char *name = p != nullptr && p->name != nullptr ? p->name : "NULL";
-            const char *value = p != nullptr && p->value != nullptr ? DDS_PropertyQosPolicy_displayValue(name, p->value)
-                                                                     : "NULL";
+            const char *value =
+                p != nullptr && p->value != nullptr ? DDS_PropertyQosPolicy_displayValue(name, p->value) : "NULL";
             QosLog_exceptionTemplate(ZUV_LOG_INCONSISTENT_QOS_TEMPLATE,
                                      "Invalid property provided with (name=%s, value=%s) at index %d of the "
                                      "PropertyQosPolicy sequence with length %d.",
@@ -246,9 +246,9 @@ DDS_ReturnCode_t DDS_PropertyQosPolicyHelper_assert_property(DDS_PropertyQosPoli
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_PropertyQosPolicyHelper_assertPropertyWithPrefix(DDS_PropertyQosPolicy *policy,
-                                                                      const char *prefix, const char *name,
-                                                                      const char *value, DDS_Boolean propagate) {
+DDS_ReturnCode_t DDS_PropertyQosPolicyHelper_assertPropertyWithPrefix(DDS_PropertyQosPolicy *policy, const char *prefix,
+                                                                      const char *name, const char *value,
+                                                                      DDS_Boolean propagate) {
     if (policy == nullptr) {
         QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "policy");
         return DDS_RETCODE_BAD_PARAMETER;
@@ -311,8 +311,9 @@ DDS_Property_t *DDS_PropertyQosPolicyHelper_lookup_property(const DDS_PropertyQo
 DDS_Long DDS_PropertyQosPolicyHelper_lookup_property_index(const DDS_PropertyQosPolicy *policy, const char *name,
                                                            DDS_Property_t **element) {
     if (policy == nullptr || name == nullptr) {
-        QosLog_exceptionTemplate(ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "%s",
-                                 policy == nullptr ? "Provided policy does not exist." : "Provided name does not exist.");
+        QosLog_exceptionTemplate(
+            ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "%s",
+            policy == nullptr ? "Provided policy does not exist." : "Provided name does not exist.");
         return -1;
     }
     return DDS_PropertySeq_lookup_element_index(&policy->value, name, element);
@@ -469,9 +470,9 @@ DDS_ReturnCode_t DDS_PropertyQosPolicyHelper_get_propertiesI(const DDS_PropertyQ
             return DDS_RETCODE_ERROR;
         }
         DDS_Property_t *target = DDS_PropertySeq_get_reference(out, length);
-        const bool copied = copyWhole ? DDS_PropertySeq_copy_element(target, p) != nullptr
-                                      : DDS_PropertySeq_copy_property_without_prefix(target, p, prefix,
-                                                                                     caseInsensitive) != nullptr;
+        const bool copied =
+            copyWhole ? DDS_PropertySeq_copy_element(target, p) != nullptr
+                      : DDS_PropertySeq_copy_property_without_prefix(target, p, prefix, caseInsensitive) != nullptr;
         if (!copied) {
             DDSLog_exception(QOS_SUBMODULE, operation, ZUV_LOG_ANY_FAILURE_s, "copy");
             return DDS_RETCODE_ERROR;
@@ -482,14 +483,14 @@ DDS_ReturnCode_t DDS_PropertyQosPolicyHelper_get_propertiesI(const DDS_PropertyQ
 
 DDS_ReturnCode_t DDS_PropertyQosPolicyHelper_get_properties(const DDS_PropertyQosPolicy *src,
                                                             DDS_PropertyQosPolicy *dst, const char *prefix) {
-    return DDS_PropertyQosPolicyHelper_get_propertiesI(src, dst, prefix, __func__, DDS_BOOLEAN_TRUE,
-                                                       DDS_BOOLEAN_FALSE, DDS_BOOLEAN_FALSE);
+    return DDS_PropertyQosPolicyHelper_get_propertiesI(src, dst, prefix, __func__, DDS_BOOLEAN_TRUE, DDS_BOOLEAN_FALSE,
+                                                       DDS_BOOLEAN_FALSE);
 }
 
 DDS_ReturnCode_t DDS_PropertyQosPolicyHelper_append_properties(const DDS_PropertyQosPolicy *src,
                                                                DDS_PropertyQosPolicy *dst, const char *prefix) {
-    return DDS_PropertyQosPolicyHelper_get_propertiesI(src, dst, prefix, __func__, DDS_BOOLEAN_TRUE,
-                                                       DDS_BOOLEAN_FALSE, DDS_BOOLEAN_TRUE);
+    return DDS_PropertyQosPolicyHelper_get_propertiesI(src, dst, prefix, __func__, DDS_BOOLEAN_TRUE, DDS_BOOLEAN_FALSE,
+                                                       DDS_BOOLEAN_TRUE);
 }
 
 DDS_ReturnCode_t DDS_PropertyQosPolicyHelper_get_properties_without_prefix(const DDS_PropertyQosPolicy *src,
@@ -543,13 +544,15 @@ DDS_ReturnCode_t DDS_PropertyQosPolicyHelper_get_properties_into_policy(const DD
                                                                         const char *prefix) {
     if (src == nullptr || dst == nullptr || prefix == nullptr) {
         QosLog_exceptionTemplate(ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "%s",
-                                 src == nullptr ? "policy.\n" : dst == nullptr ? "outPolicy.\n" : "outPropertiesName.\n");
+                                 src == nullptr   ? "policy.\n"
+                                 : dst == nullptr ? "outPolicy.\n"
+                                                  : "outPropertiesName.\n");
         return DDS_RETCODE_BAD_PARAMETER;
     }
     DDS_PropertyQosPolicy matching = DDS_PropertyQosPolicy_INITIALIZER;
-    if (DDS_PropertyQosPolicyHelper_get_propertiesI(src, &matching, prefix, "DDS_PropertyQosPolicyHelper_get_properties",
-                                                    DDS_BOOLEAN_TRUE, DDS_BOOLEAN_FALSE, DDS_BOOLEAN_TRUE) !=
-        DDS_RETCODE_OK) {
+    if (DDS_PropertyQosPolicyHelper_get_propertiesI(src, &matching, prefix,
+                                                    "DDS_PropertyQosPolicyHelper_get_properties", DDS_BOOLEAN_TRUE,
+                                                    DDS_BOOLEAN_FALSE, DDS_BOOLEAN_TRUE) != DDS_RETCODE_OK) {
         QosLog_exceptionTemplate(ZUV_LOG_FAILED_TO_GET_TEMPLATE, "properties for the suffix %s.\n", prefix);
         DDS_PropertySeq_finalize(&matching.value);
         return DDS_RETCODE_ERROR;
@@ -558,8 +561,8 @@ DDS_ReturnCode_t DDS_PropertyQosPolicyHelper_get_properties_into_policy(const DD
     const DDS_Long n = propertyCount(&matching);
     const size_t skip = std::strlen(prefix) + 1;
     if (!DDS_PropertySeq_ensure_length(&dst->value, n, n)) {
-        QosLog_exceptionTemplate(ZUV_LOG_FAILED_TO_SET_TEMPLATE, "length to the properties sequence for the suffix %s.\n",
-                                 prefix);
+        QosLog_exceptionTemplate(ZUV_LOG_FAILED_TO_SET_TEMPLATE,
+                                 "length to the properties sequence for the suffix %s.\n", prefix);
         rc = DDS_RETCODE_ERROR;
     }
     for (DDS_Long i = 0; rc == DDS_RETCODE_OK && i < n; ++i) {
@@ -595,8 +598,9 @@ DDS_ReturnCode_t DDS_PropertyQosPolicyHelper_getTrustPluginsProperties(const DDS
                                  pluginPrefix != nullptr ? pluginPrefix : "NULL");
         return rc;
     }
-    rc = DDS_PropertyQosPolicyHelper_get_propertiesI(src, dst, "dds.sec.", "DDS_PropertyQosPolicyHelper_append_properties",
-                                                     DDS_BOOLEAN_TRUE, DDS_BOOLEAN_FALSE, DDS_BOOLEAN_TRUE);
+    rc = DDS_PropertyQosPolicyHelper_get_propertiesI(src, dst, "dds.sec.",
+                                                     "DDS_PropertyQosPolicyHelper_append_properties", DDS_BOOLEAN_TRUE,
+                                                     DDS_BOOLEAN_FALSE, DDS_BOOLEAN_TRUE);
     if (rc != DDS_RETCODE_OK) {
         QosLog_exceptionTemplate(ZUV_LOG_FAILED_TO_ADD_TEMPLATE, "\"%s\" prefix to the security properties.\n",
                                  "dds.sec.");

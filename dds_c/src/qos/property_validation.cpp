@@ -24,9 +24,17 @@ constexpr const char *kFlowControllerPrefix = "dds.flow_controller.token_bucket.
 constexpr const char *kRedacted = "[redacted]";
 
 const char *const kSecretSuffixes[] = {
-    ".cryptography.key", ".key_material_key", ".participant_discovery_protection_key", ".password",
-    ".private_key",      ".private_key_file", ".private_key_password",                ".rsa_private_key",
-    ".rsa_private_key_file", ".rtps_protection_key", ".rtps_psk_secret_passphrase",
+    ".cryptography.key",
+    ".key_material_key",
+    ".participant_discovery_protection_key",
+    ".password",
+    ".private_key",
+    ".private_key_file",
+    ".private_key_password",
+    ".rsa_private_key",
+    ".rsa_private_key_file",
+    ".rtps_protection_key",
+    ".rtps_psk_secret_passphrase",
 };
 
 bool containsNoCase(const char *text, const char *part) {
@@ -179,13 +187,15 @@ bool populateSubtransports(DerivedNames *names, const DDS_PropertyQosPolicy *pol
     // Elements added during the walk are visited too.
     for (size_t i = 0; i < names->prefixMap.size(); ++i) {
         const PluginPrefix element = names->prefixMap[i];
-        const bool known = std::any_of(std::begin(PROPERTY_VALID_PLUGIN_PROPERTIES), std::end(PROPERTY_VALID_PLUGIN_PROPERTIES),
-                                       [&](const auto &row) { return rowApplies(row, element.kind); });
+        const bool known =
+            std::any_of(std::begin(PROPERTY_VALID_PLUGIN_PROPERTIES), std::end(PROPERTY_VALID_PLUGIN_PROPERTIES),
+                        [&](const auto &row) { return rowApplies(row, element.kind); });
         if (!known) {
             continue;
         }
         PrefixedName name(element.prefix.c_str(), "subtransport");
-        const DDS_Property_t *p = name.get() != nullptr ? DDS_PropertySeq_lookup_element(&policy->value, name.get()) : nullptr;
+        const DDS_Property_t *p =
+            name.get() != nullptr ? DDS_PropertySeq_lookup_element(&policy->value, name.get()) : nullptr;
         if (p == nullptr || p->value == nullptr) {
             continue;
         }
@@ -209,7 +219,8 @@ void populateFlowControllers(DerivedNames *names, const DDS_PropertyQosPolicy *p
     std::vector<std::string> added;
     for (DDS_Long i = 0; i < propertyCount(policy); ++i) {
         const DDS_Property_t *p = propertyAt(policy, i);
-        if (p == nullptr || p->name == nullptr || REDAString_iFindSubString(p->name, kFlowControllerPrefix) != p->name) {
+        if (p == nullptr || p->name == nullptr ||
+            REDAString_iFindSubString(p->name, kFlowControllerPrefix) != p->name) {
             continue;
         }
         const char *dot = std::strchr(p->name + prefixLength, '.');
@@ -275,20 +286,20 @@ struct EntityTables {
 
 bool entityTables(DDS_Long kind, EntityTables *out) {
     switch (kind) {
-    case DDS_PROPERTY_ENTITY_KIND_PARTICIPANT:
-        *out = {PROPERTY_VALID_PROPERTY_PREFIXES_DOMAINPARTICIPANT, PROPERTY_VALID_PUBLIC_PROPERTIES_DOMAINPARTICIPANT,
-                PROPERTY_VALID_PRIVATE_PROPERTIES_DOMAINPARTICIPANT};
-        return true;
-    case DDS_PROPERTY_ENTITY_KIND_DATA_WRITER:
-        *out = {PROPERTY_VALID_PROPERTY_PREFIXES_DATAWRITER, PROPERTY_VALID_PUBLIC_PROPERTIES_DATAWRITER,
-                PROPERTY_VALID_PRIVATE_PROPERTIES_DATAWRITER};
-        return true;
-    case DDS_PROPERTY_ENTITY_KIND_DATA_READER:
-        *out = {PROPERTY_VALID_PROPERTY_PREFIXES_DATAREADER, PROPERTY_VALID_PUBLIC_PROPERTIES_DATAREADER,
-                PROPERTY_VALID_PRIVATE_PROPERTIES_DATAREADER};
-        return true;
-    default:
-        return false;
+        case DDS_PROPERTY_ENTITY_KIND_PARTICIPANT:
+            *out = {PROPERTY_VALID_PROPERTY_PREFIXES_DOMAINPARTICIPANT,
+                    PROPERTY_VALID_PUBLIC_PROPERTIES_DOMAINPARTICIPANT,
+                    PROPERTY_VALID_PRIVATE_PROPERTIES_DOMAINPARTICIPANT};
+            return true;
+        case DDS_PROPERTY_ENTITY_KIND_DATA_WRITER:
+            *out = {PROPERTY_VALID_PROPERTY_PREFIXES_DATAWRITER, PROPERTY_VALID_PUBLIC_PROPERTIES_DATAWRITER,
+                    PROPERTY_VALID_PRIVATE_PROPERTIES_DATAWRITER};
+            return true;
+        case DDS_PROPERTY_ENTITY_KIND_DATA_READER:
+            *out = {PROPERTY_VALID_PROPERTY_PREFIXES_DATAREADER, PROPERTY_VALID_PUBLIC_PROPERTIES_DATAREADER,
+                    PROPERTY_VALID_PRIVATE_PROPERTIES_DATAREADER};
+            return true;
+        default: return false;
     }
 }
 
@@ -523,7 +534,8 @@ DDS_Long DDS_PropertyQosPolicyHelper_get_property_mutability(const char *name, c
         binarySearch(name, PROPERTY_PLUGIN_VALUE_ATTRIBUTES, PROPERTY_PLUGIN_VALUE_ATTRIBUTES_COUNT, false);
     if (row != nullptr) {
         const size_t length = std::strlen(row->prefix);
-        if (std::strlen(name) > length + 1 && name[length] == '.' && attributeOf(*row, name + length + 1, &mutability)) {
+        if (std::strlen(name) > length + 1 && name[length] == '.' &&
+            attributeOf(*row, name + length + 1, &mutability)) {
             return mutability;
         }
     }

@@ -230,8 +230,7 @@ void DDS_DataWriterProtocolQosPolicy_save(const DDS_DataWriterProtocolQosPolicy 
                                           const DDS_DataWriterProtocolQosPolicy *base, DDS_Boolean print_private,
                                           ZUVXMLSaveContext *context) {
     using P = DDS_DataWriterProtocolQosPolicy;
-    SaveElement elem("protocol", self, base, context,
-                     [](const P *a, const P *b) { return writerPolicyEq(*a, *b); });
+    SaveElement elem("protocol", self, base, context, [](const P *a, const P *b) { return writerPolicyEq(*a, *b); });
     if (!elem) return;
     const DDS_Boolean no = DDS_BOOLEAN_FALSE;
     DDS_GUID_save("virtual_guid", &self->virtual_guid, memberOf(base, &P::virtual_guid), context);
@@ -270,8 +269,10 @@ void DDS_DataReaderProtocolQosPolicy_finalize(DDS_DataReaderProtocolQosPolicy *)
 
 DDS_Boolean DDS_DataReaderProtocolQosPolicy_equals(const DDS_DataReaderProtocolQosPolicy *left,
                                                    const DDS_DataReaderProtocolQosPolicy *right) {
-    return nullSafeEquals(left, right, [](const DDS_DataReaderProtocolQosPolicy &a,
-                                          const DDS_DataReaderProtocolQosPolicy &b) { return readerPolicyEq(a, b, true); });
+    return nullSafeEquals(left, right,
+                          [](const DDS_DataReaderProtocolQosPolicy &a, const DDS_DataReaderProtocolQosPolicy &b) {
+                              return readerPolicyEq(a, b, true);
+                          });
 }
 
 DDS_Boolean DDS_DataReaderProtocolQosPolicy_is_consistentI(const DDS_DataReaderProtocolQosPolicy *self) {
@@ -329,9 +330,10 @@ void DDS_DataWriterShmemRefTransferModeSettings_save(const char *name,
         return DDS_DataWriterShmemRefTransferModeSettings_equals(a, b) != 0;
     });
     if (elem) {
-        DDS_XMLHelper_save_bool("enable_data_consistency_check", self->enable_data_consistency_check,
-                                memberOf(base, &DDS_DataWriterShmemRefTransferModeSettings::enable_data_consistency_check),
-                                DDS_BOOLEAN_FALSE, context);
+        DDS_XMLHelper_save_bool(
+            "enable_data_consistency_check", self->enable_data_consistency_check,
+            memberOf(base, &DDS_DataWriterShmemRefTransferModeSettings::enable_data_consistency_check),
+            DDS_BOOLEAN_FALSE, context);
     }
 }
 

@@ -123,9 +123,8 @@ DDS_Boolean DDS_PublishModeQosPolicy_equals(const DDS_PublishModeQosPolicy *left
     return toBoolean(publishModeEq(*left, *right));
 }
 
-DDS_Boolean DDS_PublishModeQosPolicy_is_consistentI(const DDS_PublishModeQosPolicy *self,
-                                                    PRESParticipant *participant, REDAWorker *worker,
-                                                    const DDS_PropertyQosPolicy *property) {
+DDS_Boolean DDS_PublishModeQosPolicy_is_consistentI(const DDS_PublishModeQosPolicy *self, PRESParticipant *participant,
+                                                    REDAWorker *worker, const DDS_PropertyQosPolicy *property) {
     const char *name = self->flow_controller_name;
     if ((participant != nullptr || property != nullptr) && self->kind == DDS_ASYNCHRONOUS_PUBLISH_MODE_QOS &&
         name != nullptr && name[0] != '\0') {
@@ -142,7 +141,8 @@ DDS_Boolean DDS_PublishModeQosPolicy_is_consistentI(const DDS_PublishModeQosPoli
         return DDS_BOOLEAN_FALSE;
     }
     if (self->kind == DDS_SYNCHRONOUS_PUBLISH_MODE_QOS && self->priority != DDS_PUBLICATION_PRIORITY_UNDEFINED) {
-        QosLog_exception(DDS_LOG_INCONSISTENT_POLICY_s, "prioritized samples publication must be asynchronous publish kind");
+        QosLog_exception(DDS_LOG_INCONSISTENT_POLICY_s,
+                         "prioritized samples publication must be asynchronous publish kind");
         return DDS_BOOLEAN_FALSE;
     }
     return DDS_BOOLEAN_TRUE;
@@ -150,8 +150,7 @@ DDS_Boolean DDS_PublishModeQosPolicy_is_consistentI(const DDS_PublishModeQosPoli
 
 DDS_ReturnCode_t DDS_PublishModeQosPolicy_to_presentation_qos_policy(const DDS_PublishModeQosPolicy *self,
                                                                      PRESPublishModeQosPolicy *dst,
-                                                                     PRESParticipant *participant,
-                                                                     REDAWorker *worker) {
+                                                                     PRESParticipant *participant, REDAWorker *worker) {
     dst->flowController = nullptr;
     if (self->kind != DDS_ASYNCHRONOUS_PUBLISH_MODE_QOS) {
         return DDS_RETCODE_OK;

@@ -29,23 +29,32 @@ Qos initialRecord() {
 }
 
 const PolicyComparison<Qos> kComparisons[] = {
-    {"AsynchronousPublisherQosPolicy", [](const Qos &a, const Qos &b) {
+    {"AsynchronousPublisherQosPolicy",
+     [](const Qos &a, const Qos &b) {
          return DDS_AsynchronousPublisherQosPolicy_equals(&a.asynchronous_publisher, &b.asynchronous_publisher) != 0;
      }},
-    {"EntityFactoryQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_EntityFactoryQosPolicy_equals(&a.entity_factory, &b.entity_factory) != 0; }},
-    {"ExclusiveAreaQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_ExclusiveAreaQosPolicy_equals(&a.exclusive_area, &b.exclusive_area) != 0; }},
-    {"DDS_GroupDataQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_GroupDataQosPolicy_equals(&a.group_data, &b.group_data) != 0; }},
-    {"DDS_PartitionQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_PartitionQosPolicy_equals(&a.partition, &b.partition) != 0; }},
-    {"DDS_PresentationQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_PresentationQosPolicy_equals(&a.presentation, &b.presentation) != 0; }},
-    {"DDS_PublisherProtocolQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_PublisherProtocolQosPolicy_equals(&a.protocol, &b.protocol) != 0; }},
-    {"DDS_EntitynameQosPolicy_equals", [](const Qos &a, const Qos &b) {
-         return DDS_EntityNameQosPolicy_equals(&a.publisher_name, &b.publisher_name) != 0; }},
+    {"EntityFactoryQosPolicy",
+     [](const Qos &a, const Qos &b) {
+         return DDS_EntityFactoryQosPolicy_equals(&a.entity_factory, &b.entity_factory) != 0;
+     }},
+    {"ExclusiveAreaQosPolicy",
+     [](const Qos &a, const Qos &b) {
+         return DDS_ExclusiveAreaQosPolicy_equals(&a.exclusive_area, &b.exclusive_area) != 0;
+     }},
+    {"DDS_GroupDataQosPolicy",
+     [](const Qos &a, const Qos &b) { return DDS_GroupDataQosPolicy_equals(&a.group_data, &b.group_data) != 0; }},
+    {"DDS_PartitionQosPolicy",
+     [](const Qos &a, const Qos &b) { return DDS_PartitionQosPolicy_equals(&a.partition, &b.partition) != 0; }},
+    {"DDS_PresentationQosPolicy",
+     [](const Qos &a, const Qos &b) {
+         return DDS_PresentationQosPolicy_equals(&a.presentation, &b.presentation) != 0;
+     }},
+    {"DDS_PublisherProtocolQosPolicy",
+     [](const Qos &a, const Qos &b) { return DDS_PublisherProtocolQosPolicy_equals(&a.protocol, &b.protocol) != 0; }},
+    {"DDS_EntitynameQosPolicy_equals",
+     [](const Qos &a, const Qos &b) {
+         return DDS_EntityNameQosPolicy_equals(&a.publisher_name, &b.publisher_name) != 0;
+     }},
 };
 
 void saveUntyped(const void *qos, const void *base, ZUVXMLSaveContext *ctx, const DDS_QosPrintFormat *format) {
@@ -153,8 +162,8 @@ DDS_Boolean DDS_PublisherQos_is_consistentI(const Qos *self, DDS_DomainParticipa
             self->group_data, self->partition, participant,
             participant == nullptr ? 0 : DDS_DomainParticipant_get_publisher_group_data_max_lengthI(participant),
             "DDS_DomainParticipantQos.resource_limits.publisher_group_data_max_length", rules) &&
-        rules.pair(self->presentation.access_scope != DDS_HIGHEST_OFFERED_PRESENTATION_QOS,
-                   "presentation.access_scope", "HIGHEST_OFFERED") &&
+        rules.pair(self->presentation.access_scope != DDS_HIGHEST_OFFERED_PRESENTATION_QOS, "presentation.access_scope",
+                   "HIGHEST_OFFERED") &&
         rules.policy(DDS_EntityNameQosPolicy_is_consistentI(&self->publisher_name), "publisher_name"));
 }
 
@@ -204,7 +213,7 @@ DDS_ReturnCode_t DDS_PublisherQos_setup_presentation_qosI(Qos *self, PRESPsWrite
         &self->group_data, &property->groupData, group_data_max_length);
     if (rc != DDS_RETCODE_OK) return rc;
     return DDS_EntityNameQosPolicy_setup_presentation_policyI(&self->publisher_name, &property->entityName,
-                                                             DDS_ENTITY_NAME_MAX_LENGTH);
+                                                              DDS_ENTITY_NAME_MAX_LENGTH);
 }
 
 DDS_ReturnCode_t DDS_PublisherQos_finalize_presentation_qosI(PRESPsWriterGroupProperty *property) {
@@ -228,8 +237,7 @@ void DDS_PublisherQos_save(const Qos *self, const Qos *base, const char *name, Z
                                     printPrivate, context);
     DDS_PublisherProtocolQosPolicy_save(&self->protocol, baseOf(base, &Qos::protocol), DDS_BOOLEAN_TRUE, printPrivate,
                                         context);
-    DDS_EntityNameQosPolicy_save("publisher_name", &self->publisher_name, baseOf(base, &Qos::publisher_name),
-                                 context);
+    DDS_EntityNameQosPolicy_save("publisher_name", &self->publisher_name, baseOf(base, &Qos::publisher_name), context);
 }
 
 DDS_ReturnCode_t DDS_PublisherQos_to_string_w_params(const Qos *self, char *buffer, DDS_UnsignedLong *size,

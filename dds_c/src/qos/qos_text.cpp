@@ -74,8 +74,8 @@ DDS_ReturnCode_t printQosText(const QosTextType &type, const void *qos, QosToStr
     if (result != DDS_RETCODE_OK) {
         DDSLog_exception(type.submodule, method, kToStringFailure, type.typeName);
     } else if (size != 0) {
-        ZUVLogParamString_printWithParams(-1, DDS_LOG_LEVEL_LOCAL, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__, method,
-                                          "%s", text);
+        ZUVLogParamString_printWithParams(-1, DDS_LOG_LEVEL_LOCAL, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__, method, "%s",
+                                          text);
     }
     DDS_String_free(text);
     return result;

@@ -17,7 +17,7 @@ using QosSaveFunction = void (*)(const void *qos, const void *base, ZUVXMLSaveCo
 struct QosTextType {
     const char *typeName;  // "DDS_DomainParticipantFactoryQos"
     QosSaveFunction save;
-    DDS_UnsignedLong submodule;  // logging bit of the record's owner
+    DDS_UnsignedLong submodule;      // logging bit of the record's owner
     const char *saveName = nullptr;  // what "Failed to save %s" names (typeName when null)
 };
 
@@ -37,8 +37,7 @@ DDS_ReturnCode_t printQosText(const QosTextType &type, const void *qos, QosToStr
 
 // printQosText after the "Using the following QoS" header when local
 // status logging of the owner's submodule is on; otherwise OK.
-DDS_ReturnCode_t logQosText(const QosTextType &type, const void *qos, QosToStringFunction toString,
-                            const char *method);
+DDS_ReturnCode_t logQosText(const QosTextType &type, const void *qos, QosToStringFunction toString, const char *method);
 
 // logQosText for an entity's QoS: the header names the entity when name
 // holds a name or a role name ("<unset>" for the missing one).

@@ -105,8 +105,7 @@ constexpr CountMember kCounts[] = {
      &PRL::maxRemoteVirtualWritersPerInstance, Form::Length},
     {"initial_remote_virtual_writers_per_instance", &RRL::initial_remote_virtual_writers_per_instance,
      &PRL::initialRemoteVirtualWritersPerInstance, Form::Long},
-    {"max_remote_writers_per_sample", &RRL::max_remote_writers_per_sample, &PRL::maxRemoteWritersPerSample,
-     Form::Long},
+    {"max_remote_writers_per_sample", &RRL::max_remote_writers_per_sample, &PRL::maxRemoteWritersPerSample, Form::Long},
     {"max_query_condition_filters", &RRL::max_query_condition_filters, &PRL::maxQueryConditionFilters, Form::Long},
     {"max_app_ack_response_length", &RRL::max_app_ack_response_length, &PRL::maxAppAckResponseLength, Form::Long},
     {"initial_topic_queries", &RRL::initial_topic_queries, &PRL::initialTopicQueries, Form::Long},
@@ -132,24 +131,20 @@ void saveCount(const CountMember &c, const RRL *self, const RRL *base, ZUVXMLSav
     const DDS_Long v = self->*c.member;
     const DDS_Long *b = baseOf(base, c.member);
     switch (c.form) {
-    case Form::Long:
-        DDS_XMLHelper_save_long(c.name, v, b, DDS_BOOLEAN_FALSE, ctx);
-        break;
-    case Form::Length:
-        DDS_XMLHelper_save_length(c.name, v, b, DDS_BOOLEAN_FALSE, ctx);
-        break;
-    case Form::TotalInstances:
-        if (b != nullptr && *b == v) {
+        case Form::Long: DDS_XMLHelper_save_long(c.name, v, b, DDS_BOOLEAN_FALSE, ctx); break;
+        case Form::Length: DDS_XMLHelper_save_length(c.name, v, b, DDS_BOOLEAN_FALSE, ctx); break;
+        case Form::TotalInstances:
+            if (b != nullptr && *b == v) {
+                break;
+            }
+            if (v == DDS_AUTO_MAX_TOTAL_INSTANCES) {
+                DDS_XMLHelper_save_string(c.name, "AUTO_MAX_TOTAL_INSTANCES", nullptr, DDS_BOOLEAN_FALSE, ctx);
+            } else if (v == DDS_LENGTH_AUTO) {
+                DDS_XMLHelper_save_string(c.name, "LENGTH_AUTO", nullptr, DDS_BOOLEAN_FALSE, ctx);
+            } else {
+                DDS_XMLHelper_save_length(c.name, v, nullptr, DDS_BOOLEAN_FALSE, ctx);
+            }
             break;
-        }
-        if (v == DDS_AUTO_MAX_TOTAL_INSTANCES) {
-            DDS_XMLHelper_save_string(c.name, "AUTO_MAX_TOTAL_INSTANCES", nullptr, DDS_BOOLEAN_FALSE, ctx);
-        } else if (v == DDS_LENGTH_AUTO) {
-            DDS_XMLHelper_save_string(c.name, "LENGTH_AUTO", nullptr, DDS_BOOLEAN_FALSE, ctx);
-        } else {
-            DDS_XMLHelper_save_length(c.name, v, nullptr, DDS_BOOLEAN_FALSE, ctx);
-        }
-        break;
     }
 }
 
@@ -234,8 +229,7 @@ DDS_Boolean DDS_DataReaderResourceLimitsQosPolicy_is_consistentI(const DDS_DataR
         r.check(s->max_total_instances >= DDS_LENGTH_AUTO, "max_total_instances") &&
         r.count(s->max_remote_virtual_writers, 1, 1000000, true, "max_remote_virtual_writers") &&
         r.count(s->initial_remote_virtual_writers, 1, 1000000, false, "initial_remote_virtual_writers") &&
-        r.count(s->max_remote_virtual_writers_per_instance, 1, 1024, true,
-                "max_remote_virtual_writers_per_instance") &&
+        r.count(s->max_remote_virtual_writers_per_instance, 1, 1024, true, "max_remote_virtual_writers_per_instance") &&
         r.count(s->initial_remote_virtual_writers_per_instance, 1, 1024, false,
                 "initial_remote_virtual_writers_per_instance") &&
         r.pair(withinMax(s->initial_remote_virtual_writers_per_instance, s->max_remote_virtual_writers_per_instance),
@@ -257,8 +251,7 @@ DDS_Boolean DDS_DataReaderResourceLimitsQosPolicy_is_consistentI(const DDS_DataR
                 "shmem_ref_transfer_mode_attached_segment_allocation") &&
         r.check(DDS_DataReaderResourceLimitsInstanceReplacementSettings_is_consistent(&s->instance_replacement) != 0,
                 "instance_replacement") &&
-        autopurgeDelayConsistent(s->autopurge_remote_not_alive_writer_delay, instance_state_consistency != 0,
-                                 __func__);
+        autopurgeDelayConsistent(s->autopurge_remote_not_alive_writer_delay, instance_state_consistency != 0, __func__);
     return toBoolean(ok);
 }
 

@@ -53,11 +53,10 @@ bool checkDuration(const DDS_Duration_t &d, LowerBound lower, bool infiniteAllow
 
 // Saves a record made of one duration member.
 template <class T>
-void saveSingleDuration(const char *element, const char *member, const T *self, const T *base,
-                        DDS_Duration_t T::*field, ZUVXMLSaveContext *ctx) {
-    SaveElement elem(element, self, base, ctx, [field](const T *a, const T *b) {
-        return durationEq(a->*field, b->*field);
-    });
+void saveSingleDuration(const char *element, const char *member, const T *self, const T *base, DDS_Duration_t T::*field,
+                        ZUVXMLSaveContext *ctx) {
+    SaveElement elem(element, self, base, ctx,
+                     [field](const T *a, const T *b) { return durationEq(a->*field, b->*field); });
     if (elem) {
         DDS_Duration_save(member, &(self->*field), baseOf(base, field), DDS_BOOLEAN_FALSE, ctx);
     }
@@ -67,12 +66,13 @@ void saveSingleDuration(const char *element, const char *member, const T *self, 
 
 extern "C" {
 
-const DDS_ReliabilityQosPolicy DDS_RELIABILITY_QOS_POLICY_DEFAULT = {
-    DDS_BEST_EFFORT_RELIABILITY_QOS, {0, 100000000}, DDS_PROTOCOL_ACKNOWLEDGMENT_MODE,
-    DDS_NO_RECOVER_INSTANCE_STATE_CONSISTENCY};
+const DDS_ReliabilityQosPolicy DDS_RELIABILITY_QOS_POLICY_DEFAULT = {DDS_BEST_EFFORT_RELIABILITY_QOS,
+                                                                     {0, 100000000},
+                                                                     DDS_PROTOCOL_ACKNOWLEDGMENT_MODE,
+                                                                     DDS_NO_RECOVER_INSTANCE_STATE_CONSISTENCY};
 
-const DDS_LivelinessQosPolicy DDS_LIVELINESS_QOS_POLICY_DEFAULT = {
-    DDS_AUTOMATIC_LIVELINESS_QOS, DDS_DURATION_INFINITE_INITIALIZER, 3};
+const DDS_LivelinessQosPolicy DDS_LIVELINESS_QOS_POLICY_DEFAULT = {DDS_AUTOMATIC_LIVELINESS_QOS,
+                                                                   DDS_DURATION_INFINITE_INITIALIZER, 3};
 
 // ---- Reliability ------------------------------------------------------------
 
@@ -90,27 +90,23 @@ DDS_Boolean DDS_ReliabilityQosPolicy_is_consistentI(const DDS_ReliabilityQosPoli
     if (!checkDuration(self->max_blocking_time, LowerBound::Zero, true, "max_blocking_time", __func__)) {
         return DDS_BOOLEAN_FALSE;
     }
-    if (self->acknowledgment_kind != DDS_PROTOCOL_ACKNOWLEDGMENT_MODE &&
-        self->kind != DDS_RELIABLE_RELIABILITY_QOS) {
-        QosLog_exception(DDS_LOG_INCONSISTENT_POLICIES_ss, "reliability.kind",
-                         "reliability.acknowledgmentKind");
+    if (self->acknowledgment_kind != DDS_PROTOCOL_ACKNOWLEDGMENT_MODE && self->kind != DDS_RELIABLE_RELIABILITY_QOS) {
+        QosLog_exception(DDS_LOG_INCONSISTENT_POLICIES_ss, "reliability.kind", "reliability.acknowledgmentKind");
         return DDS_BOOLEAN_FALSE;
     }
     if (self->instance_state_consistency_kind == DDS_RECOVER_INSTANCE_STATE_CONSISTENCY) {
         if (!serviceRequestChannelEnabled) {
-            QosLog_exceptionTemplate(
-                ZUV_LOG_INCOMPATIBLE_QOS_TEMPLATE,
-                "reliability.instance_state_consistency_kind cannot be set to "
-                "RECOVER_INSTANCE_STATE_CONSISTENCY when the service request channel has been "
-                "disabled with the DiscoveryConfigQosPolicy.enabled_builtin_channels QoS.");
+            QosLog_exceptionTemplate(ZUV_LOG_INCOMPATIBLE_QOS_TEMPLATE,
+                                     "reliability.instance_state_consistency_kind cannot be set to "
+                                     "RECOVER_INSTANCE_STATE_CONSISTENCY when the service request channel has been "
+                                     "disabled with the DiscoveryConfigQosPolicy.enabled_builtin_channels QoS.");
             return DDS_BOOLEAN_FALSE;
         }
         if (self->kind == DDS_BEST_EFFORT_RELIABILITY_QOS) {
-            QosLog_exceptionTemplate(
-                ZUV_LOG_INCOMPATIBLE_QOS_TEMPLATE,
-                "reliability.instance_state_consistency_kind cannot be set to "
-                "RECOVER_INSTANCE_STATE_CONSISTENCY when reliability.kind is set to "
-                "DDS_BEST_EFFORT_RELIABILITY_QOS");
+            QosLog_exceptionTemplate(ZUV_LOG_INCOMPATIBLE_QOS_TEMPLATE,
+                                     "reliability.instance_state_consistency_kind cannot be set to "
+                                     "RECOVER_INSTANCE_STATE_CONSISTENCY when reliability.kind is set to "
+                                     "DDS_BEST_EFFORT_RELIABILITY_QOS");
             return DDS_BOOLEAN_FALSE;
         }
     }
@@ -120,14 +116,9 @@ DDS_Boolean DDS_ReliabilityQosPolicy_is_consistentI(const DDS_ReliabilityQosPoli
 DDS_ReturnCode_t DDS_ReliabilityQosPolicy_to_presentation_reliability_kind(DDS_ReliabilityQosPolicyKind kind,
                                                                            int32_t *dst) {
     switch (kind) {
-    case DDS_BEST_EFFORT_RELIABILITY_QOS:
-        *dst = PRES_BEST_EFFORT_RELIABILITY_QOS;
-        return DDS_RETCODE_OK;
-    case DDS_RELIABLE_RELIABILITY_QOS:
-        *dst = PRES_RELIABLE_RELIABILITY_QOS;
-        return DDS_RETCODE_OK;
-    default:
-        break;
+        case DDS_BEST_EFFORT_RELIABILITY_QOS: *dst = PRES_BEST_EFFORT_RELIABILITY_QOS; return DDS_RETCODE_OK;
+        case DDS_RELIABLE_RELIABILITY_QOS: *dst = PRES_RELIABLE_RELIABILITY_QOS; return DDS_RETCODE_OK;
+        default: break;
     }
     QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "self");
     return DDS_RETCODE_BAD_PARAMETER;
@@ -136,15 +127,9 @@ DDS_ReturnCode_t DDS_ReliabilityQosPolicy_to_presentation_reliability_kind(DDS_R
 DDS_ReturnCode_t DDS_ReliabilityQosPolicy_from_presentation_reliability_kind(DDS_ReliabilityQosPolicyKind *kind,
                                                                              int32_t src) {
     switch (src) {
-    case PRES_BEST_EFFORT_RELIABILITY_QOS:
-        *kind = DDS_BEST_EFFORT_RELIABILITY_QOS;
-        return DDS_RETCODE_OK;
-    case PRES_RELIABLE_RELIABILITY_QOS:
-        *kind = DDS_RELIABLE_RELIABILITY_QOS;
-        return DDS_RETCODE_OK;
-    default:
-        QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "src");
-        return DDS_RETCODE_BAD_PARAMETER;
+        case PRES_BEST_EFFORT_RELIABILITY_QOS: *kind = DDS_BEST_EFFORT_RELIABILITY_QOS; return DDS_RETCODE_OK;
+        case PRES_RELIABLE_RELIABILITY_QOS: *kind = DDS_RELIABLE_RELIABILITY_QOS; return DDS_RETCODE_OK;
+        default: QosLog_exception(DDS_LOG_BAD_PARAMETER_s, "src"); return DDS_RETCODE_BAD_PARAMETER;
     }
 }
 
@@ -198,8 +183,8 @@ DDS_ReturnCode_t DDS_ReliabilityQosPolicy_to_presentation_qos_policy(const DDS_R
 DDS_ReturnCode_t DDS_ReliabilityQosPolicy_from_presentation_qos_policy(DDS_ReliabilityQosPolicy *self,
                                                                        const struct PRESReliabilityQosPolicy *src) {
     DDS_Duration_from_ntp_time(&self->max_blocking_time, &src->maxBlockingTime);
-    DDS_ReturnCode_t rc =
-        DDS_ReliabilityQosPolicy_from_presentation_appack_mode_kind(&self->acknowledgment_kind, src->acknowledgmentMode);
+    DDS_ReturnCode_t rc = DDS_ReliabilityQosPolicy_from_presentation_appack_mode_kind(&self->acknowledgment_kind,
+                                                                                      src->acknowledgmentMode);
     if (rc == DDS_RETCODE_OK) {
         rc = DDS_ReliabilityQosPolicy_from_presentation_instance_state_consistency_kind(
             &self->instance_state_consistency_kind, src->instanceStateConsistencyKind);
@@ -235,17 +220,13 @@ DDS_Boolean DDS_ReliabilityQosPolicyKind_fromStr(DDS_ReliabilityQosPolicyKind *o
 
 // ---- Liveliness ----------------------------------------------------------------
 
-void DDS_LivelinessQosPolicy_get_default(DDS_LivelinessQosPolicy *self) {
-    *self = DDS_LIVELINESS_QOS_POLICY_DEFAULT;
-}
+void DDS_LivelinessQosPolicy_get_default(DDS_LivelinessQosPolicy *self) { *self = DDS_LIVELINESS_QOS_POLICY_DEFAULT; }
 
-DDS_Boolean DDS_LivelinessQosPolicy_equals(const DDS_LivelinessQosPolicy *left,
-                                           const DDS_LivelinessQosPolicy *right) {
+DDS_Boolean DDS_LivelinessQosPolicy_equals(const DDS_LivelinessQosPolicy *left, const DDS_LivelinessQosPolicy *right) {
     return nullSafeEquals(left, right, livelinessEq);
 }
 
-DDS_Boolean DDS_LivelinessQosPolicy_is_consistentI(const DDS_LivelinessQosPolicy *self,
-                                                   DDS_Boolean checkAssertions) {
+DDS_Boolean DDS_LivelinessQosPolicy_is_consistentI(const DDS_LivelinessQosPolicy *self, DDS_Boolean checkAssertions) {
     if (!checkDuration(self->lease_duration, LowerBound::Zero, true, "lease_duration", __func__)) {
         return DDS_BOOLEAN_FALSE;
     }
@@ -287,9 +268,8 @@ DDS_ReturnCode_t DDS_LivelinessQosPolicy_from_presentation_qos_policy(DDS_Liveli
     DDS_Duration_from_ntp_time(&self->lease_duration, &src->leaseDuration);
     self->assertions_per_lease_duration = src->assertionsPerLeaseDuration;
     int32_t kind = 0;
-    const DDS_ReturnCode_t rc = mapKind(src->kind, DDS_MANUAL_BY_TOPIC_LIVELINESS_QOS, &kind, [] {
-        QosLog_exception(DDS_LOG_GET_FAILURE_s, "livliness (unknown kind)");
-    });
+    const DDS_ReturnCode_t rc = mapKind(src->kind, DDS_MANUAL_BY_TOPIC_LIVELINESS_QOS, &kind,
+                                        [] { QosLog_exception(DDS_LOG_GET_FAILURE_s, "livliness (unknown kind)"); });
     if (rc == DDS_RETCODE_OK) {
         self->kind = static_cast<DDS_LivelinessQosPolicyKind>(kind);
     }
@@ -306,8 +286,8 @@ void DDS_LivelinessQosPolicy_save(const DDS_LivelinessQosPolicy *self, const DDS
     DDS_Duration_save("lease_duration", &self->lease_duration, baseOf(base, &DDS_LivelinessQosPolicy::lease_duration),
                       DDS_BOOLEAN_FALSE, ctx);
     DDS_XMLHelper_save_long("assertions_per_lease_duration", self->assertions_per_lease_duration,
-                            baseOf(base, &DDS_LivelinessQosPolicy::assertions_per_lease_duration),
-                            DDS_BOOLEAN_FALSE, ctx);
+                            baseOf(base, &DDS_LivelinessQosPolicy::assertions_per_lease_duration), DDS_BOOLEAN_FALSE,
+                            ctx);
 }
 
 DDS_Boolean DDS_LivelinessQosPolicyKind_fromStr(DDS_LivelinessQosPolicyKind *out, const char *text) {
@@ -334,8 +314,7 @@ DDS_Boolean DDS_LifespanQosPolicy_is_consistentI(const DDS_LifespanQosPolicy *se
 }
 
 DDS_Boolean DDS_LifespanQosPolicy_equals(const DDS_LifespanQosPolicy *left, const DDS_LifespanQosPolicy *right) {
-    return nullSafeEquals(left, right,
-                          [](const auto &a, const auto &b) { return durationEq(a.duration, b.duration); });
+    return nullSafeEquals(left, right, [](const auto &a, const auto &b) { return durationEq(a.duration, b.duration); });
 }
 
 void DDS_LifespanQosPolicy_save(const DDS_LifespanQosPolicy *self, const DDS_LifespanQosPolicy *base,
@@ -353,8 +332,7 @@ DDS_LatencyBudgetQosPolicy *DDS_LatencyBudgetQosPolicy_copy(DDS_LatencyBudgetQos
 
 DDS_Boolean DDS_LatencyBudgetQosPolicy_equalI(const DDS_LatencyBudgetQosPolicy *left,
                                               const DDS_LatencyBudgetQosPolicy *right) {
-    return toBoolean(left->duration.sec == right->duration.sec &&
-                     left->duration.nanosec == right->duration.nanosec);
+    return toBoolean(left->duration.sec == right->duration.sec && left->duration.nanosec == right->duration.nanosec);
 }
 
 void DDS_LatencyBudgetQosPolicy_save(const char *name, const DDS_LatencyBudgetQosPolicy *self,
@@ -383,8 +361,7 @@ void DDS_TimeBasedFilterQosPolicy_get_default(DDS_TimeBasedFilterQosPolicy *self
 }
 
 DDS_Boolean DDS_TimeBasedFilterQosPolicy_is_consistentI(const DDS_TimeBasedFilterQosPolicy *self) {
-    return toBoolean(
-        checkDuration(self->minimum_separation, LowerBound::Zero, false, "minimum_separation", __func__));
+    return toBoolean(checkDuration(self->minimum_separation, LowerBound::Zero, false, "minimum_separation", __func__));
 }
 
 DDS_Boolean DDS_TimeBasedFilterQosPolicy_equals(const DDS_TimeBasedFilterQosPolicy *left,

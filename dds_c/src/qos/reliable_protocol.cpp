@@ -21,8 +21,8 @@ public:
         if (equal_ && !same(a, b)) {
             equal_ = false;
             if (log_) {
-                DDSLog_messageParamString(DDS_LOG_LEVEL_WARN, QOS_SUBMODULE, method_, ZUV_LOG_ANY_FAILURE_s,
-                                          "equal %s", member);
+                DDSLog_messageParamString(DDS_LOG_LEVEL_WARN, QOS_SUBMODULE, method_, ZUV_LOG_ANY_FAILURE_s, "equal %s",
+                                          member);
             }
         }
         return *this;
@@ -59,19 +59,17 @@ bool writerEqual(const DDS_RtpsReliableWriterProtocol_t &l, const DDS_RtpsReliab
         l.nack_suppression_duration, r.nack_suppression_duration, "nack_suppression_duration")(
         l.max_bytes_per_nack_response, r.max_bytes_per_nack_response, "max_bytes_per_nack_response")(
         l.disable_positive_acks_min_sample_keep_duration, r.disable_positive_acks_min_sample_keep_duration,
-        "disable_positive_acks_min_sample_keep_duration")(
-        l.disable_positive_acks_max_sample_keep_duration, r.disable_positive_acks_max_sample_keep_duration,
-        "disable_positive_acks_max_sample_keep_duration")(
+        "disable_positive_acks_min_sample_keep_duration")(l.disable_positive_acks_max_sample_keep_duration,
+                                                          r.disable_positive_acks_max_sample_keep_duration,
+                                                          "disable_positive_acks_max_sample_keep_duration")(
         l.disable_positive_acks_sample_min_separation, r.disable_positive_acks_sample_min_separation,
-        "disable_positive_acks_sample_min_separation")(
-        l.disable_positive_acks_enable_adaptive_sample_keep_duration,
-        r.disable_positive_acks_enable_adaptive_sample_keep_duration,
-        "disable_positive_acks_enable_adaptive_sample_keep_duration")(
+        "disable_positive_acks_sample_min_separation")(l.disable_positive_acks_enable_adaptive_sample_keep_duration,
+                                                       r.disable_positive_acks_enable_adaptive_sample_keep_duration,
+                                                       "disable_positive_acks_enable_adaptive_sample_keep_duration")(
         l.disable_positive_acks_enable_spin_wait, r.disable_positive_acks_enable_spin_wait,
-        "disable_positive_acks_enable_spin_wait")(
-        l.disable_positive_acks_increase_sample_keep_duration_factor,
-        r.disable_positive_acks_increase_sample_keep_duration_factor,
-        "disable_positive_acks_increase_sample_keep_duration_factor")(
+        "disable_positive_acks_enable_spin_wait")(l.disable_positive_acks_increase_sample_keep_duration_factor,
+                                                  r.disable_positive_acks_increase_sample_keep_duration_factor,
+                                                  "disable_positive_acks_increase_sample_keep_duration_factor")(
         l.disable_positive_acks_decrease_sample_keep_duration_factor,
         r.disable_positive_acks_decrease_sample_keep_duration_factor,
         "disable_positive_acks_decrease_sample_keep_duration_factor")(l.min_send_window_size, r.min_send_window_size,
@@ -83,9 +81,9 @@ bool writerEqual(const DDS_RtpsReliableWriterProtocol_t &l, const DDS_RtpsReliab
     if (all) {
         d(l.enable_multicast_periodic_heartbeat, r.enable_multicast_periodic_heartbeat,
           "enable_multicast_periodic_heartbeat")(l.multicast_resend_threshold, r.multicast_resend_threshold,
-                                                 "multicast_resend_threshold")(
-            l.disable_repair_piggyback_heartbeat, r.disable_repair_piggyback_heartbeat,
-            "disable_repair_piggyback_heartbeat");
+                                                 "multicast_resend_threshold")(l.disable_repair_piggyback_heartbeat,
+                                                                               r.disable_repair_piggyback_heartbeat,
+                                                                               "disable_repair_piggyback_heartbeat");
     }
     return static_cast<bool>(d);
 }
@@ -95,35 +93,35 @@ bool writerEqual(const DDS_RtpsReliableWriterProtocol_t &l, const DDS_RtpsReliab
 extern "C" {
 
 const DDS_RtpsReliableWriterProtocol_t DDS_RTPS_RELIABLE_WRITER_PROTOCOL_DEFAULT = {
-    0,                       // low_watermark
-    1,                       // high_watermark
-    {3, 0},                  // heartbeat_period
-    {3, 0},                  // fast_heartbeat_period
-    {3, 0},                  // late_joiner_heartbeat_period
+    0,       // low_watermark
+    1,       // high_watermark
+    {3, 0},  // heartbeat_period
+    {3, 0},  // fast_heartbeat_period
+    {3, 0},  // late_joiner_heartbeat_period
     DDS_DURATION_AUTO_INITIALIZER,
-    DDS_LENGTH_UNLIMITED,    // samples_per_virtual_heartbeat
-    10,                      // max_heartbeat_retries
-    DDS_BOOLEAN_FALSE,       // inactivate_nonprogressing_readers
-    8,                       // heartbeats_per_max_samples
-    {0, 0},                  // min_nack_response_delay
-    {0, 200000000},          // max_nack_response_delay
-    {0, 0},                  // nack_suppression_duration
-    131072,                  // max_bytes_per_nack_response
-    {0, 1000000},            // disable_positive_acks_min_sample_keep_duration
-    {1, 0},                  // disable_positive_acks_max_sample_keep_duration
-    {0, 100000},             // disable_positive_acks_sample_min_separation
-    DDS_BOOLEAN_TRUE,        // disable_positive_acks_enable_adaptive_sample_keep_duration
-    DDS_BOOLEAN_FALSE,       // disable_positive_acks_enable_spin_wait
-    95,                      // decrease factor
-    150,                     // increase factor
-    DDS_LENGTH_UNLIMITED,    // min_send_window_size
-    DDS_LENGTH_UNLIMITED,    // max_send_window_size
-    {3, 0},                  // send_window_update_period
-    105,                     // send_window_increase_factor
-    70,                      // send_window_decrease_factor
-    DDS_BOOLEAN_FALSE,       // enable_multicast_periodic_heartbeat
-    2,                       // multicast_resend_threshold
-    DDS_BOOLEAN_FALSE,       // disable_repair_piggyback_heartbeat
+    DDS_LENGTH_UNLIMITED,  // samples_per_virtual_heartbeat
+    10,                    // max_heartbeat_retries
+    DDS_BOOLEAN_FALSE,     // inactivate_nonprogressing_readers
+    8,                     // heartbeats_per_max_samples
+    {0, 0},                // min_nack_response_delay
+    {0, 200000000},        // max_nack_response_delay
+    {0, 0},                // nack_suppression_duration
+    131072,                // max_bytes_per_nack_response
+    {0, 1000000},          // disable_positive_acks_min_sample_keep_duration
+    {1, 0},                // disable_positive_acks_max_sample_keep_duration
+    {0, 100000},           // disable_positive_acks_sample_min_separation
+    DDS_BOOLEAN_TRUE,      // disable_positive_acks_enable_adaptive_sample_keep_duration
+    DDS_BOOLEAN_FALSE,     // disable_positive_acks_enable_spin_wait
+    95,                    // decrease factor
+    150,                   // increase factor
+    DDS_LENGTH_UNLIMITED,  // min_send_window_size
+    DDS_LENGTH_UNLIMITED,  // max_send_window_size
+    {3, 0},                // send_window_update_period
+    105,                   // send_window_increase_factor
+    70,                    // send_window_decrease_factor
+    DDS_BOOLEAN_FALSE,     // enable_multicast_periodic_heartbeat
+    2,                     // multicast_resend_threshold
+    DDS_BOOLEAN_FALSE,     // disable_repair_piggyback_heartbeat
 };
 
 void DDS_RtpsReliableWriterProtocol_get_default(DDS_RtpsReliableWriterProtocol_t *self) {
@@ -252,22 +250,21 @@ DDS_Boolean DDS_RtpsReliableReaderProtocol_equals(const DDS_RtpsReliableReaderPr
 
 DDS_Boolean DDS_RtpsReliableReaderProtocol_is_consistentI(const DDS_RtpsReliableReaderProtocol_t *s) {
     Rules r(__func__);
-    const bool ok =
-        r.duration(s->min_heartbeat_response_delay, LowerBound::Zero, kMaxDurationSec,
-                   "min_heartbeat_response_delay") &&
-        r.pair(durLe(s->min_heartbeat_response_delay, s->max_heartbeat_response_delay), "min_heartbeat_response_delay",
-               "max_heartbeat_response_delay") &&
-        r.duration(s->max_heartbeat_response_delay, LowerBound::Zero, kMaxDurationSec,
-                   "max_heartbeat_response_delay") &&
-        r.duration(s->heartbeat_suppression_duration, LowerBound::Zero, kMaxDurationSec,
-                   "heartbeat_suppression_duration") &&
-        r.positiveDuration(s->nack_period, kMaxDurationSec, "nack_period") &&
-        r.check(s->receive_window_size >= 1, "receive_window_size") &&
-        r.duration(s->round_trip_time, LowerBound::Zero, kMaxDurationSec, "round_trip_time") &&
-        r.positiveDuration(s->app_ack_period, kMaxDurationSec, "app_ack_period") &&
-        r.duration(s->min_app_ack_response_keep_duration, LowerBound::Zero, kMaxDurationSec,
-                   "min_app_ack_response_keep_duration") &&
-        r.count(s->samples_per_app_ack, 1, 1000000, true, "samples_per_app_ack");
+    const bool ok = r.duration(s->min_heartbeat_response_delay, LowerBound::Zero, kMaxDurationSec,
+                               "min_heartbeat_response_delay") &&
+                    r.pair(durLe(s->min_heartbeat_response_delay, s->max_heartbeat_response_delay),
+                           "min_heartbeat_response_delay", "max_heartbeat_response_delay") &&
+                    r.duration(s->max_heartbeat_response_delay, LowerBound::Zero, kMaxDurationSec,
+                               "max_heartbeat_response_delay") &&
+                    r.duration(s->heartbeat_suppression_duration, LowerBound::Zero, kMaxDurationSec,
+                               "heartbeat_suppression_duration") &&
+                    r.positiveDuration(s->nack_period, kMaxDurationSec, "nack_period") &&
+                    r.check(s->receive_window_size >= 1, "receive_window_size") &&
+                    r.duration(s->round_trip_time, LowerBound::Zero, kMaxDurationSec, "round_trip_time") &&
+                    r.positiveDuration(s->app_ack_period, kMaxDurationSec, "app_ack_period") &&
+                    r.duration(s->min_app_ack_response_keep_duration, LowerBound::Zero, kMaxDurationSec,
+                               "min_app_ack_response_keep_duration") &&
+                    r.count(s->samples_per_app_ack, 1, 1000000, true, "samples_per_app_ack");
     return toBoolean(ok);
 }
 

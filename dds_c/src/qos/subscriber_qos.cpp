@@ -28,20 +28,28 @@ Qos initialRecord() {
 }
 
 const PolicyComparison<Qos> kComparisons[] = {
-    {"DDS_EntityFactoryQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_EntityFactoryQosPolicy_equals(&a.entity_factory, &b.entity_factory) != 0; }},
-    {"DDS_ExclusiveAreaQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_ExclusiveAreaQosPolicy_equals(&a.exclusive_area, &b.exclusive_area) != 0; }},
-    {"DDS_GroupDataQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_GroupDataQosPolicy_equals(&a.group_data, &b.group_data) != 0; }},
-    {"DDS_PartitionQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_PartitionQosPolicy_equals(&a.partition, &b.partition) != 0; }},
-    {"DDS_PresentationQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_PresentationQosPolicy_equals(&a.presentation, &b.presentation) != 0; }},
-    {"DDS_SubscriberProtocolQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_SubscriberProtocolQosPolicy_equals(&a.protocol, &b.protocol) != 0; }},
-    {"DDS_EntityNameQosPolicy_equals", [](const Qos &a, const Qos &b) {
-         return DDS_EntityNameQosPolicy_equals(&a.subscriber_name, &b.subscriber_name) != 0; }},
+    {"DDS_EntityFactoryQosPolicy",
+     [](const Qos &a, const Qos &b) {
+         return DDS_EntityFactoryQosPolicy_equals(&a.entity_factory, &b.entity_factory) != 0;
+     }},
+    {"DDS_ExclusiveAreaQosPolicy",
+     [](const Qos &a, const Qos &b) {
+         return DDS_ExclusiveAreaQosPolicy_equals(&a.exclusive_area, &b.exclusive_area) != 0;
+     }},
+    {"DDS_GroupDataQosPolicy",
+     [](const Qos &a, const Qos &b) { return DDS_GroupDataQosPolicy_equals(&a.group_data, &b.group_data) != 0; }},
+    {"DDS_PartitionQosPolicy",
+     [](const Qos &a, const Qos &b) { return DDS_PartitionQosPolicy_equals(&a.partition, &b.partition) != 0; }},
+    {"DDS_PresentationQosPolicy",
+     [](const Qos &a, const Qos &b) {
+         return DDS_PresentationQosPolicy_equals(&a.presentation, &b.presentation) != 0;
+     }},
+    {"DDS_SubscriberProtocolQosPolicy",
+     [](const Qos &a, const Qos &b) { return DDS_SubscriberProtocolQosPolicy_equals(&a.protocol, &b.protocol) != 0; }},
+    {"DDS_EntityNameQosPolicy_equals",
+     [](const Qos &a, const Qos &b) {
+         return DDS_EntityNameQosPolicy_equals(&a.subscriber_name, &b.subscriber_name) != 0;
+     }},
 };
 
 void saveUntyped(const void *qos, const void *base, ZUVXMLSaveContext *ctx, const DDS_QosPrintFormat *format) {
@@ -167,13 +175,13 @@ DDS_ReturnCode_t DDS_SubscriberQos_from_presentation_qos(Qos *self, const PRESPs
 }
 
 DDS_ReturnCode_t DDS_SubscriberQos_setup_presentation_qosI(Qos *self, PRESPsReaderGroupProperty *property,
-                                                          DDS_Long group_data_max_length) {
+                                                           DDS_Long group_data_max_length) {
     if (nullConversionArguments(self, property, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     const DDS_ReturnCode_t rc = DDS_GroupDataQosPolicy_setup_presentation_policyI(
         &self->group_data, &property->groupData, group_data_max_length);
     if (rc != DDS_RETCODE_OK) return rc;
     return DDS_EntityNameQosPolicy_setup_presentation_policyI(&self->subscriber_name, &property->entityName,
-                                                             DDS_ENTITY_NAME_MAX_LENGTH);
+                                                              DDS_ENTITY_NAME_MAX_LENGTH);
 }
 
 DDS_ReturnCode_t DDS_SubscriberQos_finalize_presentation_qosI(PRESPsReaderGroupProperty *property) {
@@ -182,7 +190,7 @@ DDS_ReturnCode_t DDS_SubscriberQos_finalize_presentation_qosI(PRESPsReaderGroupP
 }
 
 void DDS_SubscriberQos_save(const Qos *self, const Qos *base, const char *name, ZUVXMLSaveContext *context,
-                           const DDS_QosPrintFormat *format) {
+                            const DDS_QosPrintFormat *format) {
     if (self == nullptr || context == nullptr || context->error != 0) return;
     const DDS_Boolean printPrivate = format != nullptr ? format->print_private : DDS_BOOLEAN_FALSE;
     QosElementFrame frame("subscriber_qos", name, context, format);
@@ -194,13 +202,13 @@ void DDS_SubscriberQos_save(const Qos *self, const Qos *base, const char *name, 
     DDS_ExclusiveAreaQosPolicy_save(&self->exclusive_area, baseOf(base, &Qos::exclusive_area), DDS_BOOLEAN_FALSE,
                                     printPrivate, context);
     DDS_SubscriberProtocolQosPolicy_save(&self->protocol, baseOf(base, &Qos::protocol), DDS_BOOLEAN_TRUE, printPrivate,
-                                        context);
+                                         context);
     DDS_EntityNameQosPolicy_save("subscriber_name", &self->subscriber_name, baseOf(base, &Qos::subscriber_name),
                                  context);
 }
 
 DDS_ReturnCode_t DDS_SubscriberQos_to_string_w_params(const Qos *self, char *buffer, DDS_UnsignedLong *size,
-                                                     const Qos *base, const DDS_QosPrintFormat *format) {
+                                                      const Qos *base, const DDS_QosPrintFormat *format) {
     if (badParameter(self, "self", SUBMODULE, __func__) || badParameter(size, "string_size", SUBMODULE, __func__) ||
         badParameter(format, "format", SUBMODULE, __func__) || badParameter(base, "base", SUBMODULE, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;

@@ -184,17 +184,16 @@ void DDS_ThreadSettings_save(const char *name, const DDS_ThreadSettings_t *self,
     }
     // A priority that differs from the base is always written, the default
     // value included: leaving it out would reload the base's priority.
-    DDS_XMLHelper_save_long("priority", self->priority, base != nullptr ? &base->priority : nullptr,
-                            DDS_BOOLEAN_FALSE, context);
+    DDS_XMLHelper_save_long("priority", self->priority, base != nullptr ? &base->priority : nullptr, DDS_BOOLEAN_FALSE,
+                            context);
     DDS_XMLHelper_save_long("stack_size", self->stack_size, base != nullptr ? &base->stack_size : nullptr,
                             DDS_BOOLEAN_FALSE, context);
     DDS_XMLHelper_save_long_seq("cpu_list", &self->cpu_list, base != nullptr ? &base->cpu_list : nullptr, context);
     if (base == nullptr || base->cpu_rotation != self->cpu_rotation) {
-        const char *rotation = self->cpu_rotation == DDS_THREAD_SETTINGS_CPU_NO_ROTATION
-                                   ? "THREAD_SETTINGS_CPU_NO_ROTATION"
-                                   : self->cpu_rotation == DDS_THREAD_SETTINGS_CPU_RR_ROTATION
-                                         ? "THREAD_SETTINGS_CPU_RR_ROTATION"
-                                         : nullptr;
+        const char *rotation =
+            self->cpu_rotation == DDS_THREAD_SETTINGS_CPU_NO_ROTATION   ? "THREAD_SETTINGS_CPU_NO_ROTATION"
+            : self->cpu_rotation == DDS_THREAD_SETTINGS_CPU_RR_ROTATION ? "THREAD_SETTINGS_CPU_RR_ROTATION"
+                                                                        : nullptr;
         if (rotation == nullptr) {
             DDSLog_exception(SUBMODULE, "DDS_ThreadSettings_save", DDS_LOG_SAVE_INCONSISTENT_ENTITY_ss, name,
                              "cpu_rotation");

@@ -39,36 +39,48 @@ Qos initialRecord() {
 }
 
 const PolicyComparison<Qos> kComparisons[] = {
-    {"DDS_DeadlineQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_DeadlineQosPolicy_equals(&a.deadline, &b.deadline) != 0; }},
-    {"DestinationOrderQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_DestinationOrderQosPolicy_equals(&a.destination_order, &b.destination_order) != 0; }},
-    {"DDS_DurabilityQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_DurabilityQosPolicy_equals(&a.durability, &b.durability) != 0; }},
-    {"DDS_DurabilityServiceQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_DurabilityServiceQosPolicy_equals(&a.durability_service, &b.durability_service) != 0; }},
-    {"DDS_HistoryQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_HistoryQosPolicy_equals(&a.history, &b.history) != 0; }},
-    {"DDS_LatencyBudgetQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_LatencyBudgetQosPolicy_equalI(&a.latency_budget, &b.latency_budget) != 0; }},
-    {"DDS_LifespanQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_LifespanQosPolicy_equals(&a.lifespan, &b.lifespan) != 0; }},
-    {"DDS_LivelinessQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_LivelinessQosPolicy_equals(&a.liveliness, &b.liveliness) != 0; }},
-    {"DDS_OwnershipQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_OwnershipQosPolicy_equals(&a.ownership, &b.ownership) != 0; }},
-    {"TopicProtocolQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_TopicProtocolQosPolicy_equals(&a.protocol, &b.protocol) != 0; }},
-    {"DDS_ReliabilityQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_ReliabilityQosPolicy_equals(&a.reliability, &b.reliability) != 0; }},
-    {"DDS_ResourceLimitsQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_ResourceLimitsQosPolicy_equals(&a.resource_limits, &b.resource_limits) != 0; }},
-    {"TopicDataQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_TopicDataQosPolicy_equals(&a.topic_data, &b.topic_data) != 0; }},
-    {"DDS_TransportPriorityQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_TransportPriorityQosPolicy_equals(&a.transport_priority, &b.transport_priority) != 0; }},
-    {"DDS_DataRepresentationQosPolicy", [](const Qos &a, const Qos &b) {
-         return DDS_DataRepresentationQosPolicy_equals(&a.representation, &b.representation) != 0; }},
+    {"DDS_DeadlineQosPolicy",
+     [](const Qos &a, const Qos &b) { return DDS_DeadlineQosPolicy_equals(&a.deadline, &b.deadline) != 0; }},
+    {"DestinationOrderQosPolicy",
+     [](const Qos &a, const Qos &b) {
+         return DDS_DestinationOrderQosPolicy_equals(&a.destination_order, &b.destination_order) != 0;
+     }},
+    {"DDS_DurabilityQosPolicy",
+     [](const Qos &a, const Qos &b) { return DDS_DurabilityQosPolicy_equals(&a.durability, &b.durability) != 0; }},
+    {"DDS_DurabilityServiceQosPolicy",
+     [](const Qos &a, const Qos &b) {
+         return DDS_DurabilityServiceQosPolicy_equals(&a.durability_service, &b.durability_service) != 0;
+     }},
+    {"DDS_HistoryQosPolicy",
+     [](const Qos &a, const Qos &b) { return DDS_HistoryQosPolicy_equals(&a.history, &b.history) != 0; }},
+    {"DDS_LatencyBudgetQosPolicy",
+     [](const Qos &a, const Qos &b) {
+         return DDS_LatencyBudgetQosPolicy_equalI(&a.latency_budget, &b.latency_budget) != 0;
+     }},
+    {"DDS_LifespanQosPolicy",
+     [](const Qos &a, const Qos &b) { return DDS_LifespanQosPolicy_equals(&a.lifespan, &b.lifespan) != 0; }},
+    {"DDS_LivelinessQosPolicy",
+     [](const Qos &a, const Qos &b) { return DDS_LivelinessQosPolicy_equals(&a.liveliness, &b.liveliness) != 0; }},
+    {"DDS_OwnershipQosPolicy",
+     [](const Qos &a, const Qos &b) { return DDS_OwnershipQosPolicy_equals(&a.ownership, &b.ownership) != 0; }},
+    {"TopicProtocolQosPolicy",
+     [](const Qos &a, const Qos &b) { return DDS_TopicProtocolQosPolicy_equals(&a.protocol, &b.protocol) != 0; }},
+    {"DDS_ReliabilityQosPolicy",
+     [](const Qos &a, const Qos &b) { return DDS_ReliabilityQosPolicy_equals(&a.reliability, &b.reliability) != 0; }},
+    {"DDS_ResourceLimitsQosPolicy",
+     [](const Qos &a, const Qos &b) {
+         return DDS_ResourceLimitsQosPolicy_equals(&a.resource_limits, &b.resource_limits) != 0;
+     }},
+    {"TopicDataQosPolicy",
+     [](const Qos &a, const Qos &b) { return DDS_TopicDataQosPolicy_equals(&a.topic_data, &b.topic_data) != 0; }},
+    {"DDS_TransportPriorityQosPolicy",
+     [](const Qos &a, const Qos &b) {
+         return DDS_TransportPriorityQosPolicy_equals(&a.transport_priority, &b.transport_priority) != 0;
+     }},
+    {"DDS_DataRepresentationQosPolicy",
+     [](const Qos &a, const Qos &b) {
+         return DDS_DataRepresentationQosPolicy_equals(&a.representation, &b.representation) != 0;
+     }},
 };
 
 void saveUntyped(const void *qos, const void *base, ZUVXMLSaveContext *ctx, const DDS_QosPrintFormat *format) {
@@ -208,8 +220,8 @@ DDS_ReturnCode_t DDS_TopicQos_to_presentation_qos(const Qos *self, DDS_Boolean v
     if (rc != DDS_RETCODE_OK) return failed(rc, DDS_LOG_SET_FAILURE_s, "liveliness", __func__);
     rc = DDS_ReliabilityQosPolicy_to_presentation_qos_policy(&self->reliability, &property->reliability);
     if (rc != DDS_RETCODE_OK) return failed(rc, DDS_LOG_SET_FAILURE_s, "reliability", __func__);
-    rc = DDS_DestinationOrderQosPolicy_to_presentation_qos_policy(&self->destination_order,
-                                                                  &property->destinationOrder);
+    rc =
+        DDS_DestinationOrderQosPolicy_to_presentation_qos_policy(&self->destination_order, &property->destinationOrder);
     if (rc != DDS_RETCODE_OK) return failed(rc, DDS_LOG_SET_FAILURE_s, "destination_order", __func__);
     rc = DDS_HistoryQosPolicy_to_presentation_qos_policy(&self->history, &property->history);
     if (rc != DDS_RETCODE_OK) return failed(rc, DDS_LOG_SET_FAILURE_s, "history", __func__);
@@ -288,13 +300,13 @@ void DDS_TopicQos_save(const Qos *self, const Qos *base, const char *name, ZUVXM
     DDS_OwnershipQosPolicy_save(&self->ownership, baseOf(base, &Qos::ownership), context);
     DDS_DataRepresentationQosPolicy_save(&self->representation, baseOf(base, &Qos::representation), context);
     if (printPrivate || !DDS_TopicProtocolQosPolicy_equals(&self->protocol, &DDS_TOPIC_QOS_DEFAULT.protocol)) {
-        DDS_TopicProtocolQosPolicy_save(&self->protocol, baseOf(base, &Qos::protocol), DDS_BOOLEAN_TRUE,
-                                        printPrivate, context);
+        DDS_TopicProtocolQosPolicy_save(&self->protocol, baseOf(base, &Qos::protocol), DDS_BOOLEAN_TRUE, printPrivate,
+                                        context);
     }
 }
 
-DDS_ReturnCode_t DDS_TopicQos_to_string_w_params(const Qos *self, char *buffer, DDS_UnsignedLong *size,
-                                                 const Qos *base, const DDS_QosPrintFormat *format) {
+DDS_ReturnCode_t DDS_TopicQos_to_string_w_params(const Qos *self, char *buffer, DDS_UnsignedLong *size, const Qos *base,
+                                                 const DDS_QosPrintFormat *format) {
     if (badParameter(self, "self", SUBMODULE, __func__) || badParameter(size, "string_size", SUBMODULE, __func__) ||
         badParameter(format, "format", SUBMODULE, __func__) || badParameter(base, "base", SUBMODULE, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;

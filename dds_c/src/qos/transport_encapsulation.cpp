@@ -47,7 +47,7 @@ bool applyTo(const PRESTransportEncapsulationProperty &p, PRESLocator *locators,
         PRESLocator &l = locators[i];
         if (!p.allTransports &&
             (l.kind != p.transport->kind || !DDS_TransportEncapsulationSettings_is_network_address_equal(
-                                                 p.transport->networkAddress, p.transport->addressBitCount, &l))) {
+                                                p.transport->networkAddress, p.transport->addressBitCount, &l))) {
             continue;
         }
         applied = true;
@@ -167,8 +167,8 @@ static DDS_Boolean encapsulationEqual(const DDS_TransportEncapsulationQosPolicy 
     const DDS_Long n = DDS_TransportEncapsulationSettingsSeq_get_length(&left->value);
     if (n != DDS_TransportEncapsulationSettingsSeq_get_length(&right->value)) {
         if (report) {
-            DDSLog_exception(QOS_SUBMODULE, "DDS_TransportEncapsulationQosPolicy_is_equalI",
-                             DDS_LOG_IMMUTABLE_POLICY_s, "sequence length");
+            DDSLog_exception(QOS_SUBMODULE, "DDS_TransportEncapsulationQosPolicy_is_equalI", DDS_LOG_IMMUTABLE_POLICY_s,
+                             "sequence length");
         }
         return DDS_BOOLEAN_FALSE;
     }
@@ -221,7 +221,10 @@ void DDS_TransportEncapsulationQosPolicy_free_presentation_qos_policy(PRESTransp
 DDS_ReturnCode_t DDS_TransportEncapsulationQosPolicy_to_presentation_qos_policy(
     const DDS_TransportEncapsulationQosPolicy *self, PRESTransportEncapsulationQosPolicy *dst, int flag,
     const ZUVNetioConfigurator *configurator) {
-    const char *bad = self == nullptr ? "self" : dst == nullptr ? "dst" : configurator == nullptr ? "configuratorIn" : nullptr;
+    const char *bad = self == nullptr           ? "self"
+                      : dst == nullptr          ? "dst"
+                      : configurator == nullptr ? "configuratorIn"
+                                                : nullptr;
     if (bad != nullptr) {
         QosLog_exception(DDS_LOG_BAD_PARAMETER_s, bad);
         return DDS_RETCODE_BAD_PARAMETER;
@@ -247,7 +250,8 @@ DDS_ReturnCode_t DDS_TransportEncapsulationQosPolicy_to_presentation_qos_policy(
         dst->capacity = static_cast<int32_t>(needed);
     }
     for (DDS_Long i = 0; i < settings; ++i) {
-        const DDS_TransportEncapsulationSettings_t &s = *DDS_TransportEncapsulationSettingsSeq_get_reference(&self->value, i);
+        const DDS_TransportEncapsulationSettings_t &s =
+            *DDS_TransportEncapsulationSettingsSeq_get_reference(&self->value, i);
         const DDS_Long aliases = DDS_StringSeq_get_length(&s.transports);
         if (aliases == 0) {
             if (!assertProperty(dst, s, nullptr, flag)) {
@@ -260,7 +264,8 @@ DDS_ReturnCode_t DDS_TransportEncapsulationQosPolicy_to_presentation_qos_policy(
             char alias[DDS_TRANSPORT_ALIAS_LIST_SIZE] = "";
             const char *text = DDS_StringSeq_get(&s.transports, a);
             std::snprintf(alias, sizeof alias, "%s", text != nullptr ? text : "");
-            const ZUVNetioTransportPlugin *plugin = ZUVNetioConfigurator_getTransportEntryFromAlias(configurator, alias);
+            const ZUVNetioTransportPlugin *plugin =
+                ZUVNetioConfigurator_getTransportEntryFromAlias(configurator, alias);
             if (plugin == nullptr) {
                 QosLog_exception(ZUV_LOG_ANY_FAILURE_s, "transport with specified alias not found");
                 return DDS_RETCODE_ERROR;
@@ -278,17 +283,18 @@ DDS_ReturnCode_t DDS_TransportEncapsulationQosPolicy_to_presentation_locators(
     const DDS_TransportEncapsulationQosPolicy *self, PRESLocator *unicast, DDS_Long *unicastCount, DDS_Long max,
     PRESLocator *multicast, DDS_Long multicastCount, DDS_Long domainId, DDS_Long participantIndex,
     const DDS_RtpsWellKnownPorts_t *ports, const char *enabledAliases, const ZUVNetioConfigurator *configurator) {
-    const char *bad = self == nullptr                                          ? "self"
-                      : unicast == nullptr || unicastCount == nullptr         ? "unicastLocatorInOut"
-                      : multicast == nullptr && multicastCount > 0           ? "multicastLocatorInOut"
-                      : configurator == nullptr                               ? "configuratorIn"
-                                                                              : nullptr;
+    const char *bad = self == nullptr                                 ? "self"
+                      : unicast == nullptr || unicastCount == nullptr ? "unicastLocatorInOut"
+                      : multicast == nullptr && multicastCount > 0    ? "multicastLocatorInOut"
+                      : configurator == nullptr                       ? "configuratorIn"
+                                                                      : nullptr;
     if (bad != nullptr) {
         QosLog_exception(DDS_LOG_BAD_PARAMETER_s, bad);
         return DDS_RETCODE_BAD_PARAMETER;
     }
     PRESTransportEncapsulationQosPolicy list = {nullptr, 0, 0};
-    const DDS_ReturnCode_t rc = DDS_TransportEncapsulationQosPolicy_to_presentation_qos_policy(self, &list, 0, configurator);
+    const DDS_ReturnCode_t rc =
+        DDS_TransportEncapsulationQosPolicy_to_presentation_qos_policy(self, &list, 0, configurator);
     if (rc != DDS_RETCODE_OK) {
         QosLog_exception(ZUV_LOG_ANY_FAILURE_s, "convert to presentation qos policy");
         DDS_TransportEncapsulationQosPolicy_free_presentation_qos_policy(&list);
@@ -332,7 +338,8 @@ void DDS_TransportEncapsulationQosPolicy_save(const DDS_TransportEncapsulationQo
     SaveElement value("value", ctx);
     const DDS_Long n = DDS_TransportEncapsulationSettingsSeq_get_length(&self->value);
     for (DDS_Long i = 0; i < n && ctx->error == 0; ++i) {
-        const DDS_TransportEncapsulationSettings_t &s = *DDS_TransportEncapsulationSettingsSeq_get_reference(&self->value, i);
+        const DDS_TransportEncapsulationSettings_t &s =
+            *DDS_TransportEncapsulationSettingsSeq_get_reference(&self->value, i);
         SaveElement element("element", ctx);
         DDS_XMLHelper_save_string_seq("transports", &s.transports, nullptr, DDS_BOOLEAN_FALSE, ctx);
         SaveElement ids("encapsulations", ctx);

@@ -80,8 +80,7 @@ int DDS_TransportBuiltinQosPolicy_to_alias_list(const DDS_TransportBuiltinQosPol
     return 0;
 }
 
-DDS_Boolean DDS_TransportBuiltinQosPolicy_fromStringSeq(DDS_TransportBuiltinQosPolicy *self,
-                                                        const DDS_StringSeq *seq) {
+DDS_Boolean DDS_TransportBuiltinQosPolicy_fromStringSeq(DDS_TransportBuiltinQosPolicy *self, const DDS_StringSeq *seq) {
     self->mask = 0;
     const DDS_Long length = DDS_StringSeq_get_length(seq);
     for (DDS_Long i = 0; i < length; ++i) {
@@ -95,8 +94,8 @@ DDS_Boolean DDS_TransportBuiltinQosPolicy_fromStringSeq(DDS_TransportBuiltinQosP
             }
         }
         if (found == nullptr) {
-            DDSLog_exception(QOS_SUBMODULE, __func__, ZUV_LOG_ANY_ss, "Unknown built-in transport alias: ",
-                             alias != nullptr ? alias : "(null)");
+            DDSLog_exception(QOS_SUBMODULE, __func__, ZUV_LOG_ANY_ss,
+                             "Unknown built-in transport alias: ", alias != nullptr ? alias : "(null)");
             return DDS_BOOLEAN_FALSE;
         }
         self->mask |= found->bit;
@@ -183,9 +182,10 @@ DDS_Boolean DDS_TransportSelectionQosPolicy_equals(const DDS_TransportSelectionQ
 }
 
 DDS_Boolean DDS_TransportSelectionQosPolicy_is_consistentI(const DDS_TransportSelectionQosPolicy *self) {
-    const char *failure = DDS_StringSeq_contains_null_strings(&self->enabled_transports)    ? "enabled_transports (null string)"
-                          : DDS_StringSeq_contains_empty_strings(&self->enabled_transports) ? "enabled_transports (empty string)"
-                                                                                            : nullptr;
+    const char *failure =
+        DDS_StringSeq_contains_null_strings(&self->enabled_transports)    ? "enabled_transports (null string)"
+        : DDS_StringSeq_contains_empty_strings(&self->enabled_transports) ? "enabled_transports (empty string)"
+                                                                          : nullptr;
     if (failure != nullptr) {
         QosLog_exception(DDS_LOG_INCONSISTENT_POLICY_s, failure);
         return DDS_BOOLEAN_FALSE;
@@ -195,9 +195,8 @@ DDS_Boolean DDS_TransportSelectionQosPolicy_is_consistentI(const DDS_TransportSe
 
 void DDS_TransportSelectionQosPolicy_save(const DDS_TransportSelectionQosPolicy *self,
                                           const DDS_TransportSelectionQosPolicy *base, ZUVXMLSaveContext *ctx) {
-    SaveElement elem("transport_selection", self, base, ctx, [](const auto *a, const auto *b) {
-        return DDS_TransportSelectionQosPolicy_equals(a, b) != 0;
-    });
+    SaveElement elem("transport_selection", self, base, ctx,
+                     [](const auto *a, const auto *b) { return DDS_TransportSelectionQosPolicy_equals(a, b) != 0; });
     if (elem) {
         DDS_XMLHelper_save_string_seq("enabled_transports", &self->enabled_transports,
                                       base != nullptr ? &base->enabled_transports : nullptr, DDS_BOOLEAN_FALSE, ctx);

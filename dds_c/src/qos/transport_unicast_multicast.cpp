@@ -137,8 +137,8 @@ void DDS_TransportUnicastSettings_t_save(const DDS_TransportUnicastSettings_t *s
     }
     DDS_XMLHelper_save_string_seq("transports", &self->transports, base != nullptr ? &base->transports : nullptr,
                                   DDS_BOOLEAN_FALSE, ctx);
-    DDS_XMLHelper_save_long("receive_port", self->receive_port, baseOf(base, &DDS_TransportUnicastSettings_t::receive_port),
-                            DDS_BOOLEAN_FALSE, ctx);
+    DDS_XMLHelper_save_long("receive_port", self->receive_port,
+                            baseOf(base, &DDS_TransportUnicastSettings_t::receive_port), DDS_BOOLEAN_FALSE, ctx);
 }
 
 }  // extern "C"
@@ -257,7 +257,8 @@ DDS_ReturnCode_t DDS_TransportUnicastQosPolicy_to_default_locators(
     for (DDS_Long i = 0; i < settings; ++i) {
         const DDS_TransportUnicastSettings_t *s = DDS_TransportUnicastSettingsSeq_get_reference(&self->value, i);
         char transports[DDS_TRANSPORT_ALIAS_LIST_SIZE] = "";
-        const DDS_ReturnCode_t rc = DDS_TransportSelectionQosPolicy_AliasList_from_StringSeq(transports, &s->transports);
+        const DDS_ReturnCode_t rc =
+            DDS_TransportSelectionQosPolicy_AliasList_from_StringSeq(transports, &s->transports);
         if (rc != DDS_RETCODE_OK) {
             DDSLog_exception(QOS_SUBMODULE, perSetting, DDS_LOG_ENABLED_TRANSPORT_ALIASES);
             return rc;
@@ -432,7 +433,8 @@ DDS_ReturnCode_t DDS_TransportMulticastSettingsSeq_to_locators(const DDS_Transpo
     for (DDS_Long i = 0; i < settings; ++i) {
         const DDS_TransportMulticastSettings_t *s = DDS_TransportMulticastSettingsSeq_get_reference(self, i);
         char transports[DDS_TRANSPORT_ALIAS_LIST_SIZE] = "";
-        const DDS_ReturnCode_t rc = DDS_TransportSelectionQosPolicy_AliasList_from_StringSeq(transports, &s->transports);
+        const DDS_ReturnCode_t rc =
+            DDS_TransportSelectionQosPolicy_AliasList_from_StringSeq(transports, &s->transports);
         if (rc != DDS_RETCODE_OK) {
             DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_ENABLED_TRANSPORT_ALIASES);
             return rc;
@@ -444,9 +446,8 @@ DDS_ReturnCode_t DDS_TransportMulticastSettingsSeq_to_locators(const DDS_Transpo
         const char *address = s->receive_address != nullptr ? s->receive_address : "";
         const DDS_Long before = *count;
         int excess = 0;
-        if (!ZUVNetioConfigurator_populateLocatorsFromLocatorString(configurator, list, count, max, address,
-                                                                    static_cast<uint32_t>(port), transports, enabled,
-                                                                    &excess)) {
+        if (!ZUVNetioConfigurator_populateLocatorsFromLocatorString(
+                configurator, list, count, max, address, static_cast<uint32_t>(port), transports, enabled, &excess)) {
             DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_MULTICAST_TRANSPORT_LOCATORS_sss, address, transports,
                              enabled);
             return DDS_RETCODE_ERROR;

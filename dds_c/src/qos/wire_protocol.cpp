@@ -68,15 +68,14 @@ bool checkPort(const DDS_RtpsWellKnownPorts_t &p, int64_t port, const char *kind
                                      "'rtps_well_known_ports' values:\n\tport_base: %llu\n\tdomain_id_gain: "
                                      "%llu\n\tparticipant_id_gain: %llu\n\t%s_port_offset: %llu",
                                      kind, (unsigned long long)p.port_base, (unsigned long long)p.domain_id_gain,
-                                     (unsigned long long)p.participant_id_gain,
-                                     kind, (unsigned long long)offset);
+                                     (unsigned long long)p.participant_id_gain, kind, (unsigned long long)offset);
         } else {
             DDSLog_exceptionTemplate(QOS_SUBMODULE, method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
                                      "Detected a potential overflow in the %s port calculation. Check the "
                                      "'rtps_well_known_ports' values:\n\tport_base: %llu\n\tdomain_id_gain: "
                                      "%llu\n\t%s_port_offset: %llu",
-                                     kind, (unsigned long long)p.port_base, (unsigned long long)p.domain_id_gain,
-                                     kind, (unsigned long long)offset);
+                                     kind, (unsigned long long)p.port_base, (unsigned long long)p.domain_id_gain, kind,
+                                     (unsigned long long)offset);
         }
         return false;
     }
@@ -96,15 +95,15 @@ bool portsValid(const DDS_RtpsWellKnownPorts_t *p, DDS_Long domainId, const DDS_
     const bool unicast = index != nullptr;
     const DDS_Long builtinOffset = unicast ? p->builtin_unicast_port_offset : p->builtin_multicast_port_offset;
     const DDS_Long userOffset = unicast ? p->user_unicast_port_offset : p->user_multicast_port_offset;
-    if (p->port_base <= 0 || p->domain_id_gain <= 0 || (unicast && p->participant_id_gain <= 0) ||
-        builtinOffset < 0 || userOffset < 0) {
+    if (p->port_base <= 0 || p->domain_id_gain <= 0 || (unicast && p->participant_id_gain <= 0) || builtinOffset < 0 ||
+        userOffset < 0) {
         DDSLog_exceptionTemplate(QOS_SUBMODULE, method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "%s",
                                  "'rtps_well_known_ports' values must be greater than 0 (except offsets, which "
                                  "can also be equal to 0).");
         return false;
     }
-    return checkPort(*p, portOf(*p, domainId, index, builtinOffset),
-                     unicast ? "builtin unicast" : "builtin multicast", builtinOffset, unicast, method) &&
+    return checkPort(*p, portOf(*p, domainId, index, builtinOffset), unicast ? "builtin unicast" : "builtin multicast",
+                     builtinOffset, unicast, method) &&
            checkPort(*p, portOf(*p, domainId, index, userOffset), unicast ? "user unicast" : "user multicast",
                      userOffset, unicast, method);
 }
@@ -152,29 +151,26 @@ DDS_Boolean DDS_RtpsWellKnownPorts_isUnicastValid(const DDS_RtpsWellKnownPorts_t
     return toBoolean(portsValid(ports, domainId, &participantIndex, __func__));
 }
 
-DDS_Boolean DDS_RtpsWellKnownPorts_get_builtin_multicast_port(const DDS_RtpsWellKnownPorts_t *ports,
-                                                              DDS_Long domainId, DDS_Long *port) {
+DDS_Boolean DDS_RtpsWellKnownPorts_get_builtin_multicast_port(const DDS_RtpsWellKnownPorts_t *ports, DDS_Long domainId,
+                                                              DDS_Long *port) {
     return ports == nullptr ? DDS_BOOLEAN_FALSE
                             : portOut(ports, domainId, nullptr, ports->builtin_multicast_port_offset, port);
 }
 
-DDS_Boolean DDS_RtpsWellKnownPorts_get_user_multicast_port(const DDS_RtpsWellKnownPorts_t *ports,
-                                                           DDS_Long domainId, DDS_Long *port) {
+DDS_Boolean DDS_RtpsWellKnownPorts_get_user_multicast_port(const DDS_RtpsWellKnownPorts_t *ports, DDS_Long domainId,
+                                                           DDS_Long *port) {
     return ports == nullptr ? DDS_BOOLEAN_FALSE
                             : portOut(ports, domainId, nullptr, ports->user_multicast_port_offset, port);
 }
 
-DDS_Boolean DDS_RtpsWellKnownPorts_get_builtin_unicast_port(const DDS_RtpsWellKnownPorts_t *ports,
-                                                            DDS_Long domainId, DDS_Long participantIndex,
-                                                            DDS_Long *port) {
-    return ports == nullptr
-               ? DDS_BOOLEAN_FALSE
-               : portOut(ports, domainId, &participantIndex, ports->builtin_unicast_port_offset, port);
+DDS_Boolean DDS_RtpsWellKnownPorts_get_builtin_unicast_port(const DDS_RtpsWellKnownPorts_t *ports, DDS_Long domainId,
+                                                            DDS_Long participantIndex, DDS_Long *port) {
+    return ports == nullptr ? DDS_BOOLEAN_FALSE
+                            : portOut(ports, domainId, &participantIndex, ports->builtin_unicast_port_offset, port);
 }
 
-DDS_Boolean DDS_RtpsWellKnownPorts_get_user_unicast_port(const DDS_RtpsWellKnownPorts_t *ports,
-                                                         DDS_Long domainId, DDS_Long participantIndex,
-                                                         DDS_Long *port) {
+DDS_Boolean DDS_RtpsWellKnownPorts_get_user_unicast_port(const DDS_RtpsWellKnownPorts_t *ports, DDS_Long domainId,
+                                                         DDS_Long participantIndex, DDS_Long *port) {
     return ports == nullptr ? DDS_BOOLEAN_FALSE
                             : portOut(ports, domainId, &participantIndex, ports->user_unicast_port_offset, port);
 }
@@ -236,16 +232,16 @@ DDS_Boolean DDS_WireProtocolQosPolicy_is_consistentI(const DDS_WireProtocolQosPo
     } else if (std::llabs(bu - uu) >= p.participant_id_gain) {
         failure = "participant_id_gain > abs(builtin_unicast_port_offset - user_unicast_port_offset)";
     } else if (enumName(kAutoIdKinds, self->rtps_auto_id_kind) == nullptr) {
-        failure = "rtps_auto_id_kind should be DDS_RTPS_AUTO_ID_FROM_IP, DDS_RTPS_AUTO_ID_FROM_MAC or "
-                  "DDS_RTPS_AUTO_ID_FROM_UUID";
+        failure =
+            "rtps_auto_id_kind should be DDS_RTPS_AUTO_ID_FROM_IP, DDS_RTPS_AUTO_ID_FROM_MAC or "
+            "DDS_RTPS_AUTO_ID_FROM_UUID";
     }
     if (failure != nullptr) {
         QosLog_exception(DDS_LOG_INCONSISTENT_POLICY_s, failure);
         return DDS_BOOLEAN_FALSE;
     }
     if (domainId != -1 && !portsValid(&p, domainId, nullptr, __func__)) {
-        QosLog_exceptionTemplate(ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "%s",
-                                 "wire_protocol.rtps_well_known_ports");
+        QosLog_exceptionTemplate(ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "%s", "wire_protocol.rtps_well_known_ports");
         return DDS_BOOLEAN_FALSE;
     }
     return DDS_BOOLEAN_TRUE;
@@ -273,8 +269,9 @@ void DDS_WireProtocolQosPolicy_from_facade_property(DDS_WireProtocolQosPolicy *s
 
 void DDS_WireProtocolPolicy_saveRtpsWellKnownPorts(const DDS_RtpsWellKnownPorts_t *ports,
                                                    const DDS_RtpsWellKnownPorts_t *base, ZUVXMLSaveContext *ctx) {
-    SaveElement elem("rtps_well_known_ports", ports, base, ctx,
-                     [](const DDS_RtpsWellKnownPorts_t *a, const DDS_RtpsWellKnownPorts_t *b) { return portsEq(*a, *b); });
+    SaveElement elem(
+        "rtps_well_known_ports", ports, base, ctx,
+        [](const DDS_RtpsWellKnownPorts_t *a, const DDS_RtpsWellKnownPorts_t *b) { return portsEq(*a, *b); });
     if (!elem) {
         return;
     }
@@ -308,13 +305,13 @@ void DDS_WireProtocolQosPolicy_save(const DDS_WireProtocolQosPolicy *self, const
         return;
     }
     using W = DDS_WireProtocolQosPolicy;
-    DDS_XMLHelper_save_long("participant_id", self->participant_id, baseOf(base, &W::participant_id),
-                            DDS_BOOLEAN_FALSE, ctx);
+    DDS_XMLHelper_save_long("participant_id", self->participant_id, baseOf(base, &W::participant_id), DDS_BOOLEAN_FALSE,
+                            ctx);
     saveObjectId("rtps_host_id", self->rtps_host_id, baseOf(base, &W::rtps_host_id), ctx);
     saveObjectId("rtps_app_id", self->rtps_app_id, baseOf(base, &W::rtps_app_id), ctx);
     saveObjectId("rtps_instance_id", self->rtps_instance_id, baseOf(base, &W::rtps_instance_id), ctx);
-    DDS_WireProtocolPolicy_saveRtpsWellKnownPorts(&self->rtps_well_known_ports,
-                                                  baseOf(base, &W::rtps_well_known_ports), ctx);
+    DDS_WireProtocolPolicy_saveRtpsWellKnownPorts(&self->rtps_well_known_ports, baseOf(base, &W::rtps_well_known_ports),
+                                                  ctx);
     if (ctx->error == 0 && (base == nullptr || base->rtps_reserved_port_mask != self->rtps_reserved_port_mask)) {
         char text[160] = "";
         // Every bit set is written by its own name: the port names would

@@ -25,8 +25,7 @@ bool writerLimitsEq(const WRL &a, const WRL &b) {
            a.max_concurrent_blocking_threads == b.max_concurrent_blocking_threads &&
            a.max_remote_reader_filters == b.max_remote_reader_filters && a.initial_batches == b.initial_batches &&
            a.max_batches == b.max_batches && a.cookie_max_length == b.cookie_max_length &&
-           a.instance_replacement == b.instance_replacement &&
-           a.replace_empty_instances == b.replace_empty_instances &&
+           a.instance_replacement == b.instance_replacement && a.replace_empty_instances == b.replace_empty_instances &&
            a.autoregister_instances == b.autoregister_instances &&
            a.initial_virtual_writers == b.initial_virtual_writers && a.max_virtual_writers == b.max_virtual_writers &&
            a.max_remote_readers == b.max_remote_readers &&
@@ -154,7 +153,8 @@ DDS_ReturnCode_t DDS_DataWriterResourceLimitsQosPolicy_from_presentation_qos_pol
     DDS_Long kind = 0;
     const DDS_ReturnCode_t rc =
         mapKind(src->instanceReplacement, DDS_ALIVE_OR_DISPOSED_INSTANCE_REPLACEMENT, &kind, [method = __func__] {
-            DDSLog_exception(QOS_SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "unexpected PRESInstanceReplacementPolicy kind");
+            DDSLog_exception(QOS_SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s,
+                             "unexpected PRESInstanceReplacementPolicy kind");
         });
     if (rc == DDS_RETCODE_OK) {
         self->instance_replacement = static_cast<DDS_DataWriterResourceLimitsInstanceReplacementKind>(kind);
@@ -186,8 +186,7 @@ void DDS_DataWriterResourceLimitsQosPolicy_save(const WRL *self, const WRL *base
                               baseOf(base, &WRL::max_concurrent_blocking_threads), no, context);
     DDS_XMLHelper_save_long("max_remote_reader_filters", self->max_remote_reader_filters,
                             baseOf(base, &WRL::max_remote_reader_filters), no, context);
-    DDS_XMLHelper_save_long("initial_batches", self->initial_batches, baseOf(base, &WRL::initial_batches), no,
-                            context);
+    DDS_XMLHelper_save_long("initial_batches", self->initial_batches, baseOf(base, &WRL::initial_batches), no, context);
     DDS_XMLHelper_save_length("max_batches", self->max_batches, baseOf(base, &WRL::max_batches), no, context);
     if (print_private || self->cookie_max_length != DDS_LENGTH_UNLIMITED) {
         DDS_XMLHelper_save_length("cookie_max_length", self->cookie_max_length, baseOf(base, &WRL::cookie_max_length),

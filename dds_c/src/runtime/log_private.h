@@ -7,26 +7,25 @@
 #include "dds_c/dds_c_log.h"
 #include "qolvcore/log.h"
 
-#define DDSLog_isEnabled(LEVEL, SUBMODULE)                                   \
-    (((DDSLog_g_instrumentationMask & (LEVEL)) != 0) &&                      \
-     ((DDSLog_g_submoduleMask & (SUBMODULE)) != 0))
+#define DDSLog_isEnabled(LEVEL, SUBMODULE) \
+    (((DDSLog_g_instrumentationMask & (LEVEL)) != 0) && ((DDSLog_g_submoduleMask & (SUBMODULE)) != 0))
 
 // Template with arguments.
-#define DDSLog_message(LEVEL, SUBMODULE, METHOD, TEMPLATE, ...)              \
-    do {                                                                     \
-        if (DDSLog_isEnabled(LEVEL, SUBMODULE)) {                            \
-            ZUVLogMessage_printWithParams(-1, (LEVEL), ZUV_LOG_MODULE_DDS,   \
-                __FILE__, __LINE__, (METHOD), (TEMPLATE), ##__VA_ARGS__);    \
-        }                                                                    \
+#define DDSLog_message(LEVEL, SUBMODULE, METHOD, TEMPLATE, ...)                                                      \
+    do {                                                                                                             \
+        if (DDSLog_isEnabled(LEVEL, SUBMODULE)) {                                                                    \
+            ZUVLogMessage_printWithParams(-1, (LEVEL), ZUV_LOG_MODULE_DDS, __FILE__, __LINE__, (METHOD), (TEMPLATE), \
+                                          ##__VA_ARGS__);                                                            \
+        }                                                                                                            \
     } while (0)
 
 // Template whose single string argument is expanded from FMT.
-#define DDSLog_messageParamString(LEVEL, SUBMODULE, METHOD, TEMPLATE, FMT, ...)     \
-    do {                                                                            \
-        if (DDSLog_isEnabled(LEVEL, SUBMODULE)) {                                   \
-            ZUVLogMessageParamString_printWithParams(-1, (LEVEL), ZUV_LOG_MODULE_DDS, \
-                __FILE__, __LINE__, (METHOD), (TEMPLATE), FMT, ##__VA_ARGS__);      \
-        }                                                                           \
+#define DDSLog_messageParamString(LEVEL, SUBMODULE, METHOD, TEMPLATE, FMT, ...)                                     \
+    do {                                                                                                            \
+        if (DDSLog_isEnabled(LEVEL, SUBMODULE)) {                                                                   \
+            ZUVLogMessageParamString_printWithParams(-1, (LEVEL), ZUV_LOG_MODULE_DDS, __FILE__, __LINE__, (METHOD), \
+                                                     (TEMPLATE), FMT, ##__VA_ARGS__);                               \
+        }                                                                                                           \
     } while (0)
 
 #define DDSLog_exception(SUBMODULE, METHOD, TEMPLATE, ...) \

@@ -66,21 +66,20 @@ struct Module {
     void (*set)(unsigned int, unsigned int);
     void (*get)(unsigned int *, unsigned int *);
 };
-#define QOLV_MODULE(M) Module{M##_setBitmaps, M##_getBitmaps}
+#define QOLV_MODULE(M) \
+    Module { M##_setBitmaps, M##_getBitmaps }
 
 const Module kPlatform[] = {QOLV_MODULE(ZUVOsapiLog), QOLV_MODULE(ZUVClockLog), QOLV_MODULE(ADVLOGLog)};
-const Module kCommunication[] = {QOLV_MODULE(ZUVXCdrLog),  QOLV_MODULE(ZUVCdrLog),
-                                 QOLV_MODULE(MIGLog),      QOLV_MODULE(QOLV_Transport_Log),
-                                 QOLV_MODULE(ZUVNetioLog), QOLV_MODULE(COMMENDLog),
-                                 QOLV_MODULE(ZUVNetioCapLog), QOLV_MODULE(ZAVKLog)};
+const Module kCommunication[] = {QOLV_MODULE(ZUVXCdrLog),         QOLV_MODULE(ZUVCdrLog),   QOLV_MODULE(MIGLog),
+                                 QOLV_MODULE(QOLV_Transport_Log), QOLV_MODULE(ZUVNetioLog), QOLV_MODULE(COMMENDLog),
+                                 QOLV_MODULE(ZUVNetioCapLog),     QOLV_MODULE(ZAVKLog)};
 const Module kDatabase[] = {QOLV_MODULE(ZUVEventLog), QOLV_MODULE(REDALog), QOLV_MODULE(DLDRIVERLog)};
 const Module kEntities[] = {QOLV_MODULE(QOLV_WriterHistory_Log), QOLV_MODULE(PRESLog), QOLV_MODULE(DISCLog)};
-const Module kApi[] = {QOLV_MODULE(VERSLog), QOLV_MODULE(DDSLog), QOLV_MODULE(ZUVXMLLog),
-                       QOLV_MODULE(PROPERTYLog), QOLV_MODULE(ZUVJSONLog)};
+const Module kApi[] = {QOLV_MODULE(VERSLog), QOLV_MODULE(DDSLog), QOLV_MODULE(ZUVXMLLog), QOLV_MODULE(PROPERTYLog),
+                       QOLV_MODULE(ZUVJSONLog)};
 const Module kSecurity = QOLV_MODULE(ZUV_Security_Log);
 
-const Module kShared[] = {QOLV_MODULE(ZUVAppSupportLog), QOLV_MODULE(ZUVAppConfigLog),
-                          QOLV_MODULE(ZUVAppUtilityLog)};
+const Module kShared[] = {QOLV_MODULE(ZUVAppSupportLog), QOLV_MODULE(ZUVAppConfigLog), QOLV_MODULE(ZUVAppUtilityLog)};
 const Module kService1 = QOLV_MODULE(ZUVRoutingServiceLog);
 const Module kService2 = QOLV_MODULE(ZUVPersistenceServiceLog);
 const Module kService4 = QOLV_MODULE(ZUVRecordingServiceLog);
@@ -128,43 +127,34 @@ unsigned int roundVerbosity(unsigned int mask) {
 // Sets one category; false when the category is unknown.
 bool setCategory(int category, unsigned int verbosity) {
     switch (category) {
-    case QOLV_CONFIG_LOG_CATEGORY_PLATFORM:
-    case QOLV_CONFIG_LOG_CATEGORY_COMMUNICATION:
-    case QOLV_CONFIG_LOG_CATEGORY_DATABASE:
-    case QOLV_CONFIG_LOG_CATEGORY_ENTITIES:
-    case QOLV_CONFIG_LOG_CATEGORY_API:
-        setRow(kModuleRows[category], verbosity);
-        return true;
-    case QOLV_CONFIG_LOG_CATEGORY_DISCOVERY:
-        ZUVLogCategory_setCategoryBitmaps(ZUV_LOG_CATEGORY_DISCOVERY, verbosity);
-        return true;
-    case QOLV_CONFIG_LOG_CATEGORY_SECURITY:
-        QOLV_Config_Logger_set_security_instrumentation_mask(verbosity);
-        return true;
-    case QOLV_CONFIG_LOG_CATEGORY_USER:
-        QOLV_Config_Logger_set_user_instrumentation_mask(verbosity);
-        return true;
-    case QOLV_CONFIG_LOG_CATEGORY_ALL:
-        for (int c = QOLV_CONFIG_LOG_CATEGORY_PLATFORM; c < QOLV_CONFIG_LOG_CATEGORY_ALL; ++c) {
-            setCategory(c, verbosity);
-        }
-        return true;
-    default:
-        return false;
+        case QOLV_CONFIG_LOG_CATEGORY_PLATFORM:
+        case QOLV_CONFIG_LOG_CATEGORY_COMMUNICATION:
+        case QOLV_CONFIG_LOG_CATEGORY_DATABASE:
+        case QOLV_CONFIG_LOG_CATEGORY_ENTITIES:
+        case QOLV_CONFIG_LOG_CATEGORY_API: setRow(kModuleRows[category], verbosity); return true;
+        case QOLV_CONFIG_LOG_CATEGORY_DISCOVERY:
+            ZUVLogCategory_setCategoryBitmaps(ZUV_LOG_CATEGORY_DISCOVERY, verbosity);
+            return true;
+        case QOLV_CONFIG_LOG_CATEGORY_SECURITY:
+            QOLV_Config_Logger_set_security_instrumentation_mask(verbosity);
+            return true;
+        case QOLV_CONFIG_LOG_CATEGORY_USER: QOLV_Config_Logger_set_user_instrumentation_mask(verbosity); return true;
+        case QOLV_CONFIG_LOG_CATEGORY_ALL:
+            for (int c = QOLV_CONFIG_LOG_CATEGORY_PLATFORM; c < QOLV_CONFIG_LOG_CATEGORY_ALL; ++c) {
+                setCategory(c, verbosity);
+            }
+            return true;
+        default: return false;
     }
 }
 
 // The unrounded mask of a category 0..7.
 unsigned int categoryMask(int category) {
     switch (category) {
-    case QOLV_CONFIG_LOG_CATEGORY_DISCOVERY:
-        return ZUVLogCategory_getCategoryBitmap(ZUV_LOG_CATEGORY_DISCOVERY);
-    case QOLV_CONFIG_LOG_CATEGORY_SECURITY:
-        return QOLV_Config_Logger_get_security_instrumentation_mask();
-    case QOLV_CONFIG_LOG_CATEGORY_USER:
-        return ZUVLogCategory_getCategoryBitmap(ZUV_LOG_CATEGORY_USER);
-    default:
-        return rowMask(kModuleRows[category]);
+        case QOLV_CONFIG_LOG_CATEGORY_DISCOVERY: return ZUVLogCategory_getCategoryBitmap(ZUV_LOG_CATEGORY_DISCOVERY);
+        case QOLV_CONFIG_LOG_CATEGORY_SECURITY: return QOLV_Config_Logger_get_security_instrumentation_mask();
+        case QOLV_CONFIG_LOG_CATEGORY_USER: return ZUVLogCategory_getCategoryBitmap(ZUV_LOG_CATEGORY_USER);
+        default: return rowMask(kModuleRows[category]);
     }
 }
 
@@ -177,14 +167,14 @@ struct Service {
 
 bool lookUpService(int kind, Service *out) {
     switch (kind) {
-    case 1: *out = {&kService1, false, false}; return true;
-    case 2: *out = {&kService2, true, true}; return true;
-    case 3: *out = {nullptr, true, true}; return true;
-    case 4: *out = {&kService4, true, false}; return true;
-    case 7: *out = {&kService7, false, false}; return true;
-    case 8: *out = {&kService8, true, true}; return true;
-    case 9: *out = {&kService9, true, true}; return true;
-    default: return false;
+        case 1: *out = {&kService1, false, false}; return true;
+        case 2: *out = {&kService2, true, true}; return true;
+        case 3: *out = {nullptr, true, true}; return true;
+        case 4: *out = {&kService4, true, false}; return true;
+        case 7: *out = {&kService7, false, false}; return true;
+        case 8: *out = {&kService8, true, true}; return true;
+        case 9: *out = {&kService9, true, true}; return true;
+        default: return false;
     }
 }
 
@@ -192,8 +182,7 @@ bool lookUpService(int kind, Service *out) {
 // index 0 and tells monitoring about it when the lock was taken.
 template <typename Change>
 void underMonitoringLock(const char *method, bool notify, Change change) {
-    int lock = ZUV_Monitoring_lockI(ZUV_MONITORING_LOCK_KIND_EVENT, 0, DDS_BOOLEAN_TRUE,
-                                    DDS_BOOLEAN_FALSE, nullptr);
+    int lock = ZUV_Monitoring_lockI(ZUV_MONITORING_LOCK_KIND_EVENT, 0, DDS_BOOLEAN_TRUE, DDS_BOOLEAN_FALSE, nullptr);
     bool taken = lock == ZUV_MONITORING_LOCK_OK;
     if (!taken && lock != ZUV_MONITORING_LOCK_DISABLED) {
         DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_LOCK_TEMPLATE,
@@ -220,8 +209,7 @@ bool installed() { return (gLogger.flags & kFlagInstalled) != 0; }
 // application chose a file or a device.
 void refreshHook() {
     ADVLOGLogger_takeLockForReading();
-    bool needed = gLogger.demux != nullptr || gLogger.outputFile != nullptr ||
-                  gLogger.namedOutputFile != nullptr;
+    bool needed = gLogger.demux != nullptr || gLogger.outputFile != nullptr || gLogger.namedOutputFile != nullptr;
     ZUVLog_registerOnMessageMethod(needed ? QOLV_Config_Logger_print : nullptr);
     ADVLOGLogger_giveLockForReading();
 }
@@ -233,15 +221,13 @@ bool installBuiltinDevice(FILE *file, const char *method) {
     if (file != nullptr) {
         if (!ADVLOGLogger_setDeviceBuiltinFile(file, 0x7FFFFFFF, 0, 0)) return false;
         if (!ADVLOGLogger_setDevice(ADVLOG_DEVICE_SLOT_STDIO, nullptr)) {
-            DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_SET_TEMPLATE, "%s",
-                                     "Stdio device to NULL\n");
+            DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_SET_TEMPLATE, "%s", "Stdio device to NULL\n");
         }
         return true;
     }
     if (!ADVLOGLogger_setDeviceBuiltinStdio()) return false;
     if (!ADVLOGLogger_setDevice(ADVLOG_DEVICE_SLOT_FILE, nullptr)) {
-        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_SET_TEMPLATE, "%s",
-                                 "File device to NULL\n");
+        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_SET_TEMPLATE, "%s", "File device to NULL\n");
     }
     return true;
 }
@@ -415,9 +401,7 @@ void QOLV_Config_Logger_finalize_preinit(void) {
     QOLV_Config_Logger_Globals_finalize();
 }
 
-DDS_Boolean QOLV_Config_Logger_is_initialized(void) {
-    return installed() ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
-}
+DDS_Boolean QOLV_Config_Logger_is_initialized(void) { return installed() ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE; }
 
 DDS_Boolean QOLV_Config_Logger_is_adv_initialized(void) {
     static const char *const METHOD = "QOLV_Config_Logger_is_adv_initialized";
@@ -445,8 +429,8 @@ DDS_Boolean QOLV_Config_Logger_set_clock(ZUVClock *clock) {
 }
 
 DDS_Boolean QOLV_Config_Logger_enableFunctionHistory(void) {
-    DDSLog_exceptionTemplate(SUBMODULE, "QOLV_Config_Logger_enableFunctionHistory",
-                             ZUV_LOG_NOT_SUPPORTED_TEMPLATE, "%s", "Function History feature");
+    DDSLog_exceptionTemplate(SUBMODULE, "QOLV_Config_Logger_enableFunctionHistory", ZUV_LOG_NOT_SUPPORTED_TEMPLATE,
+                             "%s", "Function History feature");
     return DDS_BOOLEAN_FALSE;
 }
 
@@ -531,35 +515,30 @@ QOLV_Config_LogVerbosity QOLV_Config_Logger_get_verbosity_by_service(QOLV_Config
     return static_cast<QOLV_Config_LogVerbosity>(roundVerbosity(mask));
 }
 
-void QOLV_Config_Logger_set_verbosity_by_facility(QOLV_Config_Logger *self, DDS_Long facility,
-                                                  DDS_UnsignedLong mask) {
+void QOLV_Config_Logger_set_verbosity_by_facility(QOLV_Config_Logger *self, DDS_Long facility, DDS_UnsignedLong mask) {
     QOLV_Config_Logger_set_verbosity_by_facilityI(self, facility, mask, DDS_BOOLEAN_TRUE);
 }
 
-void QOLV_Config_Logger_set_verbosity_by_facilityI(QOLV_Config_Logger *self, DDS_Long facility,
-                                                   DDS_UnsignedLong mask, DDS_Boolean notify) {
+void QOLV_Config_Logger_set_verbosity_by_facilityI(QOLV_Config_Logger *self, DDS_Long facility, DDS_UnsignedLong mask,
+                                                   DDS_Boolean notify) {
     static const char *const METHOD = "QOLV_Config_Logger_set_verbosity_by_facility";
     if (!checkSelf(self, METHOD)) return;
     underMonitoringLock(METHOD, notify != 0, [&] {
         switch (facility) {
-        case QOLV_CONFIG_SYSLOG_FACILITY_USER:
-            ZUVLogCategory_setCategoryBitmaps(ZUV_LOG_CATEGORY_USER, mask);
-            return true;
-        case QOLV_CONFIG_SYSLOG_FACILITY_SECURITY_EVENT:
-            ZUVLog_g_securityEventInstrumentationMask = mask;
-            return true;
-        case QOLV_CONFIG_SYSLOG_FACILITY_SERVICE:
-            ZUVLog_setServiceBitmap(mask);
-            return true;
-        case QOLV_CONFIG_SYSLOG_FACILITY_MIDDLEWARE:
-            for (const Row &r : kModuleRows) setRow(r, mask);
-            ZUVLogCategory_setCategoryBitmaps(ZUV_LOG_CATEGORY_DISCOVERY, mask);
-            setModule(kSecurity, mask);
-            ZUVLogCategory_setCategoryBitmaps(ZUV_LOG_CATEGORY_SECURITY, mask);
-            return true;
-        default:
-            DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, "facility");
-            return false;
+            case QOLV_CONFIG_SYSLOG_FACILITY_USER:
+                ZUVLogCategory_setCategoryBitmaps(ZUV_LOG_CATEGORY_USER, mask);
+                return true;
+            case QOLV_CONFIG_SYSLOG_FACILITY_SECURITY_EVENT:
+                ZUVLog_g_securityEventInstrumentationMask = mask;
+                return true;
+            case QOLV_CONFIG_SYSLOG_FACILITY_SERVICE: ZUVLog_setServiceBitmap(mask); return true;
+            case QOLV_CONFIG_SYSLOG_FACILITY_MIDDLEWARE:
+                for (const Row &r : kModuleRows) setRow(r, mask);
+                ZUVLogCategory_setCategoryBitmaps(ZUV_LOG_CATEGORY_DISCOVERY, mask);
+                setModule(kSecurity, mask);
+                ZUVLogCategory_setCategoryBitmaps(ZUV_LOG_CATEGORY_SECURITY, mask);
+                return true;
+            default: DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, "facility"); return false;
         }
     });
 }
@@ -568,26 +547,22 @@ DDS_UnsignedLong QOLV_Config_Logger_get_verbosity_by_facility(QOLV_Config_Logger
     static const char *const METHOD = "QOLV_Config_Logger_get_verbosity_by_facility";
     if (!checkSelf(self, METHOD)) return 0;
     switch (facility) {
-    case QOLV_CONFIG_SYSLOG_FACILITY_USER:
-        return roundVerbosity(ZUVLogCategory_getCategoryBitmap(ZUV_LOG_CATEGORY_USER));
-    case QOLV_CONFIG_SYSLOG_FACILITY_SECURITY_EVENT:
-        return ZUVLog_g_securityEventInstrumentationMask;
-    case QOLV_CONFIG_SYSLOG_FACILITY_SERVICE:
-        return ZUVLog_getServiceBitmap();
-    case QOLV_CONFIG_SYSLOG_FACILITY_MIDDLEWARE: {
-        unsigned int largest = 0;
-        for (const Row &r : kModuleRows) {
-            unsigned int v = roundVerbosity(rowMask(r));
-            if (v > largest) largest = v;
+        case QOLV_CONFIG_SYSLOG_FACILITY_USER:
+            return roundVerbosity(ZUVLogCategory_getCategoryBitmap(ZUV_LOG_CATEGORY_USER));
+        case QOLV_CONFIG_SYSLOG_FACILITY_SECURITY_EVENT: return ZUVLog_g_securityEventInstrumentationMask;
+        case QOLV_CONFIG_SYSLOG_FACILITY_SERVICE: return ZUVLog_getServiceBitmap();
+        case QOLV_CONFIG_SYSLOG_FACILITY_MIDDLEWARE: {
+            unsigned int largest = 0;
+            for (const Row &r : kModuleRows) {
+                unsigned int v = roundVerbosity(rowMask(r));
+                if (v > largest) largest = v;
+            }
+            unsigned int discovery = roundVerbosity(ZUVLogCategory_getCategoryBitmap(ZUV_LOG_CATEGORY_DISCOVERY));
+            if (discovery > largest) largest = discovery;
+            unsigned int security = ZUVLogCategory_getCategoryBitmap(ZUV_LOG_CATEGORY_SECURITY) | moduleMask(kSecurity);
+            return security > largest ? security : largest;
         }
-        unsigned int discovery = roundVerbosity(ZUVLogCategory_getCategoryBitmap(ZUV_LOG_CATEGORY_DISCOVERY));
-        if (discovery > largest) largest = discovery;
-        unsigned int security = ZUVLogCategory_getCategoryBitmap(ZUV_LOG_CATEGORY_SECURITY) | moduleMask(kSecurity);
-        return security > largest ? security : largest;
-    }
-    default:
-        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, "facility");
-        return 0;
+        default: DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, "facility"); return 0;
     }
 }
 
@@ -628,11 +603,12 @@ QOLV_Config_LogPrintFormat QOLV_Config_Logger_get_print_format(QOLV_Config_Logge
     if (!checkSelf(self, "QOLV_Config_Logger_get_print_format")) return QOLV_CONFIG_LOG_PRINT_FORMAT_DEFAULT;
     unsigned int classic = ZUVLog_getPrintMask();
     if ((self->flags & kFlagPrintFormatSet) != 0) {
-        return static_cast<QOLV_Config_LogPrintFormat>((ADVLOGLogger_getPrintMask() & ZUV_LOG_PRINT_MASK_ADVANCED_BITS) |
-                                                       (classic & ZUV_LOG_PRINT_MASK_CLASSIC_BITS));
+        return static_cast<QOLV_Config_LogPrintFormat>(
+            (ADVLOGLogger_getPrintMask() & ZUV_LOG_PRINT_MASK_ADVANCED_BITS) |
+            (classic & ZUV_LOG_PRINT_MASK_CLASSIC_BITS));
     }
     return static_cast<QOLV_Config_LogPrintFormat>((classic & ZUV_LOG_PRINT_MASK_USER_SET) != 0 ? classic
-                                                                                               : kDefaultFormat);
+                                                                                                : kDefaultFormat);
 }
 
 QOLV_Config_LogPrintFormat QOLV_Config_Logger_get_print_format_by_log_level(QOLV_Config_Logger *self,
@@ -656,8 +632,7 @@ QOLV_Config_LogPrintFormat QOLV_Config_Logger_get_print_format_by_log_level(QOLV
 
 // ---- Output -------------------------------------------------------------------
 
-int QOLV_Config_Logger_print(int level, unsigned int module, unsigned int coreValue, int facility,
-                             const char *text) {
+int QOLV_Config_Logger_print(int level, unsigned int module, unsigned int coreValue, int facility, const char *text) {
     if (text == nullptr) return 0;
     int written = 0;
     ADVLOGLogger_takeLockForReading();
@@ -707,8 +682,8 @@ DDS_Boolean QOLV_Config_Logger_set_output_file_name(QOLV_Config_Logger *self, co
         file = std::fopen(fileName, "a");
         if (file == nullptr) {
             int error = errno;
-            DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_OPEN_FILE_TEMPLATE, "'%s': %s",
-                                     fileName, std::strerror(error));
+            DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_OPEN_FILE_TEMPLATE, "'%s': %s", fileName,
+                                     std::strerror(error));
             return DDS_BOOLEAN_FALSE;
         }
     }
@@ -779,21 +754,21 @@ QOLV_Config_LoggerDevice *QOLV_Config_Logger_get_output_device(QOLV_Config_Logge
         return QOLV_Config_Logger_deviceOfAdapterI(ADVLOGLogger_getDevice(QOLV_CONFIG_LOGGER_DEVICE_SLOT_USER));
     }
     ADVLOGLogger_takeLockForReading();
-    QOLV_Config_LoggerDevice *device =
-        self->demux != nullptr ? QOLV_Config_DemuxLoggerDevice_getDevice(self->demux, QOLV_CONFIG_LOGGER_DEVICE_SLOT_USER)
-                               : nullptr;
+    QOLV_Config_LoggerDevice *device = self->demux != nullptr ? QOLV_Config_DemuxLoggerDevice_getDevice(
+                                                                    self->demux, QOLV_CONFIG_LOGGER_DEVICE_SLOT_USER)
+                                                              : nullptr;
     ADVLOGLogger_giveLockForReading();
     return device;
 }
 
-DDS_Boolean QOLV_Config_Logger_set_output_file_set(QOLV_Config_Logger *self, const char *prefix,
-                                                   const char *suffix, DDS_Long maxCapacity, DDS_Long maxFiles) {
+DDS_Boolean QOLV_Config_Logger_set_output_file_set(QOLV_Config_Logger *self, const char *prefix, const char *suffix,
+                                                   DDS_Long maxCapacity, DDS_Long maxFiles) {
     static const char *const METHOD = "QOLV_Config_Logger_set_output_file_set";
     if (!checkSelf(self, METHOD)) return DDS_BOOLEAN_FALSE;
     if (prefix == nullptr && suffix == nullptr && maxCapacity == 0 && maxFiles == 0) {
         return QOLV_Config_Logger_set_output_deviceI(self, QOLV_CONFIG_LOGGER_DEVICE_SLOT_FILE_SET, nullptr);
     }
-    const char *missing = prefix == nullptr ? "file_preffix"
+    const char *missing = prefix == nullptr   ? "file_preffix"
                           : suffix == nullptr ? "file_suffix"
                           : maxCapacity == 0  ? "max_capacity"
                           : maxFiles == 0     ? "max_files"
@@ -842,50 +817,50 @@ DDS_Boolean QOLV_Config_Logger_configure_from_qos_policy(QOLV_Config_Logger *, c
 
 QOLV_Config_SyslogLevel QOLV_Config_SyslogLevel_from_log_level(QOLV_Config_LogLevel level) {
     switch (level) {
-    case QOLV_CONFIG_LOG_LEVEL_FATAL_ERROR: return QOLV_CONFIG_SYSLOG_LEVEL_EMERGENCY;
-    case QOLV_CONFIG_LOG_LEVEL_ERROR: return QOLV_CONFIG_SYSLOG_LEVEL_ERROR;
-    case QOLV_CONFIG_LOG_LEVEL_WARNING: return QOLV_CONFIG_SYSLOG_LEVEL_WARNING;
-    case QOLV_CONFIG_LOG_LEVEL_STATUS_LOCAL:
-    case QOLV_CONFIG_LOG_LEVEL_STATUS_REMOTE: return QOLV_CONFIG_SYSLOG_LEVEL_INFORMATIONAL;
-    default: return QOLV_CONFIG_SYSLOG_LEVEL_DEBUG;
+        case QOLV_CONFIG_LOG_LEVEL_FATAL_ERROR: return QOLV_CONFIG_SYSLOG_LEVEL_EMERGENCY;
+        case QOLV_CONFIG_LOG_LEVEL_ERROR: return QOLV_CONFIG_SYSLOG_LEVEL_ERROR;
+        case QOLV_CONFIG_LOG_LEVEL_WARNING: return QOLV_CONFIG_SYSLOG_LEVEL_WARNING;
+        case QOLV_CONFIG_LOG_LEVEL_STATUS_LOCAL:
+        case QOLV_CONFIG_LOG_LEVEL_STATUS_REMOTE: return QOLV_CONFIG_SYSLOG_LEVEL_INFORMATIONAL;
+        default: return QOLV_CONFIG_SYSLOG_LEVEL_DEBUG;
     }
 }
 
 QOLV_Config_LogLevel QOLV_Config_LogLevel_from_syslog_level(QOLV_Config_SyslogLevel level) {
     switch (level) {
-    case QOLV_CONFIG_SYSLOG_LEVEL_EMERGENCY: return QOLV_CONFIG_LOG_LEVEL_FATAL_ERROR;
-    case QOLV_CONFIG_SYSLOG_LEVEL_ALERT:
-    case QOLV_CONFIG_SYSLOG_LEVEL_CRITICAL:
-    case QOLV_CONFIG_SYSLOG_LEVEL_ERROR: return QOLV_CONFIG_LOG_LEVEL_ERROR;
-    case QOLV_CONFIG_SYSLOG_LEVEL_WARNING: return QOLV_CONFIG_LOG_LEVEL_WARNING;
-    case QOLV_CONFIG_SYSLOG_LEVEL_NOTICE:
-    case QOLV_CONFIG_SYSLOG_LEVEL_INFORMATIONAL: return QOLV_CONFIG_LOG_LEVEL_STATUS_LOCAL;
-    default: return QOLV_CONFIG_LOG_LEVEL_DEBUG;
+        case QOLV_CONFIG_SYSLOG_LEVEL_EMERGENCY: return QOLV_CONFIG_LOG_LEVEL_FATAL_ERROR;
+        case QOLV_CONFIG_SYSLOG_LEVEL_ALERT:
+        case QOLV_CONFIG_SYSLOG_LEVEL_CRITICAL:
+        case QOLV_CONFIG_SYSLOG_LEVEL_ERROR: return QOLV_CONFIG_LOG_LEVEL_ERROR;
+        case QOLV_CONFIG_SYSLOG_LEVEL_WARNING: return QOLV_CONFIG_LOG_LEVEL_WARNING;
+        case QOLV_CONFIG_SYSLOG_LEVEL_NOTICE:
+        case QOLV_CONFIG_SYSLOG_LEVEL_INFORMATIONAL: return QOLV_CONFIG_LOG_LEVEL_STATUS_LOCAL;
+        default: return QOLV_CONFIG_LOG_LEVEL_DEBUG;
     }
 }
 
 QOLV_Config_SyslogVerbosity QOLV_Config_SyslogVerbosity_from_log_verbosity(QOLV_Config_LogVerbosity verbosity) {
     switch (verbosity) {
-    case QOLV_CONFIG_LOG_VERBOSITY_SILENT: return QOLV_CONFIG_SYSLOG_VERBOSITY_SILENT;
-    case QOLV_CONFIG_LOG_VERBOSITY_ERROR: return QOLV_CONFIG_SYSLOG_VERBOSITY_ERROR;
-    case QOLV_CONFIG_LOG_VERBOSITY_WARNING: return QOLV_CONFIG_SYSLOG_VERBOSITY_WARNING;
-    case QOLV_CONFIG_LOG_VERBOSITY_STATUS_LOCAL:
-    case QOLV_CONFIG_LOG_VERBOSITY_STATUS_REMOTE: return QOLV_CONFIG_SYSLOG_VERBOSITY_INFORMATIONAL;
-    default: return QOLV_CONFIG_SYSLOG_VERBOSITY_DEBUG;
+        case QOLV_CONFIG_LOG_VERBOSITY_SILENT: return QOLV_CONFIG_SYSLOG_VERBOSITY_SILENT;
+        case QOLV_CONFIG_LOG_VERBOSITY_ERROR: return QOLV_CONFIG_SYSLOG_VERBOSITY_ERROR;
+        case QOLV_CONFIG_LOG_VERBOSITY_WARNING: return QOLV_CONFIG_SYSLOG_VERBOSITY_WARNING;
+        case QOLV_CONFIG_LOG_VERBOSITY_STATUS_LOCAL:
+        case QOLV_CONFIG_LOG_VERBOSITY_STATUS_REMOTE: return QOLV_CONFIG_SYSLOG_VERBOSITY_INFORMATIONAL;
+        default: return QOLV_CONFIG_SYSLOG_VERBOSITY_DEBUG;
     }
 }
 
 QOLV_Config_LogVerbosity QOLV_Config_LogVerbosity_from_syslog_verbosity(QOLV_Config_SyslogVerbosity verbosity) {
     switch (verbosity) {
-    case QOLV_CONFIG_SYSLOG_VERBOSITY_SILENT: return QOLV_CONFIG_LOG_VERBOSITY_SILENT;
-    case QOLV_CONFIG_SYSLOG_VERBOSITY_EMERGENCY:
-    case QOLV_CONFIG_SYSLOG_VERBOSITY_ALERT:
-    case QOLV_CONFIG_SYSLOG_VERBOSITY_CRITICAL:
-    case QOLV_CONFIG_SYSLOG_VERBOSITY_ERROR: return QOLV_CONFIG_LOG_VERBOSITY_ERROR;
-    case QOLV_CONFIG_SYSLOG_VERBOSITY_WARNING: return QOLV_CONFIG_LOG_VERBOSITY_WARNING;
-    case QOLV_CONFIG_SYSLOG_VERBOSITY_NOTICE:
-    case QOLV_CONFIG_SYSLOG_VERBOSITY_INFORMATIONAL: return QOLV_CONFIG_LOG_VERBOSITY_STATUS_REMOTE;
-    default: return QOLV_CONFIG_LOG_VERBOSITY_STATUS_ALL;
+        case QOLV_CONFIG_SYSLOG_VERBOSITY_SILENT: return QOLV_CONFIG_LOG_VERBOSITY_SILENT;
+        case QOLV_CONFIG_SYSLOG_VERBOSITY_EMERGENCY:
+        case QOLV_CONFIG_SYSLOG_VERBOSITY_ALERT:
+        case QOLV_CONFIG_SYSLOG_VERBOSITY_CRITICAL:
+        case QOLV_CONFIG_SYSLOG_VERBOSITY_ERROR: return QOLV_CONFIG_LOG_VERBOSITY_ERROR;
+        case QOLV_CONFIG_SYSLOG_VERBOSITY_WARNING: return QOLV_CONFIG_LOG_VERBOSITY_WARNING;
+        case QOLV_CONFIG_SYSLOG_VERBOSITY_NOTICE:
+        case QOLV_CONFIG_SYSLOG_VERBOSITY_INFORMATIONAL: return QOLV_CONFIG_LOG_VERBOSITY_STATUS_REMOTE;
+        default: return QOLV_CONFIG_LOG_VERBOSITY_STATUS_ALL;
     }
 }
 
@@ -893,15 +868,12 @@ DDS_Boolean QOLV_Config_SyslogVerbosity_from_string(QOLV_Config_SyslogVerbosity 
     static const struct {
         const char *name;
         QOLV_Config_SyslogVerbosity value;
-    } kNames[] = {{"SILENT", QOLV_CONFIG_SYSLOG_VERBOSITY_SILENT},
-                  {"EMERGENCY", QOLV_CONFIG_SYSLOG_VERBOSITY_EMERGENCY},
-                  {"ALERT", QOLV_CONFIG_SYSLOG_VERBOSITY_ALERT},
-                  {"CRITICAL", QOLV_CONFIG_SYSLOG_VERBOSITY_CRITICAL},
-                  {"ERROR", QOLV_CONFIG_SYSLOG_VERBOSITY_ERROR},
-                  {"WARNING", QOLV_CONFIG_SYSLOG_VERBOSITY_WARNING},
-                  {"NOTICE", QOLV_CONFIG_SYSLOG_VERBOSITY_NOTICE},
-                  {"INFORMATIONAL", QOLV_CONFIG_SYSLOG_VERBOSITY_INFORMATIONAL},
-                  {"DEBUG", QOLV_CONFIG_SYSLOG_VERBOSITY_DEBUG}};
+    } kNames[] = {
+        {"SILENT", QOLV_CONFIG_SYSLOG_VERBOSITY_SILENT}, {"EMERGENCY", QOLV_CONFIG_SYSLOG_VERBOSITY_EMERGENCY},
+        {"ALERT", QOLV_CONFIG_SYSLOG_VERBOSITY_ALERT},   {"CRITICAL", QOLV_CONFIG_SYSLOG_VERBOSITY_CRITICAL},
+        {"ERROR", QOLV_CONFIG_SYSLOG_VERBOSITY_ERROR},   {"WARNING", QOLV_CONFIG_SYSLOG_VERBOSITY_WARNING},
+        {"NOTICE", QOLV_CONFIG_SYSLOG_VERBOSITY_NOTICE}, {"INFORMATIONAL", QOLV_CONFIG_SYSLOG_VERBOSITY_INFORMATIONAL},
+        {"DEBUG", QOLV_CONFIG_SYSLOG_VERBOSITY_DEBUG}};
     if (out != nullptr && text != nullptr) {
         for (const auto &entry : kNames) {
             if (strcasecmp(entry.name, text) == 0) {

@@ -40,8 +40,8 @@ void adapterWrite(ADVLOGLoggerDevice *self, const ADVLOGLoggerMessage *core) {
     auto *adapter = reinterpret_cast<QOLV_Config_Logger_ADVLOGLoggerDevice_impl *>(self);
     if (adapter->device == nullptr || adapter->device->write == nullptr) return;
     QOLV_Config_LogMessage message{};
-    QOLV_Config_Logger_fillMessageI(&message, core->text, core->level, core->module, core->coreValue,
-                                    core->facility, &core->timestamp);
+    QOLV_Config_Logger_fillMessageI(&message, core->text, core->level, core->module, core->coreValue, core->facility,
+                                    &core->timestamp);
     adapter->device->write(adapter->device, &message);
 }
 
@@ -71,9 +71,8 @@ extern "C" {
 
 // ---- Message records and the adapter ---------------------------------------------
 
-void QOLV_Config_Logger_fillMessageI(QOLV_Config_LogMessage *message, const char *text, int level,
-                                     unsigned int module, unsigned int coreValue, int facility,
-                                     const ZUVNtpTime *timestamp) {
+void QOLV_Config_Logger_fillMessageI(QOLV_Config_LogMessage *message, const char *text, int level, unsigned int module,
+                                     unsigned int coreValue, int facility, const ZUVNtpTime *timestamp) {
     message->text = text;
     message->level = static_cast<QOLV_Config_LogLevel>(level);
     message->is_security_message = QOLV_Config_Logger_is_security_message(text, module, facility);
@@ -276,8 +275,8 @@ DDS_Boolean QOLV_Config_FileSetLoggerDevice_openNextFile(QOLV_Config_FileSetLogg
     self->bytes_written = 0;
     if (self->file == nullptr) {
         int error = errno;
-        std::printf("QOLV_Config_FileSetLoggerDevice_openNextFile: failed to open '%s' with error code %d (%s)\n",
-                    name, error, std::strerror(error));
+        std::printf("QOLV_Config_FileSetLoggerDevice_openNextFile: failed to open '%s' with error code %d (%s)\n", name,
+                    error, std::strerror(error));
         return DDS_BOOLEAN_FALSE;
     }
     return DDS_BOOLEAN_TRUE;
@@ -294,9 +293,8 @@ void QOLV_Config_FileSetLoggerDevice_write(QOLV_Config_LoggerDevice *device, con
     auto length = static_cast<DDS_Long>(std::strlen(message->text));
     // Rotate when the message would overflow a file that holds something,
     // or when no file is open (an earlier rotation failed).
-    bool rotate = self->file == nullptr ||
-                  (self->max_capacity > 0 && self->bytes_written > 0 &&
-                   static_cast<int64_t>(self->bytes_written) + length > self->max_capacity);
+    bool rotate = self->file == nullptr || (self->max_capacity > 0 && self->bytes_written > 0 &&
+                                            static_cast<int64_t>(self->bytes_written) + length > self->max_capacity);
     if (rotate && !QOLV_Config_FileSetLoggerDevice_openNextFile(self)) {
         std::printf("QOLV_Config_FileSetLoggerDevice_write: failed to create log file\n");
         ZUVOsapiSemaphore_give(semaphore);
@@ -325,7 +323,7 @@ DDS_Boolean QOLV_Config_Logger_is_security_message(const char *text, DDS_Unsigne
     if (std::strstr(text, "QOLV_Transport_TLS_") == nullptr && std::strstr(text, "ZUVTLS_") == nullptr) {
         return DDS_BOOLEAN_FALSE;
     }
-    static const char *const kWords[] = {"OpenSSL",   "engine",      "Engine",    "key",      "Key",
+    static const char *const kWords[] = {"OpenSSL",     "engine",      "Engine",    "key",      "Key",
                                          "certificate", "Certificate", "authority", "Authority"};
     for (const char *word : kWords) {
         if (std::strstr(text, word) != nullptr) return DDS_BOOLEAN_TRUE;
@@ -335,8 +333,8 @@ DDS_Boolean QOLV_Config_Logger_is_security_message(const char *text, DDS_Unsigne
 
 // ---- User log -----------------------------------------------------------------------------
 
-void QOLV_Config_Logger_log(QOLV_Config_Logger *self, DDS_DomainParticipantFactoryImpl *,
-                            const char *message, QOLV_Config_SyslogLevel syslogLevel) {
+void QOLV_Config_Logger_log(QOLV_Config_Logger *self, DDS_DomainParticipantFactoryImpl *, const char *message,
+                            QOLV_Config_SyslogLevel syslogLevel) {
     static const char *const METHOD = "QOLV_Config_Logger_log";
     if (self == nullptr || message == nullptr) {
         DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "%s",
@@ -360,12 +358,11 @@ void QOLV_Config_Logger_log(QOLV_Config_Logger *self, DDS_DomainParticipantFacto
         ZUVOsapi_getSystemTime(&now);
         DDS_Duration_t timestamp{};
         DDS_Duration_from_ntp_time(&timestamp, &now);
-        ZUV_Monitoring_post_log_message(message, syslogLevel, ZUV_LOG_USER_TEMPLATE->id, &timestamp, 1,
-                                        nullptr, 0);
+        ZUV_Monitoring_post_log_message(message, syslogLevel, ZUV_LOG_USER_TEMPLATE->id, &timestamp, 1, nullptr, 0);
     }
 }
 
-#define QOLV_CONFIG_LOGGER_DEFINE_USER_LOG(NAME, LEVEL)                                                   \
+#define QOLV_CONFIG_LOGGER_DEFINE_USER_LOG(NAME, LEVEL)                                                    \
     void QOLV_Config_Logger_##NAME(QOLV_Config_Logger *self, const char *message) {                        \
         QOLV_Config_Logger_log(self, nullptr, message, LEVEL);                                             \
     }                                                                                                      \

@@ -8,9 +8,8 @@
 extern "C" {
 
 // Fills a device message from a core message's parts.
-void QOLV_Config_Logger_fillMessageI(QOLV_Config_LogMessage *message, const char *text, int level,
-                                     unsigned int module, unsigned int coreValue, int facility,
-                                     const ZUVNtpTime *timestamp);
+void QOLV_Config_Logger_fillMessageI(QOLV_Config_LogMessage *message, const char *text, int level, unsigned int module,
+                                     unsigned int coreValue, int facility, const ZUVNtpTime *timestamp);
 
 // The adapter as a device of the core's logger, and back.
 ADVLOGLoggerDevice *QOLV_Config_Logger_adapterAsDeviceI(QOLV_Config_Logger_ADVLOGLoggerDevice_impl *adapter);

@@ -9,19 +9,17 @@ __attribute__((weak)) int ZUV_Monitoring_lockI(int, int, DDS_Boolean, DDS_Boolea
     return ZUV_MONITORING_LOCK_DISABLED;
 }
 
-__attribute__((weak)) int ZUV_Monitoring_unlockI(int, int, DDS_Boolean) {
-    return ZUV_MONITORING_LOCK_DISABLED;
-}
+__attribute__((weak)) int ZUV_Monitoring_unlockI(int, int, DDS_Boolean) { return ZUV_MONITORING_LOCK_DISABLED; }
 
 __attribute__((weak)) void ZUV_Monitoring_notify_logging_collection_change(void) {}
 
-__attribute__((weak)) void ZUV_Monitoring_post_log_message(const char *, int, unsigned int,
-                                                           const DDS_Duration_t *, int, void *, int) {}
+__attribute__((weak)) void ZUV_Monitoring_post_log_message(const char *, int, unsigned int, const DDS_Duration_t *, int,
+                                                           void *, int) {}
 
 __attribute__((weak)) DDS_Boolean ZUV_Monitoring_is_attachedI(void) { return DDS_BOOLEAN_FALSE; }
 
 __attribute__((weak)) int ZUV_Monitoring_configureFromQosPolicy(DDS_DomainParticipantFactoryImpl *,
-                                                               const DDS_MonitoringQosPolicy *) {
+                                                                const DDS_MonitoringQosPolicy *) {
     return 1;
 }
 

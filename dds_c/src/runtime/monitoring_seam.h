@@ -25,13 +25,13 @@ struct DDS_DomainParticipantMonitoring {
 extern "C" {
 
 // Lock results.
-#define ZUV_MONITORING_LOCK_OK 0
-#define ZUV_MONITORING_LOCK_ERROR 1
+#define ZUV_MONITORING_LOCK_OK       0
+#define ZUV_MONITORING_LOCK_ERROR    1
 #define ZUV_MONITORING_LOCK_DISABLED 2
-#define ZUV_MONITORING_LOCK_TIMEOUT 3
+#define ZUV_MONITORING_LOCK_TIMEOUT  3
 // Lock kinds.
-#define ZUV_MONITORING_LOCK_KIND_MAIN 0
-#define ZUV_MONITORING_LOCK_KIND_EVENT 1
+#define ZUV_MONITORING_LOCK_KIND_MAIN    0
+#define ZUV_MONITORING_LOCK_KIND_EVENT   1
 #define ZUV_MONITORING_LOCK_KIND_LOGGING 2
 
 // timeout: null waits for ever (honoured for the main mutex only).

@@ -72,8 +72,7 @@ int readPointer(const Keys &k, const char *key, void **out, const char *method) 
     const char *v = k.find(key);
     if (v == nullptr) return 0;
     if (!DDS_PropertyQosPolicy_is_pointer_value_trustedI(v)) {
-        DDSLog_warn(SUBMODULE, method, ZUV_LOG_IGNORE_TEMPLATE,
-                    "pointer property from a configuration document");
+        DDSLog_warn(SUBMODULE, method, ZUV_LOG_IGNORE_TEMPLATE, "pointer property from a configuration document");
         return 1;
     }
     return ZUVOsapiUtility_strtoptr(v, out) ? 1 : parserFailure(method, key, v);
@@ -168,9 +167,8 @@ int validateStripped(const Keys &k, const char *const *publicKeys, const char *m
         return -1;
     }
     if (publicKeys != nullptr && action != DDS_PROPERTY_VALIDATION_ACTION_SKIP &&
-        !DDS_PropertyQosPolicy_validate_plugin_property_suffixes(k.properties, shownPrefix, publicKeys,
-                                                                 QOLV_TRANSPORT_VALID_PRIVATE_PROPERTIES, nullptr,
-                                                                 action)) {
+        !DDS_PropertyQosPolicy_validate_plugin_property_suffixes(
+            k.properties, shownPrefix, publicKeys, QOLV_TRANSPORT_VALID_PRIVATE_PROPERTIES, nullptr, action)) {
         DDSLog_exception(SUBMODULE, method, ZUV_LOG_INCONSISTENT_PROPERTY_s, shownPrefix);
         return -1;
     }
@@ -232,10 +230,8 @@ const char *const *publicKeysOf(DDS_Long classId) {
         case QOLV_TRANSPORT_CLASSID_UDPv4:
         case QOLV_TRANSPORT_CLASSID_UDPv6:
         case QOLV_TRANSPORT_CLASSID_UDPv6_510:
-        case QOLV_TRANSPORT_CLASSID_UDPv4_WAN:
-            return QOLV_TRANSPORT_UDP_VALID_PUBLIC_PROPERTIES;
-        default:
-            return nullptr;
+        case QOLV_TRANSPORT_CLASSID_UDPv4_WAN: return QOLV_TRANSPORT_UDP_VALID_PUBLIC_PROPERTIES;
+        default: return nullptr;
     }
 }
 
@@ -335,7 +331,8 @@ int QOLV_Transport_setupParentTransportProperty(QOLV_Transport_Property_t *p, QO
     }
     if (const char *v = k.find("parent.properties_bitmap")) {
         int32_t bitmap = 0;
-        if (isAny(v, {"TRANSPORT_PROPERTY_BIT_BUFFER_ALWAYS_LOANED", "QOLV_TRANSPORT_PROPERTY_BIT_BUFFER_ALWAYS_LOANED"},
+        if (isAny(v,
+                  {"TRANSPORT_PROPERTY_BIT_BUFFER_ALWAYS_LOANED", "QOLV_TRANSPORT_PROPERTY_BIT_BUFFER_ALWAYS_LOANED"},
                   false)) {
             bitmap = 2;
         } else if (!isAny(v, {"TRANSPORT_PROPERTY_BITMAP_DEFAULT", "QOLV_TRANSPORT_PROPERTIES_BITMAP_DEFAULT"},
@@ -456,7 +453,8 @@ int QOLV_Transport_setupUDPProperty(QOLV_Transport_UDP_Property_t *p, QOLV_Trans
         own->public_address_allocated = 1;
         ++applied;
     }
-    if (!count(readCommPorts(k, p, own, m), &applied) || !count(readPointer(k, "wan_listener_ptr", &p->wan_listener, m), &applied)) {
+    if (!count(readCommPorts(k, p, own, m), &applied) ||
+        !count(readPointer(k, "wan_listener_ptr", &p->wan_listener, m), &applied)) {
         return fail();
     }
     const int last[] = {
@@ -476,8 +474,7 @@ int QOLV_Transport_setupUDPv4Property(QOLV_Transport_UDPv4_Property_t *p, QOLV_T
     return QOLV_Transport_setupUDPProperty(p, own, properties, prefix, QOLV_TRANSPORT_CLASSID_UDPv4);
 }
 
-int QOLV_Transport_setupUDPv4WanProperty(QOLV_Transport_UDPv4_WAN_Property_t *p,
-                                         QOLV_Transport_PropertyOwnership *own,
+int QOLV_Transport_setupUDPv4WanProperty(QOLV_Transport_UDPv4_WAN_Property_t *p, QOLV_Transport_PropertyOwnership *own,
                                          const DDS_PropertyQosPolicy *properties, const char *prefix) {
     return QOLV_Transport_setupUDPProperty(p, own, properties, prefix, QOLV_TRANSPORT_CLASSID_UDPv4_WAN);
 }
@@ -488,9 +485,8 @@ int QOLV_Transport_setupUDPv6Property(QOLV_Transport_UDPv6_Property_t *p, QOLV_T
 }
 
 int QOLV_Transport_setupShmemProperty(QOLV_Transport_Shmem_Property_t *p, QOLV_Transport_PropertyOwnership *own,
-                                      const DDS_PropertyQosPolicy *properties,
-                                      const DDS_WireProtocolQosPolicy *wire, DDS_RtpsAppIdGenerator *generator,
-                                      const DDS_ProductVersion_t *minimumVersion) {
+                                      const DDS_PropertyQosPolicy *properties, const DDS_WireProtocolQosPolicy *wire,
+                                      DDS_RtpsAppIdGenerator *generator, const DDS_ProductVersion_t *minimumVersion) {
     const char *m = __func__;
     const Keys k{properties, nullptr};
     int applied = QOLV_Transport_setupParentTransportProperty(&p->parent, own, properties, nullptr);
@@ -578,12 +574,12 @@ int QOLV_Transport_setupShmemProperty(QOLV_Transport_Shmem_Property_t *p, QOLV_T
         }
     }
     if (wire != nullptr && wire->rtps_auto_id_kind == DDS_RTPS_AUTO_ID_FROM_UUID) {
-        const bool form530 = use530Read == 1 ? use530 != 0
-                                             : versionGiven && !atLeast(*minimumVersion, version(6, 0, 0, 0));
+        const bool form530 =
+            use530Read == 1 ? use530 != 0 : versionGiven && !atLeast(*minimumVersion, version(6, 0, 0, 0));
         uint8_t unique[16];
         ZUVOsapiHost_getUniqueId(unique);
-        const int32_t bits = p->parent.address_bit_count < 0 ? -p->parent.address_bit_count
-                                                             : p->parent.address_bit_count;
+        const int32_t bits =
+            p->parent.address_bit_count < 0 ? -p->parent.address_bit_count : p->parent.address_bit_count;
         size_t n = static_cast<size_t>(bits / 8);
         if (form530) {
             std::memcpy(p->network_address, unique, 16);

@@ -31,8 +31,8 @@ bool badParameter(const void *argument, const char *text, const char *method) {
 // properties under the prefix (null: the list is already stripped).
 template <class Setup, class Create>
 QOLV_Transport_Plugin *createUdp(const QOLV_Transport_UDP_Property_t &defaults, const DDS_PropertyQosPolicy *properties,
-                                 const char *prefix, DDS_Long classId, const char *failure, Setup setup,
-                                 Create create, const char *method) {
+                                 const char *prefix, DDS_Long classId, const char *failure, Setup setup, Create create,
+                                 const char *method) {
     if (badParameter(properties, "property_in", method)) {
         return nullptr;
     }
@@ -74,9 +74,9 @@ DDS_ReturnCode_t addRoute(const QOLV_Transport_Handle_t *handle, const uint8_t a
     ZUVNetioAddressFilter_from(&filter, address, 128 - bits);
     ZUVNetioConfigurator *configurator = DDS_DomainParticipant_get_netio_configuratorI(handle->participant);
     REDAWorker *worker = DDS_DomainParticipant_get_workerI(entityOf(handle->participant));
-    const int ok = send ? ZUVNetioConfigurator_addDestinationRoute(configurator, nullptr, &filter, &handle->core,
-                                                                   nullptr, worker)
-                        : ZUVNetioConfigurator_addEntryportRoute(configurator, &filter, &handle->core, worker);
+    const int ok =
+        send ? ZUVNetioConfigurator_addDestinationRoute(configurator, nullptr, &filter, &handle->core, nullptr, worker)
+             : ZUVNetioConfigurator_addEntryportRoute(configurator, &filter, &handle->core, worker);
     if (!ok) {
         DDSLog_exception(SUBMODULE, method, send ? DDS_LOG_TRANSPORT_SEND_ROUTE : DDS_LOG_TRANSPORT_RECEIVE_ROUTE);
         return DDS_RETCODE_ERROR;
@@ -91,8 +91,7 @@ extern "C" {
 const QOLV_Transport_Handle_t QOLV_TRANSPORT_HANDLE_NIL = QOLV_TRANSPORT_HANDLE_NIL_INITIALIZER;
 
 DDS_Boolean QOLV_Transport_Handle_is_valid(const QOLV_Transport_Handle_t *self) {
-    return self != nullptr && self->participant != nullptr && self->core.reference != nullptr &&
-                   self->core.index != -1
+    return self != nullptr && self->participant != nullptr && self->core.reference != nullptr && self->core.index != -1
                ? DDS_BOOLEAN_TRUE
                : DDS_BOOLEAN_FALSE;
 }
@@ -168,8 +167,8 @@ QOLV_Transport_Handle_t QOLV_Transport_Support_lookup_transport(DDS_DomainPartic
     return handle;
 }
 
-DDS_ReturnCode_t QOLV_Transport_Support_add_send_route(const QOLV_Transport_Handle_t *handle,
-                                                       const uint8_t address[16], DDS_Long bits) {
+DDS_ReturnCode_t QOLV_Transport_Support_add_send_route(const QOLV_Transport_Handle_t *handle, const uint8_t address[16],
+                                                       DDS_Long bits) {
     return addRoute(handle, address, bits, true, __func__);
 }
 
@@ -258,12 +257,9 @@ DDS_ReturnCode_t QOLV_Transport_Support_get_udpv6_statistics(DDS_DomainParticipa
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t QOLV_Transport_Support_get_udp_liveliness_statistics(DDS_DomainParticipant *participant,
-                                                                      DDS_UnsignedLongLong *out1,
-                                                                      DDS_UnsignedLongLong *out2,
-                                                                      DDS_UnsignedLongLong *out3,
-                                                                      DDS_UnsignedLongLong *out4, DDS_Long classId,
-                                                                      DDS_Long selector1, DDS_Long selector2) {
+DDS_ReturnCode_t QOLV_Transport_Support_get_udp_liveliness_statistics(
+    DDS_DomainParticipant *participant, DDS_UnsignedLongLong *out1, DDS_UnsignedLongLong *out2,
+    DDS_UnsignedLongLong *out3, DDS_UnsignedLongLong *out4, DDS_Long classId, DDS_Long selector1, DDS_Long selector2) {
     const char *m = __func__;
     if (participant == nullptr ||
         (classId != QOLV_TRANSPORT_CLASSID_UDPv4 && classId != QOLV_TRANSPORT_CLASSID_UDPv6 &&
@@ -286,7 +282,8 @@ DDS_ReturnCode_t QOLV_Transport_Support_get_udp_liveliness_statistics(DDS_Domain
     }
     QOLV_Transport_UDP_Statistics statistics{};
     QOLV_Transport_UDP_get_statistics(plugin, &statistics);
-    const uint64_t *c = selector1 != 0 || selector2 != 0 ? &statistics.livelinessSentMessages : &statistics.sentMessages;
+    const uint64_t *c =
+        selector1 != 0 || selector2 != 0 ? &statistics.livelinessSentMessages : &statistics.sentMessages;
     if (out1 != nullptr) *out1 = c[2];
     if (out2 != nullptr) *out2 = c[0];
     if (out3 != nullptr) *out3 = c[3];
@@ -324,35 +321,34 @@ DDS_ReturnCode_t QOLV_Transport_Support_remove_fake_ipv4_address(DDS_DomainParti
 }
 
 QOLV_Transport_Plugin *QOLV_Transport_UDPv4_create_from_properties_with_prefix(uint8_t *,
-                                                                              const DDS_PropertyQosPolicy *properties,
-                                                                              const char *prefix) {
-    return createUdp(QOLV_TRANSPORT_UDPV4_PROPERTY_DEFAULT, properties, prefix, QOLV_TRANSPORT_CLASSID_UDPv4,
-                     "UDPv4 Transport: Properties not properly set", QOLV_Transport_setupUDPProperty,
-                     [](const QOLV_Transport_UDP_Property_t *p) {
-                         return QOLV_Transport_UDPv4_newI(p, nullptr, nullptr, nullptr);
-                     },
-                     __func__);
+                                                                               const DDS_PropertyQosPolicy *properties,
+                                                                               const char *prefix) {
+    return createUdp(
+        QOLV_TRANSPORT_UDPV4_PROPERTY_DEFAULT, properties, prefix, QOLV_TRANSPORT_CLASSID_UDPv4,
+        "UDPv4 Transport: Properties not properly set", QOLV_Transport_setupUDPProperty,
+        [](const QOLV_Transport_UDP_Property_t *p) { return QOLV_Transport_UDPv4_newI(p, nullptr, nullptr, nullptr); },
+        __func__);
 }
 
 QOLV_Transport_Plugin *QOLV_Transport_UDPv4_WAN_create_from_properties_with_prefix(
     uint8_t *, const DDS_PropertyQosPolicy *properties, const char *prefix) {
-    return createUdp(QOLV_TRANSPORT_UDPV4_WAN_PROPERTY_DEFAULT, properties, prefix, QOLV_TRANSPORT_CLASSID_UDPv4_WAN,
-                     "UDPv4_WAN Transport: Properties not properly set", QOLV_Transport_setupUDPProperty,
-                     [](const QOLV_Transport_UDP_Property_t *p) {
-                         return QOLV_Transport_UDPv4_WAN_newI(p, nullptr, nullptr, nullptr);
-                     },
-                     __func__);
+    return createUdp(
+        QOLV_TRANSPORT_UDPV4_WAN_PROPERTY_DEFAULT, properties, prefix, QOLV_TRANSPORT_CLASSID_UDPv4_WAN,
+        "UDPv4_WAN Transport: Properties not properly set", QOLV_Transport_setupUDPProperty,
+        [](const QOLV_Transport_UDP_Property_t *p) {
+            return QOLV_Transport_UDPv4_WAN_newI(p, nullptr, nullptr, nullptr);
+        },
+        __func__);
 }
 
 QOLV_Transport_Plugin *QOLV_Transport_UDPv6_create_from_properties_with_prefix(uint8_t *,
-                                                                              const DDS_PropertyQosPolicy *properties,
-                                                                              const char *prefix) {
-    return createUdp(QOLV_TRANSPORT_UDPV6_PROPERTY_DEFAULT, properties, prefix, QOLV_TRANSPORT_CLASSID_UDPv6,
-                     "UDPv6 Transport: Properties not properly set", QOLV_Transport_setupUDPProperty,
-                     [](const QOLV_Transport_UDP_Property_t *p) {
-                         return QOLV_Transport_UDPv6_newI(p, nullptr, nullptr, nullptr);
-                     },
-                     __func__);
+                                                                               const DDS_PropertyQosPolicy *properties,
+                                                                               const char *prefix) {
+    return createUdp(
+        QOLV_TRANSPORT_UDPV6_PROPERTY_DEFAULT, properties, prefix, QOLV_TRANSPORT_CLASSID_UDPv6,
+        "UDPv6 Transport: Properties not properly set", QOLV_Transport_setupUDPProperty,
+        [](const QOLV_Transport_UDP_Property_t *p) { return QOLV_Transport_UDPv6_newI(p, nullptr, nullptr, nullptr); },
+        __func__);
 }
 
 QOLV_Transport_Plugin *QOLV_Transport_UDPv4_create(uint8_t *address, const DDS_PropertyQosPolicy *properties) {

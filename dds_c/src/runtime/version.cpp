@@ -59,13 +59,9 @@ const char *QOLV_Config_Version_to_string(void) {
 
 const char *QOLV_Config_Version_get_C_build_number_string(void) { return kCBuildNumber; }
 
-const char *QOLV_Config_Version_get_core_build_number_string(void) {
-    return VERSLibraryVersion_getBuildNumberString();
-}
+const char *QOLV_Config_Version_get_core_build_number_string(void) { return VERSLibraryVersion_getBuildNumberString(); }
 
-const char *QOLV_Utility_get_core_build_number_string(void) {
-    return VERSLibraryVersion_getBuildNumberString();
-}
+const char *QOLV_Utility_get_core_build_number_string(void) { return VERSLibraryVersion_getBuildNumberString(); }
 
 const char *QOLV_Utility_get_C_build_number_string(void) { return kUtilityCBuildNumber; }
 

@@ -73,10 +73,13 @@ void acceptAutomaticRepresentation(PRESDataRepresentationQosPolicy *representati
 
 const char *entityKindText(uint32_t octet) {
     switch (octet) {
-    case 0x04: return "unkeyed user datareader";
-    case 0x07: return "keyed user datareader";
-    case 0x84: case 0x87: case 0xC4: case 0xC7: return "builtin datareader";
-    default: return "";
+        case 0x04: return "unkeyed user datareader";
+        case 0x07: return "keyed user datareader";
+        case 0x84:
+        case 0x87:
+        case 0xC4:
+        case 0xC7: return "builtin datareader";
+        default: return "";
     }
 }
 
@@ -149,13 +152,13 @@ DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber
     if (DDS_DataReaderQos_log(qos) != DDS_RETCODE_OK) {
         DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_PRINT_TEMPLATE, "%s", "DDS_DataReaderQos");
     }
-    DDS_DomainParticipant *participant =
-        reinterpret_cast<DDS_DomainParticipant *>(subscriber->as_entity.participant);
+    DDS_DomainParticipant *participant = reinterpret_cast<DDS_DomainParticipant *>(subscriber->as_entity.participant);
     PRESParticipant *core = DDS_DomainParticipant_get_presentation_participantI(participant);
     REDAWorker *worker = DDS_Subscriber_get_workerI(subscriber);
     auto *coreTopic = static_cast<PRESTopic *>(DDS_TopicDescription_get_presentation_topicI(topic));
     const char *topicName = DDS_TopicDescription_get_name(topic);
-    const DDS_UnsignedLong objectId = DDS_DataReader_generateObjectId(subscriber, topic, requested_kind, &qos->protocol);
+    const DDS_UnsignedLong objectId =
+        DDS_DataReader_generateObjectId(subscriber, topic, requested_kind, &qos->protocol);
 
     PRESPsReaderProperty property{};
     if (DDS_DataReaderQos_to_presentation_qos(qos, &multicast, &property, topicName, participant, objectId, topic) !=
@@ -171,8 +174,7 @@ DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber
     auto *endpoint = static_cast<PRESPsReader *>(PRESParticipant_createLocalEndpoint(
         core, &reason, &enableNow, PRESPsReaderGroup_asGroup(DDS_Subscriber_get_presentation_subscriberI(subscriber)),
         coreTopic, objectId, &property, listener != nullptr ? &DDS_DataReader_PRESENTATION_LISTENER : nullptr,
-        DDS_StatusMask_get_presentation_maskI(mask),
-        DDS_StatusMask_get_presentation_maskI(requested_mask), worker));
+        DDS_StatusMask_get_presentation_maskI(mask), DDS_StatusMask_get_presentation_maskI(requested_mask), worker));
     DDS_DataReaderQos_free_presentation_qosI(&property);
     if (endpoint == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "LocalEndpoint");
@@ -220,8 +222,8 @@ DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber
     self->listener_latch.write(&self->listener, listener != nullptr ? *listener : DDS_DataReaderListener{});
     self->monitoring_listener = monitoring_listener;
     if (needs_enable != nullptr) {
-        *needs_enable = enableNow != 0 && DDS_Entity_is_enabled(&subscriber->as_entity) ? DDS_BOOLEAN_TRUE
-                                                                                         : DDS_BOOLEAN_FALSE;
+        *needs_enable =
+            enableNow != 0 && DDS_Entity_is_enabled(&subscriber->as_entity) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     }
     self->is_initialized = DDS_BOOLEAN_TRUE;
     PRESGuid guid{};

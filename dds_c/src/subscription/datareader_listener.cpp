@@ -27,9 +27,11 @@ struct RequiredCallback {
     const char *text;
 };
 
-#define REQUIRED(STATUS, MEMBER)                                                                          \
-    {STATUS, [](const DDS_DataReaderListener &l) { return l.MEMBER == nullptr; },                           \
-     #STATUS " is set in status mask, but " #MEMBER " in listener is NULL\n"}
+#define REQUIRED(STATUS, MEMBER)                                                     \
+    {                                                                                \
+        STATUS, [](const DDS_DataReaderListener &l) { return l.MEMBER == nullptr; }, \
+            #STATUS " is set in status mask, but " #MEMBER " in listener is NULL\n"  \
+    }
 
 const RequiredCallback kRequired[] = {
     REQUIRED(DDS_REQUESTED_DEADLINE_MISSED_STATUS, on_requested_deadline_missed),
@@ -58,10 +60,9 @@ struct ReaderListenerKind {
     static const Listener &noop() { return qolv::kNoopDataReaderListener; }
     static bool setCore(DDS_DataReader *self, bool installed, DDS_StatusMask usedMask, DDS_StatusMask mask,
                         REDAWorker *worker, int *reason) {
-        return PRESPsReader_setListener(self->presentation_reader, reason,
-                                        installed ? &DDS_DataReader_PRESENTATION_LISTENER : nullptr,
-                                        DDS_StatusMask_get_presentation_maskI(usedMask),
-                                        DDS_StatusMask_get_presentation_maskI(mask), worker);
+        return PRESPsReader_setListener(
+            self->presentation_reader, reason, installed ? &DDS_DataReader_PRESENTATION_LISTENER : nullptr,
+            DDS_StatusMask_get_presentation_maskI(usedMask), DDS_StatusMask_get_presentation_maskI(mask), worker);
     }
     static bool callCore(DDS_DataReader *self, DDS_UnsignedLong mask, REDAWorker *worker, int *reason) {
         return PRESPsReader_callListener(self->presentation_reader, reason, mask, worker);
@@ -89,8 +90,7 @@ void callBack(PRESPsReader *coreReader, DDS_StatusMask status, REDAWorker *worke
         DDSLog_exception(SUBMODULE, method, DDS_LOG_CALLBACK_ERROR);
         return;
     }
-    DDS_DomainParticipant_set_workerI(reinterpret_cast<DDS_DomainParticipant *>(reader->as_entity.participant),
-                                      worker);
+    DDS_DomainParticipant_set_workerI(reinterpret_cast<DDS_DomainParticipant *>(reader->as_entity.participant), worker);
     call(reader);
     DDS_Entity_clear_callback_infoI(&reader->as_entity, worker);
 }
@@ -255,14 +255,12 @@ void DDS_DataReaderListener_forward_onSampleRejected(const DDS_DataReaderListene
         DDSLog_exception(SUBMODULE, __func__, ZUV_LOG_GET_FAILURE_s, "DDS_SampleRejectedStatus");
         return;
     }
-    callBack(reader, DDS_SAMPLE_REJECTED_STATUS, worker, __func__, [&](DDS_DataReader *r) {
-        listener->on_sample_rejected(listener->listener_data, r, &converted);
-    });
+    callBack(reader, DDS_SAMPLE_REJECTED_STATUS, worker, __func__,
+             [&](DDS_DataReader *r) { listener->on_sample_rejected(listener->listener_data, r, &converted); });
 }
 
 void DDS_DataReaderListener_forward_onLivelinessChanged(const DDS_DataReaderListener *listener, PRESPsReader *reader,
-                                                        const PRESLivelinessChangedStatus *status,
-                                                        REDAWorker *worker) {
+                                                        const PRESLivelinessChangedStatus *status, REDAWorker *worker) {
     forwardStatus(listener->on_liveliness_changed, listener->listener_data, reader, status,
                   DDS_LivelinessChangedStatus_from_presentation_status, kLivelinessInitial,
                   DDS_LIVELINESS_CHANGED_STATUS, worker, __func__);
@@ -278,8 +276,7 @@ void DDS_DataReaderListener_forward_onDataAvailable(const DDS_DataReaderListener
              [&](DDS_DataReader *r) { listener->on_data_available(listener->listener_data, r); });
 }
 
-void DDS_DataReaderListener_forward_onSubscriptionMatched(const DDS_DataReaderListener *listener,
-                                                          PRESPsReader *reader,
+void DDS_DataReaderListener_forward_onSubscriptionMatched(const DDS_DataReaderListener *listener, PRESPsReader *reader,
                                                           const PRESSubscriptionMatchStatus *status,
                                                           REDAWorker *worker) {
     forwardStatus(listener->on_subscription_matched, listener->listener_data, reader, status,
@@ -296,9 +293,8 @@ void DDS_DataReaderListener_forward_onSampleLost(const DDS_DataReaderListener *l
     // An unknown reason arrives as DDS_NOT_LOST (the conversion logs it).
     DDS_SampleLostStatus converted = DDS_SampleLostStatus_INITIALIZER;
     DDS_SampleLostStatus_from_presentation_status(&converted, status);
-    callBack(reader, DDS_SAMPLE_LOST_STATUS, worker, __func__, [&](DDS_DataReader *r) {
-        listener->on_sample_lost(listener->listener_data, r, &converted);
-    });
+    callBack(reader, DDS_SAMPLE_LOST_STATUS, worker, __func__,
+             [&](DDS_DataReader *r) { listener->on_sample_lost(listener->listener_data, r, &converted); });
 }
 
 // ---- Setting, reading and calling the listener -------------------------------------------

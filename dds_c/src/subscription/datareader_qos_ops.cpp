@@ -110,8 +110,7 @@ const char *immutableChange(DDS_DataReader *self, const DDS_DataReaderQos &q) {
 }
 
 // The checks and the core's part of set_qos, on the QoS to apply.
-DDS_ReturnCode_t applyQos(DDS_DataReader *self, const DDS_DataReaderQos *qos, REDAWorker *worker,
-                          const char *method) {
+DDS_ReturnCode_t applyQos(DDS_DataReader *self, const DDS_DataReaderQos *qos, REDAWorker *worker, const char *method) {
     if (DDS_DataReaderQos_log(qos) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_PRINTING_QOS_FAILURE_s, "DDS_DataReaderQos");
     }
@@ -155,10 +154,9 @@ DDS_ReturnCode_t applyQos(DDS_DataReader *self, const DDS_DataReaderQos *qos, RE
         DDS_DataReader_generateObjectId(self->subscriber, self->topic_description, 0, &qos->protocol);
     LocalMulticast multicast;
     PRESPsReaderProperty property{};
-    DDS_ReturnCode_t result =
-        DDS_DataReaderQos_to_presentation_qos(qos, &multicast.value, &property,
-                                              DDS_TopicDescription_get_name(self->topic_description), participant,
-                                              objectId, self->topic_description);
+    DDS_ReturnCode_t result = DDS_DataReaderQos_to_presentation_qos(
+        qos, &multicast.value, &property, DDS_TopicDescription_get_name(self->topic_description), participant, objectId,
+        self->topic_description);
     if (result != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "interpret reader QoS");
     } else {
@@ -263,8 +261,7 @@ DDS_ReturnCode_t DDS_DataReader_set_qos(DDS_DataReader *self, const DDS_DataRead
     DDS_ReturnCode_t result = DDS_RETCODE_OK;
     void *cookie = nullptr;
     LocalQos hooked;
-    auto before =
-        hooks != nullptr ? reinterpret_cast<BeforeSetQosHook>(hooks->on_before_datareader_set_qos) : nullptr;
+    auto before = hooks != nullptr ? reinterpret_cast<BeforeSetQosHook>(hooks->on_before_datareader_set_qos) : nullptr;
     if (before != nullptr) {
         // Without its copy the hook cannot be asked: the change does not
         // go on unexamined.

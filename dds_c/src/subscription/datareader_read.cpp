@@ -120,42 +120,42 @@ DDS_ReturnCode_t deliver(DDS_DataReader *self, const ReadArgs &a, const CoreRequ
 }
 
 // The core's read or take of the selection.
-int fetch(PRESPsReader *core, const Selection &sel, const CoreRequest &r, int *reason, void ***samples,
-          int32_t *count, PRESSampleInfo ***infos, int32_t *infoCount) {
+int fetch(PRESPsReader *core, const Selection &sel, const CoreRequest &r, int *reason, void ***samples, int32_t *count,
+          PRESSampleInfo ***infos, int32_t *infoCount) {
     const auto *handle = reinterpret_cast<const PRESInstanceHandle *>(sel.handle);
     if (sel.byCondition) {
         PRESCondition *c = DDS_ReadCondition_get_presentation_conditionI(sel.condition);
         switch (sel.scope) {
-        case Scope::kAll:
-            return (sel.take ? PRESPsReader_takeWCondition : PRESPsReader_readWCondition)(
-                core, reason, samples, count, infos, infoCount, r.maxSamples, c, r.lend, r.worker);
-        case Scope::kInstance:
-            return (sel.take ? PRESPsReader_takeInstanceWCondition : PRESPsReader_readInstanceWCondition)(
-                core, reason, samples, count, infos, infoCount, r.maxSamples, handle, c, r.lend, r.worker);
-        case Scope::kNextInstance:
-            return (sel.take ? PRESPsReader_takeNextInstanceWCondition : PRESPsReader_readNextInstanceWCondition)(
-                core, reason, samples, count, infos, infoCount, r.maxSamples, handle, c, r.lend, r.worker);
+            case Scope::kAll:
+                return (sel.take ? PRESPsReader_takeWCondition : PRESPsReader_readWCondition)(
+                    core, reason, samples, count, infos, infoCount, r.maxSamples, c, r.lend, r.worker);
+            case Scope::kInstance:
+                return (sel.take ? PRESPsReader_takeInstanceWCondition : PRESPsReader_readInstanceWCondition)(
+                    core, reason, samples, count, infos, infoCount, r.maxSamples, handle, c, r.lend, r.worker);
+            case Scope::kNextInstance:
+                return (sel.take ? PRESPsReader_takeNextInstanceWCondition : PRESPsReader_readNextInstanceWCondition)(
+                    core, reason, samples, count, infos, infoCount, r.maxSamples, handle, c, r.lend, r.worker);
         }
         return 0;
     }
     const uint32_t s = coreMask(sel.sampleStates, 0x3), v = coreMask(sel.viewStates, 0x3),
                    i = coreMask(sel.instanceStates, 0x7);
     switch (sel.scope) {
-    case Scope::kAll:
-        return (sel.take ? PRESPsReader_take : PRESPsReader_read)(core, reason, samples, count, infos, infoCount,
-                                                                  r.maxSamples, s, v, i, r.lend, r.worker);
-    case Scope::kInstance: {
-        PRESGuid writer{};
-        if (sel.guid != nullptr) {
-            std::memcpy(&writer, sel.guid, sizeof(writer) < sizeof(*sel.guid) ? sizeof(writer) : sizeof(*sel.guid));
+        case Scope::kAll:
+            return (sel.take ? PRESPsReader_take : PRESPsReader_read)(core, reason, samples, count, infos, infoCount,
+                                                                      r.maxSamples, s, v, i, r.lend, r.worker);
+        case Scope::kInstance: {
+            PRESGuid writer{};
+            if (sel.guid != nullptr) {
+                std::memcpy(&writer, sel.guid, sizeof(writer) < sizeof(*sel.guid) ? sizeof(writer) : sizeof(*sel.guid));
+            }
+            return (sel.take ? PRESPsReader_takeInstance : PRESPsReader_readInstance)(
+                core, reason, samples, count, infos, infoCount, r.maxSamples, handle,
+                sel.guid != nullptr ? &writer : nullptr, s, v, i, r.lend, r.worker);
         }
-        return (sel.take ? PRESPsReader_takeInstance : PRESPsReader_readInstance)(
-            core, reason, samples, count, infos, infoCount, r.maxSamples, handle,
-            sel.guid != nullptr ? &writer : nullptr, s, v, i, r.lend, r.worker);
-    }
-    case Scope::kNextInstance:
-        return (sel.take ? PRESPsReader_takeNextInstance : PRESPsReader_readNextInstance)(
-            core, reason, samples, count, infos, infoCount, r.maxSamples, handle, s, v, i, r.lend, r.worker);
+        case Scope::kNextInstance:
+            return (sel.take ? PRESPsReader_takeNextInstance : PRESPsReader_readNextInstance)(
+                core, reason, samples, count, infos, infoCount, r.maxSamples, handle, s, v, i, r.lend, r.worker);
     }
     return 0;
 }
@@ -198,8 +198,7 @@ DDS_ReturnCode_t readOrTake(DDS_DataReader *self, const ReadArgs &a, const Selec
     }
     const bool agree = DDS_SampleInfoSeq_get_length(a.infoSeq) == a.dataLength &&
                        DDS_SampleInfoSeq_get_maximum(a.infoSeq) == a.dataMaximum &&
-                       DDS_SampleInfoSeq_has_ownership(a.infoSeq) == a.dataOwns &&
-                       (a.dataMaximum <= 0 || a.dataOwns) &&
+                       DDS_SampleInfoSeq_has_ownership(a.infoSeq) == a.dataOwns && (a.dataMaximum <= 0 || a.dataOwns) &&
                        (a.dataMaximum <= 0 || a.maxSamples == DDS_LENGTH_UNLIMITED || a.maxSamples <= a.dataMaximum);
     if (!agree || (sel.byCondition && sel.condition->datareader != self)) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_PRECONDITION_NOT_MET);
@@ -245,18 +244,20 @@ DDS_Boolean DDS_DataReader_is_instance_handle_compatibleI(DDS_DataReader *self, 
     return static_cast<uint32_t>(handle->isValid) == expected ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
-#define QOLV_READ_ARGS                                                                                       \
-    ReadArgs {                                                                                               \
+#define QOLV_READ_ARGS                                                                                        \
+    ReadArgs {                                                                                                \
         is_loan, received_data, data_count, info_seq, data_seq_len, data_seq_max_len, data_seq_has_ownership, \
-            data_seq_contiguous_buffer_for_copy, data_size, max_samples                                      \
+            data_seq_contiguous_buffer_for_copy, data_size, max_samples                                       \
     }
 
-DDS_ReturnCode_t DDS_DataReader_read_or_take_untypedI(
-    DDS_DataReader *self, DDS_Boolean *is_loan, void ***received_data, DDS_Long *data_count,
-    DDS_SampleInfoSeq *info_seq, DDS_Long data_seq_len, DDS_Long data_seq_max_len, DDS_Boolean data_seq_has_ownership,
-    void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples,
-    DDS_SampleStateMask sample_states, DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states,
-    DDS_Boolean take) {
+DDS_ReturnCode_t DDS_DataReader_read_or_take_untypedI(DDS_DataReader *self, DDS_Boolean *is_loan, void ***received_data,
+                                                      DDS_Long *data_count, DDS_SampleInfoSeq *info_seq,
+                                                      DDS_Long data_seq_len, DDS_Long data_seq_max_len,
+                                                      DDS_Boolean data_seq_has_ownership,
+                                                      void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size,
+                                                      DDS_Long max_samples, DDS_SampleStateMask sample_states,
+                                                      DDS_ViewStateMask view_states,
+                                                      DDS_InstanceStateMask instance_states, DDS_Boolean take) {
     Selection sel;
     sel.take = take != DDS_BOOLEAN_FALSE;
     sel.sampleStates = sample_states;
@@ -268,8 +269,8 @@ DDS_ReturnCode_t DDS_DataReader_read_or_take_untypedI(
 DDS_ReturnCode_t DDS_DataReader_read_or_take_w_condition_untypedI(
     DDS_DataReader *self, DDS_Boolean *is_loan, void ***received_data, DDS_Long *data_count,
     DDS_SampleInfoSeq *info_seq, DDS_Long data_seq_len, DDS_Long data_seq_max_len, DDS_Boolean data_seq_has_ownership,
-    void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples,
-    DDS_ReadCondition *condition, DDS_Boolean take) {
+    void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples, DDS_ReadCondition *condition,
+    DDS_Boolean take) {
     Selection sel;
     sel.take = take != DDS_BOOLEAN_FALSE;
     sel.byCondition = true;
@@ -359,8 +360,8 @@ DDS_ReturnCode_t DDS_DataReader_read_or_take_next_sample_untypedI(DDS_DataReader
     int reason = ZUV_RESULT_OK;
     int32_t count = 0;
     if (!(take ? PRESPsReader_takeNextSample : PRESPsReader_readNextSample)(
-            self->presentation_reader, &reason, received_data, reinterpret_cast<PRESSampleInfo *>(sample_info),
-            &count, worker)) {
+            self->presentation_reader, &reason, received_data, reinterpret_cast<PRESSampleInfo *>(sample_info), &count,
+            worker)) {
         return DDS_RETCODE_ERROR;
     }
     return count == 0 ? DDS_RETCODE_NO_DATA : DDS_RETCODE_OK;

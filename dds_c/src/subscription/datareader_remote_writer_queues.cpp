@@ -97,9 +97,9 @@ DDS_ReturnCode_t addToQueue(DDS_DataReader *self, int32_t kind, const void *samp
     PRESGuid writer{};
     DDS_GUID_copy_to_pres_guid(guid, &writer);
     if (!PRESPsReader_addSampleToRemoteWriterQueue(self->presentation_reader, &record, &writer, workerOf(self))) {
-        DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_s,
-                         kind == 0 ? "add sample to remote writer queue"
-                                   : "add dispose or unregister to remote writer queue");
+        DDSLog_exception(
+            SUBMODULE, method, ZUV_LOG_ANY_s,
+            kind == 0 ? "add sample to remote writer queue" : "add dispose or unregister to remote writer queue");
         return DDS_RETCODE_ERROR;
     }
     return DDS_RETCODE_OK;
@@ -119,8 +119,7 @@ DDS_ReturnCode_t DDS_DataReader_assert_remote_writer_queue(DDS_DataReader *self,
     return addQueue(self, queue_writer_guid, datawriterQos, true, "DDS_DataReader_assert_remote_writer_queue");
 }
 
-DDS_ReturnCode_t DDS_DataReader_delete_remote_writer_queue(DDS_DataReader *self,
-                                                           const DDS_GUID_t *queue_writer_guid) {
+DDS_ReturnCode_t DDS_DataReader_delete_remote_writer_queue(DDS_DataReader *self, const DDS_GUID_t *queue_writer_guid) {
     static const char *const METHOD_NAME = "DDS_DataReader_delete_remote_writer_queue";
     if (badParameter(self, "self", METHOD_NAME) || badParameter(queue_writer_guid, "queue_writer_guid", METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;

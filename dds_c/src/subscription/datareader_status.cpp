@@ -387,27 +387,27 @@ DDS_Boolean DDS_DataReaderCacheStatus_equals(const DDS_DataReaderCacheStatus *le
 
 // The cache counts by name, in print order (sample_count first, then the
 // record's order); the core's loaned-sample count has no public counterpart.
-#define DDS_READER_CACHE_FIELDS(X)                                                          \
-    X(sample_count, sampleCount)                                                            \
-    X(sample_count_peak, sampleCountPeak)                                                   \
-    X(old_source_timestamp_dropped_sample_count, oldSourceTimestampDroppedSampleCount)      \
-    X(tolerance_source_timestamp_dropped_sample_count, toleranceSourceTimestampDroppedSampleCount) \
-    X(ownership_dropped_sample_count, ownershipDroppedSampleCount)                          \
-    X(content_filter_dropped_sample_count, contentFilterDroppedSampleCount)                 \
-    X(time_based_filter_dropped_sample_count, timeBasedFilterDroppedSampleCount)            \
-    X(expired_dropped_sample_count, expiredDroppedSampleCount)                              \
-    X(virtual_duplicate_dropped_sample_count, virtualDuplicateDroppedSampleCount)           \
-    X(replaced_dropped_sample_count, replacedDroppedSampleCount)                            \
+#define DDS_READER_CACHE_FIELDS(X)                                                                  \
+    X(sample_count, sampleCount)                                                                    \
+    X(sample_count_peak, sampleCountPeak)                                                           \
+    X(old_source_timestamp_dropped_sample_count, oldSourceTimestampDroppedSampleCount)              \
+    X(tolerance_source_timestamp_dropped_sample_count, toleranceSourceTimestampDroppedSampleCount)  \
+    X(ownership_dropped_sample_count, ownershipDroppedSampleCount)                                  \
+    X(content_filter_dropped_sample_count, contentFilterDroppedSampleCount)                         \
+    X(time_based_filter_dropped_sample_count, timeBasedFilterDroppedSampleCount)                    \
+    X(expired_dropped_sample_count, expiredDroppedSampleCount)                                      \
+    X(virtual_duplicate_dropped_sample_count, virtualDuplicateDroppedSampleCount)                   \
+    X(replaced_dropped_sample_count, replacedDroppedSampleCount)                                    \
     X(writer_removed_batch_sample_dropped_sample_count, writerRemovedBatchSampleDroppedSampleCount) \
-    X(total_samples_dropped_by_instance_replacement, totalSamplesDroppedByInstanceReplacement) \
-    X(alive_instance_count, aliveInstanceCount)                                             \
-    X(alive_instance_count_peak, aliveInstanceCountPeak)                                    \
-    X(no_writers_instance_count, noWritersInstanceCount)                                    \
-    X(no_writers_instance_count_peak, noWritersInstanceCountPeak)                           \
-    X(disposed_instance_count, disposedInstanceCount)                                       \
-    X(disposed_instance_count_peak, disposedInstanceCountPeak)                              \
-    X(detached_instance_count, detachedInstanceCount)                                       \
-    X(detached_instance_count_peak, detachedInstanceCountPeak)                              \
+    X(total_samples_dropped_by_instance_replacement, totalSamplesDroppedByInstanceReplacement)      \
+    X(alive_instance_count, aliveInstanceCount)                                                     \
+    X(alive_instance_count_peak, aliveInstanceCountPeak)                                            \
+    X(no_writers_instance_count, noWritersInstanceCount)                                            \
+    X(no_writers_instance_count_peak, noWritersInstanceCountPeak)                                   \
+    X(disposed_instance_count, disposedInstanceCount)                                               \
+    X(disposed_instance_count_peak, disposedInstanceCountPeak)                                      \
+    X(detached_instance_count, detachedInstanceCount)                                               \
+    X(detached_instance_count_peak, detachedInstanceCountPeak)                                      \
     X(compressed_sample_count, compressedSampleCount)
 
 void DDS_DataReaderCacheStatus_from_presentation_status(DDS_DataReaderCacheStatus *self,
@@ -452,56 +452,56 @@ DDS_ReturnCode_t DDS_DataReaderProtocolStatus_finalize(DDS_DataReaderProtocolSta
 // The counts both core records carry under the same names, in record
 // order: up to the rejected samples, then (after the sequence numbers of
 // the per-writer record) the fragment counts.
-#define DDS_READER_PROTOCOL_LEADING_COUNTS(X)                              \
-    X(received_sample_count, receivedSampleCount)                          \
-    X(received_sample_count_change, receivedSampleCountChange)             \
-    X(received_sample_bytes, receivedSampleBytes)                          \
-    X(received_sample_bytes_change, receivedSampleBytesChange)             \
-    X(duplicate_sample_count, duplicateSampleCount)                        \
-    X(duplicate_sample_count_change, duplicateSampleCountChange)           \
-    X(duplicate_sample_bytes, duplicateSampleBytes)                        \
+#define DDS_READER_PROTOCOL_LEADING_COUNTS(X)                    \
+    X(received_sample_count, receivedSampleCount)                \
+    X(received_sample_count_change, receivedSampleCountChange)   \
+    X(received_sample_bytes, receivedSampleBytes)                \
+    X(received_sample_bytes_change, receivedSampleBytesChange)   \
+    X(duplicate_sample_count, duplicateSampleCount)              \
+    X(duplicate_sample_count_change, duplicateSampleCountChange) \
+    X(duplicate_sample_bytes, duplicateSampleBytes)              \
     X(duplicate_sample_bytes_change, duplicateSampleBytesChange)
-#define DDS_READER_PROTOCOL_MESSAGE_COUNTS(X)                              \
-    X(received_heartbeat_count, receivedHeartbeatCount)                    \
-    X(received_heartbeat_count_change, receivedHeartbeatCountChange)       \
-    X(received_heartbeat_bytes, receivedHeartbeatBytes)                    \
-    X(received_heartbeat_bytes_change, receivedHeartbeatBytesChange)       \
-    X(sent_ack_count, sentAckCount)                                        \
-    X(sent_ack_count_change, sentAckCountChange)                           \
-    X(sent_ack_bytes, sentAckBytes)                                        \
-    X(sent_ack_bytes_change, sentAckBytesChange)                           \
-    X(sent_nack_count, sentNackCount)                                      \
-    X(sent_nack_count_change, sentNackCountChange)                         \
-    X(sent_nack_bytes, sentNackBytes)                                      \
-    X(sent_nack_bytes_change, sentNackBytesChange)                         \
-    X(received_gap_count, receivedGapCount)                                \
-    X(received_gap_count_change, receivedGapCountChange)                   \
-    X(received_gap_bytes, receivedGapBytes)                                \
-    X(received_gap_bytes_change, receivedGapBytesChange)                   \
-    X(rejected_sample_count, rejectedSampleCount)                          \
+#define DDS_READER_PROTOCOL_MESSAGE_COUNTS(X)                        \
+    X(received_heartbeat_count, receivedHeartbeatCount)              \
+    X(received_heartbeat_count_change, receivedHeartbeatCountChange) \
+    X(received_heartbeat_bytes, receivedHeartbeatBytes)              \
+    X(received_heartbeat_bytes_change, receivedHeartbeatBytesChange) \
+    X(sent_ack_count, sentAckCount)                                  \
+    X(sent_ack_count_change, sentAckCountChange)                     \
+    X(sent_ack_bytes, sentAckBytes)                                  \
+    X(sent_ack_bytes_change, sentAckBytesChange)                     \
+    X(sent_nack_count, sentNackCount)                                \
+    X(sent_nack_count_change, sentNackCountChange)                   \
+    X(sent_nack_bytes, sentNackBytes)                                \
+    X(sent_nack_bytes_change, sentNackBytesChange)                   \
+    X(received_gap_count, receivedGapCount)                          \
+    X(received_gap_count_change, receivedGapCountChange)             \
+    X(received_gap_bytes, receivedGapBytes)                          \
+    X(received_gap_bytes_change, receivedGapBytesChange)             \
+    X(rejected_sample_count, rejectedSampleCount)                    \
     X(rejected_sample_count_change, rejectedSampleCountChange)
-#define DDS_READER_PROTOCOL_RESERVED_COUNTS(X)                             \
-    X(reserved_sample_count, reservedSampleCount)                          \
-    X(reserved_sample_count_change, reservedSampleCountChange)             \
-    X(reserved_sample_bytes, reservedSampleBytes)                          \
+#define DDS_READER_PROTOCOL_RESERVED_COUNTS(X)                 \
+    X(reserved_sample_count, reservedSampleCount)              \
+    X(reserved_sample_count_change, reservedSampleCountChange) \
+    X(reserved_sample_bytes, reservedSampleBytes)              \
     X(reserved_sample_bytes_change, reservedSampleBytesChange)
-#define DDS_READER_PROTOCOL_FRAGMENT_COUNTS(X)                             \
-    X(out_of_range_rejected_sample_count, outOfRangeRejectedSampleCount)   \
-    X(received_fragment_count, receivedFragmentCount)                      \
-    X(dropped_fragment_count, droppedFragmentCount)                        \
-    X(reassembled_sample_count, reassembledSampleCount)                    \
-    X(sent_nack_fragment_count, sentNackFragmentCount)                     \
+#define DDS_READER_PROTOCOL_FRAGMENT_COUNTS(X)                           \
+    X(out_of_range_rejected_sample_count, outOfRangeRejectedSampleCount) \
+    X(received_fragment_count, receivedFragmentCount)                    \
+    X(dropped_fragment_count, droppedFragmentCount)                      \
+    X(reassembled_sample_count, reassembledSampleCount)                  \
+    X(sent_nack_fragment_count, sentNackFragmentCount)                   \
     X(sent_nack_fragment_bytes, sentNackFragmentBytes)
-#define DDS_READER_PROTOCOL_SEQUENCE_NUMBERS(X)                                      \
-    X(first_available_sample_sequence_number, firstAvailableSampleSequenceNumber)    \
-    X(last_available_sample_sequence_number, lastAvailableSampleSequenceNumber)      \
+#define DDS_READER_PROTOCOL_SEQUENCE_NUMBERS(X)                                   \
+    X(first_available_sample_sequence_number, firstAvailableSampleSequenceNumber) \
+    X(last_available_sample_sequence_number, lastAvailableSampleSequenceNumber)   \
     X(last_committed_sample_sequence_number, lastCommittedSampleSequenceNumber)
 
-#define FROM_CORE(PUBLIC, CORE) self->PUBLIC = src->CORE;
-#define TO_CORE(PUBLIC, CORE) dst->CORE = self->PUBLIC;
-#define ZERO(PUBLIC, CORE) self->PUBLIC = 0;
+#define FROM_CORE(PUBLIC, CORE)    self->PUBLIC = src->CORE;
+#define TO_CORE(PUBLIC, CORE)      dst->CORE = self->PUBLIC;
+#define ZERO(PUBLIC, CORE)         self->PUBLIC = 0;
 #define SN_FROM_CORE(PUBLIC, CORE) self->PUBLIC.high = src->CORE.high, self->PUBLIC.low = src->CORE.low;
-#define SN_TO_CORE(PUBLIC, CORE) dst->CORE.high = self->PUBLIC.high, dst->CORE.low = self->PUBLIC.low;
+#define SN_TO_CORE(PUBLIC, CORE)   dst->CORE.high = self->PUBLIC.high, dst->CORE.low = self->PUBLIC.low;
 
 void DDS_DataReaderProtocolStatus_from_presentation_status(DDS_DataReaderProtocolStatus *self,
                                                            const PRESDataReaderProtocolStatus *src) {
@@ -546,11 +546,11 @@ void DDS_DataReaderProtocolStatus_to_matched_publication_presentation_status(
 DDS_Boolean DDS_DataReaderProtocolStatus_equals(const DDS_DataReaderProtocolStatus *left,
                                                 const DDS_DataReaderProtocolStatus *right) {
     return equalsWith(left, right, [](const auto &l, const auto &r) {
-#define SAME(PUBLIC, CORE) &&l.PUBLIC == r.PUBLIC
+#define SAME(PUBLIC, CORE)    &&l.PUBLIC == r.PUBLIC
 #define SAME_SN(PUBLIC, CORE) &&l.PUBLIC.high == r.PUBLIC.high &&l.PUBLIC.low == r.PUBLIC.low
         return true DDS_READER_PROTOCOL_LEADING_COUNTS(SAME) DDS_READER_PROTOCOL_RESERVED_COUNTS(SAME)
-            DDS_READER_PROTOCOL_MESSAGE_COUNTS(SAME) DDS_READER_PROTOCOL_SEQUENCE_NUMBERS(SAME_SN)
-            && l.uncommitted_sample_count == r.uncommitted_sample_count DDS_READER_PROTOCOL_FRAGMENT_COUNTS(SAME);
+                   DDS_READER_PROTOCOL_MESSAGE_COUNTS(SAME) DDS_READER_PROTOCOL_SEQUENCE_NUMBERS(SAME_SN) &&
+               l.uncommitted_sample_count == r.uncommitted_sample_count DDS_READER_PROTOCOL_FRAGMENT_COUNTS(SAME);
 #undef SAME_SN
 #undef SAME
     });
@@ -559,7 +559,7 @@ DDS_Boolean DDS_DataReaderProtocolStatus_equals(const DDS_DataReaderProtocolStat
 void DDS_DataReaderProtocolStatus_printI(const DDS_DataReaderProtocolStatus *self, const char *name,
                                          DDS_UnsignedLong indent) {
     if (!ZUVCdrType_printPreamble(self, name, indent)) return;
-#define PRINT(PUBLIC, CORE) ZUVCdrType_printLongLong(&self->PUBLIC, #PUBLIC, indent + 1);
+#define PRINT(PUBLIC, CORE)    ZUVCdrType_printLongLong(&self->PUBLIC, #PUBLIC, indent + 1);
 #define PRINT_SN(PUBLIC, CORE) DDS_SequenceNumber_tPlugin_print(&self->PUBLIC, #PUBLIC, indent + 1);
     DDS_READER_PROTOCOL_LEADING_COUNTS(PRINT)
     DDS_READER_PROTOCOL_MESSAGE_COUNTS(PRINT)

@@ -98,20 +98,22 @@ DDS_ReturnCode_t DDS_DataReader_get_requested_deadline_missed_status_ex(DDS_Data
 DDS_ReturnCode_t DDS_DataReader_get_requested_incompatible_qos_status_ex(DDS_DataReader *self,
                                                                          DDS_RequestedIncompatibleQosStatus *status,
                                                                          DDS_Boolean reset) {
-    return getStatus(self, status, reset, "INCOMPATIBLE QOS", PRESPsReader_getRequestedIncompatibleQosStatus,
-                     [](DDS_RequestedIncompatibleQosStatus *s, const PRESRequestedIncompatibleQosStatus *c) {
-                         return DDS_RequestedIncompatibleQosStatus_from_presentation_status(s, c) == 0;
-                     },
-                     __func__);
+    return getStatus(
+        self, status, reset, "INCOMPATIBLE QOS", PRESPsReader_getRequestedIncompatibleQosStatus,
+        [](DDS_RequestedIncompatibleQosStatus *s, const PRESRequestedIncompatibleQosStatus *c) {
+            return DDS_RequestedIncompatibleQosStatus_from_presentation_status(s, c) == 0;
+        },
+        __func__);
 }
 
 DDS_ReturnCode_t DDS_DataReader_get_sample_rejected_status_ex(DDS_DataReader *self, DDS_SampleRejectedStatus *status,
                                                               DDS_Boolean reset) {
-    return getStatus(self, status, reset, "SAMPLE REJECTED", PRESPsReader_getSampleRejectedStatus,
-                     [](DDS_SampleRejectedStatus *s, const PRESSampleRejectedStatus *c) {
-                         return DDS_SampleRejectedStatus_from_presentation_status(s, c) == 0;
-                     },
-                     __func__);
+    return getStatus(
+        self, status, reset, "SAMPLE REJECTED", PRESPsReader_getSampleRejectedStatus,
+        [](DDS_SampleRejectedStatus *s, const PRESSampleRejectedStatus *c) {
+            return DDS_SampleRejectedStatus_from_presentation_status(s, c) == 0;
+        },
+        __func__);
 }
 
 DDS_ReturnCode_t DDS_DataReader_get_liveliness_changed_status_ex(DDS_DataReader *self,
@@ -135,12 +137,13 @@ DDS_ReturnCode_t DDS_DataReader_get_subscription_matched_status_ex(DDS_DataReade
 DDS_ReturnCode_t DDS_DataReader_get_sample_lost_status_ex(DDS_DataReader *self, DDS_SampleLostStatus *status,
                                                           DDS_Boolean reset) {
     // An unknown reason arrives as DDS_NOT_LOST (the conversion logs it).
-    return getStatus(self, status, reset, "SAMPLE LOST", PRESPsReader_getSampleLostStatus,
-                     [](DDS_SampleLostStatus *s, const PRESSampleLostStatus *c) {
-                         DDS_SampleLostStatus_from_presentation_status(s, c);
-                         return true;
-                     },
-                     __func__);
+    return getStatus(
+        self, status, reset, "SAMPLE LOST", PRESPsReader_getSampleLostStatus,
+        [](DDS_SampleLostStatus *s, const PRESSampleLostStatus *c) {
+            DDS_SampleLostStatus_from_presentation_status(s, c);
+            return true;
+        },
+        __func__);
 }
 
 DDS_ReturnCode_t DDS_DataReader_get_datareader_protocol_status_ex(DDS_DataReader *self,
@@ -158,8 +161,7 @@ DDS_ReturnCode_t DDS_DataReader_get_datareader_cache_status_ex(DDS_DataReader *s
     if (ops::badArguments<ReaderStatusKind>(self, status, METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
     return ops::getStatus<ReaderStatusKind, PRESDataReaderCacheStatus>(
         self, "CACHE", {ops::Failure::Any, "getDataReaderCacheStatus"}, METHOD_NAME,
-        PRESPsReader_getDataReaderCacheStatus,
-        [status](const PRESDataReaderCacheStatus &core) {
+        PRESPsReader_getDataReaderCacheStatus, [status](const PRESDataReaderCacheStatus &core) {
             DDS_DataReaderCacheStatus_from_presentation_status(status, &core);
             return true;
         });
@@ -187,9 +189,9 @@ DDS_ReturnCode_t DDS_DataReader_get_matched_publication_datareader_protocol_stat
 }
 
 // The plain getters reset the change counts.
-#define DDS_READER_PLAIN_GETTER(NAME, RECORD)                                               \
-    DDS_ReturnCode_t DDS_DataReader_get_##NAME(DDS_DataReader *self, RECORD *status) {     \
-        return DDS_DataReader_get_##NAME##_ex(self, status, DDS_BOOLEAN_TRUE);               \
+#define DDS_READER_PLAIN_GETTER(NAME, RECORD)                                          \
+    DDS_ReturnCode_t DDS_DataReader_get_##NAME(DDS_DataReader *self, RECORD *status) { \
+        return DDS_DataReader_get_##NAME##_ex(self, status, DDS_BOOLEAN_TRUE);         \
     }
 DDS_READER_PLAIN_GETTER(requested_deadline_missed_status, DDS_RequestedDeadlineMissedStatus)
 DDS_READER_PLAIN_GETTER(requested_incompatible_qos_status, DDS_RequestedIncompatibleQosStatus)
@@ -222,20 +224,22 @@ DDS_ReturnCode_t DDS_DataReader_set_requested_deadline_missed_statusT(DDS_DataRe
 
 DDS_ReturnCode_t DDS_DataReader_set_requested_incompatible_qos_statusT(
     DDS_DataReader *self, const DDS_RequestedIncompatibleQosStatus *status) {
-    return setStatus(self, status, "INCOMPATIBLE QOS", PRESPsReader_setRequestedIncompatibleQosStatus,
-                     [](const DDS_RequestedIncompatibleQosStatus *s, PRESRequestedIncompatibleQosStatus *c) {
-                         return DDS_RequestedIncompatibleQosStatus_to_presentation_status(s, c) == 0;
-                     },
-                     "DDS_RequestedIncompatibleQosStatus", "PRESRequestedIncompatibleQosStatus", __func__);
+    return setStatus(
+        self, status, "INCOMPATIBLE QOS", PRESPsReader_setRequestedIncompatibleQosStatus,
+        [](const DDS_RequestedIncompatibleQosStatus *s, PRESRequestedIncompatibleQosStatus *c) {
+            return DDS_RequestedIncompatibleQosStatus_to_presentation_status(s, c) == 0;
+        },
+        "DDS_RequestedIncompatibleQosStatus", "PRESRequestedIncompatibleQosStatus", __func__);
 }
 
 DDS_ReturnCode_t DDS_DataReader_set_sample_rejected_statusT(DDS_DataReader *self,
                                                             const DDS_SampleRejectedStatus *status) {
-    return setStatus(self, status, "SAMPLE REJECTED", PRESPsReader_setSampleRejectedStatus,
-                     [](const DDS_SampleRejectedStatus *s, PRESSampleRejectedStatus *c) {
-                         return DDS_SampleRejectedStatus_to_presentation_status(s, c) == 0;
-                     },
-                     "DDS_SampleRejectedStatus", "PRESSampleRejectedStatus", __func__);
+    return setStatus(
+        self, status, "SAMPLE REJECTED", PRESPsReader_setSampleRejectedStatus,
+        [](const DDS_SampleRejectedStatus *s, PRESSampleRejectedStatus *c) {
+            return DDS_SampleRejectedStatus_to_presentation_status(s, c) == 0;
+        },
+        "DDS_SampleRejectedStatus", "PRESSampleRejectedStatus", __func__);
 }
 
 DDS_ReturnCode_t DDS_DataReader_set_liveliness_changed_statusT(DDS_DataReader *self,
@@ -256,12 +260,13 @@ DDS_ReturnCode_t DDS_DataReader_set_subscription_matched_statusT(DDS_DataReader 
 
 DDS_ReturnCode_t DDS_DataReader_set_sample_lost_statusT(DDS_DataReader *self, const DDS_SampleLostStatus *status) {
     // A reason outside 0 to 16 goes to the core as DDS_NOT_LOST.
-    return setStatus(self, status, "SAMPLE LOST", PRESPsReader_setSampleLostStatus,
-                     [](const DDS_SampleLostStatus *s, PRESSampleLostStatus *c) {
-                         DDS_SampleLostStatus_to_presentation_status(s, c);
-                         return true;
-                     },
-                     "", "PRESPsReader_setSampleLostStatus", __func__);
+    return setStatus(
+        self, status, "SAMPLE LOST", PRESPsReader_setSampleLostStatus,
+        [](const DDS_SampleLostStatus *s, PRESSampleLostStatus *c) {
+            DDS_SampleLostStatus_to_presentation_status(s, c);
+            return true;
+        },
+        "", "PRESPsReader_setSampleLostStatus", __func__);
 }
 
 DDS_ReturnCode_t DDS_DataReader_set_datareader_protocol_statusT(DDS_DataReader *self,

@@ -204,7 +204,8 @@ DDS_ReturnCode_t DDS_DataReader_get_all_read_conditions(DDS_DataReader *self, DD
 
 DDS_ReturnCode_t DDS_ReadCondition_getAllReadConditionsI(DDS_ReadConditionSeq *sequence, DDS_DataReader *reader) {
     static const char *const METHOD_NAME = "DDS_ReadCondition_getAllReadConditionsI";
-    REDAWorker *worker = DDS_DomainParticipantFactory_get_workerI(DDS_Entity_get_participant_factoryI(&reader->as_entity));
+    REDAWorker *worker =
+        DDS_DomainParticipantFactory_get_workerI(DDS_Entity_get_participant_factoryI(&reader->as_entity));
     if (worker == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "worker");
         return DDS_RETCODE_ERROR;
@@ -272,8 +273,7 @@ DDS_ViewStateMask DDS_ReadCondition_get_view_state_mask(DDS_ReadCondition *self)
 }
 
 DDS_InstanceStateMask DDS_ReadCondition_get_instance_state_mask(DDS_ReadCondition *self) {
-    return fromCore(PRESPsReadCondition_getInstanceStateMask(self->as_condition.presentation_condition),
-                    kInstanceBits);
+    return fromCore(PRESPsReadCondition_getInstanceStateMask(self->as_condition.presentation_condition), kInstanceBits);
 }
 
 DDS_StreamKindMask DDS_ReadCondition_get_stream_kind_mask(DDS_ReadCondition *self) {

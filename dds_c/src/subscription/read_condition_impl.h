@@ -30,14 +30,12 @@ DDS_ReadCondition *DDS_ReadCondition_createI(DDS_DataReader *reader, DDS_SampleS
                                              DDS_StreamKindMask stream_kinds);
 // Fills the record the core reserved for condition.
 DDS_Boolean DDS_ReadCondition_initializeI(DDS_ReadCondition *self, DDS_DomainParticipantFactory *factory,
-                                          DDS_DataReader *reader, struct PRESCondition *condition,
-                                          void *user_object);
+                                          DDS_DataReader *reader, struct PRESCondition *condition, void *user_object);
 // Destroys the core condition (which finalizes the record).
 DDS_ReturnCode_t DDS_ReadCondition_deleteI(DDS_ReadCondition *self);
 // The core's finalize hook of read-condition records (service slot 4).
 void DDS_ReadCondition_finalizeI(void *finalize_listener, void *condition, struct REDAWorker *worker);
-DDS_ReturnCode_t DDS_ReadCondition_getAllReadConditionsI(struct DDS_ReadConditionSeq *sequence,
-                                                         DDS_DataReader *reader);
+DDS_ReturnCode_t DDS_ReadCondition_getAllReadConditionsI(struct DDS_ReadConditionSeq *sequence, DDS_DataReader *reader);
 struct PRESCondition *DDS_ReadCondition_get_presentation_read_conditionI(DDS_ReadCondition *self);
 struct PRESCondition *DDS_ReadCondition_get_presentation_conditionI(DDS_ReadCondition *self);
 

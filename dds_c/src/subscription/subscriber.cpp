@@ -36,7 +36,9 @@ DDS_DomainParticipant *participantOf(DDS_Subscriber *self) {
     return reinterpret_cast<DDS_DomainParticipant *>(self->as_entity.participant);
 }
 
-REDAWorker *workerOf(DDS_DomainParticipant *participant) { return DDS_DomainParticipant_get_workerI(entityOf(participant)); }
+REDAWorker *workerOf(DDS_DomainParticipant *participant) {
+    return DDS_DomainParticipant_get_workerI(entityOf(participant));
+}
 
 void logGroup(const ZUVLogMessageTemplate *which, const char *method, DDS_Subscriber *self) {
     PRESGuid guid{};
@@ -108,8 +110,7 @@ extern "C" {
 DDS_Subscriber *DDS_Subscriber_createI(DDS_Boolean *needs_enable, DDS_DomainParticipant *participant,
                                        const DDS_SubscriberQos *qos, DDS_Boolean vendor_specific_entity,
                                        const DDS_SubscriberListener *listener, DDS_StatusMask mask,
-                                       DDS_UnsignedLong object_kind,
-                                       const DDS_MonitoringListener *monitoring_listener,
+                                       DDS_UnsignedLong object_kind, const DDS_MonitoringListener *monitoring_listener,
                                        REDAWorker *) {
     static const char *const METHOD_NAME = "DDS_Subscriber_createI";
     qolv::CategoryScope category(qolv::kLogCategoryLifecycle);
@@ -126,9 +127,9 @@ DDS_Subscriber *DDS_Subscriber_createI(DDS_Boolean *needs_enable, DDS_DomainPart
     PRESParticipant *core = DDS_DomainParticipant_get_presentation_participantI(participant);
     REDAWorker *worker = workerOf(participant);
     const DDS_UnsignedLong coreMask = DDS_StatusMask_get_presentation_maskI(mask);
-    const DDS_UnsignedLong kind = object_kind != 0                         ? object_kind
+    const DDS_UnsignedLong kind = object_kind != 0                       ? object_kind
                                   : qos->protocol.vendor_specific_entity ? kVendorGroupKind
-                                                                           : kUserGroupKind;
+                                                                         : kUserGroupKind;
 
     // Until the record is set up, the area is this road's to give back;
     // afterwards the record's finalizer gives it back (once).
@@ -147,10 +148,9 @@ DDS_Subscriber *DDS_Subscriber_createI(DDS_Boolean *needs_enable, DDS_DomainPart
     int enableNow = 0;
     int reason = ZUV_RESULT_OK;
     // The core group gets the subscriber's table only with a listener.
-    PRESGroup *group = PRESParticipant_createGroup(core, &reason, &enableNow, kind, &property,
-                                                   listener != nullptr ? &DDS_Subscriber_PRESENTATION_LISTENER
-                                                                       : nullptr,
-                                                   coreMask, area, worker);
+    PRESGroup *group = PRESParticipant_createGroup(
+        core, &reason, &enableNow, kind, &property,
+        listener != nullptr ? &DDS_Subscriber_PRESENTATION_LISTENER : nullptr, coreMask, area, worker);
     DDS_SubscriberQos_finalize_presentation_qosI(&property);
     if (group == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "PRESGroup");
@@ -191,15 +191,17 @@ DDS_Subscriber *DDS_Subscriber_createI(DDS_Boolean *needs_enable, DDS_DomainPart
     self->listener_latch.write(&self->listener, listener != nullptr ? *listener : DDS_SubscriberListener{});
     self->monitoring_listener = monitoring_listener;
     if (needs_enable != nullptr) {
-        *needs_enable = enableNow != 0 && DDS_Entity_is_enabled(entityOf(participant)) ? DDS_BOOLEAN_TRUE
-                                                                                        : DDS_BOOLEAN_FALSE;
+        *needs_enable =
+            enableNow != 0 && DDS_Entity_is_enabled(entityOf(participant)) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     }
     self->is_initialized = DDS_BOOLEAN_TRUE;
     logGroup(ZUV_LOG_CREATE_TEMPLATE, METHOD_NAME, self);
     return self;
 }
 
-DDS_ReturnCode_t DDS_Subscriber_enableI(DDS_Entity *entity) { return qolv::group_ops::enable<SubscriberEnable>(entity); }
+DDS_ReturnCode_t DDS_Subscriber_enableI(DDS_Entity *entity) {
+    return qolv::group_ops::enable<SubscriberEnable>(entity);
+}
 
 DDS_StatusMask DDS_Subscriber_get_status_changesI(DDS_Entity *entity) {
     auto *self = reinterpret_cast<DDS_Subscriber *>(entity);
@@ -246,8 +248,7 @@ void DDS_Subscriber_finalizeI(void *finalize_listener, void *subscriber, REDAWor
     if (self == nullptr || self->presentation_subscriber == nullptr) return;
     auto *listener = static_cast<DDS_EntityFinalizeListener *>(finalize_listener);
     if (listener != nullptr && listener->subscriber.callback != nullptr && DDS_Entity_is_user(&self->as_entity)) {
-        listener->subscriber.callback(listener->subscriber.data, DDS_Entity_get_user_dataI(&self->as_entity),
-                                      worker);
+        listener->subscriber.callback(listener->subscriber.data, DDS_Entity_get_user_dataI(&self->as_entity), worker);
     }
     DDS_DataReaderQos_finalize(&self->default_datareader_qos);
     for (char **s : {&self->default_profile, &self->default_library, &self->default_profile_library,
@@ -274,9 +275,8 @@ PRESPsReaderGroup *DDS_Subscriber_get_presentation_subscriberI(DDS_Subscriber *s
 }
 
 DDS_Subscriber *DDS_Subscriber_get_facadeI(PRESPsReaderGroup *group) {
-    return group != nullptr
-               ? static_cast<DDS_Subscriber *>(PRESGroup_getUserObject(PRESPsReaderGroup_asGroup(group)))
-               : nullptr;
+    return group != nullptr ? static_cast<DDS_Subscriber *>(PRESGroup_getUserObject(PRESPsReaderGroup_asGroup(group)))
+                            : nullptr;
 }
 
 REDAExclusiveArea *DDS_Subscriber_get_exclusive_areaI(DDS_Subscriber *self) { return self->as_entity.exclusive_area; }

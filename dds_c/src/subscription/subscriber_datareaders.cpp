@@ -88,8 +88,8 @@ DDS_DataReader *DDS_Subscriber_create_datareader_disabledI(DDS_Subscriber *self,
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "listener (mask mismatch)");
         return nullptr;
     }
-    const char *profileTopic = self->default_datareader_qos_from_profile ? DDS_TopicDescription_get_name(topic)
-                                                                         : nullptr;
+    const char *profileTopic =
+        self->default_datareader_qos_from_profile ? DDS_TopicDescription_get_name(topic) : nullptr;
     // The related topic: a content-filtered topic reads its related topic.
     DDS_Topic *related = DDS_Topic_narrow(topic);
     if (related == nullptr) {
@@ -135,7 +135,8 @@ DDS_DataReader *DDS_Subscriber_create_datareader_disabledI(DDS_Subscriber *self,
     }
     // The factory's hooks may change the QoS, listener and mask, or veto.
     DDS_DomainParticipantFactoryEntityListener *hooks = entityListenerOf(self);
-    auto before = hookOf<BeforeCreateHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_before_datareader_create);
+    auto before =
+        hookOf<BeforeCreateHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_before_datareader_create);
     LocalReaderQos hooked;
     DDS_DataReaderListener hookedListener;
     const DDS_StatusMask requestedMask = mask;
@@ -156,7 +157,8 @@ DDS_DataReader *DDS_Subscriber_create_datareader_disabledI(DDS_Subscriber *self,
         reader = DDS_DataReader_createI(needs_enable, self, topic, qos, listener, mask, requestedMask, 0,
                                         self->monitoring_listener, worker);
     }
-    auto after = hookOf<AfterCreateHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_after_datareader_create);
+    auto after =
+        hookOf<AfterCreateHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_after_datareader_create);
     if (after != nullptr) after(reader, veto, cookie, hooks->listener_data);
     if (reader == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "reader");
@@ -181,8 +183,7 @@ DDS_DataReader *DDS_Subscriber_create_datareader(DDS_Subscriber *self, DDS_Topic
     scope.entity(self, "Su", nullptr);
     scope.activity(DDS_ACTIVITY_CREATE_WITH_TOPIC_es, "DR", DDS_TopicDescription_get_name(topic));
     DDS_Boolean needsEnable = DDS_BOOLEAN_FALSE;
-    DDS_DataReader *reader =
-        DDS_Subscriber_create_datareader_disabledI(self, &needsEnable, topic, qos, listener, mask);
+    DDS_DataReader *reader = DDS_Subscriber_create_datareader_disabledI(self, &needsEnable, topic, qos, listener, mask);
     if (reader != nullptr && needsEnable && DDS_Entity_enable(&reader->as_entity) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_AUTO_ENABLE_FAILURE);
         DDS_Subscriber_delete_datareader(self, reader);
@@ -201,7 +202,8 @@ DDS_ReturnCode_t DDS_Subscriber_delete_datareader(DDS_Subscriber *self, DDS_Data
     DDS_DomainParticipantFactoryEntityListener *hooks = entityListenerOf(self);
     DDS_ReturnCode_t result = DDS_RETCODE_OK;
     void *cookie = nullptr;
-    auto before = hookOf<BeforeDeleteHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_before_datareader_delete);
+    auto before =
+        hookOf<BeforeDeleteHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_before_datareader_delete);
     if (before != nullptr) cookie = before(self, reader, &result, hooks->listener_data);
     if (result == DDS_RETCODE_OK) {
         if (self->monitoring_listener != nullptr && self->monitoring_listener->datareader_delete_before != nullptr) {
@@ -221,7 +223,8 @@ DDS_ReturnCode_t DDS_Subscriber_delete_datareader(DDS_Subscriber *self, DDS_Data
             }
         }
     }
-    auto after = hookOf<AfterDeleteHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_after_datareader_delete);
+    auto after =
+        hookOf<AfterDeleteHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_after_datareader_delete);
     if (after != nullptr) after(self, reader, result, cookie, hooks->listener_data);
     return result;
 }
@@ -239,7 +242,8 @@ DDS_DataReader *DDS_Subscriber_lookup_datareader(DDS_Subscriber *self, const cha
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
         return nullptr;
     }
-    auto *endpoint = static_cast<PRESPsReader *>(PRESGroup_lookupEndpointByTopicName(groupOf(self), topic_name, worker));
+    auto *endpoint =
+        static_cast<PRESPsReader *>(PRESGroup_lookupEndpointByTopicName(groupOf(self), topic_name, worker));
     return DDS_DataReader_get_facadeI(endpoint);
 }
 

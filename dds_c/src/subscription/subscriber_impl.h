@@ -32,9 +32,9 @@ struct DDS_SubscriberImpl {
     // Copies of the creation QoS; never change afterwards.
     DDS_ExclusiveAreaQosPolicy exclusive_area;
     DDS_Boolean vendor_specific_entity;
-    char *default_profile;          // owned; null: the participant's
-    char *default_profile_library;  // owned
-    char *default_library;          // owned; null: the participant's
+    char *default_profile;                 // owned; null: the participant's
+    char *default_profile_library;         // owned
+    char *default_library;                 // owned; null: the participant's
     char *default_datareader_qos_library;  // owned
     char *default_datareader_qos_profile;  // owned
     DDS_Boolean default_datareader_qos_from_profile;

@@ -64,7 +64,8 @@ void forward(void *, PRESPsReader *reader, const Status *status, REDAWorker *wor
 
 void onDataAvailable(void *, PRESPsReader *reader, REDAWorker *worker) {
     DDS_DataReaderListener listener{};
-    if (subscriberListenerOf(reader, &listener)) DDS_DataReaderListener_forward_onDataAvailable(&listener, reader, worker);
+    if (subscriberListenerOf(reader, &listener))
+        DDS_DataReaderListener_forward_onDataAvailable(&listener, reader, worker);
 }
 
 void onLivelinessUpdated(void *, PRESPsReader *, const PRESLivelinessChangedStatus *, REDAWorker *) {}

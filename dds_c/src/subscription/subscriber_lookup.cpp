@@ -8,10 +8,16 @@
 namespace {
 
 const qolv::ChildKind<DDS_Subscriber, DDS_DataReader, DDS_DataReaderSeq, DDS_DataReaderQos> kReaders = {
-    DDS_Subscriber_get_all_datareaders, DDS_DataReader_get_qos,
-    DDS_DataReaderQos_initialize, DDS_DataReaderQos_finalize, &DDS_DataReaderQos::subscription_name,
-    DDS_DataReaderSeq_get_length, DDS_DataReaderSeq_get, DDS_DataReaderSeq_finalize,
-    "DataReaders", "DataReaderQos"};
+    DDS_Subscriber_get_all_datareaders,
+    DDS_DataReader_get_qos,
+    DDS_DataReaderQos_initialize,
+    DDS_DataReaderQos_finalize,
+    &DDS_DataReaderQos::subscription_name,
+    DDS_DataReaderSeq_get_length,
+    DDS_DataReaderSeq_get,
+    DDS_DataReaderSeq_finalize,
+    "DataReaders",
+    "DataReaderQos"};
 
 }  // namespace
 
@@ -28,7 +34,7 @@ DDS_DataReader *DDS_Subscriber_lookup_datareader_by_name(DDS_Subscriber *self, c
     scope.entity(self, "Su", nullptr);
     scope.activity(DDS_ACTIVITY_LOOKUP_DATAREADER_s, datareader_name);
     return qolv::firstChildNamed(kReaders, self, &self->as_entity, datareader_name, DDS_SUBMODULE_MASK_SUBSCRIPTION,
-                                          METHOD_NAME);
+                                 METHOD_NAME);
 }
 
 }  // extern "C"

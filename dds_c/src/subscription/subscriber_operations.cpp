@@ -32,8 +32,7 @@ bool badParameter(const void *argument, const char *name, const char *method) {
 
 bool legal(DDS_Subscriber *self, bool tableArea, REDAWorker *worker, const char *method) {
     if (DDS_DomainParticipant_is_operation_legalI(self->as_entity.participant, self->as_entity.exclusive_area,
-                                                  tableArea ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE, nullptr,
-                                                  worker)) {
+                                                  tableArea ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE, nullptr, worker)) {
         return true;
     }
     DDSLog_exception(SUBMODULE, method, DDS_LOG_ILLEGAL_OPERATION);
@@ -52,8 +51,8 @@ using LocalReaderQos = Local<DDS_DataReaderQos, DDS_DataReaderQos_initialize, DD
 
 // The subscriber's name when set, else the participant's.
 const char *defaultName(DDS_Subscriber *self, char *DDS_SubscriberImpl::*own,
-                        const char *(*participants)(DDS_DomainParticipant *), const ZUVLogMessageTemplate *activityParam,
-                        const char *parameter, const char *method) {
+                        const char *(*participants)(DDS_DomainParticipant *),
+                        const ZUVLogMessageTemplate *activityParam, const char *parameter, const char *method) {
     if (badParameter(self, "self", method)) return nullptr;
     qolv::ActivityScope scope;
     scope.entity(self, "Su", nullptr);
@@ -68,8 +67,7 @@ const char *defaultName(DDS_Subscriber *self, char *DDS_SubscriberImpl::*own,
 }
 
 // Steps of set_qos after the hook: the checks, then the core group.
-DDS_ReturnCode_t applyQos(DDS_Subscriber *self, const DDS_SubscriberQos *qos, REDAWorker *worker,
-                          const char *method) {
+DDS_ReturnCode_t applyQos(DDS_Subscriber *self, const DDS_SubscriberQos *qos, REDAWorker *worker, const char *method) {
     if (DDS_SubscriberQos_log(qos) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_PRINTING_QOS_FAILURE_s, "DDS_SubscriberQos");
     }
@@ -135,8 +133,7 @@ extern "C" {
 
 // ---- Default reader QoS ----------------------------------------------------------------
 
-DDS_ReturnCode_t DDS_Subscriber_get_default_datareader_qos_w_topic_name(DDS_Subscriber *self,
-                                                                        DDS_DataReaderQos *qos,
+DDS_ReturnCode_t DDS_Subscriber_get_default_datareader_qos_w_topic_name(DDS_Subscriber *self, DDS_DataReaderQos *qos,
                                                                         const char *topic_name) {
     static const char *const METHOD_NAME = "DDS_Subscriber_get_default_datareader_qos_w_topic_name";
     if (badParameter(self, "self", METHOD_NAME) || badParameter(qos, "qos", METHOD_NAME)) {
@@ -193,8 +190,8 @@ const char *DDS_Subscriber_get_default_profile(DDS_Subscriber *self) {
 
 const char *DDS_Subscriber_get_default_profile_library(DDS_Subscriber *self) {
     return defaultName(self, &DDS_SubscriberImpl::default_profile_library,
-                       DDS_DomainParticipant_get_default_profile_library, DDS_ACTIVITY_GET_DEFAULT_QOS_e,
-                       "PROFILE LIB", "DDS_Subscriber_get_default_profile_library");
+                       DDS_DomainParticipant_get_default_profile_library, DDS_ACTIVITY_GET_DEFAULT_QOS_e, "PROFILE LIB",
+                       "DDS_Subscriber_get_default_profile_library");
 }
 
 const char *DDS_Subscriber_get_default_library(DDS_Subscriber *self) {

@@ -64,9 +64,9 @@ DDS_ReturnCode_t listReaders(DDS_Subscriber *self, DDS_DataReaderSeq *readers, b
     const DDS_Long maximum = DDS_DataReaderSeq_get_maximum(readers);
     while (result == DDS_RETCODE_OK) {
         DDS_ReturnCode_t next = DDS_RETCODE_OK;
-        DDS_DataReader *reader = DDS_Subscriber_get_next_readerI(self, &next, iterator, filter ? DDS_BOOLEAN_TRUE
-                                                                                               : DDS_BOOLEAN_FALSE,
-                                                                 sampleStates, viewStates, instanceStates);
+        DDS_DataReader *reader =
+            DDS_Subscriber_get_next_readerI(self, &next, iterator, filter ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE,
+                                            sampleStates, viewStates, instanceStates);
         if (reader == nullptr) {
             if (next != DDS_RETCODE_OK) {
                 DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "DDS_Subscriber_get_next_readerI");
@@ -152,9 +152,9 @@ DDS_DataReader *DDS_Subscriber_get_next_readerI(DDS_Subscriber *self, DDS_Return
         return nullptr;
     }
     int reason = ZUV_RESULT_OK;
-    PRESPsReader *core = PRESPsReaderGroup_getNextPsReader(
-        group, &reason, iterator, filter ? 1 : 0, coreMask(sample_states, 0x3), coreMask(view_states, 0x3),
-        coreMask(instance_states, 0x7), worker);
+    PRESPsReader *core =
+        PRESPsReaderGroup_getNextPsReader(group, &reason, iterator, filter ? 1 : 0, coreMask(sample_states, 0x3),
+                                          coreMask(view_states, 0x3), coreMask(instance_states, 0x7), worker);
     if (core == nullptr) {
         if (result != nullptr) *result = DDS_ReturnCode_from_presentation_return_codeI(reason);
         return nullptr;

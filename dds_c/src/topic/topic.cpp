@@ -89,10 +89,9 @@ DDS_Topic *DDS_Topic_createI(DDS_Boolean *needs_enable, DDS_DomainParticipant *p
                          : (qos->protocol.vendor_specific_entity ? kVendorSpecificTopicKind : kUserTopicKind);
     int reason = ZUV_RESULT_OK;
     int enableNow = 0;
-    PRESTopic *coreTopic = PRESParticipant_createTopic(core, &reason, &enableNow, topic_name, type_name, kind,
-                                                       &property, listener != nullptr ? &DDS_Topic_PRESENTATION_LISTENER
-                                                                                      : nullptr,
-                                                       coreMask, worker);
+    PRESTopic *coreTopic =
+        PRESParticipant_createTopic(core, &reason, &enableNow, topic_name, type_name, kind, &property,
+                                    listener != nullptr ? &DDS_Topic_PRESENTATION_LISTENER : nullptr, coreMask, worker);
     DDS_DurabilityQosPolicy_finalize_presentation_policy(&property.durability);
     if (coreTopic == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "presentation topic");
@@ -126,8 +125,7 @@ DDS_Topic *DDS_Topic_createI(DDS_Boolean *needs_enable, DDS_DomainParticipant *p
         PRESParticipant_destroyTopic(core, &reason, coreTopic, worker);
         return nullptr;
     }
-    self->listener_latch.write(&self->listener,
-                               listener != nullptr ? *listener : DDS_TopicListener{nullptr, nullptr});
+    self->listener_latch.write(&self->listener, listener != nullptr ? *listener : DDS_TopicListener{nullptr, nullptr});
     if (needs_enable != nullptr) {
         *needs_enable = enableNow != 0 && participant->entity.is_enabled(participantEntity(participant)) != 0
                             ? DDS_BOOLEAN_TRUE
@@ -176,8 +174,7 @@ DDS_ReturnCode_t DDS_Topic_enableI(DDS_Entity *entity) {
         return DDS_RETCODE_PRECONDITION_NOT_MET;
     }
     REDAWorker *worker = workerOf(participant);
-    if (!DDS_DomainParticipant_is_operation_legalI(parent, parent->exclusive_area, DDS_BOOLEAN_TRUE, nullptr,
-                                                   worker)) {
+    if (!DDS_DomainParticipant_is_operation_legalI(parent, parent->exclusive_area, DDS_BOOLEAN_TRUE, nullptr, worker)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
         return DDS_RETCODE_ILLEGAL_OPERATION;
     }
@@ -192,10 +189,10 @@ DDS_ReturnCode_t DDS_Topic_enableI(DDS_Entity *entity) {
         return DDS_RETCODE_OK;
     }
     if (DDSLog_isEnabled(DDS_LOG_LEVEL_LOCAL, SUBMODULE) || (ZUVOsapiActivityContext_getCategoryMask() & 0x1u) != 0) {
-        ZUVLogMessageParamString_printWithParams(
-            -1, DDS_LOG_LEVEL_LOCAL, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__, METHOD_NAME, ZUV_LOG_ENABLE_TEMPLATE,
-            "Local topic %s (GUID: 0x%08X,0x%08X,0x%08X:0x%08X)\n", name, guid.hostId, guid.appId, guid.instanceId,
-            guid.objectId);
+        ZUVLogMessageParamString_printWithParams(-1, DDS_LOG_LEVEL_LOCAL, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__,
+                                                 METHOD_NAME, ZUV_LOG_ENABLE_TEMPLATE,
+                                                 "Local topic %s (GUID: 0x%08X,0x%08X,0x%08X:0x%08X)\n", name,
+                                                 guid.hostId, guid.appId, guid.instanceId, guid.objectId);
     }
     if (self->monitoring_listener != nullptr && self->monitoring_listener->topic_enable_after != nullptr) {
         self->monitoring_listener->topic_enable_after(entity, self->monitoring_listener->listener_data);
@@ -358,9 +355,7 @@ DDS_DomainParticipant *DDS_TopicDescription_get_participant(DDS_TopicDescription
 }
 
 void *DDS_TopicDescription_get_user_objectI(DDS_TopicDescription *self) { return self->_user_object; }
-void *DDS_TopicDescription_get_presentation_topicI(DDS_TopicDescription *self) {
-    return self->_presentation_topic;
-}
+void *DDS_TopicDescription_get_presentation_topicI(DDS_TopicDescription *self) { return self->_presentation_topic; }
 
 DDS_Boolean DDS_TopicDescription_is_topic(DDS_TopicDescription *self) {
     return self != nullptr && self->_kind == DDS_TOPIC_DESCRIPTION_KIND_TOPIC ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
@@ -368,12 +363,12 @@ DDS_Boolean DDS_TopicDescription_is_topic(DDS_TopicDescription *self) {
 
 DDS_Boolean DDS_TopicDescription_is_multitopic(DDS_TopicDescription *self) {
     return self != nullptr && self->_kind == DDS_TOPIC_DESCRIPTION_KIND_MULTITOPIC ? DDS_BOOLEAN_TRUE
-                                                                                     : DDS_BOOLEAN_FALSE;
+                                                                                   : DDS_BOOLEAN_FALSE;
 }
 
 DDS_Boolean DDS_TopicDescription_is_contentfiltered_topic(DDS_TopicDescription *self) {
     return self != nullptr && self->_kind == DDS_TOPIC_DESCRIPTION_KIND_CONTENTFILTEREDTOPIC ? DDS_BOOLEAN_TRUE
-                                                                                               : DDS_BOOLEAN_FALSE;
+                                                                                             : DDS_BOOLEAN_FALSE;
 }
 
 }  // extern "C"

@@ -20,8 +20,8 @@ struct PRESTypePlugin;
 struct REDAWorker;
 
 // Kinds of description.
-#define DDS_TOPIC_DESCRIPTION_KIND_TOPIC 0
-#define DDS_TOPIC_DESCRIPTION_KIND_MULTITOPIC 1
+#define DDS_TOPIC_DESCRIPTION_KIND_TOPIC                0
+#define DDS_TOPIC_DESCRIPTION_KIND_MULTITOPIC           1
 #define DDS_TOPIC_DESCRIPTION_KIND_CONTENTFILTEREDTOPIC 2
 
 struct DDS_TopicDescriptionImpl {
@@ -38,8 +38,8 @@ struct DDS_TopicDescriptionImpl {
 };
 
 struct DDS_TopicImpl {
-    DDS_Entity *as_entity;                          // &entity
-    DDS_TopicDescription *as_topic_description;     // &description
+    DDS_Entity *as_entity;                       // &entity
+    DDS_TopicDescription *as_topic_description;  // &description
     struct DDS_TopicImpl *self;
     struct DDS_EntityImpl entity;
     struct DDS_TopicDescriptionImpl description;
@@ -48,9 +48,9 @@ struct DDS_TopicImpl {
     // written through listener_latch only.
     struct DDS_TopicListener listener;
     qolv::ListenerLatch listener_latch;
-    DDS_Boolean vendor_specific_entity;                  // fixed at creation
-    DDS_DataRepresentationQosPolicy representation;      // owned; the core does not keep it
-    DDS_Boolean initialized;                             // set last by creation
+    DDS_Boolean vendor_specific_entity;              // fixed at creation
+    DDS_DataRepresentationQosPolicy representation;  // owned; the core does not keep it
+    DDS_Boolean initialized;                         // set last by creation
 };
 
 // What the factory installs as the finalize hook of a kind of record: the
@@ -102,14 +102,13 @@ DDS_Topic *DDS_Topic_get_facadeI(struct PRESTopic *core);
 
 // The QoS without prepared topic data (prepare FALSE) for the endpoints.
 DDS_ReturnCode_t DDS_Topic_get_qosI(DDS_Topic *self, DDS_TopicQos *qos, DDS_Boolean prepare);
-DDS_ReturnCode_t DDS_Topic_set_listenerI(DDS_Topic *self, const struct DDS_TopicListener *listener,
-                                         DDS_StatusMask mask, DDS_Boolean strict);
+DDS_ReturnCode_t DDS_Topic_set_listenerI(DDS_Topic *self, const struct DDS_TopicListener *listener, DDS_StatusMask mask,
+                                         DDS_Boolean strict);
 DDS_ReturnCode_t DDS_Topic_get_listenerXI(DDS_Topic *self, struct DDS_TopicListener *listener);
 
 // The core calls it through DDS_Topic_PRESENTATION_LISTENER.
 void DDS_Topic_forwardOnInconsistentTopicI(void *listener_data, struct PRESTopic *topic,
-                                           const struct PRESInconsistentTopicStatus *status,
-                                           struct REDAWorker *worker);
+                                           const struct PRESInconsistentTopicStatus *status, struct REDAWorker *worker);
 
 // ---- Descriptions ---------------------------------------------------------------
 

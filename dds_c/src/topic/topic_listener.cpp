@@ -9,8 +9,7 @@ extern "C" {
 
 void DDS_TopicListener_on_inconsistent_topic_noop(void *, DDS_Topic *, const struct DDS_InconsistentTopicStatus *) {}
 
-DDS_Boolean DDS_Topic_check_listener_maskI(const DDS_TopicListener *listener, DDS_StatusMask mask,
-                                           DDS_Boolean strict) {
+DDS_Boolean DDS_Topic_check_listener_maskI(const DDS_TopicListener *listener, DDS_StatusMask mask, DDS_Boolean strict) {
     if (mask == 0) {
         if (listener != nullptr && strict) {
             DDSLog_warn(SUBMODULE, __func__, ZUV_LOG_LISTENER_MASK_NONE_WARN);

@@ -58,9 +58,8 @@ bool legalOnTopic(DDS_Topic *self) {
 
 bool legalOnParticipant(DDS_Topic *self) {
     DDS_DomainParticipant *participant = self->description._participant;
-    return DDS_DomainParticipant_is_operation_legalI(participantEntity(participant),
-                                                     participant->concurrency.table_ea, DDS_BOOLEAN_TRUE, nullptr,
-                                                     workerOf(self)) != DDS_BOOLEAN_FALSE;
+    return DDS_DomainParticipant_is_operation_legalI(participantEntity(participant), participant->concurrency.table_ea,
+                                                     DDS_BOOLEAN_TRUE, nullptr, workerOf(self)) != DDS_BOOLEAN_FALSE;
 }
 
 // A topic QoS that finalizes itself.
@@ -184,8 +183,7 @@ DDS_ReturnCode_t DDS_Topic_get_inconsistent_topic_status(DDS_Topic *self, DDS_In
     return DDS_Topic_get_inconsistent_topic_status_ex(self, status, DDS_BOOLEAN_TRUE);
 }
 
-DDS_ReturnCode_t DDS_Topic_set_inconsistent_topic_statusT(DDS_Topic *self,
-                                                          const DDS_InconsistentTopicStatus *status) {
+DDS_ReturnCode_t DDS_Topic_set_inconsistent_topic_statusT(DDS_Topic *self, const DDS_InconsistentTopicStatus *status) {
     static const char *const METHOD_NAME = "DDS_Topic_set_inconsistent_topic_statusT";
     if (self == nullptr || status == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "status");
@@ -365,8 +363,7 @@ DDS_ReturnCode_t DDS_Topic_set_listenerI(DDS_Topic *self, const DDS_TopicListene
         int reason = ZUV_RESULT_OK;
         if (PRESTopic_setListener(coreOf(self), &reason, used != nullptr ? &DDS_Topic_PRESENTATION_LISTENER : nullptr,
                                   coreMask, workerOf(self))) {
-            self->listener_latch.write(&self->listener,
-                                       used != nullptr ? *used : DDS_TopicListener{nullptr, nullptr});
+            self->listener_latch.write(&self->listener, used != nullptr ? *used : DDS_TopicListener{nullptr, nullptr});
         } else {
             result = DDS_ReturnCode_from_presentation_return_codeI(reason);
             DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_SET_FAILURE_s, "listener");

@@ -14,10 +14,9 @@ constexpr uint32_t kindBit(DDS_UnsignedLong k) {
 constexpr uint32_t B(DDS_UnsignedLong k) { return kindBit(k); }
 
 constexpr uint32_t K_ALL = 0xFFFFFFFFu;
-constexpr uint32_t K_NAMED = B(DDS_TK_STRUCT) | B(DDS_TK_UNION) | B(DDS_TK_ENUM) | B(DDS_TK_ALIAS) |
-                             B(DDS_TK_VALUE) | B(DDS_TK_SPARSE);
-constexpr uint32_t K_MEMBERS =
-    B(DDS_TK_STRUCT) | B(DDS_TK_UNION) | B(DDS_TK_ENUM) | B(DDS_TK_VALUE) | B(DDS_TK_SPARSE);
+constexpr uint32_t K_NAMED =
+    B(DDS_TK_STRUCT) | B(DDS_TK_UNION) | B(DDS_TK_ENUM) | B(DDS_TK_ALIAS) | B(DDS_TK_VALUE) | B(DDS_TK_SPARSE);
+constexpr uint32_t K_MEMBERS = B(DDS_TK_STRUCT) | B(DDS_TK_UNION) | B(DDS_TK_ENUM) | B(DDS_TK_VALUE) | B(DDS_TK_SPARSE);
 constexpr uint32_t K_AGGREGATED = B(DDS_TK_STRUCT) | B(DDS_TK_UNION) | B(DDS_TK_VALUE) | B(DDS_TK_SPARSE);
 constexpr uint32_t K_CONTENT = B(DDS_TK_SEQUENCE) | B(DDS_TK_ARRAY) | B(DDS_TK_ALIAS);
 constexpr uint32_t K_BASE = B(DDS_TK_STRUCT) | B(DDS_TK_VALUE) | B(DDS_TK_SPARSE);
@@ -466,8 +465,8 @@ const char *DDS_TypeCode_member_name(const DDS_TypeCode *tc, DDS_UnsignedLong i,
     return name;
 }
 
-DDS_TypeCode *DDS_TypeCode_member_representation_type(const DDS_TypeCode *tc, DDS_UnsignedLong i,
-                                                      DDS_UnsignedLong j, DDS_ExceptionCode_t *ex) {
+DDS_TypeCode *DDS_TypeCode_member_representation_type(const DDS_TypeCode *tc, DDS_UnsignedLong i, DDS_UnsignedLong j,
+                                                      DDS_ExceptionCode_t *ex) {
     DDS_UnsignedLong kind = 0;
     if (!beginMember(tc, i, j, ex, "DDS_TypeCode_member_representation_type", true, K_AGGREGATED, kind)) {
         return nullptr;
@@ -535,8 +534,7 @@ DDS_Long DDS_TypeCode_member_ordinal(const DDS_TypeCode *tc, DDS_UnsignedLong i,
     return v;
 }
 
-DDS_UnsignedLong DDS_TypeCode_member_label_count(const DDS_TypeCode *tc, DDS_UnsignedLong i,
-                                                 DDS_ExceptionCode_t *ex) {
+DDS_UnsignedLong DDS_TypeCode_member_label_count(const DDS_TypeCode *tc, DDS_UnsignedLong i, DDS_ExceptionCode_t *ex) {
     DDS_UnsignedLong kind = 0;
     if (!beginMember(tc, i, 0, ex, "DDS_TypeCode_member_label_count", true, K_UNION, kind)) return 0;
     uint32_t n = 0;
@@ -617,8 +615,7 @@ DDS_Boolean DDS_TypeCode_is_member_bitfield(const DDS_TypeCode *tc, DDS_Unsigned
 DDS_Short DDS_TypeCode_member_representation_bitfield_bits(const DDS_TypeCode *tc, DDS_UnsignedLong i,
                                                            DDS_UnsignedLong j, DDS_ExceptionCode_t *ex) {
     DDS_UnsignedLong kind = 0;
-    if (!beginMember(tc, i, j, ex, "DDS_TypeCode_member_representation_bitfield_bits", true, K_AGGREGATED,
-                     kind)) {
+    if (!beginMember(tc, i, j, ex, "DDS_TypeCode_member_representation_bitfield_bits", true, K_AGGREGATED, kind)) {
         return 0;
     }
     int16_t bits = 0;
@@ -740,12 +737,12 @@ DDS_Long DDS_TypeCodeMember_get_id(const DDS_TypeCodeMember *m, DDS_ExceptionCod
     return id;
 }
 
-#define DDSTC_MEMBER_BOOL(NAME, CORE)                                          \
-    DDS_Boolean NAME(const DDS_TypeCodeMember *m, DDS_ExceptionCode_t *ex) {   \
-        setEx(ex, DDS_EXCEPTION_CODE_OK);                                      \
-        ZUVBoolean v = 0;                                                      \
-        if (!CORE(m, &v)) return getterFailed<DDS_Boolean>(ex, 0);             \
-        return v ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;                       \
+#define DDSTC_MEMBER_BOOL(NAME, CORE)                                        \
+    DDS_Boolean NAME(const DDS_TypeCodeMember *m, DDS_ExceptionCode_t *ex) { \
+        setEx(ex, DDS_EXCEPTION_CODE_OK);                                    \
+        ZUVBoolean v = 0;                                                    \
+        if (!CORE(m, &v)) return getterFailed<DDS_Boolean>(ex, 0);           \
+        return v ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;                     \
     }
 DDSTC_MEMBER_BOOL(DDS_TypeCodeMember_is_required, ZUVCdrTypeCodeMember_is_required)
 DDSTC_MEMBER_BOOL(DDS_TypeCodeMember_is_key, ZUVCdrTypeCodeMember_is_key)

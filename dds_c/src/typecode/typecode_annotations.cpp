@@ -14,20 +14,33 @@ bool isDefaultValueKind(DDS_UnsignedLong k) {
 
 bool isNumericKind(DDS_UnsignedLong k) {
     switch (k) {
-    case DDS_TK_SHORT: case DDS_TK_LONG: case DDS_TK_USHORT: case DDS_TK_ULONG: case DDS_TK_FLOAT:
-    case DDS_TK_DOUBLE: case DDS_TK_LONGLONG: case DDS_TK_ULONGLONG: case DDS_TK_LONGDOUBLE:
-        return true;
-    default: return false;
+        case DDS_TK_SHORT:
+        case DDS_TK_LONG:
+        case DDS_TK_USHORT:
+        case DDS_TK_ULONG:
+        case DDS_TK_FLOAT:
+        case DDS_TK_DOUBLE:
+        case DDS_TK_LONGLONG:
+        case DDS_TK_ULONGLONG:
+        case DDS_TK_LONGDOUBLE: return true;
+        default: return false;
     }
 }
 
 bool isRangeKind(DDS_UnsignedLong k) {
     switch (k) {
-    case DDS_TK_SHORT: case DDS_TK_LONG: case DDS_TK_USHORT: case DDS_TK_ULONG: case DDS_TK_FLOAT:
-    case DDS_TK_DOUBLE: case DDS_TK_CHAR: case DDS_TK_OCTET: case DDS_TK_LONGLONG: case DDS_TK_ULONGLONG:
-    case DDS_TK_WCHAR:
-        return true;
-    default: return false;
+        case DDS_TK_SHORT:
+        case DDS_TK_LONG:
+        case DDS_TK_USHORT:
+        case DDS_TK_ULONG:
+        case DDS_TK_FLOAT:
+        case DDS_TK_DOUBLE:
+        case DDS_TK_CHAR:
+        case DDS_TK_OCTET:
+        case DDS_TK_LONGLONG:
+        case DDS_TK_ULONGLONG:
+        case DDS_TK_WCHAR: return true;
+        default: return false;
     }
 }
 
@@ -69,7 +82,8 @@ T fail(DDS_ExceptionCode_t *ex, DDS_ExceptionCode_t code, T value) {
 const DDS_AnnotationParameterValue *typeValue(const DDS_TypeCode *tc, DDS_ExceptionCode_t *ex, int which) {
     DDS_UnsignedLong kind = 0;
     if (!begin(tc, ex, nullptr, kind) || !resolvedKind(tc, ex, kind)) return nullptr;
-    if (!isDefaultValueKind(kind)) return fail<const DDS_AnnotationParameterValue *>(ex, DDS_EXCEPTION_CODE_BAD_KIND, nullptr);
+    if (!isDefaultValueKind(kind))
+        return fail<const DDS_AnnotationParameterValue *>(ex, DDS_EXCEPTION_CODE_BAD_KIND, nullptr);
     if (which != 0 && ex != nullptr && !isNumericKind(kind)) {
         return fail<const DDS_AnnotationParameterValue *>(ex, DDS_EXCEPTION_CODE_BAD_KIND, nullptr);
     }
@@ -114,8 +128,8 @@ DDS_TypeCodeAnnotations *aggregationRecord(const DDS_TypeCode *tc, int64_t i, DD
     if (kind != DDS_TK_STRUCT && kind != DDS_TK_VALUE && kind != DDS_TK_UNION) {
         return fail<DDS_TypeCodeAnnotations *>(ex, DDS_EXCEPTION_CODE_BAD_KIND, nullptr);
     }
-    DDS_TypeCodeAnnotations *a = i < 0 ? ZUVCdrTypeCode_get_annotations(tc)
-                                       : ZUVCdrTypeCode_get_memberAnnotations(tc, static_cast<uint32_t>(i));
+    DDS_TypeCodeAnnotations *a =
+        i < 0 ? ZUVCdrTypeCode_get_annotations(tc) : ZUVCdrTypeCode_get_memberAnnotations(tc, static_cast<uint32_t>(i));
     return a != nullptr ? a : fail<DDS_TypeCodeAnnotations *>(ex, DDS_EXCEPTION_CODE_BAD_PARAM, nullptr);
 }
 
@@ -238,8 +252,7 @@ DDS_Boolean DDS_TypeCode_is_observable_group(const DDS_TypeCode *tc, DDS_Excepti
 }
 
 DDS_UnsignedLong DDS_TypeCode_observable_group_distribution_kind(const DDS_TypeCode *tc, DDS_ExceptionCode_t *ex) {
-    const DDS_TypeCodeAnnotations *a =
-        aggregationRecord(tc, -1, ex, "DDS_TypeCode_observable_group_distribution_kind");
+    const DDS_TypeCodeAnnotations *a = aggregationRecord(tc, -1, ex, "DDS_TypeCode_observable_group_distribution_kind");
     if (a == nullptr) return DDS_OBSERVABLE_DISTRIBUTION_KIND_NONE;
     if (!a->is_observable) {
         return fail<DDS_UnsignedLong>(ex, DDS_EXCEPTION_CODE_BAD_PARAM, DDS_OBSERVABLE_DISTRIBUTION_KIND_NONE);
@@ -259,8 +272,7 @@ DDS_Boolean DDS_TypeCode_is_member_observable(const DDS_TypeCode *tc, DDS_Unsign
 
 DDS_UnsignedLong DDS_TypeCode_member_observable_distribution_kind(const DDS_TypeCode *tc, DDS_UnsignedLong i,
                                                                   DDS_ExceptionCode_t *ex) {
-    const DDS_TypeCodeAnnotations *a =
-        aggregationRecord(tc, i, ex, "DDS_TypeCode_member_observable_distribution_kind");
+    const DDS_TypeCodeAnnotations *a = aggregationRecord(tc, i, ex, "DDS_TypeCode_member_observable_distribution_kind");
     if (a == nullptr) return DDS_OBSERVABLE_DISTRIBUTION_KIND_NONE;
     if (!a->is_observable) {
         return fail<DDS_UnsignedLong>(ex, DDS_EXCEPTION_CODE_BAD_PARAM, DDS_OBSERVABLE_DISTRIBUTION_KIND_NONE);
@@ -268,8 +280,7 @@ DDS_UnsignedLong DDS_TypeCode_member_observable_distribution_kind(const DDS_Type
     return a->distribution_kind;
 }
 
-DDS_Boolean DDS_TypeCode_is_member_non_serialized(const DDS_TypeCode *tc, DDS_UnsignedLong i,
-                                                  DDS_ExceptionCode_t *ex) {
+DDS_Boolean DDS_TypeCode_is_member_non_serialized(const DDS_TypeCode *tc, DDS_UnsignedLong i, DDS_ExceptionCode_t *ex) {
     const DDS_TypeCodeAnnotations *a = aggregationRecord(tc, i, ex, "DDS_TypeCode_is_member_non_serialized");
     return a != nullptr && a->serialize == 0;
 }

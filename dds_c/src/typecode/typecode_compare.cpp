@@ -60,30 +60,30 @@ bool subset(const DDS_TypeCode *tc, const DDS_TypeCode *other, DDS_ExceptionCode
     }
     if (kt != ko) return false;
     switch (kt) {
-    case DDS_TK_VALUE:
-    case DDS_TK_SPARSE: {
-        DDS_TypeCode *base = nullptr;
-        DDS_UnsignedLong bk = DDS_TK_NULL;
-        if (!ZUVCdrTypeCode_get_concrete_base_type(other, &base)) {
-            setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
-            return false;
+        case DDS_TK_VALUE:
+        case DDS_TK_SPARSE: {
+            DDS_TypeCode *base = nullptr;
+            DDS_UnsignedLong bk = DDS_TK_NULL;
+            if (!ZUVCdrTypeCode_get_concrete_base_type(other, &base)) {
+                setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
+                return false;
+            }
+            if (base != nullptr && ddstc::readKind(base, bk) && bk != DDS_TK_NULL && !subset(tc, base, ex, depth + 1)) {
+                return false;
+            }
+            break;
         }
-        if (base != nullptr && ddstc::readKind(base, bk) && bk != DDS_TK_NULL && !subset(tc, base, ex, depth + 1)) {
-            return false;
+        case DDS_TK_SEQUENCE:
+        case DDS_TK_ARRAY: {
+            DDS_TypeCode *et = nullptr, *eo = nullptr;
+            if (!ZUVCdrTypeCode_get_content_type(tc, &et) || !ZUVCdrTypeCode_get_content_type(other, &eo)) {
+                setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
+                return false;
+            }
+            return subset(et, eo, ex, depth + 1);
         }
-        break;
-    }
-    case DDS_TK_SEQUENCE:
-    case DDS_TK_ARRAY: {
-        DDS_TypeCode *et = nullptr, *eo = nullptr;
-        if (!ZUVCdrTypeCode_get_content_type(tc, &et) || !ZUVCdrTypeCode_get_content_type(other, &eo)) {
-            setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
-            return false;
-        }
-        return subset(et, eo, ex, depth + 1);
-    }
-    case DDS_TK_UNION: break;
-    default: return true;
+        case DDS_TK_UNION: break;
+        default: return true;
     }
     bool ok = true;
     DDS_UnsignedLong n = ddstc::memberCountOf(other, ok);
@@ -380,43 +380,43 @@ DDS_Boolean DDS_TypeCode_is_unbounded_w_node(const DDS_TypeCode *tc, DDS_Boolean
     uint32_t bound = 0;
     DDS_TypeCode *content = nullptr;
     switch (kind) {
-    case DDS_TK_STRING:
-    case DDS_TK_WSTRING:
-        if (!ZUVCdrTypeCode_get_length(tc, &bound)) return fail(DDS_EXCEPTION_CODE_BAD_TYPECODE);
-        return bound >= unboundedSize;
-    case DDS_TK_SEQUENCE:
-        if (!ZUVCdrTypeCode_get_length(tc, &bound)) return fail(DDS_EXCEPTION_CODE_BAD_TYPECODE);
-        if (bound >= unboundedSize) return DDS_BOOLEAN_TRUE;
-        [[fallthrough]];
-    case DDS_TK_ARRAY:
-    case DDS_TK_ALIAS:
-        if (!ZUVCdrTypeCode_get_content_type(tc, &content) || content == nullptr) {
-            return fail(DDS_EXCEPTION_CODE_BAD_TYPECODE);
-        }
-        return DDS_TypeCode_is_unbounded_w_node(content, key_only, &me, ex);
-    case DDS_TK_STRUCT:
-    case DDS_TK_VALUE: {
-        DDS_ExceptionCode_t local = DDS_EXCEPTION_CODE_OK;
-        bool keyed = DDS_TypeCode_is_keyed(tc, &local) != 0;
-        if (local != DDS_EXCEPTION_CODE_OK) return fail(local);
-        if (kind == DDS_TK_VALUE) {
-            DDS_TypeCode *base = nullptr;
-            DDS_UnsignedLong bk = DDS_TK_NULL;
-            if (!ZUVCdrTypeCode_get_concrete_base_type(tc, &base)) return fail(DDS_EXCEPTION_CODE_BAD_TYPECODE);
-            if (base != nullptr && ddstc::readKind(base, bk) && bk != DDS_TK_NULL) {
-                bool baseKeyed = DDS_TypeCode_is_keyed(base, &local) != 0;
-                if (local != DDS_EXCEPTION_CODE_OK) return fail(local);
-                if (!(keyOnly && keyed && !baseKeyed)) {
-                    if (DDS_TypeCode_is_unbounded_w_node(base, key_only, &me, &local)) return DDS_BOOLEAN_TRUE;
-                    if (local != DDS_EXCEPTION_CODE_OK) return fail(local);
-                }
-                keyed = keyed || baseKeyed;
+        case DDS_TK_STRING:
+        case DDS_TK_WSTRING:
+            if (!ZUVCdrTypeCode_get_length(tc, &bound)) return fail(DDS_EXCEPTION_CODE_BAD_TYPECODE);
+            return bound >= unboundedSize;
+        case DDS_TK_SEQUENCE:
+            if (!ZUVCdrTypeCode_get_length(tc, &bound)) return fail(DDS_EXCEPTION_CODE_BAD_TYPECODE);
+            if (bound >= unboundedSize) return DDS_BOOLEAN_TRUE;
+            [[fallthrough]];
+        case DDS_TK_ARRAY:
+        case DDS_TK_ALIAS:
+            if (!ZUVCdrTypeCode_get_content_type(tc, &content) || content == nullptr) {
+                return fail(DDS_EXCEPTION_CODE_BAD_TYPECODE);
             }
+            return DDS_TypeCode_is_unbounded_w_node(content, key_only, &me, ex);
+        case DDS_TK_STRUCT:
+        case DDS_TK_VALUE: {
+            DDS_ExceptionCode_t local = DDS_EXCEPTION_CODE_OK;
+            bool keyed = DDS_TypeCode_is_keyed(tc, &local) != 0;
+            if (local != DDS_EXCEPTION_CODE_OK) return fail(local);
+            if (kind == DDS_TK_VALUE) {
+                DDS_TypeCode *base = nullptr;
+                DDS_UnsignedLong bk = DDS_TK_NULL;
+                if (!ZUVCdrTypeCode_get_concrete_base_type(tc, &base)) return fail(DDS_EXCEPTION_CODE_BAD_TYPECODE);
+                if (base != nullptr && ddstc::readKind(base, bk) && bk != DDS_TK_NULL) {
+                    bool baseKeyed = DDS_TypeCode_is_keyed(base, &local) != 0;
+                    if (local != DDS_EXCEPTION_CODE_OK) return fail(local);
+                    if (!(keyOnly && keyed && !baseKeyed)) {
+                        if (DDS_TypeCode_is_unbounded_w_node(base, key_only, &me, &local)) return DDS_BOOLEAN_TRUE;
+                        if (local != DDS_EXCEPTION_CODE_OK) return fail(local);
+                    }
+                    keyed = keyed || baseKeyed;
+                }
+            }
+            return unboundedMembers(tc, keyOnly, keyed, &me, ex) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
         }
-        return unboundedMembers(tc, keyOnly, keyed, &me, ex) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
-    }
-    case DDS_TK_UNION: return unboundedMembers(tc, false, false, &me, ex) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
-    default: return DDS_BOOLEAN_FALSE;
+        case DDS_TK_UNION: return unboundedMembers(tc, false, false, &me, ex) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+        default: return DDS_BOOLEAN_FALSE;
     }
 }
 

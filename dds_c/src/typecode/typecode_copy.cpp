@@ -25,7 +25,8 @@ struct ResultChain {
     std::vector<DDS_TypeCodeNode> frames;
     explicit ResultChain(const DDS_TypeCodeNode *parent) {
         for (const DDS_TypeCodeNode *n = parent; n != nullptr; n = n->parent) {
-            if (n->result != nullptr) frames.push_back(DDS_TypeCodeNode{nullptr, static_cast<DDS_TypeCode *>(n->result), nullptr});
+            if (n->result != nullptr)
+                frames.push_back(DDS_TypeCodeNode{nullptr, static_cast<DDS_TypeCode *>(n->result), nullptr});
         }
         for (size_t k = 0; k + 1 < frames.size(); ++k) frames[k].parent = &frames[k + 1];
     }
@@ -219,8 +220,8 @@ DDS_TypeCode *optimizedClone(DDS_TypeCodeFactory *factory, const DDS_TypeCode *s
 
 // A referenced type of an optimized clone: shared when a universal
 // reference, else cloned within the walk.
-DDS_TypeCode *optimizedReference(DDS_TypeCodeFactory *factory, DDS_TypeCode *ref, bool resolve,
-                                 DDS_TypeCodeNode *me, DDS_ExceptionCode_t *ex) {
+DDS_TypeCode *optimizedReference(DDS_TypeCodeFactory *factory, DDS_TypeCode *ref, bool resolve, DDS_TypeCodeNode *me,
+                                 DDS_ExceptionCode_t *ex) {
     if (DDS_TypeCodeFactory_isTypeCodeUniversalReference(ref)) return ref;
     return optimizedClone(factory, ref, resolve, me, ex);
 }
@@ -296,8 +297,8 @@ bool cloneMembers(DDS_TypeCodeFactory *factory, DDS_TypeCode *clone, const DDS_T
             m.representation_count = static_cast<uint16_t>(reps);
             if (reps > 1) {
                 void *repBlock = nullptr;
-                if (!ZUVOsapiHeap_reallocateMemoryInternal(&repBlock, reps * sizeof(DDS_TypeCode_Representation), -1,
-                                                           0, 0, method, ZUV_OSAPI_HEAP_KIND_ARRAY,
+                if (!ZUVOsapiHeap_reallocateMemoryInternal(&repBlock, reps * sizeof(DDS_TypeCode_Representation), -1, 0,
+                                                           0, method, ZUV_OSAPI_HEAP_KIND_ARRAY,
                                                            "DDS_TypeCode_Representation")) {
                     DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating representations");
                     setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
@@ -421,9 +422,7 @@ DDS_TypeCode *optimizedClone(DDS_TypeCodeFactory *factory, const DDS_TypeCode *s
         case DDS_TK_STRING:
         case DDS_TK_WSTRING:
         case DDS_TK_RAW_BYTES:
-        case DDS_TK_RAW_BYTES_KEYED:
-            clone->length = DDS_TypeCode_length(source, ex);
-            break;
+        case DDS_TK_RAW_BYTES_KEYED: clone->length = DDS_TypeCode_length(source, ex); break;
         case DDS_TK_SEQUENCE:
         case DDS_TK_ARRAY:
         case DDS_TK_ALIAS:
@@ -436,8 +435,7 @@ DDS_TypeCode *optimizedClone(DDS_TypeCodeFactory *factory, const DDS_TypeCode *s
             if (content == nullptr && *ex == DDS_EXCEPTION_CODE_OK) content = &DDS_g_tc_null;
             hasContent = true;
             break;
-        default:
-            break;
+        default: break;
     }
     if (*ex != DDS_EXCEPTION_CODE_OK) return fail();
     if (hasContent) {
@@ -543,9 +541,8 @@ DDS_TypeCode *copyReference(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, DDS_
 
 extern "C" {
 
-void DDS_TypeCodeFactory_finalize_tc_with_nodeI(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc,
-                                                DDS_TypeCodeNode *node, DDS_Boolean free_record,
-                                                DDS_ExceptionCode_t *ex) {
+void DDS_TypeCodeFactory_finalize_tc_with_nodeI(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, DDS_TypeCodeNode *node,
+                                                DDS_Boolean free_record, DDS_ExceptionCode_t *ex) {
     setEx(ex, DDS_EXCEPTION_CODE_OK);
     releaseRecord(factory, tc, node, free_record != 0);
 }
@@ -555,8 +552,8 @@ void DDS_TypeCodeFactory_finalize_tcI(DDS_TypeCodeFactory *factory, DDS_TypeCode
     releaseRecord(factory, tc, nullptr, false);
 }
 
-void DDS_TypeCodeFactory_delete_tc_with_node(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc,
-                                             DDS_TypeCodeNode *node, DDS_ExceptionCode_t *ex) {
+void DDS_TypeCodeFactory_delete_tc_with_node(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, DDS_TypeCodeNode *node,
+                                             DDS_ExceptionCode_t *ex) {
     const char *const method = "DDS_TypeCodeFactory_delete_tc";
     setEx(ex, DDS_EXCEPTION_CODE_OK);
     if (factory == nullptr || tc == nullptr) {
@@ -583,27 +580,30 @@ void DDS_TypeCodeFactory_delete_builtin_tcI(DDS_TypeCodeFactory *factory, DDS_Ty
     releaseRecord(factory, tc, nullptr, true);
 }
 
-DDS_Boolean DDS_TypeCodeFactory_copy_tcI(DDS_TypeCodeFactory *factory, DDS_TypeCode *result,
-                                         const DDS_TypeCode *tc_in, DDS_ExceptionCode_t *ex) {
+DDS_Boolean DDS_TypeCodeFactory_copy_tcI(DDS_TypeCodeFactory *factory, DDS_TypeCode *result, const DDS_TypeCode *tc_in,
+                                         DDS_ExceptionCode_t *ex) {
     const char *const method = "DDS_TypeCodeFactory_copy_tcI";
     setEx(ex, DDS_EXCEPTION_CODE_OK);
     if (factory == nullptr || result == nullptr || tc_in == nullptr) {
         DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s,
-                         factory == nullptr ? "self" : result == nullptr ? "result" : "tc_in");
+                         factory == nullptr  ? "self"
+                         : result == nullptr ? "result"
+                                             : "tc_in");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return DDS_BOOLEAN_FALSE;
     }
     return copyTc(factory, result, tc_in, nullptr, ex) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
-void DDS_TypeCodeFactory_clone_tc_no_mem(DDS_TypeCodeFactory *factory, const DDS_TypeCode *tc_in,
-                                         DDS_Boolean allocate, DDS_TypeCode **tc_out, DDS_UnsignedLong buffer_size,
-                                         DDS_ExceptionCode_t *ex) {
+void DDS_TypeCodeFactory_clone_tc_no_mem(DDS_TypeCodeFactory *factory, const DDS_TypeCode *tc_in, DDS_Boolean allocate,
+                                         DDS_TypeCode **tc_out, DDS_UnsignedLong buffer_size, DDS_ExceptionCode_t *ex) {
     const char *const method = "DDS_TypeCodeFactory_clone_tc_no_mem";
     setEx(ex, DDS_EXCEPTION_CODE_OK);
     if (factory == nullptr || tc_in == nullptr || tc_out == nullptr) {
         DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s,
-                         factory == nullptr ? "self" : tc_in == nullptr ? "tc_in" : "tc_out");
+                         factory == nullptr ? "self"
+                         : tc_in == nullptr ? "tc_in"
+                                            : "tc_out");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return;
     }
@@ -703,7 +703,8 @@ DDS_TypeCode *DDS_TypeCodeFactory_move_tc(DDS_TypeCode *tc) {
     // A static built-in is shared, never moved out of its storage.
     if (isBuiltin(tc)) return tc;
     const bool indexed = ZUVCdrTypeCode_is_indexed(tc) != 0;
-    DDS_TypeCode *moved = DDS_TypeCodeFactory_create_typecodeI(DDS_TK_NULL, indexed ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE);
+    DDS_TypeCode *moved =
+        DDS_TypeCodeFactory_create_typecodeI(DDS_TK_NULL, indexed ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE);
     if (moved == nullptr) {
         DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_ANY_FAILURE_s, "allocate typecode");
         return nullptr;

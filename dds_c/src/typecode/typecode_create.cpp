@@ -127,7 +127,8 @@ bool initUnion(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, const char *name,
     resetRecord(tc, DDS_TK_UNION, keepIndexed);
     DDS_TypeCode_set_extensibility_kindI(tc, ext);
     tc->default_index = defaultIndex;
-    tc->content_type = storeRef(factory, const_cast<DDS_TypeCode *>(disc), true, "cloning discriminator_type type code", ex);
+    tc->content_type =
+        storeRef(factory, const_cast<DDS_TypeCode *>(disc), true, "cloning discriminator_type type code", ex);
     if (tc->content_type == nullptr) return fail(factory, tc);
     if (!setName(tc, name, "allocating type code name", ex)) return fail(factory, tc);
     if (count == 0 || members == nullptr) return true;
@@ -216,8 +217,8 @@ bool initEnum(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, const char *name, 
         }
         m.name = strDup(members[i].name);
         if (m.name == nullptr) {
-            DDSLog_exceptionTemplate(DDSTC_SUB, METHOD, ZUV_LOG_FAILED_TO_ALLOCATE_TEMPLATE, "member name (length: %zu)",
-                                     std::strlen(members[i].name));
+            DDSLog_exceptionTemplate(DDSTC_SUB, METHOD, ZUV_LOG_FAILED_TO_ALLOCATE_TEMPLATE,
+                                     "member name (length: %zu)", std::strlen(members[i].name));
             setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
             return fail(factory, tc);
         }
@@ -242,9 +243,8 @@ bool initArray(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, const DDS_Unsigne
     if (count == 1) {
         tc->length = dims[0];
     } else {
-        if (!ZUVOsapiHeap_reallocateMemoryInternal(reinterpret_cast<void **>(&tc->dimensions),
-                                                   count * sizeof(uint32_t), -1, 0, 0, METHOD,
-                                                   ZUV_OSAPI_HEAP_KIND_ARRAY, "DDS_UnsignedLong")) {
+        if (!ZUVOsapiHeap_reallocateMemoryInternal(reinterpret_cast<void **>(&tc->dimensions), count * sizeof(uint32_t),
+                                                   -1, 0, 0, METHOD, ZUV_OSAPI_HEAP_KIND_ARRAY, "DDS_UnsignedLong")) {
             DDSLog_exception(DDSTC_SUB, METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "allocating dimensions array");
             setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
             return fail(factory, tc);
@@ -259,8 +259,8 @@ bool initArray(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, const DDS_Unsigne
 // deleted again when `init` fails.
 template <typename Init>
 DDS_TypeCode *createWith(DDS_TypeCodeFactory *factory, DDS_UnsignedLong kind, DDS_ExceptionCode_t *ex, Init init) {
-    DDS_TypeCode *tc = DDS_TypeCodeFactory_create_typecodeI(kind, isMemberBearing(kind) ? DDS_BOOLEAN_TRUE
-                                                                                        : DDS_BOOLEAN_FALSE);
+    DDS_TypeCode *tc =
+        DDS_TypeCodeFactory_create_typecodeI(kind, isMemberBearing(kind) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE);
     if (tc == nullptr) {
         DDSLog_exception(DDSTC_SUB, METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "allocating type code");
         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
@@ -389,8 +389,8 @@ DDS_TypeCode *DDS_TypeCodeFactory_create_sparse_tc(DDS_TypeCodeFactory *self, co
         if (concrete_base == nullptr) {
             tc->content_type = &DDS_g_tc_null;
         } else {
-            tc->content_type = storeRef(self, const_cast<DDS_TypeCode *>(concrete_base), true,
-                                        "cloning concrete_base type code", ex);
+            tc->content_type =
+                storeRef(self, const_cast<DDS_TypeCode *>(concrete_base), true, "cloning concrete_base type code", ex);
             if (tc->content_type == nullptr) return fail(self, tc);
         }
         return setName(tc, name, "allocating type code name", ex) || fail(self, tc);
@@ -424,8 +424,8 @@ DDS_TypeCode *DDS_TypeCodeFactory_create_union_tc_arrayI(DDS_TypeCodeFactory *se
     });
 }
 
-DDS_Boolean DDS_TypeCodeFactory_initialize_enum_tc_arrayI(DDS_TypeCodeFactory *self, DDS_TypeCode *tc,
-                                                          const char *name, DDS_ExtensibilityKind extensibility,
+DDS_Boolean DDS_TypeCodeFactory_initialize_enum_tc_arrayI(DDS_TypeCodeFactory *self, DDS_TypeCode *tc, const char *name,
+                                                          DDS_ExtensibilityKind extensibility,
                                                           const DDS_EnumMember *members, DDS_Long count,
                                                           DDS_ExceptionCode_t *ex) {
     setEx(ex, DDS_EXCEPTION_CODE_OK);

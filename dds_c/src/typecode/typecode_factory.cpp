@@ -124,13 +124,13 @@ void DDS_TypeCodeFactory_finalize_instance_from_globals(void) {
 DDS_Boolean DDS_TypeCodeFactory_lock(DDS_TypeCodeFactory *factory) {
     if (factory == nullptr || factory->mutex == nullptr) return DDS_BOOLEAN_FALSE;
     return ZUVOsapiSemaphore_take(factory->mutex, nullptr) == ZUV_OSAPI_SEMAPHORE_STATUS_OK ? DDS_BOOLEAN_TRUE
-                                                                                         : DDS_BOOLEAN_FALSE;
+                                                                                            : DDS_BOOLEAN_FALSE;
 }
 
 DDS_Boolean DDS_TypeCodeFactory_unlock(DDS_TypeCodeFactory *factory) {
     if (factory == nullptr || factory->mutex == nullptr) return DDS_BOOLEAN_FALSE;
     return ZUVOsapiSemaphore_give(factory->mutex) == ZUV_OSAPI_SEMAPHORE_STATUS_OK ? DDS_BOOLEAN_TRUE
-                                                                                 : DDS_BOOLEAN_FALSE;
+                                                                                   : DDS_BOOLEAN_FALSE;
 }
 
 DDS_TypeCode *DDS_TypeCodeFactory_create_typecodeI(DDS_UnsignedLong kind, DDS_Boolean indexed) {

@@ -32,6 +32,4 @@ int DDS_TypeCodeFactory_releaseGlobalsReferenceI(void) {
 }
 
 // Test hook: the next globals reference taken by the factory fails.
-extern "C" DDS_DLLEXPORT void DDS_TypeCodeFactory_failNextGlobalsReferenceI(void) {
-    g_failNextReference.store(true);
-}
+extern "C" DDS_DLLEXPORT void DDS_TypeCodeFactory_failNextGlobalsReferenceI(void) { g_failNextReference.store(true); }

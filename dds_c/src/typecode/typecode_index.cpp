@@ -72,8 +72,8 @@ DDS_TypeCodeIndex *DDS_TypeCodeIndex_new(const DDS_TypeCode *tc) {
     if (ex != DDS_EXCEPTION_CODE_OK || n > 0x7FFFFFFFu) return nullptr;
 
     DDS_TypeCodeIndex *index = nullptr;
-    if (!ZUVOsapiHeap_reallocateMemoryInternal(reinterpret_cast<void **>(&index), sizeof(DDS_TypeCodeIndex), -1, 0,
-                                               0, "DDS_TypeCodeIndex_new", ZUV_OSAPI_HEAP_KIND_STRUCTURE,
+    if (!ZUVOsapiHeap_reallocateMemoryInternal(reinterpret_cast<void **>(&index), sizeof(DDS_TypeCodeIndex), -1, 0, 0,
+                                               "DDS_TypeCodeIndex_new", ZUV_OSAPI_HEAP_KIND_STRUCTURE,
                                                "struct DDS_TypeCodeIndex")) {
         return nullptr;
     }

@@ -126,8 +126,7 @@ DDS_Long DDS_TypeCode_find_member_by_idI(const DDS_TypeCode *tc, DDS_Long *repre
         setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return 0;
     }
-    if (!beginLookup(tc, ex, "DDS_TypeCode_find_member_by_idI", {DDS_TK_STRUCT, DDS_TK_UNION, DDS_TK_SPARSE},
-                     kind)) {
+    if (!beginLookup(tc, ex, "DDS_TypeCode_find_member_by_idI", {DDS_TK_STRUCT, DDS_TK_UNION, DDS_TK_SPARSE}, kind)) {
         return -1;
     }
     if (kind == DDS_TK_UNION) {
@@ -142,8 +141,7 @@ DDS_Long DDS_TypeCode_find_member_by_idI(const DDS_TypeCode *tc, DDS_Long *repre
         return found;
     }
     // Structs through the index; sparse types have no id table and scan.
-    const DDS_TypeCodeIndex *index =
-        kind == DDS_TK_STRUCT && ZUVCdrTypeCode_is_indexed(tc) ? indexOf(tc) : nullptr;
+    const DDS_TypeCodeIndex *index = kind == DDS_TK_STRUCT && ZUVCdrTypeCode_is_indexed(tc) ? indexOf(tc) : nullptr;
     if (index != nullptr) {
         DDS_Long found = DDS_TypeCodeIndex_find_by_id(index, id);
         if (found < 0 || representation_index == nullptr) return found;
@@ -272,8 +270,8 @@ DDS_Long DDS_TypeCode_get_next_member_id(const DDS_TypeCode *tc, DDS_ExceptionCo
 
 DDS_Boolean DDS_TypeCode_exist_member_id(const DDS_TypeCode *tc, DDS_Long id, DDS_ExceptionCode_t *ex) {
     DDS_UnsignedLong kind = 0;
-    if (!beginLookup(tc, ex, "DDS_TypeCode_exist_member_id",
-                     {DDS_TK_STRUCT, DDS_TK_UNION, DDS_TK_VALUE, DDS_TK_SPARSE}, kind)) {
+    if (!beginLookup(tc, ex, "DDS_TypeCode_exist_member_id", {DDS_TK_STRUCT, DDS_TK_UNION, DDS_TK_VALUE, DDS_TK_SPARSE},
+                     kind)) {
         return DDS_BOOLEAN_FALSE;
     }
     if (kind == DDS_TK_UNION && id == 0) return DDS_BOOLEAN_TRUE;

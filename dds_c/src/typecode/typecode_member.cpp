@@ -124,8 +124,7 @@ bool requiresValueOf(const DDS_TypeCode *from, const DDS_TypeCode *target, std::
             }
             return false;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -182,8 +181,8 @@ DDS_Long finishAppend(DDS_TypeCode *tc, DDS_TypeCodeMember &m, bool ownsName, bo
 extern "C" {
 
 DDS_Long DDS_TypeCode_add_member_exI(DDS_TypeCode *tc, const char *name, DDS_Long id, DDS_TypeCode *type,
-                                     DDS_Octet flags, DDS_Visibility visibility, DDS_Boolean is_pointer,
-                                     DDS_Short bits, DDS_Boolean copy, DDS_ExceptionCode_t *ex) {
+                                     DDS_Octet flags, DDS_Visibility visibility, DDS_Boolean is_pointer, DDS_Short bits,
+                                     DDS_Boolean copy, DDS_ExceptionCode_t *ex) {
     const char *const method = "DDS_TypeCode_add_member_exI";
     setEx(ex, DDS_EXCEPTION_CODE_OK);
     if (nullSelfOrName(tc, name, method, ex)) return -1;
@@ -229,9 +228,7 @@ DDS_Long DDS_TypeCode_add_member_exI(DDS_TypeCode *tc, const char *name, DDS_Lon
                 return -1;
             }
             break;
-        default:
-            setEx(ex, DDS_EXCEPTION_CODE_BAD_KIND);
-            return -1;
+        default: setEx(ex, DDS_EXCEPTION_CODE_BAD_KIND); return -1;
     }
     if (isStream(tc) || plainKind(tc->kind) != kind) {
         setEx(ex, DDS_EXCEPTION_CODE_IMMUTABLE_TYPECODE);
@@ -293,10 +290,10 @@ DDS_Long DDS_TypeCode_add_member_exI(DDS_TypeCode *tc, const char *name, DDS_Lon
 }
 
 DDS_Long DDS_TypeCode_add_member_ex(DDS_TypeCode *tc, const char *name, DDS_Long id, const DDS_TypeCode *type,
-                                    DDS_Octet flags, DDS_Visibility visibility, DDS_Boolean is_pointer,
-                                    DDS_Short bits, DDS_ExceptionCode_t *ex) {
-    return DDS_TypeCode_add_member_exI(tc, name, id, const_cast<DDS_TypeCode *>(type), flags, visibility,
-                                       is_pointer, bits, DDS_BOOLEAN_TRUE, ex);
+                                    DDS_Octet flags, DDS_Visibility visibility, DDS_Boolean is_pointer, DDS_Short bits,
+                                    DDS_ExceptionCode_t *ex) {
+    return DDS_TypeCode_add_member_exI(tc, name, id, const_cast<DDS_TypeCode *>(type), flags, visibility, is_pointer,
+                                       bits, DDS_BOOLEAN_TRUE, ex);
 }
 
 DDS_Long DDS_TypeCode_add_member(DDS_TypeCode *tc, const char *name, DDS_Long id, const DDS_TypeCode *type,
@@ -335,10 +332,9 @@ DDS_Long DDS_TypeCode_add_member_to_enum(DDS_TypeCode *tc, const char *name, DDS
     return commitSlot(tc, method);
 }
 
-DDS_Long DDS_TypeCode_add_member_to_union_labelsI(DDS_TypeCode *tc, const char *name, DDS_Long id,
-                                                  DDS_Long *labels, DDS_UnsignedLong label_count,
-                                                  DDS_TypeCode *type, DDS_Boolean is_pointer, DDS_Boolean copy,
-                                                  DDS_ExceptionCode_t *ex) {
+DDS_Long DDS_TypeCode_add_member_to_union_labelsI(DDS_TypeCode *tc, const char *name, DDS_Long id, DDS_Long *labels,
+                                                  DDS_UnsignedLong label_count, DDS_TypeCode *type,
+                                                  DDS_Boolean is_pointer, DDS_Boolean copy, DDS_ExceptionCode_t *ex) {
     const char *const method = "DDS_TypeCode_add_member_to_union_exI";
     setEx(ex, DDS_EXCEPTION_CODE_OK);
     if (nullSelfOrName(tc, name, method, ex)) return -1;
@@ -461,8 +457,8 @@ DDS_Long DDS_TypeCode_add_representation_ex(DDS_TypeCode *tc, const char *member
     }
     void *block = m->representations;
     const bool first = block == nullptr;
-    if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, (first ? 2 : r + 1) * sizeof(DDS_TypeCode_Representation),
-                                               -1, first ? 0 : 1, 0, method, ZUV_OSAPI_HEAP_KIND_ARRAY,
+    if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, (first ? 2 : r + 1) * sizeof(DDS_TypeCode_Representation), -1,
+                                               first ? 0 : 1, 0, method, ZUV_OSAPI_HEAP_KIND_ARRAY,
                                                "struct ZUVCdrTypeCodeRepresentation")) {
         DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s,
                          first ? "allocating representation" : "reallocating representations");
@@ -485,8 +481,8 @@ DDS_Long DDS_TypeCode_add_representation_ex(DDS_TypeCode *tc, const char *member
 
 DDS_Long DDS_TypeCode_add_representation(DDS_TypeCode *tc, const char *member_name, DDS_Long id,
                                          const DDS_TypeCode *type, DDS_ExceptionCode_t *ex) {
-    return DDS_TypeCode_add_representation_ex(tc, member_name, id, type, DDS_BOOLEAN_FALSE,
-                                              DDS_TYPECODE_NOT_BITFIELD, ex);
+    return DDS_TypeCode_add_representation_ex(tc, member_name, id, type, DDS_BOOLEAN_FALSE, DDS_TYPECODE_NOT_BITFIELD,
+                                              ex);
 }
 
 DDS_Boolean DDS_TypeCodeMember_copyI(DDS_TypeCodeFactory *factory, DDS_TypeCodeMember *dst,
@@ -566,9 +562,9 @@ bool copyMember(DDS_TypeCodeFactory *factory, DDS_TypeCodeMember *dst, const DDS
     }
     if (ok && src->representations != nullptr && src->representation_count > 0) {
         void *block = nullptr;
-        if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, src->representation_count * sizeof(DDS_TypeCode_Representation),
-                                                   -1, 0, 0, method, ZUV_OSAPI_HEAP_KIND_ARRAY,
-                                                   "DDS_TypeCode_Representation")) {
+        if (!ZUVOsapiHeap_reallocateMemoryInternal(
+                &block, src->representation_count * sizeof(DDS_TypeCode_Representation), -1, 0, 0, method,
+                ZUV_OSAPI_HEAP_KIND_ARRAY, "DDS_TypeCode_Representation")) {
             DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating representations");
             setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
             ok = false;

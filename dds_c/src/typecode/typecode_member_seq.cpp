@@ -54,8 +54,8 @@ DDS_Boolean DDS_StructMember_copy(DDS_StructMember *dst, const DDS_StructMember 
 
 DDS_Boolean DDS_ValueMember_initialize(DDS_ValueMember *self) {
     if (self == nullptr) return DDS_BOOLEAN_FALSE;
-    *self = DDS_ValueMember{nullptr, nullptr, 0, DDS_TYPECODE_NOT_BITFIELD, 0, DDS_PUBLIC_MEMBER,
-                            DDS_TYPECODE_MEMBER_ID_INVALID, 0};
+    *self = DDS_ValueMember{
+        nullptr, nullptr, 0, DDS_TYPECODE_NOT_BITFIELD, 0, DDS_PUBLIC_MEMBER, DDS_TYPECODE_MEMBER_ID_INVALID, 0};
     return DDS_BOOLEAN_TRUE;
 }
 void DDS_ValueMember_finalize(DDS_ValueMember *self) {
@@ -121,8 +121,8 @@ struct UnionMemberTraits : qolv::seq::StructTraits<DDS_UnionMember, DDS_UnionMem
                                                    DDS_UnionMember_finalize, DDS_UnionMember_copy> {
     static constexpr const char *typeName = "DDS_UnionMember";
 };
-struct EnumMemberTraits : qolv::seq::StructTraits<DDS_EnumMember, DDS_EnumMember_initialize,
-                                                  DDS_EnumMember_finalize, DDS_EnumMember_copy> {
+struct EnumMemberTraits
+    : qolv::seq::StructTraits<DDS_EnumMember, DDS_EnumMember_initialize, DDS_EnumMember_finalize, DDS_EnumMember_copy> {
     static constexpr const char *typeName = "DDS_EnumMember";
 };
 }  // namespace
@@ -146,8 +146,8 @@ std::vector<DDS_UnionMemberDesc> unionDescs(const DDS_UnionMemberSeq *members) {
     for (DDS_Long i = 0; i < n; ++i) {
         DDS_Long labels = 0;
         const DDS_Long *l = DDSTC_ELEMENTS(DDS_LongSeq, &m[i].labels, labels);
-        descs.push_back(DDS_UnionMemberDesc{m[i].name, m[i].is_pointer, l, static_cast<DDS_UnsignedLong>(labels),
-                                            m[i].type});
+        descs.push_back(
+            DDS_UnionMemberDesc{m[i].name, m[i].is_pointer, l, static_cast<DDS_UnsignedLong>(labels), m[i].type});
     }
     return descs;
 }

@@ -99,8 +99,7 @@ bool printMemberTypes(const DDS_TypeCode *tc, DDS_UnsignedLong kind, CompletePri
     for (DDS_UnsignedLong i = 0; i < count; ++i) {
         DDS_TypeCode *member = nullptr;
         DDS_UnsignedLong mk = 0;
-        if (!ZUVCdrTypeCode_get_member_typeFunc(tc, i, &member) || member == nullptr ||
-            !ddstc::readKind(member, mk)) {
+        if (!ZUVCdrTypeCode_get_member_typeFunc(tc, i, &member) || member == nullptr || !ddstc::readKind(member, mk)) {
             setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
             return false;
         }
@@ -123,7 +122,8 @@ bool printMemberTypes(const DDS_TypeCode *tc, DDS_UnsignedLong kind, CompletePri
 bool printOne(const DDS_TypeCode *tc, CompletePrint &p, DDS_ExceptionCode_t *ex) {
     uint32_t length = 0;
     if (!ZUVCdrTypeCodePrint_to_string_w_format(tc, nullptr, &length, p.format)) {
-        DDSLog_exceptionTemplate(DDSTC_SUB, METHOD_COMPLETE, ZUV_LOG_FAILED_TO_CONVERT_TYPE_TEMPLATE, "TypeCode to string");
+        DDSLog_exceptionTemplate(DDSTC_SUB, METHOD_COMPLETE, ZUV_LOG_FAILED_TO_CONVERT_TYPE_TEMPLATE,
+                                 "TypeCode to string");
         setEx(ex, DDS_EXCEPTION_CODE_SYSTEM);
         return false;
     }
@@ -139,7 +139,8 @@ bool printOne(const DDS_TypeCode *tc, CompletePrint &p, DDS_ExceptionCode_t *ex)
     }
     uint32_t size = p.remaining;
     if (!ZUVCdrTypeCodePrint_to_string_w_format(tc, p.cursor, &size, p.format)) {
-        DDSLog_exceptionTemplate(DDSTC_SUB, METHOD_COMPLETE, ZUV_LOG_FAILED_TO_CONVERT_TYPE_TEMPLATE, "TypeCode to string");
+        DDSLog_exceptionTemplate(DDSTC_SUB, METHOD_COMPLETE, ZUV_LOG_FAILED_TO_CONVERT_TYPE_TEMPLATE,
+                                 "TypeCode to string");
         setEx(ex, DDS_EXCEPTION_CODE_SYSTEM);
         return false;
     }
@@ -214,14 +215,17 @@ DDS_Boolean DDS_TypeCode_assert_tc_in_list(const DDS_TypeCode *tc, DDS_TypeCodeL
     }
     DDS_TypeCodeListNode *node = nullptr;
     if (!ZUVOsapiHeap_allocateStructure(&node, DDS_TypeCodeListNode)) {
-        DDSLog_exceptionTemplate(DDSTC_SUB, METHOD_ASSERT, ZUV_LOG_OUT_OF_RESOURCES_TEMPLATE, "Allocate Inline List Node");
+        DDSLog_exceptionTemplate(DDSTC_SUB, METHOD_ASSERT, ZUV_LOG_OUT_OF_RESOURCES_TEMPLATE,
+                                 "Allocate Inline List Node");
         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
         return DDS_BOOLEAN_FALSE;
     }
     node->tc = tc;
     node->next = nullptr;
-    if (list->tail != nullptr) list->tail->next = node;
-    else list->head = node;
+    if (list->tail != nullptr)
+        list->tail->next = node;
+    else
+        list->head = node;
     list->tail = node;
     return DDS_BOOLEAN_FALSE;
 }
@@ -229,7 +233,10 @@ DDS_Boolean DDS_TypeCode_assert_tc_in_list(const DDS_TypeCode *tc, DDS_TypeCodeL
 void DDS_TypeCode_to_string_w_format(const DDS_TypeCode *tc, char *str, DDS_UnsignedLong *str_size,
                                      const DDS_TypeCodePrintFormatProperty *format, DDS_ExceptionCode_t *ex) {
     setEx(ex, DDS_EXCEPTION_CODE_OK);
-    const char *bad = tc == nullptr ? "self" : str_size == nullptr ? "str_size" : format == nullptr ? "format" : nullptr;
+    const char *bad = tc == nullptr         ? "self"
+                      : str_size == nullptr ? "str_size"
+                      : format == nullptr   ? "format"
+                                            : nullptr;
     if (bad != nullptr) {
         DDSLog_exception(DDSTC_SUB, METHOD_TO_STRING, DDS_LOG_BAD_PARAMETER_s, bad);
         setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);

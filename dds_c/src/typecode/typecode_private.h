@@ -56,9 +56,7 @@ inline bool isStream(const DDS_TypeCode *tc) { return ZUVCdrTypeCode_hasCdrRepre
 
 inline DDS_UnsignedLong plainKind(DDS_UnsignedLong word) { return word & ZUV_CDR_TYPECODE_KIND_MASK; }
 
-inline bool isPrimitiveWord(DDS_UnsignedLong word) {
-    return word <= 9 || (word >= 17 && word <= 20);
-}
+inline bool isPrimitiveWord(DDS_UnsignedLong word) { return word <= 9 || (word >= 17 && word <= 20); }
 
 inline bool isAggregated(DDS_UnsignedLong k) {
     return k == DDS_TK_STRUCT || k == DDS_TK_UNION || k == DDS_TK_VALUE || k == DDS_TK_SPARSE;

@@ -23,9 +23,7 @@ namespace {
 
 const char *const METHOD_ASSERT = "DDS_TypeCodeFactory_assert_programs_in_global_list";
 
-DDS_UnsignedLong currentMask() {
-    return ZUVXCdrInterpreter_getComplianceMaskInForce();
-}
+DDS_UnsignedLong currentMask() { return ZUVXCdrInterpreter_getComplianceMaskInForce(); }
 
 const char *nameOf(const DDS_TypeCode *tc) {
     const char *name = nullptr;
@@ -36,8 +34,8 @@ const char *nameOf(const DDS_TypeCode *tc) {
 void trace(const DDS_TypeCodeFactoryTypeCodeProgramsData *e, DDS_UnsignedLong rc, const char *action) {
     const ZUVXCdrInterpreterPrograms &p = e->programs;
     DDSLog_message(0x80, DDSTC_SUB, METHOD_ASSERT, DDS_LOG_GLOBALS_TYPECODE_PROGRAMS_LIST_ppssdxps,
-                   (const void *)p.groupTypeCode, (const void *)p.typeCode, nameOf(p.groupTypeCode),
-                   nameOf(p.typeCode), int(rc), unsigned(p.kinds), (const void *)e, action);
+                   (const void *)p.groupTypeCode, (const void *)p.typeCode, nameOf(p.groupTypeCode), nameOf(p.typeCode),
+                   int(rc), unsigned(p.kinds), (const void *)e, action);
 }
 
 void removeEntry(ProgramsList *list, DDS_TypeCodeFactoryTypeCodeProgramsData *e) {
@@ -49,10 +47,10 @@ void removeEntry(ProgramsList *list, DDS_TypeCodeFactoryTypeCodeProgramsData *e)
     delete e;
 }
 
-DDS_TypeCodeFactoryTypeCodeProgramsData *assertEntry(
-    DDS_TypeCodeFactory *factory, const DDS_TypeCode *tc,
-    const ZUVXCdrInterpreterProgramsGenerationProperty *property, DDS_UnsignedLong kinds,
-    DDS_TypeCodeFactoryTypeCodeProgramsData *parent, bool locked) {
+DDS_TypeCodeFactoryTypeCodeProgramsData *assertEntry(DDS_TypeCodeFactory *factory, const DDS_TypeCode *tc,
+                                                     const ZUVXCdrInterpreterProgramsGenerationProperty *property,
+                                                     DDS_UnsignedLong kinds,
+                                                     DDS_TypeCodeFactoryTypeCodeProgramsData *parent, bool locked) {
     if (factory == nullptr || factory->mutex == nullptr || tc == nullptr) {
         DDSLog_exception(DDSTC_SUB, METHOD_ASSERT, DDS_LOG_BAD_PARAMETER_s,
                          factory == nullptr || factory->mutex == nullptr ? "factory" : "tc");
@@ -69,8 +67,8 @@ DDS_TypeCodeFactoryTypeCodeProgramsData *assertEntry(
     e->complianceMask = currentMask();
     e->programs.groupTypeCode = parent ? parent->programs.groupTypeCode : tc;
     e->programs.typeCode = tc;
-    e->programs.property = parent ? parent->programs.property
-                                  : (property ? *property : DDS_TYPE_PLUGIN_PROGRAM_PROPERTY_DEFAULT);
+    e->programs.property =
+        parent ? parent->programs.property : (property ? *property : DDS_TYPE_PLUGIN_PROGRAM_PROPERTY_DEFAULT);
     if (parent) kinds = parent->programs.kinds;
     auto found = list->entries.find(e);
     if (found != list->entries.end()) {
@@ -86,9 +84,9 @@ DDS_TypeCodeFactoryTypeCodeProgramsData *assertEntry(
         return existing;
     }
     ZUVXCdrInterpreterProgramsGenerationProperty prop = e->programs.property;
-    ZUVBoolean built = parent
-        ? ZUVXCdrInterpreterPrograms_initializeFromPrograms(&e->programs, &parent->programs, tc, kinds)
-        : ZUVXCdrInterpreterPrograms_initialize(&e->programs, tc, &prop, kinds);
+    ZUVBoolean built =
+        parent ? ZUVXCdrInterpreterPrograms_initializeFromPrograms(&e->programs, &parent->programs, tc, kinds)
+               : ZUVXCdrInterpreterPrograms_initialize(&e->programs, tc, &prop, kinds);
     if (!built) {
         DDSLog_exception(DDSTC_SUB, METHOD_ASSERT, DDS_LOG_INITIALIZE_FAILURE_s, "resultPrograms");
         delete e;
@@ -141,8 +139,8 @@ struct DDS_TypeCodeFactoryTypeCodeProgramsData *DDS_TypeCodeFactory_assert_progr
 }
 
 struct DDS_TypeCodeFactoryTypeCodeProgramsData *DDS_TypeCodeFactory_assert_bound_programs_in_global_list_w_lock(
-    DDS_TypeCodeFactory *factory, const DDS_TypeCode *memberTc,
-    struct DDS_TypeCodeFactoryTypeCodeProgramsData *parent, DDS_Boolean alreadyLocked) {
+    DDS_TypeCodeFactory *factory, const DDS_TypeCode *memberTc, struct DDS_TypeCodeFactoryTypeCodeProgramsData *parent,
+    DDS_Boolean alreadyLocked) {
     if (parent == nullptr) {
         DDSLog_exception(DDSTC_SUB, METHOD_ASSERT, DDS_LOG_BAD_PARAMETER_s, "parent");
         return nullptr;
@@ -176,8 +174,9 @@ void DDS_TypeCodeFactory_finalize_programs_group(DDS_TypeCodeFactory *factory, c
     }
 }
 
-void DDS_TypeCodeFactory_remove_programs_from_global_list_w_lock(
-    DDS_TypeCodeFactory *factory, struct DDS_TypeCodeFactoryTypeCodeProgramsData *entry, DDS_Boolean alreadyLocked) {
+void DDS_TypeCodeFactory_remove_programs_from_global_list_w_lock(DDS_TypeCodeFactory *factory,
+                                                                 struct DDS_TypeCodeFactoryTypeCodeProgramsData *entry,
+                                                                 DDS_Boolean alreadyLocked) {
     if (factory == nullptr || factory->mutex == nullptr || entry == nullptr) return;
     FactoryLock lock(factory, alreadyLocked != 0);
     ProgramsList *list = programsList(factory, false);

@@ -13,9 +13,7 @@ constexpr DDS_Long kXcdr = 0;
 constexpr DDS_Long kXcdr2 = 2;
 constexpr DDS_Long kAuto = -1;
 
-uint32_t complianceMask() {
-    return ZUVXCdrInterpreter_getComplianceMaskInForce();
-}
+uint32_t complianceMask() { return ZUVXCdrInterpreter_getComplianceMaskInForce(); }
 
 DDS_UnsignedLong allowedMask(const DDS_TypeCode *tc) {
     const ZUVXCdrTypeCodeAnnotations *a = ZUVCdrTypeCode_get_annotations(tc);
@@ -26,11 +24,10 @@ DDS_UnsignedLong allowedMask(const DDS_TypeCode *tc) {
 
 extern "C" {
 
-DDS_UnsignedLong DDS_TypeCode_get_cdr_serialized_sample_sizes(const DDS_TypeCode *tc, DDS_UnsignedLong what,
-                                                              DDS_Boolean key_only, DDS_Boolean include_encapsulation,
-                                                              DDS_UnsignedShort encapsulation_id,
-                                                              DDS_UnsignedLong current_alignment,
-                                                              struct DDS_TypeCodeFactoryTypeCodeProgramsData *programs) {
+DDS_UnsignedLong DDS_TypeCode_get_cdr_serialized_sample_sizes(
+    const DDS_TypeCode *tc, DDS_UnsignedLong what, DDS_Boolean key_only, DDS_Boolean include_encapsulation,
+    DDS_UnsignedShort encapsulation_id, DDS_UnsignedLong current_alignment,
+    struct DDS_TypeCodeFactoryTypeCodeProgramsData *programs) {
     const char *const method = "DDS_TypeCode_get_cdr_serialized_sample_sizes";
     DDS_TypeCodeFactory *factory = DDS_TypeCodeFactory_get_instance();
     if (factory == nullptr) {
@@ -100,7 +97,7 @@ DDS_UnsignedLong DDS_TypeCode_get_cdr_serialized_sample_min_sizeI(const DDS_Type
 }
 
 DDS_UnsignedLong DDS_TypeCode_get_cdr_serialized_sample_max_size_all_representationI(const DDS_TypeCode *tc,
-                                                                                    DDS_Boolean encap) {
+                                                                                     DDS_Boolean encap) {
     return std::max(DDS_TypeCode_get_cdr_serialized_sample_max_sizeI(tc, encap, 1, 0),
                     DDS_TypeCode_get_cdr_serialized_sample_max_sizeI(tc, encap, 7, 0));
 }
@@ -139,10 +136,10 @@ DDS_UnsignedLong DDS_TypeCode_get_cdr_serialized_sample_sizes_w_checks(const DDS
         return 0;
     }
     DDS_UnsignedLong mask = allowedMask(tc);
-    bool allowed = representation_id == kXcdr    ? (mask & ZUV_CDR_DATA_REPRESENTATION_XCDR_BIT) != 0
-                   : representation_id == kXcdr2 ? (mask & ZUV_CDR_DATA_REPRESENTATION_XCDR2_BIT) != 0
-                                                 : (mask & (ZUV_CDR_DATA_REPRESENTATION_XCDR_BIT |
-                                                            ZUV_CDR_DATA_REPRESENTATION_XCDR2_BIT)) != 0;
+    bool allowed = representation_id == kXcdr ? (mask & ZUV_CDR_DATA_REPRESENTATION_XCDR_BIT) != 0
+                   : representation_id == kXcdr2
+                       ? (mask & ZUV_CDR_DATA_REPRESENTATION_XCDR2_BIT) != 0
+                       : (mask & (ZUV_CDR_DATA_REPRESENTATION_XCDR_BIT | ZUV_CDR_DATA_REPRESENTATION_XCDR2_BIT)) != 0;
     if (mask == ZUV_CDR_DATA_REPRESENTATION_XML_BIT || !allowed) {
         DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s,
                          "representation_id: mismatch between allowed and requested representations");

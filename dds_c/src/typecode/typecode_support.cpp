@@ -20,11 +20,31 @@ bool primitiveKind(DDS_TCKind k) { return DDS_TCKind_is_primitive(k) != 0; }
 
 void primitiveAS(DDS_TCKind k, uint64_t *a, uint64_t *s) {
     switch (k) {
-    case DDS_TK_CHAR: case DDS_TK_OCTET: case DDS_TK_BOOLEAN: *a = 1; *s = 1; return;
-    case DDS_TK_SHORT: case DDS_TK_USHORT: *a = 2; *s = 2; return;
-    case DDS_TK_LONGLONG: case DDS_TK_ULONGLONG: case DDS_TK_DOUBLE: *a = 8; *s = 8; return;
-    case DDS_TK_LONGDOUBLE: *a = 8; *s = 16; return;
-    default: *a = 4; *s = 4; return;
+        case DDS_TK_CHAR:
+        case DDS_TK_OCTET:
+        case DDS_TK_BOOLEAN:
+            *a = 1;
+            *s = 1;
+            return;
+        case DDS_TK_SHORT:
+        case DDS_TK_USHORT:
+            *a = 2;
+            *s = 2;
+            return;
+        case DDS_TK_LONGLONG:
+        case DDS_TK_ULONGLONG:
+        case DDS_TK_DOUBLE:
+            *a = 8;
+            *s = 8;
+            return;
+        case DDS_TK_LONGDOUBLE:
+            *a = 8;
+            *s = 16;
+            return;
+        default:
+            *a = 4;
+            *s = 4;
+            return;
     }
 }
 
@@ -89,8 +109,8 @@ using ElementFn = uint64_t (*)(Walk &, const DDS_TypeCode *, uint16_t, uint64_t,
 
 // count elements from position p, each sized by fn; the alignment state
 // repeats with a period of at most 8 elements, so long runs extrapolate.
-uint64_t elementsFrom(Walk &w, const DDS_TypeCode *e, uint64_t count, uint16_t id, uint64_t p, ElementFn fn,
-                      bool a, bool b) {
+uint64_t elementsFrom(Walk &w, const DDS_TypeCode *e, uint64_t count, uint16_t id, uint64_t p, ElementFn fn, bool a,
+                      bool b) {
     uint64_t seenPos[8] = {};
     uint64_t seenIdx[8] = {};
     bool seen[8] = {};
@@ -125,8 +145,8 @@ uint64_t minElement(Walk &w, const DDS_TypeCode *e, uint16_t id, uint64_t p, boo
 
 // Sequence (withCount) or array of n elements; strings and wide strings of
 // bound L take 4 + (L + 1) octets (wide: 4 octets per character).
-uint64_t collection(Walk &w, const DDS_TypeCode *e, uint64_t n, uint16_t id, uint64_t p, bool withCount,
-                    bool isMax, bool dflt, bool plain) {
+uint64_t collection(Walk &w, const DDS_TypeCode *e, uint64_t n, uint16_t id, uint64_t p, bool withCount, bool isMax,
+                    bool dflt, bool plain) {
     DDS_TCKind k;
     e = w.resolve(e, &k);
     if (e == nullptr) return 0;
@@ -166,89 +186,92 @@ uint64_t maxSize(Walk &w, const DDS_TypeCode *tc, uint16_t id, uint64_t p) {
     DDS_ExceptionCode_t ex;
     if (primitiveKind(k)) return primitiveSize(k, p);
     switch (k) {
-    case DDS_TK_STRING: {
-        uint64_t L = DDS_TypeCode_length(tc, &ex);
-        if (!w.ok(ex, "length")) return 0;
-        return std::min(align4(p) + 4 + L + 1, kCap) - p;
-    }
-    case DDS_TK_WSTRING: {
-        uint64_t L = DDS_TypeCode_length(tc, &ex);
-        if (!w.ok(ex, "length")) return 0;
-        return std::min(align4(p) + 8 + 4 * L, kCap) - p;
-    }
-    case DDS_TK_SEQUENCE: case DDS_TK_ARRAY: {
-        bool seq = k == DDS_TK_SEQUENCE;
-        uint64_t n = seq ? DDS_TypeCode_length(tc, &ex) : DDS_TypeCode_element_count(tc, &ex);
-        if (!w.ok(ex, seq ? "length" : "element_count")) return 0;
-        const DDS_TypeCode *e = DDS_TypeCode_content_type(tc, &ex);
-        if (!w.ok(ex, "content_type")) return 0;
-        return collection(w, e, n, id, p, seq, true, false, false);
-    }
-    case DDS_TK_STRUCT: case DDS_TK_VALUE: {
-        if (!w.enter(tc)) return kCap;
-        bool m = w.mutableOf(tc);
-        uint64_t l = p + (k == DDS_TK_VALUE ? baseMax(w, tc, id, p) : 0);
-        DDS_UnsignedLong n = DDS_TypeCode_member_count(tc, &ex);
-        if (!w.ok(ex, "member_count")) n = 0;
-        for (DDS_UnsignedLong i = 0; i < n && l < kCap && !w.failed; ++i) {
-            const DDS_TypeCode *mt = DDS_TypeCode_member_type(tc, i, &ex);
-            if (!w.ok(ex, "member_type")) break;
-            DDS_Boolean req = DDS_TypeCode_is_member_required(tc, i, &ex);
-            if (!w.ok(ex, "is_member_required")) break;
-            if (m || !req) {
-                l = align4(l + 12);
-                l += maxSize(w, mt, id, 0);
-            } else {
-                l += maxSize(w, mt, id, l);
+        case DDS_TK_STRING: {
+            uint64_t L = DDS_TypeCode_length(tc, &ex);
+            if (!w.ok(ex, "length")) return 0;
+            return std::min(align4(p) + 4 + L + 1, kCap) - p;
+        }
+        case DDS_TK_WSTRING: {
+            uint64_t L = DDS_TypeCode_length(tc, &ex);
+            if (!w.ok(ex, "length")) return 0;
+            return std::min(align4(p) + 8 + 4 * L, kCap) - p;
+        }
+        case DDS_TK_SEQUENCE:
+        case DDS_TK_ARRAY: {
+            bool seq = k == DDS_TK_SEQUENCE;
+            uint64_t n = seq ? DDS_TypeCode_length(tc, &ex) : DDS_TypeCode_element_count(tc, &ex);
+            if (!w.ok(ex, seq ? "length" : "element_count")) return 0;
+            const DDS_TypeCode *e = DDS_TypeCode_content_type(tc, &ex);
+            if (!w.ok(ex, "content_type")) return 0;
+            return collection(w, e, n, id, p, seq, true, false, false);
+        }
+        case DDS_TK_STRUCT:
+        case DDS_TK_VALUE: {
+            if (!w.enter(tc)) return kCap;
+            bool m = w.mutableOf(tc);
+            uint64_t l = p + (k == DDS_TK_VALUE ? baseMax(w, tc, id, p) : 0);
+            DDS_UnsignedLong n = DDS_TypeCode_member_count(tc, &ex);
+            if (!w.ok(ex, "member_count")) n = 0;
+            for (DDS_UnsignedLong i = 0; i < n && l < kCap && !w.failed; ++i) {
+                const DDS_TypeCode *mt = DDS_TypeCode_member_type(tc, i, &ex);
+                if (!w.ok(ex, "member_type")) break;
+                DDS_Boolean req = DDS_TypeCode_is_member_required(tc, i, &ex);
+                if (!w.ok(ex, "is_member_required")) break;
+                if (m || !req) {
+                    l = align4(l + 12);
+                    l += maxSize(w, mt, id, 0);
+                } else {
+                    l += maxSize(w, mt, id, l);
+                }
             }
+            if (m) l = align4(l + 12);
+            w.leave();
+            return std::min(l, kCap) - p;
         }
-        if (m) l = align4(l + 12);
-        w.leave();
-        return std::min(l, kCap) - p;
-    }
-    case DDS_TK_UNION: {
-        if (!w.enter(tc)) return kCap;
-        bool m = w.mutableOf(tc);
-        const DDS_TypeCode *disc = DDS_TypeCode_discriminator_type(tc, &ex);
-        uint64_t d = 0;
-        if (w.ok(ex, "discriminator_type")) d = maxSize(w, disc, id, m ? 0 : p) + (m ? align4(p + 12) : p);
-        DDS_UnsignedLong n = DDS_TypeCode_member_count(tc, &ex);
-        if (!w.ok(ex, "member_count")) n = 0;
-        uint64_t s = 0;
-        for (DDS_UnsignedLong i = 0; i < n && !w.failed; ++i) {
-            const DDS_TypeCode *mt = DDS_TypeCode_member_type(tc, i, &ex);
-            if (!w.ok(ex, "member_type")) break;
-            s = std::max(s, maxSize(w, mt, id, (i == 0 || !m) ? d : 0));
-        }
-        w.leave();
-        uint64_t end = m ? align4(align4(d + 12) + s + 12) : d + s;
-        return std::min(end, kCap) - p;
-    }
-    case DDS_TK_SPARSE: {
-        if (!w.enter(tc)) return kCap;
-        uint64_t l = p + baseMax(w, tc, id, p);
-        DDS_UnsignedLong n = DDS_TypeCode_member_count(tc, &ex);
-        if (!w.ok(ex, "member_count")) n = 0;
-        for (DDS_UnsignedLong i = 0; i < n && !w.failed && l < kCap; ++i) {
-            DDS_UnsignedLong reps = DDS_TypeCode_member_representation_count(tc, i, &ex);
-            if (!w.ok(ex, "member_representation_count")) break;
-            for (DDS_UnsignedLong j = 0; j < reps; ++j) {
-                const DDS_TypeCode *rt = DDS_TypeCode_member_representation_type(tc, i, j, &ex);
-                if (!w.ok(ex, "member_representation_type")) break;
-                l = align4(l + 4) + maxSize(w, rt, id, 0);
+        case DDS_TK_UNION: {
+            if (!w.enter(tc)) return kCap;
+            bool m = w.mutableOf(tc);
+            const DDS_TypeCode *disc = DDS_TypeCode_discriminator_type(tc, &ex);
+            uint64_t d = 0;
+            if (w.ok(ex, "discriminator_type")) d = maxSize(w, disc, id, m ? 0 : p) + (m ? align4(p + 12) : p);
+            DDS_UnsignedLong n = DDS_TypeCode_member_count(tc, &ex);
+            if (!w.ok(ex, "member_count")) n = 0;
+            uint64_t s = 0;
+            for (DDS_UnsignedLong i = 0; i < n && !w.failed; ++i) {
+                const DDS_TypeCode *mt = DDS_TypeCode_member_type(tc, i, &ex);
+                if (!w.ok(ex, "member_type")) break;
+                s = std::max(s, maxSize(w, mt, id, (i == 0 || !m) ? d : 0));
             }
+            w.leave();
+            uint64_t end = m ? align4(align4(d + 12) + s + 12) : d + s;
+            return std::min(end, kCap) - p;
         }
-        w.leave();
-        return std::min(align4(l) + 2, kCap) - p;
-    }
-    case 126: case 127: {
-        uint64_t L = DDS_TypeCode_length(tc, &ex);
-        return w.ok(ex, "length") ? L : 0;
-    }
-    default:
-        DDSLog_exception(DDS_SUBMODULE_MASK_DYNAMICDATA, w.method_, DDS_LOG_BAD_PARAMETER_s, "unexpected type");
-        w.failed = true;
-        return 0;
+        case DDS_TK_SPARSE: {
+            if (!w.enter(tc)) return kCap;
+            uint64_t l = p + baseMax(w, tc, id, p);
+            DDS_UnsignedLong n = DDS_TypeCode_member_count(tc, &ex);
+            if (!w.ok(ex, "member_count")) n = 0;
+            for (DDS_UnsignedLong i = 0; i < n && !w.failed && l < kCap; ++i) {
+                DDS_UnsignedLong reps = DDS_TypeCode_member_representation_count(tc, i, &ex);
+                if (!w.ok(ex, "member_representation_count")) break;
+                for (DDS_UnsignedLong j = 0; j < reps; ++j) {
+                    const DDS_TypeCode *rt = DDS_TypeCode_member_representation_type(tc, i, j, &ex);
+                    if (!w.ok(ex, "member_representation_type")) break;
+                    l = align4(l + 4) + maxSize(w, rt, id, 0);
+                }
+            }
+            w.leave();
+            return std::min(align4(l) + 2, kCap) - p;
+        }
+        case 126:
+        case 127: {
+            uint64_t L = DDS_TypeCode_length(tc, &ex);
+            return w.ok(ex, "length") ? L : 0;
+        }
+        default:
+            DDSLog_exception(DDS_SUBMODULE_MASK_DYNAMICDATA, w.method_, DDS_LOG_BAD_PARAMETER_s, "unexpected type");
+            w.failed = true;
+            return 0;
     }
 }
 
@@ -266,101 +289,103 @@ uint64_t minSize(Walk &w, const DDS_TypeCode *tc, uint16_t id, uint64_t p, bool 
     DDS_ExceptionCode_t ex;
     if (primitiveKind(k)) return primitiveSize(k, p);
     switch (k) {
-    case DDS_TK_STRING: return align4(p) + 5 - p;
-    case DDS_TK_WSTRING: return align4(p) + 8 - p;
-    case DDS_TK_SEQUENCE: {
-        const DDS_TypeCode *e = DDS_TypeCode_content_type(tc, &ex);
-        if (!w.ok(ex, "content_type")) return 0;
-        return collection(w, e, 0, id, p, true, false, dflt, plain);
-    }
-    case DDS_TK_ARRAY: {
-        uint64_t n = DDS_TypeCode_element_count(tc, &ex);
-        if (!w.ok(ex, "element_count")) return 0;
-        const DDS_TypeCode *e = DDS_TypeCode_content_type(tc, &ex);
-        if (!w.ok(ex, "content_type")) return 0;
-        return collection(w, e, n, id, p, false, false, dflt, plain);
-    }
-    case DDS_TK_STRUCT: case DDS_TK_VALUE: {
-        if (!w.enter(tc)) return 0;
-        bool m = w.mutableOf(tc) && !plain;
-        uint64_t l = p;
-        if (k == DDS_TK_VALUE) {
-            const DDS_TypeCode *base = DDS_TypeCode_concrete_base_type(tc, &ex);
-            if (w.ok(ex, "concrete_base_type") && base != nullptr && DDS_TypeCode_kind(base, &ex) != DDS_TK_NULL) {
-                l += minSize(w, base, id, l, dflt, plain);
-            }
+        case DDS_TK_STRING: return align4(p) + 5 - p;
+        case DDS_TK_WSTRING: return align4(p) + 8 - p;
+        case DDS_TK_SEQUENCE: {
+            const DDS_TypeCode *e = DDS_TypeCode_content_type(tc, &ex);
+            if (!w.ok(ex, "content_type")) return 0;
+            return collection(w, e, 0, id, p, true, false, dflt, plain);
         }
-        DDS_UnsignedLong n = DDS_TypeCode_member_count(tc, &ex);
-        if (!w.ok(ex, "member_count")) n = 0;
-        for (DDS_UnsignedLong i = 0; i < n && !w.failed; ++i) {
-            const DDS_TypeCode *mt = DDS_TypeCode_member_type(tc, i, &ex);
-            if (!w.ok(ex, "member_type")) break;
-            DDS_Boolean req = DDS_TypeCode_is_member_required(tc, i, &ex);
-            if (!w.ok(ex, "is_member_required")) break;
-            if (plain) {
-                l += minSize(w, mt, id, l, dflt, plain);
-                continue;
-            }
-            DDS_Long mid = DDS_TypeCode_member_id(tc, i, &ex);
-            if (!w.ok(ex, "member_id")) break;
-            if ((req && m) || (!req && !m)) l += header(w, mt, mid, l);
-            if (req) l += minSize(w, mt, id, m ? 0 : l, dflt, plain);
+        case DDS_TK_ARRAY: {
+            uint64_t n = DDS_TypeCode_element_count(tc, &ex);
+            if (!w.ok(ex, "element_count")) return 0;
+            const DDS_TypeCode *e = DDS_TypeCode_content_type(tc, &ex);
+            if (!w.ok(ex, "content_type")) return 0;
+            return collection(w, e, n, id, p, false, false, dflt, plain);
         }
-        w.leave();
-        return std::min(l, kCap) - p;
-    }
-    case DDS_TK_UNION: {
-        if (!w.enter(tc)) return 0;
-        bool m = w.mutableOf(tc) && !plain;
-        const DDS_TypeCode *disc = DDS_TypeCode_discriminator_type(tc, &ex);
-        uint64_t l = p;
-        if (w.ok(ex, "discriminator_type")) {
-            if (m) l = align4(p + 4);
-            l += minSize(w, disc, id, m ? 0 : p, dflt, plain);
-        }
-        DDS_UnsignedLong n = DDS_TypeCode_member_count(tc, &ex);
-        if (!w.ok(ex, "member_count")) n = 0;
-        if (dflt) {
-            DDS_Long di = DDS_TypeCode_default_index(tc, &ex);
-            if (w.ok(ex, "default_index") && n > 0) {
-                DDS_UnsignedLong i = di < 0 ? 0 : DDS_UnsignedLong(di);
-                const DDS_TypeCode *mt = DDS_TypeCode_member_type(tc, i, &ex);
-                if (w.ok(ex, "member_type")) {
-                    if (m) l += header(w, mt, DDS_TypeCode_member_id(tc, i, &ex), l);
-                    l += minSize(w, mt, id, m ? 0 : l, dflt, plain);
+        case DDS_TK_STRUCT:
+        case DDS_TK_VALUE: {
+            if (!w.enter(tc)) return 0;
+            bool m = w.mutableOf(tc) && !plain;
+            uint64_t l = p;
+            if (k == DDS_TK_VALUE) {
+                const DDS_TypeCode *base = DDS_TypeCode_concrete_base_type(tc, &ex);
+                if (w.ok(ex, "concrete_base_type") && base != nullptr && DDS_TypeCode_kind(base, &ex) != DDS_TK_NULL) {
+                    l += minSize(w, base, id, l, dflt, plain);
                 }
             }
-        } else if (n > 0) {
-            uint64_t best = kCap;
+            DDS_UnsignedLong n = DDS_TypeCode_member_count(tc, &ex);
+            if (!w.ok(ex, "member_count")) n = 0;
             for (DDS_UnsignedLong i = 0; i < n && !w.failed; ++i) {
                 const DDS_TypeCode *mt = DDS_TypeCode_member_type(tc, i, &ex);
                 if (!w.ok(ex, "member_type")) break;
-                best = std::min(best, minSize(w, mt, id, (i == 0 || !m) ? l : 0, dflt, plain));
+                DDS_Boolean req = DDS_TypeCode_is_member_required(tc, i, &ex);
+                if (!w.ok(ex, "is_member_required")) break;
+                if (plain) {
+                    l += minSize(w, mt, id, l, dflt, plain);
+                    continue;
+                }
+                DDS_Long mid = DDS_TypeCode_member_id(tc, i, &ex);
+                if (!w.ok(ex, "member_id")) break;
+                if ((req && m) || (!req && !m)) l += header(w, mt, mid, l);
+                if (req) l += minSize(w, mt, id, m ? 0 : l, dflt, plain);
             }
-            l = m ? align4(l + best + 4) : l + best;
+            w.leave();
+            return std::min(l, kCap) - p;
         }
-        w.leave();
-        return std::min(l, kCap) - p;
-    }
-    case DDS_TK_SPARSE: {
-        if (!w.enter(tc)) return 0;
-        uint64_t l = p;
-        DDS_UnsignedLong n = DDS_TypeCode_member_count(tc, &ex);
-        if (!w.ok(ex, "member_count")) n = 0;
-        for (DDS_UnsignedLong i = 0; i < n && !w.failed; ++i) {
-            if (!DDS_TypeCode_is_member_required(tc, i, &ex)) continue;
-            const DDS_TypeCode *rt = DDS_TypeCode_member_representation_type(tc, i, 0, &ex);
-            if (!w.ok(ex, "member_representation_type")) break;
-            l = align4(l + 4) + maxSize(w, rt, id, 0);
+        case DDS_TK_UNION: {
+            if (!w.enter(tc)) return 0;
+            bool m = w.mutableOf(tc) && !plain;
+            const DDS_TypeCode *disc = DDS_TypeCode_discriminator_type(tc, &ex);
+            uint64_t l = p;
+            if (w.ok(ex, "discriminator_type")) {
+                if (m) l = align4(p + 4);
+                l += minSize(w, disc, id, m ? 0 : p, dflt, plain);
+            }
+            DDS_UnsignedLong n = DDS_TypeCode_member_count(tc, &ex);
+            if (!w.ok(ex, "member_count")) n = 0;
+            if (dflt) {
+                DDS_Long di = DDS_TypeCode_default_index(tc, &ex);
+                if (w.ok(ex, "default_index") && n > 0) {
+                    DDS_UnsignedLong i = di < 0 ? 0 : DDS_UnsignedLong(di);
+                    const DDS_TypeCode *mt = DDS_TypeCode_member_type(tc, i, &ex);
+                    if (w.ok(ex, "member_type")) {
+                        if (m) l += header(w, mt, DDS_TypeCode_member_id(tc, i, &ex), l);
+                        l += minSize(w, mt, id, m ? 0 : l, dflt, plain);
+                    }
+                }
+            } else if (n > 0) {
+                uint64_t best = kCap;
+                for (DDS_UnsignedLong i = 0; i < n && !w.failed; ++i) {
+                    const DDS_TypeCode *mt = DDS_TypeCode_member_type(tc, i, &ex);
+                    if (!w.ok(ex, "member_type")) break;
+                    best = std::min(best, minSize(w, mt, id, (i == 0 || !m) ? l : 0, dflt, plain));
+                }
+                l = m ? align4(l + best + 4) : l + best;
+            }
+            w.leave();
+            return std::min(l, kCap) - p;
         }
-        w.leave();
-        return std::min(align4(l) + 2, kCap) - p;
-    }
-    case 126: case 127: return 0;
-    default:
-        DDSLog_exception(DDS_SUBMODULE_MASK_DYNAMICDATA, w.method_, DDS_LOG_BAD_PARAMETER_s, "unexpected type");
-        w.failed = true;
-        return 0;
+        case DDS_TK_SPARSE: {
+            if (!w.enter(tc)) return 0;
+            uint64_t l = p;
+            DDS_UnsignedLong n = DDS_TypeCode_member_count(tc, &ex);
+            if (!w.ok(ex, "member_count")) n = 0;
+            for (DDS_UnsignedLong i = 0; i < n && !w.failed; ++i) {
+                if (!DDS_TypeCode_is_member_required(tc, i, &ex)) continue;
+                const DDS_TypeCode *rt = DDS_TypeCode_member_representation_type(tc, i, 0, &ex);
+                if (!w.ok(ex, "member_representation_type")) break;
+                l = align4(l + 4) + maxSize(w, rt, id, 0);
+            }
+            w.leave();
+            return std::min(align4(l) + 2, kCap) - p;
+        }
+        case 126:
+        case 127: return 0;
+        default:
+            DDSLog_exception(DDS_SUBMODULE_MASK_DYNAMICDATA, w.method_, DDS_LOG_BAD_PARAMETER_s, "unexpected type");
+            w.failed = true;
+            return 0;
     }
 }
 
@@ -456,7 +481,8 @@ bool mutableAggregation(const DDS_TypeCode *tc, DDS_ExceptionCode_t *exOut, std:
             chain.pop_back();
             return fail("DDS_TypeCode_concrete_base_type");
         }
-        if (base != nullptr && DDS_TypeCode_kind(base, &ex) != DDS_TK_NULL) result = mutableAggregation(base, exOut, chain);
+        if (base != nullptr && DDS_TypeCode_kind(base, &ex) != DDS_TK_NULL)
+            result = mutableAggregation(base, exOut, chain);
     }
     DDS_UnsignedLong n = result ? 0 : DDS_TypeCode_member_count(tc, &ex);
     for (DDS_UnsignedLong i = 0; i < n && !result; ++i) {
@@ -489,34 +515,37 @@ DDS_UnsignedLong DDS_TypeCode_get_alignment(const DDS_TypeCode *tc) {
             return DDS_UnsignedLong(a);
         }
         switch (k) {
-        case DDS_TK_UNION:
-            tc = DDS_TypeCode_discriminator_type(tc, &ex);
-            if (!w.ok(ex, "discriminator_type")) return 0;
-            continue;
-        case DDS_TK_STRING: case DDS_TK_WSTRING: case DDS_TK_SEQUENCE: case DDS_TK_SPARSE: return 4;
-        case DDS_TK_ARRAY:
-            tc = DDS_TypeCode_content_type(tc, &ex);
-            if (!w.ok(ex, "content_type")) return 0;
-            continue;
-        case DDS_TK_STRUCT:
-            if (DDS_TypeCode_member_count(tc, &ex) == 0 || !w.ok(ex, "member_count")) return 0;
-            tc = DDS_TypeCode_member_type(tc, 0, &ex);
-            if (!w.ok(ex, "member_type")) return 0;
-            continue;
-        case DDS_TK_VALUE: {
-            const DDS_TypeCode *base = DDS_TypeCode_concrete_base_type(tc, &ex);
-            if (!w.ok(ex, "concrete_base_type")) return 0;
-            if (base != nullptr && DDS_TypeCode_kind(base, &ex) != DDS_TK_NULL &&
-                DDS_TypeCode_total_member_count(base, &ex) != 0) {
-                tc = base;
+            case DDS_TK_UNION:
+                tc = DDS_TypeCode_discriminator_type(tc, &ex);
+                if (!w.ok(ex, "discriminator_type")) return 0;
+                continue;
+            case DDS_TK_STRING:
+            case DDS_TK_WSTRING:
+            case DDS_TK_SEQUENCE:
+            case DDS_TK_SPARSE: return 4;
+            case DDS_TK_ARRAY:
+                tc = DDS_TypeCode_content_type(tc, &ex);
+                if (!w.ok(ex, "content_type")) return 0;
+                continue;
+            case DDS_TK_STRUCT:
+                if (DDS_TypeCode_member_count(tc, &ex) == 0 || !w.ok(ex, "member_count")) return 0;
+                tc = DDS_TypeCode_member_type(tc, 0, &ex);
+                if (!w.ok(ex, "member_type")) return 0;
+                continue;
+            case DDS_TK_VALUE: {
+                const DDS_TypeCode *base = DDS_TypeCode_concrete_base_type(tc, &ex);
+                if (!w.ok(ex, "concrete_base_type")) return 0;
+                if (base != nullptr && DDS_TypeCode_kind(base, &ex) != DDS_TK_NULL &&
+                    DDS_TypeCode_total_member_count(base, &ex) != 0) {
+                    tc = base;
+                    continue;
+                }
+                if (DDS_TypeCode_member_count(tc, &ex) == 0) return 0xFFFFFFFFu;
+                tc = DDS_TypeCode_member_type(tc, 0, &ex);
+                if (!w.ok(ex, "member_type")) return 0;
                 continue;
             }
-            if (DDS_TypeCode_member_count(tc, &ex) == 0) return 0xFFFFFFFFu;
-            tc = DDS_TypeCode_member_type(tc, 0, &ex);
-            if (!w.ok(ex, "member_type")) return 0;
-            continue;
-        }
-        default: return 0;
+            default: return 0;
         }
     }
     return 0;
@@ -528,8 +557,8 @@ DDS_Boolean DDS_TypeCode_member_require_extended_header(DDS_TCKind member_kind, 
 }
 
 DDS_UnsignedLong DDS_TypeCodeSupport_get_type_serialized_max_size(const DDS_TypeCode *tc,
-                                                                   DDS_Boolean include_encapsulation,
-                                                                   DDS_UnsignedShort id, DDS_UnsignedLong p) {
+                                                                  DDS_Boolean include_encapsulation,
+                                                                  DDS_UnsignedShort id, DDS_UnsignedLong p) {
     Walk w("DDS_TypeCodeSupport_get_type_serialized_max_size");
     uint64_t encap = 0;
     if (include_encapsulation) {
@@ -543,25 +572,25 @@ DDS_UnsignedLong DDS_TypeCodeSupport_get_type_serialized_max_size(const DDS_Type
 }
 
 DDS_UnsignedLong DDS_TypeCodeSupport_get_type_serialized_min_size(const DDS_TypeCode *tc, DDS_UnsignedShort id,
-                                                                   DDS_UnsignedLong p, DDS_Boolean dflt,
-                                                                   DDS_Boolean plain) {
+                                                                  DDS_UnsignedLong p, DDS_Boolean dflt,
+                                                                  DDS_Boolean plain) {
     Walk w("DDS_TypeCodeSupport_get_type_serialized_min_size");
     uint64_t s = minSize(w, tc, id, p, dflt != 0, plain != 0);
     return w.failed ? 0 : sat(s);
 }
 
 DDS_UnsignedLong DDS_TypeCodeSupport_get_serialized_min_size_defaultI(const DDS_TypeCode *tc, DDS_Boolean,
-                                                                       DDS_UnsignedShort id, DDS_UnsignedLong p) {
+                                                                      DDS_UnsignedShort id, DDS_UnsignedLong p) {
     return DDS_TypeCodeSupport_get_type_serialized_min_size(tc, id, p, DDS_BOOLEAN_TRUE, DDS_BOOLEAN_TRUE);
 }
 
-DDS_UnsignedLong DDS_TypeCodeSupport_get_serialized_min_sizeI(const DDS_TypeCode *tc, DDS_Boolean,
-                                                               DDS_UnsignedShort id, DDS_UnsignedLong p) {
+DDS_UnsignedLong DDS_TypeCodeSupport_get_serialized_min_sizeI(const DDS_TypeCode *tc, DDS_Boolean, DDS_UnsignedShort id,
+                                                              DDS_UnsignedLong p) {
     return DDS_TypeCodeSupport_get_type_serialized_min_size(tc, id, p, DDS_BOOLEAN_FALSE, DDS_BOOLEAN_TRUE);
 }
 
 DDS_UnsignedLong DDS_TypeCode_get_type_serialized_key_max_size(const DDS_TypeCode *tc, DDS_UnsignedShort id,
-                                                                DDS_UnsignedLong p) {
+                                                               DDS_UnsignedLong p) {
     Walk w("DDS_TypeCode_get_type_serialized_key_max_size");
     if (tc == nullptr) return 0;
     uint64_t s = keyMax(w, tc, id, p);

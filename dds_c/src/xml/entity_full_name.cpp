@@ -61,8 +61,7 @@ const char *DDS_EntityFullName_getName(const DDS_EntityFullName *self, DDS_Long 
 }
 
 DDS_Boolean DDS_EntityFullName_addName(DDS_EntityFullName *self, const char *name) {
-    return addPart(self, name, std::strlen(name), "DDS_EntityFullName_addName") ? DDS_BOOLEAN_TRUE
-                                                                                 : DDS_BOOLEAN_FALSE;
+    return addPart(self, name, std::strlen(name), "DDS_EntityFullName_addName") ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
 DDS_Boolean DDS_EntityNameHelper_toEntityFullName(DDS_EntityFullName *self, const char *text) {

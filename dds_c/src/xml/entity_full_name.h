@@ -37,8 +37,7 @@ DDS_DLLEXPORT DDS_Boolean DDS_EntityFullName_addName(struct DDS_EntityFullName *
 DDS_DLLEXPORT DDS_Boolean DDS_EntityNameHelper_toEntityFullName(struct DDS_EntityFullName *self, const char *text);
 /* Writes the levels joined by "::" into buffer, which the caller sizes for
  * the names, the separators and a terminator. */
-DDS_DLLEXPORT void DDS_EntityNameHelper_toFormattedFullEntityName(char *buffer,
-                                                                  const struct DDS_EntityFullName *self);
+DDS_DLLEXPORT void DDS_EntityNameHelper_toFormattedFullEntityName(char *buffer, const struct DDS_EntityFullName *self);
 
 DDS_C_END_DECLS
 

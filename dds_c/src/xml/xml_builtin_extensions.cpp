@@ -93,30 +93,25 @@ DDS_XMLExtensionClass *create(DDS_XMLParser *self, const BuiltinClass &row) {
     void *data = userDataOf(self, row.userData);
     switch (row.family) {
         case Family::Dds:
-            return DDS_XMLExtensionClass_new(row.tag, data, row.flag1, row.flag2,
-                                             DDS_XMLDds_on_start_tag, DDS_XMLDds_on_end_tag,
-                                             DDS_XMLDds_new, DDS_XMLDds_delete, DDS_XMLDds_save);
+            return DDS_XMLExtensionClass_new(row.tag, data, row.flag1, row.flag2, DDS_XMLDds_on_start_tag,
+                                             DDS_XMLDds_on_end_tag, DDS_XMLDds_new, DDS_XMLDds_delete, DDS_XMLDds_save);
         case Family::UserEnv:
-            return DDS_XMLExtensionClass_new(row.tag, data, row.flag1, row.flag2,
-                                             DDS_XMLUserEnv_onStartTag, DDS_XMLUserEnv_onEndTag,
-                                             DDS_XMLUserEnv_new, DDS_XMLUserEnv_delete, nullptr);
+            return DDS_XMLExtensionClass_new(row.tag, data, row.flag1, row.flag2, DDS_XMLUserEnv_onStartTag,
+                                             DDS_XMLUserEnv_onEndTag, DDS_XMLUserEnv_new, DDS_XMLUserEnv_delete,
+                                             nullptr);
         case Family::QosLibrary:
-            return DDS_XMLExtensionClass_new(row.tag, data, row.flag1, row.flag2,
-                                             DDS_XMLQosLibrary_on_start_tag, DDS_XMLQosLibrary_on_end_tag,
-                                             DDS_XMLQosLibrary_new, DDS_XMLQosLibrary_delete,
-                                             DDS_XMLQosLibrary_save);
+            return DDS_XMLExtensionClass_new(row.tag, data, row.flag1, row.flag2, DDS_XMLQosLibrary_on_start_tag,
+                                             DDS_XMLQosLibrary_on_end_tag, DDS_XMLQosLibrary_new,
+                                             DDS_XMLQosLibrary_delete, DDS_XMLQosLibrary_save);
         case Family::QosProfile:
-            return DDS_XMLExtensionClass_new(row.tag, data, row.flag1, row.flag2,
-                                             DDS_XMLQosProfile_on_start_tag, DDS_XMLQosProfile_on_end_tag,
-                                             DDS_XMLQosProfile_new, DDS_XMLQosProfile_delete,
-                                             DDS_XMLQosProfile_save);
+            return DDS_XMLExtensionClass_new(row.tag, data, row.flag1, row.flag2, DDS_XMLQosProfile_on_start_tag,
+                                             DDS_XMLQosProfile_on_end_tag, DDS_XMLQosProfile_new,
+                                             DDS_XMLQosProfile_delete, DDS_XMLQosProfile_save);
         case Family::Qos:
             return DDS_XMLExtensionClass_new(row.tag, data, row.flag1, row.flag2, DDS_XMLQos_on_start_tag,
-                                             DDS_XMLQos_on_end_tag, DDS_XMLQos_new, DDS_XMLQos_delete,
-                                             DDS_XMLQos_save);
+                                             DDS_XMLQos_on_end_tag, DDS_XMLQos_new, DDS_XMLQos_delete, DDS_XMLQos_save);
         case Family::Placeholder:
-            return DDS_XMLExtensionClass_new(row.tag, data, row.flag1, row.flag2,
-                                             DDS_XMLPlaceholder_on_start_tag,
+            return DDS_XMLExtensionClass_new(row.tag, data, row.flag1, row.flag2, DDS_XMLPlaceholder_on_start_tag,
                                              DDS_XMLPlaceholder_on_end_tag, DDS_XMLPlaceholder_new,
                                              DDS_XMLPlaceholder_delete, nullptr);
     }
@@ -126,16 +121,14 @@ DDS_XMLExtensionClass *create(DDS_XMLParser *self, const BuiltinClass &row) {
 void logCreationFailure(const BuiltinClass &row, const char *method) {
     switch (row.naming) {
         case Naming::Tag:
-            DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_CREATE_s, "XML class extension <%s>",
-                                     row.tag);
+            DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_CREATE_s, "XML class extension <%s>", row.tag);
             break;
         case Naming::ClassName:
-            DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_CREATE_s, "XML class extension %s",
-                                     row.className);
+            DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_CREATE_s, "XML class extension %s", row.className);
             break;
         case Naming::Operation:
-            DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_CREATE_s,
-                                     "%s:!create XML class extension %s\n", method, row.tag);
+            DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_CREATE_s, "%s:!create XML class extension %s\n", method,
+                                     row.tag);
             break;
     }
 }
@@ -178,8 +171,8 @@ DDS_Boolean DDS_XMLParser_register_builtin_extensions(DDS_XMLParser *self) {
     self->typeTagClasses[DDS_XML_TYPE_TAG_CLASS_COUNT] = nullptr;
     for (size_t i = 0; i < kBuiltinCount; ++i) {
         if (!ZUVXMLParser_registerExtensionClass(&self->base, made[i])) {
-            DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_ANY_s,
-                                     "Error registering the extension %s\n", kBuiltinClasses[i].tag);
+            DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_ANY_s, "Error registering the extension %s\n",
+                                     kBuiltinClasses[i].tag);
             undo(self, made);
             return DDS_BOOLEAN_FALSE;
         }
@@ -189,8 +182,7 @@ DDS_Boolean DDS_XMLParser_register_builtin_extensions(DDS_XMLParser *self) {
 
 void DDS_XMLParser_unregister_builtin_extensions(DDS_XMLParser *self) {
     if (self == nullptr) {
-        DDSLog_exception(SUBMODULE, "DDS_XMLParser_unregister_builtin_extensions",
-                         DDS_LOG_BAD_PARAMETER_s, "self");
+        DDSLog_exception(SUBMODULE, "DDS_XMLParser_unregister_builtin_extensions", DDS_LOG_BAD_PARAMETER_s, "self");
         return;
     }
     for (const BuiltinClass &row : kBuiltinClasses) {

@@ -31,12 +31,18 @@ const char *const DDS_PROFILE_GENERIC_PARTICIPANT_LARGE_DATA = "Generic.Particip
 const char *const DDS_PROFILE_GENERIC_PARTICIPANT_LARGE_DATA_MONITORING = "Generic.Participant.LargeData.Monitoring";
 const char *const DDS_PROFILE_GENERIC_STRICT_RELIABLE_LARGE_DATA = "Generic.StrictReliable.LargeData";
 const char *const DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_LARGE_DATA = "Generic.KeepLastReliable.LargeData";
-const char *const DDS_PROFILE_GENERIC_STRICT_RELIABLE_LARGE_DATA_FAST_FLOW = "Generic.StrictReliable.LargeData.FastFlow";
-const char *const DDS_PROFILE_GENERIC_STRICT_RELIABLE_LARGE_DATA_MEDIUM_FLOW = "Generic.StrictReliable.LargeData.MediumFlow";
-const char *const DDS_PROFILE_GENERIC_STRICT_RELIABLE_LARGE_DATA_SLOW_FLOW = "Generic.StrictReliable.LargeData.SlowFlow";
-const char *const DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_LARGE_DATA_FAST_FLOW = "Generic.KeepLastReliable.LargeData.FastFlow";
-const char *const DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_LARGE_DATA_MEDIUM_FLOW = "Generic.KeepLastReliable.LargeData.MediumFlow";
-const char *const DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_LARGE_DATA_SLOW_FLOW = "Generic.KeepLastReliable.LargeData.SlowFlow";
+const char *const DDS_PROFILE_GENERIC_STRICT_RELIABLE_LARGE_DATA_FAST_FLOW =
+    "Generic.StrictReliable.LargeData.FastFlow";
+const char *const DDS_PROFILE_GENERIC_STRICT_RELIABLE_LARGE_DATA_MEDIUM_FLOW =
+    "Generic.StrictReliable.LargeData.MediumFlow";
+const char *const DDS_PROFILE_GENERIC_STRICT_RELIABLE_LARGE_DATA_SLOW_FLOW =
+    "Generic.StrictReliable.LargeData.SlowFlow";
+const char *const DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_LARGE_DATA_FAST_FLOW =
+    "Generic.KeepLastReliable.LargeData.FastFlow";
+const char *const DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_LARGE_DATA_MEDIUM_FLOW =
+    "Generic.KeepLastReliable.LargeData.MediumFlow";
+const char *const DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_LARGE_DATA_SLOW_FLOW =
+    "Generic.KeepLastReliable.LargeData.SlowFlow";
 const char *const DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_TRANSIENT_LOCAL = "Generic.KeepLastReliable.TransientLocal";
 const char *const DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_TRANSIENT = "Generic.KeepLastReliable.Transient";
 const char *const DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_PERSISTENT = "Generic.KeepLastReliable.Persistent";
@@ -57,9 +63,12 @@ const char *const DDS_SNIPPET_OPTIMIZATION_RELIABILITY_PROTOCOL_COMMON = "Optimi
 const char *const DDS_SNIPPET_OPTIMIZATION_RELIABILITY_PROTOCOL_KEEP_ALL = "Optimization.ReliabilityProtocol.KeepAll";
 const char *const DDS_SNIPPET_OPTIMIZATION_RELIABILITY_PROTOCOL_KEEP_LAST = "Optimization.ReliabilityProtocol.KeepLast";
 const char *const DDS_SNIPPET_OPTIMIZATION_RELIABILITY_PROTOCOL_HIGH_RATE = "Optimization.ReliabilityProtocol.HighRate";
-const char *const DDS_SNIPPET_OPTIMIZATION_RELIABILITY_PROTOCOL_LOW_LATENCY = "Optimization.ReliabilityProtocol.LowLatency";
-const char *const DDS_SNIPPET_OPTIMIZATION_RELIABILITY_PROTOCOL_LARGE_DATA = "Optimization.ReliabilityProtocol.LargeData";
-const char *const DDS_SNIPPET_OPTIMIZATION_DATACACHE_LARGE_DATA_DYNAMICMEMALLOC = "Optimization.DataCache.LargeData.DynamicMemAlloc";
+const char *const DDS_SNIPPET_OPTIMIZATION_RELIABILITY_PROTOCOL_LOW_LATENCY =
+    "Optimization.ReliabilityProtocol.LowLatency";
+const char *const DDS_SNIPPET_OPTIMIZATION_RELIABILITY_PROTOCOL_LARGE_DATA =
+    "Optimization.ReliabilityProtocol.LargeData";
+const char *const DDS_SNIPPET_OPTIMIZATION_DATACACHE_LARGE_DATA_DYNAMICMEMALLOC =
+    "Optimization.DataCache.LargeData.DynamicMemAlloc";
 const char *const DDS_SNIPPET_OPTIMIZATION_DISCOVERY_COMMON = "Optimization.Discovery.Common";
 const char *const DDS_SNIPPET_OPTIMIZATION_DISCOVERY_PARTICIPANT_COMPACT = "Optimization.Discovery.Participant.Compact";
 const char *const DDS_SNIPPET_OPTIMIZATION_DISCOVERY_ENDPOINT_FAST = "Optimization.Discovery.Endpoint.Fast";

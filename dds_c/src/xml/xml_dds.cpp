@@ -18,8 +18,8 @@ DDS_XMLDds *rootOf(DDS_XMLObject *self) { return reinterpret_cast<DDS_XMLDds *>(
 
 extern "C" {
 
-DDS_Boolean DDS_XMLDds_initialize(DDS_XMLDds *self, DDS_XMLExtensionClass *extension_class,
-                                  DDS_XMLObject *parent, const char *name) {
+DDS_Boolean DDS_XMLDds_initialize(DDS_XMLDds *self, DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent,
+                                  const char *name) {
     static const char *const METHOD = "DDS_XMLDds_initialize";
     if (self == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, "self");
@@ -44,8 +44,8 @@ void DDS_XMLDds_finalize(DDS_XMLDds *self) {
     ZUVXMLObject_finalize(&self->base);
 }
 
-DDS_XMLObject *DDS_XMLDds_new(DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent,
-                              const char **attr, ZUVXMLContext *) {
+DDS_XMLObject *DDS_XMLDds_new(DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent, const char **attr,
+                              ZUVXMLContext *) {
     static const char *const METHOD = "DDS_XMLDds_new";
     const char *name = attr != nullptr ? ZUVXMLHelper_getAttribute(attr, "name") : nullptr;
     DDS_XMLDds *self = nullptr;
@@ -79,9 +79,7 @@ void DDS_XMLDds_save(DDS_XMLObject *self, ZUVXMLSaveContext *dst) {
     DDS_XMLHelper_save_ddsFooter(dst);
 }
 
-DDS_XMLTypes *DDS_XMLDds_getTypesObject(DDS_XMLDds *self) {
-    return self != nullptr ? self->typesObject : nullptr;
-}
+DDS_XMLTypes *DDS_XMLDds_getTypesObject(DDS_XMLDds *self) { return self != nullptr ? self->typesObject : nullptr; }
 
 DDS_XMLObject *DDS_XMLDds_get_default_qos_profile(DDS_XMLDds *self) {
     return self != nullptr ? self->defaultQosProfile : nullptr;

@@ -24,26 +24,23 @@ struct DDS_XMLDds {
 };
 
 /* Callbacks of the "dds" extension class. */
-DDS_DLLEXPORT DDS_XMLObject *DDS_XMLDds_new(DDS_XMLExtensionClass *extension_class,
-                                            DDS_XMLObject *parent, const char **attr,
-                                            struct ZUVXMLContext *context);
+DDS_DLLEXPORT DDS_XMLObject *DDS_XMLDds_new(DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent,
+                                            const char **attr, struct ZUVXMLContext *context);
 DDS_DLLEXPORT void DDS_XMLDds_delete(DDS_XMLObject *self);
-DDS_DLLEXPORT void DDS_XMLDds_on_start_tag(DDS_XMLObject *self, const char *tag_name,
-                                           const char **attr, struct ZUVXMLContext *context);
-DDS_DLLEXPORT void DDS_XMLDds_on_end_tag(DDS_XMLObject *self, const char *tag_name,
-                                         const char *element_text, struct ZUVXMLContext *context);
+DDS_DLLEXPORT void DDS_XMLDds_on_start_tag(DDS_XMLObject *self, const char *tag_name, const char **attr,
+                                           struct ZUVXMLContext *context);
+DDS_DLLEXPORT void DDS_XMLDds_on_end_tag(DDS_XMLObject *self, const char *tag_name, const char *element_text,
+                                         struct ZUVXMLContext *context);
 /* The dds start tag, the children two levels deeper, the end tag. */
 DDS_DLLEXPORT void DDS_XMLDds_save(DDS_XMLObject *self, struct ZUVXMLSaveContext *dst);
 
-DDS_DLLEXPORT DDS_Boolean DDS_XMLDds_initialize(struct DDS_XMLDds *self,
-                                                DDS_XMLExtensionClass *extension_class,
+DDS_DLLEXPORT DDS_Boolean DDS_XMLDds_initialize(struct DDS_XMLDds *self, DDS_XMLExtensionClass *extension_class,
                                                 DDS_XMLObject *parent, const char *name);
 DDS_DLLEXPORT void DDS_XMLDds_finalize(struct DDS_XMLDds *self);
 
 DDS_DLLEXPORT struct DDS_XMLTypes *DDS_XMLDds_getTypesObject(struct DDS_XMLDds *self);
 DDS_DLLEXPORT DDS_XMLObject *DDS_XMLDds_get_default_qos_profile(struct DDS_XMLDds *self);
-DDS_DLLEXPORT DDS_XMLObject *DDS_XMLDds_get_default_participant_factory_profile(
-    struct DDS_XMLDds *self);
+DDS_DLLEXPORT DDS_XMLObject *DDS_XMLDds_get_default_participant_factory_profile(struct DDS_XMLDds *self);
 
 DDS_C_END_DECLS
 

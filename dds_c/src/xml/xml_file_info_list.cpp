@@ -81,7 +81,9 @@ DDS_Boolean DDS_XMLFileInfoList_assertFile(DDS_XMLFileInfoList *self, DDS_Long *
     static const char *const METHOD = "DDS_XMLFileInfoList_assertFile";
     if (self == nullptr || already_present == nullptr || file_path == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s,
-                         self == nullptr ? "self" : already_present == nullptr ? "already_present" : "file_path");
+                         self == nullptr              ? "self"
+                         : already_present == nullptr ? "already_present"
+                                                      : "file_path");
         return DDS_BOOLEAN_FALSE;
     }
     *already_present = 0;

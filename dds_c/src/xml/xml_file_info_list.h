@@ -9,7 +9,7 @@
 
 DDS_C_BEGIN_DECLS
 
-#define DDS_XML_FILE_INFO_LIST_INITIALIZED 123456
+#define DDS_XML_FILE_INFO_LIST_INITIALIZED  123456
 #define DDS_XML_FILE_INFO_LIST_PREALLOCATED 32
 
 struct DDS_XMLFileInfo {
@@ -29,8 +29,7 @@ DDS_DLLEXPORT struct DDS_XMLFileInfoList *DDS_XMLFileInfoList_new(void);
 DDS_DLLEXPORT DDS_Boolean DDS_XMLFileInfoList_initialize(struct DDS_XMLFileInfoList *self);
 /* Adds the file unless one of the same content is listed; *already_present
  * tells which.  FALSE when the file cannot be read (logged). */
-DDS_DLLEXPORT DDS_Boolean DDS_XMLFileInfoList_assertFile(struct DDS_XMLFileInfoList *self,
-                                                         DDS_Long *already_present,
+DDS_DLLEXPORT DDS_Boolean DDS_XMLFileInfoList_assertFile(struct DDS_XMLFileInfoList *self, DDS_Long *already_present,
                                                          const char *file_path);
 DDS_DLLEXPORT void DDS_XMLFileInfoList_clear(struct DDS_XMLFileInfoList *self);
 DDS_DLLEXPORT void DDS_XMLFileInfoList_finalize(struct DDS_XMLFileInfoList *self);

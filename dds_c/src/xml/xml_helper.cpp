@@ -67,18 +67,29 @@ constexpr NamedValue kUnsignedNames[] = {
 };
 
 constexpr NamedValue kShortNames[] = {
-    {"DDS_XCDR_DATA_REPRESENTATION", 0},  {"XCDR_DATA_REPRESENTATION", 0},
-    {"DDS_XML_DATA_REPRESENTATION", 1},   {"XML_DATA_REPRESENTATION", 1},
-    {"DDS_XCDR2_DATA_REPRESENTATION", 2}, {"XCDR2_DATA_REPRESENTATION", 2},
+    {"DDS_XCDR_DATA_REPRESENTATION", 0},  {"XCDR_DATA_REPRESENTATION", 0},      {"DDS_XML_DATA_REPRESENTATION", 1},
+    {"XML_DATA_REPRESENTATION", 1},       {"DDS_XCDR2_DATA_REPRESENTATION", 2}, {"XCDR2_DATA_REPRESENTATION", 2},
     {"DDS_AUTO_DATA_REPRESENTATION", -1}, {"AUTO_DATA_REPRESENTATION", -1},
 };
 
 constexpr DDS_XMLHelperMaskName kThreadSettingsKindNames[] = {
-    {0x00, 3, {"MASK_DEFAULT", "DDS_THREAD_SETTINGS_KIND_MASK_DEFAULT", "THREAD_SETTINGS_KIND_MASK_DEFAULT"}, DDS_BOOLEAN_FALSE},
-    {0x01, 3, {"FLOATING_POINT", "DDS_THREAD_SETTINGS_FLOATING_POINT", "THREAD_SETTINGS_FLOATING_POINT"}, DDS_BOOLEAN_FALSE},
+    {0x00,
+     3,
+     {"MASK_DEFAULT", "DDS_THREAD_SETTINGS_KIND_MASK_DEFAULT", "THREAD_SETTINGS_KIND_MASK_DEFAULT"},
+     DDS_BOOLEAN_FALSE},
+    {0x01,
+     3,
+     {"FLOATING_POINT", "DDS_THREAD_SETTINGS_FLOATING_POINT", "THREAD_SETTINGS_FLOATING_POINT"},
+     DDS_BOOLEAN_FALSE},
     {0x02, 3, {"STDIO", "DDS_THREAD_SETTINGS_STDIO", "THREAD_SETTINGS_STDIO"}, DDS_BOOLEAN_FALSE},
-    {0x08, 3, {"REALTIME_PRIORITY", "DDS_THREAD_SETTINGS_REALTIME_PRIORITY", "THREAD_SETTINGS_REALTIME_PRIORITY"}, DDS_BOOLEAN_FALSE},
-    {0x10, 3, {"PRIORITY_ENFORCE", "DDS_THREAD_SETTINGS_PRIORITY_ENFORCE", "THREAD_SETTINGS_PRIORITY_ENFORCE"}, DDS_BOOLEAN_FALSE},
+    {0x08,
+     3,
+     {"REALTIME_PRIORITY", "DDS_THREAD_SETTINGS_REALTIME_PRIORITY", "THREAD_SETTINGS_REALTIME_PRIORITY"},
+     DDS_BOOLEAN_FALSE},
+    {0x10,
+     3,
+     {"PRIORITY_ENFORCE", "DDS_THREAD_SETTINGS_PRIORITY_ENFORCE", "THREAD_SETTINGS_PRIORITY_ENFORCE"},
+     DDS_BOOLEAN_FALSE},
 };
 
 constexpr DDS_XMLHelperMaskName kDataRepresentationNames[] = {
@@ -103,11 +114,10 @@ void parseFailure(const char *method, ZUVXMLContext *context, const char *text) 
 
 void noValidDigit(const char *method, ZUVXMLContext *context) {
     if (underParse(context)) {
-        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_PARSE_TEMPLATE,
-                                 "Line %d: No valid digit found", lineOf(context));
+        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_PARSE_TEMPLATE, "Line %d: No valid digit found",
+                                 lineOf(context));
     } else {
-        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_PARSE_TEMPLATE,
-                                 "No valid digit found");
+        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_PARSE_TEMPLATE, "No valid digit found");
     }
     context->error = 1;
 }
@@ -130,8 +140,7 @@ int baseOf(const char *str) { return str[0] == '0' && (str[1] == 'x' || str[1] =
 
 // The value of a symbolic name compared ignoring case, optionally also
 // with the prefix "DDS_".
-bool lookupName(const NamedValue *table, size_t count, const char *str, bool withPrefix,
-                long long &value) {
+bool lookupName(const NamedValue *table, size_t count, const char *str, bool withPrefix, long long &value) {
     const char *unprefixed = withPrefix && REDAString_iFindSubString(str, "DDS_") == str ? str + 4 : nullptr;
     for (size_t i = 0; i < count; ++i) {
         if (REDAString_iCompare(str, table[i].name) == 0 ||
@@ -187,8 +196,7 @@ DDS_Boolean DDS_XMLHelper_parse_boolean(DDS_Boolean *value, const char *str, ZUV
     return DDS_BOOLEAN_TRUE;
 }
 
-DDS_Boolean DDS_XMLHelper_parse_int(DDS_Long *value, const char *str, ZUVXMLContext *context,
-                                    const char *method) {
+DDS_Boolean DDS_XMLHelper_parse_int(DDS_Long *value, const char *str, ZUVXMLContext *context, const char *method) {
     if (!checkArguments(method, value, str, context)) return DDS_BOOLEAN_FALSE;
     long long named = 0;
     if (lookupName(kIntNames, str, true, named) || lookupName(kJavaPriorityNames, str, false, named)) {
@@ -204,8 +212,8 @@ DDS_Boolean DDS_XMLHelper_parse_int(DDS_Long *value, const char *str, ZUVXMLCont
     return DDS_BOOLEAN_TRUE;
 }
 
-DDS_Boolean DDS_XMLHelper_parse_unsigned_int(DDS_UnsignedLong *value, const char *str,
-                                             ZUVXMLContext *context, const char *method) {
+DDS_Boolean DDS_XMLHelper_parse_unsigned_int(DDS_UnsignedLong *value, const char *str, ZUVXMLContext *context,
+                                             const char *method) {
     if (!checkArguments(method, value, str, context)) return DDS_BOOLEAN_FALSE;
     long long named = 0;
     if (lookupName(kUnsignedNames, str, false, named)) {
@@ -229,18 +237,16 @@ void DDS_XMLHelper_str_to_int(DDS_Long *value, const char *str, ZUVXMLContext *c
     DDS_XMLHelper_parse_int(value, str, context, "DDS_XMLHelper_str_to_int");
 }
 
-void DDS_XMLHelper_str_to_unsigned_int(DDS_UnsignedLong *value, const char *str,
-                                       ZUVXMLContext *context) {
+void DDS_XMLHelper_str_to_unsigned_int(DDS_UnsignedLong *value, const char *str, ZUVXMLContext *context) {
     DDS_XMLHelper_parse_unsigned_int(value, str, context, "DDS_XMLHelper_str_to_unsigned_int");
 }
 
-void DDS_XMLHelper_str_to_int_with_interval(DDS_Long *value, const char *str, DDS_Long minimum,
-                                            DDS_Long maximum, ZUVXMLContext *context) {
+void DDS_XMLHelper_str_to_int_with_interval(DDS_Long *value, const char *str, DDS_Long minimum, DDS_Long maximum,
+                                            ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLHelper_str_to_int_with_interval";
     if (!checkArguments(METHOD, value, str, context)) return;
     int32_t number = 0;
-    if (REDAString_iCompare(str, "DDS_LENGTH_UNLIMITED") == 0 ||
-        REDAString_iCompare(str, "LENGTH_UNLIMITED") == 0) {
+    if (REDAString_iCompare(str, "DDS_LENGTH_UNLIMITED") == 0 || REDAString_iCompare(str, "LENGTH_UNLIMITED") == 0) {
         number = -1;
     } else if (!ZUVOsapiUtility_strtolWithBase(str, nullptr, &number, baseOf(str))) {
         noValidDigit(METHOD, context);
@@ -288,9 +294,9 @@ void DDS_XMLHelper_strToShort(DDS_Short *value, const char *str, ZUVXMLContext *
     *value = static_cast<DDS_Short>(number);
 }
 
-DDS_Boolean DDS_XMLHelper_get_bitmask_values(DDS_UnsignedLong *mask, const char *element_name,
-                                             const char *text, const DDS_XMLHelperMaskName *names,
-                                             DDS_UnsignedLong name_count, ZUVXMLContext *context) {
+DDS_Boolean DDS_XMLHelper_get_bitmask_values(DDS_UnsignedLong *mask, const char *element_name, const char *text,
+                                             const DDS_XMLHelperMaskName *names, DDS_UnsignedLong name_count,
+                                             ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLHelper_get_bitmask_values";
     ZUVXMLContext standBy;
     if (context == nullptr) {
@@ -299,15 +305,17 @@ DDS_Boolean DDS_XMLHelper_get_bitmask_values(DDS_UnsignedLong *mask, const char 
     }
     if (mask == nullptr || text == nullptr || (names == nullptr && name_count > 0)) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s,
-                         mask == nullptr ? "mask" : text == nullptr ? "text" : "names");
+                         mask == nullptr   ? "mask"
+                         : text == nullptr ? "text"
+                                           : "names");
         context->error = 1;
         return DDS_BOOLEAN_FALSE;
     }
     const char *element = element_name != nullptr ? element_name : "";
     char buffer[2048];
     if (ZUVOsapiUtility_strcpy(buffer, sizeof buffer - 1, text) == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_PARSE_FAILURE_dss, lineOf(context),
-                         element, "mask too long");
+        DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_PARSE_FAILURE_dss, lineOf(context), element,
+                         "mask too long");
         context->error = 1;
         return DDS_BOOLEAN_FALSE;
     }
@@ -316,14 +324,13 @@ DDS_Boolean DDS_XMLHelper_get_bitmask_values(DDS_UnsignedLong *mask, const char 
     while (piece != nullptr) {
         char *rest = DDS_XMLHelper_separateFirstElementFromMask(piece);
         if (ZUVXMLHelper_strTrim(piece) == nullptr) {
-            DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_INTERNAL_FAILURE_ds, lineOf(context),
-                             "trim string");
+            DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_INTERNAL_FAILURE_ds, lineOf(context), "trim string");
             context->error = 1;
             return DDS_BOOLEAN_FALSE;
         }
         if (piece[0] == '\0') {
-            DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_PARSE_FAILURE_dss, lineOf(context),
-                             element, "is malformed");
+            DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_PARSE_FAILURE_dss, lineOf(context), element,
+                             "is malformed");
             context->error = 1;
             return DDS_BOOLEAN_FALSE;
         }
@@ -337,14 +344,13 @@ DDS_Boolean DDS_XMLHelper_get_bitmask_values(DDS_UnsignedLong *mask, const char 
             }
         }
         if (match == nullptr) {
-            DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_PARSE_FAILURE_dss, lineOf(context),
-                             piece, "is not a valid mask");
+            DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_PARSE_FAILURE_dss, lineOf(context), piece,
+                             "is not a valid mask");
             context->error = 1;
             return DDS_BOOLEAN_FALSE;
         }
         if (match->unsupported) {
-            DDSLog_warn(SUBMODULE, METHOD, DDS_LOG_XML_PARSER_UNSUPPORTED_VALUE_OSTREL_ds,
-                        lineOf(context), piece);
+            DDSLog_warn(SUBMODULE, METHOD, DDS_LOG_XML_PARSER_UNSUPPORTED_VALUE_OSTREL_ds, lineOf(context), piece);
         } else {
             *mask |= match->value;
         }
@@ -353,22 +359,18 @@ DDS_Boolean DDS_XMLHelper_get_bitmask_values(DDS_UnsignedLong *mask, const char 
     return DDS_BOOLEAN_TRUE;
 }
 
-DDS_Boolean DDS_XMLHelper_str_to_thread_settings_kind_mask(DDS_ThreadSettingsKindMask *mask,
-                                                           const char *element_name,
-                                                           const char *text,
-                                                           ZUVXMLContext *context) {
+DDS_Boolean DDS_XMLHelper_str_to_thread_settings_kind_mask(DDS_ThreadSettingsKindMask *mask, const char *element_name,
+                                                           const char *text, ZUVXMLContext *context) {
     if (mask != nullptr) *mask = 0;
     return DDS_XMLHelper_get_bitmask_values(mask, element_name, text, kThreadSettingsKindNames,
                                             sizeof kThreadSettingsKindNames / sizeof kThreadSettingsKindNames[0],
                                             context);
 }
 
-DDS_UnsignedLong DDS_XMLHelper_data_representation_mask_from_str(const char *element_name,
-                                                                 const char *text) {
+DDS_UnsignedLong DDS_XMLHelper_data_representation_mask_from_str(const char *element_name, const char *text) {
     DDS_UnsignedLong mask = 0;
     DDS_XMLHelper_get_bitmask_values(&mask, element_name, text, kDataRepresentationNames,
-                                     sizeof kDataRepresentationNames / sizeof kDataRepresentationNames[0],
-                                     nullptr);
+                                     sizeof kDataRepresentationNames / sizeof kDataRepresentationNames[0], nullptr);
     return mask;
 }
 
@@ -389,8 +391,7 @@ char *DDS_XMLHelper_separateFirstElementFromMask(char *text) {
 const char *DDS_XMLHelper_get_attribute_value(const char **attr_list, const char *name) {
     static const char *const METHOD = "DDS_XMLHelper_get_attribute_value";
     if (attr_list == nullptr || name == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s,
-                         attr_list == nullptr ? "attr_list" : "name");
+        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, attr_list == nullptr ? "attr_list" : "name");
         return nullptr;
     }
     return ZUVXMLHelper_getAttribute(attr_list, name);
@@ -398,8 +399,7 @@ const char *DDS_XMLHelper_get_attribute_value(const char **attr_list, const char
 
 int DDS_XMLContext_get_current_line_number(ZUVXMLContext *context) {
     if (context == nullptr) {
-        DDSLog_exception(SUBMODULE, "DDS_XMLContext_get_current_line_number", DDS_LOG_BAD_PARAMETER_s,
-                         "context");
+        DDSLog_exception(SUBMODULE, "DDS_XMLContext_get_current_line_number", DDS_LOG_BAD_PARAMETER_s, "context");
         return 0;
     }
     return ZUVXMLContext_getCurrentLineNumber(context);

@@ -53,10 +53,10 @@ void saveWithClass(DDS_XMLObject *object, ZUVXMLSaveContext *dst) {
 
 extern "C" {
 
-#define DDS_XML_CHECKED_ACCESSOR(RESULT, NAME, CORE, FAILED)                 \
-    RESULT DDS_XMLObject_##NAME(const DDS_XMLObject *self) {                 \
-        if (!checkSelf(self, "DDS_XMLObject_" #NAME)) return FAILED;         \
-        return CORE(self);                                                   \
+#define DDS_XML_CHECKED_ACCESSOR(RESULT, NAME, CORE, FAILED)         \
+    RESULT DDS_XMLObject_##NAME(const DDS_XMLObject *self) {         \
+        if (!checkSelf(self, "DDS_XMLObject_" #NAME)) return FAILED; \
+        return CORE(self);                                           \
     }
 
 DDS_XML_CHECKED_ACCESSOR(DDS_XMLObject *, get_parent, ZUVXMLObject_getParent, nullptr)
@@ -112,16 +112,23 @@ DDS_XMLObject *DDS_XMLObject_get_prev_sibling_with_tag(const DDS_XMLObject *self
 
 DDS_Boolean DDS_XMLObject_is_matching_tag(const char *tag, const char *other_tag) {
     if (tag == nullptr || other_tag == nullptr) return DDS_BOOLEAN_FALSE;
-    return REDAString_iCompare(normalizedTag(tag), normalizedTag(other_tag)) == 0
-               ? DDS_BOOLEAN_TRUE
-               : DDS_BOOLEAN_FALSE;
+    return REDAString_iCompare(normalizedTag(tag), normalizedTag(other_tag)) == 0 ? DDS_BOOLEAN_TRUE
+                                                                                  : DDS_BOOLEAN_FALSE;
 }
 
 DDS_Boolean DDS_XMLObject_check_valid_base_tag(const DDS_XMLObject *self) {
     static const char *const kBaseTags[] = {
-        "qos_profile",   "reader_qos",    "writer_qos",     "datareader_qos",
-        "datawriter_qos", "topic_qos",    "publisher_qos",  "subscriber_qos",
-        "domain_participant_qos", "participant_qos", "participant_factory_qos",
+        "qos_profile",
+        "reader_qos",
+        "writer_qos",
+        "datareader_qos",
+        "datawriter_qos",
+        "topic_qos",
+        "publisher_qos",
+        "subscriber_qos",
+        "domain_participant_qos",
+        "participant_qos",
+        "participant_factory_qos",
     };
     if (!checkSelf(self, "DDS_XMLObject_check_valid_base_tag")) return DDS_BOOLEAN_FALSE;
     for (const char *tag : kBaseTags) {
@@ -134,14 +141,12 @@ DDS_Boolean DDS_XMLObject_isArtificiallyCreated(const DDS_XMLObject *self) {
     if (!checkSelf(self, "DDS_XMLObject_isArtificiallyCreated")) return DDS_BOOLEAN_FALSE;
     const char *name = ZUVXMLObject_getName(self);
     const size_t n = sizeof DDS_XML_ARTIFICIAL_OBJECT_NAME_PREFIX - 1;
-    return name != nullptr && std::strncmp(name, DDS_XML_ARTIFICIAL_OBJECT_NAME_PREFIX, n) == 0
-               ? DDS_BOOLEAN_TRUE
-               : DDS_BOOLEAN_FALSE;
+    return name != nullptr && std::strncmp(name, DDS_XML_ARTIFICIAL_OBJECT_NAME_PREFIX, n) == 0 ? DDS_BOOLEAN_TRUE
+                                                                                                : DDS_BOOLEAN_FALSE;
 }
 
-DDS_Boolean DDS_XMLObject_initialize(DDS_XMLObject *self, DDS_XMLExtensionClass *extension_class,
-                                     DDS_XMLObject *parent, const char *name,
-                                     const char *base_name) {
+DDS_Boolean DDS_XMLObject_initialize(DDS_XMLObject *self, DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent,
+                                     const char *name, const char *base_name) {
     static const char *const METHOD = "DDS_XMLObject_initialize";
     if (!checkSelf(self, METHOD) || !checkArgument(extension_class, METHOD, "extension_class")) {
         return DDS_BOOLEAN_FALSE;
@@ -204,17 +209,14 @@ DDS_XMLObject *DDS_XMLHelper_get_child_by_name(const DDS_XMLObject *self, const 
     return nullptr;
 }
 
-DDS_XMLObject *DDS_XMLHelper_get_child_by_name_and_tag(const DDS_XMLObject *self, const char *name,
-                                                       const char *tag) {
+DDS_XMLObject *DDS_XMLHelper_get_child_by_name_and_tag(const DDS_XMLObject *self, const char *name, const char *tag) {
     DDS_XMLObject *o = DDS_XMLHelper_get_child_by_name(self, name);
     if (o == nullptr || tag == nullptr) return nullptr;
     return std::strcmp(ZUVXMLObject_getTagName(o), tag) == 0 ? o : nullptr;
 }
 
-DDS_Boolean DDS_XMLHelper_is_parent_and_child(const DDS_XMLObject *parent,
-                                              const DDS_XMLObject *child) {
-    return parent != nullptr && child != nullptr && child->parent == parent ? DDS_BOOLEAN_TRUE
-                                                                           : DDS_BOOLEAN_FALSE;
+DDS_Boolean DDS_XMLHelper_is_parent_and_child(const DDS_XMLObject *parent, const DDS_XMLObject *child) {
+    return parent != nullptr && child != nullptr && child->parent == parent ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
 DDS_XMLObject *DDS_XMLHelper_lookupXmlTypeCode(DDS_XMLObject *root, const char *type_name) {
@@ -222,8 +224,7 @@ DDS_XMLObject *DDS_XMLHelper_lookupXmlTypeCode(DDS_XMLObject *root, const char *
     static const char *const kTypeTags[] = {"struct", "union", "enum", "valuetype", "sparse_valuetype"};
     if (root == nullptr || type_name == nullptr) return nullptr;
     DDS_XMLObject *found = nullptr;
-    for (DDS_XMLObject *child = root->firstChild; child != nullptr && found == nullptr;
-         child = child->nextSibling) {
+    for (DDS_XMLObject *child = root->firstChild; child != nullptr && found == nullptr; child = child->nextSibling) {
         found = ZUVXMLObject_lookUp(child, type_name);
     }
     if (found == nullptr) {
@@ -234,8 +235,7 @@ DDS_XMLObject *DDS_XMLHelper_lookupXmlTypeCode(DDS_XMLObject *root, const char *
         if (std::strcmp(ZUVXMLObject_getTagName(found), tag) == 0) return found;
     }
     DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_ANY_s,
-                             "%s: Type element with name \"%s\" is not a type definition", METHOD,
-                             type_name);
+                             "%s: Type element with name \"%s\" is not a type definition", METHOD, type_name);
     return nullptr;
 }
 

@@ -35,14 +35,10 @@ DDS_DLLEXPORT const char *DDS_XMLObject_get_fully_qualified_name(DDS_XMLObject *
 
 /* Lookups; null when nothing matches. */
 DDS_DLLEXPORT DDS_XMLObject *DDS_XMLObject_lookup(DDS_XMLObject *self, const char *name);
-DDS_DLLEXPORT DDS_XMLObject *DDS_XMLObject_lookup_child(DDS_XMLObject *self,
-                                                        const char *child_name);
-DDS_DLLEXPORT DDS_XMLObject *DDS_XMLObject_get_first_child_with_tag(const DDS_XMLObject *self,
-                                                                    const char *tag);
-DDS_DLLEXPORT DDS_XMLObject *DDS_XMLObject_get_next_sibling_with_tag(const DDS_XMLObject *self,
-                                                                     const char *tag);
-DDS_DLLEXPORT DDS_XMLObject *DDS_XMLObject_get_prev_sibling_with_tag(const DDS_XMLObject *self,
-                                                                     const char *tag);
+DDS_DLLEXPORT DDS_XMLObject *DDS_XMLObject_lookup_child(DDS_XMLObject *self, const char *child_name);
+DDS_DLLEXPORT DDS_XMLObject *DDS_XMLObject_get_first_child_with_tag(const DDS_XMLObject *self, const char *tag);
+DDS_DLLEXPORT DDS_XMLObject *DDS_XMLObject_get_next_sibling_with_tag(const DDS_XMLObject *self, const char *tag);
+DDS_DLLEXPORT DDS_XMLObject *DDS_XMLObject_get_prev_sibling_with_tag(const DDS_XMLObject *self, const char *tag);
 
 /* Tag tests, ignoring case; writer_qos, reader_qos and participant_qos
  * count as datawriter_qos, datareader_qos and domain_participant_qos. */
@@ -52,17 +48,14 @@ DDS_DLLEXPORT DDS_Boolean DDS_XMLObject_check_valid_base_tag(const DDS_XMLObject
 DDS_DLLEXPORT DDS_Boolean DDS_XMLObject_isArtificiallyCreated(const DDS_XMLObject *self);
 
 /* Life cycle of the object part of every tag's record. */
-DDS_DLLEXPORT DDS_Boolean DDS_XMLObject_initialize(DDS_XMLObject *self,
-                                                   DDS_XMLExtensionClass *extension_class,
-                                                   DDS_XMLObject *parent, const char *name,
-                                                   const char *base_name);
+DDS_DLLEXPORT DDS_Boolean DDS_XMLObject_initialize(DDS_XMLObject *self, DDS_XMLExtensionClass *extension_class,
+                                                   DDS_XMLObject *parent, const char *name, const char *base_name);
 DDS_DLLEXPORT void DDS_XMLObject_finalize(DDS_XMLObject *self);
 
 /* Saving: nothing for an object with the do-not-save mark; children one
  * level deeper, in document order. */
 DDS_DLLEXPORT void DDS_XMLObject_save(DDS_XMLObject *self, struct ZUVXMLSaveContext *dst);
-DDS_DLLEXPORT void DDS_XMLObject_save_children(DDS_XMLObject *self,
-                                               struct ZUVXMLSaveContext *dst);
+DDS_DLLEXPORT void DDS_XMLObject_save_children(DDS_XMLObject *self, struct ZUVXMLSaveContext *dst);
 
 /* A node of a list of objects (the objects are not owned). */
 struct DDS_XMLObjectNode {
@@ -76,17 +69,13 @@ DDS_DLLEXPORT void DDS_XMLObjectNode_delete(struct DDS_XMLObjectNode *self);
 DDS_DLLEXPORT void DDS_XMLObjectNode_cleanup_list(struct REDAInlineList *list);
 
 /* Tree queries. */
-DDS_DLLEXPORT DDS_XMLObject *DDS_XMLHelper_get_child_by_name(const DDS_XMLObject *self,
-                                                             const char *name);
-DDS_DLLEXPORT DDS_XMLObject *DDS_XMLHelper_get_child_by_name_and_tag(const DDS_XMLObject *self,
-                                                                     const char *name,
+DDS_DLLEXPORT DDS_XMLObject *DDS_XMLHelper_get_child_by_name(const DDS_XMLObject *self, const char *name);
+DDS_DLLEXPORT DDS_XMLObject *DDS_XMLHelper_get_child_by_name_and_tag(const DDS_XMLObject *self, const char *name,
                                                                      const char *tag);
-DDS_DLLEXPORT DDS_Boolean DDS_XMLHelper_is_parent_and_child(const DDS_XMLObject *parent,
-                                                            const DDS_XMLObject *child);
+DDS_DLLEXPORT DDS_Boolean DDS_XMLHelper_is_parent_and_child(const DDS_XMLObject *parent, const DDS_XMLObject *child);
 /* The type definition (struct, union, enum, valuetype, sparse_valuetype)
  * that the name designates from a child of the root, or null. */
-DDS_DLLEXPORT DDS_XMLObject *DDS_XMLHelper_lookupXmlTypeCode(DDS_XMLObject *root,
-                                                             const char *type_name);
+DDS_DLLEXPORT DDS_XMLObject *DDS_XMLHelper_lookupXmlTypeCode(DDS_XMLObject *root, const char *type_name);
 /* The base's fully qualified name without a leading "::", or null. */
 DDS_DLLEXPORT const char *DDS_XMLHelper_get_qualified_base_name(const DDS_XMLObject *self);
 DDS_DLLEXPORT void DDS_XMLHelper_print_xml_tree(const DDS_XMLObject *self, int depth);

@@ -35,8 +35,7 @@ void dtdChoice(const char *const *&dtd, int &count) {
 // The root object of a configuration document, when root is one.
 DDS_XMLDds *ddsRootOf(DDS_XMLObject *root) {
     DDS_XMLExtensionClass *cls = ZUVXMLObject_getExtensionClass(root);
-    return cls != nullptr && cls->newObject == DDS_XMLDds_new ? reinterpret_cast<DDS_XMLDds *>(root)
-                                                              : nullptr;
+    return cls != nullptr && cls->newObject == DDS_XMLDds_new ? reinterpret_cast<DDS_XMLDds *>(root) : nullptr;
 }
 
 // The root's default-profile slots as they were before a parse: a failed
@@ -79,19 +78,16 @@ void checkVersion(DDS_XMLParser *self, const char *method) {
     DDS_ProductVersion_t version;
     DDS_ProductVersion_get_zuvdds_version(&version);
     char own[64];
-    if (ZUVOsapiUtility_snprintf(own, sizeof own - 1, "%d.%d.%d", version.major, version.minor,
-                                 version.release) < 0) {
-        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_GET_TEMPLATE,
-                                 "Product version string");
+    if (ZUVOsapiUtility_snprintf(own, sizeof own - 1, "%d.%d.%d", version.major, version.minor, version.release) < 0) {
+        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "Product version string");
         return;
     }
     if (std::strcmp(declared, own) != 0) {
-        DDSLog_exceptionTemplate(
-            SUBMODULE, method, ZUV_LOG_FAILURE_TEMPLATE,
-            "The version declared in this file ('%s') is different from the version of ZUV Data "
-            "Distribution Service ('%s'). If these versions are not compatible, that "
-            "incompatibility could be the cause of the parsing error",
-            declared, own);
+        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILURE_TEMPLATE,
+                                 "The version declared in this file ('%s') is different from the version of ZUV Data "
+                                 "Distribution Service ('%s'). If these versions are not compatible, that "
+                                 "incompatibility could be the cause of the parsing error",
+                                 declared, own);
     }
 }
 
@@ -109,8 +105,8 @@ bool setCurrentDirectory(DDS_XMLParser *self, const char *path, const char *meth
     size_t length = std::strlen(path);
     char *copy = REDAString_duplicate(path);
     if (copy == nullptr) {
-        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_ALLOCATE_TEMPLATE,
-                                 "include path (%lu bytes)", static_cast<unsigned long>(length));
+        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_ALLOCATE_TEMPLATE, "include path (%lu bytes)",
+                                 static_cast<unsigned long>(length));
         return false;
     }
     size_t cut = length;
@@ -126,13 +122,12 @@ bool setCurrentDirectory(DDS_XMLParser *self, const char *path, const char *meth
 
 // The chunks of a DTD given as a string sequence; false (logged) for a
 // length that does not fit a chunk count.
-bool dtdOfSequence(const DDS_StringSeq *seq, const char *const *&dtd, int &count,
-                   const char *method) {
+bool dtdOfSequence(const DDS_StringSeq *seq, const char *const *&dtd, int &count, const char *method) {
     DDS_Long length = seq != nullptr ? DDS_StringSeq_get_length(seq) : 0;
     if (length < 0) {
         DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
-                                 "Length of string_profile_dtd (%u) exceeds %u.\n",
-                                 static_cast<unsigned>(length), 0x7fffffffu);
+                                 "Length of string_profile_dtd (%u) exceeds %u.\n", static_cast<unsigned>(length),
+                                 0x7fffffffu);
         return false;
     }
     count = length;
@@ -188,26 +183,23 @@ DDS_Boolean DDS_XMLParser_initialize_w_params(DDS_XMLParser *self, DDS_Boolean i
 
     // The participant's default first, with messages of its own.
     if (DDS_DomainParticipantQos_initialize(&self->defaultParticipantQos) != DDS_RETCODE_OK) {
-        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_INITIALIZE_TEMPLATE,
-                                 "Participant QoS");
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_INITIALIZE_TEMPLATE, "Participant QoS");
         DDS_XMLParser_finalize(self);
         return DDS_BOOLEAN_FALSE;
     }
     self->defaultParticipantQosInitialized = 1;
     if (DDS_DomainParticipantQos_get_defaultI(&self->defaultParticipantQos) != DDS_RETCODE_OK) {
-        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_GET_TEMPLATE,
-                                 "Default Participant QoS");
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "Default Participant QoS");
         DDS_XMLParser_finalize(self);
         return DDS_BOOLEAN_FALSE;
     }
-    if (!initializeDefault(self->defaultParticipantFactoryQos,
-                           self->defaultParticipantFactoryQosInitialized,
-                           DDS_DomainParticipantFactoryQos_initialize,
-                           DDS_DomainParticipantFactoryQos_get_defaultI, METHOD) ||
-        !initializeDefault(self->defaultTopicQos, self->defaultTopicQosInitialized,
-                           DDS_TopicQos_initialize, DDS_TopicQos_get_defaultI, METHOD) ||
-        !initializeDefault(self->defaultPublisherQos, self->defaultPublisherQosInitialized,
-                           DDS_PublisherQos_initialize, DDS_PublisherQos_get_defaultI, METHOD) ||
+    if (!initializeDefault(self->defaultParticipantFactoryQos, self->defaultParticipantFactoryQosInitialized,
+                           DDS_DomainParticipantFactoryQos_initialize, DDS_DomainParticipantFactoryQos_get_defaultI,
+                           METHOD) ||
+        !initializeDefault(self->defaultTopicQos, self->defaultTopicQosInitialized, DDS_TopicQos_initialize,
+                           DDS_TopicQos_get_defaultI, METHOD) ||
+        !initializeDefault(self->defaultPublisherQos, self->defaultPublisherQosInitialized, DDS_PublisherQos_initialize,
+                           DDS_PublisherQos_get_defaultI, METHOD) ||
         !initializeDefault(self->defaultSubscriberQos, self->defaultSubscriberQosInitialized,
                            DDS_SubscriberQos_initialize, DDS_SubscriberQos_get_defaultI, METHOD) ||
         !initializeDefault(self->defaultDataWriterQos, self->defaultDataWriterQosInitialized,
@@ -253,14 +245,10 @@ void DDS_XMLParser_finalize(DDS_XMLParser *self) {
     finalizeDefault(self->defaultParticipantFactoryQos, self->defaultParticipantFactoryQosInitialized,
                     DDS_DomainParticipantFactoryQos_finalize);
     finalizeDefault(self->defaultTopicQos, self->defaultTopicQosInitialized, DDS_TopicQos_finalize);
-    finalizeDefault(self->defaultPublisherQos, self->defaultPublisherQosInitialized,
-                    DDS_PublisherQos_finalize);
-    finalizeDefault(self->defaultSubscriberQos, self->defaultSubscriberQosInitialized,
-                    DDS_SubscriberQos_finalize);
-    finalizeDefault(self->defaultDataWriterQos, self->defaultDataWriterQosInitialized,
-                    DDS_DataWriterQos_finalize);
-    finalizeDefault(self->defaultDataReaderQos, self->defaultDataReaderQosInitialized,
-                    DDS_DataReaderQos_finalize);
+    finalizeDefault(self->defaultPublisherQos, self->defaultPublisherQosInitialized, DDS_PublisherQos_finalize);
+    finalizeDefault(self->defaultSubscriberQos, self->defaultSubscriberQosInitialized, DDS_SubscriberQos_finalize);
+    finalizeDefault(self->defaultDataWriterQos, self->defaultDataWriterQosInitialized, DDS_DataWriterQos_finalize);
+    finalizeDefault(self->defaultDataReaderQos, self->defaultDataReaderQosInitialized, DDS_DataReaderQos_finalize);
     freeCurrentDirectory(self);
     DDS_XMLFileInfoList_delete(self->fileInfoList);
     self->fileInfoList = nullptr;
@@ -294,9 +282,8 @@ void DDS_XMLParser_delete(DDS_XMLParser *self) {
 
 // ---- Parsing -----------------------------------------------------------------
 
-DDS_XMLObject *DDS_XMLParser_parse_from_file(DDS_XMLParser *self, const char *const *dtd_str,
-                                             int dtd_size, const char *file_name,
-                                             DDS_XMLObject *parent) {
+DDS_XMLObject *DDS_XMLParser_parse_from_file(DDS_XMLParser *self, const char *const *dtd_str, int dtd_size,
+                                             const char *file_name, DDS_XMLObject *parent) {
     static const char *const METHOD = "DDS_XMLParser_parse_from_file";
     if (self == nullptr || file_name == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, "self");
@@ -307,33 +294,29 @@ DDS_XMLObject *DDS_XMLParser_parse_from_file(DDS_XMLParser *self, const char *co
         return nullptr;
     }
     if (!setCurrentDirectory(self, file_name, METHOD)) return nullptr;
-    DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, METHOD, ZUV_LOG_GET_TEMPLATE,
-                              "Loading file: %s", file_name);
+    DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, METHOD, ZUV_LOG_GET_TEMPLATE, "Loading file: %s",
+                              file_name);
 
     DDS_XMLFileInfoList_clear(self->fileInfoList);
     DDS_Long alreadyPresent = 0;
     if (!DDS_XMLFileInfoList_assertFile(self->fileInfoList, &alreadyPresent, file_name)) {
-        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE,
-                                 "file into XML file info list");
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE, "file into XML file info list");
         return nullptr;
     }
     self->includeInfo.currentFilePath[0] = '\0';
     if (ZUVOsapiUtility_isGetFilePathSupported() &&
-        !ZUVOsapiUtility_getFilePath(self->includeInfo.currentFilePath, DDS_XML_PATH_LENGTH_MAX,
-                                     file_name)) {
+        !ZUVOsapiUtility_getFilePath(self->includeInfo.currentFilePath, DDS_XML_PATH_LENGTH_MAX, file_name)) {
         self->includeInfo.currentFilePath[0] = '\0';
-        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_GET_TEMPLATE,
-                                 "Path of current file '%s'.\n", file_name);
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "Path of current file '%s'.\n",
+                                 file_name);
     }
 
     dtdChoice(dtd_str, dtd_size);
     DefaultSlots slots(parent);
-    DDS_XMLObject *root =
-        ZUVXMLParser_parseFromFile(&self->base, dtd_str, dtd_size, file_name, parent, nullptr);
+    DDS_XMLObject *root = ZUVXMLParser_parseFromFile(&self->base, dtd_str, dtd_size, file_name, parent, nullptr);
     if (root == nullptr) {
         slots.restore();
-        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_PARSE_TEMPLATE, "File: %s",
-                                 file_name);
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_PARSE_TEMPLATE, "File: %s", file_name);
         checkVersion(self, METHOD);
         return nullptr;
     }
@@ -341,9 +324,8 @@ DDS_XMLObject *DDS_XMLParser_parse_from_file(DDS_XMLParser *self, const char *co
     return root;
 }
 
-DDS_XMLObject *DDS_XMLParser_parse_from_string(DDS_XMLParser *self, const char *const *dtd_str,
-                                               int dtd_size, const char *const *xml_str,
-                                               int xml_size, DDS_XMLObject *parent) {
+DDS_XMLObject *DDS_XMLParser_parse_from_string(DDS_XMLParser *self, const char *const *dtd_str, int dtd_size,
+                                               const char *const *xml_str, int xml_size, DDS_XMLObject *parent) {
     static const char *const METHOD = "DDS_XMLParser_parse_from_string";
     if (self == nullptr || xml_str == nullptr || xml_size == 0) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, "self");
@@ -357,8 +339,8 @@ DDS_XMLObject *DDS_XMLParser_parse_from_string(DDS_XMLParser *self, const char *
     self->includeInfo.currentFilePath[0] = '\0';
     dtdChoice(dtd_str, dtd_size);
     DefaultSlots slots(parent);
-    DDS_XMLObject *root = ZUVXMLParser_parseFromString(&self->base, dtd_str, dtd_size, xml_str,
-                                                       xml_size, parent, nullptr);
+    DDS_XMLObject *root =
+        ZUVXMLParser_parseFromString(&self->base, dtd_str, dtd_size, xml_str, xml_size, parent, nullptr);
     if (root == nullptr) {
         slots.restore();
         DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_s, "Error parsing string");
@@ -371,8 +353,7 @@ DDS_XMLObject *DDS_XMLParser_parse_from_string(DDS_XMLParser *self, const char *
 
 DDS_XMLObject *DDS_XMLParser_parseFromStringProfileDtdAndFile(DDS_XMLParser *self,
                                                               const DDS_StringSeq *string_profile_dtd,
-                                                              const char *file_name,
-                                                              DDS_XMLObject *parent) {
+                                                              const char *file_name, DDS_XMLObject *parent) {
     const char *const *dtd = nullptr;
     int count = 0;
     if (!dtdOfSequence(string_profile_dtd, dtd, count, "DDS_XMLParser_parseFromStringProfileDtdAndFile")) {
@@ -381,13 +362,13 @@ DDS_XMLObject *DDS_XMLParser_parseFromStringProfileDtdAndFile(DDS_XMLParser *sel
     return DDS_XMLParser_parse_from_file(self, dtd, count, file_name, parent);
 }
 
-DDS_XMLObject *DDS_XMLParser_parseFromStringProfileDtdAndString(
-    DDS_XMLParser *self, const DDS_StringSeq *string_profile_dtd, const char *const *xml_str,
-    int xml_size, DDS_XMLObject *parent) {
+DDS_XMLObject *DDS_XMLParser_parseFromStringProfileDtdAndString(DDS_XMLParser *self,
+                                                                const DDS_StringSeq *string_profile_dtd,
+                                                                const char *const *xml_str, int xml_size,
+                                                                DDS_XMLObject *parent) {
     const char *const *dtd = nullptr;
     int count = 0;
-    if (!dtdOfSequence(string_profile_dtd, dtd, count,
-                       "DDS_XMLParser_parseFromStringProfileDtdAndString")) {
+    if (!dtdOfSequence(string_profile_dtd, dtd, count, "DDS_XMLParser_parseFromStringProfileDtdAndString")) {
         return nullptr;
     }
     return DDS_XMLParser_parse_from_string(self, dtd, count, xml_str, xml_size, parent);
@@ -406,8 +387,7 @@ void DDS_XMLParser_free_dom(DDS_XMLParser *self, DDS_XMLObject *root) {
 
 // ---- Extension classes ---------------------------------------------------------
 
-DDS_Boolean DDS_XMLParser_register_extension_class(DDS_XMLParser *self,
-                                                   DDS_XMLExtensionClass *extension) {
+DDS_Boolean DDS_XMLParser_register_extension_class(DDS_XMLParser *self, DDS_XMLExtensionClass *extension) {
     static const char *const METHOD = "DDS_XMLParser_register_extension_class";
     if (!checkArgument(self, METHOD, "self") || !checkArgument(extension, METHOD, "extension")) {
         return DDS_BOOLEAN_FALSE;
@@ -427,8 +407,7 @@ DDS_XMLExtensionClass *DDS_XMLParser_find_extension_class(DDS_XMLParser *self, c
     return ZUVXMLParser_findExtensionClass(&self->base, tagName);
 }
 
-DDS_XMLExtensionClass *DDS_XMLParser_unregister_extension_class(DDS_XMLParser *self,
-                                                                const char *tagName) {
+DDS_XMLExtensionClass *DDS_XMLParser_unregister_extension_class(DDS_XMLParser *self, const char *tagName) {
     static const char *const METHOD = "DDS_XMLParser_unregister_extension_class";
     if (!checkArgument(self, METHOD, "self") || !checkArgument(tagName, METHOD, "tagName")) {
         return nullptr;
@@ -436,8 +415,8 @@ DDS_XMLExtensionClass *DDS_XMLParser_unregister_extension_class(DDS_XMLParser *s
     return ZUVXMLParser_unregisterExtensionClass(&self->base, tagName);
 }
 
-DDS_Boolean DDS_XMLExtensionClass_initialize(DDS_XMLExtensionClass *self, const char *tag_name,
-                                             void *user_data, DDS_Boolean flag1, DDS_Boolean flag2,
+DDS_Boolean DDS_XMLExtensionClass_initialize(DDS_XMLExtensionClass *self, const char *tag_name, void *user_data,
+                                             DDS_Boolean flag1, DDS_Boolean flag2,
                                              ZUVXMLExtensionClass_OnStartTagFunction on_start_tag_fcn,
                                              ZUVXMLExtensionClass_OnEndTagFunction on_end_tag_fcn,
                                              ZUVXMLExtensionClass_NewObjectFunction new_object_fcn,
@@ -451,17 +430,16 @@ DDS_Boolean DDS_XMLExtensionClass_initialize(DDS_XMLExtensionClass *self, const 
         !checkArgument(reinterpret_cast<void *>(delete_object_fcn), METHOD, "delete_object_fcn")) {
         return DDS_BOOLEAN_FALSE;
     }
-    if (!ZUVXMLExtensionClass_initialize(self, tag_name, user_data, flag1 ? 1 : 0, flag2 ? 1 : 0,
-                                         on_start_tag_fcn, on_end_tag_fcn, new_object_fcn,
-                                         delete_object_fcn, save_fcn)) {
+    if (!ZUVXMLExtensionClass_initialize(self, tag_name, user_data, flag1 ? 1 : 0, flag2 ? 1 : 0, on_start_tag_fcn,
+                                         on_end_tag_fcn, new_object_fcn, delete_object_fcn, save_fcn)) {
         DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_INIT_FAILURE_s, "XML extension class");
         return DDS_BOOLEAN_FALSE;
     }
     return DDS_BOOLEAN_TRUE;
 }
 
-DDS_XMLExtensionClass *DDS_XMLExtensionClass_new(const char *tag_name, void *user_data,
-                                                 DDS_Boolean flag1, DDS_Boolean flag2,
+DDS_XMLExtensionClass *DDS_XMLExtensionClass_new(const char *tag_name, void *user_data, DDS_Boolean flag1,
+                                                 DDS_Boolean flag2,
                                                  ZUVXMLExtensionClass_OnStartTagFunction on_start_tag_fcn,
                                                  ZUVXMLExtensionClass_OnEndTagFunction on_end_tag_fcn,
                                                  ZUVXMLExtensionClass_NewObjectFunction new_object_fcn,
@@ -476,8 +454,8 @@ DDS_XMLExtensionClass *DDS_XMLExtensionClass_new(const char *tag_name, void *use
         return nullptr;
     }
     DDS_XMLExtensionClass *cls =
-        ZUVXMLExtensionClass_new(tag_name, user_data, flag1 ? 1 : 0, flag2 ? 1 : 0, on_start_tag_fcn,
-                                 on_end_tag_fcn, new_object_fcn, delete_object_fcn, save_fcn);
+        ZUVXMLExtensionClass_new(tag_name, user_data, flag1 ? 1 : 0, flag2 ? 1 : 0, on_start_tag_fcn, on_end_tag_fcn,
+                                 new_object_fcn, delete_object_fcn, save_fcn);
     if (cls == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_CREATION_FAILURE_s, "XML extension class");
     }

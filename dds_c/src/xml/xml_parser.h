@@ -89,36 +89,29 @@ DDS_DLLEXPORT void DDS_XMLParser_delete(struct DDS_XMLParser *self);
  * Each returns the root of the tree, or null on failure; parent is the
  * root of a tree to add the document to, or null for a new tree.  A DTD
  * chunk count of 0 selects the built-in definition. */
-DDS_DLLEXPORT DDS_XMLObject *DDS_XMLParser_parse_from_file(struct DDS_XMLParser *self,
-                                                           const char *const *dtd_str,
-                                                           int dtd_size, const char *file_name,
-                                                           DDS_XMLObject *parent);
-DDS_DLLEXPORT DDS_XMLObject *DDS_XMLParser_parse_from_string(struct DDS_XMLParser *self,
-                                                             const char *const *dtd_str,
-                                                             int dtd_size,
-                                                             const char *const *xml_str,
-                                                             int xml_size,
+DDS_DLLEXPORT DDS_XMLObject *DDS_XMLParser_parse_from_file(struct DDS_XMLParser *self, const char *const *dtd_str,
+                                                           int dtd_size, const char *file_name, DDS_XMLObject *parent);
+DDS_DLLEXPORT DDS_XMLObject *DDS_XMLParser_parse_from_string(struct DDS_XMLParser *self, const char *const *dtd_str,
+                                                             int dtd_size, const char *const *xml_str, int xml_size,
                                                              DDS_XMLObject *parent);
 DDS_DLLEXPORT DDS_XMLObject *DDS_XMLParser_parseFromStringProfileDtdAndFile(
-    struct DDS_XMLParser *self, const struct DDS_StringSeq *string_profile_dtd,
-    const char *file_name, DDS_XMLObject *parent);
+    struct DDS_XMLParser *self, const struct DDS_StringSeq *string_profile_dtd, const char *file_name,
+    DDS_XMLObject *parent);
 DDS_DLLEXPORT DDS_XMLObject *DDS_XMLParser_parseFromStringProfileDtdAndString(
-    struct DDS_XMLParser *self, const struct DDS_StringSeq *string_profile_dtd,
-    const char *const *xml_str, int xml_size, DDS_XMLObject *parent);
+    struct DDS_XMLParser *self, const struct DDS_StringSeq *string_profile_dtd, const char *const *xml_str,
+    int xml_size, DDS_XMLObject *parent);
 
 /* Sources separated by ";"; "[a|b]" tries alternatives until a file is
  * found; "file://path", "str://\"<document>\"" or a plain path. */
-DDS_DLLEXPORT DDS_XMLObject *DDS_XMLParser_parse_from_url_list(struct DDS_XMLParser *self,
-                                                               const char *const *dtd_str,
+DDS_DLLEXPORT DDS_XMLObject *DDS_XMLParser_parse_from_url_list(struct DDS_XMLParser *self, const char *const *dtd_str,
                                                                int dtd_size, const char *url_list,
                                                                DDS_XMLObject *parent);
 /* Result codes of DDS_XMLParser_parse_from_url_group. */
-#define DDS_XML_URL_GROUP_OK 0
-#define DDS_XML_URL_GROUP_FAILURE 1
+#define DDS_XML_URL_GROUP_OK               0
+#define DDS_XML_URL_GROUP_FAILURE          1
 #define DDS_XML_URL_GROUP_OUT_OF_RESOURCES 5
-DDS_DLLEXPORT int DDS_XMLParser_parse_from_url_group(struct DDS_XMLParser *self,
-                                                     DDS_XMLObject **result, DDS_Long *loaded,
-                                                     const char *const *dtd_str, int dtd_size,
+DDS_DLLEXPORT int DDS_XMLParser_parse_from_url_group(struct DDS_XMLParser *self, DDS_XMLObject **result,
+                                                     DDS_Long *loaded, const char *const *dtd_str, int dtd_size,
                                                      const char *url_group, DDS_XMLObject *parent,
                                                      DDS_Boolean must_exist);
 
@@ -130,25 +123,23 @@ DDS_DLLEXPORT DDS_Boolean DDS_XMLParser_register_extension_class(struct DDS_XMLP
                                                                  DDS_XMLExtensionClass *extension);
 DDS_DLLEXPORT DDS_XMLExtensionClass *DDS_XMLParser_find_extension_class(struct DDS_XMLParser *self,
                                                                         const char *tagName);
-DDS_DLLEXPORT DDS_XMLExtensionClass *DDS_XMLParser_unregister_extension_class(
-    struct DDS_XMLParser *self, const char *tagName);
+DDS_DLLEXPORT DDS_XMLExtensionClass *DDS_XMLParser_unregister_extension_class(struct DDS_XMLParser *self,
+                                                                              const char *tagName);
 DDS_DLLEXPORT DDS_Boolean DDS_XMLParser_register_builtin_extensions(struct DDS_XMLParser *self);
 DDS_DLLEXPORT void DDS_XMLParser_unregister_builtin_extensions(struct DDS_XMLParser *self);
 
 DDS_DLLEXPORT DDS_XMLExtensionClass *DDS_XMLExtensionClass_new(
     const char *tag_name, void *user_data, DDS_Boolean flag1, DDS_Boolean flag2,
-    ZUVXMLExtensionClass_OnStartTagFunction on_start_tag_fcn,
-    ZUVXMLExtensionClass_OnEndTagFunction on_end_tag_fcn,
-    ZUVXMLExtensionClass_NewObjectFunction new_object_fcn,
-    ZUVXMLExtensionClass_DeleteObjectFunction delete_object_fcn,
+    ZUVXMLExtensionClass_OnStartTagFunction on_start_tag_fcn, ZUVXMLExtensionClass_OnEndTagFunction on_end_tag_fcn,
+    ZUVXMLExtensionClass_NewObjectFunction new_object_fcn, ZUVXMLExtensionClass_DeleteObjectFunction delete_object_fcn,
     ZUVXMLExtensionClass_SaveFunction save_fcn);
-DDS_DLLEXPORT DDS_Boolean DDS_XMLExtensionClass_initialize(
-    DDS_XMLExtensionClass *self, const char *tag_name, void *user_data, DDS_Boolean flag1,
-    DDS_Boolean flag2, ZUVXMLExtensionClass_OnStartTagFunction on_start_tag_fcn,
-    ZUVXMLExtensionClass_OnEndTagFunction on_end_tag_fcn,
-    ZUVXMLExtensionClass_NewObjectFunction new_object_fcn,
-    ZUVXMLExtensionClass_DeleteObjectFunction delete_object_fcn,
-    ZUVXMLExtensionClass_SaveFunction save_fcn);
+DDS_DLLEXPORT DDS_Boolean DDS_XMLExtensionClass_initialize(DDS_XMLExtensionClass *self, const char *tag_name,
+                                                           void *user_data, DDS_Boolean flag1, DDS_Boolean flag2,
+                                                           ZUVXMLExtensionClass_OnStartTagFunction on_start_tag_fcn,
+                                                           ZUVXMLExtensionClass_OnEndTagFunction on_end_tag_fcn,
+                                                           ZUVXMLExtensionClass_NewObjectFunction new_object_fcn,
+                                                           ZUVXMLExtensionClass_DeleteObjectFunction delete_object_fcn,
+                                                           ZUVXMLExtensionClass_SaveFunction save_fcn);
 DDS_DLLEXPORT void DDS_XMLExtensionClass_finalize(DDS_XMLExtensionClass *self);
 DDS_DLLEXPORT void DDS_XMLExtensionClass_delete(DDS_XMLExtensionClass *self);
 DDS_DLLEXPORT const char *DDS_XMLExtensionClass_get_tag_name(const DDS_XMLExtensionClass *self);

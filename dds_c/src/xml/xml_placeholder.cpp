@@ -12,8 +12,7 @@ constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
 
 extern "C" {
 
-DDS_XMLObject *DDS_XMLPlaceholder_new(DDS_XMLExtensionClass *extension_class,
-                                      DDS_XMLObject *parent, const char **attr,
+DDS_XMLObject *DDS_XMLPlaceholder_new(DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent, const char **attr,
                                       ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLPlaceholder_new";
     DDS_XMLObject *self = nullptr;
@@ -28,8 +27,7 @@ DDS_XMLObject *DDS_XMLPlaceholder_new(DDS_XMLExtensionClass *extension_class,
         return nullptr;
     }
     DDSLog_warn(SUBMODULE, METHOD, DDS_LOG_XML_PARSER_UNSUPPORTED_TAG_OSTREL_ds,
-                ZUVXMLContext_getCurrentLineNumber(context),
-                ZUVXMLExtensionClass_getTagName(extension_class));
+                ZUVXMLContext_getCurrentLineNumber(context), ZUVXMLExtensionClass_getTagName(extension_class));
     return self;
 }
 

@@ -9,15 +9,12 @@
 
 DDS_C_BEGIN_DECLS
 
-DDS_DLLEXPORT DDS_XMLObject *DDS_XMLPlaceholder_new(DDS_XMLExtensionClass *extension_class,
-                                                    DDS_XMLObject *parent, const char **attr,
-                                                    struct ZUVXMLContext *context);
+DDS_DLLEXPORT DDS_XMLObject *DDS_XMLPlaceholder_new(DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent,
+                                                    const char **attr, struct ZUVXMLContext *context);
 DDS_DLLEXPORT void DDS_XMLPlaceholder_delete(DDS_XMLObject *self);
-DDS_DLLEXPORT void DDS_XMLPlaceholder_on_start_tag(DDS_XMLObject *self, const char *tag_name,
-                                                   const char **attr,
+DDS_DLLEXPORT void DDS_XMLPlaceholder_on_start_tag(DDS_XMLObject *self, const char *tag_name, const char **attr,
                                                    struct ZUVXMLContext *context);
-DDS_DLLEXPORT void DDS_XMLPlaceholder_on_end_tag(DDS_XMLObject *self, const char *tag_name,
-                                                 const char *element_text,
+DDS_DLLEXPORT void DDS_XMLPlaceholder_on_end_tag(DDS_XMLObject *self, const char *tag_name, const char *element_text,
                                                  struct ZUVXMLContext *context);
 
 DDS_C_END_DECLS

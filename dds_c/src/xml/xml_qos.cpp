@@ -22,8 +22,7 @@ struct KindOps {
     bool (*initialize)(DDS_XMLQosValue *value);  // initialized and defaulted
     bool (*copy)(DDS_XMLQosValue *out, const DDS_XMLQosValue *in, bool fullCopy);
     void (*finalize)(DDS_XMLQosValue *value);
-    void (*save)(const DDS_XMLQosValue *value, const DDS_XMLQosValue *base, const char *name,
-                 ZUVXMLSaveContext *ctx);
+    void (*save)(const DDS_XMLQosValue *value, const DDS_XMLQosValue *base, const char *name, ZUVXMLSaveContext *ctx);
 };
 
 // Initialized, then defaulted; a failed default is finalized again.
@@ -42,18 +41,18 @@ bool initializeWithDefaults(Q *q, DDS_ReturnCode_t (*initialize)(Q *), D (*getDe
 
 const DDS_QosPrintFormat kNoFraming = DDS_QosPrintFormat_INITIALIZER;
 
-#define QOLV_XML_KIND_OPS(MEMBER, QOS)                                                           \
-    KindOps {                                                                                    \
-        [](DDS_XMLQosValue *v) {                                                                 \
-            return initializeWithDefaults(&v->MEMBER, QOS##_initialize, QOS##_get_defaultI,      \
-                                          QOS##_finalize);                                       \
-        },                                                                                       \
-            [](DDS_XMLQosValue *o, const DDS_XMLQosValue *i, bool) {                             \
-                return QOS##_copy(&o->MEMBER, &i->MEMBER) == DDS_RETCODE_OK;                     \
-            },                                                                                   \
-            [](DDS_XMLQosValue *v) { QOS##_finalize(&v->MEMBER); },                              \
-            [](const DDS_XMLQosValue *v, const DDS_XMLQosValue *b, const char *name,             \
-               ZUVXMLSaveContext *ctx) { QOS##_save(&v->MEMBER, &b->MEMBER, name, ctx, &kNoFraming); } \
+#define QOLV_XML_KIND_OPS(MEMBER, QOS)                                                                         \
+    KindOps {                                                                                                  \
+        [](DDS_XMLQosValue *v) {                                                                               \
+            return initializeWithDefaults(&v->MEMBER, QOS##_initialize, QOS##_get_defaultI, QOS##_finalize);   \
+        },                                                                                                     \
+            [](DDS_XMLQosValue *o, const DDS_XMLQosValue *i, bool) {                                           \
+                return QOS##_copy(&o->MEMBER, &i->MEMBER) == DDS_RETCODE_OK;                                   \
+            },                                                                                                 \
+            [](DDS_XMLQosValue *v) { QOS##_finalize(&v->MEMBER); },                                            \
+            [](const DDS_XMLQosValue *v, const DDS_XMLQosValue *b, const char *name, ZUVXMLSaveContext *ctx) { \
+                QOS##_save(&v->MEMBER, &b->MEMBER, name, ctx, &kNoFraming);                                    \
+            }                                                                                                  \
     }
 
 const KindOps kKindOps[DDS_XML_QOS_KIND_COUNT] = {
@@ -63,21 +62,19 @@ const KindOps kKindOps[DDS_XML_QOS_KIND_COUNT] = {
     QOLV_XML_KIND_OPS(subscriber, DDS_SubscriberQos),
     QOLV_XML_KIND_OPS(writer, DDS_DataWriterQos),
     QOLV_XML_KIND_OPS(reader, DDS_DataReaderQos),
-    KindOps{
-        [](DDS_XMLQosValue *v) {
-            return initializeWithDefaults(&v->factory, DDS_DomainParticipantFactoryQos_initialize,
-                                          DDS_DomainParticipantFactoryQos_get_defaultI,
-                                          DDS_DomainParticipantFactoryQos_finalize);
-        },
-        [](DDS_XMLQosValue *o, const DDS_XMLQosValue *i, bool full) {
-            return DDS_DomainParticipantFactoryQos_copyI(&o->factory, &i->factory,
-                                                         full ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE) ==
-                   DDS_RETCODE_OK;
-        },
-        [](DDS_XMLQosValue *v) { DDS_DomainParticipantFactoryQos_finalize(&v->factory); },
-        [](const DDS_XMLQosValue *v, const DDS_XMLQosValue *b, const char *name, ZUVXMLSaveContext *ctx) {
-            DDS_DomainParticipantFactoryQos_save(&v->factory, &b->factory, name, ctx, &kNoFraming);
-        }},
+    KindOps{[](DDS_XMLQosValue *v) {
+                return initializeWithDefaults(&v->factory, DDS_DomainParticipantFactoryQos_initialize,
+                                              DDS_DomainParticipantFactoryQos_get_defaultI,
+                                              DDS_DomainParticipantFactoryQos_finalize);
+            },
+            [](DDS_XMLQosValue *o, const DDS_XMLQosValue *i, bool full) {
+                return DDS_DomainParticipantFactoryQos_copyI(
+                           &o->factory, &i->factory, full ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK;
+            },
+            [](DDS_XMLQosValue *v) { DDS_DomainParticipantFactoryQos_finalize(&v->factory); },
+            [](const DDS_XMLQosValue *v, const DDS_XMLQosValue *b, const char *name, ZUVXMLSaveContext *ctx) {
+                DDS_DomainParticipantFactoryQos_save(&v->factory, &b->factory, name, ctx, &kNoFraming);
+            }},
 };
 
 #undef QOLV_XML_KIND_OPS
@@ -108,8 +105,8 @@ bool isEndpointKind(DDS_XMLQosKind kind) {
 
 // A boolean attribute: absent is false; a value that is no boolean word
 // fails with "boolean expected for attribute '<name>'".
-bool booleanAttribute(const char **attr, const char *name, DDS_Boolean &value,
-                      ZUVXMLContext *context, const char *method) {
+bool booleanAttribute(const char **attr, const char *name, DDS_Boolean &value, ZUVXMLContext *context,
+                      const char *method) {
     value = DDS_BOOLEAN_FALSE;
     const char *text = attr != nullptr ? DDS_XMLHelper_get_attribute_value(attr, name) : nullptr;
     if (text == nullptr || DDS_XMLHelper_match_boolean(text, &value)) return true;
@@ -186,8 +183,7 @@ bool compatible(const char *candidate, const char *own) {
 
 // The child of profile that an element of tag own and topic filter
 // starts from, or null.
-DDS_XMLQos *searchProfile(DDS_XMLObject *profile, const DDS_XMLQos *self, const char *own,
-                          const char *filter) {
+DDS_XMLQos *searchProfile(DDS_XMLObject *profile, const DDS_XMLQos *self, const char *own, const char *filter) {
     DDS_XMLQos *preferred = nullptr;
     DDS_XMLQos *fallback = nullptr;
     for (DDS_XMLObject *c = profile->firstChild; c != nullptr; c = c->nextSibling) {
@@ -199,8 +195,7 @@ DDS_XMLQos *searchProfile(DDS_XMLObject *profile, const DDS_XMLQos *self, const 
         if (filter != nullptr) {
             if (childFilter != nullptr) {
                 const bool match = REDAString_fnmatch(childFilter, filter, 0) == 0 ||
-                                   std::strcmp(childFilter, filter) == 0 ||
-                                   std::strcmp(childFilter, "*") == 0;
+                                   std::strcmp(childFilter, filter) == 0 || std::strcmp(childFilter, "*") == 0;
                 if (!match) continue;
                 if (same) return qosOf(c);
                 if (fallback == nullptr) fallback = qosOf(c);
@@ -293,8 +288,7 @@ bool hasTag(const DDS_XMLObject *object, const char *tag) {
 DDS_XMLDds *ddsRootOf(const DDS_XMLObject *object) {
     DDS_XMLObject *root = ZUVXMLObject_getRoot(object);
     DDS_XMLExtensionClass *cls = ZUVXMLObject_getExtensionClass(root);
-    return cls != nullptr && cls->newObject == DDS_XMLDds_new ? reinterpret_cast<DDS_XMLDds *>(root)
-                                                              : nullptr;
+    return cls != nullptr && cls->newObject == DDS_XMLDds_new ? reinterpret_cast<DDS_XMLDds *>(root) : nullptr;
 }
 
 const char *shortTag(const char *tag) {
@@ -346,7 +340,7 @@ bool appendNode(REDAInlineList *list, DDS_XMLObject *object, DDS_Long inherit, b
 extern "C" {
 
 const char *const DDS_XML_QOS_KIND_NAMES[DDS_XML_QOS_KIND_COUNT] = {
-    "domain_participant_qos", "topic_qos",      "publisher_qos",          "subscriber_qos",
+    "domain_participant_qos", "topic_qos",      "publisher_qos",           "subscriber_qos",
     "datawriter_qos",         "datareader_qos", "participant_factory_qos",
 };
 
@@ -361,8 +355,8 @@ static_assert(sizeof(DDS_DomainParticipantFactoryQos) < 65536, "factory QoS plac
 
 // ---- Creation and life cycle ------------------------------------------------
 
-DDS_XMLObject *DDS_XMLQos_new(DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent,
-                              const char **attr, ZUVXMLContext *context) {
+DDS_XMLObject *DDS_XMLQos_new(DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent, const char **attr,
+                              ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_new";
     DDS_XMLQos *self = nullptr;
     if (!ZUVOsapiHeap_allocateStructure(&self, struct DDS_XMLQos)) {
@@ -383,8 +377,7 @@ DDS_XMLObject *DDS_XMLQos_new(DDS_XMLExtensionClass *extension_class, DDS_XMLObj
     }
     const char *filter = attr != nullptr ? ZUVXMLHelper_getAttribute(attr, "topic_filter") : nullptr;
     if (filter == nullptr) filter = ZUVXMLContext_getCurrentEntityName(context);
-    if (!DDS_XMLQos_initialize(self, extension_class, parent, name, baseName, filter, isDefault,
-                               isDefaultFactory)) {
+    if (!DDS_XMLQos_initialize(self, extension_class, parent, name, baseName, filter, isDefault, isDefaultFactory)) {
         DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_INIT_FAILURE_s, "XML QoS object");
         ZUVOsapiHeap_freeStructure(self);
         return nullptr;
@@ -392,10 +385,9 @@ DDS_XMLObject *DDS_XMLQos_new(DDS_XMLExtensionClass *extension_class, DDS_XMLObj
     return &self->object;
 }
 
-DDS_Boolean DDS_XMLQos_initialize(DDS_XMLQos *self, DDS_XMLExtensionClass *extension_class,
-                                  DDS_XMLObject *parent, const char *name, const char *base_name,
-                                  const char *topic_filter, DDS_Boolean is_default_qos,
-                                  DDS_Boolean is_default_participant_factory_qos) {
+DDS_Boolean DDS_XMLQos_initialize(DDS_XMLQos *self, DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent,
+                                  const char *name, const char *base_name, const char *topic_filter,
+                                  DDS_Boolean is_default_qos, DDS_Boolean is_default_participant_factory_qos) {
     static const char *const METHOD = "DDS_XMLQos_initialize";
     if (self == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, "self");
@@ -462,8 +454,7 @@ void DDS_XMLQos_finalize(DDS_XMLQos *self) {
     if (self == nullptr || !ZUVXMLObject_isInitialized(&self->object)) return;
     ZUVXMLObject_finalize(&self->object);
     if (!validKind(self->kind)) {
-        DDSLog_exception(SUBMODULE, "DDS_XMLQos_finalize", ZUV_LOG_PRECONDITION_FAILURE_s,
-                         "unknown self->qosKind");
+        DDSLog_exception(SUBMODULE, "DDS_XMLQos_finalize", ZUV_LOG_PRECONDITION_FAILURE_s, "unknown self->qosKind");
         return;
     }
     kKindOps[self->kind].finalize(&self->qos);
@@ -492,8 +483,7 @@ DDS_Boolean DDS_XMLQos_is_qos_object(const DDS_XMLObject *object) {
 // ---- Tag tests ----------------------------------------------------------------
 
 DDS_Boolean DDS_XMLQos_is_participant_qos(const char *tag) {
-    return REDAString_iCompare(tag, "participant_qos") == 0 ||
-                   REDAString_iCompare(tag, "domain_participant_qos") == 0
+    return REDAString_iCompare(tag, "participant_qos") == 0 || REDAString_iCompare(tag, "domain_participant_qos") == 0
                ? DDS_BOOLEAN_TRUE
                : DDS_BOOLEAN_FALSE;
 }
@@ -517,30 +507,26 @@ DDS_Boolean DDS_XMLQos_is_tag_of_kind(const char *tag, DDS_XMLQosKind kind) {
 
 // ---- Accessors ------------------------------------------------------------------
 
-#define QOLV_XML_QOS_ACCESSOR(FN, TYPE, KIND, MEMBER)                           \
-    TYPE *FN(DDS_XMLObject *self) {                                             \
-        DDS_XMLQos *qos = checkedKind(self, KIND, #FN);                         \
-        return qos != nullptr ? &qos->qos.MEMBER : nullptr;                     \
+#define QOLV_XML_QOS_ACCESSOR(FN, TYPE, KIND, MEMBER)       \
+    TYPE *FN(DDS_XMLObject *self) {                         \
+        DDS_XMLQos *qos = checkedKind(self, KIND, #FN);     \
+        return qos != nullptr ? &qos->qos.MEMBER : nullptr; \
     }
 
-QOLV_XML_QOS_ACCESSOR(DDS_XMLParticipantQos_get_dds_qos, DDS_DomainParticipantQos,
-                      DDS_XML_PARTICIPANT_QOS_KIND, participant)
+QOLV_XML_QOS_ACCESSOR(DDS_XMLParticipantQos_get_dds_qos, DDS_DomainParticipantQos, DDS_XML_PARTICIPANT_QOS_KIND,
+                      participant)
 QOLV_XML_QOS_ACCESSOR(DDS_XMLTopicQos_get_dds_qos, DDS_TopicQos, DDS_XML_TOPIC_QOS_KIND, topic)
-QOLV_XML_QOS_ACCESSOR(DDS_XMLPublisherQos_get_dds_qos, DDS_PublisherQos, DDS_XML_PUBLISHER_QOS_KIND,
-                      publisher)
-QOLV_XML_QOS_ACCESSOR(DDS_XMLSubscriberQos_get_dds_qos, DDS_SubscriberQos,
-                      DDS_XML_SUBSCRIBER_QOS_KIND, subscriber)
-QOLV_XML_QOS_ACCESSOR(DDS_XMLDataWriterQos_get_dds_qos, DDS_DataWriterQos,
-                      DDS_XML_DATAWRITER_QOS_KIND, writer)
-QOLV_XML_QOS_ACCESSOR(DDS_XMLDataReaderQos_get_dds_qos, DDS_DataReaderQos,
-                      DDS_XML_DATAREADER_QOS_KIND, reader)
+QOLV_XML_QOS_ACCESSOR(DDS_XMLPublisherQos_get_dds_qos, DDS_PublisherQos, DDS_XML_PUBLISHER_QOS_KIND, publisher)
+QOLV_XML_QOS_ACCESSOR(DDS_XMLSubscriberQos_get_dds_qos, DDS_SubscriberQos, DDS_XML_SUBSCRIBER_QOS_KIND, subscriber)
+QOLV_XML_QOS_ACCESSOR(DDS_XMLDataWriterQos_get_dds_qos, DDS_DataWriterQos, DDS_XML_DATAWRITER_QOS_KIND, writer)
+QOLV_XML_QOS_ACCESSOR(DDS_XMLDataReaderQos_get_dds_qos, DDS_DataReaderQos, DDS_XML_DATAREADER_QOS_KIND, reader)
 
 #undef QOLV_XML_QOS_ACCESSOR
 
-DDS_DomainParticipantFactoryQos *DDS_XMLParticipantFactoryQos_get_dds_qos(
-    DDS_XMLObject *self, DDS_XMLParticipantFactoryQosSetFlags *flags) {
-    DDS_XMLQos *qos = checkedKind(self, DDS_XML_PARTICIPANT_FACTORY_QOS_KIND,
-                                  "DDS_XMLParticipantFactoryQos_get_dds_qos");
+DDS_DomainParticipantFactoryQos *DDS_XMLParticipantFactoryQos_get_dds_qos(DDS_XMLObject *self,
+                                                                          DDS_XMLParticipantFactoryQosSetFlags *flags) {
+    DDS_XMLQos *qos =
+        checkedKind(self, DDS_XML_PARTICIPANT_FACTORY_QOS_KIND, "DDS_XMLParticipantFactoryQos_get_dds_qos");
     if (qos == nullptr) return nullptr;
     if (flags != nullptr) {
         flags->entity_factory_set = qos->entity_factory_set;
@@ -592,8 +578,7 @@ DDS_Boolean DDS_XMLQos_initializeQosOnly(DDS_XMLQos *self, const char *tag, DDS_
 DDS_Boolean DDS_XMLQos_copyQosOnly(DDS_XMLQos *destination, const DDS_XMLQos *source, DDS_Boolean full_copy) {
     static const char *const METHOD = "DDS_XMLQos_copyQosOnly";
     if (destination == nullptr || source == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s,
-                         destination == nullptr ? "destination" : "source");
+        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, destination == nullptr ? "destination" : "source");
         return DDS_BOOLEAN_FALSE;
     }
     if (destination->kind != source->kind || !validKind(source->kind)) {

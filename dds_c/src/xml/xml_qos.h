@@ -50,9 +50,9 @@ extern DDS_DLLEXPORT const char *const DDS_XML_QOS_KIND_NAMES[DDS_XML_QOS_KIND_C
 #define DDS_XML_QOS_BUFFER_SIZE 2048
 
 /* Bits of nil_flags: the element carried xsi:nil="true". */
-#define DDS_XML_QOS_NIL_NAME 0x1u
-#define DDS_XML_QOS_NIL_ROLE_NAME 0x2u
-#define DDS_XML_QOS_NIL_FILE_NAME 0x4u
+#define DDS_XML_QOS_NIL_NAME            0x1u
+#define DDS_XML_QOS_NIL_ROLE_NAME       0x2u
+#define DDS_XML_QOS_NIL_FILE_NAME       0x4u
 #define DDS_XML_QOS_NIL_TRACE_FILE_NAME 0x8u
 
 struct DDS_XMLQos;
@@ -62,8 +62,7 @@ struct DDS_XMLQos;
  * when its name is not in the end-tag list), with the element's name and
  * text.  A handler reports a failure by logging and setting the
  * context's error flag. */
-typedef void (*DDS_XMLQosElementHandler)(struct DDS_XMLQos *self, const char *tag_name,
-                                         const char *element_text,
+typedef void (*DDS_XMLQosElementHandler)(struct DDS_XMLQos *self, const char *tag_name, const char *element_text,
                                          struct ZUVXMLContext *context);
 
 /* The policies of a factory element that the document (or an ancestor)
@@ -107,16 +106,13 @@ struct DDS_XMLQosModificationEntry {
 
 /* A copy operation: reads the source element's field at source_place and
  * writes the destination's at destination_place. */
-typedef DDS_Boolean (*DDS_XMLQosCopyFunction)(struct DDS_XMLQos *destination,
-                                              struct DDS_XMLQos *source,
-                                              DDS_UnsignedShort source_place,
-                                              DDS_UnsignedShort destination_place,
+typedef DDS_Boolean (*DDS_XMLQosCopyFunction)(struct DDS_XMLQos *destination, struct DDS_XMLQos *source,
+                                              DDS_UnsignedShort source_place, DDS_UnsignedShort destination_place,
                                               DDS_UnsignedShort size);
 
 extern DDS_DLLEXPORT const DDS_XMLQosCopyFunction
     DDS_XML_QOS_MODIFIED_ENTRY_COPY_FUNCTION_POINTERS[DDS_XML_QOS_COPY_KIND_COUNT];
-extern DDS_DLLEXPORT const char *const
-    DDS_XML_QOS_MODIFIED_ENTRY_COPY_FUNCTION_NAMES[DDS_XML_QOS_COPY_KIND_COUNT];
+extern DDS_DLLEXPORT const char *const DDS_XML_QOS_MODIFIED_ENTRY_COPY_FUNCTION_NAMES[DDS_XML_QOS_COPY_KIND_COUNT];
 
 /* A policy a writer or reader shares with its topic: its place in each
  * record and its size. */
@@ -224,25 +220,22 @@ struct DDS_XMLQos {
 
 /* Bits of comm_ports_members: the "default" and "mappings" members were
  * written, and which of them is open. */
-#define DDS_XML_QOS_COMM_PORTS_DEFAULT_WRITTEN 0x1
+#define DDS_XML_QOS_COMM_PORTS_DEFAULT_WRITTEN  0x1
 #define DDS_XML_QOS_COMM_PORTS_MAPPINGS_WRITTEN 0x2
-#define DDS_XML_QOS_COMM_PORTS_IN_DEFAULT 0x4
-#define DDS_XML_QOS_COMM_PORTS_IN_MAPPINGS 0x8
+#define DDS_XML_QOS_COMM_PORTS_IN_DEFAULT       0x4
+#define DDS_XML_QOS_COMM_PORTS_IN_MAPPINGS      0x8
 
 /* ---- Extension-class operations ---------------------------------------- */
-DDS_DLLEXPORT DDS_XMLObject *DDS_XMLQos_new(DDS_XMLExtensionClass *extension_class,
-                                            DDS_XMLObject *parent, const char **attr,
-                                            struct ZUVXMLContext *context);
-DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_initialize(struct DDS_XMLQos *self,
-                                                DDS_XMLExtensionClass *extension_class,
-                                                DDS_XMLObject *parent, const char *name,
-                                                const char *base_name, const char *topic_filter,
-                                                DDS_Boolean is_default_qos,
+DDS_DLLEXPORT DDS_XMLObject *DDS_XMLQos_new(DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent,
+                                            const char **attr, struct ZUVXMLContext *context);
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_initialize(struct DDS_XMLQos *self, DDS_XMLExtensionClass *extension_class,
+                                                DDS_XMLObject *parent, const char *name, const char *base_name,
+                                                const char *topic_filter, DDS_Boolean is_default_qos,
                                                 DDS_Boolean is_default_participant_factory_qos);
-DDS_DLLEXPORT void DDS_XMLQos_on_start_tag(DDS_XMLObject *self, const char *tag_name,
-                                           const char **attr, struct ZUVXMLContext *context);
-DDS_DLLEXPORT void DDS_XMLQos_on_end_tag(DDS_XMLObject *self, const char *tag_name,
-                                         const char *element_text, struct ZUVXMLContext *context);
+DDS_DLLEXPORT void DDS_XMLQos_on_start_tag(DDS_XMLObject *self, const char *tag_name, const char **attr,
+                                           struct ZUVXMLContext *context);
+DDS_DLLEXPORT void DDS_XMLQos_on_end_tag(DDS_XMLObject *self, const char *tag_name, const char *element_text,
+                                         struct ZUVXMLContext *context);
 DDS_DLLEXPORT void DDS_XMLQos_save(DDS_XMLObject *self, struct ZUVXMLSaveContext *dst);
 DDS_DLLEXPORT void DDS_XMLQos_finalize(struct DDS_XMLQos *self);
 DDS_DLLEXPORT void DDS_XMLQos_delete(DDS_XMLObject *self);
@@ -274,45 +267,38 @@ DDS_DLLEXPORT const char *DDS_XMLQos_get_topic_filter(DDS_XMLObject *self);
 /* The QoS element whose value the element starts from, or null. */
 DDS_DLLEXPORT struct DDS_XMLQos *DDS_XMLQos_getBaseQos(struct DDS_XMLQos *self);
 /* A temporary record: zeroed, kind from the tag, the kind's defaults. */
-DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_initializeQosOnly(struct DDS_XMLQos *self, const char *tag,
-                                                       DDS_Long inherit);
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_initializeQosOnly(struct DDS_XMLQos *self, const char *tag, DDS_Long inherit);
 /* Copies the QoS value (and a factory's set flags); without full_copy a
  * factory's metric selections are not copied.  FALSE (logged) when the
  * kinds differ or a member could not be copied. */
-DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_copyQosOnly(struct DDS_XMLQos *destination,
-                                          const struct DDS_XMLQos *source, DDS_Boolean full_copy);
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_copyQosOnly(struct DDS_XMLQos *destination, const struct DDS_XMLQos *source,
+                                                 DDS_Boolean full_copy);
 DDS_DLLEXPORT void DDS_XMLQos_finalizeQosOnly(struct DDS_XMLQos *self);
 
 /* Records an entry for the field at place inside the open policy; null
  * when memory is exhausted (entry_failed is then set, which fails the
  * parse). */
-DDS_DLLEXPORT struct DDS_XMLQosModificationEntry *DDS_XMLQos_createModificationEntry(
-    struct DDS_XMLQos *self, DDS_UnsignedShort place, DDS_UnsignedShort size,
-    DDS_XMLQosCopyKind copy_kind);
+DDS_DLLEXPORT struct DDS_XMLQosModificationEntry *DDS_XMLQos_createModificationEntry(struct DDS_XMLQos *self,
+                                                                                     DDS_UnsignedShort place,
+                                                                                     DDS_UnsignedShort size,
+                                                                                     DDS_XMLQosCopyKind copy_kind);
 /* Applies the entries of source to destination; inherit FALSE skips
  * property entries. */
-DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_applyModificationChanges(struct DDS_XMLQos *destination,
-                                                              struct DDS_XMLQos *source,
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_applyModificationChanges(struct DDS_XMLQos *destination, struct DDS_XMLQos *source,
                                                               DDS_Long inherit);
 /* Applies every object of the ancestor list (DDS_XMLObjectNode) in order. */
-DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_getResolvedQos(struct DDS_XMLQos *destination,
-                                                    struct REDAInlineList *ancestors);
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_getResolvedQos(struct DDS_XMLQos *destination, struct REDAInlineList *ancestors);
 /* Appends the element's ancestors, then the element, to the list. */
-DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_populateAncestors(struct DDS_XMLQos *self,
-                                                       struct REDAInlineList *ancestors,
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_populateAncestors(struct DDS_XMLQos *self, struct REDAInlineList *ancestors,
                                                        const char *tag, const char *topic_filter,
                                                        DDS_Boolean use_topic_qos, DDS_Long inherit);
-DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_checkValidBaseTag(struct DDS_XMLQos *self,
-                                                       DDS_XMLObject *base);
-DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_is_inheritance_loop(struct DDS_XMLQos *self,
-                                                         DDS_XMLObject *base);
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_checkValidBaseTag(struct DDS_XMLQos *self, DDS_XMLObject *base);
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_is_inheritance_loop(struct DDS_XMLQos *self, DDS_XMLObject *base);
 
 /* The copy operations of the entries, in copy-kind order. */
-#define DDS_XML_QOS_DECLARE_COPY(NAME)                                                     \
-    DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_##NAME(struct DDS_XMLQos *destination,            \
-                                                struct DDS_XMLQos *source,                 \
-                                                DDS_UnsignedShort source_place,            \
-                                                DDS_UnsignedShort destination_place,       \
+#define DDS_XML_QOS_DECLARE_COPY(NAME)                                                                               \
+    DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_##NAME(struct DDS_XMLQos *destination, struct DDS_XMLQos *source,           \
+                                                DDS_UnsignedShort source_place, DDS_UnsignedShort destination_place, \
                                                 DDS_UnsignedShort size)
 DDS_XML_QOS_DECLARE_COPY(copyField);
 DDS_XML_QOS_DECLARE_COPY(copyString);

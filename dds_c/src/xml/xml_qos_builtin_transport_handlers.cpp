@@ -45,11 +45,22 @@ constexpr size_t kTextMax = DDS_XML_QOS_BUFFER_SIZE - 1;
 constexpr size_t kInterfaceListLimit = 32768;
 
 constexpr DDS_XMLHelperMaskName kMaskNames[] = {
-    {DDS_TRANSPORTBUILTIN_UDPv4, 3, {"DDS_TRANSPORTBUILTIN_UDPv4", "TRANSPORTBUILTIN_UDPv4", "UDPv4"}, DDS_BOOLEAN_FALSE},
-    {DDS_TRANSPORTBUILTIN_UDPv4_WAN, 3, {"DDS_TRANSPORTBUILTIN_UDPv4_WAN", "TRANSPORTBUILTIN_UDPv4_WAN", "UDPv4_WAN"},
+    {DDS_TRANSPORTBUILTIN_UDPv4,
+     3,
+     {"DDS_TRANSPORTBUILTIN_UDPv4", "TRANSPORTBUILTIN_UDPv4", "UDPv4"},
      DDS_BOOLEAN_FALSE},
-    {DDS_TRANSPORTBUILTIN_SHMEM, 3, {"DDS_TRANSPORTBUILTIN_SHMEM", "TRANSPORTBUILTIN_SHMEM", "SHMEM"}, DDS_BOOLEAN_FALSE},
-    {DDS_TRANSPORTBUILTIN_UDPv6, 3, {"DDS_TRANSPORTBUILTIN_UDPv6", "TRANSPORTBUILTIN_UDPv6", "UDPv6"}, DDS_BOOLEAN_FALSE},
+    {DDS_TRANSPORTBUILTIN_UDPv4_WAN,
+     3,
+     {"DDS_TRANSPORTBUILTIN_UDPv4_WAN", "TRANSPORTBUILTIN_UDPv4_WAN", "UDPv4_WAN"},
+     DDS_BOOLEAN_FALSE},
+    {DDS_TRANSPORTBUILTIN_SHMEM,
+     3,
+     {"DDS_TRANSPORTBUILTIN_SHMEM", "TRANSPORTBUILTIN_SHMEM", "SHMEM"},
+     DDS_BOOLEAN_FALSE},
+    {DDS_TRANSPORTBUILTIN_UDPv6,
+     3,
+     {"DDS_TRANSPORTBUILTIN_UDPv6", "TRANSPORTBUILTIN_UDPv6", "UDPv6"},
+     DDS_BOOLEAN_FALSE},
     {0xFFFFFFFFu, 3, {"DDS_TRANSPORTBUILTIN_MASK_ALL", "TRANSPORTBUILTIN_MASK_ALL", "MASK_ALL"}, DDS_BOOLEAN_FALSE},
     {0x0, 3, {"DDS_TRANSPORTBUILTIN_MASK_NONE", "TRANSPORTBUILTIN_MASK_NONE", "MASK_NONE"}, DDS_BOOLEAN_FALSE},
     {0x3, 3, {"DDS_TRANSPORTBUILTIN_MASK_DEFAULT", "TRANSPORTBUILTIN_MASK_DEFAULT", "MASK_DEFAULT"}, DDS_BOOLEAN_FALSE},
@@ -58,7 +69,7 @@ constexpr DDS_XMLHelperMaskName kMaskNames[] = {
 
 // How a leaf's text is checked before it becomes a property value.
 enum class Check {
-    Text,              // any text
+    Text,  // any text
     Unsigned,
     Signed,
     Boolean,
@@ -120,9 +131,12 @@ constexpr Leaf kUdpLeaves[] = {
 };
 
 constexpr Leaf kShmemLeaves[] = {
-    {"received_message_count_max", Check::Unsigned}, {"receive_buffer_size", Check::Unsigned},
-    {"host_id", Check::Unsigned},                    {"use_530_from_uuid_locator", Check::Boolean},
-    {"enable_udp_debugging", Check::Boolean},        {"udp_debugging_address", Check::Text},
+    {"received_message_count_max", Check::Unsigned},
+    {"receive_buffer_size", Check::Unsigned},
+    {"host_id", Check::Unsigned},
+    {"use_530_from_uuid_locator", Check::Boolean},
+    {"enable_udp_debugging", Check::Boolean},
+    {"udp_debugging_address", Check::Text},
     {"udp_debugging_port", Check::Text},
 };
 constexpr Leaf kUdpv4Leaves[] = {{"use_checksum", Check::Boolean}, {"port_offset", Check::PortOffset}};
@@ -171,10 +185,14 @@ const Transport *transportOf(DDS_Long code) {
 const char *const kPropertiesBitmapNames[] = {
     "TRANSPORT_PROPERTY_BIT_BUFFER_ALWAYS_LOANED", "TRANSPORT_PROPERTY_BITMAP_DEFAULT",
     "QOLV_TRANSPORT_PROPERTY_BIT_BUFFER_ALWAYS_LOANED", "QOLV_TRANSPORT_PROPERTIES_BITMAP_DEFAULT"};
-const char *const kSendBlockingNames[] = {
-    "TRANSPORT_BLOCKING_ALWAYS",           "QOLV_TRANSPORT_UDPV4_BLOCKING_ALWAYS", "QOLV_TRANSPORT_UDPV6_BLOCKING_ALWAYS",
-    "QOLV_TRANSPORT_UDP_BLOCKING_ALWAYS",  "TRANSPORT_BLOCKING_NEVER",             "QOLV_TRANSPORT_UDPV4_BLOCKING_NEVER",
-    "QOLV_TRANSPORT_UDPV6_BLOCKING_NEVER", "QOLV_TRANSPORT_UDP_BLOCKING_NEVER"};
+const char *const kSendBlockingNames[] = {"TRANSPORT_BLOCKING_ALWAYS",
+                                          "QOLV_TRANSPORT_UDPV4_BLOCKING_ALWAYS",
+                                          "QOLV_TRANSPORT_UDPV6_BLOCKING_ALWAYS",
+                                          "QOLV_TRANSPORT_UDP_BLOCKING_ALWAYS",
+                                          "TRANSPORT_BLOCKING_NEVER",
+                                          "QOLV_TRANSPORT_UDPV4_BLOCKING_NEVER",
+                                          "QOLV_TRANSPORT_UDPV6_BLOCKING_NEVER",
+                                          "QOLV_TRANSPORT_UDP_BLOCKING_NEVER"};
 
 template <size_t N>
 bool isOneOf(const char *text, const char *const (&names)[N]) {
@@ -279,69 +297,66 @@ bool acceptLeaf(DDS_XMLQos *self, const Leaf &leaf, const char *tag, const char 
     DDS_UnsignedLong unsignedNumber = 0;
     DDS_Boolean flag = DDS_BOOLEAN_FALSE;
     switch (leaf.check) {
-    case Check::Text:
-        break;
-    case Check::Unsigned:
-        if (!DDS_XMLHelper_parse_unsigned_int(&unsignedNumber, text, context, method)) return false;
-        break;
-    case Check::Signed:
-        if (!readSigned(text, number, context, method)) return false;
-        break;
-    case Check::Boolean:
-        if (!DDS_XMLHelper_parse_boolean(&flag, text, context, method)) return false;
-        break;
-    case Check::PropertiesBitmap:
-        if (!isOneOf(text, kPropertiesBitmapNames)) {
-            illegalValue(context, method, "properties_bitmap");
-            return false;
+        case Check::Text: break;
+        case Check::Unsigned:
+            if (!DDS_XMLHelper_parse_unsigned_int(&unsignedNumber, text, context, method)) return false;
+            break;
+        case Check::Signed:
+            if (!readSigned(text, number, context, method)) return false;
+            break;
+        case Check::Boolean:
+            if (!DDS_XMLHelper_parse_boolean(&flag, text, context, method)) return false;
+            break;
+        case Check::PropertiesBitmap:
+            if (!isOneOf(text, kPropertiesBitmapNames)) {
+                illegalValue(context, method, "properties_bitmap");
+                return false;
+            }
+            break;
+        case Check::ThreadNamePrefix:
+            if (std::strlen(text) > 8) {
+                parseFailure(context, method, "thread_name_prefix too long");
+                return false;
+            }
+            break;
+        case Check::SendBlocking:
+            if (!isOneOf(text, kSendBlockingNames)) {
+                illegalValue(context, method, "send_blocking");
+                return false;
+            }
+            break;
+        case Check::MinusOneToOne:
+        case Check::ZeroOrOne:
+        case Check::NonNegative: {
+            if (!readSigned(text, number, context, method)) return false;
+            const DDS_Long low = leaf.check == Check::MinusOneToOne ? -1 : 0;
+            const bool inRange = number >= low && (leaf.check == Check::NonNegative || number <= 1);
+            if (!inRange) {
+                illegalValue(context, method, leaf.name);
+                return false;
+            }
+            break;
         }
-        break;
-    case Check::ThreadNamePrefix:
-        if (std::strlen(text) > 8) {
-            parseFailure(context, method, "thread_name_prefix too long");
-            return false;
-        }
-        break;
-    case Check::SendBlocking:
-        if (!isOneOf(text, kSendBlockingNames)) {
-            illegalValue(context, method, "send_blocking");
-            return false;
-        }
-        break;
-    case Check::MinusOneToOne:
-    case Check::ZeroOrOne:
-    case Check::NonNegative: {
-        if (!readSigned(text, number, context, method)) return false;
-        const DDS_Long low = leaf.check == Check::MinusOneToOne ? -1 : 0;
-        const bool inRange = number >= low && (leaf.check == Check::NonNegative || number <= 1);
-        if (!inRange) {
-            illegalValue(context, method, leaf.name);
-            return false;
-        }
-        break;
-    }
-    case Check::PortOffset:
-        if (!checkPortOffset(text, context, method)) return false;
-        break;
-    case Check::ZeroCopy:
-        if (!DDS_XMLHelper_parse_boolean(&flag, text, context, method)) return false;
-        if (!appendName(self, "no_zero_copy", context, method) ||
-            !setValue(self, flag ? "false" : "true", context, method)) {
-            return false;
-        }
-        state->append_name = DDS_BOOLEAN_FALSE;
-        state->copy_text = DDS_BOOLEAN_FALSE;
-        break;
-    case Check::InterfaceList:
-        // The list closed: its elements built the value.
-        if (self->list_state != 0) {
-            if (!setValue(self, "", context, method)) return false;
-        }
-        state->copy_text = DDS_BOOLEAN_FALSE;
-        break;
-    case Check::Unsupported:
-        unsupportedTag(context, method, tag);
-        return true;
+        case Check::PortOffset:
+            if (!checkPortOffset(text, context, method)) return false;
+            break;
+        case Check::ZeroCopy:
+            if (!DDS_XMLHelper_parse_boolean(&flag, text, context, method)) return false;
+            if (!appendName(self, "no_zero_copy", context, method) ||
+                !setValue(self, flag ? "false" : "true", context, method)) {
+                return false;
+            }
+            state->append_name = DDS_BOOLEAN_FALSE;
+            state->copy_text = DDS_BOOLEAN_FALSE;
+            break;
+        case Check::InterfaceList:
+            // The list closed: its elements built the value.
+            if (self->list_state != 0) {
+                if (!setValue(self, "", context, method)) return false;
+            }
+            state->copy_text = DDS_BOOLEAN_FALSE;
+            break;
+        case Check::Unsupported: unsupportedTag(context, method, tag); return true;
     }
     state->ready = DDS_BOOLEAN_TRUE;
     return true;
@@ -466,8 +481,8 @@ void DDS_XMLQos_onEndTransportBuiltinElement(DDS_XMLQos *self, const char *tag, 
         return;
     }
     DDS_XMLQosTransportBuiltinState state = {
-        self->kind == DDS_XML_PARTICIPANT_QOS_KIND ? &self->builtin_transport_properties : nullptr,
-        DDS_BOOLEAN_FALSE, DDS_BOOLEAN_TRUE, DDS_BOOLEAN_TRUE};
+        self->kind == DDS_XML_PARTICIPANT_QOS_KIND ? &self->builtin_transport_properties : nullptr, DDS_BOOLEAN_FALSE,
+        DDS_BOOLEAN_TRUE, DDS_BOOLEAN_TRUE};
     if (ZUVOsapiUtility_strcpy(self->name_buffer, kTextMax, transport->prefix) == nullptr) {
         parseFailure(context, METHOD, "value too long");
         return;

@@ -22,8 +22,8 @@ size_t halfPlace(size_t durationPlace, bool isSec) {
 // The last entry recorded is the CopyField entry of the field at place.
 bool lastEntryIs(const DDS_XMLQos *self, size_t place) {
     const DDS_XMLQosModificationEntry *e = self->last_entry;
-    return e != nullptr && e->offset == static_cast<DDS_UnsignedShort>(self->policy_offset + place) &&
-           e->size == 4 && e->copy_kind == DDS_XML_QOS_COPY_FIELD;
+    return e != nullptr && e->offset == static_cast<DDS_UnsignedShort>(self->policy_offset + place) && e->size == 4 &&
+           e->copy_kind == DDS_XML_QOS_COPY_FIELD;
 }
 
 }  // namespace
@@ -40,8 +40,7 @@ bool storeSigned(DDS_XMLQos *self, size_t place, const char *text, ZUVXMLContext
     return recordEntry(self, place, sizeof(DDS_Long), DDS_XML_QOS_COPY_FIELD);
 }
 
-bool storeUnsigned(DDS_XMLQos *self, size_t place, const char *text, ZUVXMLContext *context,
-                   const char *method) {
+bool storeUnsigned(DDS_XMLQos *self, size_t place, const char *text, ZUVXMLContext *context, const char *method) {
     DDS_UnsignedLong value = 0;
     if (!DDS_XMLHelper_parse_unsigned_int(&value, text, context, method)) return false;
     *policyField<DDS_UnsignedLong>(self, place) = value;
@@ -84,8 +83,8 @@ bool storeEnum(DDS_XMLQos *self, size_t place, const EnumName *names, size_t cou
     return recordEntry(self, place, sizeof(DDS_Long), DDS_XML_QOS_COPY_FIELD) && matched;
 }
 
-bool storeDurationHalf(DDS_XMLQos *self, size_t durationPlace, bool isSec, const char *text,
-                       ZUVXMLContext *context, const char *method) {
+bool storeDurationHalf(DDS_XMLQos *self, size_t durationPlace, bool isSec, const char *text, ZUVXMLContext *context,
+                       const char *method) {
     const size_t own = halfPlace(durationPlace, isSec);
     const size_t other = halfPlace(durationPlace, !isSec);
     if (isSec) {
@@ -108,8 +107,8 @@ bool storeDurationHalf(DDS_XMLQos *self, size_t durationPlace, bool isSec, const
 
 void endDuration(DDS_XMLQos *self, const char *element, ZUVXMLContext *context, const char *method) {
     if ((self->sec_set != 0) == (self->nanosec_set != 0)) return;
-    DDSLog_warn(SUBMODULE, method, DDS_LOG_XML_PARSER_UNSET_DURATION_SUBTAG_ssd,
-                self->sec_set != 0 ? "nanosec" : "sec", element, lineOf(context));
+    DDSLog_warn(SUBMODULE, method, DDS_LOG_XML_PARSER_UNSET_DURATION_SUBTAG_ssd, self->sec_set != 0 ? "nanosec" : "sec",
+                element, lineOf(context));
 }
 
 bool handleDuration(DDS_XMLQos *self, const char *tag, const char *text, size_t durationPlace,
@@ -140,8 +139,7 @@ bool storeString(DDS_XMLQos *self, size_t place, const char *text, unsigned nilB
     return recordEntry(self, place, sizeof(char *), DDS_XML_QOS_COPY_STRING);
 }
 
-void misplacedDurationHalf(DDS_XMLQos *self, bool isSec, const char *text, ZUVXMLContext *context,
-                           const char *method) {
+void misplacedDurationHalf(DDS_XMLQos *self, bool isSec, const char *text, ZUVXMLContext *context, const char *method) {
     if (isSec) {
         DDS_Long value = 0;
         if (!DDS_XMLHelper_parse_int(&value, text, context, method)) return;

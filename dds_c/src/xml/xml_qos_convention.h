@@ -37,8 +37,7 @@ bool recordEntry(DDS_XMLQos *self, size_t place, size_t size, DDS_XMLQosCopyKind
 // Number and boolean leaves: the field is written and its entry recorded
 // only on success.
 bool storeSigned(DDS_XMLQos *self, size_t place, const char *text, ZUVXMLContext *context, const char *method);
-bool storeUnsigned(DDS_XMLQos *self, size_t place, const char *text, ZUVXMLContext *context,
-                   const char *method);
+bool storeUnsigned(DDS_XMLQos *self, size_t place, const char *text, ZUVXMLContext *context, const char *method);
 bool storeBoolean(DDS_XMLQos *self, size_t place, const char *text, ZUVXMLContext *context, const char *method);
 
 // An enumeration leaf: an unknown name is logged as an illegal value of
@@ -54,8 +53,8 @@ bool storeEnum(DDS_XMLQos *self, size_t place, const EnumName (&names)[N], const
 // The "sec" or "nanosec" child of the duration at durationPlace: stores
 // the half, sets its flag, zeroes the other half (with its entry) unless
 // that half's entry was the last one recorded, and records its entry.
-bool storeDurationHalf(DDS_XMLQos *self, size_t durationPlace, bool isSec, const char *text,
-                       ZUVXMLContext *context, const char *method);
+bool storeDurationHalf(DDS_XMLQos *self, size_t durationPlace, bool isSec, const char *text, ZUVXMLContext *context,
+                       const char *method);
 // The duration element closed: the warning when exactly one half was given.
 void endDuration(DDS_XMLQos *self, const char *element, ZUVXMLContext *context, const char *method);
 // A policy with one duration: every "sec" and "nanosec" is its half, and
@@ -74,8 +73,7 @@ bool storeString(DDS_XMLQos *self, size_t place, const char *text, unsigned nilB
 // policy: the text is still converted (a bad number is reported as such),
 // then the half's flag is set and the leaf refused as a field the policy
 // does not have.  Nothing is stored.
-void misplacedDurationHalf(DDS_XMLQos *self, bool isSec, const char *text, ZUVXMLContext *context,
-                           const char *method);
+void misplacedDurationHalf(DDS_XMLQos *self, bool isSec, const char *text, ZUVXMLContext *context, const char *method);
 
 // Element names compare without regard to case.
 inline bool tagIs(const char *tag, const char *name) { return REDAString_iCompare(tag, name) == 0; }

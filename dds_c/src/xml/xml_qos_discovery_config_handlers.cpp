@@ -32,7 +32,8 @@ struct LimitLeaf {
     bool isBoolean;
 };
 
-#define QOLV_LIMIT(MEMBER, BOOLEAN) {#MEMBER, offsetof(L, MEMBER), BOOLEAN}
+#define QOLV_LIMIT(MEMBER, BOOLEAN) \
+    { #MEMBER, offsetof(L, MEMBER), BOOLEAN }
 constexpr LimitLeaf kLimitLeaves[] = {
     QOLV_LIMIT(initial_samples, false),
     QOLV_LIMIT(max_samples, false),
@@ -52,7 +53,8 @@ constexpr LimitLeaf kLimitLeaves[] = {
 
 // ---- Discovery configuration -----------------------------------------------------
 
-#define QOLV_PLUGIN_ROW(VALUE, A, B, C) {VALUE, 3, {A, B, C}, DDS_BOOLEAN_FALSE}
+#define QOLV_PLUGIN_ROW(VALUE, A, B, C) \
+    { VALUE, 3, {A, B, C}, DDS_BOOLEAN_FALSE }
 constexpr DDS_XMLHelperMaskName kPluginAndChannelNames[] = {
     QOLV_PLUGIN_ROW(3, "DDS_DISCOVERYCONFIG_BUILTIN_SDP", "DISCOVERYCONFIG_BUILTIN_SDP", "SDP"),
     QOLV_PLUGIN_ROW(4, "DDS_DISCOVERYCONFIG_BUILTIN_EDS", "DISCOVERYCONFIG_BUILTIN_EDS", "EDS"),
@@ -96,7 +98,8 @@ struct Duration {
     const char *name;
 };
 
-#define QOLV_DURATION(CODE, MEMBER) {CODE, offsetof(C, MEMBER), #MEMBER}
+#define QOLV_DURATION(CODE, MEMBER) \
+    { CODE, offsetof(C, MEMBER), #MEMBER }
 constexpr Duration kDurations[] = {
     QOLV_DURATION(62, participant_liveliness_lease_duration),
     QOLV_DURATION(63, participant_liveliness_assert_period),
@@ -133,8 +136,10 @@ struct Route {
     DDS_Long selector;
 };
 
-#define QOLV_ROUTE(CODE, MEMBER, RECORD) {CODE, offsetof(C, MEMBER), Record::RECORD, -1}
-#define QOLV_PUBLISH_MODE(CODE, MEMBER, SELECTOR) {CODE, offsetof(C, MEMBER), Record::PublishMode, SELECTOR}
+#define QOLV_ROUTE(CODE, MEMBER, RECORD) \
+    { CODE, offsetof(C, MEMBER), Record::RECORD, -1 }
+#define QOLV_PUBLISH_MODE(CODE, MEMBER, SELECTOR) \
+    { CODE, offsetof(C, MEMBER), Record::PublishMode, SELECTOR }
 constexpr Route kRoutes[] = {
     QOLV_ROUTE(73, participant_reader_resource_limits, ReaderLimits),
     QOLV_ROUTE(74, publication_reader_resource_limits, ReaderLimits),
@@ -200,32 +205,32 @@ Routed route(DDS_XMLQos *self, const Route &r, const char *tag, const char *text
     char *member = reinterpret_cast<char *>(config) + r.place;
     const NestedPolicy nested(self, r.place, r.selector);
     switch (r.record) {
-    case Record::ReaderLimits:
-        return DDS_XMLQos_onEndBuiltinTopicReaderResourceLimitsElement(self, reinterpret_cast<L *>(member), tag,
-                                                                       text, nullptr, context)
-                   ? Routed::Done
-                   : Routed::GoOn;
-    case Record::Asynchronous:
-        DDS_XMLQos_onEndAsynchronousPublisherElement(self, tag, text, context);
-        return context->error != 0 ? Routed::Done : Routed::GoOn;
-    case Record::ReaderProtocol:
-        return DDS_XMLQos_onEndRtpsReliableReaderProtocolElement(
-                   self, reinterpret_cast<DDS_RtpsReliableReaderProtocol_t *>(member), tag, text, nullptr, context)
-                   ? Routed::Done
-                   : Routed::GoOn;
-    case Record::WriterProtocol:
-        return DDS_XMLQos_onEndRtpsReliableWriterProtocolElement(
-                   self, reinterpret_cast<DDS_RtpsReliableWriterProtocol_t *>(member), tag, text, nullptr, context)
-                   ? Routed::Done
-                   : Routed::GoOn;
-    case Record::Lifecycle:
-        // The delays' halves go on to be left alone below.
-        DDS_XMLQos_onEndWriterDataLifecycleElement(self, reinterpret_cast<DDS_WriterDataLifecycleQosPolicy *>(member),
-                                                   tag, text, context);
-        return Routed::GoOn;
-    case Record::PublishMode:
-        DDS_XMLQos_onEndPublishModeElement(self, tag, text, context);
-        return context->error != 0 ? Routed::Done : Routed::GoOn;
+        case Record::ReaderLimits:
+            return DDS_XMLQos_onEndBuiltinTopicReaderResourceLimitsElement(self, reinterpret_cast<L *>(member), tag,
+                                                                           text, nullptr, context)
+                       ? Routed::Done
+                       : Routed::GoOn;
+        case Record::Asynchronous:
+            DDS_XMLQos_onEndAsynchronousPublisherElement(self, tag, text, context);
+            return context->error != 0 ? Routed::Done : Routed::GoOn;
+        case Record::ReaderProtocol:
+            return DDS_XMLQos_onEndRtpsReliableReaderProtocolElement(
+                       self, reinterpret_cast<DDS_RtpsReliableReaderProtocol_t *>(member), tag, text, nullptr, context)
+                       ? Routed::Done
+                       : Routed::GoOn;
+        case Record::WriterProtocol:
+            return DDS_XMLQos_onEndRtpsReliableWriterProtocolElement(
+                       self, reinterpret_cast<DDS_RtpsReliableWriterProtocol_t *>(member), tag, text, nullptr, context)
+                       ? Routed::Done
+                       : Routed::GoOn;
+        case Record::Lifecycle:
+            // The delays' halves go on to be left alone below.
+            DDS_XMLQos_onEndWriterDataLifecycleElement(
+                self, reinterpret_cast<DDS_WriterDataLifecycleQosPolicy *>(member), tag, text, context);
+            return Routed::GoOn;
+        case Record::PublishMode:
+            DDS_XMLQos_onEndPublishModeElement(self, tag, text, context);
+            return context->error != 0 ? Routed::Done : Routed::GoOn;
     }
     return Routed::GoOn;
 }
@@ -236,8 +241,7 @@ void storeBitSet(DDS_XMLQos *self, size_t place, const char *tag, const char *te
                  const char *method) {
     DDS_UnsignedLong value = 0;
     if (!DDS_XMLHelper_get_bitmask_values(&value, tag, text, kPluginAndChannelNames,
-                                          sizeof kPluginAndChannelNames / sizeof kPluginAndChannelNames[0],
-                                          context)) {
+                                          sizeof kPluginAndChannelNames / sizeof kPluginAndChannelNames[0], context)) {
         DDSLog_exception(SUBMODULE, method, ZUVXML_LOG_PARSER_ILLEGAL_VALUE_ds, lineOf(context), tag);
         context->error = 1;
         return;
@@ -249,8 +253,8 @@ void storeBitSet(DDS_XMLQos *self, size_t place, const char *tag, const char *te
 // Step of the own leaves; true when the element was one.
 bool ownLeaf(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context, const char *method) {
     if (is(tag, "remote_participant_purge_kind")) {
-        storeEnum(self, offsetof(C, remote_participant_purge_kind), kPurgeKinds, "remote_participant_purge_kind",
-                  text, context, method);
+        storeEnum(self, offsetof(C, remote_participant_purge_kind), kPurgeKinds, "remote_participant_purge_kind", text,
+                  context, method);
     } else if (std::strcmp(tag, "initial_participant_announcements") == 0) {
         storeSigned(self, offsetof(C, initial_participant_announcements), text, context, method);
     } else if (std::strcmp(tag, "new_remote_participant_announcements") == 0) {
@@ -284,8 +288,7 @@ const Duration *durationOf(DDS_Long code) {
 extern "C" {
 
 DDS_Boolean DDS_XMLQos_onEndBuiltinTopicReaderResourceLimitsElement(DDS_XMLQos *self, L *limits, const char *tag,
-                                                                    const char *text, void *,
-                                                                    ZUVXMLContext *context) {
+                                                                    const char *text, void *, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndBuiltinTopicReaderResourceLimitsElement";
     if (is(tag, "max_samples_per_remote_writer") || is(tag, "max_routes_per_writer")) {
         unsupportedTag(context, METHOD, tag);

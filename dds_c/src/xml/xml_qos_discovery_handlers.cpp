@@ -61,8 +61,7 @@ void DDS_XMLQos_onEndDiscoveryElement(DDS_XMLQos *self, const char *tag, const c
     } else if (is(tag, "enabled_transports")) {
         recordEntry(self, offsetof(P, enabled_transports), sizeof(DDS_StringSeq), DDS_XML_QOS_COPY_STRING_SEQ);
     } else if (is(tag, "multicast_receive_addresses")) {
-        recordEntry(self, offsetof(P, multicast_receive_addresses), sizeof(DDS_StringSeq),
-                    DDS_XML_QOS_COPY_STRING_SEQ);
+        recordEntry(self, offsetof(P, multicast_receive_addresses), sizeof(DDS_StringSeq), DDS_XML_QOS_COPY_STRING_SEQ);
     } else if (!isElement) {
         if (is(tag, "metatraffic_transport_priority")) {
             storeSigned(self, offsetof(P, metatraffic_transport_priority), text, context, METHOD);
@@ -78,34 +77,32 @@ void DDS_XMLQos_onEndDiscoveryElement(DDS_XMLQos *self, const char *tag, const c
     const DDS_Long code = slot >= 2 && slot <= DDS_XML_QOS_MAX_DEPTH ? self->element_stack[slot] : 0;
     DDS_StringSeq *list = nullptr;
     switch (code) {
-    case kEnabledTransportsCode:
-        list = &policy->enabled_transports;
-        if (!emptyItemListOnce(self->list_state, kStrings, list, context, METHOD)) return;
-        break;
-    case kInitialPeersCode:
-        list = &policy->initial_peers;
-        if (!applyDefaultMulticastAddress(self, policy, context, METHOD) ||
-            !emptyItemListOnce(self->list_state, kStrings, list, context, METHOD)) {
-            return;
-        }
-        // Peers given as the container's own text, when no element gave
-        // any.
-        if (!isElement && DDS_StringSeq_get_length(list) == 0 &&
-            DDS_StringSeq_from_delimited_string(list, text, ',') != DDS_RETCODE_OK) {
-            internalFailure(context, METHOD, "failed to parse initial peers");
-            return;
-        }
-        break;
-    case kMulticastReceiveAddressesCode:
-        list = &policy->multicast_receive_addresses;
-        if (self->list_state == 0) {
-            self->multicast_receive_addresses_seen = 1;
+        case kEnabledTransportsCode:
+            list = &policy->enabled_transports;
             if (!emptyItemListOnce(self->list_state, kStrings, list, context, METHOD)) return;
-        }
-        break;
-    default:
-        missingField(context, METHOD);
-        return;
+            break;
+        case kInitialPeersCode:
+            list = &policy->initial_peers;
+            if (!applyDefaultMulticastAddress(self, policy, context, METHOD) ||
+                !emptyItemListOnce(self->list_state, kStrings, list, context, METHOD)) {
+                return;
+            }
+            // Peers given as the container's own text, when no element gave
+            // any.
+            if (!isElement && DDS_StringSeq_get_length(list) == 0 &&
+                DDS_StringSeq_from_delimited_string(list, text, ',') != DDS_RETCODE_OK) {
+                internalFailure(context, METHOD, "failed to parse initial peers");
+                return;
+            }
+            break;
+        case kMulticastReceiveAddressesCode:
+            list = &policy->multicast_receive_addresses;
+            if (self->list_state == 0) {
+                self->multicast_receive_addresses_seen = 1;
+                if (!emptyItemListOnce(self->list_state, kStrings, list, context, METHOD)) return;
+            }
+            break;
+        default: missingField(context, METHOD); return;
     }
     if (isElement) appendText(list, text, context, METHOD);
 }

@@ -54,8 +54,8 @@ constexpr LeafPlace kServiceSigned[] = {
 // journal_kind and synchronization_kind: the entry stands whether or not
 // the name is known; an unknown name leaves the field.
 template <class Kind>
-void storeStorageKind(DDS_XMLQos *self, size_t place, DDS_Boolean (*fromStr)(Kind *, const char *),
-                      const char *element, const char *text, ZUVXMLContext *context, const char *method) {
+void storeStorageKind(DDS_XMLQos *self, size_t place, DDS_Boolean (*fromStr)(Kind *, const char *), const char *element,
+                      const char *text, ZUVXMLContext *context, const char *method) {
     recordEntry(self, place, sizeof(Kind), DDS_XML_QOS_COPY_FIELD);
     if (!fromStr(policyField<Kind>(self, place), text)) {
         DDSLog_exception(kXmlSubmodule, method, ZUVXML_LOG_PARSER_ILLEGAL_VALUE_ds, lineOf(context), element);
@@ -68,15 +68,9 @@ void storageAllocation(DDS_XMLQos *self, const char *tag, const char *text, ZUVX
                        const char *method) {
     size_t field = 0;
     switch (enclosingCode(self)) {
-        case kWriterInstanceCacheAllocationCode:
-            field = offsetof(Storage, writer_instance_cache_allocation);
-            break;
-        case kWriterSampleCacheAllocationCode:
-            field = offsetof(Storage, writer_sample_cache_allocation);
-            break;
-        default:
-            missingField(context, method);
-            return;
+        case kWriterInstanceCacheAllocationCode: field = offsetof(Storage, writer_instance_cache_allocation); break;
+        case kWriterSampleCacheAllocationCode: field = offsetof(Storage, writer_sample_cache_allocation); break;
+        default: missingField(context, method); return;
     }
     NestedRecord nested(self, storagePlace(field));
     DDS_XMLQos_onAllocationSettingsElement(self, policyField<DDS_AllocationSettings>(self, 0), tag, text, context);
@@ -86,8 +80,7 @@ void storageAllocation(DDS_XMLQos *self, const char *tag, const char *text, ZUVX
 
 extern "C" {
 
-void DDS_XMLQos_onEndDurabilityElement(DDS_XMLQos *self, const char *tag, const char *text,
-                                       ZUVXMLContext *context) {
+void DDS_XMLQos_onEndDurabilityElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndDurabilityElement";
     if (tagIs(tag, "kind")) {
         storeEnum(self, offsetof(Durability, kind), kDurabilityKinds, "kind", text, context, METHOD);
@@ -135,8 +128,8 @@ void DDS_XMLQos_onEndDurabilityServiceElement(DDS_XMLQos *self, const char *tag,
     }
 }
 
-DDS_Boolean DDS_XMLQos_onAllocationSettingsElement(DDS_XMLQos *self, DDS_AllocationSettings *settings,
-                                                   const char *tag, const char *text, ZUVXMLContext *context) {
+DDS_Boolean DDS_XMLQos_onAllocationSettingsElement(DDS_XMLQos *self, DDS_AllocationSettings *settings, const char *tag,
+                                                   const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onAllocationSettingsElement";
     using A = DDS_AllocationSettings;
     static constexpr LeafPlace kCounts[] = {

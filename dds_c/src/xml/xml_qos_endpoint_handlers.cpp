@@ -98,14 +98,12 @@ void DDS_XMLQos_onEndDeadlineElement(DDS_XMLQos *self, const char *tag, const ch
                    "DDS_XMLQos_onEndDeadlineElement");
 }
 
-void DDS_XMLQos_onEndLatencyBudgetElement(DDS_XMLQos *self, const char *tag, const char *text,
-                                          ZUVXMLContext *context) {
+void DDS_XMLQos_onEndLatencyBudgetElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     handleDuration(self, tag, text, offsetof(DDS_LatencyBudgetQosPolicy, duration), "duration", context,
                    "DDS_XMLQos_onEndLatencyBudgetElement");
 }
 
-void DDS_XMLQos_onEndLivelinessElement(DDS_XMLQos *self, const char *tag, const char *text,
-                                       ZUVXMLContext *context) {
+void DDS_XMLQos_onEndLivelinessElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndLivelinessElement";
     using P = DDS_LivelinessQosPolicy;
     if (is(tag, "kind")) {
@@ -116,17 +114,15 @@ void DDS_XMLQos_onEndLivelinessElement(DDS_XMLQos *self, const char *tag, const 
     }
 }
 
-void DDS_XMLQos_onEndReliabilityElement(DDS_XMLQos *self, const char *tag, const char *text,
-                                        ZUVXMLContext *context) {
+void DDS_XMLQos_onEndReliabilityElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndReliabilityElement";
     using P = DDS_ReliabilityQosPolicy;
     if (is(tag, "kind")) {
         storeEnum(self, offsetof(P, kind), kReliabilityKinds, "kind", text, context, METHOD);
-    } else if (handleDuration(self, tag, text, offsetof(P, max_blocking_time), "max_blocking_time", context,
-                              METHOD)) {
+    } else if (handleDuration(self, tag, text, offsetof(P, max_blocking_time), "max_blocking_time", context, METHOD)) {
     } else if (is(tag, "acknowledgment_kind")) {
-        storeEnum(self, offsetof(P, acknowledgment_kind), kAcknowledgmentKinds, "acknowledgment_kind", text,
-                  context, METHOD);
+        storeEnum(self, offsetof(P, acknowledgment_kind), kAcknowledgmentKinds, "acknowledgment_kind", text, context,
+                  METHOD);
     } else if (is(tag, "instance_state_consistency_kind")) {
         storeEnum(self, offsetof(P, instance_state_consistency_kind), kInstanceStateConsistencyKinds,
                   "instance_state_consistency_kind", text, context, METHOD);
@@ -198,8 +194,7 @@ void DDS_XMLQos_onEndTypeConsistencyElement(DDS_XMLQos *self, const char *tag, c
     }
 }
 
-void DDS_XMLQos_onEndTypeSupportElement(DDS_XMLQos *self, const char *tag, const char *text,
-                                        ZUVXMLContext *context) {
+void DDS_XMLQos_onEndTypeSupportElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     if (is(tag, "cdr_padding_kind")) {
         storeEnum(self, offsetof(DDS_TypeSupportQosPolicy, cdr_padding_kind), kCdrPaddingKinds, "cdr_padding_kind",
                   text, context, "DDS_XMLQos_onEndTypeSupportElement");

@@ -36,7 +36,8 @@ void opaqueData(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLConte
 template <class P>
 void vendorSpecificEntity(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context,
                           const char *method) {
-    if (is(tag, "vendor_specific_entity")) storeBoolean(self, offsetof(P, vendor_specific_entity), text, context, method);
+    if (is(tag, "vendor_specific_entity"))
+        storeBoolean(self, offsetof(P, vendor_specific_entity), text, context, method);
 }
 
 }  // namespace
@@ -68,8 +69,7 @@ void DDS_XMLQos_onEndDomainParticipantProtocolElement(DDS_XMLQos *self, const ch
                                                                  "DDS_XMLQos_onEndDomainParticipantProtocolElement");
 }
 
-void DDS_XMLQos_onEndTopicProtocolElement(DDS_XMLQos *self, const char *tag, const char *text,
-                                          ZUVXMLContext *context) {
+void DDS_XMLQos_onEndTopicProtocolElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     vendorSpecificEntity<DDS_TopicProtocolQosPolicy>(self, tag, text, context, "DDS_XMLQos_onEndTopicProtocolElement");
 }
 
@@ -85,8 +85,7 @@ void DDS_XMLQos_onEndSubscriberProtocolElement(DDS_XMLQos *self, const char *tag
                                                           "DDS_XMLQos_onEndSubscriberProtocolElement");
 }
 
-void DDS_XMLQos_onEndPresentationElement(DDS_XMLQos *self, const char *tag, const char *text,
-                                         ZUVXMLContext *context) {
+void DDS_XMLQos_onEndPresentationElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndPresentationElement";
     using P = DDS_PresentationQosPolicy;
     if (is(tag, "access_scope")) {
@@ -118,8 +117,7 @@ void DDS_XMLQos_onEndPartitionElement(DDS_XMLQos *self, const char *tag, const c
     }
 }
 
-void DDS_XMLQos_onEndExclusiveAreaElement(DDS_XMLQos *self, const char *tag, const char *text,
-                                          ZUVXMLContext *context) {
+void DDS_XMLQos_onEndExclusiveAreaElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     if (is(tag, "use_shared_exclusive_area")) {
         storeBoolean(self, offsetof(DDS_ExclusiveAreaQosPolicy, use_shared_exclusive_area), text, context,
                      "DDS_XMLQos_onEndExclusiveAreaElement");

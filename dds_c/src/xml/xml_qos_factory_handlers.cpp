@@ -108,8 +108,7 @@ DDS_Long codeAt(const DDS_XMLQos *self, DDS_Long depth) {
 }
 
 bool isThreadLeaf(const char *tag) {
-    static constexpr const char *kLeaves[] = {"mask", "priority", "stack_size", "cpu_list", "cpu_rotation",
-                                              "num_uses"};
+    static constexpr const char *kLeaves[] = {"mask", "priority", "stack_size", "cpu_list", "cpu_rotation", "num_uses"};
     for (const char *name : kLeaves) {
         if (tagIs(tag, name)) return true;
     }
@@ -202,8 +201,8 @@ struct SettingsLeaves {
 
 template <class S>
 bool onDistributionRecord(DDS_XMLQos *self, Distribution *settings, size_t place, DDS_Long code,
-                          const SettingsLeaves &leaves, void (*initialize)(S *), void (*finalize)(S *),
-                          const char *tag, const char *text, ZUVXMLContext *context, const char *method) {
+                          const SettingsLeaves &leaves, void (*initialize)(S *), void (*finalize)(S *), const char *tag,
+                          const char *text, ZUVXMLContext *context, const char *method) {
     S *record = reinterpret_cast<S *>(reinterpret_cast<char *>(settings) + place);
     const NestedRecord nested(self, place);
     if (isThreadLeafOf(self, code, tag)) {
@@ -379,12 +378,11 @@ DDS_Boolean DDS_XMLQos_onEndMonitoringDistributionSettingsElement(DDS_XMLQos *se
         return DDS_BOOLEAN_TRUE;
     }
     using PS = DDS_MonitoringPeriodicDistributionSettings;
-    if (onDistributionRecord<PS>(self, settings, offsetof(Distribution, periodic_settings), kPeriodicSettingsCode,
-                                 {nullptr, 0, offsetof(PS, datawriter_qos_profile_name), offsetof(PS, thread),
-                                  offsetof(PS, polling_period)},
-                                 DDS_MonitoringPeriodicDistributionSettings_initialize,
-                                 DDS_MonitoringPeriodicDistributionSettings_finalize, tag, text, context,
-                                 "DDS_XMLQos_onEndMonitoringPeriodicDistributionSettingsElement")) {
+    if (onDistributionRecord<PS>(
+            self, settings, offsetof(Distribution, periodic_settings), kPeriodicSettingsCode,
+            {nullptr, 0, offsetof(PS, datawriter_qos_profile_name), offsetof(PS, thread), offsetof(PS, polling_period)},
+            DDS_MonitoringPeriodicDistributionSettings_initialize, DDS_MonitoringPeriodicDistributionSettings_finalize,
+            tag, text, context, "DDS_XMLQos_onEndMonitoringPeriodicDistributionSettingsElement")) {
         return DDS_BOOLEAN_TRUE;
     }
     using LS = DDS_MonitoringLoggingDistributionSettings;
@@ -407,16 +405,15 @@ DDS_Boolean DDS_XMLQos_onEndMonitoringDistributionSettingsElement(DDS_XMLQos *se
     return DDS_BOOLEAN_FALSE;
 }
 
-void DDS_XMLQos_onEndMonitoringElement(DDS_XMLQos *self, const char *tag, const char *text,
-                                       ZUVXMLContext *context) {
+void DDS_XMLQos_onEndMonitoringElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndMonitoringElement";
     using P = DDS_MonitoringQosPolicy;
     auto *policy = policyField<P>(self, 0);
     if (self->depth >= 2) {
         {
             const NestedRecord distribution(self, offsetof(P, distribution_settings));
-            if (DDS_XMLQos_onEndMonitoringDistributionSettingsElement(self, &policy->distribution_settings, tag,
-                                                                      text, context)) {
+            if (DDS_XMLQos_onEndMonitoringDistributionSettingsElement(self, &policy->distribution_settings, tag, text,
+                                                                      context)) {
                 return;
             }
         }

@@ -8,9 +8,8 @@
 
 DDS_C_BEGIN_DECLS
 
-#define DDS_XML_QOS_DECLARE_HANDLER(NAME)                                              \
-    DDS_DLLEXPORT void DDS_XMLQos_##NAME(struct DDS_XMLQos *self, const char *tag_name, \
-                                         const char *element_text,                     \
+#define DDS_XML_QOS_DECLARE_HANDLER(NAME)                                                                         \
+    DDS_DLLEXPORT void DDS_XMLQos_##NAME(struct DDS_XMLQos *self, const char *tag_name, const char *element_text, \
                                          struct ZUVXMLContext *context)
 
 /* Durability (with its storage settings) and durability service. */
@@ -122,31 +121,35 @@ DDS_XML_QOS_DECLARE_HANDLER(onEndMonitoringElement);
 /* initial_count, max_count and incremental_count of an allocation
  * settings record. */
 DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onAllocationSettingsElement(struct DDS_XMLQos *self,
-                                                                 DDS_AllocationSettings *settings,
-                                                                 const char *tag_name,
+                                                                 DDS_AllocationSettings *settings, const char *tag_name,
                                                                  const char *element_text,
                                                                  struct ZUVXMLContext *context);
 /* The leaves and durations of a reliable writer protocol record; the
  * fifth argument is not read.  The closing of a duration element is not
  * the sub-handler's own (it only warns about a missing half). */
-DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndRtpsReliableWriterProtocolElement(
-    struct DDS_XMLQos *self, DDS_RtpsReliableWriterProtocol_t *record, const char *tag_name,
-    const char *element_text, void *unused, struct ZUVXMLContext *context);
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndRtpsReliableWriterProtocolElement(struct DDS_XMLQos *self,
+                                                                            DDS_RtpsReliableWriterProtocol_t *record,
+                                                                            const char *tag_name,
+                                                                            const char *element_text, void *unused,
+                                                                            struct ZUVXMLContext *context);
 /* enable_data_consistency_check; FALSE for a null record. */
 DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndDataWriterShmemRefTransferModeSettingsElement(
-    struct DDS_XMLQos *self, DDS_DataWriterShmemRefTransferModeSettings *record,
-    const char *tag_name, const char *element_text, void *unused, struct ZUVXMLContext *context);
+    struct DDS_XMLQos *self, DDS_DataWriterShmemRefTransferModeSettings *record, const char *tag_name,
+    const char *element_text, void *unused, struct ZUVXMLContext *context);
 /* The leaves and durations of a reliable reader protocol record; the
  * fifth argument is not read.  The closing of a duration element is not
  * the sub-handler's own (it only warns about a missing half). */
-DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndRtpsReliableReaderProtocolElement(
-    struct DDS_XMLQos *self, DDS_RtpsReliableReaderProtocol_t *record, const char *tag_name,
-    const char *element_text, void *unused, struct ZUVXMLContext *context);
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndRtpsReliableReaderProtocolElement(struct DDS_XMLQos *self,
+                                                                            DDS_RtpsReliableReaderProtocol_t *record,
+                                                                            const char *tag_name,
+                                                                            const char *element_text, void *unused,
+                                                                            struct ZUVXMLContext *context);
 /* autodispose_unregistered_instances and the two delays of a writer data
  * lifecycle record; TRUE for the record's own leaves. */
-DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndWriterDataLifecycleElement(
-    struct DDS_XMLQos *self, DDS_WriterDataLifecycleQosPolicy *record, const char *tag_name,
-    const char *element_text, struct ZUVXMLContext *context);
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndWriterDataLifecycleElement(struct DDS_XMLQos *self,
+                                                                     DDS_WriterDataLifecycleQosPolicy *record,
+                                                                     const char *tag_name, const char *element_text,
+                                                                     struct ZUVXMLContext *context);
 
 /* The leaves inside a monitoring policy's distribution settings (the
  * dedicated participant, the publisher profile name and the event,
@@ -160,22 +163,18 @@ DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndMonitoringDistributionSettingsElement(
  * numbers (-128..255 each); the first and fourth arguments are not read.
  * Failures set the context's error flag. */
 DDS_DLLEXPORT void DDS_XMLQos_onEndOctetArrayElement(void *unused, DDS_Long length, DDS_Octet *array,
-                                                     const char *unused_name,
-                                                     const char *element_text,
+                                                     const char *unused_name, const char *element_text,
                                                      struct ZUVXMLContext *context);
 /* Replaces the octets of seq with those of the text: a list of numbers,
  * or pairs of hexadecimal digits (see the "zuv-baseformat" instruction
  * for two- and three-character texts). */
-DDS_DLLEXPORT void DDS_XMLQos_onEndOctetSequenceElement(void *unused, struct DDS_OctetSeq *seq,
-                                                        void *unused_too,
-                                                        const char *element_text,
-                                                        struct ZUVXMLContext *context);
+DDS_DLLEXPORT void DDS_XMLQos_onEndOctetSequenceElement(void *unused, struct DDS_OctetSeq *seq, void *unused_too,
+                                                        const char *element_text, struct ZUVXMLContext *context);
 
 /* Collects the name or the value of a name/value pair; TRUE when the
  * element is neither or was collected, FALSE (logged) when refused. */
 DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_parseNameOrValue(struct DDS_XMLQos *self, const char *tag_name,
-                                                      const char *element_text,
-                                                      struct ZUVXMLContext *context);
+                                                      const char *element_text, struct ZUVXMLContext *context);
 
 /* What the built-in transport handlers share within one call: the
  * property list to fill (null outside participant elements) and whether
@@ -191,33 +190,34 @@ struct DDS_XMLQosTransportBuiltinState {
 /* The leaves all four built-in transports share ("parent." properties and
  * the interface lists), and those the three UDP transports share.  FALSE
  * after a refused value (logged, the context's error flag set). */
-DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndParentTransportBuiltin(
-    struct DDS_XMLQos *self, const char *tag_name, const char *element_text,
-    struct DDS_XMLQosTransportBuiltinState *state, struct ZUVXMLContext *context);
-DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndUdpTransportBuiltin(
-    struct DDS_XMLQos *self, const char *tag_name, const char *element_text,
-    struct DDS_XMLQosTransportBuiltinState *state, struct ZUVXMLContext *context);
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndParentTransportBuiltin(struct DDS_XMLQos *self, const char *tag_name,
+                                                                 const char *element_text,
+                                                                 struct DDS_XMLQosTransportBuiltinState *state,
+                                                                 struct ZUVXMLContext *context);
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndUdpTransportBuiltin(struct DDS_XMLQos *self, const char *tag_name,
+                                                              const char *element_text,
+                                                              struct DDS_XMLQosTransportBuiltinState *state,
+                                                              struct ZUVXMLContext *context);
 
 /* The leaves of a thread settings record (mask, priority, stack_size,
  * cpu_list and its elements, cpu_rotation, num_uses) with policy_offset
  * on the record; defaults gives the stack size that
  * "THREAD_STACK_SIZE_DEFAULT" stands for.  FALSE after a refused value. */
-DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndThreadSettingsElement(
-    struct DDS_XMLQos *self, DDS_ThreadSettings_t *settings, const DDS_ThreadSettings_t *defaults,
-    const char *tag_name, const char *element_text, struct ZUVXMLContext *context);
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndThreadSettingsElement(struct DDS_XMLQos *self, DDS_ThreadSettings_t *settings,
+                                                                const DDS_ThreadSettings_t *defaults,
+                                                                const char *tag_name, const char *element_text,
+                                                                struct ZUVXMLContext *context);
 /* A thread kind mask, with policy_offset on the mask: the entry is
  * recorded also when the mask was refused. */
 DDS_DLLEXPORT void DDS_XMLQos_onEndThreadSettingsKindMaskElement(struct DDS_XMLQos *self,
-                                                                 DDS_ThreadSettingsKindMask *mask,
-                                                                 const char *tag_name,
+                                                                 DDS_ThreadSettingsKindMask *mask, const char *tag_name,
                                                                  const char *element_text,
                                                                  struct ZUVXMLContext *context);
 /* A reserved port mask into *mask (unchanged when refused); records no
  * entry.  The first argument is not read. */
 DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_onEndRtpsReservedKindMaskElement(struct DDS_XMLQos *self,
                                                                       DDS_RtpsReservedPortKindMask *mask,
-                                                                      const char *tag_name,
-                                                                      const char *element_text,
+                                                                      const char *tag_name, const char *element_text,
                                                                       struct ZUVXMLContext *context);
 /* The leaves of a built-in topic reader's resource limits, with
  * policy_offset on the record; TRUE when the element was one of them

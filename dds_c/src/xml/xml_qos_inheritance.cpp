@@ -22,9 +22,7 @@ namespace {
 
 constexpr unsigned int SUBMODULE = kXmlSubmodule;
 
-char *placeIn(DDS_XMLQos *self, DDS_UnsignedShort place) {
-    return reinterpret_cast<char *>(&self->qos) + place;
-}
+char *placeIn(DDS_XMLQos *self, DDS_UnsignedShort place) { return reinterpret_cast<char *>(&self->qos) + place; }
 
 template <class T>
 T *at(DDS_XMLQos *self, DDS_UnsignedShort place) {
@@ -33,9 +31,8 @@ T *at(DDS_XMLQos *self, DDS_UnsignedShort place) {
 
 // Whole-sequence copies.
 template <class Seq>
-DDS_Boolean copySequence(DDS_XMLQos *dst, DDS_XMLQos *src, DDS_UnsignedShort srcPlace,
-                         DDS_UnsignedShort dstPlace, Seq *(*copy)(Seq *, const Seq *), const char *name,
-                         const char *method) {
+DDS_Boolean copySequence(DDS_XMLQos *dst, DDS_XMLQos *src, DDS_UnsignedShort srcPlace, DDS_UnsignedShort dstPlace,
+                         Seq *(*copy)(Seq *, const Seq *), const char *name, const char *method) {
     if (copy(at<Seq>(dst, dstPlace), at<Seq>(src, srcPlace)) == nullptr) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, name);
         return DDS_BOOLEAN_FALSE;
@@ -72,8 +69,7 @@ const char *kindName(DDS_XMLQosKind kind) {
 bool acceptBase(DDS_XMLQos *self, DDS_XMLObject *base, const char *shownName, ZUVXMLContext *context,
                 const char *method) {
     if (!DDS_XMLQos_checkValidBaseTag(self, base)) {
-        DDSLog_exception(SUBMODULE, method, DDS_LOG_XML_INVALID_BASE_NAME_TYPE_FAILURE_ds, lineOf(context),
-                         shownName);
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_XML_INVALID_BASE_NAME_TYPE_FAILURE_ds, lineOf(context), shownName);
         context->error = 1;
         return false;
     }
@@ -91,8 +87,7 @@ const DDS_Property_t *mergeTransportProperties(DDS_XMLQos *self, DDS_PropertyQos
     const DDS_PropertySeq *seq = &self->builtin_transport_properties.value;
     for (DDS_Long i = 0, n = DDS_PropertySeq_get_length(seq); i < n; ++i) {
         const DDS_Property_t *p = DDS_PropertySeq_get_reference(seq, i);
-        if (DDS_PropertyQosPolicyHelper_assert_property(into, p->name, p->value, p->propagate) !=
-            DDS_RETCODE_OK) {
+        if (DDS_PropertyQosPolicyHelper_assert_property(into, p->name, p->value, p->propagate) != DDS_RETCODE_OK) {
             return p;
         }
     }
@@ -214,24 +209,20 @@ extern "C" {
 
 // ---- Topic maps -------------------------------------------------------------------
 
-#define QOLV_TOPIC_ROW(RECORD, MEMBER)                                                   \
-    {static_cast<DDS_UnsignedShort>(offsetof(DDS_TopicQos, MEMBER)),                     \
-     static_cast<DDS_UnsignedShort>(offsetof(RECORD, MEMBER)),                           \
-     static_cast<DDS_UnsignedShort>(sizeof(((DDS_TopicQos *)nullptr)->MEMBER))}
+#define QOLV_TOPIC_ROW(RECORD, MEMBER)                                                \
+    {                                                                                 \
+        static_cast<DDS_UnsignedShort>(offsetof(DDS_TopicQos, MEMBER)),               \
+            static_cast<DDS_UnsignedShort>(offsetof(RECORD, MEMBER)),                 \
+            static_cast<DDS_UnsignedShort>(sizeof(((DDS_TopicQos *)nullptr)->MEMBER)) \
+    }
 
 const DDS_XMLQosTopicMapRow DDS_XML_QOS_TOPIC_TO_DATAWRITERQOS_MAP[DDS_XML_QOS_TOPIC_TO_DATAWRITERQOS_MAP_SIZE] = {
-    QOLV_TOPIC_ROW(DDS_DataWriterQos, durability),
-    QOLV_TOPIC_ROW(DDS_DataWriterQos, durability_service),
-    QOLV_TOPIC_ROW(DDS_DataWriterQos, deadline),
-    QOLV_TOPIC_ROW(DDS_DataWriterQos, latency_budget),
-    QOLV_TOPIC_ROW(DDS_DataWriterQos, liveliness),
-    QOLV_TOPIC_ROW(DDS_DataWriterQos, reliability),
-    QOLV_TOPIC_ROW(DDS_DataWriterQos, destination_order),
-    QOLV_TOPIC_ROW(DDS_DataWriterQos, history),
-    QOLV_TOPIC_ROW(DDS_DataWriterQos, resource_limits),
-    QOLV_TOPIC_ROW(DDS_DataWriterQos, transport_priority),
-    QOLV_TOPIC_ROW(DDS_DataWriterQos, lifespan),
-    QOLV_TOPIC_ROW(DDS_DataWriterQos, ownership),
+    QOLV_TOPIC_ROW(DDS_DataWriterQos, durability),        QOLV_TOPIC_ROW(DDS_DataWriterQos, durability_service),
+    QOLV_TOPIC_ROW(DDS_DataWriterQos, deadline),          QOLV_TOPIC_ROW(DDS_DataWriterQos, latency_budget),
+    QOLV_TOPIC_ROW(DDS_DataWriterQos, liveliness),        QOLV_TOPIC_ROW(DDS_DataWriterQos, reliability),
+    QOLV_TOPIC_ROW(DDS_DataWriterQos, destination_order), QOLV_TOPIC_ROW(DDS_DataWriterQos, history),
+    QOLV_TOPIC_ROW(DDS_DataWriterQos, resource_limits),   QOLV_TOPIC_ROW(DDS_DataWriterQos, transport_priority),
+    QOLV_TOPIC_ROW(DDS_DataWriterQos, lifespan),          QOLV_TOPIC_ROW(DDS_DataWriterQos, ownership),
     QOLV_TOPIC_ROW(DDS_DataWriterQos, representation),
 };
 
@@ -291,9 +282,9 @@ DDS_Boolean DDS_XMLQos_copyProperty(DDS_XMLQos *dst, DDS_XMLQos *src, DDS_Unsign
     return DDS_BOOLEAN_TRUE;
 }
 
-#define QOLV_XML_SEQUENCE_COPY(NAME, SEQ)                                                         \
-    DDS_Boolean DDS_XMLQos_##NAME(DDS_XMLQos *dst, DDS_XMLQos *src, DDS_UnsignedShort srcPlace,   \
-                                  DDS_UnsignedShort dstPlace, DDS_UnsignedShort) {                \
+#define QOLV_XML_SEQUENCE_COPY(NAME, SEQ)                                                              \
+    DDS_Boolean DDS_XMLQos_##NAME(DDS_XMLQos *dst, DDS_XMLQos *src, DDS_UnsignedShort srcPlace,        \
+                                  DDS_UnsignedShort dstPlace, DDS_UnsignedShort) {                     \
         return copySequence<SEQ>(dst, src, srcPlace, dstPlace, SEQ##_copy, #SEQ, "DDS_XMLQos_" #NAME); \
     }
 
@@ -397,15 +388,15 @@ const char *const DDS_XML_QOS_MODIFIED_ENTRY_COPY_FUNCTION_NAMES[DDS_XML_QOS_COP
 // ---- Entries ----------------------------------------------------------------------------
 
 DDS_XMLQosModificationEntry *DDS_XMLQos_createModificationEntry(DDS_XMLQos *self, DDS_UnsignedShort place,
-                                                                DDS_UnsignedShort size,
-                                                                DDS_XMLQosCopyKind copy_kind) {
+                                                                DDS_UnsignedShort size, DDS_XMLQosCopyKind copy_kind) {
     static const char *const METHOD = "DDS_XMLQosModificationEntry_new";
     if (self == nullptr) return nullptr;
     DDS_XMLQosModificationEntry *entry = nullptr;
     if (!ZUVOsapiHeap_allocateStructure(&entry, struct DDS_XMLQosModificationEntry)) {
         DDSLog_exception(SUBMODULE, METHOD, ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_STRUCT_d,
                          static_cast<int>(sizeof(DDS_XMLQosModificationEntry)));
-        DDSLog_exception(SUBMODULE, "DDS_XMLQos_createModificationEntry", ZUV_LOG_ANY_FAILURE_s, "failed to create an XML modification entry");
+        DDSLog_exception(SUBMODULE, "DDS_XMLQos_createModificationEntry", ZUV_LOG_ANY_FAILURE_s,
+                         "failed to create an XML modification entry");
         // Inheritors would miss the field: the parse fails.
         self->entry_failed = 1;
         return nullptr;
@@ -459,9 +450,9 @@ DDS_Boolean DDS_XMLQos_applyModificationChanges(DDS_XMLQos *dst, DDS_XMLQos *src
         if (entry->copy_kind >= DDS_XML_QOS_COPY_KIND_COUNT) continue;
         if (inherit == 0 && entry->copy_kind == DDS_XML_QOS_COPY_PROPERTY) continue;
         if (!DDS_XML_QOS_MODIFIED_ENTRY_COPY_FUNCTION_POINTERS[entry->copy_kind](dst, src, srcPlace, dstPlace,
-                                                                                entry->size)) {
+                                                                                 entry->size)) {
             DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_ss, "failure in function ",
-                                     DDS_XML_QOS_MODIFIED_ENTRY_COPY_FUNCTION_NAMES[entry->copy_kind]);
+                             DDS_XML_QOS_MODIFIED_ENTRY_COPY_FUNCTION_NAMES[entry->copy_kind]);
             return DDS_BOOLEAN_FALSE;
         }
     }
@@ -474,7 +465,8 @@ DDS_Boolean DDS_XMLQos_getResolvedQos(DDS_XMLQos *dst, REDAInlineList *ancestors
         auto *node = reinterpret_cast<DDS_XMLObjectNode *>(n);
         if (!isQosObject(node->object) ||
             !DDS_XMLQos_applyModificationChanges(dst, qosOf(node->object), node->inherit)) {
-            DDSLog_exception(SUBMODULE, "DDS_XMLQos_getResolvedQos", ZUV_LOG_ANY_FAILURE_s, "failure in resolving multiple inheritance");
+            DDSLog_exception(SUBMODULE, "DDS_XMLQos_getResolvedQos", ZUV_LOG_ANY_FAILURE_s,
+                             "failure in resolving multiple inheritance");
             return DDS_BOOLEAN_FALSE;
         }
     }
@@ -499,7 +491,7 @@ DDS_Boolean DDS_XMLQos_checkValidBaseTag(DDS_XMLQos *self, DDS_XMLObject *base) 
         return DDS_BOOLEAN_TRUE;
     }
     return REDAString_iCompare(baseTag, "topic_qos") == 0 && isTopicMapped(self->kind) ? DDS_BOOLEAN_TRUE
-                                                                                          : DDS_BOOLEAN_FALSE;
+                                                                                       : DDS_BOOLEAN_FALSE;
 }
 
 DDS_Boolean DDS_XMLQos_is_inheritance_loop(DDS_XMLQos *self, DDS_XMLObject *base) {

@@ -29,7 +29,7 @@ struct ItemListOps {
     Item *(*getReference)(const Seq *, DDS_Long);
 };
 
-#define QOLV_XML_ITEM_LIST_OPS(SEQ, T) \
+#define QOLV_XML_ITEM_LIST_OPS(SEQ, T)                                                                            \
     (::qolv::xml::ItemListOps<SEQ, T>{SEQ##_set_maximum, SEQ##_set_length, SEQ##_get_length, SEQ##_ensure_length, \
                                       SEQ##_get_reference})
 
@@ -79,8 +79,8 @@ Item *lastItem(const ItemListOps<Seq, Item> &ops, const Seq *seq) {
 // appended (and mark set), otherwise the last item.  Null after a
 // logged failure, or when the list lost its items.
 template <class Seq, class Item>
-Item *currentItem(DDS_Long &mark, const ItemListOps<Seq, Item> &ops, Seq *seq, bool &appended,
-                  ZUVXMLContext *context, const char *method) {
+Item *currentItem(DDS_Long &mark, const ItemListOps<Seq, Item> &ops, Seq *seq, bool &appended, ZUVXMLContext *context,
+                  const char *method) {
     appended = false;
     if (mark == 0) {
         Item *item = appendItem(ops, seq, context, method);

@@ -52,8 +52,7 @@ Screen screenProperty(const char *name, const char *value, ZUVXMLContext *contex
                             lineOf(context));
         return Screen::Drop;
     }
-    if (endsWith(name, ".library") &&
-        (std::strpbrk(value, "/\\") != nullptr || std::strstr(value, "..") != nullptr)) {
+    if (endsWith(name, ".library") && (std::strpbrk(value, "/\\") != nullptr || std::strstr(value, "..") != nullptr)) {
         std::string message = std::string("property '") + name + "' must name a library without a path";
         parseFailure(context, method, message.c_str());
         return Screen::Refuse;
@@ -102,8 +101,7 @@ void putProperty(DDS_XMLQos *self, DDS_PropertyQosPolicy *policy, ZUVXMLContext 
 
 extern "C" {
 
-DDS_Boolean DDS_XMLQos_parseNameOrValue(DDS_XMLQos *self, const char *tag, const char *text,
-                                        ZUVXMLContext *context) {
+DDS_Boolean DDS_XMLQos_parseNameOrValue(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_parseNameOrValue";
     const size_t length = std::strlen(text);
     if (is(tag, "name")) {
@@ -151,8 +149,8 @@ void DDS_XMLQos_onEndPropertyElement(DDS_XMLQos *self, const char *tag, const ch
     static const char *const METHOD = "DDS_XMLQos_onEndPropertyElement";
     auto *policy = policyField<DDS_PropertyQosPolicy>(self, 0);
     const bool pairElement = is(tag, "name") || is(tag, "value") || is(tag, "propagate") || is(tag, "element");
-    if (pairElement && !resetListOnce(self, &policy->value, DDS_PropertySeq_set_maximum,
-                                      DDS_PropertySeq_set_length, context, METHOD)) {
+    if (pairElement && !resetListOnce(self, &policy->value, DDS_PropertySeq_set_maximum, DDS_PropertySeq_set_length,
+                                      context, METHOD)) {
         return;
     }
     if (!DDS_XMLQos_parseNameOrValue(self, tag, text, context)) {

@@ -104,8 +104,7 @@ void DDS_XMLQos_onEndOctetArrayElement(void *, DDS_Long length, DDS_Octet *array
     if (count < static_cast<size_t>(length)) internalFailure(context, METHOD, "unexpected array size");
 }
 
-void DDS_XMLQos_onEndOctetSequenceElement(void *, DDS_OctetSeq *seq, void *, const char *text,
-                                          ZUVXMLContext *context) {
+void DDS_XMLQos_onEndOctetSequenceElement(void *, DDS_OctetSeq *seq, void *, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndOctetSequenceElement";
     if (context == nullptr || text == nullptr || seq == nullptr) return;
     const size_t length = std::strlen(text);

@@ -27,7 +27,8 @@ struct Allocation {
     size_t place;
 };
 
-#define QOLV_ALLOCATION(CODE, MEMBER) {CODE, offsetof(P, MEMBER)}
+#define QOLV_ALLOCATION(CODE, MEMBER) \
+    { CODE, offsetof(P, MEMBER) }
 constexpr Allocation kAllocations[] = {
     QOLV_ALLOCATION(27, local_writer_allocation),
     QOLV_ALLOCATION(28, local_reader_allocation),
@@ -55,7 +56,8 @@ struct Leaf {
     size_t place;
 };
 
-#define QOLV_LEAF(MEMBER) {#MEMBER, offsetof(P, MEMBER)}
+#define QOLV_LEAF(MEMBER) \
+    { #MEMBER, offsetof(P, MEMBER) }
 // Signed leaves, each the field of its name.
 constexpr Leaf kSignedLeaves[] = {
     QOLV_LEAF(local_writer_hash_buckets),
@@ -113,8 +115,7 @@ constexpr EnumName kReplacementKinds[] = {
 
 // An allocation child: read first, then stored into the allocation
 // element open around it.
-void allocationChild(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context,
-                     const char *method) {
+void allocationChild(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context, const char *method) {
     DDS_Long value = 0;
     if (!DDS_XMLHelper_parse_int(&value, text, context, method)) return;
     const DDS_Long code = self->depth >= 2 ? self->element_stack[self->depth] : 0;

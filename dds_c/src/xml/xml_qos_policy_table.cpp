@@ -26,14 +26,22 @@
 namespace qolv::xml {
 namespace {
 
-#define P_(M) PolicyPlace{DDS_XML_PARTICIPANT_QOS_KIND, static_cast<long>(offsetof(DDS_DomainParticipantQos, M))}
-#define T_(M) PolicyPlace{DDS_XML_TOPIC_QOS_KIND, static_cast<long>(offsetof(DDS_TopicQos, M))}
-#define PUB_(M) PolicyPlace{DDS_XML_PUBLISHER_QOS_KIND, static_cast<long>(offsetof(DDS_PublisherQos, M))}
-#define SUB_(M) PolicyPlace{DDS_XML_SUBSCRIBER_QOS_KIND, static_cast<long>(offsetof(DDS_SubscriberQos, M))}
-#define W_(M) PolicyPlace{DDS_XML_DATAWRITER_QOS_KIND, static_cast<long>(offsetof(DDS_DataWriterQos, M))}
-#define R_(M) PolicyPlace{DDS_XML_DATAREADER_QOS_KIND, static_cast<long>(offsetof(DDS_DataReaderQos, M))}
-#define F_(M) \
-    PolicyPlace{DDS_XML_PARTICIPANT_FACTORY_QOS_KIND, static_cast<long>(offsetof(DDS_DomainParticipantFactoryQos, M))}
+#define P_(M) \
+    PolicyPlace { DDS_XML_PARTICIPANT_QOS_KIND, static_cast<long>(offsetof(DDS_DomainParticipantQos, M)) }
+#define T_(M) \
+    PolicyPlace { DDS_XML_TOPIC_QOS_KIND, static_cast<long>(offsetof(DDS_TopicQos, M)) }
+#define PUB_(M) \
+    PolicyPlace { DDS_XML_PUBLISHER_QOS_KIND, static_cast<long>(offsetof(DDS_PublisherQos, M)) }
+#define SUB_(M) \
+    PolicyPlace { DDS_XML_SUBSCRIBER_QOS_KIND, static_cast<long>(offsetof(DDS_SubscriberQos, M)) }
+#define W_(M) \
+    PolicyPlace { DDS_XML_DATAWRITER_QOS_KIND, static_cast<long>(offsetof(DDS_DataWriterQos, M)) }
+#define R_(M) \
+    PolicyPlace { DDS_XML_DATAREADER_QOS_KIND, static_cast<long>(offsetof(DDS_DataReaderQos, M)) }
+#define F_(M)                                                                                                 \
+    PolicyPlace {                                                                                             \
+        DDS_XML_PARTICIPANT_FACTORY_QOS_KIND, static_cast<long>(offsetof(DDS_DomainParticipantFactoryQos, M)) \
+    }
 #define TWR_(M) T_(M), W_(M), R_(M)
 
 constexpr unsigned kDuration = kPolicyDuration;
@@ -42,34 +50,31 @@ constexpr unsigned kNameValue = kPolicyNameValue;
 
 const PolicyElement kPolicyElements[] = {
     {"logging", placesOf({F_(logging)}), DDS_LOGGING_QOS_POLICY_ID, DDS_XMLQos_onEndLoggingElement, kPolicyNone},
-    {"monitoring", placesOf({F_(monitoring)}), DDS_MONITORING_QOS_POLICY_ID,
-     DDS_XMLQos_onEndMonitoringElement, kList},
-    {"durability", placesOf({TWR_(durability)}), DDS_DURABILITY_QOS_POLICY_ID,
-     DDS_XMLQos_onEndDurabilityElement, kPolicyNone},
+    {"monitoring", placesOf({F_(monitoring)}), DDS_MONITORING_QOS_POLICY_ID, DDS_XMLQos_onEndMonitoringElement, kList},
+    {"durability", placesOf({TWR_(durability)}), DDS_DURABILITY_QOS_POLICY_ID, DDS_XMLQos_onEndDurabilityElement,
+     kPolicyNone},
     {"durability_service", placesOf({T_(durability_service), W_(durability_service)}),
      DDS_DURABILITYSERVICE_QOS_POLICY_ID, DDS_XMLQos_onEndDurabilityServiceElement, kDuration},
-    {"deadline", placesOf({TWR_(deadline)}), DDS_DEADLINE_QOS_POLICY_ID, DDS_XMLQos_onEndDeadlineElement,
-     kDuration},
+    {"deadline", placesOf({TWR_(deadline)}), DDS_DEADLINE_QOS_POLICY_ID, DDS_XMLQos_onEndDeadlineElement, kDuration},
     {"availability", placesOf({W_(availability), R_(availability)}), DDS_AVAILABILITY_QOS_POLICY_ID,
      DDS_XMLQos_onEndAvailabilityElement, kList},
     {"latency_budget", placesOf({TWR_(latency_budget)}), DDS_LATENCYBUDGET_QOS_POLICY_ID,
      DDS_XMLQos_onEndLatencyBudgetElement, kDuration},
     {"liveliness", placesOf({TWR_(liveliness)}), DDS_LIVELINESS_QOS_POLICY_ID, DDS_XMLQos_onEndLivelinessElement,
      kDuration},
-    {"reliability", placesOf({TWR_(reliability)}), DDS_RELIABILITY_QOS_POLICY_ID,
-     DDS_XMLQos_onEndReliabilityElement, kDuration},
+    {"reliability", placesOf({TWR_(reliability)}), DDS_RELIABILITY_QOS_POLICY_ID, DDS_XMLQos_onEndReliabilityElement,
+     kDuration},
     {"destination_order", placesOf({TWR_(destination_order)}), DDS_DESTINATIONORDER_QOS_POLICY_ID,
      DDS_XMLQos_onEndDestinationOrderElement, kDuration},
-    {"history", placesOf({TWR_(history)}), DDS_HISTORY_QOS_POLICY_ID, DDS_XMLQos_onEndHistoryElement,
-     kPolicyNone},
+    {"history", placesOf({TWR_(history)}), DDS_HISTORY_QOS_POLICY_ID, DDS_XMLQos_onEndHistoryElement, kPolicyNone},
     {"resource_limits", placesOf({P_(resource_limits)}), DDS_DOMAINPARTICIPANTRESOURCELIMITS_QOS_POLICY_ID,
      DDS_XMLQos_onEndParticipantResourceLimitsElement, kPolicyNone},
     {"resource_limits", placesOf({TWR_(resource_limits)}), DDS_RESOURCELIMITS_QOS_POLICY_ID,
      DDS_XMLQos_onEndResourceLimitsElement, kPolicyNone},
     {"transport_priority", placesOf({TWR_(transport_priority)}), DDS_TRANSPORTPRIORITY_QOS_POLICY_ID,
      DDS_XMLQos_onEndTransportPriorityElement, kPolicyNone},
-    {"lifespan", placesOf({T_(lifespan), W_(lifespan)}), DDS_LIFESPAN_QOS_POLICY_ID,
-     DDS_XMLQos_onEndLifespanElement, kDuration},
+    {"lifespan", placesOf({T_(lifespan), W_(lifespan)}), DDS_LIFESPAN_QOS_POLICY_ID, DDS_XMLQos_onEndLifespanElement,
+     kDuration},
     {"user_data", placesOf({P_(user_data), W_(user_data), R_(user_data)}), DDS_USERDATA_QOS_POLICY_ID,
      DDS_XMLQos_onEndUserDataElement, kPolicyNone},
     {"ownership", placesOf({TWR_(ownership)}), DDS_OWNERSHIP_QOS_POLICY_ID, DDS_XMLQos_onEndOwnershipElement,
@@ -78,8 +83,8 @@ const PolicyElement kPolicyElements[] = {
      DDS_XMLQos_onEndOwnershipStrengthElement, kPolicyNone},
     {"writer_data_lifecycle", placesOf({W_(writer_data_lifecycle)}), DDS_WRITERDATALIFECYCLE_QOS_POLICY_ID,
      DDS_XMLQos_onEndUserWriterDataLifecycleElement, kPolicyNone},
-    {"writer_resource_limits", placesOf({W_(writer_resource_limits)}),
-     DDS_DATAWRITERRESOURCELIMITS_QOS_POLICY_ID, DDS_XMLQos_onEndDataWriterResourceLimitsElement, kPolicyNone},
+    {"writer_resource_limits", placesOf({W_(writer_resource_limits)}), DDS_DATAWRITERRESOURCELIMITS_QOS_POLICY_ID,
+     DDS_XMLQos_onEndDataWriterResourceLimitsElement, kPolicyNone},
     {"transfer_mode", placesOf({W_(transfer_mode)}), DDS_DATAWRITERTRANSFERMODE_QOS_POLICY_ID,
      DDS_XMLQos_onEndDataWriterTransferModeElement, kPolicyNone},
     {"protocol", placesOf({P_(protocol)}), DDS_DOMAINPARTICIPANTPROTOCOL_QOS_POLICY_ID,
@@ -98,26 +103,25 @@ const PolicyElement kPolicyElements[] = {
      DDS_TRANSPORTSELECTION_QOS_POLICY_ID, DDS_XMLQos_onEndTransportSelectionElement, kList},
     {"unicast", placesOf({W_(unicast), R_(unicast)}), DDS_TRANSPORTUNICAST_QOS_POLICY_ID,
      DDS_XMLQos_onEndTransportUnicastElement, kList},
-    {"type_support", placesOf({P_(type_support), W_(type_support), R_(type_support)}),
-     DDS_TYPESUPPORT_QOS_POLICY_ID, DDS_XMLQos_onEndTypeSupportElement, kPolicyNone},
-    {"publish_mode", placesOf({W_(publish_mode)}), DDS_PUBLISHMODE_QOS_POLICY_ID,
-     DDS_XMLQos_onEndPublishModeElement, kPolicyNone},
+    {"type_support", placesOf({P_(type_support), W_(type_support), R_(type_support)}), DDS_TYPESUPPORT_QOS_POLICY_ID,
+     DDS_XMLQos_onEndTypeSupportElement, kPolicyNone},
+    {"publish_mode", placesOf({W_(publish_mode)}), DDS_PUBLISHMODE_QOS_POLICY_ID, DDS_XMLQos_onEndPublishModeElement,
+     kPolicyNone},
     {"topic_query_dispatch", placesOf({W_(topic_query_dispatch)}), DDS_TOPICQUERYDISPATCH_QOS_POLICY_ID,
      DDS_XMLQos_onEndTopicQueryElement, kDuration},
     {"property", placesOf({P_(property), W_(property), R_(property)}), DDS_PROPERTY_QOS_POLICY_ID,
      DDS_XMLQos_onEndPropertyElement, kNameValue},
-    {"data_tags", placesOf({W_(data_tags), R_(data_tags)}), DDS_DATATAG_QOS_POLICY_ID,
-     DDS_XMLQos_onEndDataTagElement, kNameValue},
+    {"data_tags", placesOf({W_(data_tags), R_(data_tags)}), DDS_DATATAG_QOS_POLICY_ID, DDS_XMLQos_onEndDataTagElement,
+     kNameValue},
     {"time_based_filter", placesOf({R_(time_based_filter)}), DDS_TIMEBASEDFILTER_QOS_POLICY_ID,
      DDS_XMLQos_onEndTimeBasedFilterElement, kDuration},
     {"reader_data_lifecycle", placesOf({R_(reader_data_lifecycle)}), DDS_READERDATALIFECYCLE_QOS_POLICY_ID,
      DDS_XMLQos_onEndReaderDataLifecycleElement, kPolicyNone},
-    {"reader_resource_limits", placesOf({R_(reader_resource_limits)}),
-     DDS_DATAREADERRESOURCELIMITS_QOS_POLICY_ID, DDS_XMLQos_onEndDataReaderResourceLimitsElement, kPolicyNone},
+    {"reader_resource_limits", placesOf({R_(reader_resource_limits)}), DDS_DATAREADERRESOURCELIMITS_QOS_POLICY_ID,
+     DDS_XMLQos_onEndDataReaderResourceLimitsElement, kPolicyNone},
     {"multicast", placesOf({R_(multicast)}), DDS_TRANSPORTMULTICAST_QOS_POLICY_ID,
      DDS_XMLQos_onEndTransportMulticastElement, kList},
-    {"entity_factory",
-     placesOf({P_(entity_factory), PUB_(entity_factory), SUB_(entity_factory), F_(entity_factory)}),
+    {"entity_factory", placesOf({P_(entity_factory), PUB_(entity_factory), SUB_(entity_factory), F_(entity_factory)}),
      DDS_ENTITYFACTORY_QOS_POLICY_ID, DDS_XMLQos_onEndEntityFactoryElement, kPolicyNone},
     {"wire_protocol", placesOf({P_(wire_protocol)}), DDS_WIREPROTOCOL_QOS_POLICY_ID,
      DDS_XMLQos_onEndWireProtocolElement, kPolicyNone},
@@ -134,8 +138,7 @@ const PolicyElement kPolicyElements[] = {
     {"event", placesOf({P_(event)}), DDS_EVENT_QOS_POLICY_ID, DDS_XMLQos_onEndEventElement, kPolicyNone},
     {"receiver_pool", placesOf({P_(receiver_pool)}), DDS_RECEIVERPOOL_QOS_POLICY_ID,
      DDS_XMLQos_onEndReceiverPoolElement, kPolicyNone},
-    {"database", placesOf({P_(database)}), DDS_DATABASE_QOS_POLICY_ID, DDS_XMLQos_onEndDatabaseElement,
-     kPolicyNone},
+    {"database", placesOf({P_(database)}), DDS_DATABASE_QOS_POLICY_ID, DDS_XMLQos_onEndDatabaseElement, kPolicyNone},
     {"discovery_config", placesOf({P_(discovery_config)}), DDS_DISCOVERYCONFIG_QOS_POLICY_ID,
      DDS_XMLQos_onEndDiscoveryConfigElement, kPolicyNone},
     {"participant_name", placesOf({P_(participant_name)}), DDS_ENTITYNAME_QOS_POLICY_ID,
@@ -158,15 +161,15 @@ const PolicyElement kPolicyElements[] = {
      DDS_XMLQos_onEndGroupDataElement, kPolicyNone},
     // Inside discovery_config the same name is a nested element (the
     // dispatch does not look it up there).
-    {"asynchronous_publisher", placesOf({PUB_(asynchronous_publisher)}),
-     DDS_ASYNCHRONOUSPUBLISHER_QOS_POLICY_ID, DDS_XMLQos_onEndAsynchronousPublisherElement, kPolicyNone},
+    {"asynchronous_publisher", placesOf({PUB_(asynchronous_publisher)}), DDS_ASYNCHRONOUSPUBLISHER_QOS_POLICY_ID,
+     DDS_XMLQos_onEndAsynchronousPublisherElement, kPolicyNone},
     {"exclusive_area", placesOf({PUB_(exclusive_area), SUB_(exclusive_area)}), DDS_EXCLUSIVEAREA_QOS_POLICY_ID,
      DDS_XMLQos_onEndExclusiveAreaElement, kPolicyNone},
     {"batch", placesOf({W_(batch)}), DDS_BATCH_QOS_POLICY_ID, DDS_XMLQos_onEndBatchElement, kPolicyNone},
     {"multi_channel", placesOf({W_(multi_channel)}), DDS_LOCATORFILTER_QOS_POLICY_ID,
      DDS_XMLQos_onEndLocatorFilterElement, kList},
-    {"encapsulation", placesOf({W_(encapsulation), R_(encapsulation)}),
-     DDS_TRANSPORTENCAPSULATION_QOS_POLICY_ID, DDS_XMLQos_onEndTransportEncapsulationElement, kList},
+    {"encapsulation", placesOf({W_(encapsulation), R_(encapsulation)}), DDS_TRANSPORTENCAPSULATION_QOS_POLICY_ID,
+     DDS_XMLQos_onEndTransportEncapsulationElement, kList},
     {"type_consistency", placesOf({R_(type_consistency)}), DDS_TYPE_CONSISTENCY_ENFORCEMENT_QOS_POLICY_ID,
      DDS_XMLQos_onEndTypeConsistencyElement, kList},
     {"service", placesOf({W_(service), R_(service)}), DDS_SERVICE_QOS_POLICY_ID, DDS_XMLQos_onEndServiceElement,

@@ -30,9 +30,7 @@ void parseFailure(ZUVXMLContext *context, const char *method, const char *text);
 void unsupportedTag(ZUVXMLContext *context, const char *method, const char *tag);
 
 inline DDS_XMLQos *qosOf(DDS_XMLObject *object) { return reinterpret_cast<DDS_XMLQos *>(object); }
-inline DDS_XMLQosProfile *profileOf(DDS_XMLObject *object) {
-    return reinterpret_cast<DDS_XMLQosProfile *>(object);
-}
+inline DDS_XMLQosProfile *profileOf(DDS_XMLObject *object) { return reinterpret_cast<DDS_XMLQosProfile *>(object); }
 
 bool isQosObject(const DDS_XMLObject *object);
 bool isProfileObject(const DDS_XMLObject *object);
@@ -59,14 +57,13 @@ using Chain = std::vector<const DDS_XMLObject *>;
 bool enterChain(Chain &chain, const DDS_XMLObject *owner, const DDS_XMLObject *object);
 
 // The recursive forms of the ancestor collections.
-bool populateQosAncestors(DDS_XMLQos *self, REDAInlineList *ancestors, const char *tag,
-                          const char *topic, bool useTopicQos, DDS_Long inherit, Chain &chain);
-bool populateProfileAncestors(DDS_XMLQosProfile *self, REDAInlineList *ancestors, const char *tag,
-                              const char *topic, bool useTopicQos, DDS_Long inherit, Chain &chain);
+bool populateQosAncestors(DDS_XMLQos *self, REDAInlineList *ancestors, const char *tag, const char *topic,
+                          bool useTopicQos, DDS_Long inherit, Chain &chain);
+bool populateProfileAncestors(DDS_XMLQosProfile *self, REDAInlineList *ancestors, const char *tag, const char *topic,
+                              bool useTopicQos, DDS_Long inherit, Chain &chain);
 
 // The inheritance-loop message: owner refers to itself through base.
-void reportLoop(int line, const DDS_XMLObject *owner, const DDS_XMLObject *base,
-                const char *method);
+void reportLoop(int line, const DDS_XMLObject *owner, const DDS_XMLObject *base, const char *method);
 
 // Appends a node for object at the back (or front) of list; false after
 // a log when memory is exhausted.

@@ -38,9 +38,7 @@ bool filterMatches(const char *filter, const char *topic) {
     return REDAString_fnmatch(filter, topic, 0) == 0 || REDAString_iCompare(filter, topic) == 0;
 }
 
-bool isEndpointTag(const char *tag) {
-    return DDS_XMLQos_is_writer_qos(tag) || DDS_XMLQos_is_reader_qos(tag);
-}
+bool isEndpointTag(const char *tag) { return DDS_XMLQos_is_writer_qos(tag) || DDS_XMLQos_is_reader_qos(tag); }
 
 // The profile's QoS element that gives the QoS of tag for the topic.
 DDS_XMLQos *chooseElement(DDS_XMLQosProfile *self, const char *tag, const char *topic, bool useTopicQos) {
@@ -101,8 +99,7 @@ bool resolveChild(DDS_XMLQosProfile *self, DDS_XMLQos *child, ZUVXMLContext *con
         DDS_XMLQos *cache = nullptr;
         if (!ZUVOsapiHeap_allocateStructure(&cache, struct DDS_XMLQos) ||
             !DDS_XMLQos_initializeQosOnly(cache, tag, child->inherit)) {
-            DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_ss, "create cache of type=",
-                                     tag);
+            DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_ss, "create cache of type=", tag);
             if (cache != nullptr) ZUVOsapiHeap_freeStructure(cache);
             ok = false;
         } else {
@@ -126,8 +123,7 @@ bool resolveChild(DDS_XMLQosProfile *self, DDS_XMLQos *child, ZUVXMLContext *con
 bool acceptBase(DDS_XMLQosProfile *self, DDS_XMLObject *base, const char *shownName, ZUVXMLContext *context,
                 const char *method) {
     if (!DDS_XMLObject_check_valid_base_tag(base)) {
-        DDSLog_exception(SUBMODULE, method, DDS_LOG_XML_INVALID_BASE_NAME_TYPE_FAILURE_ds, lineOf(context),
-                         shownName);
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_XML_INVALID_BASE_NAME_TYPE_FAILURE_ds, lineOf(context), shownName);
         context->error = 1;
         return false;
     }
@@ -145,7 +141,8 @@ void endProfile(DDS_XMLQosProfile *self, ZUVXMLContext *context) {
         const char *fqn = ZUVXMLObject_getFullyQualifiedName(base);
         if (!acceptBase(self, base, fqn != nullptr ? fqn : "", context, METHOD)) return;
         if (!appendNode(&self->base_nodes, base, 1, true)) {
-            DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_ss, "create entry for profile with name=", fqn != nullptr ? fqn : "");
+            DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_ss,
+                             "create entry for profile with name=", fqn != nullptr ? fqn : "");
             context->error = 1;
             return;
         }
@@ -177,7 +174,8 @@ void addProfileBase(DDS_XMLQosProfile *self, const char *name, ZUVXMLContext *co
 }
 
 DDS_XMLParser *parserOf(DDS_XMLQosProfile *self) {
-    return static_cast<DDS_XMLParser *>(ZUVXMLExtensionClass_getUserData(ZUVXMLObject_getExtensionClass(&self->object)));
+    return static_cast<DDS_XMLParser *>(
+        ZUVXMLExtensionClass_getUserData(ZUVXMLObject_getExtensionClass(&self->object)));
 }
 
 // Makes the element that holds the QoS of kind inherited for the topic.
@@ -252,7 +250,8 @@ DDS_XMLQos *lookupQos(DDS_XMLQosProfile *self, DDS_XMLQosKind kind, DDS_Boolean 
     if (remembered != nullptr) return found(remembered);
     if (REDAInlineList_getSize(&self->base_nodes) == 0) {
         DDS_XMLObject *base = ZUVXMLObject_getBase(&self->object);
-        if (base != nullptr && isProfileObject(base)) return lookupQos(profileOf(base), kind, usedDefault, topic, chain);
+        if (base != nullptr && isProfileObject(base))
+            return lookupQos(profileOf(base), kind, usedDefault, topic, chain);
         if (base != nullptr && isQosObject(base) && qosOf(base)->kind == kind) return qosOf(base);
         return none();
     }
@@ -321,9 +320,8 @@ bool populateProfileAncestors(DDS_XMLQosProfile *self, REDAInlineList *ancestors
         DDS_XMLObject *base = reinterpret_cast<DDS_XMLObjectNode *>(n)->object;
         if (isProfileObject(base)) {
             ok = populateProfileAncestors(profileOf(base), ancestors, tag, topic, useTopicQos, handedOn, chain);
-        } else if (isQosObject(base) &&
-                   (DDS_XMLObject_is_matching_tag(ZUVXMLObject_getTagName(base), tag) ||
-                    (hasTag(base, "topic_qos") && isEndpointTag(tag)))) {
+        } else if (isQosObject(base) && (DDS_XMLObject_is_matching_tag(ZUVXMLObject_getTagName(base), tag) ||
+                                         (hasTag(base, "topic_qos") && isEndpointTag(tag)))) {
             ok = populateQosAncestors(qosOf(base), ancestors, tag, topic, useTopicQos, handedOn, chain);
         }
         if (!ok) DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_XML_POPULATE_ANCESTORS_FAILURE_s, tag);
@@ -362,8 +360,8 @@ DDS_Boolean DDS_XMLQosLibrary_initialize(DDS_XMLQosLibrary *self, DDS_XMLExtensi
     return DDS_XMLObject_initialize(&self->object, extension_class, parent, name, nullptr);
 }
 
-DDS_XMLObject *DDS_XMLQosLibrary_new(DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent,
-                                     const char **attr, ZUVXMLContext *) {
+DDS_XMLObject *DDS_XMLQosLibrary_new(DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent, const char **attr,
+                                     ZUVXMLContext *) {
     static const char *const METHOD = "DDS_XMLQosLibrary_new";
     DDS_XMLQosLibrary *self = nullptr;
     if (!ZUVOsapiHeap_allocateStructure(&self, struct DDS_XMLQosLibrary)) {
@@ -431,8 +429,8 @@ DDS_Boolean DDS_XMLQosProfile_initialize(DDS_XMLQosProfile *self, DDS_XMLExtensi
     return DDS_BOOLEAN_TRUE;
 }
 
-DDS_XMLObject *DDS_XMLQosProfile_new(DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent,
-                                     const char **attr, ZUVXMLContext *context) {
+DDS_XMLObject *DDS_XMLQosProfile_new(DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent, const char **attr,
+                                     ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQosProfile_new";
     DDS_Boolean isDefault = DDS_BOOLEAN_FALSE;
     DDS_Boolean isDefaultFactory = DDS_BOOLEAN_FALSE;
@@ -509,9 +507,8 @@ void DDS_XMLQosProfile_save(DDS_XMLObject *object, ZUVXMLSaveContext *dst) {
     writeCloseTag("qos_profile", dst);
 }
 
-DDS_Boolean DDS_XMLQosProfile_populate_ancestors(DDS_XMLQosProfile *self, REDAInlineList *ancestors,
-                                                 const char *tag, const char *topic, DDS_Boolean use_topic_qos,
-                                                 DDS_Long inherit) {
+DDS_Boolean DDS_XMLQosProfile_populate_ancestors(DDS_XMLQosProfile *self, REDAInlineList *ancestors, const char *tag,
+                                                 const char *topic, DDS_Boolean use_topic_qos, DDS_Long inherit) {
     if (self == nullptr || ancestors == nullptr || tag == nullptr) return DDS_BOOLEAN_FALSE;
     Chain chain;
     return populateProfileAncestors(self, ancestors, tag, topic, use_topic_qos != 0, inherit, chain)
@@ -536,15 +533,15 @@ DDS_XMLQos *DDS_XMLQosProfile_get_generic_dds_qos_filtered(DDS_XMLQosProfile *se
     return lookupQos(self, kind, used_default, topic_name, chain);
 }
 
-#define QOLV_PROFILE_ACCESSORS(NAME, TYPE, KIND, ACCESSOR, DEFAULT)                                            \
-    TYPE *DDS_XMLQosProfile_get_##NAME##_dds_qos(DDS_XMLQosProfile *self, DDS_Boolean *used_default) {         \
-        return profileQos<TYPE>(self, KIND, used_default, nullptr, ACCESSOR, &DDS_XMLParser::DEFAULT,          \
-                                "DDS_XMLQosProfile_get_" #NAME "_dds_qos");                                    \
-    }                                                                                                          \
-    TYPE *DDS_XMLQosProfile_get_##NAME##_dds_qos_filtered(DDS_XMLQosProfile *self, DDS_Boolean *used_default,  \
-                                                          const char *topic_name) {                            \
-        return profileQos<TYPE>(self, KIND, used_default, topic_name, ACCESSOR, &DDS_XMLParser::DEFAULT,       \
-                                "DDS_XMLQosProfile_get_" #NAME "_dds_qos_filtered");                           \
+#define QOLV_PROFILE_ACCESSORS(NAME, TYPE, KIND, ACCESSOR, DEFAULT)                                           \
+    TYPE *DDS_XMLQosProfile_get_##NAME##_dds_qos(DDS_XMLQosProfile *self, DDS_Boolean *used_default) {        \
+        return profileQos<TYPE>(self, KIND, used_default, nullptr, ACCESSOR, &DDS_XMLParser::DEFAULT,         \
+                                "DDS_XMLQosProfile_get_" #NAME "_dds_qos");                                   \
+    }                                                                                                         \
+    TYPE *DDS_XMLQosProfile_get_##NAME##_dds_qos_filtered(DDS_XMLQosProfile *self, DDS_Boolean *used_default, \
+                                                          const char *topic_name) {                           \
+        return profileQos<TYPE>(self, KIND, used_default, topic_name, ACCESSOR, &DDS_XMLParser::DEFAULT,      \
+                                "DDS_XMLQosProfile_get_" #NAME "_dds_qos_filtered");                          \
     }
 
 QOLV_PROFILE_ACCESSORS(participant, DDS_DomainParticipantQos, DDS_XML_PARTICIPANT_QOS_KIND,
@@ -552,12 +549,12 @@ QOLV_PROFILE_ACCESSORS(participant, DDS_DomainParticipantQos, DDS_XML_PARTICIPAN
 QOLV_PROFILE_ACCESSORS(topic, DDS_TopicQos, DDS_XML_TOPIC_QOS_KIND, DDS_XMLTopicQos_get_dds_qos, defaultTopicQos)
 QOLV_PROFILE_ACCESSORS(publisher, DDS_PublisherQos, DDS_XML_PUBLISHER_QOS_KIND, DDS_XMLPublisherQos_get_dds_qos,
                        defaultPublisherQos)
-QOLV_PROFILE_ACCESSORS(subscriber, DDS_SubscriberQos, DDS_XML_SUBSCRIBER_QOS_KIND,
-                       DDS_XMLSubscriberQos_get_dds_qos, defaultSubscriberQos)
-QOLV_PROFILE_ACCESSORS(datawriter, DDS_DataWriterQos, DDS_XML_DATAWRITER_QOS_KIND,
-                       DDS_XMLDataWriterQos_get_dds_qos, defaultDataWriterQos)
-QOLV_PROFILE_ACCESSORS(datareader, DDS_DataReaderQos, DDS_XML_DATAREADER_QOS_KIND,
-                       DDS_XMLDataReaderQos_get_dds_qos, defaultDataReaderQos)
+QOLV_PROFILE_ACCESSORS(subscriber, DDS_SubscriberQos, DDS_XML_SUBSCRIBER_QOS_KIND, DDS_XMLSubscriberQos_get_dds_qos,
+                       defaultSubscriberQos)
+QOLV_PROFILE_ACCESSORS(datawriter, DDS_DataWriterQos, DDS_XML_DATAWRITER_QOS_KIND, DDS_XMLDataWriterQos_get_dds_qos,
+                       defaultDataWriterQos)
+QOLV_PROFILE_ACCESSORS(datareader, DDS_DataReaderQos, DDS_XML_DATAREADER_QOS_KIND, DDS_XMLDataReaderQos_get_dds_qos,
+                       defaultDataReaderQos)
 
 #undef QOLV_PROFILE_ACCESSORS
 

@@ -14,8 +14,8 @@
 DDS_C_BEGIN_DECLS
 
 /* The names of the built-in libraries. */
-#define DDS_XML_BUILTIN_QOS_LIBRARY "BuiltinQosLib"
-#define DDS_XML_BUILTIN_QOS_LIBRARY_EXP "BuiltinQosLibExp"
+#define DDS_XML_BUILTIN_QOS_LIBRARY         "BuiltinQosLib"
+#define DDS_XML_BUILTIN_QOS_LIBRARY_EXP     "BuiltinQosLibExp"
 #define DDS_XML_BUILTIN_QOS_SNIPPET_LIBRARY "BuiltinQosSnippetLib"
 
 struct DDS_XMLQosLibrary {
@@ -31,18 +31,16 @@ struct DDS_XMLQosProfile {
 };
 
 /* ---- qos_library --------------------------------------------------------- */
-DDS_DLLEXPORT DDS_XMLObject *DDS_XMLQosLibrary_new(DDS_XMLExtensionClass *extension_class,
-                                                   DDS_XMLObject *parent, const char **attr,
-                                                   struct ZUVXMLContext *context);
+DDS_DLLEXPORT DDS_XMLObject *DDS_XMLQosLibrary_new(DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent,
+                                                   const char **attr, struct ZUVXMLContext *context);
 DDS_DLLEXPORT DDS_Boolean DDS_XMLQosLibrary_initialize(struct DDS_XMLQosLibrary *self,
-                                                       DDS_XMLExtensionClass *extension_class,
-                                                       DDS_XMLObject *parent, const char *name);
+                                                       DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent,
+                                                       const char *name);
 DDS_DLLEXPORT void DDS_XMLQosLibrary_finalize(struct DDS_XMLQosLibrary *self);
 DDS_DLLEXPORT void DDS_XMLQosLibrary_delete(DDS_XMLObject *self);
-DDS_DLLEXPORT void DDS_XMLQosLibrary_on_start_tag(DDS_XMLObject *self, const char *tag_name,
-                                                  const char **attr, struct ZUVXMLContext *context);
-DDS_DLLEXPORT void DDS_XMLQosLibrary_on_end_tag(DDS_XMLObject *self, const char *tag_name,
-                                                const char *element_text,
+DDS_DLLEXPORT void DDS_XMLQosLibrary_on_start_tag(DDS_XMLObject *self, const char *tag_name, const char **attr,
+                                                  struct ZUVXMLContext *context);
+DDS_DLLEXPORT void DDS_XMLQosLibrary_on_end_tag(DDS_XMLObject *self, const char *tag_name, const char *element_text,
                                                 struct ZUVXMLContext *context);
 /* Nothing for a built-in library. */
 DDS_DLLEXPORT void DDS_XMLQosLibrary_save(DDS_XMLObject *self, struct ZUVXMLSaveContext *dst);
@@ -50,21 +48,18 @@ DDS_DLLEXPORT void DDS_XMLQosLibrary_save(DDS_XMLObject *self, struct ZUVXMLSave
 DDS_DLLEXPORT DDS_Boolean DDS_XMLQosLibrary_is_builtin_libraryI(const char *name);
 
 /* ---- qos_profile --------------------------------------------------------- */
-DDS_DLLEXPORT DDS_XMLObject *DDS_XMLQosProfile_new(DDS_XMLExtensionClass *extension_class,
-                                                   DDS_XMLObject *parent, const char **attr,
-                                                   struct ZUVXMLContext *context);
+DDS_DLLEXPORT DDS_XMLObject *DDS_XMLQosProfile_new(DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent,
+                                                   const char **attr, struct ZUVXMLContext *context);
 DDS_DLLEXPORT DDS_Boolean DDS_XMLQosProfile_initialize(struct DDS_XMLQosProfile *self,
-                                                       DDS_XMLExtensionClass *extension_class,
-                                                       DDS_XMLObject *parent, const char *name,
-                                                       const char *base_name,
+                                                       DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent,
+                                                       const char *name, const char *base_name,
                                                        DDS_Boolean is_default_qos,
                                                        DDS_Boolean is_default_participant_factory_profile);
 DDS_DLLEXPORT void DDS_XMLQosProfile_finalize(struct DDS_XMLQosProfile *self);
 DDS_DLLEXPORT void DDS_XMLQosProfile_delete(DDS_XMLObject *self);
-DDS_DLLEXPORT void DDS_XMLQosProfile_on_start_tag(DDS_XMLObject *self, const char *tag_name,
-                                                  const char **attr, struct ZUVXMLContext *context);
-DDS_DLLEXPORT void DDS_XMLQosProfile_on_end_tag(DDS_XMLObject *self, const char *tag_name,
-                                                const char *element_text,
+DDS_DLLEXPORT void DDS_XMLQosProfile_on_start_tag(DDS_XMLObject *self, const char *tag_name, const char **attr,
+                                                  struct ZUVXMLContext *context);
+DDS_DLLEXPORT void DDS_XMLQosProfile_on_end_tag(DDS_XMLObject *self, const char *tag_name, const char *element_text,
                                                 struct ZUVXMLContext *context);
 DDS_DLLEXPORT void DDS_XMLQosProfile_save(DDS_XMLObject *self, struct ZUVXMLSaveContext *dst);
 
@@ -75,53 +70,55 @@ DDS_DLLEXPORT DDS_Boolean DDS_XMLQosProfile_is_profile_object(const DDS_XMLObjec
  * profile's QoS of the kind tag for the topic (a name or a filter, may
  * be null), most distant first. */
 DDS_DLLEXPORT DDS_Boolean DDS_XMLQosProfile_populate_ancestors(struct DDS_XMLQosProfile *self,
-                                                               struct REDAInlineList *ancestors,
-                                                               const char *tag, const char *topic,
-                                                               DDS_Boolean use_topic_qos,
+                                                               struct REDAInlineList *ancestors, const char *tag,
+                                                               const char *topic, DDS_Boolean use_topic_qos,
                                                                DDS_Long inherit);
-DDS_DLLEXPORT DDS_Boolean DDS_XMLQosProfile_is_inheritance_loop(const DDS_XMLObject *a,
-                                                                const DDS_XMLObject *b);
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQosProfile_is_inheritance_loop(const DDS_XMLObject *a, const DDS_XMLObject *b);
 /* The profile's QoS element of the kind for the topic name (null: the
  * unfiltered one), or null; *used_default (may be null) tells whether
  * the caller should take the parser's default. */
-DDS_DLLEXPORT struct DDS_XMLQos *DDS_XMLQosProfile_get_generic_dds_qos_filtered(
-    struct DDS_XMLQosProfile *self, DDS_XMLQosKind kind, DDS_Boolean *used_default,
-    const char *topic_name);
+DDS_DLLEXPORT struct DDS_XMLQos *DDS_XMLQosProfile_get_generic_dds_qos_filtered(struct DDS_XMLQosProfile *self,
+                                                                                DDS_XMLQosKind kind,
+                                                                                DDS_Boolean *used_default,
+                                                                                const char *topic_name);
 
 /* The QoS of a kind: the record of the element found, or the parser's
  * default record of the kind.  Pointers into the tree or the parser. */
-DDS_DLLEXPORT DDS_DomainParticipantQos *DDS_XMLQosProfile_get_participant_dds_qos(
-    struct DDS_XMLQosProfile *self, DDS_Boolean *used_default);
+DDS_DLLEXPORT DDS_DomainParticipantQos *DDS_XMLQosProfile_get_participant_dds_qos(struct DDS_XMLQosProfile *self,
+                                                                                  DDS_Boolean *used_default);
 DDS_DLLEXPORT DDS_DomainParticipantQos *DDS_XMLQosProfile_get_participant_dds_qos_filtered(
     struct DDS_XMLQosProfile *self, DDS_Boolean *used_default, const char *topic_name);
 DDS_DLLEXPORT DDS_TopicQos *DDS_XMLQosProfile_get_topic_dds_qos(struct DDS_XMLQosProfile *self,
                                                                 DDS_Boolean *used_default);
-DDS_DLLEXPORT DDS_TopicQos *DDS_XMLQosProfile_get_topic_dds_qos_filtered(
-    struct DDS_XMLQosProfile *self, DDS_Boolean *used_default, const char *topic_name);
-DDS_DLLEXPORT DDS_PublisherQos *DDS_XMLQosProfile_get_publisher_dds_qos(
-    struct DDS_XMLQosProfile *self, DDS_Boolean *used_default);
-DDS_DLLEXPORT DDS_PublisherQos *DDS_XMLQosProfile_get_publisher_dds_qos_filtered(
-    struct DDS_XMLQosProfile *self, DDS_Boolean *used_default, const char *topic_name);
-DDS_DLLEXPORT DDS_SubscriberQos *DDS_XMLQosProfile_get_subscriber_dds_qos(
-    struct DDS_XMLQosProfile *self, DDS_Boolean *used_default);
-DDS_DLLEXPORT DDS_SubscriberQos *DDS_XMLQosProfile_get_subscriber_dds_qos_filtered(
-    struct DDS_XMLQosProfile *self, DDS_Boolean *used_default, const char *topic_name);
-DDS_DLLEXPORT DDS_DataWriterQos *DDS_XMLQosProfile_get_datawriter_dds_qos(
-    struct DDS_XMLQosProfile *self, DDS_Boolean *used_default);
-DDS_DLLEXPORT DDS_DataWriterQos *DDS_XMLQosProfile_get_datawriter_dds_qos_filtered(
-    struct DDS_XMLQosProfile *self, DDS_Boolean *used_default, const char *topic_name);
-DDS_DLLEXPORT DDS_DataReaderQos *DDS_XMLQosProfile_get_datareader_dds_qos(
-    struct DDS_XMLQosProfile *self, DDS_Boolean *used_default);
-DDS_DLLEXPORT DDS_DataReaderQos *DDS_XMLQosProfile_get_datareader_dds_qos_filtered(
-    struct DDS_XMLQosProfile *self, DDS_Boolean *used_default, const char *topic_name);
+DDS_DLLEXPORT DDS_TopicQos *DDS_XMLQosProfile_get_topic_dds_qos_filtered(struct DDS_XMLQosProfile *self,
+                                                                         DDS_Boolean *used_default,
+                                                                         const char *topic_name);
+DDS_DLLEXPORT DDS_PublisherQos *DDS_XMLQosProfile_get_publisher_dds_qos(struct DDS_XMLQosProfile *self,
+                                                                        DDS_Boolean *used_default);
+DDS_DLLEXPORT DDS_PublisherQos *DDS_XMLQosProfile_get_publisher_dds_qos_filtered(struct DDS_XMLQosProfile *self,
+                                                                                 DDS_Boolean *used_default,
+                                                                                 const char *topic_name);
+DDS_DLLEXPORT DDS_SubscriberQos *DDS_XMLQosProfile_get_subscriber_dds_qos(struct DDS_XMLQosProfile *self,
+                                                                          DDS_Boolean *used_default);
+DDS_DLLEXPORT DDS_SubscriberQos *DDS_XMLQosProfile_get_subscriber_dds_qos_filtered(struct DDS_XMLQosProfile *self,
+                                                                                   DDS_Boolean *used_default,
+                                                                                   const char *topic_name);
+DDS_DLLEXPORT DDS_DataWriterQos *DDS_XMLQosProfile_get_datawriter_dds_qos(struct DDS_XMLQosProfile *self,
+                                                                          DDS_Boolean *used_default);
+DDS_DLLEXPORT DDS_DataWriterQos *DDS_XMLQosProfile_get_datawriter_dds_qos_filtered(struct DDS_XMLQosProfile *self,
+                                                                                   DDS_Boolean *used_default,
+                                                                                   const char *topic_name);
+DDS_DLLEXPORT DDS_DataReaderQos *DDS_XMLQosProfile_get_datareader_dds_qos(struct DDS_XMLQosProfile *self,
+                                                                          DDS_Boolean *used_default);
+DDS_DLLEXPORT DDS_DataReaderQos *DDS_XMLQosProfile_get_datareader_dds_qos_filtered(struct DDS_XMLQosProfile *self,
+                                                                                   DDS_Boolean *used_default,
+                                                                                   const char *topic_name);
 /* flags (may be null) is left untouched when the default is returned. */
 DDS_DLLEXPORT DDS_DomainParticipantFactoryQos *DDS_XMLQosProfile_get_participant_factory_dds_qos(
-    struct DDS_XMLQosProfile *self, struct DDS_XMLParticipantFactoryQosSetFlags *flags,
-    DDS_Boolean *used_default);
-DDS_DLLEXPORT DDS_DomainParticipantFactoryQos *
-DDS_XMLQosProfile_get_participant_factory_dds_qos_filtered(
-    struct DDS_XMLQosProfile *self, struct DDS_XMLParticipantFactoryQosSetFlags *flags,
-    DDS_Boolean *used_default, const char *topic_name);
+    struct DDS_XMLQosProfile *self, struct DDS_XMLParticipantFactoryQosSetFlags *flags, DDS_Boolean *used_default);
+DDS_DLLEXPORT DDS_DomainParticipantFactoryQos *DDS_XMLQosProfile_get_participant_factory_dds_qos_filtered(
+    struct DDS_XMLQosProfile *self, struct DDS_XMLParticipantFactoryQosSetFlags *flags, DDS_Boolean *used_default,
+    const char *topic_name);
 
 DDS_C_END_DECLS
 

@@ -59,7 +59,8 @@ constexpr DurationPlace kReaderLifecycleDurations[] = {
 
 using ReaderLimits = DDS_DataReaderResourceLimitsQosPolicy;
 
-#define READER_LIMIT(field) {#field, offsetof(ReaderLimits, field)}
+#define READER_LIMIT(field) \
+    { #field, offsetof(ReaderLimits, field) }
 constexpr LeafPlace kReaderLimitsSigned[] = {
     READER_LIMIT(max_remote_writers),
     READER_LIMIT(max_remote_writers_per_instance),
@@ -113,8 +114,7 @@ constexpr DDS_Long kInstanceReplacementCode = 48;
 constexpr DurationPlace kReaderLimitsDelays[] = {
     {49, "autopurge_remote_not_alive_writer_delay", offsetof(ReaderLimits, autopurge_remote_not_alive_writer_delay),
      false},
-    {50, "autopurge_remote_virtual_writer_delay", offsetof(ReaderLimits, autopurge_remote_virtual_writer_delay),
-     false},
+    {50, "autopurge_remote_virtual_writer_delay", offsetof(ReaderLimits, autopurge_remote_virtual_writer_delay), false},
 };
 
 bool blank(const char *text) {
@@ -182,8 +182,8 @@ void DDS_XMLQos_onEndDataReaderProtocolElement(DDS_XMLQos *self, const char *tag
     }
     {
         NestedRecord nested(self, offsetof(Protocol, rtps_reliable_reader));
-        if (DDS_XMLQos_onEndRtpsReliableReaderProtocolElement(self, policyField<Reliable>(self, 0), tag, text,
-                                                              nullptr, context)) {
+        if (DDS_XMLQos_onEndRtpsReliableReaderProtocolElement(self, policyField<Reliable>(self, 0), tag, text, nullptr,
+                                                              context)) {
             return;
         }
     }

@@ -80,9 +80,13 @@ constexpr DDS_XMLHelperMaskName kCompressionIds[] = {
     {DDS_COMPRESSION_ID_ZLIB, 3, {"DDS_COMPRESSION_ID_ZLIB", "COMPRESSION_ID_ZLIB", "ZLIB"}, DDS_BOOLEAN_FALSE},
     {DDS_COMPRESSION_ID_BZIP2, 3, {"DDS_COMPRESSION_ID_BZIP2", "COMPRESSION_ID_BZIP2", "BZIP2"}, DDS_BOOLEAN_FALSE},
     {DDS_COMPRESSION_ID_LZ4, 3, {"DDS_COMPRESSION_ID_LZ4", "COMPRESSION_ID_LZ4", "LZ4"}, DDS_BOOLEAN_FALSE},
-    {DDS_COMPRESSION_ID_MASK_ALL, 3, {"DDS_COMPRESSION_ID_MASK_ALL", "COMPRESSION_ID_MASK_ALL", "MASK_ALL"},
+    {DDS_COMPRESSION_ID_MASK_ALL,
+     3,
+     {"DDS_COMPRESSION_ID_MASK_ALL", "COMPRESSION_ID_MASK_ALL", "MASK_ALL"},
      DDS_BOOLEAN_FALSE},
-    {DDS_COMPRESSION_ID_MASK_NONE, 3, {"DDS_COMPRESSION_ID_MASK_NONE", "COMPRESSION_ID_MASK_NONE", "MASK_NONE"},
+    {DDS_COMPRESSION_ID_MASK_NONE,
+     3,
+     {"DDS_COMPRESSION_ID_MASK_NONE", "COMPRESSION_ID_MASK_NONE", "MASK_NONE"},
      DDS_BOOLEAN_FALSE},
 };
 
@@ -130,8 +134,7 @@ void storeCompressionIds(DDS_XMLQos *self, const char *text, ZUVXMLContext *cont
     DDS_UnsignedLong mask = 0;
     if (!DDS_XMLHelper_get_bitmask_values(&mask, "compression_ids", text != nullptr ? text : "", kCompressionIds,
                                           sizeof kCompressionIds / sizeof kCompressionIds[0], context)) {
-        DDSLog_exception(kXmlSubmodule, method, ZUVXML_LOG_PARSER_ILLEGAL_VALUE_ds, lineOf(context),
-                         "compression_ids");
+        DDSLog_exception(kXmlSubmodule, method, ZUVXML_LOG_PARSER_ILLEGAL_VALUE_ds, lineOf(context), "compression_ids");
         context->error = 1;
         return;
     }
@@ -151,8 +154,7 @@ void storeCompressionIds(DDS_XMLQos *self, const char *text, ZUVXMLContext *cont
 
 extern "C" {
 
-void DDS_XMLQos_onEndAvailabilityElement(DDS_XMLQos *self, const char *tag, const char *text,
-                                         ZUVXMLContext *context) {
+void DDS_XMLQos_onEndAvailabilityElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndAvailabilityElement";
     if (tagIs(tag, "enable_required_subscriptions")) {
         storeBoolean(self, offsetof(Availability, enable_required_subscriptions), text, context, METHOD);
@@ -183,8 +185,7 @@ void DDS_XMLQos_onEndDataRepresentationElement(DDS_XMLQos *self, const char *tag
     } else if (tagIs(tag, "compression_settings")) {
         recordEntry(self, kCompressionPlace, sizeof(Compression), DDS_XML_QOS_COPY_FIELD);
     } else if (tagIs(tag, "writer_compression_level")) {
-        storeUnsigned(self, kCompressionPlace + offsetof(Compression, writer_compression_level), text, context,
-                      METHOD);
+        storeUnsigned(self, kCompressionPlace + offsetof(Compression, writer_compression_level), text, context, METHOD);
     } else if (tagIs(tag, "writer_compression_threshold")) {
         storeSigned(self, kCompressionPlace + offsetof(Compression, writer_compression_threshold), text, context,
                     METHOD);

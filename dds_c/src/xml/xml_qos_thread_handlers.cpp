@@ -33,8 +33,8 @@ constexpr DDS_Long kThreadCode = 91;
 constexpr DDS_Long kAsynchronousBatchThreadCode = 92;
 constexpr DDS_Long kTopicQueryPublicationThreadCode = 93;
 
-constexpr const char *kThreadLeaves[] = {"mask", "priority", "stack_size", "cpu_list", "element", "cpu_rotation",
-                                         "num_uses"};
+constexpr const char *kThreadLeaves[] = {"mask",    "priority",     "stack_size", "cpu_list",
+                                         "element", "cpu_rotation", "num_uses"};
 
 bool isThreadLeaf(const char *tag) {
     for (const char *name : kThreadLeaves) {
@@ -99,17 +99,10 @@ bool readCpu(const char *text, DDS_Long &cpu, ZUVXMLContext *context, const char
 // The duration of the database policy that encloses a sec or nanosec.
 bool databaseDurationOf(DDS_Long code, size_t &place) {
     switch (code) {
-    case kShutdownTimeoutCode:
-        place = offsetof(DDS_DatabaseQosPolicy, shutdown_timeout);
-        return true;
-    case kCleanupPeriodCode:
-        place = offsetof(DDS_DatabaseQosPolicy, cleanup_period);
-        return true;
-    case kShutdownCleanupPeriodCode:
-        place = offsetof(DDS_DatabaseQosPolicy, shutdown_cleanup_period);
-        return true;
-    default:
-        return false;
+        case kShutdownTimeoutCode: place = offsetof(DDS_DatabaseQosPolicy, shutdown_timeout); return true;
+        case kCleanupPeriodCode: place = offsetof(DDS_DatabaseQosPolicy, cleanup_period); return true;
+        case kShutdownCleanupPeriodCode: place = offsetof(DDS_DatabaseQosPolicy, shutdown_cleanup_period); return true;
+        default: return false;
     }
 }
 
@@ -117,8 +110,8 @@ bool databaseDurationOf(DDS_Long code, size_t &place) {
 
 extern "C" {
 
-void DDS_XMLQos_onEndThreadSettingsKindMaskElement(DDS_XMLQos *self, DDS_ThreadSettingsKindMask *mask,
-                                                   const char *tag, const char *text, ZUVXMLContext *context) {
+void DDS_XMLQos_onEndThreadSettingsKindMaskElement(DDS_XMLQos *self, DDS_ThreadSettingsKindMask *mask, const char *tag,
+                                                   const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndThreadSettingsKindMaskElement";
     if (!DDS_XMLHelper_str_to_thread_settings_kind_mask(mask, tag, text, context)) {
         DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_ILLEGAL_VALUE_ds, lineOf(context), tag);
@@ -194,8 +187,7 @@ void DDS_XMLQos_onEndEventElement(DDS_XMLQos *self, const char *tag, const char 
     }
 }
 
-void DDS_XMLQos_onEndReceiverPoolElement(DDS_XMLQos *self, const char *tag, const char *text,
-                                         ZUVXMLContext *context) {
+void DDS_XMLQos_onEndReceiverPoolElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndReceiverPoolElement";
     using P = DDS_ReceiverPoolQosPolicy;
     if (isThreadLeaf(tag)) {
@@ -262,18 +254,10 @@ void DDS_XMLQos_onEndAsynchronousPublisherElement(DDS_XMLQos *self, const char *
         const DDS_Long code = self->depth >= level ? self->element_stack[level] : 0;
         size_t place = 0;
         switch (code) {
-        case kThreadCode:
-            place = offsetof(P, thread);
-            break;
-        case kAsynchronousBatchThreadCode:
-            place = offsetof(P, asynchronous_batch_thread);
-            break;
-        case kTopicQueryPublicationThreadCode:
-            place = offsetof(P, topic_query_publication_thread);
-            break;
-        default:
-            missingField(context, METHOD);
-            return;
+            case kThreadCode: place = offsetof(P, thread); break;
+            case kAsynchronousBatchThreadCode: place = offsetof(P, asynchronous_batch_thread); break;
+            case kTopicQueryPublicationThreadCode: place = offsetof(P, topic_query_publication_thread); break;
+            default: missingField(context, METHOD); return;
         }
         const PolicyDefault<P> defaults(DDS_AsynchronousPublisherQosPolicy_initialize,
                                         DDS_AsynchronousPublisherQosPolicy_get_default,

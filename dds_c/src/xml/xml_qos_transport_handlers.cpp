@@ -150,12 +150,9 @@ const char *filterNameOf(const char *text) {
     DDS_Long which = 0;
     if (!findSpelling(kFilterNames, text, which)) return text;
     switch (which) {
-    case kSqlFilter:
-        return DDS_SQLFILTER_NAME;
-    case kStringMatchFilter:
-        return DDS_STRINGMATCHFILTER_NAME;
-    default:
-        return DDS_PRIFILTER_NAME;
+        case kSqlFilter: return DDS_SQLFILTER_NAME;
+        case kStringMatchFilter: return DDS_STRINGMATCHFILTER_NAME;
+        default: return DDS_PRIFILTER_NAME;
     }
 }
 
@@ -366,8 +363,7 @@ void DDS_XMLQos_onEndTransportEncapsulationElement(DDS_XMLQos *self, const char 
     if (id != nullptr) readEncapsulationId(text, *id, context, METHOD);
 }
 
-void DDS_XMLQos_onEndLocatorFilterElement(DDS_XMLQos *self, const char *tag, const char *text,
-                                          ZUVXMLContext *context) {
+void DDS_XMLQos_onEndLocatorFilterElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndLocatorFilterElement";
     using P = DDS_MultiChannelQosPolicy;
     P *policy = policyField<P>(self, 0);

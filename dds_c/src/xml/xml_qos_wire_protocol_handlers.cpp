@@ -19,7 +19,7 @@ constexpr unsigned int SUBMODULE = kXmlSubmodule;
 bool is(const char *tag, const char *name) { return REDAString_iCompare(tag, name) == 0; }
 
 #define QOLV_RESERVED_PORT(VALUE, NAME) \
-    {VALUE, 3, {NAME, "RTPS_RESERVED_PORT_" NAME, "DDS_RTPS_RESERVED_PORT_" NAME}, DDS_BOOLEAN_FALSE}
+    { VALUE, 3, {NAME, "RTPS_RESERVED_PORT_" NAME, "DDS_RTPS_RESERVED_PORT_" NAME}, DDS_BOOLEAN_FALSE }
 
 constexpr DDS_XMLHelperMaskName kReservedPortNames[] = {
     QOLV_RESERVED_PORT(DDS_RTPS_RESERVED_PORT_BUILTIN_UNICAST, "BUILTIN_UNICAST"),
@@ -90,8 +90,7 @@ DDS_Boolean DDS_XMLQos_onEndRtpsReservedKindMaskElement(DDS_XMLQos *, DDS_RtpsRe
     return DDS_BOOLEAN_TRUE;
 }
 
-void DDS_XMLQos_onEndEntityFactoryElement(DDS_XMLQos *self, const char *tag, const char *text,
-                                          ZUVXMLContext *context) {
+void DDS_XMLQos_onEndEntityFactoryElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndEntityFactoryElement";
     if (!is(tag, "autoenable_created_entities")) return;
     // Set also when the value is refused: the document gave the policy.
@@ -99,8 +98,7 @@ void DDS_XMLQos_onEndEntityFactoryElement(DDS_XMLQos *self, const char *tag, con
     storeBoolean(self, offsetof(DDS_EntityFactoryQosPolicy, autoenable_created_entities), text, context, METHOD);
 }
 
-void DDS_XMLQos_onEndWireProtocolElement(DDS_XMLQos *self, const char *tag, const char *text,
-                                         ZUVXMLContext *context) {
+void DDS_XMLQos_onEndWireProtocolElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndWireProtocolElement";
     if (is(tag, "rtps_auto_id_kind")) {
         storeEnum(self, offsetof(W, rtps_auto_id_kind), kAutoIdKinds, tag, text, context, METHOD);
@@ -108,8 +106,8 @@ void DDS_XMLQos_onEndWireProtocolElement(DDS_XMLQos *self, const char *tag, cons
     }
     if (is(tag, "rtps_reserved_port_mask")) {
         // The entry is recorded also after a refused mask.
-        DDS_XMLQos_onEndRtpsReservedKindMaskElement(self, &policyField<W>(self, 0)->rtps_reserved_port_mask, tag,
-                                                    text, context);
+        DDS_XMLQos_onEndRtpsReservedKindMaskElement(self, &policyField<W>(self, 0)->rtps_reserved_port_mask, tag, text,
+                                                    context);
         recordEntry(self, offsetof(W, rtps_reserved_port_mask), sizeof(DDS_RtpsReservedPortKindMask),
                     DDS_XML_QOS_COPY_FIELD);
         return;
@@ -121,15 +119,9 @@ void DDS_XMLQos_onEndWireProtocolElement(DDS_XMLQos *self, const char *tag, cons
     for (const WireLeaf &leaf : kWireLeaves) {
         if (!is(tag, leaf.name)) continue;
         switch (leaf.convention) {
-        case Convention::Signed:
-            storeSigned(self, leaf.place, text, context, METHOD);
-            break;
-        case Convention::Unsigned:
-            storeUnsigned(self, leaf.place, text, context, METHOD);
-            break;
-        case Convention::Boolean:
-            storeBoolean(self, leaf.place, text, context, METHOD);
-            break;
+            case Convention::Signed: storeSigned(self, leaf.place, text, context, METHOD); break;
+            case Convention::Unsigned: storeUnsigned(self, leaf.place, text, context, METHOD); break;
+            case Convention::Boolean: storeBoolean(self, leaf.place, text, context, METHOD); break;
         }
         return;
     }

@@ -111,8 +111,8 @@ void storeSequenceNumberHalf(DDS_XMLQos *self, bool isHigh, const char *text, ZU
         missingField(context, method);
         return;
     }
-    const size_t place = kSequenceNumberPlace + (isHigh ? offsetof(DDS_SequenceNumber_t, high)
-                                                        : offsetof(DDS_SequenceNumber_t, low));
+    const size_t place =
+        kSequenceNumberPlace + (isHigh ? offsetof(DDS_SequenceNumber_t, high) : offsetof(DDS_SequenceNumber_t, low));
     if (isHigh) {
         *policyField<DDS_Long>(self, place) = high;
     } else {
@@ -257,8 +257,8 @@ void DDS_XMLQos_onEndDataWriterProtocolElement(DDS_XMLQos *self, const char *tag
     }
     {
         NestedRecord nested(self, offsetof(Protocol, rtps_reliable_writer));
-        if (DDS_XMLQos_onEndRtpsReliableWriterProtocolElement(
-                self, policyField<Reliable>(self, 0), tag, text, nullptr, context)) {
+        if (DDS_XMLQos_onEndRtpsReliableWriterProtocolElement(self, policyField<Reliable>(self, 0), tag, text, nullptr,
+                                                              context)) {
             return;
         }
     }
@@ -268,14 +268,9 @@ void DDS_XMLQos_onEndDataWriterProtocolElement(DDS_XMLQos *self, const char *tag
         storeSequenceNumberHalf(self, tagIs(tag, "high"), text, context, METHOD);
     } else if (tagIs(tag, "value")) {
         switch (enclosingCode(self)) {
-            case kVirtualGuidCode:
-                storeGuid(self, offsetof(Protocol, virtual_guid), text, context);
-                break;
-            case kInitialVirtualSequenceNumberCode:
-                storeSequenceNumber(self, text, context, METHOD);
-                break;
-            default:
-                missingField(context, METHOD);
+            case kVirtualGuidCode: storeGuid(self, offsetof(Protocol, virtual_guid), text, context); break;
+            case kInitialVirtualSequenceNumberCode: storeSequenceNumber(self, text, context, METHOD); break;
+            default: missingField(context, METHOD);
         }
     }
 }
@@ -324,13 +319,11 @@ void DDS_XMLQos_onEndDataWriterResourceLimitsElement(DDS_XMLQos *self, const cha
         storeBoolean(self, flag->place, text, context, METHOD);
     } else {
         NestedRecord nested(self, offsetof(WriterLimits, writer_loaned_sample_allocation));
-        DDS_XMLQos_onAllocationSettingsElement(self, policyField<DDS_AllocationSettings>(self, 0), tag, text,
-                                               context);
+        DDS_XMLQos_onAllocationSettingsElement(self, policyField<DDS_AllocationSettings>(self, 0), tag, text, context);
     }
 }
 
-void DDS_XMLQos_onEndPublishModeElement(DDS_XMLQos *self, const char *tag, const char *text,
-                                        ZUVXMLContext *context) {
+void DDS_XMLQos_onEndPublishModeElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndPublishModeElement";
     PublishMode *mode = publishModeRecord(self, context, METHOD);
     if (mode == nullptr) return;

@@ -11,8 +11,7 @@
 namespace {
 
 // A leaf: indented opening tag, the value, closing tag and line break.
-void saveLeaf(const char *name, ZUVXMLSaveContext *ctx, const char *format, ...)
-    __attribute__((format(printf, 3, 4)));
+void saveLeaf(const char *name, ZUVXMLSaveContext *ctx, const char *format, ...) __attribute__((format(printf, 3, 4)));
 
 void saveLeaf(const char *name, ZUVXMLSaveContext *ctx, const char *format, ...) {
     DDS_XMLHelper_save_tag(name, DDS_XML_TAG_LEAF_OPEN, ctx);
@@ -80,8 +79,7 @@ void appendEscaped(std::string &out, const char *text) {
 // in hexadecimal ("0x05"): a bare number of two or three characters is
 // read back as hexadecimal digits, and of one character not at all.
 template <typename Element>
-void saveOctetLeaf(const char *name, DDS_UnsignedLong length, Element element,
-                   ZUVXMLSaveContext *ctx) {
+void saveOctetLeaf(const char *name, DDS_UnsignedLong length, Element element, ZUVXMLSaveContext *ctx) {
     DDS_XMLHelper_save_tag(name, DDS_XML_TAG_LEAF_OPEN, ctx);
     if (length == 1) {
         ZUVXMLSaveContext_freeform(ctx, "0x%02x", static_cast<unsigned>(element(0)));
@@ -111,9 +109,8 @@ void saveIntegerSeq(const char *name, const Seq *value, const Seq *base, ZUVXMLS
 // string (by content); else a container of one "element" leaf per string
 // (none for a null string).  at(i) and baseAt(i) give the i-th strings.
 template <typename At, typename BaseAt>
-void saveStringList(const char *name, DDS_UnsignedLong length, At at, bool hasBase,
-                    DDS_UnsignedLong baseLength, BaseAt baseAt, DDS_Boolean comment,
-                    ZUVXMLSaveContext *ctx) {
+void saveStringList(const char *name, DDS_UnsignedLong length, At at, bool hasBase, DDS_UnsignedLong baseLength,
+                    BaseAt baseAt, DDS_Boolean comment, ZUVXMLSaveContext *ctx) {
     if (hasBase && baseLength == length) {
         bool equal = true;
         for (DDS_UnsignedLong i = 0; i < length && equal; ++i) {
@@ -143,8 +140,7 @@ T readSlot(const void *slot) {
 
 extern "C" {
 
-void DDS_XMLHelper_save_tag_parameterized(DDS_UnsignedLong flags, ZUVXMLSaveContext *context,
-                                          const char *format, ...) {
+void DDS_XMLHelper_save_tag_parameterized(DDS_UnsignedLong flags, ZUVXMLSaveContext *context, const char *format, ...) {
     if (context == nullptr) return;
     if ((flags & DDS_XML_TAG_DEPTH_DECREASE) != 0) --context->depth;
     if ((flags & DDS_XML_TAG_INDENT) != 0) ZUVXMLSaveContext_indent(context);
@@ -161,61 +157,53 @@ void DDS_XMLHelper_save_tag(const char *name, DDS_UnsignedLong flags, ZUVXMLSave
     DDS_XMLHelper_save_tag_parameterized(flags, context, "%s", name);
 }
 
-void DDS_XMLHelper_save_comment_open(ZUVXMLSaveContext *context) {
-    ZUVXMLSaveContext_openComment(context);
-}
+void DDS_XMLHelper_save_comment_open(ZUVXMLSaveContext *context) { ZUVXMLSaveContext_openComment(context); }
 
-void DDS_XMLHelper_save_comment_close(ZUVXMLSaveContext *context) {
-    ZUVXMLSaveContext_closeComment(context);
-}
+void DDS_XMLHelper_save_comment_close(ZUVXMLSaveContext *context) { ZUVXMLSaveContext_closeComment(context); }
 
-void DDS_XMLHelper_save_bool(const char *name, DDS_Boolean value, const DDS_Boolean *base,
-                             DDS_Boolean comment, ZUVXMLSaveContext *context) {
+void DDS_XMLHelper_save_bool(const char *name, DDS_Boolean value, const DDS_Boolean *base, DDS_Boolean comment,
+                             ZUVXMLSaveContext *context) {
     // Any non-zero octet is true: compare truth values, not octets.
     if (base != nullptr && (*base != 0) == (value != 0)) return;
-    withComment(comment, context,
-                [&] { saveLeaf(name, context, "%s", value ? "true" : "false"); });
+    withComment(comment, context, [&] { saveLeaf(name, context, "%s", value ? "true" : "false"); });
 }
 
-void DDS_XMLHelper_save_int(const char *name, int value, const int *base,
-                            ZUVXMLSaveContext *context) {
+void DDS_XMLHelper_save_int(const char *name, int value, const int *base, ZUVXMLSaveContext *context) {
     if (equalsBase(value, base)) return;
     saveLeaf(name, context, "%d", value);
 }
 
-void DDS_XMLHelper_save_long(const char *name, DDS_Long value, const DDS_Long *base,
-                             DDS_Boolean comment, ZUVXMLSaveContext *context) {
+void DDS_XMLHelper_save_long(const char *name, DDS_Long value, const DDS_Long *base, DDS_Boolean comment,
+                             ZUVXMLSaveContext *context) {
     if (equalsBase(value, base)) return;
     withComment(comment, context, [&] { saveLeaf(name, context, "%" PRId32, value); });
 }
 
-void DDS_XMLHelper_save_short(const char *name, DDS_Short value, const DDS_Short *base,
-                              ZUVXMLSaveContext *context) {
+void DDS_XMLHelper_save_short(const char *name, DDS_Short value, const DDS_Short *base, ZUVXMLSaveContext *context) {
     if (equalsBase(value, base)) return;
     saveLeaf(name, context, "%d", static_cast<int>(value));
 }
 
-void DDS_XMLHelper_save_unsigned_short(const char *name, DDS_UnsignedShort value,
-                                       const DDS_UnsignedShort *base, ZUVXMLSaveContext *context) {
+void DDS_XMLHelper_save_unsigned_short(const char *name, DDS_UnsignedShort value, const DDS_UnsignedShort *base,
+                                       ZUVXMLSaveContext *context) {
     if (equalsBase(value, base)) return;
     saveLeaf(name, context, "%u", static_cast<unsigned>(value));
 }
 
-void DDS_XMLHelper_save_unsigned_long(const char *name, DDS_UnsignedLong value,
-                                      const DDS_UnsignedLong *base, ZUVXMLSaveContext *context) {
+void DDS_XMLHelper_save_unsigned_long(const char *name, DDS_UnsignedLong value, const DDS_UnsignedLong *base,
+                                      ZUVXMLSaveContext *context) {
     if (equalsBase(value, base)) return;
     saveLeaf(name, context, "%" PRIu32, value);
 }
 
-void DDS_XMLHelper_save_unsigned_long_as_hex(const char *name, DDS_UnsignedLong value,
-                                             const DDS_UnsignedLong *base,
+void DDS_XMLHelper_save_unsigned_long_as_hex(const char *name, DDS_UnsignedLong value, const DDS_UnsignedLong *base,
                                              ZUVXMLSaveContext *context) {
     if (equalsBase(value, base)) return;
     saveLeaf(name, context, "0x%" PRIx32, value);
 }
 
-void DDS_XMLHelper_save_length(const char *name, DDS_Long value, const DDS_Long *base,
-                               DDS_Boolean comment, ZUVXMLSaveContext *context) {
+void DDS_XMLHelper_save_length(const char *name, DDS_Long value, const DDS_Long *base, DDS_Boolean comment,
+                               ZUVXMLSaveContext *context) {
     if (equalsBase(value, base)) return;
     if (value == DDS_LENGTH_UNLIMITED) {
         DDS_XMLHelper_save_string(name, "LENGTH_UNLIMITED", nullptr, comment, context);
@@ -224,14 +212,14 @@ void DDS_XMLHelper_save_length(const char *name, DDS_Long value, const DDS_Long 
     DDS_XMLHelper_save_long(name, value, nullptr, comment, context);
 }
 
-void DDS_XMLHelper_save_pointer(const char *name, const void *value, const void *const *base,
-                                DDS_Boolean comment, ZUVXMLSaveContext *context) {
+void DDS_XMLHelper_save_pointer(const char *name, const void *value, const void *const *base, DDS_Boolean comment,
+                                ZUVXMLSaveContext *context) {
     if (base != nullptr && *base == value) return;
     withComment(comment, context, [&] { saveLeaf(name, context, "%p", value); });
 }
 
-void DDS_XMLHelper_save_string(const char *name, const char *value, const char *base,
-                               DDS_Boolean comment, ZUVXMLSaveContext *context) {
+void DDS_XMLHelper_save_string(const char *name, const char *value, const char *base, DDS_Boolean comment,
+                               ZUVXMLSaveContext *context) {
     if (value == nullptr) return;
     if (base != nullptr && std::strcmp(value, base) == 0) return;
     withComment(comment, context, [&] {
@@ -241,8 +229,8 @@ void DDS_XMLHelper_save_string(const char *name, const char *value, const char *
     });
 }
 
-void DDS_XMLHelper_save_nillable_string(const char *name, const char *value, DDS_Boolean has_base,
-                                        const char *base, ZUVXMLSaveContext *context) {
+void DDS_XMLHelper_save_nillable_string(const char *name, const char *value, DDS_Boolean has_base, const char *base,
+                                        ZUVXMLSaveContext *context) {
     if (value == nullptr && has_base && base != nullptr) {
         DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_LEAF_OPEN, context, "%s xsi:nil=\"true\"", name);
         DDS_XMLHelper_save_tag(name, DDS_XML_TAG_LEAF_CLOSE, context);
@@ -251,19 +239,17 @@ void DDS_XMLHelper_save_nillable_string(const char *name, const char *value, DDS
     DDS_XMLHelper_save_string(name, value, base, DDS_BOOLEAN_FALSE, context);
 }
 
-void DDS_XMLHelper_save_octet_array(const char *name, const DDS_Octet *value,
-                                    DDS_UnsignedLong length, const DDS_Octet *base,
-                                    DDS_UnsignedLong base_length, ZUVXMLSaveContext *context) {
-    if (base != nullptr && base_length == length &&
-        (length == 0 || std::memcmp(value, base, length) == 0)) {
+void DDS_XMLHelper_save_octet_array(const char *name, const DDS_Octet *value, DDS_UnsignedLong length,
+                                    const DDS_Octet *base, DDS_UnsignedLong base_length, ZUVXMLSaveContext *context) {
+    if (base != nullptr && base_length == length && (length == 0 || std::memcmp(value, base, length) == 0)) {
         return;
     }
-    saveOctetLeaf(name, length, [value](DDS_UnsignedLong i) { return value[i]; }, context);
+    saveOctetLeaf(
+        name, length, [value](DDS_UnsignedLong i) { return value[i]; }, context);
 }
 
 void DDS_XMLHelper_save_sequence_number(const char *name, const DDS_SequenceNumber_t *value,
-                                        const DDS_SequenceNumber_t *base,
-                                        ZUVXMLSaveContext *context) {
+                                        const DDS_SequenceNumber_t *base, ZUVXMLSaveContext *context) {
     if (value == nullptr) return;
     if (base != nullptr && base->high == value->high && base->low == value->low) return;
     DDS_XMLHelper_save_tag(name, DDS_XML_TAG_CONTAINER_OPEN, context);
@@ -272,63 +258,52 @@ void DDS_XMLHelper_save_sequence_number(const char *name, const DDS_SequenceNumb
     DDS_XMLHelper_save_tag(name, DDS_XML_TAG_CONTAINER_CLOSE, context);
 }
 
-void DDS_XMLHelper_save_long_seq(const char *name, const DDS_LongSeq *value,
-                                 const DDS_LongSeq *base, ZUVXMLSaveContext *context) {
-    saveIntegerSeq(name, value, base, context, DDS_LongSeq_get_length, DDS_LongSeq_get,
-                   DDS_LongSeq_equals);
+void DDS_XMLHelper_save_long_seq(const char *name, const DDS_LongSeq *value, const DDS_LongSeq *base,
+                                 ZUVXMLSaveContext *context) {
+    saveIntegerSeq(name, value, base, context, DDS_LongSeq_get_length, DDS_LongSeq_get, DDS_LongSeq_equals);
 }
 
-void DDS_XMLHelper_save_short_seq(const char *name, const DDS_ShortSeq *value,
-                                  const DDS_ShortSeq *base, ZUVXMLSaveContext *context) {
-    saveIntegerSeq(name, value, base, context, DDS_ShortSeq_get_length, DDS_ShortSeq_get,
-                   DDS_ShortSeq_equals);
+void DDS_XMLHelper_save_short_seq(const char *name, const DDS_ShortSeq *value, const DDS_ShortSeq *base,
+                                  ZUVXMLSaveContext *context) {
+    saveIntegerSeq(name, value, base, context, DDS_ShortSeq_get_length, DDS_ShortSeq_get, DDS_ShortSeq_equals);
 }
 
-void DDS_XMLHelper_save_string_seq(const char *name, const DDS_StringSeq *value,
-                                   const DDS_StringSeq *base, DDS_Boolean comment,
-                                   ZUVXMLSaveContext *context) {
+void DDS_XMLHelper_save_string_seq(const char *name, const DDS_StringSeq *value, const DDS_StringSeq *base,
+                                   DDS_Boolean comment, ZUVXMLSaveContext *context) {
     if (value == nullptr) return;
     auto at = [](const DDS_StringSeq *seq) {
         return [seq](DDS_UnsignedLong i) { return DDS_StringSeq_get(seq, static_cast<DDS_Long>(i)); };
     };
     auto length = static_cast<DDS_UnsignedLong>(DDS_StringSeq_get_length(value));
-    DDS_UnsignedLong baseLength =
-        base != nullptr ? static_cast<DDS_UnsignedLong>(DDS_StringSeq_get_length(base)) : 0;
-    saveStringList(name, length, at(value), base != nullptr, baseLength, at(base), comment,
-                   context);
+    DDS_UnsignedLong baseLength = base != nullptr ? static_cast<DDS_UnsignedLong>(DDS_StringSeq_get_length(base)) : 0;
+    saveStringList(name, length, at(value), base != nullptr, baseLength, at(base), comment, context);
 }
 
-void DDS_XMLHelper_save_string_array(const char *name, const char *const *value,
-                                     DDS_UnsignedLong length, DDS_Boolean has_base,
-                                     const char *const *base, DDS_UnsignedLong base_length,
+void DDS_XMLHelper_save_string_array(const char *name, const char *const *value, DDS_UnsignedLong length,
+                                     DDS_Boolean has_base, const char *const *base, DDS_UnsignedLong base_length,
                                      DDS_Boolean comment, ZUVXMLSaveContext *context) {
-    auto at = [](const char *const *array) {
-        return [array](DDS_UnsignedLong i) { return array[i]; };
-    };
-    saveStringList(name, length, at(value), has_base != 0, base_length, at(base), comment,
-                   context);
+    auto at = [](const char *const *array) { return [array](DDS_UnsignedLong i) { return array[i]; }; };
+    saveStringList(name, length, at(value), has_base != 0, base_length, at(base), comment, context);
 }
 
-void DDS_XMLHelper_save_octet_seq(const char *name, const DDS_OctetSeq *value,
-                                  const DDS_OctetSeq *base, ZUVXMLSaveContext *context) {
+void DDS_XMLHelper_save_octet_seq(const char *name, const DDS_OctetSeq *value, const DDS_OctetSeq *base,
+                                  ZUVXMLSaveContext *context) {
     if (value == nullptr) return;
     if (base != nullptr && DDS_OctetSeq_equals(value, base)) return;
     auto length = static_cast<DDS_UnsignedLong>(DDS_OctetSeq_get_length(value));
     if (length == 0) return;
-    saveOctetLeaf(name, length, [value](DDS_UnsignedLong i) {
-        return DDS_OctetSeq_get(value, static_cast<DDS_Long>(i));
-    }, context);
+    saveOctetLeaf(
+        name, length, [value](DDS_UnsignedLong i) { return DDS_OctetSeq_get(value, static_cast<DDS_Long>(i)); },
+        context);
 }
 
 void DDS_XMLHelper_save_xmlHeader(ZUVXMLSaveContext *context) {
-    DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, context,
-                                         "?%s version=\"%s\"?", "xml", "1.0");
+    DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, context, "?%s version=\"%s\"?", "xml", "1.0");
 }
 
 void DDS_XMLHelper_save_ddsHeader(ZUVXMLSaveContext *context) {
-    DDS_XMLHelper_save_tag_parameterized(
-        DDS_XML_TAG_CONTAINER_OPEN, context, "%s %s", "dds",
-        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"");
+    DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, context, "%s %s", "dds",
+                                         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"");
 }
 
 void DDS_XMLHelper_save_ddsFooter(ZUVXMLSaveContext *context) {
@@ -356,15 +331,13 @@ const char *DDS_XMLHelper_getTcKindFormat(DDS_Long kind) {
     }
 }
 
-void DDS_XMLHelper_saveAnnotationParameterValue(ZUVXMLSaveContext *context, const char *format,
-                                                DDS_Long kind, const void *value) {
+void DDS_XMLHelper_saveAnnotationParameterValue(ZUVXMLSaveContext *context, const char *format, DDS_Long kind,
+                                                const void *value) {
     if (context == nullptr || format == nullptr || value == nullptr) return;
     switch (kind) {
         case 1: ZUVXMLSaveContext_freeform(context, format, int{readSlot<int16_t>(value)}); break;
         case 3:
-        case 20:
-            ZUVXMLSaveContext_freeform(context, format, unsigned{readSlot<uint16_t>(value)});
-            break;
+        case 20: ZUVXMLSaveContext_freeform(context, format, unsigned{readSlot<uint16_t>(value)}); break;
         case 2:
         case 12: ZUVXMLSaveContext_freeform(context, format, readSlot<int32_t>(value)); break;
         case 4: ZUVXMLSaveContext_freeform(context, format, readSlot<uint32_t>(value)); break;
@@ -373,13 +346,9 @@ void DDS_XMLHelper_saveAnnotationParameterValue(ZUVXMLSaveContext *context, cons
         case 7:
         case 9: ZUVXMLSaveContext_freeform(context, format, unsigned{readSlot<uint8_t>(value)}); break;
         case 8: ZUVXMLSaveContext_freeform(context, format, int{readSlot<int8_t>(value)}); break;
-        case 17:
-            ZUVXMLSaveContext_freeform(context, format,
-                                       static_cast<long long>(readSlot<int64_t>(value)));
-            break;
+        case 17: ZUVXMLSaveContext_freeform(context, format, static_cast<long long>(readSlot<int64_t>(value))); break;
         case 18:
-            ZUVXMLSaveContext_freeform(context, format,
-                                       static_cast<unsigned long long>(readSlot<uint64_t>(value)));
+            ZUVXMLSaveContext_freeform(context, format, static_cast<unsigned long long>(readSlot<uint64_t>(value)));
             break;
         case 13: {
             // The value is written inside an attribute: escape it.

@@ -23,9 +23,8 @@ void logFailure(const char *method, const char *what) {
 
 // A file source: parsed when it opens; skipped when it does not, unless
 // it must exist.
-int parseFileSource(DDS_XMLParser *self, DDS_XMLObject **result, DDS_Long *loaded,
-                    const char *const *dtd, int dtdSize, const char *path, DDS_XMLObject *parent,
-                    bool mustExist, bool fileScheme, const char *method) {
+int parseFileSource(DDS_XMLParser *self, DDS_XMLObject **result, DDS_Long *loaded, const char *const *dtd, int dtdSize,
+                    const char *path, DDS_XMLObject *parent, bool mustExist, bool fileScheme, const char *method) {
     ZUVOsapiFile *file = ZUVOsapiFile_open(path, "rb");
     if (file == nullptr) {
         *result = parent;
@@ -47,15 +46,16 @@ int parseFileSource(DDS_XMLParser *self, DDS_XMLObject **result, DDS_Long *loade
 
 extern "C" {
 
-int DDS_XMLParser_parse_from_url_group(DDS_XMLParser *self, DDS_XMLObject **result,
-                                       DDS_Long *loaded, const char *const *dtd_str, int dtd_size,
-                                       const char *url_group, DDS_XMLObject *parent,
-                                       DDS_Boolean must_exist) {
+int DDS_XMLParser_parse_from_url_group(DDS_XMLParser *self, DDS_XMLObject **result, DDS_Long *loaded,
+                                       const char *const *dtd_str, int dtd_size, const char *url_group,
+                                       DDS_XMLObject *parent, DDS_Boolean must_exist) {
     static const char *const METHOD = "DDS_XMLParser_parse_from_url_group";
     if (self == nullptr || result == nullptr || loaded == nullptr || url_group == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s,
-                         self == nullptr ? "self" : result == nullptr ? "result" :
-                         loaded == nullptr ? "loaded" : "url_group");
+                         self == nullptr     ? "self"
+                         : result == nullptr ? "result"
+                         : loaded == nullptr ? "loaded"
+                                             : "url_group");
         if (result != nullptr) *result = parent;
         return DDS_XML_URL_GROUP_FAILURE;
     }
@@ -88,9 +88,8 @@ int DDS_XMLParser_parse_from_url_group(DDS_XMLParser *self, DDS_XMLObject **resu
             const char *next = REDAString_getToken(&pieceLength, piece, '|');
             std::string alternative(piece, pieceLength);
             DDS_XMLObject *pieceResult = nullptr;
-            int code = DDS_XMLParser_parse_from_url_group(self, &pieceResult, loaded, dtd_str,
-                                                          dtd_size, alternative.c_str(), r,
-                                                          DDS_BOOLEAN_FALSE);
+            int code = DDS_XMLParser_parse_from_url_group(self, &pieceResult, loaded, dtd_str, dtd_size,
+                                                          alternative.c_str(), r, DDS_BOOLEAN_FALSE);
             if (code != DDS_XML_URL_GROUP_OK) {
                 logFailure(METHOD, "load profile");
                 ZUVOsapiHeap_freeString(alternatives);
@@ -111,8 +110,7 @@ int DDS_XMLParser_parse_from_url_group(DDS_XMLParser *self, DDS_XMLObject **resu
     }
 
     if (const char *scheme = std::strstr(entry, "file://"); scheme != nullptr) {
-        return parseFileSource(self, result, loaded, dtd_str, dtd_size, scheme + 7, r,
-                               must_exist != 0, true, METHOD);
+        return parseFileSource(self, result, loaded, dtd_str, dtd_size, scheme + 7, r, must_exist != 0, true, METHOD);
     }
 
     if (const char *scheme = std::strstr(entry, "str://\""); scheme != nullptr) {
@@ -140,17 +138,14 @@ int DDS_XMLParser_parse_from_url_group(DDS_XMLParser *self, DDS_XMLObject **resu
     }
 
     // The whole entry, leading blanks included, is a path.
-    return parseFileSource(self, result, loaded, dtd_str, dtd_size, url_group, r, must_exist != 0,
-                           false, METHOD);
+    return parseFileSource(self, result, loaded, dtd_str, dtd_size, url_group, r, must_exist != 0, false, METHOD);
 }
 
-DDS_XMLObject *DDS_XMLParser_parse_from_url_list(DDS_XMLParser *self, const char *const *dtd_str,
-                                                 int dtd_size, const char *url_list,
-                                                 DDS_XMLObject *parent) {
+DDS_XMLObject *DDS_XMLParser_parse_from_url_list(DDS_XMLParser *self, const char *const *dtd_str, int dtd_size,
+                                                 const char *url_list, DDS_XMLObject *parent) {
     static const char *const METHOD = "DDS_XMLParser_parse_from_url_list";
     if (self == nullptr || url_list == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s,
-                         self == nullptr ? "self" : "url_list");
+        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "url_list");
         return nullptr;
     }
     DDS_StringSeq entries = DDS_SEQUENCE_INITIALIZER;

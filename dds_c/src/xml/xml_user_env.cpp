@@ -15,8 +15,8 @@ constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
 DDS_XMLUserEnv *envOf(DDS_XMLObject *self) { return reinterpret_cast<DDS_XMLUserEnv *>(self); }
 
 void failure(const char *method, ZUVXMLContext *context, const char *text) {
-    DDSLog_exception(SUBMODULE, method, ZUVXML_LOG_PARSER_PARSE_FAILURE_ds,
-                     ZUVXMLContext_getCurrentLineNumber(context), text);
+    DDSLog_exception(SUBMODULE, method, ZUVXML_LOG_PARSER_PARSE_FAILURE_ds, ZUVXMLContext_getCurrentLineNumber(context),
+                     text);
     context->error = 1;
 }
 
@@ -54,8 +54,8 @@ void DDS_XMLUserEnv_finalize(DDS_XMLUserEnv *self) {
     ZUVXMLObject_finalize(&self->base);
 }
 
-DDS_XMLObject *DDS_XMLUserEnv_new(DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent,
-                                  const char **attr, ZUVXMLContext *) {
+DDS_XMLObject *DDS_XMLUserEnv_new(DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent, const char **attr,
+                                  ZUVXMLContext *) {
     static const char *const METHOD = "DDS_XMLUserEnv_new";
     const char *name = attr != nullptr ? DDS_XMLHelper_get_attribute_value(attr, "name") : nullptr;
     DDS_XMLUserEnv *self = nullptr;
@@ -95,8 +95,8 @@ void DDS_XMLUserEnv_onEndTag(DDS_XMLObject *object, const char *tag_name, const 
         if (!replace(&self->pendingValue, text)) failure(METHOD, context, "copy value");
     } else if (REDAString_iCompare(tag_name, "element") == 0) {
         if (self->pendingName == nullptr || self->pendingName[0] == '\0') return;
-        auto *parser = static_cast<ZUVXMLParser *>(
-            ZUVXMLExtensionClass_getUserData(ZUVXMLObject_getExtensionClass(object)));
+        auto *parser =
+            static_cast<ZUVXMLParser *>(ZUVXMLExtensionClass_getUserData(ZUVXMLObject_getExtensionClass(object)));
         const char *value = self->pendingValue != nullptr ? self->pendingValue : "";
         if (!ZUVXMLParser_addUserEnvironmentVariable(parser, self->pendingName, value)) {
             failure(METHOD, context, "copy value");
@@ -109,4 +109,3 @@ void DDS_XMLUserEnv_onEndTag(DDS_XMLObject *object, const char *tag_name, const 
 }
 
 }  // extern "C"
-

@@ -17,17 +17,15 @@ struct DDS_XMLUserEnv {
 };
 
 /* Callbacks of the class; its user data is the DDS_XMLParser. */
-DDS_DLLEXPORT DDS_XMLObject *DDS_XMLUserEnv_new(DDS_XMLExtensionClass *extension_class,
-                                                DDS_XMLObject *parent, const char **attr,
-                                                struct ZUVXMLContext *context);
+DDS_DLLEXPORT DDS_XMLObject *DDS_XMLUserEnv_new(DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent,
+                                                const char **attr, struct ZUVXMLContext *context);
 DDS_DLLEXPORT void DDS_XMLUserEnv_delete(DDS_XMLObject *self);
-DDS_DLLEXPORT void DDS_XMLUserEnv_onStartTag(DDS_XMLObject *self, const char *tag_name,
-                                             const char **attr, struct ZUVXMLContext *context);
-DDS_DLLEXPORT void DDS_XMLUserEnv_onEndTag(DDS_XMLObject *self, const char *tag_name,
-                                           const char *element_text, struct ZUVXMLContext *context);
+DDS_DLLEXPORT void DDS_XMLUserEnv_onStartTag(DDS_XMLObject *self, const char *tag_name, const char **attr,
+                                             struct ZUVXMLContext *context);
+DDS_DLLEXPORT void DDS_XMLUserEnv_onEndTag(DDS_XMLObject *self, const char *tag_name, const char *element_text,
+                                           struct ZUVXMLContext *context);
 
-DDS_DLLEXPORT DDS_Boolean DDS_XMLUserEnv_initialize(struct DDS_XMLUserEnv *self,
-                                                    DDS_XMLExtensionClass *extension_class,
+DDS_DLLEXPORT DDS_Boolean DDS_XMLUserEnv_initialize(struct DDS_XMLUserEnv *self, DDS_XMLExtensionClass *extension_class,
                                                     DDS_XMLObject *parent, const char *name);
 DDS_DLLEXPORT void DDS_XMLUserEnv_finalize(struct DDS_XMLUserEnv *self);
 

@@ -13,8 +13,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes written(const ZUVCdrStream &s) {
-    return Bytes(reinterpret_cast<uint8_t *>(s.buffer),
-                 reinterpret_cast<uint8_t *>(s.currentPosition));
+    return Bytes(reinterpret_cast<uint8_t *>(s.buffer), reinterpret_cast<uint8_t *>(s.currentPosition));
 }
 
 TEST(CdrStream, EncapsulationTable) {
@@ -84,7 +83,7 @@ TEST(CdrStream, StringsRespectBoundsAndInput) {
     ZUVCdrStream_init(&r, buf, 8);
     EXPECT_FALSE(ZUVCdrStream_deserializeString(&r, out, sizeof out, 2));  // over the bound
     EXPECT_EQ(ZUVCdrStream_getCurrentPositionOffset(&r), 0u);
-    EXPECT_FALSE(ZUVCdrStream_deserializeString(&r, out, 3, 3));            // over the capacity
+    EXPECT_FALSE(ZUVCdrStream_deserializeString(&r, out, 3, 3));  // over the capacity
     ASSERT_TRUE(ZUVCdrStream_deserializeString(&r, out, sizeof out, 3));
     EXPECT_STREQ(out, "abc");
 
@@ -131,9 +130,8 @@ TEST(CdrStream, ParameterHeadersShortAndExtended) {
     ASSERT_TRUE(ZUVCdrStream_serializeLong(&s, 7));
     ASSERT_TRUE(ZUVCdrStream_finishParameter(&s, &st));
     ASSERT_TRUE(ZUVCdrStream_serializeParameterListEnd(&s));
-    EXPECT_EQ(written(s), (Bytes{5, 0x40, 4, 0, 9, 0, 0, 0,
-                                 0x01, 0x3F, 8, 0, 0x01, 0x3F, 0, 0, 4, 0, 0, 0, 7, 0, 0, 0,
-                                 0x02, 0x3F, 0, 0}));
+    EXPECT_EQ(written(s), (Bytes{5, 0x40, 4, 0, 9, 0, 0, 0, 0x01, 0x3F, 8,    0,    0x01, 0x3F,
+                                 0, 0,    4, 0, 0, 0, 7, 0, 0,    0,    0x02, 0x3F, 0,    0}));
     ZUVCdrStream r;
     ZUVCdrStream_init(&r, buf, ZUVCdrStream_getCurrentPositionOffset(&s));
     uint32_t id, len;
@@ -161,11 +159,11 @@ TEST(CdrStream, EmHeaderLengthCodes) {
         uint32_t id, length;
         bool ok;
     } cases[] = {
-        {{0x05, 0, 0, 0xA0, 1, 2, 3, 4}, 5, 4, true},           // LC 2: 4 octets
-        {{0x07, 0, 0, 0x40, 2, 0, 0, 0, 9, 9}, 7, 2, true},      // LC 4: NEXTINT
-        {{0x07, 0, 0, 0x50, 2, 0, 0, 0, 9, 9}, 7, 6, true},      // LC 5: NEXTINT is the DHEADER
-        {{0x07, 0, 0, 0x60, 1, 0, 0, 0, 9, 9, 9, 9}, 7, 8, true},// LC 6: 4 + 4*1
-        {{0x07, 0, 0, 0x40, 0xFF, 0, 0, 0}, 0, 0, false},        // longer than the input
+        {{0x05, 0, 0, 0xA0, 1, 2, 3, 4}, 5, 4, true},              // LC 2: 4 octets
+        {{0x07, 0, 0, 0x40, 2, 0, 0, 0, 9, 9}, 7, 2, true},        // LC 4: NEXTINT
+        {{0x07, 0, 0, 0x50, 2, 0, 0, 0, 9, 9}, 7, 6, true},        // LC 5: NEXTINT is the DHEADER
+        {{0x07, 0, 0, 0x60, 1, 0, 0, 0, 9, 9, 9, 9}, 7, 8, true},  // LC 6: 4 + 4*1
+        {{0x07, 0, 0, 0x40, 0xFF, 0, 0, 0}, 0, 0, false},          // longer than the input
         {{0x07, 0, 0}, 0, 0, false},
     };
     for (const auto &c : cases) {

@@ -51,18 +51,46 @@ T *hval(T v) {
 template <typename T>
 ZUVXCdrSequence hseq(std::initializer_list<T> v) {
     ZUVXCdrSequence s{};
-    ZUVOsapiHeap_reallocateMemoryInternal(&s.buffer, v.size() * sizeof(T), -1, 0, 0, "t", ZUV_OSAPI_HEAP_KIND_ARRAY, "e");
+    ZUVOsapiHeap_reallocateMemoryInternal(&s.buffer, v.size() * sizeof(T), -1, 0, 0, "t", ZUV_OSAPI_HEAP_KIND_ARRAY,
+                                          "e");
     std::memcpy(s.buffer, v.begin(), v.size() * sizeof(T));
     s.maximum = s.length = uint32_t(v.size());
     return s;
 }
 
-struct T1 { int16_t a; int64_t c; char *s; uint8_t o; };
-struct T2 { int32_t x; int16_t *y; ZUVXCdrSequence z; };
-struct T3 { int32_t id; char *name; double *d; };
-struct T4 { int32_t d; union { int16_t s; char *str; double dflt; } u; };
-struct T5 { ZUVXCdrSequence ss; };
-struct T6 { int32_t b; int16_t arr[2][3]; uint16_t *w; int32_t e; };
+struct T1 {
+    int16_t a;
+    int64_t c;
+    char *s;
+    uint8_t o;
+};
+struct T2 {
+    int32_t x;
+    int16_t *y;
+    ZUVXCdrSequence z;
+};
+struct T3 {
+    int32_t id;
+    char *name;
+    double *d;
+};
+struct T4 {
+    int32_t d;
+    union {
+        int16_t s;
+        char *str;
+        double dflt;
+    } u;
+};
+struct T5 {
+    ZUVXCdrSequence ss;
+};
+struct T6 {
+    int32_t b;
+    int16_t arr[2][3];
+    uint16_t *w;
+    int32_t e;
+};
 
 // One type with its programs and an endpoint to run them.
 class Typed {
@@ -106,8 +134,10 @@ struct Case {
 };
 
 ZUVCdrTypeCode *typeT1(Tc &t) {
-    return t.strct(FINAL, {{"a", t.prim(ZUV_CDR_TK_SHORT)}, {"c", t.prim(ZUV_CDR_TK_LONGLONG)},
-                           {"s", t.str()}, {"o", t.prim(ZUV_CDR_TK_OCTET)}});
+    return t.strct(FINAL, {{"a", t.prim(ZUV_CDR_TK_SHORT)},
+                           {"c", t.prim(ZUV_CDR_TK_LONGLONG)},
+                           {"s", t.str()},
+                           {"o", t.prim(ZUV_CDR_TK_OCTET)}});
 }
 void fillT1(void *p) {
     T1 *v = static_cast<T1 *>(p);
@@ -118,8 +148,9 @@ void fillT1(void *p) {
     v->o = 0xFF;
 }
 ZUVCdrTypeCode *typeT2(Tc &t) {
-    return t.strct(APPENDABLE, {{"x", t.prim(ZUV_CDR_TK_LONG)}, {"y", t.prim(ZUV_CDR_TK_SHORT), OPT},
-                                {"z", t.seq(t.prim(ZUV_CDR_TK_LONG))}});
+    return t.strct(
+        APPENDABLE,
+        {{"x", t.prim(ZUV_CDR_TK_LONG)}, {"y", t.prim(ZUV_CDR_TK_SHORT), OPT}, {"z", t.seq(t.prim(ZUV_CDR_TK_LONG))}});
 }
 void fillT2(void *p, bool withY) {
     T2 *v = static_cast<T2 *>(p);
@@ -128,8 +159,8 @@ void fillT2(void *p, bool withY) {
     v->z = hseq<int32_t>({1, 2});
 }
 ZUVCdrTypeCode *typeT3(Tc &t) {
-    return t.strct(MUTABLE, {{"id", t.prim(ZUV_CDR_TK_LONG), KEY}, {"name", t.str()},
-                             {"d", t.prim(ZUV_CDR_TK_DOUBLE), OPT}});
+    return t.strct(MUTABLE,
+                   {{"id", t.prim(ZUV_CDR_TK_LONG), KEY}, {"name", t.str()}, {"d", t.prim(ZUV_CDR_TK_DOUBLE), OPT}});
 }
 void fillT3(void *p, bool withD) {
     T3 *v = static_cast<T3 *>(p);
@@ -140,7 +171,8 @@ void fillT3(void *p, bool withD) {
 }
 ZUVCdrTypeCode *typeT4(Tc &t) {
     return t.uni(FINAL, t.prim(ZUV_CDR_TK_LONG), 2,
-                 {{"s", t.prim(ZUV_CDR_TK_SHORT), 2, 1, {1}}, {"str", t.str(), 2, 2, {2}},
+                 {{"s", t.prim(ZUV_CDR_TK_SHORT), 2, 1, {1}},
+                  {"str", t.str(), 2, 2, {2}},
                   {"dflt", t.prim(ZUV_CDR_TK_DOUBLE), 2, 3, {}}});
 }
 ZUVCdrTypeCode *typeT5(Tc &t) { return t.strct(FINAL, {{"ss", t.seq(t.seq(t.prim(ZUV_CDR_TK_SHORT)))}}); }
@@ -151,8 +183,8 @@ void fillT5(void *p) {
 }
 ZUVCdrTypeCode *typeT6(Tc &t) {
     ZUVCdrTypeCode *base = t.strct(FINAL, {{"b", t.prim(ZUV_CDR_TK_LONG)}});
-    return t.strct(FINAL, {{"arr", t.arr(t.prim(ZUV_CDR_TK_SHORT), {2, 3})}, {"w", t.wstr()},
-                           {"e", t.enm({0, 1, 2})}}, base);
+    return t.strct(FINAL, {{"arr", t.arr(t.prim(ZUV_CDR_TK_SHORT), {2, 3})}, {"w", t.wstr()}, {"e", t.enm({0, 1, 2})}},
+                   base);
 }
 void fillT6(void *p) {
     T6 *v = static_cast<T6 *>(p);
@@ -166,74 +198,132 @@ void fillT6(void *p) {
 std::vector<Case> cases() {
     const uint8_t h = 'h', i = 'i', a = 'a', b = 'b', x = 'x';
     return {
-        {"final XCDR1 LE", typeT1, sizeof(T1), fillT1, 1,
-         {0, 1, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0xE, 0xD, 0xC, 0xB, 0xA, 9, 8, 7, 3, 0, 0, 0, h, i, 0, 0xFF}},
-        {"final XCDR1 BE", typeT1, sizeof(T1), fillT1, 0,
-         {0, 0, 0, 0, 1, 2, 0, 0, 0, 0, 0, 0, 7, 8, 9, 0xA, 0xB, 0xC, 0xD, 0xE, 0, 0, 0, 3, h, i, 0, 0xFF}},
-        {"final XCDR2 LE", typeT1, sizeof(T1), fillT1, 7,
-         {0, 7, 0, 0, 2, 1, 0, 0, 0xE, 0xD, 0xC, 0xB, 0xA, 9, 8, 7, 3, 0, 0, 0, h, i, 0, 0xFF}},
-        {"final XCDR2 BE", typeT1, sizeof(T1), fillT1, 6,
-         {0, 6, 0, 0, 1, 2, 0, 0, 7, 8, 9, 0xA, 0xB, 0xC, 0xD, 0xE, 0, 0, 0, 3, h, i, 0, 0xFF}},
-        {"appendable optional present XCDR1 LE", typeT2, sizeof(T2), [](void *p) { fillT2(p, true); }, 1,
+        {"final XCDR1 LE", typeT1, sizeof(T1), fillT1, 1, {0,   1,   0,   0, 2, 1, 0, 0, 0, 0, 0, 0, 0xE, 0xD,
+                                                           0xC, 0xB, 0xA, 9, 8, 7, 3, 0, 0, 0, h, i, 0,   0xFF}},
+        {"final XCDR1 BE", typeT1, sizeof(T1), fillT1, 0, {0, 0,   0,   0,   1,   2,   0, 0, 0, 0, 0, 0, 7, 8,
+                                                           9, 0xA, 0xB, 0xC, 0xD, 0xE, 0, 0, 0, 3, h, i, 0, 0xFF}},
+        {"final XCDR2 LE", typeT1, sizeof(T1), fillT1, 7, {0,   7, 0, 0, 2, 1, 0, 0, 0xE, 0xD, 0xC, 0xB,
+                                                           0xA, 9, 8, 7, 3, 0, 0, 0, h,   i,   0,   0xFF}},
+        {"final XCDR2 BE", typeT1, sizeof(T1), fillT1, 6, {0,   6,   0,   0,   1, 2, 0, 0, 7, 8, 9, 0xA,
+                                                           0xB, 0xC, 0xD, 0xE, 0, 0, 0, 3, h, i, 0, 0xFF}},
+        {"appendable optional present XCDR1 LE",
+         typeT2,
+         sizeof(T2),
+         [](void *p) { fillT2(p, true); },
+         1,
          {0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 4, 0, 7, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}},
-        {"appendable optional absent XCDR1 LE", typeT2, sizeof(T2), [](void *p) { fillT2(p, false); }, 1,
+        {"appendable optional absent XCDR1 LE",
+         typeT2,
+         sizeof(T2),
+         [](void *p) { fillT2(p, false); },
+         1,
          {0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}},
-        {"appendable optional present XCDR2 LE", typeT2, sizeof(T2), [](void *p) { fillT2(p, true); }, 9,
+        {"appendable optional present XCDR2 LE",
+         typeT2,
+         sizeof(T2),
+         [](void *p) { fillT2(p, true); },
+         9,
          {0, 9, 0, 0, 0x14, 0, 0, 0, 1, 0, 0, 0, 1, 0, 7, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}},
-        {"appendable optional present XCDR2 BE", typeT2, sizeof(T2), [](void *p) { fillT2(p, true); }, 8,
+        {"appendable optional present XCDR2 BE",
+         typeT2,
+         sizeof(T2),
+         [](void *p) { fillT2(p, true); },
+         8,
          {0, 8, 0, 0, 0, 0, 0, 0x14, 0, 0, 0, 1, 1, 0, 0, 7, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2}},
-        {"appendable optional absent XCDR2 LE", typeT2, sizeof(T2), [](void *p) { fillT2(p, false); }, 9,
+        {"appendable optional absent XCDR2 LE",
+         typeT2,
+         sizeof(T2),
+         [](void *p) { fillT2(p, false); },
+         9,
          {0, 9, 0, 0, 0x14, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}},
-        {"mutable keyed XCDR1 LE", typeT3, sizeof(T3), [](void *p) { fillT3(p, false); }, 3,
+        {"mutable keyed XCDR1 LE",
+         typeT3,
+         sizeof(T3),
+         [](void *p) { fillT3(p, false); },
+         3,
          {0, 3, 0, 0, 0, 0x40, 4, 0, 5, 0, 0, 0, 1, 0, 8, 0, 3, 0, 0, 0, a, b, 0, 0, 2, 0x3F, 0, 0}},
-        {"mutable keyed XCDR1 BE", typeT3, sizeof(T3), [](void *p) { fillT3(p, false); }, 2,
+        {"mutable keyed XCDR1 BE",
+         typeT3,
+         sizeof(T3),
+         [](void *p) { fillT3(p, false); },
+         2,
          {0, 2, 0, 0, 0x40, 0, 0, 4, 0, 0, 0, 5, 0, 1, 0, 8, 0, 0, 0, 3, a, b, 0, 0, 0x3F, 2, 0, 0}},
-        {"mutable optional present XCDR1 LE", typeT3, sizeof(T3), [](void *p) { fillT3(p, true); }, 3,
-         {0, 3, 0, 0, 0, 0x40, 4, 0, 5, 0, 0, 0, 1, 0, 8, 0, 3, 0, 0, 0, a, b, 0, 0,
-          2, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 2, 0x3F, 0, 0}},
-        {"mutable keyed XCDR2 LE", typeT3, sizeof(T3), [](void *p) { fillT3(p, false); }, 11,
+        {"mutable optional present XCDR1 LE",
+         typeT3,
+         sizeof(T3),
+         [](void *p) { fillT3(p, true); },
+         3,
+         {0, 3, 0, 0, 0, 0x40, 4, 0, 5, 0, 0, 0, 1, 0, 8,    0,    3, 0,    0, 0,
+          a, b, 0, 0, 2, 0,    8, 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 2, 0x3F, 0, 0}},
+        {"mutable keyed XCDR2 LE",
+         typeT3,
+         sizeof(T3),
+         [](void *p) { fillT3(p, false); },
+         11,
          {0, 11, 0, 0, 0x17, 0, 0, 0, 0, 0, 0, 0xA0, 5, 0, 0, 0, 1, 0, 0, 0x40, 7, 0, 0, 0, 3, 0, 0, 0, a, b, 0}},
-        {"mutable keyed XCDR2 BE", typeT3, sizeof(T3), [](void *p) { fillT3(p, false); }, 10,
+        {"mutable keyed XCDR2 BE",
+         typeT3,
+         sizeof(T3),
+         [](void *p) { fillT3(p, false); },
+         10,
          {0, 10, 0, 0, 0, 0, 0, 0x17, 0xA0, 0, 0, 0, 0, 0, 0, 5, 0x40, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0, 3, a, b, 0}},
-        {"mutable optional present XCDR2 LE", typeT3, sizeof(T3), [](void *p) { fillT3(p, true); }, 11,
-         {0, 11, 0, 0, 0x24, 0, 0, 0, 0, 0, 0, 0xA0, 5, 0, 0, 0, 1, 0, 0, 0x40, 7, 0, 0, 0, 3, 0, 0, 0, a, b, 0,
-          0, 2, 0, 0, 0x30, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}},
-        {"union branch XCDR1 LE", typeT4, sizeof(T4),
+        {"mutable optional present XCDR2 LE",
+         typeT3,
+         sizeof(T3),
+         [](void *p) { fillT3(p, true); },
+         11,
+         {0, 11, 0, 0, 0x24, 0, 0, 0, 0, 0, 0, 0xA0, 5, 0,    0, 0, 1, 0, 0, 0x40, 7,    0,
+          0, 0,  3, 0, 0,    0, a, b, 0, 0, 2, 0,    0, 0x30, 0, 0, 0, 0, 0, 0,    0xF8, 0x3F}},
+        {"union branch XCDR1 LE",
+         typeT4,
+         sizeof(T4),
          [](void *p) {
              T4 *v = static_cast<T4 *>(p);
              v->d = 2;
              v->u.str = hstr("x");
          },
-         1, {0, 1, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, x, 0}},
-        {"union branch XCDR1 BE", typeT4, sizeof(T4),
+         1,
+         {0, 1, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, x, 0}},
+        {"union branch XCDR1 BE",
+         typeT4,
+         sizeof(T4),
          [](void *p) {
              T4 *v = static_cast<T4 *>(p);
              v->d = 2;
              v->u.str = hstr("x");
          },
-         0, {0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 2, x, 0}},
-        {"union default XCDR1 LE", typeT4, sizeof(T4),
+         0,
+         {0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 2, x, 0}},
+        {"union default XCDR1 LE",
+         typeT4,
+         sizeof(T4),
          [](void *p) {
              T4 *v = static_cast<T4 *>(p);
              v->d = 9;
              v->u.dflt = 1.0;
          },
-         1, {0, 1, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
-        {"union default XCDR2 LE", typeT4, sizeof(T4),
+         1,
+         {0, 1, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
+        {"union default XCDR2 LE",
+         typeT4,
+         sizeof(T4),
          [](void *p) {
              T4 *v = static_cast<T4 *>(p);
              v->d = 9;
              v->u.dflt = 1.0;
          },
-         7, {0, 7, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
-        {"nested sequences XCDR1 LE", typeT5, sizeof(T5), fillT5, 1,
-         {0, 1, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 2, 0, 1, 0, 0, 0, 3, 0}},
-        {"nested sequences XCDR2 LE", typeT5, sizeof(T5), fillT5, 7,
-         {0, 7, 0, 0, 0x12, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 2, 0, 1, 0, 0, 0, 3, 0}},
-        {"base, array, wstring, enum XCDR1 LE", typeT6, sizeof(T6), fillT6, 1,
-         {0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 2, 0, 0, 0, 'A', 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0}},
-        {"base, array, wstring, enum XCDR2 LE", typeT6, sizeof(T6), fillT6, 7,
-         {0, 7, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 2, 0, 0, 0, 'A', 0, 0, 0, 2, 0, 0, 0}},
+         7,
+         {0, 7, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
+        {"nested sequences XCDR1 LE", typeT5, sizeof(T5), fillT5, 1, {0, 1, 0, 0, 2, 0, 0, 0, 2, 0, 0,
+                                                                      0, 1, 0, 2, 0, 1, 0, 0, 0, 3, 0}},
+        {"nested sequences XCDR2 LE", typeT5, sizeof(T5), fillT5, 7, {0, 7, 0, 0, 0x12, 0, 0, 0, 2, 0, 0, 0, 2,
+                                                                      0, 0, 0, 1, 0,    2, 0, 1, 0, 0, 0, 3, 0}},
+        {"base, array, wstring, enum XCDR1 LE", typeT6, sizeof(T6), fillT6, 1, {0,   1, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0,
+                                                                                3,   0, 4, 0, 5, 0, 6, 0, 2, 0, 0, 0,
+                                                                                'A', 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0}},
+        {"base, array, wstring, enum XCDR2 LE", typeT6, sizeof(T6), fillT6, 7, {0, 7, 0,   0, 1, 0, 0, 0, 1, 0, 2,
+                                                                                0, 3, 0,   4, 0, 5, 0, 6, 0, 2, 0,
+                                                                                0, 0, 'A', 0, 0, 0, 2, 0, 0, 0}},
     };
 }
 
@@ -313,12 +403,11 @@ TEST_P(Encodings, RandomMutationsNeverCrashOrOverAllocate) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Encodings, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case> &i) {
-                             std::string n;
-                             for (char ch : i.param.name) n += std::isalnum(uint8_t(ch)) ? ch : '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, Encodings, ::testing::ValuesIn(cases()), [](const ::testing::TestParamInfo<Case> &i) {
+    std::string n;
+    for (char ch : i.param.name) n += std::isalnum(uint8_t(ch)) ? ch : '_';
+    return n;
+});
 
 TEST(Interpreter, HostileLengthsAreCheckedBeforeAllocating) {
     qolvtest::HeapCheck heap;
@@ -352,7 +441,10 @@ TEST(Interpreter, EmptySequenceEmptiesReusedSample) {
 TEST(Interpreter, BoundsAndEnumsAreEnforced) {
     Tc t;
     Typed ty(t.strct(FINAL, {{"s", t.str(2)}, {"e", t.enm({0, 1})}}));
-    struct V { char *s; int32_t e; } v{};
+    struct V {
+        char *s;
+        int32_t e;
+    } v{};
     ASSERT_TRUE(ty.init(&v));
     ZUVOsapiHeap_freeString(v.s);
     v.s = hstr("abc");
@@ -392,21 +484,23 @@ TEST(Interpreter, SizesAndUnboundedMaximum) {
     Tc t;
     Typed unbounded(typeT1(t));
     ZUVBoolean overflow = 0;
-    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&unbounded.ep, &overflow, 1, 1, 0),
-              0x7FFFFBFFu);
+    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&unbounded.ep, &overflow, 1, 1, 0), 0x7FFFFBFFu);
     EXPECT_TRUE(overflow);
     // Min: a(2) pad(6) c(8) empty string(5) o(1) = 22, plus the header.
     EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMinSize(&unbounded.ep, 1, 1, 0), 26u);
 
-    Typed bounded(t.strct(FINAL, {{"a", t.prim(ZUV_CDR_TK_OCTET)}, {"s", t.seq(t.prim(ZUV_CDR_TK_DOUBLE), 3)},
-                                  {"str", t.str(10)}}));
+    Typed bounded(t.strct(
+        FINAL, {{"a", t.prim(ZUV_CDR_TK_OCTET)}, {"s", t.seq(t.prim(ZUV_CDR_TK_DOUBLE), 3)}, {"str", t.str(10)}}));
     // octet, pad 3, count, pad 0 (8-aligned at 8), 3 doubles, length, 11 chars.
-    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&bounded.ep, &overflow, 0, 1, 0), 1u + 3 + 4 + 24 + 4 + 11);
+    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&bounded.ep, &overflow, 0, 1, 0),
+              1u + 3 + 4 + 24 + 4 + 11);
     EXPECT_FALSE(overflow);
     // XCDR2: doubles aligned to 4.
-    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&bounded.ep, &overflow, 0, 7, 0), 1u + 3 + 4 + 24 + 4 + 11);
+    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&bounded.ep, &overflow, 0, 7, 0),
+              1u + 3 + 4 + 24 + 4 + 11);
     // From position 1: octet, pad 2, count, 3 doubles, length, 11 chars.
-    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&bounded.ep, &overflow, 0, 1, 1), 1u + 2 + 4 + 24 + 4 + 11);
+    EXPECT_EQ(PRESTypePlugin_interpretedGetSerializedSampleMaxSize(&bounded.ep, &overflow, 0, 1, 1),
+              1u + 2 + 4 + 24 + 4 + 11);
 }
 
 TEST(Interpreter, RecursiveTypeIsUnboundedNotInfinite) {
@@ -445,8 +539,13 @@ TEST(Interpreter, KeyHashPaddedOrDigested) {
     small.fini(&v);
 
     // A string key: big-endian XCDR2 key, digested (unbounded maximum).
-    Typed str(t.strct(APPENDABLE, {{"k", t.str(), KEY}, {"n", t.prim(ZUV_CDR_TK_LONG), KEY}, {"x", t.prim(ZUV_CDR_TK_LONG)}}));
-    struct S { char *k; int32_t n; int32_t x; } s{};
+    Typed str(t.strct(APPENDABLE,
+                      {{"k", t.str(), KEY}, {"n", t.prim(ZUV_CDR_TK_LONG), KEY}, {"x", t.prim(ZUV_CDR_TK_LONG)}}));
+    struct S {
+        char *k;
+        int32_t n;
+        int32_t x;
+    } s{};
     ASSERT_TRUE(str.init(&s));
     ZUVOsapiHeap_freeString(s.k);
     s.k = hstr("ab");
@@ -536,16 +635,17 @@ ZUVXCdrMemberValue cbValue(ZUVXCdrMemberValue *r, void *sample, uint32_t *count,
     return *r;
 }
 int g_setCountCalls = 0;
-ZUVXCdrMemberValue cbSetCount(ZUVXCdrMemberValue *r, ZUVBoolean *failure, void *sample, uint32_t count,
-                              uint32_t offset, const ZUVCdrTypeCode *, const ZUVXCdrMemberInfo *, ZUVBoolean,
-                              ZUVBoolean, ZUVBoolean, void *memctx) {
+ZUVXCdrMemberValue cbSetCount(ZUVXCdrMemberValue *r, ZUVBoolean *failure, void *sample, uint32_t count, uint32_t offset,
+                              const ZUVCdrTypeCode *, const ZUVXCdrMemberInfo *, ZUVBoolean, ZUVBoolean, ZUVBoolean,
+                              void *memctx) {
     ++g_setCountCalls;
     EXPECT_EQ(memctx, reinterpret_cast<void *>(0x1234));
     auto *q = reinterpret_cast<ZUVXCdrSequence *>(static_cast<char *>(sample) + offset);
     if (count != q->maximum) {
         ZUVOsapiHeap_freeArray(q->buffer);
         q->buffer = nullptr;
-        if (count) ZUVOsapiHeap_reallocateMemoryInternal(&q->buffer, count * 4, -1, 0, 0, "t", ZUV_OSAPI_HEAP_KIND_ARRAY, "e");
+        if (count)
+            ZUVOsapiHeap_reallocateMemoryInternal(&q->buffer, count * 4, -1, 0, 0, "t", ZUV_OSAPI_HEAP_KIND_ARRAY, "e");
         q->maximum = count;
     }
     q->length = count;
@@ -574,7 +674,10 @@ TEST(Interpreter, SequencesThroughAccessCallbacks) {
     Typed ty(t.strct(FINAL, {{"x", t.prim(ZUV_CDR_TK_LONG)}, {"z", seq}}));
     ASSERT_TRUE(ty.ok);
     ty.ep.memoryContext = reinterpret_cast<void *>(0x1234);
-    struct V { int32_t x; ZUVXCdrSequence z; } v{};
+    struct V {
+        int32_t x;
+        ZUVXCdrSequence z;
+    } v{};
     ASSERT_TRUE(ty.init(&v));
     Bytes in = {0, 1, 0, 0, 9, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
     g_setCountCalls = 0;
@@ -704,8 +807,8 @@ TEST(InterpreterHostile, TypesWhoseValuesDoNotFitAreRefused) {
     Tc t;
     // A peer's string<5>[2][21889026]: 43 million strings.
     ZUVXCdrInterpreterPrograms p = ZUV_XCDR_INTERPRETER_PROGRAMS_INITIALIZER;
-    EXPECT_FALSE(ZUVXCdrInterpreterPrograms_initialize(&p, t.arr(t.str(5), {2, 21889026}), nullptr,
-                                                       ZUV_XCDR_PROGRAM_KIND_ALL));
+    EXPECT_FALSE(
+        ZUVXCdrInterpreterPrograms_initialize(&p, t.arr(t.str(5), {2, 21889026}), nullptr, ZUV_XCDR_PROGRAM_KIND_ALL));
     // Also as an optional member, which a single octet would make present.
     EXPECT_FALSE(ZUVXCdrInterpreterPrograms_initialize(
         &p, t.strct(FINAL, {{"big", t.arr(t.str(5), {2, 21889026}), OPT}}), nullptr, ZUV_XCDR_PROGRAM_KIND_ALL));
@@ -787,7 +890,10 @@ TEST(InterpreterHostile, TypesWithoutFiniteValuesAreRefused) {
          },
          false},
         {"union U switch (string)",
-         [](Tc &t) { return t.uni(FINAL, t.str(), -1, {{"x", t.prim(ZUV_CDR_TK_LONG), 2, 1, {1}}}); }, false},
+         [](Tc &t) {
+             return t.uni(FINAL, t.str(), -1, {{"x", t.prim(ZUV_CDR_TK_LONG), 2, 1, {1}}});
+         },
+         false},
     };
     for (const Row &r : rows) {
         qolvtest::HeapCheck heap;
@@ -823,9 +929,14 @@ TEST(InterpreterHostile, MutableMemberIdsMustBeDistinctAndFitTheHeader) {
         bool accepted;
     } rows[] = {
         {"mutable, distinct ids",
-         [](Tc &t) { return t.strct(MUTABLE, {{"a", t.prim(ZUV_CDR_TK_LONG), 2, 3}, {"b", t.str(), 2, 4}}); }, true},
+         [](Tc &t) {
+             return t.strct(MUTABLE, {{"a", t.prim(ZUV_CDR_TK_LONG), 2, 3}, {"b", t.str(), 2, 4}});
+         },
+         true},
         {"mutable, one id twice",
-         [](Tc &t) { return t.strct(MUTABLE, {{"a", t.prim(ZUV_CDR_TK_LONG), 2, 3}, {"b", t.str(), 2, 3}}); },
+         [](Tc &t) {
+             return t.strct(MUTABLE, {{"a", t.prim(ZUV_CDR_TK_LONG), 2, 3}, {"b", t.str(), 2, 3}});
+         },
          false},
         {"mutable, an id of a base member",
          [](Tc &t) {
@@ -834,11 +945,19 @@ TEST(InterpreterHostile, MutableMemberIdsMustBeDistinctAndFitTheHeader) {
          },
          false},
         {"mutable, an id beyond 28 bits",
-         [](Tc &t) { return t.strct(MUTABLE, {{"a", t.prim(ZUV_CDR_TK_LONG), 2, 0x10000000}}); }, false},
+         [](Tc &t) {
+             return t.strct(MUTABLE, {{"a", t.prim(ZUV_CDR_TK_LONG), 2, 0x10000000}});
+         },
+         false},
         {"final, one id twice (ids stay off the wire)",
-         [](Tc &t) { return t.strct(FINAL, {{"a", t.prim(ZUV_CDR_TK_LONG), 2, 3}, {"b", t.str(), 2, 3}}); }, true},
+         [](Tc &t) {
+             return t.strct(FINAL, {{"a", t.prim(ZUV_CDR_TK_LONG), 2, 3}, {"b", t.str(), 2, 3}});
+         },
+         true},
         {"mutable union, a member with the discriminator's id",
-         [](Tc &t) { return t.uni(MUTABLE, t.prim(ZUV_CDR_TK_LONG), -1, {{"a", t.prim(ZUV_CDR_TK_LONG), 2, 0, {1}}}); },
+         [](Tc &t) {
+             return t.uni(MUTABLE, t.prim(ZUV_CDR_TK_LONG), -1, {{"a", t.prim(ZUV_CDR_TK_LONG), 2, 0, {1}}});
+         },
          false},
     };
     for (const Row &r : rows) {
@@ -984,7 +1103,7 @@ TEST(InterpreterHostile, MutableUnionMemberLeftOutTakesItsInitialValue) {
         // The same discriminator without its member.
         Bytes without;
         if (id == 3) {
-            without.assign(withX.begin(), withX.begin() + 12);  // header, discriminator parameter
+            without.assign(withX.begin(), withX.begin() + 12);            // header, discriminator parameter
             without.insert(without.end(), withX.end() - 4, withX.end());  // list end
         } else {
             without.assign(withX.begin(), withX.begin() + 16);  // header, DHEADER, EMHEADER, discriminator

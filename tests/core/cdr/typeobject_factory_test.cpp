@@ -8,8 +8,21 @@ namespace {
 
 // A closed stream type code of kind long, built by hand.
 ZUVCdrTypeCode longType() {
-    return ZUVCdrTypeCode{ZUV_CDR_TK_LONG, 0, -1, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0,
-                          ZUV_XCDR_TYPECODE_ANNOTATIONS_DEFAULT, 0, nullptr, nullptr};
+    return ZUVCdrTypeCode{ZUV_CDR_TK_LONG,
+                          0,
+                          -1,
+                          nullptr,
+                          nullptr,
+                          0,
+                          0,
+                          nullptr,
+                          0,
+                          nullptr,
+                          0,
+                          ZUV_XCDR_TYPECODE_ANNOTATIONS_DEFAULT,
+                          0,
+                          nullptr,
+                          nullptr};
 }
 
 }  // namespace
@@ -32,7 +45,7 @@ TEST(TypeObjectFactory, LimitsAndOwnership) {
     EXPECT_TRUE(ZUVCdrTypeObject_equals(first, source));
     // Beyond the object limit, and a buffer larger than the size limit.
     EXPECT_EQ(ZUVCdrTypeObjectFactory_copyTypeObject(factory, source), nullptr);
-    EXPECT_FALSE(ZUVCdrTypeObjectFactory_delete(factory));  // an object is alive
+    EXPECT_FALSE(ZUVCdrTypeObjectFactory_delete(factory));                    // an object is alive
     EXPECT_FALSE(ZUVCdrTypeObjectFactory_deleteTypeObject(factory, source));  // not its own
     EXPECT_TRUE(ZUVCdrTypeObjectFactory_deleteTypeObject(factory, first));
     bytes.resize(written + 4);

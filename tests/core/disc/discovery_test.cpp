@@ -31,7 +31,8 @@ public:
                                                                   nullptr, nullptr);
         }
         if (sedp) {
-            this->sedp = DISCSimpleEndpointDiscoveryPlugin_new(participant, nullptr, nullptr, nullptr, manager, nullptr);
+            this->sedp =
+                DISCSimpleEndpointDiscoveryPlugin_new(participant, nullptr, nullptr, nullptr, manager, nullptr);
             DISCSimpleEndpointDiscoveryPlugin_enable(this->sedp, nullptr);
         }
     }
@@ -137,9 +138,9 @@ TEST(InProcessDiscovery, DestinationsAreKeptOnceAndRemoved) {
         DISCSimpleParticipantDiscoveryPlugin2_new(base, a.participant, a.manager, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(spdp2, nullptr);
     EXPECT_EQ(DISCSimpleParticipantDiscoveryPlugin2_getBasePlugin(spdp2), base);
-    EXPECT_EQ(DISCSimpleParticipantDiscoveryPlugin_new(nullptr, a.participant, a.manager, nullptr, nullptr, nullptr,
-                                                       nullptr),
-              nullptr)
+    EXPECT_EQ(
+        DISCSimpleParticipantDiscoveryPlugin_new(nullptr, a.participant, a.manager, nullptr, nullptr, nullptr, nullptr),
+        nullptr)
         << "one participant discovery plug-in of each kind per manager";
     DISCSimpleParticipantDiscoveryPlugin2_delete(spdp2, nullptr);
 }

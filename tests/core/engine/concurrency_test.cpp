@@ -72,7 +72,8 @@ TEST(Concurrency, WritersAndReadersLoseNothing) {
                 }
                 std::vector<Keyed> values(size_t(loan->count()));
                 if (lend) {
-                    for (int32_t i = 0; i < loan->count(); ++i) values[size_t(i)] = *static_cast<Keyed *>(loan->samples()[i]);
+                    for (int32_t i = 0; i < loan->count(); ++i)
+                        values[size_t(i)] = *static_cast<Keyed *>(loan->samples()[i]);
                 } else {
                     readers[r]->copyOut(loan, values.data(), sizeof(Keyed));
                 }
@@ -80,7 +81,8 @@ TEST(Concurrency, WritersAndReadersLoseNothing) {
                     if (!loan->infos()[i]->validData) continue;
                     const Keyed &k = values[size_t(i)];
                     const int w = k.id / kKeysPerWriter;
-                    if (w < 0 || w >= kWriters || k.value != next[w] || k.id % kKeysPerWriter != k.value % kKeysPerWriter) {
+                    if (w < 0 || w >= kWriters || k.value != next[w] ||
+                        k.id % kKeysPerWriter != k.value % kKeysPerWriter) {
                         ++orderErrors;
                     } else {
                         ++next[w];

@@ -78,10 +78,10 @@ TEST_F(IgnoreListsTest, IgnoredEndpointsAndTopicsNeverMatch) {
 
 TEST_F(IgnoreListsTest, AParticipantNeverIgnoresItsOwnEndpoints) {
     ASSERT_TRUE(ignoreParticipant(kFirst, kFirst));
-    writer = std::make_unique<LocalWriter>(endpointOf(kFirst, 0x102), topicDescriptor(), WriterConfig{},
-                                           type.support(), nullptr);
-    reader = std::make_unique<LocalReader>(endpointOf(kFirst, 0x207), topicDescriptor(), ReaderConfig{},
-                                           type.support(), nullptr);
+    writer = std::make_unique<LocalWriter>(endpointOf(kFirst, 0x102), topicDescriptor(), WriterConfig{}, type.support(),
+                                           nullptr);
+    reader = std::make_unique<LocalReader>(endpointOf(kFirst, 0x207), topicDescriptor(), ReaderConfig{}, type.support(),
+                                           nullptr);
     directory.addWriter(writer.get());
     directory.addReader(reader.get());
     EXPECT_TRUE(matched());

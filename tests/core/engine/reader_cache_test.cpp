@@ -169,13 +169,25 @@ TEST_F(ReaderCacheTest, SelectionByStatesInstancesAndCount) {
     };
     // Reads in order; each read marks what it returns.
     const Case cases[] = {
-        {"not read, alive, at most 2", PRES_NOT_READ_SAMPLE_STATE, PRES_ANY_STATE_MASK, PRES_ALIVE_INSTANCE_STATE, 2,
+        {"not read, alive, at most 2",
+         PRES_NOT_READ_SAMPLE_STATE,
+         PRES_ANY_STATE_MASK,
+         PRES_ALIVE_INSTANCE_STATE,
+         2,
          {10, 30}},
         {"not read, any", PRES_NOT_READ_SAMPLE_STATE, PRES_ANY_STATE_MASK, PRES_ANY_STATE_MASK, -1, {50, 31, -1}},
-        {"disposed only", PRES_ANY_STATE_MASK, PRES_ANY_STATE_MASK, PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE, -1,
+        {"disposed only",
+         PRES_ANY_STATE_MASK,
+         PRES_ANY_STATE_MASK,
+         PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE,
+         -1,
          {50, -1}},
         {"new views: none left", PRES_ANY_STATE_MASK, PRES_NEW_VIEW_STATE, PRES_ANY_STATE_MASK, -1, {}},
-        {"read samples", PRES_READ_SAMPLE_STATE, PRES_NOT_NEW_VIEW_STATE, PRES_ANY_STATE_MASK, -1,
+        {"read samples",
+         PRES_READ_SAMPLE_STATE,
+         PRES_NOT_NEW_VIEW_STATE,
+         PRES_ANY_STATE_MASK,
+         -1,
          {50, 10, 30, 31, -1}},
     };
     for (const Case &c : cases) {
@@ -308,9 +320,9 @@ TEST_F(ReaderCacheTest, OrderOwnershipAndFiltersDropSamples) {
     exclusive.ownership = kExclusiveOwnership;
     ReaderCache owned(exclusive, type.support());
     put(owned, 1, 1, kSampleData, kWriterA, 5);
-    put(owned, 1, 2, kSampleData, kWriterB, 3);   // weaker: dropped
-    put(owned, 1, 3, kSampleData, kWriterB, 9);   // stronger: takes over
-    put(owned, 1, 4, kSampleData, kWriterA, 5);   // former owner: dropped
+    put(owned, 1, 2, kSampleData, kWriterB, 3);     // weaker: dropped
+    put(owned, 1, 3, kSampleData, kWriterB, 9);     // stronger: takes over
+    put(owned, 1, 4, kSampleData, kWriterA, 5);     // former owner: dropped
     put(owned, 1, 0, kSampleDispose, kWriterA, 5);  // nor may it dispose
     put(owned, 1, 0, kSampleUnregister, kWriterB, 9);
     put(owned, 1, 6, kSampleData, kWriterA, 5);

@@ -75,7 +75,8 @@ protected:
         ASSERT_TRUE(registration_->valid());
         ASSERT_TRUE(registration_->keyed());
 
-        writerType_ = std::make_unique<TypePluginEndpoint>(*registration_, endpointInfo(PRES_TYPEPLUGIN_ENDPOINT_WRITER));
+        writerType_ =
+            std::make_unique<TypePluginEndpoint>(*registration_, endpointInfo(PRES_TYPEPLUGIN_ENDPOINT_WRITER));
         for (auto &r : readerTypes_) {
             r = std::make_unique<TypePluginEndpoint>(*registration_, endpointInfo(PRES_TYPEPLUGIN_ENDPOINT_READER));
         }
@@ -210,8 +211,10 @@ TEST(BuiltinTypeEndpoints, KeyedStringsTravelAndDispose) {
     auto registration = std::make_unique<TypePluginRegistration>(*record, nullptr, participant);
     DDS_KeyedStringPlugin_delete(record);
     ASSERT_TRUE(registration->valid());
-    auto writerType = std::make_unique<TypePluginEndpoint>(*registration, endpointInfo(PRES_TYPEPLUGIN_ENDPOINT_WRITER));
-    auto readerType = std::make_unique<TypePluginEndpoint>(*registration, endpointInfo(PRES_TYPEPLUGIN_ENDPOINT_READER));
+    auto writerType =
+        std::make_unique<TypePluginEndpoint>(*registration, endpointInfo(PRES_TYPEPLUGIN_ENDPOINT_WRITER));
+    auto readerType =
+        std::make_unique<TypePluginEndpoint>(*registration, endpointInfo(PRES_TYPEPLUGIN_ENDPOINT_READER));
     ASSERT_TRUE(writerType->valid() && readerType->valid());
     EndpointDescriptor d = descriptor();
     d.typeName = DDS_KeyedStringTYPENAME;
@@ -288,7 +291,8 @@ TEST(TypePluginRegistration, IncompleteOrRefusedRecordsAreNotUsable) {
         {"no serialize", [](PRESTypePlugin &p) { p.serialize = nullptr; }},
         {"no deserialize", [](PRESTypePlugin &p) { p.deserialize = nullptr; }},
         {"keyed without key hash", [](PRESTypePlugin &p) { p.instanceToKeyHash = nullptr; }},
-        {"participant refused", [](PRESTypePlugin &p) {
+        {"participant refused",
+         [](PRESTypePlugin &p) {
              p.onParticipantAttached = refuseParticipant;
              p.onParticipantDetached = countDetach;
          }},

@@ -44,10 +44,23 @@ TEST(JsonParser, ObjectsKeepMembersInOrderWithTheirValues) {
 }
 
 TEST(JsonParser, RefusesMalformedText) {
-    const char *bad[] = {"",          "{",           "{\"a\" 1}",      "[1,]",        "{\"a\":1,}",
-                         "01",        "1.",          "-",              "\"unterminated", "tru",
-                         "{} {}",     "\"\\x\"",     "\"\\ud800\"",    "{a:1}",       "[1 2]",
-                         "\"tab\there\"", "99999999999999999999x"};
+    const char *bad[] = {"",
+                         "{",
+                         "{\"a\" 1}",
+                         "[1,]",
+                         "{\"a\":1,}",
+                         "01",
+                         "1.",
+                         "-",
+                         "\"unterminated",
+                         "tru",
+                         "{} {}",
+                         "\"\\x\"",
+                         "\"\\ud800\"",
+                         "{a:1}",
+                         "[1 2]",
+                         "\"tab\there\"",
+                         "99999999999999999999x"};
     for (const char *text : bad) {
         Tree t(text);
         EXPECT_EQ(t.root, nullptr) << text;

@@ -26,8 +26,8 @@ struct RecordingDevice {
         dev->stamps.push_back(message->timestamp);
         if (dev->logFromWrite) {
             // A device that logs while it writes must not receive its own message.
-            ZUVLogMessage_printWithParams(-1, ZUV_LOG_BIT_EXCEPTION, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__,
-                                          "write", ZUV_LOG_ANY_FAILURE_s, "nested");
+            ZUVLogMessage_printWithParams(-1, ZUV_LOG_BIT_EXCEPTION, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__, "write",
+                                          ZUV_LOG_ANY_FAILURE_s, "nested");
         }
     }
     static void close(ADVLOGLoggerDevice *self) { ++reinterpret_cast<RecordingDevice *>(self)->closes; }
@@ -95,8 +95,7 @@ TEST_F(AdvancedLogger, PrintMaskBitsShapeTheText) {
         ZUVLogMessage_printWithParams(-1, ZUV_LOG_BIT_EXCEPTION, ZUV_LOG_MODULE_DDS, "dir/file.cpp", 12, "op",
                                       ZUV_LOG_ANY_FAILURE_s, "x");
         ASSERT_EQ(device.texts.size(), 1u);
-        EXPECT_EQ(device.texts[0], c.expected)
-            << std::hex << c.classic << "/" << c.advanced;
+        EXPECT_EQ(device.texts[0], c.expected) << std::hex << c.classic << "/" << c.advanced;
     }
 }
 
@@ -159,7 +158,7 @@ TEST_F(AdvancedLogger, TheWriteLockHolderOnlyReachesTheCapture) {
     ADVLOGLogger_setDevice(ADVLOG_DEVICE_SLOT_USER, &device.base);
     ADVLOGLogger_install();
     ASSERT_TRUE(ADVLOGLogger_takeLockForWriting());
-    printError("under lock");                                         // no deadlock
+    printError("under lock");                                                   // no deadlock
     ASSERT_TRUE(ADVLOGLogger_setDevice(ADVLOG_DEVICE_SLOT_FILE_SET, nullptr));  // nested take
     ASSERT_TRUE(ADVLOGLogger_giveLockForWriting());
     EXPECT_TRUE(device.texts.empty());

@@ -7,11 +7,10 @@ namespace {
 
 TEST(LogPrinter, TemplatesExpandTheirArgumentsAndCarryTheirIdentifier) {
     qolvtest::LogCapture log;
-    ZUVLogMessage_printWithParams(-1, ZUV_LOG_BIT_EXCEPTION, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__,
-                                  "myMethod", ZUV_LOG_ANY_FAILURE_s, "lock");
-    ZUVLogMessageParamString_printWithParams(-1, ZUV_LOG_BIT_WARN, ZUV_LOG_MODULE_DDS, __FILE__,
-                                             __LINE__, "other", ZUV_LOG_FAILED_TO_GET_TEMPLATE,
-                                             "reader %d", 7);
+    ZUVLogMessage_printWithParams(-1, ZUV_LOG_BIT_EXCEPTION, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__, "myMethod",
+                                  ZUV_LOG_ANY_FAILURE_s, "lock");
+    ZUVLogMessageParamString_printWithParams(-1, ZUV_LOG_BIT_WARN, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__, "other",
+                                             ZUV_LOG_FAILED_TO_GET_TEMPLATE, "reader %d", 7);
     ZUVLogParamString_printWithParams(0, 0, 0, __FILE__, __LINE__, "print", "'%s'\n", "x");
     auto msgs = log.messages();
     ASSERT_EQ(msgs.size(), 3u);

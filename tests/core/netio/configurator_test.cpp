@@ -48,7 +48,7 @@ TEST(NetioConfigurator, PluginsAreFoundByAliasClassAndHandle) {
     struct {
         const char *aliases;
         int32_t classId;
-    } classes[] = {{"second", 1}, {"tcpv4_wan", 9}, {"builtin.tlsv4_lan", 10}, {"udpv4_wan", 0x1000001},
+    } classes[] = {{"second", 1},        {"tcpv4_wan", 9}, {"builtin.tlsv4_lan", 10}, {"udpv4_wan", 0x1000001},
                    {"shmem", 0x1000000}, {"nothing", -1}};
     for (const auto &c2 : classes) {
         EXPECT_EQ(ZUVNetioConfigurator_getTransportClassFromAlias(c.self, c2.aliases, nullptr), c2.classId)
@@ -106,12 +106,13 @@ TEST(NetioConfigurator, ShutdownListenerRunsOnTheDatabaseThread) {
     REDAWorkerFactory *factory = REDAWorkerFactory_new("netio-test", nullptr);
     REDAWorker *worker = REDAWorkerFactory_createWorker(factory, "main");
     ZUVEventActiveDatabaseProperty property = ZUV_EVENT_ACTIVE_DATABASE_PROPERTY_DEFAULT;
-    ZUVEventActiveDatabase *db = ZUVEventActiveDatabase_new(factory, nullptr, nullptr, nullptr, &property, nullptr, worker);
+    ZUVEventActiveDatabase *db =
+        ZUVEventActiveDatabase_new(factory, nullptr, nullptr, nullptr, &property, nullptr, worker);
     ASSERT_NE(db, nullptr);
     ZUVOsapiSemaphore *sem = ZUVOsapiSemaphore_new(ZUV_OSAPI_SEMAPHORE_KIND_COUNTING, nullptr);
     const ZUVEventActiveObjectListener listener = {giveSemaphore, sem};
-    ZUVNetioConfigurator *cfg = ZUVNetioConfigurator_newWithConcurrency(
-        nullptr, ZUVEventActiveDatabase_getDatabase(db), nullptr, &listener, worker);
+    ZUVNetioConfigurator *cfg = ZUVNetioConfigurator_newWithConcurrency(nullptr, ZUVEventActiveDatabase_getDatabase(db),
+                                                                        nullptr, &listener, worker);
     ASSERT_TRUE(ZUVNetioConfigurator_shutdown(cfg, worker));
     ZUVEventActiveDatabase_wakeup(db, worker);
     const ZUVNtpTime wait = {5, 0};
@@ -182,8 +183,8 @@ TEST(NetioLocators, LocatorTextsResolveLoopbackSharedMemoryAndUnknownNames) {
     PRESLocator list[4];
     int32_t count = 0;
     int excess = 0;
-    ASSERT_TRUE(ZUVNetioConfigurator_populateLocatorsFromLocatorString(&cfg, list, &count, 4, "localhost", 7410, "",
-                                                                       "", &excess));
+    ASSERT_TRUE(ZUVNetioConfigurator_populateLocatorsFromLocatorString(&cfg, list, &count, 4, "localhost", 7410, "", "",
+                                                                       &excess));
     ASSERT_EQ(count, 1);
     EXPECT_EQ(list[0].address[12], 127);
 
@@ -237,7 +238,8 @@ TEST(NetioTransports, BuiltinPluginsCopyTheirPropertyAndRefuseUnusableOnes) {
     struct {
         const char *text;
         int32_t id;
-    } ids[] = {{"udpv4", 1}, {"QOLV_TRANSPORT_CLASSID_UDPv6_510", 5}, {"0x1000001", 0x1000001}, {"16777216", 0x1000000}};
+    } ids[] = {
+        {"udpv4", 1}, {"QOLV_TRANSPORT_CLASSID_UDPv6_510", 5}, {"0x1000001", 0x1000001}, {"16777216", 0x1000000}};
     for (const auto &c : ids) {
         int32_t id = 0;
         EXPECT_TRUE(QOLV_Transport_parse_transport_class_id(&id, c.text)) << c.text;

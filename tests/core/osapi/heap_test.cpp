@@ -10,15 +10,14 @@ namespace {
 TEST(Heap, BlocksCarryKindSizeAndTypeNameAndAreZeroed) {
     qolvtest::HeapCheck check;
     void *p = nullptr;
-    ASSERT_TRUE(ZUVOsapiHeap_reallocateMemoryInternal(&p, 24, -1, 0, 0, "t",
-                                                      ZUV_OSAPI_HEAP_KIND_STRUCTURE, "struct Foo"));
+    ASSERT_TRUE(
+        ZUVOsapiHeap_reallocateMemoryInternal(&p, 24, -1, 0, 0, "t", ZUV_OSAPI_HEAP_KIND_STRUCTURE, "struct Foo"));
     EXPECT_EQ(ZUVOsapiHeap_getBlockSize(p), 24u);
     EXPECT_EQ(ZUVOsapiHeap_getBlockKind(p), ZUV_OSAPI_HEAP_KIND_STRUCTURE);
     EXPECT_STREQ(ZUVOsapiHeap_getBlockTypeName(p), "struct Foo");
     for (int i = 0; i < 24; ++i) EXPECT_EQ(static_cast<char *>(p)[i], 0);
     std::memset(p, 0x5a, 24);
-    ASSERT_TRUE(ZUVOsapiHeap_reallocateMemoryInternal(&p, 48, -1, 1, 0, "t",
-                                                      ZUV_OSAPI_HEAP_KIND_STRUCTURE, nullptr));
+    ASSERT_TRUE(ZUVOsapiHeap_reallocateMemoryInternal(&p, 48, -1, 1, 0, "t", ZUV_OSAPI_HEAP_KIND_STRUCTURE, nullptr));
     EXPECT_EQ(static_cast<unsigned char *>(p)[23], 0x5a);
     EXPECT_EQ(static_cast<unsigned char *>(p)[24], 0);
     ZUVOsapiHeap_freeStructure(p);
@@ -45,11 +44,9 @@ TEST(Heap, FailureHookFailsTheNthAllocationAndLeavesPointerUnchanged) {
     void *b = nullptr;
     {
         qolvtest::FailAllocation fail(2);
-        ASSERT_TRUE(ZUVOsapiHeap_reallocateMemoryInternal(&a, 8, -1, 0, 0, "t",
-                                                          ZUV_OSAPI_HEAP_KIND_ARRAY, "int"));
+        ASSERT_TRUE(ZUVOsapiHeap_reallocateMemoryInternal(&a, 8, -1, 0, 0, "t", ZUV_OSAPI_HEAP_KIND_ARRAY, "int"));
         void *keep = a;
-        EXPECT_FALSE(ZUVOsapiHeap_reallocateMemoryInternal(&a, 64, -1, 1, 0, "t",
-                                                           ZUV_OSAPI_HEAP_KIND_ARRAY, "int"));
+        EXPECT_FALSE(ZUVOsapiHeap_reallocateMemoryInternal(&a, 64, -1, 1, 0, "t", ZUV_OSAPI_HEAP_KIND_ARRAY, "int"));
         EXPECT_EQ(a, keep);
         b = ZUVOsapiHeap_malloc(4);
         EXPECT_NE(b, nullptr);

@@ -77,9 +77,8 @@ TEST(Thread, JoinableThreadRunsNamedAndFactoryForwards) {
     ZUVOsapiCpuBitmap cpus;
     ZUVOsapiCpuBitmap_clear(&cpus);
     ZUVOsapiCpuBitmap_set(&cpus, 0);
-    ZUVOsapiThread *t = ZUVOsapiJoinableThread_new("zTestThreadNameIsLong", 10,
-                                                   ZUV_OSAPI_THREAD_OPTION_REALTIME_PRIORITY, 1 << 16,
-                                                   &cpus, recordName, seen);
+    ZUVOsapiThread *t = ZUVOsapiJoinableThread_new(
+        "zTestThreadNameIsLong", 10, ZUV_OSAPI_THREAD_OPTION_REALTIME_PRIORITY, 1 << 16, &cpus, recordName, seen);
     ASSERT_NE(t, nullptr);
     EXPECT_STREQ(ZUVOsapiThread_getName(t), "zTestThreadNameIsLong");
     EXPECT_TRUE(ZUVOsapiJoinableThread_stopAndDelete(t));
@@ -89,8 +88,8 @@ TEST(Thread, JoinableThreadRunsNamedAndFactoryForwards) {
     ZUVOsapiThreadFactory *factory = ZUVOsapiThreadFactory_newDefault();
     ASSERT_NE(factory, nullptr);
     char seen2[32] = {0};
-    ZUVOsapiThread *t2 = ZUVOsapiThreadFactory_createThread(
-        factory, "zFact", ZUV_OSAPI_THREAD_PRIORITY_DEFAULT, 0, -1, nullptr, recordName, seen2);
+    ZUVOsapiThread *t2 = ZUVOsapiThreadFactory_createThread(factory, "zFact", ZUV_OSAPI_THREAD_PRIORITY_DEFAULT, 0, -1,
+                                                            nullptr, recordName, seen2);
     ASSERT_NE(t2, nullptr);
     ZUVOsapiThreadFactory_deleteThread(factory, t2);
     EXPECT_STREQ(seen2, "zFact");

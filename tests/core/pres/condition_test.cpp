@@ -216,7 +216,8 @@ TEST(WaitSetStress, ConcurrentAttachTriggerWaitDetach) {
         threads.emplace_back([&, i] {  // triggers
             unsigned n = static_cast<unsigned>(i);
             while (!stop) {
-                PRESGuardCondition_set_trigger_value(conditions[n % kConditions], static_cast<int>((n / kConditions) & 1), nullptr);
+                PRESGuardCondition_set_trigger_value(conditions[n % kConditions],
+                                                     static_cast<int>((n / kConditions) & 1), nullptr);
                 ++n;
             }
         });

@@ -22,10 +22,9 @@ constexpr ZUVNtpTime kHour{3600, 0};
 constexpr ZUVNtpTime kForever ZUV_NTP_TIME_INFINITE_INITIALIZER;
 
 PRESFlowControllerProperty bucket(int32_t added, int32_t max, int32_t leaked = 0, int32_t bytesPerToken = -1,
-                                  ZUVNtpTime period = kHour,
-                                  int32_t policy = PRES_FLOW_CONTROLLER_SCHED_POLICY_EDF) {
-    return PRESFlowControllerProperty{policy, ZUVNtpTime_isInfinite(&period) ? 1 : 0, bytesPerToken, max, added,
-                                      leaked,  period};
+                                  ZUVNtpTime period = kHour, int32_t policy = PRES_FLOW_CONTROLLER_SCHED_POLICY_EDF) {
+    return PRESFlowControllerProperty{policy, ZUVNtpTime_isInfinite(&period) ? 1 : 0, bytesPerToken, max, added, leaked,
+                                      period};
 }
 
 // What the finalizer saw.

@@ -16,9 +16,9 @@ PRESParticipant *newParticipant(uint32_t host, int32_t userObjectSize = 0, int32
     property.participantUserObjectAlignment = alignment;
     const PRESGuid prefix{host, 0xA, 0xB, 0};
     int reason = ZUV_RESULT_OK;
-    PRESParticipant *p = PRESParticipant_new(&reason, &prefix, 0, netio, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                             nullptr, nullptr, nullptr, nullptr, &property, nullptr, 0, nullptr, nullptr,
-                                             nullptr, nullptr, nullptr);
+    PRESParticipant *p =
+        PRESParticipant_new(&reason, &prefix, 0, netio, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, &property, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (reasonOut != nullptr) *reasonOut = reason;
     return p;
 }
@@ -96,11 +96,11 @@ TEST(CoreParticipant, ChannelSamplesReachTheirHandler) {
     const int32_t sample = 40;
     ASSERT_TRUE(PRESParticipant_setChannelHandler(p, "DDSServiceRequest", 2, echoHandler, &seen));
     int reason = ZUV_RESULT_OK;
-    ASSERT_TRUE(PRESParticipant_dispatchBuiltinChannelSample(p, &reason, "DDSServiceRequest", 2, &sample, nullptr,
-                                                             nullptr));
+    ASSERT_TRUE(
+        PRESParticipant_dispatchBuiltinChannelSample(p, &reason, "DDSServiceRequest", 2, &sample, nullptr, nullptr));
     EXPECT_EQ(seen, 42);
-    EXPECT_FALSE(PRESParticipant_dispatchBuiltinChannelSample(p, &reason, "DDSServiceRequest", 3, &sample, nullptr,
-                                                              nullptr));
+    EXPECT_FALSE(
+        PRESParticipant_dispatchBuiltinChannelSample(p, &reason, "DDSServiceRequest", 3, &sample, nullptr, nullptr));
     EXPECT_EQ(reason, ZUV_RESULT_NOT_FOUND);
     deleteParticipant(p);
 }
@@ -155,9 +155,9 @@ TEST(CoreParticipant, EnableStagesAndUserEntityCounts) {
     property.autoenable = 1;
     const PRESGuid prefix{0x5151, 0xA, 0xB, 0};
     int reason = ZUV_RESULT_OK;
-    PRESParticipant *p = PRESParticipant_new(&reason, &prefix, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                             nullptr, nullptr, nullptr, nullptr, &property, nullptr, 0, nullptr,
-                                             nullptr, nullptr, nullptr, nullptr);
+    PRESParticipant *p =
+        PRESParticipant_new(&reason, &prefix, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, &property, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(p, nullptr);
     // Before enable neither later stage is allowed.
     EXPECT_FALSE(PRESParticipant_postEnable(p, &reason, nullptr));
@@ -179,7 +179,8 @@ TEST(CoreParticipant, EnableStagesAndUserEntityCounts) {
     ASSERT_TRUE(PRESParticipant_addEntity(p, 0x300 | 0x40 | PRES_ENTITY_KIND_TOPIC, &topic));
     EXPECT_EQ(PRESParticipant_getEntityCount(p, PRES_ENTITY_KIND_TOPIC), 3);
     EXPECT_EQ(PRESParticipant_getUserEntityCount(p, PRES_ENTITY_KIND_TOPIC), 1);
-    for (uint32_t id : {0x100u | PRES_ENTITY_KIND_TOPIC, 0x2c0u | PRES_ENTITY_KIND_TOPIC, 0x340u | PRES_ENTITY_KIND_TOPIC}) {
+    for (uint32_t id :
+         {0x100u | PRES_ENTITY_KIND_TOPIC, 0x2c0u | PRES_ENTITY_KIND_TOPIC, 0x340u | PRES_ENTITY_KIND_TOPIC}) {
         PRESParticipant_removeEntity(p, id);
     }
 

@@ -14,10 +14,11 @@ TEST(PresDurationString, WholeSecondsFractionsAndInfinity) {
         bool ok;
         int32_t sec;
         uint32_t nanosec;
-    } cases[] = {{"2", true, 2, 0},          {"0.25", true, 0, 250000000}, {"1.000000001", true, 1, 1},
-                 {"duration_infinite", true, 0x7fffffff, 0x7fffffff},   {"1.", false, 0, 0},
-                 {"1.0000000001", false, 0, 0}, {"-1", false, 0, 0},     {"2147483648", false, 0, 0},
-                 {"", false, 0, 0},            {"3s", false, 0, 0}};
+    } cases[] = {{"2", true, 2, 0},           {"0.25", true, 0, 250000000},
+                 {"1.000000001", true, 1, 1}, {"duration_infinite", true, 0x7fffffff, 0x7fffffff},
+                 {"1.", false, 0, 0},         {"1.0000000001", false, 0, 0},
+                 {"-1", false, 0, 0},         {"2147483648", false, 0, 0},
+                 {"", false, 0, 0},           {"3s", false, 0, 0}};
     for (const Case &c : cases) {
         int32_t sec = -5;
         uint32_t nanosec = 5;
@@ -32,8 +33,9 @@ TEST(PresDurationString, WholeSecondsFractionsAndInfinity) {
 // The mutability look-ups search these tables: they must stay sorted.
 TEST(PropertyTables, AttributeTablesAreSorted) {
     for (int32_t i = 1; i < PROPERTY_NO_PLUGIN_VALUE_ATTRIBUTES_COUNT; ++i) {
-        EXPECT_LT(std::strcmp(PROPERTY_NO_PLUGIN_VALUE_ATTRIBUTES[i - 1].name, PROPERTY_NO_PLUGIN_VALUE_ATTRIBUTES[i].name),
-                  0);
+        EXPECT_LT(
+            std::strcmp(PROPERTY_NO_PLUGIN_VALUE_ATTRIBUTES[i - 1].name, PROPERTY_NO_PLUGIN_VALUE_ATTRIBUTES[i].name),
+            0);
     }
     for (int32_t r = 0; r < PROPERTY_PLUGIN_VALUE_ATTRIBUTES_COUNT; ++r) {
         const PROPERTY_PluginValueAttributes &row = PROPERTY_PLUGIN_VALUE_ATTRIBUTES[r];

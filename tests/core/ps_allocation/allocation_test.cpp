@@ -7,7 +7,6 @@
 #include "counting_new.h"
 #include "qolvcore/osapi.h"
 
-
 namespace {
 
 using namespace pstest;
@@ -30,8 +29,8 @@ TEST(PsAllocation, NonePerSampleOnceWarm) {
     auto round = [&](int keys, bool lend) {
         int reason = ZUV_RESULT_OK;
         for (int i = 0; i < keys; ++i) {
-            ASSERT_TRUE(PRESPsWriter_writeInternal(w, 0, &reason, -1, nullptr, nullptr, &in[size_t(i)].value,
-                                                   nullptr, nullptr));
+            ASSERT_TRUE(PRESPsWriter_writeInternal(w, 0, &reason, -1, nullptr, nullptr, &in[size_t(i)].value, nullptr,
+                                                   nullptr));
         }
         void **samples = nullptr;
         PRESSampleInfo **infos = nullptr;
@@ -40,8 +39,8 @@ TEST(PsAllocation, NonePerSampleOnceWarm) {
                                       PRES_ANY_STATE_MASK, PRES_ANY_STATE_MASK, lend ? 1 : 0, nullptr));
         ASSERT_EQ(count, keys);
         if (!lend) {
-            ASSERT_TRUE(PRESPsReader_copyToSampleArray(r, buffer.data(), samples, infos,
-                                                       int32_t(sizeof(QolvTestKeyed)), count, nullptr));
+            ASSERT_TRUE(PRESPsReader_copyToSampleArray(r, buffer.data(), samples, infos, int32_t(sizeof(QolvTestKeyed)),
+                                                       count, nullptr));
         }
         ASSERT_TRUE(PRESPsReader_finish(r, samples, infos, count, 1, nullptr));
     };

@@ -25,13 +25,8 @@ constexpr ZUVNtpTime kLong{30, 0};
 
 PRESFlowControllerProperty bucket(int32_t added, int32_t max, ZUVNtpTime period = kHour) {
     // A token per sample; what a period does not use leaks away.
-    return PRESFlowControllerProperty{PRES_FLOW_CONTROLLER_SCHED_POLICY_EDF,
-                                      ZUVNtpTime_isInfinite(&period) ? 1 : 0,
-                                      -1,
-                                      max,
-                                      added,
-                                      -1,
-                                      period};
+    return PRESFlowControllerProperty{
+        PRES_FLOW_CONTROLLER_SCHED_POLICY_EDF, ZUVNtpTime_isInfinite(&period) ? 1 : 0, -1, max, added, -1, period};
 }
 
 std::vector<int32_t> valuesOf(const std::vector<Taken> &taken) {

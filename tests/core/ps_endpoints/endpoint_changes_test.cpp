@@ -34,7 +34,8 @@ protected:
     uint64_t epochOf(Side &side, void *endpoint) {
         uint64_t epoch = 0;
         int reason = ZUV_RESULT_OK;
-        EXPECT_TRUE(PRESPsService_getLocalEndpointPropertyChangeEpoch(side.service, &reason, endpoint, &epoch, nullptr));
+        EXPECT_TRUE(
+            PRESPsService_getLocalEndpointPropertyChangeEpoch(side.service, &reason, endpoint, &epoch, nullptr));
         return epoch;
     }
 
@@ -138,8 +139,7 @@ TEST_F(CoreEndpointChanges, TheServiceWalksItsEndpointsAndCountsWhatItsReadersRe
 
     ASSERT_EQ(write(writer, 1, 1), ZUV_RESULT_OK);
     ASSERT_EQ(write(writer, 2, 2), ZUV_RESULT_OK);
-    MIGInterpreter *interpreter =
-        COMMENDFacade_getMessageInterpreter(PRESParticipant_getFacade(sub->participant));
+    MIGInterpreter *interpreter = COMMENDFacade_getMessageInterpreter(PRESParticipant_getFacade(sub->participant));
     MIGInterpreterStat stat{};
     stat.lastDeliveryTime = ZUVNtpTime{-1, 0xffffffffu};
     ASSERT_TRUE(MIGInterpreter_getStat(interpreter, &stat, 0, nullptr));

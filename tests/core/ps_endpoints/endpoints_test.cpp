@@ -235,8 +235,8 @@ TEST_F(CoreEndpoints, EnablingFollowsTheParentsAndDisabledEndpointsRefuse) {
     EXPECT_EQ(write(w, 1, 1), ZUV_RESULT_OK);
 
     // The caller's object id, unique in the participant.
-    auto *fixed = PRESParticipant_createLocalEndpoint(pub->participant, &reason, nullptr, manual, pubTopic, 0x4202,
-                                                      &wp, nullptr, 0, 0, nullptr);
+    auto *fixed = PRESParticipant_createLocalEndpoint(pub->participant, &reason, nullptr, manual, pubTopic, 0x4202, &wp,
+                                                      nullptr, 0, 0, nullptr);
     ASSERT_NE(fixed, nullptr);
     PRESGuid guid{};
     PRESPsWriter_getGuid(static_cast<PRESPsWriter *>(fixed), &guid);

@@ -25,9 +25,9 @@ constexpr int32_t kDomain = 47;
 struct Call {
     std::string what;  // "own:matched", "group:data", ...
     std::thread::id thread;
-    int32_t count = 0;        // the status's main count (alive, current, total)
-    int32_t change = 0;       // its change
-    uint32_t policyId = 0;    // incompatible QoS: the last policy
+    int32_t count = 0;      // the status's main count (alive, current, total)
+    int32_t change = 0;     // its change
+    uint32_t policyId = 0;  // incompatible QoS: the last policy
 };
 
 class Recorder {
@@ -94,8 +94,7 @@ ReaderTable makeReaderTable(const char *name, Recorder *recorder) {
     PRESPsReaderListener &l = t.table.readerListener;
     l.onRequestedDeadlineMissed = [](void *arg, PRESPsReader *, const PRESRequestedDeadlineMissedStatus *s,
                                      REDAWorker *) {
-        record(readerTableOf(arg)->recorder, readerTableOf(arg)->name, "deadline", s->totalCount,
-               s->totalCountChange);
+        record(readerTableOf(arg)->recorder, readerTableOf(arg)->name, "deadline", s->totalCount, s->totalCountChange);
     };
     l.onRequestedIncompatibleQos = [](void *arg, PRESPsReader *, const PRESRequestedIncompatibleQosStatus *s,
                                       REDAWorker *) {
@@ -127,16 +126,14 @@ WriterTable makeWriterTable(const char *name, Recorder *recorder) {
     t.recorder = recorder;
     t.table.onOfferedDeadlineMissed = [](void *arg, PRESPsWriter *, const PRESOfferedDeadlineMissedStatus *s,
                                          REDAWorker *) {
-        record(writerTableOf(arg)->recorder, writerTableOf(arg)->name, "deadline", s->totalCount,
-               s->totalCountChange);
+        record(writerTableOf(arg)->recorder, writerTableOf(arg)->name, "deadline", s->totalCount, s->totalCountChange);
     };
     t.table.onOfferedIncompatibleQos = [](void *arg, PRESPsWriter *, const PRESOfferedIncompatibleQosStatus *s,
                                           REDAWorker *) {
         record(writerTableOf(arg)->recorder, writerTableOf(arg)->name, "incompatible", s->totalCount,
                s->totalCountChange, uint32_t(s->lastPolicyId));
     };
-    t.table.onPublicationMatched = [](void *arg, PRESPsWriter *, const PRESPublicationMatchStatus *s,
-                                      REDAWorker *) {
+    t.table.onPublicationMatched = [](void *arg, PRESPsWriter *, const PRESPublicationMatchStatus *s, REDAWorker *) {
         record(writerTableOf(arg)->recorder, writerTableOf(arg)->name, "matched", s->currentCount,
                s->currentCountChange);
     };
@@ -234,10 +231,9 @@ TEST_F(CoreListeners, EachStatusGoesToTheFirstTableWhoseMaskHasIt) {
     int reason = ZUV_RESULT_OK;
     ASSERT_TRUE(PRESGroup_setListener(subscriber, &reason, &group.table,
                                       PRES_STATUS_DATA_AVAILABLE | PRES_STATUS_SUBSCRIPTION_MATCHED, nullptr));
-    ASSERT_TRUE(PRESPsService_setListener(sub->service, &reason, &wrap.table,
-                                          PRES_STATUS_LIVELINESS_CHANGED | PRES_STATUS_DATA_AVAILABLE |
-                                              PRES_STATUS_SUBSCRIPTION_MATCHED,
-                                          nullptr));
+    ASSERT_TRUE(PRESPsService_setListener(
+        sub->service, &reason, &wrap.table,
+        PRES_STATUS_LIVELINESS_CHANGED | PRES_STATUS_DATA_AVAILABLE | PRES_STATUS_SUBSCRIPTION_MATCHED, nullptr));
 
     PRESPsWriter *writer = pub->writer(publisher, pubTopic);
     ASSERT_EQ(write(writer, 1, 10), ZUV_RESULT_OK);
@@ -412,7 +408,7 @@ namespace {
 TEST_F(CoreListeners, AManualWriterSilentForALeaseLosesItsLivelinessUntilItAsserts) {
     PRESPsReader *reader = sub->reader(subscriber, subTopic);
     PRESPsWriterProperty wp = writerProperty();
-    wp.liveliness.kind = 2;  // asserted by the writer itself
+    wp.liveliness.kind = 2;                                   // asserted by the writer itself
     wp.liveliness.leaseDuration = ZUVNtpTime{0, 429496730u};  // 100 ms
     PRESPsWriter *writer = pub->writer(publisher, pubTopic, wp);
     ASSERT_EQ(write(writer, 5, 50), ZUV_RESULT_OK);

@@ -114,8 +114,8 @@ public:
         };
         int reason = ZUV_RESULT_OK;
         participant = PRESParticipant_new(&reason, &prefix, domain, nullptr, nullptr, database, nullptr, nullptr,
-                                          nullptr, nullptr, nullptr, nullptr, presentationHooks, &property, nullptr,
-                                          0, nullptr, nullptr, nullptr, nullptr, nullptr);
+                                          nullptr, nullptr, nullptr, nullptr, presentationHooks, &property, nullptr, 0,
+                                          nullptr, nullptr, nullptr, nullptr, nullptr);
         EXPECT_NE(participant, nullptr);
         PRESServiceProperty serviceProperty{};
         PRESServiceProperty_getDefault(&serviceProperty);
@@ -147,8 +147,7 @@ public:
 
     void enable() {
         int reason = ZUV_RESULT_OK;
-        EXPECT_TRUE(PRESParticipant_enable(participant, &reason, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                           nullptr));
+        EXPECT_TRUE(PRESParticipant_enable(participant, &reason, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
         EXPECT_TRUE(PRESPsService_enable(service, &reason, nullptr));
     }
 
@@ -156,8 +155,8 @@ public:
         int reason = ZUV_RESULT_OK;
         int enableNow = 0;
         const PRESTopicProperty p = topicProperty();
-        PRESTopic *t = PRESParticipant_createTopic(participant, &reason, &enableNow, name, type,
-                                                   PRES_ENTITY_KIND_TOPIC, &p, nullptr, 0, nullptr);
+        PRESTopic *t = PRESParticipant_createTopic(participant, &reason, &enableNow, name, type, PRES_ENTITY_KIND_TOPIC,
+                                                   &p, nullptr, 0, nullptr);
         if (reasonOut != nullptr) *reasonOut = reason;
         if (t != nullptr && enableNow) {
             EXPECT_TRUE(PRESTopic_enable(t, &reason, nullptr));
@@ -195,8 +194,8 @@ public:
     PRESPsWriter *writer(PRESGroup *g, PRESTopic *t, const PRESPsWriterProperty &p = writerProperty()) {
         int reason = ZUV_RESULT_OK;
         int enableNow = 0;
-        auto *w = static_cast<PRESPsWriter *>(PRESParticipant_createLocalEndpoint(
-            participant, &reason, &enableNow, g, t, 0x02, &p, nullptr, 0, 0, nullptr));
+        auto *w = static_cast<PRESPsWriter *>(PRESParticipant_createLocalEndpoint(participant, &reason, &enableNow, g,
+                                                                                  t, 0x02, &p, nullptr, 0, 0, nullptr));
         EXPECT_NE(w, nullptr) << std::hex << reason;
         if (w != nullptr && enableNow) {
             EXPECT_TRUE(PRESPsWriter_enable(w, &reason, nullptr));
@@ -207,8 +206,8 @@ public:
     PRESPsReader *reader(PRESGroup *g, PRESTopic *t, const PRESPsReaderProperty &p = readerProperty()) {
         int reason = ZUV_RESULT_OK;
         int enableNow = 0;
-        auto *r = static_cast<PRESPsReader *>(PRESParticipant_createLocalEndpoint(
-            participant, &reason, &enableNow, g, t, 0x07, &p, nullptr, 0, 0, nullptr));
+        auto *r = static_cast<PRESPsReader *>(PRESParticipant_createLocalEndpoint(participant, &reason, &enableNow, g,
+                                                                                  t, 0x07, &p, nullptr, 0, 0, nullptr));
         EXPECT_NE(r, nullptr) << std::hex << reason;
         if (r != nullptr && enableNow) {
             EXPECT_TRUE(PRESPsReader_enable(r, &reason, nullptr));
@@ -238,9 +237,8 @@ struct Sample {
 inline int write(PRESPsWriter *w, int32_t id, int32_t value, const char *text = "") {
     Sample s(id, value, text);
     int reason = ZUV_RESULT_OK;
-    return PRESPsWriter_writeInternal(w, 0, &reason, -1, nullptr, nullptr, &s.value, nullptr, nullptr)
-               ? ZUV_RESULT_OK
-               : reason;
+    return PRESPsWriter_writeInternal(w, 0, &reason, -1, nullptr, nullptr, &s.value, nullptr, nullptr) ? ZUV_RESULT_OK
+                                                                                                       : reason;
 }
 
 struct Taken {
@@ -269,8 +267,8 @@ inline std::vector<Taken> copyAccess(PRESPsReader *r, bool take, int32_t max = -
     EXPECT_EQ(infoCount, count);
     std::vector<QolvTestKeyed> buffer(static_cast<size_t>(count));
     for (auto &b : buffer) QolvTestKeyed_initialize(&b);
-    EXPECT_TRUE(PRESPsReader_copyToSampleArray(r, buffer.data(), samples, infos, int32_t(sizeof(QolvTestKeyed)),
-                                               count, nullptr));
+    EXPECT_TRUE(PRESPsReader_copyToSampleArray(r, buffer.data(), samples, infos, int32_t(sizeof(QolvTestKeyed)), count,
+                                               nullptr));
     for (int32_t i = 0; i < count; ++i) {
         const QolvTestKeyed &b = buffer[size_t(i)];
         out.push_back({b.id, b.value, b.text != nullptr ? b.text : "", *infos[i]});

@@ -35,8 +35,8 @@ protected:
 
 TEST_F(CoreReadConditions, TriggerFollowsTheCacheAndSelectsTheReads) {
     ASSERT_EQ(write(w, 1, 1), ZUV_RESULT_OK);
-    PRESCondition *notRead = PRESPsReader_createReadCondition(r, PRES_NOT_READ_SAMPLE_STATE, 0xffffffffu, 0xffffffffu,
-                                                              0xffffffffu, nullptr);
+    PRESCondition *notRead =
+        PRESPsReader_createReadCondition(r, PRES_NOT_READ_SAMPLE_STATE, 0xffffffffu, 0xffffffffu, 0xffffffffu, nullptr);
     PRESCondition *read = PRESPsReader_createReadCondition(r, PRES_READ_SAMPLE_STATE, 0x3, 0x7, 0x3, nullptr);
     ASSERT_TRUE(notRead && read);
     EXPECT_EQ(PRESCondition_getKind(notRead), PRES_CONDITION_KIND_READ);
@@ -89,8 +89,8 @@ TEST_F(CoreReadConditions, TriggerFollowsTheCacheAndSelectsTheReads) {
     EXPECT_EQ(PRESCondition_get_trigger_value(notRead), 1);
 
     // A condition of another reader is refused.
-    PRESPsReader *other = sub->reader(sub->group(false), PRESParticipant_lookupTopic(sub->participant, "Cond",
-                                                                                     nullptr));
+    PRESPsReader *other =
+        sub->reader(sub->group(false), PRESParticipant_lookupTopic(sub->participant, "Cond", nullptr));
     EXPECT_FALSE(PRESPsReader_takeWCondition(other, &reason, &samples, &count, &infos, nullptr, -1, read, 1, nullptr));
     EXPECT_EQ(reason, ZUV_RESULT_PRECONDITION_NOT_MET);
     EXPECT_EQ(PRESPsReader_deleteReadCondition(other, read, nullptr), ZUV_RESULT_BAD_PARAMETER);
@@ -101,8 +101,8 @@ TEST_F(CoreReadConditions, TriggerFollowsTheCacheAndSelectsTheReads) {
     EXPECT_EQ(finalized.calls[4], before + 1);
     EXPECT_EQ(PRESPsReader_getReadConditionCount(r, nullptr), 1);
     int destroyReason = ZUV_RESULT_OK;
-    ASSERT_TRUE(PRESParticipant_destroyLocalEndpoint(sub->participant, &destroyReason, PRESPsReader_getGroup(r), r,
-                                                     nullptr));
+    ASSERT_TRUE(
+        PRESParticipant_destroyLocalEndpoint(sub->participant, &destroyReason, PRESPsReader_getGroup(r), r, nullptr));
     EXPECT_EQ(finalized.calls[4], before + 2) << "the reader takes its conditions with it";
 }
 

@@ -42,8 +42,8 @@ TEST_F(CoreTopics, TypesRegisterOncePerNameAndStayWhileUsed) {
     const std::string longest(PRES_NAME_MAX_LENGTH, 't');
     reason = ZUV_RESULT_OK;
     EXPECT_TRUE(PRESParticipant_registerType(a.participant, &reason, longest.c_str(), record, nullptr, nullptr));
-    EXPECT_FALSE(PRESParticipant_registerType(a.participant, &reason, (longest + "t").c_str(), record, nullptr,
-                                              nullptr));
+    EXPECT_FALSE(
+        PRESParticipant_registerType(a.participant, &reason, (longest + "t").c_str(), record, nullptr, nullptr));
     EXPECT_EQ(reason, ZUV_RESULT_BAD_PARAMETER);
     QolvTestKeyedPlugin_delete(record);
 

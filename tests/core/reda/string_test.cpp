@@ -29,10 +29,14 @@ TEST(RedaString, TokensCountEmptyOnes) {
 }
 
 TEST(RedaString, WholeTextNumberConversions) {
-    struct Row { const char *text; bool ok; int64_t value; };
+    struct Row {
+        const char *text;
+        bool ok;
+        int64_t value;
+    };
     const Row rows[] = {
-        {"42", true, 42}, {"-7", true, -7}, {"0x1F", true, 31}, {" 5 ", true, 5},
-        {"12a", false, 0}, {"", false, 0}, {"2147483648", false, 0}, {"-2147483648", true, INT32_MIN},
+        {"42", true, 42},  {"-7", true, -7}, {"0x1F", true, 31},       {" 5 ", true, 5},
+        {"12a", false, 0}, {"", false, 0},   {"2147483648", false, 0}, {"-2147483648", true, INT32_MIN},
     };
     for (const Row &r : rows) {
         int32_t v = 0;

@@ -62,8 +62,10 @@ TEST_F(WorkerTest, ObjectLimitPerWorker) {
     REDAWorkerFactoryProperty property = {1, 1};
     factory = REDAWorkerFactory_new("limited", &property);
     Counts counts;
-    REDAObjectPerWorker *a = REDAWorkerFactory_createObjectPerWorker(factory, createObject, &counts, destroyObject, &counts);
-    REDAObjectPerWorker *b = REDAWorkerFactory_createObjectPerWorker(factory, createObject, &counts, destroyObject, &counts);
+    REDAObjectPerWorker *a =
+        REDAWorkerFactory_createObjectPerWorker(factory, createObject, &counts, destroyObject, &counts);
+    REDAObjectPerWorker *b =
+        REDAWorkerFactory_createObjectPerWorker(factory, createObject, &counts, destroyObject, &counts);
     REDAWorker *w = REDAWorkerFactory_createWorker(factory, "w");
     EXPECT_NE(REDAWorker_assertObject(w, a), nullptr);
     EXPECT_EQ(REDAWorker_assertObject(w, b), nullptr);

@@ -68,8 +68,7 @@ protected:
     }
 
     ZUVXMLParser parser_{};
-    std::unique_ptr<qolvtest::XmlTestClasses> classes_ =
-        std::make_unique<qolvtest::XmlTestClasses>(&parser_);
+    std::unique_ptr<qolvtest::XmlTestClasses> classes_ = std::make_unique<qolvtest::XmlTestClasses>(&parser_);
     std::string secret_;
 };
 
@@ -110,8 +109,7 @@ TEST_F(XmlParserSecurity, AnExternalDocumentTypeIsNeverFetched) {
     // Nor are references to entities that only such a definition could
     // declare taken as text.
     qolvtest::LogCapture log;
-    EXPECT_EQ(parse("<!DOCTYPE root SYSTEM \"file://" + secret_ + "\"><root><item>&ext;</item></root>"),
-              nullptr);
+    EXPECT_EQ(parse("<!DOCTYPE root SYSTEM \"file://" + secret_ + "\"><root><item>&ext;</item></root>"), nullptr);
     EXPECT_TRUE(log.contains("entity references are not allowed"));
     EXPECT_FALSE(watch.touched());
 }

@@ -31,11 +31,10 @@ protected:
         ASSERT_NE(classes_->add("lib", true, false, true), nullptr);
     }
 
-    ZUVXMLObject *parse(const std::string &text, ZUVXMLObject *parent = nullptr,
-                        const char *const *dtd = nullptr, int dtdCount = 0) {
+    ZUVXMLObject *parse(const std::string &text, ZUVXMLObject *parent = nullptr, const char *const *dtd = nullptr,
+                        int dtdCount = 0) {
         const char *chunks[] = {text.c_str()};
-        ZUVXMLObject *root =
-            ZUVXMLParser_parseFromString(&parser_, dtd, dtdCount, chunks, 1, parent, nullptr);
+        ZUVXMLObject *root = ZUVXMLParser_parseFromString(&parser_, dtd, dtdCount, chunks, 1, parent, nullptr);
         if (root != nullptr && parent == nullptr) trees_.push_back(root);
         return root;
     }
@@ -43,8 +42,7 @@ protected:
     qolvtest::XmlRecorder &rec() { return classes_->recorder(); }
 
     ZUVXMLParser parser_{};
-    std::unique_ptr<qolvtest::XmlTestClasses> classes_ =
-        std::make_unique<qolvtest::XmlTestClasses>(&parser_);
+    std::unique_ptr<qolvtest::XmlTestClasses> classes_ = std::make_unique<qolvtest::XmlTestClasses>(&parser_);
     std::vector<ZUVXMLObject *> trees_;
 };
 
@@ -122,11 +120,9 @@ TEST_F(XmlParser, FailedParseDeletesWhatItCreatedAndKeepsTheGivenTree) {
         {"root class not a root", "<item name=\"x\"/>", "cannot be the root"},
         {"null new object", "<root><lib name=\"L\"><item name=\"x\"/></lib><fail_new/></root>", nullptr},
         {"error at a start tag",
-         "<root><item name=\"x\"><item name=\"y\"/></item><item name=\"z\"><bad_start/></item></root>",
-         nullptr},
+         "<root><item name=\"x\"><item name=\"y\"/></item><item name=\"z\"><bad_start/></item></root>", nullptr},
         {"error at an own end tag", "<root><lib name=\"M\"><item name=\"bad_end\"/></lib></root>", nullptr},
-        {"undefined variable",
-         "<root><item name=\"x\"/>\n<item name=\"$(QOLV_TEST_UNDEFINED_VARIABLE)\"/></root>",
+        {"undefined variable", "<root><item name=\"x\"/>\n<item name=\"$(QOLV_TEST_UNDEFINED_VARIABLE)\"/></root>",
          "Parse error at line 2: configuration variable 'QOLV_TEST_UNDEFINED_VARIABLE' is not defined"},
     };
     for (const Case &c : cases) {
@@ -229,8 +225,7 @@ TEST_F(XmlParser, VariablesComeFromTheDocumentThenTheEnvironment) {
 
 TEST_F(XmlParser, DocumentsAreCheckedAgainstTheGivenDefinition) {
     addClasses();
-    const char *dtd[] = {"<!ELEMENT root (item*)>\n<!ELEMENT item EMPTY>\n",
-                         "<!ATTLIST item name CDATA #REQUIRED>\n"};
+    const char *dtd[] = {"<!ELEMENT root (item*)>\n<!ELEMENT item EMPTY>\n", "<!ATTLIST item name CDATA #REQUIRED>\n"};
     const std::string invalid = "<root>\n<item name=\"ok\"/>\n<item/>\n</root>";
     {
         qolvtest::LogCapture log;

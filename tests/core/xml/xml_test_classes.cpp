@@ -27,12 +27,11 @@ std::string attributes(const char **attr) {
     return out;
 }
 
-ZUVXMLObject *newObject(ZUVXMLExtensionClass *cls, ZUVXMLObject *parent, const char **attr,
-                        ZUVXMLContext *ctx) {
+ZUVXMLObject *newObject(ZUVXMLExtensionClass *cls, ZUVXMLObject *parent, const char **attr, ZUVXMLContext *ctx) {
     XmlRecorder *rec = recorderOf(cls);
     std::string tag = ZUVXMLExtensionClass_getTagName(cls);
-    rec->events.push_back("new " + tag + attributes(attr) + " line=" +
-                          std::to_string(ZUVXMLContext_getCurrentLineNumber(ctx)));
+    rec->events.push_back("new " + tag + attributes(attr) +
+                          " line=" + std::to_string(ZUVXMLContext_getCurrentLineNumber(ctx)));
     if (tag == rec->failNewTag) return nullptr;
     auto *o = new TestObject{};
     o->recorder = rec;
@@ -54,8 +53,8 @@ void deleteObject(ZUVXMLObject *self) {
 
 void onStart(ZUVXMLObject *self, const char *tag, const char **attr, ZUVXMLContext *ctx) {
     XmlRecorder *rec = reinterpret_cast<TestObject *>(self)->recorder;
-    rec->events.push_back("start " + nameOf(self) + ":" + tag + attributes(attr) + " line=" +
-                          std::to_string(ZUVXMLContext_getCurrentLineNumber(ctx)));
+    rec->events.push_back("start " + nameOf(self) + ":" + tag + attributes(attr) +
+                          " line=" + std::to_string(ZUVXMLContext_getCurrentLineNumber(ctx)));
     if (rec->errorOnStartTag == tag) ctx->error = 1;
 }
 
@@ -65,8 +64,7 @@ void onEnd(ZUVXMLObject *self, const char *tag, const char *text, ZUVXMLContext 
                           "' line=" + std::to_string(ZUVXMLContext_getCurrentLineNumber(ctx)) +
                           " base=" + std::to_string(ctx->base_format));
     if (rec->errorOnEndName == nameOf(self)) ctx->error = 1;
-    if (std::string(ZUVXMLObject_getTagName(self)) == "var" &&
-        std::string(ZUVXMLObject_getTagName(self)) == tag) {
+    if (std::string(ZUVXMLObject_getTagName(self)) == "var" && std::string(ZUVXMLObject_getTagName(self)) == tag) {
         ZUVXMLParser_addUserEnvironmentVariable(ctx->parser, ZUVXMLObject_getName(self), text);
     }
 }
@@ -83,8 +81,8 @@ XmlTestClasses::~XmlTestClasses() {
 }
 
 ZUVXMLExtensionClass *XmlTestClasses::add(const char *tag, bool flag1, bool flag2, bool reopen) {
-    ZUVXMLExtensionClass *c = ZUVXMLExtensionClass_new(tag, &recorder_, flag1, flag2, onStart,
-                                                       onEnd, newObject, deleteObject, save);
+    ZUVXMLExtensionClass *c =
+        ZUVXMLExtensionClass_new(tag, &recorder_, flag1, flag2, onStart, onEnd, newObject, deleteObject, save);
     if (c == nullptr) return nullptr;
     ZUVXMLExtensionClass_setReopen(c, reopen);
     if (!ZUVXMLParser_registerExtensionClass(parser_, c)) {
@@ -97,8 +95,7 @@ ZUVXMLExtensionClass *XmlTestClasses::add(const char *tag, bool flag1, bool flag
 
 std::vector<std::string> childNames(const ZUVXMLObject *object) {
     std::vector<std::string> names;
-    for (ZUVXMLObject *c = ZUVXMLObject_getFirstChild(object); c != nullptr;
-         c = ZUVXMLObject_getNextSibling(c)) {
+    for (ZUVXMLObject *c = ZUVXMLObject_getFirstChild(object); c != nullptr; c = ZUVXMLObject_getNextSibling(c)) {
         names.push_back(nameOf(c));
     }
     return names;

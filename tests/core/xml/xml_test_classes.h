@@ -29,8 +29,7 @@ public:
     XmlTestClasses(const XmlTestClasses &) = delete;
     XmlTestClasses &operator=(const XmlTestClasses &) = delete;
 
-    ZUVXMLExtensionClass *add(const char *tag, bool flag1 = false, bool flag2 = false,
-                              bool reopen = false);
+    ZUVXMLExtensionClass *add(const char *tag, bool flag1 = false, bool flag2 = false, bool reopen = false);
     XmlRecorder &recorder() { return recorder_; }
 
 private:

@@ -24,8 +24,8 @@ class OctetsEndpointsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         factory = DDS_DomainParticipantFactory_get_instance();
-        participant = DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT,
-                                                                      nullptr, DDS_STATUS_MASK_NONE);
+        participant = DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr,
+                                                                      DDS_STATUS_MASK_NONE);
         ASSERT_NE(participant, nullptr);
         publisher = DDS_DomainParticipant_create_publisher(participant, &DDS_PUBLISHER_QOS_DEFAULT, nullptr,
                                                            DDS_STATUS_MASK_NONE);
@@ -54,8 +54,8 @@ protected:
         DDS_DataReader *r = DDS_Subscriber_create_datareader(subscriber, DDS_Topic_as_topicdescription(topic), &rqos,
                                                              nullptr, DDS_STATUS_MASK_NONE);
         DDS_DataReaderQos_finalize(&rqos);
-        DDS_DataWriter *w =
-            DDS_Publisher_create_datawriter(publisher, topic, &DDS_DATAWRITER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+        DDS_DataWriter *w = DDS_Publisher_create_datawriter(publisher, topic, &DDS_DATAWRITER_QOS_DEFAULT, nullptr,
+                                                            DDS_STATUS_MASK_NONE);
         EXPECT_NE(r, nullptr);
         EXPECT_NE(w, nullptr);
         return {w, r};

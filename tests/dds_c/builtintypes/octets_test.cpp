@@ -29,7 +29,7 @@ TEST(KeyedOctetsWire, LittleEndianCdrAndDelimitedXcdr2) {
     ASSERT_NE(p.endpointData, nullptr);
     DDS_KeyedOctets s = abc();
 
-    const Bytes cdr = {0x00, 0x01, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 'a',  'b',
+    const Bytes cdr = {0x00, 0x01, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 'a', 'b',
                        'c',  0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03};
     EXPECT_EQ(p.serialize(&s, 1), cdr);
     EXPECT_EQ(p.record->getSerializedSampleSize(p.endpointData, 1, 1, 0, &s), 19u);
@@ -63,9 +63,8 @@ TEST(KeyedOctetsWire, AReaderSkipsWhatFollowsInsideTheDelimiter) {
 }
 
 TEST(KeyedOctetsWire, WritingRefusesInconsistentSamples) {
-    AttachedPlugin p(DDS_KeyedOctetsPlugin_new,
-                     {{"dds.builtin_type.keyed_octets.max_size", "4"},
-                      {"dds.builtin_type.keyed_octets.max_key_size", "4"}});
+    AttachedPlugin p(DDS_KeyedOctetsPlugin_new, {{"dds.builtin_type.keyed_octets.max_size", "4"},
+                                                 {"dds.builtin_type.keyed_octets.max_key_size", "4"}});
     ASSERT_NE(p.endpointData, nullptr);
     struct Case {
         DDS_KeyedOctets sample;
@@ -97,7 +96,7 @@ TEST(KeyedOctetsWire, WritingRefusesInconsistentSamples) {
 TEST(KeyedOctetsWire, ReceivedLengthsAreRefusedBeforeAllocating) {
     AttachedPlugin bounded(DDS_KeyedOctetsPlugin_new, {{"dds.builtin_type.keyed_octets.max_size", "8"}});
     AttachedPlugin unbounded(DDS_KeyedOctetsPlugin_new, {{"dds.builtin_type.keyed_octets.max_size", "-1"},
-                                                        {"dds.builtin_type.keyed_octets.max_key_size", "-1"}});
+                                                         {"dds.builtin_type.keyed_octets.max_key_size", "-1"}});
     const Bytes header = {0x00, 0x01, 0x00, 0x00};
     struct Case {
         const char *what;
@@ -305,14 +304,15 @@ TEST(KeyedOctetsSamples, CopiesCheckTheDestinationFirst) {
 TEST(KeyedOctetsPlugin, EndpointsSizeTheirSamplesFromTheConfiguration) {
     warmUp();
     qolvtest::HeapCheck heap;
-    AttachedPlugin reader(DDS_KeyedOctetsPlugin_new,
-                          {{"dds.builtin_type.keyed_octets.max_size", "64"},
-                           {"dds.builtin_type.keyed_octets.max_key_size", "16"}},
-                          PRES_TYPEPLUGIN_ENDPOINT_READER);
+    AttachedPlugin reader(
+        DDS_KeyedOctetsPlugin_new,
+        {{"dds.builtin_type.keyed_octets.max_size", "64"}, {"dds.builtin_type.keyed_octets.max_key_size", "16"}},
+        PRES_TYPEPLUGIN_ENDPOINT_READER);
     ASSERT_NE(reader.endpointData, nullptr);
     // The participant's type code is bounded by its maxima.
     const auto *pd = static_cast<PRESTypePluginDefaultParticipantData *>(reader.participantData);
-    const auto *pc = static_cast<const PRESTypePluginDefaultParticipantBuiltinTypeConfigData *>(pd->interpreter.userData);
+    const auto *pc =
+        static_cast<const PRESTypePluginDefaultParticipantBuiltinTypeConfigData *>(pd->interpreter.userData);
     ASSERT_NE(pc->typeCode, nullptr);
     EXPECT_EQ(pc->typeCode->members[0].type->length, 15u);
     EXPECT_EQ(pc->typeCode->members[1].type->length, 64u);
@@ -328,8 +328,7 @@ TEST(KeyedOctetsPlugin, EndpointsSizeTheirSamplesFromTheConfiguration) {
     AttachedPlugin writer(DDS_KeyedOctetsPlugin_new, {{"dds.builtin_type.keyed_octets.max_size", "64"}});
     const auto *w = static_cast<PRESTypePluginDefaultEndpointData *>(writer.endpointData);
     EXPECT_NE(w->writerBufferPool, nullptr);
-    EXPECT_EQ(w->maxSizeSerializedSample,
-              writer.record->getSerializedSampleMaxSize(writer.endpointData, 1, 1, 0));
+    EXPECT_EQ(w->maxSizeSerializedSample, writer.record->getSerializedSampleMaxSize(writer.endpointData, 1, 1, 0));
 }
 
 TEST(KeyedOctetsPlugin, RecordCarriesTheTypeAndItsKeyOperations) {
@@ -387,11 +386,9 @@ TEST(OctetsType, DataToStringRendersTheMembers) {
     const DDS_PrintFormatProperty format = DDS_PRINT_FORMAT_PROPERTY_DEFAULT;
     DDS_KeyedOctets s = abc();
     DDS_UnsignedLong size = 0;
-    ASSERT_EQ(DDS_KeyedOctetsTypeSupport_data_to_string(&s, nullptr, &size, &format),
-              DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_KeyedOctetsTypeSupport_data_to_string(&s, nullptr, &size, &format), DDS_RETCODE_OK);
     std::string text(size, '\0');
-    ASSERT_EQ(DDS_KeyedOctetsTypeSupport_data_to_string(&s, text.data(), &size, &format),
-              DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_KeyedOctetsTypeSupport_data_to_string(&s, text.data(), &size, &format), DDS_RETCODE_OK);
     text.resize(size - 1);
     EXPECT_NE(text.find("key: \"abc\""), std::string::npos) << text;
     EXPECT_NE(text.find("value"), std::string::npos) << text;
@@ -399,8 +396,7 @@ TEST(OctetsType, DataToStringRendersTheMembers) {
 
     DDS_KeyedOctets noKey = {nullptr, 0, nullptr};
     qolvtest::LogCapture log;
-    EXPECT_EQ(DDS_KeyedOctetsTypeSupport_data_to_string(&noKey, nullptr, &size, &format),
-              DDS_RETCODE_ERROR);
+    EXPECT_EQ(DDS_KeyedOctetsTypeSupport_data_to_string(&noKey, nullptr, &size, &format), DDS_RETCODE_ERROR);
     EXPECT_TRUE(log.contains("key cannot be NULL"));
 }
 

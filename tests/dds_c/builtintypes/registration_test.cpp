@@ -15,8 +15,8 @@ TEST(BuiltinTypeRegistration, AutoRegisterPropertyValues) {
         DDS_PropertyQosPolicy policy;
         DDS_PropertyQosPolicy_initialize(&policy);
         if (c.value != nullptr) {
-            ASSERT_EQ(DDS_PropertyQosPolicyHelper_add_property(&policy, DDS_BUILTIN_TYPE_AUTO_REGISTER_PROPERTY, c.value,
-                                                               DDS_BOOLEAN_FALSE),
+            ASSERT_EQ(DDS_PropertyQosPolicyHelper_add_property(&policy, DDS_BUILTIN_TYPE_AUTO_REGISTER_PROPERTY,
+                                                               c.value, DDS_BOOLEAN_FALSE),
                       DDS_RETCODE_OK);
         }
         EXPECT_EQ(DDS_BuiltinTypes_auto_register_enabledI(&policy) != 0, c.enabled) << (c.value ? c.value : "absent");

@@ -28,7 +28,8 @@ TEST(KeyedStringWire, CdrAndDelimitedXcdr2) {
     const Bytes cdr = concat({{0x00, 0x01, 0x00, 0x00}, cdrString("ab"), {0}, cdrString("xyz")});
     EXPECT_EQ(p.serialize(&s, 1), cdr);
     // Identifier 6 goes out as 8 (delimited, big-endian) with a DHEADER.
-    const Bytes xcdr2 = concat({{0x00, 0x08, 0x00, 0x00}, be32(16), cdrString("ab", true), {0}, cdrString("xyz", true)});
+    const Bytes xcdr2 =
+        concat({{0x00, 0x08, 0x00, 0x00}, be32(16), cdrString("ab", true), {0}, cdrString("xyz", true)});
     EXPECT_EQ(p.serialize(&s, 6), xcdr2);
     for (const Bytes &wire : {cdr, xcdr2}) {
         EXPECT_EQ(p.record->getSerializedSampleSize(p.endpointData, 1, wire == cdr ? 1 : 6, 0, &s),
@@ -111,9 +112,10 @@ TEST(KeyedStringKeys, KeyHashFollowsTheMaximumSerializedKeySize) {
 TEST(KeyedStringPlugin, UnboundedSizesLeaveEndpointSamplesEmpty) {
     warmUp();
     qolvtest::HeapCheck heap;
-    AttachedPlugin p(DDS_KeyedStringPlugin_new, {{"dds.builtin_type.keyed_string.max_size", "-1"},
-                                                 {"dds.builtin_type.keyed_string.max_key_size", "-1"}},
-                     PRES_TYPEPLUGIN_ENDPOINT_READER);
+    AttachedPlugin p(
+        DDS_KeyedStringPlugin_new,
+        {{"dds.builtin_type.keyed_string.max_size", "-1"}, {"dds.builtin_type.keyed_string.max_key_size", "-1"}},
+        PRES_TYPEPLUGIN_ENDPOINT_READER);
     ASSERT_NE(p.endpointData, nullptr);
     const uint32_t U = PRES_TYPEPLUGIN_UNBOUNDED_SERIALIZED_SIZE;
     EXPECT_EQ(p.record->getSerializedSampleMaxSize(p.endpointData, 1, 1, 0), U);

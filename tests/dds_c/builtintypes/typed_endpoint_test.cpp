@@ -25,8 +25,7 @@ TEST(TypedEndpoints, NarrowingRefusesNull) {
     EXPECT_EQ(DDS_StringDataWriter_narrow(nullptr), nullptr);
     EXPECT_TRUE(log.contains("null writer"));
     EXPECT_EQ(DDS_OctetsDataReader_as_datareader(nullptr), nullptr);
-    EXPECT_EQ(DDS_KeyedOctetsDataWriter_as_datawriter(kKeyedOctetsWriter),
-              reinterpret_cast<DDS_DataWriter *>(&opaque));
+    EXPECT_EQ(DDS_KeyedOctetsDataWriter_as_datawriter(kKeyedOctetsWriter), reinterpret_cast<DDS_DataWriter *>(&opaque));
 }
 
 TEST(TypedEndpoints, WriterLoansAreUnsupported) {

@@ -46,7 +46,8 @@ protected:
     }
     void TearDown() override {
         for (TestEntity *e : {&participant, &writer, &other}) PRESLocalEntity_finalize(&e->core);
-        for (REDAExclusiveArea *a : {participantArea, writerArea, lowArea}) DDS_DomainParticipantFactory_destroy_EA(factory, a);
+        for (REDAExclusiveArea *a : {participantArea, writerArea, lowArea})
+            DDS_DomainParticipantFactory_destroy_EA(factory, a);
         EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
     }
     void make(TestEntity *e, DDS_Entity *parent, REDAExclusiveArea *area, DDS_Octet kind) {
@@ -60,10 +61,11 @@ protected:
         e->handle.value[14] = 0x01;
         e->handle.value[15] = kind;
         if (parent == nullptr) {
-            DDS_Entity_initializeI(&e->base, factory, enableOp, changesOp, isEnabledOp, handleOp, &e->core, nullptr, area);
+            DDS_Entity_initializeI(&e->base, factory, enableOp, changesOp, isEnabledOp, handleOp, &e->core, nullptr,
+                                   area);
         } else {
-            DDS_DomainEntity_initializeI(&e->base, parent, enableOp, changesOp, isEnabledOp, handleOp, &e->core, nullptr,
-                                         area);
+            DDS_DomainEntity_initializeI(&e->base, parent, enableOp, changesOp, isEnabledOp, handleOp, &e->core,
+                                         nullptr, area);
         }
     }
     DDS_DomainParticipantFactory *factory = nullptr;
@@ -137,7 +139,8 @@ TEST_F(EntityTest, KindsFromTheKindOctet) {
     writer.handle.value[15] = 0x02;
     EXPECT_TRUE(DDS_Entity_canBeMonitored(&writer.base));
     // With monitoring not loaded the handle stays nil.
-    EXPECT_TRUE(DDS_Entity_assertMonitoringDdsResource(&writer.base, 1, "w", nullptr, ZUV_MONITORING_RESOURCE_HANDLE_NIL));
+    EXPECT_TRUE(
+        DDS_Entity_assertMonitoringDdsResource(&writer.base, 1, "w", nullptr, ZUV_MONITORING_RESOURCE_HANDLE_NIL));
     EXPECT_TRUE(ZUV_MonitoringResourceHandle_is_nil(&writer.base.monitoring_resource_handle));
 
     qolvtest::LogCapture log;

@@ -71,8 +71,9 @@ TEST_F(FactoryProfiles, FactorySettingsApplyAgainOnlyWhenTheSourcesChange) {
 
     // Only entity_factory changes: every source is read again (a profile
     // added to the file is found) but the documents' settings stay out.
-    sandbox.write("factory.xml", std::string(kFactoryDefaults).insert(std::string(kFactoryDefaults).find("</qos_library>"),
-                                                                      "<qos_profile name=\"Added\"/>"));
+    sandbox.write("factory.xml",
+                  std::string(kFactoryDefaults)
+                      .insert(std::string(kFactoryDefaults).find("</qos_library>"), "<qos_profile name=\"Added\"/>"));
     ASSERT_EQ(useSources({"file://factory.xml"}, true), DDS_RETCODE_OK);
     EXPECT_TRUE(autoenable());
     EXPECT_NE(DDS_DomainParticipantFactory_lookup_objectI(factory, "F", "Added"), nullptr);
@@ -109,11 +110,9 @@ TEST_F(FactoryProfiles, DocumentDefaultParticipantQosAndDefaultNames) {
     DDS_DomainParticipantQos_finalize(&fresh);
 
     // A topic element names no participant QoS: a fresh default.
-    ASSERT_EQ(DDS_DomainParticipantFactory_set_default_participant_qos_with_profile(factory, "L", "D"),
-              DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipantFactory_set_default_participant_qos_with_profile(factory, "L", "D"), DDS_RETCODE_OK);
     EXPECT_EQ(defaultMaxPartitions(), 9);
-    ASSERT_EQ(DDS_DomainParticipantFactory_set_default_participant_qos_with_profile(factory, "L", "t"),
-              DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipantFactory_set_default_participant_qos_with_profile(factory, "L", "t"), DDS_RETCODE_OK);
     EXPECT_NE(defaultMaxPartitions(), 9);
 
     // Unloading keeps the names; the next need loads and applies again.

@@ -206,8 +206,10 @@ TEST_F(FactoryTest, ListenerAccessorsKeepTheirInvariants) {
     DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();
     int data = 0;
     DDS_DomainParticipantFactory_set_finalize_listenerI(factory, &data);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(DDS_DomainParticipantFactory_get_service_entity_finalize_listenerI(factory)[i].data, &data);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(DDS_DomainParticipantFactory_get_presentation_entity_finalize_listenerI(factory)[i].data, &data);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(DDS_DomainParticipantFactory_get_service_entity_finalize_listenerI(factory)[i].data, &data);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(DDS_DomainParticipantFactory_get_presentation_entity_finalize_listenerI(factory)[i].data, &data);
     // The core frees flow controllers through the third pair.
     EXPECT_EQ(DDS_DomainParticipantFactory_get_presentation_entity_finalize_listenerI(factory)[2].callback,
               reinterpret_cast<void *>(&DDS_FlowController_finalizeI));
@@ -267,7 +269,8 @@ protected:
 TEST_F(LegalityTest, RulesInOrder) {
     qolvtest::LogCapture log;
     EXPECT_TRUE(DDS_DomainParticipantGlobals_is_operation_legalI(globals(), nullptr, nullptr, worker));
-    ASSERT_TRUE(DDS_DomainParticipantGlobals_set_callback_infoI(globals(), &entity, high, 0x4, DDS_BOOLEAN_FALSE, worker));
+    ASSERT_TRUE(
+        DDS_DomainParticipantGlobals_set_callback_infoI(globals(), &entity, high, 0x4, DDS_BOOLEAN_FALSE, worker));
     EXPECT_FALSE(DDS_DomainParticipantGlobals_is_operation_legalI(globals(), nullptr, nullptr, worker));
     EXPECT_TRUE(log.contains("ERROR: This operation is illegal in callback\n"));
     EXPECT_FALSE(DDS_DomainParticipantGlobals_is_operation_legalI(globals(), high, &entity, worker));
@@ -276,7 +279,8 @@ TEST_F(LegalityTest, RulesInOrder) {
     EXPECT_FALSE(DDS_DomainParticipantGlobals_is_operation_legalI(globals(), low, nullptr, worker));
     EXPECT_TRUE(log.contains("Cannot enter EA from level 40 to level 20"));
     // Nested callbacks need as many clears.
-    ASSERT_TRUE(DDS_DomainParticipantGlobals_set_callback_infoI(globals(), &other, low, 0x8, DDS_BOOLEAN_FALSE, worker));
+    ASSERT_TRUE(
+        DDS_DomainParticipantGlobals_set_callback_infoI(globals(), &other, low, 0x8, DDS_BOOLEAN_FALSE, worker));
     auto *info = static_cast<DDS_DomainParticipantGlobalsCallbackInfo *>(
         REDAWorker_getObject(worker, DDS_DomainParticipantGlobals_get_callbackInfoPerWorkerI(globals())));
     EXPECT_EQ(info->depth, 2);
@@ -290,10 +294,12 @@ TEST_F(LegalityTest, RulesInOrder) {
 
 TEST_F(LegalityTest, NoRecursionRefusesEverythingAndNestedCallbacks) {
     qolvtest::LogCapture log;
-    ASSERT_TRUE(DDS_DomainParticipantGlobals_set_callback_infoI(globals(), &entity, low, 0x4, DDS_BOOLEAN_TRUE, worker));
+    ASSERT_TRUE(
+        DDS_DomainParticipantGlobals_set_callback_infoI(globals(), &entity, low, 0x4, DDS_BOOLEAN_TRUE, worker));
     EXPECT_FALSE(DDS_DomainParticipantGlobals_is_operation_legalI(globals(), high, nullptr, worker));
     EXPECT_TRUE(log.contains("ERROR: Callback does not allow recursive operation\n"));
-    EXPECT_FALSE(DDS_DomainParticipantGlobals_set_callback_infoI(globals(), &other, high, 0x8, DDS_BOOLEAN_FALSE, worker));
+    EXPECT_FALSE(
+        DDS_DomainParticipantGlobals_set_callback_infoI(globals(), &other, high, 0x8, DDS_BOOLEAN_FALSE, worker));
     EXPECT_TRUE(log.contains("previous status kind: 4 current status kind: 8"));
     EXPECT_TRUE(DDS_DomainParticipantGlobals_clear_callback_infoI(globals(), worker));
     // Another thread's worker is not in a callback.

@@ -275,8 +275,9 @@ TEST(QosProviderLookups, DefaultsFollowTheDocumentsUnlessIgnored) {
 TEST(QosProviderLookups, NameListingsRespectLoanedBuffers) {
     ProfileSandbox sandbox;
     setenv("QOLV_LOAD_BUILTIN_QOS_PROFILES", "0", 1);
-    const std::string doc = "<dds><qos_library name=\"First\"><qos_profile name=\"One\"/><qos_profile "
-                            "name=\"Two\"/></qos_library><qos_library name=\"Empty\"/></dds>";
+    const std::string doc =
+        "<dds><qos_library name=\"First\"><qos_profile name=\"One\"/><qos_profile "
+        "name=\"Two\"/></qos_library><qos_library name=\"Empty\"/></dds>";
     Provider provider({("str://\"" + doc + "\"").c_str()});
     ASSERT_EQ(provider.load(), DDS_RETCODE_OK);
 
@@ -314,8 +315,9 @@ TEST(QosProviderLookups, NameListingsRespectLoanedBuffers) {
 TEST(QosProviderElements, LoadUnderALibraryAndRollBackAFailure) {
     ProfileSandbox sandbox;
     // A library name with characters that must not change the document.
-    const std::string doc = "<dds><qos_library name=\"L&quot; x=&quot;&lt;&amp;\"><qos_profile "
-                            "name=\"P\"/></qos_library></dds>";
+    const std::string doc =
+        "<dds><qos_library name=\"L&quot; x=&quot;&lt;&amp;\"><qos_profile "
+        "name=\"P\"/></qos_library></dds>";
     Provider provider({("str://\"" + doc + "\"").c_str()});
     ASSERT_EQ(provider.load(), DDS_RETCODE_OK);
     const char *libraryName = "L\" x=\"<&";
@@ -355,8 +357,9 @@ TEST(QosProviderElements, LoadUnderALibraryAndRollBackAFailure) {
 
 TEST(QosProviderElements, UnloadingTheDefaultProfileClearsTheDocumentsMark) {
     ProfileSandbox sandbox;
-    const std::string doc = library("Lib", "<qos_profile name=\"D\" is_default_qos=\"true\"><participant_qos/>"
-                                           "</qos_profile>");
+    const std::string doc = library("Lib",
+                                    "<qos_profile name=\"D\" is_default_qos=\"true\"><participant_qos/>"
+                                    "</qos_profile>");
     Provider provider({("str://\"" + doc + "\"").c_str()});
     ASSERT_EQ(provider.load(), DDS_RETCODE_OK);
     ASSERT_NE(DDS_QosProvider_get_default_qos_profileI(provider.p), nullptr);
@@ -367,13 +370,14 @@ TEST(QosProviderElements, UnloadingTheDefaultProfileClearsTheDocumentsMark) {
 
 TEST(QosProviderElements, SavedTreeReloadsIntoEqualQos) {
     ProfileSandbox sandbox;
-    const std::string doc = library(
-        "Lib", "<qos_profile name=\"P\"><participant_qos><resource_limits><max_partitions>7</max_partitions>"
-               "</resource_limits></participant_qos><topic_qos><history><depth>3</depth></history></topic_qos>"
-               "<publisher_qos><partition><name><element>A</element></name></partition></publisher_qos>"
-               "<subscriber_qos><partition><name><element>B</element></name></partition></subscriber_qos>"
-               "<datawriter_qos><history><depth>8</depth></history></datawriter_qos>" +
-                   reader(6) + "</qos_profile>");
+    const std::string doc =
+        library("Lib",
+                "<qos_profile name=\"P\"><participant_qos><resource_limits><max_partitions>7</max_partitions>"
+                "</resource_limits></participant_qos><topic_qos><history><depth>3</depth></history></topic_qos>"
+                "<publisher_qos><partition><name><element>A</element></name></partition></publisher_qos>"
+                "<subscriber_qos><partition><name><element>B</element></name></partition></subscriber_qos>"
+                "<datawriter_qos><history><depth>8</depth></history></datawriter_qos>" +
+                    reader(6) + "</qos_profile>");
     Provider first({("str://\"" + doc + "\"").c_str()});
     ASSERT_EQ(first.load(), DDS_RETCODE_OK);
     const std::string text = saveTree(first.p, "");
@@ -382,18 +386,18 @@ TEST(QosProviderElements, SavedTreeReloadsIntoEqualQos) {
     Provider second({"file://saved.xml"});
     ASSERT_EQ(second.load(), DDS_RETCODE_OK);
 
-#define EXPECT_SAME_QOS(TYPE, GET)                                                       \
-    do {                                                                                 \
-        TYPE a, b;                                                                       \
-        TYPE##_initialize(&a);                                                           \
-        TYPE##_initialize(&b);                                                           \
-        EXPECT_EQ(GET(first.p, &a, "Lib", "P"), DDS_RETCODE_OK);                         \
-        EXPECT_EQ(GET(second.p, &b, "Lib", "P"), DDS_RETCODE_OK);                        \
-        EXPECT_TRUE(TYPE##_equals(&a, &b)) << #TYPE;                                     \
-        TYPE##_finalize(&a);                                                             \
-        TYPE##_finalize(&b);                                                             \
+#define EXPECT_SAME_QOS(TYPE, GET)                                \
+    do {                                                          \
+        TYPE a, b;                                                \
+        TYPE##_initialize(&a);                                    \
+        TYPE##_initialize(&b);                                    \
+        EXPECT_EQ(GET(first.p, &a, "Lib", "P"), DDS_RETCODE_OK);  \
+        EXPECT_EQ(GET(second.p, &b, "Lib", "P"), DDS_RETCODE_OK); \
+        EXPECT_TRUE(TYPE##_equals(&a, &b)) << #TYPE;              \
+        TYPE##_finalize(&a);                                      \
+        TYPE##_finalize(&b);                                      \
     } while (0)
-#define TOPIC_GET(P, Q, L, N) DDS_QosProvider_get_topic_qos_from_profile(P, Q, L, N, nullptr)
+#define TOPIC_GET(P, Q, L, N)  DDS_QosProvider_get_topic_qos_from_profile(P, Q, L, N, nullptr)
 #define WRITER_GET(P, Q, L, N) DDS_QosProvider_get_datawriter_qos_from_profile(P, Q, L, N, nullptr)
 #define READER_GET(P, Q, L, N) DDS_QosProvider_get_datareader_qos_from_profile(P, Q, L, N, nullptr)
     EXPECT_SAME_QOS(DDS_DomainParticipantQos, DDS_QosProvider_get_participant_qos_from_profile);

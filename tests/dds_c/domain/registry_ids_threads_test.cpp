@@ -131,7 +131,8 @@ TEST(RtpsAppIdGenerator, IdentifiersOfEachKind) {
     std::vector<DDS_UnsignedLong> ids(400);
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
-            for (int i = 0; i < 100; ++i) ids[t * 100 + i] = DDS_RtpsAppIdGenerator_generate_rtps_instance_id(generator);
+            for (int i = 0; i < 100; ++i)
+                ids[t * 100 + i] = DDS_RtpsAppIdGenerator_generate_rtps_instance_id(generator);
         });
     }
     for (auto &t : threads) t.join();
@@ -179,7 +180,8 @@ TEST(ThreadFactory, SetGetAndDefaultRestore) {
     DDS_ThreadFactory current = DDS_DomainParticipantFactory_get_thread_factory(factory);
     EXPECT_EQ(current.factory_data, &app);
     EXPECT_EQ(current.delete_thread, appDelete);
-    for (const DDS_ThreadFactory *restore : {static_cast<const DDS_ThreadFactory *>(nullptr), &DDS_THREAD_FACTORY_USE_DEFAULT}) {
+    for (const DDS_ThreadFactory *restore :
+         {static_cast<const DDS_ThreadFactory *>(nullptr), &DDS_THREAD_FACTORY_USE_DEFAULT}) {
         EXPECT_EQ(DDS_DomainParticipantFactory_set_thread_factory(factory, &mine), DDS_RETCODE_OK);
         EXPECT_EQ(DDS_DomainParticipantFactory_set_thread_factory(factory, restore), DDS_RETCODE_OK);
         current = DDS_DomainParticipantFactory_get_thread_factory(factory);

@@ -201,8 +201,7 @@ TEST(DataReaderQosCore, SetupAndRelease) {
     qolvtest::HeapCheck heap;
     ReaderQos qos;
     PRESPsReaderProperty property{};
-    ASSERT_EQ(DDS_DataReaderQos_setup_presentation_qosI(&qos.q, &property, 32, 8, 256, 4, 64, 2, 64),
-              DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DataReaderQos_setup_presentation_qosI(&qos.q, &property, 32, 8, 256, 4, 64, 2, 64), DDS_RETCODE_OK);
     EXPECT_EQ(property.userData.pointer, DDS_OctetSeq_get_contiguous_buffer(&qos.q.user_data.value));
     EXPECT_EQ(property.property.maximum, 8u);
     EXPECT_EQ(property.availability.maximum, 2);

@@ -53,7 +53,10 @@ TEST(DataReaderQos, EqualityNamesTheFirstDifference) {
         {"TransportMulticastQosPolicy", [](auto &q) { addMulticast(q.multicast, "239.255.1.1"); }},
         {"ReaderDataLifecycleQosPolicy",
          [](auto &q) { q.reader_data_lifecycle.autopurge_disposed_samples_delay = {}; }},
-        {"TimeBasedFilterQosPolicy", [](auto &q) { q.time_based_filter.minimum_separation = {1, 0}; }},
+        {"TimeBasedFilterQosPolicy",
+         [](auto &q) {
+             q.time_based_filter.minimum_separation = {1, 0};
+         }},
         {"TypeConsistencyEnforcementQosPolicy", [](auto &q) { q.type_consistency.kind = DDS_ALLOW_TYPE_COERCION; }},
         {"EntityNameQosPolicy", [](auto &q) { q.subscription_name.name = DDS_String_dup("r"); }},
         {"DDS_TransportPriorityQosPolicy", [](auto &q) { q.transport_priority.value = 1; }},
@@ -136,15 +139,17 @@ TEST(DataReaderQos, ConsistencyRules) {
         {"total instances against unlimited instances",
          [](auto &q) { q.reader_resource_limits.max_total_instances = 10; },
          "reader_resource_limits.max_total_instances and resource_limits.max_instances"},
-        {"automatic total instances",
-         [](auto &q) { q.reader_resource_limits.max_total_instances = DDS_LENGTH_AUTO; }, nullptr},
+        {"automatic total instances", [](auto &q) { q.reader_resource_limits.max_total_instances = DDS_LENGTH_AUTO; },
+         nullptr},
         {"total instances of the automatic kind",
          [](auto &q) { q.reader_resource_limits.max_total_instances = DDS_AUTO_MAX_TOTAL_INSTANCES; }, nullptr},
-        {"multicast", [](auto &q) { q.multicast.kind = DDS_UNICAST_ONLY_TRANSPORT_MULTICAST_QOS;
-                                    addMulticast(q.multicast, "239.255.1.1"); },
+        {"multicast",
+         [](auto &q) {
+             q.multicast.kind = DDS_UNICAST_ONLY_TRANSPORT_MULTICAST_QOS;
+             addMulticast(q.multicast, "239.255.1.1");
+         },
          "inconsistent QoS policy: multicast"},
-        {"subscription_name",
-         [](auto &q) { q.subscription_name.name = DDS_String_dup(std::string(300, 'r').c_str()); },
+        {"subscription_name", [](auto &q) { q.subscription_name.name = DDS_String_dup(std::string(300, 'r').c_str()); },
          "inconsistent QoS policy: subscription_name"},
         {"XML representation",
          [](auto &q) { DDS_DataRepresentationQosPolicy_setOneElement(&q.representation, DDS_XML_DATA_REPRESENTATION); },
@@ -185,8 +190,8 @@ TEST(DataReaderQos, Text) {
     });
     for (const char *member :
          {"<durability>", "<deadline>", "<latency_budget>", "<time_based_filter>", "<reader_data_lifecycle>",
-          "<type_consistency>", "<reader_resource_limits>", "<protocol>", "<unicast>", "<multicast>",
-          "<encapsulation>", "<subscription_name>", "<transport_priority>", "<type_support>"}) {
+          "<type_consistency>", "<reader_resource_limits>", "<protocol>", "<unicast>", "<multicast>", "<encapsulation>",
+          "<subscription_name>", "<transport_priority>", "<type_support>"}) {
         EXPECT_TRUE(has(all, member)) << member;
     }
     EXPECT_LT(all.find("<subscription_name>"), all.find("<transport_priority>"));
@@ -195,8 +200,7 @@ TEST(DataReaderQos, Text) {
     const std::string changed = toString(qos.q);
     EXPECT_TRUE(has(changed, "<time_based_filter>")) << changed;
     DDS_UnsignedLong size = 0;
-    ASSERT_EQ(DDS_DataReaderQos_to_string_w_params(&qos.q, nullptr, &size, &DDS_DATAREADER_QOS_USE_TOPIC_QOS,
-                                                   &format),
+    ASSERT_EQ(DDS_DataReaderQos_to_string_w_params(&qos.q, nullptr, &size, &DDS_DATAREADER_QOS_USE_TOPIC_QOS, &format),
               DDS_RETCODE_OK);
     EXPECT_EQ(size, changed.size() + 1);
 

@@ -157,8 +157,7 @@ TEST(DataWriterQosCore, StatelessWritersByObjectId) {
 TEST(DataWriterQosCore, VolatileSecureMessageWriterSendsWithoutReaderState) {
     WriterQos qos;
     PRESPsWriterProperty property{};
-    ASSERT_EQ(DDS_DataWriterQos_to_presentation_qosI(&qos.q, &property, nullptr, 0xff0202c3, nullptr),
-              DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DataWriterQos_to_presentation_qosI(&qos.q, &property, nullptr, 0xff0202c3, nullptr), DDS_RETCODE_OK);
     EXPECT_EQ(property.statelessDelivery, 1);
     EXPECT_EQ(property.endpointFlags & PRES_ENDPOINT_KIND_MASK, 0u);
     release(property);
@@ -199,8 +198,7 @@ TEST(DataWriterQosCore, SetupReceivesAWriterQosFromTheCore) {
     qolvtest::HeapCheck heap;
     WriterQos qos;
     PRESPsWriterProperty property{};
-    ASSERT_EQ(DDS_DataWriterQos_setup_presentation_qosI(&qos.q, &property, 64, 4, 128, 2, 64, 2, 64),
-              DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DataWriterQos_setup_presentation_qosI(&qos.q, &property, 64, 4, 128, 2, 64, 2, 64), DDS_RETCODE_OK);
     EXPECT_GE(property.userData.maximum, 64u);
     EXPECT_EQ(property.property.maximum, 4u);
     EXPECT_EQ(property.dataTags.maximum, 2u);

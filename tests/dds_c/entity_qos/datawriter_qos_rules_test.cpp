@@ -53,7 +53,11 @@ struct Case {
 
 const Case kCases[] = {
     {"initial", [](auto &) {}, nullptr},
-    {"deadline", [](auto &q) { q.deadline.period = {-1, 0}; }, "inconsistent QoS policy: deadline"},
+    {"deadline",
+     [](auto &q) {
+         q.deadline.period = {-1, 0};
+     },
+     "inconsistent QoS policy: deadline"},
     {"liveliness", [](auto &q) { q.liveliness.assertions_per_lease_duration = 1; },
      "inconsistent QoS policy: liveliness"},
     {"source timestamps without thread-safe writes",
@@ -70,11 +74,13 @@ const Case kCases[] = {
          q.batch.thread_safe_write = DDS_BOOLEAN_FALSE;
      },
      "can be used only with DDS_DURATION_ZERO source timestamp resolution"},
-    {"source timestamps per topic", [](auto &q) {
+    {"source timestamps per topic",
+     [](auto &q) {
          q.destination_order.kind = DDS_BY_SOURCE_TIMESTAMP_DESTINATIONORDER_QOS;
          q.destination_order.scope = DDS_TOPIC_SCOPE_DESTINATIONORDER_QOS;
          q.batch.thread_safe_write = DDS_BOOLEAN_FALSE;
-     }, nullptr},
+     },
+     nullptr},
     {"writer depth above the history depth", [](auto &q) { keepLast(q, 1, 2); },
      "inconsistent QoS policies: When using KEEP_LAST, durability.writer_depth (2) must be less than or equal to "
      "history.depth (1). "},
@@ -103,8 +109,8 @@ const Case kCases[] = {
          q.protocol.rtps_reliable_writer.high_watermark = 11;
      },
      "protocol.rtps_reliable_writer.high_watermark and resource_limits.max_samples"},
-    {"unlimited max_samples skips the watermark",
-     [](auto &q) { q.protocol.rtps_reliable_writer.high_watermark = 500; }, nullptr},
+    {"unlimited max_samples skips the watermark", [](auto &q) { q.protocol.rtps_reliable_writer.high_watermark = 500; },
+     nullptr},
     {"heartbeats above max_samples",
      [](auto &q) {
          finiteSamples(q, 4);
@@ -129,10 +135,12 @@ const Case kCases[] = {
          *DDS_StringSeq_get_reference(&q.transport_selection.enabled_transports, 0) = DDS_String_dup("");
      },
      "inconsistent QoS policy: transport_selection"},
-    {"batch", [](auto &q) {
+    {"batch",
+     [](auto &q) {
          q.batch.enable = DDS_BOOLEAN_TRUE;
          q.batch.max_data_bytes = DDS_LENGTH_UNLIMITED;
-     }, "max_data_bytes and max_samples"},
+     },
+     "max_data_bytes and max_samples"},
     {"durable history without in-memory state",
      [](auto &q) {
          keepLast(q, 5, 2);
@@ -147,11 +155,13 @@ const Case kCases[] = {
          q.reliability.acknowledgment_kind = DDS_APPLICATION_AUTO_ACKNOWLEDGMENT_MODE;
      },
      "durability.writer_depth not supported with ODBC writer history"},
-    {"durable history with in-memory state", [](auto &q) {
+    {"durable history with in-memory state",
+     [](auto &q) {
          keepLast(q, 5, 2);
          addProperty(q, "dds.data_writer.history.odbc_plugin.builtin.dsn", "db");
          addProperty(q, "dds.data_writer.history.odbc_plugin.builtin.in_memory_state", "yes");
-     }, nullptr},
+     },
+     nullptr},
     {"heartbeats above max_batches",
      [](auto &q) {
          q.batch.enable = DDS_BOOLEAN_TRUE;
@@ -161,9 +171,9 @@ const Case kCases[] = {
      "protocol.rtps_reliable_writer.heartbeats_per_max_samples and writer_resource_limits.max_batches"},
     {"publication_name", [](auto &q) { q.publication_name.name = DDS_String_dup(std::string(256, 'w').c_str()); },
      "inconsistent QoS policy: publication_name"},
-    {"XML representation", [](auto &q) {
-         DDS_DataRepresentationQosPolicy_setOneElement(&q.representation, DDS_XML_DATA_REPRESENTATION);
-     }, "inconsistent QoS policy: representation"},
+    {"XML representation",
+     [](auto &q) { DDS_DataRepresentationQosPolicy_setOneElement(&q.representation, DDS_XML_DATA_REPRESENTATION); },
+     "inconsistent QoS policy: representation"},
     {"two representations",
      [](auto &q) {
          ASSERT_TRUE(DDS_DataRepresentationIdSeq_ensure_length(&q.representation.value, 2, 2));

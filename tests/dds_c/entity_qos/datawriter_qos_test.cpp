@@ -142,13 +142,37 @@ TEST(DataWriterQos, TextOfTheDefaultAndOfEveryMember) {
     const std::string all = rendered([&](char *b, DDS_UnsignedLong *s) {
         return DDS_DataWriterQos_to_string_w_params(&qos.q, b, s, DDS_DATAWRITER_QOS_PRINT_ALL, &format);
     });
-    for (const char *member :
-         {"<durability>", "<durability_service>", "<deadline>", "<latency_budget>", "<liveliness>", "<reliability>",
-          "<destination_order>", "<history>", "<resource_limits>", "<transport_priority>", "<lifespan>",
-          "<user_data>", "<ownership>", "<ownership_strength>", "<writer_data_lifecycle>", "<representation>",
-          "<writer_resource_limits>", "<protocol>", "<transport_selection>", "<unicast>", "<encapsulation>",
-          "<publish_mode>", "<property>", "<service>", "<batch>", "<multi_channel>", "<availability>",
-          "<publication_name>", "<topic_query_dispatch>", "<transfer_mode>", "<type_support>"}) {
+    for (const char *member : {"<durability>",
+                               "<durability_service>",
+                               "<deadline>",
+                               "<latency_budget>",
+                               "<liveliness>",
+                               "<reliability>",
+                               "<destination_order>",
+                               "<history>",
+                               "<resource_limits>",
+                               "<transport_priority>",
+                               "<lifespan>",
+                               "<user_data>",
+                               "<ownership>",
+                               "<ownership_strength>",
+                               "<writer_data_lifecycle>",
+                               "<representation>",
+                               "<writer_resource_limits>",
+                               "<protocol>",
+                               "<transport_selection>",
+                               "<unicast>",
+                               "<encapsulation>",
+                               "<publish_mode>",
+                               "<property>",
+                               "<service>",
+                               "<batch>",
+                               "<multi_channel>",
+                               "<availability>",
+                               "<publication_name>",
+                               "<topic_query_dispatch>",
+                               "<transfer_mode>",
+                               "<type_support>"}) {
         EXPECT_TRUE(has(all, member)) << member;
     }
     // Members are written in the record's order.

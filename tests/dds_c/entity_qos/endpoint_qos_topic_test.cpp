@@ -49,8 +49,8 @@ class EndpointQosTopic : public ::testing::Test {
 protected:
     void SetUp() override {
         factory = DDS_DomainParticipantFactory_get_instance();
-        participant = DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT,
-                                                                      nullptr, DDS_STATUS_MASK_NONE);
+        participant = DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr,
+                                                                      DDS_STATUS_MASK_NONE);
         ASSERT_NE(participant, nullptr);
         PRESTypePlugin *plugin = QolvTestKeyedPlugin_new();
         ASSERT_EQ(DDS_DomainParticipant_register_type(participant, QolvTestKeyedTYPENAME, plugin, nullptr),
@@ -181,9 +181,9 @@ TEST_F(EndpointQosTopic, ConversionsResolveAgainstTheTopicsType) {
         DDS_TransportMulticastQosPolicy multicast;
         DDS_TransportMulticastQosPolicy_initialize(&multicast);
         PRESPsReaderProperty rp{};
-        ASSERT_EQ(DDS_DataReaderQos_to_presentation_qos(&reader.q, &multicast, &rp, "T", participant, kUserReaderId,
-                                                        c.topic),
-                  DDS_RETCODE_OK);
+        ASSERT_EQ(
+            DDS_DataReaderQos_to_presentation_qos(&reader.q, &multicast, &rp, "T", participant, kUserReaderId, c.topic),
+            DDS_RETCODE_OK);
         EXPECT_EQ(rp.representation.value[0], c.resolved);
         release(rp);
         DDS_TransportMulticastQosPolicy_finalize(&multicast);
@@ -210,9 +210,9 @@ TEST_F(EndpointQosTopic, ConversionsResolveAgainstTheTopicsType) {
         DDS_TransportMulticastQosPolicy_initialize(&multicast);
         PRESPsReaderProperty rp{};
         // No participant: the topic's own participant is asked.
-        ASSERT_EQ(DDS_DataReaderQos_to_presentation_qos(&reader.q, &multicast, &rp, "T", nullptr, kUserReaderId,
-                                                        c.topic),
-                  DDS_RETCODE_OK);
+        ASSERT_EQ(
+            DDS_DataReaderQos_to_presentation_qos(&reader.q, &multicast, &rp, "T", nullptr, kUserReaderId, c.topic),
+            DDS_RETCODE_OK);
         EXPECT_EQ(rp.typeConsistency.kind, c.expected);
         release(rp);
         DDS_TransportMulticastQosPolicy_finalize(&multicast);
@@ -253,8 +253,7 @@ TEST_F(EndpointQosTopic, ChannelsFitTheParticipantAndReachTheCore) {
 
     // Without a participant nothing is converted.
     PRESPsWriterProperty alone{};
-    ASSERT_EQ(DDS_DataWriterQos_to_presentation_qosI(&qos.q, &alone, nullptr, kUserWriterId, nullptr),
-              DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DataWriterQos_to_presentation_qosI(&qos.q, &alone, nullptr, kUserWriterId, nullptr), DDS_RETCODE_OK);
     EXPECT_EQ(alone.channels.length, 0);
     release(alone);
 
@@ -290,17 +289,16 @@ TEST_F(EndpointQosTopic, ChannelsFitTheParticipantAndReachTheCore) {
 }
 
 TEST_F(EndpointQosTopic, ExistingEndpointsKeepTheirImmutableProperties) {
-    DDS_Publisher *publisher = DDS_DomainParticipant_create_publisher(participant, &DDS_PUBLISHER_QOS_DEFAULT, nullptr,
-                                                                      DDS_STATUS_MASK_NONE);
+    DDS_Publisher *publisher =
+        DDS_DomainParticipant_create_publisher(participant, &DDS_PUBLISHER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
     DDS_Subscriber *subscriber = DDS_DomainParticipant_create_subscriber(participant, &DDS_SUBSCRIBER_QOS_DEFAULT,
                                                                          nullptr, DDS_STATUS_MASK_NONE);
     ASSERT_NE(publisher, nullptr);
     ASSERT_NE(subscriber, nullptr);
-    DDS_DataWriter *writer = DDS_Publisher_create_datawriter(publisher, DDS_Topic_narrow(plain),
-                                                             &DDS_DATAWRITER_QOS_DEFAULT, nullptr,
-                                                             DDS_STATUS_MASK_NONE);
-    DDS_DataReader *reader = DDS_Subscriber_create_datareader(subscriber, plain, &DDS_DATAREADER_QOS_DEFAULT, nullptr,
-                                                              DDS_STATUS_MASK_NONE);
+    DDS_DataWriter *writer = DDS_Publisher_create_datawriter(
+        publisher, DDS_Topic_narrow(plain), &DDS_DATAWRITER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DataReader *reader =
+        DDS_Subscriber_create_datareader(subscriber, plain, &DDS_DATAREADER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
     ASSERT_NE(writer, nullptr);
     ASSERT_NE(reader, nullptr);
     ASSERT_TRUE(DDS_Entity_is_enabled(DDS_DataWriter_as_entity(writer)));

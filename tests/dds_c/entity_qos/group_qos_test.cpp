@@ -176,9 +176,9 @@ TEST(PublisherQos, Text) {
     const std::string all = rendered([&](char *b, DDS_UnsignedLong *s) {
         return DDS_PublisherQos_to_string_w_params(&qos.q, b, s, DDS_PUBLISHER_QOS_PRINT_ALL, &format);
     });
-    for (const char *member : {"<presentation>", "<partition>", "<group_data>", "<entity_factory>",
-                               "<asynchronous_publisher>", "<exclusive_area>", "<level>", "<protocol>",
-                               "<vendor_specific_entity>false"}) {
+    for (const char *member :
+         {"<presentation>", "<partition>", "<group_data>", "<entity_factory>", "<asynchronous_publisher>",
+          "<exclusive_area>", "<level>", "<protocol>", "<vendor_specific_entity>false"}) {
         EXPECT_TRUE(has(all, member)) << member << "\n" << all;
     }
     EXPECT_TRUE(insideComment(all, all.find("<protocol>")));

@@ -65,10 +65,16 @@ TEST(TopicQos, EqualityReportsTheFirstDifferingPolicy) {
         std::function<void(DDS_TopicQos &)> change;
     };
     const Case cases[] = {
-        {"DDS_DeadlineQosPolicy", [](auto &q) { q.deadline.period = {5, 0}; }},
+        {"DDS_DeadlineQosPolicy",
+         [](auto &q) {
+             q.deadline.period = {5, 0};
+         }},
         {"DestinationOrderQosPolicy",
          [](auto &q) { q.destination_order.kind = DDS_BY_SOURCE_TIMESTAMP_DESTINATIONORDER_QOS; }},
-        {"DDS_LifespanQosPolicy", [](auto &q) { q.lifespan.duration = {1, 0}; }},
+        {"DDS_LifespanQosPolicy",
+         [](auto &q) {
+             q.lifespan.duration = {1, 0};
+         }},
         {"TopicProtocolQosPolicy", [](auto &q) { q.protocol.vendor_specific_entity = DDS_BOOLEAN_TRUE; }},
         {"TopicDataQosPolicy", [](auto &q) { setOctets(&q.topic_data.value, 2); }},
         {"DDS_DataRepresentationQosPolicy",
@@ -120,7 +126,11 @@ TEST(TopicQos, ConsistencyRules) {
     };
     const Case cases[] = {
         {"initial", [](auto &) {}, nullptr},
-        {"deadline", [](auto &q) { q.deadline.period = {-1, 0}; }, "inconsistent QoS policy: deadline"},
+        {"deadline",
+         [](auto &q) {
+             q.deadline.period = {-1, 0};
+         },
+         "inconsistent QoS policy: deadline"},
         {"liveliness", [](auto &q) { q.liveliness.assertions_per_lease_duration = 1; },
          "inconsistent QoS policy: liveliness"},
         {"history", [](auto &q) { q.history.depth = 0; }, "inconsistent QoS policy: history"},
@@ -132,7 +142,11 @@ TEST(TopicQos, ConsistencyRules) {
          "exceeds DDS_ResourceLimitsQosPolicy max_samples_per_instance"},
         {"resource_limits", [](auto &q) { q.resource_limits.initial_instances = 0; },
          "inconsistent QoS policy: resource_limits"},
-        {"lifespan", [](auto &q) { q.lifespan.duration = {-3, 0}; }, "inconsistent QoS policy: lifespan"},
+        {"lifespan",
+         [](auto &q) {
+             q.lifespan.duration = {-3, 0};
+         },
+         "inconsistent QoS policy: lifespan"},
         // Not checked on a topic.
         {"ownership", [](auto &q) { q.ownership.kind = DDS_EXCLUSIVE_OWNERSHIP_QOS; }, nullptr},
     };
@@ -226,10 +240,9 @@ TEST(TopicQos, TextAgainstTheInitialValueAndEveryMember) {
 
     const DDS_QosPrintFormat plain = DDS_QosPrintFormat_INITIALIZER;
     const std::string all = printAll(qos.q, plain);
-    for (const char *member : {"<topic_data>", "<durability>", "<durability_service>", "<deadline>",
-                               "<latency_budget>", "<liveliness>", "<reliability>", "<destination_order>",
-                               "<history>", "<resource_limits>", "<transport_priority>", "<lifespan>",
-                               "<ownership>", "<representation>"}) {
+    for (const char *member : {"<topic_data>", "<durability>", "<durability_service>", "<deadline>", "<latency_budget>",
+                               "<liveliness>", "<reliability>", "<destination_order>", "<history>", "<resource_limits>",
+                               "<transport_priority>", "<lifespan>", "<ownership>", "<representation>"}) {
         EXPECT_TRUE(has(all, member)) << member << "\n" << all;
     }
     // The protocol is written only with the private members or when set,

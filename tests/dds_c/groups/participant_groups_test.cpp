@@ -282,11 +282,10 @@ void failEachAllocation(Create create, Count count, Delete remove) {
 }
 
 TEST_F(GroupsTest, FailedCreationsLeaveNothingBehind) {
-    failEachAllocation([&] { return static_cast<void *>(publisher()); },
-                       [&] { return DDS_DomainParticipant_get_user_group_countI(participant, 0); },
-                       [&](void *p) {
-                           return DDS_DomainParticipant_delete_publisher(participant, static_cast<DDS_Publisher *>(p));
-                       });
+    failEachAllocation(
+        [&] { return static_cast<void *>(publisher()); },
+        [&] { return DDS_DomainParticipant_get_user_group_countI(participant, 0); },
+        [&](void *p) { return DDS_DomainParticipant_delete_publisher(participant, static_cast<DDS_Publisher *>(p)); });
     failEachAllocation([&] { return static_cast<void *>(subscriber()); },
                        [&] { return DDS_DomainParticipant_get_user_group_countI(participant, 1); },
                        [&](void *s) {

@@ -275,8 +275,7 @@ TEST_F(GroupsTest, PublisherUserObjectFollowsTheRecord) {
     const size_t offset = (sizeof(DDS_PublisherImpl) + 15) / 16 * 16;
     EXPECT_EQ(userObject, reinterpret_cast<unsigned char *>(pub) + offset);
     std::memset(userObject, 0xab, 12);  // the sanitizer build checks it is ours
-    EXPECT_EQ(DDS_Publisher_calculate_total_sizeI(&qos.value.user_object.publisher_user_object),
-              DDS_Long(offset + 12));
+    EXPECT_EQ(DDS_Publisher_calculate_total_sizeI(&qos.value.user_object.publisher_user_object), DDS_Long(offset + 12));
     EXPECT_EQ(DDS_Publisher_calculate_total_alignmentI(&qos.value.user_object.publisher_user_object), 16);
     // Without a user object the block is the record itself.
     EXPECT_EQ(DDS_Entity_get_user_dataI(DDS_Publisher_as_entity(publisher())), nullptr);

@@ -56,7 +56,8 @@ TEST_F(GroupsTest, SubscriberSetQosKeepsItsCreationMembers) {
     };
     const Case cases[] = {
         {"exclusive_area", [](DDS_SubscriberQos *q) { q->exclusive_area.level = 6; }},
-        {"vendor_specific_entity", [](DDS_SubscriberQos *q) { q->protocol.vendor_specific_entity = DDS_BOOLEAN_FALSE; }},
+        {"vendor_specific_entity",
+         [](DDS_SubscriberQos *q) { q->protocol.vendor_specific_entity = DDS_BOOLEAN_FALSE; }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.policy);

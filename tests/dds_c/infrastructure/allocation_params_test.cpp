@@ -20,8 +20,7 @@ TEST(AllocationParams, InitializeGivesTheDefaults) {
     EXPECT_EQ(dealloc.delete_pointer_members, DDS_BOOLEAN_TRUE);
     EXPECT_EQ(dealloc.delete_optional_fields, DDS_BOOLEAN_TRUE);
     dealloc.delete_optional_fields = DDS_BOOLEAN_FALSE;
-    EXPECT_FALSE(
-        DDS_TypeDeallocationParams_t_equals(&dealloc, &DDS_TYPE_DEALLOCATION_PARAMS_DEFAULT));
+    EXPECT_FALSE(DDS_TypeDeallocationParams_t_equals(&dealloc, &DDS_TYPE_DEALLOCATION_PARAMS_DEFAULT));
 }
 
 TEST(AllocationParams, EqualsHandlesNulls) {

@@ -70,10 +70,11 @@ TEST_F(GeneratedPlugin, RecordDescribesAKeyedType) {
 
 TEST_F(GeneratedPlugin, SerializesAsTheStandAloneConversionAndHashesTheKey) {
     DDS_UnsignedLong length = 0;
-    ASSERT_TRUE(QolvTestKeyedPlugin_serialize_to_cdr_buffer_ex(nullptr, &length, &sample_, DDS_XCDR_DATA_REPRESENTATION));
+    ASSERT_TRUE(
+        QolvTestKeyedPlugin_serialize_to_cdr_buffer_ex(nullptr, &length, &sample_, DDS_XCDR_DATA_REPRESENTATION));
     std::vector<char> expected(length);
     ASSERT_TRUE(QolvTestKeyedPlugin_serialize_to_cdr_buffer_ex(expected.data(), &length, &sample_,
-                                                              DDS_XCDR_DATA_REPRESENTATION));
+                                                               DDS_XCDR_DATA_REPRESENTATION));
     std::vector<char> wire(256);
     ZUVCdrStream s;
     ZUVCdrStream_init(&s, wire.data(), uint32_t(wire.size()));

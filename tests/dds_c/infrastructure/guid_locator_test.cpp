@@ -156,9 +156,8 @@ TEST_F(LocatorTest, EncapsulationEqualityRule) {
         std::initializer_list<int> left, right;
         bool equal;
     } cases[] = {
-        {{}, {7}, true},         {{}, {0}, true},          {{1}, {}, true},
-        {{}, {0xC000}, false},   {{}, {1, 7}, false},      {{1, 7}, {7, 1}, false},
-        {{1, 7}, {1, 7}, true},  {{}, {}, true},
+        {{}, {7}, true},     {{}, {0}, true},         {{1}, {}, true},        {{}, {0xC000}, false},
+        {{}, {1, 7}, false}, {{1, 7}, {7, 1}, false}, {{1, 7}, {1, 7}, true}, {{}, {}, true},
     };
     for (const Case &c : cases) {
         setEncapsulations(&a_, c.left);

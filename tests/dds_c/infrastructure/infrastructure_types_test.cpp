@@ -85,10 +85,11 @@ TEST_F(InfrastructureTypes, RepresentationsAndSizes) {
     id.source_guid.value[0] = 7;
     id.sequence_number = -5;
     DDS_UnsignedLong size = 0;
-    ASSERT_TRUE(DDS_MessageIdentityPlugin_serialize_to_cdr_buffer_ex(nullptr, &size, &id, DDS_XCDR2_DATA_REPRESENTATION));
+    ASSERT_TRUE(
+        DDS_MessageIdentityPlugin_serialize_to_cdr_buffer_ex(nullptr, &size, &id, DDS_XCDR2_DATA_REPRESENTATION));
     std::vector<char> buffer(size);
-    ASSERT_TRUE(DDS_MessageIdentityPlugin_serialize_to_cdr_buffer_ex(buffer.data(), &size, &id,
-                                                                     DDS_XCDR2_DATA_REPRESENTATION));
+    ASSERT_TRUE(
+        DDS_MessageIdentityPlugin_serialize_to_cdr_buffer_ex(buffer.data(), &size, &id, DDS_XCDR2_DATA_REPRESENTATION));
     EXPECT_EQ(buffer[0], 0);
     EXPECT_EQ(buffer[1], 7);  // little-endian XCDR2
     DDS_MessageIdentity back{};

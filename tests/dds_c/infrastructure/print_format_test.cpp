@@ -101,7 +101,10 @@ TEST(PrintFormat, Escaping) {
         {DDS_PRINT_FORMAT_KIND_JSON, "\xF0\x9F\x98\x80", "\\uD83D\\uDE00"},
         {DDS_PRINT_FORMAT_KIND_XML, "\xF0\x9F\x98\x80", "&#x1F600;"},
         {DDS_PRINT_FORMAT_KIND_JSON, "\xC3\xA9", "\\u00E9"},
-        {DDS_PRINT_FORMAT_KIND_JSON, "\xFF" "b", "\\uFFFDb"},
+        {DDS_PRINT_FORMAT_KIND_JSON,
+         "\xFF"
+         "b",
+         "\\uFFFDb"},
         {DDS_PRINT_FORMAT_KIND_XML, "\xE2\x82", "&#xFFFD;&#xFFFD;"},
         {DDS_PRINT_FORMAT_KIND_JSON, "q\"\\\n", "q\\\"\\\\\\n"},
         {DDS_PRINT_FORMAT_KIND_DEFAULT, "line\nbreak\"", "line\nbreak\""},

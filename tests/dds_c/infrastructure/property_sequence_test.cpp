@@ -78,7 +78,7 @@ TEST_F(PropertySeqTest, LookupIsCaseSensitiveAndStopsAtNamelessElement) {
     DDS_Property_t *first = DDS_PropertySeq_get_reference(&seq_, 0);
     char *saved = first->name;
     first->name = nullptr;
-    EXPECT_EQ(DDS_PropertySeq_lookup_element(&seq_, "x"), nullptr);  // stops at the nameless one
+    EXPECT_EQ(DDS_PropertySeq_lookup_element(&seq_, "x"), nullptr);         // stops at the nameless one
     EXPECT_EQ(DDS_PropertySeq_remove_element(&seq_, "x"), DDS_RETCODE_OK);  // removal skips it
     first->name = saved;
 }

@@ -41,12 +41,9 @@ TEST(ReturnCode, CoreResultsTranslateByTheirOffset) {
 
 TEST(ReturnCode, NamesAreTheConstantsOwnNames) {
     EXPECT_STREQ(DDS_ReturnCode_toString(DDS_RETCODE_OK), "DDS_RETCODE_OK");
-    EXPECT_STREQ(DDS_ReturnCode_toString(DDS_RETCODE_PRECONDITION_NOT_MET),
-                 "DDS_RETCODE_PRECONDITION_NOT_MET");
-    EXPECT_STREQ(DDS_ReturnCode_toString(DDS_RETCODE_ILLEGAL_OPERATION),
-                 "DDS_RETCODE_ILLEGAL_OPERATION");
-    EXPECT_STREQ(DDS_ReturnCode_toString(DDS_RETCODE_NOT_ALLOWED_BY_SECURITY),
-                 "DDS_RETCODE_NOT_ALLOWED_BY_SECURITY");
+    EXPECT_STREQ(DDS_ReturnCode_toString(DDS_RETCODE_PRECONDITION_NOT_MET), "DDS_RETCODE_PRECONDITION_NOT_MET");
+    EXPECT_STREQ(DDS_ReturnCode_toString(DDS_RETCODE_ILLEGAL_OPERATION), "DDS_RETCODE_ILLEGAL_OPERATION");
+    EXPECT_STREQ(DDS_ReturnCode_toString(DDS_RETCODE_NOT_ALLOWED_BY_SECURITY), "DDS_RETCODE_NOT_ALLOWED_BY_SECURITY");
     for (DDS_ReturnCode_t unknown : {13, 999, -1, 1001}) {
         EXPECT_STREQ(DDS_ReturnCode_toString(unknown), "UNKNOWN") << unknown;
     }
@@ -90,9 +87,7 @@ TEST(StatusMask, SwappedIdentityAndServiceRequestBits) {
     EXPECT_EQ(DDS_StatusMask_get_dds_maskI(0x00200000u), 0x00100000u);
     EXPECT_EQ(DDS_StatusMask_get_presentation_maskI(0x00200000u), 0x00100000u);
     EXPECT_EQ(DDS_StatusMask_get_dds_maskI(0x00100000u), 0x00200000u);
-    EXPECT_EQ(DDS_StatusMask_get_presentation_maskI(DDS_DATA_AVAILABLE_STATUS |
-                                                    DDS_SAMPLE_LOST_STATUS),
-              0x82u);
+    EXPECT_EQ(DDS_StatusMask_get_presentation_maskI(DDS_DATA_AVAILABLE_STATUS | DDS_SAMPLE_LOST_STATUS), 0x82u);
 }
 
 TEST(StatusMask, BitsWithoutRowsAreDropped) {

@@ -204,9 +204,7 @@ TEST_F(StringTest, Equals) {
     EXPECT_FALSE(DDS_String_equals("abc", "abd"));
 }
 
-std::u16string units(const DDS_Wchar *w) {
-    return std::u16string(reinterpret_cast<const char16_t *>(w));
-}
+std::u16string units(const DDS_Wchar *w) { return std::u16string(reinterpret_cast<const char16_t *>(w)); }
 
 TEST_F(StringTest, WideStringsAreArraysOfUnits) {
     DDS_Wchar *w = DDS_Wstring_dup_and_widen("ab\xe9");
@@ -288,8 +286,7 @@ TEST_F(StringTest, WideCompare) {
         const char *left, *right;
         int sign;
     } cases[] = {
-        {"ab", "abc", 1}, {"abc", "ab", 1}, {"abc", "abd", -1},
-        {"bbc", "abc", 1}, {"abc", "abc", 0}, {"", "", 0},
+        {"ab", "abc", 1}, {"abc", "ab", 1}, {"abc", "abd", -1}, {"bbc", "abc", 1}, {"abc", "abc", 0}, {"", "", 0},
     };
     for (const Case &c : cases) {
         DDS_Wchar *l = DDS_Wstring_dup_and_widen(c.left);

@@ -34,11 +34,11 @@ DDS_Duration_t durationOf(const ZUVNtpTime *ntp) {
     return d;
 }
 
-#define EXPECT_NTP(ntp, s, f)        \
-    do {                             \
-        ZUVNtpTime n_ = (ntp);       \
-        EXPECT_EQ(n_.sec, (s));      \
-        EXPECT_EQ(n_.frac, (f));     \
+#define EXPECT_NTP(ntp, s, f)    \
+    do {                         \
+        ZUVNtpTime n_ = (ntp);   \
+        EXPECT_EQ(n_.sec, (s));  \
+        EXPECT_EQ(n_.frac, (f)); \
     } while (0)
 
 #define EXPECT_SEC_NSEC(v, s, ns)    \
@@ -152,8 +152,12 @@ TEST(DurationPositive, FollowsSignAndInfinity) {
         DDS_Duration_t d;
         bool positive;
     } cases[] = {
-        {DDS_DURATION_INFINITE, true}, {DDS_DURATION_INVALID, true}, {DDS_DURATION_AUTO, false},
-        {DDS_DURATION_ZERO, false},    {{0, 1}, true},               {{-5, 7}, false},
+        {DDS_DURATION_INFINITE, true},
+        {DDS_DURATION_INVALID, true},
+        {DDS_DURATION_AUTO, false},
+        {DDS_DURATION_ZERO, false},
+        {{0, 1}, true},
+        {{-5, 7}, false},
         {{3, 0}, true},
     };
     for (const Case &c : cases) {
@@ -161,8 +165,8 @@ TEST(DurationPositive, FollowsSignAndInfinity) {
     }
 }
 
-std::string saveDuration(const char *name, const DDS_Duration_t &d, const DDS_Duration_t *base,
-                         DDS_Boolean comment, int depth = 1) {
+std::string saveDuration(const char *name, const DDS_Duration_t &d, const DDS_Duration_t *base, DDS_Boolean comment,
+                         int depth = 1) {
     ZUVXMLSaveContext ctx;
     ZUVXMLSaveContext_initializeOwned(&ctx);
     ctx.depth = depth;
@@ -180,9 +184,7 @@ TEST(DurationSave, WritesDifferencesOnly) {
               "        <sec>DURATION_INFINITE_SEC</sec>\n"
               "        <nanosec>DURATION_INFINITE_NSEC</nanosec>\n"
               "    </period>\n");
-    EXPECT_EQ(saveDuration("period", DDS_DURATION_INFINITE, &DDS_DURATION_INFINITE,
-                           DDS_BOOLEAN_FALSE),
-              "");
+    EXPECT_EQ(saveDuration("period", DDS_DURATION_INFINITE, &DDS_DURATION_INFINITE, DDS_BOOLEAN_FALSE), "");
     DDS_Duration_t d{12, 0xffffffffu};
     DDS_Duration_t otherInfinite{0x7fffffff, 0};
     EXPECT_EQ(saveDuration("delay", d, &otherInfinite, DDS_BOOLEAN_TRUE, 0),

@@ -48,11 +48,12 @@ TEST_F(WriteParamsTest, ConsistencyChecks) {
          },
          0, 0, true, nullptr},
         {"related zero GUID",
-         [](DDS_WriteParams_t *p) { p->related_sample_identity.sequence_number = {0, 5}; }, 0, 0, false,
-         "related_sample_identity"},
-        {"related unknown number",
-         [](DDS_WriteParams_t *p) { p->related_sample_identity.writer_guid.value[0] = 1; }, 0, 0, false,
-         "related_sample_identity"},
+         [](DDS_WriteParams_t *p) {
+             p->related_sample_identity.sequence_number = {0, 5};
+         },
+         0, 0, false, "related_sample_identity"},
+        {"related unknown number", [](DDS_WriteParams_t *p) { p->related_sample_identity.writer_guid.value[0] = 1; }, 0,
+         0, false, "related_sample_identity"},
         {"xcdr2 handle, xcdr writer", [](DDS_WriteParams_t *p) { p->handle.isValid = 3; }, 0, 0, false,
          "Expected 'xcdr' instance handle"},
         {"xcdr handle, protected writer", [](DDS_WriteParams_t *p) { p->handle.isValid = 1; }, 0, 2, false,
@@ -60,10 +61,16 @@ TEST_F(WriteParamsTest, ConsistencyChecks) {
         {"protected handle, plain writer", [](DDS_WriteParams_t *p) { p->handle.isValid = 4; }, 1, 0, false,
          "Expected 'Non-Secure' instance handle"},
         {"protected xcdr2 handle", [](DDS_WriteParams_t *p) { p->handle.isValid = 4; }, 1, 2, true, nullptr},
-        {"timestamp nanosec", [](DDS_WriteParams_t *p) { p->source_timestamp = {5, 1000000000u}; }, 0, 0, false,
-         "source_timestamp"},
-        {"negative timestamp", [](DDS_WriteParams_t *p) { p->source_timestamp = {-1, 1000000000u}; }, 0, 0, true,
-         nullptr},
+        {"timestamp nanosec",
+         [](DDS_WriteParams_t *p) {
+             p->source_timestamp = {5, 1000000000u};
+         },
+         0, 0, false, "source_timestamp"},
+        {"negative timestamp",
+         [](DDS_WriteParams_t *p) {
+             p->source_timestamp = {-1, 1000000000u};
+         },
+         0, 0, true, nullptr},
     };
     for (const Case &c : cases) {
         DDS_WriteParams_t p;

@@ -42,16 +42,16 @@ protected:
                                                               &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
         ASSERT_NE(topic, nullptr);
         for (int i = 0; i < writers; ++i) {
-            DDS_DataWriter *w = DDS_DomainParticipant_create_datawriter(p, topic, &DDS_DATAWRITER_QOS_DEFAULT,
-                                                                        nullptr, DDS_STATUS_MASK_NONE);
+            DDS_DataWriter *w = DDS_DomainParticipant_create_datawriter(p, topic, &DDS_DATAWRITER_QOS_DEFAULT, nullptr,
+                                                                        DDS_STATUS_MASK_NONE);
             ASSERT_NE(w, nullptr);
             lastWriter = w;
         }
         for (int i = 0; i < readers; ++i) {
-            ASSERT_NE(DDS_DomainParticipant_create_datareader(p, DDS_Topic_as_topicdescription(topic),
-                                                              &DDS_DATAREADER_QOS_DEFAULT, nullptr,
-                                                              DDS_STATUS_MASK_NONE),
-                      nullptr);
+            ASSERT_NE(
+                DDS_DomainParticipant_create_datareader(p, DDS_Topic_as_topicdescription(topic),
+                                                        &DDS_DATAREADER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE),
+                nullptr);
         }
     }
 
@@ -136,12 +136,10 @@ TEST_F(DiscoveryStatusTest, FailuresAreReportedWithTheirOwnMessages) {
     }
     {
         qolvtest::LogCapture log;
-        EXPECT_EQ(DDS_DomainParticipant_get_builtin_discovery_reader_protocol_statusI(nullptr, &protocolStatus,
-                                                                                      DDS_BOOLEAN_FALSE,
-                                                                                      kPublicationReader),
+        EXPECT_EQ(DDS_DomainParticipant_get_builtin_discovery_reader_protocol_statusI(
+                      nullptr, &protocolStatus, DDS_BOOLEAN_FALSE, kPublicationReader),
                   DDS_RETCODE_BAD_PARAMETER);
-        EXPECT_EQ(DDS_DomainParticipant_get_builtin_discovery_reader_protocol_statusI(local, nullptr,
-                                                                                      DDS_BOOLEAN_FALSE,
+        EXPECT_EQ(DDS_DomainParticipant_get_builtin_discovery_reader_protocol_statusI(local, nullptr, DDS_BOOLEAN_FALSE,
                                                                                       kPublicationReader),
                   DDS_RETCODE_BAD_PARAMETER);
         // The core's template, without the plain one's prefix.
@@ -168,9 +166,8 @@ TEST_F(DiscoveryStatusTest, FailuresAreReportedWithTheirOwnMessages) {
                   DDS_RETCODE_ERROR);
         EXPECT_TRUE(log.contains("built-in reader"));
         EXPECT_TRUE(log.contains("ERROR: Failed to get cache status"));
-        EXPECT_EQ(DDS_DomainParticipant_get_builtin_discovery_reader_protocol_statusI(p, &protocolStatus,
-                                                                                      DDS_BOOLEAN_FALSE,
-                                                                                      kSubscriptionReader),
+        EXPECT_EQ(DDS_DomainParticipant_get_builtin_discovery_reader_protocol_statusI(
+                      p, &protocolStatus, DDS_BOOLEAN_FALSE, kSubscriptionReader),
                   DDS_RETCODE_ERROR);
         EXPECT_TRUE(log.contains("built-in reader: (OID: 0x000004C7)"));
     }

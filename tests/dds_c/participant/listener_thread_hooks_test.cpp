@@ -56,10 +56,10 @@ TEST_F(ListenerThreadHooksTest, TheListenerThreadReportsItsStartAndStopOnItself)
     // A reader listener needs the listener thread.
     DDS_DataReaderListener listener = DDS_DataReaderListener_INITIALIZER;
     listener.on_data_available = onDataAvailable;
-    ASSERT_NE(DDS_DomainParticipant_create_datareader(p, DDS_Topic_as_topicdescription(topic),
-                                                      &DDS_DATAREADER_QOS_DEFAULT, &listener,
-                                                      DDS_DATA_AVAILABLE_STATUS),
-              nullptr);
+    ASSERT_NE(
+        DDS_DomainParticipant_create_datareader(p, DDS_Topic_as_topicdescription(topic), &DDS_DATAREADER_QOS_DEFAULT,
+                                                &listener, DDS_DATA_AVAILABLE_STATUS),
+        nullptr);
     EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(p), DDS_RETCODE_OK);
     EXPECT_EQ(remove(p), DDS_RETCODE_OK);
     DDS_DomainParticipantFactory_set_thread_listenerI(factory, nullptr);

@@ -21,11 +21,8 @@ TEST_F(ParticipantTest, ThreadParticipantIdComesFromNameOrDomainAndIndex) {
         DDS_Long participantId;
         const char *id;
     } cases[] = {
-        {"abcdefgh", 0, -1, "abcgh"},
-        {"abc", 0, -1, "abc"},
-        {"abcde", 3, 4, "abcde"},
-        {nullptr, 7, 3, "00703"},
-        {"", 12, 34, "01234"},
+        {"abcdefgh", 0, -1, "abcgh"}, {"abc", 0, -1, "abc"}, {"abcde", 3, 4, "abcde"},
+        {nullptr, 7, 3, "00703"},     {"", 12, 34, "01234"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
@@ -205,8 +202,8 @@ TEST_F(ParticipantTest, TheTamperingListenerReachesTheMessageGenerator) {
     Tampering seen;
     const MIGGeneratorListener listener{&seen, onTampered};
     ASSERT_EQ(DDS_DomainParticipant_set_tampering_listener(p, &listener), DDS_RETCODE_OK);
-    MIGGenerator *generator =
-        COMMENDFacade_getMessageGenerator(PRESParticipant_getFacade(DDS_DomainParticipant_get_presentation_participantI(p)));
+    MIGGenerator *generator = COMMENDFacade_getMessageGenerator(
+        PRESParticipant_getFacade(DDS_DomainParticipant_get_presentation_participantI(p)));
     const PRESGuid source{1, 2, 3, 0x1c1};
     EXPECT_TRUE(MIGGenerator_notifyTamperedMessage(generator, &source, 7));
     EXPECT_EQ(seen.calls, 1);

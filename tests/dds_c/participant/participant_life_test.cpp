@@ -47,8 +47,8 @@ void afterDelete(DDS_DomainParticipant *, DDS_ReturnCode_t rc, void *, void *dat
 }
 
 TEST_F(ParticipantTest, CreatedEnabledCountedListedAndDeleted) {
-    DDS_DomainParticipant *p = DDS_DomainParticipantFactory_create_participant(
-        factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DomainParticipant *p = DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT,
+                                                                               nullptr, DDS_STATUS_MASK_NONE);
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(DDS_Entity_is_enabled(entity(p)));
     EXPECT_EQ(DDS_DomainParticipantFactory_get_participant_count(factory), 1);
@@ -61,7 +61,8 @@ TEST_F(ParticipantTest, CreatedEnabledCountedListedAndDeleted) {
     EXPECT_EQ(handle.value[15], 0xc1);
     DDS_BuiltinTopicKey_t key;
     for (int w = 0; w < 4; ++w) {
-        key.value[w] = (DDS_UnsignedLong{handle.value[4 * w]} << 24) | (DDS_UnsignedLong{handle.value[4 * w + 1]} << 16) |
+        key.value[w] = (DDS_UnsignedLong{handle.value[4 * w]} << 24) |
+                       (DDS_UnsignedLong{handle.value[4 * w + 1]} << 16) |
                        (DDS_UnsignedLong{handle.value[4 * w + 2]} << 8) | handle.value[4 * w + 3];
     }
     EXPECT_EQ(DDS_DomainParticipantFactory_lookup_participant_by_builtin_topic_key(factory, &key), p);
@@ -201,8 +202,8 @@ TEST_F(ParticipantTest, EnableRunsOnceAndNeedsUsableLocatorsForAnAutomaticIndex)
     EXPECT_EQ(DDS_Entity_enable(entity(p)), DDS_RETCODE_OK);
     // The message generator never assembles more than every transport takes.
     MIGGeneratorProperty generator MIG_GENERATOR_PROPERTY_DEFAULT;
-    ASSERT_TRUE(MIGGenerator_getProperty(COMMENDFacade_getMessageGenerator(PRESParticipant_getFacade(core)),
-                                         &generator));
+    ASSERT_TRUE(
+        MIGGenerator_getProperty(COMMENDFacade_getMessageGenerator(PRESParticipant_getFacade(core)), &generator));
     EXPECT_GT(generator.minimumTransportMessageSize, 0);
     EXPECT_EQ(remove(p), DDS_RETCODE_OK);
 
@@ -248,12 +249,16 @@ TEST_F(ParticipantTest, TeardownIsRefusedWhileTheApplicationHasChildren) {
         bool (*drop)(PRESParticipant *, PRESPsService *);
     } children[] = {
         {"service has outstanding publisher/subscriber",
-         [](PRESParticipant *, PRESPsService *s) { return PRESPsService_addGroup(s, PRES_ENTITY_KIND_WRITER_GROUP, 1) != 0; },
+         [](PRESParticipant *, PRESPsService *s) {
+             return PRESPsService_addGroup(s, PRES_ENTITY_KIND_WRITER_GROUP, 1) != 0;
+         },
          [](PRESParticipant *, PRESPsService *s) {
              return PRESPsService_removeGroup(s, PRES_ENTITY_KIND_WRITER_GROUP, 1) != 0;
          }},
         {"service has outstanding publisher/subscriber",
-         [](PRESParticipant *, PRESPsService *s) { return PRESPsService_addGroup(s, PRES_ENTITY_KIND_READER_GROUP, 1) != 0; },
+         [](PRESParticipant *, PRESPsService *s) {
+             return PRESPsService_addGroup(s, PRES_ENTITY_KIND_READER_GROUP, 1) != 0;
+         },
          [](PRESParticipant *, PRESPsService *s) {
              return PRESPsService_removeGroup(s, PRES_ENTITY_KIND_READER_GROUP, 1) != 0;
          }},
@@ -335,8 +340,8 @@ TEST_F(ParticipantTest, FailedConstructionsLeaveNothingBehind) {
         qolvtest::HeapCheck heap;
         qolvtest::LogCapture log;
         EXPECT_EQ(DDS_DomainParticipant_createI(factory, 0, &qos.value, nullptr, DDS_STATUS_MASK_NONE,
-                                                DDS_DomainParticipantGlobals_get_instanceI(), nullptr, nullptr,
-                                                nullptr, nullptr, nullptr),
+                                                DDS_DomainParticipantGlobals_get_instanceI(), nullptr, nullptr, nullptr,
+                                                nullptr, nullptr),
                   nullptr);
         EXPECT_TRUE(log.contains("invalid rtps_auto_id_kind"));
     }
@@ -356,8 +361,8 @@ TEST_F(ParticipantTest, TwoHundredParticipantsComeAndGoWithoutATrace) {
     ASSERT_EQ(remove(createDisabled(qos)), DDS_RETCODE_OK);
     qolvtest::HeapCheck heap;
     for (int i = 0; i < 200; ++i) {
-        DDS_DomainParticipant *p = DDS_DomainParticipantFactory_create_participant(factory, i % 3, &qos.value,
-                                                                                   nullptr, DDS_STATUS_MASK_NONE);
+        DDS_DomainParticipant *p =
+            DDS_DomainParticipantFactory_create_participant(factory, i % 3, &qos.value, nullptr, DDS_STATUS_MASK_NONE);
         ASSERT_NE(p, nullptr) << i;
         ASSERT_EQ(remove(p), DDS_RETCODE_OK) << i;
     }

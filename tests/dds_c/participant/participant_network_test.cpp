@@ -59,8 +59,8 @@ protected:
         ParticipantQos qos;
         ASSERT_EQ(DDS_DomainParticipantFactory_get_default_participant_qos(factory, &qos.value), DDS_RETCODE_OK);
         ASSERT_EQ(DDS_PropertyQosPolicyHelper_add_property(
-                      &qos.value.property, "dds.domain_participant.network_interface_event_notification_delay",
-                      delay, DDS_BOOLEAN_FALSE),
+                      &qos.value.property, "dds.domain_participant.network_interface_event_notification_delay", delay,
+                      DDS_BOOLEAN_FALSE),
                   DDS_RETCODE_OK);
         if (force != nullptr) {
             ASSERT_EQ(DDS_PropertyQosPolicyHelper_add_property(
@@ -69,8 +69,8 @@ protected:
                           DDS_BOOLEAN_FALSE),
                       DDS_RETCODE_OK);
         }
-        participant = DDS_DomainParticipantFactory_create_participant(factory, 0, &qos.value, nullptr,
-                                                                      DDS_STATUS_MASK_NONE);
+        participant =
+            DDS_DomainParticipantFactory_create_participant(factory, 0, &qos.value, nullptr, DDS_STATUS_MASK_NONE);
         ASSERT_NE(participant, nullptr);
     }
 
@@ -169,7 +169,8 @@ TEST_F(ParticipantNetworkTest, DeletionEndsADelayedCallAndLaterCallsLeaveThePart
     LocalMessages local;
     qolvtest::LogCapture log;
     const ZUVNetioInterfaceEvent event = appeared(9);
-    std::thread call([&] { DDS_DomainParticipant_onNetworkInterfaceChanged(participant, nullptr, &event, DDS_BOOLEAN_TRUE); });
+    std::thread call(
+        [&] { DDS_DomainParticipant_onNetworkInterfaceChanged(participant, nullptr, &event, DDS_BOOLEAN_TRUE); });
     while (!log.contains("Network change notification delayed")) std::this_thread::sleep_for(1ms);
 
     DDS_DomainParticipant *deleted = participant;

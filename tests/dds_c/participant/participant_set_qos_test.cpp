@@ -72,11 +72,9 @@ TEST_F(ParticipantSetQos, DefaultProfileAndPropertyForms) {
 
     // The exported default stands for the factory's default.
     Qos factoryDefault;
-    ASSERT_EQ(DDS_DomainParticipantFactory_get_default_participant_qos(factory, &factoryDefault.value),
-              DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipantFactory_get_default_participant_qos(factory, &factoryDefault.value), DDS_RETCODE_OK);
     factoryDefault.name("FromFactory");
-    ASSERT_EQ(DDS_DomainParticipantFactory_set_default_participant_qos(factory, &factoryDefault.value),
-              DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipantFactory_set_default_participant_qos(factory, &factoryDefault.value), DDS_RETCODE_OK);
     ASSERT_EQ(DDS_DomainParticipant_set_qos(p, &DDS_PARTICIPANT_QOS_DEFAULT), DDS_RETCODE_OK);
     EXPECT_STREQ(DDS_DomainParticipant_get_nameI(p), "FromFactory");
 

@@ -33,8 +33,8 @@ TEST_F(ConcurrencyTest, AreasTakeTheirLevelsAndTheTableLevelFromThePolicy) {
         REDAExclusiveArea *area;
         const char *name;
         int level;
-    } expected[] = {{concurrency.table_ea, "DP_TABLE_EA", 10},        {concurrency.record_ea, "DP_RECORD_EA", 40},
-                    {concurrency.remote_ea, "DP_REMOTE_EA", 40},      {concurrency.blocking_ea, "DP_BLOCKING_EA", 40},
+    } expected[] = {{concurrency.table_ea, "DP_TABLE_EA", 10},          {concurrency.record_ea, "DP_RECORD_EA", 40},
+                    {concurrency.remote_ea, "DP_REMOTE_EA", 40},        {concurrency.blocking_ea, "DP_BLOCKING_EA", 40},
                     {concurrency.receiver_ea, "NETIO_RECEIVER_EA", 45}, {concurrency.database_ea, "DP_DB_EA", 50}};
     for (const auto &e : expected) {
         ASSERT_NE(e.area, nullptr) << e.name;
@@ -110,7 +110,8 @@ TEST_F(ParticipantAreasTest, ChildrenGetAreasOfTheDatabaseAtTheirLevels) {
     DDS_DomainParticipant *p = participant.handle();
     REDAExclusiveArea *publisher = DDS_DomainParticipant_get_publisher_exclusive_areaI(p, DDS_BOOLEAN_FALSE, -1);
     REDAExclusiveArea *subscriber = DDS_DomainParticipant_get_subscriber_exclusive_areaI(p, DDS_BOOLEAN_FALSE, -1);
-    REDAExclusiveArea *custom = DDS_DomainParticipant_get_ref_counting_exclusive_area(p, 33, nullptr, DDS_BOOLEAN_FALSE);
+    REDAExclusiveArea *custom =
+        DDS_DomainParticipant_get_ref_counting_exclusive_area(p, 33, nullptr, DDS_BOOLEAN_FALSE);
     ASSERT_NE(publisher, nullptr);
     EXPECT_STREQ(REDAExclusiveArea_getName(publisher), "PUBLISHER_EA");
     EXPECT_EQ(REDAExclusiveArea_getLevel(publisher), 30);

@@ -8,10 +8,10 @@
 
 namespace {
 
+using layertest::installed;
 using layertest::Layers;
 using layertest::Qos;
 using layertest::WarningsOn;
-using layertest::installed;
 
 TEST(Configurator, BuiltinMaskDecidesWhatIsInstalled) {
     struct Case {
@@ -119,24 +119,24 @@ TEST(Configurator, BuiltinPropertiesAreSetBeforeEnableOnly) {
     Layers layers(qos.value);
     QOLV_Transport_UDPv4_Property_t udp = QOLV_TRANSPORT_UDPV4_PROPERTY_DEFAULT;
     ASSERT_EQ(DDS_DomainParticipantConfigurator_get_builtin_transport_property(&layers.configurator,
-                                                                              DDS_TRANSPORTBUILTIN_UDPv4, &udp.parent),
+                                                                               DDS_TRANSPORTBUILTIN_UDPv4, &udp.parent),
               DDS_RETCODE_OK);
     udp.send_socket_buffer_size = 1234;
     ASSERT_EQ(DDS_DomainParticipantConfigurator_set_builtin_transport_property(&layers.configurator,
-                                                                              DDS_TRANSPORTBUILTIN_UDPv4, &udp.parent),
+                                                                               DDS_TRANSPORTBUILTIN_UDPv4, &udp.parent),
               DDS_RETCODE_OK);
     EXPECT_EQ(layers.configurator.udpv4_property.send_socket_buffer_size, 1234);
 
     qolvtest::LogCapture log;
     QOLV_Transport_UDPv6_Property_t v6 = QOLV_TRANSPORT_UDPV6_PROPERTY_DEFAULT;
     EXPECT_EQ(DDS_DomainParticipantConfigurator_set_builtin_transport_property(&layers.configurator,
-                                                                              DDS_TRANSPORTBUILTIN_UDPv4, &v6.parent),
+                                                                               DDS_TRANSPORTBUILTIN_UDPv4, &v6.parent),
               DDS_RETCODE_PRECONDITION_NOT_MET);
     EXPECT_TRUE(log.contains("Properties for transport 'udpv4' not correctly initialized"));
     EXPECT_EQ(DDS_DomainParticipantConfigurator_set_builtin_transport_property(&layers.configurator, 0x20, &v6.parent),
               DDS_RETCODE_BAD_PARAMETER);
     EXPECT_EQ(DDS_DomainParticipantConfigurator_get_builtin_transport_property(&layers.configurator,
-                                                                              DDS_TRANSPORTBUILTIN_UDPv4, nullptr),
+                                                                               DDS_TRANSPORTBUILTIN_UDPv4, nullptr),
               DDS_RETCODE_BAD_PARAMETER);
 
     ASSERT_EQ(layers.enableTransports(), DDS_RETCODE_OK);
@@ -146,7 +146,7 @@ TEST(Configurator, BuiltinPropertiesAreSetBeforeEnableOnly) {
               1234)
         << "a property set before enable is what enable installs";
     EXPECT_EQ(DDS_DomainParticipantConfigurator_set_builtin_transport_property(&layers.configurator,
-                                                                              DDS_TRANSPORTBUILTIN_UDPv4, &udp.parent),
+                                                                               DDS_TRANSPORTBUILTIN_UDPv4, &udp.parent),
               DDS_RETCODE_PRECONDITION_NOT_MET);
     EXPECT_TRUE(log.contains("builtin transports already registered"));
 }

@@ -43,9 +43,9 @@ uint32_t metatrafficUnicastPort(const DDS_RtpsWellKnownPorts_t &p, DDS_Long doma
 }
 
 int addPeer(Layers &l, const char *peer, DDS_Long *count = nullptr) {
-    return DDS_DomainParticipantDiscovery_add_peer(&l.discovery, count, peer, &l.qos.wire_protocol.rtps_well_known_ports,
-                                                   l.presentation.core, l.configurator.netio_configurator,
-                                                   DDS_BOOLEAN_FALSE, l.worker);
+    return DDS_DomainParticipantDiscovery_add_peer(&l.discovery, count, peer,
+                                                   &l.qos.wire_protocol.rtps_well_known_ports, l.presentation.core,
+                                                   l.configurator.netio_configurator, DDS_BOOLEAN_FALSE, l.worker);
 }
 
 TEST(Discovery, BuiltinPluginMaskChoosesThePlugins) {
@@ -99,9 +99,10 @@ TEST(Discovery, PeerWithAnIndexRangeGivesOneDestinationPerIndex) {
               static_cast<uint32_t>(p.port_base + 61 * p.domain_id_gain + p.builtin_multicast_port_offset));
 
     // Removing the peer takes its destinations away again.
-    ASSERT_EQ(DDS_DomainParticipantDiscovery_remove_peer(&layers.discovery, "[2-3]@127.0.0.1", &p, layers.presentation.core,
-                                                         layers.configurator.netio_configurator, layers.worker),
-              0);
+    ASSERT_EQ(
+        DDS_DomainParticipantDiscovery_remove_peer(&layers.discovery, "[2-3]@127.0.0.1", &p, layers.presentation.core,
+                                                   layers.configurator.netio_configurator, layers.worker),
+        0);
     EXPECT_EQ(destinations(layers).size(), 2u);
 
     // A second shutdown finds the layer shut down and leaves the plug-ins be.
@@ -144,10 +145,11 @@ TEST(Discovery, EnableAssertsTheInitialPeersAndSkipsUnresolvedNames) {
     build(layers);
     WarningsOn warnings;
     qolvtest::LogCapture log;
-    ASSERT_EQ(DDS_DomainParticipantDiscovery_enableI(&layers.discovery, DDS_BOOLEAN_TRUE, &qos.value.discovery.initial_peers,
-                                                     &qos.value.wire_protocol.rtps_well_known_ports, layers.presentation.core,
-                                                     layers.configurator.netio_configurator, layers.worker),
-              0);
+    ASSERT_EQ(
+        DDS_DomainParticipantDiscovery_enableI(&layers.discovery, DDS_BOOLEAN_TRUE, &qos.value.discovery.initial_peers,
+                                               &qos.value.wire_protocol.rtps_well_known_ports, layers.presentation.core,
+                                               layers.configurator.netio_configurator, layers.worker),
+        0);
     EXPECT_TRUE(log.contains("None of the enabled transports can send to peer nowhere.invalid"));
     const auto dest = destinations(layers);
     ASSERT_EQ(dest.size(), 4u) << "three peer destinations and the default domain's announcement address";
@@ -210,14 +212,13 @@ TEST(Discovery, BuiltinReaderQueriesWithoutTheReaders) {
 
     // The announcement reader's listener is kept; unknown ids take none.
     int listener = 0;
-    EXPECT_NE(DDS_DomainParticipantDiscovery_setBuiltinDiscReaderListener(&layers.discovery, &listener,
-                                                                          DDS_DISCOVERY_PARTICIPANT_BUILTIN_READER_OID,
-                                                                          layers.worker),
+    EXPECT_NE(DDS_DomainParticipantDiscovery_setBuiltinDiscReaderListener(
+                  &layers.discovery, &listener, DDS_DISCOVERY_PARTICIPANT_BUILTIN_READER_OID, layers.worker),
               0);
     EXPECT_EQ(DDS_DomainParticipantDiscovery_getBuiltinDiscReaderListener(&layers.discovery, 0xff0101c7u), &listener);
-    EXPECT_EQ(DDS_DomainParticipantDiscovery_setBuiltinDiscReaderListener(&layers.discovery, &listener, 0x42u,
-                                                                          layers.worker),
-              0);
+    EXPECT_EQ(
+        DDS_DomainParticipantDiscovery_setBuiltinDiscReaderListener(&layers.discovery, &listener, 0x42u, layers.worker),
+        0);
     EXPECT_EQ(DDS_DomainParticipantDiscovery_getBuiltinDiscReaderListener(&layers.discovery, 0x42u), nullptr);
 }
 
@@ -233,9 +234,11 @@ TEST(Discovery, SetQosRefusesTheImmutableDiscoveryFields) {
               DDS_RETCODE_IMMUTABLE_POLICY);
     Qos otherAddresses;
     const char *address[] = {"239.255.0.9"};
-    ASSERT_TRUE(DDS_StringSeq_from_string_array(&otherAddresses.value.discovery.multicast_receive_addresses, address, 1));
-    EXPECT_EQ(DDS_DomainParticipantDiscovery_set_qosI(&layers.discovery, &otherAddresses.value, &current.value.discovery),
-              DDS_RETCODE_IMMUTABLE_POLICY);
+    ASSERT_TRUE(
+        DDS_StringSeq_from_string_array(&otherAddresses.value.discovery.multicast_receive_addresses, address, 1));
+    EXPECT_EQ(
+        DDS_DomainParticipantDiscovery_set_qosI(&layers.discovery, &otherAddresses.value, &current.value.discovery),
+        DDS_RETCODE_IMMUTABLE_POLICY);
 
     Qos read;
     read.value.discovery_config.builtin_discovery_plugins = 0;
@@ -267,10 +270,9 @@ TEST(Discovery, EnabledParticipantsOfOneDomainDiscoverEachOther) {
         build(*l);
         ASSERT_EQ(l->reserveIndex(), 0);
         ASSERT_EQ(DDS_DomainParticipantPresentation_enable(&l->presentation, &qos.value, nullptr, l->worker), 0);
-        ASSERT_EQ(DDS_DomainParticipantDiscovery_enableI(&l->discovery, DDS_BOOLEAN_FALSE, &noPeers,
-                                                         &qos.value.wire_protocol.rtps_well_known_ports,
-                                                         l->presentation.core, l->configurator.netio_configurator,
-                                                         l->worker),
+        ASSERT_EQ(DDS_DomainParticipantDiscovery_enableI(
+                      &l->discovery, DDS_BOOLEAN_FALSE, &noPeers, &qos.value.wire_protocol.rtps_well_known_ports,
+                      l->presentation.core, l->configurator.netio_configurator, l->worker),
                   0);
     }
     const auto seenByA = remotes(a);

@@ -49,9 +49,9 @@ TEST(FlowControllers, BuiltinControllersHaveTheirSettingsAndGoTwiceWithoutHarm) 
     Qos q;
     Participant p(q);
     ASSERT_EQ(DDS_DomainParticipant_createBuiltinFlowControllersI(p.handle()), 0);
-    EXPECT_EQ(namesOf(p.handle()), (std::vector<std::string>{"DDS_DEFAULT_FLOW_CONTROLLER_NAME",
-                                                             "DDS_FIXED_RATE_FLOW_CONTROLLER_NAME",
-                                                             "DDS_ON_DEMAND_FLOW_CONTROLLER_NAME"}));
+    EXPECT_EQ(namesOf(p.handle()),
+              (std::vector<std::string>{"DDS_DEFAULT_FLOW_CONTROLLER_NAME", "DDS_FIXED_RATE_FLOW_CONTROLLER_NAME",
+                                        "DDS_ON_DEMAND_FLOW_CONTROLLER_NAME"}));
     struct Expected {
         const char *name;
         DDS_Long leaked;
@@ -143,7 +143,9 @@ TEST(FlowControllers, PropertyChangesKeepThePolicyTheVendorFlagAndAFinitePeriod)
         {"immutable policy is_vendor_specific", DDS_RETCODE_IMMUTABLE_POLICY,
          [](DDS_FlowControllerProperty_t *x) { x->is_vendor_specific = DDS_BOOLEAN_TRUE; }},
         {"inconsistent QoS policy: period", DDS_RETCODE_INCONSISTENT_POLICY,
-         [](DDS_FlowControllerProperty_t *x) { x->token_bucket.period = {0, 0}; }},
+         [](DDS_FlowControllerProperty_t *x) {
+             x->token_bucket.period = {0, 0};
+         }},
         {"inconsistent QoS policy: max_tokens", DDS_RETCODE_INCONSISTENT_POLICY,
          [](DDS_FlowControllerProperty_t *x) { x->token_bucket.max_tokens = 0; }},
     };
@@ -161,8 +163,7 @@ TEST(FlowControllers, PropertyChangesKeepThePolicyTheVendorFlagAndAFinitePeriod)
     EXPECT_EQ(propertyOf(fc).token_bucket.tokens_added_per_period, 3);
     EXPECT_EQ(propertyOf(fc).token_bucket.period.sec, 1);
     p.record().defaultFlowControllerProperty.scheduling_policy = DDS_HPF_FLOW_CONTROLLER_SCHED_POLICY;
-    EXPECT_EQ(DDS_FlowController_set_property(fc, &DDS_FLOW_CONTROLLER_PROPERTY_DEFAULT),
-              DDS_RETCODE_IMMUTABLE_POLICY);
+    EXPECT_EQ(DDS_FlowController_set_property(fc, &DDS_FLOW_CONTROLLER_PROPERTY_DEFAULT), DDS_RETCODE_IMMUTABLE_POLICY);
 
     // An on-demand controller stays on demand.
     DDS_FlowControllerProperty_t onDemand = DDS_FLOW_CONTROLLER_PROPERTY_DEFAULT;
@@ -185,11 +186,22 @@ TEST(FlowControllers, ConsistencyRules) {
         bool consistent;
         const char *what;
     } cases[] = {
-        {-1, [](DDS_FlowControllerProperty_t *x) { x->token_bucket.period = {0, 1}; }, true, "1 ns"},
-        {-1, [](DDS_FlowControllerProperty_t *x) { x->token_bucket.period = {31536000, 0}; }, true, "a year"},
-        {-1, [](DDS_FlowControllerProperty_t *x) { x->token_bucket.period = {31536001, 0}; }, false, "a year and 1 s"},
-        {-1, [](DDS_FlowControllerProperty_t *x) { x->token_bucket.period = DDS_DURATION_INFINITE; }, true,
-         "infinite"},
+        {-1,
+         [](DDS_FlowControllerProperty_t *x) {
+             x->token_bucket.period = {0, 1};
+         },
+         true, "1 ns"},
+        {-1,
+         [](DDS_FlowControllerProperty_t *x) {
+             x->token_bucket.period = {31536000, 0};
+         },
+         true, "a year"},
+        {-1,
+         [](DDS_FlowControllerProperty_t *x) {
+             x->token_bucket.period = {31536001, 0};
+         },
+         false, "a year and 1 s"},
+        {-1, [](DDS_FlowControllerProperty_t *x) { x->token_bucket.period = DDS_DURATION_INFINITE; }, true, "infinite"},
         {-1, [](DDS_FlowControllerProperty_t *x) { x->token_bucket.bytes_per_token = 1023; }, false, "1023 bytes"},
         {-1, [](DDS_FlowControllerProperty_t *x) { x->token_bucket.bytes_per_token = 1024; }, true, "1024 bytes"},
         {200, [](DDS_FlowControllerProperty_t *x) { x->token_bucket.bytes_per_token = 200; }, false,
@@ -197,8 +209,7 @@ TEST(FlowControllers, ConsistencyRules) {
         {200, [](DDS_FlowControllerProperty_t *x) { x->token_bucket.bytes_per_token = 201; }, true,
          "above the RTPS overhead"},
         {-1, [](DDS_FlowControllerProperty_t *x) { x->token_bucket.max_tokens = 0; }, false, "no tokens"},
-        {-1, [](DDS_FlowControllerProperty_t *x) { x->token_bucket.tokens_added_per_period = 0; }, false,
-         "none added"},
+        {-1, [](DDS_FlowControllerProperty_t *x) { x->token_bucket.tokens_added_per_period = 0; }, false, "none added"},
     };
     for (const Case &c : cases) {
         p.record().maxRtpsOverhead = c.overhead;
@@ -326,8 +337,9 @@ TEST(FlowControllers, UserObjectsFollowTheRecordAndShowOnceAsserted) {
     const auto at = reinterpret_cast<uintptr_t>(object);
     EXPECT_EQ(at % 32, 0u);
     EXPECT_GE(at, start + sizeof(DDS_FlowControllerImpl));
-    EXPECT_LE(at + 24, start + size_t(DDS_FlowController_calculate_total_sizeI(
-                                           &q.value.user_object.flow_controller_user_object)))
+    EXPECT_LE(
+        at + 24,
+        start + size_t(DDS_FlowController_calculate_total_sizeI(&q.value.user_object.flow_controller_user_object)))
         << "the area lies inside the block the core reserved";
     static_cast<char *>(object)[23] = 1;  // usable to its end (sanitizer build)
     DDS_FlowController_finalizeI(&finalizer, fc);

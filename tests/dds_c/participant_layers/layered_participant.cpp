@@ -100,7 +100,7 @@ void DDS_DomainParticipant_get_user_object_qosI(DDS_DomainParticipant *self, DDS
 }
 
 DDS_ReturnCode_t DDS_DomainParticipant_get_default_flowcontroller_property(DDS_DomainParticipant *self,
-                                                                          DDS_FlowControllerProperty_t *property) {
+                                                                           DDS_FlowControllerProperty_t *property) {
     return DDS_FlowControllerProperty_copy(property, &LayeredParticipant::of(self)->defaultFlowControllerProperty);
 }
 

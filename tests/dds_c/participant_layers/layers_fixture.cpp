@@ -27,10 +27,10 @@ Layers::Layers(const DDS_DomainParticipantQos &qos_, DDS_Long domain_)
     guid = {gNextHost.fetch_add(1), 0xA, 0xB, 0};
     EXPECT_EQ(DDS_DomainParticipantConcurrency_initialize(&concurrency, workerFactory, &qos.exclusive_area),
               DDS_RETCODE_OK);
-    EXPECT_EQ(DDS_DomainParticipantDatabase_initialize(&database, record.threadId.c_str(), &qos.database,
-                                                       concurrency.database_ea, workerFactory, nullptr, nullptr,
-                                                       worker),
-              DDS_RETCODE_OK);
+    EXPECT_EQ(
+        DDS_DomainParticipantDatabase_initialize(&database, record.threadId.c_str(), &qos.database,
+                                                 concurrency.database_ea, workerFactory, nullptr, nullptr, worker),
+        DDS_RETCODE_OK);
     EXPECT_EQ(DDS_DomainParticipantConfigurator_initialize(&configurator, &qos, database.active_database,
                                                            concurrency.configurator_ea, database.semaphore,
                                                            &database.shutdown_timeout, worker),
@@ -70,9 +70,9 @@ DDS_ReturnCode_t Layers::buildDiscovery() {
 
 DDS_ReturnCode_t Layers::buildService() {
     const DDS_ReturnCode_t rc = DDS_DomainParticipantService_initialize(
-        &service, DDS_DomainParticipantFactory_get_instance(), &qos, presentation.core,
-        configurator.netio_configurator, nullptr, 0, nullptr, nullptr, database.active_database, concurrency.table_ea,
-        concurrency.remote_ea, concurrency.blocking_ea, nullptr, workerFactory, worker);
+        &service, DDS_DomainParticipantFactory_get_instance(), &qos, presentation.core, configurator.netio_configurator,
+        nullptr, 0, nullptr, nullptr, database.active_database, concurrency.table_ea, concurrency.remote_ea,
+        concurrency.blocking_ea, nullptr, workerFactory, worker);
     hasService = rc == DDS_RETCODE_OK;
     return rc;
 }
@@ -122,6 +122,8 @@ Layers::~Layers() {
     REDAWorkerFactory_delete(workerFactory);
 }
 
-int32_t installed(Layers &l) { return ZUVNetioConfigurator_getInstalledTransportCount(l.configurator.netio_configurator); }
+int32_t installed(Layers &l) {
+    return ZUVNetioConfigurator_getInstalledTransportCount(l.configurator.netio_configurator);
+}
 
 }  // namespace layertest

@@ -13,10 +13,10 @@
 
 namespace {
 
+using layertest::installed;
 using layertest::Layers;
 using layertest::Qos;
 using layertest::WarningsOn;
-using layertest::installed;
 
 const std::string kLibrary = std::string(QOLVTEST_PLUGIN_LIBRARY_DIR) + "/qolvtest_participant_plugins";
 
@@ -62,7 +62,8 @@ TEST(TransportPlugins, InstancesOfBuiltinKindsAndTheLimitOfEight) {
     EXPECT_EQ(ZUVNetioConfigurator_getTransportPluginFromAlias(layers.configurator.netio_configurator, nullptr,
                                                                "UDPv4.extra8", nullptr),
               nullptr);
-    const auto *udp = reinterpret_cast<const QOLV_Transport_UDP_Property_t *>(layers.configurator.custom_plugins[3]->property);
+    const auto *udp =
+        reinterpret_cast<const QOLV_Transport_UDP_Property_t *>(layers.configurator.custom_plugins[3]->property);
     EXPECT_EQ(udp->send_socket_buffer_size, 4096) << "configured by the properties under its prefix";
     ASSERT_EQ(DDS_DomainParticipantConfigurator_disable(&layers.configurator, layers.worker), DDS_RETCODE_OK);
     EXPECT_EQ(installed(layers), 0);

@@ -80,8 +80,8 @@ TEST(Presentation, CoreParticipantCarriesTheIdentityAndIrreversibleQos) {
         << "the discovery policy comes back from the irreversible copy";
     EXPECT_EQ(out.value.wire_protocol.rtps_well_known_ports.port_base,
               qos.value.wire_protocol.rtps_well_known_ports.port_base);
-    const DDS_Property_t *hostname = DDS_PropertyQosPolicyHelper_lookup_property(&out.value.property,
-                                                                                DDS_SYS_INFO_HOSTNAME_PROPERTY);
+    const DDS_Property_t *hostname =
+        DDS_PropertyQosPolicyHelper_lookup_property(&out.value.property, DDS_SYS_INFO_HOSTNAME_PROPERTY);
     EXPECT_NE(hostname, nullptr) << "the property list comes back from the core";
 }
 
@@ -94,8 +94,8 @@ TEST(Presentation, SetQosKeepsTheImmutableParts) {
     EXPECT_EQ(DDS_DomainParticipantPresentation_set_qos(&layers.presentation, &changed.value, layers.worker),
               DDS_RETCODE_OK);
     Qos out;
-    DDS_DomainParticipantPresentation_get_qos(&layers.presentation, layers.participant(), &out.value,
-                                              DDS_BOOLEAN_TRUE, layers.worker);
+    DDS_DomainParticipantPresentation_get_qos(&layers.presentation, layers.participant(), &out.value, DDS_BOOLEAN_TRUE,
+                                              layers.worker);
     EXPECT_NE(DDS_PropertyQosPolicyHelper_lookup_property(&out.value.property, "my.own"), nullptr);
 
     changed.value.wire_protocol.rtps_host_id = layers.guid.hostId;
@@ -136,8 +136,8 @@ TEST(ParticipantIndex, AutomaticIndicesOfOneDomainDiffer) {
     EXPECT_EQ(a.index, 0);
     EXPECT_EQ(b.index, 1);
     const DDS_RtpsWellKnownPorts_t &ports = qos.value.wire_protocol.rtps_well_known_ports;
-    const uint32_t metaUnicast = ports.port_base + 41 * ports.domain_id_gain + ports.builtin_unicast_port_offset +
-                                 ports.participant_id_gain;
+    const uint32_t metaUnicast =
+        ports.port_base + 41 * ports.domain_id_gain + ports.builtin_unicast_port_offset + ports.participant_id_gain;
     ASSERT_GT(b.presentation.metatraffic_unicast_locators.count, 0);
     EXPECT_EQ(b.presentation.metatraffic_unicast_locators.locator[0].port, metaUnicast);
     EXPECT_TRUE(ZUVNetioEntryPort_isReserved(b.presentation.metatraffic_unicast_locators.locator[0].kind, metaUnicast));
@@ -209,9 +209,9 @@ TEST(ParticipantIndex, WaitForReleasedPortsGivesUpAfterItsChecks) {
     DDS_DomainParticipantPresentation_release_participant_index_meta_entryports(&layers.presentation, layers.worker);
     ZUVNetioEntryPort_setReleaseLinger(0);
     gSleeps = 0;
-    EXPECT_EQ(DDS_DomainParticipantPresentation_wait_for_released_entryports(&layers.presentation, nullptr,
-                                                                              layers.worker),
-              DDS_RETCODE_TIMEOUT);
+    EXPECT_EQ(
+        DDS_DomainParticipantPresentation_wait_for_released_entryports(&layers.presentation, nullptr, layers.worker),
+        DDS_RETCODE_TIMEOUT);
     EXPECT_EQ(gSleeps, 300);
     DDS_DomainParticipantPresentation_set_sleep_functionI(nullptr);
 }

@@ -19,10 +19,10 @@ using layertest::WarningsOn;
 
 // A channel sample as the test hands it to a dispatcher.
 struct Sample {
-    DDS_Long id;           // service id of a request
-    const char *classId;   // class of a generic message
-    bool valid;            // carries data
-    bool keyAvailable;     // a request without data can be rebuilt from its key
+    DDS_Long id;          // service id of a request
+    const char *classId;  // class of a generic message
+    bool valid;           // carries data
+    bool keyAvailable;    // a request without data can be rebuilt from its key
     bool hasInfo = true;
     DDS_SampleInfo info{};
 };
@@ -98,13 +98,19 @@ TEST_F(ServiceLayer, ServiceRequestsGoToTheirHandlers) {
         // A request disposed of: rebuilt from its key, or skipped when it cannot be.
         {{{DDS_TOPIC_QUERY_SERVICE_REQUEST_ID, nullptr, false, true},
           {DDS_TOPIC_QUERY_SERVICE_REQUEST_ID, nullptr, false, false}},
-         true, 0, 1, 0},
+         true,
+         0,
+         1,
+         0},
         // Replies of the monitoring library are not requests to this participant.
         {{{DDS_MONITORING_LIBRARY_REPLY_SERVICE_REQUEST_ID, nullptr, true, false}}, true, 0, 0, 0},
         // A handler out of resources fails the dispatch and says so; the rest still go.
         {{{DDS_LOCATOR_REACHABILITY_SERVICE_REQUEST_ID, nullptr, true, false},
           {DDS_TOPIC_QUERY_SERVICE_REQUEST_ID, nullptr, true, false}},
-         false, 1, 1, 1},
+         false,
+         1,
+         1,
+         1},
         // No handler for instance state requests in this participant.
         {{{DDS_INSTANCE_STATE_SERVICE_REQUEST_ID, nullptr, true, false}}, false, 0, 0, 0},
     };

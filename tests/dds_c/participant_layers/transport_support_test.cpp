@@ -115,8 +115,8 @@ TEST_F(TransportSupport, RegistrationRefusals) {
     QOLV_Transport_Plugin *spare = udpv4();
     for (const Case &c : cases) {
         qolvtest::LogCapture log;
-        const QOLV_Transport_Handle_t h = QOLV_Transport_Support_register_transport(
-            c.participant, c.plugin ? spare : nullptr, c.aliases, c.address);
+        const QOLV_Transport_Handle_t h =
+            QOLV_Transport_Support_register_transport(c.participant, c.plugin ? spare : nullptr, c.aliases, c.address);
         EXPECT_FALSE(QOLV_Transport_Handle_is_valid(&h)) << c.logged;
         EXPECT_EQ(h.core.index, -1) << c.logged;
         EXPECT_TRUE(log.contains(c.logged)) << c.logged;
@@ -134,10 +134,10 @@ TEST_F(TransportSupport, RegistrationRefusals) {
     EXPECT_EQ(QOLV_Transport_Support_add_send_route(&first, any, 0), DDS_RETCODE_PRECONDITION_NOT_MET);
     QOLV_Transport_UDPv4_Property_t property = QOLV_TRANSPORT_UDPV4_PROPERTY_DEFAULT;
     EXPECT_EQ(QOLV_Transport_Support_set_builtin_transport_property(layers.participant(), DDS_TRANSPORTBUILTIN_UDPv4,
-                                                                     &property.parent),
+                                                                    &property.parent),
               DDS_RETCODE_PRECONDITION_NOT_MET);
     EXPECT_EQ(QOLV_Transport_Support_get_builtin_transport_property(layers.participant(), DDS_TRANSPORTBUILTIN_UDPv4,
-                                                                     &property.parent),
+                                                                    &property.parent),
               DDS_RETCODE_OK);
     layers.record.enabled = 0;
     spare->delete_cEA(spare, nullptr);

@@ -125,7 +125,8 @@ TEST(DiscoveryPeers, ParticipantDescriptors) {
         }
     }
     DDS_DiscoveryPeerDescriptor d;
-    ASSERT_EQ(DDS_DiscoveryQosPolicy_parsePeerDescriptorString(&d, "[2-7]@builtin.udpv4://10.0.0.1", 0), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DiscoveryQosPolicy_parsePeerDescriptorString(&d, "[2-7]@builtin.udpv4://10.0.0.1", 0),
+              DDS_RETCODE_OK);
     EXPECT_STREQ(d.locator, "builtin.udpv4://10.0.0.1");
 
     // Prefix and locator lengths at their limits.
@@ -165,7 +166,8 @@ TEST(DiscoveryPeers, RtpsDescriptors) {
     EXPECT_EQ(DDS_DiscoveryQosPolicy_parsePeerDescriptorString(&d, "rtps@builtin.udpv4://10.0.0.1", 0),
               DDS_RETCODE_BAD_PARAMETER);
     EXPECT_TRUE(log.contains("port descriptor "));
-    EXPECT_EQ(DDS_DiscoveryQosPolicy_parsePeerDescriptorString(&d, "rtps@10.0.0.1:65535", 0), DDS_RETCODE_BAD_PARAMETER);
+    EXPECT_EQ(DDS_DiscoveryQosPolicy_parsePeerDescriptorString(&d, "rtps@10.0.0.1:65535", 0),
+              DDS_RETCODE_BAD_PARAMETER);
     EXPECT_TRUE(log.contains("port out of range: "));
     EXPECT_EQ(DDS_DiscoveryQosPolicy_parsePeerDescriptorString(&d, "rtps@10.0.0.1:65534", 0), DDS_RETCODE_OK);
     ASSERT_EQ(DDS_DiscoveryQosPolicy_parsePeerDescriptorString(&d, "rtps10.0.0.1", 0), DDS_RETCODE_OK);
@@ -228,8 +230,8 @@ TEST(DiscoveryLocators, UnicastAndMulticastPorts) {
     DDS_Long count = -1;
     char aliases[DDS_TRANSPORT_ALIAS_LIST_SIZE];
     const DDS_RtpsWellKnownPorts_t *ports = &DDS_INTEROPERABLE_RTPS_WELL_KNOWN_PORTS;
-    ASSERT_EQ(DDS_DiscoveryQosPolicy_to_unicast_locators(&d.p.enabled_transports, list, &count, aliases, ports, 8, 0,
-                                                         1, &cfg),
+    ASSERT_EQ(DDS_DiscoveryQosPolicy_to_unicast_locators(&d.p.enabled_transports, list, &count, aliases, ports, 8, 0, 1,
+                                                         &cfg),
               DDS_RETCODE_OK);
     ASSERT_EQ(count, 2);
     EXPECT_EQ(list[0].port, 7412u);
@@ -422,7 +424,7 @@ TEST(DiscoveryPolicy, AliasListsAndDefaultsUnderAllocationFailure) {
     {
         Policy d;
         ASSERT_EQ(DDS_DiscoveryQosPolicy_from_enabled_transport_plugin_aliases(&d.p.enabled_transports,
-                                                                             "udpv4,shmem,builtin.udpv6"),
+                                                                               "udpv4,shmem,builtin.udpv6"),
                   DDS_RETCODE_OK);
         ASSERT_EQ(DDS_StringSeq_get_length(&d.p.enabled_transports), 3);
         EXPECT_EQ(at(d.p.enabled_transports, 2), "builtin.udpv6");
@@ -441,7 +443,7 @@ TEST(DiscoveryPolicy, AliasListsAndDefaultsUnderAllocationFailure) {
         {
             qolvtest::FailAllocation fail(static_cast<uint64_t>(n));
             rc = DDS_DiscoveryQosPolicy_from_enabled_transport_plugin_aliases(&d.p.enabled_transports,
-                                                                            "udpv4,shmem,builtin.udpv6");
+                                                                              "udpv4,shmem,builtin.udpv6");
         }
         if (rc == DDS_RETCODE_OK) {
             EXPECT_EQ(DDS_StringSeq_get_length(&d.p.enabled_transports), 3) << n;

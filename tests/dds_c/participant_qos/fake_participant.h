@@ -31,7 +31,9 @@ public:
     static FakeParticipant *of(DDS_DomainParticipant *participant) {
         return reinterpret_cast<FakeParticipant *>(participant);
     }
-    struct PRESParticipant *core() { return withCore_ ? reinterpret_cast<PRESParticipant *>(&coreStorage_) : nullptr; }
+    struct PRESParticipant *core() {
+        return withCore_ ? reinterpret_cast<PRESParticipant *>(&coreStorage_) : nullptr;
+    }
     DDS_ReturnCode_t getQos(DDS_DomainParticipantQos *out);
 
 private:

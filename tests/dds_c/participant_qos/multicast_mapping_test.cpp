@@ -127,8 +127,9 @@ TEST(MulticastMapping, ConsistencyMatchingAndSave) {
     Mapping a(kFour, "Square");
     Mapping b("239.255.2.1", "Circle", "lib", "fn");
     ASSERT_NE(DDS_TransportMulticastMappingSeq_set_length(&a.policy.value, 2), 0);
-    ASSERT_TRUE(DDS_TransportMulticastMapping_t_copy(DDS_TransportMulticastMappingSeq_get_reference(&a.policy.value, 1),
-                                                     DDS_TransportMulticastMappingSeq_get_reference(&b.policy.value, 0)));
+    ASSERT_TRUE(
+        DDS_TransportMulticastMapping_t_copy(DDS_TransportMulticastMappingSeq_get_reference(&a.policy.value, 1),
+                                             DDS_TransportMulticastMappingSeq_get_reference(&b.policy.value, 0)));
     EXPECT_FALSE(DDS_TransportMulticastMappingQosPolicy_equals(&a.policy, &b.policy));
     EXPECT_EQ(saved([&](auto *c) { DDS_TransportMulticastMappingQosPolicy_save(&a.policy, &a.policy, c); }), "");
     const std::string out =

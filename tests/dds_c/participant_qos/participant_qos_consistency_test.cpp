@@ -24,7 +24,9 @@ const char *const kLengthExtension = "dds.participant.wire_protocol.enable_messa
 const char *const kCrcKind = "dds.participant.wire_protocol.computed_crc_kind";
 const char *const kLoadPlugins = "dds.discovery.endpoint.load_plugins";
 
-void setUserData(Qos &q, DDS_Long length) { ASSERT_TRUE(DDS_OctetSeq_ensure_length(&q.user_data.value, length, length)); }
+void setUserData(Qos &q, DDS_Long length) {
+    ASSERT_TRUE(DDS_OctetSeq_ensure_length(&q.user_data.value, length, length));
+}
 
 void setProperty(Qos &q, const char *name, const char *value) {
     ASSERT_EQ(DDS_PropertyQosPolicyHelper_assert_property(&q.property, name, value, DDS_BOOLEAN_FALSE), DDS_RETCODE_OK);
@@ -56,13 +58,17 @@ const std::vector<Case> &cases() {
         {"user data at the limit", [](Qos &q) { setUserData(q, 256); }, DDS_RETCODE_OK, nullptr},
         {"user data above the limit", [](Qos &q) { setUserData(q, 257); }, DDS_RETCODE_INCONSISTENT_POLICY,
          "inconsistent QoS policies: user_data.value.length and resource_limits.participant_user_data_max_length"},
-        {"domain tag of 255", [](Qos &q) { setProperty(q, "dds.domain_participant.domain_tag", std::string(255, 't').c_str()); },
+        {"domain tag of 255",
+         [](Qos &q) { setProperty(q, "dds.domain_participant.domain_tag", std::string(255, 't').c_str()); },
          DDS_RETCODE_OK, nullptr},
         {"domain tag of 256",
          [](Qos &q) { setProperty(q, "dds.domain_participant.domain_tag", std::string(256, 't').c_str()); },
          DDS_RETCODE_INCONSISTENT_POLICY, "inconsistent QoS policy: dds.domain_participant.domain_tag"},
         // The policy itself refuses a maximum of 0: inconsistent either way.
-        {"no local writers", [](Qos &q) { q.resource_limits.local_writer_allocation = {0, 0, 0}; },
+        {"no local writers",
+         [](Qos &q) {
+             q.resource_limits.local_writer_allocation = {0, 0, 0};
+         },
          DDS_RETCODE_INCONSISTENT_POLICY, nullptr},
         {"high watermark above the local writers",
          [](Qos &q) {
@@ -73,11 +79,17 @@ const std::vector<Case> &cases() {
          DDS_RETCODE_INCONSISTENT_POLICY,
          "inconsistent QoS policies: discovery_config.publication_writer.high_watermark and "
          "resource_limits.local_writer_allocation.max_count"},
-        {"one local writer", [](Qos &q) { q.resource_limits.local_writer_allocation = {1, 1, 0}; },
+        {"one local writer",
+         [](Qos &q) {
+             q.resource_limits.local_writer_allocation = {1, 1, 0};
+         },
          DDS_RETCODE_INCONSISTENT_POLICY,
          "inconsistent QoS policies: discovery_config.publication_writer.heartbeats_per_max_samples and "
          "resource_limits.local_writer_allocation.max_count"},
-        {"one local reader", [](Qos &q) { q.resource_limits.local_reader_allocation = {1, 1, 0}; },
+        {"one local reader",
+         [](Qos &q) {
+             q.resource_limits.local_reader_allocation = {1, 1, 0};
+         },
          DDS_RETCODE_INCONSISTENT_POLICY,
          "inconsistent QoS policies: discovery_config.subscription_writer.heartbeats_per_max_samples and "
          "resource_limits.local_reader_allocation.max_count"},
@@ -163,7 +175,7 @@ TEST(ParticipantQosConsistency, RulesInOrder) {
         c.change(q.q);
         qolvtest::LogCapture log;
         EXPECT_EQ(DDS_DomainParticipantQos_is_consistentI(&q.q, nullptr, -1), c.expected) << c.name << "\n"
-                                                                                         << logged(log);
+                                                                                          << logged(log);
         if (c.message != nullptr) {
             EXPECT_TRUE(log.contains(c.message)) << c.name << "\n" << logged(log);
         }
@@ -201,7 +213,8 @@ TEST(ParticipantQosConsistency, PortsAreCheckedForTheDomainGiven) {
 TEST(ParticipantQosConsistency, LimitedBandwidthDiscoveryLeavesTheCallersPropertiesAlone) {
     qolvtest::HeapCheck heap;
     ParticipantQos q;
-    q.q.discovery_config.builtin_discovery_plugins = DDS_DISCOVERYCONFIG_BUILTIN_SPDP | DDS_DISCOVERYCONFIG_BUILTIN_DPSE;
+    q.q.discovery_config.builtin_discovery_plugins =
+        DDS_DISCOVERYCONFIG_BUILTIN_SPDP | DDS_DISCOVERYCONFIG_BUILTIN_DPSE;
     ParticipantQos before;
     ASSERT_EQ(DDS_DomainParticipantQos_copy(&before.q, &q.q), DDS_RETCODE_OK);
     qolvtest::LogCapture log;
@@ -229,7 +242,7 @@ TEST_F(ParticipantQosMutability, PropertiesFixedAtEnableAreImmutableOnceEnabled)
     FakeParticipant participant(1, 2, 3);
     participant.qos().discovery_config.builtin_discovery_plugins = DDS_DISCOVERYCONFIG_BUILTIN_SDP;
     ASSERT_EQ(DDS_PropertyQosPolicyHelper_add_property(&participant.qos().property, "dds.domain_participant.domain_tag",
-                                                        "old", DDS_BOOLEAN_FALSE),
+                                                       "old", DDS_BOOLEAN_FALSE),
               DDS_RETCODE_OK);
     ParticipantQos q;
     q.addProperty("dds.domain_participant.domain_tag", "new");
@@ -238,8 +251,9 @@ TEST_F(ParticipantQosMutability, PropertiesFixedAtEnableAreImmutableOnceEnabled)
     EXPECT_EQ(DDS_DomainParticipantQos_is_consistentI(&q.q, participant.handle(), 0), DDS_RETCODE_OK);
     participant.setEnabled(true);
     EXPECT_EQ(DDS_DomainParticipantQos_is_consistentI(&q.q, participant.handle(), 0), DDS_RETCODE_IMMUTABLE_POLICY);
-    EXPECT_TRUE(log.contains("A property is immutable and cannot be modified: some properties can't be changed after "
-                             "DomainParticipant creation, some not after enablement"));
+    EXPECT_TRUE(
+        log.contains("A property is immutable and cannot be modified: some properties can't be changed after "
+                     "DomainParticipant creation, some not after enablement"));
 
     // The check can be turned off; without a participant it never runs.
     const int calls = participant.getQosCalls();

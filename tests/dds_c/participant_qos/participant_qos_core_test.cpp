@@ -53,8 +53,8 @@ TEST(ParticipantQosToCore, ResourceBindingFollowsItsProperty) {
         bool translated;
         bool bound;
     };
-    const BindingCase table[] = {{nullptr, true, true}, {"false", true, false}, {"TRUE", true, true},
-                                 {"abc", false, false}};
+    const BindingCase table[] = {
+        {nullptr, true, true}, {"false", true, false}, {"TRUE", true, true}, {"abc", false, false}};
     for (const BindingCase &c : table) {
         ParticipantQos q;
         q.q.receiver_pool.is_timestamp_enabled = DDS_BOOLEAN_FALSE;
@@ -112,7 +112,8 @@ TEST(ParticipantQosToCore, VariablePartsAreReferencesIntoTheQos) {
     ASSERT_NE(core.p.domainTag, nullptr);
     EXPECT_STREQ(core.p.domainTag, "lab");
     bool inSequence = false;
-    for (uint32_t i = 0; i < core.p.property.length; ++i) inSequence |= core.p.property.element[i].value == core.p.domainTag;
+    for (uint32_t i = 0; i < core.p.property.length; ++i)
+        inSequence |= core.p.property.element[i].value == core.p.domainTag;
     EXPECT_TRUE(inSequence);
     EXPECT_EQ(core.p.securityEnabled, 1);
 }
@@ -124,7 +125,9 @@ TEST(ParticipantQosToCore, FailingPoliciesStopTheTranslation) {
     };
     const FailCase table[] = {
         {"ERROR: Failed to set UserObject Qos could not be converted",
-         [](Qos &q) { q.user_object.flow_controller_user_object = {-4, 8}; }},
+         [](Qos &q) {
+             q.user_object.flow_controller_user_object = {-4, 8};
+         }},
         {"ERROR: Failed to set partition cannot be converted",
          [](Qos &q) { setStrings(&q.partition.name, {std::string(300, 'p').c_str()}); }},
         {"ERROR: Failed to copy Service QoS Policy",

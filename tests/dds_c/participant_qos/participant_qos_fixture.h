@@ -48,8 +48,8 @@ inline std::string toString(const DDS_DomainParticipantQos &q) {
 
 // Replaces the sequence's strings.
 inline void setStrings(DDS_StringSeq *seq, std::initializer_list<const char *> values) {
-    ASSERT_TRUE(DDS_StringSeq_ensure_length(seq, static_cast<DDS_Long>(values.size()),
-                                            static_cast<DDS_Long>(values.size())));
+    ASSERT_TRUE(
+        DDS_StringSeq_ensure_length(seq, static_cast<DDS_Long>(values.size()), static_cast<DDS_Long>(values.size())));
     DDS_Long i = 0;
     for (const char *v : values) {
         char **slot = DDS_StringSeq_get_reference(seq, i++);

@@ -24,8 +24,8 @@ namespace {
 using Qos = DDS_DomainParticipantQos;
 
 void setLongs(DDS_LongSeq *seq, std::initializer_list<DDS_Long> values) {
-    ASSERT_TRUE(DDS_LongSeq_ensure_length(seq, static_cast<DDS_Long>(values.size()),
-                                          static_cast<DDS_Long>(values.size())));
+    ASSERT_TRUE(
+        DDS_LongSeq_ensure_length(seq, static_cast<DDS_Long>(values.size()), static_cast<DDS_Long>(values.size())));
     DDS_Long i = 0;
     for (DDS_Long v : values) *DDS_LongSeq_get_reference(seq, i++) = v;
 }
@@ -163,9 +163,8 @@ TEST(ParticipantQosRecord, EveryFailedMemberCopyIsReported) {
         }
         EXPECT_TRUE(named) << "allocation " << n;
     }
-    for (const char *member : {"default_unicast", "discovery", "event", "receiver_pool", "database",
-                               "discovery_config", "participant_name", "multicast_mapping", "partition", "user_data",
-                               "property"}) {
+    for (const char *member : {"default_unicast", "discovery", "event", "receiver_pool", "database", "discovery_config",
+                               "participant_name", "multicast_mapping", "partition", "user_data", "property"}) {
         EXPECT_EQ(reported.count(member), 1u) << member;
     }
 }
@@ -182,7 +181,8 @@ const std::vector<PolicyChange> &policyChanges() {
          [](Qos &q) { ASSERT_TRUE(DDS_TransportUnicastSettingsSeq_ensure_length(&q.default_unicast.value, 1, 1)); }},
         {"DDS_DiscoveryQosPolicy", [](Qos &q) { q.discovery.metatraffic_transport_priority = 3; }},
         {"DDS_DiscoveryConfigQosPolicy", [](Qos &q) { q.discovery_config.initial_participant_announcements = 9; }},
-        {"DDS_EntityFactoryQosPolicy", [](Qos &q) { q.entity_factory.autoenable_created_entities = DDS_BOOLEAN_FALSE; }},
+        {"DDS_EntityFactoryQosPolicy",
+         [](Qos &q) { q.entity_factory.autoenable_created_entities = DDS_BOOLEAN_FALSE; }},
         {"DDS_EventQosPolicy", [](Qos &q) { q.event.initial_count = 3; }},
         {"DDS_ExclusiveAreaQosPolicy", [](Qos &q) { q.exclusive_area.level = 20; }},
         {"DDS_TransportMulticastQosPolicy", [](Qos &q) { addMapping(&q.multicast_mapping, "239.255.1.1", "T"); }},
@@ -191,13 +191,17 @@ const std::vector<PolicyChange> &policyChanges() {
         {"DDS_EntityNameQosPolicy", [](Qos &q) { q.participant_name.role_name = DDS_String_dup("r"); }},
         {"DDS_PropertyQosPolicy",
          [](Qos &q) { DDS_PropertyQosPolicyHelper_add_property(&q.property, "x", "y", DDS_BOOLEAN_FALSE); }},
-        {"DDS_DomainParticipantProtocolQosPolicy", [](Qos &q) { q.protocol.vendor_specific_entity = DDS_BOOLEAN_TRUE; }},
+        {"DDS_DomainParticipantProtocolQosPolicy",
+         [](Qos &q) { q.protocol.vendor_specific_entity = DDS_BOOLEAN_TRUE; }},
         {"DDS_ReceiverPoolQosPolicy", [](Qos &q) { q.receiver_pool.max_receive_threads = 8; }},
         {"DDS_DomainParticipantResourceLimitsQosPolicy", [](Qos &q) { q.resource_limits.max_partitions = 3; }},
         {"DDS_TransportBuiltinQosPolicy", [](Qos &q) { q.transport_builtin.mask = DDS_TRANSPORTBUILTIN_UDPv6; }},
         {"DDS_TypeSupportQosPolicy", [](Qos &q) { q.type_support.cdr_padding_kind = DDS_ZERO_CDR_PADDING; }},
         {"DDS_UserDataQosPolicy", [](Qos &q) { ASSERT_TRUE(DDS_OctetSeq_ensure_length(&q.user_data.value, 2, 2)); }},
-        {"DDS_UserObjectQosPolicy", [](Qos &q) { q.user_object.topic_user_object = {4, 4}; }},
+        {"DDS_UserObjectQosPolicy",
+         [](Qos &q) {
+             q.user_object.topic_user_object = {4, 4};
+         }},
         {"DDS_WireProtocolQosPolicy", [](Qos &q) { q.wire_protocol.participant_id = 2; }},
     };
     return changes;
@@ -322,9 +326,9 @@ TEST(ParticipantQosRecord, ToStringChecksItsArgumentsAndTheBufferSize) {
     }
 
     // Every member against the print-all sentinel.
-    ASSERT_EQ(DDS_DomainParticipantQos_to_string_w_params(&q.q, nullptr, &size, DDS_DOMAINPARTICIPANT_QOS_PRINT_ALL,
-                                                          &format),
-              DDS_RETCODE_OK);
+    ASSERT_EQ(
+        DDS_DomainParticipantQos_to_string_w_params(&q.q, nullptr, &size, DDS_DOMAINPARTICIPANT_QOS_PRINT_ALL, &format),
+        DDS_RETCODE_OK);
     const DDS_UnsignedLong needed = size;
     std::vector<char> buffer(needed);
     ASSERT_EQ(DDS_DomainParticipantQos_to_string_w_params(&q.q, buffer.data(), &size,

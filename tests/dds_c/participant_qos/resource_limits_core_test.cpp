@@ -150,10 +150,8 @@ TEST(ParticipantLimitsToCore, ServiceComparison) {
         {"read condition maximum", [](Limits &l) { l.read_condition_allocation.max_count = 9; }, false, false},
         {"remote topic query buckets", [](Limits &l) { l.remote_topic_query_hash_buckets = 2; }, false, false},
         {"reader data tag list", [](Limits &l) { l.reader_data_tag_list_max_length = 1; }, false, false},
-        {"larger writer property string", [](Limits &l) { l.writer_property_string_max_length = 2048; }, true,
-         false},
-        {"smaller reader property string", [](Limits &l) { l.reader_property_string_max_length = 512; }, false,
-         false},
+        {"larger writer property string", [](Limits &l) { l.writer_property_string_max_length = 2048; }, true, false},
+        {"smaller reader property string", [](Limits &l) { l.reader_property_string_max_length = 512; }, false, false},
         {"property list", [](Limits &l) { l.writer_property_list_max_length = 33; }, false, false},
         {"participant-only member", [](Limits &l) { l.local_topic_allocation.initial_count = 1; }, true, true},
     };
@@ -396,8 +394,8 @@ TEST(ParticipantResourceLimits, SaveKeepsPrivateDifferencesFromTheBase) {
     base.allow_no_partitions = DDS_BOOLEAN_TRUE;
     const Limits self = defaults();
     // Back at their defaults, the private members still differ from the base.
-    const std::string out = saved(
-        [&](auto *c) { DDS_DomainParticipantResourceLimitsQosPolicy_save(&self, &base, DDS_BOOLEAN_FALSE, c); });
+    const std::string out =
+        saved([&](auto *c) { DDS_DomainParticipantResourceLimitsQosPolicy_save(&self, &base, DDS_BOOLEAN_FALSE, c); });
     EXPECT_TRUE(has(out, "<inter_participant_data_max_length>256</inter_participant_data_max_length>")) << out;
     EXPECT_TRUE(has(out, "<allow_no_partitions>false</allow_no_partitions>")) << out;
     EXPECT_FALSE(has(out, "default_partition_matches_all")) << out;

@@ -16,7 +16,7 @@ TEST(SystemResourceLimits, RangesImmutabilityAndSave) {
     qolvtest::LogCapture log;
     p.max_objects_per_thread = 261121;
     EXPECT_FALSE(DDS_SystemResourceLimitsQosPolicy_is_consistentI(&p));
-    EXPECT_TRUE(log.contains("max_objects_per_thread")) ;
+    EXPECT_TRUE(log.contains("max_objects_per_thread"));
     EXPECT_TRUE(log.contains("261120"));
     p.max_objects_per_thread = 2000;
     p.initial_objects_per_thread = 2001;
@@ -32,7 +32,8 @@ TEST(SystemResourceLimits, RangesImmutabilityAndSave) {
     EXPECT_TRUE(log.contains("resource_limits.initial_objects_per_thread"));
 
     EXPECT_EQ(saved([&](auto *c) { DDS_SystemResourceLimitsQosPolicy_save(&def, &def, DDS_BOOLEAN_FALSE, c); }), "");
-    const std::string out = saved([&](auto *c) { DDS_SystemResourceLimitsQosPolicy_save(&p, &def, DDS_BOOLEAN_TRUE, c); });
+    const std::string out =
+        saved([&](auto *c) { DDS_SystemResourceLimitsQosPolicy_save(&p, &def, DDS_BOOLEAN_TRUE, c); });
     EXPECT_TRUE(has(out, "<!--")) << out;
     EXPECT_TRUE(has(out, "<max_objects_per_thread>2000</max_objects_per_thread>")) << out;
 }
@@ -50,10 +51,12 @@ TEST(ParticipantResourceLimits, ConsistencyRules) {
         {"max_gather_destinations", [](R &r) { r.max_gather_destinations = 15; }, false},
         {"remote_topic_query_allocation", [](R &r) { r.remote_topic_query_allocation.initial_count = -5; }, false},
         {"max_partitions", [](R &r) { r.max_partitions = 65; }, false},
-        {"adjusted", [](R &r) {
+        {"adjusted",
+         [](R &r) {
              r.type_object_max_serialized_length = 100;
              r.serialized_type_object_dynamic_allocation_threshold = 200;
-         }, true},
+         },
+         true},
         {"type_object_max_deserialized_length", [](R &r) { r.type_object_max_deserialized_length = -2; }, false},
         {"", [](R &r) { r.type_object_max_deserialized_length = -1; }, true},
         {"max_endpoint_groups", [](R &r) { r.max_endpoint_groups = 65536; }, false},
@@ -86,10 +89,12 @@ TEST(ParticipantResourceLimits, EqualityAndSave) {
     // A member outside equality still reaches the saved text.
     b.channel_seq_max_length = 64;
     EXPECT_TRUE(DDS_DomainParticipantResourceLimitsQosPolicy_equals(&a, &b));
-    std::string out = saved([&](auto *c) { DDS_DomainParticipantResourceLimitsQosPolicy_save(&b, &a, DDS_BOOLEAN_FALSE, c); });
+    std::string out =
+        saved([&](auto *c) { DDS_DomainParticipantResourceLimitsQosPolicy_save(&b, &a, DDS_BOOLEAN_FALSE, c); });
     EXPECT_TRUE(has(out, "<channel_seq_max_length>64</channel_seq_max_length>")) << out;
     EXPECT_FALSE(has(out, "local_writer_allocation")) << out;
-    EXPECT_EQ(saved([&](auto *c) { DDS_DomainParticipantResourceLimitsQosPolicy_save(&a, &a, DDS_BOOLEAN_FALSE, c); }), "");
+    EXPECT_EQ(saved([&](auto *c) { DDS_DomainParticipantResourceLimitsQosPolicy_save(&a, &a, DDS_BOOLEAN_FALSE, c); }),
+              "");
 
     out = saved([&](auto *c) { DDS_DomainParticipantResourceLimitsQosPolicy_save(&a, nullptr, DDS_BOOLEAN_FALSE, c); });
     EXPECT_FALSE(has(out, "inter_participant_data_max_length")) << out;
@@ -98,14 +103,15 @@ TEST(ParticipantResourceLimits, EqualityAndSave) {
     EXPECT_TRUE(has(out, "<type_object_max_deserialized_length>LENGTH_UNLIMITED")) << out;
     EXPECT_TRUE(has(out, "NO_REPLACEMENT_IGNORED_ENTITY_REPLACEMENT")) << out;
     out = saved([&](auto *c) { DDS_DomainParticipantResourceLimitsQosPolicy_save(&a, nullptr, DDS_BOOLEAN_TRUE, c); });
-    for (const char *name : {"inter_participant_data_max_length", "default_partition_matches_all", "allow_no_partitions",
-                             "plugin_info_parameter_max_length"}) {
+    for (const char *name : {"inter_participant_data_max_length", "default_partition_matches_all",
+                             "allow_no_partitions", "plugin_info_parameter_max_length"}) {
         EXPECT_TRUE(has(out, name)) << name;
     }
     EXPECT_TRUE(has(out, "<!--")) << out;
 
     a.ignored_entity_replacement_kind = static_cast<DDS_IgnoredEntityReplacementKind>(7);
     int error = 0;
-    saved([&](auto *c) { DDS_DomainParticipantResourceLimitsQosPolicy_save(&a, nullptr, DDS_BOOLEAN_FALSE, c); }, &error);
+    saved([&](auto *c) { DDS_DomainParticipantResourceLimitsQosPolicy_save(&a, nullptr, DDS_BOOLEAN_FALSE, c); },
+          &error);
     EXPECT_EQ(error, 1);
 }

@@ -86,8 +86,8 @@ protected:
         ASSERT_EQ(DDS_DomainParticipantFactory_set_qos(factory, &qos), DDS_RETCODE_OK);
         DDS_DomainParticipantFactoryQos_finalize(&qos);
 
-        participant = DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT,
-                                                                      nullptr, DDS_STATUS_MASK_NONE);
+        participant = DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr,
+                                                                      DDS_STATUS_MASK_NONE);
         ASSERT_NE(participant, nullptr);
         PRESTypePlugin *plugin = QolvTestKeyedPlugin_new();
         ASSERT_EQ(DDS_DomainParticipant_register_type(participant, QolvTestKeyedTYPENAME, plugin, nullptr),
@@ -206,8 +206,7 @@ TEST_F(EntityProfiles, UnknownProfilesFailCleanly) {
                                                                DDS_STATUS_MASK_NONE),
                   nullptr);
         EXPECT_EQ(DDS_DomainParticipant_create_topic_with_profile(participant, "Fresh", QolvTestKeyedTYPENAME,
-                                                                  c.library, c.profile, nullptr,
-                                                                  DDS_STATUS_MASK_NONE),
+                                                                  c.library, c.profile, nullptr, DDS_STATUS_MASK_NONE),
                   nullptr);
         EXPECT_EQ(DDS_DomainParticipant_create_publisher_with_profile(participant, c.library, c.profile, nullptr,
                                                                       DDS_STATUS_MASK_NONE),
@@ -224,8 +223,7 @@ TEST_F(EntityProfiles, UnknownProfilesFailCleanly) {
     ASSERT_EQ(DDS_DomainParticipant_get_publishers(participant, &publishers), DDS_RETCODE_OK);
     EXPECT_EQ(DDS_PublisherSeq_get_length(&publishers), 1);
     DDS_PublisherSeq_finalize(&publishers);
-    EXPECT_NE(DDS_DomainParticipant_create_publisher_with_profile(participant, "L", "Q", nullptr,
-                                                                  DDS_STATUS_MASK_NONE),
+    EXPECT_NE(DDS_DomainParticipant_create_publisher_with_profile(participant, "L", "Q", nullptr, DDS_STATUS_MASK_NONE),
               nullptr);
 }
 
@@ -265,8 +263,8 @@ TEST_F(EntityProfiles, ParticipantDefaultsFromProfiles) {
     EXPECT_EQ(DDS_DomainParticipant_get_default_profile(participant), nullptr);
     ASSERT_EQ(DDS_DomainParticipant_set_default_profile(participant, "L", "Q"), DDS_RETCODE_OK);
     EXPECT_STREQ(DDS_DomainParticipant_get_default_profile_library(participant), "L");
-    DDS_Subscriber *sub =
-        DDS_DomainParticipant_create_subscriber_with_profile(participant, "Nope", nullptr, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_Subscriber *sub = DDS_DomainParticipant_create_subscriber_with_profile(participant, "Nope", nullptr, nullptr,
+                                                                               DDS_STATUS_MASK_NONE);
     ASSERT_NE(sub, nullptr);
     SubscriberQos subQos;
     ASSERT_EQ(DDS_Subscriber_get_qos(sub, &subQos.value), DDS_RETCODE_OK);

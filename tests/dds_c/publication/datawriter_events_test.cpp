@@ -207,8 +207,7 @@ TEST_F(DataWriterEventsTest, AtTheInstanceLimitTheReplacementKindDecidesWhichIns
     };
     const Case cases[] = {
         {"unregistered kind, alive instance", DDS_UNREGISTERED_INSTANCE_REPLACEMENT, Case::kAlive, false},
-        {"unregistered kind, unregistered instance", DDS_UNREGISTERED_INSTANCE_REPLACEMENT, Case::kUnregistered,
-         true},
+        {"unregistered kind, unregistered instance", DDS_UNREGISTERED_INSTANCE_REPLACEMENT, Case::kUnregistered, true},
         {"alive kind, alive instance", DDS_ALIVE_INSTANCE_REPLACEMENT, Case::kAlive, true},
         {"disposed kind, alive instance", DDS_DISPOSED_INSTANCE_REPLACEMENT, Case::kAlive, false},
         {"disposed kind, disposed instance", DDS_DISPOSED_INSTANCE_REPLACEMENT, Case::kDisposed, true},
@@ -223,8 +222,8 @@ TEST_F(DataWriterEventsTest, AtTheInstanceLimitTheReplacementKindDecidesWhichIns
         qos.value.resource_limits.initial_instances = 1;
         qos.value.writer_resource_limits.instance_replacement = c.kind;
         qos.value.writer_data_lifecycle.autodispose_unregistered_instances = DDS_BOOLEAN_FALSE;
-        DDS_DataWriter *w = listenedWriter(&qos.value, DDS_DATA_WRITER_INSTANCE_REPLACED_STATUS |
-                                                            DDS_DATA_WRITER_SAMPLE_REMOVED_STATUS);
+        DDS_DataWriter *w = listenedWriter(
+            &qos.value, DDS_DATA_WRITER_INSTANCE_REPLACED_STATUS | DDS_DATA_WRITER_SAMPLE_REMOVED_STATUS);
         ASSERT_NE(w, nullptr);
         ASSERT_EQ(write(w, "a", "v", "a0"), DDS_RETCODE_OK);
         const DDS_InstanceHandle_t first = lookup(w, "a");
@@ -359,8 +358,8 @@ TEST_F(ApplicationAcknowledgmentTest, AnExplicitAcknowledgmentCarriesTheReadersR
     EXPECT_EQ(events.count(events.acknowledged), 0u);  // taking is not acknowledging
     std::string answer = "ok";
     DDS_AckResponseData_t response = {DDS_SEQUENCE_INITIALIZER};
-    DDS_OctetSeq_loan_contiguous(&response.value, reinterpret_cast<DDS_Octet *>(answer.data()),
-                                 DDS_Long(answer.size()), DDS_Long(answer.size()));
+    DDS_OctetSeq_loan_contiguous(&response.value, reinterpret_cast<DDS_Octet *>(answer.data()), DDS_Long(answer.size()),
+                                 DDS_Long(answer.size()));
     EXPECT_EQ(DDS_DataReader_acknowledge_sample_w_response(r, &info, &response), DDS_RETCODE_OK);
     DDS_OctetSeq_unloan(&response.value);
     expectAcknowledged("ok", true);

@@ -123,11 +123,11 @@ TEST_F(DataWriterListenerTest, ThePublishersTableCallsItsListenerWithTheWriter) 
     Seen seen;
     DDS_PublisherListener listener = DDS_PublisherListener_INITIALIZER;
     listener.as_datawriterlistener = listenerFor(&seen);
-    DDS_Publisher *withListener = DDS_DomainParticipant_create_publisher(
-        participant, &DDS_PUBLISHER_QOS_DEFAULT, &listener, DDS_PUBLICATION_MATCHED_STATUS);
+    DDS_Publisher *withListener = DDS_DomainParticipant_create_publisher(participant, &DDS_PUBLISHER_QOS_DEFAULT,
+                                                                         &listener, DDS_PUBLICATION_MATCHED_STATUS);
     ASSERT_NE(withListener, nullptr);
-    DDS_DataWriter *w = DDS_Publisher_create_datawriter(withListener, keyedTopic, &DDS_DATAWRITER_QOS_DEFAULT,
-                                                        nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DataWriter *w = DDS_Publisher_create_datawriter(withListener, keyedTopic, &DDS_DATAWRITER_QOS_DEFAULT, nullptr,
+                                                        DDS_STATUS_MASK_NONE);
     ASSERT_NE(w, nullptr);
     const PRESPublicationMatchStatus matched = coreMatched(2);
     DDS_Publisher_PRESENTATION_LISTENER.writerListener.onPublicationMatched(

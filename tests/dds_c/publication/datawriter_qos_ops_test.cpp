@@ -147,8 +147,8 @@ TEST_F(DataWriterQosOpsTest, AQosTheHookCannotBeGivenChangesNothingAndSaysSo) {
     WriterQos qos;
     ASSERT_EQ(DDS_DataWriter_get_qos(w, &qos.value), DDS_RETCODE_OK);
     qos.value.deadline.period = DDS_Duration_t{4, 0};
-    ASSERT_TRUE(DDS_PropertyQosPolicyHelper_add_property(&qos.value.property, "app.name", "value",
-                                                         DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK);
+    ASSERT_TRUE(DDS_PropertyQosPolicyHelper_add_property(&qos.value.property, "app.name", "value", DDS_BOOLEAN_FALSE) ==
+                DDS_RETCODE_OK);
     DDS_DomainParticipantFactoryEntityListener hooks{};
     hooks.on_before_datawriter_set_qos =
         reinterpret_cast<DDS_DomainParticipantFactoryEntityListener_HookFunction>(countBefore);

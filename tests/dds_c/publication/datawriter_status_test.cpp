@@ -92,8 +92,7 @@ TEST_F(DataWriterStatusTest, ABestEffortWriterOffersAReliableReaderIncompatibleR
     DDS_OfferedIncompatibleQosStatus status;
     ASSERT_EQ(DDS_OfferedIncompatibleQosStatus_initialize(&status), DDS_RETCODE_OK);
     EXPECT_TRUE(eventually([&] {
-        return DDS_DataWriter_get_offered_incompatible_qos_status_ex(w, &status, DDS_BOOLEAN_FALSE) ==
-                   DDS_RETCODE_OK &&
+        return DDS_DataWriter_get_offered_incompatible_qos_status_ex(w, &status, DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK &&
                status.total_count == 1;
     }));
     EXPECT_EQ(status.last_policy_id, DDS_RELIABILITY_QOS_POLICY_ID);

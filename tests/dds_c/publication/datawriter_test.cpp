@@ -30,8 +30,8 @@ protected:
     static void SetUpTestSuite() {
         factory = DDS_DomainParticipantFactory_get_instance();
         ASSERT_NE(factory, nullptr);
-        participant = DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT,
-                                                                      nullptr, DDS_STATUS_MASK_NONE);
+        participant = DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr,
+                                                                      DDS_STATUS_MASK_NONE);
         ASSERT_NE(participant, nullptr);
         registerType(DDS_StringTYPENAME, DDS_StringPlugin_new, DDS_StringPlugin_delete);
         registerType(DDS_KeyedStringTYPENAME, DDS_KeyedStringPlugin_new, DDS_KeyedStringPlugin_delete);
@@ -58,8 +58,7 @@ protected:
             int reason = ZUV_RESULT_OK;
             EXPECT_TRUE(PRESParticipant_destroyLocalEndpoint(
                 DDS_DomainParticipant_get_presentation_participantI(participant), &reason,
-                PRESPsReaderGroup_asGroup(DDS_Subscriber_get_presentation_subscriberI(subscriber)), reader,
-                worker()));
+                PRESPsReaderGroup_asGroup(DDS_Subscriber_get_presentation_subscriberI(subscriber)), reader, worker()));
         }
         if (subscriber != nullptr) {
             EXPECT_EQ(DDS_DomainParticipant_delete_subscriber(participant, subscriber), DDS_RETCODE_OK);
@@ -75,7 +74,9 @@ protected:
         drop(plugin);
     }
 
-    static REDAWorker *worker() { return DDS_DomainParticipant_get_workerI(DDS_DomainParticipant_as_entity(participant)); }
+    static REDAWorker *worker() {
+        return DDS_DomainParticipant_get_workerI(DDS_DomainParticipant_as_entity(participant));
+    }
 
     // A core reader of the topic in a new subscriber: what the writers'
     // samples reach.
@@ -89,10 +90,9 @@ protected:
         PRESPsReaderProperty property{};
         DDS_TransportMulticastQosPolicy multicast;
         DDS_TransportMulticastQosPolicy_initialize(&multicast);
-        ASSERT_EQ(DDS_DataReaderQos_to_presentation_qos(&qos, &multicast, &property,
-                                                        DDS_TopicDescription_get_name(DDS_Topic_as_topicdescription(topic)),
-                                                        participant, objectKind,
-                                                        DDS_Topic_as_topicdescription(topic)),
+        ASSERT_EQ(DDS_DataReaderQos_to_presentation_qos(
+                      &qos, &multicast, &property, DDS_TopicDescription_get_name(DDS_Topic_as_topicdescription(topic)),
+                      participant, objectKind, DDS_Topic_as_topicdescription(topic)),
                   DDS_RETCODE_OK);
         int reason = ZUV_RESULT_OK;
         reader = static_cast<PRESPsReader *>(PRESParticipant_createLocalEndpoint(
@@ -163,8 +163,8 @@ TEST_F(DataWriterTest, CreatedWritersAreListedFoundAndDeleted) {
     EXPECT_TRUE(DDS_DataWriterSeq_unloan(&loaned));
 
     // Another publisher's writer is not this one's to delete.
-    DDS_Publisher *other = DDS_DomainParticipant_create_publisher(participant, &DDS_PUBLISHER_QOS_DEFAULT, nullptr,
-                                                                  DDS_STATUS_MASK_NONE);
+    DDS_Publisher *other =
+        DDS_DomainParticipant_create_publisher(participant, &DDS_PUBLISHER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(DDS_Publisher_delete_datawriter(other, w1), DDS_RETCODE_PRECONDITION_NOT_MET);
     EXPECT_EQ(DDS_Publisher_delete_datawriter(publisher, nullptr), DDS_RETCODE_OK);
@@ -186,8 +186,8 @@ TEST_F(DataWriterTest, CreationRefusals) {
     DDS_PublisherQos pubQos;
     ASSERT_EQ(DDS_PublisherQos_initialize(&pubQos), DDS_RETCODE_OK);
     pubQos.asynchronous_publisher.disable_asynchronous_write = DDS_BOOLEAN_TRUE;
-    DDS_Publisher *syncOnly = DDS_DomainParticipant_create_publisher(participant, &pubQos, nullptr,
-                                                                     DDS_STATUS_MASK_NONE);
+    DDS_Publisher *syncOnly =
+        DDS_DomainParticipant_create_publisher(participant, &pubQos, nullptr, DDS_STATUS_MASK_NONE);
     DDS_PublisherQos_finalize(&pubQos);
     ASSERT_NE(syncOnly, nullptr);
     EXPECT_EQ(DDS_Publisher_create_datawriter(syncOnly, stringTopic, &asyncQos.value, nullptr, DDS_STATUS_MASK_NONE),

@@ -77,7 +77,8 @@ TEST(AsynchronousPublisher, Save) {
     a.p.asynchronous_batch_thread.priority = 5;
     const std::string diff = saved(
         [&](ZUVXMLSaveContext *c) { DDS_AsynchronousPublisherQosPolicy_save(&a.p, &base.p, DDS_BOOLEAN_FALSE, c); });
-    EXPECT_TRUE(has(diff, "<asynchronous_batch_blocking_kind>DDS_SPIN_BLOCKING_KIND</asynchronous_batch_blocking_kind>"));
+    EXPECT_TRUE(
+        has(diff, "<asynchronous_batch_blocking_kind>DDS_SPIN_BLOCKING_KIND</asynchronous_batch_blocking_kind>"));
     EXPECT_TRUE(has(diff, "<asynchronous_batch_thread>"));
     EXPECT_FALSE(has(diff, "disable_asynchronous_write"));
     EXPECT_FALSE(has(diff, "<thread>"));

@@ -52,8 +52,8 @@ TEST(Availability, ConsistencyRules) {
         DDS_Long quorum;
         bool ok;
     };
-    const Case cases[] = {{"G", -1, false}, {"G", 0, false}, {"G", 1, true},
-                          {name255.c_str(), 1, true}, {name256.c_str(), 1, false}};
+    const Case cases[] = {
+        {"G", -1, false}, {"G", 0, false}, {"G", 1, true}, {name255.c_str(), 1, true}, {name256.c_str(), 1, false}};
     for (const Case &c : cases) {
         Policy a;
         a.add(c.role, c.quorum);

@@ -97,7 +97,9 @@ TEST(DiscoveryConfig, CopyIsDeepAndEqualityComparesEveryMember) {
             [](DC &p) { p.endpoint_plugin_redundancy_level = 2; },
             [](DC &p) { p.sedp_rely_on_spdp_only = DDS_BOOLEAN_TRUE; },
             [](DC &p) { p.participant_state_writer_latency_budget.duration = secs(1); },
-            [](DC &p) { p.participant_proxy_reader_fragmentation_resource_limits.dynamically_allocate_fragmented_samples = 0; },
+            [](DC &p) {
+                p.participant_proxy_reader_fragmentation_resource_limits.dynamically_allocate_fragmented_samples = 0;
+            },
             [](DC &p) { p.asynchronous_publisher.disable_asynchronous_batch = DDS_BOOLEAN_TRUE; },
             [](DC &p) { p.service_request_writer_data_lifecycle.autodispose_unregistered_instances = 1; },
             [](DC &p) { p.participant_configuration_reader_resource_limits.max_fragmented_samples = 9; },
@@ -140,88 +142,169 @@ void badReader(DDS_RtpsReliableReaderProtocol_t &r) { r.receive_window_size = 0;
 
 TEST(DiscoveryConfig, ConsistencyRules) {
     const std::vector<Rule> rules = {
-        {"1 lease zero", [](DC &p) { p.participant_liveliness_lease_duration = kZero; }, {}, false,
+        {"1 lease zero",
+         [](DC &p) { p.participant_liveliness_lease_duration = kZero; },
+         {},
+         false,
          "00000000,00000000} is not a valid value for participant_liveliness_lease_duration. The valid range is "
          "[1 nanosec, 1 year]."},
-        {"1 lease infinite", [](DC &p) { p.participant_liveliness_lease_duration = kInfinite; }, {}, false,
+        {"1 lease infinite",
+         [](DC &p) { p.participant_liveliness_lease_duration = kInfinite; },
+         {},
+         false,
          "participant_liveliness_lease_duration. The valid range"},
-        {"1 lease most negative", [](DC &p) { p.participant_liveliness_lease_duration = {INT32_MIN, 0xfffffffeu}; }, {},
-         false, "80000000,FFFFFFFE} is not a valid value for participant_liveliness_lease_duration"},
-        {"1 lease one year", [](DC &p) { p.participant_liveliness_lease_duration = secs(31536000); }, {}, true, nullptr},
-        {"2 assert zero", [](DC &p) { p.participant_liveliness_assert_period = kZero; }, {}, false,
+        {"1 lease most negative",
+         [](DC &p) {
+             p.participant_liveliness_lease_duration = {INT32_MIN, 0xfffffffeu};
+         },
+         {},
+         false,
+         "80000000,FFFFFFFE} is not a valid value for participant_liveliness_lease_duration"},
+        {"1 lease one year",
+         [](DC &p) { p.participant_liveliness_lease_duration = secs(31536000); },
+         {},
+         true,
+         nullptr},
+        {"2 assert zero",
+         [](DC &p) { p.participant_liveliness_assert_period = kZero; },
+         {},
+         false,
          "participant_liveliness_assert_period. The valid range"},
-        {"3 announcement without SPDP2", [](DC &p) { p.participant_announcement_period = secs(5); }, {}, false,
+        {"3 announcement without SPDP2",
+         [](DC &p) { p.participant_announcement_period = secs(5); },
+         {},
+         false,
          "participant_announcement_period should only be set when using SPDP2."},
         {"3 announcement with SDP2",
          [](DC &p) {
              p.participant_announcement_period = secs(5);
              p.builtin_discovery_plugins = DDS_DISCOVERYCONFIG_BUILTIN_SDP2;
          },
-         {}, true, nullptr},
+         {},
+         true,
+         nullptr},
         {"3 announcement out of range",
          [](DC &p) {
              p.participant_announcement_period = secs(31536001);
              p.builtin_discovery_plugins = DDS_DISCOVERYCONFIG_BUILTIN_SDP2;
          },
-         {}, false, "01e13381,00000000} is not a valid value for participant_announcement_period"},
+         {},
+         false,
+         "01e13381,00000000} is not a valid value for participant_announcement_period"},
         {"4 purge kind 2",
-         [](DC &p) { p.remote_participant_purge_kind = static_cast<DDS_RemoteParticipantPurgeKind>(2); }, {}, false,
+         [](DC &p) { p.remote_participant_purge_kind = static_cast<DDS_RemoteParticipantPurgeKind>(2); },
+         {},
+         false,
          "2 is not a valid value for remote_participant_purge_kind."},
         {"4 purge kind -1",
-         [](DC &p) { p.remote_participant_purge_kind = static_cast<DDS_RemoteParticipantPurgeKind>(-1); }, {}, false,
+         [](DC &p) { p.remote_participant_purge_kind = static_cast<DDS_RemoteParticipantPurgeKind>(-1); },
+         {},
+         false,
          "-1 is not a valid value for remote_participant_purge_kind."},
-        {"5 loss detection zero", [](DC &p) { p.max_liveliness_loss_detection_period = kZero; }, {}, false,
+        {"5 loss detection zero",
+         [](DC &p) { p.max_liveliness_loss_detection_period = kZero; },
+         {},
+         false,
          "max_liveliness_loss_detection_period. The valid range"},
-        {"6 assert equals lease", [](DC &p) { p.participant_liveliness_assert_period = secs(100); }, {}, false,
+        {"6 assert equals lease",
+         [](DC &p) { p.participant_liveliness_assert_period = secs(100); },
+         {},
+         false,
          "participant_liveliness_assert_period must be < participant_liveliness_lease_duration."},
-        {"7 initial announcements 0 warns", [](DC &p) { p.initial_participant_announcements = 0; }, {}, true,
+        {"7 initial announcements 0 warns",
+         [](DC &p) { p.initial_participant_announcements = 0; },
+         {},
+         true,
          "At least 1 initial participant announcement is always sent."},
-        {"7 initial announcements above", [](DC &p) { p.initial_participant_announcements = 1000001; }, {}, false,
+        {"7 initial announcements above",
+         [](DC &p) { p.initial_participant_announcements = 1000001; },
+         {},
+         false,
          "1000001 is not a valid value for initial_participant_announcements. The valid range is [1, 1000000]."},
-        {"7 initial announcements negative", [](DC &p) { p.initial_participant_announcements = -3; }, {}, false,
+        {"7 initial announcements negative",
+         [](DC &p) { p.initial_participant_announcements = -3; },
+         {},
+         false,
          "-3 is not a valid value for initial_participant_announcements"},
         {"7 initial announcements most negative",
-         [](DC &p) { p.initial_participant_announcements = INT32_MIN; }, {}, false,
+         [](DC &p) { p.initial_participant_announcements = INT32_MIN; },
+         {},
+         false,
          "-2147483648 is not a valid value for initial_participant_announcements"},
         {"8 new remote 0", [](DC &p) { p.new_remote_participant_announcements = 0; }, {}, true, nullptr},
-        {"8 new remote above", [](DC &p) { p.new_remote_participant_announcements = 1000001; }, {}, false,
+        {"8 new remote above",
+         [](DC &p) { p.new_remote_participant_announcements = 1000001; },
+         {},
+         false,
          "1000001 is not a valid value for new_remote_participant_announcements"},
-        {"8 new remote negative", [](DC &p) { p.new_remote_participant_announcements = -1; }, {}, false,
+        {"8 new remote negative",
+         [](DC &p) { p.new_remote_participant_announcements = -1; },
+         {},
+         false,
          "-1 is not a valid value for new_remote_participant_announcements"},
-        {"9 min zero", [](DC &p) { p.min_initial_participant_announcement_period = kZero; }, {}, false,
+        {"9 min zero",
+         [](DC &p) { p.min_initial_participant_announcement_period = kZero; },
+         {},
+         false,
          "min_initial_participant_announcement_period. The valid range"},
-        {"9 max infinite", [](DC &p) { p.max_initial_participant_announcement_period = kInfinite; }, {}, false,
+        {"9 max infinite",
+         [](DC &p) { p.max_initial_participant_announcement_period = kInfinite; },
+         {},
+         false,
          "max_initial_participant_announcement_period. The valid range"},
         {"9 min equals max", [](DC &p) { p.min_initial_participant_announcement_period = secs(1); }, {}, true, nullptr},
-        {"9 min above max", [](DC &p) { p.min_initial_participant_announcement_period = secs(2); }, {}, false,
+        {"9 min above max",
+         [](DC &p) { p.min_initial_participant_announcement_period = secs(2); },
+         {},
+         false,
          "min_initial_participant_announcement_period must be < max_initial_participant_announcement_period."},
         {"10 participant reader limits",
-         [](DC &p) { p.participant_reader_resource_limits.initial_samples = 0; }, {}, false,
+         [](DC &p) { p.participant_reader_resource_limits.initial_samples = 0; },
+         {},
+         false,
          "participant_reader_resource_limits\n"},
         {"10 publication reader", [](DC &p) { badReader(p.publication_reader); }, {}, false, "publication_reader\n"},
         {"10 publication reader limits",
-         [](DC &p) { p.publication_reader_resource_limits.max_samples_per_read = 2000; }, {}, false,
+         [](DC &p) { p.publication_reader_resource_limits.max_samples_per_read = 2000; },
+         {},
+         false,
          "publication_reader_resource_limits\n"},
         {"10 subscription reader", [](DC &p) { badReader(p.subscription_reader); }, {}, false, "subscription_reader\n"},
         {"10 subscription reader limits",
-         [](DC &p) { p.subscription_reader_resource_limits.max_infos = 10; }, {}, false,
+         [](DC &p) { p.subscription_reader_resource_limits.max_infos = 10; },
+         {},
+         false,
          "subscription_reader_resource_limits\n"},
         {"10 publication writer", [](DC &p) { badWriter(p.publication_writer); }, {}, false, "publication_writer\n"},
-        {"10 subscription writer", [](DC &p) { badWriter(p.subscription_writer); }, {}, false,
-         "subscription_writer\n"},
-        {"11 SPDP with SPDP2", [](DC &p) { p.builtin_discovery_plugins = 0x11; }, {}, false,
+        {"10 subscription writer", [](DC &p) { badWriter(p.subscription_writer); }, {}, false, "subscription_writer\n"},
+        {"11 SPDP with SPDP2",
+         [](DC &p) { p.builtin_discovery_plugins = 0x11; },
+         {},
+         false,
          "SPDP and SPDP2 cannot both be enabled.\n"},
         {"11 DPSE with SEDP",
-         [](DC &p) { p.builtin_discovery_plugins = DDS_DISCOVERYCONFIG_BUILTIN_DPSE | DDS_DISCOVERYCONFIG_BUILTIN_SEDP; },
-         {}, false, "SEDP (Simple Endpoint Discovery Protocol) cannot be enabled along with DPSE"},
+         [](DC &p) {
+             p.builtin_discovery_plugins = DDS_DISCOVERYCONFIG_BUILTIN_DPSE | DDS_DISCOVERYCONFIG_BUILTIN_SEDP;
+         },
+         {},
+         false,
+         "SEDP (Simple Endpoint Discovery Protocol) cannot be enabled along with DPSE"},
         {"11 DPSE alone, library property warns",
-         [](DC &p) { p.builtin_discovery_plugins = DDS_DISCOVERYCONFIG_BUILTIN_SPDP | DDS_DISCOVERYCONFIG_BUILTIN_DPSE; },
-         {{"dds.discovery.endpoint.lbediscovery.library", "mylib"}}, true, "zuvlbedisc"},
+         [](DC &p) {
+             p.builtin_discovery_plugins = DDS_DISCOVERYCONFIG_BUILTIN_SPDP | DDS_DISCOVERYCONFIG_BUILTIN_DPSE;
+         },
+         {{"dds.discovery.endpoint.lbediscovery.library", "mylib"}},
+         true,
+         "zuvlbedisc"},
         {"11 DPSE with load_plugins property",
          [](DC &p) { p.builtin_discovery_plugins = DDS_DISCOVERYCONFIG_BUILTIN_DPSE; },
-         {{"dds.discovery.endpoint.load_plugins", "x"}}, false,
+         {{"dds.discovery.endpoint.load_plugins", "x"}},
+         false,
          "the property dds.discovery.endpoint.load_plugins"},
-        {"12 channels 1", [](DC &p) { p.enabled_builtin_channels = 1; }, {}, false,
+        {"12 channels 1",
+         [](DC &p) { p.enabled_builtin_channels = 1; },
+         {},
+         false,
          "enabled_builtin_channels value of 1 is not valid. Valid values are 0, 3, and 4294967295."},
         {"12 channels none", [](DC &p) { p.enabled_builtin_channels = 0; }, {}, true, nullptr},
         {"12 channels all", [](DC &p) { p.enabled_builtin_channels = 0xffffffffu; }, {}, true, nullptr},
@@ -230,58 +313,114 @@ TEST(DiscoveryConfig, ConsistencyRules) {
              p.publication_writer_publish_mode.kind = DDS_ASYNCHRONOUS_PUBLISH_MODE_QOS;
              p.publication_writer_publish_mode.flow_controller_name = const_cast<char *>("absent");
          },
-         {}, false, "publication_writer_publish_mode\n"},
-        {"14 domain announcement zero", [](DC &p) { p.default_domain_announcement_period = kZero; }, {}, false,
+         {},
+         false,
+         "publication_writer_publish_mode\n"},
+        {"14 domain announcement zero",
+         [](DC &p) { p.default_domain_announcement_period = kZero; },
+         {},
+         false,
          "default_domain_announcement_period. The valid range is [1 nanosec, 1 year] or INFINITE."},
-        {"14 domain announcement infinite", [](DC &p) { p.default_domain_announcement_period = kInfinite; }, {}, true,
+        {"14 domain announcement infinite",
+         [](DC &p) { p.default_domain_announcement_period = kInfinite; },
+         {},
+         true,
          nullptr},
-        {"15 best-effort liveliness reader unchecked", [](DC &p) { badReader(p.participant_message_reader); }, {},
-         true, nullptr},
+        {"15 best-effort liveliness reader unchecked",
+         [](DC &p) { badReader(p.participant_message_reader); },
+         {},
+         true,
+         nullptr},
         {"15 reliable liveliness reader",
          [](DC &p) {
              badReader(p.participant_message_reader);
              p.participant_message_reader_reliability_kind = DDS_RELIABLE_RELIABILITY_QOS;
          },
-         {}, false, "participant_message_reader"},
-        {"15 liveliness writer", [](DC &p) { badWriter(p.participant_message_writer); }, {}, false,
+         {},
+         false,
+         "participant_message_reader"},
+        {"15 liveliness writer",
+         [](DC &p) { badWriter(p.participant_message_writer); },
+         {},
+         false,
          "participant_message_writer"},
-        {"15 service request reader", [](DC &p) { badReader(p.service_request_reader); }, {}, false,
+        {"15 service request reader",
+         [](DC &p) { badReader(p.service_request_reader); },
+         {},
+         false,
          "service_request_reader"},
-        {"15 service request writer", [](DC &p) { badWriter(p.service_request_writer); }, {}, false,
+        {"15 service request writer",
+         [](DC &p) { badWriter(p.service_request_writer); },
+         {},
+         false,
          "service_request_writer"},
-        {"16 reachability assert zero", [](DC &p) { p.locator_reachability_assert_period = kZero; }, {}, false,
+        {"16 reachability assert zero",
+         [](DC &p) { p.locator_reachability_assert_period = kZero; },
+         {},
+         false,
          "locator_reachability_assert_period. The valid range"},
         {"16 finite lease without service request channel",
          [](DC &p) {
              p.locator_reachability_lease_duration = secs(10);
              p.enabled_builtin_channels = 0;
          },
-         {}, false, "non-infinite locator_reachability_lease_duration"},
-        {"16 finite lease with the channel", [](DC &p) { p.locator_reachability_lease_duration = secs(10); }, {}, true,
+         {},
+         false,
+         "non-infinite locator_reachability_lease_duration"},
+        {"16 finite lease with the channel",
+         [](DC &p) { p.locator_reachability_lease_duration = secs(10); },
+         {},
+         true,
          nullptr},
-        {"16 change detection zero", [](DC &p) { p.locator_reachability_change_detection_period = kZero; }, {},
-         false, "locator_reachability_change_detection_period. The valid range"},
+        {"16 change detection zero",
+         [](DC &p) { p.locator_reachability_change_detection_period = kZero; },
+         {},
+         false,
+         "locator_reachability_change_detection_period. The valid range"},
         {"17 secure reader", [](DC &p) { badReader(p.secure_volatile_reader); }, {}, false, "secure_volatile_reader"},
         {"17 secure writer", [](DC &p) { badWriter(p.secure_volatile_writer); }, {}, false, "secure_volatile_writer"},
-        {"18 threshold -2", [](DC &p) { p.endpoint_type_object_lb_serialization_threshold = -2; }, {}, false,
+        {"18 threshold -2",
+         [](DC &p) { p.endpoint_type_object_lb_serialization_threshold = -2; },
+         {},
+         false,
          "-2 is not a valid value for endpoint_type_object_lb_serialization_threshold. The valid range is [-1, "
          "2147483647]."},
-        {"18 threshold most negative", [](DC &p) { p.endpoint_type_object_lb_serialization_threshold = INT32_MIN; },
-         {}, false, "-2147483648 is not a valid value for endpoint_type_object_lb_serialization_threshold"},
+        {"18 threshold most negative",
+         [](DC &p) { p.endpoint_type_object_lb_serialization_threshold = INT32_MIN; },
+         {},
+         false,
+         "-2147483648 is not a valid value for endpoint_type_object_lb_serialization_threshold"},
         {"18 threshold -1", [](DC &p) { p.endpoint_type_object_lb_serialization_threshold = -1; }, {}, true, nullptr},
-        {"19 dns 500 ms", [](DC &p) { p.dns_tracker_polling_period = secs(0, 500000000); }, {}, false,
+        {"19 dns 500 ms",
+         [](DC &p) { p.dns_tracker_polling_period = secs(0, 500000000); },
+         {},
+         false,
          "[1 second, 1 year] or DDS_DURATION_INFINITE"},
         {"19 dns 1 s", [](DC &p) { p.dns_tracker_polling_period = secs(1); }, {}, true, nullptr},
-        {"20 configuration reader", [](DC &p) { badReader(p.participant_configuration_reader); }, {}, false,
+        {"20 configuration reader",
+         [](DC &p) { badReader(p.participant_configuration_reader); },
+         {},
+         false,
          "participant_configuration_reader"},
         {"20 configuration reader limits",
-         [](DC &p) { p.participant_configuration_reader_resource_limits.initial_outstanding_reads = 0; }, {}, false,
+         [](DC &p) { p.participant_configuration_reader_resource_limits.initial_outstanding_reads = 0; },
+         {},
+         false,
          "participant_configuration_reader_resource_limits"},
-        {"20 configuration writer", [](DC &p) { badWriter(p.participant_configuration_writer); }, {}, false,
+        {"20 configuration writer",
+         [](DC &p) { badWriter(p.participant_configuration_writer); },
+         {},
+         false,
          "participant_configuration_writer"},
-        {"20 state writer", [](DC &p) { badWriter(p.participant_state_writer); }, {}, false,
+        {"20 state writer",
+         [](DC &p) { badWriter(p.participant_state_writer); },
+         {},
+         false,
          "participant_state_writer"},
-        {"20 proxy reader", [](DC &p) { badReader(p.participant_proxy_reader); }, {}, false,
+        {"20 proxy reader",
+         [](DC &p) { badReader(p.participant_proxy_reader); },
+         {},
+         false,
          "participant_proxy_reader"},
         {"not checked: redundancy, lifecycles, fragmentation",
          [](DC &p) {
@@ -289,7 +428,9 @@ TEST(DiscoveryConfig, ConsistencyRules) {
              p.participant_proxy_reader_fragmentation_resource_limits.max_fragments_per_sample = 0;
              p.publication_writer_data_lifecycle.autopurge_disposed_instances_delay = {-5, 0};
          },
-         {}, true, nullptr},
+         {},
+         true,
+         nullptr},
     };
     for (const Rule &r : rules) {
         SCOPED_TRACE(r.rule);
@@ -334,13 +475,13 @@ TEST(DiscoveryConfig, AnnouncementChannelProperty) {
     pol.p.default_domain_announcement_period = kInfinite;
     pol.p.participant_reader_resource_limits.max_fragmented_samples = 77;
     {
-        Properties props({{"dds.participant.discovery_config.initial_participant_announcements_on_enable", "7"},
-                          {"dds.participant.discovery_config.enable_fragmentation", "true"},
-                          {"dds.domain_participant.test.expiration_time_for_purging_no_writers_instances.sec",
-                           "8589934592"},
-                          {"dds.participant.inter_participant_data_writer.protocol."
-                           "broadcast_participant_announcement_on_discovery",
-                           "1"}});
+        Properties props(
+            {{"dds.participant.discovery_config.initial_participant_announcements_on_enable", "7"},
+             {"dds.participant.discovery_config.enable_fragmentation", "true"},
+             {"dds.domain_participant.test.expiration_time_for_purging_no_writers_instances.sec", "8589934592"},
+             {"dds.participant.inter_participant_data_writer.protocol."
+              "broadcast_participant_announcement_on_discovery",
+              "1"}});
         EXPECT_EQ(DDS_DiscoveryConfigQosPolicy_to_spdp_base_property(&pol.p, &base, &props.q), 0);
     }
     EXPECT_EQ(base.participantAnnouncementPeriod.sec, 5);
@@ -377,8 +518,8 @@ TEST(DiscoveryConfig, AnnouncementChannelProperty) {
          "pres participant announcement channel property"},
         {"dds.participant.inter_participant_data_writer.protocol.send_participant_announcement_on_discovery", "1",
          "Use QoS policy DiscoveryConfigQosPolicy::new_remote_participant_announcements instead."},
-        {"dds.participant.inter_participant_data_writer.protocol.broadcast_participant_announcement_on_discovery",
-         "2", "broadcast_participant_announcement_on_discovery"},
+        {"dds.participant.inter_participant_data_writer.protocol.broadcast_participant_announcement_on_discovery", "2",
+         "broadcast_participant_announcement_on_discovery"},
     };
     for (const auto &r : refused) {
         SCOPED_TRACE(r.name);
@@ -400,7 +541,8 @@ TEST(DiscoveryConfig, EndpointAndParticipantConversions) {
     EXPECT_EQ(liveliness.writer.heartbeatPeriod.sec, 1);
     EXPECT_EQ(liveliness.reader.receiveWindowSize, 256);
 
-    pol.p.participant_proxy_reader_fragmentation_resource_limits = {DDS_BOOLEAN_TRUE, 11, 12, 13, 14, DDS_BOOLEAN_FALSE};
+    pol.p.participant_proxy_reader_fragmentation_resource_limits = {DDS_BOOLEAN_TRUE, 11, 12, 13, 14,
+                                                                    DDS_BOOLEAN_FALSE};
     pol.p.participant_state_writer_latency_budget.duration = secs(2);
     DISCSimpleParticipantDiscoveryPluginProperty spdp{};
     EXPECT_EQ(DDS_DiscoveryConfigQosPolicy_to_spdp_property(&pol.p, &spdp, nullptr, nullptr), DDS_RETCODE_OK);
@@ -465,16 +607,21 @@ bool loadMask(const std::string &text, DDS_UnsignedLong *out) {
         {1, {"DDS_DISCOVERYCONFIG_BUILTIN_SPDP", "DISCOVERYCONFIG_BUILTIN_SPDP", "SPDP"}},
         {2, {"DDS_DISCOVERYCONFIG_BUILTIN_SEDP", "DISCOVERYCONFIG_BUILTIN_SEDP", "SEDP"}},
         {0, {"DDS_DISCOVERYCONFIG_BUILTIN_PLUGIN_MASK_NONE", "DISCOVERYCONFIG_BUILTIN_PLUGIN_MASK_NONE", "MASK_NONE"}},
-        {3, {"DDS_DISCOVERYCONFIG_BUILTIN_PLUGIN_MASK_DEFAULT", "DISCOVERYCONFIG_BUILTIN_PLUGIN_MASK_DEFAULT",
-             "MASK_DEFAULT"}},
-        {3, {"DDS_DISCOVERYCONFIG_SERVICE_REQUEST_CHANNEL", "DISCOVERYCONFIG_SERVICE_REQUEST_CHANNEL",
-             "SERVICE_REQUEST_CHANNEL"}},
-        {0xffffffffu, {"DDS_DISCOVERYCONFIG_BUILTIN_CHANNEL_MASK_ALL", "DISCOVERYCONFIG_ENABLED_BUILTIN_CHANNEL_MASK_ALL",
-                       "MASK_ALL"}},
-        {0, {"DDS_DISCOVERYCONFIG_BUILTIN_CHANNEL_MASK_NONE", "DISCOVERYCONFIG_ENABLED_BUILTIN_CHANNEL_MASK_NONE",
-             "MASK_NONE"}},
-        {3, {"DDS_DISCOVERYCONFIG_BUILTIN_CHANNEL_MASK_DEFAULT", "DISCOVERYCONFIG_ENABLED_BUILTIN_CHANNEL_MASK_DEFAULT",
-             "MASK_DEFAULT"}},
+        {3,
+         {"DDS_DISCOVERYCONFIG_BUILTIN_PLUGIN_MASK_DEFAULT", "DISCOVERYCONFIG_BUILTIN_PLUGIN_MASK_DEFAULT",
+          "MASK_DEFAULT"}},
+        {3,
+         {"DDS_DISCOVERYCONFIG_SERVICE_REQUEST_CHANNEL", "DISCOVERYCONFIG_SERVICE_REQUEST_CHANNEL",
+          "SERVICE_REQUEST_CHANNEL"}},
+        {0xffffffffu,
+         {"DDS_DISCOVERYCONFIG_BUILTIN_CHANNEL_MASK_ALL", "DISCOVERYCONFIG_ENABLED_BUILTIN_CHANNEL_MASK_ALL",
+          "MASK_ALL"}},
+        {0,
+         {"DDS_DISCOVERYCONFIG_BUILTIN_CHANNEL_MASK_NONE", "DISCOVERYCONFIG_ENABLED_BUILTIN_CHANNEL_MASK_NONE",
+          "MASK_NONE"}},
+        {3,
+         {"DDS_DISCOVERYCONFIG_BUILTIN_CHANNEL_MASK_DEFAULT", "DISCOVERYCONFIG_ENABLED_BUILTIN_CHANNEL_MASK_DEFAULT",
+          "MASK_DEFAULT"}},
         {8, {"DPSE"}},
         {16, {"DDS_DISCOVERYCONFIG_BUILTIN_SPDP2", "DISCOVERYCONFIG_BUILTIN_SPDP2", "SPDP2"}},
         {18, {"DDS_DISCOVERYCONFIG_BUILTIN_SDP2", "DISCOVERYCONFIG_BUILTIN_SDP2", "SDP2"}},
@@ -525,21 +672,21 @@ TEST(DiscoveryConfig, SavedMasksReloadEqual) {
     for (DDS_UnsignedLong mask : plugins) {
         Policy pol;
         pol.p.builtin_discovery_plugins = mask;
-        const std::string xml =
-            saved([&](ZUVXMLSaveContext *c) { DDS_DiscoveryConfigQosPolicy_save(&pol.p, nullptr, DDS_BOOLEAN_FALSE, c); });
+        const std::string xml = saved(
+            [&](ZUVXMLSaveContext *c) { DDS_DiscoveryConfigQosPolicy_save(&pol.p, nullptr, DDS_BOOLEAN_FALSE, c); });
         DDS_UnsignedLong loaded = 0xdead;
         ASSERT_TRUE(loadMask(leafText(xml, "builtin_discovery_plugins"), &loaded)) << xml;
         EXPECT_EQ(loaded, mask) << leafText(xml, "builtin_discovery_plugins");
         // Against a base, the mask is written exactly when it differs.
-        const std::string diff =
-            saved([&](ZUVXMLSaveContext *c) { DDS_DiscoveryConfigQosPolicy_save(&pol.p, &base.p, DDS_BOOLEAN_FALSE, c); });
+        const std::string diff = saved(
+            [&](ZUVXMLSaveContext *c) { DDS_DiscoveryConfigQosPolicy_save(&pol.p, &base.p, DDS_BOOLEAN_FALSE, c); });
         EXPECT_EQ(has(diff, "<builtin_discovery_plugins>"), mask != base.p.builtin_discovery_plugins) << mask;
     }
     for (DDS_UnsignedLong mask : {0u, 3u, 0xffffffffu}) {
         Policy pol;
         pol.p.enabled_builtin_channels = mask;
-        const std::string xml =
-            saved([&](ZUVXMLSaveContext *c) { DDS_DiscoveryConfigQosPolicy_save(&pol.p, nullptr, DDS_BOOLEAN_FALSE, c); });
+        const std::string xml = saved(
+            [&](ZUVXMLSaveContext *c) { DDS_DiscoveryConfigQosPolicy_save(&pol.p, nullptr, DDS_BOOLEAN_FALSE, c); });
         DDS_UnsignedLong loaded = 0xdead;
         ASSERT_TRUE(loadMask(leafText(xml, "enabled_builtin_channels"), &loaded)) << xml;
         EXPECT_EQ(loaded, mask);
@@ -573,8 +720,9 @@ TEST(DiscoveryConfig, SaveWritesEveryDifferenceAndHidesInternals) {
         saved([&](ZUVXMLSaveContext *c) { DDS_DiscoveryConfigQosPolicy_save(&d.p, nullptr, DDS_BOOLEAN_FALSE, c); });
     for (const char *member :
          {"participant_liveliness_lease_duration", "remote_participant_purge_kind", "publication_writer_data_lifecycle",
-          "participant_message_reader_reliability_kind", "asynchronous_publisher", "locator_reachability_lease_duration",
-          "secure_volatile_reader", "dns_tracker_polling_period", "participant_configuration_writer_publish_mode"}) {
+          "participant_message_reader_reliability_kind", "asynchronous_publisher",
+          "locator_reachability_lease_duration", "secure_volatile_reader", "dns_tracker_polling_period",
+          "participant_configuration_writer_publish_mode"}) {
         EXPECT_TRUE(has(all, std::string("<") + member + ">")) << member;
     }
     EXPECT_TRUE(has(all, "<remote_participant_purge_kind>LIVELINESS_BASED_REMOTE_PARTICIPANT_PURGE<"));
@@ -603,22 +751,21 @@ TEST(DiscoveryConfig, SaveWritesEveryDifferenceAndHidesInternals) {
     Policy changed;
     changed.p.sedp_rely_on_spdp_only = DDS_BOOLEAN_TRUE;
     changed.p.participant_proxy_reader_fragmentation_resource_limits.max_fragments_per_sample = 5;
-    const std::string diff = saved(
-        [&](ZUVXMLSaveContext *c) { DDS_DiscoveryConfigQosPolicy_save(&changed.p, &d.p, DDS_BOOLEAN_FALSE, c); });
+    const std::string diff =
+        saved([&](ZUVXMLSaveContext *c) { DDS_DiscoveryConfigQosPolicy_save(&changed.p, &d.p, DDS_BOOLEAN_FALSE, c); });
     EXPECT_TRUE(has(diff, "<sedp_rely_on_spdp_only>true</sedp_rely_on_spdp_only>"));
     EXPECT_TRUE(has(diff, "<max_fragments_per_sample>5</max_fragments_per_sample>"));
     EXPECT_FALSE(has(diff, "participant_liveliness_lease_duration"));
-    const std::string back = saved(
-        [&](ZUVXMLSaveContext *c) { DDS_DiscoveryConfigQosPolicy_save(&d.p, &changed.p, DDS_BOOLEAN_FALSE, c); });
+    const std::string back =
+        saved([&](ZUVXMLSaveContext *c) { DDS_DiscoveryConfigQosPolicy_save(&d.p, &changed.p, DDS_BOOLEAN_FALSE, c); });
     EXPECT_TRUE(has(back, "<sedp_rely_on_spdp_only>false</sedp_rely_on_spdp_only>"));
 
     // A best-effort liveliness reader still writes a differing delay.
     Policy reader;
     reader.p.participant_message_reader.max_heartbeat_response_delay = secs(2);
-    EXPECT_TRUE(has(saved([&](ZUVXMLSaveContext *c) {
-                        DDS_DiscoveryConfigQosPolicy_save(&reader.p, &d.p, DDS_BOOLEAN_FALSE, c);
-                    }),
-                    "max_heartbeat_response_delay"));
+    EXPECT_TRUE(has(
+        saved([&](ZUVXMLSaveContext *c) { DDS_DiscoveryConfigQosPolicy_save(&reader.p, &d.p, DDS_BOOLEAN_FALSE, c); }),
+        "max_heartbeat_response_delay"));
 }
 
 TEST(BuiltinTopicReaderResourceLimits, RulesEqualityAndSave) {
@@ -648,12 +795,13 @@ TEST(BuiltinTopicReaderResourceLimits, RulesEqualityAndSave) {
         EXPECT_FALSE(DDS_BuiltinTopicReaderResourceLimits_is_equal(&l, &other, DDS_BOOLEAN_TRUE));
         EXPECT_TRUE(log.contains("dynamically_allocate_fragmented_samples"));
     }
-    const std::string xml = saved(
-        [&](ZUVXMLSaveContext *c) { DDS_BuiltinTopicReaderResourceLimits_save("limits", &other, &l, c); });
+    const std::string xml =
+        saved([&](ZUVXMLSaveContext *c) { DDS_BuiltinTopicReaderResourceLimits_save("limits", &other, &l, c); });
     EXPECT_EQ(xml.find("initial_samples"), std::string::npos);
     EXPECT_TRUE(has(xml, "<dynamically_allocate_fragmented_samples>false<"));
-    EXPECT_TRUE(has(saved([&](ZUVXMLSaveContext *c) { DDS_BuiltinTopicReaderResourceLimits_save("limits", &l, nullptr, c); }),
-                    "<max_samples>LENGTH_UNLIMITED</max_samples>"));
+    EXPECT_TRUE(
+        has(saved([&](ZUVXMLSaveContext *c) { DDS_BuiltinTopicReaderResourceLimits_save("limits", &l, nullptr, c); }),
+            "<max_samples>LENGTH_UNLIMITED</max_samples>"));
 }
 
 TEST(ReliableProtocolCore, RoundTripKeepsEveryMember) {

@@ -302,7 +302,8 @@ TEST(PolicyIds, NamesIndexesAndCoreNumbers) {
         EXPECT_STREQ(DDS_QosPolicyId_to_string(static_cast<DDS_QosPolicyId_t>(id)), "Unknown");
         EXPECT_EQ(DDS_QosPolicyId_to_index(static_cast<DDS_QosPolicyId_t>(id)), -1);
     }
-    EXPECT_STREQ(DDS_QosPolicyId_to_string(DDS_TYPE_CONSISTENCY_ENFORCEMENT_QOS_POLICY_ID), "TypeConsistencyEnforcement");
+    EXPECT_STREQ(DDS_QosPolicyId_to_string(DDS_TYPE_CONSISTENCY_ENFORCEMENT_QOS_POLICY_ID),
+                 "TypeConsistencyEnforcement");
     EXPECT_EQ(DDS_QosPolicyId_to_index(DDS_MONITORING_QOS_POLICY_ID), 63);
     EXPECT_EQ(DDS_QosPolicyId_from_presentation_idI(28), 1028);
     EXPECT_EQ(DDS_QosPolicyId_to_presentation_idI(DDS_LOCATORFILTER_QOS_POLICY_ID), -1);

@@ -38,18 +38,18 @@ TEST(UserObjectSize, TotalSizeAndAlignmentRule) {
     struct Row {
         DDS_Long record, size, alignment, total, totalAlignment;
     } rows[] = {
-        {100, 0, 8, 100, 8},                // no object: the record alone
-        {100, 0, 64, 100, 8},               // no object: alignment stays 8
-        {100, 10, 16, 122, 16},             // 100 -> 112, + 10
-        {100, 10, 4, 110, 8},               // already a multiple of 4
-        {100, 10, 3, 112, 8},               // 100 -> 102, + 10
-        {96, 1, 32, 97, 32},                // 96 is a multiple of 32
-        {100, -1, 8, -1, 8},                // negative size
-        {100, 0, -1, -1, 8},                // negative alignment
-        {100, 5, 0, -1, 8},                 // no multiple of 0 to round to
-        {kLimit - 9, 10, 1, -1, 8},         // reaches 2^31
-        {kLimit - 10, 10, 1, kLimit, 8},    // just below
-        {kLimit - 11, 10, 16, -1, 16},      // rounding pushes it over
+        {100, 0, 8, 100, 8},              // no object: the record alone
+        {100, 0, 64, 100, 8},             // no object: alignment stays 8
+        {100, 10, 16, 122, 16},           // 100 -> 112, + 10
+        {100, 10, 4, 110, 8},             // already a multiple of 4
+        {100, 10, 3, 112, 8},             // 100 -> 102, + 10
+        {96, 1, 32, 97, 32},              // 96 is a multiple of 32
+        {100, -1, 8, -1, 8},              // negative size
+        {100, 0, -1, -1, 8},              // negative alignment
+        {100, 5, 0, -1, 8},               // no multiple of 0 to round to
+        {kLimit - 9, 10, 1, -1, 8},       // reaches 2^31
+        {kLimit - 10, 10, 1, kLimit, 8},  // just below
+        {kLimit - 11, 10, 16, -1, 16},    // rounding pushes it over
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(testing::Message() << r.record << " " << r.size << " " << r.alignment);
@@ -308,22 +308,21 @@ TEST(BuiltinReaderLimits, ConsistencyRules) {
     } rows[] = {
         {"defaults", [](BRL &) {}, nullptr},
         {"initial_samples 0", [](BRL &l) { l.initial_samples = 0; }, "policy: initial_samples"},
-        {"initial_samples above a million",
-         [](BRL &l) { l.initial_samples = 1000001; }, "policy: initial_samples"},
+        {"initial_samples above a million", [](BRL &l) { l.initial_samples = 1000001; }, "policy: initial_samples"},
         {"max_samples 0", [](BRL &l) { l.max_samples = 0; }, "policy: max_samples"},
         {"max_samples a million", [](BRL &l) { l.max_samples = 1000000; }, nullptr},
-        {"max_samples below initial", [](BRL &l) { l.max_samples = 32; },
-         "policies: initial_samples and max_samples"},
+        {"max_samples below initial", [](BRL &l) { l.max_samples = 32; }, "policies: initial_samples and max_samples"},
         {"max_infos -2", [](BRL &l) { l.max_infos = -2; }, "policy: max_infos"},
         {"max_infos below initial", [](BRL &l) { l.max_infos = 63; }, "policies: initial_infos and max_infos"},
-        {"initial_outstanding_reads 1025",
-         [](BRL &l) { l.initial_outstanding_reads = 1025; }, "policy: initial_outstanding_reads"},
+        {"initial_outstanding_reads 1025", [](BRL &l) { l.initial_outstanding_reads = 1025; },
+         "policy: initial_outstanding_reads"},
         {"max_outstanding_reads below initial", [](BRL &l) { l.max_outstanding_reads = 1; },
          "policies: initial_outstanding_reads and max_outstanding_reads"},
         {"max_outstanding_reads 1024", [](BRL &l) { l.max_outstanding_reads = 1024; }, nullptr},
         {"max_samples_per_read 0", [](BRL &l) { l.max_samples_per_read = 0; }, "policy: max_samples_per_read"},
         {"max_samples_per_read 1025", [](BRL &l) { l.max_samples_per_read = 1025; }, "policy: max_samples_per_read"},
-        {"fragmentation members are not checked", [](BRL &l) {
+        {"fragmentation members are not checked",
+         [](BRL &l) {
              l.max_fragments_per_sample = -7;
              l.initial_fragmented_samples = 5000;
          },

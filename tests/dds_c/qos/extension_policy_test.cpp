@@ -27,9 +27,9 @@ private:
 
 TEST(DataRepresentation, AutoResolvesToXcdr2OnlyForAnXcdr2OnlyType) {
     EXPECT_EQ(DDS_DataRepresentationQosPolicy_resolve_auto(4), DDS_XCDR2_DATA_REPRESENTATION);
-    EXPECT_EQ(DDS_DataRepresentationQosPolicy_getNativeEncapsulationWithRepresentationMask(
-                  DDS_AUTO_DATA_REPRESENTATION, 4),
-              DDS_ENCAPSULATION_ID_CDR2_NATIVE);
+    EXPECT_EQ(
+        DDS_DataRepresentationQosPolicy_getNativeEncapsulationWithRepresentationMask(DDS_AUTO_DATA_REPRESENTATION, 4),
+        DDS_ENCAPSULATION_ID_CDR2_NATIVE);
     for (DDS_DataRepresentationMask mask : {0u, 1u, 2u, 3u, 5u, 6u, 7u}) {
         SCOPED_TRACE(mask);
         EXPECT_EQ(DDS_DataRepresentationQosPolicy_resolve_auto(mask), DDS_XCDR_DATA_REPRESENTATION);
@@ -48,20 +48,20 @@ TEST(DataRepresentation, IdentifiersTheTypeRefusesResolveAsAutoAndHaveNoEncapsul
     EXPECT_EQ(DDS_DataRepresentationQosPolicy_resolve_data_representation_id(7, 7),
               static_cast<DDS_DataRepresentationId_t>(DDS_AUTO_DATA_REPRESENTATION));
 
-    EXPECT_EQ(DDS_DataRepresentationQosPolicy_getNativeEncapsulationWithRepresentationMask(
-                  DDS_XCDR2_DATA_REPRESENTATION, 1),
-              DDS_ENCAPSULATION_ID_INVALID);
+    EXPECT_EQ(
+        DDS_DataRepresentationQosPolicy_getNativeEncapsulationWithRepresentationMask(DDS_XCDR2_DATA_REPRESENTATION, 1),
+        DDS_ENCAPSULATION_ID_INVALID);
     EXPECT_TRUE(log.contains("This type does not allow xcdr2 data representation"));
     EXPECT_EQ(DDS_DataRepresentationQosPolicy_getNativeEncapsulation(DDS_XML_DATA_REPRESENTATION),
               DDS_ENCAPSULATION_ID_INVALID);
     EXPECT_EQ(DDS_DataRepresentationQosPolicy_getNativeEncapsulation(DDS_AUTO_DATA_REPRESENTATION),
               DDS_ENCAPSULATION_ID_CDR_NATIVE);
 
-    EXPECT_FALSE(DDS_DataRepresentationQosPolicy_is_representation_allowed(DDS_XCDR_DATA_REPRESENTATION, 4, "T",
-                                                                            "Foo", DDS_LOG_LEVEL_EXCEPTION));
+    EXPECT_FALSE(DDS_DataRepresentationQosPolicy_is_representation_allowed(DDS_XCDR_DATA_REPRESENTATION, 4, "T", "Foo",
+                                                                           DDS_LOG_LEVEL_EXCEPTION));
     EXPECT_TRUE(log.contains("(topic: 'T', type: 'Foo')"));
     EXPECT_TRUE(DDS_DataRepresentationQosPolicy_is_representation_allowed(DDS_AUTO_DATA_REPRESENTATION, 0, nullptr,
-                                                                           nullptr, DDS_LOG_LEVEL_EXCEPTION));
+                                                                          nullptr, DDS_LOG_LEVEL_EXCEPTION));
 }
 
 // ---- Compression ----------------------------------------------------------------
@@ -155,7 +155,10 @@ TEST(ReliableWriterProtocol, Rules) {
          "inconsistent QoS policy: virtual heartbeat_period"},
         {"min window 0", [](auto &p) { p.min_send_window_size = 0; }, "min_send_window_size"},
         {"min window -5", [](auto &p) { p.min_send_window_size = -5; }, nullptr},
-        {"nack delays", [](auto &p) { p.min_nack_response_delay = {1, 0}; },
+        {"nack delays",
+         [](auto &p) {
+             p.min_nack_response_delay = {1, 0};
+         },
          "min_nack_response_delay and max_nack_response_delay"},
         {"increase factor", [](auto &p) { p.send_window_increase_factor = 100; }, "send_window_increase_factor"},
         {"resend threshold", [](auto &p) { p.multicast_resend_threshold = 0; }, "multicast_resend_threshold"},
@@ -222,8 +225,12 @@ struct ReaderLimitsCase {
 TEST(ReaderResourceLimits, EveryNumberedRule) {
     const ReaderLimitsCase cases[] = {
         {1, [](ReaderLimits &l) { l.max_remote_writers = 0; }, "policy: max_remote_writers"},
-        {2, [](ReaderLimits &l) { l.max_remote_writers_per_instance = 1025; }, "policy: max_remote_writers_per_instance"},
-        {3, [](ReaderLimits &l) { l.max_remote_writers = 10, l.max_remote_writers_per_instance = 11, l.initial_remote_writers = 2; },
+        {2, [](ReaderLimits &l) { l.max_remote_writers_per_instance = 1025; },
+         "policy: max_remote_writers_per_instance"},
+        {3,
+         [](ReaderLimits &l) {
+             l.max_remote_writers = 10, l.max_remote_writers_per_instance = 11, l.initial_remote_writers = 2;
+         },
          "max_remote_writers_per_instance and max_remote_writers"},
         {4, [](ReaderLimits &l) { l.max_samples_per_remote_writer = 5000001; }, "max_samples_per_remote_writer"},
         {5, [](ReaderLimits &l) { l.max_infos = 0; }, "policy: max_info\n"},
@@ -232,7 +239,8 @@ TEST(ReaderResourceLimits, EveryNumberedRule) {
          "initial_remote_writers_per_instance and max_remote_writers_per_instance"},
         {8, [](ReaderLimits &l) { l.max_infos = 16; }, "initial_infos and max_infos"},
         {9, [](ReaderLimits &l) { l.max_outstanding_reads = 65537; }, "policy: max_outstanding_reads"},
-        {10, [](ReaderLimits &l) { l.max_outstanding_reads = 1; }, "initial_outstanding_reads and max_outstanding_reads"},
+        {10, [](ReaderLimits &l) { l.max_outstanding_reads = 1; },
+         "initial_outstanding_reads and max_outstanding_reads"},
         {11, [](ReaderLimits &l) { l.max_samples_per_read = 0; }, "max_samples_per_read"},
         {12, [](ReaderLimits &l) { l.max_fragmented_samples = 1000001; }, "policy: max_fragmented_samples"},
         {13, [](ReaderLimits &l) { l.initial_fragmented_samples = 1025; },
@@ -250,16 +258,25 @@ TEST(ReaderResourceLimits, EveryNumberedRule) {
         {21, [](ReaderLimits &l) { l.max_remote_virtual_writers = 2, l.max_remote_virtual_writers_per_instance = 3; },
          "max_remote_virtual_writers_per_instance and max_remote_virtual_writers"},
         {22, [](ReaderLimits &l) { l.max_query_condition_filters = 33; }, "max_query_condition_filters"},
-        {23, [](ReaderLimits &l) { l.max_remote_writers = 2, l.initial_remote_writers = 2, l.max_remote_writers_per_instance = 2; },
+        {23,
+         [](ReaderLimits &l) {
+             l.max_remote_writers = 2, l.initial_remote_writers = 2, l.max_remote_writers_per_instance = 2;
+         },
          "max_remote_writers_per_sample and max_remote_writers"},
         {24, [](ReaderLimits &l) { l.max_app_ack_response_length = 32769; }, "max_app_ack_response_length"},
         {25, [](ReaderLimits &l) { l.max_topic_queries = 0; }, "policy: max_topic_queries"},
         {26, [](ReaderLimits &l) { l.initial_topic_queries = 2, l.max_topic_queries = 1; },
          "initial_topic_queries and max_topic_queries"},
-        {27, [](ReaderLimits &l) { l.shmem_ref_transfer_mode_attached_segment_allocation = {4, 2, 1}; },
+        {27,
+         [](ReaderLimits &l) {
+             l.shmem_ref_transfer_mode_attached_segment_allocation = {4, 2, 1};
+         },
          "shmem_ref_transfer_mode_attached_segment_allocation"},
         // The replacement settings accept every value of their kinds.
-        {28, [](ReaderLimits &l) { l.instance_replacement.alive_instance_removal = static_cast<DDS_DataReaderInstanceRemovalKind>(9); },
+        {28,
+         [](ReaderLimits &l) {
+             l.instance_replacement.alive_instance_removal = static_cast<DDS_DataReaderInstanceRemovalKind>(9);
+         },
          nullptr},
         {29, [](ReaderLimits &l) { l.autopurge_remote_not_alive_writer_delay = DDS_DURATION_ZERO; },
          "is less than or equal to zero"},

@@ -29,10 +29,13 @@ TEST(MonitoringPolicy, DistributionRules) {
         {"default", [](auto &) {}, nullptr, nullptr},
         {"shared participant", [](auto &d) { d.dedicated_participant.enable = DDS_BOOLEAN_FALSE; },
          "non-dedicated Participant", "dedicated_participant"},
-        {"zero polling", [](auto &d) { d.periodic_settings.polling_period = {0, 0}; },
+        {"zero polling",
+         [](auto &d) {
+             d.periodic_settings.polling_period = {0, 0};
+         },
          "polling_period must be greater than 0 seconds", "periodic_settings"},
-        {"event 0", [](auto &d) { d.event_settings.concurrency_level = 0; }, "concurrency_level 0 must be within [1,100]",
-         "event_settings"},
+        {"event 0", [](auto &d) { d.event_settings.concurrency_level = 0; },
+         "concurrency_level 0 must be within [1,100]", "event_settings"},
         {"event 101", [](auto &d) { d.event_settings.concurrency_level = 101; },
          "concurrency_level 101 must be within [1,100]", "event_settings"},
         {"event 1", [](auto &d) { d.event_settings.concurrency_level = 1; }, nullptr, nullptr},
@@ -108,8 +111,7 @@ TEST(MonitoringPolicy, SaveWritesOnlyTheNestedDifferences) {
         for (const char *written :
              {"<monitoring>", "<distribution_settings>", "<event_settings>", "<concurrency_level>7</concurrency_level>",
               "<thread>", "<logging_settings>", "<publication_period>", "<sec>3</sec>", "<nanosec>500</nanosec>",
-              "<telemetry_data>", "<logs>", "<user_forwarding_level>DEBUG</user_forwarding_level>",
-              "</monitoring>"}) {
+              "<telemetry_data>", "<logs>", "<user_forwarding_level>DEBUG</user_forwarding_level>", "</monitoring>"}) {
             EXPECT_TRUE(has(out, written)) << written << "\n" << out;
         }
         for (const char *same : {"<enable>", "<dedicated_participant>", "<periodic_settings>", "<metrics>",
@@ -119,11 +121,11 @@ TEST(MonitoringPolicy, SaveWritesOnlyTheNestedDifferences) {
 
         // Without a base every member is written.
         const std::string all = saveAgainst(base.p, nullptr);
-        for (const char *member :
-             {"<enable>false</enable>", "<dedicated_participant>", "<domain_id>2</domain_id>", "<event_settings>",
-              "<periodic_settings>", "<polling_period>", "<sec>5</sec>", "<max_historical_logs>128</max_historical_logs>",
-              "<metrics>", "<middleware_forwarding_level>WARNING</middleware_forwarding_level>",
-              "<user_forwarding_level>WARNING</user_forwarding_level>"}) {
+        for (const char *member : {"<enable>false</enable>", "<dedicated_participant>", "<domain_id>2</domain_id>",
+                                   "<event_settings>", "<periodic_settings>", "<polling_period>", "<sec>5</sec>",
+                                   "<max_historical_logs>128</max_historical_logs>", "<metrics>",
+                                   "<middleware_forwarding_level>WARNING</middleware_forwarding_level>",
+                                   "<user_forwarding_level>WARNING</user_forwarding_level>"}) {
             EXPECT_TRUE(has(all, member)) << member << "\n" << all;
         }
     }

@@ -33,8 +33,8 @@ struct Params {
     }
     void setCpus(std::initializer_list<DDS_Long> cpus) {
         DDS_LongSeq *list = &p.checkpoint_thread_settings.cpu_list;
-        ASSERT_TRUE(DDS_LongSeq_ensure_length(list, static_cast<DDS_Long>(cpus.size()),
-                                              static_cast<DDS_Long>(cpus.size())));
+        ASSERT_TRUE(
+            DDS_LongSeq_ensure_length(list, static_cast<DDS_Long>(cpus.size()), static_cast<DDS_Long>(cpus.size())));
         DDS_Long i = 0;
         for (DDS_Long cpu : cpus) {
             *DDS_LongSeq_get_reference(list, i++) = cpu;

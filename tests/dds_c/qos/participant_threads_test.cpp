@@ -94,7 +94,8 @@ TEST(ParticipantThreads, Save) {
     DDS_ReceiverPoolQosPolicy r, base;
     DDS_ReceiverPoolQosPolicy_initialize(&r);
     DDS_ReceiverPoolQosPolicy_initialize(&base);
-    EXPECT_EQ(saved([&](ZUVXMLSaveContext *c) { DDS_ReceiverPoolQosPolicy_save(&r, &base, DDS_BOOLEAN_FALSE, c); }), "");
+    EXPECT_EQ(saved([&](ZUVXMLSaveContext *c) { DDS_ReceiverPoolQosPolicy_save(&r, &base, DDS_BOOLEAN_FALSE, c); }),
+              "");
     std::string out =
         saved([&](ZUVXMLSaveContext *c) { DDS_ReceiverPoolQosPolicy_save(&r, nullptr, DDS_BOOLEAN_FALSE, c); });
     EXPECT_TRUE(has(out, "<buffer_size>-2</buffer_size>"));
@@ -196,7 +197,8 @@ TEST(ParticipantThreadsCore, ReceiverPoolTimestampFlagKeepsTheOtherBits) {
     PRESFacadeProperty facade = {};
     facade.receiverPool.flags = PRES_RECEIVER_POOL_FLAG_RESOURCE_BINDING;
     ASSERT_EQ(DDS_ReceiverPoolQosPolicy_to_facade_property(&in, &facade), DDS_RETCODE_OK);
-    EXPECT_EQ(facade.receiverPool.flags, PRES_RECEIVER_POOL_FLAG_RESOURCE_BINDING | PRES_RECEIVER_POOL_FLAG_NO_TIMESTAMP);
+    EXPECT_EQ(facade.receiverPool.flags,
+              PRES_RECEIVER_POOL_FLAG_RESOURCE_BINDING | PRES_RECEIVER_POOL_FLAG_NO_TIMESTAMP);
     expectCoreThread(facade.receiverPool.thread);
     EXPECT_EQ(facade.receiverPool.initialThreads, 2);
     EXPECT_EQ(facade.receiverPool.maxThreads, 8);

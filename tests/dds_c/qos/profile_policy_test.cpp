@@ -96,9 +96,9 @@ TEST(ProfilePolicy, SaveWritesOnlyTheDifferences) {
 
     const std::string all =
         saved([&](ZUVXMLSaveContext *c) { DDS_ProfileQosPolicy_save(&base.p, nullptr, DDS_BOOLEAN_FALSE, c); });
-    for (const char *member : {"<string_profile>", "<url_profile>", "<ignore_user_profile>",
-                               "<ignore_environment_profile>", "<ignore_resource_profile>", "<string_profile_dtd>",
-                               "<ignore_is_default_qos_attribute>"}) {
+    for (const char *member :
+         {"<string_profile>", "<url_profile>", "<ignore_user_profile>", "<ignore_environment_profile>",
+          "<ignore_resource_profile>", "<string_profile_dtd>", "<ignore_is_default_qos_attribute>"}) {
         EXPECT_TRUE(has(all, member)) << member << "\n" << all;
     }
 }

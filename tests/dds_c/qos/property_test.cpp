@@ -23,7 +23,8 @@ struct Properties {
     DDS_PropertyQosPolicy policy = DDS_PropertyQosPolicy_INITIALIZER;
     Properties(std::initializer_list<std::pair<const char *, const char *>> list = {}) {
         for (const auto &[name, value] : list) {
-            EXPECT_EQ(DDS_PropertyQosPolicyHelper_add_property(&policy, name, value, DDS_BOOLEAN_FALSE), DDS_RETCODE_OK);
+            EXPECT_EQ(DDS_PropertyQosPolicyHelper_add_property(&policy, name, value, DDS_BOOLEAN_FALSE),
+                      DDS_RETCODE_OK);
         }
     }
     ~Properties() { DDS_PropertyQosPolicy_finalize(&policy); }
@@ -41,7 +42,8 @@ TEST(PropertyHelpers, AddAssertRemoveAndTypedLookups) {
     qolvtest::HeapCheck heap;
     qolvtest::LogCapture log;
     Properties p{{"a", "1"}, {"flag", "Yes"}, {"n", "-42"}, {"bad", "1 "}};
-    EXPECT_EQ(DDS_PropertyQosPolicyHelper_add_property(&p, "a", "2", DDS_BOOLEAN_FALSE), DDS_RETCODE_PRECONDITION_NOT_MET);
+    EXPECT_EQ(DDS_PropertyQosPolicyHelper_add_property(&p, "a", "2", DDS_BOOLEAN_FALSE),
+              DDS_RETCODE_PRECONDITION_NOT_MET);
     EXPECT_TRUE(log.contains("Add property: "));
     EXPECT_EQ(DDS_PropertyQosPolicyHelper_assert_property(&p, "a", "2", DDS_BOOLEAN_TRUE), DDS_RETCODE_OK);
     const DDS_Property_t *a = DDS_PropertyQosPolicyHelper_lookup_property(&p, "a");
@@ -54,7 +56,8 @@ TEST(PropertyHelpers, AddAssertRemoveAndTypedLookups) {
     EXPECT_TRUE(b);
     EXPECT_EQ(DDS_PropertyQosPolicyHelper_lookup_boolean_property(&p, &b, "bad", DDS_BOOLEAN_FALSE), DDS_RETCODE_ERROR);
     EXPECT_TRUE(b);  // untouched
-    EXPECT_EQ(DDS_PropertyQosPolicyHelper_lookup_boolean_property(&p, &b, "absent", DDS_BOOLEAN_FALSE), DDS_RETCODE_NO_DATA);
+    EXPECT_EQ(DDS_PropertyQosPolicyHelper_lookup_boolean_property(&p, &b, "absent", DDS_BOOLEAN_FALSE),
+              DDS_RETCODE_NO_DATA);
     EXPECT_FALSE(b);
     DDS_Long n = 0;
     EXPECT_TRUE(DDS_PropertyQosPolicyHelper_lookup_integer_property(&p, &n, "n"));
@@ -67,7 +70,8 @@ TEST(PropertyHelpers, AddAssertRemoveAndTypedLookups) {
     EXPECT_EQ(back, &marker);
     EXPECT_FALSE(DDS_PropertyQosPolicyHelper_lookup_property(&p, "ptr")->propagate);
 
-    EXPECT_EQ(DDS_PropertyQosPolicyHelper_assertPropertyWithPrefix(&p, "x", "y", "v", DDS_BOOLEAN_FALSE), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_PropertyQosPolicyHelper_assertPropertyWithPrefix(&p, "x", "y", "v", DDS_BOOLEAN_FALSE),
+              DDS_RETCODE_OK);
     EXPECT_NE(DDS_PropertyQosPolicyHelper_lookup_property_with_prefix(&p, "x", "y"), nullptr);
     EXPECT_EQ(DDS_PropertyQosPolicyHelper_remove_property(&p, "x.y"), DDS_RETCODE_OK);
     EXPECT_EQ(DDS_PropertyQosPolicyHelper_remove_property(&p, "x.y"), DDS_RETCODE_PRECONDITION_NOT_MET);
@@ -79,7 +83,7 @@ TEST(PropertyHelpers, BooleanWords) {
         const char *text;
         DDS_ReturnCode_t rc;
         DDS_Boolean value;
-    } cases[] = {{"TRUE", DDS_RETCODE_OK, 1}, {"No", DDS_RETCODE_OK, 0}, {"1", DDS_RETCODE_OK, 1},
+    } cases[] = {{"TRUE", DDS_RETCODE_OK, 1}, {"No", DDS_RETCODE_OK, 0},    {"1", DDS_RETCODE_OK, 1},
                  {"0", DDS_RETCODE_OK, 0},    {"on", DDS_RETCODE_ERROR, 7}, {"2", DDS_RETCODE_ERROR, 7}};
     for (const Case &c : cases) {
         DDS_Boolean v = 7;
@@ -93,9 +97,9 @@ TEST(PropertyHelpers, CopiesByPrefix) {
     qolvtest::HeapCheck heap;
     Properties src{{"dds.sec.auth.x", "1"}, {"com.zuv.serv.secure.a", "2"}, {"other", "3"}};
     Properties dst;
-    ASSERT_EQ(DDS_PropertyQosPolicyHelper_get_properties_without_prefix(&src, &dst, "com.zuv.serv.secure",
-                                                                        DDS_BOOLEAN_TRUE),
-              DDS_RETCODE_OK);
+    ASSERT_EQ(
+        DDS_PropertyQosPolicyHelper_get_properties_without_prefix(&src, &dst, "com.zuv.serv.secure", DDS_BOOLEAN_TRUE),
+        DDS_RETCODE_OK);
     ASSERT_EQ(DDS_PropertyQosPolicyHelper_get_number_of_properties(&dst), 2);
     EXPECT_NE(DDS_PropertyQosPolicyHelper_lookup_property(&dst, "a"), nullptr);
     EXPECT_STREQ(DDS_PropertyQosPolicyHelper_lookup_property(&dst, "prefix")->value, "com.zuv.serv.secure.");
@@ -127,8 +131,11 @@ TEST(PropertyValidation, ActionParsing) {
         const char *text;
         bool ok;
         DDS_Long action;
-    } cases[] = {{"vaLidation_action_skip", true, 1}, {"VALIDATION_ACTION_WARNING", true, -1}, {"1", true, 1},
-                 {"2", false, 0},                     {"abc", false, 0}};
+    } cases[] = {{"vaLidation_action_skip", true, 1},
+                 {"VALIDATION_ACTION_WARNING", true, -1},
+                 {"1", true, 1},
+                 {"2", false, 0},
+                 {"abc", false, 0}};
     for (const Case &c : cases) {
         Properties p{{"dds.participant.property_validation_action", c.text}};
         DDS_Long action = 99;
@@ -195,8 +202,8 @@ TEST(PropertyValidation, PluginNamesAndKnownProperties) {
 
 TEST(PropertyValidation, EveryPropertyTheSystemSetsIsAccepted) {
     qolvtest::LogCapture log;
-    for (const char *const *list : {PROPERTY_VALID_PUBLIC_PROPERTIES_DOMAINPARTICIPANT,
-                                    PROPERTY_VALID_PRIVATE_PROPERTIES_DOMAINPARTICIPANT}) {
+    for (const char *const *list :
+         {PROPERTY_VALID_PUBLIC_PROPERTIES_DOMAINPARTICIPANT, PROPERTY_VALID_PRIVATE_PROPERTIES_DOMAINPARTICIPANT}) {
         for (size_t i = 0; list[i][0] != '\0'; ++i) {
             Properties p{{list[i], "1"}};
             EXPECT_TRUE(DDS_PropertyQosPolicy_validate_property_names_per_entity(&p, 1, 0)) << list[i];
@@ -225,8 +232,8 @@ TEST(PropertyMutability, ChangesRefusedByMutability) {
     qolvtest::LogCapture log;
     EXPECT_EQ(DDS_PropertyQosPolicyHelper_get_property_mutability("dds.clock.internal_clock", nullptr), 2);
     EXPECT_EQ(DDS_PropertyQosPolicyHelper_get_property_mutability("dds.transport.load_plugins", nullptr), 1);
-    EXPECT_EQ(DDS_PropertyQosPolicyHelper_get_property_mutability(
-                  "dds.transport.UDPv4.builtin.parent.message_size_max", nullptr),
+    EXPECT_EQ(DDS_PropertyQosPolicyHelper_get_property_mutability("dds.transport.UDPv4.builtin.parent.message_size_max",
+                                                                  nullptr),
               1);
     EXPECT_EQ(DDS_PropertyQosPolicyHelper_get_property_mutability("unknown.name", nullptr), 0);
 
@@ -334,7 +341,8 @@ TEST(Partition, JoinedForTheCoreAndSplitBack) {
     char *names[1];
     char text[8];
     DDS_PartitionQosPolicy loaned = DDS_PartitionQosPolicy_INITIALIZER;
-    EXPECT_EQ(DDS_PartitionQosPolicy_from_presentation_policy_w_loansI(&loaned, &core, names, 1, text, sizeof(text)), 1);
+    EXPECT_EQ(DDS_PartitionQosPolicy_from_presentation_policy_w_loansI(&loaned, &core, names, 1, text, sizeof(text)),
+              1);
     char *twoNames[2];
     EXPECT_EQ(DDS_PartitionQosPolicy_from_presentation_policy_w_loansI(&loaned, &core, twoNames, 2, text, 3), 1);
     ASSERT_EQ(DDS_PartitionQosPolicy_from_presentation_policy_w_loansI(&loaned, &core, twoNames, 2, text, 4), 0);

@@ -280,10 +280,14 @@ TEST(ProtocolPolicyCore, NullArgumentsAreRejectedAndChangeNothing) {
     };
     const Case cases[] = {
         {"writer to, null self",
-         [](auto *, auto *, auto *p, auto *) { return DDS_DataWriterProtocolQosPolicy_to_presentation_qosI(nullptr, p); },
+         [](auto *, auto *, auto *p, auto *) {
+             return DDS_DataWriterProtocolQosPolicy_to_presentation_qosI(nullptr, p);
+         },
          "self"},
         {"writer to, null property",
-         [](auto *s, auto *, auto *, auto *) { return DDS_DataWriterProtocolQosPolicy_to_presentation_qosI(s, nullptr); },
+         [](auto *s, auto *, auto *, auto *) {
+             return DDS_DataWriterProtocolQosPolicy_to_presentation_qosI(s, nullptr);
+         },
          "property"},
         {"writer from, null self",
          [](auto *, auto *, auto *p, auto *) {
@@ -296,10 +300,14 @@ TEST(ProtocolPolicyCore, NullArgumentsAreRejectedAndChangeNothing) {
          },
          "property"},
         {"reader to, null self",
-         [](auto *, auto *, auto *, auto *p) { return DDS_DataReaderProtocolQosPolicy_to_presentation_qosI(nullptr, p); },
+         [](auto *, auto *, auto *, auto *p) {
+             return DDS_DataReaderProtocolQosPolicy_to_presentation_qosI(nullptr, p);
+         },
          "self"},
         {"reader to, null property",
-         [](auto *, auto *s, auto *, auto *) { return DDS_DataReaderProtocolQosPolicy_to_presentation_qosI(s, nullptr); },
+         [](auto *, auto *s, auto *, auto *) {
+             return DDS_DataReaderProtocolQosPolicy_to_presentation_qosI(s, nullptr);
+         },
          "property"},
         {"reader from, null self",
          [](auto *, auto *, auto *, auto *p) {

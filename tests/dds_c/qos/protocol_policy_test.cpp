@@ -18,19 +18,16 @@ TEST(WriterProtocolPolicy, SaveKeepsAChangedVirtualHeartbeatPeriod) {
     DDS_DataWriterProtocolQosPolicy self = base;
     self.rtps_reliable_writer.virtual_heartbeat_period = {2, 0};
     EXPECT_FALSE(DDS_DataWriterProtocolQosPolicy_equals(&self, &base));
-    const std::string out = saved([&](ZUVXMLSaveContext *c) {
-        DDS_DataWriterProtocolQosPolicy_save(&self, &base, DDS_BOOLEAN_FALSE, c);
-    });
+    const std::string out =
+        saved([&](ZUVXMLSaveContext *c) { DDS_DataWriterProtocolQosPolicy_save(&self, &base, DDS_BOOLEAN_FALSE, c); });
     EXPECT_TRUE(has(out, "<virtual_heartbeat_period>")) << out;
     EXPECT_FALSE(has(out, "<heartbeat_period>")) << out;
-    EXPECT_EQ(saved([&](ZUVXMLSaveContext *c) {
-                  DDS_DataWriterProtocolQosPolicy_save(&base, &base, DDS_BOOLEAN_FALSE, c);
-              }),
-              "");
+    EXPECT_EQ(
+        saved([&](ZUVXMLSaveContext *c) { DDS_DataWriterProtocolQosPolicy_save(&base, &base, DDS_BOOLEAN_FALSE, c); }),
+        "");
 
-    const std::string all = saved([&](ZUVXMLSaveContext *c) {
-        DDS_DataWriterProtocolQosPolicy_save(&base, nullptr, DDS_BOOLEAN_FALSE, c);
-    });
+    const std::string all = saved(
+        [&](ZUVXMLSaveContext *c) { DDS_DataWriterProtocolQosPolicy_save(&base, nullptr, DDS_BOOLEAN_FALSE, c); });
     EXPECT_TRUE(has(all, "<rtps_object_id>RTPS_AUTO_ID</rtps_object_id>")) << all;
     EXPECT_TRUE(has(all, "<high_watermark>1</high_watermark>")) << all;
     EXPECT_FALSE(has(all, "disable_positive_acks_sample_min_separation")) << all;

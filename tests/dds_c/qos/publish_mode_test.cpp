@@ -44,9 +44,9 @@ public:
         }
         fc.isPeriodInfinite = 1;
         fc.period = ZUVNtpTime ZUV_NTP_TIME_INFINITE_INITIALIZER;
-        EXPECT_NE(PRESParticipant_createFlowController(p_, &reason, "DDS_ON_DEMAND_FLOW_CONTROLLER_NAME", 1, &fc,
-                                                       nullptr),
-                  nullptr);
+        EXPECT_NE(
+            PRESParticipant_createFlowController(p_, &reason, "DDS_ON_DEMAND_FLOW_CONTROLLER_NAME", 1, &fc, nullptr),
+            nullptr);
     }
     ~CoreParticipant() {
         int reason = ZUV_RESULT_OK;
@@ -144,8 +144,11 @@ TEST(PublishMode, Save) {
     int error = 0;
     m.p.kind = static_cast<DDS_PublishModeQosPolicyKind>(2);
     qolvtest::LogCapture log;
-    saved([&](ZUVXMLSaveContext *c) { DDS_PublishModeQosPolicy_save("publish_mode", &m.p, nullptr, DDS_BOOLEAN_FALSE, c); },
-          &error);
+    saved(
+        [&](ZUVXMLSaveContext *c) {
+            DDS_PublishModeQosPolicy_save("publish_mode", &m.p, nullptr, DDS_BOOLEAN_FALSE, c);
+        },
+        &error);
     EXPECT_NE(error, 0);
 }
 

@@ -84,10 +84,12 @@ TEST(DataRepresentationPolicy, DefaultsCopyAndSave) {
     EXPECT_EQ(writer.p.compression_settings.compression_ids, 0u);
     EXPECT_TRUE(DDS_DataRepresentationQosPolicy_contains(&reader.p, DDS_AUTO_DATA_REPRESENTATION));
 
-    const std::string out = saved([&](ZUVXMLSaveContext *c) { DDS_DataRepresentationQosPolicy_save(&reader.p, &writer.p, c); });
+    const std::string out =
+        saved([&](ZUVXMLSaveContext *c) { DDS_DataRepresentationQosPolicy_save(&reader.p, &writer.p, c); });
     EXPECT_TRUE(has(out, "<compression_ids>ZLIB | BZIP2 | LZ4</compression_ids>")) << out;
     EXPECT_FALSE(has(out, "<value>")) << out;
-    const std::string all = saved([&](ZUVXMLSaveContext *c) { DDS_DataRepresentationQosPolicy_save(&reader.p, nullptr, c); });
+    const std::string all =
+        saved([&](ZUVXMLSaveContext *c) { DDS_DataRepresentationQosPolicy_save(&reader.p, nullptr, c); });
     EXPECT_TRUE(has(all, "<element>-1</element>")) << all;
 
     ASSERT_EQ(DDS_DataRepresentationQosPolicy_copy(&writer.p, &reader.p), &writer.p);

@@ -63,9 +63,8 @@ TEST(ThreadSettings, EqualityComparesTheSetOfCpusAndTheListLength) {
 TEST(ThreadSettings, SaveWritesMaskNamesAndEveryDifferingPriority) {
     Thread self({0, 2});
     self.t.mask = 0x1B;
-    const std::string all = saved([&](ZUVXMLSaveContext *c) {
-        DDS_ThreadSettings_save("thread", &self.t, nullptr, DDS_BOOLEAN_FALSE, c);
-    });
+    const std::string all =
+        saved([&](ZUVXMLSaveContext *c) { DDS_ThreadSettings_save("thread", &self.t, nullptr, DDS_BOOLEAN_FALSE, c); });
     EXPECT_TRUE(has(all, "<mask>FLOATING_POINT|STDIO|REALTIME_PRIORITY|PRIORITY_ENFORCE</mask>")) << all;
     EXPECT_TRUE(has(all, "<priority>-9999999</priority>")) << all;
     EXPECT_TRUE(has(all, "<cpu_rotation>THREAD_SETTINGS_CPU_NO_ROTATION</cpu_rotation>")) << all;
@@ -75,16 +74,14 @@ TEST(ThreadSettings, SaveWritesMaskNamesAndEveryDifferingPriority) {
     Thread base({0, 2});
     base.t.mask = 0x1B;
     base.t.priority = 10;
-    const std::string diff = saved([&](ZUVXMLSaveContext *c) {
-        DDS_ThreadSettings_save("thread", &self.t, &base.t, DDS_BOOLEAN_FALSE, c);
-    });
+    const std::string diff =
+        saved([&](ZUVXMLSaveContext *c) { DDS_ThreadSettings_save("thread", &self.t, &base.t, DDS_BOOLEAN_FALSE, c); });
     EXPECT_TRUE(has(diff, "<priority>-9999999</priority>")) << diff;
     EXPECT_FALSE(has(diff, "mask")) << diff;
 
-    EXPECT_EQ(saved([&](ZUVXMLSaveContext *c) {
-                  DDS_ThreadSettings_save("thread", &self.t, &self.t, DDS_BOOLEAN_FALSE, c);
-              }),
-              "");
+    EXPECT_EQ(
+        saved([&](ZUVXMLSaveContext *c) { DDS_ThreadSettings_save("thread", &self.t, &self.t, DDS_BOOLEAN_FALSE, c); }),
+        "");
 }
 
 TEST(ThreadSettings, GetDefaultEmptiesTheListAndClearsTheMask) {

@@ -47,9 +47,8 @@ TEST(DurationRules, OneYearBoundAndLowerBounds) {
         DDS_Duration_t d;
         bool deadline, timeBasedFilter;
     } cases[] = {
-        {{31536000, 0}, true, true},        {{31536000, 1}, false, false},
-        {DDS_DURATION_INFINITE, true, false}, {{0, 0}, false, true},
-        {{0, 1}, true, true},
+        {{31536000, 0}, true, true}, {{31536000, 1}, false, false}, {DDS_DURATION_INFINITE, true, false},
+        {{0, 0}, false, true},       {{0, 1}, true, true},
     };
     for (const Case &c : cases) {
         DDS_DeadlineQosPolicy deadline{c.d};
@@ -121,16 +120,18 @@ TEST(Reliability, SaveWritesListedMembersAndPrivateOnlyOnRequest) {
               "    </max_blocking_time>\n"
               "    <acknowledgment_kind>PROTOCOL_ACKNOWLEDGMENT_MODE</acknowledgment_kind>\n"
               "</reliability>\n");
-    const std::string priv = saved([&](auto *c) { DDS_ReliabilityQosPolicy_save(&p, &DDS_RELIABILITY_QOS_POLICY_DEFAULT, DDS_BOOLEAN_TRUE, c); });
+    const std::string priv = saved(
+        [&](auto *c) { DDS_ReliabilityQosPolicy_save(&p, &DDS_RELIABILITY_QOS_POLICY_DEFAULT, DDS_BOOLEAN_TRUE, c); });
     EXPECT_EQ(priv, "");
     DDS_ReliabilityQosPolicy changed = p;
     changed.kind = DDS_RELIABLE_RELIABILITY_QOS;
     const std::string diff = saved([&](auto *c) { DDS_ReliabilityQosPolicy_save(&changed, &p, DDS_BOOLEAN_TRUE, c); });
-    EXPECT_EQ(diff,
-              "<reliability>\n"
-              "    <kind>RELIABLE_RELIABILITY_QOS</kind>\n"
-              "    <instance_state_consistency_kind>NO_RECOVER_INSTANCE_STATE_CONSISTENCY</instance_state_consistency_kind>\n"
-              "</reliability>\n");
+    EXPECT_EQ(
+        diff,
+        "<reliability>\n"
+        "    <kind>RELIABLE_RELIABILITY_QOS</kind>\n"
+        "    <instance_state_consistency_kind>NO_RECOVER_INSTANCE_STATE_CONSISTENCY</instance_state_consistency_kind>\n"
+        "</reliability>\n");
 }
 
 TEST(SaveConvention, UnknownEnumeratorFailsTheSaveAndLaterSavesWriteNothing) {
@@ -209,8 +210,9 @@ TEST(ResourceLimits, HistoryDepthAgainstTheRelevantLimit) {
     DDS_ResourceLimitsQosPolicy_get_default(&limits);
     limits.max_samples = 5;
     EXPECT_FALSE(DDS_ResourceLimitsQosPolicy_is_consistent_w_historyI(&limits, &history));
-    EXPECT_TRUE(log.contains("DDS_HistoryQosPolicy depth (10) exceeds DDS_ResourceLimitsQosPolicy max_samples (5) "
-                             "(max_samples_per_instance is unlimited, so max_samples is the relevant limit)"));
+    EXPECT_TRUE(
+        log.contains("DDS_HistoryQosPolicy depth (10) exceeds DDS_ResourceLimitsQosPolicy max_samples (5) "
+                     "(max_samples_per_instance is unlimited, so max_samples is the relevant limit)"));
     limits.max_samples = -1;
     EXPECT_TRUE(DDS_ResourceLimitsQosPolicy_is_consistent_w_historyI(&limits, &history));
     limits.max_samples_per_instance = 4;
@@ -229,18 +231,21 @@ TEST(Lifecycles, ReaderPurgeDelaysAndWriterInfiniteDelays) {
     EXPECT_TRUE(DDS_ReaderDataLifecycleQosPolicy_is_consistentI(&reader));
     reader.autopurge_disposed_instances_delay = {5, 0};
     EXPECT_FALSE(DDS_ReaderDataLifecycleQosPolicy_is_consistentI(&reader));
-    EXPECT_TRUE(log.contains("autopurge_disposed_instances_delay (5s 0ns) must be DDS_DURATION_ZERO or DDS_DURATION_INFINITE."));
+    EXPECT_TRUE(log.contains(
+        "autopurge_disposed_instances_delay (5s 0ns) must be DDS_DURATION_ZERO or DDS_DURATION_INFINITE."));
 
     DDS_WriterDataLifecycleQosPolicy writer{DDS_BOOLEAN_TRUE, DDS_DURATION_INFINITE, DDS_DURATION_INFINITE};
-    EXPECT_EQ(saved([&](auto *c) { DDS_WriterDataLifecycleQosPolicy_save("writer_data_lifecycle", &writer, nullptr, c); }),
-              "<writer_data_lifecycle>\n"
-              "    <autodispose_unregistered_instances>true</autodispose_unregistered_instances>\n"
-              "</writer_data_lifecycle>\n");
+    EXPECT_EQ(
+        saved([&](auto *c) { DDS_WriterDataLifecycleQosPolicy_save("writer_data_lifecycle", &writer, nullptr, c); }),
+        "<writer_data_lifecycle>\n"
+        "    <autodispose_unregistered_instances>true</autodispose_unregistered_instances>\n"
+        "</writer_data_lifecycle>\n");
     // Against a finite base the infinite delay must be written, or the base
     // value would come back when the XML is loaded.
     DDS_WriterDataLifecycleQosPolicy base = writer;
     base.autopurge_disposed_instances_delay = {3, 0};
-    const std::string out = saved([&](auto *c) { DDS_WriterDataLifecycleQosPolicy_save("writer_data_lifecycle", &writer, &base, c); });
+    const std::string out =
+        saved([&](auto *c) { DDS_WriterDataLifecycleQosPolicy_save("writer_data_lifecycle", &writer, &base, c); });
     EXPECT_TRUE(has(out, "<autopurge_disposed_instances_delay>")) << out;
     EXPECT_TRUE(has(out, "DURATION_INFINITE_SEC")) << out;
     EXPECT_FALSE(has(out, "autopurge_unregistered_instances_delay")) << out;
@@ -273,7 +278,9 @@ TEST(TimeBasedFilter, NtpFormKeepsSignAndScalesNanoseconds) {
 
 TEST(LatencyBudget, CommentedSaveWrapsTheWholeElement) {
     DDS_LatencyBudgetQosPolicy p{{1, 0}};
-    EXPECT_EQ(saved([&](auto *c) { DDS_LatencyBudgetQosPolicy_save("writer_latency_budget", &p, nullptr, DDS_BOOLEAN_TRUE, c); }),
+    EXPECT_EQ(saved([&](auto *c) {
+                  DDS_LatencyBudgetQosPolicy_save("writer_latency_budget", &p, nullptr, DDS_BOOLEAN_TRUE, c);
+              }),
               "<!--\n"
               "<writer_latency_budget>\n"
               "    <duration>\n"
@@ -282,7 +289,8 @@ TEST(LatencyBudget, CommentedSaveWrapsTheWholeElement) {
               "    </duration>\n"
               "</writer_latency_budget>\n"
               "-->\n");
-    EXPECT_EQ(saved([&](auto *c) { DDS_LatencyBudgetQosPolicy_save("latency_budget", &p, &p, DDS_BOOLEAN_TRUE, c); }), "");
+    EXPECT_EQ(saved([&](auto *c) { DDS_LatencyBudgetQosPolicy_save("latency_budget", &p, &p, DDS_BOOLEAN_TRUE, c); }),
+              "");
 }
 
 }  // namespace

@@ -143,8 +143,8 @@ TEST(TransportEncapsulationAddress, BitCountSelectsTheComparedBits) {
         bool equal;
     };
     const Case cases[] = {
-        {96, -1, 0, true},   {96, 3, 0x41, false}, {96, 4, 9, true},    {-96, 12, 9, false},
-        {-96, 11, 9, true},  {0, 15, 9, false},    {100, 3, 0x4f, true}, {100, 3, 0x50, false},
+        {96, -1, 0, true},      {96, 3, 0x41, false},    {96, 4, 9, true},     {-96, 12, 9, false},
+        {-96, 11, 9, true},     {0, 15, 9, false},       {100, 3, 0x4f, true}, {100, 3, 0x50, false},
         {-100, 12, 0xf1, true}, {-100, 12, 0x12, false}, {128, 0, 99, true},
     };
     for (const Case &c : cases) {
@@ -170,15 +170,16 @@ TEST_F(TransportEncapsulation, ConsistencyEqualityAndSave) {
         EXPECT_FALSE(DDS_TransportEncapsulationQosPolicy_is_equalI(&other, &policy));
         EXPECT_TRUE(log.contains("sequence length"));
     }
-    const std::string out = qostest::saved(
-        [&](ZUVXMLSaveContext *c) { DDS_TransportEncapsulationQosPolicy_save(&policy, &other, c); });
+    const std::string out =
+        qostest::saved([&](ZUVXMLSaveContext *c) { DDS_TransportEncapsulationQosPolicy_save(&policy, &other, c); });
     EXPECT_TRUE(qostest::has(out, "<encapsulation>")) << out;
     EXPECT_TRUE(qostest::has(out, "<element>6</element>")) << out;
     EXPECT_TRUE(qostest::has(out, "<element>7</element>")) << out;
     ASSERT_EQ(DDS_TransportEncapsulationQosPolicy_copy(&other, &policy), &other);
     EXPECT_TRUE(DDS_TransportEncapsulationQosPolicy_equals(&other, &policy));
-    EXPECT_EQ(qostest::saved([&](ZUVXMLSaveContext *c) { DDS_TransportEncapsulationQosPolicy_save(&policy, &other, c); }),
-              "");
+    EXPECT_EQ(
+        qostest::saved([&](ZUVXMLSaveContext *c) { DDS_TransportEncapsulationQosPolicy_save(&policy, &other, c); }),
+        "");
     DDS_TransportEncapsulationQosPolicy_finalize(&other);
 
     add({""}, {});

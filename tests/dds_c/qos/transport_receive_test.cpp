@@ -226,9 +226,8 @@ TEST_F(TransportReceive, CopyEqualityAndReports) {
     EXPECT_FALSE(DDS_TransportMulticastQosPolicy_equals(&m2, &multicast));
     {
         qolvtest::LogCapture log;
-        EXPECT_FALSE(DDS_TransportMulticastSettings_is_equal(s, DDS_TransportMulticastSettingsSeq_get_reference(
-                                                                    &multicast.value, 0),
-                                                             DDS_BOOLEAN_TRUE));
+        EXPECT_FALSE(DDS_TransportMulticastSettings_is_equal(
+            s, DDS_TransportMulticastSettingsSeq_get_reference(&multicast.value, 0), DDS_BOOLEAN_TRUE));
         EXPECT_TRUE(log.contains("default_unicast value.receive_address"));
     }
     DDS_TransportMulticastQosPolicy_finalize(&m2);
@@ -237,7 +236,8 @@ TEST_F(TransportReceive, CopyEqualityAndReports) {
 TEST_F(TransportReceive, Save) {
     DDS_TransportUnicastQosPolicy base;
     DDS_TransportUnicastQosPolicy_initialize(&base);
-    EXPECT_EQ(qostest::saved([&](ZUVXMLSaveContext *c) { DDS_TransportUnicastQosPolicy_save("unicast", &unicast, &base, c); }),
+    EXPECT_EQ(qostest::saved(
+                  [&](ZUVXMLSaveContext *c) { DDS_TransportUnicastQosPolicy_save("unicast", &unicast, &base, c); }),
               "");
     addUnicast(&unicast, {"udpv4", "shmem"}, 7000);
     const std::string u = qostest::saved(
@@ -265,8 +265,9 @@ TEST_F(TransportReceive, Save) {
     multicast.kind = static_cast<DDS_TransportMulticastQosPolicyKind>(7);
     qolvtest::LogCapture log;
     int error = 0;
-    qostest::saved([&](ZUVXMLSaveContext *c) { DDS_TransportMulticastQosPolicy_save("multicast", &multicast, nullptr, c); },
-                   &error);
+    qostest::saved(
+        [&](ZUVXMLSaveContext *c) { DDS_TransportMulticastQosPolicy_save("multicast", &multicast, nullptr, c); },
+        &error);
     EXPECT_NE(error, 0);
     DDS_TransportMulticastQosPolicy_finalize(&mbase);
 }

@@ -53,7 +53,10 @@ TEST(WriterResourceLimits, ConsistencyRules) {
              p.max_active_topic_queries = 2;
          },
          "max_active_topic_queries"},
-        {[](auto &p) { p.writer_loaned_sample_allocation = {5, 2, 1}; }, "writer_loaned_sample_allocation"},
+        {[](auto &p) {
+             p.writer_loaned_sample_allocation = {5, 2, 1};
+         },
+         "writer_loaned_sample_allocation"},
         {[](auto &p) { p.cookie_max_length = 12; }, nullptr},
     };
     for (const Case &c : cases) {
@@ -97,7 +100,7 @@ TEST(WriterResourceLimits, CoreRoundTripAndUnknownKinds) {
     p.writer_loaned_sample_allocation = {4, 10, 2};
     PRESWriterResourceLimitsQosPolicy core{};
     ASSERT_EQ(DDS_DataWriterResourceLimitsQosPolicy_to_presentation_qos_policy(&p, &core,
-                                                                              &DDS_RESOURCE_LIMITS_QOS_POLICY_DEFAULT),
+                                                                               &DDS_RESOURCE_LIMITS_QOS_POLICY_DEFAULT),
               DDS_RETCODE_OK);
     EXPECT_EQ(core.instanceReplacement, 3);
     EXPECT_EQ(core.autoregisterInstances, 1);

@@ -188,14 +188,17 @@ TEST_F(LoggerTest, FileSetArguments) {
 
 TEST_F(LoggerTest, PolicyWithAnOutputFileAppendsToIt) {
     std::string path = tempDir() + "/app.log";
-    {
-        std::ofstream(path) << "existing\n";
-    }
+    { std::ofstream(path) << "existing\n"; }
     for (int installed = 0; installed < 2; ++installed) {
         if (installed) install();
         char *file = path.data();
-        DDS_LoggingQosPolicy policy{QOLV_CONFIG_LOG_VERBOSITY_WARNING, QOLV_CONFIG_LOG_CATEGORY_USER,
-                                    QOLV_CONFIG_LOG_PRINT_FORMAT_MINIMAL, file, nullptr, -1, -1};
+        DDS_LoggingQosPolicy policy{QOLV_CONFIG_LOG_VERBOSITY_WARNING,
+                                    QOLV_CONFIG_LOG_CATEGORY_USER,
+                                    QOLV_CONFIG_LOG_PRINT_FORMAT_MINIMAL,
+                                    file,
+                                    nullptr,
+                                    -1,
+                                    -1};
         ASSERT_TRUE(QOLV_Config_Logger_configure_from_qos_policy(logger, &policy));
         EXPECT_EQ(QOLV_Config_Logger_get_verbosity_by_category(logger, QOLV_CONFIG_LOG_CATEGORY_USER),
                   QOLV_CONFIG_LOG_VERBOSITY_WARNING);
@@ -209,8 +212,13 @@ TEST_F(LoggerTest, PolicyWithAnOutputFileAppendsToIt) {
 TEST_F(LoggerTest, PolicyWithAnOutputFileThatCannotBeOpenedFails) {
     qolvtest::LogCapture log;
     std::string path = tempDir() + "/missing/dir/app.log";
-    DDS_LoggingQosPolicy policy{QOLV_CONFIG_LOG_VERBOSITY_ERROR, QOLV_CONFIG_LOG_CATEGORY_ALL,
-                                QOLV_CONFIG_LOG_PRINT_FORMAT_DEFAULT, path.data(), nullptr, 0, 0};
+    DDS_LoggingQosPolicy policy{QOLV_CONFIG_LOG_VERBOSITY_ERROR,
+                                QOLV_CONFIG_LOG_CATEGORY_ALL,
+                                QOLV_CONFIG_LOG_PRINT_FORMAT_DEFAULT,
+                                path.data(),
+                                nullptr,
+                                0,
+                                0};
     EXPECT_FALSE(QOLV_Config_Logger_configure_from_qos_policy(logger, &policy));
     EXPECT_TRUE(log.contains("Failed to open file"));
     EXPECT_TRUE(log.contains(path));
@@ -219,9 +227,13 @@ TEST_F(LoggerTest, PolicyWithAnOutputFileThatCannotBeOpenedFails) {
 
 TEST_F(LoggerTest, PolicyWithAFileSize) {
     std::string prefix = tempDir() + "/set";
-    DDS_LoggingQosPolicy policy{QOLV_CONFIG_LOG_VERBOSITY_ERROR, QOLV_CONFIG_LOG_CATEGORY_ALL,
-                                QOLV_CONFIG_LOG_PRINT_FORMAT_DEFAULT, prefix.data(), const_cast<char *>(".txt"),
-                                1000, 2};
+    DDS_LoggingQosPolicy policy{QOLV_CONFIG_LOG_VERBOSITY_ERROR,
+                                QOLV_CONFIG_LOG_CATEGORY_ALL,
+                                QOLV_CONFIG_LOG_PRINT_FORMAT_DEFAULT,
+                                prefix.data(),
+                                const_cast<char *>(".txt"),
+                                1000,
+                                2};
     EXPECT_TRUE(QOLV_Config_Logger_configure_from_qos_policy(logger, &policy));
     EXPECT_TRUE(std::filesystem::exists(prefix + "1.txt"));
     // A file set needs its suffix.

@@ -20,8 +20,8 @@ TEST_F(LoggerTest, CategoryVerbosityReadsBackRounded) {
         unsigned int mask;
         QOLV_Config_LogVerbosity expected;
     } cases[] = {{0x28, QOLV_CONFIG_LOG_VERBOSITY_STATUS_REMOTE}, {0x2, QOLV_CONFIG_LOG_VERBOSITY_SILENT},
-                 {0x4, QOLV_CONFIG_LOG_VERBOSITY_ERROR},         {0x8, QOLV_CONFIG_LOG_VERBOSITY_WARNING},
-                 {0x10, QOLV_CONFIG_LOG_VERBOSITY_STATUS_LOCAL}, {0x40, QOLV_CONFIG_LOG_VERBOSITY_STATUS_ALL}};
+                 {0x4, QOLV_CONFIG_LOG_VERBOSITY_ERROR},          {0x8, QOLV_CONFIG_LOG_VERBOSITY_WARNING},
+                 {0x10, QOLV_CONFIG_LOG_VERBOSITY_STATUS_LOCAL},  {0x40, QOLV_CONFIG_LOG_VERBOSITY_STATUS_ALL}};
     for (const auto &c : cases) {
         QOLV_Config_Logger_set_verbosity_by_category(logger, QOLV_CONFIG_LOG_CATEGORY_API,
                                                      QOLV_CONFIG_LOG_VERBOSITY_SILENT);
@@ -104,8 +104,7 @@ TEST_F(LoggerTest, ServiceAndFacilityVerbosity) {
     QOLV_Config_Logger_set_verbosity_by_facility(logger, QOLV_CONFIG_SYSLOG_FACILITY_USER, 0x28);
     EXPECT_EQ(QOLV_Config_Logger_get_verbosity_by_facility(logger, QOLV_CONFIG_SYSLOG_FACILITY_USER), 31u);
     QOLV_Config_Logger_set_verbosity_by_facility(logger, QOLV_CONFIG_SYSLOG_FACILITY_SECURITY_EVENT, 0x1F);
-    EXPECT_EQ(QOLV_Config_Logger_get_verbosity_by_facility(logger, QOLV_CONFIG_SYSLOG_FACILITY_SECURITY_EVENT),
-              0x1Fu);
+    EXPECT_EQ(QOLV_Config_Logger_get_verbosity_by_facility(logger, QOLV_CONFIG_SYSLOG_FACILITY_SECURITY_EVENT), 0x1Fu);
 }
 
 TEST_F(LoggerTest, NullLoggerIsRefused) {
@@ -152,8 +151,7 @@ TEST(Syslog, Conversions) {
     }
     const int fromSyslog[][2] = {{0, 0}, {1, 3}, {3, 3}, {7, 3}, {15, 3}, {31, 7}, {63, 31}, {127, 31}, {255, 63}};
     for (const auto &c : fromSyslog) {
-        EXPECT_EQ(QOLV_Config_LogVerbosity_from_syslog_verbosity(static_cast<QOLV_Config_SyslogVerbosity>(c[0])),
-                  c[1])
+        EXPECT_EQ(QOLV_Config_LogVerbosity_from_syslog_verbosity(static_cast<QOLV_Config_SyslogVerbosity>(c[0])), c[1])
             << c[0];
     }
 }

@@ -65,8 +65,8 @@ protected:
     void SetUp() override {
         factory = DDS_DomainParticipantFactory_get_instance();
         ASSERT_NE(factory, nullptr);
-        participant = DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT,
-                                                                      nullptr, DDS_STATUS_MASK_NONE);
+        participant = DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr,
+                                                                      DDS_STATUS_MASK_NONE);
         ASSERT_NE(participant, nullptr);
         PRESTypePlugin *plugin = DDS_StringPlugin_new();
         ASSERT_EQ(DDS_DomainParticipant_register_type(participant, DDS_StringTYPENAME, plugin, nullptr),
@@ -347,8 +347,7 @@ TEST_F(DataReaderListenerTest, SettingAndReadingTheListenerChecksTheMask) {
         EXPECT_TRUE(log.contains("on_data_available in listener is NULL"));
         EXPECT_FALSE(log.contains("on_sample_lost"));
     }
-    EXPECT_EQ(DDS_DataReader_set_listener(reader, &listener, DDS_DATA_AVAILABLE_STATUS | 0x80000000u),
-              DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_DataReader_set_listener(reader, &listener, DDS_DATA_AVAILABLE_STATUS | 0x80000000u), DDS_RETCODE_OK);
     EXPECT_EQ(DDS_DataReader_get_listener(reader).on_data_available, onDataAvailableCounting);
     EXPECT_EQ(DDS_DataReader_set_listener(reader, nullptr, DDS_STATUS_MASK_NONE), DDS_RETCODE_OK);
     EXPECT_EQ(DDS_DataReader_get_listener(reader).on_data_available, nullptr);
@@ -361,8 +360,7 @@ TEST_F(DataReaderListenerTest, SettingAndReadingTheListenerChecksTheMask) {
         EXPECT_TRUE(log.contains("on_data_on_readers in listener is NULL"));
     }
     subscriberListener.on_data_on_readers = onDataOnReaders;
-    EXPECT_EQ(DDS_Subscriber_set_listener(subscriber, &subscriberListener, DDS_DATA_ON_READERS_STATUS),
-              DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_Subscriber_set_listener(subscriber, &subscriberListener, DDS_DATA_ON_READERS_STATUS), DDS_RETCODE_OK);
     EXPECT_EQ(DDS_Subscriber_get_listener(subscriber).on_data_on_readers, onDataOnReaders);
     EXPECT_EQ(DDS_Subscriber_set_listener(subscriber, nullptr, DDS_STATUS_MASK_NONE), DDS_RETCODE_OK);
     EXPECT_EQ(DDS_Subscriber_get_listener(subscriber).on_data_on_readers, nullptr);

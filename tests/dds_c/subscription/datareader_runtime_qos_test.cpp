@@ -83,8 +83,8 @@ protected:
         EXPECT_EQ(DDS_Subscriber_get_default_datareader_qos(s, &q), DDS_RETCODE_OK);
         q.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
         adjust(q);
-        DDS_DataReader *r =
-            DDS_Subscriber_create_datareader(s, DDS_Topic_as_topicdescription(topic), &q, nullptr, DDS_STATUS_MASK_NONE);
+        DDS_DataReader *r = DDS_Subscriber_create_datareader(s, DDS_Topic_as_topicdescription(topic), &q, nullptr,
+                                                             DDS_STATUS_MASK_NONE);
         DDS_DataReaderQos_finalize(&q);
         return r != nullptr ? DDS_KeyedStringDataReader_narrow(r) : nullptr;
     }
@@ -116,9 +116,8 @@ TEST_F(RuntimeQosTest, ATimeBasedFilterSetWhileEnabledAppliesToTheNextSamples) {
 TEST_F(RuntimeQosTest, PurgeDelaysSetWhileEnabledPurgeInstancesAlreadyNotAlive) {
     // A writer that leaves its instances without writers when it
     // unregisters them.
-    DDS_KeyedStringDataWriter *keeper = newWriter([](DDS_DataWriterQos &q) {
-        q.writer_data_lifecycle.autodispose_unregistered_instances = DDS_BOOLEAN_FALSE;
-    });
+    DDS_KeyedStringDataWriter *keeper = newWriter(
+        [](DDS_DataWriterQos &q) { q.writer_data_lifecycle.autodispose_unregistered_instances = DDS_BOOLEAN_FALSE; });
     ASSERT_NE(keeper, nullptr);
     struct Case {
         const char *name;
@@ -130,14 +129,17 @@ TEST_F(RuntimeQosTest, PurgeDelaysSetWhileEnabledPurgeInstancesAlreadyNotAlive) 
              writeWith(w, "d", "1");
              ASSERT_EQ(DDS_KeyedStringDataWriter_dispose_w_key(w, "d", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
          },
-         [](DDS_DataReaderQos &q) { q.reader_data_lifecycle.autopurge_disposed_samples_delay = {0, 1}; }},
+         [](DDS_DataReaderQos &q) {
+             q.reader_data_lifecycle.autopurge_disposed_samples_delay = {0, 1};
+         }},
         {"no writers",
          [](DDS_KeyedStringDataWriter *, DDS_KeyedStringDataWriter *k) {
              writeWith(k, "n", "1");
-             ASSERT_EQ(DDS_KeyedStringDataWriter_unregister_instance_w_key(k, "n", &DDS_HANDLE_NIL),
-                       DDS_RETCODE_OK);
+             ASSERT_EQ(DDS_KeyedStringDataWriter_unregister_instance_w_key(k, "n", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
          },
-         [](DDS_DataReaderQos &q) { q.reader_data_lifecycle.autopurge_nowriter_samples_delay = {0, 1}; }},
+         [](DDS_DataReaderQos &q) {
+             q.reader_data_lifecycle.autopurge_nowriter_samples_delay = {0, 1};
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,8 +188,7 @@ TEST_F(RuntimeQosTest, AReaderEnabledLaterUsesTheCacheLimitsInForceThen) {
     ASSERT_EQ(DDS_SubscriberQos_initialize(&sqos), DDS_RETCODE_OK);
     ASSERT_EQ(DDS_DomainParticipant_get_default_subscriber_qos(participant, &sqos), DDS_RETCODE_OK);
     sqos.entity_factory.autoenable_created_entities = DDS_BOOLEAN_FALSE;
-    DDS_Subscriber *later =
-        DDS_DomainParticipant_create_subscriber(participant, &sqos, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_Subscriber *later = DDS_DomainParticipant_create_subscriber(participant, &sqos, nullptr, DDS_STATUS_MASK_NONE);
     DDS_SubscriberQos_finalize(&sqos);
     ASSERT_NE(later, nullptr);
     struct Case {
@@ -196,7 +197,8 @@ TEST_F(RuntimeQosTest, AReaderEnabledLaterUsesTheCacheLimitsInForceThen) {
         std::vector<std::pair<const char *, const char *>> writes;
     } cases[] = {
         {"history depth", [](DDS_DataReaderQos &q) { q.history.depth = 3; }, {{"h", "1"}, {"h", "2"}, {"h", "3"}}},
-        {"instances", [](DDS_DataReaderQos &q) { q.resource_limits.max_instances = 3; },
+        {"instances",
+         [](DDS_DataReaderQos &q) { q.resource_limits.max_instances = 3; },
          {{"i", "1"}, {"j", "1"}, {"l", "1"}}},
     };
     for (const Case &c : cases) {

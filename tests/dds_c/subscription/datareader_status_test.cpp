@@ -35,8 +35,7 @@ TEST(DataReaderStatusTest, SampleRejectedReasonsMapBothWaysAndUnknownOnesFail) {
         PRESSampleRejectedStatus back{};
         EXPECT_EQ(DDS_SampleRejectedStatus_to_presentation_status(&status, &back), 0);
         EXPECT_EQ(back.lastReason, c.core);
-        EXPECT_EQ(std::memcmp(&back.lastInstanceHandle, &core.lastInstanceHandle, sizeof(back.lastInstanceHandle)),
-                  0);
+        EXPECT_EQ(std::memcmp(&back.lastInstanceHandle, &core.lastInstanceHandle, sizeof(back.lastInstanceHandle)), 0);
     }
     qolvtest::LogCapture log;
     for (int32_t unknown : {7, -1}) {

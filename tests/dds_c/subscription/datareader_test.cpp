@@ -63,15 +63,15 @@ protected:
     void SetUp() override {
         factory = DDS_DomainParticipantFactory_get_instance();
         ASSERT_NE(factory, nullptr);
-        participant = DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT,
-                                                                      nullptr, DDS_STATUS_MASK_NONE);
+        participant = DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr,
+                                                                      DDS_STATUS_MASK_NONE);
         ASSERT_NE(participant, nullptr);
         PRESTypePlugin *plugin = QolvTestKeyedPlugin_new();
         ASSERT_EQ(DDS_DomainParticipant_register_type(participant, QolvTestKeyedTYPENAME, plugin, nullptr),
                   DDS_RETCODE_OK);
         QolvTestKeyedPlugin_delete(plugin);
-        topic = DDS_DomainParticipant_create_topic(participant, "Square", QolvTestKeyedTYPENAME,
-                                                   &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+        topic = DDS_DomainParticipant_create_topic(participant, "Square", QolvTestKeyedTYPENAME, &DDS_TOPIC_QOS_DEFAULT,
+                                                   nullptr, DDS_STATUS_MASK_NONE);
         ASSERT_NE(topic, nullptr);
         subscriber = DDS_DomainParticipant_create_subscriber(participant, &DDS_SUBSCRIBER_QOS_DEFAULT, nullptr,
                                                              DDS_STATUS_MASK_NONE);
@@ -137,9 +137,9 @@ protected:
         Read out;
         out.rc = DDS_DataReader_read_or_take_untypedI(
             r, &out.isLoan, &out.received, &out.count, infos, DDS_SampleInfoSeq_get_length(infos), maximum,
-            DDS_BOOLEAN_TRUE,
-            buffer != nullptr ? buffer->samples.data() : nullptr, kSampleSize, maxSamples, DDS_ANY_SAMPLE_STATE,
-            DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE, take ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE);
+            DDS_BOOLEAN_TRUE, buffer != nullptr ? buffer->samples.data() : nullptr, kSampleSize, maxSamples,
+            DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE,
+            take ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE);
         return out;
     }
 
@@ -196,8 +196,9 @@ TEST_F(DataReaderTest, LoansGoBackOnlyWithTheirOwnSampleArray) {
     EXPECT_TRUE(lent.isLoan);
     ASSERT_EQ(lent.count, 2);
     EXPECT_FALSE(DDS_SampleInfoSeq_has_ownership(&infos));
-    EXPECT_EQ(static_cast<QolvTestKeyed *>(lent.received[0])->value + static_cast<QolvTestKeyed *>(lent.received[1])->value,
-              30);
+    EXPECT_EQ(
+        static_cast<QolvTestKeyed *>(lent.received[0])->value + static_cast<QolvTestKeyed *>(lent.received[1])->value,
+        30);
 
     // A second read with fresh sequences works while the first is lent.
     DDS_SampleInfoSeq second = DDS_SEQUENCE_INITIALIZER;
@@ -270,8 +271,8 @@ TEST_F(DataReaderTest, DisposeAndTheLastUnregisterReachTheReaderAsInstanceStates
         ASSERT_EQ(out.rc, DDS_RETCODE_OK);
         ASSERT_GE(out.count, 1);
         const DDS_SampleInfo *last = DDS_SampleInfoSeq_get_reference(&infos, out.count - 1);
-        EXPECT_EQ(last->instance_state, id == 1 ? DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE
-                                                : DDS_NOT_ALIVE_NO_WRITERS_INSTANCE_STATE);
+        EXPECT_EQ(last->instance_state,
+                  id == 1 ? DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE : DDS_NOT_ALIVE_NO_WRITERS_INSTANCE_STATE);
         if (id == 1) {
             EXPECT_FALSE(last->valid_data);
         }
@@ -283,10 +284,10 @@ TEST_F(DataReaderTest, DisposeAndTheLastUnregisterReachTheReaderAsInstanceStates
     ASSERT_TRUE(DDS_SampleInfoSeq_set_maximum(&infos, 1));
     Read out;
     const DDS_InstanceHandle_t nil = DDS_HANDLE_NIL;
-    EXPECT_EQ(DDS_DataReader_read_or_take_instance_untypedI(
-                  r, &out.isLoan, &out.received, &out.count, &infos, 0, 1, DDS_BOOLEAN_TRUE, buffer.samples.data(),
-                  kSampleSize, 1, &nil, nullptr, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE,
-                  DDS_BOOLEAN_FALSE),
+    EXPECT_EQ(DDS_DataReader_read_or_take_instance_untypedI(r, &out.isLoan, &out.received, &out.count, &infos, 0, 1,
+                                                            DDS_BOOLEAN_TRUE, buffer.samples.data(), kSampleSize, 1,
+                                                            &nil, nullptr, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
+                                                            DDS_ANY_INSTANCE_STATE, DDS_BOOLEAN_FALSE),
               DDS_RETCODE_BAD_PARAMETER);
     DDS_SampleInfoSeq_finalize(&infos);
     QolvTestKeyed_finalize(&sample);
@@ -343,8 +344,8 @@ TEST_F(DataReaderTest, SubscriberManagesItsReaders) {
     EXPECT_TRUE(DDS_DataReader_compare_typeI(r, QolvTestKeyedTYPENAME));
     EXPECT_FALSE(DDS_DataReader_compare_typeI(r, "QolvTest::Other"));
 
-    DDS_Subscriber *other = DDS_DomainParticipant_create_subscriber(participant, &DDS_SUBSCRIBER_QOS_DEFAULT,
-                                                                    nullptr, DDS_STATUS_MASK_NONE);
+    DDS_Subscriber *other = DDS_DomainParticipant_create_subscriber(participant, &DDS_SUBSCRIBER_QOS_DEFAULT, nullptr,
+                                                                    DDS_STATUS_MASK_NONE);
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(DDS_Subscriber_delete_datareader(other, r), DDS_RETCODE_PRECONDITION_NOT_MET);
     EXPECT_EQ(DDS_Subscriber_delete_datareader(subscriber, nullptr), DDS_RETCODE_OK);

@@ -29,8 +29,7 @@ protected:
         EXPECT_EQ(DDS_SubscriberQos_initialize(&qos), DDS_RETCODE_OK);
         EXPECT_EQ(DDS_DomainParticipant_get_default_subscriber_qos(participant, &qos), DDS_RETCODE_OK);
         qos.subscriber_name.name = DDS_String_dup(name);
-        DDS_Subscriber *s =
-            DDS_DomainParticipant_create_subscriber(participant, &qos, nullptr, DDS_STATUS_MASK_NONE);
+        DDS_Subscriber *s = DDS_DomainParticipant_create_subscriber(participant, &qos, nullptr, DDS_STATUS_MASK_NONE);
         DDS_SubscriberQos_finalize(&qos);
         return s;
     }
@@ -41,10 +40,10 @@ protected:
         EXPECT_EQ(DDS_DataWriterQos_initialize(&qos), DDS_RETCODE_OK);
         EXPECT_EQ(DDS_DomainParticipant_get_default_datawriter_qos(participant, &qos), DDS_RETCODE_OK);
         if (name != nullptr) qos.publication_name.name = DDS_String_dup(name);
-        DDS_DataWriter *w = in != nullptr
-                                ? DDS_Publisher_create_datawriter(in, topic, &qos, nullptr, DDS_STATUS_MASK_NONE)
-                                : DDS_DomainParticipant_create_datawriter(participant, topic, &qos, nullptr,
-                                                                          DDS_STATUS_MASK_NONE);
+        DDS_DataWriter *w =
+            in != nullptr
+                ? DDS_Publisher_create_datawriter(in, topic, &qos, nullptr, DDS_STATUS_MASK_NONE)
+                : DDS_DomainParticipant_create_datawriter(participant, topic, &qos, nullptr, DDS_STATUS_MASK_NONE);
         DDS_DataWriterQos_finalize(&qos);
         return w;
     }
@@ -55,8 +54,7 @@ protected:
         if (name != nullptr) qos.subscription_name.name = DDS_String_dup(name);
         DDS_TopicDescription *description = DDS_Topic_as_topicdescription(topic);
         DDS_DataReader *r = in != nullptr
-                                ? DDS_Subscriber_create_datareader(in, description, &qos, nullptr,
-                                                                   DDS_STATUS_MASK_NONE)
+                                ? DDS_Subscriber_create_datareader(in, description, &qos, nullptr, DDS_STATUS_MASK_NONE)
                                 : DDS_DomainParticipant_create_datareader(participant, description, &qos, nullptr,
                                                                           DDS_STATUS_MASK_NONE);
         DDS_DataReaderQos_finalize(&qos);
@@ -149,7 +147,7 @@ TEST_F(LookupByNameTest, WritersAndReadersByFullName) {
         const char *name;
         DDS_DataWriter *expected;
     } writers[] = {
-        {"w", implicitW},  {"pub::w", inPub}, {"pub::w2", w2},    {"::e", inEmpty},   {"w2", nullptr},
+        {"w", implicitW},   {"pub::w", inPub},    {"pub::w2", w2},        {"::e", inEmpty},    {"w2", nullptr},
         {"pub::", nullptr}, {"nope::w", nullptr}, {"pub::nope", nullptr}, {"PUB::w", nullptr},
     };
     for (const auto &c : writers) {
@@ -184,8 +182,7 @@ TEST_F(LookupByNameTest, ALookupCreatesNoImplicitGroup) {
     EXPECT_EQ(DDS_DomainParticipant_lookup_datawriter_by_name(participant, "w"), nullptr);
     EXPECT_EQ(DDS_DomainParticipant_lookup_datareader_by_name(participant, "r"), nullptr);
     EXPECT_EQ(publisherCount(), before);
-    EXPECT_EQ(DDS_DomainParticipant_get_implicit_publisherI(participant, nullptr, nullptr, DDS_BOOLEAN_FALSE),
-              nullptr);
+    EXPECT_EQ(DDS_DomainParticipant_get_implicit_publisherI(participant, nullptr, nullptr, DDS_BOOLEAN_FALSE), nullptr);
     EXPECT_EQ(DDS_DomainParticipant_get_implicit_subscriberI(participant, nullptr, nullptr, DDS_BOOLEAN_FALSE),
               nullptr);
 }
@@ -208,8 +205,8 @@ TEST_F(LookupByNameTest, GetOrCreateReturnsTheExistingTopicAndCreatesAMissingOne
     EXPECT_TRUE(needsEnable);
     EXPECT_FALSE(DDS_Entity_is_enabled(DDS_Topic_as_entity(fresh)));
 
-    DDS_Topic *enabled =
-        DDS_DomainParticipant_check_create_and_enable_topic_if_no_existI(participant, "Enabled", DDS_KeyedStringTYPENAME);
+    DDS_Topic *enabled = DDS_DomainParticipant_check_create_and_enable_topic_if_no_existI(participant, "Enabled",
+                                                                                          DDS_KeyedStringTYPENAME);
     ASSERT_NE(enabled, nullptr);
     EXPECT_TRUE(DDS_Entity_is_enabled(DDS_Topic_as_entity(enabled)));
     EXPECT_STREQ(DDS_TopicDescription_get_type_name(DDS_Topic_as_topicdescription(enabled)), DDS_KeyedStringTYPENAME);
@@ -219,9 +216,9 @@ TEST_F(LookupByNameTest, GetOrCreateReturnsTheExistingTopicAndCreatesAMissingOne
     EXPECT_EQ(DDS_DomainParticipant_check_create_and_enable_topic_if_no_existI(participant, "Enabled",
                                                                                DDS_KeyedStringTYPENAME),
               enabled);
-    EXPECT_EQ(DDS_DomainParticipant_check_create_and_enable_topic_if_no_existI(participant, "Fresh",
-                                                                               DDS_KeyedStringTYPENAME),
-              fresh);
+    EXPECT_EQ(
+        DDS_DomainParticipant_check_create_and_enable_topic_if_no_existI(participant, "Fresh", DDS_KeyedStringTYPENAME),
+        fresh);
     EXPECT_FALSE(DDS_Entity_is_enabled(DDS_Topic_as_entity(fresh)));
 }
 
@@ -250,9 +247,9 @@ TEST_F(LookupByNameTest, GetOrCreateRefusesBadArgumentsAndAnotherType) {
         if (c.logged != nullptr) {
             EXPECT_TRUE(log.contains(c.logged)) << c.logged;
         }
-        EXPECT_EQ(DDS_DomainParticipant_check_create_and_enable_topic_if_no_existI(c.participant, c.topicName,
-                                                                                   c.typeName),
-                  nullptr);
+        EXPECT_EQ(
+            DDS_DomainParticipant_check_create_and_enable_topic_if_no_existI(c.participant, c.topicName, c.typeName),
+            nullptr);
     }
     EXPECT_EQ(DDS_DomainParticipant_lookup_topicdescription(participant, "Unregistered"), nullptr);
 }
@@ -270,13 +267,13 @@ TEST_F(LookupByNameTest, GetOrCreateFindsTheTopicOfADisabledParticipant) {
     ASSERT_NE(disabled, nullptr);
     ASSERT_FALSE(DDS_Entity_is_enabled(reinterpret_cast<DDS_Entity *>(disabled)));
 
-    DDS_Topic *made = DDS_DomainParticipant_check_create_and_enable_topic_if_no_existI(disabled, "Early",
-                                                                                       DDS_KeyedStringTYPENAME);
+    DDS_Topic *made =
+        DDS_DomainParticipant_check_create_and_enable_topic_if_no_existI(disabled, "Early", DDS_KeyedStringTYPENAME);
     ASSERT_NE(made, nullptr);
     EXPECT_FALSE(DDS_Entity_is_enabled(DDS_Topic_as_entity(made)));
-    EXPECT_EQ(DDS_DomainParticipant_check_create_and_enable_topic_if_no_existI(disabled, "Early",
-                                                                               DDS_KeyedStringTYPENAME),
-              made);
+    EXPECT_EQ(
+        DDS_DomainParticipant_check_create_and_enable_topic_if_no_existI(disabled, "Early", DDS_KeyedStringTYPENAME),
+        made);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ TEST_F(ParticipantEndpointsTest, WritersAndReadersShareTheImplicitGroupsAndExcha
         DDS_DomainParticipant_create_datawriter(participant, topic, &DDS_DATAWRITER_QOS_DEFAULT, nullptr, 0);
     DDS_DataWriter *w2 =
         DDS_DomainParticipant_create_datawriter(participant, topic, &DDS_DATAWRITER_QOS_DEFAULT, nullptr, 0);
-    DDS_DataReader *r = DDS_DomainParticipant_create_datareader(
-        participant, DDS_Topic_as_topicdescription(topic), &DDS_DATAREADER_QOS_DEFAULT, nullptr, 0);
+    DDS_DataReader *r = DDS_DomainParticipant_create_datareader(participant, DDS_Topic_as_topicdescription(topic),
+                                                                &DDS_DATAREADER_QOS_DEFAULT, nullptr, 0);
     ASSERT_TRUE(w != nullptr && w2 != nullptr && r != nullptr);
 
     DDS_Publisher *implicitPublisher = DDS_DomainParticipant_get_implicit_publisher(participant);

@@ -30,7 +30,8 @@ TEST_F(ReadConditionTest, MasksAreKeptAsGivenAndAnyReadsBackAsAny) {
          {DDS_NOT_READ_SAMPLE_STATE, DDS_NEW_VIEW_STATE, DDS_ALIVE_INSTANCE_STATE, 0x1}},
         // Bits beyond the kinds' are dropped: 0xfe keeps the two not-alive
         // states; 0xff keeps both sample states, which is any.
-        {{0xff, DDS_ANY_VIEW_STATE, 0xfe, 0x2}, {DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE, DDS_NOT_ALIVE_INSTANCE_STATE, 0x2}},
+        {{0xff, DDS_ANY_VIEW_STATE, 0xfe, 0x2},
+         {DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE, DDS_NOT_ALIVE_INSTANCE_STATE, 0x2}},
     };
     for (const Case &c : cases) {
         DDS_ReadCondition *rc = DDS_DataReader_create_readcondition_w_params(untyped(), &c.given);
@@ -129,9 +130,9 @@ TEST_F(ReadConditionTest, InstanceVariantsWalkTheSelectedInstances) {
         return collect(
             [&](DDS_KeyedStringSeq *d, DDS_SampleInfoSeq *i) {
                 return take ? DDS_KeyedStringDataReader_take_instance_w_condition(reader, d, i, DDS_LENGTH_UNLIMITED,
-                                                                                 &h, alive)
+                                                                                  &h, alive)
                             : DDS_KeyedStringDataReader_read_instance_w_condition(reader, d, i, DDS_LENGTH_UNLIMITED,
-                                                                                 &h, alive);
+                                                                                  &h, alive);
             },
             &taken);
     };
@@ -190,8 +191,8 @@ TEST_F(ReadConditionTest, ConditionsBelongToTheirReader) {
 }
 
 TEST_F(ReadConditionTest, ListingGivesTheReadersConditionsInCreationOrder) {
-    DDS_ReadCondition *first = DDS_DataReader_create_readcondition(untyped(), DDS_ANY_SAMPLE_STATE,
-                                                                   DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE);
+    DDS_ReadCondition *first = DDS_DataReader_create_readcondition(untyped(), DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
+                                                                   DDS_ANY_INSTANCE_STATE);
     DDS_ReadCondition *second = DDS_DataReader_create_readcondition(untyped(), DDS_READ_SAMPLE_STATE,
                                                                     DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE);
     ASSERT_NE(first, nullptr);

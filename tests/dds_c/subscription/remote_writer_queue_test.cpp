@@ -98,15 +98,13 @@ TEST_F(QueueTest, AdditionsEnterTheCacheAsTheWritersSamples) {
     ASSERT_EQ(DDS_KeyedStringDataReader_add_dispose_to_remote_writer_queue(reader, &guid, &params), DDS_RETCODE_OK);
     EXPECT_EQ(takeAll(), (Taken{"state " + std::to_string(DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE)}));
     params.handle = DDS_KeyedStringDataReader_lookup_instance_w_key(reader, "b");
-    ASSERT_EQ(DDS_KeyedStringDataReader_add_unregister_to_remote_writer_queue(reader, &guid, &params),
-              DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_KeyedStringDataReader_add_unregister_to_remote_writer_queue(reader, &guid, &params), DDS_RETCODE_OK);
     EXPECT_EQ(takeAll(), (Taken{"state " + std::to_string(DDS_NOT_ALIVE_NO_WRITERS_INSTANCE_STATE)}));
 
     // Without a sample the handle is needed.
     params.handle = DDS_HANDLE_NIL;
     qolvtest::LogCapture log;
-    EXPECT_EQ(DDS_KeyedStringDataReader_add_dispose_to_remote_writer_queue(reader, &guid, &params),
-              DDS_RETCODE_ERROR);
+    EXPECT_EQ(DDS_KeyedStringDataReader_add_dispose_to_remote_writer_queue(reader, &guid, &params), DDS_RETCODE_ERROR);
     EXPECT_EQ(DDS_KeyedStringDataReader_add_sample_to_remote_writer_queue(reader, nullptr, &guid, &params),
               DDS_RETCODE_BAD_PARAMETER);
     EXPECT_TRUE(log.contains("local_data"));
@@ -150,7 +148,7 @@ TEST_F(QueueTest, DisabledReadersTakeNothing) {
     EXPECT_EQ(DDS_DataReader_assert_remote_writer_queue(r, &guid, &writerQos), DDS_RETCODE_NOT_ENABLED);
     DDS_KeyedString sample{const_cast<char *>("a"), const_cast<char *>("1")};
     EXPECT_EQ(DDS_KeyedStringDataReader_add_sample_to_remote_writer_queue(DDS_KeyedStringDataReader_narrow(r), &sample,
-                                                                         &guid, &DDS_WRITEPARAMS_DEFAULT),
+                                                                          &guid, &DDS_WRITEPARAMS_DEFAULT),
               DDS_RETCODE_NOT_ENABLED);
 }
 

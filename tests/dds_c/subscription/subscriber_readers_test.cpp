@@ -18,7 +18,8 @@ using subscriptiontest::Taken;
 
 std::vector<DDS_DataReader *> contents(DDS_DataReaderSeq *seq) {
     std::vector<DDS_DataReader *> out;
-    for (DDS_Long i = 0; i < DDS_DataReaderSeq_get_length(seq); ++i) out.push_back(*DDS_DataReaderSeq_get_reference(seq, i));
+    for (DDS_Long i = 0; i < DDS_DataReaderSeq_get_length(seq); ++i)
+        out.push_back(*DDS_DataReaderSeq_get_reference(seq, i));
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -86,9 +87,9 @@ TEST_F(SubscriberReadersTest, StateListingNeedsAnEnabledSubscriber) {
         DDS_DomainParticipant_create_subscriber(disabled, &DDS_SUBSCRIBER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
     ASSERT_NE(s, nullptr);
     DDS_DataReaderSeq readers = DDS_SEQUENCE_INITIALIZER;
-    EXPECT_EQ(DDS_Subscriber_get_datareaders(s, &readers, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
-                                             DDS_ANY_INSTANCE_STATE),
-              DDS_RETCODE_NOT_ENABLED);
+    EXPECT_EQ(
+        DDS_Subscriber_get_datareaders(s, &readers, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE),
+        DDS_RETCODE_NOT_ENABLED);
     EXPECT_EQ(DDS_Subscriber_get_all_datareaders(s, &readers), DDS_RETCODE_OK);
     EXPECT_EQ(DDS_DataReaderSeq_get_length(&readers), 0);
     DDS_DataReaderSeq_finalize(&readers);

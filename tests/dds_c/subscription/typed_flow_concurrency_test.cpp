@@ -100,9 +100,8 @@ TEST_F(TypedFlowTest, WritersAndReadersLoseNothing) {
                 DDS_SampleInfoSeq loanedInfos = DDS_SEQUENCE_INITIALIZER;
                 DDS_KeyedStringSeq *data = lend ? &loaned : &copies;
                 DDS_SampleInfoSeq *infos = lend ? &loanedInfos : &copyInfos;
-                const DDS_ReturnCode_t rc =
-                    DDS_KeyedStringDataReader_take(readers[r], data, infos, 64, DDS_ANY_SAMPLE_STATE,
-                                                   DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE);
+                const DDS_ReturnCode_t rc = DDS_KeyedStringDataReader_take(
+                    readers[r], data, infos, 64, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE);
                 if (rc == DDS_RETCODE_NO_DATA) {
                     std::this_thread::yield();
                     continue;

@@ -26,13 +26,11 @@ TEST_F(TopicTest, TopicNameLengthsAndReservedNames) {
     EXPECT_EQ(keyedTopic(p, "DCPSParticipant"), nullptr);
     EXPECT_TRUE(log.contains("reserved topic name: DCPSParticipant"));
     log.clear();
-    EXPECT_EQ(DDS_DomainParticipant_create_topic(p, "T", tooLong.c_str(), &DDS_TOPIC_QOS_DEFAULT, nullptr, 0),
-              nullptr);
+    EXPECT_EQ(DDS_DomainParticipant_create_topic(p, "T", tooLong.c_str(), &DDS_TOPIC_QOS_DEFAULT, nullptr, 0), nullptr);
     EXPECT_TRUE(log.contains("type_name"));
     EXPECT_EQ(DDS_DomainParticipant_create_topic(p, "T", QolvTestKeyedTYPENAME, nullptr, nullptr, 0), nullptr);
     // An unregistered type, and a name already used, are refused by the core.
-    EXPECT_EQ(DDS_DomainParticipant_create_topic(p, "T", "Unknown::Type", &DDS_TOPIC_QOS_DEFAULT, nullptr, 0),
-              nullptr);
+    EXPECT_EQ(DDS_DomainParticipant_create_topic(p, "T", "Unknown::Type", &DDS_TOPIC_QOS_DEFAULT, nullptr, 0), nullptr);
     EXPECT_EQ(keyedTopic(p, longest.c_str()), nullptr);
 }
 

@@ -143,9 +143,8 @@ TEST_F(TopicTest, CoreListenerCallsAreForwardedWithTheStatus) {
     DDS_DomainParticipant *p = participant();
     Calls calls;
     const DDS_TopicListener listener = calls.listener();
-    DDS_Topic *topic = DDS_DomainParticipant_create_topic(p, "Forwarded", QolvTestKeyedTYPENAME,
-                                                          &DDS_TOPIC_QOS_DEFAULT, &listener,
-                                                          DDS_INCONSISTENT_TOPIC_STATUS);
+    DDS_Topic *topic = DDS_DomainParticipant_create_topic(p, "Forwarded", QolvTestKeyedTYPENAME, &DDS_TOPIC_QOS_DEFAULT,
+                                                          &listener, DDS_INCONSISTENT_TOPIC_STATUS);
     ASSERT_NE(topic, nullptr);
     const DDS_InconsistentTopicStatus set = {4, 2};
     ASSERT_EQ(DDS_Topic_set_inconsistent_topic_statusT(topic, &set), DDS_RETCODE_OK);
@@ -168,9 +167,8 @@ TEST_F(TopicTest, SameNameWithAnotherTypeIsInconsistentOnBothSides) {
     DDS_DomainParticipant *elsewhere = participant(4);
     Calls calls;
     const DDS_TopicListener listener = calls.listener();
-    DDS_Topic *keyed = DDS_DomainParticipant_create_topic(first, "Clash", QolvTestKeyedTYPENAME,
-                                                          &DDS_TOPIC_QOS_DEFAULT, &listener,
-                                                          DDS_INCONSISTENT_TOPIC_STATUS);
+    DDS_Topic *keyed = DDS_DomainParticipant_create_topic(first, "Clash", QolvTestKeyedTYPENAME, &DDS_TOPIC_QOS_DEFAULT,
+                                                          &listener, DDS_INCONSISTENT_TOPIC_STATUS);
     DDS_Topic *other = plainTopic(elsewhere, "Clash");
     DDS_Topic *plain = plainTopic(second, "Clash");
     ASSERT_TRUE(keyed != nullptr && plain != nullptr && other != nullptr);

@@ -62,11 +62,11 @@ void TopicTest::registerTypes(DDS_DomainParticipant *p) {
 }
 
 DDS_DomainParticipant *TopicTest::participant(DDS_DomainId_t domain, bool enabled) {
-    DDS_DomainParticipant *p =
-        enabled ? DDS_DomainParticipantFactory_create_participant(factory, domain, &DDS_PARTICIPANT_QOS_DEFAULT,
-                                                                  nullptr, DDS_STATUS_MASK_NONE)
-                : DDS_DomainParticipantFactory_create_participant_disabled(factory, domain, &DDS_PARTICIPANT_QOS_DEFAULT,
-                                                                           nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DomainParticipant *p = enabled
+                                   ? DDS_DomainParticipantFactory_create_participant(
+                                         factory, domain, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE)
+                                   : DDS_DomainParticipantFactory_create_participant_disabled(
+                                         factory, domain, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
     EXPECT_NE(p, nullptr);
     if (p != nullptr) registerTypes(p);
     return p;

@@ -171,14 +171,12 @@ TEST(TransportProperties, StrippedListsAreValidatedAgainstTheTransportKeys) {
 
     qolvtest::LogCapture log;
     Udp refused;
-    EXPECT_EQ(refused.setup(Props{{"prefix", "dds.transport.UDPv4.builtin."}, {"send_socket_bufer_size", "1"}},
-                            nullptr),
-              -1);
+    EXPECT_EQ(
+        refused.setup(Props{{"prefix", "dds.transport.UDPv4.builtin."}, {"send_socket_bufer_size", "1"}}, nullptr), -1);
     EXPECT_TRUE(log.contains("dds.transport.UDPv4.builtin."));
     Udp skipped;
-    EXPECT_GE(skipped.setup(Props{{"property_validation_action", "VALIDATION_ACTION_SKIP"}, {"anything", "1"}},
-                            nullptr),
-              0);
+    EXPECT_GE(
+        skipped.setup(Props{{"property_validation_action", "VALIDATION_ACTION_SKIP"}, {"anything", "1"}}, nullptr), 0);
 }
 
 TEST(TransportProperties, PointerFromAConfigurationDocumentIsNotUsed) {
@@ -212,8 +210,7 @@ TEST(TransportProperties, SharedMemoryCompatibilityAndNetworkAddress) {
     ZUVOsapiSharedMemorySemMutex_setUseRobustMutex(1);
     {
         Shmem s;
-        ASSERT_GE(QOLV_Transport_setupShmemProperty(&s.record, &s.ownership, &none.policy, nullptr, nullptr, &old),
-                  0);
+        ASSERT_GE(QOLV_Transport_setupShmemProperty(&s.record, &s.ownership, &none.policy, nullptr, nullptr, &old), 0);
         EXPECT_EQ(s.record.compatibility_level, 5) << "robust mutexes with any minimum version";
     }
     ZUVOsapiSharedMemorySemMutex_setUseRobustMutex(0);
@@ -223,9 +220,8 @@ TEST(TransportProperties, SharedMemoryCompatibilityAndNetworkAddress) {
     } levels[] = {{{7, 2, 0, 0}, 4}, {{6, 1, 0, 0}, 4}, {{5, 0, 0, 0}, 2}, {{4, 5, 0x36, 0}, 2}, {{4, 5, 0x35, 0}, 1}};
     for (const auto &l : levels) {
         Shmem s;
-        ASSERT_GE(QOLV_Transport_setupShmemProperty(&s.record, &s.ownership, &none.policy, nullptr, nullptr,
-                                                    &l.version),
-                  0);
+        ASSERT_GE(
+            QOLV_Transport_setupShmemProperty(&s.record, &s.ownership, &none.policy, nullptr, nullptr, &l.version), 0);
         EXPECT_EQ(s.record.compatibility_level, l.level) << int(l.version.major) << "." << int(l.version.minor);
     }
     ZUVOsapiSharedMemorySemMutex_setUseRobustMutex(robust);

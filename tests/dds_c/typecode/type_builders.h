@@ -64,7 +64,8 @@ inline Tc enumTc(const char *name, std::initializer_list<std::pair<const char *,
     std::vector<DDS_EnumMember> ms;
     for (const auto &l : literals) ms.push_back(DDS_EnumMember{const_cast<char *>(l.first), l.second});
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    Tc tc(DDS_TypeCodeFactory_create_enum_tc_arrayI(tcf(), name, ext, ms.data(), static_cast<DDS_Long>(ms.size()), &ex));
+    Tc tc(
+        DDS_TypeCodeFactory_create_enum_tc_arrayI(tcf(), name, ext, ms.data(), static_cast<DDS_Long>(ms.size()), &ex));
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_OK) << name;
     return tc;
 }
@@ -75,8 +76,8 @@ struct C {
     const DDS_TypeCode *type;
 };
 
-inline Tc unionTc(const char *name, const DDS_TypeCode *disc, std::initializer_list<C> cases, DDS_Long defaultIndex = -1,
-                  DDS_ExtensibilityKind ext = DDS_EXTENSIBILITY_EXTENSIBLE) {
+inline Tc unionTc(const char *name, const DDS_TypeCode *disc, std::initializer_list<C> cases,
+                  DDS_Long defaultIndex = -1, DDS_ExtensibilityKind ext = DDS_EXTENSIBILITY_EXTENSIBLE) {
     std::vector<C> keep(cases);
     std::vector<DDS_UnionMemberDesc> ms;
     for (const C &c : keep) {

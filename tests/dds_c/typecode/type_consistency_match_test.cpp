@@ -49,9 +49,8 @@ TEST(TypeConsistencyMatch, CoercionFollowsThePolicySwitches) {
     Tc shortString = stringTc(4), longString = stringTc(10);
     Tc shortSeq = sequenceTc(L, 4), longSeq = sequenceTc(L, 10);
     Row rows[] = {
-        {"writer appends a member; widening prevented", structTc("P", {{"a", L}}),
-         structTc("P", {{"a", L}, {"b", D}}), [](Policy &p) { p.prevent_type_widening = DDS_BOOLEAN_TRUE; }, true,
-         false},
+        {"writer appends a member; widening prevented", structTc("P", {{"a", L}}), structTc("P", {{"a", L}, {"b", D}}),
+         [](Policy &p) { p.prevent_type_widening = DDS_BOOLEAN_TRUE; }, true, false},
         {"reader has the appended member; widening prevented", structTc("P", {{"a", L}, {"b", D}}),
          structTc("P", {{"a", L}}), [](Policy &p) { p.prevent_type_widening = DDS_BOOLEAN_TRUE; }, true, true},
         {"member renamed; names ignored", structTc("P", {{"a", L}}), structTc("P", {{"z", L}}),
@@ -59,14 +58,14 @@ TEST(TypeConsistencyMatch, CoercionFollowsThePolicySwitches) {
         {"member of another type; names ignored", structTc("P", {{"a", L}}), structTc("P", {{"a", D}}),
          [](Policy &p) { p.ignore_member_names = DDS_BOOLEAN_TRUE; }, false, false},
         {"writer's string bound is larger; bounds enforced", structTc("P", {{"s", shortString.get()}}),
-         structTc("P", {{"s", longString.get()}}), [](Policy &p) { p.ignore_string_bounds = DDS_BOOLEAN_FALSE; },
-         true, false},
+         structTc("P", {{"s", longString.get()}}), [](Policy &p) { p.ignore_string_bounds = DDS_BOOLEAN_FALSE; }, true,
+         false},
         {"writer's sequence bound is larger; bounds enforced", structTc("P", {{"q", shortSeq.get()}}),
-         structTc("P", {{"q", longSeq.get()}}), [](Policy &p) { p.ignore_sequence_bounds = DDS_BOOLEAN_FALSE; },
-         true, false},
+         structTc("P", {{"q", longSeq.get()}}), [](Policy &p) { p.ignore_sequence_bounds = DDS_BOOLEAN_FALSE; }, true,
+         false},
         {"reader's sequence bound is larger; bounds enforced", structTc("P", {{"q", longSeq.get()}}),
-         structTc("P", {{"q", shortSeq.get()}}), [](Policy &p) { p.ignore_sequence_bounds = DDS_BOOLEAN_FALSE; },
-         true, true},
+         structTc("P", {{"q", shortSeq.get()}}), [](Policy &p) { p.ignore_sequence_bounds = DDS_BOOLEAN_FALSE; }, true,
+         true},
     };
     for (Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -104,8 +103,7 @@ TEST(TypeConsistencyMatch, DisallowRequiresEqualTypeObjects) {
 TEST(TypeConsistencyMatch, WithoutATypeObjectOnlyTheNamesCount) {
     Tc a = structTc("P", {{"a", L}}), renamed = structTc("P", {{"z", D}});
     To one = toOf(a), other = toOf(renamed);
-    for (DDS_TypeConsistencyKind kind :
-         {DDS_DISALLOW_TYPE_COERCION, DDS_ALLOW_TYPE_COERCION, DDS_AUTO_TYPE_COERCION}) {
+    for (DDS_TypeConsistencyKind kind : {DDS_DISALLOW_TYPE_COERCION, DDS_ALLOW_TYPE_COERCION, DDS_AUTO_TYPE_COERCION}) {
         SCOPED_TRACE(kind);
         const Policy p = policy(kind);
         EXPECT_TRUE(DDS_TypeConsistencyEnforcementQosPolicy_match_types(&p, "P", nullptr, "P", other.get()));

@@ -71,10 +71,9 @@ TEST(TypeCodeAnnotations, SupportedKinds) {
         bool range;
         bool deflt;
     } rows[] = {
-        {&DDS_g_tc_char, true, true},        {&DDS_g_tc_octet, true, true},
-        {&DDS_g_tc_longdouble, false, false}, {&DDS_g_tc_boolean, false, true},
-        {e.get(), false, true},               {aliasOfLong.get(), false, false},
-        {wstr.get(), false, true},            {nullptr, false, false},
+        {&DDS_g_tc_char, true, true},     {&DDS_g_tc_octet, true, true}, {&DDS_g_tc_longdouble, false, false},
+        {&DDS_g_tc_boolean, false, true}, {e.get(), false, true},        {aliasOfLong.get(), false, false},
+        {wstr.get(), false, true},        {nullptr, false, false},
     };
     for (const Row &r : rows) {
         EXPECT_EQ(DDS_TypeCode_isRangeAnnotationSupported(r.tc) != 0, r.range) << (r.tc ? r.tc->kind : 999);

@@ -157,7 +157,8 @@ TEST(LegacySizes, ExamplesHold) {
     DDS_TypeCode *outer = structOf("O", DDS_EXTENSIBILITY_FINAL, {{"m", mut}});
     EXPECT_TRUE(DDS_TypeCode_has_mutable_aggregation_type(outer, &ex));
     EXPECT_FALSE(DDS_TypeCode_has_mutable_aggregation_type(seq3, &ex));
-    DDS_TypeCode *keyed = structOf("K", DDS_EXTENSIBILITY_FINAL, {{"k", &DDS_g_tc_long}, {"v", &DDS_g_tc_double}}, true);
+    DDS_TypeCode *keyed =
+        structOf("K", DDS_EXTENSIBILITY_FINAL, {{"k", &DDS_g_tc_long}, {"v", &DDS_g_tc_double}}, true);
     EXPECT_TRUE(DDS_TypeCode_is_type_keyed(keyed));
     EXPECT_FALSE(DDS_TypeCode_is_type_keyed(outer));
     DDS_TypeCode *alias = DDS_TypeCodeFactory_create_alias_tc(F(), "KA", keyed, DDS_BOOLEAN_FALSE, &ex);
@@ -168,7 +169,8 @@ TEST(LegacySizes, ExamplesHold) {
 
 TEST(LegacySizes, RecursiveTypeSaturates) {
     DDS_ExceptionCode_t ex;
-    DDS_TypeCode *node = DDS_TypeCodeFactory_create_struct_tc_arrayI(F(), "Node", DDS_EXTENSIBILITY_FINAL, nullptr, 0, &ex);
+    DDS_TypeCode *node =
+        DDS_TypeCodeFactory_create_struct_tc_arrayI(F(), "Node", DDS_EXTENSIBILITY_FINAL, nullptr, 0, &ex);
     DDS_TypeCode_add_member(node, "v", 0, &DDS_g_tc_long, 2, &ex);
     DDS_TypeCode *seq = DDS_TypeCodeFactory_create_sequence_tc(F(), 4, &DDS_g_tc_long, &ex);
     seq->content_type = node;

@@ -138,8 +138,8 @@ TEST(TypeCodeCompare, MemberExtensibilityConsistency) {
         EXPECT_FALSE(DDS_TypeCode_is_member_extensibility_consistent(finalWithExt.get()));
         EXPECT_TRUE(log.contains("Inconsistent extensibility of member 'inner' in type 'FinalHolder'"));
     }
-    Tc mutableHolder = structTc("MutHolder", {{"a", extensible.get()}, {"b", mutableTc.get()}},
-                                DDS_EXTENSIBILITY_MUTABLE);
+    Tc mutableHolder =
+        structTc("MutHolder", {{"a", extensible.get()}, {"b", mutableTc.get()}}, DDS_EXTENSIBILITY_MUTABLE);
     EXPECT_TRUE(DDS_TypeCode_is_member_extensibility_consistent(mutableHolder.get()));
     Tc extWithSeq = structTc("ExtHolder", {{"items", seqOfMutable.get()}});
     {

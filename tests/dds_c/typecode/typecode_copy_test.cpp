@@ -28,8 +28,8 @@ DDS_TypeCode *makeRecursiveStruct() {
     DDS_TypeCode *seq = DDS_TypeCodeFactory_create_sequence_tc(F(), 0, &DDS_g_tc_long, &ex);
     seq->content_type = node;  // patched in place, as a loader resolves a forward reference
     // Handed over (not copied): the struct owns the sequence from now on.
-    EXPECT_EQ(DDS_TypeCode_add_member_exI(node, DDS_String_dup("children"), 1, seq, 2, 1, 0, -1, DDS_BOOLEAN_FALSE, &ex),
-              1);
+    EXPECT_EQ(
+        DDS_TypeCode_add_member_exI(node, DDS_String_dup("children"), 1, seq, 2, 1, 0, -1, DDS_BOOLEAN_FALSE, &ex), 1);
     return node;
 }
 
@@ -124,8 +124,7 @@ TEST(TypeCodeClone, AliasResolutionAtLevelTwo) {
     qolvtest::HeapCheck heap;
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     DDS_StructMember members[] = {{const_cast<char *>("p"), &DDS_g_tc_long, DDS_BOOLEAN_TRUE, -1, 0, 0, 0}};
-    DDS_TypeCode *s =
-        DDS_TypeCodeFactory_create_struct_tc_arrayI(F(), "S", DDS_EXTENSIBILITY_FINAL, members, 1, &ex);
+    DDS_TypeCode *s = DDS_TypeCodeFactory_create_struct_tc_arrayI(F(), "S", DDS_EXTENSIBILITY_FINAL, members, 1, &ex);
     ASSERT_NE(s, nullptr);
     DDS_TypeCode *a = DDS_TypeCodeFactory_create_alias_tc(F(), "A", s, 0, &ex);
     DDS_TypeCode *kept = DDS_TypeCodeFactory_clone_tc_w_optimization_level(F(), a, 1, &ex);
@@ -147,8 +146,8 @@ TEST(TypeCodeMove, MovedFromReportsLongAndTheIndexMovesAlong) {
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     DDS_StructMember members[] = {{const_cast<char *>("a"), &DDS_g_tc_long, 0, -1, 0, 4, 0},
                                   {const_cast<char *>("b"), &DDS_g_tc_double, 0, -1, 0, 9, 0}};
-    DDS_TypeCode *s = DDS_TypeCodeFactory_create_struct_tc_arrayI(F(), "S", DDS_EXTENSIBILITY_EXTENSIBLE, members,
-                                                                   2, &ex);
+    DDS_TypeCode *s =
+        DDS_TypeCodeFactory_create_struct_tc_arrayI(F(), "S", DDS_EXTENSIBILITY_EXTENSIBLE, members, 2, &ex);
     ASSERT_TRUE(ZUVCdrTypeCode_is_indexed(s));
     DDS_TypeCode *moved = DDS_TypeCodeFactory_move_tc(s);
     ASSERT_NE(moved, nullptr);
@@ -168,8 +167,8 @@ TEST(TypeCodeMove, MovedFromReportsLongAndTheIndexMovesAlong) {
     del(node);
 
     // Moving as the sequence initializer does when asked not to clone.
-    DDS_TypeCode *elem = DDS_TypeCodeFactory_create_struct_tc_arrayI(F(), "E", DDS_EXTENSIBILITY_EXTENSIBLE, members,
-                                                                      1, &ex);
+    DDS_TypeCode *elem =
+        DDS_TypeCodeFactory_create_struct_tc_arrayI(F(), "E", DDS_EXTENSIBILITY_EXTENSIBLE, members, 1, &ex);
     DDS_TypeCode record;
     ASSERT_TRUE(DDS_TypeCodeFactory_initialize_sequence_tcI(F(), &record, 3, elem, DDS_BOOLEAN_FALSE, &ex));
     EXPECT_EQ(DDS_TypeCode_kind(elem, &ex), DDS_TK_LONG);
@@ -184,7 +183,7 @@ TEST(TypeCodeStream, SerializedFormAnswersTheSameAccessors) {
     DDS_Long l1[] = {1, 2}, l2[] = {7};
     DDS_UnionMemberDesc cases[] = {{"a", 0, l1, 2, &DDS_g_tc_long}, {"b", 0, l2, 1, &DDS_g_tc_double}};
     DDS_TypeCode *u = DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "U", DDS_EXTENSIBILITY_MUTABLE, &DDS_g_tc_long,
-                                                                  -1, cases, 2, &ex);
+                                                                 -1, cases, 2, &ex);
     DDS_TypeCode *node = makeRecursiveStruct();
     DDS_TypeCode_add_member(node, "u", 5, u, DDS_TYPECODE_MEMBER_KEY, &ex);
 
@@ -265,8 +264,8 @@ TEST(TypeCodeClone, EveryAllocationFailureIsCleanedUp) {
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     DDS_Long labels[] = {1, 2};
     DDS_UnionMemberDesc cases[] = {{"a", 0, labels, 2, node}, {"b", 0, labels + 1, 0, nullptr}};
-    DDS_TypeCode *u = DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "U", DDS_EXTENSIBILITY_EXTENSIBLE,
-                                                                  &DDS_g_tc_long, -1, cases, 1, &ex);
+    DDS_TypeCode *u = DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "U", DDS_EXTENSIBILITY_EXTENSIBLE, &DDS_g_tc_long,
+                                                                 -1, cases, 1, &ex);
     ASSERT_NE(u, nullptr);
     DDS_TypeCode_add_member(node, "alt", 7, u, 2, &ex);
     qolvtest::LogCapture log;

@@ -78,13 +78,20 @@ TEST(TypeCodeFactoryRecords, StatelessInstanceAndPrimitiveTable) {
     const struct {
         DDS_TCKind kind;
         DDS_TypeCode *tc;
-    } table[] = {{DDS_TK_NULL, &DDS_g_tc_null},         {DDS_TK_SHORT, &DDS_g_tc_short},
-                 {DDS_TK_LONG, &DDS_g_tc_long},         {DDS_TK_USHORT, &DDS_g_tc_ushort},
-                 {DDS_TK_ULONG, &DDS_g_tc_ulong},       {DDS_TK_FLOAT, &DDS_g_tc_float},
-                 {DDS_TK_DOUBLE, &DDS_g_tc_double},     {DDS_TK_BOOLEAN, &DDS_g_tc_boolean},
-                 {DDS_TK_CHAR, &DDS_g_tc_char},         {DDS_TK_OCTET, &DDS_g_tc_octet},
-                 {DDS_TK_LONGLONG, &DDS_g_tc_longlong}, {DDS_TK_ULONGLONG, &DDS_g_tc_ulonglong},
-                 {DDS_TK_LONGDOUBLE, &DDS_g_tc_longdouble}, {DDS_TK_WCHAR, &DDS_g_tc_wchar}};
+    } table[] = {{DDS_TK_NULL, &DDS_g_tc_null},
+                 {DDS_TK_SHORT, &DDS_g_tc_short},
+                 {DDS_TK_LONG, &DDS_g_tc_long},
+                 {DDS_TK_USHORT, &DDS_g_tc_ushort},
+                 {DDS_TK_ULONG, &DDS_g_tc_ulong},
+                 {DDS_TK_FLOAT, &DDS_g_tc_float},
+                 {DDS_TK_DOUBLE, &DDS_g_tc_double},
+                 {DDS_TK_BOOLEAN, &DDS_g_tc_boolean},
+                 {DDS_TK_CHAR, &DDS_g_tc_char},
+                 {DDS_TK_OCTET, &DDS_g_tc_octet},
+                 {DDS_TK_LONGLONG, &DDS_g_tc_longlong},
+                 {DDS_TK_ULONGLONG, &DDS_g_tc_ulonglong},
+                 {DDS_TK_LONGDOUBLE, &DDS_g_tc_longdouble},
+                 {DDS_TK_WCHAR, &DDS_g_tc_wchar}};
     for (const auto &row : table) {
         EXPECT_EQ(DDS_TypeCodeFactory_get_primitive_tc(nullptr, row.kind), row.tc) << row.kind;
         EXPECT_EQ(DDS_TypeCode_kind(row.tc, nullptr), row.kind);

@@ -131,9 +131,11 @@ TEST(TypeCodeAddMember, NoIdAfterTheLargest) {
                                                        nullptr, 0, &ex));
     DDS_Long one[] = {1}, two[] = {2};
     ASSERT_EQ(DDS_TypeCode_add_member_to_union_labelsI(u.get(), "a", 0x7FFFFFFE, one, 1, &DDS_g_tc_short, 0,
-                                                       DDS_BOOLEAN_TRUE, &ex), 0);
+                                                       DDS_BOOLEAN_TRUE, &ex),
+              0);
     EXPECT_EQ(DDS_TypeCode_add_member_to_union_labelsI(u.get(), "b", DDS_TYPECODE_MEMBER_ID_INVALID, two, 1,
-                                                       &DDS_g_tc_short, 0, DDS_BOOLEAN_TRUE, &ex), -1);
+                                                       &DDS_g_tc_short, 0, DDS_BOOLEAN_TRUE, &ex),
+              -1);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
     EXPECT_EQ(DDS_TypeCode_add_member(u.get(), "c", 3, &DDS_g_tc_long, 0, &ex), -1);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
@@ -165,10 +167,10 @@ TEST(TypeCodeAddMember, MembersThatMustHoldTheirOwnTypeAreRefused) {
     };
     for (const Row &r : rows) {
         char *name = DDS_String_dup("m");
-        EXPECT_EQ(DDS_TypeCode_add_member_exI(r.tc, name, DDS_TYPECODE_MEMBER_ID_INVALID, r.type, r.flags,
-                                              DDS_PUBLIC_MEMBER, r.pointer, DDS_TYPECODE_NOT_BITFIELD,
-                                              DDS_BOOLEAN_FALSE, &ex),
-                  -1)
+        EXPECT_EQ(
+            DDS_TypeCode_add_member_exI(r.tc, name, DDS_TYPECODE_MEMBER_ID_INVALID, r.type, r.flags, DDS_PUBLIC_MEMBER,
+                                        r.pointer, DDS_TYPECODE_NOT_BITFIELD, DDS_BOOLEAN_FALSE, &ex),
+            -1)
             << r.what;
         EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_PARAM) << r.what;
         EXPECT_EQ(DDS_TypeCode_member_count(r.tc, nullptr), 0u) << r.what;
@@ -236,15 +238,18 @@ TEST(TypeCodeAddMember, UnionRulesAndNumbering) {
     }
     DDS_Long labels[] = {20, 21};
     EXPECT_EQ(DDS_TypeCode_add_member_to_union_labelsI(u.get(), "b", DDS_TYPECODE_MEMBER_ID_INVALID, labels, 2,
-                                                       &DDS_g_tc_short, 0, DDS_BOOLEAN_TRUE, &ex), 1);
+                                                       &DDS_g_tc_short, 0, DDS_BOOLEAN_TRUE, &ex),
+              1);
     EXPECT_EQ(DDS_TypeCode_member_id(u.get(), 1, &ex), 2);
     DDS_Long clash[] = {99, 21};
-    EXPECT_EQ(DDS_TypeCode_add_member_to_union_labelsI(u.get(), "c", 5, clash, 2, &DDS_g_tc_short, 0,
-                                                       DDS_BOOLEAN_TRUE, &ex), -1);
+    EXPECT_EQ(
+        DDS_TypeCode_add_member_to_union_labelsI(u.get(), "c", 5, clash, 2, &DDS_g_tc_short, 0, DDS_BOOLEAN_TRUE, &ex),
+        -1);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
     DDS_Long fresh[] = {30};
-    EXPECT_EQ(DDS_TypeCode_add_member_to_union_labelsI(u.get(), "c", 0, fresh, 1, &DDS_g_tc_short, 0,
-                                                       DDS_BOOLEAN_TRUE, &ex), -1);
+    EXPECT_EQ(
+        DDS_TypeCode_add_member_to_union_labelsI(u.get(), "c", 0, fresh, 1, &DDS_g_tc_short, 0, DDS_BOOLEAN_TRUE, &ex),
+        -1);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
     EXPECT_EQ(DDS_TypeCode_member_count(u.get(), nullptr), 2u);
     EXPECT_EQ(DDS_TypeCode_find_member_by_label(u.get(), 21, &ex), 1);
@@ -255,9 +260,8 @@ TEST(TypeCodeAddMember, UnionRulesAndNumbering) {
 TEST(TypeCodeCreate, UnionOfThreeOneLabelMembersHasIds123) {
     qolvtest::HeapCheck heap;
     DDS_Long l1[] = {1}, l2[] = {2}, l3[] = {3};
-    DDS_UnionMemberDesc members[] = {{"a", 0, l1, 1, &DDS_g_tc_long},
-                                     {"b", 0, l2, 1, &DDS_g_tc_double},
-                                     {"c", 0, l3, 1, &DDS_g_tc_octet}};
+    DDS_UnionMemberDesc members[] = {
+        {"a", 0, l1, 1, &DDS_g_tc_long}, {"b", 0, l2, 1, &DDS_g_tc_double}, {"c", 0, l3, 1, &DDS_g_tc_octet}};
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     TcPtr u(DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "U", DDS_EXTENSIBILITY_EXTENSIBLE, &DDS_g_tc_long, -1,
                                                        members, 3, &ex));
@@ -270,7 +274,8 @@ TEST(TypeCodeCreate, UnionOfThreeOneLabelMembersHasIds123) {
     DDS_UnionMemberDesc bad[] = {{"a", 0, l1, 1, &DDS_g_tc_long}, {"b", 0, nullptr, 0, &DDS_g_tc_long}};
     qolvtest::LogCapture log;
     EXPECT_EQ(DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "V", DDS_EXTENSIBILITY_EXTENSIBLE, &DDS_g_tc_long, -1,
-                                                         bad, 2, &ex), nullptr);
+                                                         bad, 2, &ex),
+              nullptr);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
 }
 
@@ -278,12 +283,11 @@ TEST(TypeCodeCreate, UnionOfThreeOneLabelMembersHasIds123) {
 // 3, C (5).
 TcPtr makeDefaultUnion() {
     DDS_Long la[] = {1, 2}, lb[] = {3}, lc[] = {5};
-    DDS_UnionMemberDesc members[] = {{"A", 0, la, 2, &DDS_g_tc_long},
-                                     {"B", 0, lb, 1, &DDS_g_tc_short},
-                                     {"C", 0, lc, 1, &DDS_g_tc_octet}};
+    DDS_UnionMemberDesc members[] = {
+        {"A", 0, la, 2, &DDS_g_tc_long}, {"B", 0, lb, 1, &DDS_g_tc_short}, {"C", 0, lc, 1, &DDS_g_tc_octet}};
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    return TcPtr(DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "U", DDS_EXTENSIBILITY_EXTENSIBLE, &DDS_g_tc_long,
-                                                            1, members, 3, &ex));
+    return TcPtr(DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "U", DDS_EXTENSIBILITY_EXTENSIBLE, &DDS_g_tc_long, 1,
+                                                            members, 3, &ex));
 }
 
 TEST(TypeCodeLookup, UnionByIdAnswersByLabelInBothForms) {
@@ -391,8 +395,8 @@ TEST(TypeCodeAccessors, ArraysEnumsAndRawBytes) {
         EXPECT_TRUE(log.contains("dimensions"));
     }
 
-    DDS_EnumMember colors[] = {{const_cast<char *>("RED"), 10}, {const_cast<char *>("GREEN"), 2},
-                               {const_cast<char *>("BLUE"), 7}};
+    DDS_EnumMember colors[] = {
+        {const_cast<char *>("RED"), 10}, {const_cast<char *>("GREEN"), 2}, {const_cast<char *>("BLUE"), 7}};
     TcPtr e(DDS_TypeCodeFactory_create_enum_tc_arrayI(F(), "Colors", DDS_EXTENSIBILITY_EXTENSIBLE, colors, 3, &ex));
     ASSERT_NE(e, nullptr);
     for (DDS_Long v : {10, 2, 7}) EXPECT_GE(DDS_TypeCode_find_member_by_label(e.get(), v, &ex), 0);
@@ -500,8 +504,9 @@ TEST(TypeCodeCreate, FromMemberSequences) {
     DDS_LongSeq labels = DDS_SEQUENCE_INITIALIZER;
     DDS_Long more[] = {40, 41};
     ASSERT_TRUE(DDS_LongSeq_from_array(&labels, more, 2));
-    EXPECT_EQ(DDS_TypeCode_add_member_to_union(u.get(), "d", DDS_TYPECODE_MEMBER_ID_INVALID, &labels,
-                                               &DDS_g_tc_double, 0, &ex), 3);
+    EXPECT_EQ(DDS_TypeCode_add_member_to_union(u.get(), "d", DDS_TYPECODE_MEMBER_ID_INVALID, &labels, &DDS_g_tc_double,
+                                               0, &ex),
+              3);
     EXPECT_EQ(DDS_TypeCode_member_id(u.get(), 3, &ex), 4);
     EXPECT_EQ(DDS_TypeCode_find_member_by_id(u.get(), 41, &ex), 3);
     DDS_LongSeq_finalize(&labels);
@@ -529,9 +534,9 @@ TEST(TypeCodeCreate, FromMemberSequences) {
     TcPtr base(DDS_TypeCodeFactory_create_value_tc_ex(F(), "Base", DDS_EXTENSIBILITY_FINAL, 0, nullptr, nullptr, &ex));
     ASSERT_NE(base, nullptr);
     qolvtest::LogCapture log;
-    EXPECT_EQ(DDS_TypeCodeFactory_create_value_tc_ex(F(), "Derived", DDS_EXTENSIBILITY_MUTABLE, 0, base.get(), nullptr,
-                                                     &ex),
-              nullptr);
+    EXPECT_EQ(
+        DDS_TypeCodeFactory_create_value_tc_ex(F(), "Derived", DDS_EXTENSIBILITY_MUTABLE, 0, base.get(), nullptr, &ex),
+        nullptr);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
     ASSERT_EQ(log.messages().size(), 1u);
     EXPECT_NE(log.messages()[0].text.find("Derived"), std::string::npos);
@@ -575,8 +580,8 @@ TEST(TypeCodeCreate, EveryAllocationFailureIsCleanedUp) {
     DDS_Long la[] = {1, 2, 3}, lb[] = {4};
     DDS_UnionMemberDesc cases[] = {{"a", 0, la, 3, inner.get()}, {"b", 0, lb, 1, &DDS_g_tc_long}};
     expectCleanAllocationFailures([&](DDS_ExceptionCode_t *e) {
-        return DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "U", DDS_EXTENSIBILITY_EXTENSIBLE, inner.get(), 0,
-                                                          cases, 2, e);
+        return DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "U", DDS_EXTENSIBILITY_EXTENSIBLE, inner.get(), 0, cases,
+                                                          2, e);
     });
     DDS_StructMember members[] = {{const_cast<char *>("i"), inner.get(), 0, -1, 1, 0, 0},
                                   {const_cast<char *>("j"), &DDS_g_tc_long, 0, -1, 0, 1, 0}};

@@ -28,8 +28,11 @@ TEST(TypeCodePrint, SingleTypeLayout) {
     Tc arr = arrayTc(&DDS_g_tc_octet, {2, 3});
     Tc color = enumTc("Color", {{"RED", 0}, {"GREEN", 1}, {"BLUE", 7}});
     Tc shape = structTc("Shape",
-                        {{"id", &DDS_g_tc_long, true}, {"label", bounded.get()}, {"points", seq.get()},
-                         {"grid", arr.get()}, {"color", color.get(), false, true}},
+                        {{"id", &DDS_g_tc_long, true},
+                         {"label", bounded.get()},
+                         {"points", seq.get()},
+                         {"grid", arr.get()},
+                         {"color", color.get(), false, true}},
                         DDS_EXTENSIBILITY_FINAL);
     EXPECT_EQ(toString(shape.get()),
               "@final struct Shape {\n"

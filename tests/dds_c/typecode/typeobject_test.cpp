@@ -225,7 +225,6 @@ DDS_TypeObjectAssignabilityProperty ignoreNames() {
     return p;
 }
 
-
 // A struct holding one member of the given type.
 Tc holder(const DDS_TypeCode *type, DDS_ExtensibilityKind ext = DDS_EXTENSIBILITY_EXTENSIBLE) {
     return structTc("H", {{"m", type}}, ext);
@@ -251,26 +250,58 @@ std::vector<AssignRow> assignabilityTable() {
     const DDS_TypeCode *L = &DDS_g_tc_long, *D = &DDS_g_tc_double, *S = &DDS_g_tc_short;
     return {
         // primitives
-        {"same primitive", [=] { return std::pair{holder(L), holder(L)}; }, true},
-        {"other primitive", [=] { return std::pair{holder(L), holder(S)}; }, false},
+        {"same primitive",
+         [=] {
+             return std::pair{holder(L), holder(L)};
+         },
+         true},
+        {"other primitive",
+         [=] {
+             return std::pair{holder(L), holder(S)};
+         },
+         false},
         // enums
-        {"same enum", [] { return std::pair{enumTc("E", {{"A", 0}, {"B", 1}}), enumTc("E", {{"A", 0}, {"B", 1}})}; },
+        {"same enum",
+         [] {
+             return std::pair{enumTc("E", {{"A", 0}, {"B", 1}}), enumTc("E", {{"A", 0}, {"B", 1}})};
+         },
          true},
         {"appendable enum, writer adds a literal",
-         [] { return std::pair{enumTc("E", {{"A", 0}}), enumTc("E", {{"A", 0}, {"B", 1}})}; }, true},
-        {"final enum, writer adds a literal",
-         [] { return std::pair{enumTc("E", {{"A", 0}}, FINAL), enumTc("E", {{"A", 0}, {"B", 1}}, FINAL)}; }, false},
-        {"enum literal with another value",
-         [] { return std::pair{enumTc("E", {{"A", 0}, {"B", 1}}), enumTc("E", {{"A", 0}, {"B", 2}})}; }, false},
-        // strings
-        {"narrower string bound, bounds ignored", [] { return std::pair{holderOfString(8), holderOfString(16)}; },
+         [] {
+             return std::pair{enumTc("E", {{"A", 0}}), enumTc("E", {{"A", 0}, {"B", 1}})};
+         },
          true},
-        {"narrower string bound, bounds enforced", [] { return std::pair{holderOfString(8), holderOfString(16)}; },
+        {"final enum, writer adds a literal",
+         [] {
+             return std::pair{enumTc("E", {{"A", 0}}, FINAL), enumTc("E", {{"A", 0}, {"B", 1}}, FINAL)};
+         },
+         false},
+        {"enum literal with another value",
+         [] {
+             return std::pair{enumTc("E", {{"A", 0}, {"B", 1}}), enumTc("E", {{"A", 0}, {"B", 2}})};
+         },
+         false},
+        // strings
+        {"narrower string bound, bounds ignored",
+         [] {
+             return std::pair{holderOfString(8), holderOfString(16)};
+         },
+         true},
+        {"narrower string bound, bounds enforced",
+         [] {
+             return std::pair{holderOfString(8), holderOfString(16)};
+         },
          false, strictBounds()},
-        {"wider string bound, bounds enforced", [] { return std::pair{holderOfString(16), holderOfString(8)}; }, true,
-         strictBounds()},
+        {"wider string bound, bounds enforced",
+         [] {
+             return std::pair{holderOfString(16), holderOfString(8)};
+         },
+         true, strictBounds()},
         {"unbounded reader string, bounds enforced",
-         [] { return std::pair{holderOfString(0x7FFFFFFF), holderOfString(8)}; }, true, strictBounds()},
+         [] {
+             return std::pair{holderOfString(0x7FFFFFFF), holderOfString(8)};
+         },
+         true, strictBounds()},
         {"string and wide string",
          [] {
              Tc w(DDS_TypeCodeFactory_create_wstring_tc(tcf(), 8, nullptr));
@@ -279,25 +310,56 @@ std::vector<AssignRow> assignabilityTable() {
          false},
         // sequences and arrays
         {"narrower sequence bound, bounds ignored",
-         [=] { return std::pair{holderOfSequence(L, 4), holderOfSequence(L, 10)}; }, true},
+         [=] {
+             return std::pair{holderOfSequence(L, 4), holderOfSequence(L, 10)};
+         },
+         true},
         {"narrower sequence bound, bounds enforced",
-         [=] { return std::pair{holderOfSequence(L, 4), holderOfSequence(L, 10)}; }, false, strictBounds()},
-        {"sequence element of another kind", [=] { return std::pair{holderOfSequence(L, 4), holderOfSequence(S, 4)}; },
+         [=] {
+             return std::pair{holderOfSequence(L, 4), holderOfSequence(L, 10)};
+         },
+         false, strictBounds()},
+        {"sequence element of another kind",
+         [=] {
+             return std::pair{holderOfSequence(L, 4), holderOfSequence(S, 4)};
+         },
          false},
-        {"same array dimensions", [] { return std::pair{holderOfArray({2, 3}), holderOfArray({2, 3})}; }, true},
-        {"other array dimensions", [] { return std::pair{holderOfArray({2, 3}), holderOfArray({3, 2})}; }, false},
+        {"same array dimensions",
+         [] {
+             return std::pair{holderOfArray({2, 3}), holderOfArray({2, 3})};
+         },
+         true},
+        {"other array dimensions",
+         [] {
+             return std::pair{holderOfArray({2, 3}), holderOfArray({3, 2})};
+         },
+         false},
         // structs
         {"appendable struct, writer adds a member at the end",
-         [=] { return std::pair{structTc("P", {{"a", L}}), structTc("P", {{"a", L}, {"b", D}})}; }, true},
+         [=] {
+             return std::pair{structTc("P", {{"a", L}}), structTc("P", {{"a", L}, {"b", D}})};
+         },
+         true},
         {"appendable struct, reader has the added member",
-         [=] { return std::pair{structTc("P", {{"a", L}, {"b", D}}), structTc("P", {{"a", L}})}; }, true},
+         [=] {
+             return std::pair{structTc("P", {{"a", L}, {"b", D}}), structTc("P", {{"a", L}})};
+         },
+         true},
         {"appendable struct, added member with widening prevented",
-         [=] { return std::pair{structTc("P", {{"a", L}}), structTc("P", {{"a", L}, {"b", D}})}; }, false,
-         noWidening()},
+         [=] {
+             return std::pair{structTc("P", {{"a", L}}), structTc("P", {{"a", L}, {"b", D}})};
+         },
+         false, noWidening()},
         {"appendable struct, members in another order",
-         [=] { return std::pair{structTc("P", {{"a", L}, {"b", D}}), structTc("P", {{"b", D}, {"a", L}})}; }, false},
+         [=] {
+             return std::pair{structTc("P", {{"a", L}, {"b", D}}), structTc("P", {{"b", D}, {"a", L}})};
+         },
+         false},
         {"appendable struct, added key member",
-         [=] { return std::pair{structTc("P", {{"a", L}}), structTc("P", {{"a", L}, {"k", L, true}})}; }, false},
+         [=] {
+             return std::pair{structTc("P", {{"a", L}}), structTc("P", {{"a", L}, {"k", L, true}})};
+         },
+         false},
         {"mutable struct, members reordered",
          [=] {
              return std::pair{structTc("P", {{"a", L, false, false, 1}, {"b", D, false, false, 2}}, MUTABLE),
@@ -328,17 +390,31 @@ std::vector<AssignRow> assignabilityTable() {
          },
          false},
         {"other extensibility",
-         [=] { return std::pair{structTc("P", {{"a", L}}, FINAL), structTc("P", {{"a", L}})}; }, false},
-        {"renamed member", [=] { return std::pair{structTc("P", {{"a", L}}), structTc("P", {{"z", L}})}; }, false},
+         [=] {
+             return std::pair{structTc("P", {{"a", L}}, FINAL), structTc("P", {{"a", L}})};
+         },
+         false},
+        {"renamed member",
+         [=] {
+             return std::pair{structTc("P", {{"a", L}}), structTc("P", {{"z", L}})};
+         },
+         false},
         {"renamed member, names ignored",
-         [=] { return std::pair{structTc("P", {{"a", L}}), structTc("P", {{"z", L}})}; }, true, ignoreNames()},
+         [=] {
+             return std::pair{structTc("P", {{"a", L}}), structTc("P", {{"z", L}})};
+         },
+         true, ignoreNames()},
         {"nested member type changed",
          [=] {
              Tc inner1 = structTc("I", {{"x", L}}), inner2 = structTc("I", {{"x", S}});
              return std::pair{holder(inner1.get()), holder(inner2.get())};
          },
          false},
-        {"recursive types", [] { return std::pair{recursiveTc("N"), recursiveTc("N")}; }, true},
+        {"recursive types",
+         [] {
+             return std::pair{recursiveTc("N"), recursiveTc("N")};
+         },
+         true},
         // aliases
         {"alias resolved on the reader",
          [=] {
@@ -355,7 +431,8 @@ std::vector<AssignRow> assignabilityTable() {
         // unions
         {"same union",
          [=] {
-             return std::pair{unionTc("U", L, {{"a", {1}, L}, {"b", {2}, D}}), unionTc("U", L, {{"a", {1}, L}, {"b", {2}, D}})};
+             return std::pair{unionTc("U", L, {{"a", {1}, L}, {"b", {2}, D}}),
+                              unionTc("U", L, {{"a", {1}, L}, {"b", {2}, D}})};
          },
          true},
         {"appendable union, writer adds a case",
@@ -370,11 +447,20 @@ std::vector<AssignRow> assignabilityTable() {
          },
          false},
         {"union case of another type",
-         [=] { return std::pair{unionTc("U", L, {{"a", {1}, L}}), unionTc("U", L, {{"a", {1}, D}})}; }, false},
+         [=] {
+             return std::pair{unionTc("U", L, {{"a", {1}, L}}), unionTc("U", L, {{"a", {1}, D}})};
+         },
+         false},
         {"union discriminator of another kind",
-         [=] { return std::pair{unionTc("U", L, {{"a", {1}, L}}), unionTc("U", S, {{"a", {1}, L}})}; }, false},
+         [=] {
+             return std::pair{unionTc("U", L, {{"a", {1}, L}}), unionTc("U", S, {{"a", {1}, L}})};
+         },
+         false},
         {"struct and union",
-         [=] { return std::pair{structTc("P", {{"a", L}}), unionTc("U", L, {{"a", {1}, L}})}; }, false},
+         [=] {
+             return std::pair{structTc("P", {{"a", L}}), unionTc("U", L, {{"a", {1}, L}})};
+         },
+         false},
     };
 }
 
@@ -633,9 +719,9 @@ TEST(TypeObject, UnionLabelsMustFitTheirDiscriminator) {
         uint32_t disc;
         int32_t label;
         bool accepted;
-    } rows[] = {{9, 300, false},  {9, 255, true},      {9, -1, false},    {7, 2, false},  {7, 1, true},
-                {8, 200, true},   {8, -129, false},    {1, 40000, false}, {3, -1, false}, {4, -1, true},
-                {10, 1, false},   {9, 0x40000001, true}};
+    } rows[] = {{9, 300, false}, {9, 255, true}, {9, -1, false},   {7, 2, false},
+                {7, 1, true},    {8, 200, true}, {8, -129, false}, {1, 40000, false},
+                {3, -1, false},  {4, -1, true},  {10, 1, false},   {9, 0x40000001, true}};
     for (const Row &r : rows) {
         for (bool alias : {false, true}) {
             std::vector<char> bytes = unionWords(r.disc, r.label, alias);

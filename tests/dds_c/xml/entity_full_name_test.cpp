@@ -27,14 +27,8 @@ TEST(EntityFullNameTest, SplitsAtEverySeparatorAndJoinsBack) {
         const char *text;
         std::vector<std::string> levels;
     } cases[] = {
-        {"w", {"w"}},
-        {"pub::w", {"pub", "w"}},
-        {"a::b::c", {"a", "b", "c"}},
-        {"::w", {"", "w"}},
-        {"p::", {"p", ""}},
-        {"", {""}},
-        {"a:b::c", {"a:b", "c"}},
-        {"a:::b", {"a", ":b"}},
+        {"w", {"w"}}, {"pub::w", {"pub", "w"}}, {"a::b::c", {"a", "b", "c"}}, {"::w", {"", "w"}}, {"p::", {"p", ""}},
+        {"", {""}},   {"a:b::c", {"a:b", "c"}}, {"a:::b", {"a", ":b"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

@@ -92,7 +92,8 @@ TEST_F(XmlDocumentType, ProtocolOfParticipantsTopicsAndGroupsValidatesAndReaches
 }
 
 TEST_F(XmlDocumentType, ApplicationTypeAndVariableSectionsValidate) {
-    ASSERT_NE(parse(R"(<configuration_variables><element><name>V</name><value>1</value></element></configuration_variables>
+    ASSERT_NE(
+        parse(R"(<configuration_variables><element><name>V</name><value>1</value></element></configuration_variables>
       <types>
         <const name="N" type="long" value="4"/>
         <enum name="Color"><enumerator name="RED"/><enumerator name="GREEN" value="3"/></enum>
@@ -123,7 +124,7 @@ TEST_F(XmlDocumentType, ApplicationTypeAndVariableSectionsValidate) {
           </data_reader></subscriber>
         </domain_participant>
       </domain_participant_library>)"),
-              nullptr);
+        nullptr);
 }
 
 // ---- The built-in libraries ------------------------------------------------------------
@@ -138,9 +139,9 @@ protected:
         tree_ = DDS_XMLParser_parse_from_string(parser_, nullptr, 0, DDS_BASELINE_ROOT_XML,
                                                 DDS_BASELINE_ROOT_XML_CHUNK_COUNT, nullptr);
         ASSERT_NE(tree_, nullptr) << logText(log);
-        ASSERT_NE(DDS_XMLParser_parse_from_string(parser_, nullptr, 0, DDS_BUILTIN_XML, DDS_BUILTIN_XML_CHUNK_COUNT,
-                                                  tree_),
-                  nullptr)
+        ASSERT_NE(
+            DDS_XMLParser_parse_from_string(parser_, nullptr, 0, DDS_BUILTIN_XML, DDS_BUILTIN_XML_CHUNK_COUNT, tree_),
+            nullptr)
             << logText(log);
         EXPECT_EQ(log.size(), 0u) << logText(log);  // not even a warning
     }
@@ -187,50 +188,91 @@ const char *propertyValue(const DDS_PropertyQosPolicy &policy, const char *name)
 }
 
 TEST_F(BuiltinQos, EveryNamedProfileAndSnippetIsLoaded) {
-    const char *const profiles[] = {
-        DDS_PROFILE_BASELINE_ROOT, DDS_PROFILE_BASELINE, DDS_PROFILE_BASELINE_5_0_0, DDS_PROFILE_BASELINE_5_1_0,
-        DDS_PROFILE_BASELINE_5_2_0, DDS_PROFILE_BASELINE_5_3_0, DDS_PROFILE_BASELINE_6_0_0, DDS_PROFILE_BASELINE_6_1_0,
-        DDS_PROFILE_BASELINE_7_0_0, DDS_PROFILE_BASELINE_7_1_0, DDS_PROFILE_GENERIC_COMMON,
-        DDS_PROFILE_GENERIC_MONITORING_COMMON, DDS_PROFILE_GENERIC_LUMVEX_COMPATIBILITY,
-        DDS_PROFILE_GENERIC_LUMVEX_COMPATIBILITY_2_4_9, DDS_PROFILE_GENERIC_LUMVEX_COMPATIBILITY_2_4_3,
-        DDS_PROFILE_GENERIC_OTHER_DDS_VENDOR_COMPATIBILITY, DDS_PROFILE_GENERIC_510_TRANSPORT_COMPATIBILITY,
-        DDS_PROFILE_GENERIC_STRICT_RELIABLE, DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE, DDS_PROFILE_GENERIC_BEST_EFFORT,
-        DDS_PROFILE_GENERIC_STRICT_RELIABLE_HIGH_THROUGHPUT, DDS_PROFILE_GENERIC_STRICT_RELIABLE_LOW_LATENCY,
-        DDS_PROFILE_GENERIC_PARTICIPANT_LARGE_DATA, DDS_PROFILE_GENERIC_PARTICIPANT_LARGE_DATA_MONITORING,
-        DDS_PROFILE_GENERIC_STRICT_RELIABLE_LARGE_DATA, DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_LARGE_DATA,
-        DDS_PROFILE_GENERIC_STRICT_RELIABLE_LARGE_DATA_FAST_FLOW,
-        DDS_PROFILE_GENERIC_STRICT_RELIABLE_LARGE_DATA_MEDIUM_FLOW,
-        DDS_PROFILE_GENERIC_STRICT_RELIABLE_LARGE_DATA_SLOW_FLOW, DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_LARGE_DATA_FAST_FLOW,
-        DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_LARGE_DATA_MEDIUM_FLOW,
-        DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_LARGE_DATA_SLOW_FLOW,
-        DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_TRANSIENT_LOCAL, DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_TRANSIENT,
-        DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_PERSISTENT, DDS_PROFILE_GENERIC_AUTO_TUNING,
-        DDS_PROFILE_GENERIC_MINIMAL_MEMORY_FOOTPRINT, DDS_PROFILE_GENERIC_SECURITY, DDS_PROFILE_GENERIC_MONITORING2,
-        DDS_PROFILE_PATTERN_PERIODIC_DATA, DDS_PROFILE_PATTERN_STREAMING, DDS_PROFILE_PATTERN_RELIABLE_STREAMING,
-        DDS_PROFILE_PATTERN_EVENT, DDS_PROFILE_PATTERN_ALARM_EVENT, DDS_PROFILE_PATTERN_STATUS,
-        DDS_PROFILE_PATTERN_ALARM_STATUS, DDS_PROFILE_PATTERN_LAST_VALUE_CACHE};
+    const char *const profiles[] = {DDS_PROFILE_BASELINE_ROOT,
+                                    DDS_PROFILE_BASELINE,
+                                    DDS_PROFILE_BASELINE_5_0_0,
+                                    DDS_PROFILE_BASELINE_5_1_0,
+                                    DDS_PROFILE_BASELINE_5_2_0,
+                                    DDS_PROFILE_BASELINE_5_3_0,
+                                    DDS_PROFILE_BASELINE_6_0_0,
+                                    DDS_PROFILE_BASELINE_6_1_0,
+                                    DDS_PROFILE_BASELINE_7_0_0,
+                                    DDS_PROFILE_BASELINE_7_1_0,
+                                    DDS_PROFILE_GENERIC_COMMON,
+                                    DDS_PROFILE_GENERIC_MONITORING_COMMON,
+                                    DDS_PROFILE_GENERIC_LUMVEX_COMPATIBILITY,
+                                    DDS_PROFILE_GENERIC_LUMVEX_COMPATIBILITY_2_4_9,
+                                    DDS_PROFILE_GENERIC_LUMVEX_COMPATIBILITY_2_4_3,
+                                    DDS_PROFILE_GENERIC_OTHER_DDS_VENDOR_COMPATIBILITY,
+                                    DDS_PROFILE_GENERIC_510_TRANSPORT_COMPATIBILITY,
+                                    DDS_PROFILE_GENERIC_STRICT_RELIABLE,
+                                    DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE,
+                                    DDS_PROFILE_GENERIC_BEST_EFFORT,
+                                    DDS_PROFILE_GENERIC_STRICT_RELIABLE_HIGH_THROUGHPUT,
+                                    DDS_PROFILE_GENERIC_STRICT_RELIABLE_LOW_LATENCY,
+                                    DDS_PROFILE_GENERIC_PARTICIPANT_LARGE_DATA,
+                                    DDS_PROFILE_GENERIC_PARTICIPANT_LARGE_DATA_MONITORING,
+                                    DDS_PROFILE_GENERIC_STRICT_RELIABLE_LARGE_DATA,
+                                    DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_LARGE_DATA,
+                                    DDS_PROFILE_GENERIC_STRICT_RELIABLE_LARGE_DATA_FAST_FLOW,
+                                    DDS_PROFILE_GENERIC_STRICT_RELIABLE_LARGE_DATA_MEDIUM_FLOW,
+                                    DDS_PROFILE_GENERIC_STRICT_RELIABLE_LARGE_DATA_SLOW_FLOW,
+                                    DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_LARGE_DATA_FAST_FLOW,
+                                    DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_LARGE_DATA_MEDIUM_FLOW,
+                                    DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_LARGE_DATA_SLOW_FLOW,
+                                    DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_TRANSIENT_LOCAL,
+                                    DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_TRANSIENT,
+                                    DDS_PROFILE_GENERIC_KEEP_LAST_RELIABLE_PERSISTENT,
+                                    DDS_PROFILE_GENERIC_AUTO_TUNING,
+                                    DDS_PROFILE_GENERIC_MINIMAL_MEMORY_FOOTPRINT,
+                                    DDS_PROFILE_GENERIC_SECURITY,
+                                    DDS_PROFILE_GENERIC_MONITORING2,
+                                    DDS_PROFILE_PATTERN_PERIODIC_DATA,
+                                    DDS_PROFILE_PATTERN_STREAMING,
+                                    DDS_PROFILE_PATTERN_RELIABLE_STREAMING,
+                                    DDS_PROFILE_PATTERN_EVENT,
+                                    DDS_PROFILE_PATTERN_ALARM_EVENT,
+                                    DDS_PROFILE_PATTERN_STATUS,
+                                    DDS_PROFILE_PATTERN_ALARM_STATUS,
+                                    DDS_PROFILE_PATTERN_LAST_VALUE_CACHE};
     for (const char *name : profiles) profile((std::string(DDS_BUILTIN_QOS_LIB) + "::" + name).c_str());
-    const char *const snippets[] = {
-        DDS_SNIPPET_OPTIMIZATION_RELIABILITY_PROTOCOL_COMMON, DDS_SNIPPET_OPTIMIZATION_RELIABILITY_PROTOCOL_KEEP_ALL,
-        DDS_SNIPPET_OPTIMIZATION_RELIABILITY_PROTOCOL_KEEP_LAST, DDS_SNIPPET_OPTIMIZATION_RELIABILITY_PROTOCOL_HIGH_RATE,
-        DDS_SNIPPET_OPTIMIZATION_RELIABILITY_PROTOCOL_LOW_LATENCY,
-        DDS_SNIPPET_OPTIMIZATION_RELIABILITY_PROTOCOL_LARGE_DATA,
-        DDS_SNIPPET_OPTIMIZATION_DATACACHE_LARGE_DATA_DYNAMICMEMALLOC, DDS_SNIPPET_OPTIMIZATION_DISCOVERY_COMMON,
-        DDS_SNIPPET_OPTIMIZATION_DISCOVERY_PARTICIPANT_COMPACT, DDS_SNIPPET_OPTIMIZATION_DISCOVERY_ENDPOINT_FAST,
-        DDS_SNIPPET_OPTIMIZATION_TRANSPORT_LARGE_BUFFERS, DDS_SNIPPET_QOS_POLICY_RELIABILITY_RELIABLE,
-        DDS_SNIPPET_QOS_POLICY_RELIABILITY_BEST_EFFORT, DDS_SNIPPET_QOS_POLICY_HISTORY_KEEP_LAST_1,
-        DDS_SNIPPET_QOS_POLICY_HISTORY_KEEP_ALL, DDS_SNIPPET_QOS_POLICY_PUBLISH_MODE_ASYNCHRONOUS,
-        DDS_SNIPPET_QOS_POLICY_DURABILITY_TRANSIENT_LOCAL, DDS_SNIPPET_QOS_POLICY_DURABILITY_TRANSIENT,
-        DDS_SNIPPET_QOS_POLICY_DURABILITY_PERSISTENT, DDS_SNIPPET_QOS_POLICY_BATCHING_ENABLE,
-        DDS_SNIPPET_FEATURE_FLOW_CONTROLLER_838MBPS, DDS_SNIPPET_FEATURE_FLOW_CONTROLLER_209MBPS,
-        DDS_SNIPPET_FEATURE_FLOW_CONTROLLER_52MBPS, DDS_SNIPPET_FEATURE_AUTO_TUNING_ENABLE,
-        DDS_SNIPPET_FEATURE_MONITORING_ENABLE, DDS_SNIPPET_FEATURE_MONITORING2_ENABLE,
-        DDS_SNIPPET_FEATURE_SECURITY_ENABLE, DDS_SNIPPET_FEATURE_TOPIC_QUERY_ENABLE,
-        DDS_SNIPPET_TRANSPORT_TCP_LAN_CLIENT, DDS_SNIPPET_TRANSPORT_TCP_WAN_SYMMETRIC_CLIENT,
-        DDS_SNIPPET_TRANSPORT_TCP_WAN_ASYMMETRIC_SERVER, DDS_SNIPPET_TRANSPORT_TCP_WAN_ASYMMETRIC_CLIENT,
-        DDS_SNIPPET_TRANSPORT_UDP_AVOID_IP_FRAGMENTATION, DDS_SNIPPET_TRANSPORT_UDP_WAN,
-        DDS_SNIPPET_COMPATIBILITY_LUMVEX_VERSION_2_4_3, DDS_SNIPPET_COMPATIBILITY_OTHER_DDS_VENDORS_ENABLE,
-        DDS_SNIPPET_5_1_0_TRANSPORT_ENABLE};
+    const char *const snippets[] = {DDS_SNIPPET_OPTIMIZATION_RELIABILITY_PROTOCOL_COMMON,
+                                    DDS_SNIPPET_OPTIMIZATION_RELIABILITY_PROTOCOL_KEEP_ALL,
+                                    DDS_SNIPPET_OPTIMIZATION_RELIABILITY_PROTOCOL_KEEP_LAST,
+                                    DDS_SNIPPET_OPTIMIZATION_RELIABILITY_PROTOCOL_HIGH_RATE,
+                                    DDS_SNIPPET_OPTIMIZATION_RELIABILITY_PROTOCOL_LOW_LATENCY,
+                                    DDS_SNIPPET_OPTIMIZATION_RELIABILITY_PROTOCOL_LARGE_DATA,
+                                    DDS_SNIPPET_OPTIMIZATION_DATACACHE_LARGE_DATA_DYNAMICMEMALLOC,
+                                    DDS_SNIPPET_OPTIMIZATION_DISCOVERY_COMMON,
+                                    DDS_SNIPPET_OPTIMIZATION_DISCOVERY_PARTICIPANT_COMPACT,
+                                    DDS_SNIPPET_OPTIMIZATION_DISCOVERY_ENDPOINT_FAST,
+                                    DDS_SNIPPET_OPTIMIZATION_TRANSPORT_LARGE_BUFFERS,
+                                    DDS_SNIPPET_QOS_POLICY_RELIABILITY_RELIABLE,
+                                    DDS_SNIPPET_QOS_POLICY_RELIABILITY_BEST_EFFORT,
+                                    DDS_SNIPPET_QOS_POLICY_HISTORY_KEEP_LAST_1,
+                                    DDS_SNIPPET_QOS_POLICY_HISTORY_KEEP_ALL,
+                                    DDS_SNIPPET_QOS_POLICY_PUBLISH_MODE_ASYNCHRONOUS,
+                                    DDS_SNIPPET_QOS_POLICY_DURABILITY_TRANSIENT_LOCAL,
+                                    DDS_SNIPPET_QOS_POLICY_DURABILITY_TRANSIENT,
+                                    DDS_SNIPPET_QOS_POLICY_DURABILITY_PERSISTENT,
+                                    DDS_SNIPPET_QOS_POLICY_BATCHING_ENABLE,
+                                    DDS_SNIPPET_FEATURE_FLOW_CONTROLLER_838MBPS,
+                                    DDS_SNIPPET_FEATURE_FLOW_CONTROLLER_209MBPS,
+                                    DDS_SNIPPET_FEATURE_FLOW_CONTROLLER_52MBPS,
+                                    DDS_SNIPPET_FEATURE_AUTO_TUNING_ENABLE,
+                                    DDS_SNIPPET_FEATURE_MONITORING_ENABLE,
+                                    DDS_SNIPPET_FEATURE_MONITORING2_ENABLE,
+                                    DDS_SNIPPET_FEATURE_SECURITY_ENABLE,
+                                    DDS_SNIPPET_FEATURE_TOPIC_QUERY_ENABLE,
+                                    DDS_SNIPPET_TRANSPORT_TCP_LAN_CLIENT,
+                                    DDS_SNIPPET_TRANSPORT_TCP_WAN_SYMMETRIC_CLIENT,
+                                    DDS_SNIPPET_TRANSPORT_TCP_WAN_ASYMMETRIC_SERVER,
+                                    DDS_SNIPPET_TRANSPORT_TCP_WAN_ASYMMETRIC_CLIENT,
+                                    DDS_SNIPPET_TRANSPORT_UDP_AVOID_IP_FRAGMENTATION,
+                                    DDS_SNIPPET_TRANSPORT_UDP_WAN,
+                                    DDS_SNIPPET_COMPATIBILITY_LUMVEX_VERSION_2_4_3,
+                                    DDS_SNIPPET_COMPATIBILITY_OTHER_DDS_VENDORS_ENABLE,
+                                    DDS_SNIPPET_5_1_0_TRANSPORT_ENABLE};
     for (const char *name : snippets) profile((std::string(DDS_BUILTIN_QOS_SNIPPET_LIB) + "::" + name).c_str());
     profile((std::string(DDS_BUILTIN_QOS_LIB_EXP) + "::" + DDS_PROFILE_PATTERN_EVENT).c_str());
 
@@ -266,7 +308,8 @@ TEST_F(BuiltinQos, TheLatestBaselinesAreTheDefaultsOfEveryKind) {
     ASSERT_EQ(DDS_DataWriterQos_get_defaultI(&w), DDS_RETCODE_OK);
     ASSERT_EQ(DDS_DataReaderQos_get_defaultI(&r), DDS_RETCODE_OK);
     DDS_DomainParticipantFactoryQos_get_defaultI(&f);
-    for (const char *name : {"BuiltinQosLib::Baseline", "BuiltinQosLib::Baseline.7.3.0", "BuiltinQosLib::Baseline.7.3.1"}) {
+    for (const char *name :
+         {"BuiltinQosLib::Baseline", "BuiltinQosLib::Baseline.7.3.0", "BuiltinQosLib::Baseline.7.3.1"}) {
         SCOPED_TRACE(name);
         DDS_XMLQosProfile *b = builtin(name);
         DDS_Boolean usedDefault = DDS_BOOLEAN_TRUE;
@@ -328,8 +371,8 @@ TEST_F(BuiltinQos, ProfilesHoldTheSettingsOfTheirBasesAndTheirOwn) {
     EXPECT_EQ(r->history.kind, DDS_KEEP_ALL_HISTORY_QOS);
     EXPECT_EQ(r->resource_limits.max_samples, 256);
     // Its participant comes from Generic.Common.
-    EXPECT_EQ(participant("BuiltinQosLib::Generic.StrictReliable")->resource_limits.participant_property_list_max_length,
-              45);
+    EXPECT_EQ(
+        participant("BuiltinQosLib::Generic.StrictReliable")->resource_limits.participant_property_list_max_length, 45);
 
     // Generic.BestEffort: its own depth overrides the snippet's 1.
     EXPECT_EQ(writer("BuiltinQosLib::Generic.BestEffort")->reliability.kind, DDS_BEST_EFFORT_RELIABILITY_QOS);
@@ -352,12 +395,14 @@ TEST_F(BuiltinQos, ProfilesHoldTheSettingsOfTheirBasesAndTheirOwn) {
                  "10000000");
     EXPECT_STREQ(writer("BuiltinQosLib::Generic.Participant.LargeData")->publish_mode.flow_controller_name,
                  DDS_DEFAULT_FLOW_CONTROLLER_NAME);
-    EXPECT_STREQ(writer("BuiltinQosLib::Generic.StrictReliable.LargeData.MediumFlow")->publish_mode.flow_controller_name,
-                 "dds.flow_controller.token_bucket.medium_flow");
+    EXPECT_STREQ(
+        writer("BuiltinQosLib::Generic.StrictReliable.LargeData.MediumFlow")->publish_mode.flow_controller_name,
+        "dds.flow_controller.token_bucket.medium_flow");
     EXPECT_EQ(writer("BuiltinQosLib::Generic.StrictReliable.LargeData")->publish_mode.kind,
               DDS_ASYNCHRONOUS_PUBLISH_MODE_QOS);
-    EXPECT_EQ(writer("BuiltinQosLib::Generic.StrictReliable.LargeData")->protocol.rtps_reliable_writer.max_send_window_size,
-              10);
+    EXPECT_EQ(
+        writer("BuiltinQosLib::Generic.StrictReliable.LargeData")->protocol.rtps_reliable_writer.max_send_window_size,
+        10);
     EXPECT_EQ(reader("BuiltinQosLib::Generic.KeepLastReliable.LargeData")->resource_limits.max_samples,
               DDS_LENGTH_UNLIMITED);
 
@@ -372,15 +417,18 @@ TEST_F(BuiltinQos, ProfilesHoldTheSettingsOfTheirBasesAndTheirOwn) {
     EXPECT_EQ(writer("BuiltinQosLib::Pattern.Streaming")->deadline.period.sec, 4);
     EXPECT_EQ(reader("BuiltinQosLib::Pattern.PeriodicData")->deadline.period.sec, 10);
     EXPECT_EQ(reader("BuiltinQosLib::Pattern.AlarmEvent")->liveliness.lease_duration.sec, 10);
-    EXPECT_TRUE(DDS_DataWriterQos_equals(writer("BuiltinQosLibExp::Pattern.Event"), writer("BuiltinQosLib::Pattern.Event")));
-    EXPECT_TRUE(DDS_DataReaderQos_equals(reader("BuiltinQosLibExp::Pattern.Event"), reader("BuiltinQosLib::Pattern.Event")));
+    EXPECT_TRUE(
+        DDS_DataWriterQos_equals(writer("BuiltinQosLibExp::Pattern.Event"), writer("BuiltinQosLib::Pattern.Event")));
+    EXPECT_TRUE(
+        DDS_DataReaderQos_equals(reader("BuiltinQosLibExp::Pattern.Event"), reader("BuiltinQosLib::Pattern.Event")));
 
     // Generic.Monitoring2: elements chosen by topic.
     DDS_DataWriterQos *logging = writer("BuiltinQosLib::Generic.Monitoring2", "DCPSLoggingStatusMonitoring");
     EXPECT_EQ(logging->reliability.max_blocking_time.sec, 0);
     EXPECT_EQ(logging->reliability.max_blocking_time.nanosec, 250000000u);
-    EXPECT_EQ(writer("BuiltinQosLib::Generic.Monitoring2", "DCPSEventStatusMonitoring")->reliability.max_blocking_time.sec,
-              DDS_DURATION_INFINITE_SEC);
+    EXPECT_EQ(
+        writer("BuiltinQosLib::Generic.Monitoring2", "DCPSEventStatusMonitoring")->reliability.max_blocking_time.sec,
+        DDS_DURATION_INFINITE_SEC);
     EXPECT_EQ(writer("BuiltinQosLib::Generic.Monitoring2", "DCPSPeriodicStatusMonitoring")->reliability.kind,
               DDS_BEST_EFFORT_RELIABILITY_QOS);
     EXPECT_EQ(reader("BuiltinQosLib::Generic.Monitoring2", "DCPSEventStatusMonitoring")
@@ -402,14 +450,14 @@ TEST_F(BuiltinQos, ProfilesHoldTheSettingsOfTheirBasesAndTheirOwn) {
                  "tcpv4_wan://public_ip_address_remote_client:port_number_remote_client");
     EXPECT_EQ(participant("BuiltinQosSnippetLib::Transport.UDP.WAN")->transport_builtin.mask,
               static_cast<DDS_TransportBuiltinKindMask>(DDS_TRANSPORTBUILTIN_UDPv4_WAN));
-    EXPECT_EQ(participant("BuiltinQosLib::Generic.LumvexCompatibility")->resource_limits.type_code_max_serialized_length,
-              0);
+    EXPECT_EQ(
+        participant("BuiltinQosLib::Generic.LumvexCompatibility")->resource_limits.type_code_max_serialized_length, 0);
     const DDS_DomainParticipantFactoryQos *monitoring2 = factory("BuiltinQosSnippetLib::Feature.Monitoring2.Enable");
     EXPECT_TRUE(monitoring2->monitoring.enable);
     ASSERT_EQ(DDS_MonitoringMetricSelectionSeq_get_length(&monitoring2->monitoring.telemetry_data.metrics), 1);
-    EXPECT_STREQ(
-        DDS_MonitoringMetricSelectionSeq_get_reference(&monitoring2->monitoring.telemetry_data.metrics, 0)->resource_selection,
-        "//*");
+    EXPECT_STREQ(DDS_MonitoringMetricSelectionSeq_get_reference(&monitoring2->monitoring.telemetry_data.metrics, 0)
+                     ->resource_selection,
+                 "//*");
 }
 
 // Every built-in profile's QoS of every kind, saved as a user profile and
@@ -437,10 +485,12 @@ TEST_F(BuiltinQos, EveryProfileSavedIntoAUserLibraryReadsBackEqual) {
         DDS_SubscriberQos *subq = DDS_XMLQosProfile_get_subscriber_dds_qos(p, &usedDefault);
         DDS_DataWriterQos *wq = DDS_XMLQosProfile_get_datawriter_dds_qos(p, &usedDefault);
         DDS_DataReaderQos *rq = DDS_XMLQosProfile_get_datareader_dds_qos(p, &usedDefault);
-        DDS_DomainParticipantFactoryQos *fq = DDS_XMLQosProfile_get_participant_factory_dds_qos(p, nullptr, &usedDefault);
+        DDS_DomainParticipantFactoryQos *fq =
+            DDS_XMLQosProfile_get_participant_factory_dds_qos(p, nullptr, &usedDefault);
         const std::string user = "User" + std::to_string(index++);
         std::string doc = "<qos_library name=\"" + user + "\"><qos_profile name=\"P\">";
-        doc += text(pq, DDS_DomainParticipantQos_to_string_w_params, DDS_DomainParticipantQos_get_print_all_sentinelI());
+        doc +=
+            text(pq, DDS_DomainParticipantQos_to_string_w_params, DDS_DomainParticipantQos_get_print_all_sentinelI());
         doc += text(tq, DDS_TopicQos_to_string_w_params, DDS_TopicQos_get_print_all_sentinelI());
         doc += text(pubq, DDS_PublisherQos_to_string_w_params, DDS_PublisherQos_get_print_all_sentinelI());
         doc += text(subq, DDS_SubscriberQos_to_string_w_params, DDS_SubscriberQos_get_print_all_sentinelI());

@@ -17,8 +17,7 @@ namespace {
 
 // Libraries and profiles of the test's own, so that objects can have
 // bases: <library name=..> holding <profile name=.. base_name=..>.
-DDS_XMLObject *namedNew(DDS_XMLExtensionClass *cls, DDS_XMLObject *parent, const char **attr,
-                        ZUVXMLContext *) {
+DDS_XMLObject *namedNew(DDS_XMLExtensionClass *cls, DDS_XMLObject *parent, const char **attr, ZUVXMLContext *) {
     DDS_XMLObject *o = nullptr;
     if (!ZUVOsapiHeap_allocateStructure(&o, DDS_XMLObject)) return nullptr;
     if (!DDS_XMLObject_initialize(o, cls, parent, DDS_XMLHelper_get_attribute_value(attr, "name"),
@@ -48,10 +47,9 @@ protected:
         // The test's own tags are not in the configuration document type.
         ZUVXMLParser_setValidation(&parser_->base, ZUV_FALSE);
         for (const char *tag : {"library", "profile"}) {
-            DDS_XMLExtensionClass *c = DDS_XMLExtensionClass_new(tag, nullptr, DDS_BOOLEAN_FALSE,
-                                                                 DDS_BOOLEAN_FALSE, ignoreStart,
-                                                                 ignoreEnd, namedNew, namedDelete,
-                                                                 countSave);
+            DDS_XMLExtensionClass *c =
+                DDS_XMLExtensionClass_new(tag, nullptr, DDS_BOOLEAN_FALSE, DDS_BOOLEAN_FALSE, ignoreStart, ignoreEnd,
+                                          namedNew, namedDelete, countSave);
             ASSERT_TRUE(DDS_XMLParser_register_extension_class(parser_, c));
             classes_.push_back(c);
         }
@@ -92,8 +90,7 @@ TEST_F(XmlObjectTree, NavigationLookupsAndQualifiedBaseNames) {
     EXPECT_EQ(DDS_XMLObject_get_child_count(lib_), 3);
     EXPECT_EQ(DDS_XMLObject_get_last_child(lib_), DDS_XMLObject_lookup_child(lib_, "Other"));
     EXPECT_EQ(DDS_XMLObject_get_prev_sibling(derived), base);
-    EXPECT_EQ(DDS_XMLObject_get_first_child_with_tag(tree_, "TYPES"),
-              DDS_XMLObject_get_last_child(tree_));
+    EXPECT_EQ(DDS_XMLObject_get_first_child_with_tag(tree_, "TYPES"), DDS_XMLObject_get_last_child(tree_));
     EXPECT_EQ(DDS_XMLObject_get_next_sibling_with_tag(base, "profile"), derived);
     EXPECT_EQ(DDS_XMLObject_get_prev_sibling_with_tag(base, "profile"), nullptr);
     EXPECT_EQ(DDS_XMLHelper_get_child_by_name_and_tag(lib_, "Derived", "profile"), derived);
@@ -143,12 +140,9 @@ TEST(XmlTags, MatchingAliasesValidBasesAndArtificialNames) {
         bool match;
     };
     const Row rows[] = {
-        {"Writer_QoS", "datawriter_qos", true},
-        {"participant_qos", "domain_participant_qos", true},
-        {"READER_QOS", "reader_qos", true},
-        {"datareader_qos", "reader_qos", true},
-        {"topic_qos", "publisher_qos", false},
-        {"writer_qos", "datareader_qos", false},
+        {"Writer_QoS", "datawriter_qos", true}, {"participant_qos", "domain_participant_qos", true},
+        {"READER_QOS", "reader_qos", true},     {"datareader_qos", "reader_qos", true},
+        {"topic_qos", "publisher_qos", false},  {"writer_qos", "datareader_qos", false},
     };
     for (const Row &r : rows) {
         EXPECT_EQ(DDS_XMLObject_is_matching_tag(r.a, r.b) != 0, r.match) << r.a << " " << r.b;
@@ -239,8 +233,7 @@ TEST_F(XmlFileInfoList, The33rdFileTakesAHeapEntryAndClearingFreesIt) {
     ASSERT_NE(list, nullptr);
     DDS_Long present = 0;
     for (int i = 0; i < 32; ++i) {
-        ASSERT_TRUE(DDS_XMLFileInfoList_assertFile(list, &present,
-                                                   file(std::to_string(i), std::to_string(i)).c_str()));
+        ASSERT_TRUE(DDS_XMLFileInfoList_assertFile(list, &present, file(std::to_string(i), std::to_string(i)).c_str()));
     }
     EXPECT_EQ(list->entries_in_use, 32);
     ZUVOsapiHeapStats before{}, after{};
@@ -282,7 +275,8 @@ TEST(XmlConfigurationVariables, ElementsRegisterVariablesInDocumentOrder) {
     DDS_XMLParser_free_dom(parser, tree);
 
     qolvtest::LogCapture log;
-    const char *bad[] = {"<dds>\n<configuration_variables><element><name/></element>\n</configuration_variables></dds>"};
+    const char *bad[] = {
+        "<dds>\n<configuration_variables><element><name/></element>\n</configuration_variables></dds>"};
     EXPECT_EQ(DDS_XMLParser_parse_from_string(parser, nullptr, 0, bad, 1, nullptr), nullptr);
     EXPECT_TRUE(log.contains("Parse error at line 2: name cannot be empty"));
     DDS_XMLParser_delete(parser);

@@ -25,18 +25,16 @@ struct Widget {
 };
 
 std::vector<std::string> g_calls;
-std::string g_failOnEnd;   // the widget of this name sets the error flag at its end
+std::string g_failOnEnd;  // the widget of this name sets the error flag at its end
 bool g_claimDefault = false;
 
-DDS_XMLObject *widgetNew(DDS_XMLExtensionClass *cls, DDS_XMLObject *parent, const char **attr,
-                         ZUVXMLContext *ctx) {
+DDS_XMLObject *widgetNew(DDS_XMLExtensionClass *cls, DDS_XMLObject *parent, const char **attr, ZUVXMLContext *ctx) {
     const char *name = DDS_XMLHelper_get_attribute_value(attr, "name");
     g_calls.push_back(std::string("new ") + (name ? name : "-") + " line " +
                       std::to_string(DDS_XMLContext_get_current_line_number(ctx)));
     Widget *w = nullptr;
     if (!ZUVOsapiHeap_allocateStructure(&w, Widget)) return nullptr;
-    if (!DDS_XMLObject_initialize(&w->base, cls, parent, name,
-                                  DDS_XMLHelper_get_attribute_value(attr, "base_name"))) {
+    if (!DDS_XMLObject_initialize(&w->base, cls, parent, name, DDS_XMLHelper_get_attribute_value(attr, "base_name"))) {
         ZUVOsapiHeap_freeStructure(w);
         return nullptr;
     }
@@ -64,14 +62,13 @@ void widgetStart(DDS_XMLObject *self, const char *tag, const char **, ZUVXMLCont
 }
 
 void widgetEnd(DDS_XMLObject *self, const char *tag, const char *text, ZUVXMLContext *ctx) {
-    g_calls.push_back("end " + nameOf(self) + ":" + tag + " '" + text +
-                      "' line " + std::to_string(DDS_XMLContext_get_current_line_number(ctx)));
+    g_calls.push_back("end " + nameOf(self) + ":" + tag + " '" + text + "' line " +
+                      std::to_string(DDS_XMLContext_get_current_line_number(ctx)));
     if (g_failOnEnd == nameOf(self)) ctx->error = 1;
 }
 
 void widgetSave(DDS_XMLObject *self, ZUVXMLSaveContext *dst) {
-    DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, dst, "widget name=\"%s\"",
-                                         nameOf(self).c_str());
+    DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, dst, "widget name=\"%s\"", nameOf(self).c_str());
     DDS_XMLObject_save_children(self, dst);
     DDS_XMLHelper_save_tag("widget", DDS_XML_TAG_CONTAINER_CLOSE, dst);
 }
@@ -88,8 +85,7 @@ std::string writeFile(const std::string &path, const std::string &content) {
 
 std::vector<std::string> childNames(const DDS_XMLObject *o) {
     std::vector<std::string> names;
-    for (DDS_XMLObject *c = DDS_XMLObject_get_first_child(o); c != nullptr;
-         c = DDS_XMLObject_get_next_sibling(c)) {
+    for (DDS_XMLObject *c = DDS_XMLObject_get_first_child(o); c != nullptr; c = DDS_XMLObject_get_next_sibling(c)) {
         const char *name = DDS_XMLObject_get_name(c);
         names.push_back(std::string(DDS_XMLObject_get_tag_name(c)) + ":" + (name ? name : "-"));
     }
@@ -104,9 +100,8 @@ protected:
         g_claimDefault = false;
         parser_ = DDS_XMLParser_new();
         ASSERT_NE(parser_, nullptr);
-        widget_ = DDS_XMLExtensionClass_new("widget", nullptr, DDS_BOOLEAN_FALSE, DDS_BOOLEAN_FALSE,
-                                            widgetStart, widgetEnd, widgetNew, widgetDelete,
-                                            widgetSave);
+        widget_ = DDS_XMLExtensionClass_new("widget", nullptr, DDS_BOOLEAN_FALSE, DDS_BOOLEAN_FALSE, widgetStart,
+                                            widgetEnd, widgetNew, widgetDelete, widgetSave);
         ASSERT_NE(widget_, nullptr);
         ASSERT_TRUE(DDS_XMLParser_register_extension_class(parser_, widget_));
         // <widget> is the test's own tag, not in the configuration document
@@ -144,8 +139,7 @@ protected:
 
 // The parser's default record of a kind equals the kind's built-in default.
 template <typename Qos, typename Init, typename Default, typename Equals, typename Finalize>
-void expectDefault(const Qos &held, Init initialize, Default getDefault, Equals equals,
-                   Finalize finalize) {
+void expectDefault(const Qos &held, Init initialize, Default getDefault, Equals equals, Finalize finalize) {
     Qos expected;
     ASSERT_EQ(initialize(&expected), DDS_RETCODE_OK);
     getDefault(&expected);
@@ -157,15 +151,44 @@ TEST(XmlConfigParserLifeCycle, RegistersTheConfigurationTagsAndKeepsDefaults) {
     qolvtest::HeapCheck heap;
     DDS_XMLParser *parser = DDS_XMLParser_new();
     ASSERT_NE(parser, nullptr);
-    const char *tags[] = {"dds", "qos_library", "participant_qos", "domain_participant_qos",
-                          "topic_qos", "publisher_qos", "subscriber_qos", "writer_qos",
-                          "datawriter_qos", "reader_qos", "datareader_qos", "qos_profile",
-                          "participant_factory_qos", "domain_library", "domain", "register_type",
-                          "topic", "domain_participant_library", "participant_library",
-                          "application", "domain_participant", "publisher", "subscriber",
-                          "data_writer", "data_reader", "configuration_variables", "type_library",
-                          "types", "module", "enum", "bitset", "struct", "valuetype",
-                          "sparse_valuetype", "union", "typedef", "const", "include"};
+    const char *tags[] = {"dds",
+                          "qos_library",
+                          "participant_qos",
+                          "domain_participant_qos",
+                          "topic_qos",
+                          "publisher_qos",
+                          "subscriber_qos",
+                          "writer_qos",
+                          "datawriter_qos",
+                          "reader_qos",
+                          "datareader_qos",
+                          "qos_profile",
+                          "participant_factory_qos",
+                          "domain_library",
+                          "domain",
+                          "register_type",
+                          "topic",
+                          "domain_participant_library",
+                          "participant_library",
+                          "application",
+                          "domain_participant",
+                          "publisher",
+                          "subscriber",
+                          "data_writer",
+                          "data_reader",
+                          "configuration_variables",
+                          "type_library",
+                          "types",
+                          "module",
+                          "enum",
+                          "bitset",
+                          "struct",
+                          "valuetype",
+                          "sparse_valuetype",
+                          "union",
+                          "typedef",
+                          "const",
+                          "include"};
     for (const char *tag : tags) {
         SCOPED_TRACE(tag);
         DDS_XMLExtensionClass *cls = DDS_XMLParser_find_extension_class(parser, tag);
@@ -189,16 +212,16 @@ TEST(XmlConfigParserLifeCycle, RegistersTheConfigurationTagsAndKeepsDefaults) {
     expectDefault(parser->defaultParticipantFactoryQos, DDS_DomainParticipantFactoryQos_initialize,
                   DDS_DomainParticipantFactoryQos_get_defaultI, DDS_DomainParticipantFactoryQos_equals,
                   DDS_DomainParticipantFactoryQos_finalize);
-    expectDefault(parser->defaultTopicQos, DDS_TopicQos_initialize, DDS_TopicQos_get_defaultI,
-                  DDS_TopicQos_equals, DDS_TopicQos_finalize);
-    expectDefault(parser->defaultPublisherQos, DDS_PublisherQos_initialize,
-                  DDS_PublisherQos_get_defaultI, DDS_PublisherQos_equals, DDS_PublisherQos_finalize);
-    expectDefault(parser->defaultSubscriberQos, DDS_SubscriberQos_initialize,
-                  DDS_SubscriberQos_get_defaultI, DDS_SubscriberQos_equals, DDS_SubscriberQos_finalize);
-    expectDefault(parser->defaultDataWriterQos, DDS_DataWriterQos_initialize,
-                  DDS_DataWriterQos_get_defaultI, DDS_DataWriterQos_equals, DDS_DataWriterQos_finalize);
-    expectDefault(parser->defaultDataReaderQos, DDS_DataReaderQos_initialize,
-                  DDS_DataReaderQos_get_defaultI, DDS_DataReaderQos_equals, DDS_DataReaderQos_finalize);
+    expectDefault(parser->defaultTopicQos, DDS_TopicQos_initialize, DDS_TopicQos_get_defaultI, DDS_TopicQos_equals,
+                  DDS_TopicQos_finalize);
+    expectDefault(parser->defaultPublisherQos, DDS_PublisherQos_initialize, DDS_PublisherQos_get_defaultI,
+                  DDS_PublisherQos_equals, DDS_PublisherQos_finalize);
+    expectDefault(parser->defaultSubscriberQos, DDS_SubscriberQos_initialize, DDS_SubscriberQos_get_defaultI,
+                  DDS_SubscriberQos_equals, DDS_SubscriberQos_finalize);
+    expectDefault(parser->defaultDataWriterQos, DDS_DataWriterQos_initialize, DDS_DataWriterQos_get_defaultI,
+                  DDS_DataWriterQos_equals, DDS_DataWriterQos_finalize);
+    expectDefault(parser->defaultDataReaderQos, DDS_DataReaderQos_initialize, DDS_DataReaderQos_get_defaultI,
+                  DDS_DataReaderQos_equals, DDS_DataReaderQos_finalize);
 
     EXPECT_TRUE(DDS_XMLParser_initialize(parser));  // already initialised: nothing changes
     qolvtest::LogCapture log;
@@ -265,8 +288,9 @@ TEST_F(XmlConfigParser, SourceListsSkipAbsentFilesAndTryAlternatives) {
         EXPECT_EQ(DDS_XMLParser_parse_from_url_list(parser_, nullptr, 0, (missing1 + ";" + missing2).c_str(), nullptr),
                   nullptr);
         DDS_XMLObject *given = parseString("<dds/>");
-        EXPECT_EQ(DDS_XMLParser_parse_from_url_list(parser_, nullptr, 0, (missing1 + ";" + missing2 + ";").c_str(), given),
-                  given);
+        EXPECT_EQ(
+            DDS_XMLParser_parse_from_url_list(parser_, nullptr, 0, (missing1 + ";" + missing2 + ";").c_str(), given),
+            given);
         EXPECT_EQ(log.size(), 0u);
     }
     // An inline document does not count as found: the file after it is
@@ -279,18 +303,17 @@ TEST_F(XmlConfigParser, SourceListsSkipAbsentFilesAndTryAlternatives) {
     DDS_XMLObject *group = nullptr;
     DDS_Long loaded = 0;
     EXPECT_EQ(DDS_XMLParser_parse_from_url_group(parser_, &group, &loaded, nullptr, 0,
-                                                 ("[" + missing1 + "|" + b + "]").c_str(), nullptr,
-                                                 DDS_BOOLEAN_TRUE),
+                                                 ("[" + missing1 + "|" + b + "]").c_str(), nullptr, DDS_BOOLEAN_TRUE),
               DDS_XML_URL_GROUP_OK);
     keep(group);
     EXPECT_EQ(loaded, 1);
     EXPECT_EQ(childNames(group), std::vector<std::string>{"widget:fromB"});
 
     qolvtest::LogCapture log;
-    EXPECT_EQ(DDS_XMLParser_parse_from_url_group(parser_, &group, &loaded, nullptr, 0,
-                                                 ("[" + missing1 + "|" + missing2 + "]").c_str(),
-                                                 nullptr, DDS_BOOLEAN_TRUE),
-              DDS_XML_URL_GROUP_FAILURE);
+    EXPECT_EQ(
+        DDS_XMLParser_parse_from_url_group(parser_, &group, &loaded, nullptr, 0,
+                                           ("[" + missing1 + "|" + missing2 + "]").c_str(), nullptr, DDS_BOOLEAN_TRUE),
+        DDS_XML_URL_GROUP_FAILURE);
     EXPECT_EQ(group, nullptr);
     EXPECT_TRUE(log.contains("open profiles file"));
     EXPECT_EQ(DDS_XMLParser_parse_from_url_list(parser_, nullptr, 0, ("[" + a).c_str(), nullptr), nullptr);
@@ -326,9 +349,9 @@ TEST_F(XmlConfigParser, RegisteredClassesSeeTheDocumentAndTheirTreeSavesAndReloa
     DDS_XMLObject *tree = parseString(document);
     ASSERT_NE(tree, nullptr);
     const std::vector<std::string> expected = {
-        "new first line 5",         "start first:setting line 6", "end first:setting 'high' line 6",
-        "new inner line 7",         "end inner:widget '' line 7", "end first:widget '' line 8",
-        "new second-high line 9",   "end second-high:widget '' line 9",
+        "new first line 5",       "start first:setting line 6",       "end first:setting 'high' line 6",
+        "new inner line 7",       "end inner:widget '' line 7",       "end first:widget '' line 8",
+        "new second-high line 9", "end second-high:widget '' line 9",
     };
     EXPECT_EQ(g_calls, expected);
 

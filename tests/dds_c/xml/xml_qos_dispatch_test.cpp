@@ -92,10 +92,11 @@ TEST_F(XmlQosDispatch, UnservedElementsOnlyWarn) {
               nullptr);
     EXPECT_TRUE(log.contains("tag 'resource_limits' is not supported"));
     EXPECT_TRUE(log.contains("tag 'local_type_allocation' is not supported"));
-    EXPECT_FALSE(log.contains("tag 'logging'"));  // served
+    EXPECT_FALSE(log.contains("tag 'logging'"));     // served
     EXPECT_FALSE(log.contains("tag 'durability'"));  // served
     // The participant's resource limits opened a policy; the factory's did not.
-    EXPECT_TRUE(qos("L::P::p")->policy_defined[DDS_QosPolicyId_to_index(DDS_DOMAINPARTICIPANTRESOURCELIMITS_QOS_POLICY_ID)]);
+    EXPECT_TRUE(
+        qos("L::P::p")->policy_defined[DDS_QosPolicyId_to_index(DDS_DOMAINPARTICIPANTRESOURCELIMITS_QOS_POLICY_ID)]);
     for (DDS_Boolean defined : qos("L::P::f")->policy_defined) EXPECT_FALSE(defined);
 }
 

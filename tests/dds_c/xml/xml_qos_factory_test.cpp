@@ -216,8 +216,8 @@ TEST_F(XmlQosFactory, MonitoringFillsEveryNestedRecordAndRoundTrips) {
     EXPECT_STREQ(ds.periodic_settings.datawriter_qos_profile_name, "L::Periodic");
     // Each thread's priority lands on its own record only.
     EXPECT_EQ(ds.periodic_settings.thread.priority, 20);
-    EXPECT_EQ(ds.logging_settings.thread.priority, DDS_MONITORING_QOS_POLICY_DEFAULT.distribution_settings
-                                                       .logging_settings.thread.priority);
+    EXPECT_EQ(ds.logging_settings.thread.priority,
+              DDS_MONITORING_QOS_POLICY_DEFAULT.distribution_settings.logging_settings.thread.priority);
     EXPECT_EQ(ds.periodic_settings.polling_period.sec, 3);
     EXPECT_EQ(ds.periodic_settings.polling_period.nanosec, 500u);
     EXPECT_EQ(ds.logging_settings.concurrency_level, 2u);

@@ -53,8 +53,7 @@ QosElementDriver::~QosElementDriver() {
     if (qos_ != nullptr) DDS_XMLQos_delete(&qos_->object);
 }
 
-QosElementDriver &QosElementDriver::open(const char *tag,
-                                         std::vector<std::pair<std::string, std::string>> attributes) {
+QosElementDriver &QosElementDriver::open(const char *tag, std::vector<std::pair<std::string, std::string>> attributes) {
     std::vector<const char *> attr;
     for (const auto &a : attributes) {
         attr.push_back(a.first.c_str());

@@ -185,10 +185,10 @@ TEST_F(XmlQosInheritance, PropertiesMergeByNameUnlessTheListDoesNotInherit) {
       </qos_profile></qos_library>)"),
               nullptr);
     using V = std::vector<std::string>;
-    EXPECT_EQ(propertyNames(DDS_XMLDataWriterQos_get_dds_qos(object("L::P::merged"))->property), (V{"a=2", "c=9", "b=3"}));
+    EXPECT_EQ(propertyNames(DDS_XMLDataWriterQos_get_dds_qos(object("L::P::merged"))->property),
+              (V{"a=2", "c=9", "b=3"}));
     EXPECT_EQ(propertyNames(DDS_XMLDataWriterQos_get_dds_qos(object("L::P::alone"))->property), (V{"a=2", "b=3"}));
-    EXPECT_EQ(propertyNames(DDS_XMLDataWriterQos_get_dds_qos(object("L::Derived::fromProfile"))->property),
-              (V{"b=3"}));
+    EXPECT_EQ(propertyNames(DDS_XMLDataWriterQos_get_dds_qos(object("L::Derived::fromProfile"))->property), (V{"b=3"}));
 }
 
 TEST_F(XmlQosInheritance, FactoryFlagsAreMergedFromEveryAncestor) {

@@ -301,11 +301,12 @@ TEST_F(XmlQosParticipant, PluginsAndChannelsShareOneNameTable) {
         qolvtest::LogCapture log;
         QosElementDriver d(parser_, "domain_participant_qos");
         const DDS_DiscoveryConfigQosPolicy &dc = d.qos()->qos.participant.discovery_config;
-        const DDS_UnsignedLong before =
-            std::string(c.leaf) == "enabled_builtin_channels" ? dc.enabled_builtin_channels : dc.builtin_discovery_plugins;
+        const DDS_UnsignedLong before = std::string(c.leaf) == "enabled_builtin_channels"
+                                            ? dc.enabled_builtin_channels
+                                            : dc.builtin_discovery_plugins;
         d.open("discovery_config").leaf(c.leaf, c.text).close("discovery_config");
-        const DDS_UnsignedLong after =
-            std::string(c.leaf) == "enabled_builtin_channels" ? dc.enabled_builtin_channels : dc.builtin_discovery_plugins;
+        const DDS_UnsignedLong after = std::string(c.leaf) == "enabled_builtin_channels" ? dc.enabled_builtin_channels
+                                                                                         : dc.builtin_discovery_plugins;
         EXPECT_EQ(d.failed(), c.value < 0);
         EXPECT_EQ(after, c.value < 0 ? before : static_cast<DDS_UnsignedLong>(c.value));
         EXPECT_EQ(d.qos()->entry_count, c.value < 0 ? 0 : 1);
@@ -458,7 +459,8 @@ struct LimitCase {
 TEST_F(XmlQosParticipant, ParticipantLimitsAllocationChildrenNeedTheirElement) {
     const LimitCase refused[] = {
         {nullptr, "initial_count", "1", "Parse error at line 7: field does not exist in qos policy", 0},
-        {"local_type_allocation", "initial_count", "10", "Parse error at line 7: field does not exist in qos policy", 0},
+        {"local_type_allocation", "initial_count", "10", "Parse error at line 7: field does not exist in qos policy",
+         0},
         {"local_type_allocation", "max_count", "abc", "Line 7: No valid digit found", 0},
         {nullptr, "shmem_ref_transfer_mode_max_segments", "LENGTH_UNLIMITED", "Line 7: No valid digit found", 0},
         {nullptr, "ignored_entity_replacement_kind", "1",

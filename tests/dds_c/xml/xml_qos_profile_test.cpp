@@ -68,8 +68,8 @@ TEST_F(XmlQosProfileLookup, ADerivedProfileAnswersWithAnElementMadeOncePerTopic)
 
 TEST_F(XmlQosProfileLookup, AProfileWithNothingOfTheKindAnswersTheParsersDefault) {
     DDS_Boolean usedDefault = DDS_BOOLEAN_FALSE;
-    DDS_DataWriterQos *writer = DDS_XMLQosProfile_get_datawriter_dds_qos_filtered(profile("L::TopicOnly"), &usedDefault,
-                                                                                   "Square");
+    DDS_DataWriterQos *writer =
+        DDS_XMLQosProfile_get_datawriter_dds_qos_filtered(profile("L::TopicOnly"), &usedDefault, "Square");
     EXPECT_EQ(writer, &parser_->defaultDataWriterQos);
     EXPECT_TRUE(usedDefault);
     EXPECT_EQ(childCount("L::TopicOnly"), 1);

@@ -262,7 +262,8 @@ TEST_F(XmlQosReaderElements, LeavesTakeTheirNamesAndRefuseWhatDoesNotFit) {
     auto r = [](auto member) { return [member](DDS_XMLQos *q) -> long long { return member(q->qos.reader); }; };
     auto w = [](auto member) { return [member](DDS_XMLQos *q) -> long long { return member(q->qos.writer); }; };
     auto t = [](auto member) { return [member](DDS_XMLQos *q) -> long long { return member(q->qos.topic); }; };
-    const auto noWriters = r([](auto &q) { return q.reader_resource_limits.instance_replacement.no_writers_instance_removal; });
+    const auto noWriters =
+        r([](auto &q) { return q.reader_resource_limits.instance_replacement.no_writers_instance_removal; });
     const auto objectId = r([](auto &q) { return q.protocol.rtps_object_id; });
     const auto level = w([](auto &q) { return q.representation.compression_settings.writer_compression_level; });
     const auto writerIds = w([](auto &q) { return q.representation.compression_settings.compression_ids; });
@@ -270,31 +271,68 @@ TEST_F(XmlQosReaderElements, LeavesTakeTheirNamesAndRefuseWhatDoesNotFit) {
     const std::vector<const char *> compression = {"representation", "compression_settings"};
     const std::vector<const char *> replacement = {"reader_resource_limits", "instance_replacement"};
     const Leaf leaves[] = {
-        {"datareader_qos", {"reader_resource_limits"}, "max_infos", "LENGTH_UNLIMITED", true, -1, nullptr, true,
+        {"datareader_qos",
+         {"reader_resource_limits"},
+         "max_infos",
+         "LENGTH_UNLIMITED",
+         true,
+         -1,
+         nullptr,
+         true,
          r([](auto &q) { return q.reader_resource_limits.max_infos; })},
-        {"datareader_qos", {"reader_resource_limits"}, "max_samples_per_read", "4294967296", false, 1024,
-         "No valid digit found", false, r([](auto &q) { return q.reader_resource_limits.max_samples_per_read; })},
-        {"datareader_qos", {"reader_resource_limits"}, "keep_minimum_state_for_instances", "yes", true, 1, nullptr,
-         true, r([](auto &q) { return q.reader_resource_limits.keep_minimum_state_for_instances; })},
+        {"datareader_qos",
+         {"reader_resource_limits"},
+         "max_samples_per_read",
+         "4294967296",
+         false,
+         1024,
+         "No valid digit found",
+         false,
+         r([](auto &q) { return q.reader_resource_limits.max_samples_per_read; })},
+        {"datareader_qos",
+         {"reader_resource_limits"},
+         "keep_minimum_state_for_instances",
+         "yes",
+         true,
+         1,
+         nullptr,
+         true,
+         r([](auto &q) { return q.reader_resource_limits.keep_minimum_state_for_instances; })},
         {"datareader_qos", replacement, "no_writers_instance_removal", "any_instance_removal", true, 3, nullptr, true,
          noWriters},
         {"datareader_qos", replacement, "no_writers_instance_removal", "DDS_EMPTY_INSTANCE_REMOVAL", true, 1, nullptr,
          true, noWriters},
         {"datareader_qos", replacement, "no_writers_instance_removal", "SOME", false, 1,
          "illegal value 'no_writers_instance_removal'", false, noWriters},
-        {"datareader_qos", {"reader_resource_limits", "shmem_ref_transfer_mode_attached_segment_allocation"},
-         "max_count", "32", true, 32, nullptr, true,
-         r([](auto &q) { return q.reader_resource_limits.shmem_ref_transfer_mode_attached_segment_allocation.max_count; })},
+        {"datareader_qos",
+         {"reader_resource_limits", "shmem_ref_transfer_mode_attached_segment_allocation"},
+         "max_count",
+         "32",
+         true,
+         32,
+         nullptr,
+         true,
+         r([](auto &q) {
+             return q.reader_resource_limits.shmem_ref_transfer_mode_attached_segment_allocation.max_count;
+         })},
         {"datareader_qos", {"protocol"}, "rtps_object_id", "3000000000", true, 3000000000LL, nullptr, true, objectId},
         {"datareader_qos", {"protocol"}, "rtps_object_id", "-1", false, 0, "No valid digit found", false, objectId},
         {"datareader_qos", {"protocol"}, "rtps_object_id", "RTPS_AUTO_ID", true, 0, nullptr, true, objectId},
-        {"datareader_qos", {"protocol"}, "vendor_specific_entity", "no", true, 0, nullptr, true,
-         r([](auto &q) { return q.protocol.vendor_specific_entity; })},
-        {"datareader_qos", {"protocol", "rtps_reliable_reader"}, "receive_window_size", "LENGTH_UNLIMITED", true, -1,
-         nullptr, true, r([](auto &q) { return q.protocol.rtps_reliable_reader.receive_window_size; })},
+        {"datareader_qos", {"protocol"}, "vendor_specific_entity", "no", true, 0, nullptr, true, r([](auto &q) {
+             return q.protocol.vendor_specific_entity;
+         })},
+        {"datareader_qos",
+         {"protocol", "rtps_reliable_reader"},
+         "receive_window_size",
+         "LENGTH_UNLIMITED",
+         true,
+         -1,
+         nullptr,
+         true,
+         r([](auto &q) { return q.protocol.rtps_reliable_reader.receive_window_size; })},
         {"datawriter_qos", compression, "writer_compression_level", "BEST_SPEED", true, 1, nullptr, true, level},
-        {"datawriter_qos", compression, "writer_compression_level", "DDS_BEST_SPEED", false, 10,
-         "No valid digit found", false, level},
+        {"datawriter_qos", compression, "writer_compression_level", "DDS_BEST_SPEED", false, 10, "No valid digit found",
+         false, level},
         {"topic_qos", compression, "compression_ids", "ZLIB | LZ4", true, 5, nullptr, true, topicIds},
         {"datareader_qos", compression, "compression_ids", "compression_id_zlib|DDS_COMPRESSION_ID_LZ4", true, 5,
          nullptr, true, r([](auto &q) { return q.representation.compression_settings.compression_ids; })},
@@ -307,18 +345,42 @@ TEST_F(XmlQosReaderElements, LeavesTakeTheirNamesAndRefuseWhatDoesNotFit) {
         {"topic_qos", compression, "compression_ids", "", true, 0, nullptr, true, topicIds},
         {"topic_qos", compression, "compression_ids", "ZLIB|GZIP", false, 0, "illegal value 'compression_ids'", false,
          topicIds},
-        {"datawriter_qos", {"batch"}, "max_samples", "LENGTH_UNLIMITED", true, -1, nullptr, true,
-         w([](auto &q) { return q.batch.max_samples; })},
-        {"datawriter_qos", {"batch"}, "thread_safe_write", "no", true, 0, nullptr, true,
-         w([](auto &q) { return q.batch.thread_safe_write; })},
-        {"datawriter_qos", {"topic_query_dispatch"}, "enable", "1", true, 1, nullptr, true,
-         w([](auto &q) { return q.topic_query_dispatch.enable; })},
-        {"datawriter_qos", {"topic_query_dispatch"}, "samples_per_period", "ten", false, -1, "No valid digit found",
-         false, w([](auto &q) { return q.topic_query_dispatch.samples_per_period; })},
-        {"datawriter_qos", {"writer_data_lifecycle"}, "autodispose_unregistered_instances", "TRUE", true, 1, nullptr,
-         true, w([](auto &q) { return q.writer_data_lifecycle.autodispose_unregistered_instances; })},
-        {"datareader_qos", {"availability"}, "enable_required_subscriptions", "maybe", false, 0, "boolean expected",
-         false, r([](auto &q) { return q.availability.enable_required_subscriptions; })},
+        {"datawriter_qos", {"batch"}, "max_samples", "LENGTH_UNLIMITED", true, -1, nullptr, true, w([](auto &q) {
+             return q.batch.max_samples;
+         })},
+        {"datawriter_qos", {"batch"}, "thread_safe_write", "no", true, 0, nullptr, true, w([](auto &q) {
+             return q.batch.thread_safe_write;
+         })},
+        {"datawriter_qos", {"topic_query_dispatch"}, "enable", "1", true, 1, nullptr, true, w([](auto &q) {
+             return q.topic_query_dispatch.enable;
+         })},
+        {"datawriter_qos",
+         {"topic_query_dispatch"},
+         "samples_per_period",
+         "ten",
+         false,
+         -1,
+         "No valid digit found",
+         false,
+         w([](auto &q) { return q.topic_query_dispatch.samples_per_period; })},
+        {"datawriter_qos",
+         {"writer_data_lifecycle"},
+         "autodispose_unregistered_instances",
+         "TRUE",
+         true,
+         1,
+         nullptr,
+         true,
+         w([](auto &q) { return q.writer_data_lifecycle.autodispose_unregistered_instances; })},
+        {"datareader_qos",
+         {"availability"},
+         "enable_required_subscriptions",
+         "maybe",
+         false,
+         0,
+         "boolean expected",
+         false,
+         r([](auto &q) { return q.availability.enable_required_subscriptions; })},
     };
     for (const Leaf &c : leaves) {
         SCOPED_TRACE(std::string(c.kind) + "/" + c.path.back() + "/" + c.leaf + " = '" + c.text + "'");
@@ -385,20 +447,32 @@ TEST_F(XmlQosReaderElements, MisplacedLeavesFailAndChangeNothing) {
     const Case cases[] = {
         {"datareader_qos", {"reader_resource_limits"}, "max_count", "32", "field does not exist in qos policy"},
         {"datareader_qos", {"reader_resource_limits"}, "max_count", "abc", "Line 7: No valid digit found"},
-        {"datareader_qos", {"reader_resource_limits"}, "alive_instance_removal", "bogus",
+        {"datareader_qos",
+         {"reader_resource_limits"},
+         "alive_instance_removal",
+         "bogus",
          "field does not exist in qos policy"},
         {"datareader_qos", {"reader_resource_limits"}, "sec", "1", "field does not exist in qos policy"},
-        {"datareader_qos", {"reader_resource_limits", "instance_replacement"}, "instance_replacement", "ALIVE",
+        {"datareader_qos",
+         {"reader_resource_limits", "instance_replacement"},
+         "instance_replacement",
+         "ALIVE",
          "illegal value 'instance_replacement'"},
         {"datawriter_qos", {"writer_data_lifecycle"}, "sec", "1", "field does not exist in qos policy"},
         {"datareader_qos", {"reader_data_lifecycle"}, "sec", "1", "field does not exist in qos policy"},
         {"datawriter_qos", {"batch"}, "sec", "1", "field does not exist in qos policy"},
-        {"datareader_qos", {"protocol", "rtps_reliable_reader", "heartbeat_period"}, "sec", "1",
+        {"datareader_qos",
+         {"protocol", "rtps_reliable_reader", "heartbeat_period"},
+         "sec",
+         "1",
          "field does not exist in qos policy"},
         {"datareader_qos", {"availability"}, "nanosec", "1", "field does not exist in qos policy"},
         {"datareader_qos", {"representation"}, "element", "1", "element is not under the value tag"},
         {"datareader_qos", {"representation"}, "bogus", "1", "no field in the qos"},
-        {"datareader_qos", {"reader_data_lifecycle", "autopurge_disposed_samples_delay"}, "sec", "x",
+        {"datareader_qos",
+         {"reader_data_lifecycle", "autopurge_disposed_samples_delay"},
+         "sec",
+         "x",
          "No valid digit found"},
     };
     for (const Case &c : cases) {
@@ -553,14 +627,15 @@ TEST_F(XmlQosReaderElements, EndpointGroupsFillTheirItems) {
     QosElementDriver d(parser_, "datareader_qos");
     d.open("availability").open("required_matched_endpoint_groups");
     d.open("element").leaf("role_name", "A").leaf("quorum_count", "2").close("element");
-    d.open("element").close("element");  // neither leaf: no group
+    d.open("element").close("element");           // neither leaf: no group
     d.open("element").leaf("quorum_count", "x");  // refused: no group either
     EXPECT_TRUE(d.failed());
     d.close("element");
     d.open("element").leaf("role_name", "B").close("element");
     d.close("required_matched_endpoint_groups").close("availability");
     using Groups = std::vector<std::pair<std::string, int>>;
-    EXPECT_EQ(groupsOf(d.qos()->qos.reader.availability.required_matched_endpoint_groups), (Groups{{"A", 2}, {"B", 1}}));
+    EXPECT_EQ(groupsOf(d.qos()->qos.reader.availability.required_matched_endpoint_groups),
+              (Groups{{"A", 2}, {"B", 1}}));
     EXPECT_EQ(entriesOf(d.qos()).back().first, offsetof(R, availability.required_matched_endpoint_groups));
 }
 

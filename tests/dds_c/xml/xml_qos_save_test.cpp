@@ -129,8 +129,7 @@ bool sameQos(DDS_XMLQos *a, DDS_XMLQos *b) {
         case DDS_XML_DATAREADER_QOS_KIND:
             return DDS_DataReaderQos_equals_w_params(&a->qos.reader, &b->qos.reader, DDS_BOOLEAN_TRUE);
         case DDS_XML_PARTICIPANT_FACTORY_QOS_KIND:
-            return DDS_DomainParticipantFactoryQos_equals_w_params(&a->qos.factory, &b->qos.factory,
-                                                                   DDS_BOOLEAN_TRUE);
+            return DDS_DomainParticipantFactoryQos_equals_w_params(&a->qos.factory, &b->qos.factory, DDS_BOOLEAN_TRUE);
     }
     return false;
 }
@@ -147,12 +146,17 @@ TEST_F(XmlQosSave, ALibrarySavedAndReadBackAnswersEqualQos) {
     DDS_XMLObject *reloaded = DDS_XMLParser_parse_from_string(again, nullptr, 0, chunks, 1, nullptr);
     ASSERT_NE(reloaded, nullptr) << text;
     const Kinded elements[] = {
-        {"Lib::Base::part", DDS_XML_PARTICIPANT_QOS_KIND},     {"Lib::Base::topic", DDS_XML_TOPIC_QOS_KIND},
-        {"Lib::Base::pub", DDS_XML_PUBLISHER_QOS_KIND},        {"Lib::Base::sub", DDS_XML_SUBSCRIBER_QOS_KIND},
-        {"Lib::Base::writer", DDS_XML_DATAWRITER_QOS_KIND},    {"Lib::Base::reader", DDS_XML_DATAREADER_QOS_KIND},
+        {"Lib::Base::part", DDS_XML_PARTICIPANT_QOS_KIND},
+        {"Lib::Base::topic", DDS_XML_TOPIC_QOS_KIND},
+        {"Lib::Base::pub", DDS_XML_PUBLISHER_QOS_KIND},
+        {"Lib::Base::sub", DDS_XML_SUBSCRIBER_QOS_KIND},
+        {"Lib::Base::writer", DDS_XML_DATAWRITER_QOS_KIND},
+        {"Lib::Base::reader", DDS_XML_DATAREADER_QOS_KIND},
         {"Lib::Base::factory", DDS_XML_PARTICIPANT_FACTORY_QOS_KIND},
-        {"Lib::Derived::part2", DDS_XML_PARTICIPANT_QOS_KIND}, {"Lib::Derived::pub2", DDS_XML_PUBLISHER_QOS_KIND},
-        {"Lib::Derived::writer2", DDS_XML_DATAWRITER_QOS_KIND}, {"Lib::Derived::reader2", DDS_XML_DATAREADER_QOS_KIND},
+        {"Lib::Derived::part2", DDS_XML_PARTICIPANT_QOS_KIND},
+        {"Lib::Derived::pub2", DDS_XML_PUBLISHER_QOS_KIND},
+        {"Lib::Derived::writer2", DDS_XML_DATAWRITER_QOS_KIND},
+        {"Lib::Derived::reader2", DDS_XML_DATAREADER_QOS_KIND},
         {"Lib::Listed::topic3", DDS_XML_TOPIC_QOS_KIND},
     };
     for (const Kinded &e : elements) {

@@ -61,8 +61,7 @@ bool sameQos(DDS_XMLQos *a, DDS_XMLQos *b) {
             return DDS_DataWriterQos_equals_w_params(&a->qos.writer, &b->qos.writer, DDS_BOOLEAN_TRUE);
         case DDS_XML_DATAREADER_QOS_KIND:
             return DDS_DataReaderQos_equals_w_params(&a->qos.reader, &b->qos.reader, DDS_BOOLEAN_TRUE);
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -227,9 +226,15 @@ struct Encapsulation {
 
 TEST_F(XmlQosTransport, EncapsulationIdsAreNamesOrUnsignedShorts) {
     const Encapsulation cases[] = {
-        {"ZAVK_ENCAPSULATION_ID_SHMEM", 0x82}, {"0xC000", 0xC000},    {"dds_encapsulation_id_cdr_le", 1},
-        {"ENCAPSULATION_ID_CDR_BE", 0},        {"12abc", 12},         {"65535", 65535},
-        {"65536", -1},                         {"-1", -1},            {"shmem", -1},
+        {"ZAVK_ENCAPSULATION_ID_SHMEM", 0x82},
+        {"0xC000", 0xC000},
+        {"dds_encapsulation_id_cdr_le", 1},
+        {"ENCAPSULATION_ID_CDR_BE", 0},
+        {"12abc", 12},
+        {"65535", 65535},
+        {"65536", -1},
+        {"-1", -1},
+        {"shmem", -1},
         {"", -1},
     };
     for (const Encapsulation &c : cases) {
@@ -242,7 +247,8 @@ TEST_F(XmlQosTransport, EncapsulationIdsAreNamesOrUnsignedShorts) {
         d.close("element").close("value").close("encapsulation");
         const DDS_TransportEncapsulationSettingsSeq &list = d.qos()->qos.writer.encapsulation.value;
         ASSERT_EQ(DDS_TransportEncapsulationSettingsSeq_get_length(&list), 1);
-        const DDS_TransportEncapsulationSettings_t *item = DDS_TransportEncapsulationSettingsSeq_get_reference(&list, 0);
+        const DDS_TransportEncapsulationSettings_t *item =
+            DDS_TransportEncapsulationSettingsSeq_get_reference(&list, 0);
         EXPECT_EQ(stringsOf(item->transports), std::vector<std::string>{"shmem"});
         ASSERT_EQ(DDS_EncapsulationIdSeq_get_length(&item->encapsulations), 1);
         EXPECT_EQ(d.failed(), c.id < 0);
@@ -405,7 +411,7 @@ struct TransportLeaf {
     const char *text;
     const char *property;  // null: no property
     const char *value;
-    const char *message;   // logged (refused when no property)
+    const char *message;  // logged (refused when no property)
 };
 
 TEST_F(XmlQosTransport, TransportLeavesAreCheckedAndBecomeProperties) {
@@ -426,7 +432,8 @@ TEST_F(XmlQosTransport, TransportLeavesAreCheckedAndBecomeProperties) {
         {"udpv4", "ignore_loopback_interface", "LENGTH_UNLIMITED",
          "dds.transport.UDPv4.builtin.ignore_loopback_interface", "LENGTH_UNLIMITED", nullptr},
         {"udpv4", "ignore_loopback_interface", "2", nullptr, nullptr, "illegal value 'ignore_loopback_interface'"},
-        {"udpv4", "ignore_nonrunning_interfaces", "-1", nullptr, nullptr, "illegal value 'ignore_nonrunning_interfaces'"},
+        {"udpv4", "ignore_nonrunning_interfaces", "-1", nullptr, nullptr,
+         "illegal value 'ignore_nonrunning_interfaces'"},
         {"udpv4", "join_multicast_group_timeout", "LENGTH_UNLIMITED", nullptr, nullptr,
          "illegal value 'join_multicast_group_timeout'"},
         {"udpv4", "send_blocking", "qolv_transport_udp_blocking_never", "dds.transport.UDPv4.builtin.send_blocking",
@@ -450,9 +457,14 @@ TEST_F(XmlQosTransport, TransportLeavesAreCheckedAndBecomeProperties) {
         qolvtest::WarningsOn warnings;
         qolvtest::LogCapture log;
         qolvtest::QosElementDriver d(parser_, "domain_participant_qos");
-        d.open("transport_builtin").open(c.transport).leaf(c.leaf, c.text).close(c.transport).close("transport_builtin");
+        d.open("transport_builtin")
+            .open(c.transport)
+            .leaf(c.leaf, c.text)
+            .close(c.transport)
+            .close("transport_builtin");
         const DDS_PropertyQosPolicy &pending = d.qos()->builtin_transport_properties;
-        const bool warningOnly = c.message != nullptr && std::string(c.message).find("not supported") != std::string::npos;
+        const bool warningOnly =
+            c.message != nullptr && std::string(c.message).find("not supported") != std::string::npos;
         EXPECT_EQ(d.failed(), c.property == nullptr && c.message != nullptr && !warningOnly);
         if (c.message != nullptr) {
             EXPECT_TRUE(log.contains(c.message));

@@ -299,34 +299,51 @@ TEST_F(XmlQosValues, NameValuePairsAreCheckedOneByOne) {
     const std::string tooLongValue(32768, 'v');
     const std::string tooLongName(2048, 'n');
     const Pairs cases[] = {
-        {"property", "<element><name>a</name><value>1</value><propagate>true</propagate></element>"
-                     "<element><name>b</name><value>2</value></element>", nullptr, {"a=1!", "b=2"}},
-        {"property", "<element><name>a</name><value>1</value></element><element><name>A</name><value>2</value></element>",
-         nullptr, {"a=1", "A=2"}},
+        {"property",
+         "<element><name>a</name><value>1</value><propagate>true</propagate></element>"
+         "<element><name>b</name><value>2</value></element>",
+         nullptr,
+         {"a=1!", "b=2"}},
+        {"property",
+         "<element><name>a</name><value>1</value></element><element><name>A</name><value>2</value></element>",
+         nullptr,
+         {"a=1", "A=2"}},
         {"property", "<element><name>a</name></element>", "property element has no value specified", {}},
-        {"property", "<element><value>1</value><name>a</name></element>", "name/value element has no name specified", {}},
+        {"property",
+         "<element><value>1</value><name>a</name></element>",
+         "name/value element has no name specified",
+         {}},
         {"property", "<element></element>", "name/value element has no name specified", {}},
         {"data_tags", "<element/>", "name/value element has no name specified", {}},
         {"data_tags", "<element><name>t</name></element>", "tag element has no value specified", {}},
-        {"property", "<element><name>big</name><value>" + longValue + "</value></element>", nullptr,
+        {"property",
+         "<element><name>big</name><value>" + longValue + "</value></element>",
+         nullptr,
          {"big=" + longValue}},
         {"property", "<element><name>big</name><value>" + tooLongValue + "</value></element>", "value too long", {}},
         {"property", "<element><name>" + tooLongName + "</name><value>1</value></element>", "name too long", {}},
         // Only the application sets pointers and library paths.
-        {"property", "<element><name>dds.x.Plugin_PTR</name><value>0x1234</value></element>"
-                     "<element><name>kept</name><value>1</value></element>", nullptr, {"kept=1"}},
-        {"property", "<element><name>com.zuv.serv.secure.library</name><value>../lib/evil</value></element>",
-         "must name a library without a path", {}},
-        {"property", "<element><name>dds.transport.x.library</name><value>qolvtransporttcp</value></element>",
-         nullptr, {"dds.transport.x.library=qolvtransporttcp"}},
+        {"property",
+         "<element><name>dds.x.Plugin_PTR</name><value>0x1234</value></element>"
+         "<element><name>kept</name><value>1</value></element>",
+         nullptr,
+         {"kept=1"}},
+        {"property",
+         "<element><name>com.zuv.serv.secure.library</name><value>../lib/evil</value></element>",
+         "must name a library without a path",
+         {}},
+        {"property",
+         "<element><name>dds.transport.x.library</name><value>qolvtransporttcp</value></element>",
+         nullptr,
+         {"dds.transport.x.library=qolvtransporttcp"}},
     };
     for (const Pairs &c : cases) {
         SCOPED_TRACE(std::string(c.policy) + ": " + c.body.substr(0, 120));
         const bool property = std::string(c.policy) == "property";
-        const std::string body = std::string(R"(<qos_library name="X"><qos_profile name="Q"><datawriter_qos name="w"><)") +
-                                 c.policy + "><" + (property ? "value" : "tags") + ">" + c.body + "</" +
-                                 (property ? "value" : "tags") + "></" + c.policy +
-                                 "></datawriter_qos></qos_profile></qos_library>";
+        const std::string body =
+            std::string(R"(<qos_library name="X"><qos_profile name="Q"><datawriter_qos name="w"><)") + c.policy + "><" +
+            (property ? "value" : "tags") + ">" + c.body + "</" + (property ? "value" : "tags") + "></" + c.policy +
+            "></datawriter_qos></qos_profile></qos_library>";
         qolvtest::WarningsOn warnings;
         qolvtest::LogCapture log;
         DDS_XMLObject *root = parse(body);

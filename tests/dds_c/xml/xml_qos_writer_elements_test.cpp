@@ -236,69 +236,245 @@ TEST_F(XmlQosWriterElements, LeavesTakeTheirNamesAndRefuseWhatDoesNotFit) {
     const auto maxBatches = w([](auto &q) { return q.writer_resource_limits.max_batches; });
     const Leaf leaves[] = {
         {"topic_qos", {"durability"}, "kind", "PERSISTENT_DURABILITY_QOS", true, 3, nullptr, true, durabilityKind},
-        {"topic_qos", {"durability"}, "kind", "DDS_TRANSIENT_LOCAL_DURABILITY_QOS", true, 1, nullptr, true,
+        {"topic_qos",
+         {"durability"},
+         "kind",
+         "DDS_TRANSIENT_LOCAL_DURABILITY_QOS",
+         true,
+         1,
+         nullptr,
+         true,
          durabilityKind},
         {"topic_qos", {"durability"}, "kind", "dds_transient_durability_qos", true, 2, nullptr, true, durabilityKind},
         {"topic_qos", {"durability"}, "kind", "PERSISTENT", false, 0, "illegal value 'kind'", true, durabilityKind},
-        {"datawriter_qos", {"durability"}, "writer_depth", "dds_auto_writer_depth", true, 0, nullptr, true,
+        {"datawriter_qos",
+         {"durability"},
+         "writer_depth",
+         "dds_auto_writer_depth",
+         true,
+         0,
+         nullptr,
+         true,
          w([](auto &q) { return q.durability.writer_depth; })},
-        {"datawriter_qos", {"durability", "storage_settings"}, "journal_kind", "wal", true, 4, nullptr, true,
+        {"datawriter_qos",
+         {"durability", "storage_settings"},
+         "journal_kind",
+         "wal",
+         true,
+         4,
+         nullptr,
+         true,
          w([](auto &q) { return q.durability.storage_settings.journal_kind; })},
-        {"datawriter_qos", {"durability", "storage_settings"}, "journal_kind", "WALL", false, 4,  // the default stays
-         "illegal value 'journal_kind'", true, w([](auto &q) { return q.durability.storage_settings.journal_kind; })},
-        {"datawriter_qos", {"durability", "storage_settings"}, "synchronization_kind", "DDS_FULL_PERSISTENT_SYNCHRONIZATION",
-         true, 1, nullptr, true, w([](auto &q) { return q.durability.storage_settings.synchronization_kind; })},
-        {"datawriter_qos", {"durability", "storage_settings", "writer_sample_cache_allocation"}, "initial_count", "16",
-         true, 16, nullptr, true,
+        {"datawriter_qos",
+         {"durability", "storage_settings"},
+         "journal_kind",
+         "WALL",
+         false,
+         4,  // the default stays
+         "illegal value 'journal_kind'",
+         true,
+         w([](auto &q) { return q.durability.storage_settings.journal_kind; })},
+        {"datawriter_qos",
+         {"durability", "storage_settings"},
+         "synchronization_kind",
+         "DDS_FULL_PERSISTENT_SYNCHRONIZATION",
+         true,
+         1,
+         nullptr,
+         true,
+         w([](auto &q) { return q.durability.storage_settings.synchronization_kind; })},
+        {"datawriter_qos",
+         {"durability", "storage_settings", "writer_sample_cache_allocation"},
+         "initial_count",
+         "16",
+         true,
+         16,
+         nullptr,
+         true,
          w([](auto &q) { return q.durability.storage_settings.writer_sample_cache_allocation.initial_count; })},
-        {"topic_qos", {"durability_service"}, "history_kind", "KEEP_ALL_HISTORY_QOS", true, 1, nullptr, true,
+        {"topic_qos",
+         {"durability_service"},
+         "history_kind",
+         "KEEP_ALL_HISTORY_QOS",
+         true,
+         1,
+         nullptr,
+         true,
          t([](auto &q) { return q.durability_service.history_kind; })},
-        {"topic_qos", {"durability_service"}, "max_samples", "LENGTH_UNLIMITED", true, -1, nullptr, true,
+        {"topic_qos",
+         {"durability_service"},
+         "max_samples",
+         "LENGTH_UNLIMITED",
+         true,
+         -1,
+         nullptr,
+         true,
          t([](auto &q) { return q.durability_service.max_samples; })},
-        {"datawriter_qos", {"writer_resource_limits"}, "instance_replacement", "alive_then_disposed", true, 3, nullptr,
-         true, replacement},
-        {"datawriter_qos", {"writer_resource_limits"}, "instance_replacement", "DISPOSED", true, 2, nullptr, true,
+        {"datawriter_qos",
+         {"writer_resource_limits"},
+         "instance_replacement",
+         "alive_then_disposed",
+         true,
+         3,
+         nullptr,
+         true,
          replacement},
-        {"datawriter_qos", {"writer_resource_limits"}, "instance_replacement", "DISPOSED_THEN_ALIVE_INSTANCE_REPLACEMENT",
-         true, 4, nullptr, true, replacement},
-        {"datawriter_qos", {"writer_resource_limits"}, "instance_replacement",
-         "dds_alive_or_disposed_instance_replacement", true, 5, nullptr, true, replacement},
-        {"datawriter_qos", {"writer_resource_limits"}, "instance_replacement", "DDS_ALIVE", false, 0,
-         "illegal value 'instance_replacement'", false, replacement},
-        {"datawriter_qos", {"writer_resource_limits"}, "instance_replacement", "REPLACE", false, 0,
-         "illegal value 'instance_replacement'", false, replacement},
-        {"datawriter_qos", {"writer_resource_limits"}, "max_batches", "abc", false, -1, "Line 7: No valid digit found",
-         false, maxBatches},
-        {"datawriter_qos", {"writer_resource_limits"}, "max_batches", "4294967296", false, -1, "No valid digit found",
-         false, maxBatches},
-        {"datawriter_qos", {"writer_resource_limits"}, "initial_batches", "0x20", true, 32, nullptr, true,
+        {"datawriter_qos",
+         {"writer_resource_limits"},
+         "instance_replacement",
+         "DISPOSED",
+         true,
+         2,
+         nullptr,
+         true,
+         replacement},
+        {"datawriter_qos",
+         {"writer_resource_limits"},
+         "instance_replacement",
+         "DISPOSED_THEN_ALIVE_INSTANCE_REPLACEMENT",
+         true,
+         4,
+         nullptr,
+         true,
+         replacement},
+        {"datawriter_qos",
+         {"writer_resource_limits"},
+         "instance_replacement",
+         "dds_alive_or_disposed_instance_replacement",
+         true,
+         5,
+         nullptr,
+         true,
+         replacement},
+        {"datawriter_qos",
+         {"writer_resource_limits"},
+         "instance_replacement",
+         "DDS_ALIVE",
+         false,
+         0,
+         "illegal value 'instance_replacement'",
+         false,
+         replacement},
+        {"datawriter_qos",
+         {"writer_resource_limits"},
+         "instance_replacement",
+         "REPLACE",
+         false,
+         0,
+         "illegal value 'instance_replacement'",
+         false,
+         replacement},
+        {"datawriter_qos",
+         {"writer_resource_limits"},
+         "max_batches",
+         "abc",
+         false,
+         -1,
+         "Line 7: No valid digit found",
+         false,
+         maxBatches},
+        {"datawriter_qos",
+         {"writer_resource_limits"},
+         "max_batches",
+         "4294967296",
+         false,
+         -1,
+         "No valid digit found",
+         false,
+         maxBatches},
+        {"datawriter_qos",
+         {"writer_resource_limits"},
+         "initial_batches",
+         "0x20",
+         true,
+         32,
+         nullptr,
+         true,
          w([](auto &q) { return q.writer_resource_limits.initial_batches; })},
-        {"datawriter_qos", {"writer_resource_limits"}, "autoregister_instances", "off", false, 0, "boolean expected",
-         false, w([](auto &q) { return q.writer_resource_limits.autoregister_instances; })},
-        {"datawriter_qos", {"writer_resource_limits", "writer_loaned_sample_allocation"}, "initial_count", "8", true, 8,
-         nullptr, true, w([](auto &q) { return q.writer_resource_limits.writer_loaned_sample_allocation.initial_count; })},
+        {"datawriter_qos",
+         {"writer_resource_limits"},
+         "autoregister_instances",
+         "off",
+         false,
+         0,
+         "boolean expected",
+         false,
+         w([](auto &q) { return q.writer_resource_limits.autoregister_instances; })},
+        {"datawriter_qos",
+         {"writer_resource_limits", "writer_loaned_sample_allocation"},
+         "initial_count",
+         "8",
+         true,
+         8,
+         nullptr,
+         true,
+         w([](auto &q) { return q.writer_resource_limits.writer_loaned_sample_allocation.initial_count; })},
         {"datawriter_qos", {"protocol"}, "rtps_object_id", "-5", false, 0, "No valid digit found", false, objectId},
         {"datawriter_qos", {"protocol"}, "rtps_object_id", "4294967295", true, 4294967295LL, nullptr, true, objectId},
         {"datawriter_qos", {"protocol"}, "rtps_object_id", "DDS_RTPS_AUTO_ID", true, 0, nullptr, true, objectId},
-        {"datawriter_qos", {"protocol", "rtps_reliable_writer"}, "heartbeats_per_max_samples", "MIN_PRIORITY", true,
-         -9999999, nullptr, true, w([](auto &q) { return q.protocol.rtps_reliable_writer.heartbeats_per_max_samples; })},
-        {"datawriter_qos", {"protocol", "rtps_reliable_writer"}, "low_watermark", "0x10", true, 16, nullptr, true,
+        {"datawriter_qos",
+         {"protocol", "rtps_reliable_writer"},
+         "heartbeats_per_max_samples",
+         "MIN_PRIORITY",
+         true,
+         -9999999,
+         nullptr,
+         true,
+         w([](auto &q) { return q.protocol.rtps_reliable_writer.heartbeats_per_max_samples; })},
+        {"datawriter_qos",
+         {"protocol", "rtps_reliable_writer"},
+         "low_watermark",
+         "0x10",
+         true,
+         16,
+         nullptr,
+         true,
          w([](auto &q) { return q.protocol.rtps_reliable_writer.low_watermark; })},
-        {"datawriter_qos", {"protocol", "rtps_reliable_writer"}, "enable_multicast_periodic_heartbeat", "2", false, 0,
-         "boolean expected", false,
+        {"datawriter_qos",
+         {"protocol", "rtps_reliable_writer"},
+         "enable_multicast_periodic_heartbeat",
+         "2",
+         false,
+         0,
+         "boolean expected",
+         false,
          w([](auto &q) { return q.protocol.rtps_reliable_writer.enable_multicast_periodic_heartbeat; })},
-        {"datawriter_qos", {"protocol"}, "push_on_write", "false", true, 0, nullptr, true,
-         w([](auto &q) { return q.protocol.push_on_write; })},
-        {"datawriter_qos", {"transfer_mode", "shmem_ref_settings"}, "enable_data_consistency_check", "no", true, 0,
-         nullptr, true, w([](auto &q) { return q.transfer_mode.shmem_ref_settings.enable_data_consistency_check; })},
-        {"datawriter_qos", {"publish_mode"}, "kind", "asynchronous_publish_mode_qos", true, 1, nullptr, true,
+        {"datawriter_qos", {"protocol"}, "push_on_write", "false", true, 0, nullptr, true, w([](auto &q) {
+             return q.protocol.push_on_write;
+         })},
+        {"datawriter_qos",
+         {"transfer_mode", "shmem_ref_settings"},
+         "enable_data_consistency_check",
+         "no",
+         true,
+         0,
+         nullptr,
+         true,
+         w([](auto &q) { return q.transfer_mode.shmem_ref_settings.enable_data_consistency_check; })},
+        {"datawriter_qos",
+         {"publish_mode"},
+         "kind",
+         "asynchronous_publish_mode_qos",
+         true,
+         1,
+         nullptr,
+         true,
          publishKind},
-        {"datawriter_qos", {"publish_mode"}, "kind", "ASYNCHRONOUS", false, 0, "illegal value 'kind'", false,
+        {"datawriter_qos",
+         {"publish_mode"},
+         "kind",
+         "ASYNCHRONOUS",
+         false,
+         0,
+         "illegal value 'kind'",
+         false,
          publishKind},
-        {"datawriter_qos", {"publish_mode"}, "priority", "AUTOMATIC", true, -1, nullptr, true,
-         w([](auto &q) { return q.publish_mode.priority; })},
-        {"datawriter_qos", {"publish_mode"}, "priority", "0x7f", true, 127, nullptr, true,
-         w([](auto &q) { return q.publish_mode.priority; })},
+        {"datawriter_qos", {"publish_mode"}, "priority", "AUTOMATIC", true, -1, nullptr, true, w([](auto &q) {
+             return q.publish_mode.priority;
+         })},
+        {"datawriter_qos", {"publish_mode"}, "priority", "0x7f", true, 127, nullptr, true, w([](auto &q) {
+             return q.publish_mode.priority;
+         })},
     };
     for (const Leaf &c : leaves) {
         SCOPED_TRACE(std::string(c.kind) + "/" + c.path.front() + "/" + c.leaf + " = '" + c.text + "'");
@@ -396,7 +572,8 @@ TEST_F(XmlQosWriterElements, VirtualGuidIsAutoOrSixteenOctets) {
         EXPECT_EQ(d.qos()->qos.writer.protocol.virtual_guid.value[0], c.first);
         EXPECT_EQ(d.qos()->qos.writer.protocol.virtual_guid.value[15], c.last);
         // The whole GUID counts as set by the document.
-        EXPECT_EQ(entriesOf(d.qos()).back(), std::make_pair(static_cast<unsigned>(offsetof(W, protocol.virtual_guid)), 16u));
+        EXPECT_EQ(entriesOf(d.qos()).back(),
+                  std::make_pair(static_cast<unsigned>(offsetof(W, protocol.virtual_guid)), 16u));
     }
 }
 
@@ -409,14 +586,24 @@ TEST_F(XmlQosWriterElements, MisplacedLeavesFailAndChangeNothing) {
         const char *message;
     };
     const Case cases[] = {
-        {"datawriter_qos", {"durability", "storage_settings"}, "initial_count", "1", "field does not exist in qos policy"},
+        {"datawriter_qos",
+         {"durability", "storage_settings"},
+         "initial_count",
+         "1",
+         "field does not exist in qos policy"},
         {"datawriter_qos", {"protocol"}, "high", "1", "field does not exist in qos policy"},
         {"datawriter_qos", {"protocol"}, "low", "x", "No valid digit found"},  // converted before placed
         {"datawriter_qos", {"protocol"}, "value", "1", "field does not exist in qos policy"},
-        {"datawriter_qos", {"protocol", "rtps_reliable_reader", "nack_period"}, "sec", "1",
+        {"datawriter_qos",
+         {"protocol", "rtps_reliable_reader", "nack_period"},
+         "sec",
+         "1",
          "field does not exist in qos policy"},
         {"datawriter_qos", {"protocol", "rtps_reliable_writer"}, "sec", "1", "field does not exist in qos policy"},
-        {"topic_qos", {"durability", "storage_settings", "writer_sample_cache_allocation"}, "max_count", "abc",
+        {"topic_qos",
+         {"durability", "storage_settings", "writer_sample_cache_allocation"},
+         "max_count",
+         "abc",
          "Line 7: No valid digit found"},
     };
     for (const Case &c : cases) {
@@ -480,7 +667,8 @@ TEST_F(XmlQosWriterElements, DurationsLandAtTheirFieldsAndWarnAboutAMissingHalf)
         <topic_qos name="service"><durability_service><service_cleanup_delay><nanosec>10</nanosec></service_cleanup_delay></durability_service></topic_qos>
       </qos_profile></qos_library>)"),
               nullptr);
-    const DDS_RtpsReliableWriterProtocol_t &hb = DDS_XMLDataWriterQos_get_dds_qos(object("L::P::hb"))->protocol.rtps_reliable_writer;
+    const DDS_RtpsReliableWriterProtocol_t &hb =
+        DDS_XMLDataWriterQos_get_dds_qos(object("L::P::hb"))->protocol.rtps_reliable_writer;
     EXPECT_EQ(hb.heartbeat_period.sec, 1);
     EXPECT_EQ(hb.heartbeat_period.nanosec, 0u);
     EXPECT_EQ(hb.nack_suppression_duration.nanosec, 500000000u);
@@ -500,7 +688,8 @@ TEST_F(XmlQosWriterElements, DurationsLandAtTheirFieldsAndWarnAboutAMissingHalf)
     EXPECT_EQ(both.low_watermark, 3);
     EXPECT_EQ(both.fast_heartbeat_period.sec, 4);
 
-    const DDS_Duration_t &delay = DDS_XMLTopicQos_get_dds_qos(object("L::P::service"))->durability_service.service_cleanup_delay;
+    const DDS_Duration_t &delay =
+        DDS_XMLTopicQos_get_dds_qos(object("L::P::service"))->durability_service.service_cleanup_delay;
     EXPECT_EQ(delay.sec, 0);
     EXPECT_EQ(delay.nanosec, 10u);
     EXPECT_TRUE(log.contains("Since <sec> tag wasn't set for <service_cleanup_delay>"));
@@ -524,8 +713,10 @@ TEST_F(XmlQosWriterElements, SubHandlersLeaveThePolicyOffsetAsTheyFoundIt) {
     d.open("writer_loaned_sample_allocation").leaf("max_count", "abc").leaf("max_count", "9");
     EXPECT_EQ(d.qos()->policy_offset, limits);
     d.close("writer_loaned_sample_allocation").close("writer_resource_limits");
-    EXPECT_EQ(entriesOf(d.qos()).back(),
-              std::make_pair(static_cast<unsigned>(offsetof(W, writer_resource_limits.writer_loaned_sample_allocation.max_count)), 4u));
+    EXPECT_EQ(
+        entriesOf(d.qos()).back(),
+        std::make_pair(
+            static_cast<unsigned>(offsetof(W, writer_resource_limits.writer_loaned_sample_allocation.max_count)), 4u));
 
     d.open("durability");
     const DDS_UnsignedShort durability = d.qos()->policy_offset;
@@ -560,7 +751,8 @@ TEST_F(XmlQosWriterElements, DiscoveryWritersPublishModesFollowTheSelector) {
     QosElementDriver d(parser_, "domain_participant_qos");
     DDS_XMLQos *q = d.qos();
     const DDS_DiscoveryConfigQosPolicy before = q->qos.participant.discovery_config;
-    constexpr unsigned member = offsetof(DDS_DomainParticipantQos, discovery_config.service_request_writer_publish_mode);
+    constexpr unsigned member =
+        offsetof(DDS_DomainParticipantQos, discovery_config.service_request_writer_publish_mode);
     q->nested_policy_selector = 2;
     q->policy_offset = member;
     DDS_XMLQos_onEndPublishModeElement(q, "kind", "ASYNCHRONOUS_PUBLISH_MODE_QOS", d.context());
@@ -577,7 +769,8 @@ TEST_F(XmlQosWriterElements, DiscoveryWritersPublishModesFollowTheSelector) {
     const auto entries = entriesOf(q);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0], std::make_pair(member, 4u));
-    EXPECT_EQ(entries[1], std::make_pair(static_cast<unsigned>(member + offsetof(DDS_PublishModeQosPolicy, priority)), 4u));
+    EXPECT_EQ(entries[1],
+              std::make_pair(static_cast<unsigned>(member + offsetof(DDS_PublishModeQosPolicy, priority)), 4u));
 
     q->nested_policy_selector = 5;
     DDS_XMLQos_onEndPublishModeElement(q, "kind", "SYNCHRONOUS_PUBLISH_MODE_QOS", d.context());

@@ -64,20 +64,14 @@ TEST(XmlSaveScalars, SkipWhenEqualToTheBase) {
         {[&](auto *c) { DDS_XMLHelper_save_long("l", five, &five, 0, c); }, ""},
         {[&](auto *c) { DDS_XMLHelper_save_long("l", minusTwo, &five, 0, c); }, "<l>-2</l>\n"},
         {[&](auto *c) { DDS_XMLHelper_save_short("s", s, nullptr, c); }, "<s>-7</s>\n"},
-        {[&](auto *c) { DDS_XMLHelper_save_unsigned_short("u", us, nullptr, c); },
-         "<u>65535</u>\n"},
-        {[&](auto *c) { DDS_XMLHelper_save_unsigned_long("u", big, nullptr, c); },
-         "<u>4000000000</u>\n"},
+        {[&](auto *c) { DDS_XMLHelper_save_unsigned_short("u", us, nullptr, c); }, "<u>65535</u>\n"},
+        {[&](auto *c) { DDS_XMLHelper_save_unsigned_long("u", big, nullptr, c); }, "<u>4000000000</u>\n"},
         {[&](auto *c) { DDS_XMLHelper_save_unsigned_long("u", big, &big, c); }, ""},
-        {[&](auto *c) { DDS_XMLHelper_save_unsigned_long_as_hex("m", 0xABCu, nullptr, c); },
-         "<m>0xabc</m>\n"},
-        {[&](auto *c) { DDS_XMLHelper_save_unsigned_long_as_hex("m", 0u, nullptr, c); },
-         "<m>0x0</m>\n"},
-        {[&](auto *c) { DDS_XMLHelper_save_length("n", unlimited, nullptr, 0, c); },
-         "<n>LENGTH_UNLIMITED</n>\n"},
+        {[&](auto *c) { DDS_XMLHelper_save_unsigned_long_as_hex("m", 0xABCu, nullptr, c); }, "<m>0xabc</m>\n"},
+        {[&](auto *c) { DDS_XMLHelper_save_unsigned_long_as_hex("m", 0u, nullptr, c); }, "<m>0x0</m>\n"},
+        {[&](auto *c) { DDS_XMLHelper_save_length("n", unlimited, nullptr, 0, c); }, "<n>LENGTH_UNLIMITED</n>\n"},
         {[&](auto *c) { DDS_XMLHelper_save_length("n", unlimited, &unlimited, 0, c); }, ""},
-        {[&](auto *c) { DDS_XMLHelper_save_length("n", minusTwo, nullptr, 0, c); },
-         "<n>-2</n>\n"},
+        {[&](auto *c) { DDS_XMLHelper_save_length("n", minusTwo, nullptr, 0, c); }, "<n>-2</n>\n"},
     };
     for (size_t k = 0; k < sizeof cases / sizeof cases[0]; ++k) {
         EXPECT_EQ(saved(cases[k].write), cases[k].expected) << "case " << k;
@@ -105,23 +99,18 @@ TEST(XmlSaveString, EscapesTheFiveSpecialCharacters) {
     EXPECT_EQ(saved([](auto *c) { DDS_XMLHelper_save_string("s", "a<b & \"c\" 'd'>", nullptr, 0, c); }),
               "<s>a&lt;b &amp; &quot;c&quot; &apos;d&apos;&gt;</s>\n");
     EXPECT_EQ(saved([](auto *c) { DDS_XMLHelper_save_string("s", "plain", "plain", 0, c); }), "");
-    EXPECT_EQ(saved([](auto *c) { DDS_XMLHelper_save_string("s", "plain", "other", 0, c); }),
-              "<s>plain</s>\n");
+    EXPECT_EQ(saved([](auto *c) { DDS_XMLHelper_save_string("s", "plain", "other", 0, c); }), "<s>plain</s>\n");
     EXPECT_EQ(saved([](auto *c) { DDS_XMLHelper_save_string("s", nullptr, nullptr, 0, c); }), "");
-    EXPECT_EQ(saved([](auto *c) { DDS_XMLHelper_save_string("s", "", nullptr, 0, c); }),
-              "<s></s>\n");
+    EXPECT_EQ(saved([](auto *c) { DDS_XMLHelper_save_string("s", "", nullptr, 0, c); }), "<s></s>\n");
 }
 
 TEST(XmlSaveOctets, DecimalListWithoutBlanks) {
     const DDS_Octet a[] = {1, 200, 3};
     const DDS_Octet b[] = {1, 200, 4};
-    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_octet_array("o", a, 3, nullptr, 0, c); }),
-              "<o>1,200,3</o>\n");
+    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_octet_array("o", a, 3, nullptr, 0, c); }), "<o>1,200,3</o>\n");
     EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_octet_array("o", a, 3, a, 3, c); }), "");
-    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_octet_array("o", a, 3, b, 3, c); }),
-              "<o>1,200,3</o>\n");
-    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_octet_array("o", a, 0, b, 3, c); }),
-              "<o></o>\n");
+    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_octet_array("o", a, 3, b, 3, c); }), "<o>1,200,3</o>\n");
+    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_octet_array("o", a, 0, b, 3, c); }), "<o></o>\n");
     EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_octet_array("o", a, 0, b, 0, c); }), "");
 }
 
@@ -129,8 +118,7 @@ TEST(XmlSaveLists, StringArraysMatchTheSequenceForm) {
     const char *strs[] = {"a&b", nullptr, "c"};
     const char *same[] = {"a&b", nullptr, "c"};
     const char *other[] = {"a&b", "x", "c"};
-    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_string_array("n", strs, 3, 1, same, 3, 0, c); }),
-              "");
+    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_string_array("n", strs, 3, 1, same, 3, 0, c); }), "");
     EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_string_array("n", strs, 3, 1, other, 3, 0, c); }, 1),
               "    <n>\n"
               "        <element>a&amp;b</element>\n"
@@ -153,8 +141,8 @@ TEST(XmlSaveDocument, HeaderAndFooterFrameAQosDocument) {
     ZUVXMLSaveContext_initializeOwned(&ctx);
     DDS_XMLHelper_save_xmlHeader(&ctx);
     DDS_XMLHelper_save_ddsHeader(&ctx);
-    DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, &ctx, "%s name=\"%s\"",
-                                         "qos_library", "QosLibrary");
+    DDS_XMLHelper_save_tag_parameterized(DDS_XML_TAG_CONTAINER_OPEN, &ctx, "%s name=\"%s\"", "qos_library",
+                                         "QosLibrary");
     DDS_XMLHelper_save_tag("qos_library", DDS_XML_TAG_CONTAINER_CLOSE, &ctx);
     DDS_XMLHelper_save_ddsFooter(&ctx);
     --ctx.depth;  // the declaration raised it
@@ -183,8 +171,7 @@ std::string annotation(DDS_Long kind, const void *slotValue, size_t size) {
     unsigned char slot[8] = {};
     std::memcpy(slot, slotValue, size);
     return saved([&](auto *c) {
-        DDS_XMLHelper_saveAnnotationParameterValue(c, DDS_XMLHelper_getTcKindFormat(kind), kind,
-                                                   slot);
+        DDS_XMLHelper_saveAnnotationParameterValue(c, DDS_XMLHelper_getTcKindFormat(kind), kind, slot);
     });
 }
 
@@ -230,8 +217,7 @@ TEST(XmlSaveSequences, SequenceFormsMatchTheArrayForms) {
     ASSERT_TRUE(DDS_LongSeq_copy(&longBase, &longs) != nullptr);
     EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_long_seq("l", &longs, &longBase, c); }), "");
     DDS_LongSeq empty = DDS_SEQUENCE_INITIALIZER;
-    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_long_seq("l", &empty, &longBase, c); }),
-              "<l>\n</l>\n");
+    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_long_seq("l", &empty, &longBase, c); }), "<l>\n</l>\n");
 
     DDS_ShortSeq shorts = DDS_SEQUENCE_INITIALIZER;
     const DDS_Short shortValues[] = {-4, 5};
@@ -242,8 +228,7 @@ TEST(XmlSaveSequences, SequenceFormsMatchTheArrayForms) {
     DDS_OctetSeq octets = DDS_SEQUENCE_INITIALIZER, octetBase = DDS_SEQUENCE_INITIALIZER;
     const DDS_Octet bytes[] = {0, 255, 7};
     ASSERT_TRUE(DDS_OctetSeq_from_array(&octets, bytes, 3));
-    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_octet_seq("o", &octets, &octetBase, c); }),
-              "<o>0,255,7</o>\n");
+    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_octet_seq("o", &octets, &octetBase, c); }), "<o>0,255,7</o>\n");
     // Empty writes nothing, even against a non-empty base.
     EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_octet_seq("o", &octetBase, &octets, c); }), "");
     ASSERT_TRUE(DDS_OctetSeq_copy(&octetBase, &octets) != nullptr);
@@ -253,8 +238,7 @@ TEST(XmlSaveSequences, SequenceFormsMatchTheArrayForms) {
     const char *texts[] = {"a<b", "c"};
     ASSERT_TRUE(DDS_StringSeq_from_array(&names, const_cast<char **>(texts), 2));
     ASSERT_TRUE(DDS_StringSeq_copy(&nameBase, &names) != nullptr);
-    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_string_seq("n", &names, &nameBase, 0, c); }),
-              "");
+    EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_string_seq("n", &names, &nameBase, 0, c); }), "");
     DDS_String_replace(DDS_StringSeq_get_reference(&nameBase, 1), "d");
     DDS_String_replace(DDS_StringSeq_get_reference(&nameBase, 0), nullptr);
     EXPECT_EQ(saved([&](auto *c) { DDS_XMLHelper_save_string_seq("n", &names, &nameBase, 1, c); }),
