@@ -115,9 +115,12 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_SqlFilter_compileWithOptimizationLevel(
 DDS_DLLEXPORT void DDS_SqlFilter_finalize(void *filter_data, void *compiled_filter);
 /* TRUE when the compiled expression reads key members only. */
 DDS_DLLEXPORT DDS_Boolean DDS_SqlFilter_query(void *filter_data, void *compiled_filter);
-/* Whether a sample in memory (laid out as its type's C record) with its
- * sample information passes; FALSE for a null compiled filter and on an
- * evaluation error (logged). */
+/* Whether a sample in memory with its sample information passes; FALSE
+ * for a null compiled filter and on an evaluation error (logged).  The
+ * sample is in the filter-side representation: the type's C record for
+ * structs of primitives, strings, sequences, arrays and optional members
+ * (held by pointer); union members do not overlap (each follows the
+ * discriminator in declaration order). */
 DDS_DLLEXPORT DDS_Boolean DDS_SqlFilter_evaluate(void *filter_data, void *compiled_filter, const void *sample,
                                                  const DDS_FilterSampleInfo *meta_data);
 /* The text of a compiler error code; "Unknown error" for any other. */
