@@ -34,32 +34,44 @@ bool validNormalization(int32_t kind) {
 
 enum class Step { Match, NoMatch, Error };
 
-// One pattern, [pat, end), against a whole text.
+// One pattern of a list against a whole text.  The pattern ends at the end
+// of the list or at an unescaped separator (escapes are consumed as they
+// are read, so a separator met at the start of an element is a real one).
 class Glob {
 public:
-    Glob(const char *pat, const char *end, uint32_t flags) : pat_(pat), end_(end), flags_(flags) {}
+    Glob(char separator, uint32_t flags)
+        : separator_(separator),
+          list_((flags & REDA_STRING_MATCH_LIST) != 0),
+          escapes_((flags & REDA_STRING_MATCH_NO_ESCAPE) == 0),
+          utf8_((flags & REDA_STRING_MATCH_UTF8) != 0),
+          fold_((flags & REDA_STRING_MATCH_IGNORE_CASE) != 0) {}
 
-    Step run(const char *text) const {
-        const char *p = pat_;
+    bool atEnd(const char *p) const { return *p == '\0' || (list_ && *p == separator_); }
+
+    Step run(const char *pattern, const char *text) const {
+        const char *p = pattern;
         const char *t = text;
         const char *starP = nullptr;
         const char *starT = nullptr;
         for (;;) {
-            if (p < end_ && *p == '*') {
-                starP = ++p;
+            // A run of plain ASCII characters equal in both.
+            while (*p == *t && plain(*p)) {
+                ++p;
+                ++t;
+            }
+            if (*p == '*') {
+                while (*p == '*') ++p;
+                // A star that ends the pattern takes the rest of the text.
+                if (atEnd(p)) return restIsText(t) ? Step::Match : Step::Error;
+                starP = p;
                 starT = t;
                 continue;
             }
-            if (*t == '\0') {
-                while (p < end_ && *p == '*') ++p;
-                if (p == end_) return Step::Match;
-                if (!wellFormed(p)) return Step::Error;
-                return Step::NoMatch;
-            }
+            if (*t == '\0') return atEnd(p) ? Step::Match : (wellFormed(p) ? Step::NoMatch : Step::Error);
             size_t textLen = 0;
             uint32_t c = 0;
             if (!character(t, &c, &textLen)) return Step::Error;
-            Step one = p < end_ ? single(&p, c) : Step::NoMatch;
+            Step one = atEnd(p) ? Step::NoMatch : single(&p, c);
             if (one == Step::Error) return one;
             if (one == Step::Match) {
                 t += textLen;
@@ -75,16 +87,30 @@ public:
         }
     }
 
-private:
-    const char *pat_;
-    const char *end_;
-    uint32_t flags_;
+    // Where the pattern starting at p ends.
+    const char *end(const char *p) const {
+        for (; !atEnd(p); ++p) {
+            if (escapes_ && *p == '\\' && p[1] != '\0') ++p;
+        }
+        return p;
+    }
 
-    bool utf8() const { return (flags_ & REDA_STRING_MATCH_UTF8) != 0; }
-    bool escapes() const { return (flags_ & REDA_STRING_MATCH_NO_ESCAPE) == 0; }
+private:
+    char separator_;
+    bool list_;
+    bool escapes_;
+    bool utf8_;
+    bool fold_;
+
+    // A pattern character that stands for itself in every mode.
+    bool plain(char c) const {
+        auto u = static_cast<unsigned char>(c);
+        return u != 0 && u < 0x80 && c != '*' && c != '?' && c != '[' && c != '\\' && c != separator_ &&
+               !(fold_ && std::isalpha(u));
+    }
 
     bool character(const char *s, uint32_t *c, size_t *len) const {
-        if (!utf8()) {
+        if (!utf8_ || static_cast<unsigned char>(*s) < 0x80) {
             *c = static_cast<unsigned char>(*s);
             *len = 1;
             return true;
@@ -93,19 +119,34 @@ private:
         return *len != 0;
     }
 
-    uint32_t fold(uint32_t c) const {
-        if ((flags_ & REDA_STRING_MATCH_IGNORE_CASE) != 0 && c < 0x80) return uint32_t(std::tolower(int(c)));
-        return c;
+    // Whether the rest of the text is made of valid characters.
+    bool restIsText(const char *t) const {
+        if (!utf8_) return true;
+        while (*t != '\0') {
+            if (static_cast<unsigned char>(*t) < 0x80) {
+                ++t;
+                continue;
+            }
+            uint32_t c = 0;
+            size_t len = utf8Decode(reinterpret_cast<const unsigned char *>(t), &c);
+            if (len == 0) return false;
+            t += len;
+        }
+        return true;
     }
+
+    uint32_t fold(uint32_t c) const { return fold_ && c < 0x80 ? uint32_t(std::tolower(int(c))) : c; }
 
     // The pattern character at *p, an escape taken into account.
     bool literal(const char **p, uint32_t *c) const {
-        if (escapes() && **p == '\\') {
-            if (*p + 1 >= end_) return false;
+        if (escapes_ && **p == '\\') {
+            if ((*p)[1] == '\0') return false;
             ++*p;
+        } else if (atEnd(*p)) {
+            return false;
         }
         size_t len = 0;
-        if (*p >= end_ || !character(*p, c, &len) || *p + len > end_) return false;
+        if (!character(*p, c, &len)) return false;
         *p += len;
         return true;
     }
@@ -124,22 +165,22 @@ private:
 
     Step klass(const char **p, uint32_t c) const {
         const char *q = *p + 1;
-        bool negate = q < end_ && (*q == '!' || *q == '^');
+        bool negate = *q == '!' || *q == '^';
         if (negate) ++q;
         bool matched = false;
         bool first = true;
-        while (q < end_ && (*q != ']' || first)) {
+        while (!atEnd(q) && (*q != ']' || first)) {
             first = false;
             uint32_t low = 0;
             if (!literal(&q, &low)) return Step::Error;
             uint32_t high = low;
-            if (q + 1 < end_ && *q == '-' && q[1] != ']') {
+            if (*q == '-' && q[1] != ']' && !atEnd(q + 1)) {
                 ++q;
                 if (!literal(&q, &high)) return Step::Error;
             }
             if (fold(c) >= fold(low) && fold(c) <= fold(high)) matched = true;
         }
-        if (q >= end_) return Step::Error;  // no closing bracket
+        if (*q != ']') return Step::Error;  // no closing bracket
         *p = q + 1;
         return matched != negate ? Step::Match : Step::NoMatch;
     }
@@ -147,7 +188,7 @@ private:
     // Whether the rest of the pattern from p parses (errors are reported
     // even when the text ran out first).
     bool wellFormed(const char *p) const {
-        while (p < end_) {
+        while (!atEnd(p)) {
             if (*p == '*' || *p == '?') {
                 ++p;
             } else if (*p == '[') {
@@ -161,21 +202,6 @@ private:
     }
 };
 
-// End of the pattern starting at p: the next unescaped separator or the
-// end of the list.
-const char *patternEnd(const char *p, char separator, uint32_t flags) {
-    bool list = (flags & REDA_STRING_MATCH_LIST) != 0;
-    bool escapes = (flags & REDA_STRING_MATCH_NO_ESCAPE) == 0;
-    for (; *p != '\0'; ++p) {
-        if (escapes && *p == '\\' && p[1] != '\0') {
-            ++p;
-        } else if (list && *p == separator) {
-            break;
-        }
-    }
-    return p;
-}
-
 }  // namespace
 
 extern "C" {
@@ -185,17 +211,17 @@ int REDAString_hasMatchingElementX(int *match, const char *text, const char *pat
     if (match == nullptr || text == nullptr || patterns == nullptr || reserved != 0) return 0;
     if (!validNormalization(normalization)) return 0;
     *match = 0;
-    const char *p = patterns;
-    for (;;) {
-        const char *end = patternEnd(p, separator, flags);
-        Step step = Glob(p, end, flags).run(text);
+    Glob glob(separator, flags);
+    for (const char *p = patterns;;) {
+        Step step = glob.run(p, text);
         if (step == Step::Error) return 0;
         if (step == Step::Match) {
             *match = 1;
             return 1;
         }
-        if (*end == '\0') return 1;
-        p = end + 1;
+        p = glob.end(p);
+        if (*p == '\0') return 1;
+        ++p;
     }
 }
 

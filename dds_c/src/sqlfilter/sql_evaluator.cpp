@@ -31,55 +31,39 @@ T load(const void *p) {
     return v;
 }
 
-enum class Category {
-    Null,
-    Boolean,
-    Signed32,
-    Unsigned32,
-    Signed64,
-    Unsigned64,
-    Float,
-    Double,
-    Text,
-    Bytes,
-    Aggregate,
-    Unknown
+// Operand categories; the four integer ones come first.
+enum Category : uint8_t {
+    CAT_SIGNED32,
+    CAT_UNSIGNED32,
+    CAT_SIGNED64,
+    CAT_UNSIGNED64,
+    CAT_BOOLEAN,
+    CAT_FLOAT,
+    CAT_DOUBLE,
+    CAT_TEXT,
+    CAT_BYTES,
+    CAT_NULL,
+    CAT_AGGREGATE,
+    CAT_UNKNOWN
 };
 
-Category categoryOf(uint32_t kind) {
-    switch (kind) {
-        case DDS_TK_NULL: return Category::Null;
-        case DDS_TK_BOOLEAN: return Category::Boolean;
-        case DDS_TK_SHORT:
-        case DDS_TK_LONG: return Category::Signed32;
-        case DDS_TK_USHORT:
-        case DDS_TK_ULONG:
-        case DDS_TK_OCTET:
-        case DDS_TK_ENUM: return Category::Unsigned32;
-        case DDS_TK_LONGLONG: return Category::Signed64;
-        case DDS_TK_ULONGLONG: return Category::Unsigned64;
-        case DDS_TK_FLOAT: return Category::Float;
-        case DDS_TK_DOUBLE: return Category::Double;
-        case DDS_TK_CHAR:
-        case DDS_TK_STRING:
-        case DDS_TK_WCHAR:
-        case DDS_TK_WSTRING: return Category::Text;
-        case SQL_KIND_OCTET_ARRAY: return Category::Bytes;
-        case DDS_TK_STRUCT:
-        case DDS_TK_UNION:
-        case DDS_TK_SEQUENCE:
-        case DDS_TK_ARRAY:
-        case DDS_TK_ALIAS:
-        case DDS_TK_LONGDOUBLE: return Category::Aggregate;
-        default: return Category::Unknown;
-    }
+// By kind (0 to 21).
+const uint8_t kCategories[22] = {CAT_NULL,      CAT_SIGNED32,  CAT_SIGNED32,   CAT_UNSIGNED32, CAT_UNSIGNED32,
+                                 CAT_FLOAT,     CAT_DOUBLE,    CAT_BOOLEAN,    CAT_TEXT,       CAT_UNSIGNED32,
+                                 CAT_AGGREGATE, CAT_AGGREGATE, CAT_UNSIGNED32, CAT_TEXT,       CAT_AGGREGATE,
+                                 CAT_AGGREGATE, CAT_AGGREGATE, CAT_SIGNED64,   CAT_UNSIGNED64, CAT_AGGREGATE,
+                                 CAT_TEXT,      CAT_TEXT};
+
+inline uint8_t categoryOf(uint32_t kind) {
+    if (kind < 22) return kCategories[kind];
+    return kind == SQL_KIND_OCTET_ARRAY ? CAT_BYTES : CAT_UNKNOWN;
 }
+
+inline bool isInteger(uint8_t c) { return c <= CAT_UNSIGNED64; }
+inline bool isNumber(uint8_t c) { return c <= CAT_UNSIGNED64 || c == CAT_FLOAT || c == CAT_DOUBLE; }
 
 // One fetched operand.
 struct Operand {
-    Category category;
-    bool present;
-    bool wide;  // a text of 16-bit units
     union {
         int64_t i;
         uint64_t u;
@@ -87,43 +71,71 @@ struct Operand {
         float f;
         const void *p;
     } v;
-    uint32_t length;     // bytes of an octet array
+    uint32_t length;  // bytes of an octet array
+    uint8_t category;
+    bool present;
+    bool wide;           // a text of 16-bit units
     uint16_t single[2];  // a char or wide char as a text of one unit
-    char singleNarrow[2];
 };
 
-bool walkHop(const char **cur, const DDS_SqlFilterPathHop &h) {
-    const char *at = *cur;
+// The hops other than moving and following pointers.
+bool checkHop(const char *at, const DDS_SqlFilterPathHop &h, const char **next) {
+    *next = at;
     switch (sqlHopKind(h.operation)) {
-        case SQL_HOP_DEREFERENCE:
-            for (uint16_t n = sqlHopCount(h.operation); n > 0 && at != nullptr; --n) at = load<const char *>(at);
-            break;
-        case SQL_HOP_LOAD_POINTER: at = at != nullptr ? load<const char *>(at + h.aux_offset) : nullptr; break;
-        case SQL_HOP_ADD_OFFSET: at = at != nullptr ? at + h.offset : nullptr; break;
+        case SQL_HOP_LOAD_POINTER: *next = load<const char *>(at + h.aux_offset); return *next != nullptr;
         case SQL_HOP_UNION_CHECK: {
             int64_t value = 0;
-            if (at == nullptr ||
-                !DDS_SqlTypeSupport_DynamicType_get_label(uint32_t(h.offset), at - h.aux_offset, &value)) {
-                return false;
-            }
+            if (!DDS_SqlTypeSupport_DynamicType_get_label(uint32_t(h.offset), at - h.aux_offset, &value)) return false;
             int32_t selected = DDS_SqlTypeSupport_DynamicType_get_label_index(h.type, value);
-            if (selected != h.index && !(selected == -1 && h.default_allowed)) return false;
-            break;
+            return selected == h.index || (selected == -1 && h.default_allowed);
         }
-        case SQL_HOP_SEQUENCE_CHECK:
-            if (at == nullptr || reinterpret_cast<const DDS_StringSeq *>(at)->length <= uint32_t(h.index)) return false;
-            break;
-        default: break;
+        case SQL_HOP_SEQUENCE_CHECK: return reinterpret_cast<const DDS_StringSeq *>(at)->length > uint32_t(h.index);
+        default: return true;
     }
-    *cur = at;
-    return at != nullptr;
+}
+
+__attribute__((always_inline)) inline const void *dereference(const void *root, const char *path_area,
+                                                              uint32_t path_offset) {
+    // Path records are 8-byte aligned in the path area.  The current
+    // address is never null between hops: following a pointer checks it.
+    const auto *path = reinterpret_cast<const DDS_SqlFilterPath *>(path_area + path_offset);
+    const char *at = static_cast<const char *>(root);
+    const DDS_SqlFilterPathHop *hop = path->hops;
+    // The most common path: a member of the sample behind the root's
+    // first pointer.
+    if (path->last_hop == 2 && hop[0].operation == sqlHopOperation(SQL_HOP_ADD_OFFSET) &&
+        hop[1].operation == sqlHopOperation(SQL_HOP_DEREFERENCE, 1) &&
+        hop[2].operation == sqlHopOperation(SQL_HOP_ADD_OFFSET)) {
+        at = load<const char *>(at + hop[0].offset);
+        return at != nullptr ? at + hop[2].offset : nullptr;
+    }
+    for (const DDS_SqlFilterPathHop *end = hop + path->last_hop + 1; hop < end; ++hop) {
+        uint16_t operation = hop->operation;
+        if (sqlHopKind(operation) == SQL_HOP_ADD_OFFSET) {
+            at += hop->offset;
+        } else if (sqlHopKind(operation) == SQL_HOP_DEREFERENCE) {
+            for (uint16_t n = sqlHopCount(operation); n > 0; --n) {
+                at = load<const char *>(at);
+                if (at == nullptr) return nullptr;
+            }
+        } else if (!checkHop(at, *hop, &at)) {
+            return nullptr;
+        }
+    }
+    return at;
 }
 
 // Reads the value of the kind at address (a member, or data of the program).
-bool readValue(Operand *o, uint32_t kind, uint32_t storage, const char *at) {
+__attribute__((always_inline)) inline bool readValue(Operand *o, uint32_t kind, uint32_t storage, const char *at) {
     switch (kind) {
-        case DDS_TK_SHORT: o->v.i = load<int16_t>(at); return true;
         case DDS_TK_LONG: o->v.i = load<int32_t>(at); return true;
+        case DDS_TK_STRING:
+        case DDS_TK_WSTRING:
+            o->v.p = storage == SQL_STORAGE_DATA ? at : load<const void *>(at);
+            o->wide = kind == DDS_TK_WSTRING;
+            o->present = o->v.p != nullptr;
+            return true;
+        case DDS_TK_SHORT: o->v.i = load<int16_t>(at); return true;
         case DDS_TK_USHORT: o->v.u = load<uint16_t>(at); return true;
         case DDS_TK_ULONG:
         case DDS_TK_ENUM: o->v.u = load<uint32_t>(at); return true;
@@ -134,24 +146,32 @@ bool readValue(Operand *o, uint32_t kind, uint32_t storage, const char *at) {
         case DDS_TK_LONGLONG: o->v.i = load<int64_t>(at); return true;
         case DDS_TK_ULONGLONG: o->v.u = load<uint64_t>(at); return true;
         case DDS_TK_CHAR:
-            o->singleNarrow[0] = load<char>(at);
-            o->singleNarrow[1] = '\0';
-            o->v.p = o->singleNarrow;
-            return true;
         case DDS_TK_WCHAR:
-            o->single[0] = load<uint16_t>(at);
-            o->single[1] = 0;
+            // A text of one unit: a narrow one is read as bytes.
+            o->wide = kind == DDS_TK_WCHAR;
+            if (o->wide) {
+                o->single[0] = load<uint16_t>(at);
+                o->single[1] = 0;
+            } else {
+                char unit[2] = {load<char>(at), '\0'};
+                std::memcpy(o->single, unit, sizeof unit);
+            }
             o->v.p = o->single;
-            o->wide = true;
-            return true;
-        case DDS_TK_STRING:
-        case DDS_TK_WSTRING:
-            o->v.p = storage == SQL_STORAGE_DATA ? at : load<const void *>(at);
-            o->wide = kind == DDS_TK_WSTRING;
-            o->present = o->v.p != nullptr;
             return true;
         case SQL_KIND_OCTET_ARRAY: o->v.p = at; return true;
-        default: return o->category == Category::Aggregate || o->category == Category::Null;
+        default: return o->category == CAT_AGGREGATE || o->category == CAT_NULL;
+    }
+}
+
+inline bool immediate(Operand *o, const char *slot) {
+    switch (o->category) {
+        case CAT_FLOAT: o->v.f = float(load<double>(slot)); return true;
+        case CAT_DOUBLE: o->v.d = load<double>(slot); return true;
+        case CAT_SIGNED64:
+        case CAT_UNSIGNED64: o->v.i = load<int64_t>(slot); return true;
+        case CAT_UNSIGNED32: o->v.u = load<uint32_t>(slot); return true;
+        case CAT_TEXT: return false;  // texts are never immediate
+        default: o->v.i = load<int32_t>(slot); return true;
     }
 }
 
@@ -161,25 +181,25 @@ struct Machine {
 
     // Fetches one operand at pc, moving pc past its slots; false for a kind
     // the evaluator does not know.
-    bool fetch(Operand *o, uint32_t kind, uint32_t storage, const char **pc) const {
+    __attribute__((always_inline)) inline bool fetch(Operand *o, uint32_t kind, uint32_t storage,
+                                                     const char **pc) const {
         const char *slot = *pc;
         *pc += SQL_SLOT;
         o->category = categoryOf(kind);
         o->present = true;
         o->wide = false;
-        o->length = 0;
         if (kind == SQL_KIND_OCTET_ARRAY) {
             o->length = uint32_t(load<int64_t>(*pc));
             *pc += SQL_SLOT;
         }
-        if (o->category == Category::Unknown) return false;
-        if (storage == SQL_STORAGE_IMMEDIATE) return immediate(o, kind, slot);
-        const char *at = nullptr;
-        if (storage == SQL_STORAGE_ROOT_OFFSET) {
+        if (o->category == CAT_UNKNOWN) return false;
+        const char *at;
+        if (storage == SQL_STORAGE_PATH) {
+            at = static_cast<const char *>(dereference(root, program->path_start, load<uint32_t>(slot)));
+        } else if (storage == SQL_STORAGE_IMMEDIATE) {
+            return immediate(o, slot);
+        } else if (storage == SQL_STORAGE_ROOT_OFFSET) {
             at = reinterpret_cast<const char *>(root) + load<int32_t>(slot);
-        } else if (storage == SQL_STORAGE_PATH) {
-            at = static_cast<const char *>(
-                DDS_SqlFilterEvaluator_dereference_ptr(root, program->path_start, load<uint32_t>(slot)));
         } else {
             at = load<const char *>(slot);
         }
@@ -190,81 +210,71 @@ struct Machine {
         return readValue(o, kind, storage, at);
     }
 
-    static bool immediate(Operand *o, uint32_t kind, const char *slot) {
-        switch (o->category) {
-            case Category::Float: o->v.f = float(load<double>(slot)); return true;
-            case Category::Double: o->v.d = load<double>(slot); return true;
-            case Category::Signed64:
-            case Category::Unsigned64: o->v.i = load<int64_t>(slot); return true;
-            case Category::Unsigned32: o->v.u = load<uint32_t>(slot); return true;
-            default: o->v.i = load<int32_t>(slot); return kind != DDS_TK_STRING && kind != DDS_TK_WSTRING;
-        }
-    }
-
     bool run() const;
+    bool fastCompare(uint32_t word, const char **pc, int *r, bool *pending, bool *error) const;
 };
 
-int sign(int64_t d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
+constexpr uint32_t compareWord(uint32_t op, uint32_t lk, uint32_t lc, uint32_t rk, uint32_t rc) {
+    return (op << 28) | (lk << 17) | (rk << 6) | (lc << 3) | rc;
+}
+// The shapes most expressions are made of.
+constexpr uint32_t kLongMemberWithLiteral =
+    compareWord(SQL_OP_COMPARE, DDS_TK_LONG, SQL_STORAGE_PATH, DDS_TK_LONG, SQL_STORAGE_IMMEDIATE);
+constexpr uint32_t kStringMemberWithLiteral =
+    compareWord(SQL_OP_COMPARE, DDS_TK_STRING, SQL_STORAGE_PATH, DDS_TK_STRING, SQL_STORAGE_DATA);
+constexpr uint32_t kStringMemberMatchesLiteral =
+    compareWord(SQL_OP_PATTERN_COMPARE, DDS_TK_STRING, SQL_STORAGE_PATH, DDS_TK_STRING, SQL_STORAGE_DATA);
 
 template <class T>
-int threeWay(T l, T r) {
+inline int threeWay(T l, T r) {
     return l < r ? -1 : (r < l ? 1 : 0);
 }
 
-int floating(double d) { return d == 0 ? 0 : (d > 0 ? 1 : -1); }
+inline int floating(double d) { return d == 0 ? 0 : (d > 0 ? 1 : -1); }
 
-bool isInteger(Category c) {
-    return c == Category::Signed32 || c == Category::Unsigned32 || c == Category::Signed64 ||
-           c == Category::Unsigned64 || c == Category::Boolean;
+inline uint64_t asUnsigned64(const Operand &o) {
+    return o.category == CAT_UNSIGNED32 ? uint64_t(uint32_t(o.v.u)) : uint64_t(o.v.i);
 }
 
-uint64_t asUnsigned64(const Operand &o) {
-    return o.category == Category::Unsigned32 ? uint64_t(uint32_t(o.v.u)) : uint64_t(o.v.i);
-}
-
-int compareIntegers(const Operand &l, const Operand &r) {
-    bool l64 = l.category == Category::Signed64 || l.category == Category::Unsigned64;
-    bool r64 = r.category == Category::Signed64 || r.category == Category::Unsigned64;
-    if (!l64 && !r64) {
-        bool bothSigned = l.category != Category::Unsigned32 && r.category != Category::Unsigned32;
-        if (bothSigned) return threeWay(l.v.i, r.v.i);
+inline int compareIntegers(const Operand &l, const Operand &r) {
+    if (l.category <= CAT_UNSIGNED32 && r.category <= CAT_UNSIGNED32) {
+        if (l.category == CAT_SIGNED32 && r.category == CAT_SIGNED32) return threeWay(l.v.i, r.v.i);
         return threeWay(uint32_t(l.v.u), uint32_t(r.v.u));
     }
-    if (l.category == Category::Unsigned64 || r.category == Category::Unsigned64) {
+    if (l.category == CAT_UNSIGNED64 || r.category == CAT_UNSIGNED64) {
         return threeWay(asUnsigned64(l), asUnsigned64(r));
     }
-    int64_t a = l.category == Category::Unsigned32 ? int64_t(uint32_t(l.v.u)) : l.v.i;
-    int64_t b = r.category == Category::Unsigned32 ? int64_t(uint32_t(r.v.u)) : r.v.i;
+    int64_t a = l.category == CAT_UNSIGNED32 ? int64_t(uint32_t(l.v.u)) : l.v.i;
+    int64_t b = r.category == CAT_UNSIGNED32 ? int64_t(uint32_t(r.v.u)) : r.v.i;
     return threeWay(a, b);
 }
 
 double asDouble(const Operand &o) {
     switch (o.category) {
-        case Category::Float: return o.v.f;
-        case Category::Double: return o.v.d;
-        case Category::Unsigned32: return double(uint32_t(o.v.u));
-        case Category::Unsigned64: return double(o.v.u);
+        case CAT_FLOAT: return o.v.f;
+        case CAT_DOUBLE: return o.v.d;
+        case CAT_UNSIGNED32: return double(uint32_t(o.v.u));
+        case CAT_UNSIGNED64: return double(o.v.u);
         default: return double(o.v.i);
     }
 }
 
-float asFloat(const Operand &o) { return o.category == Category::Float ? o.v.f : float(asDouble(o)); }
+float asFloat(const Operand &o) { return o.category == CAT_FLOAT ? o.v.f : float(asDouble(o)); }
 
 int compareFloating(const Operand &l, const Operand &r) {
-    bool useFloat = l.category == Category::Float || r.category == Category::Float;
-    if (useFloat) return floating(double(asFloat(l) - asFloat(r)));
+    if (l.category == CAT_FLOAT || r.category == CAT_FLOAT) return floating(double(asFloat(l) - asFloat(r)));
     return floating(asDouble(l) - asDouble(r));
 }
 
-uint32_t unitAt(const Operand &o, size_t i) {
+inline int32_t unitAt(const Operand &o, size_t i) {
     if (o.wide) return static_cast<const uint16_t *>(o.v.p)[i];
-    return uint32_t(int32_t(static_cast<const signed char *>(o.v.p)[i]));
+    return static_cast<const signed char *>(o.v.p)[i];
 }
 
 int compareUnits(const Operand &l, const Operand &r) {
     for (size_t i = 0;; ++i) {
-        int32_t a = int32_t(unitAt(l, i));
-        int32_t b = int32_t(unitAt(r, i));
+        int32_t a = unitAt(l, i);
+        int32_t b = unitAt(r, i);
         if (a != b || a == 0) {
             if (a == 0 && b == 0) return 0;
             if (a == 0) return -1;
@@ -275,13 +285,9 @@ int compareUnits(const Operand &l, const Operand &r) {
 }
 
 // A wide text as UTF-8 in a caller's buffer; false when it does not fit.
-bool narrowed(const Operand &o, char *buffer, size_t capacity, const char **text) {
-    if (!o.wide) {
-        *text = static_cast<const char *>(o.v.p);
-        return true;
-    }
+bool narrowed(const uint16_t *units, char *buffer, size_t capacity) {
     size_t n = 0;
-    for (const uint16_t *u = static_cast<const uint16_t *>(o.v.p); *u != 0; ++u) {
+    for (const uint16_t *u = units; *u != 0; ++u) {
         uint32_t c = *u;
         size_t need = c < 0x80 ? 1 : (c < 0x800 ? 2 : 3);
         if (n + need >= capacity) return false;
@@ -297,16 +303,14 @@ bool narrowed(const Operand &o, char *buffer, size_t capacity, const char **text
         }
     }
     buffer[n] = '\0';
-    *text = buffer;
     return true;
 }
 
 enum class Outcome { Result, NoResult, Error };
 
-Outcome compareTexts(const DDS_SqlFilterProgram *p, const Operand &l, const Operand &r, uint32_t lk, uint32_t rk,
-                     int *result) {
-    if (lk == DDS_TK_STRING && rk == DDS_TK_STRING && p->character_encoding_kind == 0 &&
-        p->unicode_normalization_kind != 0) {
+Outcome compareTexts(const DDS_SqlFilterProgram *p, const Operand &l, const Operand &r, uint32_t word, int *result) {
+    if (sqlCompareLeftKind(word) == DDS_TK_STRING && sqlCompareRightKind(word) == DDS_TK_STRING &&
+        p->character_encoding_kind == 0 && p->unicode_normalization_kind != 0) {
         if (REDAString_utf8Compare(result, static_cast<const char *>(l.v.p), static_cast<const char *>(r.v.p),
                                    p->unicode_normalization_kind) != 0) {
             logError("error comparing string values");
@@ -318,16 +322,7 @@ Outcome compareTexts(const DDS_SqlFilterProgram *p, const Operand &l, const Oper
     return Outcome::Result;
 }
 
-Outcome matchPattern(const DDS_SqlFilterProgram *p, const Operand &l, const Operand &r, int *result) {
-    char leftBuffer[512];
-    char rightBuffer[512];
-    const char *text = nullptr;
-    const char *patterns = nullptr;
-    if (!narrowed(l, leftBuffer, sizeof leftBuffer, &text) ||
-        !narrowed(r, rightBuffer, sizeof rightBuffer, &patterns)) {
-        logError("error comparing string values");
-        return Outcome::Error;
-    }
+Outcome matchTexts(const DDS_SqlFilterProgram *p, const char *text, const char *patterns, int *result) {
     uint32_t flags = p->character_encoding_kind == 0 ? 0x42u : 0x2u;
     if (p->escaped_characters == 0) flags += 1;
     int match = 0;
@@ -339,35 +334,71 @@ Outcome matchPattern(const DDS_SqlFilterProgram *p, const Operand &l, const Oper
     return Outcome::Result;
 }
 
-Outcome compare(const DDS_SqlFilterProgram *p, uint32_t word, const Operand &l, const Operand &r, int *result) {
-    uint32_t lk = sqlCompareLeftKind(word);
-    uint32_t rk = sqlCompareRightKind(word);
-    bool pattern = sqlOpcode(word) == SQL_OP_PATTERN_COMPARE;
-    if (pattern && l.category != Category::Text) {
-        logError("special compare on non-string operand");
+// Wide texts are matched as UTF-8.
+__attribute__((noinline)) Outcome matchWide(const DDS_SqlFilterProgram *p, const Operand &l, const Operand &r,
+                                            int *result) {
+    char leftBuffer[512];
+    char rightBuffer[512];
+    const char *text = static_cast<const char *>(l.v.p);
+    const char *patterns = static_cast<const char *>(r.v.p);
+    bool fits = true;
+    if (l.wide) {
+        fits = narrowed(static_cast<const uint16_t *>(l.v.p), leftBuffer, sizeof leftBuffer);
+        text = leftBuffer;
+    }
+    if (fits && r.wide) {
+        fits = narrowed(static_cast<const uint16_t *>(r.v.p), rightBuffer, sizeof rightBuffer);
+        patterns = rightBuffer;
+    }
+    if (!fits) {
+        logError("error comparing string values");
         return Outcome::Error;
     }
-    if (r.category == Category::Null || l.category == Category::Null) {
-        const Operand &member = r.category == Category::Null ? l : r;
-        *result = !member.present ? 0 : (member.category == Category::Aggregate ? 1 : -1);
+    return matchTexts(p, text, patterns, result);
+}
+
+Outcome matchPattern(const DDS_SqlFilterProgram *p, const Operand &l, const Operand &r, int *result) {
+    if (l.wide || r.wide) return matchWide(p, l, r, result);
+    return matchTexts(p, static_cast<const char *>(l.v.p), static_cast<const char *>(r.v.p), result);
+}
+
+inline Outcome compare(const DDS_SqlFilterProgram *p, uint32_t word, const Operand &l, const Operand &r, int *result) {
+    uint8_t lc = l.category;
+    uint8_t rc = r.category;
+    if (rc == CAT_NULL || lc == CAT_NULL) {
+        const Operand &member = rc == CAT_NULL ? l : r;
+        if (sqlOpcode(word) == SQL_OP_PATTERN_COMPARE && lc != CAT_TEXT) {
+            logError("special compare on non-string operand");
+            return Outcome::Error;
+        }
+        *result = !member.present ? 0 : (member.category == CAT_AGGREGATE ? 1 : -1);
         return Outcome::Result;
     }
+    if (sqlOpcode(word) == SQL_OP_PATTERN_COMPARE) {
+        if (lc != CAT_TEXT) {
+            logError("special compare on non-string operand");
+            return Outcome::Error;
+        }
+        if (!l.present || !r.present) return Outcome::NoResult;
+        return matchPattern(p, l, r, result);
+    }
     if (!l.present || !r.present) return Outcome::NoResult;
-    if (pattern) return matchPattern(p, l, r, result);
-    if (l.category == Category::Boolean && r.category == Category::Boolean) {
-        *result = (l.v.i != 0) == (r.v.i != 0) ? 0 : 1;
-    } else if (isInteger(l.category) && isInteger(r.category)) {
+    if (isInteger(lc) && isInteger(rc)) {
         *result = compareIntegers(l, r);
-    } else if ((l.category == Category::Float || l.category == Category::Double || isInteger(l.category)) &&
-               (r.category == Category::Float || r.category == Category::Double || isInteger(r.category))) {
+    } else if (lc == CAT_BOOLEAN && rc == CAT_BOOLEAN) {
+        *result = (l.v.i != 0) == (r.v.i != 0) ? 0 : 1;
+    } else if (isNumber(lc) && isNumber(rc)) {
         *result = compareFloating(l, r);
-    } else if (l.category == Category::Text && r.category == Category::Text) {
-        return compareTexts(p, l, r, lk, rk, result);
-    } else if (l.category == Category::Bytes && r.category == Category::Bytes) {
+    } else if (lc == CAT_TEXT && rc == CAT_TEXT) {
+        return compareTexts(p, l, r, word, result);
+    } else if (lc == CAT_BYTES && rc == CAT_BYTES) {
         *result = int(l.length) - int(r.length);
-        if (*result == 0) *result = sign(std::memcmp(l.v.p, r.v.p, l.length));
+        if (*result == 0) {
+            int c = std::memcmp(l.v.p, r.v.p, l.length);
+            *result = c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
     } else {
-        logError(l.category == Category::Aggregate ? "unrecognized left operand" : "unrecognized right operand");
+        logError(lc == CAT_AGGREGATE ? "unrecognized left operand" : "unrecognized right operand");
         return Outcome::Error;
     }
     return Outcome::Result;
@@ -406,6 +437,11 @@ bool Machine::run() const {
             }
             case SQL_OP_COMPARE:
             case SQL_OP_PATTERN_COMPARE: {
+                bool error = false;
+                if (fastCompare(word, &pc, &r, &pending, &error)) {
+                    if (error) return false;
+                    break;
+                }
                 pc += SQL_SLOT;
                 Operand l;
                 Operand rr;
@@ -427,18 +463,53 @@ bool Machine::run() const {
     }
 }
 
+// A member against a literal of one of the common shapes, read directly;
+// false for any other comparison.
+bool Machine::fastCompare(uint32_t word, const char **pc, int *r, bool *pending, bool *error) const {
+    if (word != kLongMemberWithLiteral && word != kStringMemberWithLiteral && word != kStringMemberMatchesLiteral) {
+        return false;
+    }
+    const char *at = *pc;
+    const char *member = static_cast<const char *>(dereference(root, program->path_start, load<uint32_t>(at + 8)));
+    const char *literal = at + 16;
+    *pc = at + 24;
+    if (member == nullptr) {
+        *pending = false;
+        return true;
+    }
+    if (word == kLongMemberWithLiteral) {
+        *r = threeWay(load<int32_t>(member), load<int32_t>(literal));
+        *pending = true;
+        return true;
+    }
+    const char *text = load<const char *>(member);
+    if (text == nullptr) {
+        *pending = false;
+        return true;
+    }
+    Outcome o;
+    if (word == kStringMemberMatchesLiteral) {
+        o = matchTexts(program, text, load<const char *>(literal), r);
+    } else {
+        Operand l;
+        Operand rr;
+        l.category = rr.category = CAT_TEXT;
+        l.wide = rr.wide = false;
+        l.v.p = text;
+        rr.v.p = load<const char *>(literal);
+        o = compareTexts(program, l, rr, word, r);
+    }
+    *error = o == Outcome::Error;
+    *pending = o == Outcome::Result;
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
 
 const void *DDS_SqlFilterEvaluator_dereference_ptr(const void *root, const char *path_area, uint32_t path_offset) {
-    // Path records are 8-byte aligned in the path area.
-    const auto *path = reinterpret_cast<const DDS_SqlFilterPath *>(path_area + path_offset);
-    const char *at = static_cast<const char *>(root);
-    for (int32_t i = 0; i <= path->last_hop; ++i) {
-        if (!walkHop(&at, path->hops[i])) return nullptr;
-    }
-    return at;
+    return dereference(root, path_area, path_offset);
 }
 
 const DDS_GUID_t *DDS_FilterSampleInfo_getGuid(const DDS_FilterSampleInfo *info, int32_t id) {
