@@ -58,6 +58,12 @@ DDS_ReturnCode_t returnLoan(DDS_SampleProcessorReaderState *self, DDS_SampleProc
     return DDS_RETCODE_OK;
 }
 
+// The trigger follows the cache again: a sample that arrived since the
+// take keeps it set, none leaves it reset.
+void followCache(DDS_SampleProcessorReaderState *self) {
+    PRESPsReadCondition_refreshTrigger(DDS_ReadCondition_get_presentation_conditionI(self->read_condition));
+}
+
 // Takes every sample the read condition selects on loan into a new
 // current LoanInfo; false when there is none to hand out.
 bool takeNewLoan(DDS_SampleProcessorReaderState *self) {
@@ -81,16 +87,15 @@ bool takeNewLoan(DDS_SampleProcessorReaderState *self) {
         DDSLog_exception(SUBMODULE, kTriggerMethod, ZUV_LOG_ANY_FAILURE_s, "take");
     }
     if (rc != DDS_RETCODE_OK || loan->count <= 0) {
-        // The trigger follows the cache again: a sample that arrived since
-        // the take keeps it set.
-        PRESPsReadCondition_refreshTrigger(DDS_ReadCondition_get_presentation_conditionI(self->read_condition));
+        followCache(self);
         if (rc == DDS_RETCODE_OK) DDS_DataReader_return_loan_untypedI(self->reader, loan->samples, &loan->infos);
         giveLoanInfoBack(self, loan);
         self->current = nullptr;
         return false;
     }
-    // Keep the condition triggered while this loan has samples to hand out.
-    if (!DDS_Condition_get_trigger_value(conditionOf(self))) {
+    // Keep the condition triggered while this loan has samples to hand out
+    // after the one this dispatch takes.
+    if (loan->count > 1 && !DDS_Condition_get_trigger_value(conditionOf(self))) {
         PRESCondition_set_trigger_value(DDS_ReadCondition_get_presentation_conditionI(self->read_condition), 1);
     }
     return true;
@@ -193,7 +198,11 @@ void DDS_SampleProcessorReaderState_onConditionTriggered(void *handler_data, DDS
     DDS_SampleProcessorLoanInfo *loan = self->current;
     const DDS_Long index = loan->next++;
     ++loan->in_progress;
-    if (loan->next == loan->count) self->current = nullptr;
+    if (loan->next == loan->count) {
+        // The next trigger takes a new loan, when the cache has samples.
+        self->current = nullptr;
+        if (loan->count > 1) followCache(self);
+    }
     DDS_AsyncWaitSetThread *thread = DDS_AsyncWaitSetGlobals_getThreadSpecific(self->globals);
     // A failed unlock only keeps other threads from this reader meanwhile:
     // the sample is handed out all the same, so its loan can return.
