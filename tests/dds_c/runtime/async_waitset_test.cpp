@@ -16,6 +16,7 @@
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_async_waitset.h"
 #include "qolvcore/osapi_thread.h"
+#include "runtime/async_waitset_impl.h"
 #include "test_support.h"
 
 namespace {
@@ -270,6 +271,11 @@ TEST_F(AsyncWaitSetTest, AttachAndDetachAreIdempotent) {
     ASSERT_EQ(DDS_AsyncWaitSet_get_conditions(aws, &conditions), DDS_RETCODE_OK);
     ASSERT_EQ(DDS_ConditionSeq_get_length(&conditions), 1);
     EXPECT_EQ(DDS_ConditionSeq_get(&conditions, 0), guard.guard);
+    EXPECT_TRUE(DDS_AsyncWaitSet_isHandlerAttached(aws, guard.guard));
+    EXPECT_FALSE(DDS_AsyncWaitSet_isHandlerAttached(aws, other));
+    DDS_AsyncWaitSet_start_condition_iteratorI(aws);
+    EXPECT_EQ(DDS_AsyncWaitSet_get_next_conditionI(aws), guard.guard);
+    EXPECT_EQ(DDS_AsyncWaitSet_get_next_conditionI(aws), nullptr);
 
     DDS_GuardCondition_set_trigger_value(guard.guard, DDS_BOOLEAN_TRUE);
     ASSERT_TRUE(events.waitFor([&] { return events.dispatches.load() == 1; }));
