@@ -137,8 +137,9 @@ void BM_GuardRoundTrip_PlainWaitSetThread(benchmark::State &state) {
 class KeyedStringFlow {
 public:
     KeyedStringFlow() {
-        participant_ = DDS_DomainParticipantFactory_create_participant(
-            DDS_DomainParticipantFactory_get_instance(), 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+        participant_ = DDS_DomainParticipantFactory_create_participant(DDS_DomainParticipantFactory_get_instance(), 0,
+                                                                       &DDS_PARTICIPANT_QOS_DEFAULT, nullptr,
+                                                                       DDS_STATUS_MASK_NONE);
         if (participant_ == nullptr) return;
         DDS_Topic *topic = DDS_DomainParticipant_create_topic(participant_, "AwsBench", DDS_KeyedStringTYPENAME,
                                                               &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
@@ -149,8 +150,8 @@ public:
         if (topic == nullptr || publisher == nullptr || subscriber == nullptr) return;
         reader_ = DDS_Subscriber_create_datareader(subscriber, DDS_Topic_as_topicdescription(topic),
                                                    &DDS_DATAREADER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
-        writer_ = DDS_KeyedStringDataWriter_narrow(
-            DDS_Publisher_create_datawriter(publisher, topic, &DDS_DATAWRITER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE));
+        writer_ = DDS_KeyedStringDataWriter_narrow(DDS_Publisher_create_datawriter(
+            publisher, topic, &DDS_DATAWRITER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE));
     }
     ~KeyedStringFlow() {
         if (participant_ == nullptr) return;
