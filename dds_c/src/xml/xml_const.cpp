@@ -107,6 +107,8 @@ bool evaluate(DDS_XMLConst *self, ZUVXMLContext *context) {
 }
 
 void release(DDS_XMLConst *self) {
+    DDS_XMLSymbol_forgetOwner(self->symbolQueue, &self->base);
+    self->symbolQueue = nullptr;
     ZUVOsapiHeap_freeString(self->expression);
     ZUVOsapiHeap_freeString(self->typeName);
     ZUVOsapiHeap_freeString(self->nonBasicTypeName);

@@ -202,6 +202,8 @@ DDS_Boolean DDS_XMLTypeCode_initialize(DDS_XMLTypeCode *self, DDS_XMLExtensionCl
 
 void DDS_XMLTypeCode_finalize(DDS_XMLTypeCode *self) {
     if (self == nullptr || !ZUVXMLObject_isInitialized(&self->base)) return;
+    DDS_XMLSymbol_forgetOwner(self->symbolQueue, &self->base);
+    self->symbolQueue = nullptr;
     if (self->typeCode != nullptr) DDS_TypeCodeFactory_delete_tc(self->typeCodeFactory, self->typeCode, nullptr);
     self->typeCode = nullptr;
     ZUVOsapiHeap_freeArray(self->explicitIdFlags);

@@ -11,6 +11,7 @@
 #include "dds_c/dds_c_sequence.h"
 #include "dds_c/dds_c_typecode.h"
 #include "dds_c/dds_c_typecode_annotations.h"
+#include "qolvcore/reda_inline_list.h"
 #include "qolvcore/xml.h"
 #include "xml/xml_expression_evaluator.h"
 #include "xml/xml_object.h"
@@ -41,6 +42,8 @@ struct DDS_XMLTypeCode {
     DDS_Long explicitIdFlagsCapacity;
     /* Id of the last member numbered in sequence. */
     DDS_Long lastMemberId;
+    /* The queue that holds this element's symbols, or null. */
+    struct REDAInlineList *symbolQueue;
 };
 
 /* The user data of the type classes begins with these two bounds (the

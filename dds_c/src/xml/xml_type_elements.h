@@ -70,6 +70,8 @@ struct DDS_XMLConst {
     DDS_ExpressionValue expressionValue;
     char *typeName;
     char *nonBasicTypeName;
+    /* The queue that holds this const's symbols, or null. */
+    struct REDAInlineList *symbolQueue;
 };
 
 /* ---- Module and the attribute readers of every type element ---------- */

@@ -11,6 +11,7 @@
 #include "xml/xml_dds.h"
 #include "xml/xml_helper.h"
 #include "xml/xml_type_code.h"
+#include "xml/xml_type_elements.h"
 
 namespace {
 
@@ -118,7 +119,26 @@ DDS_Boolean DDS_XMLSymbol_enqueue(DDS_XMLSymbol *self) {
         DDS_XMLSymbol_delete(self);
         return DDS_BOOLEAN_FALSE;
     }
+    if (tagIs(self->owner, "const")) {
+        reinterpret_cast<DDS_XMLConst *>(self->owner)->symbolQueue = queue;
+    } else if (DDS_XMLTypeCode_is_type_element(self->owner)) {
+        reinterpret_cast<DDS_XMLTypeCode *>(self->owner)->symbolQueue = queue;
+    }
     return DDS_BOOLEAN_TRUE;
+}
+
+void DDS_XMLSymbol_forgetOwner(REDAInlineList *queue, DDS_XMLObject *owner) {
+    if (queue == nullptr) return;
+    REDAInlineListNode *node = REDAInlineList_getFirst(queue);
+    while (node != nullptr) {
+        REDAInlineListNode *next = node->next;
+        auto *symbol = reinterpret_cast<DDS_XMLSymbol *>(node);
+        if (symbol->owner == owner) {
+            REDAInlineList_removeNode(queue, node);
+            DDS_XMLSymbol_delete(symbol);
+        }
+        node = next;
+    }
 }
 
 DDS_TypeCode *ZUV_UnresolvedType_get_typecode(void) {

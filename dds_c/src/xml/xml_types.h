@@ -50,6 +50,9 @@ DDS_DLLEXPORT void DDS_XMLSymbol_delete(struct DDS_XMLSymbol *self);
 /* Puts the symbol at the front of the queue of the owner's container;
  * FALSE (logged, symbol deleted) when the owner is in none. */
 DDS_DLLEXPORT DDS_Boolean DDS_XMLSymbol_enqueue(struct DDS_XMLSymbol *self);
+/* Deletes the queued symbols of an owner that goes away (a document that
+ * failed inside a container that outlives it). */
+DDS_DLLEXPORT void DDS_XMLSymbol_forgetOwner(struct REDAInlineList *queue, DDS_XMLObject *owner);
 
 /* The enum objects of a container, in document order. */
 struct DDS_XMLEnumNode {

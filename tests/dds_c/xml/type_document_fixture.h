@@ -33,6 +33,11 @@ public:
         tree_ = DDS_XMLParser_parse_from_string(parser_, nullptr, 0, &text, 1, nullptr);
         return tree_ != nullptr;
     }
+    // Parses another document into the tree.
+    bool parseMore(const std::string &document) {
+        const char *text = document.c_str();
+        return DDS_XMLParser_parse_from_string(parser_, nullptr, 0, &text, 1, tree_) != nullptr;
+    }
     bool parseFile(const std::string &path) {
         tree_ = DDS_XMLParser_parse_from_file(parser_, nullptr, 0, path.c_str(), nullptr);
         return tree_ != nullptr;

@@ -149,4 +149,31 @@ TEST_F(TypeElements, TypeLibrariesResolveTheirForwardReferencesAndNameTypesWitho
     EXPECT_FALSE(DDS_TypeCode_has_unresolved_symbols(shape));
 }
 
+TEST_F(TypeElements, AFailedDocumentLeavesNoSymbolsInALibraryThatOutlivesIt) {
+    ASSERT_TRUE(parse(R"(<dds><type_library name="L"><struct name="A"/></type_library></dds>)"));
+    {
+        qolvtest::LogCapture log;
+        EXPECT_FALSE(parseMore(R"(<dds><type_library name="L">
+  <struct name="C"><member name="x" type="nonBasic" nonBasicTypeName="Later"/></struct>
+  <struct name="Bad" extensibility="sideways"/>
+</type_library></dds>)"));
+    }
+    ASSERT_TRUE(parseMore(R"(<dds><type_library name="L">
+  <struct name="D"><member name="a" type="nonBasic" nonBasicTypeName="E"/></struct><struct name="E"/>
+</type_library></dds>)"));
+    EXPECT_EQ(qolvtest::nameOf(memberType(type("L::D"), 0)), "E");
+    EXPECT_EQ(DDS_XMLObject_lookup(tree_, "L::C"), nullptr);
+}
+
+TEST_F(TypeElements, AliasChainsDeeperThanTheLimitFail) {
+    std::string body = "<typedef name=\"T0\" type=\"long\"/>\n";
+    for (int i = 1; i <= 300; ++i) {
+        body += "<typedef name=\"T" + std::to_string(i) + "\" type=\"nonBasic\" nonBasicTypeName=\"T" +
+                std::to_string(i - 1) + "\"/>\n";
+    }
+    qolvtest::LogCapture log;
+    EXPECT_FALSE(parseTypes(body));
+    EXPECT_TRUE(log.contains("type 'T255' exceeds 256 levels"));
+}
+
 }  // namespace
