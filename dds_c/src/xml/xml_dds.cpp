@@ -78,7 +78,12 @@ void DDS_XMLDds_delete(DDS_XMLObject *self) {
 
 void DDS_XMLDds_on_start_tag(DDS_XMLObject *, const char *, const char **, ZUVXMLContext *) {}
 
-void DDS_XMLDds_on_end_tag(DDS_XMLObject *, const char *, const char *, ZUVXMLContext *) {}
+// Type elements outside any types element (documents read without their
+// type definition) resolve their forward references at the root's end.
+void DDS_XMLDds_on_end_tag(DDS_XMLObject *self, const char *tag_name, const char *, ZUVXMLContext *context) {
+    if (self == nullptr || tag_name == nullptr || std::strcmp(tag_name, "dds") != 0) return;
+    DDS_XMLTypes_resolveSymbols(rootOf(self)->typesObject, context);
+}
 
 void DDS_XMLDds_save(DDS_XMLObject *self, ZUVXMLSaveContext *dst) {
     if (self == nullptr || dst == nullptr || dst->error != 0) return;

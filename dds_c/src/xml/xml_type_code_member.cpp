@@ -587,6 +587,66 @@ void cleanup(MemberRoad &road) {
     DDS_UnsignedLongSeq_finalize(&road.dimensions);
 }
 
+// ---- Array dimensions --------------------------------------------------------------
+
+constexpr const char *DIM_METHOD = "DDS_XMLTypeCode_get_array_dimensions_from_str";
+
+std::string withoutBlanks(const char *text) {
+    std::string compact;
+    for (const char *c = text; *c != '\0'; ++c) {
+        if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r') compact += *c;
+    }
+    return compact;
+}
+
+DDS_Boolean noDimension() {
+    DDSLog_exception(SUBMODULE, DIM_METHOD, ZUV_LOG_ANY_s, "at least one dimension is required");
+    return DDS_BOOLEAN_FALSE;
+}
+
+struct DimensionRoad {
+    DDS_XMLTypeCode *self;
+    DDS_UnsignedLongSeq *dimensions;
+    DDS_Long memberIndex;
+    ZUVXMLContext *context;
+    int line;
+};
+
+// A dimension naming what is not defined yet: 1 until the container
+// resolves it.
+bool queueDimension(DimensionRoad &road, const std::string &piece, DDS_Long index) {
+    DDS_XMLSymbol *symbol =
+        DDS_XMLSymbol_new(DDS_XML_SYMBOL_EXPRESSION, &road.self->base, piece.c_str(), nullptr, nullptr, road.context);
+    if (symbol == nullptr) return false;
+    symbol->boundKind = DDS_TK_ARRAY;
+    symbol->memberIndex = road.memberIndex;
+    symbol->dimensionIndex = index;
+    return DDS_XMLSymbol_enqueue(symbol);
+}
+
+bool appendDimension(DimensionRoad &road, const std::string &piece) {
+    DDS_ExpressionValue value{};
+    value.kind = DDS_TK_ULONGLONG;
+    int result = DDS_XMLObject_evaluate_expression(&road.self->base, &value, piece.c_str(), DDS_BOOLEAN_FALSE,
+                                                   road.line, road.context);
+    const DDS_Long index = DDS_UnsignedLongSeq_get_length(road.dimensions);
+    if (result == DDS_EXPRESSION_UNRESOLVED) {
+        if (!queueDimension(road, piece, index)) return false;
+        value.value.ull = 1;
+    } else if (result != DDS_EXPRESSION_OK) {
+        DDSLog_exception(SUBMODULE, DIM_METHOD, ZUV_LOG_ANY_s, "error evaluating expression");
+        return false;
+    } else if (value.value.ull == 0 || value.value.ull > 0xFFFFFFFFull) {
+        DDSLog_exception(SUBMODULE, DIM_METHOD, ZUVXML_LOG_PARSER_INVALID_ATTRIBUTE_UINT_VALUE_dussuu, road.line,
+                         static_cast<unsigned int>(value.value.ull), value.value.ull == 0 ? "small" : "large",
+                         "arrayDimensions", 1u, 0xFFFFFFFFu);
+        return false;
+    }
+    if (!DDS_UnsignedLongSeq_set_length(road.dimensions, index + 1)) return false;
+    *DDS_UnsignedLongSeq_get_reference(road.dimensions, index) = static_cast<DDS_UnsignedLong>(value.value.ull);
+    return true;
+}
+
 // ---- Annotation values ------------------------------------------------------------
 
 bool annotationFailure(int line, const char *format, const char *text) {
@@ -644,58 +704,23 @@ DDS_Boolean DDS_XMLTypeCode_get_key_attribute(const char **attr, ZUVXMLContext *
 DDS_Boolean DDS_XMLTypeCode_get_array_dimensions_from_str(DDS_XMLTypeCode *self, DDS_UnsignedLongSeq *dimensions,
                                                           const char *text, DDS_Long member_index,
                                                           ZUVXMLContext *context) {
-    static const char *const DIM_METHOD = "DDS_XMLTypeCode_get_array_dimensions_from_str";
-    std::string compact;
-    for (const char *c = text; *c != '\0'; ++c) {
-        if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r') compact += *c;
-    }
-    if (compact.empty()) {
-        DDSLog_exception(SUBMODULE, DIM_METHOD, ZUV_LOG_ANY_s, "at least one dimension is required");
-        return DDS_BOOLEAN_FALSE;
-    }
+    const std::string compact = withoutBlanks(text);
+    if (compact.empty()) return noDimension();
     DDS_Long commas = 0;
     for (char c : compact) commas += c == ',' ? 1 : 0;
     if (!DDS_UnsignedLongSeq_set_maximum(dimensions, commas + 1) || !DDS_UnsignedLongSeq_set_length(dimensions, 0)) {
         DDSLog_exception(SUBMODULE, DIM_METHOD, ZUV_LOG_ANY_s, "error settting maximum number of dimensions");
         return DDS_BOOLEAN_FALSE;
     }
-    const int line = lineOf(context);
+    DimensionRoad road{self, dimensions, member_index, context, lineOf(context)};
     size_t start = 0;
     while (start < compact.size()) {
         size_t end = compact.find(',', start);
-        std::string piece = compact.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        start = end == std::string::npos ? compact.size() : end + 1;
-        DDS_ExpressionValue value{};
-        value.kind = DDS_TK_ULONGLONG;
-        int result =
-            DDS_XMLObject_evaluate_expression(&self->base, &value, piece.c_str(), DDS_BOOLEAN_FALSE, line, context);
-        DDS_Long index = DDS_UnsignedLongSeq_get_length(dimensions);
-        if (result == DDS_EXPRESSION_UNRESOLVED) {
-            DDS_XMLSymbol *symbol =
-                DDS_XMLSymbol_new(DDS_XML_SYMBOL_EXPRESSION, &self->base, piece.c_str(), nullptr, nullptr, context);
-            if (symbol == nullptr) return DDS_BOOLEAN_FALSE;
-            symbol->boundKind = DDS_TK_ARRAY;
-            symbol->memberIndex = member_index;
-            symbol->dimensionIndex = index;
-            if (!DDS_XMLSymbol_enqueue(symbol)) return DDS_BOOLEAN_FALSE;
-            value.value.ull = 1;
-        } else if (result != DDS_EXPRESSION_OK) {
-            DDSLog_exception(SUBMODULE, DIM_METHOD, ZUV_LOG_ANY_s, "error evaluating expression");
-            return DDS_BOOLEAN_FALSE;
-        } else if (value.value.ull == 0 || value.value.ull > 0xFFFFFFFFull) {
-            DDSLog_exception(SUBMODULE, DIM_METHOD, ZUVXML_LOG_PARSER_INVALID_ATTRIBUTE_UINT_VALUE_dussuu, line,
-                             static_cast<unsigned int>(value.value.ull), value.value.ull == 0 ? "small" : "large",
-                             "arrayDimensions", 1u, 0xFFFFFFFFu);
-            return DDS_BOOLEAN_FALSE;
-        }
-        DDS_UnsignedLongSeq_set_length(dimensions, index + 1);
-        *DDS_UnsignedLongSeq_get_reference(dimensions, index) = static_cast<DDS_UnsignedLong>(value.value.ull);
+        if (end == std::string::npos) end = compact.size();
+        if (!appendDimension(road, compact.substr(start, end - start))) return DDS_BOOLEAN_FALSE;
+        start = end + 1;
     }
-    if (DDS_UnsignedLongSeq_get_length(dimensions) == 0) {
-        DDSLog_exception(SUBMODULE, DIM_METHOD, ZUV_LOG_ANY_s, "at least one dimension is required");
-        return DDS_BOOLEAN_FALSE;
-    }
-    return DDS_BOOLEAN_TRUE;
+    return DDS_UnsignedLongSeq_get_length(dimensions) > 0 ? DDS_BOOLEAN_TRUE : noDimension();
 }
 
 DDS_Boolean DDS_XMLTypeCode_getAnnotationParameterValue(DDS_XMLTypeCode *self, const char **attr,
