@@ -44,6 +44,23 @@ TEST_F(TypeIncludes, IncludedTypesJoinTheIncludingElementAndAreNotSaved) {
     EXPECT_EQ(text.find("name=\"Point\""), std::string::npos) << text;
 }
 
+TEST_F(TypeIncludes, TheIncludingDocumentKeepsItsLines) {
+    sandbox.write("doc/point.xml", "<types>\n\n\n\n\n\n<struct name=\"Point\"/></types>");
+    sandbox.write("doc/bad.xml", "<types>\n<struct name=\"Bad\" extensibility=\"sideways\"/></types>");
+    {
+        qolvtest::LogCapture log;
+        EXPECT_FALSE(parseFile(document(R"(<include file="point.xml"/>
+<struct name="S"><member name="a" type="nonBasic" nonBasicTypeName="Missing"/></struct>
+)")));
+        EXPECT_TRUE(log.contains("Parse error at line 4: type 'Missing' not found"));
+    }
+    qolvtest::LogCapture log;
+    EXPECT_FALSE(parseFile(document(R"(<include file="bad.xml"/>)"
+                                    "\n")));
+    EXPECT_TRUE(log.contains("Parse error at line 2: extensibility value not valid"));
+    EXPECT_TRUE(log.contains("bad.xml' at line 3"));
+}
+
 TEST_F(TypeIncludes, FilesAreFoundBesideTheIncluderThenInIncludePathsThenAsWritten) {
     sandbox.write("doc/here.xml", R"(<types><const name="WHERE" type="long" value="1"/></types>)");
     sandbox.write("here.xml", R"(<types><const name="WHERE" type="long" value="3"/></types>)");
