@@ -116,7 +116,7 @@ bool readBoolean(MemberRoad &road, const char *name, bool &value, bool &present)
     return true;
 }
 
-// ---- Steps 1 to 4: name, type, key, optional, mustUnderstand ------------------------
+// ---- Name, type, key, optional, mustUnderstand ----------------------------------------
 
 bool readNameAndType(MemberRoad &road) {
     road.name = attribute(road, "name");
@@ -159,7 +159,7 @@ bool readOptionality(MemberRoad &road) {
     return true;
 }
 
-// ---- Step 5: the member id -------------------------------------------------------
+// ---- The member id ---------------------------------------------------------------
 
 DDS_Long hashedId(const char *text) {
     uint8_t digest[16];
@@ -207,7 +207,7 @@ bool readId(MemberRoad &road) {
     return checkIdRange(road);
 }
 
-// ---- Step 6: the member index ----------------------------------------------------
+// ---- The member index ------------------------------------------------------------
 
 bool growIdFlags(DDS_XMLTypeCode *self, DDS_Long index) {
     DDS_Long capacity = self->explicitIdFlagsCapacity;
@@ -243,7 +243,7 @@ bool takeMemberIndex(MemberRoad &road) {
     return true;
 }
 
-// ---- Steps 7 and 8: dimensions and bounds ----------------------------------------
+// ---- Dimensions and bounds ---------------------------------------------------------
 
 bool queueExpression(MemberRoad &road, const char *text, DDS_Long boundKind, DDS_Long dimension) {
     DDS_XMLSymbol *symbol =
@@ -304,7 +304,7 @@ bool readCollections(MemberRoad &road) {
     return true;
 }
 
-// ---- Steps 9 and 10: bit field and base type -------------------------------------
+// ---- Bit field and base type --------------------------------------------------------
 
 bool readBitField(MemberRoad &road) {
     static const char *const kAllowed[] = {"octet", "char", "wchar", "short", "unsignedShort", "long", "unsignedLong"};
@@ -426,7 +426,7 @@ bool readBaseType(MemberRoad &road) {
     return true;
 }
 
-// ---- Steps 11 to 13 -------------------------------------------------------------
+// ---- Ids, composition, access ------------------------------------------------------
 
 void advanceLastId(MemberRoad &road) {
     const bool sequential = road.tag == Tag::Struct || road.tag == Tag::Union || road.tag == Tag::ValueType;
@@ -497,7 +497,7 @@ bool readAccess(MemberRoad &road) {
     return true;
 }
 
-// ---- Step 14: adding the member ------------------------------------------------
+// ---- Adding the member ----------------------------------------------------------
 
 bool addToAggregate(MemberRoad &road) {
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
@@ -549,7 +549,7 @@ bool addMember(MemberRoad &road) {
     return isAggregateTag(road.tag) ? addToAggregate(road) : createAlias(road);
 }
 
-// ---- Step 15: annotations -------------------------------------------------------
+// ---- Annotations -------------------------------------------------------------------
 
 bool readAnnotations(MemberRoad &road) {
     if (road.annotationType == nullptr || road.annotations == nullptr) return true;
