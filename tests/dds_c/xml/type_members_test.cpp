@@ -57,6 +57,7 @@ TEST_F(TypeMembers, RefusesMembersThatBreakTheirElementsRules) {
         {R"(<struct name="S"><member name="a" type="long" arrayDimensions="0"/></struct>)", "small"},
         {R"(<struct name="S"><member name="a" type="long" min="10" max="5"/></struct>)",
          "annotation values are inconsistent"},
+        {R"(<struct name="S"><member name="a" type="long" min="1"/></struct>)", "annotation values are inconsistent"},
         {R"(<struct name="S"><member name="a" type="long" optional="true" default="1"/></struct>)",
          "default annotation is not supported for optional members"},
         {R"(<struct name="S"><member name="a" type="nonBasic" nonBasicTypeName="C"/></struct><const name="C" type="long" value="1"/>)",
@@ -72,6 +73,7 @@ TEST_F(TypeMembers, RefusesMembersThatBreakTheirElementsRules) {
 
 TEST_F(TypeMembers, BoundsAndDimensionsTakeTheParsersUnboundedBound) {
     ASSERT_TRUE(parseTypes(R"(
+<enum name="Color"><enumerator name="RED"/><enumerator name="GREEN"/></enum>
 <struct name="S">
   <member name="text" type="string"/>
   <member name="bounded" type="string" stringMaxLength="8"/>
@@ -79,6 +81,7 @@ TEST_F(TypeMembers, BoundsAndDimensionsTakeTheParsersUnboundedBound) {
   <member name="grid" type="long" arrayDimensions="2, 3"/>
   <member name="flags" type="long" bitField="3"/>
   <member name="level" type="short" min="1" max="9" default="4"/>
+  <member name="color" type="nonBasic" nonBasicTypeName="Color" default="GREEN"/>
 </struct>)"));
     DDS_TypeCode *s = type("S");
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
@@ -96,6 +99,9 @@ TEST_F(TypeMembers, BoundsAndDimensionsTakeTheParsersUnboundedBound) {
     ASSERT_NE(initial, nullptr);
     EXPECT_EQ(low->value.short_value, 1);
     EXPECT_EQ(initial->value.short_value, 4);
+    const DDS_AnnotationParameterValue *color = DDS_TypeCode_member_default_value(s, 6, &ex);
+    ASSERT_NE(color, nullptr);
+    EXPECT_EQ(color->value.enum_value, 1);
 }
 
 TEST_F(TypeMembers, OversizedTypesFailWithTheirNameAndLine) {
