@@ -663,6 +663,51 @@ DDS_AnnotationParameterValue *slotOf(DDS_TypeCodeAnnotations *annotations, const
     return nullptr;
 }
 
+struct AnnotationRoad {
+    DDS_XMLTypeCode *self;
+    ZUVXMLContext *context;
+    const DDS_TypeCode *memberType;
+    const char *text;
+    int line;
+};
+
+bool annotationAllowed(const AnnotationRoad &road, bool isDefault, bool notOptional) {
+    if (!isDefault) {
+        return DDS_TypeCode_isRangeAnnotationSupported(road.memberType) ||
+               annotationFailure(road.line, "min/max annotation is not supported for this type%s", "");
+    }
+    if (!DDS_TypeCode_isDefaultAnnotationSupported(road.memberType)) {
+        return annotationFailure(road.line, "default annotation is not supported for this type%s", "");
+    }
+    if (!notOptional && tagOf(&road.self->base) != Tag::Union) {
+        return annotationFailure(road.line, "default annotation is not supported for optional members%s", "");
+    }
+    return true;
+}
+
+// The value of the text for the member's kind: the text itself for
+// strings, an enumerator's value, else a constant expression.
+bool annotationValue(const AnnotationRoad &road, DDS_TCKind kind, DDS_ExpressionValue &value) {
+    if (kind == DDS_TK_STRING || kind == DDS_TK_WSTRING) {
+        value.value.str = road.text;
+        return true;
+    }
+    if (kind == DDS_TK_ENUM) {
+        DDS_Long ordinal = 0;
+        if (!DDS_TypeCode_findEnumValueByName(road.memberType, &ordinal, road.text)) {
+            return annotationFailure(road.line, "enumerator '%s' not found", road.text);
+        }
+        value.value.ll = ordinal;
+        return true;
+    }
+    if (!DDS_ExpressionValue_setPrimitiveDiscriminator(&value, kind)) return false;
+    if (DDS_XMLObject_evaluate_expression(&road.self->base, &value, road.text, DDS_BOOLEAN_TRUE, road.line,
+                                          road.context) != DDS_EXPRESSION_OK) {
+        return annotationFailure(road.line, "error evaluating annotation expression%s", "");
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -731,41 +776,19 @@ DDS_Boolean DDS_XMLTypeCode_getAnnotationParameterValue(DDS_XMLTypeCode *self, c
     if (text == nullptr) return DDS_BOOLEAN_TRUE;
     DDS_AnnotationParameterValue *slot = slotOf(annotations, attribute_name);
     if (slot == nullptr) return DDS_BOOLEAN_FALSE;
-    const int line = lineOf(context);
-    const bool isDefault = std::strcmp(attribute_name, "default") == 0;
-    if (isDefault) {
-        if (!DDS_TypeCode_isDefaultAnnotationSupported(member_type)) {
-            return annotationFailure(line, "default annotation is not supported for this type%s", "");
-        }
-        if (!not_optional && tagOf(&self->base) != Tag::Union) {
-            return annotationFailure(line, "default annotation is not supported for optional members%s", "");
-        }
-    } else if (!DDS_TypeCode_isRangeAnnotationSupported(member_type)) {
-        return annotationFailure(line, "min/max annotation is not supported for this type%s", "");
+    AnnotationRoad road{self, context, member_type, text, lineOf(context)};
+    if (!annotationAllowed(road, std::strcmp(attribute_name, "default") == 0, not_optional != DDS_BOOLEAN_FALSE)) {
+        return DDS_BOOLEAN_FALSE;
     }
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     const DDS_TCKind kind = DDS_TypeCode_kind(member_type, &ex);
     DDS_ExpressionValue value{};
-    if (kind == DDS_TK_STRING || kind == DDS_TK_WSTRING) {
-        value.value.str = text;
-    } else if (kind == DDS_TK_ENUM) {
-        DDS_Long ordinal = 0;
-        if (!DDS_TypeCode_findEnumValueByName(member_type, &ordinal, text)) {
-            return annotationFailure(line, "enumerator '%s' not found", text);
-        }
-        value.value.ll = ordinal;
-    } else {
-        if (!DDS_ExpressionValue_setPrimitiveDiscriminator(&value, kind)) return DDS_BOOLEAN_FALSE;
-        if (DDS_XMLObject_evaluate_expression(&self->base, &value, text, DDS_BOOLEAN_TRUE, line, context) !=
-            DDS_EXPRESSION_OK) {
-            return annotationFailure(line, "error evaluating annotation expression%s", "");
-        }
-    }
+    if (!annotationValue(road, kind, value)) return DDS_BOOLEAN_FALSE;
     ZUVXCdrAnnotationParameterValue_finalize(slot);
     slot->kind = static_cast<uint32_t>(kind);
     if (!DDS_ExpressionValue_toAnnotationParameterValue(&value, slot)) {
         slot->kind = DDS_TK_NULL;
-        return annotationFailure(line, "error setting default string%s", "");
+        return annotationFailure(road.line, "error setting default string%s", "");
     }
     return DDS_BOOLEAN_TRUE;
 }
