@@ -429,9 +429,9 @@ const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_UNBIND_TYPE_FAILURE[1] =
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_SERIALIZATION_OPERATION_NOT_SUPPORTED_s[1] = {
     {0x020F5C24u, "This operation is not supported for dynamic data objects with TypeCode kind %s.\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_INVALID_PROPERTY_s[1] = {
-    {0x020F5C25u, "dynamicdata2 invalid property: %s\n"}};
+    {0x020F5C25u, "property invalid: %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_INCONSISTENT_PROPERTIES_ss[1] = {
-    {0x020F5C26u, "dynamicdata2 inconsistent properties: %s %s\n"}};
+    {0x020F5C26u, "properties inconsistent: %s, %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_INTERNAL_ERROR_s[1] = {
     {0x020F5C27u, "dynamicdata2 internal error: %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_CONVERSION_NOT_POSSIBLE_ss[1] = {
