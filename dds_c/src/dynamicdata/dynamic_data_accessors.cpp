@@ -199,11 +199,16 @@ DDS_ReturnCode_t DDS_DynamicData2_getPrimitive(struct DDS_DynamicData2 *self, vo
         if ((rc = ddd::resolveMemberPath(self, name, &member, &rest, &id, operation)) != DDS_RETCODE_OK) return rc;
         return DDS_DynamicData2_getPrimitive(member, valueOut, rest, id, kind, twin, loan, operation);
     }
-    DDS_DynamicData2MemberAccess local{};
+    // Every field the plug-ins read is set below or by the lookup: the record
+    // is not cleared as a whole (this is the hot path of every getter).
+    DDS_DynamicData2MemberAccess local;
+    local.info.representation_count = 0;
+    local.info.element_count = 0;
+    local.info.element_kind = DDS_TK_NULL;
     DDS_DynamicData2MemberAccess *access =
         ddd::isText(kind) ? static_cast<DDS_DynamicData2MemberAccess *>(valueOut) : &local;
     if ((rc = lookUp(self, &access->info, name, id, operation)) != DDS_RETCODE_OK) return rc;
-    if (!DDS_DynamicData2_checkMemberTypeToGet(&access->info, 0, kind, twin)) {
+    if (access->info.member_kind != kind && !DDS_DynamicData2_checkMemberTypeToGet(&access->info, 0, kind, twin)) {
         return wrongKind(access->info.member_kind, operation);
     }
     if (!isPermanent(self)) return DDS_RETCODE_NO_DATA;
@@ -229,11 +234,14 @@ DDS_ReturnCode_t DDS_DynamicData2_setPrimitive(struct DDS_DynamicData2 *self, co
         return rc;
     }
     if ((rc = ddd::prepareForChange(self, operation)) != DDS_RETCODE_OK) return rc;
-    DDS_DynamicData2MemberAccess access{};
+    DDS_DynamicData2MemberAccess access;
+    access.info.representation_count = 0;
+    access.info.element_count = 0;
+    access.info.element_kind = DDS_TK_NULL;
     if ((rc = lookUp(self, &access.info, name, id, operation)) != DDS_RETCODE_OK) {
         return rc == DDS_RETCODE_NO_DATA ? DDS_RETCODE_ERROR : rc;
     }
-    if (!DDS_DynamicData2_checkMemberTypeToSet(&access.info, 0, kind, twin)) {
+    if (access.info.member_kind != kind && !DDS_DynamicData2_checkMemberTypeToSet(&access.info, 0, kind, twin)) {
         return wrongKind(access.info.member_kind, operation);
     }
     access.value = const_cast<void *>(value);

@@ -6,6 +6,7 @@
 // the reverse walk.
 #include <cinttypes>
 #include <cstdio>
+#include <vector>
 
 #include "dynamicdata/dynamic_data2.h"
 #include "qolvcore/osapi.h"
@@ -79,6 +80,7 @@ void freeSampleAccessInfo(DDS_TypeCode *tc) {
 void freePluginData(ZUVXCdrTypePlugin *plugin) {
     auto *data = static_cast<DDS_DynamicData2InterpreterTypePluginData *>(plugin->pluginData);
     if (data == nullptr) return;
+    ZUVOsapiHeap_freeArray(data->members);
     ZUVXCdrInterpreterPrograms_finalize(&data->programs);
     ZUVOsapiHeap_freeStructure(data);
     plugin->pluginData = nullptr;
@@ -240,6 +242,41 @@ DDS_UnsignedLongLong sizeOfContainerMember(DDS_TypeCode *subject, DDS_TCKind kin
     if (!byReference) return size;
     setOptionalCallbacks(subject);
     return 4;
+}
+
+// The chain of a struct or value type and its bases, most basic first.
+std::vector<const DDS_TypeCode *> baseChain(const DDS_TypeCode *tc) {
+    std::vector<const DDS_TypeCode *> chain;
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    for (const DDS_TypeCode *t = tc; t != nullptr && ddd::maskedKind(t) != DDS_TK_NULL && chain.size() < 64;) {
+        chain.insert(chain.begin(), t);
+        t = ddd::maskedKind(t) == DDS_TK_VALUE ? DDS_TypeCode_concrete_base_no_alias_type(t, &ex) : nullptr;
+    }
+    return chain;
+}
+
+bool describeMembers(const DDS_TypeCode *tc, DDS_DynamicData2InterpreterTypePluginData *data) {
+    std::vector<const DDS_TypeCode *> chain = baseChain(tc);
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    DDS_UnsignedLong count = 0;
+    for (const DDS_TypeCode *t : chain) count += DDS_TypeCode_member_count(t, &ex);
+    if (count == 0) return true;
+    if (!ZUVOsapiHeap_allocateArray(&data->members, count, DDS_DynamicData2MemberDescriptor)) return false;
+    DDS_UnsignedLong k = 0;
+    for (const DDS_TypeCode *t : chain) {
+        DDS_UnsignedLong n = DDS_TypeCode_member_count(t, &ex);
+        for (DDS_UnsignedLong i = 0; i < n; ++i, ++k) {
+            DDS_DynamicData2MemberDescriptor &d = data->members[k];
+            d.name = DDS_TypeCode_member_name(t, i, &ex);
+            d.declaringType = t;
+            d.type = DDS_TypeCode_member_type(t, i, &ex);
+            d.index = i;
+            d.kind = d.type != nullptr ? ddd::maskedKind(d.type) : DDS_TK_NULL;
+            d.optional = DDS_TypeCode_is_member_required(t, i, &ex) ? DDS_BOOLEAN_FALSE : DDS_BOOLEAN_TRUE;
+        }
+    }
+    data->memberCount = count;
+    return true;
 }
 
 }  // namespace
@@ -475,6 +512,10 @@ DDS_Long DDS_TypeCodeSupport2_initializeTypePluginWNode(DDS_TypeCode *tc, DDS_Ty
     data->initializationProgram = &data->programs;
     data->finalizationProgram = &data->programs;
     plugin->pluginData = data;
+    if ((kind == DDS_TK_STRUCT || kind == DDS_TK_VALUE) && !describeMembers(tc, data)) {
+        DDDLog_exception(METHOD_TYPE_PLUGIN, DDS_LOG_OUT_OF_RESOURCES_s, "allocating member table");
+        return 1;
+    }
     if (kind == DDS_TK_SEQUENCE || kind == DDS_TK_ARRAY) {
         DDS_ExceptionCode_t local = DDS_EXCEPTION_CODE_OK;
         if (DDS_TypeCodeSupport2_initializeTypePluginWNode(DDS_TypeCode_content_type(tc, &local), &frame, programs) !=

@@ -71,8 +71,7 @@ namespace ddd {
 
 const ZUVXCdrAllocationOptions kInitializeOptions{1, 0, 1};
 
-bool refuseCdr(const DDS_DynamicData2 *self, const char *method) {
-    if (!hasFlag(self, DDS_DYNAMIC_DATA2_CDR_FORMAT)) return false;
+bool logCdrRefusal(const char *method) {
     DDDLog_exceptionTemplate(method, ZUV_LOG_PRECONDITION_TEMPLATE, "%s", DDS_DYNAMIC_DATA2_CDR_FORMAT_MESSAGE);
     return true;
 }

@@ -187,11 +187,26 @@ struct DDS_DynamicData2MemoryContext {
     DDS_Boolean initialize;
 };
 
-// The programs an interpreter plug-in of a type code carries.
+// One member of a struct or value type as member access needs it, in the
+// order of member ids (the members of base types first).
+struct DDS_DynamicData2MemberDescriptor {
+    const char *name;
+    const DDS_TypeCode *declaringType;
+    const DDS_TypeCode *type;
+    DDS_UnsignedLong index;  // in the declaring type
+    DDS_TCKind kind;
+    DDS_Boolean optional;
+};
+
+// The programs an interpreter plug-in of a type code carries, and for a
+// struct or value type the table of its members (looked up once, when the
+// plug-in is attached, so that member access reads no type code).
 struct DDS_DynamicData2InterpreterTypePluginData {
     const struct ZUVXCdrInterpreterPrograms *initializationProgram;
     const struct ZUVXCdrInterpreterPrograms *finalizationProgram;
     struct ZUVXCdrInterpreterPrograms programs;  // derived for the type; owned
+    DDS_UnsignedLong memberCount;
+    struct DDS_DynamicData2MemberDescriptor *members;  // owned; null for other kinds
 };
 
 // A sequence value: 16 octets in place, or in its own buffer.
@@ -277,8 +292,12 @@ inline void store(void *p, T v) {
     std::memcpy(p, &v, sizeof(T));
 }
 
-// Common refusals of the member operations.
-bool refuseCdr(const DDS_DynamicData2 *self, const char *method);
+// Common refusals of the member operations: a sample in serialized form
+// (logged).
+bool logCdrRefusal(const char *method);
+inline bool refuseCdr(const DDS_DynamicData2 *self, const char *method) {
+    return hasFlag(self, DDS_DYNAMIC_DATA2_CDR_FORMAT) && logCdrRefusal(method);
+}
 // Drops self's path cache and refuses while a member is bound out: the
 // prologue of every operation that changes the sample.
 DDS_ReturnCode_t prepareForChange(DDS_DynamicData2 *self, const char *method);

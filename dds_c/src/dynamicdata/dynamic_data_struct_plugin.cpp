@@ -40,6 +40,38 @@ bool isRequired(const DDS_DynamicData2MemberInfo *info) {
     return DDS_TypeCode_is_member_required(info->declaring_type, info->index_in_type, &ex) != DDS_BOOLEAN_FALSE;
 }
 
+// The member table of the sample's type (null when it has none).
+const DDS_DynamicData2InterpreterTypePluginData *tableOf(const DDS_DynamicData2 *self) {
+    const DDS_TypeCode *type = ddd::optimizedType(self);
+    if (type == nullptr || type->type_plugin == nullptr) return nullptr;
+    auto *data = static_cast<const DDS_DynamicData2InterpreterTypePluginData *>(type->type_plugin->pluginData);
+    return data != nullptr && data->members != nullptr ? data : nullptr;
+}
+
+// The member a name and an id designate, most derived types first; NO_DATA
+// when none or when they designate different members.
+DDS_ReturnCode_t findInTable(const DDS_DynamicData2InterpreterTypePluginData *table, DDS_DynamicData2MemberInfo *info,
+                             const char *name, DDS_UnsignedLong wanted, DDS_DynamicDataMemberId id) {
+    const DDS_DynamicData2MemberDescriptor *members = table->members;
+    if (name == nullptr) {
+        const DDS_DynamicData2MemberDescriptor &d = members[wanted - 1];
+        resolve(info, d.declaringType, d.index, wanted);
+        return DDS_RETCODE_OK;
+    }
+    for (DDS_UnsignedLong k = table->memberCount; k-- > 0;) {
+        if (std::strcmp(members[k].name, name) != 0) continue;
+        if (wanted == 0 || wanted == k + 1) {
+            resolve(info, members[k].declaringType, members[k].index, k + 1);
+            return DDS_RETCODE_OK;
+        }
+        if (wanted > k - members[k].index) {
+            DDDLog_exception(METHOD_FIND, DDS_LOG_DYNAMICDATA2_ID_AND_NAME_MISMATCH_ds, int(id), name);
+        }
+        return DDS_RETCODE_NO_DATA;
+    }
+    return DDS_RETCODE_NO_DATA;
+}
+
 DDS_ReturnCode_t memberExists(DDS_DynamicData2 *self, DDS_DynamicData2MemberInfo *info) {
     info->member_exists = DDS_BOOLEAN_FALSE;
     if (!ddd::hasFlag(self, DDS_DYNAMIC_DATA2_PERMANENT)) return DDS_RETCODE_OK;
@@ -65,8 +97,12 @@ DDS_ReturnCode_t findMemberInType(void *, DDS_DynamicData2 *self, DDS_DynamicDat
         DDDLog_exception(METHOD_FIND, DDS_LOG_DYNAMICDATA2_NO_MEMBER_ID_OR_NAME);
         return DDS_RETCODE_NO_DATA;
     }
-    const DDS_TypeCode *type = ddd::optimizedType(self);
     auto wanted = DDS_UnsignedLong(id);
+    if (const DDS_DynamicData2InterpreterTypePluginData *table = tableOf(self)) {
+        if (wanted > table->memberCount) return DDS_RETCODE_NO_DATA;
+        return findInTable(table, info, name, wanted, id);
+    }
+    const DDS_TypeCode *type = ddd::optimizedType(self);
     if (wanted > inheritedCount(type) + memberCount(type)) return DDS_RETCODE_NO_DATA;
     for (const DDS_TypeCode *t = type; t != nullptr; t = baseOf(t)) {
         DDS_UnsignedLong inherited = inheritedCount(t);
@@ -94,19 +130,39 @@ DDS_ReturnCode_t findMemberInType(void *, DDS_DynamicData2 *self, DDS_DynamicDat
     return DDS_RETCODE_NO_DATA;
 }
 
-DDS_ReturnCode_t describe(DDS_DynamicData2 *self, DDS_DynamicData2MemberInfo *info, const char *name) {
+// Name, type, kind and optionality of the member found, from the member
+// table when the type has one.
+void identify(const DDS_DynamicData2 *self, DDS_DynamicData2MemberInfo *info, const char *name) {
+    if (const DDS_DynamicData2InterpreterTypePluginData *table = tableOf(self)) {
+        const DDS_DynamicData2MemberDescriptor &d = table->members[info->member_id - 1];
+        info->member_name = name != nullptr ? name : d.name;
+        info->member_type = d.type;
+        info->member_kind = d.kind;
+        info->is_optional = d.optional ? 1 : 0;
+        return;
+    }
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     info->member_name =
         name != nullptr ? name : DDS_TypeCode_member_name(info->declaring_type, info->index_in_type, &ex);
     info->member_type = DDS_TypeCode_member_type(info->declaring_type, info->index_in_type, &ex);
+    info->member_kind = info->member_type != nullptr ? ddd::maskedKind(info->member_type) : DDS_TK_NULL;
+    info->is_optional = isRequired(info) ? 0 : 1;
+}
+
+DDS_ReturnCode_t describe(DDS_DynamicData2 *self, DDS_DynamicData2MemberInfo *info, const char *name) {
+    identify(self, info, name);
     if (info->member_name == nullptr || info->member_type == nullptr) {
         DDDLog_exception(METHOD_INFO, DDS_LOG_DYNAMICDATA2_CANT_FIND_MEMBER_INDEX_ds, int(info->index_in_type),
                          ddd::typeNameOrEmpty(info->declaring_type, "NULL"));
         return DDS_RETCODE_ERROR;
     }
-    info->member_kind = ddd::maskedKind(info->member_type);
-    info->is_optional = isRequired(info) ? 0 : 1;
-    DDS_ReturnCode_t rc = DDS_DynamicData2_getMemberElementInfo(self, info);
+    DDS_ReturnCode_t rc = DDS_RETCODE_OK;
+    if (info->member_kind != DDS_TK_ARRAY && info->member_kind != DDS_TK_SEQUENCE) {
+        info->element_count = 0;
+        info->element_kind = DDS_TK_NULL;
+    } else {
+        rc = DDS_DynamicData2_getMemberElementInfo(self, info);
+    }
     if (rc != DDS_RETCODE_OK) {
         DDDLog_exception(METHOD_INFO, DDS_LOG_GET_FAILURE_s, "element information");
         return rc;
@@ -137,20 +193,38 @@ DDS_ReturnCode_t locateMember(const DDS_DynamicData2Selector *, DDS_DynamicData2
     if (self->_sample == nullptr) return DDS_RETCODE_PRECONDITION_NOT_MET;
     const DDS_DynamicData2MemberInfo &info = access->info;
     char *slot = static_cast<char *>(self->_sample) + ddd::entryOffset(info.declaring_type, info.index_in_type);
-    DDS_Boolean reference =
-        DDS_TypeCodeSupport_isMemberRepresentationPointer(info.declaring_type, info.index_in_type, nullptr);
+    // A struct member is a reference when it is a string or optional.
+    DDS_Boolean reference = info.is_optional || ddd::isText(info.member_kind) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     return DDS_DynamicData2_locateMemberCommon(self, location, access, slot, reference, flags);
+}
+
+// A required primitive lies in place: its value is read or written where it
+// is, with nothing to reserve.
+char *inPlacePrimitive(DDS_DynamicData2 *self, const DDS_DynamicData2MemberInfo &info) {
+    if (info.is_optional || self->_sample == nullptr || !DDS_TCKind_is_primitive(info.member_kind)) return nullptr;
+    return static_cast<char *>(self->_sample) + ddd::entryOffset(info.declaring_type, info.index_in_type);
 }
 
 DDS_ReturnCode_t get(const DDS_DynamicData2Selector *selector, DDS_DynamicData2 *self,
                      DDS_DynamicData2MemberAccess *access, DDS_TCKind requested, DDS_Boolean loan,
                      const char *operation) {
-    DDS_Boolean required = isRequired(&access->info) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    if (char *slot = loan ? nullptr : inPlacePrimitive(self, access->info)) {
+        if (access->info.member_kind == requested && access->length == access->size) {
+            std::memcpy(access->value, slot, size_t(access->length));
+            return DDS_RETCODE_OK;
+        }
+    }
+    DDS_Boolean required = access->info.is_optional ? DDS_BOOLEAN_FALSE : DDS_BOOLEAN_TRUE;
     return DDS_DynamicData2_getPrimitiveCommon(selector, self, access, requested, required, loan, operation);
 }
 
 DDS_ReturnCode_t set(const DDS_DynamicData2Selector *selector, DDS_DynamicData2 *self,
                      DDS_DynamicData2MemberAccess *access, const char *operation) {
+    if (char *slot = inPlacePrimitive(self, access->info)) {
+        std::memcpy(slot, access->value, size_t(access->size));
+        if (!ddd::hasFlag(self, DDS_DYNAMIC_DATA2_PERMANENT)) DDS_DynamicData2_makePermanent(self);
+        return DDS_RETCODE_OK;
+    }
     return DDS_DynamicData2_setPrimitiveCommon(selector, self, access, operation);
 }
 
@@ -174,6 +248,10 @@ DDS_ReturnCode_t getMemberType(void *, const DDS_TypeCode **type, const DDS_Type
 }
 
 DDS_ReturnCode_t getMemberCount(void *, DDS_DynamicData2 *self, DDS_UnsignedLong *count) {
+    if (const DDS_DynamicData2InterpreterTypePluginData *table = tableOf(self)) {
+        *count = table->memberCount;
+        return DDS_RETCODE_OK;
+    }
     const DDS_TypeCode *type = ddd::optimizedType(self);
     *count = inheritedCount(type) + memberCount(type);
     return DDS_RETCODE_OK;
