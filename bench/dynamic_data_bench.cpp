@@ -2,7 +2,8 @@
 // of a struct of ten longs, by member id and by member name.  Heap
 // allocations (operator new and the core heap) are counted per operation
 // and must stay at zero.  The summary prints ns per operation and, beside
-// get by id, the ratio of get by name to it.
+// get by id, the ratio of get by name to it.  When the peer's DynamicData is
+// installed, the same cases against it (bench/peer) run and print beside.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +13,10 @@
 
 #include "counting_new.h"
 #include "dds_c/dds_c.h"
+
+// Every allocation of the program so far; the peer's cases count by it too.
+uint64_t dynamicDataBenchAllocations();
+uint64_t dynamicDataBenchAllocations() { return qolvtest::allocationCount(); }
 
 namespace {
 
@@ -120,14 +125,19 @@ public:
         ConsoleReporter::Finalize();
         std::printf("\n%-28s %10s\n", "case", "ns per op");
         for (const auto &[name, ns] : results_) std::printf("%-28s %10.1f\n", name.c_str(), ns);
-        auto byId = results_.find("BM_DynamicData_GetById");
-        auto byName = results_.find("BM_DynamicData_GetByName");
-        if (byId != results_.end() && byName != results_.end()) {
-            std::printf("get by name / get by id: %.2f\n", byName->second / byId->second);
-        }
+        ratio("BM_DynamicData_", "");
+        ratio("BM_Peer_DynamicData_", "peer ");
     }
 
 private:
+    void ratio(const std::string &prefix, const char *label) const {
+        auto byId = results_.find(prefix + "GetById");
+        auto byName = results_.find(prefix + "GetByName");
+        if (byId != results_.end() && byName != results_.end()) {
+            std::printf("%sget by name / get by id: %.2f\n", label, byName->second / byId->second);
+        }
+    }
+
     std::map<std::string, double> results_;
 };
 

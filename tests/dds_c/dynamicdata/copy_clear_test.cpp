@@ -95,10 +95,11 @@ TEST_F(DynamicDataCopy, CopyingIntoAViewNeedsTheSameType) {
 
 TEST_F(DynamicDataCopy, ACopyIntoCallerStorageStaysThereOrFails) {
     fill(src.get());
-    Sample dst = qolvtest::newSample(types.all.get());
-    // Room for the sample's fixed part only, not for what src holds.
+    // The caller's storage outlives the samples placed in it.  The tight one
+    // has room for the sample's fixed part only, not for what src holds.
     std::vector<unsigned char> roomy(64 * 1024),
         tight(REDAInlineMemory_minManagerSizeToHoldBuffer(qolvtest::valueSize(qolvtest::laidOut(src))) + 32);
+    Sample dst = qolvtest::newSample(types.all.get());
     ASSERT_EQ(DDS_DynamicData_set_buffer(dst.get(), roomy.data() + 3, DDS_Long(roomy.size() - 3)), DDS_RETCODE_OK);
     EXPECT_EQ(DDS_DynamicData_get_buffer_size(dst.get()), roomy.size() - 8);
     ASSERT_EQ(DDS_DynamicData_copy(dst.get(), src.get()), DDS_RETCODE_OK);
