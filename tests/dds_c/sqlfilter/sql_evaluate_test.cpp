@@ -126,6 +126,10 @@ TEST_F(SqlEvaluateNumbers, ComparisonRules) {
     unset.s = nullptr;
     Compiled isNull(tc.get(), "s = NULL");
     EXPECT_TRUE(isNull.passes(&unset));
+    Numbers bob = n;
+    bob.s = "bob";
+    Compiled list(tc.get(), "s LIKE 'a*,b*'");
+    EXPECT_TRUE(list.passes(&bob));  // the second pattern of the list
 }
 
 TEST_F(SqlEvaluateNumbers, ParametersAreReadAsLiterals) {
