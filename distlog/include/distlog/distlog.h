@@ -3,7 +3,10 @@
 #ifndef distlog_h
 #define distlog_h
 
+#include "distlog/distlog_entities.h"
+#include "distlog/distlog_logger.h"
 #include "distlog/distlog_options.h"
+#include "distlog/distlog_queue.h"
 #include "distlog/distlog_types.h"
 
 #endif
