@@ -50,6 +50,42 @@ TEST_F(DistLoggerLog, TheFilterLevelKeepsLessSevereMessagesOff) {
     EXPECT_TRUE(takeLog(r).empty());
 }
 
+TEST_F(DistLoggerLog, AFullQueueLosesTheNewestAndAHeadThatTimedOutIsRetried) {
+    // A reader with room for one sample, which it does not take yet: the
+    // second message's write times out until then.
+    DDS_DataReaderQos qos;
+    DDS_DataReaderQos_initialize(&qos);
+    DDS_Subscriber_get_default_datareader_qos(subscriber, &qos);
+    qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+    qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
+    qos.resource_limits.max_samples = 1;
+    qos.resource_limits.max_samples_per_instance = 1;
+    qos.resource_limits.initial_samples = 1;
+    DDS_DataReader *r = DDS_Subscriber_create_datareader(
+        subscriber, DDS_Topic_as_topicdescription(topic(ZUV_DL_LOG_TOPIC_NAME, ZUV_DL_LOG_MESSAGE_TYPE_NAME)), &qos,
+        nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DataReaderQos_finalize(&qos);
+    ASSERT_NE(r, nullptr);
+    ZUV_DL_DistLogger *logger = start([](ZUV_DL_Options *o) { ZUV_DL_Options_setQueueSize(o, 1); });
+    ASSERT_NE(logger, nullptr);
+    ZUV_DL_MessageQueue *queue = ZUV_DL_DistLogger_getMessageQueue();
+
+    ZUV_DL_DistLogger_error(logger, "stored");
+    ASSERT_TRUE(eventually([&] { return ZUV_DL_MessageQueue_getCount(queue) == 0; }));
+    ZUV_DL_DistLogger_error(logger, "waits for room");
+    ZUV_DL_DistLogger_error(logger, "lost");  // the queue still holds the one waiting
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));  // more than one write time-out
+
+    std::vector<LogSample> got = awaitLog(r, 2);
+    ZUV_DL_DistLogger_error(logger, "after");
+    for (LogSample &s : awaitLog(r, 1)) got.push_back(std::move(s));
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].messageId, 1);
+    EXPECT_EQ(got[1].messageId, 2);
+    EXPECT_EQ(got[1].message, "waits for room");
+    EXPECT_EQ(got[2].messageId, 4);
+}
+
 TEST_F(DistLoggerLog, LongTextsAreCutToTheirBounds) {
     DDS_DataReader *r = logReader();
     ZUV_DL_DistLogger *logger = start();
