@@ -4,7 +4,9 @@
 // a short message costs no allocation; a full queue drops the newest
 // message without waiting.  The mutex guards the list and the counter
 // only; the counting semaphore counts arrivals not yet taken by front.
+#include <atomic>
 #include <cstring>
+#include <new>
 
 #include "common/diagnostics.h"
 #include "dds_c/dds_c_string.h"
@@ -38,8 +40,8 @@ struct ZUV_DL_MessageQueue {
     REDAFastBufferPool *pool;
     QueueElement *first;
     QueueElement *last;
-    DDS_Long count;
-    uint64_t counter;  // message identifiers handed out
+    std::atomic<DDS_Long> count;  // changed under the mutex, read without it
+    uint64_t counter;             // message identifiers handed out
 };
 
 namespace {
@@ -115,7 +117,7 @@ void append(ZUV_DL_MessageQueue *q, QueueElement *e) {
         q->first = e;
     }
     q->last = e;
-    ++q->count;
+    q->count.fetch_add(1, std::memory_order_release);
 }
 
 QueueElement *unlinkFirst(ZUV_DL_MessageQueue *q) {
@@ -127,7 +129,7 @@ QueueElement *unlinkFirst(ZUV_DL_MessageQueue *q) {
     } else {
         q->last = nullptr;
     }
-    --q->count;
+    q->count.fetch_sub(1, std::memory_order_release);
     e->owner = nullptr;
     return e;
 }
@@ -137,7 +139,7 @@ QueueElement *unlinkFirst(ZUV_DL_MessageQueue *q) {
 QueueElement *admit(ZUV_DL_MessageQueue *q, const ZUV_DL_TimedLogMessage *message) {
     // Counted first: a message dropped still uses its identifier.
     const uint64_t id = ++q->counter;
-    if (q->count >= q->capacity) return nullptr;
+    if (q->count.load(std::memory_order_relaxed) >= q->capacity) return nullptr;
     auto *e = static_cast<QueueElement *>(REDAFastBufferPool_getBuffer(q->pool));
     if (e == nullptr) {
         report(kPush, "Unable to get new queue element");
@@ -162,7 +164,7 @@ ZUV_DL_MessageQueue *ZUV_DL_MessageQueue_new(const ZUV_DL_MessageQueueProperty *
         report(kSelf, "Unable to allocate memory for Message Queue");
         return nullptr;
     }
-    std::memset(static_cast<void *>(q), 0, sizeof *q);
+    new (q) ZUV_DL_MessageQueue{};
     q->capacity = property->capacity;
     const REDAFastBufferPoolGrowthProperty growth = {q->capacity, q->capacity, 0};
     const char *failure = nullptr;
@@ -190,6 +192,7 @@ void ZUV_DL_MessageQueue_delete(ZUV_DL_MessageQueue *q) {
         REDAFastBufferPool_returnBuffer(q->pool, e);
     }
     if (q->pool != nullptr) REDAFastBufferPool_delete(q->pool);
+    q->~ZUV_DL_MessageQueue();
     ZUVOsapiHeap_freeStructure(q);
 }
 
@@ -241,10 +244,7 @@ DDS_LongLong ZUV_DL_MessageQueue_getMessageId(const ZUV_DL_TimedLogMessage *mess
 }
 
 DDS_Long ZUV_DL_MessageQueue_getCount(ZUV_DL_MessageQueue *q) {
-    if (q == nullptr || !lock(q, "ZUV_DL_MessageQueue_getCount")) return 0;
-    const DDS_Long count = q->count;
-    unlock(q, "ZUV_DL_MessageQueue_getCount");
-    return count;
+    return q != nullptr ? q->count.load(std::memory_order_acquire) : 0;
 }
 
 }  // extern "C"

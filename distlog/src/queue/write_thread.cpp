@@ -3,6 +3,8 @@
 // times out (a reliable reader with no room) is retried after a short
 // pause with the message still at the head; any other failure drops it.
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <new>
 
@@ -39,6 +41,15 @@ const ZUVNtpTime kRetryPause = {0, 0x028F5C29u};
 
 bool isRunning(const LogMessageWriteThread *t) { return t->running.load(std::memory_order_acquire) == 1; }
 
+// An idle write thread looks for new messages a little while before it
+// sleeps: a log call that finds it awake need not wake it.
+void lingerForMessages(LogMessageWriteThread *t) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+    while (ZUV_DL_MessageQueue_getCount(t->queue) == 0 && isRunning(t) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
+    }
+}
+
 // Writes the head message; false when it is to stay at the head.
 bool writeHead(LogMessageWriteThread *t, ZUV_DL_TimedLogMessage *head) {
     const DDS_ReturnCode_t rc =
@@ -68,6 +79,7 @@ void *LogMessageWriteThread_run(void *param) {
     t->threadId.store(id, std::memory_order_release);
     tl_onWriteThread = true;
     while (isRunning(t)) {
+        lingerForMessages(t);
         ZUV_DL_TimedLogMessage *head = ZUV_DL_MessageQueue_front(t->queue, &kFrontTimeout);
         if (head == nullptr) continue;
         if (writeHead(t, head)) {
