@@ -1,6 +1,7 @@
 // The logger's options and its diagnostic printer.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "distlog/distlog.h"
@@ -141,6 +142,19 @@ TEST(DistLoggerPrinter, PrintsOneLinePerMessage) {
     EXPECT_EQ(ZUV_DL_translateFromDLLogLevelToString(800, text), DDS_RETCODE_OK);
     EXPECT_STREQ(text, "DL Trace");
     EXPECT_EQ(ZUV_DL_translateFromDLLogLevelToString(800, nullptr), DDS_RETCODE_BAD_PARAMETER);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DistLoggerUtility, SleepsTheGivenMilliseconds) {
+    const auto start = std::chrono::steady_clock::now();
+    ZUV_DL_Utility_sleep(30);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+    EXPECT_STREQ(ZUV_DL_DistLogger_get_api_version_string(),
+                 "ZUVDISTRIBUTEDLOGC_BUILD_7.3.1.0_20251016T000000Z_ZUV_REL");
+    EXPECT_EQ(ZUV_DL_DistLogger_get_version().release, 1);
 }
 
 }  // namespace
