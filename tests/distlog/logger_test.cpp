@@ -73,7 +73,7 @@ TEST_F(DistLoggerLog, AFullQueueLosesTheNewestAndAHeadThatTimedOutIsRetried) {
     ZUV_DL_DistLogger_error(logger, "stored");
     ASSERT_TRUE(eventually([&] { return ZUV_DL_MessageQueue_getCount(queue) == 0; }));
     ZUV_DL_DistLogger_error(logger, "waits for room");
-    ZUV_DL_DistLogger_error(logger, "lost");  // the queue still holds the one waiting
+    ZUV_DL_DistLogger_error(logger, "lost");                      // the queue still holds the one waiting
     std::this_thread::sleep_for(std::chrono::milliseconds(250));  // more than one write time-out
 
     std::vector<LogSample> got = awaitLog(r, 2);

@@ -74,8 +74,7 @@ TEST(DistLoggerQueue, TextsStayInPlaceUpToTheirRoomAndAreCutToTheirBounds) {
         size_t keptMessage;
         size_t keptCategory;
     };
-    const Case cases[] = {{127, 31, 0, 127, 31}, {128, 31, 1, 128, 31}, {10, 32, 1, 10, 32},
-                          {5000, 600, 2, 4096, 512}};
+    const Case cases[] = {{127, 31, 0, 127, 31}, {128, 31, 1, 128, 31}, {10, 32, 1, 10, 32}, {5000, 600, 2, 4096, 512}};
     for (const Case &c : cases) {
         qolvtest::HeapCheck heap;
         Queue q(4);

@@ -23,6 +23,10 @@ struct LogMessage {
     ~LogMessage() { ZUV_DL_LogMessage_finalize(&value); }
 };
 
+// The type-code factory is made once per process, on the first use of a
+// type code: made here, it stays out of the heap checks.
+void warmUp() { ASSERT_NE(DDS_TypeCodeFactory_get_instance(), nullptr); }
+
 void setSettings(ZUV_DL_ADMIN_Command &command, const std::vector<ZUV_DL_ADMIN_ZUVLoggerCategoryAndVerbosity> &all) {
     command._d = ZUV_DL_SET_ZUV_LOGGER_LEVEL;
     ASSERT_TRUE(ZUV_DL_ADMIN_ZUVLoggerCategoryAndVerbositySeq_set_length(&command._u.categoryAndVerbosity,
@@ -108,6 +112,7 @@ TEST(WireTypes, ARequestComesBackFromCdrWhicheverBranchItCarries) {
     };
     const Case cases[] = {
         {ZUV_DL_SET_LOG_LEVEL, 0}, {ZUV_DL_SET_ZUV_LOGGER_LEVEL, 5}, {ZUV_DL_SET_ZUV_LOGGER_PRINT_FORMAT, 0}};
+    warmUp();
     for (const Case &c : cases) {
         qolvtest::HeapCheck heap;
         Request sent;
@@ -150,6 +155,7 @@ TEST(WireTypes, ARequestComesBackFromCdrWhicheverBranchItCarries) {
 }
 
 TEST(WireTypes, AStateCarriesItsVerbositiesAndTheLongestApplicationKind) {
+    warmUp();
     qolvtest::HeapCheck heap;
     ZUV_DL_ADMIN_State *sent = ZUV_DL_ADMIN_StateTypeSupport_create_data();
     ZUV_DL_ADMIN_State *received = ZUV_DL_ADMIN_StateTypeSupport_create_data();
