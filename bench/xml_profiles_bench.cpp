@@ -1,6 +1,7 @@
 // Loading QoS profile documents through the factory: the cost of a load
 // should grow with the document, whether its profiles stand alone, all
 // inherit from one base (a name looked up per profile) or form chains.
+// The heap bytes the loaded profiles hold are reported per document byte.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_domain_profiles.h"
 #include "dds_c/dds_c_sequence_util.h"
+#include "qolvcore/osapi.h"
 
 namespace {
 
@@ -35,7 +37,13 @@ void loadProfiles(benchmark::State &state, Shape shape) {
     qos.profile.ignore_environment_profile = DDS_BOOLEAN_TRUE;
     qos.profile.ignore_resource_profile = DDS_BOOLEAN_TRUE;
     DDS_StringSeq_addElement(&qos.profile.string_profile, text.c_str());
+    ZUVOsapiHeapStats before{};
+    ZUVOsapiHeap_getStats(&before);
     if (DDS_DomainParticipantFactory_set_qos(factory, &qos) != DDS_RETCODE_OK) state.SkipWithError("load failed");
+    ZUVOsapiHeapStats loaded{};
+    ZUVOsapiHeap_getStats(&loaded);
+    state.counters["held_per_byte"] =
+        static_cast<double>(loaded.liveBytes - before.liveBytes) / static_cast<double>(text.size());
     for (auto _ : state) {
         // Every reload parses the document again.
         if (DDS_DomainParticipantFactory_reload_profiles(factory) != DDS_RETCODE_OK) state.SkipWithError("reload");

@@ -625,11 +625,17 @@ private:
         return children(n, owner, directly);
     }
 
+    // An element once walked is freed: the objects made from a document
+    // take the place of its nodes instead of joining them.
     bool children(xmlNodePtr n, ZUVXMLObject *owner, bool directlyInOwner) {
-        for (xmlNodePtr c = n->children; c != nullptr; c = c->next) {
+        xmlNodePtr next = nullptr;
+        for (xmlNodePtr c = n->children; c != nullptr; c = next) {
+            next = c->next;
             bool ok = true;
             if (c->type == XML_ELEMENT_NODE) {
                 ok = element(c, owner, directlyInOwner);
+                xmlUnlinkNode(c);
+                xmlFreeNode(c);
             } else if (c->type == XML_PI_NODE) {
                 ok = instruction(c);
             } else if (c->type == XML_ENTITY_REF_NODE) {
