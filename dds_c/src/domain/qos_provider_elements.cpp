@@ -52,10 +52,30 @@ std::string escapedAttribute(const char *value) {
     return out;
 }
 
-// Whether the text has an element: a "<" that opens a tag, not a
-// comment, instruction or declaration.
+// Where the comment, character data or instruction that starts at c
+// ends, or null when none starts there.
+const char *pastMarkup(const char *c) {
+    static const struct {
+        const char *open;
+        const char *close;
+    } kinds[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    for (const auto &kind : kinds) {
+        const size_t length = std::strlen(kind.open);
+        if (std::strncmp(c, kind.open, length) != 0) continue;
+        const char *end = std::strstr(c + length, kind.close);
+        return end != nullptr ? end + std::strlen(kind.close) : c + std::strlen(c);
+    }
+    return nullptr;
+}
+
+// Whether the text has an element: a "<" that opens a tag, outside
+// comments, character data and instructions.
 bool holdsElement(const char *text) {
     for (const char *c = std::strchr(text, '<'); c != nullptr; c = std::strchr(c + 1, '<')) {
+        if (const char *past = pastMarkup(c)) {
+            c = past - 1;
+            continue;
+        }
         const auto next = static_cast<unsigned char>(c[1]);
         if (std::isalpha(next) || next == '_' || next == ':' || next >= 0x80) return true;
     }

@@ -459,7 +459,8 @@ TEST(QosProviderElements, TextWithoutAnElementIsRefused) {
     ASSERT_EQ(provider.load(), DDS_RETCODE_OK);
     DDS_XMLObject *lib = DDS_QosProvider_lookup_libraryI(provider.p, "Lib");
     ASSERT_NE(lib, nullptr);
-    for (const char *text : {"", "  \n\t", "<!-- nothing -->", "<?zuv-baseformat HEX?>"}) {
+    for (const char *text : {"", "  \n\t", "<!-- nothing -->", "<?zuv-baseformat HEX?>",
+                             "<!-- <qos_profile name=\"Hidden\"/> -->", "<![CDATA[<qos_profile name=\"Hidden\"/>]]>"}) {
         SCOPED_TRACE(text);
         char *name = nullptr;
         qolvtest::LogCapture log;
