@@ -303,6 +303,12 @@ TEST_F(CreationTable, DocumentTypesGetOneProxyPerParticipantThatGoesWithIt) {
     EXPECT_NE(DDS_DomainParticipant_create_topic_from_config(third, "PL::P::Typed"), nullptr);
     EXPECT_EQ(g_dynamic_types.size(), 3u);
     EXPECT_EQ(g_live_proxies, 2);
+
+    // A participant's record of the name stands in the way of a type
+    // support for every participant.
+    qolvtest::LogCapture log;
+    EXPECT_EQ(DDS_DomainParticipantFactory_register_type_support(factory, registerKeyed, "HelloType"),
+              DDS_RETCODE_ERROR);
 }
 
 }  // namespace
