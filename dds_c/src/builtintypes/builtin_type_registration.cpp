@@ -5,17 +5,9 @@
 
 #include "builtintypes/builtin_common.h"
 #include "dds_c/dds_c_builtin_type_registration.h"
+#include "dds_c/dds_c_domain.h"
 #include "dds_c/dds_c_policy_property.h"
 #include "qolvcore/reda_string.h"
-
-// The participant's type registry belongs to the domain area.
-extern "C" {
-DDS_ReturnCode_t DDS_DomainParticipant_register_type(DDS_DomainParticipant *self, const char *type_name,
-                                                     struct PRESTypePlugin *type_plugin, void *registered_type_data)
-    __attribute__((weak));
-DDS_ReturnCode_t DDS_DomainParticipant_unregister_type(DDS_DomainParticipant *self, const char *type_name)
-    __attribute__((weak));
-}
 
 namespace {
 
@@ -23,7 +15,7 @@ namespace {
 // call only.
 DDS_ReturnCode_t registerWith(DDS_DomainParticipant *participant, const char *typeName, PRESTypePlugin *(*make)(),
                               void (*release)(PRESTypePlugin *)) {
-    if (participant == nullptr || DDS_DomainParticipant_register_type == nullptr) return DDS_RETCODE_ERROR;
+    if (participant == nullptr) return DDS_RETCODE_ERROR;
     PRESTypePlugin *plugin = make();
     if (plugin == nullptr) return DDS_RETCODE_ERROR;
     const DDS_ReturnCode_t rc = DDS_DomainParticipant_register_type(participant, typeName, plugin, nullptr);
@@ -32,7 +24,7 @@ DDS_ReturnCode_t registerWith(DDS_DomainParticipant *participant, const char *ty
 }
 
 DDS_ReturnCode_t unregisterFrom(DDS_DomainParticipant *participant, const char *typeName) {
-    if (participant == nullptr || DDS_DomainParticipant_unregister_type == nullptr) return DDS_RETCODE_ERROR;
+    if (participant == nullptr) return DDS_RETCODE_ERROR;
     return DDS_DomainParticipant_unregister_type(participant, typeName);
 }
 
