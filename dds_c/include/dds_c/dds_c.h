@@ -82,5 +82,6 @@
 #include "dds_c/dds_c_domain_profiles.h"
 #include "dds_c/dds_c_monitoring_listener.h"
 #include "dds_c/dds_c_xml_builtin.h"
+#include "dds_c/dds_c_user_type.h"
 
 #endif

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <iterator>
 #include <mutex>
 
 #include "dds_c/dds_c_infrastructure_types.h"
@@ -124,21 +125,25 @@ struct Member {
             (ELEMENT_INFO), &(OPS)                                                                                 \
     }
 
-constexpr uint32_t kMaxMembers = 4;
-
-// The process-wide records of one type, completed on first use.
+// The process-wide records of one type, completed on first use; the three
+// arrays have one entry per member.
 struct TypeState {
-    DDS_TypeCode tc;
-    DDS_TypeCode anonymous[kMaxMembers];
-    DDS_TypeCodeMember members[kMaxMembers];
-    ZUVXCdrMemberAccessInfo access[kMaxMembers];
-    ZUVXCdrSampleAccessInfo sai;
-    ZUVXCdrTypePlugin plugin;
-    std::atomic<bool> typeCodeDone;
-    std::atomic<bool> saiDone;
+    TypeState(DDS_TypeCode *anonymousCodes, DDS_TypeCodeMember *memberRecords, ZUVXCdrMemberAccessInfo *accessInfos)
+        : anonymous(anonymousCodes), members(memberRecords), access(accessInfos) {}
+    TypeState(const TypeState &) = delete;
+    TypeState &operator=(const TypeState &) = delete;
+
+    DDS_TypeCode tc{};
+    DDS_TypeCode *anonymous;
+    DDS_TypeCodeMember *members;
+    ZUVXCdrMemberAccessInfo *access;
+    ZUVXCdrSampleAccessInfo sai{};
+    ZUVXCdrTypePlugin plugin{};
+    std::atomic<bool> typeCodeDone{false};
+    std::atomic<bool> saiDone{false};
     std::mutex programsMutex;
-    std::atomic<DDS_TypeCodeFactoryTypeCodeProgramsData *> programs;
-    std::atomic<DDS_UnsignedLong> programsGeneration;
+    std::atomic<DDS_TypeCodeFactoryTypeCodeProgramsData *> programs{nullptr};
+    std::atomic<DDS_UnsignedLong> programsGeneration{0};
 };
 
 struct TypeInfo {
@@ -158,7 +163,10 @@ struct TypeInfo {
 // A type's description: its members, its static records and its info
 // (T##_state and T##_info).
 #define QOLV_GEN_TYPE_INFO(T, TCNAME, FINAL, ALIAS, MEMBERS)                              \
-    ::qolv::gen::TypeState T##_state{};                                                   \
+    DDS_TypeCode T##_anonymous[std::size(MEMBERS)]{};                                     \
+    DDS_TypeCodeMember T##_tc_members[std::size(MEMBERS)]{};                              \
+    ZUVXCdrMemberAccessInfo T##_access[std::size(MEMBERS)]{};                             \
+    ::qolv::gen::TypeState T##_state{T##_anonymous, T##_tc_members, T##_access};          \
     const ::qolv::gen::TypeInfo T##_info = {                                              \
         TCNAME,                                                                           \
         #T,                                                                               \
