@@ -63,6 +63,9 @@ protected:
         qos.profile.ignore_environment_profile = DDS_BOOLEAN_TRUE;
         qos.profile.ignore_resource_profile = DDS_BOOLEAN_TRUE;
         qos.profile.ignore_user_profile = DDS_BOOLEAN_TRUE;
+        // The new document replaces the one loaded before.
+        DDS_StringSeq_finalize(&qos.profile.string_profile);
+        DDS_StringSeq_initialize(&qos.profile.string_profile);
         DDS_StringSeq_addElement(&qos.profile.string_profile, text.c_str());
         ASSERT_EQ(DDS_DomainParticipantFactory_set_qos(factory, &qos), DDS_RETCODE_OK);
         DDS_DomainParticipantFactoryQos_finalize(&qos);

@@ -205,7 +205,9 @@ TEST_F(EndpointIdentity, EnableNeedsAnEnabledParentAndTopic) {
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.refusal != nullptr ? s.refusal : "enabled");
-        if (s.enableFirst != nullptr) ASSERT_EQ(DDS_Entity_enable(s.enableFirst), DDS_RETCODE_OK);
+        if (s.enableFirst != nullptr) {
+            ASSERT_EQ(DDS_Entity_enable(s.enableFirst), DDS_RETCODE_OK);
+        }
         qolvtest::LogCapture log;
         if (s.refusal != nullptr) {
             EXPECT_EQ(DDS_Entity_enable(s.endpoint), DDS_RETCODE_PRECONDITION_NOT_MET);
