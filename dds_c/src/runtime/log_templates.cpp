@@ -114,7 +114,7 @@ const struct ZUVLogMessageTemplate DDS_LOG_SECURITY_DENIED_PERMISSIONS[1] = {
     {0x020F004Au, "security denied permissions\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_PARTICIPANT_ENABLED_ERROR[1] = {
     {0x020F004Bu, "ERROR: participant has already been enabled\n"}};
-const struct ZUVLogMessageTemplate DDS_LOG_NOT_ENABLED_ERROR_s[1] = {{0x020F004Cu, "not enabled error: %s\n"}};
+const struct ZUVLogMessageTemplate DDS_LOG_NOT_ENABLED_ERROR_s[1] = {{0x020F004Cu, "ERROR: %s is not enabled\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_NOT_FOUND_s[1] = {{0x020F004Du, "ERROR: %s not found\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_PROFILE_NOT_FOUND_ss[1] = {
     {0x020F004Eu, "ERROR: Profile '%s::%s' not found\n"}};

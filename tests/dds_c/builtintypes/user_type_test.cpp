@@ -31,6 +31,9 @@ bool sameShape(const UserShape &a, const UserShape &b) {
 }
 
 TEST(UserType, SamplesSerializeCopyAndDescribeTheirKey) {
+    // The type keeps its serializing programs for the process: made before
+    // the count starts.
+    ASSERT_NE(UserShapePlugin_get_programs(), nullptr);
     qolvtest::HeapCheck heap;
     UserShape *sample = UserShapePluginSupport_create_data();
     ASSERT_NE(sample, nullptr);
