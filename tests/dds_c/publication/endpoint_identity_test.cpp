@@ -225,6 +225,12 @@ TEST_F(EndpointIdentity, EnableNeedsAnEnabledParentAndTopic) {
 
 TEST_F(EndpointIdentity, EndpointsComeAndGoWithTheirTopic) {
     static const char *const kCaller = "EndpointIdentityTest";
+    QOLV_Config_Logger *logger = QOLV_Config_Logger_get_instance();
+    const QOLV_Config_LogVerbosity verbosity =
+        QOLV_Config_Logger_get_verbosity_by_category(logger, QOLV_CONFIG_LOG_CATEGORY_API);
+    QOLV_Config_Logger_set_verbosity_by_category(logger, QOLV_CONFIG_LOG_CATEGORY_API,
+                                                 QOLV_CONFIG_LOG_VERBOSITY_STATUS_LOCAL);
+    qolvtest::LogCapture creationLog;
     DDS_DataWriter *w = DDS_Publisher_assert_topic_and_create_datawriterI(
         publisher, kCaller, "test writer", "Paired", DDS_KeyedStringTYPENAME, &DDS_DATAWRITER_QOS_DEFAULT, nullptr,
         DDS_STATUS_MASK_NONE);
@@ -238,7 +244,11 @@ TEST_F(EndpointIdentity, EndpointsComeAndGoWithTheirTopic) {
     DDS_DataReader *r = DDS_Subscriber_assert_topic_and_create_datareaderI(
         sub(), kCaller, "test reader", "Paired", DDS_KeyedStringTYPENAME, &DDS_DATAREADER_QOS_DEFAULT, nullptr,
         DDS_STATUS_MASK_NONE);
+    QOLV_Config_Logger_set_verbosity_by_category(logger, QOLV_CONFIG_LOG_CATEGORY_API, verbosity);
     ASSERT_NE(r, nullptr);
+    // Each creation names its topic in the local-status log.
+    EXPECT_EQ(creationLog.count("created writer: topic=Paired"), 1u);
+    EXPECT_EQ(creationLog.count("created reader: topic=Paired"), 1u);
     EXPECT_EQ(DDS_DataReader_get_topicdescription(r), paired);
     DDS_Boolean created = DDS_BOOLEAN_TRUE;
     DDS_Boolean needsEnable = DDS_BOOLEAN_TRUE;
