@@ -73,14 +73,15 @@ Runtime *buildRuntime(const DDS_UserType &type) {
     r->info = qolv::gen::TypeInfo{type.type_name,
                                   type.native_name != nullptr ? type.native_name : type.type_name,
                                   type.size,
-                                  false,
-                                  false,
+                                  qolv::gen::TypeKind::Struct,
+                                  qolv::gen::Extensibility::Appendable,
                                   r->members.data(),
                                   uint32_t(type.member_count),
                                   &r->state,
                                   type.initialize_sample,
                                   type.finalize_sample,
-                                  type.print_sample};
+                                  type.print_sample,
+                                  nullptr};
     return r.release();
 }
 
