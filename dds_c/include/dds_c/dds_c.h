@@ -88,5 +88,6 @@
 #include "dds_c/dds_c_user_type.h"
 #include "dds_c/dds_c_async_waitset.h"
 #include "dds_c/dds_c_flow_controller.h"
+#include "dds_c/dds_c_utility.h"
 
 #endif
