@@ -4,6 +4,12 @@ function(qolv_library target dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${dir}/src/*.cpp ${dir}/src/*.c)
   add_library(${target} SHARED ${srcs})
+  # The shared object carries the project's version; its SONAME changes
+  # with the major version only.
+  set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+  # Source paths compiled in (log messages name their file) are relative
+  # to the tree, wherever it was built.
+  target_compile_options(${target} PRIVATE -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${dir}/include>
                                        PRIVATE ${dir}/src)
 endfunction()

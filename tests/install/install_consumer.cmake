@@ -11,7 +11,8 @@ function(run)
 endfunction()
 
 function(expect_output what)
-  if(NOT run_output MATCHES "keyed octets: 19 octets")
+  if(NOT run_output MATCHES "keyed octets: 19 octets" OR NOT run_output MATCHES "profile writer history depth: 5"
+     OR NOT run_output MATCHES "published reading of station 42")
     message(FATAL_ERROR "${what}: unexpected output: ${run_output}")
   endif()
 endfunction()
@@ -20,7 +21,7 @@ set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
-foreach(h dds_c/dds_c.h dds_c/dds_c_typed_endpoint.h qolvcore/pres_type_plugin.h)
+foreach(h dds_c/dds_c.h dds_c/dds_c_typed_endpoint.h dds_c/dds_c_user_type.h qolvcore/pres_type_plugin.h)
   if(NOT EXISTS ${prefix}/include/${h})
     message(FATAL_ERROR "not installed: include/${h}")
   endif()

@@ -245,6 +245,17 @@ ZUV_CORE_EXPORT int PRESParticipant_dispatchBuiltinChannelSample(struct PRESPart
                                                                  const void *info, struct REDAWorker *worker);
 ZUV_CORE_EXPORT uint32_t PRESParticipant_getBuiltinEndpointMask(const struct PRESParticipant *self);
 ZUV_CORE_EXPORT void PRESParticipant_setBuiltinEndpointMask(struct PRESParticipant *self, uint32_t mask);
+/* The vendor built-in endpoint bits: one per endpoint of the monitoring
+ * topics that a participant may hold once.  Sets (set != 0) or clears the
+ * bit of an object id; 0 when the bit already was in that state, 1
+ * otherwise (also for an object id that has no bit).  Destroying a local
+ * endpoint clears its bit. */
+ZUV_CORE_EXPORT int PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(struct PRESParticipant *self,
+                                                                                  uint32_t object_id, int set);
+ZUV_CORE_EXPORT uint32_t PRESParticipant_getVendorBuiltinEndpointMask(const struct PRESParticipant *self);
+/* The security state the participant was created with (null without
+ * security). */
+ZUV_CORE_EXPORT void *PRESParticipant_getSecurity(const struct PRESParticipant *self);
 
 /* ---- Facade (entry ports) ----------------------------------------------------------------- */
 ZUV_CORE_EXPORT int COMMENDFacade_reserveEntryPort(struct COMMENDFacade *self, struct ZUVNetioEntryPort *handle,

@@ -422,6 +422,7 @@ int PRESParticipant_destroyLocalEndpoint(PRESParticipant *self, int *failReason,
         deleteReadConditions(r, worker);
     }
     PRESParticipant_removeEntity(self, e->head.guid.objectId);
+    PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(self, e->head.guid.objectId, 0);
     useTopic(e->topic, -1);
     callFinalizeHook(serviceFinalizeHook(self, e->writer ? kHookWriter : kHookReader), e->userObject.get(), worker);
     deleteEndpoint(e);

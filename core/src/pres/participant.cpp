@@ -2,6 +2,7 @@
 // remote participants, built-in channels and the facade's entry ports.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <set>
 #include <vector>
@@ -815,6 +816,43 @@ void PRESParticipant_setBuiltinEndpointMask(PRESParticipant *self, uint32_t mask
         std::lock_guard<std::mutex> lock(self->mutex);
         self->builtinEndpointMask = mask;
     }
+}
+
+namespace {
+
+// The bit of a monitoring endpoint's object id (an isolated reader's id
+// carries the reader's id above its kind); -1 for any other id.
+int vendorBuiltinBit(uint32_t objectId) {
+    if ((objectId & 0xffu) == 0x3cu) objectId >>= 8;
+    static constexpr uint32_t kIds[] = {0x183u, 0x184u, 0x283u, 0x284u, 0x383u, 0x384u};
+    for (int bit = 0; bit < int(std::size(kIds)); ++bit) {
+        if (kIds[bit] == objectId) return bit;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(PRESParticipant *self, uint32_t object_id, int set) {
+    const int bit = vendorBuiltinBit(object_id);
+    if (self == nullptr || bit < 0) return 1;
+    std::lock_guard<std::mutex> lock(self->mutex);
+    const uint32_t mask = 1u << bit;
+    const bool wasSet = (self->vendorBuiltinEndpointMask & mask) != 0;
+    if (wasSet == (set != 0)) return 0;
+    self->vendorBuiltinEndpointMask ^= mask;
+    return 1;
+}
+
+uint32_t PRESParticipant_getVendorBuiltinEndpointMask(const PRESParticipant *self) {
+    if (self == nullptr) return 0;
+    auto *p = const_cast<PRESParticipant *>(self);
+    std::lock_guard<std::mutex> lock(p->mutex);
+    return p->vendorBuiltinEndpointMask;
+}
+
+void *PRESParticipant_getSecurity(const PRESParticipant *self) {
+    return self != nullptr ? self->securityState : nullptr;
 }
 
 // ---- Facade --------------------------------------------------------------------------

@@ -127,6 +127,7 @@ struct PRESParticipant {
     PRESRemoteEndpointConfigListener remoteEndpointConfigListener{};
     bool hasRtpsInitialPeer = false;
     uint32_t builtinEndpointMask = 0;
+    uint32_t vendorBuiltinEndpointMask = 0;
     std::map<uint32_t, void *> entities;
     uint32_t nextObjectKey = 1;
     std::map<zuv::pres::ChannelKey, zuv::pres::ChannelHandler> channels;

@@ -76,7 +76,18 @@
 #include "dds_c/dds_c_builtin_types.h"
 #include "dds_c/dds_c_builtin_topic_key.h"
 #include "dds_c/dds_c_builtin_type_registration.h"
+#include "dds_c/dds_c_publication_status.h"
+#include "dds_c/dds_c_datareader_status.h"
+#include "dds_c/dds_c_participant_protocol_status.h"
+#include "dds_c/dds_c_exclusive_area.h"
+#include "dds_c/dds_c_transport.h"
+#include "dds_c/dds_c_discovery_plugin.h"
+#include "dds_c/dds_c_domain_profiles.h"
+#include "dds_c/dds_c_monitoring_listener.h"
+#include "dds_c/dds_c_xml_builtin.h"
+#include "dds_c/dds_c_user_type.h"
 #include "dds_c/dds_c_async_waitset.h"
 #include "dds_c/dds_c_flow_controller.h"
+#include "dds_c/dds_c_utility.h"
 
 #endif

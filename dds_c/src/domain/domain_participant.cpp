@@ -625,6 +625,9 @@ DDS_DomainParticipant *DDS_DomainParticipant_createI(
         return fail("builtin monitoring support");
     }
     c.monitoringUp = true;
+    if (!DDS_DomainParticipant_apply_factory_default_profileI(p, factory, qos, kCreateMethod)) {
+        return fail("participant");
+    }
     p->thread_factory_adapter = c.adapter;
     c.adapter = nullptr;
     // The transports' interface-change callback may reach it from now on.

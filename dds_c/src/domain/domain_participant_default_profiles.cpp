@@ -1,7 +1,10 @@
 // A participant's default library and profile, and its children's default
 // QoS taken from a profile: topics, writers and readers remember the
 // profile and read it again for every topic name; publishers and
-// subscribers take its QoS at once.
+// subscribers take its QoS at once.  A new participant starts from the
+// factory's default profile the same way.
+#include <cstring>
+
 #include "dds_c/dds_c_domain_profiles.h"
 #include "dds_c/dds_c_string.h"
 #include "domain/domain_participant_factory_profiles.h"
@@ -10,6 +13,8 @@
 #include "domain/profile_lookup.h"
 #include "infrastructure/activity_scope.h"
 #include "runtime/log_private.h"
+#include "xml/xml_qos.h"
+#include "xml/xml_qos_profile.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
@@ -75,9 +80,115 @@ const char *defaultName(DDS_DomainParticipant *self, char *DDS_DomainParticipant
     return factory != nullptr ? factoryName(factory) : nullptr;
 }
 
+// What the factory's default profile gives a new participant's children:
+// the publisher and subscriber QoS it sets (null: left at the default) and
+// the kinds whose default QoS it becomes the origin of.
+struct FactoryDefaults {
+    const DDS_PublisherQos *publisher = nullptr;
+    const DDS_SubscriberQos *subscriber = nullptr;
+    bool topic = false;
+    bool writer = false;
+    bool reader = false;
+};
+
+bool tagIs(const char *tag, const char *name) { return tag != nullptr && std::strcmp(tag, name) == 0; }
+
+FactoryDefaults defaultsOfProfile(DDS_XMLObject *object) {
+    FactoryDefaults d;
+    const char *tag = DDS_XMLObject_get_tag_name(object);
+    if (tagIs(tag, "qos_profile")) {
+        auto *profile = reinterpret_cast<DDS_XMLQosProfile *>(object);
+        DDS_Boolean unset = DDS_BOOLEAN_TRUE;
+        const DDS_PublisherQos *publisher = DDS_XMLQosProfile_get_publisher_dds_qos(profile, &unset);
+        if (!unset) d.publisher = publisher;
+        unset = DDS_BOOLEAN_TRUE;
+        const DDS_SubscriberQos *subscriber = DDS_XMLQosProfile_get_subscriber_dds_qos(profile, &unset);
+        if (!unset) d.subscriber = subscriber;
+        d.topic = d.writer = d.reader = true;
+    } else if (tagIs(tag, "publisher_qos")) {
+        d.publisher = DDS_XMLPublisherQos_get_dds_qos(object);
+    } else if (tagIs(tag, "subscriber_qos")) {
+        d.subscriber = DDS_XMLSubscriberQos_get_dds_qos(object);
+    } else if (tagIs(tag, "topic_qos")) {
+        d.topic = true;
+    } else if (tagIs(tag, "writer_qos") || tagIs(tag, "datawriter_qos")) {
+        d.writer = true;
+    } else if (tagIs(tag, "reader_qos") || tagIs(tag, "datareader_qos")) {
+        d.reader = true;
+    }
+    return d;
+}
+
+// The origin of one kind's default QoS: the profile's names, copied.
+bool recordOrigin(DDS_DomainParticipantQosOrigin *origin, const char *library, const char *profile,
+                  const char *method) {
+    if (!qolv::replaceOwnedName(&origin->library, library, SUBMODULE, method, "library name") ||
+        !qolv::replaceOwnedName(&origin->profile, profile, SUBMODULE, method, "profile name")) {
+        return false;
+    }
+    origin->set = DDS_BOOLEAN_TRUE;
+    return true;
+}
+
+void forgetOrigin(DDS_DomainParticipantQosOrigin *origin) {
+    DDS_String_free(origin->library);
+    DDS_String_free(origin->profile);
+    *origin = DDS_DomainParticipantQosOrigin{nullptr, nullptr, DDS_BOOLEAN_FALSE};
+}
+
+// Applies what the profile gives; the origins are left unset on failure.
+bool applyFactoryDefaults(DDS_DomainParticipant *self, DDS_XMLObject *object, const char *method) {
+    const FactoryDefaults d = defaultsOfProfile(object);
+    DDS_XMLObject *parent = DDS_XMLObject_get_parent(object);
+    const char *library = parent != nullptr ? DDS_XMLObject_get_name(parent) : nullptr;
+    const char *profile = DDS_XMLObject_get_name(object);
+    const struct {
+        bool wanted;
+        DDS_DomainParticipantQosOrigin *origin;
+    } origins[] = {{d.topic, &self->default_topic_qos_origin},
+                   {d.writer, &self->default_datawriter_qos_origin},
+                   {d.reader, &self->default_datareader_qos_origin}};
+    bool ok = true;
+    for (const auto &o : origins) {
+        if (ok && o.wanted) ok = recordOrigin(o.origin, library, profile, method);
+    }
+    if (ok && d.publisher != nullptr &&
+        DDS_DomainParticipant_set_default_publisher_qos(self, d.publisher) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "set default publisher QoS");
+        ok = false;
+    }
+    if (ok && d.subscriber != nullptr &&
+        DDS_DomainParticipant_set_default_subscriber_qos(self, d.subscriber) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "set default subscriber QoS");
+        ok = false;
+    }
+    if (!ok) {
+        for (const auto &o : origins) forgetOrigin(o.origin);
+    }
+    return ok;
+}
+
 }  // namespace
 
 extern "C" {
+
+bool DDS_DomainParticipant_apply_factory_default_profileI(DDS_DomainParticipant *self,
+                                                          DDS_DomainParticipantFactory *factory,
+                                                          const DDS_DomainParticipantQos *qos, const char *method) {
+    DDS_Boolean monitoringParticipant = DDS_BOOLEAN_FALSE;
+    if (DDS_PropertyQosPolicyHelper_lookup_boolean_property(&qos->property, &monitoringParticipant,
+                                                            "zuv.monitoring2.participant",
+                                                            DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK &&
+        monitoringParticipant) {
+        return true;
+    }
+    qolv::FactoryProfileLookup lock(factory, SUBMODULE, method);
+    if (!lock.locked()) return false;
+    DDS_XMLObject *object = DDS_DomainParticipantFactory_get_default_qos_profileI(factory);
+    const bool applied = object == nullptr || applyFactoryDefaults(self, object, method);
+    lock.unlock("unblock factory");
+    return applied;
+}
 
 // ---- Default library and profile ----------------------------------------------------------
 

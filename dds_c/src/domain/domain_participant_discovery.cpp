@@ -14,6 +14,7 @@
 #include "qolvcore/pres_participant.h"
 #include "qolvcore/pres_ps_reader.h"
 #include "runtime/log_private.h"
+#include "subscription/datareader_impl.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
@@ -25,7 +26,6 @@ extern "C" {
 int DDS_Builtin_get_topic_kindI(const char *topic_name) __attribute__((weak));
 DISCBuiltinTopicTransform DDS_Builtin_get_transform_functionI(int kind) __attribute__((weak));
 const char *DDS_DataReader_get_topic_nameI(void *reader) __attribute__((weak));
-PRESPsReader *DDS_DataReader_get_presentation_readerI(void *reader) __attribute__((weak));
 }
 
 namespace {
@@ -505,15 +505,16 @@ DDS_Long DDS_DomainParticipantDiscovery_geParticipantAnnouncementChannelDestinat
 int DDS_DomainParticipantDiscovery_register_builtin_readerI(DDS_DomainParticipantDiscovery *self, void *reader,
                                                             REDAWorker *worker) {
     if (DDS_Builtin_get_topic_kindI == nullptr || DDS_Builtin_get_transform_functionI == nullptr ||
-        DDS_DataReader_get_topic_nameI == nullptr || DDS_DataReader_get_presentation_readerI == nullptr) {
+        DDS_DataReader_get_topic_nameI == nullptr) {
         return 0;  // no built-in readers are linked in
     }
     const int kind = DDS_Builtin_get_topic_kindI(DDS_DataReader_get_topic_nameI(reader));
     if (kind < 0) {
         return 0;
     }
-    return DISCPluginManager_registerBuiltinTopic(self->manager, kind, DDS_Builtin_get_transform_functionI(kind),
-                                                  DDS_DataReader_get_presentation_readerI(reader), worker);
+    return DISCPluginManager_registerBuiltinTopic(
+        self->manager, kind, DDS_Builtin_get_transform_functionI(kind),
+        DDS_DataReader_get_presentation_readerI(static_cast<DDS_DataReader *>(reader)), worker);
 }
 
 DDS_Boolean DDS_DomainParticipantDiscovery_get_builtin_reader_cache_statusI(DDS_DomainParticipantDiscovery *self,

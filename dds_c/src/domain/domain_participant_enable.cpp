@@ -355,6 +355,9 @@ DDS_ReturnCode_t DDS_DomainParticipant_enableI(DDS_Entity *entity) {
     }
     // Outside the lock, so that monitoring may call back into the
     // participant.
+    if (p->monitoring_listener_set && p->monitoring_listener.participant_enable_after != nullptr) {
+        p->monitoring_listener.participant_enable_after(p, p->monitoring_listener.listener_data);
+    }
     if (!autoEnable && !DDS_Entity_assertMonitoringDdsResource(entity, 0x5ea8ecbu, p->name, nullptr,
                                                                ZUV_MONITORING_RESOURCE_HANDLE_NIL)) {
         DDSLog_exceptionTemplate(SUBMODULE, kEnableMethod, ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE,
@@ -373,6 +376,10 @@ DDS_ReturnCode_t DDS_DomainParticipant_enableI(DDS_Entity *entity) {
             return e.failLate(DDS_RETCODE_ERROR);
         }
         DDS_DomainParticipantMonitoring_participantNotifyEnableContainedEntities(&p->monitoring, p);
+        if (!ZUV_Monitoring_collectParticipantEntities(p, 0)) {
+            DDSLog_exceptionTemplate(SUBMODULE, kEnableMethod, ZUV_LOG_FAILED_TO_ADD_TEMPLATE, "%s",
+                                     "Monitoring DomainParticipant resource and all its contained entities");
+        }
     }
     DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_TEMPLATE,
                               "Local participant (GUID: 0x%08X,0x%08X,0x%08X:0x%08X).\n", p->guid[0], p->guid[1],

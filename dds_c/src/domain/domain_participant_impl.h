@@ -155,6 +155,13 @@ DDS_ReturnCode_t DDS_DomainParticipant_destroyI(DDS_DomainParticipant *self, DDS
 // topic; otherwise DDS_RETCODE_PRECONDITION_NOT_MET after naming them.
 DDS_ReturnCode_t DDS_DomainParticipant_check_no_user_entitiesI(DDS_DomainParticipant *self, struct REDAWorker *worker);
 void DDS_DomainParticipant_set_implicit_entities_nullI(DDS_DomainParticipant *self);
+// A new participant's children start from the factory's default QoS
+// profile, when it has one (not for a monitoring library's participant):
+// the default publisher and subscriber QoS it sets, and the origin of the
+// default topic, writer and reader QoS.  False after logging a failure.
+bool DDS_DomainParticipant_apply_factory_default_profileI(DDS_DomainParticipant *self,
+                                                          DDS_DomainParticipantFactory *factory,
+                                                          const DDS_DomainParticipantQos *qos, const char *method);
 
 // The entity operations of the participant.
 DDS_ReturnCode_t DDS_DomainParticipant_enableI(DDS_Entity *self);

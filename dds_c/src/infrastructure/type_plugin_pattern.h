@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <iterator>
 #include <mutex>
 
 #include "dds_c/dds_c_infrastructure_types.h"
@@ -159,21 +160,25 @@ struct Member {
 #define QOLV_GEN_ENUMERATOR(NAME, VALUE) \
     ::qolv::gen::Member { #NAME, ::qolv::gen::MemberKind::Long, 0, 4, 0, nullptr, nullptr, false, 0, -1, (VALUE) }
 
-constexpr uint32_t kMaxMembers = 16;
-
-// The process-wide records of one type, completed on first use.
+// The process-wide records of one type, completed on first use; the three
+// arrays have one entry per member.
 struct TypeState {
-    DDS_TypeCode tc;
-    DDS_TypeCode anonymous[kMaxMembers];
-    DDS_TypeCodeMember members[kMaxMembers];
-    ZUVXCdrMemberAccessInfo access[kMaxMembers];
-    ZUVXCdrSampleAccessInfo sai;
-    ZUVXCdrTypePlugin plugin;
-    std::atomic<bool> typeCodeDone;
-    std::atomic<bool> saiDone;
+    TypeState(DDS_TypeCode *anonymousCodes, DDS_TypeCodeMember *memberRecords, ZUVXCdrMemberAccessInfo *accessInfos)
+        : anonymous(anonymousCodes), members(memberRecords), access(accessInfos) {}
+    TypeState(const TypeState &) = delete;
+    TypeState &operator=(const TypeState &) = delete;
+
+    DDS_TypeCode tc{};
+    DDS_TypeCode *anonymous;
+    DDS_TypeCodeMember *members;
+    ZUVXCdrMemberAccessInfo *access;
+    ZUVXCdrSampleAccessInfo sai{};
+    ZUVXCdrTypePlugin plugin{};
+    std::atomic<bool> typeCodeDone{false};
+    std::atomic<bool> saiDone{false};
     std::mutex programsMutex;
-    std::atomic<DDS_TypeCodeFactoryTypeCodeProgramsData *> programs;
-    std::atomic<DDS_UnsignedLong> programsGeneration;
+    std::atomic<DDS_TypeCodeFactoryTypeCodeProgramsData *> programs{nullptr};
+    std::atomic<DDS_UnsignedLong> programsGeneration{0};
 };
 
 struct TypeInfo {
@@ -194,7 +199,10 @@ struct TypeInfo {
 // The static records of type T and the info that describes it (T##_state
 // and T##_info).
 #define QOLV_GEN_INFO(T, TCNAME, KIND, EXTENSIBILITY, MEMBERS, DISCRIMINATOR)             \
-    ::qolv::gen::TypeState T##_state{};                                                   \
+    DDS_TypeCode T##_anonymous[std::size(MEMBERS)]{};                                     \
+    DDS_TypeCodeMember T##_tc_members[std::size(MEMBERS)]{};                              \
+    ZUVXCdrMemberAccessInfo T##_access[std::size(MEMBERS)]{};                             \
+    ::qolv::gen::TypeState T##_state{T##_anonymous, T##_tc_members, T##_access};          \
     const ::qolv::gen::TypeInfo T##_info = {                                              \
         TCNAME,                                                                           \
         #T,                                                                               \

@@ -12,20 +12,10 @@
 #ifndef DDS_C_INFRASTRUCTURE_TYPE_SUPPORT_PATTERN_H
 #define DDS_C_INFRASTRUCTURE_TYPE_SUPPORT_PATTERN_H
 
+#include "dds_c/dds_c_domain.h"
 #include "dds_c/dds_c_infrastructure_types.h"
 
-struct DDS_DomainParticipantImpl;
 struct PRESTypePlugin;
-
-// The participant's type registry belongs to the domain area, above this
-// one: reached through its exported entry points when they are there.
-extern "C" {
-DDS_ReturnCode_t DDS_DomainParticipant_register_type(struct DDS_DomainParticipantImpl *self, const char *type_name,
-                                                     struct PRESTypePlugin *type_plugin, void *registered_type_data)
-    __attribute__((weak));
-DDS_ReturnCode_t DDS_DomainParticipant_unregister_type(struct DDS_DomainParticipantImpl *self, const char *type_name)
-    __attribute__((weak));
-}
 
 namespace qolv::gen {
 
@@ -35,7 +25,7 @@ inline DDS_ReturnCode_t result(DDS_Boolean ok) { return ok ? DDS_RETCODE_OK : DD
 // typeName; DDS_RETCODE_ERROR without participant or record.
 inline DDS_ReturnCode_t registerWith(struct DDS_DomainParticipantImpl *participant, const char *typeName,
                                      PRESTypePlugin *(*make)(), void (*release)(PRESTypePlugin *)) {
-    if (participant == nullptr || DDS_DomainParticipant_register_type == nullptr) return DDS_RETCODE_ERROR;
+    if (participant == nullptr) return DDS_RETCODE_ERROR;
     PRESTypePlugin *plugin = make();
     if (plugin == nullptr) return DDS_RETCODE_ERROR;
     const DDS_ReturnCode_t rc = DDS_DomainParticipant_register_type(participant, typeName, plugin, nullptr);
@@ -44,7 +34,7 @@ inline DDS_ReturnCode_t registerWith(struct DDS_DomainParticipantImpl *participa
 }
 
 inline DDS_ReturnCode_t unregisterFrom(struct DDS_DomainParticipantImpl *participant, const char *typeName) {
-    if (participant == nullptr || DDS_DomainParticipant_unregister_type == nullptr) return DDS_RETCODE_ERROR;
+    if (participant == nullptr) return DDS_RETCODE_ERROR;
     return DDS_DomainParticipant_unregister_type(participant, typeName);
 }
 

@@ -41,6 +41,9 @@ struct SequenceAccess {
     DDS_Boolean (*setLength)(Seq *, DDS_Long);
     DDS_Boolean (*loanDiscontiguous)(Seq *, E **, DDS_Long, DDS_Long);
     DDS_Boolean (*unloan)(Seq *);
+    // The size of one sample when it is not sizeof(E) (a type known only
+    // at run time).
+    DDS_Long elementSize = 0;
 };
 
 // How a reader differs from the common behaviour (the string reader's
@@ -106,7 +109,7 @@ DDS_ReturnCode_t readOrTake(const SequenceAccess<E, Seq> &seq, const ReaderVaria
                         seq.maximum(received),
                         seq.hasOwnership(received),
                         seq.contiguous(received),
-                        static_cast<DDS_Long>(sizeof(E)),
+                        seq.elementSize != 0 ? seq.elementSize : static_cast<DDS_Long>(sizeof(E)),
                         maxSamples};
     const DDS_ReturnCode_t rc = invoke(call);
     if (rc == DDS_RETCODE_NO_DATA) {

@@ -76,6 +76,70 @@ void finalizeKeptPolicies(DDS_DataWriter *self) {
     DDS_MultiChannelQosPolicy_finalize(&self->multi_channel);
 }
 
+// An enabled writer that monitoring may see is registered under its
+// publisher's resource, by its publication name.
+DDS_ReturnCode_t registerWithMonitoring(DDS_DataWriter *self, const PRESGuid &guid) {
+    static const char *const METHOD_NAME = "DDS_DataWriter_enableI";
+    DDS_Entity *entity = &self->as_entity;
+    const bool monitored = DDS_Entity_canBeMonitored(entity) != DDS_BOOLEAN_FALSE;
+    if (!monitored && !DDS_Entity_isUserCreated(entity)) return DDS_RETCODE_OK;
+    DDS_DataWriterQos qos;
+    DDS_ReturnCode_t rc = DDS_DataWriterQos_initialize(&qos);
+    if (rc != DDS_RETCODE_OK || DDS_DataWriter_get_qos(self, &qos) != DDS_RETCODE_OK) {
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s", "DataWriterQos\n");
+        rc = DDS_RETCODE_ERROR;
+    } else if (monitored) {
+        const char *name = qos.publication_name.name;
+        if (!DDS_Entity_assertMonitoringDdsResource(entity, kWriterResourceClass, name, nullptr,
+                                                    self->publisher->as_entity.monitoring_resource_handle)) {
+            DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE,
+                                     "Monitoring %s resource (GUID: 0x%08X,0x%08X,0x%08X:0x%08X%s%s)\n", "DW",
+                                     guid.hostId, guid.appId, guid.instanceId, guid.objectId,
+                                     name != nullptr ? ", NAME: " : "", name != nullptr ? name : "");
+            rc = DDS_RETCODE_ERROR;
+        }
+    }
+    if (DDS_DataWriterQos_finalize(&qos) != DDS_RETCODE_OK) {
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_FINALIZE_TEMPLATE, "%s", "DataWriter Qos");
+        rc = DDS_RETCODE_ERROR;
+    }
+    return rc;
+}
+
+// An external built-in writer (of a monitoring topic) is unique in its
+// participant: its bit is taken here, or the creation is refused.
+bool claimExternalBuiltinBit(PRESParticipant *core, DDS_UnsignedLong objectId, DDS_TopicDescription *description,
+                             const char *method) {
+    if (PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(core, objectId, 1) != 0) return true;
+    DDSLog_exceptionTemplate(
+        SUBMODULE, method, ZUV_LOG_FAILED_TO_CREATE_TEMPLATE,
+        "DataWriter. There is already an external built-in writer for the topic '%s' and type '%s' in that "
+        "participant.\n",
+        DDS_TopicDescription_get_name(description), DDS_TopicDescription_get_type_name(description));
+    return false;
+}
+
+// The security state the participant gives the new writer, asked with the
+// publisher's partition.
+bool askSecurityState(DDS_DomainParticipant *participant, DDS_Publisher *publisher, const DDS_DataWriterQos *qos,
+                      DDS_TopicDescription *description, DDS_UnsignedLong objectId, REDAWorker *worker,
+                      const char *method) {
+    void *security = PRESParticipant_getSecurity(DDS_DomainParticipant_get_presentation_participantI(participant));
+    DDS_PublisherQos publisherQos;
+    bool ok = DDS_PublisherQos_initialize(&publisherQos) == DDS_RETCODE_OK &&
+              DDS_Publisher_get_qos(publisher, &publisherQos) == DDS_RETCODE_OK;
+    if (!ok) DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "publisher QoS");
+    DDS_UnsignedLong attributes = 0;
+    if (ok && !DDS_DomainParticipant_getLocalDataWriterSecurityState(participant, &attributes, security,
+                                                                     DDS_TopicDescription_get_name(description),
+                                                                     &publisherQos.partition, qos, objectId, worker)) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "local datawriter security state");
+        ok = false;
+    }
+    DDS_PublisherQos_finalize(&publisherQos);
+    return ok;
+}
+
 }  // namespace
 
 extern "C" {
@@ -124,13 +188,28 @@ DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher 
     DDS_TopicDescription *description = DDS_Topic_as_topicdescription(topic);
 
     const DDS_UnsignedLong objectId = DDS_DataWriter_generateObjectId(publisher, description, &qos->protocol);
+    if (!claimExternalBuiltinBit(core, objectId, description, CORE_METHOD)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "PRESPsWriter");
+        return nullptr;
+    }
+    // From here on a failure before the core writer exists gives the bit
+    // back; the core clears it when it destroys the writer.
+    auto failBeforeCore = [&](PRESPsWriterProperty *property) -> DDS_DataWriter * {
+        if (property != nullptr) {
+            DDS_DataWriterQos_finalize_presentation_qosI(property);
+            DDS_DataWriterQos_free_presentation_qosI(property);
+        }
+        PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(core, objectId, 0);
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "PRESPsWriter");
+        return nullptr;
+    };
     PRESPsWriterProperty property{};
     if (DDS_DataWriterQos_to_presentation_qosI(qos, &property, participant, objectId, description) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, CORE_METHOD, DDS_LOG_SET_FAILURE_s, "writer QoS");
-        DDS_DataWriterQos_finalize_presentation_qosI(&property);
-        DDS_DataWriterQos_free_presentation_qosI(&property);
-        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "PRESPsWriter");
-        return nullptr;
+        return failBeforeCore(&property);
+    }
+    if (!askSecurityState(participant, publisher, qos, description, objectId, worker, CORE_METHOD)) {
+        return failBeforeCore(&property);
     }
     // Without locators of its own the writer takes the participant's.
     if (property.unicastLocators.count == 0) property.useParticipantLocators = 1;
@@ -152,8 +231,7 @@ DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher 
     DDS_DataWriterQos_free_presentation_qosI(&property);
     if (coreWriter == nullptr) {
         DDSLog_exception(SUBMODULE, CORE_METHOD, ZUV_LOG_CREATION_FAILURE_s, "LocalEndpoint");
-        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "PRESPsWriter");
-        return nullptr;
+        return failBeforeCore(nullptr);
     }
     auto *self = static_cast<DDS_DataWriter *>(PRESPsWriter_getUserObject(coreWriter));
     if (self == nullptr) {
@@ -232,6 +310,11 @@ DDS_ReturnCode_t DDS_DataWriter_enableI(DDS_Entity *entity) {
         return DDS_RETCODE_ILLEGAL_OPERATION;
     }
     qolv::CategoryScope category(qolv::kLogCategoryLifecycle);
+    PRESPsWriterProperty property{};  // the core's own record, read only
+    if (!PRESPsWriter_getProperty(self->presentation_writer, &property, worker)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "QoS");
+        return DDS_RETCODE_ERROR;
+    }
     int reason = ZUV_RESULT_OK;
     if (!PRESPsWriter_enable(self->presentation_writer, &reason, worker)) {
         return DDS_ReturnCode_from_presentation_return_codeI(reason);
@@ -244,11 +327,7 @@ DDS_ReturnCode_t DDS_DataWriter_enableI(DDS_Entity *entity) {
     if (self->monitoring_listener != nullptr && self->monitoring_listener->datawriter_enable_after != nullptr) {
         self->monitoring_listener->datawriter_enable_after(self, self->monitoring_listener->listener_data);
     }
-    if (DDS_Entity_canBeMonitored(entity)) {
-        DDS_Entity_assertMonitoringDdsResource(entity, kWriterResourceClass, nullptr, nullptr,
-                                               self->publisher->as_entity.monitoring_resource_handle);
-    }
-    return DDS_RETCODE_OK;
+    return registerWithMonitoring(self, guid);
 }
 
 DDS_StatusMask DDS_DataWriter_get_status_changesI(DDS_Entity *entity) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "dds_c/dds_c_datawriter.h"
 #include "domain/domain_participant_concurrency.h"
 #include "domain/domain_participant_factory_impl.h"
 #include "domain/domain_participant_groups.h"
@@ -15,10 +16,6 @@
 #include "qolvcore/result.h"
 #include "qos/group_limits.h"
 #include "runtime/log_private.h"
-
-// Defined with the writers; an internal writer exists only where they do.
-extern "C" DDS_ReturnCode_t DDS_Publisher_delete_datawriter(DDS_Publisher *self, DDS_DataWriter *writer)
-    __attribute__((weak));
 
 namespace {
 
@@ -69,9 +66,7 @@ void *userObjectOf(DDS_Publisher *record, DDS_DomainParticipant *participant) {
 // slot forgotten either way.
 void deleteInternalWriter(DDS_Publisher *self, DDS_DataWriter **slot, const char *prefix) {
     if (*slot == nullptr) return;
-    const DDS_ReturnCode_t rc = DDS_Publisher_delete_datawriter != nullptr
-                                    ? DDS_Publisher_delete_datawriter(self, *slot)
-                                    : DDS_RETCODE_PRECONDITION_NOT_MET;
+    const DDS_ReturnCode_t rc = DDS_Publisher_delete_datawriter(self, *slot);
     if (rc != DDS_RETCODE_OK) {
         DDSLog_exceptionTemplate(SUBMODULE, "DDS_Publisher_destroyI", ZUV_LOG_FAILED_TO_DELETE_TEMPLATE,
                                  "%sinstance state DataWriter ('%s')", prefix, DDS_ReturnCode_toString(rc));

@@ -6,6 +6,7 @@
 #include "dds_c/dds_c_domain_profiles.h"
 #include "dds_c/dds_c_monitoring_listener.h"
 #include "domain/domain_participant_impl.h"
+#include "domain/domain_participant_topics.h"
 #include "domain/participant_access.h"
 #include "infrastructure/activity_scope.h"
 #include "infrastructure/entity_hooks.h"
@@ -328,6 +329,41 @@ DDS_ReturnCode_t DDS_Publisher_delete_datawriter(DDS_Publisher *self, DDS_DataWr
         hookOf<AfterDeleteHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_after_datawriter_delete);
     if (after != nullptr) after(self, writer, result, cookie, hooks->listener_data);
     return result;
+}
+
+// ---- A writer together with its topic --------------------------------------------------------
+
+DDS_DataWriter *DDS_Publisher_assert_topic_and_create_datawriterI(DDS_Publisher *self, const char *method,
+                                                                  const char *entity_label, const char *topic_name,
+                                                                  const char *type_name, const DDS_DataWriterQos *qos,
+                                                                  const DDS_DataWriterListener *listener,
+                                                                  DDS_StatusMask mask) {
+    if (badParameter(self, "self", method) || badParameter(topic_name, "topic_name", method) ||
+        badParameter(qos, "qos", method)) {
+        return nullptr;
+    }
+    DDS_Topic *topic =
+        DDS_DomainParticipant_check_create_and_enable_topic_if_no_existI(participantOf(self), topic_name, type_name);
+    if (topic == nullptr) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_CREATION_FAILURE_s, "topic");
+        return nullptr;
+    }
+    DDS_DataWriter *writer = DDS_Publisher_create_datawriter(self, topic, qos, listener, mask);
+    if (writer == nullptr) DDSLog_exception(SUBMODULE, method, ZUV_LOG_CREATION_FAILURE_s, entity_label);
+    return writer;
+}
+
+DDS_ReturnCode_t DDS_Publisher_release_topic_and_delete_datawriterI(DDS_Publisher *self, const char *method,
+                                                                    const char *entity_label, DDS_DataWriter *writer) {
+    if (badParameter(self, "self", method)) return DDS_RETCODE_BAD_PARAMETER;
+    if (badParameter(writer, entity_label, method)) return DDS_RETCODE_BAD_PARAMETER;
+    DDS_Topic *topic = writer->topic;
+    const DDS_ReturnCode_t rc = DDS_Publisher_delete_datawriter(self, writer);
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_DESTRUCTION_FAILURE_s, entity_label);
+        return rc;
+    }
+    return DDS_DomainParticipant_delete_topic(participantOf(self), topic);
 }
 
 // ---- Lookup and listing -----------------------------------------------------------------------

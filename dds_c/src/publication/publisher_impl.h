@@ -75,6 +75,16 @@ DDS_ReturnCode_t DDS_Publisher_delete_presentation_publisher(DDS_DomainParticipa
 
 // The monitoring listener to call now, or null.
 const struct DDS_MonitoringListener *DDS_Publisher_get_monitoring_listenerI(DDS_Publisher *self);
+// A writer of a topic found or created (and enabled) by name and type;
+// method and entity_label name the caller in the log.  Null on failure.
+DDS_DLLEXPORT DDS_DataWriter *DDS_Publisher_assert_topic_and_create_datawriterI(
+    DDS_Publisher *self, const char *method, const char *entity_label, const char *topic_name, const char *type_name,
+    const DDS_DataWriterQos *qos, const struct DDS_DataWriterListener *listener, DDS_StatusMask mask);
+// Deletes the writer, then its topic (whose result is returned).
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_release_topic_and_delete_datawriterI(DDS_Publisher *self,
+                                                                                  const char *method,
+                                                                                  const char *entity_label,
+                                                                                  DDS_DataWriter *writer);
 
 // ---- Entity operations ----------------------------------------------------------
 

@@ -36,11 +36,11 @@ const struct ZUVLogMessageTemplate DDS_LOG_CREATE_TOPIC_ss[1] = {{0x020F0016u, "
 const struct ZUVLogMessageTemplate DDS_LOG_DELETE_TOPIC_ss[1] = {{0x020F0017u, "delete topic: %s %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_CREATE_PUBLISHER[1] = {{0x020F0018u, "create publisher\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DELETE_PUBLISHER[1] = {{0x020F0019u, "delete publisher\n"}};
-const struct ZUVLogMessageTemplate DDS_LOG_CREATE_WRITER_s[1] = {{0x020F001Au, "create writer: %s\n"}};
+const struct ZUVLogMessageTemplate DDS_LOG_CREATE_WRITER_s[1] = {{0x020F001Au, "created writer: topic=%s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DELETE_WRITER_s[1] = {{0x020F001Bu, "delete writer: %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_CREATE_SUBSCRIBER[1] = {{0x020F001Cu, "create subscriber\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DELETE_SUBSCRIBER[1] = {{0x020F001Du, "delete subscriber\n"}};
-const struct ZUVLogMessageTemplate DDS_LOG_CREATE_READER_s[1] = {{0x020F001Eu, "create reader: %s\n"}};
+const struct ZUVLogMessageTemplate DDS_LOG_CREATE_READER_s[1] = {{0x020F001Eu, "created reader: topic=%s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DELETE_READER_s[1] = {{0x020F001Fu, "delete reader: %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_READER_ASSOCIATION_FAILURE[1] = {
     {0x020F0020u, "reader association failure\n"}};
@@ -113,7 +113,7 @@ const struct ZUVLogMessageTemplate DDS_LOG_SECURITY_DENIED_PERMISSIONS[1] = {
     {0x020F004Au, "security denied permissions\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_PARTICIPANT_ENABLED_ERROR[1] = {
     {0x020F004Bu, "ERROR: participant has already been enabled\n"}};
-const struct ZUVLogMessageTemplate DDS_LOG_NOT_ENABLED_ERROR_s[1] = {{0x020F004Cu, "not enabled error: %s\n"}};
+const struct ZUVLogMessageTemplate DDS_LOG_NOT_ENABLED_ERROR_s[1] = {{0x020F004Cu, "ERROR: %s is not enabled\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_NOT_FOUND_s[1] = {{0x020F004Du, "ERROR: %s not found\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_PROFILE_NOT_FOUND_ss[1] = {
     {0x020F004Eu, "ERROR: Profile '%s::%s' not found\n"}};

@@ -45,6 +45,10 @@ __attribute__((weak)) void DDS_DomainParticipantMonitoring_finalizeI(DDS_DomainP
 __attribute__((weak)) void DDS_DomainParticipantMonitoring_participantNotifyEnableContainedEntities(
     DDS_DomainParticipantMonitoring *, DDS_DomainParticipant *) {}
 
+__attribute__((weak)) DDS_Boolean ZUV_Monitoring_collectParticipantEntities(DDS_DomainParticipant *, int) {
+    return DDS_BOOLEAN_TRUE;
+}
+
 __attribute__((weak)) DDS_Boolean ZUV_Monitoring_pause_resource_metrics(int, const ZUV_MonitoringResourceHandle *) {
     return DDS_BOOLEAN_TRUE;
 }

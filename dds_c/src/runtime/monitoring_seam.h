@@ -61,6 +61,9 @@ int DDS_DomainParticipantMonitoring_shutdownI(struct DDS_DomainParticipantMonito
 void DDS_DomainParticipantMonitoring_finalizeI(struct DDS_DomainParticipantMonitoring *self);
 void DDS_DomainParticipantMonitoring_participantNotifyEnableContainedEntities(
     struct DDS_DomainParticipantMonitoring *self, DDS_DomainParticipant *participant);
+// Registers the participant and every entity it contains as monitoring
+// resources; TRUE when nothing is monitored or all were registered.
+DDS_Boolean ZUV_Monitoring_collectParticipantEntities(DDS_DomainParticipant *participant, int flags);
 // Pauses the metric collection of an entity's resource (flag 0 takes the
 // monitoring lock): TRUE when nothing is monitored or the library paused
 // it.  Deleting a nil or stale handle does nothing.

@@ -32,4 +32,36 @@ struct DDS_DomainParticipantTrustPluginsChannel {
     void *channel;
 };
 
+struct DDS_DomainParticipantImpl;
+struct REDAWorker;
+
+extern "C" {
+
+// The security state of a local writer or reader about to be created, in
+// the core's compact form (*attributes; bit 31 marks it valid).  Without a
+// loaded plug-in set nothing is protected: 0 and TRUE.  A loaded set that
+// cannot be asked gives FALSE.
+DDS_Boolean DDS_DomainParticipantTrustPlugins_getLocalDataWriterSecurityState(
+    struct DDS_DomainParticipantTrustPlugins *self, DDS_UnsignedLong *attributes, void *participant_security,
+    DDS_UnsignedLong domain_id, const char *topic_name, const void *first_extra, const void *second_extra,
+    DDS_UnsignedLong object_id, struct REDAWorker *worker);
+DDS_Boolean DDS_DomainParticipantTrustPlugins_getLocalDataReaderSecurityState(
+    struct DDS_DomainParticipantTrustPlugins *self, DDS_UnsignedLong *attributes, void *participant_security,
+    DDS_UnsignedLong domain_id, const char *topic_name, const void *first_extra, const void *second_extra,
+    DDS_UnsignedLong object_id, struct REDAWorker *worker);
+// The participant's forms: its trust plug-ins record and domain id put in.
+DDS_Boolean DDS_DomainParticipant_getLocalDataWriterSecurityState(struct DDS_DomainParticipantImpl *self,
+                                                                  DDS_UnsignedLong *attributes,
+                                                                  void *participant_security, const char *topic_name,
+                                                                  const void *first_extra, const void *second_extra,
+                                                                  DDS_UnsignedLong object_id,
+                                                                  struct REDAWorker *worker);
+DDS_Boolean DDS_DomainParticipant_getLocalDataReaderSecurityState(struct DDS_DomainParticipantImpl *self,
+                                                                  DDS_UnsignedLong *attributes,
+                                                                  void *participant_security, const char *topic_name,
+                                                                  const void *first_extra, const void *second_extra,
+                                                                  DDS_UnsignedLong object_id,
+                                                                  struct REDAWorker *worker);
+}
+
 #endif

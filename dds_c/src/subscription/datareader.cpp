@@ -7,6 +7,8 @@
 
 #include "domain/domain_participant_factory_impl.h"
 #include "domain/domain_participant_impl.h"
+#include "dds_c/dds_c_datareader_qos.h"
+#include "dds_c/dds_c_monitoring_listener.h"
 #include "infrastructure/activity_scope.h"
 #include "qolvcore/pres_ps_reader.h"
 #include "qolvcore/result.h"
@@ -93,11 +95,79 @@ bool isIsolated(const DDS_DataReaderQos *qos) {
     return strcasecmp(value, "true") == 0 || strcasecmp(value, "yes") == 0 || std::strcmp(value, "1") == 0;
 }
 
+// Endpoint security attributes: valid, with discovery protection.
+constexpr DDS_UnsignedLong kDiscoveryProtected = 0x80000004u;
+constexpr DDS_UnsignedLong kReaderResourceClass = 0x0AB57F51u;
+
+// An external built-in reader (of a monitoring topic) is unique in its
+// participant: its bit is taken here, or the creation is refused.
+bool claimExternalBuiltinBit(PRESParticipant *core, DDS_UnsignedLong objectId, DDS_TopicDescription *topic,
+                             const char *method) {
+    if (PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(core, objectId, 1) != 0) return true;
+    DDSLog_exceptionTemplate(
+        SUBMODULE, method, ZUV_LOG_FAILED_TO_CREATE_TEMPLATE,
+        "DataReader. There is already an external built-in reader for the topic '%s' and type '%s' in that "
+        "participant.\n",
+        DDS_TopicDescription_get_name(topic), DDS_TopicDescription_get_type_name(topic));
+    return false;
+}
+
+// The security state the participant gives the new reader (its attribute
+// word in *attributes).
+bool askSecurityState(DDS_DomainParticipant *participant, DDS_Subscriber *subscriber, const DDS_DataReaderQos *qos,
+                      const char *topicName, DDS_UnsignedLong objectId, REDAWorker *worker,
+                      DDS_UnsignedLong *attributes) {
+    static const char *const METHOD_NAME = "DDS_DataReader_createI";
+    void *security = PRESParticipant_getSecurity(DDS_DomainParticipant_get_presentation_participantI(participant));
+    DDS_SubscriberQos subscriberQos;
+    bool ok = DDS_SubscriberQos_initialize(&subscriberQos) == DDS_RETCODE_OK &&
+              DDS_Subscriber_get_qos(subscriber, &subscriberQos) == DDS_RETCODE_OK;
+    if (!ok) DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "subscriber QoS");
+    if (ok && !DDS_DomainParticipant_getLocalDataReaderSecurityState(participant, attributes, security, topicName,
+                                                                     &subscriberQos.partition, qos, objectId, worker)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "local datareader security state");
+        ok = false;
+    }
+    DDS_SubscriberQos_finalize(&subscriberQos);
+    return ok;
+}
+
+// An enabled reader that monitoring may see is registered under its
+// subscriber's resource, by its subscription name.
+DDS_ReturnCode_t registerWithMonitoring(DDS_DataReader *self, const PRESGuid &guid) {
+    static const char *const METHOD_NAME = "DDS_DataReader_enableI";
+    DDS_Entity *entity = &self->as_entity;
+    const bool monitored = DDS_Entity_canBeMonitored(entity) != DDS_BOOLEAN_FALSE;
+    if (!monitored && !DDS_Entity_isUserCreated(entity)) return DDS_RETCODE_OK;
+    DDS_DataReaderQos qos;
+    DDS_ReturnCode_t rc = DDS_DataReaderQos_initialize(&qos);
+    if (rc != DDS_RETCODE_OK || DDS_DataReader_get_qos(self, &qos) != DDS_RETCODE_OK) {
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s", "DataReaderQos\n");
+        rc = DDS_RETCODE_ERROR;
+    } else if (monitored) {
+        const char *name = qos.subscription_name.name;
+        if (!DDS_Entity_assertMonitoringDdsResource(entity, kReaderResourceClass, name, nullptr,
+                                                    self->subscriber->as_entity.monitoring_resource_handle)) {
+            DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE,
+                                     "Monitoring %s resource (GUID:0x%08X,0x%08X,0x%08X:0x%08X%s%s)\n", "DR",
+                                     guid.hostId, guid.appId, guid.instanceId, guid.objectId,
+                                     name != nullptr ? ", NAME:" : "", name != nullptr ? name : "");
+            rc = DDS_RETCODE_ERROR;
+        }
+    }
+    if (DDS_DataReaderQos_finalize(&qos) != DDS_RETCODE_OK) {
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_FINALIZE_TEMPLATE, "%s",
+                                 "DDS_DataReaderQos\n");
+        rc = DDS_RETCODE_ERROR;
+    }
+    return rc;
+}
+
 }  // namespace
 
 extern "C" {
 
-DDS_UnsignedLong DDS_DataReader_generateObjectId(DDS_Subscriber *, DDS_TopicDescription *topic,
+DDS_UnsignedLong DDS_DataReader_generateObjectId(DDS_Subscriber *subscriber, DDS_TopicDescription *topic,
                                                  DDS_UnsignedLong requested_kind,
                                                  const DDS_DataReaderProtocolQosPolicy *protocol) {
     static const char *const METHOD_NAME = "DDS_DataReader_generateObjectId";
@@ -105,6 +175,16 @@ DDS_UnsignedLong DDS_DataReader_generateObjectId(DDS_Subscriber *, DDS_TopicDesc
     if (DDS_TopicDescription_get_key_kind(topic, &keyKind) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "key kind");
         return 0;
+    }
+    // The monitoring and instance-state response topics have ids of their
+    // own.
+    DDS_UnsignedLong id = DDS_Entity_generateExternalBuiltinObjectId(1, topic, DDS_Octet(requested_kind));
+    if (id != 0) return id;
+    if (subscriber != nullptr) {
+        DDS_GUID_t groupGuid;
+        DDS_Entity_get_guid(&subscriber->as_entity, &groupGuid);
+        id = DDS_Entity_generateGroupBuiltinObjectId(1, topic, &groupGuid);
+        if (id != 0) return id;
     }
     const DDS_UnsignedLong key = protocol->rtps_object_id << 8;
     if (!protocol->meta_entity && requested_kind != 0) return key | requested_kind;
@@ -159,15 +239,26 @@ DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber
     const char *topicName = DDS_TopicDescription_get_name(topic);
     const DDS_UnsignedLong objectId =
         DDS_DataReader_generateObjectId(subscriber, topic, requested_kind, &qos->protocol);
+    if (!claimExternalBuiltinBit(core, objectId, topic, METHOD_NAME)) return nullptr;
+    // Until the core reader exists a failure gives the bit back; the core
+    // clears it when it destroys the reader.
+    auto failBeforeCore = [&](PRESPsReaderProperty *property) -> DDS_DataReader * {
+        if (property != nullptr) DDS_DataReaderQos_free_presentation_qosI(property);
+        PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(core, objectId, 0);
+        return nullptr;
+    };
 
     PRESPsReaderProperty property{};
     if (DDS_DataReaderQos_to_presentation_qos(qos, &multicast, &property, topicName, participant, objectId, topic) !=
         DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_SET_FAILURE_s, "reader QoS");
-        DDS_DataReaderQos_free_presentation_qosI(&property);
-        return nullptr;
+        return failBeforeCore(&property);
     }
     DDS_DataReader_resolve_auto_representationI(&property);
+    DDS_UnsignedLong securityAttributes = 0;
+    if (!askSecurityState(participant, subscriber, qos, topicName, objectId, worker, &securityAttributes)) {
+        return failBeforeCore(&property);
+    }
     int reason = ZUV_RESULT_OK;
     int enableNow = 0;
     // The core reader gets the reader's table only with a listener.
@@ -175,12 +266,12 @@ DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber
         core, &reason, &enableNow, PRESPsReaderGroup_asGroup(DDS_Subscriber_get_presentation_subscriberI(subscriber)),
         coreTopic, objectId, &property, listener != nullptr ? &DDS_DataReader_PRESENTATION_LISTENER : nullptr,
         DDS_StatusMask_get_presentation_maskI(mask), DDS_StatusMask_get_presentation_maskI(requested_mask), worker));
-    DDS_DataReaderQos_free_presentation_qosI(&property);
     if (endpoint == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "LocalEndpoint");
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "reader");
-        return nullptr;
+        return failBeforeCore(&property);
     }
+    DDS_DataReaderQos_free_presentation_qosI(&property);
     auto *self = static_cast<DDS_DataReader *>(PRESPsReader_getUserObject(endpoint));
     if (self == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "object buffer");
@@ -219,6 +310,8 @@ DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber
     self->vendor_specific_entity = qos->protocol.vendor_specific_entity;
     self->meta_entity = qos->protocol.meta_entity;
     self->is_stateless = DDS_DataReaderProtocolQosPolicy_is_stateless_reader(&qos->protocol);
+    self->discovery_protected =
+        (securityAttributes & kDiscoveryProtected) == kDiscoveryProtected ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     self->listener_latch.write(&self->listener, listener != nullptr ? *listener : DDS_DataReaderListener{});
     self->monitoring_listener = monitoring_listener;
     if (needs_enable != nullptr) {
@@ -263,7 +356,10 @@ DDS_ReturnCode_t DDS_DataReader_enableI(DDS_Entity *entity) {
     DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, METHOD_NAME, ZUV_LOG_ENABLE_TEMPLATE,
                               "Local datareader (GUID: 0x%08X,0x%08X,0x%08X:0x%08X).\n", guid.hostId, guid.appId,
                               guid.instanceId, guid.objectId);
-    return DDS_RETCODE_OK;
+    if (self->monitoring_listener != nullptr && self->monitoring_listener->datareader_enable_after != nullptr) {
+        self->monitoring_listener->datareader_enable_after(self, self->monitoring_listener->listener_data);
+    }
+    return registerWithMonitoring(self, guid);
 }
 
 DDS_StatusMask DDS_DataReader_get_status_changesI(DDS_Entity *entity) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dds_c/dds_c_builtin_topic_key.h"
+#include "dds_c/dds_c_datareader.h"
 #include "domain/domain_participant_concurrency.h"
 #include "domain/domain_participant_factory_impl.h"
 #include "domain/domain_participant_groups.h"
@@ -16,10 +17,6 @@
 #include "runtime/log_private.h"
 #include "subscription/datareader_forwarding.h"
 #include "subscription/subscriber_impl.h"
-
-// Defined with the readers; an internal reader exists only where they do.
-extern "C" DDS_ReturnCode_t DDS_Subscriber_delete_datareader(DDS_Subscriber *self, DDS_DataReader *reader)
-    __attribute__((weak));
 
 namespace {
 
@@ -61,9 +58,7 @@ void *userObjectOf(DDS_Subscriber *record, DDS_DomainParticipant *participant) {
 
 void deleteInternalReader(DDS_Subscriber *self, DDS_DataReader **slot, const char *format) {
     if (*slot == nullptr) return;
-    const DDS_ReturnCode_t rc = DDS_Subscriber_delete_datareader != nullptr
-                                    ? DDS_Subscriber_delete_datareader(self, *slot)
-                                    : DDS_RETCODE_PRECONDITION_NOT_MET;
+    const DDS_ReturnCode_t rc = DDS_Subscriber_delete_datareader(self, *slot);
     if (rc != DDS_RETCODE_OK) {
         DDSLog_exceptionTemplate(SUBMODULE, "DDS_Subscriber_destroyI", ZUV_LOG_FAILED_TO_DELETE_TEMPLATE, format,
                                  DDS_ReturnCode_toString(rc));

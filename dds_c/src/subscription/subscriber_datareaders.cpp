@@ -4,6 +4,7 @@
 
 #include "domain/domain_participant_groups.h"
 #include "domain/domain_participant_impl.h"
+#include "domain/domain_participant_topics.h"
 #include "infrastructure/activity_scope.h"
 #include "infrastructure/entity_hooks.h"
 #include "infrastructure/noop_listeners.h"
@@ -167,7 +168,8 @@ DDS_DataReader *DDS_Subscriber_create_datareader_disabledI(DDS_Subscriber *self,
     if (self->monitoring_listener != nullptr && self->monitoring_listener->datareader_create_after != nullptr) {
         self->monitoring_listener->datareader_create_after(reader, self->monitoring_listener->listener_data);
     }
-    DDSLog_local(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_s, "created reader");
+    DDSLog_local(SUBMODULE, METHOD_NAME, DDS_LOG_CREATE_READER_s,
+                 DDS_TopicDescription_get_name(DDS_Topic_as_topicdescription(related)));
     return reader;
 }
 
@@ -229,6 +231,28 @@ DDS_ReturnCode_t DDS_Subscriber_delete_datareader(DDS_Subscriber *self, DDS_Data
     return result;
 }
 
+DDS_DataReader *DDS_Subscriber_lookup_datareaderI(DDS_Subscriber *self, DDS_Boolean *created, DDS_Boolean *needs_enable,
+                                                  DDS_TopicDescription *, const char *topic_name) {
+    static const char *const METHOD_NAME = "DDS_Subscriber_lookup_datareaderI";
+    if (badParameter(self, "self", METHOD_NAME) || badParameter(topic_name, "topic_name", METHOD_NAME)) {
+        return nullptr;
+    }
+    REDAWorker *worker = DDS_Subscriber_get_workerI(self);
+    if (!legal(self, false, nullptr, worker)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
+        return nullptr;
+    }
+    if (created != nullptr) *created = DDS_BOOLEAN_FALSE;
+    if (needs_enable != nullptr) *needs_enable = DDS_BOOLEAN_FALSE;
+    // A user subscriber creates no reader here: it has the ones the
+    // application made, and the instance-state reader it keeps itself.
+    auto *endpoint =
+        static_cast<PRESPsReader *>(PRESGroup_lookupEndpointByTopicName(groupOf(self), topic_name, worker));
+    if (endpoint != nullptr) return DDS_DataReader_get_facadeI(endpoint);
+    if (std::strcmp(topic_name, "DDSInstanceStateDataResponse") == 0) return self->instance_state_user_reader;
+    return nullptr;
+}
+
 DDS_DataReader *DDS_Subscriber_lookup_datareader(DDS_Subscriber *self, const char *topic_name) {
     static const char *const METHOD_NAME = "DDS_Subscriber_lookup_datareader";
     if (badParameter(self, "self", METHOD_NAME) || badParameter(topic_name, "topic_name", METHOD_NAME)) {
@@ -237,14 +261,48 @@ DDS_DataReader *DDS_Subscriber_lookup_datareader(DDS_Subscriber *self, const cha
     qolv::ActivityScope scope;
     scope.entity(self, "Su", nullptr);
     scope.activity(DDS_ACTIVITY_LOOKUP_DATAREADER_s, topic_name);
-    REDAWorker *worker = DDS_Subscriber_get_workerI(self);
-    if (!legal(self, false, nullptr, worker)) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
+    DDS_Boolean needsEnable = DDS_BOOLEAN_FALSE;
+    DDS_DataReader *reader = DDS_Subscriber_lookup_datareaderI(self, nullptr, &needsEnable, nullptr, topic_name);
+    if (reader != nullptr && needsEnable && DDS_Entity_enable(&reader->as_entity) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_AUTO_ENABLE_FAILURE);
+        DDS_Subscriber_delete_datareader(self, reader);
         return nullptr;
     }
-    auto *endpoint =
-        static_cast<PRESPsReader *>(PRESGroup_lookupEndpointByTopicName(groupOf(self), topic_name, worker));
-    return DDS_DataReader_get_facadeI(endpoint);
+    return reader;
+}
+
+DDS_DataReader *DDS_Subscriber_assert_topic_and_create_datareaderI(DDS_Subscriber *self, const char *method,
+                                                                   const char *entity_label, const char *topic_name,
+                                                                   const char *type_name, const DDS_DataReaderQos *qos,
+                                                                   const DDS_DataReaderListener *listener,
+                                                                   DDS_StatusMask mask) {
+    if (badParameter(self, "self", method) || badParameter(topic_name, "topic_name", method) ||
+        badParameter(qos, "qos", method)) {
+        return nullptr;
+    }
+    DDS_Topic *topic =
+        DDS_DomainParticipant_check_create_and_enable_topic_if_no_existI(participantOf(self), topic_name, type_name);
+    if (topic == nullptr) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_CREATION_FAILURE_s, "topic");
+        return nullptr;
+    }
+    DDS_DataReader *reader =
+        DDS_Subscriber_create_datareader(self, DDS_Topic_as_topicdescription(topic), qos, listener, mask);
+    if (reader == nullptr) DDSLog_exception(SUBMODULE, method, ZUV_LOG_CREATION_FAILURE_s, entity_label);
+    return reader;
+}
+
+DDS_ReturnCode_t DDS_Subscriber_release_topic_and_delete_datareaderI(DDS_Subscriber *self, const char *method,
+                                                                     const char *entity_label, DDS_DataReader *reader) {
+    if (badParameter(self, "self", method)) return DDS_RETCODE_BAD_PARAMETER;
+    if (badParameter(reader, entity_label, method)) return DDS_RETCODE_BAD_PARAMETER;
+    DDS_Topic *topic = DDS_Topic_narrow(reader->topic_description);
+    const DDS_ReturnCode_t rc = DDS_Subscriber_delete_datareader(self, reader);
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_DESTRUCTION_FAILURE_s, entity_label);
+        return rc;
+    }
+    return DDS_DomainParticipant_delete_topic(participantOf(self), topic);
 }
 
 DDS_ReturnCode_t DDS_Subscriber_delete_contained_entities(DDS_Subscriber *self) {

@@ -95,6 +95,20 @@ struct REDAWorker *DDS_Subscriber_get_workerI(DDS_Subscriber *self);
 DDS_Boolean DDS_Subscriber_is_implicitI(DDS_Subscriber *self);
 // Forgets the monitoring listener (the participant's was removed).
 void DDS_Subscriber_unset_monitoring_listenerI(DDS_Subscriber *self);
+// The subscriber's reader of a topic name; created and needs_enable (may
+// be null) tell whether the lookup made it and the caller must enable it.
+DDS_DataReader *DDS_Subscriber_lookup_datareaderI(DDS_Subscriber *self, DDS_Boolean *created, DDS_Boolean *needs_enable,
+                                                  DDS_TopicDescription *topic, const char *topic_name);
+// A reader of a topic found or created (and enabled) by name and type;
+// method and entity_label name the caller in the log.  Null on failure.
+DDS_DLLEXPORT DDS_DataReader *DDS_Subscriber_assert_topic_and_create_datareaderI(
+    DDS_Subscriber *self, const char *method, const char *entity_label, const char *topic_name, const char *type_name,
+    const DDS_DataReaderQos *qos, const struct DDS_DataReaderListener *listener, DDS_StatusMask mask);
+// Deletes the reader, then its topic (whose result is returned).
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_release_topic_and_delete_datareaderI(DDS_Subscriber *self,
+                                                                                   const char *method,
+                                                                                   const char *entity_label,
+                                                                                   DDS_DataReader *reader);
 // The core group's iteration over the subscriber's readers: begin gives
 // the iterator and the reader count; next gives a reader or null (then
 // *result is DDS_RETCODE_OK at the normal end); end releases the iterator.

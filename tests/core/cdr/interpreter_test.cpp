@@ -133,6 +133,10 @@ struct Case {
     Bytes bytes;  // header included
 };
 
+// A case prints as its name: the listed test names stay the same from
+// build to build (the record holds pointers).
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+
 ZUVCdrTypeCode *typeT1(Tc &t) {
     return t.strct(FINAL, {{"a", t.prim(ZUV_CDR_TK_SHORT)},
                            {"c", t.prim(ZUV_CDR_TK_LONGLONG)},
