@@ -89,5 +89,6 @@
 #include "dds_c/dds_c_async_waitset.h"
 #include "dds_c/dds_c_flow_controller.h"
 #include "dds_c/dds_c_utility.h"
+#include "dds_c/dds_c_factory_plugin.h"
 
 #endif
