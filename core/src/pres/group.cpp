@@ -136,7 +136,7 @@ void destroyGroup(PRESGroup *group, REDAWorker *worker) {
         e->groups.erase(it);
     }
     for (PsEndpoint *p : endpointsOf(group)) {
-        PRESParticipant_destroyLocalEndpoint(participant, nullptr, group, p, worker);
+        destroyContainedEndpoint(participant, nullptr, group, p, worker);
     }
     releaseHeld(group, nullptr, false);
     PRESParticipant_removeEntity(participant, group->head.guid.objectId);
@@ -469,7 +469,7 @@ int PRESGroup_deleteContainedEntities(PRESGroup *self, int *failReason, REDAWork
         return 0;
     }
     for (PsEndpoint *p : endpointsOf(self)) {
-        PRESParticipant_destroyLocalEndpoint(self->participant, nullptr, self, p, worker);
+        destroyContainedEndpoint(self->participant, nullptr, self, p, worker);
     }
     return 1;
 }
