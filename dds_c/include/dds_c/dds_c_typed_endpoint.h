@@ -133,7 +133,9 @@ DDS_C_BEGIN_DECLS
  * received the sample: retrying it delivers it once.  A write that
  * returns DDS_RETCODE_OK has reached every matched reader.  A write still
  * waiting when its writer is deleted returns DDS_RETCODE_PRECONDITION_NOT_MET,
- * also without delivering anything. */
+ * also without delivering anything.  (A writer that publishes
+ * asynchronously queues the sample and returns; its publishing thread
+ * does the waiting.) */
 #define DDS_TYPED_DATAWRITER_DECLARE(TWriter, T)                                                                      \
     typedef struct TWriter TWriter;                                                                                   \
     DDS_DLLEXPORT TWriter *TWriter##_narrow(DDS_DataWriter *writer);                                                  \
