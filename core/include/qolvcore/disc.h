@@ -14,7 +14,7 @@
 
 #include "qolvcore/core_types.h"
 #include "qolvcore/disc_property.h"
-#include "qolvcore/pres_types.h"
+#include "qolvcore/base_types.h"
 
 ZUV_CORE_BEGIN_DECLS
 

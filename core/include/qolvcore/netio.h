@@ -13,7 +13,7 @@
 #include <stdint.h>
 
 #include "qolvcore/core_types.h"
-#include "qolvcore/pres_types.h"
+#include "qolvcore/base_types.h"
 
 ZUV_CORE_BEGIN_DECLS
 

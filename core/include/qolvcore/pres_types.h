@@ -1,72 +1,17 @@
 /* Value records of the presentation layer that the libraries convert to
- * and from: GUIDs, key hashes, instance handles, locators and their lists,
- * octet, property and transport-information sequences, content-filter
- * properties and product versions. */
+ * and from: the base records (qolvcore/base_types.h), octet and property
+ * sequences, content-filter properties, write parameters and product
+ * versions. */
 #ifndef QOLVCORE_PRES_TYPES_H
 #define QOLVCORE_PRES_TYPES_H
 
+#include "qolvcore/base_types.h"
 #include "qolvcore/core_types.h"
 
 ZUV_CORE_BEGIN_DECLS
 
-/* A GUID as four host-order words; word i holds octets 4i..4i+3 of the
- * octet form read as a big-endian number. */
-struct PRESGuid {
-    uint32_t hostId;
-    uint32_t appId;
-    uint32_t instanceId;
-    uint32_t objectId;
-};
-
-/* A GUID as its 16 octets in network order. */
-struct PRESOctetGuid {
-    uint8_t value[16];
-};
-
-#define PRES_KEY_HASH_MAX_LENGTH 16
-
-/* A key hash: 16 octets and the number of meaningful ones. */
-struct PRESKeyHash {
-    uint8_t value[PRES_KEY_HASH_MAX_LENGTH];
-    uint32_t length;
-};
-
-/* An instance handle: a key hash, its length and a validity code (0 not
- * valid; 1 XCDR, 2 XCDR protected, 3 XCDR2, 4 XCDR2 protected). */
-struct PRESInstanceHandle {
-    uint8_t keyHash[PRES_KEY_HASH_MAX_LENGTH];
-    uint32_t length;
-    uint32_t isValid;
-};
-
 /* Orders GUIDs as two big-endian 64-bit numbers. */
 ZUV_CORE_EXPORT int PRESOctetGuid_compare(const struct PRESOctetGuid *left, const struct PRESOctetGuid *right);
-
-/* ---- Locators ------------------------------------------------------- */
-#define PRES_LOCATOR_ENCAPSULATION_COUNT_MAX 4
-#define PRES_LOCATOR_ADDRESS_LENGTH          16
-
-/* A transport address: 56 octets. */
-struct PRESLocator {
-    int32_t kind;                                                 /* offset 0 */
-    uint8_t address[PRES_LOCATOR_ADDRESS_LENGTH];                 /* offset 4 */
-    uint8_t reserved[12];                                         /* offset 20 */
-    uint32_t port;                                                /* offset 32 */
-    uint32_t encapsulationCount;                                  /* offset 36 */
-    uint16_t encapsulation[PRES_LOCATOR_ENCAPSULATION_COUNT_MAX]; /* offset 40 */
-    uint8_t reserved2[8];                                         /* offset 48 */
-};
-
-#define PRES_LOCATOR_LIST_MAX 16
-
-/* A list of locators: a count, then (at the next 8-octet boundary) the
- * locators.  Callers that need more room allocate a larger block with the
- * same header and pass its capacity. */
-struct PRESLocatorQosPolicy {
-    int32_t count;
-    int32_t reserved;
-    struct PRESLocator locator[PRES_LOCATOR_LIST_MAX];
-};
 
 /* ---- Sequences ------------------------------------------------------ */
 struct PRESSequenceOctet {
@@ -96,17 +41,6 @@ struct PRESSequenceProperty {
 ZUV_CORE_EXPORT void PRESSequenceProperty_initializeFromBuffer(struct PRESSequenceProperty *self, uint32_t maximum,
                                                                size_t stringSize, void *buffer);
 
-struct PRESTransportInfo {
-    int32_t classId;
-    int32_t infoValue;
-};
-
-struct PRESTransportInfoSeq {
-    uint32_t maximum;
-    uint32_t length;
-    struct PRESTransportInfo *element;
-};
-
 /* ---- Content-filter property -------------------------------------------
  * Four text buffers, a parameter buffer and the parameter count.  Every
  * buffer carries its capacity in octets (terminator included): writers
@@ -126,11 +60,6 @@ struct PRESContentFilterProperty {
 };
 
 /* ---- Samples and writes ------------------------------------------------- */
-struct REDASequenceNumber {
-    int32_t high;
-    uint32_t low;
-};
-
 /* A sample's identity with the writer GUID in the word form. */
 struct PRESSampleIdentity {
     struct PRESGuid writerGuid;

@@ -4,8 +4,7 @@
 #include <set>
 
 #include "disc/disc_private.h"
-#include "pres/endpoint_directory.h"
-#include "pres/participant_private.h"
+#include "disc/participant_link.h"
 
 namespace zuv::disc {
 
@@ -58,21 +57,17 @@ void AnnouncementTally::protocolStatus(const DiscoveredEntities &now, PRESDataRe
 DiscoveredEntities discoveredEntities(PRESParticipant *participant, DiscoveredKind kind) {
     DiscoveredEntities out;
     if (participant == nullptr) return out;
+    ParticipantLink &link = linkOf(participant);
     std::set<std::array<uint32_t, 3>> full;  // the prefixes of the fully discovered
-    {
-        std::lock_guard<std::mutex> lock(participant->mutex);
-        for (const zuv::pres::RemoteParticipant &r : participant->remotes) {
-            if (kind == DiscoveredKind::kParticipants) {
-                out.emplace_back(keyOf(r.guid), 0);
-            } else if (r.state == 1) {
-                full.insert({r.guid.hostId, r.guid.appId, r.guid.instanceId});
-            }
+    for (const RemoteParticipant &r : link.remotes().snapshot()) {
+        if (kind == DiscoveredKind::kParticipants) {
+            out.emplace_back(keyOf(r.guid), 0);
+        } else if (r.state == 1) {
+            full.insert({r.guid.hostId, r.guid.appId, r.guid.instanceId});
         }
     }
     if (kind == DiscoveredKind::kParticipants || full.empty()) return out;
-    const auto listed =
-        zuv::pres::EndpointDirectory::ofDomain(participant->domainId).listed(kind == DiscoveredKind::kPublications);
-    for (const zuv::pres::EndpointDirectory::Listed &e : listed) {
+    for (const ListedEndpoint &e : link.listedEndpoints(kind == DiscoveredKind::kPublications)) {
         const PRESGuid &p = e.participantGuid;
         if (full.count({p.hostId, p.appId, p.instanceId}) != 0) out.emplace_back(keyOf(e.guid), e.announcedChanges);
     }

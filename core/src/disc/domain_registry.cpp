@@ -4,13 +4,12 @@
 // Lock order: the registry's lock, then a plug-in manager's, then a
 // participant's.
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
 
 #include "disc/disc_private.h"
-#include "pres/participant_private.h"
+#include "disc/participant_link.h"
 
 namespace {
 
@@ -26,42 +25,25 @@ Registry &registry() {
     return *r;
 }
 
-DomainKey keyOf(PRESParticipant *p) { return DomainKey(p->domainId, p->domainTag); }
-
-bool ignored(PRESParticipant *learner, const PRESGuid &guid) {
-    return learner->ignoredGuids.count({guid.hostId, guid.appId, guid.instanceId}) != 0;
+DomainKey keyOf(PRESParticipant *p) {
+    zuv::disc::ParticipantLink &link = zuv::disc::linkOf(p);
+    return DomainKey(link.domainId(), link.domainTag());
 }
 
 // learner records (or updates) remote; the caller holds the registry lock.
 void learn(PRESParticipant *learner, PRESParticipant *remote, int32_t state) {
-    std::lock_guard<std::mutex> lock(learner->mutex);
-    if (ignored(learner, remote->guid)) {
-        return;
-    }
-    for (zuv::pres::RemoteParticipant &r : learner->remotes) {
-        if (r.local == remote) {
-            r.state = state;
-            return;
-        }
-    }
-    zuv::pres::RemoteParticipant r;
-    r.guid = remote->guid;
+    zuv::disc::ParticipantLink &other = zuv::disc::linkOf(remote);
+    zuv::disc::RemoteParticipant r;
+    r.guid = other.guid();
     r.guid.objectId = PRES_OBJECT_ID_PARTICIPANT;
     r.state = state;
-    r.domainId = remote->domainId;
+    r.domainId = other.domainId();
     r.local = remote;
-    try {
-        learner->remotes.push_back(r);
-    } catch (...) {
-        // Without memory the remote participant stays unknown.
-    }
+    zuv::disc::linkOf(learner).remotes().learn(r);
 }
 
 void forget(PRESParticipant *learner, PRESParticipant *remote) {
-    std::lock_guard<std::mutex> lock(learner->mutex);
-    learner->remotes.erase(std::remove_if(learner->remotes.begin(), learner->remotes.end(),
-                                          [&](const zuv::pres::RemoteParticipant &r) { return r.local == remote; }),
-                           learner->remotes.end());
+    zuv::disc::linkOf(learner).remotes().forgetLocal(remote);
 }
 
 // Both directions between a and b, as their discovery plug-ins allow.
@@ -83,7 +65,7 @@ void pair(PRESParticipant *a, PRESParticipant *b) {
 namespace zuv::disc {
 
 bool announces(PRESParticipant *participant) {
-    DISCPluginManager *manager = participant->discovery;
+    DISCPluginManager *manager = linkOf(participant).discovery();
     if (manager == nullptr) {
         return false;
     }
@@ -97,7 +79,7 @@ bool announces(PRESParticipant *participant) {
 }
 
 bool discoversEndpoints(PRESParticipant *participant) {
-    DISCPluginManager *manager = participant->discovery;
+    DISCPluginManager *manager = linkOf(participant).discovery();
     if (manager == nullptr) {
         return false;
     }
@@ -130,10 +112,7 @@ void leave(PRESParticipant *participant) {
     for (PRESParticipant *other : members) {
         forget(other, participant);
     }
-    {
-        std::lock_guard<std::mutex> own(participant->mutex);
-        participant->remotes.clear();
-    }
+    linkOf(participant).remotes().clear();
     if (members.empty()) {
         r.domains.erase(it);
     }
@@ -153,33 +132,11 @@ void detachParticipant(DISCPluginManager *manager) {
 }
 
 void forgetReachedThrough(PRESParticipant *participant, const PRESLocator &locator) {
-    auto has = [&](const PRESLocatorQosPolicy &list) {
-        for (int32_t i = 0; i < list.count; ++i) {
-            const PRESLocator &l = list.locator[i];
-            if (l.kind == locator.kind && l.port == locator.port &&
-                std::memcmp(l.address, locator.address, sizeof l.address) == 0) {
-                return true;
-            }
-        }
-        return false;
-    };
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);  // keeps the remote participants alive
-    std::vector<PRESParticipant *> reached;
-    {
-        std::lock_guard<std::mutex> own(participant->mutex);
-        for (const zuv::pres::RemoteParticipant &remote : participant->remotes) {
-            reached.push_back(remote.local);
-        }
-    }
-    for (PRESParticipant *remote : reached) {
-        bool match = false;
-        {
-            std::lock_guard<std::mutex> other(remote->mutex);
-            match = has(remote->metatrafficUnicast) || has(remote->metatrafficMulticast);
-        }
-        if (match) {
-            forget(participant, remote);
+    for (const RemoteParticipant &remote : linkOf(participant).remotes().snapshot()) {
+        if (remote.local != nullptr && linkOf(remote.local).hasMetatrafficLocator(locator)) {
+            forget(participant, remote.local);
         }
     }
 }

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "disc/disc_private.h"
-#include "pres/participant_private.h"
+#include "disc/participant_link.h"
 
 namespace {
 
@@ -159,7 +159,7 @@ DISCPluginManager *DISCPluginManager_new(PRESParticipant *participant, REDADatab
     if (property != nullptr) {
         self->property = *property;
     }
-    if (!zuv::pres::attachDiscovery(participant, self)) {
+    if (!zuv::disc::linkOf(participant).attachDiscovery(self)) {
         delete self;
         return nullptr;
     }
@@ -196,7 +196,7 @@ int DISCPluginManager_delete(DISCPluginManager *self, REDAWorker *worker) {
     }
     DISCPluginManager_shutdown(self, worker);
     if (PRESParticipant *participant = zuv::disc::participantOf(self)) {
-        zuv::pres::detachDiscovery(participant, self);
+        zuv::disc::linkOf(participant).detachDiscovery(self);
     }
     delete self;
     return 1;

@@ -1,12 +1,7 @@
 // The message generator: its property and its tampering listener.
 #include "mig/generator.h"
-#include "pres/participant_private.h"
 
 extern "C" {
-
-MIGGenerator *COMMENDFacade_getMessageGenerator(COMMENDFacade *facade) {
-    return facade != nullptr ? &facade->generator : nullptr;
-}
 
 int MIGGenerator_getProperty(const MIGGenerator *self, MIGGeneratorProperty *property) {
     if (self == nullptr || property == nullptr) return 0;

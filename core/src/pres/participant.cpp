@@ -114,7 +114,55 @@ void detachService(PRESParticipant *participant, PRESPsService *service) {
     }
 }
 
+PRESGuid DiscoveryLink::guid() const { return participant_->guid; }
+
+int32_t DiscoveryLink::domainId() const { return participant_->domainId; }
+
+const std::string &DiscoveryLink::domainTag() const { return participant_->domainTag; }
+
+zuv::disc::RemoteParticipantTable &DiscoveryLink::remotes() { return participant_->remotes; }
+
+bool DiscoveryLink::attachDiscovery(DISCPluginManager *manager) {
+    return zuv::pres::attachDiscovery(participant_, manager);
+}
+
+void DiscoveryLink::detachDiscovery(DISCPluginManager *manager) { zuv::pres::detachDiscovery(participant_, manager); }
+
+DISCPluginManager *DiscoveryLink::discovery() {
+    std::lock_guard<std::mutex> lock(participant_->mutex);
+    return participant_->discovery;
+}
+
+bool DiscoveryLink::hasMetatrafficLocator(const PRESLocator &locator) {
+    auto has = [&](const PRESLocatorQosPolicy &list) {
+        for (int32_t i = 0; i < list.count; ++i) {
+            const PRESLocator &l = list.locator[i];
+            if (l.kind == locator.kind && l.port == locator.port &&
+                std::memcmp(l.address, locator.address, sizeof l.address) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::lock_guard<std::mutex> lock(participant_->mutex);
+    return has(participant_->metatrafficUnicast) || has(participant_->metatrafficMulticast);
+}
+
+std::vector<zuv::disc::ListedEndpoint> DiscoveryLink::listedEndpoints(bool writers) {
+    std::vector<zuv::disc::ListedEndpoint> out;
+    for (const EndpointDirectory::Listed &e : EndpointDirectory::ofDomain(participant_->domainId).listed(writers)) {
+        out.push_back({e.guid, e.participantGuid, e.announcedChanges});
+    }
+    return out;
+}
+
 }  // namespace zuv::pres
+
+namespace zuv::disc {
+
+ParticipantLink &linkOf(PRESParticipant *participant) { return participant->link; }
+
+}  // namespace zuv::disc
 
 struct PRESParticipantStorage {
     PRESParticipant participant;
@@ -662,18 +710,9 @@ int PRESParticipant_ignoreRemoteParticipant(PRESParticipant *self, int *failReas
         setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
         return 0;
     }
-    {
-        std::lock_guard<std::mutex> lock(self->mutex);
-        try {
-            self->ignoredGuids.insert(prefixOf(*guid));
-        } catch (...) {
-            setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
-            return 0;
-        }
-        self->remotes.erase(
-            std::remove_if(self->remotes.begin(), self->remotes.end(),
-                           [&](const zuv::pres::RemoteParticipant &r) { return prefixOf(r.guid) == prefixOf(*guid); }),
-            self->remotes.end());
+    if (!self->remotes.ignore(*guid)) {
+        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+        return 0;
     }
     // Its endpoints no longer match ours.
     if (!zuv::pres::ignoreParticipant(self->guid, *guid)) {
@@ -693,8 +732,7 @@ int PRESParticipant_beginGetRemoteParticipants(PRESParticipant *self, void **cur
         return 0;
     }
     try {
-        std::lock_guard<std::mutex> lock(self->mutex);
-        for (const zuv::pres::RemoteParticipant &r : self->remotes) {
+        for (const zuv::disc::RemoteParticipant &r : self->remotes.snapshot()) {
             snapshot->first.push_back({r.guid, r.state, r.domainId});
         }
     } catch (...) {
@@ -723,7 +761,6 @@ int32_t PRESParticipant_getRemoteParticipantCount(PRESParticipant *self) {
     if (self == nullptr) {
         return 0;
     }
-    std::lock_guard<std::mutex> lock(self->mutex);
     return static_cast<int32_t>(self->remotes.size());
 }
 

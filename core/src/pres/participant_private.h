@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "disc/participant_link.h"
 #include "mig/generator.h"
 #include "qolvcore/pres_condition.h"
 #include "qolvcore/pres_participant.h"
@@ -26,13 +27,6 @@ namespace zuv::pres {
 struct FlowControllerTable;
 struct PsEntities;
 class ListenerEngine;
-
-struct RemoteParticipant {
-    PRESGuid guid{};
-    int32_t state = 0;  // 0 partially, 1 fully discovered
-    int32_t domainId = 0;
-    PRESParticipant *local = nullptr;  // the in-process participant it is
-};
 
 struct ChannelKey {
     std::string channel;
@@ -77,6 +71,24 @@ struct ChannelHandler {
     void *data = nullptr;
 };
 
+// The view of the participant its discovery is given.
+class DiscoveryLink final : public zuv::disc::ParticipantLink {
+public:
+    explicit DiscoveryLink(PRESParticipant *participant) : participant_(participant) {}
+    PRESGuid guid() const override;
+    int32_t domainId() const override;
+    const std::string &domainTag() const override;
+    zuv::disc::RemoteParticipantTable &remotes() override;
+    bool attachDiscovery(DISCPluginManager *manager) override;
+    void detachDiscovery(DISCPluginManager *manager) override;
+    DISCPluginManager *discovery() override;
+    bool hasMetatrafficLocator(const PRESLocator &locator) override;
+    std::vector<zuv::disc::ListedEndpoint> listedEndpoints(bool writers) override;
+
+private:
+    PRESParticipant *participant_;
+};
+
 }  // namespace zuv::pres
 
 struct PRESParticipant {
@@ -118,9 +130,8 @@ struct PRESParticipant {
     std::map<uint32_t, void *> entities;
     uint32_t nextObjectKey = 1;
     std::map<zuv::pres::ChannelKey, zuv::pres::ChannelHandler> channels;
-    std::vector<zuv::pres::RemoteParticipant> remotes;
-    std::set<std::vector<uint32_t>> ignoredGuids;
-    ZUVNtpTime livelinessAssertion{};  // the last assert_liveliness
+    zuv::disc::RemoteParticipantTable remotes;  // its own lock
+    ZUVNtpTime livelinessAssertion{};           // the last assert_liveliness
     int64_t livelinessAssertions = 0;
     std::atomic<int32_t> cleanups{0};
     PRESPsService *service = nullptr;
@@ -129,6 +140,7 @@ struct PRESParticipant {
     zuv::pres::PsEntities *psEntities = nullptr;                // types, topics, groups (pres/ps_entities.h)
     std::mutex listenerEngineMutex;                             // starting and stopping it
     std::atomic<zuv::pres::ListenerEngine *> listenerEngine{nullptr};
+    zuv::pres::DiscoveryLink link{this};
 };
 
 namespace zuv::pres {

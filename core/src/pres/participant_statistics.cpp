@@ -106,6 +106,10 @@ void retireReaderCounts(PRESPsReader *reader) {
 
 extern "C" {
 
+MIGGenerator *COMMENDFacade_getMessageGenerator(COMMENDFacade *facade) {
+    return facade != nullptr ? &facade->generator : nullptr;
+}
+
 MIGInterpreter *COMMENDFacade_getMessageInterpreter(COMMENDFacade *facade) {
     return facade != nullptr ? &facade->interpreter : nullptr;
 }

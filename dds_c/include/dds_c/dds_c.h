@@ -47,6 +47,7 @@
 #include "dds_c/dds_c_typecode_annotations.h"
 #include "dds_c/dds_c_typecode_compare.h"
 #include "dds_c/dds_c_typeobject.h"
+#include "dds_c/dds_c_dynamicdata.h"
 #include "dds_c/dds_c_print_format.h"
 #include "dds_c/dds_c_infrastructure_types.h"
 #include "dds_c/dds_c_entity_handles.h"
@@ -73,6 +74,7 @@
 #include "dds_c/dds_c_builtin_types.h"
 #include "dds_c/dds_c_builtin_topic_key.h"
 #include "dds_c/dds_c_builtin_type_registration.h"
+#include "dds_c/dds_c_async_waitset.h"
 #include "dds_c/dds_c_flow_controller.h"
 
 #endif

@@ -1,0 +1,83 @@
+// What discovery reaches of its participant.  The participant lives above
+// discovery: it hands discovery this narrow view of itself and keeps the
+// table of the remote participants it was told of, which discovery fills.
+#ifndef QOLVCORE_DISC_PARTICIPANT_LINK_H
+#define QOLVCORE_DISC_PARTICIPANT_LINK_H
+
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "qolvcore/base_types.h"
+
+struct PRESParticipant;
+struct DISCPluginManager;
+
+namespace zuv::disc {
+
+struct RemoteParticipant {
+    PRESGuid guid{};
+    int32_t state = 0;  // 0 partially, 1 fully discovered
+    int32_t domainId = 0;
+    PRESParticipant *local = nullptr;  // the in-process participant it is (null: another process)
+};
+
+// The remote participants a participant knows and the prefixes it ignores,
+// behind one lock so that an ignored participant is never learned again.
+class RemoteParticipantTable {
+public:
+    using Prefix = std::vector<uint32_t>;
+    static Prefix prefixOf(const PRESGuid &guid) { return {guid.hostId, guid.appId, guid.instanceId}; }
+
+    // Adds the remote participant, or updates the one of the same local
+    // participant or prefix; nothing when its prefix is ignored.
+    void learn(const RemoteParticipant &remote);
+    void forgetLocal(const PRESParticipant *local);
+    void forgetPrefix(const PRESGuid &guid);
+    void clear();
+    // Ignores the prefix from now on and forgets the participant of it;
+    // false when memory runs out.
+    bool ignore(const PRESGuid &guid);
+    bool isIgnored(const PRESGuid &guid);
+    std::vector<RemoteParticipant> snapshot();
+    size_t size();
+
+private:
+    std::mutex mutex_;
+    std::vector<RemoteParticipant> remotes_;
+    std::set<Prefix> ignored_;
+};
+
+// A local endpoint of the participant's domain as discovery lists it.
+struct ListedEndpoint {
+    PRESGuid guid;
+    PRESGuid participantGuid;
+    uint64_t announcedChanges;
+};
+
+class ParticipantLink {
+public:
+    virtual ~ParticipantLink() = default;
+    virtual PRESGuid guid() const = 0;
+    virtual int32_t domainId() const = 0;
+    // Fixed when the participant is made.
+    virtual const std::string &domainTag() const = 0;
+    virtual RemoteParticipantTable &remotes() = 0;
+    // The participant's plug-in manager (one at most).
+    virtual bool attachDiscovery(DISCPluginManager *manager) = 0;
+    virtual void detachDiscovery(DISCPluginManager *manager) = 0;
+    virtual DISCPluginManager *discovery() = 0;
+    // Whether one of the participant's metatraffic locators is this one.
+    virtual bool hasMetatrafficLocator(const PRESLocator &locator) = 0;
+    // The writers (or readers) of the participant's domain in this process.
+    virtual std::vector<ListedEndpoint> listedEndpoints(bool writers) = 0;
+};
+
+// The participant's view of itself; defined by the participant.
+ParticipantLink &linkOf(PRESParticipant *participant);
+
+}  // namespace zuv::disc
+
+#endif
