@@ -428,15 +428,17 @@ int PRESGroup_setProperty(PRESGroup *self, int *failReason, const void *property
     for (PsEndpoint *p : endpoints) {
         if (!p->inDirectory) continue;
         EndpointDirectory &d = EndpointDirectory::ofDomain(p->domainId);
-        EndpointDescriptor descriptor = p->engine()->descriptor();
+        std::vector<std::string> partitions;
         {
             std::lock_guard<std::mutex> lock(self->mutex);
-            descriptor.partitions = self->partitionNames;
+            partitions = self->partitionNames;
         }
+        // Only the partitions change: the endpoint's own QoS, changing at
+        // the same time, is the directory's to write.
         if (p->writer) {
-            d.updateWriter(static_cast<PRESPsWriter *>(p)->local.get(), descriptor);
+            d.updatePartitions(static_cast<PRESPsWriter *>(p)->local.get(), partitions);
         } else {
-            d.updateReader(static_cast<PRESPsReader *>(p)->local.get(), descriptor);
+            d.updatePartitions(static_cast<PRESPsReader *>(p)->local.get(), partitions);
         }
     }
     return 1;

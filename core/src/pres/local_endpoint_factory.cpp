@@ -169,15 +169,20 @@ int applyProperty(PsEndpoint *e, Property *kept, const Property &p, int announce
     // kept: the endpoint's own copy, replaced under the group's lock.
     LocalEndpoint *local = e->engine();
     bool seen = announce != 0;
-    PRESPresentationQosPolicy presentation{};
+    // What matching sees, with the group's partitions as they are now.
+    EndpointDescriptor descriptor;
+    bool inDirectory = false;
     {
         std::lock_guard<std::mutex> lock(e->group->mutex);
         if (e->head.state == PRES_ENTITY_STATE_ENABLED && immutableChanged(*kept, p)) {
             return ZUV_RESULT_IMMUTABLE_POLICY;
         }
+        inDirectory = e->inDirectory;
         seen = seen || !sameOctets(p.userData, e->userData) || !sameLocators(p.unicastLocators, kept->unicastLocators);
-        presentation = e->writer ? e->group->writerProperty.presentation : e->group->readerProperty.presentation;
+        const PRESPresentationQosPolicy &presentation =
+            e->writer ? e->group->writerProperty.presentation : e->group->readerProperty.presentation;
         try {
+            descriptor = descriptorOf(p, e->topic, e->group, presentation);
             keepProperty(e, kept, p);
         } catch (const std::bad_alloc &) {
             return ZUV_RESULT_OUT_OF_RESOURCES;
@@ -194,9 +199,8 @@ int applyProperty(PsEndpoint *e, Property *kept, const Property &p, int announce
     // The instances' new deadlines may come sooner than the thread waits.
     if (!local->deadlines().empty()) local->noteTimerArmed();
     // Matching sees the new deadline and latency budget.
-    if (e->inDirectory) {
+    if (inDirectory) {
         EndpointDirectory &d = EndpointDirectory::ofDomain(e->domainId);
-        const EndpointDescriptor descriptor = descriptorOf(p, e->topic, e->group, presentation);
         if (e->writer) {
             d.updateWriter(static_cast<PRESPsWriter *>(e)->local.get(), descriptor);
         } else {

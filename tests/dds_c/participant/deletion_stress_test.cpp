@@ -178,11 +178,12 @@ void DeletionStressTest::startReader(int i) {
         DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
         bool lending = false;
         DDS_ReadCondition *condition = nullptr;
-        for (int n = 0; !worker->gone.load(); ++n) {
+        for (int n = 0; !worker->gone.load();) {
             if (!worker->gate.enter()) {
                 std::this_thread::sleep_for(100us);
                 continue;
             }
+            ++n;
             // Loans are held from one call to the next, a condition comes
             // and goes.
             if (lending) {
@@ -192,7 +193,7 @@ void DeletionStressTest::startReader(int i) {
                 lending = DDS_KeyedStringDataReader_take(r, &data, &infos, 2, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
                                                          DDS_ANY_INSTANCE_STATE) == DDS_RETCODE_OK;
             }
-            if (n % 64 == 0) {
+            if (n % 64 == 0 && condition == nullptr) {
                 condition = DDS_DataReader_create_readcondition(DDS_KeyedStringDataReader_as_datareader(r),
                                                                 DDS_NOT_READ_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
                                                                 DDS_ANY_INSTANCE_STATE);
