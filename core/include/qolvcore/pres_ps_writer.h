@@ -54,7 +54,9 @@ ZUV_CORE_EXPORT void *PRESParticipant_createLocalEndpoint(struct PRESParticipant
                                                           uint32_t listenerMask, uint32_t requestedMask,
                                                           struct REDAWorker *worker);
 /* Unmatches and frees the endpoint (a writer unregisters its instances
- * first).  PRECONDITION_NOT_MET when it is not the group's. */
+ * first).  PRECONDITION_NOT_MET when it is not the group's, or when it is
+ * a reader with samples on loan or read conditions (the reader stays as
+ * it was). */
 ZUV_CORE_EXPORT int PRESParticipant_destroyLocalEndpoint(struct PRESParticipant *self, int *failReason,
                                                          struct PRESGroup *group, void *endpoint,
                                                          struct REDAWorker *worker);

@@ -117,6 +117,18 @@ void EndpointDirectory::updateReader(LocalReader *reader, const EndpointDescript
     for (LocalWriter *w : writers_) evaluate(w, reader);
 }
 
+void EndpointDirectory::updatePartitions(LocalWriter *writer, const std::vector<std::string> &partitions) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    writer->descriptor_.partitions = partitions;
+    for (LocalReader *r : readers_) evaluate(writer, r);
+}
+
+void EndpointDirectory::updatePartitions(LocalReader *reader, const std::vector<std::string> &partitions) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    reader->descriptor_.partitions = partitions;
+    for (LocalWriter *w : writers_) evaluate(w, reader);
+}
+
 void EndpointDirectory::rematchAll() {
     std::lock_guard<std::mutex> lock(mutex_);
     for (LocalWriter *w : writers_) {

@@ -8,6 +8,7 @@
 #define QOLVCORE_PRES_ENDPOINT_DIRECTORY_H
 
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,10 @@ public:
     // A new descriptor (QoS, partitions): pairs are matched again.
     void updateWriter(LocalWriter *writer, const EndpointDescriptor &descriptor);
     void updateReader(LocalReader *reader, const EndpointDescriptor &descriptor);
+    // New partitions of the endpoint's group (the rest of its descriptor
+    // stays as the endpoint's own changes left it).
+    void updatePartitions(LocalWriter *writer, const std::vector<std::string> &partitions);
+    void updatePartitions(LocalReader *reader, const std::vector<std::string> &partitions);
     // Matching again after the ignore filter's answers changed.
     void rematchAll();
 

@@ -176,6 +176,15 @@ enum : int32_t { kByReceptionTimestamp = 0, kBySourceTimestamp = 1 };
 enum : int32_t { kBestEffort = 1, kReliable = 2 };
 enum : int32_t { kAutomaticLiveliness = 0, kManualByParticipantLiveliness = 1, kManualByTopicLiveliness = 2 };
 constexpr int32_t kUnlimited = -1;
+// When a reader may drop an instance to make room for a new one at its
+// instance limit: never, once it holds no sample, once every sample it
+// holds was read, or always (its samples go with it).
+enum : int32_t {
+    kNoInstanceRemoval = 0,
+    kEmptyInstanceRemoval = 1,
+    kFullyProcessedInstanceRemoval = 2,
+    kAnyInstanceRemoval = 3
+};
 
 // ---- A lock for a few instructions ----------------------------------------------
 class SpinLock {

@@ -136,7 +136,7 @@ void destroyGroup(PRESGroup *group, REDAWorker *worker) {
         e->groups.erase(it);
     }
     for (PsEndpoint *p : endpointsOf(group)) {
-        PRESParticipant_destroyLocalEndpoint(participant, nullptr, group, p, worker);
+        destroyContainedEndpoint(participant, nullptr, group, p, worker);
     }
     releaseHeld(group, nullptr, false);
     PRESParticipant_removeEntity(participant, group->head.guid.objectId);
@@ -428,15 +428,17 @@ int PRESGroup_setProperty(PRESGroup *self, int *failReason, const void *property
     for (PsEndpoint *p : endpoints) {
         if (!p->inDirectory) continue;
         EndpointDirectory &d = EndpointDirectory::ofDomain(p->domainId);
-        EndpointDescriptor descriptor = p->engine()->descriptor();
+        std::vector<std::string> partitions;
         {
             std::lock_guard<std::mutex> lock(self->mutex);
-            descriptor.partitions = self->partitionNames;
+            partitions = self->partitionNames;
         }
+        // Only the partitions change: the endpoint's own QoS, changing at
+        // the same time, is the directory's to write.
         if (p->writer) {
-            d.updateWriter(static_cast<PRESPsWriter *>(p)->local.get(), descriptor);
+            d.updatePartitions(static_cast<PRESPsWriter *>(p)->local.get(), partitions);
         } else {
-            d.updateReader(static_cast<PRESPsReader *>(p)->local.get(), descriptor);
+            d.updatePartitions(static_cast<PRESPsReader *>(p)->local.get(), partitions);
         }
     }
     return 1;
@@ -469,7 +471,7 @@ int PRESGroup_deleteContainedEntities(PRESGroup *self, int *failReason, REDAWork
         return 0;
     }
     for (PsEndpoint *p : endpointsOf(self)) {
-        PRESParticipant_destroyLocalEndpoint(self->participant, nullptr, self, p, worker);
+        destroyContainedEndpoint(self->participant, nullptr, self, p, worker);
     }
     return 1;
 }

@@ -3,8 +3,10 @@
 // enabled into the endpoint directory of the participant's domain, and
 // destroyed with its finalize hook.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <type_traits>
 
 #include "pres/endpoint_directory.h"
@@ -81,6 +83,9 @@ ReaderConfig readerConfigOf(const PRESPsReaderProperty &p, uint32_t handleKind) 
     k.autopurgeNoWriterSamplesDelay = p.readerDataLifecycle.autopurgeNowriterSamplesDelay;
     k.autopurgeDisposedSamplesDelay = p.readerDataLifecycle.autopurgeDisposedSamplesDelay;
     k.autopurgeDisposedInstancesDelay = p.readerDataLifecycle.autopurgeDisposedInstancesDelay;
+    k.aliveInstanceRemoval = p.readerResourceLimits.aliveInstanceRemoval;
+    k.disposedInstanceRemoval = p.readerResourceLimits.disposedInstanceRemoval;
+    k.noWritersInstanceRemoval = p.readerResourceLimits.noWritersInstanceRemoval;
     k.handleKind = handleKind;
     c.acknowledgmentMode = p.reliability.kind == kReliable ? p.reliability.acknowledgmentMode : 0;
     return c;
@@ -165,15 +170,20 @@ int applyProperty(PsEndpoint *e, Property *kept, const Property &p, int announce
     // kept: the endpoint's own copy, replaced under the group's lock.
     LocalEndpoint *local = e->engine();
     bool seen = announce != 0;
-    PRESPresentationQosPolicy presentation{};
+    // What matching sees, with the group's partitions as they are now.
+    EndpointDescriptor descriptor;
+    bool inDirectory = false;
     {
         std::lock_guard<std::mutex> lock(e->group->mutex);
         if (e->head.state == PRES_ENTITY_STATE_ENABLED && immutableChanged(*kept, p)) {
             return ZUV_RESULT_IMMUTABLE_POLICY;
         }
+        inDirectory = e->inDirectory;
         seen = seen || !sameOctets(p.userData, e->userData) || !sameLocators(p.unicastLocators, kept->unicastLocators);
-        presentation = e->writer ? e->group->writerProperty.presentation : e->group->readerProperty.presentation;
+        const PRESPresentationQosPolicy &presentation =
+            e->writer ? e->group->writerProperty.presentation : e->group->readerProperty.presentation;
         try {
+            descriptor = descriptorOf(p, e->topic, e->group, presentation);
             keepProperty(e, kept, p);
         } catch (const std::bad_alloc &) {
             return ZUV_RESULT_OUT_OF_RESOURCES;
@@ -190,9 +200,8 @@ int applyProperty(PsEndpoint *e, Property *kept, const Property &p, int announce
     // The instances' new deadlines may come sooner than the thread waits.
     if (!local->deadlines().empty()) local->noteTimerArmed();
     // Matching sees the new deadline and latency budget.
-    if (e->inDirectory) {
+    if (inDirectory) {
         EndpointDirectory &d = EndpointDirectory::ofDomain(e->domainId);
-        const EndpointDescriptor descriptor = descriptorOf(p, e->topic, e->group, presentation);
         if (e->writer) {
             d.updateWriter(static_cast<PRESPsWriter *>(e)->local.get(), descriptor);
         } else {
@@ -202,7 +211,17 @@ int applyProperty(PsEndpoint *e, Property *kept, const Property &p, int announce
     return ZUV_RESULT_OK;
 }
 
+// A reader the application still works with (samples on loan, read
+// conditions) is deleted only with its whole group.
+bool readerInUse(PRESPsReader *r) {
+    return r->local->hasOpenLoans() || PRESPsReader_getReadConditionCount(r, nullptr) > 0;
+}
+
 }  // namespace
+
+void waitForCalls(const PsEndpoint *e) {
+    while (e->calls.load(std::memory_order_acquire) != 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
 
 int enableEndpoint(PsEndpoint *e, REDAWorker *) {
     std::lock_guard<std::mutex> lock(e->group->mutex);
@@ -228,6 +247,56 @@ int enableEndpoint(PsEndpoint *e, REDAWorker *) {
         d.addReader(static_cast<PRESPsReader *>(e)->local.get());
     }
     return ZUV_RESULT_OK;
+}
+
+int destroyContainedEndpoint(PRESParticipant *self, int *failReason, PRESGroup *group, PsEndpoint *e,
+                             REDAWorker *worker) {
+    bool inDirectory = false;
+    {
+        std::lock_guard<std::mutex> lock(group->mutex);
+        auto it = std::find(group->endpoints.begin(), group->endpoints.end(), e);
+        if (group->participant != self || it == group->endpoints.end()) {
+            setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
+            return 0;
+        }
+        group->endpoints.erase(it);
+        inDirectory = e->inDirectory;
+        __atomic_store_n(&e->head.state, PRES_ENTITY_STATE_DESTROYED, __ATOMIC_RELEASE);
+    }
+    // No status event reaches it from now on (a callback about it in
+    // progress on the listener thread ends first).
+    forgetEndpoint(e);
+    if (e->writer) {
+        auto *w = static_cast<PRESPsWriter *>(e);
+        // Writes waiting for readers' room give up, and the calls under way
+        // leave; from here on nothing waits for room.
+        w->local->close();
+        waitForCalls(e);
+        // Samples still queued or held are dropped; a coherent set left
+        // open stays incomplete.
+        detachWriter(w->local.get());
+        w->local->abandonCoherentSet();
+        if (inDirectory) {
+            // Readers see the instances lose their writer (disposed when it
+            // auto-disposes) before it unmatches.
+            w->local->resume();
+            forgetHeldSamples(w);
+            w->local->unregisterAll();
+            EndpointDirectory::ofDomain(e->domainId).removeWriter(w->local.get());
+        }
+        forgetHeldSamples(w);
+    } else {
+        auto *r = static_cast<PRESPsReader *>(e);
+        if (inDirectory) EndpointDirectory::ofDomain(e->domainId).removeReader(r->local.get());
+        retireReaderCounts(r);
+        deleteReadConditions(r, worker);
+    }
+    PRESParticipant_removeEntity(self, e->head.guid.objectId);
+    PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(self, e->head.guid.objectId, 0);
+    useTopic(e->topic, -1);
+    callFinalizeHook(serviceFinalizeHook(self, e->writer ? kHookWriter : kHookReader), e->userObject.get(), worker);
+    deleteEndpoint(e);
+    return 1;
 }
 
 }  // namespace zuv::pres
@@ -385,48 +454,11 @@ int PRESParticipant_destroyLocalEndpoint(PRESParticipant *self, int *failReason,
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
         return 0;
     }
-    bool inDirectory = false;
-    {
-        std::lock_guard<std::mutex> lock(group->mutex);
-        auto it = std::find(group->endpoints.begin(), group->endpoints.end(), e);
-        if (group->participant != self || it == group->endpoints.end()) {
-            setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
-            return 0;
-        }
-        group->endpoints.erase(it);
-        inDirectory = e->inDirectory;
-        __atomic_store_n(&e->head.state, PRES_ENTITY_STATE_DESTROYED, __ATOMIC_RELEASE);
+    if (!e->writer && readerInUse(static_cast<PRESPsReader *>(e))) {
+        setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
+        return 0;
     }
-    // No status event reaches it from now on (a callback about it in
-    // progress on the listener thread ends first).
-    forgetEndpoint(e);
-    if (e->writer) {
-        auto *w = static_cast<PRESPsWriter *>(e);
-        // Samples still queued or held are dropped; a coherent set left
-        // open stays incomplete.
-        detachWriter(w->local.get());
-        w->local->abandonCoherentSet();
-        if (inDirectory) {
-            // Readers see the instances lose their writer (disposed when it
-            // auto-disposes) before it unmatches.
-            w->local->resume();
-            forgetHeldSamples(w);
-            w->local->unregisterAll();
-            EndpointDirectory::ofDomain(e->domainId).removeWriter(w->local.get());
-        }
-        forgetHeldSamples(w);
-    } else {
-        auto *r = static_cast<PRESPsReader *>(e);
-        if (inDirectory) EndpointDirectory::ofDomain(e->domainId).removeReader(r->local.get());
-        retireReaderCounts(r);
-        deleteReadConditions(r, worker);
-    }
-    PRESParticipant_removeEntity(self, e->head.guid.objectId);
-    PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(self, e->head.guid.objectId, 0);
-    useTopic(e->topic, -1);
-    callFinalizeHook(serviceFinalizeHook(self, e->writer ? kHookWriter : kHookReader), e->userObject.get(), worker);
-    deleteEndpoint(e);
-    return 1;
+    return destroyContainedEndpoint(self, failReason, group, e, worker);
 }
 
 int PRESLocalEndpoint_enable(void *endpoint, int *failReason, REDAWorker *worker) {

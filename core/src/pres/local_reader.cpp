@@ -39,6 +39,7 @@ LocalReader::LocalReader(const PRESGuid &guid, const EndpointDescriptor &descrip
       cache_(cacheConfigOf(config, descriptor, type), type),
       acknowledgmentMode_(config.acknowledgmentMode) {
     matched_.lastPublicationHandle = nilHandle();
+    limited_.store(cache_.limited(), std::memory_order_relaxed);
 }
 
 void LocalReader::updateConfig(const ReaderConfig &config) {
@@ -54,6 +55,7 @@ void LocalReader::reconfigure(const EndpointDescriptor &descriptor, const Reader
     coherentAccess_ = coherentAccessOf(descriptor);
     dropIncompleteSets_ = descriptor.qos.presentation.dropIncompleteCoherentSet != 0;
     cache_.reconfigure(cacheConfigOf(config, descriptor, type_));
+    limited_.store(cache_.limited(), std::memory_order_relaxed);
 }
 
 void LocalReader::updateWriterStrength(const PRESGuid &writer, int32_t strength) {
@@ -130,7 +132,8 @@ void LocalReader::visitCache(void (*visit)(void *context, const ReaderCache &cac
 }
 
 LocalReader::Delivered LocalReader::deliver(SerializedSample *sample, const WriterInfo &writer, const ZUVNtpTime &now,
-                                            bool reserved, bool reliableDelivery, const ZUVNtpTime &maxBlockingTime) {
+                                            bool reserved, bool reliableDelivery, const ZUVNtpTime &maxBlockingTime,
+                                            const std::atomic<bool> *giveUp) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (reserved) cache_.unreserve(sample->keyHash);
     if (closed_) return Delivered::kDropped;
@@ -161,15 +164,19 @@ LocalReader::Delivered LocalReader::deliver(SerializedSample *sample, const Writ
             isInfinite(maxBlockingTime) ? Clock::time_point::max()
                                         : Clock::now() + std::chrono::nanoseconds(toNanoseconds(maxBlockingTime));
         ++waiting_;
+        bool gaveUp = false;
         while (!closed_ && !cache_.hasRoom(sample->keyHash, &reason)) {
-            if (room_.wait_until(lock, deadline) == std::cv_status::timeout &&
-                !cache_.hasRoom(sample->keyHash, &reason)) {
+            gaveUp = giveUp != nullptr && giveUp->load(std::memory_order_acquire);
+            if (gaveUp || (room_.wait_until(lock, deadline) == std::cv_status::timeout &&
+                           !cache_.hasRoom(sample->keyHash, &reason))) {
                 break;
             }
         }
         --waiting_;
         if (closed_) return Delivered::kDropped;
         if (cache_.hasRoom(sample->keyHash, &reason)) r = cache_.store(sample, writer, now);
+        // A writer that went while waiting leaves the sample lost here.
+        if (gaveUp) reliableDelivery = false;
     }
     Delivered d = Delivered::kDropped;
     switch (r.outcome) {
@@ -193,23 +200,37 @@ LocalReader::Delivered LocalReader::deliver(SerializedSample *sample, const Writ
     return d;
 }
 
-bool LocalReader::reserve(const KeyHash &key, Clock::time_point deadline) {
-    std::unique_lock<std::mutex> lock(mutex_);
+bool LocalReader::tryReserve(const KeyHash &key) {
+    std::lock_guard<std::mutex> lock(mutex_);
     int32_t reason = 0;
     if (!closed_ && !cache_.hasRoom(key, &reason)) {
         cache_.noteRejected(reason, key);
         publishCacheChanges();
-        ++waiting_;
-        while (!closed_ && !cache_.hasRoom(key, &reason)) {
-            if (room_.wait_until(lock, deadline) == std::cv_status::timeout && !cache_.hasRoom(key, &reason)) {
-                --waiting_;
-                return false;
-            }
-        }
-        --waiting_;
+        return false;
     }
     if (!closed_) cache_.reserve(key);
     return true;
+}
+
+bool LocalReader::reserve(const KeyHash &key, Clock::time_point deadline, const std::atomic<bool> &giveUp) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    int32_t reason = 0;
+    ++waiting_;
+    while (!closed_ && !cache_.hasRoom(key, &reason)) {
+        if (giveUp.load(std::memory_order_acquire) ||
+            (room_.wait_until(lock, deadline) == std::cv_status::timeout && !cache_.hasRoom(key, &reason))) {
+            --waiting_;
+            return false;
+        }
+    }
+    --waiting_;
+    if (!closed_) cache_.reserve(key);
+    return true;
+}
+
+void LocalReader::wakeWaiters() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    room_.notify_all();
 }
 
 void LocalReader::unreserve(const KeyHash &key) {
@@ -255,12 +276,14 @@ void LocalReader::finish(Loan *loan, bool completed) {
         });
     }
     cache_.finish(loan, completed);
+    // Taken samples leave, and instances may be replaced again.
+    if (waiting_ > 0) room_.notify_all();
     publishCacheChanges();
 }
 
 PRESInstanceHandle LocalReader::lookupInstance(const void *keyHolder) {
     KeyHash key{};
-    if (cache_.config().keyed && !type_.keyHash(type_.context, keyHolder, key.value)) return nilHandle();
+    if (type_.keyed && !type_.keyHash(type_.context, keyHolder, key.value)) return nilHandle();
     std::lock_guard<std::mutex> lock(mutex_);
     return cache_.lookupInstance(key);
 }

@@ -4,6 +4,7 @@
 #ifndef QOLVCORE_PRES_LOCAL_READER_H
 #define QOLVCORE_PRES_LOCAL_READER_H
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -57,15 +58,24 @@ public:
     // ---- Deliveries (a writer calls these holding its own lock) ----
     enum class Delivered { kStored, kDropped, kRejected, kTimedOut };
     // Stores a sample.  reserved: room was held by reserve().  A reliable
-    // delivery refused for room waits for it up to maxBlockingTime.
+    // delivery refused for room waits for it up to maxBlockingTime, or
+    // until giveUp (the writer is going; then it is counted lost).
     Delivered deliver(SerializedSample *sample, const WriterInfo &writer, const ZUVNtpTime &now, bool reserved,
-                      bool reliableDelivery, const ZUVNtpTime &maxBlockingTime);
-    // Holds room for a sample of the instance, waiting for it until the
-    // deadline (false: timed out).  A closed reader needs none (true, and
+                      bool reliableDelivery, const ZUVNtpTime &maxBlockingTime,
+                      const std::atomic<bool> *giveUp = nullptr);
+    // Holds room for a sample of the instance if there is some now (false:
+    // full, counted as a rejection).  A closed reader needs none (true, and
     // nothing held: the later delivery is dropped).
-    bool reserve(const KeyHash &key, Clock::time_point deadline);
+    bool tryReserve(const KeyHash &key);
+    // After tryReserve failed: waits for room and holds it, until the
+    // deadline or until giveUp (false then, nothing held).
+    bool reserve(const KeyHash &key, Clock::time_point deadline, const std::atomic<bool> &giveUp);
     void unreserve(const KeyHash &key);
-    bool mayReject() const { return cache_.mayReject(); }
+    // Wakes the writers waiting for room (so they look at their giveUp).
+    void wakeWaiters();
+    // Whether a delivery can ever be refused for room (some resource limit
+    // is finite): reliable writers hold room in such readers first.
+    bool limited() const { return limited_.load(std::memory_order_relaxed); }
     // The writer ended the coherent set: its samples held back for it go
     // into the cache together.  (With coherent access, samples of a set
     // wait for its end; without, they are stored as they come.)
@@ -165,6 +175,7 @@ private:
     int32_t durability_;
     bool coherentAccess_;
     bool dropIncompleteSets_;
+    std::atomic<bool> limited_{false};
     TypeSupport type_;
     std::mutex mutex_;
     std::condition_variable room_;

@@ -114,8 +114,8 @@ int LocalWriter::dispose(const void *data, const PRESSampleIdentity *identity, P
 }
 
 int LocalWriter::unregisterInstance(const void *data, const PRESSampleIdentity *identity, PRESWriteParams *params) {
-    return writeSample(config_.autodisposeUnregisteredInstances ? kSampleDisposeUnregister : kSampleUnregister, data,
-                       identity, params);
+    // Whether it also disposes is read with the instance, under the lock.
+    return writeSample(kSampleUnregister, data, identity, params);
 }
 
 int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSampleIdentity *identity,
@@ -154,6 +154,7 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
     SampleRef keyRef;
 
     std::unique_lock<std::mutex> lock(mutex_);
+    if (kind == kSampleUnregister && config_.autodisposeUnregisteredInstances) kind = kSampleDisposeUnregister;
     WriterHistory::Instance *instance = history_.find(key);
     if (instance == nullptr) {
         if (kind != kSampleData) return ZUV_RESULT_PRECONDITION_NOT_MET;  // never written or registered
@@ -179,33 +180,17 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
     }
 
     // Room in reliable readers that may be full: held first, waited for up
-    // to max_blocking_time; a time-out leaves every reader untouched.
+    // to max_blocking_time; a time-out leaves every reader untouched.  A
+    // queued sample waits for room when it is delivered; a writer being
+    // deleted waits for none.
     Matched *matched = matched_;
     // Nothing is sent when a deferred writer's data source lent nothing.
     const size_t readerCount = defers(kind) && sent.get() == nullptr ? 0 : matched->readers.size();
-    bool anyReserved = false;
-    // A queued sample waits for room when it is delivered.
-    if (matched->anyReliable && reliable_ && async_.enqueue == nullptr) {
-        Clock::time_point deadline{};
-        bool deadlineSet = false;
-        for (size_t i = 0; i < readerCount; ++i) {
-            matched->reserved[i] = 0;
-            LocalReader *r = matched->readers[i];
-            if (!matched->reliable[i] || !r->mayReject()) continue;
-            if (!deadlineSet) {
-                deadline = deadlineAfter(config_.maxBlockingTime);
-                deadlineSet = true;
-            }
-            if (!r->reserve(key, deadline)) {
-                for (size_t j = 0; j < i; ++j) {
-                    if (matched->reserved[j]) matched->readers[j]->unreserve(key);
-                    matched->reserved[j] = 0;
-                }
-                return ZUV_RESULT_TIMEOUT;
-            }
-            matched->reserved[i] = 1;
-            anyReserved = true;
-        }
+    const bool anyReserved = readerCount > 0 && matched->anyLimited && reliable_ && async_.enqueue == nullptr &&
+                             !closing_.load(std::memory_order_acquire);
+    if (anyReserved) {
+        const int rc = holdRoom(matched, key);
+        if (rc != ZUV_RESULT_OK) return rc;
     }
 
     // The sample's identity and parameters.
@@ -259,9 +244,7 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
     }
     if (rc != ZUV_RESULT_OK) {
         --sequenceNumber_;
-        for (size_t i = 0; anyReserved && i < readerCount; ++i) {
-            if (matched->reserved[i]) matched->readers[i]->unreserve(key);
-        }
+        if (anyReserved) releaseRoom(matched, key);
         return rc;
     }
     instance->lastSequenceNumber = sn;
@@ -291,13 +274,11 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
     if (history_.sampleCount() > cacheSamplePeak_) cacheSamplePeak_ = history_.sampleCount();
     if (!queued) {
         // (Also when the queue could not take it: late rather than lost.)
+        // Nothing waits here: readers that may refuse hold room already,
+        // the others never refuse (what memory exhaustion refuses is lost).
         for (size_t i = 0; i < readerCount; ++i) {
             const bool reserved = anyReserved && matched->reserved[i];
-            const bool waits = reliable_ && matched->reliable[i];
-            if (matched->readers[i]->deliver(out, self_, at, reserved, waits, config_.maxBlockingTime) ==
-                LocalReader::Delivered::kTimedOut) {
-                rc = ZUV_RESULT_TIMEOUT;  // only when room vanished between the hold and the store
-            }
+            matched->readers[i]->deliver(out, self_, at, reserved, false, kTimeZero);
         }
         acknowledged_ = sn;
         history_.acknowledgeUpTo(sn);
@@ -373,6 +354,58 @@ int LocalWriter::getKey(void *keyHolder, const PRESInstanceHandle &handle) {
     return type_.deserializeKey(type_.context, keyHolder, k->data(), k->size, true) ? ZUV_RESULT_OK : ZUV_RESULT_ERROR;
 }
 
+int LocalWriter::holdRoom(Matched *matched, const KeyHash &key) {
+    Clock::time_point deadline{};
+    bool deadlineSet = false;
+    for (size_t i = 0; i < matched->readers.size(); ++i) {
+        matched->reserved[i] = 0;
+        LocalReader *r = matched->readers[i];
+        if (!matched->reliable[i] || !r->limited()) continue;
+        if (!r->tryReserve(key)) {
+            if (!deadlineSet) {
+                deadline = deadlineAfter(config_.maxBlockingTime);
+                deadlineSet = true;
+            }
+            if (!waitForRoom(r, key, deadline)) {
+                releaseRoom(matched, key);
+                return closing_.load(std::memory_order_acquire) ? ZUV_RESULT_PRECONDITION_NOT_MET : ZUV_RESULT_TIMEOUT;
+            }
+        }
+        matched->reserved[i] = 1;
+    }
+    return ZUV_RESULT_OK;
+}
+
+void LocalWriter::releaseRoom(Matched *matched, const KeyHash &key) {
+    for (size_t i = 0; i < matched->readers.size(); ++i) {
+        if (matched->reserved[i]) matched->readers[i]->unreserve(key);
+        matched->reserved[i] = 0;
+    }
+}
+
+bool LocalWriter::waitForRoom(LocalReader *reader, const KeyHash &key, Clock::time_point deadline) {
+    setWaitingOn(reader);
+    const bool held = reader->reserve(key, deadline, closing_);
+    setWaitingOn(nullptr);
+    return held;
+}
+
+void LocalWriter::setWaitingOn(LocalReader *reader) {
+    std::lock_guard<std::mutex> lock(waitMutex_);
+    waitingOn_ = reader;
+}
+
+void LocalWriter::close() {
+    closing_.store(true, std::memory_order_release);
+    {
+        // The reader a write waits on is matched while it waits: alive.
+        std::lock_guard<std::mutex> lock(waitMutex_);
+        if (waitingOn_ != nullptr) waitingOn_->wakeWaiters();
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    acknowledgedChanged_.notify_all();
+}
+
 void LocalWriter::unregisterAll() {
     std::vector<PRESInstanceHandle> handles;
     {
@@ -431,6 +464,7 @@ int LocalWriter::waitForAcknowledgments(const ZUVNtpTime &timeout) {
     const int64_t target = sequenceNumber_;
     const Clock::time_point deadline = deadlineAfter(timeout);
     while (acknowledged_ < target) {
+        if (closing_.load(std::memory_order_acquire)) return ZUV_RESULT_PRECONDITION_NOT_MET;
         if (acknowledgedChanged_.wait_until(lock, deadline) == std::cv_status::timeout && acknowledged_ < target) {
             return ZUV_RESULT_TIMEOUT;
         }
@@ -493,11 +527,14 @@ int LocalWriter::deliverQueued(SerializedSample *sample) {
         return rc;
     }
     for (size_t i = 0; i < matched->readers.size(); ++i) {
-        const bool waits = reliable_ && matched->reliable[i];
-        if (matched->readers[i]->deliver(sample, self_, sample->sourceTimestamp, false, waits,
-                                         config_.maxBlockingTime) == LocalReader::Delivered::kTimedOut) {
+        LocalReader *r = matched->readers[i];
+        const bool waits = reliable_ && matched->reliable[i] && r->limited();
+        if (waits) setWaitingOn(r);
+        if (r->deliver(sample, self_, sample->sourceTimestamp, false, waits, config_.maxBlockingTime, &closing_) ==
+            LocalReader::Delivered::kTimedOut) {
             rc = ZUV_RESULT_TIMEOUT;
         }
+        if (waits) setWaitingOn(nullptr);
     }
     if (sample->sequenceNumber > acknowledged_) {
         acknowledged_ = sample->sequenceNumber;
@@ -562,7 +599,10 @@ std::vector<PRESGuid> LocalWriter::matchedReaders() const {
 
 void LocalWriter::swapMatched(Matched *next) {
     next->reserved.assign(next->readers.size(), 0);
-    next->anyReliable = std::find(next->reliable.begin(), next->reliable.end(), 1) != next->reliable.end();
+    next->anyLimited = false;
+    for (size_t i = 0; i < next->readers.size(); ++i) {
+        if (next->reliable[i] && next->readers[i]->limited()) next->anyLimited = true;
+    }
     Matched *old = matched_;
     matched_ = next;
     delete old;

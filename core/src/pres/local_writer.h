@@ -5,13 +5,15 @@
 // which matching takes only to swap the list (and to replay history to a
 // late-joining reader, so that it sees every sample once and in order).
 //
-// Reliable readers that may be full get room held first (waiting up to
-// the writer's max_blocking_time), so a write reaches every reader or, on
-// a time-out, none.
+// Reliable readers with finite resource limits get room held first
+// (waiting up to the writer's max_blocking_time), so a write reaches every
+// reader or, on a time-out, none.  A writer being deleted waits for no
+// reader's room: what a full reader cannot take is lost for it.
 #ifndef QOLVCORE_PRES_LOCAL_WRITER_H
 #define QOLVCORE_PRES_LOCAL_WRITER_H
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -109,6 +111,10 @@ public:
     // Unregisters (disposing when configured) every registered instance:
     // what deleting a writer does first.
     void unregisterAll();
+    // The writer is being deleted: a write or acknowledgment wait under way
+    // gives up (PRECONDITION_NOT_MET, nothing delivered), and from now on
+    // nothing waits for readers' room.
+    void close();
 
     // ---- Loans ----
     int getLoan(void **sample);
@@ -200,7 +206,7 @@ private:
         std::vector<LocalReader *> readers;
         std::vector<uint8_t> reliable;  // per reader: deliveries may wait
         std::vector<uint8_t> reserved;  // scratch of one write (writer lock)
-        bool anyReliable = false;
+        bool anyLimited = false;        // some reliable reader may refuse for room
     };
 
     int writeSample(SampleKind kind, const void *data, const PRESSampleIdentity *identity, PRESWriteParams *params);
@@ -216,6 +222,15 @@ private:
     void attachReader(LocalReader *reader);
     void detachReader(LocalReader *reader);
     void swapMatched(Matched *next);
+    // Under mutex_: room for a sample of the instance held in every reliable
+    // reader with limits (marked in matched->reserved); TIMEOUT, or
+    // PRECONDITION_NOT_MET once closed, with nothing held.
+    int holdRoom(Matched *matched, const KeyHash &key);
+    void releaseRoom(Matched *matched, const KeyHash &key);
+    bool waitForRoom(LocalReader *reader, const KeyHash &key, std::chrono::steady_clock::time_point deadline);
+    // Under mutex_: the reader a wait for room is on (null: none), for
+    // close() to wake.
+    void setWaitingOn(LocalReader *reader);
     // Under mutex_: the instance of a key, replacing one the replacement
     // kind allows when the instance limit is reached.
     int assertInstanceLocked(const KeyHash &key, SerializedSample *keySample, WriterHistory::Instance **instance);
@@ -238,6 +253,9 @@ private:
     std::atomic<uint32_t> keySizeGuess_{64};
 
     mutable std::mutex mutex_;
+    std::atomic<bool> closing_{false};
+    std::mutex waitMutex_;  // after mutex_; guards waitingOn_
+    LocalReader *waitingOn_ = nullptr;
     WriterHistory history_;
     Matched *matched_;
     int64_t sequenceNumber_ = 0;

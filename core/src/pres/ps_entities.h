@@ -106,6 +106,11 @@ void destroyGroup(PRESGroup *group, REDAWorker *worker);
 int enableTopic(PRESTopic *topic, REDAWorker *worker);
 int enableGroup(PRESGroup *group, REDAWorker *worker);
 int enableEndpoint(struct PsEndpoint *endpoint, REDAWorker *worker);
+// Unmatches and frees an endpoint its group is deleting with it, whatever
+// the application still holds of it (a reader's loans and conditions go
+// too); 0 (with the reason) when it is not the group's.
+int destroyContainedEndpoint(PRESParticipant *participant, int *failReason, PRESGroup *group,
+                             struct PsEndpoint *endpoint, REDAWorker *worker);
 // Suspended publications: the writer's samples wait in its group; the
 // samples a writer leaves behind when it goes are dropped.
 void suspendWriter(PRESPsWriter *writer);
@@ -173,9 +178,31 @@ struct PsEndpoint {
     bool eventsQueued = false;
     bool eventsClosed = false;
     bool deadlineWatched = false;
+    // Application calls under way that may wait (writes, acknowledgment
+    // waits); deletion lets them leave before it frees the endpoint.
+    std::atomic<int32_t> calls{0};
 
     LocalEndpoint *engine() const;
 };
+
+// One such call, counted while it lasts.  Its last touch of the endpoint
+// is the count going down: after that the endpoint may be gone.
+class EndpointCall {
+public:
+    explicit EndpointCall(PsEndpoint *endpoint) : endpoint_(endpoint) {
+        endpoint_->calls.fetch_add(1, std::memory_order_acq_rel);
+    }
+    ~EndpointCall() { endpoint_->calls.fetch_sub(1, std::memory_order_acq_rel); }
+    EndpointCall(const EndpointCall &) = delete;
+    EndpointCall &operator=(const EndpointCall &) = delete;
+
+private:
+    PsEndpoint *endpoint_;
+};
+
+// Returns once no call is under way on the endpoint (deletion, after it
+// woke the waiting ones).
+void waitForCalls(const PsEndpoint *endpoint);
 
 }  // namespace zuv::pres
 

@@ -74,6 +74,7 @@ int PRESPsWriter_writeInternal(PRESPsWriter *self, int32_t, int *failReason, int
                                const PRESSampleIdentity *identity, const void *data, PRESWriteParams *params,
                                REDAWorker *) {
     if (self == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
+    const EndpointCall call(self);
     if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
     return result(failReason, self->local->write(data, identity, params));
 }
@@ -82,6 +83,7 @@ int PRESPsWriter_writeBatchInternal(PRESPsWriter *self, int *failReason, int32_t
                                     const PRESSampleIdentity *identity, const void *data, void *,
                                     PRESWriteParams *params, REDAWorker *) {
     if (self == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
+    const EndpointCall call(self);
     if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
     return result(failReason, self->local->writeBatch(sampleKind, data, identity, params));
 }
@@ -90,6 +92,7 @@ int PRESPsWriter_disposeInternal(PRESPsWriter *self, int *failReason, const PRES
                                  const PRESSampleIdentity *identity, const void *data, PRESWriteParams *params,
                                  REDAWorker *) {
     if (self == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
+    const EndpointCall call(self);
     if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
     return result(failReason, self->local->dispose(data, identity, params));
 }
@@ -97,6 +100,7 @@ int PRESPsWriter_disposeInternal(PRESPsWriter *self, int *failReason, const PRES
 int PRESPsWriter_unregisterInstanceInternal(PRESPsWriter *self, int *failReason, const PRESGuid *, const void *data,
                                             const PRESSampleIdentity *identity, PRESWriteParams *params, REDAWorker *) {
     if (self == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
+    const EndpointCall call(self);
     if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
     return result(failReason, self->local->unregisterInstance(data, identity, params));
 }
@@ -144,6 +148,7 @@ int PRESPsWriter_discardLoan(PRESPsWriter *self, int *failReason, void *sample, 
 
 int PRESPsWriter_waitForAcknowledgments(PRESPsWriter *self, const ZUVNtpTime *timeout, REDAWorker *) {
     if (self == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    const EndpointCall call(self);
     return self->local->waitForAcknowledgments(timeout != nullptr ? *timeout : kTimeInfinite);
 }
 

@@ -14,14 +14,20 @@ ReaderCache::ReaderCache(const ReaderCacheConfig &config, const TypeSupport &typ
 }
 
 ReaderCache::~ReaderCache() {
-    // Whatever is still held goes: cached and zombie nodes, finished
-    // loans' nodes, the instances.
+    // Whatever is still held goes: cached and zombie nodes, open loans'
+    // taken nodes, the instances.
     for (Node *n = head_; n != nullptr;) {
         Node *next = n->next;
         freeNode(n);
         n = next;
     }
     for (Node *n : zombies_) freeNode(n);
+    // Samples taken on a loan never returned (the reader is deleted with
+    // its group) are held by that loan alone.
+    for (Loan *l : allLoans_) {
+        if (l->count_ == 0 || !l->take_) continue;
+        for (void *n : l->nodes_) freeNode(static_cast<Node *>(n));
+    }
     instances_.forEach([](Instance *i) {
         if (i->keySample != nullptr) i->keySample->release();
     });
@@ -75,6 +81,7 @@ ReaderCache::Instance *ReaderCache::newInstance(const KeyHash &key) {
     Instance *i = instanceSlab_.get();
     if (i == nullptr) return nullptr;
     i->key = key;
+    i->lastReception = receptionSequence_;
     if (!instances_.insert(i)) {
         instanceSlab_.put(i);
         return nullptr;
@@ -232,7 +239,7 @@ void ReaderCache::collectGarbage() {
 bool ReaderCache::roomFor(Instance *instance, bool newInstance, int32_t *reason) {
     if (newInstance && config_.maxInstances >= 0 && int64_t(instances_.size()) >= config_.maxInstances) {
         collectGarbage();
-        if (int64_t(instances_.size()) >= config_.maxInstances) {
+        if (int64_t(instances_.size()) >= config_.maxInstances && !replaceInstance()) {
             *reason = PRES_SAMPLE_REJECTED_BY_INSTANCES_LIMIT;
             return false;
         }
@@ -247,6 +254,37 @@ bool ReaderCache::roomFor(Instance *instance, bool newInstance, int32_t *reason)
         *reason = PRES_SAMPLE_REJECTED_BY_SAMPLES_LIMIT;
         return false;
     }
+    return true;
+}
+
+bool ReaderCache::removable(const Instance *instance) const {
+    if (instance->placeholder || instance->reserved != 0) return false;
+    const int32_t kind = instance->instanceState == PRES_ALIVE_INSTANCE_STATE ? config_.aliveInstanceRemoval
+                         : instance->instanceState == PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE
+                             ? config_.disposedInstanceRemoval
+                             : config_.noWritersInstanceRemoval;
+    switch (kind) {
+        case kEmptyInstanceRemoval: return instance->samples == 0;
+        case kFullyProcessedInstanceRemoval:
+            for (const Node *n = instance->head; n != nullptr; n = n->instanceNext) {
+                if (n->sampleState != PRES_READ_SAMPLE_STATE) return false;
+            }
+            return true;
+        case kAnyInstanceRemoval: return true;
+        default: return false;
+    }
+}
+
+bool ReaderCache::replaceInstance() {
+    if (openLoans_ > 0) return false;
+    Instance *victim = nullptr;
+    instances_.forEach([&](Instance *i) {
+        if (removable(i) && (victim == nullptr || i->lastReception < victim->lastReception)) victim = i;
+    });
+    if (victim == nullptr) return false;
+    cacheStatus_.totalSamplesDroppedByInstanceReplacement += victim->samples;
+    purgeInstanceSamples(victim);
+    reclaim(victim);
     return true;
 }
 
@@ -336,6 +374,7 @@ ReaderCache::Node *ReaderCache::addNode(Instance *instance, SerializedSample *sa
     node->incompleteSet = storingIncomplete_;
     node->receptionTime = receptionTime;
     node->receptionSequence = ++receptionSequence_;
+    instance->lastReception = node->receptionSequence;
     node->disposedGeneration = instance->disposedGeneration;
     node->noWritersGeneration = instance->noWritersGeneration;
     node->sampleState = PRES_NOT_READ_SAMPLE_STATE;

@@ -49,6 +49,11 @@ struct ReaderCacheConfig {
     ZUVNtpTime autopurgeNoWriterSamplesDelay = kTimeInfinite;
     ZUVNtpTime autopurgeDisposedSamplesDelay = kTimeInfinite;
     ZUVNtpTime autopurgeDisposedInstancesDelay = kTimeInfinite;
+    // At the instance limit, a new instance replaces one whose state's
+    // removal kind allows it (alive, disposed, no writers).
+    int32_t aliveInstanceRemoval = kNoInstanceRemoval;
+    int32_t disposedInstanceRemoval = kNoInstanceRemoval;
+    int32_t noWritersInstanceRemoval = kNoInstanceRemoval;
     bool keyed = true;
     uint32_t handleKind = 1;  // instance-handle validity code (1-4)
     ContentFilter contentFilter;
@@ -157,6 +162,11 @@ public:
     void unreserve(const KeyHash &key);
     // True when a store might be refused for room (a cheap hint).
     bool mayReject() const { return mayRejectHint_.load(std::memory_order_relaxed); }
+    // Whether a store can ever be refused for room: some resource limit
+    // is finite.
+    bool limited() const {
+        return config_.maxSamples >= 0 || config_.maxInstances >= 0 || config_.maxSamplesPerInstance >= 0;
+    }
     // A refusal for room: counted as rejected (reliable writers retry) or,
     // from a best-effort writer, also as lost (by the rejection's reason).
     void noteRejected(int32_t reason, const KeyHash &key) { countRejected(reason, key); }
@@ -268,6 +278,7 @@ private:
         ZUVNtpTime lastSourceTimestamp{-1, 0};
         ZUVNtpTime lastAccepted{-1, 0};
         ZUVNtpTime notAliveSince{};
+        int64_t lastReception = 0;  // reception sequence of its latest sample (or of its making)
         SerializedSample *keySample = nullptr;
         // Scratch of one read.
         int64_t scratchRead = -1;
@@ -293,6 +304,11 @@ private:
     void purge(const ZUVNtpTime &now);
     void purgeInstanceSamples(Instance *instance);
     bool roomFor(Instance *instance, bool newInstance, int32_t *reason);
+    // At the instance limit: drops the instance the removal kinds let go
+    // first (the one whose latest sample came first); false when none
+    // may go.  Never while a loan is open (lent samples keep theirs).
+    bool replaceInstance();
+    bool removable(const Instance *instance) const;
     void countRejected(int32_t reason, const KeyHash &key);
     void addWriter(Instance *instance, const WriterInfo &writer);
     bool removeWriterFrom(Instance *instance, const PRESGuid &writer);

@@ -124,7 +124,18 @@ DDS_C_BEGIN_DECLS
     DDS_DLLEXPORT DDS_ReturnCode_t TReader##_is_data_consistent(TReader *self, DDS_Boolean *is_data_consistent, \
                                                                 const T *sample, const DDS_SampleInfo *sample_info)
 
-/* A typed writer. */
+/* A typed writer.
+ *
+ * A reliable writer first holds room for the sample in every matched
+ * reliable reader whose resource limits are finite, waiting for it up to
+ * the writer's reliability max_blocking_time.  When that time passes, the
+ * write (dispose, unregister) returns DDS_RETCODE_TIMEOUT and no reader has
+ * received the sample: retrying it delivers it once.  A write that
+ * returns DDS_RETCODE_OK has reached every matched reader.  A write still
+ * waiting when its writer is deleted returns DDS_RETCODE_PRECONDITION_NOT_MET,
+ * also without delivering anything.  (A writer that publishes
+ * asynchronously queues the sample and returns; its publishing thread
+ * does the waiting.) */
 #define DDS_TYPED_DATAWRITER_DECLARE(TWriter, T)                                                                      \
     typedef struct TWriter TWriter;                                                                                   \
     DDS_DLLEXPORT TWriter *TWriter##_narrow(DDS_DataWriter *writer);                                                  \

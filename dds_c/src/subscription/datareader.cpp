@@ -391,6 +391,10 @@ DDS_ReturnCode_t DDS_DataReader_deleteI(DDS_DataReader *self) {
     PRESPsReader *endpoint = self->presentation_reader;
     if (!PRESParticipant_destroyLocalEndpoint(DDS_DomainParticipant_get_presentation_participantI(participantOf(self)),
                                               &reason, PRESPsReader_getGroup(endpoint), endpoint, workerOf(self))) {
+        if (reason == ZUV_RESULT_PRECONDITION_NOT_MET) {
+            DDSLog_exception(SUBMODULE, "DDS_DataReader_deleteI", ZUV_LOG_ANY_s,
+                             "reader still has samples on loan or read conditions");
+        }
         DDSLog_exception(SUBMODULE, "DDS_DataReader_deleteI", ZUV_LOG_DESTRUCTION_FAILURE_s, "PRESLocalEndpoint");
         return DDS_ReturnCode_from_presentation_return_codeI(reason);
     }

@@ -100,10 +100,15 @@ TEST_F(CoreReadConditions, TriggerFollowsTheCacheAndSelectsTheReads) {
     EXPECT_EQ(PRESPsReader_deleteReadCondition(r, read, nullptr), ZUV_RESULT_OK);
     EXPECT_EQ(finalized.calls[4], before + 1);
     EXPECT_EQ(PRESPsReader_getReadConditionCount(r, nullptr), 1);
+    // A reader with a condition left is not deleted alone; its group takes
+    // the reader's conditions along.
     int destroyReason = ZUV_RESULT_OK;
-    ASSERT_TRUE(
+    EXPECT_FALSE(
         PRESParticipant_destroyLocalEndpoint(sub->participant, &destroyReason, PRESPsReader_getGroup(r), r, nullptr));
-    EXPECT_EQ(finalized.calls[4], before + 2) << "the reader takes its conditions with it";
+    EXPECT_EQ(destroyReason, ZUV_RESULT_PRECONDITION_NOT_MET);
+    EXPECT_EQ(PRESPsReader_getReadConditionCount(r, nullptr), 1);
+    ASSERT_TRUE(PRESGroup_deleteContainedEntities(PRESPsReader_getGroup(r), &destroyReason, nullptr));
+    EXPECT_EQ(finalized.calls[4], before + 2);
 }
 
 }  // namespace
