@@ -2,7 +2,8 @@
 // structs, sequences, an array, a union and an enum is filled from the
 // input (exactly its bytes, no terminator), then printed in every format
 // and compared.  Whatever the text, the reader either refuses it or leaves
-// a sample that prints, compares equal to itself and reads its own JSON.
+// a sample that prints, equals its copy and reads its own JSON text again
+// without harm.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -89,7 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     DDS_ReturnCode_t rc =
         DDS_DynamicDataFormatter_from_json_w_params(sample, text.data(), DDS_UnsignedLong(size), nullptr);
     QOLV_FUZZ_CHECK(size != 0 || rc == DDS_RETCODE_PRECONDITION_NOT_MET);
-    QOLV_FUZZ_CHECK(DDS_DynamicData_equal(sample, sample));
+    DDS_DynamicData *copy = DDS_DynamicData_new(nullptr, &DDS_DYNAMIC_DATA_PROPERTY_DEFAULT);
+    QOLV_FUZZ_CHECK(copy != nullptr && DDS_DynamicData_copy(copy, sample) == DDS_RETCODE_OK);
+    QOLV_FUZZ_CHECK(DDS_DynamicData_equal(copy, sample) && DDS_DynamicData_equal(sample, copy));
+    DDS_DynamicData_delete(copy);
     (void)printed(sample, DDS_PRINT_FORMAT_KIND_DEFAULT);
     (void)printed(sample, DDS_PRINT_FORMAT_KIND_XML);
     const std::string json = printed(sample, DDS_PRINT_FORMAT_KIND_JSON);
