@@ -123,6 +123,11 @@ TEST_F(JsonReader, TextsAndNumbersBecomeTheMembersKind) {
     EXPECT_EQ(ws[2], 0);
     DDS_Wstring_free(ws);
 
+    // Only a text that starts with a backslash and "u" is a hex number.
+    ASSERT_EQ(readJson(sample.get(), "{\"wc\":\"a\\\\u0041\"}"), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_DynamicData_get_wchar(sample.get(), &wc, "wc", 0), DDS_RETCODE_OK);
+    EXPECT_EQ(wc, 'a');
+
     ASSERT_EQ(readJson(sample.get(), "{\"b\":\"yes\",\"e\":1}"), DDS_RETCODE_OK);
     EXPECT_EQ(DDS_DynamicData_get_boolean(sample.get(), &b, "b", 0), DDS_RETCODE_OK);
     EXPECT_EQ(DDS_DynamicData_get_long(sample.get(), &e, "e", 0), DDS_RETCODE_OK);

@@ -191,6 +191,17 @@ TEST(ValuePrinting, EachKindHasItsText) {
     }
 }
 
+TEST(ValuePrinting, AliasedMembersPrintAsTheirType) {
+    Tc alias = qolvtest::aliasTc("Count", &DDS_g_tc_long);
+    Tc point = qolvtest::structTc("P", {{"x", &DDS_g_tc_long}});
+    Tc aliasedPoint = qolvtest::aliasTc("Where", point.get());
+    Tc type = qolvtest::structTc("T", {{"n", alias.get()}, {"w", aliasedPoint.get()}});
+    Sample s = newSample(type.get());
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(DDS_DynamicData_set_long(s.get(), "n", 0, 3), DDS_RETCODE_OK);
+    EXPECT_EQ(jsonOf(s.get()), "{\"n\":3,\"w\":{\"x\":0}}");
+}
+
 TEST(ValuePrinting, JsonLeavesNoCommaForAnUnsetFirstOptionalAndFramesEmptySequences) {
     Tc seq = qolvtest::sequenceTc(&DDS_g_tc_long, 10);
     Tc type = qolvtest::structTc("T", {{"o", &DDS_g_tc_long, false, true}, {"a", &DDS_g_tc_long}, {"s", seq.get()}});
