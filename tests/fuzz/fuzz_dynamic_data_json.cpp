@@ -87,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<char> text(data, data + size);
     DDS_DynamicData *sample = DDS_DynamicData_new(types->outer, &DDS_DYNAMIC_DATA_PROPERTY_DEFAULT);
     QOLV_FUZZ_CHECK(sample != nullptr);
-    DDS_ReturnCode_t rc =
-        DDS_DynamicDataFormatter_from_json_w_params(sample, text.data(), DDS_UnsignedLong(size), nullptr);
+    DDS_ReturnCode_t rc = DDS_DynamicDataFormatter_from_json_w_params(sample, size != 0 ? text.data() : "",
+                                                                      DDS_UnsignedLong(size), nullptr);
     QOLV_FUZZ_CHECK(size != 0 || rc == DDS_RETCODE_PRECONDITION_NOT_MET);
     DDS_DynamicData *copy = DDS_DynamicData_new(nullptr, &DDS_DYNAMIC_DATA_PROPERTY_DEFAULT);
     QOLV_FUZZ_CHECK(copy != nullptr && DDS_DynamicData_copy(copy, sample) == DDS_RETCODE_OK);
