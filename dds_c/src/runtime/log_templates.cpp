@@ -96,10 +96,9 @@ const struct ZUVLogMessageTemplate DDS_LOG_RECURSIVE_CALLBACK_FAILURE_dd[1] = {
 const struct ZUVLogMessageTemplate DDS_LOG_CALLBACK_ERROR[1] = {
     {0x020F0041u, "INTERNAL ERROR: user callback not called\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_ILLEGAL_OPERATION[1] = {
-    {0x020F0042u, "INTERNAL ERROR: illegal operation\n"}};
+    {0x020F0042u, "ERROR: illegal operation within a listener callback\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_ILLEGAL_OPERATION_EA_dd[1] = {
-    {0x020F0043u,
-     "INTERNAL ERROR: illegal operation due to exclusive area problem. Cannot enter EA from level %d to level %d\n"}};
+    {0x020F0043u, "ERROR: This operation is illegal in callback: it cannot enter EA from level %d to level %d\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_ILLEGAL_OPERATION_IN_CALLBACK[1] = {
     {0x020F0044u, "ERROR: This operation is illegal in callback\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_ILLEGAL_DELETION_IN_CALLBACK[1] = {
