@@ -1,10 +1,11 @@
 /* A small JSON parser producing a tree of nodes.
  *
- * Objects keep their members in document order; a member's name is the
- * node's name.  Numbers without a fraction or exponent that fit in 64 bits
- * are integers, other numbers reals.  Nesting deeper than
- * ZUV_JSON_MAX_DEPTH is refused, so untrusted text cannot exhaust the
- * stack. */
+ * The parser reads exactly the bytes it is given: the text need not be
+ * terminated and nothing past its length is looked at.  Objects keep
+ * their members in document order; a member's name is the node's name.
+ * Numbers without a fraction or exponent that fit in 64 bits are
+ * integers, other numbers reals.  Nesting deeper than ZUV_JSON_MAX_DEPTH
+ * is refused, so untrusted text cannot exhaust the stack. */
 #ifndef qolvcore_json_h
 #define qolvcore_json_h
 
@@ -20,18 +21,19 @@ ZUV_CORE_BEGIN_DECLS
 typedef enum ZUVJSONNodeKind {
     ZUV_JSON_NODE_OBJECT = 1,
     ZUV_JSON_NODE_ARRAY = 2,
-    ZUV_JSON_NODE_STRING = 3,
-    ZUV_JSON_NODE_INTEGER = 4,
-    ZUV_JSON_NODE_REAL = 5,
+    ZUV_JSON_NODE_INTEGER = 3,
+    ZUV_JSON_NODE_REAL = 4,
+    ZUV_JSON_NODE_STRING = 5,
     ZUV_JSON_NODE_BOOLEAN = 6,
     ZUV_JSON_NODE_NULL = 7
 } ZUVJSONNodeKind;
 
 struct ZUVJSONNode;
 
-/* Parses the whole text (white space around the value allowed).  Null on
- * a syntax error, trailing text, too deep nesting or exhausted memory. */
-ZUV_CORE_EXPORT struct ZUVJSONNode *ZUVJSONParser_parse_ex(const char *text);
+/* Parses the length bytes at text as one value (white space around it
+ * allowed).  Null on a syntax error, trailing text (a zero byte included),
+ * too deep nesting or exhausted memory. */
+ZUV_CORE_EXPORT struct ZUVJSONNode *ZUVJSONParser_parse_ex(const char *text, size_t length);
 /* Frees a tree returned by the parser (null accepted). */
 ZUV_CORE_EXPORT void ZUVJSONNode_delete(struct ZUVJSONNode *self);
 
@@ -47,6 +49,9 @@ ZUV_CORE_EXPORT const struct ZUVJSONNode *ZUVJSONNode_getMember(const struct ZUV
 ZUV_CORE_EXPORT int ZUVJSONNode_getInteger(const struct ZUVJSONNode *self, int64_t *value);
 ZUV_CORE_EXPORT int ZUVJSONNode_getReal(const struct ZUVJSONNode *self, double *value);
 ZUV_CORE_EXPORT int ZUVJSONNode_getBoolean(const struct ZUVJSONNode *self, int *value);
+/* The number as written in the text (integers beyond 64 bits too), else
+ * null. */
+ZUV_CORE_EXPORT const char *ZUVJSONNode_getNumberText(const struct ZUVJSONNode *self);
 /* The decoded text of a string node, else null. */
 ZUV_CORE_EXPORT const char *ZUVJSONNode_getString(const struct ZUVJSONNode *self);
 

@@ -24,7 +24,7 @@ namespace {
 
 class Parser {
 public:
-    explicit Parser(const char *text) : p_(text) {}
+    Parser(const char *text, size_t length) : p_(text), end_(text + length) {}
 
     std::unique_ptr<ZUVJSONNode> document() {
         auto node = value(0);
@@ -32,19 +32,22 @@ public:
             return nullptr;
         }
         skipSpace();
-        return *p_ == '\0' ? std::move(node) : nullptr;
+        return p_ == end_ ? std::move(node) : nullptr;
     }
 
 private:
+    // The byte at p_ + i, or 0 past the end (0 is never valid JSON there).
+    char at(size_t i = 0) const { return static_cast<size_t>(end_ - p_) > i ? p_[i] : '\0'; }
+
     void skipSpace() {
-        while (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r') {
+        while (at() == ' ' || at() == '\t' || at() == '\n' || at() == '\r') {
             ++p_;
         }
     }
 
     bool literal(const char *word) {
         const size_t n = std::strlen(word);
-        if (std::strncmp(p_, word, n) != 0) {
+        if (static_cast<size_t>(end_ - p_) < n || std::strncmp(p_, word, n) != 0) {
             return false;
         }
         p_ += n;
@@ -57,7 +60,7 @@ private:
         }
         skipSpace();
         auto node = std::make_unique<ZUVJSONNode>();
-        switch (*p_) {
+        switch (at()) {
             case '{': return members(node.get(), depth) ? std::move(node) : nullptr;
             case '[': return elements(node.get(), depth) ? std::move(node) : nullptr;
             case '"': node->kind = ZUV_JSON_NODE_STRING; return string(&node->text) ? std::move(node) : nullptr;
@@ -75,18 +78,18 @@ private:
         node->kind = ZUV_JSON_NODE_OBJECT;
         ++p_;
         skipSpace();
-        if (*p_ == '}') {
+        if (at() == '}') {
             ++p_;
             return true;
         }
         while (true) {
             skipSpace();
             std::string name;
-            if (*p_ != '"' || !string(&name)) {
+            if (at() != '"' || !string(&name)) {
                 return false;
             }
             skipSpace();
-            if (*p_ != ':') {
+            if (at() != ':') {
                 return false;
             }
             ++p_;
@@ -98,11 +101,11 @@ private:
             child->named = true;
             node->children.push_back(std::move(child));
             skipSpace();
-            if (*p_ == ',') {
+            if (at() == ',') {
                 ++p_;
                 continue;
             }
-            if (*p_ == '}') {
+            if (at() == '}') {
                 ++p_;
                 return true;
             }
@@ -114,7 +117,7 @@ private:
         node->kind = ZUV_JSON_NODE_ARRAY;
         ++p_;
         skipSpace();
-        if (*p_ == ']') {
+        if (at() == ']') {
             ++p_;
             return true;
         }
@@ -125,11 +128,11 @@ private:
             }
             node->children.push_back(std::move(child));
             skipSpace();
-            if (*p_ == ',') {
+            if (at() == ',') {
                 ++p_;
                 continue;
             }
-            if (*p_ == ']') {
+            if (at() == ']') {
                 ++p_;
                 return true;
             }
@@ -147,7 +150,7 @@ private:
     bool hex4(uint32_t *out) {
         uint32_t v = 0;
         for (int i = 0; i < 4; ++i) {
-            const int d = hexDigit(p_[i]);
+            const int d = hexDigit(at(static_cast<size_t>(i)));
             if (d < 0) {
                 return false;
             }
@@ -179,8 +182,8 @@ private:
     bool string(std::string *out) {
         ++p_;  // opening quote
         while (true) {
-            const unsigned char c = static_cast<unsigned char>(*p_);
-            if (c == '\0' || c < 0x20) {
+            const unsigned char c = static_cast<unsigned char>(at());
+            if (p_ == end_ || c < 0x20) {
                 return false;
             }
             ++p_;
@@ -191,6 +194,7 @@ private:
                 out->push_back(static_cast<char>(c));
                 continue;
             }
+            if (p_ == end_) return false;
             const char e = *p_++;
             switch (e) {
                 case '"': out->push_back('"'); break;
@@ -208,7 +212,7 @@ private:
                     }
                     if (cp >= 0xD800 && cp < 0xDC00) {
                         uint32_t low = 0;
-                        if (p_[0] != '\\' || p_[1] != 'u') {
+                        if (at(0) != '\\' || at(1) != 'u') {
                             return false;
                         }
                         p_ += 2;
@@ -229,31 +233,32 @@ private:
 
     bool number(ZUVJSONNode *node) {
         const char *start = p_;
-        if (*p_ == '-') {
+        if (at() == '-') {
             ++p_;
         }
-        if (*p_ == '0') {
+        if (at() == '0') {
             ++p_;
-        } else if (*p_ >= '1' && *p_ <= '9') {
-            while (*p_ >= '0' && *p_ <= '9') ++p_;
+        } else if (at() >= '1' && at() <= '9') {
+            while (at() >= '0' && at() <= '9') ++p_;
         } else {
             return false;
         }
         bool integral = true;
-        if (*p_ == '.') {
+        if (at() == '.') {
             integral = false;
             ++p_;
-            if (!(*p_ >= '0' && *p_ <= '9')) return false;
-            while (*p_ >= '0' && *p_ <= '9') ++p_;
+            if (!(at() >= '0' && at() <= '9')) return false;
+            while (at() >= '0' && at() <= '9') ++p_;
         }
-        if (*p_ == 'e' || *p_ == 'E') {
+        if (at() == 'e' || at() == 'E') {
             integral = false;
             ++p_;
-            if (*p_ == '+' || *p_ == '-') ++p_;
-            if (!(*p_ >= '0' && *p_ <= '9')) return false;
-            while (*p_ >= '0' && *p_ <= '9') ++p_;
+            if (at() == '+' || at() == '-') ++p_;
+            if (!(at() >= '0' && at() <= '9')) return false;
+            while (at() >= '0' && at() <= '9') ++p_;
         }
         const std::string text(start, p_);
+        node->text = text;
         if (integral) {
             errno = 0;
             char *end = nullptr;
@@ -271,18 +276,19 @@ private:
     }
 
     const char *p_;
+    const char *end_;
 };
 
 }  // namespace
 
 extern "C" {
 
-ZUVJSONNode *ZUVJSONParser_parse_ex(const char *text) {
+ZUVJSONNode *ZUVJSONParser_parse_ex(const char *text, size_t length) {
     if (text == nullptr) {
         return nullptr;
     }
     try {
-        Parser parser(text);
+        Parser parser(text, length);
         return parser.document().release();
     } catch (...) {
         return nullptr;
@@ -345,6 +351,11 @@ int ZUVJSONNode_getBoolean(const ZUVJSONNode *self, int *value) {
     }
     *value = self->boolean ? 1 : 0;
     return 1;
+}
+
+const char *ZUVJSONNode_getNumberText(const ZUVJSONNode *self) {
+    bool number = self != nullptr && (self->kind == ZUV_JSON_NODE_INTEGER || self->kind == ZUV_JSON_NODE_REAL);
+    return number ? self->text.c_str() : nullptr;
 }
 
 const char *ZUVJSONNode_getString(const ZUVJSONNode *self) {

@@ -13,6 +13,7 @@
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"
+#include "dds_c/dds_c_print_format.h"
 #include "dds_c/dds_c_sequence.h"
 #include "dds_c/dds_c_typecode.h"
 #include "qolvcore/cdr_interpreter.h"
@@ -270,6 +271,22 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DynamicData_set_discriminator(DDS_DynamicData
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DynamicData_get_discriminator(const DDS_DynamicData *self, DDS_Long *value_out);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DynamicData_get_discriminator_info(const DDS_DynamicData *self,
                                                                       DDS_DynamicDataMemberInfo *info);
+
+/* ---- Comparison, copy and text -------------------------------------------
+ * equal: same type (and top-level sequence length) and the same values,
+ * compared member by member (reals by their bits).  copyEx: TRUE exactly
+ * when copy succeeds.  to_string: with a null str only *str_size is set
+ * (text length + 1); a str of *str_size characters too small gives
+ * DDS_RETCODE_OUT_OF_RESOURCES and the size needed; a large enough size
+ * is left as it is.  from_string reads JSON only (DDS_PRINT_FORMAT_KIND_JSON). */
+DDS_DLLEXPORT DDS_Boolean DDS_DynamicData_equal(const DDS_DynamicData *self, const DDS_DynamicData *other);
+DDS_DLLEXPORT DDS_Boolean DDS_DynamicData_copyEx(DDS_DynamicData *self, const DDS_DynamicData *src);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DynamicData_print(const DDS_DynamicData *self, FILE *fp, int indent);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DynamicData_to_string(const DDS_DynamicData *self, char *str,
+                                                         DDS_UnsignedLong *str_size,
+                                                         const DDS_PrintFormatProperty *property);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DynamicData_from_string(DDS_DynamicData *self, const char *str,
+                                                           DDS_PrintFormatKind format_kind);
 
 /* ---- Testing hooks ----------------------------------------------------------
  * The type code as given (without_offsets TRUE) or the laid-out copy the

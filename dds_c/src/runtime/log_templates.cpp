@@ -364,7 +364,7 @@ const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_CANT_FIND_MEMBER_INDEX_d
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_BAD_MEMBER_TYPE_s[1] = {
     {0x020F5C06u, " This operation cannot be used for members with TypeCode kind %s.\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_NO_ASSOCIATED_TYPE[1] = {
-    {0x020F5C07u, "dynamicdata2 no associated type\n"}};
+    {0x020F5C07u, " This DynamicData object does not have an associated type.\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_BAD_MEMBER_REQUEST[1] = {
     {0x020F5C08u, " Invalid member request.\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_NO_MEMBER_ID_OR_NAME[1] = {
@@ -415,11 +415,11 @@ const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_SEQUENCE_LENGTH_NOT_EQUA
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_STRING_NOT_EQUAL_ss[1] = {
     {0x020F5C1Fu, "dynamicdata2 string not equal: %s %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_BOTH_MEMBERS_NOT_SET_ss[1] = {
-    {0x020F5C20u, "dynamicdata2 both members not set: %s %s\n"}};
+    {0x020F5C20u, " Members not equal, '%s' is set but '%s' is not\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_VISIT_MEMBER_NAME_s[1] = {
-    {0x020F5C21u, "dynamicdata2 visit member name: %s\n"}};
+    {0x020F5C21u, " Error visiting %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_VISIT_MEMBER_INDEX_d[1] = {
-    {0x020F5C22u, "dynamicdata2 visit member index: %d\n"}};
+    {0x020F5C22u, " Error visiting index %d\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_UNBIND_TYPE_FAILURE[1] = {
     {0x020F5C23u, "dynamicdata2 unbind type failure\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_SERIALIZATION_OPERATION_NOT_SUPPORTED_s[1] = {

@@ -1,5 +1,7 @@
 // Port mappings of the WAN transport ("comm_ports") written as JSON:
 // {"default": {"rtps": R, "host": H, "public": P}, "mappings": [...]}.
+#include <cstring>
+
 #include "dds_c/dds_c_transport.h"
 #include "qolvcore/json.h"
 #include "qolvcore/osapi.h"
@@ -53,7 +55,7 @@ int QOLV_Transport_CommPortsHelper_parseJson(QOLV_Transport_UDP_WAN_CommPortsMap
     if (mappings_out == nullptr || count_out == nullptr || text == nullptr) {
         return 0;
     }
-    ZUVJSONNode *root = ZUVJSONParser_parse_ex(text);
+    ZUVJSONNode *root = ZUVJSONParser_parse_ex(text, std::strlen(text));
     if (root == nullptr) {
         DDSLog_exception(SUBMODULE, m, ZUV_LOG_ANY_FAILURE_ss, "parse JSON string: ", text);
         return 0;

@@ -1,14 +1,17 @@
 // The JSON parser: the tree it builds and the texts it refuses.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "qolvcore/json.h"
 
 namespace {
 
 struct Tree {
-    explicit Tree(const char *text) : root(ZUVJSONParser_parse_ex(text)) {}
+    explicit Tree(const char *text) : Tree(text, std::strlen(text)) {}
+    Tree(const char *text, size_t length) : root(ZUVJSONParser_parse_ex(text, length)) {}
     ~Tree() { ZUVJSONNode_delete(root); }
     ZUVJSONNode *root;
 };
@@ -78,6 +81,31 @@ TEST(JsonParser, LargeIntegersBecomeRealsAndDeepNestingIsRefused) {
     const std::string tooDeep = std::string(100000, '[') + std::string(100000, ']');
     Tree refused(tooDeep.c_str());
     EXPECT_EQ(refused.root, nullptr);
+}
+
+TEST(JsonParser, ReadsExactlyItsLength) {
+    // The bytes past the length are never part of the text.
+    const char text[] = "{\"sh\":7}xyz";
+    Tree cut(text, 8);
+    ASSERT_NE(cut.root, nullptr);
+    int64_t v = 0;
+    EXPECT_TRUE(ZUVJSONNode_getInteger(ZUVJSONNode_getMember(cut.root, "sh"), &v));
+    EXPECT_EQ(v, 7);
+    Tree whole(text, sizeof text - 1);
+    EXPECT_EQ(whole.root, nullptr);
+    // Cut inside a literal, a string, an escape or a number: nothing is read beyond.
+    const struct {
+        const char *text;
+        size_t length;
+    } cuts[] = {{"true", 3}, {"\"ab\"", 3}, {"\"\\u0041\"", 5}, {"[1,2]", 4}, {"nul", 3}};
+    for (const auto &c : cuts) {
+        std::vector<char> copy(c.text, c.text + c.length);  // exactly length bytes on the heap
+        Tree t(copy.data(), copy.size());
+        EXPECT_EQ(t.root, nullptr) << c.text;
+    }
+    const char withZero[] = {'1', '\0', '2'};
+    Tree zero(withZero, sizeof withZero);
+    EXPECT_EQ(zero.root, nullptr);
 }
 
 }  // namespace
