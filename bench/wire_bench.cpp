@@ -107,23 +107,25 @@ void pingPong(benchmark::State &state) {
             return pm.current_count == 1 && sm.current_count == 1;
         },
         std::chrono::seconds(20));
-    // One round trip settles both sides before the clock starts.
-    auto roundTrip = [&] {
+    auto roundTrip = [&](const DDS_Duration_t &patience, int waits) {
         DDS_OctetsDataWriter_write_octets(ping, payload.data(), DDS_Long(payload.size()), &DDS_HANDLE_NIL);
-        const DDS_Duration_t second{1, 0};
-        for (int tries = 0; tries < 10; ++tries) {
+        for (int tries = 0; tries < waits; ++tries) {
             if (takeAll(pong) > 0) return true;
             DDS_ConditionSeq active = DDS_SEQUENCE_INITIALIZER;
-            DDS_WaitSet_wait(waitset, &active, &second);
+            DDS_WaitSet_wait(waitset, &active, &patience);
             DDS_ConditionSeq_finalize(&active);
         }
-        return false;
+        return takeAll(pong) > 0;
     };
-    if (!matched || !roundTrip()) {
+    // The partner answers once it has matched this side too: pinged until
+    // it does, before the clock starts.
+    bool answered = false;
+    for (int i = 0; matched && !answered && i < 40; ++i) answered = roundTrip(DDS_Duration_t{0, 250000000}, 1);
+    if (!answered) {
         state.SkipWithError("the partner did not answer");
     } else {
         for (auto _ : state) {
-            if (!roundTrip()) {
+            if (!roundTrip(DDS_Duration_t{1, 0}, 10)) {
                 state.SkipWithError("a pong never came");
                 break;
             }

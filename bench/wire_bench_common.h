@@ -24,6 +24,16 @@ inline DDS_DomainParticipant *loopbackParticipant(int domain) {
                                                 DDS_BOOLEAN_FALSE);
     DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.domain_participant.domain_tag", "qolv-wire-bench",
                                                 DDS_BOOLEAN_FALSE);
+    // Room for a burst of large samples in the sockets.
+    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.recv_socket_buffer_size",
+                                                "4194304", DDS_BOOLEAN_FALSE);
+    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.send_socket_buffer_size",
+                                                "4194304", DDS_BOOLEAN_FALSE);
+    // Octets up to 16 KiB.
+    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.builtin_type.octets.max_size", "16384",
+                                                DDS_BOOLEAN_FALSE);
+    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.builtin_type.octets.alloc_size", "16384",
+                                                DDS_BOOLEAN_FALSE);
     DDS_DomainParticipant *p =
         DDS_DomainParticipantFactory_create_participant(factory, domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
     DDS_DomainParticipantQos_finalize(&qos);

@@ -102,6 +102,8 @@ bool MessageBuilder::data(const DataOut &d) {
     const size_t qosSize = qos ? (d.hasKeyHash ? 20 : 0) + (d.statusInfo != 0 ? 8 : 0) + 4 : 0;
     const size_t body = 20 + qosSize + (payload ? 4 + rest + pad : 0);
     if (body > 0xffff || size_ + 4 + body > maxSize_) return false;
+    // Own octets, the payload, own padding: three more buffers at most.
+    if (segments_.size() + 3 > kMaxBuffers) return false;
 
     uint8_t flags = qos ? kFlagInlineQos : 0;
     if (payload) flags |= d.keyOnly ? kFlagKey : kFlagData;

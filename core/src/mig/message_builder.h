@@ -30,6 +30,9 @@ struct DataOut {
 
 class MessageBuilder {
 public:
+    // At most this many gather buffers make one message.
+    static constexpr size_t kMaxBuffers = 64;
+
     MessageBuilder(const GuidPrefix &source, size_t maxSize);
 
     // Back to the header alone.
@@ -39,7 +42,8 @@ public:
     size_t maxSize() const { return maxSize_; }
 
     // Each appends one submessage, or returns false (appending nothing)
-    // when the message would grow beyond its largest size.
+    // when the message would grow beyond its largest size or its gather
+    // buffers.
     bool infoDst(const GuidPrefix &destination);
     bool infoTs(const ZUVNtpTime &time);
     bool data(const DataOut &d);

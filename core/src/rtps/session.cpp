@@ -120,8 +120,8 @@ void Session::unroute(const PRESGuid &remoteWriter, WireReader *reader) {
 }
 
 bool Session::send(const PRESLocator &destination, const mig::MessageBuilder &message) {
-    iovec buffers[64];
-    const size_t count = message.gather(buffers, 64);
+    iovec buffers[mig::MessageBuilder::kMaxBuffers];
+    const size_t count = message.gather(buffers, mig::MessageBuilder::kMaxBuffers);
     if (count == 0) return false;
     std::shared_lock<std::shared_mutex> lock(sending_);
     if (stopped_) return false;

@@ -11,6 +11,11 @@ namespace zuv::rtps {
 
 namespace {
 
+// A reader that asks again for the same sample after this many resends is
+// answered with a heartbeat at most once per interval.
+constexpr int32_t kRepairsBeforePacing = 8;
+constexpr int64_t kPacedRepairIntervalNs = 10'000'000;
+
 bool sameLocator(const PRESLocator &a, const PRESLocator &b) {
     return a.kind == b.kind && a.port == b.port && std::memcmp(a.address, b.address, 16) == 0;
 }
@@ -342,10 +347,20 @@ void WireWriter::onAckNack(const mig::GuidPrefix &source, const mig::AckNackIn &
         if (base > r->acknowledged) r->acknowledged = base;
         bool missing = false;
         for (uint32_t i = 0; i < ackNack.state.numBits && !missing; ++i) missing = ackNack.state.test(i);
-        if (missing) resend(*r, ackNack.state);
-        if (!ackNack.final || missing) {
+        const int64_t now = steadyNanoseconds();
+        if (missing) {
+            // The heartbeat after the resends asks whether they arrived.  A
+            // reader that keeps asking for what it never takes is answered
+            // at a pace: it cannot keep the writer sending without pause.
+            resend(*r, ackNack.state);
+            r->repeatedRepairs = ackNack.state.base == r->lastRepairBase ? r->repeatedRepairs + 1 : 0;
+            r->lastRepairBase = ackNack.state.base;
+            if (r->repeatedRepairs < kRepairsBeforePacing || now - r->lastRepairHeartbeatNs >= kPacedRepairIntervalNs) {
+                r->lastRepairHeartbeatNs = now;
+                sendHeartbeat(*r, false);
+            }
+        } else if (!ackNack.final) {
             sendHeartbeat(*r, false);
-            r->nextHeartbeatNs = steadyNanoseconds() + settings_.heartbeatPeriodNs;
         }
         trimAcknowledged();
     }

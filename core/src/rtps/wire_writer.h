@@ -82,6 +82,9 @@ private:
         int64_t acknowledged = 1;  // everything below is acknowledged
         int32_t lastAckCount = -1;
         int64_t nextHeartbeatNs = 0;
+        int64_t lastRepairHeartbeatNs = INT64_MIN / 2;
+        int64_t lastRepairBase = 0;
+        int32_t repeatedRepairs = 0;  // requests of the same first missing sample in a row
     };
     using Key = std::array<uint8_t, 16>;
 

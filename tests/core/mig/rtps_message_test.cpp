@@ -177,6 +177,18 @@ TEST(RtpsMessage, MessagesNeverGrowBeyondTheirLargestSize) {
     MessageBuilder small(kPrefix, 100);
     EXPECT_FALSE(small.data(d));
     EXPECT_TRUE(small.empty());
+
+    // Nor beyond the gather buffers one send takes.
+    MessageBuilder many(kPrefix, 65507);
+    std::vector<uint8_t> odd(7, 1);  // a payload that needs padding
+    d.payload = odd.data();
+    d.payloadSize = uint32_t(odd.size());
+    size_t added = 0;
+    while (many.data(d)) ++added;
+    EXPECT_GT(added, 1u);
+    std::vector<iovec> buffers(MessageBuilder::kMaxBuffers);
+    EXPECT_EQ(many.gather(buffers.data(), buffers.size()), many.bufferCount());
+    EXPECT_LE(many.bufferCount(), MessageBuilder::kMaxBuffers);
 }
 
 // A valid message with one heartbeat, to break in the cases below.

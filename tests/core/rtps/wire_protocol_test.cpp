@@ -167,6 +167,24 @@ TEST(WireProtocol, ReliableSamplesArriveAllOnceAndInOrderDespiteLoss) {
     }
 }
 
+TEST(WireProtocol, AReaderThatLearnsOfTheWriterLateGetsWhatWasKeptThroughResends) {
+    Wire a(basePort() + 7, 8);
+    Wire b(basePort() + 8, 9);
+    ASSERT_TRUE(a.session && b.session);
+    Received got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    WireWriter writer(a.session, 0x102, reliableKeepAll(400));
+    writer.addReader(b.remote(0x107, true));
+    // Sent while the reader's side does not know the writer: none is taken.
+    const size_t n = 300;
+    Samples samples(n);
+    for (size_t i = 0; i < n; ++i) writer.publish(samples.at(i));
+    reader.addWriter(a.remote(0x102, true));
+    ASSERT_TRUE(got.waitFor(n, std::chrono::seconds(30)));
+    std::lock_guard<std::mutex> lock(got.mutex);
+    for (size_t i = 0; i < n; ++i) ASSERT_EQ(got.sequenceNumbers[i], int64_t(i + 1));
+}
+
 TEST(WireProtocol, BestEffortNeverDeliversTwiceOrOutOfOrder) {
     Wire a(basePort() + 2, 3);
     Wire b(basePort() + 3, 4);
