@@ -18,6 +18,7 @@
 //   --lease SECONDS    participant lease (announcements every third of it)
 //   --seconds N        ends after N seconds (default 60)
 //   --multicast-address LOCATOR   discovery also listens on this group
+//   --tag TEXT         domain tag (default qolv-wire-test; "" for none)
 //
 // Lines written: "matched N" (current count on each change), "incompatible
 // POLICY_ID", "sample KEY VALUE", "state KEY disposed|no_writers",
@@ -60,6 +61,7 @@ struct Options {
     double lease = 10;
     int seconds = 60;
     std::string multicastAddress;
+    std::string tag = "qolv-wire-test";
 };
 
 Options parse(int argc, char **argv) {
@@ -83,6 +85,7 @@ Options parse(int argc, char **argv) {
         if (a == "--lease") o.lease = std::atof(next().c_str());
         if (a == "--seconds") o.seconds = std::atoi(next().c_str());
         if (a == "--multicast-address") o.multicastAddress = next();
+        if (a == "--tag") o.tag = next();
     }
     if (o.peers.empty()) o.peers.push_back(o.udpv6 ? "builtin.udpv6://::1" : "127.0.0.1");
     return o;
@@ -131,7 +134,7 @@ DDS_DomainParticipant *participant(const Options &o) {
     property(&qos.property, (std::string(prefix) + "parent.allow_interfaces").c_str(), o.udpv6 ? "::1" : "127.0.0.1");
     property(&qos.property, (std::string(prefix) + "multicast_enabled").c_str(),
              o.multicastAddress.empty() ? "0" : "1");
-    property(&qos.property, "dds.domain_participant.domain_tag", "qolv-wire-test");
+    if (!o.tag.empty()) property(&qos.property, "dds.domain_participant.domain_tag", o.tag.c_str());
     DDS_DomainParticipant *p =
         DDS_DomainParticipantFactory_create_participant(factory, o.domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
     DDS_DomainParticipantQos_finalize(&qos);

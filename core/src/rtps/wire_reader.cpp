@@ -10,9 +10,10 @@ namespace zuv::rtps {
 
 namespace {
 
-// Samples held ahead of the next one owed, per writer; beyond them a
-// sample is dropped (the writer sends it again).
+// Samples held ahead of the next one owed, per writer, and their octets;
+// beyond them a sample is dropped (the writer sends it again).
 constexpr size_t kEarlyMax = 4096;
+constexpr size_t kEarlyBytesMax = 16u << 20;
 
 bool sameGuid(const PRESGuid &a, const PRESGuid &b) {
     return a.hostId == b.hostId && a.appId == b.appId && a.instanceId == b.instanceId && a.objectId == b.objectId;
@@ -92,6 +93,7 @@ void WireReader::deliverInOrder(Writer &w) {
             }
             ++w.next;
         }
+        w.earlyBytes -= it->second.payload.size();
         it = w.early.erase(it);
     }
 }
@@ -120,11 +122,14 @@ void WireReader::onData(const mig::ReceiveContext &context, const mig::DataIn &d
         deliverInOrder(*w);
         return;
     }
-    if (w->early.count(sn) != 0 || w->early.size() >= kEarlyMax) return;
+    if (w->early.count(sn) != 0 || w->early.size() >= kEarlyMax || w->earlyBytes + data.payloadSize > kEarlyBytesMax) {
+        return;
+    }
     Early &e = w->early[sn];
     e.sample = incoming(*w, context, data);
     if (data.payload != nullptr) e.payload.assign(data.payload, data.payload + data.payloadSize);
     e.sample.payload = nullptr;
+    w->earlyBytes += e.payload.size();
     ++held_;
 }
 

@@ -57,6 +57,7 @@ private:
         bool reliable = false;
         int64_t next = 1;  // the next sample owed
         std::map<int64_t, Early> early;
+        size_t earlyBytes = 0;
         int32_t ackCount = 0;
     };
 
