@@ -12,6 +12,7 @@
 
 #include "disc/discovery_data.h"
 #include "qolvcore/base_types.h"
+#include "qolvcore/pres_qos_extension.h"
 
 struct PRESParticipant;
 struct DISCPluginManager;
@@ -83,6 +84,8 @@ public:
     // the core's default).
     virtual ZUVOsapiThreadFactory *eventThreads() = 0;
     virtual ZUVOsapiThreadFactory *receiveThreads() = 0;
+    // The receiver pool's thread settings.
+    virtual PRESThreadProperty receiveThreadSettings() = 0;
     virtual void locators(PRESLocatorQosPolicy *defaultUnicast, PRESLocatorQosPolicy *metatrafficUnicast,
                           PRESLocatorQosPolicy *metatrafficMulticast) = 0;
     // A remote endpoint appeared (or changed), or went; a remote

@@ -438,9 +438,15 @@ void startWire(PRESParticipant *participant) {
     rtps::SessionConfig config;
     config.participant = link.guid();
     config.netio = link.netio();
-    config.receiveThreads = link.receiveThreads();
     config.eventThreads = link.eventThreads();
     config.threadPrefix = "zWire";
+    const PRESThreadProperty receive = link.receiveThreadSettings();
+    config.receiveThreads.factory = link.receiveThreads();
+    config.receiveThreads.prefix = config.threadPrefix;
+    config.receiveThreads.priority = receive.priority;
+    config.receiveThreads.options = int(receive.mask);
+    config.receiveThreads.stackSize = receive.stackSize;
+    config.receiveThreads.cpus = receive.cpuBitmap;
     std::shared_ptr<rtps::Session> session = rtps::Session::start(config);
     if (session == nullptr) return;
 

@@ -18,10 +18,9 @@ namespace zuv::netio {
 // Whether a plug-in that opens sockets is installed.
 bool opensSockets(ZUVNetioConfigurator *configurator);
 // Every entry port with a socket (now or reserved later) gets a receive
-// thread, made through the factory (null: the core's default), that hands
-// its datagrams to the routine.  False when a thread cannot be started.
-bool startReceiving(ZUVNetioConfigurator *configurator, const ReceiveRoutine &routine, ZUVOsapiThreadFactory *factory,
-                    const char *threadPrefix);
+// thread, made as threads says, that hands its datagrams to the routine.
+// False when a thread cannot be started.
+bool startReceiving(ZUVNetioConfigurator *configurator, const ReceiveRoutine &routine, const ReceiveThreads &threads);
 // Ends the receive threads; the routine is not called after it returns.
 void stopReceiving(ZUVNetioConfigurator *configurator);
 // Sends one datagram through the plug-in of the locator's kind.

@@ -103,8 +103,7 @@ bool startIfReceiving(ZUVNetioConfiguratorImpl *impl, const std::shared_ptr<Rece
     if (!impl->receiving || resource == nullptr) return true;
     if (std::find(impl->receivers.begin(), impl->receivers.end(), resource) != impl->receivers.end()) return true;
     impl->receivers.push_back(resource);
-    return resource->start(impl->routine, impl->receiveThreadFactory,
-                           impl->receiveThreadPrefix + "R" + std::to_string(resource->port()));
+    return resource->start(impl->routine, impl->receiveThreads);
 }
 
 bool opensSockets(ZUVNetioConfigurator *configurator) {
@@ -113,14 +112,12 @@ bool opensSockets(ZUVNetioConfigurator *configurator) {
     return socketsForKind(configurator->impl, 1) != nullptr || socketsForKind(configurator->impl, 2) != nullptr;
 }
 
-bool startReceiving(ZUVNetioConfigurator *configurator, const ReceiveRoutine &routine, ZUVOsapiThreadFactory *factory,
-                    const char *threadPrefix) {
+bool startReceiving(ZUVNetioConfigurator *configurator, const ReceiveRoutine &routine, const ReceiveThreads &threads) {
     if (configurator == nullptr || configurator->impl == nullptr) return false;
     ZUVNetioConfiguratorImpl *impl = configurator->impl;
     std::lock_guard<std::recursive_mutex> lock(impl->mutex);
     impl->routine = routine;
-    impl->receiveThreadFactory = factory;
-    impl->receiveThreadPrefix = threadPrefix != nullptr ? threadPrefix : "zTr";
+    impl->receiveThreads = threads;
     impl->receiving = true;
     Registry &r = registry();
     std::lock_guard<std::mutex> held(r.mutex);

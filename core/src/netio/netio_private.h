@@ -72,8 +72,7 @@ struct ZUVNetioConfiguratorImpl {
     bool shutDown = false;
     // Where received datagrams go, once set (guarded by mutex).
     zuv::netio::ReceiveRoutine routine;
-    ZUVOsapiThreadFactory *receiveThreadFactory = nullptr;
-    std::string receiveThreadPrefix;
+    zuv::netio::ReceiveThreads receiveThreads;
     bool receiving = false;
     // The sockets received on, whether their entry ports are still reserved
     // or not (the participant listens on its locators for its life).

@@ -199,16 +199,17 @@ ReceiveResource::~ReceiveResource() {
     if (wake_ >= 0) close(wake_);
 }
 
-bool ReceiveResource::start(const ReceiveRoutine &routine, ZUVOsapiThreadFactory *factory, const std::string &name) {
+bool ReceiveResource::start(const ReceiveRoutine &routine, const ReceiveThreads &threads) {
     if (running_.exchange(true)) return true;
     routine_ = routine;
-    ownsFactory_ = factory == nullptr;
-    factory_ = ownsFactory_ ? ZUVOsapiThreadFactory_newDefault() : factory;
-    thread_ = factory_ == nullptr
-                  ? nullptr
-                  : ZUVOsapiThreadFactory_createThread(
-                        factory_, name.c_str(), ZUV_OSAPI_THREAD_PRIORITY_DEFAULT, ZUV_OSAPI_THREAD_OPTION_STDIO,
-                        ZUV_OSAPI_THREAD_STACK_SIZE_DEFAULT, nullptr, &ReceiveResource::run, this);
+    ownsFactory_ = threads.factory == nullptr;
+    factory_ = ownsFactory_ ? ZUVOsapiThreadFactory_newDefault() : threads.factory;
+    const std::string name = threads.prefix + "R" + std::to_string(port_);
+    thread_ = factory_ == nullptr ? nullptr
+                                  : ZUVOsapiThreadFactory_createThread(
+                                        factory_, name.c_str(), threads.priority,
+                                        threads.options | ZUV_OSAPI_THREAD_OPTION_STDIO, threads.stackSize,
+                                        threads.cpus.count > 0 ? &threads.cpus : nullptr, &ReceiveResource::run, this);
     if (thread_ == nullptr) {
         running_.store(false);
         if (ownsFactory_ && factory_ != nullptr) ZUVOsapiThreadFactory_delete(factory_);

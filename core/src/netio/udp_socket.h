@@ -14,12 +14,24 @@
 #include <vector>
 
 #include "qolvcore/base_types.h"
+#include "qolvcore/osapi_thread.h"
 #include "qolvcore/transport.h"
 
 struct ZUVOsapiThread;
 struct ZUVOsapiThreadFactory;
 
 namespace zuv::netio {
+
+// How receive threads are made: through a factory (null: the core's
+// default) with the receiver pool's settings.
+struct ReceiveThreads {
+    ZUVOsapiThreadFactory *factory = nullptr;
+    std::string prefix = "zTr";
+    int priority = -9999999;  // the platform's default
+    int options = 0;
+    int stackSize = -1;
+    ZUVOsapiCpuBitmap cpus{};
+};
 
 // Where received datagrams go.
 struct ReceiveRoutine {
@@ -66,7 +78,7 @@ public:
     ReceiveResource &operator=(const ReceiveResource &) = delete;
 
     // Starts the receive thread (once); datagrams reach the routine.
-    bool start(const ReceiveRoutine &routine, ZUVOsapiThreadFactory *factory, const std::string &name);
+    bool start(const ReceiveRoutine &routine, const ReceiveThreads &threads);
     // Ends the thread; no datagram reaches the routine after it returns.
     void stop();
     uint32_t port() const { return port_; }

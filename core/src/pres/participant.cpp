@@ -162,6 +162,11 @@ ZUVOsapiThreadFactory *DiscoveryLink::eventThreads() { return participant_->thre
 
 ZUVOsapiThreadFactory *DiscoveryLink::receiveThreads() { return participant_->threadFactories[1]; }
 
+PRESThreadProperty DiscoveryLink::receiveThreadSettings() {
+    std::lock_guard<std::mutex> lock(participant_->mutex);
+    return participant_->property.facade.receiverPool.thread;
+}
+
 void DiscoveryLink::locators(PRESLocatorQosPolicy *defaultUnicast, PRESLocatorQosPolicy *metatrafficUnicast,
                              PRESLocatorQosPolicy *metatrafficMulticast) {
     PRESParticipant_getLocators(participant_, defaultUnicast, metatrafficUnicast, metatrafficMulticast);

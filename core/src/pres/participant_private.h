@@ -87,6 +87,7 @@ public:
     ZUVNetioConfigurator *netio() override;
     ZUVOsapiThreadFactory *eventThreads() override;
     ZUVOsapiThreadFactory *receiveThreads() override;
+    PRESThreadProperty receiveThreadSettings() override;
     void locators(PRESLocatorQosPolicy *defaultUnicast, PRESLocatorQosPolicy *metatrafficUnicast,
                   PRESLocatorQosPolicy *metatrafficMulticast) override;
     void remoteEndpointFound(const zuv::disc::EndpointAnnouncement &endpoint) override;

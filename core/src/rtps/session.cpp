@@ -43,7 +43,7 @@ std::shared_ptr<Session> Session::start(const SessionConfig &config) {
     }
     const netio::ReceiveRoutine routine{&Session::onDatagram, self.get()};
     self->receiving_ = true;
-    if (!netio::startReceiving(config.netio, routine, config.receiveThreads, config.threadPrefix.c_str())) {
+    if (!netio::startReceiving(config.netio, routine, config.receiveThreads)) {
         self->stop();
         return nullptr;
     }

@@ -20,6 +20,7 @@
 
 #include "mig/message_builder.h"
 #include "mig/message_parser.h"
+#include "netio/udp_socket.h"
 #include "qolvcore/base_types.h"
 
 struct ZUVNetioConfigurator;
@@ -34,8 +35,8 @@ class WireReader;
 struct SessionConfig {
     PRESGuid participant{};
     ZUVNetioConfigurator *netio = nullptr;
-    ZUVOsapiThreadFactory *receiveThreads = nullptr;  // null: the core's default
-    ZUVOsapiThreadFactory *eventThreads = nullptr;
+    netio::ReceiveThreads receiveThreads;
+    ZUVOsapiThreadFactory *eventThreads = nullptr;  // null: the core's default
     std::string threadPrefix = "zTr";
 };
 
