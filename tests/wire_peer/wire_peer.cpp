@@ -19,6 +19,8 @@
 //   --seconds N        ends after N seconds (default 60)
 //   --multicast-address LOCATOR   discovery also listens on this group
 //   --tag TEXT         domain tag (default qolv-wire-test; "" for none)
+//   --timestamps       publish: sample N carries the source time N000.5 s;
+//                      subscribe: each sample line ends with its source time
 //
 // Lines written: "matched N" (current count on each change), "incompatible
 // POLICY_ID", "sample KEY VALUE", "state KEY disposed|no_writers",
@@ -62,6 +64,7 @@ struct Options {
     int seconds = 60;
     std::string multicastAddress;
     std::string tag = "qolv-wire-test";
+    bool timestamps = false;
 };
 
 Options parse(int argc, char **argv) {
@@ -86,6 +89,7 @@ Options parse(int argc, char **argv) {
         if (a == "--seconds") o.seconds = std::atoi(next().c_str());
         if (a == "--multicast-address") o.multicastAddress = next();
         if (a == "--tag") o.tag = next();
+        if (a == "--timestamps") o.timestamps = true;
     }
     if (o.peers.empty()) o.peers.push_back(o.udpv6 ? "builtin.udpv6://::1" : "127.0.0.1");
     return o;
@@ -210,7 +214,11 @@ int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
             DDS_KeyedString s;
             s.key = const_cast<char *>("k1");
             s.value = value;
-            if (DDS_KeyedStringDataWriter_write(writer, &s, &DDS_HANDLE_NIL) != DDS_RETCODE_OK) {
+            const DDS_Time_t stamp{(written + 1) * 1000LL, 500000000u};
+            const DDS_ReturnCode_t rc =
+                o.timestamps ? DDS_KeyedStringDataWriter_write_w_timestamp(writer, &s, &DDS_HANDLE_NIL, &stamp)
+                             : DDS_KeyedStringDataWriter_write(writer, &s, &DDS_HANDLE_NIL);
+            if (rc != DDS_RETCODE_OK) {
                 say("write failed %d", written + 1);
                 return false;
             }
@@ -262,7 +270,10 @@ int subscribe(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
             for (DDS_Long i = 0; i < DDS_KeyedStringSeq_get_length(&samples); ++i) {
                 const DDS_SampleInfo *info = DDS_SampleInfoSeq_get_reference(&infos, i);
                 const DDS_KeyedString *s = DDS_KeyedStringSeq_get_reference(&samples, i);
-                if (info->valid_data) {
+                if (info->valid_data && o.timestamps) {
+                    say("sample %s %s %lld.%09u", s->key, s->value, (long long)info->source_timestamp.sec,
+                        unsigned(info->source_timestamp.nanosec));
+                } else if (info->valid_data) {
                     say("sample %s %s", s->key, s->value);
                 } else {
                     DDS_KeyedString key;

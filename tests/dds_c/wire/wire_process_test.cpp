@@ -278,6 +278,13 @@ TEST(WireProcesses, IncompatibleReliabilityIsReportedOnBothSides) {
     EXPECT_FALSE(sub.waitFor("matched 1", milliseconds(500)));
 }
 
+TEST(WireProcesses, SourceTimestampsArriveWithTheirSamples) {
+    Peer sub(subscriber(47, {"--reliable", "--keep-all", "16", "--timestamps"}));
+    Peer pub(publisher(47, {"--reliable", "--keep-all", "16", "--count", "2", "--timestamps"}));
+    EXPECT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v1 1000.500000000");
+    EXPECT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v2 2000.500000000");
+}
+
 TEST(WireProcesses, UdpV6CarriesThemOnTheLoopbackAddress) {
     Peer sub(subscriber(46, {"--udpv6", "--reliable", "--keep-all", "16"}));
     Peer pub(publisher(46, {"--udpv6", "--reliable", "--keep-all", "16", "--count", "3"}));
