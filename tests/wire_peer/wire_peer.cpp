@@ -202,12 +202,13 @@ int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
         DDS_PublicationMatchedStatus m;
         DDS_DataWriter_get_publication_matched_status(w, &m);
         if (m.current_count != matched) say("matched %d", matched = m.current_count);
-        DDS_OfferedIncompatibleQosStatus q;
+        DDS_OfferedIncompatibleQosStatus q = DDS_OfferedIncompatibleQosStatus_INITIALIZER;
         DDS_DataWriter_get_offered_incompatible_qos_status(w, &q);
         if (q.total_count != incompatible) {
             incompatible = q.total_count;
             say("incompatible %d", int(q.last_policy_id));
         }
+        DDS_QosPolicyCountSeq_finalize(&q.policies);
         if (done || matched < o.waitMatched || (o.waitGo && !gone)) return true;
         while (written < o.count) {
             std::snprintf(value, sizeof value, "v%d", written + 1);
@@ -257,12 +258,13 @@ int subscribe(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
         DDS_SubscriptionMatchedStatus m;
         DDS_DataReader_get_subscription_matched_status(r, &m);
         if (m.current_count != matched) say("matched %d", matched = m.current_count);
-        DDS_RequestedIncompatibleQosStatus q;
+        DDS_RequestedIncompatibleQosStatus q = DDS_RequestedIncompatibleQosStatus_INITIALIZER;
         DDS_DataReader_get_requested_incompatible_qos_status(r, &q);
         if (q.total_count != incompatible) {
             incompatible = q.total_count;
             say("incompatible %d", int(q.last_policy_id));
         }
+        DDS_RequestedIncompatibleQosStatus_finalize(&q);
         DDS_KeyedStringSeq samples = DDS_SEQUENCE_INITIALIZER;
         DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
         if (DDS_KeyedStringDataReader_take(reader, &samples, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
