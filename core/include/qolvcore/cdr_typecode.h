@@ -237,6 +237,13 @@ ZUV_CORE_EXPORT void ZUVXCdrTypeCodeAnnotations_finalize(struct ZUVXCdrTypeCodeA
 /* Deep copy; dst must be initialized (its owned strings are replaced). */
 ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrTypeCodeAnnotations_copy(struct ZUVXCdrTypeCodeAnnotations *dst,
                                                            const struct ZUVXCdrTypeCodeAnnotations *src);
+/* Whether the default, minimum and maximum of the record agree: each
+ * pair that is set must satisfy min <= default <= max (values of one
+ * kind); a member that must always hold a value (notOptional, not a
+ * pointer) whose range excludes zero (min > 0 or max < 0) must also have
+ * a default.  Values of string kinds are not ordered. */
+ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrTypeCodeAnnotations_isDefaultAndRangeConsistent(
+    const struct ZUVXCdrTypeCodeAnnotations *self, ZUVBoolean notOptional, ZUVBoolean isPointer);
 /* Deep copy / release of one parameter value. */
 ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrAnnotationParameterValue_copy(struct ZUVXCdrAnnotationParameterValue *dst,
                                                                 const struct ZUVXCdrAnnotationParameterValue *src);

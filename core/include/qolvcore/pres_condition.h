@@ -93,13 +93,16 @@ ZUV_CORE_EXPORT struct PRESCondition *PRESStatusCondition_asCondition(struct PRE
  * triggered; otherwise when the trigger events counted since the wait
  * began reach maxEventCount, or maxEventDelay after the first event,
  * whichever comes first (but never with no condition active), or at the
- * timeout (ZUV_RESULT_TIMEOUT).  One thread may wait at a time (another
- * gets ZUV_RESULT_PRECONDITION_NOT_MET).  The conditions active when a
- * wait returns stay the active set until end_wait. */
+ * timeout (ZUV_RESULT_TIMEOUT).  One thread waits at a time: a wait
+ * from another thread begins once the current wait has ended (its
+ * timeout counts from the call), a second wait from the waiting thread
+ * gets ZUV_RESULT_PRECONDITION_NOT_MET.  The conditions active when a
+ * wait returns stay the active set until end_wait.  Each thread iterates
+ * the conditions on its own cursor. */
 ZUV_CORE_EXPORT struct PRESWaitSet *PRESWaitSet_new_ex(int maxEventCount, const struct ZUVNtpTime *maxEventDelay,
                                                        struct REDAExclusiveArea *ea, struct REDAWorker *worker);
 /* Detaches every condition and frees the wait set.  Refused (zero) while
- * a thread waits on it; non-zero on success. */
+ * a thread waits on it or for its turn; non-zero on success. */
 ZUV_CORE_EXPORT int PRESWaitSet_delete(struct PRESWaitSet *waitSet, struct REDAWorker *worker);
 /* Attaching an attached condition is accepted (nothing changes). */
 ZUV_CORE_EXPORT int PRESWaitSet_attach_condition(struct PRESWaitSet *waitSet, struct PRESCondition *condition,

@@ -190,6 +190,10 @@ ZUV_CORE_EXPORT int32_t PRESPsReadCondition_getSampleStateMask(const struct PRES
 ZUV_CORE_EXPORT int32_t PRESPsReadCondition_getViewStateMask(const struct PRESCondition *condition);
 ZUV_CORE_EXPORT int32_t PRESPsReadCondition_getInstanceStateMask(const struct PRESCondition *condition);
 ZUV_CORE_EXPORT int32_t PRESPsReadCondition_getStreamKindMask(const struct PRESCondition *condition);
+/* Sets the trigger from what the cache holds now, whatever it was set to
+ * by hand meanwhile; serialized with deliveries, so a sample that arrives
+ * meanwhile is never missed.  BAD_PARAMETER for another condition. */
+ZUV_CORE_EXPORT int PRESPsReadCondition_refreshTrigger(struct PRESCondition *condition);
 
 /* Reads and takes of the samples a read condition selects (its masks);
  * PRECONDITION_NOT_MET when it is not one of the reader's. */

@@ -13,11 +13,14 @@ ZUV_CORE_BEGIN_DECLS
 /* Growth: buffers made at creation, the most there may be (or
  * REDA_FAST_BUFFER_POOL_UNLIMITED), and how many to add when the pool is
  * empty (-1: double the current count). */
+#ifndef REDA_FAST_BUFFER_POOL_GROWTH_PROPERTY_DEFINED
+#define REDA_FAST_BUFFER_POOL_GROWTH_PROPERTY_DEFINED
 struct REDAFastBufferPoolGrowthProperty {
-    int initial;
-    int maximal;
-    int increment;
+    int32_t initial;
+    int32_t maximal;
+    int32_t increment;
 };
+#endif
 
 #define REDA_FAST_BUFFER_POOL_GROWTH_PROPERTY_DEFAULT \
     { 2, REDA_FAST_BUFFER_POOL_UNLIMITED, -1 }

@@ -268,6 +268,12 @@ ZUV_CORE_EXPORT void ZUVXMLParser_setValidation(struct ZUVXMLParser *self, ZUVBo
 ZUV_CORE_EXPORT ZUVBoolean ZUVXMLParser_getValidation(struct ZUVXMLParser *self);
 /* While set, objects this parser creates bear the included mark. */
 ZUV_CORE_EXPORT void ZUVXMLParser_setIncludeMark(struct ZUVXMLParser *self, ZUVBoolean on);
+/* While set, a document parsed into a parent tree is read as if its root
+ * element's content were written inside the parent: the root element
+ * (still one of a root class) makes no object and its end tag is handed
+ * to no one; its children become children of the parent.  The including
+ * parse keeps its own context and lines. */
+ZUV_CORE_EXPORT void ZUVXMLParser_setMergeRoot(struct ZUVXMLParser *self, ZUVBoolean on);
 
 /* ---- Helpers ------------------------------------------------------- */
 /* The value of the attribute of that exact name, or null. */

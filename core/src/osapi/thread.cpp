@@ -138,12 +138,6 @@ const char *ZUVOsapiThread_getName(const ZUVOsapiThread *thread) {
     return thread != nullptr ? thread->name.c_str() : nullptr;
 }
 
-uint64_t ZUVOsapiThread_getCurrentThreadID(void) {
-    static std::atomic<uint64_t> next{1};
-    thread_local uint64_t id = next.fetch_add(1, std::memory_order_relaxed);
-    return id;
-}
-
 void ZUVOsapiThread_sleep(const ZUVNtpTime *duration) {
     if (duration == nullptr || duration->sec < 0) return;
     timespec ts{};

@@ -1,5 +1,9 @@
 // Conditions and wait sets.
 //
+// Several threads may use one wait set: one waits at a time (a thread
+// that takes over waits once the previous wait has ended), and each
+// thread iterates the conditions on its own cursor.
+//
 // Locks, always taken in this order: the attachment lock (attach, detach
 // and deletion), a condition's lock (its list of wait sets), a wait set's
 // lock (its attachments, events and snapshots).  Trigger values are
@@ -14,6 +18,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 struct PRESCondition {
@@ -51,6 +56,15 @@ struct Entry {
     void *userObject;
 };
 
+// One thread's iteration; records are kept (with their capacity) for the
+// next iteration of any thread, so iterating allocates only at first.
+struct Iteration {
+    std::thread::id owner{};
+    bool open = false;
+    std::vector<Entry> entries;
+    size_t position = 0;
+};
+
 }  // namespace
 
 struct PRESWaitSet {
@@ -60,12 +74,13 @@ struct PRESWaitSet {
     int maxEventCount = 1;
     ZUVNtpTime maxEventDelay{ZUV_NTP_TIME_SEC_MAX, ZUV_NTP_TIME_FRAC_MAX};
     bool busy = false;  // from the start of a wait to its end
+    std::thread::id waiter{};
+    int queued = 0;  // threads waiting for their turn to wait
     uint64_t events = 0;
     bool hasFirstEvent = false;
     Clock::time_point firstEvent{};
     std::vector<Entry> active;  // snapshot of the last successful wait
-    std::vector<Entry> iteration;
-    size_t iterationPosition = 0;
+    std::vector<Iteration> iterations;
 };
 
 namespace {
@@ -135,10 +150,40 @@ void detachEverywhere(PRESCondition *c) {
                                           [c](const Attachment &a) { return a.condition == c; }),
                            ws->attached.end());
         eraseEntries(ws->active, c, nullptr);
-        eraseEntries(ws->iteration, c, &ws->iterationPosition);
+        for (Iteration &it : ws->iterations) eraseEntries(it.entries, c, &it.position);
     }
     c->waitSets.clear();
     c->waitSetCount.store(0);
+}
+
+// The calling thread's open iteration, or null.
+Iteration *findIteration(PRESWaitSet *ws) {
+    const std::thread::id self = std::this_thread::get_id();
+    for (Iteration &it : ws->iterations) {
+        if (it.open && it.owner == self) return &it;
+    }
+    return nullptr;
+}
+
+// Opens an iteration for the calling thread (reusing its own or a closed
+// record); null when memory runs out.
+Iteration *openIteration(PRESWaitSet *ws) {
+    Iteration *it = findIteration(ws);
+    for (size_t i = 0; it == nullptr && i < ws->iterations.size(); ++i) {
+        if (!ws->iterations[i].open) it = &ws->iterations[i];
+    }
+    if (it == nullptr) {
+        try {
+            it = &ws->iterations.emplace_back();
+        } catch (...) {
+            return nullptr;
+        }
+    }
+    it->owner = std::this_thread::get_id();
+    it->open = true;
+    it->entries.clear();
+    it->position = 0;
+    return it;
 }
 
 void collectActive(PRESWaitSet *ws) {
@@ -313,7 +358,7 @@ int PRESWaitSet_delete(PRESWaitSet *ws, REDAWorker *) {
     std::vector<Attachment> attached;
     {
         std::lock_guard<std::mutex> lock(ws->mutex);
-        if (ws->busy) return 0;
+        if (ws->busy || ws->queued > 0) return 0;
         attached.swap(ws->attached);
     }
     for (const Attachment &a : attached) {
@@ -376,8 +421,22 @@ int PRESWaitSet_wait(PRESWaitSet *ws, const ZUVNtpTime *timeout, REDAWorker *) {
     const auto deadline = forever ? Clock::time_point::max() : start + toDuration(*timeout);
 
     std::unique_lock<std::mutex> lock(ws->mutex);
-    if (ws->busy) return ZUV_RESULT_PRECONDITION_NOT_MET;
+    if (ws->busy && ws->waiter == std::this_thread::get_id()) return ZUV_RESULT_PRECONDITION_NOT_MET;
+    if (ws->busy) {
+        // Another thread waits: this one takes its turn when that wait ends.
+        ++ws->queued;
+        const auto ended = [ws] { return !ws->busy; };
+        bool turn = true;
+        if (forever) {
+            ws->cv.wait(lock, ended);
+        } else {
+            turn = ws->cv.wait_until(lock, deadline, ended);
+        }
+        --ws->queued;
+        if (!turn) return ZUV_RESULT_TIMEOUT;
+    }
     ws->busy = true;
+    ws->waiter = std::this_thread::get_id();
     ws->events = 0;
     ws->hasFirstEvent = false;
 
@@ -397,6 +456,7 @@ int PRESWaitSet_wait(PRESWaitSet *ws, const ZUVNtpTime *timeout, REDAWorker *) {
             if (!ws->active.empty()) return ZUV_RESULT_OK;
             if (now >= deadline) {
                 ws->busy = false;
+                ws->cv.notify_all();
                 return ZUV_RESULT_TIMEOUT;
             }
             // The conditions that fired are no longer triggered: start over.
@@ -419,6 +479,7 @@ int PRESWaitSet_end_wait(PRESWaitSet *ws, REDAWorker *) {
     if (!ws->busy) return ZUV_RESULT_PRECONDITION_NOT_MET;
     ws->busy = false;
     ws->active.clear();
+    if (ws->queued > 0) ws->cv.notify_all();
     return ZUV_RESULT_OK;
 }
 
@@ -444,34 +505,38 @@ int PRESWaitSet_getWakeupOptions(PRESWaitSet *ws, int *maxEventCount, ZUVNtpTime
 int PRESWaitSet_start_conditions_iterator(PRESWaitSet *ws, int activeOnly, REDAWorker *) {
     if (ws == nullptr) return 0;
     std::lock_guard<std::mutex> lock(ws->mutex);
-    ws->iteration.clear();
-    ws->iterationPosition = 0;
+    Iteration *it = openIteration(ws);
+    if (it == nullptr) return 0;
     try {
         if (activeOnly) {
-            ws->iteration = ws->active;
+            it->entries = ws->active;
         } else {
             for (const auto &a : ws->attached) {
-                ws->iteration.push_back({a.condition, a.condition->userObject.load(std::memory_order_acquire)});
+                it->entries.push_back({a.condition, a.condition->userObject.load(std::memory_order_acquire)});
             }
         }
     } catch (...) {
-        ws->iteration.clear();
+        it->entries.clear();
     }
-    return static_cast<int>(ws->iteration.size());
+    return static_cast<int>(it->entries.size());
 }
 
 void *PRESWaitSet_get_next_condition(PRESWaitSet *ws, int) {
     if (ws == nullptr) return nullptr;
     std::lock_guard<std::mutex> lock(ws->mutex);
-    if (ws->iterationPosition >= ws->iteration.size()) return nullptr;
-    return ws->iteration[ws->iterationPosition++].userObject;
+    Iteration *it = findIteration(ws);
+    if (it == nullptr || it->position >= it->entries.size()) return nullptr;
+    return it->entries[it->position++].userObject;
 }
 
 void PRESWaitSet_end_conditions_iterator(PRESWaitSet *ws, REDAWorker *) {
     if (ws == nullptr) return;
     std::lock_guard<std::mutex> lock(ws->mutex);
-    ws->iteration.clear();
-    ws->iterationPosition = 0;
+    Iteration *it = findIteration(ws);
+    if (it == nullptr) return;
+    it->open = false;
+    it->entries.clear();
+    it->position = 0;
 }
 
 int PRESWaitSet_getConditionCount(PRESWaitSet *ws) {

@@ -129,6 +129,11 @@ void LocalReader::setCacheWatcher(const CacheWatcher &watcher) {
     if (watcher_.changed != nullptr) watcher_.changed(watcher_.context, cache_);
 }
 
+void LocalReader::visitCache(void (*visit)(void *context, const ReaderCache &cache), void *context) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    visit(context, cache_);
+}
+
 LocalReader::Delivered LocalReader::deliver(SerializedSample *sample, const WriterInfo &writer, const ZUVNtpTime &now,
                                             bool reserved, bool reliableDelivery, const ZUVNtpTime &maxBlockingTime) {
     std::unique_lock<std::mutex> lock(mutex_);

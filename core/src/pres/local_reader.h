@@ -100,6 +100,8 @@ public:
 
     // Installs the watcher (null: none) and tells it at once.
     void setCacheWatcher(const CacheWatcher &watcher);
+    // Calls visit with the cache under the reader's lock (deliveries wait).
+    void visitCache(void (*visit)(void *context, const ReaderCache &cache), void *context);
 
     // ---- Remote writer queues ----
     // Samples put in on behalf of a writer this reader does not match: the

@@ -59,6 +59,19 @@ void cacheChanged(void *context, const ReaderCache &cache) {
     }
 }
 
+// Under the reader's lock: one condition's trigger from the cache, set
+// even when the recorded value already agrees.
+void refreshFromCache(void *context, const ReaderCache &cache) {
+    auto *c = static_cast<ReadCondition *>(context);
+    std::lock_guard<std::mutex> lock(c->reader->conditionsMutex);
+    ReadRequest request;
+    request.sampleStates = c->sampleStates;
+    request.viewStates = c->viewStates;
+    request.instanceStates = c->instanceStates;
+    c->triggered = cache.anySelected(request);
+    PRESCondition_set_trigger_value(c->condition, c->triggered ? 1 : 0);
+}
+
 void destroy(ReadCondition *c, REDAWorker *worker) {
     {
         Registry &r = registry();
@@ -193,6 +206,13 @@ PRESPsReader *PRESReadCondition_getReader(const PRESCondition *condition) {
 int32_t PRESPsReadCondition_getSampleStateMask(const PRESCondition *condition) {
     ReadCondition *c = find(condition);
     return c != nullptr ? asCoreMask(c->sampleStates) : 0;
+}
+
+int PRESPsReadCondition_refreshTrigger(PRESCondition *condition) {
+    ReadCondition *c = find(condition);
+    if (c == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    c->reader->local->visitCache(&refreshFromCache, c);
+    return ZUV_RESULT_OK;
 }
 
 int32_t PRESPsReadCondition_getViewStateMask(const PRESCondition *condition) {

@@ -38,6 +38,22 @@ ZUVBoolean REDAInlineList_addNodeToFront(REDAInlineList *self, REDAInlineListNod
     return ZUV_TRUE;
 }
 
+ZUVBoolean REDAInlineList_insertNodeBefore(REDAInlineList *self, REDAInlineListNode *position,
+                                           REDAInlineListNode *node) {
+    if (position == nullptr) return REDAInlineList_addNodeToBack(self, node);
+    if (self == nullptr || node == nullptr || node->inlineList != nullptr || position->inlineList != self) {
+        return ZUV_FALSE;
+    }
+    if (position == self->head) return REDAInlineList_addNodeToFront(self, node);
+    node->inlineList = self;
+    node->next = position;
+    node->prev = position->prev;
+    position->prev->next = node;
+    position->prev = node;
+    ++self->size;
+    return ZUV_TRUE;
+}
+
 ZUVBoolean REDAInlineList_removeNode(REDAInlineList *self, REDAInlineListNode *node) {
     if (self == nullptr || node == nullptr || node->inlineList != self) return ZUV_FALSE;
     if (self->cursor == node) self->cursor = node->next;

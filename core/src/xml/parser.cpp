@@ -40,6 +40,7 @@ struct ParserImpl {
     bool hasLastVersion = false;
     bool validation = true;
     bool includeMark = false;
+    bool mergeRoot = false;
     // The last document type definition parsed, kept for the next parse.
     std::string dtdText;
     xmlDtdPtr dtd = nullptr;
@@ -452,6 +453,11 @@ private:
             logParseFailure(METHOD, context_.currentLine, "<" + tag + "> cannot be the root element of a document");
             return false;
         }
+        if (impl_->mergeRoot && parent_ != nullptr) {
+            // Read as if written inside the parent: no object of its own,
+            // and its end belongs to no one.
+            return content(n, parent_);
+        }
         Attributes attrs;
         if (!attributesOf(n, attrs)) return false;
         ZUVXMLObject *object = nullptr;
@@ -780,6 +786,10 @@ ZUVBoolean ZUVXMLParser_getValidation(ZUVXMLParser *self) {
 
 void ZUVXMLParser_setIncludeMark(ZUVXMLParser *self, ZUVBoolean on) {
     if (ParserImpl *impl = implOf(self)) impl->includeMark = on != 0;
+}
+
+void ZUVXMLParser_setMergeRoot(ZUVXMLParser *self, ZUVBoolean on) {
+    if (ParserImpl *impl = implOf(self)) impl->mergeRoot = on != 0;
 }
 
 }  // extern "C"

@@ -73,6 +73,7 @@
 #include "dds_c/dds_c_builtin_types.h"
 #include "dds_c/dds_c_builtin_topic_key.h"
 #include "dds_c/dds_c_builtin_type_registration.h"
+#include "dds_c/dds_c_async_waitset.h"
 #include "dds_c/dds_c_flow_controller.h"
 
 #endif

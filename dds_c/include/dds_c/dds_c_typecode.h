@@ -463,6 +463,19 @@ DDS_DLLEXPORT DDS_TypeCode *DDS_TypeCodeFactory_create_raw_bytes_tc(DDS_TypeCode
                                                                     DDS_UnsignedLong max_size, DDS_Boolean keyed,
                                                                     DDS_ExceptionCode_t *ex);
 
+/* ------------------------------------------------------- from XML files */
+
+/* The type named type_name (a struct, valuetype, sparse_valuetype, union
+ * or enum; "Module::Name" for a type inside modules) of the XML type file
+ * file_name, as a new type code the caller deletes.  include_paths (may be
+ * NULL) lists the directories where the file and the files it includes
+ * are looked for; strings and sequences declared without a bound get the
+ * two bounds given.  NULL when the file cannot be read or holds no such
+ * type. */
+DDS_DLLEXPORT DDS_TypeCode *DDS_TypeCodeFactory_create_tc_from_xml_file(
+    DDS_TypeCodeFactory *self, const char *file_name, const char *type_name, const struct DDS_StringSeq *include_paths,
+    DDS_Long unbounded_string_max_length, DDS_Long unbounded_sequence_max_length, DDS_ExceptionCode_t *ex);
+
 /* ------------------------------------- sequence-based member descriptions */
 
 /* A union case: its labels and type.  The name is owned; the type is not. */

@@ -24,14 +24,14 @@
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
-// Services of subsystems that join the factory later, reached when they
-// are linked in: the asynchronous-wait-set globals and the participant's
-// description.
+// The asynchronous-wait-set globals, which the factory builds and tears
+// down with itself.
 extern "C" {
-void *DDS_AsyncWaitSetGlobals_create_instance(DDS_DomainParticipantFactory *factory) __attribute__((weak));
-DDS_ReturnCode_t DDS_AsyncWaitSetGlobals_finalize_instance(void) __attribute__((weak));
-void *DDS_AsyncWaitSetGlobals_get_instance(void) __attribute__((weak));
-DDS_ReturnCode_t DDS_AsyncWaitSetGlobals_unregisterThread(void *globals) __attribute__((weak));
+struct DDS_AsyncWaitSetGlobals;
+struct DDS_AsyncWaitSetGlobals *DDS_AsyncWaitSetGlobals_create_instance(DDS_DomainParticipantFactory *factory);
+DDS_ReturnCode_t DDS_AsyncWaitSetGlobals_finalize_instance(void);
+struct DDS_AsyncWaitSetGlobals *DDS_AsyncWaitSetGlobals_get_instance(void);
+DDS_ReturnCode_t DDS_AsyncWaitSetGlobals_unregisterThread(struct DDS_AsyncWaitSetGlobals *globals);
 }
 
 // The record of the thread listener: callbacks run on every thread the
@@ -125,7 +125,7 @@ DDS_ReturnCode_t deleteFactory(DDS_DomainParticipantFactoryImpl *self, bool *fre
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_MUTEX_TAKE_FAILURE);
         return DDS_RETCODE_ERROR;
     }
-    if (DDS_AsyncWaitSetGlobals_finalize_instance != nullptr) DDS_AsyncWaitSetGlobals_finalize_instance();
+    DDS_AsyncWaitSetGlobals_finalize_instance();
     DDS_Registry_delete(self->registry);
     self->registry = nullptr;
     DDS_QosProvider_delete(static_cast<DDS_QosProvider *>(self->qos_provider));
@@ -296,8 +296,7 @@ DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *vers
         undoBuild(self, true, false);
         return nullptr;
     }
-    if (DDS_AsyncWaitSetGlobals_create_instance != nullptr &&
-        DDS_AsyncWaitSetGlobals_create_instance(self) == nullptr) {
+    if (DDS_AsyncWaitSetGlobals_create_instance(self) == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "AsyncWaitSet globals");
         undoBuild(self, true, true);
         return nullptr;
@@ -556,13 +555,10 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_unregister_thread(DDS_DomainPartic
         return DDS_RETCODE_BAD_PARAMETER;
     }
     if (ZUVOsapiThread_isAutomaticTssCleanupEnabled()) return DDS_RETCODE_OK;
-    if (DDS_AsyncWaitSetGlobals_unregisterThread != nullptr && DDS_AsyncWaitSetGlobals_get_instance != nullptr) {
-        const DDS_ReturnCode_t rc = DDS_AsyncWaitSetGlobals_unregisterThread(DDS_AsyncWaitSetGlobals_get_instance());
-        if (rc != DDS_RETCODE_OK) {
-            DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s,
-                             "DDS_AsyncWaitSetGlobals_unregister_thread");
-            return rc;
-        }
+    const DDS_ReturnCode_t rc = DDS_AsyncWaitSetGlobals_unregisterThread(DDS_AsyncWaitSetGlobals_get_instance());
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "DDS_AsyncWaitSetGlobals_unregister_thread");
+        return rc;
     }
     DDS_DomainParticipantGlobals_release_worker_per_threadI(globals());
     ZUVOsapiActivityContext_releaseThreadStorage();

@@ -12,6 +12,7 @@
 #include "xml/xml_dds.h"
 #include "xml/xml_parser.h"
 #include "xml/xml_qos_profile.h"
+#include "xml/xml_type_code.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
@@ -608,10 +609,7 @@ DDS_TypeCode *DDS_QosProvider_get_typecode_from_type_library(DDS_QosProvider *se
         DDSLog_warn(SUBMODULE, METHOD, DDS_LOG_TYPE_NOT_FOUND_ss, library, type_name);
         return nullptr;
     }
-    // Type elements carry no type code until the XML type representation
-    // is part of the library.
-    DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_TYPE_NOT_FOUND_ss, library, type_name);
-    return nullptr;
+    return DDS_XMLTypeCode_get_lookup_typecode(object, library, type_name, METHOD);
 }
 
 }  // extern "C"

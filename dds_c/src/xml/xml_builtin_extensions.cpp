@@ -1,6 +1,7 @@
 // The extension classes of the 38 configuration tags, registered by every
 // configuration parser.  Tags whose element classes are not in this
-// library yet share the placeholder family.
+// library yet share the placeholder family; the type tags come from the
+// type definitions.
 #include <cstring>
 
 #include "runtime/log_private.h"
@@ -9,13 +10,14 @@
 #include "xml/xml_placeholder.h"
 #include "xml/xml_qos.h"
 #include "xml/xml_qos_profile.h"
+#include "xml/xml_type_code_parser.h"
 #include "xml/xml_user_env.h"
 
 namespace {
 
 constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
 
-enum class Family { Dds, UserEnv, QosLibrary, QosProfile, Qos, Placeholder };
+enum class Family { Dds, UserEnv, QosLibrary, QosProfile, Qos, Placeholder, TypeTag };
 enum class UserData { None, Parser, IncludeInfo };
 // How a creation failure names the class.
 enum class Naming { Tag, ClassName, Operation };
@@ -58,18 +60,18 @@ constexpr BuiltinClass kBuiltinClasses[] = {
     {"data_writer", Family::Placeholder, UserData::None, false, false, Naming::ClassName, "DataWriter", false},
     {"data_reader", Family::Placeholder, UserData::None, false, false, Naming::ClassName, "DataReader", false},
     {"configuration_variables", Family::UserEnv, UserData::Parser, true, false, Naming::Tag, nullptr, false},
-    {"type_library", Family::Placeholder, UserData::IncludeInfo, true, false, Naming::Tag, nullptr, true},
-    {"types", Family::Placeholder, UserData::IncludeInfo, true, true, Naming::Tag, nullptr, false},
-    {"module", Family::Placeholder, UserData::None, true, false, Naming::Tag, nullptr, false},
-    {"enum", Family::Placeholder, UserData::None, true, false, Naming::Tag, nullptr, false},
-    {"bitset", Family::Placeholder, UserData::None, true, false, Naming::Tag, nullptr, false},
-    {"struct", Family::Placeholder, UserData::IncludeInfo, true, false, Naming::Tag, nullptr, false},
-    {"valuetype", Family::Placeholder, UserData::IncludeInfo, true, false, Naming::Tag, nullptr, false},
-    {"sparse_valuetype", Family::Placeholder, UserData::IncludeInfo, true, false, Naming::Tag, nullptr, false},
-    {"union", Family::Placeholder, UserData::IncludeInfo, true, false, Naming::Tag, nullptr, false},
-    {"typedef", Family::Placeholder, UserData::IncludeInfo, true, false, Naming::Tag, nullptr, false},
-    {"const", Family::Placeholder, UserData::None, true, false, Naming::Tag, nullptr, false},
-    {"include", Family::Placeholder, UserData::IncludeInfo, false, false, Naming::Tag, nullptr, false},
+    {"type_library", Family::TypeTag, UserData::IncludeInfo, true, false, Naming::Tag, nullptr, true},
+    {"types", Family::TypeTag, UserData::IncludeInfo, true, true, Naming::Tag, nullptr, false},
+    {"module", Family::TypeTag, UserData::None, true, false, Naming::Tag, nullptr, false},
+    {"enum", Family::TypeTag, UserData::None, true, false, Naming::Tag, nullptr, false},
+    {"bitset", Family::TypeTag, UserData::None, true, false, Naming::Tag, nullptr, false},
+    {"struct", Family::TypeTag, UserData::IncludeInfo, true, false, Naming::Tag, nullptr, false},
+    {"valuetype", Family::TypeTag, UserData::IncludeInfo, true, false, Naming::Tag, nullptr, false},
+    {"sparse_valuetype", Family::TypeTag, UserData::IncludeInfo, true, false, Naming::Tag, nullptr, false},
+    {"union", Family::TypeTag, UserData::IncludeInfo, true, false, Naming::Tag, nullptr, false},
+    {"typedef", Family::TypeTag, UserData::IncludeInfo, true, false, Naming::Tag, nullptr, false},
+    {"const", Family::TypeTag, UserData::None, true, false, Naming::Tag, nullptr, false},
+    {"include", Family::TypeTag, UserData::IncludeInfo, false, false, Naming::Tag, nullptr, false},
 };
 
 constexpr size_t kBuiltinCount = sizeof kBuiltinClasses / sizeof kBuiltinClasses[0];
@@ -110,6 +112,8 @@ DDS_XMLExtensionClass *create(DDS_XMLParser *self, const BuiltinClass &row) {
         case Family::Qos:
             return DDS_XMLExtensionClass_new(row.tag, data, row.flag1, row.flag2, DDS_XMLQos_on_start_tag,
                                              DDS_XMLQos_on_end_tag, DDS_XMLQos_new, DDS_XMLQos_delete, DDS_XMLQos_save);
+        case Family::TypeTag:
+            return DDS_XMLTypeCodeParser_createTypeTagClass(row.tag, data, row.flag1, row.flag2, DDS_BOOLEAN_TRUE);
         case Family::Placeholder:
             return DDS_XMLExtensionClass_new(row.tag, data, row.flag1, row.flag2, DDS_XMLPlaceholder_on_start_tag,
                                              DDS_XMLPlaceholder_on_end_tag, DDS_XMLPlaceholder_new,

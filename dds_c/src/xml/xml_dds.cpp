@@ -7,6 +7,7 @@
 #include "runtime/log_private.h"
 #include "xml/xml_helper.h"
 #include "xml/xml_save_helper.h"
+#include "xml/xml_types.h"
 
 namespace {
 
@@ -33,7 +34,12 @@ DDS_Boolean DDS_XMLDds_initialize(DDS_XMLDds *self, DDS_XMLExtensionClass *exten
     }
     self->defaultQosProfile = nullptr;
     self->defaultParticipantFactoryProfile = nullptr;
-    self->typesObject = nullptr;
+    self->typesObject = DDS_XMLTypes_newDetached();
+    if (self->typesObject == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_INIT_FAILURE_s, "XML root object");
+        ZUVXMLObject_finalize(&self->base);
+        return DDS_BOOLEAN_FALSE;
+    }
     return DDS_BOOLEAN_TRUE;
 }
 
@@ -41,6 +47,8 @@ void DDS_XMLDds_finalize(DDS_XMLDds *self) {
     if (self == nullptr || !ZUVXMLObject_isInitialized(&self->base)) return;
     self->defaultQosProfile = nullptr;
     self->defaultParticipantFactoryProfile = nullptr;
+    DDS_XMLTypes_deleteDetached(self->typesObject);
+    self->typesObject = nullptr;
     ZUVXMLObject_finalize(&self->base);
 }
 
@@ -70,7 +78,12 @@ void DDS_XMLDds_delete(DDS_XMLObject *self) {
 
 void DDS_XMLDds_on_start_tag(DDS_XMLObject *, const char *, const char **, ZUVXMLContext *) {}
 
-void DDS_XMLDds_on_end_tag(DDS_XMLObject *, const char *, const char *, ZUVXMLContext *) {}
+// Type elements outside any types element (documents read without their
+// type definition) resolve their forward references at the root's end.
+void DDS_XMLDds_on_end_tag(DDS_XMLObject *self, const char *tag_name, const char *, ZUVXMLContext *context) {
+    if (self == nullptr || tag_name == nullptr || std::strcmp(tag_name, "dds") != 0) return;
+    DDS_XMLTypes_resolveSymbols(rootOf(self)->typesObject, context);
+}
 
 void DDS_XMLDds_save(DDS_XMLObject *self, ZUVXMLSaveContext *dst) {
     if (self == nullptr || dst == nullptr || dst->error != 0) return;

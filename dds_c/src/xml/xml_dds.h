@@ -13,8 +13,8 @@ struct DDS_XMLTypes;
 
 struct DDS_XMLDds {
     DDS_XMLObject base;
-    /* Types object outside the tree, owned; the type elements that fill it
-     * come with the XML type representation, null until then. */
+    /* Types container outside the tree, owned: the lists of type
+     * elements that are in no types or type_library element. */
     struct DDS_XMLTypes *typesObject;
     /* The qos_profile or QoS element marked is_default_qos; a node of the
      * tree, not owned. */

@@ -233,3 +233,51 @@ TEST(WaitSetStress, ConcurrentAttachTriggerWaitDetach) {
 }
 
 }  // namespace
+
+namespace {
+
+// Threads of a pool take turns on one wait set: a wait from a second
+// thread begins once the first wait has ended, and each thread iterates
+// the conditions on its own cursor.
+TEST(WaitSet, ThreadsWaitInTurnAndIterateOnTheirOwn) {
+    int user = 0;
+    PRESGuardCondition *c = PRESGuardCondition_new(&user, nullptr, nullptr);
+    PRESWaitSet *ws = PRESWaitSet_new_ex(1, &kInfinite, nullptr, nullptr);
+    ASSERT_EQ(PRESWaitSet_attach_condition(ws, (PRESCondition *)c, nullptr), ZUV_RESULT_OK);
+    PRESGuardCondition_set_trigger_value(c, 1, nullptr);
+    const ZUVNtpTime timeout = ms(5000);
+    ASSERT_EQ(PRESWaitSet_wait(ws, &timeout, nullptr), ZUV_RESULT_OK);
+
+    // The main thread iterates while another thread waits for its turn and
+    // iterates too: neither disturbs the other's cursor.
+    EXPECT_EQ(PRESWaitSet_start_conditions_iterator(ws, 0, nullptr), 1);
+    std::atomic<bool> waited{false};
+    std::thread next([&] {
+        EXPECT_EQ(PRESWaitSet_wait(ws, &timeout, nullptr), ZUV_RESULT_OK);
+        waited = true;
+        EXPECT_EQ(activeObjects(ws), std::vector<void *>{&user});
+        EXPECT_EQ(PRESWaitSet_end_wait(ws, nullptr), ZUV_RESULT_OK);
+    });
+    std::this_thread::sleep_for(milliseconds(30));
+    EXPECT_FALSE(waited.load());
+    EXPECT_FALSE(PRESWaitSet_delete(ws, nullptr));  // a thread waits for its turn
+    EXPECT_EQ(PRESWaitSet_end_wait(ws, nullptr), ZUV_RESULT_OK);
+    next.join();
+    EXPECT_TRUE(waited.load());
+    EXPECT_EQ(PRESWaitSet_get_next_condition(ws, 0), &user);
+    EXPECT_EQ(PRESWaitSet_get_next_condition(ws, 0), nullptr);
+    PRESWaitSet_end_conditions_iterator(ws, nullptr);
+
+    // A turn that does not come in time is a timeout.
+    ASSERT_EQ(PRESWaitSet_wait(ws, &timeout, nullptr), ZUV_RESULT_OK);
+    std::thread late([&] {
+        const ZUVNtpTime brief = ms(20);
+        EXPECT_EQ(PRESWaitSet_wait(ws, &brief, nullptr), ZUV_RESULT_TIMEOUT);
+    });
+    late.join();
+    EXPECT_EQ(PRESWaitSet_end_wait(ws, nullptr), ZUV_RESULT_OK);
+    EXPECT_TRUE(PRESWaitSet_delete(ws, nullptr));
+    EXPECT_TRUE(PRESGuardCondition_delete(c, nullptr));
+}
+
+}  // namespace

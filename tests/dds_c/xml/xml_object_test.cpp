@@ -56,7 +56,7 @@ protected:
         const char *doc[] = {
             "<dds><library name=\"Lib\"><profile name=\"Base\"/>"
             "<profile name=\"Derived\" base_name=\"Base\"/><profile name=\"Other\"/></library>"
-            "<types><struct name=\"S\"/><typedef name=\"T\"/></types></dds>"};
+            "<types><struct name=\"S\"/><typedef name=\"T\" type=\"long\"/></types></dds>"};
         tree_ = DDS_XMLParser_parse_from_string(parser_, nullptr, 0, doc, 1, nullptr);
         ASSERT_NE(tree_, nullptr);
         lib_ = DDS_XMLObject_lookup(tree_, "Lib");

@@ -1,0 +1,272 @@
+// The records behind the asynchronous wait set, its completion tokens and
+// its process-wide globals, and the operations its files share.
+//
+// Locking: the critical section (level + 1) guards the request list, the
+// condition list's changes, the token pool and the flags; the synchronizer
+// (level) is held by the pool's leader, the only thread that waits on the
+// shared wait set and executes requests.  Both are entered with the
+// calling thread's worker from the globals.
+#ifndef DDS_C_RUNTIME_ASYNC_WAITSET_IMPL_H
+#define DDS_C_RUNTIME_ASYNC_WAITSET_IMPL_H
+
+#include <atomic>
+
+#include "dds_c/dds_c_async_waitset.h"
+#include "qolvcore/osapi_barrier.h"
+#include "qolvcore/reda_inline_list.h"
+#include "qolvcore/reda_pool.h"
+#include "qolvcore/reda_worker.h"
+#include "qolvcore/reda_worker_per_thread.h"
+
+struct ZUVNtpTime;
+struct ZUVOsapiSemaphore;
+struct ZUVOsapiThreadTssFactory;
+
+// ---- Globals ------------------------------------------------------------------
+
+typedef struct DDS_AsyncWaitSetGlobals {
+    DDS_DomainParticipantFactory *participant_factory;
+    // Null until first use.
+    std::atomic<REDAWorkerPerThread *> worker_per_thread;
+    struct ZUVOsapiThreadTssFactory *tss_factory;
+    // Holds each pool thread's DDS_AsyncWaitSetThread.
+    unsigned int thread_key;
+    DDS_Long key_created;
+} DDS_AsyncWaitSetGlobals;
+
+// ---- Completion tokens -----------------------------------------------------------
+
+typedef DDS_ReturnCode_t (*DDS_AsyncWaitSetCompletionTokenHandler_Function)(void *handler_data,
+                                                                            DDS_AsyncWaitSetCompletionToken *token);
+typedef DDS_ReturnCode_t (*DDS_AsyncWaitSetCompletionTokenHandler_WaitFunction)(void *handler_data,
+                                                                                DDS_AsyncWaitSetCompletionToken *token,
+                                                                                const struct ZUVNtpTime *timeout);
+
+typedef struct DDS_AsyncWaitSetCompletionTokenHandler {
+    void *handler_data;
+    DDS_AsyncWaitSetCompletionTokenHandler_Function reset;
+    DDS_AsyncWaitSetCompletionTokenHandler_Function notify;
+    DDS_AsyncWaitSetCompletionTokenHandler_WaitFunction wait;
+} DDS_AsyncWaitSetCompletionTokenHandler;
+
+// The free-list node first, so a node is its record.
+typedef struct DDS_AsyncWaitSetCompletionTokenNode {
+    struct REDAInlineListNode node;
+    DDS_AsyncWaitSetCompletionToken *token;
+} DDS_AsyncWaitSetCompletionTokenNode;
+
+struct DDS_AsyncWaitSetCompletionTokenImpl {
+    DDS_Long state;
+    DDS_AsyncWaitSet *owner;
+    DDS_Long waiting;
+    DDS_AsyncWaitSetCompletionTokenHandler handler;
+    DDS_AsyncWaitSetCompletionTokenNode free_node;
+    DDS_ReturnCode_t result;
+    // A borrowed token whose wait failed while its request was pending:
+    // it goes back to the pool when the request completes.
+    DDS_Boolean return_on_completion;
+};
+
+typedef struct DDS_SemaphoreAsyncWaitSetCompletionToken {
+    DDS_AsyncWaitSetCompletionToken base;
+    struct ZUVOsapiSemaphore *semaphore;
+} DDS_SemaphoreAsyncWaitSetCompletionToken;
+
+// ---- The wait set ----------------------------------------------------------------
+
+typedef struct DDS_AWSConditionInfo {
+    struct REDAInlineListNode node;
+    DDS_Condition *condition;
+    std::atomic<DDS_Long> dispatching;
+} DDS_AWSConditionInfo;
+
+// Links a request into one pool thread's run list.
+typedef struct REDAInlineListUserDataNode {
+    struct REDAInlineListNode node;
+    void *user_data;
+} REDAInlineListUserDataNode;
+
+struct DDS_AWSTaskInfo {
+    struct REDAInlineListNode node;
+    DDS_AsyncWaitSet *owner;
+    REDAInlineListUserDataNode *thread_nodes;
+    void *task_data;
+    DDS_AsyncWaitSetTask_ExecuteFunction execute;
+    void *argument;
+    DDS_Long executed_count;
+    DDS_Long notified_count;
+    DDS_AsyncWaitSetCompletionToken *token;
+};
+
+typedef struct DDS_AsyncWaitSetThread {
+    DDS_AsyncWaitSet *owner;
+    char *name;
+    DDS_Thread *handle;
+    DDS_UnsignedLongLong thread_id;
+    REDAWorker *worker;
+    REDAWorker *dds_worker;
+    DDS_Long index;
+    DDS_Long batch_count;
+    DDS_AWSConditionInfo *dispatching;
+} DDS_AsyncWaitSetThread;
+
+// Orders the condition list: negative puts the new condition before the
+// listed one.
+typedef int (*DDS_AsyncWaitSet_ConditionComparator)(void *new_handler_data, void *listed_handler_data,
+                                                    void *comparator_data);
+typedef void (*DDS_AsyncWaitSet_WakeupFunction)(void *handler_data);
+
+struct DDS_AsyncWaitSet {
+    DDS_AsyncWaitSetProperty_t property;
+    DDS_AsyncWaitSetListener listener;
+    DDS_AsyncWaitSetGlobals *globals;
+    DDS_WaitSet *waitset;
+    DDS_CountingCondition *request_condition;
+    struct DDS_ThreadFactory thread_factory;
+    DDS_AsyncWaitSetThread *threads;
+    REDAExclusiveArea *critical_section;
+    char critical_section_name[33];
+    REDAExclusiveArea *synchronizer;
+    char synchronizer_name[29];
+    void *wakeup_handler_data;
+    DDS_AsyncWaitSet_WakeupFunction wakeup;
+    struct REDAInlineList conditions;
+    DDS_AWSConditionInfo *dispatch_cursor;
+    DDS_AWSConditionInfo *iteration_cursor;
+    DDS_AsyncWaitSet_ConditionComparator comparator;
+    void *comparator_data;
+    struct REDAFastBufferPool *condition_pool;
+    struct REDAFastBufferPool *task_pool;
+    struct REDAInlineList requests;
+    struct ZUVOsapiBarrier *barrier;
+    std::atomic<DDS_Long> started;
+    std::atomic<DDS_Long> stopping;
+    std::atomic<DDS_Long> dispatch_state;
+    struct REDAInlineList free_tokens;
+    DDS_Long lent_tokens;
+    // Lent tokens nobody holds any more: each goes back to the free list
+    // when its request completes.
+    DDS_Long returning_tokens;
+    DDS_DomainParticipantFactory *participant_factory;
+};
+
+#define DDS_AWS_DISPATCH_STATE_SUSPENDED   0
+#define DDS_AWS_DISPATCH_STATE_DISPATCHING 1
+
+extern "C" {
+
+extern const DDS_WaitSetProperty_t DDS_AWS_g_IMMEDIATE_WAKEUP_WAITSET_PROPERTY;
+
+// Globals (the factory reaches the first four).
+DDS_AsyncWaitSetGlobals *DDS_AsyncWaitSetGlobals_create_instance(DDS_DomainParticipantFactory *factory);
+DDS_AsyncWaitSetGlobals *DDS_AsyncWaitSetGlobals_get_instance(void);
+DDS_ReturnCode_t DDS_AsyncWaitSetGlobals_finalize_instance(void);
+DDS_ReturnCode_t DDS_AsyncWaitSetGlobals_unregisterThread(DDS_AsyncWaitSetGlobals *self);
+DDS_Boolean DDS_AsyncWaitSetGlobals_is_initialized(void);
+DDS_Boolean DDS_AsyncWaitSetGlobals_initialize(DDS_AsyncWaitSetGlobals *self, DDS_DomainParticipantFactory *factory);
+void DDS_AsyncWaitSetGlobals_finalize(DDS_AsyncWaitSetGlobals *self);
+DDS_AsyncWaitSetThread *DDS_AsyncWaitSetGlobals_getThreadSpecific(DDS_AsyncWaitSetGlobals *self);
+DDS_Boolean DDS_AsyncWaitSetGlobals_setThreadSpecific(DDS_AsyncWaitSetGlobals *self, DDS_AsyncWaitSetThread *thread);
+REDAWorker *DDS_AsyncWaitSetGlobals_getWorker(DDS_AsyncWaitSetGlobals *self);
+REDAWorker *DDS_AsyncWaitSetGlobals_createWorker(DDS_AsyncWaitSetGlobals *self, const char *name);
+REDAWorker *DDS_AsyncWaitSetGlobals_createDdsWorker(DDS_AsyncWaitSetGlobals *self, const char *name);
+void DDS_AsyncWaitSetGlobals_deleteWorker(DDS_AsyncWaitSetGlobals *self);
+void DDS_AsyncWaitSetGlobals_deleteWorkerI(DDS_AsyncWaitSetGlobals *self, REDAWorker *worker);
+void DDS_AsyncWaitSetGlobals_deleteDdsWorkerI(DDS_AsyncWaitSetGlobals *self, REDAWorker *worker);
+void DDS_AsyncWaitSetGlobals_workerTssDestructor(REDAWorker *worker);
+REDAWorkerFactory *DDS_AsyncWaitSetGlobals_getWorkerFactory(DDS_AsyncWaitSetGlobals *self);
+
+// Tokens.
+DDS_Boolean DDS_AsyncWaitSetCompletionToken_initialize(DDS_AsyncWaitSetCompletionToken *self, DDS_AsyncWaitSet *owner,
+                                                       const DDS_AsyncWaitSetCompletionTokenHandler *handler);
+void DDS_AsyncWaitSetCompletionToken_finalize(DDS_AsyncWaitSetCompletionToken *self);
+DDS_SemaphoreAsyncWaitSetCompletionToken *DDS_SemaphoreAsyncWaitSetCompletionToken_new(DDS_AsyncWaitSet *owner);
+DDS_Boolean DDS_SemaphoreAsyncWaitSetCompletionToken_initialize(DDS_SemaphoreAsyncWaitSetCompletionToken *self,
+                                                                DDS_AsyncWaitSet *owner);
+void DDS_SemaphoreAsyncWaitSetCompletionToken_finalize(DDS_SemaphoreAsyncWaitSetCompletionToken *self);
+void DDS_SemaphoreAsyncWaitSetCompletionToken_delete(DDS_SemaphoreAsyncWaitSetCompletionToken *self);
+// Under the critical section.
+DDS_AsyncWaitSetCompletionToken *DDS_AsyncWaitSet_loanCompletionToken(DDS_AsyncWaitSet *self);
+DDS_ReturnCode_t DDS_AsyncWaitSet_returnLoanedCompletionToken(DDS_AsyncWaitSet *self,
+                                                              DDS_AsyncWaitSetCompletionToken *token);
+DDS_ReturnCode_t DDS_AsyncWaitSet_waitForTaskExecutedI(DDS_AsyncWaitSet *owner, DDS_AsyncWaitSetCompletionToken *token,
+                                                       const DDS_Duration_t *max_wait);
+// A borrowed token after its wait: back to the pool, or (still tied to a
+// pending request) marked to go back when the request completes.
+void DDS_AsyncWaitSet_releaseBorrowedTokenI(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetCompletionToken *token,
+                                            const char *method);
+// Deletes the tokens of the free list.
+void DDS_AsyncWaitSet_deleteFreeTokensI(DDS_AsyncWaitSet *self);
+DDS_Boolean DDS_AsyncWaitSetCompletionToken_isConstant(const DDS_AsyncWaitSetCompletionToken *token);
+// The state a token event leads to (DDS_ASYNC_WAITSET_CT_EVENT_REFUSED
+// when not allowed).
+DDS_Long DDS_AsyncWaitSetCompletionToken_nextState(const DDS_AsyncWaitSetCompletionToken *token, DDS_Long event);
+
+// Critical section and leadership.
+DDS_Boolean DDS_AsyncWaitSet_enterCriticalSection(DDS_AsyncWaitSet *self, const char *method);
+DDS_Boolean DDS_AsyncWaitSet_leaveCriticalSection(DDS_AsyncWaitSet *self, const char *method);
+DDS_Boolean DDS_AsyncWaitSet_becomeLeader(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread);
+DDS_Boolean DDS_AsyncWaitSet_promoteNewLeader(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread);
+
+// Requests.
+DDS_ReturnCode_t DDS_AsyncWaitSet_submitTaskI(DDS_AsyncWaitSet *self, const DDS_AsyncWaitSetTask *task, void *argument,
+                                              DDS_AsyncWaitSetCompletionToken *token);
+DDS_ReturnCode_t DDS_AsyncWaitSet_notify_task_executed(DDS_AsyncWaitSet *self, DDS_AWSTaskInfo *task);
+DDS_ReturnCode_t DDS_AsyncWaitSet_notifyTaskExecutedI(DDS_AsyncWaitSet *self, DDS_AWSTaskInfo *task);
+DDS_ReturnCode_t DDS_AsyncWaitSet_executeInternalTasks(DDS_AsyncWaitSet *self, DDS_AWSTaskInfo **stop_task,
+                                                       DDS_AsyncWaitSetThread *thread);
+// Completes every queued request with DDS_RETCODE_ERROR (no pool thread
+// may run); under the critical section.
+void DDS_AsyncWaitSet_abandonRequestsI(DDS_AsyncWaitSet *self);
+DDS_Long DDS_AsyncWaitSetTask_attachCondition(void *task_data, DDS_AWSTaskInfo *task);
+DDS_Long DDS_AsyncWaitSetTask_detachCondition(void *task_data, DDS_AWSTaskInfo *task);
+DDS_Long DDS_AsyncWaitSetTask_start(void *task_data, DDS_AWSTaskInfo *task);
+DDS_Long DDS_AsyncWaitSetTask_stop(void *task_data, DDS_AWSTaskInfo *task);
+DDS_Long DDS_AsyncWaitSetTask_setState(void *task_data, DDS_AWSTaskInfo *task);
+// The bodies' real work, returning their result: attach and detach of a
+// condition in the list and the shared wait set.
+DDS_ReturnCode_t DDS_AsyncWaitSet_attachConditionI(DDS_AsyncWaitSet *self, DDS_Condition *condition);
+DDS_ReturnCode_t DDS_AsyncWaitSet_detachConditionI(DDS_AsyncWaitSet *self, DDS_Condition *condition);
+// Masks (enable false) or unmasks a condition in the shared wait set.
+DDS_ReturnCode_t DDS_AsyncWaitSet_enableConditionI(DDS_AsyncWaitSet *self, DDS_Condition *condition,
+                                                   DDS_Boolean enable);
+// The request's last run, and storing a result in its token.
+DDS_Boolean DDS_AWSTaskInfo_isLastRun(const DDS_AWSTaskInfo *task);
+void DDS_AWSTaskInfo_setResult(DDS_AWSTaskInfo *task, DDS_ReturnCode_t result);
+void *DDS_AWSTaskInfo_getArgument(const DDS_AWSTaskInfo *task);
+void DDS_AWSTaskInfo_setArgument(DDS_AWSTaskInfo *task, void *argument);
+DDS_AsyncWaitSetCompletionToken *DDS_AWSTaskInfo_getToken(const DDS_AWSTaskInfo *task);
+
+// Creation and the pool.
+DDS_AsyncWaitSet *DDS_AsyncWaitSet_newI(DDS_DomainParticipantFactory *factory,
+                                        const DDS_AsyncWaitSetProperty_t *property,
+                                        const DDS_AsyncWaitSetListener *listener,
+                                        const struct DDS_ThreadFactory *thread_factory,
+                                        DDS_AsyncWaitSet_ConditionComparator comparator, void *comparator_data);
+DDS_Boolean DDS_AsyncWaitSet_initialize(DDS_AsyncWaitSet *self, DDS_DomainParticipantFactory *factory,
+                                        DDS_AsyncWaitSetGlobals *globals, const DDS_AsyncWaitSetProperty_t *property,
+                                        const DDS_AsyncWaitSetListener *listener,
+                                        const struct DDS_ThreadFactory *thread_factory,
+                                        DDS_AsyncWaitSet_ConditionComparator comparator, void *comparator_data);
+DDS_ReturnCode_t DDS_AsyncWaitSet_finalize(DDS_AsyncWaitSet *self);
+DDS_Boolean DDS_AsyncWaitSetThread_initialize(DDS_AsyncWaitSetThread *self, DDS_AsyncWaitSet *owner);
+void DDS_AsyncWaitSetThread_finalize(DDS_AsyncWaitSetThread *self);
+void *DDS_AsyncWaitSet_run(void *thread_record);
+void DDS_AsyncWaitSet_dispatchSingleThread(void *handler_data);
+void DDS_AsyncWaitSet_dispatchThreadPool(void *handler_data);
+
+// The condition list, read under the critical section.
+void DDS_AsyncWaitSet_start_condition_iteratorI(DDS_AsyncWaitSet *self);
+DDS_Condition *DDS_AsyncWaitSet_get_next_conditionI(DDS_AsyncWaitSet *self);
+DDS_Boolean DDS_AsyncWaitSet_isHandlerAttached(DDS_AsyncWaitSet *self, DDS_Condition *condition);
+DDS_AWSConditionInfo *DDS_AsyncWaitSet_lookUpConditionInfo(DDS_AsyncWaitSet *self, DDS_Condition *condition);
+// The same search for callers that hold the critical section or lead the
+// pool.
+DDS_AWSConditionInfo *DDS_AsyncWaitSet_findConditionInfoI(DDS_AsyncWaitSet *self, DDS_Condition *condition);
+
+// Trace of the requests and the pool ("[AWS|thread id]: what").
+void DDS_AsyncWaitSet_trace(const char *method, const char *what);
+
+}  // extern "C"
+
+#endif

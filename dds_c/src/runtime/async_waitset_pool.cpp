@@ -1,0 +1,371 @@
+// The pool threads of an asynchronous wait set: start, the thread routine,
+// leadership and the two dispatchers.  With one thread, that thread waits
+// and dispatches every triggered condition.  With several, a leader waits,
+// takes one triggered condition, masks it so the next leader is not woken
+// by it, hands leadership on and dispatches it while the next leader
+// waits.
+#include <cstdio>
+#include <cstring>
+
+#include "infrastructure/condition_impl.h"
+#include "qolvcore/osapi.h"
+#include "qolvcore/osapi_thread.h"
+#include "qolvcore/osapi_thread_info.h"
+#include "runtime/async_waitset_impl.h"
+#include "runtime/log_private.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_NDDS_UTILITY
+
+namespace {
+
+// Instrumentation bit of the per-dispatch trace.
+const DDS_UnsignedLong kDispatchTraceLevel = 0x40;
+
+DDS_AWSConditionInfo *infoOf(REDAInlineListNode *node) { return reinterpret_cast<DDS_AWSConditionInfo *>(node); }
+
+const char *threadName(const DDS_AsyncWaitSetThread *thread) { return thread->name != nullptr ? thread->name : ""; }
+
+void logUngracefulExit(const DDS_AsyncWaitSetThread *thread, const char *method) {
+    DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILURE_TEMPLATE,
+                             "%s: thread with ID %llu exited ungracefully\n", threadName(thread),
+                             static_cast<unsigned long long>(thread->thread_id));
+}
+
+// Creates the thread's core and library workers and makes it known as a
+// pool thread.
+bool setUpPoolThread(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread, const char *method) {
+    char workerName[36];
+    if (std::snprintf(workerName, sizeof workerName, "%.*s_aws", 15, threadName(thread)) < 0) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_INIT_FAILURE_s, "worker name");
+        return false;
+    }
+    thread->worker = DDS_AsyncWaitSetGlobals_createWorker(self->globals, workerName);
+    if (thread->worker == nullptr) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_CREATION_FAILURE_ss, "worker", workerName);
+        return false;
+    }
+    thread->dds_worker = DDS_AsyncWaitSetGlobals_createDdsWorker(self->globals, threadName(thread));
+    if (thread->dds_worker == nullptr) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_CREATION_FAILURE_ss, "worker", threadName(thread));
+        return false;
+    }
+    if (!DDS_AsyncWaitSetGlobals_setThreadSpecific(self->globals, thread)) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "set TSS for this WSCT");
+        return false;
+    }
+    thread->thread_id = ZUVOsapiThread_getCurrentThreadID();
+    return true;
+}
+
+// One wait and what follows it; false ends the thread's loop.
+bool serveOnce(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread, DDS_ConditionSeq *active,
+               DDS_AWSTaskInfo **stopTask, const char *method) {
+    const DDS_ReturnCode_t waited = DDS_WaitSet_waitI(self->waitset, active, &self->property.wait_timeout);
+    if (waited == DDS_RETCODE_TIMEOUT) {
+        if (self->listener.on_wait_timeout != nullptr) {
+            self->listener.on_wait_timeout(self->listener.listener_data, thread->thread_id);
+        }
+        DDS_AsyncWaitSet_trace(method, "on wait timeout");
+        return true;
+    }
+    if (waited != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "wait for event. Thread will terminate.");
+        logUngracefulExit(thread, method);
+        return false;
+    }
+    if (self->dispatch_state.load() == DDS_AWS_DISPATCH_STATE_DISPATCHING) {
+        self->wakeup(self->wakeup_handler_data);
+    } else {
+        DDS_WaitSet_end_waitI(self->waitset);
+    }
+    if (DDS_CountingCondition_get_count(self->request_condition) <= 0) return true;
+    if (DDS_AsyncWaitSet_executeInternalTasks(self, stopTask, thread) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "execute internal tasks. Thread will terminate.");
+        logUngracefulExit(thread, method);
+        return false;
+    }
+    return *stopTask == nullptr;
+}
+
+// Composes the name of pool thread i and starts it.
+bool createPoolThread(DDS_AsyncWaitSet *self, DDS_Long index, const char *method) {
+    DDS_AsyncWaitSetThread *thread = &self->threads[index];
+    DDS_AsyncWaitSetThread_finalize(thread);
+    DDS_AsyncWaitSetThread_initialize(thread, self);
+    thread->index = index;
+    if (!ZUVOsapiHeap_allocateString(&thread->name, ZUV_OSAPI_THREAD_NAME_CAPACITY - 1)) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "allocate space for thread name");
+        return false;
+    }
+    if (!DDS_AsyncWaitSet_create_thread_name(thread->name, self->property.thread_name_prefix, index)) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_CREATION_FAILURE_s, "AsyncWaitSet Thread Name");
+        return false;
+    }
+    thread->handle = self->thread_factory.create_thread(self->thread_factory.factory_data, thread->name,
+                                                        &self->property.thread_settings, DDS_AsyncWaitSet_run, thread);
+    if (thread->handle == nullptr) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_CREATION_FAILURE_s, "processing thread");
+        return false;
+    }
+    return true;
+}
+
+// A start that could not create every thread: the threads that exist are
+// released from the barrier and joined, and what they left queued is
+// completed with a failure, so the wait set is stopped and can start
+// again.
+void undoPartialStart(DDS_AsyncWaitSet *self, DDS_Long created, const char *method) {
+    ZUVOsapiBarrier_abort(self->barrier);
+    for (DDS_Long i = created; i > 0; --i) DDS_AsyncWaitSetThread_finalize(&self->threads[i - 1]);
+    if (!DDS_AsyncWaitSet_enterCriticalSection(self, method)) return;
+    DDS_AsyncWaitSet_abandonRequestsI(self);
+    self->started.store(0);
+    self->stopping.store(0);
+    ZUVOsapiBarrier_reset(self->barrier);
+    DDS_AsyncWaitSet_leaveCriticalSection(self, method);
+}
+
+void joinPreviousThreads(DDS_AsyncWaitSet *self) {
+    for (DDS_UnsignedLong i = self->property.thread_pool_size; i > 0; --i) {
+        DDS_AsyncWaitSetThread *thread = &self->threads[i - 1];
+        DDS_AsyncWaitSetThread_finalize(thread);
+        DDS_AsyncWaitSetThread_initialize(thread, self);
+    }
+}
+
+// Queues the start request under the critical section; the token to wait
+// for (borrowed) comes back in *borrowed.
+DDS_ReturnCode_t queueStart(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetCompletionToken *completion_token,
+                            DDS_AsyncWaitSetCompletionToken **borrowed, const char *method) {
+    DDS_AsyncWaitSet_trace(method, "sending start request");
+    DDS_AsyncWaitSetCompletionToken *token = completion_token;
+    if (completion_token == DDS_ASYNC_WAITSET_COMPLETION_TOKEN_USE_IMPLICIT_AND_WAIT) {
+        token = DDS_AsyncWaitSet_loanCompletionToken(self);
+        if (token == nullptr) {
+            DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "loan completion token");
+            return DDS_RETCODE_ERROR;
+        }
+        *borrowed = token;
+    } else if (completion_token == DDS_ASYNC_WAITSET_COMPLETION_TOKEN_IGNORE) {
+        token = nullptr;
+    }
+    self->started.store(1);
+    const DDS_AsyncWaitSetTask task = {self, DDS_AsyncWaitSetTask_start};
+    const DDS_ReturnCode_t rc = DDS_AsyncWaitSet_submitTaskI(self, &task, nullptr, token);
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "DDS_AsyncWaitSet_submitTaskI");
+        self->started.store(0);
+        if (*borrowed != nullptr && DDS_AsyncWaitSet_returnLoanedCompletionToken(self, *borrowed) != DDS_RETCODE_OK) {
+            DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "return loaned token");
+        }
+        *borrowed = nullptr;
+    }
+    return rc;
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- Leadership ---------------------------------------------------------------------
+
+DDS_Boolean DDS_AsyncWaitSet_becomeLeader(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread) {
+    static const char *const METHOD_NAME = "DDS_AsyncWaitSet_becomeLeader";
+    if (self->synchronizer == nullptr) return DDS_BOOLEAN_TRUE;
+    if (!REDAWorker_enterExclusiveArea(thread->worker, nullptr, self->synchronizer)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, REDA_LOG_WORKER_ENTER_EXCLUSIVE_AREA_FAILURE_s,
+                         "pool synchronizer EA");
+        return DDS_BOOLEAN_FALSE;
+    }
+    DDS_AsyncWaitSet_trace(METHOD_NAME, "became new leader");
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean DDS_AsyncWaitSet_promoteNewLeader(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread) {
+    static const char *const METHOD_NAME = "DDS_AsyncWaitSet_promoteNewLeader";
+    if (self->synchronizer == nullptr) return DDS_BOOLEAN_TRUE;
+    DDS_AsyncWaitSet_trace(METHOD_NAME, "promoting new leader");
+    if (!REDAWorker_leaveExclusiveArea(thread->worker, nullptr, self->synchronizer)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, REDA_LOG_WORKER_LEAVE_EXCLUSIVE_AREA_FAILURE_s,
+                         "pool synchronizer EA");
+        return DDS_BOOLEAN_FALSE;
+    }
+    return DDS_BOOLEAN_TRUE;
+}
+
+// ---- Dispatchers -----------------------------------------------------------------------
+
+void DDS_AsyncWaitSet_dispatchSingleThread(void *handler_data) {
+    auto *self = static_cast<DDS_AsyncWaitSet *>(handler_data);
+    DDS_WaitSet_end_waitI(self->waitset);
+    for (REDAInlineListNode *node = REDAInlineList_getFirst(&self->conditions); node != nullptr; node = node->next) {
+        DDS_Condition_dispatch(infoOf(node)->condition);
+    }
+}
+
+void DDS_AsyncWaitSet_dispatchThreadPool(void *handler_data) {
+    static const char *const METHOD_NAME = "DDS_AsyncWaitSet_dispatchThreadPool";
+    auto *self = static_cast<DDS_AsyncWaitSet *>(handler_data);
+    DDS_AsyncWaitSetThread *thread = DDS_AsyncWaitSetGlobals_getThreadSpecific(self->globals);
+    if (thread == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_GET_FAILURE_s, "AsyncWaitSet thread");
+        return;
+    }
+    // Scan from the cursor, circularly, for a triggered condition that no
+    // thread dispatches.
+    const int32_t size = REDAInlineList_getSize(&self->conditions);
+    REDAInlineListNode *node =
+        self->dispatch_cursor != nullptr ? &self->dispatch_cursor->node : REDAInlineList_getFirst(&self->conditions);
+    DDS_AWSConditionInfo *found = nullptr;
+    int32_t position = 0;
+    for (; position < size && node != nullptr; ++position) {
+        DDS_AWSConditionInfo *info = infoOf(node);
+        if (!info->dispatching.load() && DDS_Condition_get_trigger_value(info->condition)) {
+            found = info;
+            break;
+        }
+        node = node->next != nullptr ? node->next : REDAInlineList_getFirst(&self->conditions);
+    }
+    if (found == nullptr) {
+        DDS_WaitSet_end_waitI(self->waitset);
+        return;
+    }
+    self->dispatch_cursor = infoOf(found->node.next);
+    if (DDS_AsyncWaitSet_enableConditionI(self, found->condition, DDS_BOOLEAN_FALSE) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "lock condition");
+    }
+    thread->dispatching = found;
+    found->dispatching.store(1);
+    DDS_WaitSet_end_waitI(self->waitset);
+    if (!DDS_AsyncWaitSet_promoteNewLeader(self, thread)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "promote new leader");
+    } else {
+        DDSLog_messageParamString(kDispatchTraceLevel, SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_s,
+                                  "notifying condition handler at index %d", static_cast<int>(position));
+        DDS_Condition_dispatch(found->condition);
+    }
+    if (thread->dispatching != nullptr) {
+        if (DDS_AsyncWaitSet_enableConditionI(self, found->condition, DDS_BOOLEAN_TRUE) != DDS_RETCODE_OK) {
+            DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "unlock condition");
+        }
+        thread->dispatching = nullptr;
+    }
+    found->dispatching.store(0);
+    if (!DDS_AsyncWaitSet_becomeLeader(self, thread)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "become leader");
+    }
+}
+
+DDS_ReturnCode_t DDS_AsyncWaitSet_unlock_condition(DDS_AsyncWaitSet *self, DDS_Condition *condition) {
+    static const char *const METHOD_NAME = "DDS_AsyncWaitSet_unlock_condition";
+    if (self == nullptr || condition == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "condition");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    DDS_AsyncWaitSetThread *thread = DDS_AsyncWaitSetGlobals_getThreadSpecific(self->globals);
+    if (thread == nullptr || thread->owner != self) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_PRECONDITION_FAILURE_s,
+                         "a condition can be unlocked only from a dispatching thread");
+        return DDS_RETCODE_PRECONDITION_NOT_MET;
+    }
+    DDS_AWSConditionInfo *info = thread->dispatching;
+    if (info == nullptr) return DDS_RETCODE_OK;
+    if (info->condition != condition) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_PRECONDITION_FAILURE_s,
+                         "specified condition is not being dispatched");
+        return DDS_RETCODE_PRECONDITION_NOT_MET;
+    }
+    const DDS_ReturnCode_t rc = DDS_AsyncWaitSet_enableConditionI(self, condition, DDS_BOOLEAN_TRUE);
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "mask condition");
+        return rc;
+    }
+    info->dispatching.store(0);
+    thread->dispatching = nullptr;
+    return DDS_RETCODE_OK;
+}
+
+// ---- The thread routine ------------------------------------------------------------------
+
+void *DDS_AsyncWaitSet_run(void *thread_record) {
+    static const char *const METHOD_NAME = "DDS_AsyncWaitSet_run";
+    auto *thread = static_cast<DDS_AsyncWaitSetThread *>(thread_record);
+    DDS_AsyncWaitSet *self = thread->owner;
+    if (!setUpPoolThread(self, thread, METHOD_NAME)) return nullptr;
+    DDS_AWSTaskInfo *stopTask = nullptr;
+    if (DDS_AsyncWaitSet_executeInternalTasks(self, &stopTask, thread) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "execute start task. Thread will terminate.");
+        return nullptr;
+    }
+    DDS_ConditionSeq active = DDS_SEQUENCE_INITIALIZER;
+    if (stopTask == nullptr) {
+        while (serveOnce(self, thread, &active, &stopTask, METHOD_NAME)) {}
+    }
+    DDS_ConditionSeq_finalize(&active);
+    if (stopTask != nullptr && DDS_AsyncWaitSet_notify_task_executed(self, stopTask) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "notify request processed");
+    }
+    return nullptr;
+}
+
+// ---- Start ------------------------------------------------------------------------------------
+
+DDS_ReturnCode_t DDS_AsyncWaitSet_start_with_completion_token(DDS_AsyncWaitSet *self,
+                                                              DDS_AsyncWaitSetCompletionToken *completion_token) {
+    static const char *const METHOD_NAME = "DDS_AsyncWaitSet_start_with_completion_token";
+    if (self == nullptr || completion_token == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s,
+                         self == nullptr ? "self" : "completion_token");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    if (self->started.load()) {
+        DDSLog_warn(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_s, "already started");
+        return DDS_RETCODE_OK;
+    }
+    // The threads of an earlier run end once their stop completes, which
+    // needs the critical section: they are joined before it is taken.
+    joinPreviousThreads(self);
+    if (!DDS_AsyncWaitSet_enterCriticalSection(self, METHOD_NAME)) return DDS_RETCODE_ERROR;
+    if (self->started.load()) {
+        DDSLog_warn(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_s, "already started");
+        DDS_AsyncWaitSet_leaveCriticalSection(self, METHOD_NAME);
+        return DDS_RETCODE_OK;
+    }
+    DDS_AsyncWaitSetCompletionToken *borrowed = nullptr;
+    DDS_ReturnCode_t rc = queueStart(self, completion_token, &borrowed, METHOD_NAME);
+    const bool queued = rc == DDS_RETCODE_OK;
+    DDS_Long created = 0;
+    for (; queued && created < static_cast<DDS_Long>(self->property.thread_pool_size); ++created) {
+        if (!createPoolThread(self, created, METHOD_NAME)) {
+            DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "DDS_AsyncWaitSet_createThread");
+            rc = DDS_RETCODE_ERROR;
+            break;
+        }
+    }
+    if (!DDS_AsyncWaitSet_leaveCriticalSection(self, METHOD_NAME)) return DDS_RETCODE_ERROR;
+    if (queued && rc != DDS_RETCODE_OK) {
+        // The threads that exist wait for the critical section, released
+        // only now.
+        undoPartialStart(self, created, METHOD_NAME);
+    }
+    if (borrowed == nullptr) return rc;
+    if (rc == DDS_RETCODE_OK) rc = DDS_AsyncWaitSetCompletionToken_wait(borrowed, &DDS_DURATION_INFINITE);
+    DDS_AsyncWaitSet_releaseBorrowedTokenI(self, borrowed, METHOD_NAME);
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "wait for request completion");
+        self->started.store(0);
+    }
+    return rc;
+}
+
+DDS_ReturnCode_t DDS_AsyncWaitSet_start(DDS_AsyncWaitSet *self) {
+    const DDS_ReturnCode_t rc =
+        DDS_AsyncWaitSet_start_with_completion_token(self, DDS_ASYNC_WAITSET_COMPLETION_TOKEN_USE_IMPLICIT_AND_WAIT);
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, "DDS_AsyncWaitSet_start", ZUV_LOG_ANY_FAILURE_s,
+                         "DDS_AsyncWaitSet_start_with_completion_token");
+    }
+    return rc;
+}
+
+}  // extern "C"

@@ -1,0 +1,468 @@
+// The asynchronous wait set through its public interface: its property,
+// pool threads and their names, dispatch of guard conditions (one thread
+// at a time unless the handler unlocks its condition), requests and the
+// completion tokens that report them, and what a failed start leaves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "dds_c/dds_c.h"
+#include "dds_c/dds_c_async_waitset.h"
+#include "qolvcore/osapi_thread.h"
+#include "runtime/async_waitset_impl.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace std::chrono;
+
+// What the listener and the handlers saw, safe to read from the test.
+struct Events {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::atomic<int> spawned{0}, deleted{0}, timeouts{0}, attached{0}, detached{0};
+    std::atomic<int> dispatches{0}, inside{0}, maxInside{0};
+    std::set<DDS_UnsignedLongLong> poolThreads, dispatchThreads;
+
+    void note(std::set<DDS_UnsignedLongLong> &into, DDS_UnsignedLongLong id) {
+        std::lock_guard<std::mutex> lock(mutex);
+        into.insert(id);
+    }
+    // Waits until pred holds (true) or five seconds pass (false).
+    template <class Pred>
+    bool waitFor(Pred pred) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, seconds(5), pred);
+    }
+    void poke() {
+        std::lock_guard<std::mutex> lock(mutex);
+        changed.notify_all();
+    }
+};
+
+DDS_AsyncWaitSetListener listenerOf(Events *events) {
+    DDS_AsyncWaitSetListener l = DDS_AsyncWaitSetListener_INITIALIZER;
+    l.listener_data = events;
+    l.on_thread_spawned = [](void *d, DDS_UnsignedLongLong id) {
+        auto *e = static_cast<Events *>(d);
+        e->note(e->poolThreads, id);
+        ++e->spawned;
+    };
+    l.on_thread_deleted = [](void *d, DDS_UnsignedLongLong) { ++static_cast<Events *>(d)->deleted; };
+    l.on_wait_timeout = [](void *d, DDS_UnsignedLongLong) {
+        ++static_cast<Events *>(d)->timeouts;
+        static_cast<Events *>(d)->poke();
+    };
+    l.on_condition_attached = [](void *d, DDS_Condition *) {
+        ++static_cast<Events *>(d)->attached;
+        static_cast<Events *>(d)->poke();
+    };
+    l.on_condition_detached = [](void *d, DDS_Condition *) { ++static_cast<Events *>(d)->detached; };
+    return l;
+}
+
+// A guard condition whose handler counts dispatches and overlap, resets
+// the guard and, when asked, first unlocks it and waits for a second
+// thread to come in.
+struct CountingGuard {
+    DDS_GuardCondition *guard = DDS_GuardCondition_new();
+    Events *events;
+    DDS_AsyncWaitSet *aws = nullptr;
+    bool unlockAndWait = false;
+    bool waitForPartner = false;
+    std::atomic<DDS_ReturnCode_t> secondUnlock{DDS_RETCODE_ERROR};
+
+    explicit CountingGuard(Events *e) : events(e) {
+        const DDS_ConditionHandler handler = {this, &CountingGuard::onTriggered};
+        EXPECT_EQ(DDS_Condition_set_handler(guard, &handler), DDS_RETCODE_OK);
+    }
+    ~CountingGuard() { EXPECT_EQ(DDS_GuardCondition_delete(guard), DDS_RETCODE_OK); }
+
+    static void onTriggered(void *data, DDS_Condition *condition) {
+        auto *self = static_cast<CountingGuard *>(data);
+        Events *e = self->events;
+        e->note(e->dispatchThreads, ZUVOsapiThread_getCurrentThreadID());
+        const int now = ++e->inside;
+        int seen = e->maxInside.load();
+        while (now > seen && !e->maxInside.compare_exchange_weak(seen, now)) {}
+        if (self->unlockAndWait) {
+            EXPECT_EQ(DDS_AsyncWaitSet_unlock_condition(self->aws, condition), DDS_RETCODE_OK);
+            self->secondUnlock = DDS_AsyncWaitSet_unlock_condition(self->aws, condition);
+            const auto until = steady_clock::now() + seconds(5);
+            while (self->waitForPartner && e->maxInside.load() < 2 && steady_clock::now() < until) {
+                std::this_thread::yield();
+            }
+        } else {
+            std::this_thread::sleep_for(microseconds(200));
+        }
+        DDS_GuardCondition_set_trigger_value(condition, DDS_BOOLEAN_FALSE);
+        --e->inside;
+        ++e->dispatches;
+        e->poke();
+    }
+};
+
+DDS_AsyncWaitSetProperty_t poolProperty(DDS_UnsignedLong size, const char *prefix = nullptr) {
+    DDS_AsyncWaitSetProperty_t p = DDS_AsyncWaitSetProperty_t_INITIALIZER;
+    EXPECT_EQ(DDS_AsyncWaitSetProperty_t_initialize(&p), DDS_RETCODE_OK);
+    p.thread_pool_size = size;
+    if (prefix != nullptr) p.thread_name_prefix = DDS_String_dup(prefix);
+    return p;
+}
+
+class AsyncWaitSetTest : public ::testing::Test {
+protected:
+    void TearDown() override { EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK); }
+
+    DDS_AsyncWaitSet *make(DDS_UnsignedLong size, Events *events) {
+        DDS_AsyncWaitSetProperty_t p = poolProperty(size);
+        const DDS_AsyncWaitSetListener l = listenerOf(events);
+        DDS_AsyncWaitSet *aws = DDS_AsyncWaitSet_new_with_listener(&p, &l);
+        DDS_AsyncWaitSetProperty_t_finalize(&p);
+        return aws;
+    }
+};
+
+TEST(AsyncWaitSetProperty, DefaultsCopyAndEquality) {
+    DDS_AsyncWaitSetProperty_t p = poolProperty(1);
+    EXPECT_EQ(p.thread_pool_size, 1u);
+    EXPECT_EQ(p.level, 1);
+    EXPECT_EQ(p.waitset_property.max_event_count, 1);
+    EXPECT_EQ(DDS_Duration_compare(&p.waitset_property.max_event_delay, &DDS_DURATION_INFINITE), 0);
+    EXPECT_EQ(DDS_Duration_compare(&p.wait_timeout, &DDS_DURATION_INFINITE), 0);
+    EXPECT_EQ(p.thread_name_prefix, nullptr);
+    EXPECT_EQ(p.thread_settings.priority, -9999999);
+    EXPECT_EQ(p.thread_settings.stack_size, -1);
+
+    DDS_AsyncWaitSetProperty_t q = poolProperty(1);
+    q.thread_settings.priority = 5;
+    q.thread_settings.stack_size = 1 << 20;
+    EXPECT_TRUE(DDS_AsyncWaitSetProperty_is_equal(&p, &q));
+    q.thread_name_prefix = DDS_String_dup("pool");
+    EXPECT_FALSE(DDS_AsyncWaitSetProperty_is_equal(&p, &q));
+    ASSERT_EQ(DDS_AsyncWaitSetProperty_t_copy(&p, &q), &p);
+    EXPECT_STREQ(p.thread_name_prefix, "pool");
+    EXPECT_NE(p.thread_name_prefix, q.thread_name_prefix);
+    EXPECT_EQ(p.thread_settings.stack_size, 1 << 20);
+    EXPECT_TRUE(DDS_AsyncWaitSetProperty_is_equal(&p, &q));
+    DDS_AsyncWaitSetProperty_t_finalize(&p);
+    DDS_AsyncWaitSetProperty_t_finalize(&q);
+}
+
+TEST(AsyncWaitSetThreadName, PrefixIndexAndSuffix) {
+    struct Case {
+        const char *prefix;
+        DDS_Long index;
+        const char *name;
+    };
+    const Case cases[] = {
+        {nullptr, 0, "zVa00000AWs"},       {"", 3, "zVa00003AWs"}, {"pool", 12, "pool12AWs"}, {"ab##", 7, "ab07AWs"},
+        {"longprefix", 1, "longpref1AWs"}, {"p#", 123, "p3AWs"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        char name[17];
+        ASSERT_TRUE(DDS_AsyncWaitSet_create_thread_name(name, c.prefix, c.index));
+        EXPECT_STREQ(name, c.name);
+    }
+}
+
+TEST_F(AsyncWaitSetTest, PoolSizeZeroIsRefused) {
+    qolvtest::LogCapture log;
+    DDS_AsyncWaitSetProperty_t p = poolProperty(0);
+    EXPECT_EQ(DDS_AsyncWaitSet_new(&p), nullptr);
+    EXPECT_TRUE(log.contains("thread_pool_size"));
+    DDS_AsyncWaitSetProperty_t_finalize(&p);
+}
+
+// A pool of four: a guard set a hundred times (each after its handler
+// reset it) is dispatched a hundred times, on pool threads, one at a time.
+TEST_F(AsyncWaitSetTest, PoolDispatchesOneAtATimeOnItsThreads) {
+    Events events;
+    DDS_AsyncWaitSet *aws = make(4, &events);
+    ASSERT_NE(aws, nullptr);
+    {
+        CountingGuard guard(&events);
+        ASSERT_EQ(DDS_AsyncWaitSet_attach_condition(aws, guard.guard), DDS_RETCODE_OK);
+        ASSERT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_OK);
+        EXPECT_EQ(events.spawned.load(), 4);
+        EXPECT_TRUE(DDS_AsyncWaitSet_is_started(aws));
+
+        DDS_AsyncWaitSetThreadPoolStats stats;
+        DDS_AsyncWaitSetThreadPoolStats_initialize(&stats);
+        DDS_AsyncWaitSet_get_thread_pool_statsI(aws, &stats);
+        ASSERT_EQ(stats.thread_cpu_info.length, 4u);
+        for (uint32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(events.poolThreads.count(stats.thread_cpu_info.element[i].threadId), 1u);
+
+        for (int i = 1; i <= 100; ++i) {
+            ASSERT_EQ(DDS_GuardCondition_set_trigger_value(guard.guard, DDS_BOOLEAN_TRUE), DDS_RETCODE_OK);
+            ASSERT_TRUE(events.waitFor([&] { return events.dispatches.load() == i; })) << "dispatch " << i;
+        }
+        EXPECT_EQ(events.maxInside.load(), 1);
+        for (DDS_UnsignedLongLong id : events.dispatchThreads) EXPECT_EQ(events.poolThreads.count(id), 1u);
+
+        ASSERT_EQ(DDS_AsyncWaitSet_stop(aws), DDS_RETCODE_OK);
+        EXPECT_EQ(events.deleted.load(), 4);
+        EXPECT_FALSE(DDS_AsyncWaitSet_is_started(aws));
+        DDS_AsyncWaitSet_get_thread_pool_statsI(aws, &stats);
+        EXPECT_EQ(stats.thread_cpu_info.length, 0u);
+        DDS_AsyncWaitSetThreadPoolStats_finalize(&stats);
+
+        // Stopped: a trigger reaches nobody.
+        DDS_GuardCondition_set_trigger_value(guard.guard, DDS_BOOLEAN_TRUE);
+        std::this_thread::sleep_for(milliseconds(50));
+        EXPECT_EQ(events.dispatches.load(), 100);
+        ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_OK);
+    }
+    EXPECT_EQ(events.detached.load(), 1);
+}
+
+// A handler that unlocks its condition lets another pool thread dispatch
+// it while it still runs.
+TEST_F(AsyncWaitSetTest, UnlockedConditionIsDispatchedConcurrently) {
+    for (DDS_UnsignedLong size : {1u, 3u}) {
+        SCOPED_TRACE(size);
+        Events events;
+        DDS_AsyncWaitSet *aws = make(size, &events);
+        ASSERT_NE(aws, nullptr);
+        {
+            CountingGuard guard(&events);
+            guard.aws = aws;
+            guard.unlockAndWait = true;
+            guard.waitForPartner = size > 1;
+            ASSERT_EQ(DDS_AsyncWaitSet_attach_condition(aws, guard.guard), DDS_RETCODE_OK);
+            ASSERT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_OK);
+            DDS_GuardCondition_set_trigger_value(guard.guard, DDS_BOOLEAN_TRUE);
+            ASSERT_TRUE(events.waitFor([&] { return events.dispatches.load() >= 1 && events.inside.load() == 0; }));
+            // A single thread cannot overlap with itself: its unlock has no effect.
+            if (size == 1) {
+                EXPECT_EQ(events.maxInside.load(), 1);
+            } else {
+                EXPECT_GE(events.maxInside.load(), 2);
+            }
+            EXPECT_EQ(guard.secondUnlock.load(), DDS_RETCODE_OK);
+            ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_OK);
+        }
+    }
+}
+
+TEST_F(AsyncWaitSetTest, AttachAndDetachAreIdempotent) {
+    Events events;
+    DDS_AsyncWaitSet *aws = make(2, &events);
+    ASSERT_NE(aws, nullptr);
+    CountingGuard guard(&events);
+    DDS_GuardCondition *other = DDS_GuardCondition_new();
+    ASSERT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_AsyncWaitSet_attach_condition(aws, guard.guard), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_AsyncWaitSet_attach_condition(aws, guard.guard), DDS_RETCODE_OK);
+    EXPECT_EQ(events.attached.load(), 1);
+    EXPECT_EQ(DDS_AsyncWaitSet_detach_condition(aws, other), DDS_RETCODE_OK);
+    EXPECT_EQ(events.detached.load(), 0);
+
+    DDS_ConditionSeq conditions = DDS_SEQUENCE_INITIALIZER;
+    ASSERT_EQ(DDS_AsyncWaitSet_get_conditions(aws, &conditions), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_ConditionSeq_get_length(&conditions), 1);
+    EXPECT_EQ(DDS_ConditionSeq_get(&conditions, 0), guard.guard);
+    EXPECT_TRUE(DDS_AsyncWaitSet_isHandlerAttached(aws, guard.guard));
+    EXPECT_FALSE(DDS_AsyncWaitSet_isHandlerAttached(aws, other));
+    DDS_AsyncWaitSet_start_condition_iteratorI(aws);
+    EXPECT_EQ(DDS_AsyncWaitSet_get_next_conditionI(aws), guard.guard);
+    EXPECT_EQ(DDS_AsyncWaitSet_get_next_conditionI(aws), nullptr);
+
+    DDS_GuardCondition_set_trigger_value(guard.guard, DDS_BOOLEAN_TRUE);
+    ASSERT_TRUE(events.waitFor([&] { return events.dispatches.load() == 1; }));
+    ASSERT_EQ(DDS_AsyncWaitSet_detach_condition(aws, guard.guard), DDS_RETCODE_OK);
+    EXPECT_EQ(events.detached.load(), 1);
+    // Once detached it is never dispatched again.
+    DDS_GuardCondition_set_trigger_value(guard.guard, DDS_BOOLEAN_TRUE);
+    std::this_thread::sleep_for(milliseconds(50));
+    EXPECT_EQ(events.dispatches.load(), 1);
+    ASSERT_EQ(DDS_AsyncWaitSet_get_conditions(aws, &conditions), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_ConditionSeq_get_length(&conditions), 0);
+    DDS_ConditionSeq_finalize(&conditions);
+    EXPECT_EQ(DDS_GuardCondition_delete(other), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_OK);
+}
+
+TEST_F(AsyncWaitSetTest, StateRequestsFollowTheLifecycle) {
+    Events events;
+    DDS_AsyncWaitSet *aws = make(2, &events);
+    ASSERT_NE(aws, nullptr);
+    CountingGuard guard(&events);
+    ASSERT_EQ(DDS_AsyncWaitSet_attach_condition(aws, guard.guard), DDS_RETCODE_OK);
+    {
+        qolvtest::LogCapture log;
+        EXPECT_EQ(DDS_AsyncWaitSet_suspend_with_completion_token(aws, DDS_ASYNC_WAITSET_COMPLETION_TOKEN_IGNORE),
+                  DDS_RETCODE_PRECONDITION_NOT_MET);
+        EXPECT_EQ(DDS_AsyncWaitSet_resume_with_completion_token(aws, DDS_ASYNC_WAITSET_COMPLETION_TOKEN_IGNORE),
+                  DDS_RETCODE_PRECONDITION_NOT_MET);
+        EXPECT_EQ(DDS_AsyncWaitSet_unlock_condition(aws, guard.guard), DDS_RETCODE_PRECONDITION_NOT_MET);
+        EXPECT_EQ(DDS_AsyncWaitSet_stop_with_completion_token(aws, DDS_ASYNC_WAITSET_COMPLETION_TOKEN_IGNORE),
+                  DDS_RETCODE_BAD_PARAMETER);
+    }
+    // Stop before start succeeds at once; start twice is only a warning.
+    EXPECT_EQ(DDS_AsyncWaitSet_stop(aws), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_OK);
+    EXPECT_EQ(events.spawned.load(), 2);
+
+    // Suspended, then stopped: nothing is dispatched until the next start.
+    DDS_AsyncWaitSetCompletionToken *token = DDS_AsyncWaitSet_create_completion_token(aws);
+    ASSERT_NE(token, nullptr);
+    ASSERT_EQ(DDS_AsyncWaitSet_suspend_with_completion_token(aws, token), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_AsyncWaitSetCompletionToken_wait(token, &DDS_DURATION_INFINITE), DDS_RETCODE_OK);
+    DDS_GuardCondition_set_trigger_value(guard.guard, DDS_BOOLEAN_TRUE);
+    std::this_thread::sleep_for(milliseconds(50));
+    EXPECT_EQ(events.dispatches.load(), 0);
+    ASSERT_EQ(DDS_AsyncWaitSet_stop(aws), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_OK);
+    EXPECT_TRUE(events.waitFor([&] { return events.dispatches.load() == 1; }));
+    EXPECT_EQ(DDS_AsyncWaitSet_delete_completion_token(aws, token), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_OK);
+}
+
+TEST_F(AsyncWaitSetTest, WaitTimeoutIsReportedAndTheThreadWaitsAgain) {
+    Events events;
+    DDS_AsyncWaitSetProperty_t p = poolProperty(1);
+    p.wait_timeout = DDS_Duration_t{0, 20000000};
+    const DDS_AsyncWaitSetListener l = listenerOf(&events);
+    DDS_AsyncWaitSet *aws = DDS_AsyncWaitSet_new_with_listener(&p, &l);
+    DDS_AsyncWaitSetProperty_t_finalize(&p);
+    ASSERT_NE(aws, nullptr);
+    CountingGuard guard(&events);
+    ASSERT_EQ(DDS_AsyncWaitSet_attach_condition(aws, guard.guard), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_OK);
+    EXPECT_TRUE(events.waitFor([&] { return events.timeouts.load() >= 2; }));
+    DDS_GuardCondition_set_trigger_value(guard.guard, DDS_BOOLEAN_TRUE);
+    EXPECT_TRUE(events.waitFor([&] { return events.dispatches.load() == 1; }));
+    ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_OK);
+}
+
+// On a wait set that is not started requests run on the caller: a token's
+// request has executed when the call returns; the token must be waited
+// for before it is used again, and keeps the wait set from being deleted.
+TEST_F(AsyncWaitSetTest, CompletionTokenStates) {
+    Events events;
+    DDS_AsyncWaitSet *aws = make(3, &events);
+    ASSERT_NE(aws, nullptr);
+    for (DDS_AsyncWaitSetCompletionToken *constant :
+         {DDS_ASYNC_WAITSET_COMPLETION_TOKEN_IGNORE, DDS_ASYNC_WAITSET_COMPLETION_TOKEN_USE_IMPLICIT_AND_WAIT}) {
+        EXPECT_EQ(DDS_AsyncWaitSetCompletionToken_wait(constant, &DDS_DURATION_ZERO), DDS_RETCODE_OK);
+        EXPECT_EQ(DDS_AsyncWaitSet_delete_completion_token(aws, constant), DDS_RETCODE_OK);
+    }
+    DDS_AsyncWaitSetCompletionToken *token = DDS_AsyncWaitSet_create_completion_token(aws);
+    ASSERT_NE(token, nullptr);
+    EXPECT_EQ(DDS_AsyncWaitSetCompletionToken_wait(token, &DDS_DURATION_ZERO), DDS_RETCODE_OK);
+
+    CountingGuard guard(&events);
+    ASSERT_EQ(DDS_AsyncWaitSet_attach_condition_with_completion_token(aws, guard.guard, token), DDS_RETCODE_OK);
+    EXPECT_EQ(events.attached.load(), 1);
+    {
+        qolvtest::LogCapture log;
+        EXPECT_EQ(DDS_AsyncWaitSet_detach_condition_with_completion_token(aws, guard.guard, token),
+                  DDS_RETCODE_PRECONDITION_NOT_MET);
+        EXPECT_TRUE(log.contains("invalid completion token state"));
+        EXPECT_EQ(events.detached.load(), 0);
+        EXPECT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_PRECONDITION_NOT_MET);
+    }
+    EXPECT_EQ(DDS_AsyncWaitSetCompletionToken_wait(token, &DDS_DURATION_INFINITE), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_AsyncWaitSetCompletionToken_wait(token, &DDS_DURATION_ZERO), DDS_RETCODE_OK);
+    // The wait set is intact: its pool still starts and dispatches.
+    ASSERT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_OK);
+    DDS_GuardCondition_set_trigger_value(guard.guard, DDS_BOOLEAN_TRUE);
+    EXPECT_TRUE(events.waitFor([&] { return events.dispatches.load() == 1; }));
+    EXPECT_EQ(DDS_AsyncWaitSet_delete_completion_token(aws, token), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_OK);
+}
+
+// A handler may queue a request on its own wait set but not wait for it:
+// the plain attach fails, the condition is attached all the same, and the
+// token it borrowed goes back, so the wait set can be deleted.
+TEST_F(AsyncWaitSetTest, HandlerCannotWaitForItsOwnRequest) {
+    Events events;
+    DDS_AsyncWaitSet *aws = make(2, &events);
+    ASSERT_NE(aws, nullptr);
+    struct Context {
+        DDS_AsyncWaitSet *aws;
+        DDS_GuardCondition *late;
+        std::atomic<DDS_ReturnCode_t> result{DDS_RETCODE_OK};
+        std::atomic<bool> done{false};
+    } context{aws, DDS_GuardCondition_new()};
+    DDS_GuardCondition *trigger = DDS_GuardCondition_new();
+    const DDS_ConditionHandler handler = {&context, [](void *data, DDS_Condition *condition) {
+                                              auto *c = static_cast<Context *>(data);
+                                              DDS_GuardCondition_set_trigger_value(condition, DDS_BOOLEAN_FALSE);
+                                              c->result = DDS_AsyncWaitSet_attach_condition(c->aws, c->late);
+                                              c->done = true;
+                                          }};
+    ASSERT_EQ(DDS_Condition_set_handler(trigger, &handler), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_AsyncWaitSet_attach_condition(aws, trigger), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_OK);
+    {
+        qolvtest::LogCapture log;
+        DDS_GuardCondition_set_trigger_value(trigger, DDS_BOOLEAN_TRUE);
+        const auto until = steady_clock::now() + seconds(5);
+        while (!context.done && steady_clock::now() < until) std::this_thread::sleep_for(milliseconds(1));
+        EXPECT_EQ(context.result.load(), DDS_RETCODE_PRECONDITION_NOT_MET);
+        EXPECT_TRUE(log.contains("waiting for request processed is not allowed within the same thread"));
+    }
+    EXPECT_TRUE(events.waitFor([&] { return events.attached.load() == 2; }));
+    ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_OK);
+    EXPECT_EQ(events.detached.load(), 2);
+    EXPECT_EQ(DDS_GuardCondition_delete(trigger), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_GuardCondition_delete(context.late), DDS_RETCODE_OK);
+}
+
+// A thread factory that refuses the n-th thread it is asked for.
+struct FailingFactory {
+    DDS_ThreadFactory real;
+    std::atomic<int> refuseAt{0};
+    std::atomic<int> asked{0};
+    static DDS_Thread *create(void *data, const char *name, const DDS_ThreadSettings_t *settings,
+                              void *(*routine)(void *), void *param) {
+        auto *self = static_cast<FailingFactory *>(data);
+        if (++self->asked == self->refuseAt) return nullptr;
+        return self->real.create_thread(self->real.factory_data, name, settings, routine, param);
+    }
+    static void destroy(void *data, DDS_Thread *thread) {
+        auto *self = static_cast<FailingFactory *>(data);
+        self->real.delete_thread(self->real.factory_data, thread);
+    }
+};
+
+TEST_F(AsyncWaitSetTest, FailedStartReclaimsItsThreadsAndCanStartAgain) {
+    FailingFactory failing;
+    failing.real = DDS_DomainParticipantFactory_get_default_thread_factory(DDS_DomainParticipantFactory_get_instance());
+    failing.refuseAt = 3;
+    const DDS_ThreadFactory factory = {&failing, FailingFactory::create, FailingFactory::destroy};
+    Events events;
+    DDS_AsyncWaitSetProperty_t p = poolProperty(4);
+    const DDS_AsyncWaitSetListener l = listenerOf(&events);
+    DDS_AsyncWaitSet *aws = DDS_AsyncWaitSet_new_with_thread_factory(&p, &l, &factory);
+    DDS_AsyncWaitSetProperty_t_finalize(&p);
+    ASSERT_NE(aws, nullptr);
+    {
+        qolvtest::LogCapture log;
+        EXPECT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_ERROR);
+        EXPECT_TRUE(log.contains("processing thread"));
+    }
+    EXPECT_FALSE(DDS_AsyncWaitSet_is_started(aws));
+
+    CountingGuard guard(&events);
+    ASSERT_EQ(DDS_AsyncWaitSet_attach_condition(aws, guard.guard), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_OK);
+    DDS_GuardCondition_set_trigger_value(guard.guard, DDS_BOOLEAN_TRUE);
+    EXPECT_TRUE(events.waitFor([&] { return events.dispatches.load() == 1; }));
+    ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_OK);
+    EXPECT_EQ(events.deleted.load(), 4);
+}
+
+}  // namespace
