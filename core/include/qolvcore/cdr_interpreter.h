@@ -12,7 +12,22 @@
  *   optional members (other than strings and sequences) and members whose
  *   entry is a pointer member as a pointer to a heap value (null: absent);
  *   a union as its discriminator at offset 0 and its branches at their
- *   offsets. */
+ *   offsets.
+ *
+ * A type code whose sample-access information has the DynamicData
+ * language (ZUV_XCDR_LANGUAGE_DYNAMIC_DATA) is walked differently:
+ *   strings, wide strings (members and elements) and optional members
+ *   are 4-octet reference slots, reached only through the callbacks of
+ *   the value's type (value pointer, length and finalize callbacks; the
+ *   wide-string length callback takes a character count); the interpreter
+ *   never dereferences a slot itself;
+ *   a union's access entries start with the discriminator (entry 0), its
+ *   branches follow;
+ *   a nested container value (member, element, union branch) is
+ *   initialized through its type code's interpreter plug-in
+ *   (initializeMember) when it has one;
+ *   members lie on 4-octet boundaries whatever their size: values are
+ *   read and written without assuming more alignment. */
 #ifndef QOLVCORE_CDR_INTERPRETER_H
 #define QOLVCORE_CDR_INTERPRETER_H
 
@@ -131,9 +146,10 @@ typedef ZUVBoolean (*ZUVXCdrFinalizeMemberFunction)(void *sample, uint32_t membe
                                                     void *memoryContext);
 
 /* Sample-access information (64 octets on 64-bit hosts). */
-#define ZUV_XCDR_LANGUAGE_C 1
+#define ZUV_XCDR_LANGUAGE_C            1
+#define ZUV_XCDR_LANGUAGE_DYNAMIC_DATA 7
 struct ZUVXCdrSampleAccessInfo {
-    uint8_t languageBinding; /* ZUV_XCDR_LANGUAGE_C */
+    uint8_t languageBinding; /* ZUV_XCDR_LANGUAGE_C or _DYNAMIC_DATA */
     uint8_t reserved[3];
     uint32_t sampleSize; /* native size of one value */
     void *reserved1;
@@ -342,6 +358,11 @@ ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_copySample(void *dst, const 
                                                                const struct ZUVXCdrInterpreterPrograms *programs,
                                                                const struct ZUVXCdrInterpreterParameters *srcParams,
                                                                const struct ZUVXCdrInterpreterParameters *dstParams);
+
+/* Whether two discriminator values select the same member of a union type
+ * code (aliases followed); two values that select no member also do. */
+ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrTypeCode_discValuesSelectSameMember(const struct ZUVCdrTypeCode *unionTc,
+                                                                      int32_t value1, int32_t value2);
 
 /* ---- The core's plain sequence record ----------------------------------
  * A sequence type whose access information has no element-count callback

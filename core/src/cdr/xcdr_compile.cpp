@@ -1,4 +1,5 @@
 // Compiles a type code (either form) into interpreter nodes.
+#include <algorithm>
 #include <map>
 
 #include "cdr/xcdr_type.h"
@@ -33,12 +34,18 @@ public:
         if (inMemory) {
             t->sai = tc->sample_access_info;
             t->plugin = tc->type_plugin;
+            t->dynamic = t->sai != nullptr && t->sai->languageBinding == ZUV_XCDR_LANGUAGE_DYNAMIC_DATA;
         }
         const char *name = nullptr;
         if (ZUVCdrTypeCode_get_name(tc, &name) && name) t->name = name;
         p_.add(std::move(node));
         memo_[tc] = t;
         if (!fill(t, tc, kind, depth)) return nullptr;
+        if (t->dynamic && t->sai->sampleSize != 0) {
+            // Values lie on 4-octet boundaries; a reference takes 4 octets.
+            t->size = t->sai->sampleSize;
+            t->align = std::min<uint32_t>(t->size, 4);
+        }
         return t;
     }
 
@@ -198,7 +205,7 @@ private:
             if (!isUnion && ZUVCdrTypeCode_is_member_required(tc, i, &flag)) {
                 m.optional = flag == 0 && !m.key;
             }
-            if (ZUVCdrTypeCode_is_member_pointer(tc, i, &flag)) m.external = flag != 0;
+            if (!t->dynamic && ZUVCdrTypeCode_is_member_pointer(tc, i, &flag)) m.external = flag != 0;
             m.mustUnderstand = m.key;
             if (isUnion) {
                 uint32_t labels = 0;
@@ -235,7 +242,7 @@ private:
             if (!layout(const_cast<Type *>(t->element))) return false;
             uint64_t bytes = uint64_t(t->count) * t->element->size;
             if (bytes > 0x7FFFFFFF) return false;
-            t->size = uint32_t(bytes);
+            t->size = t->dynamic && t->sai->sampleSize != 0 ? t->sai->sampleSize : uint32_t(bytes);
             t->align = t->element->align;
         } else {
             if (t->base != nullptr && !layout(const_cast<Type *>(t->base))) return false;
@@ -247,12 +254,14 @@ private:
             } else {
                 layoutStruct(t);
             }
-            // The type's own access information gives the real native layout.
+            // The type's own access information gives the real native layout
+            // (a DynamicData union lists its discriminator first).
             if (t->sai != nullptr) {
                 if (t->sai->sampleSize) t->size = t->sai->sampleSize;
                 if (t->sai->memberAccessInfos != nullptr) {
+                    size_t first = t->dynamic && t->kind == Kind::Union ? 1 : 0;
                     for (uint32_t i = 0; i < t->members.size(); ++i) {
-                        t->members[i].offset = t->sai->memberAccessInfos[i].bindingMemberValueOffset;
+                        t->members[i].offset = t->sai->memberAccessInfos[first + i].bindingMemberValueOffset;
                     }
                 }
             }

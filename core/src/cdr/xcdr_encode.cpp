@@ -165,8 +165,8 @@ public:
 
     bool value(const Type *t, const char *p) {
         switch (t->kind) {
-            case Kind::String: return str(*reinterpret_cast<const char *const *>(p), t->bound);
-            case Kind::WString: return wstr(*reinterpret_cast<const uint16_t *const *>(p), t->bound);
+            case Kind::String: return str(readString(t, p, ctx_.memoryContext), t->bound);
+            case Kind::WString: return wstr(readWstring(t, p, ctx_.memoryContext), t->bound);
             case Kind::Sequence: return seq(t, p, 0, nullptr, false);
             case Kind::Array: return arr(t, p);
             case Kind::Struct: return structBody(t, p);
@@ -273,7 +273,7 @@ private:
 
     bool member(const Member &m, const char *container) {
         if (m.type->kind == Kind::Sequence) return seq(m.type, container, m.offset, &m.info, m.pointer);
-        const char *p = m.pointer ? *reinterpret_cast<const char *const *>(container + m.offset) : container + m.offset;
+        const char *p = memberValue(m, container, ctx_.memoryContext);
         return p != nullptr && value(m.type, p);
     }
 
@@ -387,8 +387,8 @@ public:
 
     bool value(const Type *t, char *p) {
         switch (t->kind) {
-            case Kind::String: return str(reinterpret_cast<char **>(p), t->bound);
-            case Kind::WString: return wstr(reinterpret_cast<uint16_t **>(p), t->bound);
+            case Kind::String: return str(t, p);
+            case Kind::WString: return wstr(t, p);
             case Kind::Sequence: return seq(t, p, 0, nullptr, false);
             case Kind::Array: return arr(t, p);
             case Kind::Struct: return structBody(t, p);
@@ -477,37 +477,42 @@ private:
         }
     }
 
-    bool str(char **slot, uint32_t bound) {
+    bool str(const Type *t, char *slot) {
         uint32_t n;
         if (!cdr::get<4>(s_, &n)) return false;
         // The length is checked against the bytes present before any
         // allocation.
-        if (n == 0 || n - 1 > bound || n > cdr::remaining(s_) || s_->currentPosition[n - 1] != '\0') {
+        if (n == 0 || n - 1 > t->bound || n > cdr::remaining(s_) || s_->currentPosition[n - 1] != '\0') {
             return false;
         }
-        if (!assignString(slot, s_->currentPosition, n)) return false;
+        char *room = stringRoom(t, slot, n, ctx_);
+        if (room == nullptr) return false;
+        std::memcpy(room, s_->currentPosition, n - 1);
+        room[n - 1] = '\0';
         s_->currentPosition += n;
         return true;
     }
 
-    bool wstr(uint16_t **slot, uint32_t bound) {
+    bool wstr(const Type *t, char *slot) {
         uint32_t n;
         if (!cdr::get<4>(s_, &n)) return false;
         if (ver_ == 2) {
             uint32_t chars = n / 2;
-            if ((n & 1) || chars > bound || n > cdr::remaining(s_)) return false;
-            if (!assignWstring(slot, nullptr, chars)) return false;
-            cdr::copyIn(s_, *slot, chars, 2);
-            (*slot)[chars] = 0;
+            if ((n & 1) || chars > t->bound || n > cdr::remaining(s_)) return false;
+            uint16_t *room = wstringRoom(t, slot, chars, ctx_);
+            if (room == nullptr) return false;
+            cdr::copyIn(s_, room, chars, 2);
+            room[chars] = 0;
             return true;
         }
-        if (n == 0 || n - 1 > bound || uint64_t(n) * 4 > cdr::remaining(s_)) return false;
-        if (!assignWstring(slot, nullptr, n - 1)) return false;
+        if (n == 0 || n - 1 > t->bound || uint64_t(n) * 4 > cdr::remaining(s_)) return false;
+        uint16_t *room = wstringRoom(t, slot, n - 1, ctx_);
+        if (room == nullptr) return false;
         for (uint32_t i = 0; i < n; ++i) {
             uint32_t c = 0;
             cdr::get<4>(s_, &c);
             if (c > 0xFFFF || (i + 1 == n) != (c == 0)) return false;
-            (*slot)[i] = uint16_t(c);
+            room[i] = uint16_t(c);
         }
         return true;
     }

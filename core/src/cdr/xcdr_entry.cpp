@@ -430,7 +430,7 @@ ZUVBoolean ZUVXCdrSampleInterpreter_initializeSequenceMembers(void *elements,
     const Type *e = (t->kind == Kind::Sequence || t->kind == Kind::Array) ? t->element : t;
     Ctx ctx = ctxOf(params, nullptr);
     for (uint32_t i = first; i < last; ++i) {
-        if (!initValue(e, static_cast<char *>(elements) + size_t(i) * e->size, ctx)) return 0;
+        if (!initNested(e, static_cast<char *>(elements) + size_t(i) * e->size, ctx)) return 0;
     }
     return 1;
 }
@@ -458,12 +458,14 @@ ZUVBoolean ZUVXCdrSampleInterpreter_finalizeOptionalMembers(void *sample,
 
 ZUVBoolean ZUVXCdrSampleInterpreter_copySample(void *dst, const void *src,
                                                const struct ZUVXCdrInterpreterPrograms *programs,
-                                               const struct ZUVXCdrInterpreterParameters *,
+                                               const struct ZUVXCdrInterpreterParameters *srcParams,
                                                const struct ZUVXCdrInterpreterParameters *dstParams) {
     const Type *t = rootOf(programs);
     if (t == nullptr || dst == nullptr || src == nullptr) return 0;
     if (dst == src) return 1;
-    return copyValue(t, static_cast<char *>(dst), static_cast<const char *>(src), ctxOf(dstParams, nullptr)) ? 1 : 0;
+    Ctx ctx = ctxOf(dstParams, nullptr);
+    if (srcParams != nullptr && srcParams->memoryContext != nullptr) ctx.readMemoryContext = *srcParams->memoryContext;
+    return copyValue(t, static_cast<char *>(dst), static_cast<const char *>(src), ctx) ? 1 : 0;
 }
 
 }  // extern "C"

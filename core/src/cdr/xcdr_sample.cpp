@@ -1,8 +1,13 @@
-// Native sample operations: initialize, finalize, copy.
+// Native sample operations: initialize, finalize, copy.  Two layouts are
+// walked: the C layout of generated types (strings and optional members
+// behind native pointers) and the DynamicData layout, whose strings,
+// optional members and sequences live behind references that only the
+// type's access callbacks resolve.
 #include "cdr/xcdr_sample.h"
 
 #include <cstring>
 
+#include "qolvcore/cdr_typecode.h"
 #include "qolvcore/osapi.h"
 
 namespace zuv::xcdr {
@@ -17,7 +22,16 @@ void freeBlock(void *p, ZUVOsapiHeapBlockKind kind) {
     ZUVOsapiHeap_freeMemoryInternal(p, 0, "ZUVXCdrSampleInterpreter", kind, -1);
 }
 
-ZUVXCdrSequence *plainSeq(char *container, uint32_t offset, bool viaPointer, bool create, const Type *t) {
+template <typename T>
+void storeValue(char *p, T v) {
+    std::memcpy(p, &v, sizeof(T));
+}
+
+void clearSlot(char *p) { storeValue<uint32_t>(p, 0); }
+
+bool isText(Kind k) { return k == Kind::String || k == Kind::WString; }
+
+ZUVXCdrSequence *plainSeq(char *container, uint32_t offset, bool viaPointer, bool create) {
     if (!viaPointer) return reinterpret_cast<ZUVXCdrSequence *>(container + offset);
     auto **slot = reinterpret_cast<ZUVXCdrSequence **>(container + offset);
     if (*slot == nullptr && create) {
@@ -25,7 +39,6 @@ ZUVXCdrSequence *plainSeq(char *container, uint32_t offset, bool viaPointer, boo
         if (!allocBlock(&block, sizeof(ZUVXCdrSequence), ZUV_OSAPI_HEAP_KIND_STRUCTURE, "struct ZUVXCdrSequence")) {
             return nullptr;
         }
-        (void)t;
         *slot = static_cast<ZUVXCdrSequence *>(block);
     }
     return *slot;
@@ -42,6 +55,46 @@ void releasePlainElements(const Type *e, ZUVXCdrSequence *q, const Ctx &ctx) {
     q->maximum = q->length = 0;
 }
 
+// The interpreter plug-in a DynamicData container type carries (attached
+// to its type code after the program was built).
+const ZUVXCdrTypePlugin *dynamicPlugin(const Type *t) {
+    if (!t->dynamic || t->typeCode == nullptr || ZUVCdrTypeCode_hasCdrRepresentation(t->typeCode)) return nullptr;
+    const ZUVXCdrTypePlugin *plugin = t->typeCode->type_plugin;
+    return plugin != nullptr && plugin->initializeMember != nullptr ? plugin : nullptr;
+}
+
+void releaseDynamicText(const Type *t, char *slot, void *memctx) {
+    if (t->sai != nullptr && t->sai->finalizeMember != nullptr) {
+        t->sai->finalizeMember(slot, 0, nullptr, 1, memctx);
+    } else {
+        clearSlot(slot);
+    }
+}
+
+// Elements of a DynamicData sequence give their own buffers back before
+// the sequence's are released.
+void finalizeDynamicElements(const Type *t, const char *container, uint32_t offset, const ZUVXCdrMemberInfo *info,
+                             const Ctx &ctx) {
+    const Type *e = t->element;
+    if (isPrimitive(e->kind)) return;
+    SeqView v = seqView(t, container, offset, info, false, ctx.memoryContext);
+    for (uint32_t i = 0; i < v.length; ++i) finalizeValue(e, const_cast<char *>(v.buffer) + size_t(i) * e->size, ctx);
+}
+
+void finalizeDynamicSequence(const Type *t, char *container, uint32_t offset, const ZUVXCdrMemberInfo *info,
+                             const Ctx &ctx) {
+    finalizeDynamicElements(t, container, offset, info, ctx);
+    if (t->sai->finalizeMember != nullptr) t->sai->finalizeMember(container, offset, info, 1, ctx.memoryContext);
+}
+
+ZUVXCdrMemberValue referencedValue(const Member &m, const char *container, ZUVBoolean allocate, void *memctx) {
+    ZUVXCdrMemberValue r = ZUV_XCDR_MEMBER_VALUE_NIL;
+    const ZUVXCdrSampleAccessInfo *sai = m.type->sai;
+    if (sai == nullptr || sai->getMemberValuePointer == nullptr) return r;
+    return sai->getMemberValuePointer(&r, const_cast<char *>(container), nullptr, m.offset, nullptr, m.type->typeCode,
+                                      &m.info, allocate, memctx);
+}
+
 }  // namespace
 
 int64_t readDisc(const Type *d, const void *p) {
@@ -49,31 +102,52 @@ int64_t readDisc(const Type *d, const void *p) {
         case Kind::Boolean:
         case Kind::Octet: return *static_cast<const uint8_t *>(p);
         case Kind::Char: return *static_cast<const int8_t *>(p);
-        case Kind::Short: return *static_cast<const int16_t *>(p);
+        case Kind::Short: {
+            int16_t v;
+            std::memcpy(&v, p, 2);
+            return v;
+        }
         case Kind::UShort:
-        case Kind::WChar: return *static_cast<const uint16_t *>(p);
+        case Kind::WChar: {
+            uint16_t v;
+            std::memcpy(&v, p, 2);
+            return v;
+        }
         case Kind::Long:
-        case Kind::Enum: return *static_cast<const int32_t *>(p);
-        case Kind::ULong: return *static_cast<const uint32_t *>(p);
+        case Kind::Enum: {
+            int32_t v;
+            std::memcpy(&v, p, 4);
+            return v;
+        }
+        case Kind::ULong: {
+            uint32_t v;
+            std::memcpy(&v, p, 4);
+            return v;
+        }
         case Kind::LongLong:
-        case Kind::ULongLong: return *static_cast<const int64_t *>(p);
+        case Kind::ULongLong: {
+            int64_t v;
+            std::memcpy(&v, p, 8);
+            return v;
+        }
         default: return 0;
     }
 }
 
 void writeDisc(const Type *d, void *p, int64_t v) {
+    char *q = static_cast<char *>(p);
     switch (d->kind) {
         case Kind::Boolean:
         case Kind::Octet:
-        case Kind::Char: *static_cast<uint8_t *>(p) = uint8_t(v); break;
+        case Kind::Char: storeValue(q, uint8_t(v)); break;
         case Kind::Short:
         case Kind::UShort:
-        case Kind::WChar: *static_cast<uint16_t *>(p) = uint16_t(v); break;
+        case Kind::WChar: storeValue(q, uint16_t(v)); break;
         case Kind::Long:
         case Kind::Enum:
-        case Kind::ULong: *static_cast<uint32_t *>(p) = uint32_t(v); break;
+        case Kind::ULong: storeValue(q, uint32_t(v)); break;
         case Kind::LongLong:
-        case Kind::ULongLong: *static_cast<int64_t *>(p) = v; break;
+        case Kind::ULongLong: storeValue(q, v); break;
         default: break;
     }
 }
@@ -134,7 +208,7 @@ bool seqResize(const Type *t, char *container, uint32_t offset, const ZUVXCdrMem
         *pointerArray = r.isPointerArray != 0;
         return count == 0 || *buffer != nullptr;
     }
-    ZUVXCdrSequence *q = plainSeq(container, offset, viaPointer, true, t);
+    ZUVXCdrSequence *q = plainSeq(container, offset, viaPointer, true);
     if (q == nullptr) return false;
     if (count > q->maximum) {
         uint64_t bytes = uint64_t(count) * e->size;
@@ -154,7 +228,6 @@ bool seqResize(const Type *t, char *container, uint32_t offset, const ZUVXCdrMem
             for (uint32_t i = q->maximum; i < count; ++i) {
                 if (!initValue(e, nb + size_t(i) * e->size, ctx)) {
                     for (uint32_t j = q->maximum; j < i; ++j) finalizeValue(e, nb + size_t(j) * e->size, ctx);
-                    if (q->buffer == nullptr && q->maximum == 0) {}
                     freeBlock(nb, ZUV_OSAPI_HEAP_KIND_ARRAY);
                     q->buffer = nullptr;
                     q->maximum = q->length = 0;
@@ -171,16 +244,77 @@ bool seqResize(const Type *t, char *container, uint32_t offset, const ZUVXCdrMem
     return true;
 }
 
+bool initNested(const Type *t, char *p, const Ctx &ctx) {
+    const ZUVXCdrTypePlugin *plugin = dynamicPlugin(t);
+    if (plugin == nullptr) return initValue(t, p, ctx);
+    // The room starts clean so that nothing stale is read as a value.
+    std::memset(p, 0, t->size);
+    return plugin->initializeMember(p, t->typeCode, nullptr, ctx.memoryContext, plugin->pluginData) != 0;
+}
+
+const char *readString(const Type *t, const char *slot, void *memctx) {
+    if (!t->dynamic) return *reinterpret_cast<const char *const *>(slot);
+    if (t->sai == nullptr || t->sai->getMemberValuePointer == nullptr) return nullptr;
+    ZUVXCdrMemberValue r{};
+    uint32_t n = 0;
+    r = t->sai->getMemberValuePointer(&r, const_cast<char *>(slot), &n, 0, nullptr, t->typeCode, nullptr, 0, memctx);
+    return r.isNil ? nullptr : static_cast<const char *>(r.value);
+}
+
+const uint16_t *readWstring(const Type *t, const char *slot, void *memctx) {
+    if (!t->dynamic) return *reinterpret_cast<const uint16_t *const *>(slot);
+    return reinterpret_cast<const uint16_t *>(readString(t, slot, memctx));
+}
+
+namespace {
+
+void *dynamicTextRoom(const Type *t, char *slot, uint32_t count, const Ctx &ctx) {
+    if (t->sai == nullptr || t->sai->setMemberElementCount == nullptr) return nullptr;
+    ZUVXCdrMemberValue r{};
+    ZUVBoolean failure = 1;
+    r = t->sai->setMemberElementCount(&r, &failure, slot, count, 0, t->typeCode, nullptr, 0, 0, 0, ctx.memoryContext);
+    return failure || r.isNil ? nullptr : r.value;
+}
+
+}  // namespace
+
+char *stringRoom(const Type *t, char *slot, uint32_t octets, const Ctx &ctx) {
+    if (t->dynamic) return static_cast<char *>(dynamicTextRoom(t, slot, octets, ctx));
+    char **s = reinterpret_cast<char **>(slot);
+    size_t cap = *s ? ZUVOsapiHeap_getBlockSize(*s) : 0;
+    if (cap < octets) {
+        void *block = nullptr;
+        if (!allocBlock(&block, octets, ZUV_OSAPI_HEAP_KIND_STRING, "char")) return nullptr;
+        freeBlock(*s, ZUV_OSAPI_HEAP_KIND_STRING);
+        *s = static_cast<char *>(block);
+    }
+    return *s;
+}
+
+uint16_t *wstringRoom(const Type *t, char *slot, uint32_t chars, const Ctx &ctx) {
+    if (t->dynamic) return static_cast<uint16_t *>(dynamicTextRoom(t, slot, chars, ctx));
+    uint16_t **s = reinterpret_cast<uint16_t **>(slot);
+    return assignWstring(s, nullptr, chars) ? *s : nullptr;
+}
+
 bool memberPresent(const Member &m, const char *container, void *memctx) {
     const Type *t = m.type;
-    if (t->kind == Kind::String || t->kind == Kind::WString) {
-        return *reinterpret_cast<void *const *>(container + m.offset) != nullptr;
-    }
+    if (isText(t->kind)) return readString(t, container + m.offset, memctx) != nullptr;
     if (t->kind == Kind::Sequence && (m.optional || m.external)) {
         return !seqView(t, container, m.offset, &m.info, m.pointer, memctx).nil;
     }
+    if (m.reference) return referencedValue(m, container, 0, memctx).isNil == 0;
     if (m.pointer) return *reinterpret_cast<void *const *>(container + m.offset) != nullptr;
     return true;
+}
+
+const char *memberValue(const Member &m, const char *container, void *memctx) {
+    if (m.reference) {
+        ZUVXCdrMemberValue r = referencedValue(m, container, 0, memctx);
+        return r.isNil ? nullptr : static_cast<const char *>(r.value);
+    }
+    if (m.pointer) return *reinterpret_cast<const char *const *>(container + m.offset);
+    return container + m.offset;
 }
 
 bool assignString(char **slot, const char *chars, uint32_t n) {
@@ -212,25 +346,32 @@ bool assignWstring(uint16_t **slot, const uint16_t *chars, uint32_t len) {
 
 bool initValue(const Type *t, char *p, const Ctx &ctx) {
     switch (t->kind) {
-        case Kind::Enum:
-            *reinterpret_cast<int32_t *>(p) = t->enumerators.empty() ? 0 : t->enumerators.front();
-            return true;
+        case Kind::Enum: storeValue<int32_t>(p, t->enumerators.empty() ? 0 : t->enumerators.front()); return true;
         case Kind::String:
+            if (t->dynamic) {
+                clearSlot(p);  // no value reads as the empty string
+                return true;
+            }
             *reinterpret_cast<char **>(p) = nullptr;
             return ctx.alloc.allocateMemory ? assignString(reinterpret_cast<char **>(p), "", 1) : true;
         case Kind::WString:
+            if (t->dynamic) {
+                clearSlot(p);
+                return true;
+            }
             *reinterpret_cast<uint16_t **>(p) = nullptr;
             return ctx.alloc.allocateMemory ? assignWstring(reinterpret_cast<uint16_t **>(p), nullptr, 0) : true;
         case Kind::Sequence:
-            if (!t->callbacks) std::memset(p, 0, sizeof(ZUVXCdrSequence));
+            if (!t->callbacks || t->dynamic) std::memset(p, 0, t->size);
             return true;
         case Kind::Array:
             if (isPrimitive(t->element->kind) && t->element->kind != Kind::Enum) {
                 std::memset(p, 0, t->size);
                 return true;
             }
+            if (t->dynamic) std::memset(p, 0, t->size);
             for (uint32_t i = 0; i < t->count; ++i) {
-                if (!initValue(t->element, p + size_t(i) * t->element->size, ctx)) {
+                if (!initNested(t->element, p + size_t(i) * t->element->size, ctx)) {
                     for (uint32_t j = 0; j < i; ++j) finalizeValue(t->element, p + size_t(j) * t->element->size, ctx);
                     return false;
                 }
@@ -264,13 +405,19 @@ void finalizeValue(const Type *t, char *p, const Ctx &ctx) {
     switch (t->kind) {
         case Kind::String:
         case Kind::WString: {
+            if (t->dynamic) {
+                releaseDynamicText(t, p, ctx.memoryContext);
+                return;
+            }
             void **slot = reinterpret_cast<void **>(p);
             freeBlock(*slot, t->kind == Kind::String ? ZUV_OSAPI_HEAP_KIND_STRING : ZUV_OSAPI_HEAP_KIND_ARRAY);
             *slot = nullptr;
             return;
         }
         case Kind::Sequence:
-            if (t->callbacks) {
+            if (t->dynamic && t->callbacks) {
+                finalizeDynamicSequence(t, p, 0, nullptr, ctx);
+            } else if (t->callbacks) {
                 char *buf;
                 bool pa;
                 seqResize(t, p, 0, nullptr, false, 0, ctx, &buf, &pa);
@@ -302,6 +449,11 @@ void finalizeValue(const Type *t, char *p, const Ctx &ctx) {
 
 bool initMember(const Member &m, char *container, const Ctx &ctx) {
     const Type *t = m.type;
+    if (m.reference) {
+        clearSlot(container + m.offset);
+        if (!m.optional || !ctx.alloc.allocateOptionalMembers) return true;
+        return memberStorage(m, container, ctx) != nullptr;
+    }
     if (t->kind == Kind::Sequence) {
         if (m.pointer) {
             *reinterpret_cast<void **>(container + m.offset) = nullptr;
@@ -311,7 +463,7 @@ bool initMember(const Member &m, char *container, const Ctx &ctx) {
         std::memset(container + m.offset, 0, sizeof(ZUVXCdrSequence));
         return true;
     }
-    if (m.optional && (t->kind == Kind::String || t->kind == Kind::WString)) {
+    if (m.optional && isText(t->kind) && !t->dynamic) {
         *reinterpret_cast<void **>(container + m.offset) = nullptr;
         if (!ctx.alloc.allocateOptionalMembers) return true;
         return initValue(t, container + m.offset, ctx);
@@ -323,7 +475,7 @@ bool initMember(const Member &m, char *container, const Ctx &ctx) {
         if (!m.optional && !ctx.alloc.allocatePointers) return true;
         return memberStorage(m, container, ctx) != nullptr;
     }
-    return initValue(t, container + m.offset, ctx);
+    return initNested(t, container + m.offset, ctx);
 }
 
 bool initBranch(const Member &b, char *container, const Ctx &ctx) {
@@ -335,9 +487,12 @@ bool initBranch(const Member &b, char *container, const Ctx &ctx) {
 
 void finalizeMember(const Member &m, char *container, const Ctx &ctx) {
     const Type *t = m.type;
+    if (t->kind == Kind::Sequence && t->dynamic && t->callbacks) {
+        SeqView v = seqView(t, container, m.offset, &m.info, false, ctx.memoryContext);
+        if (!v.nil) finalizeDynamicSequence(t, container, m.offset, &m.info, ctx);
+        return;
+    }
     if (t->kind == Kind::Sequence && t->callbacks) {
-        char *buf;
-        bool pa;
         SeqView v = seqView(t, container, m.offset, &m.info, m.pointer, ctx.memoryContext);
         if (!v.nil) {
             ZUVXCdrMemberValue r{};
@@ -345,9 +500,16 @@ void finalizeMember(const Member &m, char *container, const Ctx &ctx) {
             t->sai->setMemberElementCount(&r, &failure, container, 0, m.offset, t->typeCode, &m.info, 0, 1, 0,
                                           ctx.memoryContext);
         }
-        (void)buf;
-        (void)pa;
         if (t->sai->finalizeMember) t->sai->finalizeMember(container, m.offset, &m.info, 1, ctx.memoryContext);
+        return;
+    }
+    if (m.reference) {
+        ZUVXCdrMemberValue r = referencedValue(m, container, 0, ctx.memoryContext);
+        if (r.isNil) return;
+        finalizeValue(t, static_cast<char *>(r.value), ctx);
+        if (t->sai->finalizeMember != nullptr) {
+            t->sai->finalizeMember(container, m.offset, &m.info, 1, ctx.memoryContext);
+        }
         return;
     }
     if (m.pointer) {
@@ -363,16 +525,23 @@ void finalizeMember(const Member &m, char *container, const Ctx &ctx) {
 }
 
 bool clearMember(const Member &m, char *container, const Ctx &ctx) {
-    if (m.type->kind == Kind::Sequence && !m.optional && !m.external) {
+    const Type *t = m.type;
+    if (t->dynamic) {
+        // Released and, when it must have a value, initialized again; an
+        // optional member is left absent.
+        finalizeMember(m, container, ctx);
+        return m.optional ? true : initMember(m, container, ctx);
+    }
+    if (t->kind == Kind::Sequence && !m.optional && !m.external) {
         // A required sequence is emptied: its record and capacity stay as a
         // fresh sample's would, whatever binding holds it.
         char *buffer = nullptr;
         bool pointerArray = false;
-        return seqResize(m.type, container, m.offset, &m.info, m.pointer, 0, ctx, &buffer, &pointerArray);
+        return seqResize(t, container, m.offset, &m.info, m.pointer, 0, ctx, &buffer, &pointerArray);
     }
     finalizeMember(m, container, ctx);
     if (m.optional) {
-        if (!m.pointer && !(m.type->kind == Kind::Sequence && m.type->callbacks)) {
+        if (!m.pointer && !(t->kind == Kind::Sequence && t->callbacks)) {
             *reinterpret_cast<void **>(container + m.offset) = nullptr;
         }
         return true;
@@ -381,6 +550,10 @@ bool clearMember(const Member &m, char *container, const Ctx &ctx) {
 }
 
 char *memberStorage(const Member &m, char *container, const Ctx &ctx) {
+    if (m.reference) {
+        ZUVXCdrMemberValue r = referencedValue(m, container, 1, ctx.memoryContext);
+        return r.isNil ? nullptr : static_cast<char *>(r.value);
+    }
     if (!m.pointer) return container + m.offset;
     void **slot = reinterpret_cast<void **>(container + m.offset);
     if (*slot == nullptr) {
@@ -399,13 +572,45 @@ char *memberStorage(const Member &m, char *container, const Ctx &ctx) {
     return static_cast<char *>(*slot);
 }
 
-static bool copyMember(const Member &m, char *dst, const char *src, const Ctx &ctx) {
+namespace {
+
+bool copyText(const Type *t, char *dst, const char *src, const Ctx &ctx) {
+    void *rmc = ctx.readContext();
+    if (t->kind == Kind::String) {
+        const char *s = readString(t, src, rmc);
+        if (s == nullptr) {
+            finalizeValue(t, dst, ctx);
+            return true;
+        }
+        auto n = uint32_t(std::strlen(s));
+        char *room = stringRoom(t, dst, n + 1, ctx);
+        if (room == nullptr) return false;
+        std::memcpy(room, s, n);
+        room[n] = '\0';
+        return true;
+    }
+    const uint16_t *s = readWstring(t, src, rmc);
+    if (s == nullptr) {
+        finalizeValue(t, dst, ctx);
+        return true;
+    }
+    uint32_t n = 0;
+    while (s[n]) ++n;
+    uint16_t *room = wstringRoom(t, dst, n, ctx);
+    if (room == nullptr) return false;
+    std::memcpy(room, s, size_t(n) * 2);
+    room[n] = 0;
+    return true;
+}
+
+bool copyMember(const Member &m, char *dst, const char *src, const Ctx &ctx) {
     const Type *t = m.type;
-    if (!memberPresent(m, src, ctx.memoryContext)) {
+    void *rmc = ctx.readContext();
+    if (!memberPresent(m, src, rmc)) {
         return clearMember(m, dst, ctx);
     }
     if (t->kind == Kind::Sequence) {
-        SeqView v = seqView(t, src, m.offset, &m.info, m.pointer, ctx.memoryContext);
+        SeqView v = seqView(t, src, m.offset, &m.info, m.pointer, rmc);
         char *buf = nullptr;
         bool pa = false;
         if (!seqResize(t, dst, m.offset, &m.info, m.pointer, v.length, ctx, &buf, &pa)) return false;
@@ -418,31 +623,17 @@ static bool copyMember(const Member &m, char *dst, const char *src, const Ctx &c
         }
         return true;
     }
-    const char *s = m.pointer ? *reinterpret_cast<char *const *>(src + m.offset) : src + m.offset;
+    const char *s = memberValue(m, src, rmc);
     char *d = memberStorage(m, dst, ctx);
-    return d != nullptr && copyValue(t, d, s, ctx);
+    return s != nullptr && d != nullptr && copyValue(t, d, s, ctx);
 }
+
+}  // namespace
 
 bool copyValue(const Type *t, char *dst, const char *src, const Ctx &ctx) {
     switch (t->kind) {
-        case Kind::String: {
-            const char *s = *reinterpret_cast<const char *const *>(src);
-            if (s == nullptr) {
-                finalizeValue(t, dst, ctx);
-                return true;
-            }
-            return assignString(reinterpret_cast<char **>(dst), s, uint32_t(std::strlen(s) + 1));
-        }
-        case Kind::WString: {
-            const uint16_t *s = *reinterpret_cast<const uint16_t *const *>(src);
-            if (s == nullptr) {
-                finalizeValue(t, dst, ctx);
-                return true;
-            }
-            uint32_t n = 0;
-            while (s[n]) ++n;
-            return assignWstring(reinterpret_cast<uint16_t **>(dst), s, n);
-        }
+        case Kind::String:
+        case Kind::WString: return copyText(t, dst, src, ctx);
         case Kind::Sequence: {
             Member m;
             m.type = t;

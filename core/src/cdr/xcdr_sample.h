@@ -9,8 +9,13 @@ namespace zuv::xcdr {
 
 struct Ctx {
     void *memoryContext = nullptr;
+    // A copy reads its source through this one when it is set (the
+    // source's memory is not the destination's).
+    void *readMemoryContext = nullptr;
     ZUVXCdrAllocationOptions alloc{1, 0, 1};
     uint32_t complianceMask = 0;
+
+    void *readContext() const { return readMemoryContext != nullptr ? readMemoryContext : memoryContext; }
 };
 
 // Discriminator value of a union record (read from offset 0).
@@ -37,8 +42,22 @@ bool seqResize(const Type *t, char *container, uint32_t offset, const ZUVXCdrMem
 
 // Member presence: optional members may be absent.
 bool memberPresent(const Member &m, const char *container, void *memctx);
+// Where a member's value is read from: null when it has none.  Not for
+// sequences.
+const char *memberValue(const Member &m, const char *container, void *memctx);
+
+// String values of either layout.  The characters of the string held at
+// slot (null: no value), and room for a new value: octets counts the
+// terminator, chars does not; the terminator is not written.
+const char *readString(const Type *t, const char *slot, void *memctx);
+const uint16_t *readWstring(const Type *t, const char *slot, void *memctx);
+char *stringRoom(const Type *t, char *slot, uint32_t octets, const Ctx &ctx);
+uint16_t *wstringRoom(const Type *t, char *slot, uint32_t chars, const Ctx &ctx);
 
 bool initValue(const Type *t, char *p, const Ctx &ctx);
+// Initializes a value held in place inside another one (a member, an
+// element, a branch): through the type's plug-in when it has one.
+bool initNested(const Type *t, char *p, const Ctx &ctx);
 void finalizeValue(const Type *t, char *p, const Ctx &ctx);
 bool initMember(const Member &m, char *container, const Ctx &ctx);
 void finalizeMember(const Member &m, char *container, const Ctx &ctx);

@@ -466,6 +466,21 @@ private:
     }
 };
 
+// A member of a DynamicData container: never a native pointer; an
+// optional member other than a string is a 4-octet reference (a sequence
+// tells its callbacks so through the member description).
+void finishDynamicMember(Member &m) {
+    Kind k = m.type->kind;
+    bool viaReference = m.optional && k != Kind::String && k != Kind::WString;
+    m.pointer = false;
+    m.reference = viaReference && k != Kind::Sequence;
+    m.info.bindingMemberValueOffset = m.offset;
+    m.info.skipOctets = viaReference ? 4u : m.type->size;
+    m.info.flags = viaReference ? 0 : ZUV_XCDR_MEMBER_FLAG_IN_PLACE;
+    m.info.storage = viaReference ? 0 : m.type->size;
+    m.extendedHeader = m.id > ZUV_CDR_PID_MAX_SHORT_ID;
+}
+
 }  // namespace
 
 void Program::finish() {
@@ -475,6 +490,10 @@ void Program::finish() {
                        t->sai->getMemberValuePointer != nullptr;
         for (Member &m : t->members) {
             Kind k = m.type->kind;
+            if (t->dynamic) {
+                finishDynamicMember(m);
+                continue;
+            }
             bool viaPointer = (m.optional || m.external) && k != Kind::String && k != Kind::WString;
             // A callback sequence decides pointer-ness itself from info.
             m.pointer = viaPointer && !(k == Kind::Sequence && m.type->sai && m.type->sai->setMemberElementCount);

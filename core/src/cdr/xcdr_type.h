@@ -65,6 +65,7 @@ struct Member {
     bool isDefault = false;       // union default branch
     // Derived by Program::finish().
     bool pointer = false;         // the offset holds a pointer to the value
+    bool reference = false;       // DynamicData: a reference reached through the type's callbacks
     bool extendedHeader = false;  // XCDR1 parameter id needs the long header
     ZUVXCdrMemberAccessInfo info{};
 };
@@ -86,6 +87,11 @@ struct Type {
     const ZUVXCdrSampleAccessInfo *sai = nullptr;
     const ZUVXCdrTypePlugin *plugin = nullptr;
     const ZUVCdrTypeCode *typeCode = nullptr;
+    // Laid out by DynamicData (language ZUV_XCDR_LANGUAGE_DYNAMIC_DATA):
+    // strings, wide strings and optional members are 4-octet references
+    // reached only through the access callbacks, and nested values are
+    // initialized through the type code's interpreter plug-in.
+    bool dynamic = false;
     // Derived by Program::finish().
     std::vector<const Member *> all;   // base members first (structs)
     std::vector<const Member *> keys;  // key members, by id

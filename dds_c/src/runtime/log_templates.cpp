@@ -296,13 +296,13 @@ const struct ZUVLogMessageTemplate DDS_LOG_UTILITY_NETWORK_CAPTURE_ENABLE[1] = {
 const struct ZUVLogMessageTemplate DDS_LOG_INSTALL_WRITERHISTORY_PLUGINS_s[1] = {
     {0x020F3C00u, "!install history plugin name = %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA_INVALID_PROPERTY_s[1] = {
-    {0x020F4800u, "dynamicdata invalid property: %s\n"}};
+    {0x020F4800u, "property invalid: %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA_INCONSISTENT_PROPERTIES_ss[1] = {
-    {0x020F4801u, "dynamicdata inconsistent properties: %s %s\n"}};
+    {0x020F4801u, "properties inconsistent: %s, %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA_TYPE_NOT_SUPPORTED_s[1] = {
-    {0x020F4802u, "dynamicdata type not supported: %s\n"}};
+    {0x020F4802u, "type not supported (%s)\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA_TYPECODE_ERROR_ds[1] = {
-    {0x020F4803u, "dynamicdata typecode error: %d %s\n"}};
+    {0x020F4803u, "typecode error %d on %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA_KEY_NOT_SUPPORTED_s[1] = {
     {0x020F4804u, "dynamicdata key not supported: %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA_NOT_FOUND_sd[1] = {
@@ -358,17 +358,19 @@ const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_CANT_FIND_NAME_IN_TYPE_s
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_CANT_FIND_NAME_ID_IN_TYPE_sds[1] = {
     {0x020F5C02u, "dynamicdata2 cant find name id in type: %s %d %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_BAD_TYPE_ss[1] = {
-    {0x020F5C03u, "dynamicdata2 bad type: %s %s\n"}};
+    {0x020F5C03u,
+     " DynamicData object has invalid TypeCode kind %s for this operation. Only DynamicData objects with TypeCode kind "
+     "%s are valid.\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_BAD_ENUM_KIND[1] = {
     {0x020F5C04u, "dynamicdata2 bad enum kind\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_CANT_FIND_MEMBER_INDEX_ds[1] = {
     {0x020F5C05u, "dynamicdata2 cant find member index: %d %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_BAD_MEMBER_TYPE_s[1] = {
-    {0x020F5C06u, "dynamicdata2 bad member type: %s\n"}};
+    {0x020F5C06u, " This operation cannot be used for members with TypeCode kind %s.\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_NO_ASSOCIATED_TYPE[1] = {
     {0x020F5C07u, "dynamicdata2 no associated type\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_BAD_MEMBER_REQUEST[1] = {
-    {0x020F5C08u, "dynamicdata2 bad member request\n"}};
+    {0x020F5C08u, " Invalid member request.\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_NO_MEMBER_ID_OR_NAME[1] = {
     {0x020F5C09u, "dynamicdata2 no member id or name\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_UNION_INDEX_ZERO_d[1] = {
@@ -380,29 +382,32 @@ const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_ID_OUT_OF_RANGE_dsd[1] =
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_ID_AND_NAME_MISMATCH_ds[1] = {
     {0x020F5C0Du, "dynamicdata2 id and name mismatch: %d %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_SMALL_OUTPUT_BUFFER_sddd[1] = {
-    {0x020F5C0Eu, "dynamicdata2 small output buffer: %s %d %d %d\n"}};
+    {0x020F5C0Eu,
+     " Output buffer too small for member (name = \"%s\", id = %d). Provided size (%d), requires size (%d).\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_BAD_INPUT_VALUE_LENGTH_sddd[1] = {
-    {0x020F5C0Fu, "dynamicdata2 bad input value length: %s %d %d %d\n"}};
+    {0x020F5C0Fu, " Invalid length for member (name = \"%s\", id = %d). Provided length (%d), max length (%d).\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_RESERVE_BUFFER_FAILURE_ds[1] = {
     {0x020F5C10u, "dynamicdata2 reserve buffer failure: %d %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_RELEASE_BUFFER_s[1] = {
     {0x020F5C11u, "dynamicdata2 release buffer: %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_BIND_COMPLEX_MEMBER[1] = {
-    {0x020F5C12u, "dynamicdata2 bind complex member\n"}};
+    {0x020F5C12u, " Bind complex member failed.\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_UNBIND_COMPLEX_MEMBER[1] = {
-    {0x020F5C13u, "dynamicdata2 unbind complex member\n"}};
+    {0x020F5C13u, " Unbind complex member failed.\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_HAS_A_BOUND_MEMBER_sd[1] = {
-    {0x020F5C14u, "dynamicdata2 has a bound member: %s %d\n"}};
-const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_IS_BOUND_s[1] = {{0x020F5C15u, "dynamicdata2 is bound: %s\n"}};
-const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_AUTO_UNBIND[1] = {{0x020F5C16u, "dynamicdata2 auto unbind\n"}};
+    {0x020F5C14u, " %s has a member with member id %d bound.\n"}};
+const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_IS_BOUND_s[1] = {
+    {0x020F5C15u, " %s is bound to a member of a different dynamic data object.\n"}};
+const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_AUTO_UNBIND[1] = {
+    {0x020F5C16u, "finalizing object bound to a member, automatically unbinding now.\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_INCONSISTENT_STATE_s[1] = {
-    {0x020F5C17u, "dynamicdata2 inconsistent state: %s\n"}};
+    {0x020F5C17u, " Inconsistent state: %s.\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_UNBINDING_CACHED_MEMBER_FAILED[1] = {
-    {0x020F5C18u, "dynamicdata2 unbinding cached member failed\n"}};
+    {0x020F5C18u, " Unbinding cached member failed.\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_BINDING_TO_CACHED_MEMBER_FAILED[1] = {
-    {0x020F5C19u, "dynamicdata2 binding to cached member failed\n"}};
+    {0x020F5C19u, " Binding to cached member failed.\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_TYPES_NOT_EQUAL_ss[1] = {
-    {0x020F5C1Au, "dynamicdata2 types not equal: %s %s\n"}};
+    {0x020F5C1Au, "Objects have different types. self type = %s, other type = %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_MEMBER_NOT_EQUAL_NAME_ss[1] = {
     {0x020F5C1Bu, "dynamicdata2 member not equal name: %s %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_MEMBER_NOT_EQUAL_INDEX_d[1] = {
@@ -422,27 +427,31 @@ const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_VISIT_MEMBER_INDEX_d[1] 
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_UNBIND_TYPE_FAILURE[1] = {
     {0x020F5C23u, "dynamicdata2 unbind type failure\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_SERIALIZATION_OPERATION_NOT_SUPPORTED_s[1] = {
-    {0x020F5C24u, "dynamicdata2 serialization operation not supported: %s\n"}};
+    {0x020F5C24u, "This operation is not supported for dynamic data objects with TypeCode kind %s.\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_INVALID_PROPERTY_s[1] = {
-    {0x020F5C25u, "dynamicdata2 invalid property: %s\n"}};
+    {0x020F5C25u, "property invalid: %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_INCONSISTENT_PROPERTIES_ss[1] = {
-    {0x020F5C26u, "dynamicdata2 inconsistent properties: %s %s\n"}};
+    {0x020F5C26u, "properties inconsistent: %s, %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_INTERNAL_ERROR_s[1] = {
     {0x020F5C27u, "dynamicdata2 internal error: %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_CONVERSION_NOT_POSSIBLE_ss[1] = {
-    {0x020F5C28u, "dynamicdata2 conversion not possible: %s %s\n"}};
+    {0x020F5C28u, " Value of type (%s) cannot be mapped into a value of type (%s)\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_ENUMERATION_SET_INCOMPATIBLE[1] = {
-    {0x020F5C29u, "dynamicdata2 enumeration set incompatible\n"}};
+    {0x020F5C29u, " Invalid API to set an enumeration. Only setters for DDS_TK_LONG and DDS_TK_ULONG are valid.\n\r"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_ENUMERATION_GET_INCOMPATIBLE[1] = {
-    {0x020F5C2Au, "dynamicdata2 enumeration get incompatible\n"}};
+    {0x020F5C2Au,
+     " Invalid API to get an enumeration. Only getters for DDS_TK_LONG, DDS_TK_ULONG, DDS_TK_LONGLONG and "
+     "DDS_TK_ULONGLONG are valid.\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_BAD_COLLECTION_ENUM_KIND[1] = {
-    {0x020F5C2Bu, "dynamicdata2 bad collection enum kind\n"}};
+    {0x020F5C2Bu,
+     " Invalid API to get or set an enumeration in an array or sequence. Only APIs for arrays and sequences of kind "
+     "DDS_TK_LONG or DDS_TK_ULONG are valid.\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_MULTIDIMENSIONAL_ARRAY_INDEX_OUT_OF_BOUNDS_dd[1] = {
-    {0x020F5C2Cu, "dynamicdata2 multidimensional array index out of bounds: %d %d\n"}};
+    {0x020F5C2Cu, " Multidimensional array index number %d (with value %d) out of bounds.\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_MULTIDIMENSIONAL_ARRAY_DIMENSION_MISMATCH_dd[1] = {
-    {0x020F5C2Du, "dynamicdata2 multidimensional array dimension mismatch: %d %d\n"}};
+    {0x020F5C2Du, " Number of indexes provided (%d) do not match the array dimension (%d).\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_CAST_NOT_ALLOWED_ss[1] = {
-    {0x020F5C2Eu, "dynamicdata2 cast not allowed: %s %s\n"}};
+    {0x020F5C2Eu, "Casting (%s) into (%s) is not allowed\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_ZERO_COPY_FLAT_DATA_SUPPORT_s[1] = {
     {0x020F5C2Fu, "dynamicdata2 zero copy flat data support: %s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_DYNAMICDATA2_NOT_ALL_BUFFERS_RETURNED_d[1] = {
