@@ -22,10 +22,11 @@
 //   --timestamps       publish: sample N carries the source time N000.5 s;
 //                      subscribe: each sample line ends with its source time
 //
-// Lines written: "matched N" (current count on each change), "incompatible
-// POLICY_ID", "sample KEY VALUE", "state KEY disposed|no_writers",
-// "wrote N", "index I", "ports METATRAFFIC USER METATRAFFIC_MULTICAST
-// USER_MULTICAST" and "ready".
+// Lines written: "matched N" (current count on each change), "alive N"
+// (subscribe: writers alive, on each change), "incompatible POLICY_ID",
+// "sample KEY VALUE", "state KEY disposed|no_writers", "wrote N",
+// "index I", "ports METATRAFFIC USER METATRAFFIC_MULTICAST USER_MULTICAST"
+// and "ready".
 #include <poll.h>
 #include <unistd.h>
 
@@ -253,11 +254,15 @@ int subscribe(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
     DDS_KeyedStringDataReader *reader = DDS_KeyedStringDataReader_narrow(r);
     say("ready");
     int matched = -1;
+    int alive = -1;
     int32_t incompatible = 0;
     loop(o, [&] {
         DDS_SubscriptionMatchedStatus m;
         DDS_DataReader_get_subscription_matched_status(r, &m);
         if (m.current_count != matched) say("matched %d", matched = m.current_count);
+        DDS_LivelinessChangedStatus l = DDS_LivelinessChangedStatus_INITIALIZER;
+        DDS_DataReader_get_liveliness_changed_status(r, &l);
+        if (l.alive_count != alive) say("alive %d", alive = l.alive_count);
         DDS_RequestedIncompatibleQosStatus q = DDS_RequestedIncompatibleQosStatus_INITIALIZER;
         DDS_DataReader_get_requested_incompatible_qos_status(r, &q);
         if (q.total_count != incompatible) {

@@ -202,12 +202,15 @@ TEST(WireProcesses, ParticipantsOfOneHostTakeTheNextIndex) {
     FAIL() << "the first indices of domain 0 never came free";
 }
 
-TEST(WireProcesses, ParticipantsOfAnotherDomainNeverMatch) {
-    Peer sub(subscriber(1, {"--peer", kWidePeer, "--seconds", "30"}));
+TEST(WireProcesses, ParticipantsOfAnotherDomainOrDomainTagNeverMatch) {
+    Peer otherDomain(subscriber(1, {"--peer", kWidePeer, "--seconds", "30"}));
+    Peer otherTag(subscriber(0, {"--peer", kWidePeer, "--seconds", "30", "--tag", "another-tag"}));
     Peer pub(publisher(0, {"--peer", kWidePeer, "--seconds", "30"}));
     Peer same(subscriber(0, {"--peer", kWidePeer, "--seconds", "30"}));
-    ASSERT_TRUE(pub.waitFor("matched 1")) << "the reader of its own domain matches";
-    EXPECT_FALSE(sub.waitFor("matched 1", seconds(2))) << "the reader of domain 1 never does";
+    ASSERT_TRUE(pub.waitFor("matched 1")) << "the reader of its own domain and tag matches";
+    EXPECT_FALSE(otherDomain.waitFor("matched 1", seconds(2))) << "the reader of domain 1 never does";
+    EXPECT_FALSE(otherTag.waitFor("matched 1", milliseconds(500))) << "nor the reader of another domain tag";
+    EXPECT_FALSE(pub.waitFor("matched 2", milliseconds(100)));
 }
 
 TEST(WireProcesses, ReliableKeepAllDeliversEverySampleOnceInOrderDespiteLoss) {
@@ -249,11 +252,13 @@ TEST(WireProcesses, AKilledPublisherLeavesItsInstanceWithoutWriters) {
     Peer sub(subscriber(43, {"--reliable", "--lease", "2"}));
     Peer pub(publisher(43, {"--reliable", "--lease", "2", "--count", "1"}));
     ASSERT_TRUE(sub.waitFor("sample k1 v1"));
+    ASSERT_TRUE(sub.waitFor("alive 1")) << "the remote writer is alive while its participant announces itself";
     ASSERT_TRUE(pub.waitFor("wrote 1"));
     pub.kill9();
     const Clock::time_point killed = Clock::now();
     ASSERT_TRUE(sub.waitFor("state k1 no_writers"));
     ASSERT_TRUE(sub.waitFor("matched 0"));
+    ASSERT_TRUE(sub.waitFor("alive 0"));
     // Lease plus one announcement period, and what a loaded machine adds.
     EXPECT_LT(Clock::now() - killed, milliseconds(2000 + 667 + 1500));
 }
