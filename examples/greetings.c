@@ -1,6 +1,7 @@
 /* Greetings between two processes.
  *
- *   greetings publish [count]     writes count greetings (default 10), one a second
+ *   greetings publish [count]     writes count greetings (default 10), one a second,
+ *                                 once a subscriber is there
  *   greetings subscribe [seconds] prints what arrives for that long (default 30)
  *
  * Both sides join domain 0 with the default QoS: they find each other
@@ -44,6 +45,23 @@ static void leave(DDS_DomainParticipant *participant) {
     DDS_DomainParticipantFactory_delete_participant(DDS_DomainParticipantFactory_get_instance(), participant);
 }
 
+/* A volatile writer's samples reach only the readers it knows: the first
+ * greeting waits until a subscriber is matched (for up to a minute). */
+static void wait_for_subscriber(DDS_DataWriter *writer) {
+    struct DDS_PublicationMatchedStatus matched;
+    int turn;
+
+    printf("publisher: waiting for a subscriber\n");
+    fflush(stdout);
+    for (turn = 0; turn < 600; ++turn) {
+        if (DDS_DataWriter_get_publication_matched_status(writer, &matched) == DDS_RETCODE_OK &&
+            matched.current_count > 0) {
+            return;
+        }
+        pause_for(100);
+    }
+}
+
 static int publish(DDS_DomainParticipant *participant, DDS_Topic *topic, int count) {
     const DDS_Duration_t patience = {10, 0};
     DDS_DataWriterQos qos;
@@ -63,6 +81,7 @@ static int publish(DDS_DomainParticipant *participant, DDS_Topic *topic, int cou
     DDS_DataWriterQos_finalize(&qos);
     if (writer == NULL) return 0;
     greeter = DDS_KeyedStringDataWriter_narrow(writer);
+    wait_for_subscriber(writer);
     sample.key = (char *)INSTANCE_KEY;
     sample.value = text;
     for (n = 1; n <= count; ++n) {
