@@ -21,6 +21,8 @@
 //   --tag TEXT         domain tag (default qolv-wire-test; "" for none)
 //   --timestamps       publish: sample N carries the source time N000.5 s;
 //                      subscribe: each sample line ends with its source time
+//   --deferred         publish: a deferred writer, whose listener lends the
+//                      value "lent" at each send
 //
 // Lines written: "matched N" (current count on each change), "alive N"
 // (subscribe: writers alive, on each change), "incompatible POLICY_ID",
@@ -66,6 +68,7 @@ struct Options {
     std::string multicastAddress;
     std::string tag = "qolv-wire-test";
     bool timestamps = false;
+    bool deferred = false;
 };
 
 Options parse(int argc, char **argv) {
@@ -91,6 +94,7 @@ Options parse(int argc, char **argv) {
         if (a == "--multicast-address") o.multicastAddress = next();
         if (a == "--tag") o.tag = next();
         if (a == "--timestamps") o.timestamps = true;
+        if (a == "--deferred") o.deferred = true;
     }
     if (o.peers.empty()) o.peers.push_back(o.udpv6 ? "builtin.udpv6://::1" : "127.0.0.1");
     return o;
@@ -179,6 +183,11 @@ void loop(const Options &o, Step step) {
     }
 }
 
+// What a deferred writer's listener lends at each send.
+DDS_KeyedString gLent{const_cast<char *>("k1"), const_cast<char *>("lent")};
+void *lend(void *, DDS_DataWriter *, const DDS_Cookie_t *) { return &gLent; }
+void takeBack(void *, DDS_DataWriter *, void *, const DDS_Cookie_t *) {}
+
 int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
     DDS_Publisher *publisher =
         DDS_DomainParticipant_create_publisher(p, &DDS_PUBLISHER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
@@ -189,7 +198,14 @@ int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
     qos.protocol.rtps_reliable_writer.heartbeat_period = duration(0.1);
     qos.protocol.rtps_reliable_writer.fast_heartbeat_period = duration(0.02);
     qos.protocol.rtps_reliable_writer.late_joiner_heartbeat_period = duration(0.1);
-    DDS_DataWriter *w = DDS_Publisher_create_datawriter(publisher, topic, &qos, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DataWriterListener listener = DDS_DataWriterListener_INITIALIZER;
+    if (o.deferred) {
+        property(&qos.property, "dds.data_writer.enable_deferred_write", "true");
+        listener.on_data_request = lend;
+        listener.on_data_return = takeBack;
+    }
+    DDS_DataWriter *w =
+        DDS_Publisher_create_datawriter(publisher, topic, &qos, o.deferred ? &listener : nullptr, DDS_STATUS_MASK_NONE);
     DDS_DataWriterQos_finalize(&qos);
     if (w == nullptr) return 1;
     DDS_KeyedStringDataWriter *writer = DDS_KeyedStringDataWriter_narrow(w);

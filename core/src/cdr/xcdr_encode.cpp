@@ -736,12 +736,9 @@ private:
         if (!prim(t->disc, tmp)) return false;
         int64_t d = readDisc(t->disc, tmp);
         const Member *b = selectBranch(t, d);
-        if (b != old) {
-            if (old) finalizeMember(*old, p, ctx_);
-            if (b && !initBranch(*b, p, ctx_)) {
-                writeDisc(t->disc, p, defaultDisc(t, ctx_.complianceMask));
-                return false;
-            }
+        if (!switchBranch(t, old, b, p, ctx_)) {
+            writeDisc(t->disc, p, defaultDisc(t, ctx_.complianceMask));
+            return false;
         }
         writeDisc(t->disc, p, d);
         *selected = b;

@@ -410,12 +410,9 @@ ZUVBoolean ZUVXCdrSampleInterpreter_initializeUnion(void *sample, const struct Z
     char *p = static_cast<char *>(sample);
     const Member *old = selectBranch(t, readDisc(t->disc, p));
     const Member *b = selectBranch(t, discriminator);
-    if (old != b) {
-        if (old) finalizeMember(*old, p, ctx);
-        if (b && !initBranch(*b, p, ctx)) {
-            writeDisc(t->disc, p, defaultDisc(t, ctx.complianceMask));
-            return 0;
-        }
+    if (!switchBranch(t, old, b, p, ctx)) {
+        writeDisc(t->disc, p, defaultDisc(t, ctx.complianceMask));
+        return 0;
     }
     writeDisc(t->disc, p, discriminator);
     return 1;

@@ -394,6 +394,15 @@ bool initValue(const Type *t, char *p, const Ctx &ctx) {
             std::memset(p, 0, t->size);
             int64_t d = defaultDisc(t, ctx.complianceMask);
             writeDisc(t->disc, p, d);
+            if (t->disjoint) {
+                for (size_t i = 0; i < t->members.size(); ++i) {
+                    if (!initMember(t->members[i], p, ctx)) {
+                        for (size_t j = 0; j < i; ++j) finalizeMember(t->members[j], p, ctx);
+                        return false;
+                    }
+                }
+                return true;
+            }
             const Member *b = selectBranch(t, d);
             return b ? initMember(*b, p, ctx) : true;
         }
@@ -439,6 +448,10 @@ void finalizeValue(const Type *t, char *p, const Ctx &ctx) {
             for (const Member *m : t->all) finalizeMember(*m, p, ctx);
             return;
         case Kind::Union: {
+            if (t->disjoint) {
+                for (const Member &b : t->members) finalizeMember(b, p, ctx);
+                return;
+            }
             const Member *b = selectBranch(t, readDisc(t->disc, p));
             if (b) finalizeMember(*b, p, ctx);
             return;
@@ -483,6 +496,12 @@ bool initBranch(const Member &b, char *container, const Ctx &ctx) {
     // reached through callbacks reads as never initialized).
     std::memset(container + b.offset, 0, b.info.skipOctets);
     return initMember(b, container, ctx);
+}
+
+bool switchBranch(const Type *u, const Member *old, const Member *next, char *container, const Ctx &ctx) {
+    if (old == next || u->disjoint) return true;
+    if (old) finalizeMember(*old, container, ctx);
+    return next == nullptr || initBranch(*next, container, ctx);
 }
 
 void finalizeMember(const Member &m, char *container, const Ctx &ctx) {
@@ -663,10 +682,7 @@ bool copyValue(const Type *t, char *dst, const char *src, const Ctx &ctx) {
             int64_t sd = readDisc(t->disc, src);
             const Member *sb = selectBranch(t, sd);
             const Member *db = selectBranch(t, readDisc(t->disc, dst));
-            if (db != sb) {
-                if (db) finalizeMember(*db, dst, ctx);
-                if (sb && !initBranch(*sb, dst, ctx)) return false;
-            }
+            if (!switchBranch(t, db, sb, dst, ctx)) return false;
             writeDisc(t->disc, dst, sd);
             return sb ? copyMember(*sb, dst, src, ctx) : true;
         }

@@ -63,6 +63,10 @@ bool initMember(const Member &m, char *container, const Ctx &ctx);
 void finalizeMember(const Member &m, char *container, const Ctx &ctx);
 // Initializes a union branch that was not the selected one.
 bool initBranch(const Member &b, char *container, const Ctx &ctx);
+// The union's selected branch moves from old to next (either may be null):
+// the old one is finalized and the new one initialized, unless every
+// branch keeps room of its own.
+bool switchBranch(const Type *u, const Member *old, const Member *next, char *container, const Ctx &ctx);
 // Makes an optional member absent, or resets a required one to its
 // initial value.
 bool clearMember(const Member &m, char *container, const Ctx &ctx);

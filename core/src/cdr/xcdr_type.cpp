@@ -424,6 +424,21 @@ void requiredTypes(const Type *t, std::vector<const Type *> &out) {
     }
 }
 
+// Whether no two branches of a union share octets (two at least).
+bool branchesDisjoint(const Type &u) {
+    if (u.members.size() < 2) return false;
+    for (size_t i = 0; i < u.members.size(); ++i) {
+        const ZUVXCdrMemberInfo &a = u.members[i].info;
+        for (size_t j = i + 1; j < u.members.size(); ++j) {
+            const ZUVXCdrMemberInfo &b = u.members[j].info;
+            const uint64_t aEnd = uint64_t(a.bindingMemberValueOffset) + a.skipOctets;
+            const uint64_t bEnd = uint64_t(b.bindingMemberValueOffset) + b.skipOctets;
+            if (a.bindingMemberValueOffset < bEnd && b.bindingMemberValueOffset < aEnd) return false;
+        }
+    }
+    return true;
+}
+
 // What one heap block costs beyond its octets, roughly.
 constexpr uint64_t kHeapBlockCost = 64;
 
@@ -446,6 +461,10 @@ public:
                 for (const Member *m : t->all) n = saturate(n + member(*m));
                 break;
             case Kind::Union:
+                if (t->disjoint) {
+                    for (const Member &b : t->members) n = saturate(n + member(b));
+                    break;
+                }
                 for (int which = 0; which < 2; ++which) {
                     if (const Member *b = initialBranch(t, which)) n = std::max(n, member(*b));
                 }
@@ -536,6 +555,7 @@ void Program::finish() {
         if (t->kind == Kind::Union && t->disc != nullptr) {
             t->initialDisc[0] = initialDiscriminator(t, false);
             t->initialDisc[1] = initialDiscriminator(t, true);
+            t->disjoint = branchesDisjoint(*t);
         }
     }
     for (int ver = 1; ver <= 2; ++ver) {

@@ -104,6 +104,10 @@ struct Type {
     // Discriminator an initial union value takes without and with the
     // compliance bit ZUV_XCDR_COMPLIANCE_UNION_DEFAULT_FROM_TYPE.
     int64_t initialDisc[2] = {};
+    // A union whose branches each have room of their own (a record that
+    // keeps them side by side): every branch stays initialized whichever
+    // one the discriminator selects.
+    bool disjoint = false;
 };
 
 // Owns the nodes of one type and the types it refers to.

@@ -67,6 +67,7 @@ WriterConfig writerConfigOf(const PRESPsWriterProperty &p, uint32_t handleKind) 
     c.heartbeatPeriod = p.reliableProtocol.heartbeatPeriod;
     c.fastHeartbeatPeriod = p.reliableProtocol.fastHeartbeatPeriod;
     c.heartbeatsPerMaxSamples = p.reliableProtocol.heartbeatsPerMaxSamples;
+    c.deferredWrite = deferredWriteRequested(p.property);
     return c;
 }
 
@@ -313,6 +314,8 @@ void *PRESParticipant_createLocalEndpoint(PRESParticipant *self, int *failReason
                 w->local = std::make_unique<LocalWriter>(e->head.guid, descriptorOf(p, topic, group, presentation),
                                                          writerConfigOf(p, e->handleKind), e->type->support(),
                                                          e->head.entity.statusCondition);
+                w->sendListener.store(listener, std::memory_order_release);
+                w->local->setDataSource(deferredWriteSource(w));
                 if (group->suspensionDepth > 0) suspendWriter(w);
                 if (group->coherentDepth > 0) w->local->beginCoherentSet(group->head.guid, group->coherentSequence);
                 // An asynchronous writer's samples go through its flow

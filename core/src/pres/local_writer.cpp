@@ -140,9 +140,15 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
     const PRESSequenceOctet *cookie = params != nullptr ? params->cookie : nullptr;
     const uint32_t cookieLength = cookie != nullptr && cookie->pointer != nullptr ? cookie->length : 0;
 
-    // Serialized once, outside the lock.
+    // Serialized once, outside the lock.  A deferred writer keeps the
+    // cookie alone and sends what its data source lends now.
     SerializedSample *sample = nullptr;
-    if (data != nullptr) {
+    SampleRef sent;
+    if (data != nullptr && defers(kind)) {
+        sample = cookieRecord(cookie, cookieLength);
+        if (sample == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
+        sent = SampleRef(requestSample(sample->cookie(), cookieLength));
+    } else if (data != nullptr) {
         sample = serialize(data, kind != kSampleData, cookieLength);
         if (sample == nullptr) return ZUV_RESULT_ERROR;
     }
@@ -178,7 +184,8 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
     // Room in reliable readers that may be full: held first, waited for up
     // to max_blocking_time; a time-out leaves every reader untouched.
     Matched *matched = matched_;
-    const size_t readerCount = matched->readers.size();
+    // Nothing is sent when a deferred writer's data source lent nothing.
+    const size_t readerCount = defers(kind) && sent.get() == nullptr ? 0 : matched->readers.size();
     bool anyReserved = false;
     // A queued sample waits for room when it is delivered.
     if (matched->anyReliable && reliable_ && async_.enqueue == nullptr) {
@@ -252,6 +259,9 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
         sample->groupCoherentSet = groupCoherentSet_;
         sample->coherentGroup = coherentGroup_;
     }
+    if (sent.get() != nullptr) sent->copyWriteFieldsFrom(*sample);
+    // What the readers receive: the sample itself, or what was lent for it.
+    SerializedSample *out = defers(kind) ? sent.get() : sample;
 
     const int32_t queuedBefore = history_.sampleCount();
     int rc = history_.add(instance, sample, at);
@@ -276,19 +286,19 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
     noteInstanceSample(key, kind == kSampleData);
 
     bool queued = false;
-    if (async_.enqueue != nullptr) {
+    if (async_.enqueue != nullptr && out != nullptr) {
         // Queued: the instance (and its key form) may be gone by delivery.
-        if (sample->keySample != nullptr) {
-            sample->keySample->retain();
-            sample->holdsKeySample = true;
+        if (out->keySample != nullptr) {
+            out->keySample->retain();
+            out->holdsKeySample = true;
         }
-        queued = async_.enqueue(async_.context, sample);
+        queued = async_.enqueue(async_.context, out);
     }
     if (readerCount > 0) {
         ++protocol_.pushedSampleCount;
         ++protocol_.pushedSampleCountChange;
-        protocol_.pushedSampleBytes += sample->size;
-        protocol_.pushedSampleBytesChange += sample->size;
+        protocol_.pushedSampleBytes += out->size;
+        protocol_.pushedSampleBytesChange += out->size;
     }
     if (history_.sampleCount() > cacheSamplePeak_) cacheSamplePeak_ = history_.sampleCount();
     if (!queued) {
@@ -296,12 +306,13 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
         for (size_t i = 0; i < readerCount; ++i) {
             const bool reserved = anyReserved && matched->reserved[i];
             const bool waits = reliable_ && matched->reliable[i];
-            if (matched->readers[i]->deliver(sample, self_, at, reserved, waits, config_.maxBlockingTime) ==
+            if (matched->readers[i]->deliver(out, self_, at, reserved, waits, config_.maxBlockingTime) ==
                 LocalReader::Delivered::kTimedOut) {
                 rc = ZUV_RESULT_TIMEOUT;  // only when room vanished between the hold and the store
             }
         }
-        publishToWire(sample);
+        // A deferred writer sends what was lent, if anything.
+        publishToWire(out);
         acknowledged_ = sn;
         history_.acknowledgeUpTo(acknowledgedLocked());
         acknowledgedChanged_.notify_all();
@@ -584,7 +595,7 @@ void LocalWriter::attachReader(LocalReader *reader) {
             const int32_t queuedBefore = history_.sampleCount();
             // Samples still queued (or held) reach it by the queue.
             history_.forEachSample(at, [&](SerializedSample *s) {
-                if (s->sequenceNumber <= acknowledged_) reader->deliver(s, self_, at, false, false, kTimeZero);
+                if (s->sequenceNumber <= acknowledged_) replayTo(reader, s, at);
             });
             if (reliable_ && history_.sampleCount() != queuedBefore) queueCountChanged(queuedBefore);  // expired
             // Sets that ended before it matched are complete.

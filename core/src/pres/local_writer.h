@@ -54,6 +54,20 @@ struct WriterConfig {
     ZUVNtpTime heartbeatPeriod{3, 0};
     ZUVNtpTime fastHeartbeatPeriod{3, 0};
     int32_t heartbeatsPerMaxSamples = 8;
+    // Deferred write: a sample written keeps its cookie only, and the data
+    // is asked of the data source whenever the sample is sent.
+    bool deferredWrite = false;
+};
+
+// Where a deferred writer gets the data of a sample it sends: request
+// lends the sample for the cookie (null: nothing is sent), giveBack ends
+// the loan once the sample is serialized.  Both are called on the sending
+// thread, the second only after a sample was lent, and must not call the
+// writer back.
+struct DataSource {
+    void *(*request)(void *context, const PRESSequenceOctet *cookie) = nullptr;
+    void (*giveBack)(void *context, void *sample, const PRESSequenceOctet *cookie) = nullptr;
+    void *context = nullptr;
 };
 
 // An event of a writer that carries values of its own rather than a
@@ -184,6 +198,11 @@ public:
     // A planted status stands until the next write.
     void setReliableQueueStatus(const PRESPublicationReliableQueueStatus &status);
 
+    // ---- Deferred write ----
+    // Set before the writer is enabled.
+    void setDataSource(const DataSource &source) { source_ = source; }
+    bool defers(SampleKind kind) const { return config_.deferredWrite && kind == kSampleData; }
+
     // Buffers of the writer's pool (made, out): for checks and the bench.
     int64_t poolBuffersMade() const { return pool_->madeCount(); }
 
@@ -212,6 +231,13 @@ private:
     int writeSample(SampleKind kind, const void *data, const PRESSampleIdentity *identity, PRESWriteParams *params);
     SerializedSample *serialize(const void *data, bool keyForm, uint32_t extra);
     SerializedSample *copyOf(const SerializedSample *keySample, uint32_t extra);
+    // Deferred write (local_writer_deferred.cpp): the kept record of a
+    // write (its cookie alone), and the sample sent for a cookie (null when
+    // the data source lends nothing).
+    SerializedSample *cookieRecord(const PRESSequenceOctet *cookie, uint32_t cookieLength);
+    SerializedSample *requestSample(const uint8_t *cookie, uint32_t cookieLength);
+    // Delivers a kept sample to a late joiner (under mutex_).
+    void replayTo(LocalReader *reader, SerializedSample *kept, const ZUVNtpTime &at);
     void attachReader(LocalReader *reader);
     void detachReader(LocalReader *reader);
     void swapMatched(Matched *next);
@@ -229,6 +255,7 @@ private:
 
     WriterConfig config_;
     TypeSupport type_;
+    DataSource source_;
     WriterInfo self_;
     const bool reliable_;
     SamplePool *pool_;

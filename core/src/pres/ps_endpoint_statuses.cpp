@@ -40,6 +40,7 @@ int setEndpointListener(PsEndpoint *e, int *failReason, const void *listener, ui
         e->listener = listener;
         e->listenerMask = listenerMask;
         e->requestedMask = requestedMask;
+        if (e->writer) static_cast<PRESPsWriter *>(e)->sendListener.store(listener, std::memory_order_release);
     }
     refreshEndpointInterest(e);
     return 1;

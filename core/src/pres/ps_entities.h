@@ -182,11 +182,22 @@ struct PsEndpoint {
 struct PRESPsWriter : zuv::pres::PsEndpoint {
     PRESPsWriterProperty property{};
     std::unique_ptr<zuv::pres::LocalWriter> local;
+    // The writer's own listener table as a deferred write reads it on the
+    // sending thread, whatever lock that thread holds.
+    std::atomic<const void *> sendListener{nullptr};
     // Protocol statuses planted towards one reader or one locator.
     std::mutex plantedMutex;
     std::map<std::array<uint32_t, 4>, PRESMatchedSubscriptionDataWriterProtocolStatus> plantedBySubscription;
     std::map<std::array<uint8_t, 24>, PRESMatchedDestinationDataWriterProtocolStatus> plantedByLocator;
 };
+
+namespace zuv::pres {
+// Deferred write (deferred_write_source.cpp): whether a writer's
+// properties ask for it, and the data source that asks the writer's own
+// listener table for the data, whatever its mask.
+bool deferredWriteRequested(const PRESSequenceProperty &properties);
+DataSource deferredWriteSource(PRESPsWriter *writer);
+}  // namespace zuv::pres
 
 namespace zuv::pres {
 struct ReadCondition;

@@ -292,7 +292,7 @@ int64_t LocalWriter::acknowledgedLocked() const {
 }
 
 void LocalWriter::publishToWire(SerializedSample *sample) {
-    if (wire_ == nullptr) return;
+    if (wire_ == nullptr || sample == nullptr) return;
     rtps::OutgoingSample out;
     out.sequenceNumber = sample->sequenceNumber;
     out.payload = sample->data();

@@ -38,6 +38,35 @@ void SerializedSample::resetWriteFields() {
     coherentGroup = PRESGuid{};
     keySample = nullptr;
     holdsKeySample = false;
+    cookieOnly = false;
+}
+
+void SerializedSample::copyWriteFieldsFrom(const SerializedSample &o) {
+    kind = o.kind;
+    keyOnly = o.keyOnly;
+    encapsulationId = o.encapsulationId;
+    keyHash = o.keyHash;
+    writerGuid = o.writerGuid;
+    sequenceNumber = o.sequenceNumber;
+    identity = o.identity;
+    relatedIdentity = o.relatedIdentity;
+    virtualGuid = o.virtualGuid;
+    virtualSequenceNumber = o.virtualSequenceNumber;
+    sourceTimestamp = o.sourceTimestamp;
+    sourceInfoTime = o.sourceInfoTime;
+    expiry = o.expiry;
+    priority = o.priority;
+    flag = o.flag;
+    sourceGuid = o.sourceGuid;
+    relatedSourceGuid = o.relatedSourceGuid;
+    relatedReaderGuid = o.relatedReaderGuid;
+    topicQueryGuid = o.topicQueryGuid;
+    extraValue1 = o.extraValue1;
+    extraValue2 = o.extraValue2;
+    coherentSet = o.coherentSet;
+    groupCoherentSet = o.groupCoherentSet;
+    coherentGroup = o.coherentGroup;
+    keySample = o.keySample;
 }
 
 uint64_t SamplePool::capacityOf(int c) {

@@ -59,6 +59,9 @@ struct SerializedSample {
     // holder that wants to keep it takes its own reference.
     SerializedSample *keySample = nullptr;
     bool holdsKeySample = false;  // a reference is held (queued samples)
+    // A deferred writer keeps its cookie only: the payload is asked of the
+    // writer's data source each time the sample is sent.
+    bool cookieOnly = false;
 
     uint8_t *data() { return reinterpret_cast<uint8_t *>(this + 1); }
     const uint8_t *data() const { return reinterpret_cast<const uint8_t *>(this + 1); }
@@ -72,6 +75,9 @@ struct SerializedSample {
     }
     // Resets what a write sets, for a buffer used again.
     void resetWriteFields();
+    // Takes what a write set on another sample, except the payload, the
+    // cookie and the key form reference it holds.
+    void copyWriteFieldsFrom(const SerializedSample &other);
 
     void retain() { refs.fetch_add(1, std::memory_order_relaxed); }
     // Drops one reference; the last gives the buffer back to its pool.

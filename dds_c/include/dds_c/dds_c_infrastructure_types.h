@@ -167,6 +167,32 @@ typedef struct DDS_RTPSTime_t {
     DDS_DLLEXPORT struct PRESTypePlugin *T##Plugin_new(void);                                                       \
     DDS_DLLEXPORT void T##Plugin_delete(struct PRESTypePlugin *plugin)
 
+/* The key holders of a keyed generated type (whole samples). */
+#define DDS_GENERATED_TYPE_DECLARE_KEY_HOLDERS(T)                                            \
+    DDS_DLLEXPORT T *T##PluginSupport_create_key_ex(DDS_Boolean allocate_pointers);          \
+    DDS_DLLEXPORT T *T##PluginSupport_create_key(void);                                      \
+    DDS_DLLEXPORT void T##PluginSupport_destroy_key_ex(T *key, DDS_Boolean delete_pointers); \
+    DDS_DLLEXPORT void T##PluginSupport_destroy_key(T *key)
+
+/* The operations of a generated enumeration: its samples, its print and
+ * the serialized size of a value. */
+#define DDS_GENERATED_ENUM_DECLARE(T)                                                                           \
+    DDS_DLLEXPORT DDS_TypeCode *T##_get_typecode(void);                                                         \
+    DDS_DLLEXPORT DDS_Boolean T##_initialize(T *sample);                                                        \
+    DDS_DLLEXPORT DDS_Boolean T##_initialize_ex(T *sample, DDS_Boolean allocate_pointers,                       \
+                                                DDS_Boolean allocate_memory);                                   \
+    DDS_DLLEXPORT DDS_Boolean T##_initialize_w_params(T *sample, const DDS_TypeAllocationParams_t *params);     \
+    DDS_DLLEXPORT void T##_finalize(T *sample);                                                                 \
+    DDS_DLLEXPORT void T##_finalize_ex(T *sample, DDS_Boolean delete_pointers);                                 \
+    DDS_DLLEXPORT void T##_finalize_w_params(T *sample, const DDS_TypeDeallocationParams_t *params);            \
+    DDS_DLLEXPORT DDS_Boolean T##_finalize_w_return(T *sample);                                                 \
+    DDS_DLLEXPORT void T##_finalize_optional_members(T *sample, DDS_Boolean delete_pointers);                   \
+    DDS_DLLEXPORT DDS_Boolean T##_copy(T *dst, const T *src);                                                   \
+    DDS_DLLEXPORT void T##PluginSupport_print_data(const T *sample, const char *desc, DDS_UnsignedLong indent); \
+    DDS_DLLEXPORT DDS_UnsignedLong T##Plugin_get_serialized_sample_max_size(                                    \
+        void *endpoint_data, DDS_Boolean include_encapsulation, DDS_UnsignedShort encapsulation_id,             \
+        DDS_UnsignedLong current_alignment)
+
 #define DDS_GENERATED_TYPE_DECLARE_ALL(T) \
     DDS_GENERATED_TYPE_DECLARE(T);        \
     DDS_GENERATED_TYPE_DECLARE_CDR(T)

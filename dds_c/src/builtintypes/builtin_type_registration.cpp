@@ -5,53 +5,16 @@
 
 #include "builtintypes/builtin_common.h"
 #include "dds_c/dds_c_builtin_type_registration.h"
+#include "infrastructure/type_support_pattern.h"
 #include "dds_c/dds_c_policy_property.h"
 #include "qolvcore/reda_string.h"
 
-// The participant's type registry belongs to the domain area.
-extern "C" {
-DDS_ReturnCode_t DDS_DomainParticipant_register_type(DDS_DomainParticipant *self, const char *type_name,
-                                                     struct PRESTypePlugin *type_plugin, void *registered_type_data)
-    __attribute__((weak));
-DDS_ReturnCode_t DDS_DomainParticipant_unregister_type(DDS_DomainParticipant *self, const char *type_name)
-    __attribute__((weak));
-}
-
-namespace {
-
-// The participant keeps its own copy of the record: ours lives for the
-// call only.
-DDS_ReturnCode_t registerWith(DDS_DomainParticipant *participant, const char *typeName, PRESTypePlugin *(*make)(),
-                              void (*release)(PRESTypePlugin *)) {
-    if (participant == nullptr || DDS_DomainParticipant_register_type == nullptr) return DDS_RETCODE_ERROR;
-    PRESTypePlugin *plugin = make();
-    if (plugin == nullptr) return DDS_RETCODE_ERROR;
-    const DDS_ReturnCode_t rc = DDS_DomainParticipant_register_type(participant, typeName, plugin, nullptr);
-    release(plugin);
-    return rc;
-}
-
-DDS_ReturnCode_t unregisterFrom(DDS_DomainParticipant *participant, const char *typeName) {
-    if (participant == nullptr || DDS_DomainParticipant_unregister_type == nullptr) return DDS_RETCODE_ERROR;
-    return DDS_DomainParticipant_unregister_type(participant, typeName);
-}
-
-}  // namespace
-
-#define BUILTIN_TYPE_REGISTRATION(TS, P)                                                               \
-    DDS_ReturnCode_t TS##_register_type(DDS_DomainParticipant *participant, const char *type_name) {   \
-        return registerWith(participant, type_name, P##_new, P##_delete);                              \
-    }                                                                                                  \
-    DDS_ReturnCode_t TS##_unregister_type(DDS_DomainParticipant *participant, const char *type_name) { \
-        return unregisterFrom(participant, type_name);                                                 \
-    }
+QOLV_TYPE_SUPPORT_DEFINE_REGISTRATION(DDS_StringTypeSupport, DDS_StringPlugin)
+QOLV_TYPE_SUPPORT_DEFINE_REGISTRATION(DDS_OctetsTypeSupport, DDS_OctetsPlugin)
+QOLV_TYPE_SUPPORT_DEFINE_REGISTRATION(DDS_KeyedStringTypeSupport, DDS_KeyedStringPlugin)
+QOLV_TYPE_SUPPORT_DEFINE_REGISTRATION(DDS_KeyedOctetsTypeSupport, DDS_KeyedOctetsPlugin)
 
 extern "C" {
-
-BUILTIN_TYPE_REGISTRATION(DDS_StringTypeSupport, DDS_StringPlugin)
-BUILTIN_TYPE_REGISTRATION(DDS_OctetsTypeSupport, DDS_OctetsPlugin)
-BUILTIN_TYPE_REGISTRATION(DDS_KeyedStringTypeSupport, DDS_KeyedStringPlugin)
-BUILTIN_TYPE_REGISTRATION(DDS_KeyedOctetsTypeSupport, DDS_KeyedOctetsPlugin)
 
 DDS_ReturnCode_t DDS_BuiltinTypes_register_typesI(DDS_DomainParticipant *participant) {
     struct Registration {

@@ -3,74 +3,16 @@
 // plug-ins, turning true/false into DDS_RETCODE_OK / DDS_RETCODE_ERROR.
 #include "builtintypes/builtin_common.h"
 #include "dds_c/dds_c_infrastructure_types.h"
+#include "infrastructure/type_support_pattern.h"
 
 namespace {
 
-DDS_ReturnCode_t result(DDS_Boolean ok) { return ok ? DDS_RETCODE_OK : DDS_RETCODE_ERROR; }
+using qolv::gen::result;
 
 }  // namespace
 
 // Everything but the sized forms, for the record types T with plug-in P.
-#define BUILTIN_TYPE_SUPPORT(TS, T, P)                                                                               \
-    extern "C" {                                                                                                     \
-    const char *TS##_get_type_name(void) { return T##TYPENAME; }                                                     \
-    DDS_TypeCode *TS##_get_typecode(void) { return T##_get_typecode(); }                                             \
-    void TS##_finalize(void) {}                                                                                      \
-    T *TS##_create_data(void) { return T##PluginSupport_create_data(); }                                             \
-    T *TS##_create_data_ex(DDS_Boolean allocate_pointers) {                                                          \
-        return T##PluginSupport_create_data_ex(allocate_pointers);                                                   \
-    }                                                                                                                \
-    T *TS##_create_data_w_params(const DDS_TypeAllocationParams_t *params) {                                         \
-        return T##PluginSupport_create_data_w_params(params);                                                        \
-    }                                                                                                                \
-    DDS_ReturnCode_t TS##_delete_data(T *sample) {                                                                   \
-        T##PluginSupport_destroy_data(sample);                                                                       \
-        return DDS_RETCODE_OK;                                                                                       \
-    }                                                                                                                \
-    DDS_ReturnCode_t TS##_delete_data_ex(T *sample, DDS_Boolean delete_pointers) {                                   \
-        T##PluginSupport_destroy_data_ex(sample, delete_pointers);                                                   \
-        return DDS_RETCODE_OK;                                                                                       \
-    }                                                                                                                \
-    DDS_ReturnCode_t TS##_delete_data_w_params(T *sample, const DDS_TypeDeallocationParams_t *params) {              \
-        T##PluginSupport_destroy_data_w_params(sample, params);                                                      \
-        return DDS_RETCODE_OK;                                                                                       \
-    }                                                                                                                \
-    DDS_ReturnCode_t TS##_initialize_data(T *sample) { return result(T##_initialize(sample)); }                      \
-    DDS_ReturnCode_t TS##_initialize_data_ex(T *sample, DDS_Boolean allocate_pointers) {                             \
-        return result(T##_initialize_ex(sample, allocate_pointers, DDS_BOOLEAN_TRUE));                               \
-    }                                                                                                                \
-    DDS_ReturnCode_t TS##_initialize_data_w_params(T *sample, const DDS_TypeAllocationParams_t *params) {            \
-        return result(T##_initialize_w_params(sample, params));                                                      \
-    }                                                                                                                \
-    DDS_ReturnCode_t TS##_finalize_data(T *sample) {                                                                 \
-        T##_finalize(sample);                                                                                        \
-        return DDS_RETCODE_OK;                                                                                       \
-    }                                                                                                                \
-    DDS_ReturnCode_t TS##_finalize_data_ex(T *sample, DDS_Boolean delete_pointers) {                                 \
-        T##_finalize_ex(sample, delete_pointers);                                                                    \
-        return DDS_RETCODE_OK;                                                                                       \
-    }                                                                                                                \
-    DDS_ReturnCode_t TS##_finalize_data_w_params(T *sample, const DDS_TypeDeallocationParams_t *params) {            \
-        T##_finalize_w_params(sample, params);                                                                       \
-        return DDS_RETCODE_OK;                                                                                       \
-    }                                                                                                                \
-    DDS_ReturnCode_t TS##_copy_data(T *dst, const T *src) { return result(T##_copy(dst, src)); }                     \
-    void TS##_print_data(const T *sample) { T##PluginSupport_print_data(sample, nullptr, 0); }                       \
-    DDS_ReturnCode_t TS##_serialize_data_to_cdr_buffer(char *buffer, DDS_UnsignedLong *length, const T *sample) {    \
-        return result(P##_serialize_to_cdr_buffer(buffer, length, sample));                                          \
-    }                                                                                                                \
-    DDS_ReturnCode_t TS##_serialize_data_to_cdr_buffer_ex(char *buffer, DDS_UnsignedLong *length, const T *sample,   \
-                                                          DDS_Short representation) {                                \
-        return result(P##_serialize_to_cdr_buffer_ex(buffer, length, sample, representation));                       \
-    }                                                                                                                \
-    DDS_ReturnCode_t TS##_deserialize_data_from_cdr_buffer(T *sample, const char *buffer, DDS_UnsignedLong length) { \
-        return result(P##_deserialize_from_cdr_buffer(sample, buffer, length));                                      \
-    }                                                                                                                \
-    DDS_ReturnCode_t TS##_data_to_string(T *sample, char *str, DDS_UnsignedLong *str_size,                           \
-                                         const DDS_PrintFormatProperty *property) {                                  \
-        return P##_data_to_string(sample, str, str_size, property);                                                  \
-    }                                                                                                                \
-    }
+#define BUILTIN_TYPE_SUPPORT(TS, T, P) QOLV_TYPE_SUPPORT_DEFINE_OPERATIONS(TS, T, P, T##TYPENAME)
 
 BUILTIN_TYPE_SUPPORT(DDS_OctetsTypeSupport, DDS_Octets, DDS_OctetsPlugin)
 BUILTIN_TYPE_SUPPORT(DDS_KeyedOctetsTypeSupport, DDS_KeyedOctets, DDS_KeyedOctetsPlugin)

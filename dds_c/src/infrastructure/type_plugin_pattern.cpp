@@ -2,6 +2,7 @@
 // type_plugin_pattern.h).
 #include "infrastructure/type_plugin_pattern.h"
 
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -63,6 +64,7 @@ DDS_TypeCode *memberType(const TypeInfo &type, uint32_t i) {
         if (kind == DDS_TK_ARRAY) anon.dimension_count = 1;
         return &anon;
     };
+    const uint32_t bound = m.bound != 0 ? m.bound : kUnbounded;
     switch (m.kind) {
         case MemberKind::Long: return &DDS_g_tc_long;
         case MemberKind::ULong: return &DDS_g_tc_ulong;
@@ -70,16 +72,84 @@ DDS_TypeCode *memberType(const TypeInfo &type, uint32_t i) {
         case MemberKind::Octets: return anonymous(DDS_TK_ARRAY, m.count, &DDS_g_tc_octet);
         case MemberKind::ULongs: return anonymous(DDS_TK_ARRAY, m.count, &DDS_g_tc_ulong);
         case MemberKind::Nested: return getTypeCode(*m.nested);
-        case MemberKind::String: return anonymous(DDS_TK_STRING, kUnbounded, nullptr);
+        case MemberKind::NestedArray: return anonymous(DDS_TK_ARRAY, m.count, getTypeCode(*m.nested));
+        case MemberKind::String: return anonymous(DDS_TK_STRING, bound, nullptr);
         case MemberKind::Sequence:
         case MemberKind::PointerSequence: {
             DDS_TypeCode *element = m.nested != nullptr ? getTypeCode(*m.nested) : &DDS_g_tc_octet;
-            DDS_TypeCode *seq = anonymous(DDS_TK_SEQUENCE, kUnbounded, element);
+            DDS_TypeCode *seq = anonymous(DDS_TK_SEQUENCE, bound, element);
             seq->sample_access_info = const_cast<ZUVXCdrSampleAccessInfo *>(&DDS_g_sai_seq);
             return seq;
         }
     }
     return nullptr;
+}
+
+// The default value every member carries (0, the first enumerator, the
+// empty string) and the range of numbers.
+void annotate(const Member &m, ZUVXCdrTypeCodeAnnotations &a) {
+    a = ZUVXCdrTypeCodeAnnotations ZUV_XCDR_TYPECODE_ANNOTATIONS_DEFAULT;
+    switch (m.kind) {
+        case MemberKind::Long: setRange(a, DDS_TK_LONG, std::numeric_limits<int32_t>::min(), 0x7fffffffu); break;
+        case MemberKind::ULong: setRange(a, DDS_TK_ULONG, 0, 0xffffffffu); break;
+        case MemberKind::LongLong:
+            setRange(a, DDS_TK_LONGLONG, std::numeric_limits<int64_t>::min(),
+                     uint64_t(std::numeric_limits<int64_t>::max()));
+            break;
+        case MemberKind::String:
+            a.default_value.kind = DDS_TK_STRING;
+            a.default_value.value.string_value = text("");
+            break;
+        case MemberKind::Nested:
+            if (m.nested->kind == TypeKind::Enum) {
+                a.default_value.kind = DDS_TK_ENUM;
+                a.default_value.value.enum_value = m.nested->members[0].label;
+            }
+            break;
+        default: break;
+    }
+}
+
+// Member i of a structure or union type code.
+void describeMember(const TypeInfo &type, uint32_t i, DDS_TypeCodeMember &m) {
+    const Member &from = type.members[i];
+    const bool branch = type.kind == TypeKind::Union;
+    m = DDS_TypeCodeMember{};
+    m.name = text(from.name);
+    m.id = from.id >= 0 ? from.id : int32_t(branch ? i + 1 : i);
+    m.is_pointer = from.kind == MemberKind::PointerSequence ? 1 : 0;
+    m.bits = -1;
+    m.type = memberType(type, i);
+    m.flags = from.key ? ZUV_CDR_MEMBER_FLAG_KEY : ZUV_CDR_MEMBER_FLAG_REQUIRED;
+    m.visibility = ZUV_CDR_MEMBER_VISIBILITY_PUBLIC;
+    m.representation_count = 1;
+    if (branch) {
+        m.label_count = 1;
+        m.label = from.label;
+    }
+    annotate(from, m.annotations);
+}
+
+void describeEnumerator(const Member &from, DDS_TypeCodeMember &m) {
+    DDS_TypeCodeFactory_initialize_memberI(&m);
+    m.name = text(from.name);
+    m.ordinal = from.label;
+}
+
+uint32_t kindWord(const TypeInfo &type) {
+    uint32_t kind = DDS_TK_STRUCT;
+    switch (type.kind) {
+        case TypeKind::Alias: return DDS_TK_ALIAS;
+        case TypeKind::Enum: return DDS_TK_ENUM | ZUV_CDR_TYPECODE_FLAG_FINAL;
+        case TypeKind::Union: kind = DDS_TK_UNION; break;
+        case TypeKind::Struct: break;
+    }
+    switch (type.extensibility) {
+        case Extensibility::Final: return kind | ZUV_CDR_TYPECODE_FLAG_FINAL;
+        case Extensibility::Mutable: return kind | ZUV_CDR_TYPECODE_FLAG_MUTABLE;
+        case Extensibility::Appendable: break;
+    }
+    return kind;
 }
 
 void seqPointerRelease(const Member &m, void **slot, const DDS_TypeDeallocationParams_t &p) {
@@ -90,9 +160,12 @@ void seqPointerRelease(const Member &m, void **slot, const DDS_TypeDeallocationP
     *slot = nullptr;
 }
 
+// An empty sequence of its bound's room (none for an unbounded one).
 bool emptySequence(const Member &m, void *seq, const DDS_TypeAllocationParams_t &p) {
     if (!m.seq->initialize(seq)) return false;
     if (m.seq->structElements && !m.seq->setAllocationParams(seq, &p)) return false;
+    if (m.bound != 0)
+        return m.seq->setAbsoluteMaximum(seq, DDS_Long(m.bound)) && m.seq->setMaximum(seq, DDS_Long(m.bound));
     return m.seq->setAbsoluteMaximum(seq, 0x7fffffff) && m.seq->setMaximum(seq, 0);
 }
 
@@ -100,6 +173,123 @@ struct Records {
     ZUVXCdrInterpreterParticipantData participant{};
     ZUVXCdrInterpreterEndpointData endpoint{};
 };
+
+bool initializeMember(const Member &m, char *p, const DDS_TypeAllocationParams_t &params) {
+    switch (m.kind) {
+        case MemberKind::Nested: return initialize(*m.nested, p, &params);
+        case MemberKind::NestedArray:
+            for (uint32_t i = 0; i < m.count; ++i) {
+                if (!initialize(*m.nested, p + size_t(i) * m.nested->size, &params)) return false;
+            }
+            return true;
+        case MemberKind::String: {
+            char **s = reinterpret_cast<char **>(p);
+            if (params.allocate_memory) {
+                *s = DDS_String_alloc(m.bound);
+                return *s != nullptr;
+            }
+            return *s == nullptr || DDS_String_replace(s, "") != nullptr;
+        }
+        case MemberKind::Sequence:
+            return params.allocate_memory ? emptySequence(m, p, params) : m.seq->setLength(p, 0) != 0;
+        case MemberKind::PointerSequence: {
+            void **slot = reinterpret_cast<void **>(p);
+            if (!params.allocate_memory) return *slot == nullptr || m.seq->setLength(*slot, 0);
+            *slot = nullptr;
+            if (!params.allocate_pointer_members) return true;
+            return ZUVOsapiHeap_reallocateMemoryInternal(slot, sizeof(DDS_ShortSeq), -1, 0, 0, "initialize_w_params",
+                                                         ZUV_OSAPI_HEAP_KIND_STRUCTURE, m.seq->recordTypeName) &&
+                   emptySequence(m, *slot, params);
+        }
+        default: std::memset(p, 0, m.bytes); return true;
+    }
+}
+
+void finalizeMember(const Member &m, char *p, const DDS_TypeDeallocationParams_t &params) {
+    switch (m.kind) {
+        case MemberKind::Nested: finalize(*m.nested, p, &params); break;
+        case MemberKind::NestedArray:
+            for (uint32_t i = 0; i < m.count; ++i) finalize(*m.nested, p + size_t(i) * m.nested->size, &params);
+            break;
+        case MemberKind::String: {
+            char **s = reinterpret_cast<char **>(p);
+            DDS_String_free(*s);
+            *s = nullptr;
+            break;
+        }
+        case MemberKind::Sequence:
+            if (m.seq->structElements) m.seq->setDeallocationParams(p, &params);
+            m.seq->finalize(p);
+            break;
+        case MemberKind::PointerSequence:
+            if (params.delete_pointer_members) seqPointerRelease(m, reinterpret_cast<void **>(p), params);
+            break;
+        default: break;
+    }
+}
+
+bool copyMember(const Member &m, char *dp, const char *sp) {
+    switch (m.kind) {
+        case MemberKind::Nested: return copy(*m.nested, dp, sp);
+        case MemberKind::NestedArray:
+            for (uint32_t i = 0; i < m.count; ++i) {
+                const size_t at = size_t(i) * m.nested->size;
+                if (!copy(*m.nested, dp + at, sp + at)) return false;
+            }
+            return true;
+        case MemberKind::String: {
+            const char *from = *reinterpret_cast<const char *const *>(sp);
+            if (from != nullptr && m.bound != 0 && std::strlen(from) > m.bound) return false;
+            char **to = reinterpret_cast<char **>(dp);
+            return DDS_String_replace(to, from) != nullptr || from == nullptr;
+        }
+        case MemberKind::Sequence: return m.seq->copy(dp, sp);
+        case MemberKind::PointerSequence: {
+            void *to = *reinterpret_cast<void **>(dp);
+            const void *from = *reinterpret_cast<const void *const *>(sp);
+            return to != nullptr && from != nullptr && m.seq->copy(to, from);
+        }
+        default: std::memcpy(dp, sp, m.bytes); return true;
+    }
+}
+
+void printMember(const Member &m, const char *p, const char *name, uint32_t in) {
+    switch (m.kind) {
+        case MemberKind::Long: ZUVCdrType_printLong(p, name, in); break;
+        case MemberKind::ULong: ZUVCdrType_printUnsignedLong(p, name, in); break;
+        case MemberKind::LongLong: ZUVCdrType_printLongLong(p, name, in); break;
+        case MemberKind::Octets: ZUVCdrType_printArray(p, m.count, 1, ZUVCdrType_printOctet, name, in); break;
+        case MemberKind::ULongs: ZUVCdrType_printArray(p, m.count, 4, ZUVCdrType_printUnsignedLong, name, in); break;
+        case MemberKind::Nested: m.nested->print(p, name, in); break;
+        case MemberKind::NestedArray:
+            ZUVCdrType_printArray(p, m.count, m.nested->size, m.nested->print, name, in);
+            break;
+        case MemberKind::String: ZUVCdrType_printString(*reinterpret_cast<const char *const *>(p), name, in); break;
+        case MemberKind::Sequence:
+        case MemberKind::PointerSequence: {
+            const void *seq = m.kind == MemberKind::Sequence ? p : *reinterpret_cast<const void *const *>(p);
+            ZUVCdrTypePrintFunction element = m.nested != nullptr ? m.nested->print : ZUVCdrType_printOctet;
+            DDS_Long n = m.seq->length(seq);
+            const void *contiguous = m.seq->contiguous(seq);
+            if (contiguous != nullptr || n == 0) {
+                ZUVCdrType_printArray(contiguous, uint32_t(n), m.seq->elementSize, element, name, in);
+            } else {
+                ZUVCdrType_printPointerArray(m.seq->discontiguous(seq), uint32_t(n), element, name, in);
+            }
+            break;
+        }
+    }
+}
+
+// The branch a union's discriminator selects, or null.
+const Member *selectedBranch(const TypeInfo &type, const void *sample) {
+    DDS_Long d = 0;
+    std::memcpy(&d, sample, sizeof d);
+    for (uint32_t i = 0; i < type.memberCount; ++i) {
+        if (type.members[i].label == d) return &type.members[i];
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -109,49 +299,30 @@ DDS_TypeCode *getTypeCode(const TypeInfo &type) {
     std::lock_guard<std::recursive_mutex> lock(completionMutex());
     if (st.typeCodeDone.load(std::memory_order_relaxed)) return &st.tc;
     DDS_TypeCode &tc = st.tc;
-    tc = DDS_TypeCode DDS_TYPECODE_STATIC_INITIALIZER(type.alias ? DDS_TK_ALIAS : DDS_TK_STRUCT, 1);
-    if (type.final) tc.kind |= ZUV_CDR_TYPECODE_FLAG_FINAL;
+    tc = DDS_TypeCode DDS_TYPECODE_STATIC_INITIALIZER(kindWord(type), 1);
     tc.name = text(type.typeCodeName);
     tc.annotations.allowed_data_representation_mask = 5;
-    if (type.alias) {
-        tc.content_type = memberType(type, 0);
-    } else {
-        for (uint32_t i = 0; i < type.memberCount; ++i) {
-            DDS_TypeCodeMember &m = st.members[i];
-            m = DDS_TypeCodeMember{};
-            m.name = text(type.members[i].name);
-            m.id = int32_t(i);
-            m.is_pointer = type.members[i].kind == MemberKind::PointerSequence ? 1 : 0;
-            m.bits = -1;
-            m.type = memberType(type, i);
-            m.flags = type.members[i].key ? ZUV_CDR_MEMBER_FLAG_KEY : ZUV_CDR_MEMBER_FLAG_REQUIRED;
-            m.visibility = ZUV_CDR_MEMBER_VISIBILITY_PUBLIC;
-            m.representation_count = 1;
-            m.annotations = ZUVXCdrTypeCodeAnnotations ZUV_XCDR_TYPECODE_ANNOTATIONS_DEFAULT;
-            switch (type.members[i].kind) {
-                case MemberKind::Long:
-                    setRange(m.annotations, DDS_TK_LONG, std::numeric_limits<int32_t>::min(), 0x7fffffffu);
-                    break;
-                case MemberKind::ULong: setRange(m.annotations, DDS_TK_ULONG, 0, 0xffffffffu); break;
-                case MemberKind::LongLong:
-                    setRange(m.annotations, DDS_TK_LONGLONG, std::numeric_limits<int64_t>::min(),
-                             uint64_t(std::numeric_limits<int64_t>::max()));
-                    break;
-                case MemberKind::String:
-                    m.annotations.default_value.kind = DDS_TK_STRING;
-                    m.annotations.default_value.value.string_value = text("");
-                    break;
-                default: break;
-            }
-        }
+    switch (type.kind) {
+        case TypeKind::Alias: tc.content_type = memberType(type, 0); break;
+        case TypeKind::Enum:
+            for (uint32_t i = 0; i < type.memberCount; ++i) describeEnumerator(type.members[i], st.members[i]);
+            break;
+        case TypeKind::Union: tc.content_type = getTypeCode(*type.discriminator); [[fallthrough]];
+        case TypeKind::Struct:
+            for (uint32_t i = 0; i < type.memberCount; ++i) describeMember(type, i, st.members[i]);
+            break;
+    }
+    if (type.kind != TypeKind::Alias) {
         tc.member_count = type.memberCount;
         tc.members = st.members;
     }
-    tc.sample_access_info = getSampleAccessInfo(type);
-    st.plugin = ZUVXCdrTypePlugin{};
-    st.plugin.initializeSample = type.initializeEx;
-    st.plugin.finalizeSample = type.finalizeWReturn;
-    tc.type_plugin = &st.plugin;
+    if (type.kind != TypeKind::Enum) {
+        tc.sample_access_info = getSampleAccessInfo(type);
+        st.plugin = ZUVXCdrTypePlugin{};
+        st.plugin.initializeSample = type.initializeEx;
+        st.plugin.finalizeSample = type.finalizeWReturn;
+        tc.type_plugin = &st.plugin;
+    }
     st.typeCodeDone.store(true, std::memory_order_release);
     return &tc;
 }
@@ -161,10 +332,11 @@ ZUVXCdrSampleAccessInfo *getSampleAccessInfo(const TypeInfo &type) {
     if (st.saiDone.load(std::memory_order_acquire)) return &st.sai;
     std::lock_guard<std::recursive_mutex> lock(completionMutex());
     if (st.saiDone.load(std::memory_order_relaxed)) return &st.sai;
-    uint32_t entries = type.alias ? 1 : type.memberCount;
+    const bool alias = type.kind == TypeKind::Alias;
+    uint32_t entries = alias ? 1 : type.memberCount;
     for (uint32_t i = 0; i < entries; ++i) {
         st.access[i] = ZUVXCdrMemberAccessInfo{};
-        st.access[i].bindingMemberValueOffset = type.alias ? 0 : type.members[i].offset;
+        st.access[i].bindingMemberValueOffset = alias ? 0 : type.members[i].offset;
     }
     st.sai = ZUVXCdrSampleAccessInfo{};
     st.sai.languageBinding = ZUV_XCDR_LANGUAGE_C;
@@ -177,106 +349,46 @@ ZUVXCdrSampleAccessInfo *getSampleAccessInfo(const TypeInfo &type) {
 bool initialize(const TypeInfo &type, void *sample, const DDS_TypeAllocationParams_t *params) {
     if (sample == nullptr || params == nullptr) return false;
     char *base = static_cast<char *>(sample);
+    switch (type.kind) {
+        case TypeKind::Enum: std::memcpy(base, &type.members[0].label, sizeof(DDS_Long)); return true;
+        case TypeKind::Union:
+            if (!initialize(*type.discriminator, base, params)) return false;
+            break;
+        default: break;
+    }
+    // A union keeps every branch ready: whichever _d selects is valid.
     for (uint32_t i = 0; i < type.memberCount; ++i) {
-        const Member &m = type.members[i];
-        char *p = base + m.offset;
-        switch (m.kind) {
-            case MemberKind::Nested:
-                if (!initialize(*m.nested, p, params)) return false;
-                break;
-            case MemberKind::String: {
-                char **s = reinterpret_cast<char **>(p);
-                if (params->allocate_memory) {
-                    *s = DDS_String_alloc(0);
-                    if (*s == nullptr) return false;
-                } else if (*s != nullptr && DDS_String_replace(s, "") == nullptr) {
-                    return false;
-                }
-                break;
-            }
-            case MemberKind::Sequence:
-                if (params->allocate_memory ? !emptySequence(m, p, *params) : !m.seq->setLength(p, 0)) return false;
-                break;
-            case MemberKind::PointerSequence: {
-                void **slot = reinterpret_cast<void **>(p);
-                if (!params->allocate_memory) {
-                    if (*slot != nullptr && !m.seq->setLength(*slot, 0)) return false;
-                } else if (!params->allocate_pointer_members) {
-                    *slot = nullptr;
-                } else {
-                    *slot = nullptr;
-                    if (!ZUVOsapiHeap_reallocateMemoryInternal(slot, sizeof(DDS_ShortSeq), -1, 0, 0,
-                                                               "initialize_w_params", ZUV_OSAPI_HEAP_KIND_STRUCTURE,
-                                                               m.seq->recordTypeName)) {
-                        return false;
-                    }
-                    if (!emptySequence(m, *slot, *params)) return false;
-                }
-                break;
-            }
-            default: std::memset(p, 0, m.bytes); break;
-        }
+        if (!initializeMember(type.members[i], base + type.members[i].offset, *params)) return false;
     }
     return true;
 }
 
 void finalize(const TypeInfo &type, void *sample, const DDS_TypeDeallocationParams_t *params) {
-    if (sample == nullptr || params == nullptr) return;
+    if (sample == nullptr || params == nullptr || type.kind == TypeKind::Enum) return;
     char *base = static_cast<char *>(sample);
-    for (uint32_t i = 0; i < type.memberCount; ++i) {
-        const Member &m = type.members[i];
-        char *p = base + m.offset;
-        switch (m.kind) {
-            case MemberKind::Nested: finalize(*m.nested, p, params); break;
-            case MemberKind::String: {
-                char **s = reinterpret_cast<char **>(p);
-                DDS_String_free(*s);
-                *s = nullptr;
-                break;
-            }
-            case MemberKind::Sequence:
-                if (m.seq->structElements) m.seq->setDeallocationParams(p, params);
-                m.seq->finalize(p);
-                break;
-            case MemberKind::PointerSequence:
-                if (params->delete_pointer_members) seqPointerRelease(m, reinterpret_cast<void **>(p), *params);
-                break;
-            default: break;
-        }
-    }
+    for (uint32_t i = 0; i < type.memberCount; ++i)
+        finalizeMember(type.members[i], base + type.members[i].offset, *params);
 }
 
 bool copy(const TypeInfo &type, void *dst, const void *src) {
     if (dst == nullptr || src == nullptr) return false;
     char *d = static_cast<char *>(dst);
     const char *s = static_cast<const char *>(src);
-    for (uint32_t i = 0; i < type.memberCount; ++i) {
-        const Member &m = type.members[i];
-        char *dp = d + m.offset;
-        const char *sp = s + m.offset;
-        switch (m.kind) {
-            case MemberKind::Nested:
-                if (!copy(*m.nested, dp, sp)) return false;
-                break;
-            case MemberKind::String: {
-                const char *from = *reinterpret_cast<const char *const *>(sp);
-                char **to = reinterpret_cast<char **>(dp);
-                if (DDS_String_replace(to, from) == nullptr && from != nullptr) return false;
-                break;
-            }
-            case MemberKind::Sequence:
-                if (!m.seq->copy(dp, sp)) return false;
-                break;
-            case MemberKind::PointerSequence: {
-                void *to = *reinterpret_cast<void **>(dp);
-                const void *from = *reinterpret_cast<const void *const *>(sp);
-                if (to == nullptr || from == nullptr || !m.seq->copy(to, from)) return false;
-                break;
-            }
-            default: std::memcpy(dp, sp, m.bytes); break;
+    switch (type.kind) {
+        case TypeKind::Enum: std::memcpy(d, s, sizeof(DDS_Long)); return true;
+        case TypeKind::Union: {
+            // The discriminator, then only the branch it selects.
+            std::memcpy(d, s, sizeof(DDS_Long));
+            const Member *b = selectedBranch(type, s);
+            return b == nullptr || copyMember(*b, d + b->offset, s + b->offset);
         }
+        default:
+            for (uint32_t i = 0; i < type.memberCount; ++i) {
+                const Member &m = type.members[i];
+                if (!copyMember(m, d + m.offset, s + m.offset)) return false;
+            }
+            return true;
     }
-    return true;
 }
 
 void *createData(const TypeInfo &type, const DDS_TypeAllocationParams_t *params) {
@@ -315,37 +427,25 @@ void destroyData(const TypeInfo &type, void *sample, const DDS_TypeDeallocationP
 }
 
 void printData(const TypeInfo &type, const void *sample, const char *desc, DDS_UnsignedLong indent) {
+    if (type.kind == TypeKind::Enum) {
+        ZUVCdrType_printLong(sample, desc, indent);
+        return;
+    }
     if (!ZUVCdrType_printPreamble(sample, desc, indent)) return;
     const char *base = static_cast<const char *>(sample);
     uint32_t in = indent + 1;
+    if (type.kind == TypeKind::Union) {
+        ZUVCdrType_printLong(base, "_d", in);
+        if (const Member *b = selectedBranch(type, base)) {
+            char name[128];
+            std::snprintf(name, sizeof name, "_u.%s", b->name);
+            printMember(*b, base + b->offset, name, in);
+        }
+        return;
+    }
     for (uint32_t i = 0; i < type.memberCount; ++i) {
         const Member &m = type.members[i];
-        const char *p = base + m.offset;
-        const char *name = type.alias ? "" : m.name;
-        switch (m.kind) {
-            case MemberKind::Long: ZUVCdrType_printLong(p, name, in); break;
-            case MemberKind::ULong: ZUVCdrType_printUnsignedLong(p, name, in); break;
-            case MemberKind::LongLong: ZUVCdrType_printLongLong(p, name, in); break;
-            case MemberKind::Octets: ZUVCdrType_printArray(p, m.count, 1, ZUVCdrType_printOctet, name, in); break;
-            case MemberKind::ULongs:
-                ZUVCdrType_printArray(p, m.count, 4, ZUVCdrType_printUnsignedLong, name, in);
-                break;
-            case MemberKind::Nested: m.nested->print(p, name, in); break;
-            case MemberKind::String: ZUVCdrType_printString(*reinterpret_cast<const char *const *>(p), name, in); break;
-            case MemberKind::Sequence:
-            case MemberKind::PointerSequence: {
-                const void *seq = m.kind == MemberKind::Sequence ? p : *reinterpret_cast<const void *const *>(p);
-                ZUVCdrTypePrintFunction element = m.nested != nullptr ? m.nested->print : ZUVCdrType_printOctet;
-                DDS_Long n = m.seq->length(seq);
-                const void *contiguous = m.seq->contiguous(seq);
-                if (contiguous != nullptr || n == 0) {
-                    ZUVCdrType_printArray(contiguous, uint32_t(n), m.seq->elementSize, element, name, in);
-                } else {
-                    ZUVCdrType_printPointerArray(m.seq->discontiguous(seq), uint32_t(n), element, name, in);
-                }
-                break;
-            }
-        }
+        printMember(m, base + m.offset, type.kind == TypeKind::Alias ? "" : m.name, in);
     }
 }
 

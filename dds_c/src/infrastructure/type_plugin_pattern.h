@@ -36,11 +36,18 @@ enum class MemberKind : uint8_t {
     LongLong,         // DDS_LongLong
     Octets,           // DDS_Octet[count]
     ULongs,           // DDS_UnsignedLong[count]
-    Nested,           // an embedded generated type
+    Nested,           // an embedded generated type (structure, union or enumeration)
+    NestedArray,      // an array of count embedded generated types
     String,           // char *, owned
     Sequence,         // an embedded sequence record
     PointerSequence,  // a pointer to a separately allocated sequence record
 };
+
+// What a generated type is: a structure (or an alias of its single member),
+// a union of side-by-side branches after its discriminator, or an
+// enumeration whose members are its enumerators.
+enum class TypeKind : uint8_t { Struct, Alias, Union, Enum };
+enum class Extensibility : uint8_t { Final, Appendable, Mutable };
 
 // The operations of one sequence instance with the element type erased
 // (every instance shares the record layout).
@@ -93,9 +100,12 @@ struct Member {
     uint32_t offset;
     uint32_t bytes;          // native size of the member
     uint32_t count;          // array length
-    const TypeInfo *nested;  // Nested, or the element type of a struct sequence
+    const TypeInfo *nested;  // Nested and NestedArray, or the element type of a struct sequence
     const SeqOps *seq;       // sequences
     bool key = false;        // a key member
+    uint32_t bound = 0;      // strings: most characters; sequences: most elements (0: unbounded)
+    int32_t id = -1;         // member id on the wire (-1: its position)
+    int32_t label = 0;       // union branches: the discriminator that selects it; enumerators: the value
 };
 
 #define QOLV_GEN_MEMBER(T, FIELD, KIND)                                                                            \
@@ -118,13 +128,38 @@ struct Member {
 #FIELD, ::qolv::gen::MemberKind::Nested, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), 0, \
             &(INFO), nullptr                                                                                         \
     }
+#define QOLV_GEN_NESTED_KEY(T, FIELD, INFO)                                                                          \
+    ::qolv::gen::Member {                                                                                            \
+#FIELD, ::qolv::gen::MemberKind::Nested, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), 0, \
+            &(INFO), nullptr, true                                                                                   \
+    }
+#define QOLV_GEN_NESTED_ARRAY(T, FIELD, INFO, COUNT)                                                                   \
+    ::qolv::gen::Member {                                                                                              \
+#FIELD, ::qolv::gen::MemberKind::NestedArray, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), \
+            (COUNT), &(INFO), nullptr                                                                                  \
+    }
+#define QOLV_GEN_BOUNDED_STRING(T, FIELD, BOUND)                                                                     \
+    ::qolv::gen::Member {                                                                                            \
+#FIELD, ::qolv::gen::MemberKind::String, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), 0, \
+            nullptr, nullptr, false, (BOUND)                                                                         \
+    }
 #define QOLV_GEN_SEQUENCE(T, FIELD, KIND, ELEMENT_INFO, OPS)                                                       \
     ::qolv::gen::Member {                                                                                          \
 #FIELD, ::qolv::gen::MemberKind::KIND, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), 0, \
             (ELEMENT_INFO), &(OPS)                                                                                 \
     }
+// A union branch of union record T (its members side by side in T::_u),
+// selected by LABEL, with member id ID; NESTED and OPS as for members.
+#define QOLV_GEN_BRANCH(T, NAME, KIND, NESTED, OPS, BOUND, LABEL, ID)                                                 \
+    ::qolv::gen::Member {                                                                                             \
+#NAME, ::qolv::gen::MemberKind::KIND, uint32_t(offsetof(T, _u.NAME)), uint32_t(sizeof(((T *)0)->_u.NAME)), 0, \
+            (NESTED), (OPS), false, (BOUND), (ID), (LABEL)                                                            \
+    }
+// An enumerator of an enumeration.
+#define QOLV_GEN_ENUMERATOR(NAME, VALUE) \
+    ::qolv::gen::Member { #NAME, ::qolv::gen::MemberKind::Long, 0, 4, 0, nullptr, nullptr, false, 0, -1, (VALUE) }
 
-constexpr uint32_t kMaxMembers = 4;
+constexpr uint32_t kMaxMembers = 16;
 
 // The process-wide records of one type, completed on first use.
 struct TypeState {
@@ -145,26 +180,27 @@ struct TypeInfo {
     const char *typeCodeName;  // "DDS::GUID_t"
     const char *nativeName;    // "DDS_GUID_t": heap type name of a created sample
     uint32_t size;
-    bool final;
-    bool alias;  // an alias of its single (array) member
-    const Member *members;
+    TypeKind kind;
+    Extensibility extensibility;
+    const Member *members;  // members, branches or enumerators
     uint32_t memberCount;
     TypeState *state;
     ZUVBoolean (*initializeEx)(void *, ZUVBoolean, ZUVBoolean);
     ZUVBoolean (*finalizeWReturn)(void *);
     ZUVCdrTypePrintFunction print;
+    const TypeInfo *discriminator = nullptr;  // unions: the enumeration of _d
 };
 
-// A type's description: its members, its static records and its info
-// (T##_state and T##_info).
-#define QOLV_GEN_TYPE_INFO(T, TCNAME, FINAL, ALIAS, MEMBERS)                              \
+// The static records of type T and the info that describes it (T##_state
+// and T##_info).
+#define QOLV_GEN_INFO(T, TCNAME, KIND, EXTENSIBILITY, MEMBERS, DISCRIMINATOR)             \
     ::qolv::gen::TypeState T##_state{};                                                   \
     const ::qolv::gen::TypeInfo T##_info = {                                              \
         TCNAME,                                                                           \
         #T,                                                                               \
         uint32_t(sizeof(T)),                                                              \
-        FINAL,                                                                            \
-        ALIAS,                                                                            \
+        (KIND),                                                                           \
+        (EXTENSIBILITY),                                                                  \
         MEMBERS,                                                                          \
         uint32_t(std::size(MEMBERS)),                                                     \
         &T##_state,                                                                       \
@@ -174,7 +210,25 @@ struct TypeInfo {
         [](void *s) -> ZUVBoolean { return T##_finalize_w_return(static_cast<T *>(s)); }, \
         [](const void *s, const char *name, uint32_t indent) {                            \
             T##PluginSupport_print_data(static_cast<const T *>(s), name, indent);         \
-        }}
+        },                                                                                \
+        (DISCRIMINATOR)}
+
+// A structure, final or appendable, or (ALIAS) an alias of its single
+// member.
+#define QOLV_GEN_TYPE_INFO(T, TCNAME, FINAL, ALIAS, MEMBERS)                                                     \
+    QOLV_GEN_INFO(T, TCNAME, (ALIAS) ? ::qolv::gen::TypeKind::Alias : ::qolv::gen::TypeKind::Struct,             \
+                  (FINAL) ? ::qolv::gen::Extensibility::Final : ::qolv::gen::Extensibility::Appendable, MEMBERS, \
+                  nullptr)
+// A structure of the given extensibility (Final, Appendable, Mutable).
+#define QOLV_GEN_STRUCT_INFO(T, TCNAME, EXTENSIBILITY, MEMBERS) \
+    QOLV_GEN_INFO(T, TCNAME, ::qolv::gen::TypeKind::Struct, ::qolv::gen::Extensibility::EXTENSIBILITY, MEMBERS, nullptr)
+// A union whose discriminator _d is the enumeration DISCRIMINATOR_INFO.
+#define QOLV_GEN_UNION_INFO(T, TCNAME, EXTENSIBILITY, DISCRIMINATOR_INFO, BRANCHES)                             \
+    QOLV_GEN_INFO(T, TCNAME, ::qolv::gen::TypeKind::Union, ::qolv::gen::Extensibility::EXTENSIBILITY, BRANCHES, \
+                  &(DISCRIMINATOR_INFO))
+// An enumeration (its members from QOLV_GEN_ENUMERATOR).
+#define QOLV_GEN_ENUM_INFO(T, TCNAME, ENUMERATORS) \
+    QOLV_GEN_INFO(T, TCNAME, ::qolv::gen::TypeKind::Enum, ::qolv::gen::Extensibility::Final, ENUMERATORS, nullptr)
 
 // ---- generic operations (type_plugin_pattern.cpp) -------------------------------
 DDS_TypeCode *getTypeCode(const TypeInfo &type);
@@ -300,6 +354,47 @@ inline const DDS_TypeDeallocationParams_t kDeallocationDefault = {1, 1};
                                               const DDS_PrintFormatProperty *p) {                                \
         return ::qolv::gen::dataToString(INFO, s, text, size, p);                                                \
     }                                                                                                            \
+    }
+
+// The key holders of keyed type T: whole samples with memory allocated.
+#define QOLV_GEN_DEFINE_KEY_HOLDERS(T)                                                                            \
+    extern "C" {                                                                                                  \
+    T *T##PluginSupport_create_key_ex(DDS_Boolean pointers) { return T##PluginSupport_create_data_ex(pointers); } \
+    T *T##PluginSupport_create_key(void) { return T##PluginSupport_create_data(); }                               \
+    void T##PluginSupport_destroy_key_ex(T *key, DDS_Boolean pointers) {                                          \
+        T##PluginSupport_destroy_data_ex(key, pointers);                                                          \
+    }                                                                                                             \
+    void T##PluginSupport_destroy_key(T *key) { T##PluginSupport_destroy_data(key); }                             \
+    }
+
+// The operations of generated enumeration T: the sample functions, its
+// print and the serialized size of one value.
+#define QOLV_GEN_DEFINE_ENUM(T, INFO)                                                                     \
+    extern "C" {                                                                                          \
+    DDS_TypeCode *T##_get_typecode(void) { return ::qolv::gen::getTypeCode(INFO); }                       \
+    DDS_Boolean T##_initialize_w_params(T *s, const DDS_TypeAllocationParams_t *p) {                      \
+        return ::qolv::gen::initialize(INFO, s, p) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;                \
+    }                                                                                                     \
+    DDS_Boolean T##_initialize_ex(T *s, DDS_Boolean pointers, DDS_Boolean memory) {                       \
+        DDS_TypeAllocationParams_t p = {pointers, 0, memory};                                             \
+        return T##_initialize_w_params(s, &p);                                                            \
+    }                                                                                                     \
+    DDS_Boolean T##_initialize(T *s) { return T##_initialize_ex(s, 1, 1); }                               \
+    void T##_finalize_w_params(T *, const DDS_TypeDeallocationParams_t *) {}                              \
+    void T##_finalize_ex(T *, DDS_Boolean) {}                                                             \
+    void T##_finalize(T *) {}                                                                             \
+    DDS_Boolean T##_finalize_w_return(T *) { return DDS_BOOLEAN_TRUE; }                                   \
+    void T##_finalize_optional_members(T *, DDS_Boolean) {}                                               \
+    DDS_Boolean T##_copy(T *d, const T *s) {                                                              \
+        return ::qolv::gen::copy(INFO, d, s) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;                      \
+    }                                                                                                     \
+    void T##PluginSupport_print_data(const T *s, const char *desc, DDS_UnsignedLong indent) {             \
+        ::qolv::gen::printData(INFO, s, desc, indent);                                                    \
+    }                                                                                                     \
+    DDS_UnsignedLong T##Plugin_get_serialized_sample_max_size(void *, DDS_Boolean inc, DDS_UnsignedShort, \
+                                                              DDS_UnsignedLong align) {                   \
+        return inc ? 8u : (4u - (align % 4u)) % 4u + 4u;                                                  \
+    }                                                                                                     \
     }
 
 // The type plug-in record of generated type T (needs QOLV_GEN_DEFINE_TYPE).

@@ -201,9 +201,18 @@ void DDS_DataWriterListener_forward_onPublicationReliableQueueI(const DDS_DataWr
                   DDS_RELIABLE_WRITER_CACHE_CHANGED_STATUS, worker, __func__);
 }
 
+// A deferred write asks for its data on the thread that sends, without a
+// worker: that thread's own serves.
+static REDAWorker *sendingWorker(PRESPsWriter *coreWriter, REDAWorker *worker) {
+    if (worker != nullptr) return worker;
+    DDS_DataWriter *writer = DDS_DataWriter_get_facadeI(coreWriter);
+    return writer != nullptr ? DDS_DomainParticipant_get_workerI(writer->as_entity.participant) : nullptr;
+}
+
 void *DDS_DataWriterListener_forward_onDataRequestI(const DDS_DataWriterListener *listener, PRESPsWriter *writer,
                                                     const PRESSequenceOctet *cookie, REDAWorker *worker) {
     if (listener->on_data_request == nullptr) return nullptr;
+    worker = sendingWorker(writer, worker);
     LentCookie lent(cookie, __func__);
     CallbackScope scope(writer, DDS_DATA_WRITER_CACHE_CALLBACKS_STATUS, true, worker, __func__);
     return listener->on_data_request(listener->listener_data, scope.writer(), lent.get());
@@ -212,6 +221,7 @@ void *DDS_DataWriterListener_forward_onDataRequestI(const DDS_DataWriterListener
 void DDS_DataWriterListener_forward_onDataReturnI(const DDS_DataWriterListener *listener, PRESPsWriter *writer,
                                                   void *sample, const PRESSequenceOctet *cookie, REDAWorker *worker) {
     if (listener->on_data_return == nullptr) return;
+    worker = sendingWorker(writer, worker);
     LentCookie lent(cookie, __func__);
     CallbackScope scope(writer, DDS_DATA_WRITER_CACHE_CALLBACKS_STATUS, true, worker, __func__);
     listener->on_data_return(listener->listener_data, scope.writer(), sample, lent.get());

@@ -290,6 +290,14 @@ TEST(WireProcesses, SourceTimestampsArriveWithTheirSamples) {
     EXPECT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v2 2000.500000000");
 }
 
+TEST(WireProcesses, ADeferredWriterSendsWhatItsListenerLends) {
+    Peer sub(subscriber(50, {"--reliable", "--keep-all", "16"}));
+    Peer pub(publisher(50, {"--reliable", "--keep-all", "16", "--count", "2", "--deferred"}));
+    EXPECT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 lent");
+    EXPECT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 lent");
+    EXPECT_TRUE(pub.waitFor("wrote 2")) << "both acknowledged";
+}
+
 TEST(WireProcesses, UdpV6CarriesThemOnTheLoopbackAddress) {
     Peer sub(subscriber(46, {"--udpv6", "--reliable", "--keep-all", "16"}));
     Peer pub(publisher(46, {"--udpv6", "--reliable", "--keep-all", "16", "--count", "3"}));

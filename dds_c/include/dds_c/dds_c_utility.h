@@ -1,0 +1,15 @@
+/* Thread utilities for applications. */
+#ifndef dds_c_utility_h
+#define dds_c_utility_h
+
+#include "dds_c/dds_c_dll.h"
+#include "dds_c/dds_c_infrastructure.h"
+
+DDS_C_BEGIN_DECLS
+
+/* Sleeps the calling thread for the duration. */
+DDS_DLLEXPORT void QOLV_Utility_sleep(const DDS_Duration_t *duration);
+
+DDS_C_END_DECLS
+
+#endif

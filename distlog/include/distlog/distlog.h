@@ -1,0 +1,12 @@
+/* The distributed logger: an application's log messages and logging state
+ * published as DDS topics.  Everything the library offers. */
+#ifndef distlog_h
+#define distlog_h
+
+#include "distlog/distlog_entities.h"
+#include "distlog/distlog_logger.h"
+#include "distlog/distlog_options.h"
+#include "distlog/distlog_queue.h"
+#include "distlog/distlog_types.h"
+
+#endif

@@ -1,0 +1,103 @@
+// The State writer's listener and the first State.  Nothing goes out on
+// the State topic before a reader matches: the first match of an
+// operational logger sends the initial State (a match that comes earlier,
+// while the logger is being made, leaves it to the logger's first State
+// write).  The writer defers its writes: each send asks for the logger's
+// State as it is then, held unchanged until the send gives it back.
+#include <atomic>
+
+#include "common/diagnostics.h"
+#include "entities/dds_entities_impl.h"
+#include "logger/dist_logger_impl.h"
+
+using zuv::dl::report;
+
+namespace {
+
+std::atomic<bool> g_initialStateSent{false};
+
+constexpr const char *kMatched = "ZUV_DL_DDSEntities_stateWriterOnPublicationMatched";
+
+bool valid(const DDS_InstanceHandle_t &handle) { return handle.isValid != 0; }
+
+// Under the initial-State lock.
+bool registerAndWrite(ZUV_DL_DistLogger *logger, ZUV_DL_ADMIN_StateDataWriter *writer) {
+    if (!valid(logger->stateHandle)) {
+        logger->stateHandle = ZUV_DL_ADMIN_StateDataWriter_register_instance(writer, logger->state);
+        if (!valid(logger->stateHandle)) {
+            report(kMatched, "Unable to register the State instance");
+            return false;
+        }
+    }
+    if (!DDS_Cookie_from_pointer(&logger->cookie, logger->state)) {
+        report(kMatched, "Unable to get cookie from pointer");
+        return false;
+    }
+    DDS_WriteParams_t params = DDS_WRITEPARAMS_DEFAULT;
+    params.handle = logger->stateHandle;
+    params.cookie = logger->cookie;  // lent for the call
+    if (ZUV_DL_ADMIN_StateDataWriter_write_w_params(writer, logger->state, &params) != DDS_RETCODE_OK) {
+        report(kMatched, "Unable to write initial distributed logger state information");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace zuv::dl {
+
+void resetInitialStateSent() { g_initialStateSent.store(false, std::memory_order_release); }
+void markInitialStateSent() { g_initialStateSent.store(true, std::memory_order_release); }
+
+bool sendInitialState(ZUV_DL_DistLogger *logger) {
+    ZUV_DL_ADMIN_StateDataWriter *writer = ZUV_DL_DDSEntities_getStateWriter(logger->entities);
+    if (writer == nullptr) {
+        report(kMatched, "Could not get DL state data writer");
+        return false;
+    }
+    ZUVOsapiSemaphore_take(logger->initialStateMutex, nullptr);
+    bool ok = true;
+    if (!g_initialStateSent.load(std::memory_order_acquire)) {
+        ok = registerAndWrite(logger, writer);
+        if (ok) markInitialStateSent();
+    }
+    ZUVOsapiSemaphore_give(logger->initialStateMutex);
+    return ok;
+}
+
+}  // namespace zuv::dl
+
+extern "C" {
+
+DDS_Boolean ZUV_DL_DDSEntities_hasInitialStateBeenSent(void) {
+    return g_initialStateSent.load(std::memory_order_acquire) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+
+void ZUV_DL_DDSEntities_stateWriterOnPublicationMatched(void *listener_data, DDS_DataWriter *writer,
+                                                        const DDS_PublicationMatchedStatus *) {
+    if (g_initialStateSent.load(std::memory_order_acquire)) return;
+    auto *logger = static_cast<ZUV_DL_DistLogger *>(listener_data);
+    if (writer == nullptr || logger == nullptr) {
+        report(kMatched, "Could not get DL state data writer");
+        return;
+    }
+    // Until the logger is operational its identity is not known yet: its
+    // first State write sends the initial State then.
+    if (!logger->operational.load(std::memory_order_acquire)) return;
+    zuv::dl::sendInitialState(logger);
+}
+
+void *ZUV_DL_DDSEntities_stateWriterOnDataRequest(void *listener_data, DDS_DataWriter *, const DDS_Cookie_t *) {
+    auto *logger = static_cast<ZUV_DL_DistLogger *>(listener_data);
+    if (logger == nullptr) return nullptr;
+    ZUVOsapiSemaphore_take(logger->stateMutex, nullptr);
+    return logger->state;
+}
+
+void ZUV_DL_DDSEntities_stateWriterOnDataReturn(void *listener_data, DDS_DataWriter *, void *, const DDS_Cookie_t *) {
+    auto *logger = static_cast<ZUV_DL_DistLogger *>(listener_data);
+    if (logger != nullptr) ZUVOsapiSemaphore_give(logger->stateMutex);
+}
+
+}  // extern "C"

@@ -1,0 +1,66 @@
+// The logger's record and what the parts of the library share of it.
+//
+// Locks, in the order they may be taken: the logger's own lock (a
+// re-entrant process-wide lock record: creation, options, each log call,
+// the configuration operations), the initial-State lock, the writers'
+// locks in the core, the State lock, the queue's mutex.  The State lock
+// holds the State sample still between a change and a send: the
+// configuration operations take it to change the sample, and every send
+// of the deferred State writer takes it from its data request to its
+// data return.  No State write runs under the logger's own lock.
+#ifndef DISTLOG_LOGGER_DIST_LOGGER_IMPL_H
+#define DISTLOG_LOGGER_DIST_LOGGER_IMPL_H
+
+#include <atomic>
+
+#include "distlog/distlog_logger.h"
+#include "qolvcore/osapi_thread.h"
+
+struct ZUV_DL_DistLogger {
+    ZUV_DL_Options *options;  // the current options, or a default record of its own
+    bool ownsOptions;
+    std::atomic<DDS_Long> filterLevel;
+    ZUV_DL_DDSEntities *entities;
+    ZUV_DL_ADMIN_State *state;
+    DDS_Cookie_t cookie;
+    DDS_InstanceHandle_t stateHandle;
+    LogMessageWriteThread *writeThread;
+    ZUV_DL_MessageQueue *queue;
+    QOLV_Config_LoggerDevice *device;  // while installed
+    ZUVClock *clock;
+    ZUVOsapiSemaphore *stateMutex;
+    ZUVOsapiSemaphore *initialStateMutex;
+    std::atomic<bool> operational;  // the State says operational
+};
+
+namespace zuv::dl {
+
+// The State lock (re-entrant) for a scope.
+class StateLock {
+public:
+    explicit StateLock(ZUV_DL_DistLogger *logger) : mutex_(logger->stateMutex) {
+        ZUVOsapiSemaphore_take(mutex_, nullptr);
+    }
+    ~StateLock() { ZUVOsapiSemaphore_give(mutex_); }
+    StateLock(const StateLock &) = delete;
+    StateLock &operator=(const StateLock &) = delete;
+
+private:
+    ZUVOsapiSemaphore *mutex_;
+};
+
+// The logger's current options (never null for a logger being made).
+inline const ZUV_DL_Options *optionsOf(const ZUV_DL_DistLogger *logger) { return logger->options; }
+
+// Sends the first State: registers the State instance, keeps a pointer to
+// the State in the cookie and writes with both; once only.  False when the
+// write failed.
+bool sendInitialState(ZUV_DL_DistLogger *logger);
+
+// The process-wide flag of the initial State (entities).
+void resetInitialStateSent();
+void markInitialStateSent();
+
+}  // namespace zuv::dl
+
+#endif
