@@ -103,7 +103,9 @@ struct Received {
     }
 };
 
-// Samples of 4 octets after a CDR_LE header, kept for the whole test.
+// Samples of 4 octets after a CDR_LE header, kept for the whole test: the
+// writer holds no reference to them and may resend them until it is gone,
+// so they are made before it.
 struct Samples {
     explicit Samples(size_t n) : payloads(n, std::vector<uint8_t>(8, 0)) {
         for (size_t i = 0; i < n; ++i) {
@@ -145,12 +147,12 @@ TEST(WireProtocol, ReliableSamplesArriveAllOnceAndInOrderDespiteLoss) {
     ASSERT_TRUE(a.reserved && b.reserved && a.session && b.session);
     Received got;
     WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    const size_t n = 2000;
+    Samples samples(n);
     WireWriter writer(a.session, 0x102, reliableKeepAll(32));
     reader.addWriter(a.remote(0x102, true));
     writer.addReader(b.remote(0x107, true));
 
-    const size_t n = 2000;
-    Samples samples(n);
     {
         DropShare loss(0.2, 7);
         for (size_t i = 0; i < n; ++i) {
@@ -173,11 +175,11 @@ TEST(WireProtocol, AReaderThatLearnsOfTheWriterLateGetsWhatWasKeptThroughResends
     ASSERT_TRUE(a.session && b.session);
     Received got;
     WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    const size_t n = 300;
+    Samples samples(n);
     WireWriter writer(a.session, 0x102, reliableKeepAll(400));
     writer.addReader(b.remote(0x107, true));
     // Sent while the reader's side does not know the writer: none is taken.
-    const size_t n = 300;
-    Samples samples(n);
     for (size_t i = 0; i < n; ++i) writer.publish(samples.at(i));
     reader.addWriter(a.remote(0x102, true));
     ASSERT_TRUE(got.waitFor(n, std::chrono::seconds(30)));
@@ -191,13 +193,13 @@ TEST(WireProtocol, BestEffortNeverDeliversTwiceOrOutOfOrder) {
     ASSERT_TRUE(a.session && b.session);
     Received got;
     WireReader reader(b.session, 0x107, false, SampleSink{&Received::deliver, &got});
+    const size_t n = 500;
+    Samples samples(n);
     WireWriterSettings s;
     s.reliable = false;
     WireWriter writer(a.session, 0x102, s);
     reader.addWriter(a.remote(0x102, false));
     writer.addReader(b.remote(0x107, false));
-    const size_t n = 500;
-    Samples samples(n);
     {
         DropShare loss(0.3, 11);
         for (size_t i = 0; i < n; ++i) {
@@ -219,10 +221,10 @@ TEST(WireProtocol, KeepAllWriterWaitsForAReaderThatDoesNotAcknowledge) {
     Wire a(basePort() + 4, 5);
     Wire b(basePort() + 5, 6);
     ASSERT_TRUE(a.session && b.session);
+    Samples samples(5);
     WireWriter writer(a.session, 0x102, reliableKeepAll(4));
     // A reader that never answers: its session's port drops everything.
     writer.addReader(b.remote(0x107, true));
-    Samples samples(5);
     DropShare deaf(1.0, 1);
     for (size_t i = 0; i < 4; ++i) {
         ASSERT_TRUE(writer.reserve(Clock::now() + std::chrono::seconds(5)));
