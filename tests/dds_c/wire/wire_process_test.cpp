@@ -202,15 +202,22 @@ TEST(WireProcesses, ParticipantsOfOneHostTakeTheNextIndex) {
     FAIL() << "the first indices of domain 0 never came free";
 }
 
-TEST(WireProcesses, ParticipantsOfAnotherDomainOrDomainTagNeverMatch) {
-    Peer otherDomain(subscriber(1, {"--peer", kWidePeer, "--seconds", "30"}));
-    Peer otherTag(subscriber(0, {"--peer", kWidePeer, "--seconds", "30", "--tag", "another-tag"}));
+// Each pair below matches when domain and tag agree (the other tests);
+// here one of them differs, and neither side ever matches.
+TEST(WireProcesses, ParticipantsOfAnotherDomainNeverMatch) {
+    Peer sub(subscriber(1, {"--peer", kWidePeer, "--seconds", "30"}));
     Peer pub(publisher(0, {"--peer", kWidePeer, "--seconds", "30"}));
-    Peer same(subscriber(0, {"--peer", kWidePeer, "--seconds", "30"}));
-    ASSERT_TRUE(pub.waitFor("matched 1")) << "the reader of its own domain and tag matches";
-    EXPECT_FALSE(otherDomain.waitFor("matched 1", seconds(2))) << "the reader of domain 1 never does";
-    EXPECT_FALSE(otherTag.waitFor("matched 1", milliseconds(500))) << "nor the reader of another domain tag";
-    EXPECT_FALSE(pub.waitFor("matched 2", milliseconds(100)));
+    ASSERT_TRUE(sub.waitFor("ready") && pub.waitFor("ready"));
+    EXPECT_FALSE(sub.waitFor("matched 1", seconds(3))) << "the reader of domain 1 never matches";
+    EXPECT_FALSE(pub.waitFor("matched 1", milliseconds(100)));
+}
+
+TEST(WireProcesses, ParticipantsOfAnotherDomainTagNeverMatch) {
+    Peer sub(subscriber(51, {"--tag", "another-tag"}));
+    Peer pub(publisher(51, {}));
+    ASSERT_TRUE(sub.waitFor("ready") && pub.waitFor("ready"));
+    EXPECT_FALSE(sub.waitFor("matched 1", seconds(3))) << "the reader of another domain tag never matches";
+    EXPECT_FALSE(pub.waitFor("matched 1", milliseconds(100)));
 }
 
 TEST(WireProcesses, ReliableKeepAllDeliversEverySampleOnceInOrderDespiteLoss) {
