@@ -113,6 +113,9 @@ extern ZUV_CORE_EXPORT const struct ZUVXCdrMemberValue ZUV_XCDR_MEMBER_VALUE_INV
  * is 0. */
 #define ZUV_XCDR_MEMBER_FLAG_IN_PLACE 0x1u
 #define ZUV_XCDR_MEMBER_FLAG_EXTERNAL 0x2u
+/* In a type's access table: the member's value is not needed and may be
+ * stepped over when a sample is read. */
+#define ZUV_XCDR_MEMBER_FLAG_SKIP 0x4u
 struct ZUVXCdrMemberAccessInfo {
     uint32_t bindingMemberValueOffset; /* offset in the enclosing record */
     uint32_t skipOctets;               /* native octets the member occupies there */

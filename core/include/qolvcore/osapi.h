@@ -111,7 +111,9 @@ ZUV_CORE_EXPORT char *ZUVOsapiUtility_strTrim(char *text);
  * it receives the first character after the digits and what follows is
  * the caller's.  The signed form takes one '+' or '-'; the unsigned forms
  * refuse a sign.  A value that does not fit its type is refused.  Each
- * returns non-zero and writes *value only on success. */
+ * returns non-zero and writes *value only on success; a refusal sets
+ * errno to ERANGE for a number that does not fit, EINVAL for a text that
+ * is no number. */
 ZUV_CORE_EXPORT int ZUVOsapiUtility_strtolWithBase(const char *text, char **end, int32_t *value, int base);
 ZUV_CORE_EXPORT int ZUVOsapiUtility_strtoulWithBase(const char *text, char **end, uint32_t *value, int base);
 ZUV_CORE_EXPORT int ZUVOsapiUtility_strtoull(const char *text, char **end, uint64_t *value, int base);

@@ -154,6 +154,11 @@ struct ZUVXMLObject {
     int32_t skip;             /* for the class's own use */
     int32_t lineNumber;       /* line of the start tag, 0 outside a parse */
     char *fullyQualifiedName; /* built on demand; owned */
+    /* Kept by addChild and removeChild, so that a lookup does not read
+     * every child: the last named child of each name (owned by the core),
+     * and the number of unnamed children that lookups look through. */
+    void *childIndex;
+    int32_t transparentChildCount;
 };
 
 /* Sets the marker, copies the name and base name and resolves the base
@@ -247,6 +252,23 @@ ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLParser_parseFromString(struct ZUVXMLP
                                                                   int dtdCount, const char *const *text, int textCount,
                                                                   struct ZUVXMLObject *parent,
                                                                   const char *currentEntityName);
+
+/* Limits checked before a document is parsed, so that a hostile document
+ * is refused before it costs memory and time: its size in bytes (the
+ * concatenated text, or the file) and the attributes of any one element.
+ * 0 means no limit.  A document beyond a limit fails the parse with a
+ * message naming the limit. */
+struct ZUVXMLParserLimits {
+    size_t maxDocumentSize;
+    int32_t maxAttributesPerElement;
+};
+
+#define ZUV_XML_DEFAULT_MAX_DOCUMENT_SIZE          ((size_t)32 * 1024 * 1024)
+#define ZUV_XML_DEFAULT_MAX_ATTRIBUTES_PER_ELEMENT 1024
+
+/* A parser starts with the default limits. */
+ZUV_CORE_EXPORT void ZUVXMLParser_setLimits(struct ZUVXMLParser *self, const struct ZUVXMLParserLimits *limits);
+ZUV_CORE_EXPORT void ZUVXMLParser_getLimits(struct ZUVXMLParser *self, struct ZUVXMLParserLimits *limits);
 
 /* The "version" attribute of the root element of the last document read
  * (also by a failed parse), or null. */

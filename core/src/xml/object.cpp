@@ -1,8 +1,10 @@
 // The object tree of the XML parser, extension classes, the parse
 // context and small helpers.
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "qolvcore/osapi.h"
@@ -30,11 +32,60 @@ bool isTransparent(const ZUVXMLObject *o) {
     return o->name == nullptr && o->extensionClass != nullptr && o->extensionClass->flag1 != 0;
 }
 
+// The last named child of each name of an object.
+using ChildIndex = std::unordered_map<std::string_view, ZUVXMLObject *>;
+
+ChildIndex *indexOf(const ZUVXMLObject *o) { return static_cast<ChildIndex *>(o->childIndex); }
+
+// Records child as the last of its name; false when memory is exhausted.
+bool indexChild(ZUVXMLObject *self, ZUVXMLObject *child) {
+    if (isTransparent(child)) {
+        ++self->transparentChildCount;
+        return true;
+    }
+    if (child->name == nullptr) return true;
+    try {
+        if (self->childIndex == nullptr) self->childIndex = new ChildIndex;
+        // The key views the name of the child it gives.
+        ChildIndex *index = indexOf(self);
+        index->erase(child->name);
+        index->emplace(child->name, child);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
+}
+
+// Forgets child (still linked): the previous child of its name becomes
+// the last one.
+void unindexChild(ZUVXMLObject *self, ZUVXMLObject *child) {
+    if (isTransparent(child)) {
+        --self->transparentChildCount;
+        return;
+    }
+    ChildIndex *index = indexOf(self);
+    if (child->name == nullptr || index == nullptr) return;
+    auto it = index->find(child->name);
+    if (it == index->end() || it->second != child) return;
+    ZUVXMLObject *previous = child->prevSibling;
+    while (previous != nullptr && (previous->name == nullptr || std::strcmp(previous->name, child->name) != 0)) {
+        previous = previous->prevSibling;
+    }
+    index->erase(it);
+    if (previous != nullptr) index->emplace(previous->name, previous);
+}
+
 // The last child of scope with that name, looking through transparent
 // children.  pending, when given, counts as the last child of scope.
 ZUVXMLObject *findChild(const ZUVXMLObject *scope, std::string_view name, const ZUVXMLObject *pending) {
     if (pending != nullptr && pending->name != nullptr && name == pending->name) {
         return const_cast<ZUVXMLObject *>(pending);
+    }
+    if (scope->transparentChildCount == 0) {
+        const ChildIndex *index = indexOf(scope);
+        if (index == nullptr) return nullptr;
+        auto it = index->find(name);
+        return it != index->end() ? it->second : nullptr;
     }
     for (ZUVXMLObject *c = scope->lastChild; c != nullptr; c = c->prevSibling) {
         if (c->name != nullptr && name == c->name) return c;
@@ -239,6 +290,9 @@ ZUVBoolean ZUVXMLObject_initialize(ZUVXMLObject *self, ZUVXMLExtensionClass *ext
 
 void ZUVXMLObject_finalize(ZUVXMLObject *self) {
     if (self == nullptr || self->initialized != ZUV_XML_INITIALIZED_MARKER) return;
+    delete indexOf(self);
+    self->childIndex = nullptr;
+    self->transparentChildCount = 0;
     ZUVOsapiHeap_freeString(self->name);
     ZUVOsapiHeap_freeString(self->baseName);
     ZUVOsapiHeap_freeString(self->fullyQualifiedName);
@@ -317,6 +371,7 @@ ZUVXMLObject *ZUVXMLObject_lookUpChild(ZUVXMLObject *self, const char *name) {
 ZUVBoolean ZUVXMLObject_addChild(ZUVXMLObject *self, ZUVXMLObject *child) {
     if (self == nullptr || child == nullptr || child == self) return ZUV_FALSE;
     if (child->parent != nullptr && (child->parent != self || isLinked(self, child))) return ZUV_FALSE;
+    if (!indexChild(self, child)) return ZUV_FALSE;
     child->parent = self;
     child->nextSibling = nullptr;
     child->prevSibling = self->lastChild;
@@ -332,6 +387,7 @@ ZUVBoolean ZUVXMLObject_addChild(ZUVXMLObject *self, ZUVXMLObject *child) {
 
 ZUVBoolean ZUVXMLObject_removeChild(ZUVXMLObject *self, ZUVXMLObject *child) {
     if (self == nullptr || child == nullptr || !isLinked(self, child)) return ZUV_FALSE;
+    unindexChild(self, child);
     if (child->prevSibling != nullptr) {
         child->prevSibling->nextSibling = child->nextSibling;
     } else {

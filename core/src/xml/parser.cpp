@@ -13,6 +13,7 @@
 #include <libxml/valid.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +45,7 @@ struct ParserImpl {
     // The last document type definition parsed, kept for the next parse.
     std::string dtdText;
     xmlDtdPtr dtd = nullptr;
+    ZUVXMLParserLimits limits{ZUV_XML_DEFAULT_MAX_DOCUMENT_SIZE, ZUV_XML_DEFAULT_MAX_ATTRIBUTES_PER_ELEMENT};
 };
 
 ParserImpl *implOf(ZUVXMLParser *self) {
@@ -133,6 +135,122 @@ private:
     xmlGenericErrorFunc generic_;
     void *genericContext_;
 };
+
+// ---- Limits -------------------------------------------------------------------
+
+std::string sizeLimitText(size_t limit) {
+    return "the document is larger than the limit of " + std::to_string(limit) + " bytes (document size)";
+}
+
+// Refuses a document whose size is beyond the limit; the log says so.
+bool withinSizeLimit(const ParserImpl *impl, size_t size, const char *method) {
+    const size_t limit = impl->limits.maxDocumentSize;
+    if (limit == 0 || size <= limit) return true;
+    ZUVXMLLog_exception(method, ZUVXML_LOG_PARSER_PARSE_FAILURE_s, sizeLimitText(limit).c_str());
+    return false;
+}
+
+// Counts the attributes of the start tags of a document without parsing
+// it (the parser spends time quadratic in the attributes of a tag): in a
+// tag, every "=" outside a quoted value starts an attribute.  Comments,
+// character data, instructions and declarations hold no tags.
+class AttributeScan {
+public:
+    AttributeScan(const std::string &text, int32_t limit) : text_(text), limit_(limit) {}
+
+    // False when some element has more attributes than the limit; line
+    // is then the line of its tag.
+    bool run(int &line) {
+        size_t at = 0;
+        while ((at = text_.find('<', at)) != std::string::npos) {
+            const size_t tagStart = at;
+            if (startsWith(at, "<!--")) {
+                at = skipPast(at + 4, "-->");
+            } else if (startsWith(at, "<![CDATA[")) {
+                at = skipPast(at + 9, "]]>");
+            } else if (startsWith(at, "<?")) {
+                at = skipPast(at + 2, "?>");
+            } else if (startsWith(at, "<!")) {
+                at = skipDeclaration(at + 2);
+            } else if (startsWith(at, "</")) {
+                at = skipPast(at + 2, ">");
+            } else if (!countTag(at)) {
+                line = lineOf(tagStart);
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    bool startsWith(size_t at, const char *prefix) const { return text_.compare(at, std::strlen(prefix), prefix) == 0; }
+
+    size_t skipPast(size_t at, const char *end) const {
+        const size_t found = text_.find(end, at);
+        return found == std::string::npos ? std::string::npos : found + std::strlen(end);
+    }
+
+    // A declaration with an internal subset of its own ("<!DOCTYPE x [
+    // ... ]>"): quoted strings and comments inside it are skipped whole.
+    size_t skipDeclaration(size_t at) const {
+        int depth = 0;
+        while (at < text_.size()) {
+            const char c = text_[at];
+            if (c == '"' || c == '\'') {
+                const size_t close = text_.find(c, at + 1);
+                if (close == std::string::npos) return close;
+                at = close + 1;
+            } else if (startsWith(at, "<!--")) {
+                at = skipPast(at + 4, "-->");
+                if (at == std::string::npos) return at;
+            } else if (c == '[') {
+                ++depth, ++at;
+            } else if (c == ']') {
+                --depth, ++at;
+            } else if (c == '>' && depth <= 0) {
+                return at + 1;
+            } else {
+                ++at;
+            }
+        }
+        return std::string::npos;
+    }
+
+    // Walks the start tag at at; false when it has too many attributes.
+    bool countTag(size_t &at) const {
+        int32_t attributes = 0;
+        size_t i = at + 1;
+        while (i < text_.size() && text_[i] != '>') {
+            const char c = text_[i];
+            if (c == '"' || c == '\'') {
+                const size_t close = text_.find(c, i + 1);
+                i = close == std::string::npos ? text_.size() : close + 1;
+                continue;
+            }
+            if (c == '=' && ++attributes > limit_) return false;
+            ++i;
+        }
+        at = i;
+        return true;
+    }
+
+    int lineOf(size_t at) const {
+        return 1 + static_cast<int>(std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    }
+
+    const std::string &text_;
+    int32_t limit_;
+};
+
+bool withinAttributeLimit(const ParserImpl *impl, const std::string &text, const char *method) {
+    const int32_t limit = impl->limits.maxAttributesPerElement;
+    int line = 0;
+    if (limit <= 0 || AttributeScan(text, limit).run(line)) return true;
+    logParseFailure(
+        method, line,
+        "an element has more than the limit of " + std::to_string(limit) + " attributes (attributes per element)");
+    return false;
+}
 
 // ---- Reading a document ---------------------------------------------------
 
@@ -507,11 +625,17 @@ private:
         return children(n, owner, directly);
     }
 
+    // An element once walked is freed: the objects made from a document
+    // take the place of its nodes instead of joining them.
     bool children(xmlNodePtr n, ZUVXMLObject *owner, bool directlyInOwner) {
-        for (xmlNodePtr c = n->children; c != nullptr; c = c->next) {
+        xmlNodePtr next = nullptr;
+        for (xmlNodePtr c = n->children; c != nullptr; c = next) {
+            next = c->next;
             bool ok = true;
             if (c->type == XML_ELEMENT_NODE) {
                 ok = element(c, owner, directlyInOwner);
+                xmlUnlinkNode(c);
+                xmlFreeNode(c);
             } else if (c->type == XML_PI_NODE) {
                 ok = instruction(c);
             } else if (c->type == XML_ENTITY_REF_NODE) {
@@ -573,8 +697,17 @@ private:
 
 // ---- One parse ---------------------------------------------------------------
 
+size_t totalLength(const char *const *chunks, int count) {
+    size_t total = 0;
+    for (int i = 0; chunks != nullptr && i < count; ++i) {
+        if (chunks[i] != nullptr) total += std::strlen(chunks[i]);
+    }
+    return total;
+}
+
 std::string concatenate(const char *const *chunks, int count) {
     std::string out;
+    out.reserve(totalLength(chunks, count));
     for (int i = 0; chunks != nullptr && i < count; ++i) {
         if (chunks[i] != nullptr) out += chunks[i];
     }
@@ -590,6 +723,9 @@ ZUVXMLObject *parseDocument(ZUVXMLParser *self, const char *const *dtd, int dtdC
     impl->lastVersion.clear();
     self->errorState = ZUV_XML_PARSER_ERROR_DOCUMENT;
 
+    if (!withinSizeLimit(impl, document.size(), METHOD) || !withinAttributeLimit(impl, document, METHOD)) {
+        return nullptr;
+    }
     Diagnostics diagnostics;
     ErrorCapture capture(&diagnostics);
     ReadState state;
@@ -628,7 +764,9 @@ ZUVXMLObject *parseDocument(ZUVXMLParser *self, const char *const *dtd, int dtdC
     return root;
 }
 
-bool readFile(const char *path, std::string &out) {
+// Reads the file, or stops once it holds more than limit bytes (0: no
+// limit): the caller sees the size beyond the limit.
+bool readFile(const char *path, size_t limit, std::string &out) {
     ZUVOsapiFile *file = ZUVOsapiFile_open(path, "rb");
     if (file == nullptr) return false;
     char buffer[4096];
@@ -640,7 +778,7 @@ bool readFile(const char *path, std::string &out) {
             break;
         }
         out.append(buffer, count);
-    } while (count == sizeof buffer);
+    } while (count == sizeof buffer && (limit == 0 || out.size() <= limit));
     int error = errno;
     ZUVOsapiFile_close(file);
     errno = error;
@@ -715,7 +853,7 @@ ZUVXMLObject *ZUVXMLParser_parseFromFile(ZUVXMLParser *self, const char *const *
     }
     std::string document;
     try {
-        if (!readFile(path, document)) {
+        if (!readFile(path, implOf(self)->limits.maxDocumentSize, document)) {
             self->errorState = ZUV_XML_PARSER_ERROR_NOT_READ;
             ZUVOsapiUtility_reportFileErrnoI(ZUV_LOG_FAILED_TO_OPEN_FILE_TEMPLATE, path);
             return nullptr;
@@ -733,6 +871,11 @@ ZUVXMLObject *ZUVXMLParser_parseFromString(ZUVXMLParser *self, const char *const
                                            const char *currentEntityName) {
     static const char *const METHOD = "ZUVXMLParser_parseFromString";
     if (implOf(self) == nullptr || text == nullptr || textCount <= 0 || (dtd == nullptr && dtdCount > 0)) {
+        return nullptr;
+    }
+    // A text beyond the size limit is refused before it is copied.
+    if (!withinSizeLimit(implOf(self), totalLength(text, textCount), METHOD)) {
+        self->errorState = ZUV_XML_PARSER_ERROR_DOCUMENT;
         return nullptr;
     }
     try {
@@ -773,6 +916,17 @@ const char *ZUVXMLParser_getUserEnvironmentVariable(ZUVXMLParser *self, const ch
         if (v.first == name) return v.second.c_str();
     }
     return nullptr;
+}
+
+void ZUVXMLParser_setLimits(ZUVXMLParser *self, const ZUVXMLParserLimits *limits) {
+    ParserImpl *impl = implOf(self);
+    if (impl != nullptr && limits != nullptr) impl->limits = *limits;
+}
+
+void ZUVXMLParser_getLimits(ZUVXMLParser *self, ZUVXMLParserLimits *limits) {
+    ParserImpl *impl = implOf(self);
+    if (limits == nullptr) return;
+    *limits = impl != nullptr ? impl->limits : ZUVXMLParserLimits{};
 }
 
 void ZUVXMLParser_setValidation(ZUVXMLParser *self, ZUVBoolean enabled) {

@@ -52,6 +52,8 @@
 #include "dds_c/dds_c_infrastructure_types.h"
 #include "dds_c/dds_c_entity_handles.h"
 #include "dds_c/dds_c_filter_names.h"
+#include "dds_c/dds_c_content_filter.h"
+#include "dds_c/dds_c_sqlfilter.h"
 #include "dds_c/dds_c_multi_channel.h"
 #include "dds_c/dds_c_topic_qos.h"
 #include "dds_c/dds_c_publisher_qos.h"

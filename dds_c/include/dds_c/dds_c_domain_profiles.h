@@ -5,7 +5,14 @@
  * installation, QOLV_QOS_PROFILES, the working directory's
  * QOLV_QOS_PROFILES.xml and USER_QOS_PROFILES.xml, and the factory QoS's
  * profile policy.  A null library or profile name stands for the
- * default. */
+ * default.
+ *
+ * Documents are outside input and are refused, with the limit named in
+ * the log, when one goes beyond: 32 MiB per document, 1024 attributes on
+ * one element, 1024 alternatives in one "[a|b|...]" URL group, 64 levels
+ * of base profiles or QoS elements below any one, and 512 ancestors drawn
+ * on by any one.  One document may not define two profiles of one name in
+ * a library; a later document may redefine a profile (the later wins). */
 #ifndef dds_c_domain_profiles_h
 #define dds_c_domain_profiles_h
 
@@ -104,7 +111,10 @@ DDS_DLLEXPORT DDS_TypeCode *DDS_DomainParticipantFactory_get_typecode_from_confi
  * They load nothing: before profiles are loaded every name is unknown
  * (DDS_RETCODE_BAD_PARAMETER).  load_xml_element parses the element text
  * inside the object parent_name designates ("" or "::" for the root) and
- * stores in *qualified_name a new string (DDS_String_free) naming it. */
+ * stores in *qualified_name a new string (DDS_String_free) naming it; a
+ * text with no element is refused (DDS_RETCODE_BAD_PARAMETER).
+ * unload_xml_element refuses (DDS_RETCODE_PRECONDITION_NOT_MET) an element
+ * that another one inherits from, by base_name or a list of bases. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantFactory_load_xml_element(DDS_DomainParticipantFactory *self,
                                                                              char **qualified_name,
                                                                              const char *parent_name,

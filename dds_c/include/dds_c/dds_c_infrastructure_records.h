@@ -101,10 +101,13 @@ DDS_DLLEXPORT void DDS_EndpointGroupSeq_save(const char *tag, const DDS_Endpoint
 
 /* ---- Participant configuration parameters ---------------------------------------- */
 /* Marker strings: given as a name, they mean "take the name written in
- * the XML configuration".  The constants are recognised by address and
- * are never freed. */
+ * the XML configuration".  They are recognised by their text, so a copy
+ * serves as well as the constant; the constants themselves are never
+ * freed. */
 extern DDS_DLLEXPORT const char *const DDS_ENTITY_NAME_USE_XML_CONFIG;
 extern DDS_DLLEXPORT const char *const DDS_QOS_ELEMENT_NAME_USE_XML_CONFIG;
+/* As a domain id: take the domain id written in the XML configuration. */
+extern DDS_DLLEXPORT const DDS_Long DDS_DOMAIN_ID_USE_XML_CONFIG;
 
 typedef struct DDS_DomainParticipantConfigParams_t {
     DDS_Long domain_id;
@@ -114,6 +117,10 @@ typedef struct DDS_DomainParticipantConfigParams_t {
     char *domain_entity_qos_library_name;
     char *domain_entity_qos_profile_name;
 } DDS_DomainParticipantConfigParams_t;
+
+/* Everything from the XML configuration: DDS_DOMAIN_ID_USE_XML_CONFIG
+ * and the markers (the constants themselves). */
+extern DDS_DLLEXPORT const DDS_DomainParticipantConfigParams_t DDS_PARTICIPANT_CONFIG_PARAMS_DEFAULT;
 
 DDS_DLLEXPORT void DDS_DomainParticipantConfigParams_t_initialize(DDS_DomainParticipantConfigParams_t *self);
 DDS_DLLEXPORT void DDS_DomainParticipantConfigParams_t_finalize(DDS_DomainParticipantConfigParams_t *self);

@@ -2,6 +2,7 @@
 // discovery, the core participant and its service, liveliness and locator
 // ping in this order, then every entity created while it was disabled.
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <new>
 
@@ -158,6 +159,21 @@ int reserveIndex(DDS_DomainParticipant *p, REDAWorker *worker) {
     return r;
 }
 
+// Why no automatic index was found: every index of the range taken, or
+// ports the participant could not reserve.
+void logAutomaticIndexFailure(const DDS_DomainParticipantPresentation &presentation) {
+    char reason[160];
+    if (presentation.exhausted_index_range_end >= 0) {
+        std::snprintf(reason, sizeof reason,
+                      "every participant index from 0 to %d of domain %d is in use on this host; set wire "
+                      "protocol's participant id or the well-known port gains to go beyond",
+                      presentation.exhausted_index_range_end, presentation.domain_id);
+    } else {
+        std::snprintf(reason, sizeof reason, "the participant's ports could not be reserved");
+    }
+    DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_PARTICIPANT_AUTOINDEX_FAIL_s, reason);
+}
+
 // Whether discovery announces the participant to the default domain.
 bool announceToDefaultDomain(const DDS_DomainParticipantQos &qos, ZUVNetioConfigurator *netio) {
     const DDS_Duration_t &period = qos.discovery_config.default_domain_announcement_period;
@@ -284,7 +300,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_enableI(DDS_Entity *entity) {
             if (DDS_DomainParticipantPresentation_is_participant_index_specified(&p->presentation)) {
                 DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_PARTICIPANT_INDEX_IN_USE_d, p->participant_index);
             } else {
-                DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_PARTICIPANT_AUTOINDEX_FAIL_s, "");
+                logAutomaticIndexFailure(p->presentation);
             }
             return e.failEarly(r == 1 ? DDS_RETCODE_ERROR : static_cast<DDS_ReturnCode_t>(r));
         }

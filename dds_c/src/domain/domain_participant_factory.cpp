@@ -12,6 +12,7 @@
 #include "domain/qos_provider.h"
 #include "domain/registry.h"
 #include "domain/thread_factory_adapter.h"
+#include "factory_plugin/factory_xml_plugin.h"
 #include "publication/flow_controller_impl.h"
 #include "publication/datawriter_impl.h"
 #include "publication/publisher_impl.h"
@@ -66,6 +67,8 @@ void undoBuild(DDS_DomainParticipantFactoryImpl *self, bool inGlobals, bool inLi
         DDS_QosProvider_delete(static_cast<DDS_QosProvider *>(self->qos_provider));
         self->qos_provider = nullptr;
     }
+    DDS_FactoryXmlPlugin_delete(static_cast<DDS_FactoryXmlPlugin *>(self->factory_xml_plugin));
+    self->factory_xml_plugin = nullptr;
     if (self->registry != nullptr) {
         DDS_Registry_delete(self->registry);
         self->registry = nullptr;
@@ -130,6 +133,7 @@ DDS_ReturnCode_t deleteFactory(DDS_DomainParticipantFactoryImpl *self, bool *fre
     self->registry = nullptr;
     DDS_QosProvider_delete(static_cast<DDS_QosProvider *>(self->qos_provider));
     self->qos_provider = nullptr;
+    DDS_FactoryXmlPlugin_delete(static_cast<DDS_FactoryXmlPlugin *>(self->factory_xml_plugin));
     self->factory_xml_plugin = nullptr;
     DDS_ThreadFactoryAdapter_deleteDefaultFactory(self->default_thread_factory);
     self->default_thread_factory = nullptr;
@@ -271,6 +275,13 @@ DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *vers
     self->qos_provider = DDS_QosProvider_new(&self->qos.profile);
     if (self->qos_provider == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "QosProvider");
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_INIT_FAILURE_s, "participant factory");
+        undoBuild(self, false, false);
+        return nullptr;
+    }
+    self->factory_xml_plugin = DDS_FactoryXmlPlugin_new(self);
+    if (self->factory_xml_plugin == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "FactoryXmlPlugin");
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_INIT_FAILURE_s, "participant factory");
         undoBuild(self, false, false);
         return nullptr;

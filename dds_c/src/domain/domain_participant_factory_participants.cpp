@@ -8,6 +8,7 @@
 #include "dds_c/dds_c_builtin_type_registration.h"
 #include "domain/domain_participant_factory_profiles.h"
 #include "domain/domain_participant_impl.h"
+#include "factory_plugin/factory_xml_plugin.h"
 #include "infrastructure/activity_scope.h"
 #include "infrastructure/sequence_impl.h"
 #include "qolvcore/log_advanced.h"
@@ -329,6 +330,10 @@ void DDS_DomainParticipantFactory_remove_participant_node(DDS_DomainParticipantF
                                                           DDS_DomainParticipant *participant) {
     static const char *const METHOD_NAME = "DDS_DomainParticipantFactory_remove_participant_node";
     if (self == nullptr || participant == nullptr || !lockList(self, METHOD_NAME)) return;
+    // The type registrations made for the participant go with it.
+    const DDS_InstanceHandle_t handle = DDS_Entity_get_instance_handle(DDS_DomainParticipant_as_entity(participant));
+    DDS_FactoryXmlPlugin_removeParticipantTypeInfosI(static_cast<DDS_FactoryXmlPlugin *>(self->factory_xml_plugin),
+                                                     &handle);
     DDS_DomainParticipantFactoryParticipantList &list = self->participant_list;
     for (auto *node = list.head; node != nullptr; node = node->next) {
         if (node->participant != participant) continue;

@@ -6,7 +6,7 @@
 
 #include "dds_c/dds_c_logger.h"
 #include "dds_c/dds_c_string.h"
-#include "factory_plugin/factory_xml_plugin_seam.h"
+#include "factory_plugin/factory_xml_plugin.h"
 #include "infrastructure/activity_scope.h"
 #include "runtime/log_private.h"
 #include "runtime/monitoring_seam.h"
@@ -19,6 +19,10 @@ namespace {
 DDS_ReturnCode_t failed(const char *method, const char *what, DDS_ReturnCode_t result) {
     DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, what);
     return result;
+}
+
+DDS_FactoryXmlPlugin *pluginOf(DDS_DomainParticipantFactory *self) {
+    return static_cast<DDS_FactoryXmlPlugin *>(DDS_DomainParticipantFactory_get_factory_xml_pluginI(self));
 }
 
 bool badSelf(const void *self, const char *method) {
@@ -636,16 +640,15 @@ DDS_Boolean DDS_DomainParticipantFactory_are_profiles_loadedI(DDS_DomainParticip
 // ---- Factory XML plug-in support ---------------------------------------------------------------
 
 DDS_ReturnCode_t DDS_DomainParticipantFactory_set_factory_plugin_support_w_paramsI(
-    DDS_DomainParticipantFactory *self, const DDS_FactoryPluginSupport *support, DDS_Boolean accept_missing_user_proxy,
-    DDS_Boolean accept_missing_dynamic_data_proxy) {
+    DDS_DomainParticipantFactory *self, DDS_FactoryPluginSupport *support, DDS_Boolean allow_default_user_proxy,
+    DDS_Boolean allow_default_dynamic_data_proxy) {
     static const char *const METHOD = "DDS_DomainParticipantFactory_set_factory_plugin_support_w_paramsI";
     if (self == nullptr || support == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "factoryPluginSupport");
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    if (!DDS_FactoryXmlPlugin_setFactoryPluginSupportI(DDS_DomainParticipantFactory_get_factory_xml_pluginI(self),
-                                                       support, accept_missing_user_proxy,
-                                                       accept_missing_dynamic_data_proxy)) {
+    if (!DDS_FactoryXmlPlugin_setFactoryPluginSupportI(pluginOf(self), support, allow_default_user_proxy,
+                                                       allow_default_dynamic_data_proxy)) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_SET_FAILURE_s, "factoryPluginSupport");
         return DDS_RETCODE_ERROR;
     }
@@ -653,7 +656,7 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_set_factory_plugin_support_w_param
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantFactory_set_factory_plugin_supportI(DDS_DomainParticipantFactory *self,
-                                                                          const DDS_FactoryPluginSupport *support) {
+                                                                          DDS_FactoryPluginSupport *support) {
     return DDS_DomainParticipantFactory_set_factory_plugin_support_w_paramsI(self, support, DDS_BOOLEAN_FALSE,
                                                                              DDS_BOOLEAN_FALSE);
 }
@@ -661,8 +664,7 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_set_factory_plugin_supportI(DDS_Do
 DDS_ReturnCode_t DDS_DomainParticipantFactory_set_factory_plugin_service_qosI(DDS_DomainParticipantFactory *self,
                                                                               DDS_Long service_qos_kind) {
     if (badSelf(self, "DDS_DomainParticipantFactory_set_factory_plugin_service_qosI")) return DDS_RETCODE_BAD_PARAMETER;
-    return DDS_FactoryXmlPlugin_setServiceQos(DDS_DomainParticipantFactory_get_factory_xml_pluginI(self),
-                                              service_qos_kind);
+    return DDS_FactoryXmlPlugin_setServiceQos(pluginOf(self), service_qos_kind);
 }
 
 }  // extern "C"

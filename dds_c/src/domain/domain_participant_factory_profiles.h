@@ -31,12 +31,7 @@ DDS_XMLObject *DDS_DomainParticipantFactory_lookup_objectI(DDS_DomainParticipant
                                                            const char *profile_name);
 DDS_Boolean DDS_DomainParticipantFactory_are_profiles_loadedI(DDS_DomainParticipantFactory *self);
 
-// The factory XML plug-in's support table and service QoS.
-DDS_ReturnCode_t DDS_DomainParticipantFactory_set_factory_plugin_supportI(
-    DDS_DomainParticipantFactory *self, const struct DDS_FactoryPluginSupport *support);
-DDS_ReturnCode_t DDS_DomainParticipantFactory_set_factory_plugin_support_w_paramsI(
-    DDS_DomainParticipantFactory *self, const struct DDS_FactoryPluginSupport *support,
-    DDS_Boolean accept_missing_user_proxy, DDS_Boolean accept_missing_dynamic_data_proxy);
+// The factory XML plug-in's service QoS.
 DDS_ReturnCode_t DDS_DomainParticipantFactory_set_factory_plugin_service_qosI(DDS_DomainParticipantFactory *self,
                                                                               DDS_Long service_qos_kind);
 

@@ -263,6 +263,7 @@ DDS_ReturnCode_t DDS_DomainParticipantPresentation_initialize(
     self->index_specified = indexSpecified ? 1 : 0;
     self->netio_configurator = netio;
     self->entry_ports_reserved = 0;
+    self->exhausted_index_range_end = -1;
     self->max_announced_locator_list_size = DDS_PRESENTATION_LOCATOR_MAX;
     self->locator_reachability_disabled = 0;
 

@@ -43,6 +43,9 @@ struct DDS_DomainParticipantPresentation {
     struct DDS_DomainParticipantEntryPortSet default_unicast_entry_ports;
     struct ZUVNetioConfigurator *netio_configurator;
     DDS_Long entry_ports_reserved;
+    /* After an automatic index was looked for in vain: the highest index
+     * tried (every one from 0 up to it is in use); -1 otherwise. */
+    DDS_Long exhausted_index_range_end;
     DDS_Long max_announced_locator_list_size;
     DDS_Long locator_reachability_disabled;
 };

@@ -129,6 +129,7 @@ int DDS_DomainParticipantPresentation_reserve_participant_index_entryports(DDS_D
     const char *m = __func__;
     const DDS_RtpsWellKnownPorts_t &ports = self->well_known_ports;
     const DDS_RtpsReservedPortKindMask mask = self->reserved_port_mask;
+    self->exhausted_index_range_end = -1;
     if (ports.participant_id_gain <= 0 || ports.domain_id_gain <= 0) {
         DDSLog_exceptionTemplate(SUBMODULE, m, ZUV_LOG_INCONSISTENT_QOS_TEMPLATE, "%s",
                                  "Gains of wire_protocol.rtps_well_known_ports should be higher than 0");
@@ -232,6 +233,7 @@ int DDS_DomainParticipantPresentation_reserve_participant_index_entryports(DDS_D
         self->entry_ports_reserved = 1;
         return 0;
     }
+    if (*participantIndex < 0) self->exhausted_index_range_end = last;
     DDSLog_exceptionTemplate(SUBMODULE, m, ZUV_LOG_FAILED_TO_ENABLE_TEMPLATE, "%s",
                              "No index available for participant");
     return 1;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dds_c/dds_c_infrastructure_records.h"
 #include "dds_c/dds_c_sequence_util.h"
@@ -86,18 +88,32 @@ std::string trimmed(const std::string &text) {
     return text.substr(begin, end - begin);
 }
 
-bool startsWith(const std::string &text, const char *prefix) { return text.rfind(prefix, 0) == 0; }
+// Whether a scheme starts at from, blanks skipped.
+bool schemeFollows(const std::string &content, size_t from) {
+    while (from < content.size() && isBlank(content[from])) ++from;
+    return content.compare(from, 6, "str://") == 0 || content.compare(from, 7, "file://") == 0;
+}
 
 // Where the element that starts at begin ends: at the next "|" whose
 // following text (blanks skipped) begins with a scheme, or at the end.
 size_t elementEnd(const std::string &content, size_t begin) {
-    size_t bar = content.find('|', begin);
-    while (bar != std::string::npos) {
-        const std::string rest = trimmed(content.substr(bar + 1));
-        if (startsWith(rest, "str://") || startsWith(rest, "file://")) return bar;
-        bar = content.find('|', bar + 1);
+    for (size_t bar = content.find('|', begin); bar != std::string::npos; bar = content.find('|', bar + 1)) {
+        if (schemeFollows(content, bar + 1)) return bar;
     }
     return content.size();
+}
+
+// The alternatives of a group as [begin, end) ranges of its content;
+// false when there are more than the limit.
+bool splitAlternatives(const std::string &content, std::vector<std::pair<size_t, size_t>> &alternatives) {
+    size_t begin = 0;
+    for (;;) {
+        if (alternatives.size() == DDS_XML_URL_GROUP_MAX_ALTERNATIVES) return false;
+        const size_t end = elementEnd(content, begin);
+        alternatives.emplace_back(begin, end);
+        if (end >= content.size()) return true;
+        begin = end + 1;
+    }
 }
 
 }  // namespace
@@ -430,9 +446,19 @@ DDS_ReturnCode_t DDS_QosProvider_load_profiles_from_url_groupI(DDS_QosProvider *
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "url list");
         return DDS_RETCODE_OUT_OF_RESOURCES;
     }
-    size_t begin = 0;
-    for (;;) {
-        const size_t end = elementEnd(content, begin);
+    std::vector<std::pair<size_t, size_t>> alternatives;
+    try {
+        if (!splitAlternatives(content, alternatives)) {
+            DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_PARSE_TEMPLATE,
+                                     "URL group: more than the limit of %d alternatives (alternatives per group)",
+                                     DDS_XML_URL_GROUP_MAX_ALTERNATIVES);
+            return DDS_RETCODE_ERROR;
+        }
+    } catch (const std::bad_alloc &) {
+        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "url list");
+        return DDS_RETCODE_OUT_OF_RESOURCES;
+    }
+    for (const auto &[begin, end] : alternatives) {
         const std::string element = content.substr(begin, end - begin);
         DDS_Boolean found = DDS_BOOLEAN_FALSE;
         const DDS_ReturnCode_t result = DDS_QosProvider_load_profiles_from_urlI(self, &found, element.c_str());
@@ -441,8 +467,6 @@ DDS_ReturnCode_t DDS_QosProvider_load_profiles_from_url_groupI(DDS_QosProvider *
             return result;
         }
         if (found) return DDS_RETCODE_OK;
-        if (end >= content.size()) break;
-        begin = end + 1;
     }
     DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_OPEN_GROUP_PROFILE_FILES_FAILURE_s, url_group);
     return DDS_RETCODE_ERROR;

@@ -1,5 +1,6 @@
 // Adding an XML element to the provider's loaded documents, removing one,
 // and writing one back as text.
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "runtime/log_private.h"
 #include "xml/xml_dds.h"
 #include "xml/xml_parser.h"
+#include "xml/xml_qos.h"
 #include "xml/xml_qos_profile.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
@@ -50,6 +52,36 @@ std::string escapedAttribute(const char *value) {
     return out;
 }
 
+// Where the comment, character data or instruction that starts at c
+// ends, or null when none starts there.
+const char *pastMarkup(const char *c) {
+    static const struct {
+        const char *open;
+        const char *close;
+    } kinds[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    for (const auto &kind : kinds) {
+        const size_t length = std::strlen(kind.open);
+        if (std::strncmp(c, kind.open, length) != 0) continue;
+        const char *end = std::strstr(c + length, kind.close);
+        return end != nullptr ? end + std::strlen(kind.close) : c + std::strlen(c);
+    }
+    return nullptr;
+}
+
+// Whether the text has an element: a "<" that opens a tag, outside
+// comments, character data and instructions.
+bool holdsElement(const char *text) {
+    for (const char *c = std::strchr(text, '<'); c != nullptr; c = std::strchr(c + 1, '<')) {
+        if (const char *past = pastMarkup(c)) {
+            c = past - 1;
+            continue;
+        }
+        const auto next = static_cast<unsigned char>(c[1]);
+        if (std::isalpha(next) || next == '_' || next == ':' || next >= 0x80) return true;
+    }
+    return false;
+}
+
 bool inSubtree(const DDS_XMLObject *object, const DDS_XMLObject *top) {
     for (const DDS_XMLObject *o = object; o != nullptr; o = o->parent) {
         if (o == top) return true;
@@ -57,18 +89,33 @@ bool inSubtree(const DDS_XMLObject *object, const DDS_XMLObject *top) {
     return false;
 }
 
+// The bases a profile or QoS element lists (<base_name><element>), or
+// null for other objects.
+const REDAInlineList *listedBases(const DDS_XMLObject *node) {
+    if (DDS_XMLQosProfile_is_profile_object(node)) {
+        return &reinterpret_cast<const DDS_XMLQosProfile *>(node)->base_nodes;
+    }
+    if (DDS_XMLQos_is_qos_object(node)) return &reinterpret_cast<const DDS_XMLQos *>(node)->base_nodes;
+    return nullptr;
+}
+
+bool listsBaseIn(const DDS_XMLObject *node, const DDS_XMLObject *top) {
+    const REDAInlineList *bases = listedBases(node);
+    if (bases == nullptr) return false;
+    for (const REDAInlineListNode *n = REDAInlineList_getFirst(bases); n != nullptr; n = n->next) {
+        const auto *entry = reinterpret_cast<const DDS_XMLObjectNode *>(n);
+        if (entry->object != nullptr && inSubtree(entry->object, top)) return true;
+    }
+    return false;
+}
+
 // Whether an object outside the subtree of top inherits from an object
-// inside it (it would keep a reference to freed memory).
+// inside it, by its base_name attribute or its list of bases (it would
+// keep a reference to freed memory).
 bool isUsedAsBase(const DDS_XMLObject *node, const DDS_XMLObject *top) {
     if (node == top) return false;
     if (node->base != nullptr && inSubtree(node->base, top)) return true;
-    if (DDS_XMLQosProfile_is_profile_object(node)) {
-        const auto *profile = reinterpret_cast<const DDS_XMLQosProfile *>(node);
-        for (const REDAInlineListNode *n = REDAInlineList_getFirst(&profile->base_nodes); n != nullptr; n = n->next) {
-            const auto *entry = reinterpret_cast<const DDS_XMLObjectNode *>(n);
-            if (entry->object != nullptr && inSubtree(entry->object, top)) return true;
-        }
-    }
+    if (listsBaseIn(node, top)) return true;
     for (const DDS_XMLObject *c = node->firstChild; c != nullptr; c = c->nextSibling) {
         if (isUsedAsBase(c, top)) return true;
     }
@@ -110,6 +157,12 @@ DDS_ReturnCode_t DDS_QosProvider_load_xml_element(DDS_QosProvider *self, char **
                          : qualified_name == nullptr ? "qualified_name"
                          : parent_name == nullptr    ? "parent_name"
                                                      : "xml_element_str");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    // Without an element the parse would add nothing, and the name of an
+    // element already there would be handed back as if it were new.
+    if (!holdsElement(xml_element_str)) {
+        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, "xml_element_str (empty document)");
         return DDS_RETCODE_BAD_PARAMETER;
     }
     DDS_XMLObject *parent = objectNamed(self, parent_name, true);

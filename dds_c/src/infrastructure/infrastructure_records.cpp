@@ -137,8 +137,28 @@ void DDS_EndpointGroupSeq_save(const char *tag, const DDS_EndpointGroupSeq *self
 
 // ---- participant configuration parameters ------------------------------------------
 
-const char *const DDS_ENTITY_NAME_USE_XML_CONFIG = "com.zuv.dds.domain.entity_name_use_xml_config";
-const char *const DDS_QOS_ELEMENT_NAME_USE_XML_CONFIG = "com.zuv.dds.domain.qos_element_name_use_xml_config";
+}  // extern "C"
+
+namespace {
+
+// One text per marker: the constants and the default record point to it.
+constexpr char kEntityNameMarker[] = "com.zuv.dds.domain.entity_name_use_xml_config";
+constexpr char kQosElementNameMarker[] = "com.zuv.dds.domain.qos_element_name_use_xml_config";
+
+}  // namespace
+
+extern "C" {
+
+const char *const DDS_ENTITY_NAME_USE_XML_CONFIG = kEntityNameMarker;
+const char *const DDS_QOS_ELEMENT_NAME_USE_XML_CONFIG = kQosElementNameMarker;
+const DDS_Long DDS_DOMAIN_ID_USE_XML_CONFIG = -1;
+const DDS_DomainParticipantConfigParams_t DDS_PARTICIPANT_CONFIG_PARAMS_DEFAULT = {
+    -1,
+    const_cast<char *>(kEntityNameMarker),
+    const_cast<char *>(kQosElementNameMarker),
+    const_cast<char *>(kQosElementNameMarker),
+    const_cast<char *>(kQosElementNameMarker),
+    const_cast<char *>(kQosElementNameMarker)};
 
 }  // extern "C"
 

@@ -16,6 +16,7 @@
 #ifndef DDS_C_INFRASTRUCTURE_SEQUENCE_IMPL_H
 #define DDS_C_INFRASTRUCTURE_SEQUENCE_IMPL_H
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -45,6 +46,20 @@ private:
 
 #define QOLV_SEQ_LOG(OP, TEMPLATE, ...) \
     DDSLog_exception(DDS_SUBMODULE_MASK_SEQUENCE, ::qolv::seq::MethodName(I::seqName, OP), TEMPLATE, ##__VA_ARGS__)
+
+// A failed allocation of a byte size: the malloc message while the size
+// fits its number, the allocation message with the whole size beyond.
+#define QOLV_SEQ_LOG_ALLOCATION(OP, BYTES)                                                                 \
+    do {                                                                                                   \
+        const size_t qolvBytes = (BYTES);                                                                  \
+        if (qolvBytes <= static_cast<size_t>(INT_MAX)) {                                                   \
+            QOLV_SEQ_LOG(OP, ZUV_LOG_MALLOC_FAILURE_d, static_cast<int>(qolvBytes));                       \
+        } else {                                                                                           \
+            DDSLog_exceptionTemplate(DDS_SUBMODULE_MASK_SEQUENCE, ::qolv::seq::MethodName(I::seqName, OP), \
+                                     ZUV_LOG_FAILED_TO_ALLOCATE_TEMPLATE, "%llu bytes",                    \
+                                     static_cast<unsigned long long>(qolvBytes));                          \
+        }                                                                                                  \
+    } while (0)
 
 // Plain values: nothing to prepare or release, copy by assignment.
 template <class T>
@@ -242,7 +257,7 @@ struct Ops {
         if (newMax > 0) {
             fresh = allocateArray(newMax);
             if (fresh == nullptr) {
-                QOLV_SEQ_LOG(op, ZUV_LOG_MALLOC_FAILURE_d, static_cast<int>(newMax * sizeof(T)));
+                QOLV_SEQ_LOG_ALLOCATION(op, static_cast<size_t>(newMax) * sizeof(T));
                 return DDS_BOOLEAN_FALSE;
             }
             for (DDS_UnsignedLong i = 0; i < newMax; ++i) {
@@ -298,7 +313,7 @@ struct Ops {
         }
         lazy(s);
         if (n < 0 || static_cast<DDS_UnsignedLong>(n) > s->absolute_maximum) {
-            QOLV_SEQ_LOG("set_length", ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_dd, static_cast<int>(s->absolute_maximum), n);
+            QOLV_SEQ_LOG("set_length", ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_dd, n, static_cast<int>(s->absolute_maximum));
             return DDS_BOOLEAN_FALSE;
         }
         if (static_cast<DDS_UnsignedLong>(n) <= s->maximum) {
@@ -326,7 +341,7 @@ struct Ops {
             return DDS_BOOLEAN_FALSE;
         }
         if (!setMaximum(s, max)) {
-            QOLV_SEQ_LOG("ensure_length", ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_dd, current, max);
+            QOLV_SEQ_LOG("ensure_length", ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_dd, max, current);
             return DDS_BOOLEAN_FALSE;
         }
         if (!setLength(s, length)) {
@@ -431,13 +446,13 @@ struct Ops {
         lazy(t);
         DDS_UnsignedLong n = isInitialized(src) ? src->length : 0;
         if (n > t->maximum) {
-            QOLV_SEQ_LOG("copy_no_allocI", ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_dd, static_cast<int>(t->maximum),
-                         static_cast<int>(n));
+            QOLV_SEQ_LOG("copy_no_allocI", ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_dd, static_cast<int>(n),
+                         static_cast<int>(t->maximum));
             return DDS_BOOLEAN_FALSE;
         }
         if (!setLength(t, static_cast<DDS_Long>(n))) {
-            QOLV_SEQ_LOG("copy_no_allocI", ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_dd, static_cast<int>(t->absolute_maximum),
-                         static_cast<int>(n));
+            QOLV_SEQ_LOG("copy_no_allocI", ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_dd, static_cast<int>(n),
+                         static_cast<int>(t->absolute_maximum));
             return DDS_BOOLEAN_FALSE;
         }
         if (n == 0) {
@@ -548,7 +563,7 @@ struct Ops {
             return DDS_BOOLEAN_FALSE;
         }
         if (newLength > newMax) {
-            QOLV_SEQ_LOG(op, ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_dd, newMax, newLength);
+            QOLV_SEQ_LOG(op, ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_dd, newLength, newMax);
             return DDS_BOOLEAN_FALSE;
         }
         if (contiguous == nullptr && discontiguous == nullptr && newMax > 0) {
@@ -738,7 +753,7 @@ struct Ops {
             size_t bytes = static_cast<size_t>(newMax) * sizeof(T);
             buffer = static_cast<T *>(REDAInlineMemory_reserveBufferI(manager, bytes, 1));
             if (buffer == nullptr) {
-                QOLV_SEQ_LOG(op, ZUV_LOG_MALLOC_FAILURE_d, static_cast<int>(bytes));
+                QOLV_SEQ_LOG_ALLOCATION(op, bytes);
                 return DDS_BOOLEAN_FALSE;
             }
             if constexpr (I::kind == Kind::String) {
@@ -772,8 +787,8 @@ struct Ops {
             return nullptr;
         }
         if (!setLength(t, static_cast<DDS_Long>(n))) {
-            QOLV_SEQ_LOG(op, ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_dd, static_cast<int>(t->absolute_maximum),
-                         static_cast<int>(n));
+            QOLV_SEQ_LOG(op, ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_dd, static_cast<int>(n),
+                         static_cast<int>(t->absolute_maximum));
             return nullptr;
         }
         for (DDS_UnsignedLong i = 0; i < n; ++i) {

@@ -63,7 +63,7 @@ DDS_ReturnCode_t DDS_StringSeq_to_delimited_string(const DDS_StringSeq *self, ch
         return DDS_RETCODE_BAD_PARAMETER;
     }
     if (size == 0) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_dd, 0, 1);
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_dd, 1, 0);
         return DDS_RETCODE_OUT_OF_RESOURCES;
     }
     DDS_Long n = DDS_StringSeq_get_length(self);
@@ -77,8 +77,9 @@ DDS_ReturnCode_t DDS_StringSeq_to_delimited_string(const DDS_StringSeq *self, ch
         }
         DDS_UnsignedLongLong len = std::strlen(str);
         if (pos + len + 2 > size) {
-            DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_dd, static_cast<int>(size),
-                             static_cast<int>(pos + len + 1));
+            // The string, its delimiter and the terminator that may follow.
+            DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_dd,
+                             static_cast<int>(pos + len + 2), static_cast<int>(size));
             buffer[0] = '\0';
             return DDS_RETCODE_OUT_OF_RESOURCES;
         }

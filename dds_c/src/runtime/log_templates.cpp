@@ -96,10 +96,9 @@ const struct ZUVLogMessageTemplate DDS_LOG_RECURSIVE_CALLBACK_FAILURE_dd[1] = {
 const struct ZUVLogMessageTemplate DDS_LOG_CALLBACK_ERROR[1] = {
     {0x020F0041u, "INTERNAL ERROR: user callback not called\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_ILLEGAL_OPERATION[1] = {
-    {0x020F0042u, "INTERNAL ERROR: illegal operation\n"}};
+    {0x020F0042u, "ERROR: illegal operation within a listener callback\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_ILLEGAL_OPERATION_EA_dd[1] = {
-    {0x020F0043u,
-     "INTERNAL ERROR: illegal operation due to exclusive area problem. Cannot enter EA from level %d to level %d\n"}};
+    {0x020F0043u, "ERROR: This operation is illegal in callback: it cannot enter EA from level %d to level %d\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_ILLEGAL_OPERATION_IN_CALLBACK[1] = {
     {0x020F0044u, "ERROR: This operation is illegal in callback\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_ILLEGAL_DELETION_IN_CALLBACK[1] = {
@@ -250,36 +249,33 @@ const struct ZUVLogMessageTemplate DDS_LOG_IDENTIFY_OUTSTANDING_PARTICIPANT_dsg[
     {0x020F0C1Eu, "\t%d) DomainParticipant %s with GUID (0x%08X,0x%08X,0x%08X:0x%08X) was not destroyed.\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_TYPECODE_MISMATCHING_EXTENSIBILITY_ss[1] = {
     {0x020F3000u, "typecode mismatching extensibility: %s %s\n"}};
-const struct ZUVLogMessageTemplate DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_I_s[1] = {
-    {0x020F3400u, "sqlfilter typesupport error i: %s\n"}};
-const struct ZUVLogMessageTemplate DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_s[1] = {
-    {0x020F3401u, "sqlfilter typesupport error: %s\n"}};
+const struct ZUVLogMessageTemplate DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_I_s[1] = {{0x020F3400u, "internal error: %s\n"}};
+const struct ZUVLogMessageTemplate DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_s[1] = {{0x020F3401u, "%s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_SQLFILTER_TYPESUPPORT_MEMBER_NOT_FOUND_s[1] = {
-    {0x020F3402u, "sqlfilter typesupport member not found: %s\n"}};
+    {0x020F3402u, "member starting with [%s] not found\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_SQLFILTER_TYPESUPPORT_INDEX_OUT_OF_RANGE_d[1] = {
-    {0x020F3403u, "sqlfilter typesupport index out of range: %d\n"}};
+    {0x020F3403u, "index < 0 || index > %d\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_SQLFILTER_TYPESUPPORT_MISSING_R_PARENTHESES[1] = {
-    {0x020F3404u, "sqlfilter typesupport missing r parentheses\n"}};
+    {0x020F3404u, "] missing on array index\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_SQLFILTER_TYPESUPPORT_INCORRECT_DIMENSTIONS_dd[1] = {
     {0x020F3405u, "sqlfilter typesupport incorrect dimenstions: %d %d\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_SQLFILTER_TYPESUPPORT_SEQLENGTH_INVALID_dd[1] = {
-    {0x020F3406u, "sqlfilter typesupport seqlength invalid: %d %d\n"}};
+    {0x020F3406u, "sequence length out of range: %d > %d\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_SQLFILTER_TYPESUPPORT_NOT_PRIMITIVE_s[1] = {
-    {0x020F3407u, "sqlfilter typesupport not primitive: %s\n"}};
+    {0x020F3407u, "symbol starting with [%s] is not a primitive\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_SQLFILTER_TYPESUPPORT_NOT_UNION_STRUCT_s[1] = {
-    {0x020F3408u, "sqlfilter typesupport not union struct: %s\n"}};
+    {0x020F3408u, "symbol starting with [%s] is not a union or struct\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_SQLFILTER_TYPESUPPORT_NOT_ENUM_s[1] = {
-    {0x020F3409u, "sqlfilter typesupport not enum: %s\n"}};
+    {0x020F3409u, "symbol starting with [%s] is not an enum\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_SQLFILTER_TYPESUPPORT_CANT_CMP_NULL_s[1] = {
-    {0x020F340Au, "sqlfilter typesupport cant cmp null: %s\n"}};
+    {0x020F340Au, "symbol starting with [%s] cannot be compared to null\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_SQLFILTER_COMPILER_ERROR_d[1] = {
-    {0x020F340Bu, "sqlfilter compiler error: %d\n"}};
+    {0x020F340Bu, "SQL compiler failed with error-code: %d\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_SQLFILTER_COMPILER_ERROR_ds[1] = {
-    {0x020F340Cu, "sqlfilter compiler error: %d %s\n"}};
+    {0x020F340Cu, "SQL compiler failed with error-code: %d (%s)\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_SQLFILTER_PARAMETER_STRING_ERROR_s[1] = {
-    {0x020F340Du, "sqlfilter parameter string error: %s\n"}};
-const struct ZUVLogMessageTemplate DDS_LOG_SQLFILTER_GRAMMER_SYNTAX_ERROR_d[1] = {
-    {0x020F340Eu, "sqlfilter grammer syntax error: %d\n"}};
+    {0x020F340Du, "SQL compiler failed to parse parameter string '%s'\n"}};
+const struct ZUVLogMessageTemplate DDS_LOG_SQLFILTER_GRAMMER_SYNTAX_ERROR_d[1] = {{0x020F340Eu, "%s\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_TRANSPORT_SEND_ROUTE[1] = {{0x020F2800u, "!add send route\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_TRANSPORT_RECEIVE_ROUTE[1] = {{0x020F2801u, "!add receive route\n"}};
 const struct ZUVLogMessageTemplate DDS_LOG_TRANSPORT_DEFAULT_ROUTES[1] = {{0x020F2802u, "!add default routes\n"}};

@@ -1,13 +1,13 @@
 // The extension classes of the 38 configuration tags, registered by every
-// configuration parser.  Tags whose element classes are not in this
-// library yet share the placeholder family; the type tags come from the
-// type definitions.
+// configuration parser.  The type tags come from the type definitions;
+// the application tags (domains, participants and what they hold) from
+// the application objects.
 #include <cstring>
 
 #include "runtime/log_private.h"
+#include "xml/xml_application.h"
 #include "xml/xml_dds.h"
 #include "xml/xml_parser.h"
-#include "xml/xml_placeholder.h"
 #include "xml/xml_qos.h"
 #include "xml/xml_qos_profile.h"
 #include "xml/xml_type_code_parser.h"
@@ -17,7 +17,7 @@ namespace {
 
 constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
 
-enum class Family { Dds, UserEnv, QosLibrary, QosProfile, Qos, Placeholder, TypeTag };
+enum class Family { Dds, UserEnv, QosLibrary, QosProfile, Qos, Application, TypeTag };
 enum class UserData { None, Parser, IncludeInfo };
 // How a creation failure names the class.
 enum class Naming { Tag, ClassName, Operation };
@@ -36,29 +36,29 @@ struct BuiltinClass {
 constexpr BuiltinClass kBuiltinClasses[] = {
     {"dds", Family::Dds, UserData::None, false, true, Naming::Tag, nullptr, false},
     {"qos_library", Family::QosLibrary, UserData::None, true, false, Naming::Tag, nullptr, true},
-    {"participant_qos", Family::Qos, UserData::None, false, false, Naming::Tag, nullptr, false},
-    {"domain_participant_qos", Family::Qos, UserData::None, false, false, Naming::Tag, nullptr, false},
-    {"topic_qos", Family::Qos, UserData::None, false, false, Naming::Tag, nullptr, false},
-    {"publisher_qos", Family::Qos, UserData::None, false, false, Naming::Tag, nullptr, false},
-    {"subscriber_qos", Family::Qos, UserData::None, false, false, Naming::Tag, nullptr, false},
-    {"writer_qos", Family::Qos, UserData::None, false, false, Naming::Tag, nullptr, false},
-    {"datawriter_qos", Family::Qos, UserData::None, false, false, Naming::Tag, nullptr, false},
-    {"reader_qos", Family::Qos, UserData::None, false, false, Naming::Tag, nullptr, false},
-    {"datareader_qos", Family::Qos, UserData::None, false, false, Naming::Tag, nullptr, false},
+    {"participant_qos", Family::Qos, UserData::Parser, false, false, Naming::Tag, nullptr, false},
+    {"domain_participant_qos", Family::Qos, UserData::Parser, false, false, Naming::Tag, nullptr, false},
+    {"topic_qos", Family::Qos, UserData::Parser, false, false, Naming::Tag, nullptr, false},
+    {"publisher_qos", Family::Qos, UserData::Parser, false, false, Naming::Tag, nullptr, false},
+    {"subscriber_qos", Family::Qos, UserData::Parser, false, false, Naming::Tag, nullptr, false},
+    {"writer_qos", Family::Qos, UserData::Parser, false, false, Naming::Tag, nullptr, false},
+    {"datawriter_qos", Family::Qos, UserData::Parser, false, false, Naming::Tag, nullptr, false},
+    {"reader_qos", Family::Qos, UserData::Parser, false, false, Naming::Tag, nullptr, false},
+    {"datareader_qos", Family::Qos, UserData::Parser, false, false, Naming::Tag, nullptr, false},
     {"qos_profile", Family::QosProfile, UserData::Parser, false, false, Naming::Tag, nullptr, false},
-    {"participant_factory_qos", Family::Qos, UserData::None, false, false, Naming::Tag, nullptr, false},
-    {"domain_library", Family::Placeholder, UserData::None, true, false, Naming::ClassName, "DomainLibrary", true},
-    {"domain", Family::Placeholder, UserData::None, false, false, Naming::ClassName, "Domain", false},
-    {"register_type", Family::Placeholder, UserData::None, false, false, Naming::ClassName, "RegisterType", false},
-    {"topic", Family::Placeholder, UserData::None, false, false, Naming::ClassName, "Topic", false},
-    {"domain_participant_library", Family::Placeholder, UserData::None, true, false, Naming::Operation, nullptr, true},
-    {"participant_library", Family::Placeholder, UserData::None, false, false, Naming::Operation, nullptr, true},
-    {"application", Family::Placeholder, UserData::None, false, false, Naming::ClassName, "Application", false},
-    {"domain_participant", Family::Placeholder, UserData::None, false, false, Naming::ClassName, "Participant", false},
-    {"publisher", Family::Placeholder, UserData::None, false, false, Naming::ClassName, "Publisher", false},
-    {"subscriber", Family::Placeholder, UserData::None, false, false, Naming::ClassName, "Subscriber", false},
-    {"data_writer", Family::Placeholder, UserData::None, false, false, Naming::ClassName, "DataWriter", false},
-    {"data_reader", Family::Placeholder, UserData::None, false, false, Naming::ClassName, "DataReader", false},
+    {"participant_factory_qos", Family::Qos, UserData::Parser, false, false, Naming::Tag, nullptr, false},
+    {"domain_library", Family::Application, UserData::None, true, false, Naming::ClassName, "DomainLibrary", true},
+    {"domain", Family::Application, UserData::None, false, false, Naming::ClassName, "Domain", false},
+    {"register_type", Family::Application, UserData::None, false, false, Naming::ClassName, "RegisterType", false},
+    {"topic", Family::Application, UserData::None, false, false, Naming::ClassName, "Topic", false},
+    {"domain_participant_library", Family::Application, UserData::None, true, false, Naming::Operation, nullptr, true},
+    {"participant_library", Family::Application, UserData::None, false, false, Naming::Operation, nullptr, true},
+    {"application", Family::Application, UserData::None, false, false, Naming::ClassName, "Application", false},
+    {"domain_participant", Family::Application, UserData::None, false, false, Naming::ClassName, "Participant", false},
+    {"publisher", Family::Application, UserData::None, false, false, Naming::ClassName, "Publisher", false},
+    {"subscriber", Family::Application, UserData::None, false, false, Naming::ClassName, "Subscriber", false},
+    {"data_writer", Family::Application, UserData::None, false, false, Naming::ClassName, "DataWriter", false},
+    {"data_reader", Family::Application, UserData::None, false, false, Naming::ClassName, "DataReader", false},
     {"configuration_variables", Family::UserEnv, UserData::Parser, true, false, Naming::Tag, nullptr, false},
     {"type_library", Family::TypeTag, UserData::IncludeInfo, true, false, Naming::Tag, nullptr, true},
     {"types", Family::TypeTag, UserData::IncludeInfo, true, true, Naming::Tag, nullptr, false},
@@ -81,6 +81,44 @@ static_assert(kBuiltinCount == 38, "every configuration tag has its class");
 constexpr size_t kFirstTypeTagRow = 27;
 static_assert(kBuiltinCount - kFirstTypeTagRow == DDS_XML_TYPE_TAG_CLASS_COUNT,
               "the type-tag table holds the type and include classes");
+
+// The callbacks of an application tag's class; none writes back.
+struct ApplicationCallbacks {
+    const char *tag;
+    ZUVXMLExtensionClass_OnStartTagFunction on_start_tag;
+    ZUVXMLExtensionClass_OnEndTagFunction on_end_tag;
+    ZUVXMLExtensionClass_NewObjectFunction new_object;
+    ZUVXMLExtensionClass_DeleteObjectFunction delete_object;
+};
+
+#define QOLV_APPLICATION_CLASS(TAG, C) \
+    { TAG, C##_on_start_tag, C##_on_end_tag, C##_new, C##_delete }
+
+constexpr ApplicationCallbacks kApplicationClasses[] = {
+    QOLV_APPLICATION_CLASS("domain_library", DDS_XMLDomainLibrary),
+    QOLV_APPLICATION_CLASS("domain", DDS_XMLDomain),
+    QOLV_APPLICATION_CLASS("register_type", DDS_XMLRegisterType),
+    QOLV_APPLICATION_CLASS("topic", DDS_XMLTopic),
+    QOLV_APPLICATION_CLASS("domain_participant_library", DDS_XMLParticipantLibrary),
+    QOLV_APPLICATION_CLASS("participant_library", DDS_XMLParticipantLibrary),
+    QOLV_APPLICATION_CLASS("application", DDS_XMLParticipantLibrary),
+    QOLV_APPLICATION_CLASS("domain_participant", DDS_XMLParticipant),
+    QOLV_APPLICATION_CLASS("publisher", DDS_XMLPublisher),
+    QOLV_APPLICATION_CLASS("subscriber", DDS_XMLSubscriber),
+    QOLV_APPLICATION_CLASS("data_writer", DDS_XMLDataWriter),
+    QOLV_APPLICATION_CLASS("data_reader", DDS_XMLDataReader),
+};
+
+#undef QOLV_APPLICATION_CLASS
+
+DDS_XMLExtensionClass *createApplicationClass(const BuiltinClass &row, void *data) {
+    for (const ApplicationCallbacks &c : kApplicationClasses) {
+        if (std::strcmp(c.tag, row.tag) != 0) continue;
+        return DDS_XMLExtensionClass_new(row.tag, data, row.flag1, row.flag2, c.on_start_tag, c.on_end_tag,
+                                         c.new_object, c.delete_object, nullptr);
+    }
+    return nullptr;
+}
 
 void *userDataOf(DDS_XMLParser *self, UserData kind) {
     switch (kind) {
@@ -114,10 +152,7 @@ DDS_XMLExtensionClass *create(DDS_XMLParser *self, const BuiltinClass &row) {
                                              DDS_XMLQos_on_end_tag, DDS_XMLQos_new, DDS_XMLQos_delete, DDS_XMLQos_save);
         case Family::TypeTag:
             return DDS_XMLTypeCodeParser_createTypeTagClass(row.tag, data, row.flag1, row.flag2, DDS_BOOLEAN_TRUE);
-        case Family::Placeholder:
-            return DDS_XMLExtensionClass_new(row.tag, data, row.flag1, row.flag2, DDS_XMLPlaceholder_on_start_tag,
-                                             DDS_XMLPlaceholder_on_end_tag, DDS_XMLPlaceholder_new,
-                                             DDS_XMLPlaceholder_delete, nullptr);
+        case Family::Application: return createApplicationClass(row, data);
     }
     return nullptr;
 }

@@ -5,6 +5,12 @@
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"
+#include "dds_c/dds_c_datareader_qos.h"
+#include "dds_c/dds_c_datawriter_qos.h"
+#include "dds_c/dds_c_domain_participant_qos.h"
+#include "dds_c/dds_c_publisher_qos.h"
+#include "dds_c/dds_c_subscriber_qos.h"
+#include "dds_c/dds_c_topic_qos.h"
 #include "xml/xml_object.h"
 
 DDS_C_BEGIN_DECLS
@@ -41,6 +47,19 @@ DDS_DLLEXPORT void DDS_XMLDds_finalize(struct DDS_XMLDds *self);
 DDS_DLLEXPORT struct DDS_XMLTypes *DDS_XMLDds_getTypesObject(struct DDS_XMLDds *self);
 DDS_DLLEXPORT DDS_XMLObject *DDS_XMLDds_get_default_qos_profile(struct DDS_XMLDds *self);
 DDS_DLLEXPORT DDS_XMLObject *DDS_XMLDds_get_default_participant_factory_profile(struct DDS_XMLDds *self);
+
+/* The QoS of an entity kind that the default QoS profile gives (for the
+ * topic name where one is taken), pointing into the tree; null without a
+ * default profile, or when the default is a QoS element of another kind. */
+DDS_DLLEXPORT DDS_DomainParticipantQos *DDS_XMLDds_getDefaultParticipantQos(struct DDS_XMLDds *self);
+DDS_DLLEXPORT DDS_PublisherQos *DDS_XMLDds_getDefaultPublisherQos(struct DDS_XMLDds *self);
+DDS_DLLEXPORT DDS_SubscriberQos *DDS_XMLDds_getDefaultSubscriberQos(struct DDS_XMLDds *self);
+DDS_DLLEXPORT DDS_TopicQos *DDS_XMLDds_getDefaultTopicQos(struct DDS_XMLDds *self, const char *topic_name);
+DDS_DLLEXPORT DDS_DataReaderQos *DDS_XMLDds_getDefaultDataReaderQos(struct DDS_XMLDds *self, const char *topic_name);
+DDS_DLLEXPORT DDS_DataWriterQos *DDS_XMLDds_getDefaultDataWriterQos(struct DDS_XMLDds *self, const char *topic_name);
+/* The root object of the tree that holds object when it is a "dds"
+ * root, else null. */
+DDS_DLLEXPORT struct DDS_XMLDds *DDS_XMLDds_get_document_root(const DDS_XMLObject *object);
 
 DDS_C_END_DECLS
 

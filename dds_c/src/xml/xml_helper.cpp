@@ -1,6 +1,7 @@
 // Reading values of XML configuration documents.
 #include "xml/xml_helper.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -122,6 +123,33 @@ void noValidDigit(const char *method, ZUVXMLContext *context) {
     context->error = 1;
 }
 
+// A number too large for its type: the text (its start, when long) and
+// the range it must be in.
+void outOfRange(const char *method, ZUVXMLContext *context, const char *str, long long minimum,
+                unsigned long long maximum) {
+    char text[160];
+    std::snprintf(text, sizeof text, "'%.40s%s' is out of range [%lld,%llu]", str, std::strlen(str) > 40 ? "..." : "",
+                  minimum, maximum);
+    if (underParse(context)) {
+        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_PARSE_TEMPLATE, "Line %d: %s", lineOf(context),
+                                 text);
+    } else {
+        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_PARSE_TEMPLATE, "%s", text);
+    }
+    context->error = 1;
+}
+
+// A conversion refused: a number beyond the range, or no number at all
+// (errno tells them apart).
+void numberFailure(const char *method, ZUVXMLContext *context, const char *str, long long minimum,
+                   unsigned long long maximum) {
+    if (errno == ERANGE) {
+        outOfRange(method, context, str, minimum, maximum);
+    } else {
+        noValidDigit(method, context);
+    }
+}
+
 // The common argument checks: false when the parse must not go on.
 bool checkArguments(const char *method, const void *value, const char *str, ZUVXMLContext *context) {
     if (context == nullptr) {
@@ -172,6 +200,11 @@ void DDS_XMLHelper_log_no_valid_digit(ZUVXMLContext *context, const char *method
     if (context != nullptr) noValidDigit(method, context);
 }
 
+void DDS_XMLHelper_log_number_failure(ZUVXMLContext *context, const char *method, const char *str, DDS_LongLong minimum,
+                                      DDS_UnsignedLongLong maximum) {
+    if (context != nullptr && str != nullptr) numberFailure(method, context, str, minimum, maximum);
+}
+
 DDS_Boolean DDS_XMLHelper_match_boolean(const char *str, DDS_Boolean *value) {
     static const char *const kTrue[] = {"true", "yes", "DDS_BOOLEAN_TRUE", "BOOLEAN_TRUE"};
     static const char *const kFalse[] = {"false", "no", "DDS_BOOLEAN_FALSE", "BOOLEAN_FALSE"};
@@ -204,8 +237,9 @@ DDS_Boolean DDS_XMLHelper_parse_int(DDS_Long *value, const char *str, ZUVXMLCont
         return DDS_BOOLEAN_TRUE;
     }
     int32_t number = 0;
+    errno = 0;
     if (!ZUVOsapiUtility_strtolWithBase(str, nullptr, &number, baseOf(str))) {
-        noValidDigit(method, context);
+        numberFailure(method, context, str, INT32_MIN, INT32_MAX);
         return DDS_BOOLEAN_FALSE;
     }
     *value = number;
@@ -221,8 +255,9 @@ DDS_Boolean DDS_XMLHelper_parse_unsigned_int(DDS_UnsignedLong *value, const char
         return DDS_BOOLEAN_TRUE;
     }
     uint32_t number = 0;
+    errno = 0;
     if (!ZUVOsapiUtility_strtoulWithBase(str, nullptr, &number, baseOf(str))) {
-        noValidDigit(method, context);
+        numberFailure(method, context, str, 0, UINT32_MAX);
         return DDS_BOOLEAN_FALSE;
     }
     *value = number;
@@ -246,10 +281,11 @@ void DDS_XMLHelper_str_to_int_with_interval(DDS_Long *value, const char *str, DD
     static const char *const METHOD = "DDS_XMLHelper_str_to_int_with_interval";
     if (!checkArguments(METHOD, value, str, context)) return;
     int32_t number = 0;
+    errno = 0;
     if (REDAString_iCompare(str, "DDS_LENGTH_UNLIMITED") == 0 || REDAString_iCompare(str, "LENGTH_UNLIMITED") == 0) {
         number = -1;
     } else if (!ZUVOsapiUtility_strtolWithBase(str, nullptr, &number, baseOf(str))) {
-        noValidDigit(METHOD, context);
+        numberFailure(METHOD, context, str, minimum, static_cast<unsigned long long>(std::max(maximum, 0)));
         return;
     }
     if (number < minimum || number > maximum) {

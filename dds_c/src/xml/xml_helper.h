@@ -31,6 +31,11 @@ DDS_DLLEXPORT DDS_Boolean DDS_XMLHelper_parse_unsigned_int(DDS_UnsignedLong *val
 /* Logs that text held no valid digit (with the line under a parse) and
  * sets the context's error flag. */
 DDS_DLLEXPORT void DDS_XMLHelper_log_no_valid_digit(struct ZUVXMLContext *context, const char *method);
+/* After a refused number conversion: logs that str is out of the range
+ * [minimum, maximum] when errno is ERANGE, that it held no valid digit
+ * otherwise, and sets the context's error flag. */
+DDS_DLLEXPORT void DDS_XMLHelper_log_number_failure(struct ZUVXMLContext *context, const char *method, const char *str,
+                                                    DDS_LongLong minimum, DDS_UnsignedLongLong maximum);
 DDS_DLLEXPORT DDS_Boolean DDS_XMLHelper_match_boolean(const char *str, DDS_Boolean *value);
 DDS_DLLEXPORT void DDS_XMLHelper_str_to_int_with_interval(DDS_Long *value, const char *str, DDS_Long minimum,
                                                           DDS_Long maximum, struct ZUVXMLContext *context);

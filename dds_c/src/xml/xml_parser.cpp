@@ -250,6 +250,8 @@ void DDS_XMLParser_finalize(DDS_XMLParser *self) {
     finalizeDefault(self->defaultDataWriterQos, self->defaultDataWriterQosInitialized, DDS_DataWriterQos_finalize);
     finalizeDefault(self->defaultDataReaderQos, self->defaultDataReaderQosInitialized, DDS_DataReaderQos_finalize);
     freeCurrentDirectory(self);
+    ZUVOsapiHeap_freeString(self->qos_text_buffers);
+    self->qos_text_buffers = nullptr;
     DDS_XMLFileInfoList_delete(self->fileInfoList);
     self->fileInfoList = nullptr;
     self->includeInfo.fileInfoList = nullptr;
@@ -312,6 +314,7 @@ DDS_XMLObject *DDS_XMLParser_parse_from_file(DDS_XMLParser *self, const char *co
     }
 
     dtdChoice(dtd_str, dtd_size);
+    ++self->parse_serial;
     DefaultSlots slots(parent);
     DDS_XMLObject *root = ZUVXMLParser_parseFromFile(&self->base, dtd_str, dtd_size, file_name, parent, nullptr);
     if (root == nullptr) {
@@ -338,6 +341,7 @@ DDS_XMLObject *DDS_XMLParser_parse_from_string(DDS_XMLParser *self, const char *
     freeCurrentDirectory(self);
     self->includeInfo.currentFilePath[0] = '\0';
     dtdChoice(dtd_str, dtd_size);
+    ++self->parse_serial;
     DefaultSlots slots(parent);
     DDS_XMLObject *root =
         ZUVXMLParser_parseFromString(&self->base, dtd_str, dtd_size, xml_str, xml_size, parent, nullptr);

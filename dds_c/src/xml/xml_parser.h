@@ -74,6 +74,13 @@ struct DDS_XMLParser {
     struct ZUVXMLContext context;
     /* Count of the QoS objects made for topic filters. */
     DDS_Long artificialQosCount;
+    /* Counts the parses: objects tell by it whether they come from the
+     * same document. */
+    DDS_UnsignedLong parse_serial;
+    /* The text buffers lent to the QoS element being read (one at a time;
+     * DDS_XMLQos_ensure_text_buffers), or null; owned. */
+    char *qos_text_buffers;
+    DDS_Long qos_text_buffers_lent;
 };
 
 /* ---- Life cycle --------------------------------------------------------- */
@@ -106,6 +113,10 @@ DDS_DLLEXPORT DDS_XMLObject *DDS_XMLParser_parseFromStringProfileDtdAndString(
 DDS_DLLEXPORT DDS_XMLObject *DDS_XMLParser_parse_from_url_list(struct DDS_XMLParser *self, const char *const *dtd_str,
                                                                int dtd_size, const char *url_list,
                                                                DDS_XMLObject *parent);
+/* The most alternatives one URL group may list ("[a|b|...]"); a group
+ * with more is refused before any is tried. */
+#define DDS_XML_URL_GROUP_MAX_ALTERNATIVES 1024
+
 /* Result codes of DDS_XMLParser_parse_from_url_group. */
 #define DDS_XML_URL_GROUP_OK               0
 #define DDS_XML_URL_GROUP_FAILURE          1

@@ -1,5 +1,8 @@
 // The QoS element object: creation with its starting value, accessors,
 // the QoS-only operations of inheritance, and saving.
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -9,6 +12,7 @@
 #include "qolvcore/reda_string.h"
 #include "qos/entity_qos.h"
 #include "xml/xml_helper.h"
+#include "xml/xml_parser.h"
 #include "xml/xml_qos_private.h"
 
 using namespace qolv::xml;
@@ -80,6 +84,18 @@ const KindOps kKindOps[DDS_XML_QOS_KIND_COUNT] = {
 #undef QOLV_XML_KIND_OPS
 
 bool validKind(DDS_XMLQosKind kind) { return kind >= 0 && kind < DDS_XML_QOS_KIND_COUNT; }
+
+// The bytes of an element of each kind: everything up to the value, and
+// the value's record of that kind.
+constexpr size_t kElementSizes[DDS_XML_QOS_KIND_COUNT] = {
+    offsetof(DDS_XMLQos, qos) + sizeof(DDS_DomainParticipantQos),
+    offsetof(DDS_XMLQos, qos) + sizeof(DDS_TopicQos),
+    offsetof(DDS_XMLQos, qos) + sizeof(DDS_PublisherQos),
+    offsetof(DDS_XMLQos, qos) + sizeof(DDS_SubscriberQos),
+    offsetof(DDS_XMLQos, qos) + sizeof(DDS_DataWriterQos),
+    offsetof(DDS_XMLQos, qos) + sizeof(DDS_DataReaderQos),
+    offsetof(DDS_XMLQos, qos) + sizeof(DDS_DomainParticipantFactoryQos),
+};
 
 // Tags in the order the kind is taken from a class's tag.
 struct TagKind {
@@ -162,6 +178,13 @@ void freeEntries(DDS_XMLQos *self) {
     }
     self->entry_count = 0;
     self->last_entry = nullptr;
+}
+
+// The parser whose class made the element; null for a record made
+// outside any class.
+DDS_XMLParser *parserOf(DDS_XMLQos *self) {
+    DDS_XMLExtensionClass *cls = ZUVXMLObject_getExtensionClass(&self->object);
+    return cls != nullptr ? static_cast<DDS_XMLParser *>(ZUVXMLExtensionClass_getUserData(cls)) : nullptr;
 }
 
 void freeValueText(DDS_XMLQos *self) {
@@ -306,6 +329,12 @@ int kindOfTag(const char *tag) {
 }
 
 bool enterChain(Chain &chain, const DDS_XMLObject *owner, const DDS_XMLObject *object) {
+    // A walk alternates at most between profiles and their elements at
+    // each level of a document's inheritance.
+    if (chain.size() >= 2 * static_cast<size_t>(DDS_XML_INHERITANCE_MAX_DEPTH) + 2) {
+        DDSLog_exception(SUBMODULE, "DDS_XMLQos_inheritance", ZUV_LOG_ANY_FAILURE_s, "inheritance walk too deep");
+        return false;
+    }
     for (const DDS_XMLObject *o : chain) {
         if (o == object) {
             reportLoop(object->lineNumber, owner, object, "DDS_XMLQos_inheritance");
@@ -313,6 +342,55 @@ bool enterChain(Chain &chain, const DDS_XMLObject *owner, const DDS_XMLObject *o
         }
     }
     chain.push_back(object);
+    return true;
+}
+
+InheritanceReach reachOf(const DDS_XMLObject *object) {
+    InheritanceReach reach{0, 0};
+    if (isProfileObject(object)) {
+        const DDS_XMLQosProfile *p = reinterpret_cast<const DDS_XMLQosProfile *>(object);
+        reach = {p->inheritance_depth, p->inheritance_weight};
+    } else if (isQosObject(object)) {
+        const DDS_XMLQos *q = reinterpret_cast<const DDS_XMLQos *>(object);
+        reach = {q->inheritance_depth, q->inheritance_weight};
+    }
+    return {std::max<DDS_Long>(reach.depth, 1), std::max<DDS_Long>(reach.weight, 1)};
+}
+
+InheritanceReach reachOver(const REDAInlineList *bases) {
+    // Sums saturate just above the limit: beyond it the value is refused.
+    const DDS_Long ceiling = DDS_XML_INHERITANCE_MAX_ANCESTORS + 1;
+    InheritanceReach reach{0, 0};
+    for (const REDAInlineListNode *n = REDAInlineList_getFirst(bases); n != nullptr; n = n->next) {
+        const InheritanceReach base = reachOf(reinterpret_cast<const DDS_XMLObjectNode *>(n)->object);
+        reach.depth = std::max(reach.depth, base.depth);
+        reach.weight = std::min(ceiling, reach.weight + base.weight);
+    }
+    return reach;
+}
+
+bool recordReach(DDS_XMLObject *owner, InheritanceReach reach, ZUVXMLContext *context, const char *method) {
+    const char *name = ZUVXMLObject_getName(owner);
+    char text[200];
+    if (reach.depth > DDS_XML_INHERITANCE_MAX_DEPTH) {
+        std::snprintf(text, sizeof text, "the inheritance of '%.100s' is more than %d levels deep",
+                      name != nullptr ? name : "", DDS_XML_INHERITANCE_MAX_DEPTH);
+        parseFailure(context, method, text);
+        return false;
+    }
+    if (reach.weight > DDS_XML_INHERITANCE_MAX_ANCESTORS) {
+        std::snprintf(text, sizeof text, "the inheritance of '%.100s' draws on more than %d ancestors",
+                      name != nullptr ? name : "", DDS_XML_INHERITANCE_MAX_ANCESTORS);
+        parseFailure(context, method, text);
+        return false;
+    }
+    if (isProfileObject(owner)) {
+        profileOf(owner)->inheritance_depth = reach.depth;
+        profileOf(owner)->inheritance_weight = reach.weight;
+    } else if (isQosObject(owner)) {
+        qosOf(owner)->inheritance_depth = reach.depth;
+        qosOf(owner)->inheritance_weight = reach.weight;
+    }
     return true;
 }
 
@@ -358,13 +436,15 @@ static_assert(sizeof(DDS_DomainParticipantFactoryQos) < 65536, "factory QoS plac
 DDS_XMLObject *DDS_XMLQos_new(DDS_XMLExtensionClass *extension_class, DDS_XMLObject *parent, const char **attr,
                               ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_new";
+    const int kind = kindOfTag(ZUVXMLExtensionClass_getTagName(extension_class));
+    const size_t size = kind >= 0 ? kElementSizes[kind] : sizeof(DDS_XMLQos);
     DDS_XMLQos *self = nullptr;
-    if (!ZUVOsapiHeap_allocateStructure(&self, struct DDS_XMLQos)) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_STRUCT_d,
-                         static_cast<int>(sizeof(DDS_XMLQos)));
+    if (!ZUVOsapiHeap_reallocateMemoryInternal(reinterpret_cast<void **>(&self), size, -1, 0, 0, METHOD,
+                                               ZUV_OSAPI_HEAP_KIND_STRUCTURE, "struct DDS_XMLQos")) {
+        DDSLog_exception(SUBMODULE, METHOD, ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_STRUCT_d, static_cast<int>(size));
         return nullptr;
     }
-    std::memset(static_cast<void *>(self), 0, sizeof *self);
+    std::memset(static_cast<void *>(self), 0, size);
     const char *name = attr != nullptr ? ZUVXMLHelper_getAttribute(attr, "name") : nullptr;
     const char *baseName = attr != nullptr ? ZUVXMLHelper_getAttribute(attr, "base_name") : nullptr;
     if (baseName == nullptr && attr != nullptr) baseName = ZUVXMLHelper_getAttribute(attr, "base_qos_name");
@@ -463,11 +543,49 @@ void DDS_XMLQos_finalize(DDS_XMLQos *self) {
     }
     ZUVOsapiHeap_freeString(self->topic_filter);
     self->topic_filter = nullptr;
-    freeValueText(self);
-    self->value_text = nullptr;
+    DDS_XMLQos_release_text_buffers(self);
     freeEntries(self);
     DDS_XMLObjectNode_cleanup_list(&self->base_nodes);
     self->base_node_count = 0;
+}
+
+DDS_Boolean DDS_XMLQos_ensure_text_buffers(DDS_XMLQos *self) {
+    if (self == nullptr) return DDS_BOOLEAN_FALSE;
+    if (self->name_buffer != nullptr) return DDS_BOOLEAN_TRUE;
+    // Elements are read one after the other: the parser lends one block
+    // to each in turn instead of a block per element.
+    DDS_XMLParser *parser = parserOf(self);
+    char *block = nullptr;
+    if (parser != nullptr && parser->qos_text_buffers_lent == 0 && parser->qos_text_buffers != nullptr) {
+        block = parser->qos_text_buffers;
+    } else if (!ZUVOsapiHeap_allocateString(&block, 2 * DDS_XML_QOS_BUFFER_SIZE - 1)) {
+        return DDS_BOOLEAN_FALSE;
+    }
+    if (parser != nullptr && parser->qos_text_buffers_lent == 0) {
+        parser->qos_text_buffers = block;
+        parser->qos_text_buffers_lent = 1;
+    }
+    block[0] = '\0';
+    block[DDS_XML_QOS_BUFFER_SIZE] = '\0';
+    const bool onInline = self->value_text == nullptr || self->value_text == self->value_buffer;
+    self->name_buffer = block;
+    self->value_buffer = block + DDS_XML_QOS_BUFFER_SIZE;
+    if (onInline) self->value_text = self->value_buffer;
+    return DDS_BOOLEAN_TRUE;
+}
+
+void DDS_XMLQos_release_text_buffers(DDS_XMLQos *self) {
+    if (self == nullptr) return;
+    freeValueText(self);
+    DDS_XMLParser *parser = parserOf(self);
+    if (parser != nullptr && self->name_buffer != nullptr && self->name_buffer == parser->qos_text_buffers) {
+        parser->qos_text_buffers_lent = 0;
+    } else {
+        ZUVOsapiHeap_freeString(self->name_buffer);
+    }
+    self->name_buffer = nullptr;
+    self->value_buffer = nullptr;
+    self->value_text = nullptr;
 }
 
 void DDS_XMLQos_delete(DDS_XMLObject *self) {
@@ -611,7 +729,7 @@ void DDS_XMLQos_finalizeQosOnly(DDS_XMLQos *self) {
         DDS_PropertyQosPolicy_finalize(&self->builtin_transport_properties);
     }
     freeEntries(self);
-    freeValueText(self);
+    DDS_XMLQos_release_text_buffers(self);
 }
 
 // ---- Saving ------------------------------------------------------------------------

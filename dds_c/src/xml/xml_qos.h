@@ -162,10 +162,12 @@ struct DDS_XMLQos {
     DDS_Long inner_list_state;
     DDS_Long item_state;
     DDS_Long aux_state;
-    /* Name of the name/value pair being read. */
-    char name_buffer[DDS_XML_QOS_BUFFER_SIZE];
-    /* Inline storage of value_text. */
-    char value_buffer[DDS_XML_QOS_BUFFER_SIZE];
+    /* Name of the name/value pair being read, and the storage of
+     * value_text for short values: DDS_XML_QOS_BUFFER_SIZE characters
+     * each, from one heap block held only while the element is read (its
+     * start and end tags, DDS_XMLQos_ensure_text_buffers); null otherwise. */
+    char *name_buffer;
+    char *value_buffer;
     /* Capacity of value_text when it is a heap text. */
     DDS_Long value_capacity;
     /* The value being collected: value_buffer, or an owned heap text. */
@@ -196,7 +198,6 @@ struct DDS_XMLQos {
     /* Participant kind: state of the discovery handler. */
     DDS_Long multicast_receive_addresses_seen;
     DDS_Long initial_peers_seen;
-    union DDS_XMLQosValue qos;
     /* DDS_XMLQosModificationEntry list in recording order. */
     struct REDAInlineList entries;
     DDS_Long entry_count;
@@ -208,6 +209,10 @@ struct DDS_XMLQos {
     /* DDS_XMLObjectNode list of the element's bases. */
     struct REDAInlineList base_nodes;
     DDS_Long base_node_count;
+    /* Bounds of the inheritance walks from the element, set when it ends
+     * (see DDS_XML_INHERITANCE_MAX_DEPTH). */
+    DDS_Long inheritance_depth;
+    DDS_Long inheritance_weight;
     /* A base_name child element is open. */
     DDS_Long in_base_name;
     /* The sec / nanosec child of the duration being read was given. */
@@ -216,6 +221,9 @@ struct DDS_XMLQos {
     /* DDS_XML_QOS_COMM_PORTS_* bits of the communication-ports text being
      * built. */
     DDS_Long comm_ports_members;
+    /* The value, last: an element of a tree is allocated with room for
+     * the record of its own kind only (DDS_XMLQos_new). */
+    union DDS_XMLQosValue qos;
 };
 
 /* Bits of comm_ports_members: the "default" and "mappings" members were
@@ -237,6 +245,11 @@ DDS_DLLEXPORT void DDS_XMLQos_on_start_tag(DDS_XMLObject *self, const char *tag_
 DDS_DLLEXPORT void DDS_XMLQos_on_end_tag(DDS_XMLObject *self, const char *tag_name, const char *element_text,
                                          struct ZUVXMLContext *context);
 DDS_DLLEXPORT void DDS_XMLQos_save(DDS_XMLObject *self, struct ZUVXMLSaveContext *dst);
+/* Gives the element its name and value buffers (for the handlers of its
+ * policies); FALSE when memory is exhausted.  Released when the element
+ * ends or is finalized, so that a tree holds none. */
+DDS_DLLEXPORT DDS_Boolean DDS_XMLQos_ensure_text_buffers(struct DDS_XMLQos *self);
+DDS_DLLEXPORT void DDS_XMLQos_release_text_buffers(struct DDS_XMLQos *self);
 DDS_DLLEXPORT void DDS_XMLQos_finalize(struct DDS_XMLQos *self);
 DDS_DLLEXPORT void DDS_XMLQos_delete(DDS_XMLObject *self);
 

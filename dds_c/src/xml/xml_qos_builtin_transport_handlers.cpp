@@ -274,11 +274,12 @@ bool readSigned(const char *text, DDS_Long &value, ZUVXMLContext *context, const
 // A port offset: LENGTH_UNLIMITED (-1) or a number, within 0..65535.
 bool checkPortOffset(const char *text, ZUVXMLContext *context, const char *method) {
     int32_t value = 0;
+    errno = 0;
     if (is(text, "DDS_LENGTH_UNLIMITED") || is(text, "LENGTH_UNLIMITED")) {
         value = DDS_LENGTH_UNLIMITED;
     } else if (!ZUVOsapiUtility_strtolWithBase(text, nullptr, &value,
                                                text[0] == '0' && (text[1] == 'x' || text[1] == 'X') ? 16 : 10)) {
-        DDS_XMLHelper_log_no_valid_digit(context, method);
+        DDS_XMLHelper_log_number_failure(context, method, text, 0, 65535);
         return false;
     }
     if (value < 0 || value > 65535) {

@@ -420,6 +420,10 @@ void DDS_XMLQos_on_start_tag(DDS_XMLObject *object, const char *tag, const char 
     static const char *const METHOD = "DDS_XMLQos_on_start_tag";
     if (object == nullptr || tag == nullptr || context == nullptr) return;
     DDS_XMLQos *self = qosOf(object);
+    if (!DDS_XMLQos_ensure_text_buffers(self)) {
+        parseFailure(context, METHOD, "out of memory for the element's text");
+        return;
+    }
     if (self->depth++ >= DDS_XML_QOS_MAX_DEPTH) {
         parseFailure(context, METHOD, "qos too deeply nested");
         return;
@@ -497,6 +501,7 @@ void DDS_XMLQos_on_end_tag(DDS_XMLObject *object, const char *tag, const char *t
     }
     if (self->depth == 0 && REDAString_iCompare(tag, ZUVXMLObject_getTagName(object)) == 0) {
         endQosElement(self, context);
+        DDS_XMLQos_release_text_buffers(self);
         if (self->entry_failed != 0) context->error = 1;
         return;
     }

@@ -165,6 +165,8 @@ void endQosElement(DDS_XMLQos *self, ZUVXMLContext *context) {
         ++self->base_node_count;
     }
     if (REDAInlineList_getSize(&self->base_nodes) == 0) return;
+    const InheritanceReach bases = reachOver(&self->base_nodes);
+    if (!recordReach(&self->object, {bases.depth + 1, bases.weight + 1}, context, METHOD)) return;
 
     REDAInlineList ancestors = REDA_INLINE_LIST_INITIALIZER;
     Chain chain;

@@ -53,8 +53,24 @@ T *policyField(DDS_XMLQos *self, size_t place) {
 using Chain = std::vector<const DDS_XMLObject *>;
 
 // Enters object into the chain; false (logged as an inheritance loop of
-// owner through object) when the walk is inside it already.
+// owner through object) when the walk is inside it already, or (logged)
+// when the walk is deeper than any document may make it.
 bool enterChain(Chain &chain, const DDS_XMLObject *owner, const DDS_XMLObject *object);
+
+// How far a walk from an object reaches: the levels below it and the
+// objects it visits, itself included.
+struct InheritanceReach {
+    DDS_Long depth;
+    DDS_Long weight;
+};
+
+// The reach of an ended profile or QoS element (1, 1 for anything else).
+InheritanceReach reachOf(const DDS_XMLObject *object);
+// The reach of a walk over a list of bases: the deepest, and the sum.
+InheritanceReach reachOver(const REDAInlineList *bases);
+// Records the reach of owner (a profile or QoS element); false (logged
+// with the owner's name, error set) when it goes beyond the limits.
+bool recordReach(DDS_XMLObject *owner, InheritanceReach reach, ZUVXMLContext *context, const char *method);
 
 // The recursive forms of the ancestor collections.
 bool populateQosAncestors(DDS_XMLQos *self, REDAInlineList *ancestors, const char *tag, const char *topic,

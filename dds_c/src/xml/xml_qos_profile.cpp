@@ -3,6 +3,7 @@
 // the QoS of an entity kind for a topic name, and saving.
 #include "xml/xml_qos_profile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -135,6 +136,20 @@ bool acceptBase(DDS_XMLQosProfile *self, DDS_XMLObject *base, const char *shownN
     return true;
 }
 
+// A walk from the profile goes over its own bases, or over those of the
+// element it chooses for the tag (the element itself included).
+InheritanceReach profileReach(DDS_XMLQosProfile *self) {
+    const InheritanceReach own = reachOver(&self->base_nodes);
+    InheritanceReach reach{own.depth + 1, own.weight + 1};
+    for (DDS_XMLObject *c = self->object.firstChild; c != nullptr; c = c->nextSibling) {
+        if (!isQosObject(c)) continue;
+        const InheritanceReach element = reachOf(c);
+        reach.depth = std::max(reach.depth, element.depth);
+        reach.weight = std::max(reach.weight, element.weight);
+    }
+    return reach;
+}
+
 void endProfile(DDS_XMLQosProfile *self, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQosProfile_on_end_tag";
     if (DDS_XMLObject *base = ZUVXMLObject_getBase(&self->object)) {
@@ -148,6 +163,7 @@ void endProfile(DDS_XMLQosProfile *self, ZUVXMLContext *context) {
         }
         ++self->base_node_count;
     }
+    if (!recordReach(&self->object, profileReach(self), context, METHOD)) return;
     if (REDAInlineList_getSize(&self->base_nodes) == 0) return;
     for (DDS_XMLObject *c = self->object.firstChild; c != nullptr; c = c->nextSibling) {
         if (!isQosObject(c) || REDAInlineList_getSize(&qosOf(c)->base_nodes) != 0) continue;
@@ -176,6 +192,22 @@ void addProfileBase(DDS_XMLQosProfile *self, const char *name, ZUVXMLContext *co
 DDS_XMLParser *parserOf(DDS_XMLQosProfile *self) {
     return static_cast<DDS_XMLParser *>(
         ZUVXMLExtensionClass_getUserData(ZUVXMLObject_getExtensionClass(&self->object)));
+}
+
+// A profile of that name read into the library by the same document
+// already: a second one would hide the first from lookups and list the
+// name twice.  A later document may redefine a profile: sources are read
+// in order, the later one meant to win.
+bool isDuplicateProfile(DDS_XMLObject *library, const char *name, DDS_UnsignedLong parseSerial, ZUVXMLContext *context,
+                        const char *method) {
+    if (library == nullptr || name == nullptr) return false;
+    DDS_XMLObject *other = ZUVXMLObject_lookUpChild(library, name);
+    if (other == nullptr || !isProfileObject(other) || profileOf(other)->parse_serial != parseSerial) return false;
+    const char *libraryName = ZUVXMLObject_getName(library);
+    const std::string message = std::string("duplicate profile '") + name + "' in library '" +
+                                (libraryName != nullptr ? libraryName : "") + "'";
+    parseFailure(context, method, message.c_str());
+    return true;
 }
 
 // Makes the element that holds the QoS of kind inherited for the topic.
@@ -438,6 +470,10 @@ DDS_XMLObject *DDS_XMLQosProfile_new(DDS_XMLExtensionClass *extension_class, DDS
         !booleanAttribute(attr, "is_default_participant_factory_profile", isDefaultFactory, context, METHOD)) {
         return nullptr;
     }
+    const char *name = attr != nullptr ? ZUVXMLHelper_getAttribute(attr, "name") : nullptr;
+    auto *parser = static_cast<DDS_XMLParser *>(ZUVXMLExtensionClass_getUserData(extension_class));
+    const DDS_UnsignedLong parseSerial = parser != nullptr ? parser->parse_serial : 0;
+    if (isDuplicateProfile(parent, name, parseSerial, context, METHOD)) return nullptr;
     DDS_XMLQosProfile *self = nullptr;
     if (!ZUVOsapiHeap_allocateStructure(&self, struct DDS_XMLQosProfile)) {
         DDSLog_exception(SUBMODULE, METHOD, ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_STRUCT_d,
@@ -445,13 +481,13 @@ DDS_XMLObject *DDS_XMLQosProfile_new(DDS_XMLExtensionClass *extension_class, DDS
         return nullptr;
     }
     std::memset(static_cast<void *>(self), 0, sizeof *self);
-    const char *name = attr != nullptr ? ZUVXMLHelper_getAttribute(attr, "name") : nullptr;
     const char *baseName = attr != nullptr ? ZUVXMLHelper_getAttribute(attr, "base_name") : nullptr;
     if (!DDS_XMLQosProfile_initialize(self, extension_class, parent, name, baseName, isDefault, isDefaultFactory)) {
         DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_INIT_FAILURE_s, "XML QosProfile object");
         ZUVOsapiHeap_freeStructure(self);
         return nullptr;
     }
+    self->parse_serial = parseSerial;
     return &self->object;
 }
 

@@ -13,6 +13,14 @@
 
 DDS_C_BEGIN_DECLS
 
+/* How far the inheritance of a profile or QoS element may reach: the
+ * levels of bases below it, and the ancestors that resolving it may draw
+ * on (a base reached twice counts twice).  A document that goes beyond is
+ * refused, so that resolving inheritance stays proportionate to the
+ * document and within the stack. */
+#define DDS_XML_INHERITANCE_MAX_DEPTH     64
+#define DDS_XML_INHERITANCE_MAX_ANCESTORS 512
+
 /* The names of the built-in libraries. */
 #define DDS_XML_BUILTIN_QOS_LIBRARY         "BuiltinQosLib"
 #define DDS_XML_BUILTIN_QOS_LIBRARY_EXP     "BuiltinQosLibExp"
@@ -28,6 +36,12 @@ struct DDS_XMLQosProfile {
      * when the profile ends), then the listed bases in document order. */
     struct REDAInlineList base_nodes;
     DDS_Long base_node_count;
+    /* The parse that created the profile (DDS_XMLParser.parse_serial). */
+    DDS_UnsignedLong parse_serial;
+    /* Bounds of the inheritance walks from the profile, set when it ends
+     * (see DDS_XML_INHERITANCE_MAX_DEPTH). */
+    DDS_Long inheritance_depth;
+    DDS_Long inheritance_weight;
 };
 
 /* ---- qos_library --------------------------------------------------------- */

@@ -8,6 +8,8 @@
 // the caller moves policy_offset by the record's place inside its policy
 // for the call (nothing to move when the record is the policy's first
 // member) and moves it back afterwards.
+#include <cerrno>
+
 #include "dds_c/dds_c_asynchronous_publisher.h"
 #include "dds_c/dds_c_participant_threads.h"
 #include "qolvcore/reda_string.h"
@@ -89,7 +91,8 @@ bool readCpu(const char *text, DDS_Long &cpu, ZUVXMLContext *context, const char
     DDS_UnsignedLong value = 0;
     if (!DDS_XMLHelper_parse_unsigned_int(&value, text, context, method)) return false;
     if (value > 0x7fffffffu) {
-        DDS_XMLHelper_log_no_valid_digit(context, method);
+        errno = ERANGE;
+        DDS_XMLHelper_log_number_failure(context, method, text, 0, 0x7fffffff);
         return false;
     }
     cpu = static_cast<DDS_Long>(value);

@@ -3,6 +3,7 @@
 // ("str://" and the document in double quotes), or a group of
 // alternatives in square brackets separated by "|", tried until one names
 // a file that exists.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -72,6 +73,12 @@ int DDS_XMLParser_parse_from_url_group(DDS_XMLParser *self, DDS_XMLObject **resu
             return DDS_XML_URL_GROUP_FAILURE;
         }
         size_t length = static_cast<size_t>(close - entry - 1);
+        if (std::count(entry + 1, close, '|') >= DDS_XML_URL_GROUP_MAX_ALTERNATIVES) {
+            DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_PARSE_TEMPLATE,
+                                     "URL group: more than the limit of %d alternatives (alternatives per group)",
+                                     DDS_XML_URL_GROUP_MAX_ALTERNATIVES);
+            return DDS_XML_URL_GROUP_FAILURE;
+        }
         char *alternatives = nullptr;
         if (!ZUVOsapiHeap_allocateString(&alternatives, length)) {
             logFailure(METHOD, "out of resources: url list");

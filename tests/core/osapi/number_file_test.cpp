@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -19,40 +20,56 @@ TEST(OsapiNumbers, CheckedConversionsRefuseSignsOverflowAndTrailingText) {
         int32_t signedValue;
         bool unsignedOk;
         uint32_t unsignedValue;
+        char signedWhy;
+        char unsignedWhy;
     };
+    const auto why = [](char code) { return code == 'R' ? ERANGE : code == 'E' ? EINVAL : 0; };
+    // A refusal says why in errno: E for EINVAL (no number), R for ERANGE
+    // (a number that does not fit).
     const Row rows[] = {
-        {"42", 10, true, 42, true, 42},
-        {"  7 \t", 10, true, 7, true, 7},
-        {"0x1F", 16, true, 31, true, 31},
-        {"0X1f", 16, true, 31, true, 31},
-        {"1F", 16, true, 31, true, 31},
-        {"-5", 10, true, -5, false, 0},
-        {"+5", 10, true, 5, false, 0},
-        {"2147483647", 10, true, INT32_MAX, true, 2147483647u},
-        {"-2147483648", 10, true, INT32_MIN, false, 0},
-        {"2147483648", 10, false, 0, true, 2147483648u},
-        {"4294967295", 10, false, 0, true, UINT32_MAX},
-        {"4294967296", 10, false, 0, false, 0},
-        {"99999999999999999999999", 10, false, 0, false, 0},
-        {"12abc", 10, false, 0, false, 0},
-        {"", 10, false, 0, false, 0},
-        {"   ", 10, false, 0, false, 0},
-        {"0x", 16, false, 0, false, 0},
-        {"- 5", 10, false, 0, false, 0},
+        {"42", 10, true, 42, true, 42, '-', '-'},
+        {"  7 \t", 10, true, 7, true, 7, '-', '-'},
+        {"0x1F", 16, true, 31, true, 31, '-', '-'},
+        {"0X1f", 16, true, 31, true, 31, '-', '-'},
+        {"1F", 16, true, 31, true, 31, '-', '-'},
+        {"-5", 10, true, -5, false, 0, '-', 'E'},
+        {"+5", 10, true, 5, false, 0, '-', 'E'},
+        {"2147483647", 10, true, INT32_MAX, true, 2147483647u, '-', '-'},
+        {"-2147483648", 10, true, INT32_MIN, false, 0, '-', 'E'},
+        {"2147483648", 10, false, 0, true, 2147483648u, 'R', '-'},
+        {"-2147483649", 10, false, 0, false, 0, 'R', 'E'},
+        {"4294967295", 10, false, 0, true, UINT32_MAX, 'R', '-'},
+        {"4294967296", 10, false, 0, false, 0, 'R', 'R'},
+        {"99999999999999999999999", 10, false, 0, false, 0, 'R', 'R'},
+        {"99999999999999999999999x", 10, false, 0, false, 0, 'E', 'E'},
+        {"12abc", 10, false, 0, false, 0, 'E', 'E'},
+        {"", 10, false, 0, false, 0, 'E', 'E'},
+        {"   ", 10, false, 0, false, 0, 'E', 'E'},
+        {"0x", 16, false, 0, false, 0, 'E', 'E'},
+        {"- 5", 10, false, 0, false, 0, 'E', 'E'},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.text);
         int32_t s = 1234;
         uint32_t u = 1234;
-        EXPECT_EQ(ZUVOsapiUtility_strtolWithBase(r.text, nullptr, &s, r.base) != 0, r.signedOk);
+        errno = 0;
+        const bool signedOk = ZUVOsapiUtility_strtolWithBase(r.text, nullptr, &s, r.base) != 0;
+        const int signedWhy = signedOk ? 0 : errno;
+        errno = 0;
+        const bool unsignedOk = ZUVOsapiUtility_strtoulWithBase(r.text, nullptr, &u, r.base) != 0;
+        const int unsignedWhy = unsignedOk ? 0 : errno;
+        EXPECT_EQ(signedOk, r.signedOk);
         EXPECT_EQ(s, r.signedOk ? r.signedValue : 1234);
-        EXPECT_EQ(ZUVOsapiUtility_strtoulWithBase(r.text, nullptr, &u, r.base) != 0, r.unsignedOk);
+        EXPECT_EQ(signedWhy, why(r.signedWhy));
+        EXPECT_EQ(unsignedOk, r.unsignedOk);
         EXPECT_EQ(u, r.unsignedOk ? r.unsignedValue : 1234u);
+        EXPECT_EQ(unsignedWhy, why(r.unsignedWhy));
     }
     uint64_t big = 0;
     EXPECT_TRUE(ZUVOsapiUtility_strtoull("18446744073709551615", nullptr, &big, 10));
     EXPECT_EQ(big, UINT64_MAX);
     EXPECT_FALSE(ZUVOsapiUtility_strtoull("18446744073709551616", nullptr, &big, 10));
+    EXPECT_EQ(errno, ERANGE);
     EXPECT_FALSE(ZUVOsapiUtility_strtoull("-1", nullptr, &big, 10));
 
     // With an end pointer, what follows the digits is the caller's.

@@ -140,4 +140,81 @@ TEST_F(XmlParserSecurity, ADefinitionMayNotDeclareExternalEntities) {
     EXPECT_FALSE(watch.touched());
 }
 
+// Limits stop a hostile document before the parser spends on it: its
+// size, then the attributes of its tags, each named in the refusal.
+TEST_F(XmlParserSecurity, ADocumentBeyondTheSizeLimitIsRefusedBeforeItIsRead) {
+    ZUVXMLParserLimits limits{};
+    ZUVXMLParser_getLimits(&parser_, &limits);
+    EXPECT_EQ(limits.maxDocumentSize, ZUV_XML_DEFAULT_MAX_DOCUMENT_SIZE);
+    EXPECT_EQ(limits.maxAttributesPerElement, ZUV_XML_DEFAULT_MAX_ATTRIBUTES_PER_ELEMENT);
+    const std::string document = "<root><item name=\"a\"/></root>";
+    limits.maxDocumentSize = document.size();
+    ZUVXMLParser_setLimits(&parser_, &limits);
+    ZUVXMLObject *tree = parse(document);  // at the limit
+    ASSERT_NE(tree, nullptr);
+    ZUVXMLParser_freeDOM(tree);
+
+    const std::string over = document + " ";
+    const std::string path = secret_ + ".xml";
+    std::FILE *f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(over.c_str(), f);
+    std::fclose(f);
+    qolvtest::LogCapture log;
+    EXPECT_EQ(parse(over), nullptr);
+    EXPECT_EQ(ZUVXMLParser_parseFromFile(&parser_, nullptr, 0, path.c_str(), nullptr, nullptr), nullptr);
+    std::remove(path.c_str());
+    const std::string message =
+        "the document is larger than the limit of " + std::to_string(document.size()) + " bytes (document size)";
+    EXPECT_EQ(log.count(message), 2u);
+    EXPECT_EQ(parser_.errorState, ZUV_XML_PARSER_ERROR_DOCUMENT);
+}
+
+TEST_F(XmlParserSecurity, TagsWithTooManyAttributesAreRefusedOnlyInTags) {
+    ZUVXMLParser_setValidation(&parser_, ZUV_FALSE);
+    ZUVXMLParserLimits limits{0, 3};
+    ZUVXMLParser_setLimits(&parser_, &limits);
+    const std::string three = "a=\"1\" b='=' c=\"x=y\"";
+    const std::string four = three + " d=\"4\"";
+    struct Case {
+        const char *what;
+        std::string document;
+        int refusedAtLine;  // 0: accepted
+    };
+    const Case cases[] = {
+        {"three in a tag, quoted = included", "<root " + three + "><item/></root>", 0},
+        {"four in a tag", "<root>\n<item " + four + "/></root>", 2},
+        {"four in an empty root", "<root " + four + "/>", 1},
+        {"in a comment", "<root><!-- <item " + four + "/> --></root>", 0},
+        {"in character data", "<root><item><![CDATA[<item " + four + "/>]]></item></root>", 0},
+        {"in an instruction", "<?zuv-baseformat HEX?><root><?x <item " + four + "/> ?></root>", 0},
+        {"in a document type",
+         "<!DOCTYPE root [<!-- ' --><!ATTLIST item a CDATA \"=\" b CDATA '=' c CDATA '=' d CDATA '='>]><root/>", 0},
+        {"after a document type", "<!DOCTYPE root [<!ATTLIST item a CDATA '>'>]>\n\n<root " + four + "/>", 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        qolvtest::LogCapture log;
+        ZUVXMLObject *root = parse(c.document);
+        const bool refused = log.contains("more than the limit of 3 attributes (attributes per element)");
+        EXPECT_EQ(refused, c.refusedAtLine != 0);
+        if (c.refusedAtLine != 0) {
+            EXPECT_EQ(root, nullptr);
+            EXPECT_TRUE(log.contains("Parse error at line " + std::to_string(c.refusedAtLine) + ":"));
+        }
+        if (root != nullptr) ZUVXMLParser_freeDOM(root);
+    }
+}
+
+// 100 000 attributes on one tag are refused at once by the default limit
+// (the parser would spend its time comparing every pair).
+TEST_F(XmlParserSecurity, TheDefaultLimitRefusesATagOfAHundredThousandAttributes) {
+    std::string tag = "<root";
+    for (int i = 0; i < 100000; ++i) tag += " a" + std::to_string(i) + "=\"x\"";
+    qolvtest::LogCapture log;
+    EXPECT_EQ(parse(tag + "/>"), nullptr);
+    EXPECT_TRUE(log.contains("more than the limit of 1024 attributes (attributes per element)"));
+    EXPECT_TRUE(classes_->recorder().events.empty());
+}
+
 }  // namespace

@@ -206,6 +206,35 @@ TEST_F(XmlParser, LookupsResolveRelativeQualifiedAndRootNames) {
     EXPECT_TRUE(log.contains("Parse error at line 2: base_name 'Nowhere' could not be found"));
 }
 
+// Lookups of a child by name follow children as they come and go: the
+// last one of a name wins, and the one before it shows again once it is
+// removed; unnamed containers are still looked through.
+TEST_F(XmlParser, ChildLookupsFollowChildrenAddedAndRemoved) {
+    addClasses();
+    ASSERT_NE(classes_->add("types", true, true), nullptr);
+    ZUVXMLObject *tree = parse("<root><item name=\"A\"/><item name=\"B\"/><item name=\"A\"/></root>");
+    ASSERT_NE(tree, nullptr);
+    ZUVXMLObject *first = ZUVXMLObject_getFirstChild(tree);
+    ZUVXMLObject *last = ZUVXMLObject_getLastChild(tree);
+    EXPECT_EQ(ZUVXMLObject_lookUpChild(tree, "A"), last);
+    ASSERT_TRUE(ZUVXMLObject_removeChild(tree, last));
+    EXPECT_EQ(ZUVXMLObject_lookUpChild(tree, "A"), first);
+    ASSERT_TRUE(ZUVXMLObject_addChild(tree, last));
+    EXPECT_EQ(ZUVXMLObject_lookUpChild(tree, "A"), last);
+    ASSERT_TRUE(ZUVXMLObject_removeChild(tree, first));
+    EXPECT_EQ(ZUVXMLObject_lookUpChild(tree, "A"), last);
+    ZUVXMLParser_freeDOM(first);
+    ZUVXMLParser_freeDOM(last);
+    EXPECT_EQ(ZUVXMLObject_lookUpChild(tree, "A"), nullptr);
+    EXPECT_NE(ZUVXMLObject_lookUpChild(tree, "B"), nullptr);
+
+    // A container added later hides an earlier child of the same name.
+    ASSERT_EQ(parse("<root><types><item name=\"B\"/></types></root>", tree), tree);
+    ZUVXMLObject *inside = ZUVXMLObject_getFirstChild(ZUVXMLObject_getLastChild(tree));
+    EXPECT_EQ(ZUVXMLObject_lookUpChild(tree, "B"), inside);
+    EXPECT_EQ(ZUVXMLObject_lookUp(tree, "B"), inside);
+}
+
 TEST_F(XmlParser, VariablesComeFromTheDocumentThenTheEnvironment) {
     addClasses();
     ASSERT_NE(classes_->add("var"), nullptr);

@@ -169,8 +169,8 @@ TEST_F(EntityTest, LockInsideACallbackFollowsTheAreaLevels) {
     EXPECT_EQ(DDS_Entity_unlock(&writer.base), DDS_RETCODE_OK);
     // Another area at a level not above the callback's (10 and 5 vs 30).
     EXPECT_EQ(DDS_Entity_lock(&participant.base), DDS_RETCODE_ILLEGAL_OPERATION);
-    EXPECT_TRUE(log.contains("Cannot enter EA from level 30 to level 10"));
-    EXPECT_TRUE(log.contains("INTERNAL ERROR: illegal operation\n"));
+    EXPECT_TRUE(log.contains("This operation is illegal in callback: it cannot enter EA from level 30 to level 10"));
+    EXPECT_TRUE(log.contains("ERROR: illegal operation within a listener callback\n"));
     EXPECT_EQ(DDS_Entity_lock(&other.base), DDS_RETCODE_ILLEGAL_OPERATION);
     // Nested callbacks need as many clears.
     ASSERT_TRUE(DDS_Entity_set_callback_infoI(&other.base, 0x8, DDS_BOOLEAN_TRUE, worker));

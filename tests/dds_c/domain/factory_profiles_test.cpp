@@ -136,6 +136,14 @@ TEST_F(FactoryProfiles, XmlElementsChangeTheDefaultsAtOnce) {
               DDS_RETCODE_OK);
     EXPECT_STREQ(name, "L::D");
     EXPECT_EQ(defaultMaxPartitions(), 13);
+    // An empty text adds nothing: no name comes back that unloading would
+    // take for the caller's own.
+    char *empty = nullptr;
+    {
+        qolvtest::LogCapture log;
+        EXPECT_EQ(DDS_DomainParticipantFactory_load_xml_element(factory, &empty, "L", ""), DDS_RETCODE_BAD_PARAMETER);
+    }
+    EXPECT_EQ(empty, nullptr);
 
     DDS_StringSeq names = DDS_SEQUENCE_INITIALIZER;
     ASSERT_EQ(DDS_DomainParticipantFactory_get_qos_profiles(factory, &names, "L"), DDS_RETCODE_OK);

@@ -277,7 +277,7 @@ TEST_F(LegalityTest, RulesInOrder) {
     EXPECT_TRUE(log.contains("Cannot delete entity within the entity's callback"));
     EXPECT_TRUE(DDS_DomainParticipantGlobals_is_operation_legalI(globals(), high, &other, worker));
     EXPECT_FALSE(DDS_DomainParticipantGlobals_is_operation_legalI(globals(), low, nullptr, worker));
-    EXPECT_TRUE(log.contains("Cannot enter EA from level 40 to level 20"));
+    EXPECT_TRUE(log.contains("This operation is illegal in callback: it cannot enter EA from level 40 to level 20"));
     // Nested callbacks need as many clears.
     ASSERT_TRUE(
         DDS_DomainParticipantGlobals_set_callback_infoI(globals(), &other, low, 0x8, DDS_BOOLEAN_FALSE, worker));

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_sequence_util.h"
 #include "domain/qos_provider.h"
+#include "xml/xml_parser.h"
 #include "qolvcore/xml_save.h"
 #include "profile_sandbox.h"
 #include "test_support.h"
@@ -183,6 +185,68 @@ TEST(QosProviderLoading, StandardSourcesInOrderTheUserFileWinning) {
     EXPECT_FALSE(provider.loaded());
 }
 
+// Hostile sources are refused before they cost their size in memory or
+// time, with the limit they exceed named.
+TEST(QosProviderLoading, SourcesBeyondTheLimitsAreRefusedWithTheLimitNamed) {
+    ProfileSandbox sandbox;
+    sandbox.write("present.xml", library("Present", "<qos_profile name=\"P\"/>"));
+    const auto group = [](int missing, const char *last) {
+        std::string text = "[";
+        for (int i = 0; i < missing; ++i) text += "file://missing" + std::to_string(i) + ".xml|";
+        return text + last + "]";
+    };
+    {
+        Provider provider({group(1023, "file://present.xml").c_str()});
+        EXPECT_EQ(provider.load(), DDS_RETCODE_OK);
+        EXPECT_NE(DDS_QosProvider_lookup_libraryI(provider.p, "Present"), nullptr);
+    }
+    {
+        qolvtest::LogCapture log;
+        Provider provider({group(1024, "file://present.xml").c_str()});
+        EXPECT_EQ(provider.load(), DDS_RETCODE_ERROR);
+        EXPECT_TRUE(log.contains("more than the limit of 1024 alternatives (alternatives per group)"));
+    }
+    {
+        // A group of 200 000 alternatives is refused at once.
+        qolvtest::LogCapture log;
+        Provider provider({group(200000, "file://present.xml").c_str()});
+        EXPECT_EQ(provider.load(), DDS_RETCODE_ERROR);
+        EXPECT_TRUE(log.contains("(alternatives per group)"));
+    }
+    {
+        const std::string doc = library("Big", "<qos_profile name=\"P\"/>");
+        Provider provider({("str://\"" + doc + "\"").c_str()});
+        ZUVXMLParserLimits limits{};
+        ZUVXMLParser_getLimits(&DDS_QosProvider_get_xml_parser(provider.p)->base, &limits);
+        limits.maxDocumentSize = doc.size() - 1;
+        ZUVXMLParser_setLimits(&DDS_QosProvider_get_xml_parser(provider.p)->base, &limits);
+        qolvtest::LogCapture log;
+        EXPECT_EQ(provider.load(), DDS_RETCODE_ERROR);
+        EXPECT_TRUE(
+            log.contains("larger than the limit of " + std::to_string(doc.size() - 1) + " bytes (document size)"));
+        EXPECT_FALSE(provider.loaded());
+    }
+}
+
+// 60 000 profiles, each inheriting from the one before, the last the
+// default: the load stops at the depth limit instead of recursing down
+// the chain.
+TEST(QosProviderLoading, ALongInheritanceChainIsRefusedAtTheDepthLimit) {
+    ProfileSandbox sandbox;
+    std::string body;
+    for (int i = 0; i < 60000; ++i) {
+        body += "<qos_profile name=\"P" + std::to_string(i) + "\"";
+        if (i > 0) body += " base_name=\"P" + std::to_string(i - 1) + "\"";
+        if (i == 59999) body += " is_default_qos=\"true\"";
+        body += "/>";
+    }
+    Provider provider({("str://\"" + library("Chain", body) + "\"").c_str()});
+    qolvtest::LogCapture log;
+    EXPECT_EQ(provider.load(), DDS_RETCODE_ERROR);
+    EXPECT_TRUE(log.contains("the inheritance of 'P64' is more than 64 levels deep"));
+    EXPECT_FALSE(provider.loaded());
+}
+
 TEST(QosProviderLoading, BuiltinLibrariesUnlessSwitchedOff) {
     ProfileSandbox sandbox;
     for (const char *value : {"1", ""}) {
@@ -353,6 +417,112 @@ TEST(QosProviderElements, LoadUnderALibraryAndRollBackAFailure) {
     EXPECT_EQ(DDS_XMLObject_get_child_count(library), 1);
     EXPECT_EQ(DDS_QosProvider_unload_xml_element(provider.p, name), DDS_RETCODE_BAD_PARAMETER);
     DDS_String_free(name);
+}
+
+// A base stays while anything inherits from it, whichever of the four
+// forms names it: the attribute or the list, on a profile or on a QoS
+// element.
+TEST(QosProviderElements, ABaseStaysLoadedWhileAnyFormOfInheritanceNamesIt) {
+    ProfileSandbox sandbox;
+    Provider provider(
+        {("str://\"" + library("Lib", "<qos_profile name=\"Base\">" + reader(3) + "</qos_profile>") + "\"").c_str()});
+    ASSERT_EQ(provider.load(), DDS_RETCODE_OK);
+    const char *const heirs[] = {
+        "<qos_profile name=\"Heir\" base_name=\"Base\"/>",
+        "<qos_profile name=\"Heir\"><base_name><element>Base</element></base_name></qos_profile>",
+        "<qos_profile name=\"Heir\"><datareader_qos base_name=\"Base\"/></qos_profile>",
+        "<qos_profile name=\"Heir\"><datareader_qos><base_name><element>Base</element></base_name>"
+        "</datareader_qos></qos_profile>",
+    };
+    for (const char *heir : heirs) {
+        SCOPED_TRACE(heir);
+        char *name = nullptr;
+        ASSERT_EQ(DDS_QosProvider_load_xml_element(provider.p, &name, "Lib", heir), DDS_RETCODE_OK);
+        EXPECT_EQ(provider.readerDepth("Lib", "Heir"), 3);
+        {
+            qolvtest::LogCapture log;
+            EXPECT_EQ(DDS_QosProvider_unload_xml_element(provider.p, "Lib::Base"), DDS_RETCODE_PRECONDITION_NOT_MET);
+            EXPECT_TRUE(log.contains("other elements inherit from it"));
+        }
+        EXPECT_EQ(provider.readerDepth("Lib", "Heir"), 3);
+        EXPECT_EQ(DDS_QosProvider_unload_xml_element(provider.p, name), DDS_RETCODE_OK);
+        DDS_String_free(name);
+    }
+    EXPECT_EQ(DDS_QosProvider_unload_xml_element(provider.p, "Lib::Base"), DDS_RETCODE_OK);
+}
+
+// Text without an element adds nothing: it is refused, rather than
+// answered with the name of an element that was there before.
+TEST(QosProviderElements, TextWithoutAnElementIsRefused) {
+    ProfileSandbox sandbox;
+    Provider provider({("str://\"" + library("Lib", "<qos_profile name=\"Kept\"/>") + "\"").c_str()});
+    ASSERT_EQ(provider.load(), DDS_RETCODE_OK);
+    DDS_XMLObject *lib = DDS_QosProvider_lookup_libraryI(provider.p, "Lib");
+    ASSERT_NE(lib, nullptr);
+    for (const char *text : {"", "  \n\t", "<!-- nothing -->", "<?zuv-baseformat HEX?>",
+                             "<!-- <qos_profile name=\"Hidden\"/> -->", "<![CDATA[<qos_profile name=\"Hidden\"/>]]>"}) {
+        SCOPED_TRACE(text);
+        char *name = nullptr;
+        qolvtest::LogCapture log;
+        EXPECT_EQ(DDS_QosProvider_load_xml_element(provider.p, &name, "Lib", text), DDS_RETCODE_BAD_PARAMETER);
+        EXPECT_TRUE(log.contains("xml_element_str (empty document)"));
+        EXPECT_EQ(name, nullptr);
+    }
+    EXPECT_EQ(DDS_XMLObject_get_child_count(lib), 1);
+    EXPECT_NE(DDS_QosProvider_lookup_objectI(provider.p, "Lib", "Kept"), nullptr);
+}
+
+// Two profiles of one name in a library of one document are refused with
+// the profile's name; a later document may redefine a profile (the later
+// source wins), and so may an element added later.
+TEST(QosProviderLoading, ADocumentMayNotDefineAProfileTwice) {
+    ProfileSandbox sandbox;
+    const auto profile = [](const char *name, int depth) {
+        return "<qos_profile name=\"" + std::string(name) + "\">" + reader(depth) + "</qos_profile>";
+    };
+    struct Case {
+        const char *what;
+        std::vector<std::string> documents;
+        DDS_Long depth;  // of Lib::P once loaded, -1 when the load fails
+    };
+    const Case cases[] = {
+        {"twice in one document", {library("Lib", profile("P", 1) + profile("P", 2))}, -1},
+        {"twice in one document, the library reopened",
+         {"<dds><qos_library name=\"Lib\">" + profile("P", 1) + "</qos_library><qos_library name=\"Lib\">" +
+          profile("P", 2) + "</qos_library></dds>"},
+         -1},
+        {"once in each of two documents", {library("Lib", profile("P", 1)), library("Lib", profile("P", 2))}, 2},
+        {"one name in two libraries", {library("Lib", profile("P", 1)), library("Other", profile("P", 2))}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Provider provider;
+        for (const std::string &d : c.documents) {
+            DDS_StringSeq_addElement(&provider.policy.url_profile, ("str://\"" + d + "\"").c_str());
+        }
+        ASSERT_EQ(DDS_QosProvider_set_profile_qos(provider.p, &provider.policy), DDS_RETCODE_OK);
+        qolvtest::LogCapture log;
+        EXPECT_EQ(provider.load() == DDS_RETCODE_OK, c.depth >= 0);
+        EXPECT_EQ(log.contains("duplicate profile 'P' in library 'Lib'"), c.depth < 0);
+        if (c.depth >= 0) {
+            EXPECT_EQ(provider.readerDepth("Lib", "P"), c.depth);
+        }
+    }
+
+    Provider provider({("str://\"" + library("Lib", profile("P", 1)) + "\"").c_str()});
+    ASSERT_EQ(provider.load(), DDS_RETCODE_OK);
+    char *name = nullptr;
+    ASSERT_EQ(DDS_QosProvider_load_xml_element(provider.p, &name, "Lib", profile("P", 2).c_str()), DDS_RETCODE_OK);
+    EXPECT_EQ(provider.readerDepth("Lib", "P"), 2);
+    // What was added goes, and the first definition shows again.
+    EXPECT_EQ(DDS_QosProvider_unload_xml_element(provider.p, name), DDS_RETCODE_OK);
+    EXPECT_EQ(provider.readerDepth("Lib", "P"), 1);
+    DDS_String_free(name);
+    qolvtest::LogCapture log;
+    EXPECT_EQ(DDS_QosProvider_load_xml_element(provider.p, &name, "Lib", (profile("Q", 1) + profile("Q", 2)).c_str()),
+              DDS_RETCODE_BAD_PARAMETER);
+    EXPECT_TRUE(log.contains("duplicate profile 'Q' in library 'Lib'"));
+    EXPECT_EQ(DDS_XMLObject_get_child_count(DDS_QosProvider_lookup_libraryI(provider.p, "Lib")), 1);
 }
 
 TEST(QosProviderElements, UnloadingTheDefaultProfileClearsTheDocumentsMark) {

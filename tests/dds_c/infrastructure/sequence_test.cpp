@@ -1,5 +1,6 @@
 // The generic sequence through its plain-value instances.
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "dds_c/dds_c_sequence.h"
@@ -102,6 +103,45 @@ TEST_F(SequenceTest, FailedAllocationKeepsTheOldBuffer) {
     EXPECT_EQ(DDS_LongSeq_get(&seq, 1), 2);
     EXPECT_TRUE(log_.contains("400"));  // the byte size asked for
     DDS_LongSeq_finalize(&seq);
+}
+
+// Space messages give what was needed, then what there was; a byte size
+// beyond the range of the malloc message is given whole.
+TEST_F(SequenceTest, FailureMessagesGiveTheSizesInTheirOrder) {
+    DDS_LongSeq bounded = DDS_SEQUENCE_INITIALIZER;
+    ASSERT_TRUE(DDS_LongSeq_set_absolute_maximum(&bounded, 5));
+    DDS_Long lent[2] = {0, 0};
+    DDS_LongSeq loaned = DDS_SEQUENCE_INITIALIZER;
+    DDS_LongSeq three = DDS_SEQUENCE_INITIALIZER;
+    ASSERT_TRUE(DDS_LongSeq_ensure_length(&three, 3, 3));
+    DDS_LongLongSeq wide = DDS_SEQUENCE_INITIALIZER;
+    struct Case {
+        const char *what;
+        std::function<DDS_Boolean()> call;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"set_length beyond the bound", [&] { return DDS_LongSeq_set_length(&bounded, 6); }, "need 6, have 5"},
+        {"ensure_length over its maximum", [&] { return DDS_LongSeq_ensure_length(&bounded, 4, 2); }, "need 4, have 2"},
+        {"loan longer than the buffer", [&] { return DDS_LongSeq_loan_contiguous(&loaned, lent, 4, 2); },
+         "need 4, have 2"},
+        {"copy into a smaller array", [&] { return DDS_LongSeq_to_array(&three, lent, 2); }, "need 3, have 2"},
+        {"allocation beyond the int range",
+         [&] {
+             qolvtest::FailAllocation fail(1);
+             return DDS_LongLongSeq_set_maximum(&wide, 0x7fffffff);
+         },
+         "17179869176 bytes"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        log_.clear();
+        EXPECT_FALSE(c.call());
+        EXPECT_TRUE(log_.contains(c.message));
+    }
+    EXPECT_FALSE(log_.contains("-8 bytes"));
+    DDS_LongSeq_finalize(&bounded);
+    DDS_LongSeq_finalize(&three);
 }
 
 TEST_F(SequenceTest, EnsureLengthChecksLengthAgainstMaximumFirst) {

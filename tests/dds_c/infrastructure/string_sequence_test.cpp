@@ -65,6 +65,7 @@ TEST_F(StringSeqTest, JoinWithDelimiter) {
     std::memset(buffer, 'z', sizeof buffer);
     EXPECT_EQ(DDS_StringSeq_to_delimited_string(&seq_, buffer, 6, ','), DDS_RETCODE_OUT_OF_RESOURCES);
     EXPECT_STREQ(buffer, "");
+    EXPECT_TRUE(log_.contains("insufficient space: need 7, have 6"));
     ASSERT_EQ(DDS_StringSeq_to_delimited_string(&seq_, buffer, 7, ','), DDS_RETCODE_OK);
     EXPECT_STREQ(buffer, "a,b,c");
 

@@ -237,6 +237,38 @@ TEST_F(ParticipantTest, EnableRunsOnceAndNeedsUsableLocatorsForAnAutomaticIndex)
     EXPECT_EQ(remove(p), DDS_RETCODE_OK);
 }
 
+// Ports chosen so that a domain holds three automatic indices: the fourth
+// participant of the domain names the range it found full.
+TEST_F(ParticipantTest, AnExhaustedAutomaticIndexRangeIsNamed) {
+    Qos qos;
+    qos.value.transport_builtin.mask = DDS_TRANSPORTBUILTIN_SHMEM;
+    DDS_RtpsWellKnownPorts_t &ports = qos.value.wire_protocol.rtps_well_known_ports;
+    ports.port_base = 43000;
+    ports.domain_id_gain = 8;
+    ports.participant_id_gain = 2;
+    ports.builtin_multicast_port_offset = 0;
+    ports.user_multicast_port_offset = 1;
+    ports.builtin_unicast_port_offset = 2;
+    ports.user_unicast_port_offset = 3;
+    DDS_DomainParticipant *held[3] = {};
+    for (DDS_DomainParticipant *&p : held) {
+        p = createDisabled(qos);
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(DDS_Entity_enable(entity(p)), DDS_RETCODE_OK);
+    }
+    DDS_DomainParticipant *fourth = createDisabled(qos);
+    ASSERT_NE(fourth, nullptr);
+    {
+        qolvtest::LogCapture log;
+        EXPECT_EQ(DDS_Entity_enable(entity(fourth)), DDS_RETCODE_ERROR);
+        EXPECT_TRUE(
+            log.contains("participant autoindex fail: every participant index from 0 to 2 of domain 0 is in "
+                         "use on this host"));
+    }
+    EXPECT_EQ(remove(fourth), DDS_RETCODE_OK);
+    for (DDS_DomainParticipant *p : held) EXPECT_EQ(remove(p), DDS_RETCODE_OK);
+}
+
 TEST_F(ParticipantTest, TeardownIsRefusedWhileTheApplicationHasChildren) {
     Qos qos;
     DDS_DomainParticipant *p = createDisabled(qos);

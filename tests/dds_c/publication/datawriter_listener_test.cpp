@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "publication/datawriter_forwarding.h"
@@ -135,6 +136,54 @@ TEST_F(DataWriterListenerTest, ThePublishersTableCallsItsListenerWithTheWriter) 
     ASSERT_EQ(seen.calls.load(), 1);
     EXPECT_EQ(seen.writer, w);
     EXPECT_EQ(seen.matched.current_count, 2);
+}
+
+// A callback that deletes its own writer, or the participant around it,
+// is refused as the application's misuse of the callback, not reported
+// as a fault of the library.
+struct SelfDeletion {
+    DDS_DomainParticipantFactory *factory = nullptr;
+    DDS_DomainParticipant *participant = nullptr;
+    DDS_Publisher *publisher = nullptr;
+    std::atomic<DDS_ReturnCode_t> writerDeletion{DDS_RETCODE_OK};
+    std::atomic<DDS_ReturnCode_t> participantDeletion{DDS_RETCODE_OK};
+    std::atomic<DDS_ReturnCode_t> publisherDeletion{DDS_RETCODE_OK};
+    std::atomic<DDS_ReturnCode_t> containedDeletion{DDS_RETCODE_OK};
+    std::atomic<bool> called{false};
+};
+
+void onMatchedDeleteSelf(void *data, DDS_DataWriter *writer, const DDS_PublicationMatchedStatus *) {
+    auto *deletion = static_cast<SelfDeletion *>(data);
+    if (deletion->called.load()) return;
+    deletion->writerDeletion = DDS_Publisher_delete_datawriter(deletion->publisher, writer);
+    deletion->participantDeletion =
+        DDS_DomainParticipantFactory_delete_participant(deletion->factory, deletion->participant);
+    deletion->publisherDeletion = DDS_DomainParticipant_delete_publisher(deletion->participant, deletion->publisher);
+    deletion->containedDeletion = DDS_DomainParticipant_delete_contained_entities(deletion->participant);
+    deletion->called = true;
+}
+
+TEST_F(DataWriterListenerTest, ACallbackDeletingItsOwnEntitiesIsRefusedAsMisuse) {
+    SelfDeletion deletion;
+    deletion.factory = factory;
+    deletion.participant = participant;
+    deletion.publisher = publisher;
+    DDS_DataWriterListener listener = DDS_DataWriterListener_INITIALIZER;
+    listener.listener_data = &deletion;
+    listener.on_publication_matched = onMatchedDeleteSelf;
+    DDS_DataWriter *w = writer(keyedTopic, &DDS_DATAWRITER_QOS_DEFAULT, &listener, DDS_PUBLICATION_MATCHED_STATUS);
+    ASSERT_NE(w, nullptr);
+    qolvtest::LogCapture log;
+    ASSERT_NE(reader(keyedTopic), nullptr);  // the match calls the listener on the participant's thread
+    for (int i = 0; i < 500 && !deletion.called.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(deletion.called.load());
+    EXPECT_EQ(deletion.writerDeletion.load(), DDS_RETCODE_ILLEGAL_OPERATION);
+    EXPECT_EQ(deletion.participantDeletion.load(), DDS_RETCODE_ILLEGAL_OPERATION);
+    EXPECT_EQ(deletion.publisherDeletion.load(), DDS_RETCODE_ILLEGAL_OPERATION);
+    EXPECT_EQ(deletion.containedDeletion.load(), DDS_RETCODE_ILLEGAL_OPERATION);
+    EXPECT_TRUE(log.contains("Cannot delete entity within the entity's callback"));
+    EXPECT_TRUE(log.contains("This operation is illegal in callback"));
+    EXPECT_FALSE(log.contains("INTERNAL ERROR"));
 }
 
 TEST_F(DataWriterListenerTest, SetListenerChecksTheMaskAndGetListenerGivesWhatWasSet) {

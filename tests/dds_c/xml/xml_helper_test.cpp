@@ -78,7 +78,7 @@ TEST(XmlHelper, ValuesAndTheirFailures) {
         {Kind::Int, "Max_Priority", true, -9999999, nullptr},
         {Kind::Int, "DDS_MAX_PRIORITY", false, 0, "No valid digit found"},
         {Kind::Int, "DURATION_INFINITE_SEC", true, 0x7fffffff, nullptr},
-        {Kind::Int, "2147483648", false, 0, "No valid digit found"},
+        {Kind::Int, "2147483648", false, 0, "'2147483648' is out of range [-2147483648,2147483647]"},
         {Kind::Int, "12abc", false, 0, "No valid digit found"},
         {Kind::Unsigned, "0x1F", true, 31, nullptr},
         {Kind::Unsigned, "COMPRESSION_LEVEL_DEFAULT", true, 10, nullptr},
@@ -86,7 +86,7 @@ TEST(XmlHelper, ValuesAndTheirFailures) {
         {Kind::Unsigned, "DDS_DURATION_INFINITE_NSEC", true, 0x7fffffff, nullptr},
         {Kind::Unsigned, "4294967295", true, 4294967295.0, nullptr},
         // Would otherwise read as 0 and 4294967291.
-        {Kind::Unsigned, "4294967296", false, 0, "No valid digit found"},
+        {Kind::Unsigned, "4294967296", false, 0, "'4294967296' is out of range [0,4294967295]"},
         {Kind::Unsigned, "-5", false, 0, "No valid digit found"},
         {Kind::Interval, "100", true, 100, nullptr},
         {Kind::Interval, "0x10", true, 16, nullptr},

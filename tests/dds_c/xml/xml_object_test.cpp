@@ -153,7 +153,7 @@ TEST(XmlTags, MatchingAliasesValidBasesAndArtificialNames) {
         "<dds><qos_library name=\"L\"><qos_profile name=\"P\"/>"
         "<datawriter_qos name=\"_zuv_dds_artificially_created_0x1_1\"/></qos_library>"
         "<domain_library name=\"D\"><domain name=\"d\"/></domain_library></dds>"};
-    qolvtest::LogCapture log;  // the domain tags are not served yet: warnings
+    qolvtest::LogCapture log;
     unsigned int mask = DDSLog_g_instrumentationMask;
     DDSLog_g_instrumentationMask |= DDS_LOG_LEVEL_WARN;
     DDS_XMLObject *tree = DDS_XMLParser_parse_from_string(parser, nullptr, 0, doc, 1, nullptr);
@@ -167,7 +167,8 @@ TEST(XmlTags, MatchingAliasesValidBasesAndArtificialNames) {
     EXPECT_FALSE(DDS_XMLObject_check_valid_base_tag(DDS_XMLObject_lookup(tree, "D::d")));
     EXPECT_TRUE(DDS_XMLObject_isArtificiallyCreated(qos));
     EXPECT_FALSE(DDS_XMLObject_isArtificiallyCreated(profile));
-    EXPECT_TRUE(log.contains("tag 'domain_library' is not supported"));
+    // The domain tags have their own classes: nothing is left unsupported.
+    EXPECT_FALSE(log.contains("is not supported"));
     DDS_XMLParser_free_dom(parser, tree);
     DDS_XMLParser_delete(parser);
 }

@@ -19,8 +19,8 @@ std::string nested(int levels) {
         open += "<l" + std::to_string(i) + ">";
         close = "</l" + std::to_string(i) + ">" + close;
     }
-    return R"(<qos_library name="N"><qos_profile name="P"><datawriter_qos>)" + open + close +
-           "</datawriter_qos></qos_profile></qos_library>";
+    return R"(<qos_library name="N"><qos_profile name="P)" + std::to_string(levels) + R"("><datawriter_qos>)" + open +
+           close + "</datawriter_qos></qos_profile></qos_library>";
 }
 
 // These documents are outside the configuration document type: they are

@@ -38,6 +38,21 @@ std::string QosDocument::saved() {
     return text;
 }
 
+std::vector<unsigned char> valueBytes(const DDS_XMLQos *qos) {
+    size_t size = 0;
+    switch (qos->kind) {
+        case DDS_XML_PARTICIPANT_QOS_KIND: size = sizeof qos->qos.participant; break;
+        case DDS_XML_TOPIC_QOS_KIND: size = sizeof qos->qos.topic; break;
+        case DDS_XML_PUBLISHER_QOS_KIND: size = sizeof qos->qos.publisher; break;
+        case DDS_XML_SUBSCRIBER_QOS_KIND: size = sizeof qos->qos.subscriber; break;
+        case DDS_XML_DATAWRITER_QOS_KIND: size = sizeof qos->qos.writer; break;
+        case DDS_XML_DATAREADER_QOS_KIND: size = sizeof qos->qos.reader; break;
+        default: size = sizeof qos->qos.factory; break;
+    }
+    const auto *bytes = reinterpret_cast<const unsigned char *>(&qos->qos);
+    return std::vector<unsigned char>(bytes, bytes + size);
+}
+
 QosElementDriver::QosElementDriver(DDS_XMLParser *parser, const char *tag) {
     ZUVXMLContext_initialize(&context_);
     context_.parser = &parser->base;

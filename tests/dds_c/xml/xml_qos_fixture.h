@@ -48,6 +48,10 @@ protected:
     DDS_XMLObject *tree_ = nullptr;
 };
 
+// The bytes of the element's value: the record of its kind (an element
+// holds no room for the other kinds).
+std::vector<unsigned char> valueBytes(const DDS_XMLQos *qos);
+
 // One QoS element made by its class outside a parse, fed start and end
 // tags by hand.
 class QosElementDriver {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,97 @@ TEST_F(XmlQosInheritance, EveryAllocationFailureFailsTheParseOrLeavesTheWholeVal
         tree_ = nullptr;
     }
     EXPECT_GT(failures, 0);
+}
+
+// Inheritance reaches at most 64 levels and 512 ancestors: a deeper or
+// wider document is refused with the name of the element that goes
+// beyond, before any resolution recurses that far.
+std::string profileChain(int length, bool withElements) {
+    std::string body = "<qos_library name=\"C\">";
+    for (int i = 0; i < length; ++i) {
+        body += "<qos_profile name=\"P" + std::to_string(i) + "\"";
+        if (i > 0) body += " base_name=\"P" + std::to_string(i - 1) + "\"";
+        body += withElements ? "><datawriter_qos/></qos_profile>" : "/>";
+    }
+    return body + "</qos_library>";
+}
+
+std::string elementChain(int length) {
+    std::string body = "<qos_library name=\"C\"><qos_profile name=\"P\">";
+    for (int i = 0; i < length; ++i) {
+        body += "<datawriter_qos name=\"W" + std::to_string(i) + "\"";
+        if (i > 0)
+            body += "><base_name><element>W" + std::to_string(i - 1) + "</element></base_name></datawriter_qos>";
+        else
+            body += "><history><depth>9</depth></history></datawriter_qos>";
+    }
+    return body + "</qos_profile></qos_library>";
+}
+
+// Each profile lists the one before twice: the ancestors double.
+std::string doublingProfiles(int count) {
+    std::string body = "<qos_library name=\"C\"><qos_profile name=\"A0\"><datawriter_qos/></qos_profile>";
+    for (int i = 1; i < count; ++i) {
+        const std::string base = "<element>A" + std::to_string(i - 1) + "</element>";
+        body +=
+            "<qos_profile name=\"A" + std::to_string(i) + "\"><base_name>" + base + base + "</base_name></qos_profile>";
+    }
+    return body + "</qos_library>";
+}
+
+// Parses <dds>body</dds> into a tree of its own; whether it was accepted.
+bool acceptedAlone(const std::string &body) {
+    DDS_XMLParser *parser = DDS_XMLParser_new();
+    const std::string text = "<dds>" + body + "</dds>";
+    const char *chunks[] = {text.c_str()};
+    DDS_XMLObject *root = DDS_XMLParser_parse_from_string(parser, nullptr, 0, chunks, 1, nullptr);
+    if (root != nullptr) DDS_XMLParser_free_dom(parser, root);
+    DDS_XMLParser_delete(parser);
+    return root != nullptr;
+}
+
+TEST_F(XmlQosInheritance, InheritanceDeeperOrWiderThanItsLimitsIsRefused) {
+    struct Case {
+        const char *what;
+        std::string body;
+        const char *message;  // null: accepted
+    };
+    const Case cases[] = {
+        {"64 profiles", profileChain(64, true), nullptr},
+        {"65 profiles", profileChain(65, true), "the inheritance of 'P64' is more than 64 levels deep"},
+        {"65 profiles without elements", profileChain(65, false),
+         "the inheritance of 'P64' is more than 64 levels deep"},
+        {"65 elements", elementChain(65), "the inheritance of 'W64' is more than 64 levels deep"},
+        {"511 ancestors", doublingProfiles(9), nullptr},
+        {"1023 ancestors", doublingProfiles(10), "the inheritance of 'A9' draws on more than 512 ancestors"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        qolvtest::LogCapture log;
+        EXPECT_EQ(acceptedAlone(c.body), c.message == nullptr);
+        EXPECT_TRUE(c.message == nullptr || log.contains(c.message));
+    }
+    // What is accepted resolves through every level.
+    ASSERT_NE(parse(elementChain(64)), nullptr);
+    EXPECT_EQ(DDS_XMLDataWriterQos_get_dds_qos(object("C::P::W63"))->history.depth, 9);
+}
+
+// A tree keeps what its elements resolved to, not what reading them
+// needed: no text buffers, and no room for the values of other kinds.
+TEST_F(XmlQosInheritance, ParsedElementsHoldOnlyTheirOwnKindsValue) {
+    ASSERT_NE(parse(R"(<qos_library name="L"><qos_profile name="P">
+        <datawriter_qos name="W"><property><value><element><name>n</name><value>v</value></element></value>
+        </property></datawriter_qos>
+        <topic_qos name="T"/></qos_profile></qos_library>)"),
+              nullptr);
+    for (const char *name : {"L::P::W", "L::P::T"}) {
+        SCOPED_TRACE(name);
+        DDS_XMLQos *element = qos(name);
+        EXPECT_EQ(element->name_buffer, nullptr);
+        EXPECT_EQ(element->value_text, nullptr);
+        EXPECT_LT(ZUVOsapiHeap_getBlockSize(element), offsetof(DDS_XMLQos, qos) + sizeof(DDS_DomainParticipantQos));
+    }
+    EXPECT_EQ(DDS_PropertySeq_get_length(&DDS_XMLDataWriterQos_get_dds_qos(object("L::P::W"))->property.value), 1);
 }
 
 }  // namespace

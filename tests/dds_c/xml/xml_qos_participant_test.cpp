@@ -239,7 +239,7 @@ TEST_F(XmlQosParticipant, CpuListsFillOnlyTheThreadTheyAreIn) {
     d.open("thread").open("cpu_list").close("cpu_list").close("thread");
     d.open("thread").open("cpu_list").leaf("element", "2147483648").close("cpu_list");
     EXPECT_TRUE(d.failed());
-    EXPECT_TRUE(log.contains("No valid digit found"));
+    EXPECT_TRUE(log.contains("'2147483648' is out of range [0,2147483647]"));
     const DDS_AsynchronousPublisherQosPolicy &ap = d.qos()->qos.publisher.asynchronous_publisher;
     EXPECT_EQ(cpusOf(ap.asynchronous_batch_thread), (std::vector<int>{2, 3}));
     EXPECT_EQ(cpusOf(ap.topic_query_publication_thread), std::vector<int>{});
@@ -406,7 +406,7 @@ TEST_F(XmlQosParticipant, WireProtocolLeaves) {
         {"rtps_auto_id_kind", "FROM_MAC", false, DDS_RTPS_AUTO_ID_FROM_UUID, "illegal value 'rtps_auto_id_kind'", true},
         {"rtps_host_id", "RTPS_AUTO_ID", true, 0, nullptr, true},
         {"rtps_host_id", "0x2A", true, 42, nullptr, true},
-        {"participant_id", "4294967296", false, -1, "No valid digit found", false},
+        {"participant_id", "4294967296", false, -1, "'4294967296' is out of range", false},
         {"port_base", "7400", true, 7400, nullptr, true},
         {"require_crc", "true", true, -1, "tag 'require_crc' is not supported", false},
     };

@@ -286,7 +286,7 @@ TEST_F(XmlQosReaderElements, LeavesTakeTheirNamesAndRefuseWhatDoesNotFit) {
          "4294967296",
          false,
          1024,
-         "No valid digit found",
+         "'4294967296' is out of range",
          false,
          r([](auto &q) { return q.reader_resource_limits.max_samples_per_read; })},
         {"datareader_qos",
@@ -482,22 +482,20 @@ TEST_F(XmlQosReaderElements, MisplacedLeavesFailAndChangeNothing) {
         openPath(d, c.path);
         if (std::string(c.leaf) == c.path.back()) {
             // The nested element closes with the text.
-            DDS_XMLQosValue before;
-            std::memcpy(&before, &d.qos()->qos, sizeof before);
+            const std::vector<unsigned char> before = qolvtest::valueBytes(d.qos());
             d.close(c.leaf, c.text);
             EXPECT_TRUE(d.failed());
             EXPECT_TRUE(log.contains(c.message));
-            EXPECT_EQ(std::memcmp(&before, &d.qos()->qos, sizeof before), 0);
+            EXPECT_EQ(qolvtest::valueBytes(d.qos()), before);
             continue;
         }
-        DDS_XMLQosValue before;
-        std::memcpy(&before, &d.qos()->qos, sizeof before);
+        const std::vector<unsigned char> before = qolvtest::valueBytes(d.qos());
         const DDS_Long entriesBefore = d.qos()->entry_count;
         const DDS_UnsignedShort offsetBefore = d.qos()->policy_offset;
         d.leaf(c.leaf, c.text);
         EXPECT_TRUE(d.failed());
         EXPECT_TRUE(log.contains(c.message));
-        EXPECT_EQ(std::memcmp(&before, &d.qos()->qos, sizeof before), 0);
+        EXPECT_EQ(qolvtest::valueBytes(d.qos()), before);
         EXPECT_EQ(d.qos()->entry_count, entriesBefore);
         EXPECT_EQ(d.qos()->policy_offset, offsetBefore);
     }
@@ -516,14 +514,13 @@ TEST_F(XmlQosReaderElements, WriterSideLeavesInAReaderProtocolPassSilently) {
     qolvtest::WarningsOn warnings;
     qolvtest::LogCapture log;
     QosElementDriver d(parser_, "datareader_qos");
-    DDS_XMLQosValue before;
-    std::memcpy(&before, &d.qos()->qos, sizeof before);
+    const std::vector<unsigned char> before = qolvtest::valueBytes(d.qos());
     d.open("protocol").leaf("push_on_write", "true").leaf("serialize_key_with_dispose", "true");
     d.open("rtps_reliable_writer").leaf("low_watermark", "3").close("rtps_reliable_writer").close("protocol");
     d.open("reader_resource_limits").leaf("max_routes_per_writer", "3").close("reader_resource_limits");
     EXPECT_FALSE(d.failed());
     EXPECT_EQ(log.size(), 0u);
-    EXPECT_EQ(std::memcmp(&before, &d.qos()->qos, sizeof before), 0);
+    EXPECT_EQ(qolvtest::valueBytes(d.qos()), before);
     EXPECT_EQ(d.qos()->entry_count, 0);
 }
 

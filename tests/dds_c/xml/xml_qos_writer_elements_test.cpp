@@ -379,7 +379,7 @@ TEST_F(XmlQosWriterElements, LeavesTakeTheirNamesAndRefuseWhatDoesNotFit) {
          "4294967296",
          false,
          -1,
-         "No valid digit found",
+         "'4294967296' is out of range",
          false,
          maxBatches},
         {"datawriter_qos",
@@ -611,14 +611,13 @@ TEST_F(XmlQosWriterElements, MisplacedLeavesFailAndChangeNothing) {
         qolvtest::LogCapture log;
         QosElementDriver d(parser_, c.kind);
         openPath(d, c.path);
-        DDS_XMLQosValue before;
-        std::memcpy(&before, &d.qos()->qos, sizeof before);
+        const std::vector<unsigned char> before = qolvtest::valueBytes(d.qos());
         const DDS_Long entriesBefore = d.qos()->entry_count;
         const DDS_UnsignedShort offsetBefore = d.qos()->policy_offset;
         d.leaf(c.leaf, c.text);
         EXPECT_TRUE(d.failed());
         EXPECT_TRUE(log.contains(c.message));
-        EXPECT_EQ(std::memcmp(&before, &d.qos()->qos, sizeof before), 0);
+        EXPECT_EQ(qolvtest::valueBytes(d.qos()), before);
         EXPECT_EQ(d.qos()->entry_count, entriesBefore);
         EXPECT_EQ(d.qos()->policy_offset, offsetBefore);
     }
@@ -636,15 +635,14 @@ TEST_F(XmlQosWriterElements, UnreadElementsOnlyWarnOrPassSilently) {
     qolvtest::WarningsOn warnings;
     qolvtest::LogCapture log;
     QosElementDriver d(parser_, "datawriter_qos");
-    DDS_XMLQosValue before;
-    std::memcpy(&before, &d.qos()->qos, sizeof before);
+    const std::vector<unsigned char> before = qolvtest::valueBytes(d.qos());
     d.open("writer_resource_limits").leaf("max_routes_per_reader", "4").leaf("cookie_max_length", "64");
     d.close("writer_resource_limits");
     d.open("protocol").leaf("meta_entity", "true");
     d.open("rtps_reliable_reader").leaf("receive_window_size", "3").close("rtps_reliable_reader").close("protocol");
     d.open("durability_service").leaf("writer_depth", "3").close("durability_service");
     EXPECT_FALSE(d.failed());
-    EXPECT_EQ(std::memcmp(&before, &d.qos()->qos, sizeof before), 0);
+    EXPECT_EQ(qolvtest::valueBytes(d.qos()), before);
     EXPECT_EQ(d.qos()->entry_count, 0);
     EXPECT_EQ(log.count("is not supported"), 1u);
     EXPECT_TRUE(log.contains("tag 'max_routes_per_reader' is not supported"));

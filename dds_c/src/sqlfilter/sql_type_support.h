@@ -1,0 +1,151 @@
+// The SQL filter's filter-side type support: the layout in which a sample
+// is rebuilt for evaluation (sizes and alignments of every kind), the
+// dynamic type that records that layout for one FilterSample type, the
+// plug-in tree with sizes, offsets and union defaults, and the access
+// information the core's interpreter reads on the filter's copy of the
+// sample type.
+#ifndef DDS_C_SQLFILTER_SQL_TYPE_SUPPORT_H
+#define DDS_C_SQLFILTER_SQL_TYPE_SUPPORT_H
+
+#include "qolvcore/cdr_interpreter.h"
+#include "qolvcore/cdr_typecode.h"
+#include "sqlfilter/sql_types.h"
+
+// Largest out-of-line size a sample may need (also the answer for a type
+// that holds itself).
+constexpr uint32_t SQL_HEAP_MAX = 0x7FFFFBFFu;
+// Alignment entries of the layout.
+enum SqlAlignmentEntry {
+    SQL_ALIGN_BYTE,
+    SQL_ALIGN_SHORT,
+    SQL_ALIGN_LONG,
+    SQL_ALIGN_FLOAT,
+    SQL_ALIGN_DOUBLE,
+    SQL_ALIGN_LONGLONG,
+    SQL_ALIGN_LONGDOUBLE,
+    SQL_ALIGN_POINTER
+};
+extern const DDS_UnsignedShort SQL_DEFAULT_ALIGNMENT[DDS_SQLFILTER_ALIGNMENT_COUNT];
+
+// A walk's chain of visited objects (nodes, plug-ins or type codes).
+inline bool sqlVisited(const ZUVCdrTypeCodeVisitNode *chain, const void *object, void **result) {
+    return ZUVCdrTypeCode_isResourceVisited(chain, static_cast<const ZUVCdrTypeCode *>(object), result) != 0;
+}
+inline ZUVCdrTypeCodeVisitNode sqlVisitFrame(const ZUVCdrTypeCodeVisitNode *parent, const void *object, void *result) {
+    return ZUVCdrTypeCodeVisitNode{const_cast<ZUVCdrTypeCodeVisitNode *>(parent),
+                                   static_cast<const ZUVCdrTypeCode *>(object), result};
+}
+
+// The kind of a type code, 0 when it cannot be read.
+uint32_t sqlKindOfType(const DDS_TypeCode *tc);
+// Whether a member is a plain optional one (neither required nor key).
+bool sqlIsOptionalMember(const DDS_TypeCode *tc, uint32_t index);
+// Whether a member of the layout owns a block of its own (its slot is a
+// pointer): pointer members other than arrays, and optional members while
+// the legacy implementation is off.
+bool sqlMemberHasBlock(const DDS_SqlTypeSupport_DynamicTypeMember *m);
+
+extern "C" {
+
+// ---- Layout (sizes of the filter-side representation) ------------------
+DDS_Boolean DDS_SqlTypeSupportTypeCodeHelper_is_primitive(uint32_t kind);
+int DDS_SqlTypeSupportTypeCodeHelper_get_primitive_size(uint32_t kind, uint32_t *size);
+DDS_Boolean DDS_TypeCode_get_primitive_alignment(const DDS_UnsignedShort *align_qos, uint32_t kind,
+                                                 uint32_t *alignment);
+int DDS_TypeCode_get_size(const DDS_SqlTypeSupport_DynamicType *type, uint32_t *size);
+int DDS_TypeCode_get_member_size(const DDS_SqlTypeSupport_DynamicType *type,
+                                 const DDS_SqlTypeSupport_DynamicTypeMember *member, uint32_t *size);
+int DDS_TypeCode_get_member_size_internal(const DDS_SqlTypeSupport_DynamicType *type,
+                                          const DDS_SqlTypeSupport_DynamicTypeMember *member, uint32_t *size);
+
+// ---- Field paths -----------------------------------------------------------
+// Reads an index (base 16 after "0x") between blanks; *end is the next
+// character.
+int32_t DDS_TypeCode_get_array_index(const char *text, const char **end);
+// The kind after every alias, 0 on an error.
+uint32_t DDS_TypeCode_get_contained_kind(const DDS_TypeCode *tc, DDS_ExceptionCode_t *ex);
+
+// ---- Dynamic type ---------------------------------------------------------
+DDS_SqlTypeSupport_DynamicType *DDS_SqlTypeSupport_create_dynamic_type(const DDS_TypeCode *type_code,
+                                                                       const DDS_UnsignedShort *align_qos,
+                                                                       DDS_SqlTypeSupportGlobalUnionMap *union_map,
+                                                                       DDS_Boolean referenced);
+void DDS_SqlTypeSupport_delete_dynamic_type(DDS_SqlTypeSupport_DynamicType *type);
+DDS_SqlTypeSupportGlobalUnionMap *DDS_SqlTypeSupport_GlobalUnionMap_new(void);
+void DDS_SqlTypeSupport_GlobalUnionMap_delete(DDS_SqlTypeSupportGlobalUnionMap *map);
+DDS_SqlTypeSupport_DynamicTypeLabel *DDS_SqlTypeSupport_GlobalUnionMap_allocate_map(
+    DDS_SqlTypeSupportGlobalUnionMap *map, uint32_t entries);
+DDS_Boolean DDS_SqlTypeSupport_DynamicType_is_member_pointer(const DDS_TypeCode *tc, uint32_t index,
+                                                             DDS_ExceptionCode_t *ex);
+
+// Reads a stored discriminator of the kind at address (64-bit kinds at
+// their width); false for a kind a discriminator cannot have.
+DDS_Boolean DDS_SqlTypeSupport_DynamicType_get_label(uint32_t kind, const void *address, int64_t *value);
+// The member index that carries the value, or -1.
+int32_t DDS_SqlTypeSupport_DynamicType_get_label_index(const DDS_SqlTypeSupport_DynamicTypeLabel *labels,
+                                                       int64_t value);
+int DDS_SqlTypeSupport_DynamicType_label_compare(const void *left, const void *right);
+
+// ---- Plug-in tree -----------------------------------------------------------
+DDS_SqlTypeSupportDynamicTypePlugin *DDS_SqlTypeSupport_create_dynamic_plugin(DDS_SqlTypeSupport_DynamicType *type,
+                                                                              REDABufferManager *buffer_manager);
+void DDS_SqlTypeSupport_delete_dynamic_plugin(DDS_SqlTypeSupportDynamicTypePlugin *plugin);
+uint32_t DDS_SqlTypeSupport_DynamicType_calculate_heap_max_size(const DDS_SqlTypeSupportDynamicTypePlugin *plugin,
+                                                                DDS_Boolean pointer);
+uint32_t DDS_SqlTypeSupport_get_max_deserialized_size(const DDS_SqlTypeSupportDynamicTypePlugin *plugin);
+
+// ---- Type support --------------------------------------------------------------
+struct DDS_SqlTypeSupportBufferSettings {
+    DDS_Long min_buffer_size;  // DDS_LENGTH_UNLIMITED allowed
+    DDS_Boolean trim_to_size;
+};
+DDS_Boolean DDS_SqlTypeSupport_initialize(DDS_SqlTypeSupport *self, DDS_SqlTypeSupportGlobalUnionMap *union_map,
+                                          DDS_SqlTypeSupport_DynamicType *type,
+                                          const DDS_SqlTypeSupportBufferSettings *buffer_settings,
+                                          const DDS_Octet *interpreter_settings);
+void DDS_SqlTypeSupport_finalize(DDS_SqlTypeSupport *self);
+
+// ---- Access information on the filter's copy of the sample type -----------------
+DDS_Boolean DDS_SqlTypeInterpreter_generateSampleAccessInfos(DDS_SqlTypeSupport_DynamicType *type, uint32_t *size,
+                                                             uint32_t offset);
+DDS_Boolean DDS_SqlTypeInterpreter_generateTypePlugins(DDS_SqlTypeSupport_DynamicType *type,
+                                                       DDS_TypeCodeFactoryTypeCodeProgramsData *parent_programs,
+                                                       const ZUVCdrTypeCodeVisitNode *chain);
+DDS_Boolean DDS_SqlTypeInterpreter_finalizeSampleAccessInfosAndPlugins(DDS_TypeCode *type_code);
+// The filter-side built-in type code standing for a primitive one.
+DDS_TypeCode *DDS_SqlTypeInterpreter_getBuiltinTc(DDS_TypeCode *type_code);
+
+}  // extern "C"
+
+// The static access records of strings, wide strings and sequences.
+extern "C" {
+extern DDS_DLLEXPORT ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_string;
+extern DDS_DLLEXPORT ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_wstring;
+extern DDS_DLLEXPORT ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_sequence_1Byte;
+extern DDS_DLLEXPORT ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_sequence_2Bytes;
+extern DDS_DLLEXPORT ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_sequence_4Bytes;
+extern DDS_DLLEXPORT ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_sequence_8Bytes;
+extern DDS_DLLEXPORT ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_sequence_16Bytes;
+extern DDS_DLLEXPORT ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_sequence_NBytes;
+extern DDS_DLLEXPORT ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_1Byte_optional;
+extern DDS_DLLEXPORT ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_2Bytes_optional;
+extern DDS_DLLEXPORT ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_4Bytes_optional;
+extern DDS_DLLEXPORT ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_8Bytes_optional;
+extern DDS_DLLEXPORT ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_16Bytes_optional;
+// Filter-side built-in primitive type codes (optional-value access records).
+extern DDS_DLLEXPORT DDS_TypeCode DDS_g_tc_short_opt;
+extern DDS_DLLEXPORT DDS_TypeCode DDS_g_tc_long_opt;
+extern DDS_DLLEXPORT DDS_TypeCode DDS_g_tc_ushort_opt;
+extern DDS_DLLEXPORT DDS_TypeCode DDS_g_tc_ulong_opt;
+extern DDS_DLLEXPORT DDS_TypeCode DDS_g_tc_float_opt;
+extern DDS_DLLEXPORT DDS_TypeCode DDS_g_tc_double_opt;
+extern DDS_DLLEXPORT DDS_TypeCode DDS_g_tc_boolean_opt;
+extern DDS_DLLEXPORT DDS_TypeCode DDS_g_tc_char_opt;
+extern DDS_DLLEXPORT DDS_TypeCode DDS_g_tc_octet_opt;
+extern DDS_DLLEXPORT DDS_TypeCode DDS_g_tc_longlong_opt;
+extern DDS_DLLEXPORT DDS_TypeCode DDS_g_tc_ulonglong_opt;
+extern DDS_DLLEXPORT DDS_TypeCode DDS_g_tc_longdouble_opt;
+extern DDS_DLLEXPORT DDS_TypeCode DDS_g_tc_wchar_opt;
+}
+
+#endif
