@@ -31,7 +31,15 @@ function(qolv_test_dirs root)
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE ${ARGN} qolv_testsupport
                           GTest::gtest GTest::gtest_main Threads::Threads)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES ENVIRONMENT "QOLV_TEST=1")
+    # Participants of the unit tests announce themselves to nobody: no
+    # test process discovers another (the tests that talk across
+    # processes give their participants their own peers).
+    set(properties ENVIRONMENT "QOLV_TEST=1" ENVIRONMENT_MODIFICATION "QOLV_DISCOVERY_PEERS=set:builtin.shmem://")
+    # The tests that start processes share the ports of domain 0: one at a
+    # time.
+    if(name STREQUAL "test_dds_c_wire")
+      list(APPEND properties RESOURCE_LOCK wire_processes TIMEOUT 300)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
   endforeach()
 endfunction()

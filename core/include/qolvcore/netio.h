@@ -4,8 +4,10 @@
  * built-in transports of a mask: each contributes one deterministic
  * locator.  A configurator made with ZUVNetioConfigurator_newWithConcurrency
  * also installs transport plug-ins under aliases, keeps their routes and
- * reserves entry ports; its mask follows the built-in kinds installed.  No
- * socket is opened. */
+ * reserves entry ports; its mask follows the built-in kinds installed.  An
+ * installed UDPv4 or UDPv6 plug-in opens a socket for each entry port
+ * reserved for its kind (a port another process holds is refused), and its
+ * unicast locators are the addresses of the interfaces it may use. */
 #ifndef qolvcore_netio_h
 #define qolvcore_netio_h
 
@@ -326,6 +328,11 @@ struct ZUVNetioInterfaceEvent {
     int32_t kind;
     uint8_t address[16];
 };
+
+/* A seam for tests: every receive path of the process drops the given
+ * share (0 to 1) of the datagrams it receives, picked by a generator seeded
+ * with seed.  0 drops nothing (the default). */
+ZUV_CORE_EXPORT void ZUVNetio_setReceiveDropShare(double share, uint64_t seed);
 
 ZUV_CORE_END_DECLS
 

@@ -1,9 +1,11 @@
 /* Transport plug-ins of the core and their property records.
  *
  * A plug-in is a record whose first member points at its property record,
- * whose first field is the transport class id.  The built-in plug-ins
- * (UDPv4, UDPv4 WAN, UDPv6, shared memory) are records only: they open no
- * socket and carry their settings, statistics and fake addresses. */
+ * whose first field is the transport class id.  The built-in UDPv4 and
+ * UDPv6 plug-ins send and receive datagrams (through the configurator they
+ * are installed in, which opens their sockets for its entry ports); the
+ * UDPv4 WAN and shared-memory plug-ins are records only.  All carry their
+ * settings, statistics and fake addresses. */
 #ifndef qolvcore_transport_h
 #define qolvcore_transport_h
 
@@ -241,7 +243,8 @@ struct QOLV_Transport_UDP_Statistics {
 /* For a built-in UDP plug-in; zero otherwise. */
 ZUV_CORE_EXPORT int QOLV_Transport_UDP_get_statistics(QOLV_Transport_Plugin *plugin,
                                                       struct QOLV_Transport_UDP_Statistics *statistics);
-/* Adds to the counters (the plug-ins carry no traffic of their own). */
+/* Adds to the counters (those of the datagrams sent are added by the
+ * plug-in itself). */
 ZUV_CORE_EXPORT int QOLV_Transport_UDP_add_statistics(QOLV_Transport_Plugin *plugin,
                                                       const struct QOLV_Transport_UDP_Statistics *delta);
 /* A fake local address replaces the interfaces' addresses. */

@@ -130,6 +130,8 @@ void detachParticipant(DISCPluginManager *manager);
 // Forgets the remote participants whose metatraffic locators include the
 // locator.
 void forgetReachedThrough(PRESParticipant *participant, const PRESLocator &locator);
+// Whether a participant of this process has the GUID prefix.
+bool isInProcess(const PRESGuid &participant);
 // Whether the participant's participant discovery runs, and its endpoint
 // discovery.  The caller holds no participant lock.
 bool announces(PRESParticipant *participant);

@@ -10,6 +10,7 @@
 
 #include "disc/disc_private.h"
 #include "disc/participant_link.h"
+#include "disc/wire_discovery.h"
 
 namespace {
 
@@ -88,19 +89,36 @@ bool discoversEndpoints(PRESParticipant *participant) {
 }
 
 void join(PRESParticipant *participant) {
+    {
+        Registry &r = registry();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        std::vector<PRESParticipant *> &members = r.domains[keyOf(participant)];
+        if (std::find(members.begin(), members.end(), participant) != members.end()) {
+            return;
+        }
+        for (PRESParticipant *other : members) {
+            pair(participant, other);
+        }
+        members.push_back(participant);
+    }
+    // Other processes learn of it through its transports.
+    startWire(participant);
+}
+
+bool isInProcess(const PRESGuid &guid) {
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    std::vector<PRESParticipant *> &members = r.domains[keyOf(participant)];
-    if (std::find(members.begin(), members.end(), participant) != members.end()) {
-        return;
+    for (const auto &[key, members] : r.domains) {
+        for (PRESParticipant *p : members) {
+            const PRESGuid g = linkOf(p).guid();
+            if (g.hostId == guid.hostId && g.appId == guid.appId && g.instanceId == guid.instanceId) return true;
+        }
     }
-    for (PRESParticipant *other : members) {
-        pair(participant, other);
-    }
-    members.push_back(participant);
+    return false;
 }
 
 void leave(PRESParticipant *participant) {
+    stopWire(participant);
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     auto it = r.domains.find(keyOf(participant));

@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "disc/discovery_data.h"
 #include "qolvcore/base_types.h"
+#include "qolvcore/pres_qos_extension.h"
 
 struct PRESParticipant;
 struct DISCPluginManager;
+struct ZUVNetioConfigurator;
+struct ZUVOsapiThreadFactory;
 
 namespace zuv::disc {
 
@@ -73,6 +77,22 @@ public:
     virtual bool hasMetatrafficLocator(const PRESLocator &locator) = 0;
     // The writers (or readers) of the participant's domain in this process.
     virtual std::vector<ListedEndpoint> listedEndpoints(bool writers) = 0;
+
+    // ---- What discovery between processes needs ----
+    virtual ZUVNetioConfigurator *netio() = 0;
+    // The factories of the participant's event and receive threads (null:
+    // the core's default).
+    virtual ZUVOsapiThreadFactory *eventThreads() = 0;
+    virtual ZUVOsapiThreadFactory *receiveThreads() = 0;
+    // The receiver pool's thread settings.
+    virtual PRESThreadProperty receiveThreadSettings() = 0;
+    virtual void locators(PRESLocatorQosPolicy *defaultUnicast, PRESLocatorQosPolicy *metatrafficUnicast,
+                          PRESLocatorQosPolicy *metatrafficMulticast) = 0;
+    // A remote endpoint appeared (or changed), or went; a remote
+    // participant went with all its endpoints.
+    virtual void remoteEndpointFound(const EndpointAnnouncement &endpoint) = 0;
+    virtual void remoteEndpointLost(const PRESGuid &endpoint) = 0;
+    virtual void remoteParticipantLost(const PRESGuid &participant) = 0;
 };
 
 // The participant's view of itself; defined by the participant.

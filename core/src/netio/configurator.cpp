@@ -1,6 +1,6 @@
 // The transport configurator's locators: the installed built-in transports
-// and the locators they would listen on or send to, computed without
-// sockets.
+// and the locators they listen on or send to (the interfaces' addresses of
+// a transport with sockets, fixed addresses for the others).
 #include <arpa/inet.h>
 
 #include <cctype>
@@ -104,6 +104,21 @@ bool isHostName(const char *text) {
     return true;
 }
 
+// The interfaces of the installed UDP plug-in with sockets that stands for
+// the transport, filled into scratch; null when there is none.
+const std::vector<zuv::netio::InterfaceAddress> *interfacesOf(const ZUVNetioConfigurator *self,
+                                                              const BuiltinTransport &t,
+                                                              std::vector<zuv::netio::InterfaceAddress> *scratch) {
+    if (self->impl == nullptr || (t.bit != ZUV_NETIO_TRANSPORT_UDPv4 && t.bit != ZUV_NETIO_TRANSPORT_UDPv6)) {
+        return nullptr;
+    }
+    std::lock_guard<std::recursive_mutex> lock(self->impl->mutex);
+    zuv::netio::UdpPluginSockets *sockets = zuv::netio::socketsForKind(self->impl, t.kind);
+    if (sockets == nullptr) return nullptr;
+    *scratch = zuv::netio::usableInterfaces(sockets->settings);
+    return scratch;
+}
+
 int32_t shmemKindOf(const ZUVNetioConfigurator *self) {
     return self->impl != nullptr && self->impl->property.use510CompatibleLocatorKinds ? 2 : 0x01000000;
 }
@@ -180,8 +195,19 @@ int ZUVNetioConfigurator_populateUnicastLocators(const ZUVNetioConfigurator *sel
     if (usedText != nullptr && usedTextSize > 0) {
         usedText[0] = '\0';
     }
+    std::vector<zuv::netio::InterfaceAddress> scratch;
     for (const BuiltinTransport &t : kTransports) {
         if ((self->builtinMask & t.bit) == 0 || !listAllows(transports, t) || !listAllows(enabled, t)) {
+            continue;
+        }
+        // A transport with sockets is reached at its interfaces' addresses.
+        if (const std::vector<zuv::netio::InterfaceAddress> *addresses = interfacesOf(self, t, &scratch)) {
+            for (const zuv::netio::InterfaceAddress &a : *addresses) {
+                if (!append(list, count, max, t.kind, a.address, port, excess)) return 1;
+            }
+            if (!addresses->empty() && usedText != nullptr && usedTextSize >= ZUV_NETIO_ALIAS_LIST_SIZE) {
+                ZUVNetioAliasList_appendFromString(usedText, t.alias);
+            }
             continue;
         }
         if (!append(list, count, max, t.kind == 0x01000000 ? shmemKindOf(self) : t.kind, t.address, port, excess)) {
@@ -216,7 +242,11 @@ int ZUVNetioConfigurator_populateLocatorsFromLocatorString(const ZUVNetioConfigu
             return 0;
         }
     }
-    const bool v4 = resolved && isIpv4(address);
+    // "::1" is IPv6 although its octets look like an IPv4 address stored
+    // in the IPv6 form: the text tells.
+    uint8_t dotted[4];
+    const bool v4 =
+        resolved && isIpv4(address) && (inet_pton(AF_INET, text, dotted) == 1 || iequals(text, "localhost"));
     for (const BuiltinTransport &t : kTransports) {
         bool reaches = false;
         if (text[0] == '\0') {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "netio/datagram_io.h"
 #include "netio/netio_private.h"
 #include "qolvcore/ntp_time.h"
 
@@ -292,6 +293,7 @@ void ZUVNetioConfigurator_delete(ZUVNetioConfigurator *self, REDAWorker *) {
         return;
     }
     if (self->impl != nullptr) {
+        zuv::netio::stopReceiving(self);
         zuv::netio::releaseAllEntryPorts(self->impl);
         delete self->impl;
     }

@@ -5,8 +5,10 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <string>
 #include <utility>
 
+#include "netio/datagram_io.h"
 #include "netio/netio_private.h"
 
 namespace zuv::netio {
@@ -16,6 +18,9 @@ struct Reservation {
     uint32_t port = 0;
     bool multicast = false;
     ZUVNetioConfiguratorImpl *owner = nullptr;
+    // The socket, for a plug-in that opens them; a receiving configurator
+    // holds it too, so that it outlives the reservation.
+    std::shared_ptr<ReceiveResource> resource;
 };
 
 }  // namespace zuv::netio
@@ -71,13 +76,82 @@ void unregisterLocked(Registry &r, Reservation *reservation) {
 namespace zuv::netio {
 
 void releaseAllEntryPorts(ZUVNetioConfiguratorImpl *impl) {
-    Registry &r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    while (!impl->reservations.empty()) {
-        Reservation *reservation = impl->reservations.back();
-        unregisterLocked(r, reservation);
-        delete reservation;
+    std::vector<Reservation *> gone;
+    {
+        Registry &r = registry();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        while (!impl->reservations.empty()) {
+            Reservation *reservation = impl->reservations.back();
+            unregisterLocked(r, reservation);
+            gone.push_back(reservation);
+        }
     }
+    // Their receive threads end outside the registry's lock.
+    for (Reservation *reservation : gone) delete reservation;
+}
+
+UdpPluginSockets *socketsForKind(ZUVNetioConfiguratorImpl *impl, int32_t kind) {
+    for (const auto &entry : impl->installed) {
+        if (entry == nullptr) continue;
+        UdpPluginSockets *sockets = udpSocketsOf(entry->plugin);
+        if (sockets != nullptr && sockets->settings.kind == kind) return sockets;
+    }
+    return nullptr;
+}
+
+bool startIfReceiving(ZUVNetioConfiguratorImpl *impl, const std::shared_ptr<ReceiveResource> &resource) {
+    if (!impl->receiving || resource == nullptr) return true;
+    if (std::find(impl->receivers.begin(), impl->receivers.end(), resource) != impl->receivers.end()) return true;
+    impl->receivers.push_back(resource);
+    return resource->start(impl->routine, impl->receiveThreads);
+}
+
+bool opensSockets(ZUVNetioConfigurator *configurator) {
+    if (configurator == nullptr || configurator->impl == nullptr) return false;
+    std::lock_guard<std::recursive_mutex> lock(configurator->impl->mutex);
+    return socketsForKind(configurator->impl, 1) != nullptr || socketsForKind(configurator->impl, 2) != nullptr;
+}
+
+bool startReceiving(ZUVNetioConfigurator *configurator, const ReceiveRoutine &routine, const ReceiveThreads &threads) {
+    if (configurator == nullptr || configurator->impl == nullptr) return false;
+    ZUVNetioConfiguratorImpl *impl = configurator->impl;
+    std::lock_guard<std::recursive_mutex> lock(impl->mutex);
+    impl->routine = routine;
+    impl->receiveThreads = threads;
+    impl->receiving = true;
+    Registry &r = registry();
+    std::lock_guard<std::mutex> held(r.mutex);
+    bool ok = true;
+    for (Reservation *reservation : impl->reservations) ok = startIfReceiving(impl, reservation->resource) && ok;
+    return ok;
+}
+
+void stopReceiving(ZUVNetioConfigurator *configurator) {
+    if (configurator == nullptr || configurator->impl == nullptr) return;
+    ZUVNetioConfiguratorImpl *impl = configurator->impl;
+    std::vector<std::shared_ptr<ReceiveResource>> receivers;
+    {
+        std::lock_guard<std::recursive_mutex> lock(impl->mutex);
+        impl->receiving = false;
+        receivers.swap(impl->receivers);
+    }
+    // Not under the configurator's lock: a receive thread may be sending.
+    // A socket whose reservation was released closes here.
+    for (const auto &r : receivers) r->stop();
+}
+
+bool sendTo(ZUVNetioConfigurator *configurator, const PRESLocator &destination, const iovec *buffers, size_t count) {
+    if (configurator == nullptr || configurator->impl == nullptr) return false;
+    std::lock_guard<std::recursive_mutex> lock(configurator->impl->mutex);
+    UdpPluginSockets *sockets = socketsForKind(configurator->impl, destination.kind);
+    return sockets != nullptr && sockets->sender.send(destination, buffers, count);
+}
+
+int32_t messageSizeMax(ZUVNetioConfigurator *configurator, int32_t kind) {
+    if (configurator == nullptr || configurator->impl == nullptr) return 0;
+    std::lock_guard<std::recursive_mutex> lock(configurator->impl->mutex);
+    UdpPluginSockets *sockets = socketsForKind(configurator->impl, kind);
+    return sockets != nullptr ? sockets->settings.messageSizeMax : 0;
 }
 
 }  // namespace zuv::netio
@@ -89,11 +163,9 @@ int ZUVNetioConfigurator_reserveEntryPort(ZUVNetioConfigurator *self, ZUVNetioEn
     if (self == nullptr || self->impl == nullptr || handle == nullptr || locator == nullptr) {
         return 0;
     }
-    {
-        std::lock_guard<std::recursive_mutex> lock(self->impl->mutex);
-        if (self->impl->shutDown) {
-            return 0;
-        }
+    std::lock_guard<std::recursive_mutex> own(self->impl->mutex);
+    if (self->impl->shutDown) {
+        return 0;
     }
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
@@ -102,10 +174,20 @@ int ZUVNetioConfigurator_reserveEntryPort(ZUVNetioConfigurator *self, ZUVNetioEn
     if (!multicast && r.unicast.count(key) != 0) {
         return 0;
     }
+    // A transport with sockets holds the port for real: another process
+    // holding it refuses the reservation.
+    std::shared_ptr<zuv::netio::ReceiveResource> resource;
+    if (zuv::netio::UdpPluginSockets *sockets = zuv::netio::socketsForKind(self->impl, locator->kind)) {
+        if (multicast && !sockets->settings.multicast) return 0;
+        resource = zuv::netio::ReceiveResource::open(sockets->settings, *locator, multicast);
+        if (resource == nullptr) return 0;
+    }
     auto *reservation = new (std::nothrow) Reservation();
     if (reservation == nullptr) {
         return 0;
     }
+    reservation->resource = std::move(resource);
+    zuv::netio::startIfReceiving(self->impl, reservation->resource);
     try {
         self->impl->reservations.push_back(reservation);
         ++(multicast ? r.multicast : r.unicast)[key];
@@ -135,14 +217,16 @@ int ZUVNetioConfigurator_releaseEntryPort(ZUVNetioConfigurator *self, ZUVNetioEn
     if (reservation == nullptr) {
         return 0;
     }
-    Registry &r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    auto &held = self->impl->reservations;
-    if (std::find(held.begin(), held.end(), reservation) == held.end()) {
-        return 0;
+    {
+        Registry &r = registry();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        auto &held = self->impl->reservations;
+        if (std::find(held.begin(), held.end(), reservation) == held.end()) {
+            return 0;
+        }
+        unregisterLocked(r, reservation);
     }
-    unregisterLocked(r, reservation);
-    delete reservation;
+    delete reservation;  // its receive thread ends outside the registry's lock
     return 1;
 }
 

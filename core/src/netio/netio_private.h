@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "netio/udp_socket.h"
 #include "qolvcore/event.h"
 #include "qolvcore/netio.h"
 #include "qolvcore/transport.h"
@@ -42,6 +43,21 @@ bool aliasMatches(const std::string &requested, const std::string &installed);
 // Releases every entry port the configurator still holds.
 void releaseAllEntryPorts(ZUVNetioConfiguratorImpl *impl);
 
+// The sockets of a built-in UDP plug-in (UDPv4, UDPv6); null for any other
+// plug-in.
+struct UdpPluginSockets {
+    explicit UdpPluginSockets(const UdpSettings &s) : settings(s), sender(s) {}
+    UdpSettings settings;
+    UdpSender sender;
+};
+UdpPluginSockets *udpSocketsOf(QOLV_Transport_Plugin *plugin);
+// The installed plug-in with sockets for a locator kind, or null (the
+// caller holds the configurator's lock).
+UdpPluginSockets *socketsForKind(ZUVNetioConfiguratorImpl *impl, int32_t kind);
+// When the configurator receives, it holds the resource and starts its
+// receive thread (the caller holds the configurator's lock).
+bool startIfReceiving(ZUVNetioConfiguratorImpl *impl, const std::shared_ptr<ReceiveResource> &resource);
+
 }  // namespace zuv::netio
 
 struct ZUVNetioConfiguratorImpl {
@@ -54,6 +70,13 @@ struct ZUVNetioConfiguratorImpl {
     std::vector<std::unique_ptr<zuv::netio::InstalledTransport>> installed;  // by index; null when removed
     std::vector<zuv::netio::Route> routes;
     bool shutDown = false;
+    // Where received datagrams go, once set (guarded by mutex).
+    zuv::netio::ReceiveRoutine routine;
+    zuv::netio::ReceiveThreads receiveThreads;
+    bool receiving = false;
+    // The sockets received on, whether their entry ports are still reserved
+    // or not (the participant listens on its locators for its life).
+    std::vector<std::shared_ptr<zuv::netio::ReceiveResource>> receivers;
     // Entry ports (guarded by the registry's lock).
     std::vector<zuv::netio::Reservation *> reservations;
     std::vector<int32_t> lingering;  // checks left for each released port still active

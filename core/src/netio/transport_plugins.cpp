@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "netio/netio_private.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/osapi_thread.h"
 #include "qolvcore/transport.h"
@@ -121,6 +123,7 @@ struct BuiltinPlugin {
     bool hasFakeAddress = false;
     uint8_t fakeAddress[16]{};
     ZUVNetioListener *listener = nullptr;
+    std::unique_ptr<zuv::netio::UdpPluginSockets> sockets;  // UDPv4 and UDPv6
 };
 
 const char *classNameOf(QOLV_Transport_Plugin *self) {
@@ -224,6 +227,10 @@ QOLV_Transport_Plugin *newUdp(const QOLV_Transport_UDP_Property_t *property, Kin
         delete plugin;
         return nullptr;
     }
+    if (kind != Kind::UDPv4Wan) {
+        plugin->sockets =
+            std::make_unique<zuv::netio::UdpPluginSockets>(zuv::netio::settingsOf(plugin->udp, kind == Kind::UDPv6));
+    }
     plugin->base.property = &plugin->udp.parent;
     plugin->base.get_class_name_cEA = classNameOf;
     plugin->base.register_listener = registerListener;
@@ -248,6 +255,15 @@ std::string upper(std::string_view s) {
 }
 
 }  // namespace
+
+namespace zuv::netio {
+
+UdpPluginSockets *udpSocketsOf(QOLV_Transport_Plugin *plugin) {
+    if (!QOLV_Transport_isBuiltinPlugin(plugin)) return nullptr;
+    return reinterpret_cast<BuiltinPlugin *>(plugin)->sockets.get();
+}
+
+}  // namespace zuv::netio
 
 extern "C" {
 
@@ -504,6 +520,10 @@ int QOLV_Transport_UDP_get_statistics(QOLV_Transport_Plugin *plugin, QOLV_Transp
     }
     std::lock_guard<std::mutex> lock(udp->mutex);
     *statistics = udp->statistics;
+    if (udp->sockets != nullptr) {
+        statistics->sentMessages += udp->sockets->sender.sentCount();
+        statistics->sentBytes += udp->sockets->sender.sentBytes();
+    }
     return 1;
 }
 

@@ -74,12 +74,18 @@ void EndpointDirectory::addWriter(LocalWriter *writer) {
     std::lock_guard<std::mutex> lock(mutex_);
     writers_.push_back(writer);
     for (LocalReader *r : readers_) evaluate(writer, r);
+    joinWire(writer);
+    evaluateRemotes(writer);
+    announce(writer);
 }
 
 void EndpointDirectory::addReader(LocalReader *reader) {
     std::lock_guard<std::mutex> lock(mutex_);
     readers_.push_back(reader);
     for (LocalWriter *w : writers_) evaluate(w, reader);
+    joinWire(reader);
+    evaluateRemotes(reader);
+    announce(reader);
 }
 
 void EndpointDirectory::removeWriter(LocalWriter *writer) {
@@ -87,6 +93,7 @@ void EndpointDirectory::removeWriter(LocalWriter *writer) {
     for (LocalReader *r : readers_) {
         if (matchedLocked(writer, r)) disconnect(writer, r);
     }
+    leaveWire(writer);
     writers_.erase(std::remove(writers_.begin(), writers_.end(), writer), writers_.end());
     incompatible_.erase(std::remove_if(incompatible_.begin(), incompatible_.end(),
                                        [writer](const Pair &p) { return p.first == writer; }),
@@ -99,6 +106,7 @@ void EndpointDirectory::removeReader(LocalReader *reader) {
     for (LocalWriter *w : writers_) {
         if (matchedLocked(w, reader)) disconnect(w, reader);
     }
+    leaveWire(reader);
     readers_.erase(std::remove(readers_.begin(), readers_.end(), reader), readers_.end());
     incompatible_.erase(std::remove_if(incompatible_.begin(), incompatible_.end(),
                                        [reader](const Pair &p) { return p.second == reader; }),
@@ -109,12 +117,16 @@ void EndpointDirectory::updateWriter(LocalWriter *writer, const EndpointDescript
     std::lock_guard<std::mutex> lock(mutex_);
     writer->descriptor_ = descriptor;
     for (LocalReader *r : readers_) evaluate(writer, r);
+    evaluateRemotes(writer);
+    announce(writer);
 }
 
 void EndpointDirectory::updateReader(LocalReader *reader, const EndpointDescriptor &descriptor) {
     std::lock_guard<std::mutex> lock(mutex_);
     reader->descriptor_ = descriptor;
     for (LocalWriter *w : writers_) evaluate(w, reader);
+    evaluateRemotes(reader);
+    announce(reader);
 }
 
 void EndpointDirectory::updatePartitions(LocalWriter *writer, const std::vector<std::string> &partitions) {
@@ -133,7 +145,9 @@ void EndpointDirectory::rematchAll() {
     std::lock_guard<std::mutex> lock(mutex_);
     for (LocalWriter *w : writers_) {
         for (LocalReader *r : readers_) evaluate(w, r);
+        evaluateRemotes(w);
     }
+    for (LocalReader *r : readers_) evaluateRemotes(r);
 }
 
 std::vector<EndpointDirectory::Listed> EndpointDirectory::listed(bool writers) {
@@ -148,6 +162,13 @@ std::vector<EndpointDirectory::Listed> EndpointDirectory::listed(bool writers) {
     } else {
         out.reserve(readers_.size());
         for (const LocalReader *r : readers_) add(r);
+    }
+    // Endpoints of other processes, once each (several local participants
+    // may have discovered one).
+    for (const auto &remote : remotes_) {
+        if (remote->writer != writers) continue;
+        const bool known = std::any_of(out.begin(), out.end(), [&](const Listed &l) { return l.guid == remote->guid; });
+        if (!known) out.push_back(Listed{remote->guid, remote->descriptor.participantGuid, 0});
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #ifndef QOLVCORE_PRES_ENDPOINT_DIRECTORY_H
 #define QOLVCORE_PRES_ENDPOINT_DIRECTORY_H
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "pres/local_reader.h"
 #include "pres/local_writer.h"
 #include "pres/matching.h"
+#include "pres/remote_endpoints.h"
 
 namespace zuv::pres {
 
@@ -53,7 +55,18 @@ public:
     // Matching again after the ignore filter's answers changed.
     void rematchAll();
 
-    // The writers (or readers) listed now, as discovery sees them.
+    // Endpoints of other processes, each discovered by a local participant
+    // (its owner) and matched with that participant's endpoints only.  A
+    // proxy added again replaces the one of the same owner and GUID.
+    void addRemote(const RemoteEndpointProxy &proxy);
+    void removeRemote(const PRESGuid &owner, const PRESGuid &endpoint);
+    // Every endpoint of the remote participant the owner knew.
+    void removeRemotesOf(const PRESGuid &owner, const PRESGuid &participant);
+    // Forgets what the owner discovered (it is deleted).
+    void removeRemotesOfOwner(const PRESGuid &owner);
+
+    // The writers (or readers) listed now, as discovery sees them: the local
+    // ones and those of other processes.
     struct Listed {
         PRESGuid guid;
         PRESGuid participantGuid;
@@ -77,12 +90,26 @@ private:
     void connect(LocalWriter *writer, LocalReader *reader);
     void disconnect(LocalWriter *writer, LocalReader *reader);
     bool matchedLocked(const LocalWriter *writer, const LocalReader *reader) const;
+    // Under mutex_: a local endpoint against a remote one of its participant.
+    void evaluateRemote(LocalEndpoint *local, RemoteEndpointProxy *remote);
+    void disconnectRemote(LocalEndpoint *local, RemoteEndpointProxy *remote);
+    void evaluateRemotes(LocalEndpoint *local);
+    void dropRemote(std::vector<std::unique_ptr<RemoteEndpointProxy>>::iterator it);
+    // The wire of a local endpoint's participant: its session and its
+    // announcement (withdrawn when it goes).
+    void joinWire(LocalEndpoint *local);
+    void announce(LocalEndpoint *local);
+    void leaveWire(LocalEndpoint *local);
 
     std::mutex mutex_;
     std::vector<LocalWriter *> writers_;
     std::vector<LocalReader *> readers_;
     std::vector<Pair> matches_;
     std::vector<Pair> incompatible_;
+    using RemotePair = std::pair<LocalEndpoint *, RemoteEndpointProxy *>;
+    std::vector<std::unique_ptr<RemoteEndpointProxy>> remotes_;
+    std::vector<RemotePair> remoteMatches_;
+    std::vector<RemotePair> remoteIncompatible_;
     TypeMatcher types_;
     IgnoreFilter ignore_;
 };

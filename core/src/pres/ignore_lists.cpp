@@ -90,6 +90,17 @@ bool isPairIgnored(void *, const LocalWriter &writer, const LocalReader &reader)
     return hides(reg, r, writer) || hides(reg, w, reader);
 }
 
+bool isRemoteIgnored(const PRESGuid &owner, const PRESGuid &endpoint, const std::string &topicName) {
+    Registry &reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    auto it = reg.lists.find(prefixOf(owner));
+    if (it == reg.lists.end()) return false;
+    const IgnoreList &l = it->second;
+    const Prefix other = prefixOf(endpoint);
+    return l.participants.count(other) != 0 || l.endpoints.count(guidOf(endpoint)) != 0 ||
+           l.topics.count({other, topicName}) != 0;
+}
+
 }  // namespace zuv::pres
 
 using namespace zuv::pres;

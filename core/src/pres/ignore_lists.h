@@ -23,6 +23,9 @@ void forgetIgnoreLists(const PRESGuid &owner);
 
 // The directory's filter.
 bool isPairIgnored(void *context, const LocalWriter &writer, const LocalReader &reader);
+// Whether the owner ignores a remote endpoint (its participant, itself or
+// its topic).
+bool isRemoteIgnored(const PRESGuid &owner, const PRESGuid &endpoint, const std::string &topicName);
 
 }  // namespace zuv::pres
 

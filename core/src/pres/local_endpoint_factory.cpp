@@ -66,6 +66,9 @@ WriterConfig writerConfigOf(const PRESPsWriterProperty &p, uint32_t handleKind) 
     c.instanceReplacement = p.writerResourceLimits.instanceReplacement;
     c.lowWatermark = p.reliableProtocol.lowWatermark;
     c.highWatermark = p.reliableProtocol.highWatermark;
+    c.heartbeatPeriod = p.reliableProtocol.heartbeatPeriod;
+    c.fastHeartbeatPeriod = p.reliableProtocol.fastHeartbeatPeriod;
+    c.heartbeatsPerMaxSamples = p.reliableProtocol.heartbeatsPerMaxSamples;
     c.deferredWrite = deferredWriteRequested(p.property);
     return c;
 }

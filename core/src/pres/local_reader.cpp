@@ -1,6 +1,8 @@
 // A local reader: deliveries, access and statuses around its cache.
 #include "pres/local_reader.h"
 
+#include "rtps/wire_reader.h"
+
 #include <algorithm>
 #include <new>
 
@@ -70,9 +72,12 @@ void LocalReader::updateWriterStrength(const PRESGuid &writer, int32_t strength)
 }
 
 LocalReader::~LocalReader() {
+    wire_.reset();  // nothing arrives from other processes from here on
+    if (keyScratch_ != nullptr) type_.destroySample(type_.context, keyScratch_);
     for (SerializedSample *s : unacknowledged_) s->release();
     for (const HeldSample &h : held_) h.sample->release();
     if (queuePool_ != nullptr) queuePool_->close();
+    if (wirePool_ != nullptr) wirePool_->close();
 }
 
 template <typename Pick>

@@ -7,13 +7,22 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "pres/local_endpoint.h"
 #include "pres/reader_cache.h"
 
+namespace zuv::rtps {
+class Session;
+class WireReader;
+struct IncomingSample;
+}  // namespace zuv::rtps
+
 namespace zuv::pres {
+
+struct RemoteEndpointProxy;
 
 // The cache's ownership, destination order and keyed flag follow the
 // descriptor and the type.
@@ -154,8 +163,21 @@ public:
     // Whether the cache holds a sample not read yet.
     bool hasUnreadSamples();
 
+    // ---- Writers of other processes ----
+    // The wire session of the reader's participant: samples of remote
+    // writers arrive through it.  Attached before matching, detached after.
+    void attachSession(const std::shared_ptr<rtps::Session> &session);
+    void detachSession();
+
 private:
     friend class EndpointDirectory;
+    void attachRemoteWriter(const RemoteEndpointProxy &writer);
+    void detachRemoteWriter(const PRESGuid &writer, bool alive);
+    static void receiveFromWire(void *self, const rtps::IncomingSample &sample);
+    // A sample of a remote writer becomes the record a local write makes
+    // and is stored by the same road.
+    void deliverReceived(const rtps::IncomingSample &sample);
+    bool keyHashOfReceived(const uint8_t *data, uint32_t size, bool keyOnly, KeyHash *key);
     void attachWriter(const WriterInfo &writer, bool alive);
     // alive: whether the writer's liveliness held when it went.
     void detachWriter(const PRESGuid &writer, bool alive);
@@ -203,6 +225,10 @@ private:
     PRESDataReaderProtocolStatus protocol_{};
     PRESDataReaderCacheStatus plantedCache_{};
     int64_t plantedAt_ = -1;  // received count when a cache status was planted
+    // The wire (set before matching); received samples come from its pool.
+    std::unique_ptr<rtps::WireReader> wire_;
+    SamplePool *wirePool_ = nullptr;
+    void *keyScratch_ = nullptr;  // a sample the keys of received data are read into
 };
 
 }  // namespace zuv::pres

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "pres/flow_controller.h"
+#include "rtps/wire_writer.h"
 
 namespace zuv::pres {
 
@@ -53,6 +54,8 @@ LocalWriter::LocalWriter(const PRESGuid &guid, const EndpointDescriptor &descrip
 }
 
 LocalWriter::~LocalWriter() {
+    // The wire lets go of the samples it kept for resending.
+    wire_.reset();
     // Queued samples are dropped (after a delivery under way ends).
     if (FlowQueue *queue = takeFlowQueue()) detachQueue(queue);
     delete matched_;
@@ -192,6 +195,15 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
         const int rc = holdRoom(matched, key);
         if (rc != ZUV_RESULT_OK) return rc;
     }
+    // Remote readers that acknowledged too little hold the writer the same
+    // way (KEEP_ALL within its resource limits).
+    if (wire_ != nullptr && reliable_ && async_.enqueue == nullptr &&
+        !wire_->reserve(deadlineAfter(config_.maxBlockingTime))) {
+        for (size_t i = 0; anyReserved && i < readerCount; ++i) {
+            if (matched->reserved[i]) matched->readers[i]->unreserve(key);
+        }
+        return ZUV_RESULT_TIMEOUT;
+    }
 
     // The sample's identity and parameters.
     const int64_t sn = ++sequenceNumber_;
@@ -280,8 +292,10 @@ int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSample
             const bool reserved = anyReserved && matched->reserved[i];
             matched->readers[i]->deliver(out, self_, at, reserved, false, kTimeZero);
         }
+        // A deferred writer sends what was lent, if anything.
+        publishToWire(out);
         acknowledged_ = sn;
-        history_.acknowledgeUpTo(sn);
+        history_.acknowledgeUpTo(acknowledgedLocked());
         acknowledgedChanged_.notify_all();
         // Acknowledged by all, and kept for nobody: it leaves the writer.
         if (!history_.keepsSamples()) sampleRemoved(this, sample);
@@ -463,18 +477,20 @@ int LocalWriter::waitForAcknowledgments(const ZUVNtpTime &timeout) {
     std::unique_lock<std::mutex> lock(mutex_);
     const int64_t target = sequenceNumber_;
     const Clock::time_point deadline = deadlineAfter(timeout);
-    while (acknowledged_ < target) {
+    while (acknowledgedLocked() < target) {
         if (closing_.load(std::memory_order_acquire)) return ZUV_RESULT_PRECONDITION_NOT_MET;
-        if (acknowledgedChanged_.wait_until(lock, deadline) == std::cv_status::timeout && acknowledged_ < target) {
-            return ZUV_RESULT_TIMEOUT;
-        }
+        // Remote acknowledgments are told without the lock: looked at again
+        // now and then.
+        const Clock::time_point slice = Clock::now() + std::chrono::milliseconds(20);
+        acknowledgedChanged_.wait_until(lock, std::min(deadline, slice));
+        if (Clock::now() >= deadline && acknowledgedLocked() < target) return ZUV_RESULT_TIMEOUT;
     }
     return ZUV_RESULT_OK;
 }
 
 bool LocalWriter::isAcknowledged(int64_t sequenceNumber) {
     std::lock_guard<std::mutex> lock(mutex_);
-    return sequenceNumber <= acknowledged_;
+    return sequenceNumber <= acknowledgedLocked();
 }
 
 int64_t LocalWriter::lastSequenceNumber() {
@@ -536,9 +552,10 @@ int LocalWriter::deliverQueued(SerializedSample *sample) {
         }
         if (waits) setWaitingOn(nullptr);
     }
+    publishToWire(sample);
     if (sample->sequenceNumber > acknowledged_) {
         acknowledged_ = sample->sequenceNumber;
-        history_.acknowledgeUpTo(acknowledged_);
+        history_.acknowledgeUpTo(acknowledgedLocked());
         acknowledgedChanged_.notify_all();
     }
     if (!history_.keepsSamples()) sampleRemoved(this, sample);
@@ -587,13 +604,14 @@ void LocalWriter::abandonCoherentSet() {
 
 size_t LocalWriter::matchedReaderCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return matched_->readers.size();
+    return matched_->readers.size() + remoteReaders_.size();
 }
 
 std::vector<PRESGuid> LocalWriter::matchedReaders() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<PRESGuid> out;
     for (const LocalReader *r : matched_->readers) out.push_back(r->guid());
+    out.insert(out.end(), remoteReaders_.begin(), remoteReaders_.end());
     return out;
 }
 
@@ -738,8 +756,8 @@ void LocalWriter::getProtocolStatus(PRESDataWriterProtocolStatus *status, bool r
         s.firstAvailableSampleSequenceNumber = toSequenceNumber(first);
         s.lastAvailableSampleSequenceNumber = toSequenceNumber(last);
     }
-    if (acknowledged_ < sequenceNumber_)
-        s.firstUnacknowledgedSampleSequenceNumber = toSequenceNumber(acknowledged_ + 1);
+    if (acknowledgedLocked() < sequenceNumber_)
+        s.firstUnacknowledgedSampleSequenceNumber = toSequenceNumber(acknowledgedLocked() + 1);
     s.firstAvailableSampleVirtualSequenceNumber = s.firstAvailableSampleSequenceNumber;
     s.lastAvailableSampleVirtualSequenceNumber = s.lastAvailableSampleSequenceNumber;
     s.firstUnacknowledgedSampleVirtualSequenceNumber = s.firstUnacknowledgedSampleSequenceNumber;
@@ -793,7 +811,7 @@ bool LocalWriter::isMatchedWith(const PRESGuid &reader) const {
     for (LocalReader *r : matched_->readers) {
         if (r->guid() == reader) return true;
     }
-    return false;
+    return std::any_of(remoteReaders_.begin(), remoteReaders_.end(), [&](const PRESGuid &g) { return g == reader; });
 }
 
 }  // namespace zuv::pres

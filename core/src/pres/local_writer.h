@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -25,7 +26,14 @@
 #include "pres/type_support.h"
 #include "pres/writer_history.h"
 
+namespace zuv::rtps {
+class Session;
+class WireWriter;
+}  // namespace zuv::rtps
+
 namespace zuv::pres {
+
+struct RemoteEndpointProxy;
 
 struct WriterConfig {
     WriterHistoryConfig history;
@@ -44,6 +52,10 @@ struct WriterConfig {
     // The reliable queue's watermarks (samples held).
     int32_t lowWatermark = 0;
     int32_t highWatermark = 1;
+    // The reliable protocol with readers of other processes.
+    ZUVNtpTime heartbeatPeriod{3, 0};
+    ZUVNtpTime fastHeartbeatPeriod{3, 0};
+    int32_t heartbeatsPerMaxSamples = 8;
     // Deferred write: a sample written keeps its cookie only, and the data
     // is asked of the data source whenever the sample is sent.
     bool deferredWrite = false;
@@ -200,8 +212,21 @@ public:
     // Buffers of the writer's pool (made, out): for checks and the bench.
     int64_t poolBuffersMade() const { return pool_->madeCount(); }
 
+    // ---- Readers of other processes ----
+    // The wire session of the writer's participant: samples reach remote
+    // readers through it.  Attached before matching, detached after.
+    void attachSession(const std::shared_ptr<rtps::Session> &session);
+    void detachSession();
+
 private:
     friend class EndpointDirectory;
+    void attachRemoteReader(const RemoteEndpointProxy &reader);
+    void detachRemoteReader(const PRESGuid &reader, bool reliable);
+    // Under mutex_: the sample goes to the remote readers too.
+    void publishToWire(SerializedSample *sample);
+    static void wireAcknowledged(void *self, int64_t upTo);
+    // Under mutex_: acknowledged by the local and the remote readers.
+    int64_t acknowledgedLocked() const;
     struct Matched {
         std::vector<LocalReader *> readers;
         std::vector<uint8_t> reliable;  // per reader: deliveries may wait
@@ -293,6 +318,12 @@ private:
     int64_t queueCumulative_ = 0;
     bool aboveHighWatermark_ = false;
     int64_t plantedQueueAt_ = -1;  // the sequence number when a queue status was planted
+
+    // Remote readers (under mutex_); what they acknowledged is kept apart
+    // so that the wire never waits for the writer's lock.
+    std::shared_ptr<rtps::WireWriter> wire_;
+    std::vector<PRESGuid> remoteReaders_;
+    std::atomic<int64_t> wireAcknowledged_{INT64_MAX};
 
     std::mutex eventsMutex_;  // after mutex_
     std::deque<WriterEvent> events_;

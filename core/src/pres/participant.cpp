@@ -157,6 +157,34 @@ std::vector<zuv::disc::ListedEndpoint> DiscoveryLink::listedEndpoints(bool write
     return out;
 }
 
+ZUVNetioConfigurator *DiscoveryLink::netio() { return participant_->netio; }
+
+ZUVOsapiThreadFactory *DiscoveryLink::eventThreads() { return participant_->threadFactories[0]; }
+
+ZUVOsapiThreadFactory *DiscoveryLink::receiveThreads() { return participant_->threadFactories[1]; }
+
+PRESThreadProperty DiscoveryLink::receiveThreadSettings() {
+    std::lock_guard<std::mutex> lock(participant_->mutex);
+    return participant_->property.facade.receiverPool.thread;
+}
+
+void DiscoveryLink::locators(PRESLocatorQosPolicy *defaultUnicast, PRESLocatorQosPolicy *metatrafficUnicast,
+                             PRESLocatorQosPolicy *metatrafficMulticast) {
+    PRESParticipant_getLocators(participant_, defaultUnicast, metatrafficUnicast, metatrafficMulticast);
+}
+
+void DiscoveryLink::remoteEndpointFound(const zuv::disc::EndpointAnnouncement &endpoint) {
+    EndpointDirectory::ofDomain(participant_->domainId).addRemote(proxyOf(participant_->guid, endpoint));
+}
+
+void DiscoveryLink::remoteEndpointLost(const PRESGuid &endpoint) {
+    EndpointDirectory::ofDomain(participant_->domainId).removeRemote(participant_->guid, endpoint);
+}
+
+void DiscoveryLink::remoteParticipantLost(const PRESGuid &participant) {
+    EndpointDirectory::ofDomain(participant_->domainId).removeRemotesOf(participant_->guid, participant);
+}
+
 }  // namespace zuv::pres
 
 namespace zuv::disc {
@@ -290,6 +318,7 @@ int PRESParticipant_delete(PRESParticipant *self, int *, REDAWorker *worker) {
         l.participants.erase(std::remove(l.participants.begin(), l.participants.end(), self), l.participants.end());
     }
     zuv::pres::forgetIgnoreLists(self->guid);
+    zuv::pres::EndpointDirectory::ofDomain(self->domainId).removeRemotesOfOwner(self->guid);
     // Controllers left over go first: their finalizers may read the
     // participant's record in its user object.
     zuv::pres::deleteFlowControllerTable(self);

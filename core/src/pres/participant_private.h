@@ -84,6 +84,15 @@ public:
     DISCPluginManager *discovery() override;
     bool hasMetatrafficLocator(const PRESLocator &locator) override;
     std::vector<zuv::disc::ListedEndpoint> listedEndpoints(bool writers) override;
+    ZUVNetioConfigurator *netio() override;
+    ZUVOsapiThreadFactory *eventThreads() override;
+    ZUVOsapiThreadFactory *receiveThreads() override;
+    PRESThreadProperty receiveThreadSettings() override;
+    void locators(PRESLocatorQosPolicy *defaultUnicast, PRESLocatorQosPolicy *metatrafficUnicast,
+                  PRESLocatorQosPolicy *metatrafficMulticast) override;
+    void remoteEndpointFound(const zuv::disc::EndpointAnnouncement &endpoint) override;
+    void remoteEndpointLost(const PRESGuid &endpoint) override;
+    void remoteParticipantLost(const PRESGuid &participant) override;
 
 private:
     PRESParticipant *participant_;

@@ -2,8 +2,9 @@
 // every parse is validated against, and the built-in QoS libraries.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,17 @@ TEST_F(BuiltinQos, EveryNamedProfileAndSnippetIsLoaded) {
 }
 
 TEST_F(BuiltinQos, TheLatestBaselinesAreTheDefaultsOfEveryKind) {
+    // The built-in defaults: no peers from the environment.
+    struct NoPeersFromEnvironment {
+        NoPeersFromEnvironment() {
+            if (const char *v = std::getenv("QOLV_DISCOVERY_PEERS")) saved = v;
+            unsetenv("QOLV_DISCOVERY_PEERS");
+        }
+        ~NoPeersFromEnvironment() {
+            if (!saved.empty()) setenv("QOLV_DISCOVERY_PEERS", saved.c_str(), 1);
+        }
+        std::string saved;
+    } noPeers;
     DDS_DomainParticipantQos p;
     ASSERT_EQ(DDS_DomainParticipantQos_initialize(&p), DDS_RETCODE_OK);
     DDS_TopicQos t;

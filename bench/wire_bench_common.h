@@ -1,0 +1,92 @@
+// What the two processes of the wire benchmark share: a participant that
+// reaches only loopback (unicast discovery through 127.0.0.1, no
+// multicast, a domain tag of its own), its topics of octets and the QoS of
+// their reliable endpoints.
+#ifndef QOLV_BENCH_WIRE_BENCH_COMMON_H
+#define QOLV_BENCH_WIRE_BENCH_COMMON_H
+
+#include "dds_c/dds_c.h"
+
+namespace qolvbench {
+
+inline DDS_DomainParticipant *loopbackParticipant(int domain) {
+    DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();
+    DDS_DomainParticipantQos qos;
+    DDS_DomainParticipantQos_initialize(&qos);
+    DDS_DomainParticipantQos_get_defaultI(&qos);
+    DDS_StringSeq_set_length(&qos.discovery.initial_peers, 0);
+    DDS_StringSeq_addElement(&qos.discovery.initial_peers, "127.0.0.1");
+    DDS_StringSeq_set_length(&qos.discovery.multicast_receive_addresses, 0);
+    qos.transport_builtin.mask = DDS_TRANSPORTBUILTIN_UDPv4;
+    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.parent.allow_interfaces",
+                                                "127.0.0.1", DDS_BOOLEAN_FALSE);
+    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.multicast_enabled", "0",
+                                                DDS_BOOLEAN_FALSE);
+    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.domain_participant.domain_tag", "qolv-wire-bench",
+                                                DDS_BOOLEAN_FALSE);
+    // Room for a burst of large samples in the sockets.
+    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.recv_socket_buffer_size",
+                                                "4194304", DDS_BOOLEAN_FALSE);
+    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.send_socket_buffer_size",
+                                                "4194304", DDS_BOOLEAN_FALSE);
+    // Octets up to 16 KiB.
+    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.builtin_type.octets.max_size", "16384",
+                                                DDS_BOOLEAN_FALSE);
+    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.builtin_type.octets.alloc_size", "16384",
+                                                DDS_BOOLEAN_FALSE);
+    DDS_DomainParticipant *p =
+        DDS_DomainParticipantFactory_create_participant(factory, domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DomainParticipantQos_finalize(&qos);
+    return p;
+}
+
+inline DDS_Topic *octetsTopic(DDS_DomainParticipant *p, const char *name) {
+    return DDS_DomainParticipant_create_topic(p, name, DDS_OctetsTYPENAME, &DDS_TOPIC_QOS_DEFAULT, nullptr,
+                                              DDS_STATUS_MASK_NONE);
+}
+
+// Reliable; KEEP_ALL within max_samples when keepAll is not 0.
+inline DDS_DataWriter *reliableWriter(DDS_DomainParticipant *p, DDS_Topic *topic, int keepAll) {
+    DDS_Publisher *publisher =
+        DDS_DomainParticipant_create_publisher(p, &DDS_PUBLISHER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DataWriterQos qos;
+    DDS_DataWriterQos_initialize(&qos);
+    DDS_Publisher_get_default_datawriter_qos(publisher, &qos);
+    qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+    qos.reliability.max_blocking_time = DDS_Duration_t{10, 0};
+    if (keepAll > 0) {
+        qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
+        qos.resource_limits.max_samples = keepAll;
+        qos.resource_limits.max_samples_per_instance = keepAll;
+    }
+    qos.protocol.rtps_reliable_writer.heartbeat_period = DDS_Duration_t{0, 100000000};
+    qos.protocol.rtps_reliable_writer.fast_heartbeat_period = DDS_Duration_t{0, 10000000};
+    qos.protocol.rtps_reliable_writer.late_joiner_heartbeat_period = DDS_Duration_t{0, 100000000};
+    DDS_DataWriter *w = DDS_Publisher_create_datawriter(publisher, topic, &qos, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DataWriterQos_finalize(&qos);
+    return w;
+}
+
+inline DDS_DataReader *reliableReader(DDS_DomainParticipant *p, DDS_Topic *topic, int keepAll) {
+    DDS_Subscriber *subscriber =
+        DDS_DomainParticipant_create_subscriber(p, &DDS_SUBSCRIBER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DataReaderQos qos;
+    DDS_DataReaderQos_initialize(&qos);
+    DDS_Subscriber_get_default_datareader_qos(subscriber, &qos);
+    qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+    if (keepAll > 0) qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
+    DDS_DataReader *r = DDS_Subscriber_create_datareader(subscriber, DDS_Topic_as_topicdescription(topic), &qos,
+                                                         nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DataReaderQos_finalize(&qos);
+    return r;
+}
+
+inline void leave(DDS_DomainParticipant *p) {
+    if (p == nullptr) return;
+    DDS_DomainParticipant_delete_contained_entities(p);
+    DDS_DomainParticipantFactory_delete_participant(DDS_DomainParticipantFactory_get_instance(), p);
+}
+
+}  // namespace qolvbench
+
+#endif

@@ -1,0 +1,66 @@
+// The other process of the wire benchmark: "echo DOMAIN" writes every ping
+// it takes back as a pong; "sink DOMAIN" takes and drops what arrives.  It
+// ends when its standard input closes.
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "wire_bench_common.h"
+
+namespace {
+
+bool stdinClosed(int timeoutMs) {
+    pollfd in{0, POLLIN, 0};
+    if (poll(&in, 1, timeoutMs) <= 0) return false;
+    char c;
+    return read(0, &c, 1) <= 0;
+}
+
+// Waits for data (at most a tenth of a second), then takes it all; each
+// sample goes to echo when there is one.
+void drain(DDS_OctetsDataReader *reader, DDS_WaitSet *waitset, DDS_OctetsDataWriter *echo) {
+    DDS_ConditionSeq active = DDS_SEQUENCE_INITIALIZER;
+    const DDS_Duration_t tenth{0, 100000000};
+    DDS_WaitSet_wait(waitset, &active, &tenth);
+    DDS_ConditionSeq_finalize(&active);
+    DDS_OctetsSeq samples = DDS_SEQUENCE_INITIALIZER;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    if (DDS_OctetsDataReader_take(reader, &samples, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
+                                  DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE) == DDS_RETCODE_OK) {
+        for (DDS_Long i = 0; echo != nullptr && i < DDS_OctetsSeq_get_length(&samples); ++i) {
+            const DDS_Octets *s = DDS_OctetsSeq_get_reference(&samples, i);
+            if (DDS_SampleInfoSeq_get_reference(&infos, i)->valid_data) {
+                DDS_OctetsDataWriter_write_octets(echo, s->value, s->length, &DDS_HANDLE_NIL);
+            }
+        }
+        DDS_OctetsDataReader_return_loan(reader, &samples, &infos);
+    }
+    DDS_OctetsSeq_finalize(&samples);
+    DDS_SampleInfoSeq_finalize(&infos);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 3) return 2;
+    const bool echo = std::strcmp(argv[1], "echo") == 0;
+    DDS_DomainParticipant *p = qolvbench::loopbackParticipant(std::atoi(argv[2]));
+    if (p == nullptr) return 1;
+    DDS_Topic *in = qolvbench::octetsTopic(p, echo ? "BenchPing" : "BenchData");
+    DDS_DataReader *r = qolvbench::reliableReader(p, in, echo ? 0 : 1);
+    DDS_OctetsDataWriter *w = nullptr;
+    if (echo) w = DDS_OctetsDataWriter_narrow(qolvbench::reliableWriter(p, qolvbench::octetsTopic(p, "BenchPong"), 0));
+    DDS_StatusCondition *condition = DDS_Entity_get_statuscondition(DDS_DataReader_as_entity(r));
+    DDS_StatusCondition_set_enabled_statuses(condition, DDS_DATA_AVAILABLE_STATUS);
+    DDS_WaitSet *waitset = DDS_WaitSet_new();
+    DDS_WaitSet_attach_condition(waitset, condition);
+    DDS_OctetsDataReader *reader = DDS_OctetsDataReader_narrow(r);
+    while (!stdinClosed(0)) drain(reader, waitset, w);
+    DDS_WaitSet_detach_condition(waitset, condition);
+    DDS_WaitSet_delete(waitset);
+    qolvbench::leave(p);
+    DDS_DomainParticipantFactory_finalize_instance();
+    return 0;
+}

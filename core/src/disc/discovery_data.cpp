@@ -1,0 +1,316 @@
+// Encoding and decoding the payloads of participant and endpoint
+// discovery.
+#include "disc/discovery_data.h"
+
+#include "mig/parameter_list.h"
+#include "mig/rtps_wire.h"
+
+namespace zuv::disc {
+
+namespace {
+
+using mig::Parameter;
+using mig::ParameterListReader;
+using mig::ParameterListWriter;
+using mig::ValueReader;
+
+constexpr uint8_t kPlCdrLe[4] = {0x00, 0x03, 0x00, 0x00};
+
+// Durations on the wire: 32-bit seconds, infinite as {0x7fffffff, 0xffffffff}.
+void putDurationValue(ParameterListWriter &w, const ZUVNtpTime &t) {
+    const bool infinite = ZUVNtpTime_isInfinite(&t) || t.sec >= 0x7fffffff;
+    w.i32(infinite ? 0x7fffffff : int32_t(t.sec < 0 ? 0 : t.sec));
+    w.u32(infinite ? 0xffffffffu : t.frac);
+}
+
+void putDuration(ParameterListWriter &w, uint16_t id, const ZUVNtpTime &t) {
+    w.open(id);
+    putDurationValue(w, t);
+    w.close();
+}
+
+bool readDuration(ValueReader &r, ZUVNtpTime *out) {
+    int32_t seconds = 0;
+    uint32_t fraction = 0;
+    if (!r.i32(&seconds) || !r.u32(&fraction)) return false;
+    if (seconds == 0x7fffffff || (seconds == -1 && fraction == 0xffffffffu)) {
+        *out = ZUVNtpTime ZUV_NTP_TIME_INFINITE_INITIALIZER;
+        return true;
+    }
+    if (seconds < 0) return false;
+    *out = ZUVNtpTime{seconds, fraction};
+    return true;
+}
+
+std::vector<uint8_t> begin() { return std::vector<uint8_t>(kPlCdrLe, kPlCdrLe + 4); }
+
+// The list of a payload: PL_CDR_LE or PL_CDR_BE only.
+bool listOf(const uint8_t *payload, size_t size, bool *little) {
+    if (payload == nullptr || size < 8 || payload[0] != 0x00 || (payload[1] != 0x02 && payload[1] != 0x03)) {
+        return false;
+    }
+    *little = payload[1] == 0x03;
+    return true;
+}
+
+void putLocators(ParameterListWriter &w, uint16_t id, const std::vector<PRESLocator> &locators) {
+    for (const PRESLocator &l : locators) w.locator(id, l);
+}
+
+}  // namespace
+
+void keyHashOf(const PRESGuid &guid, uint8_t hash[16]) {
+    const uint32_t words[4] = {guid.hostId, guid.appId, guid.instanceId, guid.objectId};
+    for (int w = 0; w < 4; ++w) {
+        for (int b = 0; b < 4; ++b) hash[4 * w + b] = uint8_t(words[w] >> (24 - 8 * b));
+    }
+}
+
+// ---- Participants ---------------------------------------------------------------------------
+
+std::vector<uint8_t> encodeParticipant(const ParticipantAnnouncement &p) {
+    std::vector<uint8_t> out = begin();
+    ParameterListWriter w(&out);
+    w.open(mig::kPidProtocolVersion);
+    w.u8(mig::kProtocolMajor);
+    w.u8(mig::kProtocolMinor);
+    w.close();
+    w.open(mig::kPidVendorId);
+    w.u8(mig::kVendorId[0]);
+    w.u8(mig::kVendorId[1]);
+    w.close();
+    w.guid(mig::kPidParticipantGuid, p.guid);
+    w.word(mig::kPidBuiltinEndpointSet, p.builtinEndpoints);
+    putDuration(w, mig::kPidParticipantLeaseDuration, p.leaseDuration);
+    if (p.domainId >= 0) w.word(mig::kPidDomainId, uint32_t(p.domainId));
+    if (!p.domainTag.empty()) w.stringParameter(mig::kPidDomainTag, p.domainTag);
+    putLocators(w, mig::kPidDefaultUnicastLocator, p.defaultUnicast);
+    putLocators(w, mig::kPidMetatrafficUnicastLocator, p.metatrafficUnicast);
+    putLocators(w, mig::kPidMetatrafficMulticastLocator, p.metatrafficMulticast);
+    w.sentinel();
+    return out;
+}
+
+bool decodeParticipant(const uint8_t *payload, size_t size, ParticipantAnnouncement *out) {
+    bool little = true;
+    if (!listOf(payload, size, &little)) return false;
+    ParticipantAnnouncement p;
+    bool hasGuid = false;
+    ParameterListReader list(payload + 4, size - 4, little);
+    Parameter q;
+    while (list.next(&q)) {
+        ValueReader r(q.value, q.length, little);
+        PRESLocator l{};
+        switch (q.id) {
+            case mig::kPidParticipantGuid: hasGuid = mig::readGuid(q, &p.guid); break;
+            case mig::kPidBuiltinEndpointSet:
+                if (!r.u32(&p.builtinEndpoints)) return false;
+                break;
+            case mig::kPidParticipantLeaseDuration:
+                if (!readDuration(r, &p.leaseDuration)) return false;
+                break;
+            case mig::kPidDomainId: {
+                uint32_t id = 0;
+                if (!r.u32(&id)) return false;
+                p.domainId = int32_t(id);
+                break;
+            }
+            case mig::kPidDomainTag:
+                if (!r.string(&p.domainTag)) return false;
+                break;
+            case mig::kPidVendorId:
+                if (!r.octets(p.vendor, 2)) return false;
+                break;
+            case mig::kPidDefaultUnicastLocator:
+                if (mig::readLocator(q, little, &l)) p.defaultUnicast.push_back(l);
+                break;
+            case mig::kPidMetatrafficUnicastLocator:
+                if (mig::readLocator(q, little, &l)) p.metatrafficUnicast.push_back(l);
+                break;
+            case mig::kPidMetatrafficMulticastLocator:
+                if (mig::readLocator(q, little, &l)) p.metatrafficMulticast.push_back(l);
+                break;
+            default:
+                if ((q.id & mig::kPidMustUnderstand) != 0 && (q.id & mig::kPidVendorSpecific) == 0) return false;
+                break;
+        }
+    }
+    if (list.malformed() || !hasGuid || p.guid.objectId != mig::kEntityParticipant) return false;
+    *out = std::move(p);
+    return true;
+}
+
+// ---- Endpoints -----------------------------------------------------------------------------------
+
+std::vector<uint8_t> encodeEndpoint(const EndpointAnnouncement &e) {
+    std::vector<uint8_t> out = begin();
+    ParameterListWriter w(&out);
+    w.guid(mig::kPidEndpointGuid, e.guid);
+    w.guid(mig::kPidParticipantGuid, e.participant);
+    w.open(mig::kPidProtocolVersion);
+    w.u8(mig::kProtocolMajor);
+    w.u8(mig::kProtocolMinor);
+    w.close();
+    w.open(mig::kPidVendorId);
+    w.u8(mig::kVendorId[0]);
+    w.u8(mig::kVendorId[1]);
+    w.close();
+    w.stringParameter(mig::kPidTopicName, e.topicName);
+    w.stringParameter(mig::kPidTypeName, e.typeName);
+    w.open(mig::kPidReliability);
+    w.i32(e.reliability);
+    putDurationValue(w, e.maxBlockingTime);
+    w.close();
+    w.word(mig::kPidDurability, uint32_t(e.durability));
+    putDuration(w, mig::kPidDeadline, e.deadline);
+    putDuration(w, mig::kPidLatencyBudget, e.latencyBudget);
+    w.open(mig::kPidLiveliness);
+    w.i32(e.livelinessKind);
+    putDurationValue(w, e.livelinessLease);
+    w.close();
+    w.word(mig::kPidOwnership, uint32_t(e.ownership));
+    if (e.writer) w.word(mig::kPidOwnershipStrength, uint32_t(e.ownershipStrength));
+    w.word(mig::kPidDestinationOrder, uint32_t(e.destinationOrder));
+    w.open(mig::kPidPresentation);
+    w.i32(e.presentationScope);
+    w.u8(e.coherentAccess ? 1 : 0);
+    w.u8(e.orderedAccess ? 1 : 0);
+    w.close();
+    w.open(mig::kPidHistory);
+    w.i32(e.historyKind);
+    w.i32(e.historyDepth);
+    w.close();
+    if (!e.partitions.empty()) {
+        w.open(mig::kPidPartition);
+        w.u32(uint32_t(e.partitions.size()));
+        for (const std::string &p : e.partitions) w.string(p);
+        w.close();
+    }
+    if (!e.representations.empty()) {
+        w.open(mig::kPidDataRepresentation);
+        w.u32(uint32_t(e.representations.size()));
+        for (int16_t r : e.representations) w.u16(uint16_t(r));
+        w.close();
+    }
+    putLocators(w, mig::kPidUnicastLocator, e.unicast);
+    w.sentinel();
+    return out;
+}
+
+namespace {
+
+bool readPolicy(const Parameter &q, bool little, EndpointAnnouncement *e) {
+    ValueReader r(q.value, q.length, little);
+    uint32_t word = 0;
+    switch (q.id) {
+        case mig::kPidTopicName: return r.string(&e->topicName);
+        case mig::kPidTypeName: return r.string(&e->typeName);
+        case mig::kPidReliability:
+            if (!r.i32(&e->reliability) || (e->reliability != 1 && e->reliability != 2)) return false;
+            return q.length < 12 || readDuration(r, &e->maxBlockingTime);
+        case mig::kPidDurability:
+            if (!r.u32(&word) || word > 3) return false;
+            e->durability = int32_t(word);
+            return true;
+        case mig::kPidDeadline: return readDuration(r, &e->deadline);
+        case mig::kPidLatencyBudget: return readDuration(r, &e->latencyBudget);
+        case mig::kPidLiveliness:
+            if (!r.i32(&e->livelinessKind) || e->livelinessKind < 0 || e->livelinessKind > 2) return false;
+            return q.length < 12 || readDuration(r, &e->livelinessLease);
+        case mig::kPidOwnership:
+            if (!r.u32(&word) || word > 1) return false;
+            e->ownership = int32_t(word);
+            return true;
+        case mig::kPidOwnershipStrength: return r.i32(&e->ownershipStrength);
+        case mig::kPidDestinationOrder:
+            if (!r.u32(&word) || word > 1) return false;
+            e->destinationOrder = int32_t(word);
+            return true;
+        case mig::kPidPresentation: {
+            uint8_t coherent = 0;
+            uint8_t ordered = 0;
+            if (!r.i32(&e->presentationScope) || !r.u8(&coherent) || !r.u8(&ordered)) return false;
+            e->coherentAccess = coherent != 0;
+            e->orderedAccess = ordered != 0;
+            return e->presentationScope >= 0 && e->presentationScope <= 2;
+        }
+        case mig::kPidHistory: return r.i32(&e->historyKind) && r.i32(&e->historyDepth);
+        case mig::kPidPartition: {
+            uint32_t count = 0;
+            if (!r.u32(&count) || count > r.remaining() / 5) return false;
+            e->partitions.clear();
+            for (uint32_t i = 0; i < count; ++i) {
+                std::string name;
+                if (!r.string(&name)) return false;
+                e->partitions.push_back(std::move(name));
+            }
+            return true;
+        }
+        case mig::kPidDataRepresentation: {
+            uint32_t count = 0;
+            if (!r.u32(&count) || count > r.remaining() / 2) return false;
+            e->representations.clear();
+            for (uint32_t i = 0; i < count; ++i) {
+                uint16_t id = 0;
+                if (!r.u16(&id)) return false;
+                e->representations.push_back(int16_t(id));
+            }
+            return true;
+        }
+        case mig::kPidUnicastLocator: {
+            PRESLocator l{};
+            if (mig::readLocator(q, little, &l)) e->unicast.push_back(l);
+            return true;
+        }
+        case mig::kPidEndpointGuid: return mig::readGuid(q, &e->guid);
+        case mig::kPidParticipantGuid: return mig::readGuid(q, &e->participant);
+        default:
+            // A policy this system must understand and does not: refused.
+            return (q.id & mig::kPidMustUnderstand) == 0 || (q.id & mig::kPidVendorSpecific) != 0;
+    }
+}
+
+}  // namespace
+
+bool decodeEndpoint(const uint8_t *payload, size_t size, bool writer, EndpointAnnouncement *out) {
+    bool little = true;
+    if (!listOf(payload, size, &little)) return false;
+    EndpointAnnouncement e;
+    e.writer = writer;
+    // Absent reliability: writers are reliable, readers best effort.
+    e.reliability = writer ? 2 : 1;
+    ParameterListReader list(payload + 4, size - 4, little);
+    Parameter q;
+    while (list.next(&q)) {
+        if (!readPolicy(q, little, &e)) return false;
+    }
+    if (list.malformed() || e.topicName.empty() || e.typeName.empty()) return false;
+    const bool kindFits = writer ? mig::isWriterEntity(e.guid.objectId) : mig::isReaderEntity(e.guid.objectId);
+    if (!kindFits) return false;
+    // The endpoint belongs to the participant its GUID prefix names.
+    e.participant = PRESGuid{e.guid.hostId, e.guid.appId, e.guid.instanceId, mig::kEntityParticipant};
+    *out = std::move(e);
+    return true;
+}
+
+std::vector<uint8_t> encodeKey(uint16_t parameterId, const PRESGuid &guid) {
+    std::vector<uint8_t> out = begin();
+    ParameterListWriter w(&out);
+    w.guid(parameterId, guid);
+    w.sentinel();
+    return out;
+}
+
+bool decodeKey(const uint8_t *payload, size_t size, uint16_t parameterId, PRESGuid *out) {
+    bool little = true;
+    if (!listOf(payload, size, &little)) return false;
+    ParameterListReader list(payload + 4, size - 4, little);
+    Parameter q;
+    bool found = false;
+    while (list.next(&q)) {
+        if (q.id == parameterId) found = mig::readGuid(q, out);
+    }
+    return found && !list.malformed();
+}
+
+}  // namespace zuv::disc

@@ -1,0 +1,72 @@
+// What participant and endpoint discovery carry, and their parameter-list
+// payloads (PL_CDR_LE, encapsulation header first).  Decoding checks every
+// value against the payload and refuses what the matching rules could not
+// read.
+#ifndef QOLVCORE_DISC_DISCOVERY_DATA_H
+#define QOLVCORE_DISC_DISCOVERY_DATA_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qolvcore/base_types.h"
+#include "qolvcore/core_types.h"
+#include "qolvcore/ntp_time.h"
+
+namespace zuv::disc {
+
+struct ParticipantAnnouncement {
+    PRESGuid guid{};        // the participant's (entity 0x1c1)
+    int32_t domainId = -1;  // -1: not told
+    std::string domainTag;
+    ZUVNtpTime leaseDuration{100, 0};
+    uint32_t builtinEndpoints = 0;
+    uint8_t vendor[2] = {};
+    std::vector<PRESLocator> defaultUnicast;
+    std::vector<PRESLocator> metatrafficUnicast;
+    std::vector<PRESLocator> metatrafficMulticast;
+};
+
+// The policies of an endpoint that matching reads, in the core's numbers
+// (which are the wire's).
+struct EndpointAnnouncement {
+    PRESGuid guid{};
+    PRESGuid participant{};
+    bool writer = true;
+    std::string topicName;
+    std::string typeName;
+    std::vector<std::string> partitions;
+    int32_t reliability = 1;  // 1 best effort, 2 reliable
+    ZUVNtpTime maxBlockingTime{0, 429496730u};
+    int32_t durability = 0;
+    ZUVNtpTime deadline = ZUV_NTP_TIME_INFINITE_INITIALIZER;
+    ZUVNtpTime latencyBudget{0, 0};
+    int32_t livelinessKind = 0;
+    ZUVNtpTime livelinessLease = ZUV_NTP_TIME_INFINITE_INITIALIZER;
+    int32_t ownership = 0;
+    int32_t ownershipStrength = 0;
+    int32_t destinationOrder = 0;
+    int32_t presentationScope = 0;
+    bool coherentAccess = false;
+    bool orderedAccess = false;
+    int32_t historyKind = 0;
+    int32_t historyDepth = 1;
+    std::vector<int16_t> representations;  // empty: XCDR alone
+    std::vector<PRESLocator> unicast;      // empty: the participant's
+};
+
+std::vector<uint8_t> encodeParticipant(const ParticipantAnnouncement &participant);
+bool decodeParticipant(const uint8_t *payload, size_t size, ParticipantAnnouncement *out);
+std::vector<uint8_t> encodeEndpoint(const EndpointAnnouncement &endpoint);
+// writer: the announcement came from the publications writer.
+bool decodeEndpoint(const uint8_t *payload, size_t size, bool writer, EndpointAnnouncement *out);
+// The payload of a disposed instance: its key (the GUID parameter alone).
+std::vector<uint8_t> encodeKey(uint16_t parameterId, const PRESGuid &guid);
+// The GUID a key payload (or a whole announcement) names.
+bool decodeKey(const uint8_t *payload, size_t size, uint16_t parameterId, PRESGuid *out);
+// A GUID's 16 octets, the key hash of discovery data.
+void keyHashOf(const PRESGuid &guid, uint8_t hash[16]);
+
+}  // namespace zuv::disc
+
+#endif

@@ -1,0 +1,498 @@
+// Discovery between processes: participant announcements and leases,
+// endpoint announcements, and the registry of the participants of the
+// process that speak RTPS.
+#include "disc/wire_discovery.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "disc/disc_private.h"
+#include "disc/participant_link.h"
+#include "mig/parameter_list.h"
+#include "qolvcore/osapi.h"
+
+namespace zuv::disc {
+
+namespace {
+
+int64_t nanosecondsOf(const ZUVNtpTime &t) {
+    if (ZUVNtpTime_isInfinite(&t)) return INT64_MAX / 4;
+    return t.sec * 1'000'000'000LL + int64_t((uint64_t(t.frac) * 1'000'000'000ull) >> 32);
+}
+
+bool sameLocator(const PRESLocator &a, const PRESLocator &b) {
+    return a.kind == b.kind && a.port == b.port && std::memcmp(a.address, b.address, 16) == 0;
+}
+
+void addOnce(std::vector<PRESLocator> *list, const PRESLocator &l) {
+    if (std::none_of(list->begin(), list->end(), [&](const PRESLocator &x) { return sameLocator(x, l); })) {
+        list->push_back(l);
+    }
+}
+
+// A payload shared by a built-in writer's history and its sends.
+struct SharedPayload {
+    std::atomic<int32_t> refs{1};
+    std::vector<uint8_t> octets;
+    static void retain(void *p) { static_cast<SharedPayload *>(p)->refs.fetch_add(1); }
+    static void release(void *p) {
+        auto *self = static_cast<SharedPayload *>(p);
+        if (self->refs.fetch_sub(1) == 1) delete self;
+    }
+};
+
+rtps::WireWriterSettings builtinWriterSettings() {
+    rtps::WireWriterSettings s;
+    s.reliable = true;
+    s.durable = true;  // the last announcement of each endpoint, for readers that come later
+    s.keyed = true;
+    s.depth = 1;
+    s.heartbeatPeriodNs = 200'000'000;
+    s.fastHeartbeatPeriodNs = 50'000'000;
+    s.directed = false;
+    return s;
+}
+
+std::vector<PRESLocator> listOf(const PRESLocatorQosPolicy &policy) {
+    return std::vector<PRESLocator>(policy.locator,
+                                    policy.locator + std::clamp(policy.count, 0, PRES_LOCATOR_LIST_MAX));
+}
+
+}  // namespace
+
+WireDiscovery::WireDiscovery(PRESParticipant *participant, std::shared_ptr<rtps::Session> session,
+                             const WireDiscoverySettings &settings)
+    : participant_(participant), session_(std::move(session)), settings_(settings) {
+    random_ = (uint64_t(settings.participant.appId) << 32 | settings.participant.instanceId) | 1;
+}
+
+std::shared_ptr<WireDiscovery> WireDiscovery::start(PRESParticipant *participant,
+                                                    std::shared_ptr<rtps::Session> session,
+                                                    const WireDiscoverySettings &settings) {
+    std::shared_ptr<WireDiscovery> self(new WireDiscovery(participant, std::move(session), settings));
+    if (settings.endpointDiscovery) {
+        const rtps::WireWriterSettings w = builtinWriterSettings();
+        self->publicationsWriter_ =
+            std::make_unique<rtps::WireWriter>(self->session_, mig::kEntityPublicationsWriter, w);
+        self->subscriptionsWriter_ =
+            std::make_unique<rtps::WireWriter>(self->session_, mig::kEntitySubscriptionsWriter, w);
+        self->publicationsReader_ =
+            std::make_unique<rtps::WireReader>(self->session_, mig::kEntityPublicationsReader, true,
+                                               rtps::SampleSink{&WireDiscovery::onPublication, self.get()});
+        self->subscriptionsReader_ =
+            std::make_unique<rtps::WireReader>(self->session_, mig::kEntitySubscriptionsReader, true,
+                                               rtps::SampleSink{&WireDiscovery::onSubscription, self.get()});
+    }
+    self->fastAnnouncementsLeft_ = std::max(settings.initialAnnouncements, 1);
+    self->session_->setDiscovery(self.get());
+    self->session_->wake();
+    return self;
+}
+
+WireDiscovery::~WireDiscovery() { stop(); }
+
+void WireDiscovery::stop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopped_) return;
+        stopped_ = true;
+    }
+    announce(announcementDestinations(), true);
+    session_->setDiscovery(nullptr);
+    publicationsReader_.reset();
+    subscriptionsReader_.reset();
+    publicationsWriter_.reset();
+    subscriptionsWriter_.reset();
+    session_->stop();
+}
+
+size_t WireDiscovery::remoteParticipantCount() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return remotes_.size();
+}
+
+// ---- Announcing the participant -----------------------------------------------------------------
+
+std::vector<PRESLocator> WireDiscovery::announcementDestinations() {
+    std::vector<PRESLocator> to;
+    if (settings_.destinations != nullptr) to = settings_.destinations(settings_.destinationsContext);
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto &[prefix, remote] : remotes_) {
+        if (remote.reachable) addOnce(&to, remote.metatraffic);
+    }
+    return to;
+}
+
+void WireDiscovery::announce(const std::vector<PRESLocator> &to, bool leaving) {
+    ParticipantAnnouncement p;
+    p.guid = settings_.participant;
+    p.domainId = settings_.domainId;
+    p.domainTag = settings_.domainTag;
+    p.leaseDuration = settings_.leaseDuration;
+    p.builtinEndpoints = mig::kBuiltinParticipantAnnouncer | mig::kBuiltinParticipantDetector;
+    if (settings_.endpointDiscovery) {
+        p.builtinEndpoints |= mig::kBuiltinPublicationsAnnouncer | mig::kBuiltinPublicationsDetector |
+                              mig::kBuiltinSubscriptionsAnnouncer | mig::kBuiltinSubscriptionsDetector;
+    }
+    p.defaultUnicast = settings_.defaultUnicast;
+    p.metatrafficUnicast = settings_.metatrafficUnicast;
+    p.metatrafficMulticast = settings_.metatrafficMulticast;
+    const std::vector<uint8_t> payload =
+        leaving ? encodeKey(mig::kPidParticipantGuid, settings_.participant) : encodeParticipant(p);
+    int64_t sn = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        sn = ++spdpSequenceNumber_;
+    }
+    mig::DataOut d;
+    d.readerId = mig::kEntityUnknown;
+    d.writerId = mig::kEntitySpdpWriter;
+    d.sequenceNumber = sn;
+    d.payload = payload.data();
+    d.payloadSize = uint32_t(payload.size());
+    d.keyOnly = leaving;
+    d.statusInfo = leaving ? rtps::kStatusDisposed | rtps::kStatusUnregistered : 0;
+    d.hasKeyHash = true;
+    keyHashOf(settings_.participant, d.keyHash);
+    mig::MessageBuilder m = session_->newMessage();
+    ZUVNtpTime now{};
+    ZUVOsapi_getSystemTime(&now);
+    m.infoTs(now);
+    m.data(d);
+    for (const PRESLocator &l : to) session_->send(l, m);
+}
+
+// ---- Receiving -------------------------------------------------------------------------------------
+
+void WireDiscovery::queue(Received &&received) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopped_) return;
+        received_.push_back(std::move(received));
+    }
+    session_->wake();
+}
+
+void WireDiscovery::onParticipantData(const mig::ReceiveContext &, const mig::DataIn &data) {
+    if (data.payload == nullptr) return;
+    Received r{Received::Kind::kParticipant, data.statusInfo == 0, {}, {}};
+    r.payload.assign(data.payload, data.payload + data.payloadSize);
+    queue(std::move(r));
+}
+
+void WireDiscovery::onPublication(void *self, const rtps::IncomingSample &sample) {
+    Received r{Received::Kind::kPublication, sample.statusInfo == 0, {}, {}};
+    if (sample.payload != nullptr) r.payload.assign(sample.payload, sample.payload + sample.size);
+    static_cast<WireDiscovery *>(self)->queue(std::move(r));
+}
+
+void WireDiscovery::onSubscription(void *self, const rtps::IncomingSample &sample) {
+    Received r{Received::Kind::kSubscription, sample.statusInfo == 0, {}, {}};
+    if (sample.payload != nullptr) r.payload.assign(sample.payload, sample.payload + sample.size);
+    static_cast<WireDiscovery *>(self)->queue(std::move(r));
+}
+
+void WireDiscovery::heardFrom(const mig::GuidPrefix &source) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = remotes_.find(source);
+    if (it != remotes_.end()) it->second.lastHeardNs = rtps::steadyNanoseconds();
+}
+
+void WireDiscovery::handle(const Received &r) {
+    if (r.kind != Received::Kind::kParticipant) {
+        handleEndpoint(r);
+        return;
+    }
+    if (!r.alive) {
+        PRESGuid guid{};
+        if (decodeKey(r.payload.data(), r.payload.size(), mig::kPidParticipantGuid, &guid)) forgetParticipant(guid);
+        return;
+    }
+    ParticipantAnnouncement p;
+    if (!decodeParticipant(r.payload.data(), r.payload.size(), &p)) return;
+    learnParticipant(p);
+}
+
+void WireDiscovery::learnParticipant(const ParticipantAnnouncement &p) {
+    // Another domain, another tag, ourselves, a participant of this process
+    // (served directly) or one that is ignored: not learned.
+    if ((p.domainId >= 0 && p.domainId != settings_.domainId) || p.domainTag != settings_.domainTag ||
+        mig::samePrefix(p.guid, settings_.participant) || isInProcess(p.guid) ||
+        linkOf(participant_).remotes().isIgnored(p.guid)) {
+        return;
+    }
+    Remote remote;
+    remote.announcement = p;
+    remote.lastHeardNs = rtps::steadyNanoseconds();
+    remote.leaseNs = nanosecondsOf(p.leaseDuration);
+    remote.reachable = session_->pickLocator(p.metatrafficUnicast, &remote.metatraffic);
+    const mig::GuidPrefix prefix = mig::prefixOf(p.guid);
+    bool fresh = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = remotes_.find(prefix);
+        fresh = it == remotes_.end();
+        if (fresh && !settings_.acceptUnknownPeers && remote.reachable && settings_.destinations != nullptr) {
+            const std::vector<PRESLocator> peers = settings_.destinations(settings_.destinationsContext);
+            if (std::none_of(peers.begin(), peers.end(),
+                             [&](const PRESLocator &l) { return sameLocator(l, remote.metatraffic); })) {
+                return;
+            }
+        }
+        remotes_[prefix] = remote;
+    }
+    if (!fresh) return;
+    RemoteParticipant known;
+    known.guid = p.guid;
+    known.state = settings_.endpointDiscovery ? 1 : 0;
+    known.domainId = settings_.domainId;
+    linkOf(participant_).remotes().learn(known);
+    matchBuiltins(remote);
+    // It learns of this participant at once rather than at the next period.
+    if (remote.reachable) announce({remote.metatraffic}, false);
+}
+
+void WireDiscovery::matchBuiltins(const Remote &remote) {
+    if (!settings_.endpointDiscovery) return;
+    const ParticipantAnnouncement &p = remote.announcement;
+    auto endpoint = [&](uint32_t entity) {
+        rtps::RemoteEndpoint e;
+        e.guid = PRESGuid{p.guid.hostId, p.guid.appId, p.guid.instanceId, entity};
+        e.locators = p.metatrafficUnicast;
+        e.reliable = true;
+        e.durable = true;
+        return e;
+    };
+    const uint32_t set = p.builtinEndpoints;
+    if (set & mig::kBuiltinPublicationsDetector)
+        publicationsWriter_->addReader(endpoint(mig::kEntityPublicationsReader));
+    if (set & mig::kBuiltinSubscriptionsDetector) {
+        subscriptionsWriter_->addReader(endpoint(mig::kEntitySubscriptionsReader));
+    }
+    if (set & mig::kBuiltinPublicationsAnnouncer)
+        publicationsReader_->addWriter(endpoint(mig::kEntityPublicationsWriter));
+    if (set & mig::kBuiltinSubscriptionsAnnouncer) {
+        subscriptionsReader_->addWriter(endpoint(mig::kEntitySubscriptionsWriter));
+    }
+}
+
+void WireDiscovery::forgetParticipant(const PRESGuid &guid) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (remotes_.erase(mig::prefixOf(guid)) == 0) return;
+    }
+    if (settings_.endpointDiscovery) {
+        publicationsWriter_->removeReadersOf(guid);
+        subscriptionsWriter_->removeReadersOf(guid);
+        const auto builtin = [&](uint32_t entity) {
+            return PRESGuid{guid.hostId, guid.appId, guid.instanceId, entity};
+        };
+        publicationsReader_->removeWriter(builtin(mig::kEntityPublicationsWriter));
+        subscriptionsReader_->removeWriter(builtin(mig::kEntitySubscriptionsWriter));
+    }
+    ParticipantLink &link = linkOf(participant_);
+    link.remoteParticipantLost(PRESGuid{guid.hostId, guid.appId, guid.instanceId, mig::kEntityParticipant});
+    link.remotes().forgetPrefix(guid);
+}
+
+void WireDiscovery::handleEndpoint(const Received &r) {
+    const bool writer = r.kind == Received::Kind::kPublication;
+    ParticipantLink &link = linkOf(participant_);
+    if (!r.alive) {
+        PRESGuid guid{};
+        if (decodeKey(r.payload.data(), r.payload.size(), mig::kPidEndpointGuid, &guid)) link.remoteEndpointLost(guid);
+        return;
+    }
+    EndpointAnnouncement e;
+    if (!decodeEndpoint(r.payload.data(), r.payload.size(), writer, &e)) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = remotes_.find(mig::prefixOf(e.guid));
+        if (it == remotes_.end()) return;  // its participant is not known (or went)
+        if (e.unicast.empty()) e.unicast = it->second.announcement.defaultUnicast;
+    }
+    link.remoteEndpointFound(e);
+}
+
+// ---- Timers ------------------------------------------------------------------------------------------
+
+int64_t WireDiscovery::onTick(int64_t nowNs) {
+    std::deque<Received> received;
+    std::vector<PRESGuid> expired;
+    bool announceNow = false;
+    int64_t next = INT64_MAX;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopped_) return INT64_MAX;
+        received.swap(received_);
+        for (const auto &[prefix, remote] : remotes_) {
+            if (nowNs - remote.lastHeardNs > remote.leaseNs) {
+                expired.push_back(remote.announcement.guid);
+            } else {
+                next = std::min(next, remote.lastHeardNs + remote.leaseNs + 1);
+            }
+        }
+        if (nowNs >= nextAnnouncementNs_) {
+            announceNow = true;
+            int64_t period = settings_.periodNs;
+            if (fastAnnouncementsLeft_ > 0) {
+                --fastAnnouncementsLeft_;
+                random_ ^= random_ << 13;
+                random_ ^= random_ >> 7;
+                random_ ^= random_ << 17;
+                const int64_t span = std::max<int64_t>(settings_.initialMaxNs - settings_.initialMinNs, 0);
+                period = settings_.initialMinNs + (span > 0 ? int64_t(random_ % uint64_t(span + 1)) : 0);
+            }
+            nextAnnouncementNs_ = nowNs + std::max<int64_t>(period, 1'000'000);
+        }
+        next = std::min(next, nextAnnouncementNs_);
+    }
+    for (const Received &r : received) handle(r);
+    for (const PRESGuid &guid : expired) forgetParticipant(guid);
+    if (announceNow) announce(announcementDestinations(), false);
+    return next;
+}
+
+// ---- Local endpoints -----------------------------------------------------------------------------------
+
+void WireDiscovery::publishBuiltin(rtps::WireWriter &writer, int64_t *sequenceNumber, const PRESGuid &key,
+                                   std::vector<uint8_t> &&payload, bool disposed) {
+    auto *shared = new SharedPayload();
+    shared->octets = std::move(payload);
+    rtps::OutgoingSample s;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        s.sequenceNumber = ++*sequenceNumber;
+    }
+    s.payload = shared->octets.data();
+    s.size = uint32_t(shared->octets.size());
+    s.keyOnly = disposed;
+    s.statusInfo = disposed ? rtps::kStatusDisposed | rtps::kStatusUnregistered : 0;
+    s.hasKeyHash = true;
+    keyHashOf(key, s.keyHash);
+    ZUVOsapi_getSystemTime(&s.sourceTimestamp);
+    s.holder = rtps::SampleHolder{shared, &SharedPayload::retain, &SharedPayload::release};
+    writer.publish(s);
+    SharedPayload::release(shared);
+}
+
+void WireDiscovery::announceEndpoint(const EndpointAnnouncement &endpoint) {
+    if (!settings_.endpointDiscovery) return;
+    rtps::WireWriter &w = endpoint.writer ? *publicationsWriter_ : *subscriptionsWriter_;
+    publishBuiltin(w, endpoint.writer ? &publicationsSequenceNumber_ : &subscriptionsSequenceNumber_, endpoint.guid,
+                   encodeEndpoint(endpoint), false);
+}
+
+void WireDiscovery::withdrawEndpoint(const PRESGuid &endpoint, bool writer) {
+    if (!settings_.endpointDiscovery) return;
+    rtps::WireWriter &w = writer ? *publicationsWriter_ : *subscriptionsWriter_;
+    publishBuiltin(w, writer ? &publicationsSequenceNumber_ : &subscriptionsSequenceNumber_, endpoint,
+                   encodeKey(mig::kPidEndpointGuid, endpoint), true);
+}
+
+// ---- The registry --------------------------------------------------------------------------------------
+
+namespace {
+
+struct WireRegistry {
+    std::mutex mutex;
+    std::map<PRESParticipant *, std::shared_ptr<WireDiscovery>> byParticipant;
+};
+
+WireRegistry &wires() {
+    static WireRegistry *r = new WireRegistry();  // lives for the process
+    return *r;
+}
+
+std::vector<PRESLocator> peersOf(void *context) {
+    auto *manager = static_cast<DISCPluginManager *>(context);
+    DISCSimpleParticipantDiscoveryBasePlugin *base = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(manager->mutex);
+        base = manager->spdp != nullptr ? manager->spdp->base
+                                        : (manager->spdp2 != nullptr ? manager->spdp2->base : nullptr);
+    }
+    if (base == nullptr) return {};
+    std::lock_guard<std::mutex> lock(base->mutex);
+    return base->destinations;
+}
+
+}  // namespace
+
+void startWire(PRESParticipant *participant) {
+    ParticipantLink &link = linkOf(participant);
+    DISCPluginManager *manager = link.discovery();
+    if (manager == nullptr || !announces(participant)) return;
+    DISCSimpleParticipantDiscoveryBasePluginProperty property{};
+    {
+        std::lock_guard<std::mutex> lock(manager->mutex);
+        if (manager->spdp != nullptr) {
+            property = manager->spdp->property.base;
+        } else if (manager->spdp2 != nullptr) {
+            property = manager->spdp2->property.base;
+        } else {
+            return;
+        }
+    }
+    rtps::SessionConfig config;
+    config.participant = link.guid();
+    config.netio = link.netio();
+    config.eventThreads = link.eventThreads();
+    config.threadPrefix = "zWire";
+    const PRESThreadProperty receive = link.receiveThreadSettings();
+    config.receiveThreads.factory = link.receiveThreads();
+    config.receiveThreads.prefix = config.threadPrefix;
+    config.receiveThreads.priority = receive.priority;
+    config.receiveThreads.options = int(receive.mask);
+    config.receiveThreads.stackSize = receive.stackSize;
+    config.receiveThreads.cpus = receive.cpuBitmap;
+    std::shared_ptr<rtps::Session> session = rtps::Session::start(config);
+    if (session == nullptr) return;
+
+    WireDiscoverySettings s;
+    s.participant = link.guid();
+    s.domainId = link.domainId();
+    s.domainTag = link.domainTag();
+    s.leaseDuration = property.participantLivelinessLeaseDuration;
+    s.periodNs = nanosecondsOf(property.participantAnnouncementPeriod);
+    s.initialAnnouncements = property.initialParticipantAnnouncements;
+    s.initialMinNs = nanosecondsOf(property.minInitialParticipantAnnouncementPeriod);
+    s.initialMaxNs = nanosecondsOf(property.maxInitialParticipantAnnouncementPeriod);
+    s.endpointDiscovery = discoversEndpoints(participant);
+    s.acceptUnknownPeers = property.acceptUnknownPeers != 0;
+    PRESLocatorQosPolicy defaultUnicast{};
+    PRESLocatorQosPolicy metatrafficUnicast{};
+    PRESLocatorQosPolicy metatrafficMulticast{};
+    link.locators(&defaultUnicast, &metatrafficUnicast, &metatrafficMulticast);
+    s.defaultUnicast = listOf(defaultUnicast);
+    s.metatrafficUnicast = listOf(metatrafficUnicast);
+    s.metatrafficMulticast = listOf(metatrafficMulticast);
+    s.destinations = &peersOf;
+    s.destinationsContext = manager;
+    std::shared_ptr<WireDiscovery> wire = WireDiscovery::start(participant, session, s);
+    std::lock_guard<std::mutex> lock(wires().mutex);
+    wires().byParticipant[participant] = wire;
+}
+
+void stopWire(PRESParticipant *participant) {
+    std::shared_ptr<WireDiscovery> wire;
+    {
+        std::lock_guard<std::mutex> lock(wires().mutex);
+        auto it = wires().byParticipant.find(participant);
+        if (it == wires().byParticipant.end()) return;
+        wire = std::move(it->second);
+        wires().byParticipant.erase(it);
+    }
+    wire->stop();
+}
+
+std::shared_ptr<WireDiscovery> wireOf(const PRESGuid &participant) {
+    std::lock_guard<std::mutex> lock(wires().mutex);
+    for (const auto &[p, wire] : wires().byParticipant) {
+        if (mig::samePrefix(wire->participant(), participant)) return wire;
+    }
+    return nullptr;
+}
+
+}  // namespace zuv::disc

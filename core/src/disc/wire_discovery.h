@@ -1,0 +1,131 @@
+// Discovery between processes for one participant: participant
+// announcements (SPDP) to its peers and to the participants it learned,
+// the remote participants with their leases, and endpoint announcements
+// (SEDP) over reliable built-in writers and readers.  What it learns of
+// remote endpoints it tells the participant through its link; the
+// participant tells it of its own endpoints.
+//
+// Received announcements are queued by the receive threads and handled on
+// the session's timer thread, so what discovery changes never runs under
+// a lock of the receive path.
+#ifndef QOLVCORE_DISC_WIRE_DISCOVERY_H
+#define QOLVCORE_DISC_WIRE_DISCOVERY_H
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "disc/discovery_data.h"
+#include "rtps/session.h"
+#include "rtps/wire_reader.h"
+#include "rtps/wire_writer.h"
+
+struct PRESParticipant;
+
+namespace zuv::disc {
+
+struct WireDiscoverySettings {
+    PRESGuid participant{};
+    int32_t domainId = 0;
+    std::string domainTag;
+    ZUVNtpTime leaseDuration{100, 0};
+    int64_t periodNs = 30'000'000'000;
+    int32_t initialAnnouncements = 5;
+    int64_t initialMinNs = 10'000'000;
+    int64_t initialMaxNs = 1'000'000'000;
+    bool endpointDiscovery = true;
+    bool acceptUnknownPeers = true;
+    std::vector<PRESLocator> defaultUnicast;
+    std::vector<PRESLocator> metatrafficUnicast;
+    std::vector<PRESLocator> metatrafficMulticast;
+    // Where announcements go besides the participants learned (the peers).
+    std::vector<PRESLocator> (*destinations)(void *context) = nullptr;
+    void *destinationsContext = nullptr;
+};
+
+class WireDiscovery final : public rtps::DiscoveryHooks {
+public:
+    static std::shared_ptr<WireDiscovery> start(PRESParticipant *participant, std::shared_ptr<rtps::Session> session,
+                                                const WireDiscoverySettings &settings);
+    ~WireDiscovery() override;
+    // Tells the peers the participant leaves, then stops the session.
+    void stop();
+
+    const std::shared_ptr<rtps::Session> &session() const { return session_; }
+    const PRESGuid &participant() const { return settings_.participant; }
+
+    void announceEndpoint(const EndpointAnnouncement &endpoint);
+    void withdrawEndpoint(const PRESGuid &endpoint, bool writer);
+    // The remote participants known now and when each expires (tests).
+    size_t remoteParticipantCount();
+
+    void onParticipantData(const mig::ReceiveContext &context, const mig::DataIn &data) override;
+    void heardFrom(const mig::GuidPrefix &source) override;
+    int64_t onTick(int64_t nowNs) override;
+
+private:
+    WireDiscovery(PRESParticipant *participant, std::shared_ptr<rtps::Session> session,
+                  const WireDiscoverySettings &settings);
+    struct Remote {
+        ParticipantAnnouncement announcement;
+        int64_t lastHeardNs = 0;
+        int64_t leaseNs = 0;
+        PRESLocator metatraffic{};
+        bool reachable = false;
+    };
+    // A received announcement waiting for the timer thread.
+    struct Received {
+        enum class Kind { kParticipant, kPublication, kSubscription } kind;
+        bool alive = true;
+        std::vector<uint8_t> payload;
+        PRESGuid key{};  // of a disposed instance
+    };
+    static void onPublication(void *self, const rtps::IncomingSample &sample);
+    static void onSubscription(void *self, const rtps::IncomingSample &sample);
+    void queue(Received &&received);
+    void handle(const Received &received);
+    void learnParticipant(const ParticipantAnnouncement &p);
+    void forgetParticipant(const PRESGuid &guid);
+    void matchBuiltins(const Remote &remote);
+    void handleEndpoint(const Received &received);
+    void announce(const std::vector<PRESLocator> &to, bool leaving);
+    std::vector<PRESLocator> announcementDestinations();
+    void publishBuiltin(rtps::WireWriter &writer, int64_t *sequenceNumber, const PRESGuid &key,
+                        std::vector<uint8_t> &&payload, bool disposed);
+
+    PRESParticipant *participant_;
+    std::shared_ptr<rtps::Session> session_;
+    WireDiscoverySettings settings_;
+    std::unique_ptr<rtps::WireWriter> publicationsWriter_;
+    std::unique_ptr<rtps::WireWriter> subscriptionsWriter_;
+    std::unique_ptr<rtps::WireReader> publicationsReader_;
+    std::unique_ptr<rtps::WireReader> subscriptionsReader_;
+
+    std::mutex mutex_;  // what follows
+    std::map<mig::GuidPrefix, Remote> remotes_;
+    std::deque<Received> received_;
+    int64_t spdpSequenceNumber_ = 0;
+    int64_t publicationsSequenceNumber_ = 0;
+    int64_t subscriptionsSequenceNumber_ = 0;
+    int64_t nextAnnouncementNs_ = 0;
+    int32_t fastAnnouncementsLeft_ = 0;
+    uint64_t random_ = 0;
+    bool stopped_ = false;
+};
+
+// ---- The participants of the process that speak RTPS ----------------------------
+
+// Starts the participant's wire discovery when its transports open sockets
+// and its participant discovery runs; nothing otherwise.
+void startWire(PRESParticipant *participant);
+// Stops it (the peers are told the participant leaves).
+void stopWire(PRESParticipant *participant);
+std::shared_ptr<WireDiscovery> wireOf(const PRESGuid &participant);
+
+}  // namespace zuv::disc
+
+#endif

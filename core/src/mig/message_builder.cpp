@@ -1,0 +1,214 @@
+// Building RTPS messages as gather lists.
+#include "mig/message_builder.h"
+
+#include <cstring>
+
+#include "mig/parameter_list.h"
+
+namespace zuv::mig {
+
+namespace {
+
+size_t setBytes(const SequenceNumberSet &set) { return 12 + 4 * size_t(set.words()); }
+
+}  // namespace
+
+MessageBuilder::MessageBuilder(const GuidPrefix &source, size_t maxSize) : maxSize_(maxSize) {
+    buffer_.reserve(256);
+    const uint8_t header[8] = {'R', 'T', 'P', 'S', kProtocolMajor, kProtocolMinor, kVendorId[0], kVendorId[1]};
+    buffer_.insert(buffer_.end(), header, header + 8);
+    buffer_.insert(buffer_.end(), source.begin(), source.end());
+    clear();
+}
+
+void MessageBuilder::clear() {
+    buffer_.resize(kHeaderSize);
+    segments_.clear();
+    segments_.push_back(Segment{nullptr, 0, kHeaderSize});
+    size_ = kHeaderSize;
+    submessages_ = 0;
+}
+
+void MessageBuilder::own(size_t from) {
+    const size_t length = buffer_.size() - from;
+    if (length == 0) return;
+    Segment &last = segments_.back();
+    if (last.external == nullptr && last.offset + last.length == from) {
+        last.length += length;
+    } else {
+        segments_.push_back(Segment{nullptr, from, length});
+    }
+    size_ += length;
+}
+
+void MessageBuilder::begin(uint8_t id, uint8_t flags, size_t bodyLength) {
+    buffer_.push_back(id);
+    buffer_.push_back(uint8_t(flags | kFlagEndianness));
+    put16(uint16_t(bodyLength));
+    ++submessages_;
+}
+
+void MessageBuilder::put16(uint16_t v) {
+    buffer_.push_back(uint8_t(v));
+    buffer_.push_back(uint8_t(v >> 8));
+}
+
+void MessageBuilder::put32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) buffer_.push_back(uint8_t(v >> (8 * i)));
+}
+
+void MessageBuilder::putSequenceNumber(int64_t sn) {
+    put32(uint32_t(int32_t(sn >> 32)));
+    put32(uint32_t(sn));
+}
+
+void MessageBuilder::putSet(const SequenceNumberSet &set) {
+    putSequenceNumber(set.base);
+    put32(set.numBits);
+    for (uint32_t w = 0; w < set.words(); ++w) put32(set.bits[w]);
+}
+
+// Entity ids go on the wire as their four octets in order.
+static void putEntity(std::vector<uint8_t> &b, uint32_t id) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(id >> (24 - 8 * i)));
+}
+
+bool MessageBuilder::infoDst(const GuidPrefix &destination) {
+    if (size_ + 16 > maxSize_) return false;
+    const size_t from = buffer_.size();
+    begin(kInfoDst, 0, 12);
+    buffer_.insert(buffer_.end(), destination.begin(), destination.end());
+    own(from);
+    return true;
+}
+
+bool MessageBuilder::infoTs(const ZUVNtpTime &time) {
+    if (size_ + 12 > maxSize_) return false;
+    const size_t from = buffer_.size();
+    const WireTime t = wireTimeOf(time);
+    begin(kInfoTs, 0, 8);
+    put32(uint32_t(t.seconds));
+    put32(t.fraction);
+    own(from);
+    return true;
+}
+
+bool MessageBuilder::data(const DataOut &d) {
+    const bool payload = d.payload != nullptr && d.payloadSize >= 4;
+    const size_t rest = payload ? d.payloadSize - 4 : 0;  // after the encapsulation header
+    const size_t pad = (4 - rest % 4) % 4;
+    // Inline QoS: the key hash and the status, then the sentinel.
+    const bool qos = d.hasKeyHash || d.statusInfo != 0;
+    const size_t qosSize = qos ? (d.hasKeyHash ? 20 : 0) + (d.statusInfo != 0 ? 8 : 0) + 4 : 0;
+    const size_t body = 20 + qosSize + (payload ? 4 + rest + pad : 0);
+    if (body > 0xffff || size_ + 4 + body > maxSize_) return false;
+    // Own octets, the payload, own padding: three more buffers at most.
+    if (segments_.size() + 3 > kMaxBuffers) return false;
+
+    uint8_t flags = qos ? kFlagInlineQos : 0;
+    if (payload) flags |= d.keyOnly ? kFlagKey : kFlagData;
+    const size_t from = buffer_.size();
+    begin(kData, flags, body);
+    put16(0);   // extra flags
+    put16(16);  // octets to the inline QoS
+    putEntity(buffer_, d.readerId);
+    putEntity(buffer_, d.writerId);
+    putSequenceNumber(d.sequenceNumber);
+    if (d.hasKeyHash) {
+        put16(kPidKeyHash);
+        put16(16);
+        buffer_.insert(buffer_.end(), d.keyHash, d.keyHash + 16);
+    }
+    if (d.statusInfo != 0) {
+        put16(kPidStatusInfo);
+        put16(4);
+        const uint8_t status[4] = {0, 0, 0, uint8_t(d.statusInfo)};  // always big-endian
+        buffer_.insert(buffer_.end(), status, status + 4);
+    }
+    if (qos) {
+        put16(kPidSentinel);
+        put16(0);
+    }
+    if (payload) {
+        // The encapsulation options tell the padding at the end.
+        buffer_.push_back(d.payload[0]);
+        buffer_.push_back(d.payload[1]);
+        buffer_.push_back(0);
+        buffer_.push_back(uint8_t(pad));
+    }
+    own(from);
+    if (rest > 0) {
+        segments_.push_back(Segment{d.payload + 4, 0, rest});
+        size_ += rest;
+    }
+    if (pad > 0) {
+        const size_t padFrom = buffer_.size();
+        buffer_.insert(buffer_.end(), pad, 0);
+        own(padFrom);
+    }
+    return true;
+}
+
+bool MessageBuilder::heartbeat(uint32_t readerId, uint32_t writerId, int64_t first, int64_t last, int32_t count,
+                               bool final, bool liveliness) {
+    if (size_ + 32 > maxSize_) return false;
+    const size_t from = buffer_.size();
+    begin(kHeartbeat, uint8_t((final ? kFlagFinal : 0) | (liveliness ? kFlagLiveliness : 0)), 28);
+    putEntity(buffer_, readerId);
+    putEntity(buffer_, writerId);
+    putSequenceNumber(first);
+    putSequenceNumber(last);
+    put32(uint32_t(count));
+    own(from);
+    return true;
+}
+
+bool MessageBuilder::ackNack(uint32_t readerId, uint32_t writerId, const SequenceNumberSet &state, int32_t count,
+                             bool final) {
+    const size_t body = 8 + setBytes(state) + 4;
+    if (size_ + 4 + body > maxSize_) return false;
+    const size_t from = buffer_.size();
+    begin(kAckNack, final ? kFlagFinal : 0, body);
+    putEntity(buffer_, readerId);
+    putEntity(buffer_, writerId);
+    putSet(state);
+    put32(uint32_t(count));
+    own(from);
+    return true;
+}
+
+bool MessageBuilder::gap(uint32_t readerId, uint32_t writerId, int64_t start, const SequenceNumberSet &list) {
+    const size_t body = 8 + 8 + setBytes(list);
+    if (size_ + 4 + body > maxSize_) return false;
+    const size_t from = buffer_.size();
+    begin(kGap, 0, body);
+    putEntity(buffer_, readerId);
+    putEntity(buffer_, writerId);
+    putSequenceNumber(start);
+    putSet(list);
+    own(from);
+    return true;
+}
+
+size_t MessageBuilder::gather(iovec *out, size_t max) const {
+    if (segments_.size() > max) return 0;
+    for (size_t i = 0; i < segments_.size(); ++i) {
+        const Segment &s = segments_[i];
+        const uint8_t *base = s.external != nullptr ? s.external : buffer_.data() + s.offset;
+        out[i].iov_base = const_cast<uint8_t *>(base);
+        out[i].iov_len = s.length;
+    }
+    return segments_.size();
+}
+
+std::vector<uint8_t> MessageBuilder::flatten() const {
+    std::vector<uint8_t> out;
+    out.reserve(size_);
+    for (const Segment &s : segments_) {
+        const uint8_t *base = s.external != nullptr ? s.external : buffer_.data() + s.offset;
+        out.insert(out.end(), base, base + s.length);
+    }
+    return out;
+}
+
+}  // namespace zuv::mig

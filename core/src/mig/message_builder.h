@@ -1,0 +1,85 @@
+// Builds one RTPS message (a datagram): the header, then submessages
+// appended in order, little-endian.  Sample payloads are not copied: the
+// message is a list of gather buffers, some of them the caller's, which
+// must stay valid until the message is sent.
+#ifndef QOLVCORE_MIG_MESSAGE_BUILDER_H
+#define QOLVCORE_MIG_MESSAGE_BUILDER_H
+
+#include <sys/uio.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "mig/rtps_wire.h"
+
+namespace zuv::mig {
+
+// One DATA submessage to append.
+struct DataOut {
+    uint32_t readerId = kEntityUnknown;
+    uint32_t writerId = kEntityUnknown;
+    int64_t sequenceNumber = 0;
+    // The serialized payload, encapsulation header first (null: none).
+    const uint8_t *payload = nullptr;
+    uint32_t payloadSize = 0;
+    bool keyOnly = false;  // the payload is the key form
+    bool hasKeyHash = false;
+    uint8_t keyHash[16] = {};
+    uint32_t statusInfo = 0;  // 1 disposed, 2 unregistered; 0: not sent
+};
+
+class MessageBuilder {
+public:
+    // At most this many gather buffers make one message.
+    static constexpr size_t kMaxBuffers = 64;
+
+    MessageBuilder(const GuidPrefix &source, size_t maxSize);
+
+    // Back to the header alone.
+    void clear();
+    bool empty() const { return submessages_ == 0; }
+    size_t size() const { return size_; }
+    size_t maxSize() const { return maxSize_; }
+
+    // Each appends one submessage, or returns false (appending nothing)
+    // when the message would grow beyond its largest size or its gather
+    // buffers.
+    bool infoDst(const GuidPrefix &destination);
+    bool infoTs(const ZUVNtpTime &time);
+    bool data(const DataOut &d);
+    bool heartbeat(uint32_t readerId, uint32_t writerId, int64_t first, int64_t last, int32_t count, bool final,
+                   bool liveliness);
+    bool ackNack(uint32_t readerId, uint32_t writerId, const SequenceNumberSet &state, int32_t count, bool final);
+    bool gap(uint32_t readerId, uint32_t writerId, int64_t start, const SequenceNumberSet &list);
+
+    // The message as gather buffers; the number written (at most max), 0
+    // when more are needed.
+    size_t gather(iovec *out, size_t max) const;
+    size_t bufferCount() const { return segments_.size(); }
+    // The message in one piece.
+    std::vector<uint8_t> flatten() const;
+
+private:
+    struct Segment {
+        const uint8_t *external = nullptr;  // null: own buffer at offset
+        size_t offset = 0;
+        size_t length = 0;
+    };
+    // Starts a submessage of the given body length (own octets follow).
+    void begin(uint8_t id, uint8_t flags, size_t bodyLength);
+    void put16(uint16_t v);
+    void put32(uint32_t v);
+    void putSequenceNumber(int64_t sn);
+    void putSet(const SequenceNumberSet &set);
+    void own(size_t from);  // own octets [from, end) become a segment
+
+    std::vector<uint8_t> buffer_;
+    std::vector<Segment> segments_;
+    size_t size_ = 0;
+    size_t maxSize_;
+    int submessages_ = 0;
+};
+
+}  // namespace zuv::mig
+
+#endif

@@ -1,0 +1,242 @@
+// Parsing RTPS messages: the header, the receiver state (INFO_TS, INFO_DST,
+// INFO_SRC), DATA with its inline QoS, HEARTBEAT, ACKNACK and GAP.
+#include "mig/message_parser.h"
+
+#include <cstring>
+
+#include "mig/parameter_list.h"
+
+namespace zuv::mig {
+
+namespace {
+
+// A cursor over one submessage body in its byte order.
+class Body {
+public:
+    Body(const uint8_t *data, size_t size, bool little) : data_(data), size_(size), little_(little) {}
+    bool u16(uint16_t *v) {
+        if (size_ - at_ < 2) return false;
+        const uint8_t *p = data_ + at_;
+        *v = little_ ? uint16_t(p[0] | p[1] << 8) : uint16_t(p[0] << 8 | p[1]);
+        at_ += 2;
+        return true;
+    }
+    bool u32(uint32_t *v) {
+        if (size_ - at_ < 4) return false;
+        const uint8_t *p = data_ + at_;
+        *v = little_ ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
+                     : uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+        at_ += 4;
+        return true;
+    }
+    // Entity ids are octets in order whatever the byte order.
+    bool entity(uint32_t *v) {
+        if (size_ - at_ < 4) return false;
+        const uint8_t *p = data_ + at_;
+        *v = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+        at_ += 4;
+        return true;
+    }
+    bool sequenceNumber(int64_t *sn) {
+        uint32_t high = 0;
+        uint32_t low = 0;
+        if (!u32(&high) || !u32(&low)) return false;
+        *sn = int64_t(uint64_t(high) << 32 | low);
+        return true;
+    }
+    bool set(SequenceNumberSet *s) {
+        if (!sequenceNumber(&s->base) || !u32(&s->numBits)) return false;
+        if (s->base < 1 || s->numBits > SequenceNumberSet::kMaxBits) return false;
+        for (uint32_t w = 0; w < s->words(); ++w) {
+            if (!u32(&s->bits[w])) return false;
+        }
+        return true;
+    }
+    bool skip(size_t n) {
+        if (size_ - at_ < n) return false;
+        at_ += n;
+        return true;
+    }
+    const uint8_t *here() const { return data_ + at_; }
+    size_t remaining() const { return size_ - at_; }
+    bool little() const { return little_; }
+
+private:
+    const uint8_t *data_;
+    size_t size_;
+    size_t at_ = 0;
+    bool little_;
+};
+
+// The inline QoS of a DATA: the status and the key hash are read, the
+// rest skipped; a parameter the reader must understand and does not makes
+// it malformed.
+bool readInlineQos(Body &body, DataIn *data) {
+    ParameterListReader list(body.here(), body.remaining(), body.little());
+    Parameter p;
+    while (list.next(&p)) {
+        if (p.id == kPidStatusInfo && p.length >= 4) {
+            data->statusInfo = p.value[3] & 0x3u;  // big-endian flags
+        } else if (p.id == kPidKeyHash && p.length >= 16) {
+            data->hasKeyHash = true;
+            std::memcpy(data->keyHash, p.value, 16);
+        } else if ((p.id & kPidMustUnderstand) != 0 && (p.id & kPidVendorSpecific) == 0) {
+            return false;
+        }
+    }
+    return !list.malformed() && body.skip(list.consumed());
+}
+
+bool parseData(Body &body, uint8_t flags, const ReceiveContext &context, MessageHandler &handler) {
+    DataIn d;
+    uint16_t extraFlags = 0;
+    uint16_t toInlineQos = 0;
+    if (!body.u16(&extraFlags) || !body.u16(&toInlineQos)) return false;
+    if (!body.entity(&d.readerId) || !body.entity(&d.writerId) || !body.sequenceNumber(&d.sequenceNumber)) {
+        return false;
+    }
+    if (d.sequenceNumber < 1 || toInlineQos < 16 || toInlineQos % 4 != 0 || !body.skip(toInlineQos - 16u)) {
+        return false;
+    }
+    if ((flags & kFlagInlineQos) != 0 && !readInlineQos(body, &d)) return false;
+    const bool hasData = (flags & kFlagData) != 0;
+    const bool hasKey = (flags & kFlagKey) != 0;
+    if (hasData && hasKey) return false;
+    if (hasData || hasKey) {
+        if (body.remaining() < 4) return false;
+        d.payload = body.here();
+        d.payloadSize = uint32_t(body.remaining());
+        d.keyOnly = hasKey;
+        // The options' low bits tell the padding added at the end.
+        const uint32_t pad = d.payload[3] & 0x3u;
+        if (d.payloadSize - 4 >= pad) d.payloadSize -= pad;
+    }
+    handler.onData(context, d);
+    return true;
+}
+
+bool parseHeartbeat(Body &body, uint8_t flags, const ReceiveContext &context, MessageHandler &handler) {
+    HeartbeatIn h;
+    uint32_t count = 0;
+    if (!body.entity(&h.readerId) || !body.entity(&h.writerId) || !body.sequenceNumber(&h.first) ||
+        !body.sequenceNumber(&h.last) || !body.u32(&count)) {
+        return false;
+    }
+    if (h.first < 1 || h.last < h.first - 1) return false;
+    h.count = int32_t(count);
+    h.final = (flags & kFlagFinal) != 0;
+    h.liveliness = (flags & kFlagLiveliness) != 0;
+    handler.onHeartbeat(context, h);
+    return true;
+}
+
+bool parseAckNack(Body &body, uint8_t flags, const ReceiveContext &context, MessageHandler &handler) {
+    AckNackIn a;
+    uint32_t count = 0;
+    if (!body.entity(&a.readerId) || !body.entity(&a.writerId) || !body.set(&a.state) || !body.u32(&count)) {
+        return false;
+    }
+    a.count = int32_t(count);
+    a.final = (flags & kFlagFinal) != 0;
+    handler.onAckNack(context, a);
+    return true;
+}
+
+bool parseGap(Body &body, const ReceiveContext &context, MessageHandler &handler) {
+    GapIn g;
+    if (!body.entity(&g.readerId) || !body.entity(&g.writerId) || !body.sequenceNumber(&g.start) ||
+        !body.set(&g.list)) {
+        return false;
+    }
+    if (g.start < 1) return false;
+    handler.onGap(context, g);
+    return true;
+}
+
+bool parseInfoTs(Body &body, uint8_t flags, ReceiveContext *context) {
+    if ((flags & kFlagInvalidate) != 0) {
+        context->hasTimestamp = false;
+        return true;
+    }
+    uint32_t seconds = 0;
+    uint32_t fraction = 0;
+    if (!body.u32(&seconds) || !body.u32(&fraction)) return false;
+    context->hasTimestamp = true;
+    context->timestamp = ZUVNtpTime{int64_t(int32_t(seconds)), fraction};
+    return true;
+}
+
+bool parseInfoDst(Body &body, ReceiveContext *context) {
+    if (body.remaining() < 12) return false;
+    std::memcpy(context->destination.data(), body.here(), 12);
+    static constexpr GuidPrefix kAnybody{};
+    context->hasDestination = context->destination != kAnybody;
+    return true;
+}
+
+bool parseInfoSrc(Body &body, ReceiveContext *context) {
+    if (body.remaining() < 20) return false;
+    const uint8_t *p = body.here();
+    std::memcpy(context->vendor, p + 6, 2);
+    std::memcpy(context->source.data(), p + 8, 12);
+    return true;
+}
+
+}  // namespace
+
+ParseOutcome parseMessage(const uint8_t *datagram, size_t length, MessageHandler &handler,
+                          ParseStatistics *statistics) {
+    auto count = [statistics](std::atomic<uint64_t> ParseStatistics::*counter) {
+        if (statistics != nullptr) (statistics->*counter).fetch_add(1, std::memory_order_relaxed);
+    };
+    if (length < kHeaderSize || std::memcmp(datagram, "RTPS", 4) != 0 || datagram[4] != kProtocolMajor) {
+        count(&ParseStatistics::notRtps);
+        return ParseOutcome::kNotRtps;
+    }
+    count(&ParseStatistics::messages);
+    ReceiveContext context;
+    std::memcpy(context.vendor, datagram + 6, 2);
+    std::memcpy(context.source.data(), datagram + 8, 12);
+
+    size_t at = kHeaderSize;
+    while (at < length) {
+        if (length - at < kSubmessageHeaderSize) {
+            count(&ParseStatistics::malformed);
+            return ParseOutcome::kMalformed;
+        }
+        const uint8_t id = datagram[at];
+        const uint8_t flags = datagram[at + 1];
+        const bool little = (flags & kFlagEndianness) != 0;
+        const uint16_t declared = little ? uint16_t(datagram[at + 2] | datagram[at + 3] << 8)
+                                         : uint16_t(datagram[at + 2] << 8 | datagram[at + 3]);
+        at += kSubmessageHeaderSize;
+        // 0: to the end of the message (for PAD and INFO_TS: no body).
+        size_t bodyLength = declared;
+        if (declared == 0 && id != kPad && id != kInfoTs) bodyLength = length - at;
+        if (bodyLength > length - at || declared % 4 != 0) {
+            count(&ParseStatistics::malformed);
+            return ParseOutcome::kMalformed;
+        }
+        Body body(datagram + at, bodyLength, little);
+        bool ok = true;
+        switch (id) {
+            case kPad: break;
+            case kData: ok = parseData(body, flags, context, handler); break;
+            case kHeartbeat: ok = parseHeartbeat(body, flags, context, handler); break;
+            case kAckNack: ok = parseAckNack(body, flags, context, handler); break;
+            case kGap: ok = parseGap(body, context, handler); break;
+            case kInfoTs: ok = parseInfoTs(body, flags, &context); break;
+            case kInfoDst: ok = parseInfoDst(body, &context); break;
+            case kInfoSrc: ok = parseInfoSrc(body, &context); break;
+            default: count(&ParseStatistics::unknown); break;
+        }
+        if (!ok) {
+            count(&ParseStatistics::malformed);
+            return ParseOutcome::kMalformed;
+        }
+        at += bodyLength;
+    }
+    return ParseOutcome::kParsed;
+}
+
+}  // namespace zuv::mig

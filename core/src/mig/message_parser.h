@@ -1,0 +1,87 @@
+// Parses one received RTPS message.  Every length is checked against the
+// datagram before it is used; a malformed submessage drops the rest of
+// the datagram, an unknown one is skipped, and both are counted.  What is
+// well formed reaches the handler as views into the datagram, valid only
+// during the call.
+#ifndef QOLVCORE_MIG_MESSAGE_PARSER_H
+#define QOLVCORE_MIG_MESSAGE_PARSER_H
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "mig/rtps_wire.h"
+
+namespace zuv::mig {
+
+// What the submessages before the current one said.
+struct ReceiveContext {
+    GuidPrefix source{};
+    uint8_t vendor[2] = {};
+    bool hasDestination = false;  // false: to anybody
+    GuidPrefix destination{};
+    bool hasTimestamp = false;
+    ZUVNtpTime timestamp{};
+};
+
+struct DataIn {
+    uint32_t readerId = 0;
+    uint32_t writerId = 0;
+    int64_t sequenceNumber = 0;
+    const uint8_t *payload = nullptr;  // encapsulation header first; null: none
+    uint32_t payloadSize = 0;          // without the padding the header announces
+    bool keyOnly = false;
+    uint32_t statusInfo = 0;
+    bool hasKeyHash = false;
+    uint8_t keyHash[16] = {};
+};
+
+struct HeartbeatIn {
+    uint32_t readerId = 0;
+    uint32_t writerId = 0;
+    int64_t first = 0;
+    int64_t last = 0;
+    int32_t count = 0;
+    bool final = false;
+    bool liveliness = false;
+};
+
+struct AckNackIn {
+    uint32_t readerId = 0;
+    uint32_t writerId = 0;
+    SequenceNumberSet state;
+    int32_t count = 0;
+    bool final = false;
+};
+
+struct GapIn {
+    uint32_t readerId = 0;
+    uint32_t writerId = 0;
+    int64_t start = 0;
+    SequenceNumberSet list;
+};
+
+class MessageHandler {
+public:
+    virtual ~MessageHandler() = default;
+    virtual void onData(const ReceiveContext &context, const DataIn &data) = 0;
+    virtual void onHeartbeat(const ReceiveContext &context, const HeartbeatIn &heartbeat) = 0;
+    virtual void onAckNack(const ReceiveContext &context, const AckNackIn &ackNack) = 0;
+    virtual void onGap(const ReceiveContext &context, const GapIn &gap) = 0;
+};
+
+// Counts of what a receiver saw and refused.
+struct ParseStatistics {
+    std::atomic<uint64_t> messages{0};   // parsed (perhaps in part)
+    std::atomic<uint64_t> notRtps{0};    // too short for a header, another protocol or version
+    std::atomic<uint64_t> malformed{0};  // a submessage that did not hold together: the rest dropped
+    std::atomic<uint64_t> unknown{0};    // submessages skipped as not understood
+};
+
+enum class ParseOutcome { kParsed, kNotRtps, kMalformed };
+
+ParseOutcome parseMessage(const uint8_t *datagram, size_t length, MessageHandler &handler, ParseStatistics *statistics);
+
+}  // namespace zuv::mig
+
+#endif

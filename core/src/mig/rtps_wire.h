@@ -1,0 +1,132 @@
+// The vocabulary of RTPS messages: identifiers, flags, entity ids, the
+// sequence-number set and the conversions between the core's GUID words
+// and the octets on the wire.
+#ifndef QOLVCORE_MIG_RTPS_WIRE_H
+#define QOLVCORE_MIG_RTPS_WIRE_H
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "qolvcore/base_types.h"
+#include "qolvcore/core_types.h"
+
+namespace zuv::mig {
+
+using GuidPrefix = std::array<uint8_t, 12>;
+
+constexpr size_t kHeaderSize = 20;
+constexpr size_t kSubmessageHeaderSize = 4;
+constexpr uint8_t kProtocolMajor = 2;
+constexpr uint8_t kProtocolMinor = 3;
+constexpr uint8_t kVendorId[2] = {0x00, 0x00};
+
+enum SubmessageId : uint8_t {
+    kPad = 0x01,
+    kAckNack = 0x06,
+    kHeartbeat = 0x07,
+    kGap = 0x08,
+    kInfoTs = 0x09,
+    kInfoSrc = 0x0c,
+    kInfoDst = 0x0e,
+    kNackFrag = 0x12,
+    kHeartbeatFrag = 0x13,
+    kData = 0x15,
+    kDataFrag = 0x16,
+};
+
+enum : uint8_t {
+    kFlagEndianness = 0x01,
+    kFlagFinal = 0x02,        // ACKNACK, HEARTBEAT
+    kFlagLiveliness = 0x04,   // HEARTBEAT
+    kFlagInvalidate = 0x02,   // INFO_TS
+    kFlagInlineQos = 0x02,    // DATA, DATA_FRAG
+    kFlagData = 0x04,         // DATA
+    kFlagKey = 0x08,          // DATA
+    kFlagFragmentKey = 0x04,  // DATA_FRAG
+};
+
+// Entity ids as numbers: the three key octets then the kind octet.
+enum : uint32_t {
+    kEntityUnknown = 0x00000000u,
+    kEntityParticipant = 0x000001c1u,
+    kEntitySpdpWriter = 0x000100c2u,
+    kEntitySpdpReader = 0x000100c7u,
+    kEntityPublicationsWriter = 0x000003c2u,
+    kEntityPublicationsReader = 0x000003c7u,
+    kEntitySubscriptionsWriter = 0x000004c2u,
+    kEntitySubscriptionsReader = 0x000004c7u,
+};
+
+// Bits of the built-in endpoint set this system announces.
+enum : uint32_t {
+    kBuiltinParticipantAnnouncer = 0x1,
+    kBuiltinParticipantDetector = 0x2,
+    kBuiltinPublicationsAnnouncer = 0x4,
+    kBuiltinPublicationsDetector = 0x8,
+    kBuiltinSubscriptionsAnnouncer = 0x10,
+    kBuiltinSubscriptionsDetector = 0x20,
+};
+
+// Whether an entity id names a writer or a reader (its kind octet).
+inline bool isWriterEntity(uint32_t id) {
+    const uint8_t kind = uint8_t(id) & 0x3f;
+    return kind == 0x02 || kind == 0x03;
+}
+inline bool isReaderEntity(uint32_t id) {
+    const uint8_t kind = uint8_t(id) & 0x3f;
+    return kind == 0x04 || kind == 0x07;
+}
+
+// The GUID words hold their octets big-endian.
+inline GuidPrefix prefixOf(const PRESGuid &g) {
+    GuidPrefix p;
+    const uint32_t words[3] = {g.hostId, g.appId, g.instanceId};
+    for (int w = 0; w < 3; ++w) {
+        for (int b = 0; b < 4; ++b) p[size_t(4 * w + b)] = uint8_t(words[w] >> (24 - 8 * b));
+    }
+    return p;
+}
+
+inline PRESGuid guidOf(const GuidPrefix &p, uint32_t entityId) {
+    auto word = [&p](int w) {
+        return uint32_t(p[size_t(4 * w)]) << 24 | uint32_t(p[size_t(4 * w + 1)]) << 16 |
+               uint32_t(p[size_t(4 * w + 2)]) << 8 | uint32_t(p[size_t(4 * w + 3)]);
+    };
+    return PRESGuid{word(0), word(1), word(2), entityId};
+}
+
+inline bool samePrefix(const PRESGuid &a, const PRESGuid &b) {
+    return a.hostId == b.hostId && a.appId == b.appId && a.instanceId == b.instanceId;
+}
+
+// A set of sequence numbers from a base: bit i stands for base + i.
+struct SequenceNumberSet {
+    static constexpr uint32_t kMaxBits = 256;
+    int64_t base = 1;
+    uint32_t numBits = 0;
+    uint32_t bits[kMaxBits / 32] = {};
+
+    bool test(uint32_t i) const { return i < numBits && (bits[i / 32] & (0x80000000u >> (i % 32))) != 0; }
+    void set(uint32_t i) {
+        if (i >= kMaxBits) return;
+        if (i >= numBits) numBits = i + 1;
+        bits[i / 32] |= 0x80000000u >> (i % 32);
+    }
+    uint32_t words() const { return (numBits + 31) / 32; }
+};
+
+// Source times on the wire: seconds and 2^-32 fractions in 32 bits each.
+struct WireTime {
+    int32_t seconds = 0;
+    uint32_t fraction = 0;
+};
+
+inline WireTime wireTimeOf(const ZUVNtpTime &t) {
+    // 0xffffffff in the fraction marks an invalid time: never send it.
+    return WireTime{int32_t(t.sec), t.frac == 0xffffffffu ? 0xfffffffeu : t.frac};
+}
+
+}  // namespace zuv::mig
+
+#endif

@@ -1,0 +1,33 @@
+// What the wire protocol uses of the configurator: the receive routine of
+// its entry ports' sockets and sending through its UDP plug-ins.
+#ifndef QOLVCORE_NETIO_DATAGRAM_IO_H
+#define QOLVCORE_NETIO_DATAGRAM_IO_H
+
+#include <sys/uio.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "netio/udp_socket.h"
+
+struct ZUVNetioConfigurator;
+struct ZUVOsapiThreadFactory;
+
+namespace zuv::netio {
+
+// Whether a plug-in that opens sockets is installed.
+bool opensSockets(ZUVNetioConfigurator *configurator);
+// Every entry port with a socket (now or reserved later) gets a receive
+// thread, made as threads says, that hands its datagrams to the routine.
+// False when a thread cannot be started.
+bool startReceiving(ZUVNetioConfigurator *configurator, const ReceiveRoutine &routine, const ReceiveThreads &threads);
+// Ends the receive threads; the routine is not called after it returns.
+void stopReceiving(ZUVNetioConfigurator *configurator);
+// Sends one datagram through the plug-in of the locator's kind.
+bool sendTo(ZUVNetioConfigurator *configurator, const PRESLocator &destination, const iovec *buffers, size_t count);
+// The largest datagram the plug-in of a kind sends (0: no such plug-in).
+int32_t messageSizeMax(ZUVNetioConfigurator *configurator, int32_t kind);
+
+}  // namespace zuv::netio
+
+#endif

@@ -1,0 +1,346 @@
+// UDP sockets of the built-in transports: receive resources with their
+// threads, the send socket, the host's interfaces and the drop seam.
+#include "netio/udp_socket.h"
+
+#include <arpa/inet.h>
+#include <fnmatch.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "qolvcore/netio.h"
+#include "qolvcore/osapi_thread.h"
+
+namespace zuv::netio {
+
+namespace {
+
+bool isMulticastAddress(const uint8_t a[16]) {
+    if (a[0] == 0xff) return true;
+    for (int i = 0; i < 12; ++i) {
+        if (a[i] != 0) return false;
+    }
+    return a[12] >= 224 && a[12] <= 239;
+}
+
+std::string textOf(const uint8_t address[16], int family) {
+    char text[INET6_ADDRSTRLEN] = "";
+    inet_ntop(family, family == AF_INET ? address + 12 : address, text, sizeof text);
+    return text;
+}
+
+bool listMatches(const std::vector<std::string> &list, const InterfaceAddress &i, int family) {
+    const std::string address = textOf(i.address, family);
+    for (const std::string &entry : list) {
+        if (fnmatch(entry.c_str(), i.name.c_str(), 0) == 0 || fnmatch(entry.c_str(), address.c_str(), 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A socket address for a locator of the settings' family.
+socklen_t socketAddressOf(const UdpSettings &settings, const PRESLocator &locator, sockaddr_storage *out) {
+    std::memset(out, 0, sizeof *out);
+    if (settings.family == AF_INET) {
+        auto *a = reinterpret_cast<sockaddr_in *>(out);
+        a->sin_family = AF_INET;
+        a->sin_port = htons(uint16_t(locator.port));
+        std::memcpy(&a->sin_addr, locator.address + 12, 4);
+        return sizeof *a;
+    }
+    auto *a = reinterpret_cast<sockaddr_in6 *>(out);
+    a->sin6_family = AF_INET6;
+    a->sin6_port = htons(uint16_t(locator.port));
+    std::memcpy(&a->sin6_addr, locator.address, 16);
+    return sizeof *a;
+}
+
+void setBufferSize(int fd, int option, int32_t size) {
+    if (size > 0) setsockopt(fd, SOL_SOCKET, option, &size, sizeof size);
+}
+
+bool joinGroup(int fd, const UdpSettings &settings, const uint8_t group[16]) {
+    bool joined = false;
+    for (const InterfaceAddress &i : usableInterfaces(settings)) {
+        if (!i.multicast) continue;
+        if (settings.family == AF_INET) {
+            ip_mreq request{};
+            std::memcpy(&request.imr_multiaddr, group + 12, 4);
+            std::memcpy(&request.imr_interface, i.address + 12, 4);
+            joined = setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof request) == 0 || joined;
+        } else {
+            ipv6_mreq request{};
+            std::memcpy(&request.ipv6mr_multiaddr, group, 16);
+            request.ipv6mr_interface = if_nametoindex(i.name.c_str());
+            joined = setsockopt(fd, IPPROTO_IPV6, IPV6_JOIN_GROUP, &request, sizeof request) == 0 || joined;
+        }
+    }
+    return joined;
+}
+
+std::atomic<uint64_t> gDropThreshold{0};  // of 2^32: the share dropped
+std::atomic<uint64_t> gDropSeed{0};
+
+uint64_t nextRandom() {
+    thread_local uint64_t state = 0;
+    thread_local uint64_t seededWith = ~uint64_t{0};
+    const uint64_t seed = gDropSeed.load(std::memory_order_relaxed);
+    if (seededWith != seed) {
+        // Each thread its own sequence, reproducible from the seed.
+        state = seed ^ (ZUVOsapiThread_getCurrentThreadID() * 0x9E3779B97F4A7C15ull) ^ 0x2545F4914F6CDD1Dull;
+        if (state == 0) state = 1;
+        seededWith = seed;
+    }
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+}
+
+}  // namespace
+
+UdpSettings settingsOf(const QOLV_Transport_UDP_Property_t &p, bool ipv6) {
+    UdpSettings s;
+    s.family = ipv6 ? AF_INET6 : AF_INET;
+    s.kind = ipv6 ? 2 : 1;
+    s.messageSizeMax = p.parent.message_size_max;
+    s.sendBufferSize = p.send_socket_buffer_size;
+    s.receiveBufferSize = p.recv_socket_buffer_size;
+    s.multicast = p.multicast_enabled != 0;
+    s.multicastTtl = p.multicast_ttl;
+    s.multicastLoopback = p.multicast_loopback_disabled == 0;
+    s.ignoreLoopback = p.ignore_loopback_interface;
+    for (int32_t i = 0; i < p.parent.allow_interfaces_list_length; ++i) {
+        if (p.parent.allow_interfaces_list[i] != nullptr) s.allow.emplace_back(p.parent.allow_interfaces_list[i]);
+    }
+    for (int32_t i = 0; i < p.parent.deny_interfaces_list_length; ++i) {
+        if (p.parent.deny_interfaces_list[i] != nullptr) s.deny.emplace_back(p.parent.deny_interfaces_list[i]);
+    }
+    return s;
+}
+
+std::vector<InterfaceAddress> usableInterfaces(const UdpSettings &settings) {
+    std::vector<InterfaceAddress> all;
+    ifaddrs *list = nullptr;
+    if (getifaddrs(&list) != 0) return all;
+    for (ifaddrs *i = list; i != nullptr; i = i->ifa_next) {
+        if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != settings.family || (i->ifa_flags & IFF_UP) == 0) {
+            continue;
+        }
+        InterfaceAddress a;
+        a.name = i->ifa_name;
+        a.loopback = (i->ifa_flags & IFF_LOOPBACK) != 0;
+        a.multicast = (i->ifa_flags & IFF_MULTICAST) != 0;
+        if (settings.family == AF_INET) {
+            std::memcpy(a.address + 12, &reinterpret_cast<sockaddr_in *>(i->ifa_addr)->sin_addr, 4);
+        } else {
+            const auto *six = reinterpret_cast<sockaddr_in6 *>(i->ifa_addr);
+            if (IN6_IS_ADDR_LINKLOCAL(&six->sin6_addr)) continue;  // needs a scope the locator cannot carry
+            std::memcpy(a.address, &six->sin6_addr, 16);
+        }
+        if (!settings.allow.empty() && !listMatches(settings.allow, a, settings.family)) continue;
+        if (listMatches(settings.deny, a, settings.family)) continue;
+        all.push_back(a);
+    }
+    freeifaddrs(list);
+    // Loopback goes unless asked for, or (automatic) unless nothing else is up.
+    const bool anyOther = std::any_of(all.begin(), all.end(), [](const InterfaceAddress &a) { return !a.loopback; });
+    const bool dropLoopback =
+        settings.allow.empty() && (settings.ignoreLoopback == 1 || (settings.ignoreLoopback != 0 && anyOther));
+    if (dropLoopback) std::erase_if(all, [](const InterfaceAddress &a) { return a.loopback; });
+    return all;
+}
+
+// ---- Receive resources --------------------------------------------------------------------
+
+std::unique_ptr<ReceiveResource> ReceiveResource::open(const UdpSettings &settings, const PRESLocator &locator,
+                                                       bool multicast) {
+    std::unique_ptr<ReceiveResource> r(new ReceiveResource());
+    r->kind_ = settings.kind;
+    r->port_ = locator.port;
+    r->bufferSize_ = size_t(std::max<int32_t>(settings.messageSizeMax, 1500));
+    r->fd_ = socket(settings.family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    r->wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (r->fd_ < 0 || r->wake_ < 0) return nullptr;
+    if (settings.family == AF_INET6) {
+        const int only = 1;
+        setsockopt(r->fd_, IPPROTO_IPV6, IPV6_V6ONLY, &only, sizeof only);
+    }
+    if (multicast) {
+        // Every participant of the host listens on the group's port.
+        const int on = 1;
+        setsockopt(r->fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        setsockopt(r->fd_, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+    }
+    setBufferSize(r->fd_, SO_RCVBUF, settings.receiveBufferSize);
+    PRESLocator any = locator;
+    std::memset(any.address, 0, sizeof any.address);
+    sockaddr_storage address;
+    const socklen_t length = socketAddressOf(settings, any, &address);
+    if (bind(r->fd_, reinterpret_cast<sockaddr *>(&address), length) != 0) return nullptr;
+    // Without an interface that takes multicast the port is still held,
+    // and only unicast reaches it.
+    if (multicast) joinGroup(r->fd_, settings, locator.address);
+    return r;
+}
+
+ReceiveResource::~ReceiveResource() {
+    stop();
+    if (fd_ >= 0) close(fd_);
+    if (wake_ >= 0) close(wake_);
+}
+
+bool ReceiveResource::start(const ReceiveRoutine &routine, const ReceiveThreads &threads) {
+    if (running_.exchange(true)) return true;
+    routine_ = routine;
+    ownsFactory_ = threads.factory == nullptr;
+    factory_ = ownsFactory_ ? ZUVOsapiThreadFactory_newDefault() : threads.factory;
+    const std::string name = threads.prefix + "R" + std::to_string(port_);
+    thread_ = factory_ == nullptr ? nullptr
+                                  : ZUVOsapiThreadFactory_createThread(
+                                        factory_, name.c_str(), threads.priority,
+                                        threads.options | ZUV_OSAPI_THREAD_OPTION_STDIO, threads.stackSize,
+                                        threads.cpus.count > 0 ? &threads.cpus : nullptr, &ReceiveResource::run, this);
+    if (thread_ == nullptr) {
+        running_.store(false);
+        if (ownsFactory_ && factory_ != nullptr) ZUVOsapiThreadFactory_delete(factory_);
+        factory_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void ReceiveResource::stop() {
+    if (!running_.exchange(false)) return;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(wake_, &one, sizeof one);
+    ZUVOsapiThreadFactory_deleteThread(factory_, thread_);
+    if (ownsFactory_) ZUVOsapiThreadFactory_delete(factory_);
+    factory_ = nullptr;
+    thread_ = nullptr;
+    // A later start waits afresh.
+    uint64_t drained = 0;
+    [[maybe_unused]] const ssize_t m = read(wake_, &drained, sizeof drained);
+}
+
+void *ReceiveResource::run(void *self) {
+    static_cast<ReceiveResource *>(self)->loop();
+    return nullptr;
+}
+
+void ReceiveResource::loop() {
+    std::vector<uint8_t> buffer(bufferSize_);
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    while (running_.load(std::memory_order_acquire)) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if ((fds[1].revents & POLLIN) != 0) break;
+        sockaddr_storage from{};
+        socklen_t fromLength = sizeof from;
+        const ssize_t n =
+            recvfrom(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr *>(&from), &fromLength);
+        if (n <= 0 || dropReceived()) continue;
+        received_.fetch_add(1, std::memory_order_relaxed);
+        receivedBytes_.fetch_add(uint64_t(n), std::memory_order_relaxed);
+        PRESLocator source{};
+        source.kind = kind_;
+        if (from.ss_family == AF_INET) {
+            const auto *a = reinterpret_cast<const sockaddr_in *>(&from);
+            std::memcpy(source.address + 12, &a->sin_addr, 4);
+            source.port = ntohs(a->sin_port);
+        } else if (from.ss_family == AF_INET6) {
+            const auto *a = reinterpret_cast<const sockaddr_in6 *>(&from);
+            std::memcpy(source.address, &a->sin6_addr, 16);
+            source.port = ntohs(a->sin6_port);
+        }
+        routine_.onDatagram(routine_.data, source, buffer.data(), uint32_t(n));
+    }
+}
+
+// ---- Sending ---------------------------------------------------------------------------------
+
+UdpSender::~UdpSender() {
+    const int fd = fd_.load();
+    if (fd >= 0) close(fd);
+}
+
+bool UdpSender::openLocked() {
+    if (fd_.load() >= 0) return true;
+    const int fd = socket(settings_.family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    setBufferSize(fd, SO_SNDBUF, settings_.sendBufferSize);
+    const std::vector<InterfaceAddress> interfaces = usableInterfaces(settings_);
+    const auto out =
+        std::find_if(interfaces.begin(), interfaces.end(), [](const InterfaceAddress &i) { return i.multicast; });
+    // Multicast leaves only through an interface the settings allow.
+    multicastOut_ = settings_.multicast && out != interfaces.end();
+    if (multicastOut_) {
+        const int ttl = settings_.multicastTtl;
+        const int loop = settings_.multicastLoopback ? 1 : 0;
+        if (settings_.family == AF_INET) {
+            setsockopt(fd, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl);
+            setsockopt(fd, IPPROTO_IP, IP_MULTICAST_LOOP, &loop, sizeof loop);
+            in_addr address;
+            std::memcpy(&address, out->address + 12, 4);
+            setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &address, sizeof address);
+        } else {
+            setsockopt(fd, IPPROTO_IPV6, IPV6_MULTICAST_HOPS, &ttl, sizeof ttl);
+            setsockopt(fd, IPPROTO_IPV6, IPV6_MULTICAST_LOOP, &loop, sizeof loop);
+            const unsigned index = if_nametoindex(out->name.c_str());
+            setsockopt(fd, IPPROTO_IPV6, IPV6_MULTICAST_IF, &index, sizeof index);
+        }
+    }
+    fd_.store(fd);
+    return true;
+}
+
+bool UdpSender::send(const PRESLocator &destination, const iovec *buffers, size_t count) {
+    if (destination.kind != settings_.kind || destination.port == 0 || destination.port > 0xffff) return false;
+    if (fd_.load(std::memory_order_acquire) < 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!openLocked()) return false;
+    }
+    if (isMulticastAddress(destination.address) && !multicastOut_) return false;
+    sockaddr_storage address;
+    msghdr message{};
+    message.msg_name = &address;
+    message.msg_namelen = socketAddressOf(settings_, destination, &address);
+    message.msg_iov = const_cast<iovec *>(buffers);
+    message.msg_iovlen = count;
+    const ssize_t n = sendmsg(fd_.load(std::memory_order_relaxed), &message, 0);
+    if (n < 0) return false;
+    sent_.fetch_add(1, std::memory_order_relaxed);
+    sentBytes_.fetch_add(uint64_t(n), std::memory_order_relaxed);
+    return true;
+}
+
+// ---- The drop seam ------------------------------------------------------------------------------
+
+void setReceiveDropShare(double share, uint64_t seed) {
+    if (share < 0) share = 0;
+    if (share > 1) share = 1;
+    gDropSeed.store(seed, std::memory_order_relaxed);
+    gDropThreshold.store(uint64_t(share * 4294967296.0), std::memory_order_relaxed);
+}
+
+bool dropReceived() {
+    const uint64_t threshold = gDropThreshold.load(std::memory_order_relaxed);
+    return threshold != 0 && (nextRandom() >> 32) < threshold;
+}
+
+}  // namespace zuv::netio
+
+extern "C" ZUV_CORE_EXPORT void ZUVNetio_setReceiveDropShare(double share, uint64_t seed) {
+    zuv::netio::setReceiveDropShare(share, seed);
+}

@@ -1,0 +1,138 @@
+// The sockets of the built-in UDP transports: a receive resource per
+// reserved entry port, each with its own thread once a receive routine is
+// set, and one send socket per plug-in that sends gather lists.
+#ifndef QOLVCORE_NETIO_UDP_SOCKET_H
+#define QOLVCORE_NETIO_UDP_SOCKET_H
+
+#include <sys/uio.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "qolvcore/base_types.h"
+#include "qolvcore/osapi_thread.h"
+#include "qolvcore/transport.h"
+
+struct ZUVOsapiThread;
+struct ZUVOsapiThreadFactory;
+
+namespace zuv::netio {
+
+// How receive threads are made: through a factory (null: the core's
+// default) with the receiver pool's settings.
+struct ReceiveThreads {
+    ZUVOsapiThreadFactory *factory = nullptr;
+    std::string prefix = "zTr";
+    int priority = -9999999;  // the platform's default
+    int options = 0;
+    int stackSize = -1;
+    ZUVOsapiCpuBitmap cpus{};
+};
+
+// Where received datagrams go.
+struct ReceiveRoutine {
+    void (*onDatagram)(void *data, const PRESLocator &source, const uint8_t *buffer, uint32_t length) = nullptr;
+    void *data = nullptr;
+};
+
+// What a UDP plug-in's property says about its sockets.
+struct UdpSettings {
+    int family = 0;  // AF_INET or AF_INET6
+    int32_t kind = 1;
+    int32_t messageSizeMax = 65507;
+    int32_t sendBufferSize = 0;
+    int32_t receiveBufferSize = 0;
+    bool multicast = true;
+    int32_t multicastTtl = 1;
+    bool multicastLoopback = true;
+    // The interfaces it may use, by name or address (empty: any).
+    std::vector<std::string> allow;
+    std::vector<std::string> deny;
+    int32_t ignoreLoopback = -1;  // 1 ignore, 0 use, -1 use only when nothing else is up
+};
+
+UdpSettings settingsOf(const QOLV_Transport_UDP_Property_t &property, bool ipv6);
+
+// An address of one of the host's interfaces the settings allow.
+struct InterfaceAddress {
+    std::string name;
+    uint8_t address[16] = {};  // IPv4 in the last four octets
+    bool loopback = false;
+    bool multicast = false;
+};
+std::vector<InterfaceAddress> usableInterfaces(const UdpSettings &settings);
+
+class ReceiveResource {
+public:
+    // Binds a socket to the locator's port: a unicast port exclusively, a
+    // multicast group port shared (joined on the allowed interfaces).
+    // Null when the port is taken or the socket cannot be made.
+    static std::unique_ptr<ReceiveResource> open(const UdpSettings &settings, const PRESLocator &locator,
+                                                 bool multicast);
+    ~ReceiveResource();
+    ReceiveResource(const ReceiveResource &) = delete;
+    ReceiveResource &operator=(const ReceiveResource &) = delete;
+
+    // Starts the receive thread (once); datagrams reach the routine.
+    bool start(const ReceiveRoutine &routine, const ReceiveThreads &threads);
+    // Ends the thread; no datagram reaches the routine after it returns.
+    void stop();
+    uint32_t port() const { return port_; }
+    // Datagrams received and octets in them.
+    uint64_t receivedCount() const { return received_.load(std::memory_order_relaxed); }
+    uint64_t receivedBytes() const { return receivedBytes_.load(std::memory_order_relaxed); }
+
+private:
+    ReceiveResource() = default;
+    static void *run(void *self);
+    void loop();
+
+    int fd_ = -1;
+    int wake_ = -1;  // an eventfd that ends the thread's wait
+    int32_t kind_ = 1;
+    uint32_t port_ = 0;
+    size_t bufferSize_ = 65536;
+    ReceiveRoutine routine_;
+    ZUVOsapiThreadFactory *factory_ = nullptr;
+    bool ownsFactory_ = false;
+    ZUVOsapiThread *thread_ = nullptr;
+    std::atomic<bool> running_{false};
+    std::atomic<uint64_t> received_{0};
+    std::atomic<uint64_t> receivedBytes_{0};
+};
+
+class UdpSender {
+public:
+    explicit UdpSender(const UdpSettings &settings) : settings_(settings) {}
+    ~UdpSender();
+    UdpSender(const UdpSender &) = delete;
+    UdpSender &operator=(const UdpSender &) = delete;
+
+    // Sends one datagram made of the buffers; false when it could not go.
+    bool send(const PRESLocator &destination, const iovec *buffers, size_t count);
+    uint64_t sentCount() const { return sent_.load(std::memory_order_relaxed); }
+    uint64_t sentBytes() const { return sentBytes_.load(std::memory_order_relaxed); }
+
+private:
+    bool openLocked();
+
+    UdpSettings settings_;
+    std::mutex mutex_;  // opening
+    std::atomic<int> fd_{-1};
+    bool multicastOut_ = false;  // set before fd_
+    std::atomic<uint64_t> sent_{0};
+    std::atomic<uint64_t> sentBytes_{0};
+};
+
+// The test seam on every receive path: drops a share (0 to 1) of the
+// datagrams, chosen by a generator seeded with seed.
+void setReceiveDropShare(double share, uint64_t seed);
+bool dropReceived();
+
+}  // namespace zuv::netio
+
+#endif

@@ -1,0 +1,441 @@
+// Endpoints of other processes in the data engine: their proxies and
+// matching in the directory, and the wire side of local writers and
+// readers (sending to remote readers, storing what remote writers send).
+#include "pres/remote_endpoints.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "disc/wire_discovery.h"
+#include "pres/endpoint_directory.h"
+#include "pres/ignore_lists.h"
+#include "rtps/session.h"
+#include "rtps/wire_reader.h"
+#include "rtps/wire_writer.h"
+
+namespace zuv::pres {
+
+namespace {
+
+bool samePrefix(const PRESGuid &a, const PRESGuid &b) {
+    return a.hostId == b.hostId && a.appId == b.appId && a.instanceId == b.instanceId;
+}
+
+int64_t periodOf(const ZUVNtpTime &t, int64_t fallback) {
+    const int64_t ns = toNanoseconds(t);
+    return ns > 0 && ns != INT64_MAX ? ns : fallback;
+}
+
+}  // namespace
+
+// ---- Proxies and announcements ------------------------------------------------------------
+
+rtps::RemoteEndpoint RemoteEndpointProxy::endpoint() const {
+    rtps::RemoteEndpoint e;
+    e.guid = guid;
+    e.locators = locators;
+    e.reliable = descriptor.qos.reliability == kReliable;
+    e.durable = descriptor.qos.durability >= kTransientLocal;
+    return e;
+}
+
+RemoteEndpointProxy proxyOf(const PRESGuid &owner, const disc::EndpointAnnouncement &a) {
+    RemoteEndpointProxy p;
+    p.owner = owner;
+    p.guid = a.guid;
+    p.writer = a.writer;
+    p.ownershipStrength = a.ownershipStrength;
+    p.locators = a.unicast;
+    EndpointDescriptor &d = p.descriptor;
+    d.topicName = a.topicName;
+    d.typeName = a.typeName;
+    d.partitions = a.partitions;
+    d.participantGuid = a.participant;
+    EndpointQos &q = d.qos;
+    q.reliability = a.reliability;
+    q.durability = a.durability;
+    q.deadline = a.deadline;
+    q.latencyBudget = a.latencyBudget;
+    q.livelinessKind = a.livelinessKind;
+    q.livelinessLeaseDuration = a.livelinessLease;
+    q.ownership = a.ownership;
+    q.destinationOrder = a.destinationOrder;
+    q.presentation =
+        PRESPresentationQosPolicy{a.presentationScope, a.coherentAccess ? 1 : 0, a.orderedAccess ? 1 : 0, 0};
+    q.representations = a.representations;
+    return p;
+}
+
+disc::EndpointAnnouncement announcementOf(const LocalEndpoint &e, int32_t ownershipStrength) {
+    const EndpointDescriptor &d = e.descriptor();
+    disc::EndpointAnnouncement a;
+    a.guid = e.guid();
+    a.participant = d.participantGuid;
+    a.writer = e.kind() == LocalEndpoint::Kind::kWriter;
+    a.topicName = d.topicName;
+    a.typeName = d.typeName;
+    // The default partition is announced as no partition.
+    if (!(d.partitions.size() == 1 && d.partitions[0].empty())) a.partitions = d.partitions;
+    a.reliability = d.qos.reliability;
+    a.durability = d.qos.durability;
+    a.deadline = d.qos.deadline;
+    a.latencyBudget = d.qos.latencyBudget;
+    a.livelinessKind = d.qos.livelinessKind;
+    a.livelinessLease = d.qos.livelinessLeaseDuration;
+    a.ownership = d.qos.ownership;
+    a.ownershipStrength = ownershipStrength;
+    a.destinationOrder = d.qos.destinationOrder;
+    a.presentationScope = d.qos.presentation.accessScope;
+    a.coherentAccess = d.qos.presentation.coherentAccess != 0;
+    a.orderedAccess = d.qos.presentation.orderedAccess != 0;
+    for (int16_t r : d.qos.representations) {
+        if (r != kAutoRepresentation) a.representations.push_back(r);
+    }
+    return a;
+}
+
+std::shared_ptr<rtps::Session> sessionOf(const PRESGuid &participant) {
+    std::shared_ptr<disc::WireDiscovery> wire = disc::wireOf(participant);
+    return wire != nullptr ? wire->session() : nullptr;
+}
+
+// ---- The directory's remote endpoints ------------------------------------------------------
+
+void EndpointDirectory::joinWire(LocalEndpoint *local) {
+    std::shared_ptr<rtps::Session> session = sessionOf(local->descriptor().participantGuid);
+    if (session == nullptr) return;
+    if (local->kind() == LocalEndpoint::Kind::kWriter) {
+        static_cast<LocalWriter *>(local)->attachSession(session);
+    } else {
+        static_cast<LocalReader *>(local)->attachSession(session);
+    }
+}
+
+void EndpointDirectory::announce(LocalEndpoint *local) {
+    std::shared_ptr<disc::WireDiscovery> wire = disc::wireOf(local->descriptor().participantGuid);
+    if (wire == nullptr) return;
+    const int32_t strength =
+        local->kind() == LocalEndpoint::Kind::kWriter ? static_cast<LocalWriter *>(local)->ownershipStrength() : 0;
+    wire->announceEndpoint(announcementOf(*local, strength));
+}
+
+void EndpointDirectory::leaveWire(LocalEndpoint *local) {
+    for (const RemotePair &p : std::vector<RemotePair>(remoteMatches_)) {
+        if (p.first == local) disconnectRemote(local, p.second);
+    }
+    std::erase_if(remoteIncompatible_, [local](const RemotePair &p) { return p.first == local; });
+    const bool writer = local->kind() == LocalEndpoint::Kind::kWriter;
+    if (std::shared_ptr<disc::WireDiscovery> wire = disc::wireOf(local->descriptor().participantGuid)) {
+        wire->withdrawEndpoint(local->guid(), writer);
+    }
+    if (writer) {
+        static_cast<LocalWriter *>(local)->detachSession();
+    } else {
+        static_cast<LocalReader *>(local)->detachSession();
+    }
+}
+
+void EndpointDirectory::evaluateRemote(LocalEndpoint *local, RemoteEndpointProxy *remote) {
+    const bool localWriter = local->kind() == LocalEndpoint::Kind::kWriter;
+    if (localWriter == remote->writer || !samePrefix(remote->owner, local->descriptor().participantGuid)) return;
+    const MatchResult r = localWriter ? matchEndpoints(local->descriptor(), remote->descriptor, types_)
+                                      : matchEndpoints(remote->descriptor, local->descriptor(), types_);
+    const bool match = r.outcome == MatchOutcome::kMatch &&
+                       !isRemoteIgnored(remote->owner, remote->guid, remote->descriptor.topicName);
+    const RemotePair pair(local, remote);
+    const bool was = std::find(remoteMatches_.begin(), remoteMatches_.end(), pair) != remoteMatches_.end();
+    // Incompatibility is counted, on the local side, when a pair becomes so.
+    const auto known = std::find(remoteIncompatible_.begin(), remoteIncompatible_.end(), pair);
+    if (r.outcome == MatchOutcome::kIncompatibleQos) {
+        if (known == remoteIncompatible_.end()) {
+            remoteIncompatible_.push_back(pair);
+            local->noteIncompatible(r.policyId);
+        }
+    } else if (known != remoteIncompatible_.end()) {
+        remoteIncompatible_.erase(known);
+    }
+    if (match && !was) {
+        if (localWriter) {
+            static_cast<LocalWriter *>(local)->attachRemoteReader(*remote);
+        } else {
+            static_cast<LocalReader *>(local)->attachRemoteWriter(*remote);
+        }
+        remoteMatches_.push_back(pair);
+    }
+    if (!match && was) disconnectRemote(local, remote);
+}
+
+void EndpointDirectory::disconnectRemote(LocalEndpoint *local, RemoteEndpointProxy *remote) {
+    if (local->kind() == LocalEndpoint::Kind::kWriter) {
+        static_cast<LocalWriter *>(local)->detachRemoteReader(remote->guid,
+                                                              remote->descriptor.qos.reliability == kReliable);
+    } else {
+        // Counted alive while matched: its instances lose it as a writer.
+        static_cast<LocalReader *>(local)->detachRemoteWriter(remote->guid, true);
+    }
+    std::erase(remoteMatches_, RemotePair(local, remote));
+}
+
+void EndpointDirectory::evaluateRemotes(LocalEndpoint *local) {
+    for (const auto &remote : remotes_) evaluateRemote(local, remote.get());
+}
+
+void EndpointDirectory::dropRemote(std::vector<std::unique_ptr<RemoteEndpointProxy>>::iterator it) {
+    RemoteEndpointProxy *remote = it->get();
+    for (const RemotePair &p : std::vector<RemotePair>(remoteMatches_)) {
+        if (p.second == remote) disconnectRemote(p.first, remote);
+    }
+    std::erase_if(remoteIncompatible_, [remote](const RemotePair &p) { return p.second == remote; });
+    remotes_.erase(it);
+}
+
+void EndpointDirectory::addRemote(const RemoteEndpointProxy &proxy) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = std::find_if(remotes_.begin(), remotes_.end(),
+                           [&](const auto &r) { return r->guid == proxy.guid && samePrefix(r->owner, proxy.owner); });
+    RemoteEndpointProxy *remote = nullptr;
+    if (it == remotes_.end()) {
+        remotes_.push_back(std::make_unique<RemoteEndpointProxy>(proxy));
+        remote = remotes_.back().get();
+    } else {
+        remote = it->get();
+        remote->descriptor = proxy.descriptor;
+        remote->ownershipStrength = proxy.ownershipStrength;
+        remote->locators = proxy.locators;
+    }
+    if (remote->writer) {
+        for (LocalReader *r : readers_) evaluateRemote(r, remote);
+    } else {
+        for (LocalWriter *w : writers_) evaluateRemote(w, remote);
+    }
+}
+
+void EndpointDirectory::removeRemote(const PRESGuid &owner, const PRESGuid &endpoint) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = std::find_if(remotes_.begin(), remotes_.end(),
+                           [&](const auto &r) { return r->guid == endpoint && samePrefix(r->owner, owner); });
+    if (it != remotes_.end()) dropRemote(it);
+}
+
+void EndpointDirectory::removeRemotesOf(const PRESGuid &owner, const PRESGuid &participant) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = remotes_.begin(); it != remotes_.end();) {
+        if (samePrefix((*it)->owner, owner) && samePrefix((*it)->guid, participant)) {
+            const size_t at = size_t(it - remotes_.begin());
+            dropRemote(it);
+            it = remotes_.begin() + std::ptrdiff_t(at);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void EndpointDirectory::removeRemotesOfOwner(const PRESGuid &owner) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = remotes_.begin(); it != remotes_.end();) {
+        if (samePrefix((*it)->owner, owner)) {
+            const size_t at = size_t(it - remotes_.begin());
+            dropRemote(it);
+            it = remotes_.begin() + std::ptrdiff_t(at);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- Local writers on the wire ------------------------------------------------------------------
+
+namespace {
+
+void retainSample(void *s) { static_cast<SerializedSample *>(s)->retain(); }
+void releaseSample(void *s) { static_cast<SerializedSample *>(s)->release(); }
+
+}  // namespace
+
+void LocalWriter::attachSession(const std::shared_ptr<rtps::Session> &session) {
+    rtps::WireWriterSettings s;
+    s.reliable = reliable_;
+    s.durable = history_.keepsSamples();
+    s.keyed = type_.keyed;
+    s.depth = config_.history.historyKind == kKeepAll ? 0 : std::max(config_.history.historyDepth, 1);
+    s.capacity =
+        config_.history.historyKind == kKeepAll && config_.history.maxSamples > 0 ? config_.history.maxSamples : 0;
+    s.heartbeatPeriodNs = periodOf(config_.heartbeatPeriod, 100'000'000);
+    s.fastHeartbeatPeriodNs = std::min(periodOf(config_.fastHeartbeatPeriod, 100'000'000), s.heartbeatPeriodNs);
+    s.heartbeatsPerMaxSamples = std::max(config_.heartbeatsPerMaxSamples, 1);
+    auto wire = std::make_shared<rtps::WireWriter>(session, guid_.objectId, s,
+                                                   rtps::AckListener{&LocalWriter::wireAcknowledged, this});
+    std::lock_guard<std::mutex> lock(mutex_);
+    wire_ = std::move(wire);
+}
+
+void LocalWriter::detachSession() {
+    std::shared_ptr<rtps::WireWriter> wire;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wire.swap(wire_);
+        remoteReaders_.clear();
+    }
+    wireAcknowledged_.store(INT64_MAX);
+    acknowledgedChanged_.notify_all();
+}
+
+void LocalWriter::wireAcknowledged(void *self, int64_t upTo) {
+    // Never the writer's lock: a write may be waiting for this.
+    auto *w = static_cast<LocalWriter *>(self);
+    w->wireAcknowledged_.store(upTo, std::memory_order_release);
+    w->acknowledgedChanged_.notify_all();
+}
+
+int64_t LocalWriter::acknowledgedLocked() const {
+    return std::min(acknowledged_, wireAcknowledged_.load(std::memory_order_acquire));
+}
+
+void LocalWriter::publishToWire(SerializedSample *sample) {
+    if (wire_ == nullptr || sample == nullptr) return;
+    rtps::OutgoingSample out;
+    out.sequenceNumber = sample->sequenceNumber;
+    out.payload = sample->data();
+    out.size = sample->size;
+    out.keyOnly = sample->keyOnly;
+    out.statusInfo = uint32_t(sample->kind) & (rtps::kStatusDisposed | rtps::kStatusUnregistered);
+    out.hasKeyHash = type_.keyed;
+    std::memcpy(out.keyHash, sample->keyHash.value, 16);
+    out.sourceTimestamp = sample->sourceTimestamp;
+    out.holder = rtps::SampleHolder{sample, &retainSample, &releaseSample};
+    wire_->publish(out);
+}
+
+void LocalWriter::attachRemoteReader(const RemoteEndpointProxy &reader) {
+    std::shared_ptr<rtps::WireWriter> wire;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wire = wire_;
+        if (wire == nullptr) return;
+        remoteReaders_.push_back(reader.guid);
+    }
+    wire->addReader(reader.endpoint());
+    wireAcknowledged_.store(wire->acknowledgedUpTo());
+    {
+        std::lock_guard<std::mutex> lock(statusMutex_);
+        ++matchedStatus_.totalCount;
+        ++matchedStatus_.totalCountChange;
+        ++matchedStatus_.currentCount;
+        ++matchedStatus_.currentCountChange;
+        matchedStatus_.currentCountPeak = std::max(matchedStatus_.currentCountPeak, matchedStatus_.currentCount);
+        matchedStatus_.lastSubscriptionHandle = endpointHandle(reader.guid);
+        setBitsLocked(PRES_STATUS_PUBLICATION_MATCHED);
+    }
+    if (reader.descriptor.qos.reliability == kReliable) notePeerLiveliness(reader.guid, +1);
+}
+
+void LocalWriter::detachRemoteReader(const PRESGuid &reader, bool reliableReader) {
+    std::shared_ptr<rtps::WireWriter> wire;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it =
+            std::find_if(remoteReaders_.begin(), remoteReaders_.end(), [&](const PRESGuid &g) { return g == reader; });
+        if (it == remoteReaders_.end()) return;
+        remoteReaders_.erase(it);
+        wire = wire_;
+    }
+    if (wire != nullptr) {
+        wire->removeReader(reader);
+        wireAcknowledged_.store(wire->acknowledgedUpTo());
+        acknowledgedChanged_.notify_all();
+    }
+    {
+        std::lock_guard<std::mutex> lock(statusMutex_);
+        --matchedStatus_.currentCount;
+        --matchedStatus_.currentCountChange;
+        matchedStatus_.lastSubscriptionHandle = endpointHandle(reader);
+        setBitsLocked(PRES_STATUS_PUBLICATION_MATCHED);
+    }
+    if (reliableReader) notePeerLiveliness(reader, -1);
+}
+
+// ---- Local readers on the wire -------------------------------------------------------------------
+
+void LocalReader::attachSession(const std::shared_ptr<rtps::Session> &session) {
+    auto *pool = new SamplePool();
+    auto wire = std::make_unique<rtps::WireReader>(session, guid_.objectId, reliable_,
+                                                   rtps::SampleSink{&LocalReader::receiveFromWire, this});
+    std::lock_guard<std::mutex> lock(mutex_);
+    wirePool_ = pool;
+    wire_ = std::move(wire);
+}
+
+void LocalReader::detachSession() {
+    std::unique_ptr<rtps::WireReader> wire;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wire.swap(wire_);
+    }
+    wire.reset();  // no sample arrives after this
+}
+
+void LocalReader::attachRemoteWriter(const RemoteEndpointProxy &writer) {
+    if (wire_ == nullptr) return;
+    attachWriter(WriterInfo{writer.guid, writer.ownershipStrength}, true);
+    wire_->addWriter(writer.endpoint());
+}
+
+void LocalReader::detachRemoteWriter(const PRESGuid &writer, bool alive) {
+    if (wire_ != nullptr) wire_->removeWriter(writer);
+    detachWriter(writer, alive);
+}
+
+void LocalReader::receiveFromWire(void *self, const rtps::IncomingSample &sample) {
+    static_cast<LocalReader *>(self)->deliverReceived(sample);
+}
+
+bool LocalReader::keyHashOfReceived(const uint8_t *data, uint32_t size, bool keyOnly, KeyHash *key) {
+    if (keyScratch_ == nullptr) keyScratch_ = type_.createSample(type_.context);
+    if (keyScratch_ == nullptr) return false;
+    const bool read = keyOnly ? type_.deserializeKey(type_.context, keyScratch_, data, size, true)
+                              : type_.deserialize(type_.context, keyScratch_, data, size);
+    return read && type_.keyHash(type_.context, keyScratch_, key->value);
+}
+
+void LocalReader::deliverReceived(const rtps::IncomingSample &in) {
+    const uint32_t status = in.statusInfo & (rtps::kStatusDisposed | rtps::kStatusUnregistered);
+    if (in.payload == nullptr && (status == 0 || !in.hasKeyHash)) return;  // nothing to store
+    KeyHash key{};
+    if (type_.keyed) {
+        // The key comes from the payload; the announced hash only stands in
+        // when there is none.
+        if (in.payload != nullptr) {
+            if (!keyHashOfReceived(in.payload, in.size, in.keyOnly, &key)) return;
+        } else {
+            std::memcpy(key.value, in.keyHash, 16);
+        }
+    }
+    SerializedSample *sample = wirePool_->get(in.size);
+    if (sample == nullptr) return;
+    SampleRef ref(sample);
+    if (in.payload != nullptr) {
+        std::memcpy(sample->data(), in.payload, in.size);
+        sample->size = in.size;
+        sample->encapsulationId = uint16_t(in.payload[0] << 8 | in.payload[1]);
+    }
+    const ZUVNtpTime at = now();
+    sample->kind = SampleKind(status);
+    sample->keyOnly = in.keyOnly || in.payload == nullptr;
+    sample->keyHash = key;
+    sample->writerGuid = in.writer;
+    sample->sequenceNumber = in.sequenceNumber;
+    sample->identity = PRESSampleIdentity{in.writer, toSequenceNumber(in.sequenceNumber)};
+    sample->virtualGuid = in.writer;
+    sample->virtualSequenceNumber = in.sequenceNumber;
+    sample->setSourceTimestamp(in.hasTimestamp ? in.sourceTimestamp : at);
+    WriterInfo writer{in.writer, 0};
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const WriterInfo &w : writers_) {
+            if (w.guid == in.writer) writer = w;
+        }
+    }
+    deliver(sample, writer, at, false, false, kTimeZero);
+}
+
+}  // namespace zuv::pres

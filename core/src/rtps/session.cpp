@@ -1,0 +1,256 @@
+// The participant's session on the wire: receiving and handing on,
+// sending, and the timer thread.
+#include "rtps/session.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "netio/datagram_io.h"
+#include "qolvcore/osapi_thread.h"
+#include "rtps/wire_reader.h"
+#include "rtps/wire_writer.h"
+
+namespace zuv::rtps {
+
+int64_t steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool Session::GuidLess::operator()(const PRESGuid &a, const PRESGuid &b) const {
+    if (a.hostId != b.hostId) return a.hostId < b.hostId;
+    if (a.appId != b.appId) return a.appId < b.appId;
+    if (a.instanceId != b.instanceId) return a.instanceId < b.instanceId;
+    return a.objectId < b.objectId;
+}
+
+Session::Session(const SessionConfig &config) : config_(config), prefix_(mig::prefixOf(config.participant)) {}
+
+std::shared_ptr<Session> Session::start(const SessionConfig &config) {
+    if (!netio::opensSockets(config.netio)) return nullptr;
+    std::shared_ptr<Session> self(new Session(config));
+    const int32_t largest = std::max(netio::messageSizeMax(config.netio, 1), netio::messageSizeMax(config.netio, 2));
+    if (largest > 0) self->messageSizeMax_ = size_t(largest);
+    self->timerFactory_ = config.eventThreads != nullptr ? config.eventThreads : ZUVOsapiThreadFactory_newDefault();
+    const std::string name = config.threadPrefix + "Ev";
+    self->timerThread_ = ZUVOsapiThreadFactory_createThread(
+        self->timerFactory_, name.c_str(), ZUV_OSAPI_THREAD_PRIORITY_DEFAULT, ZUV_OSAPI_THREAD_OPTION_STDIO,
+        ZUV_OSAPI_THREAD_STACK_SIZE_DEFAULT, nullptr, &Session::runTimers, self.get());
+    if (self->timerThread_ == nullptr) {
+        if (config.eventThreads == nullptr) ZUVOsapiThreadFactory_delete(self->timerFactory_);
+        self->timerFactory_ = nullptr;
+        return nullptr;
+    }
+    const netio::ReceiveRoutine routine{&Session::onDatagram, self.get()};
+    self->receiving_ = true;
+    if (!netio::startReceiving(config.netio, routine, config.receiveThreads)) {
+        self->stop();
+        return nullptr;
+    }
+    return self;
+}
+
+Session::~Session() { stop(); }
+
+void Session::stop() {
+    if (receiving_) {
+        netio::stopReceiving(config_.netio);
+        receiving_ = false;
+    }
+    ZUVOsapiThread *thread = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(timerMutex_);
+        timerStop_ = true;
+        thread = timerThread_;
+        timerThread_ = nullptr;
+    }
+    timerWake_.notify_all();
+    if (thread != nullptr) {
+        ZUVOsapiThreadFactory_deleteThread(timerFactory_, thread);
+        if (config_.eventThreads == nullptr) ZUVOsapiThreadFactory_delete(timerFactory_);
+        timerFactory_ = nullptr;
+    }
+    std::unique_lock<std::shared_mutex> lock(sending_);
+    stopped_ = true;
+}
+
+void Session::setDiscovery(DiscoveryHooks *hooks) {
+    std::unique_lock<std::shared_mutex> lock(discoveryLock_);
+    discovery_ = hooks;
+}
+
+void Session::addWriter(WireWriter *writer) {
+    std::unique_lock<std::shared_mutex> lock(routing_);
+    writers_[writer->entityId()] = writer;
+}
+
+void Session::removeWriter(WireWriter *writer) {
+    std::unique_lock<std::shared_mutex> lock(routing_);
+    auto it = writers_.find(writer->entityId());
+    if (it != writers_.end() && it->second == writer) writers_.erase(it);
+}
+
+void Session::addReader(WireReader *reader) {
+    std::unique_lock<std::shared_mutex> lock(routing_);
+    readers_[reader->entityId()] = reader;
+}
+
+void Session::removeReader(WireReader *reader) {
+    std::unique_lock<std::shared_mutex> lock(routing_);
+    auto it = readers_.find(reader->entityId());
+    if (it != readers_.end() && it->second == reader) readers_.erase(it);
+    for (auto r = routes_.begin(); r != routes_.end();) {
+        std::erase(r->second, reader);
+        r = r->second.empty() ? routes_.erase(r) : std::next(r);
+    }
+}
+
+void Session::route(const PRESGuid &remoteWriter, WireReader *reader) {
+    std::unique_lock<std::shared_mutex> lock(routing_);
+    std::vector<WireReader *> &readers = routes_[remoteWriter];
+    if (std::find(readers.begin(), readers.end(), reader) == readers.end()) readers.push_back(reader);
+}
+
+void Session::unroute(const PRESGuid &remoteWriter, WireReader *reader) {
+    std::unique_lock<std::shared_mutex> lock(routing_);
+    auto it = routes_.find(remoteWriter);
+    if (it == routes_.end()) return;
+    std::erase(it->second, reader);
+    if (it->second.empty()) routes_.erase(it);
+}
+
+bool Session::send(const PRESLocator &destination, const mig::MessageBuilder &message) {
+    iovec buffers[mig::MessageBuilder::kMaxBuffers];
+    const size_t count = message.gather(buffers, mig::MessageBuilder::kMaxBuffers);
+    if (count == 0) return false;
+    std::shared_lock<std::shared_mutex> lock(sending_);
+    if (stopped_) return false;
+    return netio::sendTo(config_.netio, destination, buffers, count);
+}
+
+bool Session::reaches(const PRESLocator &locator) const {
+    return (locator.kind == 1 || locator.kind == 2) && netio::messageSizeMax(config_.netio, locator.kind) > 0;
+}
+
+bool Session::pickLocator(const std::vector<PRESLocator> &locators, PRESLocator *out) const {
+    for (const PRESLocator &l : locators) {
+        if (reaches(l)) {
+            *out = l;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Session::wake() {
+    {
+        std::lock_guard<std::mutex> lock(timerMutex_);
+        woken_ = true;
+    }
+    timerWake_.notify_one();
+}
+
+// ---- Receiving -------------------------------------------------------------------------------
+
+void Session::onDatagram(void *self, const PRESLocator &, const uint8_t *buffer, uint32_t length) {
+    static_cast<Session *>(self)->receive(buffer, length);
+}
+
+void Session::receive(const uint8_t *datagram, size_t length) {
+    if (mig::parseMessage(datagram, length, *this, &statistics_) == mig::ParseOutcome::kNotRtps) return;
+    if (length < mig::kHeaderSize) return;
+    mig::GuidPrefix source;
+    std::copy(datagram + 8, datagram + 20, source.begin());
+    if (source == prefix_) return;
+    std::shared_lock<std::shared_mutex> lock(discoveryLock_);
+    if (discovery_ != nullptr) discovery_->heardFrom(source);
+}
+
+bool Session::forUs(const mig::ReceiveContext &context) const {
+    return (!context.hasDestination || context.destination == prefix_) && context.source != prefix_;
+}
+
+WireReader *Session::readerOf(uint32_t entityId) const {
+    auto it = readers_.find(entityId);
+    return it != readers_.end() ? it->second : nullptr;
+}
+
+void Session::onData(const mig::ReceiveContext &context, const mig::DataIn &data) {
+    if (!forUs(context)) return;
+    if (data.writerId == mig::kEntitySpdpWriter) {
+        std::shared_lock<std::shared_mutex> lock(discoveryLock_);
+        if (discovery_ != nullptr) discovery_->onParticipantData(context, data);
+        return;
+    }
+    const PRESGuid writer = mig::guidOf(context.source, data.writerId);
+    std::shared_lock<std::shared_mutex> lock(routing_);
+    auto it = routes_.find(writer);
+    if (it == routes_.end()) return;
+    for (WireReader *r : it->second) {
+        if (data.readerId == mig::kEntityUnknown || data.readerId == r->entityId()) r->onData(context, data);
+    }
+}
+
+void Session::onHeartbeat(const mig::ReceiveContext &context, const mig::HeartbeatIn &heartbeat) {
+    if (!forUs(context)) return;
+    const PRESGuid writer = mig::guidOf(context.source, heartbeat.writerId);
+    std::shared_lock<std::shared_mutex> lock(routing_);
+    auto it = routes_.find(writer);
+    if (it == routes_.end()) return;
+    for (WireReader *r : it->second) {
+        if (heartbeat.readerId == mig::kEntityUnknown || heartbeat.readerId == r->entityId()) {
+            r->onHeartbeat(context, heartbeat);
+        }
+    }
+}
+
+void Session::onGap(const mig::ReceiveContext &context, const mig::GapIn &gap) {
+    if (!forUs(context)) return;
+    const PRESGuid writer = mig::guidOf(context.source, gap.writerId);
+    std::shared_lock<std::shared_mutex> lock(routing_);
+    auto it = routes_.find(writer);
+    if (it == routes_.end()) return;
+    for (WireReader *r : it->second) {
+        if (gap.readerId == mig::kEntityUnknown || gap.readerId == r->entityId()) r->onGap(context, gap);
+    }
+}
+
+void Session::onAckNack(const mig::ReceiveContext &context, const mig::AckNackIn &ackNack) {
+    // An acknowledgment names its writer's participant as destination.
+    if (!context.hasDestination || !forUs(context)) return;
+    std::shared_lock<std::shared_mutex> lock(routing_);
+    auto it = writers_.find(ackNack.writerId);
+    if (it != writers_.end()) it->second->onAckNack(context.source, ackNack);
+}
+
+// ---- Timers ------------------------------------------------------------------------------------
+
+void *Session::runTimers(void *self) {
+    static_cast<Session *>(self)->timerLoop();
+    return nullptr;
+}
+
+void Session::timerLoop() {
+    for (;;) {
+        const int64_t now = steadyNanoseconds();
+        int64_t next = now + 1'000'000'000;
+        {
+            std::shared_lock<std::shared_mutex> lock(discoveryLock_);
+            if (discovery_ != nullptr) next = std::min(next, discovery_->onTick(now));
+        }
+        {
+            std::shared_lock<std::shared_mutex> lock(routing_);
+            for (const auto &[id, writer] : writers_) next = std::min(next, writer->onTick(now));
+        }
+        std::unique_lock<std::mutex> lock(timerMutex_);
+        if (timerStop_) return;
+        if (!woken_) {
+            const int64_t wait = std::max<int64_t>(next - steadyNanoseconds(), 0);
+            timerWake_.wait_for(lock, std::chrono::nanoseconds(wait), [this] { return timerStop_ || woken_; });
+        }
+        if (timerStop_) return;
+        woken_ = false;
+    }
+}
+
+}  // namespace zuv::rtps

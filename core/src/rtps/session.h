@@ -1,0 +1,139 @@
+// A participant's presence on the wire: it receives the datagrams of the
+// participant's entry ports, parses them and hands each submessage to the
+// local endpoint it is for, sends what the endpoints build, and runs their
+// timers on its own thread.
+//
+// Locks: the routing table's (shared while a submessage is handed on), then
+// an endpoint's own.  Endpoints are added and removed outside their locks.
+#ifndef QOLVCORE_RTPS_SESSION_H
+#define QOLVCORE_RTPS_SESSION_H
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+#include "mig/message_builder.h"
+#include "mig/message_parser.h"
+#include "netio/udp_socket.h"
+#include "qolvcore/base_types.h"
+
+struct ZUVNetioConfigurator;
+struct ZUVOsapiThread;
+struct ZUVOsapiThreadFactory;
+
+namespace zuv::rtps {
+
+class WireWriter;
+class WireReader;
+
+struct SessionConfig {
+    PRESGuid participant{};
+    ZUVNetioConfigurator *netio = nullptr;
+    netio::ReceiveThreads receiveThreads;
+    ZUVOsapiThreadFactory *eventThreads = nullptr;  // null: the core's default
+    std::string threadPrefix = "zTr";
+};
+
+// What the participant's discovery takes from the session.
+class DiscoveryHooks {
+public:
+    virtual ~DiscoveryHooks() = default;
+    // A participant announcement (the SPDP writer's DATA).
+    virtual void onParticipantData(const mig::ReceiveContext &context, const mig::DataIn &data) = 0;
+    // A message from a participant arrived (its lease is renewed).
+    virtual void heardFrom(const mig::GuidPrefix &source) = 0;
+    // Periodic work; the time (steady nanoseconds) it wants to run next.
+    virtual int64_t onTick(int64_t nowNs) = 0;
+};
+
+int64_t steadyNanoseconds();
+
+class Session : private mig::MessageHandler {
+public:
+    // Null when the configurator has no transport with sockets.
+    static std::shared_ptr<Session> start(const SessionConfig &config);
+    ~Session() override;
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    // Ends receiving, the timer thread and sending; idempotent.
+    void stop();
+
+    const PRESGuid &guid() const { return config_.participant; }
+    const mig::GuidPrefix &prefix() const { return prefix_; }
+    size_t messageSizeMax() const { return messageSizeMax_; }
+
+    void setDiscovery(DiscoveryHooks *hooks);
+    void addWriter(WireWriter *writer);
+    void removeWriter(WireWriter *writer);
+    void addReader(WireReader *reader);
+    void removeReader(WireReader *reader);
+    // The reader takes what the remote writer sends.
+    void route(const PRESGuid &remoteWriter, WireReader *reader);
+    void unroute(const PRESGuid &remoteWriter, WireReader *reader);
+
+    // A new message of this participant (at most the largest datagram).
+    mig::MessageBuilder newMessage() const { return mig::MessageBuilder(prefix_, messageSizeMax_); }
+    bool send(const PRESLocator &destination, const mig::MessageBuilder &message);
+    // Whether a transport of the session sends to the locator's kind.
+    bool reaches(const PRESLocator &locator) const;
+    // The first of the locators the session reaches (false: none).
+    bool pickLocator(const std::vector<PRESLocator> &locators, PRESLocator *out) const;
+    // Makes the timer thread look at its work now.
+    void wake();
+
+    mig::ParseStatistics &statistics() { return statistics_; }
+    // Feeds a datagram as if it was received (tests, and the receive threads).
+    void receive(const uint8_t *datagram, size_t length);
+
+private:
+    explicit Session(const SessionConfig &config);
+    static void onDatagram(void *self, const PRESLocator &source, const uint8_t *buffer, uint32_t length);
+    static void *runTimers(void *self);
+    void timerLoop();
+    bool forUs(const mig::ReceiveContext &context) const;
+    WireReader *readerOf(uint32_t entityId) const;  // under the routing lock
+
+    void onData(const mig::ReceiveContext &context, const mig::DataIn &data) override;
+    void onHeartbeat(const mig::ReceiveContext &context, const mig::HeartbeatIn &heartbeat) override;
+    void onAckNack(const mig::ReceiveContext &context, const mig::AckNackIn &ackNack) override;
+    void onGap(const mig::ReceiveContext &context, const mig::GapIn &gap) override;
+
+    SessionConfig config_;
+    mig::GuidPrefix prefix_{};
+    size_t messageSizeMax_ = 65507;
+    mig::ParseStatistics statistics_;
+
+    // Discovery is called without the routing lock: what it learns may
+    // change the routes.
+    std::shared_mutex discoveryLock_;
+    DiscoveryHooks *discovery_ = nullptr;
+    mutable std::shared_mutex routing_;
+    std::map<uint32_t, WireWriter *> writers_;
+    std::map<uint32_t, WireReader *> readers_;
+    struct GuidLess {
+        bool operator()(const PRESGuid &a, const PRESGuid &b) const;
+    };
+    std::map<PRESGuid, std::vector<WireReader *>, GuidLess> routes_;
+
+    std::shared_mutex sending_;  // held shared by senders, uniquely by stop
+    bool stopped_ = false;
+    bool receiving_ = false;
+
+    std::mutex timerMutex_;
+    std::condition_variable timerWake_;
+    bool timerStop_ = false;
+    bool woken_ = false;
+    ZUVOsapiThread *timerThread_ = nullptr;
+    ZUVOsapiThreadFactory *timerFactory_ = nullptr;
+};
+
+}  // namespace zuv::rtps
+
+#endif

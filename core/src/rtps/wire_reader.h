@@ -1,0 +1,82 @@
+// A local reader's side of the wire: per matched remote writer, the next
+// sample it is owed, the samples that came early (reliable writers) and
+// acknowledgments with the sequence numbers it misses.  Samples reach the
+// sink in order, once, under the reader's lock.
+#ifndef QOLVCORE_RTPS_WIRE_READER_H
+#define QOLVCORE_RTPS_WIRE_READER_H
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "mig/message_parser.h"
+#include "rtps/wire_types.h"
+
+namespace zuv::rtps {
+
+class Session;
+
+struct SampleSink {
+    void (*deliver)(void *context, const IncomingSample &sample) = nullptr;
+    void *context = nullptr;
+};
+
+class WireReader {
+public:
+    WireReader(std::shared_ptr<Session> session, uint32_t entityId, bool reliable, const SampleSink &sink);
+    ~WireReader();
+    WireReader(const WireReader &) = delete;
+    WireReader &operator=(const WireReader &) = delete;
+
+    uint32_t entityId() const { return entityId_; }
+
+    void addWriter(const RemoteEndpoint &writer);
+    void removeWriter(const PRESGuid &writer);
+    size_t writerCount() const;
+
+    // From the session, for a writer this reader was routed to.
+    void onData(const mig::ReceiveContext &context, const mig::DataIn &data);
+    void onHeartbeat(const mig::ReceiveContext &context, const mig::HeartbeatIn &heartbeat);
+    void onGap(const mig::ReceiveContext &context, const mig::GapIn &gap);
+
+    // Samples ever received early and held; samples dropped as duplicates.
+    uint64_t heldCount() const;
+
+private:
+    // A sample that came before its turn (or a gap: nothing to deliver).
+    struct Early {
+        bool irrelevant = false;
+        IncomingSample sample;
+        std::vector<uint8_t> payload;
+    };
+    struct Writer {
+        RemoteEndpoint endpoint;
+        PRESLocator locator{};
+        bool reachable = false;
+        bool reliable = false;
+        int64_t next = 1;  // the next sample owed
+        std::map<int64_t, Early> early;
+        size_t earlyBytes = 0;
+        int32_t ackCount = 0;
+    };
+
+    Writer *writerOf(const PRESGuid &guid);                 // under mutex_
+    void deliverInOrder(Writer &w);                         // under mutex_
+    void skipTo(Writer &w, int64_t first);                  // under mutex_
+    void acknowledge(Writer &w, int64_t last, bool final);  // under mutex_
+    IncomingSample incoming(const Writer &w, const mig::ReceiveContext &context, const mig::DataIn &data) const;
+
+    std::shared_ptr<Session> session_;
+    const uint32_t entityId_;
+    const bool reliable_;
+    const SampleSink sink_;
+
+    mutable std::mutex mutex_;
+    std::vector<std::unique_ptr<Writer>> writers_;
+    uint64_t held_ = 0;
+};
+
+}  // namespace zuv::rtps
+
+#endif

@@ -1,0 +1,61 @@
+// The records that cross between the participant's endpoints and the wire
+// protocol: a sample to send (a view of the serialized sample the writer
+// made, kept alive by its holder), a sample received, and a remote
+// endpoint with the locators it is reached at.
+#ifndef QOLVCORE_RTPS_WIRE_TYPES_H
+#define QOLVCORE_RTPS_WIRE_TYPES_H
+
+#include <cstdint>
+#include <vector>
+
+#include "qolvcore/base_types.h"
+#include "qolvcore/core_types.h"
+
+namespace zuv::rtps {
+
+// Keeps a sample's octets valid while the wire may still send them.
+struct SampleHolder {
+    void *object = nullptr;
+    void (*retain)(void *object) = nullptr;
+    void (*release)(void *object) = nullptr;
+};
+
+// What a sample says besides its payload: a dispose, an unregister.
+enum : uint32_t { kStatusDisposed = 0x1, kStatusUnregistered = 0x2 };
+
+struct OutgoingSample {
+    int64_t sequenceNumber = 0;
+    const uint8_t *payload = nullptr;  // encapsulation header first
+    uint32_t size = 0;
+    bool keyOnly = false;
+    uint32_t statusInfo = 0;
+    bool hasKeyHash = false;
+    uint8_t keyHash[16] = {};
+    ZUVNtpTime sourceTimestamp{};
+    SampleHolder holder;
+};
+
+struct IncomingSample {
+    PRESGuid writer{};
+    int64_t sequenceNumber = 0;
+    const uint8_t *payload = nullptr;  // null: none
+    uint32_t size = 0;
+    bool keyOnly = false;
+    uint32_t statusInfo = 0;
+    bool hasKeyHash = false;
+    uint8_t keyHash[16] = {};
+    bool hasTimestamp = false;
+    ZUVNtpTime sourceTimestamp{};
+};
+
+// A remote endpoint as a local one is matched with it.
+struct RemoteEndpoint {
+    PRESGuid guid{};
+    std::vector<PRESLocator> locators;  // unicast, in preference order
+    bool reliable = false;
+    bool durable = false;  // a reader that wants what was written before it matched
+};
+
+}  // namespace zuv::rtps
+
+#endif

@@ -1,0 +1,387 @@
+// A local writer's side of the wire: sending, keeping, resending,
+// heartbeats and acknowledgments.
+#include "rtps/wire_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "rtps/session.h"
+
+namespace zuv::rtps {
+
+namespace {
+
+// A reader that asks again for the same sample after this many resends is
+// answered with a heartbeat at most once per interval.
+constexpr int32_t kRepairsBeforePacing = 8;
+constexpr int64_t kPacedRepairIntervalNs = 10'000'000;
+
+bool sameLocator(const PRESLocator &a, const PRESLocator &b) {
+    return a.kind == b.kind && a.port == b.port && std::memcmp(a.address, b.address, 16) == 0;
+}
+
+mig::DataOut dataOf(const OutgoingSample &s, uint32_t readerId, uint32_t writerId) {
+    mig::DataOut d;
+    d.readerId = readerId;
+    d.writerId = writerId;
+    d.sequenceNumber = s.sequenceNumber;
+    d.payload = s.payload;
+    d.payloadSize = s.size;
+    d.keyOnly = s.keyOnly;
+    d.hasKeyHash = s.hasKeyHash;
+    std::memcpy(d.keyHash, s.keyHash, 16);
+    d.statusInfo = s.statusInfo;
+    return d;
+}
+
+}  // namespace
+
+WireWriter::WireWriter(std::shared_ptr<Session> session, uint32_t entityId, const WireWriterSettings &settings,
+                       const AckListener &listener)
+    : session_(std::move(session)),
+      entityId_(entityId),
+      settings_(settings),
+      listener_(listener),
+      scratch_(session_->newMessage()) {
+    session_->addWriter(this);
+}
+
+WireWriter::~WireWriter() {
+    session_->removeWriter(this);
+    for (auto &[sn, sample] : kept_) {
+        if (sample.holder.release != nullptr) sample.holder.release(sample.holder.object);
+    }
+}
+
+// ---- Readers ----------------------------------------------------------------------------------
+
+WireWriter::Reader *WireWriter::readerOf(const PRESGuid &guid) {
+    for (const auto &r : readers_) {
+        const PRESGuid &g = r->endpoint.guid;
+        if (g.hostId == guid.hostId && g.appId == guid.appId && g.instanceId == guid.instanceId &&
+            g.objectId == guid.objectId) {
+            return r.get();
+        }
+    }
+    return nullptr;
+}
+
+void WireWriter::addReader(const RemoteEndpoint &endpoint) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (readerOf(endpoint.guid) != nullptr) return;
+        auto r = std::make_unique<Reader>();
+        r->endpoint = endpoint;
+        r->endpoint.reliable = endpoint.reliable && settings_.reliable;
+        r->reachable = session_->pickLocator(endpoint.locators, &r->locator);
+        // A reader that does not ask for the past starts with the next sample.
+        r->start = endpoint.durable && settings_.durable ? 1 : lastSequenceNumber_ + 1;
+        r->acknowledged = r->start;
+        r->nextHeartbeatNs = 0;  // at once: it learns what there is
+        readers_.push_back(std::move(r));
+    }
+    session_->wake();
+}
+
+void WireWriter::removeReader(const PRESGuid &guid) {
+    const int64_t before = acknowledgedUpTo();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::erase_if(readers_, [&](const std::unique_ptr<Reader> &r) {
+            const PRESGuid &g = r->endpoint.guid;
+            return g.hostId == guid.hostId && g.appId == guid.appId && g.instanceId == guid.instanceId &&
+                   g.objectId == guid.objectId;
+        });
+        trimAcknowledged();
+    }
+    room_.notify_all();
+    tellAcknowledged(before);
+}
+
+void WireWriter::removeReadersOf(const PRESGuid &participant) {
+    const int64_t before = acknowledgedUpTo();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::erase_if(readers_,
+                      [&](const std::unique_ptr<Reader> &r) { return mig::samePrefix(r->endpoint.guid, participant); });
+        trimAcknowledged();
+    }
+    room_.notify_all();
+    tellAcknowledged(before);
+}
+
+size_t WireWriter::readerCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return readers_.size();
+}
+
+bool WireWriter::hasReliableReaders() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::any_of(readers_.begin(), readers_.end(), [](const auto &r) { return r->endpoint.reliable; });
+}
+
+// ---- What is kept -------------------------------------------------------------------------------
+
+int64_t WireWriter::minimumAcknowledged() const {
+    int64_t minimum = INT64_MAX;
+    for (const auto &r : readers_) {
+        if (r->endpoint.reliable) minimum = std::min(minimum, r->acknowledged - 1);
+    }
+    return minimum;
+}
+
+void WireWriter::forget(std::map<int64_t, OutgoingSample>::iterator it) {
+    Key key{};
+    if (settings_.keyed) std::memcpy(key.data(), it->second.keyHash, 16);
+    auto instance = instances_.find(key);
+    if (instance != instances_.end()) {
+        std::deque<int64_t> &sns = instance->second;
+        auto at = std::find(sns.begin(), sns.end(), it->first);
+        if (at != sns.end()) sns.erase(at);
+        if (sns.empty()) instances_.erase(instance);
+    }
+    if (it->second.holder.release != nullptr) it->second.holder.release(it->second.holder.object);
+    kept_.erase(it);
+}
+
+void WireWriter::keep(const OutgoingSample &sample) {
+    if (sample.holder.retain != nullptr) sample.holder.retain(sample.holder.object);
+    kept_[sample.sequenceNumber] = sample;
+    Key key{};
+    if (settings_.keyed) std::memcpy(key.data(), sample.keyHash, 16);
+    std::deque<int64_t> &sns = instances_[key];
+    sns.push_back(sample.sequenceNumber);
+    // KEEP_LAST: an instance's oldest goes beyond the depth (a reader that
+    // still asks for it gets a gap).
+    while (settings_.depth > 0 && sns.size() > size_t(settings_.depth)) {
+        auto oldest = kept_.find(sns.front());
+        if (oldest == kept_.end()) {
+            sns.pop_front();
+            continue;
+        }
+        forget(oldest);
+        if (instances_.find(key) == instances_.end()) break;
+    }
+    // KEEP_ALL with a capacity: what every reader acknowledged makes room.
+    const int64_t acknowledged = minimumAcknowledged();
+    while (settings_.capacity > 0 && kept_.size() > size_t(settings_.capacity) &&
+           kept_.begin()->first <= acknowledged) {
+        forget(kept_.begin());
+    }
+}
+
+void WireWriter::trimAcknowledged() {
+    if (settings_.durable) return;  // kept for later readers by depth alone
+    const int64_t acknowledged = minimumAcknowledged();
+    while (!kept_.empty() && kept_.begin()->first <= acknowledged) forget(kept_.begin());
+}
+
+int64_t WireWriter::firstAvailable(const Reader &r) const {
+    const int64_t first = kept_.empty() ? lastSequenceNumber_ + 1 : kept_.begin()->first;
+    return std::min(std::max(first, r.start), lastSequenceNumber_ + 1);
+}
+
+int64_t WireWriter::acknowledgedUpTo() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return minimumAcknowledged();
+}
+
+void WireWriter::tellAcknowledged(int64_t before) {
+    if (listener_.acknowledged == nullptr) return;
+    const int64_t after = acknowledgedUpTo();
+    if (after > before) listener_.acknowledged(listener_.context, after);
+}
+
+// ---- Writing --------------------------------------------------------------------------------------
+
+bool WireWriter::reserve(std::chrono::steady_clock::time_point deadline) {
+    if (!settings_.reliable || settings_.capacity <= 0) return true;
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto full = [this] {
+        return kept_.size() >= size_t(settings_.capacity) && kept_.begin()->first > minimumAcknowledged();
+    };
+    while (full()) {
+        // Ask for acknowledgments at once rather than at the next period.
+        const int64_t now = steadyNanoseconds();
+        for (const auto &r : readers_) {
+            if (r->endpoint.reliable && r->reachable && r->acknowledged <= lastSequenceNumber_ &&
+                now >= r->nextHeartbeatNs) {
+                sendHeartbeat(*r, false);
+                r->nextHeartbeatNs = now + settings_.fastHeartbeatPeriodNs;
+            }
+        }
+        const auto retry = std::chrono::steady_clock::now() + std::chrono::nanoseconds(settings_.fastHeartbeatPeriodNs);
+        if (room_.wait_until(lock, std::min(deadline, retry)) == std::cv_status::timeout &&
+            std::chrono::steady_clock::now() >= deadline && full()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WireWriter::sendSample(const OutgoingSample &sample, const PRESLocator &to, const Reader *directed) {
+    mig::MessageBuilder m = session_->newMessage();
+    if (directed != nullptr) m.infoDst(mig::prefixOf(directed->endpoint.guid));
+    if (sample.sourceTimestamp.sec >= 0) m.infoTs(sample.sourceTimestamp);
+    const uint32_t readerId = directed != nullptr ? directed->endpoint.guid.objectId : mig::kEntityUnknown;
+    if (!m.data(dataOf(sample, readerId, entityId_))) return false;  // larger than a datagram
+    return session_->send(to, m);
+}
+
+void WireWriter::publish(const OutgoingSample &sample) {
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lastSequenceNumber_ = std::max(lastSequenceNumber_, sample.sequenceNumber);
+        const bool reliableReaders =
+            std::any_of(readers_.begin(), readers_.end(), [](const auto &r) { return r->endpoint.reliable; });
+        if (settings_.reliable && (settings_.durable || reliableReaders)) keep(sample);
+        if (readers_.empty()) return;
+
+        // One datagram per locator; a heartbeat rides along now and then.
+        const int64_t every =
+            settings_.capacity > 0
+                ? std::max<int64_t>(1, settings_.capacity / std::max(1, settings_.heartbeatsPerMaxSamples))
+                : 64;
+        const bool piggyback = reliableReaders && ++sinceHeartbeat_ >= every;
+        if (piggyback) sinceHeartbeat_ = 0;
+        std::vector<PRESLocator> &sent = sentTo_;
+        sent.clear();
+        const int64_t now = steadyNanoseconds();
+        for (const auto &r : readers_) {
+            if (!r->reachable) continue;
+            if (r->endpoint.reliable && r->acknowledged == sample.sequenceNumber) {
+                // It had everything: heartbeats for it start again.
+                r->nextHeartbeatNs = now + settings_.heartbeatPeriodNs;
+                wake = true;
+            }
+            if (std::any_of(sent.begin(), sent.end(),
+                            [&](const PRESLocator &l) { return sameLocator(l, r->locator); })) {
+                continue;
+            }
+            sent.push_back(r->locator);
+            mig::MessageBuilder &m = scratch_;
+            m.clear();
+            if (sample.sourceTimestamp.sec >= 0) m.infoTs(sample.sourceTimestamp);
+            if (!m.data(dataOf(sample, mig::kEntityUnknown, entityId_))) continue;
+            if (piggyback) {
+                const int64_t first = kept_.empty() ? lastSequenceNumber_ + 1 : kept_.begin()->first;
+                m.heartbeat(mig::kEntityUnknown, entityId_, first, lastSequenceNumber_, ++heartbeatCount_, false,
+                            false);
+            }
+            session_->send(r->locator, m);
+        }
+    }
+    if (wake) session_->wake();
+}
+
+// ---- Heartbeats, acknowledgments, resends ------------------------------------------------------
+
+bool WireWriter::sendHeartbeat(Reader &r, bool final) {
+    if (!r.reachable) return false;
+    mig::MessageBuilder m = session_->newMessage();
+    m.infoDst(mig::prefixOf(r.endpoint.guid));
+    m.heartbeat(r.endpoint.guid.objectId, entityId_, firstAvailable(r), lastSequenceNumber_, ++heartbeatCount_, final,
+                false);
+    return session_->send(r.locator, m);
+}
+
+void WireWriter::resend(Reader &r, const mig::SequenceNumberSet &requested) {
+    mig::MessageBuilder m = session_->newMessage();
+    const mig::GuidPrefix to = mig::prefixOf(r.endpoint.guid);
+    m.infoDst(to);
+    int64_t gapFrom = 0;  // the open run of samples that are gone
+    int64_t gapTo = 0;
+    auto flushGap = [&] {
+        if (gapFrom == 0) return;
+        mig::SequenceNumberSet list;
+        list.base = gapTo + 1;
+        if (!m.gap(r.endpoint.guid.objectId, entityId_, gapFrom, list)) {
+            session_->send(r.locator, m);
+            m.clear();
+            m.infoDst(to);
+            m.gap(r.endpoint.guid.objectId, entityId_, gapFrom, list);
+        }
+        gapFrom = 0;
+    };
+    for (uint32_t i = 0; i < requested.numBits; ++i) {
+        if (!requested.test(i)) continue;
+        const int64_t sn = requested.base + int64_t(i);
+        if (sn > lastSequenceNumber_) break;
+        auto kept = sn >= r.start ? kept_.find(sn) : kept_.end();
+        if (kept == kept_.end()) {
+            if (gapFrom != 0 && gapTo + 1 == sn) {
+                gapTo = sn;
+            } else {
+                flushGap();
+                gapFrom = gapTo = sn;
+            }
+            continue;
+        }
+        flushGap();
+        const OutgoingSample &s = kept->second;
+        const mig::DataOut d = dataOf(s, r.endpoint.guid.objectId, entityId_);
+        bool added = (s.sourceTimestamp.sec < 0 || m.infoTs(s.sourceTimestamp)) && m.data(d);
+        if (!added) {
+            session_->send(r.locator, m);
+            m.clear();
+            m.infoDst(to);
+            if (s.sourceTimestamp.sec >= 0) m.infoTs(s.sourceTimestamp);
+            added = m.data(d);
+        }
+    }
+    flushGap();
+    if (!m.empty()) session_->send(r.locator, m);
+}
+
+void WireWriter::onAckNack(const mig::GuidPrefix &source, const mig::AckNackIn &ackNack) {
+    const int64_t before = acknowledgedUpTo();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Reader *r = readerOf(mig::guidOf(source, ackNack.readerId));
+        if (r == nullptr || !r->endpoint.reliable) return;
+        // Counts grow; an old or repeated one says nothing new.
+        if (ackNack.count <= r->lastAckCount) return;
+        r->lastAckCount = ackNack.count;
+        const int64_t base = std::min(ackNack.state.base, lastSequenceNumber_ + 1);
+        if (base > r->acknowledged) r->acknowledged = base;
+        bool missing = false;
+        for (uint32_t i = 0; i < ackNack.state.numBits && !missing; ++i) missing = ackNack.state.test(i);
+        const int64_t now = steadyNanoseconds();
+        if (missing) {
+            // The heartbeat after the resends asks whether they arrived.  A
+            // reader that keeps asking for what it never takes is answered
+            // at a pace: it cannot keep the writer sending without pause.
+            resend(*r, ackNack.state);
+            r->repeatedRepairs = ackNack.state.base == r->lastRepairBase ? r->repeatedRepairs + 1 : 0;
+            r->lastRepairBase = ackNack.state.base;
+            if (r->repeatedRepairs < kRepairsBeforePacing || now - r->lastRepairHeartbeatNs >= kPacedRepairIntervalNs) {
+                r->lastRepairHeartbeatNs = now;
+                sendHeartbeat(*r, false);
+            }
+        } else if (!ackNack.final) {
+            sendHeartbeat(*r, false);
+        }
+        trimAcknowledged();
+    }
+    room_.notify_all();
+    tellAcknowledged(before);
+}
+
+int64_t WireWriter::onTick(int64_t nowNs) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int64_t next = INT64_MAX;
+    for (const auto &r : readers_) {
+        if (!r->endpoint.reliable || !r->reachable) continue;
+        // Until it acknowledged everything (and at least once).
+        if (r->acknowledged > lastSequenceNumber_ && r->lastAckCount >= 0) continue;
+        if (nowNs >= r->nextHeartbeatNs) {
+            sendHeartbeat(*r, false);
+            r->nextHeartbeatNs = nowNs + settings_.heartbeatPeriodNs;
+        }
+        next = std::min(next, r->nextHeartbeatNs);
+    }
+    return next;
+}
+
+}  // namespace zuv::rtps

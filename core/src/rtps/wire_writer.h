@@ -1,0 +1,122 @@
+// A local writer's side of the wire: the remote readers it is matched
+// with, each with the locator it is reached at and (when reliable) what it
+// acknowledged; the samples kept for resending; heartbeats, resends and
+// gaps.  New samples go out in the writing thread; acknowledgments arrive
+// on a receive thread; heartbeats run on the session's timer thread.
+#ifndef QOLVCORE_RTPS_WIRE_WRITER_H
+#define QOLVCORE_RTPS_WIRE_WRITER_H
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "mig/message_builder.h"
+#include "mig/message_parser.h"
+#include "rtps/wire_types.h"
+
+namespace zuv::rtps {
+
+class Session;
+
+struct WireWriterSettings {
+    bool reliable = true;
+    // Keeps its samples for readers that match later (by depth, whatever
+    // the acknowledgments), not only until every reader acknowledged them.
+    bool durable = false;
+    bool keyed = true;
+    int32_t depth = 1;     // samples kept per instance (KEEP_LAST); 0: keep all
+    int32_t capacity = 0;  // samples kept in all (KEEP_ALL); 0: unlimited
+    int64_t heartbeatPeriodNs = 3'000'000'000;
+    int64_t fastHeartbeatPeriodNs = 3'000'000'000;
+    int32_t heartbeatsPerMaxSamples = 8;
+    bool directed = true;  // data to each reader with its own INFO_DST (built-in endpoints: none)
+};
+
+// Told, outside the writer's lock, when every reliable reader has
+// acknowledged more.
+struct AckListener {
+    void (*acknowledged)(void *context, int64_t upTo) = nullptr;
+    void *context = nullptr;
+};
+
+class WireWriter {
+public:
+    WireWriter(std::shared_ptr<Session> session, uint32_t entityId, const WireWriterSettings &settings,
+               const AckListener &listener = AckListener{});
+    ~WireWriter();
+    WireWriter(const WireWriter &) = delete;
+    WireWriter &operator=(const WireWriter &) = delete;
+
+    uint32_t entityId() const { return entityId_; }
+    Session &session() { return *session_; }
+
+    void addReader(const RemoteEndpoint &reader);
+    void removeReader(const PRESGuid &reader);
+    void removeReadersOf(const PRESGuid &participant);
+    size_t readerCount() const;
+    bool hasReliableReaders() const;
+
+    // KEEP_ALL with a capacity: waits until a sample fits (false: timed
+    // out), asking the readers for acknowledgments at once.
+    bool reserve(std::chrono::steady_clock::time_point deadline);
+    // Sends a new sample to every reader and keeps it as the settings say.
+    void publish(const OutgoingSample &sample);
+    // Every sample up to this one is acknowledged by every reliable reader
+    // (INT64_MAX while there is none).
+    int64_t acknowledgedUpTo() const;
+
+    void onAckNack(const mig::GuidPrefix &source, const mig::AckNackIn &ackNack);
+    int64_t onTick(int64_t nowNs);
+
+private:
+    struct Reader {
+        RemoteEndpoint endpoint;
+        PRESLocator locator{};
+        bool reachable = false;
+        int64_t start = 1;         // the first sample meant for it
+        int64_t acknowledged = 1;  // everything below is acknowledged
+        int32_t lastAckCount = -1;
+        int64_t nextHeartbeatNs = 0;
+        int64_t lastRepairHeartbeatNs = INT64_MIN / 2;
+        int64_t lastRepairBase = 0;
+        int32_t repeatedRepairs = 0;  // requests of the same first missing sample in a row
+    };
+    using Key = std::array<uint8_t, 16>;
+
+    Reader *readerOf(const PRESGuid &guid);
+    void keep(const OutgoingSample &sample);                      // under mutex_
+    void forget(std::map<int64_t, OutgoingSample>::iterator it);  // under mutex_
+    void trimAcknowledged();                                      // under mutex_
+    int64_t minimumAcknowledged() const;                          // under mutex_
+    int64_t firstAvailable(const Reader &r) const;                // under mutex_
+    bool sendHeartbeat(Reader &r, bool final);                    // under mutex_
+    bool sendSample(const OutgoingSample &sample, const PRESLocator &to, const Reader *directed);
+    void resend(Reader &r, const mig::SequenceNumberSet &requested);  // under mutex_
+    void tellAcknowledged(int64_t before);                            // outside mutex_
+
+    std::shared_ptr<Session> session_;
+    const uint32_t entityId_;
+    const WireWriterSettings settings_;
+    const AckListener listener_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable room_;
+    std::vector<std::unique_ptr<Reader>> readers_;
+    std::map<int64_t, OutgoingSample> kept_;
+    std::map<Key, std::deque<int64_t>> instances_;  // kept sequence numbers per instance
+    int64_t lastSequenceNumber_ = 0;
+    int32_t heartbeatCount_ = 0;
+    int64_t sinceHeartbeat_ = 0;  // samples sent since the last piggybacked heartbeat
+    // Reused by publish (under mutex_): no allocation per sample.
+    mig::MessageBuilder scratch_;
+    std::vector<PRESLocator> sentTo_;
+};
+
+}  // namespace zuv::rtps
+
+#endif

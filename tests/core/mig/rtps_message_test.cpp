@@ -1,0 +1,317 @@
+// RTPS messages: the bytes the builder writes for known examples, what the
+// parser reads back, and the datagrams it drops and counts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "mig/message_builder.h"
+#include "mig/message_parser.h"
+#include "mig/parameter_list.h"
+
+namespace {
+
+using namespace zuv::mig;
+
+const GuidPrefix kPrefix{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+
+std::vector<uint8_t> bytes(std::initializer_list<int> list) {
+    std::vector<uint8_t> out;
+    for (int b : list) out.push_back(uint8_t(b));
+    return out;
+}
+
+std::vector<uint8_t> header() {
+    return bytes({0x52, 0x54, 0x50, 0x53, 0x02, 0x03, 0x00, 0x00, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+}
+
+std::vector<uint8_t> submessagesOf(const MessageBuilder &m) {
+    std::vector<uint8_t> all = m.flatten();
+    return std::vector<uint8_t>(all.begin() + kHeaderSize, all.end());
+}
+
+// What the parser handed on, in order.
+struct Recorder : MessageHandler {
+    std::vector<std::string> events;
+    std::vector<DataIn> data;
+    std::vector<std::vector<uint8_t>> payloads;
+    std::vector<HeartbeatIn> heartbeats;
+    std::vector<AckNackIn> ackNacks;
+    std::vector<GapIn> gaps;
+    std::vector<ReceiveContext> contexts;
+    void onData(const ReceiveContext &c, const DataIn &d) override {
+        events.push_back("data");
+        data.push_back(d);
+        payloads.emplace_back(d.payload, d.payload + (d.payload != nullptr ? d.payloadSize : 0));
+        contexts.push_back(c);
+    }
+    void onHeartbeat(const ReceiveContext &c, const HeartbeatIn &h) override {
+        events.push_back("heartbeat");
+        heartbeats.push_back(h);
+        contexts.push_back(c);
+    }
+    void onAckNack(const ReceiveContext &c, const AckNackIn &a) override {
+        events.push_back("acknack");
+        ackNacks.push_back(a);
+        contexts.push_back(c);
+    }
+    void onGap(const ReceiveContext &c, const GapIn &g) override {
+        events.push_back("gap");
+        gaps.push_back(g);
+        contexts.push_back(c);
+    }
+};
+
+// The keyed-string sample { key "k1", value "hello" } in CDR_LE: the
+// builder adds the two padding octets and tells them in the options.
+const std::vector<uint8_t> kKeyedSample = bytes({0x00, 0x01, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x6b, 0x31, 0x00,
+                                                 0x00, 0x06, 0x00, 0x00, 0x00, 0x68, 0x65, 0x6c, 0x6c, 0x6f, 0x00});
+const uint8_t kKeyHashOfK1[16] = {0xc0, 0x25, 0x50, 0xa4, 0xfd, 0x54, 0x5f, 0xcf,
+                                  0x7e, 0x9e, 0x94, 0xe0, 0xe1, 0x9c, 0x6c, 0xcb};
+
+TEST(RtpsMessage, KeyedDataIsWrittenByteForByte) {
+    MessageBuilder m(kPrefix, 65507);
+    ASSERT_TRUE(m.infoTs(ZUVNtpTime{1700000000, 0x80000000u}));
+    DataOut d;
+    d.writerId = 0x00000102;
+    d.sequenceNumber = 1;
+    d.payload = kKeyedSample.data();
+    d.payloadSize = uint32_t(kKeyedSample.size());
+    d.hasKeyHash = true;
+    std::memcpy(d.keyHash, kKeyHashOfK1, 16);
+    ASSERT_TRUE(m.data(d));
+    std::vector<uint8_t> expected = header();
+    const std::vector<uint8_t> rest =
+        bytes({0x09, 0x01, 0x08, 0x00, 0x00, 0xf1, 0x53, 0x65, 0x00, 0x00, 0x00, 0x80, 0x15, 0x07, 0x44, 0x00, 0x00,
+               0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x02, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00,
+               0x00, 0x00, 0x70, 0x00, 0x10, 0x00, 0xc0, 0x25, 0x50, 0xa4, 0xfd, 0x54, 0x5f, 0xcf, 0x7e, 0x9e, 0x94,
+               0xe0, 0xe1, 0x9c, 0x6c, 0xcb, 0x01, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x03, 0x00, 0x00, 0x00,
+               0x6b, 0x31, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x68, 0x65, 0x6c, 0x6c, 0x6f, 0x00, 0x00, 0x00});
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    EXPECT_EQ(m.flatten(), expected);
+    EXPECT_EQ(m.size(), 104u);
+    EXPECT_GE(m.bufferCount(), 2u) << "the payload is sent from the sample, not copied";
+}
+
+TEST(RtpsMessage, ReliabilitySubmessagesAreWrittenByteForByte) {
+    MessageBuilder hb(kPrefix, 1500);
+    ASSERT_TRUE(hb.heartbeat(0, 0x102, 1, 5, 9, false, false));
+    EXPECT_EQ(submessagesOf(hb), bytes({0x07, 0x01, 0x1c, 0x00, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0,
+                                        1,    0,    0,    0,    0, 0, 0, 0, 5, 0, 0, 0, 9, 0, 0, 0}));
+
+    MessageBuilder ack(kPrefix, 1500);
+    SequenceNumberSet missing;
+    missing.base = 2;
+    missing.set(0);
+    missing.set(2);
+    missing.numBits = 4;
+    ASSERT_TRUE(ack.ackNack(0x107, 0x202, missing, 7, true));
+    EXPECT_EQ(submessagesOf(ack), bytes({0x06, 0x03, 0x1c, 0x00, 0, 0, 1, 7, 0, 0, 2, 2,    0, 0, 0, 0,
+                                         2,    0,    0,    0,    4, 0, 0, 0, 0, 0, 0, 0xa0, 7, 0, 0, 0}));
+
+    MessageBuilder gap(kPrefix, 1500);
+    SequenceNumberSet list;
+    list.base = 4;
+    list.set(1);
+    list.set(2);
+    list.numBits = 3;
+    ASSERT_TRUE(gap.gap(0, 0x102, 3, list));
+    EXPECT_EQ(submessagesOf(gap), bytes({0x08, 0x01, 0x20, 0x00, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0, 3, 0,
+                                         0,    0,    0,    0,    0, 0, 4, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0x60}));
+}
+
+TEST(RtpsMessage, WhatIsBuiltParsesBackWithItsReceiverState) {
+    MessageBuilder m(kPrefix, 65507);
+    const GuidPrefix to{9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
+    ASSERT_TRUE(m.infoDst(to));
+    ASSERT_TRUE(m.infoTs(ZUVNtpTime{12, 34}));
+    DataOut dispose;
+    dispose.readerId = 0x107;
+    dispose.writerId = 0x102;
+    dispose.sequenceNumber = (int64_t(1) << 32) + 5;
+    const std::vector<uint8_t> key = bytes({0x00, 0x01, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x6b, 0x31, 0x00});
+    dispose.payload = key.data();
+    dispose.payloadSize = uint32_t(key.size());
+    dispose.keyOnly = true;
+    dispose.statusInfo = 3;
+    ASSERT_TRUE(m.data(dispose));
+    ASSERT_TRUE(m.heartbeat(0, 0x102, 2, 9, 4, true, true));
+    SequenceNumberSet none;
+    none.base = 10;
+    ASSERT_TRUE(m.ackNack(0x107, 0x102, none, 1, false));
+
+    Recorder r;
+    ParseStatistics stats;
+    const std::vector<uint8_t> datagram = m.flatten();
+    ASSERT_EQ(parseMessage(datagram.data(), datagram.size(), r, &stats), ParseOutcome::kParsed);
+    ASSERT_EQ(r.events, (std::vector<std::string>{"data", "heartbeat", "acknack"}));
+    const DataIn &d = r.data[0];
+    EXPECT_EQ(d.sequenceNumber, dispose.sequenceNumber);
+    EXPECT_TRUE(d.keyOnly);
+    EXPECT_EQ(d.statusInfo, 3u);
+    std::vector<uint8_t> sent = key;
+    sent[3] = 1;  // the options tell the one octet of padding
+    EXPECT_EQ(r.payloads[0], sent) << "the padding the options announce is not part of the payload";
+    EXPECT_TRUE(r.contexts[0].hasDestination);
+    EXPECT_EQ(r.contexts[0].destination, to);
+    EXPECT_EQ(r.contexts[0].source, kPrefix);
+    EXPECT_EQ(r.contexts[0].timestamp.sec, 12);
+    EXPECT_TRUE(r.heartbeats[0].final && r.heartbeats[0].liveliness);
+    EXPECT_EQ(r.heartbeats[0].last, 9);
+    EXPECT_EQ(r.ackNacks[0].state.base, 10);
+    EXPECT_FALSE(r.ackNacks[0].final);
+    EXPECT_EQ(stats.malformed.load() + stats.unknown.load() + stats.notRtps.load(), 0u);
+}
+
+TEST(RtpsMessage, MessagesNeverGrowBeyondTheirLargestSize) {
+    MessageBuilder m(kPrefix, 60);
+    ASSERT_TRUE(m.heartbeat(0, 0x102, 1, 1, 1, false, false));
+    EXPECT_FALSE(m.heartbeat(0, 0x102, 1, 1, 2, false, false));
+    EXPECT_EQ(m.size(), 52u);
+    std::vector<uint8_t> big(100, 0);
+    DataOut d;
+    d.sequenceNumber = 1;
+    d.payload = big.data();
+    d.payloadSize = uint32_t(big.size());
+    MessageBuilder small(kPrefix, 100);
+    EXPECT_FALSE(small.data(d));
+    EXPECT_TRUE(small.empty());
+
+    // Nor beyond the gather buffers one send takes.
+    MessageBuilder many(kPrefix, 65507);
+    std::vector<uint8_t> odd(7, 1);  // a payload that needs padding
+    d.payload = odd.data();
+    d.payloadSize = uint32_t(odd.size());
+    size_t added = 0;
+    while (many.data(d)) ++added;
+    EXPECT_GT(added, 1u);
+    std::vector<iovec> buffers(MessageBuilder::kMaxBuffers);
+    EXPECT_EQ(many.gather(buffers.data(), buffers.size()), many.bufferCount());
+    EXPECT_LE(many.bufferCount(), MessageBuilder::kMaxBuffers);
+}
+
+// A valid message with one heartbeat, to break in the cases below.
+std::vector<uint8_t> heartbeatMessage() {
+    MessageBuilder m(kPrefix, 1500);
+    m.heartbeat(0, 0x102, 1, 5, 1, false, false);
+    return m.flatten();
+}
+
+TEST(RtpsMessage, MalformedDatagramsAreDroppedAndCounted) {
+    const std::vector<uint8_t> good = heartbeatMessage();
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> datagram;
+        ParseOutcome outcome;
+    };
+    std::vector<Case> cases;
+    cases.push_back(
+        {"truncated header", std::vector<uint8_t>(good.begin(), good.begin() + 12), ParseOutcome::kNotRtps});
+    std::vector<uint8_t> magic = good;
+    magic[0] = 'X';
+    cases.push_back({"another protocol", magic, ParseOutcome::kNotRtps});
+    std::vector<uint8_t> version = good;
+    version[4] = 3;
+    cases.push_back({"another major version", version, ParseOutcome::kNotRtps});
+    cases.push_back(
+        {"a submessage cut short", std::vector<uint8_t>(good.begin(), good.end() - 3), ParseOutcome::kMalformed});
+    std::vector<uint8_t> beyond = good;
+    beyond[22] = 0xff;  // octetsToNextHeader 0x1cff
+    cases.push_back({"length beyond the datagram", beyond, ParseOutcome::kMalformed});
+    std::vector<uint8_t> odd = good;
+    odd[22] = 0x1b;
+    cases.push_back({"length not a multiple of four", odd, ParseOutcome::kMalformed});
+    std::vector<uint8_t> firstAfterLast = good;
+    firstAfterLast[36] = 9;  // first 9, last 5
+    cases.push_back({"heartbeat beyond itself", firstAfterLast, ParseOutcome::kMalformed});
+    for (const Case &c : cases) {
+        Recorder r;
+        ParseStatistics stats;
+        EXPECT_EQ(parseMessage(c.datagram.data(), c.datagram.size(), r, &stats), c.outcome) << c.name;
+        EXPECT_TRUE(r.events.empty()) << c.name;
+        EXPECT_EQ(stats.malformed.load() + stats.notRtps.load(), 1u) << c.name;
+    }
+}
+
+TEST(RtpsMessage, DataThatDoesNotHoldTogetherIsRefused) {
+    MessageBuilder m(kPrefix, 1500);
+    DataOut d;
+    d.writerId = 0x102;
+    d.sequenceNumber = 3;
+    d.payload = kKeyedSample.data();
+    d.payloadSize = uint32_t(kKeyedSample.size());
+    d.statusInfo = 1;
+    m.data(d);
+    const std::vector<uint8_t> good = m.flatten();
+    const size_t body = kHeaderSize + 4;
+    struct Case {
+        const char *name;
+        size_t at;
+        uint8_t value;
+    };
+    const Case cases[] = {
+        {"sequence number 0", body + 16, 0},
+        {"data and key flags together", kHeaderSize + 1, uint8_t(good[kHeaderSize + 1] | kFlagKey)},
+        {"inline QoS before its field", body + 2, 8},
+        {"inline QoS without a sentinel", body + 28, 0x02},  // the sentinel becomes a parameter
+    };
+    for (const Case &c : cases) {
+        std::vector<uint8_t> broken = good;
+        broken[c.at] = c.value;
+        Recorder r;
+        ParseStatistics stats;
+        EXPECT_EQ(parseMessage(broken.data(), broken.size(), r, &stats), ParseOutcome::kMalformed) << c.name;
+        EXPECT_TRUE(r.data.empty()) << c.name;
+        EXPECT_EQ(stats.malformed.load(), 1u) << c.name;
+    }
+}
+
+TEST(RtpsMessage, UnknownSubmessagesAreSkippedAndCounted) {
+    std::vector<uint8_t> datagram = header();
+    const std::vector<uint8_t> vendor = bytes({0x80, 0x01, 0x04, 0x00, 1, 2, 3, 4});
+    const std::vector<uint8_t> fragment = bytes({0x16, 0x01, 0x04, 0x00, 0, 0, 0, 0});
+    datagram.insert(datagram.end(), vendor.begin(), vendor.end());
+    datagram.insert(datagram.end(), fragment.begin(), fragment.end());
+    const std::vector<uint8_t> hb = heartbeatMessage();
+    datagram.insert(datagram.end(), hb.begin() + kHeaderSize, hb.end());
+    Recorder r;
+    ParseStatistics stats;
+    EXPECT_EQ(parseMessage(datagram.data(), datagram.size(), r, &stats), ParseOutcome::kParsed);
+    EXPECT_EQ(r.events, std::vector<std::string>{"heartbeat"}) << "what follows them is still read";
+    EXPECT_EQ(stats.unknown.load(), 2u);
+    EXPECT_EQ(stats.malformed.load(), 0u);
+}
+
+TEST(RtpsMessage, ParameterListsCheckTheirLengths) {
+    std::vector<uint8_t> list;
+    ParameterListWriter w(&list);
+    w.stringParameter(kPidTopicName, "Square");
+    w.word(kPidDomainId, 7);
+    w.sentinel();
+    ParameterListReader ok(list.data(), list.size(), true);
+    Parameter p;
+    std::vector<uint16_t> ids;
+    while (ok.next(&p)) ids.push_back(p.id);
+    EXPECT_FALSE(ok.malformed());
+    EXPECT_EQ(ids, (std::vector<uint16_t>{kPidTopicName, kPidDomainId}));
+    EXPECT_EQ(ok.consumed(), list.size());
+
+    ParameterListReader noSentinel(list.data(), list.size() - 4, true);
+    while (noSentinel.next(&p)) {}
+    EXPECT_TRUE(noSentinel.malformed());
+
+    std::vector<uint8_t> longer = list;
+    longer[2] = 0xf0;  // the topic parameter claims 240 octets
+    ParameterListReader beyond(longer.data(), longer.size(), true);
+    EXPECT_FALSE(beyond.next(&p));
+    EXPECT_TRUE(beyond.malformed());
+
+    // A string value must hold exactly its length, terminator included.
+    const std::vector<uint8_t> unterminated = bytes({3, 0, 0, 0, 'a', 'b', 'c', 0});
+    ValueReader text(unterminated.data(), unterminated.size(), true);
+    std::string out;
+    EXPECT_FALSE(text.string(&out));
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+// The wire protocol between two sessions of this process over loopback:
+// reliable delivery (all samples, once, in order) and best effort (never
+// twice, never out of order) while the receive paths drop datagrams, a
+// KEEP_ALL writer held by a reader that does not acknowledge, and the
+// datagrams a session refuses.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "qolvcore/netio.h"
+#include "qolvcore/transport.h"
+#include "rtps/session.h"
+#include "rtps/wire_reader.h"
+#include "rtps/wire_writer.h"
+
+namespace {
+
+using namespace zuv::rtps;
+using Clock = std::chrono::steady_clock;
+
+uint32_t basePort() { return 41000 + uint32_t(getpid() % 400) * 10; }
+
+PRESLocator loopback(uint32_t port) {
+    PRESLocator l{};
+    l.kind = 1;
+    l.port = port;
+    l.address[12] = 127;
+    l.address[15] = 1;
+    return l;
+}
+
+// A participant's wire on loopback: a configurator with a UDPv4 plug-in
+// held to 127.0.0.1, one entry port and a session.
+struct Wire {
+    Wire(uint32_t port, uint32_t instance) : locator(loopback(port)) {
+        netio = ZUVNetioConfigurator_newWithConcurrency(nullptr, nullptr, nullptr, nullptr, nullptr);
+        QOLV_Transport_UDPv4_Property_t property = QOLV_TRANSPORT_UDPV4_PROPERTY_DEFAULT;
+        static char lo[] = "127.0.0.1";
+        static char *allow[] = {lo};
+        property.parent.allow_interfaces_list = allow;
+        property.parent.allow_interfaces_list_length = 1;
+        property.multicast_enabled = 0;
+        udp = ZUVNetioConfiguratorUtil_setupUDPv4Plugin(netio, nullptr, "builtin.udpv4", &property, nullptr);
+        reserved = ZUVNetioConfigurator_reserveEntryPort(netio, &entry, "", &locator, nullptr) != 0;
+        SessionConfig config;
+        config.participant = PRESGuid{0x0a0b0c0d, uint32_t(getpid()), instance, 0x1c1};
+        config.netio = netio;
+        session = Session::start(config);
+    }
+    ~Wire() {
+        if (session != nullptr) session->stop();
+        session.reset();
+        ZUVNetioConfigurator_releaseEntryPort(netio, &entry, nullptr);
+        ZUVNetioConfigurator_delete(netio, nullptr);
+        if (udp != nullptr) udp->delete_cEA(udp, nullptr);
+    }
+    PRESGuid endpoint(uint32_t entity) const {
+        PRESGuid g = session->guid();
+        g.objectId = entity;
+        return g;
+    }
+    RemoteEndpoint remote(uint32_t entity, bool reliable) const {
+        RemoteEndpoint e;
+        e.guid = endpoint(entity);
+        e.locators = {locator};
+        e.reliable = reliable;
+        return e;
+    }
+    PRESLocator locator;
+    ZUVNetioConfigurator *netio = nullptr;
+    QOLV_Transport_Plugin *udp = nullptr;
+    ZUVNetioEntryPort entry = ZUV_NETIO_ENTRY_PORT_NIL;
+    bool reserved = false;
+    std::shared_ptr<Session> session;
+};
+
+// What a reader received, in order.
+struct Received {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int64_t> sequenceNumbers;
+    std::vector<uint32_t> values;
+    static void deliver(void *self, const IncomingSample &s) {
+        auto *r = static_cast<Received *>(self);
+        std::lock_guard<std::mutex> lock(r->mutex);
+        r->sequenceNumbers.push_back(s.sequenceNumber);
+        uint32_t v = 0;
+        if (s.payload != nullptr && s.size >= 8) std::memcpy(&v, s.payload + 4, 4);
+        r->values.push_back(v);
+        r->changed.notify_all();
+    }
+    bool waitFor(size_t n, std::chrono::seconds limit) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, limit, [&] { return sequenceNumbers.size() >= n; });
+    }
+};
+
+// Samples of 4 octets after a CDR_LE header, kept for the whole test: the
+// writer holds no reference to them and may resend them until it is gone,
+// so they are made before it.
+struct Samples {
+    explicit Samples(size_t n) : payloads(n, std::vector<uint8_t>(8, 0)) {
+        for (size_t i = 0; i < n; ++i) {
+            payloads[i][1] = 0x01;
+            const uint32_t v = uint32_t(i + 1);
+            std::memcpy(payloads[i].data() + 4, &v, 4);
+        }
+    }
+    OutgoingSample at(size_t i) const {
+        OutgoingSample s;
+        s.sequenceNumber = int64_t(i + 1);
+        s.payload = payloads[i].data();
+        s.size = 8;
+        s.sourceTimestamp = ZUVNtpTime{int64_t(1000 + i), 0};
+        return s;
+    }
+    std::vector<std::vector<uint8_t>> payloads;
+};
+
+struct DropShare {
+    DropShare(double share, uint64_t seed) { ZUVNetio_setReceiveDropShare(share, seed); }
+    ~DropShare() { ZUVNetio_setReceiveDropShare(0, 0); }
+};
+
+WireWriterSettings reliableKeepAll(int32_t capacity) {
+    WireWriterSettings s;
+    s.reliable = true;
+    s.depth = 0;
+    s.capacity = capacity;
+    s.heartbeatPeriodNs = 20'000'000;
+    s.fastHeartbeatPeriodNs = 10'000'000;
+    s.keyed = false;
+    return s;
+}
+
+TEST(WireProtocol, ReliableSamplesArriveAllOnceAndInOrderDespiteLoss) {
+    Wire a(basePort(), 1);
+    Wire b(basePort() + 1, 2);
+    ASSERT_TRUE(a.reserved && b.reserved && a.session && b.session);
+    Received got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    const size_t n = 2000;
+    Samples samples(n);
+    WireWriter writer(a.session, 0x102, reliableKeepAll(32));
+    reader.addWriter(a.remote(0x102, true));
+    writer.addReader(b.remote(0x107, true));
+
+    {
+        DropShare loss(0.2, 7);
+        for (size_t i = 0; i < n; ++i) {
+            ASSERT_TRUE(writer.reserve(Clock::now() + std::chrono::seconds(20))) << "sample " << i;
+            writer.publish(samples.at(i));
+        }
+        ASSERT_TRUE(got.waitFor(n, std::chrono::seconds(60)));
+    }
+    std::lock_guard<std::mutex> lock(got.mutex);
+    ASSERT_EQ(got.sequenceNumbers.size(), n);
+    for (size_t i = 0; i < n; ++i) {
+        ASSERT_EQ(got.sequenceNumbers[i], int64_t(i + 1));
+        ASSERT_EQ(got.values[i], uint32_t(i + 1));
+    }
+}
+
+TEST(WireProtocol, AReaderThatLearnsOfTheWriterLateGetsWhatWasKeptThroughResends) {
+    Wire a(basePort() + 7, 8);
+    Wire b(basePort() + 8, 9);
+    ASSERT_TRUE(a.session && b.session);
+    Received got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    const size_t n = 300;
+    Samples samples(n);
+    WireWriter writer(a.session, 0x102, reliableKeepAll(400));
+    writer.addReader(b.remote(0x107, true));
+    // Sent while the reader's side does not know the writer: none is taken.
+    for (size_t i = 0; i < n; ++i) writer.publish(samples.at(i));
+    reader.addWriter(a.remote(0x102, true));
+    ASSERT_TRUE(got.waitFor(n, std::chrono::seconds(30)));
+    std::lock_guard<std::mutex> lock(got.mutex);
+    for (size_t i = 0; i < n; ++i) ASSERT_EQ(got.sequenceNumbers[i], int64_t(i + 1));
+}
+
+TEST(WireProtocol, BestEffortNeverDeliversTwiceOrOutOfOrder) {
+    Wire a(basePort() + 2, 3);
+    Wire b(basePort() + 3, 4);
+    ASSERT_TRUE(a.session && b.session);
+    Received got;
+    WireReader reader(b.session, 0x107, false, SampleSink{&Received::deliver, &got});
+    const size_t n = 500;
+    Samples samples(n);
+    WireWriterSettings s;
+    s.reliable = false;
+    WireWriter writer(a.session, 0x102, s);
+    reader.addWriter(a.remote(0x102, false));
+    writer.addReader(b.remote(0x107, false));
+    {
+        DropShare loss(0.3, 11);
+        for (size_t i = 0; i < n; ++i) {
+            writer.publish(samples.at(i));
+            // A sample sent again (a duplicate on the wire) is never taken twice.
+            if (i % 10 == 0) writer.publish(samples.at(i));
+        }
+        got.waitFor(n, std::chrono::seconds(1));
+    }
+    std::lock_guard<std::mutex> lock(got.mutex);
+    EXPECT_GT(got.sequenceNumbers.size(), 0u);
+    EXPECT_LT(got.sequenceNumbers.size(), n) << "with loss, some never arrive";
+    for (size_t i = 1; i < got.sequenceNumbers.size(); ++i) {
+        ASSERT_GT(got.sequenceNumbers[i], got.sequenceNumbers[i - 1]);
+    }
+}
+
+TEST(WireProtocol, KeepAllWriterWaitsForAReaderThatDoesNotAcknowledge) {
+    Wire a(basePort() + 4, 5);
+    Wire b(basePort() + 5, 6);
+    ASSERT_TRUE(a.session && b.session);
+    Samples samples(5);
+    WireWriter writer(a.session, 0x102, reliableKeepAll(4));
+    // A reader that never answers: its session's port drops everything.
+    writer.addReader(b.remote(0x107, true));
+    DropShare deaf(1.0, 1);
+    for (size_t i = 0; i < 4; ++i) {
+        ASSERT_TRUE(writer.reserve(Clock::now() + std::chrono::seconds(5)));
+        writer.publish(samples.at(i));
+    }
+    const auto start = Clock::now();
+    EXPECT_FALSE(writer.reserve(start + std::chrono::milliseconds(200)));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(190));
+    EXPECT_EQ(writer.acknowledgedUpTo(), 0);
+
+    // Without the reader the writer is free again.
+    writer.removeReader(b.endpoint(0x107));
+    EXPECT_TRUE(writer.reserve(Clock::now() + std::chrono::milliseconds(200)));
+}
+
+TEST(WireProtocol, DatagramsThatDoNotHoldTogetherAreCounted) {
+    Wire a(basePort() + 6, 7);
+    ASSERT_TRUE(a.session);
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(uint16_t(a.locator.port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const uint8_t truncated[] = {'R', 'T', 'P', 'S', 2, 3};
+    uint8_t beyond[28] = {'R', 'T', 'P', 'S', 2, 3, 0, 0, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 0x07, 0x01, 0x40, 0x00};
+    uint8_t unknown[28] = {'R', 'T', 'P', 'S', 2, 3, 0, 0, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 0x80, 0x01, 0x04, 0x00};
+    sendto(fd, truncated, sizeof truncated, 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    sendto(fd, beyond, sizeof beyond, 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    sendto(fd, unknown, sizeof unknown, 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    close(fd);
+    zuv::mig::ParseStatistics &stats = a.session->statistics();
+    for (int i = 0; i < 500 && (stats.notRtps + stats.malformed + stats.unknown) < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(stats.notRtps.load(), 1u);
+    EXPECT_EQ(stats.malformed.load(), 1u);
+    EXPECT_EQ(stats.unknown.load(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// A received datagram goes through what a participant does with it: the
+// message parser, then the discovery payloads of its DATA submessages.
+// What is parsed must stay within the datagram, and what discovery reads
+// must read back the same once written again.
+//
+// Input: one datagram.
+#include <cstdint>
+#include <vector>
+
+#include "disc/discovery_data.h"
+#include "mig/message_parser.h"
+#include "mig/parameter_list.h"
+#include "sample_checks.h"
+
+namespace {
+
+using namespace zuv;
+
+struct Handler : mig::MessageHandler {
+    const uint8_t *begin;
+    const uint8_t *end;
+    uint64_t touched = 0;
+
+    void within(const uint8_t *p, size_t n) {
+        QOLV_FUZZ_CHECK(p >= begin && p + n <= end);
+        for (size_t i = 0; i < n; ++i) touched += p[i];
+    }
+    void onData(const mig::ReceiveContext &, const mig::DataIn &d) override {
+        QOLV_FUZZ_CHECK(d.sequenceNumber >= 1);
+        if (d.payload == nullptr) return;
+        within(d.payload, d.payloadSize);
+        readParticipant(d);
+        readEndpoint(d, true);
+        readEndpoint(d, false);
+        PRESGuid key{};
+        disc::decodeKey(d.payload, d.payloadSize, mig::kPidEndpointGuid, &key);
+    }
+    void onHeartbeat(const mig::ReceiveContext &, const mig::HeartbeatIn &h) override {
+        QOLV_FUZZ_CHECK(h.first >= 1 && h.last >= h.first - 1);
+    }
+    void onAckNack(const mig::ReceiveContext &, const mig::AckNackIn &a) override {
+        QOLV_FUZZ_CHECK(a.state.base >= 1 && a.state.numBits <= mig::SequenceNumberSet::kMaxBits);
+    }
+    void onGap(const mig::ReceiveContext &, const mig::GapIn &g) override {
+        QOLV_FUZZ_CHECK(g.start >= 1 && g.list.numBits <= mig::SequenceNumberSet::kMaxBits);
+    }
+
+    static void readParticipant(const mig::DataIn &d) {
+        disc::ParticipantAnnouncement p;
+        if (!disc::decodeParticipant(d.payload, d.payloadSize, &p)) return;
+        const std::vector<uint8_t> again = disc::encodeParticipant(p);
+        disc::ParticipantAnnouncement back;
+        QOLV_FUZZ_CHECK(disc::decodeParticipant(again.data(), again.size(), &back));
+        QOLV_FUZZ_CHECK(back.guid.instanceId == p.guid.instanceId && back.domainTag == p.domainTag);
+        QOLV_FUZZ_CHECK(back.metatrafficUnicast.size() == p.metatrafficUnicast.size());
+    }
+    static void readEndpoint(const mig::DataIn &d, bool writer) {
+        disc::EndpointAnnouncement e;
+        if (!disc::decodeEndpoint(d.payload, d.payloadSize, writer, &e)) return;
+        const std::vector<uint8_t> again = disc::encodeEndpoint(e);
+        disc::EndpointAnnouncement back;
+        QOLV_FUZZ_CHECK(disc::decodeEndpoint(again.data(), again.size(), writer, &back));
+        QOLV_FUZZ_CHECK(back.topicName == e.topicName && back.typeName == e.typeName);
+        QOLV_FUZZ_CHECK(back.partitions == e.partitions && back.reliability == e.reliability);
+        QOLV_FUZZ_CHECK(back.representations == e.representations);
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    Handler h;
+    h.begin = data;
+    h.end = data + size;
+    mig::ParseStatistics stats;
+    const mig::ParseOutcome outcome = mig::parseMessage(data, size, h, &stats);
+    QOLV_FUZZ_CHECK((outcome == mig::ParseOutcome::kNotRtps) == (stats.notRtps.load() == 1));
+    QOLV_FUZZ_CHECK((outcome == mig::ParseOutcome::kMalformed) == (stats.malformed.load() == 1));
+    return 0;
+}

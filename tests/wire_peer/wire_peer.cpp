@@ -1,0 +1,347 @@
+// A participant in a process of its own, for the tests that talk across
+// processes.  It reports what happens on its standard output, one line per
+// event, and ends when its standard input closes (or its time is up).
+//
+//   wire_peer publish|subscribe|index [options]
+//
+//   --domain N         domain id (default 0)
+//   --peer ADDRESS     initial peer (repeatable; default 127.0.0.1)
+//   --udpv6            the UDPv6 transport on ::1 instead of UDPv4
+//   --topic NAME       topic of the keyed string type (default WireSquare)
+//   --reliable         reliable endpoint (default best effort)
+//   --keep-all N       KEEP_ALL history holding at most N samples
+//   --count N          publish: samples to write (default 5)
+//   --dispose          publish: dispose the instance after the samples
+//   --wait-matched N   publish: write once N readers are matched
+//   --wait-go          publish: and once a line "go" came on standard input
+//   --drop SHARE       share of received datagrams dropped (with --seed)
+//   --lease SECONDS    participant lease (announcements every third of it)
+//   --seconds N        ends after N seconds (default 60)
+//   --multicast-address LOCATOR   discovery also listens on this group
+//   --tag TEXT         domain tag (default qolv-wire-test; "" for none)
+//   --timestamps       publish: sample N carries the source time N000.5 s;
+//                      subscribe: each sample line ends with its source time
+//   --deferred         publish: a deferred writer, whose listener lends the
+//                      value "lent" at each send
+//
+// Lines written: "matched N" (current count on each change), "alive N"
+// (subscribe: writers alive, on each change), "incompatible POLICY_ID",
+// "sample KEY VALUE", "state KEY disposed|no_writers", "wrote N",
+// "index I", "ports METATRAFFIC USER METATRAFFIC_MULTICAST USER_MULTICAST"
+// and "ready".
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dds_c/dds_c.h"
+#include "domain/domain_participant_impl.h"
+#include "qolvcore/netio.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    std::string role;
+    int domain = 0;
+    std::vector<std::string> peers;
+    bool udpv6 = false;
+    std::string topic = "WireSquare";
+    bool reliable = false;
+    int keepAll = 0;
+    int count = 5;
+    bool dispose = false;
+    int waitMatched = 1;
+    bool waitGo = false;
+    double drop = 0;
+    uint64_t seed = 1;
+    double lease = 10;
+    int seconds = 60;
+    std::string multicastAddress;
+    std::string tag = "qolv-wire-test";
+    bool timestamps = false;
+    bool deferred = false;
+};
+
+Options parse(int argc, char **argv) {
+    Options o;
+    o.role = argc > 1 ? argv[1] : "";
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
+        if (a == "--domain") o.domain = std::atoi(next().c_str());
+        if (a == "--peer") o.peers.push_back(next());
+        if (a == "--udpv6") o.udpv6 = true;
+        if (a == "--topic") o.topic = next();
+        if (a == "--reliable") o.reliable = true;
+        if (a == "--keep-all") o.keepAll = std::atoi(next().c_str());
+        if (a == "--count") o.count = std::atoi(next().c_str());
+        if (a == "--dispose") o.dispose = true;
+        if (a == "--wait-matched") o.waitMatched = std::atoi(next().c_str());
+        if (a == "--wait-go") o.waitGo = true;
+        if (a == "--drop") o.drop = std::atof(next().c_str());
+        if (a == "--seed") o.seed = std::strtoull(next().c_str(), nullptr, 10);
+        if (a == "--lease") o.lease = std::atof(next().c_str());
+        if (a == "--seconds") o.seconds = std::atoi(next().c_str());
+        if (a == "--multicast-address") o.multicastAddress = next();
+        if (a == "--tag") o.tag = next();
+        if (a == "--timestamps") o.timestamps = true;
+        if (a == "--deferred") o.deferred = true;
+    }
+    if (o.peers.empty()) o.peers.push_back(o.udpv6 ? "builtin.udpv6://::1" : "127.0.0.1");
+    return o;
+}
+
+void say(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void say(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+DDS_Duration_t duration(double seconds) {
+    DDS_Duration_t d;
+    d.sec = DDS_Long(seconds);
+    d.nanosec = DDS_UnsignedLong((seconds - double(d.sec)) * 1e9);
+    return d;
+}
+
+void property(DDS_PropertyQosPolicy *p, const char *name, const char *value) {
+    DDS_PropertyQosPolicyHelper_assert_property(p, name, value, DDS_BOOLEAN_FALSE);
+}
+
+// A participant that reaches only loopback: its peers, no multicast, and
+// a domain tag of its own so that no other test's participant answers.
+DDS_DomainParticipant *participant(const Options &o) {
+    DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();
+    DDS_DomainParticipantQos qos;
+    DDS_DomainParticipantQos_initialize(&qos);
+    DDS_DomainParticipantQos_get_defaultI(&qos);
+    DDS_StringSeq_set_length(&qos.discovery.initial_peers, 0);
+    for (const std::string &peer : o.peers) DDS_StringSeq_addElement(&qos.discovery.initial_peers, peer.c_str());
+    DDS_StringSeq_set_length(&qos.discovery.multicast_receive_addresses, 0);
+    if (!o.multicastAddress.empty()) {
+        DDS_StringSeq_addElement(&qos.discovery.multicast_receive_addresses, o.multicastAddress.c_str());
+    }
+    qos.transport_builtin.mask = o.udpv6 ? DDS_TRANSPORTBUILTIN_UDPv6 : DDS_TRANSPORTBUILTIN_UDPv4;
+    qos.discovery_config.participant_liveliness_lease_duration = duration(o.lease);
+    qos.discovery_config.participant_liveliness_assert_period = duration(o.lease / 3);
+    qos.discovery_config.max_initial_participant_announcement_period = duration(0.2);
+    qos.discovery_config.min_initial_participant_announcement_period = duration(0.05);
+    const char *prefix = o.udpv6 ? "dds.transport.UDPv6.builtin." : "dds.transport.UDPv4.builtin.";
+    property(&qos.property, (std::string(prefix) + "parent.allow_interfaces").c_str(), o.udpv6 ? "::1" : "127.0.0.1");
+    property(&qos.property, (std::string(prefix) + "multicast_enabled").c_str(),
+             o.multicastAddress.empty() ? "0" : "1");
+    if (!o.tag.empty()) property(&qos.property, "dds.domain_participant.domain_tag", o.tag.c_str());
+    DDS_DomainParticipant *p =
+        DDS_DomainParticipantFactory_create_participant(factory, o.domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DomainParticipantQos_finalize(&qos);
+    return p;
+}
+
+void reliability(const Options &o, DDS_ReliabilityQosPolicy *r, DDS_HistoryQosPolicy *h,
+                 DDS_ResourceLimitsQosPolicy *l) {
+    r->kind = o.reliable ? DDS_RELIABLE_RELIABILITY_QOS : DDS_BEST_EFFORT_RELIABILITY_QOS;
+    r->max_blocking_time = duration(30);
+    if (o.keepAll > 0) {
+        h->kind = DDS_KEEP_ALL_HISTORY_QOS;
+        l->max_samples = o.keepAll;
+        l->max_samples_per_instance = o.keepAll;
+        if (l->initial_samples > o.keepAll) l->initial_samples = o.keepAll;
+    }
+}
+
+// What came on standard input: its end, or a "go".
+bool gone = false;
+bool stdinClosed() {
+    pollfd in{0, POLLIN, 0};
+    if (poll(&in, 1, 0) <= 0) return false;
+    char c = 0;
+    if (read(0, &c, 1) <= 0) return true;
+    if (c == 'g') gone = true;
+    return false;
+}
+
+// Runs until stdin closes or time is up; each turn calls step.
+template <typename Step>
+void loop(const Options &o, Step step) {
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(o.seconds);
+    while (Clock::now() < end && !stdinClosed()) {
+        if (!step()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// What a deferred writer's listener lends at each send.
+DDS_KeyedString gLent{const_cast<char *>("k1"), const_cast<char *>("lent")};
+void *lend(void *, DDS_DataWriter *, const DDS_Cookie_t *) { return &gLent; }
+void takeBack(void *, DDS_DataWriter *, void *, const DDS_Cookie_t *) {}
+
+int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
+    DDS_Publisher *publisher =
+        DDS_DomainParticipant_create_publisher(p, &DDS_PUBLISHER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DataWriterQos qos;
+    DDS_DataWriterQos_initialize(&qos);
+    DDS_Publisher_get_default_datawriter_qos(publisher, &qos);
+    reliability(o, &qos.reliability, &qos.history, &qos.resource_limits);
+    qos.protocol.rtps_reliable_writer.heartbeat_period = duration(0.1);
+    qos.protocol.rtps_reliable_writer.fast_heartbeat_period = duration(0.02);
+    qos.protocol.rtps_reliable_writer.late_joiner_heartbeat_period = duration(0.1);
+    DDS_DataWriterListener listener = DDS_DataWriterListener_INITIALIZER;
+    if (o.deferred) {
+        property(&qos.property, "dds.data_writer.enable_deferred_write", "true");
+        listener.on_data_request = lend;
+        listener.on_data_return = takeBack;
+    }
+    DDS_DataWriter *w =
+        DDS_Publisher_create_datawriter(publisher, topic, &qos, o.deferred ? &listener : nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DataWriterQos_finalize(&qos);
+    if (w == nullptr) return 1;
+    DDS_KeyedStringDataWriter *writer = DDS_KeyedStringDataWriter_narrow(w);
+    say("ready");
+    int matched = -1;
+    int32_t incompatible = 0;
+    int written = 0;
+    bool done = false;
+    char value[64];
+    loop(o, [&] {
+        DDS_PublicationMatchedStatus m;
+        DDS_DataWriter_get_publication_matched_status(w, &m);
+        if (m.current_count != matched) say("matched %d", matched = m.current_count);
+        DDS_OfferedIncompatibleQosStatus q = DDS_OfferedIncompatibleQosStatus_INITIALIZER;
+        DDS_DataWriter_get_offered_incompatible_qos_status(w, &q);
+        if (q.total_count != incompatible) {
+            incompatible = q.total_count;
+            say("incompatible %d", int(q.last_policy_id));
+        }
+        DDS_QosPolicyCountSeq_finalize(&q.policies);
+        if (done || matched < o.waitMatched || (o.waitGo && !gone)) return true;
+        while (written < o.count) {
+            std::snprintf(value, sizeof value, "v%d", written + 1);
+            DDS_KeyedString s;
+            s.key = const_cast<char *>("k1");
+            s.value = value;
+            const DDS_Time_t stamp{(written + 1) * 1000LL, 500000000u};
+            const DDS_ReturnCode_t rc =
+                o.timestamps ? DDS_KeyedStringDataWriter_write_w_timestamp(writer, &s, &DDS_HANDLE_NIL, &stamp)
+                             : DDS_KeyedStringDataWriter_write(writer, &s, &DDS_HANDLE_NIL);
+            if (rc != DDS_RETCODE_OK) {
+                say("write failed %d", written + 1);
+                return false;
+            }
+            ++written;
+        }
+        if (o.dispose) DDS_KeyedStringDataWriter_dispose_w_key(writer, "k1", &DDS_HANDLE_NIL);
+        if (o.reliable) {
+            const DDS_Duration_t wait = duration(60);
+            if (DDS_Publisher_wait_for_acknowledgments(publisher, &wait) != DDS_RETCODE_OK) say("unacknowledged");
+        }
+        say("wrote %d", written);
+        done = true;
+        return true;
+    });
+    return 0;
+}
+
+int subscribe(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
+    DDS_Subscriber *subscriber =
+        DDS_DomainParticipant_create_subscriber(p, &DDS_SUBSCRIBER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DataReaderQos qos;
+    DDS_DataReaderQos_initialize(&qos);
+    DDS_Subscriber_get_default_datareader_qos(subscriber, &qos);
+    reliability(o, &qos.reliability, &qos.history, &qos.resource_limits);
+    if (o.keepAll > 0)
+        qos.resource_limits.max_samples = qos.resource_limits.max_samples_per_instance = DDS_LENGTH_UNLIMITED;
+    DDS_DataReader *r = DDS_Subscriber_create_datareader(subscriber, DDS_Topic_as_topicdescription(topic), &qos,
+                                                         nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DataReaderQos_finalize(&qos);
+    if (r == nullptr) return 1;
+    DDS_KeyedStringDataReader *reader = DDS_KeyedStringDataReader_narrow(r);
+    say("ready");
+    int matched = -1;
+    int alive = -1;
+    int32_t incompatible = 0;
+    loop(o, [&] {
+        DDS_SubscriptionMatchedStatus m;
+        DDS_DataReader_get_subscription_matched_status(r, &m);
+        if (m.current_count != matched) say("matched %d", matched = m.current_count);
+        DDS_LivelinessChangedStatus l = DDS_LivelinessChangedStatus_INITIALIZER;
+        DDS_DataReader_get_liveliness_changed_status(r, &l);
+        if (l.alive_count != alive) say("alive %d", alive = l.alive_count);
+        DDS_RequestedIncompatibleQosStatus q = DDS_RequestedIncompatibleQosStatus_INITIALIZER;
+        DDS_DataReader_get_requested_incompatible_qos_status(r, &q);
+        if (q.total_count != incompatible) {
+            incompatible = q.total_count;
+            say("incompatible %d", int(q.last_policy_id));
+        }
+        DDS_RequestedIncompatibleQosStatus_finalize(&q);
+        DDS_KeyedStringSeq samples = DDS_SEQUENCE_INITIALIZER;
+        DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+        if (DDS_KeyedStringDataReader_take(reader, &samples, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
+                                           DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE) == DDS_RETCODE_OK) {
+            for (DDS_Long i = 0; i < DDS_KeyedStringSeq_get_length(&samples); ++i) {
+                const DDS_SampleInfo *info = DDS_SampleInfoSeq_get_reference(&infos, i);
+                const DDS_KeyedString *s = DDS_KeyedStringSeq_get_reference(&samples, i);
+                if (info->valid_data && o.timestamps) {
+                    say("sample %s %s %lld.%09u", s->key, s->value, (long long)info->source_timestamp.sec,
+                        unsigned(info->source_timestamp.nanosec));
+                } else if (info->valid_data) {
+                    say("sample %s %s", s->key, s->value);
+                } else {
+                    DDS_KeyedString key;
+                    DDS_KeyedString_initialize(&key);
+                    DDS_KeyedStringDataReader_get_key_value(reader, &key, &info->instance_handle);
+                    say("state %s %s", key.key != nullptr ? key.key : "",
+                        info->instance_state == DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE ? "disposed" : "no_writers");
+                    DDS_KeyedString_finalize(&key);
+                }
+            }
+            DDS_KeyedStringDataReader_return_loan(reader, &samples, &infos);
+        }
+        DDS_KeyedStringSeq_finalize(&samples);
+        DDS_SampleInfoSeq_finalize(&infos);
+        return true;
+    });
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const Options o = parse(argc, argv);
+    if (o.drop > 0) ZUVNetio_setReceiveDropShare(o.drop, o.seed);
+    DDS_DomainParticipant *p = participant(o);
+    if (p == nullptr) {
+        say("no participant");
+        return 2;
+    }
+    int rc = 0;
+    if (o.role == "index") {
+        say("index %d", int(DDS_DomainParticipant_get_participant_indexI(p)));
+        const DDS_DomainParticipantPresentation &l = p->presentation;
+        auto port = [](const PRESLocatorQosPolicy &list) { return list.count > 0 ? int(list.locator[0].port) : 0; };
+        say("ports %d %d %d %d", port(l.metatraffic_unicast_locators), port(l.default_unicast_locators),
+            port(l.metatraffic_multicast_locators), port(l.default_multicast_locators));
+        say("ready");
+        loop(o, [] { return true; });
+    } else {
+        DDS_Topic *topic = DDS_DomainParticipant_create_topic(p, o.topic.c_str(), DDS_KeyedStringTYPENAME,
+                                                              &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+        rc = topic == nullptr ? 3 : o.role == "publish" ? publish(o, p, topic) : subscribe(o, p, topic);
+    }
+    DDS_DomainParticipant_delete_contained_entities(p);
+    DDS_DomainParticipantFactory_delete_participant(DDS_DomainParticipantFactory_get_instance(), p);
+    DDS_DomainParticipantFactory_finalize_instance();
+    return rc;
+}
