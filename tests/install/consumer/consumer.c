@@ -87,7 +87,8 @@ static int publish_reading(DDS_DomainParticipantFactory *factory) {
         DDS_DomainParticipant_create_datawriter(participant, topic, &qos, NULL, DDS_STATUS_MASK_NONE));
     if (writer == NULL) goto done;
     reading.station = 42;
-    strcpy(reading.label, "north"); /* initialize gave it room for its bound */
+    DDS_String_free(reading.label); /* the empty string initialize gave it */
+    reading.label = DDS_String_dup("north");
     reading.value = 7;
     if (ReadingDataWriter_write(writer, &reading, &DDS_HANDLE_NIL) != DDS_RETCODE_OK) goto done;
     handle = ReadingDataWriter_lookup_instance(writer, &reading);
