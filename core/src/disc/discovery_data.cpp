@@ -57,6 +57,18 @@ void putLocators(ParameterListWriter &w, uint16_t id, const std::vector<PRESLoca
     for (const PRESLocator &l : locators) w.locator(id, l);
 }
 
+// Every announcement says which protocol version and vendor wrote it.
+void putProtocolAndVendor(ParameterListWriter &w) {
+    w.open(mig::kPidProtocolVersion);
+    w.u8(mig::kProtocolMajor);
+    w.u8(mig::kProtocolMinor);
+    w.close();
+    w.open(mig::kPidVendorId);
+    w.u8(mig::kVendorId[0]);
+    w.u8(mig::kVendorId[1]);
+    w.close();
+}
+
 }  // namespace
 
 void keyHashOf(const PRESGuid &guid, uint8_t hash[16]) {
@@ -71,14 +83,7 @@ void keyHashOf(const PRESGuid &guid, uint8_t hash[16]) {
 std::vector<uint8_t> encodeParticipant(const ParticipantAnnouncement &p) {
     std::vector<uint8_t> out = begin();
     ParameterListWriter w(&out);
-    w.open(mig::kPidProtocolVersion);
-    w.u8(mig::kProtocolMajor);
-    w.u8(mig::kProtocolMinor);
-    w.close();
-    w.open(mig::kPidVendorId);
-    w.u8(mig::kVendorId[0]);
-    w.u8(mig::kVendorId[1]);
-    w.close();
+    putProtocolAndVendor(w);
     w.guid(mig::kPidParticipantGuid, p.guid);
     w.word(mig::kPidBuiltinEndpointSet, p.builtinEndpoints);
     putDuration(w, mig::kPidParticipantLeaseDuration, p.leaseDuration);
@@ -147,14 +152,7 @@ std::vector<uint8_t> encodeEndpoint(const EndpointAnnouncement &e) {
     ParameterListWriter w(&out);
     w.guid(mig::kPidEndpointGuid, e.guid);
     w.guid(mig::kPidParticipantGuid, e.participant);
-    w.open(mig::kPidProtocolVersion);
-    w.u8(mig::kProtocolMajor);
-    w.u8(mig::kProtocolMinor);
-    w.close();
-    w.open(mig::kPidVendorId);
-    w.u8(mig::kVendorId[0]);
-    w.u8(mig::kVendorId[1]);
-    w.close();
+    putProtocolAndVendor(w);
     w.stringParameter(mig::kPidTopicName, e.topicName);
     w.stringParameter(mig::kPidTypeName, e.typeName);
     w.open(mig::kPidReliability);
