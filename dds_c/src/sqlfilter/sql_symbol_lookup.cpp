@@ -55,7 +55,7 @@ uint32_t containedKind(const Node *n) { return sqlKindOfType(DDS_TypeCode_get_co
 // current address in its block, and the key mark so far.
 class Walk {
 public:
-    Walk(DDS_SqlFilterSymbol *s, const char *start, const char *end) : s_(s), start_(start), end_(end) {}
+    Walk(DDS_SqlFilterSymbol *s, const char *end) : s_(s), end_(end) {}
 
     Node *member(Node *container, const char *name, size_t length);
     Node *index(Node *type, const char **at);
@@ -66,7 +66,6 @@ public:
 
 private:
     DDS_SqlFilterSymbol *s_;
-    const char *start_;
     const char *end_;
     uint32_t position_ = 0;  // offset of the current address in its block
     bool first_ = true;
@@ -403,7 +402,7 @@ DDS_SqlFilterSymbol *DDS_SqlFilter_symbol_lookup(const char *name_start, const c
     if (name_start == nullptr || name_end == nullptr || filterSample == nullptr) return nullptr;
     DDS_SqlFilterSymbol *s = newMemberSymbol();
     if (s == nullptr) return nullptr;
-    Walk walk(s, name_start, name_end);
+    Walk walk(s, name_end);
     bool info = *name_start == '@';
     const char *name = info ? name_start + 1 : name_start;
     Member *root = rootMember(filterSample, info ? "__info" : "__data");
