@@ -27,7 +27,8 @@ namespace {
 using namespace zuv::rtps;
 using Clock = std::chrono::steady_clock;
 
-uint32_t basePort() { return 41000 + uint32_t(getpid() % 400) * 10; }
+// Each test process has 30 ports of its own.
+uint32_t basePort() { return 41000 + uint32_t(getpid() % 400) * 30; }
 
 PRESLocator loopback(uint32_t port) {
     PRESLocator l{};
@@ -231,6 +232,84 @@ TEST(WireProtocol, SamplesLargerThanADatagramArriveWholeOnceDespiteLoss) {
         EXPECT_EQ(reader.partialOctets(), 0u) << "nothing held once whole";
         EXPECT_GE(reader.fragmentStatistics().reassembled, 3u);
     }
+}
+
+// Fragments of a writer of another participant, handed to a session as if
+// they came from the wire.
+struct FragmentFeed {
+    static constexpr zuv::mig::GuidPrefix kSource{0xfe, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    Session &session;
+    void fragments(int64_t sn, const std::vector<uint8_t> &payload, uint32_t fragmentSize, uint32_t start,
+                   uint32_t count) {
+        zuv::mig::MessageBuilder m(kSource, 65507);
+        zuv::mig::DataFragOut d;
+        d.writerId = 0x102;
+        d.sequenceNumber = sn;
+        d.payload = payload.data();
+        d.payloadSize = uint32_t(payload.size());
+        d.fragmentSize = fragmentSize;
+        d.fragmentStart = start;
+        d.fragmentCount = count;
+        ASSERT_TRUE(m.dataFrag(d));
+        deliver(m);
+    }
+    void whole(int64_t sn, const std::vector<uint8_t> &payload) {
+        zuv::mig::MessageBuilder m(kSource, 65507);
+        zuv::mig::DataOut d;
+        d.writerId = 0x102;
+        d.sequenceNumber = sn;
+        d.payload = payload.data();
+        d.payloadSize = uint32_t(payload.size());
+        ASSERT_TRUE(m.data(d));
+        deliver(m);
+    }
+    void deliver(const zuv::mig::MessageBuilder &m) {
+        const std::vector<uint8_t> datagram = m.flatten();
+        session.receive(datagram.data(), datagram.size());
+    }
+};
+
+TEST(WireProtocol, FragmentsTheReaderCannotUseAreDroppedAndCounted) {
+    Wire b(basePort() + 21, 40);
+    ASSERT_TRUE(b.session);
+    Received got;
+    FragmentLimits limits;
+    limits.maxSampleSize = 4096;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got}, limits);
+    RemoteEndpoint writer;
+    writer.guid = zuv::mig::guidOf(FragmentFeed::kSource, 0x102);
+    writer.locators = {loopback(basePort() + 20)};  // nobody answers there
+    writer.reliable = true;
+    reader.addWriter(writer);
+    FragmentFeed feed{*b.session};
+    const std::vector<uint8_t> small = largePayload(40, 1);  // 3 fragments of 16
+
+    // A fragment that came before is dropped; the sample still completes.
+    feed.fragments(1, small, 16, 1, 1);
+    feed.fragments(1, small, 16, 1, 1);
+    feed.fragments(1, small, 16, 2, 2);
+    EXPECT_EQ(reader.fragmentStatistics().dropped, 1u);
+    // A fragment size that contradicts the one the sample started with.
+    feed.fragments(2, small, 16, 1, 1);
+    feed.fragments(2, small, 8, 3, 1);
+    EXPECT_EQ(reader.fragmentStatistics().dropped, 2u);
+    feed.fragments(2, small, 16, 2, 2);
+    // A sample over the reader's limit is refused, and the stream goes on.
+    feed.fragments(3, largePayload(8000, 3), 1024, 1, 1);
+    EXPECT_EQ(reader.fragmentStatistics().dropped, 3u);
+    feed.whole(4, small);
+    // A sample whose writer goes away is dropped with it.
+    feed.fragments(5, small, 16, 1, 1);
+    EXPECT_GT(reader.partialOctets(), 0u);
+    reader.removeWriter(writer.guid);
+    EXPECT_EQ(reader.partialOctets(), 0u);
+
+    const FragmentStatistics stats = reader.fragmentStatistics();
+    EXPECT_EQ(stats.received, 10u);
+    EXPECT_EQ(stats.dropped, 4u);
+    EXPECT_EQ(stats.reassembled, 2u);
+    std::lock_guard<std::mutex> lock(got.mutex);
+    EXPECT_EQ(got.sequenceNumbers, (std::vector<int64_t>{1, 2, 4}));
 }
 
 TEST(WireProtocol, AReaderThatLearnsOfTheWriterLateGetsWhatWasKeptThroughResends) {
