@@ -234,6 +234,40 @@ TEST(WireProcesses, ReliableKeepAllDeliversEverySampleOnceInOrderDespiteLoss) {
     EXPECT_FALSE(sub.waitFor("sample", milliseconds(300))) << "none twice";
 }
 
+// The octets the reader's library holds, as its process tells them.
+long long heapOf(Peer &p) {
+    p.tell("heap");
+    const std::optional<std::string> line = p.waitFor("heap");
+    return line ? std::stoll(line->substr(5)) : -1;
+}
+
+TEST(WireProcesses, LargeSamplesCrossInFragmentsWholeAndOnceDespiteLoss) {
+    struct Case {
+        int domain;
+        size_t size;
+    } cases[] = {{52, 64u << 10}, {53, 1u << 20}, {54, 16u << 20}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string size = std::to_string(c.size);
+        Peer sub(subscriber(c.domain, {"--reliable", "--keep-all", "8", "--drop", "0.1", "--seed", "21"}));
+        Peer pub(publisher(c.domain, {"--reliable", "--keep-all", "8", "--count", "3", "--size", size, "--drop", "0.1",
+                                      "--seed", "23", "--wait-go"}));
+        ASSERT_TRUE(sub.waitFor("matched 1") && pub.waitFor("matched 1"));
+        const long long before = heapOf(sub);
+        pub.tell("go");
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_EQ(sub.waitFor("sample", seconds(120)).value_or("none"),
+                      "sample k1 v" + std::to_string(i) + " size " + size + " intact");
+        }
+        ASSERT_TRUE(pub.waitFor("wrote 3", seconds(120)));
+        EXPECT_FALSE(sub.waitFor("sample", milliseconds(300))) << "none twice";
+        // Taken, the samples and their fragments leave nothing behind.
+        const long long after = heapOf(sub);
+        ASSERT_GE(before, 0);
+        EXPECT_LE(after, before + (512 << 10)) << "before " << before << ", after " << after;
+    }
+}
+
 TEST(WireProcesses, BestEffortUnderLossNeverDeliversTwiceOrOutOfOrder) {
     const int count = 2000;
     Peer sub(subscriber(42, {"--keep-all", "1", "--drop", "0.1", "--seed", "9"}));
