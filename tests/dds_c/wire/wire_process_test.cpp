@@ -268,6 +268,20 @@ TEST(WireProcesses, LargeSamplesCrossInFragmentsWholeAndOnceDespiteLoss) {
     }
 }
 
+TEST(WireProcesses, ADurableWritersHistoryReachesAReaderThatStartsLater) {
+    // KEEP_LAST 3 of 5 written before any reader exists.
+    Peer pub(publisher(55, {"--reliable", "--durable", "--depth", "3", "--count", "5", "--wait-matched", "0"}));
+    ASSERT_TRUE(pub.waitFor("wrote 5"));
+    Peer durable(subscriber(55, {"--reliable", "--durable", "--keep-all", "8"}));
+    Peer volatileReader(subscriber(55, {"--reliable", "--keep-all", "8"}));
+    for (int i = 3; i <= 5; ++i) {
+        EXPECT_EQ(durable.waitFor("sample").value_or("none"), "sample k1 v" + std::to_string(i));
+    }
+    ASSERT_TRUE(volatileReader.waitFor("matched 1"));
+    EXPECT_FALSE(durable.waitFor("sample", seconds(1))) << "nothing beyond the history";
+    EXPECT_FALSE(volatileReader.waitFor("sample", milliseconds(100))) << "nothing written before it matched";
+}
+
 TEST(WireProcesses, BestEffortUnderLossNeverDeliversTwiceOrOutOfOrder) {
     const int count = 2000;
     Peer sub(subscriber(42, {"--keep-all", "1", "--drop", "0.1", "--seed", "9"}));
