@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -38,16 +39,22 @@ constexpr seconds kPatience{30};
 // reach further.
 const char *const kWidePeer = "[0-40]@127.0.0.1";
 
+// A peer's standard error goes to a file of its own, shown (with what it
+// wrote on its standard output) when the test fails.
 class Peer {
 public:
     explicit Peer(std::vector<std::string> args) {
         int in[2];
         int out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
+        static int made = 0;
+        errorPath_ = "/tmp/qolvtest-peer-" + std::to_string(getpid()) + "-" + std::to_string(++made) + ".err";
+        for (const std::string &a : args) command_ += a + " ";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, errorPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addclose(&actions, in[1]);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         args.insert(args.begin(), QOLVTEST_WIRE_PEER);
@@ -68,6 +75,8 @@ public:
         }
         if (stdin_ >= 0) close(stdin_);
         if (stdout_ >= 0) close(stdout_);
+        if (::testing::Test::HasFailure()) showWhatItSaid();
+        if (!errorPath_.empty()) unlink(errorPath_.c_str());
     }
     Peer(const Peer &) = delete;
     Peer &operator=(const Peer &) = delete;
@@ -110,6 +119,17 @@ public:
     bool started() const { return pid_ > 0; }
 
 private:
+    void showWhatItSaid() const {
+        std::string said = "peer " + command_ + "wrote:\n";
+        for (const std::string &line : lines_) said += "  " + line + "\n";
+        said += "and on its standard error:\n";
+        if (FILE *f = std::fopen(errorPath_.c_str(), "r")) {
+            char buffer[4096];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) said.append(buffer, n);
+            std::fclose(f);
+        }
+        std::fprintf(stderr, "%s\n", said.c_str());
+    }
     bool readSome(int timeoutMs) {
         pollfd p{stdout_, POLLIN, 0};
         if (poll(&p, 1, timeoutMs) <= 0) return false;
@@ -124,6 +144,8 @@ private:
         return true;
     }
 
+    std::string command_;
+    std::string errorPath_;
     pid_t pid_ = -1;
     int stdin_ = -1;
     int stdout_ = -1;
