@@ -25,6 +25,8 @@
 //                      value "lent" at each send
 //   --size N           publish: each value "vI:" filled up to N octets with
 //                      a pattern the subscriber checks
+//   --large N          publish: after the COUNT values, one more of N
+//                      octets (the pattern of --size)
 //   --durable          TRANSIENT_LOCAL durability (default VOLATILE)
 //   --depth N          KEEP_LAST history of depth N
 //
@@ -78,6 +80,7 @@ struct Options {
     bool timestamps = false;
     bool deferred = false;
     size_t size = 0;
+    size_t large = 0;
     bool durable = false;
     int depth = 0;
 };
@@ -107,6 +110,7 @@ Options parse(int argc, char **argv) {
         if (a == "--timestamps") o.timestamps = true;
         if (a == "--deferred") o.deferred = true;
         if (a == "--size") o.size = std::strtoull(next().c_str(), nullptr, 10);
+        if (a == "--large") o.large = std::strtoull(next().c_str(), nullptr, 10);
         if (a == "--durable") o.durable = true;
         if (a == "--depth") o.depth = std::atoi(next().c_str());
     }
@@ -285,6 +289,14 @@ int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
                 return false;
             }
             ++written;
+        }
+        if (o.large > 0) {
+            large = largeValue(++written, o.large);
+            DDS_KeyedString s{const_cast<char *>("k1"), large.data()};
+            if (DDS_KeyedStringDataWriter_write(writer, &s, &DDS_HANDLE_NIL) != DDS_RETCODE_OK) {
+                say("write failed %d", written);
+                return false;
+            }
         }
         if (o.dispose) DDS_KeyedStringDataWriter_dispose_w_key(writer, "k1", &DDS_HANDLE_NIL);
         if (o.reliable) {
