@@ -27,6 +27,8 @@
 //                      a pattern the subscriber checks
 //   --large N          publish: after the COUNT values, one more of N
 //                      octets (the pattern of --size)
+//   --paced MS         publish: an asynchronous writer whose flow
+//                      controller lets one sample go every MS milliseconds
 //   --durable          TRANSIENT_LOCAL durability (default VOLATILE)
 //   --depth N          KEEP_LAST history of depth N
 //
@@ -81,6 +83,7 @@ struct Options {
     bool deferred = false;
     size_t size = 0;
     size_t large = 0;
+    int pacedMs = 0;
     bool durable = false;
     int depth = 0;
 };
@@ -111,6 +114,7 @@ Options parse(int argc, char **argv) {
         if (a == "--deferred") o.deferred = true;
         if (a == "--size") o.size = std::strtoull(next().c_str(), nullptr, 10);
         if (a == "--large") o.large = std::strtoull(next().c_str(), nullptr, 10);
+        if (a == "--paced") o.pacedMs = std::atoi(next().c_str());
         if (a == "--durable") o.durable = true;
         if (a == "--depth") o.depth = std::atoi(next().c_str());
     }
@@ -244,6 +248,16 @@ int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
     qos.protocol.rtps_reliable_writer.heartbeat_period = duration(0.1);
     qos.protocol.rtps_reliable_writer.fast_heartbeat_period = duration(0.02);
     qos.protocol.rtps_reliable_writer.late_joiner_heartbeat_period = duration(0.1);
+    if (o.pacedMs > 0) {
+        DDS_FlowControllerProperty_t fc;
+        DDS_DomainParticipant_get_default_flowcontroller_property(p, &fc);
+        fc.token_bucket.max_tokens = 1;
+        fc.token_bucket.tokens_added_per_period = 1;
+        fc.token_bucket.period = duration(o.pacedMs / 1000.0);
+        if (DDS_DomainParticipant_create_flowcontroller(p, "paced", &fc) == nullptr) return 1;
+        qos.publish_mode.kind = DDS_ASYNCHRONOUS_PUBLISH_MODE_QOS;
+        qos.publish_mode.flow_controller_name = DDS_String_dup("paced");
+    }
     DDS_DataWriterListener listener = DDS_DataWriterListener_INITIALIZER;
     if (o.deferred) {
         property(&qos.property, "dds.data_writer.enable_deferred_write", "true");

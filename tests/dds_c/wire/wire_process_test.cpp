@@ -183,6 +183,18 @@ TEST(WireProcesses, ADurableWritersHistoryReachesAReaderThatStartsLater) {
     EXPECT_FALSE(volatileReader.waitFor("sample", milliseconds(100))) << "nothing written before it matched";
 }
 
+TEST(WireProcesses, AnAsynchronousWriterSendsAtItsFlowControllersPace) {
+    // One sample every 200 ms: five take at least 800 ms to cross.
+    Peer sub(subscriber(56, {"--reliable", "--keep-all", "16"}));
+    Peer pub(publisher(56, {"--reliable", "--keep-all", "16", "--count", "5", "--paced", "200"}));
+    ASSERT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v1");
+    const Clock::time_point first = Clock::now();
+    for (int i = 2; i <= 5; ++i) {
+        EXPECT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v" + std::to_string(i));
+    }
+    EXPECT_GE(Clock::now() - first, milliseconds(700));
+}
+
 TEST(WireProcesses, BestEffortUnderLossNeverDeliversTwiceOrOutOfOrder) {
     const int count = 2000;
     Peer sub(subscriber(42, {"--keep-all", "1", "--drop", "0.1", "--seed", "9"}));
