@@ -6,6 +6,7 @@
 #include "domain/domain_participant_factory_impl.h"
 #include "domain/domain_participant_globals.h"
 #include "infrastructure/entity_impl.h"
+#include "monitoring/monitoring_metric_groups.h"
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
 #include "dds_c/dds_c_topic.h"
@@ -343,8 +344,9 @@ DDS_Boolean DDS_Entity_canBeMonitored(DDS_Entity *self) {
 
 DDS_Boolean DDS_Entity_assertMonitoringDdsResource(DDS_Entity *self, DDS_UnsignedLong resource_class, const char *name,
                                                    void *metric_group, ZUV_MonitoringResourceHandle parent) {
-    // An entity kind without a forwarder has no metrics to offer yet.
-    const auto *forwarder = static_cast<const ZUV_MonitoringResourceForwarder *>(metric_group);
+    // Entities that hand no forwarder get the one of their kind.
+    const auto *forwarder = metric_group != nullptr ? static_cast<const ZUV_MonitoringResourceForwarder *>(metric_group)
+                                                    : ZUV_Monitoring_forwarderOfClassI(resource_class);
     ZUV_MonitoringGlobals *monitoring = ZUV_MonitoringGlobals_get_instance();
     if (monitoring == nullptr || monitoring->monitoringClass == nullptr || forwarder == nullptr ||
         !DDS_Entity_canBeMonitored(self)) {

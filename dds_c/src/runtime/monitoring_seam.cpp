@@ -27,8 +27,4 @@ __attribute__((weak)) void DDS_DomainParticipantMonitoring_finalizeI(DDS_DomainP
 __attribute__((weak)) void DDS_DomainParticipantMonitoring_participantNotifyEnableContainedEntities(
     DDS_DomainParticipantMonitoring *, DDS_DomainParticipant *) {}
 
-__attribute__((weak)) DDS_Boolean ZUV_Monitoring_collectParticipantEntities(DDS_DomainParticipant *, int) {
-    return DDS_BOOLEAN_TRUE;
-}
-
 }  // extern "C"

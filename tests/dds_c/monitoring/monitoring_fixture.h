@@ -23,6 +23,9 @@ struct FakeMonitoringClass {
     bool pushAnswer = true;
     std::atomic<int> finalized{0};
     std::vector<std::string> asserted;
+    std::vector<DDS_UnsignedLong> classes;
+    std::vector<void *> entities;
+    std::vector<const ZUV_MonitoringResourceForwarder *> forwarders;
     std::vector<void *> deleted;
     std::vector<void *> paused;
     std::vector<DDS_UnsignedLong> pushed;
@@ -38,12 +41,16 @@ struct FakeMonitoringClass {
         base.pre_finalize = [](ZUV_MonitoringClass *c) -> DDS_Boolean { return of(c)->preFinalizeAnswer; };
         base.finalize = [](ZUV_MonitoringClass *c) { ++of(c)->finalized; };
         base.is_shared_library = []() -> DDS_Boolean { return current()->shared; };
-        base.assert_resource = [](ZUV_MonitoringClass *c, DDS_UnsignedLong *index, const DDS_GUID_t *, DDS_UnsignedLong,
-                                  const char *name, void *, void *, const ZUV_MonitoringResourceForwarder *) -> void * {
+        base.assert_resource = [](ZUV_MonitoringClass *c, DDS_UnsignedLong *index, const DDS_GUID_t *,
+                                  DDS_UnsignedLong resourceClass, const char *name, void *entity, void *,
+                                  const ZUV_MonitoringResourceForwarder *forwarder) -> void * {
             FakeMonitoringClass *self = of(c);
             self->asserted.emplace_back(name);
+            self->classes.push_back(resourceClass);
+            self->entities.push_back(entity);
+            self->forwarders.push_back(forwarder);
             *index = 1;
-            return &self->resources[self->resourceCount++ % 8];
+            return &self->resources[self->resourceCount++ % 64];
         };
         base.delete_resource = [](ZUV_MonitoringClass *c, void *r) { of(c)->deleted.push_back(r); };
         base.pause_resource_metrics = [](ZUV_MonitoringClass *c, void *r) -> DDS_Boolean {
@@ -80,7 +87,7 @@ struct FakeMonitoringClass {
         return &self->base;
     }
 
-    int resources[8] = {};
+    int resources[64] = {};
 };
 
 // The factory exists, the core counts as static and the fake class is
