@@ -98,6 +98,7 @@ struct ParticipantBuffers {
     DDS_DomainId_t domainId;
     DDS_ProductVersion_t version;
     NameBuffer target;
+    ZUV_MonitoringTransportUtilization utilization[8];
 };
 thread_local ParticipantBuffers t_participant;
 
@@ -183,6 +184,19 @@ DDS_Boolean ZUV_Monitoring_getDomainParticipantMetricGroup(void **group, void *e
         case 3:
             return copyName(QOLV_Config_Version_get_core_build_number_string(), "Target", &t_participant.target, group,
                             METHOD_NAME);
+        case 21:
+        case 24:
+        case 27:
+        case 30:
+        case 33:
+        case 36:
+        case 39:
+        case 42: {
+            ZUV_MonitoringTransportUtilization &slot = t_participant.utilization[(index - 21) / 3];
+            if (!ZUV_Monitoring_getTransportUtilizationStatistics(&slot, participant, index)) return DDS_BOOLEAN_FALSE;
+            *group = &slot;
+            return DDS_BOOLEAN_TRUE;
+        }
         default: unknownIndex(METHOD_NAME); return DDS_BOOLEAN_FALSE;
     }
 }

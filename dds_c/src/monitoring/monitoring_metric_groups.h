@@ -5,7 +5,21 @@
 
 #include "dds_c/dds_c_monitoring.h"
 
+struct DDS_DomainParticipantImpl;
+
+// One transport-utilisation group: traffic over the period since the
+// previous reading, and its rate per second (three times).
+struct ZUV_MonitoringTransportUtilization {
+    DDS_UnsignedLong periodMs;
+    DDS_UnsignedLongLong count;
+    float rate[3];
+};
+
 extern "C" {
+// FALSE at the first reading of a group (nothing to compare yet).
+DDS_DLLEXPORT DDS_Boolean
+ZUV_Monitoring_getTransportUtilizationStatistics(struct ZUV_MonitoringTransportUtilization *group,
+                                                 struct DDS_DomainParticipantImpl *participant, DDS_UnsignedLong index);
 DDS_DLLEXPORT DDS_Boolean ZUV_Monitoring_getDomainParticipantMetricGroup(void **group, void *entity,
                                                                          DDS_UnsignedLong index);
 DDS_DLLEXPORT DDS_Boolean ZUV_Monitoring_getTopicMetricGroup(void **group, void *entity, DDS_UnsignedLong index);

@@ -8,7 +8,7 @@ extern "C" {
 __attribute__((weak)) int DDS_DomainParticipantMonitoring_initializeI(DDS_DomainParticipantMonitoring *self,
                                                                       DDS_Registry *, DDS_DomainParticipant *,
                                                                       const DDS_DomainParticipantQos *) {
-    *self = DDS_DomainParticipantMonitoring{nullptr, 0};
+    *self = DDS_DomainParticipantMonitoring{};
     return 0;
 }
 

@@ -18,6 +18,13 @@ struct DDS_Registry;
 struct DDS_DomainParticipantMonitoring {
     void *resources;
     DDS_Long state;
+    // Previous sample of each transport-utilisation group (21, 24, ..., 42):
+    // a zero time means none yet.
+    struct {
+        DDS_LongLong sec;
+        DDS_UnsignedLong frac;
+        DDS_UnsignedLongLong value;
+    } utilization[8];
 };
 
 extern "C" {

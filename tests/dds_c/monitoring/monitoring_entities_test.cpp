@@ -143,6 +143,22 @@ TEST_F(MonitoredEntities, TheWriterForwarderReadsItsMatchAndRefusesUnknownGroups
     }
 }
 
+TEST_F(MonitoredEntities, TransportUtilisationNeedsTwoReadingsAndGivesTheRatePerSecond) {
+    DDS_Entity *entity = DDS_DomainParticipant_as_entity(participant_);
+    void *group = nullptr;
+    EXPECT_FALSE(ZUV_Monitoring_getDomainParticipantMetricGroup(&group, entity, 24)) << "first reading";
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(ZUV_Monitoring_getDomainParticipantMetricGroup(&group, entity, 24));
+    const auto *u = static_cast<const ZUV_MonitoringTransportUtilization *>(group);
+    EXPECT_GE(u->periodMs, 30u);
+    EXPECT_FLOAT_EQ(u->rate[0], static_cast<float>(static_cast<double>(u->count) * 1000.0 / u->periodMs));
+    EXPECT_EQ(u->rate[0], u->rate[2]);
+    // Each group keeps its own previous reading.
+    EXPECT_FALSE(ZUV_Monitoring_getDomainParticipantMetricGroup(&group, entity, 42));
+    ASSERT_TRUE(ZUV_Monitoring_getDomainParticipantMetricGroup(&group, entity, 1));
+    EXPECT_EQ(*static_cast<const DDS_DomainId_t *>(group), 0);
+}
+
 TEST_F(MonitoredEntities, PublishersUnderANilOrStaleParentAreNotRegistered) {
     ASSERT_TRUE(ZUV_Monitoring_enable(factory_));
     const ZUV_MonitoringResourceHandle stale = handleOf(DDS_DomainParticipant_as_entity(participant_));
