@@ -33,8 +33,14 @@ void resetFields(DDS_DomainParticipantGlobals *self) {
     self->app_id_generator = nullptr;
     self->worker_factory.store(nullptr, std::memory_order_release);
     self->callbackInfoPerWorker.store(nullptr, std::memory_order_release);
+    // A class function the application registered, and the generation
+    // that stale resource handles are told apart by, outlive the globals.
+    const ZUV_MonitoringCreateClassFunction createClass = self->monitoring_globals.createClass;
+    const DDS_UnsignedLongLong generation = self->monitoring_globals.generation;
     std::memset(&self->monitoring_globals, 0, sizeof(self->monitoring_globals));
     self->monitoring_globals.inEnableTssKey = ZUV_OSAPI_THREAD_TSS_KEY_INVALID;
+    self->monitoring_globals.createClass = createClass;
+    self->monitoring_globals.generation = generation;
 }
 
 // Releases everything the build made, in reverse order of building.

@@ -80,7 +80,11 @@ const ZUV_MonitoringResourceHandle ZUV_MONITORING_RESOURCE_HANDLE_NIL = {nullptr
 DDS_Boolean ZUV_MonitoringGlobals_initialize(ZUV_MonitoringGlobals *self, ZUVClock *clock,
                                              ZUVOsapiThreadTssFactory *tssFactory) {
     static const char *const METHOD_NAME = "ZUV_MonitoringGlobals_initialize";
+    const ZUV_MonitoringCreateClassFunction createClass = self->createClass;
+    const DDS_UnsignedLongLong generation = self->generation;
     std::memset(self, 0, sizeof(*self));
+    self->createClass = createClass;  // registered before the factory existed
+    self->generation = generation;    // never reset
     self->inEnableTssKey = ZUV_OSAPI_THREAD_TSS_KEY_INVALID;
     // Counting and created available: any thread may give it back.
     const ZUVOsapiSemaphoreProperty available = {0, 1};

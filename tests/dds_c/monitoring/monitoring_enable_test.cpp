@@ -33,6 +33,26 @@ TEST(MonitoringLocks, WithoutAFactoryOrAClassNothingIsTaken) {
     EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
 }
 
+TEST(MonitoringLocks, AClassFunctionRegisteredBeforeTheFactoryOutlivesIt) {
+    qolvtest::FakeMonitoringClass fake;
+    qolvtest::FakeMonitoringClass::current() = &fake;
+    ZUV_Monitoring_set_core_is_sharedI(DDS_BOOLEAN_FALSE);
+    ZUV_MonitoringGlobals_get_instance()->createClass = qolvtest::FakeMonitoringClass::create;
+    DDS_UnsignedLongLong generation = 0;
+    for (int round = 0; round < 2; ++round) {
+        DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();
+        ASSERT_NE(factory, nullptr);
+        ASSERT_TRUE(ZUV_Monitoring_enable(factory)) << round;
+        EXPECT_GT(ZUV_MonitoringGlobals_get_instance()->generation, generation) << "generations never repeat";
+        generation = ZUV_MonitoringGlobals_get_instance()->generation;
+        EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
+    }
+    EXPECT_EQ(fake.finalized, 2);
+    ZUV_MonitoringGlobals_get_instance()->createClass = nullptr;
+    qolvtest::FakeMonitoringClass::current() = nullptr;
+    ZUV_Monitoring_set_core_is_sharedI(DDS_BOOLEAN_TRUE);
+}
+
 TEST_F(MonitoringTest, TheMainMutexTimesOutWhileAnotherThreadHoldsIt) {
     const DDS_Duration_t shortWait = {0, 50000000};
     ASSERT_EQ(ZUV_Monitoring_lockI(ZUV_MONITORING_LOCK_KIND_MAIN, 0, DDS_BOOLEAN_FALSE, DDS_BOOLEAN_FALSE, nullptr),
