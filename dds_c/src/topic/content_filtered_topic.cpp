@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "domain/domain_participant_factory_impl.h"
 #include "domain/domain_participant_impl.h"
 #include "domain/participant_access.h"
 #include "infrastructure/activity_scope.h"
@@ -260,9 +261,10 @@ DDS_ReturnCode_t DDS_ContentFilteredTopic_deleteI(DDS_ContentFilteredTopic *self
 
 void DDS_ContentFilteredTopic_finalizeI(void *finalizer, void *record, void *extra) {
     auto *self = static_cast<DDS_ContentFilteredTopic *>(record);
-    const auto *hook = static_cast<const DDS_EntityFinalizer *>(finalizer);
-    if (self == nullptr || hook == nullptr || hook->callback == nullptr || self->vendor_specific_entity) return;
-    hook->callback(hook->data, self->user_data, extra);
+    const auto *listener = static_cast<const DDS_EntityFinalizeListener *>(finalizer);
+    if (self == nullptr || listener == nullptr || self->vendor_specific_entity) return;
+    const DDS_EntityFinalizeCallbackPair &hook = listener->content_filtered_topic;
+    if (hook.callback != nullptr) hook.callback(hook.data, self->user_data, extra);
 }
 
 DDS_ContentFilteredTopic *DDS_ContentFilteredTopic_get_facadeI(PRESContentFilteredTopic *core) {

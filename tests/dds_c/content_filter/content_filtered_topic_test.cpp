@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dds_c/dds_c.h"
+#include "domain/domain_participant_factory_impl.h"
 #include "test_support.h"
 
 namespace {
@@ -382,6 +383,41 @@ TEST_F(ContentFilterTest, DeletionFollowsReadersAndOwnership) {
     EXPECT_EQ(DDS_DomainParticipant_create_multitopic(participant, "M", DDS_KeyedStringTYPENAME, "x", nullptr),
               nullptr);
     EXPECT_EQ(DDS_DomainParticipant_delete_multitopic(participant, nullptr), DDS_RETCODE_UNSUPPORTED);
+}
+
+int gFinalized = 0;
+void countFinalized(void *data, void *userObject, void *) {
+    if (data == &gFinalized && userObject != nullptr) ++gFinalized;
+}
+
+TEST_F(ContentFilterTest, FinalizeListenerHearsOfEachFilteredTopicOnce) {
+    static DDS_EntityFinalizeListener listener{};  // the participant keeps it to its end
+    listener.content_filtered_topic = {&countFinalized, &gFinalized};
+    void *saved = DDS_DomainParticipantFactory_get_finalize_listenerI(factory);
+    DDS_DomainParticipantFactory_set_finalize_listenerI(factory, &listener);
+    DDS_DomainParticipantQos qos;
+    DDS_DomainParticipantQos_initialize(&qos);
+    DDS_DomainParticipantFactory_get_default_participant_qos(factory, &qos);
+    qos.user_object.content_filtered_topic_user_object.size = 4;
+    DDS_DomainParticipant *p =
+        DDS_DomainParticipantFactory_create_participant(factory, 44, &qos, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DomainParticipantQos_finalize(&qos);
+    ASSERT_NE(p, nullptr);
+    participants.push_back(p);
+    DDS_KeyedStringTypeSupport_register_type(p, DDS_KeyedStringTYPENAME);
+    DDS_Topic *t = DDS_DomainParticipant_create_topic(p, "Fruit", DDS_KeyedStringTYPENAME, &DDS_TOPIC_QOS_DEFAULT,
+                                                      nullptr, DDS_STATUS_MASK_NONE);
+    StringSeq none;
+    gFinalized = 0;
+    DDS_ContentFilteredTopic *deleted =
+        DDS_DomainParticipant_create_contentfilteredtopic(p, "Deleted", t, "value > 'a'", &none.value);
+    ASSERT_NE(deleted, nullptr);
+    ASSERT_NE(DDS_DomainParticipant_create_contentfilteredtopic(p, "Kept", t, "value > 'b'", &none.value), nullptr);
+    EXPECT_EQ(DDS_DomainParticipant_delete_contentfilteredtopic(p, deleted), DDS_RETCODE_OK);
+    EXPECT_EQ(gFinalized, 1);
+    EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(p), DDS_RETCODE_OK);
+    EXPECT_EQ(gFinalized, 2);
+    DDS_DomainParticipantFactory_set_finalize_listenerI(factory, saved);
 }
 
 TEST_F(ContentFilterTest, TeardownDeletesFilteredTopicsWithTheRest) {
