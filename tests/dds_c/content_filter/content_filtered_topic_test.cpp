@@ -298,6 +298,29 @@ TEST_F(ContentFilterTest, AppendAndRemoveEditTheParameterList) {
     EXPECT_EQ(DDS_ContentFilteredTopic_set_expression_parameters(cft, &tooMany.value), DDS_RETCODE_BAD_PARAMETER);
 }
 
+TEST_F(ContentFilterTest, LentSequencesAreNeverOverrun) {
+    DDS_ContentFilteredTopic *cft = filtered("value MATCH %0 OR value MATCH %1", StringSeq{"'a*'", "'bb*'"});
+    ASSERT_NE(cft, nullptr);
+    // Room for one string only: refused before anything is written.
+    char *one[1] = {DDS_String_alloc(16)};
+    DDS_StringSeq lent = DDS_SEQUENCE_INITIALIZER;
+    ASSERT_TRUE(DDS_StringSeq_loan_contiguous(&lent, one, 0, 1));
+    EXPECT_EQ(DDS_ContentFilteredTopic_get_expression_parameters(cft, &lent), DDS_RETCODE_OUT_OF_RESOURCES);
+    DDS_StringSeq_unloan(&lent);
+    // Two strings, the second too short for "'bb*'".
+    char *two[2] = {DDS_String_alloc(16), DDS_String_alloc(2)};
+    ASSERT_TRUE(DDS_StringSeq_loan_contiguous(&lent, two, 0, 2));
+    EXPECT_EQ(DDS_ContentFilteredTopic_get_expression_parameters(cft, &lent), DDS_RETCODE_OUT_OF_RESOURCES);
+    DDS_StringSeq_unloan(&lent);
+    DDS_String_free(two[1]);
+    two[1] = DDS_String_alloc(16);
+    ASSERT_TRUE(DDS_StringSeq_loan_contiguous(&lent, two, 0, 2));
+    EXPECT_EQ(DDS_ContentFilteredTopic_get_expression_parameters(cft, &lent), DDS_RETCODE_OK);
+    EXPECT_STREQ(two[1], "'bb*'");
+    DDS_StringSeq_unloan(&lent);
+    for (char *s : {one[0], two[0], two[1]}) DDS_String_free(s);
+}
+
 TEST_F(ContentFilterTest, PriorityFilterReadsTheWritePriority) {
     struct Case {
         const char *expression;
