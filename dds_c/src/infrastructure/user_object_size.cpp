@@ -23,7 +23,6 @@ namespace {
 // record with the condition base.  An entity kind whose own record is not
 // defined in this library yet is sized by its base; once the record
 // exists, its size replaces the base here.
-constexpr DDS_Long kEntityRecordSize = static_cast<DDS_Long>(sizeof(DDS_EntityImpl));
 constexpr DDS_Long kParticipantRecordSize = static_cast<DDS_Long>(sizeof(DDS_DomainParticipantImpl));
 constexpr DDS_Long kReadConditionRecordSize = static_cast<DDS_Long>(sizeof(DDS_ReadConditionImpl));
 constexpr DDS_Long kFlowControllerRecordSize = static_cast<DDS_Long>(sizeof(DDS_FlowControllerImpl));
