@@ -1,7 +1,9 @@
 // The SQL content filter on the reader's side: evaluating a compiled
 // expression on a sample in memory, beside deserializing that sample
 // through its type plug-in (the work a reader does for the same sample
-// anyway).  The filter should cost at most half the deserialization.
+// anyway).  The filter should cost at most half the deserialization, and
+// at most one and a half times it when it rebuilds the serialized sample
+// itself.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,6 +11,7 @@
 #include "dds_c/dds_c.h"
 #include "qolvcore/cdr_interpreter.h"
 #include "qolvcore/osapi.h"
+#include "qolvcore/pres_content_filter.h"
 
 namespace {
 
@@ -117,5 +120,25 @@ void BM_EvaluateReading(benchmark::State &state) {
     f.finalize(&sample);
 }
 BENCHMARK(BM_EvaluateReading);
+
+// What a reader's filter does per sample: rebuild the serialized sample in
+// the filter's representation and evaluate it (at most 1.5x deserializing).
+void BM_EvaluateSerializedReading(benchmark::State &state) {
+    PluginFixture f;
+    void *compiled = nullptr;
+    if (DDS_SqlFilter_compile(nullptr, &compiled, "x > 10 AND name MATCH 'a*'", nullptr, f.type.tc, nullptr, nullptr) !=
+        DDS_RETCODE_OK) {
+        state.SkipWithError("compile");
+    }
+    const PRESSerializedSampleData data{reinterpret_cast<const unsigned char *>(f.buffer), f.length};
+    for (auto _ : state) {
+        DDS_Boolean passes =
+            DDS_SqlFilter_evaluateOnSerialized(nullptr, compiled, &data, &DDS_FILTERSAMPLEINFO_DEFAULT);
+        if (!passes) state.SkipWithError("the sample should pass");
+        benchmark::DoNotOptimize(passes);
+    }
+    DDS_SqlFilter_finalize(nullptr, compiled);
+}
+BENCHMARK(BM_EvaluateSerializedReading);
 
 }  // namespace

@@ -299,6 +299,7 @@ int destroyContainedEndpoint(PRESParticipant *self, int *failReason, PRESGroup *
     } else {
         auto *r = static_cast<PRESPsReader *>(e);
         if (inDirectory) EndpointDirectory::ofDomain(e->domainId).removeReader(r->local.get());
+        forgetReaderFilter(r);
         retireReaderCounts(r);
         deleteReadConditions(r, worker);
     }

@@ -66,6 +66,12 @@ public:
     void reconfigure(const EndpointDescriptor &descriptor, const ReaderConfig &config);
     // A matched writer's ownership strength changed.
     void updateWriterStrength(const PRESGuid &writer, int32_t strength);
+    // Installs the content filter (none: accept null); once it returns, no
+    // delivery evaluates the previous one.
+    void setContentFilter(const ContentFilter &filter) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        cache_.setContentFilter(filter);
+    }
 
     // ---- Deliveries (a writer calls these holding its own lock) ----
     enum class Delivered { kStored, kDropped, kRejected, kTimedOut };

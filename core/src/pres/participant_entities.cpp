@@ -83,6 +83,7 @@ int destroyAll(PRESParticipant *participant, REDAWorker *worker) {
     if (e == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
     // Endpoints go with their groups, then the topics they used.
     for (PRESGroup *g : groupsOf(e)) destroyGroup(g, worker);
+    destroyFilteredTopics(participant, worker);
     for (PRESTopic *t : topicsOf(e)) destroyTopic(t, worker);
     return ZUV_RESULT_OK;
 }

@@ -22,6 +22,7 @@
 #include "pres/local_reader.h"
 #include "pres/local_writer.h"
 #include "pres/plugin_type.h"
+#include "qolvcore/pres_content_filter.h"
 #include "qolvcore/pres_group.h"
 #include "qolvcore/pres_participant.h"
 #include "qolvcore/pres_ps_reader.h"
@@ -57,6 +58,13 @@ struct TypeEntry {
     int32_t users = 0;  // topics of the type
 };
 
+// A registered content-filter type.
+struct FilterTypeEntry {
+    std::string name;
+    PRESContentFilterType record{};
+    int32_t users = 0;  // filtered topics of the class
+};
+
 struct PsEntities {
     std::mutex mutex;
     // Held (by the library, across its walk of the groups) to keep groups
@@ -66,6 +74,8 @@ struct PsEntities {
     std::vector<std::unique_ptr<TypeEntry>> types;
     std::vector<PRESTopic *> topics;  // creation order
     std::vector<PRESGroup *> groups;
+    std::vector<std::unique_ptr<FilterTypeEntry>> filterTypes;  // registration order
+    std::vector<PRESContentFilteredTopic *> filteredTopics;     // creation order
 };
 
 // The participant's table (made on first use; null only when memory runs
@@ -102,6 +112,10 @@ enum ServiceHook { kHookReader = 0, kHookWriter = 1, kHookSubscriber = 2, kHookP
 PRESListenerPair serviceFinalizeHook(PRESParticipant *participant, int index);
 
 void destroyTopic(PRESTopic *topic, REDAWorker *worker);
+// Filtered topics (content_filtered_topic.cpp): destroyed with the rest
+// (readers first), and a reader that goes stops filtering.
+void destroyFilteredTopics(PRESParticipant *participant, REDAWorker *worker);
+void forgetReaderFilter(PRESPsReader *reader);
 void destroyGroup(PRESGroup *group, REDAWorker *worker);
 int enableTopic(PRESTopic *topic, REDAWorker *worker);
 int enableGroup(PRESGroup *group, REDAWorker *worker);

@@ -138,6 +138,8 @@ public:
     // Takes the whole configuration but the content filter (limits
     // included): what a reader not enabled yet may still change.
     void reconfigure(const ReaderCacheConfig &config);
+    // The filter data samples pass from now on (none: accept is null).
+    void setContentFilter(const ContentFilter &filter) { config_.contentFilter = filter; }
     // The writer's ownership strength changed: the instances it writes,
     // and those it owns, see the new one.
     void updateWriterStrength(const PRESGuid &writer, int32_t strength);

@@ -70,6 +70,7 @@
 #include "dds_c/dds_c_read_condition.h"
 #include "dds_c/dds_c_remote_writer_queue.h"
 #include "dds_c/dds_c_domain.h"
+#include "dds_c/dds_c_content_filtered_topic.h"
 #include "dds_c/dds_c_publisher.h"
 #include "dds_c/dds_c_datawriter.h"
 #include "dds_c/dds_c_subscriber.h"

@@ -98,8 +98,8 @@ extern DDS_DLLEXPORT const DDS_ContentFilter DDS_SQL_FILTER;
 
 /* Compiles expression, with its parameters, against type_code; filter_data
  * is a DDS_SqlFilterGeneratorQos (null: the default), which is not
- * written.  type_class_name and old_compile_data are not used (the caller
- * finalizes an old compiled filter).  BAD_PARAMETER without a type code,
+ * written.  type_class_name is not used; old_compile_data (may be null) is
+ * finalized once the new one compiled, and stays otherwise.  BAD_PARAMETER without a type code,
  * ERROR for a null parameter and for every compiler error (logged with its
  * code), OUT_OF_RESOURCES when memory runs out before compiling.  On
  * failure *compiled_filter is null and nothing stays allocated. */
@@ -123,6 +123,13 @@ DDS_DLLEXPORT DDS_Boolean DDS_SqlFilter_query(void *filter_data, void *compiled_
  * discriminator in declaration order). */
 DDS_DLLEXPORT DDS_Boolean DDS_SqlFilter_evaluate(void *filter_data, void *compiled_filter, const void *sample,
                                                  const DDS_FilterSampleInfo *meta_data);
+/* As evaluate, on a serialized sample (a struct PRESSerializedSampleData,
+ * encapsulation header first), rebuilt in the filter's own representation
+ * unless the expression reads only the sample information.  FALSE when it
+ * cannot be read or exceeds the largest sample the type allows. */
+DDS_DLLEXPORT DDS_Boolean DDS_SqlFilter_evaluateOnSerialized(void *filter_data, void *compiled_filter,
+                                                             const void *serialized_sample,
+                                                             const DDS_FilterSampleInfo *meta_data);
 /* The text of a compiler error code; "Unknown error" for any other. */
 DDS_DLLEXPORT const char *DDS_SqlFilter_getRetcodeString(DDS_Long code);
 

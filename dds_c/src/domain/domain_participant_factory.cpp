@@ -21,6 +21,7 @@
 #include "subscription/subscriber_impl.h"
 #include "qolvcore/osapi.h"
 #include "runtime/log_private.h"
+#include "topic/content_filtered_topic_impl.h"
 #include "topic/topic_impl.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
@@ -230,6 +231,8 @@ DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *vers
     self->service_entity_finalize_listener[2].callback = reinterpret_cast<void *>(&DDS_Subscriber_finalizeI);
     self->service_entity_finalize_listener[3].callback = reinterpret_cast<void *>(&DDS_Publisher_finalizeI);
     self->service_entity_finalize_listener[4].callback = reinterpret_cast<void *>(&DDS_ReadCondition_finalizeI);
+    self->presentation_entity_finalize_listener[1].callback =
+        reinterpret_cast<void *>(&DDS_ContentFilteredTopic_finalizeI);
     self->presentation_entity_finalize_listener[2].callback = reinterpret_cast<void *>(&DDS_FlowController_finalizeI);
     // The core's threads report through these to the thread listener.
     self->presentation_thread_listener[0].callback =

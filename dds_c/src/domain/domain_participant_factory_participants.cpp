@@ -11,6 +11,7 @@
 #include "factory_plugin/factory_xml_plugin.h"
 #include "infrastructure/activity_scope.h"
 #include "infrastructure/sequence_impl.h"
+#include "topic/content_filtered_topic_impl.h"
 #include "qolvcore/log_advanced.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/reda_string.h"
@@ -117,7 +118,7 @@ DDS_DomainParticipant *DDS_DomainParticipantFactory_create_participant_disabledI
     const DDS_DomainParticipantQos *qos, const DDS_DomainParticipantListener *listener, DDS_StatusMask mask,
     ZUVOsapiThreadFactory *thread_factory_1, ZUVOsapiThreadFactory *thread_factory_2,
     ZUVOsapiThreadFactory *thread_factory_3, ZUVOsapiThreadFactory *thread_factory_4,
-    DDS_Boolean register_builtin_types, DDS_Boolean) {
+    DDS_Boolean register_builtin_types, DDS_Boolean register_builtin_filters) {
     if (self == nullptr) {
         DDSLog_exception(SUBMODULE, kCreateMethod, DDS_LOG_BAD_PARAMETER_s, "self");
         return nullptr;
@@ -219,9 +220,13 @@ DDS_DomainParticipant *DDS_DomainParticipantFactory_create_participant_disabledI
             *autoenable_out = DDS_BOOLEAN_FALSE;
         }
     }
-    // The built-in data types, unless the participant's properties say no.
-    // The built-in topic types and content filters are registered by their
-    // own subsystems once those exist.
+    // The built-in data types, unless the participant's properties say no,
+    // and the built-in content filters.
+    if (register_builtin_filters && DDS_ContentFilter_register_builtinsI(participant) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_CREATION_FAILURE_s, "register builtin filters");
+        DDS_DomainParticipantFactory_delete_participant(self, participant);
+        return nullptr;
+    }
     if (register_builtin_types && DDS_BuiltinTypes_auto_register_enabledI(&used.get()->property) &&
         DDS_BuiltinTypes_register_typesI(participant) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_CREATION_FAILURE_s, "register predef types");

@@ -11,6 +11,7 @@
 #include "infrastructure/activity_scope.h"
 #include "qolvcore/pres_participant.h"
 #include "runtime/log_private.h"
+#include "topic/content_filtered_topic_impl.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
@@ -185,6 +186,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_destroyI(DDS_DomainParticipant *self, DDS
         DDSLog_exception(SUBMODULE, kDestroyMethod, ZUV_LOG_ANY_FAILURE_s, "shut down database");
         return rc;
     }
+    DDS_ContentFilter_unregister_allI(self);
     if (DDS_DomainParticipantService_finalize(&self->service, worker) != DDS_RETCODE_OK) {
         destructionFailure("service");
         destructionFailure("DDS participant");

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "dds_c/dds_c_content_filtered_topic.h"
 #include "domain/domain_participant_impl.h"
 #include "domain/domain_participant_topics.h"
 #include "infrastructure/activity_scope.h"
@@ -444,7 +445,9 @@ DDS_TopicDescription *DDS_DomainParticipant_lookup_topicdescriptionI(DDS_DomainP
     // until then no description answers their names.
     if (isDiscoveryTopicName(name)) return nullptr;
     DDS_Topic *topic = completeTopic(self, name, nullptr, workerOf(self));
-    return topic != nullptr ? DDS_Topic_as_topicdescription(topic) : nullptr;
+    if (topic != nullptr) return DDS_Topic_as_topicdescription(topic);
+    DDS_ContentFilteredTopic *filtered = DDS_DomainParticipant_lookup_contentfilteredtopic(self, name);
+    return filtered != nullptr ? DDS_ContentFilteredTopic_as_topicdescription(filtered) : nullptr;
 }
 
 DDS_TopicDescription *DDS_DomainParticipant_lookup_topicdescription(DDS_DomainParticipant *self, const char *name) {

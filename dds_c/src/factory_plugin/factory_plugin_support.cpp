@@ -1,6 +1,7 @@
 // The creation table of the XML plug-in: the C defaults, which forward to
 // the public creation operations without a listener, and the replacement
 // of the table with the checks of what a table must supply.
+#include "dds_c/dds_c_content_filtered_topic.h"
 #include "dds_c/dds_c_datareader.h"
 #include "dds_c/dds_c_datawriter.h"
 #include "dds_c/dds_c_domain.h"
@@ -9,17 +10,6 @@
 #include "dds_c/dds_c_subscriber.h"
 #include "factory_plugin/factory_xml_plugin.h"
 #include "runtime/log_private.h"
-
-// Content-filtered topics belong to the topic area; until the library
-// has them the default of their slot creates none.
-extern "C" {
-struct DDS_ContentFilteredTopicImpl;
-struct DDS_ContentFilteredTopicImpl *DDS_DomainParticipant_create_contentfilteredtopic_with_filter(
-    DDS_DomainParticipant *self, const char *name, DDS_Topic *related_topic, const char *filter_expression,
-    const struct DDS_StringSeq *expression_parameters, const char *filter_name) __attribute__((weak));
-DDS_TopicDescription *DDS_ContentFilteredTopic_as_topicdescription(struct DDS_ContentFilteredTopicImpl *self)
-    __attribute__((weak));
-}
 
 namespace {
 
@@ -98,13 +88,7 @@ DDS_TopicDescription *DDS_FactoryPluginSupportC_createContentFilteredTopic(DDS_D
                                                                            const char *filter_expression,
                                                                            const DDS_StringSeq *expression_parameters,
                                                                            const char *filter_name) {
-    if (DDS_DomainParticipant_create_contentfilteredtopic_with_filter == nullptr ||
-        DDS_ContentFilteredTopic_as_topicdescription == nullptr) {
-        DDSLog_exception(SUBMODULE, "DDS_FactoryPluginSupportC_createContentFilteredTopic", ZUV_LOG_CREATION_FAILURE_s,
-                         "ContentFilteredTopic: not available in this library");
-        return nullptr;
-    }
-    struct DDS_ContentFilteredTopicImpl *topic = DDS_DomainParticipant_create_contentfilteredtopic_with_filter(
+    DDS_ContentFilteredTopic *topic = DDS_DomainParticipant_create_contentfilteredtopic_with_filter(
         participant, name, related_topic, filter_expression, expression_parameters, filter_name);
     return topic != nullptr ? DDS_ContentFilteredTopic_as_topicdescription(topic) : nullptr;
 }

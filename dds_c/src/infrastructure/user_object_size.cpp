@@ -9,6 +9,7 @@
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/entity_impl.h"
 #include "publication/flow_controller_impl.h"
+#include "topic/content_filtered_topic_impl.h"
 #include "topic/topic_impl.h"
 #include "publication/datawriter_impl.h"
 #include "publication/publisher_impl.h"
@@ -22,10 +23,10 @@ namespace {
 // record with the condition base.  An entity kind whose own record is not
 // defined in this library yet is sized by its base; once the record
 // exists, its size replaces the base here.
-constexpr DDS_Long kEntityRecordSize = static_cast<DDS_Long>(sizeof(DDS_EntityImpl));
 constexpr DDS_Long kParticipantRecordSize = static_cast<DDS_Long>(sizeof(DDS_DomainParticipantImpl));
 constexpr DDS_Long kReadConditionRecordSize = static_cast<DDS_Long>(sizeof(DDS_ReadConditionImpl));
 constexpr DDS_Long kFlowControllerRecordSize = static_cast<DDS_Long>(sizeof(DDS_FlowControllerImpl));
+constexpr DDS_Long kContentFilteredTopicRecordSize = static_cast<DDS_Long>(sizeof(DDS_ContentFilteredTopicImpl));
 constexpr DDS_Long kTopicRecordSize = static_cast<DDS_Long>(sizeof(DDS_TopicImpl));
 constexpr DDS_Long kDataWriterRecordSize = static_cast<DDS_Long>(sizeof(DDS_DataWriterImpl));
 constexpr DDS_Long kPublisherRecordSize = static_cast<DDS_Long>(sizeof(DDS_PublisherImpl));
@@ -68,7 +69,7 @@ DDS_Long DDS_UserObjectSettings_calculate_total_alignmentI(const DDS_UserObjectS
 
 DDS_USER_OBJECT_TOTALS(DDS_DomainParticipant, kParticipantRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_Topic, kTopicRecordSize)
-DDS_USER_OBJECT_TOTALS(DDS_ContentFilteredTopic, kEntityRecordSize)
+DDS_USER_OBJECT_TOTALS(DDS_ContentFilteredTopic, kContentFilteredTopicRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_Publisher, kPublisherRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_DataWriter, kDataWriterRecordSize)
 DDS_USER_OBJECT_TOTALS(DDS_FlowController, kFlowControllerRecordSize)

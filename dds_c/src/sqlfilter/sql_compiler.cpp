@@ -194,9 +194,12 @@ DDS_ReturnCode_t DDS_SqlFilter_compile(void *filter_data, void **compiled_filter
                                        const DDS_StringSeq *parameters, const DDS_TypeCode *type_code,
                                        const char *type_class_name, void *old_compile_data) {
     DDS_Long level = DDS_SqlTypeSupport_legacy_impl_is_enabled() ? 0 : 2;
-    return DDS_SqlFilter_compileWithOptimizationLevel(static_cast<const DDS_SqlFilterGeneratorQos *>(filter_data),
-                                                      compiled_filter, expression, parameters, type_code,
-                                                      type_class_name, old_compile_data, level);
+    const DDS_ReturnCode_t rc = DDS_SqlFilter_compileWithOptimizationLevel(
+        static_cast<const DDS_SqlFilterGeneratorQos *>(filter_data), compiled_filter, expression, parameters, type_code,
+        type_class_name, old_compile_data, level);
+    // The old program stays in force until a new one replaces it.
+    if (rc == DDS_RETCODE_OK && old_compile_data != nullptr) DDS_SqlFilter_finalize(filter_data, old_compile_data);
+    return rc;
 }
 
 DDS_ReturnCode_t DDS_SqlFilter_compileWithOptimizationLevel(const DDS_SqlFilterGeneratorQos *qos,

@@ -116,6 +116,16 @@ DDS_Boolean DDS_SqlTypeSupport_initialize(DDS_SqlTypeSupport *self, DDS_SqlTypeS
         ok = self->sample != nullptr;
         if (!ok) DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_GET_FAILURE_s, "buffer");
     }
+    // Serialized samples are rebuilt into this sample: it starts
+    // initialized, and keeps its strings and sequences between samples.
+    if (ok && self->programs != nullptr) {
+        const ZUVXCdrAllocationOptions options{ZUV_TRUE, ZUV_FALSE, ZUV_TRUE};
+        ok = ZUVXCdrSampleInterpreter_initializeSampleWInstruction(self->sample, &self->programs->programs, &options,
+                                                                   -1, -1, nullptr) != 0;
+        if (!ok) {
+            releasePrograms(self);
+        }
+    }
     if (!ok) {
         DDS_SqlTypeSupport_finalize(self);
         self->union_map = union_map;
@@ -133,6 +143,11 @@ DDS_Boolean DDS_SqlTypeSupport_initialize(DDS_SqlTypeSupport *self, DDS_SqlTypeS
 
 void DDS_SqlTypeSupport_finalize(DDS_SqlTypeSupport *self) {
     if (self == nullptr) return;
+    // What serialized samples left in the sample buffer goes with it.
+    if (self->programs != nullptr && self->sample != nullptr) {
+        const ZUVXCdrInterpreterParameters params{nullptr, ZUV_XCDR_INTERPRETER_OPTIONS_DEFAULT};
+        ZUVXCdrSampleInterpreter_finalizeSample(self->sample, &self->programs->programs, &params);
+    }
     releasePrograms(self);
     if (self->filter_sample_type_code != nullptr) {
         DDS_SqlFilter_deleteFilterSampleTypecode(self->filter_sample_type_code);

@@ -15,6 +15,7 @@
 #include "runtime/log_private.h"
 #include "subscription/datareader_impl.h"
 #include "subscription/subscriber_impl.h"
+#include "topic/content_filtered_topic_impl.h"
 #include "topic/topic_impl.h"
 
 namespace {
@@ -61,6 +62,18 @@ bool legal(DDS_Subscriber *self, bool tableArea, void *deleted, REDAWorker *work
                                                      worker) != DDS_BOOLEAN_FALSE;
 }
 
+// A reader on a filtered topic reads the related topic through the
+// topic's filter, and describes itself by the filtered topic.
+bool attachFilteredTopic(DDS_Subscriber *self, DDS_TopicDescription *topic, DDS_DataReader *reader) {
+    if (DDS_ContentFilteredTopic_associate_reader(&self->as_entity, topic, reader) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, "DDS_Subscriber_create_datareader_disabledI", DDS_LOG_SET_FAILURE_s,
+                         "content filter");
+        return false;
+    }
+    reader->topic_description = topic;
+    return true;
+}
+
 struct LocalReaderQos {
     DDS_DataReaderQos value;
     LocalReaderQos() { DDS_DataReaderQos_initialize(&value); }
@@ -93,6 +106,8 @@ DDS_DataReader *DDS_Subscriber_create_datareader_disabledI(DDS_Subscriber *self,
         self->default_datareader_qos_from_profile ? DDS_TopicDescription_get_name(topic) : nullptr;
     // The related topic: a content-filtered topic reads its related topic.
     DDS_Topic *related = DDS_Topic_narrow(topic);
+    DDS_ContentFilteredTopic *filtered = DDS_ContentFilteredTopic_narrow(topic);
+    if (filtered != nullptr) related = DDS_ContentFilteredTopic_get_related_topic(filtered);
     if (related == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_UNSUPPORTED);
         return nullptr;
@@ -155,8 +170,12 @@ DDS_DataReader *DDS_Subscriber_create_datareader_disabledI(DDS_Subscriber *self,
     }
     DDS_DataReader *reader = nullptr;
     if (veto == 0) {
-        reader = DDS_DataReader_createI(needs_enable, self, topic, qos, listener, mask, requestedMask, 0,
-                                        self->monitoring_listener, worker);
+        reader = DDS_DataReader_createI(needs_enable, self, DDS_Topic_as_topicdescription(related), qos, listener, mask,
+                                        requestedMask, 0, self->monitoring_listener, worker);
+    }
+    if (reader != nullptr && filtered != nullptr && !attachFilteredTopic(self, topic, reader)) {
+        DDS_Subscriber_delete_datareader(self, reader);
+        reader = nullptr;
     }
     auto after =
         hookOf<AfterCreateHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_after_datareader_create);

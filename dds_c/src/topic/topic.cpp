@@ -9,10 +9,12 @@
 #include "domain/domain_participant_topics.h"
 #include "domain/participant_access.h"
 #include "infrastructure/activity_scope.h"
+#include "qolvcore/pres_content_filter.h"
 #include "qolvcore/pres_status.h"
 #include "qolvcore/pres_topic.h"
 #include "qolvcore/result.h"
 #include "runtime/log_private.h"
+#include "topic/content_filtered_topic_impl.h"
 #include "topic/topic_impl.h"
 
 namespace {
@@ -302,9 +304,11 @@ const char *DDS_TopicDescription_get_type_name(DDS_TopicDescription *self) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "self");
         return nullptr;
     }
+    if (self->_kind == DDS_TOPIC_DESCRIPTION_KIND_CONTENTFILTEREDTOPIC) {
+        DDS_ContentFilteredTopic *filtered = DDS_ContentFilteredTopic_narrow(self);
+        return DDS_TopicDescription_get_type_name(DDS_Topic_as_topicdescription(filtered->related_topic));
+    }
     if (self->_kind != DDS_TOPIC_DESCRIPTION_KIND_TOPIC) {
-        // Content-filtered topics answer through their own record once
-        // they exist.
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "self->_kind");
         return nullptr;
     }
@@ -316,6 +320,9 @@ const char *DDS_TopicDescription_get_name(DDS_TopicDescription *self) {
     if (self == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "self");
         return nullptr;
+    }
+    if (self->_kind == DDS_TOPIC_DESCRIPTION_KIND_CONTENTFILTEREDTOPIC) {
+        return PRESContentFilteredTopic_getName(static_cast<PRESContentFilteredTopic *>(self->_presentation_topic));
     }
     if (self->_kind != DDS_TOPIC_DESCRIPTION_KIND_TOPIC) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "self->_kind");

@@ -18,6 +18,7 @@
 #include "qolvcore/pres_participant_property.h"
 #include "qos_test_support.h"
 #include "test_support.h"
+#include "topic/content_filtered_topic_impl.h"
 #include "topic/topic_impl.h"
 
 using qostest::has;
@@ -193,7 +194,7 @@ TEST(UserObjectPolicy, UnrepresentableTotalFailsNamingTheCoreMemberAndLeavesTheC
 }
 
 TEST(UserObjectPolicy, ParticipantPropertyCarriesParticipantTopicFilterAndFlowControllerTotals) {
-    const DDS_Long entity = sizeof(DDS_EntityImpl);
+    const DDS_Long filtered = sizeof(DDS_ContentFilteredTopicImpl);
     const DDS_Long participant = sizeof(DDS_DomainParticipantImpl);
     const DDS_Long topic = sizeof(DDS_TopicImpl);
     DDS_UserObjectQosPolicy p = defaultUserObjects();
@@ -203,7 +204,7 @@ TEST(UserObjectPolicy, ParticipantPropertyCarriesParticipantTopicFilterAndFlowCo
     ASSERT_TRUE(DDS_UserObjectQosPolicy_to_participant_property(&p, &core));
     EXPECT_EQ(core.participantUserObjectSize, (participant + 63) / 64 * 64 + 16);
     EXPECT_EQ(core.participantUserObjectAlignment, 64);
-    EXPECT_EQ(core.contentFilteredTopicUserObjectSize, entity + 1);
+    EXPECT_EQ(core.contentFilteredTopicUserObjectSize, filtered + 1);
     EXPECT_EQ(core.contentFilteredTopicUserObjectAlignment, 8);
     EXPECT_EQ(core.topicUserObjectSize, topic);
     EXPECT_EQ(core.flowControllerUserObjectSize, static_cast<DDS_Long>(sizeof(DDS_FlowControllerImpl)));

@@ -1,0 +1,218 @@
+// The participant's content filters, content-filtered topics and
+// multi-topics: argument checks and activities around the registry and
+// the filtered-topic records.
+#include <cstring>
+
+#include "domain/domain_participant_impl.h"
+#include "domain/participant_access.h"
+#include "infrastructure/activity_scope.h"
+#include "qolvcore/pres_content_filter.h"
+#include "runtime/log_private.h"
+#include "topic/content_filtered_topic_impl.h"
+
+namespace {
+
+constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_DOMAIN;
+constexpr size_t kNameLimit = 256;
+constexpr DDS_Long kMaxParameters = 100;
+
+bool badParameter(bool bad, const char *name, const char *method) {
+    if (bad) DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
+    return bad;
+}
+
+bool badName(const char *name) { return name == nullptr || name[0] == '\0' || std::strlen(name) >= kNameLimit; }
+
+REDAWorker *workerOf(DDS_DomainParticipant *self) {
+    return DDS_DomainParticipant_get_workerI(reinterpret_cast<DDS_Entity *>(self));
+}
+
+bool legal(DDS_DomainParticipant *self, REDAExclusiveArea *area) {
+    return DDS_DomainParticipant_is_operation_legalI(reinterpret_cast<DDS_Entity *>(self), area, DDS_BOOLEAN_TRUE,
+                                                     nullptr, workerOf(self)) != DDS_BOOLEAN_FALSE;
+}
+
+bool needsExpression(const char *filter) {
+    return std::strcmp(filter, DDS_SQLFILTER_NAME) == 0 || std::strcmp(filter, DDS_STRINGMATCHFILTER_NAME) == 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- Filters ------------------------------------------------------------------------------
+
+DDS_ReturnCode_t DDS_DomainParticipant_register_contentfilterI(
+    DDS_DomainParticipant *self, const char *filter_name, const DDS_ContentFilter *contentFilter,
+    DDS_ContentFilterEvaluateOnSerializedFunction evaluate_on_serialized,
+    DDS_ContentFilterWriterEvaluateOnSerializedFunction writer_evaluate_on_serialized,
+    DDS_ContentFilterQueryFunction query, DDS_Boolean is_builtin) {
+    static const char *const METHOD_NAME = "DDS_DomainParticipant_register_contentfilter";
+    if (badParameter(self == nullptr, "self", METHOD_NAME) ||
+        badParameter(badName(filter_name), "filter_name", METHOD_NAME) ||
+        badParameter(contentFilter == nullptr, "contentFilter", METHOD_NAME)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    qolv::ActivityScope scope;
+    scope.entity(self, "DP", self->name);
+    scope.activity(DDS_ACTIVITY_REGISTER_CONTENTFILTER_s, filter_name);
+    return DDS_ContentFilter_register_filter(self, filter_name, contentFilter, evaluate_on_serialized,
+                                             writer_evaluate_on_serialized, query, is_builtin);
+}
+
+DDS_ReturnCode_t DDS_DomainParticipant_register_contentfilter(DDS_DomainParticipant *self, const char *filter_name,
+                                                              const DDS_ContentFilter *contentFilter) {
+    return DDS_DomainParticipant_register_contentfilterI(self, filter_name, contentFilter, nullptr, nullptr, nullptr,
+                                                         DDS_BOOLEAN_FALSE);
+}
+
+void *DDS_DomainParticipant_lookup_contentfilter(DDS_DomainParticipant *self, const char *filter_name) {
+    static const char *const METHOD_NAME = "DDS_DomainParticipant_lookup_contentfilter";
+    if (badParameter(self == nullptr, "self", METHOD_NAME) ||
+        badParameter(filter_name == nullptr, "name", METHOD_NAME)) {
+        return nullptr;
+    }
+    qolv::ActivityScope scope;
+    scope.entity(self, "DP", self->name);
+    scope.activity(DDS_ACTIVITY_LOOKUP_CONTENTFILTER_s, filter_name);
+    return DDS_ContentFilter_lookup_filter(self, filter_name);
+}
+
+DDS_ReturnCode_t DDS_DomainParticipant_get_registered_contentfilters(DDS_DomainParticipant *self,
+                                                                     DDS_StringSeq *filter_names) {
+    static const char *const METHOD_NAME = "DDS_DomainParticipant_get_registered_contentfilters";
+    if (badParameter(self == nullptr, "self", METHOD_NAME) ||
+        badParameter(filter_names == nullptr, "filter_names", METHOD_NAME)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    qolv::ActivityScope scope;
+    scope.entity(self, "DP", self->name);
+    scope.activity(DDS_ACTIVITY_LOOKUP_CONTENTFILTER_s, "all filters");
+    return DDS_ContentFilter_get_registered_filters(self, filter_names);
+}
+
+DDS_ReturnCode_t DDS_DomainParticipant_unregister_contentfilter(DDS_DomainParticipant *self, const char *filter_name) {
+    static const char *const METHOD_NAME = "DDS_DomainParticipant_unregister_contentfilter";
+    if (badParameter(self == nullptr, "self", METHOD_NAME) ||
+        badParameter(filter_name == nullptr, "_name", METHOD_NAME)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    if (DDS_ContentFilter_is_builtin(filter_name)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_ss,
+                         "Cannot unregister builtin filter: ", filter_name);
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    qolv::ActivityScope scope;
+    scope.entity(self, "DP", self->name);
+    scope.activity(DDS_ACTIVITY_UNREGISTER_CONTENTFILTER_s, filter_name);
+    return DDS_ContentFilter_unregister_filter(self, filter_name, nullptr);
+}
+
+// ---- Content-filtered topics ------------------------------------------------------------------
+
+DDS_ContentFilteredTopic *DDS_DomainParticipant_create_contentfilteredtopic_with_filter(
+    DDS_DomainParticipant *self, const char *name, DDS_Topic *related_topic, const char *filter_expression,
+    const DDS_StringSeq *expression_parameters, const char *filter_name) {
+    static const char *const METHOD_NAME = "DDS_DomainParticipant_create_contentfilteredtopic_with_filter";
+    if (badParameter(self == nullptr, "self", METHOD_NAME) ||
+        badParameter(name == nullptr || std::strlen(name) >= kNameLimit, "name", METHOD_NAME) ||
+        badParameter(related_topic == nullptr, "related_topic", METHOD_NAME) ||
+        badParameter(filter_expression == nullptr, "filter_expression", METHOD_NAME) ||
+        badParameter(expression_parameters == nullptr, "filter_parameters", METHOD_NAME) ||
+        badParameter(filter_name == nullptr, "filter_name", METHOD_NAME)) {
+        return nullptr;
+    }
+    if (workerOf(self) == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "worker");
+        return nullptr;
+    }
+    qolv::ActivityScope scope;
+    scope.entity(self, "DP", self->name);
+    scope.activity(DDS_ACTIVITY_CREATE_WITH_TOPIC_es, "CFTopic", name);
+    if (badParameter(filter_expression[0] == '\0' && needsExpression(filter_name), "filter_expression empty",
+                     METHOD_NAME) ||
+        badParameter(DDS_StringSeq_get_length(expression_parameters) > kMaxParameters,
+                     "filter_parameters length not in range [0,100]", METHOD_NAME) ||
+        badParameter(DDS_TopicDescription_get_participant(DDS_Topic_as_topicdescription(related_topic)) != self,
+                     "not in same participant", METHOD_NAME)) {
+        return nullptr;
+    }
+    if (!legal(self, self->concurrency.table_ea)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
+        return nullptr;
+    }
+    DDS_ContentFilteredTopic *topic = DDS_ContentFilteredTopic_createI(self, name, related_topic, filter_expression,
+                                                                       expression_parameters, filter_name);
+    if (topic == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "content filtered topic");
+        return nullptr;
+    }
+    DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, METHOD_NAME, ZUV_LOG_CREATE_TEMPLATE,
+                              "ContentFilteredTopic \"%s\" using filter %s and expression \"%s\".\n", name, filter_name,
+                              DDS_ContentFilteredTopic_get_filter_expression(topic));
+    return topic;
+}
+
+DDS_ContentFilteredTopic *DDS_DomainParticipant_create_contentfilteredtopic(
+    DDS_DomainParticipant *self, const char *name, DDS_Topic *related_topic, const char *filter_expression,
+    const DDS_StringSeq *expression_parameters) {
+    return DDS_DomainParticipant_create_contentfilteredtopic_with_filter(self, name, related_topic, filter_expression,
+                                                                         expression_parameters, DDS_SQLFILTER_NAME);
+}
+
+DDS_ReturnCode_t DDS_DomainParticipant_delete_contentfilteredtopic(DDS_DomainParticipant *self,
+                                                                   DDS_ContentFilteredTopic *topic) {
+    static const char *const METHOD_NAME = "DDS_DomainParticipant_delete_contentfilteredtopic";
+    if (badParameter(self == nullptr, "self", METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
+    if (topic == nullptr) return DDS_RETCODE_OK;
+    if (DDS_ContentFilteredTopic_get_participant(topic) != self) {
+        DDSLog_warn(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
+        return DDS_RETCODE_ILLEGAL_OPERATION;
+    }
+    if (workerOf(self) == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "worker");
+        return DDS_RETCODE_ERROR;
+    }
+    if (!legal(self, self->concurrency.table_ea)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
+        return DDS_RETCODE_ILLEGAL_OPERATION;
+    }
+    qolv::ActivityScope scope;
+    scope.activity(DDS_ACTIVITY_DELETE_e, "CFTopic");
+    return DDS_ContentFilteredTopic_deleteI(topic);
+}
+
+DDS_ContentFilteredTopic *DDS_DomainParticipant_lookup_contentfilteredtopic(DDS_DomainParticipant *self,
+                                                                            const char *name) {
+    static const char *const METHOD_NAME = "DDS_DomainParticipant_lookup_contentfilteredtopic";
+    if (badParameter(self == nullptr, "self", METHOD_NAME) || badParameter(name == nullptr, "name", METHOD_NAME)) {
+        return nullptr;
+    }
+    PRESContentFilteredTopic *core = PRESParticipant_lookupContentFilteredTopic(
+        DDS_DomainParticipant_get_presentation_participantI(self), name, workerOf(self));
+    return core != nullptr ? DDS_ContentFilteredTopic_get_facadeI(core) : nullptr;
+}
+
+// ---- Multi-topics ------------------------------------------------------------------------------
+
+DDS_MultiTopic *DDS_DomainParticipant_create_multitopic(DDS_DomainParticipant *self, const char *name,
+                                                        const char *type_name, const char *, const DDS_StringSeq *) {
+    static const char *const METHOD_NAME = "DDS_DomainParticipant_create_multitopic";
+    if (badParameter(self == nullptr, "self", METHOD_NAME) || badParameter(name == nullptr, "name", METHOD_NAME) ||
+        badParameter(type_name == nullptr, "type_name", METHOD_NAME)) {
+        return nullptr;
+    }
+    const bool enabled = DDS_Entity_is_enabled(reinterpret_cast<DDS_Entity *>(self)) != DDS_BOOLEAN_FALSE;
+    DDSLog_exception(SUBMODULE, METHOD_NAME, enabled ? DDS_LOG_UNSUPPORTED : DDS_LOG_NOT_ENABLED);
+    return nullptr;
+}
+
+DDS_ReturnCode_t DDS_DomainParticipant_delete_multitopic(DDS_DomainParticipant *self, DDS_MultiTopic *) {
+    static const char *const METHOD_NAME = "DDS_DomainParticipant_delete_multitopic";
+    if (badParameter(self == nullptr, "self", METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
+    const bool enabled = DDS_Entity_is_enabled(reinterpret_cast<DDS_Entity *>(self)) != DDS_BOOLEAN_FALSE;
+    DDSLog_exception(SUBMODULE, METHOD_NAME, enabled ? DDS_LOG_UNSUPPORTED : DDS_LOG_NOT_ENABLED);
+    return enabled ? DDS_RETCODE_UNSUPPORTED : DDS_RETCODE_NOT_ENABLED;
+}
+
+}  // extern "C"
