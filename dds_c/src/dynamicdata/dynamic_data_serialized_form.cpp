@@ -1,0 +1,188 @@
+// A DynamicData sample to and from a CDR buffer outside any endpoint:
+// the type plug-in's own serialize, deserialize and size operations run
+// on an endpoint built on the stack for the sample's type.
+#include "dds_c/dds_c_typecode_support.h"
+#include "dynamicdata/dynamic_data_type_plugin.h"
+
+namespace {
+
+constexpr DDS_UnsignedLong kMaxWhat = 16;
+
+bool checkSelf(const DDS_DynamicData2 *self, const char *method) {
+    if (self != nullptr) return true;
+    DDDLog_exception(method, DDS_LOG_BAD_PARAMETER_s, "self");
+    return false;
+}
+
+bool checkArgument(const void *argument, const char *name, const char *method) {
+    if (argument != nullptr) return true;
+    DDDLog_exception(method, DDS_LOG_BAD_PARAMETER_s, name);
+    return false;
+}
+
+bool checkType(const DDS_DynamicData2 *self, const char *method) {
+    if (ddd::originalType(self) != nullptr && ddd::maskedKind(ddd::originalType(self)) != DDS_TK_NULL) return true;
+    DDDLog_exception(method, DDS_LOG_DYNAMICDATA2_NO_ASSOCIATED_TYPE);
+    return false;
+}
+
+// Only struct, value and union samples have a serialized form of their own.
+bool checkKind(const DDS_DynamicData2 *self, const char *method) {
+    const DDS_UnsignedLong kind = self->_memberPlugin.kind;
+    if (kind != DDS_TK_SEQUENCE && kind != DDS_TK_ARRAY) return true;
+    DDDLog_exception(method, DDS_LOG_DYNAMICDATA2_SERIALIZATION_OPERATION_NOT_SUPPORTED_s,
+                     DDS_TypeCodeSupport2_stringifyTypeKind(kind));
+    return false;
+}
+
+DDS_ReturnCode_t commonChecks(const DDS_DynamicData2 *self, const char *method) {
+    if (!checkType(self, method) || !checkKind(self, method)) return DDS_RETCODE_PRECONDITION_NOT_MET;
+    return DDS_RETCODE_OK;
+}
+
+DDS_UnsignedLong maxSizeOf(DDS_DynamicData2 *self, DDS_Boolean include, DDS_UnsignedShort id) {
+    return DDS_TypeCode_get_cdr_serialized_sample_sizes(ddd::originalType(self), kMaxWhat, DDS_BOOLEAN_FALSE, include,
+                                                        id, 0, self->_programs);
+}
+
+}  // namespace
+
+extern "C" {
+
+DDS_UnsignedLong DDS_DynamicData2_get_serialized_size(struct DDS_DynamicData2 *self, DDS_Boolean include,
+                                                      DDS_UnsignedShort id) {
+    const char *method = "DDS_DynamicData2_get_serialized_size";
+    if (!checkSelf(self, method) || commonChecks(self, method) != DDS_RETCODE_OK) return 0;
+    ddd::plugin::TemporaryEndpoint ep(self);
+    const DDS_DynamicData handle{self};
+    return ddd::plugin::sampleSize(ep.data(), include, id, 0, &handle);
+}
+
+DDS_ReturnCode_t DDS_DynamicData2_to_cdr_buffer_ex(struct DDS_DynamicData2 *self, char *buffer,
+                                                   DDS_UnsignedLong *length,
+                                                   DDS_DataRepresentationId_t representation) {
+    const char *method = "DDS_DynamicData2_to_cdr_buffer_ex";
+    if (!checkSelf(self, method) || !checkArgument(length, "length", method)) return DDS_RETCODE_BAD_PARAMETER;
+    DDS_ReturnCode_t rc = commonChecks(self, method);
+    if (rc != DDS_RETCODE_OK) return rc;
+    const DDS_UnsignedShort id = DDS_TypeCode_get_native_encapsulation(ddd::originalType(self), representation);
+    if (id == 0xFFFF) return DDS_RETCODE_BAD_PARAMETER;
+    if (buffer == nullptr) {
+        *length = DDS_DynamicData2_get_serialized_size(self, DDS_BOOLEAN_TRUE, id);
+        return *length == 0 ? DDS_RETCODE_ERROR : DDS_RETCODE_OK;
+    }
+    ddd::plugin::TemporaryEndpoint ep(self);
+    ep.core.maxSizeSerializedSample = maxSizeOf(self, DDS_BOOLEAN_FALSE, 0);
+    ZUVCdrStream stream;
+    ZUVCdrStream_init(&stream, buffer, *length);
+    const DDS_DynamicData handle{self};
+    if (!ddd::plugin::serialize(ep.data(), &handle, &stream, 1, id, 1, nullptr)) {
+        DDDLog_exception(method, ZUV_CDR_LOG_SERIALIZE_FAILURE_s, "buffer");
+        return DDS_RETCODE_ERROR;
+    }
+    *length = ZUVCdrStream_getCurrentPositionOffset(&stream);
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_DynamicData2_to_cdr_buffer(struct DDS_DynamicData2 *self, char *buffer, DDS_UnsignedLong *length) {
+    return DDS_DynamicData2_to_cdr_buffer_ex(self, buffer, length, DDS_XCDR_DATA_REPRESENTATION);
+}
+
+DDS_ReturnCode_t DDS_DynamicData2_from_cdr_buffer(struct DDS_DynamicData2 *self, const char *buffer,
+                                                  DDS_UnsignedLong length) {
+    const char *method = "DDS_DynamicData2_from_cdr_buffer";
+    if (!checkSelf(self, method) || !checkArgument(buffer, "buffer", method)) return DDS_RETCODE_BAD_PARAMETER;
+    if (!checkType(self, method)) return DDS_RETCODE_PRECONDITION_NOT_MET;
+    if (ddd::hasFlag(self, DDS_DYNAMIC_DATA2_BOUND)) {
+        DDDLog_exception(method, DDS_LOG_DYNAMICDATA2_IS_BOUND_s, "self");
+        return DDS_RETCODE_PRECONDITION_NOT_MET;
+    }
+    if (ddd::plugin::isCdr(self)) {
+        DDDLog_exceptionTemplate(method, ZUV_LOG_PRECONDITION_TEMPLATE, "%s",
+                                 "This operation cannot be invoked in a DynamicDataobject that is in CDR format.");
+        return DDS_RETCODE_PRECONDITION_NOT_MET;
+    }
+    if (!checkKind(self, method)) return DDS_RETCODE_PRECONDITION_NOT_MET;
+    ddd::plugin::TemporaryEndpoint ep(self);
+    ZUVCdrStream stream;
+    ZUVCdrStream_init(&stream, const_cast<char *>(buffer), length);
+    if (self->_memoryManager != nullptr) REDAInlineMemory_reset(self->_memoryManager);
+    self->_sample = nullptr;
+    DDS_DynamicData handle{self};
+    void *sample = &handle;
+    if (!ddd::plugin::deserialize(ep.data(), &sample, nullptr, &stream, 1, 1, nullptr)) {
+        DDDLog_exception(method, ZUV_CDR_LOG_DESERIALIZE_FAILURE_s, "sample");
+        return DDS_RETCODE_ERROR;
+    }
+    DDS_DynamicData2_makePermanent(self);
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_DynamicData2_get_serialized_sample_max_size(struct DDS_DynamicData2 *self, DDS_UnsignedLong *size,
+                                                                 DDS_Boolean include, DDS_UnsignedShort id) {
+    const char *method = "DDS_DynamicData2_get_serialized_sample_max_size";
+    if (!checkSelf(self, method) || !checkArgument(size, "size", method)) return DDS_RETCODE_BAD_PARAMETER;
+    DDS_ReturnCode_t rc = commonChecks(self, method);
+    if (rc != DDS_RETCODE_OK) return rc;
+    *size = maxSizeOf(self, include, id);
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_DynamicData2_get_estimated_max_buffer_size(struct DDS_DynamicData2 *self, DDS_UnsignedLong *size) {
+    const char *method = "DDS_DynamicData2_get_estimated_max_buffer_size";
+    if (!checkSelf(self, method) || !checkArgument(size, "size", method)) return DDS_RETCODE_BAD_PARAMETER;
+    if (!checkType(self, method)) return DDS_RETCODE_PRECONDITION_NOT_MET;
+    if (ddd::refuseCdr(self, method)) return DDS_RETCODE_PRECONDITION_NOT_MET;
+    DDS_UnsignedLong max = 0;
+    DDS_ReturnCode_t rc = DDS_DynamicData2_get_serialized_sample_max_size(self, &max, DDS_BOOLEAN_FALSE, 7);
+    if (rc != DDS_RETCODE_OK) {
+        DDDLog_exception(method, DDS_LOG_GET_FAILURE_s, "serialized sample max size");
+        return rc;
+    }
+    *size = REDAInlineMemory_minManagerSizeToHoldBuffer(max);
+    return DDS_RETCODE_OK;
+}
+
+// ---- The public forwarders ----------------------------------------------------------------
+
+DDS_ReturnCode_t DDS_DynamicData_to_cdr_buffer(const DDS_DynamicData *self, char *buffer, DDS_UnsignedLong *length) {
+    return DDS_DynamicData2_to_cdr_buffer_ex(ddd::plugin::implOf(self), buffer, length, DDS_XCDR_DATA_REPRESENTATION);
+}
+
+DDS_ReturnCode_t DDS_DynamicData_to_cdr_buffer_ex(const DDS_DynamicData *self, char *buffer, DDS_UnsignedLong *length,
+                                                  DDS_DataRepresentationId_t representation) {
+    return DDS_DynamicData2_to_cdr_buffer_ex(ddd::plugin::implOf(self), buffer, length, representation);
+}
+
+DDS_ReturnCode_t DDS_DynamicData_from_cdr_buffer(DDS_DynamicData *self, const char *buffer, DDS_UnsignedLong length) {
+    return DDS_DynamicData2_from_cdr_buffer(ddd::plugin::implOf(self), buffer, length);
+}
+
+DDS_UnsignedLong DDS_DynamicData_get_serialized_size(const DDS_DynamicData *self,
+                                                     DDS_DataRepresentationId_t representation) {
+    DDS_DynamicData2 *impl = ddd::plugin::implOf(self);
+    if (impl == nullptr || ddd::originalType(impl) == nullptr) {
+        return DDS_DynamicData2_get_serialized_size(impl, DDS_BOOLEAN_TRUE, 0);
+    }
+    const DDS_UnsignedShort id = DDS_TypeCode_get_native_encapsulation(ddd::originalType(impl), representation);
+    return id == 0xFFFF ? 0 : DDS_DynamicData2_get_serialized_size(impl, DDS_BOOLEAN_TRUE, id);
+}
+
+DDS_ReturnCode_t DDS_DynamicData_get_serialized_sample_max_size(const DDS_DynamicData *self, DDS_UnsignedLong *size,
+                                                                DDS_Boolean include_encapsulation,
+                                                                DDS_UnsignedShort encapsulation_id) {
+    return DDS_DynamicData2_get_serialized_sample_max_size(ddd::plugin::implOf(self), size, include_encapsulation,
+                                                           encapsulation_id);
+}
+
+DDS_ReturnCode_t DDS_DynamicData_get_estimated_max_buffer_size(const DDS_DynamicData *self, DDS_UnsignedLong *size) {
+    return DDS_DynamicData2_get_estimated_max_buffer_size(ddd::plugin::implOf(self), size);
+}
+
+// Streams are not a form DynamicData offers.
+DDS_ReturnCode_t DDS_DynamicData_to_stream(const DDS_DynamicData *, void *) { return DDS_RETCODE_UNSUPPORTED; }
+DDS_ReturnCode_t DDS_DynamicData_from_stream(DDS_DynamicData *, void *) { return DDS_RETCODE_UNSUPPORTED; }
+DDS_ReturnCode_t DDS_DynamicData_to_key_stream(const DDS_DynamicData *, void *) { return DDS_RETCODE_UNSUPPORTED; }
+DDS_ReturnCode_t DDS_DynamicData_from_key_streamI(DDS_DynamicData *, void *) { return DDS_RETCODE_UNSUPPORTED; }
+
+}  // extern "C"
