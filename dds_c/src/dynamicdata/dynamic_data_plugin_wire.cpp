@@ -135,6 +135,13 @@ void keepReference(DDS_DynamicData2 *impl, const Incoming &in) {
 // A fresh value buffer, initialized, in the sample's manager (a new
 // manager when the type asks for trimmed memory).
 bool prepareValues(DDS_DynamicData2TypePluginEndpointData *ep, DDS_DynamicData2 *impl) {
+    // A sample prepared without a type (an element of a sequence) takes
+    // the endpoint's.
+    if (ddd::optimizedType(impl) == nullptr) {
+        DDS_DynamicData2PluginSupport *s = ep->plugin_support;
+        return DDS_DynamicData2_bind_typeI(impl, nullptr, s->original_type, s->optimized_type, s->programs,
+                                           DDS_BOOLEAN_TRUE) == DDS_RETCODE_OK;
+    }
     if (ep->plugin_support->type_property.serialization.trim_to_size && impl->_memoryManager != nullptr) {
         REDAInlineMemory_delete(impl->_memoryManager);
         impl->_memoryManager = nullptr;
