@@ -54,6 +54,12 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DynamicData_to_cdr_buffer_ex(const DDS_Dynami
                                                                 DDS_DataRepresentationId_t representation);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DynamicData_from_cdr_buffer(DDS_DynamicData *self, const char *buffer,
                                                                DDS_UnsignedLong length);
+/* The text of a serialized sample of type (header included) in the print
+ * format, with the size protocol of DDS_DynamicData_to_string; the type's
+ * cached layout is given back afterwards. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DynamicData_cdr_to_stringI(const DDS_TypeCode *type, const char *cdr,
+                                                              DDS_UnsignedLong length, char *str,
+                                                              DDS_UnsignedLong *size, const DDS_PrintFormat *format);
 /* The octets this sample serializes to in the representation, header
  * included (0 on failure). */
 DDS_DLLEXPORT DDS_UnsignedLong DDS_DynamicData_get_serialized_size(const DDS_DynamicData *self,

@@ -159,7 +159,7 @@ bool serializeToBuffer(SerializeFunction serialize, SampleSizeFunction size, cha
                        const void *sample, DDS_Short representation);
 // Checks the sample by sizing it (the size operation logs what is wrong),
 // then writes its text.
-DDS_ReturnCode_t toString(int32_t kind, SampleSizeFunction size, const void *sizedSample, const void *printedSample,
+DDS_ReturnCode_t toString(int32_t kind, SerializeFunction serialize, SampleSizeFunction size, const void *sample,
                           char *str, DDS_UnsignedLong *strSize, const DDS_PrintFormatProperty *property);
 
 }  // namespace qolv::builtin

@@ -1,6 +1,8 @@
 // A DynamicData sample to and from a CDR buffer outside any endpoint:
 // the type plug-in's own serialize, deserialize and size operations run
 // on an endpoint built on the stack for the sample's type.
+#include "dds_c/dds_c_dynamicdata_formatter.h"
+#include "dds_c/dds_c_typecode_cache.h"
 #include "dds_c/dds_c_typecode_support.h"
 #include "dynamicdata/dynamic_data_type_plugin.h"
 
@@ -45,9 +47,58 @@ DDS_UnsignedLong maxSizeOf(DDS_DynamicData2 *self, DDS_Boolean include, DDS_Unsi
                                                         id, 0, self->_programs);
 }
 
+// The laid-out type of one printing, taken from the type-code factory's
+// caches and given back when the printing is done, so that printing a
+// sample leaves the caches as they were.
+class PrintedType {
+public:
+    explicit PrintedType(const DDS_TypeCode *type) {
+        optimized_ = DDS_DynamicData2_assert_typecode(&programs_, type, DDS_BOOLEAN_TRUE, 2);
+        if (optimized_ == nullptr) return;
+        original_ = optimized_;
+        if (!DDS_TypeCode_equal(type, optimized_->typeCode, nullptr)) {
+            DDS_TypeCodeFactoryTypeCodeProgramsData *none = nullptr;
+            original_ = DDS_DynamicData2_assert_typecode(&none, type, DDS_BOOLEAN_FALSE,
+                                                         ZUVCdrTypeCode_hasCdrRepresentation(type) ? 1 : 0);
+        }
+    }
+    ~PrintedType() {
+        DDS_TypeCodeFactory *factory = DDS_TypeCodeFactory_get_instance();
+        if (factory == nullptr || optimized_ == nullptr) return;
+        DDS_TypeCodeFactory_remove_programs_from_global_list(factory, programs_);
+        if (original_ != nullptr && original_ != optimized_) {
+            DDS_TypeCodeFactory_remove_tc_from_global_list(factory, original_);
+        }
+        DDS_TypeCodeFactory_remove_tc_from_global_list(factory, optimized_);
+    }
+    PrintedType(const PrintedType &) = delete;
+    PrintedType &operator=(const PrintedType &) = delete;
+
+    DDS_DynamicData2 *newSample() const {
+        if (optimized_ == nullptr || original_ == nullptr) return nullptr;
+        return DDS_DynamicData2_newI(nullptr, original_, optimized_, programs_, &DDS_DYNAMIC_DATA_PROPERTY_DEFAULT);
+    }
+
+private:
+    DDS_TypeCodeFactoryTypeCodeData *optimized_ = nullptr;
+    DDS_TypeCodeFactoryTypeCodeData *original_ = nullptr;
+    DDS_TypeCodeFactoryTypeCodeProgramsData *programs_ = nullptr;
+};
+
 }  // namespace
 
 extern "C" {
+
+DDS_ReturnCode_t DDS_DynamicData_cdr_to_stringI(const DDS_TypeCode *type, const char *cdr, DDS_UnsignedLong length,
+                                                char *str, DDS_UnsignedLong *size, const DDS_PrintFormat *format) {
+    PrintedType printed(type);
+    DDS_DynamicData sample{printed.newSample()};
+    if (sample._impl == nullptr) return DDS_RETCODE_ERROR;
+    DDS_ReturnCode_t rc = DDS_DynamicData_from_cdr_buffer(&sample, cdr, length);
+    if (rc == DDS_RETCODE_OK) rc = DDS_DynamicDataFormatter_to_string_w_format(&sample, str, size, format);
+    DDS_DynamicData2_delete(sample._impl);
+    return rc;
+}
 
 DDS_UnsignedLong DDS_DynamicData2_get_serialized_size(struct DDS_DynamicData2 *self, DDS_Boolean include,
                                                       DDS_UnsignedShort id) {

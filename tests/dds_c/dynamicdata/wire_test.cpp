@@ -478,3 +478,22 @@ TEST_F(DynamicDataFlow, NarrowingOtherReadersAndWritersGivesNull) {
 }
 
 }  // namespace
+
+namespace {
+
+// Printing leaves nothing behind once the process-wide records exist.
+TEST(SampleText, BuiltinSamplesPrintThroughDynamicData) {
+    DDS_KeyedString sample = {const_cast<char *>("k"), const_cast<char *>("v")};
+    DDS_PrintFormatProperty json = DDS_PRINT_FORMAT_PROPERTY_DEFAULT;
+    json.kind = DDS_PRINT_FORMAT_KIND_JSON;
+    json.indent_and_newlines = DDS_BOOLEAN_FALSE;
+    DDS_UnsignedLong size = 0;
+    ASSERT_EQ(DDS_KeyedStringPlugin_data_to_string(&sample, nullptr, &size, &json), DDS_RETCODE_OK);
+    qolvtest::HeapCheck heap;
+    ASSERT_EQ(DDS_KeyedStringPlugin_data_to_string(&sample, nullptr, &size, &json), DDS_RETCODE_OK);
+    std::vector<char> text(size);
+    ASSERT_EQ(DDS_KeyedStringPlugin_data_to_string(&sample, text.data(), &size, &json), DDS_RETCODE_OK);
+    EXPECT_STREQ(text.data(), "{\"key\":\"k\",\"value\":\"v\"}");
+}
+
+}  // namespace
