@@ -37,8 +37,6 @@ constexpr unsigned kSubmodule = DDS_SUBMODULE_MASK_BUILTINTYPES;
 // ---- Type codes (builtin_type_codes.cpp) ------------------------------------------------
 // The static type code of a kind (PRES_TYPEPLUGIN_BUILTIN_TYPE_*).
 DDS_TypeCode *staticTypeCode(int32_t kind);
-// The same shape carrying the sample layout, for the native formatter.
-const DDS_TypeCode *printTypeCode(int32_t kind);
 
 // ---- Configuration --------------------------------------------------------------------------
 // The configuration an endpoint data carries.
