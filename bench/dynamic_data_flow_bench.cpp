@@ -113,7 +113,7 @@ void BM_GeneratedType_PingPong(benchmark::State &state) {
     }
     ReadingDataWriter *writer = ReadingDataWriter_narrow(ep.writer);
     ReadingDataReader *reader = ReadingDataReader_narrow(ep.reader);
-    Reading *in = ReadingTypeSupport_create_data();
+    Reading *in = ReadingPluginSupport_create_data();
     DDS_String_replace(&in->site, "north");
     ReadingSeq out = DDS_SEQUENCE_INITIALIZER;
     DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
@@ -128,7 +128,7 @@ void BM_GeneratedType_PingPong(benchmark::State &state) {
     });
     ReadingSeq_finalize(&out);
     DDS_SampleInfoSeq_finalize(&infos);
-    ReadingTypeSupport_delete_data(in);
+    ReadingPluginSupport_destroy_data(in);
 }
 
 DDS_TypeCode *readingType(DDS_TypeCode *site) {

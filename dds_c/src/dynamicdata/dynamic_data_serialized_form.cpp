@@ -5,6 +5,7 @@
 #include "dds_c/dds_c_typecode_cache.h"
 #include "dds_c/dds_c_typecode_support.h"
 #include "dynamicdata/dynamic_data_type_plugin.h"
+#include "typecode/typecode_private.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ DDS_UnsignedLong maxSizeOf(DDS_DynamicData2 *self, DDS_Boolean include, DDS_Unsi
 // sample leaves the caches as they were.
 class PrintedType {
 public:
-    explicit PrintedType(const DDS_TypeCode *type) {
+    explicit PrintedType(const DDS_TypeCode *type) : factoryWasBuilt_(DDS_TypeCodeFactory_is_builtI()) {
         optimized_ = DDS_DynamicData2_assert_typecode(&programs_, type, DDS_BOOLEAN_TRUE, 2);
         if (optimized_ == nullptr) return;
         original_ = optimized_;
@@ -70,6 +71,8 @@ public:
             DDS_TypeCodeFactory_remove_tc_from_global_list(factory, original_);
         }
         DDS_TypeCodeFactory_remove_tc_from_global_list(factory, optimized_);
+        // A factory built only for this printing goes again with it.
+        if (!factoryWasBuilt_) DDS_TypeCodeFactory_finalize_instance();
     }
     PrintedType(const PrintedType &) = delete;
     PrintedType &operator=(const PrintedType &) = delete;
@@ -83,6 +86,7 @@ private:
     DDS_TypeCodeFactoryTypeCodeData *optimized_ = nullptr;
     DDS_TypeCodeFactoryTypeCodeData *original_ = nullptr;
     DDS_TypeCodeFactoryTypeCodeProgramsData *programs_ = nullptr;
+    bool factoryWasBuilt_;
 };
 
 }  // namespace

@@ -135,6 +135,8 @@ int DDS_TypeCodeFactory_takeGlobalsReferenceI(void);
 // factory is being torn down (its caches release their type codes then,
 // and must not build a new factory); otherwise get_instance.
 extern "C" DDS_TypeCodeFactory *DDS_TypeCodeFactory_get_instance_for_releaseI(void);
+// TRUE while the factory is built.
+extern "C" DDS_Boolean DDS_TypeCodeFactory_is_builtI(void);
 int DDS_TypeCodeFactory_releaseGlobalsReferenceI(void);
 // The process-wide lock, taken before the factory's own lock on the first
 // build and on teardown.
