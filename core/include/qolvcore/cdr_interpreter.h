@@ -301,6 +301,11 @@ ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedDeserializeKey(struct ZUVXC
 ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerializeKeyForKeyhash(struct ZUVXCdrInterpreterEndpointData *ep,
                                                                             const void *sample,
                                                                             struct ZUVCdrStream *stream);
+/* The same in the form of encapsulation family encapsulationId (an XCDR1
+ * or an XCDR2 id), big-endian. */
+ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerializeKeyForKeyhashEx(
+    struct ZUVXCdrInterpreterEndpointData *ep, const void *sample, struct ZUVCdrStream *stream,
+    uint16_t encapsulationId);
 /* Key hash of a sample: the key for the hash zero-padded to 16 octets
  * when its maximum is at most 16 octets, the endpoint does not force
  * digests and the actual key fits; else its MD5. */
@@ -334,6 +339,9 @@ ZUV_CORE_EXPORT uint32_t PRESTypePlugin_interpretedGetSerializedKeyMaxSize(struc
                                                                            uint32_t currentAlignment);
 ZUV_CORE_EXPORT uint32_t PRESTypePlugin_interpretedGetSerializedKeyMaxSizeForKeyhash(
     struct ZUVXCdrInterpreterEndpointData *ep, ZUVBoolean *overflow);
+/* The same for the key form of the family of encapsulationId. */
+ZUV_CORE_EXPORT uint32_t PRESTypePlugin_interpretedGetSerializedKeyMaxSizeForKeyhashEx(
+    struct ZUVXCdrInterpreterEndpointData *ep, ZUVBoolean *overflow, uint16_t encapsulationId);
 
 /* Native samples.  firstMember/lastMember select a member range (-1:
  * all).  initializeUnion selects the branch of discriminator and stores

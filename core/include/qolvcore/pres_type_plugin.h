@@ -48,6 +48,18 @@ typedef void *PRESTypePluginEndpointData;
 #define PRES_TYPEPLUGIN_ENDPOINT_READER 1
 #define PRES_TYPEPLUGIN_ENDPOINT_WRITER 2
 
+/* The kind word a sample handle handed to getSample and returnSample
+ * starts with: a sample of the core's own pool, one that references a
+ * buffer of the endpoint's buffer pool, or one of the plug-in's reader
+ * pool. */
+#define PRES_TYPEPLUGIN_SAMPLE_HANDLE_CORE         1
+#define PRES_TYPEPLUGIN_SAMPLE_HANDLE_BUFFER       2
+#define PRES_TYPEPLUGIN_SAMPLE_HANDLE_READER_POOL  3
+
+/* The sample value the core gives a plug-in that must take a sample of
+ * its own (and that plug-ins store as their invalid sample). */
+#define PRES_TYPEPLUGIN_INVALID_SAMPLE ((void *)(uintptr_t)1)
+
 /* A maximum size that cannot be bounded (or overflows). */
 #define PRES_TYPEPLUGIN_UNBOUNDED_SERIALIZED_SIZE 0x7FFFFBFFu
 

@@ -319,6 +319,15 @@ ZUVBoolean PRESTypePlugin_interpretedSerializeKeyForKeyhash(struct ZUVXCdrInterp
     return encode(ep, sample, stream, 0, 0, 1, Form::KeyHash) ? 1 : 0;
 }
 
+ZUVBoolean PRESTypePlugin_interpretedSerializeKeyForKeyhashEx(struct ZUVXCdrInterpreterEndpointData *ep,
+                                                              const void *sample, struct ZUVCdrStream *stream,
+                                                              uint16_t encapsulationId) {
+    if (stream == nullptr) return 0;
+    const bool xcdr2 = ZUVCdrEncapsulation_getXcdrVersion(encapsulationId) == 2;
+    ZUVCdrStream_setEncapsulationKind(stream, xcdr2 ? ZUV_CDR_ENCAPSULATION_ID_CDR2_BE : ZUV_CDR_ENCAPSULATION_ID_CDR_BE);
+    return encode(ep, sample, stream, 0, 0, 1, Form::KeyHash) ? 1 : 0;
+}
+
 ZUVBoolean PRESTypePlugin_interpretedInstanceToKeyHash(struct ZUVXCdrInterpreterEndpointData *ep, uint8_t keyHash[16],
                                                        const void *sample) {
     const Type *t;
@@ -380,6 +389,17 @@ uint32_t PRESTypePlugin_interpretedGetSerializedKeyMaxSizeForKeyhash(struct ZUVX
     if (!resolve(ep, &t, &ctx)) return 0;
     bool of = false;
     uint64_t n = maxSize(t, Form::KeyHash, 2, 0, &of);
+    return finishMax(n, of, overflow);
+}
+
+uint32_t PRESTypePlugin_interpretedGetSerializedKeyMaxSizeForKeyhashEx(struct ZUVXCdrInterpreterEndpointData *ep,
+                                                                       ZUVBoolean *overflow, uint16_t encapsulationId) {
+    const Type *t;
+    Ctx ctx;
+    if (!resolve(ep, &t, &ctx)) return 0;
+    bool of = false;
+    const int version = ZUVCdrEncapsulation_getXcdrVersion(encapsulationId) == 2 ? 2 : 1;
+    uint64_t n = maxSize(t, Form::KeyHash, version, 0, &of);
     return finishMax(n, of, overflow);
 }
 

@@ -49,6 +49,7 @@
 #include "dds_c/dds_c_typeobject.h"
 #include "dds_c/dds_c_dynamicdata.h"
 #include "dds_c/dds_c_dynamicdata_formatter.h"
+#include "dds_c/dds_c_dynamicdata_type_support.h"
 #include "dds_c/dds_c_print_format.h"
 #include "dds_c/dds_c_infrastructure_types.h"
 #include "dds_c/dds_c_entity_handles.h"

@@ -137,16 +137,20 @@ DDS_C_BEGIN_DECLS
  * asynchronously queues the sample and returns; its publishing thread
  * does the waiting.) */
 #define DDS_TYPED_DATAWRITER_DECLARE(TWriter, T)                                                                      \
-    typedef struct TWriter TWriter;                                                                                   \
-    DDS_DLLEXPORT TWriter *TWriter##_narrow(DDS_DataWriter *writer);                                                  \
-    DDS_DLLEXPORT DDS_DataWriter *TWriter##_as_datawriter(TWriter *writer);                                           \
+    DDS_TYPED_DATAWRITER_DECLARE_ROAD(TWriter, T);                                                                    \
     DDS_DLLEXPORT T *TWriter##_create_data_w_params(TWriter *self, const DDS_TypeAllocationParams_t *alloc_params);   \
     DDS_DLLEXPORT T *TWriter##_create_data(TWriter *self);                                                            \
     DDS_DLLEXPORT DDS_Boolean TWriter##_delete_data_w_params(TWriter *self, T *sample,                                \
                                                              const DDS_TypeDeallocationParams_t *dealloc_params);     \
     DDS_DLLEXPORT DDS_Boolean TWriter##_delete_data(TWriter *self, T *sample);                                        \
     DDS_DLLEXPORT DDS_ReturnCode_t TWriter##_get_loan(TWriter *self, T **sample);                                     \
-    DDS_DLLEXPORT DDS_ReturnCode_t TWriter##_discard_loan(TWriter *self, T *sample);                                  \
+    DDS_DLLEXPORT DDS_ReturnCode_t TWriter##_discard_loan(TWriter *self, T *sample)
+
+/* The writing road of a typed writer, without sample creation or loans. */
+#define DDS_TYPED_DATAWRITER_DECLARE_ROAD(TWriter, T)                                                                 \
+    typedef struct TWriter TWriter;                                                                                   \
+    DDS_DLLEXPORT TWriter *TWriter##_narrow(DDS_DataWriter *writer);                                                  \
+    DDS_DLLEXPORT DDS_DataWriter *TWriter##_as_datawriter(TWriter *writer);                                           \
     DDS_DLLEXPORT DDS_InstanceHandle_t TWriter##_register_instance(TWriter *self, const T *instance_data);            \
     DDS_DLLEXPORT DDS_InstanceHandle_t TWriter##_register_instance_w_timestamp(TWriter *self, const T *instance_data, \
                                                                                const DDS_Time_t *source_timestamp);   \

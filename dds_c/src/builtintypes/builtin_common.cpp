@@ -6,7 +6,7 @@
 
 #include "dds_c/dds_c_policy_extension.h"
 #include "dds_c/dds_c_string.h"
-#include "infrastructure/sample_formatter.h"
+#include "infrastructure/serialized_sample_text.h"
 #include "qolvcore/osapi.h"
 
 namespace qolv::builtin {
@@ -362,16 +362,22 @@ bool serializeToBuffer(SerializeFunction serialize, SampleSizeFunction size, cha
     return ok;
 }
 
-DDS_ReturnCode_t toString(int32_t kind, SampleSizeFunction size, const void *sizedSample, const void *printedSample,
+DDS_ReturnCode_t toString(int32_t kind, SerializeFunction serialize, SampleSizeFunction size, const void *sample,
                           char *str, DDS_UnsignedLong *strSize, const DDS_PrintFormatProperty *property) {
-    if (sizedSample == nullptr || strSize == nullptr || property == nullptr) return DDS_RETCODE_BAD_PARAMETER;
-    StandaloneEndpoint ep;
-    const uint16_t id = nativeEncapsulation(DDS_XCDR_DATA_REPRESENTATION);
-    if (id == 0xFFFF || size(ep.get(), 1, id, 0, sizedSample) == 0) return DDS_RETCODE_ERROR;
+    if (sample == nullptr || strSize == nullptr || property == nullptr) return DDS_RETCODE_BAD_PARAMETER;
     DDS_PrintFormat format;
     const DDS_ReturnCode_t rc = DDS_PrintFormatProperty_to_print_format(property, &format);
     if (rc != DDS_RETCODE_OK) return rc;
-    return qolv::print::sampleToString(printTypeCode(kind), printedSample, str, strSize, format);
+    DDS_UnsignedLong length = 0;
+    if (!serializeToBuffer(serialize, size, nullptr, &length, sample, DDS_XCDR_DATA_REPRESENTATION)) {
+        return DDS_RETCODE_ERROR;
+    }
+    return qolv::print::serializedSampleToString(
+        staticTypeCode(kind), length,
+        [&](char *buffer, DDS_UnsignedLong *n) {
+            return serializeToBuffer(serialize, size, buffer, n, sample, DDS_XCDR_DATA_REPRESENTATION);
+        },
+        str, strSize, format);
 }
 
 }  // namespace qolv::builtin

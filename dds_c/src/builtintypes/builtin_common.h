@@ -37,8 +37,6 @@ constexpr unsigned kSubmodule = DDS_SUBMODULE_MASK_BUILTINTYPES;
 // ---- Type codes (builtin_type_codes.cpp) ------------------------------------------------
 // The static type code of a kind (PRES_TYPEPLUGIN_BUILTIN_TYPE_*).
 DDS_TypeCode *staticTypeCode(int32_t kind);
-// The same shape carrying the sample layout, for the native formatter.
-const DDS_TypeCode *printTypeCode(int32_t kind);
 
 // ---- Configuration --------------------------------------------------------------------------
 // The configuration an endpoint data carries.
@@ -159,7 +157,7 @@ bool serializeToBuffer(SerializeFunction serialize, SampleSizeFunction size, cha
                        const void *sample, DDS_Short representation);
 // Checks the sample by sizing it (the size operation logs what is wrong),
 // then writes its text.
-DDS_ReturnCode_t toString(int32_t kind, SampleSizeFunction size, const void *sizedSample, const void *printedSample,
+DDS_ReturnCode_t toString(int32_t kind, SerializeFunction serialize, SampleSizeFunction size, const void *sample,
                           char *str, DDS_UnsignedLong *strSize, const DDS_PrintFormatProperty *property);
 
 }  // namespace qolv::builtin

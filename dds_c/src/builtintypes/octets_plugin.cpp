@@ -451,13 +451,14 @@ DDS_Boolean DDS_OctetsPlugin_deserialize_from_cdr_buffer(DDS_Octets *sample, con
 DDS_ReturnCode_t DDS_KeyedOctetsPlugin_data_to_string(const DDS_KeyedOctets *sample, char *str,
                                                       DDS_UnsignedLong *strSize,
                                                       const DDS_PrintFormatProperty *property) {
-    return toString(kKeyedOctets, DDS_KeyedOctetsPlugin_get_serialized_sample_size, sample, sample, str, strSize,
-                    property);
+    return toString(kKeyedOctets, DDS_KeyedOctetsPlugin_serialize, DDS_KeyedOctetsPlugin_get_serialized_sample_size,
+                    sample, str, strSize, property);
 }
 
 DDS_ReturnCode_t DDS_OctetsPlugin_data_to_string(const DDS_Octets *sample, char *str, DDS_UnsignedLong *strSize,
                                                  const DDS_PrintFormatProperty *property) {
-    return toString(kOctets, DDS_OctetsPlugin_get_serialized_sample_size, sample, sample, str, strSize, property);
+    return toString(kOctets, DDS_OctetsPlugin_serialize, DDS_OctetsPlugin_get_serialized_sample_size, sample, str,
+                    strSize, property);
 }
 
 const char *DDS_OctetsTYPENAME = "DDS::Octets";

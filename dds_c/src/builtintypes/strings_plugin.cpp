@@ -383,7 +383,8 @@ DDS_ReturnCode_t DDS_StringPlugin_data_to_string(const char *sample, char *str, 
                                                  const DDS_PrintFormatProperty *property) {
     if (sample == nullptr) return DDS_RETCODE_BAD_PARAMETER;
     const DDS_StringWrapper w = {const_cast<char *>(sample)};
-    return toString(kString, DDS_StringPlugin_get_serialized_sample_size, &w, &w, str, strSize, property);
+    return toString(kString, DDS_StringPlugin_serialize, DDS_StringPlugin_get_serialized_sample_size, &w, str, strSize,
+                    property);
 }
 
 DDS_Boolean DDS_KeyedStringPlugin_serialize_to_cdr_buffer_ex(char *buffer, DDS_UnsignedLong *length,
@@ -406,8 +407,8 @@ DDS_Boolean DDS_KeyedStringPlugin_deserialize_from_cdr_buffer(DDS_KeyedString *s
 DDS_ReturnCode_t DDS_KeyedStringPlugin_data_to_string(const DDS_KeyedString *sample, char *str,
                                                       DDS_UnsignedLong *strSize,
                                                       const DDS_PrintFormatProperty *property) {
-    return toString(kKeyedString, DDS_KeyedStringPlugin_get_serialized_sample_size, sample, sample, str, strSize,
-                    property);
+    return toString(kKeyedString, DDS_KeyedStringPlugin_serialize, DDS_KeyedStringPlugin_get_serialized_sample_size,
+                    sample, str, strSize, property);
 }
 
 }  // extern "C"

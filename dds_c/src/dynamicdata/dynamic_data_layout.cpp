@@ -272,7 +272,7 @@ bool describeMembers(const DDS_TypeCode *tc, DDS_DynamicData2InterpreterTypePlug
             d.type = DDS_TypeCode_member_type(t, i, &ex);
             d.index = i;
             d.kind = d.type != nullptr ? ddd::maskedKind(d.type) : DDS_TK_NULL;
-            d.optional = DDS_TypeCode_is_member_required(t, i, &ex) ? DDS_BOOLEAN_FALSE : DDS_BOOLEAN_TRUE;
+            d.optional = ddd::isOptionalMember(t, i) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
         }
     }
     data->memberCount = count;
@@ -551,7 +551,7 @@ DDS_Boolean DDS_TypeCodeSupport_isMemberRepresentationPointer(const DDS_TypeCode
     if (member == nullptr) return DDS_BOOLEAN_FALSE;
     if (ddd::isText(ddd::resolvedKind(member))) return DDS_BOOLEAN_TRUE;
     if (kind == DDS_TK_UNION) return DDS_BOOLEAN_FALSE;
-    return DDS_TypeCode_is_member_required(container, index, ex) ? DDS_BOOLEAN_FALSE : DDS_BOOLEAN_TRUE;
+    return ddd::isOptionalMember(container, index) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
 const char *DDS_TypeCodeSupport2_stringifyTypeKind(DDS_UnsignedLong kind) {

@@ -261,6 +261,15 @@ inline const DDS_TypeCode *resolved(const DDS_TypeCode *tc) {
     return r != nullptr ? r : tc;
 }
 
+// A member that may be absent: neither required nor a key (a key member
+// is always present, whatever its required flag says).
+inline bool isOptionalMember(const DDS_TypeCode *container, DDS_UnsignedLong index) {
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    if (DDS_TypeCode_is_member_key(container, index, &ex)) return false;
+    ex = DDS_EXCEPTION_CODE_OK;
+    return !DDS_TypeCode_is_member_required(container, index, &ex);
+}
+
 inline DDS_UnsignedLong primitiveSize(DDS_TCKind kind) {
     return DDS_UnsignedLong(kind) < 24 ? ZUVXCdr_TCKind_g_primitiveSizes[kind] : 0;
 }

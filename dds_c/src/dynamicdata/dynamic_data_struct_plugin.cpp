@@ -36,8 +36,7 @@ void resolve(DDS_DynamicData2MemberInfo *info, const DDS_TypeCode *declaring, DD
 }
 
 bool isRequired(const DDS_DynamicData2MemberInfo *info) {
-    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    return DDS_TypeCode_is_member_required(info->declaring_type, info->index_in_type, &ex) != DDS_BOOLEAN_FALSE;
+    return !ddd::isOptionalMember(info->declaring_type, info->index_in_type);
 }
 
 // The member table of the sample's type (null when it has none).

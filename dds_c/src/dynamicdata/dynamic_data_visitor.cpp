@@ -156,8 +156,7 @@ void describeMember(const DDS_TypeCode *containerType, DDS_DynamicData2VisitorMe
         m->containerKind == DDS_TK_STRUCT || m->containerKind == DDS_TK_VALUE || m->containerKind == DDS_TK_UNION;
     if (!named || m->index == -1) return;
     m->memberName = DDS_TypeCode_member_name(containerType, DDS_UnsignedLong(m->index), &ex);
-    if (m->containerKind != DDS_TK_UNION &&
-        !DDS_TypeCode_is_member_required(containerType, DDS_UnsignedLong(m->index), &ex)) {
+    if (m->containerKind != DDS_TK_UNION && ddd::isOptionalMember(containerType, DDS_UnsignedLong(m->index))) {
         m->optional = DDS_BOOLEAN_TRUE;
     }
 }

@@ -24,7 +24,6 @@ void deleteCopy(DDS_TypeCode *type) {
 }
 
 DynamicDataProxyData *newData(const DDS_TypeCode *type, const DDS_DynamicDataTypeProperty_t *property) {
-    if (DDS_DynamicDataTypeSupport_new == nullptr) return nullptr;
     DynamicDataProxyData *data = nullptr;
     if (!ZUVOsapiHeap_allocateStructure(&data, DynamicDataProxyData)) return nullptr;
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
@@ -41,10 +40,8 @@ DynamicDataProxyData *newData(const DDS_TypeCode *type, const DDS_DynamicDataTyp
 namespace qolv::factory_plugin {
 
 DDS_DynamicDataTypeProperty_t xmlTypeProperty(DDS_Long min_size_serialized, DDS_Boolean trim_to_size) {
-    // The type support's defaults.
-    DDS_DynamicDataTypeProperty_t property = {DDS_DYNAMIC_DATA_PROPERTY_DEFAULT,
-                                              {0, 0xFFFFFFFFu, -1, DDS_BOOLEAN_FALSE, DDS_BOOLEAN_FALSE}};
-    property.serialization.min_size_serialized = min_size_serialized;
+    DDS_DynamicDataTypeProperty_t property = DDS_DYNAMIC_DATA_TYPE_PROPERTY_DEFAULT;
+    property.serialization.cdr_buffer_size = DDS_UnsignedLong(min_size_serialized);
     property.serialization.trim_to_size = trim_to_size;
     return property;
 }

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "dds_c/dds_c_string.h"
-#include "infrastructure/sample_formatter.h"
+#include "infrastructure/serialized_sample_text.h"
 #include "qolvcore/cdr_compliance.h"
 #include "qolvcore/log.h"
 #include "qolvcore/log_modules.h"
@@ -554,7 +554,14 @@ DDS_ReturnCode_t dataToString(const TypeInfo &type, const void *sample, char *te
     DDS_PrintFormat format;
     DDS_ReturnCode_t rc = DDS_PrintFormatProperty_to_print_format(property, &format);
     if (rc != DDS_RETCODE_OK) return rc;
-    return qolv::print::sampleToString(getTypeCode(type), sample, text, size, format);
+    DDS_UnsignedLong length = 0;
+    if (!serialize(type, nullptr, &length, sample, DDS_XCDR_DATA_REPRESENTATION)) return DDS_RETCODE_ERROR;
+    return qolv::print::serializedSampleToString(
+        getTypeCode(type), length,
+        [&](char *buffer, DDS_UnsignedLong *n) {
+            return serialize(type, buffer, n, sample, DDS_XCDR_DATA_REPRESENTATION);
+        },
+        text, size, format);
 }
 
 }  // namespace qolv::gen

@@ -729,7 +729,7 @@ DDS_TypeCode *DDS_TypeCodeFactory_create_tc(const DDS_TypeCode *tc, DDS_Long lev
 
 void DDS_TypeCodeFactory_destroy_tc(DDS_TypeCode *tc) {
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    DDS_TypeCodeFactory_delete_tc(DDS_TypeCodeFactory_get_instance(), tc, &ex);
+    DDS_TypeCodeFactory_delete_tc(DDS_TypeCodeFactory_get_instance_for_releaseI(), tc, &ex);
 }
 
 }  // extern "C"

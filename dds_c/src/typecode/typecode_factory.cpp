@@ -67,6 +67,15 @@ int ZUV_TypeCodeFactory_GlobalLock_lock(void) { return ZUVOsapiGlobalLock_lock(&
 
 int ZUV_TypeCodeFactory_GlobalLock_unlock(void) { return ZUVOsapiGlobalLock_unlock(&ZUV_TypeCodeFactory_g_lock); }
 
+DDS_Boolean DDS_TypeCodeFactory_is_builtI(void) {
+    return g_initialized.load(std::memory_order_acquire) != 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+
+DDS_TypeCodeFactory *DDS_TypeCodeFactory_get_instance_for_releaseI(void) {
+    if (g_instance.mutex != nullptr) return &g_instance;
+    return DDS_TypeCodeFactory_get_instance();
+}
+
 DDS_TypeCodeFactory *DDS_TypeCodeFactory_get_instance(void) {
     if (g_initialized.load(std::memory_order_acquire) != 0) return &g_instance;
 

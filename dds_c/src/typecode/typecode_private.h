@@ -131,6 +131,12 @@ extern "C" DDS_DLLEXPORT int ZUV_TypeCodeFactory_GlobalLock_unlock(void);
 // The factory's reference on the process globals (typecode_globals.cpp).
 // Take: 0 on success.  Release: 0 on success.
 int DDS_TypeCodeFactory_takeGlobalsReferenceI(void);
+// The factory for releasing a type code: the live record, also while the
+// factory is being torn down (its caches release their type codes then,
+// and must not build a new factory); otherwise get_instance.
+extern "C" DDS_TypeCodeFactory *DDS_TypeCodeFactory_get_instance_for_releaseI(void);
+// TRUE while the factory is built.
+extern "C" DDS_Boolean DDS_TypeCodeFactory_is_builtI(void);
 int DDS_TypeCodeFactory_releaseGlobalsReferenceI(void);
 // The process-wide lock, taken before the factory's own lock on the first
 // build and on teardown.

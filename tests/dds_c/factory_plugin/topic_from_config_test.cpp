@@ -311,4 +311,35 @@ TEST_F(CreationTable, DocumentTypesGetOneProxyPerParticipantThatGoesWithIt) {
               DDS_RETCODE_ERROR);
 }
 
+TEST_F(TopicFromConfig, DocumentTypesRegisterThroughDynamicDataAndOutliveTheDocument) {
+    DDS_DomainParticipant *p = newParticipant();
+    DDS_Topic *topic = DDS_DomainParticipant_create_topic_from_config(p, "PL::P::Typed");
+    ASSERT_NE(topic, nullptr);
+    EXPECT_EQ(typeOf(topic), "HelloType");
+    EXPECT_TRUE(g_calls.empty());
+    for (bool unloaded : {false, true}) {
+        SCOPED_TRACE(unloaded ? "after unloading" : "loaded");
+        DDS_TypeCode *type = DDS_DomainParticipant_get_typecode(p, "HelloType");
+        ASSERT_NE(type, nullptr);
+        DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+        EXPECT_STREQ(DDS_TypeCode_name(type, &ex), "Hello");
+        EXPECT_STREQ(DDS_TypeCode_member_name(type, 0, &ex), "x");
+        if (!unloaded) {
+            ASSERT_EQ(DDS_DomainParticipantFactory_unload_profiles(factory), DDS_RETCODE_OK);
+        }
+    }
+    // Its samples travel as DynamicData.
+    DDS_Publisher *publisher =
+        DDS_DomainParticipant_create_publisher(p, &DDS_PUBLISHER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    ASSERT_NE(publisher, nullptr);
+    DDS_DynamicDataWriter *writer = DDS_DynamicDataWriter_narrow(
+        DDS_Publisher_create_datawriter(publisher, topic, &DDS_DATAWRITER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE));
+    ASSERT_NE(writer, nullptr);
+    DDS_DynamicData *sample = DDS_DynamicDataWriter_create_data_w_property(writer, &DDS_DYNAMIC_DATA_PROPERTY_DEFAULT);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(DDS_DynamicData_set_long(sample, "x", 0, 3), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_DynamicDataWriter_write(writer, sample, &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+    EXPECT_TRUE(DDS_DynamicDataWriter_delete_data(writer, sample));
+}
+
 }  // namespace
