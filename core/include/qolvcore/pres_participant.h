@@ -34,9 +34,8 @@ struct PRESPsService;
 struct COMMENDFacade;
 struct DISCPluginManager;
 
-/* Object ids of the entities a participant keeps: the participant itself,
- * and the kinds the entity tables hold (the low octet of an object id). */
-#define PRES_OBJECT_ID_PARTICIPANT    0x000001c1u
+/* The kinds the entity tables hold (the low octet of an object id); the
+ * participant's own object id is in qolvcore/base_types.h. */
 #define PRES_ENTITY_KIND_TOPIC        0x0a
 #define PRES_ENTITY_KIND_WRITER_GROUP 0x08
 #define PRES_ENTITY_KIND_READER_GROUP 0x09
