@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "domain/domain_participant_globals.h"
+#include "infrastructure/domain_participant_globals.h"
 #include "runtime/log_private.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_MONITORING
