@@ -9,8 +9,8 @@
  * participants.  Operations that can fail take a failure-reason word,
  * preset by the caller to ZUV_RESULT_OK and set to ZUV_RESULT_BASE plus an
  * index on failure; they return non-zero on success. */
-#ifndef qolvcore_pres_participant_h
-#define qolvcore_pres_participant_h
+#ifndef QOLVCORE_PRES_PARTICIPANT_H
+#define QOLVCORE_PRES_PARTICIPANT_H
 
 #include <stdint.h>
 
