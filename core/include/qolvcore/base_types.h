@@ -1,10 +1,12 @@
 /* The records every layer of the core shares: GUIDs, key hashes and
  * instance handles, locators and their lists, sequence numbers and the
- * transports' information.  Times are the NTP records of core_types.h. */
+ * transports' information, the settings of a thread the core creates.
+ * Times are the NTP records of core_types.h. */
 #ifndef QOLVCORE_BASE_TYPES_H
 #define QOLVCORE_BASE_TYPES_H
 
 #include "qolvcore/core_types.h"
+#include "qolvcore/osapi_thread.h"
 
 ZUV_CORE_BEGIN_DECLS
 
@@ -18,6 +20,9 @@ struct PRESGuid {
 };
 
 /* A GUID as its 16 octets in network order. */
+/* The object id of a participant's own GUID. */
+#define PRES_OBJECT_ID_PARTICIPANT 0x000001c1u
+
 struct PRESOctetGuid {
     uint8_t value[16];
 };
@@ -80,6 +85,15 @@ struct PRESTransportInfoSeq {
     uint32_t maximum;
     uint32_t length;
     struct PRESTransportInfo *element;
+};
+
+/* ---- Threads ------------------------------------------------------------ */
+/* A thread the core creates: priority, stack size, option mask, CPUs. */
+struct PRESThreadProperty {
+    int32_t priority;
+    int32_t stackSize;
+    uint32_t mask;
+    struct ZUVOsapiCpuBitmap cpuBitmap;
 };
 
 ZUV_CORE_END_DECLS

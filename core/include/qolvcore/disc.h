@@ -7,8 +7,8 @@
  * discovered (state 1) when both run endpoint discovery, partially (state
  * 0) otherwise.  Peer destinations are kept and counted; no message is
  * sent.  Operations return non-zero on success. */
-#ifndef qolvcore_disc_h
-#define qolvcore_disc_h
+#ifndef QOLVCORE_DISC_H
+#define QOLVCORE_DISC_H
 
 #include <stdint.h>
 

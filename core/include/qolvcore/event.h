@@ -8,8 +8,8 @@
  * its listener), and on shutdown calls the listener's shutdown hook before
  * it ends.  Everything the thread runs, it runs inside the database's
  * exclusive area and with its own worker. */
-#ifndef qolvcore_event_h
-#define qolvcore_event_h
+#ifndef QOLVCORE_EVENT_H
+#define QOLVCORE_EVENT_H
 
 #include <stdint.h>
 

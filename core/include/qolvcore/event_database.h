@@ -1,7 +1,7 @@
 /* The active database of a participant: the tables of its records, the
  * weak references to them and the thread that cleans them up. */
-#ifndef qolvcore_event_database_h
-#define qolvcore_event_database_h
+#ifndef QOLVCORE_EVENT_DATABASE_H
+#define QOLVCORE_EVENT_DATABASE_H
 
 #include <stdint.h>
 

@@ -6,8 +6,8 @@
  * Numbers without a fraction or exponent that fit in 64 bits are
  * integers, other numbers reals.  Nesting deeper than ZUV_JSON_MAX_DEPTH
  * is refused, so untrusted text cannot exhaust the stack. */
-#ifndef qolvcore_json_h
-#define qolvcore_json_h
+#ifndef QOLVCORE_JSON_H
+#define QOLVCORE_JSON_H
 
 #include <stddef.h>
 #include <stdint.h>

@@ -1,8 +1,8 @@
 /* The message generator of a participant's facade: the settings by which
  * it assembles outgoing messages and the listener told about messages that
  * were tampered with.  Operations returning int give non-zero on success. */
-#ifndef qolvcore_mig_h
-#define qolvcore_mig_h
+#ifndef QOLVCORE_MIG_H
+#define QOLVCORE_MIG_H
 
 #include <stdint.h>
 

@@ -8,8 +8,8 @@
  * installed UDPv4 or UDPv6 plug-in opens a socket for each entry port
  * reserved for its kind (a port another process holds is refused), and its
  * unicast locators are the addresses of the interfaces it may use. */
-#ifndef qolvcore_netio_h
-#define qolvcore_netio_h
+#ifndef QOLVCORE_NETIO_H
+#define QOLVCORE_NETIO_H
 
 #include <stddef.h>
 #include <stdint.h>

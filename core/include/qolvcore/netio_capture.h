@@ -2,8 +2,8 @@
  * which content to leave out, which traffic to record, and the settings of
  * its checkpoint thread and frame queue.  The meaning of the mask bits is
  * the capture facility's; the records only carry them. */
-#ifndef qolvcore_netio_capture_h
-#define qolvcore_netio_capture_h
+#ifndef QOLVCORE_NETIO_CAPTURE_H
+#define QOLVCORE_NETIO_CAPTURE_H
 
 #include <stdint.h>
 

@@ -1,6 +1,6 @@
 /* Shared libraries loaded at run time. */
-#ifndef qolvcore_osapi_library_h
-#define qolvcore_osapi_library_h
+#ifndef QOLVCORE_OSAPI_LIBRARY_H
+#define QOLVCORE_OSAPI_LIBRARY_H
 
 #include "qolvcore/core_types.h"
 

@@ -5,8 +5,8 @@
  * Both follow the same life: created disabled, enabled once, shut down
  * (no further enable), deleted.  Operations returning int give non-zero on
  * success. */
-#ifndef qolvcore_pres_liveliness_h
-#define qolvcore_pres_liveliness_h
+#ifndef QOLVCORE_PRES_LIVELINESS_H
+#define QOLVCORE_PRES_LIVELINESS_H
 
 #include <stdint.h>
 

@@ -9,8 +9,8 @@
  * participants.  Operations that can fail take a failure-reason word,
  * preset by the caller to ZUV_RESULT_OK and set to ZUV_RESULT_BASE plus an
  * index on failure; they return non-zero on success. */
-#ifndef qolvcore_pres_participant_h
-#define qolvcore_pres_participant_h
+#ifndef QOLVCORE_PRES_PARTICIPANT_H
+#define QOLVCORE_PRES_PARTICIPANT_H
 
 #include <stdint.h>
 
@@ -34,9 +34,8 @@ struct PRESPsService;
 struct COMMENDFacade;
 struct DISCPluginManager;
 
-/* Object ids of the entities a participant keeps: the participant itself,
- * and the kinds the entity tables hold (the low octet of an object id). */
-#define PRES_OBJECT_ID_PARTICIPANT    0x000001c1u
+/* The kinds the entity tables hold (the low octet of an object id); the
+ * participant's own object id is in qolvcore/base_types.h. */
 #define PRES_ENTITY_KIND_TOPIC        0x0a
 #define PRES_ENTITY_KIND_WRITER_GROUP 0x08
 #define PRES_ENTITY_KIND_READER_GROUP 0x09

@@ -6,6 +6,7 @@
 #define QOLVCORE_PRES_QOS_EXTENSION_H
 
 #include "qolvcore/core_types.h"
+#include "qolvcore/base_types.h"
 #include "qolvcore/osapi_thread.h"
 #include "qolvcore/pres_qos.h"
 
@@ -113,14 +114,6 @@ struct PRESReaderResourceLimitsQosPolicy {
     int32_t noWritersInstanceRemoval;
     struct ZUVNtpTime autopurgeRemoteNotAliveWriterDelay;
     struct ZUVNtpTime autopurgeRemoteVirtualWriterDelay;
-};
-
-/* A thread the core creates: priority, stack size, option mask, CPUs. */
-struct PRESThreadProperty {
-    int32_t priority;
-    int32_t stackSize;
-    uint32_t mask;
-    struct ZUVOsapiCpuBitmap cpuBitmap;
 };
 
 #define PRES_SEMAPHORE_BLOCKING_KIND 0

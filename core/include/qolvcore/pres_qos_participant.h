@@ -1,7 +1,7 @@
 /* Participant-level records of the core: the transport facade's settings
  * (identity, event thread, receive threads, database clean-up). */
-#ifndef qolvcore_pres_qos_participant_h
-#define qolvcore_pres_qos_participant_h
+#ifndef QOLVCORE_PRES_QOS_PARTICIPANT_H
+#define QOLVCORE_PRES_QOS_PARTICIPANT_H
 
 #include <stdint.h>
 

@@ -3,6 +3,7 @@
 #ifndef QOLVCORE_PRES_STATUS_H
 #define QOLVCORE_PRES_STATUS_H
 
+#include "qolvcore/base_status.h"
 #include "qolvcore/core_types.h"
 #include "qolvcore/pres_types.h"
 
@@ -127,32 +128,6 @@ struct PRESSampleLostStatus {
     int32_t totalCount;
     int32_t totalCountChange;
     int32_t lastReason;
-};
-
-/* The reader cache's counts, in the core's order. */
-struct PRESDataReaderCacheStatus {
-    int64_t sampleCount;
-    int64_t sampleCountPeak;
-    int64_t samplesOnLoanCount;
-    int64_t contentFilterDroppedSampleCount;
-    int64_t timeBasedFilterDroppedSampleCount;
-    int64_t oldSourceTimestampDroppedSampleCount;
-    int64_t toleranceSourceTimestampDroppedSampleCount;
-    int64_t ownershipDroppedSampleCount;
-    int64_t expiredDroppedSampleCount;
-    int64_t virtualDuplicateDroppedSampleCount;
-    int64_t replacedDroppedSampleCount;
-    int64_t writerRemovedBatchSampleDroppedSampleCount;
-    int64_t totalSamplesDroppedByInstanceReplacement;
-    int64_t aliveInstanceCount;
-    int64_t aliveInstanceCountPeak;
-    int64_t noWritersInstanceCount;
-    int64_t noWritersInstanceCountPeak;
-    int64_t disposedInstanceCount;
-    int64_t disposedInstanceCountPeak;
-    int64_t detachedInstanceCount;
-    int64_t detachedInstanceCountPeak;
-    int64_t compressedSampleCount;
 };
 
 /* ---- Writer statuses ----------------------------------------------------- */
@@ -365,49 +340,6 @@ struct PRESLivelinessChangedStatus {
 #define PRES_SAMPLE_REJECTED_BY_REMOTE_WRITERS_LIMIT              4
 #define PRES_SAMPLE_REJECTED_BY_REMOTE_WRITERS_PER_INSTANCE_LIMIT 5
 #define PRES_SAMPLE_REJECTED_BY_DECODE_FAILURE                    6
-
-/* The reader's protocol counters, each followed by its change since the
- * last read with reset.  The received and duplicate counts and the
- * rejected samples are real; the counters of messages that never travel
- * between endpoints of one process stay zero. */
-struct PRESDataReaderProtocolStatus {
-    int64_t receivedSampleCount;
-    int64_t receivedSampleCountChange;
-    int64_t receivedSampleBytes;
-    int64_t receivedSampleBytesChange;
-    int64_t duplicateSampleCount;
-    int64_t duplicateSampleCountChange;
-    int64_t duplicateSampleBytes;
-    int64_t duplicateSampleBytesChange;
-    int64_t reservedSampleCount;
-    int64_t reservedSampleCountChange;
-    int64_t reservedSampleBytes;
-    int64_t reservedSampleBytesChange;
-    int64_t receivedHeartbeatCount;
-    int64_t receivedHeartbeatCountChange;
-    int64_t receivedHeartbeatBytes;
-    int64_t receivedHeartbeatBytesChange;
-    int64_t sentAckCount;
-    int64_t sentAckCountChange;
-    int64_t sentAckBytes;
-    int64_t sentAckBytesChange;
-    int64_t sentNackCount;
-    int64_t sentNackCountChange;
-    int64_t sentNackBytes;
-    int64_t sentNackBytesChange;
-    int64_t receivedGapCount;
-    int64_t receivedGapCountChange;
-    int64_t receivedGapBytes;
-    int64_t receivedGapBytesChange;
-    int64_t rejectedSampleCount;
-    int64_t rejectedSampleCountChange;
-    int64_t outOfRangeRejectedSampleCount;
-    int64_t receivedFragmentCount;
-    int64_t droppedFragmentCount;
-    int64_t reassembledSampleCount;
-    int64_t sentNackFragmentCount;
-    int64_t sentNackFragmentBytes;
-};
 
 /* Towards one matched writer. */
 struct PRESMatchedPublicationDataReaderProtocolStatus {

@@ -6,8 +6,8 @@
  * are installed in, which opens their sockets for its entry ports); the
  * UDPv4 WAN and shared-memory plug-ins are records only.  All carry their
  * settings, statistics and fake addresses. */
-#ifndef qolvcore_transport_h
-#define qolvcore_transport_h
+#ifndef QOLVCORE_TRANSPORT_H
+#define QOLVCORE_TRANSPORT_H
 
 #include <stdint.h>
 

@@ -13,8 +13,8 @@
 
 #include "qolvcore/disc.h"
 #include "qolvcore/ntp_time.h"
-#include "qolvcore/pres_participant.h"
-#include "qolvcore/pres_status.h"
+#include "qolvcore/base_status.h"
+#include "qolvcore/base_types.h"
 
 namespace zuv::disc {
 

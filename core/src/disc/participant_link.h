@@ -12,7 +12,6 @@
 
 #include "disc/discovery_data.h"
 #include "qolvcore/base_types.h"
-#include "qolvcore/pres_qos_extension.h"
 
 struct PRESParticipant;
 struct DISCPluginManager;

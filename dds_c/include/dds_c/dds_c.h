@@ -1,6 +1,6 @@
 /* The public C interface: include this one header. */
-#ifndef dds_c_h
-#define dds_c_h
+#ifndef DDS_C_H
+#define DDS_C_H
 
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_basic_types.h"

@@ -1,7 +1,7 @@
 /* Parameters that say how much memory a sample's initialization allocates
  * and its finalization releases. */
-#ifndef dds_c_allocation_h
-#define dds_c_allocation_h
+#ifndef DDS_C_ALLOCATION_H
+#define DDS_C_ALLOCATION_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

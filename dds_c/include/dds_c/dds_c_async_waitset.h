@@ -8,8 +8,8 @@
  * receive, one at a time, to a per-reader sample handler on the pool
  * threads, and the reader status-condition handler, which turns a reader's
  * status condition into calls of a reader listener. */
-#ifndef dds_c_async_waitset_h
-#define dds_c_async_waitset_h
+#ifndef DDS_C_ASYNC_WAITSET_H
+#define DDS_C_ASYNC_WAITSET_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_condition.h"

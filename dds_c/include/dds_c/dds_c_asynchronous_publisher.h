@@ -1,7 +1,7 @@
 /* The publisher's threads for asynchronous writing, batch flushing and
  * topic-query publication. */
-#ifndef dds_c_asynchronous_publisher_h
-#define dds_c_asynchronous_publisher_h
+#ifndef DDS_C_ASYNCHRONOUS_PUBLISHER_H
+#define DDS_C_ASYNCHRONOUS_PUBLISHER_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_thread_settings.h"

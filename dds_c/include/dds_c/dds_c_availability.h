@@ -1,7 +1,7 @@
 /* When a writer's data counts as available: required groups of matched
  * endpoints and waiting times. */
-#ifndef dds_c_availability_h
-#define dds_c_availability_h
+#ifndef DDS_C_AVAILABILITY_H
+#define DDS_C_AVAILABILITY_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_infrastructure.h"

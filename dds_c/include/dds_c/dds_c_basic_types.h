@@ -1,6 +1,6 @@
 /* Primitive types, booleans and return codes of the public interface. */
-#ifndef dds_c_basic_types_h
-#define dds_c_basic_types_h
+#ifndef DDS_C_BASIC_TYPES_H
+#define DDS_C_BASIC_TYPES_H
 
 #include <stddef.h>
 #include <stdint.h>

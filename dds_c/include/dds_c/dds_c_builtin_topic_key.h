@@ -3,8 +3,8 @@
  * object id), and its conversions to GUIDs, instance handles and the
  * core's GUID and key-hash records.  A GUID or key hash holds the words
  * big-endian, one after the other. */
-#ifndef dds_c_builtin_topic_key_h
-#define dds_c_builtin_topic_key_h
+#ifndef DDS_C_BUILTIN_TOPIC_KEY_H
+#define DDS_C_BUILTIN_TOPIC_KEY_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

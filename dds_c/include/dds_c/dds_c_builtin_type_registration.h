@@ -1,6 +1,6 @@
 /* Registering the built-in data types with a participant. */
-#ifndef dds_c_builtin_type_registration_h
-#define dds_c_builtin_type_registration_h
+#ifndef DDS_C_BUILTIN_TYPE_REGISTRATION_H
+#define DDS_C_BUILTIN_TYPE_REGISTRATION_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

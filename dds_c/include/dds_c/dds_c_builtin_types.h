@@ -15,8 +15,8 @@
  * characters of a string counting its terminator), max_key_size /
  * alloc_key_size (characters of a key counting its terminator); -1 is
  * unbounded. */
-#ifndef dds_c_builtin_types_h
-#define dds_c_builtin_types_h
+#ifndef DDS_C_BUILTIN_TYPES_H
+#define DDS_C_BUILTIN_TYPES_H
 
 #include "dds_c/dds_c_allocation.h"
 #include "dds_c/dds_c_basic_types.h"

@@ -1,6 +1,6 @@
 /* Conditions and wait sets. */
-#ifndef dds_c_condition_h
-#define dds_c_condition_h
+#ifndef DDS_C_CONDITION_H
+#define DDS_C_CONDITION_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_infrastructure.h"

@@ -1,7 +1,7 @@
 /* Content filters: the operation table a filter class registers, and the
  * sample information every filter decides on besides the sample itself. */
-#ifndef dds_c_content_filter_h
-#define dds_c_content_filter_h
+#ifndef DDS_C_CONTENT_FILTER_H
+#define DDS_C_CONTENT_FILTER_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_cookie.h"

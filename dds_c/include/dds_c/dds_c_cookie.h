@@ -1,7 +1,7 @@
 /* Cookies and acknowledgment response data: opaque octets carried with a
  * sample, owned or on loan from the core. */
-#ifndef dds_c_cookie_h
-#define dds_c_cookie_h
+#ifndef DDS_C_COOKIE_H
+#define DDS_C_COOKIE_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

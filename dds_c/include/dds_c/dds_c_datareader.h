@@ -1,7 +1,7 @@
 /* Data readers: creation and deletion through their subscriber, lookups,
  * the entity accessors. */
-#ifndef dds_c_datareader_h
-#define dds_c_datareader_h
+#ifndef DDS_C_DATAREADER_H
+#define DDS_C_DATAREADER_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_cookie.h"

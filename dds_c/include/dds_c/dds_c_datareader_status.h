@@ -1,8 +1,8 @@
 /* The statuses of a data reader: the records its listener receives and
  * its getters fill, with their value operations and their conversions to
  * and from the core's records. */
-#ifndef dds_c_datareader_status_h
-#define dds_c_datareader_status_h
+#ifndef DDS_C_DATAREADER_STATUS_H
+#define DDS_C_DATAREADER_STATUS_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

@@ -1,8 +1,8 @@
 /* Data writers: the untyped writer, its entity operations and the
  * publisher's management of its writers.  Samples are written through the
  * typed writers (dds_c/dds_c_typed_endpoint.h). */
-#ifndef dds_c_datawriter_h
-#define dds_c_datawriter_h
+#ifndef DDS_C_DATAWRITER_H
+#define DDS_C_DATAWRITER_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_datawriter_qos.h"

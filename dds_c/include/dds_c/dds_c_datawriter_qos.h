@@ -1,7 +1,7 @@
 /* The QoS of a data writer: its delivery contract, history and resource
  * limits, protocol and transport settings, and what it announces. */
-#ifndef dds_c_datawriter_qos_h
-#define dds_c_datawriter_qos_h
+#ifndef DDS_C_DATAWRITER_QOS_H
+#define DDS_C_DATAWRITER_QOS_H
 
 #include "dds_c/dds_c_availability.h"
 #include "dds_c/dds_c_basic_types.h"

@@ -2,8 +2,8 @@
  * announcements, the built-in discovery endpoints' protocols, limits,
  * lifecycles and publish modes, the enabled discovery plug-ins and
  * built-in channels, locator reachability and DNS tracking. */
-#ifndef dds_c_discovery_config_h
-#define dds_c_discovery_config_h
+#ifndef DDS_C_DISCOVERY_CONFIG_H
+#define DDS_C_DISCOVERY_CONFIG_H
 
 #include "dds_c/dds_c_asynchronous_publisher.h"
 #include "dds_c/dds_c_basic_types.h"

@@ -6,8 +6,8 @@
  * data of the event; the data records are the built-in topic data records
  * (participant, publication, subscription data and their keys), passed by
  * address for the duration of the call. */
-#ifndef dds_c_discovery_plugin_h
-#define dds_c_discovery_plugin_h
+#ifndef DDS_C_DISCOVERY_PLUGIN_H
+#define DDS_C_DISCOVERY_PLUGIN_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

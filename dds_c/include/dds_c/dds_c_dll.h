@@ -1,6 +1,6 @@
 /* Linkage macros of the public C interface. */
-#ifndef dds_c_dll_h
-#define dds_c_dll_h
+#ifndef DDS_C_DLL_H
+#define DDS_C_DLL_H
 
 #ifdef __cplusplus
 #define DDS_C_BEGIN_DECLS extern "C" {

@@ -1,7 +1,7 @@
 /* Domain participants: the participant listener, the factory's operations
  * on participants, and the participant's own operations. */
-#ifndef dds_c_domain_h
-#define dds_c_domain_h
+#ifndef DDS_C_DOMAIN_H
+#define DDS_C_DOMAIN_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_datareader_qos.h"

@@ -1,7 +1,7 @@
 /* The domain participant factory: the process-wide singleton, its
  * entity-listener hooks and its thread factory. */
-#ifndef dds_c_domain_factory_h
-#define dds_c_domain_factory_h
+#ifndef DDS_C_DOMAIN_FACTORY_H
+#define DDS_C_DOMAIN_FACTORY_H
 
 #include "dds_c/dds_c_basic_types.h"
 

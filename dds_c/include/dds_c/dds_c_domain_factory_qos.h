@@ -3,8 +3,8 @@
  * per-thread object limits, QoS profile sources, the logger and
  * monitoring), with its life cycle, comparison, consistency, XML text and
  * the factory's get/set operations. */
-#ifndef dds_c_domain_factory_qos_h
-#define dds_c_domain_factory_qos_h
+#ifndef DDS_C_DOMAIN_FACTORY_QOS_H
+#define DDS_C_DOMAIN_FACTORY_QOS_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_domain_factory.h"

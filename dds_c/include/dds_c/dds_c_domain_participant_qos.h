@@ -3,8 +3,8 @@
  * consistency, XML text, and the translation into and out of the core's
  * participant, service, discovery, liveliness, locator-ping and plug-in
  * manager records. */
-#ifndef dds_c_domain_participant_qos_h
-#define dds_c_domain_participant_qos_h
+#ifndef DDS_C_DOMAIN_PARTICIPANT_QOS_H
+#define DDS_C_DOMAIN_PARTICIPANT_QOS_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_discovery_config.h"

@@ -13,8 +13,8 @@
  * of base profiles or QoS elements below any one, and 512 ancestors drawn
  * on by any one.  One document may not define two profiles of one name in
  * a library; a later document may redefine a profile (the later wins). */
-#ifndef dds_c_domain_profiles_h
-#define dds_c_domain_profiles_h
+#ifndef DDS_C_DOMAIN_PROFILES_H
+#define DDS_C_DOMAIN_PROFILES_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_datareader_qos.h"

@@ -1,7 +1,7 @@
 /* The base of every entity: enable, status changes, instance handle,
  * kind, locking. */
-#ifndef dds_c_entity_h
-#define dds_c_entity_h
+#ifndef DDS_C_ENTITY_H
+#define DDS_C_ENTITY_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_condition.h"

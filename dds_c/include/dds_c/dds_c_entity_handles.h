@@ -1,8 +1,8 @@
 /* Handles of the entities, declared once for every header that passes
  * them.  Each record is defined by its entity's own part of the library
  * under the tag named here. */
-#ifndef dds_c_entity_handles_h
-#define dds_c_entity_handles_h
+#ifndef DDS_C_ENTITY_HANDLES_H
+#define DDS_C_ENTITY_HANDLES_H
 
 typedef struct DDS_DomainParticipantImpl DDS_DomainParticipant;
 typedef struct DDS_TopicDescriptionImpl DDS_TopicDescription;

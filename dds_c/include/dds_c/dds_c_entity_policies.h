@@ -3,8 +3,8 @@
  * area and the "protocol" policies of publishers, subscribers, topics
  * and participants.  None of
  * these records owns memory. */
-#ifndef dds_c_entity_policies_h
-#define dds_c_entity_policies_h
+#ifndef DDS_C_ENTITY_POLICIES_H
+#define DDS_C_ENTITY_POLICIES_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_qos_policy.h"

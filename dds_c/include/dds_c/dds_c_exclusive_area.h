@@ -4,8 +4,8 @@
  * (20) before publishers (30) before records, remote endpoints, blocking
  * and conditions (40) before the network receiver table (45) before the
  * database (50) before wait sets (70). */
-#ifndef dds_c_exclusive_area_h
-#define dds_c_exclusive_area_h
+#ifndef DDS_C_EXCLUSIVE_AREA_H
+#define DDS_C_EXCLUSIVE_AREA_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_condition.h"

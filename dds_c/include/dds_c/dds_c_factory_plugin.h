@@ -6,8 +6,8 @@
  * support under a type name.
  *
  * Listeners are passed untyped: the table serves every binding. */
-#ifndef dds_c_factory_plugin_h
-#define dds_c_factory_plugin_h
+#ifndef DDS_C_FACTORY_PLUGIN_H
+#define DDS_C_FACTORY_PLUGIN_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_datareader_qos.h"

@@ -1,8 +1,8 @@
 /* The names of the built-in content filters.  A record may hold one of
  * these constants instead of a copy of the name; such a name is never
  * freed. */
-#ifndef dds_c_filter_names_h
-#define dds_c_filter_names_h
+#ifndef DDS_C_FILTER_NAMES_H
+#define DDS_C_FILTER_NAMES_H
 
 #include "dds_c/dds_c_dll.h"
 

@@ -1,7 +1,7 @@
 /* Flow controllers: the settings of a token-bucket scheduler that paces
  * the asynchronous writers naming it. */
-#ifndef dds_c_flow_controller_h
-#define dds_c_flow_controller_h
+#ifndef DDS_C_FLOW_CONTROLLER_H
+#define DDS_C_FLOW_CONTROLLER_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

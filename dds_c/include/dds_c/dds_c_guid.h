@@ -1,6 +1,6 @@
 /* Identity records: GUIDs and instance handles. */
-#ifndef dds_c_guid_h
-#define dds_c_guid_h
+#ifndef DDS_C_GUID_H
+#define DDS_C_GUID_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

@@ -1,6 +1,6 @@
 /* Return codes, status masks, time, duration and sequence numbers. */
-#ifndef dds_c_infrastructure_h
-#define dds_c_infrastructure_h
+#ifndef DDS_C_INFRASTRUCTURE_H
+#define DDS_C_INFRASTRUCTURE_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

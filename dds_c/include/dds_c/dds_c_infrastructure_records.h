@@ -1,8 +1,8 @@
 /* Records that other subsystems embed: the content-filter property of a
  * subscription, product versions, endpoint groups and the parameters with
  * which a participant is created from XML configuration. */
-#ifndef dds_c_infrastructure_records_h
-#define dds_c_infrastructure_records_h
+#ifndef DDS_C_INFRASTRUCTURE_RECORDS_H
+#define DDS_C_INFRASTRUCTURE_RECORDS_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

@@ -7,8 +7,8 @@
  * initialize/finalize/copy family, the PluginSupport_ family (create,
  * destroy, copy, print) and the Plugin_ family (CDR conversion, sizes,
  * key deserialization, text). */
-#ifndef dds_c_infrastructure_types_h
-#define dds_c_infrastructure_types_h
+#ifndef DDS_C_INFRASTRUCTURE_TYPES_H
+#define DDS_C_INFRASTRUCTURE_TYPES_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

@@ -1,7 +1,7 @@
 /* Locators, transport information and the records of discovery
  * plug-ins. */
-#ifndef dds_c_locator_h
-#define dds_c_locator_h
+#ifndef DDS_C_LOCATOR_H
+#define DDS_C_LOCATOR_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

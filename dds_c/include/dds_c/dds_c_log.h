@@ -1,7 +1,7 @@
 /* Message templates and activity descriptors of the library, and the
  * masks that gate its messages. */
-#ifndef dds_c_log_h
-#define dds_c_log_h
+#ifndef DDS_C_LOG_H
+#define DDS_C_LOG_H
 
 #include <stdint.h>
 #include "dds_c/dds_c_dll.h"

@@ -1,8 +1,8 @@
 /* The logger configuration: verbosity by category, service and facility,
  * print formats, output to a file, a rotating file set or a device of the
  * application, the user log entry points and the syslog conversions. */
-#ifndef dds_c_logger_h
-#define dds_c_logger_h
+#ifndef DDS_C_LOGGER_H
+#define DDS_C_LOGGER_H
 
 #include <stdio.h>
 #include "dds_c/dds_c_dll.h"

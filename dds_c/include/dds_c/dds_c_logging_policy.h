@@ -1,7 +1,7 @@
 /* The LOGGING policy of the participant factory QoS: how the library's
  * logger is configured (applied by QOLV_Config_Logger_configure_from_qos_policy). */
-#ifndef dds_c_logging_policy_h
-#define dds_c_logging_policy_h
+#ifndef DDS_C_LOGGING_POLICY_H
+#define DDS_C_LOGGING_POLICY_H
 
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_basic_types.h"

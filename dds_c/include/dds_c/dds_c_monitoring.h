@@ -2,8 +2,8 @@
  * the class record such a library hands back, the process globals that
  * hold it, the locks that serialise every call into it, and the resource
  * handles entities keep. */
-#ifndef dds_c_monitoring_h
-#define dds_c_monitoring_h
+#ifndef DDS_C_MONITORING_H
+#define DDS_C_MONITORING_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_guid.h"

@@ -2,8 +2,8 @@
  * library installs on a participant before it is enabled.  Every
  * callback takes the entity and the listener data; a null callback is
  * skipped. */
-#ifndef dds_c_monitoring_listener_h
-#define dds_c_monitoring_listener_h
+#ifndef DDS_C_MONITORING_LISTENER_H
+#define DDS_C_MONITORING_LISTENER_H
 
 #include "dds_c/dds_c_basic_types.h"
 

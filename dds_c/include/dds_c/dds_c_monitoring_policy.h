@@ -2,8 +2,8 @@
  * on, how it is distributed (a dedicated participant, event, periodic and
  * logging writers with their threads) and which metrics and log levels
  * are sent. */
-#ifndef dds_c_monitoring_policy_h
-#define dds_c_monitoring_policy_h
+#ifndef DDS_C_MONITORING_POLICY_H
+#define DDS_C_MONITORING_POLICY_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_infrastructure.h"

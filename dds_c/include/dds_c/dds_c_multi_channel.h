@@ -4,8 +4,8 @@
  * evaluates the expressions.  The record's value operations live here;
  * compiling the expressions and the core conversion belong to the content
  * filters. */
-#ifndef dds_c_multi_channel_h
-#define dds_c_multi_channel_h
+#ifndef DDS_C_MULTI_CHANNEL_H
+#define DDS_C_MULTI_CHANNEL_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_filter_names.h"

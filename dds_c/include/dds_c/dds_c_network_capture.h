@@ -1,8 +1,8 @@
 /* Settings of the network-capture utility: which transports to capture,
  * which content to leave out, which traffic directions to record, whether
  * to parse encrypted content, the checkpoint thread and the frame queue. */
-#ifndef dds_c_network_capture_h
-#define dds_c_network_capture_h
+#ifndef DDS_C_NETWORK_CAPTURE_H
+#define DDS_C_NETWORK_CAPTURE_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

@@ -1,7 +1,7 @@
 /* The participant's protocol status: the statistics of the message
  * interpreter that hands received samples to the participant's readers. */
-#ifndef dds_c_participant_protocol_status_h
-#define dds_c_participant_protocol_status_h
+#ifndef DDS_C_PARTICIPANT_PROTOCOL_STATUS_H
+#define DDS_C_PARTICIPANT_PROTOCOL_STATUS_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_datareader_status.h"

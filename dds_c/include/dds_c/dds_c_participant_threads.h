@@ -1,7 +1,7 @@
 /* The participant's thread policies: the event (timer) thread, the receive
  * threads and the database clean-up thread. */
-#ifndef dds_c_participant_threads_h
-#define dds_c_participant_threads_h
+#ifndef DDS_C_PARTICIPANT_THREADS_H
+#define DDS_C_PARTICIPANT_THREADS_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_infrastructure.h"

@@ -1,7 +1,7 @@
 /* Policies made of sequences: partition names and the opaque user, topic
  * and group data. */
-#ifndef dds_c_policy_data_h
-#define dds_c_policy_data_h
+#ifndef DDS_C_POLICY_DATA_H
+#define DDS_C_POLICY_DATA_H
 
 #include "dds_c/dds_c_qos_policy.h"
 #include "dds_c/dds_c_sequence.h"

@@ -2,8 +2,8 @@
  * reliable writer and reader protocol settings, and the data reader's
  * resource limits.  The operations follow the shape of every policy record:
  * get_default, equals, is_consistentI, save. */
-#ifndef dds_c_policy_extension_h
-#define dds_c_policy_extension_h
+#ifndef DDS_C_POLICY_EXTENSION_H
+#define DDS_C_POLICY_EXTENSION_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_guid.h"

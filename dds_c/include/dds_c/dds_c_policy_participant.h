@@ -1,6 +1,6 @@
 /* Participant-level policies: the wire protocol and its well-known ports. */
-#ifndef dds_c_policy_participant_h
-#define dds_c_policy_participant_h
+#ifndef DDS_C_POLICY_PARTICIPANT_H
+#define DDS_C_POLICY_PARTICIPANT_H
 
 #include "dds_c/dds_c_qos_policy.h"
 #include "dds_c/dds_c_sequence.h"

@@ -1,7 +1,7 @@
 /* The property policy with its helpers, property-name validation,
  * mutability and saving, and the data-tag policy. */
-#ifndef dds_c_policy_property_h
-#define dds_c_policy_property_h
+#ifndef DDS_C_POLICY_PROPERTY_H
+#define DDS_C_POLICY_PROPERTY_H
 
 #include "dds_c/dds_c_qos_policy.h"
 #include "dds_c/dds_c_sequence.h"

@@ -1,7 +1,7 @@
 /* Print formats: the callbacks and literals through which sample printers
  * write plain text, XML or JSON into a core save context. */
-#ifndef dds_c_print_format_h
-#define dds_c_print_format_h
+#ifndef DDS_C_PRINT_FORMAT_H
+#define DDS_C_PRINT_FORMAT_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

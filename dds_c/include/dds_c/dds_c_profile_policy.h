@@ -1,8 +1,8 @@
 /* The PROFILE policy of the participant factory QoS: where the QoS
  * provider loads XML QoS profiles from, and which of the standard sources
  * it skips. */
-#ifndef dds_c_profile_policy_h
-#define dds_c_profile_policy_h
+#ifndef DDS_C_PROFILE_POLICY_H
+#define DDS_C_PROFILE_POLICY_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

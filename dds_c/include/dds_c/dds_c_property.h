@@ -1,6 +1,6 @@
 /* Name/value sequences: properties (with a propagate flag) and tags. */
-#ifndef dds_c_property_h
-#define dds_c_property_h
+#ifndef DDS_C_PROPERTY_H
+#define DDS_C_PROPERTY_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

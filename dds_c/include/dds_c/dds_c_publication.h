@@ -1,6 +1,6 @@
 /* Publication: the data-writer and publisher listeners. */
-#ifndef dds_c_publication_h
-#define dds_c_publication_h
+#ifndef DDS_C_PUBLICATION_H
+#define DDS_C_PUBLICATION_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_cookie.h"

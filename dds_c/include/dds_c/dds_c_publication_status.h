@@ -3,8 +3,8 @@
  * writer's status getters, with their initialize, copy, finalize,
  * equality and core conversions.  Only DDS_OfferedIncompatibleQosStatus
  * owns memory (its policy counts) and must be finalized. */
-#ifndef dds_c_publication_status_h
-#define dds_c_publication_status_h
+#ifndef DDS_C_PUBLICATION_STATUS_H
+#define DDS_C_PUBLICATION_STATUS_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

@@ -1,7 +1,7 @@
 /* Publishers: the participant's operations on them, and their own
  * operations (QoS, listener, suspension, coherent sets, waits). */
-#ifndef dds_c_publisher_h
-#define dds_c_publisher_h
+#ifndef DDS_C_PUBLISHER_H
+#define DDS_C_PUBLISHER_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

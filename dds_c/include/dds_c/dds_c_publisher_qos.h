@@ -1,8 +1,8 @@
 /* The QoS of a publisher: presentation, partitions, group data, automatic
  * enabling of its writers, asynchronous publishing threads, its exclusive
  * area and its name. */
-#ifndef dds_c_publisher_qos_h
-#define dds_c_publisher_qos_h
+#ifndef DDS_C_PUBLISHER_QOS_H
+#define DDS_C_PUBLISHER_QOS_H
 
 #include "dds_c/dds_c_asynchronous_publisher.h"
 #include "dds_c/dds_c_basic_types.h"

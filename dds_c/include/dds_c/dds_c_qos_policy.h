@@ -5,8 +5,8 @@
  * service.  Every record has one constant default; the operations follow
  * one shape: initialize/get_default, copy, equals, is_consistentI,
  * to/from_presentation_qos_policy (the core's record), save. */
-#ifndef dds_c_qos_policy_h
-#define dds_c_qos_policy_h
+#ifndef DDS_C_QOS_POLICY_H
+#define DDS_C_QOS_POLICY_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_infrastructure.h"

@@ -3,8 +3,8 @@
  * reader holds a sample it selects; attach it to a wait set through
  * DDS_ReadCondition_as_condition, or pass it to the reader's
  * read_w_condition and take_w_condition operations. */
-#ifndef dds_c_read_condition_h
-#define dds_c_read_condition_h
+#ifndef DDS_C_READ_CONDITION_H
+#define DDS_C_READ_CONDITION_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_condition.h"

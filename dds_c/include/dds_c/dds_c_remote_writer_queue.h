@@ -4,8 +4,8 @@
  * reader's cache as that writer's, with the timing and identity of its
  * write parameters.  The typed readers' add_*_to_remote_writer_queue
  * operations add to a queue. */
-#ifndef dds_c_remote_writer_queue_h
-#define dds_c_remote_writer_queue_h
+#ifndef DDS_C_REMOTE_WRITER_QUEUE_H
+#define DDS_C_REMOTE_WRITER_QUEUE_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_datawriter_qos.h"

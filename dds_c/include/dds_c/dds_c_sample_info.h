@@ -4,8 +4,8 @@
  * The record has the layout of the core's sample information: a read
  * hands the application the core's records as they are (on loan) or
  * copies them member by member. */
-#ifndef dds_c_sample_info_h
-#define dds_c_sample_info_h
+#ifndef DDS_C_SAMPLE_INFO_H
+#define DDS_C_SAMPLE_INFO_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

@@ -2,8 +2,8 @@
  * per element type by DDS_SEQUENCE_DECLARE.  The operations are written
  * once (dds_c/src/infrastructure/sequence_impl.h) and instantiated for
  * every element type. */
-#ifndef dds_c_sequence_h
-#define dds_c_sequence_h
+#ifndef DDS_C_SEQUENCE_H
+#define DDS_C_SEQUENCE_H
 
 #include <stddef.h>
 #include "dds_c/dds_c_dll.h"

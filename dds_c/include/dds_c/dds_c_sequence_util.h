@@ -1,7 +1,7 @@
 /* Conversions beside the octet and string sequences, and raw octet
  * buffers. */
-#ifndef dds_c_sequence_util_h
-#define dds_c_sequence_util_h
+#ifndef DDS_C_SEQUENCE_UTIL_H
+#define DDS_C_SEQUENCE_UTIL_H
 
 #include <stddef.h>
 #include "dds_c/dds_c_basic_types.h"

@@ -5,8 +5,8 @@
  *
  * A compiled filter is an opaque block; it lives from a successful compile
  * until DDS_SqlFilter_finalize. */
-#ifndef dds_c_sqlfilter_h
-#define dds_c_sqlfilter_h
+#ifndef DDS_C_SQLFILTER_H
+#define DDS_C_SQLFILTER_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_content_filter.h"

@@ -2,8 +2,8 @@
  *
  * Strings are allocated from the core heap as string blocks; wide strings
  * (16-bit units) as arrays.  Give each back with its own free operation. */
-#ifndef dds_c_string_h
-#define dds_c_string_h
+#ifndef DDS_C_STRING_H
+#define DDS_C_STRING_H
 
 #include <stddef.h>
 #include "dds_c/dds_c_basic_types.h"

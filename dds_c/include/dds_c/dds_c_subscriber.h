@@ -1,7 +1,7 @@
 /* Subscribers: the participant's operations on them, and their own QoS
  * and default reader QoS. */
-#ifndef dds_c_subscriber_h
-#define dds_c_subscriber_h
+#ifndef DDS_C_SUBSCRIBER_H
+#define DDS_C_SUBSCRIBER_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_datareader_qos.h"

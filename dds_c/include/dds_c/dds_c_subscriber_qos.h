@@ -1,7 +1,7 @@
 /* The QoS of a subscriber: presentation, partitions, group data, automatic
  * enabling of its readers, its exclusive area and its name. */
-#ifndef dds_c_subscriber_qos_h
-#define dds_c_subscriber_qos_h
+#ifndef DDS_C_SUBSCRIBER_QOS_H
+#define DDS_C_SUBSCRIBER_QOS_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_entity_handles.h"

@@ -1,6 +1,6 @@
 /* Subscription: the data-reader and subscriber listeners. */
-#ifndef dds_c_subscription_h
-#define dds_c_subscription_h
+#ifndef DDS_C_SUBSCRIPTION_H
+#define DDS_C_SUBSCRIPTION_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

@@ -1,7 +1,7 @@
 /* The participant factory's limit on the objects each thread's worker
  * may hold. */
-#ifndef dds_c_system_resource_limits_h
-#define dds_c_system_resource_limits_h
+#ifndef DDS_C_SYSTEM_RESOURCE_LIMITS_H
+#define DDS_C_SYSTEM_RESOURCE_LIMITS_H
 
 #include "dds_c/dds_c_basic_types.h"
 

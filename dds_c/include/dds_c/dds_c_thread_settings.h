@@ -1,7 +1,7 @@
 /* Settings of a thread the core creates for the system: option mask,
  * priority, stack size and the CPUs it may run on. */
-#ifndef dds_c_thread_settings_h
-#define dds_c_thread_settings_h
+#ifndef DDS_C_THREAD_SETTINGS_H
+#define DDS_C_THREAD_SETTINGS_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_sequence.h"

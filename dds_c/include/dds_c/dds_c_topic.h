@@ -1,7 +1,7 @@
 /* Topics and topic descriptions: the listener, the inconsistent-topic
  * status, and the operations of topics and descriptions. */
-#ifndef dds_c_topic_h
-#define dds_c_topic_h
+#ifndef DDS_C_TOPIC_H
+#define DDS_C_TOPIC_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

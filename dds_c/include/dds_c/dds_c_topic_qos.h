@@ -1,7 +1,7 @@
 /* The QoS of a topic: the policies its writers and readers take when told
  * to use the topic's QoS, its topic data and its data representation. */
-#ifndef dds_c_topic_qos_h
-#define dds_c_topic_qos_h
+#ifndef DDS_C_TOPIC_QOS_H
+#define DDS_C_TOPIC_QOS_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_entity_handles.h"

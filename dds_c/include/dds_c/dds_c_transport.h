@@ -1,8 +1,8 @@
 /* Transport plug-ins of a participant: registration under aliases, routes,
  * the built-in transports' properties, their creation from name-value
  * properties, UDP statistics and fake addresses. */
-#ifndef dds_c_transport_h
-#define dds_c_transport_h
+#ifndef DDS_C_TRANSPORT_H
+#define DDS_C_TRANSPORT_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

@@ -19,8 +19,8 @@
  * sequence of maximum 0) receives the samples on loan, to be given back
  * with return_loan; a sequence with a maximum receives copies in its own
  * buffer.  Writer loans are not supported (DDS_RETCODE_UNSUPPORTED). */
-#ifndef dds_c_typed_endpoint_h
-#define dds_c_typed_endpoint_h
+#ifndef DDS_C_TYPED_ENDPOINT_H
+#define DDS_C_TYPED_ENDPOINT_H
 
 #include "dds_c/dds_c_allocation.h"
 #include "dds_c/dds_c_basic_types.h"

@@ -29,8 +29,8 @@
  *
  * String members are strings of the library's heap (DDS_String_dup);
  * samples made by create_data, initialize or the sequences own them. */
-#ifndef dds_c_user_type_h
-#define dds_c_user_type_h
+#ifndef DDS_C_USER_TYPE_H
+#define DDS_C_USER_TYPE_H
 
 #include <stddef.h>
 #include <stdint.h>

@@ -1,6 +1,6 @@
 /* Thread utilities for applications. */
-#ifndef dds_c_utility_h
-#define dds_c_utility_h
+#ifndef DDS_C_UTILITY_H
+#define DDS_C_UTILITY_H
 
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_infrastructure.h"

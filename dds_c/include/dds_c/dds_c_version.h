@@ -1,7 +1,7 @@
 /* Versions of the product, of this library and of the core library, the
  * build strings, and the process-wide XTypes compliance mask. */
-#ifndef dds_c_version_h
-#define dds_c_version_h
+#ifndef DDS_C_VERSION_H
+#define DDS_C_VERSION_H
 
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_basic_types.h"

@@ -1,7 +1,7 @@
 /* Per-write parameters, acknowledgment records and the identity records
  * of coherent sets and virtual writers. */
-#ifndef dds_c_write_params_h
-#define dds_c_write_params_h
+#ifndef DDS_C_WRITE_PARAMS_H
+#define DDS_C_WRITE_PARAMS_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_cookie.h"

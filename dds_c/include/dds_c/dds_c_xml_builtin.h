@@ -5,8 +5,8 @@
  * are passed with their chunk counts; chunks past the end of a text are
  * empty.  The baseline document must be parsed before the other one, into
  * the same tree: the built-in profiles derive from its Baseline.Root. */
-#ifndef dds_c_xml_builtin_h
-#define dds_c_xml_builtin_h
+#ifndef DDS_C_XML_BUILTIN_H
+#define DDS_C_XML_BUILTIN_H
 
 #include "dds_c/dds_c_dll.h"
 

@@ -11,7 +11,7 @@
 
 #include "domain/domain_participant_network.h"
 #include "domain/domain_participant_impl.h"
-#include "domain/rtps_app_id_generator.h"
+#include "runtime/rtps_app_id_generator.h"
 #include "infrastructure/activity_scope.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/reda_string.h"
@@ -393,6 +393,300 @@ PRESRemoteEndpointConfigListener remoteEndpointConfigListenerOf(DDS_DomainPartic
                             : PRESRemoteEndpointConfigListener{nullptr, nullptr, nullptr};
 }
 
+// What creation was asked for, and what it chose before the first layer:
+// the clocks, the calling thread's worker, the GUID prefix and the thread
+// factories of the four thread groups.
+struct CreateRequest {
+    DDS_DomainParticipantFactory *factory;
+    DDS_DomainId_t domainId;
+    const DDS_DomainParticipantQos *qos;
+    const DDS_DomainParticipantListener *listener;
+    DDS_StatusMask mask;
+    DDS_DomainParticipantGlobals *globals;
+    const DDS_DomainParticipantFactoryThreadListener *threadListener;
+    // Database, event, receive and publisher threads (null: the factory's).
+    ZUVOsapiThreadFactory *threads[4];
+    qolv::ActivityScope *activity;
+    qolv::CategoryScope *categories;
+    ZUVClock *internalClock = nullptr;
+    ZUVClock *externalClock = nullptr;
+    REDAWorker *worker = nullptr;
+    REDAWorkerFactory *workerFactory = nullptr;
+    PRESGuid guid{};
+    char threadId[6] = "#####";
+};
+
+// Logs the QoS, chooses the GUID prefix and adapts the factory's thread
+// factory for the groups the caller gave none for.
+bool chooseIdentityAndThreads(CreateRequest &r, Construction &c) {
+    if (DDS_DomainParticipantQos_log(r.qos) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kCreateMethod, DDS_LOG_PRINTING_QOS_FAILURE_s, "DDS_DomainParticipantQos");
+    }
+    if (!guidPrefix(r.qos->wire_protocol, DDS_DomainParticipantGlobals_get_app_id_generatorI(), &r.guid)) {
+        return false;
+    }
+    if (DDS_DomainParticipantFactory_lockI(r.factory) != 0) {
+        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_ANY_FAILURE_s, "lock factory");
+        return false;
+    }
+    c.adapter = DDS_ThreadFactoryAdapter_fromThreadFactory(&r.factory->thread_factory);
+    if (DDS_DomainParticipantFactory_unlockI(r.factory) != 0) {
+        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_ANY_FAILURE_s, "unblock factory");
+    }
+    if (c.adapter == nullptr) {
+        creationFailure("thread factory adapter");
+        return false;
+    }
+    ZUVOsapiThreadFactory *adapted = DDS_ThreadFactoryAdapter_asOsapiFactory(c.adapter);
+    for (ZUVOsapiThreadFactory *&threads : r.threads) {
+        if (threads == nullptr) threads = adapted;
+    }
+    return true;
+}
+
+// The checks that need no layer: security cannot be had, both clocks
+// exist, and the thread participant id can be formed.
+bool checkCreatable(CreateRequest &r) {
+    if (DDS_DomainParticipantQos_is_security_enabled(r.qos)) {
+        // No security plug-ins can be loaded: a participant that asks for
+        // security is not created without it.
+        r.categories->add(qolv::kLogCategorySecurity);
+        DDSLog_exceptionTemplate(SUBMODULE, kCreateMethod, ZUV_LOG_FAILED_TO_INITIALIZE_TEMPLATE,
+                                 "Trust plugins support for new %s.\n", "DP");
+        return false;
+    }
+    if (r.internalClock == nullptr) {
+        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_GET_FAILURE_s, "internal clock");
+        return false;
+    }
+    if (r.externalClock == nullptr) {
+        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_GET_FAILURE_s, "external clock");
+        return false;
+    }
+    if (!threadParticipantId(*r.qos, r.domainId, r.guid.instanceId, r.threadId)) {
+        creationFailure("threadParticipantId");
+        return false;
+    }
+    return true;
+}
+
+// The layers below the record, in order: concurrency, database, transport
+// configurator and the core participant (which holds the record).
+bool buildLayers(CreateRequest &r, Construction &c) {
+    r.workerFactory = DDS_DomainParticipantGlobals_get_worker_factoryI();
+    if (DDS_DomainParticipantConcurrency_initialize(&c.concurrency, r.workerFactory, &r.qos->exclusive_area) !=
+        DDS_RETCODE_OK) {
+        creationFailure("concurrency");
+        return false;
+    }
+    c.concurrencyUp = true;
+    if (!checkCreatable(r)) return false;
+    if (DDS_DomainParticipantDatabase_initialize(&c.database, r.threadId, &r.qos->database, c.concurrency.database_ea,
+                                                 r.workerFactory, r.threadListener, r.threads[0],
+                                                 r.worker) != DDS_RETCODE_OK) {
+        creationFailure("database");
+        return false;
+    }
+    c.databaseUp = true;
+    if (DDS_DomainParticipantConfigurator_initialize(&c.configurator, r.qos, c.database.active_database,
+                                                     c.concurrency.configurator_ea, c.database.semaphore,
+                                                     &c.database.shutdown_timeout, r.worker) != DDS_RETCODE_OK) {
+        creationFailure("transport configurator");
+        return false;
+    }
+    c.configuratorUp = true;
+    // The core gets the participant's tables only with a listener.
+    ZUVOsapiThreadFactory *coreThreads[3] = {r.threads[1], r.threads[2], r.threads[3]};
+    if (DDS_DomainParticipantPresentation_initialize(
+            &c.presentation, r.factory, r.domainId, r.qos, &r.guid, r.threadId,
+            r.qos->wire_protocol.participant_id >= 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE,
+            r.listener != nullptr ? DDS_DomainParticipant_get_topic_listener() : nullptr, r.mask,
+            c.database.active_database, &c.concurrency, r.internalClock, r.externalClock,
+            c.configurator.netio_configurator, r.workerFactory, nullptr, coreThreads, r.worker) != DDS_RETCODE_OK) {
+        creationFailure("presentation participant");
+        return false;
+    }
+    c.presentationUp = true;
+    DDS_DomainParticipantDatabase_set_pres_participant(&c.database, c.presentation.core);
+    return true;
+}
+
+// The record's values that can fail: the properties, the name and the
+// default QoS of its children; then the values that cannot.
+bool fillNamedValues(CreateRequest &r, Construction &c, DDS_DomainParticipant *p) {
+    const DDS_DomainParticipantQos *qos = r.qos;
+    if (!readProperties(*qos, p)) return false;
+    if (qos->participant_name.name != nullptr) {
+        p->name = DDS_String_dup(qos->participant_name.name);
+        if (p->name == nullptr) {
+            DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_STRING_d,
+                             static_cast<int>(std::strlen(qos->participant_name.name)));
+            return false;
+        }
+    }
+    for (; c.childDefaults < kChildDefaultCount; ++c.childDefaults) {
+        if (kChildDefaults[c.childDefaults].initialize(p) != DDS_RETCODE_OK) return false;
+    }
+    p->default_flowcontroller_property = DDS_FLOW_CONTROLLER_PROPERTY_DEFAULT;
+    p->participant_index = qos->wire_protocol.participant_id;
+    p->enabled_builtin_channels = qos->discovery_config.enabled_builtin_channels;
+    p->remote_endpoint_config_listener = remoteEndpointConfigListenerOf(r.factory);
+    PRESGuid coreGuid{};
+    PRESParticipant_getGuid(p->presentation.core, &coreGuid);
+    p->guid[0] = coreGuid.hostId;
+    p->guid[1] = coreGuid.appId;
+    p->guid[2] = coreGuid.instanceId;
+    p->guid[3] = coreGuid.objectId;
+    r.activity->entity(p, "DP", p->name);
+    return true;
+}
+
+// The record inside the core participant, with the layers built so far
+// moved into it and the values construction copies from the QoS; null
+// after a failure.
+DDS_DomainParticipant *fillRecord(CreateRequest &r, Construction &c) {
+    PRESParticipant *core = c.presentation.core;
+    auto *p = static_cast<DDS_DomainParticipant *>(PRESParticipant_getUserObject(core));
+    if (p == nullptr) {
+        creationFailure("participant core storage");
+        creationFailure("participant");
+        return nullptr;
+    }
+    const DDS_DomainParticipantQos *qos = r.qos;
+    std::memset(static_cast<void *>(p), 0, sizeof *p);
+    const DDS_UserObjectSettings &area = qos->user_object.participant_user_object;
+    void *userArea = nullptr;
+    if (area.size > 0) {
+        const size_t alignment = area.alignment > 0 ? static_cast<size_t>(area.alignment) : 1;
+        userArea = reinterpret_cast<char *>(p) + (sizeof *p + alignment - 1) / alignment * alignment;
+    }
+    DDS_Entity_initializeI(&p->entity, r.factory, DDS_DomainParticipant_enableI,
+                           DDS_DomainParticipant_get_status_changesI, DDS_DomainParticipant_is_enabledI,
+                           DDS_DomainParticipant_get_instance_handleI, core, userArea, c.concurrency.table_ea);
+    if (r.listener != nullptr) p->listener_latch.write(&p->listener, *r.listener);
+    p->transport_listener = ZUVNetioListener{nullptr, p, DDS_DomainParticipant_onTransportInterfaceChangeI};
+    p->domain_id = r.domainId;
+    p->globals = r.globals;
+    p->concurrency = c.concurrency;
+    p->database = c.database;
+    p->configurator = c.configurator;
+    p->presentation = c.presentation;
+    c.record = p;
+    p->vendor_specific_entity = qos->protocol.vendor_specific_entity ? 1 : 0;
+    p->user_object = qos->user_object;
+    p->use_shared_exclusive_area = qos->exclusive_area.use_shared_exclusive_area;
+    p->limits = limitCopies(qos->resource_limits);
+    std::memcpy(p->thread_participant_id, r.threadId, sizeof r.threadId);
+    if (!fillNamedValues(r, c, p)) {
+        creationFailure("participant");
+        return nullptr;
+    }
+    return p;
+}
+
+// The application's flow controllers named by the
+// "dds.flow_controller.token_bucket." properties.
+bool setUpPropertyFlowControllers(const DDS_DomainParticipantQos *qos, DDS_DomainParticipant *p) {
+    DDS_PropertyQosPolicy flowControllers;
+    DDS_PropertyQosPolicy_initialize(&flowControllers);
+    const DDS_ReturnCode_t collected = DDS_PropertyQosPolicyHelper_get_properties(&qos->property, &flowControllers,
+                                                                                  "dds.flow_controller.token_bucket.");
+    const bool setUp =
+        collected == DDS_RETCODE_OK && DDS_DomainParticipant_setup_flow_controllers(p, &flowControllers) == 0;
+    DDS_PropertyQosPolicy_finalize(&flowControllers);
+    if (collected != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_GET_FAILURE_s,
+                         "flow controller properties from property qos");
+        return false;
+    }
+    if (!setUp) creationFailure("setup flow controllers");
+    return setUp;
+}
+
+// The publish/subscribe service and the flow controllers: the built-in
+// ones, then the application's.
+bool startService(CreateRequest &r, Construction &c, DDS_DomainParticipant *p) {
+    if (DDS_DomainParticipantService_initialize(
+            &p->service, r.factory, r.qos, p->presentation.core, p->configurator.netio_configurator,
+            r.listener != nullptr ? DDS_DomainParticipant_get_presentation_listener() : nullptr, r.mask,
+            &p->remote_endpoint_config_listener, nullptr, p->database.active_database, p->concurrency.table_ea,
+            p->concurrency.remote_ea, p->concurrency.blocking_ea, r.internalClock, r.workerFactory,
+            r.worker) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_ANY_FAILURE_s, "initialize publish/subscribe service");
+        return false;
+    }
+    c.serviceUp = true;
+    // A failed creation may have made some of the built-in controllers:
+    // the undo deletes what exists.
+    c.builtinFlowControllersUp = true;
+    if (DDS_DomainParticipant_createBuiltinFlowControllersI(p) != 0) {
+        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_GET_FAILURE_s, "flow controller");
+        return false;
+    }
+    return setUpPropertyFlowControllers(r.qos, p);
+}
+
+// Discovery; the factory learns which discovery kinds its participants
+// use even when discovery fails.
+bool startDiscovery(CreateRequest &r, Construction &c, DDS_DomainParticipant *p) {
+    const int discovery = DDS_DomainParticipantDiscovery_initialize(
+        &p->discovery, r.domainId, p, r.qos, p->presentation.core, p->concurrency.table_ea, p->concurrency.table_ea,
+        p->concurrency.table_ea, p->concurrency.record_ea,
+        ZUVEventActiveDatabase_getDatabase(p->database.active_database), r.worker);
+    if (p->discovery.spdp_enabled || p->discovery.spdp2_enabled) {
+        DDS_DomainParticipantFactory_simpleParticipantDiscoveryEnabledI(r.factory);
+    }
+    if (p->discovery.sedp_enabled) DDS_DomainParticipantFactory_simpleEndpointDiscoveryEnabledI(r.factory);
+    if (discovery != 0) {
+        creationFailure("discovery");
+        return false;
+    }
+    c.discoveryUp = true;
+    return true;
+}
+
+// Liveliness, and the locator pings when the service-request channel is
+// on and reachability is not disabled.
+bool startLivelinessAndPing(CreateRequest &r, Construction &c, DDS_DomainParticipant *p) {
+    PRESParticipant *core = p->presentation.core;
+    COMMENDFacade *facade = PRESParticipant_getFacade(core);
+    if (DDS_DomainParticipantLiveliness_initialize(&p->liveliness, r.qos, core, facade, p->concurrency.table_ea,
+                                                   p->concurrency.table_ea, r.worker) != 0) {
+        creationFailure("builtin liveliness support");
+        return false;
+    }
+    c.livelinessUp = true;
+    if ((p->enabled_builtin_channels & DDS_DISCOVERYCONFIG_SERVICE_REQUEST_CHANNEL) !=
+            DDS_DISCOVERYCONFIG_SERVICE_REQUEST_CHANNEL ||
+        DDS_DomainParticipantPresentation_is_locator_reachability_disabled(&p->presentation)) {
+        return true;
+    }
+    if (DDS_DomainParticipantLocatorPing_initialize(&p->locator_ping, r.qos, core, facade, p->concurrency.table_ea,
+                                                    p->concurrency.table_ea, r.worker) != 0) {
+        creationFailure("builtin locator ping support");
+        return false;
+    }
+    c.locatorPingUp = true;
+    return true;
+}
+
+// The built-in support: discovery, liveliness, locator pings, monitoring,
+// then the factory's default profile.
+bool startBuiltins(CreateRequest &r, Construction &c, DDS_DomainParticipant *p) {
+    if (!startDiscovery(r, c, p) || !startLivelinessAndPing(r, c, p)) return false;
+    if (DDS_DomainParticipantMonitoring_initializeI(
+            &p->monitoring, DDS_DomainParticipantFactory_get_registry(r.factory), p, r.qos) != 0) {
+        creationFailure("builtin monitoring support");
+        return false;
+    }
+    c.monitoringUp = true;
+    if (!DDS_DomainParticipant_apply_factory_default_profileI(p, r.factory, r.qos, kCreateMethod)) {
+        creationFailure("participant");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -403,15 +697,22 @@ DDS_DomainParticipant *DDS_DomainParticipant_createI(
     const DDS_DomainParticipantFactoryThreadListener *threadListener, ZUVOsapiThreadFactory *databaseThreadFactory,
     ZUVOsapiThreadFactory *eventThreadFactory, ZUVOsapiThreadFactory *receiveThreadFactory,
     ZUVOsapiThreadFactory *publisherThreadFactory) {
-    ZUVClock *internalClock =
-        chooseClock(QOLV_g_internalDefaults.internal_clock, *qos, kInternalClockProperty, globals);
-    ZUVClock *externalClock =
-        chooseClock(QOLV_g_internalDefaults.external_clock, *qos, kExternalClockProperty, globals);
-
-    REDAWorker *worker = DDS_DomainParticipantGlobals_get_worker_per_threadI(globals);
     qolv::ActivityScope activity;
     activity.activity(DDS_ACTIVITY_CREATE_e, "DP");
     qolv::CategoryScope categories(qolv::kLogCategoryLifecycle);
+    CreateRequest r{factory,
+                    domainId,
+                    qos,
+                    listener,
+                    mask,
+                    globals,
+                    threadListener,
+                    {databaseThreadFactory, eventThreadFactory, receiveThreadFactory, publisherThreadFactory},
+                    &activity,
+                    &categories};
+    r.internalClock = chooseClock(QOLV_g_internalDefaults.internal_clock, *qos, kInternalClockProperty, globals);
+    r.externalClock = chooseClock(QOLV_g_internalDefaults.external_clock, *qos, kExternalClockProperty, globals);
+    r.worker = DDS_DomainParticipantGlobals_get_worker_per_threadI(globals);
 
     std::unique_ptr<Construction> build(new (std::nothrow) Construction());
     if (build == nullptr) {
@@ -419,214 +720,11 @@ DDS_DomainParticipant *DDS_DomainParticipant_createI(
         return nullptr;
     }
     Construction &c = *build;
-    auto fail = [&](const char *what) -> DDS_DomainParticipant * {
-        if (what != nullptr) creationFailure(what);
-        undo(c, worker);
+    DDS_DomainParticipant *p = nullptr;
+    if (!chooseIdentityAndThreads(r, c) || !buildLayers(r, c) || (p = fillRecord(r, c)) == nullptr ||
+        !startService(r, c, p) || !startBuiltins(r, c, p)) {
+        undo(c, r.worker);
         return nullptr;
-    };
-
-    if (DDS_DomainParticipantQos_log(qos) != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, kCreateMethod, DDS_LOG_PRINTING_QOS_FAILURE_s, "DDS_DomainParticipantQos");
-    }
-    PRESGuid guid{};
-    if (!guidPrefix(qos->wire_protocol, DDS_DomainParticipantGlobals_get_app_id_generatorI(), &guid)) {
-        return fail(nullptr);
-    }
-
-    // The threads: the factory's thread factory, unless the caller gives
-    // one for a group.
-    if (DDS_DomainParticipantFactory_lockI(factory) != 0) {
-        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_ANY_FAILURE_s, "lock factory");
-        return fail(nullptr);
-    }
-    c.adapter = DDS_ThreadFactoryAdapter_fromThreadFactory(&factory->thread_factory);
-    if (DDS_DomainParticipantFactory_unlockI(factory) != 0) {
-        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_ANY_FAILURE_s, "unblock factory");
-    }
-    if (c.adapter == nullptr) return fail("thread factory adapter");
-    ZUVOsapiThreadFactory *adapted = DDS_ThreadFactoryAdapter_asOsapiFactory(c.adapter);
-    ZUVOsapiThreadFactory *threads[4] = {
-        databaseThreadFactory != nullptr ? databaseThreadFactory : adapted,
-        eventThreadFactory != nullptr ? eventThreadFactory : adapted,
-        receiveThreadFactory != nullptr ? receiveThreadFactory : adapted,
-        publisherThreadFactory != nullptr ? publisherThreadFactory : adapted,
-    };
-
-    REDAWorkerFactory *workerFactory = DDS_DomainParticipantGlobals_get_worker_factoryI();
-    if (DDS_DomainParticipantConcurrency_initialize(&c.concurrency, workerFactory, &qos->exclusive_area) !=
-        DDS_RETCODE_OK) {
-        return fail("concurrency");
-    }
-    c.concurrencyUp = true;
-
-    if (DDS_DomainParticipantQos_is_security_enabled(qos)) {
-        // No security plug-ins can be loaded: a participant that asks for
-        // security is not created without it.
-        categories.add(qolv::kLogCategorySecurity);
-        DDSLog_exceptionTemplate(SUBMODULE, kCreateMethod, ZUV_LOG_FAILED_TO_INITIALIZE_TEMPLATE,
-                                 "Trust plugins support for new %s.\n", "DP");
-        return fail(nullptr);
-    }
-
-    if (internalClock == nullptr) {
-        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_GET_FAILURE_s, "internal clock");
-        return fail(nullptr);
-    }
-    if (externalClock == nullptr) {
-        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_GET_FAILURE_s, "external clock");
-        return fail(nullptr);
-    }
-    char threadId[6] = "#####";
-    if (!threadParticipantId(*qos, domainId, guid.instanceId, threadId)) return fail("threadParticipantId");
-
-    if (DDS_DomainParticipantDatabase_initialize(&c.database, threadId, &qos->database, c.concurrency.database_ea,
-                                                 workerFactory, threadListener, threads[0], worker) != DDS_RETCODE_OK) {
-        return fail("database");
-    }
-    c.databaseUp = true;
-    if (DDS_DomainParticipantConfigurator_initialize(&c.configurator, qos, c.database.active_database,
-                                                     c.concurrency.configurator_ea, c.database.semaphore,
-                                                     &c.database.shutdown_timeout, worker) != DDS_RETCODE_OK) {
-        return fail("transport configurator");
-    }
-    c.configuratorUp = true;
-    // The core gets the participant's tables only with a listener.
-    ZUVOsapiThreadFactory *coreThreads[3] = {threads[1], threads[2], threads[3]};
-    if (DDS_DomainParticipantPresentation_initialize(
-            &c.presentation, factory, domainId, qos, &guid, threadId,
-            qos->wire_protocol.participant_id >= 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE,
-            listener != nullptr ? DDS_DomainParticipant_get_topic_listener() : nullptr, mask,
-            c.database.active_database, &c.concurrency, internalClock, externalClock, c.configurator.netio_configurator,
-            workerFactory, nullptr, coreThreads, worker) != DDS_RETCODE_OK) {
-        return fail("presentation participant");
-    }
-    c.presentationUp = true;
-    PRESParticipant *core = c.presentation.core;
-    DDS_DomainParticipantDatabase_set_pres_participant(&c.database, core);
-
-    auto *p = static_cast<DDS_DomainParticipant *>(PRESParticipant_getUserObject(core));
-    if (p == nullptr) {
-        creationFailure("participant core storage");
-        return fail("participant");
-    }
-
-    // The record, with the layers built so far moved into it.
-    std::memset(static_cast<void *>(p), 0, sizeof *p);
-    const DDS_UserObjectSettings &area = qos->user_object.participant_user_object;
-    void *userArea = nullptr;
-    if (area.size > 0) {
-        const size_t alignment = area.alignment > 0 ? static_cast<size_t>(area.alignment) : 1;
-        userArea = reinterpret_cast<char *>(p) + (sizeof *p + alignment - 1) / alignment * alignment;
-    }
-    DDS_Entity_initializeI(&p->entity, factory, DDS_DomainParticipant_enableI,
-                           DDS_DomainParticipant_get_status_changesI, DDS_DomainParticipant_is_enabledI,
-                           DDS_DomainParticipant_get_instance_handleI, core, userArea, c.concurrency.table_ea);
-    if (listener != nullptr) p->listener_latch.write(&p->listener, *listener);
-    p->transport_listener = ZUVNetioListener{nullptr, p, DDS_DomainParticipant_onTransportInterfaceChangeI};
-    p->domain_id = domainId;
-    p->globals = globals;
-    p->concurrency = c.concurrency;
-    p->database = c.database;
-    p->configurator = c.configurator;
-    p->presentation = c.presentation;
-    c.record = p;
-    p->vendor_specific_entity = qos->protocol.vendor_specific_entity ? 1 : 0;
-    p->user_object = qos->user_object;
-    p->use_shared_exclusive_area = qos->exclusive_area.use_shared_exclusive_area;
-    p->limits = limitCopies(qos->resource_limits);
-    std::memcpy(p->thread_participant_id, threadId, sizeof threadId);
-
-    if (!readProperties(*qos, p)) return fail("participant");
-    if (qos->participant_name.name != nullptr) {
-        p->name = DDS_String_dup(qos->participant_name.name);
-        if (p->name == nullptr) {
-            DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_STRING_d,
-                             static_cast<int>(std::strlen(qos->participant_name.name)));
-            return fail("participant");
-        }
-    }
-    for (; c.childDefaults < kChildDefaultCount; ++c.childDefaults) {
-        if (kChildDefaults[c.childDefaults].initialize(p) != DDS_RETCODE_OK) return fail("participant");
-    }
-    p->default_flowcontroller_property = DDS_FLOW_CONTROLLER_PROPERTY_DEFAULT;
-    p->participant_index = qos->wire_protocol.participant_id;
-    p->enabled_builtin_channels = qos->discovery_config.enabled_builtin_channels;
-    p->remote_endpoint_config_listener = remoteEndpointConfigListenerOf(factory);
-    PRESGuid coreGuid{};
-    PRESParticipant_getGuid(core, &coreGuid);
-    p->guid[0] = coreGuid.hostId;
-    p->guid[1] = coreGuid.appId;
-    p->guid[2] = coreGuid.instanceId;
-    p->guid[3] = coreGuid.objectId;
-    activity.entity(p, "DP", p->name);
-
-    if (DDS_DomainParticipantService_initialize(
-            &p->service, factory, qos, core, p->configurator.netio_configurator,
-            listener != nullptr ? DDS_DomainParticipant_get_presentation_listener() : nullptr, mask,
-            &p->remote_endpoint_config_listener, nullptr, p->database.active_database, p->concurrency.table_ea,
-            p->concurrency.remote_ea, p->concurrency.blocking_ea, internalClock, workerFactory,
-            worker) != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_ANY_FAILURE_s, "initialize publish/subscribe service");
-        return fail(nullptr);
-    }
-    c.serviceUp = true;
-
-    if (DDS_DomainParticipant_createBuiltinFlowControllersI(p) != 0) {
-        c.builtinFlowControllersUp = true;
-        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_GET_FAILURE_s, "flow controller");
-        return fail(nullptr);
-    }
-    c.builtinFlowControllersUp = true;
-    {
-        // The application's controllers named by properties.
-        DDS_PropertyQosPolicy flowControllers;
-        DDS_PropertyQosPolicy_initialize(&flowControllers);
-        const DDS_ReturnCode_t collected = DDS_PropertyQosPolicyHelper_get_properties(
-            &qos->property, &flowControllers, "dds.flow_controller.token_bucket.");
-        const bool setUp =
-            collected == DDS_RETCODE_OK && DDS_DomainParticipant_setup_flow_controllers(p, &flowControllers) == 0;
-        DDS_PropertyQosPolicy_finalize(&flowControllers);
-        if (collected != DDS_RETCODE_OK) {
-            DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_GET_FAILURE_s,
-                             "flow controller properties from property qos");
-            return fail(nullptr);
-        }
-        if (!setUp) return fail("setup flow controllers");
-    }
-
-    const int discovery = DDS_DomainParticipantDiscovery_initialize(
-        &p->discovery, domainId, p, qos, core, p->concurrency.table_ea, p->concurrency.table_ea,
-        p->concurrency.table_ea, p->concurrency.record_ea,
-        ZUVEventActiveDatabase_getDatabase(p->database.active_database), worker);
-    if (p->discovery.spdp_enabled || p->discovery.spdp2_enabled) {
-        DDS_DomainParticipantFactory_simpleParticipantDiscoveryEnabledI(factory);
-    }
-    if (p->discovery.sedp_enabled) DDS_DomainParticipantFactory_simpleEndpointDiscoveryEnabledI(factory);
-    if (discovery != 0) return fail("discovery");
-    c.discoveryUp = true;
-
-    COMMENDFacade *facade = PRESParticipant_getFacade(core);
-    if (DDS_DomainParticipantLiveliness_initialize(&p->liveliness, qos, core, facade, p->concurrency.table_ea,
-                                                   p->concurrency.table_ea, worker) != 0) {
-        return fail("builtin liveliness support");
-    }
-    c.livelinessUp = true;
-    if ((p->enabled_builtin_channels & DDS_DISCOVERYCONFIG_SERVICE_REQUEST_CHANNEL) ==
-            DDS_DISCOVERYCONFIG_SERVICE_REQUEST_CHANNEL &&
-        !DDS_DomainParticipantPresentation_is_locator_reachability_disabled(&p->presentation)) {
-        if (DDS_DomainParticipantLocatorPing_initialize(&p->locator_ping, qos, core, facade, p->concurrency.table_ea,
-                                                        p->concurrency.table_ea, worker) != 0) {
-            return fail("builtin locator ping support");
-        }
-        c.locatorPingUp = true;
-    }
-    if (DDS_DomainParticipantMonitoring_initializeI(&p->monitoring, DDS_DomainParticipantFactory_get_registry(factory),
-                                                    p, qos) != 0) {
-        return fail("builtin monitoring support");
-    }
-    c.monitoringUp = true;
-    if (!DDS_DomainParticipant_apply_factory_default_profileI(p, factory, qos, kCreateMethod)) {
-        return fail("participant");
     }
     p->thread_factory_adapter = c.adapter;
     c.adapter = nullptr;

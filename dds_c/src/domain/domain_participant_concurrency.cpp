@@ -2,7 +2,7 @@
 // publishers, subscribers and topics.
 #include "domain/domain_participant_concurrency.h"
 
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "qolvcore/reda_worker.h"
 #include "runtime/log_private.h"
 

@@ -9,7 +9,7 @@
 #include "dds_c/dds_c_string.h"
 #include "domain/domain_participant_factory_profiles.h"
 #include "domain/domain_participant_impl.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "domain/profile_lookup.h"
 #include "infrastructure/activity_scope.h"
 #include "runtime/log_private.h"

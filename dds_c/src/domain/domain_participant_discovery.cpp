@@ -7,7 +7,7 @@
 #include "domain/domain_participant_configurator.h"
 #include "domain/domain_participant_discovery.h"
 #include "domain/domain_participant_presentation.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "qolvcore/ntp_time.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/osapi_thread.h"

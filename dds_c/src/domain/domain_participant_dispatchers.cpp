@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "domain/domain_participant_service.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "infrastructure/entity_impl.h"
 #include "monitoring/monitoring_globals.h"
 #include "runtime/log_private.h"

@@ -182,6 +182,234 @@ bool announceToDefaultDomain(const DDS_DomainParticipantQos &qos, ZUVNetioConfig
            ZUVNetioConfigurator_hasMulticastInterface(netio);
 }
 
+// "dds.domain_participant.auto_throttle.enable": the service spins as
+// many times per microsecond as the factory measured.
+void applyAutoThrottle(DDS_DomainParticipant *p, const DDS_DomainParticipantQos &qos) {
+    const char *v = propertyValue(qos, kAutoThrottleProperty);
+    if (v == nullptr || !PRESProperty_isPropertyValueTrue(v)) return;
+    const DDS_UnsignedLongLong spins =
+        DDS_DomainParticipantFactory_get_spin_per_usec(DDS_DomainParticipant_get_participant_factoryI(&p->entity));
+    if (spins != 0) {
+        PRESPsService_setSpinPerMicrosecond(p->service.service, spins);
+    } else {
+        DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_PARTICIPANT_AUTO_THROTTLE_NOT_AVAILABLE);
+    }
+}
+
+// Marks the participant enabling and reads its QoS into the enable record
+// (the core's, the configurator's and discovery's parts); applies the
+// auto-throttle property.
+DDS_ReturnCode_t readQos(Enable &e) {
+    DDS_DomainParticipant *p = e.p;
+    DDS_Entity *entity = &p->entity;
+    if (DDS_DomainParticipant_is_enabledI(entity)) {
+        DDSLog_exceptionTemplate(SUBMODULE, kEnableMethod, ZUV_LOG_INCONSISTENT_FAILURE_TEMPLATE, "%s",
+                                 "DDS_Entity_is_enabledX is true but _enabledStatus is DISABLED");
+        return e.failEarly(DDS_RETCODE_ERROR);
+    }
+    e.setStatus(DDS_DOMAIN_PARTICIPANT_ENABLING);
+    e.qos = new (std::nothrow) DDS_DomainParticipantQos();
+    if (e.qos == nullptr) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_CREATION_FAILURE_s, "participant qos");
+        return e.failEarly(DDS_RETCODE_ERROR);
+    }
+    if (DDS_DomainParticipantQos_initialize(e.qos) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_INIT_FAILURE_s, "participant qos");
+        return e.failEarly(DDS_RETCODE_ERROR);
+    }
+    e.qosInitialized = true;
+    if (!DDS_DomainParticipantGlobals_is_operation_legalI(p->globals, entity->exclusive_area, nullptr, e.worker)) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_ILLEGAL_OPERATION);
+        return e.failEarly(DDS_RETCODE_ILLEGAL_OPERATION);
+    }
+    DDS_DomainParticipantQos &qos = *e.qos;
+    if (DDS_DomainParticipantPresentation_get_qos(&p->presentation, p, &qos, DDS_BOOLEAN_TRUE, e.worker) != 0) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_GET_FAILURE_s, "participant QoS");
+        return e.failEarly(DDS_RETCODE_OUT_OF_RESOURCES);
+    }
+    DDS_DomainParticipantConfigurator_get_qos(&p->configurator, &qos);
+    DDS_DomainParticipantDiscovery_get_qosI(&p->discovery, &qos);
+    applyAutoThrottle(p, qos);
+    return DDS_RETCODE_OK;
+}
+
+// Enables the transport configurator (unless it is already) with the
+// "dds.transport." and "dds.discovery." properties, then installs the
+// transports' listener.
+DDS_ReturnCode_t configureTransports(Enable &e) {
+    DDS_DomainParticipant *p = e.p;
+    const DDS_DomainParticipantQos &qos = *e.qos;
+    if (p->configurator.state != 1) {
+        DDS_ReturnCode_t rc =
+            DDS_PropertyQosPolicyHelper_get_propertiesI(&qos.property, &e.transport, "dds.transport.", kEnableMethod,
+                                                        DDS_BOOLEAN_TRUE, DDS_BOOLEAN_TRUE, DDS_BOOLEAN_FALSE);
+        if (rc != DDS_RETCODE_OK) {
+            DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_GET_FAILURE_s, "transport properties from property qos");
+            return e.failEarly(rc);
+        }
+        rc = DDS_PropertyQosPolicyHelper_get_properties(&qos.property, &e.discovery, "dds.discovery.");
+        if (rc != DDS_RETCODE_OK) {
+            DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_GET_FAILURE_s,
+                             "discovery-plugin properties from property qos");
+            return e.failEarly(rc);
+        }
+        ZUVClock *clock = internalClock(p, qos);
+        if (clock == nullptr) {
+            DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_GET_FAILURE_s, "internal clock");
+            return e.failEarly(DDS_RETCODE_ERROR);
+        }
+        if ((qos.discovery_config.builtin_discovery_plugins & kLbedPlugin) != 0 &&
+            !DDS_DomainParticipantQos_assertLBEDProperties(&e.discovery)) {
+            DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ASSERT_FAILURE_s, "LBED properties");
+            return e.failEarly(DDS_RETCODE_ERROR);
+        }
+        // Without security plug-ins no pre-shared key is configured.
+        rc = DDS_DomainParticipantConfigurator_enable(&p->configurator, clock, p, &e.transport, &e.discovery,
+                                                      DDS_BOOLEAN_FALSE, e.worker);
+        if (rc != DDS_RETCODE_OK) {
+            DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "transport configurator");
+            return e.failEarly(rc);
+        }
+        if (!limitMessageSize(p, e.worker)) return e.failEarly(DDS_RETCODE_ERROR);
+    }
+    if (DDS_DomainParticipantConfigurator_setup_transports_listener(&p->configurator, &p->transport_listener) != 0) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ANY_FAILURE_s, "installing transport listener");
+        return e.failEarly(DDS_RETCODE_ERROR);
+    }
+    return DDS_RETCODE_OK;
+}
+
+// The participant index and its entry ports, unless they are reserved
+// already.
+DDS_ReturnCode_t reserveEntryPorts(Enable &e) {
+    DDS_DomainParticipant *p = e.p;
+    if (DDS_DomainParticipantPresentation_are_entryports_reserved(&p->presentation)) return DDS_RETCODE_OK;
+    const int r = reserveIndex(p, e.worker);
+    if (r == DDS_RETCODE_NO_DATA) {
+        DDSLog_warn(SUBMODULE, kEnableMethod, DDS_LOG_PARTICIPANT_NO_VALID_LOCATORS);
+        if (!DDS_DomainParticipantPresentation_is_participant_index_specified(&p->presentation)) {
+            DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_PARTICIPANT_AUTOINDEX_FAIL_s,
+                             "\n  [NOTE: If the participant is running on a machine where the network interfaces "
+                             "can change, you should manually set wire protocol's participant id]");
+            // Not "no data": a refused enable is a failure.
+            return e.failEarly(DDS_RETCODE_ERROR);
+        }
+    } else if (r != 0) {
+        if (DDS_DomainParticipantPresentation_is_participant_index_specified(&p->presentation)) {
+            DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_PARTICIPANT_INDEX_IN_USE_d, p->participant_index);
+        } else {
+            logAutomaticIndexFailure(p->presentation);
+        }
+        return e.failEarly(r == 1 ? DDS_RETCODE_ERROR : static_cast<DDS_ReturnCode_t>(r));
+    }
+    return DDS_RETCODE_OK;
+}
+
+// Liveliness (unless its property says no), the locator pings where the
+// service-request channel runs, then the core's post-enable.
+DDS_ReturnCode_t enableBuiltinSupport(Enable &e) {
+    DDS_DomainParticipant *p = e.p;
+    if (propertyNotFalse(*e.qos, kAutoEnableLivelinessProperty) &&
+        DDS_DomainParticipantLiveliness_enableI(&p->liveliness, e.worker) != 0) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "liveliness");
+        return e.failLate(DDS_RETCODE_ERROR);
+    }
+    if ((p->enabled_builtin_channels & DDS_DISCOVERYCONFIG_SERVICE_REQUEST_CHANNEL) ==
+            DDS_DISCOVERYCONFIG_SERVICE_REQUEST_CHANNEL &&
+        !DDS_DomainParticipantPresentation_is_locator_reachability_disabled(&p->presentation) &&
+        DDS_DomainParticipantLocatorPing_enableI(&p->locator_ping, e.worker) != 0) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "locator ping");
+        return e.failLate(DDS_RETCODE_ERROR);
+    }
+    int reason = ZUV_RESULT_OK;
+    if (!PRESParticipant_postEnable(p->presentation.core, &reason, e.worker)) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ANY_FAILURE_s, "PRESParticipant_postEnable");
+        return e.failLate(DDS_RETCODE_ERROR);
+    }
+    return DDS_RETCODE_OK;
+}
+
+// The participant's layers in order: endpoint locators, discovery, the
+// core participant, its service, liveliness, locator pings, and the
+// core's post-enable.  From here on a failure leaves the transports
+// configured.
+DDS_ReturnCode_t enableLayers(Enable &e, int *autoEnable) {
+    DDS_DomainParticipant *p = e.p;
+    REDAWorker *worker = e.worker;
+    const DDS_DomainParticipantQos &qos = *e.qos;
+    const DDS_Boolean announce =
+        announceToDefaultDomain(qos, p->configurator.netio_configurator) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    DDS_ReturnCode_t rc = DDS_DomainParticipant_update_local_endpoint_locatorsI(p, DDS_BOOLEAN_TRUE, worker);
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_PARTICIPANT_UPDATE_LOCATORS_FAILURE_s,
+                         "update endpoint locators");
+        return e.failLate(rc);
+    }
+    if (DDS_DomainParticipantDiscovery_enableI(&p->discovery, announce, &p->presentation.discovery.initial_peers,
+                                               &p->presentation.well_known_ports, p->presentation.core,
+                                               p->configurator.netio_configurator, worker) != 0) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "discovery");
+        return e.failLate(DDS_RETCODE_ERROR);
+    }
+    if (DDS_DomainParticipantPresentation_enable(&p->presentation, e.qos, autoEnable, worker) != 0) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "participant");
+        return e.failLate(DDS_RETCODE_ERROR);
+    }
+    rc = DDS_DomainParticipantService_enable(&p->service, worker);
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "service");
+        return e.failLate(rc);
+    }
+    return enableBuiltinSupport(e);
+}
+
+// Outside the participant's lock, so that monitoring may call back into
+// the participant: the monitoring listener hears of the enable, and a
+// participant whose entities are not enabled now asserts its own
+// monitoring resource.  Takes the lock again.
+DDS_ReturnCode_t notifyEnabledOutsideLock(Enable &e, int autoEnable) {
+    DDS_DomainParticipant *p = e.p;
+    DDS_ReturnCode_t rc = e.unlock();
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_UNLOCK_ENTITY_FAILURE);
+        return e.failLate(rc);
+    }
+    if (p->monitoring_listener_set && p->monitoring_listener.participant_enable_after != nullptr) {
+        p->monitoring_listener.participant_enable_after(p, p->monitoring_listener.listener_data);
+    }
+    if (!autoEnable && !DDS_Entity_assertMonitoringDdsResource(&p->entity, 0x5ea8ecbu, p->name, nullptr,
+                                                               ZUV_MONITORING_RESOURCE_HANDLE_NIL)) {
+        DDSLog_exceptionTemplate(SUBMODULE, kEnableMethod, ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE,
+                                 "Monitoring %s resource (GUID: 0x%08X,0x%08X,0x%08X:0x%08X%s%s)\n", "DP", p->guid[0],
+                                 p->guid[1], p->guid[2], p->guid[3], p->name != nullptr ? ", NAME: " : "",
+                                 p->name != nullptr ? p->name : "");
+    }
+    rc = e.lock();
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_LOCK_ENTITY_FAILURE);
+        return e.failLate(rc);
+    }
+    return DDS_RETCODE_OK;
+}
+
+// With auto-enable, every entity created while the participant was
+// disabled, and monitoring of them all.
+DDS_ReturnCode_t enableContainedEntities(Enable &e, int autoEnable) {
+    if (!autoEnable) return DDS_RETCODE_OK;
+    DDS_DomainParticipant *p = e.p;
+    int reason = ZUV_RESULT_OK;
+    if (!PRESParticipant_enableAllEntities(p->presentation.core, &reason, nullptr, e.worker)) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_CREATION_FAILURE_s, "enable");
+        return e.failLate(DDS_RETCODE_ERROR);
+    }
+    DDS_DomainParticipantMonitoring_participantNotifyEnableContainedEntities(&p->monitoring, p);
+    if (!ZUV_Monitoring_collectParticipantEntities(p, 0)) {
+        DDSLog_exceptionTemplate(SUBMODULE, kEnableMethod, ZUV_LOG_FAILED_TO_ADD_TEMPLATE, "%s",
+                                 "Monitoring DomainParticipant resource and all its contained entities");
+    }
+    return DDS_RETCODE_OK;
+}
+
 }  // namespace
 
 extern "C" {
@@ -210,176 +438,14 @@ DDS_ReturnCode_t DDS_DomainParticipant_enableI(DDS_Entity *entity) {
         DDS_DomainParticipantPresentation_release_participant_index_meta_entryports(&p->presentation, worker);
         return DDS_RETCODE_OK;
     }
-    if (DDS_DomainParticipant_is_enabledI(entity)) {
-        DDSLog_exceptionTemplate(SUBMODULE, kEnableMethod, ZUV_LOG_INCONSISTENT_FAILURE_TEMPLATE, "%s",
-                                 "DDS_Entity_is_enabledX is true but _enabledStatus is DISABLED");
-        return e.failEarly(DDS_RETCODE_ERROR);
-    }
-    e.setStatus(DDS_DOMAIN_PARTICIPANT_ENABLING);
-    e.qos = new (std::nothrow) DDS_DomainParticipantQos();
-    if (e.qos == nullptr) {
-        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_CREATION_FAILURE_s, "participant qos");
-        return e.failEarly(DDS_RETCODE_ERROR);
-    }
-    if (DDS_DomainParticipantQos_initialize(e.qos) != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_INIT_FAILURE_s, "participant qos");
-        return e.failEarly(DDS_RETCODE_ERROR);
-    }
-    e.qosInitialized = true;
-    if (!DDS_DomainParticipantGlobals_is_operation_legalI(p->globals, entity->exclusive_area, nullptr, worker)) {
-        DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_ILLEGAL_OPERATION);
-        return e.failEarly(DDS_RETCODE_ILLEGAL_OPERATION);
-    }
-    DDS_DomainParticipantQos &qos = *e.qos;
-    if (DDS_DomainParticipantPresentation_get_qos(&p->presentation, p, &qos, DDS_BOOLEAN_TRUE, worker) != 0) {
-        DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_GET_FAILURE_s, "participant QoS");
-        return e.failEarly(DDS_RETCODE_OUT_OF_RESOURCES);
-    }
-    DDS_DomainParticipantConfigurator_get_qos(&p->configurator, &qos);
-    DDS_DomainParticipantDiscovery_get_qosI(&p->discovery, &qos);
-
-    if (const char *v = propertyValue(qos, kAutoThrottleProperty);
-        v != nullptr && PRESProperty_isPropertyValueTrue(v)) {
-        const DDS_UnsignedLongLong spins =
-            DDS_DomainParticipantFactory_get_spin_per_usec(DDS_DomainParticipant_get_participant_factoryI(entity));
-        if (spins != 0) {
-            PRESPsService_setSpinPerMicrosecond(p->service.service, spins);
-        } else {
-            DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_PARTICIPANT_AUTO_THROTTLE_NOT_AVAILABLE);
-        }
-    }
-
-    if (p->configurator.state != 1) {
-        rc = DDS_PropertyQosPolicyHelper_get_propertiesI(&qos.property, &e.transport, "dds.transport.", kEnableMethod,
-                                                         DDS_BOOLEAN_TRUE, DDS_BOOLEAN_TRUE, DDS_BOOLEAN_FALSE);
-        if (rc != DDS_RETCODE_OK) {
-            DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_GET_FAILURE_s, "transport properties from property qos");
-            return e.failEarly(rc);
-        }
-        rc = DDS_PropertyQosPolicyHelper_get_properties(&qos.property, &e.discovery, "dds.discovery.");
-        if (rc != DDS_RETCODE_OK) {
-            DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_GET_FAILURE_s,
-                             "discovery-plugin properties from property qos");
-            return e.failEarly(rc);
-        }
-        ZUVClock *clock = internalClock(p, qos);
-        if (clock == nullptr) {
-            DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_GET_FAILURE_s, "internal clock");
-            return e.failEarly(DDS_RETCODE_ERROR);
-        }
-        if ((qos.discovery_config.builtin_discovery_plugins & kLbedPlugin) != 0 &&
-            !DDS_DomainParticipantQos_assertLBEDProperties(&e.discovery)) {
-            DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ASSERT_FAILURE_s, "LBED properties");
-            return e.failEarly(DDS_RETCODE_ERROR);
-        }
-        // Without security plug-ins no pre-shared key is configured.
-        rc = DDS_DomainParticipantConfigurator_enable(&p->configurator, clock, p, &e.transport, &e.discovery,
-                                                      DDS_BOOLEAN_FALSE, worker);
-        if (rc != DDS_RETCODE_OK) {
-            DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "transport configurator");
-            return e.failEarly(rc);
-        }
-        if (!limitMessageSize(p, worker)) return e.failEarly(DDS_RETCODE_ERROR);
-    }
-    if (DDS_DomainParticipantConfigurator_setup_transports_listener(&p->configurator, &p->transport_listener) != 0) {
-        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ANY_FAILURE_s, "installing transport listener");
-        return e.failEarly(DDS_RETCODE_ERROR);
-    }
-    if (!DDS_DomainParticipantPresentation_are_entryports_reserved(&p->presentation)) {
-        const int r = reserveIndex(p, worker);
-        if (r == DDS_RETCODE_NO_DATA) {
-            DDSLog_warn(SUBMODULE, kEnableMethod, DDS_LOG_PARTICIPANT_NO_VALID_LOCATORS);
-            if (!DDS_DomainParticipantPresentation_is_participant_index_specified(&p->presentation)) {
-                DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_PARTICIPANT_AUTOINDEX_FAIL_s,
-                                 "\n  [NOTE: If the participant is running on a machine where the network interfaces "
-                                 "can change, you should manually set wire protocol's participant id]");
-                // Not "no data": a refused enable is a failure.
-                return e.failEarly(DDS_RETCODE_ERROR);
-            }
-        } else if (r != 0) {
-            if (DDS_DomainParticipantPresentation_is_participant_index_specified(&p->presentation)) {
-                DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_PARTICIPANT_INDEX_IN_USE_d, p->participant_index);
-            } else {
-                logAutomaticIndexFailure(p->presentation);
-            }
-            return e.failEarly(r == 1 ? DDS_RETCODE_ERROR : static_cast<DDS_ReturnCode_t>(r));
-        }
-    }
-    const DDS_Boolean announce =
-        announceToDefaultDomain(qos, p->configurator.netio_configurator) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
-
-    // From here on a failure leaves the transports configured.
-    rc = DDS_DomainParticipant_update_local_endpoint_locatorsI(p, DDS_BOOLEAN_TRUE, worker);
-    if (rc != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_PARTICIPANT_UPDATE_LOCATORS_FAILURE_s,
-                         "update endpoint locators");
-        return e.failLate(rc);
-    }
-    if (DDS_DomainParticipantDiscovery_enableI(&p->discovery, announce, &p->presentation.discovery.initial_peers,
-                                               &p->presentation.well_known_ports, p->presentation.core,
-                                               p->configurator.netio_configurator, worker) != 0) {
-        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "discovery");
-        return e.failLate(DDS_RETCODE_ERROR);
-    }
+    // Each step undoes, through the enable record, what the earlier steps
+    // did before it returns a failure.
     int autoEnable = 0;
-    if (DDS_DomainParticipantPresentation_enable(&p->presentation, &qos, &autoEnable, worker) != 0) {
-        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "participant");
-        return e.failLate(DDS_RETCODE_ERROR);
-    }
-    rc = DDS_DomainParticipantService_enable(&p->service, worker);
-    if (rc != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "service");
-        return e.failLate(rc);
-    }
-    if (propertyNotFalse(qos, kAutoEnableLivelinessProperty) &&
-        DDS_DomainParticipantLiveliness_enableI(&p->liveliness, worker) != 0) {
-        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "liveliness");
-        return e.failLate(DDS_RETCODE_ERROR);
-    }
-    if ((p->enabled_builtin_channels & DDS_DISCOVERYCONFIG_SERVICE_REQUEST_CHANNEL) ==
-            DDS_DISCOVERYCONFIG_SERVICE_REQUEST_CHANNEL &&
-        !DDS_DomainParticipantPresentation_is_locator_reachability_disabled(&p->presentation) &&
-        DDS_DomainParticipantLocatorPing_enableI(&p->locator_ping, worker) != 0) {
-        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "locator ping");
-        return e.failLate(DDS_RETCODE_ERROR);
-    }
-    int reason = ZUV_RESULT_OK;
-    if (!PRESParticipant_postEnable(p->presentation.core, &reason, worker)) {
-        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ANY_FAILURE_s, "PRESParticipant_postEnable");
-        return e.failLate(DDS_RETCODE_ERROR);
-    }
-    rc = e.unlock();
-    if (rc != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_UNLOCK_ENTITY_FAILURE);
-        return e.failLate(rc);
-    }
-    // Outside the lock, so that monitoring may call back into the
-    // participant.
-    if (p->monitoring_listener_set && p->monitoring_listener.participant_enable_after != nullptr) {
-        p->monitoring_listener.participant_enable_after(p, p->monitoring_listener.listener_data);
-    }
-    if (!autoEnable && !DDS_Entity_assertMonitoringDdsResource(entity, 0x5ea8ecbu, p->name, nullptr,
-                                                               ZUV_MONITORING_RESOURCE_HANDLE_NIL)) {
-        DDSLog_exceptionTemplate(SUBMODULE, kEnableMethod, ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE,
-                                 "Monitoring %s resource (GUID: 0x%08X,0x%08X,0x%08X:0x%08X%s%s)\n", "DP", p->guid[0],
-                                 p->guid[1], p->guid[2], p->guid[3], p->name != nullptr ? ", NAME: " : "",
-                                 p->name != nullptr ? p->name : "");
-    }
-    rc = e.lock();
-    if (rc != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_LOCK_ENTITY_FAILURE);
-        return e.failLate(rc);
-    }
-    if (autoEnable) {
-        if (!PRESParticipant_enableAllEntities(p->presentation.core, &reason, nullptr, worker)) {
-            DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_CREATION_FAILURE_s, "enable");
-            return e.failLate(DDS_RETCODE_ERROR);
-        }
-        DDS_DomainParticipantMonitoring_participantNotifyEnableContainedEntities(&p->monitoring, p);
-        if (!ZUV_Monitoring_collectParticipantEntities(p, 0)) {
-            DDSLog_exceptionTemplate(SUBMODULE, kEnableMethod, ZUV_LOG_FAILED_TO_ADD_TEMPLATE, "%s",
-                                     "Monitoring DomainParticipant resource and all its contained entities");
-        }
+    if ((rc = readQos(e)) != DDS_RETCODE_OK || (rc = configureTransports(e)) != DDS_RETCODE_OK ||
+        (rc = reserveEntryPorts(e)) != DDS_RETCODE_OK || (rc = enableLayers(e, &autoEnable)) != DDS_RETCODE_OK ||
+        (rc = notifyEnabledOutsideLock(e, autoEnable)) != DDS_RETCODE_OK ||
+        (rc = enableContainedEntities(e, autoEnable)) != DDS_RETCODE_OK) {
+        return rc;
     }
     DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_TEMPLATE,
                               "Local participant (GUID: 0x%08X,0x%08X,0x%08X:0x%08X).\n", p->guid[0], p->guid[1],

@@ -6,7 +6,7 @@
 
 #include "dds_c/dds_c_logger.h"
 #include "dds_c/dds_c_version.h"
-#include "domain/domain_participant_globals.h"
+#include "infrastructure/domain_participant_globals.h"
 #include "domain/domain_participant_impl.h"
 #include "qolvcore/cdr_compliance.h"
 #include "domain/qos_provider.h"

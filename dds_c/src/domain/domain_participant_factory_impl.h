@@ -7,6 +7,7 @@
 #include "dds_c/dds_c_domain_factory.h"
 #include "dds_c/dds_c_domain_factory_qos.h"
 #include "dds_c/dds_c_domain_participant_qos.h"
+#include "infrastructure/factory_access.h"
 #include "qolvcore/osapi_thread.h"
 #include "qolvcore/reda_worker.h"
 
@@ -109,9 +110,6 @@ extern DDS_DLLEXPORT struct QOLV_InternalDefaults QOLV_g_internalDefaults;
 
 DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *version);
 DDS_ReturnCode_t DDS_DomainParticipantFactory_deleteI(DDS_DomainParticipantFactory *self);
-// 0 on success, 1 on failure.
-int DDS_DomainParticipantFactory_lockI(DDS_DomainParticipantFactory *self);
-int DDS_DomainParticipantFactory_unlockI(DDS_DomainParticipantFactory *self);
 
 DDS_DLLEXPORT struct DDS_Registry *DDS_DomainParticipantFactory_get_registry(DDS_DomainParticipantFactory *self);
 void *DDS_DomainParticipantFactory_get_qos_providerI(DDS_DomainParticipantFactory *self);
@@ -136,19 +134,6 @@ struct DDS_DomainParticipantFactoryListenerPair *DDS_DomainParticipantFactory_ge
 void DDS_DomainParticipantFactory_simpleParticipantDiscoveryEnabledI(DDS_DomainParticipantFactory *self);
 void DDS_DomainParticipantFactory_simpleEndpointDiscoveryEnabledI(DDS_DomainParticipantFactory *self);
 DDS_Boolean DDS_DomainParticipantFactory_is_globals_initializedI(void);
-struct ZUVOsapiThreadTssFactory *DDS_DomainParticipantFactory_get_tss_factoryI(void);
-
-// Worker factory, workers and exclusive areas (each marks the factory's
-// resource limits as fixed).
-DDS_DLLEXPORT struct REDAWorkerFactory *DDS_DomainParticipantFactory_get_worker_factoryI(
-    DDS_DomainParticipantFactory *self, int *existed_out);
-DDS_DLLEXPORT struct REDAWorker *DDS_DomainParticipantFactory_get_workerI(DDS_DomainParticipantFactory *self);
-DDS_DLLEXPORT struct REDAWorker *DDS_DomainParticipantFactory_create_worker_per_threadI(
-    DDS_DomainParticipantFactory *self, const char *name);
-DDS_DLLEXPORT struct REDAExclusiveArea *DDS_DomainParticipantFactory_create_EA(DDS_DomainParticipantFactory *self,
-                                                                               DDS_Long level, const char *name);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantFactory_destroy_EA(DDS_DomainParticipantFactory *self,
-                                                                       struct REDAExclusiveArea *area);
 
 // The participants of the factory: the common creation path (the four
 // thread factories may be null: the factory's own serves), and the unlink

@@ -3,7 +3,7 @@
 #include "dds_c/dds_c_logger.h"
 #include "domain/domain_participant_factory_impl.h"
 #include "domain/domain_participant_factory_profiles.h"
-#include "domain/domain_participant_globals.h"
+#include "infrastructure/domain_participant_globals.h"
 #include "qolvcore/osapi_thread.h"
 #include "runtime/log_private.h"
 #include "runtime/monitoring_seam.h"

@@ -1,6 +1,6 @@
 // The process globals: built on the first reference, torn down when the
 // last one goes.
-#include "domain/domain_participant_globals.h"
+#include "infrastructure/domain_participant_globals.h"
 
 #include <cstring>
 #include <ctime>
@@ -9,7 +9,7 @@
 #include "dds_c/dds_c_logger.h"
 #include "dds_c/dds_c_typecode.h"
 #include "domain/domain_participant_factory_impl.h"
-#include "domain/rtps_app_id_generator.h"
+#include "runtime/rtps_app_id_generator.h"
 #include "qos/system_resource_limits.h"
 #include "qolvcore/osapi.h"
 #include "runtime/log_private.h"

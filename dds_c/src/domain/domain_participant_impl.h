@@ -20,11 +20,11 @@
 #include "domain/domain_participant_configurator.h"
 #include "domain/domain_participant_discovery.h"
 #include "domain/domain_participant_factory_impl.h"
-#include "domain/domain_participant_globals.h"
+#include "infrastructure/domain_participant_globals.h"
 #include "domain/domain_participant_liveliness.h"
 #include "domain/domain_participant_presentation.h"
 #include "domain/domain_participant_service.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "domain/thread_factory_adapter.h"
 #include "infrastructure/entity_impl.h"
 #include "infrastructure/listener_latch.h"
@@ -173,31 +173,6 @@ DDS_Boolean DDS_DomainParticipant_is_fully_enabledI(DDS_DomainParticipant *self)
 
 // Set once teardown has started.
 DDS_Boolean DDS_DomainParticipant_is_being_deletedI(DDS_DomainParticipant *self);
-// Values construction copied from the QoS.
-DDS_Long DDS_DomainParticipant_get_participant_max_rtps_overheadI(DDS_DomainParticipant *self);
-DDS_Long DDS_DomainParticipant_get_enabled_builtin_channelsI(DDS_DomainParticipant *self);
-DDS_Boolean DDS_DomainParticipant_is_service_request_channel_enabledI(DDS_DomainParticipant *self);
-DDS_UnsignedLong DDS_DomainParticipant_get_network_interface_event_notification_delayI(DDS_DomainParticipant *self);
-DDS_Boolean DDS_DomainParticipant_get_force_endpoint_announcement_on_ip_mobility_eventI(DDS_DomainParticipant *self);
-void DDS_DomainParticipant_get_user_object_qosI(DDS_DomainParticipant *self, DDS_UserObjectQosPolicy *policy);
-DDS_Long DDS_DomainParticipant_get_publisher_group_data_max_lengthI(DDS_DomainParticipant *self);
-DDS_Long DDS_DomainParticipant_get_subscriber_group_data_max_lengthI(DDS_DomainParticipant *self);
-DDS_Long DDS_DomainParticipant_get_writer_user_data_max_lengthI(DDS_DomainParticipant *self);
-DDS_Long DDS_DomainParticipant_get_reader_user_data_max_lengthI(DDS_DomainParticipant *self);
-DDS_Long DDS_DomainParticipant_get_endpoint_group_seq_max_lengthI(DDS_DomainParticipant *self);
-DDS_Long DDS_DomainParticipant_get_endpoint_group_seq_string_max_lengthI(DDS_DomainParticipant *self);
-DDS_Long DDS_DomainParticipant_get_max_partitionsI(DDS_DomainParticipant *self);
-DDS_Long DDS_DomainParticipant_get_max_partition_cumulative_charactersI(DDS_DomainParticipant *self);
-DDS_Long DDS_DomainParticipant_get_channel_seq_max_lengthI(DDS_DomainParticipant *self);
-DDS_Long DDS_DomainParticipant_get_channel_filter_expression_max_lengthI(DDS_DomainParticipant *self);
-DDS_Long DDS_DomainParticipant_get_writer_property_string_max_lengthI(DDS_DomainParticipant *self);
-DDS_Long DDS_DomainParticipant_get_writer_property_list_max_lengthI(DDS_DomainParticipant *self);
-DDS_Long DDS_DomainParticipant_get_reader_property_string_max_lengthI(DDS_DomainParticipant *self);
-DDS_Long DDS_DomainParticipant_get_reader_property_list_max_lengthI(DDS_DomainParticipant *self);
-DDS_Long DDS_DomainParticipant_get_writer_data_tag_string_max_lengthI(DDS_DomainParticipant *self);
-DDS_Long DDS_DomainParticipant_get_writer_data_tag_list_max_lengthI(DDS_DomainParticipant *self);
-DDS_Long DDS_DomainParticipant_get_reader_data_tag_string_max_lengthI(DDS_DomainParticipant *self);
-DDS_Long DDS_DomainParticipant_get_reader_data_tag_list_max_lengthI(DDS_DomainParticipant *self);
 // Which profile supplied the default writer or reader QoS: the flag, and
 // copies of its names (the strings passed in are freed first).
 DDS_ReturnCode_t DDS_DomainParticipant_get_default_datawriter_qos_profile_infoI(DDS_DomainParticipant *self,
@@ -214,7 +189,6 @@ DDS_ReturnCode_t DDS_DomainParticipant_set_workerI(DDS_DomainParticipant *self, 
 struct REDAObjectPerWorker *DDS_DomainParticipant_get_callbackInfoPerWorkerI(DDS_DomainParticipant *self);
 struct DDS_DomainParticipantMonitoring *DDS_DomainParticipant_get_monitoring_state(DDS_DomainParticipant *self);
 // Layers other subsystems reach.
-DDS_Long DDS_DomainParticipant_get_max_locator_list_size(DDS_DomainParticipant *self);
 DDS_StringSeq *DDS_DomainParticipant_get_initial_peersI(DDS_DomainParticipant *self);
 DDS_DiscoveryQosPolicy *DDS_DomainParticipant_get_discovery_configurationI(DDS_DomainParticipant *self);
 void *DDS_DomainParticipant_get_remote_endpoint_config_listener_user_dataI(DDS_DomainParticipant *self);
@@ -238,7 +212,6 @@ DDS_DLLEXPORT const struct PRESPsServiceListener *DDS_DomainParticipant_get_pres
 struct DDS_DomainParticipantFactoryParticipantNode *DDS_DomainParticipant_get_participant_node(
     DDS_DomainParticipant *self);
 const char *DDS_DomainParticipant_get_nameI(DDS_DomainParticipant *self);
-DDS_Long DDS_DomainParticipant_get_participant_indexI(DDS_DomainParticipant *self);
 // The GUID as four host-order words, and the participant's name; for the
 // factory's report of outstanding participants.
 void DDS_DomainParticipant_describeI(void *participant, const char **name, DDS_UnsignedLong guid[4]);
@@ -260,10 +233,6 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_listenerXI(DDS_DomainParticipant *sel
                                                       struct DDS_DomainParticipantListener *listener);
 // The all-no-op listener.
 extern const struct DDS_DomainParticipantListener DDS_DOMAIN_PARTICIPANT_LISTENER_NOOP;
-
-// The QoS with (or without) its variable-length members.
-DDS_ReturnCode_t DDS_DomainParticipant_get_qosI(DDS_DomainParticipant *self, DDS_DomainParticipantQos *qos,
-                                                DDS_Boolean with_variable_length);
 
 // The participant's flow controllers (the flow-controller unit): the three
 // built-in ones made at construction and deleted at teardown (0 on

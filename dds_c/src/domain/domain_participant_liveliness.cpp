@@ -1,7 +1,7 @@
 // The participant's liveliness and locator-ping layers.
 #include "domain/domain_participant_liveliness.h"
 
-#include "domain/domain_participant_qos_private.h"
+#include "qos/domain_participant_qos_private.h"
 #include "runtime/log_private.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN

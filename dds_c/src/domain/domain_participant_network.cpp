@@ -15,7 +15,7 @@
 #include "domain/domain_participant_impl.h"
 #include "domain/domain_participant_network.h"
 #include "domain/domain_participant_presentation.h"
-#include "domain/domain_participant_qos_private.h"
+#include "qos/domain_participant_qos_private.h"
 #include "infrastructure/activity_scope.h"
 #include "publication/datawriter_impl.h"
 #include "qolvcore/mig.h"

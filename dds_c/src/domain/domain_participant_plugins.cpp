@@ -7,7 +7,7 @@
 
 #include "dds_c/dds_c_sequence_util.h"
 #include "domain/domain_participant_configurator.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/osapi_library.h"
 #include "qolvcore/reda_string.h"

@@ -4,7 +4,7 @@
 
 #include "domain/domain_participant_factory_impl.h"
 #include "domain/domain_participant_service.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "qolvcore/event.h"
 #include "qolvcore/osapi.h"
 #include "runtime/log_private.h"

@@ -14,7 +14,7 @@
 #include "dds_c/dds_c_entity.h"
 #include "dds_c/dds_c_infrastructure.h"
 #include "dds_c/dds_c_monitoring_listener.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "infrastructure/activity_scope.h"
 #include "infrastructure/entity_impl.h"
 #include "qolvcore/pres_group.h"

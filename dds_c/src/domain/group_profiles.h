@@ -18,7 +18,7 @@
 #ifndef DDS_C_DOMAIN_GROUP_PROFILES_H
 #define DDS_C_DOMAIN_GROUP_PROFILES_H
 
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "domain/profile_lookup.h"
 #include "infrastructure/activity_scope.h"
 #include "runtime/log_private.h"

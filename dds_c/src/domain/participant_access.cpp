@@ -1,11 +1,16 @@
 // The built-in transport properties of a participant, kept by its
-// configurator.
-#include "domain/participant_access.h"
+// configurator, and the port arithmetic it was created with.
+#include "infrastructure/participant_access.h"
 
 #include "domain/domain_participant_configurator.h"
+#include "domain/domain_participant_impl.h"
 #include "runtime/log_private.h"
 
 extern "C" {
+
+const DDS_RtpsWellKnownPorts_t *DDS_DomainParticipant_get_well_known_portsI(DDS_DomainParticipant *self) {
+    return &self->presentation.well_known_ports;
+}
 
 DDS_ReturnCode_t DDS_DomainParticipant_get_builtin_transport_property(DDS_DomainParticipant *self,
                                                                       DDS_Long builtin_transport_kind_in,

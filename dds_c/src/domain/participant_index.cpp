@@ -5,7 +5,7 @@
 #include <string>
 
 #include "domain/domain_participant_presentation.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/osapi_thread.h"
 #include "qolvcore/ntp_time.h"

@@ -5,7 +5,7 @@
 #include "dds_c/dds_c_factory_plugin.h"
 #include "domain/domain_participant_factory_impl.h"
 #include "domain/domain_participant_factory_profiles.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "factory_plugin/factory_xml_plugin.h"
 #include "infrastructure/activity_scope.h"
 #include "runtime/log_private.h"

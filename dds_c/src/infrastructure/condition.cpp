@@ -3,8 +3,8 @@
 #include <climits>
 #include <new>
 
-#include "domain/domain_participant_factory_impl.h"
-#include "domain/domain_participant_globals.h"
+#include "infrastructure/factory_access.h"
+#include "infrastructure/domain_participant_globals.h"
 #include "infrastructure/condition_impl.h"
 #include "infrastructure/entity_impl.h"
 #include "qolvcore/osapi.h"

@@ -3,8 +3,8 @@
 // rule, callback bookkeeping, built-in object ids and monitoring.
 #include <cstring>
 
-#include "domain/domain_participant_factory_impl.h"
-#include "domain/domain_participant_globals.h"
+#include "infrastructure/factory_access.h"
+#include "infrastructure/domain_participant_globals.h"
 #include "infrastructure/entity_impl.h"
 #include "monitoring/monitoring_metric_groups.h"
 #include "qolvcore/reda_string.h"

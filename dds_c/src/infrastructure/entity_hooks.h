@@ -4,7 +4,7 @@
 #define DDS_C_INFRASTRUCTURE_ENTITY_HOOKS_H
 
 #include "dds_c/dds_c_domain_factory.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 
 namespace qolv {
 

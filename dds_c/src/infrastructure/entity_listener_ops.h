@@ -15,7 +15,7 @@
 
 #include "dds_c/dds_c_entity.h"
 #include "dds_c/dds_c_infrastructure.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "infrastructure/activity_scope.h"
 #include "infrastructure/entity_hooks.h"
 #include "infrastructure/entity_impl.h"

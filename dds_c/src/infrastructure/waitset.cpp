@@ -1,8 +1,8 @@
 // Wait sets over the core's wait set.
 #include <new>
 
-#include "domain/domain_participant_factory_impl.h"
-#include "domain/domain_participant_globals.h"
+#include "infrastructure/factory_access.h"
+#include "infrastructure/domain_participant_globals.h"
 #include "infrastructure/condition_impl.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/xml_save.h"

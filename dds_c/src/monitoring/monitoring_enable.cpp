@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "dds_c/dds_c_domain.h"
-#include "domain/domain_participant_globals.h"
+#include "infrastructure/domain_participant_globals.h"
 #include "monitoring/monitoring_globals.h"
 #include "qolvcore/osapi_library.h"
 #include "runtime/log_private.h"

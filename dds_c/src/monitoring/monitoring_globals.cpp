@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "domain/domain_participant_globals.h"
+#include "infrastructure/domain_participant_globals.h"
 #include "qolvcore/ntp_time.h"
 #include "qolvcore/osapi.h"
 #include "runtime/log_private.h"

@@ -6,7 +6,7 @@
 #include "dds_c/dds_c_monitoring_listener.h"
 #include "domain/domain_participant_factory_impl.h"
 #include "domain/domain_participant_impl.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "infrastructure/activity_scope.h"
 #include "publication/datawriter_forwarding.h"
 #include "publication/datawriter_impl.h"

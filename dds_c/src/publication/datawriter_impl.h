@@ -8,6 +8,7 @@
 #ifndef DDS_C_PUBLICATION_DATAWRITER_IMPL_H
 #define DDS_C_PUBLICATION_DATAWRITER_IMPL_H
 
+#include "infrastructure/endpoint_access.h"
 #include "dds_c/dds_c_datawriter.h"
 #include "dds_c/dds_c_datawriter_qos.h"
 #include "infrastructure/entity_impl.h"
@@ -91,7 +92,6 @@ DDS_ReturnCode_t DDS_DataWriter_set_listenerI(DDS_DataWriter *self, const struct
 // ---- Accessors ------------------------------------------------------------------------
 
 DDS_DLLEXPORT DDS_Publisher *DDS_DataWriter_get_publisherI(DDS_DataWriter *self);
-DDS_DLLEXPORT struct PRESPsWriter *DDS_DataWriter_get_presentation_writerI(DDS_DataWriter *self);
 // The writer record of a core writer (null for null).
 DDS_DLLEXPORT DDS_DataWriter *DDS_DataWriter_get_facadeI(struct PRESPsWriter *writer);
 // The type plug-in's endpoint data of the writer.

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "infrastructure/entity_impl.h"
 #include "publication/flow_controller_impl.h"
 #include "qolvcore/osapi_thread.h"

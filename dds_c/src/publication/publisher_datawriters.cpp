@@ -7,7 +7,7 @@
 #include "dds_c/dds_c_monitoring_listener.h"
 #include "domain/domain_participant_impl.h"
 #include "domain/domain_participant_topics.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "infrastructure/activity_scope.h"
 #include "infrastructure/entity_hooks.h"
 #include "infrastructure/noop_listeners.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "dds_c/dds_c_datareader_qos.h"
-#include "domain/domain_participant_impl.h"
+#include "infrastructure/participant_access.h"
 #include "qolvcore/pres_endpoint_property.h"
 #include "qos/endpoint_topic.h"
 #include "qos/entity_qos.h"
@@ -338,7 +338,7 @@ DDS_ReturnCode_t DDS_DataReaderQosHelper_transport_qos_policies_to_presentation_
         return DDS_RETCODE_BAD_PARAMETER;
     }
     ZUVNetioConfigurator *configurator = DDS_DomainParticipant_get_netio_configuratorI(participant);
-    const DDS_RtpsWellKnownPorts_t *ports = &participant->presentation.well_known_ports;
+    const DDS_RtpsWellKnownPorts_t *ports = DDS_DomainParticipant_get_well_known_portsI(participant);
     const DDS_Long domainId = static_cast<DDS_Long>(DDS_DomainParticipant_get_domain_id(participant));
     const DDS_Long participantIndex = DDS_DomainParticipant_get_participant_indexI(participant);
     // The core's lists hold no more than their own bound.

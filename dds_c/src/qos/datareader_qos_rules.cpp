@@ -1,11 +1,11 @@
 // What a data reader accepts: the consistency rules of its QoS.
 #include "dds_c/dds_c_datareader_qos.h"
-#include "domain/domain_participant_impl.h"
+#include "infrastructure/participant_access.h"
 #include "qolvcore/pres_endpoint_property.h"
 #include "qolvcore/pres_ps_reader.h"
 #include "qos/endpoint_topic.h"
 #include "qos/entity_qos.h"
-#include "subscription/datareader_impl.h"
+#include "infrastructure/endpoint_access.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "dds_c/dds_c_datawriter_qos.h"
-#include "domain/domain_participant_impl.h"
+#include "infrastructure/participant_access.h"
 #include "qolvcore/pres_endpoint_property.h"
 #include "qos/endpoint_topic.h"
 #include "qos/entity_qos.h"
@@ -155,7 +155,7 @@ DDS_ReturnCode_t DDS_DataWriterQos_to_presentation_qosI(const Qos *self, PRESPsW
         !set(DDS_MultiChannelQosPolicy_to_presentation_qos_property(
                  &q.multi_channel, &p.channels, DDS_DomainParticipant_get_max_locator_list_size(participant),
                  static_cast<DDS_Long>(DDS_DomainParticipant_get_domain_id(participant)),
-                 &participant->presentation.well_known_ports, p.enabledTransportAliases,
+                 DDS_DomainParticipant_get_well_known_portsI(participant), p.enabledTransportAliases,
                  DDS_DomainParticipant_get_netio_configuratorI(participant),
                  DDS_DomainParticipant_get_workerI(DDS_DomainParticipant_as_entity(participant))),
              "multi_channel")) {
@@ -318,8 +318,9 @@ DDS_ReturnCode_t DDS_DataWriterQosHelper_transport_qos_policies_to_presentation_
         const DDS_ReturnCode_t rc = DDS_TransportUnicastQosPolicy_to_default_locators(
             unicast, property->unicastLocators.locator, &count, max,
             static_cast<DDS_Long>(DDS_DomainParticipant_get_domain_id(participant)),
-            DDS_DomainParticipant_get_participant_indexI(participant), &participant->presentation.well_known_ports,
-            property->enabledTransportAliases, configurator, meta_entity);
+            DDS_DomainParticipant_get_participant_indexI(participant),
+            DDS_DomainParticipant_get_well_known_portsI(participant), property->enabledTransportAliases, configurator,
+            meta_entity);
         if (rc != DDS_RETCODE_OK) {
             DDSLog_exception(SUBMODULE, __func__, DDS_LOG_UNICAST_TRANSPORT_LOCATORS);
             return rc;

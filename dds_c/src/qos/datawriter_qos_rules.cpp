@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "dds_c/dds_c_datawriter_qos.h"
-#include "domain/domain_participant_impl.h"
-#include "publication/datawriter_impl.h"
+#include "infrastructure/participant_access.h"
+#include "infrastructure/endpoint_access.h"
 #include "qolvcore/pres_endpoint_property.h"
 #include "qolvcore/pres_ps_writer.h"
 #include "qos/endpoint_topic.h"

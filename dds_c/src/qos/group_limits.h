@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "domain/domain_participant_impl.h"
+#include "infrastructure/participant_access.h"
 #include "qos/entity_qos.h"
 
 namespace qolv::qos {

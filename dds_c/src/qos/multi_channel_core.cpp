@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "domain/domain_participant_impl.h"
+#include "infrastructure/participant_access.h"
 #include "qolvcore/pres_endpoint_property.h"
 #include "qos/policy_convention.h"
 

@@ -2,7 +2,7 @@
 // consistency, conversion to and from the core's topic property, XML save
 // and text.
 #include "dds_c/dds_c_topic_qos.h"
-#include "domain/domain_participant_impl.h"
+#include "infrastructure/participant_access.h"
 #include "qolvcore/pres_endpoint_property.h"
 #include "qos/entity_qos.h"
 #include "qos/qos_text.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "domain/domain_participant_factory_impl.h"
+#include "infrastructure/factory_access.h"
 #include "infrastructure/condition_impl.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/osapi_thread.h"

@@ -6,7 +6,7 @@
 // first use.
 #include <new>
 
-#include "domain/domain_participant_factory_impl.h"
+#include "infrastructure/factory_access.h"
 #include "qolvcore/osapi.h"
 #include "runtime/async_waitset_impl.h"
 #include "runtime/log_private.h"

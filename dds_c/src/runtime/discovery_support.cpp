@@ -1,7 +1,7 @@
 // Registration of an application's discovery plug-ins with a participant's
 // discovery plug-in manager.
 #include "dds_c/dds_c_discovery_plugin.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "qolvcore/disc.h"
 #include "runtime/log_private.h"
 

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "dds_c/dds_c_entity.h"
-#include "domain/domain_participant_factory_impl.h"
+#include "infrastructure/factory_access.h"
 #include "infrastructure/entity_impl.h"
 #include "infrastructure/untyped_endpoint.h"
 #include "qolvcore/osapi.h"
@@ -16,7 +16,7 @@
 #include "qolvcore/pres_ps_reader.h"
 #include "runtime/log_private.h"
 #include "runtime/sample_processor_impl.h"
-#include "subscription/read_condition_impl.h"
+#include "infrastructure/endpoint_access.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_NDDS_UTILITY
 

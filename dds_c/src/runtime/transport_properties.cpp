@@ -6,7 +6,7 @@
 #include "dds_c/dds_c_infrastructure_records.h"
 #include "dds_c/dds_c_sequence_util.h"
 #include "dds_c/dds_c_transport.h"
-#include "domain/rtps_app_id_generator.h"
+#include "runtime/rtps_app_id_generator.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/osapi_shmem.h"
 #include "qolvcore/reda_string.h"

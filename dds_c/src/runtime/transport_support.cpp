@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "dds_c/dds_c_transport.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "infrastructure/entity_impl.h"
 #include "qolvcore/netio.h"
 #include "runtime/log_private.h"

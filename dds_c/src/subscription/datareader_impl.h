@@ -9,6 +9,7 @@
 
 #include <atomic>
 
+#include "infrastructure/endpoint_access.h"
 #include "dds_c/dds_c_datareader.h"
 #include "dds_c/dds_c_datareader_qos.h"
 #include "dds_c/dds_c_guid.h"
@@ -88,7 +89,6 @@ DDS_Boolean DDS_DataReader_is_initialized(DDS_DataReader *self);
 DDS_Boolean DDS_DataReader_is_meta(DDS_DataReader *self);
 // The reader record of a core reader (null for null).
 DDS_DataReader *DDS_DataReader_get_facadeI(struct PRESPsReader *reader);
-struct PRESPsReader *DDS_DataReader_get_presentation_readerI(DDS_DataReader *self);
 struct REDAWorker *DDS_DataReader_get_workerI(DDS_DataReader *self);
 
 // Adds a dispose (kind 1) or an unregister (kind 2) to the reader's queue

@@ -8,6 +8,7 @@
 #ifndef DDS_C_SUBSCRIPTION_READ_CONDITION_IMPL_H
 #define DDS_C_SUBSCRIPTION_READ_CONDITION_IMPL_H
 
+#include "infrastructure/endpoint_access.h"
 #include "dds_c/dds_c_read_condition.h"
 #include "infrastructure/condition_impl.h"
 
@@ -37,7 +38,6 @@ DDS_ReturnCode_t DDS_ReadCondition_deleteI(DDS_ReadCondition *self);
 void DDS_ReadCondition_finalizeI(void *finalize_listener, void *condition, struct REDAWorker *worker);
 DDS_ReturnCode_t DDS_ReadCondition_getAllReadConditionsI(struct DDS_ReadConditionSeq *sequence, DDS_DataReader *reader);
 struct PRESCondition *DDS_ReadCondition_get_presentation_read_conditionI(DDS_ReadCondition *self);
-struct PRESCondition *DDS_ReadCondition_get_presentation_conditionI(DDS_ReadCondition *self);
 
 }  // extern "C"
 

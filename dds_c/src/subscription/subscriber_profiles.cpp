@@ -7,7 +7,7 @@
 #include "dds_c/dds_c_domain_profiles.h"
 #include "dds_c/dds_c_string.h"
 #include "dds_c/dds_c_subscriber.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "domain/group_profiles.h"
 #include "subscription/subscriber_impl.h"
 #include "runtime/log_private.h"

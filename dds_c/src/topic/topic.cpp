@@ -7,7 +7,7 @@
 
 #include "domain/domain_participant_impl.h"
 #include "domain/domain_participant_topics.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "infrastructure/activity_scope.h"
 #include "qolvcore/pres_content_filter.h"
 #include "qolvcore/pres_status.h"

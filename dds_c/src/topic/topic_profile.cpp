@@ -4,7 +4,7 @@
 
 #include "dds_c/dds_c_domain_profiles.h"
 #include "dds_c/dds_c_topic.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "domain/profile_lookup.h"
 #include "infrastructure/activity_scope.h"
 #include "runtime/log_private.h"

@@ -2,7 +2,7 @@
 // process-wide lock it takes before its own (the core's global lock).
 #include <atomic>
 
-#include "domain/domain_participant_globals.h"
+#include "infrastructure/domain_participant_globals.h"
 #include "qolvcore/osapi_thread.h"
 #include "typecode/typecode_private.h"
 

@@ -1,7 +1,7 @@
 /* The distributed logger: an application's log messages and logging state
  * published as DDS topics.  Everything the library offers. */
-#ifndef distlog_h
-#define distlog_h
+#ifndef DISTLOG_H
+#define DISTLOG_H
 
 #include "distlog/distlog_entities.h"
 #include "distlog/distlog_logger.h"

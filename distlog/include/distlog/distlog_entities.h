@@ -4,8 +4,8 @@
  * the options' QoS library and profile when both exist, else from the
  * participant's defaults; reliability, durability and a few more policies
  * are forced either way. */
-#ifndef distlog_entities_h
-#define distlog_entities_h
+#ifndef DISTLOG_ENTITIES_H
+#define DISTLOG_ENTITIES_H
 
 #include "dds_c/dds_c_domain.h"
 #include "dds_c/dds_c_publication.h"

@@ -5,8 +5,8 @@
  * operational state, filter level, the middleware logger's verbosities and
  * print format) whenever it changes, and can forward the middleware's own
  * log messages under the category "com.zuv.qolv.config.Logger". */
-#ifndef distlog_logger_h
-#define distlog_logger_h
+#ifndef DISTLOG_LOGGER_H
+#define DISTLOG_LOGGER_H
 
 #include "dds_c/dds_c_logger.h"
 #include "distlog/distlog_entities.h"

@@ -4,8 +4,8 @@
  * Levels: a smaller number is more severe; 100 fatal, 200 severe, 300
  * error, 400 warning, 500 notice, 600 info, 700 debug, 800 trace.  A
  * filter level lets through the messages at or below it (0: none). */
-#ifndef distlog_options_h
-#define distlog_options_h
+#ifndef DISTLOG_OPTIONS_H
+#define DISTLOG_OPTIONS_H
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"

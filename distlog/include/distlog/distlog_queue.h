@@ -3,8 +3,8 @@
  * messages from the head and writes them as log-message samples.  The
  * queue holds at most its capacity: a message that finds it full is
  * dropped (its message identifier used all the same). */
-#ifndef distlog_queue_h
-#define distlog_queue_h
+#ifndef DISTLOG_QUEUE_H
+#define DISTLOG_QUEUE_H
 
 #include "dds_c/dds_c_infrastructure.h"
 #include "dds_c/dds_c_thread_settings.h"

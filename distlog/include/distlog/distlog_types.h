@@ -9,8 +9,8 @@
  * plug-in (TPlugin_serialize_to_cdr_buffer ...) and a sequence TSeq; the
  * four topic types also have a type support (TTypeSupport_register_type
  * ...) and a typed writer and reader. */
-#ifndef distlog_types_h
-#define distlog_types_h
+#ifndef DISTLOG_TYPES_H
+#define DISTLOG_TYPES_H
 
 #include "dds_c/dds_c_allocation.h"
 #include "dds_c/dds_c_basic_types.h"

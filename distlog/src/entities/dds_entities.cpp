@@ -11,7 +11,7 @@
 #include "dds_c/dds_c_policy_property.h"
 #include "dds_c/dds_c_publisher.h"
 #include "dds_c/dds_c_subscriber.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "entities/dds_entities_impl.h"
 #include "logger/dist_logger_impl.h"
 #include "qolvcore/osapi.h"

@@ -9,7 +9,7 @@
 
 #include "dds_c/dds_c.h"
 #include "domain/domain_participant_factory_impl.h"
-#include "domain/domain_participant_globals.h"
+#include "infrastructure/domain_participant_globals.h"
 #include "publication/flow_controller_impl.h"
 #include "test_support.h"
 

@@ -10,7 +10,7 @@
 #include "dds_c/dds_c.h"
 #include "domain/domain_participant_factory_impl.h"
 #include "domain/registry.h"
-#include "domain/rtps_app_id_generator.h"
+#include "runtime/rtps_app_id_generator.h"
 #include "domain/thread_factory_adapter.h"
 #include "qolvcore/osapi_thread.h"
 #include "test_support.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "domain/domain_participant_globals.h"
+#include "infrastructure/domain_participant_globals.h"
 #include "infrastructure/entity_impl.h"
 #include "participant_fixture.h"
 #include "qolvcore/mig.h"

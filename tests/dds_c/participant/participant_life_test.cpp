@@ -5,7 +5,7 @@
 #include <string>
 
 #include "participant_fixture.h"
-#include "domain/domain_participant_globals.h"
+#include "infrastructure/domain_participant_globals.h"
 #include "qolvcore/mig.h"
 #include "qolvcore/pres_participant.h"
 #include "test_support.h"

@@ -8,7 +8,7 @@
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_domain_profiles.h"
 #include "domain/domain_participant_network.h"
-#include "domain/domain_participant_qos_private.h"
+#include "qos/domain_participant_qos_private.h"
 #include "infrastructure/entity_impl.h"
 #include "publication/datawriter_impl.h"
 #include "qolvcore/pres_participant.h"

@@ -5,7 +5,7 @@
 
 #include "dds_c/dds_c_domain_profiles.h"
 #include "dds_c/dds_c_flow_controller.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "participant_fixture.h"
 #include "profile_sandbox.h"
 #include "test_support.h"

@@ -8,7 +8,7 @@
 
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_transport.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "infrastructure/entity_impl.h"
 #include "qolvcore/pres_condition.h"
 

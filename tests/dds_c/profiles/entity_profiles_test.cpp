@@ -8,7 +8,7 @@
 
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_domain_profiles.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "keyed_test_type.h"
 #include "profile_sandbox.h"
 #include "publication/datawriter_impl.h"

@@ -12,7 +12,7 @@
 #include "qolvcore/result.h"
 #include "subscription/subscriber_impl.h"
 #include "topic/topic_impl.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "infrastructure/untyped_endpoint.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "dds_c/dds_c.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "infrastructure/entity_impl.h"
 
 namespace writertest {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dds_c/dds_c.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "infrastructure/untyped_endpoint.h"
 #include "keyed_test_type.h"
 #include "publication/publisher_impl.h"

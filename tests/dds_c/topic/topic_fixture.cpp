@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "qolvcore/pres_topic.h"
 #include "topic/topic_impl.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dds_c/dds_c_typecode.h"
-#include "domain/domain_participant_globals.h"
+#include "infrastructure/domain_participant_globals.h"
 #include "test_support.h"
 
 extern "C" void DDS_TypeCodeFactory_failNextGlobalsReferenceI(void);

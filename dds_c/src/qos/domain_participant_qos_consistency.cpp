@@ -1,7 +1,7 @@
 // The consistency rules of the participant QoS, in the order they run.
 #include <cstring>
 
-#include "domain/domain_participant_qos_private.h"
+#include "qos/domain_participant_qos_private.h"
 #include "infrastructure/entity_impl.h"
 #include "qolvcore/reda_string.h"
 #include "qolvcore/reda_worker.h"

@@ -1,7 +1,7 @@
 // Shared by the participant QoS sources: its logging, property names and
 // what it reads of a participant.
-#ifndef DDS_C_DOMAIN_DOMAIN_PARTICIPANT_QOS_PRIVATE_H
-#define DDS_C_DOMAIN_DOMAIN_PARTICIPANT_QOS_PRIVATE_H
+#ifndef DDS_C_QOS_DOMAIN_PARTICIPANT_QOS_PRIVATE_H
+#define DDS_C_QOS_DOMAIN_PARTICIPANT_QOS_PRIVATE_H
 
 #include "dds_c/dds_c_domain_participant_qos.h"
 #include "dds_c/dds_c_entity.h"

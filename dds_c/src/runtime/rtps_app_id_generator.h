@@ -1,6 +1,6 @@
 // The process's generator of RTPS host, application and instance ids.
-#ifndef DDS_C_DOMAIN_RTPS_APP_ID_GENERATOR_H
-#define DDS_C_DOMAIN_RTPS_APP_ID_GENERATOR_H
+#ifndef DDS_C_RUNTIME_RTPS_APP_ID_GENERATOR_H
+#define DDS_C_RUNTIME_RTPS_APP_ID_GENERATOR_H
 
 #include "dds_c/dds_c_domain_factory.h"
 #include "qolvcore/osapi_thread.h"

@@ -2,7 +2,7 @@
 // feeds which record, in which order, and what the participant adds.
 #include <cstring>
 
-#include "domain/domain_participant_qos_private.h"
+#include "qos/domain_participant_qos_private.h"
 #include "infrastructure/entity_impl.h"
 #include "qolvcore/disc_property.h"
 #include "qolvcore/pres_participant_property.h"

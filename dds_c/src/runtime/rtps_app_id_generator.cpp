@@ -1,5 +1,5 @@
 // Host, application and instance identifiers of RTPS GUID prefixes.
-#include "domain/rtps_app_id_generator.h"
+#include "runtime/rtps_app_id_generator.h"
 
 #include <atomic>
 #include <cstring>

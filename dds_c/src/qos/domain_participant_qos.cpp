@@ -1,7 +1,7 @@
 // The participant QoS record: initial image and defaults (with the system
 // properties), copy, equality, the security and header-extension tests,
 // the limited-bandwidth discovery properties, XML save and text.
-#include "domain/domain_participant_qos_private.h"
+#include "qos/domain_participant_qos_private.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -7,8 +7,8 @@
 // the globals mutex, a participant factory's mutex.  A caller that takes
 // its first reference with take_global_lock 0 (the participant factory,
 // the type-code factory) must already hold the process-wide lock.
-#ifndef DDS_C_DOMAIN_DOMAIN_PARTICIPANT_GLOBALS_H
-#define DDS_C_DOMAIN_DOMAIN_PARTICIPANT_GLOBALS_H
+#ifndef DDS_C_INFRASTRUCTURE_DOMAIN_PARTICIPANT_GLOBALS_H
+#define DDS_C_INFRASTRUCTURE_DOMAIN_PARTICIPANT_GLOBALS_H
 
 #include <atomic>
 
