@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "domain/domain_participant_impl.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "infrastructure/activity_scope.h"
 #include "qolvcore/pres_content_filter.h"
 #include "runtime/log_private.h"

@@ -8,7 +8,7 @@
 
 #include "dds_c/dds_c_domain_factory.h"
 #include "domain/domain_participant_factory_impl.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "domain/registry.h"
 #include "dds_c/dds_c_typecode_support.h"
 #include "qolvcore/cdr_compliance.h"

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "domain/domain_participant_impl.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/pres_content_filter.h"
 #include "qolvcore/result.h"

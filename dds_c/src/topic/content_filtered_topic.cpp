@@ -9,7 +9,7 @@
 
 #include "domain/domain_participant_factory_impl.h"
 #include "domain/domain_participant_impl.h"
-#include "domain/participant_access.h"
+#include "infrastructure/participant_access.h"
 #include "infrastructure/activity_scope.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/pres_content_filter.h"
