@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core_sample_road.h"
 #include "dds_c/dds_c.h"
 #include "domain/participant_access.h"
 #include "infrastructure/untyped_endpoint.h"
@@ -125,8 +126,7 @@ protected:
         sample.id = id;
         sample.value = value;
         int reason = ZUV_RESULT_OK;
-        EXPECT_NE(PRESPsWriter_writeInternal(w, 0, &reason, -1, nullptr, nullptr, &sample, nullptr, nullptr), 0)
-            << reason;
+        EXPECT_NE(qolvtest::coreWrite(w, &reason, &sample), 0) << reason;
         QolvTestKeyed_finalize(&sample);
     }
     // A plain read or take through the untyped road; buffer null lends.
@@ -245,14 +245,13 @@ TEST_F(DataReaderTest, DisposeAndTheLastUnregisterReachTheReaderAsInstanceStates
     for (DDS_Long id : {1, 2}) {
         sample.id = id;
         int reason = ZUV_RESULT_OK;
-        ASSERT_NE(PRESPsWriter_writeInternal(w, 0, &reason, -1, nullptr, nullptr, &sample, nullptr, nullptr), 0);
+        ASSERT_NE(qolvtest::coreWrite(w, &reason, &sample), 0);
     }
     int reason = ZUV_RESULT_OK;
     sample.id = 1;
-    ASSERT_NE(PRESPsWriter_disposeInternal(w, &reason, nullptr, nullptr, &sample, nullptr, nullptr), 0) << reason;
+    ASSERT_NE(qolvtest::coreWrite(w, &reason, &sample, nullptr, PRES_WRITE_KIND_DISPOSE), 0) << reason;
     sample.id = 2;
-    ASSERT_NE(PRESPsWriter_unregisterInstanceInternal(w, &reason, nullptr, &sample, nullptr, nullptr, nullptr), 0)
-        << reason;
+    ASSERT_NE(qolvtest::coreWrite(w, &reason, &sample, nullptr, PRES_WRITE_KIND_UNREGISTER), 0) << reason;
 
     // The instance handle of each key, then its states.
     for (DDS_Long id : {1, 2}) {
