@@ -235,12 +235,14 @@ DDS_ReturnCode_t DDS_DataWriter_write_requestI(DDS_DataWriter *self, DDS_WriteRe
     DDS_WriteRequestI &r = *request;
     const char *method = methodOf(r);
     if (badArguments(self, r, method)) return DDS_RETCODE_BAD_PARAMETER;
-    REDAWorker *worker = workerOf(self);
+    // Only a dispose or unregister checks legality: a write needs no worker.
+    const bool instanceChange = r.core.kind != PRES_WRITE_KIND_DATA;
+    REDAWorker *worker = instanceChange ? workerOf(self) : nullptr;
     qolv::ActivityScope scope;
     pushWriter(scope, self, activityOf(r), worker);
     if (notEnabled(self, method)) return DDS_RETCODE_NOT_ENABLED;
     DDS_ReturnCode_t rc = DDS_RETCODE_OK;
-    if (r.core.kind != PRES_WRITE_KIND_DATA && !instanceChangeReady(self, r, worker, &rc, method)) return rc;
+    if (instanceChange && !instanceChangeReady(self, r, worker, &rc, method)) return rc;
     CoreParts parts;
     toCore(r, parts);
     int reason = ZUV_RESULT_OK;
