@@ -1,17 +1,23 @@
 // Two processes over loopback: this one and a partner it starts
 // (wire_bench_partner, beside this program).  Round trips of a reliable
-// ping answered by a reliable pong (16 B, 1 KiB, 8 KiB), and the
+// ping answered by a reliable pong (16 B, 1 KiB, 64 KiB), and the
 // throughput of a reliable KEEP_ALL writer to a reader of the partner
-// (16 B, 8 KiB samples).
+// (16 B, 64 KiB samples).  Beside them, in the same run, the peer
+// implementation's own tool (ddsperf, when installed) measures the same
+// cases between two processes of its own; each of its figures carries the
+// ratio of ours to it (latency: ours / theirs, throughput: ours / theirs).
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,6 +64,14 @@ private:
     pid_t pid_ = -1;
     int stdin_ = -1;
 };
+
+// Our figures of this run, by case: round-trip seconds, samples per second.
+std::map<std::string, double> &ourFigures() {
+    static std::map<std::string, double> figures;
+    return figures;
+}
+
+std::string caseName(const char *what, int64_t size) { return std::string(what) + "/" + std::to_string(size); }
 
 bool waitUntil(const std::function<bool()> &done, std::chrono::seconds limit) {
     const Clock::time_point end = Clock::now() + limit;
@@ -124,13 +138,16 @@ void pingPong(benchmark::State &state) {
     if (!answered) {
         state.SkipWithError("the partner did not answer");
     } else {
+        const Clock::time_point start = Clock::now();
         for (auto _ : state) {
             if (!roundTrip(DDS_Duration_t{1, 0}, 10)) {
                 state.SkipWithError("a pong never came");
                 break;
             }
         }
+        const std::chrono::duration<double> spent = Clock::now() - start;
         state.SetItemsProcessed(state.iterations());
+        ourFigures()[caseName("latency", state.range(0))] = spent.count() / double(state.iterations());
     }
     DDS_WaitSet_detach_condition(waitset, condition);
     DDS_WaitSet_delete(waitset);
@@ -155,6 +172,7 @@ void throughput(benchmark::State &state) {
         state.SkipWithError("the partner did not match");
     } else {
         const DDS_Duration_t patience{30, 0};
+        const Clock::time_point start = Clock::now();
         for (auto _ : state) {
             if (DDS_OctetsDataWriter_write_octets(writer, payload.data(), DDS_Long(payload.size()), &DDS_HANDLE_NIL) !=
                 DDS_RETCODE_OK) {
@@ -166,13 +184,127 @@ void throughput(benchmark::State &state) {
         if (DDS_Publisher_wait_for_acknowledgments(DDS_DataWriter_get_publisher(w), &patience) != DDS_RETCODE_OK) {
             state.SkipWithError("samples were not acknowledged");
         }
+        const std::chrono::duration<double> spent = Clock::now() - start;
         state.SetItemsProcessed(state.iterations());
         state.SetBytesProcessed(state.iterations() * int64_t(payload.size()));
+        ourFigures()[caseName("throughput", state.range(0))] = double(state.iterations()) / spent.count();
     }
     qolvbench::leave(p);
 }
 
-BENCHMARK(pingPong)->Name("WirePingPongReliable")->Arg(16)->Arg(1024)->Arg(8192)->UseRealTime();
-BENCHMARK(throughput)->Name("WireThroughputReliableKeepAll")->Arg(16)->Arg(8192)->UseRealTime();
+// ---- The peer implementation's tool ------------------------------------------------------------
+
+// Runs "ddsperf -i DOMAIN -D SECONDS ARGS" with the peer configured to
+// loopback; its standard output.
+class Ddsperf {
+public:
+    Ddsperf(int domain, int seconds, const std::string &args) {
+        setenv("CYCLONEDDS_URI",
+               "<CycloneDDS><Domain><General><Interfaces><NetworkInterface address=\"127.0.0.1\"/></Interfaces>"
+               "<AllowMulticast>false</AllowMulticast></General><Discovery><Peers><Peer address=\"127.0.0.1\"/>"
+               "</Peers><ParticipantIndex>auto</ParticipantIndex><MaxAutoParticipantIndex>20</MaxAutoParticipantIndex>"
+               "</Discovery></Domain></CycloneDDS>",
+               1);
+        const std::string command =
+            "ddsperf -i " + std::to_string(domain) + " -D " + std::to_string(seconds) + " " + args + " 2>/dev/null";
+        pipe_ = popen(command.c_str(), "r");
+    }
+    ~Ddsperf() {
+        if (pipe_ != nullptr) pclose(pipe_);
+    }
+    std::vector<std::string> lines() {
+        std::vector<std::string> out;
+        char buffer[1024];
+        while (pipe_ != nullptr && std::fgets(buffer, sizeof buffer, pipe_) != nullptr) out.emplace_back(buffer);
+        return out;
+    }
+
+private:
+    FILE *pipe_ = nullptr;
+};
+
+bool ddsperfInstalled() { return std::system("command -v ddsperf >/dev/null 2>&1") == 0; }
+
+// The number after key in a line ("mean 107.4us", "rate 123.05 kS/s").
+bool numberAfter(const std::string &line, const std::string &key, double *value) {
+    const size_t at = line.find(key);
+    return at != std::string::npos && std::sscanf(line.c_str() + at + key.size(), "%lf", value) == 1;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void reportRatio(benchmark::State &state, const std::string &name, double theirs, bool lowerIsBetter) {
+    const auto ours = ourFigures().find(name);
+    if (ours == ourFigures().end() || theirs <= 0) return;
+    state.counters["ours_over_theirs"] = ours->second / theirs;
+    state.counters["target_met"] = (lowerIsBetter ? ours->second <= theirs : ours->second >= theirs) ? 1 : 0;
+}
+
+void ddsperfPingPong(benchmark::State &state) {
+    if (!ddsperfInstalled()) {
+        state.SkipWithError("ddsperf is not installed");
+        return;
+    }
+    const std::string size = std::to_string(state.range(0));
+    for (auto _ : state) {
+        Ddsperf pong(70, 8, "pong");
+        Ddsperf ping(70, 6, "ping size " + size);
+        std::vector<double> means;
+        for (const std::string &line : ping.lines()) {
+            double mean = 0;
+            if (line.find(" size ") != std::string::npos && numberAfter(line, " mean ", &mean)) means.push_back(mean);
+        }
+        const double seconds = median(means) * 1e-6;
+        if (seconds <= 0) {
+            state.SkipWithError("ddsperf measured nothing");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        state.counters["round_trip_us"] = seconds * 1e6;
+        reportRatio(state, caseName("latency", state.range(0)), seconds, true);
+    }
+}
+
+void ddsperfThroughput(benchmark::State &state) {
+    if (!ddsperfInstalled()) {
+        state.SkipWithError("ddsperf is not installed");
+        return;
+    }
+    const std::string size = std::to_string(state.range(0));
+    for (auto _ : state) {
+        Ddsperf sub(71, 8, "sub");
+        Ddsperf pub(71, 6, "pub size " + size);
+        pub.lines();
+        std::vector<double> rates;
+        for (const std::string &line : sub.lines()) {
+            double rate = 0;
+            if (numberAfter(line, " rate ", &rate) && rate > 0) rates.push_back(rate * 1e3);
+        }
+        const double perSecond = median(rates);
+        if (perSecond <= 0) {
+            state.SkipWithError("ddsperf measured nothing");
+            return;
+        }
+        state.SetIterationTime(1.0 / perSecond);
+        state.counters["samples_per_second"] = perSecond;
+        reportRatio(state, caseName("throughput", state.range(0)), perSecond, false);
+    }
+}
+
+BENCHMARK(pingPong)->Name("WirePingPongReliable")->Arg(16)->Arg(1024)->Arg(65536)->UseRealTime();
+BENCHMARK(throughput)->Name("WireThroughputReliableKeepAll")->Arg(16)->Arg(65536)->UseRealTime();
+// Registered after ours: the ratios use what ours measured in this run.
+BENCHMARK(ddsperfPingPong)
+    ->Name("DdsperfPingPongReliable")
+    ->Arg(16)
+    ->Arg(1024)
+    ->Arg(65536)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK(ddsperfThroughput)->Name("DdsperfThroughputReliable")->Arg(16)->Arg(65536)->Iterations(1)->UseManualTime();
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A received datagram goes through what a participant does with it: the
-// message parser, then the discovery payloads of its DATA submessages.
-// What is parsed must stay within the datagram, and what discovery reads
-// must read back the same once written again.
+// message parser, then the discovery payloads of its DATA submessages and
+// the reassembly of its fragments.  What is parsed must stay within the
+// datagram, what discovery reads must read back the same once written
+// again, and fragments fill their sample no further than its size.
 //
 // Input: one datagram.
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "disc/discovery_data.h"
 #include "mig/message_parser.h"
 #include "mig/parameter_list.h"
+#include "rtps/fragment_assembly.h"
 #include "sample_checks.h"
 
 namespace {
@@ -43,6 +45,27 @@ struct Handler : mig::MessageHandler {
     }
     void onGap(const mig::ReceiveContext &, const mig::GapIn &g) override {
         QOLV_FUZZ_CHECK(g.start >= 1 && g.list.numBits <= mig::SequenceNumberSet::kMaxBits);
+    }
+
+    void onDataFrag(const mig::ReceiveContext &c, const mig::DataFragIn &d) override {
+        QOLV_FUZZ_CHECK(d.sequenceNumber >= 1 && d.fragmentStart >= 1 && d.fragmentCount >= 1);
+        within(d.fragments, d.fragmentsSize);
+        rtps::FragmentLimits limits;
+        limits.maxSampleSize = 1u << 20;
+        if (!rtps::PartialSample::allowed(d, limits)) return;
+        rtps::PartialSample sample(d);
+        uint32_t repeated = 0;
+        QOLV_FUZZ_CHECK(sample.add(c, d, &repeated) && repeated == 0);
+        QOLV_FUZZ_CHECK(sample.add(c, d, &repeated) && repeated == d.fragmentCount);
+        const mig::FragmentNumberSet missing = sample.missingUpTo(UINT32_MAX);
+        QOLV_FUZZ_CHECK(sample.complete() == (missing.numBits == 0));
+        if (sample.complete()) QOLV_FUZZ_CHECK(sample.whole(d).payloadSize <= d.sampleSize);
+    }
+    void onHeartbeatFrag(const mig::ReceiveContext &, const mig::HeartbeatFragIn &h) override {
+        QOLV_FUZZ_CHECK(h.sequenceNumber >= 1 && h.lastFragment >= 1);
+    }
+    void onNackFrag(const mig::ReceiveContext &, const mig::NackFragIn &n) override {
+        QOLV_FUZZ_CHECK(n.missing.base >= 1 && n.missing.numBits <= mig::FragmentNumberSet::kMaxBits);
     }
 
     static void readParticipant(const mig::DataIn &d) {

@@ -23,10 +23,21 @@
 //                      subscribe: each sample line ends with its source time
 //   --deferred         publish: a deferred writer, whose listener lends the
 //                      value "lent" at each send
+//   --size N           publish: each value "vI:" filled up to N octets with
+//                      a pattern the subscriber checks
+//   --large N          publish: after the COUNT values, one more of N
+//                      octets (the pattern of --size)
+//   --paced MS         publish: an asynchronous writer whose flow
+//                      controller lets one sample go every MS milliseconds
+//   --durable          TRANSIENT_LOCAL durability (default VOLATILE)
+//   --depth N          KEEP_LAST history of depth N
 //
+// A line "heap" on standard input makes it write "heap BYTES", the octets
+// the library holds.
 // Lines written: "matched N" (current count on each change), "alive N"
 // (subscribe: writers alive, on each change), "incompatible POLICY_ID",
-// "sample KEY VALUE", "state KEY disposed|no_writers", "wrote N",
+// "sample KEY VALUE" ("sample KEY vI size N intact|damaged" for values of
+// more than 64 octets), "state KEY disposed|no_writers", "wrote N",
 // "index I", "ports METATRAFFIC USER METATRAFFIC_MULTICAST USER_MULTICAST"
 // and "ready".
 #include <poll.h>
@@ -44,6 +55,7 @@
 #include "dds_c/dds_c.h"
 #include "domain/domain_participant_impl.h"
 #include "qolvcore/netio.h"
+#include "qolvcore/osapi.h"
 
 namespace {
 
@@ -69,6 +81,11 @@ struct Options {
     std::string tag = "qolv-wire-test";
     bool timestamps = false;
     bool deferred = false;
+    size_t size = 0;
+    size_t large = 0;
+    int pacedMs = 0;
+    bool durable = false;
+    int depth = 0;
 };
 
 Options parse(int argc, char **argv) {
@@ -95,6 +112,11 @@ Options parse(int argc, char **argv) {
         if (a == "--tag") o.tag = next();
         if (a == "--timestamps") o.timestamps = true;
         if (a == "--deferred") o.deferred = true;
+        if (a == "--size") o.size = std::strtoull(next().c_str(), nullptr, 10);
+        if (a == "--large") o.large = std::strtoull(next().c_str(), nullptr, 10);
+        if (a == "--paced") o.pacedMs = std::atoi(next().c_str());
+        if (a == "--durable") o.durable = true;
+        if (a == "--depth") o.depth = std::atoi(next().c_str());
     }
     if (o.peers.empty()) o.peers.push_back(o.udpv6 ? "builtin.udpv6://::1" : "127.0.0.1");
     return o;
@@ -144,16 +166,23 @@ DDS_DomainParticipant *participant(const Options &o) {
     property(&qos.property, (std::string(prefix) + "multicast_enabled").c_str(),
              o.multicastAddress.empty() ? "0" : "1");
     if (!o.tag.empty()) property(&qos.property, "dds.domain_participant.domain_tag", o.tag.c_str());
+    // Values of any length (large ones cross in fragments).
+    property(&qos.property, "dds.builtin_type.keyed_string.max_size", "-1");
     DDS_DomainParticipant *p =
         DDS_DomainParticipantFactory_create_participant(factory, o.domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
     DDS_DomainParticipantQos_finalize(&qos);
     return p;
 }
 
-void reliability(const Options &o, DDS_ReliabilityQosPolicy *r, DDS_HistoryQosPolicy *h,
-                 DDS_ResourceLimitsQosPolicy *l) {
+void reliability(const Options &o, DDS_ReliabilityQosPolicy *r, DDS_HistoryQosPolicy *h, DDS_ResourceLimitsQosPolicy *l,
+                 DDS_DurabilityQosPolicy *d) {
     r->kind = o.reliable ? DDS_RELIABLE_RELIABILITY_QOS : DDS_BEST_EFFORT_RELIABILITY_QOS;
     r->max_blocking_time = duration(30);
+    d->kind = o.durable ? DDS_TRANSIENT_LOCAL_DURABILITY_QOS : DDS_VOLATILE_DURABILITY_QOS;
+    if (o.depth > 0) {
+        h->kind = DDS_KEEP_LAST_HISTORY_QOS;
+        h->depth = o.depth;
+    }
     if (o.keepAll > 0) {
         h->kind = DDS_KEEP_ALL_HISTORY_QOS;
         l->max_samples = o.keepAll;
@@ -162,7 +191,7 @@ void reliability(const Options &o, DDS_ReliabilityQosPolicy *r, DDS_HistoryQosPo
     }
 }
 
-// What came on standard input: its end, or a "go".
+// What came on standard input: its end, a "go", or a "heap".
 bool gone = false;
 bool stdinClosed() {
     pollfd in{0, POLLIN, 0};
@@ -170,7 +199,28 @@ bool stdinClosed() {
     char c = 0;
     if (read(0, &c, 1) <= 0) return true;
     if (c == 'g') gone = true;
+    if (c == 'h') {
+        ZUVOsapiHeapStats stats{};
+        ZUVOsapiHeap_getStats(&stats);
+        say("heap %llu", (unsigned long long)stats.liveBytes);
+    }
     return false;
+}
+
+// A large value: "vI:" then letters that depend on I and the position.
+std::string largeValue(int i, size_t size) {
+    std::string v = "v" + std::to_string(i) + ":";
+    v.reserve(size);
+    for (size_t at = v.size(); at < size; ++at) v.push_back(char('a' + (at * 7 + size_t(i)) % 26));
+    return v;
+}
+
+// "vI size N intact|damaged" for a large value.
+std::string describeLarge(const char *value) {
+    const int i = std::atoi(value + 1);
+    const size_t size = std::strlen(value);
+    const bool intact = largeValue(i, size) == value;
+    return "v" + std::to_string(i) + " size " + std::to_string(size) + (intact ? " intact" : " damaged");
 }
 
 // Runs until stdin closes or time is up; each turn calls step.
@@ -194,10 +244,20 @@ int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
     DDS_DataWriterQos qos;
     DDS_DataWriterQos_initialize(&qos);
     DDS_Publisher_get_default_datawriter_qos(publisher, &qos);
-    reliability(o, &qos.reliability, &qos.history, &qos.resource_limits);
+    reliability(o, &qos.reliability, &qos.history, &qos.resource_limits, &qos.durability);
     qos.protocol.rtps_reliable_writer.heartbeat_period = duration(0.1);
     qos.protocol.rtps_reliable_writer.fast_heartbeat_period = duration(0.02);
     qos.protocol.rtps_reliable_writer.late_joiner_heartbeat_period = duration(0.1);
+    if (o.pacedMs > 0) {
+        DDS_FlowControllerProperty_t fc;
+        DDS_DomainParticipant_get_default_flowcontroller_property(p, &fc);
+        fc.token_bucket.max_tokens = 1;
+        fc.token_bucket.tokens_added_per_period = 1;
+        fc.token_bucket.period = duration(o.pacedMs / 1000.0);
+        if (DDS_DomainParticipant_create_flowcontroller(p, "paced", &fc) == nullptr) return 1;
+        qos.publish_mode.kind = DDS_ASYNCHRONOUS_PUBLISH_MODE_QOS;
+        qos.publish_mode.flow_controller_name = DDS_String_dup("paced");
+    }
     DDS_DataWriterListener listener = DDS_DataWriterListener_INITIALIZER;
     if (o.deferred) {
         property(&qos.property, "dds.data_writer.enable_deferred_write", "true");
@@ -215,6 +275,7 @@ int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
     int written = 0;
     bool done = false;
     char value[64];
+    std::string large;
     loop(o, [&] {
         DDS_PublicationMatchedStatus m;
         DDS_DataWriter_get_publication_matched_status(w, &m);
@@ -229,9 +290,10 @@ int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
         if (done || matched < o.waitMatched || (o.waitGo && !gone)) return true;
         while (written < o.count) {
             std::snprintf(value, sizeof value, "v%d", written + 1);
+            if (o.size > 0) large = largeValue(written + 1, o.size);
             DDS_KeyedString s;
             s.key = const_cast<char *>("k1");
-            s.value = value;
+            s.value = o.size > 0 ? large.data() : value;
             const DDS_Time_t stamp{(written + 1) * 1000LL, 500000000u};
             const DDS_ReturnCode_t rc =
                 o.timestamps ? DDS_KeyedStringDataWriter_write_w_timestamp(writer, &s, &DDS_HANDLE_NIL, &stamp)
@@ -241,6 +303,14 @@ int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
                 return false;
             }
             ++written;
+        }
+        if (o.large > 0) {
+            large = largeValue(++written, o.large);
+            DDS_KeyedString s{const_cast<char *>("k1"), large.data()};
+            if (DDS_KeyedStringDataWriter_write(writer, &s, &DDS_HANDLE_NIL) != DDS_RETCODE_OK) {
+                say("write failed %d", written);
+                return false;
+            }
         }
         if (o.dispose) DDS_KeyedStringDataWriter_dispose_w_key(writer, "k1", &DDS_HANDLE_NIL);
         if (o.reliable) {
@@ -260,7 +330,7 @@ int subscribe(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
     DDS_DataReaderQos qos;
     DDS_DataReaderQos_initialize(&qos);
     DDS_Subscriber_get_default_datareader_qos(subscriber, &qos);
-    reliability(o, &qos.reliability, &qos.history, &qos.resource_limits);
+    reliability(o, &qos.reliability, &qos.history, &qos.resource_limits, &qos.durability);
     if (o.keepAll > 0)
         qos.resource_limits.max_samples = qos.resource_limits.max_samples_per_instance = DDS_LENGTH_UNLIMITED;
     DDS_DataReader *r = DDS_Subscriber_create_datareader(subscriber, DDS_Topic_as_topicdescription(topic), &qos,
@@ -296,6 +366,8 @@ int subscribe(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
                 if (info->valid_data && o.timestamps) {
                     say("sample %s %s %lld.%09u", s->key, s->value, (long long)info->source_timestamp.sec,
                         unsigned(info->source_timestamp.nanosec));
+                } else if (info->valid_data && std::strlen(s->value) > 64) {
+                    say("sample %s %s", s->key, describeLarge(s->value).c_str());
                 } else if (info->valid_data) {
                     say("sample %s %s", s->key, s->value);
                 } else {

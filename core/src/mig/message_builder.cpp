@@ -1,6 +1,7 @@
 // Building RTPS messages as gather lists.
 #include "mig/message_builder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "mig/parameter_list.h"
@@ -10,6 +11,13 @@ namespace zuv::mig {
 namespace {
 
 size_t setBytes(const SequenceNumberSet &set) { return 12 + 4 * size_t(set.words()); }
+
+size_t inlineQosBytes(bool hasKeyHash, uint32_t statusInfo) {
+    if (!hasKeyHash && statusInfo == 0) return 0;
+    return (hasKeyHash ? 20 : 0) + (statusInfo != 0 ? 8 : 0) + 4;
+}
+
+uint32_t paddingOf(uint32_t payloadSize) { return payloadSize < 4 ? 0 : (4 - (payloadSize - 4) % 4) % 4; }
 
 }  // namespace
 
@@ -68,6 +76,31 @@ void MessageBuilder::putSet(const SequenceNumberSet &set) {
     for (uint32_t w = 0; w < set.words(); ++w) put32(set.bits[w]);
 }
 
+void MessageBuilder::putInlineQos(bool hasKeyHash, const uint8_t *keyHash, uint32_t statusInfo) {
+    if (hasKeyHash) {
+        put16(kPidKeyHash);
+        put16(16);
+        buffer_.insert(buffer_.end(), keyHash, keyHash + 16);
+    }
+    if (statusInfo != 0) {
+        put16(kPidStatusInfo);
+        put16(4);
+        const uint8_t status[4] = {0, 0, 0, uint8_t(statusInfo)};  // always big-endian
+        buffer_.insert(buffer_.end(), status, status + 4);
+    }
+    if (hasKeyHash || statusInfo != 0) {
+        put16(kPidSentinel);
+        put16(0);
+    }
+}
+
+uint32_t fragmentedSampleSize(uint32_t payloadSize) { return payloadSize + paddingOf(payloadSize); }
+
+uint32_t fragmentCountOf(uint32_t payloadSize, uint32_t fragmentSize) {
+    const uint32_t size = fragmentedSampleSize(payloadSize);
+    return fragmentSize == 0 ? 0 : (size + fragmentSize - 1) / fragmentSize;
+}
+
 // Entity ids go on the wire as their four octets in order.
 static void putEntity(std::vector<uint8_t> &b, uint32_t id) {
     for (int i = 0; i < 4; ++i) b.push_back(uint8_t(id >> (24 - 8 * i)));
@@ -99,7 +132,7 @@ bool MessageBuilder::data(const DataOut &d) {
     const size_t pad = (4 - rest % 4) % 4;
     // Inline QoS: the key hash and the status, then the sentinel.
     const bool qos = d.hasKeyHash || d.statusInfo != 0;
-    const size_t qosSize = qos ? (d.hasKeyHash ? 20 : 0) + (d.statusInfo != 0 ? 8 : 0) + 4 : 0;
+    const size_t qosSize = inlineQosBytes(d.hasKeyHash, d.statusInfo);
     const size_t body = 20 + qosSize + (payload ? 4 + rest + pad : 0);
     if (body > 0xffff || size_ + 4 + body > maxSize_) return false;
     // Own octets, the payload, own padding: three more buffers at most.
@@ -114,21 +147,7 @@ bool MessageBuilder::data(const DataOut &d) {
     putEntity(buffer_, d.readerId);
     putEntity(buffer_, d.writerId);
     putSequenceNumber(d.sequenceNumber);
-    if (d.hasKeyHash) {
-        put16(kPidKeyHash);
-        put16(16);
-        buffer_.insert(buffer_.end(), d.keyHash, d.keyHash + 16);
-    }
-    if (d.statusInfo != 0) {
-        put16(kPidStatusInfo);
-        put16(4);
-        const uint8_t status[4] = {0, 0, 0, uint8_t(d.statusInfo)};  // always big-endian
-        buffer_.insert(buffer_.end(), status, status + 4);
-    }
-    if (qos) {
-        put16(kPidSentinel);
-        put16(0);
-    }
+    putInlineQos(d.hasKeyHash, d.keyHash, d.statusInfo);
     if (payload) {
         // The encapsulation options tell the padding at the end.
         buffer_.push_back(d.payload[0]);
@@ -186,6 +205,85 @@ bool MessageBuilder::gap(uint32_t readerId, uint32_t writerId, int64_t start, co
     putEntity(buffer_, writerId);
     putSequenceNumber(start);
     putSet(list);
+    own(from);
+    return true;
+}
+
+bool MessageBuilder::dataFrag(const DataFragOut &d) {
+    if (d.payload == nullptr || d.payloadSize < 4 || d.fragmentSize == 0 || d.fragmentStart == 0) return false;
+    const uint32_t pad = paddingOf(d.payloadSize);
+    const uint64_t sampleSize = uint64_t(d.payloadSize) + pad;
+    const uint64_t from = uint64_t(d.fragmentStart - 1) * d.fragmentSize;
+    const uint64_t to = std::min(from + uint64_t(d.fragmentCount) * d.fragmentSize, sampleSize);
+    if (d.fragmentCount == 0 || from >= sampleSize || d.fragmentSize > 0xffff || d.fragmentCount > 0xffff) return false;
+    // The inline QoS rides with the first fragment only.
+    const bool first = d.fragmentStart == 1;
+    const size_t qosSize = first ? inlineQosBytes(d.hasKeyHash, d.statusInfo) : 0;
+    const size_t octets = size_t(to - from);
+    const size_t tail = (4 - octets % 4) % 4;
+    const size_t body = 32 + qosSize + octets + tail;
+    if (body > 0xffff || size_ + 4 + body > maxSize_ || segments_.size() + 4 > kMaxBuffers) return false;
+
+    uint8_t flags = qosSize > 0 ? kFlagInlineQos : 0;
+    if (d.keyOnly) flags |= kFlagFragmentKey;
+    const size_t start = buffer_.size();
+    begin(kDataFrag, flags, body);
+    put16(0);   // extra flags
+    put16(28);  // octets to the inline QoS
+    putEntity(buffer_, d.readerId);
+    putEntity(buffer_, d.writerId);
+    putSequenceNumber(d.sequenceNumber);
+    put32(d.fragmentStart);
+    put16(uint16_t(d.fragmentCount));
+    put16(uint16_t(d.fragmentSize));
+    put32(uint32_t(sampleSize));
+    if (first) putInlineQos(d.hasKeyHash, d.keyHash, d.statusInfo);
+    // The encapsulation header with the padding in its options.
+    const uint8_t header[4] = {d.payload[0], d.payload[1], 0, uint8_t(pad)};
+    for (uint64_t at = from; at < std::min<uint64_t>(to, 4); ++at) buffer_.push_back(header[at]);
+    own(start);
+    const uint64_t externalFrom = std::max<uint64_t>(from, 4);
+    const uint64_t externalTo = std::min<uint64_t>(to, d.payloadSize);
+    if (externalTo > externalFrom) {
+        segments_.push_back(Segment{d.payload + externalFrom, 0, size_t(externalTo - externalFrom)});
+        size_ += size_t(externalTo - externalFrom);
+    }
+    const size_t zeros = size_t(to > d.payloadSize ? to - std::max<uint64_t>(from, d.payloadSize) : 0) + tail;
+    if (zeros > 0) {
+        const size_t padFrom = buffer_.size();
+        buffer_.insert(buffer_.end(), zeros, 0);
+        own(padFrom);
+    }
+    return true;
+}
+
+bool MessageBuilder::heartbeatFrag(uint32_t readerId, uint32_t writerId, int64_t sn, uint32_t lastFragment,
+                                   int32_t count) {
+    if (size_ + 28 > maxSize_) return false;
+    const size_t from = buffer_.size();
+    begin(kHeartbeatFrag, 0, 24);
+    putEntity(buffer_, readerId);
+    putEntity(buffer_, writerId);
+    putSequenceNumber(sn);
+    put32(lastFragment);
+    put32(uint32_t(count));
+    own(from);
+    return true;
+}
+
+bool MessageBuilder::nackFrag(uint32_t readerId, uint32_t writerId, int64_t sn, const FragmentNumberSet &missing,
+                              int32_t count) {
+    const size_t body = 8 + 8 + 8 + 4 * size_t(missing.words()) + 4;
+    if (size_ + 4 + body > maxSize_) return false;
+    const size_t from = buffer_.size();
+    begin(kNackFrag, 0, body);
+    putEntity(buffer_, readerId);
+    putEntity(buffer_, writerId);
+    putSequenceNumber(sn);
+    put32(missing.base);
+    put32(missing.numBits);
+    for (uint32_t w = 0; w < missing.words(); ++w) put32(missing.bits[w]);
+    put32(uint32_t(count));
     own(from);
     return true;
 }

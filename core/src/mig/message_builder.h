@@ -28,6 +28,28 @@ struct DataOut {
     uint32_t statusInfo = 0;  // 1 disposed, 2 unregistered; 0: not sent
 };
 
+// Fragments [start, start + count) of a sample, as DATA_FRAG.  On the
+// wire the sample is its payload padded to 4 octets, the encapsulation
+// options telling the padding (as in DATA).
+struct DataFragOut {
+    uint32_t readerId = kEntityUnknown;
+    uint32_t writerId = kEntityUnknown;
+    int64_t sequenceNumber = 0;
+    const uint8_t *payload = nullptr;  // encapsulation header first
+    uint32_t payloadSize = 0;
+    uint32_t fragmentSize = 0;  // a multiple of 4
+    uint32_t fragmentStart = 1;
+    uint32_t fragmentCount = 1;
+    bool keyOnly = false;
+    bool hasKeyHash = false;
+    uint8_t keyHash[16] = {};
+    uint32_t statusInfo = 0;
+};
+
+// The size a payload has on the wire as fragments, and their number.
+uint32_t fragmentedSampleSize(uint32_t payloadSize);
+uint32_t fragmentCountOf(uint32_t payloadSize, uint32_t fragmentSize);
+
 class MessageBuilder {
 public:
     // At most this many gather buffers make one message.
@@ -40,6 +62,7 @@ public:
     bool empty() const { return submessages_ == 0; }
     size_t size() const { return size_; }
     size_t maxSize() const { return maxSize_; }
+    size_t room() const { return maxSize_ - size_; }
 
     // Each appends one submessage, or returns false (appending nothing)
     // when the message would grow beyond its largest size or its gather
@@ -51,6 +74,9 @@ public:
                    bool liveliness);
     bool ackNack(uint32_t readerId, uint32_t writerId, const SequenceNumberSet &state, int32_t count, bool final);
     bool gap(uint32_t readerId, uint32_t writerId, int64_t start, const SequenceNumberSet &list);
+    bool dataFrag(const DataFragOut &d);
+    bool heartbeatFrag(uint32_t readerId, uint32_t writerId, int64_t sn, uint32_t lastFragment, int32_t count);
+    bool nackFrag(uint32_t readerId, uint32_t writerId, int64_t sn, const FragmentNumberSet &missing, int32_t count);
 
     // The message as gather buffers; the number written (at most max), 0
     // when more are needed.
@@ -71,6 +97,7 @@ private:
     void put32(uint32_t v);
     void putSequenceNumber(int64_t sn);
     void putSet(const SequenceNumberSet &set);
+    void putInlineQos(bool hasKeyHash, const uint8_t *keyHash, uint32_t statusInfo);
     void own(size_t from);  // own octets [from, end) become a segment
 
     std::vector<uint8_t> buffer_;

@@ -1,7 +1,9 @@
 // Parsing RTPS messages: the header, the receiver state (INFO_TS, INFO_DST,
-// INFO_SRC), DATA with its inline QoS, HEARTBEAT, ACKNACK and GAP.
+// INFO_SRC), DATA and DATA_FRAG with their inline QoS, HEARTBEAT, ACKNACK,
+// GAP, HEARTBEAT_FRAG and NACK_FRAG.
 #include "mig/message_parser.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "mig/parameter_list.h"
@@ -52,6 +54,14 @@ public:
         }
         return true;
     }
+    bool fragmentSet(FragmentNumberSet *s) {
+        if (!u32(&s->base) || !u32(&s->numBits)) return false;
+        if (s->base < 1 || s->numBits > FragmentNumberSet::kMaxBits) return false;
+        for (uint32_t w = 0; w < s->words(); ++w) {
+            if (!u32(&s->bits[w])) return false;
+        }
+        return true;
+    }
     bool skip(size_t n) {
         if (size_ - at_ < n) return false;
         at_ += n;
@@ -68,10 +78,11 @@ private:
     bool little_;
 };
 
-// The inline QoS of a DATA: the status and the key hash are read, the
-// rest skipped; a parameter the reader must understand and does not makes
-// it malformed.
-bool readInlineQos(Body &body, DataIn *data) {
+// The inline QoS of a DATA or DATA_FRAG: the status and the key hash are
+// read, the rest skipped; a parameter the reader must understand and does
+// not makes it malformed.
+template <typename In>
+bool readInlineQos(Body &body, In *data) {
     ParameterListReader list(body.here(), body.remaining(), body.little());
     Parameter p;
     while (list.next(&p)) {
@@ -112,6 +123,70 @@ bool parseData(Body &body, uint8_t flags, const ReceiveContext &context, Message
         if (d.payloadSize - 4 >= pad) d.payloadSize -= pad;
     }
     handler.onData(context, d);
+    return true;
+}
+
+// The octets of fragments [start, start + count) of a sample.
+uint64_t fragmentOctets(uint64_t start, uint64_t count, uint64_t fragmentSize, uint64_t sampleSize) {
+    const uint64_t from = (start - 1) * fragmentSize;
+    return std::min((start - 1 + count) * fragmentSize, sampleSize) - from;
+}
+
+bool parseDataFrag(Body &body, uint8_t flags, const ReceiveContext &context, MessageHandler &handler) {
+    DataFragIn d;
+    uint16_t extraFlags = 0;
+    uint16_t toInlineQos = 0;
+    uint16_t count = 0;
+    uint16_t size = 0;
+    if (!body.u16(&extraFlags) || !body.u16(&toInlineQos) || !body.entity(&d.readerId) || !body.entity(&d.writerId) ||
+        !body.sequenceNumber(&d.sequenceNumber) || !body.u32(&d.fragmentStart) || !body.u16(&count) ||
+        !body.u16(&size) || !body.u32(&d.sampleSize)) {
+        return false;
+    }
+    d.fragmentCount = count;
+    d.fragmentSize = size;
+    if (d.sequenceNumber < 1 || toInlineQos < 28 || toInlineQos % 4 != 0 || !body.skip(toInlineQos - 28u)) {
+        return false;
+    }
+    // Every fragment named starts inside the sample; only its last may be short.
+    const uint64_t start = d.fragmentStart;
+    if (start == 0 || count == 0 || size == 0 || d.sampleSize < 4 ||
+        (start - 1 + count - 1) * uint64_t(size) >= d.sampleSize) {
+        return false;
+    }
+    if ((flags & kFlagInlineQos) != 0 && !readInlineQos(body, &d)) return false;
+    const uint64_t octets = fragmentOctets(start, count, size, d.sampleSize);
+    if (body.remaining() < octets) return false;
+    d.fragments = body.here();
+    d.fragmentsSize = uint32_t(octets);
+    d.keyOnly = (flags & kFlagFragmentKey) != 0;
+    handler.onDataFrag(context, d);
+    return true;
+}
+
+bool parseHeartbeatFrag(Body &body, const ReceiveContext &context, MessageHandler &handler) {
+    HeartbeatFragIn h;
+    uint32_t count = 0;
+    if (!body.entity(&h.readerId) || !body.entity(&h.writerId) || !body.sequenceNumber(&h.sequenceNumber) ||
+        !body.u32(&h.lastFragment) || !body.u32(&count)) {
+        return false;
+    }
+    if (h.sequenceNumber < 1 || h.lastFragment < 1) return false;
+    h.count = int32_t(count);
+    handler.onHeartbeatFrag(context, h);
+    return true;
+}
+
+bool parseNackFrag(Body &body, const ReceiveContext &context, MessageHandler &handler) {
+    NackFragIn n;
+    uint32_t count = 0;
+    if (!body.entity(&n.readerId) || !body.entity(&n.writerId) || !body.sequenceNumber(&n.sequenceNumber) ||
+        !body.fragmentSet(&n.missing) || !body.u32(&count)) {
+        return false;
+    }
+    if (n.sequenceNumber < 1) return false;
+    n.count = int32_t(count);
+    handler.onNackFrag(context, n);
     return true;
 }
 
@@ -225,6 +300,9 @@ ParseOutcome parseMessage(const uint8_t *datagram, size_t length, MessageHandler
             case kHeartbeat: ok = parseHeartbeat(body, flags, context, handler); break;
             case kAckNack: ok = parseAckNack(body, flags, context, handler); break;
             case kGap: ok = parseGap(body, context, handler); break;
+            case kDataFrag: ok = parseDataFrag(body, flags, context, handler); break;
+            case kHeartbeatFrag: ok = parseHeartbeatFrag(body, context, handler); break;
+            case kNackFrag: ok = parseNackFrag(body, context, handler); break;
             case kInfoTs: ok = parseInfoTs(body, flags, &context); break;
             case kInfoDst: ok = parseInfoDst(body, &context); break;
             case kInfoSrc: ok = parseInfoSrc(body, &context); break;

@@ -36,6 +36,41 @@ struct DataIn {
     uint8_t keyHash[16] = {};
 };
 
+// Some fragments of a sample: fragment k holds the payload's octets
+// [(k-1)*fragmentSize, min(k*fragmentSize, sampleSize)).  The numbers and
+// sizes hold together with the sample size and the octets given.
+struct DataFragIn {
+    uint32_t readerId = 0;
+    uint32_t writerId = 0;
+    int64_t sequenceNumber = 0;
+    uint32_t fragmentStart = 1;  // 1-based
+    uint32_t fragmentCount = 0;  // in this submessage
+    uint32_t fragmentSize = 0;
+    uint32_t sampleSize = 0;  // the whole payload, encapsulation header first
+    const uint8_t *fragments = nullptr;
+    uint32_t fragmentsSize = 0;  // exactly the octets of the fragments
+    bool keyOnly = false;
+    uint32_t statusInfo = 0;
+    bool hasKeyHash = false;
+    uint8_t keyHash[16] = {};
+};
+
+struct HeartbeatFragIn {
+    uint32_t readerId = 0;
+    uint32_t writerId = 0;
+    int64_t sequenceNumber = 0;
+    uint32_t lastFragment = 0;
+    int32_t count = 0;
+};
+
+struct NackFragIn {
+    uint32_t readerId = 0;
+    uint32_t writerId = 0;
+    int64_t sequenceNumber = 0;
+    FragmentNumberSet missing;
+    int32_t count = 0;
+};
+
 struct HeartbeatIn {
     uint32_t readerId = 0;
     uint32_t writerId = 0;
@@ -68,6 +103,10 @@ public:
     virtual void onHeartbeat(const ReceiveContext &context, const HeartbeatIn &heartbeat) = 0;
     virtual void onAckNack(const ReceiveContext &context, const AckNackIn &ackNack) = 0;
     virtual void onGap(const ReceiveContext &context, const GapIn &gap) = 0;
+    // Fragments are ignored by handlers that take whole samples only.
+    virtual void onDataFrag(const ReceiveContext &, const DataFragIn &) {}
+    virtual void onHeartbeatFrag(const ReceiveContext &, const HeartbeatFragIn &) {}
+    virtual void onNackFrag(const ReceiveContext &, const NackFragIn &) {}
 };
 
 // Counts of what a receiver saw and refused.

@@ -116,6 +116,22 @@ struct SequenceNumberSet {
     uint32_t words() const { return (numBits + 31) / 32; }
 };
 
+// A set of fragment numbers (1-based) from a base: bit i stands for base + i.
+struct FragmentNumberSet {
+    static constexpr uint32_t kMaxBits = 256;
+    uint32_t base = 1;
+    uint32_t numBits = 0;
+    uint32_t bits[kMaxBits / 32] = {};
+
+    bool test(uint32_t i) const { return i < numBits && (bits[i / 32] & (0x80000000u >> (i % 32))) != 0; }
+    void set(uint32_t i) {
+        if (i >= kMaxBits) return;
+        if (i >= numBits) numBits = i + 1;
+        bits[i / 32] |= 0x80000000u >> (i % 32);
+    }
+    uint32_t words() const { return (numBits + 31) / 32; }
+};
+
 // Source times on the wire: seconds and 2^-32 fractions in 32 bits each.
 struct WireTime {
     int32_t seconds = 0;

@@ -91,6 +91,14 @@ ReaderConfig readerConfigOf(const PRESPsReaderProperty &p, uint32_t handleKind) 
     k.noWritersInstanceRemoval = p.readerResourceLimits.noWritersInstanceRemoval;
     k.handleKind = handleKind;
     c.acknowledgmentMode = p.reliability.kind == kReliable ? p.reliability.acknowledgmentMode : 0;
+    // A property never filled in (fragments per sample is never 0 once
+    // checked) leaves the defaults.
+    const PRESReaderResourceLimitsQosPolicy &r = p.readerResourceLimits;
+    if (r.maxFragmentsPerSample == 0) return c;
+    c.fragments.maxSamples = r.maxFragmentedSamples;
+    c.fragments.maxPerWriter = r.maxFragmentedSamplesPerRemoteWriter;
+    c.fragments.maxFragmentsPerSample = r.maxFragmentsPerSample;
+    if (r.disableFragmentationSupport != 0) c.fragments.maxSampleSize = 0;
     return c;
 }
 

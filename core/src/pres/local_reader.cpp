@@ -39,7 +39,8 @@ LocalReader::LocalReader(const PRESGuid &guid, const EndpointDescriptor &descrip
       dropIncompleteSets_(descriptor.qos.presentation.dropIncompleteCoherentSet != 0),
       type_(type),
       cache_(cacheConfigOf(config, descriptor, type), type),
-      acknowledgmentMode_(config.acknowledgmentMode) {
+      acknowledgmentMode_(config.acknowledgmentMode),
+      fragmentLimits_(config.fragments) {
     matched_.lastPublicationHandle = nilHandle();
     limited_.store(cache_.limited(), std::memory_order_relaxed);
 }
@@ -339,6 +340,14 @@ void LocalReader::setCacheStatus(const PRESDataReaderCacheStatus &status) {
 void LocalReader::getProtocolStatus(PRESDataReaderProtocolStatus *status, bool reset) {
     std::lock_guard<std::mutex> lock(mutex_);
     *status = protocol_;
+    if (wire_ != nullptr) {
+        const rtps::FragmentStatistics f = wire_->fragmentStatistics();
+        status->receivedFragmentCount += int64_t(f.received);
+        status->droppedFragmentCount += int64_t(f.dropped);
+        status->reassembledSampleCount += int64_t(f.reassembled);
+        status->sentNackFragmentCount += int64_t(f.sentNackFrags);
+        status->sentNackFragmentBytes += int64_t(f.sentNackFragBytes);
+    }
     if (reset) {
         protocol_.receivedSampleCountChange = 0;
         protocol_.receivedSampleBytesChange = 0;

@@ -13,6 +13,7 @@
 
 #include "pres/local_endpoint.h"
 #include "pres/reader_cache.h"
+#include "rtps/fragment_assembly.h"
 
 namespace zuv::rtps {
 class Session;
@@ -32,6 +33,8 @@ struct ReaderConfig {
     // (ordered), 3 (explicit): by the application, after it read them (1:
     // at once when it returns them).
     int32_t acknowledgmentMode = 0;
+    // Samples that arrive in fragments from other processes.
+    rtps::FragmentLimits fragments;
 };
 
 class LocalReader : public LocalEndpoint {
@@ -178,6 +181,7 @@ private:
     // and is stored by the same road.
     void deliverReceived(const rtps::IncomingSample &sample);
     bool keyHashOfReceived(const uint8_t *data, uint32_t size, bool keyOnly, KeyHash *key);
+    SerializedSample *keyFormOfReceived(const KeyHash &key, const uint8_t *payload);
     void attachWriter(const WriterInfo &writer, bool alive);
     // alive: whether the writer's liveliness held when it went.
     void detachWriter(const PRESGuid &writer, bool alive);
@@ -219,6 +223,7 @@ private:
     std::vector<Queue> queues_;
     SamplePool *queuePool_ = nullptr;
     const int32_t acknowledgmentMode_;
+    const rtps::FragmentLimits fragmentLimits_;
     // Read by the application, not acknowledged yet (references held;
     // under mutex_).
     std::vector<SerializedSample *> unacknowledged_;

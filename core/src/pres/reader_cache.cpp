@@ -93,8 +93,15 @@ ReaderCache::Instance *ReaderCache::newInstance(const KeyHash &key) {
 ReaderCache::Node *ReaderCache::newNode() { return nodeSlab_.get(); }
 
 void ReaderCache::freeNode(Node *node) {
+    // The native of a large sample holds as much again: it is not kept.
+    const bool large = node->sample != nullptr && node->sample->size > kLargestKeptNative;
     if (node->sample != nullptr) node->sample->release();
-    if (node->native != nullptr) freeNatives_.push_back(node->native);
+    if (node->native != nullptr && large) {
+        std::erase(allNatives_, node->native);
+        type_.destroySample(type_.context, node->native);
+    } else if (node->native != nullptr) {
+        freeNatives_.push_back(node->native);
+    }
     nodeSlab_.put(node);
 }
 

@@ -383,6 +383,7 @@ private:
     std::vector<Loan *> allLoans_;
     std::vector<void *> freeNatives_;
     std::vector<void *> allNatives_;
+    static constexpr uint32_t kLargestKeptNative = 256u << 10;  // serialized octets
 
     std::vector<Instance *> sorted_;            // by key hash, for next-instance reads
     std::vector<Instance *> scratchInstances_;  // purges

@@ -358,8 +358,8 @@ void LocalWriter::detachRemoteReader(const PRESGuid &reader, bool reliableReader
 
 void LocalReader::attachSession(const std::shared_ptr<rtps::Session> &session) {
     auto *pool = new SamplePool();
-    auto wire = std::make_unique<rtps::WireReader>(session, guid_.objectId, reliable_,
-                                                   rtps::SampleSink{&LocalReader::receiveFromWire, this});
+    auto wire = std::make_unique<rtps::WireReader>(
+        session, guid_.objectId, reliable_, rtps::SampleSink{&LocalReader::receiveFromWire, this}, fragmentLimits_);
     std::lock_guard<std::mutex> lock(mutex_);
     wirePool_ = pool;
     wire_ = std::move(wire);
@@ -389,12 +389,38 @@ void LocalReader::receiveFromWire(void *self, const rtps::IncomingSample &sample
     static_cast<LocalReader *>(self)->deliverReceived(sample);
 }
 
+namespace {
+
+// Above this size a received sample's key is read (and kept) apart from
+// its value, whose memory is then given back as soon as it is taken.
+constexpr uint32_t kLargeSample = 256u << 10;
+
+}  // namespace
+
 bool LocalReader::keyHashOfReceived(const uint8_t *data, uint32_t size, bool keyOnly, KeyHash *key) {
     if (keyScratch_ == nullptr) keyScratch_ = type_.createSample(type_.context);
     if (keyScratch_ == nullptr) return false;
-    const bool read = keyOnly ? type_.deserializeKey(type_.context, keyScratch_, data, size, true)
-                              : type_.deserialize(type_.context, keyScratch_, data, size);
+    const bool read = keyOnly || size > kLargeSample
+                          ? type_.deserializeKey(type_.context, keyScratch_, data, size, keyOnly)
+                          : type_.deserialize(type_.context, keyScratch_, data, size);
     return read && type_.keyHash(type_.context, keyScratch_, key->value);
+}
+
+SerializedSample *LocalReader::keyFormOfReceived(const KeyHash &key, const uint8_t *payload) {
+    // The key scratch holds the key members of the sample just received.
+    const uint32_t size = type_.serializedKeySize(type_.context, keyScratch_);
+    SerializedSample *k = size > 0 ? wirePool_->get(size) : nullptr;
+    if (k == nullptr) return nullptr;
+    uint32_t written = 0;
+    if (!type_.serializeKey(type_.context, keyScratch_, k->data(), k->capacity, &written)) {
+        k->release();
+        return nullptr;
+    }
+    k->size = written;
+    k->keyOnly = true;
+    k->keyHash = key;
+    k->encapsulationId = uint16_t(payload[0] << 8 | payload[1]);
+    return k;
 }
 
 void LocalReader::deliverReceived(const rtps::IncomingSample &in) {
@@ -413,6 +439,11 @@ void LocalReader::deliverReceived(const rtps::IncomingSample &in) {
     SerializedSample *sample = wirePool_->get(in.size);
     if (sample == nullptr) return;
     SampleRef ref(sample);
+    // The instance keeps the key form, not the large sample, as its key.
+    if (type_.keyed && in.payload != nullptr && !in.keyOnly && in.size > kLargeSample) {
+        sample->keySample = keyFormOfReceived(key, in.payload);
+        sample->holdsKeySample = sample->keySample != nullptr;
+    }
     if (in.payload != nullptr) {
         std::memcpy(sample->data(), in.payload, in.size);
         sample->size = in.size;

@@ -124,7 +124,9 @@ void SamplePool::giveBack(SerializedSample *s) {
         s->keySample = nullptr;
         s->holdsKeySample = false;
     }
-    if (closed_.load(std::memory_order_acquire)) {
+    // Large buffers are not kept: a burst of large samples would otherwise
+    // hold their memory for good.
+    if (closed_.load(std::memory_order_acquire) || s->capacity > kLargestKept) {
         freeBuffer(s);
     } else {
         classes_[s->sizeClass].returned.push(s);

@@ -109,6 +109,7 @@ private:
     friend struct SerializedSample;
     static constexpr int kClasses = 7 + 4 * 20;  // 64 octets .. 4 GiB
     static constexpr uint32_t kSmallest = 64;
+    static constexpr uint32_t kLargestKept = 256u << 10;
     static int classOf(uint32_t payload);
     static uint64_t capacityOf(int sizeClass);
 

@@ -215,6 +215,35 @@ void Session::onGap(const mig::ReceiveContext &context, const mig::GapIn &gap) {
     }
 }
 
+template <typename Visit>
+void Session::toReaders(const mig::ReceiveContext &context, uint32_t writerId, uint32_t readerId, Visit visit) {
+    if (!forUs(context)) return;
+    const PRESGuid writer = mig::guidOf(context.source, writerId);
+    std::shared_lock<std::shared_mutex> lock(routing_);
+    auto it = routes_.find(writer);
+    if (it == routes_.end()) return;
+    for (WireReader *r : it->second) {
+        if (readerId == mig::kEntityUnknown || readerId == r->entityId()) visit(*r);
+    }
+}
+
+void Session::onDataFrag(const mig::ReceiveContext &context, const mig::DataFragIn &data) {
+    toReaders(context, data.writerId, data.readerId, [&](WireReader &r) { r.onDataFrag(context, data); });
+}
+
+void Session::onHeartbeatFrag(const mig::ReceiveContext &context, const mig::HeartbeatFragIn &heartbeat) {
+    toReaders(context, heartbeat.writerId, heartbeat.readerId,
+              [&](WireReader &r) { r.onHeartbeatFrag(context, heartbeat); });
+}
+
+void Session::onNackFrag(const mig::ReceiveContext &context, const mig::NackFragIn &nack) {
+    // Like an acknowledgment, it names its writer's participant.
+    if (!context.hasDestination || !forUs(context)) return;
+    std::shared_lock<std::shared_mutex> lock(routing_);
+    auto it = writers_.find(nack.writerId);
+    if (it != writers_.end()) it->second->onNackFrag(context.source, nack);
+}
+
 void Session::onAckNack(const mig::ReceiveContext &context, const mig::AckNackIn &ackNack) {
     // An acknowledgment names its writer's participant as destination.
     if (!context.hasDestination || !forUs(context)) return;

@@ -104,6 +104,12 @@ private:
     void onHeartbeat(const mig::ReceiveContext &context, const mig::HeartbeatIn &heartbeat) override;
     void onAckNack(const mig::ReceiveContext &context, const mig::AckNackIn &ackNack) override;
     void onGap(const mig::ReceiveContext &context, const mig::GapIn &gap) override;
+    void onDataFrag(const mig::ReceiveContext &context, const mig::DataFragIn &data) override;
+    void onHeartbeatFrag(const mig::ReceiveContext &context, const mig::HeartbeatFragIn &heartbeat) override;
+    void onNackFrag(const mig::ReceiveContext &context, const mig::NackFragIn &nack) override;
+    // Each reader routed to the remote writer that the submessage is for.
+    template <typename Visit>
+    void toReaders(const mig::ReceiveContext &context, uint32_t writerId, uint32_t readerId, Visit visit);
 
     SessionConfig config_;
     mig::GuidPrefix prefix_{};

@@ -1,4 +1,5 @@
-// A local reader's side of the wire: ordering, gaps, acknowledgments.
+// A local reader's side of the wire: ordering, gaps, fragments,
+// acknowledgments.
 #include "rtps/wire_reader.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@ namespace {
 // beyond them a sample is dropped (the writer sends it again).
 constexpr size_t kEarlyMax = 4096;
 constexpr size_t kEarlyBytesMax = 16u << 20;
+// Samples in fragments asked for along with one acknowledgment.
+constexpr int kNackFragsPerAcknowledgment = 16;
 
 bool sameGuid(const PRESGuid &a, const PRESGuid &b) {
     return a.hostId == b.hostId && a.appId == b.appId && a.instanceId == b.instanceId && a.objectId == b.objectId;
@@ -21,8 +24,9 @@ bool sameGuid(const PRESGuid &a, const PRESGuid &b) {
 
 }  // namespace
 
-WireReader::WireReader(std::shared_ptr<Session> session, uint32_t entityId, bool reliable, const SampleSink &sink)
-    : session_(std::move(session)), entityId_(entityId), reliable_(reliable), sink_(sink) {
+WireReader::WireReader(std::shared_ptr<Session> session, uint32_t entityId, bool reliable, const SampleSink &sink,
+                       const FragmentLimits &limits)
+    : session_(std::move(session)), entityId_(entityId), reliable_(reliable), sink_(sink), limits_(limits) {
     session_->addReader(this);
 }
 
@@ -54,7 +58,11 @@ void WireReader::addWriter(const RemoteEndpoint &endpoint) {
 void WireReader::removeWriter(const PRESGuid &guid) {
     session_->unroute(guid, this);
     std::lock_guard<std::mutex> lock(mutex_);
-    std::erase_if(writers_, [&](const std::unique_ptr<Writer> &w) { return sameGuid(w->endpoint.guid, guid); });
+    Writer *w = writerOf(guid);
+    if (w == nullptr) return;
+    // What it left in fragments never completes.
+    dropPartialsBefore(*w, INT64_MAX);
+    std::erase_if(writers_, [&](const std::unique_ptr<Writer> &x) { return x.get() == w; });
 }
 
 size_t WireReader::writerCount() const {
@@ -65,6 +73,16 @@ size_t WireReader::writerCount() const {
 uint64_t WireReader::heldCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return held_;
+}
+
+FragmentStatistics WireReader::fragmentStatistics() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return fragments_;
+}
+
+size_t WireReader::partialOctets() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return partialOctets_;
 }
 
 IncomingSample WireReader::incoming(const Writer &w, const mig::ReceiveContext &context,
@@ -96,6 +114,7 @@ void WireReader::deliverInOrder(Writer &w) {
         w.earlyBytes -= it->second.payload.size();
         it = w.early.erase(it);
     }
+    dropPartialsBefore(w, w.next);
 }
 
 void WireReader::skipTo(Writer &w, int64_t first) {
@@ -107,30 +126,142 @@ void WireReader::skipTo(Writer &w, int64_t first) {
 void WireReader::onData(const mig::ReceiveContext &context, const mig::DataIn &data) {
     std::lock_guard<std::mutex> lock(mutex_);
     Writer *w = writerOf(mig::guidOf(context.source, data.writerId));
-    if (w == nullptr) return;
+    if (w != nullptr) accept(*w, context, data, nullptr);
+}
+
+void WireReader::accept(Writer &w, const mig::ReceiveContext &context, const mig::DataIn &data,
+                        std::vector<uint8_t> *octets) {
     const int64_t sn = data.sequenceNumber;
-    if (sn < w->next) return;  // had it: a duplicate or a resend no longer needed
-    if (!w->reliable) {
+    if (sn < w.next) return;  // had it: a duplicate or a resend no longer needed
+    if (!w.reliable) {
         // Best effort: in order, never twice; what was skipped is lost.
-        w->next = sn + 1;
-        sink_.deliver(sink_.context, incoming(*w, context, data));
+        w.next = sn + 1;
+        sink_.deliver(sink_.context, incoming(w, context, data));
+        dropPartialsBefore(w, w.next);
         return;
     }
-    if (sn == w->next) {
-        ++w->next;
-        sink_.deliver(sink_.context, incoming(*w, context, data));
-        deliverInOrder(*w);
+    if (sn == w.next) {
+        ++w.next;
+        sink_.deliver(sink_.context, incoming(w, context, data));
+        deliverInOrder(w);
         return;
     }
-    if (w->early.count(sn) != 0 || w->early.size() >= kEarlyMax || w->earlyBytes + data.payloadSize > kEarlyBytesMax) {
+    // One early sample is always held, however large.
+    if (w.early.count(sn) != 0 || w.early.size() >= kEarlyMax ||
+        (!w.early.empty() && w.earlyBytes + data.payloadSize > kEarlyBytesMax)) {
         return;
     }
-    Early &e = w->early[sn];
-    e.sample = incoming(*w, context, data);
-    if (data.payload != nullptr) e.payload.assign(data.payload, data.payload + data.payloadSize);
+    auto partial = w.partials.find(sn);
+    if (partial != w.partials.end()) forgetPartial(w, partial);
+    Early &e = w.early[sn];
+    e.sample = incoming(w, context, data);
+    if (data.payload != nullptr && octets != nullptr) {
+        e.payload = std::move(*octets);
+        e.payload.resize(data.payloadSize);
+    } else if (data.payload != nullptr) {
+        e.payload.assign(data.payload, data.payload + data.payloadSize);
+    }
     e.sample.payload = nullptr;
-    w->earlyBytes += e.payload.size();
+    w.earlyBytes += e.payload.size();
     ++held_;
+}
+
+// ---- Fragments ----------------------------------------------------------------------------------
+
+void WireReader::forgetPartial(Writer &w, std::map<int64_t, PartialSample>::iterator it) {
+    if (!it->second.complete()) fragments_.dropped += it->second.received();
+    partialOctets_ -= it->second.octets();
+    --partialCount_;
+    w.partials.erase(it);
+}
+
+void WireReader::dropPartialsBefore(Writer &w, int64_t sn) {
+    while (!w.partials.empty() && w.partials.begin()->first < sn) forgetPartial(w, w.partials.begin());
+}
+
+void WireReader::refuse(Writer &w, int64_t sn) {
+    // A sample this reader can never hold: a reliable stream goes on
+    // without it, as after a gap.
+    if (!w.reliable) return;
+    if (sn == w.next) {
+        ++w.next;
+        deliverInOrder(w);
+    } else if (w.early.size() < kEarlyMax) {
+        w.early[sn].irrelevant = true;
+    }
+}
+
+PartialSample *WireReader::partialFor(Writer &w, const mig::DataFragIn &data) {
+    const int64_t sn = data.sequenceNumber;
+    auto it = w.partials.find(sn);
+    if (it != w.partials.end()) return &it->second;
+    if (!PartialSample::allowed(data, limits_)) {
+        refuse(w, sn);
+        return nullptr;
+    }
+    auto full = [&] {
+        return (limits_.maxPerWriter >= 0 && w.partials.size() >= size_t(limits_.maxPerWriter)) ||
+               (limits_.maxSamples >= 0 && partialCount_ >= size_t(limits_.maxSamples)) ||
+               (partialCount_ > 0 && partialOctets_ + data.sampleSize > limits_.maxOctets);
+    };
+    // Best effort never completes an older one: the newest sample wins.
+    while (full() && !w.reliable && !w.partials.empty()) forgetPartial(w, w.partials.begin());
+    if (full()) return nullptr;
+    ++partialCount_;
+    partialOctets_ += data.sampleSize;
+    return &w.partials.emplace(sn, PartialSample(data)).first->second;
+}
+
+void WireReader::onDataFrag(const mig::ReceiveContext &context, const mig::DataFragIn &data) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Writer *w = writerOf(mig::guidOf(context.source, data.writerId));
+    if (w == nullptr) return;
+    fragments_.received += data.fragmentCount;
+    const int64_t sn = data.sequenceNumber;
+    PartialSample *p = sn < w->next || w->early.count(sn) != 0 ? nullptr : partialFor(*w, data);
+    uint32_t repeated = 0;
+    if (p == nullptr || !p->add(context, data, &repeated)) {
+        fragments_.dropped += data.fragmentCount;
+        return;
+    }
+    fragments_.dropped += repeated;
+    if (!p->complete()) return;
+    // Whole: it goes on as a DATA would, its octets moved along.
+    const mig::ReceiveContext whenWhole = p->context(context);
+    const mig::DataIn whole = p->whole(data);
+    std::vector<uint8_t> octets = p->takeOctets();
+    partialOctets_ -= octets.size();
+    --partialCount_;
+    w->partials.erase(sn);
+    ++fragments_.reassembled;
+    accept(*w, whenWhole, whole, &octets);
+}
+
+void WireReader::askForFragments(mig::MessageBuilder &m, Writer &w, int64_t sn, uint32_t last) {
+    mig::FragmentNumberSet missing;
+    auto it = w.partials.find(sn);
+    if (it != w.partials.end()) {
+        missing = it->second.missingUpTo(last);
+    } else {
+        for (uint32_t k = 0; k < std::min(last, mig::FragmentNumberSet::kMaxBits); ++k) missing.set(k);
+    }
+    if (missing.numBits == 0) return;
+    if (m.nackFrag(entityId_, w.endpoint.guid.objectId, sn, missing, w.nackFragCount++)) {
+        ++fragments_.sentNackFrags;
+        fragments_.sentNackFragBytes += 32 + 4 * missing.words();
+    }
+}
+
+void WireReader::onHeartbeatFrag(const mig::ReceiveContext &context, const mig::HeartbeatFragIn &heartbeat) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Writer *w = writerOf(mig::guidOf(context.source, heartbeat.writerId));
+    if (w == nullptr || !w->reliable || !w->reachable) return;
+    const int64_t sn = heartbeat.sequenceNumber;
+    if (sn < w->next || w->early.count(sn) != 0) return;
+    mig::MessageBuilder m = session_->newMessage();
+    m.infoDst(mig::prefixOf(w->endpoint.guid));
+    askForFragments(m, *w, sn, heartbeat.lastFragment);
+    session_->send(w->locator, m);
 }
 
 void WireReader::onGap(const mig::ReceiveContext &context, const mig::GapIn &gap) {
@@ -172,13 +303,18 @@ void WireReader::acknowledge(Writer &w, int64_t last, bool final) {
     if (!w.reachable) return;
     mig::SequenceNumberSet state;
     state.base = w.next;
+    // A sample partly here is asked for by its fragments.
     for (int64_t sn = w.next; sn <= last && sn - w.next < int64_t(mig::SequenceNumberSet::kMaxBits); ++sn) {
-        auto it = w.early.find(sn);
-        if (it == w.early.end()) state.set(uint32_t(sn - w.next));
+        if (w.early.count(sn) == 0 && w.partials.count(sn) == 0) state.set(uint32_t(sn - w.next));
     }
     mig::MessageBuilder m = session_->newMessage();
     m.infoDst(mig::prefixOf(w.endpoint.guid));
     m.ackNack(entityId_, w.endpoint.guid.objectId, state, w.ackCount++, final);
+    int asked = 0;
+    for (auto &[sn, partial] : w.partials) {
+        if (++asked > kNackFragsPerAcknowledgment) break;
+        askForFragments(m, w, sn, UINT32_MAX);
+    }
     session_->send(w.locator, m);
 }
 

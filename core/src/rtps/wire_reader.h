@@ -1,7 +1,8 @@
 // A local reader's side of the wire: per matched remote writer, the next
-// sample it is owed, the samples that came early (reliable writers) and
-// acknowledgments with the sequence numbers it misses.  Samples reach the
-// sink in order, once, under the reader's lock.
+// sample it is owed, the samples that came early (reliable writers), the
+// samples still in fragments, and acknowledgments with the sequence
+// numbers (and fragments) it misses.  Samples reach the sink in order,
+// once, under the reader's lock.
 #ifndef QOLVCORE_RTPS_WIRE_READER_H
 #define QOLVCORE_RTPS_WIRE_READER_H
 
@@ -10,7 +11,9 @@
 #include <mutex>
 #include <vector>
 
+#include "mig/message_builder.h"
 #include "mig/message_parser.h"
+#include "rtps/fragment_assembly.h"
 #include "rtps/wire_types.h"
 
 namespace zuv::rtps {
@@ -24,7 +27,8 @@ struct SampleSink {
 
 class WireReader {
 public:
-    WireReader(std::shared_ptr<Session> session, uint32_t entityId, bool reliable, const SampleSink &sink);
+    WireReader(std::shared_ptr<Session> session, uint32_t entityId, bool reliable, const SampleSink &sink,
+               const FragmentLimits &limits = FragmentLimits{});
     ~WireReader();
     WireReader(const WireReader &) = delete;
     WireReader &operator=(const WireReader &) = delete;
@@ -39,9 +43,14 @@ public:
     void onData(const mig::ReceiveContext &context, const mig::DataIn &data);
     void onHeartbeat(const mig::ReceiveContext &context, const mig::HeartbeatIn &heartbeat);
     void onGap(const mig::ReceiveContext &context, const mig::GapIn &gap);
+    void onDataFrag(const mig::ReceiveContext &context, const mig::DataFragIn &data);
+    void onHeartbeatFrag(const mig::ReceiveContext &context, const mig::HeartbeatFragIn &heartbeat);
 
     // Samples ever received early and held; samples dropped as duplicates.
     uint64_t heldCount() const;
+    FragmentStatistics fragmentStatistics() const;
+    // Octets held in samples still in fragments.
+    size_t partialOctets() const;
 
 private:
     // A sample that came before its turn (or a gap: nothing to deliver).
@@ -58,23 +67,36 @@ private:
         int64_t next = 1;  // the next sample owed
         std::map<int64_t, Early> early;
         size_t earlyBytes = 0;
+        std::map<int64_t, PartialSample> partials;
         int32_t ackCount = 0;
+        int32_t nackFragCount = 1;
     };
 
-    Writer *writerOf(const PRESGuid &guid);                 // under mutex_
-    void deliverInOrder(Writer &w);                         // under mutex_
-    void skipTo(Writer &w, int64_t first);                  // under mutex_
-    void acknowledge(Writer &w, int64_t last, bool final);  // under mutex_
+    Writer *writerOf(const PRESGuid &guid);  // under mutex_
+    void deliverInOrder(Writer &w);          // under mutex_
+    void accept(Writer &w, const mig::ReceiveContext &context, const mig::DataIn &data,
+                std::vector<uint8_t> *octets);                                           // under mutex_
+    PartialSample *partialFor(Writer &w, const mig::DataFragIn &data);                   // under mutex_
+    void dropPartialsBefore(Writer &w, int64_t sn);                                      // under mutex_
+    void forgetPartial(Writer &w, std::map<int64_t, PartialSample>::iterator it);        // under mutex_
+    void refuse(Writer &w, int64_t sn);                                                  // under mutex_
+    void askForFragments(mig::MessageBuilder &m, Writer &w, int64_t sn, uint32_t last);  // under mutex_
+    void skipTo(Writer &w, int64_t first);                                               // under mutex_
+    void acknowledge(Writer &w, int64_t last, bool final);                               // under mutex_
     IncomingSample incoming(const Writer &w, const mig::ReceiveContext &context, const mig::DataIn &data) const;
 
     std::shared_ptr<Session> session_;
     const uint32_t entityId_;
     const bool reliable_;
     const SampleSink sink_;
+    const FragmentLimits limits_;
 
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<Writer>> writers_;
     uint64_t held_ = 0;
+    size_t partialCount_ = 0;
+    size_t partialOctets_ = 0;
+    FragmentStatistics fragments_;
 };
 
 }  // namespace zuv::rtps

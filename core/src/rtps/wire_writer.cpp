@@ -16,6 +16,21 @@ namespace {
 constexpr int32_t kRepairsBeforePacing = 8;
 constexpr int64_t kPacedRepairIntervalNs = 10'000'000;
 
+// A sample larger than a datagram goes to a reliable reader this many
+// octets of fragments at a time (about what a receive buffer holds); the
+// reader asks for the rest as it goes.
+constexpr uint32_t kFragmentWindowBytes = 128u << 10;
+// Room in a datagram besides the fragments: the header, INFO_DST, INFO_TS,
+// the DATA_FRAG header, its inline QoS, a HEARTBEAT_FRAG and padding.
+constexpr size_t kFragmentOverhead = 192;
+constexpr size_t kDataOverhead = 160;
+
+uint32_t fragmentSizeFor(uint32_t configured, size_t messageSizeMax) {
+    if (configured > 0) return std::max<uint32_t>(configured & ~3u, 4);
+    const size_t room = messageSizeMax > kFragmentOverhead + 64 ? messageSizeMax - kFragmentOverhead : 64;
+    return uint32_t(std::min<size_t>(room, 65024) & ~size_t(63));
+}
+
 bool sameLocator(const PRESLocator &a, const PRESLocator &b) {
     return a.kind == b.kind && a.port == b.port && std::memcmp(a.address, b.address, 16) == 0;
 }
@@ -42,6 +57,7 @@ WireWriter::WireWriter(std::shared_ptr<Session> session, uint32_t entityId, cons
       entityId_(entityId),
       settings_(settings),
       listener_(listener),
+      fragmentSize_(fragmentSizeFor(settings.fragmentSize, session_->messageSizeMax())),
       scratch_(session_->newMessage()) {
     session_->addWriter(this);
 }
@@ -219,13 +235,92 @@ bool WireWriter::reserve(std::chrono::steady_clock::time_point deadline) {
     return true;
 }
 
-bool WireWriter::sendSample(const OutgoingSample &sample, const PRESLocator &to, const Reader *directed) {
+// ---- Fragments ------------------------------------------------------------------------------------
+
+bool WireWriter::fitsOneDatagram(const OutgoingSample &s) const {
+    if (settings_.fragmentSize > 0 && s.size > settings_.fragmentSize) return false;
+    return size_t(s.size) + kDataOverhead <= session_->messageSizeMax() && s.size + kDataOverhead <= 0xffff;
+}
+
+uint32_t WireWriter::fragmentsOf(const OutgoingSample &s) const { return mig::fragmentCountOf(s.size, fragmentSize_); }
+
+uint32_t WireWriter::fragmentWindow() const { return std::max<uint32_t>(1, kFragmentWindowBytes / fragmentSize_); }
+
+void WireWriter::sendFragments(const FragmentRun &run, const PRESLocator &to) {
+    const OutgoingSample &s = *run.sample;
+    const uint32_t total = fragmentsOf(s);
+    const uint32_t end = uint32_t(std::min<uint64_t>(uint64_t(run.first) + run.count, uint64_t(total) + 1));
+    const uint32_t readerId = run.directed != nullptr ? run.directed->endpoint.guid.objectId : mig::kEntityUnknown;
     mig::MessageBuilder m = session_->newMessage();
-    if (directed != nullptr) m.infoDst(mig::prefixOf(directed->endpoint.guid));
-    if (sample.sourceTimestamp.sec >= 0) m.infoTs(sample.sourceTimestamp);
-    const uint32_t readerId = directed != nullptr ? directed->endpoint.guid.objectId : mig::kEntityUnknown;
-    if (!m.data(dataOf(sample, readerId, entityId_))) return false;  // larger than a datagram
-    return session_->send(to, m);
+    mig::DataFragOut d;
+    d.readerId = readerId;
+    d.writerId = entityId_;
+    d.sequenceNumber = s.sequenceNumber;
+    d.payload = s.payload;
+    d.payloadSize = s.size;
+    d.fragmentSize = fragmentSize_;
+    d.keyOnly = s.keyOnly;
+    d.hasKeyHash = s.hasKeyHash;
+    std::memcpy(d.keyHash, s.keyHash, 16);
+    d.statusInfo = s.statusInfo;
+    for (uint32_t k = run.first; k < end;) {
+        m.clear();
+        if (run.directed != nullptr) m.infoDst(mig::prefixOf(run.directed->endpoint.guid));
+        // The source time goes before the first fragment only.
+        if (k == 1 && s.sourceTimestamp.sec >= 0) m.infoTs(s.sourceTimestamp);
+        const size_t room = m.room() > kFragmentOverhead ? m.room() - kFragmentOverhead + 64 : 0;
+        d.fragmentStart = k;
+        d.fragmentCount = std::clamp<uint32_t>(uint32_t(room / fragmentSize_), 1, end - k);
+        while (!m.dataFrag(d) && d.fragmentCount > 1) d.fragmentCount /= 2;
+        if (m.empty() || d.fragmentCount == 0) return;
+        k += d.fragmentCount;
+        if (k >= end && run.announce)
+            m.heartbeatFrag(readerId, entityId_, s.sequenceNumber, total, ++heartbeatFragCount_);
+        session_->send(to, m);
+    }
+}
+
+void WireWriter::resendFragmented(Reader &r, const OutgoingSample &sample) {
+    sendFragments(FragmentRun{&sample, &r, 1, fragmentWindow(), true}, r.locator);
+}
+
+void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn &nack) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Reader *r = readerOf(mig::guidOf(source, nack.readerId));
+    if (r == nullptr || !r->endpoint.reliable || !r->reachable) return;
+    if (nack.count <= r->lastNackFragCount) return;
+    r->lastNackFragCount = nack.count;
+    const int64_t sn = nack.sequenceNumber;
+    auto kept = sn >= r->start ? kept_.find(sn) : kept_.end();
+    if (kept == kept_.end() || fitsOneDatagram(kept->second)) {
+        // Gone (a gap), or small enough to go whole.
+        mig::SequenceNumberSet one;
+        one.base = sn;
+        one.set(0);
+        resend(*r, one);
+        return;
+    }
+    const OutgoingSample &s = kept->second;
+    const uint32_t total = fragmentsOf(s);
+    uint32_t budget = fragmentWindow();
+    for (uint32_t i = 0; i < nack.missing.numBits && budget > 0;) {
+        if (!nack.missing.test(i)) {
+            ++i;
+            continue;
+        }
+        uint32_t n = 1;
+        while (i + n < nack.missing.numBits && nack.missing.test(i + n) && n < budget) ++n;
+        const uint32_t first = nack.missing.base + i;
+        if (first > total) break;
+        sendFragments(FragmentRun{&s, r, first, n, false}, r->locator);
+        budget -= n;
+        i += n;
+    }
+    // Asks for what is still missing: the reader answers at once.
+    mig::MessageBuilder m = session_->newMessage();
+    m.infoDst(mig::prefixOf(r->endpoint.guid));
+    m.heartbeatFrag(r->endpoint.guid.objectId, entityId_, sn, total, ++heartbeatFragCount_);
+    session_->send(r->locator, m);
 }
 
 void WireWriter::publish(const OutgoingSample &sample) {
@@ -260,6 +355,13 @@ void WireWriter::publish(const OutgoingSample &sample) {
                 continue;
             }
             sent.push_back(r->locator);
+            if (!fitsOneDatagram(sample)) {
+                const bool windowed = r->endpoint.reliable;
+                sendFragments(
+                    FragmentRun{&sample, nullptr, 1, windowed ? fragmentWindow() : fragmentsOf(sample), windowed},
+                    r->locator);
+                continue;
+            }
             mig::MessageBuilder &m = scratch_;
             m.clear();
             if (sample.sourceTimestamp.sec >= 0) m.infoTs(sample.sourceTimestamp);
@@ -320,6 +422,10 @@ void WireWriter::resend(Reader &r, const mig::SequenceNumberSet &requested) {
         }
         flushGap();
         const OutgoingSample &s = kept->second;
+        if (!fitsOneDatagram(s)) {
+            resendFragmented(r, s);
+            continue;
+        }
         const mig::DataOut d = dataOf(s, r.endpoint.guid.objectId, entityId_);
         bool added = (s.sourceTimestamp.sec < 0 || m.infoTs(s.sourceTimestamp)) && m.data(d);
         if (!added) {

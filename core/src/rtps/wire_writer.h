@@ -35,6 +35,9 @@ struct WireWriterSettings {
     int64_t fastHeartbeatPeriodNs = 3'000'000'000;
     int32_t heartbeatsPerMaxSamples = 8;
     bool directed = true;  // data to each reader with its own INFO_DST (built-in endpoints: none)
+    // Octets per fragment of a sample larger than a datagram (a multiple
+    // of 4); 0: as much as one datagram carries.
+    uint32_t fragmentSize = 0;
 };
 
 // Told, outside the writer's lock, when every reliable reader has
@@ -71,6 +74,8 @@ public:
     int64_t acknowledgedUpTo() const;
 
     void onAckNack(const mig::GuidPrefix &source, const mig::AckNackIn &ackNack);
+    void onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn &nackFrag);
+    uint32_t fragmentSize() const { return fragmentSize_; }
     int64_t onTick(int64_t nowNs);
 
 private:
@@ -81,6 +86,7 @@ private:
         int64_t start = 1;         // the first sample meant for it
         int64_t acknowledged = 1;  // everything below is acknowledged
         int32_t lastAckCount = -1;
+        int32_t lastNackFragCount = -1;
         int64_t nextHeartbeatNs = 0;
         int64_t lastRepairHeartbeatNs = INT64_MIN / 2;
         int64_t lastRepairBase = 0;
@@ -95,7 +101,22 @@ private:
     int64_t minimumAcknowledged() const;                          // under mutex_
     int64_t firstAvailable(const Reader &r) const;                // under mutex_
     bool sendHeartbeat(Reader &r, bool final);                    // under mutex_
-    bool sendSample(const OutgoingSample &sample, const PRESLocator &to, const Reader *directed);
+    // Fragments [first, first + count) of a sample (1-based), to one
+    // reader (directed) or to every reader at the locator; a reliable
+    // stream ends with a HEARTBEAT_FRAG announcing them all.
+    struct FragmentRun {
+        const OutgoingSample *sample = nullptr;
+        const Reader *directed = nullptr;
+        uint32_t first = 1;
+        uint32_t count = 0;
+        bool announce = false;
+    };
+    void sendFragments(const FragmentRun &run, const PRESLocator &to);
+    uint32_t fragmentsOf(const OutgoingSample &sample) const;
+    uint32_t fragmentWindow() const;  // fragments sent at once to a reliable reader
+    // Whether the sample goes as one DATA in a datagram.
+    bool fitsOneDatagram(const OutgoingSample &sample) const;
+    void resendFragmented(Reader &r, const OutgoingSample &sample);   // under mutex_
     void resend(Reader &r, const mig::SequenceNumberSet &requested);  // under mutex_
     void tellAcknowledged(int64_t before);                            // outside mutex_
 
@@ -103,6 +124,7 @@ private:
     const uint32_t entityId_;
     const WireWriterSettings settings_;
     const AckListener listener_;
+    const uint32_t fragmentSize_;
 
     mutable std::mutex mutex_;
     std::condition_variable room_;
@@ -111,6 +133,7 @@ private:
     std::map<Key, std::deque<int64_t>> instances_;  // kept sequence numbers per instance
     int64_t lastSequenceNumber_ = 0;
     int32_t heartbeatCount_ = 0;
+    int32_t heartbeatFragCount_ = 0;
     int64_t sinceHeartbeat_ = 0;  // samples sent since the last piggybacked heartbeat
     // Reused by publish (under mutex_): no allocation per sample.
     mig::MessageBuilder scratch_;

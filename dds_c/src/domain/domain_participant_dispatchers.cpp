@@ -10,17 +10,11 @@
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
-// The monitoring glue's command dispatch, where it is linked in.
-extern "C" DDS_Boolean ZUV_Monitoring_dispatch_command(DDS_DomainParticipant *participant, const void *request,
-                                                       const DDS_SampleInfo *info) __attribute__((weak));
-
 namespace {
 
 bool monitoringHandleIsNil(DDS_DomainParticipant *participant) {
-    const ZUV_MonitoringResourceHandle &h = reinterpret_cast<DDS_Entity *>(participant)->monitoring_resource_handle;
-    return h.value == ZUV_MONITORING_RESOURCE_HANDLE_NIL.value &&
-           h.instance == ZUV_MONITORING_RESOURCE_HANDLE_NIL.instance &&
-           h.serial == ZUV_MONITORING_RESOURCE_HANDLE_NIL.serial;
+    return ZUV_MonitoringResourceHandle_is_nil(
+               &reinterpret_cast<DDS_Entity *>(participant)->monitoring_resource_handle) != 0;
 }
 
 // The core participant and the worker of a dispatch; false after logging.
@@ -82,11 +76,10 @@ DDS_Boolean DDS_DomainParticipantRequestDispatcher_dispatchServiceRequestsI(
             if (!monitoringHandleIsNil(participant)) {
                 continue;  // the participant's monitoring library takes it
             }
-            const bool dispatched = ZUV_Monitoring_dispatch_command != nullptr &&
-                                    ZUV_Monitoring_dispatch_command(participant, request, info);
+            const bool dispatched = ZUV_Monitoring_dispatch_command(request, info) != 0;
             if (!dispatched) {
                 const ZUV_MonitoringGlobals *globals = ZUV_MonitoringGlobals_get_instance();
-                if (globals != nullptr && globals->library != nullptr) {
+                if (globals != nullptr && globals->monitoringClass != nullptr) {
                     DDSLog_exceptionTemplate(SUBMODULE, m, ZUV_LOG_FAILED_TO_PROCESS_TEMPLATE, "%s",
                                              "Monitoring command\n");
                     return DDS_BOOLEAN_FALSE;

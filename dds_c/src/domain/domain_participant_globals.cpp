@@ -33,8 +33,14 @@ void resetFields(DDS_DomainParticipantGlobals *self) {
     self->app_id_generator = nullptr;
     self->worker_factory.store(nullptr, std::memory_order_release);
     self->callbackInfoPerWorker.store(nullptr, std::memory_order_release);
+    // A class function the application registered, and the generation
+    // that stale resource handles are told apart by, outlive the globals.
+    const ZUV_MonitoringCreateClassFunction createClass = self->monitoring_globals.createClass;
+    const DDS_UnsignedLongLong generation = self->monitoring_globals.generation;
     std::memset(&self->monitoring_globals, 0, sizeof(self->monitoring_globals));
-    self->monitoring_globals.in_enable_tss_key = ZUV_OSAPI_THREAD_TSS_KEY_INVALID;
+    self->monitoring_globals.inEnableTssKey = ZUV_OSAPI_THREAD_TSS_KEY_INVALID;
+    self->monitoring_globals.createClass = createClass;
+    self->monitoring_globals.generation = generation;
 }
 
 // Releases everything the build made, in reverse order of building.
@@ -63,7 +69,7 @@ void teardown(DDS_DomainParticipantGlobals *self) {
     ZUVSystemClock_delete(self->system_clock);
     ZUVHighResolutionClock_delete(self->high_resolution_clock);
     self->monotonic_clock = self->system_clock = self->high_resolution_clock = nullptr;
-    if (self->monitoring_globals.mutex != nullptr) ZUV_MonitoringGlobals_finalize(&self->monitoring_globals);
+    if (self->monitoring_globals.mainMutex != nullptr) ZUV_MonitoringGlobals_finalize(&self->monitoring_globals);
 
     REDAObjectPerWorker *callbackInfo = self->callbackInfoPerWorker.exchange(nullptr, std::memory_order_acq_rel);
     if (callbackInfo != nullptr) REDAWorkerFactory_destroyObjectPerWorker(workerFactory, callbackInfo);

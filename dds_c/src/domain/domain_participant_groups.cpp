@@ -310,15 +310,17 @@ DDS_ReturnCode_t deleteGroup(DDS_DomainParticipant *self, typename K::Entity *en
             DDSLog_exception(SUBMODULE, method, ZUV_LOG_DESTRUCTION_FAILURE_s, K::kWord);
         } else {
             tellMonitoring(self, K::kDeleteBefore, entity);
-            // A refusal to pause the metrics is logged; the entity goes
-            // anyway, as the caller asked.
+            // While the monitoring library still reads its metrics the
+            // entity stays: deleting it would pull it from under the reader.
             const ZUV_MonitoringResourceHandle handle = base->monitoring_resource_handle;
             if (!ZUV_Monitoring_pause_resource_metrics(0, &handle)) {
                 DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_PROCESS_TEMPLATE, "%s",
                                          "Pausing monitoring resource");
+                result = DDS_RETCODE_ERROR;
+            } else {
+                result = K::destroy(entity);
+                if (result == DDS_RETCODE_OK) ZUV_Monitoring_delete_resource(0, &handle);
             }
-            result = K::destroy(entity);
-            ZUV_Monitoring_delete_resource(0, &handle);
             if (result != DDS_RETCODE_OK) {
                 DDSLog_exception(SUBMODULE, method, ZUV_LOG_DESTRUCTION_FAILURE_s, K::kWord);
             } else {

@@ -264,6 +264,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_delete_topic(DDS_DomainParticipant *self,
                 // The topic stays while its metrics cannot be paused.
                 DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_PROCESS_TEMPLATE, "%s",
                                          "Pausing monitoring resource");
+                result = DDS_RETCODE_ERROR;
             } else {
                 const ZUV_MonitoringResourceHandle resource = topic->entity.monitoring_resource_handle;
                 DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, METHOD_NAME, ZUV_LOG_DELETE_TEMPLATE,

@@ -6,6 +6,7 @@
 #include "domain/domain_participant_factory_impl.h"
 #include "domain/domain_participant_globals.h"
 #include "infrastructure/entity_impl.h"
+#include "monitoring/monitoring_metric_groups.h"
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
 #include "dds_c/dds_c_topic.h"
@@ -343,23 +344,19 @@ DDS_Boolean DDS_Entity_canBeMonitored(DDS_Entity *self) {
 
 DDS_Boolean DDS_Entity_assertMonitoringDdsResource(DDS_Entity *self, DDS_UnsignedLong resource_class, const char *name,
                                                    void *metric_group, ZUV_MonitoringResourceHandle parent) {
+    // Entities that hand no forwarder get the one of their kind.
+    const auto *forwarder = metric_group != nullptr ? static_cast<const ZUV_MonitoringResourceForwarder *>(metric_group)
+                                                    : ZUV_Monitoring_forwarderOfClassI(resource_class);
     ZUV_MonitoringGlobals *monitoring = ZUV_MonitoringGlobals_get_instance();
-    if (monitoring == nullptr || monitoring->library == nullptr || !DDS_Entity_canBeMonitored(self)) {
+    if (monitoring == nullptr || monitoring->monitoringClass == nullptr || forwarder == nullptr ||
+        !DDS_Entity_canBeMonitored(self)) {
         return DDS_BOOLEAN_TRUE;
     }
     DDS_GUID_t guid;
     DDS_Entity_get_guid(self, &guid);
-    ZUV_MonitoringResourceHandle handle = ZUV_MONITORING_RESOURCE_HANDLE_NIL;
-    ZUV_Monitoring_assert_resource(&handle, &guid, resource_class, name, self, metric_group, parent, 0);
-    if (ZUV_MonitoringResourceHandle_is_nil(&handle)) {
-        const DDS_Octet *g = guid.value;
-        DDSLog_exceptionTemplate(SUBMODULE, "DDS_Entity_assertMonitoringDdsResource", ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE,
-                                 "Monitoring resource (GUID: "
-                                 "0x%02X%02X%02X%02X,0x%02X%02X%02X%02X,0x%02X%02X%02X%02X:0x%02X%02X%02X%02X%s%s)\n",
-                                 g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8], g[9], g[10], g[11], g[12], g[13],
-                                 g[14], g[15], name != nullptr ? ", NAME: " : "", name != nullptr ? name : "");
-        return DDS_BOOLEAN_FALSE;
-    }
+    const ZUV_MonitoringResourceHandle handle =
+        ZUV_Monitoring_assert_resource(&guid, resource_class, name, self, forwarder, parent, DDS_BOOLEAN_FALSE);
+    if (ZUV_MonitoringResourceHandle_is_nil(&handle)) return DDS_BOOLEAN_FALSE;
     self->monitoring_resource_handle = handle;
     return DDS_BOOLEAN_TRUE;
 }

@@ -1,8 +1,9 @@
-// The serialized-sample pool: buffers that fit, reused once given back,
+// The serialized-sample pool: buffers that fit, reused once given back (large ones freed),
 // and a pool that outlives its owner while buffers are out.
 #include <gtest/gtest.h>
 
 #include "pres/serialized_sample.h"
+#include "qolvcore/osapi.h"
 #include "test_support.h"
 
 namespace {
@@ -13,7 +14,7 @@ using zuv::pres::SerializedSample;
 TEST(SamplePool, BuffersFitTightlyAndAreReused) {
     qolvtest::HeapCheck heap;
     SamplePool *pool = new SamplePool();
-    for (uint32_t payload : {1u, 64u, 65u, 4096u, 4097u, 5121u, 65548u, 81921u, 1u << 20}) {
+    for (uint32_t payload : {1u, 64u, 65u, 4096u, 4097u, 5121u, 65548u, 81921u, 200000u}) {
         SerializedSample *s = pool->get(payload);
         ASSERT_NE(s, nullptr) << payload;
         EXPECT_GE(s->capacity, payload);
@@ -27,6 +28,15 @@ TEST(SamplePool, BuffersFitTightlyAndAreReused) {
         again->release();
     }
     EXPECT_EQ(pool->outstandingCount(), 0);
+
+    // A large buffer goes back to the heap at once: a burst of large
+    // samples does not hold its memory for good.
+    ZUVOsapiHeapStats before{};
+    ZUVOsapiHeap_getStats(&before);
+    pool->get(1u << 20)->release();
+    ZUVOsapiHeapStats after{};
+    ZUVOsapiHeap_getStats(&after);
+    EXPECT_EQ(after.liveBytes, before.liveBytes);
 
     // The owner lets go first: the last buffer out frees the pool.
     SerializedSample *kept = pool->get(100);

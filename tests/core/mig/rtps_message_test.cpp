@@ -39,6 +39,10 @@ struct Recorder : MessageHandler {
     std::vector<HeartbeatIn> heartbeats;
     std::vector<AckNackIn> ackNacks;
     std::vector<GapIn> gaps;
+    std::vector<DataFragIn> fragments;
+    std::vector<std::vector<uint8_t>> fragmentOctets;
+    std::vector<HeartbeatFragIn> heartbeatFrags;
+    std::vector<NackFragIn> nackFrags;
     std::vector<ReceiveContext> contexts;
     void onData(const ReceiveContext &c, const DataIn &d) override {
         events.push_back("data");
@@ -59,6 +63,22 @@ struct Recorder : MessageHandler {
     void onGap(const ReceiveContext &c, const GapIn &g) override {
         events.push_back("gap");
         gaps.push_back(g);
+        contexts.push_back(c);
+    }
+    void onDataFrag(const ReceiveContext &c, const DataFragIn &d) override {
+        events.push_back("data_frag");
+        fragments.push_back(d);
+        fragmentOctets.emplace_back(d.fragments, d.fragments + d.fragmentsSize);
+        contexts.push_back(c);
+    }
+    void onHeartbeatFrag(const ReceiveContext &c, const HeartbeatFragIn &h) override {
+        events.push_back("heartbeat_frag");
+        heartbeatFrags.push_back(h);
+        contexts.push_back(c);
+    }
+    void onNackFrag(const ReceiveContext &c, const NackFragIn &n) override {
+        events.push_back("nack_frag");
+        nackFrags.push_back(n);
         contexts.push_back(c);
     }
 };
@@ -267,12 +287,109 @@ TEST(RtpsMessage, DataThatDoesNotHoldTogetherIsRefused) {
     }
 }
 
+// Fragments of 8 octets of the keyed sample (22 octets, 24 with its
+// padding): 3 of them, the last one full.
+DataFragOut keyedFragments(uint32_t start, uint32_t count) {
+    DataFragOut d;
+    d.writerId = 0x102;
+    d.sequenceNumber = 5;
+    d.payload = kKeyedSample.data();
+    d.payloadSize = uint32_t(kKeyedSample.size());
+    d.fragmentSize = 8;
+    d.fragmentStart = start;
+    d.fragmentCount = count;
+    d.hasKeyHash = true;
+    std::memcpy(d.keyHash, kKeyHashOfK1, 16);
+    return d;
+}
+
+TEST(RtpsMessage, FragmentSubmessagesAreWrittenByteForByte) {
+    MessageBuilder m(kPrefix, 1500);
+    ASSERT_TRUE(m.dataFrag(keyedFragments(2, 2)));
+    FragmentNumberSet missing;
+    missing.base = 2;
+    missing.set(0);
+    missing.set(2);
+    ASSERT_TRUE(m.heartbeatFrag(0x107, 0x102, 5, 3, 4));
+    ASSERT_TRUE(m.nackFrag(0x107, 0x102, 5, missing, 6));
+    // Fragments 2 and 3 carry no inline QoS and end with the padding.
+    EXPECT_EQ(submessagesOf(m),
+              bytes({0x16, 0x01, 0x30, 0x00, 0x00, 0x00, 0x1c, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x02,
+                     0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x00, 0x08, 0x00,
+                     0x18, 0x00, 0x00, 0x00, 0x6b, 0x31, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x68, 0x65, 0x6c, 0x6c,
+                     0x6f, 0x00, 0x00, 0x00,
+                     // HEARTBEAT_FRAG: fragments 1..3 of SN 5, count 4
+                     0x13, 0x01, 0x18, 0x00, 0x00, 0x00, 0x01, 0x07, 0x00, 0x00, 0x01, 0x02, 0x00, 0x00, 0x00, 0x00,
+                     0x05, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00,
+                     // NACK_FRAG: 2 and 4 missing of SN 5, count 6
+                     0x12, 0x01, 0x20, 0x00, 0x00, 0x00, 0x01, 0x07, 0x00, 0x00, 0x01, 0x02, 0x00, 0x00, 0x00, 0x00,
+                     0x05, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xa0,
+                     0x06, 0x00, 0x00, 0x00}));
+}
+
+TEST(RtpsMessage, FragmentsParseBackIntoTheirSample) {
+    MessageBuilder m(kPrefix, 1500);
+    ASSERT_TRUE(m.infoTs(ZUVNtpTime{1700000000, 0x80000000u}));
+    ASSERT_TRUE(m.dataFrag(keyedFragments(1, 1)));
+    ASSERT_TRUE(m.dataFrag(keyedFragments(2, 2)));
+    const std::vector<uint8_t> datagram = m.flatten();
+    Recorder r;
+    ASSERT_EQ(parseMessage(datagram.data(), datagram.size(), r, nullptr), ParseOutcome::kParsed);
+    ASSERT_EQ(r.fragments.size(), 2u);
+    EXPECT_TRUE(r.fragments[0].hasKeyHash && std::memcmp(r.fragments[0].keyHash, kKeyHashOfK1, 16) == 0);
+    EXPECT_FALSE(r.fragments[1].hasKeyHash) << "the inline QoS rides with the first fragment";
+    EXPECT_EQ(r.fragments[1].fragmentStart, 2u);
+    EXPECT_EQ(r.fragments[1].fragmentCount, 2u);
+    EXPECT_EQ(r.fragments[0].sampleSize, 24u);
+    EXPECT_TRUE(r.contexts[1].hasTimestamp);
+    std::vector<uint8_t> whole = r.fragmentOctets[0];
+    whole.insert(whole.end(), r.fragmentOctets[1].begin(), r.fragmentOctets[1].end());
+    std::vector<uint8_t> expected = kKeyedSample;
+    expected[3] = 2;  // the options tell the padding
+    expected.insert(expected.end(), {0, 0});
+    EXPECT_EQ(whole, expected);
+}
+
+TEST(RtpsMessage, FragmentsThatContradictTheirSampleAreRefused) {
+    MessageBuilder m(kPrefix, 1500);
+    ASSERT_TRUE(m.dataFrag(keyedFragments(2, 2)));
+    const std::vector<uint8_t> good = m.flatten();
+    const size_t at = kHeaderSize;
+    struct Case {
+        const char *name;
+        size_t offset;  // in the submessage
+        uint32_t value;
+        int width;
+    };
+    const Case cases[] = {
+        {"fragment number 0", 24, 0, 4},
+        {"no fragments", 28, 0, 2},
+        {"fragment size 0", 30, 0, 2},
+        {"first fragment beyond the sample", 24, 4, 4},
+        {"last fragment beyond the sample", 28, 3, 2},
+        {"sample smaller than its fragments", 32, 8, 4},
+        {"sample without room for its header", 32, 3, 4},
+        {"fewer octets than the fragments", 2, 0x28, 2},
+        {"octets to the inline QoS short of the header", 6, 24, 2},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint8_t> broken = good;
+        for (int i = 0; i < c.width; ++i) broken[at + c.offset + size_t(i)] = uint8_t(c.value >> (8 * i));
+        if (c.offset == 2) broken.resize(at + 4 + c.value);
+        Recorder r;
+        ParseStatistics stats;
+        EXPECT_EQ(parseMessage(broken.data(), broken.size(), r, &stats), ParseOutcome::kMalformed) << c.name;
+        EXPECT_TRUE(r.fragments.empty()) << c.name;
+        EXPECT_EQ(stats.malformed.load(), 1u) << c.name;
+    }
+}
+
 TEST(RtpsMessage, UnknownSubmessagesAreSkippedAndCounted) {
     std::vector<uint8_t> datagram = header();
     const std::vector<uint8_t> vendor = bytes({0x80, 0x01, 0x04, 0x00, 1, 2, 3, 4});
-    const std::vector<uint8_t> fragment = bytes({0x16, 0x01, 0x04, 0x00, 0, 0, 0, 0});
+    const std::vector<uint8_t> replyAddress = bytes({0x0d, 0x01, 0x08, 0x00, 127, 0, 0, 1, 0xf2, 0x1c, 0, 0});
     datagram.insert(datagram.end(), vendor.begin(), vendor.end());
-    datagram.insert(datagram.end(), fragment.begin(), fragment.end());
+    datagram.insert(datagram.end(), replyAddress.begin(), replyAddress.end());
     const std::vector<uint8_t> hb = heartbeatMessage();
     datagram.insert(datagram.end(), hb.begin() + kHeaderSize, hb.end());
     Recorder r;

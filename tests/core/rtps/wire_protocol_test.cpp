@@ -1,8 +1,9 @@
 // The wire protocol between two sessions of this process over loopback:
 // reliable delivery (all samples, once, in order) and best effort (never
-// twice, never out of order) while the receive paths drop datagrams, a
-// KEEP_ALL writer held by a reader that does not acknowledge, and the
-// datagrams a session refuses.
+// twice, never out of order) while the receive paths drop datagrams,
+// samples larger than a datagram in fragments, a KEEP_ALL writer held by
+// a reader that does not acknowledge, and the datagrams and fragments a
+// session refuses.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -26,7 +27,8 @@ namespace {
 using namespace zuv::rtps;
 using Clock = std::chrono::steady_clock;
 
-uint32_t basePort() { return 41000 + uint32_t(getpid() % 400) * 10; }
+// Each test process has 30 ports of its own.
+uint32_t basePort() { return 41000 + uint32_t(getpid() % 400) * 30; }
 
 PRESLocator loopback(uint32_t port) {
     PRESLocator l{};
@@ -88,6 +90,8 @@ struct Received {
     std::condition_variable changed;
     std::vector<int64_t> sequenceNumbers;
     std::vector<uint32_t> values;
+    std::vector<std::vector<uint8_t>> payloads;
+    bool keepPayloads = false;
     static void deliver(void *self, const IncomingSample &s) {
         auto *r = static_cast<Received *>(self);
         std::lock_guard<std::mutex> lock(r->mutex);
@@ -95,6 +99,7 @@ struct Received {
         uint32_t v = 0;
         if (s.payload != nullptr && s.size >= 8) std::memcpy(&v, s.payload + 4, 4);
         r->values.push_back(v);
+        if (r->keepPayloads && s.payload != nullptr) r->payloads.emplace_back(s.payload, s.payload + s.size);
         r->changed.notify_all();
     }
     bool waitFor(size_t n, std::chrono::seconds limit) {
@@ -167,6 +172,144 @@ TEST(WireProtocol, ReliableSamplesArriveAllOnceAndInOrderDespiteLoss) {
         ASSERT_EQ(got.sequenceNumbers[i], int64_t(i + 1));
         ASSERT_EQ(got.values[i], uint32_t(i + 1));
     }
+}
+
+// A payload of the given size after a CDR_LE header whose octets tell
+// where they are.
+std::vector<uint8_t> largePayload(size_t size, uint8_t salt) {
+    std::vector<uint8_t> p(size);
+    p[0] = 0x00;
+    p[1] = 0x01;
+    for (size_t i = 4; i < size; ++i) p[i] = uint8_t(i * 131 + salt + (i >> 16));
+    return p;
+}
+
+TEST(WireProtocol, SamplesLargerThanADatagramArriveWholeOnceDespiteLoss) {
+    // Sizes around the datagram, a megabyte, and odd sizes whose last
+    // fragment is short; small fragments make many of them.
+    struct Case {
+        size_t size;
+        uint32_t fragmentSize;
+    } cases[] = {{65536, 0}, {65507, 0}, {1u << 20, 0}, {4 * 1024 * 1024 + 3, 0}, {50001, 1024}};
+    uint32_t port = basePort() + 9;
+    uint32_t instance = 20;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size);
+        Wire a(port++, instance++);
+        Wire b(port++, instance++);
+        ASSERT_TRUE(a.session && b.session);
+        Received got;
+        got.keepPayloads = true;
+        WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+        const std::vector<std::vector<uint8_t>> payloads = {largePayload(c.size, 1), largePayload(c.size, 2),
+                                                            largePayload(c.size, 3)};
+        WireWriterSettings settings = reliableKeepAll(8);
+        settings.fragmentSize = c.fragmentSize;
+        WireWriter writer(a.session, 0x102, settings);
+        reader.addWriter(a.remote(0x102, true));
+        writer.addReader(b.remote(0x107, true));
+        {
+            DropShare loss(0.1, 17);
+            for (size_t i = 0; i < payloads.size(); ++i) {
+                OutgoingSample s;
+                s.sequenceNumber = int64_t(i + 1);
+                s.payload = payloads[i].data();
+                s.size = uint32_t(payloads[i].size());
+                s.sourceTimestamp = ZUVNtpTime{int64_t(i + 7), 0};
+                writer.publish(s);
+            }
+            ASSERT_TRUE(got.waitFor(payloads.size(), std::chrono::seconds(60)));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a late resend is not taken twice
+        std::lock_guard<std::mutex> lock(got.mutex);
+        ASSERT_EQ(got.sequenceNumbers, (std::vector<int64_t>{1, 2, 3}));
+        for (size_t i = 0; i < payloads.size(); ++i) {
+            // The encapsulation options carry the padding on the wire.
+            std::vector<uint8_t> p = got.payloads[i];
+            p[2] = p[3] = 0;
+            EXPECT_TRUE(p == payloads[i]) << "sample " << i;
+        }
+        EXPECT_EQ(reader.partialOctets(), 0u) << "nothing held once whole";
+        EXPECT_GE(reader.fragmentStatistics().reassembled, 3u);
+    }
+}
+
+// Fragments of a writer of another participant, handed to a session as if
+// they came from the wire.
+struct FragmentFeed {
+    static constexpr zuv::mig::GuidPrefix kSource{0xfe, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    Session &session;
+    void fragments(int64_t sn, const std::vector<uint8_t> &payload, uint32_t fragmentSize, uint32_t start,
+                   uint32_t count) {
+        zuv::mig::MessageBuilder m(kSource, 65507);
+        zuv::mig::DataFragOut d;
+        d.writerId = 0x102;
+        d.sequenceNumber = sn;
+        d.payload = payload.data();
+        d.payloadSize = uint32_t(payload.size());
+        d.fragmentSize = fragmentSize;
+        d.fragmentStart = start;
+        d.fragmentCount = count;
+        ASSERT_TRUE(m.dataFrag(d));
+        deliver(m);
+    }
+    void whole(int64_t sn, const std::vector<uint8_t> &payload) {
+        zuv::mig::MessageBuilder m(kSource, 65507);
+        zuv::mig::DataOut d;
+        d.writerId = 0x102;
+        d.sequenceNumber = sn;
+        d.payload = payload.data();
+        d.payloadSize = uint32_t(payload.size());
+        ASSERT_TRUE(m.data(d));
+        deliver(m);
+    }
+    void deliver(const zuv::mig::MessageBuilder &m) {
+        const std::vector<uint8_t> datagram = m.flatten();
+        session.receive(datagram.data(), datagram.size());
+    }
+};
+
+TEST(WireProtocol, FragmentsTheReaderCannotUseAreDroppedAndCounted) {
+    Wire b(basePort() + 21, 40);
+    ASSERT_TRUE(b.session);
+    Received got;
+    FragmentLimits limits;
+    limits.maxSampleSize = 4096;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got}, limits);
+    RemoteEndpoint writer;
+    writer.guid = zuv::mig::guidOf(FragmentFeed::kSource, 0x102);
+    writer.locators = {loopback(basePort() + 20)};  // nobody answers there
+    writer.reliable = true;
+    reader.addWriter(writer);
+    FragmentFeed feed{*b.session};
+    const std::vector<uint8_t> small = largePayload(40, 1);  // 3 fragments of 16
+
+    // A fragment that came before is dropped; the sample still completes.
+    feed.fragments(1, small, 16, 1, 1);
+    feed.fragments(1, small, 16, 1, 1);
+    feed.fragments(1, small, 16, 2, 2);
+    EXPECT_EQ(reader.fragmentStatistics().dropped, 1u);
+    // A fragment size that contradicts the one the sample started with.
+    feed.fragments(2, small, 16, 1, 1);
+    feed.fragments(2, small, 8, 3, 1);
+    EXPECT_EQ(reader.fragmentStatistics().dropped, 2u);
+    feed.fragments(2, small, 16, 2, 2);
+    // A sample over the reader's limit is refused, and the stream goes on.
+    feed.fragments(3, largePayload(8000, 3), 1024, 1, 1);
+    EXPECT_EQ(reader.fragmentStatistics().dropped, 3u);
+    feed.whole(4, small);
+    // A sample whose writer goes away is dropped with it.
+    feed.fragments(5, small, 16, 1, 1);
+    EXPECT_GT(reader.partialOctets(), 0u);
+    reader.removeWriter(writer.guid);
+    EXPECT_EQ(reader.partialOctets(), 0u);
+
+    const FragmentStatistics stats = reader.fragmentStatistics();
+    EXPECT_EQ(stats.received, 10u);
+    EXPECT_EQ(stats.dropped, 4u);
+    EXPECT_EQ(stats.reassembled, 2u);
+    std::lock_guard<std::mutex> lock(got.mutex);
+    EXPECT_EQ(got.sequenceNumbers, (std::vector<int64_t>{1, 2, 4}));
 }
 
 TEST(WireProtocol, AReaderThatLearnsOfTheWriterLateGetsWhatWasKeptThroughResends) {

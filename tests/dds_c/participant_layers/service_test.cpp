@@ -139,17 +139,15 @@ TEST_F(ServiceLayer, MonitoringCommandsWithoutTheMonitoringLibrary) {
     const DDS_DomainParticipantChannelSamples view = viewOf(command);
     DDS_Long outOfResources = -1;
     {
-        const unsigned int saved = DDSLog_g_instrumentationMask;
-        DDSLog_g_instrumentationMask |= DDS_LOG_LEVEL_LOCAL;
+        // With monitoring off there is no one to run it: taken, nothing logged.
         qolvtest::LogCapture log;
         EXPECT_TRUE(DDS_DomainParticipantRequestDispatcher_dispatchServiceRequestsI(layers.participant(),
                                                                                     &outOfResources, nullptr, &view));
-        DDSLog_g_instrumentationMask = saved;
-        EXPECT_TRUE(log.contains("does not have an instance of the monitoring library"));
+        EXPECT_EQ(log.size(), 0u);
     }
     // A participant the monitoring library tracks leaves the command to it.
     DDS_Entity *entity = reinterpret_cast<DDS_Entity *>(layers.participant());
-    entity->monitoring_resource_handle = {7, 1, 1};
+    entity->monitoring_resource_handle = {reinterpret_cast<void *>(7), 1, 1};
     qolvtest::LogCapture log;
     EXPECT_TRUE(DDS_DomainParticipantRequestDispatcher_dispatchServiceRequestsI(layers.participant(), &outOfResources,
                                                                                 nullptr, &view));

@@ -3,18 +3,12 @@
 // across processes, participant indices and ports, loss, a publisher
 // killed or deleted, incompatible QoS, UDPv6.  Each process is the
 // wire_peer program; it tells what happens one line at a time.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,8 +16,7 @@
 #include <vector>
 
 #include "dds_c/dds_c_qos_policy.h"
-
-extern char **environ;
+#include "peer_process.h"
 
 namespace {
 
@@ -31,115 +24,28 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// Generous for a loaded machine; the tests wait by polling, never sleep.
-constexpr seconds kPatience{30};
-
 // Peers of domain 0 may hold low participant indices: the domain-0 tests
 // reach further.
 const char *const kWidePeer = "[0-40]@127.0.0.1";
 
-class Peer {
+class Peer : public qolvtest::PeerProcess {
 public:
-    explicit Peer(std::vector<std::string> args) {
-        int in[2];
-        int out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, in[1]);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        args.insert(args.begin(), QOLVTEST_WIRE_PEER);
-        std::vector<char *> argv;
-        for (std::string &a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, QOLVTEST_WIRE_PEER, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(in[0]);
-        close(out[1]);
-        stdin_ = in[1];
-        stdout_ = out[0];
-    }
-    ~Peer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (stdin_ >= 0) close(stdin_);
-        if (stdout_ >= 0) close(stdout_);
-    }
-    Peer(const Peer &) = delete;
-    Peer &operator=(const Peer &) = delete;
-
-    // The next line not taken yet that starts with prefix (lines of other
-    // prefixes stay for later), or nothing when it did not come in time.
-    std::optional<std::string> waitFor(const std::string &prefix, Clock::duration limit = kPatience) {
-        const Clock::time_point end = Clock::now() + limit;
-        for (;;) {
-            taken_.resize(lines_.size(), false);
-            for (size_t i = 0; i < lines_.size(); ++i) {
-                if (!taken_[i] && lines_[i].rfind(prefix, 0) == 0) {
-                    taken_[i] = true;
-                    return lines_[i];
-                }
-            }
-            const auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now()).count();
-            if (left <= 0 || !readSome(int(left))) return std::nullopt;
-        }
-    }
-    const std::vector<std::string> &lines() const { return lines_; }
-    void tell(const std::string &line) {
-        const std::string text = line + "\n";
-        [[maybe_unused]] const ssize_t n = write(stdin_, text.data(), text.size());
-    }
-    // Ends the program as a user would (its participant is deleted).
-    int finish() {
-        close(stdin_);
-        stdin_ = -1;
-        int status = -1;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return status;
-    }
-    void kill9() {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    bool started() const { return pid_ > 0; }
-
-private:
-    bool readSome(int timeoutMs) {
-        pollfd p{stdout_, POLLIN, 0};
-        if (poll(&p, 1, timeoutMs) <= 0) return false;
-        char buffer[4096];
-        const ssize_t n = read(stdout_, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        partial_.append(buffer, size_t(n));
-        for (size_t nl; (nl = partial_.find('\n')) != std::string::npos;) {
-            lines_.push_back(partial_.substr(0, nl));
-            partial_.erase(0, nl + 1);
-        }
-        return true;
-    }
-
-    pid_t pid_ = -1;
-    int stdin_ = -1;
-    int stdout_ = -1;
-    std::string partial_;
-    std::vector<std::string> lines_;
-    std::vector<bool> taken_;
+    explicit Peer(std::vector<std::string> args) : PeerProcess(QOLVTEST_WIRE_PEER, std::move(args)) {}
 };
 
+// A domain tag of this test program's own: participants of another test
+// run on the same machine (another build, another checkout) never match
+// ours, whatever domain they share.  A tag in extra comes later and wins.
+std::string ownTag() { return "qolv-wire-test-" + std::to_string(getpid()); }
+
 std::vector<std::string> subscriber(int domain, std::vector<std::string> extra = {}) {
-    std::vector<std::string> a = {"subscribe", "--domain", std::to_string(domain)};
+    std::vector<std::string> a = {"subscribe", "--domain", std::to_string(domain), "--tag", ownTag()};
     a.insert(a.end(), extra.begin(), extra.end());
     return a;
 }
 
 std::vector<std::string> publisher(int domain, std::vector<std::string> extra = {}) {
-    std::vector<std::string> a = {"publish", "--domain", std::to_string(domain)};
+    std::vector<std::string> a = {"publish", "--domain", std::to_string(domain), "--tag", ownTag()};
     a.insert(a.end(), extra.begin(), extra.end());
     return a;
 }
@@ -232,6 +138,66 @@ TEST(WireProcesses, ReliableKeepAllDeliversEverySampleOnceInOrderDespiteLoss) {
         ASSERT_EQ(*line, "sample k1 v" + std::to_string(i));
     }
     EXPECT_FALSE(sub.waitFor("sample", milliseconds(300))) << "none twice";
+}
+
+// The octets the reader's library holds, as its process tells them.
+long long heapOf(Peer &p) {
+    p.tell("heap");
+    const std::optional<std::string> line = p.waitFor("heap");
+    return line ? std::stoll(line->substr(5)) : -1;
+}
+
+TEST(WireProcesses, LargeSamplesCrossInFragmentsWholeAndOnceDespiteLoss) {
+    struct Case {
+        int domain;
+        size_t size;
+    } cases[] = {{52, 64u << 10}, {53, 1u << 20}, {54, 16u << 20}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string size = std::to_string(c.size);
+        Peer sub(subscriber(c.domain, {"--reliable", "--keep-all", "8", "--drop", "0.1", "--seed", "21"}));
+        Peer pub(publisher(c.domain, {"--reliable", "--keep-all", "8", "--count", "3", "--size", size, "--drop", "0.1",
+                                      "--seed", "23", "--wait-go"}));
+        ASSERT_TRUE(sub.waitFor("matched 1") && pub.waitFor("matched 1"));
+        const long long before = heapOf(sub);
+        pub.tell("go");
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_EQ(sub.waitFor("sample", seconds(120)).value_or("none"),
+                      "sample k1 v" + std::to_string(i) + " size " + size + " intact");
+        }
+        ASSERT_TRUE(pub.waitFor("wrote 3", seconds(120)));
+        EXPECT_FALSE(sub.waitFor("sample", milliseconds(300))) << "none twice";
+        // Taken, the samples and their fragments leave nothing behind.
+        const long long after = heapOf(sub);
+        ASSERT_GE(before, 0);
+        EXPECT_LE(after, before + (512 << 10)) << "before " << before << ", after " << after;
+    }
+}
+
+TEST(WireProcesses, ADurableWritersHistoryReachesAReaderThatStartsLater) {
+    // KEEP_LAST 3 of 5 written before any reader exists.
+    Peer pub(publisher(55, {"--reliable", "--durable", "--depth", "3", "--count", "5", "--wait-matched", "0"}));
+    ASSERT_TRUE(pub.waitFor("wrote 5"));
+    Peer durable(subscriber(55, {"--reliable", "--durable", "--keep-all", "8"}));
+    Peer volatileReader(subscriber(55, {"--reliable", "--keep-all", "8"}));
+    for (int i = 3; i <= 5; ++i) {
+        EXPECT_EQ(durable.waitFor("sample").value_or("none"), "sample k1 v" + std::to_string(i));
+    }
+    ASSERT_TRUE(volatileReader.waitFor("matched 1"));
+    EXPECT_FALSE(durable.waitFor("sample", seconds(1))) << "nothing beyond the history";
+    EXPECT_FALSE(volatileReader.waitFor("sample", milliseconds(100))) << "nothing written before it matched";
+}
+
+TEST(WireProcesses, AnAsynchronousWriterSendsAtItsFlowControllersPace) {
+    // One sample every 200 ms: five take at least 800 ms to cross.
+    Peer sub(subscriber(56, {"--reliable", "--keep-all", "16"}));
+    Peer pub(publisher(56, {"--reliable", "--keep-all", "16", "--count", "5", "--paced", "200"}));
+    ASSERT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v1");
+    const Clock::time_point first = Clock::now();
+    for (int i = 2; i <= 5; ++i) {
+        EXPECT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v" + std::to_string(i));
+    }
+    EXPECT_GE(Clock::now() - first, milliseconds(700));
 }
 
 TEST(WireProcesses, BestEffortUnderLossNeverDeliversTwiceOrOutOfOrder) {

@@ -1,0 +1,98 @@
+// Putting a sample back together from its fragments.
+#include "rtps/fragment_assembly.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zuv::rtps {
+
+namespace {
+
+uint32_t fragmentsIn(uint32_t sampleSize, uint32_t fragmentSize) {
+    return uint32_t((uint64_t(sampleSize) + fragmentSize - 1) / fragmentSize);
+}
+
+}  // namespace
+
+bool PartialSample::allowed(const mig::DataFragIn &d, const FragmentLimits &limits) {
+    if (d.sampleSize > limits.maxSampleSize) return false;
+    return limits.maxFragmentsPerSample < 0 ||
+           fragmentsIn(d.sampleSize, d.fragmentSize) <= uint32_t(limits.maxFragmentsPerSample);
+}
+
+PartialSample::PartialSample(const mig::DataFragIn &d)
+    : sampleSize_(d.sampleSize),
+      fragmentSize_(d.fragmentSize),
+      fragmentCount_(fragmentsIn(d.sampleSize, d.fragmentSize)),
+      missing_(fragmentCount_),
+      octets_(d.sampleSize),
+      have_(fragmentCount_, false),
+      keyOnly_(d.keyOnly) {}
+
+bool PartialSample::add(const mig::ReceiveContext &context, const mig::DataFragIn &d, uint32_t *repeated) {
+    *repeated = 0;
+    if (d.sampleSize != sampleSize_ || d.fragmentSize != fragmentSize_ || d.keyOnly != keyOnly_) return false;
+    // The parser saw to it that the fragments lie inside the sample.
+    const uint64_t from = uint64_t(d.fragmentStart - 1) * fragmentSize_;
+    for (uint32_t i = 0; i < d.fragmentCount; ++i) {
+        const uint32_t k = d.fragmentStart - 1 + i;
+        if (have_[k]) {
+            ++*repeated;
+            continue;
+        }
+        const uint64_t at = uint64_t(k) * fragmentSize_;
+        const uint64_t length = std::min<uint64_t>(fragmentSize_, sampleSize_ - at);
+        std::memcpy(octets_.data() + at, d.fragments + (at - from), size_t(length));
+        have_[k] = true;
+        --missing_;
+    }
+    // What the first fragment's submessage carries stands for the sample.
+    if (d.fragmentStart == 1) {
+        statusInfo_ = d.statusInfo;
+        hasKeyHash_ = d.hasKeyHash;
+        std::memcpy(keyHash_, d.keyHash, 16);
+    }
+    if (context.hasTimestamp && (d.fragmentStart == 1 || !hasTimestamp_)) {
+        hasTimestamp_ = true;
+        timestamp_ = context.timestamp;
+    }
+    return true;
+}
+
+mig::FragmentNumberSet PartialSample::missingUpTo(uint32_t last) const {
+    mig::FragmentNumberSet set;
+    last = std::min(last, fragmentCount_);
+    uint32_t first = 0;
+    while (first < last && have_[first]) ++first;
+    set.base = first + 1;
+    for (uint32_t k = first; k < last && k - first < mig::FragmentNumberSet::kMaxBits; ++k) {
+        if (!have_[k]) set.set(k - first);
+    }
+    return set;
+}
+
+mig::ReceiveContext PartialSample::context(const mig::ReceiveContext &received) const {
+    mig::ReceiveContext c = received;
+    c.hasTimestamp = hasTimestamp_;
+    c.timestamp = timestamp_;
+    return c;
+}
+
+mig::DataIn PartialSample::whole(const mig::DataFragIn &last) const {
+    mig::DataIn d;
+    d.readerId = last.readerId;
+    d.writerId = last.writerId;
+    d.sequenceNumber = last.sequenceNumber;
+    d.payload = octets_.data();
+    d.payloadSize = sampleSize_;
+    d.keyOnly = keyOnly_;
+    d.statusInfo = statusInfo_;
+    d.hasKeyHash = hasKeyHash_;
+    std::memcpy(d.keyHash, keyHash_, 16);
+    // The options' low bits tell the padding added at the end, as in DATA.
+    const uint32_t pad = octets_[3] & 0x3u;
+    if (d.payloadSize - 4 >= pad) d.payloadSize -= pad;
+    return d;
+}
+
+}  // namespace zuv::rtps

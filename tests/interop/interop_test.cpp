@@ -1,0 +1,78 @@
+// Samples between this library and the peer implementation, each in a
+// process of its own on loopback (the peer configured through
+// CYCLONEDDS_URI: the loopback interface, peer 127.0.0.1, no multicast):
+// discovery, a thousand reliable samples, a sample of a megabyte that
+// crosses in fragments and a dispose, in both directions.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "peer_process.h"
+
+namespace {
+
+using qolvtest::PeerProcess;
+using std::chrono::seconds;
+
+constexpr int kCount = 1000;
+constexpr int kLarge = 1 << 20;
+
+class Interop : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("CYCLONEDDS_URI",
+               "<CycloneDDS><Domain><General><Interfaces><NetworkInterface address=\"127.0.0.1\"/></Interfaces>"
+               "<AllowMulticast>false</AllowMulticast></General><Discovery><Peers><Peer address=\"127.0.0.1\"/>"
+               "</Peers><ParticipantIndex>auto</ParticipantIndex><MaxAutoParticipantIndex>20</MaxAutoParticipantIndex>"
+               "</Discovery></Domain></CycloneDDS>",
+               1);
+    }
+    // Ours: no domain tag (the peer sends none), peers at the first indices.
+    static std::vector<std::string> ours(const char *role, int domain, std::vector<std::string> extra) {
+        std::vector<std::string> a = {
+            role,      "--domain",      std::to_string(domain), "--tag",      "",    "--peer", "[0-20]@127.0.0.1",
+            "--topic", "InteropSquare", "--reliable",           "--keep-all", "2000"};
+        a.insert(a.end(), extra.begin(), extra.end());
+        return a;
+    }
+    static std::vector<std::string> theirs(const char *role, int domain) {
+        return {role, std::to_string(domain), std::to_string(kCount), std::to_string(kLarge)};
+    }
+    // Every sample in order, once, then the large one whole, then the dispose.
+    static void expectTheStream(PeerProcess &sub) {
+        for (int i = 1; i <= kCount; ++i) {
+            const std::optional<std::string> line = sub.waitFor("sample", seconds(60));
+            ASSERT_EQ(line.value_or("none"), "sample k1 v" + std::to_string(i));
+        }
+        EXPECT_EQ(sub.waitFor("sample", seconds(60)).value_or("none"),
+                  "sample k1 v" + std::to_string(kCount + 1) + " size " + std::to_string(kLarge) + " intact");
+        EXPECT_EQ(sub.waitFor("state", seconds(60)).value_or("none"), "state k1 disposed");
+        EXPECT_FALSE(sub.waitFor("sample", std::chrono::milliseconds(500))) << "none twice";
+    }
+};
+
+TEST_F(Interop, ItsReaderTakesWhatOurWriterSends) {
+    PeerProcess sub(QOLVTEST_CYCLONE_PEER, theirs("subscribe", 61));
+    PeerProcess pub(QOLVTEST_WIRE_PEER, ours("publish", 61,
+                                             {"--count", std::to_string(kCount), "--large", std::to_string(kLarge),
+                                              "--dispose", "--wait-go"}));
+    ASSERT_TRUE(sub.waitFor("matched 1")) << "the peer's reader discovered our writer";
+    ASSERT_TRUE(pub.waitFor("matched 1"));
+    pub.tell("go");
+    expectTheStream(sub);
+    EXPECT_TRUE(pub.waitFor("wrote", seconds(60))) << "every sample acknowledged";
+}
+
+TEST_F(Interop, OurReaderTakesWhatItsWriterSends) {
+    PeerProcess sub(QOLVTEST_WIRE_PEER, ours("subscribe", 62, {}));
+    PeerProcess pub(QOLVTEST_CYCLONE_PEER, theirs("publish", 62));
+    ASSERT_TRUE(sub.waitFor("matched 1")) << "our reader discovered the peer's writer";
+    ASSERT_TRUE(pub.waitFor("matched 1"));
+    pub.tell("go");
+    expectTheStream(sub);
+    EXPECT_TRUE(pub.waitFor("wrote", seconds(60))) << "every sample acknowledged";
+}
+
+}  // namespace
