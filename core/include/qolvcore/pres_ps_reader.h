@@ -58,39 +58,43 @@ ZUV_CORE_EXPORT PRESTypePluginEndpointData PRESPsReader_getEndpointData(const st
                                                                         struct REDAWorker *worker);
 
 /* ---- Reads and takes ------------------------------------------------------------
- * Reasons: NOT_ENABLED, BAD_PARAMETER (null outputs; an instance the
- * reader does not know), OUT_OF_RESOURCES. */
-ZUV_CORE_EXPORT int PRESPsReader_read(struct PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
-                                      struct PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
-                                      uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates, int lend,
-                                      struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_take(struct PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
-                                      struct PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
-                                      uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates, int lend,
-                                      struct REDAWorker *worker);
-/* The samples of one instance; writer (may be null) is unused. */
-ZUV_CORE_EXPORT int PRESPsReader_readInstance(struct PRESPsReader *self, int *failReason, void ***samples,
-                                              int32_t *count, struct PRESSampleInfo ***infos, int32_t *infoCount,
-                                              int32_t maxSamples, const struct PRESInstanceHandle *handle,
-                                              const struct PRESGuid *writer, uint32_t sampleStates, uint32_t viewStates,
-                                              uint32_t instanceStates, int lend, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_takeInstance(struct PRESPsReader *self, int *failReason, void ***samples,
-                                              int32_t *count, struct PRESSampleInfo ***infos, int32_t *infoCount,
-                                              int32_t maxSamples, const struct PRESInstanceHandle *handle,
-                                              const struct PRESGuid *writer, uint32_t sampleStates, uint32_t viewStates,
-                                              uint32_t instanceStates, int lend, struct REDAWorker *worker);
-/* The samples of the first instance after previous in handle order that
- * has any selected (previous nil or null: from the first). */
-ZUV_CORE_EXPORT int PRESPsReader_readNextInstance(struct PRESPsReader *self, int *failReason, void ***samples,
-                                                  int32_t *count, struct PRESSampleInfo ***infos, int32_t *infoCount,
-                                                  int32_t maxSamples, const struct PRESInstanceHandle *previous,
-                                                  uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates,
-                                                  int lend, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_takeNextInstance(struct PRESPsReader *self, int *failReason, void ***samples,
-                                                  int32_t *count, struct PRESSampleInfo ***infos, int32_t *infoCount,
-                                                  int32_t maxSamples, const struct PRESInstanceHandle *previous,
-                                                  uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates,
-                                                  int lend, struct REDAWorker *worker);
+ * One read or take is one request: what it selects (every instance, one
+ * instance, or the first instance after one in handle order; by the three
+ * masks or by one of the reader's read conditions), how many samples at
+ * most (negative: unlimited), and whether the samples are lent or copied
+ * out by the caller (PRESPsReader_copyToSampleArray) before
+ * PRESPsReader_finish.  On success the access's arrays and their length
+ * are written back into the request; they stay valid until finish.
+ * Reasons: NOT_ENABLED, BAD_PARAMETER (null request; an instance the
+ * reader does not know), PRECONDITION_NOT_MET (a condition of another
+ * reader), OUT_OF_RESOURCES. */
+#define PRES_READ_SCOPE_ALL           0
+#define PRES_READ_SCOPE_INSTANCE      1
+#define PRES_READ_SCOPE_NEXT_INSTANCE 2
+
+struct PRESCondition;
+
+struct PRESReadRequest {
+    int32_t take;
+    int32_t lend;
+    int32_t scope;      /* PRES_READ_SCOPE_* */
+    int32_t maxSamples; /* negative: unlimited */
+    uint32_t sampleStates;
+    uint32_t viewStates;
+    uint32_t instanceStates;
+    /* The instance (scope INSTANCE), or the previous one (NEXT_INSTANCE;
+     * null or nil: from the first). */
+    const struct PRESInstanceHandle *instance;
+    /* Non-null: the read condition's masks replace the three above. */
+    struct PRESCondition *condition;
+    /* Out: the access. */
+    void **samples;
+    struct PRESSampleInfo **infos;
+    int32_t count;
+};
+
+ZUV_CORE_EXPORT int PRESPsReader_readOrTake(struct PRESPsReader *self, int *failReason,
+                                            struct PRESReadRequest *request);
 /* The next sample not yet read, copied into sample (an information-only
  * one leaves it untouched) with its information; *count is 0 when there
  * is none, else 1. */
@@ -194,41 +198,6 @@ ZUV_CORE_EXPORT int32_t PRESPsReadCondition_getStreamKindMask(const struct PRESC
  * by hand meanwhile; serialized with deliveries, so a sample that arrives
  * meanwhile is never missed.  BAD_PARAMETER for another condition. */
 ZUV_CORE_EXPORT int PRESPsReadCondition_refreshTrigger(struct PRESCondition *condition);
-
-/* Reads and takes of the samples a read condition selects (its masks);
- * PRECONDITION_NOT_MET when it is not one of the reader's. */
-ZUV_CORE_EXPORT int PRESPsReader_readWCondition(struct PRESPsReader *self, int *failReason, void ***samples,
-                                                int32_t *count, struct PRESSampleInfo ***infos, int32_t *infoCount,
-                                                int32_t maxSamples, struct PRESCondition *condition, int lend,
-                                                struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_takeWCondition(struct PRESPsReader *self, int *failReason, void ***samples,
-                                                int32_t *count, struct PRESSampleInfo ***infos, int32_t *infoCount,
-                                                int32_t maxSamples, struct PRESCondition *condition, int lend,
-                                                struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_readInstanceWCondition(struct PRESPsReader *self, int *failReason, void ***samples,
-                                                        int32_t *count, struct PRESSampleInfo ***infos,
-                                                        int32_t *infoCount, int32_t maxSamples,
-                                                        const struct PRESInstanceHandle *handle,
-                                                        struct PRESCondition *condition, int lend,
-                                                        struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_takeInstanceWCondition(struct PRESPsReader *self, int *failReason, void ***samples,
-                                                        int32_t *count, struct PRESSampleInfo ***infos,
-                                                        int32_t *infoCount, int32_t maxSamples,
-                                                        const struct PRESInstanceHandle *handle,
-                                                        struct PRESCondition *condition, int lend,
-                                                        struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_readNextInstanceWCondition(struct PRESPsReader *self, int *failReason, void ***samples,
-                                                            int32_t *count, struct PRESSampleInfo ***infos,
-                                                            int32_t *infoCount, int32_t maxSamples,
-                                                            const struct PRESInstanceHandle *previous,
-                                                            struct PRESCondition *condition, int lend,
-                                                            struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_takeNextInstanceWCondition(struct PRESPsReader *self, int *failReason, void ***samples,
-                                                            int32_t *count, struct PRESSampleInfo ***infos,
-                                                            int32_t *infoCount, int32_t maxSamples,
-                                                            const struct PRESInstanceHandle *previous,
-                                                            struct PRESCondition *condition, int lend,
-                                                            struct REDAWorker *worker);
 
 /* ---- Instances ------------------------------------------------------------------ */
 /* The handle of the key holder's instance, or nil when the reader knows

@@ -100,35 +100,34 @@ ZUV_CORE_EXPORT int PRESPsWriter_setProperty(struct PRESPsWriter *self, int *fai
 ZUV_CORE_EXPORT PRESTypePluginEndpointData PRESPsWriter_getEndpointData(const struct PRESPsWriter *self,
                                                                         struct REDAWorker *worker);
 
-/* Writes a sample.  reserved0 (0) and reservedMinus1 (-1) are unused;
- * remoteParticipant may be null; identity null (or with an unknown
- * sequence number) gives the writer's own; params may be null (its
- * handle, when valid, names the instance; the identity used is written
- * back into it).  Reasons: NOT_ENABLED, BAD_PARAMETER (null data, a
- * handle of the other kind), TIMEOUT (a reliable reader stayed full for
+/* One sample change: its kind (PRES_WRITE_KIND_*), the data (may be null
+ * for a dispose or unregister when the parameters carry a valid handle),
+ * the identity (null, or one with an unknown sequence number, gives the
+ * writer's own) and the parameters (may be null; its handle, when valid,
+ * names the instance; the identity used is written back into it). */
+#define PRES_WRITE_KIND_DATA       0
+#define PRES_WRITE_KIND_UNREGISTER 1
+#define PRES_WRITE_KIND_DISPOSE    2
+
+struct PRESWriteRequest {
+    int32_t kind;
+    const void *data;
+    const struct PRESSampleIdentity *identity;
+    struct PRESWriteParams *params;
+};
+
+/* Writes, disposes or unregisters.  Reasons: NOT_ENABLED, BAD_PARAMETER
+ * (null data for a write, a handle of the other kind, an unknown kind),
+ * PRECONDITION_NOT_MET (a dispose or unregister of an instance never
+ * written nor registered), TIMEOUT (a reliable reader stayed full for
  * max_blocking_time), OUT_OF_RESOURCES (resource limits), ERROR (the
  * plug-in failed). */
-ZUV_CORE_EXPORT int PRESPsWriter_writeInternal(struct PRESPsWriter *self, int32_t reserved0, int *failReason,
-                                               int32_t reservedMinus1, const struct PRESGuid *remoteParticipant,
-                                               const struct PRESSampleIdentity *identity, const void *data,
-                                               struct PRESWriteParams *params, struct REDAWorker *worker);
-/* sampleKind: 0 write, 1 unregister, 2 dispose.  Samples are stored and
- * delivered at once; batchContext is unused (may be null). */
-ZUV_CORE_EXPORT int PRESPsWriter_writeBatchInternal(struct PRESPsWriter *self, int *failReason, int32_t sampleKind,
-                                                    int32_t reservedMinus1, const struct PRESGuid *remoteParticipant,
-                                                    const struct PRESSampleIdentity *identity, const void *data,
-                                                    void *batchContext, struct PRESWriteParams *params,
-                                                    struct REDAWorker *worker);
-/* data may be null when params carry a valid handle.  An instance never
- * written nor registered: PRECONDITION_NOT_MET. */
-ZUV_CORE_EXPORT int PRESPsWriter_disposeInternal(struct PRESPsWriter *self, int *failReason,
-                                                 const struct PRESGuid *remoteParticipant,
-                                                 const struct PRESSampleIdentity *identity, const void *data,
-                                                 struct PRESWriteParams *params, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_unregisterInstanceInternal(struct PRESPsWriter *self, int *failReason,
-                                                            const struct PRESGuid *remoteParticipant, const void *data,
-                                                            const struct PRESSampleIdentity *identity,
-                                                            struct PRESWriteParams *params, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int PRESPsWriter_writeInternal(struct PRESPsWriter *self, int *failReason,
+                                               const struct PRESWriteRequest *request);
+/* The batching writer's road: samples are stored and delivered at once,
+ * as writeInternal does. */
+ZUV_CORE_EXPORT int PRESPsWriter_writeBatchInternal(struct PRESPsWriter *self, int *failReason,
+                                                    const struct PRESWriteRequest *request);
 /* Nothing is left to flush: batched samples go out as they are written. */
 ZUV_CORE_EXPORT int PRESPsWriter_flushBatchInternal(struct PRESPsWriter *self, int *failReason, int32_t flag,
                                                     struct REDAWorker *worker);

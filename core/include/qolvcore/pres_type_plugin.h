@@ -16,8 +16,11 @@
  *   ... serialize, deserialize, key hashes, samples, buffers ...
  *   onEndpointDetached, then onParticipantDetached.
  *
- * Calls on one endpoint's data are not made concurrently: the core
- * serializes them (plug-ins may keep per-endpoint scratch state). */
+ * serialize, getSerializedSampleSize and deserialize may be called on one
+ * endpoint's data from several threads at once: they must keep no scratch
+ * state in it.  The other calls on one endpoint's data (key hashes, keys,
+ * samples, buffers) are not made concurrently: the core serializes them,
+ * and they may keep per-endpoint scratch state. */
 #ifndef QOLVCORE_PRES_TYPE_PLUGIN_H
 #define QOLVCORE_PRES_TYPE_PLUGIN_H
 

@@ -107,219 +107,265 @@ SerializedSample *LocalWriter::copyOf(const SerializedSample *keySample, uint32_
 
 // ---- The write road --------------------------------------------------------------------
 
+namespace {
+
+// The engine's kind of a request's kind; false for an unknown one.
+bool engineKind(int32_t kind, SampleKind *out) {
+    switch (kind) {
+        case PRES_WRITE_KIND_DATA: *out = kSampleData; return true;
+        case PRES_WRITE_KIND_UNREGISTER: *out = kSampleUnregister; return true;
+        case PRES_WRITE_KIND_DISPOSE: *out = kSampleDispose; return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
 int LocalWriter::write(const void *data, const PRESSampleIdentity *identity, PRESWriteParams *params) {
-    if (data == nullptr) return ZUV_RESULT_BAD_PARAMETER;
-    return writeSample(kSampleData, data, identity, params);
+    return write(PRESWriteRequest{PRES_WRITE_KIND_DATA, data, identity, params});
 }
 
 int LocalWriter::dispose(const void *data, const PRESSampleIdentity *identity, PRESWriteParams *params) {
-    return writeSample(kSampleDispose, data, identity, params);
+    return write(PRESWriteRequest{PRES_WRITE_KIND_DISPOSE, data, identity, params});
 }
 
 int LocalWriter::unregisterInstance(const void *data, const PRESSampleIdentity *identity, PRESWriteParams *params) {
     // Whether it also disposes is read with the instance, under the lock.
-    return writeSample(kSampleUnregister, data, identity, params);
+    return write(PRESWriteRequest{PRES_WRITE_KIND_UNREGISTER, data, identity, params});
 }
 
-int LocalWriter::writeSample(SampleKind kind, const void *data, const PRESSampleIdentity *identity,
-                             PRESWriteParams *params) {
-    const ZUVNtpTime at = now();
-    const PRESInstanceHandle *handle = params != nullptr ? params->handle : nullptr;
-    const bool byHandle = handle != nullptr && handle->isValid != 0;
-    if (byHandle && handle->isValid != config_.handleKind) return ZUV_RESULT_BAD_PARAMETER;
-    if (data == nullptr && !byHandle && type_.keyed) return ZUV_RESULT_BAD_PARAMETER;
+// One write: the sample made outside the lock, then under it the instance
+// found, room reserved, the sample stamped and committed to the history,
+// and delivered to every matched reader.
+int LocalWriter::write(const PRESWriteRequest &request) {
+    WriteRoad road(request);
+    if (!engineKind(request.kind, &road.kind)) return ZUV_RESULT_BAD_PARAMETER;
+    if (road.kind == kSampleData && request.data == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    road.at = now();
+    int rc = prepare(road);
+    if (rc != ZUV_RESULT_OK) return rc;
 
-    KeyHash key{};
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (road.kind == kSampleUnregister && config_.autodisposeUnregisteredInstances) {
+        road.kind = kSampleDisposeUnregister;
+    }
+    rc = findInstance(road);
+    if (rc == ZUV_RESULT_OK) rc = reserve(road);
+    if (rc != ZUV_RESULT_OK) return rc;
+    stamp(road);
+    rc = commit(road);
+    if (rc != ZUV_RESULT_OK) return rc;
+    if (!road.queued) {
+        // (Also when the queue could not take it: late rather than lost.)
+        // Nothing waits here: readers that may refuse hold room already,
+        // the others never refuse (what memory exhaustion refuses is lost).
+        for (size_t i = 0; i < road.readerCount; ++i) {
+            const bool reserved = road.anyReserved && road.matched->reserved[i];
+            road.matched->readers[i]->deliver(road.out, self_, road.at, reserved, false, kTimeZero);
+        }
+        acknowledgeDelivered(road);
+    }
+    if (road.kind & kSampleUnregister) history_.unregister(road.instance);
+    lock.unlock();
+    afterWrite(road);
+    return ZUV_RESULT_OK;
+}
+
+// The key hash, and the sample serialized once, outside the lock.  A
+// deferred writer keeps the cookie alone and sends what its data source
+// lends now.
+int LocalWriter::prepare(WriteRoad &road) {
+    const PRESWriteParams *params = road.request.params;
+    const void *data = road.request.data;
+    const PRESInstanceHandle *handle = params != nullptr ? params->handle : nullptr;
+    road.byHandle = handle != nullptr && handle->isValid != 0;
+    if (road.byHandle && handle->isValid != config_.handleKind) return ZUV_RESULT_BAD_PARAMETER;
+    if (data == nullptr && !road.byHandle && type_.keyed) return ZUV_RESULT_BAD_PARAMETER;
     if (type_.keyed) {
-        if (byHandle) {
-            key = keyHashOf(*handle);
-        } else if (!type_.keyHash(type_.context, data, key.value)) {
+        if (road.byHandle) {
+            road.key = keyHashOf(*handle);
+        } else if (!type_.keyHash(type_.context, data, road.key.value)) {
             return ZUV_RESULT_ERROR;
         }
     }
-    const PRESSequenceOctet *cookie = params != nullptr ? params->cookie : nullptr;
-    const uint32_t cookieLength = cookie != nullptr && cookie->pointer != nullptr ? cookie->length : 0;
-
-    // Serialized once, outside the lock.  A deferred writer keeps the
-    // cookie alone and sends what its data source lends now.
-    SerializedSample *sample = nullptr;
-    SampleRef sent;
-    if (data != nullptr && defers(kind)) {
-        sample = cookieRecord(cookie, cookieLength);
-        if (sample == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
-        sent = SampleRef(requestSample(sample->cookie(), cookieLength));
+    road.cookie = params != nullptr ? params->cookie : nullptr;
+    road.cookieLength = road.cookie != nullptr && road.cookie->pointer != nullptr ? road.cookie->length : 0;
+    if (data != nullptr && defers(road.kind)) {
+        road.sample = SampleRef(cookieRecord(road.cookie, road.cookieLength));
+        if (road.sample.get() == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
+        road.sent = SampleRef(requestSample(road.sample->cookie(), road.cookieLength));
     } else if (data != nullptr) {
-        sample = serialize(data, kind != kSampleData, cookieLength);
-        if (sample == nullptr) return ZUV_RESULT_ERROR;
+        road.sample = SampleRef(serialize(data, road.kind != kSampleData, road.cookieLength));
+        if (road.sample.get() == nullptr) return ZUV_RESULT_ERROR;
     }
-    SampleRef ref(sample);
-    SerializedSample *keyForm = nullptr;  // a new instance's key form
-    SampleRef keyRef;
+    return ZUV_RESULT_OK;
+}
 
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (kind == kSampleUnregister && config_.autodisposeUnregisteredInstances) kind = kSampleDisposeUnregister;
-    WriterHistory::Instance *instance = history_.find(key);
-    if (instance == nullptr) {
-        if (kind != kSampleData) return ZUV_RESULT_PRECONDITION_NOT_MET;  // never written or registered
-        if (byHandle && data == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+// Under mutex_: the instance, made (with its key form) by a first write;
+// by handle, the sample is a copy of the instance's key form.
+int LocalWriter::findInstance(WriteRoad &road) {
+    road.instance = history_.find(road.key);
+    if (road.instance == nullptr) {
+        if (road.kind != kSampleData) return ZUV_RESULT_PRECONDITION_NOT_MET;  // never written or registered
+        if (road.byHandle && road.request.data == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+        SerializedSample *keyForm = nullptr;
         if (type_.keyed) {
-            keyForm = serialize(data, true, 0);
+            keyForm = serialize(road.request.data, true, 0);
             if (keyForm == nullptr) return ZUV_RESULT_ERROR;
             keyForm->kind = kSampleDispose;
             keyForm->keyOnly = true;
-            keyForm->keyHash = key;
+            keyForm->keyHash = road.key;
             keyForm->encapsulationId = type_.encapsulationId;
-            keyRef = SampleRef(keyForm);
+            road.keyForm = SampleRef(keyForm);
         }
-        const int rc = assertInstanceLocked(key, keyForm, &instance);
+        const int rc = assertInstanceLocked(road.key, keyForm, &road.instance);
         if (rc != ZUV_RESULT_OK) return rc;
     }
-    if (sample == nullptr) {
+    if (road.sample.get() == nullptr) {
         // By handle: the instance's key form carries the key.
-        if (instance->keySample == nullptr) return ZUV_RESULT_BAD_PARAMETER;
-        sample = copyOf(instance->keySample, cookieLength);
-        if (sample == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
-        ref = SampleRef(sample);
+        if (road.instance->keySample == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+        road.sample = SampleRef(copyOf(road.instance->keySample, road.cookieLength));
+        if (road.sample.get() == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
     }
+    return ZUV_RESULT_OK;
+}
 
-    // Room in reliable readers that may be full: held first, waited for up
-    // to max_blocking_time; a time-out leaves every reader untouched.  A
-    // queued sample waits for room when it is delivered; a writer being
-    // deleted waits for none.
-    Matched *matched = matched_;
+// Under mutex_: room in reliable readers that may be full, held first and
+// waited for up to max_blocking_time; a time-out leaves every reader
+// untouched.  A queued sample waits for room when it is delivered; a
+// writer being deleted waits for none.  Remote readers that acknowledged
+// too little hold the writer the same way (KEEP_ALL within its resource
+// limits).
+int LocalWriter::reserve(WriteRoad &road) {
+    road.matched = matched_;
     // Nothing is sent when a deferred writer's data source lent nothing.
-    const size_t readerCount = defers(kind) && sent.get() == nullptr ? 0 : matched->readers.size();
-    const bool anyReserved = readerCount > 0 && matched->anyLimited && reliable_ && async_.enqueue == nullptr &&
-                             !closing_.load(std::memory_order_acquire);
-    if (anyReserved) {
-        const int rc = holdRoom(matched, key);
+    road.readerCount = defers(road.kind) && road.sent.get() == nullptr ? 0 : road.matched->readers.size();
+    road.anyReserved = road.readerCount > 0 && road.matched->anyLimited && reliable_ && async_.enqueue == nullptr &&
+                       !closing_.load(std::memory_order_acquire);
+    if (road.anyReserved) {
+        const int rc = holdRoom(road.matched, road.key);
         if (rc != ZUV_RESULT_OK) return rc;
     }
-    // Remote readers that acknowledged too little hold the writer the same
-    // way (KEEP_ALL within its resource limits).
     if (wire_ != nullptr && reliable_ && async_.enqueue == nullptr &&
         !wire_->reserve(deadlineAfter(config_.maxBlockingTime))) {
-        for (size_t i = 0; anyReserved && i < readerCount; ++i) {
-            if (matched->reserved[i]) matched->readers[i]->unreserve(key);
+        for (size_t i = 0; road.anyReserved && i < road.readerCount; ++i) {
+            if (road.matched->reserved[i]) road.matched->readers[i]->unreserve(road.key);
         }
         return ZUV_RESULT_TIMEOUT;
     }
+    return ZUV_RESULT_OK;
+}
 
-    // The sample's identity and parameters.
-    const int64_t sn = ++sequenceNumber_;
-    sample->kind = kind;
-    sample->keyOnly = kind != kSampleData;
+// Under mutex_: the sample's sequence number, identity and parameters.
+void LocalWriter::stamp(WriteRoad &road) {
+    SerializedSample *sample = road.sample.get();
+    const PRESSampleIdentity *identity = road.request.identity;
+    PRESWriteParams *params = road.request.params;
+    road.sn = ++sequenceNumber_;
+    sample->kind = road.kind;
+    sample->keyOnly = road.kind != kSampleData;
     sample->encapsulationId = type_.encapsulationId;
-    sample->keyHash = key;
+    sample->keyHash = road.key;
     sample->writerGuid = guid_;
-    sample->sequenceNumber = sn;
+    sample->sequenceNumber = road.sn;
     sample->virtualGuid = config_.virtualGuid;
-    sample->virtualSequenceNumber = sn;
-    sample->keySample = instance->keySample;
+    sample->virtualSequenceNumber = road.sn;
+    sample->keySample = road.instance->keySample;
     if (identity != nullptr && sequenceKnown(identity->sequenceNumber)) {
         sample->identity = *identity;
     } else {
-        sample->identity = {guid_, toSequenceNumber(sn)};
+        sample->identity = {guid_, toSequenceNumber(road.sn)};
     }
-    sample->setSourceTimestamp(params != nullptr && params->sourceTimestamp != nullptr ? *params->sourceTimestamp : at);
+    sample->setSourceTimestamp(params != nullptr && params->sourceTimestamp != nullptr ? *params->sourceTimestamp
+                                                                                       : road.at);
     sample->expiry = addTime(sample->sourceTimestamp, config_.lifespan);
-    if (params != nullptr) {
-        if (params->hasRelatedIdentity) sample->relatedIdentity = params->relatedIdentity;
-        sample->priority = params->priority;
-        sample->flag = params->flag;
-        sample->sourceGuid = params->sourceGuid;
-        sample->relatedSourceGuid = params->relatedSourceGuid;
-        sample->relatedReaderGuid = params->relatedReaderGuid;
-        sample->topicQueryGuid = params->extraGuid;
-        sample->extraValue1 = params->extraValue1;
-        sample->extraValue2 = params->extraValue2;
-        if (cookieLength > 0) {
-            std::memcpy(sample->cookie(), cookie->pointer, cookieLength);
-            sample->cookieLength = cookieLength;
-        }
-        params->identity = sample->identity;
-    }
+    if (params != nullptr) stampParameters(sample, road, params);
     if (coherentOpen_) {
         sample->coherentSet = coherentSet_;
         sample->groupCoherentSet = groupCoherentSet_;
         sample->coherentGroup = coherentGroup_;
     }
-    if (sent.get() != nullptr) sent->copyWriteFieldsFrom(*sample);
+    if (road.sent.get() != nullptr) road.sent->copyWriteFieldsFrom(*sample);
     // What the readers receive: the sample itself, or what was lent for it.
-    SerializedSample *out = defers(kind) ? sent.get() : sample;
+    road.out = defers(road.kind) ? road.sent.get() : sample;
+}
 
+void LocalWriter::stampParameters(SerializedSample *sample, const WriteRoad &road, PRESWriteParams *params) {
+    if (params->hasRelatedIdentity) sample->relatedIdentity = params->relatedIdentity;
+    sample->priority = params->priority;
+    sample->flag = params->flag;
+    sample->sourceGuid = params->sourceGuid;
+    sample->relatedSourceGuid = params->relatedSourceGuid;
+    sample->relatedReaderGuid = params->relatedReaderGuid;
+    sample->topicQueryGuid = params->extraGuid;
+    sample->extraValue1 = params->extraValue1;
+    sample->extraValue2 = params->extraValue2;
+    if (road.cookieLength > 0) {
+        std::memcpy(sample->cookie(), road.cookie->pointer, road.cookieLength);
+        sample->cookieLength = road.cookieLength;
+    }
+    params->identity = sample->identity;
+}
+
+// Under mutex_: the sample joins the history (a refusal undoes the
+// sequence number and the room held), the instance's state follows, and a
+// writer with a publishing queue queues it.
+int LocalWriter::commit(WriteRoad &road) {
+    SerializedSample *sample = road.sample.get();
     const int32_t queuedBefore = history_.sampleCount();
-    int rc = history_.add(instance, sample, at);
+    const int rc = history_.add(road.instance, sample, road.at);
     if (reliable_) {
         if (rc == ZUV_RESULT_OK) ++queueCumulative_;
         if (history_.sampleCount() != queuedBefore) queueCountChanged(queuedBefore);
     }
     if (rc != ZUV_RESULT_OK) {
         --sequenceNumber_;
-        if (anyReserved) releaseRoom(matched, key);
+        if (road.anyReserved) releaseRoom(road.matched, road.key);
         return rc;
     }
-    instance->lastSequenceNumber = sn;
-    if (kind == kSampleData) {
-        instance->registered = true;
-        instance->disposed = false;
-    } else if (kind & kSampleDispose) {
-        instance->disposed = true;
+    road.instance->lastSequenceNumber = road.sn;
+    if (road.kind == kSampleData) {
+        road.instance->registered = true;
+        road.instance->disposed = false;
+    } else if (road.kind & kSampleDispose) {
+        road.instance->disposed = true;
     }
-    noteInstanceSample(key, kind == kSampleData);
-
-    bool queued = false;
-    if (async_.enqueue != nullptr && out != nullptr) {
+    noteInstanceSample(road.key, road.kind == kSampleData);
+    if (async_.enqueue != nullptr && road.out != nullptr) {
         // Queued: the instance (and its key form) may be gone by delivery.
-        if (out->keySample != nullptr) {
-            out->keySample->retain();
-            out->holdsKeySample = true;
+        if (road.out->keySample != nullptr) {
+            road.out->keySample->retain();
+            road.out->holdsKeySample = true;
         }
-        queued = async_.enqueue(async_.context, out);
+        road.queued = async_.enqueue(async_.context, road.out);
     }
-    if (readerCount > 0) {
+    if (road.readerCount > 0) {
         ++protocol_.pushedSampleCount;
         ++protocol_.pushedSampleCountChange;
-        protocol_.pushedSampleBytes += out->size;
-        protocol_.pushedSampleBytesChange += out->size;
+        protocol_.pushedSampleBytes += road.out->size;
+        protocol_.pushedSampleBytesChange += road.out->size;
     }
     if (history_.sampleCount() > cacheSamplePeak_) cacheSamplePeak_ = history_.sampleCount();
-    if (!queued) {
-        // (Also when the queue could not take it: late rather than lost.)
-        // Nothing waits here: readers that may refuse hold room already,
-        // the others never refuse (what memory exhaustion refuses is lost).
-        for (size_t i = 0; i < readerCount; ++i) {
-            const bool reserved = anyReserved && matched->reserved[i];
-            matched->readers[i]->deliver(out, self_, at, reserved, false, kTimeZero);
-        }
-        // A deferred writer sends what was lent, if anything.
-        publishToWire(out);
-        acknowledged_ = sn;
-        history_.acknowledgeUpTo(acknowledgedLocked());
-        acknowledgedChanged_.notify_all();
-        // Acknowledged by all, and kept for nobody: it leaves the writer.
-        if (!history_.keepsSamples()) sampleRemoved(this, sample);
-    }
-    if (kind & kSampleUnregister) history_.unregister(instance);
-    lock.unlock();
-
-    // Every write asserts the writer's liveliness.
-    if (lease_.active() && assertLiveliness()) noteTimerArmed();
-
-    // A loaned sample written goes back to the writer's loans.
-    if (kind == kSampleData && loansOutstanding_.load(std::memory_order_relaxed) > 0 && rc == ZUV_RESULT_OK) {
-        discardLoan(const_cast<void *>(data));
-    }
-    return rc;
+    return ZUV_RESULT_OK;
 }
 
-int LocalWriter::writeBatch(int32_t kind, const void *data, const PRESSampleIdentity *identity,
-                            PRESWriteParams *params) {
-    switch (kind) {
-        case 0: return write(data, identity, params);
-        case 1: return unregisterInstance(data, identity, params);
-        case 2: return dispose(data, identity, params);
-        default: return ZUV_RESULT_BAD_PARAMETER;
+// Under mutex_, after the local deliveries: a deferred writer sends what
+// was lent, if anything; the sample is acknowledged, and one kept for
+// nobody leaves the writer.
+void LocalWriter::acknowledgeDelivered(WriteRoad &road) {
+    publishToWire(road.out);
+    acknowledged_ = road.sn;
+    history_.acknowledgeUpTo(acknowledgedLocked());
+    acknowledgedChanged_.notify_all();
+    if (!history_.keepsSamples()) sampleRemoved(this, road.sample.get());
+}
+
+// Outside the lock: every write asserts the writer's liveliness, and a
+// loaned sample written goes back to the writer's loans.
+void LocalWriter::afterWrite(const WriteRoad &road) {
+    if (lease_.active() && assertLiveliness()) noteTimerArmed();
+    if (road.kind == kSampleData && loansOutstanding_.load(std::memory_order_relaxed) > 0) {
+        discardLoan(const_cast<void *>(road.request.data));
     }
 }
 

@@ -25,6 +25,7 @@
 #include "pres/serialized_sample.h"
 #include "pres/type_support.h"
 #include "pres/writer_history.h"
+#include "qolvcore/pres_ps_writer.h"
 
 namespace zuv::rtps {
 class Session;
@@ -110,13 +111,15 @@ public:
     // (or with an unknown sequence number) means the writer's own.  The
     // identity used is written back into params.
     int write(const void *data, const PRESSampleIdentity *identity, PRESWriteParams *params);
+    // Any sample change (write, dispose, unregister) as the core's callers
+    // ask for it.
+    int write(const PRESWriteRequest &request);
     // data may be null when params carry a valid handle.
     int dispose(const void *data, const PRESSampleIdentity *identity, PRESWriteParams *params);
     int unregisterInstance(const void *data, const PRESSampleIdentity *identity, PRESWriteParams *params);
     int registerInstance(const void *data, PRESInstanceHandle *handle);
-    // Batched writes (kind 0 write, 1 unregister, 2 dispose): each is
-    // stored and delivered at once, so a flush has nothing left to do.
-    int writeBatch(int32_t kind, const void *data, const PRESSampleIdentity *identity, PRESWriteParams *params);
+    // Batched writes are stored and delivered at once, so a flush has
+    // nothing left to do.
     int flushBatch() { return ZUV_RESULT_OK; }
     PRESInstanceHandle lookupInstance(const void *keyHolder);
     int getKey(void *keyHolder, const PRESInstanceHandle &handle);
@@ -234,7 +237,35 @@ private:
         bool anyLimited = false;        // some reliable reader may refuse for room
     };
 
-    int writeSample(SampleKind kind, const void *data, const PRESSampleIdentity *identity, PRESWriteParams *params);
+    // One write on its way: the request, and what its steps found.
+    struct WriteRoad {
+        explicit WriteRoad(const PRESWriteRequest &r) : request(r) {}
+        const PRESWriteRequest &request;
+        SampleKind kind = kSampleData;
+        ZUVNtpTime at{};
+        KeyHash key{};
+        bool byHandle = false;
+        const PRESSequenceOctet *cookie = nullptr;
+        uint32_t cookieLength = 0;
+        SampleRef sample;   // what the history keeps
+        SampleRef sent;     // a deferred writer's lent sample
+        SampleRef keyForm;  // a new instance's key form
+        WriterHistory::Instance *instance = nullptr;
+        Matched *matched = nullptr;
+        size_t readerCount = 0;
+        bool anyReserved = false;
+        int64_t sn = 0;
+        SerializedSample *out = nullptr;  // what the readers receive
+        bool queued = false;
+    };
+    int prepare(WriteRoad &road);
+    int findInstance(WriteRoad &road);
+    int reserve(WriteRoad &road);
+    void stamp(WriteRoad &road);
+    static void stampParameters(SerializedSample *sample, const WriteRoad &road, PRESWriteParams *params);
+    int commit(WriteRoad &road);
+    void acknowledgeDelivered(WriteRoad &road);
+    void afterWrite(const WriteRoad &road);
     SerializedSample *serialize(const void *data, bool keyForm, uint32_t extra);
     SerializedSample *copyOf(const SerializedSample *keySample, uint32_t extra);
     // Deferred write (local_writer_deferred.cpp): the kept record of a

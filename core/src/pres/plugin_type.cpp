@@ -78,7 +78,6 @@ bool TypePluginEndpoint::serialize(void *ctx, const void *sample, uint8_t *buffe
     auto *self = static_cast<TypePluginEndpoint *>(ctx);
     ZUVCdrStream s;
     ZUVCdrStream_init(&s, reinterpret_cast<char *>(buffer), capacity);
-    std::lock_guard<std::mutex> lock(self->mutex_);
     if (!self->plugin_.serialize(self->endpointData_, sample, &s, ZUV_TRUE, self->info_.encapsulationId, ZUV_TRUE,
                                  nullptr)) {
         return false;
@@ -89,7 +88,6 @@ bool TypePluginEndpoint::serialize(void *ctx, const void *sample, uint8_t *buffe
 
 uint32_t TypePluginEndpoint::serializedSize(void *ctx, const void *sample) {
     auto *self = static_cast<TypePluginEndpoint *>(ctx);
-    std::lock_guard<std::mutex> lock(self->mutex_);
     return self->plugin_.getSerializedSampleSize(self->endpointData_, ZUV_TRUE, self->info_.encapsulationId, 0, sample);
 }
 
@@ -150,9 +148,7 @@ bool TypePluginEndpoint::deserializeInto(void *sample, const uint8_t *data, uint
 }
 
 bool TypePluginEndpoint::deserialize(void *ctx, void *sample, const uint8_t *data, uint32_t size) {
-    auto *self = static_cast<TypePluginEndpoint *>(ctx);
-    std::lock_guard<std::mutex> lock(self->mutex_);
-    return self->deserializeInto(sample, data, size);
+    return static_cast<TypePluginEndpoint *>(ctx)->deserializeInto(sample, data, size);
 }
 
 bool TypePluginEndpoint::deserializeKey(void *ctx, void *keyHolder, const uint8_t *data, uint32_t size, bool keyOnly) {

@@ -6,8 +6,14 @@
 // a read or take deserializes through it.
 //
 // The registration must outlive its endpoints, and an endpoint the engine
-// writer or reader made with its support.  Calls through one endpoint are
-// serialized (plug-ins keep per-endpoint scratch state).
+// writer or reader made with its support.  The endpoint's table is made
+// once, when it attaches; a write or take calls through it directly.
+// Serializing, sizing and deserializing a sample read only the endpoint's
+// configuration and run without a lock, so writers and readers of one
+// endpoint may use them at once.  The key operations and the sample
+// factory go through mutex_: they use the endpoint data's scratch state
+// (the key-hash stream and its last digest, the temporary sample, the
+// sample and key stores).
 #ifndef QOLVCORE_PRES_PLUGIN_TYPE_H
 #define QOLVCORE_PRES_PLUGIN_TYPE_H
 
@@ -72,7 +78,7 @@ private:
     const PRESTypePlugin &plugin_;
     PRESTypePluginEndpointInfo info_;
     PRESTypePluginEndpointData endpointData_ = nullptr;
-    std::mutex mutex_;
+    std::mutex mutex_;  // the endpoint data's scratch state (see above)
     TypeSupport support_;
 };
 

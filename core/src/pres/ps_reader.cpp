@@ -48,28 +48,33 @@ int acknowledge(PRESPsReader *self, const PRESSampleIdentity *identity, const PR
     return ZUV_RESULT_OK;
 }
 
-// One read or take: the request made of the call's arguments, its loan
-// handed out as the two arrays.
-int access(PRESPsReader *self, int *failReason, void ***samples, int32_t *count, PRESSampleInfo ***infos,
-           int32_t *infoCount, ReadRequest &request, int lend) {
-    if (count != nullptr) *count = 0;
-    if (infoCount != nullptr) *infoCount = 0;
-    if (self == nullptr || samples == nullptr || count == nullptr || infos == nullptr) {
-        return result(failReason, ZUV_RESULT_BAD_PARAMETER);
+// The engine's form of a caller's request: the selection, with the
+// instance's key hash kept in key.  False when the request cannot be
+// served (the reason in *rc).
+bool engineRequest(PRESPsReader *self, const PRESReadRequest &in, ReadRequest *out, KeyHash *key, int *rc) {
+    if (in.condition != nullptr && !readConditionMasks(self, in.condition, out)) {
+        *rc = ZUV_RESULT_PRECONDITION_NOT_MET;
+        return false;
     }
-    *samples = nullptr;
-    *infos = nullptr;
-    if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
-    request.lend = lend != 0;
-    Loan *loan = nullptr;
-    const int rc = self->local->readOrTake(request, &loan);
-    if (rc != ZUV_RESULT_OK) return result(failReason, rc);
-    if (loan == nullptr) return 1;  // nothing selected
-    *samples = loan->samples();
-    *infos = loan->infos();
-    *count = loan->count();
-    if (infoCount != nullptr) *infoCount = loan->count();
-    return 1;
+    if (in.condition == nullptr) {
+        out->sampleStates = in.sampleStates;
+        out->viewStates = in.viewStates;
+        out->instanceStates = in.instanceStates;
+    }
+    out->take = in.take != 0;
+    out->lend = in.lend != 0;
+    out->maxSamples = in.maxSamples < 0 ? kUnlimited : in.maxSamples;
+    out->nextInstance = in.scope == PRES_READ_SCOPE_NEXT_INSTANCE;
+    if (in.scope == PRES_READ_SCOPE_INSTANCE && in.instance == nullptr) {
+        *rc = ZUV_RESULT_BAD_PARAMETER;
+        return false;
+    }
+    if (in.scope != PRES_READ_SCOPE_ALL && in.instance != nullptr &&
+        (in.scope == PRES_READ_SCOPE_INSTANCE || in.instance->isValid != 0)) {
+        *key = keyHashOf(*in.instance);
+        out->instance = key;
+    }
+    return true;
 }
 
 ReadRequest masks(bool take, int32_t maxSamples, uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates) {
@@ -80,47 +85,6 @@ ReadRequest masks(bool take, int32_t maxSamples, uint32_t sampleStates, uint32_t
     r.viewStates = viewStates;
     r.instanceStates = instanceStates;
     return r;
-}
-
-int readOrTake(bool take, PRESPsReader *self, int *failReason, void ***samples, int32_t *count, PRESSampleInfo ***infos,
-               int32_t *infoCount, int32_t maxSamples, uint32_t sampleStates, uint32_t viewStates,
-               uint32_t instanceStates, int lend) {
-    ReadRequest r = masks(take, maxSamples, sampleStates, viewStates, instanceStates);
-    return access(self, failReason, samples, count, infos, infoCount, r, lend);
-}
-
-int instanceAccess(bool take, bool next, PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
-                   PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples, const PRESInstanceHandle *handle,
-                   uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates, int lend) {
-    ReadRequest r = masks(take, maxSamples, sampleStates, viewStates, instanceStates);
-    KeyHash key{};
-    if (next) {
-        r.nextInstance = true;
-        if (handle != nullptr && handle->isValid != 0) {
-            key = keyHashOf(*handle);
-            r.instance = &key;
-        }
-    } else {
-        if (handle == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
-        key = keyHashOf(*handle);
-        r.instance = &key;
-    }
-    return access(self, failReason, samples, count, infos, infoCount, r, lend);
-}
-
-int conditionAccess(bool take, PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
-                    PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples, const PRESInstanceHandle *handle,
-                    bool instance, bool next, PRESCondition *condition, int lend) {
-    ReadRequest r;
-    if (self == nullptr || condition == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
-    if (!readConditionMasks(self, condition, &r)) return result(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
-    if (!instance) {
-        r.take = take;
-        r.maxSamples = maxSamples < 0 ? kUnlimited : maxSamples;
-        return access(self, failReason, samples, count, infos, infoCount, r, lend);
-    }
-    return instanceAccess(take, next, self, failReason, samples, count, infos, infoCount, maxSamples, handle,
-                          r.sampleStates, r.viewStates, r.instanceStates, lend);
 }
 
 int nextSample(bool take, PRESPsReader *self, int *failReason, void *sample, PRESSampleInfo *info, int32_t *count) {
@@ -188,96 +152,24 @@ PRESTypePluginEndpointData PRESPsReader_getEndpointData(const PRESPsReader *self
 
 // ---- Reads and takes -------------------------------------------------------------------
 
-int PRESPsReader_read(PRESPsReader *self, int *failReason, void ***samples, int32_t *count, PRESSampleInfo ***infos,
-                      int32_t *infoCount, int32_t maxSamples, uint32_t sampleStates, uint32_t viewStates,
-                      uint32_t instanceStates, int lend, REDAWorker *) {
-    return readOrTake(false, self, failReason, samples, count, infos, infoCount, maxSamples, sampleStates, viewStates,
-                      instanceStates, lend);
-}
-
-int PRESPsReader_take(PRESPsReader *self, int *failReason, void ***samples, int32_t *count, PRESSampleInfo ***infos,
-                      int32_t *infoCount, int32_t maxSamples, uint32_t sampleStates, uint32_t viewStates,
-                      uint32_t instanceStates, int lend, REDAWorker *) {
-    return readOrTake(true, self, failReason, samples, count, infos, infoCount, maxSamples, sampleStates, viewStates,
-                      instanceStates, lend);
-}
-
-int PRESPsReader_readInstance(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
-                              PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
-                              const PRESInstanceHandle *handle, const PRESGuid *, uint32_t sampleStates,
-                              uint32_t viewStates, uint32_t instanceStates, int lend, REDAWorker *) {
-    return instanceAccess(false, false, self, failReason, samples, count, infos, infoCount, maxSamples, handle,
-                          sampleStates, viewStates, instanceStates, lend);
-}
-
-int PRESPsReader_takeInstance(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
-                              PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
-                              const PRESInstanceHandle *handle, const PRESGuid *, uint32_t sampleStates,
-                              uint32_t viewStates, uint32_t instanceStates, int lend, REDAWorker *) {
-    return instanceAccess(true, false, self, failReason, samples, count, infos, infoCount, maxSamples, handle,
-                          sampleStates, viewStates, instanceStates, lend);
-}
-
-int PRESPsReader_readNextInstance(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
-                                  PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
-                                  const PRESInstanceHandle *previous, uint32_t sampleStates, uint32_t viewStates,
-                                  uint32_t instanceStates, int lend, REDAWorker *) {
-    return instanceAccess(false, true, self, failReason, samples, count, infos, infoCount, maxSamples, previous,
-                          sampleStates, viewStates, instanceStates, lend);
-}
-
-int PRESPsReader_takeNextInstance(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
-                                  PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
-                                  const PRESInstanceHandle *previous, uint32_t sampleStates, uint32_t viewStates,
-                                  uint32_t instanceStates, int lend, REDAWorker *) {
-    return instanceAccess(true, true, self, failReason, samples, count, infos, infoCount, maxSamples, previous,
-                          sampleStates, viewStates, instanceStates, lend);
-}
-
-int PRESPsReader_readWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
-                                PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
-                                PRESCondition *condition, int lend, REDAWorker *) {
-    return conditionAccess(false, self, failReason, samples, count, infos, infoCount, maxSamples, nullptr, false, false,
-                           condition, lend);
-}
-
-int PRESPsReader_takeWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
-                                PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
-                                PRESCondition *condition, int lend, REDAWorker *) {
-    return conditionAccess(true, self, failReason, samples, count, infos, infoCount, maxSamples, nullptr, false, false,
-                           condition, lend);
-}
-
-int PRESPsReader_readInstanceWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
-                                        PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
-                                        const PRESInstanceHandle *handle, PRESCondition *condition, int lend,
-                                        REDAWorker *) {
-    return conditionAccess(false, self, failReason, samples, count, infos, infoCount, maxSamples, handle, true, false,
-                           condition, lend);
-}
-
-int PRESPsReader_takeInstanceWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
-                                        PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
-                                        const PRESInstanceHandle *handle, PRESCondition *condition, int lend,
-                                        REDAWorker *) {
-    return conditionAccess(true, self, failReason, samples, count, infos, infoCount, maxSamples, handle, true, false,
-                           condition, lend);
-}
-
-int PRESPsReader_readNextInstanceWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
-                                            PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
-                                            const PRESInstanceHandle *previous, PRESCondition *condition, int lend,
-                                            REDAWorker *) {
-    return conditionAccess(false, self, failReason, samples, count, infos, infoCount, maxSamples, previous, true, true,
-                           condition, lend);
-}
-
-int PRESPsReader_takeNextInstanceWCondition(PRESPsReader *self, int *failReason, void ***samples, int32_t *count,
-                                            PRESSampleInfo ***infos, int32_t *infoCount, int32_t maxSamples,
-                                            const PRESInstanceHandle *previous, PRESCondition *condition, int lend,
-                                            REDAWorker *) {
-    return conditionAccess(true, self, failReason, samples, count, infos, infoCount, maxSamples, previous, true, true,
-                           condition, lend);
+int PRESPsReader_readOrTake(PRESPsReader *self, int *failReason, PRESReadRequest *request) {
+    if (self == nullptr || request == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
+    request->samples = nullptr;
+    request->infos = nullptr;
+    request->count = 0;
+    if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
+    ReadRequest engine;
+    KeyHash key{};
+    int rc = ZUV_RESULT_OK;
+    if (!engineRequest(self, *request, &engine, &key, &rc)) return result(failReason, rc);
+    Loan *loan = nullptr;
+    rc = self->local->readOrTake(engine, &loan);
+    if (rc != ZUV_RESULT_OK) return result(failReason, rc);
+    if (loan == nullptr) return 1;  // nothing selected
+    request->samples = loan->samples();
+    request->infos = loan->infos();
+    request->count = loan->count();
+    return 1;
 }
 
 int PRESPsReader_readNextSample(PRESPsReader *self, int *failReason, void *sample, PRESSampleInfo *info, int32_t *count,

@@ -70,39 +70,15 @@ PRESTypePluginEndpointData PRESPsWriter_getEndpointData(const PRESPsWriter *self
 
 // ---- The write road ------------------------------------------------------------------
 
-int PRESPsWriter_writeInternal(PRESPsWriter *self, int32_t, int *failReason, int32_t, const PRESGuid *,
-                               const PRESSampleIdentity *identity, const void *data, PRESWriteParams *params,
-                               REDAWorker *) {
-    if (self == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
+int PRESPsWriter_writeInternal(PRESPsWriter *self, int *failReason, const PRESWriteRequest *request) {
+    if (self == nullptr || request == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
     const EndpointCall call(self);
     if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
-    return result(failReason, self->local->write(data, identity, params));
+    return result(failReason, self->local->write(*request));
 }
 
-int PRESPsWriter_writeBatchInternal(PRESPsWriter *self, int *failReason, int32_t sampleKind, int32_t, const PRESGuid *,
-                                    const PRESSampleIdentity *identity, const void *data, void *,
-                                    PRESWriteParams *params, REDAWorker *) {
-    if (self == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
-    const EndpointCall call(self);
-    if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
-    return result(failReason, self->local->writeBatch(sampleKind, data, identity, params));
-}
-
-int PRESPsWriter_disposeInternal(PRESPsWriter *self, int *failReason, const PRESGuid *,
-                                 const PRESSampleIdentity *identity, const void *data, PRESWriteParams *params,
-                                 REDAWorker *) {
-    if (self == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
-    const EndpointCall call(self);
-    if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
-    return result(failReason, self->local->dispose(data, identity, params));
-}
-
-int PRESPsWriter_unregisterInstanceInternal(PRESPsWriter *self, int *failReason, const PRESGuid *, const void *data,
-                                            const PRESSampleIdentity *identity, PRESWriteParams *params, REDAWorker *) {
-    if (self == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
-    const EndpointCall call(self);
-    if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
-    return result(failReason, self->local->unregisterInstance(data, identity, params));
+int PRESPsWriter_writeBatchInternal(PRESPsWriter *self, int *failReason, const PRESWriteRequest *request) {
+    return PRESPsWriter_writeInternal(self, failReason, request);
 }
 
 int PRESPsWriter_flushBatchInternal(PRESPsWriter *self, int *failReason, int32_t, REDAWorker *) {

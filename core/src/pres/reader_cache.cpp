@@ -438,164 +438,203 @@ void ReaderCache::notAlive(Instance *instance, uint8_t state, SerializedSample *
     addNode(instance, sample, false, receptionTime);
 }
 
+// One arriving sample: dropped when expired, else stored as data or as
+// a change of its instance (dispose, unregister).
 StoreResult ReaderCache::storeSample(SerializedSample *sample, const WriterInfo &writer,
                                      const ZUVNtpTime &receptionTime) {
     collectGarbage();
-    StoreResult result;
     if (!isInfinite(sample->expiry) && sample->expiry <= receptionTime) {
         ++cacheStatus_.expiredDroppedSampleCount;
-        return result;
+        return StoreResult{};
     }
-    const KeyHash key = config_.keyed ? sample->keyHash : KeyHash{};
-    Instance *instance = instances_.find(key);
-    const bool known = instance != nullptr && !instance->placeholder;
+    Arrival a{sample, writer, receptionTime, config_.keyed ? sample->keyHash : KeyHash{}};
+    a.instance = instances_.find(a.key);
+    a.known = a.instance != nullptr && !a.instance->placeholder;
+    return sample->kind == kSampleData ? storeData(a) : storeInstanceChange(a);
+}
 
-    if (sample->kind == kSampleData) {
-        if (config_.contentFilter.accept != nullptr &&
-            !config_.contentFilter.accept(config_.contentFilter.context, *sample)) {
-            ++cacheStatus_.contentFilterDroppedSampleCount;
-            return result;
-        }
-        if (config_.destinationOrder == kBySourceTimestamp &&
-            addTime(receptionTime, config_.sourceTimestampTolerance) < sample->sourceTimestamp) {
-            ++cacheStatus_.toleranceSourceTimestampDroppedSampleCount;
-            return result;
-        }
-        if (known) {
-            if (config_.destinationOrder == kBySourceTimestamp &&
-                sample->sourceTimestamp < instance->lastSourceTimestamp) {
-                ++cacheStatus_.oldSourceTimestampDroppedSampleCount;
-                return result;
-            }
-            if (instance->instanceState == PRES_ALIVE_INSTANCE_STATE && instance->lastAccepted.sec >= 0 &&
-                !(config_.minimumSeparation == kTimeZero) &&
-                receptionTime < addTime(instance->lastAccepted, config_.minimumSeparation)) {
-                ++cacheStatus_.timeBasedFilterDroppedSampleCount;
-                return result;
-            }
-            if (config_.ownership == kExclusiveOwnership && instance->hasOwner && instance->owner.guid != writer.guid &&
-                !(writer.strength > instance->owner.strength || (writer.strength == instance->owner.strength &&
-                                                                 compareGuid(writer.guid, instance->owner.guid) < 0))) {
-                ++cacheStatus_.ownershipDroppedSampleCount;
-                return result;
-            }
-        }
-        int32_t reason = 0;
-        if (!roomFor(instance, instance == nullptr, &reason)) {
-            countRejected(reason, key);
+// A data sample the reader's QoS turns away: content filter, source
+// timestamps, time-based filter, exclusive ownership.  Counted.
+bool ReaderCache::filteredOut(const Arrival &a) {
+    const SerializedSample &sample = *a.sample;
+    if (config_.contentFilter.accept != nullptr &&
+        !config_.contentFilter.accept(config_.contentFilter.context, sample)) {
+        ++cacheStatus_.contentFilterDroppedSampleCount;
+        return true;
+    }
+    if (config_.destinationOrder == kBySourceTimestamp &&
+        addTime(a.receptionTime, config_.sourceTimestampTolerance) < sample.sourceTimestamp) {
+        ++cacheStatus_.toleranceSourceTimestampDroppedSampleCount;
+        return true;
+    }
+    if (!a.known) return false;
+    const Instance *instance = a.instance;
+    if (config_.destinationOrder == kBySourceTimestamp && sample.sourceTimestamp < instance->lastSourceTimestamp) {
+        ++cacheStatus_.oldSourceTimestampDroppedSampleCount;
+        return true;
+    }
+    if (instance->instanceState == PRES_ALIVE_INSTANCE_STATE && instance->lastAccepted.sec >= 0 &&
+        !(config_.minimumSeparation == kTimeZero) &&
+        a.receptionTime < addTime(instance->lastAccepted, config_.minimumSeparation)) {
+        ++cacheStatus_.timeBasedFilterDroppedSampleCount;
+        return true;
+    }
+    const WriterInfo &writer = a.writer;
+    if (config_.ownership == kExclusiveOwnership && instance->hasOwner && instance->owner.guid != writer.guid &&
+        !(writer.strength > instance->owner.strength ||
+          (writer.strength == instance->owner.strength && compareGuid(writer.guid, instance->owner.guid) < 0))) {
+        ++cacheStatus_.ownershipDroppedSampleCount;
+        return true;
+    }
+    return false;
+}
+
+// Room for the sample (and a new instance when it has none); a refusal is
+// counted and reported as the result.
+bool ReaderCache::admit(Arrival &a, StoreResult *result) {
+    int32_t reason = 0;
+    if (!roomFor(a.instance, a.instance == nullptr, &reason)) {
+        countRejected(reason, a.key);
+        result->outcome = StoreOutcome::kRejected;
+        result->rejectedReason = reason;
+        updateHint();
+        return false;
+    }
+    return true;
+}
+
+// The instance a data sample makes alive: new, a placeholder filled, or
+// one not alive coming back in a new generation.
+void ReaderCache::revive(Instance *instance) {
+    if (instance->placeholder) {
+        setInstanceState(instance, PRES_ALIVE_INSTANCE_STATE);
+        instance->placeholder = false;
+        instance->viewState = PRES_NEW_VIEW_STATE;
+        sortedValid_ = false;
+        return;
+    }
+    if (instance->instanceState == PRES_ALIVE_INSTANCE_STATE) return;
+    if (instance->instanceState == PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE) {
+        ++instance->disposedGeneration;
+    } else {
+        ++instance->noWritersGeneration;
+    }
+    setInstanceState(instance, PRES_ALIVE_INSTANCE_STATE);
+    instance->viewState = PRES_NEW_VIEW_STATE;
+    if (instance->reclaimPending) {
+        instance->reclaimPending = false;
+        --reclaimPendingCount_;
+    }
+}
+
+// The instance's record of the accepted sample: its writer (and owner),
+// times and key form.
+void ReaderCache::noteAccepted(const Arrival &a) {
+    Instance *instance = a.instance;
+    addWriter(instance, a.writer);
+    if (config_.ownership == kExclusiveOwnership) {
+        instance->owner = {a.writer.guid, a.writer.strength};
+        instance->hasOwner = true;
+    }
+    instance->lastAccepted = a.receptionTime;
+    if (instance->lastSourceTimestamp < a.sample->sourceTimestamp) {
+        instance->lastSourceTimestamp = a.sample->sourceTimestamp;
+    }
+    if (instance->keySample == nullptr && config_.keyed) {
+        instance->keySample = a.sample->keySample != nullptr ? a.sample->keySample : a.sample;
+        instance->keySample->retain();
+    }
+}
+
+StoreResult ReaderCache::storeData(Arrival &a) {
+    StoreResult result;
+    if (filteredOut(a) || !admit(a, &result)) return result;
+    if (a.instance == nullptr) {
+        a.instance = newInstance(a.key);
+        if (a.instance == nullptr) {
             result.outcome = StoreOutcome::kRejected;
-            result.rejectedReason = reason;
-            updateHint();
+            result.rejectedReason = PRES_SAMPLE_REJECTED_BY_INSTANCES_LIMIT;
             return result;
         }
-        if (instance == nullptr) {
-            instance = newInstance(key);
-            if (instance == nullptr) {
-                result.outcome = StoreOutcome::kRejected;
-                result.rejectedReason = PRES_SAMPLE_REJECTED_BY_INSTANCES_LIMIT;
-                return result;
-            }
-            instance->placeholder = true;
-        }
-        if (instance->placeholder) {
-            setInstanceState(instance, PRES_ALIVE_INSTANCE_STATE);
-            instance->placeholder = false;
-            instance->viewState = PRES_NEW_VIEW_STATE;
-            sortedValid_ = false;
-        } else if (instance->instanceState != PRES_ALIVE_INSTANCE_STATE) {
-            if (instance->instanceState == PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE) {
-                ++instance->disposedGeneration;
-            } else {
-                ++instance->noWritersGeneration;
-            }
-            setInstanceState(instance, PRES_ALIVE_INSTANCE_STATE);
-            instance->viewState = PRES_NEW_VIEW_STATE;
-            if (instance->reclaimPending) {
-                instance->reclaimPending = false;
-                --reclaimPendingCount_;
-            }
-        }
-        addWriter(instance, writer);
-        if (config_.ownership == kExclusiveOwnership) {
-            instance->owner = {writer.guid, writer.strength};
-            instance->hasOwner = true;
-        }
-        instance->lastAccepted = receptionTime;
-        if (instance->lastSourceTimestamp < sample->sourceTimestamp) {
-            instance->lastSourceTimestamp = sample->sourceTimestamp;
-        }
-        if (instance->keySample == nullptr && config_.keyed) {
-            instance->keySample = sample->keySample != nullptr ? sample->keySample : sample;
-            instance->keySample->retain();
-        }
-        if (addNode(instance, sample, true, receptionTime) == nullptr) {
-            result.outcome = StoreOutcome::kRejected;
-            result.rejectedReason = PRES_SAMPLE_REJECTED_BY_SAMPLES_LIMIT;
-            updateHint();
-            return result;
-        }
-        result.outcome = StoreOutcome::kStored;
+        a.instance->placeholder = true;
+    }
+    revive(a.instance);
+    noteAccepted(a);
+    if (addNode(a.instance, a.sample, true, a.receptionTime) == nullptr) {
+        result.outcome = StoreOutcome::kRejected;
+        result.rejectedReason = PRES_SAMPLE_REJECTED_BY_SAMPLES_LIMIT;
         updateHint();
         return result;
     }
+    result.outcome = StoreOutcome::kStored;
+    updateHint();
+    return result;
+}
 
-    // Dispose and/or unregister.
-    const bool disposes = (sample->kind & kSampleDispose) != 0;
-    const bool unregisters = (sample->kind & kSampleUnregister) != 0;
-    if (!known) {
+// A dispose and/or unregister: an instance the reader does not know is
+// made (disposed) by a dispose only; then the dispose and the unregister
+// change its state as ownership allows.
+StoreResult ReaderCache::storeInstanceChange(Arrival &a) {
+    StoreResult result;
+    const bool disposes = (a.sample->kind & kSampleDispose) != 0;
+    if (!a.known) {
         if (!disposes) return result;  // nothing known of it: nothing changes
-        int32_t reason = 0;
-        if (!roomFor(instance, instance == nullptr, &reason)) {
-            countRejected(reason, key);
-            result.outcome = StoreOutcome::kRejected;
-            result.rejectedReason = reason;
-            updateHint();
-            return result;
+        if (!admit(a, &result)) return result;
+        if (a.instance == nullptr) {
+            a.instance = newInstance(a.key);
+            if (a.instance == nullptr) return result;
         }
-        if (instance == nullptr) {
-            instance = newInstance(key);
-            if (instance == nullptr) return result;
-        }
+        Instance *instance = a.instance;
         instance->placeholder = false;
         instance->instanceState = PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE;
         ++disposedInstances_;
         instance->viewState = PRES_NEW_VIEW_STATE;
         sortedValid_ = false;
-        addWriter(instance, writer);
+        addWriter(instance, a.writer);
     }
-    if (instance->keySample == nullptr && config_.keyed) {
-        SerializedSample *k = sample->keyOnly ? sample : sample->keySample;
+    if (a.instance->keySample == nullptr && config_.keyed) {
+        SerializedSample *k = a.sample->keyOnly ? a.sample : a.sample->keySample;
         if (k != nullptr) {
-            instance->keySample = k;
+            a.instance->keySample = k;
             k->retain();
         }
     }
-    bool changed = false;
-    if (disposes) {
-        const bool ownerAllows = config_.ownership != kExclusiveOwnership || !instance->hasOwner ||
-                                 instance->owner.guid == writer.guid || writer.strength > instance->owner.strength;
-        if (!ownerAllows) {
-            ++cacheStatus_.ownershipDroppedSampleCount;
-        } else if (!known || instance->instanceState != PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE) {
-            if (known) {
-                notAlive(instance, PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE, sample, writer, receptionTime);
-            } else {
-                instance->notAliveSince = receptionTime;
-                schedulePurge(instance);
-                addNode(instance, sample, false, receptionTime);
-            }
-            changed = true;
-        }
-    }
-    if (unregisters && removeWriterFrom(instance, writer.guid) && instance->writers.empty() &&
-        instance->instanceState == PRES_ALIVE_INSTANCE_STATE) {
-        notAlive(instance, PRES_NOT_ALIVE_NO_WRITERS_INSTANCE_STATE, sample, writer, receptionTime);
-        changed = true;
-    }
-    maybeReclaim(instance);
+    bool changed = disposes && applyDispose(a);
+    if (applyUnregister(a)) changed = true;
+    maybeReclaim(a.instance);
     updateHint();
     result.outcome = changed ? StoreOutcome::kStored : StoreOutcome::kDropped;
     return result;
+}
+
+bool ReaderCache::applyDispose(const Arrival &a) {
+    Instance *instance = a.instance;
+    const WriterInfo &writer = a.writer;
+    const bool ownerAllows = config_.ownership != kExclusiveOwnership || !instance->hasOwner ||
+                             instance->owner.guid == writer.guid || writer.strength > instance->owner.strength;
+    if (!ownerAllows) {
+        ++cacheStatus_.ownershipDroppedSampleCount;
+        return false;
+    }
+    if (a.known && instance->instanceState == PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE) return false;
+    if (a.known) {
+        notAlive(instance, PRES_NOT_ALIVE_DISPOSED_INSTANCE_STATE, a.sample, writer, a.receptionTime);
+    } else {
+        instance->notAliveSince = a.receptionTime;
+        schedulePurge(instance);
+        addNode(instance, a.sample, false, a.receptionTime);
+    }
+    return true;
+}
+
+bool ReaderCache::applyUnregister(const Arrival &a) {
+    Instance *instance = a.instance;
+    if ((a.sample->kind & kSampleUnregister) == 0 || !removeWriterFrom(instance, a.writer.guid) ||
+        !instance->writers.empty() || instance->instanceState != PRES_ALIVE_INSTANCE_STATE) {
+        return false;
+    }
+    notAlive(instance, PRES_NOT_ALIVE_NO_WRITERS_INSTANCE_STATE, a.sample, a.writer, a.receptionTime);
+    return true;
 }
 
 void ReaderCache::removeWriter(const PRESGuid &writer, const ZUVNtpTime &now) {

@@ -294,6 +294,23 @@ private:
     }
     Instance *newInstance(const KeyHash &key);
     StoreResult storeSample(SerializedSample *sample, const WriterInfo &writer, const ZUVNtpTime &receptionTime);
+    // One arriving sample on its way into the cache, and its instance.
+    struct Arrival {
+        SerializedSample *sample;
+        const WriterInfo &writer;
+        ZUVNtpTime receptionTime;
+        KeyHash key;
+        Instance *instance = nullptr;
+        bool known = false;  // an instance that is not a placeholder
+    };
+    StoreResult storeData(Arrival &arrival);
+    StoreResult storeInstanceChange(Arrival &arrival);
+    bool filteredOut(const Arrival &arrival);
+    bool admit(Arrival &arrival, StoreResult *result);
+    void revive(Instance *instance);
+    void noteAccepted(const Arrival &arrival);
+    bool applyDispose(const Arrival &arrival);
+    bool applyUnregister(const Arrival &arrival);
     Node *newNode();
     void append(Instance *instance, Node *node);
     void unlink(Node *node);
@@ -326,6 +343,15 @@ private:
     void *getNative();
     void fillInfo(PRESSampleInfo *info, const Node *node, uint8_t viewState) const;
     bool selects(const ReadRequest &request, const Node *node) const;
+    // The steps of readOrTake.
+    Loan *reuseLoan();
+    void giveBack(Loan *loan);
+    int pick(const ReadRequest &request, Loan *loan);
+    int openLoan(const ReadRequest &request, Loan *loan);
+    void fillInfos(Loan *loan);
+    void markAccessed(const ReadRequest &request, Loan *loan);
+    void *nativeOf(Node *node);
+    bool lendNatives(const ReadRequest &request, Loan *loan);
     void undoTake(Loan *loan);
     void undoRead(Loan *loan);
     void sortInstances();

@@ -121,44 +121,72 @@ void *ReaderCache::getNative() {
     return s;
 }
 
+// One read or take: a loan from the free list, the samples the request
+// selects picked into it, their information filled, the samples marked
+// read or taken, and for a lend their native forms.
 int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, Loan **out) {
     *out = nullptr;
     collectGarbage();
     if (nextExpiry_ <= now || nextPurge_ <= now) purge(now);
     if (request.maxSamples == 0) return ZUV_RESULT_OK;
+    Loan *loan = reuseLoan();
+    if (loan == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
+    int rc = pick(request, loan);
+    if (rc == ZUV_RESULT_OK && !loan->nodes_.empty()) rc = openLoan(request, loan);
+    if (rc != ZUV_RESULT_OK || loan->nodes_.empty()) {
+        giveBack(loan);
+        return rc;
+    }
+    fillInfos(loan);
+    markAccessed(request, loan);
+    if (!request.lend) {
+        for (size_t k = 0; k < loan->nodes_.size(); ++k) loan->sampleSlots_[k] = loan->nodes_[k];
+        *out = loan;
+        return ZUV_RESULT_OK;
+    }
+    if (!lendNatives(request, loan)) return ZUV_RESULT_OK;  // nothing could be read: finished
+    *out = loan;
+    return ZUV_RESULT_OK;
+}
 
+Loan *ReaderCache::reuseLoan() {
     Loan *loan = freeLoans_;
     if (loan != nullptr) {
         freeLoans_ = loan->nextFree;
-    } else {
-        loan = new (std::nothrow) Loan();
-        if (loan == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
-        try {
-            allLoans_.push_back(loan);
-        } catch (const std::bad_alloc &) {
-            delete loan;
-            return ZUV_RESULT_OUT_OF_RESOURCES;
-        }
+        return loan;
     }
-    auto giveBack = [this, loan] {
-        loan->nextFree = freeLoans_;
-        freeLoans_ = loan;
-    };
+    loan = new (std::nothrow) Loan();
+    if (loan == nullptr) return nullptr;
+    try {
+        allLoans_.push_back(loan);
+    } catch (const std::bad_alloc &) {
+        delete loan;
+        return nullptr;
+    }
+    return loan;
+}
+
+void ReaderCache::giveBack(Loan *loan) {
+    loan->nextFree = freeLoans_;
+    freeLoans_ = loan;
+}
+
+// The nodes the request selects, in the loan's node list: of one instance,
+// of the first instance after one in handle order that has any, or of the
+// whole cache in reception order.
+int ReaderCache::pick(const ReadRequest &request, Loan *loan) {
     std::vector<void *> &picked = loan->nodes_;
     picked.clear();
     const size_t limit = request.maxSamples < 0 ? SIZE_MAX : size_t(request.maxSamples);
+    auto scan = [&](Node *first, bool byInstance) {
+        for (Node *n = first; n != nullptr && picked.size() < limit; n = byInstance ? n->instanceNext : n->next) {
+            if (selects(request, n)) picked.push_back(n);
+        }
+    };
     try {
-        auto scan = [&](Node *first, bool byInstance) {
-            for (Node *n = first; n != nullptr && picked.size() < limit; n = byInstance ? n->instanceNext : n->next) {
-                if (selects(request, n)) picked.push_back(n);
-            }
-        };
         if (request.instance != nullptr && !request.nextInstance) {
             Instance *instance = findInstance(config_.keyed ? *request.instance : KeyHash{});
-            if (instance == nullptr || !(*request.instance == instance->key)) {
-                giveBack();
-                return ZUV_RESULT_BAD_PARAMETER;
-            }
+            if (instance == nullptr || !(*request.instance == instance->key)) return ZUV_RESULT_BAD_PARAMETER;
             scan(instance->head, true);
         } else if (request.nextInstance) {
             sortInstances();
@@ -172,14 +200,15 @@ int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, L
             scan(head_, false);
         }
     } catch (const std::bad_alloc &) {
-        giveBack();
+        picked.clear();
         return ZUV_RESULT_OUT_OF_RESOURCES;
     }
-    const size_t count = picked.size();
-    if (count == 0) {
-        giveBack();
-        return ZUV_RESULT_OK;
-    }
+    return ZUV_RESULT_OK;
+}
+
+// Room for the picked samples' slots and information; the loan is open.
+int ReaderCache::openLoan(const ReadRequest &request, Loan *loan) {
+    const size_t count = loan->nodes_.size();
     try {
         loan->sampleSlots_.resize(count);
         loan->infoStorage_.resize(count);
@@ -188,7 +217,7 @@ int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, L
         loan->previousViews_.clear();
         if (!request.take) loan->previouslyNotRead_.reserve(count);
     } catch (const std::bad_alloc &) {
-        giveBack();
+        loan->nodes_.clear();
         return ZUV_RESULT_OUT_OF_RESOURCES;
     }
     ++openLoans_;
@@ -196,10 +225,14 @@ int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, L
     loan->take_ = request.take;
     loan->lend_ = request.lend;
     loan->count_ = int32_t(count);
+    return ZUV_RESULT_OK;
+}
 
-    // Ranks: how many samples of the same instance follow in the
-    // collection, and generation differences to the collection's and the
-    // instance's most recent sample.
+// Each picked sample's information, with its ranks: how many samples of
+// the same instance follow in the collection, and generation differences
+// to the collection's and the instance's most recent sample.
+void ReaderCache::fillInfos(Loan *loan) {
+    const std::vector<void *> &picked = loan->nodes_;
     const int64_t readId = ++readSequence_;
     for (void *p : picked) {
         Node *n = static_cast<Node *>(p);
@@ -211,7 +244,7 @@ int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, L
         ++i->scratchCount;
         i->scratchLastGeneration = generationOf(n->disposedGeneration, n->noWritersGeneration);
     }
-    for (size_t k = 0; k < count; ++k) {
+    for (size_t k = 0; k < picked.size(); ++k) {
         Node *n = static_cast<Node *>(picked[k]);
         Instance *i = n->instance;
         PRESSampleInfo *info = &loan->infoStorage_[k];
@@ -222,9 +255,14 @@ int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, L
         info->generationRank = i->scratchLastGeneration - generation;
         info->absoluteGenerationRank = generationOf(i->disposedGeneration, i->noWritersGeneration) - generation;
     }
-    // Marks: the instance has been seen, the samples read or taken.
-    for (size_t k = 0; k < count; ++k) {
-        Node *n = static_cast<Node *>(picked[k]);
+}
+
+// The instances have been seen; the samples are read, or taken out of
+// the cache (instances left empty may go).
+void ReaderCache::markAccessed(const ReadRequest &request, Loan *loan) {
+    const std::vector<void *> &picked = loan->nodes_;
+    for (void *p : picked) {
+        Node *n = static_cast<Node *>(p);
         Instance *i = n->instance;
         if (i->viewState == PRES_NEW_VIEW_STATE) {
             loan->previousViews_.emplace_back(i, PRES_NEW_VIEW_STATE);
@@ -237,40 +275,45 @@ int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, L
             n->sampleState = PRES_READ_SAMPLE_STATE;
         }
     }
-    if (request.take) {
-        for (size_t k = 0; k < count; ++k) {
-            Instance *i = static_cast<Node *>(picked[k])->instance;
-            if (i->samples == 0) maybeReclaim(i);
-        }
-        updateHint();
+    if (!request.take) return;
+    for (void *p : picked) {
+        Instance *i = static_cast<Node *>(p)->instance;
+        if (i->samples == 0) maybeReclaim(i);
     }
+    updateHint();
+}
 
-    if (!request.lend) {
-        for (size_t k = 0; k < count; ++k) loan->sampleSlots_[k] = picked[k];
-        *out = loan;
-        return ZUV_RESULT_OK;
+// The native form of a record, deserialized once (later readers of the
+// same record share it); an information-only sample lends the blank one.
+// Null when it cannot be read (a lost sample).
+void *ReaderCache::nativeOf(Node *n) {
+    if (!n->valid) {
+        if (blankNative_ == nullptr) blankNative_ = type_.createSample(type_.context);
+        return blankNative_;
     }
-    // Lend: deserialize into samples of the cache (once per record; later
-    // readers of the same record share it).
+    if (n->native != nullptr) return n->native;
+    void *native = getNative();
+    if (native != nullptr && !type_.deserialize(type_.context, native, n->sample->data(), n->sample->size)) {
+        freeNatives_.push_back(native);
+        native = nullptr;
+        ++lost_.totalCount;
+        ++lost_.totalCountChange;
+        lost_.lastReason = PRES_SAMPLE_LOST_BY_DESERIALIZATION_FAILURE;
+        statusChanges_ |= PRES_STATUS_SAMPLE_LOST;
+    }
+    n->native = native;
+    return native;
+}
+
+// Lend: the loan's slots are the samples' native forms; a sample that
+// cannot be read leaves the loan (and, taken, the cache).  False when
+// none is left: the loan is finished.
+bool ReaderCache::lendNatives(const ReadRequest &request, Loan *loan) {
+    std::vector<void *> &picked = loan->nodes_;
     size_t kept = 0;
-    for (size_t k = 0; k < count; ++k) {
+    for (size_t k = 0; k < picked.size(); ++k) {
         Node *n = static_cast<Node *>(picked[k]);
-        void *native = n->native;
-        if (!n->valid) {
-            if (blankNative_ == nullptr) blankNative_ = type_.createSample(type_.context);
-            native = blankNative_;
-        } else if (native == nullptr) {
-            native = getNative();
-            if (native != nullptr && !type_.deserialize(type_.context, native, n->sample->data(), n->sample->size)) {
-                freeNatives_.push_back(native);
-                native = nullptr;
-                ++lost_.totalCount;
-                ++lost_.totalCountChange;
-                lost_.lastReason = PRES_SAMPLE_LOST_BY_DESERIALIZATION_FAILURE;
-                statusChanges_ |= PRES_STATUS_SAMPLE_LOST;
-            }
-            n->native = native;
-        }
+        void *native = nativeOf(n);
         if (native == nullptr) {
             if (request.take) dispose(n);
             continue;
@@ -285,13 +328,12 @@ int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, L
     if (kept == 0) {
         picked.clear();
         finish(loan, true);
-        return ZUV_RESULT_OK;
+        return false;
     }
     picked.resize(kept);
     if (!request.take) loan->previouslyNotRead_.resize(kept);
     loan->count_ = int32_t(kept);
-    *out = loan;
-    return ZUV_RESULT_OK;
+    return true;
 }
 
 Loan *ReaderCache::loanOf(void **samples) {

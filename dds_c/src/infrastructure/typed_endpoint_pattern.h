@@ -59,19 +59,31 @@ struct ReaderVariant {
 inline constexpr ReaderVariant kRecordReader{false, false};
 inline constexpr ReaderVariant kStringReader{true, true};
 
-// The arguments of one untyped sequence read that every variant shares.
-struct ReadCall {
-    DDS_Boolean *isLoan;
-    void ***samples;
-    DDS_Long *count;
-    DDS_SampleInfoSeq *infoSeq;
-    DDS_Long length;
-    DDS_Long maximum;
-    DDS_Boolean owns;
-    void *buffer;
-    DDS_Long sampleSize;
-    DDS_Long maxSamples;
-};
+// What a read selects, as the untyped road's request: every instance, one
+// instance or the instance after a handle, by the masks or by a read
+// condition.
+inline DDS_ReadRequestI byMasks(int32_t scope, const DDS_InstanceHandle_t *handle, DDS_SampleStateMask sampleStates,
+                                DDS_ViewStateMask viewStates, DDS_InstanceStateMask instanceStates, DDS_Boolean take) {
+    DDS_ReadRequestI r;
+    r.core.scope = scope;
+    r.core.take = take != DDS_BOOLEAN_FALSE ? 1 : 0;
+    r.handle = handle;
+    r.sampleStates = sampleStates;
+    r.viewStates = viewStates;
+    r.instanceStates = instanceStates;
+    return r;
+}
+
+inline DDS_ReadRequestI byCondition(int32_t scope, const DDS_InstanceHandle_t *handle, DDS_ReadCondition *condition,
+                                    DDS_Boolean take) {
+    DDS_ReadRequestI r;
+    r.core.scope = scope;
+    r.core.take = take != DDS_BOOLEAN_FALSE ? 1 : 0;
+    r.byCondition = true;
+    r.handle = handle;
+    r.condition = condition;
+    return r;
+}
 
 template <class T>
 T *narrow(T *endpoint, DDS_Boolean (*compare)(T *, const char *), const char *typeName, const char *nullText,
@@ -87,13 +99,13 @@ T *narrow(T *endpoint, DDS_Boolean (*compare)(T *, const char *), const char *ty
     return endpoint;
 }
 
-// One read or take: adapts the data sequence, calls the untyped read
-// (invoke(ReadCall)) and then lends the core's samples to the sequence or
-// keeps the copies the untyped layer made in its buffer.
-template <class E, class Seq, class Invoke>
+// One read or take: adapts the data sequence into the request, runs the
+// untyped road, and then lends the core's samples to the sequence or keeps
+// the copies the untyped road made in its buffer.
+template <class E, class Seq>
 DDS_ReturnCode_t readOrTake(const SequenceAccess<E, Seq> &seq, const ReaderVariant &variant, DDS_DataReader *reader,
                             Seq *received, DDS_SampleInfoSeq *infoSeq, DDS_Long maxSamples, const char *method,
-                            Invoke invoke) {
+                            DDS_ReadRequestI request) {
     if (received == nullptr) {
         DDSLog_exception(kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, "received_data");
         return DDS_RETCODE_BAD_PARAMETER;
@@ -101,17 +113,17 @@ DDS_ReturnCode_t readOrTake(const SequenceAccess<E, Seq> &seq, const ReaderVaria
     DDS_Boolean isLoan = DDS_BOOLEAN_TRUE;
     void **samples = nullptr;
     DDS_Long count = 0;
-    const ReadCall call{&isLoan,
-                        &samples,
-                        &count,
-                        infoSeq,
-                        seq.length(received),
-                        seq.maximum(received),
-                        seq.hasOwnership(received),
-                        seq.contiguous(received),
-                        seq.elementSize != 0 ? seq.elementSize : static_cast<DDS_Long>(sizeof(E)),
-                        maxSamples};
-    const DDS_ReturnCode_t rc = invoke(call);
+    request.isLoan = &isLoan;
+    request.receivedData = &samples;
+    request.dataCount = &count;
+    request.infoSeq = infoSeq;
+    request.dataLength = seq.length(received);
+    request.dataMaximum = seq.maximum(received);
+    request.dataOwns = seq.hasOwnership(received);
+    request.buffer = seq.contiguous(received);
+    request.dataSize = seq.elementSize != 0 ? seq.elementSize : static_cast<DDS_Long>(sizeof(E));
+    request.maxSamples = maxSamples;
+    const DDS_ReturnCode_t rc = DDS_DataReader_read_or_take_requestI(reader, &request);
     if (rc == DDS_RETCODE_NO_DATA) {
         const bool cleared = seq.setLength(received, 0) != 0;
         return cleared || variant.noDataIgnoresLength ? DDS_RETCODE_NO_DATA : DDS_RETCODE_ERROR;
@@ -176,11 +188,11 @@ inline DDS_InstanceHandle_t nilHandle() { return DDS_HANDLE_NIL; }
 // T the sample argument type of read_next_sample and the key operations
 // (E itself, or char for strings), VARIANT a qolv::typed::ReaderVariant.
 
-#define QOLV_TYPED_READ_CALL(FN, ...)                                                                          \
-    [&](const ::qolv::typed::ReadCall &c) -> DDS_ReturnCode_t {                                                \
-        return FN(reinterpret_cast<DDS_DataReader *>(self), c.isLoan, c.samples, c.count, c.infoSeq, c.length, \
-                  c.maximum, c.owns, c.buffer, c.sampleSize, c.maxSamples, __VA_ARGS__);                       \
-    }
+// One read or take of TReader: the selection SELECTION (a request from
+// qolv::typed::byMasks or byCondition) over the caller's sequences.
+#define QOLV_TYPED_READ(TReader, ACCESS, VARIANT, NAME, SELECTION)                                                \
+    ::qolv::typed::readOrTake(ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, \
+                              max_samples, #TReader NAME, SELECTION)
 
 #define QOLV_TYPED_DATAREADER_DEFINE_BASE(TReader, T, E, SEQ, ACCESS, TYPENAME, VARIANT)                              \
     extern "C" {                                                                                                      \
@@ -193,39 +205,31 @@ inline DDS_InstanceHandle_t nilHandle() { return DDS_HANDLE_NIL; }
                                              DDS_Long max_samples, DDS_SampleStateMask sample_states,                 \
                                              DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states,    \
                                              DDS_Boolean take) {                                                      \
-        return ::qolv::typed::readOrTake(ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data,    \
-                                         info_seq, max_samples, #TReader "_read_or_takeI",                            \
-                                         QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_untypedI, sample_states,    \
-                                                              view_states, instance_states, take));                   \
+        return QOLV_TYPED_READ(                                                                                       \
+            TReader, ACCESS, VARIANT, "_read_or_takeI",                                                               \
+            ::qolv::typed::byMasks(PRES_READ_SCOPE_ALL, nullptr, sample_states, view_states, instance_states, take)); \
     }                                                                                                                 \
     DDS_ReturnCode_t TReader##_read_or_take_w_conditionI(TReader *self, SEQ *received_data,                           \
                                                          DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,           \
                                                          DDS_ReadCondition *condition, DDS_Boolean take) {            \
-        return ::qolv::typed::readOrTake(                                                                             \
-            ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, max_samples,          \
-            #TReader "_read_or_take_w_conditionI",                                                                    \
-            QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_w_condition_untypedI, condition, take));                 \
+        return QOLV_TYPED_READ(TReader, ACCESS, VARIANT, "_read_or_take_w_conditionI",                                \
+                               ::qolv::typed::byCondition(PRES_READ_SCOPE_ALL, nullptr, condition, take));            \
     }                                                                                                                 \
     DDS_ReturnCode_t TReader##_read_or_take_instanceI(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, \
                                                       DDS_Long max_samples, const DDS_InstanceHandle_t *a_handle,     \
                                                       DDS_SampleStateMask sample_states,                              \
                                                       DDS_ViewStateMask view_states,                                  \
                                                       DDS_InstanceStateMask instance_states, DDS_Boolean take) {      \
-        return ::qolv::typed::readOrTake(                                                                             \
-            ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, max_samples,          \
-            #TReader "_read_or_take_instanceI",                                                                       \
-            QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_instance_untypedI, a_handle, nullptr, sample_states,     \
-                                 view_states, instance_states, take));                                                \
+        return QOLV_TYPED_READ(TReader, ACCESS, VARIANT, "_read_or_take_instanceI",                                   \
+                               ::qolv::typed::byMasks(PRES_READ_SCOPE_INSTANCE, a_handle, sample_states, view_states, \
+                                                      instance_states, take));                                        \
     }                                                                                                                 \
     DDS_ReturnCode_t TReader##_read_or_take_instance_w_conditionI(TReader *self, SEQ *received_data,                  \
                                                                   DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,  \
                                                                   const DDS_InstanceHandle_t *a_handle,               \
                                                                   DDS_ReadCondition *condition, DDS_Boolean take) {   \
-        return ::qolv::typed::readOrTake(                                                                             \
-            ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, max_samples,          \
-            #TReader "_read_or_take_instance_w_conditionI",                                                           \
-            QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_instance_w_condition_untypedI, a_handle, condition,      \
-                                 take));                                                                              \
+        return QOLV_TYPED_READ(TReader, ACCESS, VARIANT, "_read_or_take_instance_w_conditionI",                       \
+                               ::qolv::typed::byCondition(PRES_READ_SCOPE_INSTANCE, a_handle, condition, take));      \
     }                                                                                                                 \
     DDS_ReturnCode_t TReader##_read_or_take_next_instanceI(TReader *self, SEQ *received_data,                         \
                                                            DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,         \
@@ -233,32 +237,30 @@ inline DDS_InstanceHandle_t nilHandle() { return DDS_HANDLE_NIL; }
                                                            DDS_SampleStateMask sample_states,                         \
                                                            DDS_ViewStateMask view_states,                             \
                                                            DDS_InstanceStateMask instance_states, DDS_Boolean take) { \
-        return ::qolv::typed::readOrTake(                                                                             \
-            ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, max_samples,          \
-            #TReader "_read_or_take_next_instanceI",                                                                  \
-            QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_next_instance_untypedI, previous_handle, sample_states,  \
-                                 view_states, instance_states, take));                                                \
+        return QOLV_TYPED_READ(TReader, ACCESS, VARIANT, "_read_or_take_next_instanceI",                              \
+                               ::qolv::typed::byMasks(PRES_READ_SCOPE_NEXT_INSTANCE, previous_handle, sample_states,  \
+                                                      view_states, instance_states, take));                           \
     }                                                                                                                 \
     DDS_ReturnCode_t TReader##_read_or_take_next_instance_w_conditionI(                                               \
         TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq, DDS_Long max_samples,                         \
         const DDS_InstanceHandle_t *previous_handle, DDS_ReadCondition *condition, DDS_Boolean take) {                \
-        return ::qolv::typed::readOrTake(                                                                             \
-            ACCESS, VARIANT, reinterpret_cast<DDS_DataReader *>(self), received_data, info_seq, max_samples,          \
-            #TReader "_read_or_take_next_instance_w_conditionI",                                                      \
-            QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_next_instance_w_condition_untypedI, previous_handle,     \
-                                 condition, take));                                                                   \
+        return QOLV_TYPED_READ(                                                                                       \
+            TReader, ACCESS, VARIANT, "_read_or_take_next_instance_w_conditionI",                                     \
+            ::qolv::typed::byCondition(PRES_READ_SCOPE_NEXT_INSTANCE, previous_handle, condition, take));             \
     }                                                                                                                 \
     DDS_ReturnCode_t TReader##_read(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq,                   \
                                     DDS_Long max_samples, DDS_SampleStateMask sample_states,                          \
                                     DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states) {           \
-        return TReader##_read_or_takeI(self, received_data, info_seq, max_samples, sample_states, view_states,        \
-                                       instance_states, DDS_BOOLEAN_FALSE);                                           \
+        return QOLV_TYPED_READ(TReader, ACCESS, VARIANT, "_read_or_takeI",                                            \
+                               ::qolv::typed::byMasks(PRES_READ_SCOPE_ALL, nullptr, sample_states, view_states,       \
+                                                      instance_states, DDS_BOOLEAN_FALSE));                           \
     }                                                                                                                 \
     DDS_ReturnCode_t TReader##_take(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq,                   \
                                     DDS_Long max_samples, DDS_SampleStateMask sample_states,                          \
                                     DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states) {           \
-        return TReader##_read_or_takeI(self, received_data, info_seq, max_samples, sample_states, view_states,        \
-                                       instance_states, DDS_BOOLEAN_TRUE);                                            \
+        return QOLV_TYPED_READ(TReader, ACCESS, VARIANT, "_read_or_takeI",                                            \
+                               ::qolv::typed::byMasks(PRES_READ_SCOPE_ALL, nullptr, sample_states, view_states,       \
+                                                      instance_states, DDS_BOOLEAN_TRUE));                            \
     }                                                                                                                 \
     DDS_ReturnCode_t TReader##_read_w_condition(TReader *self, SEQ *received_data, DDS_SampleInfoSeq *info_seq,       \
                                                 DDS_Long max_samples, DDS_ReadCondition *condition) {                 \
@@ -398,101 +400,106 @@ inline DDS_InstanceHandle_t nilHandle() { return DDS_HANDLE_NIL; }
 
 #define QOLV_TYPED_WRITER_CALL(FN, ...) return FN(reinterpret_cast<DDS_DataWriter *>(self), __VA_ARGS__)
 
-#define QOLV_TYPED_DATAWRITER_DEFINE_ROAD(TWriter, T, LOCAL, SAMPLE, TYPENAME)                                        \
-    extern "C" {                                                                                                      \
-    TWriter *TWriter##_narrow(DDS_DataWriter *writer) {                                                               \
-        return reinterpret_cast<TWriter *>(::qolv::typed::narrow(                                                     \
-            writer, DDS_DataWriter_compare_typeI, TYPENAME, "null writer", "wrong type writer", #TWriter "_narrow")); \
-    }                                                                                                                 \
-    DDS_DataWriter *TWriter##_as_datawriter(TWriter *writer) { return reinterpret_cast<DDS_DataWriter *>(writer); }   \
-    DDS_InstanceHandle_t TWriter##_register_instance(TWriter *self, const T *instance_data) {                         \
-        DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                                 \
-        LOCAL(instance_data);                                                                                         \
-        DDS_DataWriter_register_instance_untypedI(&handle, reinterpret_cast<DDS_DataWriter *>(self),                  \
-                                                  SAMPLE(instance_data));                                             \
-        return handle;                                                                                                \
-    }                                                                                                                 \
-    DDS_InstanceHandle_t TWriter##_register_instance_w_timestamp(TWriter *self, const T *instance_data,               \
-                                                                 const DDS_Time_t *source_timestamp) {                \
-        DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                                 \
-        LOCAL(instance_data);                                                                                         \
-        DDS_DataWriter_register_instance_w_timestamp_untypedI(&handle, reinterpret_cast<DDS_DataWriter *>(self),      \
-                                                              SAMPLE(instance_data), source_timestamp);               \
-        return handle;                                                                                                \
-    }                                                                                                                 \
-    DDS_InstanceHandle_t TWriter##_register_instance_w_params(TWriter *self, const T *instance_data,                  \
-                                                              DDS_WriteParams_t *params) {                            \
-        DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                                 \
-        LOCAL(instance_data);                                                                                         \
-        DDS_DataWriter_register_instance_w_params_untypedI(&handle, reinterpret_cast<DDS_DataWriter *>(self),         \
-                                                           SAMPLE(instance_data), params);                            \
-        return handle;                                                                                                \
-    }                                                                                                                 \
-    DDS_ReturnCode_t TWriter##_unregister_instance(TWriter *self, const T *instance_data,                             \
-                                                   const DDS_InstanceHandle_t *handle) {                              \
-        LOCAL(instance_data);                                                                                         \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_unregister_instance_untyped_generalI, nullptr, SAMPLE(instance_data),   \
-                               handle);                                                                               \
-    }                                                                                                                 \
-    DDS_ReturnCode_t TWriter##_unregister_instance_w_timestamp(TWriter *self, const T *instance_data,                 \
-                                                               const DDS_InstanceHandle_t *handle,                    \
-                                                               const DDS_Time_t *source_timestamp) {                  \
-        LOCAL(instance_data);                                                                                         \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_unregister_instance_w_timestamp_untyped_generalI, nullptr,              \
-                               SAMPLE(instance_data), handle, source_timestamp);                                      \
-    }                                                                                                                 \
-    DDS_ReturnCode_t TWriter##_unregister_instance_w_params(TWriter *self, const T *instance_data,                    \
-                                                            DDS_WriteParams_t *params) {                              \
-        LOCAL(instance_data);                                                                                         \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_unregister_instance_w_params_untyped_generalI, nullptr,                 \
-                               SAMPLE(instance_data), params);                                                        \
-    }                                                                                                                 \
-    DDS_ReturnCode_t TWriter##_write(TWriter *self, const T *instance_data, const DDS_InstanceHandle_t *handle) {     \
-        LOCAL(instance_data);                                                                                         \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_write_untyped_generalI, nullptr, nullptr, SAMPLE(instance_data),        \
-                               handle);                                                                               \
-    }                                                                                                                 \
-    DDS_ReturnCode_t TWriter##_write_w_timestamp(TWriter *self, const T *instance_data,                               \
-                                                 const DDS_InstanceHandle_t *handle,                                  \
-                                                 const DDS_Time_t *source_timestamp) {                                \
-        LOCAL(instance_data);                                                                                         \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_write_w_timestamp_untyped_generalI, nullptr, nullptr,                   \
-                               SAMPLE(instance_data), handle, source_timestamp);                                      \
-    }                                                                                                                 \
-    DDS_ReturnCode_t TWriter##_write_w_params(TWriter *self, const T *instance_data, DDS_WriteParams_t *params) {     \
-        LOCAL(instance_data);                                                                                         \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_write_w_params_untyped_generalI, nullptr, SAMPLE(instance_data),        \
-                               params);                                                                               \
-    }                                                                                                                 \
-    DDS_ReturnCode_t TWriter##_dispose(TWriter *self, const T *instance_data, const DDS_InstanceHandle_t *handle) {   \
-        LOCAL(instance_data);                                                                                         \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_dispose_untyped_generalI, nullptr, nullptr, SAMPLE(instance_data),      \
-                               handle);                                                                               \
-    }                                                                                                                 \
-    DDS_ReturnCode_t TWriter##_dispose_w_timestamp(TWriter *self, const T *instance_data,                             \
-                                                   const DDS_InstanceHandle_t *handle,                                \
-                                                   const DDS_Time_t *source_timestamp) {                              \
-        LOCAL(instance_data);                                                                                         \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_dispose_w_timestamp_untyped_generalI, nullptr, nullptr,                 \
-                               SAMPLE(instance_data), handle, source_timestamp);                                      \
-    }                                                                                                                 \
-    DDS_ReturnCode_t TWriter##_dispose_w_params(TWriter *self, const T *instance_data, DDS_WriteParams_t *params) {   \
-        LOCAL(instance_data);                                                                                         \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_dispose_w_params_untyped_generalI, nullptr, SAMPLE(instance_data),      \
-                               params);                                                                               \
-    }                                                                                                                 \
-    DDS_ReturnCode_t TWriter##_get_key_value(TWriter *self, T *key_holder, const DDS_InstanceHandle_t *handle) {      \
-        LOCAL(key_holder);                                                                                            \
-        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_get_key_value_untypedI,                                                 \
-                               const_cast<void *>(static_cast<const void *>(SAMPLE(key_holder))), handle);            \
-    }                                                                                                                 \
-    DDS_InstanceHandle_t TWriter##_lookup_instance(TWriter *self, const T *key_holder) {                              \
-        DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                                 \
-        LOCAL(key_holder);                                                                                            \
-        DDS_DataWriter_lookup_instance_untypedI(reinterpret_cast<DDS_DataWriter *>(self), &handle,                    \
-                                                SAMPLE(key_holder));                                                  \
-        return handle;                                                                                                \
-    }                                                                                                                 \
+// A write, dispose or unregister of a typed writer goes straight to the
+// untyped road's request.
+#define QOLV_TYPED_CHANGE(KIND, FORM, DATA, HANDLE, TIMESTAMP, PARAMS) \
+    DDS_WriteRequestI request;                                         \
+    request.form = DDS_WriteFormI::FORM;                               \
+    request.core.kind = (KIND);                                        \
+    request.core.data = (DATA);                                        \
+    request.handle = (HANDLE);                                         \
+    request.timestamp = (TIMESTAMP);                                   \
+    request.params = (PARAMS);                                         \
+    return DDS_DataWriter_write_requestI(reinterpret_cast<DDS_DataWriter *>(self), &request)
+
+#define QOLV_TYPED_DATAWRITER_DEFINE_ROAD(TWriter, T, LOCAL, SAMPLE, TYPENAME)                                         \
+    extern "C" {                                                                                                       \
+    TWriter *TWriter##_narrow(DDS_DataWriter *writer) {                                                                \
+        return reinterpret_cast<TWriter *>(::qolv::typed::narrow(                                                      \
+            writer, DDS_DataWriter_compare_typeI, TYPENAME, "null writer", "wrong type writer", #TWriter "_narrow"));  \
+    }                                                                                                                  \
+    DDS_DataWriter *TWriter##_as_datawriter(TWriter *writer) { return reinterpret_cast<DDS_DataWriter *>(writer); }    \
+    DDS_InstanceHandle_t TWriter##_register_instance(TWriter *self, const T *instance_data) {                          \
+        DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                                  \
+        LOCAL(instance_data);                                                                                          \
+        DDS_DataWriter_register_instance_untypedI(&handle, reinterpret_cast<DDS_DataWriter *>(self),                   \
+                                                  SAMPLE(instance_data));                                              \
+        return handle;                                                                                                 \
+    }                                                                                                                  \
+    DDS_InstanceHandle_t TWriter##_register_instance_w_timestamp(TWriter *self, const T *instance_data,                \
+                                                                 const DDS_Time_t *source_timestamp) {                 \
+        DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                                  \
+        LOCAL(instance_data);                                                                                          \
+        DDS_DataWriter_register_instance_w_timestamp_untypedI(&handle, reinterpret_cast<DDS_DataWriter *>(self),       \
+                                                              SAMPLE(instance_data), source_timestamp);                \
+        return handle;                                                                                                 \
+    }                                                                                                                  \
+    DDS_InstanceHandle_t TWriter##_register_instance_w_params(TWriter *self, const T *instance_data,                   \
+                                                              DDS_WriteParams_t *params) {                             \
+        DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                                  \
+        LOCAL(instance_data);                                                                                          \
+        DDS_DataWriter_register_instance_w_params_untypedI(&handle, reinterpret_cast<DDS_DataWriter *>(self),          \
+                                                           SAMPLE(instance_data), params);                             \
+        return handle;                                                                                                 \
+    }                                                                                                                  \
+    DDS_ReturnCode_t TWriter##_unregister_instance(TWriter *self, const T *instance_data,                              \
+                                                   const DDS_InstanceHandle_t *handle) {                               \
+        LOCAL(instance_data);                                                                                          \
+        QOLV_TYPED_CHANGE(PRES_WRITE_KIND_UNREGISTER, kPlain, SAMPLE(instance_data), handle, nullptr, nullptr);        \
+    }                                                                                                                  \
+    DDS_ReturnCode_t TWriter##_unregister_instance_w_timestamp(TWriter *self, const T *instance_data,                  \
+                                                               const DDS_InstanceHandle_t *handle,                     \
+                                                               const DDS_Time_t *source_timestamp) {                   \
+        LOCAL(instance_data);                                                                                          \
+        QOLV_TYPED_CHANGE(PRES_WRITE_KIND_UNREGISTER, kTimestamp, SAMPLE(instance_data), handle, source_timestamp,     \
+                          nullptr);                                                                                    \
+    }                                                                                                                  \
+    DDS_ReturnCode_t TWriter##_unregister_instance_w_params(TWriter *self, const T *instance_data,                     \
+                                                            DDS_WriteParams_t *params) {                               \
+        LOCAL(instance_data);                                                                                          \
+        QOLV_TYPED_CHANGE(PRES_WRITE_KIND_UNREGISTER, kParams, SAMPLE(instance_data), nullptr, nullptr, params);       \
+    }                                                                                                                  \
+    DDS_ReturnCode_t TWriter##_write(TWriter *self, const T *instance_data, const DDS_InstanceHandle_t *handle) {      \
+        LOCAL(instance_data);                                                                                          \
+        QOLV_TYPED_CHANGE(PRES_WRITE_KIND_DATA, kPlain, SAMPLE(instance_data), handle, nullptr, nullptr);              \
+    }                                                                                                                  \
+    DDS_ReturnCode_t TWriter##_write_w_timestamp(TWriter *self, const T *instance_data,                                \
+                                                 const DDS_InstanceHandle_t *handle,                                   \
+                                                 const DDS_Time_t *source_timestamp) {                                 \
+        LOCAL(instance_data);                                                                                          \
+        QOLV_TYPED_CHANGE(PRES_WRITE_KIND_DATA, kTimestamp, SAMPLE(instance_data), handle, source_timestamp, nullptr); \
+    }                                                                                                                  \
+    DDS_ReturnCode_t TWriter##_write_w_params(TWriter *self, const T *instance_data, DDS_WriteParams_t *params) {      \
+        LOCAL(instance_data);                                                                                          \
+        QOLV_TYPED_CHANGE(PRES_WRITE_KIND_DATA, kParams, SAMPLE(instance_data), nullptr, nullptr, params);             \
+    }                                                                                                                  \
+    DDS_ReturnCode_t TWriter##_dispose(TWriter *self, const T *instance_data, const DDS_InstanceHandle_t *handle) {    \
+        LOCAL(instance_data);                                                                                          \
+        QOLV_TYPED_CHANGE(PRES_WRITE_KIND_DISPOSE, kPlain, SAMPLE(instance_data), handle, nullptr, nullptr);           \
+    }                                                                                                                  \
+    DDS_ReturnCode_t TWriter##_dispose_w_timestamp(TWriter *self, const T *instance_data,                              \
+                                                   const DDS_InstanceHandle_t *handle,                                 \
+                                                   const DDS_Time_t *source_timestamp) {                               \
+        LOCAL(instance_data);                                                                                          \
+        QOLV_TYPED_CHANGE(PRES_WRITE_KIND_DISPOSE, kTimestamp, SAMPLE(instance_data), handle, source_timestamp,        \
+                          nullptr);                                                                                    \
+    }                                                                                                                  \
+    DDS_ReturnCode_t TWriter##_dispose_w_params(TWriter *self, const T *instance_data, DDS_WriteParams_t *params) {    \
+        LOCAL(instance_data);                                                                                          \
+        QOLV_TYPED_CHANGE(PRES_WRITE_KIND_DISPOSE, kParams, SAMPLE(instance_data), nullptr, nullptr, params);          \
+    }                                                                                                                  \
+    DDS_ReturnCode_t TWriter##_get_key_value(TWriter *self, T *key_holder, const DDS_InstanceHandle_t *handle) {       \
+        LOCAL(key_holder);                                                                                             \
+        QOLV_TYPED_WRITER_CALL(DDS_DataWriter_get_key_value_untypedI,                                                  \
+                               const_cast<void *>(static_cast<const void *>(SAMPLE(key_holder))), handle);             \
+    }                                                                                                                  \
+    DDS_InstanceHandle_t TWriter##_lookup_instance(TWriter *self, const T *key_holder) {                               \
+        DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;                                                                  \
+        LOCAL(key_holder);                                                                                             \
+        DDS_DataWriter_lookup_instance_untypedI(reinterpret_cast<DDS_DataWriter *>(self), &handle,                     \
+                                                SAMPLE(key_holder));                                                   \
+        return handle;                                                                                                 \
+    }                                                                                                                  \
     }
 
 // The writer of a record type T with plug-in support SUPPORT.

@@ -10,6 +10,8 @@
 #include "dds_c/dds_c_infrastructure.h"
 #include "dds_c/dds_c_sample_info.h"
 #include "dds_c/dds_c_write_params.h"
+#include "qolvcore/pres_ps_reader.h"
+#include "qolvcore/pres_ps_writer.h"
 
 extern "C" {
 
@@ -150,6 +152,62 @@ DDS_ReturnCode_t DDS_DataReader_add_dispose_to_remote_writer_queue_untypedI(DDS_
                                                                             const DDS_GUID_t *queue_writer_guid,
                                                                             const DDS_WriteParams_t *params);
 
+}  // extern "C"
+
+// ---- Requests ----------------------------------------------------------------------
+// A read, take or sample change travels down as one record, built once
+// where the public operation receives its arguments and handed down
+// unchanged: the library's checks read it, and its core part goes to the
+// core as it is.
+
+// One read or take.  The caller's sequences (the data sequence's length,
+// maximum, ownership and contiguous buffer, the copy target, null when
+// lending; the size of one sample), the selection, and the core's request
+// (take, scope, the states and the maximum filled in by the checks).
+struct DDS_ReadRequestI {
+    DDS_Boolean *isLoan = nullptr;
+    void ***receivedData = nullptr;
+    DDS_Long *dataCount = nullptr;
+    DDS_SampleInfoSeq *infoSeq = nullptr;
+    DDS_Long dataLength = 0;
+    DDS_Long dataMaximum = 0;
+    DDS_Boolean dataOwns = DDS_BOOLEAN_TRUE;
+    void *buffer = nullptr;
+    DDS_Long dataSize = 0;
+    DDS_Long maxSamples = DDS_LENGTH_UNLIMITED;
+    // The selection: by the masks or by a read condition (the condition
+    // argument, which may be null and is then reported); the instance, or
+    // the previous one; a writer GUID (instance reads only; optional).
+    bool byCondition = false;
+    DDS_SampleStateMask sampleStates = 0;
+    DDS_ViewStateMask viewStates = 0;
+    DDS_InstanceStateMask instanceStates = 0;
+    const DDS_InstanceHandle_t *handle = nullptr;
+    const DDS_GUID_t *guid = nullptr;
+    DDS_ReadCondition *condition = nullptr;
+    PRESReadRequest core{};
+};
+
+// One write, dispose or unregister in its plain, timestamp or parameter
+// form; the core part carries the kind, the data and the core's
+// parameters, which the checks fill in.
+enum class DDS_WriteFormI { kPlain, kTimestamp, kParams };
+
+struct DDS_WriteRequestI {
+    DDS_WriteFormI form = DDS_WriteFormI::kPlain;
+    const DDS_SampleIdentity_t *identity = nullptr;
+    const DDS_InstanceHandle_t *handle = nullptr;  // plain and timestamp forms
+    const DDS_Time_t *timestamp = nullptr;         // timestamp form
+    DDS_WriteParams_t *params = nullptr;           // parameter form
+    PRESWriteRequest core{};
+};
+
+extern "C" {
+// The checks of every sequence read and the core's access, then a loan
+// of the core's arrays or a copy into the caller's buffer.
+DDS_ReturnCode_t DDS_DataReader_read_or_take_requestI(DDS_DataReader *self, DDS_ReadRequestI *request);
+// The checks of every sample change and the core's write.
+DDS_ReturnCode_t DDS_DataWriter_write_requestI(DDS_DataWriter *self, DDS_WriteRequestI *request);
 }  // extern "C"
 
 #endif

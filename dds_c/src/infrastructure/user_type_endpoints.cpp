@@ -52,44 +52,22 @@ DDS_ReturnCode_t DDS_UserTypeDataReader_read_or_take(DDS_UserType *type, DDS_Dat
                          type == nullptr ? "type" : "selection");
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    auto *self = reader;
     const DDS_UserTypeReadSelection &s = *selection;
-    const auto access = accessOf(type);
-    auto *seq = static_cast<AnySeq *>(received_data);
-    const auto &variant = qolv::typed::kRecordReader;
-    switch (s.kind) {
-        case 0:
-            return qolv::typed::readOrTake(access, variant, reader, seq, info_seq, max_samples, METHOD,
-                                           QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_untypedI, s.sample_states,
-                                                                s.view_states, s.instance_states, take));
-        case 1:
-            return qolv::typed::readOrTake(
-                access, variant, reader, seq, info_seq, max_samples, METHOD,
-                QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_w_condition_untypedI, s.condition, take));
-        case 2:
-            return qolv::typed::readOrTake(
-                access, variant, reader, seq, info_seq, max_samples, METHOD,
-                QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_instance_untypedI, s.handle, nullptr, s.sample_states,
-                                     s.view_states, s.instance_states, take));
-        case 3:
-            return qolv::typed::readOrTake(
-                access, variant, reader, seq, info_seq, max_samples, METHOD,
-                QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_instance_w_condition_untypedI, s.handle, s.condition,
-                                     take));
-        case 4:
-            return qolv::typed::readOrTake(
-                access, variant, reader, seq, info_seq, max_samples, METHOD,
-                QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_next_instance_untypedI, s.handle, s.sample_states,
-                                     s.view_states, s.instance_states, take));
-        case 5:
-            return qolv::typed::readOrTake(
-                access, variant, reader, seq, info_seq, max_samples, METHOD,
-                QOLV_TYPED_READ_CALL(DDS_DataReader_read_or_take_next_instance_w_condition_untypedI, s.handle,
-                                     s.condition, take));
-        default:
-            DDSLog_exception(qolv::typed::kSubmodule, METHOD, DDS_LOG_BAD_PARAMETER_s, "selection kind");
-            return DDS_RETCODE_BAD_PARAMETER;
+    // kind: 0 all, 1 all by condition, 2 an instance, 3 an instance by
+    // condition, 4 the next instance, 5 the next instance by condition.
+    if (s.kind < 0 || s.kind > 5) {
+        DDSLog_exception(qolv::typed::kSubmodule, METHOD, DDS_LOG_BAD_PARAMETER_s, "selection kind");
+        return DDS_RETCODE_BAD_PARAMETER;
     }
+    static constexpr int32_t kScopes[3] = {PRES_READ_SCOPE_ALL, PRES_READ_SCOPE_INSTANCE,
+                                           PRES_READ_SCOPE_NEXT_INSTANCE};
+    const int32_t scope = kScopes[s.kind / 2];
+    const DDS_InstanceHandle_t *handle = scope == PRES_READ_SCOPE_ALL ? nullptr : s.handle;
+    const DDS_ReadRequestI request =
+        s.kind % 2 == 1 ? qolv::typed::byCondition(scope, handle, s.condition, take)
+                        : qolv::typed::byMasks(scope, handle, s.sample_states, s.view_states, s.instance_states, take);
+    return qolv::typed::readOrTake(accessOf(type), qolv::typed::kRecordReader, reader,
+                                   static_cast<AnySeq *>(received_data), info_seq, max_samples, METHOD, request);
 }
 
 DDS_ReturnCode_t DDS_UserTypeDataReader_read_or_take_next_sample(DDS_DataReader *reader, void *sample,

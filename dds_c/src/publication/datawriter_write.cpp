@@ -19,9 +19,6 @@ namespace {
 
 constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_PUBLICATION;
 
-// Sample kinds of the core's batch write.
-enum class Kind : int32_t { kWrite = 0, kUnregister = 1, kDispose = 2 };
-
 REDAWorker *workerOf(DDS_DataWriter *self) { return DDS_DomainParticipant_get_workerI(self->as_entity.participant); }
 
 bool badParameter(const void *argument, const char *name, const char *method) {
@@ -88,115 +85,103 @@ void toCoreIdentity(const DDS_SampleIdentity_t &in, PRESSampleIdentity *out) {
     out->sequenceNumber.low = in.sequence_number.low;
 }
 
-enum class Form { kPlain, kTimestamp, kParams };
+using Form = DDS_WriteFormI;
 
-// One sample-changing call (write, dispose, unregister) in any of its
-// three forms.
-struct Change {
-    Kind kind;
-    Form form;
-    const char *method;
-    const ZUVLogMessageTemplate *activity;
-    const DDS_GUID_t *remote;
-    const DDS_SampleIdentity_t *identity;
-    const void *data;
-    const DDS_InstanceHandle_t *handle;  // plain and timestamp forms
-    const DDS_Time_t *timestamp;         // timestamp form
-    DDS_WriteParams_t *params;           // parameter form
-};
+// The name each change reports under, and its activity.
+const char *methodOf(const DDS_WriteRequestI &r) {
+    static const char *const kNames[3][3] = {
+        {"DDS_DataWriter_write_untyped_generalI", "DDS_DataWriter_write_w_timestamp_untyped_generalI",
+         "DDS_DataWriter_write_w_params_untyped_generalI"},
+        {"DDS_DataWriter_unregister_instance_untyped_generalI",
+         "DDS_DataWriter_unregister_instance_w_timestamp_untyped_generalI",
+         "DDS_DataWriter_unregister_instance_w_params_untyped_generalI"},
+        {"DDS_DataWriter_dispose_untyped_generalI", "DDS_DataWriter_dispose_w_timestamp_untyped_generalI",
+         "DDS_DataWriter_dispose_w_params_untyped_generalI"},
+    };
+    return kNames[r.core.kind][static_cast<int>(r.form)];
+}
 
-DDS_ReturnCode_t change(DDS_DataWriter *self, const Change &c) {
-    const bool isWrite = c.kind == Kind::kWrite;
-    if (badParameter(self, "self", c.method)) return DDS_RETCODE_BAD_PARAMETER;
-    if (isWrite && badParameter(c.data, "data", c.method)) return DDS_RETCODE_BAD_PARAMETER;
-    if (c.form == Form::kParams) {
-        if (badParameter(c.params, "params", c.method)) return DDS_RETCODE_BAD_PARAMETER;
-        if (!DDS_WriteParams_is_consistent(c.params,
+const ZUVLogMessageTemplate *activityOf(const DDS_WriteRequestI &r) {
+    switch (r.core.kind) {
+        case PRES_WRITE_KIND_UNREGISTER: return DDS_ACTIVITY_UNREGISTER;
+        case PRES_WRITE_KIND_DISPOSE: return DDS_ACTIVITY_DISPOSE;
+        default: return DDS_ACTIVITY_WRITE;
+    }
+}
+
+// The arguments of the change's form, in their order.
+bool badArguments(DDS_DataWriter *self, const DDS_WriteRequestI &r, const char *method) {
+    const bool isWrite = r.core.kind == PRES_WRITE_KIND_DATA;
+    if (badParameter(self, "self", method)) return true;
+    if (isWrite && badParameter(r.core.data, "data", method)) return true;
+    if (r.form == Form::kParams) {
+        if (badParameter(r.params, "params", method)) return true;
+        if (!DDS_WriteParams_is_consistent(r.params,
                                            self->expected_handle_kind == 3 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE, 0)) {
-            DDSLog_exception(SUBMODULE, c.method, DDS_LOG_BAD_PARAMETER_s, "params");
-            return DDS_RETCODE_BAD_PARAMETER;
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "params");
+            return true;
         }
-    } else {
-        if (badParameter(c.handle, "handle", c.method)) return DDS_RETCODE_BAD_PARAMETER;
-        // A write checks its timestamp before the handle, the others after.
-        if (isWrite && c.form == Form::kTimestamp && badTimestamp(c.timestamp, true, c.method)) {
-            return DDS_RETCODE_BAD_PARAMETER;
-        }
-        if (incompatibleHandle(self, c.handle, c.method)) return DDS_RETCODE_BAD_PARAMETER;
-        if (!isWrite && c.form == Form::kTimestamp && badTimestamp(c.timestamp, false, c.method)) {
-            return DDS_RETCODE_BAD_PARAMETER;
-        }
+        return false;
     }
-    REDAWorker *worker = workerOf(self);
-    qolv::ActivityScope scope;
-    pushWriter(scope, self, c.activity, worker);
-    if (notEnabled(self, c.method)) return DDS_RETCODE_NOT_ENABLED;
+    if (badParameter(r.handle, "handle", method)) return true;
+    // A write checks its timestamp before the handle, the others after.
+    if (isWrite && r.form == Form::kTimestamp && badTimestamp(r.timestamp, true, method)) return true;
+    if (incompatibleHandle(self, r.handle, method)) return true;
+    return !isWrite && r.form == Form::kTimestamp && badTimestamp(r.timestamp, false, method);
+}
 
-    const DDS_InstanceHandle_t *handle = c.form == Form::kParams ? &c.params->handle : c.handle;
-    if (!isWrite) {
-        DDS_Long keyKind = 0;
-        DDS_ReturnCode_t rc = DDS_RETCODE_OK;
-        if (!keyKindOf(self, &keyKind, &rc, c.method)) return rc;
-        if (keyKind == 0) {
-            DDSLog_warn(SUBMODULE, c.method, ZUV_LOG_ANY_s,
-                        c.kind == Kind::kDispose ? "disposing unkeyed instance" : "unregistering unkeyed instance");
-            return DDS_RETCODE_OK;
-        }
-        if (c.data == nullptr && handle->isValid == 0) {
-            DDSLog_exception(SUBMODULE, c.method, DDS_LOG_BAD_PARAMETER_s,
-                             c.kind == Kind::kDispose ? "data" : "instance");
-            return DDS_RETCODE_BAD_PARAMETER;
-        }
-        if (illegal(self, worker, c.method)) return DDS_RETCODE_ILLEGAL_OPERATION;
+// A dispose or unregister: the topic must have a key (else a warning and
+// nothing done), the instance must be named, and the call legal.  False
+// (with *rc) when the change stops here.
+bool instanceChangeReady(DDS_DataWriter *self, const DDS_WriteRequestI &r, REDAWorker *worker, DDS_ReturnCode_t *rc,
+                         const char *method) {
+    const bool dispose = r.core.kind == PRES_WRITE_KIND_DISPOSE;
+    const DDS_InstanceHandle_t *handle = r.form == Form::kParams ? &r.params->handle : r.handle;
+    DDS_Long keyKind = 0;
+    if (!keyKindOf(self, &keyKind, rc, method)) return false;
+    if (keyKind == 0) {
+        DDSLog_warn(SUBMODULE, method, ZUV_LOG_ANY_s,
+                    dispose ? "disposing unkeyed instance" : "unregistering unkeyed instance");
+        *rc = DDS_RETCODE_OK;
+        return false;
     }
+    if (r.core.data == nullptr && handle->isValid == 0) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, dispose ? "data" : "instance");
+        *rc = DDS_RETCODE_BAD_PARAMETER;
+        return false;
+    }
+    *rc = DDS_RETCODE_ILLEGAL_OPERATION;
+    return !illegal(self, worker, method);
+}
 
-    PRESWriteParams core = PRES_WRITE_PARAMS_DEFAULT;
+// What the core needs of the change beyond the data: its parameters
+// (with the time and cookie they point at) and the identity.
+struct CoreParts {
+    PRESWriteParams params = PRES_WRITE_PARAMS_DEFAULT;
     ZUVNtpTime time{};
     PRESSequenceOctet cookie{};
-    const DDS_SampleIdentity_t *identity = c.identity;
-    if (c.form == Form::kParams) {
-        DDS_WriteParams_to_presentation_params(c.params, &core, &time, &cookie);
+    PRESSampleIdentity identity{};
+};
+
+void toCore(DDS_WriteRequestI &r, CoreParts &parts) {
+    const DDS_SampleIdentity_t *identity = r.identity;
+    if (r.form == Form::kParams) {
+        DDS_WriteParams_to_presentation_params(r.params, &parts.params, &parts.time, &parts.cookie);
         identity =
-            DDS_SampleIdentity_equals(&c.params->identity, &DDS_AUTO_SAMPLE_IDENTITY) ? nullptr : &c.params->identity;
+            DDS_SampleIdentity_equals(&r.params->identity, &DDS_AUTO_SAMPLE_IDENTITY) ? nullptr : &r.params->identity;
     } else {
-        core.handle = reinterpret_cast<const PRESInstanceHandle *>(c.handle);
-        if (c.form == Form::kTimestamp) {
-            DDS_Time_to_ntp_time(c.timestamp, &time);
-            core.sourceTimestamp = &time;
+        parts.params.handle = reinterpret_cast<const PRESInstanceHandle *>(r.handle);
+        if (r.form == Form::kTimestamp) {
+            DDS_Time_to_ntp_time(r.timestamp, &parts.time);
+            parts.params.sourceTimestamp = &parts.time;
         }
     }
-    PRESSampleIdentity coreIdentity;
-    const PRESSampleIdentity *identityArg = nullptr;
+    r.core.params = &parts.params;
+    r.core.identity = nullptr;
     if (identity != nullptr) {
-        toCoreIdentity(*identity, &coreIdentity);
-        identityArg = &coreIdentity;
+        toCoreIdentity(*identity, &parts.identity);
+        r.core.identity = &parts.identity;
     }
-    PRESGuid remote;
-    const PRESGuid *remoteArg = nullptr;
-    if (c.remote != nullptr) {
-        DDS_GUID_copy_to_pres_guid(c.remote, &remote);
-        remoteArg = &remote;
-    }
-
-    int reason = ZUV_RESULT_OK;
-    int ok = 0;
-    switch (c.kind) {
-        case Kind::kWrite:
-            ok = PRESPsWriter_writeInternal(self->presentation_writer, 0, &reason, -1, remoteArg, identityArg, c.data,
-                                            &core, worker);
-            break;
-        case Kind::kDispose:
-            ok = PRESPsWriter_disposeInternal(self->presentation_writer, &reason, remoteArg, identityArg, c.data, &core,
-                                              worker);
-            break;
-        case Kind::kUnregister:
-            ok = PRESPsWriter_unregisterInstanceInternal(self->presentation_writer, &reason, remoteArg, c.data,
-                                                         identityArg, &core, worker);
-            break;
-    }
-    if (!ok) return DDS_ReturnCode_from_presentation_return_codeI(reason);
-    if (c.form == Form::kParams && c.params->replace_automatic_values) DDS_WriteParams_resolve_auto(c.params, &core);
-    return DDS_RETCODE_OK;
 }
 
 // The checks before an instance operation's core call (register, key,
@@ -246,79 +231,123 @@ DDS_InstanceHandle_t *registerInstance(DDS_InstanceHandle_t *handle, DDS_DataWri
 
 extern "C" {
 
-DDS_ReturnCode_t DDS_DataWriter_write_untyped_generalI(DDS_DataWriter *self, const DDS_GUID_t *remote_participant,
+DDS_ReturnCode_t DDS_DataWriter_write_requestI(DDS_DataWriter *self, DDS_WriteRequestI *request) {
+    DDS_WriteRequestI &r = *request;
+    const char *method = methodOf(r);
+    if (badArguments(self, r, method)) return DDS_RETCODE_BAD_PARAMETER;
+    // Only a dispose or unregister checks legality: a write needs no worker.
+    const bool instanceChange = r.core.kind != PRES_WRITE_KIND_DATA;
+    REDAWorker *worker = instanceChange ? workerOf(self) : nullptr;
+    qolv::ActivityScope scope;
+    pushWriter(scope, self, activityOf(r), worker);
+    if (notEnabled(self, method)) return DDS_RETCODE_NOT_ENABLED;
+    DDS_ReturnCode_t rc = DDS_RETCODE_OK;
+    if (instanceChange && !instanceChangeReady(self, r, worker, &rc, method)) return rc;
+    CoreParts parts;
+    toCore(r, parts);
+    int reason = ZUV_RESULT_OK;
+    if (!PRESPsWriter_writeInternal(self->presentation_writer, &reason, &r.core)) {
+        return DDS_ReturnCode_from_presentation_return_codeI(reason);
+    }
+    if (r.form == Form::kParams && r.params->replace_automatic_values) {
+        DDS_WriteParams_resolve_auto(r.params, &parts.params);
+    }
+    return DDS_RETCODE_OK;
+}
+
+// Each public change builds its request here.
+#define QOLV_WRITE_REQUEST(KIND, FORM, DATA) \
+    DDS_WriteRequestI r;                     \
+    r.form = (FORM);                         \
+    r.core.kind = (KIND);                    \
+    r.core.data = (DATA)
+
+DDS_ReturnCode_t DDS_DataWriter_write_untyped_generalI(DDS_DataWriter *self, const DDS_GUID_t *,
                                                        const DDS_SampleIdentity_t *identity, const void *instance_data,
                                                        const DDS_InstanceHandle_t *handle) {
-    return change(self, {Kind::kWrite, Form::kPlain, "DDS_DataWriter_write_untyped_generalI", DDS_ACTIVITY_WRITE,
-                         remote_participant, identity, instance_data, handle, nullptr, nullptr});
+    QOLV_WRITE_REQUEST(PRES_WRITE_KIND_DATA, Form::kPlain, instance_data);
+    r.identity = identity;
+    r.handle = handle;
+    return DDS_DataWriter_write_requestI(self, &r);
 }
 
-DDS_ReturnCode_t DDS_DataWriter_write_w_timestamp_untyped_generalI(
-    DDS_DataWriter *self, const DDS_GUID_t *remote_participant, const DDS_SampleIdentity_t *identity,
-    const void *instance_data, const DDS_InstanceHandle_t *handle, const DDS_Time_t *source_timestamp) {
-    return change(
-        self, {Kind::kWrite, Form::kTimestamp, "DDS_DataWriter_write_w_timestamp_untyped_generalI", DDS_ACTIVITY_WRITE,
-               remote_participant, identity, instance_data, handle, source_timestamp, nullptr});
+DDS_ReturnCode_t DDS_DataWriter_write_w_timestamp_untyped_generalI(DDS_DataWriter *self, const DDS_GUID_t *,
+                                                                   const DDS_SampleIdentity_t *identity,
+                                                                   const void *instance_data,
+                                                                   const DDS_InstanceHandle_t *handle,
+                                                                   const DDS_Time_t *source_timestamp) {
+    QOLV_WRITE_REQUEST(PRES_WRITE_KIND_DATA, Form::kTimestamp, instance_data);
+    r.identity = identity;
+    r.handle = handle;
+    r.timestamp = source_timestamp;
+    return DDS_DataWriter_write_requestI(self, &r);
 }
 
-DDS_ReturnCode_t DDS_DataWriter_write_w_params_untyped_generalI(DDS_DataWriter *self,
-                                                                const DDS_GUID_t *remote_participant,
+DDS_ReturnCode_t DDS_DataWriter_write_w_params_untyped_generalI(DDS_DataWriter *self, const DDS_GUID_t *,
                                                                 const void *instance_data, DDS_WriteParams_t *params) {
-    return change(self, {Kind::kWrite, Form::kParams, "DDS_DataWriter_write_w_params_untyped_generalI",
-                         DDS_ACTIVITY_WRITE, remote_participant, nullptr, instance_data, nullptr, nullptr, params});
+    QOLV_WRITE_REQUEST(PRES_WRITE_KIND_DATA, Form::kParams, instance_data);
+    r.params = params;
+    return DDS_DataWriter_write_requestI(self, &r);
 }
 
-DDS_ReturnCode_t DDS_DataWriter_dispose_untyped_generalI(DDS_DataWriter *self, const DDS_GUID_t *remote_participant,
+DDS_ReturnCode_t DDS_DataWriter_dispose_untyped_generalI(DDS_DataWriter *self, const DDS_GUID_t *,
                                                          const DDS_SampleIdentity_t *identity,
                                                          const void *instance_data,
                                                          const DDS_InstanceHandle_t *handle) {
-    return change(self, {Kind::kDispose, Form::kPlain, "DDS_DataWriter_dispose_untyped_generalI", DDS_ACTIVITY_DISPOSE,
-                         remote_participant, identity, instance_data, handle, nullptr, nullptr});
+    QOLV_WRITE_REQUEST(PRES_WRITE_KIND_DISPOSE, Form::kPlain, instance_data);
+    r.identity = identity;
+    r.handle = handle;
+    return DDS_DataWriter_write_requestI(self, &r);
 }
 
-DDS_ReturnCode_t DDS_DataWriter_dispose_w_timestamp_untyped_generalI(
-    DDS_DataWriter *self, const DDS_GUID_t *remote_participant, const DDS_SampleIdentity_t *identity,
-    const void *instance_data, const DDS_InstanceHandle_t *handle, const DDS_Time_t *source_timestamp) {
-    return change(
-        self, {Kind::kDispose, Form::kTimestamp, "DDS_DataWriter_dispose_w_timestamp_untyped_generalI",
-               DDS_ACTIVITY_DISPOSE, remote_participant, identity, instance_data, handle, source_timestamp, nullptr});
+DDS_ReturnCode_t DDS_DataWriter_dispose_w_timestamp_untyped_generalI(DDS_DataWriter *self, const DDS_GUID_t *,
+                                                                     const DDS_SampleIdentity_t *identity,
+                                                                     const void *instance_data,
+                                                                     const DDS_InstanceHandle_t *handle,
+                                                                     const DDS_Time_t *source_timestamp) {
+    QOLV_WRITE_REQUEST(PRES_WRITE_KIND_DISPOSE, Form::kTimestamp, instance_data);
+    r.identity = identity;
+    r.handle = handle;
+    r.timestamp = source_timestamp;
+    return DDS_DataWriter_write_requestI(self, &r);
 }
 
-DDS_ReturnCode_t DDS_DataWriter_dispose_w_params_untyped_generalI(DDS_DataWriter *self,
-                                                                  const DDS_GUID_t *remote_participant,
+DDS_ReturnCode_t DDS_DataWriter_dispose_w_params_untyped_generalI(DDS_DataWriter *self, const DDS_GUID_t *,
                                                                   const void *instance_data,
                                                                   DDS_WriteParams_t *params) {
-    return change(self, {Kind::kDispose, Form::kParams, "DDS_DataWriter_dispose_w_params_untyped_generalI",
-                         DDS_ACTIVITY_DISPOSE, remote_participant, nullptr, instance_data, nullptr, nullptr, params});
+    QOLV_WRITE_REQUEST(PRES_WRITE_KIND_DISPOSE, Form::kParams, instance_data);
+    r.params = params;
+    return DDS_DataWriter_write_requestI(self, &r);
 }
 
-DDS_ReturnCode_t DDS_DataWriter_unregister_instance_untyped_generalI(DDS_DataWriter *self,
-                                                                     const DDS_GUID_t *remote_participant,
+DDS_ReturnCode_t DDS_DataWriter_unregister_instance_untyped_generalI(DDS_DataWriter *self, const DDS_GUID_t *,
                                                                      const void *instance_data,
                                                                      const DDS_InstanceHandle_t *handle) {
-    return change(self,
-                  {Kind::kUnregister, Form::kPlain, "DDS_DataWriter_unregister_instance_untyped_generalI",
-                   DDS_ACTIVITY_UNREGISTER, remote_participant, nullptr, instance_data, handle, nullptr, nullptr});
+    QOLV_WRITE_REQUEST(PRES_WRITE_KIND_UNREGISTER, Form::kPlain, instance_data);
+    r.handle = handle;
+    return DDS_DataWriter_write_requestI(self, &r);
 }
 
 DDS_ReturnCode_t DDS_DataWriter_unregister_instance_w_timestamp_untyped_generalI(DDS_DataWriter *self,
-                                                                                 const DDS_GUID_t *remote_participant,
+                                                                                 const DDS_GUID_t *,
                                                                                  const void *instance_data,
                                                                                  const DDS_InstanceHandle_t *handle,
                                                                                  const DDS_Time_t *source_timestamp) {
-    return change(
-        self, {Kind::kUnregister, Form::kTimestamp, "DDS_DataWriter_unregister_instance_w_timestamp_untyped_generalI",
-               DDS_ACTIVITY_UNREGISTER, remote_participant, nullptr, instance_data, handle, source_timestamp, nullptr});
+    QOLV_WRITE_REQUEST(PRES_WRITE_KIND_UNREGISTER, Form::kTimestamp, instance_data);
+    r.handle = handle;
+    r.timestamp = source_timestamp;
+    return DDS_DataWriter_write_requestI(self, &r);
 }
 
-DDS_ReturnCode_t DDS_DataWriter_unregister_instance_w_params_untyped_generalI(DDS_DataWriter *self,
-                                                                              const DDS_GUID_t *remote_participant,
+DDS_ReturnCode_t DDS_DataWriter_unregister_instance_w_params_untyped_generalI(DDS_DataWriter *self, const DDS_GUID_t *,
                                                                               const void *instance_data,
                                                                               DDS_WriteParams_t *params) {
-    return change(self,
-                  {Kind::kUnregister, Form::kParams, "DDS_DataWriter_unregister_instance_w_params_untyped_generalI",
-                   DDS_ACTIVITY_UNREGISTER, remote_participant, nullptr, instance_data, nullptr, nullptr, params});
+    QOLV_WRITE_REQUEST(PRES_WRITE_KIND_UNREGISTER, Form::kParams, instance_data);
+    r.params = params;
+    return DDS_DataWriter_write_requestI(self, &r);
 }
+
+#undef QOLV_WRITE_REQUEST
 
 DDS_InstanceHandle_t *DDS_DataWriter_register_instance_untypedI(DDS_InstanceHandle_t *handle, DDS_DataWriter *self,
                                                                 const void *instance_data) {

@@ -45,193 +45,146 @@ bool legal(DDS_DataReader *self, REDAWorker *worker) {
                                                      DDS_BOOLEAN_FALSE, nullptr, worker) != DDS_BOOLEAN_FALSE;
 }
 
-// The arguments every sequence read shares.
-struct ReadArgs {
-    DDS_Boolean *isLoan;
-    void ***receivedData;
-    DDS_Long *dataCount;
-    DDS_SampleInfoSeq *infoSeq;
-    DDS_Long dataLength;
-    DDS_Long dataMaximum;
-    DDS_Boolean dataOwns;
-    void *buffer;
-    DDS_Long dataSize;
-    DDS_Long maxSamples;
-};
-
-// What a variant selects: every instance, one instance or the instance
-// after a handle, by the three masks or by a read condition.
-enum class Scope { kAll, kInstance, kNextInstance };
-
-struct Selection {
-    Scope scope = Scope::kAll;
-    bool byCondition = false;
-    bool take = false;
-    const DDS_InstanceHandle_t *handle = nullptr;  // the instance, or the previous one
-    const DDS_GUID_t *guid = nullptr;              // instance reads only; optional
-    DDS_ReadCondition *condition = nullptr;
-    DDS_SampleStateMask sampleStates = 0;
-    DDS_ViewStateMask viewStates = 0;
-    DDS_InstanceStateMask instanceStates = 0;
-};
-
-// What the core call needs after the checks.
-struct CoreRequest {
-    int32_t maxSamples;
-    int lend;
-    REDAWorker *worker;
-};
-
-// After a successful core access: nothing, a loan or a copy.  Every path
-// but the loan finishes the access.
-DDS_ReturnCode_t deliver(DDS_DataReader *self, const ReadArgs &a, const CoreRequest &request, void **samples,
-                         int32_t count, PRESSampleInfo **infos, const char *method) {
-    *a.receivedData = samples;
-    *a.dataCount = count;
-    PRESPsReader *core = self->presentation_reader;
-    if (count == 0) {
-        DDS_SampleInfoSeq_set_length(a.infoSeq, 0);
-        return DDS_RETCODE_NO_DATA;
-    }
-    if (request.lend) {
-        if (!DDS_SampleInfoSeq_loan_discontiguous(a.infoSeq, reinterpret_cast<DDS_SampleInfo **>(infos), count,
-                                                  count)) {
-            PRESPsReader_finish(core, samples, infos, count, 0, request.worker);
-            *a.receivedData = nullptr;
-            *a.dataCount = 0;
-            return DDS_RETCODE_ERROR;
-        }
-        DDS_SampleInfoSeq_set_read_tokenI(a.infoSeq, self, samples);
-        return DDS_RETCODE_OK;
-    }
-    bool ok = DDS_SampleInfoSeq_set_length(a.infoSeq, count) != DDS_BOOLEAN_FALSE;
-    for (int32_t i = 0; ok && i < count; ++i) {
-        DDS_SampleInfo *element = DDS_SampleInfoSeq_get_reference(a.infoSeq, i);
-        ok = element != nullptr &&
-             DDS_SampleInfo_copy(element, reinterpret_cast<const DDS_SampleInfo *>(infos[i])) != DDS_BOOLEAN_FALSE;
-    }
-    // A failed sample copy is an error in every variant.
-    if (!PRESPsReader_copyToSampleArray(core, a.buffer, samples, infos, a.dataSize, count, request.worker)) {
-        DDSLog_exception(SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, "samples");
-        ok = false;
-    }
-    PRESPsReader_finish(core, samples, infos, count, 1, request.worker);
-    return ok ? DDS_RETCODE_OK : DDS_RETCODE_ERROR;
+// The name each variant reports under.
+const char *methodOf(const DDS_ReadRequestI &r) {
+    static const char *const kNames[3][2] = {
+        {"DDS_DataReader_read_or_take_untypedI", "DDS_DataReader_read_or_take_w_condition_untypedI"},
+        {"DDS_DataReader_read_or_take_instance_untypedI", "DDS_DataReader_read_or_take_instance_w_condition_untypedI"},
+        {"DDS_DataReader_read_or_take_next_instance_untypedI",
+         "DDS_DataReader_read_or_take_next_instance_w_condition_untypedI"},
+    };
+    return kNames[r.core.scope][r.byCondition ? 1 : 0];
 }
 
-// The core's read or take of the selection.
-int fetch(PRESPsReader *core, const Selection &sel, const CoreRequest &r, int *reason, void ***samples, int32_t *count,
-          PRESSampleInfo ***infos, int32_t *infoCount) {
-    const auto *handle = reinterpret_cast<const PRESInstanceHandle *>(sel.handle);
-    if (sel.byCondition) {
-        PRESCondition *c = DDS_ReadCondition_get_presentation_conditionI(sel.condition);
-        switch (sel.scope) {
-            case Scope::kAll:
-                return (sel.take ? PRESPsReader_takeWCondition : PRESPsReader_readWCondition)(
-                    core, reason, samples, count, infos, infoCount, r.maxSamples, c, r.lend, r.worker);
-            case Scope::kInstance:
-                return (sel.take ? PRESPsReader_takeInstanceWCondition : PRESPsReader_readInstanceWCondition)(
-                    core, reason, samples, count, infos, infoCount, r.maxSamples, handle, c, r.lend, r.worker);
-            case Scope::kNextInstance:
-                return (sel.take ? PRESPsReader_takeNextInstanceWCondition : PRESPsReader_readNextInstanceWCondition)(
-                    core, reason, samples, count, infos, infoCount, r.maxSamples, handle, c, r.lend, r.worker);
-        }
-        return 0;
+// The arguments, in their order.
+bool badArguments(DDS_DataReader *self, const DDS_ReadRequestI &r, const char *method) {
+    const char *handleName = r.core.scope == PRES_READ_SCOPE_NEXT_INSTANCE ? "previous_handle" : "a_handle";
+    if (badParameter(self, "self", method)) return true;
+    if (r.core.scope != PRES_READ_SCOPE_ALL &&
+        (badParameter(r.handle, handleName, method) || !compatible(self, r.handle, handleName, method))) {
+        return true;
     }
-    const uint32_t s = coreMask(sel.sampleStates, 0x3), v = coreMask(sel.viewStates, 0x3),
-                   i = coreMask(sel.instanceStates, 0x7);
-    switch (sel.scope) {
-        case Scope::kAll:
-            return (sel.take ? PRESPsReader_take : PRESPsReader_read)(core, reason, samples, count, infos, infoCount,
-                                                                      r.maxSamples, s, v, i, r.lend, r.worker);
-        case Scope::kInstance: {
-            PRESGuid writer{};
-            if (sel.guid != nullptr) {
-                std::memcpy(&writer, sel.guid, sizeof(writer) < sizeof(*sel.guid) ? sizeof(writer) : sizeof(*sel.guid));
-            }
-            return (sel.take ? PRESPsReader_takeInstance : PRESPsReader_readInstance)(
-                core, reason, samples, count, infos, infoCount, r.maxSamples, handle,
-                sel.guid != nullptr ? &writer : nullptr, s, v, i, r.lend, r.worker);
-        }
-        case Scope::kNextInstance:
-            return (sel.take ? PRESPsReader_takeNextInstance : PRESPsReader_readNextInstance)(
-                core, reason, samples, count, infos, infoCount, r.maxSamples, handle, s, v, i, r.lend, r.worker);
-    }
-    return 0;
+    return badParameter(r.receivedData, "received_data", method) || badParameter(r.dataCount, "data_count", method) ||
+           badParameter(r.isLoan, "is_loan", method) || badParameter(r.infoSeq, "info_seq", method) ||
+           (r.byCondition && badParameter(r.condition, "condition", method));
 }
 
-// Every sequence read: the checks in their order, the core's access, then
-// a loan or a copy.
-DDS_ReturnCode_t readOrTake(DDS_DataReader *self, const ReadArgs &a, const Selection &sel, const char *method) {
-    const char *handleName = sel.scope == Scope::kNextInstance ? "previous_handle" : "a_handle";
-    if (badParameter(self, "self", method)) return DDS_RETCODE_BAD_PARAMETER;
-    if (sel.scope != Scope::kAll) {
-        if (badParameter(sel.handle, handleName, method)) return DDS_RETCODE_BAD_PARAMETER;
-        if (!compatible(self, sel.handle, handleName, method)) return DDS_RETCODE_BAD_PARAMETER;
+// An instance read by the masks names a nil handle exactly when the topic
+// has no key.
+DDS_ReturnCode_t checkKeyKind(DDS_DataReader *self, const DDS_InstanceHandle_t *handle, const char *method) {
+    DDS_Long keyKind = 0;
+    const DDS_ReturnCode_t keyResult = DDS_TopicDescription_get_key_kind(self->topic_description, &keyKind);
+    if (keyResult != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "key kind");
+        return keyResult;
     }
-    if (badParameter(a.receivedData, "received_data", method) || badParameter(a.dataCount, "data_count", method) ||
-        badParameter(a.isLoan, "is_loan", method) || badParameter(a.infoSeq, "info_seq", method) ||
-        (sel.byCondition && badParameter(sel.condition, "condition", method))) {
+    if ((keyKind == 2) == isNil(handle)) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s,
+                         keyKind == 2 ? "a_handle (NIL)" : "a_handle (not NIL)");
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    // Only the plain read names its activity.
-    qolv::ActivityScope scope;
-    if (sel.scope == Scope::kAll && !sel.byCondition) {
-        scope.entityActivity(self, "DR", nullptr, DDS_ACTIVITY_READ);
-    }
-    if (!DDS_Entity_is_enabled(&self->as_entity)) {
-        DDSLog_exception(SUBMODULE, method, DDS_LOG_NOT_ENABLED);
-        return DDS_RETCODE_NOT_ENABLED;
-    }
-    if (sel.scope == Scope::kInstance && !sel.byCondition) {
-        DDS_Long keyKind = 0;
-        const DDS_ReturnCode_t keyResult = DDS_TopicDescription_get_key_kind(self->topic_description, &keyKind);
-        if (keyResult != DDS_RETCODE_OK) {
-            DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "key kind");
-            return keyResult;
-        }
-        if ((keyKind == 2) == isNil(sel.handle)) {
-            DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s,
-                             keyKind == 2 ? "a_handle (NIL)" : "a_handle (not NIL)");
-            return DDS_RETCODE_BAD_PARAMETER;
-        }
-    }
-    const bool agree = DDS_SampleInfoSeq_get_length(a.infoSeq) == a.dataLength &&
-                       DDS_SampleInfoSeq_get_maximum(a.infoSeq) == a.dataMaximum &&
-                       DDS_SampleInfoSeq_has_ownership(a.infoSeq) == a.dataOwns && (a.dataMaximum <= 0 || a.dataOwns) &&
-                       (a.dataMaximum <= 0 || a.maxSamples == DDS_LENGTH_UNLIMITED || a.maxSamples <= a.dataMaximum);
-    if (!agree || (sel.byCondition && sel.condition->datareader != self)) {
+    return DDS_RETCODE_OK;
+}
+
+// The two sequences agree, the call is legal, and the core's request says
+// how many samples go out and how.
+DDS_ReturnCode_t checkSequences(DDS_DataReader *self, DDS_ReadRequestI &r, REDAWorker **worker, const char *method) {
+    const bool agree = DDS_SampleInfoSeq_get_length(r.infoSeq) == r.dataLength &&
+                       DDS_SampleInfoSeq_get_maximum(r.infoSeq) == r.dataMaximum &&
+                       DDS_SampleInfoSeq_has_ownership(r.infoSeq) == r.dataOwns && (r.dataMaximum <= 0 || r.dataOwns) &&
+                       (r.dataMaximum <= 0 || r.maxSamples == DDS_LENGTH_UNLIMITED || r.maxSamples <= r.dataMaximum);
+    if (!agree || (r.byCondition && r.condition->datareader != self)) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_PRECONDITION_NOT_MET);
         return DDS_RETCODE_PRECONDITION_NOT_MET;
     }
-    CoreRequest request{};
-    request.worker = DDS_DataReader_get_workerI(self);
-    if (!legal(self, request.worker)) {
+    *worker = DDS_DataReader_get_workerI(self);
+    if (!legal(self, *worker)) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_ILLEGAL_OPERATION);
         return DDS_RETCODE_ILLEGAL_OPERATION;
     }
-    const bool lend = a.dataMaximum == 0;
-    if (!lend && a.buffer == nullptr) {
+    const bool lend = r.dataMaximum == 0;
+    if (!lend && r.buffer == nullptr) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "data_seq_contiguous_buffer_for_copy");
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    *a.isLoan = lend ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
-    request.lend = lend ? 1 : 0;
-    request.maxSamples = a.maxSamples != DDS_LENGTH_UNLIMITED ? a.maxSamples : lend ? -1 : a.dataMaximum;
-
-    void **samples = nullptr;
-    PRESSampleInfo **infos = nullptr;
-    int32_t count = 0;
-    int32_t infoCount = 0;
-    int reason = ZUV_RESULT_OK;
-    if (!fetch(self->presentation_reader, sel, request, &reason, &samples, &count, &infos, &infoCount)) {
-        // The plain and next-instance reads by masks report ERROR; the
-        // others the core's reason.
-        const bool plainFailure = !sel.byCondition && sel.scope != Scope::kInstance;
-        return plainFailure ? DDS_RETCODE_ERROR : DDS_ReturnCode_from_presentation_return_codeI(reason);
-    }
-    return deliver(self, a, request, samples, count, infos, method);
+    *r.isLoan = lend ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    r.core.lend = lend ? 1 : 0;
+    r.core.maxSamples = r.maxSamples != DDS_LENGTH_UNLIMITED ? r.maxSamples : lend ? -1 : r.dataMaximum;
+    return DDS_RETCODE_OK;
 }
+
+// The selection in the core's terms.
+void selectInCore(DDS_ReadRequestI &r) {
+    r.core.instance = reinterpret_cast<const PRESInstanceHandle *>(r.handle);
+    if (r.byCondition) {
+        r.core.condition = DDS_ReadCondition_get_presentation_conditionI(r.condition);
+        return;
+    }
+    r.core.sampleStates = coreMask(r.sampleStates, 0x3);
+    r.core.viewStates = coreMask(r.viewStates, 0x3);
+    r.core.instanceStates = coreMask(r.instanceStates, 0x7);
+}
+
+// The core's arrays lent to the caller's sequences; the access stays open
+// until the loan comes back.
+DDS_ReturnCode_t lendOut(DDS_DataReader *self, DDS_ReadRequestI &r, REDAWorker *worker) {
+    PRESReadRequest &core = r.core;
+    if (!DDS_SampleInfoSeq_loan_discontiguous(r.infoSeq, reinterpret_cast<DDS_SampleInfo **>(core.infos), core.count,
+                                              core.count)) {
+        PRESPsReader_finish(self->presentation_reader, core.samples, core.infos, core.count, 0, worker);
+        *r.receivedData = nullptr;
+        *r.dataCount = 0;
+        return DDS_RETCODE_ERROR;
+    }
+    DDS_SampleInfoSeq_set_read_tokenI(r.infoSeq, self, core.samples);
+    return DDS_RETCODE_OK;
+}
+
+// The samples and their information copied into the caller's sequences;
+// the access ends.
+DDS_ReturnCode_t copyOut(DDS_DataReader *self, DDS_ReadRequestI &r, REDAWorker *worker, const char *method) {
+    PRESReadRequest &core = r.core;
+    PRESPsReader *reader = self->presentation_reader;
+    bool ok = DDS_SampleInfoSeq_set_length(r.infoSeq, core.count) != DDS_BOOLEAN_FALSE;
+    for (int32_t i = 0; ok && i < core.count; ++i) {
+        DDS_SampleInfo *element = DDS_SampleInfoSeq_get_reference(r.infoSeq, i);
+        ok = element != nullptr &&
+             DDS_SampleInfo_copy(element, reinterpret_cast<const DDS_SampleInfo *>(core.infos[i])) != DDS_BOOLEAN_FALSE;
+    }
+    // A failed sample copy is an error in every variant.
+    if (!PRESPsReader_copyToSampleArray(reader, r.buffer, core.samples, core.infos, r.dataSize, core.count, worker)) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, "samples");
+        ok = false;
+    }
+    PRESPsReader_finish(reader, core.samples, core.infos, core.count, 1, worker);
+    return ok ? DDS_RETCODE_OK : DDS_RETCODE_ERROR;
+}
+
+// After a successful core access: nothing, a loan or a copy.
+DDS_ReturnCode_t deliver(DDS_DataReader *self, DDS_ReadRequestI &r, REDAWorker *worker, const char *method) {
+    *r.receivedData = r.core.samples;
+    *r.dataCount = r.core.count;
+    if (r.core.count == 0) {
+        DDS_SampleInfoSeq_set_length(r.infoSeq, 0);
+        return DDS_RETCODE_NO_DATA;
+    }
+    return r.core.lend ? lendOut(self, r, worker) : copyOut(self, r, worker, method);
+}
+
+#define QOLV_READ_REQUEST(TAKE, SCOPE)                 \
+    DDS_ReadRequestI r;                                \
+    r.isLoan = is_loan;                                \
+    r.receivedData = received_data;                    \
+    r.dataCount = data_count;                          \
+    r.infoSeq = info_seq;                              \
+    r.dataLength = data_seq_len;                       \
+    r.dataMaximum = data_seq_max_len;                  \
+    r.dataOwns = data_seq_has_ownership;               \
+    r.buffer = data_seq_contiguous_buffer_for_copy;    \
+    r.dataSize = data_size;                            \
+    r.maxSamples = max_samples;                        \
+    r.core.take = (TAKE) != DDS_BOOLEAN_FALSE ? 1 : 0; \
+    r.core.scope = (SCOPE)
 
 }  // namespace
 
@@ -244,11 +197,36 @@ DDS_Boolean DDS_DataReader_is_instance_handle_compatibleI(DDS_DataReader *self, 
     return static_cast<uint32_t>(handle->isValid) == expected ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
-#define QOLV_READ_ARGS                                                                                        \
-    ReadArgs {                                                                                                \
-        is_loan, received_data, data_count, info_seq, data_seq_len, data_seq_max_len, data_seq_has_ownership, \
-            data_seq_contiguous_buffer_for_copy, data_size, max_samples                                       \
+DDS_ReturnCode_t DDS_DataReader_read_or_take_requestI(DDS_DataReader *self, DDS_ReadRequestI *request) {
+    DDS_ReadRequestI &r = *request;
+    const char *method = methodOf(r);
+    if (badArguments(self, r, method)) return DDS_RETCODE_BAD_PARAMETER;
+    // Only the plain read names its activity.
+    qolv::ActivityScope scope;
+    if (r.core.scope == PRES_READ_SCOPE_ALL && !r.byCondition) {
+        scope.entityActivity(self, "DR", nullptr, DDS_ACTIVITY_READ);
     }
+    if (!DDS_Entity_is_enabled(&self->as_entity)) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_NOT_ENABLED);
+        return DDS_RETCODE_NOT_ENABLED;
+    }
+    if (r.core.scope == PRES_READ_SCOPE_INSTANCE && !r.byCondition) {
+        const DDS_ReturnCode_t rc = checkKeyKind(self, r.handle, method);
+        if (rc != DDS_RETCODE_OK) return rc;
+    }
+    REDAWorker *worker = nullptr;
+    const DDS_ReturnCode_t rc = checkSequences(self, r, &worker, method);
+    if (rc != DDS_RETCODE_OK) return rc;
+    selectInCore(r);
+    int reason = ZUV_RESULT_OK;
+    if (!PRESPsReader_readOrTake(self->presentation_reader, &reason, &r.core)) {
+        // The plain and next-instance reads by masks report ERROR; the
+        // others the core's reason.
+        const bool plainFailure = !r.byCondition && r.core.scope != PRES_READ_SCOPE_INSTANCE;
+        return plainFailure ? DDS_RETCODE_ERROR : DDS_ReturnCode_from_presentation_return_codeI(reason);
+    }
+    return deliver(self, r, worker, method);
+}
 
 DDS_ReturnCode_t DDS_DataReader_read_or_take_untypedI(DDS_DataReader *self, DDS_Boolean *is_loan, void ***received_data,
                                                       DDS_Long *data_count, DDS_SampleInfoSeq *info_seq,
@@ -258,12 +236,11 @@ DDS_ReturnCode_t DDS_DataReader_read_or_take_untypedI(DDS_DataReader *self, DDS_
                                                       DDS_Long max_samples, DDS_SampleStateMask sample_states,
                                                       DDS_ViewStateMask view_states,
                                                       DDS_InstanceStateMask instance_states, DDS_Boolean take) {
-    Selection sel;
-    sel.take = take != DDS_BOOLEAN_FALSE;
-    sel.sampleStates = sample_states;
-    sel.viewStates = view_states;
-    sel.instanceStates = instance_states;
-    return readOrTake(self, QOLV_READ_ARGS, sel, "DDS_DataReader_read_or_take_untypedI");
+    QOLV_READ_REQUEST(take, PRES_READ_SCOPE_ALL);
+    r.sampleStates = sample_states;
+    r.viewStates = view_states;
+    r.instanceStates = instance_states;
+    return DDS_DataReader_read_or_take_requestI(self, &r);
 }
 
 DDS_ReturnCode_t DDS_DataReader_read_or_take_w_condition_untypedI(
@@ -271,11 +248,10 @@ DDS_ReturnCode_t DDS_DataReader_read_or_take_w_condition_untypedI(
     DDS_SampleInfoSeq *info_seq, DDS_Long data_seq_len, DDS_Long data_seq_max_len, DDS_Boolean data_seq_has_ownership,
     void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples, DDS_ReadCondition *condition,
     DDS_Boolean take) {
-    Selection sel;
-    sel.take = take != DDS_BOOLEAN_FALSE;
-    sel.byCondition = true;
-    sel.condition = condition;
-    return readOrTake(self, QOLV_READ_ARGS, sel, "DDS_DataReader_read_or_take_w_condition_untypedI");
+    QOLV_READ_REQUEST(take, PRES_READ_SCOPE_ALL);
+    r.byCondition = true;
+    r.condition = condition;
+    return DDS_DataReader_read_or_take_requestI(self, &r);
 }
 
 DDS_ReturnCode_t DDS_DataReader_read_or_take_instance_untypedI(
@@ -284,15 +260,13 @@ DDS_ReturnCode_t DDS_DataReader_read_or_take_instance_untypedI(
     void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples,
     const DDS_InstanceHandle_t *a_handle, const DDS_GUID_t *guid, DDS_SampleStateMask sample_states,
     DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states, DDS_Boolean take) {
-    Selection sel;
-    sel.scope = Scope::kInstance;
-    sel.take = take != DDS_BOOLEAN_FALSE;
-    sel.handle = a_handle;
-    sel.guid = guid;
-    sel.sampleStates = sample_states;
-    sel.viewStates = view_states;
-    sel.instanceStates = instance_states;
-    return readOrTake(self, QOLV_READ_ARGS, sel, "DDS_DataReader_read_or_take_instance_untypedI");
+    QOLV_READ_REQUEST(take, PRES_READ_SCOPE_INSTANCE);
+    r.handle = a_handle;
+    r.guid = guid;
+    r.sampleStates = sample_states;
+    r.viewStates = view_states;
+    r.instanceStates = instance_states;
+    return DDS_DataReader_read_or_take_requestI(self, &r);
 }
 
 DDS_ReturnCode_t DDS_DataReader_read_or_take_instance_w_condition_untypedI(
@@ -300,13 +274,11 @@ DDS_ReturnCode_t DDS_DataReader_read_or_take_instance_w_condition_untypedI(
     DDS_SampleInfoSeq *info_seq, DDS_Long data_seq_len, DDS_Long data_seq_max_len, DDS_Boolean data_seq_has_ownership,
     void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples,
     const DDS_InstanceHandle_t *a_handle, DDS_ReadCondition *condition, DDS_Boolean take) {
-    Selection sel;
-    sel.scope = Scope::kInstance;
-    sel.byCondition = true;
-    sel.take = take != DDS_BOOLEAN_FALSE;
-    sel.handle = a_handle;
-    sel.condition = condition;
-    return readOrTake(self, QOLV_READ_ARGS, sel, "DDS_DataReader_read_or_take_instance_w_condition_untypedI");
+    QOLV_READ_REQUEST(take, PRES_READ_SCOPE_INSTANCE);
+    r.byCondition = true;
+    r.handle = a_handle;
+    r.condition = condition;
+    return DDS_DataReader_read_or_take_requestI(self, &r);
 }
 
 DDS_ReturnCode_t DDS_DataReader_read_or_take_next_instance_untypedI(
@@ -315,14 +287,12 @@ DDS_ReturnCode_t DDS_DataReader_read_or_take_next_instance_untypedI(
     void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples,
     const DDS_InstanceHandle_t *previous_handle, DDS_SampleStateMask sample_states, DDS_ViewStateMask view_states,
     DDS_InstanceStateMask instance_states, DDS_Boolean take) {
-    Selection sel;
-    sel.scope = Scope::kNextInstance;
-    sel.take = take != DDS_BOOLEAN_FALSE;
-    sel.handle = previous_handle;
-    sel.sampleStates = sample_states;
-    sel.viewStates = view_states;
-    sel.instanceStates = instance_states;
-    return readOrTake(self, QOLV_READ_ARGS, sel, "DDS_DataReader_read_or_take_next_instance_untypedI");
+    QOLV_READ_REQUEST(take, PRES_READ_SCOPE_NEXT_INSTANCE);
+    r.handle = previous_handle;
+    r.sampleStates = sample_states;
+    r.viewStates = view_states;
+    r.instanceStates = instance_states;
+    return DDS_DataReader_read_or_take_requestI(self, &r);
 }
 
 DDS_ReturnCode_t DDS_DataReader_read_or_take_next_instance_w_condition_untypedI(
@@ -330,16 +300,14 @@ DDS_ReturnCode_t DDS_DataReader_read_or_take_next_instance_w_condition_untypedI(
     DDS_SampleInfoSeq *info_seq, DDS_Long data_seq_len, DDS_Long data_seq_max_len, DDS_Boolean data_seq_has_ownership,
     void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples,
     const DDS_InstanceHandle_t *previous_handle, DDS_ReadCondition *condition, DDS_Boolean take) {
-    Selection sel;
-    sel.scope = Scope::kNextInstance;
-    sel.byCondition = true;
-    sel.take = take != DDS_BOOLEAN_FALSE;
-    sel.handle = previous_handle;
-    sel.condition = condition;
-    return readOrTake(self, QOLV_READ_ARGS, sel, "DDS_DataReader_read_or_take_next_instance_w_condition_untypedI");
+    QOLV_READ_REQUEST(take, PRES_READ_SCOPE_NEXT_INSTANCE);
+    r.byCondition = true;
+    r.handle = previous_handle;
+    r.condition = condition;
+    return DDS_DataReader_read_or_take_requestI(self, &r);
 }
 
-#undef QOLV_READ_ARGS
+#undef QOLV_READ_REQUEST
 
 DDS_ReturnCode_t DDS_DataReader_read_or_take_next_sample_untypedI(DDS_DataReader *self, void *received_data,
                                                                   DDS_SampleInfo *sample_info, DDS_Boolean take) {

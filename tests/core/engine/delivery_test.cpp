@@ -313,9 +313,9 @@ TEST_F(DeliveryTest, AsynchronousWritersQueueSamplesAndAreAcknowledgedOnDelivery
     sink.context = &queue;
     w->setFlowQueue(nullptr, sink);
     Keyed k{1, 1};
-    ASSERT_EQ(w->writeBatch(0, &k, nullptr, nullptr), ZUV_RESULT_OK);
-    ASSERT_EQ(w->writeBatch(2, &k, nullptr, nullptr), ZUV_RESULT_OK);  // dispose
-    EXPECT_EQ(w->writeBatch(7, &k, nullptr, nullptr), ZUV_RESULT_BAD_PARAMETER);
+    ASSERT_EQ(w->write(PRESWriteRequest{PRES_WRITE_KIND_DATA, &k, nullptr, nullptr}), ZUV_RESULT_OK);
+    ASSERT_EQ(w->write(PRESWriteRequest{PRES_WRITE_KIND_DISPOSE, &k, nullptr, nullptr}), ZUV_RESULT_OK);
+    EXPECT_EQ(w->write(PRESWriteRequest{7, &k, nullptr, nullptr}), ZUV_RESULT_BAD_PARAMETER);
     EXPECT_EQ(w->flushBatch(), ZUV_RESULT_OK);
     EXPECT_TRUE(takeAll(*r).empty());
     EXPECT_EQ(w->waitForAcknowledgments(millis(10)), ZUV_RESULT_TIMEOUT);

@@ -3,6 +3,7 @@
 // (operator new here, the core heap by its statistics).
 #include <gtest/gtest.h>
 
+#include "core_sample_road.h"
 #include "../ps_endpoints/ps_fixture.h"
 #include "counting_new.h"
 #include "qolvcore/osapi.h"
@@ -29,14 +30,13 @@ TEST(PsAllocation, NonePerSampleOnceWarm) {
     auto round = [&](int keys, bool lend) {
         int reason = ZUV_RESULT_OK;
         for (int i = 0; i < keys; ++i) {
-            ASSERT_TRUE(PRESPsWriter_writeInternal(w, 0, &reason, -1, nullptr, nullptr, &in[size_t(i)].value, nullptr,
-                                                   nullptr));
+            ASSERT_TRUE(qolvtest::coreWrite(w, &reason, &in[size_t(i)].value));
         }
         void **samples = nullptr;
         PRESSampleInfo **infos = nullptr;
         int32_t count = 0;
-        ASSERT_TRUE(PRESPsReader_take(r, &reason, &samples, &count, &infos, nullptr, -1, PRES_ANY_STATE_MASK,
-                                      PRES_ANY_STATE_MASK, PRES_ANY_STATE_MASK, lend ? 1 : 0, nullptr));
+        ASSERT_TRUE(
+            qolvtest::coreAccess(r, qolvtest::Select{.take = true, .lend = lend}, &samples, &count, &infos, &reason));
         ASSERT_EQ(count, keys);
         if (!lend) {
             ASSERT_TRUE(PRESPsReader_copyToSampleArray(r, buffer.data(), samples, infos, int32_t(sizeof(QolvTestKeyed)),

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core_sample_road.h"
 #include "ps_fixture.h"
 #include "test_support.h"
 
@@ -82,8 +83,7 @@ TEST_F(CoreEndpoints, SamplesCrossBetweenParticipants) {
     void **samples = nullptr;
     PRESSampleInfo **infos = nullptr;
     int reason = ZUV_RESULT_OK;
-    ASSERT_TRUE(PRESPsReader_take(r, &reason, &samples, &count, &infos, nullptr, -1, PRES_ANY_STATE_MASK,
-                                  PRES_ANY_STATE_MASK, PRES_ANY_STATE_MASK, 1, nullptr));
+    ASSERT_TRUE(qolvtest::coreAccess(r, qolvtest::Select{.take = true}, &samples, &count, &infos, &reason));
     EXPECT_EQ(count, 0) << "nothing selected: nothing to finish";
 }
 
@@ -96,8 +96,7 @@ TEST_F(CoreEndpoints, LentSamplesStayUntilFinishAndUncompletedAccessesAreUndone)
     PRESSampleInfo **infos = nullptr;
     int32_t count = 0;
     int reason = ZUV_RESULT_OK;
-    ASSERT_TRUE(PRESPsReader_read(r, &reason, &samples, &count, &infos, nullptr, -1, PRES_ANY_STATE_MASK,
-                                  PRES_ANY_STATE_MASK, PRES_ANY_STATE_MASK, 1, nullptr));
+    ASSERT_TRUE(qolvtest::coreAccess(r, qolvtest::Select{}, &samples, &count, &infos, &reason));
     ASSERT_EQ(count, 2) << "depth 2 keeps the last two";
     EXPECT_EQ(static_cast<QolvTestKeyed *>(samples[0])->value, 4);
     EXPECT_EQ(static_cast<QolvTestKeyed *>(samples[1])->value, 5);
@@ -113,19 +112,17 @@ TEST_F(CoreEndpoints, LentSamplesStayUntilFinishAndUncompletedAccessesAreUndone)
     EXPECT_FALSE(PRESPsReader_finish(r, samples, infos, count, 1, nullptr)) << "finished once";
 
     // A take not completed puts the samples back, unread.
-    ASSERT_TRUE(PRESPsReader_take(r, &reason, &samples, &count, &infos, nullptr, -1, PRES_ANY_STATE_MASK,
-                                  PRES_ANY_STATE_MASK, PRES_ANY_STATE_MASK, 1, nullptr));
+    ASSERT_TRUE(qolvtest::coreAccess(r, qolvtest::Select{.take = true}, &samples, &count, &infos, &reason));
     ASSERT_EQ(count, 2);
     ASSERT_TRUE(PRESPsReader_finish(r, samples, infos, count, 0, nullptr));
     // A read not completed leaves them unread; completed, they are read.
-    ASSERT_TRUE(PRESPsReader_read(r, &reason, &samples, &count, &infos, nullptr, -1, PRES_NOT_READ_SAMPLE_STATE,
-                                  PRES_ANY_STATE_MASK, PRES_ANY_STATE_MASK, 1, nullptr));
+    ASSERT_TRUE(qolvtest::coreAccess(r, qolvtest::Select{.sampleStates = PRES_NOT_READ_SAMPLE_STATE}, &samples, &count,
+                                     &infos, &reason));
     ASSERT_EQ(count, 2);
     EXPECT_EQ(static_cast<QolvTestKeyed *>(samples[0])->value, 8);
     EXPECT_EQ(static_cast<QolvTestKeyed *>(samples[1])->value, 9);
     ASSERT_TRUE(PRESPsReader_finish(r, samples, infos, count, 0, nullptr));
-    ASSERT_TRUE(PRESPsReader_read(r, &reason, &samples, &count, &infos, nullptr, 1, PRES_ANY_STATE_MASK,
-                                  PRES_ANY_STATE_MASK, PRES_ANY_STATE_MASK, 0, nullptr));
+    ASSERT_TRUE(qolvtest::coreAccess(r, qolvtest::Select{.lend = false, .max = 1}, &samples, &count, &infos, &reason));
     EXPECT_EQ(count, 1) << "max_samples";
     ASSERT_TRUE(PRESPsReader_finish(r, samples, infos, count, 1, nullptr));
     const std::vector<Taken> again = copyAccess(r, false, -1, PRES_NOT_READ_SAMPLE_STATE);
@@ -158,17 +155,17 @@ TEST_F(CoreEndpoints, InstancesNextSamplesAndDisposals) {
     void **samples = nullptr;
     PRESSampleInfo **infos = nullptr;
     int32_t count = 0;
-    ASSERT_TRUE(PRESPsReader_readInstance(r, &reason, &samples, &count, &infos, nullptr, -1, &readerSide, nullptr,
-                                          PRES_ANY_STATE_MASK, PRES_ANY_STATE_MASK, PRES_ANY_STATE_MASK, 1, nullptr));
+    ASSERT_TRUE(qolvtest::coreAccess(r, qolvtest::Select{.scope = PRES_READ_SCOPE_INSTANCE, .instance = &readerSide},
+                                     &samples, &count, &infos, &reason));
     ASSERT_EQ(count, 1);
     EXPECT_EQ(static_cast<QolvTestKeyed *>(samples[0])->value, 300);
     ASSERT_TRUE(PRESPsReader_finish(r, samples, infos, count, 1, nullptr));
     std::set<int32_t> seen;
     PRESInstanceHandle previous{};
     for (;;) {
-        ASSERT_TRUE(PRESPsReader_takeNextInstance(r, &reason, &samples, &count, &infos, nullptr, -1, &previous,
-                                                  PRES_ANY_STATE_MASK, PRES_ANY_STATE_MASK, PRES_ANY_STATE_MASK, 1,
-                                                  nullptr));
+        ASSERT_TRUE(qolvtest::coreAccess(
+            r, qolvtest::Select{.take = true, .scope = PRES_READ_SCOPE_NEXT_INSTANCE, .instance = &previous}, &samples,
+            &count, &infos, &reason));
         if (count == 0) break;
         ASSERT_EQ(count, 1);
         seen.insert(static_cast<QolvTestKeyed *>(samples[0])->id);
@@ -179,15 +176,16 @@ TEST_F(CoreEndpoints, InstancesNextSamplesAndDisposals) {
     PRESInstanceHandle unknown{};
     unknown.isValid = 1;
     unknown.keyHash[0] = 0xee;
-    EXPECT_FALSE(PRESPsReader_takeInstance(r, &reason, &samples, &count, &infos, nullptr, -1, &unknown, nullptr,
-                                           PRES_ANY_STATE_MASK, PRES_ANY_STATE_MASK, PRES_ANY_STATE_MASK, 1, nullptr));
+    EXPECT_FALSE(
+        qolvtest::coreAccess(r, qolvtest::Select{.take = true, .scope = PRES_READ_SCOPE_INSTANCE, .instance = &unknown},
+                             &samples, &count, &infos, &reason));
     EXPECT_EQ(reason, ZUV_RESULT_BAD_PARAMETER);
 
     // A dispose by handle arrives as an information-only sample; the next
     // sample road hands it out and leaves the caller's sample alone.
     PRESWriteParams params = PRES_WRITE_PARAMS_DEFAULT;
     params.handle = &registered;
-    ASSERT_TRUE(PRESPsWriter_disposeInternal(w, &reason, nullptr, nullptr, nullptr, &params, nullptr));
+    ASSERT_TRUE(qolvtest::coreWrite(w, &reason, nullptr, &params, PRES_WRITE_KIND_DISPOSE));
     Sample next(-1, -1, "untouched");
     PRESSampleInfo info{};
     ASSERT_TRUE(PRESPsReader_takeNextSample(r, &reason, &next.value, &info, &count, nullptr));
@@ -373,7 +371,7 @@ TEST_F(CoreEndpoints, LoansComeFromABoundedPoolAndGoBackWhenWritten) {
     auto *loaned = static_cast<QolvTestKeyed *>(a);
     loaned->id = 11;
     loaned->value = 12;
-    ASSERT_TRUE(PRESPsWriter_writeInternal(w, 0, &reason, -1, nullptr, nullptr, loaned, nullptr, nullptr));
+    ASSERT_TRUE(qolvtest::coreWrite(w, &reason, loaned));
     ASSERT_TRUE(PRESPsWriter_getLoan(w, &reason, &b, nullptr));
     ASSERT_TRUE(PRESPsWriter_getLoan(w, &reason, &c, nullptr)) << "the written loan came back";
     const std::vector<Taken> got = copyAccess(r, true);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core_sample_road.h"
 #include "dds_c/dds_c_string.h"
 #include "keyed_test_type.h"
 #include "qolvcore/disc_property.h"
@@ -237,8 +238,7 @@ struct Sample {
 inline int write(PRESPsWriter *w, int32_t id, int32_t value, const char *text = "") {
     Sample s(id, value, text);
     int reason = ZUV_RESULT_OK;
-    return PRESPsWriter_writeInternal(w, 0, &reason, -1, nullptr, nullptr, &s.value, nullptr, nullptr) ? ZUV_RESULT_OK
-                                                                                                       : reason;
+    return qolvtest::coreWrite(w, &reason, &s.value) ? ZUV_RESULT_OK : reason;
 }
 
 struct Taken {
@@ -256,15 +256,11 @@ inline std::vector<Taken> copyAccess(PRESPsReader *r, bool take, int32_t max = -
     void **samples = nullptr;
     PRESSampleInfo **infos = nullptr;
     int32_t count = -1;
-    int32_t infoCount = -1;
     int reason = ZUV_RESULT_OK;
-    const int ok = take ? PRESPsReader_take(r, &reason, &samples, &count, &infos, &infoCount, max, sampleStates,
-                                            PRES_ANY_STATE_MASK, PRES_ANY_STATE_MASK, 0, nullptr)
-                        : PRESPsReader_read(r, &reason, &samples, &count, &infos, &infoCount, max, sampleStates,
-                                            PRES_ANY_STATE_MASK, PRES_ANY_STATE_MASK, 0, nullptr);
+    const qolvtest::Select select{.take = take, .lend = false, .max = max, .sampleStates = sampleStates};
+    const int ok = qolvtest::coreAccess(r, select, &samples, &count, &infos, &reason);
     EXPECT_TRUE(ok) << std::hex << reason;
     if (!ok || count == 0) return out;
-    EXPECT_EQ(infoCount, count);
     std::vector<QolvTestKeyed> buffer(static_cast<size_t>(count));
     for (auto &b : buffer) QolvTestKeyed_initialize(&b);
     EXPECT_TRUE(PRESPsReader_copyToSampleArray(r, buffer.data(), samples, infos, int32_t(sizeof(QolvTestKeyed)), count,

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core_sample_road.h"
 #include "ps_fixture.h"
 #include "qolvcore/pres_condition.h"
 
@@ -57,12 +58,12 @@ TEST_F(CoreReadConditions, TriggerFollowsTheCacheAndSelectsTheReads) {
     PRESSampleInfo **infos = nullptr;
     int32_t count = 0;
     int reason = ZUV_RESULT_OK;
-    ASSERT_TRUE(PRESPsReader_readWCondition(r, &reason, &samples, &count, &infos, nullptr, -1, notRead, 1, nullptr));
+    ASSERT_TRUE(qolvtest::coreAccess(r, qolvtest::Select{.condition = notRead}, &samples, &count, &infos, &reason));
     ASSERT_EQ(count, 1);
     ASSERT_TRUE(PRESPsReader_finish(r, samples, infos, count, 1, nullptr));
     EXPECT_EQ(PRESCondition_get_trigger_value(notRead), 0);
     EXPECT_EQ(PRESCondition_get_trigger_value(read), 1);
-    ASSERT_TRUE(PRESPsReader_readWCondition(r, &reason, &samples, &count, &infos, nullptr, -1, notRead, 1, nullptr));
+    ASSERT_TRUE(qolvtest::coreAccess(r, qolvtest::Select{.condition = notRead}, &samples, &count, &infos, &reason));
     EXPECT_EQ(count, 0);
 
     // An arrival from the writer's thread wakes a wait set at once.
@@ -81,7 +82,8 @@ TEST_F(CoreReadConditions, TriggerFollowsTheCacheAndSelectsTheReads) {
     PRESWaitSet_end_wait(ws, nullptr);
 
     // A take with the read condition takes only what was read.
-    ASSERT_TRUE(PRESPsReader_takeWCondition(r, &reason, &samples, &count, &infos, nullptr, -1, read, 1, nullptr));
+    ASSERT_TRUE(
+        qolvtest::coreAccess(r, qolvtest::Select{.take = true, .condition = read}, &samples, &count, &infos, &reason));
     ASSERT_EQ(count, 1);
     EXPECT_EQ(static_cast<QolvTestKeyed *>(samples[0])->id, 1);
     ASSERT_TRUE(PRESPsReader_finish(r, samples, infos, count, 1, nullptr));
@@ -91,7 +93,8 @@ TEST_F(CoreReadConditions, TriggerFollowsTheCacheAndSelectsTheReads) {
     // A condition of another reader is refused.
     PRESPsReader *other =
         sub->reader(sub->group(false), PRESParticipant_lookupTopic(sub->participant, "Cond", nullptr));
-    EXPECT_FALSE(PRESPsReader_takeWCondition(other, &reason, &samples, &count, &infos, nullptr, -1, read, 1, nullptr));
+    EXPECT_FALSE(qolvtest::coreAccess(other, qolvtest::Select{.take = true, .condition = read}, &samples, &count,
+                                      &infos, &reason));
     EXPECT_EQ(reason, ZUV_RESULT_PRECONDITION_NOT_MET);
     EXPECT_EQ(PRESPsReader_deleteReadCondition(other, read, nullptr), ZUV_RESULT_BAD_PARAMETER);
 

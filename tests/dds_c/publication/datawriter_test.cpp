@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core_sample_road.h"
 #include "dds_c/dds_c.h"
 #include "test_support.h"
 #include "publication/datawriter_impl.h"
@@ -116,10 +117,8 @@ protected:
         void **samples = nullptr;
         PRESSampleInfo **infos = nullptr;
         int32_t count = 0;
-        int32_t infoCount = 0;
         int reason = ZUV_RESULT_OK;
-        EXPECT_TRUE(PRESPsReader_take(reader, &reason, &samples, &count, &infos, &infoCount, -1, PRES_ANY_STATE_MASK,
-                                      PRES_ANY_STATE_MASK, PRES_ANY_STATE_MASK, 1, worker()));
+        EXPECT_TRUE(qolvtest::coreAccess(reader, qolvtest::Select{.take = true}, &samples, &count, &infos, &reason));
         for (int32_t i = 0; i < count; ++i) visit(samples[i], *infos[i]);
         if (count > 0) {
             EXPECT_TRUE(PRESPsReader_finish(reader, samples, infos, count, 1, worker()));

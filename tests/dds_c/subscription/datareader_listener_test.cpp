@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "dds_sample_road.h"
 #include "dds_c/dds_c.h"
 #include "infrastructure/untyped_endpoint.h"
 #include "test_support.h"
@@ -49,15 +50,11 @@ struct Seen {
 // taken, 0 for no data, -1 on failure.
 DDS_Long takeAllAndReturn(DDS_DataReader *reader) {
     DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
-    DDS_Boolean isLoan = DDS_BOOLEAN_FALSE;
-    void **received = nullptr;
-    DDS_Long count = 0;
-    const DDS_ReturnCode_t rc = DDS_DataReader_read_or_take_untypedI(
-        reader, &isLoan, &received, &count, &infos, 0, 0, DDS_BOOLEAN_TRUE, nullptr, sizeof(char *),
-        DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE, DDS_BOOLEAN_TRUE);
-    if (rc == DDS_RETCODE_OK && isLoan) DDS_DataReader_return_loan_untypedI(reader, received, &infos);
+    const qolvtest::UntypedRead out =
+        qolvtest::untypedReadOrTake(reader, &infos, {.take = true, .sampleSize = sizeof(char *)});
+    if (out.rc == DDS_RETCODE_OK && out.isLoan) DDS_DataReader_return_loan_untypedI(reader, out.received, &infos);
     DDS_SampleInfoSeq_finalize(&infos);
-    return rc == DDS_RETCODE_OK ? count : rc == DDS_RETCODE_NO_DATA ? 0 : -1;
+    return out.rc == DDS_RETCODE_OK ? out.count : out.rc == DDS_RETCODE_NO_DATA ? 0 : -1;
 }
 
 class DataReaderListenerTest : public ::testing::Test {
@@ -240,17 +237,12 @@ TEST_F(DataReaderListenerTest, TheOnlyWriterGoneLeavesNoWritersAndChangesLivelin
     ASSERT_TRUE(seen.waitFor([](Seen &s) { return s.livelinessChanged > 0 && s.liveliness.alive_count == 0; }));
 
     DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
-    DDS_Boolean isLoan = DDS_BOOLEAN_FALSE;
-    void **received = nullptr;
-    DDS_Long count = 0;
-    ASSERT_EQ(DDS_DataReader_read_or_take_untypedI(reader, &isLoan, &received, &count, &infos, 0, 0, DDS_BOOLEAN_TRUE,
-                                                   nullptr, sizeof(char *), DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
-                                                   DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE, DDS_BOOLEAN_FALSE),
-              DDS_RETCODE_OK);
-    ASSERT_GE(count, 1);
-    EXPECT_EQ(DDS_SampleInfoSeq_get_reference(&infos, count - 1)->instance_state,
+    const qolvtest::UntypedRead out = qolvtest::untypedReadOrTake(reader, &infos, {.sampleSize = sizeof(char *)});
+    ASSERT_EQ(out.rc, DDS_RETCODE_OK);
+    ASSERT_GE(out.count, 1);
+    EXPECT_EQ(DDS_SampleInfoSeq_get_reference(&infos, out.count - 1)->instance_state,
               DDS_NOT_ALIVE_NO_WRITERS_INSTANCE_STATE);
-    EXPECT_EQ(DDS_DataReader_return_loan_untypedI(reader, received, &infos), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_DataReader_return_loan_untypedI(reader, out.received, &infos), DDS_RETCODE_OK);
     DDS_SampleInfoSeq_finalize(&infos);
 
     DDS_LivelinessChangedStatus status = DDS_LivelinessChangedStatus_INITIALIZER;

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "core_sample_road.h"
+#include "dds_sample_road.h"
 #include "dds_c/dds_c.h"
 #include "infrastructure/participant_access.h"
 #include "infrastructure/untyped_endpoint.h"
@@ -51,12 +53,7 @@ struct SampleBuffer {
 };
 
 // The result of one untyped read or take.
-struct Read {
-    DDS_ReturnCode_t rc = DDS_RETCODE_ERROR;
-    DDS_Boolean isLoan = DDS_BOOLEAN_FALSE;
-    void **received = nullptr;
-    DDS_Long count = 0;
-};
+using Read = qolvtest::UntypedRead;
 
 class DataReaderTest : public ::testing::Test {
 protected:
@@ -125,8 +122,7 @@ protected:
         sample.id = id;
         sample.value = value;
         int reason = ZUV_RESULT_OK;
-        EXPECT_NE(PRESPsWriter_writeInternal(w, 0, &reason, -1, nullptr, nullptr, &sample, nullptr, nullptr), 0)
-            << reason;
+        EXPECT_NE(qolvtest::coreWrite(w, &reason, &sample), 0) << reason;
         QolvTestKeyed_finalize(&sample);
     }
     // A plain read or take through the untyped road; buffer null lends.
@@ -134,13 +130,12 @@ protected:
     // typed reader keeps them.
     static Read readOrTake(DDS_DataReader *r, DDS_SampleInfoSeq *infos, SampleBuffer *buffer, DDS_Long maximum,
                            DDS_Long maxSamples, bool take) {
-        Read out;
-        out.rc = DDS_DataReader_read_or_take_untypedI(
-            r, &out.isLoan, &out.received, &out.count, infos, DDS_SampleInfoSeq_get_length(infos), maximum,
-            DDS_BOOLEAN_TRUE, buffer != nullptr ? buffer->samples.data() : nullptr, kSampleSize, maxSamples,
-            DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE,
-            take ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE);
-        return out;
+        return qolvtest::untypedReadOrTake(r, infos,
+                                           {.take = take,
+                                            .maximum = maximum,
+                                            .buffer = buffer != nullptr ? buffer->samples.data() : nullptr,
+                                            .sampleSize = kSampleSize,
+                                            .maxSamples = maxSamples});
     }
 
     DDS_DomainParticipantFactory *factory = nullptr;
@@ -245,14 +240,13 @@ TEST_F(DataReaderTest, DisposeAndTheLastUnregisterReachTheReaderAsInstanceStates
     for (DDS_Long id : {1, 2}) {
         sample.id = id;
         int reason = ZUV_RESULT_OK;
-        ASSERT_NE(PRESPsWriter_writeInternal(w, 0, &reason, -1, nullptr, nullptr, &sample, nullptr, nullptr), 0);
+        ASSERT_NE(qolvtest::coreWrite(w, &reason, &sample), 0);
     }
     int reason = ZUV_RESULT_OK;
     sample.id = 1;
-    ASSERT_NE(PRESPsWriter_disposeInternal(w, &reason, nullptr, nullptr, &sample, nullptr, nullptr), 0) << reason;
+    ASSERT_NE(qolvtest::coreWrite(w, &reason, &sample, nullptr, PRES_WRITE_KIND_DISPOSE), 0) << reason;
     sample.id = 2;
-    ASSERT_NE(PRESPsWriter_unregisterInstanceInternal(w, &reason, nullptr, &sample, nullptr, nullptr, nullptr), 0)
-        << reason;
+    ASSERT_NE(qolvtest::coreWrite(w, &reason, &sample, nullptr, PRES_WRITE_KIND_UNREGISTER), 0) << reason;
 
     // The instance handle of each key, then its states.
     for (DDS_Long id : {1, 2}) {
@@ -263,11 +257,12 @@ TEST_F(DataReaderTest, DisposeAndTheLastUnregisterReachTheReaderAsInstanceStates
         SampleBuffer buffer(10);
         DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
         ASSERT_TRUE(DDS_SampleInfoSeq_set_maximum(&infos, 10));
-        Read out;
-        out.rc = DDS_DataReader_read_or_take_instance_untypedI(
-            r, &out.isLoan, &out.received, &out.count, &infos, 0, 10, DDS_BOOLEAN_TRUE, buffer.samples.data(),
-            kSampleSize, DDS_LENGTH_UNLIMITED, &handle, nullptr, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
-            DDS_ANY_INSTANCE_STATE, DDS_BOOLEAN_TRUE);
+        const Read out = qolvtest::untypedReadOrTake(r, &infos,
+                                                     {.take = true,
+                                                      .maximum = 10,
+                                                      .buffer = buffer.samples.data(),
+                                                      .sampleSize = kSampleSize,
+                                                      .instance = &handle});
         ASSERT_EQ(out.rc, DDS_RETCODE_OK);
         ASSERT_GE(out.count, 1);
         const DDS_SampleInfo *last = DDS_SampleInfoSeq_get_reference(&infos, out.count - 1);
@@ -282,13 +277,10 @@ TEST_F(DataReaderTest, DisposeAndTheLastUnregisterReachTheReaderAsInstanceStates
     SampleBuffer buffer(1);
     DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
     ASSERT_TRUE(DDS_SampleInfoSeq_set_maximum(&infos, 1));
-    Read out;
     const DDS_InstanceHandle_t nil = DDS_HANDLE_NIL;
-    EXPECT_EQ(DDS_DataReader_read_or_take_instance_untypedI(r, &out.isLoan, &out.received, &out.count, &infos, 0, 1,
-                                                            DDS_BOOLEAN_TRUE, buffer.samples.data(), kSampleSize, 1,
-                                                            &nil, nullptr, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
-                                                            DDS_ANY_INSTANCE_STATE, DDS_BOOLEAN_FALSE),
-              DDS_RETCODE_BAD_PARAMETER);
+    const qolvtest::UntypedSelect byNil{
+        .maximum = 1, .buffer = buffer.samples.data(), .sampleSize = kSampleSize, .maxSamples = 1, .instance = &nil};
+    EXPECT_EQ(qolvtest::untypedReadOrTake(r, &infos, byNil).rc, DDS_RETCODE_BAD_PARAMETER);
     DDS_SampleInfoSeq_finalize(&infos);
     QolvTestKeyed_finalize(&sample);
 }
