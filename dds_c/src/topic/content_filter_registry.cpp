@@ -42,6 +42,19 @@ bool legal(DDS_DomainParticipant *participant) {
 
 DDS_ContentFilterInternal *entryOf(void *filterData) { return static_cast<DDS_ContentFilterInternal *>(filterData); }
 
+// The core participant behind a participant the caller may use now, or null
+// once the reason is logged; *illegal says whether the operation was illegal.
+PRESParticipant *usableCoreOf(DDS_DomainParticipant *participant, const char *method, bool *illegal) {
+    *illegal = !legal(participant);
+    if (*illegal) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_ILLEGAL_OPERATION);
+        return nullptr;
+    }
+    PRESParticipant *core = DDS_DomainParticipant_get_presentation_participantI(participant);
+    if (core == nullptr) DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "participant");
+    return core;
+}
+
 // Lends the core's strings to a sequence for one call.
 class LentStrings {
 public:
@@ -281,15 +294,9 @@ DDS_ReturnCode_t DDS_ContentFilter_register_filter(
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, refused);
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    if (!legal(participant)) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
-        return DDS_RETCODE_ILLEGAL_OPERATION;
-    }
-    PRESParticipant *core = DDS_DomainParticipant_get_presentation_participantI(participant);
-    if (core == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "participant");
-        return DDS_RETCODE_ERROR;
-    }
+    bool illegal = false;
+    PRESParticipant *core = usableCoreOf(participant, METHOD_NAME, &illegal);
+    if (core == nullptr) return illegal ? DDS_RETCODE_ILLEGAL_OPERATION : DDS_RETCODE_ERROR;
     DDS_ContentFilterInternal *entry = nullptr;
     if (!ZUVOsapiHeap_allocateStructure(&entry, DDS_ContentFilterInternal)) return DDS_RETCODE_OUT_OF_RESOURCES;
     entry->filter = *filter;
@@ -309,15 +316,9 @@ DDS_ReturnCode_t DDS_ContentFilter_register_filter(
 DDS_ReturnCode_t DDS_ContentFilter_unregister_filter(DDS_DomainParticipant *participant, const char *name,
                                                      void **filter_data) {
     static const char *const METHOD_NAME = "DDS_ContentFilter_unregister_filter";
-    if (!legal(participant)) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
-        return DDS_RETCODE_ERROR;
-    }
-    PRESParticipant *core = DDS_DomainParticipant_get_presentation_participantI(participant);
-    if (core == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "participant");
-        return DDS_RETCODE_ERROR;
-    }
+    bool illegal = false;
+    PRESParticipant *core = usableCoreOf(participant, METHOD_NAME, &illegal);
+    if (core == nullptr) return DDS_RETCODE_ERROR;
     int reason = ZUV_RESULT_OK;
     void *data = nullptr;
     if (!PRESParticipant_unregisterContentFilterType(core, &reason, name, &data, workerOf(participant))) {
@@ -333,15 +334,9 @@ DDS_ReturnCode_t DDS_ContentFilter_unregister_filter(DDS_DomainParticipant *part
 
 void *DDS_ContentFilter_lookup_filter(DDS_DomainParticipant *participant, const char *name) {
     static const char *const METHOD_NAME = "DDS_ContentFilter_lookup_filter";
-    if (!legal(participant)) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
-        return nullptr;
-    }
-    PRESParticipant *core = DDS_DomainParticipant_get_presentation_participantI(participant);
-    if (core == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "participant");
-        return nullptr;
-    }
+    bool illegal = false;
+    PRESParticipant *core = usableCoreOf(participant, METHOD_NAME, &illegal);
+    if (core == nullptr) return nullptr;
     PRESContentFilterType record{};
     if (!PRESParticipant_lookupContentFilterType(core, name, &record, workerOf(participant))) return nullptr;
     return entryOf(record.filterData)->filter.filter_data;
@@ -349,15 +344,9 @@ void *DDS_ContentFilter_lookup_filter(DDS_DomainParticipant *participant, const 
 
 DDS_ReturnCode_t DDS_ContentFilter_get_registered_filters(DDS_DomainParticipant *participant, DDS_StringSeq *names) {
     static const char *const METHOD_NAME = "DDS_ContentFilter_get_registered_filters";
-    if (!legal(participant)) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
-        return DDS_RETCODE_ERROR;
-    }
-    PRESParticipant *core = DDS_DomainParticipant_get_presentation_participantI(participant);
-    if (core == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "participant");
-        return DDS_RETCODE_ERROR;
-    }
+    bool illegal = false;
+    PRESParticipant *core = usableCoreOf(participant, METHOD_NAME, &illegal);
+    if (core == nullptr) return DDS_RETCODE_ERROR;
     if (DDS_Entity_lock(participantEntity(participant)) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_LOCK_ENTITY_FAILURE);
         return DDS_RETCODE_ERROR;
