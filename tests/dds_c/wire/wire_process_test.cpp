@@ -189,7 +189,9 @@ TEST(WireProcesses, ADurableWritersHistoryReachesAReaderThatStartsLater) {
 }
 
 TEST(WireProcesses, AnAsynchronousWriterSendsAtItsFlowControllersPace) {
-    // One sample every 200 ms: five take at least 800 ms to cross.
+    // One sample every 200 ms.  The first may be held back until the match
+    // completes, so only the last three intervals are sure to be paced:
+    // sent unpaced, the five would cross in a few milliseconds.
     Peer sub(subscriber(56, {"--reliable", "--keep-all", "16"}));
     Peer pub(publisher(56, {"--reliable", "--keep-all", "16", "--count", "5", "--paced", "200"}));
     ASSERT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v1");
@@ -197,7 +199,7 @@ TEST(WireProcesses, AnAsynchronousWriterSendsAtItsFlowControllersPace) {
     for (int i = 2; i <= 5; ++i) {
         EXPECT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v" + std::to_string(i));
     }
-    EXPECT_GE(Clock::now() - first, milliseconds(700));
+    EXPECT_GE(Clock::now() - first, milliseconds(550));
 }
 
 TEST(WireProcesses, BestEffortUnderLossNeverDeliversTwiceOrOutOfOrder) {
