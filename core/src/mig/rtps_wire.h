@@ -100,10 +100,12 @@ inline bool samePrefix(const PRESGuid &a, const PRESGuid &b) {
     return a.hostId == b.hostId && a.appId == b.appId && a.instanceId == b.instanceId;
 }
 
-// A set of sequence numbers from a base: bit i stands for base + i.
-struct SequenceNumberSet {
+// A set of numbers from a base, as sequence-number and fragment-number
+// sets carry them: bit i stands for base + i, most significant bit first.
+template <typename Number>
+struct NumberSet {
     static constexpr uint32_t kMaxBits = 256;
-    int64_t base = 1;
+    Number base = 1;
     uint32_t numBits = 0;
     uint32_t bits[kMaxBits / 32] = {};
 
@@ -116,21 +118,9 @@ struct SequenceNumberSet {
     uint32_t words() const { return (numBits + 31) / 32; }
 };
 
-// A set of fragment numbers (1-based) from a base: bit i stands for base + i.
-struct FragmentNumberSet {
-    static constexpr uint32_t kMaxBits = 256;
-    uint32_t base = 1;
-    uint32_t numBits = 0;
-    uint32_t bits[kMaxBits / 32] = {};
-
-    bool test(uint32_t i) const { return i < numBits && (bits[i / 32] & (0x80000000u >> (i % 32))) != 0; }
-    void set(uint32_t i) {
-        if (i >= kMaxBits) return;
-        if (i >= numBits) numBits = i + 1;
-        bits[i / 32] |= 0x80000000u >> (i % 32);
-    }
-    uint32_t words() const { return (numBits + 31) / 32; }
-};
+using SequenceNumberSet = NumberSet<int64_t>;
+// Fragment numbers start at 1.
+using FragmentNumberSet = NumberSet<uint32_t>;
 
 // Source times on the wire: seconds and 2^-32 fractions in 32 bits each.
 struct WireTime {
