@@ -27,22 +27,7 @@
  *   initialized through its type code's interpreter plug-in
  *   (initializeMember) when it has one;
  *   members lie on 4-octet boundaries whatever their size: values are
- *   read and written without assuming more alignment.
- *
- * A type code whose sample-access information has the arena language
- * (ZUV_XCDR_LANGUAGE_ARENA) is walked like a DynamicData one, except that:
- *   every optional member, strings included, is an 8-octet slot resolved
- *   through the value-pointer callback of the member's type, or of the
- *   enclosing type when the member's type has none (the value of an
- *   optional string is then the slot holding the string's pointer);
- *   strings and wide strings are native pointers read in place, filled
- *   through their type's element-count callback, and start as the empty
- *   string;
- *   all memory comes from the memory context, which the callbacks use:
- *   the interpreter frees nothing itself.
- * In either language a member whose access entry carries
- * ZUV_XCDR_MEMBER_FLAG_SKIP is stepped over when a sample is read if it is
- * a string, a wide string, or a sequence or array of primitives. */
+ *   read and written without assuming more alignment. */
 #ifndef QOLVCORE_CDR_INTERPRETER_H
 #define QOLVCORE_CDR_INTERPRETER_H
 
@@ -166,7 +151,6 @@ typedef ZUVBoolean (*ZUVXCdrFinalizeMemberFunction)(void *sample, uint32_t membe
 /* Sample-access information (64 octets on 64-bit hosts). */
 #define ZUV_XCDR_LANGUAGE_C            1
 #define ZUV_XCDR_LANGUAGE_DYNAMIC_DATA 7
-#define ZUV_XCDR_LANGUAGE_ARENA        8
 struct ZUVXCdrSampleAccessInfo {
     uint8_t languageBinding; /* ZUV_XCDR_LANGUAGE_C or _DYNAMIC_DATA */
     uint8_t reserved[3];
@@ -319,10 +303,9 @@ ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerializeKeyForKeyhash(stru
                                                                             struct ZUVCdrStream *stream);
 /* The same in the form of encapsulation family encapsulationId (an XCDR1
  * or an XCDR2 id), big-endian. */
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerializeKeyForKeyhashEx(struct ZUVXCdrInterpreterEndpointData *ep,
-                                                                              const void *sample,
-                                                                              struct ZUVCdrStream *stream,
-                                                                              uint16_t encapsulationId);
+ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerializeKeyForKeyhashEx(
+    struct ZUVXCdrInterpreterEndpointData *ep, const void *sample, struct ZUVCdrStream *stream,
+    uint16_t encapsulationId);
 /* Key hash of a sample: the key for the hash zero-padded to 16 octets
  * when its maximum is at most 16 octets, the endpoint does not force
  * digests and the actual key fits; else its MD5. */

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "qolvcore/cdr_interpreter.h"
+#include "qolvcore/cdr_interpreter_arena.h"
 
 namespace zuv::xcdr {
 

@@ -7,7 +7,7 @@
 #ifndef DDS_C_SQLFILTER_SQL_TYPE_SUPPORT_H
 #define DDS_C_SQLFILTER_SQL_TYPE_SUPPORT_H
 
-#include "qolvcore/cdr_interpreter.h"
+#include "qolvcore/cdr_interpreter_arena.h"
 #include "qolvcore/cdr_typecode.h"
 #include "sqlfilter/sql_types.h"
 
