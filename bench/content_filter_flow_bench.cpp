@@ -54,8 +54,9 @@ public:
         if (topic == nullptr) return;
         DDS_TopicDescription *description = DDS_Topic_as_topicdescription(topic);
         if (filtered) {
+            DDS_StringSeq noParameters = DDS_SEQUENCE_INITIALIZER;
             DDS_ContentFilteredTopic *cft = DDS_DomainParticipant_create_contentfilteredtopic(
-                participant_, "FilteredReadingsPassing", topic, kExpression, nullptr);
+                participant_, "FilteredReadingsPassing", topic, kExpression, &noParameters);
             if (cft == nullptr) return;
             description = DDS_ContentFilteredTopic_as_topicdescription(cft);
         }
