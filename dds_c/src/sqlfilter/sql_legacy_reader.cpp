@@ -290,7 +290,7 @@ bool LegacyReader::nextMember(Walk *w, bool first) {
     w->found = false;
     if (!first) s_->currentPosition = w->content + w->length;
     if (w->end) return true;
-    while (remaining(s_) > 0 && !w->found) {
+    while (remaining(s_) > 0 && !w->found && !w->end) {
         ZUVBoolean mustUnderstand = 0;
         if (!ZUVCdrStream_deserializeParameterHeader(s_, &w->id, &w->length, &mustUnderstand)) break;
         w->content = s_->currentPosition;

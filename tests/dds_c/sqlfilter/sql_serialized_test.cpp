@@ -213,22 +213,47 @@ struct UX {
 
 TEST_P(SqlSerializedSettings, UnionsSelectTheirMemberByDiscriminator) {
     qolvtest::Tc str = qolvtest::stringTc(0);
-    qolvtest::Tc u = qolvtest::unionTc("U", &DDS_g_tc_octet, {{"a", {1}, &DDS_g_tc_long}, {"b", {2}, str.get()}}, -1,
-                                       DDS_EXTENSIBILITY_FINAL);
-    qolvtest::Tc type = qolvtest::structTc("UX", {{"u", u.get()}, {"x", &DDS_g_tc_long}}, DDS_EXTENSIBILITY_FINAL);
-    qolvtest::Compiled c(type.get(), "u.b = 'pear' AND x = 2");
+    for (DDS_ExtensibilityKind ext : {DDS_EXTENSIBILITY_FINAL, DDS_EXTENSIBILITY_MUTABLE}) {
+        qolvtest::Tc u =
+            qolvtest::unionTc("U", &DDS_g_tc_octet, {{"a", {1}, &DDS_g_tc_long}, {"b", {2}, str.get()}}, -1, ext);
+        qolvtest::Tc type = qolvtest::structTc("UX", {{"u", u.get()}, {"x", &DDS_g_tc_long}}, DDS_EXTENSIBILITY_FINAL);
+        qolvtest::Compiled c(type.get(), "u.b = 'pear' AND x = 2");
+        ASSERT_TRUE(c.ok());
+        Encoder encoder(type.get());
+        UX pear{{2, {0}}, 2};
+        pear.u.v.b = const_cast<char *>("pear");
+        UX plum{{2, {0}}, 2};
+        plum.u.v.b = const_cast<char *>("plum");
+        UX number{{1, {0}}, 2};
+        number.u.v.a = 7;
+        for (uint16_t encapsulation : encapsulations(false)) {
+            EXPECT_TRUE(passesSerialized(c, encoder.encode(&pear, encapsulation))) << ext << " " << encapsulation;
+            EXPECT_FALSE(passesSerialized(c, encoder.encode(&plum, encapsulation))) << ext << " " << encapsulation;
+            EXPECT_FALSE(passesSerialized(c, encoder.encode(&number, encapsulation))) << ext << " " << encapsulation;
+        }
+    }
+}
+
+// valuetype Derived : Base { long b; }, Base { long a; }
+TEST_P(SqlSerializedSettings, BaseMembersComeFirst) {
+    qolvtest::Tc base = qolvtest::valueTc("Base", nullptr, {{"a", &DDS_g_tc_long}});
+    qolvtest::Tc derived = qolvtest::valueTc("Derived", base.get(), {{"b", &DDS_g_tc_long}});
+    qolvtest::Compiled c(derived.get(), "a = 1 AND b = 2");
     ASSERT_TRUE(c.ok());
-    Encoder encoder(type.get());
-    UX pear{{2, {0}}, 2};
-    pear.u.v.b = const_cast<char *>("pear");
-    UX plum{{2, {0}}, 2};
-    plum.u.v.b = const_cast<char *>("plum");
-    UX number{{1, {0}}, 2};
-    number.u.v.a = 7;
+    Encoder encoder(derived.get());
+    struct AB {
+        DDS_Long a;
+        DDS_Long b;
+    };
+    const struct {
+        AB sample;
+        bool passes;
+    } cases[] = {{{1, 2}, true}, {{2, 1}, false}, {{1, 3}, false}};
     for (uint16_t encapsulation : encapsulations(false)) {
-        EXPECT_TRUE(passesSerialized(c, encoder.encode(&pear, encapsulation))) << encapsulation;
-        EXPECT_FALSE(passesSerialized(c, encoder.encode(&plum, encapsulation))) << encapsulation;
-        EXPECT_FALSE(passesSerialized(c, encoder.encode(&number, encapsulation))) << encapsulation;
+        for (const auto &k : cases) {
+            EXPECT_EQ(passesSerialized(c, encoder.encode(&k.sample, encapsulation)), k.passes)
+                << k.sample.a << " " << k.sample.b << " encapsulation " << encapsulation;
+        }
     }
 }
 
