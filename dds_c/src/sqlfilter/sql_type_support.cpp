@@ -166,7 +166,9 @@ DDS_Boolean DDS_SqlTypeSupport_initialize_deserialize_sample(DDS_SqlTypeSupport 
 }
 
 DDS_Boolean DDS_SqlTypeSupport_deserialize(DDS_SqlTypeSupport *self, ZUVCdrStream *stream, void *sample) {
-    if (DDS_SqlTypeSupport_legacy_impl_is_enabled() || self->programs == nullptr) {
+    // The reader the filter was compiled for: the layouts of the two differ
+    // (optional members), whatever the switch says now.
+    if (self->programs == nullptr) {
         return DDS_SqlTypeSupport_deserialize_legacy(self, stream, sample);
     }
     ZUVXCdrInterpreterEndpointData ep{};

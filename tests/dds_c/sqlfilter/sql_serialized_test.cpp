@@ -352,6 +352,25 @@ TEST_F(SqlLegacyReader, SampleOverTheMaximumSizeIsRefused) {
     }
 }
 
+// A filter keeps the reader it was compiled for: switching the legacy
+// reader on afterwards does not make it read its copy in another layout.
+TEST(SqlSerialized, FilterKeepsTheReaderItWasCompiledFor) {
+    qolvtest::Tc str = qolvtest::stringTc(0);
+    qolvtest::Tc type =
+        qolvtest::structTc("OS", {{"tag", str.get(), false, true}, {"x", &DDS_g_tc_long}}, DDS_EXTENSIBILITY_FINAL);
+    qolvtest::Compiled c(type.get(), "tag = 'red' AND x = 1");
+    ASSERT_TRUE(c.ok());
+    Encoder encoder(type.get());
+    struct OS {
+        char *tag;
+        DDS_Long x;
+    } red{const_cast<char *>("red"), 1};
+    DDS_SqlTypeSupport_enable_legacy_impl();
+    bool passes = passesSerialized(c, encoder.encode(&red, 0x0001));
+    DDS_SqlTypeSupport_disable_legacy_impl();
+    EXPECT_TRUE(passes);
+}
+
 TEST_F(SqlLegacyReader, SecondEncodingIsRefused) {
     qolvtest::Tc type = qolvtest::structTc("X", {{"x", &DDS_g_tc_long}}, DDS_EXTENSIBILITY_FINAL);
     qolvtest::Compiled c(type.get(), "x = 1");
