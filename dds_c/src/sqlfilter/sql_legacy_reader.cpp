@@ -55,9 +55,12 @@ bool isPrimitiveKind(uint32_t kind) { return wireSize(kind) != 0; }
 
 // ---- Arena blocks ----------------------------------------------------------------
 
+// A zeroed block; an empty one still takes an octet (an empty text is its
+// NUL).
 void *takeBlock(const Plugin *p, uint32_t size, uint32_t alignment) {
-    void *b = REDABufferManager_getBuffer(p->buffer_manager, size == 0 ? 1 : size, alignment);
-    if (b != nullptr) std::memset(b, 0, size);
+    uint32_t bytes = size == 0 ? 1 : size;
+    void *b = REDABufferManager_getBuffer(p->buffer_manager, bytes, alignment);
+    if (b != nullptr) std::memset(b, 0, bytes);
     return b;
 }
 
@@ -170,11 +173,12 @@ bool readString(const Plugin *p, ZUVCdrStream *s, void *sample, uint32_t offset,
         s->currentPosition += length;
         return true;
     }
+    // The length counts the terminating NUL (checked above); the text
+    // takes exactly that, so that its block can be given back by it.
     char *slot = stringSlot(p, sample, offset, pointer);
-    auto *text = slot != nullptr ? static_cast<char *>(takeBlock(p, length + 1, 1)) : nullptr;
+    auto *text = slot != nullptr ? static_cast<char *>(takeBlock(p, length, 1)) : nullptr;
     if (text == nullptr) return false;
     std::memcpy(text, s->currentPosition, length);
-    text[length] = '\0';
     *reinterpret_cast<char **>(slot) = text;
     s->currentPosition += length;
     return true;
