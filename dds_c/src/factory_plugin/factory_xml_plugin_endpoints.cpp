@@ -66,6 +66,7 @@ struct WriterKind {
     static DDS_EntityNameQosPolicy *names(Qos *q) { return &q->publication_name; }
     static bool ensureOutput(Seq *s, DDS_Long m) { return DDS_DataWriterSeq_ensure_length(s, m, m) != 0; }
     static void store(Seq *s, DDS_Long i, Endpoint *e) { *DDS_DataWriterSeq_get_reference(s, i) = e; }
+    static void keep(Seq *s, DDS_Long n) { DDS_DataWriterSeq_set_length(s, n); }
 };
 
 struct ReaderKind {
@@ -106,6 +107,7 @@ struct ReaderKind {
     static DDS_EntityNameQosPolicy *names(Qos *q) { return &q->subscription_name; }
     static bool ensureOutput(Seq *s, DDS_Long m) { return DDS_DataReaderSeq_ensure_length(s, m, m) != 0; }
     static void store(Seq *s, DDS_Long i, Endpoint *e) { *DDS_DataReaderSeq_get_reference(s, i) = e; }
+    static void keep(Seq *s, DDS_Long n) { DDS_DataReaderSeq_set_length(s, n); }
 };
 
 // One creation of an element's writers or readers.
@@ -265,9 +267,11 @@ DDS_ReturnCode_t createEach(const EndpointRoad<Kind> &r, const ComposedNames &na
             return DDS_RETCODE_ERROR;
         }
         typename Kind::Endpoint *endpoint = nullptr;
-        if (createOne(r, i, qos, &endpoint) == nullptr) return DDS_RETCODE_ERROR;
+        const bool attempted = createOne(r, i, qos, &endpoint) != nullptr;
         if (endpoint == nullptr) {
-            DDSLog_exception(kCreateSubmodule, Kind::kMethod, ZUV_LOG_CREATION_FAILURE_s, Kind::kEntity);
+            if (attempted) DDSLog_exception(kCreateSubmodule, Kind::kMethod, ZUV_LOG_CREATION_FAILURE_s, Kind::kEntity);
+            // The caller's sequence holds only what was made.
+            if (r.output != nullptr) Kind::keep(r.output, i);
             return DDS_RETCODE_ERROR;
         }
         if (r.output != nullptr) Kind::store(r.output, i, endpoint);

@@ -54,6 +54,7 @@ struct PublisherKind {
     }
     static bool ensure(Seq *s, DDS_Long m) { return DDS_PublisherSeq_ensure_length(s, m, m) != 0; }
     static Group *&at(Seq *s, DDS_Long i) { return *DDS_PublisherSeq_get_reference(s, i); }
+    static void keep(Seq *s, DDS_Long n) { DDS_PublisherSeq_set_length(s, n); }
     static void initializeSeq(Seq *s) { DDS_PublisherSeq_initialize(s); }
     static void finalizeSeq(Seq *s) { DDS_PublisherSeq_finalize(s); }
     static Child *firstChild(Element *e) { return DDS_XMLPublisher_get_first_xml_datawriter(e); }
@@ -98,6 +99,7 @@ struct SubscriberKind {
     }
     static bool ensure(Seq *s, DDS_Long m) { return DDS_SubscriberSeq_ensure_length(s, m, m) != 0; }
     static Group *&at(Seq *s, DDS_Long i) { return *DDS_SubscriberSeq_get_reference(s, i); }
+    static void keep(Seq *s, DDS_Long n) { DDS_SubscriberSeq_set_length(s, n); }
     static void initializeSeq(Seq *s) { DDS_SubscriberSeq_initialize(s); }
     static void finalizeSeq(Seq *s) { DDS_SubscriberSeq_finalize(s); }
     static Child *firstChild(Element *e) { return DDS_XMLSubscriber_get_first_xml_datareader(e); }
@@ -165,6 +167,7 @@ DDS_ReturnCode_t createEach(const GroupRoad<Kind> &r, const ComposedNames &names
         Kind::at(r.groups, i) = Kind::create(r.plugin, r.participant, qos);
         if (Kind::at(r.groups, i) == nullptr) {
             DDSLog_exception(kCreateSubmodule, Kind::kMethod, ZUV_LOG_CREATION_FAILURE_s, Kind::kEntity);
+            Kind::keep(r.groups, i);  // only what was made
             return DDS_RETCODE_ERROR;
         }
     }
