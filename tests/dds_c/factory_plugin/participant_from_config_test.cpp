@@ -82,12 +82,14 @@ struct Seen {
     std::vector<std::string> filter_names;
     int readers = 0;
     int failing_reader = 0;  // the call that fails, 0 for none
+    int failing_writer = 0;
 };
 Seen g_seen;
 
 DDS_DataWriter *recordingCreateDatawriter(DDS_Publisher *publisher, DDS_Topic *topic, const DDS_DataWriterQos *qos,
                                           void *listener, DDS_StatusMask mask) {
     g_seen.writers.emplace_back(publisher, qos->publication_name.name);
+    if (static_cast<int>(g_seen.writers.size()) == g_seen.failing_writer) return nullptr;
     return DDS_FactoryPluginSupportC_createDatawriter(publisher, topic, qos, listener, mask);
 }
 
@@ -365,7 +367,7 @@ TEST_F(FromConfig, FilteredReadersShareTheContentFilteredTopicsOfTheirIndex) {
     EXPECT_EQ(DDS_Subscriber_lookup_datareader_by_name(sub, "long#1"), nullptr);
 }
 
-TEST_F(FromConfig, AFailingReaderUndoesTheParticipantButNotASubscribersReaders) {
+TEST_F(FromConfig, AFailingEntityUndoesTheParticipantButNotTheGroupsEntities) {
     g_seen.failing_reader = 3;
     qolvtest::LogCapture log;
     EXPECT_EQ(create("PL::Readers"), nullptr);
@@ -386,6 +388,16 @@ TEST_F(FromConfig, AFailingReaderUndoesTheParticipantButNotASubscribersReaders) 
     EXPECT_NE(DDS_Subscriber_lookup_datareader_by_name(sub, "r"), nullptr);
     EXPECT_NE(DDS_Subscriber_lookup_datareader_by_name(sub, "r#1"), nullptr);
     EXPECT_EQ(DDS_Subscriber_lookup_datareader_by_name(sub, "r#2"), nullptr);
+
+    // The publisher's form reports the failure as well.
+    g_seen.failing_writer = 2;
+    DDS_DataWriterSeq writers = DDS_SEQUENCE_INITIALIZER;
+    EXPECT_EQ(DDS_Publisher_create_datawriters_from_config(DDS_DomainParticipant_get_implicit_publisher(p), &writers,
+                                                           "PL::Writers::pub::w"),
+              DDS_RETCODE_ERROR);
+    EXPECT_EQ(DDS_DataWriterSeq_get_length(&writers), 1);
+    DDS_DataWriterSeq_finalize(&writers);
+    EXPECT_TRUE(log.contains("!create DataWriter from configuration \"PL::Writers::pub::w\""));
 }
 
 TEST_F(FromConfig, NamesThatDesignateNoParticipantConfigurationAreRefused) {
