@@ -28,7 +28,8 @@ const std::string kDocument =
     "<register_type name=\"ShapeType\" type_ref=\"Shape\"/><topic name=\"T\" register_type_ref=\"ShapeType\"/>"
     "</domain></domain_library>"
     "<domain_participant_library name=\"PL\">"
-    "<domain_participant name=\"P\" domain_ref=\"DL::D\"/>"
+    "<domain_participant name=\"P\" domain_ref=\"DL::D\"><topic name=\"Own\" register_type_ref=\"ShapeType\"/>"
+    "</domain_participant>"
     "<domain_participant name=\"Named\" domain_ref=\"DL::D\"><domain_participant_qos><participant_name>"
     "<name>FromQos</name></participant_name></domain_participant_qos></domain_participant>"
     "<domain_participant name=\"Placeholder\" domain_ref=\"DL::D\"><domain_participant_qos><participant_name>"
@@ -213,6 +214,9 @@ TEST_F(FromConfig, ParticipantsOfOneConfigurationGetUniqueNamesAndItsRoleName) {
         EXPECT_EQ(namesOf(p), Names(expected, "P"));
         EXPECT_EQ(DDS_DomainParticipantFactory_lookup_participant_by_name(factory, expected), p);
         EXPECT_EQ(DDS_DomainParticipant_get_domain_id(p), 3);
+        // Its own topic elements are created with it, the domain's when used.
+        EXPECT_NE(DDS_DomainParticipant_lookup_topicdescription(p, "Own"), nullptr);
+        EXPECT_EQ(DDS_DomainParticipant_lookup_topicdescription(p, "T"), nullptr);
     }
 }
 
