@@ -92,7 +92,8 @@ DDS_DLLEXPORT void ZUV_DL_DistLogger_CommandRequestListener_on_data_available(vo
                                                                               DDS_DataReader *reader);
 /* Applies one request and writes its response (none when a print format
  * cannot be set). */
-DDS_DLLEXPORT void ZUV_DL_DistLogger_processCommand(ZUV_DL_DistLogger *self, const ZUV_DL_ADMIN_CommandRequest *request);
+DDS_DLLEXPORT void ZUV_DL_DistLogger_processCommand(ZUV_DL_DistLogger *self,
+                                                    const ZUV_DL_ADMIN_CommandRequest *request);
 
 /* ---- Other ---- */
 DDS_DLLEXPORT void ZUV_DL_DistLogger_writeDevice(struct QOLV_Config_LoggerDevice *device,

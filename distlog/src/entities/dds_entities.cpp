@@ -230,8 +230,8 @@ bool makeCommandReader(ZUV_DL_DDSEntities *e) {
         ZUV_DL_DDSEntities_getDataReaderQos(e, &qos.value, ZUV_DL_COMMAND_REQUEST_TOPIC_NAME) != DDS_RETCODE_OK) {
         return fail("Unable to get QoS for CommandRequest Reader");
     }
-    DDS_DataReader *reader = DDS_Subscriber_create_datareader(e->subscriber, e->commandRequestFilteredTopic,
-                                                              &qos.value, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DataReader *reader = DDS_Subscriber_create_datareader(e->subscriber, e->commandRequestFilteredTopic, &qos.value,
+                                                              nullptr, DDS_STATUS_MASK_NONE);
     if (reader == nullptr) return fail("Unable to create CommandRequest DataReader");
     e->commandRequestReader = ZUV_DL_ADMIN_CommandRequestDataReader_narrow(reader);
     return true;
@@ -243,8 +243,8 @@ bool makeCommandResponseWriter(ZUV_DL_DDSEntities *e) {
         ZUV_DL_DDSEntities_getDataWriterQos(e, &qos.value, ZUV_DL_COMMAND_RESPONSE_TOPIC_NAME) != DDS_RETCODE_OK) {
         return fail("Unable to get QoS for CommandResponse DataWriter");
     }
-    DDS_DataWriter *writer = DDS_Publisher_create_datawriter(e->publisher, e->commandResponseTopic, &qos.value,
-                                                             nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DataWriter *writer = DDS_Publisher_create_datawriter(e->publisher, e->commandResponseTopic, &qos.value, nullptr,
+                                                             DDS_STATUS_MASK_NONE);
     if (writer == nullptr) return fail("Unable to create CommandResponse DataWriter");
     e->commandResponseWriter = ZUV_DL_ADMIN_CommandResponseDataWriter_narrow(writer);
     return true;
