@@ -260,6 +260,33 @@ TEST_F(DistLoggerAdministration, RequestsToAnotherIdentityAreNotSeen) {
     EXPECT_EQ(logger->filterLevel.load(), 700);
 }
 
+TEST_F(DistLoggerAdministration, IdentitiesFromTheParticipantsQosAreMatchedWhateverTheirSign) {
+    makeTool();
+    DDS_DomainParticipantQos qos;
+    DDS_DomainParticipantQos_initialize(&qos);
+    ASSERT_EQ(DDS_DomainParticipantFactory_get_default_participant_qos(factory, &qos), DDS_RETCODE_OK);
+    qos.wire_protocol.rtps_host_id = 0xFFFFFFFBu;
+    qos.wire_protocol.rtps_app_id = 42;
+    DDS_DomainParticipant *own =
+        DDS_DomainParticipantFactory_create_participant(factory, 0, &qos, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DomainParticipantQos_finalize(&qos);
+    ASSERT_NE(own, nullptr);
+    ZUV_DL_DistLogger *logger = start([own](ZUV_DL_Options *o) { ZUV_DL_Options_setDomainParticipant(o, own); });
+    ASSERT_NE(logger, nullptr);
+    EXPECT_TRUE(matched());
+
+    send(Request({-5, 42}, 11, ZUV_DL_SET_LOG_LEVEL).filterLevel(100));
+    const std::vector<ResponseSample> got = awaitResponses(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].hostId, -5);
+    EXPECT_EQ(got[0].appId, 42);
+    EXPECT_EQ(logger->filterLevel.load(), 100);
+
+    EXPECT_EQ(ZUV_DL_DistLogger_finalizeInstance(), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(own), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, own), DDS_RETCODE_OK);
+}
+
 TEST_F(DistLoggerAdministration, VerbosityPairsAreAppliedOneStateEachWithOneAnswer) {
     makeTool();
     DDS_DataReader *states = stateReader();
