@@ -2,6 +2,7 @@
 // sees it: requests addressed to the logger change its filter level and the
 // middleware logger's settings, publish its State and are answered; other
 // requests are not seen; requests wait for the logger to be operational.
+#include <cstring>
 #include <string>
 
 #include "entities/dds_entities_impl.h"
@@ -27,12 +28,12 @@ constexpr DDS_Long kToolApp = 88;
 // One request of the tool, freed at the end of its scope.
 class Request {
 public:
-    Request(std::pair<DDS_Long, DDS_Long> target, DDS_Long invocation, ZUV_DL_ADMIN_CommandKind kind) {
+    Request(std::pair<DDS_Long, DDS_Long> target, DDS_Long invocation, DDS_Long kind) {
         ZUV_DL_ADMIN_CommandRequest_initialize(&value);
         value.targetHostAndAppId = {target.first, target.second};
         value.originatorHostAndAppId = {kToolHost, kToolApp};
         value.invocation = invocation;
-        value.command._d = kind;
+        setRaw(value.command._d, kind);
     }
     ~Request() { ZUV_DL_ADMIN_CommandRequest_finalize(&value); }
     Request(const Request &) = delete;
@@ -48,14 +49,22 @@ public:
                                                                     DDS_Long(pairs.size()));
         DDS_Long i = 0;
         for (const auto &[category, verbosity] : pairs) {
-            *ZUV_DL_ADMIN_ZUVLoggerCategoryAndVerbositySeq_get_reference(&seq, i++) = {
-                ZUV_DL_ADMIN_ZUVLoggerCategory(category), ZUV_DL_ADMIN_ZUVLoggerVerbosity(verbosity)};
+            ZUV_DL_ADMIN_ZUVLoggerCategoryAndVerbosity *pair =
+                ZUV_DL_ADMIN_ZUVLoggerCategoryAndVerbositySeq_get_reference(&seq, i++);
+            setRaw(pair->category, category);
+            setRaw(pair->verbosity, verbosity);
         }
         return *this;
     }
     Request &printFormat(int format) {
-        value.command._u.printFormat = ZUV_DL_ADMIN_ZUVLoggerPrintFormat(format);
+        setRaw(value.command._u.printFormat, format);
         return *this;
+    }
+
+    // A peer may send any number where the enumerations have members.
+    template <typename Enum>
+    static void setRaw(Enum &member, DDS_Long number) {
+        std::memcpy(&member, &number, sizeof member);
     }
 
     ZUV_DL_ADMIN_CommandRequest value;
@@ -321,7 +330,7 @@ TEST_F(DistLoggerAdministration, ProcessingTranslatesOutOfRangeValuesAndRefusesU
     ZUV_DL_DistLogger_processCommand(logger, &outOfRange.value);
     EXPECT_EQ(verbosity(4), QOLV_Config_LogVerbosity(7));
 
-    Request unknown(self, 2, ZUV_DL_ADMIN_CommandKind(7));
+    Request unknown(self, 2, 7);
     ZUV_DL_DistLogger_processCommand(logger, &unknown.value);
 
     ASSERT_TRUE(QOLV_Config_Logger_set_print_format(system, QOLV_CONFIG_LOG_PRINT_FORMAT_VERBOSE));

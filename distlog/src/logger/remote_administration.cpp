@@ -5,6 +5,8 @@
 // configuration operations, which change the State under the logger's
 // lock and publish it after giving the lock back; the response is written
 // with no lock held either.
+#include <cstring>
+
 #include "common/diagnostics.h"
 #include "dds_c/dds_c_datareader.h"
 #include "dds_c/dds_c_string.h"
@@ -35,6 +37,16 @@ private:
     bool ready_;
 };
 
+// The number an enumerated member holds: a request may carry any 32-bit
+// value there, not only those the enumeration names.
+template <typename Enum>
+DDS_Long rawValue(const Enum &member) {
+    static_assert(sizeof(Enum) == sizeof(DDS_Long));
+    DDS_Long value = 0;
+    std::memcpy(&value, &member, sizeof value);
+    return value;
+}
+
 ZUV_DL_HostAndAppId identityOf(ZUV_DL_DistLogger *logger) {
     zuv::dl::StateLock lock(logger);
     return logger->state->hostAndAppId;
@@ -57,23 +69,25 @@ void applyVerbosities(ZUV_DL_DistLogger *logger, const ZUV_DL_ADMIN_ZUVLoggerCat
         const ZUV_DL_ADMIN_ZUVLoggerCategoryAndVerbosity *pair =
             ZUV_DL_ADMIN_ZUVLoggerCategoryAndVerbositySeq_get_reference(&pairs, i);
         ZUV_DL_DistLogger_setZUVLoggerVerbosityByCategory(
-            logger, ZUV_DL_translateFromDLCategoryToZUVLoggerCategory(pair->category),
-            ZUV_DL_translateFromDLVerbosityToZUVLoggerVerbosity(pair->verbosity));
+            logger, ZUV_DL_translateFromDLCategoryToZUVLoggerCategory(rawValue(pair->category)),
+            ZUV_DL_translateFromDLVerbosityToZUVLoggerVerbosity(rawValue(pair->verbosity)));
     }
 }
 
 // False when the request must go unanswered.
 bool apply(ZUV_DL_DistLogger *logger, const ZUV_DL_ADMIN_Command &command, ZUV_DL_ADMIN_CommandResponse &response) {
-    switch (command._d) {
+    switch (rawValue(command._d)) {
         case ZUV_DL_SET_LOG_LEVEL: applyFilterLevel(logger, command._u.filterLevel, response); return true;
         case ZUV_DL_SET_ZUV_LOGGER_LEVEL: applyVerbosities(logger, command._u.categoryAndVerbosity); return true;
         case ZUV_DL_SET_ZUV_LOGGER_PRINT_FORMAT:
             if (ZUV_DL_DistLogger_setZUVLoggerPrintFormat(
-                    logger, ZUV_DL_translateFromDLPrintFormatToZUVLoggerPrintFormat(command._u.printFormat))) {
+                    logger,
+                    ZUV_DL_translateFromDLPrintFormatToZUVLoggerPrintFormat(rawValue(command._u.printFormat)))) {
                 return true;
             }
             report(kProcess, "Unable to set Logger print format");
             return false;
+        default: break;
     }
     response.commandResult = ZUV_DL_COMMAND_RESULT_NOT_SUPPORTED;
     return true;
