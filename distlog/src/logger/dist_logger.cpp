@@ -138,6 +138,7 @@ bool listenToCommands(ZUV_DL_DistLogger *logger) {
 // sets is undone by the restoring.
 void takeWaitingCommands(ZUV_DL_DistLogger *logger) {
     if (!logger->options->remote_administration_enabled) return;
+    logger->takesCommands.store(true, std::memory_order_release);
     ZUV_DL_ADMIN_CommandRequestDataReader *reader = ZUV_DL_DDSEntities_getCommandRequestReader(logger->entities);
     ZUV_DL_DistLogger_CommandRequestListener_on_data_available(
         logger, ZUV_DL_ADMIN_CommandRequestDataReader_as_datareader(reader));
@@ -400,6 +401,7 @@ void ZUV_DL_DistLogger_initialize(ZUV_DL_DistLogger *self) {
     self->stateMutex = nullptr;
     self->initialStateMutex = nullptr;
     self->operational.store(false, std::memory_order_relaxed);
+    self->takesCommands.store(false, std::memory_order_relaxed);
 }
 
 }  // extern "C"

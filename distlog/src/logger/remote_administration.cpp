@@ -117,9 +117,13 @@ extern "C" {
 
 void ZUV_DL_DistLogger_CommandRequestListener_on_data_available(void *listener_data, DDS_DataReader *reader) {
     auto *logger = static_cast<ZUV_DL_DistLogger *>(listener_data);
-    // Requests wait in the reader until the logger is operational; after
-    // disable they are never applied.
-    if (logger == nullptr || !logger->operational.load(std::memory_order_acquire)) return;
+    // Requests wait in the reader until the logger is operational (and its
+    // creation has restored the middleware logger's settings, which a
+    // request may change); after disable they are never applied.
+    if (logger == nullptr || !logger->operational.load(std::memory_order_acquire) ||
+        !logger->takesCommands.load(std::memory_order_acquire)) {
+        return;
+    }
     ZUV_DL_ADMIN_CommandRequestDataReader *typed = ZUV_DL_ADMIN_CommandRequestDataReader_narrow(reader);
     if (typed == nullptr) {
         report(kOnDataAvailable, "Unable to narrow DataReader");
