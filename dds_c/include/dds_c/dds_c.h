@@ -88,6 +88,7 @@
 #include "dds_c/dds_c_domain_profiles.h"
 #include "dds_c/dds_c_monitoring_listener.h"
 #include "dds_c/dds_c_xml_builtin.h"
+#include "dds_c/dds_c_xml.h"
 #include "dds_c/dds_c_user_type.h"
 #include "dds_c/dds_c_async_waitset.h"
 #include "dds_c/dds_c_flow_controller.h"
