@@ -69,6 +69,8 @@
 #include "dds_c/dds_c_datareader.h"
 #include "dds_c/dds_c_domain_endpoints.h"
 #include "dds_c/dds_c_read_condition.h"
+#include "dds_c/dds_c_query_condition.h"
+#include "dds_c/dds_c_index_condition.h"
 #include "dds_c/dds_c_remote_writer_queue.h"
 #include "dds_c/dds_c_domain.h"
 #include "dds_c/dds_c_content_filtered_topic.h"
