@@ -96,8 +96,8 @@ QueryFilter *newFilter(PRESPsReader *reader, const char *expression, const char 
         *reason = ZUV_RESULT_NOT_FOUND;
         return nullptr;
     }
-    f->typeCode = reader->topic != nullptr && reader->topic->type != nullptr ? reader->topic->type->record.typeCode
-                                                                              : nullptr;
+    f->typeCode =
+        reader->topic != nullptr && reader->topic->type != nullptr ? reader->topic->type->record.typeCode : nullptr;
     if (reader->type != nullptr) f->support = reader->type->support();
     try {
         f->expression = expression;
@@ -152,9 +152,9 @@ using namespace zuv::pres;
 extern "C" {
 
 PRESCondition *PRESPsReader_createQueryCondition(PRESPsReader *self, uint32_t sampleStates, uint32_t viewStates,
-                                                 uint32_t instanceStates, uint32_t streamKinds,
-                                                 const char *expression, const char *const *parameters,
-                                                 int32_t parameterCount, const char *filterName, REDAWorker *worker) {
+                                                 uint32_t instanceStates, uint32_t streamKinds, const char *expression,
+                                                 const char *const *parameters, int32_t parameterCount,
+                                                 const char *filterName, REDAWorker *worker) {
     if (self == nullptr || expression == nullptr || filterName == nullptr || parameterCount < 0 ||
         (parameterCount > 0 && parameters == nullptr)) {
         return nullptr;
@@ -186,7 +186,7 @@ const char *PRESPsQueryCondition_getQueryExpression(const PRESCondition *conditi
 }
 
 const char *const *PRESPsQueryCondition_getQueryParameters(const PRESCondition *condition, int32_t *count,
-                                                          int *failReason, REDAWorker *) {
+                                                           int *failReason, REDAWorker *) {
     if (count != nullptr) *count = 0;
     QueryFilter *f = queryOf(condition);
     if (f == nullptr || count == nullptr) {

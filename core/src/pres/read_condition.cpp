@@ -99,9 +99,8 @@ PRESCondition *nextOf(PRESPsReader *self, const PRESCondition *previous, PRESCon
     std::lock_guard<std::mutex> lock(self->conditionsMutex);
     auto it = self->conditions.begin();
     if (previous != nullptr) {
-        it = std::find_if(it, self->conditions.end(), [previous](const ReadCondition *x) {
-            return x->condition == previous;
-        });
+        it = std::find_if(it, self->conditions.end(),
+                          [previous](const ReadCondition *x) { return x->condition == previous; });
         if (it == self->conditions.end()) return nullptr;
         ++it;
     }

@@ -33,12 +33,9 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_delete_index(DDS_DataReader *self,
 
 /* The key is copied.  Delete the condition with
  * DDS_DataReader_delete_readcondition. */
-DDS_DLLEXPORT DDS_IndexCondition *DDS_DataReader_create_indexcondition(DDS_DataReader *self,
-                                                                       DDS_SampleStateMask sample_states,
-                                                                       DDS_ViewStateMask view_states,
-                                                                       DDS_InstanceStateMask instance_states,
-                                                                       const char *index_name,
-                                                                       const DDS_SampleInfo *key);
+DDS_DLLEXPORT DDS_IndexCondition *DDS_DataReader_create_indexcondition(
+    DDS_DataReader *self, DDS_SampleStateMask sample_states, DDS_ViewStateMask view_states,
+    DDS_InstanceStateMask instance_states, const char *index_name, const DDS_SampleInfo *key);
 
 /* By the related sample identity's sequence number alone. */
 DDS_DLLEXPORT int DDS_DataReader_correlation_index_compare(const DDS_SampleInfo *left, const DDS_SampleInfo *right);

@@ -27,14 +27,11 @@ typedef struct DDS_QueryConditionParams {
 
 /* At most 100 parameters, none of them null.  Null when the expression
  * does not compile against the reader's type. */
-DDS_DLLEXPORT DDS_QueryCondition *DDS_DataReader_create_querycondition(DDS_DataReader *self,
-                                                                       DDS_SampleStateMask sample_states,
-                                                                       DDS_ViewStateMask view_states,
-                                                                       DDS_InstanceStateMask instance_states,
-                                                                       const char *query_expression,
-                                                                       const DDS_StringSeq *query_parameters);
-DDS_DLLEXPORT DDS_QueryCondition *DDS_DataReader_create_querycondition_w_params(
-    DDS_DataReader *self, const DDS_QueryConditionParams *params);
+DDS_DLLEXPORT DDS_QueryCondition *DDS_DataReader_create_querycondition(
+    DDS_DataReader *self, DDS_SampleStateMask sample_states, DDS_ViewStateMask view_states,
+    DDS_InstanceStateMask instance_states, const char *query_expression, const DDS_StringSeq *query_parameters);
+DDS_DLLEXPORT DDS_QueryCondition *DDS_DataReader_create_querycondition_w_params(DDS_DataReader *self,
+                                                                                const DDS_QueryConditionParams *params);
 
 /* The condition's own string (not a copy). */
 DDS_DLLEXPORT const char *DDS_QueryCondition_get_query_expression(DDS_QueryCondition *self);

@@ -114,8 +114,8 @@ DDS_ReturnCode_t DDS_DataReader_delete_index(DDS_DataReader *self, const char *i
 
 DDS_IndexCondition *DDS_DataReader_create_indexcondition(DDS_DataReader *self, DDS_SampleStateMask sample_states,
                                                          DDS_ViewStateMask view_states,
-                                                         DDS_InstanceStateMask instance_states,
-                                                         const char *index_name, const DDS_SampleInfo *key) {
+                                                         DDS_InstanceStateMask instance_states, const char *index_name,
+                                                         const DDS_SampleInfo *key) {
     static const char *const METHOD_NAME = "DDS_DataReader_create_indexcondition";
     if (badParameter(self, "self", METHOD_NAME)) return nullptr;
     qolv::ActivityScope scope;
@@ -136,9 +136,9 @@ DDS_IndexCondition *DDS_IndexCondition_createI(DDS_DataReader *reader, const cha
     if (badParameter(reader->presentation_reader, "reader", METHOD_NAME)) return nullptr;
     const DDS_CoreConditionMasks masks = DDS_ReadCondition_core_masksI(
         DDS_ReadConditionParams{sample_states, view_states, instance_states, DDS_ANY_STREAM});
-    PRESCondition *core =
-        PRESPsReader_createIndexCondition(reader->presentation_reader, index_name, key != nullptr ? asCore(key) : nullptr,
-                                          masks.sample_states, masks.view_states, masks.instance_states, worker);
+    PRESCondition *core = PRESPsReader_createIndexCondition(reader->presentation_reader, index_name,
+                                                            key != nullptr ? asCore(key) : nullptr, masks.sample_states,
+                                                            masks.view_states, masks.instance_states, worker);
     if (core == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "DDS_IndexCondition");
         return nullptr;

@@ -120,8 +120,8 @@ DDS_ReturnCode_t withParameters(DDS_QueryCondition *self, const char *method, Us
     int reason = ZUV_RESULT_OK;
     int32_t count = 0;
     const char *const *values = PRESPsQueryCondition_getQueryParameters(coreOf(self), &count, &reason, worker);
-    DDS_ReturnCode_t rc = reason != ZUV_RESULT_OK ? DDS_ReturnCode_from_presentation_return_codeI(reason)
-                                                  : use(values, DDS_Long(count));
+    DDS_ReturnCode_t rc =
+        reason != ZUV_RESULT_OK ? DDS_ReturnCode_from_presentation_return_codeI(reason) : use(values, DDS_Long(count));
     if (DDS_Entity_unlock(reader) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_UNLOCK_ENTITY_FAILURE);
         rc = DDS_RETCODE_ERROR;
@@ -169,8 +169,8 @@ DDS_QueryCondition *DDS_QueryCondition_createI(DDS_DataReader *reader, DDS_Sampl
     if (badParameter(reader->presentation_reader, "reader", METHOD_NAME)) return nullptr;
     // The core keeps copies of the parameters: the block is ours to free.
     PRESCondition *core = PRESPsReader_createQueryCondition(
-        reader->presentation_reader, masks.sample_states, masks.view_states, masks.instance_states,
-        masks.stream_kinds, query_expression, block.pointers(), block.count(), DDS_SQLFILTER_NAME, worker);
+        reader->presentation_reader, masks.sample_states, masks.view_states, masks.instance_states, masks.stream_kinds,
+        query_expression, block.pointers(), block.count(), DDS_SQLFILTER_NAME, worker);
     if (core == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "DDS_QueryCondition");
         return nullptr;
@@ -242,7 +242,7 @@ DDS_Boolean DDS_QueryConditionParams_copy(DDS_QueryConditionParams *self, const 
         return DDS_BOOLEAN_FALSE;
     }
     return DDS_StringSeq_copy(&self->query_parameters, &src->query_parameters) != nullptr ? DDS_BOOLEAN_TRUE
-                                                                                           : DDS_BOOLEAN_FALSE;
+                                                                                          : DDS_BOOLEAN_FALSE;
 }
 
 void DDS_QueryConditionParams_finalize(DDS_QueryConditionParams *self) {
