@@ -56,6 +56,7 @@
 #include "dds_c/dds_c_filter_names.h"
 #include "dds_c/dds_c_content_filter.h"
 #include "dds_c/dds_c_sqlfilter.h"
+#include "dds_c/dds_c_locator_filter.h"
 #include "dds_c/dds_c_multi_channel.h"
 #include "dds_c/dds_c_topic_qos.h"
 #include "dds_c/dds_c_publisher_qos.h"
