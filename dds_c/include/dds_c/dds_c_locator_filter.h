@@ -25,8 +25,7 @@ DDS_DLLEXPORT DDS_Boolean DDS_LocatorFilter_t_finalize(DDS_LocatorFilter_t *self
 /* Reuses an expression buffer that is long enough; FALSE when memory runs
  * out. */
 DDS_DLLEXPORT DDS_Boolean DDS_LocatorFilter_t_copy(DDS_LocatorFilter_t *self, const DDS_LocatorFilter_t *src);
-DDS_DLLEXPORT DDS_Boolean DDS_LocatorFilter_t_equals(const DDS_LocatorFilter_t *left,
-                                                     const DDS_LocatorFilter_t *right);
+DDS_DLLEXPORT DDS_Boolean DDS_LocatorFilter_t_equals(const DDS_LocatorFilter_t *left, const DDS_LocatorFilter_t *right);
 
 DDS_SEQUENCE_DECLARE(DDS_LocatorFilterSeq, DDS_LocatorFilter_t);
 DDS_SEQUENCE_DECLARE_EQUALS(DDS_LocatorFilterSeq);
@@ -67,7 +66,8 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_LocatorFilterSeq_from_presentation_sequence(
  * that many expressions of max_expression_length characters. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_LocatorFilterQosPolicy_setup_presentation_policyI(
     void *unused, struct PRESLocatorFilterQosPolicy *property, DDS_Long max_filters, DDS_Long max_expression_length);
-DDS_DLLEXPORT void DDS_LocatorFilterQosPolicy_finalize_presentation_policyI(struct PRESLocatorFilterQosPolicy *property);
+DDS_DLLEXPORT void DDS_LocatorFilterQosPolicy_finalize_presentation_policyI(
+    struct PRESLocatorFilterQosPolicy *property);
 
 DDS_C_END_DECLS
 

@@ -37,9 +37,7 @@ bool copyExpression(char **target, const char *src) {
     return true;
 }
 
-bool textEq(const char *a, const char *b) {
-    return a == nullptr || b == nullptr ? a == b : std::strcmp(a, b) == 0;
-}
+bool textEq(const char *a, const char *b) { return a == nullptr || b == nullptr ? a == b : std::strcmp(a, b) == 0; }
 
 // Names count only when both are set.
 bool namesEq(const char *a, const char *b) { return a == nullptr || b == nullptr || std::strcmp(a, b) == 0; }
@@ -220,8 +218,7 @@ DDS_ReturnCode_t DDS_LocatorFilterSeq_to_presentation_sequence(const DDS_Locator
     dst->length = length;
     dst->filterName = filter_name;
     for (DDS_Long i = 0; i < length; ++i) {
-        const DDS_LocatorFilter_t *f =
-            DDS_LocatorFilterSeq_get_reference(const_cast<DDS_LocatorFilterSeq *>(self), i);
+        const DDS_LocatorFilter_t *f = DDS_LocatorFilterSeq_get_reference(const_cast<DDS_LocatorFilterSeq *>(self), i);
         PRESLocatorFilter &core = dst->element[i];
         if (DDS_LocatorSeq_to_presentation_qos_policy(&f->locators, &core.locators, PRES_LOCATOR_LIST_MAX) !=
             DDS_RETCODE_OK) {

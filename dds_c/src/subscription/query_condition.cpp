@@ -42,17 +42,18 @@ public:
     ParameterBlock(const ParameterBlock &) = delete;
     ParameterBlock &operator=(const ParameterBlock &) = delete;
 
-    // False for a null parameter or when memory runs out.
-    bool build(const DDS_StringSeq *parameters) {
+    // BAD_PARAMETER for a null parameter, OUT_OF_RESOURCES when memory
+    // runs out.
+    DDS_ReturnCode_t build(const DDS_StringSeq *parameters) {
         count_ = parameters != nullptr ? DDS_StringSeq_get_length(parameters) : 0;
         size_t size = 0;
         for (DDS_Long i = 0; i < count_; ++i) {
             const char *s = *DDS_StringSeq_get_reference(parameters, i);
-            if (s == nullptr) return false;
+            if (s == nullptr) return DDS_RETCODE_BAD_PARAMETER;
             size += sizeof(char *) + std::strlen(s) + 1;
         }
-        if (count_ == 0) return true;
-        if (!ZUVOsapiHeap_allocateArray(&block_, size, char)) return false;
+        if (count_ == 0) return DDS_RETCODE_OK;
+        if (!ZUVOsapiHeap_allocateArray(&block_, size, char)) return DDS_RETCODE_OUT_OF_RESOURCES;
         auto **pointers = reinterpret_cast<char **>(block_);
         char *text = block_ + sizeof(char *) * size_t(count_);
         for (DDS_Long i = 0; i < count_; ++i) {
@@ -62,7 +63,7 @@ public:
             pointers[i] = text;
             text += length;
         }
-        return true;
+        return DDS_RETCODE_OK;
     }
     const char *const *pointers() const { return reinterpret_cast<const char *const *>(block_); }
     int32_t count() const { return count_; }
@@ -165,7 +166,7 @@ DDS_QueryCondition *DDS_QueryCondition_createI(DDS_DataReader *reader, DDS_Sampl
         DDS_ReadConditionParams{sample_states, view_states, instance_states, stream_kinds});
     if (query_parameters != nullptr && outOfRange(query_parameters, METHOD_NAME)) return nullptr;
     ParameterBlock block;
-    if (!block.build(query_parameters)) return nullptr;
+    if (block.build(query_parameters) != DDS_RETCODE_OK) return nullptr;
     if (badParameter(reader->presentation_reader, "reader", METHOD_NAME)) return nullptr;
     // The core keeps copies of the parameters: the block is ours to free.
     PRESCondition *core = PRESPsReader_createQueryCondition(
@@ -213,7 +214,8 @@ DDS_ReturnCode_t DDS_QueryCondition_set_query_parameters(DDS_QueryCondition *sel
         return DDS_RETCODE_BAD_PARAMETER;
     }
     ParameterBlock block;
-    if (!block.build(query_parameters)) return DDS_RETCODE_BAD_PARAMETER;
+    const DDS_ReturnCode_t built = block.build(query_parameters);
+    if (built != DDS_RETCODE_OK) return built;
     int reason = ZUV_RESULT_OK;
     if (PRESPsQueryCondition_setQueryParameters(coreOf(self), &reason, block.pointers(), block.count(),
                                                 DDS_Condition_get_workerI(&self->as_condition))) {

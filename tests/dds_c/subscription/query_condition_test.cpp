@@ -124,6 +124,14 @@ TEST_F(QueryConditionTest, ParametersAreBoundedAndNeverNull) {
     EXPECT_EQ(DDS_QueryCondition_set_query_parameters(c, &parameters), DDS_RETCODE_BAD_PARAMETER);
     EXPECT_EQ(DDS_QueryCondition_get_query_parameters_length(c), 100);
 
+    // The parameter block cannot be made: nothing changes.
+    DDS_StringSeq *one = params({"'y'"});
+    {
+        qolvtest::FailAllocation fail(1);
+        EXPECT_EQ(DDS_QueryCondition_set_query_parameters(c, one), DDS_RETCODE_OUT_OF_RESOURCES);
+    }
+    EXPECT_EQ(DDS_QueryCondition_get_query_parameters_length(c), 100);
+
     EXPECT_EQ(query("value MATCH", {}), nullptr);
     EXPECT_EQ(query("nosuchmember = 1", {}), nullptr);
     DDS_QueryCondition *bare = query("value = 'a'", {});
