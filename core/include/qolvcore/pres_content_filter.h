@@ -94,6 +94,29 @@ struct PRESContentFilterType {
     void *filterData;
 };
 
+/* A writer's multicast channels compiled by one content filter: per
+ * channel its compiled filter, whether it passes every sample (an empty
+ * expression), the filter's query answer and whether the priority filter
+ * compiled it.  Each compiled filter is released with finalize. */
+struct PRESLocatorFilterChannel {
+    void *compiled;
+    int32_t passesAll;
+    int32_t queryResult;
+    int32_t compiledByPriority;
+};
+
+struct PRESLocatorFilterPolicy {
+    void *filterData;
+    PRESContentFilterEvaluateFunction evaluate;
+    PRESContentFilterEvaluateFunction evaluateOnSerialized;
+    PRESContentFilterQueryFunction query;
+    PRESContentFilterFinalizeFunction finalize;
+    int32_t kind; /* 1: the SQL filter's */
+    uint32_t maximum;
+    uint32_t length;
+    struct PRESLocatorFilterChannel *channels; /* ZUVOsapiHeap array of maximum entries */
+};
+
 struct PRESContentFilteredTopicProperty {
     int32_t vendorSpecific;
 };

@@ -199,6 +199,73 @@ ZUV_CORE_EXPORT int32_t PRESPsReadCondition_getStreamKindMask(const struct PRESC
  * meanwhile is never missed.  BAD_PARAMETER for another condition. */
 ZUV_CORE_EXPORT int PRESPsReadCondition_refreshTrigger(struct PRESCondition *condition);
 
+/* ---- Query conditions --------------------------------------------------------------
+ * A query condition (kind PRES_CONDITION_KIND_QUERY) is a read condition
+ * whose samples must also pass an expression compiled, with the reader's
+ * type, by the participant's content filter registered under filterName.
+ * The core copies the parameters it is given (the caller keeps its own).
+ * Its trigger is evaluated on each arrival and on each parameter change.
+ * User object: the service property's query-condition size and alignment.
+ * Null when the filter is not registered, the expression does not compile
+ * or memory runs out. */
+ZUV_CORE_EXPORT struct PRESCondition *PRESPsReader_createQueryCondition(
+    struct PRESPsReader *self, uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates,
+    uint32_t streamKinds, const char *expression, const char *const *parameters, int32_t parameterCount,
+    const char *filterName, struct REDAWorker *worker);
+ZUV_CORE_EXPORT int32_t PRESPsReader_getQueryConditionCount(struct PRESPsReader *self, struct REDAWorker *worker);
+/* The reader's query conditions in creation order; null after the last. */
+ZUV_CORE_EXPORT struct PRESCondition *PRESPsReader_getFirstQueryCondition(struct PRESPsReader *self,
+                                                                          struct REDAWorker *worker);
+ZUV_CORE_EXPORT struct PRESCondition *PRESPsReader_getNextQueryCondition(struct PRESPsReader *self,
+                                                                         struct PRESCondition *previous,
+                                                                         struct REDAWorker *worker);
+/* The expression (the core's string); null for any other condition. */
+ZUV_CORE_EXPORT const char *PRESPsQueryCondition_getQueryExpression(const struct PRESCondition *condition,
+                                                                    struct REDAWorker *worker);
+/* The current parameters (valid until they are next replaced), null with
+ * *count 0 when there are none; *failReason BAD_PARAMETER for another
+ * condition. */
+ZUV_CORE_EXPORT const char *const *PRESPsQueryCondition_getQueryParameters(const struct PRESCondition *condition,
+                                                                           int32_t *count, int *failReason,
+                                                                           struct REDAWorker *worker);
+/* Recompiles the expression with copies of the parameters; a compile
+ * failure (ERROR, BAD_PARAMETER) keeps the previous ones.  Non-zero on
+ * success. */
+ZUV_CORE_EXPORT int PRESPsQueryCondition_setQueryParameters(struct PRESCondition *condition, int *failReason,
+                                                            const char *const *parameters, int32_t count,
+                                                            struct REDAWorker *worker);
+
+/* ---- Indexes and index conditions ----------------------------------------------------
+ * A reader keeps named orderings of its samples' information.  compare
+ * is the application's function, which call invokes on two records (its
+ * result below, at or above 0 as left orders before, with or after
+ * right). */
+typedef void (*PRESIndexFunction)(void);
+struct PRESIndexOrder {
+    int (*call)(PRESIndexFunction compare, const struct PRESSampleInfo *left, const struct PRESSampleInfo *right);
+    PRESIndexFunction compare;
+};
+/* Non-zero on success; zero for a name the reader already has. */
+ZUV_CORE_EXPORT int PRESPsReader_createIndex(struct PRESPsReader *self, const char *name,
+                                             const struct PRESIndexOrder *order, struct REDAWorker *worker);
+/* Zero when there is no such index or an index condition uses it. */
+ZUV_CORE_EXPORT int PRESPsReader_deleteIndex(struct PRESPsReader *self, const char *name, struct REDAWorker *worker);
+/* An index condition (kind PRES_CONDITION_KIND_INDEX) selects, within its
+ * masks, the samples whose information the index orders with a copy of
+ * key.  Index conditions are not among the read or query conditions
+ * listed or counted above.  User object: the service property's
+ * index-condition size and alignment.  Null when there is no such index. */
+ZUV_CORE_EXPORT struct PRESCondition *PRESPsReader_createIndexCondition(
+    struct PRESPsReader *self, const char *name, const struct PRESSampleInfo *key, uint32_t sampleStates,
+    uint32_t viewStates, uint32_t instanceStates, struct REDAWorker *worker);
+/* A core result code: BAD_PARAMETER when it is not one of the reader's. */
+ZUV_CORE_EXPORT int PRESPsReader_deleteIndexCondition(struct PRESPsReader *self, struct PRESCondition *condition,
+                                                      struct REDAWorker *worker);
+/* The masks as created (-1: any). */
+ZUV_CORE_EXPORT int32_t PRESPsIndexCondition_getSampleStateMask(const struct PRESCondition *condition);
+ZUV_CORE_EXPORT int32_t PRESPsIndexCondition_getViewStateMask(const struct PRESCondition *condition);
+ZUV_CORE_EXPORT int32_t PRESPsIndexCondition_getInstanceStateMask(const struct PRESCondition *condition);
+
 /* ---- Instances ------------------------------------------------------------------ */
 /* The handle of the key holder's instance, or nil when the reader knows
  * none; returns non-zero unless the arguments are wrong. */

@@ -250,10 +250,19 @@ DataSource deferredWriteSource(PRESPsWriter *writer);
 
 namespace zuv::pres {
 struct ReadCondition;
-// Deletes every read condition of the reader (each finalize hook once).
+// A named ordering of a reader's samples; index conditions that use it
+// keep it.
+struct ReaderIndex {
+    std::string name;
+    PRESIndexOrder order{};
+    int32_t users = 0;
+};
+// Deletes every read, query and index condition of the reader (each
+// finalize hook once).
 void deleteReadConditions(PRESPsReader *reader, REDAWorker *worker);
-// The masks of one of the reader's read conditions into the request;
-// false when the condition is not one of them.
+// The selection of one of the reader's conditions (masks, and the test
+// of a query or index condition) into the request; false when the
+// condition is not one of them.
 bool readConditionMasks(PRESPsReader *reader, const PRESCondition *condition, ReadRequest *request);
 }  // namespace zuv::pres
 
@@ -277,6 +286,7 @@ struct PRESPsReader : zuv::pres::PsEndpoint {
     // Its read conditions (their triggers follow the cache).
     std::mutex conditionsMutex;
     std::vector<zuv::pres::ReadCondition *> conditions;
+    std::vector<std::unique_ptr<zuv::pres::ReaderIndex>> indexes;  // conditionsMutex
     std::unique_ptr<zuv::pres::LocalReader> local;  // goes first
     // Protocol statuses planted towards one writer.
     std::mutex plantedMutex;

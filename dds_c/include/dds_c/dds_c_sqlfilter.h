@@ -91,7 +91,7 @@ extern DDS_DLLEXPORT const DDS_SqlFilterGeneratorQos DDS_SQLFILTER_QOS_DEFAULT;
 extern DDS_DLLEXPORT const DDS_SqlFilterGeneratorQos DDS_SQLFILTER_QOS_MIN;
 
 /* The SQL filter's operation table; its filter data is
- * DDS_SQLFILTER_QOS_DEFAULT.  The writer operations are null. */
+ * DDS_SQLFILTER_QOS_DEFAULT. */
 extern DDS_DLLEXPORT const DDS_ContentFilter DDS_SQL_FILTER;
 
 /* ---- Operations ------------------------------------------------------------ */
@@ -130,6 +130,38 @@ DDS_DLLEXPORT DDS_Boolean DDS_SqlFilter_evaluate(void *filter_data, void *compil
 DDS_DLLEXPORT DDS_Boolean DDS_SqlFilter_evaluateOnSerialized(void *filter_data, void *compiled_filter,
                                                              const void *serialized_sample,
                                                              const DDS_FilterSampleInfo *meta_data);
+/* ---- Filtering on the writer's side ------------------------------------------
+ * A writer attaches once, compiles each matched reader's expression with
+ * the reader's cookie and asks per sample which readers the sample
+ * passes.  It filters only for expressions that test one GUID member of
+ * the sample information (the same one for all of its readers): for
+ * those, property->writer_side_filter_optimization is TRUE; for any other
+ * (or one that does not compile) it is FALSE and the reader filters for
+ * itself.  reserved at attach: null, or four 32-bit values (initial,
+ * maximum -1 unlimited, increment, cap -1 none) bounding the GUID values
+ * remembered; beyond them the least recently used one is reused. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_SqlFilter_writerAttach(void *filter_data, void **writer_filter_data, void *reserved);
+DDS_DLLEXPORT void DDS_SqlFilter_writerDetach(void *filter_data, void *writer_filter_data);
+/* Always DDS_RETCODE_OK. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_SqlFilter_writerCompile(void *filter_data, void *writer_filter_data,
+                                                           DDS_ExpressionProperty *property, const char *expression,
+                                                           const DDS_StringSeq *parameters,
+                                                           const DDS_TypeCode *type_code, const char *type_class_name,
+                                                           const DDS_Cookie_t *cookie);
+DDS_DLLEXPORT void DDS_SqlFilter_writerFinalize(void *filter_data, void *writer_filter_data,
+                                                const DDS_Cookie_t *cookie);
+/* The cookies of the readers the sample passes (empty when the sample
+ * information has no such GUID), lent until writer_return_loan; null on
+ * a failure (the readers then filter for themselves). */
+DDS_DLLEXPORT DDS_CookieSeq *DDS_SqlFilter_writerEvaluate(void *filter_data, void *writer_filter_data,
+                                                          const void *sample, const DDS_FilterSampleInfo *meta_data);
+/* As writer_evaluate: the sample information decides, the serialized
+ * sample is not read. */
+DDS_DLLEXPORT DDS_CookieSeq *DDS_SqlFilter_writerEvaluateOnSerialized(void *filter_data, void *writer_filter_data,
+                                                                      const void *serialized_sample,
+                                                                      const DDS_FilterSampleInfo *meta_data);
+DDS_DLLEXPORT void DDS_SqlFilter_writerReturnLoan(void *filter_data, void *writer_filter_data, DDS_CookieSeq *cookies);
+
 /* The text of a compiler error code; "Unknown error" for any other. */
 DDS_DLLEXPORT const char *DDS_SqlFilter_getRetcodeString(DDS_Long code);
 

@@ -11,6 +11,7 @@
 #include "publication/datawriter_forwarding.h"
 #include "publication/datawriter_impl.h"
 #include "publication/publisher_impl.h"
+#include "qos/multi_channel_core.h"
 #include "qolvcore/pres_ps_writer.h"
 #include "qolvcore/result.h"
 #include "runtime/log_private.h"
@@ -74,6 +75,7 @@ void finalizeKeptPolicies(DDS_DataWriter *self) {
     DDS_TransportUnicastQosPolicy_finalize(&self->unicast);
     DDS_TransportEncapsulationQosPolicy_finalize(&self->encapsulation);
     DDS_MultiChannelQosPolicy_finalize(&self->multi_channel);
+    DDS_MultiChannelQosPolicy_finalize_compiledI(&self->channel_filters);
 }
 
 // An enabled writer that monitoring may see is registered under its
@@ -194,7 +196,10 @@ DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher 
     }
     // From here on a failure before the core writer exists gives the bit
     // back; the core clears it when it destroys the writer.
+    PRESLocatorFilterPolicy channelFilters{};
     auto failBeforeCore = [&](PRESPsWriterProperty *property) -> DDS_DataWriter * {
+        // Each channel filter compiled so far is released with the array.
+        DDS_MultiChannelQosPolicy_finalize_compiledI(&channelFilters);
         if (property != nullptr) {
             DDS_DataWriterQos_finalize_presentation_qosI(property);
             DDS_DataWriterQos_free_presentation_qosI(property);
@@ -206,6 +211,12 @@ DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher 
     PRESPsWriterProperty property{};
     if (DDS_DataWriterQos_to_presentation_qosI(qos, &property, participant, objectId, description) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, CORE_METHOD, DDS_LOG_SET_FAILURE_s, "writer QoS");
+        return failBeforeCore(&property);
+    }
+    if (DDS_ChannelSettingsSeq_get_length(&qos->multi_channel.channels) > 0 &&
+        DDS_MultiChannelQosPolicy_compile(participant, description, DDS_Topic_get_type_pluginI(topic),
+                                          &qos->multi_channel, &channelFilters, worker) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, CORE_METHOD, DDS_LOG_SET_FAILURE_s, "DDS_SequenceLocatorFilterPolicy");
         return failBeforeCore(&property);
     }
     if (!askSecurityState(participant, publisher, qos, description, objectId, worker, CORE_METHOD)) {
@@ -237,6 +248,7 @@ DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher 
     if (self == nullptr) {
         DDSLog_exception(SUBMODULE, CORE_METHOD, ZUV_LOG_CREATION_FAILURE_s, "userdata");
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "userdata");
+        DDS_MultiChannelQosPolicy_finalize_compiledI(&channelFilters);
         PRESParticipant_destroyLocalEndpoint(
             core, &reason, PRESPsWriterGroup_asGroup(DDS_Publisher_get_presentation_publisherI(publisher)), coreWriter,
             worker);
@@ -258,6 +270,7 @@ DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher 
     DDS_TransportUnicastQosPolicy_copy(&self->unicast, &qos->unicast);
     DDS_TransportEncapsulationQosPolicy_copy(&self->encapsulation, &qos->encapsulation);
     DDS_MultiChannelQosPolicy_copy(&self->multi_channel, &qos->multi_channel);
+    self->channel_filters = channelFilters;
     self->data_consistency_check = qos->transfer_mode.shmem_ref_settings.enable_data_consistency_check;
     self->loaned_sample_allocation = qos->writer_resource_limits.writer_loaned_sample_allocation;
     self->initialize_loaned_sample = qos->writer_resource_limits.initialize_writer_loaned_sample;

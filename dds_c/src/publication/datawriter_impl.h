@@ -13,6 +13,7 @@
 #include "dds_c/dds_c_datawriter_qos.h"
 #include "infrastructure/entity_impl.h"
 #include "infrastructure/listener_latch.h"
+#include "qolvcore/pres_content_filter.h"
 #include "qolvcore/pres_type_plugin.h"
 
 struct PRESPsWriter;
@@ -41,6 +42,8 @@ struct DDS_DataWriterImpl {
     DDS_TransportUnicastQosPolicy unicast;
     DDS_TransportEncapsulationQosPolicy encapsulation;
     DDS_MultiChannelQosPolicy multi_channel;
+    // The channels' compiled filters (empty without channels).
+    struct PRESLocatorFilterPolicy channel_filters;
     DDS_Boolean data_consistency_check;
     DDS_AllocationSettings_t loaned_sample_allocation;
     DDS_Boolean initialize_loaned_sample;

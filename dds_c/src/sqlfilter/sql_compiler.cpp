@@ -175,14 +175,14 @@ const DDS_SqlFilterGeneratorQos DDS_SQLFILTER_QOS_MIN = {
     8, 1, 2, 1, 0, 1, 0, 16, 1, {0, 0, 0, 0, 0, 0, 0, 0}, 32768, 0, nullptr, nullptr, nullptr, 0, 0, 2, {1, 0}};
 
 const DDS_ContentFilter DDS_SQL_FILTER = {DDS_SqlFilter_compile,
-                                          nullptr,
+                                          DDS_SqlFilter_writerCompile,
                                           DDS_SqlFilter_evaluate,
-                                          nullptr,
+                                          DDS_SqlFilter_writerEvaluate,
                                           DDS_SqlFilter_finalize,
-                                          nullptr,
-                                          nullptr,
-                                          nullptr,
-                                          nullptr,
+                                          DDS_SqlFilter_writerFinalize,
+                                          DDS_SqlFilter_writerAttach,
+                                          DDS_SqlFilter_writerDetach,
+                                          DDS_SqlFilter_writerReturnLoan,
                                           const_cast<DDS_SqlFilterGeneratorQos *>(&DDS_SQLFILTER_QOS_DEFAULT)};
 
 const char *DDS_SqlFilter_getRetcodeString(DDS_Long code) {

@@ -6,6 +6,7 @@
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
 #include "infrastructure/sequence_impl.h"
+#include "qolvcore/pres_condition.h"
 #include "qolvcore/pres_ps_reader.h"
 #include "qolvcore/result.h"
 #include "runtime/log_private.h"
@@ -40,29 +41,74 @@ bool legal(DDS_DataReader *reader, REDAWorker *worker) {
                                                      DDS_BOOLEAN_TRUE, nullptr, worker) != DDS_BOOLEAN_FALSE;
 }
 
-void *userObjectOf(DDS_ReadCondition *record, DDS_DataReader *reader) {
+void *userObjectOf(DDS_ReadCondition *record, DDS_DataReader *reader, DDS_ConditionUserObjectMember member) {
     DDS_UserObjectQosPolicy policy;
     DDS_UserObjectQosPolicy_get_default(&policy);
     DDS_DomainParticipant_get_user_object_qosI(reinterpret_cast<DDS_DomainParticipant *>(reader->as_entity.participant),
                                                &policy);
-    const DDS_UserObjectSettings &settings = policy.read_condition_user_object;
+    const DDS_UserObjectSettings &settings = policy.*member;
     if (settings.size <= 0) return nullptr;
     const uintptr_t alignment = uintptr_t(DDS_UserObjectSettings_calculate_total_alignmentI(&settings));
     const uintptr_t after = reinterpret_cast<uintptr_t>(record) + sizeof(DDS_ReadConditionImpl);
     return reinterpret_cast<void *>((after + alignment - 1) / alignment * alignment);
 }
 
+// Deletes a core condition whose record could not be set up; its
+// finalize hook must not reach the application.
+void dropCore(DDS_ReadCondition *record, DDS_DataReader *reader, PRESCondition *core, REDAWorker *worker) {
+    if (record != nullptr) record->is_vendor_specific = DDS_BOOLEAN_TRUE;
+    if (PRESCondition_is_index_condition(core)) {
+        PRESPsReader_deleteIndexCondition(reader->presentation_reader, core, worker);
+    } else {
+        PRESPsReader_deleteReadCondition(reader->presentation_reader, core, worker);
+    }
+}
+
 // The creation frame around the body: checks, activity and legality.
 DDS_ReadCondition *create(DDS_DataReader *self, const DDS_ReadConditionParams &p, const char *method) {
-    REDAWorker *worker = DDS_DataReader_get_workerI(self);
     qolv::ActivityScope scope;
-    scope.entity(self, "DR", nullptr);
-    scope.activity(DDS_ACTIVITY_CREATE_CONDITION);
-    if (!legal(self, worker)) {
-        DDSLog_exception(SUBMODULE, method, DDS_LOG_ILLEGAL_OPERATION);
-        return nullptr;
-    }
+    if (!DDS_DataReader_enter_condition_frameI(self, &scope, DDS_ACTIVITY_CREATE_CONDITION, method)) return nullptr;
     return DDS_ReadCondition_createI(self, p.sample_states, p.view_states, p.instance_states, p.stream_kinds);
+}
+
+// Stores the condition at the sequence's next place; false (with the
+// result) when it has no room or cannot grow.
+bool store(DDS_ReadConditionSeq *sequence, DDS_Long capacity, bool owns, PRESCondition *c, const char *method,
+           DDS_ReturnCode_t *rc) {
+    const DDS_Long length = DDS_ReadConditionSeq_get_length(sequence);
+    if (length == capacity) {
+        if (owns) {
+            DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "length inconsistent with max_length");
+            *rc = DDS_RETCODE_ERROR;
+        } else {
+            DDSLog_warn(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "sequence out of space");
+            *rc = DDS_RETCODE_OUT_OF_RESOURCES;
+        }
+        return false;
+    }
+    auto *record = static_cast<DDS_ReadCondition *>(PRESReadCondition_getUserObject(c));
+    if (record == nullptr) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "ddsReadCondition conversion");
+        *rc = DDS_RETCODE_ERROR;
+        return false;
+    }
+    if (!DDS_ReadConditionSeq_set_length(sequence, length + 1)) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_SET_FAILURE_s, "length");
+        *rc = DDS_RETCODE_ERROR;
+        return false;
+    }
+    *DDS_ReadConditionSeq_get_reference(sequence, length) = record;
+    return true;
+}
+
+// After a condition: the next one of its family; after the last read
+// condition, the first query condition.
+PRESCondition *nextListed(PRESPsReader *core, PRESCondition *c, REDAWorker *worker) {
+    if (PRESPsQueryCondition_getQueryExpression(c, worker) != nullptr) {
+        return PRESPsReader_getNextQueryCondition(core, c, worker);
+    }
+    PRESCondition *next = PRESPsReader_getNextReadCondition(core, c, worker);
+    return next != nullptr ? next : PRESPsReader_getFirstQueryCondition(core, worker);
 }
 
 }  // namespace
@@ -92,16 +138,9 @@ DDS_ReadCondition *DDS_ReadCondition_createI(DDS_DataReader *reader, DDS_SampleS
                                              DDS_StreamKindMask stream_kinds) {
     static const char *const METHOD_NAME = "DDS_ReadCondition_createI";
     if (badParameter(reader, "DDS_DataReader", METHOD_NAME)) return nullptr;
-    DDS_DomainParticipantFactory *factory = DDS_Entity_get_participant_factoryI(&reader->as_entity);
-    if (factory == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "factory");
-        return nullptr;
-    }
-    REDAWorker *worker = DDS_DomainParticipantFactory_get_workerI(factory);
-    if (worker == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "worker");
-        return nullptr;
-    }
+    DDS_DomainParticipantFactory *factory = nullptr;
+    REDAWorker *worker = nullptr;
+    if (!DDS_ReadCondition_factory_and_workerI(reader, METHOD_NAME, &factory, &worker)) return nullptr;
     PRESCondition *core = PRESPsReader_createReadCondition(
         reader->presentation_reader, toCore(sample_states, kSampleBits), toCore(view_states, kViewBits),
         toCore(instance_states, kInstanceBits), toCore(stream_kinds, kStreamBits), worker);
@@ -109,17 +148,8 @@ DDS_ReadCondition *DDS_ReadCondition_createI(DDS_DataReader *reader, DDS_SampleS
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "DDS_ReadCondition");
         return nullptr;
     }
-    auto *self = static_cast<DDS_ReadCondition *>(PRESReadCondition_getUserObject(core));
-    if (self == nullptr) {
-        // The participant reserved no record for its read conditions.
-        PRESPsReader_deleteReadCondition(reader->presentation_reader, core, worker);
-        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "DDS_ReadCondition");
-        return nullptr;
-    }
-    if (!DDS_ReadCondition_initializeI(self, factory, reader, core, userObjectOf(self, reader))) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_INIT_FAILURE_s, "Condition");
-    }
-    return self;
+    return DDS_ReadCondition_adoptI(reader, factory, core, &DDS_UserObjectQosPolicy::read_condition_user_object,
+                                    METHOD_NAME);
 }
 
 DDS_Boolean DDS_ReadCondition_initializeI(DDS_ReadCondition *self, DDS_DomainParticipantFactory *factory,
@@ -146,6 +176,7 @@ DDS_ReturnCode_t DDS_DataReader_delete_readcondition(DDS_DataReader *self, DDS_R
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
         return DDS_RETCODE_ILLEGAL_OPERATION;
     }
+    if (DDS_Condition_is_index_conditionI(&condition->as_condition)) return DDS_IndexCondition_deleteI(condition);
     return DDS_ReadCondition_deleteI(condition);
 }
 
@@ -211,7 +242,8 @@ DDS_ReturnCode_t DDS_ReadCondition_getAllReadConditionsI(DDS_ReadConditionSeq *s
         return DDS_RETCODE_ERROR;
     }
     PRESPsReader *core = reader->presentation_reader;
-    const DDS_Long total = PRESPsReader_getReadConditionCount(core, worker);
+    const DDS_Long total =
+        PRESPsReader_getReadConditionCount(core, worker) + PRESPsReader_getQueryConditionCount(core, worker);
     const bool owns = DDS_ReadConditionSeq_has_ownership(sequence) != DDS_BOOLEAN_FALSE;
     if (owns && DDS_ReadConditionSeq_get_maximum(sequence) < total &&
         !DDS_ReadConditionSeq_set_maximum(sequence, total)) {
@@ -223,29 +255,78 @@ DDS_ReturnCode_t DDS_ReadCondition_getAllReadConditionsI(DDS_ReadConditionSeq *s
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_SET_FAILURE_s, "length");
         return DDS_RETCODE_ERROR;
     }
-    DDS_Long length = 0;
-    for (PRESCondition *c = PRESPsReader_getFirstReadCondition(core, worker); c != nullptr;
-         c = PRESPsReader_getNextReadCondition(core, c, worker)) {
-        if (length == capacity) {
-            if (owns) {
-                DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "length inconsistent with max_length");
-                return DDS_RETCODE_ERROR;
-            }
-            DDSLog_warn(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "sequence out of space");
-            return DDS_RETCODE_OUT_OF_RESOURCES;
-        }
-        auto *record = static_cast<DDS_ReadCondition *>(PRESReadCondition_getUserObject(c));
-        if (record == nullptr) {
-            DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "ddsReadCondition conversion");
-            return DDS_RETCODE_ERROR;
-        }
-        if (!DDS_ReadConditionSeq_set_length(sequence, length + 1)) {
-            DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_SET_FAILURE_s, "length");
-            return DDS_RETCODE_ERROR;
-        }
-        *DDS_ReadConditionSeq_get_reference(sequence, length++) = record;
+    PRESCondition *c = PRESPsReader_getFirstReadCondition(core, worker);
+    if (c == nullptr) c = PRESPsReader_getFirstQueryCondition(core, worker);
+    DDS_ReturnCode_t rc = DDS_RETCODE_OK;
+    for (; c != nullptr; c = nextListed(core, c, worker)) {
+        if (!store(sequence, capacity, owns, c, METHOD_NAME, &rc)) return rc;
     }
     return DDS_RETCODE_OK;
+}
+
+}  // extern "C"
+
+// ---- Shared by the read, query and index conditions ---------------------------------
+
+DDS_CoreConditionMasks DDS_ReadCondition_core_masksI(const DDS_ReadConditionParams &p) {
+    return DDS_CoreConditionMasks{toCore(p.sample_states, kSampleBits), toCore(p.view_states, kViewBits),
+                                  toCore(p.instance_states, kInstanceBits), toCore(p.stream_kinds, kStreamBits)};
+}
+
+bool DDS_ReadCondition_factory_and_workerI(DDS_DataReader *reader, const char *method,
+                                           DDS_DomainParticipantFactory **factory, REDAWorker **worker) {
+    *factory = DDS_Entity_get_participant_factoryI(&reader->as_entity);
+    if (*factory == nullptr) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "factory");
+        return false;
+    }
+    *worker = DDS_DomainParticipantFactory_get_workerI(*factory);
+    if (*worker == nullptr) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "worker");
+        return false;
+    }
+    return true;
+}
+
+bool DDS_DataReader_enter_condition_frameI(DDS_DataReader *self, qolv::ActivityScope *scope,
+                                           const ZUVLogMessageTemplate *activity, const char *method) {
+    REDAWorker *worker = DDS_DataReader_get_workerI(self);
+    scope->entity(self, "DR", nullptr);
+    scope->activity(activity);
+    if (legal(self, worker)) return true;
+    DDSLog_exception(SUBMODULE, method, DDS_LOG_ILLEGAL_OPERATION);
+    return false;
+}
+
+DDS_ReadCondition *DDS_ReadCondition_adoptI(DDS_DataReader *reader, DDS_DomainParticipantFactory *factory,
+                                            PRESCondition *core, DDS_ConditionUserObjectMember settings,
+                                            const char *method) {
+    REDAWorker *worker = DDS_DomainParticipantFactory_get_workerI(factory);
+    auto *self = static_cast<DDS_ReadCondition *>(PRESReadCondition_getUserObject(core));
+    if (self == nullptr) {
+        // The participant reserved no record for this kind of condition.
+        dropCore(nullptr, reader, core, worker);
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_CREATION_FAILURE_s, "DDS_ReadCondition");
+        return nullptr;
+    }
+    if (!DDS_ReadCondition_initializeI(self, factory, reader, core, userObjectOf(self, reader, settings))) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_INIT_FAILURE_s, "Condition");
+        dropCore(self, reader, core, worker);
+        return nullptr;
+    }
+    return self;
+}
+
+extern "C" {
+
+DDS_Boolean DDS_QueryCondition_initializeI(DDS_QueryCondition *self, DDS_DomainParticipantFactory *factory,
+                                           DDS_DataReader *reader, PRESCondition *condition, void *user_object) {
+    return DDS_ReadCondition_initializeI(self, factory, reader, condition, user_object);
+}
+
+DDS_Boolean DDS_IndexCondition_initializeI(DDS_IndexCondition *self, DDS_DomainParticipantFactory *factory,
+                                           DDS_DataReader *reader, PRESCondition *condition, void *user_object) {
+    return DDS_ReadCondition_initializeI(self, factory, reader, condition, user_object);
 }
 
 // ---- The condition's accessors --------------------------------------------------------
@@ -264,19 +345,31 @@ PRESCondition *DDS_ReadCondition_get_presentation_conditionI(DDS_ReadCondition *
     return self->as_condition.presentation_condition;
 }
 
+// An index condition's masks are its index condition's; it has no stream
+// kinds.
 DDS_SampleStateMask DDS_ReadCondition_get_sample_state_mask(DDS_ReadCondition *self) {
-    return fromCore(PRESPsReadCondition_getSampleStateMask(self->as_condition.presentation_condition), kSampleBits);
+    PRESCondition *c = self->as_condition.presentation_condition;
+    return fromCore(PRESCondition_is_index_condition(c) ? PRESPsIndexCondition_getSampleStateMask(c)
+                                                        : PRESPsReadCondition_getSampleStateMask(c),
+                    kSampleBits);
 }
 
 DDS_ViewStateMask DDS_ReadCondition_get_view_state_mask(DDS_ReadCondition *self) {
-    return fromCore(PRESPsReadCondition_getViewStateMask(self->as_condition.presentation_condition), kViewBits);
+    PRESCondition *c = self->as_condition.presentation_condition;
+    return fromCore(PRESCondition_is_index_condition(c) ? PRESPsIndexCondition_getViewStateMask(c)
+                                                        : PRESPsReadCondition_getViewStateMask(c),
+                    kViewBits);
 }
 
 DDS_InstanceStateMask DDS_ReadCondition_get_instance_state_mask(DDS_ReadCondition *self) {
-    return fromCore(PRESPsReadCondition_getInstanceStateMask(self->as_condition.presentation_condition), kInstanceBits);
+    PRESCondition *c = self->as_condition.presentation_condition;
+    return fromCore(PRESCondition_is_index_condition(c) ? PRESPsIndexCondition_getInstanceStateMask(c)
+                                                        : PRESPsReadCondition_getInstanceStateMask(c),
+                    kInstanceBits);
 }
 
 DDS_StreamKindMask DDS_ReadCondition_get_stream_kind_mask(DDS_ReadCondition *self) {
+    if (DDS_Condition_is_index_conditionI(&self->as_condition)) return kAny;
     return fromCore(PRESPsReadCondition_getStreamKindMask(self->as_condition.presentation_condition), kStreamBits);
 }
 

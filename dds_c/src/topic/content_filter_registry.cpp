@@ -262,7 +262,8 @@ DDS_ReturnCode_t registerSql(DDS_DomainParticipant *participant, const char *nam
     DDS_ContentFilter table = DDS_SQL_FILTER;
     table.filter_data = qos;
     const DDS_ReturnCode_t rc = DDS_ContentFilter_register_filter(
-        participant, name, &table, &DDS_SqlFilter_evaluateOnSerialized, nullptr, &sqlQuery, DDS_BOOLEAN_TRUE);
+        participant, name, &table, &DDS_SqlFilter_evaluateOnSerialized, &DDS_SqlFilter_writerEvaluateOnSerialized,
+        &sqlQuery, DDS_BOOLEAN_TRUE);
     if (rc != DDS_RETCODE_OK) ZUVOsapiHeap_freeStructure(qos);
     return rc;
 }

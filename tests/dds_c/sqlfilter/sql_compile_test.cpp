@@ -279,7 +279,9 @@ TEST_F(SqlCompile, TheExportedDefaultConfigurationStaysUntouched) {
         DDS_RETCODE_OK);
     EXPECT_EQ(DDS_SQLFILTER_QOS_DEFAULT.alignment[4], 0);
     DDS_SQL_FILTER.finalize(DDS_SQL_FILTER.filter_data, compiled);
-    EXPECT_EQ(DDS_SQL_FILTER.writer_compile, nullptr);
+    // The table filters on the writer's side too.
+    EXPECT_EQ(DDS_SQL_FILTER.writer_compile, &DDS_SqlFilter_writerCompile);
+    EXPECT_EQ(DDS_SQL_FILTER.writer_attach, &DDS_SqlFilter_writerAttach);
 
     DDS_SqlFilterGeneratorQos invalid = DDS_SQLFILTER_QOS_MIN;
     Compiled noLookup(sample(), "x = 1", {}, &invalid);
