@@ -15,6 +15,7 @@
 #include "qolvcore/pres_group.h"
 #include "qolvcore/result.h"
 #include "qos/group_limits.h"
+#include "monitoring/monitoring_collect.h"
 #include "runtime/log_private.h"
 
 namespace {
@@ -91,7 +92,7 @@ struct PublisherEnable {
     static constexpr auto finalize = DDS_PublisherQos_finalize;
     static constexpr auto getQos = DDS_Publisher_get_qos;
     static void logEnabled(DDS_Publisher *self, const char *method) { logGroup(ZUV_LOG_ENABLE_TEMPLATE, method, self); }
-    static const char *nameOf(const DDS_PublisherQos &qos) { return qos.publisher_name.name; }
+    static constexpr auto collect = ZUV_Monitoring_collectPublisherEntities;
 };
 
 }  // namespace

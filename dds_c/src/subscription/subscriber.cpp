@@ -14,6 +14,7 @@
 #include "qolvcore/pres_group.h"
 #include "qolvcore/result.h"
 #include "qos/group_limits.h"
+#include "monitoring/monitoring_collect.h"
 #include "runtime/log_private.h"
 #include "subscription/datareader_forwarding.h"
 #include "subscription/subscriber_impl.h"
@@ -95,7 +96,7 @@ struct SubscriberEnable {
     static void logEnabled(DDS_Subscriber *self, const char *method) {
         logGroup(ZUV_LOG_ENABLE_TEMPLATE, method, self);
     }
-    static const char *nameOf(const DDS_SubscriberQos &qos) { return qos.subscriber_name.name; }
+    static constexpr auto collect = ZUV_Monitoring_collectSubscriberEntities;
 };
 
 }  // namespace
