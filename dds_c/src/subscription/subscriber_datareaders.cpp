@@ -239,7 +239,9 @@ DDS_ReturnCode_t DDS_Subscriber_delete_datareader(DDS_Subscriber *self, DDS_Data
             DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "reader");
             result = DDS_RETCODE_ILLEGAL_OPERATION;
         } else {
-            result = DDS_DataReader_deleteI(reader);
+            result = qolv::monitoring::deleteWhilePaused(DDS_DataReader_as_entity(reader)->monitoring_resource_handle,
+                                                         SUBMODULE, METHOD_NAME,
+                                                         [reader] { return DDS_DataReader_deleteI(reader); });
             if (result != DDS_RETCODE_OK) {
                 DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "reader");
             }
