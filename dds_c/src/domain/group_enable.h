@@ -3,7 +3,7 @@
 // registered as a monitoring resource with its enabled children.
 //
 // K describes the group kind: Group, Qos; kSubmodule, kMethod;
-// kResourceClass; kQosWord and kQosTypeLine (what the failures to read
+// kQosWord and kQosTypeLine (what the failures to read
 // and to finalize the QoS log); kQosFailureIsError (a failure to read the
 // QoS is the result, else it only skips the registration); isEnabled,
 // groupOf, logEnabled(self, method), enableAfter (the monitoring

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_PUBLICATION;
-constexpr DDS_UnsignedLong kPublisherResourceClass = 0x6EDAD52;
 constexpr DDS_UnsignedLong kUserGroupKind = 0x08;
 constexpr DDS_UnsignedLong kVendorGroupKind = 0x48;
 
@@ -80,7 +79,6 @@ struct PublisherEnable {
     using Qos = DDS_PublisherQos;
     static constexpr uint32_t kSubmodule = SUBMODULE;
     static constexpr const char *kMethod = "DDS_Publisher_enableI";
-    static constexpr DDS_UnsignedLong kResourceClass = kPublisherResourceClass;
     static constexpr const char *kQosWord = "Publisher QoS";
     static constexpr const char *kQosTypeLine = "DDS_PublisherQos\n";
     static constexpr bool kQosFailureIsError = false;

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_SUBSCRIPTION;
-constexpr DDS_UnsignedLong kSubscriberResourceClass = 0x5A96793;
 constexpr DDS_UnsignedLong kUserGroupKind = 0x09;
 constexpr DDS_UnsignedLong kVendorGroupKind = 0x49;
 
@@ -82,7 +81,6 @@ struct SubscriberEnable {
     using Qos = DDS_SubscriberQos;
     static constexpr uint32_t kSubmodule = SUBMODULE;
     static constexpr const char *kMethod = "DDS_Subscriber_enableI";
-    static constexpr DDS_UnsignedLong kResourceClass = kSubscriberResourceClass;
     static constexpr const char *kQosWord = "Subscriber QoS";
     static constexpr const char *kQosTypeLine = "DDS_SubscriberQos\n";
     static constexpr bool kQosFailureIsError = true;
