@@ -97,14 +97,15 @@ protected:
                                                    &DDS_DATAREADER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
         ASSERT_NE(reader_, nullptr);
     }
-    // The first push of the group for the resource, waiting up to 5 s.
-    bool waitForPush(void *resource, DDS_UnsignedLong group, Pushed *out) {
+    // The first push of the group for the resource (with that current
+    // count unless it is -1), waiting up to 5 s.
+    bool waitForPush(void *resource, DDS_UnsignedLong group, Pushed *out, DDS_Long count = -1) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < until) {
             {
                 std::lock_guard<std::mutex> lock(g_mutex);
                 for (const Pushed &p : g_pushed) {
-                    if (p.resource == resource && p.group == group) {
+                    if (p.resource == resource && p.group == group && (count < 0 || p.currentCount == count)) {
                         *out = p;
                         return true;
                     }
@@ -137,9 +138,13 @@ TEST_F(MonitoringEventHook, AMatchReachesTheClassAsEventsOfWriterAndReaderWhileT
     ASSERT_TRUE(waitForPush(resourceOf(DDS_DataWriter_as_entity(writer_)), 5, &writerEvent));
     EXPECT_EQ(writerEvent.currentCount, 1);
     EXPECT_EQ(writerEvent.readBack, 1);
+    // The reader's own first match may come before it is registered; a
+    // second writer changes it again.
+    ASSERT_NE(
+        DDS_Publisher_create_datawriter(publisher_, topic_, &DDS_DATAWRITER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE),
+        nullptr);
     Pushed readerEvent{};
-    ASSERT_TRUE(waitForPush(resourceOf(DDS_DataReader_as_entity(reader_)), 7, &readerEvent));
-    EXPECT_EQ(readerEvent.currentCount, 1);
+    EXPECT_TRUE(waitForPush(resourceOf(DDS_DataReader_as_entity(reader_)), 7, &readerEvent, 2));
 }
 
 TEST_F(MonitoringEventHook, AnUnmatchIsPushedEvenWhenNobodyReadTheMatchBefore) {
