@@ -29,6 +29,10 @@ ZUV_CORE_EXPORT void REDABufferManager_initialize(struct REDABufferManager *me, 
  * buffer cannot hold it. */
 ZUV_CORE_EXPORT void *REDABufferManager_getBuffer(struct REDABufferManager *me, uint32_t size, uint32_t alignment);
 ZUV_CORE_EXPORT uint32_t REDABufferManager_getErrorCount(const struct REDABufferManager *me);
+/* Takes back the block handed out last (block + size is where the next one
+ * would start); any other block stays taken until the reset.  False when
+ * the block is not the last one. */
+ZUV_CORE_EXPORT ZUVBoolean REDABufferManager_returnBuffer(struct REDABufferManager *me, void *block, uint32_t size);
 /* Takes every block back and clears the error count. */
 ZUV_CORE_EXPORT void REDABufferManager_reset(struct REDABufferManager *me);
 

@@ -53,6 +53,14 @@ void *REDABufferManager_getBuffer(REDABufferManager *me, uint32_t size, uint32_t
 
 uint32_t REDABufferManager_getErrorCount(const REDABufferManager *me) { return me->errorCount; }
 
+ZUVBoolean REDABufferManager_returnBuffer(REDABufferManager *me, void *block, uint32_t size) {
+    auto *start = static_cast<char *>(block);
+    if (me->buffer == nullptr || start < me->buffer || start > me->buffer + me->used) return ZUV_FALSE;
+    if (uint64_t(start - me->buffer) + size != me->used) return ZUV_FALSE;
+    me->used = uint32_t(start - me->buffer);
+    return ZUV_TRUE;
+}
+
 void REDABufferManager_reset(REDABufferManager *me) {
     me->used = 0;
     me->errorCount = 0;

@@ -31,9 +31,6 @@ uint32_t unionAlignment(const Node *n) {
     return n->alignment > disc ? n->alignment : disc;
 }
 
-// Kinds the reader has routines for (a sparse type has none).
-bool hasRoutines(uint32_t kind) { return (kind >= DDS_TK_SHORT && kind <= DDS_TK_WSTRING) || kind == DDS_TK_VALUE; }
-
 uint32_t elementCount(const DDS_TypeCode *tc) {
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     uint64_t n = 1;
@@ -94,7 +91,8 @@ Plugin *TreeBuilder::plugin(Node *n, uint32_t *offset, const ZUVCdrTypeCodeVisit
     p->initial_member_index = -1;
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     p->extensibility = uint32_t(DDS_TypeCode_extensibility_kind(n->type_code, &ex));
-    bool ok = hasRoutines(kind);
+    // Kinds the reader has no routines for (a sparse type) cannot be built.
+    bool ok = DDS_SqlTypeSupport_get_dynamic_typecode(kind, p) != 0;
     if (!ok) logInternal("failed to get type information");
     if (ok && n->base_type != nullptr) {
         p->parent = plugin(n->base_type, offset, &frame);

@@ -1,12 +1,17 @@
 // The legacy reader of the SQL filter's sample copies: per-kind routines
 // over the plug-in tree that prepare a copy (out-of-line blocks and
-// initial values) and fill it from an XCDR1 stream (plain CDR for final
-// and appendable types, parameter lists for mutable types and optional
-// members).  Every block comes from the type support's arena.
+// initial values), fill it from an XCDR1 stream (plain CDR for final and
+// appendable types, parameter lists for mutable types and optional
+// members) and give its blocks back.  Every routine is reached through a
+// kind's constant plug-in record; every block comes from the plug-in's
+// arena (the type support's buffer manager).
 #include <cstring>
 
 #include "qolvcore/cdr_stream.h"
+#include "runtime/log_private.h"
 #include "sqlfilter/sql_type_support.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_SQLFILTER
 
 namespace {
 
@@ -25,57 +30,6 @@ const Plugin *resolveAlias(const Plugin *p) {
 }
 
 uint32_t remaining(const ZUVCdrStream *s) { return uint32_t((s->buffer + s->bufferLength) - s->currentPosition); }
-
-// The reader of one sample: the arena, and the stream it reads.
-class LegacyReader {
-public:
-    LegacyReader(REDABufferManager *arena, ZUVCdrStream *stream) : arena_(arena), s_(stream) {}
-
-    bool prepare(const Plugin *p, char *sample, uint32_t offset, bool pointer, bool skip);
-    bool read(const Plugin *p, char *sample, uint32_t offset, bool pointer, bool skip);
-
-private:
-    REDABufferManager *arena_;
-    ZUVCdrStream *s_;
-
-    // One parameter of a parameter list: its id, its content and length.
-    struct Walk {
-        uint32_t id = 0;
-        uint32_t length = 0;
-        char *content = nullptr;
-        bool found = false;
-        bool end = false;
-    };
-
-    void *block(uint32_t size, uint32_t alignment) {
-        void *b = REDABufferManager_getBuffer(arena_, size == 0 ? 1 : size, alignment);
-        if (b != nullptr) std::memset(b, 0, size);
-        return b;
-    }
-    // Where a value lives: in place, or behind the pointer stored there.
-    static char *valueAt(char *sample, uint32_t offset, bool pointer) {
-        return pointer ? *reinterpret_cast<char **>(sample + offset) : sample + offset;
-    }
-    bool holderFor(char *sample, uint32_t offset, uint32_t size, char **value);
-
-    bool prepareMembers(const Plugin *p, char *base, bool mutableType);
-    bool writeDefaultDiscriminator(const Plugin *u, char *at);
-
-    bool readPrimitive(const Plugin *p, char *at);
-    bool readString(const Plugin *p, char *sample, uint32_t offset, bool pointer, bool skip);
-    bool readWstring(const Plugin *p, char *sample, uint32_t offset, bool pointer, bool skip);
-    bool skipPrimitives(uint32_t kind, uint64_t count);
-    bool readSequence(const Plugin *p, char *seqAt, bool skip);
-    bool readArray(const Plugin *p, char *sample, uint32_t offset, bool skip);
-    bool readStruct(const Plugin *p, char *at);
-    bool readMembersInOrder(const Plugin *p, char *base);
-    bool readOptional(const PluginMember *m, char *base);
-    bool readMutable(const Plugin *p, char *base);
-    bool readInParameter(const Plugin *p, char *base, uint32_t offset, bool pointer, const Walk &w);
-    bool readUnion(const Plugin *p, char *at);
-
-    bool nextMember(Walk *w, bool first);
-};
 
 uint32_t wireSize(uint32_t kind) {
     switch (kind) {
@@ -99,140 +53,150 @@ uint32_t wireSize(uint32_t kind) {
 
 bool isPrimitiveKind(uint32_t kind) { return wireSize(kind) != 0; }
 
-// ---- Preparing a copy: out-of-line blocks and initial values ----------------
+// ---- Arena blocks ----------------------------------------------------------------
 
-bool LegacyReader::holderFor(char *sample, uint32_t offset, uint32_t size, char **value) {
-    auto *b = static_cast<char *>(block(size, 8));
-    *reinterpret_cast<char **>(sample + offset) = b;
-    *value = b;
-    return b != nullptr;
+// A zeroed block; an empty one still takes an octet (an empty text is its
+// NUL).
+void *takeBlock(const Plugin *p, uint32_t size, uint32_t alignment) {
+    uint32_t bytes = size == 0 ? 1 : size;
+    void *b = REDABufferManager_getBuffer(p->buffer_manager, bytes, alignment);
+    if (b != nullptr) std::memset(b, 0, bytes);
+    return b;
 }
 
-bool LegacyReader::writeDefaultDiscriminator(const Plugin *u, char *at) {
-    const Plugin *disc = resolveAlias(u->param2.plugin);
-    int64_t v = u->default_discriminator;
-    switch (disc->kind) {
-        case DDS_TK_BOOLEAN:
-        case DDS_TK_CHAR:
-        case DDS_TK_OCTET: *reinterpret_cast<uint8_t *>(at) = uint8_t(v); return true;
-        case DDS_TK_SHORT:
-        case DDS_TK_USHORT:
-        case DDS_TK_WCHAR: *reinterpret_cast<uint16_t *>(at) = uint16_t(v); return true;
-        case DDS_TK_LONG:
-        case DDS_TK_ULONG:
-        case DDS_TK_ENUM: *reinterpret_cast<uint32_t *>(at) = uint32_t(v); return true;
-        case DDS_TK_LONGLONG:
-        case DDS_TK_ULONGLONG: std::memcpy(at, &v, 8); return true;
-        default: return false;
-    }
+// Blocks handed out last come back to the arena; any other stays taken
+// until the arena is reset before the next sample.
+void giveBack(const Plugin *p, const void *block, uint32_t size) {
+    if (block != nullptr)
+        REDABufferManager_returnBuffer(p->buffer_manager, const_cast<void *>(block), size == 0 ? 1 : size);
 }
 
-bool LegacyReader::prepareMembers(const Plugin *p, char *base, bool mutableType) {
-    for (uint32_t i = 0; i < p->param.count; ++i) {
-        const PluginMember *m = p->members[i];
-        if (m->is_optional || (mutableType && m->skip)) continue;
-        if (!prepare(m->plugin, base, m->offset, m->is_pointer != 0, m->skip != 0)) return false;
+char *addressOf(void *sample, uint32_t offset) { return static_cast<char *>(sample) + offset; }
+
+// Where a value lives: in place, or behind the pointer stored there.
+char *valueAt(void *sample, uint32_t offset, bool pointer) {
+    char *at = addressOf(sample, offset);
+    return pointer ? *reinterpret_cast<char **>(at) : at;
+}
+
+// Takes a block for a value stored behind a pointer and stores its
+// address at sample + offset.
+char *holderFor(const Plugin *p, void *sample, uint32_t offset, uint32_t size) {
+    auto *b = static_cast<char *>(takeBlock(p, size, 8));
+    *reinterpret_cast<char **>(addressOf(sample, offset)) = b;
+    return b;
+}
+
+// Where an initializer puts the value: a new block when it lives behind
+// a pointer (null when the arena is exhausted).
+char *storageFor(const Plugin *p, void *sample, uint32_t offset, bool pointer) {
+    return pointer ? holderFor(p, sample, offset, p->size) : addressOf(sample, offset);
+}
+
+DDS_Boolean toBoolean(bool value) { return value ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE; }
+
+bool initializeValue(const Plugin *p, void *sample, uint32_t offset, bool pointer, bool skip) {
+    return p->initialize(p, sample, offset, toBoolean(pointer), toBoolean(skip)) != 0;
+}
+
+bool deserializeValue(const Plugin *p, ZUVCdrStream *s, void *sample, uint32_t offset, bool pointer, bool skip) {
+    return p->deserialize(p, s, sample, offset, toBoolean(pointer), toBoolean(skip)) != 0;
+}
+
+void freeValue(const Plugin *p, void *sample, uint32_t offset, bool pointer, bool skip) {
+    p->free(p, sample, offset, toBoolean(pointer), toBoolean(skip));
+}
+
+// ---- Primitives --------------------------------------------------------------------
+
+bool initializePrimitive(const Plugin *p, void *sample, uint32_t offset, bool pointer) {
+    char *at = storageFor(p, sample, offset, pointer);
+    if (at == nullptr) return false;
+    if (p->kind == DDS_TK_ENUM) {
+        std::memcpy(at, &p->param.ordinal, 4);
+    } else {
+        std::memset(at, 0, p->size);
     }
     return true;
 }
 
-bool LegacyReader::prepare(const Plugin *p, char *sample, uint32_t offset, bool pointer, bool skip) {
-    char *at = sample + offset;
-    if (pointer && p->kind != DDS_TK_ARRAY && !holderFor(sample, offset, p->size, &at)) return false;
-    switch (p->kind) {
-        case DDS_TK_ENUM: std::memcpy(at, &p->param.ordinal, 4); return true;
-        case DDS_TK_STRING:
-            if (!skip) *reinterpret_cast<const char **>(at) = kEmptyString;
-            return true;
-        case DDS_TK_WSTRING:
-            if (!skip) *reinterpret_cast<const uint16_t **>(at) = kEmptyWstring;
-            return true;
-        case DDS_TK_SEQUENCE: std::memset(at, 0, p->size); return true;
-        case DDS_TK_ARRAY: {
-            const Plugin *e = p->param.plugin;
-            if (skip && isPrimitiveKind(e->kind)) return true;
-            uint32_t stride = p->is_pointer ? 8 : e->size;
-            for (uint32_t i = 0; i < p->param2.count; ++i) {
-                if (!prepare(e, at, i * stride, p->is_pointer != 0, false)) return false;
-            }
-            return true;
-        }
-        case DDS_TK_ALIAS: return prepare(p->param.plugin, at, 0, p->is_pointer != 0, skip);
-        case DDS_TK_STRUCT:
-        case DDS_TK_VALUE: {
-            char *base = at;
-            if (p->parent != nullptr) {
-                if (!prepare(p->parent, at, 0, false, false)) return false;
-                base += p->parent->size;
-            }
-            return prepareMembers(p, base, p->extensibility == DDS_EXTENSIBILITY_MUTABLE);
-        }
-        case DDS_TK_UNION: {
-            if (!writeDefaultDiscriminator(p, at)) return false;
-            if (p->initial_member_index < 0) return true;
-            const PluginMember *m = p->members[p->initial_member_index];
-            return prepare(m->plugin, at, m->offset, m->is_pointer != 0, false);
-        }
-        default: std::memset(at, 0, p->size); return true;
-    }
-}
-
-// ---- Reading ---------------------------------------------------------------------
-
-bool LegacyReader::readPrimitive(const Plugin *p, char *at) {
+bool readPrimitive(const Plugin *p, ZUVCdrStream *s, char *at) {
     uint32_t n = wireSize(p->kind);
     uint32_t alignment = n > 8 ? 8 : n;
-    if (!ZUVCdrStream_align(s_, alignment) || remaining(s_) < n) return false;
-    const char *from = s_->currentPosition;
-    s_->currentPosition += n;
+    if (at == nullptr || !ZUVCdrStream_align(s, alignment) || remaining(s) < n) return false;
+    const char *from = s->currentPosition;
+    s->currentPosition += n;
     if (p->kind == DDS_TK_WCHAR) {
         // A wide character takes four octets in this encoding.
         uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) reinterpret_cast<char *>(&v)[i] = s_->needByteSwap ? from[3 - i] : from[i];
+        for (int i = 0; i < 4; ++i) reinterpret_cast<char *>(&v)[i] = s->needByteSwap ? from[3 - i] : from[i];
         uint16_t unit = uint16_t(v);
         std::memcpy(at, &unit, 2);
         return v <= 0xFFFF;
     }
-    for (uint32_t i = 0; i < n; ++i) at[i] = s_->needByteSwap ? from[n - 1 - i] : from[i];
+    for (uint32_t i = 0; i < n; ++i) at[i] = s->needByteSwap ? from[n - 1 - i] : from[i];
     return p->kind != DDS_TK_BOOLEAN || uint8_t(*at) <= 1;
+}
+
+bool deserializePrimitive(const Plugin *p, ZUVCdrStream *s, void *sample, uint32_t offset, bool pointer) {
+    return readPrimitive(p, s, valueAt(sample, offset, pointer));
+}
+
+void freePrimitive(const Plugin *p, void *sample, uint32_t offset, bool pointer) {
+    if (pointer) giveBack(p, valueAt(sample, offset, true), p->size);
+}
+
+// ---- Strings ------------------------------------------------------------------------
+
+// The string pointer's slot: in place, or in an 8-byte holder.
+char *stringSlot(const Plugin *p, void *sample, uint32_t offset, bool pointer) {
+    if (!pointer) return addressOf(sample, offset);
+    char *holder = valueAt(sample, offset, true);
+    return holder != nullptr ? holder : holderFor(p, sample, offset, 8);
+}
+
+bool initializeString(const Plugin *p, void *sample, uint32_t offset, bool pointer, const void *empty) {
+    char *slot = pointer ? holderFor(p, sample, offset, 8) : addressOf(sample, offset);
+    if (slot == nullptr) return false;
+    *reinterpret_cast<const void **>(slot) = empty;
+    return true;
 }
 
 // The declared bound of a string is not checked; a length the stream
 // cannot hold is refused before anything is taken from the arena (a
 // length of 0xFFFFFFFF would otherwise ask for 0 octets).
-bool LegacyReader::readString(const Plugin *, char *sample, uint32_t offset, bool pointer, bool skip) {
+bool readString(const Plugin *p, ZUVCdrStream *s, void *sample, uint32_t offset, bool pointer, bool skip) {
     uint32_t length = 0;
-    if (!ZUVCdrStream_deserializeLong(s_, &length) || length > remaining(s_)) return false;
-    if (length != 0 && s_->currentPosition[length - 1] != '\0') return false;
+    if (!ZUVCdrStream_deserializeLong(s, &length) || length > remaining(s)) return false;
+    if (length != 0 && s->currentPosition[length - 1] != '\0') return false;
     if (skip) {
-        s_->currentPosition += length;
+        s->currentPosition += length;
         return true;
     }
-    char *slot = sample + offset;
-    if (pointer && !holderFor(sample, offset, 8, &slot)) return false;
-    auto *text = static_cast<char *>(REDABufferManager_getBuffer(arena_, length + 1, 1));
+    // The length counts the terminating NUL (checked above); the text
+    // takes exactly that, so that its block can be given back by it.
+    char *slot = stringSlot(p, sample, offset, pointer);
+    auto *text = slot != nullptr ? static_cast<char *>(takeBlock(p, length, 1)) : nullptr;
     if (text == nullptr) return false;
-    std::memcpy(text, s_->currentPosition, length);
-    text[length] = '\0';
+    std::memcpy(text, s->currentPosition, length);
     *reinterpret_cast<char **>(slot) = text;
-    s_->currentPosition += length;
+    s->currentPosition += length;
     return true;
 }
 
-bool LegacyReader::readWstring(const Plugin *, char *sample, uint32_t offset, bool pointer, bool skip) {
+bool readWstring(const Plugin *p, ZUVCdrStream *s, void *sample, uint32_t offset, bool pointer, bool skip) {
     uint32_t units = 0;
-    if (!ZUVCdrStream_deserializeLong(s_, &units) || uint64_t(units) * 4 > remaining(s_)) return false;
+    if (!ZUVCdrStream_deserializeLong(s, &units) || uint64_t(units) * 4 > remaining(s)) return false;
     if (skip) {
-        s_->currentPosition += units * 4;
+        s->currentPosition += units * 4;
         return true;
     }
-    char *slot = sample + offset;
-    if (pointer && !holderFor(sample, offset, 8, &slot)) return false;
-    auto *text = static_cast<uint16_t *>(REDABufferManager_getBuffer(arena_, (units + 1) * 2, 2));
+    char *slot = stringSlot(p, sample, offset, pointer);
+    auto *text = slot != nullptr ? static_cast<uint16_t *>(takeBlock(p, (units + 1) * 2, 2)) : nullptr;
     if (text == nullptr) return false;
     for (uint32_t i = 0; i < units; ++i) {
         uint32_t c = 0;
-        if (!ZUVCdrStream_deserializeLong(s_, &c) || c > 0xFFFF) return false;
+        if (!ZUVCdrStream_deserializeLong(s, &c) || c > 0xFFFF) return false;
         text[i] = uint16_t(c);
     }
     text[units] = 0;
@@ -240,82 +204,164 @@ bool LegacyReader::readWstring(const Plugin *, char *sample, uint32_t offset, bo
     return true;
 }
 
-bool LegacyReader::skipPrimitives(uint32_t kind, uint64_t count) {
+uint32_t wstringBytes(const uint16_t *text) {
+    uint32_t n = 0;
+    while (text[n] != 0) ++n;
+    return (n + 1) * 2;
+}
+
+// Gives back the text (never the shared empty one) and the holder.
+void freeString(const Plugin *p, void *sample, uint32_t offset, bool pointer, bool wide) {
+    char *slot = valueAt(sample, offset, pointer);
+    if (slot == nullptr) return;
+    const void *text = *reinterpret_cast<const void **>(slot);
+    if (text != nullptr && text != kEmptyString && text != kEmptyWstring) {
+        uint32_t bytes = wide ? wstringBytes(static_cast<const uint16_t *>(text))
+                              : uint32_t(std::strlen(static_cast<const char *>(text)) + 1);
+        giveBack(p, text, bytes);
+    }
+    if (pointer) giveBack(p, slot, 8);
+}
+
+// ---- Sequences and arrays ---------------------------------------------------------
+
+bool skipPrimitives(ZUVCdrStream *s, uint32_t kind, uint64_t count) {
     uint32_t n = wireSize(kind);
     if (count == 0) return true;
-    if (!ZUVCdrStream_align(s_, n > 8 ? 8 : n) || count * n > remaining(s_)) return false;
-    s_->currentPosition += count * n;
+    if (!ZUVCdrStream_align(s, n > 8 ? 8 : n) || count * n > remaining(s)) return false;
+    s->currentPosition += count * n;
     return true;
 }
 
-bool LegacyReader::readSequence(const Plugin *p, char *seqAt, bool skip) {
+bool readSequence(const Plugin *p, ZUVCdrStream *s, char *seqAt, bool skip) {
     const Plugin *e = p->param2.plugin;
     uint32_t count = 0;
-    if (!ZUVCdrStream_deserializeLong(s_, &count)) return false;
+    if (seqAt == nullptr || !ZUVCdrStream_deserializeLong(s, &count)) return false;
     bool bounded = p->param.bound != 0 && p->param.bound < ZUV_XCDR_UNBOUNDED_SIZE;
     if (bounded && count > p->param.bound) return false;
-    if (skip && isPrimitiveKind(e->kind)) return skipPrimitives(e->kind, count);
+    if (skip && isPrimitiveKind(e->kind)) return skipPrimitives(s, e->kind, count);
     uint64_t bytes = uint64_t(count) * e->size;
     // Every element takes at least one octet: a count the stream cannot
     // hold is refused before memory is taken for it.
-    if (bytes > 0xFFFFFFFFull || count > remaining(s_)) return false;
-    auto *buffer = static_cast<char *>(block(uint32_t(bytes), 8));
-    if (count != 0 && buffer == nullptr) return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!prepare(e, buffer, i * e->size, false, false) || !read(e, buffer, i * e->size, false, false)) return false;
-    }
+    if (bytes > 0xFFFFFFFFull || count > remaining(s)) return false;
+    auto *buffer = static_cast<char *>(takeBlock(p, uint32_t(bytes), 8));
+    if (buffer == nullptr) return false;
     auto *seq = reinterpret_cast<DDS_StringSeq *>(seqAt);
     seq->contiguous_buffer = reinterpret_cast<char **>(buffer);
     seq->maximum = count;
-    seq->length = count;
+    seq->length = 0;
     seq->owned = DDS_BOOLEAN_FALSE;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!initializeValue(e, buffer, i * e->size, false, false) ||
+            !deserializeValue(e, s, buffer, i * e->size, false, false)) {
+            return false;
+        }
+        seq->length = i + 1;
+    }
     return true;
 }
 
-bool LegacyReader::readArray(const Plugin *p, char *sample, uint32_t offset, bool skip) {
+void logInternal(const char *method, const char *what) {
+    DDSLog_exception(SUBMODULE, method, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_I_s, what);
+}
+
+// Elements last to first, then the buffer and the record's block, so that
+// each comes back in the reverse of the order it was taken.
+void freeSequence(const Plugin *p, void *sample, uint32_t offset, bool pointer) {
+    char *at = valueAt(sample, offset, pointer);
+    if (at == nullptr) return;
+    auto *seq = reinterpret_cast<DDS_StringSeq *>(at);
+    auto *buffer = reinterpret_cast<char *>(seq->contiguous_buffer);
+    if (buffer == nullptr) {
+        logInternal("DDS_SqlTypeSupport_free_Sequence", "failed to get sequence buffer");
+        return;
+    }
+    const Plugin *e = p->param2.plugin;
+    for (uint32_t i = seq->length; i > 0; --i) freeValue(e, buffer, (i - 1) * e->size, false, false);
+    giveBack(p, buffer, seq->maximum * e->size);
+    seq->contiguous_buffer = nullptr;
+    seq->length = 0;
+    seq->maximum = 0;
+    if (pointer) giveBack(p, at, p->size);
+}
+
+uint32_t arrayStride(const Plugin *p) { return p->is_pointer ? 8 : p->param.plugin->size; }
+
+bool initializeArray(const Plugin *p, void *sample, uint32_t offset, bool skip) {
     const Plugin *e = p->param.plugin;
-    if (skip && isPrimitiveKind(e->kind)) return skipPrimitives(e->kind, p->param2.count);
-    uint32_t stride = p->is_pointer ? 8 : e->size;
+    if (skip && isPrimitiveKind(e->kind)) return true;
     for (uint32_t i = 0; i < p->param2.count; ++i) {
-        if (!read(e, sample, offset + i * stride, p->is_pointer != 0, false)) return false;
+        if (!initializeValue(e, sample, offset + i * arrayStride(p), p->is_pointer != 0, false)) return false;
     }
     return true;
+}
+
+bool readArray(const Plugin *p, ZUVCdrStream *s, void *sample, uint32_t offset, bool skip) {
+    const Plugin *e = p->param.plugin;
+    if (skip && isPrimitiveKind(e->kind)) return skipPrimitives(s, e->kind, p->param2.count);
+    for (uint32_t i = 0; i < p->param2.count; ++i) {
+        if (!deserializeValue(e, s, sample, offset + i * arrayStride(p), p->is_pointer != 0, false)) return false;
+    }
+    return true;
+}
+
+void freeArray(const Plugin *p, void *sample, uint32_t offset, bool skip) {
+    const Plugin *e = p->param.plugin;
+    if (skip && isPrimitiveKind(e->kind)) return;
+    for (uint32_t i = p->param2.count; i > 0; --i) {
+        freeValue(e, sample, offset + (i - 1) * arrayStride(p), p->is_pointer != 0, false);
+    }
 }
 
 // ---- Parameter lists -----------------------------------------------------------------
 
+// One parameter of a parameter list: its id, its content and length.
+struct Walk {
+    uint32_t id = 0;
+    uint32_t length = 0;
+    char *content = nullptr;
+    bool found = false;
+    bool end = false;
+};
+
 // Moves to the next member parameter, stepping over ignorable ones; end is
 // set at the end of the list.
-bool LegacyReader::nextMember(Walk *w, bool first) {
+void nextMember(ZUVCdrStream *s, Walk *w, bool first) {
     w->found = false;
-    if (!first) s_->currentPosition = w->content + w->length;
-    if (w->end) return true;
-    while (remaining(s_) > 0 && !w->found && !w->end) {
+    if (!first) s->currentPosition = w->content + w->length;
+    if (w->end) return;
+    while (remaining(s) > 0 && !w->found && !w->end) {
         ZUVBoolean mustUnderstand = 0;
-        if (!ZUVCdrStream_deserializeParameterHeader(s_, &w->id, &w->length, &mustUnderstand)) break;
-        w->content = s_->currentPosition;
+        if (!ZUVCdrStream_deserializeParameterHeader(s, &w->id, &w->length, &mustUnderstand)) break;
+        w->content = s->currentPosition;
         if (w->id == kIgnore) {
-            s_->currentPosition += w->length;
+            s->currentPosition += w->length;
         } else if (w->id == kListEnd) {
             w->end = true;
         } else {
             w->found = true;
         }
     }
-    return true;
+}
+
+// After a member read from the current parameter, the walk goes on from
+// where the stream stands.
+void consumed(const ZUVCdrStream *s, Walk *w) {
+    w->length = 0;
+    w->content = s->currentPosition;
 }
 
 // Reads a member from its parameter's content: reads stay inside it and
 // alignment restarts at its first octet.
-bool LegacyReader::readInParameter(const Plugin *p, char *base, uint32_t offset, bool pointer, const Walk &w) {
+bool readInParameter(const Plugin *p, ZUVCdrStream *s, char *base, uint32_t offset, bool pointer, const Walk &w) {
     ZUVCdrStream saved;
-    ZUVCdrStream_saveState(s_, &saved);
-    s_->bufferLength = uint32_t(w.content + w.length - s_->buffer);
-    s_->alignBase = w.content;
-    bool ok = read(p, base, offset, pointer, false);
-    s_->bufferLength = saved.bufferLength;
-    s_->alignBase = saved.alignBase;
-    s_->currentPosition = w.content + w.length;
+    ZUVCdrStream_saveState(s, &saved);
+    s->bufferLength = uint32_t(w.content + w.length - s->buffer);
+    s->alignBase = w.content;
+    bool ok = deserializeValue(p, s, base, offset, pointer, false);
+    s->bufferLength = saved.bufferLength;
+    s->alignBase = saved.alignBase;
+    s->currentPosition = w.content + w.length;
     return ok;
 }
 
@@ -334,62 +380,86 @@ const PluginMember *findMember(const Plugin *p, uint32_t id) {
     return nullptr;
 }
 
-bool LegacyReader::readMutable(const Plugin *p, char *base) {
+// ---- Structs ---------------------------------------------------------------------------
+
+bool isMutable(const Plugin *p) { return p->extensibility == DDS_EXTENSIBILITY_MUTABLE; }
+
+// The members an initializer prepares (and the free family gives back):
+// not optional ones, nor, in a mutable type, those the filter skips.
+bool preparedMember(const Plugin *p, const PluginMember *m) { return !m->is_optional && !(isMutable(p) && m->skip); }
+
+bool initializeMembers(const Plugin *p, char *base) {
+    for (uint32_t i = 0; i < p->param.count; ++i) {
+        const PluginMember *m = p->members[i];
+        if (preparedMember(p, m) && !initializeValue(m->plugin, base, m->offset, m->is_pointer != 0, m->skip != 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readMutable(const Plugin *p, ZUVCdrStream *s, char *base) {
     Walk w;
-    nextMember(&w, true);
+    nextMember(s, &w, true);
     while (w.found) {
         const PluginMember *m = findMember(p, w.id);
         if (m != nullptr && !m->skip) {
-            if (m->is_optional && !prepare(m->plugin, base, m->offset, m->is_pointer != 0, false)) return false;
-            if (!readInParameter(m->plugin, base, m->offset, m->is_pointer != 0, w)) return false;
-            w.length = 0;
-            w.content = s_->currentPosition;
+            if (m->is_optional && !initializeValue(m->plugin, base, m->offset, m->is_pointer != 0, false)) return false;
+            if (!readInParameter(m->plugin, s, base, m->offset, m->is_pointer != 0, w)) return false;
+            consumed(s, &w);
         }
-        nextMember(&w, false);
+        nextMember(s, &w, false);
     }
     return true;
 }
 
 // An optional member of a final or appendable struct: a parameter of its
 // own, absent when its length is 0.
-bool LegacyReader::readOptional(const PluginMember *m, char *base) {
+bool readOptional(const PluginMember *m, ZUVCdrStream *s, char *base) {
     Walk w;
-    nextMember(&w, true);
+    nextMember(s, &w, true);
     if (!w.found) return false;
     if (w.length != 0 && !m->skip) {
-        if (!prepare(m->plugin, base, m->offset, m->is_pointer != 0, false)) return false;
-        return readInParameter(m->plugin, base, m->offset, m->is_pointer != 0, w);
+        if (!initializeValue(m->plugin, base, m->offset, m->is_pointer != 0, false)) return false;
+        return readInParameter(m->plugin, s, base, m->offset, m->is_pointer != 0, w);
     }
-    s_->currentPosition = w.content + w.length;
+    s->currentPosition = w.content + w.length;
     return true;
 }
 
-bool LegacyReader::readMembersInOrder(const Plugin *p, char *base) {
+bool readMembersInOrder(const Plugin *p, ZUVCdrStream *s, char *base) {
     bool appendable = p->extensibility == DDS_EXTENSIBILITY_EXTENSIBLE;
     for (uint32_t i = 0; i < p->param.count; ++i) {
         // A writer that knows fewer members ends the sample early: the
         // rest keep their initial values.
-        if (remaining(s_) == 0) return true;
+        if (remaining(s) == 0) return true;
         const PluginMember *m = p->members[i];
-        bool ok =
-            m->is_optional ? readOptional(m, base) : read(m->plugin, base, m->offset, m->is_pointer != 0, m->skip != 0);
-        if (!ok) return appendable && remaining(s_) <= 3;
+        bool ok = m->is_optional ? readOptional(m, s, base)
+                                 : deserializeValue(m->plugin, s, base, m->offset, m->is_pointer != 0, m->skip != 0);
+        if (!ok) return appendable && remaining(s) <= 3;
     }
     return true;
 }
 
-bool LegacyReader::readStruct(const Plugin *p, char *at) {
-    char *base = at;
-    bool mutableType = p->extensibility == DDS_EXTENSIBILITY_MUTABLE;
-    if (p->parent != nullptr) {
-        // In a mutable type the base's members share the parameter list:
-        // the own members are looked for from its beginning again.
-        char *start = s_->currentPosition;
-        if (!read(p->parent, at, 0, false, false)) return false;
-        if (mutableType) s_->currentPosition = start;
-        base += p->parent->size;
+// ---- Unions ------------------------------------------------------------------------------
+
+bool writeDefaultDiscriminator(const Plugin *u, char *at) {
+    const Plugin *disc = resolveAlias(u->param2.plugin);
+    int64_t v = u->default_discriminator;
+    switch (disc->kind) {
+        case DDS_TK_BOOLEAN:
+        case DDS_TK_CHAR:
+        case DDS_TK_OCTET: *reinterpret_cast<uint8_t *>(at) = uint8_t(v); return true;
+        case DDS_TK_SHORT:
+        case DDS_TK_USHORT:
+        case DDS_TK_WCHAR: *reinterpret_cast<uint16_t *>(at) = uint16_t(v); return true;
+        case DDS_TK_LONG:
+        case DDS_TK_ULONG:
+        case DDS_TK_ENUM: *reinterpret_cast<uint32_t *>(at) = uint32_t(v); return true;
+        case DDS_TK_LONGLONG:
+        case DDS_TK_ULONGLONG: std::memcpy(at, &v, 8); return true;
+        default: return false;
     }
-    return mutableType ? readMutable(p, base) : readMembersInOrder(p, base);
 }
 
 int64_t storedDiscriminator(const Plugin *disc, const char *at) {
@@ -415,68 +485,51 @@ bool carries(const PluginMember *m, int64_t value) {
     return false;
 }
 
-bool LegacyReader::readUnion(const Plugin *p, char *at) {
-    const Plugin *disc = p->param2.plugin;
-    const PluginMember *selected = nullptr;
-    int32_t index = -1;
-    bool mutableType = p->extensibility == DDS_EXTENSIBILITY_MUTABLE;
-    Walk w;
-    if (mutableType) {
-        nextMember(&w, true);
-        if (!w.found) return false;
-        if (!readInParameter(disc, at, 0, false, w)) return false;
-        w.length = 0;
-        w.content = s_->currentPosition;
-        nextMember(&w, false);
-        if (!w.found) return true;
-        selected = findMember(p, w.id);
-        for (uint32_t i = 0; selected != nullptr && i < p->param.count; ++i) {
-            if (p->members[i] == selected) index = int32_t(i);
-        }
-    } else {
-        if (!read(disc, at, 0, false, false)) return false;
-        int64_t value = storedDiscriminator(disc, at);
-        for (uint32_t i = 0; i < p->param.count && index < 0; ++i) {
-            if (carries(p->members[i], value)) index = int32_t(i);
-        }
-        if (index < 0) index = p->default_index;
-        if (index < 0) return true;
-        selected = p->members[index];
+int32_t indexOf(const Plugin *p, const PluginMember *m) {
+    for (uint32_t i = 0; m != nullptr && i < p->param.count; ++i) {
+        if (p->members[i] == m) return int32_t(i);
     }
+    return -1;
+}
+
+// A mutable union: the discriminator's parameter, then at most one member
+// parameter before the end of the list.
+bool readMutableUnion(const Plugin *p, ZUVCdrStream *s, char *at) {
+    Walk w;
+    nextMember(s, &w, true);
+    if (!w.found || !readInParameter(p->param2.plugin, s, at, 0, false, w)) return false;
+    consumed(s, &w);
+    nextMember(s, &w, false);
+    if (!w.found) return true;
+    const PluginMember *selected = findMember(p, w.id);
     if (selected != nullptr) {
-        if (index != p->initial_member_index &&
-            !prepare(selected->plugin, at, selected->offset, selected->is_pointer != 0, false)) {
+        if (indexOf(p, selected) != p->initial_member_index &&
+            !initializeValue(selected->plugin, at, selected->offset, selected->is_pointer != 0, false)) {
             return false;
         }
-        bool ok = mutableType
-                      ? readInParameter(selected->plugin, at, selected->offset, selected->is_pointer != 0, w)
-                      : read(selected->plugin, at, selected->offset, selected->is_pointer != 0, selected->skip != 0);
-        if (!ok || !mutableType) return ok;
-        w.length = 0;
-        w.content = s_->currentPosition;
+        if (!readInParameter(selected->plugin, s, at, selected->offset, selected->is_pointer != 0, w)) return false;
+        consumed(s, &w);
     }
     // Only the end of the list may follow the selected member.
-    nextMember(&w, false);
+    nextMember(s, &w, false);
     return w.end && !w.found;
 }
 
-bool LegacyReader::read(const Plugin *p, char *sample, uint32_t offset, bool pointer, bool skip) {
-    switch (p->kind) {
-        case DDS_TK_STRING: return readString(p, sample, offset, pointer, skip);
-        case DDS_TK_WSTRING: return readWstring(p, sample, offset, pointer, skip);
-        case DDS_TK_ARRAY: return readArray(p, sample, offset, skip);
-        default: break;
+bool readPlainUnion(const Plugin *p, ZUVCdrStream *s, char *at) {
+    const Plugin *disc = p->param2.plugin;
+    if (!deserializeValue(disc, s, at, 0, false, false)) return false;
+    int64_t value = storedDiscriminator(disc, at);
+    int32_t index = -1;
+    for (uint32_t i = 0; i < p->param.count && index < 0; ++i) {
+        if (carries(p->members[i], value)) index = int32_t(i);
     }
-    char *at = valueAt(sample, offset, pointer && p->kind != DDS_TK_ARRAY);
-    if (at == nullptr) return false;
-    switch (p->kind) {
-        case DDS_TK_SEQUENCE: return readSequence(p, at, skip);
-        case DDS_TK_ALIAS: return read(p->param.plugin, at, 0, p->is_pointer != 0, skip);
-        case DDS_TK_STRUCT:
-        case DDS_TK_VALUE: return readStruct(p, at);
-        case DDS_TK_UNION: return readUnion(p, at);
-        default: return isPrimitiveKind(p->kind) && readPrimitive(p, at);
+    if (index < 0) index = p->default_index;
+    if (index < 0) return true;
+    const PluginMember *m = p->members[index];
+    if (index != p->initial_member_index && !initializeValue(m->plugin, at, m->offset, m->is_pointer != 0, false)) {
+        return false;
     }
+    return deserializeValue(m->plugin, s, at, m->offset, m->is_pointer != 0, m->skip != 0);
 }
 
 const Plugin *rootOf(const DDS_SqlTypeSupport *self) {
@@ -488,12 +541,329 @@ const Plugin *rootOf(const DDS_SqlTypeSupport *self) {
 
 extern "C" {
 
+// ---- Primitive kinds ---------------------------------------------------------------------
+#define SQL_DEFINE_PRIMITIVE_ROUTINES(KIND)                                                                           \
+    DDS_Boolean DDS_SqlTypeSupport_initialize_##KIND(const DDS_SqlTypeSupportDynamicTypePlugin *plugin, void *sample, \
+                                                     DDS_UnsignedLong offset, DDS_Boolean pointer, DDS_Boolean) {     \
+        return toBoolean(initializePrimitive(plugin, sample, offset, pointer != 0));                                  \
+    }                                                                                                                 \
+    DDS_Boolean DDS_SqlTypeSupport_deserialize_##KIND(const DDS_SqlTypeSupportDynamicTypePlugin *plugin,              \
+                                                      ZUVCdrStream *stream, void *sample, DDS_UnsignedLong offset,    \
+                                                      DDS_Boolean pointer, DDS_Boolean) {                             \
+        return toBoolean(deserializePrimitive(plugin, stream, sample, offset, pointer != 0));                         \
+    }                                                                                                                 \
+    void DDS_SqlTypeSupport_free_##KIND(const DDS_SqlTypeSupportDynamicTypePlugin *plugin, void *sample,              \
+                                        DDS_UnsignedLong offset, DDS_Boolean pointer, DDS_Boolean) {                  \
+        freePrimitive(plugin, sample, offset, pointer != 0);                                                          \
+    }
+SQL_DEFINE_PRIMITIVE_ROUTINES(Boolean)
+SQL_DEFINE_PRIMITIVE_ROUTINES(Char)
+SQL_DEFINE_PRIMITIVE_ROUTINES(Wchar)
+SQL_DEFINE_PRIMITIVE_ROUTINES(Double)
+SQL_DEFINE_PRIMITIVE_ROUTINES(LongDouble)
+SQL_DEFINE_PRIMITIVE_ROUTINES(Float)
+SQL_DEFINE_PRIMITIVE_ROUTINES(Long)
+SQL_DEFINE_PRIMITIVE_ROUTINES(LongLong)
+SQL_DEFINE_PRIMITIVE_ROUTINES(UnsignedLongLong)
+SQL_DEFINE_PRIMITIVE_ROUTINES(Octet)
+SQL_DEFINE_PRIMITIVE_ROUTINES(Short)
+SQL_DEFINE_PRIMITIVE_ROUTINES(UnsignedShort)
+SQL_DEFINE_PRIMITIVE_ROUTINES(UnsignedLong)
+#undef SQL_DEFINE_PRIMITIVE_ROUTINES
+
+// ---- Strings and wide strings ------------------------------------------------------------
+// Prepared strings point at a shared empty text until they are read.
+
+DDS_Boolean DDS_SqlTypeSupport_initialize_String(const DDS_SqlTypeSupportDynamicTypePlugin *plugin, void *sample,
+                                                 DDS_UnsignedLong offset, DDS_Boolean pointer, DDS_Boolean skip) {
+    return toBoolean(skip || initializeString(plugin, sample, offset, pointer != 0, kEmptyString));
+}
+
+DDS_Boolean DDS_SqlTypeSupport_deserialize_String(const DDS_SqlTypeSupportDynamicTypePlugin *plugin,
+                                                  ZUVCdrStream *stream, void *sample, DDS_UnsignedLong offset,
+                                                  DDS_Boolean pointer, DDS_Boolean skip) {
+    return toBoolean(readString(plugin, stream, sample, offset, pointer != 0, skip != 0));
+}
+
+void DDS_SqlTypeSupport_free_String(const DDS_SqlTypeSupportDynamicTypePlugin *plugin, void *sample,
+                                    DDS_UnsignedLong offset, DDS_Boolean pointer, DDS_Boolean skip) {
+    if (!skip) freeString(plugin, sample, offset, pointer != 0, false);
+}
+
+DDS_Boolean DDS_SqlTypeSupport_initialize_Wstring(const DDS_SqlTypeSupportDynamicTypePlugin *plugin, void *sample,
+                                                  DDS_UnsignedLong offset, DDS_Boolean pointer, DDS_Boolean skip) {
+    return toBoolean(skip || initializeString(plugin, sample, offset, pointer != 0, kEmptyWstring));
+}
+
+DDS_Boolean DDS_SqlTypeSupport_deserialize_Wstring(const DDS_SqlTypeSupportDynamicTypePlugin *plugin,
+                                                   ZUVCdrStream *stream, void *sample, DDS_UnsignedLong offset,
+                                                   DDS_Boolean pointer, DDS_Boolean skip) {
+    return toBoolean(readWstring(plugin, stream, sample, offset, pointer != 0, skip != 0));
+}
+
+void DDS_SqlTypeSupport_free_Wstring(const DDS_SqlTypeSupportDynamicTypePlugin *plugin, void *sample,
+                                     DDS_UnsignedLong offset, DDS_Boolean pointer, DDS_Boolean skip) {
+    if (!skip) freeString(plugin, sample, offset, pointer != 0, true);
+}
+
+// ---- Sequences and arrays -------------------------------------------------------------------
+
+DDS_Boolean DDS_SqlTypeSupport_initialize_Sequence(const DDS_SqlTypeSupportDynamicTypePlugin *plugin, void *sample,
+                                                   DDS_UnsignedLong offset, DDS_Boolean pointer, DDS_Boolean) {
+    char *at = storageFor(plugin, sample, offset, pointer != 0);
+    if (at != nullptr) std::memset(at, 0, plugin->size);
+    return toBoolean(at != nullptr);
+}
+
+DDS_Boolean DDS_SqlTypeSupport_deserialize_Sequence(const DDS_SqlTypeSupportDynamicTypePlugin *plugin,
+                                                    ZUVCdrStream *stream, void *sample, DDS_UnsignedLong offset,
+                                                    DDS_Boolean pointer, DDS_Boolean skip) {
+    return toBoolean(readSequence(plugin, stream, valueAt(sample, offset, pointer != 0), skip != 0));
+}
+
+void DDS_SqlTypeSupport_free_Sequence(const DDS_SqlTypeSupportDynamicTypePlugin *plugin, void *sample,
+                                      DDS_UnsignedLong offset, DDS_Boolean pointer, DDS_Boolean) {
+    freeSequence(plugin, sample, offset, pointer != 0);
+}
+
+// An array is never behind a pointer of its own: with the pointer flag its
+// elements are.
+DDS_Boolean DDS_SqlTypeSupport_initialize_Array(const DDS_SqlTypeSupportDynamicTypePlugin *plugin, void *sample,
+                                                DDS_UnsignedLong offset, DDS_Boolean, DDS_Boolean skip) {
+    return toBoolean(initializeArray(plugin, sample, offset, skip != 0));
+}
+
+DDS_Boolean DDS_SqlTypeSupport_deserialize_Array(const DDS_SqlTypeSupportDynamicTypePlugin *plugin,
+                                                 ZUVCdrStream *stream, void *sample, DDS_UnsignedLong offset,
+                                                 DDS_Boolean, DDS_Boolean skip) {
+    return toBoolean(readArray(plugin, stream, sample, offset, skip != 0));
+}
+
+void DDS_SqlTypeSupport_free_Array(const DDS_SqlTypeSupportDynamicTypePlugin *plugin, void *sample,
+                                   DDS_UnsignedLong offset, DDS_Boolean, DDS_Boolean skip) {
+    freeArray(plugin, sample, offset, skip != 0);
+}
+
+// ---- Aliases --------------------------------------------------------------------------------
+
+DDS_Boolean DDS_SqlTypeSupport_initialize_Alias(const DDS_SqlTypeSupportDynamicTypePlugin *plugin, void *sample,
+                                                DDS_UnsignedLong offset, DDS_Boolean pointer, DDS_Boolean skip) {
+    char *at = storageFor(plugin, sample, offset, pointer != 0);
+    return toBoolean(at != nullptr && initializeValue(plugin->param.plugin, at, 0, plugin->is_pointer != 0, skip != 0));
+}
+
+DDS_Boolean DDS_SqlTypeSupport_deserialize_Alias(const DDS_SqlTypeSupportDynamicTypePlugin *plugin,
+                                                 ZUVCdrStream *stream, void *sample, DDS_UnsignedLong offset,
+                                                 DDS_Boolean pointer, DDS_Boolean skip) {
+    char *at = valueAt(sample, offset, pointer != 0);
+    return toBoolean(at != nullptr &&
+                     deserializeValue(plugin->param.plugin, stream, at, 0, plugin->is_pointer != 0, skip != 0));
+}
+
+void DDS_SqlTypeSupport_free_Alias(const DDS_SqlTypeSupportDynamicTypePlugin *plugin, void *sample,
+                                   DDS_UnsignedLong offset, DDS_Boolean pointer, DDS_Boolean skip) {
+    char *at = valueAt(sample, offset, pointer != 0);
+    if (at == nullptr) return;
+    freeValue(plugin->param.plugin, at, 0, plugin->is_pointer != 0, skip != 0);
+    if (pointer) giveBack(plugin, at, plugin->size);
+}
+
+// ---- Structs and value types ----------------------------------------------------------------
+
+DDS_Boolean DDS_SqlTypeSupport_initialize_parent_Struct(const DDS_SqlTypeSupportDynamicTypePlugin *parent, void *sample,
+                                                        DDS_UnsignedLong *offset) {
+    if (!initializeValue(parent, sample, *offset, false, false)) return DDS_BOOLEAN_FALSE;
+    *offset += parent->size;
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean DDS_SqlTypeSupport_deserialize_parent_Struct(const DDS_SqlTypeSupportDynamicTypePlugin *parent,
+                                                         ZUVCdrStream *stream, void *sample, DDS_UnsignedLong *offset) {
+    if (!deserializeValue(parent, stream, sample, *offset, false, false)) return DDS_BOOLEAN_FALSE;
+    *offset += parent->size;
+    return DDS_BOOLEAN_TRUE;
+}
+
+void DDS_SqlTypeSupport_free_parent_Struct(const DDS_SqlTypeSupportDynamicTypePlugin *parent, void *sample,
+                                           DDS_UnsignedLong *offset) {
+    freeValue(parent, sample, *offset, false, false);
+    *offset += parent->size;
+}
+
+DDS_Boolean DDS_SqlTypeSupport_initialize_Struct(const DDS_SqlTypeSupportDynamicTypePlugin *plugin, void *sample,
+                                                 DDS_UnsignedLong offset, DDS_Boolean pointer, DDS_Boolean) {
+    char *at = storageFor(plugin, sample, offset, pointer != 0);
+    if (at == nullptr) return DDS_BOOLEAN_FALSE;
+    DDS_UnsignedLong membersAt = 0;
+    if (plugin->parent != nullptr && !DDS_SqlTypeSupport_initialize_parent_Struct(plugin->parent, at, &membersAt)) {
+        return DDS_BOOLEAN_FALSE;
+    }
+    return toBoolean(initializeMembers(plugin, at + membersAt));
+}
+
+// The struct's own skip mark is not used: its members carry their own.
+DDS_Boolean DDS_SqlTypeSupport_deserialize_Struct(const DDS_SqlTypeSupportDynamicTypePlugin *plugin,
+                                                  ZUVCdrStream *stream, void *sample, DDS_UnsignedLong offset,
+                                                  DDS_Boolean pointer, DDS_Boolean) {
+    char *at = valueAt(sample, offset, pointer != 0);
+    if (at == nullptr) return DDS_BOOLEAN_FALSE;
+    DDS_UnsignedLong membersAt = 0;
+    if (plugin->parent != nullptr) {
+        // In a mutable type the base's members share the parameter list:
+        // the own members are looked for from its beginning again.
+        char *start = stream->currentPosition;
+        if (!DDS_SqlTypeSupport_deserialize_parent_Struct(plugin->parent, stream, at, &membersAt)) {
+            return DDS_BOOLEAN_FALSE;
+        }
+        if (isMutable(plugin)) stream->currentPosition = start;
+    }
+    char *base = at + membersAt;
+    return toBoolean(isMutable(plugin) ? readMutable(plugin, stream, base) : readMembersInOrder(plugin, stream, base));
+}
+
+// Members last to first, then the base part and the struct's own block.
+void DDS_SqlTypeSupport_free_Struct(const DDS_SqlTypeSupportDynamicTypePlugin *plugin, void *sample,
+                                    DDS_UnsignedLong offset, DDS_Boolean pointer, DDS_Boolean) {
+    char *at = valueAt(sample, offset, pointer != 0);
+    if (at == nullptr) return;
+    char *base = at + (plugin->parent != nullptr ? plugin->parent->size : 0);
+    for (uint32_t i = plugin->param.count; i > 0; --i) {
+        const PluginMember *m = plugin->members[i - 1];
+        if (preparedMember(plugin, m)) freeValue(m->plugin, base, m->offset, m->is_pointer != 0, false);
+    }
+    DDS_UnsignedLong parentAt = 0;
+    if (plugin->parent != nullptr) DDS_SqlTypeSupport_free_parent_Struct(plugin->parent, at, &parentAt);
+    if (pointer) giveBack(plugin, at, plugin->size);
+}
+
+// ---- Unions ------------------------------------------------------------------------------------
+
+DDS_Boolean DDS_SqlTypeSupport_initialize_Union(const DDS_SqlTypeSupportDynamicTypePlugin *plugin, void *sample,
+                                                DDS_UnsignedLong offset, DDS_Boolean pointer, DDS_Boolean) {
+    char *at = storageFor(plugin, sample, offset, pointer != 0);
+    if (at == nullptr || !writeDefaultDiscriminator(plugin, at)) return DDS_BOOLEAN_FALSE;
+    if (plugin->initial_member_index < 0) return DDS_BOOLEAN_TRUE;
+    const PluginMember *m = plugin->members[plugin->initial_member_index];
+    return toBoolean(initializeValue(m->plugin, at, m->offset, m->is_pointer != 0, false));
+}
+
+// The union's own skip mark is not used: its members carry their own.
+DDS_Boolean DDS_SqlTypeSupport_deserialize_Union(const DDS_SqlTypeSupportDynamicTypePlugin *plugin,
+                                                 ZUVCdrStream *stream, void *sample, DDS_UnsignedLong offset,
+                                                 DDS_Boolean pointer, DDS_Boolean) {
+    char *at = valueAt(sample, offset, pointer != 0);
+    if (at == nullptr) return DDS_BOOLEAN_FALSE;
+    return toBoolean(isMutable(plugin) ? readMutableUnion(plugin, stream, at) : readPlainUnion(plugin, stream, at));
+}
+
+// Members never prepared hold null pointers or the shared empty texts,
+// which their free routines leave alone.
+void DDS_SqlTypeSupport_free_Union(const DDS_SqlTypeSupportDynamicTypePlugin *plugin, void *sample,
+                                   DDS_UnsignedLong offset, DDS_Boolean pointer, DDS_Boolean) {
+    char *at = valueAt(sample, offset, pointer != 0);
+    if (at == nullptr) return;
+    for (uint32_t i = plugin->param.count; i > 0; --i) {
+        const PluginMember *m = plugin->members[i - 1];
+        freeValue(m->plugin, at, m->offset, m->is_pointer != 0, false);
+    }
+    if (pointer) giveBack(plugin, at, plugin->size);
+}
+
+// ---- The kinds' records ------------------------------------------------------------------------
+#define SQL_DEFINE_KIND_RECORD(KIND)                                                    \
+    const DDS_SqlTypeSupportDynamicTypePlugin DDS_SqlTypeSupport_DynamicType_##KIND = { \
+        DDS_SqlTypeSupport_deserialize_##KIND,                                          \
+        DDS_SqlTypeSupport_free_##KIND,                                                 \
+        DDS_SqlTypeSupport_initialize_##KIND,                                           \
+        0,                                                                              \
+        {},                                                                             \
+        {},                                                                             \
+        0,                                                                              \
+        0,                                                                              \
+        0,                                                                              \
+        nullptr,                                                                        \
+        DDS_BOOLEAN_FALSE,                                                              \
+        0,                                                                              \
+        0,                                                                              \
+        nullptr,                                                                        \
+        nullptr};
+SQL_DEFINE_KIND_RECORD(Boolean)
+SQL_DEFINE_KIND_RECORD(Char)
+SQL_DEFINE_KIND_RECORD(Wchar)
+SQL_DEFINE_KIND_RECORD(Double)
+SQL_DEFINE_KIND_RECORD(LongDouble)
+SQL_DEFINE_KIND_RECORD(Float)
+SQL_DEFINE_KIND_RECORD(Long)
+SQL_DEFINE_KIND_RECORD(LongLong)
+SQL_DEFINE_KIND_RECORD(UnsignedLongLong)
+SQL_DEFINE_KIND_RECORD(Octet)
+SQL_DEFINE_KIND_RECORD(Short)
+SQL_DEFINE_KIND_RECORD(UnsignedShort)
+SQL_DEFINE_KIND_RECORD(UnsignedLong)
+SQL_DEFINE_KIND_RECORD(String)
+SQL_DEFINE_KIND_RECORD(Wstring)
+SQL_DEFINE_KIND_RECORD(Sequence)
+SQL_DEFINE_KIND_RECORD(Array)
+SQL_DEFINE_KIND_RECORD(Alias)
+SQL_DEFINE_KIND_RECORD(Union)
+SQL_DEFINE_KIND_RECORD(Struct)
+#undef SQL_DEFINE_KIND_RECORD
+
+}  // extern "C"
+
+namespace {
+
+const DDS_SqlTypeSupportDynamicTypePlugin *recordOf(uint32_t kind) {
+    switch (kind) {
+        case DDS_TK_SHORT: return &DDS_SqlTypeSupport_DynamicType_Short;
+        case DDS_TK_LONG:
+        case DDS_TK_ENUM: return &DDS_SqlTypeSupport_DynamicType_Long;
+        case DDS_TK_USHORT: return &DDS_SqlTypeSupport_DynamicType_UnsignedShort;
+        case DDS_TK_ULONG: return &DDS_SqlTypeSupport_DynamicType_UnsignedLong;
+        case DDS_TK_FLOAT: return &DDS_SqlTypeSupport_DynamicType_Float;
+        case DDS_TK_DOUBLE: return &DDS_SqlTypeSupport_DynamicType_Double;
+        case DDS_TK_BOOLEAN: return &DDS_SqlTypeSupport_DynamicType_Boolean;
+        case DDS_TK_CHAR: return &DDS_SqlTypeSupport_DynamicType_Char;
+        case DDS_TK_OCTET: return &DDS_SqlTypeSupport_DynamicType_Octet;
+        case DDS_TK_STRUCT:
+        case DDS_TK_VALUE: return &DDS_SqlTypeSupport_DynamicType_Struct;
+        case DDS_TK_UNION: return &DDS_SqlTypeSupport_DynamicType_Union;
+        case DDS_TK_STRING: return &DDS_SqlTypeSupport_DynamicType_String;
+        case DDS_TK_SEQUENCE: return &DDS_SqlTypeSupport_DynamicType_Sequence;
+        case DDS_TK_ARRAY: return &DDS_SqlTypeSupport_DynamicType_Array;
+        case DDS_TK_ALIAS: return &DDS_SqlTypeSupport_DynamicType_Alias;
+        case DDS_TK_LONGLONG: return &DDS_SqlTypeSupport_DynamicType_LongLong;
+        case DDS_TK_ULONGLONG: return &DDS_SqlTypeSupport_DynamicType_UnsignedLongLong;
+        case DDS_TK_LONGDOUBLE: return &DDS_SqlTypeSupport_DynamicType_LongDouble;
+        case DDS_TK_WCHAR: return &DDS_SqlTypeSupport_DynamicType_Wchar;
+        case DDS_TK_WSTRING: return &DDS_SqlTypeSupport_DynamicType_Wstring;
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+DDS_Boolean DDS_SqlTypeSupport_get_dynamic_typecode(uint32_t kind, DDS_SqlTypeSupportDynamicTypePlugin *plugin) {
+    const DDS_SqlTypeSupportDynamicTypePlugin *record = recordOf(kind);
+    if (record == nullptr || plugin == nullptr) return DDS_BOOLEAN_FALSE;
+    plugin->deserialize = record->deserialize;
+    plugin->free = record->free;
+    plugin->initialize = record->initialize;
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean DDS_SqlTypeSupport_release(const DDS_SqlTypeSupportDynamicTypePlugin *plugin, void *sample,
+                                       DDS_UnsignedLong offset) {
+    freeValue(plugin, sample, offset, false, false);
+    return DDS_BOOLEAN_TRUE;
+}
+
 DDS_Boolean DDS_SqlTypeSupport_initialize_legacy_sample(DDS_SqlTypeSupport *self) {
     const Plugin *root = rootOf(self);
     if (root == nullptr || self->sample == nullptr) return DDS_BOOLEAN_FALSE;
-    LegacyReader reader(&self->buffer_manager.manager, nullptr);
-    return reader.prepare(root, static_cast<char *>(self->sample), 0, false, false) ? DDS_BOOLEAN_TRUE
-                                                                                    : DDS_BOOLEAN_FALSE;
+    return root->initialize(root, self->sample, 0, DDS_BOOLEAN_FALSE, DDS_BOOLEAN_FALSE);
 }
 
 DDS_Boolean DDS_SqlTypeSupport_deserialize_legacy(DDS_SqlTypeSupport *self, ZUVCdrStream *stream, void *sample) {
@@ -501,8 +871,7 @@ DDS_Boolean DDS_SqlTypeSupport_deserialize_legacy(DDS_SqlTypeSupport *self, ZUVC
     if (root == nullptr || !ZUVCdrStream_deserializeCdrEncapsulation(stream)) return DDS_BOOLEAN_FALSE;
     // The legacy reader knows the first encoding only.
     if (stream->xcdrVersion != 1) return DDS_BOOLEAN_FALSE;
-    LegacyReader reader(&self->buffer_manager.manager, stream);
-    return reader.read(root, static_cast<char *>(sample), 0, false, false) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    return root->deserialize(root, stream, sample, 0, DDS_BOOLEAN_FALSE, DDS_BOOLEAN_FALSE);
 }
 
 }  // extern "C"

@@ -118,6 +118,54 @@ DDS_Boolean DDS_SqlTypeSupport_deserialize(DDS_SqlTypeSupport *self, ZUVCdrStrea
 DDS_Boolean DDS_SqlTypeSupport_initialize_legacy_sample(DDS_SqlTypeSupport *self);
 DDS_Boolean DDS_SqlTypeSupport_deserialize_legacy(DDS_SqlTypeSupport *self, ZUVCdrStream *stream, void *sample);
 
+// ---- Per-kind routines of the legacy reader -------------------------------------
+// Each kind's initialize, deserialize and free routines, and the constant
+// plug-in records holding them (the plug-in tree copies them from there).
+#define SQL_DECLARE_KIND_ROUTINES(KIND)                                                                               \
+    DDS_Boolean DDS_SqlTypeSupport_initialize_##KIND(const DDS_SqlTypeSupportDynamicTypePlugin *plugin, void *sample, \
+                                                     DDS_UnsignedLong offset, DDS_Boolean pointer, DDS_Boolean skip); \
+    DDS_Boolean DDS_SqlTypeSupport_deserialize_##KIND(const DDS_SqlTypeSupportDynamicTypePlugin *plugin,              \
+                                                      ZUVCdrStream *stream, void *sample, DDS_UnsignedLong offset,    \
+                                                      DDS_Boolean pointer, DDS_Boolean skip);                         \
+    void DDS_SqlTypeSupport_free_##KIND(const DDS_SqlTypeSupportDynamicTypePlugin *plugin, void *sample,              \
+                                        DDS_UnsignedLong offset, DDS_Boolean pointer, DDS_Boolean skip);              \
+    extern DDS_DLLEXPORT const DDS_SqlTypeSupportDynamicTypePlugin DDS_SqlTypeSupport_DynamicType_##KIND;
+SQL_DECLARE_KIND_ROUTINES(Boolean)
+SQL_DECLARE_KIND_ROUTINES(Char)
+SQL_DECLARE_KIND_ROUTINES(Wchar)
+SQL_DECLARE_KIND_ROUTINES(Double)
+SQL_DECLARE_KIND_ROUTINES(LongDouble)
+SQL_DECLARE_KIND_ROUTINES(Float)
+SQL_DECLARE_KIND_ROUTINES(Long)
+SQL_DECLARE_KIND_ROUTINES(LongLong)
+SQL_DECLARE_KIND_ROUTINES(UnsignedLongLong)
+SQL_DECLARE_KIND_ROUTINES(Octet)
+SQL_DECLARE_KIND_ROUTINES(Short)
+SQL_DECLARE_KIND_ROUTINES(UnsignedShort)
+SQL_DECLARE_KIND_ROUTINES(UnsignedLong)
+SQL_DECLARE_KIND_ROUTINES(String)
+SQL_DECLARE_KIND_ROUTINES(Wstring)
+SQL_DECLARE_KIND_ROUTINES(Sequence)
+SQL_DECLARE_KIND_ROUTINES(Array)
+SQL_DECLARE_KIND_ROUTINES(Alias)
+SQL_DECLARE_KIND_ROUTINES(Union)
+SQL_DECLARE_KIND_ROUTINES(Struct)
+#undef SQL_DECLARE_KIND_ROUTINES
+
+// Copies the routines of a kind into plugin; false for a kind without
+// routines (sparse, unknown).
+DDS_Boolean DDS_SqlTypeSupport_get_dynamic_typecode(uint32_t kind, DDS_SqlTypeSupportDynamicTypePlugin *plugin);
+// A struct's base part at sample + *offset; *offset advances past it.
+DDS_Boolean DDS_SqlTypeSupport_initialize_parent_Struct(const DDS_SqlTypeSupportDynamicTypePlugin *parent, void *sample,
+                                                        DDS_UnsignedLong *offset);
+DDS_Boolean DDS_SqlTypeSupport_deserialize_parent_Struct(const DDS_SqlTypeSupportDynamicTypePlugin *parent,
+                                                         ZUVCdrStream *stream, void *sample, DDS_UnsignedLong *offset);
+void DDS_SqlTypeSupport_free_parent_Struct(const DDS_SqlTypeSupportDynamicTypePlugin *parent, void *sample,
+                                           DDS_UnsignedLong *offset);
+// Gives back the out-of-line storage of the value at sample + offset.
+DDS_Boolean DDS_SqlTypeSupport_release(const DDS_SqlTypeSupportDynamicTypePlugin *plugin, void *sample,
+                                       DDS_UnsignedLong offset);
+
 // ---- Access information on the filter's copy of the sample type -----------------
 DDS_Boolean DDS_SqlTypeInterpreter_generateSampleAccessInfos(DDS_SqlTypeSupport_DynamicType *type, uint32_t *size,
                                                              uint32_t offset);

@@ -209,10 +209,25 @@ union DDS_SqlTypeSupportPluginParam {
     DDS_SqlTypeSupportDynamicTypePlugin *plugin;
 };
 
+struct ZUVCdrStream;
+
+// The per-kind routines of the legacy reader.  pointer: sample + offset
+// holds the address of the value's storage; skip: the filter does not
+// need the value.
+typedef DDS_Boolean (*DDS_SqlTypeSupport_DeserializeFunction)(const DDS_SqlTypeSupportDynamicTypePlugin *plugin,
+                                                              ZUVCdrStream *stream, void *sample,
+                                                              DDS_UnsignedLong offset, DDS_Boolean pointer,
+                                                              DDS_Boolean skip);
+typedef void (*DDS_SqlTypeSupport_FreeFunction)(const DDS_SqlTypeSupportDynamicTypePlugin *plugin, void *sample,
+                                                DDS_UnsignedLong offset, DDS_Boolean pointer, DDS_Boolean skip);
+typedef DDS_Boolean (*DDS_SqlTypeSupport_InitializeFunction)(const DDS_SqlTypeSupportDynamicTypePlugin *plugin,
+                                                             void *sample, DDS_UnsignedLong offset, DDS_Boolean pointer,
+                                                             DDS_Boolean skip);
+
 struct DDS_SqlTypeSupportDynamicTypePlugin {
-    void *deserialize;  // the per-kind routines of the legacy reader
-    void *free;
-    void *initialize;
+    DDS_SqlTypeSupport_DeserializeFunction deserialize;
+    DDS_SqlTypeSupport_FreeFunction free;
+    DDS_SqlTypeSupport_InitializeFunction initialize;
     uint32_t size;
     DDS_SqlTypeSupportPluginParam param;
     DDS_SqlTypeSupportPluginParam param2;

@@ -28,6 +28,23 @@ TEST(RedaBufferManager, CutsAlignedBlocksUntilTheBufferIsExhausted) {
     EXPECT_EQ(REDABufferManager_getBuffer(&m, 32, 16), storage);
 }
 
+TEST(RedaBufferManager, OnlyTheLastBlockComesBack) {
+    alignas(16) char storage[32];
+    char outside[4];
+    REDABufferManager m;
+    REDABufferManager_initialize(&m, storage, sizeof storage);
+    void *a = REDABufferManager_getBuffer(&m, 8, 8);
+    void *b = REDABufferManager_getBuffer(&m, 5, 1);
+    EXPECT_FALSE(REDABufferManager_returnBuffer(&m, a, 8));  // b still follows it
+    EXPECT_FALSE(REDABufferManager_returnBuffer(&m, b, 4));  // not its whole size
+    EXPECT_FALSE(REDABufferManager_returnBuffer(&m, outside, 4));
+    EXPECT_EQ(m.used, 13u);
+    EXPECT_TRUE(REDABufferManager_returnBuffer(&m, b, 5));
+    EXPECT_TRUE(REDABufferManager_returnBuffer(&m, a, 8));
+    EXPECT_EQ(m.used, 0u);
+    EXPECT_EQ(REDABufferManager_getBuffer(&m, 8, 8), a);
+}
+
 TEST(RedaBufferManager, DynamicManagerGrowsTrimsAndClearsOnReset) {
     qolvtest::HeapCheck heap;
     REDADynamicBufferManager m;
