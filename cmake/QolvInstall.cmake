@@ -10,7 +10,8 @@ set(qolv_install_candidates
     "qolvcore|core/include|"
     "qolvc|dds_c/include|qolvcore"
     "qolvcpp2|cpp2/include|qolvc"
-    "zuvdlc|distlog/include|qolvc")
+    "zuvdlc|distlog/include|qolvc"
+    "zuvmonitoring2|monitoring2/include|qolvc")
 
 # Installed libraries find their siblings next to them.
 set(qolv_installed "")

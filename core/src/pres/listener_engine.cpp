@@ -11,6 +11,7 @@
 #include "pres/participant_private.h"
 #include "qolvcore/osapi_thread.h"
 #include "qolvcore/pres_listener.h"
+#include "qolvcore/pres_monitoring.h"
 #include "qolvcore/reda_worker.h"
 
 namespace zuv::pres {
@@ -65,6 +66,12 @@ ListenerEngine *engineOf(PRESParticipant *participant) {
 
 void endpointRaised(void *context, uint32_t bits) {
     auto *e = static_cast<PsEndpoint *>(context);
+    // Monitoring takes every change, with or without a listener: its
+    // reports need the thread even when no listener made it.
+    if ((bits & LocalEndpoint::kMonitorEvent) != 0) {
+        if (__atomic_load_n(&e->head.state, __ATOMIC_ACQUIRE) == PRES_ENTITY_STATE_DESTROYED) return;
+        if (!ensureListenerEngine(e->participant)) return;
+    }
     ListenerEngine *engine = engineOf(e->participant);
     if (engine != nullptr) engine->queue(e, bits);
 }
@@ -290,6 +297,130 @@ void callReaderSlot(PRESPsReader *r, const PRESPsReaderListener *table, uint32_t
     }
 }
 
+// ---- Process monitoring ----------------------------------------------------------
+
+struct MonitoredStatus {
+    uint32_t bit;
+    uint32_t group;
+};
+
+constexpr MonitoredStatus kMonitoredWriter[] = {
+    {PRES_STATUS_LIVELINESS_LOST, 1},
+    {PRES_STATUS_OFFERED_DEADLINE_MISSED, 2},
+    {PRES_STATUS_OFFERED_INCOMPATIBLE_QOS, 3},
+    {PRES_STATUS_PUBLICATION_MATCHED, 5},
+    {PRES_STATUS_RELIABLE_READER_ACTIVITY_CHANGED, 6},
+};
+
+constexpr MonitoredStatus kMonitoredReader[] = {
+    {PRES_STATUS_SAMPLE_REJECTED, 1},
+    {PRES_STATUS_LIVELINESS_CHANGED, 2},
+    {PRES_STATUS_REQUESTED_DEADLINE_MISSED, 3},
+    {PRES_STATUS_REQUESTED_INCOMPATIBLE_QOS, 4},
+    {PRES_STATUS_SAMPLE_LOST, 5},
+    {PRES_STATUS_SUBSCRIPTION_MATCHED, 7},
+};
+
+// A copy of one writer status, read without resetting it.
+void reportWriterStatus(PRESPsWriter *w, const MonitoredStatus &m, PRESMonitoringPushEventMetricFunction hook) {
+    LocalWriter *local = w->local.get();
+    const uint32_t cls = PRES_MONITORING_CLASS_DATAWRITER;
+    switch (m.bit) {
+        case PRES_STATUS_LIVELINESS_LOST: {
+            PRESLivelinessLostStatus s;
+            local->getLivelinessLost(&s, false);
+            hook(&s, w, cls, m.group);
+            break;
+        }
+        case PRES_STATUS_OFFERED_DEADLINE_MISSED: {
+            PRESOfferedDeadlineMissedStatus s;
+            local->getDeadlineMissed(&s, false);
+            hook(&s, w, cls, m.group);
+            break;
+        }
+        case PRES_STATUS_OFFERED_INCOMPATIBLE_QOS: {
+            PRESOfferedIncompatibleQosStatus s;
+            local->getIncompatibleQosStatus(&s, false);
+            hook(&s, w, cls, m.group);
+            break;
+        }
+        case PRES_STATUS_PUBLICATION_MATCHED: {
+            PRESPublicationMatchStatus s;
+            local->getPublicationMatchStatus(&s, false);
+            hook(&s, w, cls, m.group);
+            break;
+        }
+        case PRES_STATUS_RELIABLE_READER_ACTIVITY_CHANGED: {
+            PRESLivelinessChangedStatus s;
+            local->getLiveliness(&s, false);
+            hook(&s, w, cls, m.group);
+            break;
+        }
+        default: break;
+    }
+}
+
+void reportReaderStatus(PRESPsReader *r, const MonitoredStatus &m, PRESMonitoringPushEventMetricFunction hook) {
+    LocalReader *local = r->local.get();
+    const uint32_t cls = PRES_MONITORING_CLASS_DATAREADER;
+    switch (m.bit) {
+        case PRES_STATUS_SAMPLE_REJECTED: {
+            PRESSampleRejectedStatus s;
+            local->getSampleRejectedStatus(&s, false);
+            hook(&s, r, cls, m.group);
+            break;
+        }
+        case PRES_STATUS_LIVELINESS_CHANGED: {
+            PRESLivelinessChangedStatus s;
+            local->getLiveliness(&s, false);
+            hook(&s, r, cls, m.group);
+            break;
+        }
+        case PRES_STATUS_REQUESTED_DEADLINE_MISSED: {
+            PRESOfferedDeadlineMissedStatus s;
+            local->getDeadlineMissed(&s, false);
+            PRESRequestedDeadlineMissedStatus out{s.totalCount, s.totalCountChange, s.lastInstanceHandle};
+            hook(&out, r, cls, m.group);
+            break;
+        }
+        case PRES_STATUS_REQUESTED_INCOMPATIBLE_QOS: {
+            PRESRequestedIncompatibleQosStatus s;
+            local->getIncompatibleQosStatus(&s, false);
+            hook(&s, r, cls, m.group);
+            break;
+        }
+        case PRES_STATUS_SAMPLE_LOST: {
+            PRESSampleLostStatus s;
+            local->getSampleLostStatus(&s, false);
+            hook(&s, r, cls, m.group);
+            break;
+        }
+        case PRES_STATUS_SUBSCRIPTION_MATCHED: {
+            PRESSubscriptionMatchStatus s;
+            local->getSubscriptionMatchStatus(&s, false);
+            hook(&s, r, cls, m.group);
+            break;
+        }
+        default: break;
+    }
+}
+
+// Hands monitoring a copy of each status of bits, on the listener thread
+// with no lock of the endpoint held.
+void reportMonitored(PsEndpoint *e, uint32_t bits) {
+    const PRESMonitoringPushEventMetricFunction hook = PRESMonitoring_getPushEventMetricFunction();
+    if (bits == 0 || hook == nullptr || e->engine() == nullptr) return;
+    if (e->writer) {
+        for (const MonitoredStatus &m : kMonitoredWriter) {
+            if ((bits & m.bit) != 0) reportWriterStatus(static_cast<PRESPsWriter *>(e), m, hook);
+        }
+        return;
+    }
+    for (const MonitoredStatus &m : kMonitoredReader) {
+        if ((bits & m.bit) != 0) reportReaderStatus(static_cast<PRESPsReader *>(e), m, hook);
+    }
+}
+
 // Calls the tables for the statuses of bits that are changed (data
 // available with kNotifyReaderOnly: when unread samples are held).  gone,
 // when given, tells whether a callback deleted the endpoint.
@@ -384,6 +515,7 @@ void ListenerEngine::stop() {
         for (PsEndpoint *e : queue_) {
             e->eventsQueued = false;
             e->pendingEvents = 0;
+            e->pendingMonitored = 0;
         }
         queue_.clear();
         deadlineWatch_.clear();
@@ -453,11 +585,14 @@ void ListenerEngine::run() {
         PsEndpoint *e = queue_.front();
         queue_.pop_front();
         const uint32_t bits = e->pendingEvents;
+        const uint32_t monitored = e->pendingMonitored;
         e->pendingEvents = 0;
+        e->pendingMonitored = 0;
         e->eventsQueued = false;
         current_ = e;
         currentGone_ = false;
         lock.unlock();
+        reportMonitored(e, monitored);
         dispatch(e, bits, worker, [this] { return currentGone_; });
         lock.lock();
         current_ = nullptr;
@@ -484,7 +619,12 @@ void ListenerEngine::queue(PsEndpoint *e, uint32_t bits) {
                 }
             }
         }
-        if (bits != 0 && !e->eventsQueued) {
+        uint32_t monitored = 0;
+        if ((bits & LocalEndpoint::kMonitorEvent) != 0) {
+            monitored = bits & ~LocalEndpoint::kMonitorEvent;
+            bits = 0;
+        }
+        if ((bits != 0 || monitored != 0) && !e->eventsQueued) {
             try {
                 queue_.push_back(e);
                 e->eventsQueued = true;
@@ -493,6 +633,7 @@ void ListenerEngine::queue(PsEndpoint *e, uint32_t bits) {
             }
         }
         e->pendingEvents |= bits;
+        e->pendingMonitored |= monitored;
     }
     wake_.notify_one();
 }
@@ -504,6 +645,7 @@ void ListenerEngine::forget(PsEndpoint *e) {
         queue_.erase(std::remove(queue_.begin(), queue_.end(), e), queue_.end());
         e->eventsQueued = false;
         e->pendingEvents = 0;
+        e->pendingMonitored = 0;
     }
     if (e->deadlineWatched) {
         deadlineWatch_.erase(std::remove(deadlineWatch_.begin(), deadlineWatch_.end(), e), deadlineWatch_.end());

@@ -13,6 +13,7 @@
 #include "pres/engine_common.h"
 #include "pres/matching.h"
 #include "qolvcore/pres_condition.h"
+#include "qolvcore/pres_monitoring.h"
 #include "qolvcore/pres_status.h"
 
 namespace zuv::pres {
@@ -88,6 +89,7 @@ public:
     // The condition is told the changes until they stay put, so it ends up
     // with the latest whatever the order of concurrent updates.
     void raiseStatus(uint32_t bits) {
+        tellMonitoring(bits);
         if ((changes_.load(std::memory_order_relaxed) & bits) == bits) return;
         const uint32_t before = changes_.fetch_or(bits);
         tellCondition();
@@ -147,6 +149,15 @@ public:
     }
     // What the notifier is told when deadlines need watching.
     static constexpr uint32_t kDeadlineArmed = 0x40000000u;
+    // Marks statuses told for process monitoring only (every change of
+    // them, whether or not a listener takes them).
+    static constexpr uint32_t kMonitorEvent = 0x20000000u;
+    static constexpr uint32_t kMonitoredWriterStatuses =
+        PRES_STATUS_LIVELINESS_LOST | PRES_STATUS_OFFERED_DEADLINE_MISSED | PRES_STATUS_OFFERED_INCOMPATIBLE_QOS |
+        PRES_STATUS_PUBLICATION_MATCHED | PRES_STATUS_RELIABLE_READER_ACTIVITY_CHANGED;
+    static constexpr uint32_t kMonitoredReaderStatuses =
+        PRES_STATUS_SAMPLE_REJECTED | PRES_STATUS_LIVELINESS_CHANGED | PRES_STATUS_REQUESTED_DEADLINE_MISSED |
+        PRES_STATUS_REQUESTED_INCOMPATIBLE_QOS | PRES_STATUS_SAMPLE_LOST | PRES_STATUS_SUBSCRIPTION_MATCHED;
     void noteTimerArmed() {
         if (notifier_.raised != nullptr) notifier_.raised(notifier_.context, kDeadlineArmed);
     }
@@ -193,8 +204,19 @@ protected:
     void tellNotifier(uint32_t bits) {
         if (notifier_.raised != nullptr) notifier_.raised(notifier_.context, bits);
     }
+    // Monitoring reads the records later on the listener thread, so only
+    // the bits go out from here (often under statusMutex_).
+    void tellMonitoring(uint32_t bits) {
+        const uint32_t monitored =
+            bits & (kind_ == Kind::kWriter ? kMonitoredWriterStatuses : kMonitoredReaderStatuses);
+        if (monitored == 0 || notifier_.raised == nullptr || PRESMonitoring_getPushEventMetricFunction() == nullptr) {
+            return;
+        }
+        notifier_.raised(notifier_.context, monitored | kMonitorEvent);
+    }
     // Raises bits whose record changed (under statusMutex_).
     void raiseLocked(uint32_t bits) {
+        tellMonitoring(bits);
         const uint32_t before = changes_.fetch_or(bits);
         tellCondition();
         notify(bits & ~before);

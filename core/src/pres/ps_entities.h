@@ -189,6 +189,8 @@ struct PsEndpoint {
     // Listener events waiting for the participant's listener thread (its
     // lock guards them).
     uint32_t pendingEvents = 0;
+    // Changed statuses to report to process monitoring (same lock).
+    uint32_t pendingMonitored = 0;
     bool eventsQueued = false;
     bool eventsClosed = false;
     bool deadlineWatched = false;

@@ -10,6 +10,7 @@
 #include "pres/participant_private.h"
 #include "pres/ps_entities.h"
 #include "qolvcore/pres_listener.h"
+#include "qolvcore/pres_monitoring.h"
 #include "qolvcore/pres_status.h"
 
 namespace zuv::pres {
@@ -73,9 +74,18 @@ void callListeners(const std::vector<ListenerCall> &calls, REDAWorker *worker) {
     }
 }
 
+// Process monitoring gets a copy of each changed status, once the locks
+// are given back.
+void reportInconsistent(const std::vector<std::pair<PRESTopic *, PRESInconsistentTopicStatus>> &changed) {
+    const PRESMonitoringPushEventMetricFunction hook = PRESMonitoring_getPushEventMetricFunction();
+    if (hook == nullptr) return;
+    for (const auto &[topic, status] : changed) hook(&status, topic, PRES_MONITORING_CLASS_TOPIC, 3);
+}
+
 void joinDomain(PRESTopic *topic, REDAWorker *worker) {
     DomainTopics &d = domainTopics();
     std::vector<ListenerCall> calls;
+    std::vector<std::pair<PRESTopic *, PRESInconsistentTopicStatus>> changed;
     {
         std::lock_guard<std::mutex> lock(d.mutex);
         std::vector<PRESTopic *> &topics = d.byDomain[participantDomain(topic->participant)];
@@ -84,10 +94,13 @@ void joinDomain(PRESTopic *topic, REDAWorker *worker) {
             std::scoped_lock both(topic->mutex, other->mutex);
             noteInconsistent(topic, &calls);
             noteInconsistent(other, &calls);
+            changed.emplace_back(topic, topic->inconsistent);
+            changed.emplace_back(other, other->inconsistent);
         }
         topics.push_back(topic);
     }
     callListeners(calls, worker);
+    reportInconsistent(changed);
 }
 
 void leaveDomain(PRESTopic *topic) {

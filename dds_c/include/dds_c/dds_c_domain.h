@@ -87,6 +87,10 @@ DDS_DLLEXPORT DDS_DomainParticipant *DDS_DomainParticipantFactory_lookup_partici
                                                                                      DDS_DomainId_t domain_id);
 DDS_DLLEXPORT DDS_DomainParticipant *DDS_DomainParticipantFactory_lookup_participant_by_builtin_topic_key(
     DDS_DomainParticipantFactory *self, const DDS_BuiltinTopicKey_t *key);
+/* The participant or the entity of one of its participants with that
+ * built-in topic key, or null. */
+DDS_DLLEXPORT DDS_Entity *DDS_DomainParticipantFactory_lookup_entity(DDS_DomainParticipantFactory *self,
+                                                                     const DDS_BuiltinTopicKey_t *key);
 /* Newest first.  An owned sequence grows as needed; a loaned one that is
  * too short keeps what fits and gives DDS_RETCODE_OUT_OF_RESOURCES. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantFactory_get_participants(

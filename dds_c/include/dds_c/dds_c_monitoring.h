@@ -249,6 +249,11 @@ DDS_DLLEXPORT DDS_Boolean ZUV_MonitoringResourceHandle_is_nil(const ZUV_Monitori
 /* Not nil and made under the current generation. */
 DDS_DLLEXPORT DDS_Boolean ZUV_MonitoringResourceHandle_is_usable(const ZUV_MonitoringResourceHandle *handle);
 
+/* The core's event hook while monitoring is on: status is the core's copy
+ * of a topic, writer or reader status, core the core's topic, writer or
+ * reader, group the status's metric group index. */
+DDS_DLLEXPORT void ZUV_Monitoring_pushEventMetricToDds(const void *status, void *core, DDS_UnsignedLong resourceClass,
+                                                       DDS_UnsignedLong group);
 DDS_DLLEXPORT DDS_Boolean ZUV_Monitoring_push_event_metric(void *metric_group, DDS_UnsignedLong metric_group_index,
                                                            ZUV_MonitoringResourceHandle handle);
 DDS_DLLEXPORT void ZUV_Monitoring_post_log_message(const char *text, int level, unsigned int messageId,

@@ -41,6 +41,36 @@ struct DDS_MonitoringListener {
 };
 typedef struct DDS_MonitoringListener DDS_MonitoringListener;
 
+/* ---- Participant monitoring libraries ------------------------------------
+ * A library named by the participant property "zuv.monitor.library" is
+ * loaded once per factory; its create function (named by
+ * "zuv.monitor.create_function", or given in code as the address text
+ * "zuv.monitor.create_function_ptr") returns its class, and the class
+ * makes one instance per participant that it then notifies of every
+ * entity's life cycle. */
+
+/* Status a library returns for success. */
+#define DDS_MONITORING_LIBRARY_STATUS_OK 2
+
+/* Notification codes: entity kind * 0x100 + event * 0x10 + phase. */
+#define DDS_MONITORING_NOTIFY_CODE(kind, event, phase) (((kind) << 8) | ((event) << 4) | (phase))
+
+typedef struct DDS_DomainParticipantMonitoringClass DDS_DomainParticipantMonitoringClass;
+struct DDS_DomainParticipantMonitoringClass {
+    void *reserved;
+    void (*finalize)(DDS_DomainParticipantMonitoringClass *self);
+    /* status: DDS_MONITORING_LIBRARY_STATUS_OK when attached. */
+    void *(*create_instance)(int *status, DDS_DomainParticipantMonitoringClass *self, void *participant);
+    /* DDS_MONITORING_LIBRARY_STATUS_OK when detached. */
+    int (*detach_instance)(void *instance);
+    /* entity: a DDS_Entity of the participant. */
+    void (*notify)(void *instance, DDS_UnsignedLong code, void *entity, void *extra);
+};
+
+/* status is preset to 1; version holds the product version's four octets. */
+typedef DDS_DomainParticipantMonitoringClass *(*DDS_DomainParticipantMonitoringCreateFunction)(
+    int *status, void *factory, DDS_UnsignedLong version);
+
 DDS_C_END_DECLS
 
 #endif

@@ -324,8 +324,9 @@ void undo(Construction &c, REDAWorker *worker) {
         destructionFailure("liveliness");
     }
     if (c.monitoringUp) {
-        DDS_DomainParticipantMonitoring_finalizeI(&p->monitoring);
+        // The library's instance is detached before the library is released.
         if (DDS_DomainParticipantMonitoring_shutdownI(&p->monitoring, p) != 0) destructionFailure("monitoring");
+        DDS_DomainParticipantMonitoring_finalizeI(&p->monitoring);
     }
     if (c.presentationUp && DDS_DomainParticipantPresentation_wakeup(&presentation, worker) != DDS_RETCODE_OK) {
         destructionFailure("presentation participant (wakeup)");

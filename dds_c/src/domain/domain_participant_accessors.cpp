@@ -205,8 +205,12 @@ DDS_ReturnCode_t DDS_DomainParticipant_enableMonitoringI(DDS_DomainParticipant *
     return DDS_DomainParticipantMonitoring_enableI(&self->monitoring, self);
 }
 
-DDS_DomainParticipantMonitoring *DDS_DomainParticipant_get_monitoring_state(DDS_DomainParticipant *self) {
-    return &self->monitoring;
+DDS_DomainParticipantMonitoringState *DDS_DomainParticipant_get_monitoring_state(DDS_DomainParticipant *self) {
+    return &self->monitoring_state;
+}
+
+DDS_DomainParticipantMonitoring *DDS_DomainParticipant_get_monitoringI(DDS_DomainParticipant *self) {
+    return self != nullptr && self->monitoring_listener_set ? &self->monitoring : nullptr;
 }
 
 void *DDS_DomainParticipant_get_remote_endpoint_config_listener_user_dataI(DDS_DomainParticipant *self) {

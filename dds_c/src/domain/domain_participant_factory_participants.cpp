@@ -8,6 +8,7 @@
 #include "dds_c/dds_c_builtin_type_registration.h"
 #include "domain/domain_participant_factory_profiles.h"
 #include "domain/domain_participant_impl.h"
+#include "domain/domain_participant_topics.h"
 #include "factory_plugin/factory_xml_plugin.h"
 #include "infrastructure/activity_scope.h"
 #include "infrastructure/sequence_impl.h"
@@ -392,6 +393,23 @@ DDS_DomainParticipant *DDS_DomainParticipantFactory_lookup_participant_by_builti
     }
     unlockList(self, METHOD_NAME);
     return found;
+}
+
+DDS_Entity *DDS_DomainParticipantFactory_lookup_entity(DDS_DomainParticipantFactory *self,
+                                                       const DDS_BuiltinTopicKey_t *key) {
+    static const char *const METHOD_NAME = "DDS_DomainParticipantFactory_lookup_entity";
+    if (self == nullptr || key == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "key");
+        return nullptr;
+    }
+    constexpr DDS_UnsignedLong kParticipantEntityId = 0x1c1;
+    DDS_BuiltinTopicKey_t participantKey = *key;
+    participantKey.value[3] = kParticipantEntityId;
+    DDS_DomainParticipant *participant =
+        DDS_DomainParticipantFactory_lookup_participant_by_builtin_topic_key(self, &participantKey);
+    if (participant == nullptr) return nullptr;
+    if (key->value[3] == kParticipantEntityId) return &participant->entity;
+    return DDS_DomainParticipant_lookup_entityI(participant, key);
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantFactory_get_participants(DDS_DomainParticipantFactory *self,

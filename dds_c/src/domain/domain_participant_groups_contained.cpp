@@ -3,6 +3,7 @@
 #include "domain/domain_participant_groups.h"
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
+#include "monitoring/monitoring_contained.h"
 #include "qolvcore/pres_topic.h"
 #include "qolvcore/result.h"
 #include "runtime/log_private.h"
@@ -49,14 +50,20 @@ DDS_ReturnCode_t DDS_DomainParticipant_delete_contained_entities(DDS_DomainParti
                 self->monitoring_listener.participant_delete_contained_entities_before(
                     self, self->monitoring_listener.listener_data);
             }
+            DDS_DomainParticipantMonitoring_participantNotifyDeleteContainedEntities(
+                DDS_DomainParticipant_get_monitoringI(self), self);
             // The core destroys the endpoints, then the groups, then the
             // topics, finalizing each record once.
-            int reason = ZUV_RESULT_OK;
-            if (!PRESParticipant_destroyAllEntities(DDS_DomainParticipant_get_presentation_participantI(self), &reason,
-                                                    worker)) {
-                DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "contained entities");
-                result = DDS_ReturnCode_from_presentation_return_codeI(reason);
-            }
+            result = qolv::monitoring::deleteContainedWhilePaused(
+                self->entity.monitoring_resource_handle, SUBMODULE, METHOD_NAME, [&] {
+                    int reason = ZUV_RESULT_OK;
+                    if (PRESParticipant_destroyAllEntities(DDS_DomainParticipant_get_presentation_participantI(self),
+                                                           &reason, worker)) {
+                        return DDS_RETCODE_OK;
+                    }
+                    DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "contained entities");
+                    return DDS_ReturnCode_from_presentation_return_codeI(reason);
+                });
             DDS_DomainParticipant_set_implicit_publisher_nullI(self);
             DDS_DomainParticipant_set_implicit_subscriber_nullI(self);
         }

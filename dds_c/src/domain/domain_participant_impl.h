@@ -90,6 +90,7 @@ struct DDS_DomainParticipantImpl {
     struct DDS_DomainParticipantLiveliness liveliness;
     struct DDS_DomainParticipantLocatorPing locator_ping;
     struct DDS_DomainParticipantMonitoring monitoring;
+    struct DDS_DomainParticipantMonitoringState monitoring_state;
     DDS_UserObjectQosPolicy user_object;
     DDS_Boolean use_shared_exclusive_area;
     struct DDS_DomainParticipantResourceLimitCopies limits;
@@ -187,7 +188,11 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_default_flowcontroller_
 // Worker and callback bookkeeping of the participant's globals.
 DDS_ReturnCode_t DDS_DomainParticipant_set_workerI(DDS_DomainParticipant *self, struct REDAWorker *worker);
 struct REDAObjectPerWorker *DDS_DomainParticipant_get_callbackInfoPerWorkerI(DDS_DomainParticipant *self);
-struct DDS_DomainParticipantMonitoring *DDS_DomainParticipant_get_monitoring_state(DDS_DomainParticipant *self);
+// The transport-utilisation readings of process monitoring.
+struct DDS_DomainParticipantMonitoringState *DDS_DomainParticipant_get_monitoring_state(DDS_DomainParticipant *self);
+// The participant's monitoring-library record while a monitoring listener
+// is set, else null.
+struct DDS_DomainParticipantMonitoring *DDS_DomainParticipant_get_monitoringI(DDS_DomainParticipant *self);
 // Layers other subsystems reach.
 DDS_StringSeq *DDS_DomainParticipant_get_initial_peersI(DDS_DomainParticipant *self);
 DDS_DiscoveryQosPolicy *DDS_DomainParticipant_get_discovery_configurationI(DDS_DomainParticipant *self);

@@ -11,41 +11,7 @@
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
-// What the monitoring glue provides where it is linked in.
 extern "C" {
-void ZUV_Monitoring_on_matching_pair(void *participant, const void *local, const void *remote, DDS_Boolean created)
-    __attribute__((weak));
-void ZUV_Monitoring_on_writer_locator_pair(void *participant, const void *writer, const struct PRESLocator *locator,
-                                           DDS_Boolean created) __attribute__((weak));
-}
-
-extern "C" {
-
-void DDS_DomainParticipantMonitoring_onNewWriterLocatorPair(void *participant, const void *writer,
-                                                            const PRESLocator *locator) {
-    if (ZUV_Monitoring_on_writer_locator_pair != nullptr) {
-        ZUV_Monitoring_on_writer_locator_pair(participant, writer, locator, DDS_BOOLEAN_TRUE);
-    }
-}
-
-void DDS_DomainParticipantMonitoring_onDeletedWriterLocatorPair(void *participant, const void *writer,
-                                                                const PRESLocator *locator) {
-    if (ZUV_Monitoring_on_writer_locator_pair != nullptr) {
-        ZUV_Monitoring_on_writer_locator_pair(participant, writer, locator, DDS_BOOLEAN_FALSE);
-    }
-}
-
-void DDS_DomainParticipantMonitoring_onNewMatchingPair(void *participant, const void *local, const void *remote) {
-    if (ZUV_Monitoring_on_matching_pair != nullptr) {
-        ZUV_Monitoring_on_matching_pair(participant, local, remote, DDS_BOOLEAN_TRUE);
-    }
-}
-
-void DDS_DomainParticipantMonitoring_onDeletedMatchingPair(void *participant, const void *local, const void *remote) {
-    if (ZUV_Monitoring_on_matching_pair != nullptr) {
-        ZUV_Monitoring_on_matching_pair(participant, local, remote, DDS_BOOLEAN_FALSE);
-    }
-}
 
 DDS_ReturnCode_t DDS_DomainParticipantService_initialize(
     DDS_DomainParticipantService *self, DDS_DomainParticipantFactory *factory, const DDS_DomainParticipantQos *qos,

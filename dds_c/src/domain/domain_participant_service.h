@@ -75,7 +75,8 @@ DDS_ReturnCode_t DDS_DomainParticipantService_set_qos(const struct DDS_DomainPar
                                                       DDS_Long writer_property_string_max,
                                                       DDS_Long reader_property_string_max);
 
-// The monitoring hooks of matching and locator events.
+// The monitoring hooks of matching and locator events (the participant's
+// monitoring library takes them).
 void DDS_DomainParticipantMonitoring_onNewWriterLocatorPair(void *participant, const void *writer,
                                                             const struct PRESLocator *locator);
 void DDS_DomainParticipantMonitoring_onDeletedWriterLocatorPair(void *participant, const void *writer,

@@ -1,13 +1,14 @@
 // Enabling a publisher or a subscriber: the participant must be enabled,
 // the core group is enabled, the monitoring listener told, and the group
-// registered as a monitoring resource under its QoS name.
+// registered as a monitoring resource with its enabled children.
 //
 // K describes the group kind: Group, Qos; kSubmodule, kMethod;
-// kResourceClass; kQosWord and kQosTypeLine (what the failures to read
+// kQosWord and kQosTypeLine (what the failures to read
 // and to finalize the QoS log); kQosFailureIsError (a failure to read the
 // QoS is the result, else it only skips the registration); isEnabled,
 // groupOf, logEnabled(self, method), enableAfter (the monitoring
-// listener's slot), monitoringOf, initialize, finalize, getQos, nameOf.
+// listener's slot), monitoringOf, initialize, finalize, getQos, collect
+// (the monitoring registration of the group and its children).
 #ifndef DDS_C_DOMAIN_GROUP_ENABLE_H
 #define DDS_C_DOMAIN_GROUP_ENABLE_H
 
@@ -57,8 +58,8 @@ DDS_ReturnCode_t enable(DDS_Entity *entity) {
         DDSLog_exceptionTemplate(K::kSubmodule, K::kMethod, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s", K::kQosWord);
         if (K::kQosFailureIsError) result = DDS_RETCODE_ERROR;
     } else {
-        DDS_Entity_assertMonitoringDdsResource(entity, K::kResourceClass, K::nameOf(qos), nullptr,
-                                               participant->monitoring_resource_handle);
+        // The group and the children already enabled with it.
+        K::collect(self, DDS_BOOLEAN_FALSE, participant->monitoring_resource_handle);
     }
     if (K::finalize(&qos) != DDS_RETCODE_OK) {
         DDSLog_exceptionTemplate(K::kSubmodule, K::kMethod, ZUV_LOG_FAILED_TO_FINALIZE_TEMPLATE, "%s", K::kQosTypeLine);

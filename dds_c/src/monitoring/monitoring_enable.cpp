@@ -9,6 +9,7 @@
 #include "infrastructure/domain_participant_globals.h"
 #include "monitoring/monitoring_globals.h"
 #include "qolvcore/osapi_library.h"
+#include "qolvcore/pres_monitoring.h"
 #include "runtime/log_private.h"
 #include "runtime/monitoring_seam.h"
 
@@ -132,6 +133,7 @@ bool enableLocked(ZUV_MonitoringGlobals *g, void *factory, const ZUV_MonitoringP
     if (created->owner == nullptr) created->owner = factory;
     ++g->generation;
     __atomic_store_n(&g->monitoringClass, created, __ATOMIC_RELEASE);
+    PRESMonitoring_setPushEventMetricFunction(ZUV_Monitoring_pushEventMetricToDds);
     DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, ENABLE, ZUV_LOG_ENABLE_TEMPLATE, "%s", "Monitoring\n");
     if (userResources != nullptr && !userResources(created)) {
         DDSLog_exceptionTemplate(SUBMODULE, ENABLE, ZUV_LOG_FAILED_TO_ADD_TEMPLATE, "%s",
@@ -193,6 +195,7 @@ void finalizeClass(ZUV_MonitoringGlobals *g) {
                         "Giving Monitoring event concurrency mutex with index %u\n");
         return;
     }
+    PRESMonitoring_setPushEventMetricFunction(nullptr);
     if (installed->finalize != nullptr) installed->finalize(installed);
     __atomic_store_n(&g->monitoringClass, static_cast<ZUV_MonitoringClass *>(nullptr), __ATOMIC_RELEASE);
     closeLibrary(g);

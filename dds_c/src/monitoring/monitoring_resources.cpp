@@ -71,6 +71,9 @@ using ClassCall = bool (*)(ZUV_MonitoringClass *installed, void *resource);
 // counts as success.
 bool onUsableHandle(bool alreadyLocked, const ZUV_MonitoringResourceHandle *handle, ClassCall call, const char *failure,
                     const char *method) {
+    // A handle that names nothing needs no lock (the monitoring library's
+    // own entities are deleted while the main mutex is held).
+    if (!ZUV_MonitoringResourceHandle_is_usable(handle)) return true;
     if (!alreadyLocked && !lockMain(method)) return ZUV_Monitoring_get_classI() == nullptr;
     bool ok = true;
     ZUV_MonitoringClass *installed = ZUV_Monitoring_get_classI();

@@ -55,7 +55,7 @@ DDS_Boolean ZUV_Monitoring_getTransportUtilizationStatistics(ZUV_MonitoringTrans
                                                              DDS_DomainParticipant *participant,
                                                              DDS_UnsignedLong index) {
     const int slot = slotOf(index);
-    DDS_DomainParticipantMonitoring *state = DDS_DomainParticipant_get_monitoring_state(participant);
+    DDS_DomainParticipantMonitoringState *state = DDS_DomainParticipant_get_monitoring_state(participant);
     if (slot < 0 || state == nullptr) {
         DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s",
                                  "DDS_DomainParticipantMonitoringState");

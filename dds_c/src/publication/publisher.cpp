@@ -15,12 +15,12 @@
 #include "qolvcore/pres_group.h"
 #include "qolvcore/result.h"
 #include "qos/group_limits.h"
+#include "monitoring/monitoring_collect.h"
 #include "runtime/log_private.h"
 
 namespace {
 
 constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_PUBLICATION;
-constexpr DDS_UnsignedLong kPublisherResourceClass = 0x6EDAD52;
 constexpr DDS_UnsignedLong kUserGroupKind = 0x08;
 constexpr DDS_UnsignedLong kVendorGroupKind = 0x48;
 
@@ -79,7 +79,6 @@ struct PublisherEnable {
     using Qos = DDS_PublisherQos;
     static constexpr uint32_t kSubmodule = SUBMODULE;
     static constexpr const char *kMethod = "DDS_Publisher_enableI";
-    static constexpr DDS_UnsignedLong kResourceClass = kPublisherResourceClass;
     static constexpr const char *kQosWord = "Publisher QoS";
     static constexpr const char *kQosTypeLine = "DDS_PublisherQos\n";
     static constexpr bool kQosFailureIsError = false;
@@ -91,7 +90,7 @@ struct PublisherEnable {
     static constexpr auto finalize = DDS_PublisherQos_finalize;
     static constexpr auto getQos = DDS_Publisher_get_qos;
     static void logEnabled(DDS_Publisher *self, const char *method) { logGroup(ZUV_LOG_ENABLE_TEMPLATE, method, self); }
-    static const char *nameOf(const DDS_PublisherQos &qos) { return qos.publisher_name.name; }
+    static constexpr auto collect = ZUV_Monitoring_collectPublisherEntities;
 };
 
 }  // namespace

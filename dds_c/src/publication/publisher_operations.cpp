@@ -16,6 +16,7 @@
 #include "qolvcore/pres_group.h"
 #include "qolvcore/result.h"
 #include "qos/group_limits.h"
+#include "monitoring/monitoring_contained.h"
 #include "runtime/log_private.h"
 
 namespace {
@@ -282,11 +283,13 @@ DDS_ReturnCode_t DDS_Publisher_delete_contained_entities(DDS_Publisher *self) {
                 monitoring != nullptr && monitoring->publisher_delete_contained_entities_before != nullptr) {
                 monitoring->publisher_delete_contained_entities_before(self, monitoring->listener_data);
             }
-            int reason = ZUV_RESULT_OK;
-            if (!PRESGroup_deleteContainedEntities(groupOf(self), &reason, worker)) {
-                DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "contained entities");
-                result = DDS_ReturnCode_from_presentation_return_codeI(reason);
-            }
+            result = qolv::monitoring::deleteContainedWhilePaused(
+                DDS_Publisher_as_entity(self)->monitoring_resource_handle, SUBMODULE, METHOD_NAME, [&] {
+                    int reason = ZUV_RESULT_OK;
+                    if (PRESGroup_deleteContainedEntities(groupOf(self), &reason, worker)) return DDS_RETCODE_OK;
+                    DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "contained entities");
+                    return DDS_ReturnCode_from_presentation_return_codeI(reason);
+                });
             // The core deleted the internal writers with the others.
             self->instance_state_writer = nullptr;
             self->secure_instance_state_writer = nullptr;

@@ -14,6 +14,7 @@
 #include "qolvcore/pres_group.h"
 #include "qolvcore/result.h"
 #include "qos/group_limits.h"
+#include "monitoring/monitoring_collect.h"
 #include "runtime/log_private.h"
 #include "subscription/datareader_forwarding.h"
 #include "subscription/subscriber_impl.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_SUBSCRIPTION;
-constexpr DDS_UnsignedLong kSubscriberResourceClass = 0x5A96793;
 constexpr DDS_UnsignedLong kUserGroupKind = 0x09;
 constexpr DDS_UnsignedLong kVendorGroupKind = 0x49;
 
@@ -81,7 +81,6 @@ struct SubscriberEnable {
     using Qos = DDS_SubscriberQos;
     static constexpr uint32_t kSubmodule = SUBMODULE;
     static constexpr const char *kMethod = "DDS_Subscriber_enableI";
-    static constexpr DDS_UnsignedLong kResourceClass = kSubscriberResourceClass;
     static constexpr const char *kQosWord = "Subscriber QoS";
     static constexpr const char *kQosTypeLine = "DDS_SubscriberQos\n";
     static constexpr bool kQosFailureIsError = true;
@@ -95,7 +94,7 @@ struct SubscriberEnable {
     static void logEnabled(DDS_Subscriber *self, const char *method) {
         logGroup(ZUV_LOG_ENABLE_TEMPLATE, method, self);
     }
-    static const char *nameOf(const DDS_SubscriberQos &qos) { return qos.subscriber_name.name; }
+    static constexpr auto collect = ZUV_Monitoring_collectSubscriberEntities;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "qolvcore/pres_group.h"
 #include "qolvcore/pres_ps_reader.h"
 #include "qolvcore/result.h"
+#include "monitoring/monitoring_contained.h"
 #include "runtime/log_private.h"
 #include "subscription/datareader_impl.h"
 #include "subscription/subscriber_impl.h"
@@ -238,7 +239,9 @@ DDS_ReturnCode_t DDS_Subscriber_delete_datareader(DDS_Subscriber *self, DDS_Data
             DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "reader");
             result = DDS_RETCODE_ILLEGAL_OPERATION;
         } else {
-            result = DDS_DataReader_deleteI(reader);
+            result = qolv::monitoring::deleteWhilePaused(DDS_DataReader_as_entity(reader)->monitoring_resource_handle,
+                                                         SUBMODULE, METHOD_NAME,
+                                                         [reader] { return DDS_DataReader_deleteI(reader); });
             if (result != DDS_RETCODE_OK) {
                 DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "reader");
             }
@@ -345,11 +348,13 @@ DDS_ReturnCode_t DDS_Subscriber_delete_contained_entities(DDS_Subscriber *self) 
                                        : nullptr;
         if (before != nullptr) cookie = before(self, &result, hooks->listener_data);
         if (result == DDS_RETCODE_OK) {
-            int reason = ZUV_RESULT_OK;
-            if (!PRESGroup_deleteContainedEntities(groupOf(self), &reason, worker)) {
-                DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "contained entities");
-                result = DDS_ReturnCode_from_presentation_return_codeI(reason);
-            }
+            result = qolv::monitoring::deleteContainedWhilePaused(
+                DDS_Subscriber_as_entity(self)->monitoring_resource_handle, SUBMODULE, METHOD_NAME, [&] {
+                    int reason = ZUV_RESULT_OK;
+                    if (PRESGroup_deleteContainedEntities(groupOf(self), &reason, worker)) return DDS_RETCODE_OK;
+                    DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "contained entities");
+                    return DDS_ReturnCode_from_presentation_return_codeI(reason);
+                });
             // The core deleted the internal readers with the others.
             self->instance_state_reader = nullptr;
             self->secure_instance_state_reader = nullptr;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "dds_c/dds_c_builtin_type_registration.h"
@@ -185,6 +186,46 @@ TEST_F(MonitoredEntities, APublisherWhoseMetricsCannotBePausedStays) {
     const ZUV_MonitoringResourceHandle h = handleOf(DDS_Publisher_as_entity(publisher_));
     EXPECT_EQ(DDS_DomainParticipant_delete_publisher(participant_, publisher_), DDS_RETCODE_OK);
     EXPECT_EQ(fake_.deleted, std::vector<void *>{h.resource});
+}
+
+TEST_F(MonitoredEntities, DeletingContainedEntitiesPausesTheChildrenFirstAndKeepsThemWhenRefused) {
+    ASSERT_TRUE(ZUV_Monitoring_enable(factory_));
+    struct Case {
+        const char *name;
+        DDS_Entity *entity;
+        std::function<DDS_ReturnCode_t()> deleteContained;
+    };
+    const Case cases[] = {
+        {"publisher", DDS_Publisher_as_entity(publisher_),
+         [this] { return DDS_Publisher_delete_contained_entities(publisher_); }},
+        {"subscriber", DDS_Subscriber_as_entity(subscriber_),
+         [this] { return DDS_Subscriber_delete_contained_entities(subscriber_); }},
+        {"participant", DDS_DomainParticipant_as_entity(participant_),
+         [this] { return DDS_DomainParticipant_delete_contained_entities(participant_); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        void *resource = handleOf(c.entity).resource;
+        fake_.pauseAnswer = false;
+        fake_.childrenPaused.clear();
+        fake_.childrenDeleted.clear();
+        EXPECT_EQ(c.deleteContained(), DDS_RETCODE_ERROR);
+        EXPECT_EQ(fake_.childrenPaused, std::vector<void *>{resource});
+        EXPECT_TRUE(fake_.childrenDeleted.empty());
+        fake_.pauseAnswer = true;
+        EXPECT_EQ(c.deleteContained(), DDS_RETCODE_OK);
+        EXPECT_EQ(fake_.childrenDeleted, std::vector<void *>{resource});
+    }
+}
+
+TEST_F(MonitoredEntities, ARefusedPauseKeepsThePublishersWriters) {
+    ASSERT_TRUE(ZUV_Monitoring_enable(factory_));
+    fake_.pauseAnswer = false;
+    EXPECT_EQ(DDS_Publisher_delete_contained_entities(publisher_), DDS_RETCODE_ERROR);
+    DDS_DataWriterSeq writers = DDS_SEQUENCE_INITIALIZER;
+    ASSERT_EQ(DDS_Publisher_get_all_datawriters(publisher_, &writers), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_DataWriterSeq_get_length(&writers), 1);
+    DDS_DataWriterSeq_finalize(&writers);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ struct FakeMonitoringClass {
     std::vector<const ZUV_MonitoringResourceForwarder *> forwarders;
     std::vector<void *> deleted;
     std::vector<void *> paused;
+    std::vector<void *> childrenPaused;
+    std::vector<void *> childrenDeleted;
     std::vector<DDS_UnsignedLong> pushed;
     std::vector<std::string> posted;
     int commands = 0;
@@ -57,6 +59,11 @@ struct FakeMonitoringClass {
             of(c)->paused.push_back(r);
             return of(c)->pauseAnswer;
         };
+        base.pause_resource_children_metrics = [](ZUV_MonitoringClass *c, void *r) -> DDS_Boolean {
+            of(c)->childrenPaused.push_back(r);
+            return of(c)->pauseAnswer;
+        };
+        base.delete_resource_children = [](ZUV_MonitoringClass *c, void *r) { of(c)->childrenDeleted.push_back(r); };
         base.push_event_metric = [](ZUV_MonitoringClass *c, void *, void *, DDS_UnsignedLong index) -> DDS_Boolean {
             of(c)->pushed.push_back(index);
             return of(c)->pushAnswer;
