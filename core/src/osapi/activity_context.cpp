@@ -103,7 +103,9 @@ struct Context {
 };
 
 std::atomic<int> g_supportRefs{0};
-thread_local std::unique_ptr<Context> t_context;
+// Initial-exec: every operation reaches it, and the general model costs a
+// call into the dynamic linker per access; one pointer of static TLS.
+thread_local std::unique_ptr<Context> t_context __attribute__((tls_model("initial-exec")));
 
 Context *context() {
     if (!t_context) t_context.reset(new (std::nothrow) Context());
