@@ -5,6 +5,7 @@
 #ifndef QOLVTEST_PEER_PROCESS_H
 #define QOLVTEST_PEER_PROCESS_H
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -55,13 +57,15 @@ public:
         stdout_ = out[0];
     }
     ~PeerProcess() {
+        const bool failed = ::testing::Test::HasFailure();
         if (pid_ > 0) {
+            if (failed) threads_ = threadsOf(pid_);
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
+        if (failed) showWhatItSaid();
         if (stdin_ >= 0) close(stdin_);
         if (stdout_ >= 0) close(stdout_);
-        if (::testing::Test::HasFailure()) showWhatItSaid();
         if (!errorPath_.empty()) unlink(errorPath_.c_str());
     }
     PeerProcess(const PeerProcess &) = delete;
@@ -105,9 +109,13 @@ public:
     bool started() const { return pid_ > 0; }
 
 private:
-    void showWhatItSaid() const {
+    void showWhatItSaid() {
+        // What it wrote that no test read yet is shown too.
+        while (readSome(0)) {}
+        if (!partial_.empty()) lines_.push_back(partial_ + " (no end of line)");
         std::string said = "peer " + command_ + "wrote:\n";
         for (const std::string &line : lines_) said += "  " + line + "\n";
+        said += threads_;
         said += "and on its standard error:\n";
         if (FILE *f = std::fopen(errorPath_.c_str(), "r")) {
             char buffer[4096];
@@ -115,6 +123,34 @@ private:
             std::fclose(f);
         }
         std::fprintf(stderr, "%s\n", said.c_str());
+    }
+    // Each thread of a program still running, with its state and where
+    // the kernel holds it: a program that says nothing may be stuck.
+    static std::string threadsOf(pid_t pid) {
+        std::string out;
+        const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+        DIR *dir = opendir(tasks.c_str());
+        if (dir == nullptr) return out;
+        while (dirent *e = readdir(dir)) {
+            if (e->d_name[0] == '.') continue;
+            const std::string base = tasks + "/" + e->d_name;
+            std::string stat = firstLineOf(base + "/stat");  // "tid (name) state ..."
+            const size_t close = stat.rfind(')');
+            if (close != std::string::npos) stat.resize(std::min(stat.size(), close + 3));
+            out += "  thread " + stat + " in " + firstLineOf(base + "/wchan") + "\n";
+        }
+        closedir(dir);
+        return out;
+    }
+    static std::string firstLineOf(const std::string &path) {
+        std::string line;
+        if (FILE *f = std::fopen(path.c_str(), "r")) {
+            char buffer[512];
+            if (std::fgets(buffer, sizeof buffer, f) != nullptr) line = buffer;
+            std::fclose(f);
+        }
+        while (!line.empty() && line.back() == '\n') line.pop_back();
+        return line;
     }
     bool readSome(int timeoutMs) {
         pollfd p{stdout_, POLLIN, 0};
@@ -138,6 +174,7 @@ private:
     std::string partial_;
     std::vector<std::string> lines_;
     std::vector<bool> taken_;
+    std::string threads_;
 };
 
 }  // namespace qolvtest

@@ -246,7 +246,7 @@ void WireReader::askForFragments(mig::MessageBuilder &m, Writer &w, int64_t sn, 
         for (uint32_t k = 0; k < std::min(last, mig::FragmentNumberSet::kMaxBits); ++k) missing.set(k);
     }
     if (missing.numBits == 0) return;
-    if (m.nackFrag(entityId_, w.endpoint.guid.objectId, sn, missing, w.nackFragCount++)) {
+    if (m.nackFrag(entityId_, w.endpoint.guid.objectId, sn, missing, nackFragCount_++)) {
         ++fragments_.sentNackFrags;
         fragments_.sentNackFragBytes += 32 + 4 * missing.words();
     }
@@ -309,7 +309,7 @@ void WireReader::acknowledge(Writer &w, int64_t last, bool final) {
     }
     mig::MessageBuilder m = session_->newMessage();
     m.infoDst(mig::prefixOf(w.endpoint.guid));
-    m.ackNack(entityId_, w.endpoint.guid.objectId, state, w.ackCount++, final);
+    m.ackNack(entityId_, w.endpoint.guid.objectId, state, ackCount_++, final);
     int asked = 0;
     for (auto &[sn, partial] : w.partials) {
         if (++asked > kNackFragsPerAcknowledgment) break;

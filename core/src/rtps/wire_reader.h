@@ -68,8 +68,6 @@ private:
         std::map<int64_t, Early> early;
         size_t earlyBytes = 0;
         std::map<int64_t, PartialSample> partials;
-        int32_t ackCount = 0;
-        int32_t nackFragCount = 1;
     };
 
     Writer *writerOf(const PRESGuid &guid);  // under mutex_
@@ -96,6 +94,11 @@ private:
     uint64_t held_ = 0;
     size_t partialCount_ = 0;
     size_t partialOctets_ = 0;
+    // Counts of acknowledgments and fragment requests, one sequence for all
+    // the writers: a writer forgotten and learned again (its participant's
+    // lease ran out here only) still sees them grow, as it must to heed them.
+    int32_t ackCount_ = 1;
+    int32_t nackFragCount_ = 1;
     FragmentStatistics fragments_;
 };
 

@@ -330,6 +330,34 @@ TEST(WireProtocol, AReaderThatLearnsOfTheWriterLateGetsWhatWasKeptThroughResends
     for (size_t i = 0; i < n; ++i) ASSERT_EQ(got.sequenceNumbers[i], int64_t(i + 1));
 }
 
+TEST(WireProtocol, AReaderThatForgetsAndRelearnsTheWriterIsHeardAgain) {
+    // The reader's side forgets the writer (as when its participant's lease
+    // ran out there only) and learns it again; the writer's side kept the
+    // reader and the counts of its acknowledgments.
+    Wire a(basePort() + 11, 12);
+    Wire b(basePort() + 12, 13);
+    ASSERT_TRUE(a.session && b.session);
+    Received got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    const size_t n = 3;
+    Samples samples(n);
+    WireWriterSettings durable = reliableKeepAll(0);
+    durable.durable = true;
+    WireWriter writer(a.session, 0x102, durable);
+    RemoteEndpoint lateJoiner = b.remote(0x107, true);
+    lateJoiner.durable = true;
+    writer.addReader(lateJoiner);
+    reader.addWriter(a.remote(0x102, true));
+    for (size_t i = 0; i < n; ++i) writer.publish(samples.at(i));
+    ASSERT_TRUE(got.waitFor(n, std::chrono::seconds(30)));
+
+    reader.removeWriter(a.endpoint(0x102));
+    reader.addWriter(a.remote(0x102, true));
+    ASSERT_TRUE(got.waitFor(2 * n, std::chrono::seconds(30))) << "the kept samples come again";
+    std::lock_guard<std::mutex> lock(got.mutex);
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(got.sequenceNumbers[n + i], int64_t(i + 1));
+}
+
 TEST(WireProtocol, BestEffortNeverDeliversTwiceOrOutOfOrder) {
     Wire a(basePort() + 2, 3);
     Wire b(basePort() + 3, 4);
