@@ -6,6 +6,9 @@
 // implementation's own tool (ddsperf, when installed) measures the same
 // cases between two processes of its own; each of its figures carries the
 // ratio of ours to it (latency: ours / theirs, throughput: ours / theirs).
+// Both sides take their samples on an application thread woken by a wait
+// set (the tool's default takes them in a listener on its receive thread,
+// which is another way of working than the one measured here).
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -251,8 +254,8 @@ void ddsperfPingPong(benchmark::State &state) {
     }
     const std::string size = std::to_string(state.range(0));
     for (auto _ : state) {
-        Ddsperf pong(70, 8, "pong");
-        Ddsperf ping(70, 6, "ping size " + size);
+        Ddsperf pong(70, 8, "pong waitset");
+        Ddsperf ping(70, 6, "ping size " + size + " waitset");
         std::vector<double> means;
         for (const std::string &line : ping.lines()) {
             double mean = 0;
@@ -276,7 +279,7 @@ void ddsperfThroughput(benchmark::State &state) {
     }
     const std::string size = std::to_string(state.range(0));
     for (auto _ : state) {
-        Ddsperf sub(71, 8, "sub");
+        Ddsperf sub(71, 8, "sub waitset");
         Ddsperf pub(71, 6, "pub size " + size);
         pub.lines();
         std::vector<double> rates;

@@ -1,8 +1,9 @@
 #!/bin/sh
 # The greetings example as the README runs it, a subscriber and a
 # publisher in two processes, with a profile in their working directory
-# that keeps both on loopback under a domain tag of their own.  Prints what
-# both said; the test reads it.
+# that keeps both on loopback under a domain tag of their own (one per run:
+# another run on the machine at the same time never joins them).  Prints
+# what both said; the test reads it.
 #
 #   greetings_two_processes.sh PATH_TO_GREETINGS
 set -u
@@ -10,7 +11,7 @@ greetings="$1"
 dir="$(mktemp -d)"
 sub=""
 trap '[ -n "$sub" ] && kill "$sub" 2>/dev/null; rm -rf "$dir"' EXIT
-cat >"$dir/USER_QOS_PROFILES.xml" <<'PROFILE'
+cat >"$dir/USER_QOS_PROFILES.xml" <<PROFILE
 <?xml version="1.0"?>
 <dds>
   <qos_library name="Loopback">
@@ -24,7 +25,7 @@ cat >"$dir/USER_QOS_PROFILES.xml" <<'PROFILE'
         <property><value>
           <element><name>dds.transport.UDPv4.builtin.parent.allow_interfaces</name><value>127.0.0.1</value></element>
           <element><name>dds.transport.UDPv4.builtin.multicast_enabled</name><value>0</value></element>
-          <element><name>dds.domain_participant.domain_tag</name><value>qolv-greetings-test</value></element>
+          <element><name>dds.domain_participant.domain_tag</name><value>qolv-greetings-test-$$</value></element>
         </value></property>
       </domain_participant_qos>
     </qos_profile>

@@ -34,7 +34,8 @@ public:
         if (inMemory) {
             t->sai = tc->sample_access_info;
             t->plugin = tc->type_plugin;
-            t->dynamic = t->sai != nullptr && t->sai->languageBinding == ZUV_XCDR_LANGUAGE_DYNAMIC_DATA;
+            t->arena = t->sai != nullptr && t->sai->languageBinding == ZUV_XCDR_LANGUAGE_ARENA;
+            t->dynamic = t->arena || (t->sai != nullptr && t->sai->languageBinding == ZUV_XCDR_LANGUAGE_DYNAMIC_DATA);
         }
         const char *name = nullptr;
         if (ZUVCdrTypeCode_get_name(tc, &name) && name) t->name = name;
@@ -261,7 +262,9 @@ private:
                 if (t->sai->memberAccessInfos != nullptr) {
                     size_t first = t->dynamic && t->kind == Kind::Union ? 1 : 0;
                     for (uint32_t i = 0; i < t->members.size(); ++i) {
-                        t->members[i].offset = t->sai->memberAccessInfos[first + i].bindingMemberValueOffset;
+                        const ZUVXCdrMemberAccessInfo &entry = t->sai->memberAccessInfos[first + i];
+                        t->members[i].offset = entry.bindingMemberValueOffset;
+                        t->members[i].skip = (entry.flags & ZUV_XCDR_MEMBER_FLAG_SKIP) != 0;
                     }
                 }
             }

@@ -592,7 +592,39 @@ private:
         return true;
     }
 
+    // Values a reader that does not need them can step over without
+    // looking inside: text, and sequences and arrays of primitives.
+    static bool steppable(const Type *t) {
+        if (t->kind == Kind::String || t->kind == Kind::WString) return true;
+        return (t->kind == Kind::Sequence || t->kind == Kind::Array) && isPrimitive(t->element->kind);
+    }
+
+    bool stepOver(uint64_t octets) {
+        if (octets > cdr::remaining(s_)) return false;
+        s_->currentPosition += octets;
+        return true;
+    }
+
+    bool stepOverPrimitives(const Type *e, uint32_t n) {
+        if (n == 0) return true;
+        uint32_t w = wireSize(e->kind, ver_);
+        return cdr::alignRead(s_, w) && stepOver(uint64_t(n) * w);
+    }
+
+    bool stepOverValue(const Type *t) {
+        uint32_t n = 0;
+        switch (t->kind) {
+            case Kind::String: return cdr::get<4>(s_, &n) && n - 1 <= t->bound && stepOver(n);
+            case Kind::WString:
+                if (!cdr::get<4>(s_, &n)) return false;
+                return ver_ == 2 ? n / 2 <= t->bound && stepOver(n) : n - 1 <= t->bound && stepOver(uint64_t(n) * 4);
+            case Kind::Sequence: return cdr::get<4>(s_, &n) && n <= t->bound && stepOverPrimitives(t->element, n);
+            default: return stepOverPrimitives(t->element, t->count);
+        }
+    }
+
     bool member(const Member &m, char *container) {
+        if (m.skip && form_ == Form::Sample && steppable(m.type)) return stepOverValue(m.type);
         if (m.type->kind == Kind::Sequence) return seq(m.type, container, m.offset, &m.info, m.pointer);
         char *p = memberStorage(m, container, ctx_);
         return p != nullptr && value(m.type, p);

@@ -29,6 +29,11 @@ void storeValue(char *p, T v) {
 
 void clearSlot(char *p) { storeValue<uint32_t>(p, 0); }
 
+// What an arena's strings hold before a value is read: the arena cannot be
+// asked for memory when nothing is read.
+const char kArenaEmptyString[1] = "";
+const uint16_t kArenaEmptyWstring[1] = {0};
+
 bool isText(Kind k) { return k == Kind::String || k == Kind::WString; }
 
 ZUVXCdrSequence *plainSeq(char *container, uint32_t offset, bool viaPointer, bool create) {
@@ -89,7 +94,7 @@ void finalizeDynamicSequence(const Type *t, char *container, uint32_t offset, co
 
 ZUVXCdrMemberValue referencedValue(const Member &m, const char *container, ZUVBoolean allocate, void *memctx) {
     ZUVXCdrMemberValue r = ZUV_XCDR_MEMBER_VALUE_NIL;
-    const ZUVXCdrSampleAccessInfo *sai = m.type->sai;
+    const ZUVXCdrSampleAccessInfo *sai = m.referenceSai;
     if (sai == nullptr || sai->getMemberValuePointer == nullptr) return r;
     return sai->getMemberValuePointer(&r, const_cast<char *>(container), nullptr, m.offset, nullptr, m.type->typeCode,
                                       &m.info, allocate, memctx);
@@ -253,7 +258,7 @@ bool initNested(const Type *t, char *p, const Ctx &ctx) {
 }
 
 const char *readString(const Type *t, const char *slot, void *memctx) {
-    if (!t->dynamic) return *reinterpret_cast<const char *const *>(slot);
+    if (!t->dynamic || t->arena) return *reinterpret_cast<const char *const *>(slot);
     if (t->sai == nullptr || t->sai->getMemberValuePointer == nullptr) return nullptr;
     ZUVXCdrMemberValue r{};
     uint32_t n = 0;
@@ -262,7 +267,7 @@ const char *readString(const Type *t, const char *slot, void *memctx) {
 }
 
 const uint16_t *readWstring(const Type *t, const char *slot, void *memctx) {
-    if (!t->dynamic) return *reinterpret_cast<const uint16_t *const *>(slot);
+    if (!t->dynamic || t->arena) return *reinterpret_cast<const uint16_t *const *>(slot);
     return reinterpret_cast<const uint16_t *>(readString(t, slot, memctx));
 }
 
@@ -348,6 +353,10 @@ bool initValue(const Type *t, char *p, const Ctx &ctx) {
     switch (t->kind) {
         case Kind::Enum: storeValue<int32_t>(p, t->enumerators.empty() ? 0 : t->enumerators.front()); return true;
         case Kind::String:
+            if (t->arena) {
+                storeValue(p, kArenaEmptyString);
+                return true;
+            }
             if (t->dynamic) {
                 clearSlot(p);  // no value reads as the empty string
                 return true;
@@ -355,6 +364,10 @@ bool initValue(const Type *t, char *p, const Ctx &ctx) {
             *reinterpret_cast<char **>(p) = nullptr;
             return ctx.alloc.allocateMemory ? assignString(reinterpret_cast<char **>(p), "", 1) : true;
         case Kind::WString:
+            if (t->arena) {
+                storeValue(p, kArenaEmptyWstring);
+                return true;
+            }
             if (t->dynamic) {
                 clearSlot(p);
                 return true;
@@ -526,7 +539,7 @@ void finalizeMember(const Member &m, char *container, const Ctx &ctx) {
         ZUVXCdrMemberValue r = referencedValue(m, container, 0, ctx.memoryContext);
         if (r.isNil) return;
         finalizeValue(t, static_cast<char *>(r.value), ctx);
-        if (t->sai->finalizeMember != nullptr) {
+        if (t->sai != nullptr && t->sai->finalizeMember != nullptr) {
             t->sai->finalizeMember(container, m.offset, &m.info, 1, ctx.memoryContext);
         }
         return;

@@ -488,13 +488,17 @@ private:
 // A member of a DynamicData container: never a native pointer; an
 // optional member other than a string is a 4-octet reference (a sequence
 // tells its callbacks so through the member description).
-void finishDynamicMember(Member &m) {
+void finishDynamicMember(const Type *container, Member &m) {
     Kind k = m.type->kind;
-    bool viaReference = m.optional && k != Kind::String && k != Kind::WString;
+    bool viaReference = m.optional && (container->arena || (k != Kind::String && k != Kind::WString));
     m.pointer = false;
     m.reference = viaReference && k != Kind::Sequence;
+    m.referenceSai = m.type->sai;
+    if (container->arena && (m.referenceSai == nullptr || m.referenceSai->getMemberValuePointer == nullptr)) {
+        m.referenceSai = container->sai;
+    }
     m.info.bindingMemberValueOffset = m.offset;
-    m.info.skipOctets = viaReference ? 4u : m.type->size;
+    m.info.skipOctets = viaReference ? (container->arena ? uint32_t(sizeof(void *)) : 4u) : m.type->size;
     m.info.flags = viaReference ? 0 : ZUV_XCDR_MEMBER_FLAG_IN_PLACE;
     m.info.storage = viaReference ? 0 : m.type->size;
     m.extendedHeader = m.id > ZUV_CDR_PID_MAX_SHORT_ID;
@@ -510,7 +514,7 @@ void Program::finish() {
         for (Member &m : t->members) {
             Kind k = m.type->kind;
             if (t->dynamic) {
-                finishDynamicMember(m);
+                finishDynamicMember(t, m);
                 continue;
             }
             bool viaPointer = (m.optional || m.external) && k != Kind::String && k != Kind::WString;

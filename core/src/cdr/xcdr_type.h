@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "qolvcore/cdr_interpreter.h"
+#include "qolvcore/cdr_interpreter_arena.h"
 
 namespace zuv::xcdr {
 
@@ -67,6 +67,10 @@ struct Member {
     bool pointer = false;         // the offset holds a pointer to the value
     bool reference = false;       // DynamicData: a reference reached through the type's callbacks
     bool extendedHeader = false;  // XCDR1 parameter id needs the long header
+    bool skip = false;            // stepped over when read (access entry's skip flag)
+    // The access information whose value-pointer callback resolves a
+    // reference member.
+    const ZUVXCdrSampleAccessInfo *referenceSai = nullptr;
     ZUVXCdrMemberAccessInfo info{};
 };
 
@@ -92,6 +96,9 @@ struct Type {
     // reached only through the access callbacks, and nested values are
     // initialized through the type code's interpreter plug-in.
     bool dynamic = false;
+    // Laid out by an arena (language ZUV_XCDR_LANGUAGE_ARENA): walked as a
+    // DynamicData type, with the differences cdr_interpreter.h lists.
+    bool arena = false;
     // Derived by Program::finish().
     std::vector<const Member *> all;   // base members first (structs)
     std::vector<const Member *> keys;  // key members, by id

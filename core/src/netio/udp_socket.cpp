@@ -246,26 +246,34 @@ void ReceiveResource::loop() {
             break;
         }
         if ((fds[1].revents & POLLIN) != 0) break;
-        sockaddr_storage from{};
-        socklen_t fromLength = sizeof from;
-        const ssize_t n =
-            recvfrom(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr *>(&from), &fromLength);
-        if (n <= 0 || dropReceived()) continue;
-        received_.fetch_add(1, std::memory_order_relaxed);
-        receivedBytes_.fetch_add(uint64_t(n), std::memory_order_relaxed);
-        PRESLocator source{};
-        source.kind = kind_;
-        if (from.ss_family == AF_INET) {
-            const auto *a = reinterpret_cast<const sockaddr_in *>(&from);
-            std::memcpy(source.address + 12, &a->sin_addr, 4);
-            source.port = ntohs(a->sin_port);
-        } else if (from.ss_family == AF_INET6) {
-            const auto *a = reinterpret_cast<const sockaddr_in6 *>(&from);
-            std::memcpy(source.address, &a->sin6_addr, 16);
-            source.port = ntohs(a->sin6_port);
-        }
-        routine_.onDatagram(routine_.data, source, buffer.data(), uint32_t(n));
+        // What arrived meanwhile is read before waiting again: one poll for
+        // a burst of datagrams rather than one each.
+        while (running_.load(std::memory_order_acquire) && receiveOne(buffer)) {}
     }
+}
+
+bool ReceiveResource::receiveOne(std::vector<uint8_t> &buffer) {
+    sockaddr_storage from{};
+    socklen_t fromLength = sizeof from;
+    const ssize_t n =
+        recvfrom(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr *>(&from), &fromLength);
+    if (n < 0) return errno == EINTR;
+    if (n == 0 || dropReceived()) return true;
+    received_.fetch_add(1, std::memory_order_relaxed);
+    receivedBytes_.fetch_add(uint64_t(n), std::memory_order_relaxed);
+    PRESLocator source{};
+    source.kind = kind_;
+    if (from.ss_family == AF_INET) {
+        const auto *a = reinterpret_cast<const sockaddr_in *>(&from);
+        std::memcpy(source.address + 12, &a->sin_addr, 4);
+        source.port = ntohs(a->sin_port);
+    } else if (from.ss_family == AF_INET6) {
+        const auto *a = reinterpret_cast<const sockaddr_in6 *>(&from);
+        std::memcpy(source.address, &a->sin6_addr, 16);
+        source.port = ntohs(a->sin6_port);
+    }
+    routine_.onDatagram(routine_.data, source, buffer.data(), uint32_t(n));
+    return true;
 }
 
 // ---- Sending ---------------------------------------------------------------------------------

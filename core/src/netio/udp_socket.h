@@ -90,6 +90,8 @@ private:
     ReceiveResource() = default;
     static void *run(void *self);
     void loop();
+    // Reads and hands on one datagram; false when none is waiting.
+    bool receiveOne(std::vector<uint8_t> &buffer);
 
     int fd_ = -1;
     int wake_ = -1;  // an eventfd that ends the thread's wait

@@ -70,14 +70,16 @@ int ZUVOsapiHost_getHWAddress(uint8_t address[8]) {
     return found;
 }
 
+// Identifiers of participants come from here: they must differ between
+// processes whatever the seed of the random generator (processes seeded
+// alike, as by their ids and start times, would otherwise take one
+// identity and ignore each other's messages as their own).
 void ZUVOsapiHost_generate_uuid(uint8_t uuid[16]) {
     if (uuid == nullptr) return;
-    {
-        std::lock_guard<std::mutex> lock(g_randomMutex);
-        for (int i = 0; i < 16; i += 4) {
-            const uint32_t word = randomEngine()();
-            std::memcpy(uuid + i, &word, 4);
-        }
+    std::random_device entropy;
+    for (int i = 0; i < 16; i += 4) {
+        const uint32_t word = entropy();
+        std::memcpy(uuid + i, &word, 4);
     }
     uuid[6] = static_cast<uint8_t>((uuid[6] & 0x0f) | 0x40);
     uuid[8] = static_cast<uint8_t>((uuid[8] & 0x3f) | 0x80);

@@ -102,16 +102,21 @@ Attachment *findAttachment(PRESWaitSet *ws, PRESCondition *c) {
     return nullptr;
 }
 
-// Called with ws->mutex held: one trigger event from c.
-void recordEvent(PRESWaitSet *ws, PRESCondition *c) {
+// Called with ws->mutex held: one trigger event from c.  Whether the
+// waiting thread is to be woken.
+bool countEvent(PRESWaitSet *ws, PRESCondition *c) {
     const Attachment *a = findAttachment(ws, c);
-    if (a == nullptr || a->masked || !ws->busy) return;
+    if (a == nullptr || a->masked || !ws->busy) return false;
     if (!ws->hasFirstEvent) {
         ws->hasFirstEvent = true;
         ws->firstEvent = Clock::now();
     }
     ++ws->events;
-    ws->cv.notify_all();
+    return true;
+}
+
+void recordEvent(PRESWaitSet *ws, PRESCondition *c) {
+    if (countEvent(ws, c)) ws->cv.notify_all();
 }
 
 void setTrigger(PRESCondition *c, int value) {
@@ -122,10 +127,17 @@ void setTrigger(PRESCondition *c, int value) {
     // An attach that raced with this sees the trigger set (it stores the
     // count before reading the trigger).
     if (c->waitSetCount.load() == 0) return;
+    // The waiting thread is woken once the wait set's mutex is free, so
+    // that it does not wake only to wait for it.  The wait set stays while
+    // the condition's mutex is held (detaching takes it).
     std::lock_guard<std::mutex> lock(c->mutex);
     for (PRESWaitSet *ws : c->waitSets) {
-        std::lock_guard<std::mutex> wsLock(ws->mutex);
-        recordEvent(ws, c);
+        bool wake = false;
+        {
+            std::lock_guard<std::mutex> wsLock(ws->mutex);
+            wake = countEvent(ws, c);
+        }
+        if (wake) ws->cv.notify_all();
     }
 }
 

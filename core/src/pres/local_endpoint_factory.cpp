@@ -315,6 +315,33 @@ int destroyContainedEndpoint(PRESParticipant *self, int *failReason, PRESGroup *
 
 using namespace zuv::pres;
 
+namespace {
+
+KeptPropertyList &kept(KeptPropertyList &list) { return list; }
+KeptPropertyList &kept(const std::unique_ptr<KeptPropertyList> &list) { return *list; }
+
+// The endpoint keeps its property and data-tag lists (get-property gives
+// them back).
+template <typename Endpoint, typename Property>
+int keepLists(Endpoint *self, const Property &property) {
+    std::lock_guard<std::mutex> lock(self->group->mutex);
+    try {
+        KeptPropertyList properties;
+        KeptPropertyList dataTags;
+        self->property.property = properties.assign(property.property);
+        self->property.dataTags = dataTags.assign(property.dataTags);
+        std::swap(kept(self->keptProperties), properties);
+        std::swap(kept(self->keptDataTags), dataTags);
+    } catch (const std::bad_alloc &) {
+        self->property.property = PRESSequenceProperty{};
+        self->property.dataTags = PRESSequenceProperty{};
+        return ZUV_RESULT_OUT_OF_RESOURCES;
+    }
+    return ZUV_RESULT_OK;
+}
+
+}  // namespace
+
 extern "C" {
 
 void *PRESParticipant_createLocalEndpoint(PRESParticipant *self, int *failReason, int *enableNow, PRESGroup *group,
@@ -389,6 +416,10 @@ void *PRESParticipant_createLocalEndpoint(PRESParticipant *self, int *failReason
                 auto *w = static_cast<PRESPsWriter *>(e);
                 const auto &p = *static_cast<const PRESPsWriterProperty *>(property);
                 keepWriterProperty(w, p);
+                w->keptProperties = std::make_unique<KeptPropertyList>();
+                w->keptDataTags = std::make_unique<KeptPropertyList>();
+                w->property.property = w->keptProperties->assign(p.property);
+                w->property.dataTags = w->keptDataTags->assign(p.dataTags);
                 w->local = std::make_unique<LocalWriter>(e->head.guid, descriptorOf(p, topic, group, presentation),
                                                          writerConfigOf(p, e->handleKind), e->type->support(),
                                                          e->head.entity.statusCondition);
@@ -507,8 +538,9 @@ int PRESPsWriter_setProperty(PRESPsWriter *self, int *failReason, const PRESPsWr
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
         return 0;
     }
-    const int rc = applyProperty(self, &self->property, *property, announce);
+    int rc = applyProperty(self, &self->property, *property, announce);
     if (rc == ZUV_RESULT_OK) self->local->updateConfig(writerConfigOf(*property, self->handleKind));
+    if (rc == ZUV_RESULT_OK) rc = keepLists(self, *property);
     if (rc != ZUV_RESULT_OK) {
         setReason(failReason, rc);
         return 0;
@@ -524,22 +556,7 @@ int PRESPsReader_setProperty(PRESPsReader *self, int *failReason, const PRESPsRe
     }
     int rc = applyProperty(self, &self->property, *property, announce);
     if (rc == ZUV_RESULT_OK) self->local->updateConfig(readerConfigOf(*property, self->handleKind));
-    if (rc == ZUV_RESULT_OK) {
-        // The reader keeps its lists too (get-property gives them back).
-        std::lock_guard<std::mutex> lock(self->group->mutex);
-        try {
-            KeptPropertyList properties;
-            KeptPropertyList dataTags;
-            self->property.property = properties.assign(property->property);
-            self->property.dataTags = dataTags.assign(property->dataTags);
-            std::swap(self->keptProperties, properties);
-            std::swap(self->keptDataTags, dataTags);
-        } catch (const std::bad_alloc &) {
-            self->property.property = PRESSequenceProperty{};
-            self->property.dataTags = PRESSequenceProperty{};
-            rc = ZUV_RESULT_OUT_OF_RESOURCES;
-        }
-    }
+    if (rc == ZUV_RESULT_OK) rc = keepLists(self, *property);
     if (rc != ZUV_RESULT_OK) {
         setReason(failReason, rc);
         return 0;

@@ -121,9 +121,13 @@ void LocalReader::releaseEndedCoherentSets(const PRESGuid &writer, int64_t open)
 }
 
 void LocalReader::publishCacheChanges() {
-    const uint32_t changes = cache_.takeStatusChanges();
+    const uint32_t changes = collectCacheChanges();
     if (changes != 0) raiseStatus(changes);
+}
+
+uint32_t LocalReader::collectCacheChanges() {
     if (watcher_.changed != nullptr) watcher_.changed(watcher_.context, cache_);
+    return cache_.takeStatusChanges();
 }
 
 void LocalReader::setCacheWatcher(const CacheWatcher &watcher) {
@@ -202,7 +206,11 @@ LocalReader::Delivered LocalReader::deliver(SerializedSample *sample, const Writ
             }
             break;
     }
-    publishCacheChanges();
+    // The status condition wakes a thread that takes at once: it finds the
+    // reader's lock free.
+    const uint32_t changes = collectCacheChanges();
+    lock.unlock();
+    if (changes != 0) raiseStatus(changes);
     return d;
 }
 

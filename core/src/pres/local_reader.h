@@ -192,6 +192,8 @@ private:
     // alive: whether the writer's liveliness held when it went.
     void detachWriter(const PRESGuid &writer, bool alive);
     void publishCacheChanges();  // under mutex_
+    // Tells the read conditions; the status changes for raiseStatus.
+    uint32_t collectCacheChanges();  // under mutex_
     // Samples of coherent sets not yet ended, in arrival order.
     struct HeldSample {
         SerializedSample *sample;  // a reference held

@@ -220,8 +220,16 @@ void waitForCalls(const PsEndpoint *endpoint);
 
 }  // namespace zuv::pres
 
+namespace zuv::pres {
+struct KeptPropertyList;
+}  // namespace zuv::pres
+
 struct PRESPsWriter : zuv::pres::PsEndpoint {
     PRESPsWriterProperty property{};
+    // What property.property and property.dataTags refer to (made with the
+    // writer).
+    std::unique_ptr<zuv::pres::KeptPropertyList> keptProperties;
+    std::unique_ptr<zuv::pres::KeptPropertyList> keptDataTags;
     std::unique_ptr<zuv::pres::LocalWriter> local;
     // The writer's own listener table as a deferred write reads it on the
     // sending thread, whatever lock that thread holds.

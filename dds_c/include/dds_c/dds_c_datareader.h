@@ -34,6 +34,11 @@ DDS_DLLEXPORT DDS_DataReader *DDS_Subscriber_create_datareader(DDS_Subscriber *s
 DDS_DLLEXPORT DDS_DataReader *DDS_Subscriber_create_datareader_with_profile(
     DDS_Subscriber *self, DDS_TopicDescription *topic, const char *library_name, const char *profile_name,
     const struct DDS_DataReaderListener *listener, DDS_StatusMask mask);
+/* The readers of a reader configuration, as the writers of
+ * DDS_Publisher_create_datawriters_from_config. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_create_datareaders_from_config(DDS_Subscriber *self,
+                                                                             DDS_DataReaderSeq *readers,
+                                                                             const char *configuration_name);
 /* A null reader is DDS_RETCODE_OK; a reader of another subscriber
  * DDS_RETCODE_PRECONDITION_NOT_MET. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Subscriber_delete_datareader(DDS_Subscriber *self, DDS_DataReader *reader);

@@ -135,6 +135,13 @@ DDS_DLLEXPORT DDS_DataWriter *DDS_Publisher_create_datawriter(DDS_Publisher *sel
 DDS_DLLEXPORT DDS_DataWriter *DDS_Publisher_create_datawriter_with_profile(
     DDS_Publisher *self, DDS_Topic *topic, const char *library_name, const char *profile_name,
     const struct DDS_DataWriterListener *listener, DDS_StatusMask mask);
+/* The writers of a writer configuration ("Library::Participant::Publisher::Writer"),
+ * each with its composed name (W, W#1 ...), added to writers when it is
+ * not null.  DDS_RETCODE_ERROR for a name that is no writer configuration
+ * or when a writer cannot be made (those made before it stay). */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_create_datawriters_from_config(DDS_Publisher *self,
+                                                                            DDS_DataWriterSeq *writers,
+                                                                            const char *configuration_name);
 /* A null writer gives DDS_RETCODE_OK; another publisher's writer
  * DDS_RETCODE_PRECONDITION_NOT_MET. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Publisher_delete_datawriter(DDS_Publisher *self, DDS_DataWriter *writer);

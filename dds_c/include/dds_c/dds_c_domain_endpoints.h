@@ -27,6 +27,10 @@ DDS_DLLEXPORT DDS_DataWriter *DDS_DomainParticipant_create_datawriter_with_profi
     const struct DDS_DataWriterListener *listener, DDS_StatusMask mask);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_delete_datawriter(DDS_DomainParticipant *self,
                                                                        DDS_DataWriter *writer);
+/* The writers of a writer configuration in the implicit publisher. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_create_datawriters_from_config(DDS_DomainParticipant *self,
+                                                                                    DDS_DataWriterSeq *writers,
+                                                                                    const char *configuration_name);
 DDS_DLLEXPORT DDS_DataReader *DDS_DomainParticipant_create_datareader(DDS_DomainParticipant *self,
                                                                       DDS_TopicDescription *topic,
                                                                       const DDS_DataReaderQos *qos,
@@ -37,6 +41,10 @@ DDS_DLLEXPORT DDS_DataReader *DDS_DomainParticipant_create_datareader_with_profi
     const struct DDS_DataReaderListener *listener, DDS_StatusMask mask);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_delete_datareader(DDS_DomainParticipant *self,
                                                                        DDS_DataReader *reader);
+/* The readers of a reader configuration in the implicit subscriber. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_create_datareaders_from_config(DDS_DomainParticipant *self,
+                                                                                    DDS_DataReaderSeq *readers,
+                                                                                    const char *configuration_name);
 
 /* Lookups by entity name (the name of the entity-name policy in the
  * entity's QoS; an entity without one is never found).  Publishers and

@@ -23,6 +23,7 @@
 #include "dds_c/dds_c_domain_factory.h"
 #include "dds_c/dds_c_domain_factory_qos.h"
 #include "dds_c/dds_c_domain_participant_qos.h"
+#include "dds_c/dds_c_infrastructure_records.h"
 #include "dds_c/dds_c_monitoring_listener.h"
 #include "dds_c/dds_c_publisher_qos.h"
 #include "dds_c/dds_c_sequence.h"
@@ -135,6 +136,25 @@ DDS_DLLEXPORT DDS_DomainParticipant *DDS_DomainParticipantFactory_create_partici
 /* The newest participant of that exact name, or null. */
 DDS_DLLEXPORT DDS_DomainParticipant *DDS_DomainParticipantFactory_lookup_participant_by_name(
     DDS_DomainParticipantFactory *self, const char *participant_name);
+
+/* ---- Participants from configuration ---- */
+/* The participant of a participant configuration ("Library::Participant")
+ * with its topics, publishers, subscribers, writers and readers, or null
+ * (nothing of it left).  Its name is unique among the factory's
+ * participants (P, P#1, P#2 ...) unless the parameters or its QoS name
+ * it; the parameters may also give its domain id and the QoS profiles of
+ * the participant and of what it holds. */
+DDS_DLLEXPORT DDS_DomainParticipant *DDS_DomainParticipantFactory_create_participant_from_config(
+    DDS_DomainParticipantFactory *self, const char *configuration_name);
+DDS_DLLEXPORT DDS_DomainParticipant *DDS_DomainParticipantFactory_create_participant_from_config_w_params(
+    DDS_DomainParticipantFactory *self, const char *configuration_name,
+    const DDS_DomainParticipantConfigParams_t *params);
+/* As above, reading the documents of provider (loaded if need be); null
+ * means the factory's.  The arguments are not checked. */
+struct DDS_QosProvider;
+DDS_DLLEXPORT DDS_DomainParticipant *DDS_DomainParticipantFactory_create_participant_from_config_w_paramsI(
+    DDS_DomainParticipantFactory *self, struct DDS_QosProvider *provider, const char *configuration_name,
+    const DDS_DomainParticipantConfigParams_t *params);
 
 /* ---- Participant QoS ---- */
 /* Pushes the QoS into the participant's layers in turn; a refusal leaves

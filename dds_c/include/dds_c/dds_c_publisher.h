@@ -31,6 +31,12 @@ DDS_DLLEXPORT DDS_Publisher *DDS_DomainParticipant_create_publisher(DDS_DomainPa
 DDS_DLLEXPORT DDS_Publisher *DDS_DomainParticipant_create_publisher_with_profile(
     DDS_DomainParticipant *self, const char *library_name, const char *profile_name,
     const struct DDS_PublisherListener *listener, DDS_StatusMask mask);
+/* The publishers of a publisher configuration, each with its composed
+ * name and its configured writers; added to publishers when it is not
+ * null.  A failure leaves what was made before it. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_create_publishers_from_config(DDS_DomainParticipant *self,
+                                                                                   DDS_PublisherSeq *publishers,
+                                                                                   const char *configuration_name);
 /* DDS_RETCODE_PRECONDITION_NOT_MET for a publisher of another participant
  * or one that still has writers. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_delete_publisher(DDS_DomainParticipant *self,

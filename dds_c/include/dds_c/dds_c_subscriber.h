@@ -34,6 +34,11 @@ DDS_DLLEXPORT DDS_Subscriber *DDS_DomainParticipant_create_subscriber(DDS_Domain
 DDS_DLLEXPORT DDS_Subscriber *DDS_DomainParticipant_create_subscriber_with_profile(
     DDS_DomainParticipant *self, const char *library_name, const char *profile_name,
     const struct DDS_SubscriberListener *listener, DDS_StatusMask mask);
+/* The subscribers of a subscriber configuration, as
+ * DDS_DomainParticipant_create_publishers_from_config. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_create_subscribers_from_config(DDS_DomainParticipant *self,
+                                                                                    DDS_SubscriberSeq *subscribers,
+                                                                                    const char *configuration_name);
 /* DDS_RETCODE_PRECONDITION_NOT_MET for a subscriber of another participant
  * or one that still has readers. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_delete_subscriber(DDS_DomainParticipant *self,

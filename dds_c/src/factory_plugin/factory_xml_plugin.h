@@ -6,12 +6,20 @@
 #ifndef DDS_C_FACTORY_PLUGIN_FACTORY_XML_PLUGIN_H
 #define DDS_C_FACTORY_PLUGIN_FACTORY_XML_PLUGIN_H
 
+#include "dds_c/dds_c_datareader.h"
+#include "dds_c/dds_c_datawriter.h"
 #include "dds_c/dds_c_factory_plugin.h"
+#include "dds_c/dds_c_publisher.h"
+#include "dds_c/dds_c_subscriber.h"
 #include "dds_c/dds_c_guid.h"
 #include "qolvcore/reda_inline_list.h"
 
 struct DDS_XMLParticipant;
 struct DDS_XMLTopic;
+struct DDS_XMLPublisher;
+struct DDS_XMLSubscriber;
+struct DDS_XMLDataWriter;
+struct DDS_XMLDataReader;
 
 // Which proxy registers a registered type name in a participant (any
 // participant for DDS_HANDLE_NIL).  The proxy is not owned by the record.
@@ -91,6 +99,35 @@ DDS_Boolean DDS_FactoryXmlPlugin_isParticipantQosFromConfigurationRequired(
 DDS_Topic *DDS_FactoryXmlPlugin_assertTopic(struct DDS_FactoryXmlPlugin *self, DDS_DomainParticipant *participant,
                                             struct DDS_XMLParticipant *xml_participant, struct DDS_XMLTopic *xml_topic,
                                             const DDS_DomainParticipantConfigParams_t *params);
+
+// The creations from configuration elements.  Every entity is made
+// through the creation table.  The participant's comes with its topics,
+// groups, writers and readers when create_children is set, and is deleted
+// with all it holds when one of them fails (null).  The others stop at
+// the first failure and keep what they made before it, handed back in
+// the output sequence when one is given.
+DDS_DomainParticipant *DDS_FactoryXmlPlugin_createParticipant(struct DDS_FactoryXmlPlugin *self,
+                                                              struct DDS_XMLParticipant *xml_participant,
+                                                              const DDS_DomainParticipantConfigParams_t *params,
+                                                              DDS_Boolean create_children);
+DDS_ReturnCode_t DDS_FactoryXmlPlugin_createPublishers(struct DDS_FactoryXmlPlugin *self, DDS_PublisherSeq *publishers,
+                                                       DDS_DomainParticipant *participant,
+                                                       struct DDS_XMLPublisher *xml_publisher,
+                                                       const DDS_DomainParticipantConfigParams_t *params,
+                                                       DDS_Boolean create_children);
+DDS_ReturnCode_t DDS_FactoryXmlPlugin_createSubscribers(struct DDS_FactoryXmlPlugin *self,
+                                                        DDS_SubscriberSeq *subscribers,
+                                                        DDS_DomainParticipant *participant,
+                                                        struct DDS_XMLSubscriber *xml_subscriber,
+                                                        const DDS_DomainParticipantConfigParams_t *params,
+                                                        DDS_Boolean create_children);
+DDS_ReturnCode_t DDS_FactoryXmlPlugin_createDataWriters(struct DDS_FactoryXmlPlugin *self, DDS_DataWriterSeq *writers,
+                                                        DDS_Publisher *publisher, struct DDS_XMLDataWriter *xml_writer,
+                                                        const DDS_DomainParticipantConfigParams_t *params);
+DDS_ReturnCode_t DDS_FactoryXmlPlugin_createDataReaders(struct DDS_FactoryXmlPlugin *self, DDS_DataReaderSeq *readers,
+                                                        DDS_Subscriber *subscriber,
+                                                        struct DDS_XMLDataReader *xml_reader,
+                                                        const DDS_DomainParticipantConfigParams_t *params);
 
 }  // extern "C"
 

@@ -1,7 +1,8 @@
 // Evaluating a compiled SQL filter on a serialized sample: the sample is
-// rebuilt in the filter's own representation (its sample buffer, whose
-// strings and sequences are reused from one sample to the next) and then
-// evaluated; filters that read only the sample information skip that.
+// rebuilt in the filter's own representation, in the type support's
+// arena (reset before each sample, grown when a sample needs more, never
+// beyond the most a sample of the type can need), and then evaluated;
+// filters that read only the sample information skip that.
 #include "dds_c/dds_c_sqlfilter.h"
 #include "qolvcore/cdr_stream.h"
 #include "qolvcore/pres_content_filter.h"
@@ -14,20 +15,45 @@ namespace {
 
 const char *const METHOD = "DDS_SqlFilter_evaluateOnSerialized";
 
-bool rebuild(DDS_SqlTypeSupport *support, const PRESSerializedSampleData *data) {
-    if (support->programs == nullptr || support->sample == nullptr) return false;
-    if (data->length > support->max_total_size && support->max_total_size != SQL_HEAP_MAX) {
-        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_I_s,
-                         "sample exceeds maximum total length");
-        return false;
-    }
+void logTooLarge() {
+    DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_I_s, "sample exceeds maximum total length");
+}
+
+// A fresh sample buffer at the start of an emptied arena, set to its
+// initial values.
+bool startSample(DDS_SqlTypeSupport *support) {
+    REDADynamicBufferManager_reset(&support->buffer_manager, ZUV_TRUE);
+    support->sample = REDADynamicBufferManager_getBuffer(&support->buffer_manager, support->sample_size, 8);
+    return support->sample != nullptr && DDS_SqlTypeSupport_initialize_deserialize_sample(support);
+}
+
+bool attempt(DDS_SqlTypeSupport *support, const PRESSerializedSampleData *data) {
     ZUVCdrStream stream;
     ZUVCdrStream_init(&stream, const_cast<char *>(reinterpret_cast<const char *>(data->data)), data->length);
-    ZUVXCdrInterpreterEndpointData ep{};
-    ep.programs = &support->programs->programs;
-    ep.settings[0] = support->interpreter_settings[0];
-    ep.settings[1] = support->interpreter_settings[1];
-    return PRESTypePlugin_interpretedDeserialize(&ep, support->sample, &stream, ZUV_TRUE, ZUV_TRUE, nullptr) != 0;
+    return startSample(support) && DDS_SqlTypeSupport_deserialize(support, &stream, support->sample);
+}
+
+// Doubles the arena, up to the most a sample may need.
+bool growArena(DDS_SqlTypeSupport *support) {
+    uint32_t capacity = REDADynamicBufferManager_getCapacity(&support->buffer_manager);
+    if (capacity >= support->max_total_size) return false;
+    uint64_t wanted = capacity < 256 ? 256 : uint64_t(capacity) * 2;
+    if (wanted > support->max_total_size) wanted = support->max_total_size;
+    return REDADynamicBufferManager_ensureCapacity(&support->buffer_manager, uint32_t(wanted)) != 0;
+}
+
+bool rebuild(DDS_SqlTypeSupport *support, const PRESSerializedSampleData *data) {
+    // A buffer grown for an exceptional sample goes back to its usual size.
+    REDADynamicBufferManager_trim(&support->buffer_manager);
+    for (;;) {
+        if (attempt(support, data)) return true;
+        // Only an arena too small for the sample is worth another try.
+        if (REDABufferManager_getErrorCount(&support->buffer_manager.manager) == 0) return false;
+        if (!growArena(support)) {
+            logTooLarge();
+            return false;
+        }
+    }
 }
 
 }  // namespace

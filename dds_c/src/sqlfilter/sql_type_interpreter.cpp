@@ -5,6 +5,7 @@
 // until the type-code factory destroys it.
 #include <cstring>
 
+#include "dds_c/dds_c_infrastructure_types.h"
 #include "dds_c/dds_c_typecode_cache.h"
 #include "runtime/log_private.h"
 #include "sqlfilter/sql_heap.h"
@@ -20,19 +21,37 @@ const char *const METHOD_GENERATE = "DDS_SqlTypeInterpreter_generateSampleAccess
 const char *const METHOD_PLUGINS = "DDS_SqlTypeInterpreter_generateTypePlugins";
 const char *const METHOD_FINALIZE = "DDS_SqlTypeInterpreter_finalizeSampleAccessInfosAndPlugins";
 
-// What a type plug-in of the filter carries: the programs of its type.
-struct DDS_SqlTypeInterpreterTypePluginData {
-    DDS_TypeCodeFactoryTypeCodeProgramsData *programs;
-    const ZUVXCdrInterpreterPrograms *initialization;
-};
-
 void logInternal(const char *method, const char *what) {
     DDSLog_exception(SUBMODULE, method, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_I_s, what);
 }
 
-constexpr ZUVXCdrSampleAccessInfo accessRecord(uint32_t size) {
-    return ZUVXCdrSampleAccessInfo{
-        ZUV_XCDR_LANGUAGE_C, {0, 0, 0}, size, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+// An access record of the arena layout: values reached through the
+// filter's callbacks, memory from the type support's arena.
+constexpr ZUVXCdrSampleAccessInfo accessRecord(uint32_t size, ZUVXCdrGetMemberValuePointerFunction value,
+                                               ZUVXCdrSetMemberElementCountFunction count) {
+    return ZUVXCdrSampleAccessInfo{ZUV_XCDR_LANGUAGE_ARENA,
+                                   {0, 1, 0},
+                                   size,
+                                   nullptr,
+                                   nullptr,
+                                   value,
+                                   count,
+                                   nullptr,
+                                   DDS_SqlTypeInterpreter_finalizeMember,
+                                   nullptr};
+}
+constexpr ZUVXCdrSampleAccessInfo referenceRecord(uint32_t size) {
+    return accessRecord(size, DDS_SqlTypeInterpreter_getReferenceMemberValuePointer, nullptr);
+}
+// A sequence's elements and length, read from its generic record.
+ZUVXCdrMemberValue sequenceValue(ZUVXCdrMemberValue *result, void *sample, uint32_t *count, uint32_t offset,
+                                 void *unused, const ZUVCdrTypeCode *tc, const ZUVXCdrMemberInfo *info,
+                                 ZUVBoolean allocate, void *memory_context) {
+    return DDS_Sequence_get_member_value_pointer(result, sample, count, offset, unused, tc, info, allocate,
+                                                 memory_context);
+}
+constexpr ZUVXCdrSampleAccessInfo sequenceRecord(uint32_t size, ZUVXCdrSetMemberElementCountFunction count) {
+    return accessRecord(size, sequenceValue, count);
 }
 
 constexpr uint32_t kSequenceRecordSize = uint32_t(sizeof(DDS_StringSeq));
@@ -86,7 +105,7 @@ bool configureGeneral(DDS_TypeCode *tc, uint32_t members) {
         DDSLog_exception(SUBMODULE, METHOD_GENERATE, ZUV_LOG_CREATION_FAILURE_s, "typeOffset structure");
         return false;
     }
-    *sai = accessRecord(0);
+    *sai = referenceRecord(0);
     if (members != 0) {
         uint32_t entries = members + (sqlKindOfType(tc) == DDS_TK_UNION ? 1 : 0);
         ZUVXCdrMemberAccessInfo *table = nullptr;
@@ -298,6 +317,8 @@ bool initializeTypePlugin(DDS_TypeCode *tc, DDS_TypeCodeFactoryTypeCodeProgramsD
     data->programs = programs;
     data->initialization = &programs->programs;
     plugin->pluginData = data;
+    plugin->initializeMember = sqlKindOfType(resolved) == DDS_TK_UNION ? DDS_SqlTypeInterpreter_initializeUnion
+                                                                       : DDS_SqlTypeInterpreter_initializeMember;
     DDS_TypeCode_set_type_pluginI(resolved, plugin);
     return true;
 }
@@ -392,19 +413,27 @@ bool finalizeWithChain(DDS_TypeCode *tc, const ZUVCdrTypeCodeVisitNode *chain) {
 
 extern "C" {
 
-ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_1Byte_optional = accessRecord(1);
-ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_2Bytes_optional = accessRecord(2);
-ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_4Bytes_optional = accessRecord(4);
-ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_8Bytes_optional = accessRecord(8);
-ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_16Bytes_optional = accessRecord(16);
-ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_sequence_1Byte = accessRecord(kSequenceRecordSize);
-ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_sequence_2Bytes = accessRecord(kSequenceRecordSize);
-ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_sequence_4Bytes = accessRecord(kSequenceRecordSize);
-ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_sequence_8Bytes = accessRecord(kSequenceRecordSize);
-ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_sequence_16Bytes = accessRecord(kSequenceRecordSize);
-ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_sequence_NBytes = accessRecord(56);
-ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_string = accessRecord(8);
-ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_wstring = accessRecord(8);
+ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_1Byte_optional = referenceRecord(1);
+ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_2Bytes_optional = referenceRecord(2);
+ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_4Bytes_optional = referenceRecord(4);
+ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_8Bytes_optional = referenceRecord(8);
+ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_16Bytes_optional = referenceRecord(16);
+ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_sequence_1Byte =
+    sequenceRecord(kSequenceRecordSize, DDS_SqlTypeInterpreter_setSequenceMemberElementCount1Byte);
+ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_sequence_2Bytes =
+    sequenceRecord(kSequenceRecordSize, DDS_SqlTypeInterpreter_setSequenceMemberElementCount2Bytes);
+ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_sequence_4Bytes =
+    sequenceRecord(kSequenceRecordSize, DDS_SqlTypeInterpreter_setSequenceMemberElementCount4Bytes);
+ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_sequence_8Bytes =
+    sequenceRecord(kSequenceRecordSize, DDS_SqlTypeInterpreter_setSequenceMemberElementCount8Bytes);
+ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_sequence_16Bytes =
+    sequenceRecord(kSequenceRecordSize, DDS_SqlTypeInterpreter_setSequenceMemberElementCount16Bytes);
+ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_sequence_NBytes =
+    sequenceRecord(kSequenceRecordSize, DDS_SqlTypeInterpreter_setSequenceMemberElementCountNBytes);
+ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_string =
+    accessRecord(8, nullptr, DDS_SqlTypeInterpreter_setStringElementCount);
+ZUVXCdrSampleAccessInfo DDS_g_sqlfilter_sai_wstring =
+    accessRecord(8, nullptr, DDS_SqlTypeInterpreter_setWstringElementCount);
 
 // Filter-side primitive type codes: built-ins of their kind that carry the
 // access record of an optional value of their width.

@@ -7,6 +7,7 @@
 #include "dds_c/dds_c_typecode_cache.h"
 #include "runtime/log_private.h"
 #include "sqlfilter/sql_filter_sample.h"
+#include "sqlfilter/sql_heap.h"
 #include "sqlfilter/sql_type_support.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_SQLFILTER
@@ -79,6 +80,27 @@ void settingsFromMask(DDS_Octet settings[2]) {
     }
 }
 
+// The legacy initialization when it is switched on, else the
+// interpreter's (which takes nothing from the arena).
+bool initializeSampleValues(DDS_SqlTypeSupport *self) {
+    if (DDS_SqlTypeSupport_legacy_impl_initialization_is_enabled() || self->programs == nullptr) {
+        return DDS_SqlTypeSupport_initialize_legacy_sample(self) != 0;
+    }
+    void *arena = &self->buffer_manager.manager;
+    const ZUVXCdrInterpreterParameters params{&arena, ZUV_XCDR_INTERPRETER_OPTIONS_DEFAULT};
+    const ZUVXCdrAllocationOptions options{ZUV_FALSE, ZUV_FALSE, ZUV_FALSE};
+    return ZUVXCdrSampleInterpreter_initializeSampleWInstruction(self->sample, &self->programs->programs, &options, -1,
+                                                                 -1, &params) != 0;
+}
+
+// Keeps the initialized sample (it refers to nothing in the arena); without
+// memory the sample is initialized each time instead.
+void keepInitialSample(DDS_SqlTypeSupport *self) {
+    if (sqlResizeArray(&self->initial_sample, self->sample_size, "char")) {
+        std::memcpy(self->initial_sample, self->sample, self->sample_size);
+    }
+}
+
 void releasePrograms(DDS_SqlTypeSupport *self) {
     if (self->programs == nullptr) return;
     DDS_TypeCodeFactory_remove_programs_from_global_list(DDS_TypeCodeFactory_get_instance(), self->programs);
@@ -116,16 +138,7 @@ DDS_Boolean DDS_SqlTypeSupport_initialize(DDS_SqlTypeSupport *self, DDS_SqlTypeS
         ok = self->sample != nullptr;
         if (!ok) DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_GET_FAILURE_s, "buffer");
     }
-    // Serialized samples are rebuilt into this sample: it starts
-    // initialized, and keeps its strings and sequences between samples.
-    if (ok && self->programs != nullptr) {
-        const ZUVXCdrAllocationOptions options{ZUV_TRUE, ZUV_FALSE, ZUV_TRUE};
-        ok = ZUVXCdrSampleInterpreter_initializeSampleWInstruction(self->sample, &self->programs->programs, &options,
-                                                                   -1, -1, nullptr) != 0;
-        if (!ok) {
-            releasePrograms(self);
-        }
-    }
+    self->sample_size = rootSize;
     if (!ok) {
         DDS_SqlTypeSupport_finalize(self);
         self->union_map = union_map;
@@ -141,14 +154,37 @@ DDS_Boolean DDS_SqlTypeSupport_initialize(DDS_SqlTypeSupport *self, DDS_SqlTypeS
     return DDS_BOOLEAN_TRUE;
 }
 
+DDS_Boolean DDS_SqlTypeSupport_initialize_deserialize_sample(DDS_SqlTypeSupport *self) {
+    if (self->initial_sample != nullptr) {
+        std::memcpy(self->sample, self->initial_sample, self->sample_size);
+        return DDS_BOOLEAN_TRUE;
+    }
+    uint32_t used = self->buffer_manager.manager.used;
+    if (!initializeSampleValues(self)) return DDS_BOOLEAN_FALSE;
+    if (self->buffer_manager.manager.used == used) keepInitialSample(self);
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean DDS_SqlTypeSupport_deserialize(DDS_SqlTypeSupport *self, ZUVCdrStream *stream, void *sample) {
+    // The reader the filter was compiled for: the layouts of the two differ
+    // (optional members), whatever the switch says now.
+    if (self->programs == nullptr) {
+        return DDS_SqlTypeSupport_deserialize_legacy(self, stream, sample);
+    }
+    ZUVXCdrInterpreterEndpointData ep{};
+    ep.programs = &self->programs->programs;
+    ep.memoryContext = &self->buffer_manager.manager;
+    ep.settings[0] = self->interpreter_settings[0];
+    ep.settings[1] = self->interpreter_settings[1];
+    return PRESTypePlugin_interpretedDeserialize(&ep, sample, stream, ZUV_TRUE, ZUV_TRUE, nullptr);
+}
+
 void DDS_SqlTypeSupport_finalize(DDS_SqlTypeSupport *self) {
     if (self == nullptr) return;
-    // What serialized samples left in the sample buffer goes with it.
-    if (self->programs != nullptr && self->sample != nullptr) {
-        const ZUVXCdrInterpreterParameters params{nullptr, ZUV_XCDR_INTERPRETER_OPTIONS_DEFAULT};
-        ZUVXCdrSampleInterpreter_finalizeSample(self->sample, &self->programs->programs, &params);
-    }
+    // A sample copy lives in the arena only: it goes with it.
     releasePrograms(self);
+    if (self->initial_sample != nullptr) sqlDeleteArray(self->initial_sample);
+    self->initial_sample = nullptr;
     if (self->filter_sample_type_code != nullptr) {
         DDS_SqlFilter_deleteFilterSampleTypecode(self->filter_sample_type_code);
         self->filter_sample_type_code = nullptr;

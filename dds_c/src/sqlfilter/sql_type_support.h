@@ -7,7 +7,7 @@
 #ifndef DDS_C_SQLFILTER_SQL_TYPE_SUPPORT_H
 #define DDS_C_SQLFILTER_SQL_TYPE_SUPPORT_H
 
-#include "qolvcore/cdr_interpreter.h"
+#include "qolvcore/cdr_interpreter_arena.h"
 #include "qolvcore/cdr_typecode.h"
 #include "sqlfilter/sql_types.h"
 
@@ -104,6 +104,19 @@ DDS_Boolean DDS_SqlTypeSupport_initialize(DDS_SqlTypeSupport *self, DDS_SqlTypeS
                                           const DDS_SqlTypeSupportBufferSettings *buffer_settings,
                                           const DDS_Octet *interpreter_settings);
 void DDS_SqlTypeSupport_finalize(DDS_SqlTypeSupport *self);
+// Sets the current sample buffer to its initial values before a sample is
+// read: the legacy initialization when it is switched on, else the
+// interpreter's.
+DDS_Boolean DDS_SqlTypeSupport_initialize_deserialize_sample(DDS_SqlTypeSupport *self);
+// Fills sample (the type support's current buffer) from a serialized
+// sample with its encapsulation: the legacy reader when it is switched
+// on, else the core's interpreter working in the arena.
+DDS_Boolean DDS_SqlTypeSupport_deserialize(DDS_SqlTypeSupport *self, ZUVCdrStream *stream, void *sample);
+// The legacy road of both (the per-kind routines over the plug-in tree):
+// the whole sample initialized and set to its defaults; the encapsulation
+// read and the root read as XCDR1.
+DDS_Boolean DDS_SqlTypeSupport_initialize_legacy_sample(DDS_SqlTypeSupport *self);
+DDS_Boolean DDS_SqlTypeSupport_deserialize_legacy(DDS_SqlTypeSupport *self, ZUVCdrStream *stream, void *sample);
 
 // ---- Access information on the filter's copy of the sample type -----------------
 DDS_Boolean DDS_SqlTypeInterpreter_generateSampleAccessInfos(DDS_SqlTypeSupport_DynamicType *type, uint32_t *size,
@@ -116,6 +129,44 @@ DDS_Boolean DDS_SqlTypeInterpreter_finalizeSampleAccessInfosAndPlugins(DDS_TypeC
 DDS_TypeCode *DDS_SqlTypeInterpreter_getBuiltinTc(DDS_TypeCode *type_code);
 
 }  // extern "C"
+
+// What a type plug-in of the filter carries: the programs of its type and
+// the initialization program they hold.
+struct DDS_SqlTypeInterpreterTypePluginData {
+    DDS_TypeCodeFactoryTypeCodeProgramsData *programs;
+    const ZUVXCdrInterpreterPrograms *initialization;
+};
+
+// The callbacks through which the interpreter builds a sample copy in the
+// type support's arena (the memory context).
+extern "C" {
+ZUVXCdrMemberValue DDS_SqlTypeInterpreter_getReferenceMemberValuePointer(ZUVXCdrMemberValue *result, void *sample,
+                                                                         uint32_t *count, uint32_t offset, void *unused,
+                                                                         const ZUVCdrTypeCode *tc,
+                                                                         const ZUVXCdrMemberInfo *info,
+                                                                         ZUVBoolean allocate, void *memory_context);
+ZUVBoolean DDS_SqlTypeInterpreter_finalizeMember(void *sample, uint32_t offset, const ZUVXCdrMemberInfo *info,
+                                                 ZUVBoolean clear, void *memory_context);
+#define SQL_DECLARE_COUNT_HOOK(NAME)                                                                       \
+    ZUVXCdrMemberValue NAME(ZUVXCdrMemberValue *result, ZUVBoolean *failure, void *sample, uint32_t count, \
+                            uint32_t offset, const ZUVCdrTypeCode *tc, const ZUVXCdrMemberInfo *info,      \
+                            ZUVBoolean allocate, ZUVBoolean exact, ZUVBoolean initialize, void *memory_context)
+SQL_DECLARE_COUNT_HOOK(DDS_SqlTypeInterpreter_setSequenceMemberElementCount1Byte);
+SQL_DECLARE_COUNT_HOOK(DDS_SqlTypeInterpreter_setSequenceMemberElementCount2Bytes);
+SQL_DECLARE_COUNT_HOOK(DDS_SqlTypeInterpreter_setSequenceMemberElementCount4Bytes);
+SQL_DECLARE_COUNT_HOOK(DDS_SqlTypeInterpreter_setSequenceMemberElementCount8Bytes);
+SQL_DECLARE_COUNT_HOOK(DDS_SqlTypeInterpreter_setSequenceMemberElementCount16Bytes);
+SQL_DECLARE_COUNT_HOOK(DDS_SqlTypeInterpreter_setSequenceMemberElementCountNBytes);
+SQL_DECLARE_COUNT_HOOK(DDS_SqlTypeInterpreter_setStringElementCount);
+SQL_DECLARE_COUNT_HOOK(DDS_SqlTypeInterpreter_setWstringElementCount);
+#undef SQL_DECLARE_COUNT_HOOK
+ZUVBoolean DDS_SqlTypeInterpreter_initializeMember(void *sample, const ZUVCdrTypeCode *tc,
+                                                   const ZUVXCdrUnionDiscriminatorPair *selection, void *memory_context,
+                                                   void *plugin_data);
+ZUVBoolean DDS_SqlTypeInterpreter_initializeUnion(void *sample, const ZUVCdrTypeCode *tc,
+                                                  const ZUVXCdrUnionDiscriminatorPair *selection, void *memory_context,
+                                                  void *plugin_data);
+}
 
 // The static access records of strings, wide strings and sequences.
 extern "C" {

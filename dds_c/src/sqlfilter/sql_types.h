@@ -248,6 +248,10 @@ struct DDS_SqlTypeSupport {
     DDS_TypeCode *filter_sample_type_code;
     DDS_TypeCodeFactoryTypeCodeProgramsData *programs;
     DDS_Octet interpreter_settings[2];
+    uint32_t sample_size;  // the inline size of a sample copy
+    // A sample copy set to its initial values, when those take nothing
+    // from the arena: copied in before each sample instead of initializing.
+    char *initial_sample;
 };
 
 // The compiled filter: the head, then the data area, the code area and the

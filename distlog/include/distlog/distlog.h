@@ -8,5 +8,6 @@
 #include "distlog/distlog_options.h"
 #include "distlog/distlog_queue.h"
 #include "distlog/distlog_types.h"
+#include "distlog/distlog_xml.h"
 
 #endif

@@ -4,7 +4,18 @@
  * queued for the write thread.  The logger publishes its State (identity,
  * operational state, filter level, the middleware logger's verbosities and
  * print format) whenever it changes, and can forward the middleware's own
- * log messages under the category "com.zuv.qolv.config.Logger". */
+ * log messages under the category "com.zuv.qolv.config.Logger".
+ *
+ * Remote administration (on unless the options turn it off): a tool
+ * writes a ZUV_DL_ADMIN_CommandRequest on
+ * "zuv/distlog/administration/command_request" addressed to the logger's
+ * host and application ids (those of its State); the logger changes its
+ * filter level, the middleware logger's verbosities or its print format,
+ * publishes its State and answers on
+ * "zuv/distlog/administration/command_response", repeating the request's
+ * originator and invocation.  Requests are obeyed from any participant of
+ * the domain: turn the option off where that is not wanted, or, with
+ * security, let the topics' access control decide who may write them. */
 #ifndef DISTLOG_LOGGER_H
 #define DISTLOG_LOGGER_H
 
@@ -72,6 +83,17 @@ DDS_DLLEXPORT DDS_Boolean ZUV_DL_DistLogger_setZUVLoggerPrintFormat(ZUV_DL_DistL
 DDS_DLLEXPORT void ZUV_DL_DistLogger_updateZUVLoggerCategoryAndVerbosityState(ZUV_DL_DistLogger *self);
 DDS_DLLEXPORT void ZUV_DL_DistLogger_updateZUVLoggerPrintFormatState(ZUV_DL_DistLogger *self);
 DDS_DLLEXPORT DDS_Boolean ZUV_DL_DistLogger_writeState(ZUV_DL_DistLogger *self);
+
+/* ---- Remote administration ---- */
+/* The command-request reader's data-available callback (listener data:
+ * the logger).  Takes and applies every request while the logger is
+ * operational; otherwise leaves them in the reader. */
+DDS_DLLEXPORT void ZUV_DL_DistLogger_CommandRequestListener_on_data_available(void *listener_data,
+                                                                              DDS_DataReader *reader);
+/* Applies one request and writes its response (none when a print format
+ * cannot be set). */
+DDS_DLLEXPORT void ZUV_DL_DistLogger_processCommand(ZUV_DL_DistLogger *self,
+                                                    const ZUV_DL_ADMIN_CommandRequest *request);
 
 /* ---- Other ---- */
 DDS_DLLEXPORT void ZUV_DL_DistLogger_writeDevice(struct QOLV_Config_LoggerDevice *device,

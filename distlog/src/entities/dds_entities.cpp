@@ -1,9 +1,13 @@
 // Building and deleting the logger's DDS entities: its participant (given
 // or its own), the log and State topics (found by name or created), the
-// publisher and the two writers.  A failure releases what was built.
+// publisher and the two writers, and with remote administration the
+// subscriber, the command topics, the reader of the requests addressed to
+// this logger and the response writer.  A failure releases what was built.
+#include <cstdio>
 #include <cstring>
 
 #include "common/diagnostics.h"
+#include "dds_c/dds_c_content_filtered_topic.h"
 #include "dds_c/dds_c_datareader.h"
 #include "dds_c/dds_c_datawriter.h"
 #include "dds_c/dds_c_domain.h"
@@ -41,6 +45,14 @@ using ParticipantQos =
 using TopicQos = QosRecord<DDS_TopicQos, DDS_TopicQos_initialize, DDS_TopicQos_finalize>;
 using PublisherQos = QosRecord<DDS_PublisherQos, DDS_PublisherQos_initialize, DDS_PublisherQos_finalize>;
 using WriterQos = QosRecord<DDS_DataWriterQos, DDS_DataWriterQos_initialize, DDS_DataWriterQos_finalize>;
+using SubscriberQos = QosRecord<DDS_SubscriberQos, DDS_SubscriberQos_initialize, DDS_SubscriberQos_finalize>;
+using ReaderQos = QosRecord<DDS_DataReaderQos, DDS_DataReaderQos_initialize, DDS_DataReaderQos_finalize>;
+
+constexpr const char *kCommandFilterName = "CommandRequestContentFilteredTopic";
+constexpr const char *kCommandFilterExpression =
+    "targetHostAndAppId.rtps_host_id = %0 and targetHostAndAppId.rtps_app_id = %1";
+// Room for a 32-bit identifier in decimal, sign included.
+constexpr size_t kIdentifierTextSize = 15;
 
 // What differs between the topics the logger makes.
 struct TopicRecipe {
@@ -64,6 +76,19 @@ const TopicRecipe kStateTopic = {ZUV_DL_STATE_TOPIC_NAME,
                                  "Unable to register State type",
                                  "Unable to get QoS of State's Topic",
                                  "Unable to create stateTopic"};
+
+const TopicRecipe kCommandRequestTopic = {ZUV_DL_COMMAND_REQUEST_TOPIC_NAME,
+                                          ZUV_DL_COMMAND_REQUEST_TYPE_NAME,
+                                          ZUV_DL_ADMIN_CommandRequestTypeSupport_register_type,
+                                          "Unable to register CommandRequest type",
+                                          "Unable to get QoS for CommandRequest's Topic",
+                                          "Unable to create CommandRequest Topic"};
+const TopicRecipe kCommandResponseTopic = {ZUV_DL_COMMAND_RESPONSE_TOPIC_NAME,
+                                           ZUV_DL_COMMAND_RESPONSE_TYPE_NAME,
+                                           ZUV_DL_ADMIN_CommandResponseTypeSupport_register_type,
+                                           "Unable to register CommandResponse Type",
+                                           "Unable to get QoS for CommandResponse Topic",
+                                           "Unable to create commandResponse Topic"};
 
 bool fail(const char *message) {
     report(kCreate, message);
@@ -170,11 +195,79 @@ bool makeStateWriter(ZUV_DL_DDSEntities *e, ZUV_DL_DistLogger *logger) {
     return true;
 }
 
+bool makeSubscriber(ZUV_DL_DDSEntities *e) {
+    SubscriberQos qos;
+    if (!qos.ready || ZUV_DL_DDSEntities_getSubscriberQos(e, &qos.value) != DDS_RETCODE_OK) {
+        return fail("Unable to get Subscriber QoS");
+    }
+    e->subscriber = DDS_DomainParticipant_create_subscriber(e->participant, &qos.value, nullptr, DDS_STATUS_MASK_NONE);
+    return e->subscriber != nullptr || fail("Unable to create Subscriber");
+}
+
+// The requests addressed to this logger: its host and application ids,
+// in decimal, are the filter's two parameters.
+bool makeCommandFilter(ZUV_DL_DDSEntities *e) {
+    char host[kIdentifierTextSize];
+    char app[kIdentifierTextSize];
+    std::snprintf(host, sizeof host, "%d", int(e->hostId));
+    std::snprintf(app, sizeof app, "%d", int(e->appId));
+    char *values[] = {host, app};
+    DDS_StringSeq parameters = DDS_SEQUENCE_INITIALIZER;
+    if (!DDS_StringSeq_loan_contiguous(&parameters, values, 2, 2)) {
+        return fail("Unable to initialize the parameters of commandRequest's Content Filtered Topic");
+    }
+    DDS_ContentFilteredTopic *filtered = DDS_DomainParticipant_create_contentfilteredtopic(
+        e->participant, kCommandFilterName, e->commandRequestTopic, kCommandFilterExpression, &parameters);
+    DDS_StringSeq_unloan(&parameters);
+    if (filtered == nullptr) return fail("Unable to create commandRequest Content Filtered Topic");
+    e->commandRequestFilteredTopic = DDS_ContentFilteredTopic_as_topicdescription(filtered);
+    return true;
+}
+
+bool makeCommandReader(ZUV_DL_DDSEntities *e) {
+    ReaderQos qos;
+    if (!qos.ready ||
+        ZUV_DL_DDSEntities_getDataReaderQos(e, &qos.value, ZUV_DL_COMMAND_REQUEST_TOPIC_NAME) != DDS_RETCODE_OK) {
+        return fail("Unable to get QoS for CommandRequest Reader");
+    }
+    DDS_DataReader *reader = DDS_Subscriber_create_datareader(e->subscriber, e->commandRequestFilteredTopic, &qos.value,
+                                                              nullptr, DDS_STATUS_MASK_NONE);
+    if (reader == nullptr) return fail("Unable to create CommandRequest DataReader");
+    e->commandRequestReader = ZUV_DL_ADMIN_CommandRequestDataReader_narrow(reader);
+    return true;
+}
+
+bool makeCommandResponseWriter(ZUV_DL_DDSEntities *e) {
+    WriterQos qos;
+    if (!qos.ready ||
+        ZUV_DL_DDSEntities_getDataWriterQos(e, &qos.value, ZUV_DL_COMMAND_RESPONSE_TOPIC_NAME) != DDS_RETCODE_OK) {
+        return fail("Unable to get QoS for CommandResponse DataWriter");
+    }
+    DDS_DataWriter *writer = DDS_Publisher_create_datawriter(e->publisher, e->commandResponseTopic, &qos.value, nullptr,
+                                                             DDS_STATUS_MASK_NONE);
+    if (writer == nullptr) return fail("Unable to create CommandResponse DataWriter");
+    e->commandResponseWriter = ZUV_DL_ADMIN_CommandResponseDataWriter_narrow(writer);
+    return true;
+}
+
+// What remote administration adds: a reader of the requests addressed to
+// this logger and a writer of the responses.
+bool buildAdministration(ZUV_DL_DDSEntities *e) {
+    return makeSubscriber(e) &&
+           makeTopic(e, kCommandRequestTopic, &e->commandRequestTopic, &e->ownedCommandRequestTopic) &&
+           makeCommandFilter(e) &&
+           makeTopic(e, kCommandResponseTopic, &e->commandResponseTopic, &e->ownedCommandResponseTopic) &&
+           makeCommandReader(e) && makeCommandResponseWriter(e);
+}
+
 bool build(ZUV_DL_DDSEntities *e, ZUV_DL_DistLogger *logger) {
     const ZUV_DL_Options *options = zuv::dl::optionsOf(logger);
-    return makeParticipant(e, options) && readIdentity(e) && makeTopic(e, kLogTopic, &e->logTopic, &e->ownedLogTopic) &&
-           makeTopic(e, kStateTopic, &e->stateTopic, &e->ownedStateTopic) && makePublisher(e) && makeLogWriter(e) &&
-           makeStateWriter(e, logger);
+    const bool published = makeParticipant(e, options) && readIdentity(e) &&
+                           makeTopic(e, kLogTopic, &e->logTopic, &e->ownedLogTopic) &&
+                           makeTopic(e, kStateTopic, &e->stateTopic, &e->ownedStateTopic) && makePublisher(e) &&
+                           makeLogWriter(e) && makeStateWriter(e, logger);
+    if (!published) return false;
+    return !options->remote_administration_enabled || buildAdministration(e);
 }
 
 // Reports a failed deletion; the code is kept as the result.
@@ -258,6 +351,12 @@ DDS_ReturnCode_t ZUV_DL_DDSEntities_deleteContainedEntities(ZUV_DL_DDSEntities *
         e->logWriter = nullptr;
         e->stateWriter = nullptr;
         e->commandResponseWriter = nullptr;
+    }
+    if (e->commandRequestFilteredTopic != nullptr) {
+        check(DDS_DomainParticipant_delete_contentfilteredtopic(
+                  e->participant, DDS_ContentFilteredTopic_narrow(e->commandRequestFilteredTopic)),
+              "Unable to delete commandRequest Content Filtered Topic", &result);
+        e->commandRequestFilteredTopic = nullptr;
     }
     deleteOwnedTopic(e, &e->ownedLogTopic, &result);
     deleteOwnedTopic(e, &e->ownedStateTopic, &result);

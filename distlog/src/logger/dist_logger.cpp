@@ -7,6 +7,7 @@
 #include <new>
 
 #include "common/diagnostics.h"
+#include "dds_c/dds_c_datareader.h"
 #include "dds_c/dds_c_domain.h"
 #include "dds_c/dds_c_domain_factory.h"
 #include "dds_c/dds_c_domain_profiles.h"
@@ -117,6 +118,32 @@ void describeState(ZUV_DL_DistLogger *logger) {
     ZUV_DL_DistLogger_updateZUVLoggerCategoryAndVerbosityState(logger);
 }
 
+// Requests are taken by the command reader's listener from now on; those
+// that arrive before the logger is operational wait in the reader.
+bool listenToCommands(ZUV_DL_DistLogger *logger) {
+    ZUV_DL_ADMIN_CommandRequestDataReader *reader = ZUV_DL_DDSEntities_getCommandRequestReader(logger->entities);
+    DDS_DataReaderListener listener = DDS_DataReaderListener_INITIALIZER;
+    listener.listener_data = logger;
+    listener.on_data_available = ZUV_DL_DistLogger_CommandRequestListener_on_data_available;
+    if (DDS_DataReader_set_listener(ZUV_DL_ADMIN_CommandRequestDataReader_as_datareader(reader), &listener,
+                                    DDS_DATA_AVAILABLE_STATUS) != DDS_RETCODE_OK) {
+        report(kCreate, "Unable to set listener for CommandRequests");
+        return false;
+    }
+    return true;
+}
+
+// The requests that arrived while the logger was being made.  Applied
+// once the middleware logger's verbosities are restored, so that none it
+// sets is undone by the restoring.
+void takeWaitingCommands(ZUV_DL_DistLogger *logger) {
+    if (!logger->options->remote_administration_enabled) return;
+    logger->takesCommands.store(true, std::memory_order_release);
+    ZUV_DL_ADMIN_CommandRequestDataReader *reader = ZUV_DL_DDSEntities_getCommandRequestReader(logger->entities);
+    ZUV_DL_DistLogger_CommandRequestListener_on_data_available(
+        logger, ZUV_DL_ADMIN_CommandRequestDataReader_as_datareader(reader));
+}
+
 void becomeOperational(ZUV_DL_DistLogger *logger) {
     zuv::dl::StateLock lock(logger);
     logger->state->state = ZUV_DL_STATE_OPERATIONAL;
@@ -135,6 +162,7 @@ bool build(ZUV_DL_DistLogger *logger, DDS_DomainParticipantFactory *factory) {
         return false;
     }
     const ZUV_DL_Options *options = logger->options;
+    if (options->remote_administration_enabled && !listenToCommands(logger)) return false;
     logger->writeThread = LogMessageWriteThread_create(ZUV_DL_DDSEntities_getLogMessageWriter(logger->entities),
                                                        options->queue_size, &options->thread_settings);
     if (logger->writeThread == nullptr) {
@@ -280,6 +308,7 @@ ZUV_DL_DistLogger *ZUV_DL_DistLogger_getInstanceI(DDS_DomainParticipantFactory *
         unmaskSystemVerbosity();
         if (logger != nullptr) {
             g.instance.store(logger, std::memory_order_release);
+            takeWaitingCommands(logger);
             ZUV_DL_DistLogger_updateZUVLoggerCategoryAndVerbosityState(logger);
             if (!ZUV_DL_DistLogger_writeState(logger)) {
                 report(kGetInstance, "Unable to Write State", ZUV_DL_WARNING_LEVEL);
@@ -372,6 +401,7 @@ void ZUV_DL_DistLogger_initialize(ZUV_DL_DistLogger *self) {
     self->stateMutex = nullptr;
     self->initialStateMutex = nullptr;
     self->operational.store(false, std::memory_order_relaxed);
+    self->takesCommands.store(false, std::memory_order_relaxed);
 }
 
 }  // extern "C"

@@ -31,6 +31,9 @@ struct ZUV_DL_DistLogger {
     ZUVOsapiSemaphore *stateMutex;
     ZUVOsapiSemaphore *initialStateMutex;
     std::atomic<bool> operational;  // the State says operational
+    // Set once the logger is made and the middleware logger's settings are
+    // restored: remote requests are applied from then on.
+    std::atomic<bool> takesCommands;
 };
 
 namespace zuv::dl {

@@ -429,6 +429,54 @@ TEST(Interpreter, HostileLengthsAreCheckedBeforeAllocating) {
     ty.fini(s.data());
 }
 
+// An XCDR1 optional member's parameter holds its value: a length of 0 is
+// the member absent (what follows the header is the next member), a length
+// too short for the value refuses the sample, and a longer one is stepped
+// over whole.
+TEST(Interpreter, OptionalParameterLengthBoundsItsValue) {
+    qolvtest::HeapCheck heap;
+    Tc t;
+    Typed ty(typeT2(t));
+    struct Case {
+        const char *what;
+        Bytes bytes;
+        bool ok;
+        bool yPresent;
+        int32_t firstElement;
+    } cases[] = {{"length 0: absent", {0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0}, true, false, 9},
+                 {"length 2: the short",
+                  {0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0, 7, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0},
+                  true,
+                  true,
+                  9},
+                 {"length 1: too short",
+                  {0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 7, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0},
+                  false,
+                  false,
+                  0},
+                 {"length 8: padding stepped over",
+                  {0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 8, 0, 7, 0, 5, 5, 5, 5, 5, 5, 1, 0, 0, 0, 9, 0, 0, 0},
+                  true,
+                  true,
+                  9},
+                 {"length past the end", {0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0x40, 0, 7, 0, 0, 0}, false, false, 0}};
+    for (const Case &k : cases) {
+        std::vector<uint64_t> s(sizeof(T2) / 8 + 1);
+        ASSERT_TRUE(ty.init(s.data()));
+        auto *v = reinterpret_cast<T2 *>(s.data());
+        EXPECT_EQ(ty.deserialize(s.data(), k.bytes), k.ok) << k.what;
+        if (k.ok) {
+            EXPECT_EQ(v->y != nullptr, k.yPresent) << k.what;
+            if (k.yPresent) {
+                EXPECT_EQ(*v->y, 7) << k.what;
+            }
+            ASSERT_EQ(v->z.length, 1u) << k.what;
+            EXPECT_EQ(static_cast<int32_t *>(v->z.buffer)[0], k.firstElement) << k.what;
+        }
+        ty.fini(s.data());
+    }
+}
+
 TEST(Interpreter, EmptySequenceEmptiesReusedSample) {
     qolvtest::HeapCheck heap;
     Tc t;

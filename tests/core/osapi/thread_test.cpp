@@ -206,6 +206,17 @@ TEST(Host, UuidVersionAndIdentity) {
     EXPECT_EQ(ZUVOsapiHost_getHostId(), ZUVOsapiHost_getHostId());
 }
 
+TEST(Host, UuidsDifferWhateverTheRandomGeneratorsSeed) {
+    // Two processes whose generators got one seed (ids and start times can
+    // make that happen) still take different identities.
+    uint8_t a[16], b[16];
+    ZUVOsapi_seedRandom(396 ^ 1797289811u);
+    ZUVOsapiHost_generate_uuid(a);
+    ZUVOsapi_seedRandom(397 ^ 1797289810u);
+    ZUVOsapiHost_generate_uuid(b);
+    EXPECT_NE(std::memcmp(a, b, 16), 0);
+}
+
 const ZUVLogMessageTemplate kWrite[1] = {{1, "WRITE %s"}};
 
 TEST(ActivityContext, PushPopPerThreadWhileEnabled) {

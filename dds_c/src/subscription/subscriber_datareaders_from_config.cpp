@@ -1,0 +1,49 @@
+// A subscriber's readers from a reader configuration element named by its
+// qualified name.
+#include "dds_c/dds_c_datareader.h"
+#include "dds_c/dds_c_subscriber.h"
+#include "factory_plugin/configuration_element.h"
+#include "infrastructure/activity_scope.h"
+#include "infrastructure/participant_access.h"
+#include "runtime/log_private.h"
+#include "xml/xml_application.h"
+
+namespace {
+
+constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_SUBSCRIPTION;
+constexpr const char *kMethod = "DDS_Subscriber_create_datareaders_from_config";
+
+DDS_Boolean isReader(const DDS_XMLObject *o) { return DDS_XMLDataReader_isXmlDataReaderObject(o); }
+
+}  // namespace
+
+extern "C" {
+
+DDS_ReturnCode_t DDS_Subscriber_create_datareaders_from_config(DDS_Subscriber *self, DDS_DataReaderSeq *readers,
+                                                               const char *configuration_name) {
+    if (self == nullptr || configuration_name == nullptr) {
+        DDSLog_exception(SUBMODULE, kMethod, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "configuration_name");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    qolv::ActivityScope activity;
+    activity.activity(DDS_ACTIVITY_CREATE_e, "DR");
+    DDS_DomainParticipantFactory *factory = DDS_DomainParticipant_get_participant_factoryI(
+        DDS_DomainParticipant_as_entity(DDS_Subscriber_get_participant(self)));
+    DDS_FactoryXmlPlugin *plugin = nullptr;
+    DDS_XMLObject *element = qolv::factory_plugin::findConfigurationElement(
+        factory, configuration_name, {isReader, "data reader"}, SUBMODULE, kMethod, &plugin);
+    if (element == nullptr) return DDS_RETCODE_ERROR;
+    DDS_DomainParticipantConfigParams_t params;
+    DDS_DomainParticipantConfigParams_t_initialize(&params);
+    const DDS_ReturnCode_t rc =
+        DDS_FactoryXmlPlugin_createDataReaders(plugin, readers, self, DDS_XMLDataReader_narrow(element), &params);
+    DDS_DomainParticipantConfigParams_t_finalize(&params);
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_ANY_s, "%s:!create DataReader from configuration \"%s\"",
+                                 kMethod, configuration_name);
+        return DDS_RETCODE_ERROR;
+    }
+    return DDS_RETCODE_OK;
+}
+
+}  // extern "C"
