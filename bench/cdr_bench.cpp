@@ -1,5 +1,9 @@
 // Serialization and deserialization through the interpreter: a struct of
-// primitives and strings, and a 64 KiB octet sequence against memcpy.
+// ten members (two strings), and a 64 KiB octet sequence against memcpy.
+// When the comparison peer is built in (bench/peer), its CDR stream
+// serializes and deserializes the same struct in the same run and a
+// summary prints both figures and their ratio; on a shared machine run
+// with --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,6 +13,7 @@
 #include "qolvcore/cdr_interpreter.h"
 #include "qolvcore/cdr_typecode.h"
 #include "qolvcore/osapi.h"
+#include "peer_summary.h"
 
 namespace {
 
@@ -116,7 +121,7 @@ void fillTen(Ten &v) {
     v.s2 = heapString("another string of moderate length for the sample");
 }
 
-void BM_SerializeTen(benchmark::State &state) {
+void BM_Cdr_SerializeTen(benchmark::State &state) {
     Fixture f(tenType);
     Ten v{};
     f.init(&v);
@@ -130,9 +135,9 @@ void BM_SerializeTen(benchmark::State &state) {
     }
     f.fini(&v);
 }
-BENCHMARK(BM_SerializeTen);
+BENCHMARK(BM_Cdr_SerializeTen);
 
-void BM_DeserializeTen(benchmark::State &state) {
+void BM_Cdr_DeserializeTen(benchmark::State &state) {
     Fixture f(tenType);
     Ten v{}, out{};
     f.init(&v);
@@ -155,11 +160,11 @@ void BM_DeserializeTen(benchmark::State &state) {
     f.fini(&v);
     f.fini(&out);
 }
-BENCHMARK(BM_DeserializeTen);
+BENCHMARK(BM_Cdr_DeserializeTen);
 
 constexpr uint32_t kBlob = 64 * 1024;
 
-void BM_RoundTrip64KiB(benchmark::State &state) {
+void BM_Cdr_RoundTrip64KiB(benchmark::State &state) {
     Fixture f(blobType);
     Blob v{}, out{};
     f.init(&v);
@@ -188,10 +193,10 @@ void BM_RoundTrip64KiB(benchmark::State &state) {
     f.fini(&v);
     f.fini(&out);
 }
-BENCHMARK(BM_RoundTrip64KiB);
+BENCHMARK(BM_Cdr_RoundTrip64KiB);
 
 // Baseline: the two copies a round trip cannot avoid.
-void BM_TwoMemcpy64KiB(benchmark::State &state) {
+void BM_TwoMemcpy_RoundTrip64KiB(benchmark::State &state) {
     std::vector<char> a(kBlob, 0x5A), b(kBlob + 16), c(kBlob);
     for (auto _ : state) {
         std::memcpy(b.data() + 8, a.data(), kBlob);
@@ -201,6 +206,11 @@ void BM_TwoMemcpy64KiB(benchmark::State &state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kBlob * 2);
 }
-BENCHMARK(BM_TwoMemcpy64KiB);
+BENCHMARK(BM_TwoMemcpy_RoundTrip64KiB);
 
 }  // namespace
+
+int main(int argc, char **argv) {
+    qolvbench::PeerSummaryReporter reporter("Cdr", "Peer", "TwoMemcpy");
+    return qolvbench::runWithPeerSummary(argc, argv, reporter);
+}

@@ -8,7 +8,8 @@
 // against it and a summary prints both figures and their ratio.  The
 // engine's allocations per sample are counted (operator new and the core
 // heap) and must be 0.  On a shared machine run with
-// --benchmark_repetitions=N: the summary keeps each case's fastest run.
+// --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true:
+// the summary shows each case's median.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -24,6 +25,7 @@
 
 #include "pres/endpoint_directory.h"
 #include "counting_new.h"
+#include "peer_summary.h"
 #include "pres/interpreted_type.h"
 #include "qolvcore/cdr_typecode.h"
 #include "qolvcore/pres_condition.h"
@@ -178,56 +180,7 @@ void BM_Engine_Batch(benchmark::State &state) { runEngine(state, 1000); }
 BENCHMARK(BM_Engine_PingPong)->Arg(16)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_Engine_Batch)->Arg(16)->Arg(1024)->Arg(65536);
 
-// ---- Summary: engine beside the peer ------------------------------------------
-namespace {
-
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    SummaryReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-            auto it = r.counters.find("samples");
-            const double samples = it != r.counters.end() ? double(it->second) : 1.0;
-            // name: BM_<Who>_<Mode>/<size>
-            const std::string name = r.benchmark_name();
-            const size_t a = name.find('_'), b = name.find('_', a + 1);
-            if (a == std::string::npos || b == std::string::npos) continue;
-            const std::string who = name.substr(a + 1, b - a - 1);
-            const std::string what = name.substr(b + 1);
-            const double ns = r.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(r.time_unit) / samples;
-            // With repetitions, the fastest run stands (the machine is shared).
-            auto found = results_[what].find(who);
-            if (found == results_[what].end() || ns < found->second) results_[what][who] = ns;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-22s %14s %14s %8s\n", "case (ns per sample)", "engine", "peer", "ratio");
-        for (const auto &[what, by] : results_) {
-            auto e = by.find("Engine");
-            auto p = by.find("Peer");
-            if (e == by.end()) continue;
-            if (p == by.end()) {
-                std::printf("%-22s %14.1f %14s %8s\n", what.c_str(), e->second, "-", "-");
-            } else {
-                std::printf("%-22s %14.1f %14.1f %8.2f\n", what.c_str(), e->second, p->second, e->second / p->second);
-            }
-        }
-    }
-
-private:
-    std::map<std::string, std::map<std::string, double>> results_;
-};
-
-}  // namespace
-
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    qolvbench::PeerSummaryReporter reporter("Engine", "Peer");
+    return qolvbench::runWithPeerSummary(argc, argv, reporter);
 }

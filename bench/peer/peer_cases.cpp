@@ -13,6 +13,8 @@
 
 #include <dds/dds.h>
 
+#include "peer_loopback.h"
+
 namespace {
 
 struct PeerBlob {
@@ -55,6 +57,7 @@ public:
         // more than the peer's own work.  Keep them in the heap.
         mallopt(M_MMAP_THRESHOLD, 4 << 20);
         mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        qolvbench::keepPeerOnLoopback();
         participant_ = dds_create_participant(DDS_DOMAIN_DEFAULT, nullptr, nullptr);
         topic_ = dds_create_topic(participant_, &kDescriptor, "PeerBench", nullptr, nullptr);
         dds_qos_t *qos = dds_create_qos();

@@ -237,7 +237,10 @@ ZUV_CORE_EXPORT int ZUVOsapiContextSupport_isEnabled(void);
 ZUV_CORE_EXPORT int ZUVOsapiActivityContext_pushEntity(const void *entity, const char *kindName, const char *name);
 /* Pushes an entity and an activity run on it in one call (what every
  * write and read does).  The activity's format is kept as it stands (it
- * takes no arguments); a null activity pushes the entity alone.  Returns
+ * takes no arguments); a null activity pushes the entity alone.  Only the
+ * pointers are stored: kindName, name and the activity must outlive the
+ * entries (a literal kind, the name of a topic the entity keeps, a static
+ * template), and the text is made when the context is printed.  Returns
  * the number of entries pushed: 0 while the support is disabled or the
  * stack is full, 1 when only the entity fitted, else 2. */
 ZUV_CORE_EXPORT unsigned int ZUVOsapiActivityContext_pushEntityActivity(const void *entity, const char *kindName,

@@ -87,10 +87,12 @@ struct PRESReadRequest {
     const struct PRESInstanceHandle *instance;
     /* Non-null: the read condition's masks replace the three above. */
     struct PRESCondition *condition;
-    /* Out: the access. */
+    /* Out: the access, and the engine's own handle of it (for
+     * PRESPsReader_copyAndFinish). */
     void **samples;
     struct PRESSampleInfo **infos;
     int32_t count;
+    void *access;
 };
 
 ZUV_CORE_EXPORT int PRESPsReader_readOrTake(struct PRESPsReader *self, int *failReason,
@@ -108,6 +110,13 @@ ZUV_CORE_EXPORT int PRESPsReader_takeNextSample(struct PRESPsReader *self, int *
 ZUV_CORE_EXPORT int PRESPsReader_copyToSampleArray(struct PRESPsReader *self, void *buffer, void **samples,
                                                    struct PRESSampleInfo **infos, int32_t sampleSize, int32_t count,
                                                    struct REDAWorker *worker);
+/* The access request's read or take just opened, copied as
+ * PRESPsReader_copyToSampleArray copies it and then ended as
+ * PRESPsReader_finish ends a completed one, without looking the access up
+ * twice.  Zero when the copy failed (the access ends all the same) or the
+ * request holds no access. */
+ZUV_CORE_EXPORT int PRESPsReader_copyAndFinish(struct PRESPsReader *self, struct PRESReadRequest *request, void *buffer,
+                                               int32_t sampleSize);
 /* ---- Application acknowledgment ---------------------------------------------------
  * A reader whose acknowledgment is the application's keeps the samples the
  * application read (or took) until it acknowledges them; each writer still

@@ -13,18 +13,24 @@ namespace {
 // so a push copies without formatting: an entity entry copies its kind and
 // name (they may not outlive the entry), an activity entry keeps a format
 // without conversions (a static template) as it is and formats the others
-// at once (their arguments are gone after the push).
+// at once (their arguments are gone after the push).  The data road's
+// push stores pointers only (its kind and name outlive the entries, its
+// activity is a static template): the text is made when a log line asks.
 struct Entry {
     ZUVOsapiActivityContextEntryKind kind;
+    bool byReference;
     const void *object;
-    const char *fixed;  // an activity's text when it needs no formatting
+    const char *fixed;     // an activity's text when it needs no formatting
+    const char *kindName;  // an entity kept by reference
+    const char *name;
     char text[ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_TEXT_MAX];
 };
+using EntryText = char[ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_TEXT_MAX];
 
 // Copies what fits of src after text[*at], keeping room for the
 // terminator.  (A plain loop: the texts are a few characters, shorter
 // than a call into the C library's string routines costs.)
-void append(char (&text)[ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_TEXT_MAX], size_t *at, const char *src) {
+void append(EntryText &text, size_t *at, const char *src) {
     size_t i = *at;
     while (i < sizeof(text) - 1 && *src != '\0') text[i++] = *src++;
     text[i] = '\0';
@@ -41,17 +47,53 @@ bool isFixedText(const char *format) {
     return false;
 }
 
+// "kind=name", or the kind alone when there is no name; cut to fit.
+void entityText(EntryText &text, const char *kindName, const char *name) {
+    size_t at = 0;
+    text[0] = '\0';
+    append(text, &at, kindName != nullptr ? kindName : "");
+    if (name != nullptr && name[0] != '\0') {
+        append(text, &at, "=");
+        append(text, &at, name);
+    }
+}
+
 void fillEntity(Entry &e, const void *entity, const char *kindName, const char *name) {
     e.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ENTITY;
+    e.byReference = false;
     e.object = entity;
     e.fixed = nullptr;
-    size_t at = 0;
-    e.text[0] = '\0';
-    append(e.text, &at, kindName != nullptr ? kindName : "");
-    if (name != nullptr && name[0] != '\0') {
-        append(e.text, &at, "=");
-        append(e.text, &at, name);
+    entityText(e.text, kindName, name);
+}
+
+void referEntity(Entry &e, const void *entity, const char *kindName, const char *name) {
+    e.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ENTITY;
+    e.byReference = true;
+    e.object = entity;
+    e.kindName = kindName;
+    e.name = name;
+}
+
+// An activity without arguments: its format, cut to an entry's text when
+// a log line asks.
+void referActivity(Entry &e, const ZUVLogMessageTemplate *activity) {
+    e.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ACTIVITY;
+    e.byReference = true;
+    e.object = activity;
+    e.fixed = activity->format != nullptr ? activity->format : "";
+}
+
+// What the entry prints; `scratch` holds the text of one kept by reference.
+const char *textOf(const Entry &e, EntryText &scratch) {
+    if (!e.byReference) return e.fixed != nullptr ? e.fixed : e.text;
+    if (e.kind == ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ENTITY) {
+        entityText(scratch, e.kindName, e.name);
+    } else {
+        size_t at = 0;
+        scratch[0] = '\0';
+        append(scratch, &at, e.fixed);
     }
+    return scratch;
 }
 
 struct Context {
@@ -61,7 +103,9 @@ struct Context {
 };
 
 std::atomic<int> g_supportRefs{0};
-thread_local std::unique_ptr<Context> t_context;
+// Initial-exec: every operation reaches it, and the general model costs a
+// call into the dynamic linker per access; one pointer of static TLS.
+thread_local std::unique_ptr<Context> t_context __attribute__((tls_model("initial-exec")));
 
 Context *context() {
     if (!t_context) t_context.reset(new (std::nothrow) Context());
@@ -98,20 +142,9 @@ unsigned int ZUVOsapiActivityContext_pushEntityActivity(const void *entity, cons
     if (!ZUVOsapiContextSupport_isEnabled()) return 0;
     Context *c = context();
     if (c == nullptr || c->depth >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) return 0;
-    fillEntity(c->entries[c->depth++], entity, kindName, name);
+    referEntity(c->entries[c->depth++], entity, kindName, name);
     if (activity == nullptr || c->depth >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) return 1;
-    Entry &e = c->entries[c->depth++];
-    e.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ACTIVITY;
-    e.object = activity;
-    const char *format = activity->format != nullptr ? activity->format : "";
-    if (isFixedText(format)) {
-        e.fixed = format;
-    } else {
-        // Not formatted (there are no arguments): its text as it stands.
-        e.fixed = nullptr;
-        size_t at = 0;
-        append(e.text, &at, format);
-    }
+    referActivity(c->entries[c->depth++], activity);
     return 2;
 }
 
@@ -122,6 +155,7 @@ int ZUVOsapiActivityContext_vpushActivity(const ZUVLogMessageTemplate *activity,
     if (c == nullptr || c->depth >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) return 0;
     Entry &e = c->entries[c->depth++];
     e.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ACTIVITY;
+    e.byReference = false;
     e.object = activity;
     const char *format = activity->format != nullptr ? activity->format : "";
     if (isFixedText(format)) {
@@ -154,10 +188,10 @@ int ZUVOsapiActivityContext_toString(char *buffer, size_t size) {
     buffer[0] = '\0';
     size_t length = 0;
     const unsigned int depth = ZUVOsapiActivityContext_getDepth();
+    EntryText scratch;
     for (unsigned int i = 0; i < depth; ++i) {
         const Entry &e = t_context->entries[i];
-        const int n = std::snprintf(buffer + length, size - length, "%s%s", i == 0 ? "" : "|",
-                                    e.fixed != nullptr ? e.fixed : e.text);
+        const int n = std::snprintf(buffer + length, size - length, "%s%s", i == 0 ? "" : "|", textOf(e, scratch));
         if (n < 0 || static_cast<size_t>(n) >= size - length) return -1;
         length += static_cast<size_t>(n);
     }

@@ -157,6 +157,7 @@ int PRESPsReader_readOrTake(PRESPsReader *self, int *failReason, PRESReadRequest
     request->samples = nullptr;
     request->infos = nullptr;
     request->count = 0;
+    request->access = nullptr;
     if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
     ReadRequest engine;
     KeyHash key{};
@@ -169,6 +170,7 @@ int PRESPsReader_readOrTake(PRESPsReader *self, int *failReason, PRESReadRequest
     request->samples = loan->samples();
     request->infos = loan->infos();
     request->count = loan->count();
+    request->access = loan;
     return 1;
 }
 
@@ -190,15 +192,34 @@ int PRESPsReader_copyToSampleArray(PRESPsReader *self, void *buffer, void **samp
     return self->local->copyOut(loan, buffer, size_t(sampleSize)) ? 1 : 0;
 }
 
+namespace {
+
+void finishLoan(PRESPsReader *self, Loan *loan, bool completed) {
+    self->local->finish(loan, completed);
+    if (completed && self->local->acknowledgmentMode() == kAutomaticAcknowledgment) {
+        acknowledge(self, nullptr, nullptr);
+    }
+}
+
+}  // namespace
+
 int PRESPsReader_finish(PRESPsReader *self, void **samples, PRESSampleInfo **, int32_t, int completed, REDAWorker *) {
     if (self == nullptr || samples == nullptr) return 0;
     Loan *loan = self->local->loanOf(samples);
     if (loan == nullptr) return 0;
-    self->local->finish(loan, completed != 0);
-    if (completed != 0 && self->local->acknowledgmentMode() == kAutomaticAcknowledgment) {
-        acknowledge(self, nullptr, nullptr);
-    }
+    finishLoan(self, loan, completed != 0);
     return 1;
+}
+
+int PRESPsReader_copyAndFinish(PRESPsReader *self, PRESReadRequest *request, void *buffer, int32_t sampleSize) {
+    if (self == nullptr || request == nullptr || request->access == nullptr) return 0;
+    // The handle is the loan readOrTake opened: it stays the reader's
+    // until finished, so it needs no lookup under the reader's lock.
+    Loan *loan = static_cast<Loan *>(request->access);
+    request->access = nullptr;
+    const bool copied = buffer != nullptr && sampleSize > 0 && self->local->copyOut(loan, buffer, size_t(sampleSize));
+    finishLoan(self, loan, true);
+    return copied ? 1 : 0;
 }
 
 // ---- Application acknowledgment -----------------------------------------------------------

@@ -101,9 +101,10 @@ bool readString(ZUVCdrStream *s, char **slot, int32_t bound) {
     const uint32_t left = ZUVCdrStream_getRemainder(s);
     ZUVCdrStream_restoreState(s, &saved);
     if (!read || length == 0 || length > left || (bound != kUnbounded && length > uint32_t(bound))) return false;
+    // The slot now holds at least the length read (terminator included):
+    // that bound needs no second look at the heap block.
     if (!ensureString(slot, length, bound != kUnbounded ? size_t(bound) : length)) return false;
-    const size_t capacity = capacityOf(*slot);
-    return ZUVCdrStream_deserializeString(s, *slot, uint32_t(std::min<size_t>(capacity, 0xFFFFFFFFu)), maxChars(bound));
+    return ZUVCdrStream_deserializeString(s, *slot, length, maxChars(bound));
 }
 
 bool skipString(ZUVCdrStream *s, int32_t bound) { return ZUVCdrStream_skipString(s, maxChars(bound)); }

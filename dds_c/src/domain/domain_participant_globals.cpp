@@ -189,6 +189,15 @@ DDS_DomainParticipantGlobalsCallbackInfo *callbackInfoOf(DDS_DomainParticipantGl
                                                                           : REDAWorker_getObject(worker, kind));
 }
 
+// Keeps the count of workers in a callback as info changes from
+// `wasInCallback`: only this worker's own thread changes its information.
+void countCallback(DDS_DomainParticipantGlobals *self, bool wasInCallback,
+                   const DDS_DomainParticipantGlobalsCallbackInfo *info) {
+    const bool inCallback = info->entity != nullptr;
+    if (inCallback == wasInCallback || self == nullptr) return;
+    self->workers_in_callback.fetch_add(inCallback ? 1 : -1, std::memory_order_relaxed);
+}
+
 }  // namespace
 
 extern "C" {
@@ -486,8 +495,13 @@ void *DDS_DomainParticipantGlobals_create_callbackInfoI(void *, REDAWorker *) {
     return info;
 }
 
-void DDS_DomainParticipantGlobals_destroy_callbackInfoI(void *info, void *, REDAWorker *) {
-    if (info != nullptr) ZUVOsapiHeap_freeStructure(info);
+void DDS_DomainParticipantGlobals_destroy_callbackInfoI(void *info, void *param, REDAWorker *) {
+    if (info == nullptr) return;
+    auto *callback = static_cast<DDS_DomainParticipantGlobalsCallbackInfo *>(info);
+    const bool wasInCallback = callback->entity != nullptr;
+    callback->entity = nullptr;
+    countCallback(static_cast<DDS_DomainParticipantGlobals *>(param), wasInCallback, callback);
+    ZUVOsapiHeap_freeStructure(callback);
 }
 
 DDS_Boolean DDS_DomainParticipantGlobals_set_callback_infoI(DDS_DomainParticipantGlobals *self, void *entity,
@@ -510,6 +524,7 @@ DDS_Boolean DDS_DomainParticipantGlobals_set_callback_infoI(DDS_DomainParticipan
         info->exclusive_area = exclusive_area;
         info->status_kind = status_kind;
         info->depth = 1;
+        countCallback(self, false, info);
     }
     info->no_recursion = no_recursion ? 1 : 0;
     return DDS_BOOLEAN_TRUE;
@@ -524,8 +539,10 @@ DDS_Boolean DDS_DomainParticipantGlobals_clear_callback_infoI(DDS_DomainParticip
     }
     if (info->depth > 0) --info->depth;
     if (info->depth == 0) {
+        const bool wasInCallback = info->entity != nullptr;
         info->entity = nullptr;
         info->exclusive_area = nullptr;
+        countCallback(self, wasInCallback, info);
     }
     info->no_recursion = 0;
     return DDS_BOOLEAN_TRUE;
@@ -533,6 +550,11 @@ DDS_Boolean DDS_DomainParticipantGlobals_clear_callback_infoI(DDS_DomainParticip
 
 DDS_Boolean DDS_DomainParticipantGlobals_is_in_callbackI(const DDS_DomainParticipantGlobalsCallbackInfo *info) {
     return info != nullptr && info->entity != nullptr;
+}
+
+DDS_Boolean DDS_DomainParticipantGlobals_is_any_worker_in_callbackI(const DDS_DomainParticipantGlobals *self) {
+    return self == nullptr || self->workers_in_callback.load(std::memory_order_relaxed) != 0 ? DDS_BOOLEAN_TRUE
+                                                                                             : DDS_BOOLEAN_FALSE;
 }
 
 DDS_Boolean DDS_DomainParticipantGlobals_is_operation_legalI(DDS_DomainParticipantGlobals *self,

@@ -46,6 +46,9 @@ struct DDS_DomainParticipantGlobals {
     struct DDS_RtpsAppIdGenerator *app_id_generator;
     std::atomic<struct REDAWorkerFactory *> worker_factory;
     std::atomic<struct REDAObjectPerWorker *> callbackInfoPerWorker;
+    // How many workers' callback information names an entity: while none
+    // does, every operation is legal without looking up the caller's worker.
+    std::atomic<DDS_Long> workers_in_callback;
     struct ZUV_MonitoringGlobals monitoring_globals;
 };
 
@@ -109,6 +112,10 @@ DDS_Boolean DDS_DomainParticipantGlobals_set_callback_infoI(struct DDS_DomainPar
 DDS_Boolean DDS_DomainParticipantGlobals_clear_callback_infoI(struct DDS_DomainParticipantGlobals *self,
                                                               struct REDAWorker *worker);
 DDS_Boolean DDS_DomainParticipantGlobals_is_in_callbackI(const struct DDS_DomainParticipantGlobalsCallbackInfo *info);
+// False while no worker runs a listener callback (then no operation is
+// illegal for being called from one).  A thread sees its own callback
+// information's changes at once.
+DDS_Boolean DDS_DomainParticipantGlobals_is_any_worker_in_callbackI(const struct DDS_DomainParticipantGlobals *self);
 DDS_Boolean DDS_DomainParticipantGlobals_is_operation_legalI(struct DDS_DomainParticipantGlobals *self,
                                                              struct REDAExclusiveArea *exclusive_area, void *entity,
                                                              struct REDAWorker *worker);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "infrastructure/activity_scope.h"
+#include "infrastructure/domain_participant_globals.h"
 #include "infrastructure/untyped_endpoint.h"
 #include "qolvcore/pres_ps_reader.h"
 #include "qolvcore/result.h"
@@ -40,9 +41,20 @@ uint32_t coreMask(DDS_Long mask, uint32_t defined) {
     return mask == kAnyState ? 0xFFFFFFFFu : static_cast<uint32_t>(mask) & defined;
 }
 
-bool legal(DDS_DataReader *self, REDAWorker *worker) {
+bool legalWith(DDS_DataReader *self, REDAWorker *worker) {
     return DDS_DomainParticipant_is_operation_legalI(self->as_entity.participant, self->as_entity.exclusive_area,
                                                      DDS_BOOLEAN_FALSE, nullptr, worker) != DDS_BOOLEAN_FALSE;
+}
+
+// Legal unless the calling thread runs a listener callback that forbids
+// it: its worker is looked up (into *worker) only while some thread runs
+// one.
+bool legal(DDS_DataReader *self, REDAWorker **worker) {
+    if (!DDS_DomainParticipantGlobals_is_any_worker_in_callbackI(DDS_DomainParticipantGlobals_get_instanceI())) {
+        return true;
+    }
+    *worker = DDS_DataReader_get_workerI(self);
+    return legalWith(self, *worker);
 }
 
 // The name each variant reports under.
@@ -97,8 +109,7 @@ DDS_ReturnCode_t checkSequences(DDS_DataReader *self, DDS_ReadRequestI &r, REDAW
         DDSLog_exception(SUBMODULE, method, DDS_LOG_PRECONDITION_NOT_MET);
         return DDS_RETCODE_PRECONDITION_NOT_MET;
     }
-    *worker = DDS_DataReader_get_workerI(self);
-    if (!legal(self, *worker)) {
+    if (!legal(self, worker)) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_ILLEGAL_OPERATION);
         return DDS_RETCODE_ILLEGAL_OPERATION;
     }
@@ -142,7 +153,7 @@ DDS_ReturnCode_t lendOut(DDS_DataReader *self, DDS_ReadRequestI &r, REDAWorker *
 
 // The samples and their information copied into the caller's sequences;
 // the access ends.
-DDS_ReturnCode_t copyOut(DDS_DataReader *self, DDS_ReadRequestI &r, REDAWorker *worker, const char *method) {
+DDS_ReturnCode_t copyOut(DDS_DataReader *self, DDS_ReadRequestI &r, const char *method) {
     PRESReadRequest &core = r.core;
     PRESPsReader *reader = self->presentation_reader;
     bool ok = DDS_SampleInfoSeq_set_length(r.infoSeq, core.count) != DDS_BOOLEAN_FALSE;
@@ -151,12 +162,12 @@ DDS_ReturnCode_t copyOut(DDS_DataReader *self, DDS_ReadRequestI &r, REDAWorker *
         ok = element != nullptr &&
              DDS_SampleInfo_copy(element, reinterpret_cast<const DDS_SampleInfo *>(core.infos[i])) != DDS_BOOLEAN_FALSE;
     }
-    // A failed sample copy is an error in every variant.
-    if (!PRESPsReader_copyToSampleArray(reader, r.buffer, core.samples, core.infos, r.dataSize, core.count, worker)) {
+    // A failed sample copy is an error in every variant; the access ends
+    // either way.
+    if (!PRESPsReader_copyAndFinish(reader, &core, r.buffer, r.dataSize)) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, "samples");
         ok = false;
     }
-    PRESPsReader_finish(reader, core.samples, core.infos, core.count, 1, worker);
     return ok ? DDS_RETCODE_OK : DDS_RETCODE_ERROR;
 }
 
@@ -168,7 +179,7 @@ DDS_ReturnCode_t deliver(DDS_DataReader *self, DDS_ReadRequestI &r, REDAWorker *
         DDS_SampleInfoSeq_set_length(r.infoSeq, 0);
         return DDS_RETCODE_NO_DATA;
     }
-    return r.core.lend ? lendOut(self, r, worker) : copyOut(self, r, worker, method);
+    return r.core.lend ? lendOut(self, r, worker) : copyOut(self, r, method);
 }
 
 #define QOLV_READ_REQUEST(TAKE, SCOPE)                 \
@@ -321,7 +332,7 @@ DDS_ReturnCode_t DDS_DataReader_read_or_take_next_sample_untypedI(DDS_DataReader
         return DDS_RETCODE_NOT_ENABLED;
     }
     REDAWorker *worker = DDS_DataReader_get_workerI(self);
-    if (!legal(self, worker)) {
+    if (!legalWith(self, worker)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
         return DDS_RETCODE_ILLEGAL_OPERATION;
     }
@@ -346,7 +357,7 @@ DDS_ReturnCode_t DDS_DataReader_return_loan_untypedI(DDS_DataReader *self, void 
         return DDS_RETCODE_NOT_ENABLED;
     }
     REDAWorker *worker = DDS_DataReader_get_workerI(self);
-    if (!legal(self, worker)) {
+    if (!legalWith(self, worker)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
         return DDS_RETCODE_ILLEGAL_OPERATION;
     }
@@ -398,7 +409,7 @@ DDS_ReturnCode_t DDS_DataReader_get_key_value_untypedI(DDS_DataReader *self, voi
         return DDS_RETCODE_BAD_PARAMETER;
     }
     REDAWorker *worker = DDS_DataReader_get_workerI(self);
-    if (!legal(self, worker)) {
+    if (!legalWith(self, worker)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
         return DDS_RETCODE_ILLEGAL_OPERATION;
     }
@@ -430,7 +441,7 @@ DDS_InstanceHandle_t DDS_DataReader_lookup_instance_untypedI(DDS_DataReader *sel
         return handle;
     }
     REDAWorker *worker = DDS_DataReader_get_workerI(self);
-    if (!legal(self, worker)) {
+    if (!legalWith(self, worker)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
         return handle;
     }

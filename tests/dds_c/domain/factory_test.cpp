@@ -285,10 +285,16 @@ TEST_F(LegalityTest, RulesInOrder) {
         REDAWorker_getObject(worker, DDS_DomainParticipantGlobals_get_callbackInfoPerWorkerI(globals())));
     EXPECT_EQ(info->depth, 2);
     EXPECT_EQ(info->entity, &entity);
+    EXPECT_TRUE(DDS_DomainParticipantGlobals_is_any_worker_in_callbackI(globals()));
     EXPECT_TRUE(DDS_DomainParticipantGlobals_clear_callback_infoI(globals(), worker));
     EXPECT_TRUE(DDS_DomainParticipantGlobals_is_in_callbackI(info));
+    EXPECT_TRUE(DDS_DomainParticipantGlobals_is_any_worker_in_callbackI(globals()));
     EXPECT_TRUE(DDS_DomainParticipantGlobals_clear_callback_infoI(globals(), worker));
     EXPECT_FALSE(DDS_DomainParticipantGlobals_is_in_callbackI(info));
+    // The last clear leaves no worker in a callback: reads skip the lookup.
+    EXPECT_FALSE(DDS_DomainParticipantGlobals_is_any_worker_in_callbackI(globals()));
+    EXPECT_TRUE(DDS_DomainParticipantGlobals_clear_callback_infoI(globals(), worker));
+    EXPECT_FALSE(DDS_DomainParticipantGlobals_is_any_worker_in_callbackI(globals()));
     EXPECT_TRUE(DDS_DomainParticipantGlobals_is_operation_legalI(globals(), nullptr, nullptr, worker));
 }
 

@@ -1,0 +1,27 @@
+// Runs a number of keyed octets 16 B pingpong rounds (one write through the
+// typed C writer, one take through the typed reader) and nothing else, for
+// counting instructions per write+take under callgrind: run it with two
+// round counts and divide the difference of the totals by the difference
+// of the counts, e.g.
+//   valgrind --tool=callgrind --callgrind-out-file=a write_take_instructions 2000
+//   valgrind --tool=callgrind --callgrind-out-file=b write_take_instructions 4000
+#include <cstdio>
+#include <cstdlib>
+
+#include "data_flow_case.h"
+
+int main(int argc, char **argv) {
+    const long rounds = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000;
+    qolvbench::FlowCase c(16, 1);
+    if (!c.ready()) {
+        std::fprintf(stderr, "could not set up the writer and reader\n");
+        return 1;
+    }
+    for (long i = 0; i < rounds; ++i) {
+        if (!c.round()) {
+            std::fprintf(stderr, "write or take failed at round %ld\n", i);
+            return 1;
+        }
+    }
+    return 0;
+}
