@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "peer/peer_loopback.h"
 #include "wire_bench_common.h"
 
 extern char **environ;
@@ -202,12 +203,7 @@ void throughput(benchmark::State &state) {
 class Ddsperf {
 public:
     Ddsperf(int domain, int seconds, const std::string &args) {
-        setenv("CYCLONEDDS_URI",
-               "<CycloneDDS><Domain><General><Interfaces><NetworkInterface address=\"127.0.0.1\"/></Interfaces>"
-               "<AllowMulticast>false</AllowMulticast></General><Discovery><Peers><Peer address=\"127.0.0.1\"/>"
-               "</Peers><ParticipantIndex>auto</ParticipantIndex><MaxAutoParticipantIndex>20</MaxAutoParticipantIndex>"
-               "</Discovery></Domain></CycloneDDS>",
-               1);
+        qolvbench::keepPeerOnLoopback();
         const std::string command =
             "ddsperf -i " + std::to_string(domain) + " -D " + std::to_string(seconds) + " " + args + " 2>/dev/null";
         pipe_ = popen(command.c_str(), "r");

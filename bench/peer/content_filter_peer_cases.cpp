@@ -14,6 +14,8 @@
 
 #include <dds/dds.h>
 
+#include "peer_loopback.h"
+
 namespace {
 
 struct PeerReading {
@@ -58,14 +60,7 @@ bool passes(const void *sample) {
     return r->x > 10 && r->name != nullptr && r->name[0] == 'a';
 }
 
-void loopbackOnly() {
-    setenv("CYCLONEDDS_URI",
-           "<CycloneDDS><Domain><General><Interfaces><NetworkInterface address=\"127.0.0.1\"/></Interfaces>"
-           "<AllowMulticast>false</AllowMulticast></General><Discovery><Peers><Peer address=\"127.0.0.1\"/>"
-           "</Peers><ParticipantIndex>auto</ParticipantIndex><MaxAutoParticipantIndex>20</MaxAutoParticipantIndex>"
-           "</Discovery></Domain></CycloneDDS>",
-           1);
-}
+void loopbackOnly() { qolvbench::keepPeerOnLoopback(); }
 
 class PeerFilterFlow {
 public:
