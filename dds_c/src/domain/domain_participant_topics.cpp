@@ -86,10 +86,7 @@ void monitorBeforeDelete(DDS_DomainParticipant *self, DDS_Topic *topic) {
 // Lookups and lists hold it too, and so does deletion, so that a record
 // they hold is not freed under them.  Recursive: finalize hooks run
 // under it and may look topics up.
-std::recursive_mutex &recordsMutex() {
-    static std::recursive_mutex *m = new std::recursive_mutex();  // lives as long as the process
-    return *m;
-}
+std::recursive_mutex &recordsMutex() { return qolv::topicRecordsMutex(); }
 
 // The complete record of the topic the core has under that name (and
 // type), or null.
@@ -102,6 +99,15 @@ DDS_Topic *completeTopic(DDS_DomainParticipant *self, const char *name, const ch
 }
 
 }  // namespace
+
+namespace qolv {
+
+std::recursive_mutex &topicRecordsMutex() {
+    static std::recursive_mutex *m = new std::recursive_mutex();  // lives as long as the process
+    return *m;
+}
+
+}  // namespace qolv
 
 extern "C" {
 

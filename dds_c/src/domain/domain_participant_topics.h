@@ -6,8 +6,16 @@
 #include "dds_c/dds_c_domain.h"
 #include "dds_c/dds_c_topic_qos.h"
 
+#include <mutex>
+
 struct PRESGuid;
 struct PRESTypePlugin;
+
+namespace qolv {
+// Held while topic records are made, looked up, listed or deleted; taken
+// before the participant's own lock by whoever needs both.
+std::recursive_mutex &topicRecordsMutex();
+}  // namespace qolv
 
 extern "C" {
 

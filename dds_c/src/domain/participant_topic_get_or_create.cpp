@@ -2,6 +2,7 @@
 // library's own endpoints (and applications asserting a topic and its
 // writer or reader at once) get their topic.
 #include <cstring>
+#include <mutex>
 
 #include "dds_c/dds_c_topic.h"
 #include "domain/domain_participant_impl.h"
@@ -63,7 +64,9 @@ DDS_Topic *DDS_DomainParticipant_check_and_create_topic_if_no_existI(DDS_DomainP
     DDS_Topic *topic = existingTopic(self, topic_name, type_name, &mismatch, METHOD_NAME);
     if (topic != nullptr || mismatch) return topic;
     // Looked up again under the participant's lock, so that concurrent
-    // callers make one topic.
+    // callers make one topic; the topic records' lock comes first, as in
+    // every creation.
+    std::lock_guard<std::recursive_mutex> records(qolv::topicRecordsMutex());
     if (DDS_Entity_lock(&self->entity) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_LOCK_ENTITY_FAILURE);
         return nullptr;
