@@ -17,6 +17,34 @@ constexpr size_t kEnvironmentValueSize = 4096;
 
 }  // namespace
 
+namespace qolv {
+
+DDS_ReturnCode_t copyTextsOut(DDS_StringSeq *out, const char *const *values, DDS_Long count, const char *what,
+                              uint32_t submodule, const char *method) {
+    if (values == nullptr || count == 0) {
+        return DDS_StringSeq_set_length(out, 0) ? DDS_RETCODE_OK : DDS_RETCODE_OUT_OF_RESOURCES;
+    }
+    const bool owns = DDS_StringSeq_has_ownership(out) != DDS_BOOLEAN_FALSE;
+    if ((!owns && DDS_StringSeq_get_maximum(out) < count) || !DDS_StringSeq_ensure_length(out, count, count)) {
+        DDSLog_exception(submodule, method, DDS_LOG_SEQUENCE_SET_LENGTH_FAILED_sd, what, count);
+        return DDS_RETCODE_OUT_OF_RESOURCES;
+    }
+    for (DDS_Long i = 0; i < count; ++i) {
+        char **slot = DDS_StringSeq_get_reference(out, i);
+        const size_t length = std::strlen(values[i]);
+        if (owns) {
+            if (DDS_String_replace(slot, values[i]) == nullptr) return DDS_RETCODE_OUT_OF_RESOURCES;
+            continue;
+        }
+        // A lent string must hold the value: its heap block says how much.
+        if (*slot == nullptr || ZUVOsapiHeap_probeBlockSize(*slot) < length + 1) return DDS_RETCODE_OUT_OF_RESOURCES;
+        std::memcpy(*slot, values[i], length + 1);
+    }
+    return DDS_RETCODE_OK;
+}
+
+}  // namespace qolv
+
 extern "C" {
 
 DDS_Boolean DDS_StringSeq_addElement(DDS_StringSeq *self, const char *str) {

@@ -148,25 +148,8 @@ DDS_IndexCondition *DDS_IndexCondition_createI(DDS_DataReader *reader, const cha
 }
 
 DDS_ReturnCode_t DDS_IndexCondition_deleteI(DDS_IndexCondition *self) {
-    static const char *const METHOD_NAME = "DDS_IndexCondition_deleteI";
-    if (badParameter(self, "Read Condition", METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
-    PRESPsReader *reader = self->datareader != nullptr ? self->datareader->presentation_reader : nullptr;
-    if (reader == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "reader");
-        return DDS_RETCODE_ERROR;
-    }
-    DDS_DomainParticipantFactory *factory = DDS_Condition_get_participant_factoryI(&self->as_condition);
-    if (factory == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "factory");
-        return DDS_RETCODE_ERROR;
-    }
-    REDAWorker *worker = DDS_DomainParticipantFactory_get_workerI(factory);
-    if (worker == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "worker");
-        return DDS_RETCODE_ERROR;
-    }
-    return DDS_ReturnCode_from_presentation_return_codeI(
-        PRESPsReader_deleteIndexCondition(reader, self->as_condition.presentation_condition, worker));
+    return DDS_ReadCondition_delete_through_coreI(self, &PRESPsReader_deleteIndexCondition,
+                                                  "DDS_IndexCondition_deleteI");
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include "dds_c/dds_c_filter_names.h"
 #include "dds_c/dds_c_string.h"
 #include "infrastructure/activity_scope.h"
+#include "infrastructure/lent_string.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/pres_ps_reader.h"
 #include "qolvcore/result.h"
@@ -87,26 +88,7 @@ PRESCondition *coreOf(DDS_QueryCondition *self) { return self->as_condition.pres
 // Copies the core's parameters into the caller's sequence: an owning one
 // grows, a lent one must hold the count and each text.
 DDS_ReturnCode_t copyOut(DDS_StringSeq *out, const char *const *values, DDS_Long count, const char *method) {
-    if (values == nullptr || count == 0) {
-        return DDS_StringSeq_set_length(out, 0) ? DDS_RETCODE_OK : DDS_RETCODE_OUT_OF_RESOURCES;
-    }
-    const bool owns = DDS_StringSeq_has_ownership(out) != DDS_BOOLEAN_FALSE;
-    if ((!owns && DDS_StringSeq_get_maximum(out) < count) || !DDS_StringSeq_ensure_length(out, count, count)) {
-        DDSLog_exception(SUBMODULE, method, DDS_LOG_SEQUENCE_SET_LENGTH_FAILED_sd, "query parameters", count);
-        return DDS_RETCODE_OUT_OF_RESOURCES;
-    }
-    for (DDS_Long i = 0; i < count; ++i) {
-        char **slot = DDS_StringSeq_get_reference(out, i);
-        const size_t length = std::strlen(values[i]);
-        if (owns) {
-            if (DDS_String_replace(slot, values[i]) == nullptr) return DDS_RETCODE_OUT_OF_RESOURCES;
-            continue;
-        }
-        // A lent string must hold the value: its heap block says how much.
-        if (*slot == nullptr || ZUVOsapiHeap_probeBlockSize(*slot) < length + 1) return DDS_RETCODE_OUT_OF_RESOURCES;
-        std::memcpy(*slot, values[i], length + 1);
-    }
-    return DDS_RETCODE_OK;
+    return qolv::copyTextsOut(out, values, count, "query parameters", SUBMODULE, method);
 }
 
 // The core's parameters under the reader's lock, copied or counted by use.

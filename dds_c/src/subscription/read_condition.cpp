@@ -180,26 +180,30 @@ DDS_ReturnCode_t DDS_DataReader_delete_readcondition(DDS_DataReader *self, DDS_R
     return DDS_ReadCondition_deleteI(condition);
 }
 
-DDS_ReturnCode_t DDS_ReadCondition_deleteI(DDS_ReadCondition *self) {
-    static const char *const METHOD_NAME = "DDS_ReadCondition_deleteI";
-    if (badParameter(self, "Read Condition", METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
+DDS_ReturnCode_t DDS_ReadCondition_delete_through_coreI(DDS_ReadCondition *self, DDS_CoreConditionDelete coreDelete,
+                                                        const char *method) {
+    if (badParameter(self, "Read Condition", method)) return DDS_RETCODE_BAD_PARAMETER;
     PRESPsReader *reader = self->datareader != nullptr ? self->datareader->presentation_reader : nullptr;
     if (reader == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "reader");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "reader");
         return DDS_RETCODE_ERROR;
     }
     DDS_DomainParticipantFactory *factory = DDS_Condition_get_participant_factoryI(&self->as_condition);
     if (factory == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "factory");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "factory");
         return DDS_RETCODE_ERROR;
     }
     REDAWorker *worker = DDS_DomainParticipantFactory_get_workerI(factory);
     if (worker == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "worker");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "worker");
         return DDS_RETCODE_ERROR;
     }
     return DDS_ReturnCode_from_presentation_return_codeI(
-        PRESPsReader_deleteReadCondition(reader, self->as_condition.presentation_condition, worker));
+        coreDelete(reader, self->as_condition.presentation_condition, worker));
+}
+
+DDS_ReturnCode_t DDS_ReadCondition_deleteI(DDS_ReadCondition *self) {
+    return DDS_ReadCondition_delete_through_coreI(self, &PRESPsReader_deleteReadCondition, "DDS_ReadCondition_deleteI");
 }
 
 void DDS_ReadCondition_finalizeI(void *finalize_listener, void *condition, REDAWorker *worker) {

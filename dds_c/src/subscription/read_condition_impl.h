@@ -16,6 +16,7 @@
 #include "infrastructure/condition_impl.h"
 
 struct PRESCondition;
+struct PRESPsReader;
 struct REDAWorker;
 
 struct DDS_ReadConditionImpl {
@@ -81,6 +82,12 @@ struct DDS_CoreConditionMasks {
     uint32_t stream_kinds;
 };
 DDS_CoreConditionMasks DDS_ReadCondition_core_masksI(const DDS_ReadConditionParams &params);
+// Deletes the condition through the core operation of its kind, after
+// the reader, factory and worker checks (logged under method).
+using DDS_CoreConditionDelete = int (*)(struct PRESPsReader *, struct PRESCondition *, struct REDAWorker *);
+extern "C" DDS_ReturnCode_t DDS_ReadCondition_delete_through_coreI(DDS_ReadCondition *self,
+                                                                   DDS_CoreConditionDelete coreDelete,
+                                                                   const char *method);
 // The participant factory and its worker of the reader (logged when
 // either is missing).
 bool DDS_ReadCondition_factory_and_workerI(DDS_DataReader *reader, const char *method,

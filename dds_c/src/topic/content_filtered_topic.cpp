@@ -11,6 +11,7 @@
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/participant_access.h"
 #include "infrastructure/activity_scope.h"
+#include "infrastructure/lent_string.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/pres_content_filter.h"
 #include "qolvcore/result.h"
@@ -109,28 +110,8 @@ PRESContentFilteredTopic *createCore(DDS_DomainParticipant *participant, const c
 
 // Copies the core's parameters into the caller's sequence.
 DDS_ReturnCode_t copyParameters(DDS_StringSeq *out, const char *const *values, DDS_Long count) {
-    static const char *const METHOD_NAME = "DDS_ContentFilteredTopic_get_expression_parameters";
-    if (values == nullptr || count == 0) {
-        return DDS_StringSeq_set_length(out, 0) ? DDS_RETCODE_OK : DDS_RETCODE_OUT_OF_RESOURCES;
-    }
-    const bool owns = DDS_StringSeq_has_ownership(out) != DDS_BOOLEAN_FALSE;
-    if ((!owns && DDS_StringSeq_get_maximum(out) < count) || !DDS_StringSeq_ensure_length(out, count, count)) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_SEQUENCE_SET_LENGTH_FAILED_sd, "parameters", count);
-        return DDS_RETCODE_OUT_OF_RESOURCES;
-    }
-    for (DDS_Long i = 0; i < count; ++i) {
-        char **slot = DDS_StringSeq_get_reference(out, i);
-        const size_t length = std::strlen(values[i]);
-        if (owns) {
-            if (DDS_String_replace(slot, values[i]) == nullptr) return DDS_RETCODE_OUT_OF_RESOURCES;
-            continue;
-        }
-        // A lent string must hold the value: its heap block says how much
-        // it can take.
-        if (*slot == nullptr || ZUVOsapiHeap_probeBlockSize(*slot) < length + 1) return DDS_RETCODE_OUT_OF_RESOURCES;
-        std::memcpy(*slot, values[i], length + 1);
-    }
-    return DDS_RETCODE_OK;
+    return qolv::copyTextsOut(out, values, count, "parameters", SUBMODULE,
+                              "DDS_ContentFilteredTopic_get_expression_parameters");
 }
 
 // The current parameters as an owning sequence the caller finalizes.
