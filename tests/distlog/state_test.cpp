@@ -1,7 +1,9 @@
 // The logger's State as its readers see it: sent once a reader matches
 // (whether it came before or after the logger), current at every send, and
 // changed by the filter level and by disabling.
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "logger_fixture.h"
 
@@ -53,6 +55,11 @@ TEST_F(DistLoggerState, NoStateGoesOutBeforeAReaderMatches) {
     const std::vector<StateSample> got = awaitStates(r, 1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].filterLevel, 500);
+    // The logger notes the State as sent once its write returns, which may
+    // be after the reader already has it.
+    for (int i = 0; i < 500 && !ZUV_DL_DDSEntities_hasInitialStateBeenSent(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_TRUE(ZUV_DL_DDSEntities_hasInitialStateBeenSent());
 }
 
