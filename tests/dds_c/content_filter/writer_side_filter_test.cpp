@@ -140,6 +140,13 @@ protected:
             DDS_DomainParticipantFactory_delete_participant(DDS_DomainParticipantFactory_get_instance(), participant),
             DDS_RETCODE_OK);
     }
+    // Deletes every entity and makes the topic again.
+    void restart() {
+        ASSERT_EQ(DDS_DomainParticipant_delete_contained_entities(participant), DDS_RETCODE_OK);
+        topic = DDS_DomainParticipant_create_topic(participant, "Values", DDS_KeyedStringTYPENAME,
+                                                   &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+        ASSERT_NE(topic, nullptr);
+    }
     DDS_ContentFilteredTopic *filtered(const char *name, const std::string &expression, const char *filter = "Value") {
         DDS_StringSeq none = DDS_SEQUENCE_INITIALIZER;
         return DDS_DomainParticipant_create_contentfilteredtopic_with_filter(participant, name, topic,
@@ -161,13 +168,14 @@ protected:
         DDS_ContentFilteredTopic *cft = filtered(name, expression, filter);
         return cft != nullptr ? reader(cft) : nullptr;
     }
-    DDS_KeyedStringDataWriter *writer(DDS_Long maxReaderFilters = DDS_LENGTH_UNLIMITED) {
+    DDS_KeyedStringDataWriter *writer(DDS_Long maxReaderFilters = DDS_LENGTH_UNLIMITED, bool asynchronous = false) {
         DDS_DataWriterQos qos;
         DDS_DataWriterQos_initialize(&qos);
         DDS_DomainParticipant_get_default_datawriter_qos(participant, &qos);
         qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
         qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
         qos.writer_resource_limits.max_remote_reader_filters = maxReaderFilters;
+        if (asynchronous) qos.publish_mode.kind = DDS_ASYNCHRONOUS_PUBLISH_MODE_QOS;
         DDS_DataWriter *w =
             DDS_DomainParticipant_create_datawriter(participant, topic, &qos, nullptr, DDS_STATUS_MASK_NONE);
         DDS_DataWriterQos_finalize(&qos);
@@ -214,23 +222,34 @@ protected:
 };
 
 TEST_F(WriterSideFilterTest, TheWriterDecidesForEachReaderAndTheReadersDoNotEvaluateAgain) {
-    DDS_KeyedStringDataReader *first = filteredReader("First", "v1");
-    DDS_KeyedStringDataReader *second = filteredReader("Second", "v2");
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    DDS_KeyedStringDataWriter *w = writer();
-    ASSERT_NE(w, nullptr);
-    writeAll(w, {"v1", "v2", "v3", "v1"});
-    EXPECT_EQ(take(first), (std::vector<std::string>{"v1", "v1"}));
-    EXPECT_EQ(take(second), (std::vector<std::string>{"v2"}));
-    EXPECT_EQ(gCounts.attaches, 1);
-    EXPECT_EQ(gCounts.compiled, (std::vector<std::string>{"v1", "v2"}));
-    EXPECT_EQ(gCounts.writerEvaluations, 4);  // once per sample, for both readers
-    EXPECT_EQ(gCounts.returns, 4);
-    EXPECT_EQ(gCounts.readerEvaluations, 0);
-    // What the writer filtered out still counts as filtered at the reader.
-    EXPECT_EQ(dropped(first), 2);
-    EXPECT_EQ(dropped(second), 3);
+    // In the writing thread, and on the publishing thread of an
+    // asynchronous writer.
+    for (const bool asynchronous : {false, true}) {
+        SCOPED_TRACE(asynchronous ? "asynchronous" : "synchronous");
+        restart();
+        gCounts = Counts{};
+        DDS_KeyedStringDataReader *first = filteredReader("First", "v1");
+        DDS_KeyedStringDataReader *second = filteredReader("Second", "v2");
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        DDS_KeyedStringDataWriter *w = writer(DDS_LENGTH_UNLIMITED, asynchronous);
+        ASSERT_NE(w, nullptr);
+        writeAll(w, {"v1", "v2", "v3", "v1"});
+        const DDS_Duration_t second10 = {10, 0};
+        ASSERT_EQ(DDS_Publisher_wait_for_acknowledgments(
+                      DDS_DataWriter_get_publisher(DDS_KeyedStringDataWriter_as_datawriter(w)), &second10),
+                  DDS_RETCODE_OK);
+        EXPECT_EQ(take(first), (std::vector<std::string>{"v1", "v1"}));
+        EXPECT_EQ(take(second), (std::vector<std::string>{"v2"}));
+        EXPECT_EQ(gCounts.attaches, 1);
+        EXPECT_EQ(gCounts.compiled, (std::vector<std::string>{"v1", "v2"}));
+        EXPECT_EQ(gCounts.writerEvaluations, 4);  // once per sample, for both readers
+        EXPECT_EQ(gCounts.returns, 4);
+        EXPECT_EQ(gCounts.readerEvaluations, 0);
+        // What the writer filtered out still counts as filtered at the reader.
+        EXPECT_EQ(dropped(first), 2);
+        EXPECT_EQ(dropped(second), 3);
+    }
 }
 
 TEST_F(WriterSideFilterTest, ReadersTheWriterCannotDecideForEvaluateTheirOwnFilters) {
@@ -257,12 +276,9 @@ TEST_F(WriterSideFilterTest, ReadersTheWriterCannotDecideForEvaluateTheirOwnFilt
         EXPECT_EQ(take(r), (std::vector<std::string>{"v1", "v1"}));
         EXPECT_EQ(gCounts.readerEvaluations, 3);
         EXPECT_EQ(int(gCounts.compiled.size()), c.writerCompiles);
-        EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(participant), DDS_RETCODE_OK);
+        restart();
         // Whatever was attached is detached with its entities.
         EXPECT_EQ(gCounts.detaches, gCounts.attaches);
-        topic = DDS_DomainParticipant_create_topic(participant, "Values", DDS_KeyedStringTYPENAME,
-                                                   &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
-        ASSERT_NE(topic, nullptr);
     }
 }
 
