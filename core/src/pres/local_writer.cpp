@@ -160,7 +160,7 @@ int LocalWriter::write(const PRESWriteRequest &request) {
         // (Also when the queue could not take it: late rather than lost.)
         // Nothing waits here: readers that may refuse hold room already,
         // the others never refuse (what memory exhaustion refuses is lost).
-        decideFilters(road.matched, *road.out);
+        decideFilters(road.matched, road.out);
         for (size_t i = 0; i < road.readerCount; ++i) {
             const bool reserved = road.anyReserved && road.matched->reserved[i];
             road.matched->readers[i]->deliver(road.out, road.matched->senders[i], road.at, reserved, false, kTimeZero);
@@ -590,7 +590,7 @@ int LocalWriter::deliverQueued(SerializedSample *sample) {
         for (LocalReader *r : matched->readers) r->endCoherentSet(guid_, sample->coherentSet);
         return rc;
     }
-    decideFilters(matched, *sample);
+    decideFilters(matched, sample);
     for (size_t i = 0; i < matched->readers.size(); ++i) {
         LocalReader *r = matched->readers[i];
         const bool waits = reliable_ && matched->reliable[i] && r->limited();

@@ -283,10 +283,11 @@ private:
     SerializedSample *requestSample(const uint8_t *cookie, uint32_t cookieLength);
     // Delivers a kept sample to a late joiner (under mutex_).
     void replayTo(LocalReader *reader, SerializedSample *kept, const ZUVNtpTime &at);
-    // Under mutex_: the verdicts on the sample for readers the writer
-    // filters for (nothing to do when it filters for none).
-    void decideFilters(Matched *matched, const SerializedSample &sample) {
-        if (matched->filtering) filters_.decide(sample, matched->senders);
+    // Under mutex_: the verdicts on the sample (null: nothing is sent) for
+    // readers the writer filters for (nothing to do when it filters for
+    // none).
+    void decideFilters(Matched *matched, const SerializedSample *sample) {
+        if (matched->filtering && sample != nullptr) filters_.decide(*sample, matched->senders);
     }
     void attachReader(LocalReader *reader);
     void detachReader(LocalReader *reader);
