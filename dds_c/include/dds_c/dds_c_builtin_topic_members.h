@@ -103,7 +103,8 @@ DDS_DLLEXPORT void DDS_BuiltinTopicKey_tPlugin_print(const DDS_BuiltinTopicKey_t
 DDS_DLLEXPORT void DDS_Duration_tPlugin_print(const DDS_Duration_t *value, const char *name, DDS_UnsignedLong indent);
 DDS_DLLEXPORT void DDS_ProtocolVersion_tPlugin_print(const DDS_ProtocolVersion_t *value, const char *name,
                                                      DDS_UnsignedLong indent);
-DDS_DLLEXPORT DDS_Boolean DDS_ProtocolVersion_tPlugin_copy(DDS_ProtocolVersion_t *dst, const DDS_ProtocolVersion_t *src);
+DDS_DLLEXPORT DDS_Boolean DDS_ProtocolVersion_tPlugin_copy(DDS_ProtocolVersion_t *dst,
+                                                           const DDS_ProtocolVersion_t *src);
 DDS_DLLEXPORT DDS_Boolean DDS_ProtocolVersion_tPlugin_initialize(DDS_ProtocolVersion_t *value);
 DDS_DLLEXPORT void DDS_VendorId_tPlugin_print(const DDS_VendorId_t *value, const char *name, DDS_UnsignedLong indent);
 DDS_DLLEXPORT DDS_Boolean DDS_VendorId_tPlugin_copy(DDS_VendorId_t *dst, const DDS_VendorId_t *src);

@@ -60,8 +60,8 @@ DDS_DLLEXPORT DDS_Boolean DDS_ParticipantBuiltinTopicData_initialize(DDS_Partici
 DDS_DLLEXPORT DDS_Boolean DDS_ParticipantBuiltinTopicData_initialize_ex(DDS_ParticipantBuiltinTopicData *self,
                                                                         DDS_Boolean allocate_pointers);
 /* FALSE for null parameters (their values are not looked at). */
-DDS_DLLEXPORT DDS_Boolean DDS_ParticipantBuiltinTopicData_initialize_w_params(
-    DDS_ParticipantBuiltinTopicData *self, const DDS_TypeAllocationParams_t *params);
+DDS_DLLEXPORT DDS_Boolean DDS_ParticipantBuiltinTopicData_initialize_w_params(DDS_ParticipantBuiltinTopicData *self,
+                                                                              const DDS_TypeAllocationParams_t *params);
 DDS_DLLEXPORT void DDS_ParticipantBuiltinTopicData_finalize(DDS_ParticipantBuiltinTopicData *self);
 DDS_DLLEXPORT void DDS_ParticipantBuiltinTopicData_finalize_ex(DDS_ParticipantBuiltinTopicData *self,
                                                                DDS_Boolean delete_pointers);
@@ -77,17 +77,17 @@ DDS_DLLEXPORT DDS_Boolean DDS_ParticipantBuiltinTopicData_equals(const DDS_Parti
  * participant parameters (allocating as needed). */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_ParticipantBuiltinTopicData_copy_from_presentation_propertyI(
     DDS_ParticipantBuiltinTopicData *self, const struct DISCParticipantParameters *participant_property);
-DDS_DLLEXPORT void DDS_ParticipantBuiltinTopicDataPluginSupport_print_data(const DDS_ParticipantBuiltinTopicData *sample,
-                                                                           const char *name, DDS_UnsignedLong indent);
+DDS_DLLEXPORT void DDS_ParticipantBuiltinTopicDataPluginSupport_print_data(
+    const DDS_ParticipantBuiltinTopicData *sample, const char *name, DDS_UnsignedLong indent);
 
 /* ---- Type support ----------------------------------------------------------------
  * get_typecode is null; the CDR conversions and data_to_string answer
  * DDS_RETCODE_UNSUPPORTED. */
 DDS_BUILTIN_TYPE_SUPPORT_DECLARE(DDS_ParticipantBuiltinTopicDataTypeSupport, DDS_ParticipantBuiltinTopicData);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_register_type(
-    DDS_DomainParticipant *participant, const char *type_name);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_unregister_type(
-    DDS_DomainParticipant *participant, const char *type_name);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_ParticipantBuiltinTopicDataTypeSupport_register_type(DDS_DomainParticipant *participant, const char *type_name);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_ParticipantBuiltinTopicDataTypeSupport_unregister_type(DDS_DomainParticipant *participant, const char *type_name);
 
 DDS_DLLEXPORT DDS_ParticipantBuiltinTopicData *DDS_ParticipantBuiltinTopicDataPluginSupport_create_data(void);
 DDS_DLLEXPORT DDS_ParticipantBuiltinTopicData *DDS_ParticipantBuiltinTopicDataPluginSupport_create_data_ex(
@@ -95,8 +95,8 @@ DDS_DLLEXPORT DDS_ParticipantBuiltinTopicData *DDS_ParticipantBuiltinTopicDataPl
 DDS_DLLEXPORT DDS_ParticipantBuiltinTopicData *DDS_ParticipantBuiltinTopicDataPluginSupport_create_data_w_params(
     const DDS_TypeAllocationParams_t *params);
 DDS_DLLEXPORT void DDS_ParticipantBuiltinTopicDataPluginSupport_destroy_data(DDS_ParticipantBuiltinTopicData *sample);
-DDS_DLLEXPORT void DDS_ParticipantBuiltinTopicDataPluginSupport_destroy_data_ex(
-    DDS_ParticipantBuiltinTopicData *sample, DDS_Boolean delete_pointers);
+DDS_DLLEXPORT void DDS_ParticipantBuiltinTopicDataPluginSupport_destroy_data_ex(DDS_ParticipantBuiltinTopicData *sample,
+                                                                                DDS_Boolean delete_pointers);
 DDS_DLLEXPORT void DDS_ParticipantBuiltinTopicDataPluginSupport_destroy_data_w_params(
     DDS_ParticipantBuiltinTopicData *sample, const DDS_TypeDeallocationParams_t *params);
 
@@ -144,9 +144,9 @@ DDS_DLLEXPORT DDS_Boolean DDS_ParticipantBuiltinTopicDataPluginHelper_transformW
     DDS_ParticipantBuiltinTopicData *sample, const struct DISCParticipantDiscoveryData *record);
 /* The heap transform, and the release of what it allocated (then the
  * caller finalizes the sample). */
-DDS_DLLEXPORT DDS_Boolean DDS_ParticipantBuiltinTopicDataTransform_NoPool(DDS_ParticipantBuiltinTopicData *sample,
-                                                                          const struct DISCParticipantDiscoveryData *record,
-                                                                          struct REDAWorker *worker);
+DDS_DLLEXPORT DDS_Boolean DDS_ParticipantBuiltinTopicDataTransform_NoPool(
+    DDS_ParticipantBuiltinTopicData *sample, const struct DISCParticipantDiscoveryData *record,
+    struct REDAWorker *worker);
 DDS_DLLEXPORT void DDS_ParticipantBuiltinTopicDataTransform_NoPool_free_allocated_buffers(
     DDS_ParticipantBuiltinTopicData *sample);
 /* Sample to core record (record->parameters must be set); the record's

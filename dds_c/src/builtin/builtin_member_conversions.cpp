@@ -113,13 +113,12 @@ DDS_ReturnCode_t copyParticipantLocators(DDS_ParticipantBuiltinTopicData *dst, c
         int32_t capacity;
         const char *name;
     };
-    const List lists[3] = {
-        {&dst->metatraffic_unicast_locators, &src.metatrafficUnicastLocators, DISC_METATRAFFIC_UNICAST_LOCATOR_MAX,
-         "\"metatraffic_unicast_locators\""},
-        {&dst->metatraffic_multicast_locators, &src.metatrafficMulticastLocators,
-         DISC_METATRAFFIC_MULTICAST_LOCATOR_MAX, "\"metatraffic_multicast_locators\""},
-        {&dst->default_unicast_locators, &src.defaultUnicastLocators, DISC_DEFAULT_UNICAST_LOCATOR_MAX,
-         "\"default_unicast_locators\""}};
+    const List lists[3] = {{&dst->metatraffic_unicast_locators, &src.metatrafficUnicastLocators,
+                            DISC_METATRAFFIC_UNICAST_LOCATOR_MAX, "\"metatraffic_unicast_locators\""},
+                           {&dst->metatraffic_multicast_locators, &src.metatrafficMulticastLocators,
+                            DISC_METATRAFFIC_MULTICAST_LOCATOR_MAX, "\"metatraffic_multicast_locators\""},
+                           {&dst->default_unicast_locators, &src.defaultUnicastLocators,
+                            DISC_DEFAULT_UNICAST_LOCATOR_MAX, "\"default_unicast_locators\""}};
     for (const List &list : lists) {
         if (!copyLocators(list.to, list.from, list.capacity)) {
             DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, list.name);

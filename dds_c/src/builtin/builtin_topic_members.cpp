@@ -144,8 +144,7 @@ void DDS_LocatorsBuffer_finalize(void *count, void *buffer) {
 
 // ---- Print, copy, initialise, finalise -------------------------------------------------
 
-void DDS_BuiltinTopicKey_tPlugin_print(const DDS_BuiltinTopicKey_t *value, const char *name,
-                                       DDS_UnsignedLong indent) {
+void DDS_BuiltinTopicKey_tPlugin_print(const DDS_BuiltinTopicKey_t *value, const char *name, DDS_UnsignedLong indent) {
     if (value == nullptr) {
         ownHeader(value, name, indent);
         return;
@@ -160,8 +159,7 @@ void DDS_Duration_tPlugin_print(const DDS_Duration_t *value, const char *name, D
                                       static_cast<int>(value->nanosec));
 }
 
-void DDS_ProtocolVersion_tPlugin_print(const DDS_ProtocolVersion_t *value, const char *name,
-                                       DDS_UnsignedLong indent) {
+void DDS_ProtocolVersion_tPlugin_print(const DDS_ProtocolVersion_t *value, const char *name, DDS_UnsignedLong indent) {
     if (!ownHeader(value, name, indent)) return;
     ZUVCdrType_printOctet(&value->major, "major", indent + 1);
     ZUVCdrType_printOctet(&value->minor, "minor", indent + 1);
@@ -216,8 +214,7 @@ DDS_Boolean DDS_ProductVersion_tPlugin_initialize(DDS_ProductVersion_t *value) {
     return DDS_BOOLEAN_TRUE;
 }
 
-void DDS_UserDataQosPolicyPlugin_print(const DDS_UserDataQosPolicy *value, const char *name,
-                                       DDS_UnsignedLong indent) {
+void DDS_UserDataQosPolicyPlugin_print(const DDS_UserDataQosPolicy *value, const char *name, DDS_UnsignedLong indent) {
     if (!ZUVCdrType_printPreamble(value, name, indent)) return;
     const DDS_Long length = DDS_OctetSeq_get_length(&value->value);
     ZUVCdrType_printArray(DDS_OctetSeq_get_contiguous_bufferI(&value->value), static_cast<uint32_t>(length), 1,
@@ -265,8 +262,7 @@ void DDS_PartitionQosPolicyPlugin_print(const DDS_PartitionQosPolicy *value, con
     ZUVCdrType_printArray(nullptr, 0, sizeof(char *), printPartitionElement, "name", indent + 1);
 }
 
-void DDS_PropertyQosPolicyPlugin_print(const DDS_PropertyQosPolicy *value, const char *name,
-                                       DDS_UnsignedLong indent) {
+void DDS_PropertyQosPolicyPlugin_print(const DDS_PropertyQosPolicy *value, const char *name, DDS_UnsignedLong indent) {
     if (value == nullptr || !ZUVCdrType_printPreamble(value, name, indent)) return;
     const DDS_Long maximum = DDS_PropertySeq_get_maximum(&value->value);
     const DDS_Long length = DDS_PropertySeq_get_length(&value->value);

@@ -76,8 +76,7 @@ void deletePoolRecord(Pool *pool) {
     ZUVOsapiHeap_freeStructure(pool);
 }
 
-bool buildPoolRecord(Pool *pool, PRESTypePluginParticipantData participantData,
-                     const PRESTypePluginEndpointInfo *info);
+bool buildPoolRecord(Pool *pool, PRESTypePluginParticipantData participantData, const PRESTypePluginEndpointInfo *info);
 
 }  // namespace
 
@@ -119,8 +118,7 @@ static void pluginDestroySample(PRESTypePluginEndpointData endpointData, void *s
     PRESTypePluginDefaultEndpointData_deleteSample(defaultOf(endpointData), sample);
 }
 
-static ZUVBoolean instanceToKeyHash(PRESTypePluginEndpointData, PRESKeyHash *keyHash, const void *instance,
-                                    uint16_t) {
+static ZUVBoolean instanceToKeyHash(PRESTypePluginEndpointData, PRESKeyHash *keyHash, const void *instance, uint16_t) {
     DDS_BuiltinTopicKey_to_mig_rtps_keyHashI(static_cast<const DDS_BuiltinTopicKey_t *>(instance), keyHash);
     return 1;
 }

@@ -195,8 +195,8 @@ DDS_Boolean DDS_ParticipantBuiltinTopicData_equals(const Data *left, const Data 
     return equalMembers(left, right) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
-DDS_ReturnCode_t DDS_ParticipantBuiltinTopicData_copy_from_presentation_propertyI(
-    Data *self, const DISCParticipantParameters *p) {
+DDS_ReturnCode_t DDS_ParticipantBuiltinTopicData_copy_from_presentation_propertyI(Data *self,
+                                                                                  const DISCParticipantParameters *p) {
     using namespace qolv::builtin;
     if (self == nullptr || p == nullptr) return DDS_RETCODE_BAD_PARAMETER;
     if (!copyUserData(&self->user_data.value, p->userData, p->userDataLength)) {
@@ -209,7 +209,8 @@ DDS_ReturnCode_t DDS_ParticipantBuiltinTopicData_copy_from_presentation_property
         return getFailed("\"transport property\"", DDS_RETCODE_ERROR);
     }
     copyVersions(self, *p);
-    const DDS_ReturnCode_t locators = copyParticipantLocators(self, *p, "DDS_ParticipantBuiltinTopicData_copy_from_presentation_propertyI");
+    const DDS_ReturnCode_t locators =
+        copyParticipantLocators(self, *p, "DDS_ParticipantBuiltinTopicData_copy_from_presentation_propertyI");
     if (locators != DDS_RETCODE_OK) return locators;
     DDS_Duration_from_ntp_time(&self->lease_duration, &p->leaseDuration);
     DDS_ProductVersion_tPlugin_from_discoveryI(&self->product_version, &p->productVersion);
@@ -329,8 +330,8 @@ DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_delete_data_ex(Data 
     return DDS_ParticipantBuiltinTopicDataTypeSupport_delete_data(sample);
 }
 
-DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_delete_data_w_params(
-    Data *sample, const DDS_TypeDeallocationParams_t *) {
+DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_delete_data_w_params(Data *sample,
+                                                                                 const DDS_TypeDeallocationParams_t *) {
     return DDS_ParticipantBuiltinTopicDataTypeSupport_delete_data(sample);
 }
 
@@ -374,8 +375,7 @@ DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_serialize_data_to_cd
     return DDS_RETCODE_UNSUPPORTED;
 }
 
-DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_serialize_data_to_cdr_buffer_ex(char *,
-                                                                                            DDS_UnsignedLong *,
+DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_serialize_data_to_cdr_buffer_ex(char *, DDS_UnsignedLong *,
                                                                                             const Data *, DDS_Short) {
     return DDS_RETCODE_UNSUPPORTED;
 }

@@ -55,10 +55,10 @@ struct PoolRequest {
 
 bool createPool(const PoolRequest &r, const REDAFastBufferPoolGrowthProperty *growth) {
     void *count = reinterpret_cast<void *>(kPoolLocators);
-    *r.slot = r.locators ? REDAFastBufferPool_newWithInitializer(r.size, r.alignment, growth,
-                                                                 DDS_LocatorsBuffer_initialize, count,
-                                                                 DDS_LocatorsBuffer_finalize, count)
-                         : REDAFastBufferPool_new(r.size, r.alignment, growth);
+    *r.slot = r.locators
+                  ? REDAFastBufferPool_newWithInitializer(r.size, r.alignment, growth, DDS_LocatorsBuffer_initialize,
+                                                          count, DDS_LocatorsBuffer_finalize, count)
+                  : REDAFastBufferPool_new(r.size, r.alignment, growth);
     return *r.slot != nullptr;
 }
 
@@ -76,8 +76,8 @@ bool createPools(Pool *pool, const REDAFastBufferPoolGrowthProperty *growth) {
         {&pool->defaultUnicastLocatorsPool, locators, 8, true, "Default unicast locators pool.\n"},
         {&pool->participantNamePool, kNameBufferSize, 1, false, "Participant name pool.\n"},
     };
-    const DDS_Long wanted[] = {pool->userDataMaximumLength, pool->propertyListMaximumLength,
-                               pool->transportInfoListMaximumLength, 1, 1, 1, 1};
+    const DDS_Long wanted[] = {
+        pool->userDataMaximumLength, pool->propertyListMaximumLength, pool->transportInfoListMaximumLength, 1, 1, 1, 1};
     for (size_t i = 0; i < sizeof requests / sizeof requests[0]; ++i) {
         if (wanted[i] < 1) continue;
         if (!createPool(requests[i], growth)) {
@@ -87,18 +87,18 @@ bool createPools(Pool *pool, const REDAFastBufferPoolGrowthProperty *growth) {
         }
     }
     if (pool->maximumPartitions >= 1 &&
-        !createPool({&pool->partitionStringPtrPool, static_cast<size_t>(pool->maximumPartitions) * sizeof(char *),
-                     8, false, nullptr},
+        !createPool({&pool->partitionStringPtrPool, static_cast<size_t>(pool->maximumPartitions) * sizeof(char *), 8,
+                     false, nullptr},
                     growth)) {
-        DDSLog_exception(SUBMODULE, "DDS_ParticipantBuiltinTopicDataPlugin_initializePool",
-                         ZUV_LOG_CREATION_FAILURE_s, "Partition string ptr pool\n");
+        DDSLog_exception(SUBMODULE, "DDS_ParticipantBuiltinTopicDataPlugin_initializePool", ZUV_LOG_CREATION_FAILURE_s,
+                         "Partition string ptr pool\n");
         return false;
     }
     if (pool->partitionMaximumLength >= 1 &&
         !createPool({&pool->partitionPool, static_cast<size_t>(pool->partitionMaximumLength), 1, false, nullptr},
                     growth)) {
-        DDSLog_exception(SUBMODULE, "DDS_ParticipantBuiltinTopicDataPlugin_initializePool",
-                         ZUV_LOG_CREATION_FAILURE_s, "partition strings pool");
+        DDSLog_exception(SUBMODULE, "DDS_ParticipantBuiltinTopicDataPlugin_initializePool", ZUV_LOG_CREATION_FAILURE_s,
+                         "partition strings pool");
         return false;
     }
     return true;
@@ -262,8 +262,7 @@ bool lendPartition(Data *sample, const DISCParticipantParameters &p, Pool *pool)
 bool lendAll(Data *sample, const DISCParticipantParameters &p, Pool *pool) {
     return lendUserData(sample, p, pool) && lendProperties(sample, p, pool) && lendAllLocators(sample, p, pool) &&
            lendName(&sample->participant_name.name, p.name, pool, "participant name exceeds max length") &&
-           lendName(&sample->participant_name.role_name, p.roleName, pool,
-                    "participant roleName exceeds max length") &&
+           lendName(&sample->participant_name.role_name, p.roleName, pool, "participant roleName exceeds max length") &&
            lendTransportInfo(sample, p, pool) && lendPartition(sample, p, pool);
 }
 
@@ -320,7 +319,8 @@ bool transformMembers(Data *sample, const DISCParticipantDiscoveryData &record) 
     if (!transformProperties(sample, p)) return false;
     copyVersions(sample, p);
     sample->dds_builtin_endpoints = p.builtinEndpoints;
-    if (copyParticipantLocators(sample, p, "DDS_ParticipantBuiltinTopicDataPluginHelper_transformWithPreallocatedBuffers") !=
+    if (copyParticipantLocators(sample, p,
+                                "DDS_ParticipantBuiltinTopicDataPluginHelper_transformWithPreallocatedBuffers") !=
         DDS_RETCODE_OK) {
         return false;
     }
@@ -443,8 +443,7 @@ bool allocateAll(Data *sample, const DISCParticipantParameters &p) {
         DDSLog_exception(SUBMODULE, kNoPool, ZUV_LOG_FAILED_TO_SET_TEMPLATE, "Length and maximum of property sequence");
         return false;
     }
-    if (qolv::builtin::copyPartitionAllocating(&sample->partition, p.partition, p.partitionLength) !=
-        DDS_RETCODE_OK) {
+    if (qolv::builtin::copyPartitionAllocating(&sample->partition, p.partition, p.partitionLength) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, kNoPool, DDS_LOG_GET_FAILURE_s, "partition");
         return false;
     }
@@ -523,13 +522,12 @@ bool reverseLocators(const Data *sample, DISCParticipantParameters *p) {
         DDS_Long capacity;
         const char *name;
     };
-    const List lists[3] = {
-        {&sample->metatraffic_unicast_locators, &p->metatrafficUnicastLocators, DISC_METATRAFFIC_UNICAST_LOCATOR_MAX,
-         "metatraffic_unicast_locator"},
-        {&sample->metatraffic_multicast_locators, &p->metatrafficMulticastLocators,
-         DISC_METATRAFFIC_MULTICAST_LOCATOR_MAX, "metatraffic_multicast_locators"},
-        {&sample->default_unicast_locators, &p->defaultUnicastLocators, DISC_DEFAULT_UNICAST_LOCATOR_MAX,
-         "default_unicast_locators"}};
+    const List lists[3] = {{&sample->metatraffic_unicast_locators, &p->metatrafficUnicastLocators,
+                            DISC_METATRAFFIC_UNICAST_LOCATOR_MAX, "metatraffic_unicast_locator"},
+                           {&sample->metatraffic_multicast_locators, &p->metatrafficMulticastLocators,
+                            DISC_METATRAFFIC_MULTICAST_LOCATOR_MAX, "metatraffic_multicast_locators"},
+                           {&sample->default_unicast_locators, &p->defaultUnicastLocators,
+                            DISC_DEFAULT_UNICAST_LOCATOR_MAX, "default_unicast_locators"}};
     for (const List &list : lists) {
         if (DDS_LocatorSeq_to_presentation_qos_policy(list.from, list.to, list.capacity) != DDS_RETCODE_OK) {
             return setFailed(list.name);
@@ -576,8 +574,8 @@ bool reverseMembers(const Data *sample, DISCParticipantDiscoveryData *record) {
     p->userDataLength = DDS_OctetSeq_get_length(&sample->user_data.value);
     p->userData = DDS_OctetSeq_get_contiguous_bufferI(&sample->user_data.value);
     if (!reverseProperties(sample, p) || !reverseTransportInfo(sample, p)) return false;
-    p->protocolVersion = static_cast<uint16_t>(sample->rtps_protocol_version.major * 256 +
-                                               sample->rtps_protocol_version.minor);
+    p->protocolVersion =
+        static_cast<uint16_t>(sample->rtps_protocol_version.major * 256 + sample->rtps_protocol_version.minor);
     p->vendorId = DDS_VendorId_tPlugin_to_presentation_valueI(&sample->rtps_vendor_id);
     p->builtinEndpoints = sample->dds_builtin_endpoints;
     if (!reverseLocators(sample, p)) return false;
@@ -663,8 +661,8 @@ DDS_Boolean DDS_ParticipantBuiltinTopicDataPluginHelper_transformWithPreallocate
 
 void DDS_ParticipantBuiltinTopicDataTransform_returnBuffers(Data *sample, Pool *pool) {
     if (sample == nullptr || pool == nullptr) return;
-    returnLoan(&sample->user_data.value, pool->userDataPool, DDS_OctetSeq_get_contiguous_bufferI,
-               DDS_OctetSeq_unloan, DDS_OctetSeq_has_ownership);
+    returnLoan(&sample->user_data.value, pool->userDataPool, DDS_OctetSeq_get_contiguous_bufferI, DDS_OctetSeq_unloan,
+               DDS_OctetSeq_has_ownership);
     returnProperties(sample, pool);
     returnPartition(sample, pool);
     returnLoan(&sample->transport_info, pool->transportInfoPool, DDS_TransportInfoSeq_get_contiguous_bufferI,
