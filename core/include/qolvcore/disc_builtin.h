@@ -106,6 +106,11 @@ struct DISCParticipantDiscoveryData {
     int32_t partialConfiguration;
 };
 
+/* Prints an ownership policy (a record whose first member is its signed
+ * 32-bit kind) through the core's text print routines: the name line,
+ * then "kind" one level deeper; a null value prints "NULL". */
+ZUV_CORE_EXPORT void DISCBuiltin_printOwnershipQosPolicy(const void *ownership, const char *name, uint32_t indent);
+
 ZUV_CORE_END_DECLS
 
 #endif

@@ -11,6 +11,7 @@
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_locator.h"
 #include "dds_c/dds_c_policy_data.h"
+#include "dds_c/dds_c_policy_extension.h"
 #include "dds_c/dds_c_policy_property.h"
 #include "dds_c/dds_c_qos_policy.h"
 #include "dds_c/dds_c_version.h"
@@ -139,6 +140,37 @@ DDS_DLLEXPORT DDS_Boolean DDS_Locator_tPlugin_initialize(DDS_Locator_t *value);
 DDS_DLLEXPORT void DDS_Locator_tPlugin_finalize(DDS_Locator_t *value);
 /* The locators of a sequence, contiguous or not, under "name". */
 DDS_DLLEXPORT void DDS_LocatorSeqPlugin_print(const DDS_LocatorSeq *value, const char *name, DDS_UnsignedLong indent);
+
+/* Policy prints of the topic, publication and subscription samples. */
+DDS_DLLEXPORT void DDS_DurabilityQosPolicyPlugin_print(const DDS_DurabilityQosPolicy *value, const char *name,
+                                                       DDS_UnsignedLong indent);
+DDS_DLLEXPORT void DDS_DurabilityServiceQosPolicyPlugin_print(const DDS_DurabilityServiceQosPolicy *value,
+                                                              const char *name, DDS_UnsignedLong indent);
+DDS_DLLEXPORT DDS_Boolean DDS_DurabilityServiceQosPolicyPlugin_initialize(DDS_DurabilityServiceQosPolicy *value);
+DDS_DLLEXPORT void DDS_DeadlineQosPolicyPlugin_print(const DDS_DeadlineQosPolicy *value, const char *name,
+                                                     DDS_UnsignedLong indent);
+DDS_DLLEXPORT void DDS_LatencyBudgetQosPolicyPlugin_print(const DDS_LatencyBudgetQosPolicy *value, const char *name,
+                                                          DDS_UnsignedLong indent);
+DDS_DLLEXPORT void DDS_LivelinessQosPolicyPlugin_print(const DDS_LivelinessQosPolicy *value, const char *name,
+                                                       DDS_UnsignedLong indent);
+DDS_DLLEXPORT void DDS_ReliabilityQosPolicyPlugin_print(const DDS_ReliabilityQosPolicy *value, const char *name,
+                                                        DDS_UnsignedLong indent);
+DDS_DLLEXPORT void DDS_TransportPriorityQosPolicyPlugin_print(const DDS_TransportPriorityQosPolicy *value,
+                                                              const char *name, DDS_UnsignedLong indent);
+DDS_DLLEXPORT void DDS_LifespanQosPolicyPlugin_print(const DDS_LifespanQosPolicy *value, const char *name,
+                                                     DDS_UnsignedLong indent);
+DDS_DLLEXPORT void DDS_DestinationOrderQosPolicyPlugin_print(const DDS_DestinationOrderQosPolicy *value,
+                                                             const char *name, DDS_UnsignedLong indent);
+DDS_DLLEXPORT void DDS_HistoryQosPolicyPlugin_print(const DDS_HistoryQosPolicy *value, const char *name,
+                                                    DDS_UnsignedLong indent);
+DDS_DLLEXPORT void DDS_ResourceLimitsQosPolicyPlugin_print(const DDS_ResourceLimitsQosPolicy *value, const char *name,
+                                                           DDS_UnsignedLong indent);
+DDS_DLLEXPORT void DDS_OwnershipQosPolicyPlugin_print(const DDS_OwnershipQosPolicy *value, const char *name,
+                                                      DDS_UnsignedLong indent);
+DDS_DLLEXPORT void DDS_TopicDataQosPolicyPlugin_print(const DDS_TopicDataQosPolicy *value, const char *name,
+                                                      DDS_UnsignedLong indent);
+DDS_DLLEXPORT void DDS_DataRepresentationQosPolicyPlugin_print(const DDS_DataRepresentationQosPolicy *value,
+                                                               const char *name, DDS_UnsignedLong indent);
 
 DDS_C_END_DECLS
 

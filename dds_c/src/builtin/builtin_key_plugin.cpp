@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "dds_c/dds_c_log.h"
+#include "dds_c/dds_c_builtin_topic_key.h"
 #include "qolvcore/log.h"
+#include "qolvcore/osapi.h"
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
 
@@ -37,7 +39,124 @@ uint16_t readShort(ZUVCdrStream *stream) {
     return static_cast<uint16_t>(p[0] << 8 | p[1]);
 }
 
+void *defaultOf(PRESTypePluginEndpointData endpointData) { return *static_cast<void **>(endpointData); }
+
+void *createSample(PRESTypePluginEndpointData endpointData) {
+    return PRESTypePluginDefaultEndpointData_createSample(defaultOf(endpointData));
+}
+
+void destroySample(PRESTypePluginEndpointData endpointData, void *sample) {
+    PRESTypePluginDefaultEndpointData_deleteSample(defaultOf(endpointData), sample);
+}
+
+void *getSample(PRESTypePluginEndpointData endpointData, void *handle) {
+    void *sample = PRESTypePluginDefaultEndpointData_getSample(defaultOf(endpointData), handle);
+    if (sample == nullptr) {
+        DDSLog_exception(SUBMODULE, "DDS_BuiltinTopicDataPlugin_getSample", ZUV_LOG_CREATION_FAILURE_s, "sample");
+    }
+    return sample;
+}
+
+void *getKey(PRESTypePluginEndpointData endpointData, void *handle) {
+    return PRESTypePluginDefaultEndpointData_getKey(defaultOf(endpointData), handle);
+}
+
+void returnKey(PRESTypePluginEndpointData endpointData, void *key, void *handle) {
+    PRESTypePluginDefaultEndpointData_returnKey(defaultOf(endpointData), key, handle);
+}
+
+ZUVBoolean instanceToKeyHash(PRESTypePluginEndpointData, PRESKeyHash *keyHash, const void *instance, uint16_t) {
+    DDS_BuiltinTopicKey_to_mig_rtps_keyHashI(static_cast<const DDS_BuiltinTopicKey_t *>(instance), keyHash);
+    return 1;
+}
+
+ZUVBoolean serializedSampleToKeyHash(PRESTypePluginEndpointData, ZUVCdrStream *, PRESKeyHash *, ZUVBoolean, void *) {
+    return 0;
+}
+
+ZUVBoolean serializeSample(PRESTypePluginEndpointData, const void *, ZUVCdrStream *, ZUVBoolean, uint16_t, ZUVBoolean,
+                           void *) {
+    return 0;
+}
+
+ZUVBoolean deserializeSample(PRESTypePluginEndpointData, void **, ZUVBoolean *, ZUVCdrStream *, ZUVBoolean, ZUVBoolean,
+                             void *) {
+    return 0;
+}
+
+int32_t getKeyKind(void) { return PRES_TYPEPLUGIN_USER_KEY; }
+
+uint32_t keyMaxSize(PRESTypePluginEndpointData, ZUVBoolean includeEncapsulation, uint16_t, uint32_t alignment) {
+    return serializedKeyMaxSize(includeEncapsulation, alignment);
+}
+
+ZUVBoolean copyKey(PRESTypePluginEndpointData, void *dst, const void *src) {
+    std::memcpy(dst, src, kKeySize);
+    return 1;
+}
+
+ZUVBoolean serializeKeyCallback(PRESTypePluginEndpointData, const void *sample, ZUVCdrStream *stream,
+                                ZUVBoolean serializeEncapsulation, uint16_t, ZUVBoolean serializeKeyOctets, void *) {
+    return serializeKey(sample, stream, serializeEncapsulation, serializeKeyOctets);
+}
+
+ZUVBoolean deserializeKeySample(PRESTypePluginEndpointData, void *sample, ZUVCdrStream *stream,
+                                ZUVBoolean deserializeEncapsulation, ZUVBoolean deserializeKeyOctets, void *) {
+    return deserializeKey(sample, stream, deserializeEncapsulation, deserializeKeyOctets);
+}
+
+ZUVBoolean deserializeKeyCallback(PRESTypePluginEndpointData endpointData, void **sample, ZUVBoolean *,
+                                  ZUVCdrStream *stream, ZUVBoolean deserializeEncapsulation,
+                                  ZUVBoolean deserializeKeyOctets, void *qos) {
+    if (sample == nullptr || *sample == nullptr) return 0;
+    return deserializeKeySample(endpointData, *sample, stream, deserializeEncapsulation, deserializeKeyOctets, qos);
+}
+
 }  // namespace
+
+uint32_t serializedSampleMaxSize(PRESTypePluginEndpointData, ZUVBoolean, uint16_t, uint32_t) { return 0; }
+
+uint32_t serializedSampleSize(PRESTypePluginEndpointData, ZUVBoolean, uint16_t, uint32_t, const void *) { return 0; }
+
+ZUVBoolean createKey(void **key, void *) {
+    DDS_BuiltinTopicKey_t *made = nullptr;
+    if (!ZUVOsapiHeap_allocateStructure(&made, DDS_BuiltinTopicKey_t)) return 0;
+    *key = made;
+    return 1;
+}
+
+void destroyKey(void **key, void *) {
+    ZUVOsapiHeap_freeStructure(*key);
+    *key = nullptr;
+}
+
+void fillCommonCallbacks(PRESTypePlugin *plugin, const char *typeName) {
+    plugin->createSample = createSample;
+    plugin->destroySample = destroySample;
+    plugin->instanceToKeyHash = instanceToKeyHash;
+    plugin->serializedSampleToKeyHash = serializedSampleToKeyHash;
+    plugin->serialize = serializeSample;
+    plugin->deserialize = deserializeSample;
+    plugin->getSample = getSample;
+    plugin->getSerializedSampleMaxSize = serializedSampleMaxSize;
+    plugin->getSerializedSampleMinSize = serializedSampleMaxSize;
+    plugin->getSerializedSampleSize = serializedSampleSize;
+    plugin->getKeyKind = getKeyKind;
+    plugin->getKey = getKey;
+    plugin->returnKey = returnKey;
+    plugin->getSerializedKeyMaxSize = keyMaxSize;
+    plugin->instanceToKey = copyKey;
+    plugin->keyToInstance = copyKey;
+    plugin->serializeKey = serializeKeyCallback;
+    plugin->deserializeKey = deserializeKeyCallback;
+    plugin->deserializeKeySample = deserializeKeySample;
+    plugin->typeCode = nullptr;
+    plugin->version = PRES_TYPEPLUGIN_VERSION;
+    plugin->languageKind = PRES_TYPEPLUGIN_LANGUAGE_KIND;
+    plugin->getBuffer = PRESTypePluginDefaultEndpointData_getBuffer;
+    plugin->returnBuffer = PRESTypePluginDefaultEndpointData_returnBuffer;
+    plugin->endpointTypeName = typeName;
+}
 
 uint32_t serializedKeyMaxSize(ZUVBoolean includeEncapsulation, uint32_t currentAlignment) {
     if (!includeEncapsulation) return kKeySize;

@@ -24,6 +24,18 @@ ZUVBoolean serializeKey(const void *key, ZUVCdrStream *stream, ZUVBoolean serial
 ZUVBoolean deserializeKey(void *key, ZUVCdrStream *stream, ZUVBoolean deserializeEncapsulation,
                           ZUVBoolean deserializeKeyOctets);
 
+// Fills the callbacks every built-in sample plug-in shares: the sample
+// serialization stubs (false, size 0), keys and key hashes, the samples
+// and keys of the default endpoint data (the first member of the
+// plug-in's endpoint data), the two words of the library's plug-ins, the
+// default buffers and the type name.  The record must be zero-filled.
+void fillCommonCallbacks(PRESTypePlugin *plugin, const char *typeName);
+// The key factories of the default endpoint data.
+ZUVBoolean createKey(void **key, void *param);
+void destroyKey(void **key, void *param);
+uint32_t serializedSampleMaxSize(PRESTypePluginEndpointData, ZUVBoolean, uint16_t, uint32_t);
+uint32_t serializedSampleSize(PRESTypePluginEndpointData, ZUVBoolean, uint16_t, uint32_t, const void *);
+
 // A property of the endpoint's list, or null.
 const char *findProperty(const PRESSequenceProperty *properties, const char *name);
 // A signed number property into *value (absent: 0); a value that does not

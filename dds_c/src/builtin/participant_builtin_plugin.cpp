@@ -25,8 +25,6 @@ constexpr const char *kAttach = "DDS_ParticipantBuiltinTopicDataPlugin_onEndpoin
 
 Pool *poolOf(PRESTypePluginEndpointData endpointData) { return static_cast<Pool *>(endpointData); }
 
-void *defaultOf(PRESTypePluginEndpointData endpointData) { return poolOf(endpointData)->defaultEndpointData; }
-
 ZUVBoolean createSample(void **sample, void *) {
     *sample = DDS_ParticipantBuiltinTopicDataPluginSupport_create_data();
     return *sample != nullptr;
@@ -35,18 +33,6 @@ ZUVBoolean createSample(void **sample, void *) {
 void destroySample(void **sample, void *) {
     DDS_ParticipantBuiltinTopicDataPluginSupport_destroy_data(static_cast<Data *>(*sample));
     *sample = nullptr;
-}
-
-ZUVBoolean createKey(void **key, void *) {
-    DDS_BuiltinTopicKey_t *made = nullptr;
-    if (!ZUVOsapiHeap_allocateStructure(&made, DDS_BuiltinTopicKey_t)) return 0;
-    *key = made;
-    return 1;
-}
-
-void destroyKey(void **key, void *) {
-    ZUVOsapiHeap_freeStructure(*key);
-    *key = nullptr;
 }
 
 // The six limits of the pools, from the endpoint's properties.
@@ -110,90 +96,10 @@ static ZUVBoolean copySample(PRESTypePluginEndpointData, void *dst, const void *
     return DDS_ParticipantBuiltinTopicData_copy(static_cast<Data *>(dst), static_cast<const Data *>(src));
 }
 
-static void *pluginCreateSample(PRESTypePluginEndpointData endpointData) {
-    return PRESTypePluginDefaultEndpointData_createSample(defaultOf(endpointData));
-}
-
-static void pluginDestroySample(PRESTypePluginEndpointData endpointData, void *sample) {
-    PRESTypePluginDefaultEndpointData_deleteSample(defaultOf(endpointData), sample);
-}
-
-static ZUVBoolean instanceToKeyHash(PRESTypePluginEndpointData, PRESKeyHash *keyHash, const void *instance, uint16_t) {
-    DDS_BuiltinTopicKey_to_mig_rtps_keyHashI(static_cast<const DDS_BuiltinTopicKey_t *>(instance), keyHash);
-    return 1;
-}
-
-static ZUVBoolean serializedSampleToKeyHash(PRESTypePluginEndpointData, ZUVCdrStream *, PRESKeyHash *, ZUVBoolean,
-                                            void *) {
-    return 0;
-}
-
-static ZUVBoolean serializeSample(PRESTypePluginEndpointData, const void *, ZUVCdrStream *, ZUVBoolean, uint16_t,
-                                  ZUVBoolean, void *) {
-    return 0;
-}
-
-static ZUVBoolean deserializeSample(PRESTypePluginEndpointData, void **, ZUVBoolean *, ZUVCdrStream *, ZUVBoolean,
-                                    ZUVBoolean, void *) {
-    return 0;
-}
-
-static void *getSample(PRESTypePluginEndpointData endpointData, void *handle) {
-    void *sample = PRESTypePluginDefaultEndpointData_getSample(defaultOf(endpointData), handle);
-    if (sample == nullptr) {
-        DDSLog_exception(SUBMODULE, "DDS_ParticipantBuiltinTopicDataPlugin_getSample", ZUV_LOG_CREATION_FAILURE_s,
-                         "sample");
-    }
-    return sample;
-}
-
 static void returnSample(PRESTypePluginEndpointData endpointData, void *sample, void *handle) {
     Pool *pool = poolOf(endpointData);
     if (pool->usePools) DDS_ParticipantBuiltinTopicDataTransform_returnBuffers(static_cast<Data *>(sample), pool);
     PRESTypePluginDefaultEndpointData_returnSample(pool->defaultEndpointData, sample, handle);
-}
-
-static uint32_t serializedSampleMaxSize(PRESTypePluginEndpointData, ZUVBoolean, uint16_t, uint32_t) { return 0; }
-
-static uint32_t serializedSampleSize(PRESTypePluginEndpointData, ZUVBoolean, uint16_t, uint32_t, const void *) {
-    return 0;
-}
-
-static int32_t getKeyKind(void) { return PRES_TYPEPLUGIN_USER_KEY; }
-
-static void *getKey(PRESTypePluginEndpointData endpointData, void *handle) {
-    return PRESTypePluginDefaultEndpointData_getKey(defaultOf(endpointData), handle);
-}
-
-static void returnKey(PRESTypePluginEndpointData endpointData, void *key, void *handle) {
-    PRESTypePluginDefaultEndpointData_returnKey(defaultOf(endpointData), key, handle);
-}
-
-static uint32_t serializedKeyMaxSize(PRESTypePluginEndpointData, ZUVBoolean includeEncapsulation, uint16_t,
-                                     uint32_t currentAlignment) {
-    return qolv::builtin::serializedKeyMaxSize(includeEncapsulation, currentAlignment);
-}
-
-static ZUVBoolean copyKey(PRESTypePluginEndpointData, void *dst, const void *src) {
-    std::memcpy(dst, src, sizeof(DDS_BuiltinTopicKey_t));
-    return 1;
-}
-
-static ZUVBoolean serializeKey(PRESTypePluginEndpointData, const void *sample, ZUVCdrStream *stream,
-                               ZUVBoolean serializeEncapsulation, uint16_t, ZUVBoolean serializeKeyOctets, void *) {
-    return qolv::builtin::serializeKey(sample, stream, serializeEncapsulation, serializeKeyOctets);
-}
-
-static ZUVBoolean deserializeKeySample(PRESTypePluginEndpointData, void *sample, ZUVCdrStream *stream,
-                                       ZUVBoolean deserializeEncapsulation, ZUVBoolean deserializeKeyOctets, void *) {
-    return qolv::builtin::deserializeKey(sample, stream, deserializeEncapsulation, deserializeKeyOctets);
-}
-
-static ZUVBoolean deserializeKey(PRESTypePluginEndpointData endpointData, void **sample, ZUVBoolean *,
-                                 ZUVCdrStream *stream, ZUVBoolean deserializeEncapsulation,
-                                 ZUVBoolean deserializeKeyOctets, void *qos) {
-    if (sample == nullptr || *sample == nullptr) return 0;
-    return deserializeKeySample(endpointData, *sample, stream, deserializeEncapsulation, deserializeKeyOctets, qos);
 }
 
 PRESTypePlugin *DDS_ParticipantBuiltinTopicDataPlugin_new(void) {
@@ -204,32 +110,8 @@ PRESTypePlugin *DDS_ParticipantBuiltinTopicDataPlugin_new(void) {
     plugin->onEndpointAttached = onEndpointAttached;
     plugin->onEndpointDetached = onEndpointDetached;
     plugin->copySample = copySample;
-    plugin->createSample = pluginCreateSample;
-    plugin->destroySample = pluginDestroySample;
-    plugin->instanceToKeyHash = instanceToKeyHash;
-    plugin->serializedSampleToKeyHash = serializedSampleToKeyHash;
-    plugin->serialize = serializeSample;
-    plugin->deserialize = deserializeSample;
-    plugin->getSample = getSample;
     plugin->returnSample = returnSample;
-    plugin->getSerializedSampleMaxSize = serializedSampleMaxSize;
-    plugin->getSerializedSampleMinSize = serializedSampleMaxSize;
-    plugin->getSerializedSampleSize = serializedSampleSize;
-    plugin->getKeyKind = getKeyKind;
-    plugin->getKey = getKey;
-    plugin->returnKey = returnKey;
-    plugin->getSerializedKeyMaxSize = serializedKeyMaxSize;
-    plugin->instanceToKey = copyKey;
-    plugin->keyToInstance = copyKey;
-    plugin->serializeKey = serializeKey;
-    plugin->deserializeKey = deserializeKey;
-    plugin->deserializeKeySample = deserializeKeySample;
-    plugin->typeCode = nullptr;
-    plugin->version = PRES_TYPEPLUGIN_VERSION;
-    plugin->languageKind = PRES_TYPEPLUGIN_LANGUAGE_KIND;
-    plugin->getBuffer = PRESTypePluginDefaultEndpointData_getBuffer;
-    plugin->returnBuffer = PRESTypePluginDefaultEndpointData_returnBuffer;
-    plugin->endpointTypeName = DDS_ParticipantBuiltinTopicDataTYPENAME;
+    qolv::builtin::fillCommonCallbacks(plugin, DDS_ParticipantBuiltinTopicDataTYPENAME);
     return plugin;
 }
 
@@ -247,14 +129,15 @@ bool buildPoolRecord(Pool *pool, PRESTypePluginParticipantData participantData,
     if (!readLimits(pool, info->properties)) return false;
     const REDAFastBufferPoolGrowthProperty growth{info->initialSampleCount, info->maxSampleCount, -1};
     pool->defaultEndpointData = PRESTypePluginDefaultEndpointData_newWithNotification(
-        participantData, info, createSample, nullptr, destroySample, nullptr, createKey, nullptr, destroyKey, nullptr);
+        participantData, info, createSample, nullptr, destroySample, nullptr, qolv::builtin::createKey, nullptr, qolv::builtin::destroyKey,
+        nullptr);
     if (pool->defaultEndpointData == nullptr) {
         DDSLog_exception(SUBMODULE, kAttach, ZUV_LOG_CREATION_FAILURE_s, "TypePluginDefaultEndpointData");
         return false;
     }
     if (info->endpointKind == PRES_TYPEPLUGIN_ENDPOINT_WRITER &&
-        !PRESTypePluginDefaultEndpointData_createWriterPool(pool->defaultEndpointData, info, serializedSampleMaxSize,
-                                                            pool->defaultEndpointData, serializedSampleSize,
+        !PRESTypePluginDefaultEndpointData_createWriterPool(pool->defaultEndpointData, info, qolv::builtin::serializedSampleMaxSize,
+                                                            pool->defaultEndpointData, qolv::builtin::serializedSampleSize,
                                                             pool->defaultEndpointData)) {
         return false;
     }
