@@ -8,7 +8,9 @@
 
 namespace {
 
-void printEnum(DDS_Long value, const char *name, DDS_UnsignedLong indent) { ZUVCdrType_printLong(&value, name, indent); }
+void printEnum(DDS_Long value, const char *name, DDS_UnsignedLong indent) {
+    ZUVCdrType_printLong(&value, name, indent);
+}
 
 void printSigned(DDS_Long value, const char *name, DDS_UnsignedLong indent) {
     ZUVCdrType_printLong(&value, name, indent);

@@ -129,16 +129,16 @@ bool buildPoolRecord(Pool *pool, PRESTypePluginParticipantData participantData,
     if (!readLimits(pool, info->properties)) return false;
     const REDAFastBufferPoolGrowthProperty growth{info->initialSampleCount, info->maxSampleCount, -1};
     pool->defaultEndpointData = PRESTypePluginDefaultEndpointData_newWithNotification(
-        participantData, info, createSample, nullptr, destroySample, nullptr, qolv::builtin::createKey, nullptr, qolv::builtin::destroyKey,
-        nullptr);
+        participantData, info, createSample, nullptr, destroySample, nullptr, qolv::builtin::createKey, nullptr,
+        qolv::builtin::destroyKey, nullptr);
     if (pool->defaultEndpointData == nullptr) {
         DDSLog_exception(SUBMODULE, kAttach, ZUV_LOG_CREATION_FAILURE_s, "TypePluginDefaultEndpointData");
         return false;
     }
     if (info->endpointKind == PRES_TYPEPLUGIN_ENDPOINT_WRITER &&
-        !PRESTypePluginDefaultEndpointData_createWriterPool(pool->defaultEndpointData, info, qolv::builtin::serializedSampleMaxSize,
-                                                            pool->defaultEndpointData, qolv::builtin::serializedSampleSize,
-                                                            pool->defaultEndpointData)) {
+        !PRESTypePluginDefaultEndpointData_createWriterPool(
+            pool->defaultEndpointData, info, qolv::builtin::serializedSampleMaxSize, pool->defaultEndpointData,
+            qolv::builtin::serializedSampleSize, pool->defaultEndpointData)) {
         return false;
     }
     if (pool->usePools && !DDS_ParticipantBuiltinTopicDataPlugin_initializePool(pool, &growth, nullptr)) {

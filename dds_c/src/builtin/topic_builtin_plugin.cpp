@@ -53,8 +53,7 @@ bool buildPoolRecord(Pool *pool, PRESTypePluginParticipantData participantData,
         return false;
     }
     if (growth.maximal != 0 && pool->topicDataMaximumLength >= 1) {
-        pool->topicDataPool =
-            REDAFastBufferPool_new(static_cast<size_t>(pool->topicDataMaximumLength), 1, &growth);
+        pool->topicDataPool = REDAFastBufferPool_new(static_cast<size_t>(pool->topicDataMaximumLength), 1, &growth);
         if (pool->topicDataPool == nullptr) {
             DDSLog_exception(SUBMODULE, kAttach, ZUV_LOG_CREATION_FAILURE_s, "topic data pool");
             return false;

@@ -218,8 +218,7 @@ DDS_ReturnCode_t DDS_TopicBuiltinTopicData_copy_from_presentation_propertyI(Data
     return DDS_RETCODE_OK;
 }
 
-void DDS_TopicBuiltinTopicDataPluginSupport_print_data(const Data *sample, const char *name,
-                                                       DDS_UnsignedLong indent) {
+void DDS_TopicBuiltinTopicDataPluginSupport_print_data(const Data *sample, const char *name, DDS_UnsignedLong indent) {
     if (!ZUVCdrType_printPreamble(sample, name, indent)) return;
     const DDS_UnsignedLong in = indent + 1;
     DDS_BuiltinTopicKey_tPlugin_print(&sample->key, "key", in);

@@ -275,8 +275,10 @@ TEST(ParticipantBuiltinTopicDataTransform, PooledSampleCarriesTheRecord) {
     record.parameters.trustAlgorithmInfo.mask[9] = 77;
     record.data.partialConfiguration = 1;
 
-    Sample sample;
-    ASSERT_TRUE(DDS_ParticipantBuiltinTopicDataTransform(sample.get(), &record.data, attached.pool(), nullptr));
+    // A sample of the reader's own store, as the core lends it.
+    auto *sample = static_cast<Data *>(attached.plugin->getSample(attached.endpoint, nullptr));
+    ASSERT_NE(sample, nullptr);
+    ASSERT_TRUE(DDS_ParticipantBuiltinTopicDataTransform(sample, &record.data, attached.pool(), nullptr));
     EXPECT_EQ(sample->key.value[0], 0x01020304u);
     EXPECT_EQ(sample->domain_id, 3);
     EXPECT_EQ(sample->rtps_protocol_version.major, 2);
@@ -300,7 +302,7 @@ TEST(ParticipantBuiltinTopicDataTransform, PooledSampleCarriesTheRecord) {
 
     // The core returns the sample: every buffer goes back and the names
     // the sample borrowed are gone.
-    attached.plugin->returnSample(attached.endpoint, sample.get(), nullptr);
+    attached.plugin->returnSample(attached.endpoint, sample, nullptr);
     EXPECT_EQ(attached.outstanding(), 0);
     EXPECT_EQ(sample->participant_name.name, nullptr);
     EXPECT_EQ(DDS_OctetSeq_get_maximum(&sample->user_data.value), 0);
