@@ -9,6 +9,7 @@
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_builtin_topic_key.h"
 #include "dds_c/dds_c_dll.h"
+#include "dds_c/dds_c_infrastructure_records.h"
 #include "dds_c/dds_c_locator.h"
 #include "dds_c/dds_c_policy_data.h"
 #include "dds_c/dds_c_policy_extension.h"
@@ -140,6 +141,16 @@ DDS_DLLEXPORT DDS_Boolean DDS_Locator_tPlugin_initialize(DDS_Locator_t *value);
 DDS_DLLEXPORT void DDS_Locator_tPlugin_finalize(DDS_Locator_t *value);
 /* The locators of a sequence, contiguous or not, under "name". */
 DDS_DLLEXPORT void DDS_LocatorSeqPlugin_print(const DDS_LocatorSeq *value, const char *name, DDS_UnsignedLong indent);
+
+/* The content filter of a subscription, copied into the destination's
+ * existing strings without allocating: each destination string must exist
+ * and have room for its source, which holds at most 256 characters (the
+ * filter expression at most 255); then the parameters, into the existing
+ * sequence.  FALSE otherwise. */
+DDS_DLLEXPORT DDS_Boolean DDS_ContentFilterProperty_tPlugin_copy(DDS_ContentFilterProperty_t *dst,
+                                                                 const DDS_ContentFilterProperty_t *src);
+DDS_DLLEXPORT DDS_Boolean DDS_ContentFilterProperty_tPlugin_initialize(DDS_ContentFilterProperty_t *value);
+DDS_DLLEXPORT void DDS_ContentFilterProperty_tPlugin_finalize(DDS_ContentFilterProperty_t *value);
 
 /* Policy prints of the topic, publication and subscription samples. */
 DDS_DLLEXPORT void DDS_DurabilityQosPolicyPlugin_print(const DDS_DurabilityQosPolicy *value, const char *name,

@@ -1,10 +1,14 @@
 // Text print of the QoS policies inside the topic, publication and
 // subscription samples, member by member, through the core's print
-// routines (enumerations print as their numbers).
+// routines (enumerations print as their numbers), and the in-place copy of
+// a subscription's content filter.
+#include <cstring>
+
 #include "builtin/builtin_member_conversions.h"
 #include "dds_c/dds_c_builtin_topic_members.h"
 #include "qolvcore/cdr_print.h"
 #include "qolvcore/disc_builtin.h"
+#include "qolvcore/osapi.h"
 
 namespace {
 
@@ -140,6 +144,54 @@ void DDS_DataRepresentationQosPolicyPlugin_print(const DDS_DataRepresentationQos
     ZUVCdrType_printUnsignedLong(&c.compression_ids, "compression_ids", indent + 2);
     ZUVCdrType_printUnsignedLong(&c.writer_compression_level, "writer_compression_level", indent + 2);
     ZUVCdrType_printLong(&c.writer_compression_threshold, "writer_compression_threshold", indent + 2);
+}
+
+}  // extern "C"
+
+// ---- Content filter copy ---------------------------------------------------------------
+
+namespace {
+
+constexpr size_t kFilterNameMax = 256;
+constexpr size_t kFilterExpressionMax = 255;
+
+// Copies src into the existing dst when both exist, src has at most max
+// characters and dst has room for it (its heap block, or else the pool
+// buffer of max characters the built-in readers lend).
+bool copyInPlace(char *dst, const char *src, size_t max) {
+    if (dst == nullptr || src == nullptr) return false;
+    const size_t length = std::strlen(src);
+    if (length > max) return false;
+    const size_t block = ZUVOsapiHeap_probeBlockSize(dst);
+    const size_t room = block != 0 ? block : max + 1;
+    if (length + 1 > room) return false;
+    std::memcpy(dst, src, length + 1);
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+DDS_Boolean DDS_ContentFilterProperty_tPlugin_copy(DDS_ContentFilterProperty_t *dst,
+                                                   const DDS_ContentFilterProperty_t *src) {
+    if (dst == nullptr || src == nullptr) return DDS_BOOLEAN_FALSE;
+    if (!copyInPlace(dst->content_filter_topic_name, src->content_filter_topic_name, kFilterNameMax) ||
+        !copyInPlace(dst->related_topic_name, src->related_topic_name, kFilterNameMax) ||
+        !copyInPlace(dst->filter_class_name, src->filter_class_name, kFilterNameMax) ||
+        !copyInPlace(dst->filter_expression, src->filter_expression, kFilterExpressionMax)) {
+        return DDS_BOOLEAN_FALSE;
+    }
+    return DDS_StringSeq_copy_no_alloc(&dst->expression_parameters, &src->expression_parameters);
+}
+
+DDS_Boolean DDS_ContentFilterProperty_tPlugin_initialize(DDS_ContentFilterProperty_t *value) {
+    if (value == nullptr) return DDS_BOOLEAN_FALSE;
+    return DDS_StringSeq_initialize(&value->expression_parameters);
+}
+
+void DDS_ContentFilterProperty_tPlugin_finalize(DDS_ContentFilterProperty_t *value) {
+    if (value != nullptr) DDS_StringSeq_finalize(&value->expression_parameters);
 }
 
 }  // extern "C"

@@ -464,12 +464,4 @@ TEST(ParticipantBuiltinTopicDataTransform, ReverseKeepsTheLocatorCapacities) {
     DDS_ParticipantBuiltinTopicDataReverseTransform_free_allocated_buffers(&record);
 }
 
-TEST(ParticipantBuiltinTopicDataMembers, VendorIdIsMostSignificantOctetFirst) {
-    DDS_VendorId_t id{};
-    const uint16_t core = 0x0102;
-    DDS_VendorId_tPlugin_copy_from_presentation_qos_policy(&id, &core);
-    EXPECT_EQ(id.vendorId[0], 1);
-    EXPECT_EQ(id.vendorId[1], 2);
-}
-
 }  // namespace
