@@ -165,17 +165,20 @@ uint32_t serializedKeyMaxSize(ZUVBoolean includeEncapsulation, uint32_t currentA
 
 ZUVBoolean serializeKey(const void *key, ZUVCdrStream *stream, ZUVBoolean serializeEncapsulation,
                         ZUVBoolean serializeKeyOctets) {
+    char *previousOrigin = nullptr;
     if (serializeEncapsulation) {
         if (ZUVCdrStream_getRemainder(stream) < kHeaderSize) return 0;
         writeShort(stream, stream->encapsulationKind == 0xFFFFu ? 0 : stream->encapsulationKind);
         writeShort(stream, stream->encapsulationOptions);
-        ZUVCdrStream_setAlignmentOrigin(stream);
+        previousOrigin = ZUVCdrStream_setAlignmentOrigin(stream);
     }
     if (serializeKeyOctets) {
         if (ZUVCdrStream_getRemainder(stream) < kKeySize) return 0;
         std::memcpy(stream->currentPosition, key, kKeySize);
         stream->currentPosition += kKeySize;
     }
+    // The header's alignment origin holds for the key alone.
+    if (previousOrigin != nullptr) ZUVCdrStream_resetAlignment(stream, previousOrigin);
     return 1;
 }
 

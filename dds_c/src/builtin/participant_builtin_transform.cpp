@@ -4,11 +4,13 @@
 // delivery allocates nothing; the discovery listeners' samples borrow from
 // the heap; the reverse transform describes a sample in the core's record.
 #include <cstring>
+#include <type_traits>
 
 #include "builtin/builtin_member_conversions.h"
 #include "dds_c/dds_c_log.h"
 #include "dds_c/dds_c_participant_builtin_topic_data.h"
 #include "dds_c/dds_c_string.h"
+#include "qolvcore/disc.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/pres_qos.h"
 #include "qolvcore/reda_pool.h"
@@ -740,3 +742,6 @@ void DDS_ParticipantBuiltinTopicDataReverseTransform_free_allocated_buffers(DISC
 }
 
 }  // extern "C"
+
+// The transform is what the discovery plug-in manager calls for this kind.
+static_assert(std::is_same_v<decltype(&DDS_ParticipantBuiltinTopicDataTransform), DISCBuiltinTopicTransform>);

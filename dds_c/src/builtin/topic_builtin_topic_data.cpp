@@ -2,6 +2,7 @@
 // and typed reader, its type support and the transform that refuses every
 // discovery record (topics are never delivered from discovery records).
 #include <cstring>
+#include <type_traits>
 
 #include "builtin/builtin_member_conversions.h"
 #include "dds_c/dds_c_domain.h"
@@ -11,6 +12,7 @@
 #include "infrastructure/sequence_impl.h"
 #include "infrastructure/typed_endpoint_pattern.h"
 #include "qolvcore/cdr_print.h"
+#include "qolvcore/disc.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/pres_endpoint_property.h"
 #include "runtime/log_private.h"
@@ -400,3 +402,6 @@ DDS_SEQUENCE_DEFINE(DDS_TopicBuiltinTopicDataSeq, TopicDataTraits)
 QOLV_TYPED_SEQUENCE_ACCESS(TopicDataSeqAccess, DDS_TopicBuiltinTopicDataSeq, DDS_TopicBuiltinTopicData);
 QOLV_TYPED_DATAREADER_DEFINE(DDS_TopicBuiltinTopicDataDataReader, DDS_TopicBuiltinTopicData,
                              DDS_TopicBuiltinTopicDataSeq, TopicDataSeqAccess, DDS_TopicBuiltinTopicDataTYPENAME)
+
+// The transform is what the discovery plug-in manager calls for this kind.
+static_assert(std::is_same_v<decltype(&DDS_TopicBuiltinTopicDataTransform), DISCBuiltinTopicTransform>);
