@@ -96,6 +96,11 @@ bool copyLocators(DDS_LocatorSeq *dst, const PRESLocatorQosPolicy *src, int32_t 
     if (src->count > capacity || src->count > PRES_LOCATOR_LIST_MAX) return false;
     if (src->count <= 0) return DDS_LocatorSeq_set_length(dst, 0) ? true : false;
     if (!fitLength(dst, src->count, DDS_LocatorSeq_ensure_length)) return false;
+    // A reused pool locator keeps none of its former encapsulations (the
+    // conversion leaves them when the core lists none).
+    for (int32_t i = 0; i < src->count; ++i) {
+        DDS_EncapsulationIdSeq_set_length(&DDS_LocatorSeq_get_reference(dst, i)->encapsulations, 0);
+    }
     return DDS_LocatorSeq_from_presentation_qos_policy(dst, src) == DDS_RETCODE_OK;
 }
 

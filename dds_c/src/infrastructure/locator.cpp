@@ -165,8 +165,6 @@ DDS_ReturnCode_t DDS_LocatorSeq_from_presentation_qos_policy(DDS_LocatorSeq *sel
         to->port = from->port;
         std::memcpy(to->address, from->address, sizeof to->address);
         if (from->encapsulationCount == 0) {
-            // A reused locator keeps none of its former encapsulations.
-            DDS_EncapsulationIdSeq_set_length(&to->encapsulations, 0);
             continue;
         }
         if (from->encapsulationCount > PRES_LOCATOR_ENCAPSULATION_COUNT_MAX) {
