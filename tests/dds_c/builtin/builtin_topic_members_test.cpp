@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dds_c/dds_c_builtin_topic_members.h"
+#include "dds_c/dds_c_participant_builtin_topic_data.h"
 #include "dds_c/dds_c_string.h"
 #include "qolvcore/disc_builtin.h"
 #include "test_support.h"
@@ -86,6 +87,20 @@ TEST(BuiltinTopicMembers, DurabilityServiceInitializeZeroesEveryMember) {
     EXPECT_EQ(policy.history_depth, 0);
     EXPECT_EQ(policy.max_samples_per_instance, 0);
     EXPECT_EQ(static_cast<int>(policy.history_kind), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BuiltinTopicMembers, PrintsNameTheirMembersAndNullValues) {
+    qolvtest::LogCapture log;
+    DDS_ParticipantBuiltinTopicDataPluginSupport_print_data(nullptr, "remote", 0);
+    EXPECT_TRUE(log.contains("remote:"));
+    EXPECT_TRUE(log.contains("NULL"));
+    DDS_ResourceLimitsQosPolicy limits = DDS_RESOURCE_LIMITS_QOS_POLICY_DEFAULT;
+    DDS_ResourceLimitsQosPolicyPlugin_print(&limits, "resource_limits", 0);
+    EXPECT_TRUE(log.contains(" initial_instances"));
 }
 
 }  // namespace
