@@ -19,7 +19,7 @@ using namespace qolv::xml;
 
 namespace {
 
-constexpr unsigned int SUBMODULE = kXmlSubmodule;
+constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
 
 // What every kind's record needs: defaults, copy, finalize, save.
 struct KindOps {

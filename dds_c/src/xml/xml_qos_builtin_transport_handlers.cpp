@@ -22,7 +22,7 @@ using namespace qolv::xml;
 
 namespace {
 
-constexpr unsigned int SUBMODULE = kXmlSubmodule;
+constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
 
 const char *const METHOD = "DDS_XMLQos_onEndTransportBuiltinElement";
 const char *const PARENT_METHOD = "DDS_XMLQos_onEndParentTransportBuiltin";

@@ -13,7 +13,7 @@ namespace qolv::xml {
 
 namespace {
 
-constexpr unsigned int SUBMODULE = kXmlSubmodule;
+constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
 
 size_t halfPlace(size_t durationPlace, bool isSec) {
     return durationPlace + (isSec ? offsetof(DDS_Duration_t, sec) : offsetof(DDS_Duration_t, nanosec));

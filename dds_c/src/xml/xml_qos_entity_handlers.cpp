@@ -12,7 +12,7 @@ using namespace qolv::xml;
 
 namespace {
 
-constexpr unsigned int SUBMODULE = kXmlSubmodule;
+constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
 
 bool is(const char *tag, const char *name) { return REDAString_iCompare(tag, name) == 0; }
 

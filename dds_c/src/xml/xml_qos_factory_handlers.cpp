@@ -20,7 +20,7 @@ using namespace qolv::xml;
 
 namespace {
 
-constexpr unsigned int SUBMODULE = kXmlSubmodule;
+constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
 
 // Element codes (xml_qos_dispatch.cpp).
 constexpr DDS_Long kDedicatedParticipantCode = 117;

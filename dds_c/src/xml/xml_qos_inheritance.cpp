@@ -20,7 +20,7 @@ using namespace qolv::xml;
 
 namespace {
 
-constexpr unsigned int SUBMODULE = kXmlSubmodule;
+constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
 
 char *placeIn(DDS_XMLQos *self, DDS_UnsignedShort place) { return reinterpret_cast<char *>(&self->qos) + place; }
 

@@ -19,7 +19,7 @@ using namespace qolv::xml;
 
 namespace {
 
-constexpr unsigned int SUBMODULE = kXmlSubmodule;
+constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
 constexpr size_t kMaxValueLength = 32768;
 
 bool is(const char *tag, const char *name) { return REDAString_iCompare(tag, name) == 0; }

@@ -14,7 +14,7 @@ using namespace qolv::xml;
 
 namespace {
 
-constexpr unsigned int SUBMODULE = kXmlSubmodule;
+constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
 constexpr size_t kBufferSize = 2048;
 
 // One piece of a value list as an octet: the signed convention, then a

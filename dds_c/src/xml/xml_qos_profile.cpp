@@ -19,7 +19,7 @@ using namespace qolv::xml;
 
 namespace {
 
-constexpr unsigned int SUBMODULE = kXmlSubmodule;
+constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
 
 // A boolean attribute of a profile; false (logged, error set) for a value
 // that is no boolean word.
