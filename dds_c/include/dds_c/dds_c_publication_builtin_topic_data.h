@@ -15,6 +15,12 @@
 
 DDS_C_BEGIN_DECLS
 
+struct DISCPublicationDiscoveryData;
+struct PRESTypePlugin;
+struct REDAFastBufferPool;
+struct REDAFastBufferPoolGrowthProperty;
+struct REDAWorker;
+
 /* The protection words of one endpoint, carried unchanged. */
 typedef struct DDS_EndpointTrustProtectionInfo {
     DDS_UnsignedLong bitmask;
@@ -124,6 +130,70 @@ DDS_DLLEXPORT void DDS_PublicationBuiltinTopicDataPluginSupport_destroy_data_w_p
     DDS_PublicationBuiltinTopicData *sample, const DDS_TypeDeallocationParams_t *params);
 DDS_DLLEXPORT void *DDS_PublicationBuiltinTopicDataPluginSupport_create_key(void);
 DDS_DLLEXPORT void DDS_PublicationBuiltinTopicDataPluginSupport_destroy_key(void *key);
+
+/* ---- Buffer pools, transform and type plug-in ----------------------------------------
+ * The endpoint data of the publication built-in reader: the core's default
+ * endpoint data first, then the pools the pooled transform lends from and
+ * their limits (from the reader's "DiscBuiltin*" properties; 0 when
+ * absent).  A pool whose limit is below 1 is not made. */
+typedef struct DDS_PublicationBuiltinTopicDataPool {
+    void *endpointData;
+    struct REDAFastBufferPool *userDataPool;
+    struct REDAFastBufferPool *groupDataPool;
+    struct REDAFastBufferPool *topicDataPool;
+    struct REDAFastBufferPool *partitionPointerPool;
+    struct REDAFastBufferPool *partitionPool;
+    struct REDAFastBufferPool *typeCodePool;
+    DDS_TypeObjectFactory *typeObjectFactory;
+    struct REDAFastBufferPool *propertyPool;
+    struct REDAFastBufferPool *dataTagPool;
+    struct REDAFastBufferPool *unicastLocatorsPool;
+    struct REDAFastBufferPool *publicationNamePool;
+    struct REDAFastBufferPool *dataRepresentationPool;
+    DDS_Long userDataMaximumLength;
+    DDS_Long groupDataMaximumLength;
+    DDS_Long topicDataMaximumLength;
+    DDS_Long maximumPartitions;
+    DDS_Long partitionMaximumLength;
+    DDS_Long typeCodeMaximumSerializedLength;
+    DDS_Long typeObjectMaximumSerializedLength;
+    DDS_Long serializedTypeObjectDynamicAllocationThreshold;
+    DDS_Long typeObjectMaximumDeserializedLength;
+    DDS_Long deserializedTypeObjectDynamicAllocationThreshold;
+    DDS_Long propertyListMaximumLength;
+    DDS_Long propertyStringMaximumLength;
+    DDS_Long dataTagListMaximumLength;
+    DDS_Long dataTagStringMaximumLength;
+    DDS_Long locatorFilterSeqMaximumLength;
+    DDS_Long locatorFilterExpMaximumLength;
+    DDS_Boolean usePools;
+} DDS_PublicationBuiltinTopicDataPool;
+
+/* Creates the pools the limits ask for (none when growth->maximal is 0);
+ * on failure the pools made are deleted. */
+DDS_DLLEXPORT DDS_Boolean DDS_PublicationBuiltinTopicDataPlugin_initializePool(
+    DDS_PublicationBuiltinTopicDataPool *pool, const struct REDAFastBufferPoolGrowthProperty *growth,
+    struct REDAWorker *worker);
+DDS_DLLEXPORT void DDS_PublicationBuiltinTopicDataPlugin_finalizePool(DDS_PublicationBuiltinTopicDataPool *pool);
+
+/* The pooled transform: an initialized sample from a
+ * struct DISCPublicationDiscoveryData, its variable parts lent from pool.
+ * With copy_names the core's topic and type names are copied into the
+ * sample's name buffers; without, the sample borrows them (and must then
+ * only be given back with returnBuffers, never finalized).  After a
+ * failure as after use the caller gives the loans back with
+ * returnBuffers. */
+DDS_DLLEXPORT DDS_Boolean DDS_PublicationBuiltinTopicDataTransformI(void *sample, const void *record, void *pool,
+                                                                    DDS_Boolean copy_names);
+/* The transform the discovery plug-in manager calls (names copied). */
+DDS_DLLEXPORT DDS_Boolean DDS_PublicationBuiltinTopicDataTransform(void *sample, const void *record, void *pool,
+                                                                   struct REDAWorker *worker);
+DDS_DLLEXPORT void DDS_PublicationBuiltinTopicDataTransform_returnBuffers(DDS_PublicationBuiltinTopicData *sample,
+                                                                          DDS_PublicationBuiltinTopicDataPool *pool,
+                                                                          DDS_Boolean copy_names);
+
+DDS_DLLEXPORT struct PRESTypePlugin *DDS_PublicationBuiltinTopicDataPlugin_new(void);
+DDS_DLLEXPORT void DDS_PublicationBuiltinTopicDataPlugin_delete(struct PRESTypePlugin *plugin);
 
 DDS_C_END_DECLS
 

@@ -473,10 +473,12 @@ void DDS_PublicationBuiltinTopicDataPluginSupport_destroy_key(void *key) { ZUVOs
 
 DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_register_type(DDS_DomainParticipant *participant,
                                                                           const char *type_name) {
-    if (participant == nullptr || type_name == nullptr) return DDS_RETCODE_ERROR;
-    // The publication type plug-in (pooled transform and buffer pools) is
-    // not there yet: nothing can be registered for this type.
-    return DDS_RETCODE_UNSUPPORTED;
+    if (participant == nullptr) return DDS_RETCODE_ERROR;
+    PRESTypePlugin *plugin = DDS_PublicationBuiltinTopicDataPlugin_new();
+    if (plugin == nullptr) return DDS_RETCODE_ERROR;
+    const DDS_ReturnCode_t result = DDS_DomainParticipant_register_type(participant, type_name, plugin, nullptr);
+    DDS_PublicationBuiltinTopicDataPlugin_delete(plugin);
+    return result;
 }
 
 DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_unregister_type(DDS_DomainParticipant *participant,
