@@ -16,6 +16,7 @@
 DDS_C_BEGIN_DECLS
 
 struct DISCPublicationDiscoveryData;
+struct DISCPublicationParameters;
 struct PRESTypePlugin;
 struct REDAFastBufferPool;
 struct REDAFastBufferPoolGrowthProperty;
@@ -106,6 +107,12 @@ DDS_DLLEXPORT DDS_Boolean DDS_PublicationBuiltinTopicData_copy(DDS_PublicationBu
 /* Member-wise; the first difference is logged by the member's name. */
 DDS_DLLEXPORT DDS_Boolean DDS_PublicationBuiltinTopicData_equals(const DDS_PublicationBuiltinTopicData *left,
                                                                  const DDS_PublicationBuiltinTopicData *right);
+/* Fills every member but key, participant_key and the names from the
+ * core's record of a writer (allocating as needed): type_code stays null,
+ * the type object is copied, publisher_key takes the publisher's object id
+ * and unicast_locators are left alone for a writer without its own. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_PublicationBuiltinTopicData_copy_from_presentation_propertyI(
+    DDS_PublicationBuiltinTopicData *self, const struct DISCPublicationParameters *property);
 DDS_DLLEXPORT void DDS_PublicationBuiltinTopicDataPluginSupport_print_data(
     const DDS_PublicationBuiltinTopicData *sample, const char *name, DDS_UnsignedLong indent);
 

@@ -12,6 +12,7 @@
 #include "dds_c/dds_c_string.h"
 #include "dds_c/dds_c_typecode.h"
 #include "qolvcore/cdr_typecode.h"
+#include "qolvcore/cdr_typeobject.h"
 #include "qolvcore/disc.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/reda_pool.h"
@@ -539,9 +540,85 @@ void returnSequenceLoans(Data *sample, Pool *pool) {
                DDS_DataRepresentationIdSeq_has_ownership);
 }
 
+// ---- From the core's writer record, allocating --------------------------------------------
+
+constexpr const char *kFromProperty = "DDS_PublicationBuiltinTopicData_copy_from_presentation_propertyI";
+
+bool copyTagsAllocating(DDS_TagSeq *tags, const DISCProperty *from, int32_t count) {
+    const DDS_Long length = count > 0 && from != nullptr ? count : 0;
+    if (!DDS_TagSeq_ensure_length(tags, length, length)) return false;
+    for (DDS_Long i = 0; i < length; ++i) {
+        DDS_Tag *tag = DDS_TagSeq_get_reference(tags, i);
+        DDS_String_replace(&tag->name, from[i].name != nullptr ? from[i].name : "");
+        DDS_String_replace(&tag->value, from[i].value != nullptr ? from[i].value : "");
+        if (tag->name == nullptr || tag->value == nullptr) return false;
+    }
+    return true;
+}
+
+bool copyVariableMembersAllocating(Data *self, const Parameters &p) {
+    using namespace qolv::builtin;
+    if (!copyUserData(&self->user_data.value, p.userData, p.userDataLength)) return getFailed("user_data");
+    if (copyPartitionAllocating(&self->partition, p.partition, p.partitionLength) != DDS_RETCODE_OK) {
+        return getFailed("partition");
+    }
+    if (!copyUserData(&self->topic_data.value, p.topicData, p.topicDataLength)) return getFailed("topic_data");
+    if (!copyUserData(&self->group_data.value, p.groupData, p.groupDataLength)) return getFailed("group_data");
+    if (!copyProperties(&self->property.value, p.property, p.propertyCount, nullptr)) return getFailed("property");
+    if (!copyTagsAllocating(&self->data_tags.tags, p.dataTag, p.dataTagCount)) return getFailed("data tag");
+    return true;
+}
+
+// The record's type object is copied; this road gives no type code.
+bool copyTypeAllocating(Data *self, const Parameters &p) {
+    if (self->type_code != nullptr) {
+        DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+        DDS_TypeCodeFactory_delete_tc(DDS_TypeCodeFactory_get_instance(), self->type_code, &ex);
+        self->type_code = nullptr;
+    }
+    DDS_TypeObject_delete(self->type);
+    self->type = nullptr;
+    if (p.typeObject == nullptr) return true;
+    self->type = ZUVCdrTypeObject_createFromTypeCode(nullptr, ZUVCdrTypeObject_getTypeCode(p.typeObject));
+    if (self->type != nullptr) return true;
+    DDSLog_exception(SUBMODULE, kFromProperty, ZUV_LOG_ANY_FAILURE_s, "copy TypeObject");
+    return false;
+}
+
+bool copyEndpointMembersAllocating(Data *self, const Parameters &p) {
+    DDS_BuiltinTopicKey_set_object_idI(&self->publisher_key, p.publisherObjectId);
+    if (p.noOwnLocators == 0 &&
+        !qolv::builtin::copyLocators(&self->unicast_locators, &p.unicastLocators, DISC_ENDPOINT_UNICAST_LOCATOR_MAX)) {
+        return getFailed("unicast_locator");
+    }
+    if (!transformVendorMembers(self, p)) return false;
+    if (DDS_LocatorFilterQosPolicy_from_presentation_qos_property(&self->locator_filter, &p.locatorFilter) !=
+        DDS_RETCODE_OK) {
+        return getFailed("locator_filter");
+    }
+    transformFlagsAndTrust(self, p);
+    if (!qolv::builtin::copyEntityNameAllocating(&self->publication_name, p.name, p.roleName)) {
+        return getFailed("publication_name");
+    }
+    const DDS_Long ids =
+        p.dataRepresentation != nullptr && p.dataRepresentationCount > 0 ? p.dataRepresentationCount : 0;
+    if (!DDS_DataRepresentationIdSeq_from_array(&self->representation.value, p.dataRepresentation, ids)) {
+        return getFailed("representation");
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
+
+DDS_ReturnCode_t DDS_PublicationBuiltinTopicData_copy_from_presentation_propertyI(Data *self, const Parameters *p) {
+    if (self == nullptr || p == nullptr) return DDS_RETCODE_BAD_PARAMETER;
+    const bool copied = transformOfferedQos(self, *p) && transformOwnershipAndOrder(self, *p) &&
+                        copyVariableMembersAllocating(self, *p) && copyTypeAllocating(self, *p) &&
+                        copyEndpointMembersAllocating(self, *p);
+    return copied ? DDS_RETCODE_OK : DDS_RETCODE_ERROR;
+}
 
 DDS_Boolean DDS_PublicationBuiltinTopicDataPlugin_initializePool(Pool *pool,
                                                                  const REDAFastBufferPoolGrowthProperty *growth,

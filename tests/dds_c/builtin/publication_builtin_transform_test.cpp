@@ -301,6 +301,51 @@ TEST(PublicationBuiltinTopicDataTransform, AMissingPoolFailsBeforeTouchingTheSam
     EXPECT_TRUE(DDS_PublicationBuiltinTopicData_equals(sample.get(), fresh.get()));
 }
 
+TEST(PublicationBuiltinTopicData, PresentationRecordGivesATypeObjectButNoTypeCode) {
+    DDS_StructMemberSeq members = DDS_SEQUENCE_INITIALIZER;
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    DDS_TypeCode *tc = DDS_TypeCodeFactory_create_struct_tc(DDS_TypeCodeFactory_get_instance(), "Shape", &members, &ex);
+    DDS_TypeObject *type = DDS_TypeObject_create_from_typecode(tc);
+    ASSERT_NE(type, nullptr);
+    Record record;
+    record.parameters.typeObject = type;
+    record.setUserData(20);
+    record.setPartition("a,b");
+    record.setLocators(3);
+    record.setName(7);
+    record.setRepresentation({2, 1, 0});
+    Sample sample;
+    ASSERT_EQ(DDS_PublicationBuiltinTopicData_copy_from_presentation_propertyI(sample.get(), &record.parameters),
+              DDS_RETCODE_OK);
+    EXPECT_EQ(sample->type_code, nullptr);
+    ASSERT_NE(sample->type, nullptr);
+    EXPECT_TRUE(DDS_TypeObject_equal(sample->type, type));
+    EXPECT_EQ(DDS_OctetSeq_get_length(&sample->user_data.value), 20);
+    EXPECT_EQ(DDS_StringSeq_get_length(&sample->partition.name), 2);
+    EXPECT_EQ(DDS_LocatorSeq_get_length(&sample->unicast_locators), 3);
+    EXPECT_EQ(DDS_DataRepresentationIdSeq_get_length(&sample->representation.value), 3);
+    EXPECT_EQ(DDS_BuiltinTopicKey_get_object_idI(&sample->publisher_key), 0x108u);
+
+    // A writer without locators of its own leaves the sample's as they are.
+    record.setLocators(5);
+    record.parameters.noOwnLocators = 1;
+    ASSERT_EQ(DDS_PublicationBuiltinTopicData_copy_from_presentation_propertyI(sample.get(), &record.parameters),
+              DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_LocatorSeq_get_length(&sample->unicast_locators), 3);
+
+    // Such a sample has nothing to rebuild its type object from: copying it
+    // fails rather than giving a copy without its type.
+    Sample copy;
+    qolvtest::LogCapture log;
+    EXPECT_FALSE(DDS_PublicationBuiltinTopicData_copy(copy.get(), sample.get()));
+    EXPECT_TRUE(log.contains("TypeObject from TypeCode"));
+    EXPECT_EQ(DDS_PublicationBuiltinTopicData_copy_from_presentation_propertyI(nullptr, &record.parameters),
+              DDS_RETCODE_BAD_PARAMETER);
+    DDS_TypeObject_delete(type);
+    DDS_TypeCodeFactory_delete_tc(DDS_TypeCodeFactory_get_instance(), tc, &ex);
+    DDS_StructMemberSeq_finalize(&members);
+}
+
 TEST(PublicationBuiltinTopicDataPlugin, EndpointPropertiesChooseThePools) {
     {
         Attached simple(Props{{"dds.builtin.discovery.is_simple_plugin", "true"}});
