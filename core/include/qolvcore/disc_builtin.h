@@ -15,6 +15,8 @@
 
 #include "qolvcore/base_types.h"
 #include "qolvcore/core_types.h"
+#include "qolvcore/pres_endpoint_property.h"
+#include "qolvcore/pres_qos.h"
 
 ZUV_CORE_BEGIN_DECLS
 
@@ -104,6 +106,85 @@ struct DISCParticipantDiscoveryData {
     struct PRESGuid guid;
     struct DISCParticipantParameters *parameters;
     int32_t partialConfiguration;
+};
+
+/* Capacity of an endpoint's own unicast locator list. */
+#define DISC_ENDPOINT_UNICAST_LOCATOR_MAX 16
+
+struct ZUVCdrTypeCode;
+struct ZUVCdrTypeObject;
+
+/* The security words of one endpoint, carried unchanged. */
+struct DISCEndpointTrustInfo {
+    uint32_t bitmask;
+    uint32_t pluginBitmask;
+    uint32_t supportedMask;
+    uint32_t requiredMask;
+};
+
+/* What a data writer announces.
+ * topicName, typeName, name, roleName: null when not announced, at most
+ * DISC_ENTITY_NAME_MAX_LENGTH characters.  The octet arrays, the
+ * representation identifiers, properties and data tags are counted arrays
+ * owned by whoever filled the record; typeCode and typeObject likewise
+ * (null when not announced).  partition: the names joined by ','.
+ * noOwnLocators: the writer has no unicast locators of its own (those of
+ * its participant apply); unicastLocators holds at most
+ * DISC_ENDPOINT_UNICAST_LOCATOR_MAX.  publisherObjectId: the object id of
+ * the writer's publisher. */
+struct DISCPublicationParameters {
+    char *topicName;
+    char *typeName;
+    int32_t maxSampleSerializedSize;
+    struct PRESDurabilityQosPolicy durability;
+    struct PRESDurabilityServiceQosPolicy durabilityService;
+    struct ZUVNtpTime deadline;
+    struct ZUVNtpTime latencyBudget;
+    struct PRESLivelinessQosPolicy liveliness;
+    struct PRESReliabilityQosPolicy reliability;
+    struct ZUVNtpTime lifespan;
+    uint8_t *userData;
+    int32_t userDataLength;
+    struct PRESOwnershipQosPolicy ownership;
+    int32_t ownershipStrength;
+    struct PRESDestinationOrderQosPolicy destinationOrder;
+    struct PRESPresentationQosPolicy presentation;
+    char partition[DISC_PARTITION_BUFFER_SIZE];
+    uint32_t partitionLength;
+    uint8_t *topicData;
+    int32_t topicDataLength;
+    uint8_t *groupData;
+    int32_t groupDataLength;
+    const struct ZUVCdrTypeCode *typeCode;
+    const struct ZUVCdrTypeObject *typeObject;
+    int16_t *dataRepresentation;
+    int32_t dataRepresentationCount;
+    struct DISCProperty *dataTag;
+    int32_t dataTagCount;
+    uint32_t publisherObjectId;
+    struct DISCProperty *property;
+    int32_t propertyCount;
+    int32_t noOwnLocators;
+    struct PRESLocatorQosPolicy unicastLocators;
+    struct PRESGuid virtualGuid;
+    int32_t serviceKind;
+    uint16_t protocolVersion;
+    uint16_t vendorId;
+    struct DISCProductVersion productVersion;
+    struct PRESLocatorFilterQosPolicy locatorFilter;
+    int32_t disablePositiveAcks;
+    int32_t sendQueueSize;
+    int32_t isIncompatible;
+    char *name;
+    char *roleName;
+    struct DISCEndpointTrustInfo trustInfo;
+};
+
+/* A data writer as the publication built-in reader receives it. */
+struct DISCPublicationDiscoveryData {
+    struct PRESGuid participantGuid;
+    struct PRESGuid guid;
+    struct DISCPublicationParameters *parameters;
 };
 
 /* Prints an ownership policy (a record whose first member is its signed
