@@ -304,10 +304,9 @@ ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerializeKeyForKeyhash(stru
                                                                             struct ZUVCdrStream *stream);
 /* The same in the form of encapsulation family encapsulationId (an XCDR1
  * or an XCDR2 id), big-endian. */
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerializeKeyForKeyhashEx(struct ZUVXCdrInterpreterEndpointData *ep,
-                                                                              const void *sample,
-                                                                              struct ZUVCdrStream *stream,
-                                                                              uint16_t encapsulationId);
+ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerializeKeyForKeyhashEx(
+    struct ZUVXCdrInterpreterEndpointData *ep, const void *sample, struct ZUVCdrStream *stream,
+    uint16_t encapsulationId);
 /* Key hash of a sample: the key for the hash zero-padded to 16 octets
  * when its maximum is at most 16 octets, the endpoint does not force
  * digests and the actual key fits; else its MD5. */
