@@ -265,6 +265,7 @@ struct ZUVXCdrInterpreterEndpointData {
                                     stream's own settings also apply) */
     ZUVBoolean forceKeyHashMD5; /* always digest the key */
     uint32_t keyHashMaxSize;    /* 0: computed on first use */
+    ZUVBoolean borrowStrings;   /* arena layouts: see cdr_interpreter_arena.h */
 };
 
 /* ---- Entry points -------------------------------------------------------

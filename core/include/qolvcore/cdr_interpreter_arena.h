@@ -15,12 +15,16 @@
  *   its terminator, a wide string's does not), and start as the empty
  *   string;
  *   all memory comes from the memory context, which the callbacks use:
- *   the interpreter frees nothing itself.
+ *   the interpreter frees nothing itself;
+ *   when the endpoint data sets borrowStrings, a string read from a
+ *   stream points at its characters there (the stream holds them
+ *   NUL-terminated) instead of a copy: nothing is taken from the memory
+ *   context, and the stream's bytes must outlive the sample.
  *
  * In any language a member whose access entry carries
  * ZUV_XCDR_MEMBER_FLAG_SKIP is stepped over when a sample is read if it is
- * a string, a wide string, or a sequence or array of primitives: its value
- * in the sample is left as it was. */
+ * a primitive, a string, a wide string, or a sequence or array of
+ * primitives: its value in the sample is left as it was. */
 #ifndef QOLVCORE_CDR_INTERPRETER_ARENA_H
 #define QOLVCORE_CDR_INTERPRETER_ARENA_H
 

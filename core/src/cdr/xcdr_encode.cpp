@@ -485,6 +485,13 @@ private:
         if (n == 0 || n - 1 > t->bound || n > cdr::remaining(s_) || s_->currentPosition[n - 1] != '\0') {
             return false;
         }
+        if (ctx_.borrowStrings && t->arena) {
+            // The stream holds the characters NUL-terminated: the sample
+            // points at them.
+            *reinterpret_cast<const char **>(slot) = s_->currentPosition;
+            s_->currentPosition += n;
+            return true;
+        }
         char *room = stringRoom(t, slot, n, ctx_);
         if (room == nullptr) return false;
         std::memcpy(room, s_->currentPosition, n - 1);
@@ -593,9 +600,10 @@ private:
     }
 
     // Values a reader that does not need them can step over without
-    // looking inside: text, and sequences and arrays of primitives.
+    // looking inside: primitives, text, and sequences and arrays of
+    // primitives.
     static bool steppable(const Type *t) {
-        if (t->kind == Kind::String || t->kind == Kind::WString) return true;
+        if (isPrimitive(t->kind) || t->kind == Kind::String || t->kind == Kind::WString) return true;
         return (t->kind == Kind::Sequence || t->kind == Kind::Array) && isPrimitive(t->element->kind);
     }
 
@@ -611,8 +619,19 @@ private:
         return cdr::alignRead(s_, w) && stepOver(uint64_t(n) * w);
     }
 
-    bool stepOverValue(const Type *t) {
+    // A primitive's octets on the wire, through a table: stepping over
+    // one must cost less than reading it.
+    uint32_t primitiveWire(Kind k) const {
+        static constexpr uint8_t kOctets[] = {1, 1, 1, 2, 2, 4, 4, 8, 8, 4, 8, 16, 4, 4};
+        return k == Kind::WChar && ver_ == 2 ? 2u : kOctets[size_t(k)];
+    }
+
+    [[gnu::noinline]] bool stepOverValue(const Type *t) {
         uint32_t n = 0;
+        if (isPrimitive(t->kind)) {
+            uint32_t w = primitiveWire(t->kind);
+            return cdr::alignRead(s_, w) && stepOver(w);
+        }
         switch (t->kind) {
             case Kind::String: return cdr::get<4>(s_, &n) && n - 1 <= t->bound && stepOver(n);
             case Kind::WString:

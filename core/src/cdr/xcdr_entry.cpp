@@ -27,6 +27,7 @@ bool resolve(const ZUVXCdrInterpreterEndpointData *ep, const Type **t, Ctx *ctx)
     if (*t == nullptr) return false;
     ctx->memoryContext = ep->memoryContext;
     ctx->complianceMask = globalMask();
+    ctx->borrowStrings = ep->borrowStrings != 0;
     return true;
 }
 
@@ -324,7 +325,8 @@ ZUVBoolean PRESTypePlugin_interpretedSerializeKeyForKeyhashEx(struct ZUVXCdrInte
                                                               uint16_t encapsulationId) {
     if (stream == nullptr) return 0;
     const bool xcdr2 = ZUVCdrEncapsulation_getXcdrVersion(encapsulationId) == 2;
-    ZUVCdrStream_setEncapsulationKind(stream, xcdr2 ? ZUV_CDR_ENCAPSULATION_ID_CDR2_BE : ZUV_CDR_ENCAPSULATION_ID_CDR_BE);
+    ZUVCdrStream_setEncapsulationKind(stream,
+                                      xcdr2 ? ZUV_CDR_ENCAPSULATION_ID_CDR2_BE : ZUV_CDR_ENCAPSULATION_ID_CDR_BE);
     return encode(ep, sample, stream, 0, 0, 1, Form::KeyHash) ? 1 : 0;
 }
 

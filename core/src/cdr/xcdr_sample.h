@@ -14,6 +14,9 @@ struct Ctx {
     void *readMemoryContext = nullptr;
     ZUVXCdrAllocationOptions alloc{1, 0, 1};
     uint32_t complianceMask = 0;
+    // Arena strings read from a stream point into it (see
+    // cdr_interpreter_arena.h).
+    bool borrowStrings = false;
 
     void *readContext() const { return readMemoryContext != nullptr ? readMemoryContext : memoryContext; }
 };

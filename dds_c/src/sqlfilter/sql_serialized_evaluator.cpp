@@ -19,9 +19,20 @@ void logTooLarge() {
     DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_I_s, "sample exceeds maximum total length");
 }
 
+// Whether the arena holds the sample buffer and nothing else (strings
+// point into the serialized sample, so most samples take nothing more):
+// setting the buffer to its initial values is then all the next sample
+// needs.
+bool onlySampleTaken(const DDS_SqlTypeSupport *support) {
+    const REDABufferManager &arena = support->buffer_manager.manager;
+    return support->initial_sample != nullptr && support->sample == arena.buffer &&
+           arena.used == support->sample_size && arena.errorCount == 0;
+}
+
 // A fresh sample buffer at the start of an emptied arena, set to its
 // initial values.
 bool startSample(DDS_SqlTypeSupport *support) {
+    if (onlySampleTaken(support)) return DDS_SqlTypeSupport_initialize_deserialize_sample(support);
     REDADynamicBufferManager_reset(&support->buffer_manager, ZUV_TRUE);
     support->sample = REDADynamicBufferManager_getBuffer(&support->buffer_manager, support->sample_size, 8);
     return support->sample != nullptr && DDS_SqlTypeSupport_initialize_deserialize_sample(support);

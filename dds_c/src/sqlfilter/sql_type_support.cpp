@@ -176,6 +176,7 @@ DDS_Boolean DDS_SqlTypeSupport_deserialize(DDS_SqlTypeSupport *self, ZUVCdrStrea
     ep.memoryContext = &self->buffer_manager.manager;
     ep.settings[0] = self->interpreter_settings[0];
     ep.settings[1] = self->interpreter_settings[1];
+    ep.borrowStrings = ZUV_TRUE;
     return PRESTypePlugin_interpretedDeserialize(&ep, sample, stream, ZUV_TRUE, ZUV_TRUE, nullptr);
 }
 

@@ -110,7 +110,8 @@ void DDS_SqlTypeSupport_finalize(DDS_SqlTypeSupport *self);
 DDS_Boolean DDS_SqlTypeSupport_initialize_deserialize_sample(DDS_SqlTypeSupport *self);
 // Fills sample (the type support's current buffer) from a serialized
 // sample with its encapsulation: the legacy reader when it is switched
-// on, else the core's interpreter working in the arena.
+// on, else the core's interpreter working in the arena, whose strings
+// then point into the stream (which must outlive the sample).
 DDS_Boolean DDS_SqlTypeSupport_deserialize(DDS_SqlTypeSupport *self, ZUVCdrStream *stream, void *sample);
 // The legacy road of both (the per-kind routines over the plug-in tree):
 // the whole sample initialized and set to its defaults; the encapsulation

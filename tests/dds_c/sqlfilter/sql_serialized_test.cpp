@@ -273,6 +273,63 @@ TEST_P(SqlSerializedSettings, ArenaGrowsForLargeSamplesAndStaysReused) {
     }
 }
 
+// Unreferenced members of every width between the referenced ones: a
+// reader stepping over them must land on the next member exactly.
+struct Widths {
+    DDS_Octet o;
+    DDS_Double d;
+    DDS_Short s;
+    DDS_Boolean b;
+    DDS_LongLong ll;
+    DDS_Char c;
+    DDS_Long x;
+    DDS_Float f;
+    DDS_UnsignedLongLong u;
+    char *name;
+    DDS_UnsignedShort us;
+    DDS_Long z;
+};
+
+TEST_P(SqlSerializedSettings, UnreferencedMembersOfEveryWidthAreSteppedOverExactly) {
+    qolvtest::Tc str = qolvtest::stringTc(0);
+    for (DDS_ExtensibilityKind ext : {DDS_EXTENSIBILITY_FINAL, DDS_EXTENSIBILITY_EXTENSIBLE}) {
+        qolvtest::Tc type = qolvtest::structTc("Widths",
+                                               {{"o", &DDS_g_tc_octet},
+                                                {"d", &DDS_g_tc_double},
+                                                {"s", &DDS_g_tc_short},
+                                                {"b", &DDS_g_tc_boolean},
+                                                {"ll", &DDS_g_tc_longlong},
+                                                {"c", &DDS_g_tc_char},
+                                                {"x", &DDS_g_tc_long},
+                                                {"f", &DDS_g_tc_float},
+                                                {"u", &DDS_g_tc_ulonglong},
+                                                {"name", str.get()},
+                                                {"us", &DDS_g_tc_ushort},
+                                                {"z", &DDS_g_tc_long}},
+                                               ext);
+        qolvtest::Compiled c(type.get(), "x = 3 AND name = 'kiwi' AND z = 9");
+        ASSERT_TRUE(c.ok());
+        Encoder encoder(type.get());
+        const struct {
+            const char *what;
+            DDS_Long x;
+            const char *name;
+            DDS_Long z;
+            bool passes;
+        } cases[] = {{"all match", 3, "kiwi", 9, true},
+                     {"first differs", 2, "kiwi", 9, false},
+                     {"text differs", 3, "kiwa", 9, false},
+                     {"last differs", 3, "kiwi", 8, false}};
+        for (uint16_t encapsulation : encapsulations(false)) {
+            for (const auto &k : cases) {
+                Widths sample{0x7F, 2.5, -3, 1, -4, 'q', k.x, 1.5f, 5, const_cast<char *>(k.name), 6, k.z};
+                EXPECT_EQ(passesSerialized(c, encoder.encode(&sample, encapsulation)), k.passes)
+                    << k.what << " extensibility " << ext << " encapsulation " << encapsulation;
+            }
+        }
+    }
+}
+
 const Setting kSettings[] = {
     {"Interpreter", false, false}, {"InterpreterReadingEveryMember", false, true}, {"Legacy", true, false}};
 INSTANTIATE_TEST_SUITE_P(Readers, SqlSerializedSettings, ::testing::ValuesIn(kSettings),
@@ -349,6 +406,32 @@ TEST_F(SqlLegacyReader, SampleOverTheMaximumSizeIsRefused) {
         qolvtest::LogCapture log;
         EXPECT_FALSE(passesSerialized(c, encoder.encode(&sample, 0x0001))) << legacy;
         EXPECT_EQ(log.contains("sample exceeds maximum total length"), legacy);
+    }
+}
+
+// The filter reads a string where the serialized sample holds it: only a
+// length the stream holds whole, NUL included, is taken.
+TEST(SqlSerialized, StringsAreTakenOnlyWhenTheStreamHoldsThemWhole) {
+    qolvtest::Tc str = qolvtest::stringTc(0);
+    qolvtest::Tc type =
+        qolvtest::structTc("XName", {{"x", &DDS_g_tc_long}, {"name", str.get()}}, DDS_EXTENSIBILITY_FINAL);
+    qolvtest::Compiled c(type.get(), "x = 1 AND name MATCH 'a*'");
+    ASSERT_TRUE(c.ok());
+    const std::vector<unsigned char> head{0x00, 0x01, 0x00, 0x00, 1, 0, 0, 0};
+    const struct {
+        const char *what;
+        std::vector<unsigned char> name;
+        bool passes;
+    } cases[] = {{"one character", {2, 0, 0, 0, 'a', 0}, true},
+                 {"longer text", {8, 0, 0, 0, 'a', 'v', 'o', 'c', 'a', 'd', 'o', 0}, true},
+                 {"not terminated", {2, 0, 0, 0, 'a', 'b'}, false},
+                 {"length past the end", {9, 0, 0, 0, 'a', 0}, false},
+                 {"length wrapping", {0xFF, 0xFF, 0xFF, 0xFF, 'a', 0}, false},
+                 {"zero length", {0, 0, 0, 0}, false}};
+    for (const auto &k : cases) {
+        std::vector<unsigned char> bytes = head;
+        bytes.insert(bytes.end(), k.name.begin(), k.name.end());
+        EXPECT_EQ(passesSerialized(c, rawSample(bytes)), k.passes) << k.what;
     }
 }
 
