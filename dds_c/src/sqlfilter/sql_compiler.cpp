@@ -149,6 +149,14 @@ bool sumParameters(const DDS_StringSeq *params) {
 
 }  // namespace
 
+DDS_SqlFilterGeneratorQos sqlSettingsInForce(const DDS_SqlFilterGeneratorQos *filter_data) {
+    DDS_SqlFilterGeneratorQos qos = filter_data != nullptr ? *filter_data : DDS_SQLFILTER_QOS_DEFAULT;
+    for (int i = 0; i < DDS_SQLFILTER_ALIGNMENT_COUNT; ++i) {
+        if (qos.alignment[i] == 0) qos.alignment[i] = SQL_DEFAULT_ALIGNMENT[i];
+    }
+    return qos;
+}
+
 extern "C" {
 
 const DDS_SqlFilterGeneratorQos DDS_SQLFILTER_QOS_DEFAULT = {256,
@@ -215,10 +223,7 @@ DDS_ReturnCode_t DDS_SqlFilter_compileWithOptimizationLevel(const DDS_SqlFilterG
     }
     // The caller's record is left as it is: concurrent compiles may share it.
     Compile c;
-    c.qos = qos != nullptr ? *qos : DDS_SQLFILTER_QOS_DEFAULT;
-    for (int i = 0; i < DDS_SQLFILTER_ALIGNMENT_COUNT; ++i) {
-        if (c.qos.alignment[i] == 0) c.qos.alignment[i] = SQL_DEFAULT_ALIGNMENT[i];
-    }
+    c.qos = sqlSettingsInForce(qos);
     if (!sumParameters(parameters)) return DDS_RETCODE_ERROR;
     if (expression == nullptr) {
         c.error = DDS_SQLFILTER_ERROR_EXPRESSION;

@@ -40,6 +40,9 @@ inline ZUVCdrTypeCodeVisitNode sqlVisitFrame(const ZUVCdrTypeCodeVisitNode *pare
 uint32_t sqlKindOfType(const DDS_TypeCode *tc);
 // Whether a member is a plain optional one (neither required nor key).
 bool sqlIsOptionalMember(const DDS_TypeCode *tc, uint32_t index);
+// The settings a compile works with: the filter data's (the defaults
+// when there is none), alignments left at 0 given their defaults.
+DDS_SqlFilterGeneratorQos sqlSettingsInForce(const DDS_SqlFilterGeneratorQos *filter_data);
 // Whether a member of the layout owns a block of its own (its slot is a
 // pointer): pointer members other than arrays, and optional members while
 // the legacy implementation is off.

@@ -4,7 +4,8 @@
 // writer decides per sample which readers it passes.  The answer depends
 // on that GUID alone, so it is cached per GUID value (a bounded number of
 // values, the least recently used one reused) until a reader's filter
-// changes.
+// changes.  When the filter allows deserialization the writer also keeps
+// a filter-side type support of its own, made at the first compile.
 //
 // The operations take no lock: one writer's state is used by one thread
 // at a time.
@@ -20,6 +21,8 @@
 #include "dds_c/dds_c_sqlfilter.h"
 #include "qolvcore/log.h"
 #include "runtime/log_private.h"
+#include "sqlfilter/sql_heap.h"
+#include "sqlfilter/sql_type_support.h"
 #include "sqlfilter/sql_types.h"
 #include "sqlfilter/sql_writer_filter.h"
 
@@ -82,6 +85,74 @@ const DDS_SqlFilterProgram *programOf(const void *compiled) {
     return static_cast<const DDS_SqlFilterProgram *>(compiled);
 }
 
+const char *const COMPILE_METHOD = "DDS_SqlFilter_writerCompile";
+
+void creationFailed(const char *what) { DDSLog_exception(SUBMODULE, COMPILE_METHOD, ZUV_LOG_CREATION_FAILURE_s, what); }
+
+void getFailed(const char *what) { DDSLog_exception(SUBMODULE, COMPILE_METHOD, ZUV_LOG_GET_FAILURE_s, what); }
+
+void deleteTypeSupport(DDS_SqlTypeSupport *support) {
+    if (support == nullptr) return;
+    DDS_SqlTypeSupport_GlobalUnionMap_delete(support->union_map);
+    support->union_map = nullptr;
+    DDS_SqlTypeSupport_finalize(support);
+    sqlDeleteRecord(support);
+}
+
+// Making the writer's type support: what it holds until it ends.  The
+// dynamic type always goes, the FilterSample type code unless the type
+// support kept it, the rest only when the making failed.
+struct TypeSupportMaking {
+    DDS_SqlFilterGeneratorQos qos;
+    DDS_SqlTypeSupportGlobalUnionMap *unionMap = nullptr;
+    DDS_SqlTypeSupport *record = nullptr;
+    DDS_TypeCode *filterSample = nullptr;
+    DDS_SqlTypeSupport_DynamicType *dynamicType = nullptr;
+
+    ~TypeSupportMaking() {
+        DDS_SqlTypeSupport_GlobalUnionMap_delete(unionMap);
+        if (record != nullptr) sqlDeleteRecord(record);
+        if (dynamicType != nullptr) DDS_SqlTypeSupport_delete_dynamic_type(dynamicType);
+        if (filterSample != nullptr) DDS_SqlFilter_deleteFilterSampleTypecode(filterSample);
+    }
+
+    bool typeOf(const DDS_TypeCode *type, const char *expression) {
+        unionMap = DDS_SqlTypeSupport_GlobalUnionMap_new();
+        if (unionMap == nullptr) return creationFailed("global_map"), false;
+        record = sqlNewRecord<DDS_SqlTypeSupport>("struct DDS_SqlTypePlugin");
+        if (record == nullptr) return creationFailed("sql type plugin"), false;
+        if (DDS_TypeCodeFactory_get_instance() == nullptr) return getFailed("typecode factory"), false;
+        filterSample = DDS_SqlFilter_createFilterSampleTypecode(type, expression, 2);
+        if (filterSample == nullptr) return getFailed("filter sample typeCode"), false;
+        dynamicType = DDS_SqlTypeSupport_create_dynamic_type(filterSample, qos.alignment, unionMap, DDS_BOOLEAN_FALSE);
+        if (dynamicType == nullptr) return creationFailed("dynamic type"), false;
+        return true;
+    }
+
+    bool initialize() {
+        const DDS_SqlTypeSupportBufferSettings buffers{
+            qos.deserialized_sample_min_buffer_size,
+            qos.deserialized_sample_trim_to_size != 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE};
+        if (!DDS_SqlTypeSupport_initialize(record, unionMap, dynamicType, &buffers, qos.sample_settings)) {
+            return creationFailed("dynamic type plugin"), false;
+        }
+        unionMap = nullptr;  // the type support's now
+        if (record->filter_sample_type_code == filterSample) filterSample = nullptr;
+        if (DDS_SqlTypeSupport_legacy_impl_initialization_is_enabled() &&
+            !DDS_SqlTypeSupport_initialize_legacy_sample(record)) {
+            deleteTypeSupport(take());
+            return creationFailed("dynamic type plugin"), false;
+        }
+        return true;
+    }
+
+    DDS_SqlTypeSupport *take() {
+        DDS_SqlTypeSupport *made = record;
+        record = nullptr;
+        return made;
+    }
+};
+
 }  // namespace
 
 struct DDS_SqlFilterWriterFilterData {
@@ -95,10 +166,24 @@ struct DDS_SqlFilterWriterFilterData {
     std::vector<DDS_Cookie_t> lent;  // the result's elements
     DDS_CookieSeq result = DDS_SEQUENCE_INITIALIZER;
     DDS_UnsignedLongLong filterRuns = 0;
+    DDS_SqlTypeSupport *typeSupport = nullptr;  // made at the first compile
 
     ~DDS_SqlFilterWriterFilterData() {
+        deleteTypeSupport(typeSupport);
         if (!DDS_CookieSeq_has_ownership(&result)) DDS_CookieSeq_unloan(&result);
         for (auto &r : readers) release(*r.second);
+    }
+
+    // The writer's type support, made once when the filter allows
+    // deserialization; false when making it failed (already logged).
+    bool assertTypeSupport(const void *filter_data, const DDS_TypeCode *type, const char *expression) {
+        if (typeSupport != nullptr) return true;
+        TypeSupportMaking making;
+        making.qos = sqlSettingsInForce(static_cast<const DDS_SqlFilterGeneratorQos *>(filter_data));
+        if (making.qos.deserialization_support == 0) return true;
+        if (!making.typeOf(type, expression) || !making.initialize()) return false;
+        typeSupport = making.take();
+        return true;
     }
 
     void release(ReaderData &r) {
@@ -264,6 +349,9 @@ DDS_ReturnCode_t DDS_SqlFilter_writerCompile(void *filter_data, void *writer_fil
     bool writerSide = program->guid_only != 0;
     if (writerSide && self->guidMemberId == 0) self->guidMemberId = program->guid_member_id;
     if (writerSide && self->guidMemberId != program->guid_member_id) writerSide = false;
+    // A reader the writer cannot make its type support for is left to
+    // filter on its own.
+    if (!self->assertTypeSupport(filter_data, type_code, expression)) writerSide = false;
     const Key key = keyOf(cookie);
     if (writerSide && self->keep(key, compiled)) {
         property->writer_side_filter_optimization = DDS_BOOLEAN_TRUE;
@@ -297,7 +385,10 @@ DDS_CookieSeq *DDS_SqlFilter_writerEvaluate(void *, void *writer_filter_data, co
 
 DDS_CookieSeq *DDS_SqlFilter_writerEvaluateOnSerialized(void *filter_data, void *writer_filter_data, const void *,
                                                         const DDS_FilterSampleInfo *meta_data) {
-    // The writer filters only on sample information: no sample needed.
+    // The writer filters only on sample information: no sample needed,
+    // and none left over from an earlier one.
+    auto *self = static_cast<DDS_SqlFilterWriterFilterData *>(writer_filter_data);
+    if (self != nullptr && self->typeSupport != nullptr) self->typeSupport->sample = nullptr;
     return DDS_SqlFilter_writerEvaluate(filter_data, writer_filter_data, nullptr, meta_data);
 }
 
@@ -307,6 +398,10 @@ void DDS_SqlFilter_writerReturnLoan(void *, void *, DDS_CookieSeq *cookies) {
 
 DDS_UnsignedLongLong DDS_SqlFilter_writerFilterRunCountI(const DDS_SqlFilterWriterFilterData *self) {
     return self->filterRuns;
+}
+
+DDS_Boolean DDS_SqlFilter_writerHasTypeSupportI(const DDS_SqlFilterWriterFilterData *self) {
+    return self->typeSupport != nullptr ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
 DDS_Long DDS_SqlFilter_writerCacheSizeI(const DDS_SqlFilterWriterFilterData *self) {

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "dds_c/dds_c.h"
+#include "qolvcore/osapi.h"
 #include "sqlfilter/sql_writer_filter.h"
+#include "test_support.h"
 
 namespace {
 
@@ -33,9 +35,9 @@ protected:
     void SetUp() override { attach(nullptr); }
     void TearDown() override { DDS_SqlFilter_writerDetach(nullptr, writer); }
     void attach(const int32_t *settings) {
-        if (writer != nullptr) DDS_SqlFilter_writerDetach(nullptr, writer);
+        if (writer != nullptr) DDS_SqlFilter_writerDetach(filterData, writer);
         writer = nullptr;
-        ASSERT_EQ(DDS_SqlFilter_writerAttach(nullptr, &writer, const_cast<int32_t *>(settings)), DDS_RETCODE_OK);
+        ASSERT_EQ(DDS_SqlFilter_writerAttach(filterData, &writer, const_cast<int32_t *>(settings)), DDS_RETCODE_OK);
     }
     // Compiles the reader's expression; the two flags.
     DDS_ExpressionProperty compile(DDS_Octet reader, const std::string &expression) {
@@ -44,7 +46,7 @@ protected:
         DDS_Cookie_t cookie = DDS_COOKIE_DEFAULT;
         EXPECT_TRUE(DDS_OctetSeq_loan_contiguous(&cookie.value, octets, 16, 16));
         DDS_ExpressionProperty p{DDS_BOOLEAN_TRUE, DDS_BOOLEAN_TRUE};
-        EXPECT_EQ(DDS_SqlFilter_writerCompile(nullptr, writer, &p, expression.c_str(), nullptr,
+        EXPECT_EQ(DDS_SqlFilter_writerCompile(filterData, writer, &p, expression.c_str(), nullptr,
                                               DDS_KeyedString_get_typecode(), nullptr, &cookie),
                   DDS_RETCODE_OK);
         DDS_OctetSeq_unloan(&cookie.value);
@@ -77,11 +79,15 @@ protected:
         EXPECT_EQ(DDS_CookieSeq_get_length(cookies), 0);
         return out;
     }
+    bool hasTypeSupport() const {
+        return DDS_SqlFilter_writerHasTypeSupportI(static_cast<DDS_SqlFilterWriterFilterData *>(writer));
+    }
     DDS_UnsignedLongLong runs() const {
         return DDS_SqlFilter_writerFilterRunCountI(static_cast<DDS_SqlFilterWriterFilterData *>(writer));
     }
 
     void *writer = nullptr;
+    void *filterData = nullptr;  // the default settings
 };
 
 TEST_F(WriterFilterTest, ReadersFilteringOnTheirOwnGuidAreAnsweredFromTheCache) {
@@ -174,6 +180,97 @@ TEST_F(WriterFilterTest, SerializedSamplesAreDecidedByTheInformationAlone) {
     cookies = DDS_SqlFilter_writerEvaluate(nullptr, writer, nullptr, nullptr);
     ASSERT_NE(cookies, nullptr);
     EXPECT_EQ(DDS_CookieSeq_get_length(cookies), 0);
+}
+
+// The writer's own filter-side type support: made by the first compile
+// when the settings allow deserialization, and kept until detach.
+TEST_F(WriterFilterTest, TheTypeSupportIsMadeOnceWhenDeserializationIsAllowed) {
+    struct Case {
+        DDS_Long deserializationSupport;
+        bool made;
+    } cases[] = {{1, true}, {0, false}};
+    for (const Case &c : cases) {
+        DDS_SqlFilterGeneratorQos settings = DDS_SQLFILTER_QOS_DEFAULT;
+        settings.deserialization_support = c.deserializationSupport;
+        filterData = &settings;
+        attach(nullptr);
+        // An expression that does not compile makes nothing.
+        EXPECT_FALSE(compile(1, "no such thing").writer_side_filter_optimization);
+        EXPECT_FALSE(hasTypeSupport());
+        EXPECT_TRUE(compile(1, ownGuidFilter(guidEndingWith(1))).writer_side_filter_optimization);
+        EXPECT_EQ(hasTypeSupport(), c.made) << c.deserializationSupport;
+        EXPECT_TRUE(compile(2, ownGuidFilter(guidEndingWith(2))).writer_side_filter_optimization);
+        EXPECT_EQ(hasTypeSupport(), c.made) << c.deserializationSupport;
+        EXPECT_EQ(passedFor(guidEndingWith(2)), (std::vector<int>{2}));
+        DDS_SqlFilter_writerDetach(filterData, writer);
+        writer = nullptr;
+        filterData = nullptr;
+    }
+}
+
+TEST_F(WriterFilterTest, DetachFreesTheTypeSupportAndEverythingElse) {
+    // Warm the process-wide type codes first: they live for the process.
+    ASSERT_TRUE(compile(1, ownGuidFilter(guidEndingWith(1))).writer_side_filter_optimization);
+    attach(nullptr);
+    qolvtest::HeapCheck heap;
+    ASSERT_TRUE(compile(1, ownGuidFilter(guidEndingWith(1))).writer_side_filter_optimization);
+    ASSERT_TRUE(compile(2, ownGuidFilter(guidEndingWith(2))).writer_side_filter_optimization);
+    ASSERT_TRUE(hasTypeSupport());
+    DDS_FilterSampleInfo info = DDS_FILTERSAMPLEINFO_DEFAULT;
+    info.related_reader_guid = guidEndingWith(2);
+    DDS_CookieSeq *cookies = DDS_SqlFilter_writerEvaluateOnSerialized(nullptr, writer, nullptr, &info);
+    ASSERT_NE(cookies, nullptr);
+    ASSERT_EQ(DDS_CookieSeq_get_length(cookies), 1);
+    EXPECT_EQ(*DDS_OctetSeq_get_reference(&DDS_CookieSeq_get_reference(cookies, 0)->value, 0), 2);
+    DDS_SqlFilter_writerReturnLoan(nullptr, writer, cookies);
+    DDS_SqlFilter_writerDetach(nullptr, writer);
+    writer = nullptr;
+}
+
+uint64_t allocationsSoFar() {
+    ZUVOsapiHeapStats stats{};
+    ZUVOsapiHeap_getStats(&stats);
+    return stats.totalAllocations;
+}
+
+// Whichever allocation of the compile or of the type support fails, the
+// reader is left to filter on its own and nothing is kept.
+TEST_F(WriterFilterTest, ATypeSupportThatCannotBeMadeLeavesTheReaderToItself) {
+    ASSERT_TRUE(compile(1, ownGuidFilter(guidEndingWith(1))).writer_side_filter_optimization);
+    attach(nullptr);
+    qolvtest::HeapCheck heap;
+    const char *failures[] = {"creation failure: global_map",          "creation failure: sql type plugin",
+                              "get failure: filter sample typeCode",   "creation failure: dynamic type",
+                              "creation failure: dynamic type plugin", "get failure: typecode factory"};
+    // How many allocations a compile that makes the type support takes.
+    attach(nullptr);
+    const uint64_t before = allocationsSoFar();
+    ASSERT_TRUE(compile(1, ownGuidFilter(guidEndingWith(1))).writer_side_filter_optimization);
+    const uint64_t allocations = allocationsSoFar() - before;
+    ASSERT_TRUE(hasTypeSupport());
+    int failedMakings = 0;
+    for (uint64_t n = 1; n <= allocations; ++n) {
+        attach(nullptr);
+        qolvtest::LogCapture log;
+        DDS_ExpressionProperty p{};
+        {
+            qolvtest::FailAllocation fail(n);
+            p = compile(1, ownGuidFilter(guidEndingWith(1)));
+        }
+        bool logged = false;
+        for (const char *f : failures) logged = logged || log.contains(f);
+        if (logged) {
+            ++failedMakings;
+            EXPECT_FALSE(hasTypeSupport()) << n;
+            EXPECT_FALSE(p.writer_side_filter_optimization) << n;
+            EXPECT_EQ(passedFor(guidEndingWith(1)), (std::vector<int>{})) << n;
+        }
+        // Some allocations may fail without harm; any success is whole.
+        EXPECT_EQ(hasTypeSupport(), p.writer_side_filter_optimization != DDS_BOOLEAN_FALSE) << n;
+    }
+    EXPECT_GT(failedMakings, 0);
+    DDS_SqlFilter_writerDetach(nullptr, writer);
+    writer = nullptr;
 }
 
 }  // namespace
