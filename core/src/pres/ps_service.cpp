@@ -68,7 +68,10 @@ void registerService(PRESPsService *self) {
     r.hooks[prefixOf(self->participant->guid)] = self->hook;
 }
 
-void setHookListener(PRESPsService *self, const PRESPsServiceStatusListener *listener);
+void setHookListener(PRESPsService *self, const PRESPsServiceStatusListener *listener) {
+    std::lock_guard<std::recursive_mutex> lock(self->hook->mutex);
+    self->hook->listener = listener;
+}
 
 void unregisterService(PRESPsService *self) {
     {
@@ -78,11 +81,6 @@ void unregisterService(PRESPsService *self) {
         if (it != r.hooks.end() && it->second == self->hook) r.hooks.erase(it);
     }
     setHookListener(self, nullptr);
-}
-
-void setHookListener(PRESPsService *self, const PRESPsServiceStatusListener *listener) {
-    std::lock_guard<std::recursive_mutex> lock(self->hook->mutex);
-    self->hook->listener = listener;
 }
 
 std::shared_ptr<StatusHook> hookOf(const PRESGuid &participant) {
