@@ -4,7 +4,11 @@
 // takes the library's participant away.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -118,6 +122,10 @@ bool contains(const std::string &text, const std::string &part) { return text.fi
 class BundledMonitoring : public ::testing::Test {
 protected:
     void SetUp() override {
+        start([](ZUV_MonitoringProperty_t *) {});
+    }
+    // Starts monitoring with fast periods and what the test changes.
+    void start(const std::function<void(ZUV_MonitoringProperty_t *)> &change) {
         ASSERT_NE(factory_ = DDS_DomainParticipantFactory_get_instance(), nullptr);
         ZUV_Monitoring_initialize();
         collector_ = DDS_DomainParticipantFactory_create_participant(factory_, 2, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr,
@@ -132,7 +140,9 @@ protected:
         property.periodic.polling_period = fast;
         property.event.publication_period = fast;
         property.logging.publication_period = fast;
+        change(&property);
         ASSERT_TRUE(ZUV_Monitoring_enable_with_property(factory_, &property, nullptr));
+        ZUV_MonitoringProperty_t_finalize(&property);
     }
     void TearDown() override {
         ZUV_Monitoring_disable();
@@ -156,15 +166,16 @@ protected:
         writer_ = DDS_DomainParticipant_create_datawriter(application_, topic, &DDS_DATAWRITER_QOS_DEFAULT, nullptr,
                                                           DDS_STATUS_MASK_NONE);
         ASSERT_NE(writer_, nullptr);
-        ASSERT_NE(DDS_DomainParticipant_create_datareader(application_, DDS_Topic_as_topicdescription(topic),
-                                                          &DDS_DATAREADER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE),
-                  nullptr);
+        reader_ = DDS_DomainParticipant_create_datareader(application_, DDS_Topic_as_topicdescription(topic),
+                                                          &DDS_DATAREADER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+        ASSERT_NE(reader_, nullptr);
     }
 
     DDS_DomainParticipantFactory *factory_ = nullptr;
     DDS_DomainParticipant *collector_ = nullptr;
     DDS_DomainParticipant *application_ = nullptr;
     DDS_DataWriter *writer_ = nullptr;
+    DDS_DataReader *reader_ = nullptr;
     std::unique_ptr<Collected> periodic_, event_, logging_;
 };
 
@@ -222,6 +233,108 @@ TEST_F(BundledMonitoring, SwitchingMonitoringOffTakesTheLibrarysParticipantAway)
     const ZUV_MonitoringResourceHandle h = DDS_DomainParticipant_as_entity(collector_)->monitoring_resource_handle;
     EXPECT_EQ(h.generation, before + 1);
     EXPECT_TRUE(ZUV_MonitoringResourceHandle_is_usable(&h));
+}
+
+// The cache, protocol and transport groups: the sample of each carries
+// the status members by their C names, within the value bound.
+TEST_F(BundledMonitoring, CacheProtocolAndTransportGroupsArePublishedWithTheirMembers) {
+    matchWriterAndReader();
+    DDS_KeyedStringDataWriter *typed = DDS_KeyedStringDataWriter_narrow(writer_);
+    ASSERT_EQ(DDS_KeyedStringDataWriter_write_string_w_key(typed, "k", "v", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+    const std::string writer = guidOf(DDS_DataWriter_as_entity(writer_));
+    const std::string reader = guidOf(DDS_DataReader_as_entity(reader_));
+    const std::string participant = guidOf(DDS_DomainParticipant_as_entity(application_));
+    struct Case {
+        std::string key;
+        const char *metric;
+        std::vector<const char *> members;
+    };
+    const Case cases[] = {
+        {writer + "/11", "DDS_DataWriterCacheStatus", {"\"alive_instance_count\":1", "\"sample_count_peak\":"}},
+        {writer + "/14",
+         "DDS_DataWriterProtocolStatus",
+         {"\"pushed_sample_count\":", "\"first_available_sample_sequence_number\":",
+          "\"first_unacknowledged_sample_subscription_handle\":\"", "\"received_nack_fragment_bytes\":"}},
+        {writer + "/16",
+         "DDS_ReliableWriterCacheChangedStatus",
+         {"\"cache_event_0\":{\"total_count\":", "\"queue_cumulative_count\":"}},
+        {reader + "/12", "DDS_DataReaderCacheStatus", {"\"alive_instance_count\":1", "\"compressed_sample_count\":"}},
+        {reader + "/15",
+         "DDS_DataReaderProtocolStatus",
+         {"\"received_sample_count\":", "\"last_committed_sample_sequence_number\":", "\"sent_nack_fragment_bytes\":"}},
+        {participant + "/24", "UDPv4SentBytesUtilization", {"\"periodMs\":", "\"count\":", "\"rate\":["}},
+    };
+    for (const Case &c : cases) {
+        const Received *found = nullptr;
+        periodic_->waitFor(
+            [&](const Received &r) {
+                if (r.key != c.key || !contains(r.value, c.members.front())) return false;
+                found = &r;
+                return true;
+            },
+            std::chrono::milliseconds(3000));
+        ASSERT_NE(found, nullptr) << c.key;
+        EXPECT_TRUE(contains(found->value, std::string("\"metric\":\"") + c.metric + "\"")) << found->value;
+        for (const char *member : c.members) EXPECT_TRUE(contains(found->value, member)) << found->value;
+        EXPECT_LT(found->value.size(), 2048u);
+    }
+}
+
+// The CPUs the thread of that name may run on; empty when there is none.
+std::set<int> cpusOfThread(const std::string &name) {
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        std::getline(comm, line);
+        if (line != name) continue;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(std::stoi(task.path().filename().string()), sizeof set, &set) != 0) return {};
+        std::set<int> cpus;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &set)) cpus.insert(cpu);
+        }
+        return cpus;
+    }
+    return {};
+}
+
+std::set<int> processCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof set, &set);
+    std::set<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &set)) cpus.insert(cpu);
+    }
+    return cpus;
+}
+
+class BundledMonitoringThreads : public BundledMonitoring {
+protected:
+    void SetUp() override {
+        cpu_ = *processCpus().begin();
+        start([this](ZUV_MonitoringProperty_t *p) {
+            DDS_LongSeq_ensure_length(&p->periodic.thread_setting.cpu_list, 1, 1);
+            *DDS_LongSeq_get_reference(&p->periodic.thread_setting.cpu_list, 0) = cpu_;
+            // Round robin over the list: a single thread takes its first CPU.
+            DDS_LongSeq_ensure_length(&p->logging.thread_setting.cpu_list, 2, 2);
+            *DDS_LongSeq_get_reference(&p->logging.thread_setting.cpu_list, 0) = cpu_;
+            *DDS_LongSeq_get_reference(&p->logging.thread_setting.cpu_list, 1) = cpu_ + 1;
+            p->logging.thread_setting.cpu_rotation = DDS_THREAD_SETTINGS_CPU_RR_ROTATION;
+            p->event.thread_setting.stack_size = 1 << 20;
+        });
+    }
+    int cpu_ = 0;
+};
+
+TEST_F(BundledMonitoringThreads, EachThreadRunsWhereItsSettingsSay) {
+    EXPECT_EQ(cpusOfThread("zuvMonPeriodic"), std::set<int>{cpu_});
+    EXPECT_EQ(cpusOfThread("zuvMonLogging"), std::set<int>{cpu_});
+    EXPECT_EQ(cpusOfThread("zuvMonEvent"), processCpus());
+    // The threads still publish.
+    EXPECT_TRUE(periodic_->waitFor([](const Received &r) { return contains(r.value, "\"class\":\"DP\""); },
+                                   std::chrono::milliseconds(2000)));
 }
 
 }  // namespace

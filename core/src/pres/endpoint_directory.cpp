@@ -37,17 +37,34 @@ bool EndpointDirectory::matchedLocked(const LocalWriter *writer, const LocalRead
                      Pair(const_cast<LocalWriter *>(writer), const_cast<LocalReader *>(reader))) != matches_.end();
 }
 
+EndpointDirectory::PairReport::~PairReport() {
+    std::vector<PairEvent> events;
+    {
+        std::lock_guard<std::mutex> lock(directory_->mutex_);
+        events.swap(directory_->pairEvents_);
+    }
+    reportPairEvents(events);
+}
+
+void EndpointDirectory::notePair(PairEvent::Kind kind, const PRESGuid &local, const PRESGuid &other) {
+    pairEvents_.push_back(PairEvent{kind, local, other, {}});
+}
+
 void EndpointDirectory::connect(LocalWriter *writer, LocalReader *reader) {
     // The reader knows the writer before its first sample arrives.
     reader->attachWriter(WriterInfo{writer->guid(), writer->ownershipStrength()}, writer->isAlive());
     writer->attachReader(reader);
     matches_.emplace_back(writer, reader);
+    notePair(PairEvent::Kind::kNewMatch, writer->guid(), reader->guid());
+    notePair(PairEvent::Kind::kNewMatch, reader->guid(), writer->guid());
 }
 
 void EndpointDirectory::disconnect(LocalWriter *writer, LocalReader *reader) {
     writer->detachReader(reader);
     reader->detachWriter(writer->guid(), writer->isAlive());
     matches_.erase(std::remove(matches_.begin(), matches_.end(), Pair(writer, reader)), matches_.end());
+    notePair(PairEvent::Kind::kDeletedMatch, writer->guid(), reader->guid());
+    notePair(PairEvent::Kind::kDeletedMatch, reader->guid(), writer->guid());
 }
 
 void EndpointDirectory::evaluate(LocalWriter *writer, LocalReader *reader) {
@@ -71,6 +88,7 @@ void EndpointDirectory::evaluate(LocalWriter *writer, LocalReader *reader) {
 }
 
 void EndpointDirectory::addWriter(LocalWriter *writer) {
+    PairReport report(this);
     std::lock_guard<std::mutex> lock(mutex_);
     writers_.push_back(writer);
     for (LocalReader *r : readers_) evaluate(writer, r);
@@ -80,6 +98,7 @@ void EndpointDirectory::addWriter(LocalWriter *writer) {
 }
 
 void EndpointDirectory::addReader(LocalReader *reader) {
+    PairReport report(this);
     std::lock_guard<std::mutex> lock(mutex_);
     readers_.push_back(reader);
     for (LocalWriter *w : writers_) evaluate(w, reader);
@@ -89,6 +108,7 @@ void EndpointDirectory::addReader(LocalReader *reader) {
 }
 
 void EndpointDirectory::removeWriter(LocalWriter *writer) {
+    PairReport report(this);
     std::lock_guard<std::mutex> lock(mutex_);
     for (LocalReader *r : readers_) {
         if (matchedLocked(writer, r)) disconnect(writer, r);
@@ -102,6 +122,7 @@ void EndpointDirectory::removeWriter(LocalWriter *writer) {
 
 void EndpointDirectory::removeReader(LocalReader *reader) {
     reader->close();
+    PairReport report(this);
     std::lock_guard<std::mutex> lock(mutex_);
     for (LocalWriter *w : writers_) {
         if (matchedLocked(w, reader)) disconnect(w, reader);
@@ -114,6 +135,7 @@ void EndpointDirectory::removeReader(LocalReader *reader) {
 }
 
 void EndpointDirectory::updateWriter(LocalWriter *writer, const EndpointDescriptor &descriptor) {
+    PairReport report(this);
     std::lock_guard<std::mutex> lock(mutex_);
     writer->descriptor_ = descriptor;
     for (LocalReader *r : readers_) evaluate(writer, r);
@@ -122,6 +144,7 @@ void EndpointDirectory::updateWriter(LocalWriter *writer, const EndpointDescript
 }
 
 void EndpointDirectory::updateReader(LocalReader *reader, const EndpointDescriptor &descriptor) {
+    PairReport report(this);
     std::lock_guard<std::mutex> lock(mutex_);
     reader->descriptor_ = descriptor;
     for (LocalWriter *w : writers_) evaluate(w, reader);
@@ -130,18 +153,21 @@ void EndpointDirectory::updateReader(LocalReader *reader, const EndpointDescript
 }
 
 void EndpointDirectory::updatePartitions(LocalWriter *writer, const std::vector<std::string> &partitions) {
+    PairReport report(this);
     std::lock_guard<std::mutex> lock(mutex_);
     writer->descriptor_.partitions = partitions;
     for (LocalReader *r : readers_) evaluate(writer, r);
 }
 
 void EndpointDirectory::updatePartitions(LocalReader *reader, const std::vector<std::string> &partitions) {
+    PairReport report(this);
     std::lock_guard<std::mutex> lock(mutex_);
     reader->descriptor_.partitions = partitions;
     for (LocalWriter *w : writers_) evaluate(w, reader);
 }
 
 void EndpointDirectory::rematchAll() {
+    PairReport report(this);
     std::lock_guard<std::mutex> lock(mutex_);
     for (LocalWriter *w : writers_) {
         for (LocalReader *r : readers_) evaluate(w, r);

@@ -7,6 +7,8 @@
 #ifndef QOLVCORE_PRES_ENDPOINT_DIRECTORY_H
 #define QOLVCORE_PRES_ENDPOINT_DIRECTORY_H
 
+#include <array>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +18,7 @@
 #include "pres/local_reader.h"
 #include "pres/local_writer.h"
 #include "pres/matching.h"
+#include "pres/pair_events.h"
 #include "pres/remote_endpoints.h"
 
 namespace zuv::pres {
@@ -84,7 +87,25 @@ public:
     size_t readerCount();
 
 private:
+    // Declared before a public operation's lock: once the lock is given
+    // back, reports the pairs that came or went meanwhile.
+    class PairReport {
+    public:
+        explicit PairReport(EndpointDirectory *directory) : directory_(directory) {}
+        ~PairReport();
+        PairReport(const PairReport &) = delete;
+        PairReport &operator=(const PairReport &) = delete;
+
+    private:
+        EndpointDirectory *directory_;
+    };
     using Pair = std::pair<LocalWriter *, LocalReader *>;
+    using LocatorKey = std::pair<const LocalEndpoint *, std::array<uint8_t, 24>>;
+    // Under mutex_: a matching pair of the local endpoint came or went.
+    void notePair(PairEvent::Kind kind, const PRESGuid &local, const PRESGuid &other);
+    // Under mutex_: a local writer starts or stops sending to the remote
+    // reader's locators; a locator counts once however many readers share it.
+    void noteLocators(const LocalEndpoint *writer, const RemoteEndpointProxy &reader, bool added);
     // Under mutex_: matches or unmatches the pair as the rules say now.
     void evaluate(LocalWriter *writer, LocalReader *reader);
     void connect(LocalWriter *writer, LocalReader *reader);
@@ -112,6 +133,8 @@ private:
     std::vector<RemotePair> remoteIncompatible_;
     TypeMatcher types_;
     IgnoreFilter ignore_;
+    std::vector<PairEvent> pairEvents_;  // not reported yet
+    std::map<LocatorKey, int> writerLocators_;
 };
 
 }  // namespace zuv::pres

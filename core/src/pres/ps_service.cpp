@@ -1,11 +1,27 @@
 // The publish-subscribe service of a participant: its property, listener,
 // monitoring status listener and the count of its writer and reader groups.
+#include <array>
 #include <atomic>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 
 #include "pres/listener_engine.h"
+#include "pres/pair_events.h"
 #include "pres/participant_private.h"
+
+namespace {
+
+// The status listener, shared with the registry of services so that a
+// report in flight finishes before the listener is replaced or the service
+// goes (its mutex is held across the report).
+struct StatusHook {
+    std::recursive_mutex mutex;
+    const PRESPsServiceStatusListener *listener = nullptr;
+};
+
+}  // namespace
 
 struct PRESPsService {
     PRESParticipant *participant = nullptr;
@@ -17,7 +33,7 @@ struct PRESPsService {
     bool shutDown = false;
     const void *listener = nullptr;
     uint32_t mask = 0;
-    const PRESPsServiceStatusListener *statusListener = nullptr;
+    std::shared_ptr<StatusHook> hook = std::make_shared<StatusHook>();
     int32_t groups[2] = {0, 0};      // writer, reader groups
     int32_t userGroups[2] = {0, 0};  // of which the application's
     std::atomic<uint64_t> spinPerUsec{0};
@@ -28,6 +44,79 @@ namespace {
 void setReason(int *failReason, int reason) {
     if (failReason != nullptr) {
         *failReason = reason;
+    }
+}
+
+using Prefix = std::array<uint32_t, 3>;
+
+// The services of the process by their participant's GUID prefix.
+struct ServiceRegistry {
+    std::mutex mutex;
+    std::map<Prefix, std::shared_ptr<StatusHook>> hooks;
+};
+
+ServiceRegistry &services() {
+    static ServiceRegistry *r = new ServiceRegistry();  // lives as long as the process
+    return *r;
+}
+
+Prefix prefixOf(const PRESGuid &g) { return {g.hostId, g.appId, g.instanceId}; }
+
+void registerService(PRESPsService *self) {
+    ServiceRegistry &r = services();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.hooks[prefixOf(self->participant->guid)] = self->hook;
+}
+
+void setHookListener(PRESPsService *self, const PRESPsServiceStatusListener *listener) {
+    std::lock_guard<std::recursive_mutex> lock(self->hook->mutex);
+    self->hook->listener = listener;
+}
+
+void unregisterService(PRESPsService *self) {
+    {
+        ServiceRegistry &r = services();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        auto it = r.hooks.find(prefixOf(self->participant->guid));
+        if (it != r.hooks.end() && it->second == self->hook) r.hooks.erase(it);
+    }
+    setHookListener(self, nullptr);
+}
+
+std::shared_ptr<StatusHook> hookOf(const PRESGuid &participant) {
+    ServiceRegistry &r = services();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    auto it = r.hooks.find(prefixOf(participant));
+    return it != r.hooks.end() ? it->second : nullptr;
+}
+
+// The GUID as the sixteen octets of the wire (each word big-endian).
+std::array<uint8_t, 16> octetsOf(const PRESGuid &g) {
+    const uint32_t words[4] = {g.hostId, g.appId, g.instanceId, g.objectId};
+    std::array<uint8_t, 16> out{};
+    for (size_t i = 0; i < 16; ++i) out[i] = static_cast<uint8_t>(words[i / 4] >> (24 - 8 * (i % 4)));
+    return out;
+}
+
+void report(const PRESPsServiceStatusListener &l, const zuv::pres::PairEvent &e) {
+    using Kind = zuv::pres::PairEvent::Kind;
+    const std::array<uint8_t, 16> local = octetsOf(e.local);
+    const std::array<uint8_t, 16> other = octetsOf(e.other);
+    switch (e.kind) {
+        case Kind::kNewMatch:
+            if (l.onNewMatchingPair != nullptr) l.onNewMatchingPair(l.listenerData, local.data(), other.data());
+            break;
+        case Kind::kDeletedMatch:
+            if (l.onDeletedMatchingPair != nullptr) l.onDeletedMatchingPair(l.listenerData, local.data(), other.data());
+            break;
+        case Kind::kNewLocator:
+            if (l.onNewWriterLocatorPair != nullptr) l.onNewWriterLocatorPair(l.listenerData, local.data(), &e.locator);
+            break;
+        case Kind::kDeletedLocator:
+            if (l.onDeletedWriterLocatorPair != nullptr) {
+                l.onDeletedWriterLocatorPair(l.listenerData, local.data(), &e.locator);
+            }
+            break;
     }
 }
 
@@ -71,6 +160,7 @@ PRESPsService *PRESPsService_new(int *failReason, PRESParticipant *participant, 
         setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
         return nullptr;
     }
+    registerService(self);
     return self;
 }
 
@@ -102,9 +192,11 @@ int PRESPsService_shutdown(PRESPsService *self, int *failReason, REDAWorker *) {
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
         return 0;
     }
-    std::lock_guard<std::mutex> lock(self->mutex);
-    self->shutDown = true;
-    self->statusListener = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->shutDown = true;
+    }
+    setHookListener(self, nullptr);
     return 1;
 }
 
@@ -112,6 +204,7 @@ int PRESPsService_delete(PRESPsService *self, int *, REDAWorker *) {
     if (self == nullptr) {
         return 1;
     }
+    unregisterService(self);
     zuv::pres::detachService(self->participant, self);
     delete self;
     return 1;
@@ -143,8 +236,7 @@ int PRESPsService_setStatusListener(PRESPsService *self, const PRESPsServiceStat
     if (self == nullptr) {
         return 0;
     }
-    std::lock_guard<std::mutex> lock(self->mutex);
-    self->statusListener = listener;
+    setHookListener(self, listener);
     return 1;
 }
 
@@ -152,9 +244,8 @@ const PRESPsServiceStatusListener *PRESPsService_getStatusListener(const PRESPsS
     if (self == nullptr) {
         return nullptr;
     }
-    auto *s = const_cast<PRESPsService *>(self);
-    std::lock_guard<std::mutex> lock(s->mutex);
-    return s->statusListener;
+    std::lock_guard<std::recursive_mutex> lock(self->hook->mutex);
+    return self->hook->listener;
 }
 
 int PRESPsService_addGroup(PRESPsService *self, uint8_t kind, int userGroup) {
@@ -252,6 +343,19 @@ const void *serviceListenerOf(PRESParticipant *participant, uint32_t *mask) {
     std::lock_guard<std::mutex> lock(service->mutex);
     *mask = service->mask;
     return service->listener;
+}
+
+}  // namespace zuv::pres
+
+namespace zuv::pres {
+
+void reportPairEvents(const std::vector<PairEvent> &events) {
+    for (const PairEvent &e : events) {
+        const std::shared_ptr<StatusHook> hook = hookOf(e.local);
+        if (hook == nullptr) continue;
+        std::lock_guard<std::recursive_mutex> lock(hook->mutex);
+        if (hook->listener != nullptr) report(*hook->listener, e);
+    }
 }
 
 }  // namespace zuv::pres

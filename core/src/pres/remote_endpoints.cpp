@@ -157,10 +157,12 @@ void EndpointDirectory::evaluateRemote(LocalEndpoint *local, RemoteEndpointProxy
     if (match && !was) {
         if (localWriter) {
             static_cast<LocalWriter *>(local)->attachRemoteReader(*remote);
+            noteLocators(local, *remote, true);
         } else {
             static_cast<LocalReader *>(local)->attachRemoteWriter(*remote);
         }
         remoteMatches_.push_back(pair);
+        notePair(PairEvent::Kind::kNewMatch, local->guid(), remote->guid);
     }
     if (!match && was) disconnectRemote(local, remote);
 }
@@ -169,11 +171,30 @@ void EndpointDirectory::disconnectRemote(LocalEndpoint *local, RemoteEndpointPro
     if (local->kind() == LocalEndpoint::Kind::kWriter) {
         static_cast<LocalWriter *>(local)->detachRemoteReader(remote->guid,
                                                               remote->descriptor.qos.reliability == kReliable);
+        noteLocators(local, *remote, false);
     } else {
         // Counted alive while matched: its instances lose it as a writer.
         static_cast<LocalReader *>(local)->detachRemoteWriter(remote->guid, true);
     }
     std::erase(remoteMatches_, RemotePair(local, remote));
+    notePair(PairEvent::Kind::kDeletedMatch, local->guid(), remote->guid);
+}
+
+void EndpointDirectory::noteLocators(const LocalEndpoint *writer, const RemoteEndpointProxy &reader, bool added) {
+    for (const PRESLocator &l : reader.locators) {
+        LocatorKey key{writer, {}};
+        std::memcpy(key.second.data(), &l.kind, 4);
+        std::memcpy(key.second.data() + 4, l.address, 16);
+        std::memcpy(key.second.data() + 20, &l.port, 4);
+        int &count = writerLocators_[key];
+        count += added ? 1 : -1;
+        if (added && count == 1) {
+            pairEvents_.push_back(PairEvent{PairEvent::Kind::kNewLocator, writer->guid(), {}, l});
+        } else if (!added && count <= 0) {
+            writerLocators_.erase(key);
+            pairEvents_.push_back(PairEvent{PairEvent::Kind::kDeletedLocator, writer->guid(), {}, l});
+        }
+    }
 }
 
 void EndpointDirectory::evaluateRemotes(LocalEndpoint *local) {
@@ -190,6 +211,7 @@ void EndpointDirectory::dropRemote(std::vector<std::unique_ptr<RemoteEndpointPro
 }
 
 void EndpointDirectory::addRemote(const RemoteEndpointProxy &proxy) {
+    PairReport report(this);
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = std::find_if(remotes_.begin(), remotes_.end(),
                            [&](const auto &r) { return r->guid == proxy.guid && samePrefix(r->owner, proxy.owner); });
@@ -211,6 +233,7 @@ void EndpointDirectory::addRemote(const RemoteEndpointProxy &proxy) {
 }
 
 void EndpointDirectory::removeRemote(const PRESGuid &owner, const PRESGuid &endpoint) {
+    PairReport report(this);
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = std::find_if(remotes_.begin(), remotes_.end(),
                            [&](const auto &r) { return r->guid == endpoint && samePrefix(r->owner, owner); });
@@ -218,6 +241,7 @@ void EndpointDirectory::removeRemote(const PRESGuid &owner, const PRESGuid &endp
 }
 
 void EndpointDirectory::removeRemotesOf(const PRESGuid &owner, const PRESGuid &participant) {
+    PairReport report(this);
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto it = remotes_.begin(); it != remotes_.end();) {
         if (samePrefix((*it)->owner, owner) && samePrefix((*it)->guid, participant)) {
@@ -231,6 +255,7 @@ void EndpointDirectory::removeRemotesOf(const PRESGuid &owner, const PRESGuid &p
 }
 
 void EndpointDirectory::removeRemotesOfOwner(const PRESGuid &owner) {
+    PairReport report(this);
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto it = remotes_.begin(); it != remotes_.end();) {
         if (samePrefix((*it)->owner, owner)) {

@@ -137,6 +137,15 @@ typedef struct ZUV_MonitoringResourceForwarder {
     ZUV_MonitoringReturnMetricGroupFunction return_metric_group_function; /* may be null */
 } ZUV_MonitoringResourceForwarder;
 
+/* One transport-utilisation metric group of a participant: the traffic
+ * over the period since the previous reading and its rate per second
+ * (the same rate three times). */
+typedef struct ZUV_MonitoringTransportUtilization {
+    DDS_UnsignedLong periodMs;
+    DDS_UnsignedLongLong count;
+    float rate[3];
+} ZUV_MonitoringTransportUtilization;
+
 /* Resource class identifiers. */
 #define ZUV_MONITORING_RESOURCE_CLASS_PARTICIPANT 0x05EA8ECBu
 #define ZUV_MONITORING_RESOURCE_CLASS_TOPIC       0x0C689B9Du

@@ -402,10 +402,22 @@ DDS_ReturnCode_t enableContainedEntities(Enable &e, int autoEnable) {
         DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_CREATION_FAILURE_s, "enable");
         return e.failLate(DDS_RETCODE_ERROR);
     }
+    // The walks over the contained entities take their tables' locks,
+    // which creating an entity takes before the participant's: without it.
+    DDS_ReturnCode_t rc = e.unlock();
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_UNLOCK_ENTITY_FAILURE);
+        return e.failLate(rc);
+    }
     DDS_DomainParticipantMonitoring_participantNotifyEnableContainedEntities(&p->monitoring, p);
     if (!ZUV_Monitoring_collectParticipantEntities(p, 0)) {
         DDSLog_exceptionTemplate(SUBMODULE, kEnableMethod, ZUV_LOG_FAILED_TO_ADD_TEMPLATE, "%s",
                                  "Monitoring DomainParticipant resource and all its contained entities");
+    }
+    rc = e.lock();
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_LOCK_ENTITY_FAILURE);
+        return e.failLate(rc);
     }
     return DDS_RETCODE_OK;
 }

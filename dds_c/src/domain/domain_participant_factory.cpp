@@ -89,6 +89,20 @@ REDAWorkerFactory *workerFactoryOf(DDS_DomainParticipantFactoryImpl *self, int *
     return DDS_DomainParticipantGlobals_initializeWorkerFactoryI(globals(), &self->qos.resource_limits, self, existed);
 }
 
+// Whether every participant left is one the system made for itself.
+bool onlyVendorParticipants(DDS_DomainParticipantFactoryImpl *self) {
+    if (DDS_DomainParticipantFactory_lockI(self) != 0) return false;
+    bool only = true;
+    for (auto *node = self->participant_list.head; node != nullptr; node = node->next) {
+        if (node->participant != nullptr && !DDS_Entity_is_vendor_specific(DDS_DomainParticipant_as_entity(
+                                                static_cast<DDS_DomainParticipant *>(node->participant)))) {
+            only = false;
+        }
+    }
+    DDS_DomainParticipantFactory_unlockI(self);
+    return only;
+}
+
 // Tears the factory down; *freed tells whether the record is gone.
 DDS_ReturnCode_t deleteFactory(DDS_DomainParticipantFactoryImpl *self, bool *freed) {
     static const char *const METHOD_NAME = "DDS_DomainParticipantFactory_deleteI";
@@ -99,8 +113,13 @@ DDS_ReturnCode_t deleteFactory(DDS_DomainParticipantFactoryImpl *self, bool *fre
         return DDS_RETCODE_ERROR;
     }
     // Refuse before anything changes: a refused teardown leaves the factory
-    // whole, monitoring included.
-    const DDS_Long count = self->participant_count.load(std::memory_order_acquire);
+    // whole, monitoring included.  The monitoring library's own participant
+    // is no application's: switching monitoring off takes it away.
+    DDS_Long count = self->participant_count.load(std::memory_order_acquire);
+    if (count != 0 && onlyVendorParticipants(self)) {
+        ZUV_Monitoring_disableI(self);
+        count = self->participant_count.load(std::memory_order_acquire);
+    }
     if (count != 0) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_DESTRUCTION_FAILURE_OUTSTANDING_PARTICIPANTS_d, count);
         if (DDS_DomainParticipantFactory_lockI(self) == 0) {

@@ -2,6 +2,7 @@
 // status changes, handles, kinds, locking under the callback-legality
 // rule, callback bookkeeping, built-in object ids and monitoring.
 #include <cstring>
+#include <mutex>
 
 #include "infrastructure/factory_access.h"
 #include "infrastructure/domain_participant_globals.h"
@@ -41,6 +42,17 @@ DDS_InstanceHandle_t handleOf(DDS_Entity *self) {
 }
 
 DDS_Octet kindOctet(DDS_Entity *self) { return handleOf(self).value[15]; }
+
+}  // namespace
+
+namespace {
+
+// Guards every entity's monitoring handle (rarely stored, read per status
+// change).
+std::mutex &handleMutex() {
+    static std::mutex *mutex = new std::mutex();  // lives as long as the process
+    return *mutex;
+}
 
 }  // namespace
 
@@ -357,8 +369,20 @@ DDS_Boolean DDS_Entity_assertMonitoringDdsResource(DDS_Entity *self, DDS_Unsigne
     const ZUV_MonitoringResourceHandle handle =
         ZUV_Monitoring_assert_resource(&guid, resource_class, name, self, forwarder, parent, DDS_BOOLEAN_FALSE);
     if (ZUV_MonitoringResourceHandle_is_nil(&handle)) return DDS_BOOLEAN_FALSE;
-    self->monitoring_resource_handle = handle;
+    DDS_Entity_set_monitoring_resource_handleI(self, &handle);
     return DDS_BOOLEAN_TRUE;
+}
+
+ZUV_MonitoringResourceHandle DDS_Entity_get_monitoring_resource_handle(DDS_Entity *self) {
+    if (self == nullptr) return ZUV_MONITORING_RESOURCE_HANDLE_NIL;
+    std::lock_guard<std::mutex> lock(handleMutex());
+    return self->monitoring_resource_handle;
+}
+
+void DDS_Entity_set_monitoring_resource_handleI(DDS_Entity *self, const ZUV_MonitoringResourceHandle *handle) {
+    if (self == nullptr || handle == nullptr) return;
+    std::lock_guard<std::mutex> lock(handleMutex());
+    self->monitoring_resource_handle = *handle;
 }
 
 }  // extern "C"

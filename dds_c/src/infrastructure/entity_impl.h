@@ -43,6 +43,10 @@ void DDS_DomainEntity_initializeI(DDS_Entity *self, DDS_Entity *participant, DDS
 struct REDAWorker *DDS_DomainEntity_get_workerI(DDS_Entity *self);
 struct REDAWorker *DDS_DomainEntity_create_worker_with_nameI(DDS_Entity *self, const char *name);
 DDS_DomainParticipantFactory *DDS_Entity_get_participant_factoryI(DDS_Entity *self);
+// The entity's monitoring resource handle, read and stored whole: the
+// listener thread reads it while an enable may be storing it.
+ZUV_MonitoringResourceHandle DDS_Entity_get_monitoring_resource_handle(DDS_Entity *self);
+void DDS_Entity_set_monitoring_resource_handleI(DDS_Entity *self, const ZUV_MonitoringResourceHandle *handle);
 DDS_DLLEXPORT struct REDAExclusiveArea *DDS_Entity_get_exclusive_area(DDS_Entity *self);
 void *DDS_Entity_get_user_dataI(DDS_Entity *self);
 void DDS_Entity_set_user_dataI(DDS_Entity *self, void *data);

@@ -54,7 +54,7 @@ bool assertEntity(DDS_Entity *entity, DDS_UnsignedLong resourceClass, const char
                          name);
         return false;
     }
-    entity->monitoring_resource_handle = handle;
+    DDS_Entity_set_monitoring_resource_handleI(entity, &handle);
     return true;
 }
 

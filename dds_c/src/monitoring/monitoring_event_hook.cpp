@@ -161,7 +161,7 @@ void ZUV_Monitoring_pushEventMetricToDds(const void *status, void *core, DDS_Uns
     if (status == nullptr || core == nullptr) return;
     DDS_Entity *entity = entityOf(core, resourceClass);
     if (entity == nullptr || !DDS_Entity_canBeMonitored(entity)) return;
-    const ZUV_MonitoringResourceHandle handle = entity->monitoring_resource_handle;
+    const ZUV_MonitoringResourceHandle handle = DDS_Entity_get_monitoring_resource_handle(entity);
     switch (resourceClass) {
         case ZUV_MONITORING_RESOURCE_CLASS_TOPIC: pushTopicStatus(status, group, handle); break;
         case ZUV_MONITORING_RESOURCE_CLASS_DATAREADER: pushReaderStatus(status, group, handle); break;

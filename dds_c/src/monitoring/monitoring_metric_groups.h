@@ -7,14 +7,6 @@
 
 struct DDS_DomainParticipantImpl;
 
-// One transport-utilisation group: traffic over the period since the
-// previous reading, and its rate per second (three times).
-struct ZUV_MonitoringTransportUtilization {
-    DDS_UnsignedLong periodMs;
-    DDS_UnsignedLongLong count;
-    float rate[3];
-};
-
 extern "C" {
 // FALSE at the first reading of a group (nothing to compare yet).
 DDS_DLLEXPORT DDS_Boolean

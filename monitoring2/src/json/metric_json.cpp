@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <variant>
 
 #include "dds_c/dds_c_datareader_status.h"
 #include "dds_c/dds_c_domain.h"
@@ -29,9 +30,7 @@ public:
     }
     Object &real(const char *name, double value) {
         key(name);
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.6g", value);
-        text_ += buffer;
+        text_ += realText(value);
         return *this;
     }
     Object &string(const char *name, const char *value) {
@@ -50,9 +49,34 @@ public:
         text_ += '"';
         return *this;
     }
+    Object &put(const char *name, DDS_LongLong value) { return number(name, value); }
+    Object &put(const char *name, DDS_Long value) { return number(name, value); }
+    Object &put(const char *name, const DDS_SequenceNumber_t &value) { return sequence(name, value); }
+    Object &put(const char *name, const DDS_InstanceHandle_t &value) { return handle(name, value); }
+    // high * 2^32 + low: one number, -1 for the unknown sequence number.
+    Object &sequence(const char *name, const DDS_SequenceNumber_t &sn) {
+        return number(name, static_cast<long long>(sn.high) * 4294967296LL + static_cast<long long>(sn.low));
+    }
+    Object &reals(const char *name, const float *values, size_t n) {
+        key(name);
+        text_ += '[';
+        for (size_t i = 0; i < n; ++i) text_ += (i > 0 ? "," : "") + realText(values[i]);
+        text_ += ']';
+        return *this;
+    }
+    Object &object(const char *name, const std::string &json) {
+        key(name);
+        text_ += json;
+        return *this;
+    }
     std::string done() const { return "{" + text_ + "}"; }
 
 private:
+    static std::string realText(double value) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.9g", value);
+        return buffer;
+    }
     void key(const char *name) {
         if (!text_.empty()) text_ += ',';
         text_ += quoted(name);
@@ -97,6 +121,171 @@ std::string liveliness(long long a, long long b, long long aChange, long long bC
     return Object().number(na, a).number(nb, b).number(nac, aChange).number(nbc, bChange).handle(handleName, h).done();
 }
 
+// One member of a status record, by its C name.
+template <typename S>
+struct Field {
+    const char *name;
+    std::variant<DDS_LongLong S::*, DDS_Long S::*, DDS_SequenceNumber_t S::*, DDS_InstanceHandle_t S::*> member;
+};
+#define F(S, m) \
+    Field<S> { #m, &S::m }
+
+const Field<DDS_DataWriterCacheStatus> kWriterCache[] = {
+    F(DDS_DataWriterCacheStatus, sample_count_peak),
+    F(DDS_DataWriterCacheStatus, sample_count),
+    F(DDS_DataWriterCacheStatus, alive_instance_count),
+    F(DDS_DataWriterCacheStatus, alive_instance_count_peak),
+    F(DDS_DataWriterCacheStatus, disposed_instance_count),
+    F(DDS_DataWriterCacheStatus, disposed_instance_count_peak),
+    F(DDS_DataWriterCacheStatus, unregistered_instance_count),
+    F(DDS_DataWriterCacheStatus, unregistered_instance_count_peak)};
+const Field<DDS_DataWriterProtocolStatus> kWriterProtocol[] = {
+    F(DDS_DataWriterProtocolStatus, pushed_sample_count),
+    F(DDS_DataWriterProtocolStatus, pushed_sample_count_change),
+    F(DDS_DataWriterProtocolStatus, pushed_sample_bytes),
+    F(DDS_DataWriterProtocolStatus, pushed_sample_bytes_change),
+    F(DDS_DataWriterProtocolStatus, filtered_sample_count),
+    F(DDS_DataWriterProtocolStatus, filtered_sample_count_change),
+    F(DDS_DataWriterProtocolStatus, filtered_sample_bytes),
+    F(DDS_DataWriterProtocolStatus, filtered_sample_bytes_change),
+    F(DDS_DataWriterProtocolStatus, sent_heartbeat_count),
+    F(DDS_DataWriterProtocolStatus, sent_heartbeat_count_change),
+    F(DDS_DataWriterProtocolStatus, sent_heartbeat_bytes),
+    F(DDS_DataWriterProtocolStatus, sent_heartbeat_bytes_change),
+    F(DDS_DataWriterProtocolStatus, pulled_sample_count),
+    F(DDS_DataWriterProtocolStatus, pulled_sample_count_change),
+    F(DDS_DataWriterProtocolStatus, pulled_sample_bytes),
+    F(DDS_DataWriterProtocolStatus, pulled_sample_bytes_change),
+    F(DDS_DataWriterProtocolStatus, received_ack_count),
+    F(DDS_DataWriterProtocolStatus, received_ack_count_change),
+    F(DDS_DataWriterProtocolStatus, received_ack_bytes),
+    F(DDS_DataWriterProtocolStatus, received_ack_bytes_change),
+    F(DDS_DataWriterProtocolStatus, received_nack_count),
+    F(DDS_DataWriterProtocolStatus, received_nack_count_change),
+    F(DDS_DataWriterProtocolStatus, received_nack_bytes),
+    F(DDS_DataWriterProtocolStatus, received_nack_bytes_change),
+    F(DDS_DataWriterProtocolStatus, sent_gap_count),
+    F(DDS_DataWriterProtocolStatus, sent_gap_count_change),
+    F(DDS_DataWriterProtocolStatus, sent_gap_bytes),
+    F(DDS_DataWriterProtocolStatus, sent_gap_bytes_change),
+    F(DDS_DataWriterProtocolStatus, rejected_sample_count),
+    F(DDS_DataWriterProtocolStatus, rejected_sample_count_change),
+    F(DDS_DataWriterProtocolStatus, send_window_size),
+    F(DDS_DataWriterProtocolStatus, first_available_sample_sequence_number),
+    F(DDS_DataWriterProtocolStatus, last_available_sample_sequence_number),
+    F(DDS_DataWriterProtocolStatus, first_unacknowledged_sample_sequence_number),
+    F(DDS_DataWriterProtocolStatus, first_available_sample_virtual_sequence_number),
+    F(DDS_DataWriterProtocolStatus, last_available_sample_virtual_sequence_number),
+    F(DDS_DataWriterProtocolStatus, first_unacknowledged_sample_virtual_sequence_number),
+    F(DDS_DataWriterProtocolStatus, first_unacknowledged_sample_subscription_handle),
+    F(DDS_DataWriterProtocolStatus, first_unelapsed_keep_duration_sample_sequence_number),
+    F(DDS_DataWriterProtocolStatus, pushed_fragment_count),
+    F(DDS_DataWriterProtocolStatus, pushed_fragment_bytes),
+    F(DDS_DataWriterProtocolStatus, pulled_fragment_count),
+    F(DDS_DataWriterProtocolStatus, pulled_fragment_bytes),
+    F(DDS_DataWriterProtocolStatus, received_nack_fragment_count),
+    F(DDS_DataWriterProtocolStatus, received_nack_fragment_bytes)};
+const Field<DDS_ReliableWriterCacheEventCount> kCacheEvent[] = {
+    F(DDS_ReliableWriterCacheEventCount, total_count), F(DDS_ReliableWriterCacheEventCount, total_count_change)};
+const Field<DDS_ReliableWriterCacheChangedStatus> kCacheChanged[] = {
+    F(DDS_ReliableWriterCacheChangedStatus, queue_sample_count),
+    F(DDS_ReliableWriterCacheChangedStatus, queue_sample_count_peak),
+    F(DDS_ReliableWriterCacheChangedStatus, queue_cumulative_count)};
+const Field<DDS_DataReaderCacheStatus> kReaderCache[] = {
+    F(DDS_DataReaderCacheStatus, sample_count_peak),
+    F(DDS_DataReaderCacheStatus, sample_count),
+    F(DDS_DataReaderCacheStatus, old_source_timestamp_dropped_sample_count),
+    F(DDS_DataReaderCacheStatus, tolerance_source_timestamp_dropped_sample_count),
+    F(DDS_DataReaderCacheStatus, ownership_dropped_sample_count),
+    F(DDS_DataReaderCacheStatus, content_filter_dropped_sample_count),
+    F(DDS_DataReaderCacheStatus, time_based_filter_dropped_sample_count),
+    F(DDS_DataReaderCacheStatus, expired_dropped_sample_count),
+    F(DDS_DataReaderCacheStatus, virtual_duplicate_dropped_sample_count),
+    F(DDS_DataReaderCacheStatus, replaced_dropped_sample_count),
+    F(DDS_DataReaderCacheStatus, writer_removed_batch_sample_dropped_sample_count),
+    F(DDS_DataReaderCacheStatus, total_samples_dropped_by_instance_replacement),
+    F(DDS_DataReaderCacheStatus, alive_instance_count),
+    F(DDS_DataReaderCacheStatus, alive_instance_count_peak),
+    F(DDS_DataReaderCacheStatus, no_writers_instance_count),
+    F(DDS_DataReaderCacheStatus, no_writers_instance_count_peak),
+    F(DDS_DataReaderCacheStatus, disposed_instance_count),
+    F(DDS_DataReaderCacheStatus, disposed_instance_count_peak),
+    F(DDS_DataReaderCacheStatus, detached_instance_count),
+    F(DDS_DataReaderCacheStatus, detached_instance_count_peak),
+    F(DDS_DataReaderCacheStatus, compressed_sample_count)};
+const Field<DDS_DataReaderProtocolStatus> kReaderProtocol[] = {
+    F(DDS_DataReaderProtocolStatus, received_sample_count),
+    F(DDS_DataReaderProtocolStatus, received_sample_count_change),
+    F(DDS_DataReaderProtocolStatus, received_sample_bytes),
+    F(DDS_DataReaderProtocolStatus, received_sample_bytes_change),
+    F(DDS_DataReaderProtocolStatus, duplicate_sample_count),
+    F(DDS_DataReaderProtocolStatus, duplicate_sample_count_change),
+    F(DDS_DataReaderProtocolStatus, duplicate_sample_bytes),
+    F(DDS_DataReaderProtocolStatus, duplicate_sample_bytes_change),
+    F(DDS_DataReaderProtocolStatus, reserved_sample_count),
+    F(DDS_DataReaderProtocolStatus, reserved_sample_count_change),
+    F(DDS_DataReaderProtocolStatus, reserved_sample_bytes),
+    F(DDS_DataReaderProtocolStatus, reserved_sample_bytes_change),
+    F(DDS_DataReaderProtocolStatus, received_heartbeat_count),
+    F(DDS_DataReaderProtocolStatus, received_heartbeat_count_change),
+    F(DDS_DataReaderProtocolStatus, received_heartbeat_bytes),
+    F(DDS_DataReaderProtocolStatus, received_heartbeat_bytes_change),
+    F(DDS_DataReaderProtocolStatus, sent_ack_count),
+    F(DDS_DataReaderProtocolStatus, sent_ack_count_change),
+    F(DDS_DataReaderProtocolStatus, sent_ack_bytes),
+    F(DDS_DataReaderProtocolStatus, sent_ack_bytes_change),
+    F(DDS_DataReaderProtocolStatus, sent_nack_count),
+    F(DDS_DataReaderProtocolStatus, sent_nack_count_change),
+    F(DDS_DataReaderProtocolStatus, sent_nack_bytes),
+    F(DDS_DataReaderProtocolStatus, sent_nack_bytes_change),
+    F(DDS_DataReaderProtocolStatus, received_gap_count),
+    F(DDS_DataReaderProtocolStatus, received_gap_count_change),
+    F(DDS_DataReaderProtocolStatus, received_gap_bytes),
+    F(DDS_DataReaderProtocolStatus, received_gap_bytes_change),
+    F(DDS_DataReaderProtocolStatus, rejected_sample_count),
+    F(DDS_DataReaderProtocolStatus, rejected_sample_count_change),
+    F(DDS_DataReaderProtocolStatus, first_available_sample_sequence_number),
+    F(DDS_DataReaderProtocolStatus, last_available_sample_sequence_number),
+    F(DDS_DataReaderProtocolStatus, last_committed_sample_sequence_number),
+    F(DDS_DataReaderProtocolStatus, uncommitted_sample_count),
+    F(DDS_DataReaderProtocolStatus, out_of_range_rejected_sample_count),
+    F(DDS_DataReaderProtocolStatus, received_fragment_count),
+    F(DDS_DataReaderProtocolStatus, dropped_fragment_count),
+    F(DDS_DataReaderProtocolStatus, reassembled_sample_count),
+    F(DDS_DataReaderProtocolStatus, sent_nack_fragment_count),
+    F(DDS_DataReaderProtocolStatus, sent_nack_fragment_bytes)};
+
+#undef F
+
+template <typename S, size_t N>
+Object &members(Object &o, const S &s, const Field<S> (&table)[N]) {
+    for (const Field<S> &f : table) std::visit([&](auto m) { o.put(f.name, s.*m); }, f.member);
+    return o;
+}
+
+template <typename S, size_t N>
+std::string record(const S &s, const Field<S> (&table)[N]) {
+    Object o;
+    return members(o, s, table).done();
+}
+
+std::string cacheChanged(const DDS_ReliableWriterCacheChangedStatus &s) {
+    Object o;
+    o.object("cache_event_0", record(s.cache_event_0, kCacheEvent))
+        .object("cache_event_1", record(s.cache_event_1, kCacheEvent))
+        .object("cache_event_2", record(s.cache_event_2, kCacheEvent))
+        .object("cache_event_3", record(s.cache_event_3, kCacheEvent));
+    return members(o, s, kCacheChanged).done();
+}
+
+std::string utilization(const ZUV_MonitoringTransportUtilization &s) {
+    return Object()
+        .number("periodMs", s.periodMs)
+        .number("count", static_cast<long long>(s.count))
+        .reals("rate", s.rate, 3)
+        .done();
+}
+
 std::string writerValue(DDS_UnsignedLong group, const void *v) {
     switch (group) {
         case 1: {
@@ -129,6 +318,9 @@ std::string writerValue(DDS_UnsignedLong group, const void *v) {
                               "active_count", "inactive_count", "active_count_change", "inactive_count_change",
                               "last_instance_handle", s.last_instance_handle);
         }
+        case 11: return record(as<DDS_DataWriterCacheStatus>(v), kWriterCache);
+        case 14: return record(as<DDS_DataWriterProtocolStatus>(v), kWriterProtocol);
+        case 16: return cacheChanged(as<DDS_ReliableWriterCacheChangedStatus>(v));
         default: return quoted(static_cast<const char *>(v));  // 7, 8: topic and type names
     }
 }
@@ -175,6 +367,8 @@ std::string readerValue(DDS_UnsignedLong group, const void *v) {
             return matched(s.total_count, s.total_count_change, s.current_count, s.current_count_change,
                            s.current_count_peak, "last_publication_handle", s.last_publication_handle);
         }
+        case 12: return record(as<DDS_DataReaderCacheStatus>(v), kReaderCache);
+        case 15: return record(as<DDS_DataReaderProtocolStatus>(v), kReaderProtocol);
         default: return quoted(static_cast<const char *>(v));  // 8, 9: topic and type names
     }
 }
@@ -191,7 +385,8 @@ std::string participantValue(DDS_UnsignedLong group, const void *v) {
                 .number("revision", p.revision)
                 .done();
         }
-        default: return quoted(static_cast<const char *>(v));  // 3: the target
+        case 3: return quoted(static_cast<const char *>(v));  // the target
+        default: return utilization(as<ZUV_MonitoringTransportUtilization>(v));
     }
 }
 
@@ -200,7 +395,19 @@ struct GroupName {
     const char *name;
 };
 
-const GroupName kParticipant[] = {{0, "DDS_GUID_t"}, {1, "DDS_DomainId_t"}, {2, "DDS_ProductVersion_t"}, {3, "Target"}};
+// Utilisation groups: 21.. over UDPv4, 33.. over UDPv6.
+const GroupName kParticipant[] = {{0, "DDS_GUID_t"},
+                                  {1, "DDS_DomainId_t"},
+                                  {2, "DDS_ProductVersion_t"},
+                                  {3, "Target"},
+                                  {21, "UDPv4ReceivedBytesUtilization"},
+                                  {24, "UDPv4SentBytesUtilization"},
+                                  {27, "UDPv4ReceivedMessagesUtilization"},
+                                  {30, "UDPv4SentMessagesUtilization"},
+                                  {33, "UDPv6ReceivedBytesUtilization"},
+                                  {36, "UDPv6SentBytesUtilization"},
+                                  {39, "UDPv6ReceivedMessagesUtilization"},
+                                  {42, "UDPv6SentMessagesUtilization"}};
 const GroupName kTopic[] = {{0, "DDS_GUID_t"}, {1, "TopicName"}, {2, "TypeName"}, {3, "DDS_InconsistentTopicStatus"}};
 const GroupName kGroup[] = {{0, "DDS_GUID_t"}};
 const GroupName kWriter[] = {{0, "DDS_GUID_t"},
@@ -210,7 +417,10 @@ const GroupName kWriter[] = {{0, "DDS_GUID_t"},
                              {5, "DDS_PublicationMatchedStatus"},
                              {6, "DDS_ReliableReaderActivityChangedStatus"},
                              {7, "TopicName"},
-                             {8, "TypeName"}};
+                             {8, "TypeName"},
+                             {11, "DDS_DataWriterCacheStatus"},
+                             {14, "DDS_DataWriterProtocolStatus"},
+                             {16, "DDS_ReliableWriterCacheChangedStatus"}};
 const GroupName kReader[] = {{0, "DDS_GUID_t"},
                              {1, "DDS_SampleRejectedStatus"},
                              {2, "DDS_LivelinessChangedStatus"},
@@ -219,7 +429,9 @@ const GroupName kReader[] = {{0, "DDS_GUID_t"},
                              {5, "DDS_SampleLostStatus"},
                              {7, "DDS_SubscriptionMatchedStatus"},
                              {8, "TopicName"},
-                             {9, "TypeName"}};
+                             {9, "TypeName"},
+                             {12, "DDS_DataReaderCacheStatus"},
+                             {15, "DDS_DataReaderProtocolStatus"}};
 
 template <size_t N>
 std::vector<DDS_UnsignedLong> indexes(const GroupName (&table)[N]) {

@@ -149,7 +149,11 @@ ZUV_MonitoringClass *create(void *factory, const ZUV_MonitoringProperty_t *prope
         delete self;
         return nullptr;
     }
-    startThreads(self);
+    if (!startThreads(self)) {
+        std::fprintf(stderr, "zuvmonitoring2: could not start its threads\n");
+        finalize(&self->base);
+        return nullptr;
+    }
     return &self->base;
 }
 

@@ -13,7 +13,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dds_c/dds_c_builtin_types.h"
@@ -31,6 +30,9 @@ struct Resource {
     Resource *parent = nullptr;
     std::mutex reading;   // held while one of its groups is read
     bool paused = false;  // under reading
+    // A participant's built-in transports, read once by the periodic
+    // thread (-1 until then): only theirs have utilisation groups.
+    DDS_Long transports = -1;
     std::atomic<bool> deleted{false};
 };
 
@@ -64,8 +66,6 @@ struct Library {
     std::atomic<DDS_UnsignedLong> nextIndex{0};
     int startedThreads = 0;
     int finishedThreads = 0;
-    std::thread periodicThread;
-    std::thread publicationThread;
 
     static Library *of(ZUV_MonitoringClass *c) { return reinterpret_cast<Library *>(c); }
 };
@@ -74,8 +74,12 @@ struct Library {
 // (what was made stays for destroyParticipant).
 bool createParticipant(Library *self);
 void destroyParticipant(Library *self);
-void startThreads(Library *self);
+// False when a thread could not be started (those started run on).
+bool startThreads(Library *self);
 void stopThreads(Library *self);
+// Starts a detached thread with the settings' stack size, real-time
+// priority and CPUs (each best effort); false when none could start.
+bool startThread(const DDS_ThreadSettings_t &settings, const char *name, void *(*routine)(void *), void *argument);
 // Whether the metric selection lets the group of the resource through.
 bool groupSelected(const Library *self, const Resource &resource, DDS_UnsignedLong group);
 

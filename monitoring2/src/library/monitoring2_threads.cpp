@@ -1,12 +1,15 @@
-// The library's two threads.  The periodic one reads every unpaused
+// The library's three threads.  The periodic one reads every unpaused
 // resource's published groups each polling period and writes them; the
-// publication one writes, each publication period, the queued events (the
-// last of each instance), the queued user logs, and the disposal of the
-// instances of deleted resources.
+// event one writes, each event publication period, the queued events (the
+// last of each instance) and the disposal of the instances of deleted
+// resources; the logging one writes the queued user logs each logging
+// publication period.
 #include <fnmatch.h>
 
 #include <chrono>
 
+#include "dds_c/dds_c_domain_participant_qos.h"
+#include "dds_c/dds_c_policy_participant.h"
 #include "library/monitoring2_library.h"
 
 namespace zuv::monitoring2 {
@@ -60,11 +63,30 @@ void publishGroup(Library *self, Resource &r, DDS_UnsignedLong group) {
     if (encoded) write(self, kPeriodic, r.guid + "/" + std::to_string(group), metricSample(r.text, group, json));
 }
 
+DDS_Long builtinTransports(DDS_DomainParticipant *participant) {
+    DDS_DomainParticipantQos qos;
+    DDS_DomainParticipantQos_initialize(&qos);
+    const DDS_Long mask = DDS_DomainParticipant_get_qos(participant, &qos) == DDS_RETCODE_OK
+                              ? static_cast<DDS_Long>(qos.transport_builtin.mask)
+                              : 0;
+    DDS_DomainParticipantQos_finalize(&qos);
+    return mask;
+}
+
+// A participant's utilisation groups exist for its built-in UDP
+// transports only: 21 to 30 over UDPv4, 33 to 42 over UDPv6.
+bool groupExists(Resource &r, DDS_UnsignedLong group) {
+    if (r.text.resourceClass != ZUV_MONITORING_RESOURCE_CLASS_PARTICIPANT || group < 21) return true;
+    if (r.transports < 0) r.transports = builtinTransports(static_cast<DDS_DomainParticipant *>(r.entity));
+    const DDS_Long transport = group < 33 ? DDS_TRANSPORTBUILTIN_UDPv4 : DDS_TRANSPORTBUILTIN_UDPv6;
+    return (r.transports & transport) != 0;
+}
+
 void publishResource(Library *self, Resource &r) {
     std::lock_guard<std::mutex> reading(r.reading);
     if (r.paused || r.deleted) return;
     for (DDS_UnsignedLong group : publishedGroups(r.text.resourceClass)) {
-        if (groupSelected(self, r, group)) publishGroup(self, r, group);
+        if (groupExists(r, group) && groupSelected(self, r, group)) publishGroup(self, r, group);
     }
 }
 
@@ -76,7 +98,8 @@ void finished(Library *self) {
     self->wake.notify_all();
 }
 
-void runPeriodic(Library *self) {
+void *runPeriodic(void *argument) {
+    auto *self = static_cast<Library *>(argument);
     const auto period = periodOf(self->property.periodic.polling_period);
     while (waitPeriod(self, period)) {
         std::vector<Resource *> live;
@@ -89,6 +112,7 @@ void runPeriodic(Library *self) {
         for (Resource *r : live) publishResource(self, *r);
     }
     finished(self);
+    return nullptr;
 }
 
 // Disposes every instance written for the resource.
@@ -109,32 +133,51 @@ void dispose(Library *self, const std::string &guid) {
     }
 }
 
-void publishQueued(Library *self) {
+void publishEvents(Library *self) {
     std::map<std::string, std::string> events;
-    std::deque<LogEntry> logs;
     std::vector<std::string> disposals;
     {
         std::lock_guard<std::mutex> lock(self->mutex);
         events.swap(self->events);
         disposals.swap(self->disposals);
+    }
+    for (const auto &[key, value] : events) write(self, kEvent, key, value);
+    for (const std::string &guid : disposals) dispose(self, guid);
+}
+
+void publishLogs(Library *self) {
+    std::deque<LogEntry> logs;
+    {
+        std::lock_guard<std::mutex> lock(self->mutex);
         const auto most = static_cast<size_t>(std::max<DDS_Long>(self->property.logging.max_logs_per_update, 1));
         while (!self->logs.empty() && logs.size() < most) {
             logs.push_back(std::move(self->logs.front()));
             self->logs.pop_front();
         }
     }
-    for (const auto &[key, value] : events) write(self, kEvent, key, value);
     for (const LogEntry &log : logs) {
         write(self, kLogging, self->loggingKey, logSample(log.level, log.time, log.text.c_str()));
     }
-    for (const std::string &guid : disposals) dispose(self, guid);
 }
 
-void runPublication(Library *self) {
-    const auto period = periodOf(self->property.event.publication_period);
-    while (waitPeriod(self, period)) publishQueued(self);
-    publishQueued(self);  // what was queued before the stop
+// Publishes every period, and once more what was queued before the stop.
+void runQueue(Library *self, const DDS_Duration_t &publicationPeriod, void (*publish)(Library *)) {
+    const auto period = periodOf(publicationPeriod);
+    while (waitPeriod(self, period)) publish(self);
+    publish(self);
     finished(self);
+}
+
+void *runEvents(void *argument) {
+    auto *self = static_cast<Library *>(argument);
+    runQueue(self, self->property.event.publication_period, publishEvents);
+    return nullptr;
+}
+
+void *runLogs(void *argument) {
+    auto *self = static_cast<Library *>(argument);
+    runQueue(self, self->property.logging.publication_period, publishLogs);
+    return nullptr;
 }
 
 }  // namespace
@@ -155,11 +198,20 @@ bool groupSelected(const Library *self, const Resource &resource, DDS_UnsignedLo
     return selected;
 }
 
-void startThreads(Library *self) {
-    self->periodicThread = std::thread(runPeriodic, self);
-    ++self->startedThreads;
-    self->publicationThread = std::thread(runPublication, self);
-    ++self->startedThreads;
+bool startThreads(Library *self) {
+    const struct {
+        const DDS_ThreadSettings_t &settings;
+        const char *name;
+        void *(*routine)(void *);
+    } threads[] = {{self->property.periodic.thread_setting, "zuvMonPeriodic", runPeriodic},
+                   {self->property.event.thread_setting, "zuvMonEvent", runEvents},
+                   {self->property.logging.thread_setting, "zuvMonLogging", runLogs}};
+    for (const auto &t : threads) {
+        std::lock_guard<std::mutex> lock(self->mutex);  // a thread may finish before the count rises
+        if (!startThread(t.settings, t.name, t.routine, self)) return false;
+        ++self->startedThreads;
+    }
+    return true;
 }
 
 void stopThreads(Library *self) {
@@ -168,14 +220,11 @@ void stopThreads(Library *self) {
         self->stopping = true;
     }
     self->wake.notify_all();
-    // Waits for both to finish their work, then lets them go: a thread's
-    // exit releases its C-library worker under the process lock, which a
-    // disable holds while it finalizes the class.
+    // Waits for every thread to finish its work; they are not joined: a
+    // thread's exit releases its C-library worker under the process lock,
+    // which a disable holds while it finalizes the class.
     std::unique_lock<std::mutex> lock(self->mutex);
     self->wake.wait(lock, [self] { return self->finishedThreads == self->startedThreads; });
-    lock.unlock();
-    if (self->periodicThread.joinable()) self->periodicThread.detach();
-    if (self->publicationThread.joinable()) self->publicationThread.detach();
 }
 
 }  // namespace zuv::monitoring2

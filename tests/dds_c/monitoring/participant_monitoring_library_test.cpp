@@ -4,21 +4,33 @@
 // naming it goes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "dds_c/dds_c_builtin_type_registration.h"
 #include "dds_c/dds_c_builtin_types.h"
+#include "dds_c/dds_c_datareader.h"
 #include "dds_c/dds_c_datawriter.h"
 #include "dds_c/dds_c_domain.h"
 #include "dds_c/dds_c_domain_profiles.h"
+#include "dds_c/dds_c_domain_endpoints.h"
 #include "dds_c/dds_c_domain_participant_qos.h"
 #include "dds_c/dds_c_monitoring_listener.h"
+#include "dds_c/dds_c_policy_participant.h"
 #include "dds_c/dds_c_policy_property.h"
 #include "dds_c/dds_c_publisher.h"
 #include "dds_c/dds_c_subscriber.h"
 #include "dds_c/dds_c_topic.h"
+#include "peer_process.h"
 #include "test_support.h"
 
 namespace {
@@ -32,13 +44,32 @@ struct FakeLibrary {
     int instances = 0;
     int detached = 0;
     std::vector<DDS_UnsignedLong> codes;
+    // Matching and writer-locator pairs: code, local entity (told on core
+    // threads too).
+    std::mutex pairsMutex;
+    std::vector<std::pair<DDS_UnsignedLong, void *>> pairs;
     int instance = 0;
 
     static FakeLibrary &get() {
         static FakeLibrary library;
         return library;
     }
-    void reset() { *this = FakeLibrary{}; }
+    void reset() {
+        std::lock_guard<std::mutex> lock(pairsMutex);
+        base = {};
+        createStatus = DDS_MONITORING_LIBRARY_STATUS_OK;
+        loads = finalized = instances = detached = 0;
+        codes.clear();
+        pairs.clear();
+    }
+    bool told(DDS_UnsignedLong code, void *entity) {
+        std::lock_guard<std::mutex> lock(pairsMutex);
+        return std::find(pairs.begin(), pairs.end(), std::make_pair(code, entity)) != pairs.end();
+    }
+    std::vector<std::pair<DDS_UnsignedLong, void *>> takePairs() {
+        std::lock_guard<std::mutex> lock(pairsMutex);
+        return std::exchange(pairs, {});
+    }
 
     static DDS_DomainParticipantMonitoringClass *create(int *status, void *, DDS_UnsignedLong) {
         FakeLibrary &self = get();
@@ -53,7 +84,14 @@ struct FakeLibrary {
             ++get().detached;
             return DDS_MONITORING_LIBRARY_STATUS_OK;
         };
-        self.base.notify = [](void *, DDS_UnsignedLong code, void *, void *) { get().codes.push_back(code); };
+        self.base.notify = [](void *, DDS_UnsignedLong code, void *entity, void *) {
+            if ((code & 0xF00) != 0x700 && (code & 0xF00) != 0x600) {
+                get().codes.push_back(code);
+                return;
+            }
+            std::lock_guard<std::mutex> lock(get().pairsMutex);
+            get().pairs.emplace_back(code, entity);
+        };
         *status = self.createStatus;
         return &self.base;
     }
@@ -188,6 +226,74 @@ TEST_F(ParticipantMonitoringLibrary, EnablingAPublisherNotifiesItThenEachOfItsWr
     ASSERT_EQ(DDS_Entity_enable(DDS_Publisher_as_entity(publisher)), DDS_RETCODE_OK);
     const std::vector<DDS_UnsignedLong> expected = {0x210, 0x410, 0x410};
     EXPECT_EQ(FakeLibrary::get().codes, expected);
+}
+
+TEST_F(ParticipantMonitoringLibrary, AMatchAndAnUnmatchAreToldForEachLocalEndpointOfThePair) {
+    nameFakeLibrary();
+    DDS_DomainParticipant *p = create();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(DDS_KeyedStringTypeSupport_register_type(p, DDS_KeyedStringTYPENAME), DDS_RETCODE_OK);
+    DDS_Topic *topic = DDS_DomainParticipant_create_topic(p, "Paired", DDS_KeyedStringTYPENAME, &DDS_TOPIC_QOS_DEFAULT,
+                                                          nullptr, DDS_STATUS_MASK_NONE);
+    ASSERT_NE(topic, nullptr);
+    DDS_DataWriter *writer =
+        DDS_DomainParticipant_create_datawriter(p, topic, &DDS_DATAWRITER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    ASSERT_NE(writer, nullptr);
+    EXPECT_TRUE(FakeLibrary::get().takePairs().empty());  // nothing to match yet
+    DDS_DataReader *reader = DDS_DomainParticipant_create_datareader(
+        p, DDS_Topic_as_topicdescription(topic), &DDS_DATAREADER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    ASSERT_NE(reader, nullptr);
+    using Told = std::vector<std::pair<DDS_UnsignedLong, void *>>;
+    const Told matched = {{0x700, DDS_DataWriter_as_entity(writer)}, {0x700, DDS_DataReader_as_entity(reader)}};
+    EXPECT_EQ(FakeLibrary::get().takePairs(), matched);
+
+    ASSERT_EQ(DDS_Subscriber_delete_datareader(DDS_DataReader_get_subscriber(reader), reader), DDS_RETCODE_OK);
+    const Told unmatched = {{0x730, DDS_DataWriter_as_entity(writer)}, {0x730, DDS_DataReader_as_entity(reader)}};
+    EXPECT_EQ(FakeLibrary::get().takePairs(), unmatched);
+}
+
+// What the test waits for, within the patience of a loaded machine.
+bool eventually(const std::function<bool()> &condition) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+TEST_F(ParticipantMonitoringLibrary, AWriterMatchingAReaderOfAnotherProcessIsToldThePairAndItsLocators) {
+    const std::string tag = "qolv-monitoring-test-" + std::to_string(getpid());
+    nameFakeLibrary();
+    DDS_StringSeq_set_length(&qos_.discovery.initial_peers, 0);
+    DDS_StringSeq_addElement(&qos_.discovery.initial_peers, "[0-8]@127.0.0.1");
+    DDS_StringSeq_set_length(&qos_.discovery.multicast_receive_addresses, 0);
+    qos_.transport_builtin.mask = DDS_TRANSPORTBUILTIN_UDPv4;
+    setProperty("dds.transport.UDPv4.builtin.parent.allow_interfaces", "127.0.0.1");
+    setProperty("dds.transport.UDPv4.builtin.multicast_enabled", "0");
+    setProperty("dds.domain_participant.domain_tag", tag);
+    DDS_DomainParticipant *p =
+        DDS_DomainParticipantFactory_create_participant(factory_, 57, &qos_, nullptr, DDS_STATUS_MASK_NONE);
+    ASSERT_NE(p, nullptr);
+    participants_.push_back(p);
+    ASSERT_EQ(DDS_KeyedStringTypeSupport_register_type(p, DDS_KeyedStringTYPENAME), DDS_RETCODE_OK);
+    DDS_Topic *topic = DDS_DomainParticipant_create_topic(p, "WireSquare", DDS_KeyedStringTYPENAME,
+                                                          &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    ASSERT_NE(topic, nullptr);
+    DDS_DataWriter *writer =
+        DDS_DomainParticipant_create_datawriter(p, topic, &DDS_DATAWRITER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    ASSERT_NE(writer, nullptr);
+    DDS_Entity *w = DDS_DataWriter_as_entity(writer);
+
+    qolvtest::PeerProcess reader(QOLVTEST_WIRE_PEER,
+                                 {"subscribe", "--domain", "57", "--tag", tag, "--peer", "[0-8]@127.0.0.1"});
+    ASSERT_TRUE(reader.waitFor("matched 1"));
+    EXPECT_TRUE(eventually([&] { return FakeLibrary::get().told(0x700, w); }));
+    EXPECT_TRUE(eventually([&] { return FakeLibrary::get().told(0x600, w); }));
+
+    EXPECT_EQ(reader.finish(), 0);  // its participant leaves
+    EXPECT_TRUE(eventually([&] { return FakeLibrary::get().told(0x730, w); }));
+    EXPECT_TRUE(eventually([&] { return FakeLibrary::get().told(0x630, w); }));
 }
 
 TEST_F(ParticipantMonitoringLibrary, TheFactoryFindsTheParticipantAndItsEntitiesByKey) {
