@@ -51,6 +51,37 @@ mig::DataOut dataOf(const OutgoingSample &s, uint32_t readerId, uint32_t writerI
 
 }  // namespace
 
+void sendUnkept(Session &session, const PRESLocator &to, const mig::DataOut &data, const ZUVNtpTime *time) {
+    mig::MessageBuilder m = session.newMessage();
+    if (time != nullptr) m.infoTs(*time);
+    if (size_t(data.payloadSize) + kDataOverhead <= m.maxSize() && m.data(data)) {
+        session.send(to, m);
+        return;
+    }
+    mig::DataFragOut d;
+    d.readerId = data.readerId;
+    d.writerId = data.writerId;
+    d.sequenceNumber = data.sequenceNumber;
+    d.payload = data.payload;
+    d.payloadSize = data.payloadSize;
+    d.fragmentSize = fragmentSizeFor(0, session.messageSizeMax());
+    d.keyOnly = data.keyOnly;
+    d.hasKeyHash = data.hasKeyHash;
+    std::memcpy(d.keyHash, data.keyHash, 16);
+    d.statusInfo = data.statusInfo;
+    const uint32_t total = mig::fragmentCountOf(data.payloadSize, d.fragmentSize);
+    for (uint32_t k = 1; k <= total; k += d.fragmentCount) {
+        m.clear();
+        if (k == 1 && time != nullptr) m.infoTs(*time);
+        const size_t room = m.room() > kFragmentOverhead ? m.room() - kFragmentOverhead + 64 : 0;
+        d.fragmentStart = k;
+        d.fragmentCount = std::clamp<uint32_t>(uint32_t(room / d.fragmentSize), 1, total - k + 1);
+        while (!m.dataFrag(d) && d.fragmentCount > 1) d.fragmentCount /= 2;
+        if (m.empty()) return;
+        session.send(to, m);
+    }
+}
+
 WireWriter::WireWriter(std::shared_ptr<Session> session, uint32_t entityId, const WireWriterSettings &settings,
                        const AckListener &listener)
     : session_(std::move(session)),

@@ -47,6 +47,11 @@ struct AckListener {
     void *context = nullptr;
 };
 
+// Sends a sample no writer keeps (a participant announcement) to one
+// locator, after an INFO_TS when time is given: one DATA when it fits a
+// datagram, otherwise every fragment, as many per datagram as fit.
+void sendUnkept(Session &session, const PRESLocator &to, const mig::DataOut &data, const ZUVNtpTime *time);
+
 class WireWriter {
 public:
     WireWriter(std::shared_ptr<Session> session, uint32_t entityId, const WireWriterSettings &settings,

@@ -174,6 +174,22 @@ TEST(WireProcesses, LargeSamplesCrossInFragmentsWholeAndOnceDespiteLoss) {
     }
 }
 
+TEST(WireProcesses, ParticipantAnnouncementsLargerThanADatagramCrossInFragments) {
+    // Each participant's user data makes its announcement about three
+    // times the largest datagram: neither learns of the other, so nothing
+    // matches, unless both send and put together announcement fragments.
+    const std::vector<std::string> large = {"--user-data", "4000", "--message-size-max", "1400", "--reliable",
+                                            "--keep-all",  "8"};
+    Peer sub(subscriber(58, large));
+    std::vector<std::string> pubArgs = large;
+    pubArgs.insert(pubArgs.end(), {"--count", "3"});
+    Peer pub(publisher(58, pubArgs));
+    ASSERT_TRUE(pub.waitFor("matched 1") && sub.waitFor("matched 1"));
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v" + std::to_string(i));
+    }
+}
+
 TEST(WireProcesses, ADurableWritersHistoryReachesAReaderThatStartsLater) {
     // KEEP_LAST 3 of 5 written before any reader exists.
     Peer pub(publisher(55, {"--reliable", "--durable", "--depth", "3", "--count", "5", "--wait-matched", "0"}));
