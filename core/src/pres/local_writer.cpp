@@ -580,7 +580,7 @@ void LocalWriter::forward(SerializedSample *sample) {
     deliverQueued(sample);
 }
 
-int LocalWriter::deliverQueued(SerializedSample *sample) {
+int LocalWriter::deliverQueued(SerializedSample *sample, uint32_t wireCount) {
     std::lock_guard<std::mutex> lock(mutex_);
     int rc = ZUV_RESULT_OK;
     const Matched *matched = matched_;
@@ -598,7 +598,7 @@ int LocalWriter::deliverQueued(SerializedSample *sample) {
         }
         if (waits) setWaitingOn(nullptr);
     }
-    publishToWire(sample);
+    publishToWire(sample, wireCount);
     if (sample->sequenceNumber > acknowledged_) {
         acknowledged_ = sample->sequenceNumber;
         history_.acknowledgeUpTo(acknowledgedLocked());

@@ -186,7 +186,15 @@ public:
     void suspend(const AsynchronousSink &hold);
     void resume();
     void forward(SerializedSample *sample);
-    int deliverQueued(SerializedSample *sample);
+    // wireCount: of a sample in fragments, the first ones alone go now.
+    int deliverQueued(SerializedSample *sample, uint32_t wireCount = UINT32_MAX);
+    // What the flow controller pays for piece by piece: the fragments a
+    // sample goes in on the wire (1: whole), each of at most *pieceOctets.
+    // Takes no lock.
+    uint32_t wirePieces(const SerializedSample *sample, uint32_t *pieceOctets) const;
+    // Fragments [first, first + count) of total; the first span delivers
+    // the sample as deliverQueued does, the others only send fragments.
+    int deliverQueuedPieces(SerializedSample *sample, uint32_t first, uint32_t count, uint32_t total);
 
     // ---- Coherent sets ----
     // Samples written between begin and end carry the set: the sequence
@@ -226,7 +234,8 @@ private:
     void attachRemoteReader(const RemoteEndpointProxy &reader);
     void detachRemoteReader(const PRESGuid &reader, bool reliable);
     // Under mutex_: the sample goes to the remote readers too.
-    void publishToWire(SerializedSample *sample);
+    // Of a sample in fragments, only the first count go now.
+    void publishToWire(SerializedSample *sample, uint32_t count = UINT32_MAX);
     static void wireAcknowledged(void *self, int64_t upTo);
     // Under mutex_: acknowledged by the local and the remote readers.
     int64_t acknowledgedLocked() const;
@@ -355,6 +364,9 @@ private:
     std::shared_ptr<rtps::WireWriter> wire_;
     std::vector<PRESGuid> remoteReaders_;
     std::atomic<int64_t> wireAcknowledged_{INT64_MAX};
+    // The wire's fragment rule, for wirePieces (0: no wire).
+    std::atomic<uint32_t> wireLargestWhole_{0};
+    std::atomic<uint32_t> wireFragmentSize_{0};
 
     std::mutex eventsMutex_;  // after mutex_
     std::deque<WriterEvent> events_;

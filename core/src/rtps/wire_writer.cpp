@@ -268,9 +268,24 @@ bool WireWriter::reserve(std::chrono::steady_clock::time_point deadline) {
 
 // ---- Fragments ------------------------------------------------------------------------------------
 
-bool WireWriter::fitsOneDatagram(const OutgoingSample &s) const {
-    if (settings_.fragmentSize > 0 && s.size > settings_.fragmentSize) return false;
-    return size_t(s.size) + kDataOverhead <= session_->messageSizeMax() && s.size + kDataOverhead <= 0xffff;
+uint32_t WireWriter::largestWhole() const {
+    const size_t datagram = std::min<size_t>(session_->messageSizeMax(), 0xffff);
+    uint32_t largest = datagram > kDataOverhead ? uint32_t(datagram - kDataOverhead) : 0;
+    if (settings_.fragmentSize > 0) largest = std::min(largest, settings_.fragmentSize);
+    return largest;
+}
+
+uint32_t WireWriter::piecesOf(uint32_t size, uint32_t *octets) const {
+    if (fitsOneDatagram(size)) {
+        *octets = 0;
+        return 1;
+    }
+    *octets = fragmentSize_;
+    return mig::fragmentCountOf(size, fragmentSize_);
+}
+
+uint32_t WireWriter::sentFragmentsOf(const OutgoingSample &s) const {
+    return s.sequenceNumber == pacedSequenceNumber_ ? pacedSent_ : fragmentsOf(s);
 }
 
 uint32_t WireWriter::fragmentsOf(const OutgoingSample &s) const { return mig::fragmentCountOf(s.size, fragmentSize_); }
@@ -305,13 +320,24 @@ void WireWriter::sendFragments(const FragmentRun &run, const PRESLocator &to) {
         while (!m.dataFrag(d) && d.fragmentCount > 1) d.fragmentCount /= 2;
         if (m.empty() || d.fragmentCount == 0) return;
         k += d.fragmentCount;
-        if (k >= end && run.announce)
-            m.heartbeatFrag(readerId, entityId_, s.sequenceNumber, total, ++heartbeatFragCount_);
+        if (k >= end && run.announce) {
+            const uint32_t upTo = run.announceUpTo > 0 ? run.announceUpTo : total;
+            m.heartbeatFrag(readerId, entityId_, s.sequenceNumber, upTo, ++heartbeatFragCount_);
+        }
         session_->send(to, m);
     }
 }
 
 void WireWriter::resendFragmented(Reader &r, const OutgoingSample &sample) {
+    const uint32_t sent = sentFragmentsOf(sample);
+    if (sent < fragmentsOf(sample)) {
+        // Under way: the reader is told what went and asks for what it lacks.
+        mig::MessageBuilder m = session_->newMessage();
+        m.infoDst(mig::prefixOf(r.endpoint.guid));
+        m.heartbeatFrag(r.endpoint.guid.objectId, entityId_, sample.sequenceNumber, sent, ++heartbeatFragCount_);
+        session_->send(r.locator, m);
+        return;
+    }
     sendFragments(FragmentRun{&sample, &r, 1, fragmentWindow(), true}, r.locator);
 }
 
@@ -332,7 +358,7 @@ void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn
         return;
     }
     const OutgoingSample &s = kept->second;
-    const uint32_t total = fragmentsOf(s);
+    const uint32_t total = sentFragmentsOf(s);  // of a sample under way, those sent
     uint32_t budget = fragmentWindow();
     for (uint32_t i = 0; i < nack.missing.numBits && budget > 0;) {
         if (!nack.missing.test(i)) {
@@ -343,6 +369,7 @@ void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn
         while (i + n < nack.missing.numBits && nack.missing.test(i + n) && n < budget) ++n;
         const uint32_t first = nack.missing.base + i;
         if (first > total) break;
+        n = std::min(n, total - first + 1);
         sendFragments(FragmentRun{&s, r, first, n, false}, r->locator);
         budget -= n;
         i += n;
@@ -354,11 +381,44 @@ void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn
     session_->send(r->locator, m);
 }
 
-void WireWriter::publish(const OutgoingSample &sample) {
+void WireWriter::sendFragmentsToAll(const OutgoingSample &sample, uint32_t first, uint32_t count) {
+    std::vector<PRESLocator> &sent = sentTo_;
+    sent.clear();
+    bool reliable = false;
+    for (const auto &r : readers_) {
+        // A reader that matched after the sample began is not owed it.
+        if (!r->reachable || r->start > sample.sequenceNumber) continue;
+        reliable = reliable || r->endpoint.reliable;
+        if (std::none_of(sent.begin(), sent.end(), [&](const PRESLocator &l) { return sameLocator(l, r->locator); })) {
+            sent.push_back(r->locator);
+        }
+    }
+    for (const PRESLocator &l : sent) {
+        sendFragments(FragmentRun{&sample, nullptr, first, count, reliable, first + count - 1}, l);
+    }
+}
+
+void WireWriter::publishMore(const OutgoingSample &sample, uint32_t first, uint32_t count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (sample.sequenceNumber != pacedSequenceNumber_ || first != pacedSent_ + 1) return;
+    const uint32_t total = fragmentsOf(sample);
+    count = std::min(count, total - pacedSent_);
+    pacedSent_ += count;
+    if (pacedSent_ >= total) pacedSequenceNumber_ = 0;  // all went: repairs as for any sample
+    sendFragmentsToAll(sample, first, count);
+}
+
+void WireWriter::publish(const OutgoingSample &sample, uint32_t count) {
     bool wake = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         lastSequenceNumber_ = std::max(lastSequenceNumber_, sample.sequenceNumber);
+        // A sample left under way (its sending stopped) is repaired whole.
+        pacedSequenceNumber_ = 0;
+        if (!fitsOneDatagram(sample) && count < fragmentsOf(sample)) {
+            pacedSequenceNumber_ = sample.sequenceNumber;
+            pacedSent_ = std::max<uint32_t>(count, 1);
+        }
         const bool reliableReaders =
             std::any_of(readers_.begin(), readers_.end(), [](const auto &r) { return r->endpoint.reliable; });
         if (settings_.reliable && (settings_.durable || reliableReaders)) keep(sample);
@@ -386,6 +446,7 @@ void WireWriter::publish(const OutgoingSample &sample) {
                 continue;
             }
             sent.push_back(r->locator);
+            if (sample.sequenceNumber == pacedSequenceNumber_) continue;  // in spans, below
             if (!fitsOneDatagram(sample)) {
                 const bool windowed = r->endpoint.reliable;
                 sendFragments(
@@ -404,6 +465,7 @@ void WireWriter::publish(const OutgoingSample &sample) {
             }
             session_->send(r->locator, m);
         }
+        if (sample.sequenceNumber == pacedSequenceNumber_) sendFragmentsToAll(sample, 1, pacedSent_);
     }
     if (wake) session_->wake();
 }

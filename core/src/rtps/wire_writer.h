@@ -73,7 +73,17 @@ public:
     // out), asking the readers for acknowledgments at once.
     bool reserve(std::chrono::steady_clock::time_point deadline);
     // Sends a new sample to every reader and keeps it as the settings say.
-    void publish(const OutgoingSample &sample);
+    // Of a sample larger than a datagram only the first count fragments
+    // go now when count is smaller than their number (paced sending): the
+    // others follow through publishMore, in order, and until they all went
+    // a reader that misses some is told only of those sent.
+    void publish(const OutgoingSample &sample, uint32_t count = UINT32_MAX);
+    void publishMore(const OutgoingSample &sample, uint32_t first, uint32_t count);
+    // The fragments a sample of this size goes in, each of at most
+    // *octets (1 and 0: it goes whole).  Takes no lock.
+    uint32_t piecesOf(uint32_t size, uint32_t *octets) const;
+    // The largest sample that goes whole in one datagram.
+    uint32_t largestWhole() const;
     // Every sample up to this one is acknowledged by every reliable reader
     // (INT64_MAX while there is none).
     int64_t acknowledgedUpTo() const;
@@ -115,15 +125,20 @@ private:
         uint32_t first = 1;
         uint32_t count = 0;
         bool announce = false;
+        uint32_t announceUpTo = 0;  // the last fragment announced (0: all)
     };
     void sendFragments(const FragmentRun &run, const PRESLocator &to);
     uint32_t fragmentsOf(const OutgoingSample &sample) const;
     uint32_t fragmentWindow() const;  // fragments sent at once to a reliable reader
     // Whether the sample goes as one DATA in a datagram.
-    bool fitsOneDatagram(const OutgoingSample &sample) const;
-    void resendFragmented(Reader &r, const OutgoingSample &sample);   // under mutex_
-    void resend(Reader &r, const mig::SequenceNumberSet &requested);  // under mutex_
-    void tellAcknowledged(int64_t before);                            // outside mutex_
+    bool fitsOneDatagram(const OutgoingSample &sample) const { return fitsOneDatagram(sample.size); }
+    bool fitsOneDatagram(uint32_t size) const { return size <= largestWhole(); }
+    // The fragments of the sample sent so far (all but for the one under way).
+    uint32_t sentFragmentsOf(const OutgoingSample &sample) const;                           // under mutex_
+    void sendFragmentsToAll(const OutgoingSample &sample, uint32_t first, uint32_t count);  // under mutex_
+    void resendFragmented(Reader &r, const OutgoingSample &sample);                         // under mutex_
+    void resend(Reader &r, const mig::SequenceNumberSet &requested);                        // under mutex_
+    void tellAcknowledged(int64_t before);                                                  // outside mutex_
 
     std::shared_ptr<Session> session_;
     const uint32_t entityId_;
@@ -140,6 +155,9 @@ private:
     int32_t heartbeatCount_ = 0;
     int32_t heartbeatFragCount_ = 0;
     int64_t sinceHeartbeat_ = 0;  // samples sent since the last piggybacked heartbeat
+    // The sample whose fragments go out in spans, and how many went.
+    int64_t pacedSequenceNumber_ = 0;
+    uint32_t pacedSent_ = 0;
     // Reused by publish (under mutex_): no allocation per sample.
     mig::MessageBuilder scratch_;
     std::vector<PRESLocator> sentTo_;

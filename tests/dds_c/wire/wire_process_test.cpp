@@ -218,6 +218,22 @@ TEST(WireProcesses, AnAsynchronousWriterSendsAtItsFlowControllersPace) {
     EXPECT_GE(Clock::now() - first, milliseconds(550));
 }
 
+TEST(WireProcesses, AnAsynchronousWriterPaysForALargeSampleFragmentByFragment) {
+    // One token every 20 ms, a token a datagram: the 20 000-octet value
+    // goes in about 18 fragments of at most 1400-octet datagrams, so it
+    // takes at least 17 more periods after the first fragment.  Paid as
+    // one sample it would follow the small one within a period or two.
+    // Lost fragments of the sample under way are asked for and resent.
+    Peer sub(subscriber(59, {"--reliable", "--keep-all", "8", "--drop", "0.1", "--seed", "31"}));
+    Peer pub(publisher(59, {"--reliable", "--keep-all", "8", "--count", "1", "--large", "20000", "--paced", "20",
+                            "--message-size-max", "1400"}));
+    ASSERT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v1");
+    const Clock::time_point first = Clock::now();
+    EXPECT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v2 size 20000 intact");
+    EXPECT_GE(Clock::now() - first, milliseconds(300));
+    EXPECT_FALSE(sub.waitFor("sample", milliseconds(300))) << "none twice";
+}
+
 TEST(WireProcesses, BestEffortUnderLossNeverDeliversTwiceOrOutOfOrder) {
     const int count = 2000;
     Peer sub(subscriber(42, {"--keep-all", "1", "--drop", "0.1", "--seed", "9"}));
