@@ -328,12 +328,20 @@ bool takeNext(PRESFlowController *c, Delivery *out) {
     return true;
 }
 
-int deliver(const Delivery &d) {
+int deliver(const Delivery &d, bool hold) {
     const FlowTarget &t = d.queue->target;
     if (d.total > 1 && t.deliverPieces != nullptr) {
         return t.deliverPieces(t.context, d.sample, d.first, d.count, d.total);
     }
+    if (hold) return t.deliverHeld(t.context, d.sample);
     return t.deliver(t.context, d.sample);
+}
+
+// Whether the next sample of the queue is sure to go right after this
+// one (so this one may wait for it in the same datagram).
+bool followedAtOnce(const PRESFlowController *c, const FlowQueue *q) {
+    return q->target.deliverHeld != nullptr && q->target.flush != nullptr && !q->samples.empty() &&
+           c->queues.size() == 1 && (c->unlimited || c->tokens >= costOf(c, q->samples.front().sample));
 }
 
 void freeQueue(FlowQueue *q) {
@@ -341,30 +349,54 @@ void freeQueue(FlowQueue *q) {
     delete q;
 }
 
-// Sends what the bucket allows, on the publisher thread.
+// Ends a delivery: the queue's count, and the queue freed when it was
+// detached meanwhile.
+void settle(PRESFlowController *c, FlowQueue *q, bool last) {
+    bool freeIt = false;
+    {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        --q->inFlight;
+        if (last) ++q->done;
+        freeIt = q->freeWhenIdle && q->inFlight == 0;
+    }
+    c->progress.notify_all();
+    if (freeIt) freeQueue(q);
+}
+
+// Sends what the bucket allows, on the publisher thread.  While more of
+// the same queue follow at once, its target holds them (a queue holding
+// stays in flight until flushed).
 void drain(PRESFlowController *c) {
+    FlowQueue *holding = nullptr;
+    auto flushHeld = [&] {
+        if (holding == nullptr) return;
+        holding->target.flush(holding->target.context);
+        settle(c, holding, false);
+        holding = nullptr;
+    };
     while (true) {
         Delivery d;
+        bool hold = false;
         {
             std::lock_guard<std::mutex> lock(c->mutex);
-            if (!takeNext(c, &d)) {
-                if (c->leakPending) leak(c);
-                return;
+            const bool taken = takeNext(c, &d);
+            if (taken) {
+                ++d.queue->inFlight;
+                hold = d.total == 1 && !d.queue->detached && followedAtOnce(c, d.queue);
+                if (hold && holding != d.queue) ++d.queue->inFlight;  // until flushed
+            } else if (c->leakPending) {
+                leak(c);
             }
-            ++d.queue->inFlight;
+            if (!taken) d.queue = nullptr;
         }
+        if (holding != nullptr && holding != d.queue) flushHeld();
+        if (d.queue == nullptr) return;
         FlowQueue *q = d.queue;
-        deliver(d);
+        deliver(d, hold || holding == q);
         d.sample->release();
-        bool freeIt = false;
-        {
-            std::lock_guard<std::mutex> lock(c->mutex);
-            --q->inFlight;
-            if (d.last) ++q->done;
-            freeIt = q->freeWhenIdle && q->inFlight == 0;
-        }
-        c->progress.notify_all();
-        if (freeIt) freeQueue(q);
+        if (hold) holding = q;
+        if (!hold && holding == q) flushHeld();  // the run ends: sent before it counts as done
+        settle(c, q, d.last);
     }
 }
 
@@ -683,6 +715,10 @@ FlowQueue *attachWriter(PRESFlowController *controller, LocalWriter *writer, int
     target.deliver = [](void *context, SerializedSample *sample) {
         return static_cast<LocalWriter *>(context)->deliverQueued(sample);
     };
+    target.deliverHeld = [](void *context, SerializedSample *sample) {
+        return static_cast<LocalWriter *>(context)->deliverQueued(sample, UINT32_MAX, true);
+    };
+    target.flush = [](void *context) { static_cast<LocalWriter *>(context)->flushWire(); };
     target.pieces = [](void *context, const SerializedSample *sample, uint32_t *pieceOctets) {
         return static_cast<const LocalWriter *>(context)->wirePieces(sample, pieceOctets);
     };

@@ -40,6 +40,11 @@ struct FlowTarget {
     uint32_t (*pieces)(void *context, const SerializedSample *sample, uint32_t *pieceOctets) = nullptr;
     int (*deliverPieces)(void *context, SerializedSample *sample, uint32_t first, uint32_t count,
                          uint32_t total) = nullptr;
+    // Optional: deliverHeld may keep what it sends to go out with the
+    // samples that follow, until flush (several samples in a datagram).
+    // The publisher holds while more samples of the queue go at once.
+    int (*deliverHeld)(void *context, SerializedSample *sample) = nullptr;
+    void (*flush)(void *context) = nullptr;
 };
 
 struct FlowQueue;

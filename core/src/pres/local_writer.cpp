@@ -580,7 +580,7 @@ void LocalWriter::forward(SerializedSample *sample) {
     deliverQueued(sample);
 }
 
-int LocalWriter::deliverQueued(SerializedSample *sample, uint32_t wireCount) {
+int LocalWriter::deliverQueued(SerializedSample *sample, uint32_t wireCount, bool hold) {
     std::lock_guard<std::mutex> lock(mutex_);
     int rc = ZUV_RESULT_OK;
     const Matched *matched = matched_;
@@ -598,7 +598,7 @@ int LocalWriter::deliverQueued(SerializedSample *sample, uint32_t wireCount) {
         }
         if (waits) setWaitingOn(nullptr);
     }
-    publishToWire(sample, wireCount);
+    publishToWire(sample, wireCount, hold);
     if (sample->sequenceNumber > acknowledged_) {
         acknowledged_ = sample->sequenceNumber;
         history_.acknowledgeUpTo(acknowledgedLocked());

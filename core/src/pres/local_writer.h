@@ -187,7 +187,9 @@ public:
     void resume();
     void forward(SerializedSample *sample);
     // wireCount: of a sample in fragments, the first ones alone go now.
-    int deliverQueued(SerializedSample *sample, uint32_t wireCount = UINT32_MAX);
+    // hold: what goes to the wire waits for flushWire, with what follows.
+    int deliverQueued(SerializedSample *sample, uint32_t wireCount = UINT32_MAX, bool hold = false);
+    void flushWire();
     // What the flow controller pays for piece by piece: the fragments a
     // sample goes in on the wire (1: whole), each of at most *pieceOctets.
     // Takes no lock.
@@ -235,7 +237,7 @@ private:
     void detachRemoteReader(const PRESGuid &reader, bool reliable);
     // Under mutex_: the sample goes to the remote readers too.
     // Of a sample in fragments, only the first count go now.
-    void publishToWire(SerializedSample *sample, uint32_t count = UINT32_MAX);
+    void publishToWire(SerializedSample *sample, uint32_t count = UINT32_MAX, bool hold = false);
     static void wireAcknowledged(void *self, int64_t upTo);
     // Under mutex_: acknowledged by the local and the remote readers.
     int64_t acknowledgedLocked() const;

@@ -323,9 +323,22 @@ rtps::OutgoingSample outgoingOf(SerializedSample *sample, bool keyed) {
 
 }  // namespace
 
-void LocalWriter::publishToWire(SerializedSample *sample, uint32_t count) {
+void LocalWriter::publishToWire(SerializedSample *sample, uint32_t count, bool hold) {
     if (wire_ == nullptr || sample == nullptr) return;
-    wire_->publish(outgoingOf(sample, type_.keyed), count);
+    if (hold) {
+        wire_->publishHeld(outgoingOf(sample, type_.keyed));
+    } else {
+        wire_->publish(outgoingOf(sample, type_.keyed), count);
+    }
+}
+
+void LocalWriter::flushWire() {
+    std::shared_ptr<rtps::WireWriter> wire;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wire = wire_;
+    }
+    if (wire != nullptr) wire->flush();
 }
 
 int LocalWriter::deliverQueuedPieces(SerializedSample *sample, uint32_t first, uint32_t count, uint32_t total) {

@@ -95,6 +95,7 @@ WireWriter::WireWriter(std::shared_ptr<Session> session, uint32_t entityId, cons
 
 WireWriter::~WireWriter() {
     session_->removeWriter(this);
+    flushLocked();
     for (auto &[sn, sample] : kept_) {
         if (sample.holder.release != nullptr) sample.holder.release(sample.holder.object);
     }
@@ -401,6 +402,7 @@ void WireWriter::sendFragmentsToAll(const OutgoingSample &sample, uint32_t first
 void WireWriter::publishMore(const OutgoingSample &sample, uint32_t first, uint32_t count) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (sample.sequenceNumber != pacedSequenceNumber_ || first != pacedSent_ + 1) return;
+    flushLocked();
     const uint32_t total = fragmentsOf(sample);
     count = std::min(count, total - pacedSent_);
     pacedSent_ += count;
@@ -412,6 +414,47 @@ void WireWriter::publish(const OutgoingSample &sample, uint32_t count) {
     bool wake = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        flushLocked();
+        publishLocked(sample, count, false, &wake);
+    }
+    if (wake) session_->wake();
+}
+
+void WireWriter::publishHeld(const OutgoingSample &sample) {
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        publishLocked(sample, UINT32_MAX, true, &wake);
+    }
+    if (wake) session_->wake();
+}
+
+void WireWriter::flush() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    flushLocked();
+}
+
+void WireWriter::flushLocked() {
+    for (Held &h : held_) {
+        if (!h.message.empty()) session_->send(h.locator, h.message);
+        h.message.clear();
+    }
+    for (const SampleHolder &holder : heldSamples_) {
+        if (holder.release != nullptr) holder.release(holder.object);
+    }
+    heldSamples_.clear();
+}
+
+mig::MessageBuilder &WireWriter::heldMessageFor(const PRESLocator &locator) {
+    for (Held &h : held_) {
+        if (sameLocator(h.locator, locator)) return h.message;
+    }
+    held_.push_back(Held{locator, session_->newMessage()});
+    return held_.back().message;
+}
+
+void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, bool hold, bool *wake) {
+    {
         lastSequenceNumber_ = std::max(lastSequenceNumber_, sample.sequenceNumber);
         // A sample left under way (its sending stopped) is repaired whole.
         pacedSequenceNumber_ = 0;
@@ -423,8 +466,14 @@ void WireWriter::publish(const OutgoingSample &sample, uint32_t count) {
             std::any_of(readers_.begin(), readers_.end(), [](const auto &r) { return r->endpoint.reliable; });
         if (settings_.reliable && (settings_.durable || reliableReaders)) keep(sample);
         if (readers_.empty()) return;
+        if (!fitsOneDatagram(sample)) hold = false;  // fragments go at once
+        if (hold && sample.holder.retain != nullptr) {
+            sample.holder.retain(sample.holder.object);
+            heldSamples_.push_back(sample.holder);
+        }
 
-        // One datagram per locator; a heartbeat rides along now and then.
+        // One datagram per locator (or one held message); a heartbeat
+        // rides along now and then.
         const int64_t every =
             settings_.capacity > 0
                 ? std::max<int64_t>(1, settings_.capacity / std::max(1, settings_.heartbeatsPerMaxSamples))
@@ -439,7 +488,7 @@ void WireWriter::publish(const OutgoingSample &sample, uint32_t count) {
             if (r->endpoint.reliable && r->acknowledged == sample.sequenceNumber) {
                 // It had everything: heartbeats for it start again.
                 r->nextHeartbeatNs = now + settings_.heartbeatPeriodNs;
-                wake = true;
+                *wake = true;
             }
             if (std::any_of(sent.begin(), sent.end(),
                             [&](const PRESLocator &l) { return sameLocator(l, r->locator); })) {
@@ -454,26 +503,40 @@ void WireWriter::publish(const OutgoingSample &sample, uint32_t count) {
                     r->locator);
                 continue;
             }
-            mig::MessageBuilder &m = scratch_;
-            m.clear();
-            if (sample.sourceTimestamp.sec >= 0) m.infoTs(sample.sourceTimestamp);
-            if (!m.data(dataOf(sample, mig::kEntityUnknown, entityId_))) continue;
+            mig::MessageBuilder &m = hold ? heldMessageFor(r->locator) : scratch_;
+            if (!hold) m.clear();
+            const mig::DataOut d = dataOf(sample, mig::kEntityUnknown, entityId_);
+            // A held message without room goes now; the sample starts the next one.
+            if (hold && !m.empty() && m.room() < size_t(sample.size) + kDataOverhead) {
+                session_->send(r->locator, m);
+                m.clear();
+            }
+            bool added = (sample.sourceTimestamp.sec < 0 || m.infoTs(sample.sourceTimestamp)) && m.data(d);
+            if (!added && hold && !m.empty()) {
+                session_->send(r->locator, m);  // out of gather buffers
+                m.clear();
+                added = (sample.sourceTimestamp.sec < 0 || m.infoTs(sample.sourceTimestamp)) && m.data(d);
+            }
+            if (!added) {
+                m.clear();
+                continue;
+            }
             if (piggyback) {
                 const int64_t first = kept_.empty() ? lastSequenceNumber_ + 1 : kept_.begin()->first;
                 m.heartbeat(mig::kEntityUnknown, entityId_, first, lastSequenceNumber_, ++heartbeatCount_, false,
                             false);
             }
-            session_->send(r->locator, m);
+            if (!hold) session_->send(r->locator, m);
         }
         if (sample.sequenceNumber == pacedSequenceNumber_) sendFragmentsToAll(sample, 1, pacedSent_);
     }
-    if (wake) session_->wake();
 }
 
 // ---- Heartbeats, acknowledgments, resends ------------------------------------------------------
 
 bool WireWriter::sendHeartbeat(Reader &r, bool final) {
     if (!r.reachable) return false;
+    flushLocked();  // what it announces goes before it
     mig::MessageBuilder m = session_->newMessage();
     m.infoDst(mig::prefixOf(r.endpoint.guid));
     m.heartbeat(r.endpoint.guid.objectId, entityId_, firstAvailable(r), lastSequenceNumber_, ++heartbeatCount_, final,
@@ -482,6 +545,7 @@ bool WireWriter::sendHeartbeat(Reader &r, bool final) {
 }
 
 void WireWriter::resend(Reader &r, const mig::SequenceNumberSet &requested) {
+    flushLocked();
     mig::MessageBuilder m = session_->newMessage();
     const mig::GuidPrefix to = mig::prefixOf(r.endpoint.guid);
     m.infoDst(to);

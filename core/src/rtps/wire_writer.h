@@ -78,6 +78,12 @@ public:
     // others follow through publishMore, in order, and until they all went
     // a reader that misses some is told only of those sent.
     void publish(const OutgoingSample &sample, uint32_t count = UINT32_MAX);
+    // The same, but a sample that goes whole waits in a message per
+    // destination, with the samples held after it, until flush (or until
+    // its message is full, or anything else is sent): several samples then
+    // share one datagram.  The sample's holder keeps it until it went.
+    void publishHeld(const OutgoingSample &sample);
+    void flush();
     void publishMore(const OutgoingSample &sample, uint32_t first, uint32_t count);
     // The fragments a sample of this size goes in, each of at most
     // *octets (1 and 0: it goes whole).  Takes no lock.
@@ -139,6 +145,15 @@ private:
     void resendFragmented(Reader &r, const OutgoingSample &sample);                         // under mutex_
     void resend(Reader &r, const mig::SequenceNumberSet &requested);                        // under mutex_
     void tellAcknowledged(int64_t before);                                                  // outside mutex_
+    // A message of held samples for one destination.
+    struct Held {
+        PRESLocator locator{};
+        mig::MessageBuilder message;
+    };
+    void publishLocked(const OutgoingSample &sample, uint32_t count, bool hold, bool *wake);  // under mutex_
+    // The message a held sample to the locator goes in (room for size octets).
+    mig::MessageBuilder &heldMessageFor(const PRESLocator &locator);  // under mutex_
+    void flushLocked();                                               // under mutex_
 
     std::shared_ptr<Session> session_;
     const uint32_t entityId_;
@@ -161,6 +176,8 @@ private:
     // Reused by publish (under mutex_): no allocation per sample.
     mig::MessageBuilder scratch_;
     std::vector<PRESLocator> sentTo_;
+    std::vector<Held> held_;
+    std::vector<SampleHolder> heldSamples_;  // retained until their messages went
 };
 
 }  // namespace zuv::rtps

@@ -484,6 +484,39 @@ TEST(WireProtocol, BestEffortNeverDeliversTwiceOrOutOfOrder) {
     }
 }
 
+TEST(WireProtocol, HeldSamplesShareDatagramsUntilFlushed) {
+    // Datagrams of at most 1 KiB: 40 samples of 8 octets (with their
+    // source times) need a few; sent one by one they need 40.
+    Wire a(basePort() + 25, 44, 1024);
+    Wire b(basePort() + 26, 45);
+    ASSERT_TRUE(a.session && b.session);
+    Received got;
+    WireReader reader(b.session, 0x107, false, SampleSink{&Received::deliver, &got});
+    const size_t n = 40;
+    Samples samples(n);
+    WireWriterSettings s;
+    s.reliable = false;
+    WireWriter writer(a.session, 0x102, s);
+    reader.addWriter(a.remote(0x102, false));
+    writer.addReader(b.remote(0x107, false));
+    const uint64_t before = b.session->statistics().messages.load();
+    for (size_t i = 0; i < n; ++i) writer.publishHeld(samples.at(i));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const size_t beforeFlush = [&] {
+        std::lock_guard<std::mutex> lock(got.mutex);
+        return got.sequenceNumbers.size();
+    }();
+    EXPECT_LT(beforeFlush, n) << "the last ones wait for the flush";
+    writer.flush();
+    ASSERT_TRUE(got.waitFor(n, std::chrono::seconds(5)));
+    const uint64_t datagrams = b.session->statistics().messages.load() - before;
+    EXPECT_GE(datagrams, 2u);
+    EXPECT_LE(datagrams, 4u);
+    std::lock_guard<std::mutex> lock(got.mutex);
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(got.sequenceNumbers[i], int64_t(i + 1));
+    EXPECT_EQ(got.values.back(), uint32_t(n)) << "each sample's own payload";
+}
+
 TEST(WireProtocol, KeepAllWriterWaitsForAReaderThatDoesNotAcknowledge) {
     Wire a(basePort() + 4, 5);
     Wire b(basePort() + 5, 6);
