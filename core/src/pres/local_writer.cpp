@@ -353,7 +353,7 @@ int LocalWriter::commit(WriteRoad &road) {
 // was lent, if anything; the sample is acknowledged, and one kept for
 // nobody leaves the writer.
 void LocalWriter::acknowledgeDelivered(WriteRoad &road) {
-    publishToWire(road.out);
+    publishToWire(road.out, UINT32_MAX, config_.batching);
     acknowledged_ = road.sn;
     history_.acknowledgeUpTo(acknowledgedLocked());
     acknowledgedChanged_.notify_all();

@@ -60,6 +60,13 @@ struct WriterConfig {
     // Deferred write: a sample written keeps its cookie only, and the data
     // is asked of the data source whenever the sample is sent.
     bool deferredWrite = false;
+    // Batching: samples for other processes share datagrams; a batch goes
+    // once it holds maxSamples or maxBytes (-1: no limit), or flushDelay
+    // after it began, or when flushed.
+    bool batching = false;
+    int32_t batchMaxSamples = -1;
+    int32_t batchMaxBytes = -1;
+    ZUVNtpTime batchFlushDelay = kTimeInfinite;
 };
 
 // Where a deferred writer gets the data of a sample it sends: request
@@ -120,7 +127,10 @@ public:
     int registerInstance(const void *data, PRESInstanceHandle *handle);
     // Batched writes are stored and delivered at once, so a flush has
     // nothing left to do.
-    int flushBatch() { return ZUV_RESULT_OK; }
+    int flushBatch() {
+        flushWire();
+        return ZUV_RESULT_OK;
+    }
     PRESInstanceHandle lookupInstance(const void *keyHolder);
     int getKey(void *keyHolder, const PRESInstanceHandle &handle);
     // Unregisters (disposing when configured) every registered instance:

@@ -264,6 +264,12 @@ void LocalWriter::attachSession(const std::shared_ptr<rtps::Session> &session) {
     s.heartbeatPeriodNs = periodOf(config_.heartbeatPeriod, 100'000'000);
     s.fastHeartbeatPeriodNs = std::min(periodOf(config_.fastHeartbeatPeriod, 100'000'000), s.heartbeatPeriodNs);
     s.heartbeatsPerMaxSamples = std::max(config_.heartbeatsPerMaxSamples, 1);
+    if (config_.batching) {
+        s.holdMaxSamples = config_.batchMaxSamples;
+        s.holdMaxBytes = config_.batchMaxBytes;
+        s.holdDelayNs =
+            ZUVNtpTime_isInfinite(&config_.batchFlushDelay) ? INT64_MAX : periodOf(config_.batchFlushDelay, 0);
+    }
     auto wire = std::make_shared<rtps::WireWriter>(session, guid_.objectId, s,
                                                    rtps::AckListener{&LocalWriter::wireAcknowledged, this});
     wireFragmentSize_.store(wire->fragmentSize());

@@ -425,6 +425,16 @@ void WireWriter::publishHeld(const OutgoingSample &sample) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         publishLocked(sample, UINT32_MAX, true, &wake);
+        if (heldSinceNs_ == 0) {
+            heldSinceNs_ = steadyNanoseconds();
+            wake = wake || settings_.holdDelayNs != INT64_MAX;  // the timer flushes it
+        }
+        ++heldCount_;
+        heldBytes_ += sample.size;
+        if ((settings_.holdMaxSamples > 0 && heldCount_ >= size_t(settings_.holdMaxSamples)) ||
+            (settings_.holdMaxBytes > 0 && heldBytes_ >= settings_.holdMaxBytes)) {
+            flushLocked();
+        }
     }
     if (wake) session_->wake();
 }
@@ -443,6 +453,9 @@ void WireWriter::flushLocked() {
         if (holder.release != nullptr) holder.release(holder.object);
     }
     heldSamples_.clear();
+    heldCount_ = 0;
+    heldBytes_ = 0;
+    heldSinceNs_ = 0;
 }
 
 mig::MessageBuilder &WireWriter::heldMessageFor(const PRESLocator &locator) {
@@ -634,6 +647,13 @@ void WireWriter::onAckNack(const mig::GuidPrefix &source, const mig::AckNackIn &
 int64_t WireWriter::onTick(int64_t nowNs) {
     std::lock_guard<std::mutex> lock(mutex_);
     int64_t next = INT64_MAX;
+    if (heldSinceNs_ != 0 && settings_.holdDelayNs != INT64_MAX) {
+        if (nowNs - heldSinceNs_ >= settings_.holdDelayNs) {
+            flushLocked();
+        } else {
+            next = heldSinceNs_ + settings_.holdDelayNs;
+        }
+    }
     for (const auto &r : readers_) {
         if (!r->endpoint.reliable || !r->reachable) continue;
         // Until it acknowledged everything (and at least once).

@@ -38,6 +38,11 @@ struct WireWriterSettings {
     // Octets per fragment of a sample larger than a datagram (a multiple
     // of 4); 0: as much as one datagram carries.
     uint32_t fragmentSize = 0;
+    // Held samples (publishHeld) go once they are this many or hold this
+    // many payload octets (-1: no limit), or this long after the first.
+    int32_t holdMaxSamples = -1;
+    int64_t holdMaxBytes = -1;
+    int64_t holdDelayNs = INT64_MAX;
 };
 
 // Told, outside the writer's lock, when every reliable reader has
@@ -178,6 +183,9 @@ private:
     std::vector<PRESLocator> sentTo_;
     std::vector<Held> held_;
     std::vector<SampleHolder> heldSamples_;  // retained until their messages went
+    size_t heldCount_ = 0;
+    int64_t heldBytes_ = 0;
+    int64_t heldSinceNs_ = 0;  // when the first held sample came (0: none held)
 };
 
 }  // namespace zuv::rtps

@@ -517,6 +517,42 @@ TEST(WireProtocol, HeldSamplesShareDatagramsUntilFlushed) {
     EXPECT_EQ(got.values.back(), uint32_t(n)) << "each sample's own payload";
 }
 
+TEST(WireProtocol, HeldSamplesGoAtTheirBatchLimitsWithoutAFlush) {
+    struct Case {
+        const char *what;
+        int32_t maxSamples;
+        int64_t delayNs;
+        uint64_t fewest;
+        uint64_t most;  // a datagram gathers at most 64 buffers: 40 samples may take two
+    } cases[] = {
+        {"ten samples a batch", 10, INT64_MAX, 4, 4},
+        {"the delay after the first", -1, 20'000'000, 1, 2},
+    };
+    uint32_t port = basePort() + 27;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Wire a(port++, 46);
+        Wire b(port++, 47);
+        ASSERT_TRUE(a.session && b.session);
+        Received got;
+        WireReader reader(b.session, 0x107, false, SampleSink{&Received::deliver, &got});
+        Samples samples(40);
+        WireWriterSettings s;
+        s.reliable = false;
+        s.holdMaxSamples = c.maxSamples;
+        s.holdDelayNs = c.delayNs;
+        WireWriter writer(a.session, 0x102, s);
+        reader.addWriter(a.remote(0x102, false));
+        writer.addReader(b.remote(0x107, false));
+        const uint64_t before = b.session->statistics().messages.load();
+        for (size_t i = 0; i < 40; ++i) writer.publishHeld(samples.at(i));
+        ASSERT_TRUE(got.waitFor(40, std::chrono::seconds(5)));
+        const uint64_t datagrams = b.session->statistics().messages.load() - before;
+        EXPECT_GE(datagrams, c.fewest);
+        EXPECT_LE(datagrams, c.most);
+    }
+}
+
 TEST(WireProtocol, KeepAllWriterWaitsForAReaderThatDoesNotAcknowledge) {
     Wire a(basePort() + 4, 5);
     Wire b(basePort() + 5, 6);
