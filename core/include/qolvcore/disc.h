@@ -57,8 +57,12 @@ ZUV_CORE_EXPORT int DISCPluginManager_getProperty(const struct DISCPluginManager
 ZUV_CORE_EXPORT struct PRESParticipant *DISCPluginManager_getParticipant(const struct DISCPluginManager *self);
 
 /* A built-in topic's reader and the function that turns discovery data
- * into its samples.  kind identifies the topic. */
-typedef int (*DISCBuiltinTopicTransform)(void *sample, const void *discoveryData, void *argument);
+ * into its samples.  kind identifies the topic.  The transform fills
+ * sample from record (a discovery record of disc_builtin.h), lending its
+ * variable parts from the pools of poolRecord (the reader's endpoint
+ * data); non-zero on success.  One type serves every kind. */
+typedef unsigned char (*DISCBuiltinTopicTransform)(void *sample, const void *record, void *poolRecord,
+                                                   struct REDAWorker *worker);
 ZUV_CORE_EXPORT int DISCPluginManager_registerBuiltinTopic(struct DISCPluginManager *self, int32_t kind,
                                                            DISCBuiltinTopicTransform transform, void *reader,
                                                            struct REDAWorker *worker);

@@ -1,0 +1,13 @@
+// Text print of the policies the built-in topic samples show the way the
+// core's discovery records hold them.
+#include <cstring>
+
+#include "qolvcore/cdr_print.h"
+#include "qolvcore/disc_builtin.h"
+
+extern "C" void DISCBuiltin_printOwnershipQosPolicy(const void *ownership, const char *name, uint32_t indent) {
+    if (!ZUVCdrType_printPreamble(ownership, name, indent)) return;
+    int32_t kind = 0;
+    std::memcpy(&kind, ownership, sizeof kind);
+    ZUVCdrType_printLong(&kind, "kind", indent + 1);
+}
