@@ -223,15 +223,27 @@ TEST(WireProcesses, AnAsynchronousWriterPaysForALargeSampleFragmentByFragment) {
     // goes in about 18 fragments of at most 1400-octet datagrams, so it
     // takes at least 17 more periods after the first fragment.  Paid as
     // one sample it would follow the small one within a period or two.
-    // Lost fragments of the sample under way are asked for and resent.
-    Peer sub(subscriber(59, {"--reliable", "--keep-all", "8", "--drop", "0.1", "--seed", "31"}));
-    Peer pub(publisher(59, {"--reliable", "--keep-all", "8", "--count", "1", "--large", "20000", "--paced", "20",
-                            "--message-size-max", "1400"}));
-    ASSERT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v1");
-    const Clock::time_point first = Clock::now();
-    EXPECT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v2 size 20000 intact");
-    EXPECT_GE(Clock::now() - first, milliseconds(300));
-    EXPECT_FALSE(sub.waitFor("sample", milliseconds(300))) << "none twice";
+    // Under loss, fragments of the sample under way are asked for and
+    // resent (the small one may then come late: no time is measured).
+    struct Case {
+        int domain;
+        std::vector<std::string> loss;
+    } cases[] = {{59, {}}, {57, {"--drop", "0.1", "--seed", "31"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.loss.empty() ? "no loss" : "loss");
+        std::vector<std::string> subArgs = {"--reliable", "--keep-all", "8"};
+        subArgs.insert(subArgs.end(), c.loss.begin(), c.loss.end());
+        Peer sub(subscriber(c.domain, subArgs));
+        Peer pub(publisher(c.domain, {"--reliable", "--keep-all", "8", "--count", "1", "--large", "20000", "--paced",
+                                      "20", "--message-size-max", "1400"}));
+        ASSERT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v1");
+        const Clock::time_point first = Clock::now();
+        EXPECT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v2 size 20000 intact");
+        if (c.loss.empty()) {
+            EXPECT_GE(Clock::now() - first, milliseconds(300));
+        }
+        EXPECT_FALSE(sub.waitFor("sample", milliseconds(300))) << "none twice";
+    }
 }
 
 TEST(WireProcesses, BestEffortUnderLossNeverDeliversTwiceOrOutOfOrder) {
