@@ -65,9 +65,14 @@ typedef void (*PRESContentFilterWriterCompileFunction)(void *filterData, void *w
  * serialized a struct PRESSerializedSampleData). */
 typedef int (*PRESContentFilterEvaluateFunction)(void *unused, void *filterData, void *compileData, const void *sample,
                                                  const struct PRESFilterSampleInfo *info);
-/* The passing readers' cookies, lent until writer-return-loan. */
+/* Told each passing reader's cookie (its 16 octets, length given). */
+typedef void (*PRESReaderCookieVisitor)(void *context, const unsigned char *cookie, int32_t length);
+/* Visits the cookies of the readers the sample passes and returns them
+ * (lent until writer-return-loan), or null when the filter could not
+ * decide (the readers then evaluate the sample themselves). */
 typedef void *(*PRESContentFilterWriterEvaluateFunction)(void *filterData, void *writerFilterData, const void *sample,
-                                                         const struct PRESFilterSampleInfo *info, int serialized);
+                                                         const struct PRESFilterSampleInfo *info, int serialized,
+                                                         PRESReaderCookieVisitor visit, void *visitContext);
 typedef int32_t (*PRESContentFilterQueryFunction)(void *unused, void *filterData, void *compileData, int32_t what);
 typedef void (*PRESContentFilterFinalizeFunction)(void *unused, void *filterData, void *compileData);
 typedef void (*PRESContentFilterWriterFinalizeFunction)(void *filterData, void *writerFilterData,

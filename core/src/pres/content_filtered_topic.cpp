@@ -16,6 +16,7 @@
 
 #include "pres/participant_private.h"
 #include "pres/ps_entities.h"
+#include "pres/writer_filters.h"
 #include "qolvcore/osapi.h"
 
 namespace zuv::pres {
@@ -62,28 +63,12 @@ void freeParameters(char **parameters) {
     if (parameters != nullptr) ZUVOsapiHeap_freeArray(parameters);
 }
 
-void octetIdentity(PRESOctetSampleIdentity *o, const PRESSampleIdentity &i) {
-    toOctetGuid(&o->writerGuid, i.writerGuid);
-    o->sequenceNumber = i.sequenceNumber;
-}
-
-PRESFilterSampleInfo filterInfoOf(const SerializedSample &s) {
-    PRESFilterSampleInfo info{};
-    octetIdentity(&info.relatedSampleIdentity, s.relatedIdentity);
-    toOctetGuid(&info.relatedSourceGuid, s.relatedSourceGuid);
-    toOctetGuid(&info.relatedReaderGuid, s.relatedReaderGuid);
-    octetIdentity(&info.sampleIdentity, s.identity);
-    toOctetGuid(&info.sourceGuid, s.sourceGuid);
-    info.priority = s.priority;
-    return info;
-}
-
 // Under the reader's lock: the sample passes the topic's current filter.
 bool acceptSample(void *context, const SerializedSample &sample) {
     auto *f = static_cast<ReaderFilter *>(context);
     PRESContentFilteredTopic *t = f->topic;
     const PRESContentFilterType &type = t->type->record;
-    const PRESFilterSampleInfo info = filterInfoOf(sample);
+    const PRESFilterSampleInfo info = filterSampleInfoOf(sample);
     std::lock_guard<std::mutex> lock(t->filterMutex);
     if (type.evaluateOnSerialized != nullptr) {
         const PRESSerializedSampleData data{sample.data(), sample.size};
@@ -96,6 +81,34 @@ bool acceptSample(void *context, const SerializedSample &sample) {
     }
     if (!f->support.deserialize(f->support.context, f->scratch, sample.data(), sample.size)) return false;
     return type.evaluate(nullptr, type.filterData, t->compileData, f->scratch, &info) != 0;
+}
+
+// Under the topic's filter mutex: its filter as writers compile it for
+// its readers; null when the class has no writer operations (or memory
+// runs out: the readers then evaluate every sample themselves).
+std::shared_ptr<const ReaderFilterText> writerTextOf(const PRESContentFilteredTopic *t) {
+    try {
+        auto text = std::make_shared<ReaderFilterText>();
+        text->type = t->type->record;
+        if (!text->writerCapable()) return nullptr;
+        text->expression = t->expression;
+        for (int32_t i = 0; i < t->parameterCount; ++i) {
+            const char *p = t->parameters[i];
+            text->packedParameters.insert(text->packedParameters.end(), p, p + std::strlen(p) + 1);
+        }
+        text->parameterCount = t->parameterCount;
+        text->typeCode = t->related->type != nullptr ? t->related->type->record.typeCode : nullptr;
+        return text;
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+// Under the topic's filter mutex: every reader's writers recompile.
+void publishWriterText(PRESContentFilteredTopic *t) {
+    const std::shared_ptr<const ReaderFilterText> text = writerTextOf(t);
+    std::lock_guard<std::mutex> lock(t->readersMutex);
+    for (auto &r : t->readers) r->reader->local->setFilterText(text);
 }
 
 // Compiles for the topic's related type; the status word as out.
@@ -175,13 +188,19 @@ void freeTopic(PRESContentFilteredTopic *t, bool joined, REDAWorker *worker) {
     delete t;
 }
 
+// Writers filter for the reader no more, then the reader itself stops.
+void stopFiltering(LocalReader *reader) {
+    reader->setFilterText(nullptr);
+    reader->setContentFilter(ContentFilter{});
+}
+
 void stopReaders(PRESContentFilteredTopic *t) {
     std::vector<std::unique_ptr<ReaderFilter>> readers;
     {
         std::lock_guard<std::mutex> lock(t->readersMutex);
         readers.swap(t->readers);
     }
-    for (auto &r : readers) r->reader->local->setContentFilter(ContentFilter{});
+    for (auto &r : readers) stopFiltering(r->reader->local.get());
 }
 
 int32_t readerCount(const PRESContentFilteredTopic *t) {
@@ -229,7 +248,7 @@ void forgetReaderFilter(PRESPsReader *reader) {
     PsEntities *e = entitiesOf(reader->participant);
     if (e == nullptr) return;
     if (reader->local == nullptr) return;
-    reader->local->setContentFilter(ContentFilter{});
+    stopFiltering(reader->local.get());
     takeReaderFilter(e, reader);
 }
 
@@ -508,6 +527,7 @@ int PRESContentFilteredTopic_updateFilterExpression(PRESContentFilteredTopic *se
     self->expression.swap(text);
     std::swap(self->parameters, taken.parameters);
     self->parameterCount = count;
+    publishWriterText(self);
     return 1;
 }
 
@@ -532,6 +552,8 @@ int PRESContentFilteredTopic_associateReader(PRESContentFilteredTopic *self, PRE
         }
     }
     reader->local->setContentFilter(ContentFilter{&acceptSample, raw});
+    std::lock_guard<std::mutex> lock(self->filterMutex);
+    reader->local->setFilterText(writerTextOf(self));
     return 1;
 }
 
@@ -541,7 +563,7 @@ int PRESContentFilteredTopic_disassociateReader(PRESParticipant *participant, PR
     PsEntities *e = entitiesOf(participant);
     if (e == nullptr) return 0;
     // The reader stops evaluating before its filter state goes.
-    reader->local->setContentFilter(ContentFilter{});
+    stopFiltering(reader->local.get());
     return takeReaderFilter(e, reader) != nullptr ? 1 : 0;
 }
 

@@ -64,6 +64,8 @@ WriterConfig writerConfigOf(const PRESPsWriterProperty &p, uint32_t handleKind) 
     c.initialLoans = std::max(loans.initial, 0);
     c.maxLoans = loans.maximal < 0 ? kUnlimited : loans.maximal;
     c.instanceReplacement = p.writerResourceLimits.instanceReplacement;
+    c.maxReaderFilters =
+        p.writerResourceLimits.maxRemoteReaderFilters < 0 ? kUnlimited : p.writerResourceLimits.maxRemoteReaderFilters;
     c.lowWatermark = p.reliableProtocol.lowWatermark;
     c.highWatermark = p.reliableProtocol.highWatermark;
     c.heartbeatPeriod = p.reliableProtocol.heartbeatPeriod;

@@ -13,6 +13,7 @@
 
 #include "pres/local_endpoint.h"
 #include "pres/reader_cache.h"
+#include "pres/reader_filter_text.h"
 #include "rtps/fragment_assembly.h"
 
 namespace zuv::rtps {
@@ -72,6 +73,19 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         cache_.setContentFilter(filter);
     }
+    // What writers may compile to filter for this reader (null: nothing);
+    // each change moves the filter generation.
+    void setFilterText(std::shared_ptr<const ReaderFilterText> text) {
+        std::lock_guard<std::mutex> lock(filterTextMutex_);
+        filterText_ = std::move(text);
+        filterGeneration_.fetch_add(1, std::memory_order_release);
+    }
+    std::shared_ptr<const ReaderFilterText> filterText(uint64_t *generation) const {
+        std::lock_guard<std::mutex> lock(filterTextMutex_);
+        *generation = filterGeneration_.load(std::memory_order_relaxed);
+        return filterText_;
+    }
+    uint64_t filterGeneration() const { return filterGeneration_.load(std::memory_order_acquire); }
 
     // ---- Deliveries (a writer calls these holding its own lock) ----
     enum class Delivered { kStored, kDropped, kRejected, kTimedOut };
@@ -242,6 +256,11 @@ private:
     std::unique_ptr<rtps::WireReader> wire_;
     SamplePool *wirePool_ = nullptr;
     void *keyScratch_ = nullptr;  // a sample the keys of received data are read into
+    // The filter as writers compile it (a leaf lock, taken under a
+    // writer's own).
+    mutable std::mutex filterTextMutex_;
+    std::shared_ptr<const ReaderFilterText> filterText_;
+    std::atomic<uint64_t> filterGeneration_{0};
 };
 
 }  // namespace zuv::pres

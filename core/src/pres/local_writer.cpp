@@ -41,6 +41,7 @@ LocalWriter::LocalWriter(const PRESGuid &guid, const EndpointDescriptor &descrip
       reliable_(descriptor.qos.reliability == kReliable),
       pool_(new SamplePool()),
       history_(historyConfigOf(config, descriptor, type)),
+      filters_(type, config.maxReaderFilters),
       matched_(new Matched()) {
     if (config_.virtualGuid == PRESGuid{}) config_.virtualGuid = guid;
     matchedStatus_.lastSubscriptionHandle = nilHandle();
@@ -159,9 +160,10 @@ int LocalWriter::write(const PRESWriteRequest &request) {
         // (Also when the queue could not take it: late rather than lost.)
         // Nothing waits here: readers that may refuse hold room already,
         // the others never refuse (what memory exhaustion refuses is lost).
+        decideFilters(road.matched, road.out);
         for (size_t i = 0; i < road.readerCount; ++i) {
             const bool reserved = road.anyReserved && road.matched->reserved[i];
-            road.matched->readers[i]->deliver(road.out, self_, road.at, reserved, false, kTimeZero);
+            road.matched->readers[i]->deliver(road.out, road.matched->senders[i], road.at, reserved, false, kTimeZero);
         }
         acknowledgeDelivered(road);
     }
@@ -583,17 +585,18 @@ void LocalWriter::forward(SerializedSample *sample) {
 int LocalWriter::deliverQueued(SerializedSample *sample, uint32_t wireCount, bool hold) {
     std::lock_guard<std::mutex> lock(mutex_);
     int rc = ZUV_RESULT_OK;
-    const Matched *matched = matched_;
+    Matched *matched = matched_;
     if (sample->kind == kSampleCoherentSetEnd) {
         for (LocalReader *r : matched->readers) r->endCoherentSet(guid_, sample->coherentSet);
         return rc;
     }
+    decideFilters(matched, sample);
     for (size_t i = 0; i < matched->readers.size(); ++i) {
         LocalReader *r = matched->readers[i];
         const bool waits = reliable_ && matched->reliable[i] && r->limited();
         if (waits) setWaitingOn(r);
-        if (r->deliver(sample, self_, sample->sourceTimestamp, false, waits, config_.maxBlockingTime, &closing_) ==
-            LocalReader::Delivered::kTimedOut) {
+        if (r->deliver(sample, matched->senders[i], sample->sourceTimestamp, false, waits, config_.maxBlockingTime,
+                       &closing_) == LocalReader::Delivered::kTimedOut) {
             rc = ZUV_RESULT_TIMEOUT;
         }
         if (waits) setWaitingOn(nullptr);
@@ -663,6 +666,9 @@ std::vector<PRESGuid> LocalWriter::matchedReaders() const {
 
 void LocalWriter::swapMatched(Matched *next) {
     next->reserved.assign(next->readers.size(), 0);
+    next->senders.assign(next->readers.size(), self_);
+    filters_.locate(next->readers);
+    next->filtering = filters_.following();
     next->anyLimited = false;
     for (size_t i = 0; i < next->readers.size(); ++i) {
         if (next->reliable[i] && next->readers[i]->limited()) next->anyLimited = true;
@@ -687,6 +693,7 @@ void LocalWriter::attachReader(LocalReader *reader) {
             // Sets that ended before it matched are complete.
             reader->releaseEndedCoherentSets(guid_, coherentOpen_ ? coherentSet_ : 0);
         }
+        filters_.readerMatched(reader);
         auto *next = new Matched(*matched_);
         next->readers.push_back(reader);
         next->reliable.push_back(reader->reliable() ? 1 : 0);
@@ -715,6 +722,7 @@ void LocalWriter::detachReader(LocalReader *reader) {
             next->readers.push_back(matched_->readers[i]);
             next->reliable.push_back(matched_->reliable[i]);
         }
+        filters_.readerUnmatched(reader);
         swapMatched(next);
     }
     {
@@ -843,6 +851,7 @@ void LocalWriter::updateConfig(const WriterConfig &config) {
         // instances (the ones it owns above all) learn it at once.
         config_.ownershipStrength = config.ownershipStrength;
         self_.strength = config.ownershipStrength;
+        for (WriterInfo &sender : matched_->senders) sender.strength = self_.strength;
         for (LocalReader *r : matched_->readers) r->updateWriterStrength(guid_, self_.strength);
     }
 }

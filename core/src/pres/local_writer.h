@@ -24,6 +24,7 @@
 #include "pres/local_reader.h"
 #include "pres/serialized_sample.h"
 #include "pres/type_support.h"
+#include "pres/writer_filters.h"
 #include "pres/writer_history.h"
 #include "qolvcore/pres_ps_writer.h"
 
@@ -67,6 +68,8 @@ struct WriterConfig {
     int32_t batchMaxSamples = -1;
     int32_t batchMaxBytes = -1;
     ZUVNtpTime batchFlushDelay = kTimeInfinite;
+    // Readers whose content filters the writer evaluates (-1 unlimited).
+    int32_t maxReaderFilters = kUnlimited;
 };
 
 // Where a deferred writer gets the data of a sample it sends: request
@@ -255,7 +258,12 @@ private:
         std::vector<LocalReader *> readers;
         std::vector<uint8_t> reliable;  // per reader: deliveries may wait
         std::vector<uint8_t> reserved;  // scratch of one write (writer lock)
-        bool anyLimited = false;        // some reliable reader may refuse for room
+        // Per reader: the writer as the delivery names it, with the
+        // verdict on the reader's content filter when the writer decides
+        // it (scratch of one write).
+        std::vector<WriterInfo> senders;
+        bool anyLimited = false;  // some reliable reader may refuse for room
+        bool filtering = false;   // the writer filters for some reader
     };
 
     // One write on its way: the request, and what its steps found.
@@ -296,6 +304,12 @@ private:
     SerializedSample *requestSample(const uint8_t *cookie, uint32_t cookieLength);
     // Delivers a kept sample to a late joiner (under mutex_).
     void replayTo(LocalReader *reader, SerializedSample *kept, const ZUVNtpTime &at);
+    // Under mutex_: the verdicts on the sample (null: nothing is sent) for
+    // readers the writer filters for (nothing to do when it filters for
+    // none).
+    void decideFilters(Matched *matched, const SerializedSample *sample) {
+        if (matched->filtering && sample != nullptr) filters_.decide(*sample, matched->senders);
+    }
     void attachReader(LocalReader *reader);
     void detachReader(LocalReader *reader);
     void swapMatched(Matched *next);
@@ -334,6 +348,7 @@ private:
     std::mutex waitMutex_;  // after mutex_; guards waitingOn_
     LocalReader *waitingOn_ = nullptr;
     WriterHistory history_;
+    WriterFilters filters_;
     Matched *matched_;
     int64_t sequenceNumber_ = 0;
     int64_t acknowledged_ = 0;

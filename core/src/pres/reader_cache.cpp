@@ -453,12 +453,22 @@ StoreResult ReaderCache::storeSample(SerializedSample *sample, const WriterInfo 
     return sample->kind == kSampleData ? storeData(a) : storeInstanceChange(a);
 }
 
+// The writer's verdict when it filtered for this reader, else the
+// reader's own evaluation.
+bool ReaderCache::passesContentFilter(const Arrival &a) const {
+    switch (a.writer.verdict) {
+        case WriterVerdict::kPassed: return true;
+        case WriterVerdict::kFilteredOut: return false;
+        case WriterVerdict::kNone: break;
+    }
+    return config_.contentFilter.accept(config_.contentFilter.context, *a.sample);
+}
+
 // A data sample the reader's QoS turns away: content filter, source
 // timestamps, time-based filter, exclusive ownership.  Counted.
 bool ReaderCache::filteredOut(const Arrival &a) {
     const SerializedSample &sample = *a.sample;
-    if (config_.contentFilter.accept != nullptr &&
-        !config_.contentFilter.accept(config_.contentFilter.context, sample)) {
+    if (config_.contentFilter.accept != nullptr && !passesContentFilter(a)) {
         ++cacheStatus_.contentFilterDroppedSampleCount;
         return true;
     }

@@ -59,10 +59,19 @@ struct ReaderCacheConfig {
     ContentFilter contentFilter;
 };
 
+// What a writer that filters for the reader decided about a data sample
+// against the reader's content filter.
+enum class WriterVerdict : uint8_t {
+    kNone,    // the writer did not decide: the reader evaluates its filter
+    kPassed,  // the sample passes the reader's filter
+    kFilteredOut,
+};
+
 // The writer a sample comes from, as the reader sees it.
 struct WriterInfo {
     PRESGuid guid{};
     int32_t strength = 0;  // ownership strength
+    WriterVerdict verdict = WriterVerdict::kNone;
 };
 
 enum class StoreOutcome {
@@ -306,6 +315,7 @@ private:
     StoreResult storeData(Arrival &arrival);
     StoreResult storeInstanceChange(Arrival &arrival);
     bool filteredOut(const Arrival &arrival);
+    bool passesContentFilter(const Arrival &arrival) const;
     bool admit(Arrival &arrival, StoreResult *result);
     void revive(Instance *instance);
     void noteAccepted(const Arrival &arrival);

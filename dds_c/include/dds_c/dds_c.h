@@ -81,6 +81,7 @@
 #include "dds_c/dds_c_typed_endpoint.h"
 #include "dds_c/dds_c_builtin_types.h"
 #include "dds_c/dds_c_builtin_topic_key.h"
+#include "dds_c/dds_c_participant_generic_message.h"
 #include "dds_c/dds_c_builtin_type_registration.h"
 #include "dds_c/dds_c_publication_status.h"
 #include "dds_c/dds_c_datareader_status.h"

@@ -29,10 +29,9 @@ using EndpointData = PRESTypePluginDefaultEndpointData;
 
 constexpr int32_t kUnbounded = PRES_TYPEPLUGIN_BUILTIN_TYPE_UNBOUNDED;
 constexpr uint32_t kUnboundedSize = PRES_TYPEPLUGIN_UNBOUNDED_SERIALIZED_SIZE;
-constexpr unsigned kSubmodule = DDS_SUBMODULE_MASK_BUILTINTYPES;
 
 #define BUILTIN_LOG(METHOD, TEMPLATE, ...) \
-    DDSLog_exception(::qolv::builtin::kSubmodule, METHOD, TEMPLATE, ##__VA_ARGS__)
+    DDSLog_exception(DDS_SUBMODULE_MASK_BUILTINTYPES, METHOD, TEMPLATE, ##__VA_ARGS__)
 
 // ---- Type codes (builtin_type_codes.cpp) ------------------------------------------------
 // The static type code of a kind (PRES_TYPEPLUGIN_BUILTIN_TYPE_*).

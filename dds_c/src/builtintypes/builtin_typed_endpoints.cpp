@@ -14,6 +14,8 @@
 #include "infrastructure/typed_endpoint_pattern.h"
 #include "qolvcore/osapi.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_TYPED_DATA
+
 namespace {
 
 bool sameText(const char *a, const char *b) {
@@ -110,8 +112,7 @@ public:
             return;
         }
         if (!ZUVOsapiHeap_allocateArray(&gathered_, length_, DDS_Octet)) {
-            DDSLog_exception(qolv::typed::kSubmodule, "write_octets_seq", DDS_LOG_OUT_OF_RESOURCES_s,
-                             "initializing sample");
+            DDSLog_exception(SUBMODULE, "write_octets_seq", DDS_LOG_OUT_OF_RESOURCES_s, "initializing sample");
             return;
         }
         for (DDS_Long i = 0; i < length_; ++i) gathered_[i] = DDS_OctetSeq_get(octets, i);
@@ -139,9 +140,7 @@ private:
     bool ok_ = false;
 };
 
-void logNullSequence(const char *method) {
-    DDSLog_exception(qolv::typed::kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, "octets");
-}
+void logNullSequence(const char *method) { DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "octets"); }
 
 }  // namespace
 
@@ -178,7 +177,7 @@ char *DDS_StringDataWriter_create_data_w_params(DDS_StringDataWriter *self,
                                                 const DDS_TypeAllocationParams_t *alloc_params) {
     const char *const method = "DDS_StringDataWriter_create_data_w_params";
     if (self == nullptr || alloc_params == nullptr) {
-        DDSLog_exception(qolv::typed::kSubmodule, method, DDS_LOG_BAD_PARAMETER_s,
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s,
                          self == nullptr ? "null writer" : "null alloc_params");
         return nullptr;
     }
@@ -193,7 +192,7 @@ DDS_Boolean DDS_StringDataWriter_delete_data_w_params(DDS_StringDataWriter *self
                                                       const DDS_TypeDeallocationParams_t *dealloc_params) {
     const char *const method = "DDS_StringDataWriter_delete_data_w_params";
     if (self == nullptr || dealloc_params == nullptr) {
-        DDSLog_exception(qolv::typed::kSubmodule, method, DDS_LOG_BAD_PARAMETER_s,
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s,
                          self == nullptr ? "null writer" : "null dealloc_params");
         return DDS_BOOLEAN_FALSE;
     }
@@ -363,7 +362,7 @@ namespace {
 template <class T, class Get>
 DDS_ReturnCode_t keyInto(char *key, Get get, void (*finalize)(T *), const char *method) {
     if (key == nullptr) {
-        DDSLog_exception(qolv::typed::kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, "key");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "key");
         return DDS_RETCODE_BAD_PARAMETER;
     }
     T holder{};

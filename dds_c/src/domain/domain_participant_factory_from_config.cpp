@@ -8,9 +8,10 @@
 #include "runtime/log_private.h"
 #include "xml/xml_application.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
+
 namespace {
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_DOMAIN;
 constexpr const char *kMethodI = "DDS_DomainParticipantFactory_create_participant_from_config_w_paramsI";
 
 // The provider to read from with its documents loaded, or null after a

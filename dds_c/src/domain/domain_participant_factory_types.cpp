@@ -7,9 +7,9 @@
 #include "infrastructure/activity_scope.h"
 #include "runtime/log_private.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_DOMAIN;
+namespace {
 
 const char *badArgument(const void *self, const void *fn, const char *type_name) {
     if (self == nullptr) return "self";

@@ -10,9 +10,9 @@
 #include "runtime/log_private.h"
 #include "xml/xml_application.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_DOMAIN;
+namespace {
 
 DDS_Boolean isPublisher(const DDS_XMLObject *o) { return DDS_XMLPublisher_isXmlPublisherObject(o); }
 DDS_Boolean isSubscriber(const DDS_XMLObject *o) { return DDS_XMLSubscriber_isXmlSubscriberObject(o); }

@@ -11,9 +11,10 @@
 #include "runtime/log_private.h"
 #include "xml/xml_application.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
+
 namespace {
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_DOMAIN;
 constexpr const char *kMethod = "DDS_DomainParticipant_create_topic_from_config";
 
 // The topic element and its participant element, found under the factory

@@ -17,15 +17,15 @@
 #include "qolvcore/reda_inline_memory.h"
 #include "runtime/log_private.h"
 
-#define DDD_SUB DDS_SUBMODULE_MASK_DYNAMICDATA
-
-#define DDDLog_exception(METHOD, TEMPLATE, ...) DDSLog_exception(DDD_SUB, METHOD, TEMPLATE, ##__VA_ARGS__)
-#define DDDLog_warn(METHOD, TEMPLATE, ...)      DDSLog_warn(DDD_SUB, METHOD, TEMPLATE, ##__VA_ARGS__)
-#define DDDLog_local(METHOD, TEMPLATE, ...)     DDSLog_local(DDD_SUB, METHOD, TEMPLATE, ##__VA_ARGS__)
+#define DDDLog_exception(METHOD, TEMPLATE, ...) \
+    DDSLog_exception(DDS_SUBMODULE_MASK_DYNAMICDATA, METHOD, TEMPLATE, ##__VA_ARGS__)
+#define DDDLog_warn(METHOD, TEMPLATE, ...) DDSLog_warn(DDS_SUBMODULE_MASK_DYNAMICDATA, METHOD, TEMPLATE, ##__VA_ARGS__)
+#define DDDLog_local(METHOD, TEMPLATE, ...) \
+    DDSLog_local(DDS_SUBMODULE_MASK_DYNAMICDATA, METHOD, TEMPLATE, ##__VA_ARGS__)
 #define DDDLog_exceptionTemplate(METHOD, TEMPLATE, FMT, ...) \
-    DDSLog_exceptionTemplate(DDD_SUB, METHOD, TEMPLATE, FMT, ##__VA_ARGS__)
+    DDSLog_exceptionTemplate(DDS_SUBMODULE_MASK_DYNAMICDATA, METHOD, TEMPLATE, FMT, ##__VA_ARGS__)
 #define DDDLog_warnTemplate(METHOD, TEMPLATE, FMT, ...) \
-    DDSLog_warnTemplate(DDD_SUB, METHOD, TEMPLATE, FMT, ##__VA_ARGS__)
+    DDSLog_warnTemplate(DDS_SUBMODULE_MASK_DYNAMICDATA, METHOD, TEMPLATE, FMT, ##__VA_ARGS__)
 
 // Flags of the engine object.
 #define DDS_DYNAMIC_DATA2_HAS_BOUND_MEMBER   0x01u

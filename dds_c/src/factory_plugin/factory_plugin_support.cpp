@@ -11,9 +11,9 @@
 #include "factory_plugin/factory_xml_plugin.h"
 #include "runtime/log_private.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_FACTORY_PLUGIN
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_FACTORY_PLUGIN;
+namespace {
 
 // Slots 1 to 10, which every table must fill.
 bool hasRequiredSlots(const DDS_FactoryPluginSupport &t) {

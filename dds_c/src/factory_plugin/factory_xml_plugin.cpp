@@ -9,9 +9,9 @@
 #include "qolvcore/osapi.h"
 #include "runtime/log_private.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_FACTORY_PLUGIN
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_FACTORY_PLUGIN;
+namespace {
 
 const DDS_FactoryPluginSupport kCDefaults = {
     DDS_FactoryPluginSupportC_createParticipant,

@@ -12,8 +12,6 @@
 
 namespace qolv::factory_plugin {
 
-inline constexpr unsigned int kCreateSubmodule = DDS_SUBMODULE_MASK_FACTORY_PLUGIN;
-
 // Logs format with the operation's name, then the texts (null ones as
 // empty texts).
 void logStep(const char *method, const char *format, const char *a = "", const char *b = "", const char *c = "");

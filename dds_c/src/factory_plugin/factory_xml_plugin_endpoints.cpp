@@ -19,10 +19,11 @@
 #include "xml/entity_name_helper.h"
 #include "xml/xml_application.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_FACTORY_PLUGIN
+
 namespace {
 
 using qolv::factory_plugin::ComposedNames;
-using qolv::factory_plugin::kCreateSubmodule;
 using qolv::factory_plugin::logStep;
 
 constexpr size_t kFilteredTopicNameMax = 255;
@@ -157,7 +158,7 @@ DDS_ReturnCode_t readQos(const EndpointRoad<Kind> &r, typename Kind::Qos *qos) {
         const DDS_ReturnCode_t rc = Kind::profileQos(r.plugin->factory, qos, p->domain_entity_qos_library_name,
                                                      p->domain_entity_qos_profile_name);
         if (rc != DDS_RETCODE_OK)
-            DDSLog_exception(kCreateSubmodule, Kind::kMethod, DDS_LOG_GET_FAILURE_s, Kind::kNoProfileQos);
+            DDSLog_exception(SUBMODULE, Kind::kMethod, DDS_LOG_GET_FAILURE_s, Kind::kNoProfileQos);
         return rc;
     }
     if (Kind::qosPresent(r.element)) {
@@ -166,8 +167,7 @@ DDS_ReturnCode_t readQos(const EndpointRoad<Kind> &r, typename Kind::Qos *qos) {
         return DDS_RETCODE_ERROR;
     }
     const DDS_ReturnCode_t rc = Kind::defaultQos(r.group, qos, DDS_XMLTopic_get_topic_name(r.xml_topic));
-    if (rc != DDS_RETCODE_OK)
-        DDSLog_exception(kCreateSubmodule, Kind::kMethod, DDS_LOG_GET_FAILURE_s, Kind::kNoDefaultQos);
+    if (rc != DDS_RETCODE_OK) DDSLog_exception(SUBMODULE, Kind::kMethod, DDS_LOG_GET_FAILURE_s, Kind::kNoDefaultQos);
     return rc;
 }
 
@@ -178,14 +178,13 @@ DDS_ReturnCode_t completeQos(const EndpointRoad<Kind> &r, typename Kind::Qos *qo
     DDS_EntityNameQosPolicy *names = Kind::names(qos);
     if (names->role_name == nullptr &&
         DDS_EntityNameHelper_setEntityRoleNameInEntityNameQosPolicyI(names, r.name) != DDS_RETCODE_OK) {
-        DDSLog_exception(kCreateSubmodule, Kind::kMethod, ZUV_LOG_ANY_FAILURE_s, "Set entity role name");
+        DDSLog_exception(SUBMODULE, Kind::kMethod, ZUV_LOG_ANY_FAILURE_s, "Set entity role name");
         return DDS_RETCODE_ERROR;
     }
     if (r.plugin->serviceKind != 0) qos->service.kind = static_cast<DDS_ServiceQosPolicyKind>(r.plugin->serviceKind);
     if (!qolv::factory_plugin::assertSizeProperty(&qos->property, Kind::kPoolProperty,
                                                   r.xml_participant->sample_buffer_min_size)) {
-        DDSLog_exception(kCreateSubmodule, Kind::kMethod, ZUV_LOG_ASSERT_FAILURE_s,
-                         "Memory manager fast pool property");
+        DDSLog_exception(SUBMODULE, Kind::kMethod, ZUV_LOG_ASSERT_FAILURE_s, "Memory manager fast pool property");
         return DDS_RETCODE_ERROR;
     }
     return DDS_RETCODE_OK;
@@ -206,14 +205,14 @@ DDS_TopicDescription *assertContentFilteredTopic(const EndpointRoad<ReaderKind> 
     static const char *const METHOD = "DDS_FactoryXmlPlugin_assertContentFilteredTopic";
     char name[kFilteredTopicNameMax + 1];
     if (!composeFilteredTopicName(DDS_XMLDataReader_get_filtered_topic_name(r.element), index, name)) {
-        DDSLog_exception(kCreateSubmodule, METHOD, ZUV_LOG_ANY_FAILURE_s, "compose ContentFilteredTopic name");
+        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_s, "compose ContentFilteredTopic name");
         return nullptr;
     }
     DDS_DomainParticipant *participant = DDS_Subscriber_get_participant(r.group);
     const char *element_name = DDS_XMLObject_get_fully_qualified_name(&r.element->base);
     DDS_TopicDescription *existing = DDS_DomainParticipant_lookup_topicdescription(participant, name);
     if (existing != nullptr && DDS_ContentFilteredTopic_narrow(existing) != nullptr) {
-        DDSLog_warnTemplate(kCreateSubmodule, METHOD, ZUV_LOG_ANY_s,
+        DDSLog_warnTemplate(SUBMODULE, METHOD, ZUV_LOG_ANY_s,
                             "%s: ContentFilteredTopic with name\"%s\" already exists.\n"
                             "Filter settings in XML DataReader \"%s\" will be ignored",
                             METHOD, name, element_name);
@@ -256,20 +255,20 @@ template <class Kind>
 DDS_ReturnCode_t createEach(const EndpointRoad<Kind> &r, const ComposedNames &names, typename Kind::Qos *qos) {
     const DDS_Long count = Kind::multiplicity(r.element);
     if (r.output != nullptr && !Kind::ensureOutput(r.output, count > 0 ? count : 0)) {
-        DDSLog_exception(kCreateSubmodule, Kind::kMethod, ZUV_LOG_ANY_FAILURE_s, Kind::kEnsureOutput);
+        DDSLog_exception(SUBMODULE, Kind::kMethod, ZUV_LOG_ANY_FAILURE_s, Kind::kEnsureOutput);
         return DDS_RETCODE_ERROR;
     }
     const bool named = Kind::names(qos)->name != nullptr;
     for (DDS_Long i = 0; i < count; ++i) {
         if (!named &&
             DDS_EntityNameHelper_setEntityNameInEntityNameQosPolicyI(Kind::names(qos), names.at(i)) != DDS_RETCODE_OK) {
-            DDSLog_exception(kCreateSubmodule, Kind::kMethod, ZUV_LOG_ANY_FAILURE_s, "Set entity name");
+            DDSLog_exception(SUBMODULE, Kind::kMethod, ZUV_LOG_ANY_FAILURE_s, "Set entity name");
             return DDS_RETCODE_ERROR;
         }
         typename Kind::Endpoint *endpoint = nullptr;
         const bool attempted = createOne(r, i, qos, &endpoint) != nullptr;
         if (endpoint == nullptr) {
-            if (attempted) DDSLog_exception(kCreateSubmodule, Kind::kMethod, ZUV_LOG_CREATION_FAILURE_s, Kind::kEntity);
+            if (attempted) DDSLog_exception(SUBMODULE, Kind::kMethod, ZUV_LOG_CREATION_FAILURE_s, Kind::kEntity);
             // The caller's sequence holds only what was made.
             if (r.output != nullptr) Kind::keep(r.output, i);
             return DDS_RETCODE_ERROR;

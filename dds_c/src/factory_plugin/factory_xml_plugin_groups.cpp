@@ -13,10 +13,11 @@
 #include "xml/entity_name_helper.h"
 #include "xml/xml_application.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_FACTORY_PLUGIN
+
 namespace {
 
 using qolv::factory_plugin::ComposedNames;
-using qolv::factory_plugin::kCreateSubmodule;
 using qolv::factory_plugin::logStep;
 
 // What differs between publishers and subscribers.
@@ -129,7 +130,7 @@ DDS_ReturnCode_t readQos(const GroupRoad<Kind> &r, typename Kind::Qos *qos) {
         rc = Kind::profileQos(r.plugin->factory, qos, p->domain_entity_qos_library_name,
                               p->domain_entity_qos_profile_name);
         if (rc != DDS_RETCODE_OK) {
-            DDSLog_exception(kCreateSubmodule, Kind::kMethod, DDS_LOG_GET_FAILURE_s, Kind::kNoProfileQos);
+            DDSLog_exception(SUBMODULE, Kind::kMethod, DDS_LOG_GET_FAILURE_s, Kind::kNoProfileQos);
         }
     } else if (Kind::qosPresent(r.element)) {
         if (!Kind::elementQos(r.element, qos)) {
@@ -139,12 +140,12 @@ DDS_ReturnCode_t readQos(const GroupRoad<Kind> &r, typename Kind::Qos *qos) {
     } else {
         rc = Kind::defaultQos(r.participant, qos);
         if (rc != DDS_RETCODE_OK) {
-            DDSLog_exception(kCreateSubmodule, Kind::kMethod, DDS_LOG_GET_FAILURE_s, Kind::kNoDefaultQos);
+            DDSLog_exception(SUBMODULE, Kind::kMethod, DDS_LOG_GET_FAILURE_s, Kind::kNoDefaultQos);
         }
     }
     if (rc == DDS_RETCODE_OK && Kind::names(qos)->role_name == nullptr &&
         DDS_EntityNameHelper_setEntityRoleNameInEntityNameQosPolicyI(Kind::names(qos), r.name) != DDS_RETCODE_OK) {
-        DDSLog_exception(kCreateSubmodule, Kind::kMethod, ZUV_LOG_ANY_FAILURE_s, "Set entity role name");
+        DDSLog_exception(SUBMODULE, Kind::kMethod, ZUV_LOG_ANY_FAILURE_s, "Set entity role name");
         rc = DDS_RETCODE_ERROR;
     }
     return rc;
@@ -154,19 +155,19 @@ template <class Kind>
 DDS_ReturnCode_t createEach(const GroupRoad<Kind> &r, const ComposedNames &names, typename Kind::Qos *qos) {
     const DDS_Long count = Kind::multiplicity(r.element);
     if (!Kind::ensure(r.groups, count > 0 ? count : 0)) {
-        DDSLog_exception(kCreateSubmodule, Kind::kMethod, ZUV_LOG_ANY_FAILURE_s, Kind::kEnsureOutput);
+        DDSLog_exception(SUBMODULE, Kind::kMethod, ZUV_LOG_ANY_FAILURE_s, Kind::kEnsureOutput);
         return DDS_RETCODE_ERROR;
     }
     const bool named = Kind::names(qos)->name != nullptr;
     for (DDS_Long i = 0; i < count; ++i) {
         if (!named &&
             DDS_EntityNameHelper_setEntityNameInEntityNameQosPolicyI(Kind::names(qos), names.at(i)) != DDS_RETCODE_OK) {
-            DDSLog_exception(kCreateSubmodule, Kind::kMethod, ZUV_LOG_ANY_FAILURE_s, "Set entity name");
+            DDSLog_exception(SUBMODULE, Kind::kMethod, ZUV_LOG_ANY_FAILURE_s, "Set entity name");
             return DDS_RETCODE_ERROR;
         }
         Kind::at(r.groups, i) = Kind::create(r.plugin, r.participant, qos);
         if (Kind::at(r.groups, i) == nullptr) {
-            DDSLog_exception(kCreateSubmodule, Kind::kMethod, ZUV_LOG_CREATION_FAILURE_s, Kind::kEntity);
+            DDSLog_exception(SUBMODULE, Kind::kMethod, ZUV_LOG_CREATION_FAILURE_s, Kind::kEntity);
             Kind::keep(r.groups, i);  // only what was made
             return DDS_RETCODE_ERROR;
         }

@@ -9,6 +9,8 @@
 #include "factory_plugin/factory_xml_plugin_create.h"
 #include "runtime/log_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_FACTORY_PLUGIN
+
 namespace qolv::factory_plugin {
 
 namespace {
@@ -33,7 +35,7 @@ char *nameWithIndex(const char *name, DDS_Long index) {
 }  // namespace
 
 void logStep(const char *method, const char *format, const char *a, const char *b, const char *c) {
-    DDSLog_exceptionTemplate(kCreateSubmodule, method, ZUV_LOG_ANY_s, format, method, a != nullptr ? a : "",
+    DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_ANY_s, format, method, a != nullptr ? a : "",
                              b != nullptr ? b : "", c != nullptr ? c : "");
 }
 
@@ -44,14 +46,14 @@ ComposedNames::~ComposedNames() { DDS_StringSeq_finalize(&names_); }
 DDS_ReturnCode_t ComposedNames::compose(const char *name, DDS_Long count, const Texts &texts, const char *method) {
     const DDS_Long length = count > 0 ? count : 0;
     if (!DDS_StringSeq_ensure_length(&names_, length, length)) {
-        DDSLog_exception(kCreateSubmodule, method, ZUV_LOG_ANY_FAILURE_s, texts.ensure);
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, texts.ensure);
         return DDS_RETCODE_ERROR;
     }
     for (DDS_Long i = 0; i < length; ++i) {
         char **slot = DDS_StringSeq_get_reference(&names_, i);
         *slot = nameWithIndex(name, i);
         if (*slot == nullptr) {
-            DDSLog_exception(kCreateSubmodule, method, ZUV_LOG_ANY_FAILURE_s, texts.allocate);
+            DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, texts.allocate);
             return DDS_RETCODE_OUT_OF_RESOURCES;
         }
     }

@@ -13,9 +13,10 @@
 #include "xml/entity_name_helper.h"
 #include "xml/xml_application.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_FACTORY_PLUGIN
+
 namespace {
 
-using qolv::factory_plugin::kCreateSubmodule;
 using qolv::factory_plugin::logStep;
 
 constexpr const char *kMethod = "DDS_FactoryXmlPlugin_createParticipant";
@@ -42,7 +43,7 @@ bool readQos(const ParticipantRoad &r, DDS_DomainParticipantQos *qos) {
             DDS_RETCODE_OK) {
             return true;
         }
-        DDSLog_exception(kCreateSubmodule, kMethod, DDS_LOG_GET_FAILURE_s, "ParticipantQoS");
+        DDSLog_exception(SUBMODULE, kMethod, DDS_LOG_GET_FAILURE_s, "ParticipantQoS");
         return false;
     }
     if (DDS_XMLParticipant_isQosPresent(r.element)) {
@@ -53,7 +54,7 @@ bool readQos(const ParticipantRoad &r, DDS_DomainParticipantQos *qos) {
     if (DDS_DomainParticipantFactory_get_default_participant_qos(r.plugin->factory, qos) == DDS_RETCODE_OK) {
         return true;
     }
-    DDSLog_exception(kCreateSubmodule, kMethod, DDS_LOG_GET_FAILURE_s, "default participant QoS");
+    DDSLog_exception(SUBMODULE, kMethod, DDS_LOG_GET_FAILURE_s, "default participant QoS");
     return false;
 }
 
@@ -66,12 +67,12 @@ bool nameParticipant(const ParticipantRoad &r, const char *composed, DDS_DomainP
     const bool keeps_own = !has_explicit && current != nullptr && !sameText(current, DDS_ENTITYNAME_QOS_POLICY_NAME);
     if (!keeps_own &&
         DDS_EntityNameHelper_setParticipantEntityName(qos, has_explicit ? explicit_name : composed) != DDS_RETCODE_OK) {
-        DDSLog_exception(kCreateSubmodule, kMethod, ZUV_LOG_ANY_FAILURE_s, "Set entity name");
+        DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_ANY_FAILURE_s, "Set entity name");
         return false;
     }
     if (qos->participant_name.role_name == nullptr &&
         DDS_EntityNameHelper_setParticipantEntityRoleName(qos, r.name) != DDS_RETCODE_OK) {
-        DDSLog_exception(kCreateSubmodule, kMethod, ZUV_LOG_ANY_FAILURE_s, "Set entity role name");
+        DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_ANY_FAILURE_s, "Set entity role name");
         return false;
     }
     return true;
@@ -80,14 +81,14 @@ bool nameParticipant(const ParticipantRoad &r, const char *composed, DDS_DomainP
 bool assertMemoryProperties(const ParticipantRoad &r, DDS_DomainParticipantQos *qos) {
     const DDS_Long size = r.element->sample_buffer_min_size;
     if (!qolv::factory_plugin::assertSizeProperty(&qos->property, kMinBufferProperty, size)) {
-        DDSLog_exception(kCreateSubmodule, kMethod, ZUV_LOG_ASSERT_FAILURE_s,
+        DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_ASSERT_FAILURE_s,
                          "content filter sql deserialized sample min buffer size property");
         return false;
     }
     if (size != DDS_LENGTH_UNLIMITED && r.element->sample_buffer_trim_to_size &&
         DDS_PropertyQosPolicyHelper_assert_property(&qos->property, kTrimProperty, "1", DDS_BOOLEAN_FALSE) !=
             DDS_RETCODE_OK) {
-        DDSLog_exception(kCreateSubmodule, kMethod, ZUV_LOG_ASSERT_FAILURE_s,
+        DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_ASSERT_FAILURE_s,
                          "content filter sql deserialized sample trim-to-size property");
         return false;
     }
@@ -105,7 +106,7 @@ DDS_DomainParticipant *createBareParticipant(const ParticipantRoad &r, const cha
                                              : r.params->domain_id;
         participant = r.plugin->support.createParticipant(domain_id, &qos, nullptr, 0);
         if (participant == nullptr) {
-            DDSLog_exception(kCreateSubmodule, kMethod, ZUV_LOG_CREATION_FAILURE_s, "DomainParticipant");
+            DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_CREATION_FAILURE_s, "DomainParticipant");
         }
     }
     DDS_DomainParticipantQos_finalize(&qos);
@@ -163,7 +164,7 @@ bool nameImplicitDefault(const ParticipantRoad &r, Qos *qos, DDS_EntityNameQosPo
                          DDS_ReturnCode_t (*set)(DDS_DomainParticipant *, const Qos *), const ImplicitTexts &texts) {
     const char *failure = nullptr;
     if (get(r.participant, qos) != DDS_RETCODE_OK) {
-        DDSLog_exception(kCreateSubmodule, kMethod, ZUV_LOG_GET_FAILURE_s, texts.get);
+        DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_GET_FAILURE_s, texts.get);
         return false;
     }
     if (DDS_EntityNameHelper_setEntityNameInEntityNameQosPolicyI(names, kImplicit) != DDS_RETCODE_OK) {
@@ -173,7 +174,7 @@ bool nameImplicitDefault(const ParticipantRoad &r, Qos *qos, DDS_EntityNameQosPo
     } else if (set(r.participant, qos) != DDS_RETCODE_OK) {
         failure = texts.set;
     }
-    if (failure != nullptr) DDSLog_exception(kCreateSubmodule, kMethod, ZUV_LOG_ANY_FAILURE_s, failure);
+    if (failure != nullptr) DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_ANY_FAILURE_s, failure);
     return failure == nullptr;
 }
 
@@ -191,7 +192,7 @@ bool createImplicitWriters(const ParticipantRoad &r) {
     if (!named) return false;
     DDS_Publisher *publisher = r.plugin->support.getImplicitPublisher(r.participant);
     if (publisher == nullptr) {
-        DDSLog_exception(kCreateSubmodule, kMethod, ZUV_LOG_GET_FAILURE_s, "Implicit publisher");
+        DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_GET_FAILURE_s, "Implicit publisher");
         return false;
     }
     for (DDS_XMLDataWriter *w = first; w != nullptr; w = DDS_XMLParticipant_get_next_xml_datawriter(r.element, w)) {
@@ -218,7 +219,7 @@ bool createImplicitReaders(const ParticipantRoad &r) {
     if (!named) return false;
     DDS_Subscriber *subscriber = r.plugin->support.getImplicitSubscriber(r.participant);
     if (subscriber == nullptr) {
-        DDSLog_exception(kCreateSubmodule, kMethod, ZUV_LOG_GET_FAILURE_s, "Implicit subscriber");
+        DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_GET_FAILURE_s, "Implicit subscriber");
         return false;
     }
     for (DDS_XMLDataReader *d = first; d != nullptr; d = DDS_XMLParticipant_get_next_xml_datareader(r.element, d)) {
@@ -238,10 +239,10 @@ bool createChildren(const ParticipantRoad &r) {
 // Deletes what the creation made, the participant last.
 void undo(const ParticipantRoad &r) {
     if (DDS_DomainParticipant_delete_contained_entities(r.participant) != DDS_RETCODE_OK) {
-        DDSLog_exception(kCreateSubmodule, kMethod, ZUV_LOG_ANY_FAILURE_s, "delete contained entities");
+        DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_ANY_FAILURE_s, "delete contained entities");
     }
     if (r.plugin->support.deleteParticipant(r.participant) != DDS_RETCODE_OK) {
-        DDSLog_exception(kCreateSubmodule, kMethod, ZUV_LOG_ANY_FAILURE_s, "delete participant");
+        DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_ANY_FAILURE_s, "delete participant");
     }
 }
 
@@ -256,8 +257,8 @@ DDS_DomainParticipant *DDS_FactoryXmlPlugin_createParticipant(DDS_FactoryXmlPlug
     ParticipantRoad road{self, xml_participant, params, DDS_XMLObject_get_name(&xml_participant->base)};
     char *composed = qolv::factory_plugin::composeParticipantName(self->factory, road.name);
     if (composed == nullptr) {
-        DDSLog_exception(kCreateSubmodule, kMethod, ZUV_LOG_ANY_FAILURE_s, "Allocate space for participant name");
-        DDSLog_exception(kCreateSubmodule, kMethod, ZUV_LOG_ANY_FAILURE_s, "compose participant name");
+        DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_ANY_FAILURE_s, "Allocate space for participant name");
+        DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_ANY_FAILURE_s, "compose participant name");
         return nullptr;
     }
     road.participant = createBareParticipant(road, composed);

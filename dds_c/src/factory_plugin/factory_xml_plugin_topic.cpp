@@ -15,9 +15,10 @@
 #include "runtime/log_private.h"
 #include "xml/xml_application.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_FACTORY_PLUGIN
+
 namespace {
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_FACTORY_PLUGIN;
 constexpr const char *kAssertTopic = "DDS_FactoryXmlPlugin_assertTopic";
 constexpr const char *kAssertType = "DDS_FactoryXmlPlugin_assertRegisteredType";
 

@@ -9,9 +9,9 @@
 #include "qolvcore/osapi.h"
 #include "runtime/log_private.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_FACTORY_PLUGIN
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_FACTORY_PLUGIN;
+namespace {
 
 DDS_ProxyTypeSupport *newProxy(const char *method) {
     DDS_ProxyTypeSupport *self = DDS_ProxyTypeSupport_new();

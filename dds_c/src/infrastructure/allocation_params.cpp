@@ -2,14 +2,14 @@
 #include "dds_c/dds_c_allocation.h"
 #include "runtime/log_private.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_TYPED_DATA
 
-constexpr unsigned kSubmodule = DDS_SUBMODULE_MASK_TYPED_DATA;
+namespace {
 
 template <typename T>
 void initializeParams(T *self, const T &defaults, const char *method) {
     if (self == nullptr) {
-        DDSLog_exception(kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, "self");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "self");
         return;
     }
     *self = defaults;
@@ -18,11 +18,11 @@ void initializeParams(T *self, const T &defaults, const char *method) {
 template <typename T>
 T *copyParams(T *self, const T *src, const char *method) {
     if (self == nullptr) {
-        DDSLog_exception(kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, "self");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "self");
         return nullptr;
     }
     if (src == nullptr) {
-        DDSLog_exception(kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, "src");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "src");
         return nullptr;
     }
     *self = *src;
@@ -43,7 +43,7 @@ void DDS_TypeAllocationParams_t_initialize(DDS_TypeAllocationParams_t *self) {
 
 void DDS_TypeAllocationParams_t_finalize(DDS_TypeAllocationParams_t *self) {
     if (self == nullptr) {
-        DDSLog_exception(kSubmodule, "DDS_TypeAllocationParams_t_finalize", DDS_LOG_BAD_PARAMETER_s, "self");
+        DDSLog_exception(SUBMODULE, "DDS_TypeAllocationParams_t_finalize", DDS_LOG_BAD_PARAMETER_s, "self");
     }
 }
 
@@ -66,7 +66,7 @@ void DDS_TypeDeallocationParams_t_initialize(DDS_TypeDeallocationParams_t *self)
 
 void DDS_TypeDeallocationParams_t_finalize(DDS_TypeDeallocationParams_t *self) {
     if (self == nullptr) {
-        DDSLog_exception(kSubmodule, "DDS_TypeDeallocationParams_t_finalize", DDS_LOG_BAD_PARAMETER_s, "self");
+        DDSLog_exception(SUBMODULE, "DDS_TypeDeallocationParams_t_finalize", DDS_LOG_BAD_PARAMETER_s, "self");
     }
 }
 

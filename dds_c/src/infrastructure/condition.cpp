@@ -10,8 +10,7 @@
 #include "qolvcore/osapi.h"
 #include "runtime/log_private.h"
 
-#define SUBMODULE          DDS_SUBMODULE_MASK_INFRASTRUCTURE
-#define COUNTING_SUBMODULE DDS_SUBMODULE_MASK_NDDS_UTILITY
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
 
 namespace {
 
@@ -350,7 +349,8 @@ DDS_Boolean DDS_CountingCondition_initialize(DDS_CountingCondition *self, DDS_Do
                                              void *user_object) {
     static const char *const METHOD_NAME = "DDS_CountingCondition_initialize";
     if (DDS_DomainParticipantGlobals_initializeI(globals(), DDS_BOOLEAN_TRUE) != DDS_RETCODE_OK) {
-        DDSLog_exception(COUNTING_SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "participant globals");
+        DDSLog_exception(DDS_SUBMODULE_MASK_NDDS_UTILITY, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s,
+                         "participant globals");
         return DDS_BOOLEAN_FALSE;
     }
     new (self) DDS_CountingConditionImpl();
@@ -358,20 +358,21 @@ DDS_Boolean DDS_CountingCondition_initialize(DDS_CountingCondition *self, DDS_Do
     self->base.kind_link =
         DDS_DomainParticipantFactory_create_EA(factory, DDS_CONDITION_EXCLUSIVE_AREA_LEVEL, kConditionEaName);
     if (self->base.kind_link == nullptr) {
-        DDSLog_exception(COUNTING_SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, kConditionEaName);
+        DDSLog_exception(DDS_SUBMODULE_MASK_NDDS_UTILITY, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, kConditionEaName);
         DDS_CountingCondition_finalize(self);
         return DDS_BOOLEAN_FALSE;
     }
     PRESGuardCondition *core = PRESGuardCondition_new(self, static_cast<REDAExclusiveArea *>(self->base.kind_link),
                                                       DDS_DomainParticipantFactory_get_workerI(factory));
     if (core == nullptr) {
-        DDSLog_exception(COUNTING_SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "Presentation Guard Condition");
+        DDSLog_exception(DDS_SUBMODULE_MASK_NDDS_UTILITY, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s,
+                         "Presentation Guard Condition");
         DDS_CountingCondition_finalize(self);
         return DDS_BOOLEAN_FALSE;
     }
     self->base.presentation_condition = reinterpret_cast<PRESCondition *>(core);
     if (!DDS_Condition_initializeI(&self->base, factory, self->base.presentation_condition)) {
-        DDSLog_exception(COUNTING_SUBMODULE, METHOD_NAME, ZUV_LOG_INIT_FAILURE_s, "Condition");
+        DDSLog_exception(DDS_SUBMODULE_MASK_NDDS_UTILITY, METHOD_NAME, ZUV_LOG_INIT_FAILURE_s, "Condition");
         DDS_CountingCondition_finalize(self);
         return DDS_BOOLEAN_FALSE;
     }
@@ -384,14 +385,16 @@ DDS_Boolean DDS_CountingCondition_finalize(DDS_CountingCondition *self) {
     if (self->base.presentation_condition != nullptr) {
         if (!PRESGuardCondition_delete(reinterpret_cast<PRESGuardCondition *>(self->base.presentation_condition),
                                        DDS_Condition_get_workerI(&self->base))) {
-            DDSLog_exception(COUNTING_SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "PRESGuardCondition");
+            DDSLog_exception(DDS_SUBMODULE_MASK_NDDS_UTILITY, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s,
+                             "PRESGuardCondition");
             return DDS_BOOLEAN_FALSE;
         }
         self->base.presentation_condition = nullptr;
     }
     releaseArea(self->participant_factory, &self->base.kind_link);
     if (DDS_DomainParticipantGlobals_finalizeI(globals(), DDS_BOOLEAN_FALSE, DDS_BOOLEAN_TRUE) != 0) {
-        DDSLog_exception(COUNTING_SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "participant globals");
+        DDSLog_exception(DDS_SUBMODULE_MASK_NDDS_UTILITY, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s,
+                         "participant globals");
         return DDS_BOOLEAN_FALSE;
     }
     return DDS_BOOLEAN_TRUE;
@@ -402,13 +405,13 @@ DDS_CountingCondition *DDS_CountingCondition_newI(DDS_DomainParticipantFactory *
     void *memory = nullptr;
     if (!ZUVOsapiHeap_reallocateMemoryInternal(&memory, sizeof(DDS_CountingConditionImpl), -1, 0, 0, METHOD_NAME,
                                                ZUV_OSAPI_HEAP_KIND_STRUCTURE, "struct DDS_CountingConditionImpl")) {
-        DDSLog_exception(COUNTING_SUBMODULE, METHOD_NAME, ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_STRUCT_d,
+        DDSLog_exception(DDS_SUBMODULE_MASK_NDDS_UTILITY, METHOD_NAME, ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_STRUCT_d,
                          static_cast<int>(sizeof(DDS_CountingConditionImpl)));
         return nullptr;
     }
     auto *self = static_cast<DDS_CountingCondition *>(memory);
     if (!DDS_CountingCondition_initialize(self, factory, nullptr)) {
-        DDSLog_exception(COUNTING_SUBMODULE, METHOD_NAME, ZUV_LOG_INIT_FAILURE_s, "CounterConditon");
+        DDSLog_exception(DDS_SUBMODULE_MASK_NDDS_UTILITY, METHOD_NAME, ZUV_LOG_INIT_FAILURE_s, "CounterConditon");
         ZUVOsapiHeap_freeStructure(memory);
         return nullptr;
     }
@@ -418,7 +421,8 @@ DDS_CountingCondition *DDS_CountingCondition_newI(DDS_DomainParticipantFactory *
 DDS_CountingCondition *DDS_CountingCondition_new(void) {
     DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();
     if (factory == nullptr) {
-        DDSLog_exception(COUNTING_SUBMODULE, "DDS_CountingCondition_new", DDS_LOG_GET_FAILURE_s, "factory");
+        DDSLog_exception(DDS_SUBMODULE_MASK_NDDS_UTILITY, "DDS_CountingCondition_new", DDS_LOG_GET_FAILURE_s,
+                         "factory");
         return nullptr;
     }
     return DDS_CountingCondition_newI(factory);
@@ -426,7 +430,8 @@ DDS_CountingCondition *DDS_CountingCondition_new(void) {
 
 DDS_ReturnCode_t DDS_CountingCondition_delete(DDS_CountingCondition *self) {
     if (self == nullptr) {
-        DDSLog_exception(COUNTING_SUBMODULE, "DDS_CountingCondition_delete", DDS_LOG_BAD_PARAMETER_s, "self");
+        DDSLog_exception(DDS_SUBMODULE_MASK_NDDS_UTILITY, "DDS_CountingCondition_delete", DDS_LOG_BAD_PARAMETER_s,
+                         "self");
         return DDS_RETCODE_BAD_PARAMETER;
     }
     if (!DDS_CountingCondition_finalize(self)) return DDS_RETCODE_ERROR;
@@ -445,17 +450,18 @@ DDS_Long DDS_CountingCondition_get_count(DDS_CountingCondition *self) {
 
 static DDS_ReturnCode_t changeCount(DDS_CountingCondition *self, DDS_Long amount, bool increment, const char *method) {
     if (self == nullptr) {
-        DDSLog_exception(COUNTING_SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "self");
+        DDSLog_exception(DDS_SUBMODULE_MASK_NDDS_UTILITY, method, DDS_LOG_BAD_PARAMETER_s, "self");
         return DDS_RETCODE_BAD_PARAMETER;
     }
     if (amount < 0) {
-        DDSLog_exception(COUNTING_SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "count");
+        DDSLog_exception(DDS_SUBMODULE_MASK_NDDS_UTILITY, method, DDS_LOG_BAD_PARAMETER_s, "count");
         return DDS_RETCODE_BAD_PARAMETER;
     }
     REDAWorker *worker = DDS_Condition_get_workerI(&self->base);
     auto *area = static_cast<REDAExclusiveArea *>(self->base.kind_link);
     if (!REDAWorker_enterExclusiveArea(worker, nullptr, area)) {
-        DDSLog_exception(COUNTING_SUBMODULE, method, REDA_LOG_WORKER_ENTER_EXCLUSIVE_AREA_FAILURE_s, "condition EA");
+        DDSLog_exception(DDS_SUBMODULE_MASK_NDDS_UTILITY, method, REDA_LOG_WORKER_ENTER_EXCLUSIVE_AREA_FAILURE_s,
+                         "condition EA");
         return DDS_RETCODE_ERROR;
     }
     DDS_ReturnCode_t result = DDS_RETCODE_OK;
@@ -464,7 +470,7 @@ static DDS_ReturnCode_t changeCount(DDS_CountingCondition *self, DDS_Long amount
     if (increment) {
         if (amount > INT32_MAX - old) {
             // The count would overflow: refuse and keep it.
-            DDSLog_exceptionTemplate(COUNTING_SUBMODULE, method, ZUV_LOG_PRECONDITION_TEMPLATE,
+            DDSLog_exceptionTemplate(DDS_SUBMODULE_MASK_NDDS_UTILITY, method, ZUV_LOG_PRECONDITION_TEMPLATE,
                                      "count %d + %d exceeds %d", old, amount, INT32_MAX);
             result = DDS_RETCODE_PRECONDITION_NOT_MET;
         } else {
@@ -477,7 +483,8 @@ static DDS_ReturnCode_t changeCount(DDS_CountingCondition *self, DDS_Long amount
         self->count.store(updated < 0 ? 0 : updated, std::memory_order_relaxed);
     }
     if (!REDAWorker_leaveExclusiveArea(worker, nullptr, area)) {
-        DDSLog_exception(COUNTING_SUBMODULE, method, REDA_LOG_WORKER_LEAVE_EXCLUSIVE_AREA_FAILURE_s, "condition EA");
+        DDSLog_exception(DDS_SUBMODULE_MASK_NDDS_UTILITY, method, REDA_LOG_WORKER_LEAVE_EXCLUSIVE_AREA_FAILURE_s,
+                         "condition EA");
         return DDS_RETCODE_ERROR;
     }
     return result;

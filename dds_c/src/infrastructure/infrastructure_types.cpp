@@ -2,6 +2,7 @@
 // the generated-type pattern.
 #include <cstddef>
 
+#include "infrastructure/infrastructure_type_infos.h"
 #include "infrastructure/sequence_impl.h"
 #include "infrastructure/type_plugin_pattern.h"
 
@@ -128,3 +129,11 @@ DDS_Boolean DDS_DataHolderSeq_deserialize_from_cdr_buffer(DDS_DataHolderSeq *seq
 }
 
 }  // extern "C"
+
+namespace qolv::gen::infra {
+
+const TypeInfo &guidInfo() { return DDS_GUID_t_info; }
+const TypeInfo &messageIdentityInfo() { return DDS_MessageIdentity_info; }
+const TypeInfo &dataHolderInfo() { return DDS_DataHolder_info; }
+
+}  // namespace qolv::gen::infra

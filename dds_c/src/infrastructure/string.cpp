@@ -7,9 +7,9 @@
 #include "qolvcore/osapi.h"
 #include "runtime/log_private.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_STRING
 
-constexpr unsigned kSubmodule = DDS_SUBMODULE_MASK_STRING;
+namespace {
 
 // Resizes (or allocates, when *str is null) a string block to hold length
 // characters and the terminator.
@@ -58,7 +58,7 @@ char *replaceWithLength(char **member, const char *value, size_t length) {
 }
 
 void printLeakWarning(const char *owner, const char *member, const char *text) {
-    if (!DDSLog_isEnabled(DDS_LOG_LEVEL_WARN, kSubmodule)) return;
+    if (!DDSLog_isEnabled(DDS_LOG_LEVEL_WARN, SUBMODULE)) return;
     ZUVLogParamString_printWithParams(0, DDS_LOG_LEVEL_WARN, 0, __FILE__, __LINE__, "DDS_String_safe_replace",
                                       "%s: potentially leaking %s (%lu bytes)\n", owner != nullptr ? owner : "",
                                       member != nullptr ? member : "",
@@ -176,13 +176,13 @@ void DDS_String_safe_replace(char **string_ptr, const char *value, const char *o
 DDS_Boolean DDS_String_alloc_if_necessary(char **string_ptr, size_t length, const char *method_name,
                                           const char *description) {
     if (string_ptr == nullptr) {
-        DDSLog_exception(kSubmodule, method_name, DDS_LOG_BAD_PARAMETER_s, "string_ptr");
+        DDSLog_exception(SUBMODULE, method_name, DDS_LOG_BAD_PARAMETER_s, "string_ptr");
         return DDS_BOOLEAN_FALSE;
     }
     if (*string_ptr != nullptr) return DDS_BOOLEAN_TRUE;
     *string_ptr = DDS_String_alloc(length);
     if (*string_ptr == nullptr) {
-        DDSLog_exception(kSubmodule, method_name, ZUV_LOG_CREATION_FAILURE_s,
+        DDSLog_exception(SUBMODULE, method_name, ZUV_LOG_CREATION_FAILURE_s,
                          description != nullptr ? description : "string");
         return DDS_BOOLEAN_FALSE;
     }
@@ -206,7 +206,7 @@ void DDS_Wstring_free(DDS_Wchar *str) { ZUVOsapiHeap_freeArray(str); }
 
 DDS_UnsignedLong DDS_Wstring_length(const DDS_Wchar *str) {
     if (str == nullptr) {
-        DDSLog_exception(kSubmodule, "DDS_Wstring_length", DDS_LOG_BAD_PARAMETER_s, "string");
+        DDSLog_exception(SUBMODULE, "DDS_Wstring_length", DDS_LOG_BAD_PARAMETER_s, "string");
         return 0;
     }
     return ZUVXCdrType_getWstringLength(str);
@@ -214,11 +214,11 @@ DDS_UnsignedLong DDS_Wstring_length(const DDS_Wchar *str) {
 
 DDS_Wchar *DDS_Wstring_copy(DDS_Wchar *dst, const DDS_Wchar *src) {
     if (dst == nullptr) {
-        DDSLog_exception(kSubmodule, "DDS_Wstring_copy", DDS_LOG_BAD_PARAMETER_s, "dst");
+        DDSLog_exception(SUBMODULE, "DDS_Wstring_copy", DDS_LOG_BAD_PARAMETER_s, "dst");
         return nullptr;
     }
     if (src == nullptr) {
-        DDSLog_exception(kSubmodule, "DDS_Wstring_copy", DDS_LOG_BAD_PARAMETER_s, "src");
+        DDSLog_exception(SUBMODULE, "DDS_Wstring_copy", DDS_LOG_BAD_PARAMETER_s, "src");
         return nullptr;
     }
     size_t units = static_cast<size_t>(ZUVXCdrType_getWstringLength(src)) + 1;
@@ -228,11 +228,11 @@ DDS_Wchar *DDS_Wstring_copy(DDS_Wchar *dst, const DDS_Wchar *src) {
 
 DDS_Wchar *DDS_Wstring_copy_and_widen(DDS_Wchar *dst, const char *src) {
     if (dst == nullptr) {
-        DDSLog_exception(kSubmodule, "DDS_Wstring_copy_and_widen", DDS_LOG_BAD_PARAMETER_s, "dst");
+        DDSLog_exception(SUBMODULE, "DDS_Wstring_copy_and_widen", DDS_LOG_BAD_PARAMETER_s, "dst");
         return nullptr;
     }
     if (src == nullptr) {
-        DDSLog_exception(kSubmodule, "DDS_Wstring_copy_and_widen", DDS_LOG_BAD_PARAMETER_s, "src");
+        DDSLog_exception(SUBMODULE, "DDS_Wstring_copy_and_widen", DDS_LOG_BAD_PARAMETER_s, "src");
         return nullptr;
     }
     size_t i = 0;
@@ -247,7 +247,7 @@ DDS_Wchar *DDS_Wstring_dup(const DDS_Wchar *str) {
     size_t units = static_cast<size_t>(ZUVXCdrType_getWstringLength(str)) + 1;
     DDS_Wchar *copy = allocateWstring(units);
     if (copy == nullptr) {
-        DDSLog_exception(kSubmodule, "DDS_Wstring_dup", DDS_LOG_OUT_OF_RESOURCES_s, "allocating string");
+        DDSLog_exception(SUBMODULE, "DDS_Wstring_dup", DDS_LOG_OUT_OF_RESOURCES_s, "allocating string");
         return nullptr;
     }
     std::memcpy(copy, str, units * sizeof(DDS_Wchar));
@@ -258,7 +258,7 @@ DDS_Wchar *DDS_Wstring_dup_and_widen(const char *str) {
     if (str == nullptr) return nullptr;
     DDS_Wchar *copy = allocateWstring(std::strlen(str) + 1);
     if (copy == nullptr) {
-        DDSLog_exception(kSubmodule, "DDS_Wstring_dup_and_widen", DDS_LOG_OUT_OF_RESOURCES_s, "allocating string");
+        DDSLog_exception(SUBMODULE, "DDS_Wstring_dup_and_widen", DDS_LOG_OUT_OF_RESOURCES_s, "allocating string");
         return nullptr;
     }
     return DDS_Wstring_copy_and_widen(copy, str);
@@ -266,7 +266,7 @@ DDS_Wchar *DDS_Wstring_dup_and_widen(const char *str) {
 
 DDS_Wchar *DDS_Wstring_replace(DDS_Wchar **string_ptr, const DDS_Wchar *value) {
     if (string_ptr == nullptr) {
-        DDSLog_exception(kSubmodule, "DDS_Wstring_replace", DDS_LOG_BAD_PARAMETER_s, "string_ptr");
+        DDSLog_exception(SUBMODULE, "DDS_Wstring_replace", DDS_LOG_BAD_PARAMETER_s, "string_ptr");
         return nullptr;
     }
     if (value == nullptr) {
@@ -283,7 +283,7 @@ DDS_Wchar *DDS_Wstring_replace(DDS_Wchar **string_ptr, const DDS_Wchar *value) {
         while (n < room && value[n] != 0) ++n;
         DDS_Wchar *fresh = allocateWstring(n + 1);
         if (fresh == nullptr) {
-            DDSLog_exception(kSubmodule, "DDS_Wstring_replace", DDS_LOG_OUT_OF_RESOURCES_s, "reallocating string");
+            DDSLog_exception(SUBMODULE, "DDS_Wstring_replace", DDS_LOG_OUT_OF_RESOURCES_s, "reallocating string");
             return nullptr;
         }
         std::memcpy(fresh, value, n * sizeof(DDS_Wchar));
@@ -296,7 +296,7 @@ DDS_Wchar *DDS_Wstring_replace(DDS_Wchar **string_ptr, const DDS_Wchar *value) {
     void *block = current;
     if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, units * sizeof(DDS_Wchar), -1, 1, 0, "DDS_Wstring",
                                                ZUV_OSAPI_HEAP_KIND_ARRAY, "DDS_Wchar")) {
-        DDSLog_exception(kSubmodule, "DDS_Wstring_replace", DDS_LOG_OUT_OF_RESOURCES_s, "reallocating string");
+        DDSLog_exception(SUBMODULE, "DDS_Wstring_replace", DDS_LOG_OUT_OF_RESOURCES_s, "reallocating string");
         return nullptr;
     }
     *string_ptr = static_cast<DDS_Wchar *>(block);

@@ -27,8 +27,6 @@
 
 namespace qolv::typed {
 
-constexpr unsigned kSubmodule = DDS_SUBMODULE_MASK_TYPED_DATA;
-
 // What a reader uses of its data sequence, the element type erased to the
 // sample's own (E: the record, or char * for strings).
 template <class E, class Seq>
@@ -89,11 +87,11 @@ template <class T>
 T *narrow(T *endpoint, DDS_Boolean (*compare)(T *, const char *), const char *typeName, const char *nullText,
           const char *wrongText, const char *method) {
     if (endpoint == nullptr) {
-        DDSLog_exception(kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, nullText);
+        DDSLog_exception(DDS_SUBMODULE_MASK_TYPED_DATA, method, DDS_LOG_BAD_PARAMETER_s, nullText);
         return nullptr;
     }
     if (!compare(endpoint, typeName)) {
-        DDSLog_exception(kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, wrongText);
+        DDSLog_exception(DDS_SUBMODULE_MASK_TYPED_DATA, method, DDS_LOG_BAD_PARAMETER_s, wrongText);
         return nullptr;
     }
     return endpoint;
@@ -107,7 +105,7 @@ DDS_ReturnCode_t readOrTake(const SequenceAccess<E, Seq> &seq, const ReaderVaria
                             Seq *received, DDS_SampleInfoSeq *infoSeq, DDS_Long maxSamples, const char *method,
                             DDS_ReadRequestI request) {
     if (received == nullptr) {
-        DDSLog_exception(kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, "received_data");
+        DDSLog_exception(DDS_SUBMODULE_MASK_TYPED_DATA, method, DDS_LOG_BAD_PARAMETER_s, "received_data");
         return DDS_RETCODE_BAD_PARAMETER;
     }
     DDS_Boolean isLoan = DDS_BOOLEAN_TRUE;
@@ -146,7 +144,7 @@ template <class E, class Seq>
 DDS_ReturnCode_t returnLoan(const SequenceAccess<E, Seq> &seq, DDS_DataReader *reader, Seq *received,
                             DDS_SampleInfoSeq *infoSeq, const char *method) {
     if (received == nullptr) {
-        DDSLog_exception(kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, "received_data");
+        DDSLog_exception(DDS_SUBMODULE_MASK_TYPED_DATA, method, DDS_LOG_BAD_PARAMETER_s, "received_data");
         return DDS_RETCODE_BAD_PARAMETER;
     }
     if (seq.hasOwnership(received) && infoSeq != nullptr && DDS_SampleInfoSeq_has_ownership(infoSeq)) {
@@ -158,7 +156,7 @@ DDS_ReturnCode_t returnLoan(const SequenceAccess<E, Seq> &seq, DDS_DataReader *r
         return rc;
     }
     if (!seq.unloan(received)) {
-        DDSLog_exception(kSubmodule, method, ZUV_LOG_ANY_FAILURE_s, "unloan sequence");
+        DDSLog_exception(DDS_SUBMODULE_MASK_TYPED_DATA, method, ZUV_LOG_ANY_FAILURE_s, "unloan sequence");
         return DDS_RETCODE_ERROR;
     }
     return DDS_RETCODE_OK;
@@ -166,7 +164,7 @@ DDS_ReturnCode_t returnLoan(const SequenceAccess<E, Seq> &seq, DDS_DataReader *r
 
 inline DDS_ReturnCode_t unsupportedLoan(const char *method, const char *text, bool logged) {
     if (logged) {
-        DDSLog_exception(kSubmodule, method, ZUV_LOG_ANY_s, text);
+        DDSLog_exception(DDS_SUBMODULE_MASK_TYPED_DATA, method, ZUV_LOG_ANY_s, text);
     }
     return DDS_RETCODE_UNSUPPORTED;
 }
@@ -331,7 +329,7 @@ inline DDS_InstanceHandle_t nilHandle() { return DDS_HANDLE_NIL; }
     static DDS_ReturnCode_t TReader##_read_or_take_next_sampleI(TReader *self, T *received_data,                      \
                                                                 DDS_SampleInfo *sample_info, DDS_Boolean take) {      \
         if ((VARIANT).sampleIsBuffer && received_data == nullptr) {                                                   \
-            DDSLog_exception(::qolv::typed::kSubmodule,                                                               \
+            DDSLog_exception(DDS_SUBMODULE_MASK_TYPED_DATA,                                                           \
                              take ? #TReader "_take_next_sample" : #TReader "_read_next_sample",                      \
                              DDS_LOG_COPY_FAILURE_s, "sample");                                                       \
             return DDS_RETCODE_ERROR;                                                                                 \
@@ -503,62 +501,63 @@ inline DDS_InstanceHandle_t nilHandle() { return DDS_HANDLE_NIL; }
     }
 
 // The writer of a record type T with plug-in support SUPPORT.
-#define QOLV_TYPED_DATAWRITER_DEFINE(TWriter, T, SUPPORT, TYPENAME)                                                  \
-    QOLV_TYPED_DATAWRITER_DEFINE_ROAD(TWriter, T, QOLV_TYPED_NO_LOCAL, QOLV_TYPED_AS_RECORD, TYPENAME)               \
-    extern "C" {                                                                                                     \
-    T *TWriter##_create_data_w_params(TWriter *self, const DDS_TypeAllocationParams_t *alloc_params) {               \
-        const char *const method = #TWriter "_create_data_w_params";                                                 \
-        if (self == nullptr) {                                                                                       \
-            DDSLog_exception(::qolv::typed::kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, "writer");                  \
-            return nullptr;                                                                                          \
-        }                                                                                                            \
-        if (alloc_params == nullptr) {                                                                               \
-            DDSLog_exception(::qolv::typed::kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, "alloc_params");            \
-            return nullptr;                                                                                          \
-        }                                                                                                            \
-        return SUPPORT##_create_data_w_params(alloc_params);                                                         \
-    }                                                                                                                \
-    T *TWriter##_create_data(TWriter *self) {                                                                        \
-        if (self == nullptr) {                                                                                       \
-            DDSLog_exception(::qolv::typed::kSubmodule, #TWriter "_create_data", DDS_LOG_BAD_PARAMETER_s, "writer"); \
-            return nullptr;                                                                                          \
-        }                                                                                                            \
-        const DDS_TypeAllocationParams_t params = DDS_TYPE_ALLOCATION_PARAMS_DEFAULT;                                \
-        return SUPPORT##_create_data_w_params(&params);                                                              \
-    }                                                                                                                \
-    DDS_Boolean TWriter##_delete_data_w_params(TWriter *self, T *sample,                                             \
-                                               const DDS_TypeDeallocationParams_t *dealloc_params) {                 \
-        const char *const method = #TWriter "_delete_data_w_params";                                                 \
-        const char *bad = self == nullptr             ? "writer"                                                     \
-                          : sample == nullptr         ? "sample"                                                     \
-                          : dealloc_params == nullptr ? "dealloc_params"                                             \
-                                                      : nullptr;                                                     \
-        if (bad != nullptr) {                                                                                        \
-            DDSLog_exception(::qolv::typed::kSubmodule, method, DDS_LOG_BAD_PARAMETER_s, bad);                       \
-            return DDS_BOOLEAN_FALSE;                                                                                \
-        }                                                                                                            \
-        SUPPORT##_destroy_data_w_params(sample, dealloc_params);                                                     \
-        return DDS_BOOLEAN_TRUE;                                                                                     \
-    }                                                                                                                \
-    DDS_Boolean TWriter##_delete_data(TWriter *self, T *sample) {                                                    \
-        const char *bad = self == nullptr ? "writer" : sample == nullptr ? "sample" : nullptr;                       \
-        if (bad != nullptr) {                                                                                        \
-            DDSLog_exception(::qolv::typed::kSubmodule, #TWriter "_delete_data", DDS_LOG_BAD_PARAMETER_s, bad);      \
-            return DDS_BOOLEAN_FALSE;                                                                                \
-        }                                                                                                            \
-        const DDS_TypeDeallocationParams_t params = DDS_TYPE_DEALLOCATION_PARAMS_DEFAULT;                            \
-        SUPPORT##_destroy_data_w_params(sample, &params);                                                            \
-        return DDS_BOOLEAN_TRUE;                                                                                     \
-    }                                                                                                                \
-    DDS_ReturnCode_t TWriter##_get_loan(TWriter *, T **) {                                                           \
-        return ::qolv::typed::unsupportedLoan(                                                                       \
-            #TWriter "_get_loan", "get_loan() only supported for topic-types with transfer mode shmem-ref", true);   \
-    }                                                                                                                \
-    DDS_ReturnCode_t TWriter##_discard_loan(TWriter *, T *) {                                                        \
-        return ::qolv::typed::unsupportedLoan(                                                                       \
-            #TWriter "_discard_loan", "discard_loan() only supported for topic-types with transfer mode shmem-ref",  \
-            true);                                                                                                   \
-    }                                                                                                                \
+#define QOLV_TYPED_DATAWRITER_DEFINE(TWriter, T, SUPPORT, TYPENAME)                                                 \
+    QOLV_TYPED_DATAWRITER_DEFINE_ROAD(TWriter, T, QOLV_TYPED_NO_LOCAL, QOLV_TYPED_AS_RECORD, TYPENAME)              \
+    extern "C" {                                                                                                    \
+    T *TWriter##_create_data_w_params(TWriter *self, const DDS_TypeAllocationParams_t *alloc_params) {              \
+        const char *const method = #TWriter "_create_data_w_params";                                                \
+        if (self == nullptr) {                                                                                      \
+            DDSLog_exception(DDS_SUBMODULE_MASK_TYPED_DATA, method, DDS_LOG_BAD_PARAMETER_s, "writer");             \
+            return nullptr;                                                                                         \
+        }                                                                                                           \
+        if (alloc_params == nullptr) {                                                                              \
+            DDSLog_exception(DDS_SUBMODULE_MASK_TYPED_DATA, method, DDS_LOG_BAD_PARAMETER_s, "alloc_params");       \
+            return nullptr;                                                                                         \
+        }                                                                                                           \
+        return SUPPORT##_create_data_w_params(alloc_params);                                                        \
+    }                                                                                                               \
+    T *TWriter##_create_data(TWriter *self) {                                                                       \
+        if (self == nullptr) {                                                                                      \
+            DDSLog_exception(DDS_SUBMODULE_MASK_TYPED_DATA, #TWriter "_create_data", DDS_LOG_BAD_PARAMETER_s,       \
+                             "writer");                                                                             \
+            return nullptr;                                                                                         \
+        }                                                                                                           \
+        const DDS_TypeAllocationParams_t params = DDS_TYPE_ALLOCATION_PARAMS_DEFAULT;                               \
+        return SUPPORT##_create_data_w_params(&params);                                                             \
+    }                                                                                                               \
+    DDS_Boolean TWriter##_delete_data_w_params(TWriter *self, T *sample,                                            \
+                                               const DDS_TypeDeallocationParams_t *dealloc_params) {                \
+        const char *const method = #TWriter "_delete_data_w_params";                                                \
+        const char *bad = self == nullptr             ? "writer"                                                    \
+                          : sample == nullptr         ? "sample"                                                    \
+                          : dealloc_params == nullptr ? "dealloc_params"                                            \
+                                                      : nullptr;                                                    \
+        if (bad != nullptr) {                                                                                       \
+            DDSLog_exception(DDS_SUBMODULE_MASK_TYPED_DATA, method, DDS_LOG_BAD_PARAMETER_s, bad);                  \
+            return DDS_BOOLEAN_FALSE;                                                                               \
+        }                                                                                                           \
+        SUPPORT##_destroy_data_w_params(sample, dealloc_params);                                                    \
+        return DDS_BOOLEAN_TRUE;                                                                                    \
+    }                                                                                                               \
+    DDS_Boolean TWriter##_delete_data(TWriter *self, T *sample) {                                                   \
+        const char *bad = self == nullptr ? "writer" : sample == nullptr ? "sample" : nullptr;                      \
+        if (bad != nullptr) {                                                                                       \
+            DDSLog_exception(DDS_SUBMODULE_MASK_TYPED_DATA, #TWriter "_delete_data", DDS_LOG_BAD_PARAMETER_s, bad); \
+            return DDS_BOOLEAN_FALSE;                                                                               \
+        }                                                                                                           \
+        const DDS_TypeDeallocationParams_t params = DDS_TYPE_DEALLOCATION_PARAMS_DEFAULT;                           \
+        SUPPORT##_destroy_data_w_params(sample, &params);                                                           \
+        return DDS_BOOLEAN_TRUE;                                                                                    \
+    }                                                                                                               \
+    DDS_ReturnCode_t TWriter##_get_loan(TWriter *, T **) {                                                          \
+        return ::qolv::typed::unsupportedLoan(                                                                      \
+            #TWriter "_get_loan", "get_loan() only supported for topic-types with transfer mode shmem-ref", true);  \
+    }                                                                                                               \
+    DDS_ReturnCode_t TWriter##_discard_loan(TWriter *, T *) {                                                       \
+        return ::qolv::typed::unsupportedLoan(                                                                      \
+            #TWriter "_discard_loan", "discard_loan() only supported for topic-types with transfer mode shmem-ref", \
+            true);                                                                                                  \
+    }                                                                                                               \
     }
 
 #endif

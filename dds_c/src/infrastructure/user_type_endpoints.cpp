@@ -3,6 +3,8 @@
 #include "dds_c/dds_c_user_type.h"
 #include "infrastructure/typed_endpoint_pattern.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_TYPED_DATA
+
 namespace {
 
 // Any sequence record, elements seen as bytes.
@@ -48,15 +50,14 @@ DDS_ReturnCode_t DDS_UserTypeDataReader_read_or_take(DDS_UserType *type, DDS_Dat
                                                      const DDS_UserTypeReadSelection *selection, DDS_Boolean take) {
     static const char *const METHOD = "DDS_UserTypeDataReader_read_or_take";
     if (type == nullptr || selection == nullptr) {
-        DDSLog_exception(qolv::typed::kSubmodule, METHOD, DDS_LOG_BAD_PARAMETER_s,
-                         type == nullptr ? "type" : "selection");
+        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, type == nullptr ? "type" : "selection");
         return DDS_RETCODE_BAD_PARAMETER;
     }
     const DDS_UserTypeReadSelection &s = *selection;
     // kind: 0 all, 1 all by condition, 2 an instance, 3 an instance by
     // condition, 4 the next instance, 5 the next instance by condition.
     if (s.kind < 0 || s.kind > 5) {
-        DDSLog_exception(qolv::typed::kSubmodule, METHOD, DDS_LOG_BAD_PARAMETER_s, "selection kind");
+        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, "selection kind");
         return DDS_RETCODE_BAD_PARAMETER;
     }
     static constexpr int32_t kScopes[3] = {PRES_READ_SCOPE_ALL, PRES_READ_SCOPE_INSTANCE,

@@ -8,9 +8,10 @@
 #include "runtime/log_private.h"
 #include "xml/xml_application.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_PUBLICATION
+
 namespace {
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_PUBLICATION;
 constexpr const char *kMethod = "DDS_Publisher_create_datawriters_from_config";
 
 DDS_Boolean isWriter(const DDS_XMLObject *o) { return DDS_XMLDataWriter_isXmlDataWriterObject(o); }

@@ -5,6 +5,8 @@
 #include "qos/policy_rules.h"
 #include "qos/thread_property.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 namespace {
@@ -111,7 +113,7 @@ DDS_ReturnCode_t DDS_AsynchronousPublisherQosPolicy_to_presentation_qos_policy(
     threadToCoreWithoutRotation(self->topic_query_publication_thread, &dst->topicQueryPublicationThread);
     return mapKind(self->asynchronous_batch_blocking_kind, PRES_SPIN_BLOCKING_KIND, &dst->asynchronousBatchBlockingKind,
                    [method = __func__] {
-                       DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_SET_FAILURE_s, "blocking kind (unknown kind)");
+                       DDSLog_exception(SUBMODULE, method, DDS_LOG_SET_FAILURE_s, "blocking kind (unknown kind)");
                    });
 }
 
@@ -129,7 +131,7 @@ DDS_ReturnCode_t DDS_AsynchronousPublisherQosPolicy_from_presentation_qos_policy
     DDS_Long kind = 0;
     const DDS_ReturnCode_t kindRc =
         mapKind(src->asynchronousBatchBlockingKind, DDS_SPIN_BLOCKING_KIND, &kind, [method = __func__] {
-            DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_SET_FAILURE_s, "blocking kind (unknown kind)");
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_SET_FAILURE_s, "blocking kind (unknown kind)");
         });
     if (kindRc == DDS_RETCODE_OK) {
         self->asynchronous_batch_blocking_kind = static_cast<DDS_AsynchronousPublisherBlockingKind>(kind);

@@ -5,6 +5,8 @@
 #include "qos/policy_convention.h"
 #include "qos/policy_rules.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 namespace {
@@ -14,7 +16,7 @@ using AV = DDS_AvailabilityQosPolicy;
 constexpr size_t kMaxRoleNameLength = 255;
 
 // Argument checks of this policy are warnings.
-#define AvailabilityLog_warn(TEXT) DDSLog_warn(QOS_SUBMODULE, __func__, ZUV_LOG_ANY_FAILURE_s, TEXT)
+#define AvailabilityLog_warn(TEXT) DDSLog_warn(SUBMODULE, __func__, ZUV_LOG_ANY_FAILURE_s, TEXT)
 
 bool availabilityEq(const AV &a, const AV &b) {
     return a.enable_required_subscriptions == b.enable_required_subscriptions &&

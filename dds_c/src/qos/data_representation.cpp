@@ -5,6 +5,8 @@
 #include "dds_c/dds_c_policy_extension.h"
 #include "qos/policy_convention.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 namespace {
@@ -36,7 +38,7 @@ const char *refusalReason(DDS_DataRepresentationId_t id, DDS_DataRepresentationM
 }
 
 void printReason(unsigned int level, const char *method, const char *reason, const char *topic, const char *type) {
-    if (!DDSLog_isEnabled(level, QOS_SUBMODULE)) {
+    if (!DDSLog_isEnabled(level, SUBMODULE)) {
         return;
     }
     if (topic != nullptr && type != nullptr) {
@@ -179,7 +181,7 @@ DDS_CompressionSettings *DDS_CompressionSettings_copy_from_topic_qos(DDS_Compres
     if (from_topic && bitCount(self->compression_ids) > 1) {
         // A writer uses one method: the lowest of those the topic offers.
         self->compression_ids &= ~self->compression_ids + 1;
-        if (DDSLog_isEnabled(DDS_LOG_LEVEL_LOCAL, QOS_SUBMODULE)) {
+        if (DDSLog_isEnabled(DDS_LOG_LEVEL_LOCAL, SUBMODULE)) {
             ZUVLogParamString_printWithParams(
                 -1, DDS_LOG_LEVEL_LOCAL, 0xF0000, __FILE__, __LINE__, __func__,
                 "The inherited compression_ids from the TopicQoS contain more than one id but DataWriters only "
@@ -197,7 +199,7 @@ DDS_Boolean DDS_CompressionSettings_is_consistentI(const DDS_CompressionSettings
         return DDS_BOOLEAN_FALSE;
     }
     if (self->writer_compression_level > 10) {
-        if (DDSLog_isEnabled(DDS_LOG_LEVEL_EXCEPTION, QOS_SUBMODULE)) {
+        if (DDSLog_isEnabled(DDS_LOG_LEVEL_EXCEPTION, SUBMODULE)) {
             ZUVLogParamString_printWithParams(-1, DDS_LOG_LEVEL_EXCEPTION, 0xF0000, __FILE__, __LINE__, __func__,
                                               "The writer compression level (%d) is out of bounds. Min: 0 - Max: 10\n",
                                               static_cast<int>(self->writer_compression_level));
@@ -205,7 +207,7 @@ DDS_Boolean DDS_CompressionSettings_is_consistentI(const DDS_CompressionSettings
         return DDS_BOOLEAN_FALSE;
     }
     if (self->writer_compression_threshold < -1) {
-        if (DDSLog_isEnabled(DDS_LOG_LEVEL_EXCEPTION, QOS_SUBMODULE)) {
+        if (DDSLog_isEnabled(DDS_LOG_LEVEL_EXCEPTION, SUBMODULE)) {
             ZUVLogParamString_printWithParams(
                 -1, DDS_LOG_LEVEL_EXCEPTION, 0xF0000, __FILE__, __LINE__, __func__,
                 "The provided writer compression threshold (%d) is not within bounds [%d, %d].\n",

@@ -15,6 +15,8 @@
 #include "qos/policy_convention.h"
 #include "qos/port_arithmetic.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 namespace {
@@ -28,7 +30,7 @@ static_assert(DISC_ALIAS_LIST_SIZE == DDS_TRANSPORT_ALIAS_LIST_SIZE, "the core t
 DDS_ReturnCode_t aliasListOf(const DDS_StringSeq &enabledTransports, char *list, const char *method) {
     const DDS_ReturnCode_t rc = DDS_TransportSelectionQosPolicy_AliasList_from_StringSeq(list, &enabledTransports);
     if (rc != DDS_RETCODE_OK) {
-        DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_ENABLED_TRANSPORT_ALIASES);
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_ENABLED_TRANSPORT_ALIASES);
     }
     return rc;
 }
@@ -58,7 +60,7 @@ void saveInitialPeers(const DDS_StringSeq &peers, ZUVXMLSaveContext *ctx) {
 bool seqEq(const DDS_StringSeq &a, const DDS_StringSeq &b) { return DDS_StringSeq_equals(&a, &b) != 0; }
 
 void logError(const char *method, const char *fmt, const char *a, const char *b) {
-    if (DDSLog_isEnabled(DDS_LOG_LEVEL_EXCEPTION, QOS_SUBMODULE)) {
+    if (DDSLog_isEnabled(DDS_LOG_LEVEL_EXCEPTION, SUBMODULE)) {
         ZUVLogParamString_printWithParams(-1, DDS_LOG_LEVEL_EXCEPTION, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__, method,
                                           fmt, a, b);
     }
@@ -170,7 +172,7 @@ void copyMulticastAddresses(DDS_DiscoveryQosPolicy *self) {
     }
     if (!DDS_StringSeq_set_maximum(&self->multicast_receive_addresses, count) ||
         !DDS_StringSeq_set_length(&self->multicast_receive_addresses, count)) {
-        DDSLog_warn(QOS_SUBMODULE, "DDS_DiscoveryQosPolicy_copy_multicast_addresses",
+        DDSLog_warn(SUBMODULE, "DDS_DiscoveryQosPolicy_copy_multicast_addresses",
                     DDS_LOG_SEQUENCE_SET_MAXIMUM_FAILED_sd, "multicast_receive_addresses", count);
         return;
     }

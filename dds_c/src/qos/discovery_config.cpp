@@ -6,6 +6,8 @@
 #include "qos/discovery_config_members.h"
 #include "qos/policy_convention.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 namespace dc = qolv::qos::discovery_config;
 
@@ -278,7 +280,7 @@ bool policyEq(const DC &a, const DC &b) {
 constexpr const char *kMethod = "DDS_DiscoveryConfigQosPolicy_is_consistent";
 constexpr const char *kPluginsMethod = "DDS_DiscoveryConfigQosPolicy_is_builtin_discovery_plugins_consistent";
 
-#define DC_FAIL(...) DDSLog_exceptionTemplate(QOS_SUBMODULE, kMethod, ZUV_LOG_INCONSISTENT_QOS_TEMPLATE, __VA_ARGS__)
+#define DC_FAIL(...) DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_INCONSISTENT_QOS_TEMPLATE, __VA_ARGS__)
 
 bool inRange(const DDS_Duration_t &d) { return durationInRange(d, LowerBound::OneNanosecond, false); }
 bool infiniteOrInRange(const DDS_Duration_t &d) { return durationInRange(d, LowerBound::OneNanosecond, true); }
@@ -348,13 +350,13 @@ bool hasProperty(const DDS_PropertyQosPolicy *properties, const char *name) {
 }
 
 bool pluginsFail(const char *text) {
-    DDSLog_exception(QOS_SUBMODULE, kPluginsMethod, ZUV_LOG_ENABLE_FAILURE_s, text);
+    DDSLog_exception(SUBMODULE, kPluginsMethod, ZUV_LOG_ENABLE_FAILURE_s, text);
     return false;
 }
 
 bool pluginsConsistent(DDS_UnsignedLong plugins, const DDS_PropertyQosPolicy *properties) {
     if ((plugins & DDS_DISCOVERYCONFIG_BUILTIN_SPDP) != 0 && (plugins & kSpdp2) != 0) {
-        DDSLog_exceptionTemplate(QOS_SUBMODULE, kPluginsMethod, ZUV_LOG_INCONSISTENT_QOS_TEMPLATE,
+        DDSLog_exceptionTemplate(SUBMODULE, kPluginsMethod, ZUV_LOG_INCONSISTENT_QOS_TEMPLATE,
                                  "SPDP and SPDP2 cannot both be enabled.\n");
         return false;
     }
@@ -377,7 +379,7 @@ bool pluginsConsistent(DDS_UnsignedLong plugins, const DDS_PropertyQosPolicy *pr
             ZUVOsapiUtility_snprintf(text, sizeof text - 1,
                                      "The specified value for the '%s' property will be internally overriden with ",
                                      o[0]);
-            DDSLog_warn(QOS_SUBMODULE, kPluginsMethod, ZUV_LOG_ANY_ss, text, o[1]);
+            DDSLog_warn(SUBMODULE, kPluginsMethod, ZUV_LOG_ANY_ss, text, o[1]);
         }
     }
     if ((plugins & DDS_DISCOVERYCONFIG_BUILTIN_SEDP) != 0) {
@@ -418,7 +420,7 @@ bool consistent(const DC &s, const PublishModeContext &ctx) {
     }
     // 7-9: announcement counts and the initial announcement periods.
     if (s.initial_participant_announcements == 0) {
-        DDSLog_warnTemplate(QOS_SUBMODULE, kMethod, ZUV_LOG_INCONSISTENT_QOS_TEMPLATE,
+        DDSLog_warnTemplate(SUBMODULE, kMethod, ZUV_LOG_INCONSISTENT_QOS_TEMPLATE,
                             "0 is not a valid value for initial_participant_announcements. The valid range is "
                             "[1, %d]. At least 1 initial participant announcement is always sent.\n",
                             kMaxAnnouncements);

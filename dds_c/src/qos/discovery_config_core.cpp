@@ -7,6 +7,8 @@
 #include "qolvcore/ntp_time.h"
 #include "qos/policy_convention.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 namespace {
@@ -38,13 +40,13 @@ void toNtp(const DDS_Duration_t &d, ZUVNtpTime *ntp) { DDS_Duration_to_ntp_time(
 // A failed step of the announcement channel: the step's own message is
 // already logged.
 int channelFailed() {
-    DDSLog_exceptionTemplate(QOS_SUBMODULE, kChannelMethod, ZUV_LOG_FAILED_TO_SET_TEMPLATE, "%s",
+    DDSLog_exceptionTemplate(SUBMODULE, kChannelMethod, ZUV_LOG_FAILED_TO_SET_TEMPLATE, "%s",
                              "pres participant announcement channel property");
     return 1;
 }
 
 int invalidProperty(const char *name, bool setFailure) {
-    DDSLog_exception(QOS_SUBMODULE, kChannelMethod, ZUV_LOG_INVALID_s, name);
+    DDSLog_exception(SUBMODULE, kChannelMethod, ZUV_LOG_INVALID_s, name);
     return setFailure ? channelFailed() : 1;
 }
 
@@ -130,8 +132,7 @@ int DDS_DiscoveryConfigQosPolicy_to_spdp_base_property(const DC *self,
     if (const char *text = propertyValue(properties, kPurgeExpiration)) {
         int64_t seconds = 0;
         if (REDAString_strToLongLong(text, &seconds) == 0) {
-            DDSLog_exceptionTemplate(QOS_SUBMODULE, kChannelMethod, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s",
-                                     kPurgeExpiration);
+            DDSLog_exceptionTemplate(SUBMODULE, kChannelMethod, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s", kPurgeExpiration);
             return channelFailed();
         }
         dst->hasPurgeExpiration = 1;
@@ -142,7 +143,7 @@ int DDS_DiscoveryConfigQosPolicy_to_spdp_base_property(const DC *self,
     toNtp(self->participant_liveliness_lease_duration, &dst->participantLivelinessLeaseDuration);
 
     if (propertyValue(properties, kSendOnDiscovery) != nullptr) {
-        DDSLog_exceptionTemplate(QOS_SUBMODULE, kChannelMethod, ZUV_LOG_NOT_SUPPORTED_TEMPLATE,
+        DDSLog_exceptionTemplate(SUBMODULE, kChannelMethod, ZUV_LOG_NOT_SUPPORTED_TEMPLATE,
                                  "%s property. Use QoS policy DiscoveryConfigQosPolicy::%s instead.", kSendOnDiscovery,
                                  "new_remote_participant_announcements");
         return 1;

@@ -12,6 +12,8 @@
 #include "qos/policy_convention.h"
 #include "qos/qos_text.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
+
 using namespace qolv::qos;
 
 namespace {
@@ -108,8 +110,8 @@ bool headerExtensionSwitch(const DDS_PropertyQosPolicy *policy, const char *name
         DDS_PropertyQosPolicyHelper_lookup_boolean_property(policy, &value, name, DDS_BOOLEAN_FALSE);
     if (rc == DDS_RETCODE_NO_DATA) return false;
     if (rc != DDS_RETCODE_OK) {
-        DDSLog_exceptionTemplate(PARTICIPANT_QOS_SUBMODULE, "DDSDomainParticipantQos_isRtpsHeaderExtensionEnabled",
-                                 failureTemplate, "Invalid property \"%s\" value.\n", name);
+        DDSLog_exceptionTemplate(SUBMODULE, "DDSDomainParticipantQos_isRtpsHeaderExtensionEnabled", failureTemplate,
+                                 "Invalid property \"%s\" value.\n", name);
         return false;
     }
     return value != DDS_BOOLEAN_FALSE;
@@ -118,7 +120,7 @@ bool headerExtensionSwitch(const DDS_PropertyQosPolicy *policy, const char *name
 // Asserts one of the limited-bandwidth discovery properties.
 bool assertLbedProperty(DDS_PropertyQosPolicy *policy, const char *name, const char *value) {
     if (DDS_PropertyQosPolicyHelper_assert_property(policy, name, value, DDS_BOOLEAN_FALSE) != DDS_RETCODE_OK) {
-        DDSLog_exceptionTemplate(PARTICIPANT_QOS_SUBMODULE, "DDS_DomainParticipantQos_assertLBEDProperties",
+        DDSLog_exceptionTemplate(SUBMODULE, "DDS_DomainParticipantQos_assertLBEDProperties",
                                  ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE, "LBED property %s", name);
         return false;
     }
@@ -127,7 +129,7 @@ bool assertLbedProperty(DDS_PropertyQosPolicy *policy, const char *name, const c
 
 void removeLbedProperty(DDS_PropertyQosPolicy *policy, const char *name) {
     if (DDS_PropertyQosPolicyHelper_remove_property(policy, name) != DDS_RETCODE_OK) {
-        DDSLog_warnTemplate(PARTICIPANT_QOS_SUBMODULE, "DDS_DomainParticipantQos_assertLBEDProperties",
+        DDSLog_warnTemplate(SUBMODULE, "DDS_DomainParticipantQos_assertLBEDProperties",
                             ZUV_LOG_FAILED_TO_REMOVE_TEMPLATE, "LBED property %s", name);
     }
 }
@@ -145,7 +147,7 @@ DDS_ReturnCode_t toStringUntyped(const void *qos, char *buffer, DDS_UnsignedLong
     return DDS_DomainParticipantQos_to_string(static_cast<const Qos *>(qos), buffer, size);
 }
 
-const QosTextType kTextType = {kTypeName, saveUntyped, PARTICIPANT_QOS_SUBMODULE};
+const QosTextType kTextType = {kTypeName, saveUntyped, SUBMODULE};
 
 }  // namespace
 
@@ -254,7 +256,7 @@ DDS_ReturnCode_t DDS_DomainParticipantQos_copyI(Qos *out, const Qos *in, DDS_Boo
     // Every member copy reports its own failure: the record copied so far
     // stays (finalizable), the rest is not touched.
     auto failed = [](const char *member) {
-        DDSLog_exception(PARTICIPANT_QOS_SUBMODULE, "DDS_DomainParticipantQos_copyI", DDS_LOG_COPY_FAILURE_s, member);
+        DDSLog_exception(SUBMODULE, "DDS_DomainParticipantQos_copyI", DDS_LOG_COPY_FAILURE_s, member);
         return DDS_RETCODE_ERROR;
     };
     out->entity_factory = in->entity_factory;
@@ -428,7 +430,7 @@ DDS_ReturnCode_t DDS_DomainParticipantQos_to_string(const Qos *self, char *buffe
     const DDS_QosPrintFormat format = DDS_QosPrintFormat_INITIALIZER;
     const DDS_ReturnCode_t result = DDS_DomainParticipantQos_to_string_w_params(self, buffer, size, &initial, &format);
     if (result != DDS_RETCODE_OK) {
-        DDSLog_exceptionTemplate(PARTICIPANT_QOS_SUBMODULE, __func__, ZUV_LOG_ANY_FAILURE_s, "%s",
+        DDSLog_exceptionTemplate(SUBMODULE, __func__, ZUV_LOG_ANY_FAILURE_s, "%s",
                                  "Failed to obtain string for DDS_DomainParticipantQos object");
     }
     DDS_DomainParticipantQos_finalize(&initial);

@@ -7,6 +7,8 @@
 #include "qolvcore/reda_worker.h"
 #include "qos/policy_convention.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
+
 namespace {
 
 using Qos = DDS_DomainParticipantQos;
@@ -26,12 +28,12 @@ const char *const kCrcKindProperty = "dds.participant.wire_protocol.computed_crc
 constexpr size_t kDomainTagMaxLength = 255;
 
 DDS_ReturnCode_t inconsistentPolicy(const char *member) {
-    DDSLog_exception(PARTICIPANT_QOS_SUBMODULE, kMethod, DDS_LOG_INCONSISTENT_POLICY_s, member);
+    DDSLog_exception(SUBMODULE, kMethod, DDS_LOG_INCONSISTENT_POLICY_s, member);
     return DDS_RETCODE_INCONSISTENT_POLICY;
 }
 
 DDS_ReturnCode_t inconsistentPolicies(const char *first, const char *second) {
-    DDSLog_exception(PARTICIPANT_QOS_SUBMODULE, kMethod, DDS_LOG_INCONSISTENT_POLICIES_ss, first, second);
+    DDSLog_exception(SUBMODULE, kMethod, DDS_LOG_INCONSISTENT_POLICIES_ss, first, second);
     return DDS_RETCODE_INCONSISTENT_POLICY;
 }
 
@@ -46,7 +48,7 @@ public:
     ~Working() {
         DDS_PropertyQosPolicy_finalize(&properties_);
         if (current_.present && DDS_DomainParticipantQos_finalize(&current_.qos) != DDS_RETCODE_OK) {
-            DDSLog_warn(PARTICIPANT_QOS_SUBMODULE, kMethod, DDS_LOG_FINALIZE_FAILURE_s, "participant qos");
+            DDSLog_warn(SUBMODULE, kMethod, DDS_LOG_FINALIZE_FAILURE_s, "participant qos");
         }
     }
     Working(const Working &) = delete;
@@ -78,12 +80,12 @@ const DDS_PropertyQosPolicy *examinedProperties(const Qos &self, Working *workin
         return &self.property;
     }
     if (DDS_PropertyQosPolicy_copy(working->properties(), &self.property) == nullptr) {
-        DDSLog_exception(PARTICIPANT_QOS_SUBMODULE, kMethod, DDS_LOG_COPY_FAILURE_s, "property");
+        DDSLog_exception(SUBMODULE, kMethod, DDS_LOG_COPY_FAILURE_s, "property");
         return nullptr;
     }
     if (DDS_PropertyQosPolicyHelper_assert_property(working->properties(), DDS_LBED_LOAD_PLUGINS_PROPERTY,
                                                     DDS_LBED_PLUGIN_NAME, DDS_BOOLEAN_FALSE) != DDS_RETCODE_OK) {
-        DDSLog_exceptionTemplate(PARTICIPANT_QOS_SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE, "%s",
+        DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE, "%s",
                                  "LBED property " DDS_LBED_LOAD_PLUGINS_PROPERTY);
         return nullptr;
     }
@@ -101,12 +103,12 @@ DDS_ReturnCode_t checkMutability(const DDS_PropertyQosPolicy &properties, DDS_Do
     if (!validate) return DDS_RETCODE_OK;
     Qos *current = working->current();
     if (DDS_DomainParticipant_get_qos(participant, current) != DDS_RETCODE_OK) {
-        DDSLog_exception(PARTICIPANT_QOS_SUBMODULE, kMethod, DDS_LOG_GET_FAILURE_s, "participant QoS");
+        DDSLog_exception(SUBMODULE, kMethod, DDS_LOG_GET_FAILURE_s, "participant QoS");
         return DDS_RETCODE_INCONSISTENT_POLICY;
     }
     const DDS_Boolean enabled = DDS_Entity_is_enabled(qolv::domain::entityOf(participant));
     if (!DDS_PropertyQosPolicy_isMutabilityConsistent(&properties, &current->property, enabled)) {
-        DDSLog_exception(PARTICIPANT_QOS_SUBMODULE, kMethod, kImmutableProperty, "DomainParticipant");
+        DDSLog_exception(SUBMODULE, kMethod, kImmutableProperty, "DomainParticipant");
         return DDS_RETCODE_IMMUTABLE_POLICY;
     }
     return DDS_RETCODE_OK;
@@ -121,7 +123,7 @@ bool securityCombinationConsistent(const Qos &self) {
         const DDS_Property_t *aad = DDS_PropertyQosPolicyHelper_lookup_property_with_prefix(
             &self.property, security->value != nullptr ? security->value : "", kAadSuffix);
         if (aad != nullptr && aad->value != nullptr && REDAString_iCompare(aad->value, "FALSE") == 0) {
-            DDSLog_exceptionTemplate(PARTICIPANT_QOS_SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_GET_TEMPLATE,
+            DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_GET_TEMPLATE,
                                      "RTPS Header Extension is enabled and Additional Authenticated Data (AAD) is "
                                      "explicitly disabled. This is an invalid configuration when using security. "
                                      "Please enable AAD (%s).\n",
@@ -133,7 +135,7 @@ bool securityCombinationConsistent(const Qos &self) {
     if (!self.wire_protocol.compute_crc && !self.wire_protocol.check_crc) return true;
     const DDS_Property_t *kind = DDS_PropertyQosPolicyHelper_lookup_property(&self.property, kCrcKindProperty);
     if (kind != nullptr && kind->value != nullptr && REDAString_iCompare(kind->value, "CRC_32_LEGACY") == 0) {
-        DDSLog_exceptionTemplate(PARTICIPANT_QOS_SUBMODULE, kMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE, "%s",
+        DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE, "%s",
                                  "Legacy CRC can't be enabled when using security. Use Header Extension for a "
                                  "similar functionality.\n");
         return false;
@@ -164,7 +166,7 @@ DDS_ReturnCode_t checkRules(const Qos &self, DDS_DomainParticipant *participant,
         return inconsistentPolicy("default_unicast");
     }
     if (!DDS_TransportMulticastMappingQosPolicy_is_consistentI(&self.multicast_mapping)) {
-        DDSLog_warn(PARTICIPANT_QOS_SUBMODULE, kMethod, DDS_LOG_INCONSISTENT_POLICY_s, "multicast_mapping");
+        DDSLog_warn(SUBMODULE, kMethod, DDS_LOG_INCONSISTENT_POLICY_s, "multicast_mapping");
         return DDS_RETCODE_INCONSISTENT_POLICY;
     }
     if (!DDS_WireProtocolQosPolicy_is_consistentI(&self.wire_protocol, domainId)) {
@@ -194,13 +196,13 @@ DDS_ReturnCode_t checkRules(const Qos &self, DDS_DomainParticipant *participant,
     }
     DDS_Long action = DDS_PROPERTY_VALIDATION_ACTION_EXCEPTION;
     if (!DDS_PropertyQosPolicy_parse_property_validation_action(&action, properties)) {
-        DDSLog_exception(PARTICIPANT_QOS_SUBMODULE, kMethod, ZUV_LOG_PARSER_FAILURE_s, kValidationActionProperty);
+        DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_PARSER_FAILURE_s, kValidationActionProperty);
         return DDS_RETCODE_INCONSISTENT_POLICY;
     }
     if (action != DDS_PROPERTY_VALIDATION_ACTION_SKIP &&
         !DDS_PropertyQosPolicy_validate_property_names_per_entity(properties, DDS_PROPERTY_ENTITY_KIND_PARTICIPANT,
                                                                   action)) {
-        DDSLog_exception(PARTICIPANT_QOS_SUBMODULE, kMethod, kInconsistentQosProperty);
+        DDSLog_exception(SUBMODULE, kMethod, kInconsistentQosProperty);
         return DDS_RETCODE_INCONSISTENT_POLICY;
     }
     if (participant != nullptr) {

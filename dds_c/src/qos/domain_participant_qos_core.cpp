@@ -9,6 +9,8 @@
 #include "qolvcore/pres_qos_participant.h"
 #include "qos/policy_convention.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
+
 namespace {
 
 using Qos = DDS_DomainParticipantQos;
@@ -23,11 +25,11 @@ const char *const kOptimizeLivelinessProperty = "dds.domain_participant.liveline
 constexpr DDS_Long kEntityNameMaxLength = 255;
 
 void setFailure(const char *method, const char *what) {
-    DDSLog_exception(PARTICIPANT_QOS_SUBMODULE, method, DDS_LOG_SET_FAILURE_s, what);
+    DDSLog_exception(SUBMODULE, method, DDS_LOG_SET_FAILURE_s, what);
 }
 
 void getFailure(const char *method, const char *what) {
-    DDSLog_exception(PARTICIPANT_QOS_SUBMODULE, method, DDS_LOG_GET_FAILURE_s, what);
+    DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, what);
 }
 
 // A boolean property that reads as given when absent or unreadable.
@@ -79,7 +81,7 @@ DDS_Boolean DDS_DomainParticipantQos_to_participant_property(const Qos *self, PR
     const DDS_ReturnCode_t rc = DDS_PropertyQosPolicyHelper_lookup_boolean_property(
         &self->property, &binding, kResourceBindingProperty, DDS_BOOLEAN_TRUE);
     if (rc != DDS_RETCODE_OK && rc != DDS_RETCODE_NO_DATA) {
-        DDSLog_exceptionTemplate(PARTICIPANT_QOS_SUBMODULE, __func__, ZUV_LOG_FAILED_TO_GET_TEMPLATE,
+        DDSLog_exceptionTemplate(SUBMODULE, __func__, ZUV_LOG_FAILED_TO_GET_TEMPLATE,
                                  "Invalid property \"%s\" value.\n", kResourceBindingProperty);
         return DDS_BOOLEAN_FALSE;
     }

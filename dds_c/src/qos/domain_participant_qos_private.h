@@ -10,10 +10,9 @@
 struct PRESParticipant;
 
 // The participant QoS logs under the domain bit.
-#define PARTICIPANT_QOS_SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 #define ParticipantQosLog_exception(TEMPLATE, ...) \
-    DDSLog_exception(PARTICIPANT_QOS_SUBMODULE, __func__, TEMPLATE, ##__VA_ARGS__)
-#define ParticipantQosLog_warn(TEMPLATE, ...) DDSLog_warn(PARTICIPANT_QOS_SUBMODULE, __func__, TEMPLATE, ##__VA_ARGS__)
+    DDSLog_exception(DDS_SUBMODULE_MASK_DOMAIN, __func__, TEMPLATE, ##__VA_ARGS__)
+#define ParticipantQosLog_warn(TEMPLATE, ...) DDSLog_warn(DDS_SUBMODULE_MASK_DOMAIN, __func__, TEMPLATE, ##__VA_ARGS__)
 
 #define DDS_SECURITY_LOAD_PLUGIN_PROPERTY        "com.zuv.serv.load_plugin"
 #define DDS_DOMAIN_TAG_PROPERTY                  "dds.domain_participant.domain_tag"
@@ -24,7 +23,7 @@ struct PRESParticipant;
 // Logs "self" (or the name given) as a bad parameter when arg is null.
 inline bool participantQosBadParameter(const void *arg, const char *name, const char *method) {
     if (arg == nullptr) {
-        DDSLog_exception(PARTICIPANT_QOS_SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
+        DDSLog_exception(DDS_SUBMODULE_MASK_DOMAIN, method, DDS_LOG_BAD_PARAMETER_s, name);
         return true;
     }
     return false;

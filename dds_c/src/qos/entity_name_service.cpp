@@ -4,6 +4,8 @@
 #include "qolvcore/pres_qos.h"
 #include "qos/policy_convention.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 namespace {
@@ -53,11 +55,11 @@ bool copyFromCore(char **target, const char *source, const char *bufferWhat, con
         return true;
     }
     if (!fitsBuffer(source)) {
-        DDSLog_warn(QOS_SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, copyWhat);
+        DDSLog_warn(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, copyWhat);
         return false;
     }
     if (!ensureNameBuffer(target)) {
-        DDSLog_warn(QOS_SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, bufferWhat);
+        DDSLog_warn(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, bufferWhat);
         return false;
     }
     std::memcpy(*target, source, std::strlen(source) + 1);

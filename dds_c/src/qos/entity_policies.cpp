@@ -5,6 +5,8 @@
 #include "qolvcore/pres_participant_property.h"
 #include "qos/policy_convention.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 namespace {
@@ -91,7 +93,7 @@ DDS_Boolean totalsToCore(const UO *self, const TotalSlot<Core> (&slots)[N], Core
     for (size_t i = 0; i < N; ++i) {
         sizes[i] = slots[i].size(&(self->*slots[i].settings));
         if (sizes[i] < 0) {
-            DDSLog_exception(QOS_SUBMODULE, method, ZUV_LOG_UNEXPECTED_VALUE_sd, slots[i].coreName, sizes[i]);
+            DDSLog_exception(SUBMODULE, method, ZUV_LOG_UNEXPECTED_VALUE_sd, slots[i].coreName, sizes[i]);
             return DDS_BOOLEAN_FALSE;
         }
     }

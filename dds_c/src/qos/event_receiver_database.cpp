@@ -7,6 +7,8 @@
 #include "qolvcore/osapi.h"
 #include "qolvcore/pres_qos_participant.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 namespace {
@@ -40,16 +42,16 @@ void defaultPolicy(P *self, const P &defaults, DDS_ThreadSettingsKindMask mask) 
 template <class P>
 P *copyPolicy(P *self, const P *src, const char *method) {
     if (self == nullptr) {
-        DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "self");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "self");
         return nullptr;
     }
     if (src == nullptr) {
-        DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "src");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "src");
         return nullptr;
     }
     assignKeepingThread(self, *src);
     if (DDS_ThreadSettings_t_copy(&self->thread, &src->thread) == nullptr) {
-        DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, "thread_settings");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, "thread_settings");
         return nullptr;
     }
     return self;

@@ -6,6 +6,8 @@
 #include "infrastructure/sequence_impl.h"
 #include "qos/policy_convention.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 namespace {
@@ -24,7 +26,7 @@ const DDS_MonitoringMetricSelection kSelectionDefault = {nullptr, DDS_SEQUENCE_I
 
 bool badSelf(const void *self, const char *method) {
     if (self == nullptr) {
-        DDSLog_exceptionTemplate(QOS_SUBMODULE, method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "self");
+        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "self");
         return true;
     }
     return false;
@@ -32,7 +34,7 @@ bool badSelf(const void *self, const char *method) {
 
 bool badArgs(const void *self, const void *from, const char *method) {
     if (self == nullptr || from == nullptr) {
-        DDSLog_exceptionTemplate(QOS_SUBMODULE, method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
+        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
                                  self == nullptr ? "self" : "from");
         return true;
     }
@@ -40,7 +42,7 @@ bool badArgs(const void *self, const void *from, const char *method) {
 }
 
 void copyFailed(const char *member, const char *method) {
-    DDSLog_exceptionTemplate(QOS_SUBMODULE, method, ZUV_LOG_FAILED_TO_COPY_TEMPLATE, "%s", member);
+    DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_COPY_TEMPLATE, "%s", member);
 }
 
 void freeString(char **s) {
@@ -147,13 +149,13 @@ bool concurrencyInRange(DDS_UnsignedLong level, const char *method) {
     if (level >= 1 && level <= kMaxConcurrency) {
         return true;
     }
-    DDSLog_exceptionTemplate(QOS_SUBMODULE, method, ZUV_LOG_INCONSISTENT_QOS_TEMPLATE,
+    DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_INCONSISTENT_QOS_TEMPLATE,
                              "concurrency_level %u must be within [1,100]", level);
     return false;
 }
 
 bool memberInconsistent(const char *member, const char *method) {
-    DDSLog_exceptionTemplate(QOS_SUBMODULE, method, ZUV_LOG_INCONSISTENT_QOS_TEMPLATE, "%s", member);
+    DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_INCONSISTENT_QOS_TEMPLATE, "%s", member);
     return false;
 }
 
@@ -439,13 +441,13 @@ DDS_Boolean DDS_MonitoringDistributionSettings_is_consistent(const DDS_Monitorin
     static const char *const METHOD = "DDS_MonitoringDistributionSettings_is_consistent";
     if (badSelf(self, METHOD)) return DDS_BOOLEAN_FALSE;
     if (!self->dedicated_participant.enable) {
-        DDSLog_exceptionTemplate(QOS_SUBMODULE, "DDS_MonitoringDedicatedParticipantSettings_is_consistent",
+        DDSLog_exceptionTemplate(SUBMODULE, "DDS_MonitoringDedicatedParticipantSettings_is_consistent",
                                  ZUV_LOG_NOT_SUPPORTED_TEMPLATE, "non-dedicated Participant");
         return toBoolean(memberInconsistent("dedicated_participant", METHOD));
     }
     const DDS_Duration_t &polling = self->periodic_settings.polling_period;
     if (polling.sec == 0 && polling.nanosec == 0) {
-        DDSLog_exceptionTemplate(QOS_SUBMODULE, "DDS_MonitoringPeriodicDistributionSettings_is_consistent",
+        DDSLog_exceptionTemplate(SUBMODULE, "DDS_MonitoringPeriodicDistributionSettings_is_consistent",
                                  ZUV_LOG_INCONSISTENT_QOS_TEMPLATE, "polling_period must be greater than 0 seconds");
         return toBoolean(memberInconsistent("periodic_settings", METHOD));
     }
@@ -458,7 +460,7 @@ DDS_Boolean DDS_MonitoringDistributionSettings_is_consistent(const DDS_Monitorin
         return toBoolean(memberInconsistent("logging_settings", METHOD));
     }
     if (self->logging_settings.max_historical_logs > kMaxHistoricalLogs) {
-        DDSLog_exceptionTemplate(QOS_SUBMODULE, "DDS_MonitoringLoggingDistributionSettings_is_consistent",
+        DDSLog_exceptionTemplate(SUBMODULE, "DDS_MonitoringLoggingDistributionSettings_is_consistent",
                                  ZUV_LOG_INCONSISTENT_QOS_TEMPLATE,
                                  "max_historical_logs %u must be smaller or equal than %d",
                                  self->logging_settings.max_historical_logs, static_cast<int>(kMaxHistoricalLogs));
@@ -607,7 +609,7 @@ DDS_Boolean DDS_MonitoringQosPolicy_is_consistent(const DDS_MonitoringQosPolicy 
         if (detail != nullptr) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-            DDSLog_exceptionTemplate(QOS_SUBMODULE, TELEMETRY, ZUV_LOG_INCONSISTENT_QOS_TEMPLATE, detail,
+            DDSLog_exceptionTemplate(SUBMODULE, TELEMETRY, ZUV_LOG_INCONSISTENT_QOS_TEMPLATE, detail,
                                      static_cast<int>(i));
 #pragma GCC diagnostic pop
             return toBoolean(memberInconsistent("telemetry_data", __func__));

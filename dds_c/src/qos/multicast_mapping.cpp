@@ -10,6 +10,8 @@
 #include "qolvcore/osapi_library.h"
 #include "qos/policy_convention.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 namespace {
@@ -18,7 +20,7 @@ constexpr int kLibraryMode = 2;
 constexpr uint32_t kMaxAddresses = 0x7fffffff;
 
 void setFailure(const char *method, const char *what) {
-    DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_SET_FAILURE_s, what);
+    DDSLog_exception(SUBMODULE, method, DDS_LOG_SET_FAILURE_s, what);
 }
 
 // The sum of the digest's four little-endian words, modulo count.
@@ -64,7 +66,7 @@ public:
         const bool ok = ZUVOsapiLibrary_close(library_) != 0;
         library_ = nullptr;
         if (!ok) {
-            DDSLog_exception(QOS_SUBMODULE, method_, ZUV_OSAPI_LIBRARY_LOG_FAILURE_CLOSE_LIBRARY);
+            DDSLog_exception(SUBMODULE, method_, ZUV_OSAPI_LIBRARY_LOG_FAILURE_CLOSE_LIBRARY);
         }
         return ok;
     }
@@ -172,7 +174,7 @@ DDS_Boolean DDS_TransportMulticastMappingSeq_is_equalI(const DDS_TransportMultic
     const DDS_Long length = DDS_TransportMulticastMappingSeq_get_length(left);
     if (length != DDS_TransportMulticastMappingSeq_get_length(right)) {
         if (report) {
-            DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_IMMUTABLE_POLICY_s, "sequence length");
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_IMMUTABLE_POLICY_s, "sequence length");
         }
         return DDS_BOOLEAN_FALSE;
     }
@@ -237,7 +239,7 @@ int DDS_TransportMulticastMappingQosPolicy_to_TransportMulticastSettings(
         }
     }
     if (mapping == nullptr) {
-        DDSLog_warn(QOS_SUBMODULE, __func__, DDS_LOG_SET_FAILURE_s, ": topic does not match any topic_expression");
+        DDSLog_warn(SUBMODULE, __func__, DDS_LOG_SET_FAILURE_s, ": topic does not match any topic_expression");
         return 1;
     }
     uint32_t count = 0;

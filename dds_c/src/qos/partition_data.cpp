@@ -6,6 +6,8 @@
 #include "qolvcore/pres_types.h"
 #include "qos/policy_convention.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 namespace {
@@ -171,29 +173,29 @@ template <class P>
 struct OpaqueData {
     static void initialize(P *self, const char *description, const char *method) {
         if (self == nullptr) {
-            DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "self");
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "self");
             return;
         }
         if (!DDS_OctetSeq_initialize(&self->value)) {
-            DDSLog_exception(QOS_SUBMODULE, method, ZUV_LOG_INIT_FAILURE_s, description);
+            DDSLog_exception(SUBMODULE, method, ZUV_LOG_INIT_FAILURE_s, description);
         }
     }
     static void finalize(P *self, const char *method) {
         if (self == nullptr) {
-            DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "self");
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "self");
             return;
         }
         if (!DDS_OctetSeq_finalize(&self->value)) {
-            DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_SET_FAILURE_s, "maximum to 0");
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_SET_FAILURE_s, "maximum to 0");
         }
     }
     static P *copy(P *self, const P *src, const char *method) {
         if (self == nullptr || src == nullptr) {
-            DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "src");
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "src");
             return nullptr;
         }
         if (DDS_OctetSeq_copy(&self->value, &src->value) == nullptr) {
-            DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, "value");
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, "value");
             return nullptr;
         }
         return self;
@@ -212,7 +214,7 @@ struct OpaqueData {
     static DDS_ReturnCode_t setup(P *self, PRESSequenceOctet *dst, DDS_Long maxLength, const char *method) {
         const DDS_ReturnCode_t rc = DDS_OctetSeq_allocate_at_leastI(&self->value, maxLength);
         if (rc != DDS_RETCODE_OK) {
-            DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_SET_FAILURE_s, "maximum");
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_SET_FAILURE_s, "maximum");
             return rc;
         }
         DDS_OctetSeq_to_presentation_sequenceI(&self->value, dst);

@@ -20,13 +20,13 @@
 #include "xml/xml_save_helper.h"
 
 // Every message of the policy records is logged under the infrastructure bit.
-#define QOS_SUBMODULE                   DDS_SUBMODULE_MASK_INFRASTRUCTURE
-#define QosLog_exception(TEMPLATE, ...) DDSLog_exception(QOS_SUBMODULE, __func__, TEMPLATE, ##__VA_ARGS__)
-#define QosLog_warn(TEMPLATE, ...)      DDSLog_warn(QOS_SUBMODULE, __func__, TEMPLATE, ##__VA_ARGS__)
+#define QosLog_exception(TEMPLATE, ...) \
+    DDSLog_exception(DDS_SUBMODULE_MASK_INFRASTRUCTURE, __func__, TEMPLATE, ##__VA_ARGS__)
+#define QosLog_warn(TEMPLATE, ...) DDSLog_warn(DDS_SUBMODULE_MASK_INFRASTRUCTURE, __func__, TEMPLATE, ##__VA_ARGS__)
 #define QosLog_exceptionTemplate(TEMPLATE, FMT, ...) \
-    DDSLog_exceptionTemplate(QOS_SUBMODULE, __func__, TEMPLATE, FMT, ##__VA_ARGS__)
+    DDSLog_exceptionTemplate(DDS_SUBMODULE_MASK_INFRASTRUCTURE, __func__, TEMPLATE, FMT, ##__VA_ARGS__)
 #define QosLog_warnTemplate(TEMPLATE, FMT, ...) \
-    DDSLog_warnTemplate(QOS_SUBMODULE, __func__, TEMPLATE, FMT, ##__VA_ARGS__)
+    DDSLog_warnTemplate(DDS_SUBMODULE_MASK_INFRASTRUCTURE, __func__, TEMPLATE, FMT, ##__VA_ARGS__)
 
 namespace qolv::qos {
 
@@ -174,7 +174,7 @@ private:
 
 // Marks the save failed: the inconsistent-entity message and the error flag.
 inline void saveFailed(ZUVXMLSaveContext *ctx, const char *element, const char *member, const char *method) {
-    DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_SAVE_INCONSISTENT_ENTITY_ss, element, member);
+    DDSLog_exception(DDS_SUBMODULE_MASK_INFRASTRUCTURE, method, DDS_LOG_SAVE_INCONSISTENT_ENTITY_ss, element, member);
     ctx->error = 1;
 }
 
@@ -244,7 +244,8 @@ inline bool copyIntoOwned(char **target, const char *src) {
 // core record it converts to or from is null.
 inline bool nullConversionArguments(const void *self, const void *property, const char *method) {
     if (self == nullptr || property == nullptr) {
-        DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "property");
+        DDSLog_exception(DDS_SUBMODULE_MASK_INFRASTRUCTURE, method, DDS_LOG_BAD_PARAMETER_s,
+                         self == nullptr ? "self" : "property");
         return true;
     }
     return false;

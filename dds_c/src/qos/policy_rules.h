@@ -25,13 +25,14 @@ public:
     }
     bool check(bool ok, const char *member) {
         if (!ok) {
-            DDSLog_exception(QOS_SUBMODULE, method_, DDS_LOG_INCONSISTENT_POLICY_s, member);
+            DDSLog_exception(DDS_SUBMODULE_MASK_INFRASTRUCTURE, method_, DDS_LOG_INCONSISTENT_POLICY_s, member);
         }
         return ok;
     }
     bool pair(bool ok, const char *first, const char *second) {
         if (!ok) {
-            DDSLog_exception(QOS_SUBMODULE, method_, DDS_LOG_INCONSISTENT_POLICIES_ss, first, second);
+            DDSLog_exception(DDS_SUBMODULE_MASK_INFRASTRUCTURE, method_, DDS_LOG_INCONSISTENT_POLICIES_ss, first,
+                             second);
         }
         return ok;
     }

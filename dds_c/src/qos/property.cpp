@@ -11,6 +11,8 @@
 #include "qos/policy_convention.h"
 #include "qos/property_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 namespace {
@@ -34,8 +36,8 @@ DDS_ReturnCode_t addNumberProperty(DDS_PropertyQosPolicy *policy, const char *na
     char text[32];
     const int n = ZUVOsapiUtility_snprintf(text, sizeof(text) - 1, format, value);
     if (n < 0) {
-        DDSLog_exception(QOS_SUBMODULE, method, ZUV_OSAPI_UTILITY_LOG_SNPRINTF_INT_FAILURE_ddd, 32,
-                         static_cast<int>(value), n);
+        DDSLog_exception(SUBMODULE, method, ZUV_OSAPI_UTILITY_LOG_SNPRINTF_INT_FAILURE_ddd, 32, static_cast<int>(value),
+                         n);
         return DDS_RETCODE_ERROR;
     }
     return DDS_PropertyQosPolicyHelper_add_property(policy, name, text, DDS_BOOLEAN_FALSE);
@@ -47,7 +49,7 @@ namespace qolv::qos {
 
 DDS_Property_t *lookupProperty(const DDS_PropertyQosPolicy *policy, const char *name) {
     if (policy == nullptr) {
-        DDSLog_exceptionTemplate(QOS_SUBMODULE, kLookupMethod, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
+        DDSLog_exceptionTemplate(SUBMODULE, kLookupMethod, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
                                  "Provided policy does not exist.\n");
         return nullptr;
     }
@@ -439,12 +441,12 @@ DDS_ReturnCode_t DDS_PropertyQosPolicyHelper_get_propertiesI(const DDS_PropertyQ
     if (DDS_PropertySeq_has_ownership(out) &&
         DDS_PropertySeq_get_maximum(&src->value) > DDS_PropertySeq_get_maximum(out) &&
         !DDS_PropertySeq_set_maximum(out, DDS_PropertySeq_get_maximum(&src->value))) {
-        DDSLog_exception(QOS_SUBMODULE, operation, DDS_LOG_SET_FAILURE_s, "maximum");
+        DDSLog_exception(SUBMODULE, operation, DDS_LOG_SET_FAILURE_s, "maximum");
         return DDS_RETCODE_ERROR;
     }
     DDS_Long capacity = DDS_PropertySeq_get_maximum(out);
     if (!append && !DDS_PropertySeq_set_length(out, 0)) {
-        DDSLog_exception(QOS_SUBMODULE, operation, DDS_LOG_SET_FAILURE_s, "length");
+        DDSLog_exception(SUBMODULE, operation, DDS_LOG_SET_FAILURE_s, "length");
         return DDS_RETCODE_ERROR;
     }
     const DDS_Long count = propertyCount(src);
@@ -456,17 +458,17 @@ DDS_ReturnCode_t DDS_PropertyQosPolicyHelper_get_propertiesI(const DDS_PropertyQ
         const DDS_Long length = DDS_PropertySeq_get_length(out);
         if (length == capacity) {
             if (!append) {
-                DDSLog_warn(QOS_SUBMODULE, operation, ZUV_LOG_ANY_FAILURE_s, "sequence out of space");
+                DDSLog_warn(SUBMODULE, operation, ZUV_LOG_ANY_FAILURE_s, "sequence out of space");
                 return DDS_RETCODE_OUT_OF_RESOURCES;
             }
             if (!DDS_PropertySeq_set_maximum(out, capacity + 1)) {
-                DDSLog_exception(QOS_SUBMODULE, operation, DDS_LOG_SET_FAILURE_s, "maximum");
+                DDSLog_exception(SUBMODULE, operation, DDS_LOG_SET_FAILURE_s, "maximum");
                 return DDS_RETCODE_ERROR;
             }
             capacity = DDS_PropertySeq_get_maximum(out);
         }
         if (!DDS_PropertySeq_set_length(out, length + 1)) {
-            DDSLog_exception(QOS_SUBMODULE, operation, DDS_LOG_SET_FAILURE_s, "length");
+            DDSLog_exception(SUBMODULE, operation, DDS_LOG_SET_FAILURE_s, "length");
             return DDS_RETCODE_ERROR;
         }
         DDS_Property_t *target = DDS_PropertySeq_get_reference(out, length);
@@ -474,7 +476,7 @@ DDS_ReturnCode_t DDS_PropertyQosPolicyHelper_get_propertiesI(const DDS_PropertyQ
             copyWhole ? DDS_PropertySeq_copy_element(target, p) != nullptr
                       : DDS_PropertySeq_copy_property_without_prefix(target, p, prefix, caseInsensitive) != nullptr;
         if (!copied) {
-            DDSLog_exception(QOS_SUBMODULE, operation, ZUV_LOG_ANY_FAILURE_s, "copy");
+            DDSLog_exception(SUBMODULE, operation, ZUV_LOG_ANY_FAILURE_s, "copy");
             return DDS_RETCODE_ERROR;
         }
     }

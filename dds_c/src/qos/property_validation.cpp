@@ -14,6 +14,8 @@
 #include "qos/policy_convention.h"
 #include "qos/property_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 namespace {
@@ -110,7 +112,7 @@ bool pluginCreateFunction(std::string *out, const DDS_PropertyQosPolicy *policy,
     out->clear();
     PrefixedName name(plugin.c_str(), "create_function");
     if (name.get() == nullptr) {
-        DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, "propertyNamePtr");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, "propertyNamePtr");
         return false;
     }
     const DDS_Property_t *p = DDS_PropertySeq_lookup_element(&policy->value, name.get());
@@ -118,7 +120,7 @@ bool pluginCreateFunction(std::string *out, const DDS_PropertyQosPolicy *policy,
         return true;
     }
     if (std::strlen(p->value) > 254) {
-        DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, "createFunction");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, "createFunction");
         return false;
     }
     *out = p->value;
@@ -135,7 +137,7 @@ bool classifyPlugin(DerivedNames *names, const DDS_PropertyQosPolicy *policy, co
                     const std::string &identifyingText, const char *method) {
     std::string createFunction;
     if (!pluginCreateFunction(&createFunction, policy, prefix, method)) {
-        DDSLog_exception(QOS_SUBMODULE, method, ZUV_LOG_GET_FAILURE_s, "Create_function property");
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_GET_FAILURE_s, "Create_function property");
         return false;
     }
     for (const PROPERTY_PluginValidProperties &row : PROPERTY_VALID_PLUGIN_PROPERTIES) {
@@ -250,11 +252,11 @@ bool populatePluginProperties(DerivedNames *names, const DDS_PropertyQosPolicy *
         populateWriterHistory(names, policy);
     } else if (entityKind == DDS_PROPERTY_ENTITY_KIND_PARTICIPANT) {
         if (!populateLoadedPlugins(names, policy, method)) {
-            DDSLog_exception(QOS_SUBMODULE, method, ZUV_LOG_ADD_FAILURE_s, "Plugin Names per load_plugin");
+            DDSLog_exception(SUBMODULE, method, ZUV_LOG_ADD_FAILURE_s, "Plugin Names per load_plugin");
             return false;
         }
         if (!populateSubtransports(names, policy, method)) {
-            DDSLog_exception(QOS_SUBMODULE, method, ZUV_LOG_ADD_FAILURE_s, "Plugin Names per subtransport");
+            DDSLog_exception(SUBMODULE, method, ZUV_LOG_ADD_FAILURE_s, "Plugin Names per subtransport");
             return false;
         }
         populateBuiltinTransports(names);
@@ -307,12 +309,12 @@ bool entityTables(DDS_Long kind, EntityTables *out) {
 bool reportUnknown(DDS_Long action, const char *prefix, const char *name, const char *suggestionPrefix,
                    const char *suggestion, const char *family, const char *method) {
     if (action == DDS_PROPERTY_VALIDATION_ACTION_WARNING) {
-        DDSLog_warn(QOS_SUBMODULE, method, ZUV_LOG_UNEXPECTED_PROPERTY_sssss, prefix, name, suggestionPrefix,
-                    suggestion, family);
+        DDSLog_warn(SUBMODULE, method, ZUV_LOG_UNEXPECTED_PROPERTY_sssss, prefix, name, suggestionPrefix, suggestion,
+                    family);
         return true;
     }
     if (action == DDS_PROPERTY_VALIDATION_ACTION_EXCEPTION) {
-        DDSLog_exception(QOS_SUBMODULE, method, ZUV_LOG_UNEXPECTED_PROPERTY_sssss, prefix, name, suggestionPrefix,
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_UNEXPECTED_PROPERTY_sssss, prefix, name, suggestionPrefix,
                          suggestion, family);
     }
     return false;
@@ -393,7 +395,7 @@ bool mutabilityFromLoadedPlugins(const char *name, const DDS_PropertyQosPolicy *
             }
             std::string createFunction;
             if (!pluginCreateFunction(&createFunction, policy, plugin, method)) {
-                DDSLog_exception(QOS_SUBMODULE, method, ZUV_LOG_GET_FAILURE_ss, "create_function property for plugin ",
+                DDSLog_exception(SUBMODULE, method, ZUV_LOG_GET_FAILURE_ss, "create_function property for plugin ",
                                  plugin.c_str());
                 return false;
             }

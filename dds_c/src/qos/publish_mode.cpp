@@ -7,6 +7,8 @@
 #include "qolvcore/pres_flow_controller.h"
 #include "qos/policy_convention.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 extern "C" {
@@ -161,7 +163,7 @@ DDS_ReturnCode_t DDS_PublishModeQosPolicy_to_presentation_qos_policy(const DDS_P
         PRESParticipant_lookupFlowController(participant, unnamed ? DDS_DEFAULT_FLOW_CONTROLLER_NAME : given, worker);
     if (dst->flowController == nullptr) {
         // The writer cannot publish asynchronously without its controller.
-        if (DDSLog_isEnabled(DDS_LOG_LEVEL_EXCEPTION, QOS_SUBMODULE)) {
+        if (DDSLog_isEnabled(DDS_LOG_LEVEL_EXCEPTION, SUBMODULE)) {
             if (unnamed) {
                 ZUVLogParamString_printWithParams(-1, DDS_LOG_LEVEL_EXCEPTION, 0xF0000, __FILE__, __LINE__, __func__,
                                                   "%s: default flow controller not found\n", __func__);

@@ -5,6 +5,8 @@
 #include "qos/policy_convention.h"
 #include "qos/policy_rules.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 namespace {
@@ -53,14 +55,14 @@ bool autopurgeDelayConsistent(const DDS_Duration_t &d, bool instanceStateConsist
     }
     if (DDS_Duration_isPositive(&d)) {
         if (!instanceStateConsistency) {
-            DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, QOS_SUBMODULE, method, ZUV_LOG_INCONSISTENT_FAILURE_TEMPLATE,
+            DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, method, ZUV_LOG_INCONSISTENT_FAILURE_TEMPLATE,
                                       "Setting non-default value for autopurge_remote_not_alive_writer_delay (sec: %d, "
                                       "nanosec: %u) while Instance State Consistency is disabled will have no effect.",
                                       d.sec, d.nanosec);
         }
         return true;
     }
-    DDSLog_messageParamString(DDS_LOG_LEVEL_EXCEPTION, QOS_SUBMODULE, method, ZUV_LOG_INCONSISTENT_FAILURE_TEMPLATE,
+    DDSLog_messageParamString(DDS_LOG_LEVEL_EXCEPTION, SUBMODULE, method, ZUV_LOG_INCONSISTENT_FAILURE_TEMPLATE,
                               "autopurge_remote_not_alive_writer_delay (sec: %d, nanosec: %u) is less than or equal "
                               "to zero.",
                               d.sec, d.nanosec);

@@ -3,6 +3,8 @@
 #include "qolvcore/pres_qos.h"
 #include "qos/policy_convention.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 namespace {
@@ -47,7 +49,7 @@ bool checkDuration(const DDS_Duration_t &d, LowerBound lower, bool infiniteAllow
     if (durationInRange(d, lower, infiniteAllowed)) {
         return true;
     }
-    DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_INCONSISTENT_POLICY_s, member);
+    DDSLog_exception(SUBMODULE, method, DDS_LOG_INCONSISTENT_POLICY_s, member);
     return false;
 }
 

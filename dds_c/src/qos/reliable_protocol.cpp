@@ -4,6 +4,8 @@
 #include "qos/policy_convention.h"
 #include "qos/policy_rules.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 namespace {
@@ -21,7 +23,7 @@ public:
         if (equal_ && !same(a, b)) {
             equal_ = false;
             if (log_) {
-                DDSLog_messageParamString(DDS_LOG_LEVEL_WARN, QOS_SUBMODULE, method_, ZUV_LOG_ANY_FAILURE_s, "equal %s",
+                DDSLog_messageParamString(DDS_LOG_LEVEL_WARN, SUBMODULE, method_, ZUV_LOG_ANY_FAILURE_s, "equal %s",
                                           member);
             }
         }

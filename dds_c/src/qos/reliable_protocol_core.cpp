@@ -5,6 +5,8 @@
 #include "qolvcore/pres_endpoint_property.h"
 #include "qos/policy_convention.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 namespace {
@@ -111,11 +113,11 @@ void fromCore(Self &self, const Core &src, const Counts &counts, const Times &ti
 // converted.
 bool argumentsGiven(const void *self, const void *property, const char *method) {
     if (self == nullptr) {
-        DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "self");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "self");
         return false;
     }
     if (property == nullptr) {
-        DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "property");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "property");
         return false;
     }
     return true;

@@ -10,6 +10,8 @@
 #include "qolvcore/pres_types.h"
 #include "qos/policy_convention.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 namespace {
@@ -167,7 +169,7 @@ static DDS_Boolean encapsulationEqual(const DDS_TransportEncapsulationQosPolicy 
     const DDS_Long n = DDS_TransportEncapsulationSettingsSeq_get_length(&left->value);
     if (n != DDS_TransportEncapsulationSettingsSeq_get_length(&right->value)) {
         if (report) {
-            DDSLog_exception(QOS_SUBMODULE, "DDS_TransportEncapsulationQosPolicy_is_equalI", DDS_LOG_IMMUTABLE_POLICY_s,
+            DDSLog_exception(SUBMODULE, "DDS_TransportEncapsulationQosPolicy_is_equalI", DDS_LOG_IMMUTABLE_POLICY_s,
                              "sequence length");
         }
         return DDS_BOOLEAN_FALSE;

@@ -6,6 +6,8 @@
 #include "qolvcore/netio.h"
 #include "qos/policy_convention.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 namespace {
@@ -94,7 +96,7 @@ DDS_Boolean DDS_TransportBuiltinQosPolicy_fromStringSeq(DDS_TransportBuiltinQosP
             }
         }
         if (found == nullptr) {
-            DDSLog_exception(QOS_SUBMODULE, __func__, ZUV_LOG_ANY_ss,
+            DDSLog_exception(SUBMODULE, __func__, ZUV_LOG_ANY_ss,
                              "Unknown built-in transport alias: ", alias != nullptr ? alias : "(null)");
             return DDS_BOOLEAN_FALSE;
         }

@@ -10,6 +10,8 @@
 #include "qolvcore/pres_types.h"
 #include "qos/policy_convention.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 namespace {
@@ -19,7 +21,7 @@ bool seqEq(const DDS_StringSeq &a, const DDS_StringSeq &b) { return DDS_StringSe
 // Logs member as an immutable difference when report is set; returns false.
 bool differs(DDS_Boolean report, const char *method, const char *member) {
     if (report) {
-        DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_IMMUTABLE_POLICY_s, member);
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_IMMUTABLE_POLICY_s, member);
     }
     return false;
 }
@@ -35,7 +37,7 @@ bool transportsConsistent(const DDS_StringSeq &transports, DDS_Long index, const
     if (what != nullptr) {
         char member[64];
         std::snprintf(member, sizeof member, "value[%d].transports (%s)", index, what);
-        DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_INCONSISTENT_POLICY_s, member);
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_INCONSISTENT_POLICY_s, member);
         return false;
     }
     return true;
@@ -45,7 +47,7 @@ bool portConsistent(DDS_Long port, DDS_Long index, const char *method) {
     if (port < 0) {
         char member[64];
         std::snprintf(member, sizeof member, "value[%d].receive_port<0", index);
-        DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_INCONSISTENT_POLICY_s, member);
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_INCONSISTENT_POLICY_s, member);
         return false;
     }
     return true;
@@ -64,18 +66,18 @@ DDS_ReturnCode_t appendUnicast(const ZUVNetioConfigurator *configurator, PRESLoc
     char used[DDS_TRANSPORT_ALIAS_LIST_SIZE] = "";
     if (!ZUVNetioConfigurator_populateUnicastLocators(configurator, list, count, max, static_cast<uint32_t>(port),
                                                       transports, enabled, &over, used, sizeof used)) {
-        DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_UNICAST_TRANSPORT_LOCATORS_ss, transports, enabled);
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_UNICAST_TRANSPORT_LOCATORS_ss, transports, enabled);
         return DDS_RETCODE_ERROR;
     }
     *excess = over != 0;
     if (*excess) {
-        DDSLog_warn(QOS_SUBMODULE, method, DDS_LOG_EXCESS_UNICAST_TRANSPORT_LOCATORS_dss, max, transports, enabled);
+        DDSLog_warn(SUBMODULE, method, DDS_LOG_EXCESS_UNICAST_TRANSPORT_LOCATORS_dss, max, transports, enabled);
     }
     return DDS_RETCODE_OK;
 }
 
 DDS_ReturnCode_t portFailure(const char *method, const char *what) {
-    DDSLog_exceptionTemplate(QOS_SUBMODULE, method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "%s", what);
+    DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "%s", what);
     return DDS_RETCODE_BAD_PARAMETER;
 }
 
@@ -260,7 +262,7 @@ DDS_ReturnCode_t DDS_TransportUnicastQosPolicy_to_default_locators(
         const DDS_ReturnCode_t rc =
             DDS_TransportSelectionQosPolicy_AliasList_from_StringSeq(transports, &s->transports);
         if (rc != DDS_RETCODE_OK) {
-            DDSLog_exception(QOS_SUBMODULE, perSetting, DDS_LOG_ENABLED_TRANSPORT_ALIASES);
+            DDSLog_exception(SUBMODULE, perSetting, DDS_LOG_ENABLED_TRANSPORT_ALIASES);
             return rc;
         }
         DDS_Long port = s->receive_port;
@@ -274,7 +276,7 @@ DDS_ReturnCode_t DDS_TransportUnicastQosPolicy_to_default_locators(
             return added;
         }
         if (*count == before && transports[0] != '\0') {
-            DDSLog_exception(QOS_SUBMODULE, perSetting, DDS_LOG_NO_UNICAST_TRANSPORT_LOCATORS_ss, transports, enabled);
+            DDSLog_exception(SUBMODULE, perSetting, DDS_LOG_NO_UNICAST_TRANSPORT_LOCATORS_ss, transports, enabled);
             return DDS_RETCODE_ERROR;
         }
     }
@@ -364,7 +366,7 @@ DDS_Boolean DDS_TransportMulticastQosPolicy_is_consistentI(DDS_TransportMulticas
     static const char *const method = "DDS_TransportMulticastQosPolicy_is_consistentI";
     const DDS_Long length = DDS_TransportMulticastSettingsSeq_get_length(&self->value);
     if (self->kind == DDS_UNICAST_ONLY_TRANSPORT_MULTICAST_QOS && length > 0) {
-        DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_INCONSISTENT_POLICY_s,
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_INCONSISTENT_POLICY_s,
                          "kind ==  DDS_UNICAST_ONLY_TRANSPORT_MULTICAST_QOS but value has elements");
         return DDS_BOOLEAN_FALSE;
     }
@@ -436,7 +438,7 @@ DDS_ReturnCode_t DDS_TransportMulticastSettingsSeq_to_locators(const DDS_Transpo
         const DDS_ReturnCode_t rc =
             DDS_TransportSelectionQosPolicy_AliasList_from_StringSeq(transports, &s->transports);
         if (rc != DDS_RETCODE_OK) {
-            DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_ENABLED_TRANSPORT_ALIASES);
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_ENABLED_TRANSPORT_ALIASES);
             return rc;
         }
         DDS_Long port = s->receive_port;
@@ -448,18 +450,16 @@ DDS_ReturnCode_t DDS_TransportMulticastSettingsSeq_to_locators(const DDS_Transpo
         int excess = 0;
         if (!ZUVNetioConfigurator_populateLocatorsFromLocatorString(
                 configurator, list, count, max, address, static_cast<uint32_t>(port), transports, enabled, &excess)) {
-            DDSLog_exception(QOS_SUBMODULE, method, DDS_LOG_MULTICAST_TRANSPORT_LOCATORS_sss, address, transports,
-                             enabled);
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_MULTICAST_TRANSPORT_LOCATORS_sss, address, transports, enabled);
             return DDS_RETCODE_ERROR;
         }
         if (excess) {
-            DDSLog_warn(QOS_SUBMODULE, method, DDS_LOG_EXCESS_MULTICAST_TRANSPORT_LOCATORS_dsss, max, address,
-                        transports, enabled);
+            DDSLog_warn(SUBMODULE, method, DDS_LOG_EXCESS_MULTICAST_TRANSPORT_LOCATORS_dsss, max, address, transports,
+                        enabled);
             return DDS_RETCODE_OK;
         }
         if (*count == before && transports[0] != '\0') {
-            DDSLog_warn(QOS_SUBMODULE, method, DDS_LOG_NO_MULTICAST_TRANSPORT_LOCATORS_sss, address, transports,
-                        enabled);
+            DDSLog_warn(SUBMODULE, method, DDS_LOG_NO_MULTICAST_TRANSPORT_LOCATORS_sss, address, transports, enabled);
         }
     }
     return DDS_RETCODE_OK;

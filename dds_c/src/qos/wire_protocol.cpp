@@ -7,6 +7,8 @@
 #include "qos/policy_convention.h"
 #include "qos/port_arithmetic.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 namespace {
@@ -63,14 +65,14 @@ bool checkPort(const DDS_RtpsWellKnownPorts_t &p, int64_t port, const char *kind
                const char *method) {
     if (port >= kPortLimit || port < 0) {
         if (unicast) {
-            DDSLog_exceptionTemplate(QOS_SUBMODULE, method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
+            DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
                                      "Detected a potential overflow in the %s port calculation. Check the "
                                      "'rtps_well_known_ports' values:\n\tport_base: %llu\n\tdomain_id_gain: "
                                      "%llu\n\tparticipant_id_gain: %llu\n\t%s_port_offset: %llu",
                                      kind, (unsigned long long)p.port_base, (unsigned long long)p.domain_id_gain,
                                      (unsigned long long)p.participant_id_gain, kind, (unsigned long long)offset);
         } else {
-            DDSLog_exceptionTemplate(QOS_SUBMODULE, method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
+            DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
                                      "Detected a potential overflow in the %s port calculation. Check the "
                                      "'rtps_well_known_ports' values:\n\tport_base: %llu\n\tdomain_id_gain: "
                                      "%llu\n\t%s_port_offset: %llu",
@@ -80,7 +82,7 @@ bool checkPort(const DDS_RtpsWellKnownPorts_t &p, int64_t port, const char *kind
         return false;
     }
     if (port > 0xFFFF) {
-        DDSLog_warnTemplate(QOS_SUBMODULE, method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
+        DDSLog_warnTemplate(SUBMODULE, method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
                             "The RTPS protocol specification uses 32-bits port numbers. The TCP/IP protocol uses "
                             "16-bit instead. Even though the %s port calculation based in your "
                             "'rtps_well_known_ports' values is correct for RTPS, the resulting port number (%llu) "
@@ -97,7 +99,7 @@ bool portsValid(const DDS_RtpsWellKnownPorts_t *p, DDS_Long domainId, const DDS_
     const DDS_Long userOffset = unicast ? p->user_unicast_port_offset : p->user_multicast_port_offset;
     if (p->port_base <= 0 || p->domain_id_gain <= 0 || (unicast && p->participant_id_gain <= 0) || builtinOffset < 0 ||
         userOffset < 0) {
-        DDSLog_exceptionTemplate(QOS_SUBMODULE, method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "%s",
+        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "%s",
                                  "'rtps_well_known_ports' values must be greater than 0 (except offsets, which "
                                  "can also be equal to 0).");
         return false;

@@ -5,6 +5,8 @@
 #include "qos/policy_convention.h"
 #include "qos/policy_rules.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
+
 using namespace qolv::qos;
 
 namespace {
@@ -127,7 +129,7 @@ DDS_ReturnCode_t DDS_DataWriterResourceLimitsQosPolicy_to_presentation_qos_polic
     dst->cookieMaxLength = self->cookie_max_length;
     rc = mapKind(self->instance_replacement, PRES_ALIVE_OR_DISPOSED_INSTANCE_REPLACEMENT, &dst->instanceReplacement,
                  [method = __func__] {
-                     DDSLog_exception(QOS_SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s,
+                     DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s,
                                       "unexpected DataWriterResourceLimitsInstanceReplacementKind");
                  });
     dst->replaceEmptyInstances = boolToCore(self->replace_empty_instances);
@@ -153,8 +155,7 @@ DDS_ReturnCode_t DDS_DataWriterResourceLimitsQosPolicy_from_presentation_qos_pol
     DDS_Long kind = 0;
     const DDS_ReturnCode_t rc =
         mapKind(src->instanceReplacement, DDS_ALIVE_OR_DISPOSED_INSTANCE_REPLACEMENT, &kind, [method = __func__] {
-            DDSLog_exception(QOS_SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s,
-                             "unexpected PRESInstanceReplacementPolicy kind");
+            DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "unexpected PRESInstanceReplacementPolicy kind");
         });
     if (rc == DDS_RETCODE_OK) {
         self->instance_replacement = static_cast<DDS_DataWriterResourceLimitsInstanceReplacementKind>(kind);

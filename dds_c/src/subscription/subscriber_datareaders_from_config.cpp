@@ -8,9 +8,10 @@
 #include "runtime/log_private.h"
 #include "xml/xml_application.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
+
 namespace {
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_SUBSCRIPTION;
 constexpr const char *kMethod = "DDS_Subscriber_create_datareaders_from_config";
 
 DDS_Boolean isReader(const DDS_XMLObject *o) { return DDS_XMLDataReader_isXmlDataReaderObject(o); }

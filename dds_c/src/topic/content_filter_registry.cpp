@@ -156,18 +156,33 @@ int evaluateOnSerializedWrapper(void *, void *filterData, void *compileData, con
     return entry->evaluate_on_serialized(entry->filter.filter_data, compileData, sample, &meta) ? 1 : 0;
 }
 
-void *writerEvaluateWrapper(void *filterData, void *writerFilterData, const void *sample,
-                            const PRESFilterSampleInfo *info, int serialized) {
-    DDS_ContentFilterInternal *entry = entryOf(filterData);
-    const DDS_FilterSampleInfo meta = filterInfoOf(info);
-    if (serialized != 0) {
+DDS_CookieSeq *writerEvaluateOnce(DDS_ContentFilterInternal *entry, void *writerFilterData, const void *sample,
+                                  const DDS_FilterSampleInfo *meta, bool serialized) {
+    if (serialized) {
         return entry->writer_evaluate_on_serialized != nullptr
-                   ? entry->writer_evaluate_on_serialized(entry->filter.filter_data, writerFilterData, sample, &meta)
+                   ? entry->writer_evaluate_on_serialized(entry->filter.filter_data, writerFilterData, sample, meta)
                    : nullptr;
     }
     return entry->filter.writer_evaluate != nullptr
-               ? entry->filter.writer_evaluate(entry->filter.filter_data, writerFilterData, sample, &meta)
+               ? entry->filter.writer_evaluate(entry->filter.filter_data, writerFilterData, sample, meta)
                : nullptr;
+}
+
+void *writerEvaluateWrapper(void *filterData, void *writerFilterData, const void *sample,
+                            const PRESFilterSampleInfo *info, int serialized, PRESReaderCookieVisitor visit,
+                            void *context) {
+    DDS_ContentFilterInternal *entry = entryOf(filterData);
+    const DDS_FilterSampleInfo meta = filterInfoOf(info);
+    DDS_CookieSeq *passed = writerEvaluateOnce(entry, writerFilterData, sample, &meta, serialized != 0);
+    if (passed == nullptr || visit == nullptr) return passed;
+    const DDS_Long n = DDS_CookieSeq_get_length(passed);
+    for (DDS_Long i = 0; i < n; ++i) {
+        const DDS_OctetSeq &octets = DDS_CookieSeq_get_reference(passed, i)->value;
+        const DDS_Long length = DDS_OctetSeq_get_length(&octets);
+        const DDS_Octet *cookie = DDS_OctetSeq_get_contiguous_buffer(&octets);
+        if (length > 0 && cookie != nullptr) visit(context, cookie, length);
+    }
+    return passed;
 }
 
 int32_t queryWrapper(void *, void *filterData, void *compileData, int32_t what) {
@@ -261,9 +276,9 @@ DDS_ReturnCode_t registerSql(DDS_DomainParticipant *participant, const char *nam
     if (qos == nullptr) return DDS_RETCODE_OUT_OF_RESOURCES;
     DDS_ContentFilter table = DDS_SQL_FILTER;
     table.filter_data = qos;
-    const DDS_ReturnCode_t rc = DDS_ContentFilter_register_filter(
-        participant, name, &table, &DDS_SqlFilter_evaluateOnSerialized, &DDS_SqlFilter_writerEvaluateOnSerialized,
-        &sqlQuery, DDS_BOOLEAN_TRUE);
+    const DDS_ReturnCode_t rc =
+        DDS_ContentFilter_register_filter(participant, name, &table, &DDS_SqlFilter_evaluateOnSerialized,
+                                          &DDS_SqlFilter_writerEvaluateOnSerialized, &sqlQuery, DDS_BOOLEAN_TRUE);
     if (rc != DDS_RETCODE_OK) ZUVOsapiHeap_freeStructure(qos);
     return rc;
 }

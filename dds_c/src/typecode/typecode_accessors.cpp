@@ -4,6 +4,8 @@
 #include "qolvcore/cdr_interpreter.h"
 #include "typecode/typecode_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_TYPECODE
+
 using namespace ddstc;
 
 namespace {
@@ -33,7 +35,7 @@ bool begin(const DDS_TypeCode *tc, DDS_ExceptionCode_t *ex, const char *method, 
            DDS_UnsignedLong &kind) {
     setEx(ex, DDS_EXCEPTION_CODE_OK);
     if (tc == nullptr) {
-        if (logNull) DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s, "self");
+        if (logNull) DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "self");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return false;
     }
@@ -201,27 +203,27 @@ DDS_UnsignedShort DDS_TypeCode_get_native_encapsulation(const DDS_TypeCode *tc, 
     switch (representation_id) {
         case 0:  // XCDR
             if (mask & ZUV_CDR_DATA_REPRESENTATION_XCDR_BIT) return cdrNative;
-            DDSLog_exceptionTemplate(DDSTC_SUB, method, ZUV_LOG_ANY_FAILURE_s, "%s",
+            DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "%s",
                                      "This type does not allow xcdr data representation");
             return 0xFFFF;
         case 2:  // XCDR2
             if (mask & ZUV_CDR_DATA_REPRESENTATION_XCDR2_BIT) return cdr2Native;
-            DDSLog_exceptionTemplate(DDSTC_SUB, method, ZUV_LOG_ANY_FAILURE_s, "%s",
+            DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "%s",
                                      "This type does not allow xcdr2 data representation");
             return 0xFFFF;
         case -1:  // AUTO
             return mask == ZUV_CDR_DATA_REPRESENTATION_XCDR2_BIT ? cdr2Native : cdrNative;
         case 1:  // XML
             if (mask & ZUV_CDR_DATA_REPRESENTATION_XML_BIT) {
-                DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s,
+                DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s,
                                  "representation_id: unsupported value. Must be AUTO, XCDR, or XCDR2");
             } else {
-                DDSLog_exceptionTemplate(DDSTC_SUB, method, ZUV_LOG_ANY_FAILURE_s, "%s",
+                DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "%s",
                                          "This type does not allow xml data representation");
             }
             return 0xFFFF;
         default:
-            DDSLog_exceptionTemplate(DDSTC_SUB, method, ZUV_LOG_ANY_FAILURE_s, "%s",
+            DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "%s",
                                      "The data representation does not match xcdr, xcdr2, or auto");
             return 0xFFFF;
     }
@@ -240,7 +242,7 @@ DDS_UnsignedLong DDS_TypeCode_set_extensibility_kindI(DDS_TypeCode *tc, DDS_Exte
 DDS_ExceptionCode_t DDS_TypeCode_copyAnnotationFlags(DDS_TypeCode *dst, const DDS_TypeCode *src) {
     uint32_t ext = 0;
     if (src == nullptr || dst == nullptr || !ZUVCdrTypeCode_get_extensibility_kind(src, &ext)) {
-        DDSLog_exception(DDSTC_SUB, "DDS_TypeCode_copyAnnotationFlags", ZUV_LOG_GET_FAILURE_s,
+        DDSLog_exception(SUBMODULE, "DDS_TypeCode_copyAnnotationFlags", ZUV_LOG_GET_FAILURE_s,
                          "typecode extensibility kind");
         return DDS_EXCEPTION_CODE_BAD_TYPECODE;
     }
@@ -432,14 +434,14 @@ DDS_TypeCode *DDS_TypeCode_resolve_alias(const DDS_TypeCode *tc, DDS_ExceptionCo
 DDS_TypeCode *DDS_TypeCode_get_content_no_alias(const DDS_TypeCode *tc) {
     const char *const method = "DDS_TypeCode_get_content_no_alias";
     if (tc == nullptr) {
-        DDSLog_exceptionTemplate(DDSTC_SUB, method, ZUV_LOG_ANY_FAILURE_s, "typecode error %d on %s",
+        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "typecode error %d on %s",
                                  DDS_EXCEPTION_CODE_BAD_PARAM, method);
         return nullptr;
     }
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     const DDS_TypeCode *target = followAliases(tc, &ex);
     if (target == nullptr) {
-        DDSLog_exceptionTemplate(DDSTC_SUB, method, ZUV_LOG_ANY_FAILURE_s, "typecode error %d on %s",
+        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "typecode error %d on %s",
                                  static_cast<int>(ex), method);
         return nullptr;
     }

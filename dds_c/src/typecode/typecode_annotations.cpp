@@ -3,6 +3,8 @@
 #include "dds_c/dds_c_typecode_annotations.h"
 #include "typecode/typecode_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_TYPECODE
+
 using ddstc::setEx;
 
 namespace {
@@ -50,7 +52,7 @@ bool isDefaultAnnotationKind(DDS_UnsignedLong k) { return isDefaultValueKind(k) 
 bool begin(const DDS_TypeCode *tc, DDS_ExceptionCode_t *ex, const char *method, DDS_UnsignedLong &kind) {
     setEx(ex, DDS_EXCEPTION_CODE_OK);
     if (tc == nullptr) {
-        if (method != nullptr) DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s, "self");
+        if (method != nullptr) DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "self");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return false;
     }

@@ -8,6 +8,8 @@
 #include "qolvcore/cdr_typecode_print.h"
 #include "typecode/typecode_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_TYPECODE
+
 using ddstc::setEx;
 
 namespace {
@@ -141,7 +143,7 @@ bool unboundedMembers(const DDS_TypeCode *tc, bool keyOnly, bool keyed, DDS_Type
 }
 
 void typecodeError(const char *method, int code, const char *step) {
-    DDSLog_exceptionTemplate(DDSTC_SUB, method, ZUV_LOG_ANY_FAILURE_s, "typecode error %d on %s", code, step);
+    DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "typecode error %d on %s", code, step);
 }
 
 const char *const METHOD_CONSISTENT = "DDS_TypeCode_is_member_extensibility_consistent";
@@ -209,7 +211,7 @@ bool consistent(const DDS_TypeCode *tc, const DDS_TypeCodeNode *node) {
                 return false;
             }
             if (own < theirs) {
-                DDSLog_exceptionTemplate(DDSTC_SUB, METHOD_CONSISTENT, ZUV_LOG_ANY_FAILURE_s,
+                DDSLog_exceptionTemplate(SUBMODULE, METHOD_CONSISTENT, ZUV_LOG_ANY_FAILURE_s,
                                          "%s: Inconsistent extensibility of member '%s' in type '%s'",
                                          METHOD_CONSISTENT, memberName != nullptr ? memberName : "",
                                          name != nullptr ? name : "");
@@ -322,7 +324,7 @@ DDS_Boolean DDS_TypeCode_is_assignable_from(const DDS_TypeCode *tc, const DDS_Ty
 DDS_UnsignedLong DDS_TypeCode_get_type_object_serialized_size(const DDS_TypeCode *tc, DDS_ExceptionCode_t *ex) {
     setEx(ex, DDS_EXCEPTION_CODE_OK);
     if (tc == nullptr) {
-        DDSLog_exception(DDSTC_SUB, "DDS_TypeCode_get_type_object_serialized_size", DDS_LOG_BAD_PARAMETER_s, "self");
+        DDSLog_exception(SUBMODULE, "DDS_TypeCode_get_type_object_serialized_size", DDS_LOG_BAD_PARAMETER_s, "self");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return 0;
     }
@@ -358,7 +360,7 @@ DDS_Boolean DDS_TypeCode_is_unbounded_w_node(const DDS_TypeCode *tc, DDS_Boolean
                                              DDS_ExceptionCode_t *ex) {
     setEx(ex, DDS_EXCEPTION_CODE_OK);
     if (tc == nullptr) {
-        DDSLog_exception(DDSTC_SUB, "DDS_TypeCode_is_unbounded_w_node", DDS_LOG_BAD_PARAMETER_s, "self");
+        DDSLog_exception(SUBMODULE, "DDS_TypeCode_is_unbounded_w_node", DDS_LOG_BAD_PARAMETER_s, "self");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return DDS_BOOLEAN_FALSE;
     }

@@ -11,6 +11,8 @@
 
 #include "typecode/typecode_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_TYPECODE
+
 using namespace ddstc;
 
 namespace {
@@ -72,7 +74,7 @@ DDS_TypeCode *allocPlain(const char *method, DDS_ExceptionCode_t *ex) {
     void *block = nullptr;
     if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, sizeof(DDS_TypeCode), -1, 0, 0, method,
                                                ZUV_OSAPI_HEAP_KIND_STRUCTURE, "DDS_TypeCode")) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating type code");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating type code");
         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
         return nullptr;
     }
@@ -83,14 +85,14 @@ bool copyTc(DDS_TypeCodeFactory *factory, DDS_TypeCode *dst, const DDS_TypeCode 
             DDS_ExceptionCode_t *ex) {
     const char *const method = "DDS_TypeCodeFactory_copy_tcI";
     if (isStream(src)) {
-        DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_ANY_FAILURE_s, "bad type code");
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "bad type code");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
         return false;
     }
     DDS_ExceptionCode_t local = DDS_EXCEPTION_CODE_OK;
     DDS_TCKind kind = DDS_TypeCode_kind(src, &local);
     if (local != DDS_EXCEPTION_CODE_OK) {
-        DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_GET_FAILURE_s, "typecode kind");
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_GET_FAILURE_s, "typecode kind");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
         return false;
     }
@@ -108,7 +110,7 @@ bool copyTc(DDS_TypeCodeFactory *factory, DDS_TypeCode *dst, const DDS_TypeCode 
     ZUVXCdrTypeCodeAnnotations_initialize(&dst->annotations);
     DDS_ExceptionCode_t flagsEx = DDS_TypeCode_copyAnnotationFlags(dst, src);
     if (flagsEx != DDS_EXCEPTION_CODE_OK) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_COPY_FAILURE_s, "type code annotation flags");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, "type code annotation flags");
         setEx(ex, flagsEx);
         return false;
     }
@@ -118,7 +120,7 @@ bool copyTc(DDS_TypeCodeFactory *factory, DDS_TypeCode *dst, const DDS_TypeCode 
     if (src->name != nullptr) {
         dst->name = strDup(src->name);
         if (dst->name == nullptr) {
-            DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating name");
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating name");
             setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
             ok = false;
         }
@@ -126,13 +128,13 @@ bool copyTc(DDS_TypeCodeFactory *factory, DDS_TypeCode *dst, const DDS_TypeCode 
     if (ok && src->content_type != nullptr) {
         dst->content_type = copyReference(factory, src->content_type, &me, ex);
         if (dst->content_type == nullptr) {
-            DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_ANY_FAILURE_s, "cloning type code");
+            DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "cloning type code");
             ok = false;
         }
     }
     if (ok && src->dimensions != nullptr && src->dimension_count > 0) {
         if (!ZUVOsapiHeap_allocateArray(&dst->dimensions, src->dimension_count, uint32_t)) {
-            DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating dimensions");
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating dimensions");
             setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
             ok = false;
         } else {
@@ -143,7 +145,7 @@ bool copyTc(DDS_TypeCodeFactory *factory, DDS_TypeCode *dst, const DDS_TypeCode 
         void *block = nullptr;
         if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, src->member_count * sizeof(DDS_TypeCodeMember), -1, 0, 0,
                                                    method, ZUV_OSAPI_HEAP_KIND_ARRAY, "DDS_TypeCode_Member")) {
-            DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating members");
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating members");
             setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
             ok = false;
         } else {
@@ -156,7 +158,7 @@ bool copyTc(DDS_TypeCodeFactory *factory, DDS_TypeCode *dst, const DDS_TypeCode 
         }
     }
     if (ok && !ZUVXCdrTypeCodeAnnotations_copy(&dst->annotations, &src->annotations)) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_COPY_FAILURE_s, "typecode annotations");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, "typecode annotations");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
         ok = false;
     }
@@ -167,18 +169,18 @@ bool copyTc(DDS_TypeCodeFactory *factory, DDS_TypeCode *dst, const DDS_TypeCode 
 DDS_TypeCode *streamClone(const DDS_TypeCode *src, const char *method, DDS_ExceptionCode_t *ex) {
     int32_t length = ZUVCdrTypeCode_get_stream_length(src);
     if (length <= 5) {
-        DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_ANY_FAILURE_s, "bad type code");
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "bad type code");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
         return nullptr;
     }
     DDS_TypeCode *copy = ZUVCdrTypeCodeStream_new(ZUVCdrTypeCodeStream_get_copy_length(src));
     if (copy == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating type code");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating type code");
         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
         return nullptr;
     }
     if (!ZUVCdrTypeCodeStream_copy(copy, src)) {
-        DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_ANY_FAILURE_s, "copying stream");
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "copying stream");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
         ZUVCdrTypeCodeStream_delete(copy);
         return nullptr;
@@ -235,7 +237,7 @@ bool cloneMembers(DDS_TypeCodeFactory *factory, DDS_TypeCode *clone, const DDS_T
     void *block = nullptr;
     if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, n * sizeof(DDS_TypeCodeMember), -1, 0, 0, method,
                                                ZUV_OSAPI_HEAP_KIND_ARRAY, "DDS_TypeCode_Member")) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating members");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating members");
         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
         return false;
     }
@@ -246,13 +248,13 @@ bool cloneMembers(DDS_TypeCodeFactory *factory, DDS_TypeCode *clone, const DDS_T
         clone->member_count = i + 1;  // released with the clone from now on
         const char *name = nullptr;
         if (!ZUVCdrTypeCode_get_member_nameFunc(src, i, &name) || name == nullptr) {
-            DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s, "members");
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "members");
             setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
             return false;
         }
         m.name = strDup(name);
         if (m.name == nullptr) {
-            DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating member name");
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating member name");
             setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
             return false;
         }
@@ -265,7 +267,7 @@ bool cloneMembers(DDS_TypeCodeFactory *factory, DDS_TypeCode *clone, const DDS_T
                 if (*ex != DDS_EXCEPTION_CODE_OK) return false;
                 if (labels >= 2) {
                     if (!ZUVOsapiHeap_allocateArray(&m.labels, labels, int32_t)) {
-                        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating member labels");
+                        DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating member labels");
                         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
                         return false;
                     }
@@ -300,7 +302,7 @@ bool cloneMembers(DDS_TypeCodeFactory *factory, DDS_TypeCode *clone, const DDS_T
                 if (!ZUVOsapiHeap_reallocateMemoryInternal(&repBlock, reps * sizeof(DDS_TypeCode_Representation), -1, 0,
                                                            0, method, ZUV_OSAPI_HEAP_KIND_ARRAY,
                                                            "DDS_TypeCode_Representation")) {
-                    DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating representations");
+                    DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating representations");
                     setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
                     return false;
                 }
@@ -329,7 +331,7 @@ bool cloneMembers(DDS_TypeCodeFactory *factory, DDS_TypeCode *clone, const DDS_T
                 }
                 rep.type = optimizedReference(factory, type, resolve, me, ex);
                 if (rep.type == nullptr) {
-                    DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_ANY_FAILURE_s, "cloning member type code");
+                    DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "cloning member type code");
                     return false;
                 }
                 if (j == 0) {
@@ -343,7 +345,7 @@ bool cloneMembers(DDS_TypeCodeFactory *factory, DDS_TypeCode *clone, const DDS_T
         }
         const ZUVXCdrTypeCodeAnnotations *annotations = ZUVCdrTypeCode_get_memberAnnotations(src, i);
         if (annotations != nullptr && !ZUVXCdrTypeCodeAnnotations_copy(&m.annotations, annotations)) {
-            DDSLog_exception(DDSTC_SUB, method, DDS_LOG_COPY_FAILURE_s, "memberAnnotations");
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, "memberAnnotations");
             setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
             return false;
         }
@@ -355,7 +357,7 @@ DDS_TypeCode *optimizedClone(DDS_TypeCodeFactory *factory, const DDS_TypeCode *s
                              DDS_TypeCodeNode *parent, DDS_ExceptionCode_t *ex) {
     const char *const method = "DDS_TypeCodeFactory_clone_tc_optimizedI";
     if (factory == nullptr || src == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s, factory == nullptr ? "self" : "tc_in");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, factory == nullptr ? "self" : "tc_in");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return nullptr;
     }
@@ -383,7 +385,7 @@ DDS_TypeCode *optimizedClone(DDS_TypeCodeFactory *factory, const DDS_TypeCode *s
     }
     DDS_TypeCode *clone = DDS_TypeCodeFactory_create_typecodeI(kind, needsIndex(kind));
     if (clone == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating type code");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating type code");
         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
         return nullptr;
     }
@@ -396,7 +398,7 @@ DDS_TypeCode *optimizedClone(DDS_TypeCodeFactory *factory, const DDS_TypeCode *s
     if (name != nullptr) {
         clone->name = strDup(name);
         if (clone->name == nullptr) {
-            DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating name");
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating name");
             setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
             return fail();
         }
@@ -441,7 +443,7 @@ DDS_TypeCode *optimizedClone(DDS_TypeCodeFactory *factory, const DDS_TypeCode *s
     if (hasContent) {
         clone->content_type = optimizedReference(factory, content, resolve, &me, ex);
         if (clone->content_type == nullptr) {
-            DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_ANY_FAILURE_s, "cloning type code");
+            DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "cloning type code");
             return fail();
         }
         if (resolve && kind == DDS_TK_UNION && DDS_TypeCode_kind(content, nullptr) == DDS_TK_ALIAS &&
@@ -456,7 +458,7 @@ DDS_TypeCode *optimizedClone(DDS_TypeCodeFactory *factory, const DDS_TypeCode *s
             }
             clone->content_type = own;
             if (a != nullptr && !ZUVXCdrTypeCodeAnnotations_copy(&own->annotations, a)) {
-                DDSLog_exception(DDSTC_SUB, method, DDS_LOG_COPY_FAILURE_s, "typecode annotations");
+                DDSLog_exception(SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, "typecode annotations");
                 setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
                 return fail();
             }
@@ -474,7 +476,7 @@ DDS_TypeCode *optimizedClone(DDS_TypeCodeFactory *factory, const DDS_TypeCode *s
             if (!ZUVOsapiHeap_reallocateMemoryInternal(reinterpret_cast<void **>(&clone->dimensions),
                                                        dims * sizeof(uint32_t), -1, 0, 0, method,
                                                        ZUV_OSAPI_HEAP_KIND_ARRAY, "DDS_UnsignedLong")) {
-                DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating dimensions array");
+                DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating dimensions array");
                 setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
                 return fail();
             }
@@ -493,7 +495,7 @@ DDS_TypeCode *optimizedClone(DDS_TypeCodeFactory *factory, const DDS_TypeCode *s
     // The annotations of the type itself (an alias kept carries its own).
     const ZUVXCdrTypeCodeAnnotations *a = ZUVCdrTypeCode_get_annotations(resolve ? source : src);
     if (a != nullptr && !ZUVXCdrTypeCodeAnnotations_copy(&clone->annotations, a)) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_COPY_FAILURE_s, "typecode annotations");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, "typecode annotations");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
         return fail();
     }
@@ -557,7 +559,7 @@ void DDS_TypeCodeFactory_delete_tc_with_node(DDS_TypeCodeFactory *factory, DDS_T
     const char *const method = "DDS_TypeCodeFactory_delete_tc";
     setEx(ex, DDS_EXCEPTION_CODE_OK);
     if (factory == nullptr || tc == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s, factory == nullptr ? "self" : "tc");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, factory == nullptr ? "self" : "tc");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return;
     }
@@ -573,7 +575,7 @@ void DDS_TypeCodeFactory_delete_builtin_tcI(DDS_TypeCodeFactory *factory, DDS_Ty
     const char *const method = "DDS_TypeCodeFactory_delete_builtin_tcI";
     setEx(ex, DDS_EXCEPTION_CODE_OK);
     if (factory == nullptr || tc == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s, factory == nullptr ? "self" : "tc");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, factory == nullptr ? "self" : "tc");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return;
     }
@@ -585,7 +587,7 @@ DDS_Boolean DDS_TypeCodeFactory_copy_tcI(DDS_TypeCodeFactory *factory, DDS_TypeC
     const char *const method = "DDS_TypeCodeFactory_copy_tcI";
     setEx(ex, DDS_EXCEPTION_CODE_OK);
     if (factory == nullptr || result == nullptr || tc_in == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s,
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s,
                          factory == nullptr  ? "self"
                          : result == nullptr ? "result"
                                              : "tc_in");
@@ -600,7 +602,7 @@ void DDS_TypeCodeFactory_clone_tc_no_mem(DDS_TypeCodeFactory *factory, const DDS
     const char *const method = "DDS_TypeCodeFactory_clone_tc_no_mem";
     setEx(ex, DDS_EXCEPTION_CODE_OK);
     if (factory == nullptr || tc_in == nullptr || tc_out == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s,
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s,
                          factory == nullptr ? "self"
                          : tc_in == nullptr ? "tc_in"
                                             : "tc_out");
@@ -612,7 +614,7 @@ void DDS_TypeCodeFactory_clone_tc_no_mem(DDS_TypeCodeFactory *factory, const DDS
         return;
     }
     if (*tc_out == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s, "*tc_out");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "*tc_out");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return;
     }
@@ -621,19 +623,19 @@ void DDS_TypeCodeFactory_clone_tc_no_mem(DDS_TypeCodeFactory *factory, const DDS
         int32_t length = ZUVCdrTypeCodeStream_get_copy_length(tc_in);
         if (length <= 0 || static_cast<DDS_UnsignedLong>(length) > buffer_size ||
             !ZUVCdrTypeCodeStream_initialize(*tc_out, length)) {
-            DDSLog_exception(DDSTC_SUB, method, ZUV_CDR_LOG_SERIALIZE_FAILURE_s, "type code");
+            DDSLog_exception(SUBMODULE, method, ZUV_CDR_LOG_SERIALIZE_FAILURE_s, "type code");
             setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
             return;
         }
         if (!ZUVCdrTypeCodeStream_copy(*tc_out, tc_in)) {
-            DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_ANY_FAILURE_s, "copying stream");
+            DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "copying stream");
             setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
         }
         return;
     }
     uint32_t written = 0;
     if (!ZUVCdrTypeCode_serialize(tc_in, *tc_out, buffer_size, &written)) {
-        DDSLog_exception(DDSTC_SUB, method, ZUV_CDR_LOG_SERIALIZE_FAILURE_s, "type code");
+        DDSLog_exception(SUBMODULE, method, ZUV_CDR_LOG_SERIALIZE_FAILURE_s, "type code");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
     }
 }
@@ -645,7 +647,7 @@ DDS_TypeCode *DDS_TypeCodeFactory_clone_tc(DDS_TypeCodeFactory *factory, const D
     DDS_TypeCodeFactory_clone_tc_no_mem(factory, tc, DDS_BOOLEAN_TRUE, &clone, 0, &local);
     setEx(ex, local);
     if (local != DDS_EXCEPTION_CODE_OK || clone == nullptr) {
-        DDSLog_exceptionTemplate(DDSTC_SUB, "DDS_TypeCodeFactory_clone_tc", ZUV_LOG_ANY_FAILURE_s,
+        DDSLog_exceptionTemplate(SUBMODULE, "DDS_TypeCodeFactory_clone_tc", ZUV_LOG_ANY_FAILURE_s,
                                  "clone typecode (%p)", static_cast<const void *>(tc));
         return nullptr;
     }
@@ -676,12 +678,12 @@ DDS_TypeCode *DDS_TypeCodeFactory_clone_tc_w_optimization_level(DDS_TypeCodeFact
         case 1: clone = DDS_TypeCodeFactory_clone_tc_optimizedI(factory, tc, DDS_BOOLEAN_FALSE, &local); break;
         case 2: clone = DDS_TypeCodeFactory_clone_tc_optimizedI(factory, tc, DDS_BOOLEAN_TRUE, &local); break;
         default:
-            DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_ANY_FAILURE_s, "invalid optimization level");
+            DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "invalid optimization level");
             return nullptr;
     }
     setEx(ex, local);
     if (clone == nullptr || local != DDS_EXCEPTION_CODE_OK) {
-        DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_ANY_FAILURE_s, "clone typecode");
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "clone typecode");
         if (clone != nullptr && factory != nullptr) DDS_TypeCodeFactory_delete_tc(factory, clone, nullptr);
         return nullptr;
     }
@@ -691,13 +693,13 @@ DDS_TypeCode *DDS_TypeCodeFactory_clone_tc_w_optimization_level(DDS_TypeCodeFact
 DDS_TypeCode *DDS_TypeCodeFactory_move_tc(DDS_TypeCode *tc) {
     const char *const method = "DDS_TypeCodeFactory_move_tc";
     if (tc == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s, "tc");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "tc");
         return nullptr;
     }
     // A stream is never emptied: the caller keeps it, the result is a copy.
     if (isStream(tc)) {
         DDS_TypeCode *copy = streamClone(tc, method, nullptr);
-        if (copy == nullptr) DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_ANY_FAILURE_s, "allocate typecode");
+        if (copy == nullptr) DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "allocate typecode");
         return copy;
     }
     // A static built-in is shared, never moved out of its storage.
@@ -706,7 +708,7 @@ DDS_TypeCode *DDS_TypeCodeFactory_move_tc(DDS_TypeCode *tc) {
     DDS_TypeCode *moved =
         DDS_TypeCodeFactory_create_typecodeI(DDS_TK_NULL, indexed ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE);
     if (moved == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_ANY_FAILURE_s, "allocate typecode");
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "allocate typecode");
         return nullptr;
     }
     *moved = *tc;  // the plain record; the index pointer moves below

@@ -5,6 +5,8 @@
 // Creation from an XML types file joins with the XML type loader.
 #include "typecode/typecode_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_TYPECODE
+
 using namespace ddstc;
 
 namespace {
@@ -12,7 +14,7 @@ namespace {
 const char *const METHOD = "DDS_TypeCodeFactory_create";
 
 bool badParam(const char *method, const char *what, DDS_ExceptionCode_t *ex) {
-    DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s, what);
+    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, what);
     setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
     return false;
 }
@@ -36,14 +38,14 @@ DDS_TypeCode *storeRef(DDS_TypeCodeFactory *factory, DDS_TypeCode *type, bool cl
         DDS_ExceptionCode_t local = DDS_EXCEPTION_CODE_OK;
         stored = type == nullptr ? nullptr : cloneAllocating(factory, type, nullptr, &local);
         if (stored == nullptr) {
-            DDSLog_exception(DDSTC_SUB, METHOD, ZUV_LOG_ANY_FAILURE_s, what);
+            DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_s, what);
             setEx(ex, local != DDS_EXCEPTION_CODE_OK ? local : DDS_EXCEPTION_CODE_BAD_PARAM);
         }
         return stored;
     }
     stored = type == nullptr ? nullptr : DDS_TypeCodeFactory_move_tc(type);
     if (stored == nullptr) {
-        DDSLog_exception(DDSTC_SUB, METHOD, ZUV_LOG_ANY_FAILURE_s, what);
+        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_s, what);
         setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
     }
     return stored;
@@ -52,7 +54,7 @@ DDS_TypeCode *storeRef(DDS_TypeCodeFactory *factory, DDS_TypeCode *type, bool cl
 bool setName(DDS_TypeCode *tc, const char *name, const char *what, DDS_ExceptionCode_t *ex) {
     tc->name = strDup(name);
     if (tc->name == nullptr) {
-        DDSLog_exception(DDSTC_SUB, METHOD, DDS_LOG_OUT_OF_RESOURCES_s, what);
+        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_OUT_OF_RESOURCES_s, what);
         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
         return false;
     }
@@ -78,7 +80,7 @@ bool initStruct(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, const char *name
         DDS_ExceptionCode_t local = DDS_EXCEPTION_CODE_OK;
         if (DDS_TypeCode_add_member_ex(tc, m.name, m.id, m.type, memberFlags(m.is_key, m.is_optional),
                                        DDS_PUBLIC_MEMBER, m.is_pointer, m.bits, &local) < 0) {
-            DDSLog_exception(DDSTC_SUB, METHOD, ZUV_LOG_ADD_FAILURE_s, "member");
+            DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ADD_FAILURE_s, "member");
             setEx(ex, local);
             return fail(factory, tc);
         }
@@ -95,7 +97,7 @@ bool initValue(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, const char *name,
         DDS_ExceptionCode_t local = DDS_EXCEPTION_CODE_OK;
         DDS_ExtensibilityKind baseExt = DDS_TypeCode_extensibility_kind(base, &local);
         if (local != DDS_EXCEPTION_CODE_OK) {
-            DDSLog_exception(DDSTC_SUB, METHOD, ZUV_LOG_GET_FAILURE_s, "base extensibility kind");
+            DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_GET_FAILURE_s, "base extensibility kind");
             setEx(ex, local);
             return fail(factory, tc);
         }
@@ -113,7 +115,7 @@ bool initValue(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, const char *name,
         DDS_ExceptionCode_t local = DDS_EXCEPTION_CODE_OK;
         if (DDS_TypeCode_add_member_ex(tc, m.name, m.id, m.type, memberFlags(m.is_key, m.is_optional), m.access,
                                        m.is_pointer, m.bits, &local) < 0) {
-            DDSLog_exception(DDSTC_SUB, METHOD, ZUV_LOG_ADD_FAILURE_s, "member");
+            DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ADD_FAILURE_s, "member");
             setEx(ex, local);
             return fail(factory, tc);
         }
@@ -135,7 +137,7 @@ bool initUnion(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, const char *name,
     void *block = nullptr;
     if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, count * sizeof(DDS_TypeCodeMember), -1, 0, 0, METHOD,
                                                ZUV_OSAPI_HEAP_KIND_ARRAY, "DDS_TypeCode_Member")) {
-        DDSLog_exception(DDSTC_SUB, METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "allocating type code members");
+        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "allocating type code members");
         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
         return fail(factory, tc);
     }
@@ -153,19 +155,19 @@ bool initUnion(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, const char *name,
         }
         for (DDS_UnsignedLong j = 0; j < d.label_count; ++j) {
             if (!labelFitsDiscriminator(tc, d.labels[j])) {
-                DDSLog_exception(DDSTC_SUB, METHOD, ZUV_LOG_INVALID_s, "label the discriminator cannot hold");
+                DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_INVALID_s, "label the discriminator cannot hold");
                 setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
                 return fail(factory, tc);
             }
         }
         if (!ZUVCdrTypeCodeMember_set_labels(&m, d.label_count, const_cast<int32_t *>(d.labels), ZUV_TRUE)) {
-            DDSLog_exception(DDSTC_SUB, METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "allocating member labels");
+            DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "allocating member labels");
             setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
             return fail(factory, tc);
         }
         m.name = strDup(d.name);
         if (m.name == nullptr) {
-            DDSLog_exception(DDSTC_SUB, METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "allocating member name");
+            DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "allocating member name");
             setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
             return fail(factory, tc);
         }
@@ -181,7 +183,7 @@ bool initEnum(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, const char *name, 
     resetRecord(tc, DDS_TK_ENUM, keepIndexed);
     DDS_TypeCode_set_extensibility_kindI(tc, ext);
     if (count < 0) {
-        DDSLog_exceptionTemplate(DDSTC_SUB, METHOD, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
                                  "invalid member sequence length (%d) initializing type code ('%s')",
                                  static_cast<int>(count), name);
         setEx(ex, DDS_EXCEPTION_CODE_BOUNDS);
@@ -189,7 +191,7 @@ bool initEnum(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, const char *name, 
     }
     tc->name = strDup(name);
     if (tc->name == nullptr) {
-        DDSLog_exceptionTemplate(DDSTC_SUB, METHOD, ZUV_LOG_FAILED_TO_ALLOCATE_TEMPLATE,
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_ALLOCATE_TEMPLATE,
                                  "cannot duplicate type code name (length: %zu)", std::strlen(name));
         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
         return fail(factory, tc);
@@ -198,7 +200,7 @@ bool initEnum(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, const char *name, 
     void *block = nullptr;
     if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, static_cast<size_t>(count) * sizeof(DDS_TypeCodeMember), -1, 0,
                                                0, METHOD, ZUV_OSAPI_HEAP_KIND_ARRAY, "DDS_TypeCode_Member")) {
-        DDSLog_exceptionTemplate(DDSTC_SUB, METHOD, ZUV_LOG_FAILED_TO_ALLOCATE_TEMPLATE,
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_ALLOCATE_TEMPLATE,
                                  "type code members: %u elements of size %zu (DDS_TypeCode_Member)",
                                  static_cast<unsigned>(count), sizeof(DDS_TypeCodeMember));
         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
@@ -210,14 +212,14 @@ bool initEnum(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, const char *name, 
         DDS_TypeCodeFactory_initialize_memberI(&m);
         tc->member_count = static_cast<DDS_UnsignedLong>(i + 1);
         if (members[i].name == nullptr) {
-            DDSLog_exceptionTemplate(DDSTC_SUB, METHOD, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
+            DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
                                      "member sequence %u has invalid name (NULL)", static_cast<unsigned>(i));
             setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
             return fail(factory, tc);
         }
         m.name = strDup(members[i].name);
         if (m.name == nullptr) {
-            DDSLog_exceptionTemplate(DDSTC_SUB, METHOD, ZUV_LOG_FAILED_TO_ALLOCATE_TEMPLATE,
+            DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_ALLOCATE_TEMPLATE,
                                      "member name (length: %zu)", std::strlen(members[i].name));
             setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
             return fail(factory, tc);
@@ -245,7 +247,7 @@ bool initArray(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, const DDS_Unsigne
     } else {
         if (!ZUVOsapiHeap_reallocateMemoryInternal(reinterpret_cast<void **>(&tc->dimensions), count * sizeof(uint32_t),
                                                    -1, 0, 0, METHOD, ZUV_OSAPI_HEAP_KIND_ARRAY, "DDS_UnsignedLong")) {
-            DDSLog_exception(DDSTC_SUB, METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "allocating dimensions array");
+            DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "allocating dimensions array");
             setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
             return fail(factory, tc);
         }
@@ -262,7 +264,7 @@ DDS_TypeCode *createWith(DDS_TypeCodeFactory *factory, DDS_UnsignedLong kind, DD
     DDS_TypeCode *tc =
         DDS_TypeCodeFactory_create_typecodeI(kind, isMemberBearing(kind) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE);
     if (tc == nullptr) {
-        DDSLog_exception(DDSTC_SUB, METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "allocating type code");
+        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "allocating type code");
         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
         return nullptr;
     }
@@ -332,11 +334,11 @@ DDS_TypeCode *DDS_TypeCodeFactory_create_value_tc_ex_arrayI(DDS_TypeCodeFactory 
         if (local == DDS_EXCEPTION_CODE_OK && baseExt != extensibility) {
             const char *baseName = DDS_TypeCode_name(concrete_base, &local);
             if (local != DDS_EXCEPTION_CODE_OK) {
-                DDSLog_exception(DDSTC_SUB, METHOD, ZUV_LOG_GET_FAILURE_s, "base name");
+                DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_GET_FAILURE_s, "base name");
                 setEx(ex, local);
                 return nullptr;
             }
-            DDSLog_exception(DDSTC_SUB, METHOD, DDS_LOG_TYPECODE_MISMATCHING_EXTENSIBILITY_ss, name, baseName);
+            DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_TYPECODE_MISMATCHING_EXTENSIBILITY_ss, name, baseName);
             setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
             return nullptr;
         }
@@ -358,7 +360,7 @@ DDS_TypeCode *DDS_TypeCodeFactory_create_value_tc_arrayI(DDS_TypeCodeFactory *se
         DDS_ExceptionCode_t local = DDS_EXCEPTION_CODE_OK;
         DDS_TCKind baseKind = DDS_TypeCode_kind(concrete_base, &local);
         if (local != DDS_EXCEPTION_CODE_OK) {
-            DDSLog_exception(DDSTC_SUB, METHOD, ZUV_LOG_GET_FAILURE_s, "kind");
+            DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_GET_FAILURE_s, "kind");
             setEx(ex, DDS_EXCEPTION_CODE_BAD_KIND);
             return nullptr;
         }
@@ -367,7 +369,7 @@ DDS_TypeCode *DDS_TypeCodeFactory_create_value_tc_arrayI(DDS_TypeCodeFactory *se
         } else {
             ext = DDS_TypeCode_extensibility_kind(concrete_base, &local);
             if (local != DDS_EXCEPTION_CODE_OK) {
-                DDSLog_exception(DDSTC_SUB, METHOD, ZUV_LOG_GET_FAILURE_s, "extensibility kind");
+                DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_GET_FAILURE_s, "extensibility kind");
                 setEx(ex, DDS_EXCEPTION_CODE_BAD_KIND);
                 return nullptr;
             }

@@ -8,6 +8,8 @@
 #include "qolvcore/osapi_thread.h"
 #include "typecode/typecode_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_TYPECODE
+
 namespace {
 
 constexpr DDS_TypeCode primitive(DDS_UnsignedLong kind) {
@@ -35,7 +37,7 @@ bool initializeRecord() {
     g_instance = DDS_TypeCodeFactory{};
     g_instance.mutex = ZUVOsapiSemaphore_new(ZUV_OSAPI_SEMAPHORE_KIND_MUTEX, nullptr);
     if (g_instance.mutex == nullptr) {
-        DDSLog_exception(DDSTC_SUB, METHOD_INITIALIZE, ZUV_LOG_CREATION_FAILURE_s, "mutex");
+        DDSLog_exception(SUBMODULE, METHOD_INITIALIZE, ZUV_LOG_CREATION_FAILURE_s, "mutex");
         return false;
     }
     return true;
@@ -82,7 +84,7 @@ DDS_TypeCodeFactory *DDS_TypeCodeFactory_get_instance(void) {
     // The process-wide lock comes first, as for every other singleton.
     DDS_TypeCodeFactory_takeProcessLockI();
     if (ZUV_TypeCodeFactory_GlobalLock_lock() != 0) {
-        DDSLog_exception(DDSTC_SUB, METHOD_GET_INSTANCE, ZUV_LOG_MUTEX_TAKE_FAILURE);
+        DDSLog_exception(SUBMODULE, METHOD_GET_INSTANCE, ZUV_LOG_MUTEX_TAKE_FAILURE);
         DDS_TypeCodeFactory_giveProcessLockI();
         return nullptr;
     }
@@ -90,19 +92,19 @@ DDS_TypeCodeFactory *DDS_TypeCodeFactory_get_instance(void) {
     if (g_initialized.load(std::memory_order_acquire) != 0) {
         result = &g_instance;
     } else if (!initializeRecord()) {
-        DDSLog_exception(DDSTC_SUB, METHOD_GET_INSTANCE, ZUV_LOG_INIT_FAILURE_s, "typecode factory");
+        DDSLog_exception(SUBMODULE, METHOD_GET_INSTANCE, ZUV_LOG_INIT_FAILURE_s, "typecode factory");
         teardownRecord();
     } else if (DDS_TypeCodeFactory_takeGlobalsReferenceI() != 0) {
         // Without its globals reference the factory is not built at all,
         // so the next call tries again.
-        DDSLog_exception(DDSTC_SUB, METHOD_GET_INSTANCE, ZUV_LOG_CREATION_FAILURE_s, "participant globals");
+        DDSLog_exception(SUBMODULE, METHOD_GET_INSTANCE, ZUV_LOG_CREATION_FAILURE_s, "participant globals");
         teardownRecord();
     } else {
         g_initialized.store(1, std::memory_order_release);
         result = &g_instance;
     }
     if (ZUV_TypeCodeFactory_GlobalLock_unlock() != 0) {
-        DDSLog_exception(DDSTC_SUB, METHOD_GET_INSTANCE, ZUV_LOG_MUTEX_GIVE_FAILURE);
+        DDSLog_exception(SUBMODULE, METHOD_GET_INSTANCE, ZUV_LOG_MUTEX_GIVE_FAILURE);
     }
     DDS_TypeCodeFactory_giveProcessLockI();
     return result;
@@ -116,7 +118,7 @@ DDS_Boolean DDS_TypeCodeFactoryHelper_is_factory_initialized(void) {
 
 DDS_ReturnCode_t DDS_TypeCodeFactory_finalize_instance(void) {
     if (DDS_TypeCodeFactory_releaseGlobalsReferenceI() != 0) {
-        DDSLog_exception(DDSTC_SUB, "DDS_TypeCodeFactory_finalize_instance", ZUV_LOG_DESTRUCTION_FAILURE_s,
+        DDSLog_exception(SUBMODULE, "DDS_TypeCodeFactory_finalize_instance", ZUV_LOG_DESTRUCTION_FAILURE_s,
                          "participant globals");
         return DDS_RETCODE_ERROR;
     }

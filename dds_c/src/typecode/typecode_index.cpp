@@ -4,6 +4,8 @@
 
 #include "typecode/typecode_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_TYPECODE
+
 using namespace ddstc;
 
 namespace {
@@ -190,7 +192,7 @@ bool rebuildIndex(DDS_TypeCode *tc, const char *method) {
     DDS_TypeCodeIndex_delete(static_cast<DDS_TypeCodeIndex *>(*slot));
     *slot = DDS_TypeCodeIndex_new(tc);
     if (*slot == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "typecode index");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, "typecode index");
         return false;
     }
     return true;

@@ -1,6 +1,8 @@
 // Member lookups by name, label and id, and member-id queries.
 #include "typecode/typecode_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_TYPECODE
+
 using namespace ddstc;
 
 namespace {
@@ -10,7 +12,7 @@ bool beginLookup(const DDS_TypeCode *tc, DDS_ExceptionCode_t *ex, const char *me
                  std::initializer_list<DDS_UnsignedLong> kinds, DDS_UnsignedLong &kind) {
     setEx(ex, DDS_EXCEPTION_CODE_OK);
     if (tc == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s, "self");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "self");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return false;
     }
@@ -113,7 +115,7 @@ DDS_Long DDS_TypeCode_find_member_by_label(const DDS_TypeCode *tc, DDS_Long labe
         return -1;
     }
     if (found < 0) {
-        DDSLog_warnTemplate(DDSTC_SUB, method, ZUV_LOG_FAILED_TO_FIND_TEMPLATE, "index of member with label %d",
+        DDSLog_warnTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_FIND_TEMPLATE, "index of member with label %d",
                             static_cast<int>(label));
     }
     return found;

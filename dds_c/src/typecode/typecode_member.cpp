@@ -6,6 +6,8 @@
 
 #include "typecode/typecode_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_TYPECODE
+
 using namespace ddstc;
 
 namespace {
@@ -22,7 +24,7 @@ bool growMembers(DDS_TypeCode *tc, const char *method, DDS_ExceptionCode_t *ex) 
     if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, (tc->member_count + 1) * sizeof(DDS_TypeCodeMember), -1,
                                                first ? 0 : 1, 0, method, ZUV_OSAPI_HEAP_KIND_ARRAY,
                                                "struct ZUVCdrTypeCodeMember")) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s,
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s,
                          first ? "allocating member" : "reallocating members");
         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
         return false;
@@ -77,7 +79,7 @@ bool storeType(DDS_TypeCode *type, bool copy, DDS_TypeCode *&out, const char *me
     }
     out = DDS_TypeCodeFactory_clone_tc(internalFactory(), type, ex);
     if (out == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_ANY_FAILURE_s, what);
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, what);
         return false;
     }
     return true;
@@ -131,7 +133,7 @@ bool requiresValueOf(const DDS_TypeCode *from, const DDS_TypeCode *target, std::
 // Null self or name: logged and reported as a bad parameter.
 bool nullSelfOrName(const DDS_TypeCode *tc, const char *name, const char *method, DDS_ExceptionCode_t *ex) {
     if (name != nullptr && tc != nullptr) return false;
-    DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s, name == nullptr ? "name" : "self");
+    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name == nullptr ? "name" : "self");
     setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
     return true;
 }
@@ -146,7 +148,7 @@ DDS_TypeCodeMember *openSlot(DDS_TypeCode *tc, const char *name, bool copy, cons
     DDS_TypeCodeFactory_initialize_memberI(&m);
     m.name = copy ? strDup(name) : const_cast<char *>(name);
     if (m.name == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating member name");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating member name");
         discardSlot(m, false);
         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
         return nullptr;
@@ -167,7 +169,7 @@ DDS_Long commitSlot(DDS_TypeCode *tc, const char *method) {
 DDS_Long finishAppend(DDS_TypeCode *tc, DDS_TypeCodeMember &m, bool ownsName, bool ownsType, const char *method,
                       DDS_ExceptionCode_t *ex) {
     if (!ZUVCdrTypeCodeMember_initializeAnnotations(&m)) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_INITIALIZE_FAILURE_s, "annotations");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_INITIALIZE_FAILURE_s, "annotations");
         if (ownsType) deleteReference(internalFactory(), m.type, nullptr);
         discardSlot(m, ownsName);
         setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
@@ -195,7 +197,7 @@ DDS_Long DDS_TypeCode_add_member_exI(DDS_TypeCode *tc, const char *name, DDS_Lon
         case DDS_TK_STRUCT:
         case DDS_TK_VALUE:
             if (kind == DDS_TK_STRUCT && visibility != DDS_PUBLIC_MEMBER) {
-                DDSLog_warn(DDSTC_SUB, method, ZUV_LOG_INVALID_s, "ignoring non-public visibility");
+                DDSLog_warn(SUBMODULE, method, ZUV_LOG_INVALID_s, "ignoring non-public visibility");
             }
             if (static_cast<DDS_UnsignedLong>(id) >= DDS_TYPECODE_MEMBER_ID_LIMIT && !isSentinel(id)) {
                 setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
@@ -204,22 +206,22 @@ DDS_Long DDS_TypeCode_add_member_exI(DDS_TypeCode *tc, const char *name, DDS_Lon
             break;
         case DDS_TK_UNION:
             if (visibility != DDS_PUBLIC_MEMBER) {
-                DDSLog_warn(DDSTC_SUB, method, ZUV_LOG_INVALID_s, "ignoring non-public visibility");
+                DDSLog_warn(SUBMODULE, method, ZUV_LOG_INVALID_s, "ignoring non-public visibility");
             }
             if (flags != 0) {
-                DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_INVALID_s, "required members and keys not allowed");
+                DDSLog_exception(SUBMODULE, method, ZUV_LOG_INVALID_s, "required members and keys not allowed");
                 setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
                 return -1;
             }
             if (bits != DDS_TYPECODE_NOT_BITFIELD) {
-                DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_INVALID_s, "bitfields not allowed");
+                DDSLog_exception(SUBMODULE, method, ZUV_LOG_INVALID_s, "bitfields not allowed");
                 setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
                 return -1;
             }
             break;
         case DDS_TK_SPARSE:
             if (bits != DDS_TYPECODE_NOT_BITFIELD) {
-                DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_INVALID_s, "bitfields not allowed");
+                DDSLog_exception(SUBMODULE, method, ZUV_LOG_INVALID_s, "bitfields not allowed");
                 setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
                 return -1;
             }
@@ -243,7 +245,7 @@ DDS_Long DDS_TypeCode_add_member_exI(DDS_TypeCode *tc, const char *name, DDS_Lon
         return -1;
     }
     if (kind == DDS_TK_UNION && !labelFitsDiscriminator(tc, id)) {
-        DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_INVALID_s, "label the discriminator cannot hold");
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_INVALID_s, "label the discriminator cannot hold");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
         return -1;
     }
@@ -251,7 +253,7 @@ DDS_Long DDS_TypeCode_add_member_exI(DDS_TypeCode *tc, const char *name, DDS_Lon
     // every value must have, it would make the values endless.
     std::vector<const DDS_TypeCode *> seen;
     if (kind != DDS_TK_UNION && !copy && flags != DDS_TYPECODE_MEMBER_OPTIONAL && requiresValueOf(type, tc, seen)) {
-        DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_INVALID_s, "member type that must hold the type itself");
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_INVALID_s, "member type that must hold the type itself");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return -1;
     }
@@ -339,7 +341,7 @@ DDS_Long DDS_TypeCode_add_member_to_union_labelsI(DDS_TypeCode *tc, const char *
     setEx(ex, DDS_EXCEPTION_CODE_OK);
     if (nullSelfOrName(tc, name, method, ex)) return -1;
     if (label_count > 0 && labels == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s, "labels");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "labels");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return -1;
     }
@@ -369,7 +371,7 @@ DDS_Long DDS_TypeCode_add_member_to_union_labelsI(DDS_TypeCode *tc, const char *
     }
     for (DDS_UnsignedLong i = 0; i < label_count; ++i) {
         if (!labelFitsDiscriminator(tc, labels[i])) {
-            DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_INVALID_s, "label the discriminator cannot hold");
+            DDSLog_exception(SUBMODULE, method, ZUV_LOG_INVALID_s, "label the discriminator cannot hold");
             setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
             return -1;
         }
@@ -395,7 +397,7 @@ DDS_Long DDS_TypeCode_add_member_to_union_labelsI(DDS_TypeCode *tc, const char *
     // The labels are always copied: the caller's array (often a sequence's
     // buffer) stays the caller's.
     if (!ZUVCdrTypeCodeMember_set_labels(&m, label_count, labels, ZUV_TRUE)) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating labels array");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating labels array");
         discardSlot(m, ownsName);
         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
         return -1;
@@ -413,7 +415,7 @@ DDS_Long DDS_TypeCode_add_representation_ex(DDS_TypeCode *tc, const char *member
     const char *const method = "DDS_TypeCode_add_representation_ex";
     setEx(ex, DDS_EXCEPTION_CODE_OK);
     if (tc == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s, "self");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "self");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return -1;
     }
@@ -460,7 +462,7 @@ DDS_Long DDS_TypeCode_add_representation_ex(DDS_TypeCode *tc, const char *member
     if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, (first ? 2 : r + 1) * sizeof(DDS_TypeCode_Representation), -1,
                                                first ? 0 : 1, 0, method, ZUV_OSAPI_HEAP_KIND_ARRAY,
                                                "struct ZUVCdrTypeCodeRepresentation")) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s,
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s,
                          first ? "allocating representation" : "reallocating representations");
         deleteReference(internalFactory(), stored, nullptr);
         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
@@ -539,7 +541,7 @@ bool copyMember(DDS_TypeCodeFactory *factory, DDS_TypeCodeMember *dst, const DDS
     if (src->name != nullptr) {
         dst->name = strDup(src->name);
         if (dst->name == nullptr) {
-            DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating member name");
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating member name");
             setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
             ok = false;
         }
@@ -547,13 +549,13 @@ bool copyMember(DDS_TypeCodeFactory *factory, DDS_TypeCodeMember *dst, const DDS
     if (ok && src->type != nullptr) {
         dst->type = copyReference(factory, src->type, node, ex);
         if (dst->type == nullptr) {
-            DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_ANY_FAILURE_s, "cloning type code");
+            DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "cloning type code");
             ok = false;
         }
     }
     if (ok && src->labels != nullptr && src->label_count > 0) {
         if (!ZUVOsapiHeap_allocateArray(&dst->labels, src->label_count, int32_t)) {
-            DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating member labels");
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating member labels");
             setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
             ok = false;
         } else {
@@ -565,7 +567,7 @@ bool copyMember(DDS_TypeCodeFactory *factory, DDS_TypeCodeMember *dst, const DDS
         if (!ZUVOsapiHeap_reallocateMemoryInternal(
                 &block, src->representation_count * sizeof(DDS_TypeCode_Representation), -1, 0, 0, method,
                 ZUV_OSAPI_HEAP_KIND_ARRAY, "DDS_TypeCode_Representation")) {
-            DDSLog_exception(DDSTC_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating representations");
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, "allocating representations");
             setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
             ok = false;
         } else {
@@ -584,7 +586,7 @@ bool copyMember(DDS_TypeCodeFactory *factory, DDS_TypeCodeMember *dst, const DDS
                 }
                 dst->representations[j].type = copyReference(factory, t, node, ex);
                 if (dst->representations[j].type == nullptr) {
-                    DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_ANY_FAILURE_s, "cloning type code");
+                    DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "cloning type code");
                     ok = false;
                 }
             }
@@ -593,7 +595,7 @@ bool copyMember(DDS_TypeCodeFactory *factory, DDS_TypeCodeMember *dst, const DDS
     // Annotations are always copied deeply (also for enumerators), so the
     // copy never shares an owned string with its source.
     if (ok && !ZUVXCdrTypeCodeAnnotations_copy(&dst->annotations, &src->annotations)) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_COPY_FAILURE_s, "member annotations");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, "member annotations");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
         ok = false;
     }

@@ -5,6 +5,8 @@
 #include "dds_c/dds_c_typecode_print.h"
 #include "typecode/typecode_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_TYPECODE
+
 using ddstc::setEx;
 
 namespace {
@@ -122,7 +124,7 @@ bool printMemberTypes(const DDS_TypeCode *tc, DDS_UnsignedLong kind, CompletePri
 bool printOne(const DDS_TypeCode *tc, CompletePrint &p, DDS_ExceptionCode_t *ex) {
     uint32_t length = 0;
     if (!ZUVCdrTypeCodePrint_to_string_w_format(tc, nullptr, &length, p.format)) {
-        DDSLog_exceptionTemplate(DDSTC_SUB, METHOD_COMPLETE, ZUV_LOG_FAILED_TO_CONVERT_TYPE_TEMPLATE,
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD_COMPLETE, ZUV_LOG_FAILED_TO_CONVERT_TYPE_TEMPLATE,
                                  "TypeCode to string");
         setEx(ex, DDS_EXCEPTION_CODE_SYSTEM);
         return false;
@@ -132,14 +134,14 @@ bool printOne(const DDS_TypeCode *tc, CompletePrint &p, DDS_ExceptionCode_t *ex)
         return true;
     }
     if (p.remaining < length) {
-        DDSLog_exceptionTemplate(DDSTC_SUB, METHOD_COMPLETE, ZUV_LOG_OUT_OF_RESOURCES_TEMPLATE,
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD_COMPLETE, ZUV_LOG_OUT_OF_RESOURCES_TEMPLATE,
                                  "str_size is not large enough");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return false;
     }
     uint32_t size = p.remaining;
     if (!ZUVCdrTypeCodePrint_to_string_w_format(tc, p.cursor, &size, p.format)) {
-        DDSLog_exceptionTemplate(DDSTC_SUB, METHOD_COMPLETE, ZUV_LOG_FAILED_TO_CONVERT_TYPE_TEMPLATE,
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD_COMPLETE, ZUV_LOG_FAILED_TO_CONVERT_TYPE_TEMPLATE,
                                  "TypeCode to string");
         setEx(ex, DDS_EXCEPTION_CODE_SYSTEM);
         return false;
@@ -215,7 +217,7 @@ DDS_Boolean DDS_TypeCode_assert_tc_in_list(const DDS_TypeCode *tc, DDS_TypeCodeL
     }
     DDS_TypeCodeListNode *node = nullptr;
     if (!ZUVOsapiHeap_allocateStructure(&node, DDS_TypeCodeListNode)) {
-        DDSLog_exceptionTemplate(DDSTC_SUB, METHOD_ASSERT, ZUV_LOG_OUT_OF_RESOURCES_TEMPLATE,
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD_ASSERT, ZUV_LOG_OUT_OF_RESOURCES_TEMPLATE,
                                  "Allocate Inline List Node");
         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
         return DDS_BOOLEAN_FALSE;
@@ -238,7 +240,7 @@ void DDS_TypeCode_to_string_w_format(const DDS_TypeCode *tc, char *str, DDS_Unsi
                       : format == nullptr   ? "format"
                                             : nullptr;
     if (bad != nullptr) {
-        DDSLog_exception(DDSTC_SUB, METHOD_TO_STRING, DDS_LOG_BAD_PARAMETER_s, bad);
+        DDSLog_exception(SUBMODULE, METHOD_TO_STRING, DDS_LOG_BAD_PARAMETER_s, bad);
         setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return;
     }
@@ -247,11 +249,11 @@ void DDS_TypeCode_to_string_w_format(const DDS_TypeCode *tc, char *str, DDS_Unsi
         uint32_t size = *str_size;
         if (!ZUVCdrTypeCodePrint_to_string_w_format(tc, str, &size, format)) {
             if (str != nullptr && size != callerSize) {
-                DDSLog_exceptionTemplate(DDSTC_SUB, METHOD_TO_STRING, ZUV_LOG_OUT_OF_RESOURCES_TEMPLATE,
+                DDSLog_exceptionTemplate(SUBMODULE, METHOD_TO_STRING, ZUV_LOG_OUT_OF_RESOURCES_TEMPLATE,
                                          "str_size is not large enough");
                 setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
             } else {
-                DDSLog_exceptionTemplate(DDSTC_SUB, METHOD_TO_STRING, ZUV_LOG_FAILED_TO_CONVERT_TYPE_TEMPLATE,
+                DDSLog_exceptionTemplate(SUBMODULE, METHOD_TO_STRING, ZUV_LOG_FAILED_TO_CONVERT_TYPE_TEMPLATE,
                                          "TypeCode to string");
                 setEx(ex, DDS_EXCEPTION_CODE_SYSTEM);
             }
@@ -262,7 +264,7 @@ void DDS_TypeCode_to_string_w_format(const DDS_TypeCode *tc, char *str, DDS_Unsi
     }
     DDS_TypeCodeList *seen = DDS_TypeCodeList_new();
     if (seen == nullptr) {
-        DDSLog_exceptionTemplate(DDSTC_SUB, METHOD_TO_STRING, ZUV_LOG_OUT_OF_RESOURCES_TEMPLATE,
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD_TO_STRING, ZUV_LOG_OUT_OF_RESOURCES_TEMPLATE,
                                  "seenTypes (require %zu bytes)", sizeof(DDS_TypeCodeList));
         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
         return;
@@ -270,7 +272,7 @@ void DDS_TypeCode_to_string_w_format(const DDS_TypeCode *tc, char *str, DDS_Unsi
     DDS_ExceptionCode_t local = DDS_EXCEPTION_CODE_OK;
     DDS_TypeCode_assert_tc_in_list(tc, seen, &local);
     if (local != DDS_EXCEPTION_CODE_OK) {
-        DDSLog_exceptionTemplate(DDSTC_SUB, METHOD_TO_STRING, ZUV_LOG_OUT_OF_RESOURCES_TEMPLATE,
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD_TO_STRING, ZUV_LOG_OUT_OF_RESOURCES_TEMPLATE,
                                  "mainType (require %zu bytes)", sizeof(DDS_TypeCodeListNode));
         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
         DDS_TypeCodeList_delete(seen);
@@ -295,7 +297,7 @@ void DDS_TypeCode_to_string_w_format(const DDS_TypeCode *tc, char *str, DDS_Unsi
 void DDS_TypeCode_to_string(const DDS_TypeCode *tc, char *str, DDS_UnsignedLong *str_size, DDS_ExceptionCode_t *ex) {
     setEx(ex, DDS_EXCEPTION_CODE_OK);
     if (tc == nullptr || str_size == nullptr) {
-        DDSLog_exception(DDSTC_SUB, "DDS_TypeCode_to_string", DDS_LOG_BAD_PARAMETER_s,
+        DDSLog_exception(SUBMODULE, "DDS_TypeCode_to_string", DDS_LOG_BAD_PARAMETER_s,
                          tc == nullptr ? "self" : "str_size");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return;
@@ -322,10 +324,10 @@ void printToLog(const DDS_TypeCode *tc, const DDS_TypeCodePrintFormatProperty *f
     char *text = size == 0 ? nullptr : DDS_String_alloc(size - 1);
     if (text == nullptr) {
         if (idl) {
-            DDSLog_exceptionTemplate(DDSTC_SUB, method, ZUV_LOG_OUT_OF_RESOURCES_TEMPLATE,
+            DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_OUT_OF_RESOURCES_TEMPLATE,
                                      "string for TypeCode (require %u bytes)", static_cast<unsigned>(size));
         } else {
-            DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_uu, static_cast<unsigned>(size), 0u);
+            DDSLog_exception(SUBMODULE, method, ZUV_LOG_INSUFFICIENT_SPACE_FAILURE_uu, static_cast<unsigned>(size), 0u);
         }
         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
         return;
@@ -347,7 +349,7 @@ void DDS_TypeCode_print_IDL(const DDS_TypeCode *tc, DDS_UnsignedLong indent, DDS
     const char *const method = "DDS_TypeCode_print_IDL";
     setEx(ex, DDS_EXCEPTION_CODE_OK);
     if (tc == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s, "self");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "self");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return;
     }
@@ -361,7 +363,7 @@ void DDS_TypeCode_print(const DDS_TypeCode *tc, const DDS_TypeCodePrintFormatPro
     const char *const method = "DDS_TypeCode_print";
     setEx(ex, DDS_EXCEPTION_CODE_OK);
     if (tc == nullptr || format == nullptr) {
-        DDSLog_exceptionTemplate(DDSTC_SUB, method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "%s",
+        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "%s",
                                  tc == nullptr ? "self" : "format");
         setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return;

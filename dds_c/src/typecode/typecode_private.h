@@ -13,8 +13,6 @@
 #include "qolvcore/osapi_thread.h"
 #include "runtime/log_private.h"
 
-#define DDSTC_SUB DDS_SUBMODULE_MASK_TYPECODE
-
 // The factory record.  The caches of shared type codes and interpreter
 // programs hang off it (under `mutex`).
 struct DDS_TypeCodeFactory {

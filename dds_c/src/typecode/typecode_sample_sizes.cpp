@@ -5,6 +5,8 @@
 #include "dds_c/dds_c_typecode_support.h"
 #include "typecode/typecode_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_TYPECODE
+
 namespace {
 
 constexpr DDS_UnsignedLong kMax = 16;
@@ -31,7 +33,7 @@ DDS_UnsignedLong DDS_TypeCode_get_cdr_serialized_sample_sizes(
     const char *const method = "DDS_TypeCode_get_cdr_serialized_sample_sizes";
     DDS_TypeCodeFactory *factory = DDS_TypeCodeFactory_get_instance();
     if (factory == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_GET_FAILURE_s, "type code factory");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "type code factory");
         return 0;
     }
     DDS_ExceptionCode_t ex;
@@ -40,7 +42,7 @@ DDS_UnsignedLong DDS_TypeCode_get_cdr_serialized_sample_sizes(
     if (tc != nullptr && ddstc::isStream(tc)) {
         copy = DDS_TypeCodeFactory_clone_tc_optimizedI(factory, tc, DDS_BOOLEAN_TRUE, &ex);
         if (copy == nullptr) {
-            DDSLog_exception(DDSTC_SUB, method, DDS_LOG_COPY_FAILURE_s, "typecode");
+            DDSLog_exception(SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, "typecode");
             return 0;
         }
         sized = copy;
@@ -48,7 +50,7 @@ DDS_UnsignedLong DDS_TypeCode_get_cdr_serialized_sample_sizes(
     DDS_UnsignedLong result = 0;
     DDS_TCKind kind = DDS_TypeCode_resolve_alias_kind(sized, &ex);
     if (ex != DDS_EXCEPTION_CODE_OK) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_GET_FAILURE_s, "typecode kind");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "typecode kind");
     } else if (DDS_TCKind_is_primitive(kind)) {
         result = ZUVXCdr_TCKind_g_primitiveCdrSizes[encapsulation_id < 4 ? 0 : 1][kind];
     } else {
@@ -63,7 +65,7 @@ DDS_UnsignedLong DDS_TypeCode_get_cdr_serialized_sample_sizes(
             owned = entry != nullptr;
         }
         if (entry == nullptr) {
-            DDSLog_exception(DDSTC_SUB, method, ZUV_LOG_ASSERT_FAILURE_s, "program");
+            DDSLog_exception(SUBMODULE, method, ZUV_LOG_ASSERT_FAILURE_s, "program");
         } else {
             ZUVXCdrInterpreterEndpointData ep{};
             ep.programs = &entry->programs;
@@ -115,7 +117,7 @@ DDS_UnsignedLong DDS_TypeCode_get_cdr_serialized_sample_sizes_w_checks(const DDS
     const char *const method = "DDS_TypeCode_get_cdr_serialized_sample_sizes_w_checks";
     ddstc::setEx(ex, DDS_EXCEPTION_CODE_OK);
     if (tc == nullptr) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s, "self");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "self");
         ddstc::setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return 0;
     }
@@ -126,12 +128,12 @@ DDS_UnsignedLong DDS_TypeCode_get_cdr_serialized_sample_sizes_w_checks(const DDS
         return 0;
     }
     if (!ddstc::isAggregated(kind)) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_PRECONDITION_NOT_MET_s, "type kind must be aggregation");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_PRECONDITION_NOT_MET_s, "type kind must be aggregation");
         ddstc::setEx(ex, DDS_EXCEPTION_CODE_BAD_KIND);
         return 0;
     }
     if (representation_id != kXcdr && representation_id != kXcdr2 && representation_id != kAuto) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s, "representation_id");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "representation_id");
         ddstc::setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return 0;
     }
@@ -141,7 +143,7 @@ DDS_UnsignedLong DDS_TypeCode_get_cdr_serialized_sample_sizes_w_checks(const DDS
                        ? (mask & ZUV_CDR_DATA_REPRESENTATION_XCDR2_BIT) != 0
                        : (mask & (ZUV_CDR_DATA_REPRESENTATION_XCDR_BIT | ZUV_CDR_DATA_REPRESENTATION_XCDR2_BIT)) != 0;
     if (mask == ZUV_CDR_DATA_REPRESENTATION_XML_BIT || !allowed) {
-        DDSLog_exception(DDSTC_SUB, method, DDS_LOG_BAD_PARAMETER_s,
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s,
                          "representation_id: mismatch between allowed and requested representations");
         ddstc::setEx(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
         return 0;

@@ -6,6 +6,8 @@
 #include "qolvcore/cdr_md5.h"
 #include "typecode/typecode_cache_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_TYPECODE
+
 namespace ddstc {
 
 TcList *tcList(DDS_TypeCodeFactory *factory, bool create) {
@@ -26,7 +28,7 @@ void trace(const DDS_TypeCodeFactoryTypeCodeData *e, const char *action) {
     if (e->typeCode == nullptr || !ZUVCdrTypeCode_get_name(e->typeCode, &name) || name == nullptr) {
         name = "anonymous";
     }
-    DDSLog_messageParamString(0x80, DDSTC_SUB, METHOD_ASSERT, ZUV_LOG_ANY_s, "TC [%p] (%s) (rc: %u): %s\n",
+    DDSLog_messageParamString(0x80, SUBMODULE, METHOD_ASSERT, ZUV_LOG_ANY_s, "TC [%p] (%s) (rc: %u): %s\n",
                               (const void *)e->typeCode, name, unsigned(e->refCount), action);
 }
 
@@ -84,7 +86,7 @@ struct DDS_TypeCodeFactoryTypeCodeData *DDS_TypeCodeFactory_assert_tc_in_global_
     DDS_TypeCodeFactoryCreateTcFunction createFunction, DDS_TypeCodeFactoryDestroyTcFunction destroyFunction) {
     if (alreadyExisted != nullptr) *alreadyExisted = DDS_BOOLEAN_FALSE;
     if (factory == nullptr || factory->mutex == nullptr || tc == nullptr) {
-        DDSLog_exception(DDSTC_SUB, METHOD_ASSERT, DDS_LOG_BAD_PARAMETER_s,
+        DDSLog_exception(SUBMODULE, METHOD_ASSERT, DDS_LOG_BAD_PARAMETER_s,
                          factory == nullptr || factory->mutex == nullptr ? "factory" : "tc");
         return nullptr;
     }
@@ -93,7 +95,7 @@ struct DDS_TypeCodeFactoryTypeCodeData *DDS_TypeCodeFactory_assert_tc_in_global_
     auto *e = new (std::nothrow) DDS_TypeCodeFactoryTypeCodeData();
     if (list == nullptr || e == nullptr) {
         delete e;
-        DDSLog_exception(DDSTC_SUB, METHOD_ASSERT, ZUV_LOG_GET_FAILURE_s, "tcData");
+        DDSLog_exception(SUBMODULE, METHOD_ASSERT, ZUV_LOG_GET_FAILURE_s, "tcData");
         return nullptr;
     }
     if (key != nullptr) {
@@ -103,7 +105,7 @@ struct DDS_TypeCodeFactoryTypeCodeData *DDS_TypeCodeFactory_assert_tc_in_global_
     } else {
         if (!keyOfType(tc, e->key)) {
             delete e;
-            DDSLog_exception(DDSTC_SUB, METHOD_ASSERT, ZUV_LOG_GET_FAILURE_s, "typeObject");
+            DDSLog_exception(SUBMODULE, METHOD_ASSERT, ZUV_LOG_GET_FAILURE_s, "typeObject");
             return nullptr;
         }
         e->keyLength = 16;
@@ -127,12 +129,12 @@ struct DDS_TypeCodeFactoryTypeCodeData *DDS_TypeCodeFactory_assert_tc_in_global_
     } catch (const std::bad_alloc &) {
         list->entries.erase(e);
         delete e;
-        DDSLog_exception(DDSTC_SUB, METHOD_ASSERT, ZUV_LOG_ASSERT_FAILURE_s, "tcData");
+        DDSLog_exception(SUBMODULE, METHOD_ASSERT, ZUV_LOG_ASSERT_FAILURE_s, "tcData");
         return nullptr;
     }
     e->typeCode = (createFunction ? createFunction : DDS_TypeCodeFactory_create_tc)(tc, optimizationLevel);
     if (e->typeCode == nullptr) {
-        DDSLog_exception(DDSTC_SUB, METHOD_ASSERT, ZUV_LOG_CREATION_FAILURE_s, "typecode");
+        DDSLog_exception(SUBMODULE, METHOD_ASSERT, ZUV_LOG_CREATION_FAILURE_s, "typecode");
         list->entries.erase(e);
         list->live.erase(e);
         delete e;

@@ -4,7 +4,7 @@
 #include "infrastructure/sequence_impl.h"
 #include "typecode/typecode_private.h"
 
-#define DDSTO_SUB DDS_SUBMODULE_MASK_TYPEOBJECT
+#define SUBMODULE DDS_SUBMODULE_MASK_TYPEOBJECT
 
 struct DDS_TypeObjectFactory {
     ZUVCdrTypeObjectFactory *core;
@@ -18,7 +18,7 @@ struct LibraryElementTraits : qolv::seq::PlainTraits<DDS_TypeObjectLibraryElemen
 
 bool badParameter(const void *value, const char *method, const char *name) {
     if (value != nullptr) return false;
-    DDSLog_exception(DDSTO_SUB, method, DDS_LOG_BAD_PARAMETER_s, name);
+    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
     return true;
 }
 
@@ -66,26 +66,26 @@ DDS_TypeObject *DDS_TypeObject_create_from_typecode(const DDS_TypeCode *tc) {
     const char *const method = "DDS_TypeObject_create_from_typecode";
     if (badParameter(tc, method, "typecode")) return nullptr;
     DDS_TypeObject *object = ZUVCdrTypeObject_createFromTypeCode(nullptr, tc);
-    if (object == nullptr) DDSLog_exception(DDSTO_SUB, method, DDS_LOG_CREATE_FAILURE_s, "TypeObject");
+    if (object == nullptr) DDSLog_exception(SUBMODULE, method, DDS_LOG_CREATE_FAILURE_s, "TypeObject");
     return object;
 }
 
 DDS_TypeCode *DDS_TypeObject_convert_to_typecode_w_vendor_id(const DDS_TypeObject *self, DDS_UnsignedShort vendor_id) {
     const char *const method = "DDS_TypeObject_convert_to_typecode_w_vendor_id";
     if (self == nullptr) {
-        DDSLog_exceptionTemplate(DDSTO_SUB, method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "self");
+        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "self");
         return nullptr;
     }
     ZUVCdrTypeObjectConversionProperty property{isOwnVendor(vendor_id) ? 0u : 1u, 0u, 0u};
     DDS_TypeCode *tc = ZUVCdrTypeObject_convertToTypeCode(self, &property);
-    if (tc == nullptr) DDSLog_exception(DDSTO_SUB, method, DDS_LOG_CREATE_FAILURE_s, "TypeCode");
+    if (tc == nullptr) DDSLog_exception(SUBMODULE, method, DDS_LOG_CREATE_FAILURE_s, "TypeCode");
     return tc;
 }
 
 DDS_TypeCode *DDS_TypeObject_convert_to_typecode(const DDS_TypeObject *self) {
     DDS_TypeCode *tc = DDS_TypeObject_convert_to_typecode_w_vendor_id(self, DDS_TYPEOBJECT_VENDOR_ID_OWN);
     if (tc == nullptr) {
-        DDSLog_exceptionTemplate(DDSTO_SUB, "DDS_TypeObject_convert_to_typecode", ZUV_LOG_FAILED_TO_CONVERT_TEMPLATE,
+        DDSLog_exceptionTemplate(SUBMODULE, "DDS_TypeObject_convert_to_typecode", ZUV_LOG_FAILED_TO_CONVERT_TEMPLATE,
                                  "TypeObject to TypeCode");
     }
     return tc;
@@ -131,7 +131,7 @@ DDS_ReturnCode_t DDS_TypeObject_serialize(const DDS_TypeObject *self, char *ser_
     }
     uint32_t written = 0;
     if (!ZUVCdrTypeObject_serialize(self, ser_buffer, *ser_buffer_size, &written)) {
-        DDSLog_exception(DDSTO_SUB, method, ZUV_CDR_LOG_SERIALIZE_FAILURE_s, "TypeObject");
+        DDSLog_exception(SUBMODULE, method, ZUV_CDR_LOG_SERIALIZE_FAILURE_s, "TypeObject");
         return DDS_RETCODE_ERROR;
     }
     *ser_buffer_size = written;
@@ -142,13 +142,13 @@ DDS_TypeObjectFactory *DDS_TypeObjectFactory_new(void) {
     const char *const method = "DDS_TypeObjectFactory_new";
     DDS_TypeObjectFactory *factory = nullptr;
     if (!ZUVOsapiHeap_allocateStructure(&factory, DDS_TypeObjectFactory)) {
-        DDSLog_exception(DDSTO_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "TypeObject factory");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, "TypeObject factory");
         return nullptr;
     }
     const ZUVCdrTypeObjectFactoryProperty property = ZUV_CDR_TYPE_OBJECT_FACTORY_PROPERTY_DEFAULT;
     factory->core = ZUVCdrTypeObjectFactory_new(&property);
     if (factory->core == nullptr) {
-        DDSLog_exception(DDSTO_SUB, method, DDS_LOG_OUT_OF_RESOURCES_s, "TypeObject factory");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s, "TypeObject factory");
         ZUVOsapiHeap_freeStructure(factory);
         return nullptr;
     }
@@ -160,7 +160,7 @@ void DDS_TypeObjectFactory_delete(DDS_TypeObjectFactory *self) {
     if (!ZUVCdrTypeObjectFactory_delete(self->core)) {
         // Objects it made are still alive: keep the factory rather than
         // leave them pointing at freed memory.
-        DDSLog_exception(DDSTO_SUB, "DDS_TypeObjectFactory_delete", DDS_LOG_DELETE_FAILURE_s, "TypeObject factory");
+        DDSLog_exception(SUBMODULE, "DDS_TypeObjectFactory_delete", DDS_LOG_DELETE_FAILURE_s, "TypeObject factory");
         return;
     }
     ZUVOsapiHeap_freeStructure(self);
@@ -171,7 +171,7 @@ DDS_TypeObject *DDS_TypeObjectFactory_clone_typeobject(DDS_TypeObjectFactory *se
     const char *const method = "DDS_TypeObjectFactory_clone_typeobject";
     if (badParameter(self, method, "self") || badParameter(src_type_object, method, "src_type_object")) return nullptr;
     DDS_TypeObject *copy = ZUVCdrTypeObjectFactory_copyTypeObject(self->core, src_type_object);
-    if (copy == nullptr) DDSLog_exception(DDSTO_SUB, method, DDS_LOG_COPY_FAILURE_s, "TypeObject");
+    if (copy == nullptr) DDSLog_exception(SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, "TypeObject");
     return copy;
 }
 
@@ -181,7 +181,7 @@ DDS_TypeObject *DDS_TypeObjectFactory_create_typeobject_from_serialize_buffer(DD
     const char *const method = "DDS_TypeObjectFactory_create_typeobject_from_serialize_buffer";
     if (badParameter(self, method, "self") || badParameter(ser_buffer, method, "ser_buffer")) return nullptr;
     DDS_TypeObject *object = ZUVCdrTypeObjectFactory_deserializeTypeObject(self->core, ser_buffer, ser_buffer_size);
-    if (object == nullptr) DDSLog_exception(DDSTO_SUB, method, ZUV_CDR_LOG_DESERIALIZE_FAILURE_s, "TypeObject");
+    if (object == nullptr) DDSLog_exception(SUBMODULE, method, ZUV_CDR_LOG_DESERIALIZE_FAILURE_s, "TypeObject");
     return object;
 }
 
@@ -189,7 +189,7 @@ void DDS_TypeObjectFactory_delete_typeobject(DDS_TypeObjectFactory *self, DDS_Ty
     const char *const method = "DDS_TypeObjectFactory_delete_typeobject";
     if (badParameter(self, method, "self") || type_object == nullptr) return;
     if (!ZUVCdrTypeObjectFactory_deleteTypeObject(self->core, type_object)) {
-        DDSLog_exception(DDSTO_SUB, method, DDS_LOG_DELETE_FAILURE_s, "TypeObject");
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_DELETE_FAILURE_s, "TypeObject");
     }
 }
 
@@ -199,7 +199,7 @@ DDS_TypeLibraryType *DDS_TypeObjectLibraryElement_get_type(DDS_TypeObjectLibrary
 
 int DDS_TypeId_compare(const DDS_TypeId *left, const DDS_TypeId *right) {
     if (left == nullptr || right == nullptr) {
-        DDSLog_exception(DDSTO_SUB, "DDS_TypeId_compare", DDS_LOG_BAD_PARAMETER_s, "type_id");
+        DDSLog_exception(SUBMODULE, "DDS_TypeId_compare", DDS_LOG_BAD_PARAMETER_s, "type_id");
         return left == right ? 0 : (left == nullptr ? -1 : 1);
     }
     if (left->kind != right->kind) return left->kind > right->kind ? 1 : -1;

@@ -10,6 +10,8 @@
 #include "xml/xml_application_private.h"
 #include "xml/xml_helper.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 namespace qolv::xml::app {
 
 namespace {

@@ -18,8 +18,6 @@ struct DDS_XMLDds;
 
 namespace qolv::xml::app {
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
-
 // Replaces *target by a copy of text (null gives null); false when the
 // copy failed.
 bool copyText(char **target, const char *text);
@@ -72,13 +70,14 @@ R *newRecord(const char *type_name, const char *what, const char *method, Init i
     void *memory = nullptr;
     if (!ZUVOsapiHeap_reallocateMemoryInternal(&memory, sizeof(R), -1, 0, 0, method, ZUV_OSAPI_HEAP_KIND_STRUCTURE,
                                                type_name)) {
-        DDSLog_exception(SUBMODULE, method, ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_STRUCT_d, static_cast<int>(sizeof(R)));
+        DDSLog_exception(DDS_SUBMODULE_MASK_XML, method, ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_STRUCT_d,
+                         static_cast<int>(sizeof(R)));
         return nullptr;
     }
     R *self = static_cast<R *>(memory);
     std::memset(memory, 0, sizeof(R));
     if (!init(self)) {
-        DDSLog_exception(SUBMODULE, method, ZUV_LOG_INIT_FAILURE_s, what);
+        DDSLog_exception(DDS_SUBMODULE_MASK_XML, method, ZUV_LOG_INIT_FAILURE_s, what);
         ZUVOsapiHeap_freeStructure(memory);
         return nullptr;
     }

@@ -14,11 +14,12 @@ DDS_Boolean copyElementQos(const QosRoad<Q> &road, DDS_XMLObject *self, DDS_XMLO
     if (qos_element != nullptr) {
         const Q *source = road.element_qos(qos_element);
         if (source == nullptr) {
-            DDSLog_exception(SUBMODULE, road.method, ZUV_LOG_GET_FAILURE_s, road.kind_name);
+            DDSLog_exception(DDS_SUBMODULE_MASK_XML, road.method, ZUV_LOG_GET_FAILURE_s, road.kind_name);
             return DDS_BOOLEAN_FALSE;
         }
         if (road.copy(qos, source) != DDS_RETCODE_OK) {
-            DDSLog_exceptionTemplate(SUBMODULE, road.method, ZUV_LOG_ANY_FAILURE_s, "Copy %s", road.kind_name);
+            DDSLog_exceptionTemplate(DDS_SUBMODULE_MASK_XML, road.method, ZUV_LOG_ANY_FAILURE_s, "Copy %s",
+                                     road.kind_name);
             return DDS_BOOLEAN_FALSE;
         }
         return DDS_BOOLEAN_TRUE;
@@ -27,7 +28,8 @@ DDS_Boolean copyElementQos(const QosRoad<Q> &road, DDS_XMLObject *self, DDS_XMLO
     if (profile_qos != nullptr) {
         warn(road.method, " Default QoS profile will be used for entity %s", ZUVXMLObject_getFullyQualifiedName(self));
         if (road.copy(qos, profile_qos) != DDS_RETCODE_OK) {
-            DDSLog_exceptionTemplate(SUBMODULE, road.method, ZUV_LOG_ANY_FAILURE_s, "Copy %s", road.kind_name);
+            DDSLog_exceptionTemplate(DDS_SUBMODULE_MASK_XML, road.method, ZUV_LOG_ANY_FAILURE_s, "Copy %s",
+                                     road.kind_name);
             return DDS_BOOLEAN_FALSE;
         }
         return DDS_BOOLEAN_TRUE;

@@ -13,9 +13,9 @@
 #include "xml/xml_type_code_parser.h"
 #include "xml/xml_user_env.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
+namespace {
 
 enum class Family { Dds, UserEnv, QosLibrary, QosProfile, Qos, Application, TypeTag };
 enum class UserData { None, Parser, IncludeInfo };

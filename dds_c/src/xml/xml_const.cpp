@@ -9,9 +9,10 @@
 #include "xml/xml_helper.h"
 #include "xml/xml_type_elements.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 namespace {
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
 constexpr const char *METHOD = "DDS_XMLConst_initialize";
 
 DDS_XMLConst *constOf(DDS_XMLObject *self) { return reinterpret_cast<DDS_XMLConst *>(self); }

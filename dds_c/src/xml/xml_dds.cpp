@@ -9,9 +9,9 @@
 #include "xml/xml_save_helper.h"
 #include "xml/xml_types.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
+namespace {
 
 DDS_XMLDds *rootOf(DDS_XMLObject *self) { return reinterpret_cast<DDS_XMLDds *>(self); }
 

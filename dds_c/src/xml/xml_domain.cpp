@@ -6,6 +6,8 @@
 #include "xml/xml_application.h"
 #include "xml/xml_application_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 using namespace qolv::xml::app;
 
 namespace {

@@ -20,9 +20,10 @@
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 namespace {
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
 using Evaluator = DDS_ExpressionEvaluator;
 using Value = DDS_ExpressionValue;
 

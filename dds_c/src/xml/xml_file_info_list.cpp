@@ -8,9 +8,9 @@
 #include "qolvcore/osapi_file.h"
 #include "runtime/log_private.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
+namespace {
 
 DDS_XMLFileInfo *entryOf(REDAInlineListNode *node) { return reinterpret_cast<DDS_XMLFileInfo *>(node); }
 

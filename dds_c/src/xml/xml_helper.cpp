@@ -12,9 +12,9 @@
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
+namespace {
 
 struct NamedValue {
     const char *name;

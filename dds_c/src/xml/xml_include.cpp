@@ -19,9 +19,10 @@
 #include "xml/xml_parser.h"
 #include "xml/xml_type_code_parser.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 namespace {
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
 constexpr const char *METHOD = "DDS_XMLInclude_initialize";
 
 // Included files being read on this thread.

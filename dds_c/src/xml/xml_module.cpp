@@ -10,9 +10,9 @@
 #include "xml/xml_helper.h"
 #include "xml/xml_type_elements.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
+namespace {
 
 DDS_XMLModule *moduleOf(DDS_XMLObject *self) { return reinterpret_cast<DDS_XMLModule *>(self); }
 

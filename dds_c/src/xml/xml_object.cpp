@@ -8,9 +8,9 @@
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
+namespace {
 
 bool checkSelf(const void *self, const char *method) {
     if (self != nullptr) return true;

@@ -14,9 +14,9 @@
 #include "runtime/log_private.h"
 #include "xml/xml_dds.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
+namespace {
 
 bool checkArgument(const void *argument, const char *method, const char *name) {
     if (argument != nullptr) return true;

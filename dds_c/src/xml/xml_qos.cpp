@@ -15,11 +15,11 @@
 #include "xml/xml_parser.h"
 #include "xml/xml_qos_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 using namespace qolv::xml;
 
 namespace {
-
-constexpr unsigned int SUBMODULE = kXmlSubmodule;
 
 // What every kind's record needs: defaults, copy, finalize, save.
 struct KindOps {

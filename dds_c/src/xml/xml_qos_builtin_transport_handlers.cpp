@@ -18,11 +18,11 @@
 #include "xml/xml_qos_handlers.h"
 #include "xml/xml_qos_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 using namespace qolv::xml;
 
 namespace {
-
-constexpr unsigned int SUBMODULE = kXmlSubmodule;
 
 const char *const METHOD = "DDS_XMLQos_onEndTransportBuiltinElement";
 const char *const PARENT_METHOD = "DDS_XMLQos_onEndParentTransportBuiltin";

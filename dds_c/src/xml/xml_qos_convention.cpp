@@ -9,11 +9,11 @@
 #include "xml/xml_qos_handlers.h"
 #include "xml/xml_qos_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 namespace qolv::xml {
 
 namespace {
-
-constexpr unsigned int SUBMODULE = kXmlSubmodule;
 
 size_t halfPlace(size_t durationPlace, bool isSec) {
     return durationPlace + (isSec ? offsetof(DDS_Duration_t, sec) : offsetof(DDS_Duration_t, nanosec));

@@ -11,11 +11,11 @@
 #include "xml/xml_qos_policy_table.h"
 #include "xml/xml_qos_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 using namespace qolv::xml;
 
 namespace {
-
-constexpr unsigned int SUBMODULE = kXmlSubmodule;
 
 // ---- Element codes -------------------------------------------------------------
 

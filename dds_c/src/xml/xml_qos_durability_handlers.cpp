@@ -5,6 +5,8 @@
 #include "xml/xml_qos_handlers.h"
 #include "xml/xml_qos_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 using namespace qolv::xml;
 
 namespace {
@@ -58,7 +60,7 @@ void storeStorageKind(DDS_XMLQos *self, size_t place, DDS_Boolean (*fromStr)(Kin
                       const char *text, ZUVXMLContext *context, const char *method) {
     recordEntry(self, place, sizeof(Kind), DDS_XML_QOS_COPY_FIELD);
     if (!fromStr(policyField<Kind>(self, place), text)) {
-        DDSLog_exception(kXmlSubmodule, method, ZUVXML_LOG_PARSER_ILLEGAL_VALUE_ds, lineOf(context), element);
+        DDSLog_exception(SUBMODULE, method, ZUVXML_LOG_PARSER_ILLEGAL_VALUE_ds, lineOf(context), element);
         context->error = 1;
     }
 }

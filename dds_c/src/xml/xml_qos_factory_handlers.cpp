@@ -16,11 +16,11 @@
 #include "xml/xml_qos_handlers.h"
 #include "xml/xml_qos_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 using namespace qolv::xml;
 
 namespace {
-
-constexpr unsigned int SUBMODULE = kXmlSubmodule;
 
 // Element codes (xml_qos_dispatch.cpp).
 constexpr DDS_Long kDedicatedParticipantCode = 117;

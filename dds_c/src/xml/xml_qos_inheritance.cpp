@@ -16,11 +16,11 @@
 #include "qolvcore/reda_string.h"
 #include "xml/xml_qos_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 using namespace qolv::xml;
 
 namespace {
-
-constexpr unsigned int SUBMODULE = kXmlSubmodule;
 
 char *placeIn(DDS_XMLQos *self, DDS_UnsignedShort place) { return reinterpret_cast<char *>(&self->qos) + place; }
 

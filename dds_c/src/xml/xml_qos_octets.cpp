@@ -10,11 +10,12 @@
 #include "xml/xml_qos_handlers.h"
 #include "xml/xml_qos_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 using namespace qolv::xml;
 
 namespace {
 
-constexpr unsigned int SUBMODULE = kXmlSubmodule;
 constexpr size_t kBufferSize = 2048;
 
 // One piece of a value list as an octet: the signed convention, then a

@@ -17,8 +17,6 @@
 
 namespace qolv::xml {
 
-constexpr unsigned int kXmlSubmodule = DDS_SUBMODULE_MASK_XML;
-
 inline int lineOf(const ZUVXMLContext *context) {
     return context != nullptr ? ZUVXMLContext_getCurrentLineNumber(context) : 0;
 }

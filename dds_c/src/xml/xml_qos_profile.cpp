@@ -15,11 +15,11 @@
 #include "xml/xml_qos_private.h"
 #include "xml/xml_save_helper.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 using namespace qolv::xml;
 
 namespace {
-
-constexpr unsigned int SUBMODULE = kXmlSubmodule;
 
 // A boolean attribute of a profile; false (logged, error set) for a value
 // that is no boolean word.

@@ -9,6 +9,8 @@
 #include "xml/xml_qos_handlers.h"
 #include "xml/xml_qos_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 using namespace qolv::xml;
 
 namespace {
@@ -133,7 +135,7 @@ void storeRemovalKind(DDS_XMLQos *self, const LeafPlace &leaf, const char *text,
     DDS_DataReaderInstanceRemovalKind kind = DDS_NO_INSTANCE_REMOVAL;
     if (!DDS_DataReaderInstanceRemovalKind_parse(&kind, text)) {
         // Unlike other enumerations, a refused name records nothing.
-        DDSLog_exception(kXmlSubmodule, method, ZUVXML_LOG_PARSER_ILLEGAL_VALUE_ds, lineOf(context), leaf.name);
+        DDSLog_exception(SUBMODULE, method, ZUVXML_LOG_PARSER_ILLEGAL_VALUE_ds, lineOf(context), leaf.name);
         context->error = 1;
         return;
     }
@@ -233,7 +235,7 @@ void DDS_XMLQos_onEndDataReaderResourceLimitsElement(DDS_XMLQos *self, const cha
     } else if (tagIs(tag, "instance_replacement")) {
         // Holds only elements: white space between them is all it may have.
         if (!blank(text)) {
-            DDSLog_exception(kXmlSubmodule, METHOD, ZUVXML_LOG_PARSER_ILLEGAL_VALUE_ds, lineOf(context),
+            DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_ILLEGAL_VALUE_ds, lineOf(context),
                              "instance_replacement");
             context->error = 1;
         }

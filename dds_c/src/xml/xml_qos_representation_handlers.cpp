@@ -8,6 +8,8 @@
 #include "xml/xml_qos_handlers.h"
 #include "xml/xml_qos_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 using namespace qolv::xml;
 
 namespace {
@@ -134,14 +136,14 @@ void storeCompressionIds(DDS_XMLQos *self, const char *text, ZUVXMLContext *cont
     DDS_UnsignedLong mask = 0;
     if (!DDS_XMLHelper_get_bitmask_values(&mask, "compression_ids", text != nullptr ? text : "", kCompressionIds,
                                           sizeof kCompressionIds / sizeof kCompressionIds[0], context)) {
-        DDSLog_exception(kXmlSubmodule, method, ZUVXML_LOG_PARSER_ILLEGAL_VALUE_ds, lineOf(context), "compression_ids");
+        DDSLog_exception(SUBMODULE, method, ZUVXML_LOG_PARSER_ILLEGAL_VALUE_ds, lineOf(context), "compression_ids");
         context->error = 1;
         return;
     }
     // A writer compresses with one algorithm; topics and readers may list several.
     if (self->kind == DDS_XML_DATAWRITER_QOS_KIND && std::popcount(mask) > 1) {
-        DDSLog_exception(kXmlSubmodule, method, ZUVXML_LOG_PARSER_UNEXPECTED_ATTRIBUTE_VALUE_FAILURE_ds,
-                         lineOf(context), "compression_ids");
+        DDSLog_exception(SUBMODULE, method, ZUVXML_LOG_PARSER_UNEXPECTED_ATTRIBUTE_VALUE_FAILURE_ds, lineOf(context),
+                         "compression_ids");
         context->error = 1;
         return;
     }

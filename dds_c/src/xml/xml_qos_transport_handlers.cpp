@@ -23,11 +23,11 @@
 #include "xml/xml_qos_private.h"
 #include "xml/xml_qos_spelling.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 using namespace qolv::xml;
 
 namespace {
-
-constexpr unsigned int SUBMODULE = kXmlSubmodule;
 
 bool is(const char *tag, const char *name) { return REDAString_iCompare(tag, name) == 0; }
 

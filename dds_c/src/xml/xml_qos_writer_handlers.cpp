@@ -12,6 +12,8 @@
 #include "xml/xml_qos_handlers.h"
 #include "xml/xml_qos_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 using namespace qolv::xml;
 
 namespace {
@@ -197,7 +199,7 @@ PublishMode *publishModeRecord(DDS_XMLQos *self, ZUVXMLContext *context, const c
         char *config = reinterpret_cast<char *>(&self->qos.participant.discovery_config);
         return reinterpret_cast<PublishMode *>(config + kDiscoveryPublishModes[selector]);
     }
-    DDSLog_exception(kXmlSubmodule, method, ZUV_LOG_ANY_FAILURE_s, "unexpected DDS_XMLQosPublishModeEntity");
+    DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "unexpected DDS_XMLQosPublishModeEntity");
     context->error = 1;
     return nullptr;
 }
@@ -309,7 +311,7 @@ void DDS_XMLQos_onEndDataWriterResourceLimitsElement(DDS_XMLQos *self, const cha
         // Unlike other enumerations, a refused name records nothing.
         DDS_Long kind = 0;
         if (!findEnum(kInstanceReplacementKinds, text, kind)) {
-            DDSLog_exception(kXmlSubmodule, METHOD, ZUVXML_LOG_PARSER_ILLEGAL_VALUE_ds, lineOf(context), tag);
+            DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_ILLEGAL_VALUE_ds, lineOf(context), tag);
             context->error = 1;
             return;
         }
@@ -336,7 +338,7 @@ void DDS_XMLQos_onEndPublishModeElement(DDS_XMLQos *self, const char *tag, const
         // Unlike other enumerations, a refused name records nothing.
         DDS_Long value = 0;
         if (!findEnum(kPublishModeKinds, text, value)) {
-            DDSLog_exception(kXmlSubmodule, METHOD, ZUVXML_LOG_PARSER_ILLEGAL_VALUE_ds, lineOf(context), "kind");
+            DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_ILLEGAL_VALUE_ds, lineOf(context), "kind");
             context->error = 1;
             return;
         }

@@ -8,6 +8,8 @@
 #include "xml/xml_application_private.h"
 #include "xml/xml_type_code.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 using namespace qolv::xml::app;
 
 namespace {

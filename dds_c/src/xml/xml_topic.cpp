@@ -9,6 +9,8 @@
 #include "xml/xml_dds.h"
 #include "xml/xml_qos.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 using namespace qolv::xml::app;
 
 namespace {

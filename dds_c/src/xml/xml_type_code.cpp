@@ -15,9 +15,10 @@
 #include "xml/xml_type_elements.h"
 #include "xml/xml_types.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 namespace {
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
 constexpr DDS_Long kInitialIdFlags = 32;
 
 bool tagIs(const DDS_XMLObject *object, const char *tag) {

@@ -9,9 +9,10 @@
 #include "xml/xml_type_code.h"
 #include "xml/xml_type_code_parser.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 namespace {
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
 constexpr const char *METHOD = "DDS_TypeCodeFactory_create_tc_from_xml_file";
 
 bool isTopLevelKind(const DDS_XMLObject *object) {

@@ -18,9 +18,10 @@
 #include "xml/xml_type_code.h"
 #include "xml/xml_types.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 namespace {
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
 constexpr const char *METHOD = "DDS_XMLTypeCode_process_member";
 constexpr DDS_Long kIdMax = 0x0FFFBFFF;
 constexpr DDS_Long kSparseIdMax = 0xFFF0;

@@ -15,9 +15,9 @@
 #include "xml/xml_type_elements.h"
 #include "xml/xml_types.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
+namespace {
 
 struct TagCallbacks {
     const char *tag;

@@ -13,9 +13,9 @@
 #include "xml/xml_type_code.h"
 #include "xml/xml_type_elements.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
+namespace {
 
 DDS_XMLTypes *typesOf(DDS_XMLObject *self) { return reinterpret_cast<DDS_XMLTypes *>(self); }
 

@@ -13,9 +13,10 @@
 #include "xml/xml_type_elements.h"
 #include "xml/xml_types.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 namespace {
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
 constexpr const char *METHOD = "DDS_XMLTypes_on_end_tag";
 
 enum class Outcome { Resolved, Later, Fatal };

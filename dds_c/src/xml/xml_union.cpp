@@ -10,9 +10,10 @@
 #include "xml/xml_helper.h"
 #include "xml/xml_type_elements.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
+
 namespace {
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
 constexpr const char *METHOD = "DDS_XMLUnion_on_start_tag";
 constexpr DDS_Long kDefaultLabel = ZUV_CDR_UNION_DEFAULT_LABEL;
 

@@ -14,9 +14,9 @@
 #include "runtime/log_private.h"
 #include "xml/xml_parser.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
+namespace {
 
 void logFailure(const char *method, const char *what) {
     DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, what);

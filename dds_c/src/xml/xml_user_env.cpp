@@ -8,9 +8,9 @@
 #include "runtime/log_private.h"
 #include "xml/xml_helper.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_XML
 
-constexpr unsigned int SUBMODULE = DDS_SUBMODULE_MASK_XML;
+namespace {
 
 DDS_XMLUserEnv *envOf(DDS_XMLObject *self) { return reinterpret_cast<DDS_XMLUserEnv *>(self); }
 

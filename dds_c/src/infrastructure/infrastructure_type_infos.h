@@ -1,0 +1,16 @@
+// The descriptions of the infrastructure types that other generated types
+// embed as members (identities, GUIDs, data holders).
+#ifndef DDS_C_INFRASTRUCTURE_INFRASTRUCTURE_TYPE_INFOS_H
+#define DDS_C_INFRASTRUCTURE_INFRASTRUCTURE_TYPE_INFOS_H
+
+#include "infrastructure/type_plugin_pattern.h"
+
+namespace qolv::gen::infra {
+
+const TypeInfo &guidInfo();
+const TypeInfo &messageIdentityInfo();
+const TypeInfo &dataHolderInfo();
+
+}  // namespace qolv::gen::infra
+
+#endif
