@@ -2,7 +2,7 @@
 // (wire_bench_partner, beside this program).  Round trips of a reliable
 // ping answered by a reliable pong (16 B, 1 KiB, 64 KiB), and the
 // throughput of a reliable KEEP_ALL writer to a reader of the partner
-// (16 B, 64 KiB samples).  Beside them, in the same run, the peer
+// (16 B, unbatched and batched, and 64 KiB samples).  Beside them, in the same run, the peer
 // implementation's own tool (ddsperf, when installed) measures the same
 // cases between two processes of its own; each of its figures carries the
 // ratio of ours to it (latency: ours / theirs, throughput: ours / theirs).
@@ -158,12 +158,14 @@ void pingPong(benchmark::State &state) {
     qolvbench::leave(p);
 }
 
+// range(1): the writer batches (several samples a datagram).
 void throughput(benchmark::State &state) {
     const std::vector<DDS_Octet> payload(size_t(state.range(0)), 0xa5);
+    const bool batch = state.range(1) != 0;
     const int domain = 61;
     Partner partner("sink", domain);
     DDS_DomainParticipant *p = qolvbench::loopbackParticipant(domain);
-    DDS_DataWriter *w = qolvbench::reliableWriter(p, qolvbench::octetsTopic(p, "BenchData"), 256);
+    DDS_DataWriter *w = qolvbench::reliableWriter(p, qolvbench::octetsTopic(p, "BenchData"), 256, batch);
     DDS_OctetsDataWriter *writer = DDS_OctetsDataWriter_narrow(w);
     const bool matched = waitUntil(
         [&] {
@@ -191,7 +193,10 @@ void throughput(benchmark::State &state) {
         const std::chrono::duration<double> spent = Clock::now() - start;
         state.SetItemsProcessed(state.iterations());
         state.SetBytesProcessed(state.iterations() * int64_t(payload.size()));
-        ourFigures()[caseName("throughput", state.range(0))] = double(state.iterations()) / spent.count();
+        // The peer's tool batches its small samples: compared with ours batched.
+        const bool compared = batch || state.range(0) > 1024;
+        ourFigures()[caseName(compared ? "throughput" : "throughput-unbatched", state.range(0))] =
+            double(state.iterations()) / spent.count();
     }
     qolvbench::leave(p);
 }
@@ -295,7 +300,12 @@ void ddsperfThroughput(benchmark::State &state) {
 }
 
 BENCHMARK(pingPong)->Name("WirePingPongReliable")->Arg(16)->Arg(1024)->Arg(65536)->UseRealTime();
-BENCHMARK(throughput)->Name("WireThroughputReliableKeepAll")->Arg(16)->Arg(65536)->UseRealTime();
+BENCHMARK(throughput)
+    ->Name("WireThroughputReliableKeepAll")
+    ->Args({16, 0})
+    ->Args({16, 1})
+    ->Args({65536, 0})
+    ->UseRealTime();
 // Registered after ours: the ratios use what ours measured in this run.
 BENCHMARK(ddsperfPingPong)
     ->Name("DdsperfPingPongReliable")

@@ -45,8 +45,9 @@ inline DDS_Topic *octetsTopic(DDS_DomainParticipant *p, const char *name) {
                                               DDS_STATUS_MASK_NONE);
 }
 
-// Reliable; KEEP_ALL within max_samples when keepAll is not 0.
-inline DDS_DataWriter *reliableWriter(DDS_DomainParticipant *p, DDS_Topic *topic, int keepAll) {
+// Reliable; KEEP_ALL within max_samples when keepAll is not 0; batching
+// (1 KiB batches, at most 1 ms) when batch is set.
+inline DDS_DataWriter *reliableWriter(DDS_DomainParticipant *p, DDS_Topic *topic, int keepAll, bool batch = false) {
     DDS_Publisher *publisher =
         DDS_DomainParticipant_create_publisher(p, &DDS_PUBLISHER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
     DDS_DataWriterQos qos;
@@ -62,6 +63,11 @@ inline DDS_DataWriter *reliableWriter(DDS_DomainParticipant *p, DDS_Topic *topic
     qos.protocol.rtps_reliable_writer.heartbeat_period = DDS_Duration_t{0, 100000000};
     qos.protocol.rtps_reliable_writer.fast_heartbeat_period = DDS_Duration_t{0, 10000000};
     qos.protocol.rtps_reliable_writer.late_joiner_heartbeat_period = DDS_Duration_t{0, 100000000};
+    if (batch) {
+        qos.batch.enable = DDS_BOOLEAN_TRUE;
+        qos.batch.max_data_bytes = 1024;
+        qos.batch.max_flush_delay = DDS_Duration_t{0, 1000000};
+    }
     DDS_DataWriter *w = DDS_Publisher_create_datawriter(publisher, topic, &qos, nullptr, DDS_STATUS_MASK_NONE);
     DDS_DataWriterQos_finalize(&qos);
     return w;

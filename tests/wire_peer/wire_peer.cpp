@@ -31,6 +31,8 @@
 //                      controller lets one sample go every MS milliseconds
 //   --durable          TRANSIENT_LOCAL durability (default VOLATILE)
 //   --depth N          KEEP_LAST history of depth N
+//   --user-data N      the participant's user data: N octets
+//   --message-size-max N   the transport's largest datagram
 //
 // A line "heap" on standard input makes it write "heap BYTES", the octets
 // the library holds.
@@ -86,6 +88,8 @@ struct Options {
     int pacedMs = 0;
     bool durable = false;
     int depth = 0;
+    size_t userData = 0;
+    std::string messageSizeMax;
 };
 
 Options parse(int argc, char **argv) {
@@ -117,6 +121,8 @@ Options parse(int argc, char **argv) {
         if (a == "--paced") o.pacedMs = std::atoi(next().c_str());
         if (a == "--durable") o.durable = true;
         if (a == "--depth") o.depth = std::atoi(next().c_str());
+        if (a == "--user-data") o.userData = std::strtoull(next().c_str(), nullptr, 10);
+        if (a == "--message-size-max") o.messageSizeMax = next();
     }
     if (o.peers.empty()) o.peers.push_back(o.udpv6 ? "builtin.udpv6://::1" : "127.0.0.1");
     return o;
@@ -166,6 +172,14 @@ DDS_DomainParticipant *participant(const Options &o) {
     property(&qos.property, (std::string(prefix) + "multicast_enabled").c_str(),
              o.multicastAddress.empty() ? "0" : "1");
     if (!o.tag.empty()) property(&qos.property, "dds.domain_participant.domain_tag", o.tag.c_str());
+    if (!o.messageSizeMax.empty()) {
+        property(&qos.property, (std::string(prefix) + "parent.message_size_max").c_str(), o.messageSizeMax.c_str());
+    }
+    if (DDS_Long(o.userData) > qos.resource_limits.participant_user_data_max_length) {
+        qos.resource_limits.participant_user_data_max_length = DDS_Long(o.userData);
+    }
+    DDS_OctetSeq_ensure_length(&qos.user_data.value, DDS_Long(o.userData), DDS_Long(o.userData));
+    for (size_t i = 0; i < o.userData; ++i) *DDS_OctetSeq_get_reference(&qos.user_data.value, DDS_Long(i)) = uint8_t(i);
     // Values of any length (large ones cross in fragments).
     property(&qos.property, "dds.builtin_type.keyed_string.max_size", "-1");
     DDS_DomainParticipant *p =

@@ -69,6 +69,16 @@ void putProtocolAndVendor(ParameterListWriter &w) {
     w.close();
 }
 
+// A sequence of octets: its length, then the octets.
+bool readOctetSequence(ValueReader &r, std::vector<uint8_t> *out) {
+    uint32_t length = 0;
+    if (!r.u32(&length) || length > r.remaining()) return false;
+    std::vector<uint8_t> octets(length);
+    if (length > 0 && !r.octets(octets.data(), length)) return false;
+    *out = std::move(octets);
+    return true;
+}
+
 }  // namespace
 
 void keyHashOf(const PRESGuid &guid, uint8_t hash[16]) {
@@ -92,6 +102,12 @@ std::vector<uint8_t> encodeParticipant(const ParticipantAnnouncement &p) {
     putLocators(w, mig::kPidDefaultUnicastLocator, p.defaultUnicast);
     putLocators(w, mig::kPidMetatrafficUnicastLocator, p.metatrafficUnicast);
     putLocators(w, mig::kPidMetatrafficMulticastLocator, p.metatrafficMulticast);
+    if (!p.userData.empty() && p.userData.size() <= kMaxUserData) {
+        w.open(mig::kPidUserData);
+        w.u32(uint32_t(p.userData.size()));
+        w.octets(p.userData.data(), p.userData.size());
+        w.close();
+    }
     w.sentinel();
     return out;
 }
@@ -134,6 +150,9 @@ bool decodeParticipant(const uint8_t *payload, size_t size, ParticipantAnnouncem
                 break;
             case mig::kPidMetatrafficMulticastLocator:
                 if (mig::readLocator(q, little, &l)) p.metatrafficMulticast.push_back(l);
+                break;
+            case mig::kPidUserData:
+                if (!readOctetSequence(r, &p.userData)) return false;
                 break;
             default:
                 if ((q.id & mig::kPidMustUnderstand) != 0 && (q.id & mig::kPidVendorSpecific) == 0) return false;

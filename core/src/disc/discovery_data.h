@@ -25,7 +25,11 @@ struct ParticipantAnnouncement {
     std::vector<PRESLocator> defaultUnicast;
     std::vector<PRESLocator> metatrafficUnicast;
     std::vector<PRESLocator> metatrafficMulticast;
+    std::vector<uint8_t> userData;  // at most kMaxUserData octets are announced
 };
+
+// The most user data one parameter carries (its length is 16 bits).
+constexpr size_t kMaxUserData = 0xffff - 4 - 3;
 
 // The policies of an endpoint that matching reads, in the core's numbers
 // (which are the wire's).

@@ -67,6 +67,8 @@ public:
     virtual int32_t domainId() const = 0;
     // Fixed when the participant is made.
     virtual const std::string &domainTag() const = 0;
+    // The user data the participant announces (a copy: it may change).
+    virtual std::vector<uint8_t> userData() = 0;
     virtual RemoteParticipantTable &remotes() = 0;
     // The participant's plug-in manager (one at most).
     virtual bool attachDiscovery(DISCPluginManager *manager) = 0;

@@ -138,6 +138,7 @@ void WireDiscovery::announce(const std::vector<PRESLocator> &to, bool leaving) {
     p.defaultUnicast = settings_.defaultUnicast;
     p.metatrafficUnicast = settings_.metatrafficUnicast;
     p.metatrafficMulticast = settings_.metatrafficMulticast;
+    if (!leaving) p.userData = linkOf(participant_).userData();
     const std::vector<uint8_t> payload =
         leaving ? encodeKey(mig::kPidParticipantGuid, settings_.participant) : encodeParticipant(p);
     int64_t sn = 0;
@@ -155,12 +156,9 @@ void WireDiscovery::announce(const std::vector<PRESLocator> &to, bool leaving) {
     d.statusInfo = leaving ? rtps::kStatusDisposed | rtps::kStatusUnregistered : 0;
     d.hasKeyHash = true;
     keyHashOf(settings_.participant, d.keyHash);
-    mig::MessageBuilder m = session_->newMessage();
     ZUVNtpTime now{};
     ZUVOsapi_getSystemTime(&now);
-    m.infoTs(now);
-    m.data(d);
-    for (const PRESLocator &l : to) session_->send(l, m);
+    for (const PRESLocator &l : to) rtps::sendUnkept(*session_, l, d, &now);
 }
 
 // ---- Receiving -------------------------------------------------------------------------------------

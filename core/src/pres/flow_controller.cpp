@@ -66,6 +66,9 @@ struct FlowQueue {
         SerializedSample *sample;
         uint64_t order;       // across the controller's queues
         ZUVNtpTime deadline;  // enqueue time plus the latency budget
+        uint32_t pieces = 1;  // datagrams it goes in, each paid for alone
+        uint32_t pieceOctets = 0;
+        uint32_t nextPiece = 1;  // the first not sent yet
     };
 
     PRESFlowController *controller = nullptr;
@@ -199,12 +202,37 @@ bool anyQueued(const PRESFlowController *c) {
 
 bool mayWant(const PRESFlowController *c) { return c->unlimited || c->tokens > 0; }
 
-int64_t costOf(const PRESFlowController *c, const SerializedSample *s) {
-    if (s->kind == kSampleCoherentSetEnd) return 0;  // carries nothing
+int64_t tokensFor(const PRESFlowController *c, int64_t octets) {
     const int32_t perToken = c->property.bytesPerToken;
     if (perToken <= 0) return 1;
-    const int64_t octets = std::max<int64_t>(1, int64_t(s->size) + s->cookieLength);
-    return (octets + perToken - 1) / perToken;
+    return (std::max<int64_t>(1, octets) + perToken - 1) / perToken;
+}
+
+int64_t costOf(const PRESFlowController *c, const SerializedSample *s) {
+    if (s->kind == kSampleCoherentSetEnd) return 0;  // carries nothing
+    return tokensFor(c, int64_t(s->size) + s->cookieLength);
+}
+
+// The octets of one piece of a sample sent in pieces (its last is short).
+int64_t pieceCost(const PRESFlowController *c, const FlowQueue::Entry &e, uint32_t piece) {
+    const int64_t total = int64_t(e.sample->size) + e.sample->cookieLength;
+    const int64_t from = int64_t(piece - 1) * e.pieceOctets;
+    return tokensFor(c, std::min<int64_t>(e.pieceOctets, total - from));
+}
+
+// Pays for one piece: from the tokens held, or a full bucket for a piece
+// that costs more than the bucket can ever hold.
+bool pay(PRESFlowController *c, int64_t cost) {
+    if (c->unlimited) return true;
+    const int32_t max = c->property.maxTokens;
+    if (c->tokens >= cost) {
+        c->tokens -= cost;
+    } else if (max >= 0 && cost > max && c->tokens >= max) {
+        c->tokens = 0;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 int32_t priorityOf(const FlowQueue *q, const SerializedSample *s) {
@@ -255,28 +283,65 @@ FlowQueue *chooseQueue(PRESFlowController *c) {
     }
 }
 
-// Takes the next sample the bucket pays for.  A sample that costs more
-// than the bucket can ever hold goes when the bucket is full, taking it
-// all.
-bool takeNext(PRESFlowController *c, FlowQueue **queue, SerializedSample **sample) {
+// What the publisher sends next: a whole sample, or a span of the pieces
+// of one sent in pieces.
+struct Delivery {
+    FlowQueue *queue = nullptr;
+    SerializedSample *sample = nullptr;
+    uint32_t first = 1;
+    uint32_t count = 1;
+    uint32_t total = 1;  // 1: whole
+    bool last = true;    // the sample leaves its queue
+};
+
+// The pieces of the sample at a queue's head that the tokens pay for now,
+// one at least (false when not even one).
+bool takePieces(PRESFlowController *c, FlowQueue *q, Delivery *out) {
+    FlowQueue::Entry &e = q->samples.front();
+    uint32_t count = 0;
+    while (e.nextPiece + count <= e.pieces && pay(c, pieceCost(c, e, e.nextPiece + count))) ++count;
+    if (count == 0) return false;
+    *out = Delivery{q, e.sample, e.nextPiece, count, e.pieces, e.nextPiece + count > e.pieces};
+    e.nextPiece += count;
+    return true;
+}
+
+// Takes what the bucket pays for next.  A sample that costs more than the
+// bucket can ever hold goes when the bucket is full, taking it all.
+bool takeNext(PRESFlowController *c, Delivery *out) {
     FlowQueue *q = chooseQueue(c);
     if (q == nullptr) return false;
-    SerializedSample *s = q->samples.front().sample;
-    if (!c->unlimited) {
-        const int64_t cost = costOf(c, s);
-        const int32_t max = c->property.maxTokens;
-        if (c->tokens >= cost) {
-            c->tokens -= cost;
-        } else if (max >= 0 && cost > max && c->tokens >= max) {
-            c->tokens = 0;
-        } else {
-            return false;
-        }
+    const FlowQueue::Entry &head = q->samples.front();
+    if (head.pieces > 1) {
+        if (!takePieces(c, q, out)) return false;
+    } else {
+        if (!pay(c, costOf(c, head.sample))) return false;
+        *out = Delivery{q, head.sample};
     }
-    q->samples.pop_front();
-    *queue = q;
-    *sample = s;
+    // A sample still partly to send stays at the head, holding its
+    // reference; the delivery holds one of its own.
+    if (out->last) {
+        q->samples.pop_front();
+    } else {
+        out->sample->retain();
+    }
     return true;
+}
+
+int deliver(const Delivery &d, bool hold) {
+    const FlowTarget &t = d.queue->target;
+    if (d.total > 1 && t.deliverPieces != nullptr) {
+        return t.deliverPieces(t.context, d.sample, d.first, d.count, d.total);
+    }
+    if (hold) return t.deliverHeld(t.context, d.sample);
+    return t.deliver(t.context, d.sample);
+}
+
+// Whether the next sample of the queue is sure to go right after this
+// one (so this one may wait for it in the same datagram).
+bool followedAtOnce(const PRESFlowController *c, const FlowQueue *q) {
+    return q->target.deliverHeld != nullptr && q->target.flush != nullptr && !q->samples.empty() &&
+           c->queues.size() == 1 && (c->unlimited || c->tokens >= costOf(c, q->samples.front().sample));
 }
 
 void freeQueue(FlowQueue *q) {
@@ -284,30 +349,54 @@ void freeQueue(FlowQueue *q) {
     delete q;
 }
 
-// Sends what the bucket allows, on the publisher thread.
+// Ends a delivery: the queue's count, and the queue freed when it was
+// detached meanwhile.
+void settle(PRESFlowController *c, FlowQueue *q, bool last) {
+    bool freeIt = false;
+    {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        --q->inFlight;
+        if (last) ++q->done;
+        freeIt = q->freeWhenIdle && q->inFlight == 0;
+    }
+    c->progress.notify_all();
+    if (freeIt) freeQueue(q);
+}
+
+// Sends what the bucket allows, on the publisher thread.  While more of
+// the same queue follow at once, its target holds them (a queue holding
+// stays in flight until flushed).
 void drain(PRESFlowController *c) {
+    FlowQueue *holding = nullptr;
+    auto flushHeld = [&] {
+        if (holding == nullptr) return;
+        holding->target.flush(holding->target.context);
+        settle(c, holding, false);
+        holding = nullptr;
+    };
     while (true) {
-        FlowQueue *q = nullptr;
-        SerializedSample *s = nullptr;
+        Delivery d;
+        bool hold = false;
         {
             std::lock_guard<std::mutex> lock(c->mutex);
-            if (!takeNext(c, &q, &s)) {
-                if (c->leakPending) leak(c);
-                return;
+            const bool taken = takeNext(c, &d);
+            if (taken) {
+                ++d.queue->inFlight;
+                hold = d.total == 1 && !d.queue->detached && followedAtOnce(c, d.queue);
+                if (hold && holding != d.queue) ++d.queue->inFlight;  // until flushed
+            } else if (c->leakPending) {
+                leak(c);
             }
-            ++q->inFlight;
+            if (!taken) d.queue = nullptr;
         }
-        q->target.deliver(q->target.context, s);
-        s->release();
-        bool freeIt = false;
-        {
-            std::lock_guard<std::mutex> lock(c->mutex);
-            --q->inFlight;
-            ++q->done;
-            freeIt = q->freeWhenIdle && q->inFlight == 0;
-        }
-        c->progress.notify_all();
-        if (freeIt) freeQueue(q);
+        if (holding != nullptr && holding != d.queue) flushHeld();
+        if (d.queue == nullptr) return;
+        FlowQueue *q = d.queue;
+        deliver(d, hold || holding == q);
+        d.sample->release();
+        if (hold) holding = q;
+        if (!hold && holding == q) flushHeld();  // the run ends: sent before it counts as done
+        settle(c, q, d.last);
     }
 }
 
@@ -549,8 +638,14 @@ bool enqueue(FlowQueue *queue, SerializedSample *sample) {
         std::lock_guard<std::mutex> lock(c->mutex);
         if (queue->detached) return false;
         const ZUVNtpTime deadline = addTime(monotonicNow(), queue->latencyBudget);
+        FlowQueue::Entry entry{sample, c->nextOrder++, deadline};
+        if (queue->target.pieces != nullptr && sample->kind != kSampleCoherentSetEnd) {
+            entry.pieces =
+                std::max<uint32_t>(1, queue->target.pieces(queue->target.context, sample, &entry.pieceOctets));
+            if (entry.pieceOctets == 0) entry.pieces = 1;
+        }
         try {
-            queue->samples.push_back(FlowQueue::Entry{sample, c->nextOrder++, deadline});
+            queue->samples.push_back(entry);
         } catch (...) {
             return false;
         }
@@ -619,6 +714,16 @@ FlowQueue *attachWriter(PRESFlowController *controller, LocalWriter *writer, int
     FlowTarget target;
     target.deliver = [](void *context, SerializedSample *sample) {
         return static_cast<LocalWriter *>(context)->deliverQueued(sample);
+    };
+    target.deliverHeld = [](void *context, SerializedSample *sample) {
+        return static_cast<LocalWriter *>(context)->deliverQueued(sample, UINT32_MAX, true);
+    };
+    target.flush = [](void *context) { static_cast<LocalWriter *>(context)->flushWire(); };
+    target.pieces = [](void *context, const SerializedSample *sample, uint32_t *pieceOctets) {
+        return static_cast<const LocalWriter *>(context)->wirePieces(sample, pieceOctets);
+    };
+    target.deliverPieces = [](void *context, SerializedSample *sample, uint32_t first, uint32_t count, uint32_t total) {
+        return static_cast<LocalWriter *>(context)->deliverQueuedPieces(sample, first, count, total);
     };
     target.context = writer;
     FlowQueue *queue = attachQueue(controller, target, priority, latencyBudget);

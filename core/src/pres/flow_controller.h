@@ -32,6 +32,19 @@ namespace zuv::pres {
 struct FlowTarget {
     int (*deliver)(void *context, SerializedSample *sample) = nullptr;
     void *context = nullptr;
+    // Optional, for a target that sends a large sample in several
+    // datagrams (fragments): how many pieces the sample goes in (1: whole)
+    // and the octets of each, so that the bucket pays for them one by one;
+    // then deliverPieces sends pieces [first, first + count) of the total
+    // (the first span also delivers the sample wherever else it goes).
+    uint32_t (*pieces)(void *context, const SerializedSample *sample, uint32_t *pieceOctets) = nullptr;
+    int (*deliverPieces)(void *context, SerializedSample *sample, uint32_t first, uint32_t count,
+                         uint32_t total) = nullptr;
+    // Optional: deliverHeld may keep what it sends to go out with the
+    // samples that follow, until flush (several samples in a datagram).
+    // The publisher holds while more samples of the queue go at once.
+    int (*deliverHeld)(void *context, SerializedSample *sample) = nullptr;
+    void (*flush)(void *context) = nullptr;
 };
 
 struct FlowQueue;

@@ -72,6 +72,10 @@ WriterConfig writerConfigOf(const PRESPsWriterProperty &p, uint32_t handleKind) 
     c.fastHeartbeatPeriod = p.reliableProtocol.fastHeartbeatPeriod;
     c.heartbeatsPerMaxSamples = p.reliableProtocol.heartbeatsPerMaxSamples;
     c.deferredWrite = deferredWriteRequested(p.property);
+    c.batching = p.batch.enable != 0;
+    c.batchMaxSamples = p.batch.maxSamples;
+    c.batchMaxBytes = p.batch.maxDataBytes;
+    c.batchFlushDelay = p.batch.maxFlushDelay;
     return c;
 }
 

@@ -355,7 +355,7 @@ int LocalWriter::commit(WriteRoad &road) {
 // was lent, if anything; the sample is acknowledged, and one kept for
 // nobody leaves the writer.
 void LocalWriter::acknowledgeDelivered(WriteRoad &road) {
-    publishToWire(road.out);
+    publishToWire(road.out, UINT32_MAX, config_.batching);
     acknowledged_ = road.sn;
     history_.acknowledgeUpTo(acknowledgedLocked());
     acknowledgedChanged_.notify_all();
@@ -582,7 +582,7 @@ void LocalWriter::forward(SerializedSample *sample) {
     deliverQueued(sample);
 }
 
-int LocalWriter::deliverQueued(SerializedSample *sample) {
+int LocalWriter::deliverQueued(SerializedSample *sample, uint32_t wireCount, bool hold) {
     std::lock_guard<std::mutex> lock(mutex_);
     int rc = ZUV_RESULT_OK;
     Matched *matched = matched_;
@@ -601,7 +601,7 @@ int LocalWriter::deliverQueued(SerializedSample *sample) {
         }
         if (waits) setWaitingOn(nullptr);
     }
-    publishToWire(sample);
+    publishToWire(sample, wireCount, hold);
     if (sample->sequenceNumber > acknowledged_) {
         acknowledged_ = sample->sequenceNumber;
         history_.acknowledgeUpTo(acknowledgedLocked());

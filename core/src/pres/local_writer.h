@@ -61,6 +61,13 @@ struct WriterConfig {
     // Deferred write: a sample written keeps its cookie only, and the data
     // is asked of the data source whenever the sample is sent.
     bool deferredWrite = false;
+    // Batching: samples for other processes share datagrams; a batch goes
+    // once it holds maxSamples or maxBytes (-1: no limit), or flushDelay
+    // after it began, or when flushed.
+    bool batching = false;
+    int32_t batchMaxSamples = -1;
+    int32_t batchMaxBytes = -1;
+    ZUVNtpTime batchFlushDelay = kTimeInfinite;
     // Readers whose content filters the writer evaluates (-1 unlimited).
     int32_t maxReaderFilters = kUnlimited;
 };
@@ -123,7 +130,10 @@ public:
     int registerInstance(const void *data, PRESInstanceHandle *handle);
     // Batched writes are stored and delivered at once, so a flush has
     // nothing left to do.
-    int flushBatch() { return ZUV_RESULT_OK; }
+    int flushBatch() {
+        flushWire();
+        return ZUV_RESULT_OK;
+    }
     PRESInstanceHandle lookupInstance(const void *keyHolder);
     int getKey(void *keyHolder, const PRESInstanceHandle &handle);
     // Unregisters (disposing when configured) every registered instance:
@@ -189,7 +199,17 @@ public:
     void suspend(const AsynchronousSink &hold);
     void resume();
     void forward(SerializedSample *sample);
-    int deliverQueued(SerializedSample *sample);
+    // wireCount: of a sample in fragments, the first ones alone go now.
+    // hold: what goes to the wire waits for flushWire, with what follows.
+    int deliverQueued(SerializedSample *sample, uint32_t wireCount = UINT32_MAX, bool hold = false);
+    void flushWire();
+    // What the flow controller pays for piece by piece: the fragments a
+    // sample goes in on the wire (1: whole), each of at most *pieceOctets.
+    // Takes no lock.
+    uint32_t wirePieces(const SerializedSample *sample, uint32_t *pieceOctets) const;
+    // Fragments [first, first + count) of total; the first span delivers
+    // the sample as deliverQueued does, the others only send fragments.
+    int deliverQueuedPieces(SerializedSample *sample, uint32_t first, uint32_t count, uint32_t total);
 
     // ---- Coherent sets ----
     // Samples written between begin and end carry the set: the sequence
@@ -229,7 +249,8 @@ private:
     void attachRemoteReader(const RemoteEndpointProxy &reader);
     void detachRemoteReader(const PRESGuid &reader, bool reliable);
     // Under mutex_: the sample goes to the remote readers too.
-    void publishToWire(SerializedSample *sample);
+    // Of a sample in fragments, only the first count go now.
+    void publishToWire(SerializedSample *sample, uint32_t count = UINT32_MAX, bool hold = false);
     static void wireAcknowledged(void *self, int64_t upTo);
     // Under mutex_: acknowledged by the local and the remote readers.
     int64_t acknowledgedLocked() const;
@@ -370,6 +391,9 @@ private:
     std::shared_ptr<rtps::WireWriter> wire_;
     std::vector<PRESGuid> remoteReaders_;
     std::atomic<int64_t> wireAcknowledged_{INT64_MAX};
+    // The wire's fragment rule, for wirePieces (0: no wire).
+    std::atomic<uint32_t> wireLargestWhole_{0};
+    std::atomic<uint32_t> wireFragmentSize_{0};
 
     std::mutex eventsMutex_;  // after mutex_
     std::deque<WriterEvent> events_;

@@ -121,6 +121,11 @@ int32_t DiscoveryLink::domainId() const { return participant_->domainId; }
 
 const std::string &DiscoveryLink::domainTag() const { return participant_->domainTag; }
 
+std::vector<uint8_t> DiscoveryLink::userData() {
+    std::lock_guard<std::mutex> lock(participant_->mutex);
+    return participant_->store.userData;
+}
+
 zuv::disc::RemoteParticipantTable &DiscoveryLink::remotes() { return participant_->remotes; }
 
 bool DiscoveryLink::attachDiscovery(DISCPluginManager *manager) {

@@ -78,6 +78,7 @@ public:
     PRESGuid guid() const override;
     int32_t domainId() const override;
     const std::string &domainTag() const override;
+    std::vector<uint8_t> userData() override;
     zuv::disc::RemoteParticipantTable &remotes() override;
     bool attachDiscovery(DISCPluginManager *manager) override;
     void detachDiscovery(DISCPluginManager *manager) override;

@@ -9,6 +9,7 @@
 #include "disc/wire_discovery.h"
 #include "pres/endpoint_directory.h"
 #include "pres/ignore_lists.h"
+#include "qolvcore/result.h"
 #include "rtps/session.h"
 #include "rtps/wire_reader.h"
 #include "rtps/wire_writer.h"
@@ -288,10 +289,28 @@ void LocalWriter::attachSession(const std::shared_ptr<rtps::Session> &session) {
     s.heartbeatPeriodNs = periodOf(config_.heartbeatPeriod, 100'000'000);
     s.fastHeartbeatPeriodNs = std::min(periodOf(config_.fastHeartbeatPeriod, 100'000'000), s.heartbeatPeriodNs);
     s.heartbeatsPerMaxSamples = std::max(config_.heartbeatsPerMaxSamples, 1);
+    if (config_.batching) {
+        s.holdMaxSamples = config_.batchMaxSamples;
+        s.holdMaxBytes = config_.batchMaxBytes;
+        s.holdDelayNs =
+            ZUVNtpTime_isInfinite(&config_.batchFlushDelay) ? INT64_MAX : periodOf(config_.batchFlushDelay, 0);
+    }
     auto wire = std::make_shared<rtps::WireWriter>(session, guid_.objectId, s,
                                                    rtps::AckListener{&LocalWriter::wireAcknowledged, this});
+    wireFragmentSize_.store(wire->fragmentSize());
+    wireLargestWhole_.store(wire->largestWhole());
     std::lock_guard<std::mutex> lock(mutex_);
     wire_ = std::move(wire);
+}
+
+uint32_t LocalWriter::wirePieces(const SerializedSample *sample, uint32_t *pieceOctets) const {
+    const uint32_t fragment = wireFragmentSize_.load();
+    if (fragment == 0 || sample->size <= wireLargestWhole_.load()) {
+        *pieceOctets = 0;
+        return 1;
+    }
+    *pieceOctets = fragment;
+    return mig::fragmentCountOf(sample->size, fragment);
 }
 
 void LocalWriter::detachSession() {
@@ -301,6 +320,7 @@ void LocalWriter::detachSession() {
         wire.swap(wire_);
         remoteReaders_.clear();
     }
+    wireFragmentSize_.store(0);
     wireAcknowledged_.store(INT64_MAX);
     acknowledgedChanged_.notify_all();
 }
@@ -316,19 +336,51 @@ int64_t LocalWriter::acknowledgedLocked() const {
     return std::min(acknowledged_, wireAcknowledged_.load(std::memory_order_acquire));
 }
 
-void LocalWriter::publishToWire(SerializedSample *sample) {
-    if (wire_ == nullptr || sample == nullptr) return;
+namespace {
+
+rtps::OutgoingSample outgoingOf(SerializedSample *sample, bool keyed) {
     rtps::OutgoingSample out;
     out.sequenceNumber = sample->sequenceNumber;
     out.payload = sample->data();
     out.size = sample->size;
     out.keyOnly = sample->keyOnly;
     out.statusInfo = uint32_t(sample->kind) & (rtps::kStatusDisposed | rtps::kStatusUnregistered);
-    out.hasKeyHash = type_.keyed;
+    out.hasKeyHash = keyed;
     std::memcpy(out.keyHash, sample->keyHash.value, 16);
     out.sourceTimestamp = sample->sourceTimestamp;
     out.holder = rtps::SampleHolder{sample, &retainSample, &releaseSample};
-    wire_->publish(out);
+    return out;
+}
+
+}  // namespace
+
+void LocalWriter::publishToWire(SerializedSample *sample, uint32_t count, bool hold) {
+    if (wire_ == nullptr || sample == nullptr) return;
+    if (hold) {
+        wire_->publishHeld(outgoingOf(sample, type_.keyed));
+    } else {
+        wire_->publish(outgoingOf(sample, type_.keyed), count);
+    }
+}
+
+void LocalWriter::flushWire() {
+    std::shared_ptr<rtps::WireWriter> wire;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wire = wire_;
+    }
+    if (wire != nullptr) wire->flush();
+}
+
+int LocalWriter::deliverQueuedPieces(SerializedSample *sample, uint32_t first, uint32_t count, uint32_t total) {
+    if (first == 1) return deliverQueued(sample, count);
+    std::shared_ptr<rtps::WireWriter> wire;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wire = wire_;
+    }
+    if (wire != nullptr && first <= total) wire->publishMore(outgoingOf(sample, type_.keyed), first, count);
+    return ZUV_RESULT_OK;
 }
 
 void LocalWriter::attachRemoteReader(const RemoteEndpointProxy &reader) {

@@ -95,4 +95,59 @@ mig::DataIn PartialSample::whole(const mig::DataFragIn &last) const {
     return d;
 }
 
+// ---- Samples of writers matched with no reader --------------------------------------------------
+
+SourceAssembly::Entry *SourceAssembly::entryFor(const mig::ReceiveContext &context, const mig::DataFragIn &data,
+                                                int64_t nowNs) {
+    auto it = partial_.find(context.source);
+    if (it != partial_.end() && data.sequenceNumber <= it->second.sequenceNumber) {
+        // The one under way, or older than it.
+        return data.sequenceNumber == it->second.sequenceNumber ? &it->second : nullptr;
+    }
+    FragmentLimits limits;
+    limits.maxSampleSize = limits_.maxSampleSize;
+    if (!PartialSample::allowed(data, limits)) return nullptr;
+    if (it != partial_.end()) {
+        partial_.erase(it);  // a newer sample replaces it
+    } else if (partial_.size() >= limits_.maxSources) {
+        return nullptr;
+    }
+    Entry entry{data.sequenceNumber, nowNs, PartialSample(data)};
+    return &partial_.emplace(context.source, std::move(entry)).first->second;
+}
+
+std::optional<WholeSample> SourceAssembly::add(const mig::ReceiveContext &context, const mig::DataFragIn &data,
+                                               int64_t nowNs) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    statistics_.received += data.fragmentCount;
+    Entry *entry = entryFor(context, data, nowNs);
+    uint32_t repeated = 0;
+    if (entry == nullptr || !entry->sample.add(context, data, &repeated)) {
+        statistics_.dropped += data.fragmentCount;
+        return std::nullopt;
+    }
+    statistics_.dropped += repeated;
+    if (!entry->sample.complete()) return std::nullopt;
+    WholeSample whole{entry->sample.context(context), entry->sample.whole(data), entry->sample.takeOctets()};
+    whole.data.payload = whole.octets.data();
+    partial_.erase(context.source);
+    ++statistics_.reassembled;
+    return whole;
+}
+
+void SourceAssembly::expire(int64_t nowNs) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::erase_if(partial_, [&](const auto &p) { return nowNs - p.second.startedNs > limits_.lifeNs; });
+}
+
+size_t SourceAssembly::partialCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return partial_.size();
+}
+
+FragmentStatistics SourceAssembly::statistics() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return statistics_;
+}
+
 }  // namespace zuv::rtps

@@ -6,6 +6,9 @@
 #define QOLVCORE_RTPS_FRAGMENT_ASSEMBLY_H
 
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "mig/message_parser.h"
@@ -64,6 +67,48 @@ private:
     uint8_t keyHash_[16] = {};
     bool hasTimestamp_ = false;
     ZUVNtpTime timestamp_{};
+};
+
+// A sample put back together, its octets with it (data.payload points
+// into them).
+struct WholeSample {
+    mig::ReceiveContext context;
+    mig::DataIn data;
+    std::vector<uint8_t> octets;
+};
+
+// Samples of a writer no reader is matched with (participant
+// announcements, sent to anybody): one partial sample per source
+// participant, the newest; few of them, each small, and none kept long.
+class SourceAssembly {
+public:
+    struct Limits {
+        size_t maxSources = 32;
+        uint32_t maxSampleSize = 128u << 10;
+        int64_t lifeNs = 10'000'000'000;  // a partial sample not completed by then is dropped
+    };
+    explicit SourceAssembly(const Limits &limits) : limits_(limits) {}
+
+    // The sample, once this submessage completed it.
+    std::optional<WholeSample> add(const mig::ReceiveContext &context, const mig::DataFragIn &data, int64_t nowNs);
+    // Drops the partial samples older than their life.
+    void expire(int64_t nowNs);
+    size_t partialCount() const;
+    FragmentStatistics statistics() const;
+
+private:
+    struct Entry {
+        int64_t sequenceNumber = 0;
+        int64_t startedNs = 0;
+        PartialSample sample;
+    };
+    // Where the submessage's fragments go (null: they are dropped).
+    Entry *entryFor(const mig::ReceiveContext &context, const mig::DataFragIn &data, int64_t nowNs);  // under mutex_
+
+    const Limits limits_;
+    mutable std::mutex mutex_;
+    std::map<mig::GuidPrefix, Entry> partial_;
+    FragmentStatistics statistics_;
 };
 
 }  // namespace zuv::rtps

@@ -178,8 +178,7 @@ WireReader *Session::readerOf(uint32_t entityId) const {
 void Session::onData(const mig::ReceiveContext &context, const mig::DataIn &data) {
     if (!forUs(context)) return;
     if (data.writerId == mig::kEntitySpdpWriter) {
-        std::shared_lock<std::shared_mutex> lock(discoveryLock_);
-        if (discovery_ != nullptr) discovery_->onParticipantData(context, data);
+        toDiscovery(context, data);
         return;
     }
     const PRESGuid writer = mig::guidOf(context.source, data.writerId);
@@ -189,6 +188,11 @@ void Session::onData(const mig::ReceiveContext &context, const mig::DataIn &data
     for (WireReader *r : it->second) {
         if (data.readerId == mig::kEntityUnknown || data.readerId == r->entityId()) r->onData(context, data);
     }
+}
+
+void Session::toDiscovery(const mig::ReceiveContext &context, const mig::DataIn &data) {
+    std::shared_lock<std::shared_mutex> lock(discoveryLock_);
+    if (discovery_ != nullptr) discovery_->onParticipantData(context, data);
 }
 
 void Session::onHeartbeat(const mig::ReceiveContext &context, const mig::HeartbeatIn &heartbeat) {
@@ -228,6 +232,13 @@ void Session::toReaders(const mig::ReceiveContext &context, uint32_t writerId, u
 }
 
 void Session::onDataFrag(const mig::ReceiveContext &context, const mig::DataFragIn &data) {
+    if (data.writerId == mig::kEntitySpdpWriter) {
+        // An announcement larger than a datagram: whole, it goes on as one.
+        if (!forUs(context)) return;
+        const std::optional<WholeSample> whole = announcements_.add(context, data, steadyNanoseconds());
+        if (whole.has_value()) toDiscovery(whole->context, whole->data);
+        return;
+    }
     toReaders(context, data.writerId, data.readerId, [&](WireReader &r) { r.onDataFrag(context, data); });
 }
 
@@ -263,6 +274,7 @@ void Session::timerLoop() {
     for (;;) {
         const int64_t now = steadyNanoseconds();
         int64_t next = now + 1'000'000'000;
+        announcements_.expire(now);
         {
             std::shared_lock<std::shared_mutex> lock(discoveryLock_);
             if (discovery_ != nullptr) next = std::min(next, discovery_->onTick(now));

@@ -22,6 +22,7 @@
 #include "mig/message_parser.h"
 #include "netio/udp_socket.h"
 #include "qolvcore/base_types.h"
+#include "rtps/fragment_assembly.h"
 
 struct ZUVNetioConfigurator;
 struct ZUVOsapiThread;
@@ -89,6 +90,9 @@ public:
     void wake();
 
     mig::ParseStatistics &statistics() { return statistics_; }
+    // Participant announcements that came in fragments.
+    FragmentStatistics announcementFragments() const { return announcements_.statistics(); }
+    size_t partialAnnouncements() const { return announcements_.partialCount(); }
     // Feeds a datagram as if it was received (tests, and the receive threads).
     void receive(const uint8_t *datagram, size_t length);
 
@@ -97,6 +101,7 @@ private:
     static void onDatagram(void *self, const PRESLocator &source, const uint8_t *buffer, uint32_t length);
     static void *runTimers(void *self);
     void timerLoop();
+    void toDiscovery(const mig::ReceiveContext &context, const mig::DataIn &data);
     bool forUs(const mig::ReceiveContext &context) const;
     WireReader *readerOf(uint32_t entityId) const;  // under the routing lock
 
@@ -115,6 +120,7 @@ private:
     mig::GuidPrefix prefix_{};
     size_t messageSizeMax_ = 65507;
     mig::ParseStatistics statistics_;
+    SourceAssembly announcements_{SourceAssembly::Limits{}};
 
     // Discovery is called without the routing lock: what it learns may
     // change the routes.

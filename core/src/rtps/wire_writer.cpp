@@ -51,6 +51,37 @@ mig::DataOut dataOf(const OutgoingSample &s, uint32_t readerId, uint32_t writerI
 
 }  // namespace
 
+void sendUnkept(Session &session, const PRESLocator &to, const mig::DataOut &data, const ZUVNtpTime *time) {
+    mig::MessageBuilder m = session.newMessage();
+    if (time != nullptr) m.infoTs(*time);
+    if (size_t(data.payloadSize) + kDataOverhead <= m.maxSize() && m.data(data)) {
+        session.send(to, m);
+        return;
+    }
+    mig::DataFragOut d;
+    d.readerId = data.readerId;
+    d.writerId = data.writerId;
+    d.sequenceNumber = data.sequenceNumber;
+    d.payload = data.payload;
+    d.payloadSize = data.payloadSize;
+    d.fragmentSize = fragmentSizeFor(0, session.messageSizeMax());
+    d.keyOnly = data.keyOnly;
+    d.hasKeyHash = data.hasKeyHash;
+    std::memcpy(d.keyHash, data.keyHash, 16);
+    d.statusInfo = data.statusInfo;
+    const uint32_t total = mig::fragmentCountOf(data.payloadSize, d.fragmentSize);
+    for (uint32_t k = 1; k <= total; k += d.fragmentCount) {
+        m.clear();
+        if (k == 1 && time != nullptr) m.infoTs(*time);
+        const size_t room = m.room() > kFragmentOverhead ? m.room() - kFragmentOverhead + 64 : 0;
+        d.fragmentStart = k;
+        d.fragmentCount = std::clamp<uint32_t>(uint32_t(room / d.fragmentSize), 1, total - k + 1);
+        while (!m.dataFrag(d) && d.fragmentCount > 1) d.fragmentCount /= 2;
+        if (m.empty()) return;
+        session.send(to, m);
+    }
+}
+
 WireWriter::WireWriter(std::shared_ptr<Session> session, uint32_t entityId, const WireWriterSettings &settings,
                        const AckListener &listener)
     : session_(std::move(session)),
@@ -64,6 +95,7 @@ WireWriter::WireWriter(std::shared_ptr<Session> session, uint32_t entityId, cons
 
 WireWriter::~WireWriter() {
     session_->removeWriter(this);
+    flushLocked();
     for (auto &[sn, sample] : kept_) {
         if (sample.holder.release != nullptr) sample.holder.release(sample.holder.object);
     }
@@ -237,9 +269,24 @@ bool WireWriter::reserve(std::chrono::steady_clock::time_point deadline) {
 
 // ---- Fragments ------------------------------------------------------------------------------------
 
-bool WireWriter::fitsOneDatagram(const OutgoingSample &s) const {
-    if (settings_.fragmentSize > 0 && s.size > settings_.fragmentSize) return false;
-    return size_t(s.size) + kDataOverhead <= session_->messageSizeMax() && s.size + kDataOverhead <= 0xffff;
+uint32_t WireWriter::largestWhole() const {
+    const size_t datagram = std::min<size_t>(session_->messageSizeMax(), 0xffff);
+    uint32_t largest = datagram > kDataOverhead ? uint32_t(datagram - kDataOverhead) : 0;
+    if (settings_.fragmentSize > 0) largest = std::min(largest, settings_.fragmentSize);
+    return largest;
+}
+
+uint32_t WireWriter::piecesOf(uint32_t size, uint32_t *octets) const {
+    if (fitsOneDatagram(size)) {
+        *octets = 0;
+        return 1;
+    }
+    *octets = fragmentSize_;
+    return mig::fragmentCountOf(size, fragmentSize_);
+}
+
+uint32_t WireWriter::sentFragmentsOf(const OutgoingSample &s) const {
+    return s.sequenceNumber == pacedSequenceNumber_ ? pacedSent_ : fragmentsOf(s);
 }
 
 uint32_t WireWriter::fragmentsOf(const OutgoingSample &s) const { return mig::fragmentCountOf(s.size, fragmentSize_); }
@@ -274,13 +321,24 @@ void WireWriter::sendFragments(const FragmentRun &run, const PRESLocator &to) {
         while (!m.dataFrag(d) && d.fragmentCount > 1) d.fragmentCount /= 2;
         if (m.empty() || d.fragmentCount == 0) return;
         k += d.fragmentCount;
-        if (k >= end && run.announce)
-            m.heartbeatFrag(readerId, entityId_, s.sequenceNumber, total, ++heartbeatFragCount_);
+        if (k >= end && run.announce) {
+            const uint32_t upTo = run.announceUpTo > 0 ? run.announceUpTo : total;
+            m.heartbeatFrag(readerId, entityId_, s.sequenceNumber, upTo, ++heartbeatFragCount_);
+        }
         session_->send(to, m);
     }
 }
 
 void WireWriter::resendFragmented(Reader &r, const OutgoingSample &sample) {
+    const uint32_t sent = sentFragmentsOf(sample);
+    if (sent < fragmentsOf(sample)) {
+        // Under way: the reader is told what went and asks for what it lacks.
+        mig::MessageBuilder m = session_->newMessage();
+        m.infoDst(mig::prefixOf(r.endpoint.guid));
+        m.heartbeatFrag(r.endpoint.guid.objectId, entityId_, sample.sequenceNumber, sent, ++heartbeatFragCount_);
+        session_->send(r.locator, m);
+        return;
+    }
     sendFragments(FragmentRun{&sample, &r, 1, fragmentWindow(), true}, r.locator);
 }
 
@@ -301,7 +359,7 @@ void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn
         return;
     }
     const OutgoingSample &s = kept->second;
-    const uint32_t total = fragmentsOf(s);
+    const uint32_t total = sentFragmentsOf(s);  // of a sample under way, those sent
     uint32_t budget = fragmentWindow();
     for (uint32_t i = 0; i < nack.missing.numBits && budget > 0;) {
         if (!nack.missing.test(i)) {
@@ -312,6 +370,7 @@ void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn
         while (i + n < nack.missing.numBits && nack.missing.test(i + n) && n < budget) ++n;
         const uint32_t first = nack.missing.base + i;
         if (first > total) break;
+        n = std::min(n, total - first + 1);
         sendFragments(FragmentRun{&s, r, first, n, false}, r->locator);
         budget -= n;
         i += n;
@@ -323,17 +382,111 @@ void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn
     session_->send(r->locator, m);
 }
 
-void WireWriter::publish(const OutgoingSample &sample) {
+void WireWriter::sendFragmentsToAll(const OutgoingSample &sample, uint32_t first, uint32_t count) {
+    std::vector<PRESLocator> &sent = sentTo_;
+    sent.clear();
+    bool reliable = false;
+    for (const auto &r : readers_) {
+        // A reader that matched after the sample began is not owed it.
+        if (!r->reachable || r->start > sample.sequenceNumber) continue;
+        reliable = reliable || r->endpoint.reliable;
+        if (std::none_of(sent.begin(), sent.end(), [&](const PRESLocator &l) { return sameLocator(l, r->locator); })) {
+            sent.push_back(r->locator);
+        }
+    }
+    for (const PRESLocator &l : sent) {
+        sendFragments(FragmentRun{&sample, nullptr, first, count, reliable, first + count - 1}, l);
+    }
+}
+
+void WireWriter::publishMore(const OutgoingSample &sample, uint32_t first, uint32_t count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (sample.sequenceNumber != pacedSequenceNumber_ || first != pacedSent_ + 1) return;
+    flushLocked();
+    const uint32_t total = fragmentsOf(sample);
+    count = std::min(count, total - pacedSent_);
+    pacedSent_ += count;
+    if (pacedSent_ >= total) pacedSequenceNumber_ = 0;  // all went: repairs as for any sample
+    sendFragmentsToAll(sample, first, count);
+}
+
+void WireWriter::publish(const OutgoingSample &sample, uint32_t count) {
     bool wake = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        flushLocked();
+        publishLocked(sample, count, false, &wake);
+    }
+    if (wake) session_->wake();
+}
+
+void WireWriter::publishHeld(const OutgoingSample &sample) {
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        publishLocked(sample, UINT32_MAX, true, &wake);
+        if (heldSinceNs_ == 0) {
+            heldSinceNs_ = steadyNanoseconds();
+            wake = wake || settings_.holdDelayNs != INT64_MAX;  // the timer flushes it
+        }
+        ++heldCount_;
+        heldBytes_ += sample.size;
+        if ((settings_.holdMaxSamples > 0 && heldCount_ >= size_t(settings_.holdMaxSamples)) ||
+            (settings_.holdMaxBytes > 0 && heldBytes_ >= settings_.holdMaxBytes)) {
+            flushLocked();
+        }
+    }
+    if (wake) session_->wake();
+}
+
+void WireWriter::flush() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    flushLocked();
+}
+
+void WireWriter::flushLocked() {
+    for (Held &h : held_) {
+        if (!h.message.empty()) session_->send(h.locator, h.message);
+        h.message.clear();
+    }
+    for (const SampleHolder &holder : heldSamples_) {
+        if (holder.release != nullptr) holder.release(holder.object);
+    }
+    heldSamples_.clear();
+    heldCount_ = 0;
+    heldBytes_ = 0;
+    heldSinceNs_ = 0;
+}
+
+mig::MessageBuilder &WireWriter::heldMessageFor(const PRESLocator &locator) {
+    for (Held &h : held_) {
+        if (sameLocator(h.locator, locator)) return h.message;
+    }
+    held_.push_back(Held{locator, session_->newMessage()});
+    return held_.back().message;
+}
+
+void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, bool hold, bool *wake) {
+    {
         lastSequenceNumber_ = std::max(lastSequenceNumber_, sample.sequenceNumber);
+        // A sample left under way (its sending stopped) is repaired whole.
+        pacedSequenceNumber_ = 0;
+        if (!fitsOneDatagram(sample) && count < fragmentsOf(sample)) {
+            pacedSequenceNumber_ = sample.sequenceNumber;
+            pacedSent_ = std::max<uint32_t>(count, 1);
+        }
         const bool reliableReaders =
             std::any_of(readers_.begin(), readers_.end(), [](const auto &r) { return r->endpoint.reliable; });
         if (settings_.reliable && (settings_.durable || reliableReaders)) keep(sample);
         if (readers_.empty()) return;
+        if (!fitsOneDatagram(sample)) hold = false;  // fragments go at once
+        if (hold && sample.holder.retain != nullptr) {
+            sample.holder.retain(sample.holder.object);
+            heldSamples_.push_back(sample.holder);
+        }
 
-        // One datagram per locator; a heartbeat rides along now and then.
+        // One datagram per locator (or one held message); a heartbeat
+        // rides along now and then.
         const int64_t every =
             settings_.capacity > 0
                 ? std::max<int64_t>(1, settings_.capacity / std::max(1, settings_.heartbeatsPerMaxSamples))
@@ -348,13 +501,14 @@ void WireWriter::publish(const OutgoingSample &sample) {
             if (r->endpoint.reliable && r->acknowledged == sample.sequenceNumber) {
                 // It had everything: heartbeats for it start again.
                 r->nextHeartbeatNs = now + settings_.heartbeatPeriodNs;
-                wake = true;
+                *wake = true;
             }
             if (std::any_of(sent.begin(), sent.end(),
                             [&](const PRESLocator &l) { return sameLocator(l, r->locator); })) {
                 continue;
             }
             sent.push_back(r->locator);
+            if (sample.sequenceNumber == pacedSequenceNumber_) continue;  // in spans, below
             if (!fitsOneDatagram(sample)) {
                 const bool windowed = r->endpoint.reliable;
                 sendFragments(
@@ -362,25 +516,40 @@ void WireWriter::publish(const OutgoingSample &sample) {
                     r->locator);
                 continue;
             }
-            mig::MessageBuilder &m = scratch_;
-            m.clear();
-            if (sample.sourceTimestamp.sec >= 0) m.infoTs(sample.sourceTimestamp);
-            if (!m.data(dataOf(sample, mig::kEntityUnknown, entityId_))) continue;
+            mig::MessageBuilder &m = hold ? heldMessageFor(r->locator) : scratch_;
+            if (!hold) m.clear();
+            const mig::DataOut d = dataOf(sample, mig::kEntityUnknown, entityId_);
+            // A held message without room goes now; the sample starts the next one.
+            if (hold && !m.empty() && m.room() < size_t(sample.size) + kDataOverhead) {
+                session_->send(r->locator, m);
+                m.clear();
+            }
+            bool added = (sample.sourceTimestamp.sec < 0 || m.infoTs(sample.sourceTimestamp)) && m.data(d);
+            if (!added && hold && !m.empty()) {
+                session_->send(r->locator, m);  // out of gather buffers
+                m.clear();
+                added = (sample.sourceTimestamp.sec < 0 || m.infoTs(sample.sourceTimestamp)) && m.data(d);
+            }
+            if (!added) {
+                m.clear();
+                continue;
+            }
             if (piggyback) {
                 const int64_t first = kept_.empty() ? lastSequenceNumber_ + 1 : kept_.begin()->first;
                 m.heartbeat(mig::kEntityUnknown, entityId_, first, lastSequenceNumber_, ++heartbeatCount_, false,
                             false);
             }
-            session_->send(r->locator, m);
+            if (!hold) session_->send(r->locator, m);
         }
+        if (sample.sequenceNumber == pacedSequenceNumber_) sendFragmentsToAll(sample, 1, pacedSent_);
     }
-    if (wake) session_->wake();
 }
 
 // ---- Heartbeats, acknowledgments, resends ------------------------------------------------------
 
 bool WireWriter::sendHeartbeat(Reader &r, bool final) {
     if (!r.reachable) return false;
+    flushLocked();  // what it announces goes before it
     mig::MessageBuilder m = session_->newMessage();
     m.infoDst(mig::prefixOf(r.endpoint.guid));
     m.heartbeat(r.endpoint.guid.objectId, entityId_, firstAvailable(r), lastSequenceNumber_, ++heartbeatCount_, final,
@@ -389,6 +558,7 @@ bool WireWriter::sendHeartbeat(Reader &r, bool final) {
 }
 
 void WireWriter::resend(Reader &r, const mig::SequenceNumberSet &requested) {
+    flushLocked();
     mig::MessageBuilder m = session_->newMessage();
     const mig::GuidPrefix to = mig::prefixOf(r.endpoint.guid);
     m.infoDst(to);
@@ -477,6 +647,13 @@ void WireWriter::onAckNack(const mig::GuidPrefix &source, const mig::AckNackIn &
 int64_t WireWriter::onTick(int64_t nowNs) {
     std::lock_guard<std::mutex> lock(mutex_);
     int64_t next = INT64_MAX;
+    if (heldSinceNs_ != 0 && settings_.holdDelayNs != INT64_MAX) {
+        if (nowNs - heldSinceNs_ >= settings_.holdDelayNs) {
+            flushLocked();
+        } else {
+            next = heldSinceNs_ + settings_.holdDelayNs;
+        }
+    }
     for (const auto &r : readers_) {
         if (!r->endpoint.reliable || !r->reachable) continue;
         // Until it acknowledged everything (and at least once).

@@ -38,6 +38,11 @@ struct WireWriterSettings {
     // Octets per fragment of a sample larger than a datagram (a multiple
     // of 4); 0: as much as one datagram carries.
     uint32_t fragmentSize = 0;
+    // Held samples (publishHeld) go once they are this many or hold this
+    // many payload octets (-1: no limit), or this long after the first.
+    int32_t holdMaxSamples = -1;
+    int64_t holdMaxBytes = -1;
+    int64_t holdDelayNs = INT64_MAX;
 };
 
 // Told, outside the writer's lock, when every reliable reader has
@@ -46,6 +51,11 @@ struct AckListener {
     void (*acknowledged)(void *context, int64_t upTo) = nullptr;
     void *context = nullptr;
 };
+
+// Sends a sample no writer keeps (a participant announcement) to one
+// locator, after an INFO_TS when time is given: one DATA when it fits a
+// datagram, otherwise every fragment, as many per datagram as fit.
+void sendUnkept(Session &session, const PRESLocator &to, const mig::DataOut &data, const ZUVNtpTime *time);
 
 class WireWriter {
 public:
@@ -68,7 +78,23 @@ public:
     // out), asking the readers for acknowledgments at once.
     bool reserve(std::chrono::steady_clock::time_point deadline);
     // Sends a new sample to every reader and keeps it as the settings say.
-    void publish(const OutgoingSample &sample);
+    // Of a sample larger than a datagram only the first count fragments
+    // go now when count is smaller than their number (paced sending): the
+    // others follow through publishMore, in order, and until they all went
+    // a reader that misses some is told only of those sent.
+    void publish(const OutgoingSample &sample, uint32_t count = UINT32_MAX);
+    // The same, but a sample that goes whole waits in a message per
+    // destination, with the samples held after it, until flush (or until
+    // its message is full, or anything else is sent): several samples then
+    // share one datagram.  The sample's holder keeps it until it went.
+    void publishHeld(const OutgoingSample &sample);
+    void flush();
+    void publishMore(const OutgoingSample &sample, uint32_t first, uint32_t count);
+    // The fragments a sample of this size goes in, each of at most
+    // *octets (1 and 0: it goes whole).  Takes no lock.
+    uint32_t piecesOf(uint32_t size, uint32_t *octets) const;
+    // The largest sample that goes whole in one datagram.
+    uint32_t largestWhole() const;
     // Every sample up to this one is acknowledged by every reliable reader
     // (INT64_MAX while there is none).
     int64_t acknowledgedUpTo() const;
@@ -110,15 +136,29 @@ private:
         uint32_t first = 1;
         uint32_t count = 0;
         bool announce = false;
+        uint32_t announceUpTo = 0;  // the last fragment announced (0: all)
     };
     void sendFragments(const FragmentRun &run, const PRESLocator &to);
     uint32_t fragmentsOf(const OutgoingSample &sample) const;
     uint32_t fragmentWindow() const;  // fragments sent at once to a reliable reader
     // Whether the sample goes as one DATA in a datagram.
-    bool fitsOneDatagram(const OutgoingSample &sample) const;
-    void resendFragmented(Reader &r, const OutgoingSample &sample);   // under mutex_
-    void resend(Reader &r, const mig::SequenceNumberSet &requested);  // under mutex_
-    void tellAcknowledged(int64_t before);                            // outside mutex_
+    bool fitsOneDatagram(const OutgoingSample &sample) const { return fitsOneDatagram(sample.size); }
+    bool fitsOneDatagram(uint32_t size) const { return size <= largestWhole(); }
+    // The fragments of the sample sent so far (all but for the one under way).
+    uint32_t sentFragmentsOf(const OutgoingSample &sample) const;                           // under mutex_
+    void sendFragmentsToAll(const OutgoingSample &sample, uint32_t first, uint32_t count);  // under mutex_
+    void resendFragmented(Reader &r, const OutgoingSample &sample);                         // under mutex_
+    void resend(Reader &r, const mig::SequenceNumberSet &requested);                        // under mutex_
+    void tellAcknowledged(int64_t before);                                                  // outside mutex_
+    // A message of held samples for one destination.
+    struct Held {
+        PRESLocator locator{};
+        mig::MessageBuilder message;
+    };
+    void publishLocked(const OutgoingSample &sample, uint32_t count, bool hold, bool *wake);  // under mutex_
+    // The message a held sample to the locator goes in (room for size octets).
+    mig::MessageBuilder &heldMessageFor(const PRESLocator &locator);  // under mutex_
+    void flushLocked();                                               // under mutex_
 
     std::shared_ptr<Session> session_;
     const uint32_t entityId_;
@@ -135,9 +175,17 @@ private:
     int32_t heartbeatCount_ = 0;
     int32_t heartbeatFragCount_ = 0;
     int64_t sinceHeartbeat_ = 0;  // samples sent since the last piggybacked heartbeat
+    // The sample whose fragments go out in spans, and how many went.
+    int64_t pacedSequenceNumber_ = 0;
+    uint32_t pacedSent_ = 0;
     // Reused by publish (under mutex_): no allocation per sample.
     mig::MessageBuilder scratch_;
     std::vector<PRESLocator> sentTo_;
+    std::vector<Held> held_;
+    std::vector<SampleHolder> heldSamples_;  // retained until their messages went
+    size_t heldCount_ = 0;
+    int64_t heldBytes_ = 0;
+    int64_t heldSinceNs_ = 0;  // when the first held sample came (0: none held)
 };
 
 }  // namespace zuv::rtps

@@ -3,6 +3,7 @@
 // payloads that are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "disc/discovery_data.h"
@@ -57,6 +58,32 @@ TEST(DiscoveryData, ParticipantAnnouncementIsWrittenByteForByte) {
     ASSERT_EQ(back.metatrafficUnicast.size(), 1u);
     EXPECT_EQ(back.metatrafficUnicast[0].port, 7412u);
     EXPECT_TRUE(back.domainTag.empty());
+}
+
+TEST(DiscoveryData, ParticipantUserDataIsAnOctetSequenceParameter) {
+    ParticipantAnnouncement p;
+    p.guid = kParticipant;
+    p.userData = {1, 2, 3, 4, 5};
+    const std::vector<uint8_t> out = encodeParticipant(p);
+    // 0x002c, 12 octets: the length 5, the octets, three pads.
+    const std::vector<uint8_t> parameter =
+        bytes({0x2c, 0x00, 0x0c, 0x00, 0x05, 0x00, 0x00, 0x00, 1, 2, 3, 4, 5, 0, 0, 0});
+    EXPECT_NE(std::search(out.begin(), out.end(), parameter.begin(), parameter.end()), out.end());
+    ParticipantAnnouncement back;
+    ASSERT_TRUE(decodeParticipant(out.data(), out.size(), &back));
+    EXPECT_EQ(back.userData, p.userData);
+
+    // More than a parameter holds is not announced rather than cut.
+    p.userData.assign(kMaxUserData + 1, 7);
+    const std::vector<uint8_t> tooLarge = encodeParticipant(p);
+    ASSERT_TRUE(decodeParticipant(tooLarge.data(), tooLarge.size(), &back));
+    EXPECT_TRUE(back.userData.empty());
+
+    // A length beyond the parameter is refused.
+    std::vector<uint8_t> lying = out;
+    auto at = std::search(lying.begin(), lying.end(), parameter.begin(), parameter.end());
+    at[4] = 0x40;
+    EXPECT_FALSE(decodeParticipant(lying.data(), lying.size(), &back));
 }
 
 TEST(DiscoveryData, EndpointAnnouncementsCarryWhatMatchingReads) {

@@ -2,6 +2,7 @@
 // the queues it paces and its ticks on the event thread.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -284,6 +285,69 @@ TEST(FlowControllerBucket, BytesPerTokenPriceSamplesBySize) {
     period(part, c);
     EXPECT_EQ(sink.taken(), (std::vector<int32_t>{1, 2, 3, 4}));
     detachQueue(q);
+}
+
+// A target that sends samples of more than 1000 octets in pieces of 1000
+// (as the wire sends fragments), recording label, first piece and count.
+struct PieceSink {
+    std::mutex mutex;
+    std::vector<std::array<uint32_t, 3>> spans;
+    void record(const SerializedSample *s, uint32_t first, uint32_t count) {
+        std::lock_guard<std::mutex> lock(mutex);
+        spans.push_back({uint32_t(s->priority), first, count});
+    }
+    static uint32_t pieces(void *, const SerializedSample *s, uint32_t *octets) {
+        *octets = s->size > 1000 ? 1000 : 0;
+        return s->size > 1000 ? (s->size + 999) / 1000 : 1;
+    }
+    static int deliver(void *context, SerializedSample *s) {
+        static_cast<PieceSink *>(context)->record(s, 1, 1);
+        return ZUV_RESULT_OK;
+    }
+    static int deliverPieces(void *context, SerializedSample *s, uint32_t first, uint32_t count, uint32_t) {
+        static_cast<PieceSink *>(context)->record(s, first, count);
+        return ZUV_RESULT_OK;
+    }
+    std::vector<std::array<uint32_t, 3>> taken() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return spans;
+    }
+    FlowTarget target() { return FlowTarget{&deliver, this, &pieces, &deliverPieces}; }
+};
+
+TEST(FlowControllerBucket, ASampleInPiecesIsPaidAndSentPieceByPiece) {
+    using Spans = std::vector<std::array<uint32_t, 3>>;
+    struct Case {
+        const char *what;
+        int32_t tokensPerPeriod;
+        int32_t bytesPerToken;
+        std::vector<Spans> perPeriod;  // what each period sends
+    } cases[] = {
+        // Five pieces of a 4500-octet sample (label 1), then a small one (2).
+        {"a token a piece", 2, -1, {{{1, 1, 2}}, {{1, 3, 2}}, {{1, 5, 1}, {2, 1, 1}}}},
+        // 400 octets a token: a full piece costs 3 tokens, the last (500) 2.
+        {"tokens by the piece's octets", 10, 400, {{{1, 1, 3}}, {{1, 4, 2}, {2, 1, 1}}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Participant part(0x6045);
+        PRESFlowController *fc = part.create("fc", bucket(c.tokensPerPeriod, c.tokensPerPeriod, -1, c.bytesPerToken));
+        PieceSink sink;
+        Samples samples;
+        FlowQueue *q = attachQueue(fc, sink.target(), 0, kForever);
+        samples.put(q, 1, 4500);
+        samples.put(q, 2, 8);
+        Spans expected;
+        for (size_t i = 0; i < c.perPeriod.size(); ++i) {
+            EXPECT_EQ(queuedCount(q), 2u) << "a sample partly sent stays queued";
+            period(part, fc);
+            expected.insert(expected.end(), c.perPeriod[i].begin(), c.perPeriod[i].end());
+            EXPECT_EQ(sink.taken(), expected) << "period " << i + 1;
+        }
+        EXPECT_EQ(waitUntilSent(q, ZUVNtpTime{0, 0}), ZUV_RESULT_OK);
+        detachQueue(q);
+        EXPECT_EQ(part.destroy(fc), ZUV_RESULT_OK);
+    }
 }
 
 TEST(FlowControllerBucket, UnlimitedControllersSendAtOnce) {

@@ -42,7 +42,8 @@ PRESLocator loopback(uint32_t port) {
 // A participant's wire on loopback: a configurator with a UDPv4 plug-in
 // held to 127.0.0.1, one entry port and a session.
 struct Wire {
-    Wire(uint32_t port, uint32_t instance) : locator(loopback(port)) {
+    // messageSizeMax: the largest datagram (0: the transport's default).
+    Wire(uint32_t port, uint32_t instance, int32_t messageSizeMax = 0) : locator(loopback(port)) {
         netio = ZUVNetioConfigurator_newWithConcurrency(nullptr, nullptr, nullptr, nullptr, nullptr);
         QOLV_Transport_UDPv4_Property_t property = QOLV_TRANSPORT_UDPV4_PROPERTY_DEFAULT;
         static char lo[] = "127.0.0.1";
@@ -50,6 +51,7 @@ struct Wire {
         property.parent.allow_interfaces_list = allow;
         property.parent.allow_interfaces_list_length = 1;
         property.multicast_enabled = 0;
+        if (messageSizeMax > 0) property.parent.message_size_max = messageSizeMax;
         udp = ZUVNetioConfiguratorUtil_setupUDPv4Plugin(netio, nullptr, "builtin.udpv4", &property, nullptr);
         reserved = ZUVNetioConfigurator_reserveEntryPort(netio, &entry, "", &locator, nullptr) != 0;
         SessionConfig config;
@@ -239,11 +241,13 @@ TEST(WireProtocol, SamplesLargerThanADatagramArriveWholeOnceDespiteLoss) {
 struct FragmentFeed {
     static constexpr zuv::mig::GuidPrefix kSource{0xfe, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     Session &session;
+    uint32_t writerId = 0x102;
+    zuv::mig::GuidPrefix source = kSource;
     void fragments(int64_t sn, const std::vector<uint8_t> &payload, uint32_t fragmentSize, uint32_t start,
                    uint32_t count) {
-        zuv::mig::MessageBuilder m(kSource, 65507);
+        zuv::mig::MessageBuilder m(source, 65507);
         zuv::mig::DataFragOut d;
-        d.writerId = 0x102;
+        d.writerId = writerId;
         d.sequenceNumber = sn;
         d.payload = payload.data();
         d.payloadSize = uint32_t(payload.size());
@@ -254,9 +258,9 @@ struct FragmentFeed {
         deliver(m);
     }
     void whole(int64_t sn, const std::vector<uint8_t> &payload) {
-        zuv::mig::MessageBuilder m(kSource, 65507);
+        zuv::mig::MessageBuilder m(source, 65507);
         zuv::mig::DataOut d;
-        d.writerId = 0x102;
+        d.writerId = writerId;
         d.sequenceNumber = sn;
         d.payload = payload.data();
         d.payloadSize = uint32_t(payload.size());
@@ -310,6 +314,98 @@ TEST(WireProtocol, FragmentsTheReaderCannotUseAreDroppedAndCounted) {
     EXPECT_EQ(stats.reassembled, 2u);
     std::lock_guard<std::mutex> lock(got.mutex);
     EXPECT_EQ(got.sequenceNumbers, (std::vector<int64_t>{1, 2, 4}));
+}
+
+// What a session hands its discovery: the participant announcements.
+struct Announcements final : DiscoveryHooks {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::vector<uint8_t>> payloads;
+    void onParticipantData(const zuv::mig::ReceiveContext &, const zuv::mig::DataIn &data) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        payloads.emplace_back(data.payload, data.payload + data.payloadSize);
+        changed.notify_all();
+    }
+    void heardFrom(const zuv::mig::GuidPrefix &) override {}
+    int64_t onTick(int64_t nowNs) override { return nowNs + 1'000'000'000; }
+    bool waitFor(size_t n) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return payloads.size() >= n; });
+    }
+};
+
+TEST(WireProtocol, AnAnnouncementLargerThanADatagramCrossesInFragments) {
+    // Datagrams of at most 1 KiB: the 5000-octet announcement takes several.
+    Wire a(basePort() + 22, 41, 1024);
+    Wire b(basePort() + 23, 42);
+    ASSERT_TRUE(a.session && b.session);
+    Announcements heard;
+    b.session->setDiscovery(&heard);
+    const std::vector<uint8_t> small = largePayload(200, 4);
+    const std::vector<uint8_t> large = largePayload(5004, 5);  // its last fragment is short
+    int64_t sn = 0;
+    for (const std::vector<uint8_t> *payload : {&small, &large}) {
+        zuv::mig::DataOut d;
+        d.writerId = zuv::mig::kEntitySpdpWriter;
+        d.sequenceNumber = ++sn;
+        d.payload = payload->data();
+        d.payloadSize = uint32_t(payload->size());
+        d.hasKeyHash = true;
+        const ZUVNtpTime now{1000, 0};
+        sendUnkept(*a.session, b.locator, d, &now);
+    }
+    ASSERT_TRUE(heard.waitFor(2));
+    b.session->setDiscovery(nullptr);
+    EXPECT_EQ(heard.payloads[0], small);
+    EXPECT_EQ(heard.payloads[1], large);
+    EXPECT_GE(b.session->announcementFragments().received, 5u);
+    EXPECT_EQ(b.session->announcementFragments().reassembled, 1u);
+    EXPECT_EQ(b.session->partialAnnouncements(), 0u);
+}
+
+TEST(WireProtocol, AnnouncementFragmentsThatCannotMakeAnAnnouncementAreDroppedAndCounted) {
+    Wire b(basePort() + 24, 43);
+    ASSERT_TRUE(b.session);
+    Announcements heard;
+    b.session->setDiscovery(&heard);
+    FragmentFeed feed{*b.session, zuv::mig::kEntitySpdpWriter};
+    const std::vector<uint8_t> payload = largePayload(40, 6);  // 3 fragments of 16
+    struct Step {
+        const char *what;
+        int64_t sn;
+        uint32_t fragmentSize;
+        uint32_t start;
+        uint32_t count;
+        uint64_t droppedAfter;
+    } steps[] = {
+        {"a first fragment starts the announcement", 3, 16, 1, 1, 0},
+        {"a repeated fragment", 3, 16, 1, 1, 1},
+        {"a fragment size that contradicts the first", 3, 8, 3, 1, 2},
+        {"an older announcement than the one under way", 2, 16, 2, 1, 3},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        feed.fragments(s.sn, payload, s.fragmentSize, s.start, s.count);
+        EXPECT_EQ(b.session->announcementFragments().dropped, s.droppedAfter);
+    }
+    // Larger than any announcement may be: refused at its first fragment.
+    feed.fragments(9, largePayload(200u << 10, 7), 1024, 1, 1);
+    EXPECT_EQ(b.session->announcementFragments().dropped, 4u);
+    EXPECT_EQ(b.session->partialAnnouncements(), 1u) << "the one under way stays";
+    // A newer announcement of the same participant replaces it, and completes.
+    feed.fragments(10, payload, 16, 3, 1);
+    feed.fragments(10, payload, 16, 1, 2);
+    ASSERT_EQ(heard.payloads.size(), 1u);
+    EXPECT_EQ(heard.payloads[0], payload);
+    EXPECT_EQ(b.session->partialAnnouncements(), 0u);
+    // Partial announcements of many participants are bounded.
+    for (uint8_t i = 0; i < 40; ++i) {
+        feed.source[11] = i;
+        feed.fragments(1, payload, 16, 1, 1);
+    }
+    EXPECT_EQ(b.session->partialAnnouncements(), 32u);
+    EXPECT_EQ(b.session->announcementFragments().dropped, 4u + 8u);
+    b.session->setDiscovery(nullptr);
 }
 
 TEST(WireProtocol, AReaderThatLearnsOfTheWriterLateGetsWhatWasKeptThroughResends) {
@@ -385,6 +481,75 @@ TEST(WireProtocol, BestEffortNeverDeliversTwiceOrOutOfOrder) {
     EXPECT_LT(got.sequenceNumbers.size(), n) << "with loss, some never arrive";
     for (size_t i = 1; i < got.sequenceNumbers.size(); ++i) {
         ASSERT_GT(got.sequenceNumbers[i], got.sequenceNumbers[i - 1]);
+    }
+}
+
+TEST(WireProtocol, HeldSamplesShareDatagramsUntilFlushed) {
+    // Datagrams of at most 1 KiB: 40 samples of 8 octets (with their
+    // source times) need a few; sent one by one they need 40.
+    Wire a(basePort() + 25, 44, 1024);
+    Wire b(basePort() + 26, 45);
+    ASSERT_TRUE(a.session && b.session);
+    Received got;
+    WireReader reader(b.session, 0x107, false, SampleSink{&Received::deliver, &got});
+    const size_t n = 40;
+    Samples samples(n);
+    WireWriterSettings s;
+    s.reliable = false;
+    WireWriter writer(a.session, 0x102, s);
+    reader.addWriter(a.remote(0x102, false));
+    writer.addReader(b.remote(0x107, false));
+    const uint64_t before = b.session->statistics().messages.load();
+    for (size_t i = 0; i < n; ++i) writer.publishHeld(samples.at(i));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const size_t beforeFlush = [&] {
+        std::lock_guard<std::mutex> lock(got.mutex);
+        return got.sequenceNumbers.size();
+    }();
+    EXPECT_LT(beforeFlush, n) << "the last ones wait for the flush";
+    writer.flush();
+    ASSERT_TRUE(got.waitFor(n, std::chrono::seconds(5)));
+    const uint64_t datagrams = b.session->statistics().messages.load() - before;
+    EXPECT_GE(datagrams, 2u);
+    EXPECT_LE(datagrams, 4u);
+    std::lock_guard<std::mutex> lock(got.mutex);
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(got.sequenceNumbers[i], int64_t(i + 1));
+    EXPECT_EQ(got.values.back(), uint32_t(n)) << "each sample's own payload";
+}
+
+TEST(WireProtocol, HeldSamplesGoAtTheirBatchLimitsWithoutAFlush) {
+    struct Case {
+        const char *what;
+        int32_t maxSamples;
+        int64_t delayNs;
+        uint64_t fewest;
+        uint64_t most;  // a datagram gathers at most 64 buffers: 40 samples may take two
+    } cases[] = {
+        {"ten samples a batch", 10, INT64_MAX, 4, 4},
+        {"the delay after the first", -1, 20'000'000, 1, 2},
+    };
+    uint32_t port = basePort() + 27;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Wire a(port++, 46);
+        Wire b(port++, 47);
+        ASSERT_TRUE(a.session && b.session);
+        Received got;
+        WireReader reader(b.session, 0x107, false, SampleSink{&Received::deliver, &got});
+        Samples samples(40);
+        WireWriterSettings s;
+        s.reliable = false;
+        s.holdMaxSamples = c.maxSamples;
+        s.holdDelayNs = c.delayNs;
+        WireWriter writer(a.session, 0x102, s);
+        reader.addWriter(a.remote(0x102, false));
+        writer.addReader(b.remote(0x107, false));
+        const uint64_t before = b.session->statistics().messages.load();
+        for (size_t i = 0; i < 40; ++i) writer.publishHeld(samples.at(i));
+        ASSERT_TRUE(got.waitFor(40, std::chrono::seconds(5)));
+        const uint64_t datagrams = b.session->statistics().messages.load() - before;
+        EXPECT_GE(datagrams, c.fewest);
+        EXPECT_LE(datagrams, c.most);
     }
 }
 

@@ -174,6 +174,22 @@ TEST(WireProcesses, LargeSamplesCrossInFragmentsWholeAndOnceDespiteLoss) {
     }
 }
 
+TEST(WireProcesses, ParticipantAnnouncementsLargerThanADatagramCrossInFragments) {
+    // Each participant's user data makes its announcement about three
+    // times the largest datagram: neither learns of the other, so nothing
+    // matches, unless both send and put together announcement fragments.
+    const std::vector<std::string> large = {"--user-data", "4000", "--message-size-max", "1400", "--reliable",
+                                            "--keep-all",  "8"};
+    Peer sub(subscriber(58, large));
+    std::vector<std::string> pubArgs = large;
+    pubArgs.insert(pubArgs.end(), {"--count", "3"});
+    Peer pub(publisher(58, pubArgs));
+    ASSERT_TRUE(pub.waitFor("matched 1") && sub.waitFor("matched 1"));
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v" + std::to_string(i));
+    }
+}
+
 TEST(WireProcesses, ADurableWritersHistoryReachesAReaderThatStartsLater) {
     // KEEP_LAST 3 of 5 written before any reader exists.
     Peer pub(publisher(55, {"--reliable", "--durable", "--depth", "3", "--count", "5", "--wait-matched", "0"}));
@@ -189,17 +205,50 @@ TEST(WireProcesses, ADurableWritersHistoryReachesAReaderThatStartsLater) {
 }
 
 TEST(WireProcesses, AnAsynchronousWriterSendsAtItsFlowControllersPace) {
-    // One sample every 200 ms.  The first may be held back until the match
-    // completes, so only the last three intervals are sure to be paced:
-    // sent unpaced, the five would cross in a few milliseconds.
+    // One sample every 200 ms, counted from when the writer starts (once
+    // matched): the first may go at once, the fifth only after at least
+    // three more full periods.  The first may also reach the reader late
+    // (when the reader matched later), so its arrival says nothing.  Sent
+    // unpaced, the five would cross in a few milliseconds.
     Peer sub(subscriber(56, {"--reliable", "--keep-all", "16"}));
     Peer pub(publisher(56, {"--reliable", "--keep-all", "16", "--count", "5", "--paced", "200"}));
-    ASSERT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v1");
-    const Clock::time_point first = Clock::now();
-    for (int i = 2; i <= 5; ++i) {
+    ASSERT_TRUE(pub.waitFor("matched 1"));
+    const Clock::time_point writing = Clock::now();
+    for (int i = 1; i <= 5; ++i) {
         EXPECT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v" + std::to_string(i));
     }
-    EXPECT_GE(Clock::now() - first, milliseconds(550));
+    EXPECT_GE(Clock::now() - writing, milliseconds(550));
+}
+
+TEST(WireProcesses, AnAsynchronousWriterPaysForALargeSampleFragmentByFragment) {
+    // One token every 20 ms, a token a datagram: the 20 000-octet value
+    // goes in about 18 fragments of at most 1400-octet datagrams, so it
+    // takes at least 17 more periods after the first fragment.  Paid as
+    // one sample it would follow the small one within a period or two.
+    // Under loss, fragments of the sample under way are asked for and
+    // resent (repairs are not paced: no time is measured).
+    struct Case {
+        int domain;
+        std::vector<std::string> loss;
+    } cases[] = {{59, {}}, {57, {"--drop", "0.1", "--seed", "31"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.loss.empty() ? "no loss" : "loss");
+        std::vector<std::string> subArgs = {"--reliable", "--keep-all", "8"};
+        subArgs.insert(subArgs.end(), c.loss.begin(), c.loss.end());
+        Peer sub(subscriber(c.domain, subArgs));
+        Peer pub(publisher(c.domain, {"--reliable", "--keep-all", "8", "--count", "1", "--large", "20000", "--paced",
+                                      "20", "--message-size-max", "1400"}));
+        // It writes once it has matched (the first sample may reach the
+        // reader late, when the reader matched later: its time says nothing).
+        ASSERT_TRUE(pub.waitFor("matched 1"));
+        const Clock::time_point writing = Clock::now();
+        ASSERT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v1");
+        EXPECT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v2 size 20000 intact");
+        if (c.loss.empty()) {
+            EXPECT_GE(Clock::now() - writing, milliseconds(300));
+        }
+        EXPECT_FALSE(sub.waitFor("sample", milliseconds(300))) << "none twice";
+    }
 }
 
 TEST(WireProcesses, BestEffortUnderLossNeverDeliversTwiceOrOutOfOrder) {
