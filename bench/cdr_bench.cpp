@@ -6,6 +6,7 @@
 // with --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -29,7 +30,7 @@ struct TypeCodes {
         t.length = length;
         t.content_type = content;
         t.default_index = -1;
-        ZUVXCdrTypeCodeAnnotations_initialize(&t.annotations);
+        (void)ZUVXCdrTypeCodeAnnotations_initialize(&t.annotations);
         return &t;
     }
     ZUVCdrTypeCode *finalStruct(std::vector<ZUVCdrTypeCode *> types) {
@@ -72,15 +73,15 @@ struct Fixture {
     ZUVXCdrInterpreterPrograms programs = ZUV_XCDR_INTERPRETER_PROGRAMS_INITIALIZER;
     ZUVXCdrInterpreterEndpointData ep{};
     explicit Fixture(ZUVCdrTypeCode *(*type)(TypeCodes &)) {
-        ZUVXCdrInterpreterPrograms_initialize(&programs, type(t), nullptr, ZUV_XCDR_PROGRAM_KIND_ALL);
+        (void)ZUVXCdrInterpreterPrograms_initialize(&programs, type(t), nullptr, ZUV_XCDR_PROGRAM_KIND_ALL);
         ep.programs = &programs;
     }
     ~Fixture() { ZUVXCdrInterpreterPrograms_finalize(&programs); }
     void init(void *s) {
         ZUVXCdrAllocationOptions o{1, 0, 1};
-        ZUVXCdrSampleInterpreter_initializeSampleWInstruction(s, &programs, &o, -1, -1, nullptr);
+        (void)ZUVXCdrSampleInterpreter_initializeSampleWInstruction(s, &programs, &o, -1, -1, nullptr);
     }
-    void fini(void *s) { ZUVXCdrSampleInterpreter_finalizeSample(s, &programs, nullptr); }
+    void fini(void *s) { (void)ZUVXCdrSampleInterpreter_finalizeSample(s, &programs, nullptr); }
 };
 
 ZUVCdrTypeCode *tenType(TypeCodes &t) {
@@ -95,7 +96,7 @@ ZUVCdrTypeCode *blobType(TypeCodes &t) {
 
 char *heapString(const char *s) {
     char *p = nullptr;
-    ZUVOsapiHeap_allocateString(&p, std::strlen(s));
+    if (!ZUVOsapiHeap_allocateString(&p, std::strlen(s))) std::abort();
     std::strcpy(p, s);
     return p;
 }
@@ -146,10 +147,10 @@ void BM_Cdr_DeserializeTen(benchmark::State &state) {
     char buf[256];
     ZUVCdrStream s;
     ZUVCdrStream_init(&s, buf, sizeof buf);
-    PRESTypePlugin_interpretedSerialize(&f.ep, &v, &s, 1, 1, 1, nullptr);
+    (void)PRESTypePlugin_interpretedSerialize(&f.ep, &v, &s, 1, 1, 1, nullptr);
     uint32_t len = ZUVCdrStream_getCurrentPositionOffset(&s);
     ZUVCdrStream_init(&s, buf, len);
-    PRESTypePlugin_interpretedDeserialize(&f.ep, &out, &s, 1, 1, nullptr);  // warm the strings
+    (void)PRESTypePlugin_interpretedDeserialize(&f.ep, &out, &s, 1, 1, nullptr);  // warm the strings
     uint64_t before = allocations();
     for (auto _ : state) {
         ZUVCdrStream_init(&s, buf, len);
@@ -169,15 +170,18 @@ void BM_Cdr_RoundTrip64KiB(benchmark::State &state) {
     Blob v{}, out{};
     f.init(&v);
     f.init(&out);
-    ZUVOsapiHeap_reallocateMemoryInternal(&v.data.buffer, kBlob, -1, 0, 0, "bench", ZUV_OSAPI_HEAP_KIND_ARRAY, "o");
+    if (!ZUVOsapiHeap_reallocateMemoryInternal(&v.data.buffer, kBlob, -1, 0, 0, "bench", ZUV_OSAPI_HEAP_KIND_ARRAY,
+                                               "o")) {
+        std::abort();
+    }
     std::memset(v.data.buffer, 0x5A, kBlob);
     v.data.maximum = v.data.length = kBlob;
     std::vector<char> buf(kBlob + 16);
     ZUVCdrStream s;
     ZUVCdrStream_init(&s, buf.data(), uint32_t(buf.size()));
-    PRESTypePlugin_interpretedSerialize(&f.ep, &v, &s, 1, 1, 1, nullptr);
+    (void)PRESTypePlugin_interpretedSerialize(&f.ep, &v, &s, 1, 1, 1, nullptr);
     ZUVCdrStream_init(&s, buf.data(), uint32_t(buf.size()));
-    PRESTypePlugin_interpretedDeserialize(&f.ep, &out, &s, 1, 1, nullptr);
+    (void)PRESTypePlugin_interpretedDeserialize(&f.ep, &out, &s, 1, 1, nullptr);
     uint64_t before = allocations();
     for (auto _ : state) {
         ZUVCdrStream_init(&s, buf.data(), uint32_t(buf.size()));

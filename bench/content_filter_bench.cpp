@@ -6,6 +6,7 @@
 // itself.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "dds_c/dds_c.h"
@@ -46,7 +47,7 @@ struct ReadingType {
 
 char *heapString(const char *s) {
     char *p = nullptr;
-    ZUVOsapiHeap_allocateString(&p, std::strlen(s));
+    if (!ZUVOsapiHeap_allocateString(&p, std::strlen(s))) std::abort();
     std::strcpy(p, s);
     return p;
 }
@@ -60,7 +61,7 @@ struct PluginFixture {
     uint32_t length = 0;
 
     PluginFixture() {
-        ZUVXCdrInterpreterPrograms_initialize(&programs, type.tc, nullptr, ZUV_XCDR_PROGRAM_KIND_ALL);
+        (void)ZUVXCdrInterpreterPrograms_initialize(&programs, type.tc, nullptr, ZUV_XCDR_PROGRAM_KIND_ALL);
         ep.programs = &programs;
         Reading sample{};
         initialize(&sample);
@@ -71,16 +72,16 @@ struct PluginFixture {
         sample.z = 7;
         ZUVCdrStream s;
         ZUVCdrStream_init(&s, buffer, sizeof buffer);
-        PRESTypePlugin_interpretedSerialize(&ep, &sample, &s, 1, 1, 1, nullptr);
+        (void)PRESTypePlugin_interpretedSerialize(&ep, &sample, &s, 1, 1, 1, nullptr);
         length = ZUVCdrStream_getCurrentPositionOffset(&s);
         finalize(&sample);
     }
     ~PluginFixture() { ZUVXCdrInterpreterPrograms_finalize(&programs); }
     void initialize(Reading *r) {
         ZUVXCdrAllocationOptions o{1, 0, 1};
-        ZUVXCdrSampleInterpreter_initializeSampleWInstruction(r, &programs, &o, -1, -1, nullptr);
+        (void)ZUVXCdrSampleInterpreter_initializeSampleWInstruction(r, &programs, &o, -1, -1, nullptr);
     }
-    void finalize(Reading *r) { ZUVXCdrSampleInterpreter_finalizeSample(r, &programs, nullptr); }
+    void finalize(Reading *r) { (void)ZUVXCdrSampleInterpreter_finalizeSample(r, &programs, nullptr); }
     bool deserialize(Reading *r) {
         ZUVCdrStream s;
         ZUVCdrStream_init(&s, buffer, length);

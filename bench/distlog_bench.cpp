@@ -112,7 +112,7 @@ void BM_DistLog_ClockAndFormat(benchmark::State &state) {
         const auto start = Clock::now();
         for (int i = 0; i < kBatch; ++i) {
             ZUVNtpTime now{};
-            ZUVClock_getTime(clock, &now);
+            (void)ZUVClock_getTime(clock, &now);
             std::snprintf(line, sizeof line, "%d %lld.%09u %s", 600, static_cast<long long>(now.sec), now.frac,
                           kText.c_str());
             benchmark::DoNotOptimize(line);

@@ -63,7 +63,7 @@ public:
             m.flags = i == 0 ? ZUV_CDR_MEMBER_FLAG_KEY : ZUV_CDR_MEMBER_FLAG_REQUIRED;
             m.visibility = 1;
             m.representation_count = 1;
-            ZUVXCdrTypeCodeAnnotations_initialize(&m.annotations);
+            (void)ZUVXCdrTypeCodeAnnotations_initialize(&m.annotations);
         }
         s->member_count = 2;
         s->members = members_.data();
@@ -79,7 +79,7 @@ private:
         t.kind = kind;
         t.default_index = -1;
         t.is_copyable = 1;
-        ZUVXCdrTypeCodeAnnotations_initialize(&t.annotations);
+        (void)ZUVXCdrTypeCodeAnnotations_initialize(&t.annotations);
         return &t;
     }
     std::deque<ZUVCdrTypeCode> codes_;
@@ -119,8 +119,8 @@ public:
         directory_.removeWriter(writer_.get());
         reader_.reset();
         writer_.reset();
-        PRESStatusCondition_delete(readerCondition_);
-        PRESStatusCondition_delete(writerCondition_);
+        (void)PRESStatusCondition_delete(readerCondition_);
+        (void)PRESStatusCondition_delete(writerCondition_);
         for (Blob &b : out_) ZUVOsapiHeap_freeArray(b.data.buffer);
     }
 

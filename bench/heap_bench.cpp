@@ -8,7 +8,11 @@
 static void BM_HeapStructureAllocateFree(benchmark::State &state) {
     for (auto _ : state) {
         void *p = nullptr;
-        ZUVOsapiHeap_reallocateMemoryInternal(&p, 64, -1, 0, 0, "bench", ZUV_OSAPI_HEAP_KIND_STRUCTURE, "struct Bench");
+        if (!ZUVOsapiHeap_reallocateMemoryInternal(&p, 64, -1, 0, 0, "bench", ZUV_OSAPI_HEAP_KIND_STRUCTURE,
+                                                   "struct Bench")) {
+            state.SkipWithError("allocation failed");
+            break;
+        }
         benchmark::DoNotOptimize(p);
         ZUVOsapiHeap_freeStructure(p);
     }

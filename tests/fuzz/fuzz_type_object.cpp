@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ZUVCdrTypeObject *again = ZUVCdrTypeObject_createFromTypeCode(nullptr, tc);
     QOLV_FUZZ_CHECK(again != nullptr && ZUVCdrTypeObject_equals(again, to));
     QOLV_FUZZ_CHECK(serialized(again) == bytes);
-    ZUVCdrTypeObject_is_assignable(to, copy, nullptr);
+    (void)ZUVCdrTypeObject_is_assignable(to, copy, nullptr);
 
     typeCodeQueries(tc);
 
@@ -72,9 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         qolvfuzz::checkSamples(reader, qolvfuzz::chunks(data + bytes.size(), size - bytes.size()));
     }
 
-    ZUVCdrTypeObject_delete(again);
+    (void)ZUVCdrTypeObject_delete(again);
     ZUVCdrTypeCodeStream_delete(tc);
-    ZUVCdrTypeObjectFactory_deleteTypeObject(factory, copy);
-    ZUVCdrTypeObjectFactory_deleteTypeObject(factory, to);
+    (void)ZUVCdrTypeObjectFactory_deleteTypeObject(factory, copy);
+    (void)ZUVCdrTypeObjectFactory_deleteTypeObject(factory, to);
     return 0;
 }

@@ -85,7 +85,7 @@ public:
     }
     void destroy(void *sample) {
         if (sample == nullptr) return;
-        ZUVXCdrSampleInterpreter_finalizeSample(sample, &programs_, nullptr);
+        (void)ZUVXCdrSampleInterpreter_finalizeSample(sample, &programs_, nullptr);
         ZUVOsapiHeap_freeStructure(sample);
     }
     // Reads one serialized sample, encapsulation header first.  The

@@ -17,7 +17,7 @@ ZUV_CORE_EXPORT void ZUVXCdrInterpreter_setGlobalXtypeComplianceMask(uint32_t ma
 /* Sets the mask from the environment variable; without it the default.
  * A value that is not a 32-bit number is reported and the default is
  * used.  Returns non-zero when the variable was absent or valid. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrInterpreter_loadGlobalXTypeComplianceMask(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrInterpreter_loadGlobalXTypeComplianceMask(void);
 
 ZUV_CORE_END_DECLS
 

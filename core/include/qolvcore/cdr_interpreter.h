@@ -196,7 +196,7 @@ struct ZUVXCdrInterpreterProgramsGenerationProperty {
 extern ZUV_CORE_EXPORT const struct ZUVXCdrInterpreterProgramsGenerationProperty
     ZUV_XCDR_PROGRAMS_GENERATION_PROPERTY_DEFAULT;
 /* memcmp-like order of two properties. */
-ZUV_CORE_EXPORT int ZUVXCdrInterpreterProgramsGenerationProperty_compare(
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVXCdrInterpreterProgramsGenerationProperty_compare(
     const struct ZUVXCdrInterpreterProgramsGenerationProperty *left,
     const struct ZUVXCdrInterpreterProgramsGenerationProperty *right);
 
@@ -212,21 +212,22 @@ struct ZUVXCdrInterpreterPrograms {
     { 0, 0, {{0}, {0}, 0, {0}, 0, 0}, 0, 0 }
 
 /* Builds the programs of a type code. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrInterpreterPrograms_initialize(
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrInterpreterPrograms_initialize(
     struct ZUVXCdrInterpreterPrograms *me, const struct ZUVCdrTypeCode *tc,
     const struct ZUVXCdrInterpreterProgramsGenerationProperty *property, uint32_t kinds);
 /* Builds the programs of a member's type code from its enclosing set (the
  * nested part is shared with the parent, which must outlive it). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrInterpreterPrograms_initializeFromPrograms(
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrInterpreterPrograms_initializeFromPrograms(
     struct ZUVXCdrInterpreterPrograms *me, const struct ZUVXCdrInterpreterPrograms *parent,
     const struct ZUVCdrTypeCode *memberTc, uint32_t kinds);
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrInterpreterPrograms_addKinds(struct ZUVXCdrInterpreterPrograms *me, uint32_t kinds);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrInterpreterPrograms_addKinds(struct ZUVXCdrInterpreterPrograms *me,
+                                                                             uint32_t kinds);
 /* Releases what initialize built and resets the record. */
 ZUV_CORE_EXPORT void ZUVXCdrInterpreterPrograms_finalize(struct ZUVXCdrInterpreterPrograms *me);
 
 /* The discriminator a union's initial value takes (a value selecting the
  * default member when there is one; see compliance bit 0x100). */
-ZUV_CORE_EXPORT ZUVBoolean
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean
 ZUVXCdrInterpreterPrograms_getDefaultDiscriminator(const struct ZUVXCdrInterpreterPrograms *me, int32_t *discriminator);
 
 /* ---- Memory context and parameters -------------------------------------
@@ -273,47 +274,38 @@ struct ZUVXCdrInterpreterEndpointData {
  * encapsulation id, sample (TRUE) or key form (FALSE), endpoint QoS
  * (unused, may be null)).  Without encapsulation the stream's own order
  * and version are used.  All return FALSE on failure. */
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerialize(struct ZUVXCdrInterpreterEndpointData *ep,
-                                                               const void *sample, struct ZUVCdrStream *stream,
-                                                               ZUVBoolean serializeEncapsulation,
-                                                               uint16_t encapsulationId, ZUVBoolean serializeSample,
-                                                               void *endpointQos);
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedDeserialize(struct ZUVXCdrInterpreterEndpointData *ep,
-                                                                 void *sample, struct ZUVCdrStream *stream,
-                                                                 ZUVBoolean deserializeEncapsulation,
-                                                                 ZUVBoolean deserializeSample, void *endpointQos);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerialize(
+    struct ZUVXCdrInterpreterEndpointData *ep, const void *sample, struct ZUVCdrStream *stream,
+    ZUVBoolean serializeEncapsulation, uint16_t encapsulationId, ZUVBoolean serializeSample, void *endpointQos);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedDeserialize(
+    struct ZUVXCdrInterpreterEndpointData *ep, void *sample, struct ZUVCdrStream *stream,
+    ZUVBoolean deserializeEncapsulation, ZUVBoolean deserializeSample, void *endpointQos);
 /* Deserializes into *sample, creating it (initialized) when null. */
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedDeserializeWithAlloc(struct ZUVXCdrInterpreterEndpointData *ep,
-                                                                          void **sample, struct ZUVCdrStream *stream,
-                                                                          ZUVBoolean deserializeEncapsulation,
-                                                                          ZUVBoolean deserializeSample,
-                                                                          void *endpointQos);
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerializeKey(struct ZUVXCdrInterpreterEndpointData *ep,
-                                                                  const void *sample, struct ZUVCdrStream *stream,
-                                                                  ZUVBoolean serializeEncapsulation,
-                                                                  uint16_t encapsulationId, ZUVBoolean serializeKey,
-                                                                  void *endpointQos);
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedDeserializeKey(struct ZUVXCdrInterpreterEndpointData *ep,
-                                                                    void *sample, struct ZUVCdrStream *stream,
-                                                                    ZUVBoolean deserializeEncapsulation,
-                                                                    ZUVBoolean deserializeKey, void *endpointQos);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedDeserializeWithAlloc(
+    struct ZUVXCdrInterpreterEndpointData *ep, void **sample, struct ZUVCdrStream *stream,
+    ZUVBoolean deserializeEncapsulation, ZUVBoolean deserializeSample, void *endpointQos);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerializeKey(
+    struct ZUVXCdrInterpreterEndpointData *ep, const void *sample, struct ZUVCdrStream *stream,
+    ZUVBoolean serializeEncapsulation, uint16_t encapsulationId, ZUVBoolean serializeKey, void *endpointQos);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedDeserializeKey(
+    struct ZUVXCdrInterpreterEndpointData *ep, void *sample, struct ZUVCdrStream *stream,
+    ZUVBoolean deserializeEncapsulation, ZUVBoolean deserializeKey, void *endpointQos);
 /* The key members serialized big-endian XCDR2 as a final type, no
  * encapsulation, into stream (used for key hashes). */
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerializeKeyForKeyhash(struct ZUVXCdrInterpreterEndpointData *ep,
-                                                                            const void *sample,
-                                                                            struct ZUVCdrStream *stream);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerializeKeyForKeyhash(
+    struct ZUVXCdrInterpreterEndpointData *ep, const void *sample, struct ZUVCdrStream *stream);
 /* The same in the form of encapsulation family encapsulationId (an XCDR1
  * or an XCDR2 id), big-endian. */
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerializeKeyForKeyhashEx(
-    struct ZUVXCdrInterpreterEndpointData *ep, const void *sample, struct ZUVCdrStream *stream,
-    uint16_t encapsulationId);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean
+PRESTypePlugin_interpretedSerializeKeyForKeyhashEx(struct ZUVXCdrInterpreterEndpointData *ep, const void *sample,
+                                                   struct ZUVCdrStream *stream, uint16_t encapsulationId);
 /* Key hash of a sample: the key for the hash zero-padded to 16 octets
  * when its maximum is at most 16 octets, the endpoint does not force
  * digests and the actual key fits; else its MD5. */
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedInstanceToKeyHash(struct ZUVXCdrInterpreterEndpointData *ep,
-                                                                       uint8_t keyHash[16], const void *sample);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedInstanceToKeyHash(
+    struct ZUVXCdrInterpreterEndpointData *ep, uint8_t keyHash[16], const void *sample);
 /* The same from a serialized sample (encapsulation included). */
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerializedSampleToKeyHash(
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerializedSampleToKeyHash(
     struct ZUVXCdrInterpreterEndpointData *ep, struct ZUVCdrStream *stream, uint8_t keyHash[16]);
 
 /* Sizes: octets from currentAlignment to the end of the value; include
@@ -349,32 +341,28 @@ ZUV_CORE_EXPORT uint32_t PRESTypePlugin_interpretedGetSerializedKeyMaxSizeForKey
  * it.  initializeSequenceMembers initializes elements [first, last) of a
  * sequence's element buffer.  copySample deep-copies src into dst,
  * reproducing every referenced buffer. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_initializeSampleWInstruction(
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_initializeSampleWInstruction(
     void *sample, const struct ZUVXCdrInterpreterPrograms *programs, const struct ZUVXCdrAllocationOptions *options,
     int32_t firstMember, int32_t lastMember, const struct ZUVXCdrInterpreterParameters *params);
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_initializeUnion(void *sample,
-                                                                    const struct ZUVXCdrInterpreterPrograms *programs,
-                                                                    const struct ZUVXCdrAllocationOptions *options,
-                                                                    int32_t discriminator,
-                                                                    const struct ZUVXCdrInterpreterParameters *params);
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_initializeSequenceMembers(
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_initializeUnion(
+    void *sample, const struct ZUVXCdrInterpreterPrograms *programs, const struct ZUVXCdrAllocationOptions *options,
+    int32_t discriminator, const struct ZUVXCdrInterpreterParameters *params);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_initializeSequenceMembers(
     void *elements, const struct ZUVXCdrInterpreterPrograms *programs, uint32_t first, uint32_t last,
     const struct ZUVXCdrInterpreterParameters *params);
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_finalizeSample(void *sample,
-                                                                   const struct ZUVXCdrInterpreterPrograms *programs,
-                                                                   const struct ZUVXCdrInterpreterParameters *params);
-/* Releases only the optional members (they become absent). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_finalizeOptionalMembers(
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_finalizeSample(
     void *sample, const struct ZUVXCdrInterpreterPrograms *programs, const struct ZUVXCdrInterpreterParameters *params);
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_copySample(void *dst, const void *src,
-                                                               const struct ZUVXCdrInterpreterPrograms *programs,
-                                                               const struct ZUVXCdrInterpreterParameters *srcParams,
-                                                               const struct ZUVXCdrInterpreterParameters *dstParams);
+/* Releases only the optional members (they become absent). */
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_finalizeOptionalMembers(
+    void *sample, const struct ZUVXCdrInterpreterPrograms *programs, const struct ZUVXCdrInterpreterParameters *params);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_copySample(
+    void *dst, const void *src, const struct ZUVXCdrInterpreterPrograms *programs,
+    const struct ZUVXCdrInterpreterParameters *srcParams, const struct ZUVXCdrInterpreterParameters *dstParams);
 
 /* Whether two discriminator values select the same member of a union type
  * code (aliases followed); two values that select no member also do. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrTypeCode_discValuesSelectSameMember(const struct ZUVCdrTypeCode *unionTc,
-                                                                      int32_t value1, int32_t value2);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean
+ZUVXCdrTypeCode_discValuesSelectSameMember(const struct ZUVCdrTypeCode *unionTc, int32_t value1, int32_t value2);
 
 /* ---- The core's plain sequence record ----------------------------------
  * A sequence type whose access information has no element-count callback

@@ -24,7 +24,8 @@ ZUV_CORE_EXPORT void ZUVCdrType_printIndent(uint32_t indent);
 /* The head of a record's print: the indentation, then "description:" (or
  * nothing) and a line break; for a null record also a "NULL" line.  Returns whether the record's members are to follow (record not
  * null); they print one level deeper. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrType_printPreamble(const void *record, const char *description, uint32_t indent);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrType_printPreamble(const void *record, const char *description,
+                                                                  uint32_t indent);
 
 ZUV_CORE_EXPORT void ZUVCdrType_printShort(const void *value, const char *name, uint32_t indent);
 ZUV_CORE_EXPORT void ZUVCdrType_printUnsignedShort(const void *value, const char *name, uint32_t indent);

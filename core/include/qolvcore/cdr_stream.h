@@ -31,11 +31,11 @@ ZUV_CORE_BEGIN_DECLS
 #define ZUV_CDR_ENCAPSULATION_HEADER_SIZE   4
 
 /* TRUE for the ids this stream accepts (0-3, 6-11). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrEncapsulation_isValid(uint16_t id);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrEncapsulation_isValid(uint16_t id);
 /* 1 for ids 0-3, 2 for ids 6-11, 0 for an invalid id. */
-ZUV_CORE_EXPORT int ZUVCdrEncapsulation_getXcdrVersion(uint16_t id);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVCdrEncapsulation_getXcdrVersion(uint16_t id);
 /* TRUE for the little-endian ids. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrEncapsulation_isLittleEndian(uint16_t id);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrEncapsulation_isLittleEndian(uint16_t id);
 
 /* ---- XCDR1 parameter lists ---------------------------------------------
  * A parameter header is a 16-bit id and a 16-bit length, both 4-aligned.
@@ -86,11 +86,13 @@ struct ZUVCdrStream {
  * length 0 that can only be used to count. */
 ZUV_CORE_EXPORT void ZUVCdrStream_init(struct ZUVCdrStream *me, char *buffer, uint32_t length);
 /* Sets byte order and version without a header (as id would). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_setEncapsulationKind(struct ZUVCdrStream *me, uint16_t encapsulationId);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_setEncapsulationKind(struct ZUVCdrStream *me,
+                                                                           uint16_t encapsulationId);
 /* Back to the start of the buffer; alignment from the start. */
 ZUV_CORE_EXPORT void ZUVCdrStream_resetPosition(struct ZUVCdrStream *me);
 ZUV_CORE_EXPORT uint32_t ZUVCdrStream_getCurrentPositionOffset(const struct ZUVCdrStream *me);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_setCurrentPositionOffset(struct ZUVCdrStream *me, uint32_t offset);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_setCurrentPositionOffset(struct ZUVCdrStream *me,
+                                                                               uint32_t offset);
 ZUV_CORE_EXPORT uint32_t ZUVCdrStream_getRemainder(const struct ZUVCdrStream *me);
 /* Moves the alignment origin to the current position; returns the old
  * origin for resetAlignment. */
@@ -101,62 +103,65 @@ ZUV_CORE_EXPORT void ZUVCdrStream_saveState(const struct ZUVCdrStream *me, struc
 ZUV_CORE_EXPORT void ZUVCdrStream_restoreState(struct ZUVCdrStream *me, const struct ZUVCdrStream *state);
 /* Pads (writing zeros) or skips to a multiple of alignment (capped by the
  * version's maximum alignment). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_align(struct ZUVCdrStream *me, uint32_t alignment);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_align(struct ZUVCdrStream *me, uint32_t alignment);
 
 /* Encapsulation header.  Serializing writes the id and options and sets
  * order and version; deserializing reads them, refuses invalid ids and
  * sets order and version.  The alignment origin follows the header. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeCdrEncapsulation(struct ZUVCdrStream *me, uint16_t encapsulationId,
-                                                                  uint16_t options);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeCdrEncapsulation(struct ZUVCdrStream *me);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeCdrEncapsulation(struct ZUVCdrStream *me,
+                                                                                uint16_t encapsulationId,
+                                                                                uint16_t options);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeCdrEncapsulation(struct ZUVCdrStream *me);
 /* Little-endian XCDR (id 1). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeCdrEncapsulationDefault(struct ZUVCdrStream *me);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeCdrEncapsulationDefault(struct ZUVCdrStream *me);
 
 /* Primitives (aligned to their size, capped by the maximum alignment). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeOctet(struct ZUVCdrStream *me, uint8_t v);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeOctet(struct ZUVCdrStream *me, uint8_t *v);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeBoolean(struct ZUVCdrStream *me, uint8_t v);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeOctet(struct ZUVCdrStream *me, uint8_t v);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeOctet(struct ZUVCdrStream *me, uint8_t *v);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeBoolean(struct ZUVCdrStream *me, uint8_t v);
 /* Reads a boolean; any value other than 0 or 1 is refused. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeBoolean(struct ZUVCdrStream *me, uint8_t *v);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeShort(struct ZUVCdrStream *me, uint16_t v);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeShort(struct ZUVCdrStream *me, uint16_t *v);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeLong(struct ZUVCdrStream *me, uint32_t v);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeLong(struct ZUVCdrStream *me, uint32_t *v);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeLongLong(struct ZUVCdrStream *me, uint64_t v);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeLongLong(struct ZUVCdrStream *me, uint64_t *v);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeFloat(struct ZUVCdrStream *me, float v);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeFloat(struct ZUVCdrStream *me, float *v);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeDouble(struct ZUVCdrStream *me, double v);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeDouble(struct ZUVCdrStream *me, double *v);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeBoolean(struct ZUVCdrStream *me, uint8_t *v);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeShort(struct ZUVCdrStream *me, uint16_t v);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeShort(struct ZUVCdrStream *me, uint16_t *v);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeLong(struct ZUVCdrStream *me, uint32_t v);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeLong(struct ZUVCdrStream *me, uint32_t *v);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeLongLong(struct ZUVCdrStream *me, uint64_t v);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeLongLong(struct ZUVCdrStream *me, uint64_t *v);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeFloat(struct ZUVCdrStream *me, float v);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeFloat(struct ZUVCdrStream *me, float *v);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeDouble(struct ZUVCdrStream *me, double v);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeDouble(struct ZUVCdrStream *me, double *v);
 
 /* count elements of elementSize octets (1, 2, 4, 8 or 16), swapped as
  * needed, aligned to the element size. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializePrimitiveArray(struct ZUVCdrStream *me, const void *elements,
-                                                                uint32_t count, uint32_t elementSize);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializePrimitiveArray(struct ZUVCdrStream *me, void *elements,
-                                                                  uint32_t count, uint32_t elementSize);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_skipPrimitiveArray(struct ZUVCdrStream *me, uint32_t count,
-                                                           uint32_t elementSize);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializePrimitiveArray(struct ZUVCdrStream *me,
+                                                                              const void *elements, uint32_t count,
+                                                                              uint32_t elementSize);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializePrimitiveArray(struct ZUVCdrStream *me, void *elements,
+                                                                                uint32_t count, uint32_t elementSize);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_skipPrimitiveArray(struct ZUVCdrStream *me, uint32_t count,
+                                                                         uint32_t elementSize);
 
 /* Strings: a 32-bit length counting the terminator, the characters and
  * the terminator.  maxLength is the bound in characters (excluding the
  * terminator); a null string is written as "".  Reading into out of
  * capacity outCapacity (characters including the terminator) refuses a
  * string that exceeds the bound, lacks its terminator or does not fit. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeString(struct ZUVCdrStream *me, const char *s, uint32_t maxLength);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeString(struct ZUVCdrStream *me, char *out, uint32_t outCapacity,
-                                                          uint32_t maxLength);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_skipString(struct ZUVCdrStream *me, uint32_t maxLength);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeString(struct ZUVCdrStream *me, const char *s,
+                                                                      uint32_t maxLength);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeString(struct ZUVCdrStream *me, char *out,
+                                                                        uint32_t outCapacity, uint32_t maxLength);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_skipString(struct ZUVCdrStream *me, uint32_t maxLength);
 
 /* Wide strings of 16-bit units.  The unit of a wide string's length in
  * memory is the character (16-bit unit).  On the wire, XCDR1 writes the
  * count of characters plus the terminator, each character in 4 octets;
  * XCDR2 writes the count of octets (2 per character), no terminator.
  * outCapacity counts characters including the terminator. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeWstring(struct ZUVCdrStream *me, const uint16_t *s,
-                                                         uint32_t maxLength);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeWstring(struct ZUVCdrStream *me, uint16_t *out, uint32_t outCapacity,
-                                                           uint32_t maxLength);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeWstring(struct ZUVCdrStream *me, const uint16_t *s,
+                                                                       uint32_t maxLength);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeWstring(struct ZUVCdrStream *me, uint16_t *out,
+                                                                         uint32_t outCapacity, uint32_t maxLength);
 
 /* XCDR1 parameter header.  serialize writes a placeholder header and
  * returns (in *state) what finishing needs; the content follows with the
@@ -168,31 +173,34 @@ struct ZUVCdrParameterState {
     char *savedAlignBase;
     ZUVBoolean extended;
 };
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeParameterHeader(struct ZUVCdrStream *me,
-                                                                 struct ZUVCdrParameterState *state, uint32_t memberId,
-                                                                 ZUVBoolean mustUnderstand, ZUVBoolean forceExtended);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_finishParameter(struct ZUVCdrStream *me,
-                                                        const struct ZUVCdrParameterState *state);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeParameterListEnd(struct ZUVCdrStream *me);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeParameterHeader(struct ZUVCdrStream *me,
+                                                                               struct ZUVCdrParameterState *state,
+                                                                               uint32_t memberId,
+                                                                               ZUVBoolean mustUnderstand,
+                                                                               ZUVBoolean forceExtended);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_finishParameter(struct ZUVCdrStream *me,
+                                                                      const struct ZUVCdrParameterState *state);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeParameterListEnd(struct ZUVCdrStream *me);
 /* Reads one header: the member id (or the list end / pad id), the
  * content length (checked against the bytes left) and the must-
  * understand flag. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeParameterHeader(struct ZUVCdrStream *me, uint32_t *memberId,
-                                                                   uint32_t *length, ZUVBoolean *mustUnderstand);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeParameterHeader(struct ZUVCdrStream *me,
+                                                                                 uint32_t *memberId, uint32_t *length,
+                                                                                 ZUVBoolean *mustUnderstand);
 
 /* XCDR2 DHEADER: begin reserves the 32-bit length and returns its
  * position; end patches it with the octets written after it.  Reading
  * returns the length, checked against the bytes left. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeDHeader(struct ZUVCdrStream *me, char **lengthPosition);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_finishDHeader(struct ZUVCdrStream *me, char *lengthPosition);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeDHeader(struct ZUVCdrStream *me, uint32_t *length);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeDHeader(struct ZUVCdrStream *me, char **lengthPosition);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_finishDHeader(struct ZUVCdrStream *me, char *lengthPosition);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeDHeader(struct ZUVCdrStream *me, uint32_t *length);
 /* XCDR2 EMHEADER1 (+NEXTINT).  On reading, *length is the member's
  * length from its first content octet (NEXTINT included for codes 5-7,
  * whose NEXTINT is left unread). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeEMHeader(struct ZUVCdrStream *me, uint32_t memberId,
-                                                          ZUVBoolean mustUnderstand, uint32_t length);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeEMHeader(struct ZUVCdrStream *me, uint32_t *memberId,
-                                                            ZUVBoolean *mustUnderstand, uint32_t *length);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeEMHeader(struct ZUVCdrStream *me, uint32_t memberId,
+                                                                        ZUVBoolean mustUnderstand, uint32_t length);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeEMHeader(struct ZUVCdrStream *me, uint32_t *memberId,
+                                                                          ZUVBoolean *mustUnderstand, uint32_t *length);
 
 /* MD5 of the octets from the start of the buffer to the current position. */
 ZUV_CORE_EXPORT void ZUVCdrStream_computeMD5(const struct ZUVCdrStream *me, uint8_t digest[16]);

@@ -231,133 +231,148 @@ struct ZUVCdrTypeCodeVisitNode {
 /* ----------------------------------------------------------- annotations */
 
 /* Sets the values of ZUV_XCDR_TYPECODE_ANNOTATIONS_DEFAULT. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrTypeCodeAnnotations_initialize(struct ZUVXCdrTypeCodeAnnotations *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrTypeCodeAnnotations_initialize(struct ZUVXCdrTypeCodeAnnotations *self);
 /* Releases owned strings and resets to the initial values. */
 ZUV_CORE_EXPORT void ZUVXCdrTypeCodeAnnotations_finalize(struct ZUVXCdrTypeCodeAnnotations *self);
 /* Deep copy; dst must be initialized (its owned strings are replaced). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrTypeCodeAnnotations_copy(struct ZUVXCdrTypeCodeAnnotations *dst,
-                                                           const struct ZUVXCdrTypeCodeAnnotations *src);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrTypeCodeAnnotations_copy(struct ZUVXCdrTypeCodeAnnotations *dst,
+                                                                         const struct ZUVXCdrTypeCodeAnnotations *src);
 /* Whether the default, minimum and maximum of the record agree: each
  * pair that is set must satisfy min <= default <= max (values of one
  * kind); a member that must always hold a value (notOptional, not a
  * pointer) whose range excludes zero (min > 0 or max < 0) must also have
  * a default.  Values of string kinds are not ordered. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrTypeCodeAnnotations_isDefaultAndRangeConsistent(
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrTypeCodeAnnotations_isDefaultAndRangeConsistent(
     const struct ZUVXCdrTypeCodeAnnotations *self, ZUVBoolean notOptional, ZUVBoolean isPointer);
 /* Deep copy / release of one parameter value. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrAnnotationParameterValue_copy(struct ZUVXCdrAnnotationParameterValue *dst,
-                                                                const struct ZUVXCdrAnnotationParameterValue *src);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrAnnotationParameterValue_copy(
+    struct ZUVXCdrAnnotationParameterValue *dst, const struct ZUVXCdrAnnotationParameterValue *src);
 ZUV_CORE_EXPORT void ZUVXCdrAnnotationParameterValue_finalize(struct ZUVXCdrAnnotationParameterValue *self);
 
 /* -------------------------------------------------------- form and kind */
 
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_hasCdrRepresentation(const struct ZUVCdrTypeCode *tc);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_hasCdrRepresentation(const struct ZUVCdrTypeCode *tc);
 /* Stream: the block length; in memory: -1. */
 ZUV_CORE_EXPORT int32_t ZUVCdrTypeCode_get_stream_length(const struct ZUVCdrTypeCode *tc);
 /* In memory with the indexed flag. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_indexed(const struct ZUVCdrTypeCode *tc);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_indexed(const struct ZUVCdrTypeCode *tc);
 /* Address of the index slot of an indexed in-memory record, else NULL. */
 ZUV_CORE_EXPORT void **ZUVCdrTypeCode_get_index_reference(struct ZUVCdrTypeCode *tc);
 
 /* Getters for both forms.  Each returns ZUV_FALSE when the type code
  * cannot be read or the value does not exist for its kind / index. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_kindFunc(const struct ZUVCdrTypeCode *tc, uint32_t *kind);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_extensibility_kind(const struct ZUVCdrTypeCode *tc,
-                                                                 uint32_t *extensibility);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_countFunc(const struct ZUVCdrTypeCode *tc, uint32_t *count);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_kindFunc(const struct ZUVCdrTypeCode *tc, uint32_t *kind);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_extensibility_kind(const struct ZUVCdrTypeCode *tc,
+                                                                               uint32_t *extensibility);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_countFunc(const struct ZUVCdrTypeCode *tc,
+                                                                             uint32_t *count);
 /* *name may be NULL (anonymous type). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_name(const struct ZUVCdrTypeCode *tc, const char **name);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_content_type(const struct ZUVCdrTypeCode *tc,
-                                                           struct ZUVCdrTypeCode **content);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_concrete_base_type(const struct ZUVCdrTypeCode *tc,
-                                                                 struct ZUVCdrTypeCode **base);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_discriminator_type(const struct ZUVCdrTypeCode *tc,
-                                                                 struct ZUVCdrTypeCode **disc);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_default_index(const struct ZUVCdrTypeCode *tc, int32_t *index);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_length(const struct ZUVCdrTypeCode *tc, uint32_t *length);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_array_dimension_count(const struct ZUVCdrTypeCode *tc, uint32_t *count);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_array_dimension(const struct ZUVCdrTypeCode *tc, uint32_t i,
-                                                              uint32_t *dimension);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_alias_pointer(const struct ZUVCdrTypeCode *tc, ZUVBoolean *isPointer);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_type_modifier(const struct ZUVCdrTypeCode *tc, int16_t *modifier);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_name(const struct ZUVCdrTypeCode *tc, const char **name);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_content_type(const struct ZUVCdrTypeCode *tc,
+                                                                         struct ZUVCdrTypeCode **content);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_concrete_base_type(const struct ZUVCdrTypeCode *tc,
+                                                                               struct ZUVCdrTypeCode **base);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_discriminator_type(const struct ZUVCdrTypeCode *tc,
+                                                                               struct ZUVCdrTypeCode **disc);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_default_index(const struct ZUVCdrTypeCode *tc,
+                                                                          int32_t *index);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_length(const struct ZUVCdrTypeCode *tc, uint32_t *length);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_array_dimension_count(const struct ZUVCdrTypeCode *tc,
+                                                                                  uint32_t *count);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_array_dimension(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                                            uint32_t *dimension);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_alias_pointer(const struct ZUVCdrTypeCode *tc,
+                                                                         ZUVBoolean *isPointer);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_type_modifier(const struct ZUVCdrTypeCode *tc,
+                                                                          int16_t *modifier);
 /* A struct/value/sparse (or alias of one) with a key member, own or inherited. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_keyed(const struct ZUVCdrTypeCode *tc, ZUVBoolean *keyed);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_keyed(const struct ZUVCdrTypeCode *tc, ZUVBoolean *keyed);
 /* In memory: the embedded record; stream: NULL (no annotations carried). */
 ZUV_CORE_EXPORT struct ZUVXCdrTypeCodeAnnotations *ZUVCdrTypeCode_get_annotations(const struct ZUVCdrTypeCode *tc);
 ZUV_CORE_EXPORT struct ZUVXCdrTypeCodeAnnotations *ZUVCdrTypeCode_get_memberAnnotations(const struct ZUVCdrTypeCode *tc,
                                                                                         uint32_t i);
 
 /* Member getters (index below the member count). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_nameFunc(const struct ZUVCdrTypeCode *tc, uint32_t i,
-                                                              const char **name);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_typeFunc(const struct ZUVCdrTypeCode *tc, uint32_t i,
-                                                              struct ZUVCdrTypeCode **type);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_ordinal(const struct ZUVCdrTypeCode *tc, uint32_t i,
-                                                             int32_t *ordinal);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_label_count(const struct ZUVCdrTypeCode *tc, uint32_t i,
-                                                                 uint32_t *count);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_label(const struct ZUVCdrTypeCode *tc, uint32_t i, uint32_t j,
-                                                           int32_t *label);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_flags(const struct ZUVCdrTypeCode *tc, uint32_t i, uint8_t *flags);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_member_key(const struct ZUVCdrTypeCode *tc, uint32_t i, ZUVBoolean *key);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_member_required(const struct ZUVCdrTypeCode *tc, uint32_t i,
-                                                             ZUVBoolean *required);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_member_pointer(const struct ZUVCdrTypeCode *tc, uint32_t i,
-                                                            ZUVBoolean *isPointer);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_member_bitfield(const struct ZUVCdrTypeCode *tc, uint32_t i,
-                                                             ZUVBoolean *isBitfield);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_bitfield_bits(const struct ZUVCdrTypeCode *tc, uint32_t i,
-                                                                   int16_t *bits);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_visibility(const struct ZUVCdrTypeCode *tc, uint32_t i,
-                                                                int16_t *visibility);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_nameFunc(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                                            const char **name);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_typeFunc(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                                            struct ZUVCdrTypeCode **type);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_ordinal(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                                           int32_t *ordinal);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_label_count(const struct ZUVCdrTypeCode *tc,
+                                                                               uint32_t i, uint32_t *count);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_label(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                                         uint32_t j, int32_t *label);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_flags(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                                         uint8_t *flags);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_member_key(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                                      ZUVBoolean *key);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_member_required(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                                           ZUVBoolean *required);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_member_pointer(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                                          ZUVBoolean *isPointer);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_member_bitfield(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                                           ZUVBoolean *isBitfield);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_bitfield_bits(const struct ZUVCdrTypeCode *tc,
+                                                                                 uint32_t i, int16_t *bits);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member_visibility(const struct ZUVCdrTypeCode *tc,
+                                                                              uint32_t i, int16_t *visibility);
 /* In memory only: the member record (stream: ZUV_FALSE). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member(const struct ZUVCdrTypeCode *tc, uint32_t i,
-                                                     struct ZUVCdrTypeCodeMember **member);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member(const struct ZUVCdrTypeCode *tc, uint32_t i,
+                                                                   struct ZUVCdrTypeCodeMember **member);
 /* Union: the first member carrying the label (the default member's own
  * labels included), else -1; enum: the enumerator with that ordinal. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_find_member_by_label(const struct ZUVCdrTypeCode *tc, int32_t label,
-                                                               int32_t *index);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_find_member_by_label(const struct ZUVCdrTypeCode *tc,
+                                                                             int32_t label, int32_t *index);
 
 /* Representation getters (j below the representation count; for kinds
  * other than sparse only j == 0, which is the member's inline one). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_representation_count(const struct ZUVCdrTypeCode *tc, uint32_t i,
-                                                                   uint32_t *count);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_representation_id(const struct ZUVCdrTypeCode *tc, uint32_t i, uint32_t j,
-                                                                int32_t *id);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_representation_type(const struct ZUVCdrTypeCode *tc, uint32_t i,
-                                                                  uint32_t j, struct ZUVCdrTypeCode **type);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_representation_pointer(const struct ZUVCdrTypeCode *tc, uint32_t i,
-                                                                    uint32_t j, ZUVBoolean *isPointer);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_representation_bitfield(const struct ZUVCdrTypeCode *tc, uint32_t i,
-                                                                     uint32_t j, ZUVBoolean *isBitfield);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_representation_bitfield_bits(const struct ZUVCdrTypeCode *tc, uint32_t i,
-                                                                           uint32_t j, int16_t *bits);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_representation_count(const struct ZUVCdrTypeCode *tc,
+                                                                                 uint32_t i, uint32_t *count);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_representation_id(const struct ZUVCdrTypeCode *tc,
+                                                                              uint32_t i, uint32_t j, int32_t *id);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_representation_type(const struct ZUVCdrTypeCode *tc,
+                                                                                uint32_t i, uint32_t j,
+                                                                                struct ZUVCdrTypeCode **type);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_representation_pointer(const struct ZUVCdrTypeCode *tc,
+                                                                                  uint32_t i, uint32_t j,
+                                                                                  ZUVBoolean *isPointer);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_is_representation_bitfield(const struct ZUVCdrTypeCode *tc,
+                                                                                   uint32_t i, uint32_t j,
+                                                                                   ZUVBoolean *isBitfield);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean
+ZUVCdrTypeCode_get_representation_bitfield_bits(const struct ZUVCdrTypeCode *tc, uint32_t i, uint32_t j, int16_t *bits);
 
 /* Getters on one in-memory member record. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_get_name(const struct ZUVCdrTypeCodeMember *m, const char **name);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_get_type(const struct ZUVCdrTypeCodeMember *m,
-                                                         struct ZUVCdrTypeCode **type);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_get_id(const struct ZUVCdrTypeCodeMember *m, int32_t *id);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_is_required(const struct ZUVCdrTypeCodeMember *m, ZUVBoolean *required);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_is_key(const struct ZUVCdrTypeCodeMember *m, ZUVBoolean *key);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_is_pointer(const struct ZUVCdrTypeCodeMember *m, ZUVBoolean *isPointer);
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_is_bitfield(const struct ZUVCdrTypeCodeMember *m,
-                                                            ZUVBoolean *isBitfield);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_get_name(const struct ZUVCdrTypeCodeMember *m,
+                                                                       const char **name);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_get_type(const struct ZUVCdrTypeCodeMember *m,
+                                                                       struct ZUVCdrTypeCode **type);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_get_id(const struct ZUVCdrTypeCodeMember *m, int32_t *id);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_is_required(const struct ZUVCdrTypeCodeMember *m,
+                                                                          ZUVBoolean *required);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_is_key(const struct ZUVCdrTypeCodeMember *m,
+                                                                     ZUVBoolean *key);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_is_pointer(const struct ZUVCdrTypeCodeMember *m,
+                                                                         ZUVBoolean *isPointer);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_is_bitfield(const struct ZUVCdrTypeCodeMember *m,
+                                                                          ZUVBoolean *isBitfield);
 
 /* Member editing helpers. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_initializeAnnotations(struct ZUVCdrTypeCodeMember *m);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_initializeAnnotations(struct ZUVCdrTypeCodeMember *m);
 /* Stores `count` labels: one inline, more in a `labels` array (a copy when
  * `copy`; otherwise the caller's heap array is taken over, and with a
  * single label the caller keeps its array). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_set_labels(struct ZUVCdrTypeCodeMember *m, uint32_t count,
-                                                           int32_t *labels, ZUVBoolean copy);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_set_labels(struct ZUVCdrTypeCodeMember *m, uint32_t count,
+                                                                         int32_t *labels, ZUVBoolean copy);
 
 /* ------------------------------------------------------------- walks */
 
 /* Whether `tc` is the type code of a frame on the chain ending at `node`;
  * if so, and `result` is given, stores that frame's result. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_isResourceVisited(const struct ZUVCdrTypeCodeVisitNode *node,
-                                                            const struct ZUVCdrTypeCode *tc, void **result);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_isResourceVisited(const struct ZUVCdrTypeCodeVisitNode *node,
+                                                                          const struct ZUVCdrTypeCode *tc,
+                                                                          void **result);
 
 /* ------------------------------------------------------------ streams */
 
@@ -366,20 +381,21 @@ ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_isResourceVisited(const struct ZUVCdrT
 ZUV_CORE_EXPORT uint32_t ZUVCdrTypeCode_get_serialized_size(const struct ZUVCdrTypeCode *tc, uint32_t offset);
 /* Writes the stream form of an in-memory (or stream) type code into
  * `buffer` (8-aligned) of `capacity` bytes; stores the block length. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_serialize(const struct ZUVCdrTypeCode *tc, void *buffer, uint32_t capacity,
-                                                    uint32_t *length);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_serialize(const struct ZUVCdrTypeCode *tc, void *buffer,
+                                                                  uint32_t capacity, uint32_t *length);
 /* Heap block for a stream of `length` bytes (header filled, body zero). */
-ZUV_CORE_EXPORT struct ZUVCdrTypeCode *ZUVCdrTypeCodeStream_new(int32_t length);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct ZUVCdrTypeCode *ZUVCdrTypeCodeStream_new(int32_t length);
 /* Marks caller memory (8-aligned) of at least `length` bytes as a stream
  * block. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeStream_initialize(void *memory, int32_t length);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeStream_initialize(void *memory, int32_t length);
 /* Bytes a standalone copy of the stream `tc` needs: its length, or more
  * for a nested block that refers to blocks enclosing it (its copy then
  * carries them).  0 when it cannot be read. */
 ZUV_CORE_EXPORT int32_t ZUVCdrTypeCodeStream_get_copy_length(const struct ZUVCdrTypeCode *tc);
 /* Copies the stream `src` into the stream block `dst` of
  * ZUVCdrTypeCodeStream_get_copy_length(src) bytes. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeStream_copy(struct ZUVCdrTypeCode *dst, const struct ZUVCdrTypeCode *src);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeStream_copy(struct ZUVCdrTypeCode *dst,
+                                                                   const struct ZUVCdrTypeCode *src);
 /* Frees a block made by ZUVCdrTypeCodeStream_new. */
 ZUV_CORE_EXPORT void ZUVCdrTypeCodeStream_delete(struct ZUVCdrTypeCode *tc);
 

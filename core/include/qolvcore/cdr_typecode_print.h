@@ -29,7 +29,7 @@ struct ZUVCdrTypeCodePrintFormatProperty {
  *    ZUV_TRUE.
  * ZUV_FALSE without changing *str_size: the type code cannot be read.
  * `format` may be null (defaults). */
-ZUV_CORE_EXPORT ZUVBoolean
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean
 ZUVCdrTypeCodePrint_to_string_w_format(const struct ZUVCdrTypeCode *tc, char *str, uint32_t *str_size,
                                        const struct ZUVCdrTypeCodePrintFormatProperty *format);
 
@@ -38,8 +38,8 @@ ZUVCdrTypeCodePrint_to_string_w_format(const struct ZUVCdrTypeCode *tc, char *st
  * referenced type, recursively (recursive types compare as equal when the
  * same pair is met again).  Annotations are not compared.  Stores the
  * answer in *equal; ZUV_FALSE when a type code cannot be read. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_equal(const struct ZUVCdrTypeCode *tc1, const struct ZUVCdrTypeCode *tc2,
-                                                ZUVBoolean *equal);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_equal(const struct ZUVCdrTypeCode *tc1,
+                                                              const struct ZUVCdrTypeCode *tc2, ZUVBoolean *equal);
 
 ZUV_CORE_END_DECLS
 

@@ -51,25 +51,25 @@ struct ZUVCdrTypeObjectAssignabilityProperty {
     { 1, 1, 0, 0 }
 
 /* Factory. */
-ZUV_CORE_EXPORT struct ZUVCdrTypeObjectFactory *ZUVCdrTypeObjectFactory_new(
+ZUV_NODISCARD ZUV_CORE_EXPORT struct ZUVCdrTypeObjectFactory *ZUVCdrTypeObjectFactory_new(
     const struct ZUVCdrTypeObjectFactoryProperty *property);
 /* Fails (ZUV_FALSE) while objects it made are alive. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeObjectFactory_delete(struct ZUVCdrTypeObjectFactory *self);
-ZUV_CORE_EXPORT struct ZUVCdrTypeObject *ZUVCdrTypeObjectFactory_copyTypeObject(struct ZUVCdrTypeObjectFactory *self,
-                                                                                const struct ZUVCdrTypeObject *src);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeObjectFactory_delete(struct ZUVCdrTypeObjectFactory *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct ZUVCdrTypeObject *ZUVCdrTypeObjectFactory_copyTypeObject(
+    struct ZUVCdrTypeObjectFactory *self, const struct ZUVCdrTypeObject *src);
 /* Reads one serialized type object (no encapsulation header) of exactly
  * `length` octets or fewer (trailing octets are ignored); null when the
  * data is not a valid type object. */
 ZUV_CORE_EXPORT struct ZUVCdrTypeObject *ZUVCdrTypeObjectFactory_deserializeTypeObject(
     struct ZUVCdrTypeObjectFactory *self, const void *buffer, uint32_t length);
 /* Fails when the object was not made by this factory. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeObjectFactory_deleteTypeObject(struct ZUVCdrTypeObjectFactory *self,
-                                                                    struct ZUVCdrTypeObject *object);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeObjectFactory_deleteTypeObject(struct ZUVCdrTypeObjectFactory *self,
+                                                                                  struct ZUVCdrTypeObject *object);
 
 /* Type objects.  `factory` may be null (the object then belongs to no
  * factory and is freed with ZUVCdrTypeObject_delete). */
-ZUV_CORE_EXPORT struct ZUVCdrTypeObject *ZUVCdrTypeObject_createFromTypeCode(struct ZUVCdrTypeObjectFactory *factory,
-                                                                             const struct ZUVCdrTypeCode *tc);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct ZUVCdrTypeObject *ZUVCdrTypeObject_createFromTypeCode(
+    struct ZUVCdrTypeObjectFactory *factory, const struct ZUVCdrTypeCode *tc);
 /* A new stream-form type code (free with ZUVCdrTypeCodeStream_delete or
  * the type-code factory); `property` may be null (own vendor). */
 ZUV_CORE_EXPORT struct ZUVCdrTypeCode *ZUVCdrTypeObject_convertToTypeCode(
@@ -77,21 +77,21 @@ ZUV_CORE_EXPORT struct ZUVCdrTypeCode *ZUVCdrTypeObject_convertToTypeCode(
 /* The object's own type code (read only, lives as long as the object). */
 ZUV_CORE_EXPORT const struct ZUVCdrTypeCode *ZUVCdrTypeObject_getTypeCode(const struct ZUVCdrTypeObject *self);
 /* Releases an object (made with or without a factory). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeObject_delete(struct ZUVCdrTypeObject *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeObject_delete(struct ZUVCdrTypeObject *self);
 
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeObject_equals(const struct ZUVCdrTypeObject *self,
-                                                   const struct ZUVCdrTypeObject *other);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeObject_equals(const struct ZUVCdrTypeObject *self,
+                                                                 const struct ZUVCdrTypeObject *other);
 /* Whether data of type `source` can be read as `target` (XTypes rules;
  * see typeobject_assign.cpp).  `property` may be null (defaults). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeObject_is_assignable(const struct ZUVCdrTypeObject *target,
-                                                          const struct ZUVCdrTypeObject *source,
-                                                          const struct ZUVCdrTypeObjectAssignabilityProperty *property);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean
+ZUVCdrTypeObject_is_assignable(const struct ZUVCdrTypeObject *target, const struct ZUVCdrTypeObject *source,
+                               const struct ZUVCdrTypeObjectAssignabilityProperty *property);
 
 ZUV_CORE_EXPORT uint32_t ZUVCdrTypeObject_getSerializedSize(const struct ZUVCdrTypeObject *self);
 /* Writes the serialized form into `buffer` of `capacity` octets; stores
  * the number of octets written. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeObject_serialize(const struct ZUVCdrTypeObject *self, void *buffer,
-                                                      uint32_t capacity, uint32_t *length);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeObject_serialize(const struct ZUVCdrTypeObject *self, void *buffer,
+                                                                    uint32_t capacity, uint32_t *length);
 
 ZUV_CORE_END_DECLS
 

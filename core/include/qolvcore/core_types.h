@@ -15,6 +15,15 @@
 
 #define ZUV_CORE_EXPORT __attribute__((visibility("default")))
 
+/* Marks a function whose result (a success flag, a result code or a
+ * pointer the caller then owns) must not be dropped.  C callers of these
+ * headers compile as C11, which has no attribute for it. */
+#ifdef __cplusplus
+#define ZUV_NODISCARD [[nodiscard]]
+#else
+#define ZUV_NODISCARD
+#endif
+
 typedef int ZUVBoolean;
 #define ZUV_TRUE  1
 #define ZUV_FALSE 0

@@ -44,16 +44,16 @@ struct DISCSimpleEndpointDiscoveryPlugin;
 
 /* One manager per participant (a second is refused).  The property is
  * copied. */
-ZUV_CORE_EXPORT struct DISCPluginManager *DISCPluginManager_new(
+ZUV_NODISCARD ZUV_CORE_EXPORT struct DISCPluginManager *DISCPluginManager_new(
     struct PRESParticipant *participant, struct REDADatabase *database, struct REDAExclusiveArea *tableArea,
     struct REDAExclusiveArea *recordArea, const struct DISCPluginManagerProperty *property, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int DISCPluginManager_shutdown(struct DISCPluginManager *self, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int DISCPluginManager_isShutdown(const struct DISCPluginManager *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCPluginManager_shutdown(struct DISCPluginManager *self, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCPluginManager_isShutdown(const struct DISCPluginManager *self);
 /* Frees the manager and the registrations it holds (the registered
  * plug-ins belong to whoever registered them). */
-ZUV_CORE_EXPORT int DISCPluginManager_delete(struct DISCPluginManager *self, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int DISCPluginManager_getProperty(const struct DISCPluginManager *self,
-                                                  struct DISCPluginManagerProperty *property);
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCPluginManager_delete(struct DISCPluginManager *self, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCPluginManager_getProperty(const struct DISCPluginManager *self,
+                                                                struct DISCPluginManagerProperty *property);
 ZUV_CORE_EXPORT struct PRESParticipant *DISCPluginManager_getParticipant(const struct DISCPluginManager *self);
 
 /* A built-in topic's reader and the function that turns discovery data
@@ -63,9 +63,9 @@ ZUV_CORE_EXPORT struct PRESParticipant *DISCPluginManager_getParticipant(const s
  * data); non-zero on success.  One type serves every kind. */
 typedef unsigned char (*DISCBuiltinTopicTransform)(void *sample, const void *record, void *poolRecord,
                                                    struct REDAWorker *worker);
-ZUV_CORE_EXPORT int DISCPluginManager_registerBuiltinTopic(struct DISCPluginManager *self, int32_t kind,
-                                                           DISCBuiltinTopicTransform transform, void *reader,
-                                                           struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCPluginManager_registerBuiltinTopic(struct DISCPluginManager *self, int32_t kind,
+                                                                         DISCBuiltinTopicTransform transform,
+                                                                         void *reader, struct REDAWorker *worker);
 ZUV_CORE_EXPORT void *DISCPluginManager_getBuiltinTopicReader(const struct DISCPluginManager *self, int32_t kind);
 
 /* Discovery plug-ins of the application: the manager keeps a copy of the
@@ -85,33 +85,33 @@ ZUV_CORE_EXPORT void *DISCPluginHandle_getPluginData(const struct DISCPluginHand
 
 /* base: the announcement channel to share (SPDP2 beside SPDP), or null for
  * a new one.  The property is copied. */
-ZUV_CORE_EXPORT struct DISCSimpleParticipantDiscoveryPlugin *DISCSimpleParticipantDiscoveryPlugin_new(
+ZUV_NODISCARD ZUV_CORE_EXPORT struct DISCSimpleParticipantDiscoveryPlugin *DISCSimpleParticipantDiscoveryPlugin_new(
     struct DISCSimpleParticipantDiscoveryBasePlugin *base, struct PRESParticipant *participant,
     struct DISCPluginManager *manager, struct REDAExclusiveArea *tableArea, struct REDAExclusiveArea *recordArea,
     const struct DISCSimpleParticipantDiscoveryPluginProperty *property, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryPlugin_delete(struct DISCSimpleParticipantDiscoveryPlugin *self,
-                                                                struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryPlugin_delete(
+    struct DISCSimpleParticipantDiscoveryPlugin *self, struct REDAWorker *worker);
 ZUV_CORE_EXPORT struct DISCSimpleParticipantDiscoveryBasePlugin *DISCSimpleParticipantDiscoveryPlugin_getBasePlugin(
     struct DISCSimpleParticipantDiscoveryPlugin *self);
 /* Releases the process-wide state of participant discovery (none is kept:
  * always succeeds). */
-ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryPlugin_finalizePlugins(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryPlugin_finalizePlugins(void);
 
-ZUV_CORE_EXPORT struct DISCSimpleParticipantDiscoveryPlugin2 *DISCSimpleParticipantDiscoveryPlugin2_new(
+ZUV_NODISCARD ZUV_CORE_EXPORT struct DISCSimpleParticipantDiscoveryPlugin2 *DISCSimpleParticipantDiscoveryPlugin2_new(
     struct DISCSimpleParticipantDiscoveryBasePlugin *base, struct PRESParticipant *participant,
     struct DISCPluginManager *manager, struct REDAExclusiveArea *tableArea, struct REDAExclusiveArea *recordArea,
     const struct DISCSimpleParticipantDiscoveryPlugin2Property *property, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryPlugin2_delete(struct DISCSimpleParticipantDiscoveryPlugin2 *self,
-                                                                 struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryPlugin2_delete(
+    struct DISCSimpleParticipantDiscoveryPlugin2 *self, struct REDAWorker *worker);
 ZUV_CORE_EXPORT struct DISCSimpleParticipantDiscoveryBasePlugin *DISCSimpleParticipantDiscoveryPlugin2_getBasePlugin(
     struct DISCSimpleParticipantDiscoveryPlugin2 *self);
 /* Peers announced to with RTPS locators (each with its own port). */
-ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryPlugin2_assertRTPSPeer(
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryPlugin2_assertRTPSPeer(
     struct DISCSimpleParticipantDiscoveryPlugin2 *self, const struct PRESLocator *locators, int32_t count,
     struct REDAWorker *worker);
 ZUV_CORE_EXPORT int32_t
 DISCSimpleParticipantDiscoveryPlugin2_getRTPSPeerCount(const struct DISCSimpleParticipantDiscoveryPlugin2 *self);
-ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryPlugin2_setConfigReaderListener(
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryPlugin2_setConfigReaderListener(
     struct DISCSimpleParticipantDiscoveryPlugin2 *self, const void *listener, struct REDAWorker *worker);
 ZUV_CORE_EXPORT const void *DISCSimpleParticipantDiscoveryPlugin2_getConfigReaderListener(
     const struct DISCSimpleParticipantDiscoveryPlugin2 *self);
@@ -120,12 +120,12 @@ ZUV_CORE_EXPORT struct PRESPsReader *DISCSimpleParticipantDiscoveryPlugin2_getCo
 
 /* The announcement channel.  Destinations are kept once each (a locator
  * asserted again is not added twice). */
-ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryBasePlugin_shutdown(
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryBasePlugin_shutdown(
     struct DISCSimpleParticipantDiscoveryBasePlugin *self, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryBasePlugin_assertInitialDestinations(
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryBasePlugin_assertInitialDestinations(
     struct DISCSimpleParticipantDiscoveryBasePlugin *self, const struct PRESLocator *locators, int32_t count,
     struct REDAWorker *worker);
-ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryBasePlugin_removeDestinations(
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryBasePlugin_removeDestinations(
     struct DISCSimpleParticipantDiscoveryBasePlugin *self, const struct PRESLocator *locators, int32_t count,
     struct REDAWorker *worker);
 ZUV_CORE_EXPORT int32_t DISCSimpleParticipantDiscoveryBasePlugin_getParticipantAnnouncementChannelDestinationsCount(
@@ -133,11 +133,11 @@ ZUV_CORE_EXPORT int32_t DISCSimpleParticipantDiscoveryBasePlugin_getParticipantA
 /* Copies up to max destinations; the number copied. */
 ZUV_CORE_EXPORT int32_t DISCSimpleParticipantDiscoveryBasePlugin_getDestinations(
     struct DISCSimpleParticipantDiscoveryBasePlugin *self, struct PRESLocator *locators, int32_t max);
-ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryBasePlugin_setDnsTrackerPeriod(
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryBasePlugin_setDnsTrackerPeriod(
     struct DISCSimpleParticipantDiscoveryBasePlugin *self, const struct ZUVNtpTime *period, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryBasePlugin_getDnsTrackerPeriod(
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryBasePlugin_getDnsTrackerPeriod(
     struct DISCSimpleParticipantDiscoveryBasePlugin *self, struct ZUVNtpTime *period, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryBasePlugin_setAnnouncementReaderListener(
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryBasePlugin_setAnnouncementReaderListener(
     struct DISCSimpleParticipantDiscoveryBasePlugin *self, const void *listener, struct REDAWorker *worker);
 ZUV_CORE_EXPORT const void *DISCSimpleParticipantDiscoveryBasePlugin_getAnnouncementReaderListener(
     const struct DISCSimpleParticipantDiscoveryBasePlugin *self);
@@ -153,23 +153,24 @@ ZUV_CORE_EXPORT struct PRESPsReader *DISCSimpleParticipantDiscoveryBasePlugin_ge
  * an alive instance holding one sample, and each entity that appears, each
  * announced change of it and each entity that goes is one sample received.
  * clearChange clears the received count's change after reading. */
-ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryBasePlugin_getAnnouncementReaderProtocolStatus(
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCSimpleParticipantDiscoveryBasePlugin_getAnnouncementReaderProtocolStatus(
     struct DISCSimpleParticipantDiscoveryBasePlugin *self, struct PRESDataReaderProtocolStatus *status, int clearChange,
     struct REDAWorker *worker);
 
 /* ---- Endpoint discovery ------------------------------------------------------------- */
-ZUV_CORE_EXPORT struct DISCSimpleEndpointDiscoveryPlugin *DISCSimpleEndpointDiscoveryPlugin_new(
+ZUV_NODISCARD ZUV_CORE_EXPORT struct DISCSimpleEndpointDiscoveryPlugin *DISCSimpleEndpointDiscoveryPlugin_new(
     struct PRESParticipant *participant, struct REDAExclusiveArea *tableArea, struct REDAExclusiveArea *recordArea,
     const struct DISCSimpleEndpointDiscoveryPluginProperty *property, struct DISCPluginManager *manager,
     struct REDAWorker *worker);
-ZUV_CORE_EXPORT int DISCSimpleEndpointDiscoveryPlugin_enable(struct DISCSimpleEndpointDiscoveryPlugin *self,
-                                                             struct REDAWorker *worker);
-ZUV_CORE_EXPORT int DISCSimpleEndpointDiscoveryPlugin_isEnabled(const struct DISCSimpleEndpointDiscoveryPlugin *self);
-ZUV_CORE_EXPORT int DISCSimpleEndpointDiscoveryPlugin_shutdown(struct DISCSimpleEndpointDiscoveryPlugin *self,
-                                                               struct REDAWorker *worker);
-ZUV_CORE_EXPORT int DISCSimpleEndpointDiscoveryPlugin_delete(struct DISCSimpleEndpointDiscoveryPlugin *self,
-                                                             struct REDAWorker *worker);
-ZUV_CORE_EXPORT int DISCSimpleEndpointDiscoveryPlugin_finalizePlugins(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCSimpleEndpointDiscoveryPlugin_enable(
+    struct DISCSimpleEndpointDiscoveryPlugin *self, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCSimpleEndpointDiscoveryPlugin_isEnabled(
+    const struct DISCSimpleEndpointDiscoveryPlugin *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCSimpleEndpointDiscoveryPlugin_shutdown(
+    struct DISCSimpleEndpointDiscoveryPlugin *self, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCSimpleEndpointDiscoveryPlugin_delete(
+    struct DISCSimpleEndpointDiscoveryPlugin *self, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCSimpleEndpointDiscoveryPlugin_finalizePlugins(void);
 /* The publication and subscription readers: none until the built-in
  * readers exist. */
 ZUV_CORE_EXPORT struct PRESPsReader *DISCSimpleEndpointDiscoveryPlugin_getPublicationReader(
@@ -179,10 +180,10 @@ ZUV_CORE_EXPORT struct PRESPsReader *DISCSimpleEndpointDiscoveryPlugin_getSubscr
 /* The publication (publication non-zero) or subscription reader's
  * statuses, as the announcement reader's above: the writers or readers of
  * the remote participants discovered fully. */
-ZUV_CORE_EXPORT int DISCSimpleEndpointDiscoveryPlugin_getBuiltinReaderCacheStatus(
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCSimpleEndpointDiscoveryPlugin_getBuiltinReaderCacheStatus(
     struct DISCSimpleEndpointDiscoveryPlugin *self, int publication, struct PRESDataReaderCacheStatus *status,
     struct REDAWorker *worker);
-ZUV_CORE_EXPORT int DISCSimpleEndpointDiscoveryPlugin_getBuiltinReaderProtocolStatus(
+ZUV_NODISCARD ZUV_CORE_EXPORT int DISCSimpleEndpointDiscoveryPlugin_getBuiltinReaderProtocolStatus(
     struct DISCSimpleEndpointDiscoveryPlugin *self, int publication, struct PRESDataReaderProtocolStatus *status,
     int clearChange, struct REDAWorker *worker);
 

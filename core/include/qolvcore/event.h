@@ -58,7 +58,7 @@ typedef uint64_t ZUVEventTimerHandle;
 
 /* clock: the time base (null: the monotonic clock).  Null when memory
  * runs out. */
-ZUV_CORE_EXPORT struct ZUVEventSmartTimer *ZUVEventSmartTimer_new(struct ZUVClock *clock);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct ZUVEventSmartTimer *ZUVEventSmartTimer_new(struct ZUVClock *clock);
 /* Drops every pending event.  The timer must no longer be in use by an
  * active database. */
 ZUV_CORE_EXPORT void ZUVEventSmartTimer_delete(struct ZUVEventSmartTimer *self);
@@ -70,8 +70,9 @@ ZUV_CORE_EXPORT ZUVEventTimerHandle ZUVEventSmartTimer_postEvent(struct ZUVEvent
  * running when it is cancelled does not run again, and the call waits for
  * it to return (unless made from the event itself): the caller must not
  * hold anything the event takes. */
-ZUV_CORE_EXPORT int ZUVEventSmartTimer_cancelEvent(struct ZUVEventSmartTimer *self, ZUVEventTimerHandle handle);
-ZUV_CORE_EXPORT int ZUVEventSmartTimer_getPendingEventCount(struct ZUVEventSmartTimer *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVEventSmartTimer_cancelEvent(struct ZUVEventSmartTimer *self,
+                                                                 ZUVEventTimerHandle handle);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVEventSmartTimer_getPendingEventCount(struct ZUVEventSmartTimer *self);
 
 /* ---- Active database ------------------------------------------------------ */
 
@@ -81,40 +82,44 @@ ZUV_CORE_EXPORT int ZUVEventSmartTimer_getPendingEventCount(struct ZUVEventSmart
  * everything it runs.  The listener record and the timer are kept by
  * reference and must outlive the database.  Null on failure (nothing is
  * left behind). */
-ZUV_CORE_EXPORT struct ZUVEventActiveDatabase *ZUVEventActiveDatabase_new(
+ZUV_NODISCARD ZUV_CORE_EXPORT struct ZUVEventActiveDatabase *ZUVEventActiveDatabase_new(
     struct REDAWorkerFactory *workerFactory, struct REDAExclusiveArea *databaseArea, struct ZUVEventSmartTimer *timer,
     const struct ZUVEventActiveDatabaseListener *listener, const struct ZUVEventActiveDatabaseProperty *property,
     struct ZUVOsapiThreadFactory *threadFactory, struct REDAWorker *worker);
 /* Asks the thread to end: it runs what is pending, calls the shutdown
  * hook and returns.  Non-zero on success (also when already asked). */
-ZUV_CORE_EXPORT int ZUVEventActiveDatabase_shutdown(struct ZUVEventActiveDatabase *self, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVEventActiveDatabase_shutdown(struct ZUVEventActiveDatabase *self,
+                                                                  struct REDAWorker *worker);
 /* Wakes the thread once.  Zero after shutdown. */
-ZUV_CORE_EXPORT int ZUVEventActiveDatabase_wakeup(struct ZUVEventActiveDatabase *self, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVEventActiveDatabase_wakeup(struct ZUVEventActiveDatabase *self,
+                                                                struct REDAWorker *worker);
 /* Shuts the thread down when needed, waits for it to end and frees the
  * database with the areas still in it.  Non-zero on success; zero when
  * called from the database thread itself (nothing is freed then). */
-ZUV_CORE_EXPORT int ZUVEventActiveDatabase_delete(struct ZUVEventActiveDatabase *self, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVEventActiveDatabase_delete(struct ZUVEventActiveDatabase *self,
+                                                                struct REDAWorker *worker);
 ZUV_CORE_EXPORT void ZUVEventActiveDatabase_getProperty(const struct ZUVEventActiveDatabase *self,
                                                         struct ZUVEventActiveDatabaseProperty *property);
 ZUV_CORE_EXPORT struct REDADatabase *ZUVEventActiveDatabase_getDatabase(struct ZUVEventActiveDatabase *self);
 ZUV_CORE_EXPORT struct ZUVEventSmartTimer *ZUVEventActiveDatabase_getTimer(struct ZUVEventActiveDatabase *self);
 /* Non-zero while the thread runs. */
-ZUV_CORE_EXPORT int ZUVEventActiveDatabase_isRunning(const struct ZUVEventActiveDatabase *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVEventActiveDatabase_isRunning(const struct ZUVEventActiveDatabase *self);
 /* The name the thread was given. */
 ZUV_CORE_EXPORT const char *ZUVEventActiveDatabase_getThreadName(const struct ZUVEventActiveDatabase *self);
 
 /* ---- Database of exclusive areas ------------------------------------------
  * Areas created in the database belong to it until destroyed; those left
  * when the active database is deleted are destroyed with it. */
-ZUV_CORE_EXPORT struct REDAExclusiveArea *REDADatabase_createExclusiveAreaEx(struct REDADatabase *self, int level,
-                                                                             const char *name);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct REDAExclusiveArea *REDADatabase_createExclusiveAreaEx(struct REDADatabase *self,
+                                                                                           int level, const char *name);
 /* Non-zero when the area was one of the database's (it is then freed). */
-ZUV_CORE_EXPORT int REDADatabase_destroyExclusiveArea(struct REDADatabase *self, struct REDAExclusiveArea *area);
-ZUV_CORE_EXPORT int REDADatabase_getExclusiveAreaCount(struct REDADatabase *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDADatabase_destroyExclusiveArea(struct REDADatabase *self,
+                                                                    struct REDAExclusiveArea *area);
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDADatabase_getExclusiveAreaCount(struct REDADatabase *self);
 /* Runs listener->onShutdown on the database thread at its next wake-up
  * (the record is kept by reference).  Zero after shutdown. */
-ZUV_CORE_EXPORT int REDADatabase_postShutdownNotification(struct REDADatabase *self,
-                                                          const struct ZUVEventActiveObjectListener *listener);
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDADatabase_postShutdownNotification(
+    struct REDADatabase *self, const struct ZUVEventActiveObjectListener *listener);
 ZUV_CORE_EXPORT struct ZUVEventActiveDatabase *REDADatabase_getActiveDatabase(struct REDADatabase *self);
 
 ZUV_CORE_END_DECLS

@@ -33,7 +33,7 @@ struct ZUVJSONNode;
 /* Parses the length bytes at text as one value (white space around it
  * allowed).  Null on a syntax error, trailing text (a zero byte included),
  * too deep nesting or exhausted memory. */
-ZUV_CORE_EXPORT struct ZUVJSONNode *ZUVJSONParser_parse_ex(const char *text, size_t length);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct ZUVJSONNode *ZUVJSONParser_parse_ex(const char *text, size_t length);
 /* Frees a tree returned by the parser (null accepted). */
 ZUV_CORE_EXPORT void ZUVJSONNode_delete(struct ZUVJSONNode *self);
 
@@ -46,9 +46,9 @@ ZUV_CORE_EXPORT const struct ZUVJSONNode *ZUVJSONNode_getChild(const struct ZUVJ
 /* The first member of an object with that name, else null. */
 ZUV_CORE_EXPORT const struct ZUVJSONNode *ZUVJSONNode_getMember(const struct ZUVJSONNode *self, const char *name);
 /* Non-zero when the node is of that kind (the value is then written). */
-ZUV_CORE_EXPORT int ZUVJSONNode_getInteger(const struct ZUVJSONNode *self, int64_t *value);
-ZUV_CORE_EXPORT int ZUVJSONNode_getReal(const struct ZUVJSONNode *self, double *value);
-ZUV_CORE_EXPORT int ZUVJSONNode_getBoolean(const struct ZUVJSONNode *self, int *value);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVJSONNode_getInteger(const struct ZUVJSONNode *self, int64_t *value);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVJSONNode_getReal(const struct ZUVJSONNode *self, double *value);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVJSONNode_getBoolean(const struct ZUVJSONNode *self, int *value);
 /* The number as written in the text (integers beyond 64 bits too), else
  * null. */
 ZUV_CORE_EXPORT const char *ZUVJSONNode_getNumberText(const struct ZUVJSONNode *self);

@@ -65,18 +65,19 @@ struct ADVLOGWorkerCallbacks {
 /* ---- Life cycle ----------------------------------------------------------
  * preinit -> init -> install -> uninstall -> finalize.  Each returns
  * non-zero on success. */
-ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_preinit(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_preinit(void);
 ZUV_CORE_EXPORT void ADVLOGLogger_finalize_preinit(void);
-ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_isPreinitialized(void);
-ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_init(struct REDAWorkerFactory *workerFactory,
-                                             const struct ADVLOGWorkerCallbacks *callbacks, struct ZUVClock *clock,
-                                             struct ZUVOsapiThreadTssFactory *tssFactory);
-ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_install(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_isPreinitialized(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_init(struct REDAWorkerFactory *workerFactory,
+                                                           const struct ADVLOGWorkerCallbacks *callbacks,
+                                                           struct ZUVClock *clock,
+                                                           struct ZUVOsapiThreadTssFactory *tssFactory);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_install(void);
 ZUV_CORE_EXPORT void ADVLOGLogger_uninstall(void);
-ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_isInstalled(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_isInstalled(void);
 /* Closes every device and forgets the init arguments. */
 ZUV_CORE_EXPORT void ADVLOGLogger_finalize(struct REDAWorkerFactory *workerFactory);
-ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_setClock(struct ZUVClock *clock);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_setClock(struct ZUVClock *clock);
 ZUV_CORE_EXPORT struct ZUVClock *ADVLOGLogger_getClock(void);
 ZUV_CORE_EXPORT void ADVLOGLogger_disableFunctionHistorySupport(void);
 
@@ -90,25 +91,26 @@ ZUV_CORE_EXPORT unsigned int ADVLOGLogger_getPrintMaskByLogLevel(int level);
  * Replacing or clearing a slot takes the write lock; the device that
  * leaves the slot is closed once no message is being written to it.
  * A null device clears the slot.  Slots are 0..15. */
-ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_setDevice(int slot, struct ADVLOGLoggerDevice *device);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_setDevice(int slot, struct ADVLOGLoggerDevice *device);
 /* Empties the slot without closing its device, which is returned. */
 ZUV_CORE_EXPORT struct ADVLOGLoggerDevice *ADVLOGLogger_detachDevice(int slot);
 ZUV_CORE_EXPORT struct ADVLOGLoggerDevice *ADVLOGLogger_getDevice(int slot);
 /* The built-in file device (slot 3) writes to a file it does not own. */
-ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_setDeviceBuiltinFile(FILE *file, int maxBytes, int unused1, int unused2);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_setDeviceBuiltinFile(FILE *file, int maxBytes, int unused1,
+                                                                           int unused2);
 /* The built-in standard-output device (slot 7) writes through the output
  * function (see log.h). */
-ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_setDeviceBuiltinStdio(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_setDeviceBuiltinStdio(void);
 /* Clears the built-in standard-output and file devices. */
 ZUV_CORE_EXPORT void ADVLOGLogger_resetStdioAndFileDevice(void);
 
 /* The write lock.  While the calling thread holds it, messages it prints
  * reach the capture function only.  Each returns non-zero on success. */
-ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_takeLockForWriting(void);
-ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_giveLockForWriting(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_takeLockForWriting(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_giveLockForWriting(void);
 /* The read lock, for code that writes to a file the logger may close. */
-ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_takeLockForReading(void);
-ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_giveLockForReading(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_takeLockForReading(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ADVLOGLogger_giveLockForReading(void);
 
 /* Test hook: the n-th device change from now (1 = the next) fails; the
  * changes counted are setDevice (also with null) and the built-in file
@@ -145,7 +147,7 @@ ZUV_CORE_EXPORT uint32_t ZUVOsapiActivityContext_getAttributeMask(void);
  * Each thread keeps the texts of its last error messages (level bits 0x1
  * and 0x2), at most ZUV_LOG_LAST_ERROR_CAPACITY, oldest first. */
 #define ZUV_LOG_LAST_ERROR_CAPACITY 16
-ZUV_CORE_EXPORT int ZUVLog_getLastErrorCount(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVLog_getLastErrorCount(void);
 /* Writes the queued texts, oldest first, into buffer (capacity bytes with
  * the terminator; the text is cut when it does not fit) and empties the
  * queue.  Returns the length of the whole text. */

@@ -120,7 +120,7 @@ ZUV_CORE_EXPORT unsigned int ZUVLog_getServiceBitmap(void);
  * status). */
 #define ZUV_LOG_LEVEL_COUNT 6
 /* The level number of a level bit (the lowest bit set), or -1. */
-ZUV_CORE_EXPORT int ZUVLog_levelFromBit(unsigned int levelBit);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVLog_levelFromBit(unsigned int levelBit);
 /* The level bit of a level number (0 outside 0..5). */
 ZUV_CORE_EXPORT unsigned int ZUVLog_bitFromLevel(int level);
 

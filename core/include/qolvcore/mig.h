@@ -37,16 +37,21 @@ struct MIGGeneratorListener {
 };
 
 ZUV_CORE_EXPORT struct MIGGenerator *COMMENDFacade_getMessageGenerator(struct COMMENDFacade *facade);
-ZUV_CORE_EXPORT int MIGGenerator_getProperty(const struct MIGGenerator *self, struct MIGGeneratorProperty *property);
+ZUV_NODISCARD ZUV_CORE_EXPORT int MIGGenerator_getProperty(const struct MIGGenerator *self,
+                                                           struct MIGGeneratorProperty *property);
 /* Refused for a minimum message size or gather count below 0. */
-ZUV_CORE_EXPORT int MIGGenerator_setProperty(struct MIGGenerator *self, const struct MIGGeneratorProperty *property);
+ZUV_NODISCARD ZUV_CORE_EXPORT int MIGGenerator_setProperty(struct MIGGenerator *self,
+                                                           const struct MIGGeneratorProperty *property);
 /* Copies the listener; null removes it. */
-ZUV_CORE_EXPORT int MIGGenerator_setListener(struct MIGGenerator *self, const struct MIGGeneratorListener *listener);
+ZUV_NODISCARD ZUV_CORE_EXPORT int MIGGenerator_setListener(struct MIGGenerator *self,
+                                                           const struct MIGGeneratorListener *listener);
 /* The listener installed (all null when none). */
-ZUV_CORE_EXPORT int MIGGenerator_getListener(const struct MIGGenerator *self, struct MIGGeneratorListener *listener);
+ZUV_NODISCARD ZUV_CORE_EXPORT int MIGGenerator_getListener(const struct MIGGenerator *self,
+                                                           struct MIGGeneratorListener *listener);
 /* Reports a tampered message to the listener; 0 when there is none. */
-ZUV_CORE_EXPORT int MIGGenerator_notifyTamperedMessage(struct MIGGenerator *self, const struct PRESGuid *sourcePrefix,
-                                                       int32_t reason);
+ZUV_NODISCARD ZUV_CORE_EXPORT int MIGGenerator_notifyTamperedMessage(struct MIGGenerator *self,
+                                                                     const struct PRESGuid *sourcePrefix,
+                                                                     int32_t reason);
 
 /* ---- The message interpreter -------------------------------------------------
  * It hands what reaches the participant to its readers.  Its statistics:
@@ -62,8 +67,8 @@ struct MIGInterpreterStat {
 
 ZUV_CORE_EXPORT struct MIGInterpreter *COMMENDFacade_getMessageInterpreter(struct COMMENDFacade *facade);
 /* clearChange: the change count goes back to 0 after the read. */
-ZUV_CORE_EXPORT int MIGInterpreter_getStat(struct MIGInterpreter *self, struct MIGInterpreterStat *stat,
-                                           int clearChange, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int MIGInterpreter_getStat(struct MIGInterpreter *self, struct MIGInterpreterStat *stat,
+                                                         int clearChange, struct REDAWorker *worker);
 
 ZUV_CORE_END_DECLS
 

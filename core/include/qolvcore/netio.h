@@ -42,28 +42,27 @@ ZUV_CORE_EXPORT void ZUVNetioConfigurator_initialize(struct ZUVNetioConfigurator
 
 /* Appends alias (",alias" unless the list is empty).  0 when it does not
  * fit (the list is then unchanged), 1 otherwise. */
-ZUV_CORE_EXPORT int ZUVNetioAliasList_appendFromString(char *list, const char *alias);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioAliasList_appendFromString(char *list, const char *alias);
 
 /* Splits "transport<separator>address" at the first separator.  Without
  * the separator the whole text is the address and the transport is empty.
  * 0 when a part does not fit its buffer. */
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_splitLocatorString(const char *text, const char *separator, char *transport,
-                                                            size_t transportSize, char *address, size_t addressSize);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfigurator_splitLocatorString(const char *text, const char *separator,
+                                                                          char *transport, size_t transportSize,
+                                                                          char *address, size_t addressSize);
 
 /* Parses an IPv4 (stored v4-in-v6: 12 zero octets, then the four) or an
  * IPv6 address into 16 octets.  0 on a malformed text. */
-ZUV_CORE_EXPORT int QOLV_Transport_Address_from_string(uint8_t address[16], const char *text);
+ZUV_NODISCARD ZUV_CORE_EXPORT int QOLV_Transport_Address_from_string(uint8_t address[16], const char *text);
 
 /* Appends, from *count on and up to max, one unicast locator at port per
  * installed built-in transport allowed by both alias lists (an empty list
  * allows all): UDPv4 127.0.0.1, UDPv6 ::1, UDPv4 WAN 127.0.0.1, shared
  * memory and intra-process.  *excess is set when a locator did not fit;
  * usedText (may be null) receives the aliases of the transports used. */
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_populateUnicastLocators(const struct ZUVNetioConfigurator *self,
-                                                                 struct PRESLocator *list, int32_t *count, int32_t max,
-                                                                 uint32_t port, const char *transports,
-                                                                 const char *enabled, int *excess, char *usedText,
-                                                                 size_t usedTextSize);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfigurator_populateUnicastLocators(
+    const struct ZUVNetioConfigurator *self, struct PRESLocator *list, int32_t *count, int32_t max, uint32_t port,
+    const char *transports, const char *enabled, int *excess, char *usedText, size_t usedTextSize);
 
 /* Appends the locators of one locator text ("[transport://]address") at
  * port: one per installed transport that can reach the address (UDPv4 and
@@ -72,19 +71,18 @@ ZUV_CORE_EXPORT int ZUVNetioConfigurator_populateUnicastLocators(const struct ZU
  * transport part for any address) and is allowed by the alias lists.  A
  * host name that does not resolve gives the IPv4 transports' locators with
  * the address QOLV_TRANSPORT_ADDRESS_INVALID.  0 on a malformed text. */
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_populateLocatorsFromLocatorString(const struct ZUVNetioConfigurator *self,
-                                                                           struct PRESLocator *list, int32_t *count,
-                                                                           int32_t max, const char *locatorText,
-                                                                           uint32_t port, const char *transports,
-                                                                           const char *enabled, int *excess);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfigurator_populateLocatorsFromLocatorString(
+    const struct ZUVNetioConfigurator *self, struct PRESLocator *list, int32_t *count, int32_t max,
+    const char *locatorText, uint32_t port, const char *transports, const char *enabled, int *excess);
 
 /* Address lists: addresses separated by ',', each an IPv4 or IPv6 address
  * or an IPv4 range "first-last" (both included).  The count is 0 for a
  * malformed list. */
-ZUV_CORE_EXPORT int QOLV_Transport_get_number_of_addresses_in_string(const char *list, uint32_t *count);
+ZUV_NODISCARD ZUV_CORE_EXPORT int QOLV_Transport_get_number_of_addresses_in_string(const char *list, uint32_t *count);
 /* Writes the address at index as text into out.  0 when the index is out
  * of range or the list malformed. */
-ZUV_CORE_EXPORT int QOLV_Transport_get_address(const char *list, uint32_t index, char *out, size_t outSize);
+ZUV_NODISCARD ZUV_CORE_EXPORT int QOLV_Transport_get_address(const char *list, uint32_t index, char *out,
+                                                             size_t outSize);
 
 /* An installed transport plug-in as the encapsulation settings see it: its
  * locator kind and its network address, of which the first (bit count > 0)
@@ -102,7 +100,8 @@ ZUV_CORE_EXPORT const struct ZUVNetioTransportPlugin *ZUVNetioConfigurator_getTr
 
 /* Adds the identifiers a locator does not carry yet, up to the locator's
  * capacity.  0 when some did not fit (those are dropped). */
-ZUV_CORE_EXPORT int ZUVNetioLocator_addEncapsulations(struct PRESLocator *locator, const uint16_t *ids, uint32_t count);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioLocator_addEncapsulations(struct PRESLocator *locator, const uint16_t *ids,
+                                                                    uint32_t count);
 
 /* One transport's accepted encapsulations (allTransports: every one). */
 #define PRES_TRANSPORT_ENCAPSULATION_MAX 16
@@ -127,7 +126,7 @@ ZUV_CORE_EXPORT void PRESTransportEncapsulationQosPolicy_reset_property(
  * the identifiers it lacks, another one is appended.  overwrite (non-zero)
  * replaces the identifiers of a same-transport property instead.  0 when
  * the list is full or an identifier does not fit. */
-ZUV_CORE_EXPORT int PRESTransportEncapsulationQosPolicy_assert_property(
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESTransportEncapsulationQosPolicy_assert_property(
     struct PRESTransportEncapsulationQosPolicy *list, struct PRESTransportEncapsulationProperty *property,
     uint32_t count, const uint16_t *ids, int overwrite);
 
@@ -163,56 +162,55 @@ struct ZUVNetioAddressFilter {
 };
 ZUV_CORE_EXPORT void ZUVNetioAddressFilter_from(struct ZUVNetioAddressFilter *self, const uint8_t address[16],
                                                 int32_t ignoredBits);
-ZUV_CORE_EXPORT int ZUVNetioAddressFilter_matches(const struct ZUVNetioAddressFilter *self, const uint8_t address[16]);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioAddressFilter_matches(const struct ZUVNetioAddressFilter *self,
+                                                                const uint8_t address[16]);
 
 /* The alias list of a locator text: the part before "://", or empty.  0
  * when it does not fit. */
-ZUV_CORE_EXPORT int ZUVNetioAliasList_fromLocatorString(char *aliasList, const char *locatorText);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioAliasList_fromLocatorString(char *aliasList, const char *locatorText);
 
 /* areaSlots: the two exclusive areas the configurator works under (kept
  * by reference).  shutdownListener (kept by reference, may be null) runs
  * on the database thread after ZUVNetioConfigurator_shutdown.  Null on
  * failure. */
-ZUV_CORE_EXPORT struct ZUVNetioConfigurator *ZUVNetioConfigurator_newWithConcurrency(
+ZUV_NODISCARD ZUV_CORE_EXPORT struct ZUVNetioConfigurator *ZUVNetioConfigurator_newWithConcurrency(
     const struct ZUVNetioConfiguratorProperty *property, struct REDADatabase *database,
     struct REDAExclusiveArea **areaSlots, const struct ZUVEventActiveObjectListener *shutdownListener,
     struct REDAWorker *worker);
 /* Stops accepting plug-ins and reservations and posts the shutdown
  * listener to the database (it runs when the database thread wakes; at
  * once when there is no database).  Non-zero on success. */
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_shutdown(struct ZUVNetioConfigurator *self, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfigurator_shutdown(struct ZUVNetioConfigurator *self,
+                                                                struct REDAWorker *worker);
 /* Frees the configurator and releases its entry ports.  The plug-ins it
  * held are not deleted: they belong to whoever installed them. */
 ZUV_CORE_EXPORT void ZUVNetioConfigurator_delete(struct ZUVNetioConfigurator *self, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_getProperty(const struct ZUVNetioConfigurator *self,
-                                                     struct ZUVNetioConfiguratorProperty *property);
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_setProperty(struct ZUVNetioConfigurator *self,
-                                                     const struct ZUVNetioConfiguratorProperty *property,
-                                                     struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfigurator_getProperty(const struct ZUVNetioConfigurator *self,
+                                                                   struct ZUVNetioConfiguratorProperty *property);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfigurator_setProperty(struct ZUVNetioConfigurator *self,
+                                                                   const struct ZUVNetioConfiguratorProperty *property,
+                                                                   struct REDAWorker *worker);
 
 /* Installs a plug-in under its aliases (joined by ',') and network
  * address.  Refused for a plug-in installed already or after shutdown.
  * handle receives the installed plug-in.  Non-zero on success. */
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_installTransportPlugin(struct ZUVNetioConfigurator *self,
-                                                                struct ZUVNetioTransportHandle *handle,
-                                                                struct QOLV_Transport_Plugin *plugin,
-                                                                const char *aliasList, const uint8_t address[16],
-                                                                struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfigurator_installTransportPlugin(
+    struct ZUVNetioConfigurator *self, struct ZUVNetioTransportHandle *handle, struct QOLV_Transport_Plugin *plugin,
+    const char *aliasList, const uint8_t address[16], struct REDAWorker *worker);
 /* With a plug-in: finds it and fills handle, its aliases and address.
  * Without one: the installed plug-in after handle (nil: the first).  The
  * outputs may be null.  Non-zero when one is found. */
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_queryTransportPlugin(struct ZUVNetioConfigurator *self, char *aliasList,
-                                                              uint8_t address[16],
-                                                              struct ZUVNetioTransportHandle *handle,
-                                                              struct QOLV_Transport_Plugin *plugin,
-                                                              struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfigurator_queryTransportPlugin(struct ZUVNetioConfigurator *self,
+                                                                            char *aliasList, uint8_t address[16],
+                                                                            struct ZUVNetioTransportHandle *handle,
+                                                                            struct QOLV_Transport_Plugin *plugin,
+                                                                            struct REDAWorker *worker);
 /* The plug-in installed under handle, or null. */
 ZUV_CORE_EXPORT struct QOLV_Transport_Plugin *ZUVNetioConfigurator_getTransportPlugin(
     struct ZUVNetioConfigurator *self, const struct ZUVNetioTransportHandle *handle);
 /* Removes the plug-in and its routes (it is not deleted). */
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_uninstallTransportPlugin(struct ZUVNetioConfigurator *self,
-                                                                  const struct ZUVNetioTransportHandle *handle,
-                                                                  struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfigurator_uninstallTransportPlugin(
+    struct ZUVNetioConfigurator *self, const struct ZUVNetioTransportHandle *handle, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int32_t ZUVNetioConfigurator_getInstalledTransportCount(struct ZUVNetioConfigurator *self);
 /* The first installed plug-in whose class id is classId, or null. */
 ZUV_CORE_EXPORT struct QOLV_Transport_Plugin *ZUVNetioConfigurator_getTransportPluginByClass(
@@ -232,39 +230,43 @@ ZUV_CORE_EXPORT int32_t ZUVNetioConfigurator_getTransportClassFromAlias(struct Z
                                                                         const char *aliasList,
                                                                         struct REDAWorker *worker);
 /* Non-zero when a locator kind is the shared-memory one. */
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_isShmemTransport(const struct ZUVNetioConfigurator *self, int32_t kind);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfigurator_isShmemTransport(const struct ZUVNetioConfigurator *self,
+                                                                        int32_t kind);
 /* The simulated transports join no multicast group: always 0. */
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_hasMulticastInterface(const struct ZUVNetioConfigurator *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfigurator_hasMulticastInterface(const struct ZUVNetioConfigurator *self);
 /* One entry (class id, message_size_max) per installed plug-in, up to the
  * sequence's maximum.  0 when they did not all fit. */
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_getTransportInfo(struct ZUVNetioConfigurator *self,
-                                                          struct PRESTransportInfoSeq *info, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfigurator_getTransportInfo(struct ZUVNetioConfigurator *self,
+                                                                        struct PRESTransportInfoSeq *info,
+                                                                        struct REDAWorker *worker);
 /* The smallest and largest message_size_max of the installed plug-ins
  * (both 0 when none). */
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_getMinMaxMessageSize(struct ZUVNetioConfigurator *self, int32_t *min,
-                                                              int32_t *max);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfigurator_getMinMaxMessageSize(struct ZUVNetioConfigurator *self,
+                                                                            int32_t *min, int32_t *max);
 
 /* Routes: a plug-in sends to (destination routes) and receives at (entry
  * port routes) the addresses its routes allow.  The default routes allow
  * every address for every installed plug-in. */
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_addDefaultRoutes(struct ZUVNetioConfigurator *self, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_removeDefaultRoutes(struct ZUVNetioConfigurator *self,
-                                                             struct REDAWorker *worker);
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_addDestinationRoute(struct ZUVNetioConfigurator *self, void *reserved,
-                                                             const struct ZUVNetioAddressFilter *filter,
-                                                             const struct ZUVNetioTransportHandle *handle,
-                                                             void *reserved2, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_addEntryportRoute(struct ZUVNetioConfigurator *self,
-                                                           const struct ZUVNetioAddressFilter *filter,
-                                                           const struct ZUVNetioTransportHandle *handle,
-                                                           struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfigurator_addDefaultRoutes(struct ZUVNetioConfigurator *self,
+                                                                        struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfigurator_removeDefaultRoutes(struct ZUVNetioConfigurator *self,
+                                                                           struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfigurator_addDestinationRoute(struct ZUVNetioConfigurator *self,
+                                                                           void *reserved,
+                                                                           const struct ZUVNetioAddressFilter *filter,
+                                                                           const struct ZUVNetioTransportHandle *handle,
+                                                                           void *reserved2, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfigurator_addEntryportRoute(struct ZUVNetioConfigurator *self,
+                                                                         const struct ZUVNetioAddressFilter *filter,
+                                                                         const struct ZUVNetioTransportHandle *handle,
+                                                                         struct REDAWorker *worker);
 /* Non-zero when a route of the plug-in allows the address. */
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_canSendTo(struct ZUVNetioConfigurator *self,
-                                                   const struct QOLV_Transport_Plugin *plugin,
-                                                   const uint8_t address[16]);
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_canReceiveAt(struct ZUVNetioConfigurator *self,
-                                                      const struct QOLV_Transport_Plugin *plugin,
-                                                      const uint8_t address[16]);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfigurator_canSendTo(struct ZUVNetioConfigurator *self,
+                                                                 const struct QOLV_Transport_Plugin *plugin,
+                                                                 const uint8_t address[16]);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfigurator_canReceiveAt(struct ZUVNetioConfigurator *self,
+                                                                    const struct QOLV_Transport_Plugin *plugin,
+                                                                    const uint8_t address[16]);
 
 /* Built-in plug-ins: create the plug-in from a copy of the property and
  * install it under alias with the plug-in's network address.  Null when
@@ -282,17 +284,15 @@ ZUV_CORE_EXPORT struct QOLV_Transport_Plugin *ZUVNetioConfiguratorUtil_setupUDPv
     struct ZUVNetioConfigurator *self, struct ZUVClock *clock, const char *alias, const void *property,
     struct REDAWorker *worker);
 /* Uninstalls the plug-in under handle (it is not deleted). */
-ZUV_CORE_EXPORT int ZUVNetioConfiguratorUtil_cleanupTransportPlugin(struct ZUVNetioConfigurator *self,
-                                                                    const struct ZUVNetioTransportHandle *handle,
-                                                                    struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfiguratorUtil_cleanupTransportPlugin(
+    struct ZUVNetioConfigurator *self, const struct ZUVNetioTransportHandle *handle, struct REDAWorker *worker);
 /* Non-zero when the installed shared-memory plug-in (if any) can be used. */
-ZUV_CORE_EXPORT int ZUVNetioConfiguratorUtil_isShmemPluginValid(struct ZUVNetioConfigurator *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfiguratorUtil_isShmemPluginValid(struct ZUVNetioConfigurator *self);
 /* A network address of 96 fixed bits: the host id, the class id and the
  * three words combined (exclusive or), each big-endian, in the first
  * twelve octets; the rest is zero.  Non-zero on success. */
-ZUV_CORE_EXPORT int ZUVNetioConfiguratorUtil_generateDefaultNetworkAddress96(uint8_t address[16], int32_t classId,
-                                                                             uint32_t hostId, uint32_t word1,
-                                                                             uint32_t word2, uint32_t word3);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfiguratorUtil_generateDefaultNetworkAddress96(
+    uint8_t address[16], int32_t classId, uint32_t hostId, uint32_t word1, uint32_t word2, uint32_t word3);
 
 /* ---- Entry ports ----------------------------------------------------------
  * Receive ports are reserved process-wide: a unicast port (kind and port)
@@ -306,17 +306,20 @@ struct ZUVNetioEntryPort {
 #define ZUV_NETIO_ENTRY_PORT_NIL \
     { NULL, -1 }
 
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_reserveEntryPort(struct ZUVNetioConfigurator *self,
-                                                          struct ZUVNetioEntryPort *handle, const char *aliasList,
-                                                          const struct PRESLocator *locator, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfigurator_reserveEntryPort(struct ZUVNetioConfigurator *self,
+                                                                        struct ZUVNetioEntryPort *handle,
+                                                                        const char *aliasList,
+                                                                        const struct PRESLocator *locator,
+                                                                        struct REDAWorker *worker);
 /* Sets handle back to nil.  Non-zero when it was reserved. */
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_releaseEntryPort(struct ZUVNetioConfigurator *self,
-                                                          struct ZUVNetioEntryPort *handle, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfigurator_releaseEntryPort(struct ZUVNetioConfigurator *self,
+                                                                        struct ZUVNetioEntryPort *handle,
+                                                                        struct REDAWorker *worker);
 /* *active: whether a port this configurator released is still active. */
-ZUV_CORE_EXPORT int ZUVNetioConfigurator_checkActiveEntryPorts(struct ZUVNetioConfigurator *self, int *active,
-                                                               struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioConfigurator_checkActiveEntryPorts(struct ZUVNetioConfigurator *self,
+                                                                             int *active, struct REDAWorker *worker);
 /* Non-zero when the unicast port of that kind is reserved by anyone. */
-ZUV_CORE_EXPORT int ZUVNetioEntryPort_isReserved(int32_t kind, uint32_t port);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioEntryPort_isReserved(int32_t kind, uint32_t port);
 ZUV_CORE_EXPORT void ZUVNetioEntryPort_setReleaseLinger(int32_t checks);
 
 /* A change of the host's network interfaces as the transports report it:

@@ -23,17 +23,18 @@ typedef enum ZUVOsapiHeapBlockKind {
  * alignment -1 means the default (16).  Returns non-zero on success; on
  * failure *block is unchanged.  A new block is zero-filled; a grown block
  * has its added bytes zeroed. */
-ZUV_CORE_EXPORT int ZUVOsapiHeap_reallocateMemoryInternal(void **block, size_t size, int alignment, int resizeFlag,
-                                                          int unused, const char *label, ZUVOsapiHeapBlockKind kind,
-                                                          const char *typeName);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiHeap_reallocateMemoryInternal(void **block, size_t size, int alignment,
+                                                                        int resizeFlag, int unused, const char *label,
+                                                                        ZUVOsapiHeapBlockKind kind,
+                                                                        const char *typeName);
 
 /* Releases a block (null accepted).  A block of another kind is not
  * freed: the mismatch is logged and counted. */
 ZUV_CORE_EXPORT void ZUVOsapiHeap_freeMemoryInternal(void *block, int unused, const char *label,
                                                      ZUVOsapiHeapBlockKind kind, int unused2);
 
-ZUV_CORE_EXPORT void *ZUVOsapiHeap_malloc(size_t size);
-ZUV_CORE_EXPORT void *ZUVOsapiHeap_calloc(size_t count, size_t size);
+ZUV_NODISCARD ZUV_CORE_EXPORT void *ZUVOsapiHeap_malloc(size_t size);
+ZUV_NODISCARD ZUV_CORE_EXPORT void *ZUVOsapiHeap_calloc(size_t count, size_t size);
 ZUV_CORE_EXPORT void ZUVOsapiHeap_free(void *block);
 
 /* Usable size of a block, 0 for null or a block not from this heap. */
@@ -64,7 +65,7 @@ ZUV_CORE_EXPORT const char *ZUVOsapiHeap_getBlockTypeName(const void *block);
     ZUVOsapiHeap_freeMemoryInternal((p), 0, "ZUVOsapiHeap_freeString", ZUV_OSAPI_HEAP_KIND_STRING, -1)
 
 /* Allocates a zeroed structure of the given size; null when exhausted. */
-ZUV_CORE_EXPORT void *ZUVOsapiHeap_allocateStructureFunc(size_t size, const char *typeName);
+ZUV_NODISCARD ZUV_CORE_EXPORT void *ZUVOsapiHeap_allocateStructureFunc(size_t size, const char *typeName);
 
 /* Bookkeeping, for leak checks in tests. */
 struct ZUVOsapiHeapStats {
@@ -91,13 +92,13 @@ ZUV_CORE_EXPORT char *ZUVOsapiUtility_strcat(char *dst, size_t capacity, const c
 ZUV_CORE_EXPORT char *ZUVOsapiUtility_strncat(char *dst, size_t capacity, const char *src, size_t n);
 /* Returns the number of characters written, or -1 when the text did not
  * fit in capacity characters (the output is then truncated). */
-ZUV_CORE_EXPORT int ZUVOsapiUtility_snprintf(char *dst, size_t capacity, const char *fmt, ...)
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiUtility_snprintf(char *dst, size_t capacity, const char *fmt, ...)
     __attribute__((format(printf, 3, 4)));
-ZUV_CORE_EXPORT int ZUVOsapiUtility_vsnprintf(char *dst, size_t capacity, const char *fmt, va_list ap);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiUtility_vsnprintf(char *dst, size_t capacity, const char *fmt, va_list ap);
 
 /* Reads a pointer written in hexadecimal ("%p" output, with or without
  * "0x").  Zero for anything else, and for the null pointer. */
-ZUV_CORE_EXPORT int ZUVOsapiUtility_strtoptr(const char *text, void **pointer);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiUtility_strtoptr(const char *text, void **pointer);
 /* value + n, saturated at the 32-bit limits. */
 ZUV_CORE_EXPORT int32_t ZUVOsapiUtility_int32PlusN(int32_t value, int32_t n);
 /* Removes leading and trailing white space in place; returns text. */
@@ -114,9 +115,11 @@ ZUV_CORE_EXPORT char *ZUVOsapiUtility_strTrim(char *text);
  * returns non-zero and writes *value only on success; a refusal sets
  * errno to ERANGE for a number that does not fit, EINVAL for a text that
  * is no number. */
-ZUV_CORE_EXPORT int ZUVOsapiUtility_strtolWithBase(const char *text, char **end, int32_t *value, int base);
-ZUV_CORE_EXPORT int ZUVOsapiUtility_strtoulWithBase(const char *text, char **end, uint32_t *value, int base);
-ZUV_CORE_EXPORT int ZUVOsapiUtility_strtoull(const char *text, char **end, uint64_t *value, int base);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiUtility_strtolWithBase(const char *text, char **end, int32_t *value,
+                                                                 int base);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiUtility_strtoulWithBase(const char *text, char **end, uint32_t *value,
+                                                                  int base);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiUtility_strtoull(const char *text, char **end, uint64_t *value, int base);
 
 /* ---- Clocks -------------------------------------------------------- */
 ZUV_CORE_EXPORT void ZUVOsapi_getSystemTime(struct ZUVNtpTime *now);

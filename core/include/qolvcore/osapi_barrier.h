@@ -13,13 +13,13 @@ ZUV_CORE_BEGIN_DECLS
 struct ZUVOsapiBarrier;
 
 /* Null for a count below 1 or when memory runs out. */
-ZUV_CORE_EXPORT struct ZUVOsapiBarrier *ZUVOsapiBarrier_new(int count);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct ZUVOsapiBarrier *ZUVOsapiBarrier_new(int count);
 /* The barrier must have no waiter. */
 ZUV_CORE_EXPORT void ZUVOsapiBarrier_delete(struct ZUVOsapiBarrier *barrier);
 /* ZUV_RESULT_OK once count threads have arrived in this round;
  * ZUV_RESULT_ERROR when the barrier is (or becomes) aborted;
  * ZUV_RESULT_BAD_PARAMETER for null. */
-ZUV_CORE_EXPORT int ZUVOsapiBarrier_wait(struct ZUVOsapiBarrier *barrier);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiBarrier_wait(struct ZUVOsapiBarrier *barrier);
 /* Releases the current waiters and refuses later waits until a reset. */
 ZUV_CORE_EXPORT void ZUVOsapiBarrier_abort(struct ZUVOsapiBarrier *barrier);
 /* Forgets an abort and any partial round; only while nobody waits. */

@@ -7,7 +7,7 @@
 ZUV_CORE_BEGIN_DECLS
 
 /* Non-zero when shared-memory semaphores are built on robust mutexes. */
-ZUV_CORE_EXPORT int ZUVOsapiSharedMemorySemMutex_useRobustMutex(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiSharedMemorySemMutex_useRobustMutex(void);
 /* Chooses the semaphore implementation (tests and configuration). */
 ZUV_CORE_EXPORT void ZUVOsapiSharedMemorySemMutex_setUseRobustMutex(int value);
 

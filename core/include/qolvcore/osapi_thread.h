@@ -21,24 +21,25 @@ ZUV_CORE_BEGIN_DECLS
 struct ZUVOsapiThreadTssFactory;
 typedef void (*ZUVOsapiThreadTssDestructor)(void *value, void *param);
 
-ZUV_CORE_EXPORT struct ZUVOsapiThreadTssFactory *ZUVOsapiThreadTssFactory_new(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct ZUVOsapiThreadTssFactory *ZUVOsapiThreadTssFactory_new(void);
 /* Deletes the factory and every key still in it. */
 ZUV_CORE_EXPORT void ZUVOsapiThreadTssFactory_delete(struct ZUVOsapiThreadTssFactory *factory);
 /* Non-zero on success; *key receives the new key. */
-ZUV_CORE_EXPORT int ZUVOsapiThread_createKey(unsigned int *key, struct ZUVOsapiThreadTssFactory *factory);
-ZUV_CORE_EXPORT int ZUVOsapiThread_createKeyWithDestructor(unsigned int *key, struct ZUVOsapiThreadTssFactory *factory,
-                                                           ZUVOsapiThreadTssDestructor destructor,
-                                                           void *destructorParam);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiThread_createKey(unsigned int *key, struct ZUVOsapiThreadTssFactory *factory);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiThread_createKeyWithDestructor(unsigned int *key,
+                                                                         struct ZUVOsapiThreadTssFactory *factory,
+                                                                         ZUVOsapiThreadTssDestructor destructor,
+                                                                         void *destructorParam);
 /* Non-zero on success (zero for an unknown key). */
-ZUV_CORE_EXPORT int ZUVOsapiThread_deleteKey(unsigned int key, struct ZUVOsapiThreadTssFactory *factory);
-ZUV_CORE_EXPORT int ZUVOsapiThread_isTssKeyValid(unsigned int key);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiThread_deleteKey(unsigned int key, struct ZUVOsapiThreadTssFactory *factory);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiThread_isTssKeyValid(unsigned int key);
 /* The calling thread's value (null when unset or the key is unknown). */
 ZUV_CORE_EXPORT void *ZUVOsapiThread_getTss(unsigned int key);
 /* Non-zero on success. */
-ZUV_CORE_EXPORT int ZUVOsapiThread_setTss(unsigned int key, void *value);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiThread_setTss(unsigned int key, void *value);
 /* Turns the thread-exit destructors on or off (process-wide). */
 ZUV_CORE_EXPORT void ZUVOsapiThread_setAutomaticTssCleanup(int enabled);
-ZUV_CORE_EXPORT int ZUVOsapiThread_isAutomaticTssCleanupEnabled(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiThread_isAutomaticTssCleanupEnabled(void);
 
 /* ---- CPU bitmap ----------------------------------------------------------
  * CPUs 0 to 1023: CPU n is bit n % 32 of word n / 32. */
@@ -50,12 +51,12 @@ struct ZUVOsapiCpuBitmap {
     int32_t count;    /* number of CPUs set */
     int32_t numUses;
 };
-ZUV_CORE_EXPORT int ZUVOsapiCpuBitmap_equals(const struct ZUVOsapiCpuBitmap *left,
-                                             const struct ZUVOsapiCpuBitmap *right);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiCpuBitmap_equals(const struct ZUVOsapiCpuBitmap *left,
+                                                           const struct ZUVOsapiCpuBitmap *right);
 ZUV_CORE_EXPORT void ZUVOsapiCpuBitmap_clear(struct ZUVOsapiCpuBitmap *self);
 /* Sets a CPU (ignored above 1023); counts it once. */
 ZUV_CORE_EXPORT void ZUVOsapiCpuBitmap_set(struct ZUVOsapiCpuBitmap *self, unsigned int cpu);
-ZUV_CORE_EXPORT int ZUVOsapiCpuBitmap_isSet(const struct ZUVOsapiCpuBitmap *self, unsigned int cpu);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiCpuBitmap_isSet(const struct ZUVOsapiCpuBitmap *self, unsigned int cpu);
 
 /* ---- Threads -------------------------------------------------------------
  * Option bits. */
@@ -74,13 +75,12 @@ typedef void *(*ZUVOsapiThreadRoutine)(void *param);
  * CPU affinity are applied when the platform allows it (a refusal is
  * ignored).  The name is truncated to the platform's limit.  cpuBitmap
  * may be null.  Null on failure. */
-ZUV_CORE_EXPORT struct ZUVOsapiThread *ZUVOsapiJoinableThread_new(const char *name, int priority, int options,
-                                                                  int stackSize,
-                                                                  const struct ZUVOsapiCpuBitmap *cpuBitmap,
-                                                                  ZUVOsapiThreadRoutine routine, void *param);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct ZUVOsapiThread *ZUVOsapiJoinableThread_new(
+    const char *name, int priority, int options, int stackSize, const struct ZUVOsapiCpuBitmap *cpuBitmap,
+    ZUVOsapiThreadRoutine routine, void *param);
 /* Waits for the routine to return and frees the thread.  Non-zero on
  * success; refused (zero) from the thread itself. */
-ZUV_CORE_EXPORT int ZUVOsapiJoinableThread_stopAndDelete(struct ZUVOsapiThread *thread);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiJoinableThread_stopAndDelete(struct ZUVOsapiThread *thread);
 ZUV_CORE_EXPORT const char *ZUVOsapiThread_getName(const struct ZUVOsapiThread *thread);
 /* A number identifying the calling thread. */
 ZUV_CORE_EXPORT uint64_t ZUVOsapiThread_getCurrentThreadID(void);
@@ -96,17 +96,15 @@ typedef void (*ZUVOsapiThreadFactory_DeleteThreadFunction)(struct ZUVOsapiThread
                                                            struct ZUVOsapiThread *thread);
 
 /* Null when either operation is null or memory runs out. */
-ZUV_CORE_EXPORT struct ZUVOsapiThreadFactory *ZUVOsapiThreadFactory_new(
+ZUV_NODISCARD ZUV_CORE_EXPORT struct ZUVOsapiThreadFactory *ZUVOsapiThreadFactory_new(
     ZUVOsapiThreadFactory_CreateThreadFunction createThread, ZUVOsapiThreadFactory_DeleteThreadFunction deleteThread,
     void *userObject);
-ZUV_CORE_EXPORT struct ZUVOsapiThreadFactory *ZUVOsapiThreadFactory_newDefault(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct ZUVOsapiThreadFactory *ZUVOsapiThreadFactory_newDefault(void);
 ZUV_CORE_EXPORT void ZUVOsapiThreadFactory_delete(struct ZUVOsapiThreadFactory *factory);
 ZUV_CORE_EXPORT void *ZUVOsapiThreadFactory_getUserObject(const struct ZUVOsapiThreadFactory *factory);
-ZUV_CORE_EXPORT struct ZUVOsapiThread *ZUVOsapiThreadFactory_createThread(struct ZUVOsapiThreadFactory *factory,
-                                                                          const char *name, int priority, int options,
-                                                                          int stackSize,
-                                                                          const struct ZUVOsapiCpuBitmap *cpuBitmap,
-                                                                          ZUVOsapiThreadRoutine routine, void *param);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct ZUVOsapiThread *ZUVOsapiThreadFactory_createThread(
+    struct ZUVOsapiThreadFactory *factory, const char *name, int priority, int options, int stackSize,
+    const struct ZUVOsapiCpuBitmap *cpuBitmap, ZUVOsapiThreadRoutine routine, void *param);
 ZUV_CORE_EXPORT void ZUVOsapiThreadFactory_deleteThread(struct ZUVOsapiThreadFactory *factory,
                                                         struct ZUVOsapiThread *thread);
 
@@ -133,15 +131,16 @@ struct ZUVOsapiSemaphoreProperty {
 
 struct ZUVOsapiSemaphore;
 /* Null for an unknown kind or when memory runs out. */
-ZUV_CORE_EXPORT struct ZUVOsapiSemaphore *ZUVOsapiSemaphore_new(ZUVOsapiSemaphoreKind kind,
-                                                                const struct ZUVOsapiSemaphoreProperty *property);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct ZUVOsapiSemaphore *ZUVOsapiSemaphore_new(
+    ZUVOsapiSemaphoreKind kind, const struct ZUVOsapiSemaphoreProperty *property);
 ZUV_CORE_EXPORT void ZUVOsapiSemaphore_delete(struct ZUVOsapiSemaphore *semaphore);
 /* Waits for ever when timeout is null.  Returns STATUS_OK, STATUS_TIMEOUT
  * or STATUS_ERROR. */
-ZUV_CORE_EXPORT int ZUVOsapiSemaphore_take(struct ZUVOsapiSemaphore *semaphore, const struct ZUVNtpTime *timeout);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiSemaphore_take(struct ZUVOsapiSemaphore *semaphore,
+                                                         const struct ZUVNtpTime *timeout);
 /* STATUS_OK, or STATUS_ERROR (a mutex given by a thread that does not
  * hold it). */
-ZUV_CORE_EXPORT int ZUVOsapiSemaphore_give(struct ZUVOsapiSemaphore *semaphore);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiSemaphore_give(struct ZUVOsapiSemaphore *semaphore);
 ZUV_CORE_EXPORT ZUVOsapiSemaphoreKind ZUVOsapiSemaphore_getKind(const struct ZUVOsapiSemaphore *semaphore);
 
 /* ---- Process-wide recursive lock -----------------------------------------
@@ -155,10 +154,10 @@ struct ZUVOsapiGlobalLock {
 #define ZUV_OSAPI_GLOBAL_LOCK_INITIALIZER \
     { 0 }
 
-ZUV_CORE_EXPORT int ZUVOsapi_globalLock(void);
-ZUV_CORE_EXPORT int ZUVOsapi_globalUnlock(void);
-ZUV_CORE_EXPORT int ZUVOsapiGlobalLock_lock(struct ZUVOsapiGlobalLock *lock);
-ZUV_CORE_EXPORT int ZUVOsapiGlobalLock_unlock(struct ZUVOsapiGlobalLock *lock);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapi_globalLock(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapi_globalUnlock(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiGlobalLock_lock(struct ZUVOsapiGlobalLock *lock);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiGlobalLock_unlock(struct ZUVOsapiGlobalLock *lock);
 
 /* ---- Clocks ----------------------------------------------------------------
  * A clock hands out NTP time.  Applications may supply their own by
@@ -168,19 +167,19 @@ struct ZUVClock {
     int (*getTime)(struct ZUVClock *self, struct ZUVNtpTime *now);
     void *userData;
 };
-ZUV_CORE_EXPORT int ZUVClock_getTime(struct ZUVClock *clock, struct ZUVNtpTime *now);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVClock_getTime(struct ZUVClock *clock, struct ZUVNtpTime *now);
 
-ZUV_CORE_EXPORT struct ZUVClock *ZUVSystemClock_new(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct ZUVClock *ZUVSystemClock_new(void);
 ZUV_CORE_EXPORT void ZUVSystemClock_delete(struct ZUVClock *clock);
-ZUV_CORE_EXPORT int ZUVOsapi_isMonotonicClockSupported(void);
-ZUV_CORE_EXPORT struct ZUVClock *ZUVMonotonicClock_new(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapi_isMonotonicClockSupported(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct ZUVClock *ZUVMonotonicClock_new(void);
 ZUV_CORE_EXPORT void ZUVMonotonicClock_delete(struct ZUVClock *clock);
-ZUV_CORE_EXPORT struct ZUVClock *ZUVHighResolutionClock_new(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct ZUVClock *ZUVHighResolutionClock_new(void);
 ZUV_CORE_EXPORT void ZUVHighResolutionClock_delete(struct ZUVClock *clock);
 ZUV_CORE_EXPORT void ZUVOsapi_getHighResolutionTime(struct ZUVNtpTime *now);
 /* Busy-loop iterations per microsecond measured against the clock;
  * non-zero on success. */
-ZUV_CORE_EXPORT int ZUVOsapi_measureSpinPerMicrosecond(uint64_t *spinPerUsec, struct ZUVClock *clock);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapi_measureSpinPerMicrosecond(uint64_t *spinPerUsec, struct ZUVClock *clock);
 
 /* ---- Process and host identity -------------------------------------------- */
 ZUV_CORE_EXPORT uint32_t ZUVOsapiProcess_getId(void);
@@ -190,7 +189,7 @@ ZUV_CORE_EXPORT void ZUVOsapiProcess_resetId(void);
 ZUV_CORE_EXPORT uint32_t ZUVOsapiHost_getHostId(void);
 /* The first non-zero hardware address of the host's interfaces, in the
  * first six of eight octets; non-zero when one was found. */
-ZUV_CORE_EXPORT int ZUVOsapiHost_getHWAddress(uint8_t address[8]);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiHost_getHWAddress(uint8_t address[8]);
 /* Sixteen random octets (version 4 UUID). */
 ZUV_CORE_EXPORT void ZUVOsapiHost_generate_uuid(uint8_t uuid[16]);
 
@@ -199,19 +198,19 @@ ZUV_CORE_EXPORT void ZUVOsapiHost_generate_uuid(uint8_t uuid[16]);
  * non-zero, or returns 0 when the value cannot be obtained or does not
  * fit (the buffer is then an empty text when size allows). */
 /* The host name. */
-ZUV_CORE_EXPORT int ZUVOsapiHost_getHostName(char *buffer, size_t size);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiHost_getHostName(char *buffer, size_t size);
 /* The full path of the running executable. */
-ZUV_CORE_EXPORT int ZUVOsapiProcess_getExecutableFilePath(char *buffer, size_t size);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiProcess_getExecutableFilePath(char *buffer, size_t size);
 /* The name of the user the process runs as. */
-ZUV_CORE_EXPORT int ZUVOsapiProcess_getUserName(char *buffer, size_t size);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiProcess_getUserName(char *buffer, size_t size);
 /* The platform the core was built for: architecture then system, such as
  * "x64Linux". */
-ZUV_CORE_EXPORT int ZUVOsapiSystem_getTargetName(char *buffer, size_t size);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiSystem_getTargetName(char *buffer, size_t size);
 /* When the running executable was created (its file's modification
  * time), as UTC "YYYY-MM-DDThh:mm:ssZ". */
-ZUV_CORE_EXPORT int ZUVOsapiProcess_getCreationTimestamp(char *buffer, size_t size);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiProcess_getCreationTimestamp(char *buffer, size_t size);
 /* When the process started executing, in the same form. */
-ZUV_CORE_EXPORT int ZUVOsapiProcess_getExecutionTimestamp(char *buffer, size_t size);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiProcess_getExecutionTimestamp(char *buffer, size_t size);
 ZUV_CORE_EXPORT void ZUVOsapi_seedRandom(uint32_t seed);
 ZUV_CORE_EXPORT uint32_t ZUVOsapi_random(void);
 
@@ -228,13 +227,14 @@ typedef enum ZUVOsapiActivityContextEntryKind {
 } ZUVOsapiActivityContextEntryKind;
 
 /* Reference-counted enable/disable of the support; non-zero on success. */
-ZUV_CORE_EXPORT int ZUVOsapiContextSupport_enable(struct ZUVOsapiThreadTssFactory *factory);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiContextSupport_enable(struct ZUVOsapiThreadTssFactory *factory);
 ZUV_CORE_EXPORT void ZUVOsapiContextSupport_disable(void);
-ZUV_CORE_EXPORT int ZUVOsapiContextSupport_isEnabled(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiContextSupport_isEnabled(void);
 
 /* Pushes an entity (its kind name and an optional name).  Non-zero on
  * success; zero when the stack is full. */
-ZUV_CORE_EXPORT int ZUVOsapiActivityContext_pushEntity(const void *entity, const char *kindName, const char *name);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiActivityContext_pushEntity(const void *entity, const char *kindName,
+                                                                     const char *name);
 /* Pushes an entity and an activity run on it in one call (what every
  * write and read does).  The activity's format is kept as it stands (it
  * takes no arguments); a null activity pushes the entity alone.  Only the
@@ -247,14 +247,16 @@ ZUV_CORE_EXPORT unsigned int ZUVOsapiActivityContext_pushEntityActivity(const vo
                                                                         const char *name,
                                                                         const struct ZUVLogMessageTemplate *activity);
 /* Pushes an activity formatted from the template's format. */
-ZUV_CORE_EXPORT int ZUVOsapiActivityContext_pushActivity(const struct ZUVLogMessageTemplate *activity, ...);
-ZUV_CORE_EXPORT int ZUVOsapiActivityContext_vpushActivity(const struct ZUVLogMessageTemplate *activity, va_list args);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiActivityContext_pushActivity(const struct ZUVLogMessageTemplate *activity,
+                                                                       ...);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiActivityContext_vpushActivity(const struct ZUVLogMessageTemplate *activity,
+                                                                        va_list args);
 /* Pops up to count entries. */
 ZUV_CORE_EXPORT void ZUVOsapiActivityContext_pop(unsigned int count);
 ZUV_CORE_EXPORT unsigned int ZUVOsapiActivityContext_getDepth(void);
 /* Writes the entries joined by "|"; returns the length, or -1 when it
  * did not fit (the output is then truncated). */
-ZUV_CORE_EXPORT int ZUVOsapiActivityContext_toString(char *buffer, size_t size);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiActivityContext_toString(char *buffer, size_t size);
 ZUV_CORE_EXPORT uint32_t ZUVOsapiActivityContext_getCategoryMask(void);
 ZUV_CORE_EXPORT void ZUVOsapiActivityContext_setCategoryMask(uint32_t mask);
 /* Frees the calling thread's context storage. */

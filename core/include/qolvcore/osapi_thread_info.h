@@ -16,7 +16,8 @@ ZUV_CORE_BEGIN_DECLS
  * width (its lowest digits when it is wider); a prefix without '#' is
  * followed by the index.  The suffix follows, and the whole is cut to 16
  * characters.  Zero for a null name or prefix or a negative index. */
-ZUV_CORE_EXPORT int ZUVOsapiThread_createThreadName(char *name, const char *prefix, int index, const char *suffix);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiThread_createThreadName(char *name, const char *prefix, int index,
+                                                                  const char *suffix);
 
 /* ---- Processor time per thread ----------------------------------------------
  * Threads are known by ZUVOsapiThread_getCurrentThreadID from the first
@@ -28,7 +29,7 @@ struct ZUVOsapiThreadCpuInfo {
 };
 
 /* Non-zero when the thread is alive and its times could be read. */
-ZUV_CORE_EXPORT int ZUVOsapiThread_getCpuInfo(struct ZUVOsapiThreadCpuInfo *info, uint64_t threadId);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiThread_getCpuInfo(struct ZUVOsapiThreadCpuInfo *info, uint64_t threadId);
 
 /* A sequence of such records; an owned buffer is allocated by the core. */
 struct ZUVOsapiThreadCpuInfoSeq {
@@ -43,12 +44,14 @@ ZUV_CORE_EXPORT void ZUVOsapiThreadCpuInfoSeq_initialize(struct ZUVOsapiThreadCp
 ZUV_CORE_EXPORT void ZUVOsapiThreadCpuInfoSeq_finalize(struct ZUVOsapiThreadCpuInfoSeq *self);
 /* Reallocates the buffer, keeping min(length, maximum) records; zero
  * when memory runs out (the sequence is then unchanged). */
-ZUV_CORE_EXPORT int ZUVOsapiThreadCpuInfoSeq_setMaximum(struct ZUVOsapiThreadCpuInfoSeq *self, uint32_t maximum);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiThreadCpuInfoSeq_setMaximum(struct ZUVOsapiThreadCpuInfoSeq *self,
+                                                                      uint32_t maximum);
 /* Sets the length, growing the maximum when needed; new records are
  * zeroed.  Zero when memory runs out. */
-ZUV_CORE_EXPORT int ZUVOsapiThreadCpuInfoSeq_ensureLength(struct ZUVOsapiThreadCpuInfoSeq *self, uint32_t length);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiThreadCpuInfoSeq_ensureLength(struct ZUVOsapiThreadCpuInfoSeq *self,
+                                                                        uint32_t length);
 /* Deep copy; returns self, or null when memory runs out. */
-ZUV_CORE_EXPORT struct ZUVOsapiThreadCpuInfoSeq *ZUVOsapiThreadCpuInfoSeq_copy(
+ZUV_NODISCARD ZUV_CORE_EXPORT struct ZUVOsapiThreadCpuInfoSeq *ZUVOsapiThreadCpuInfoSeq_copy(
     struct ZUVOsapiThreadCpuInfoSeq *self, const struct ZUVOsapiThreadCpuInfoSeq *from);
 
 ZUV_CORE_END_DECLS

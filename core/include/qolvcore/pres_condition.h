@@ -34,30 +34,32 @@ typedef enum PRESConditionKind {
 /* ---- Any condition ---- */
 /* A condition of any kind (read, query and index conditions of readers
  * use this form); null when memory runs out. */
-ZUV_CORE_EXPORT struct PRESCondition *PRESCondition_new(PRESConditionKind kind, void *userObject,
-                                                        struct REDAExclusiveArea *ea);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct PRESCondition *PRESCondition_new(PRESConditionKind kind, void *userObject,
+                                                                      struct REDAExclusiveArea *ea);
 /* Detaches the condition from every wait set, then frees it.  Non-zero
  * on success. */
-ZUV_CORE_EXPORT int PRESCondition_delete(struct PRESCondition *condition);
-ZUV_CORE_EXPORT int PRESCondition_get_trigger_value(const struct PRESCondition *condition);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESCondition_delete(struct PRESCondition *condition);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESCondition_get_trigger_value(const struct PRESCondition *condition);
 /* Sets the trigger value; a change to true is an event for every wait
  * set the condition is attached to. */
-ZUV_CORE_EXPORT int PRESCondition_set_trigger_value(struct PRESCondition *condition, int value);
-ZUV_CORE_EXPORT int PRESCondition_is_index_condition(const struct PRESCondition *condition);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESCondition_set_trigger_value(struct PRESCondition *condition, int value);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESCondition_is_index_condition(const struct PRESCondition *condition);
 ZUV_CORE_EXPORT PRESConditionKind PRESCondition_getKind(const struct PRESCondition *condition);
 ZUV_CORE_EXPORT void *PRESCondition_getUserObject(const struct PRESCondition *condition);
 ZUV_CORE_EXPORT void PRESCondition_setUserObject(struct PRESCondition *condition, void *userObject);
 ZUV_CORE_EXPORT struct REDAExclusiveArea *PRESCondition_getExclusiveArea(const struct PRESCondition *condition);
 /* Number of wait sets the condition is attached to. */
-ZUV_CORE_EXPORT int PRESCondition_getWaitSetCount(const struct PRESCondition *condition);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESCondition_getWaitSetCount(const struct PRESCondition *condition);
 
 /* ---- Guard condition (a condition of the guard kind) ---- */
-ZUV_CORE_EXPORT struct PRESGuardCondition *PRESGuardCondition_new(void *userObject, struct REDAExclusiveArea *ea,
-                                                                  struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct PRESGuardCondition *PRESGuardCondition_new(void *userObject,
+                                                                                struct REDAExclusiveArea *ea,
+                                                                                struct REDAWorker *worker);
 /* Non-zero on success. */
-ZUV_CORE_EXPORT int PRESGuardCondition_delete(struct PRESGuardCondition *condition, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESGuardCondition_set_trigger_value(struct PRESGuardCondition *condition, int value,
-                                                         struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESGuardCondition_delete(struct PRESGuardCondition *condition,
+                                                            struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESGuardCondition_set_trigger_value(struct PRESGuardCondition *condition, int value,
+                                                                       struct REDAWorker *worker);
 
 /* ---- Status condition ----
  * Every core entity record begins with PRESLocalEntity, whose status
@@ -67,23 +69,27 @@ struct PRESLocalEntity {
     struct PRESStatusCondition *statusCondition;
 };
 
-ZUV_CORE_EXPORT struct PRESStatusCondition *PRESStatusCondition_new(void *userObject, struct REDAExclusiveArea *ea);
-ZUV_CORE_EXPORT int PRESStatusCondition_delete(struct PRESStatusCondition *condition);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct PRESStatusCondition *PRESStatusCondition_new(void *userObject,
+                                                                                  struct REDAExclusiveArea *ea);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESStatusCondition_delete(struct PRESStatusCondition *condition);
 /* Creates the entity's status condition (all statuses enabled, no
  * changes); non-zero on success.  Finalize deletes it. */
-ZUV_CORE_EXPORT int PRESLocalEntity_initialize(struct PRESLocalEntity *entity, struct REDAExclusiveArea *ea);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESLocalEntity_initialize(struct PRESLocalEntity *entity,
+                                                             struct REDAExclusiveArea *ea);
 ZUV_CORE_EXPORT void PRESLocalEntity_finalize(struct PRESLocalEntity *entity);
 
 ZUV_CORE_EXPORT void PRESStatusCondition_setUserObject(struct PRESStatusCondition *condition, void *userObject);
 ZUV_CORE_EXPORT uint32_t PRESStatusCondition_get_enabled_statuses(const struct PRESStatusCondition *condition);
 /* Stores the enabled mask and sets the trigger from it and the given
  * current changes (which also become the recorded changes). */
-ZUV_CORE_EXPORT int PRESStatusCondition_set_enabled_statuses(struct PRESStatusCondition *condition,
-                                                             uint32_t enabledStatuses, uint32_t currentChanges,
-                                                             struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESStatusCondition_set_enabled_statuses(struct PRESStatusCondition *condition,
+                                                                           uint32_t enabledStatuses,
+                                                                           uint32_t currentChanges,
+                                                                           struct REDAWorker *worker);
 /* Records the entity's status changes and recomputes the trigger. */
-ZUV_CORE_EXPORT int PRESStatusCondition_setStatusChanges(struct PRESStatusCondition *condition, uint32_t statusChanges,
-                                                         struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESStatusCondition_setStatusChanges(struct PRESStatusCondition *condition,
+                                                                       uint32_t statusChanges,
+                                                                       struct REDAWorker *worker);
 ZUV_CORE_EXPORT uint32_t PRESStatusCondition_getStatusChanges(const struct PRESStatusCondition *condition);
 /* The status condition viewed as a condition. */
 ZUV_CORE_EXPORT struct PRESCondition *PRESStatusCondition_asCondition(struct PRESStatusCondition *condition);
@@ -99,41 +105,48 @@ ZUV_CORE_EXPORT struct PRESCondition *PRESStatusCondition_asCondition(struct PRE
  * gets ZUV_RESULT_PRECONDITION_NOT_MET.  The conditions active when a
  * wait returns stay the active set until end_wait.  Each thread iterates
  * the conditions on its own cursor. */
-ZUV_CORE_EXPORT struct PRESWaitSet *PRESWaitSet_new_ex(int maxEventCount, const struct ZUVNtpTime *maxEventDelay,
-                                                       struct REDAExclusiveArea *ea, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct PRESWaitSet *PRESWaitSet_new_ex(int maxEventCount,
+                                                                     const struct ZUVNtpTime *maxEventDelay,
+                                                                     struct REDAExclusiveArea *ea,
+                                                                     struct REDAWorker *worker);
 /* Detaches every condition and frees the wait set.  Refused (zero) while
  * a thread waits on it or for its turn; non-zero on success. */
-ZUV_CORE_EXPORT int PRESWaitSet_delete(struct PRESWaitSet *waitSet, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESWaitSet_delete(struct PRESWaitSet *waitSet, struct REDAWorker *worker);
 /* Attaching an attached condition is accepted (nothing changes). */
-ZUV_CORE_EXPORT int PRESWaitSet_attach_condition(struct PRESWaitSet *waitSet, struct PRESCondition *condition,
-                                                 struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESWaitSet_attach_condition(struct PRESWaitSet *waitSet,
+                                                               struct PRESCondition *condition,
+                                                               struct REDAWorker *worker);
 /* ZUV_RESULT_BAD_PARAMETER when the condition is not attached. */
-ZUV_CORE_EXPORT int PRESWaitSet_detach_condition(struct PRESWaitSet *waitSet, struct PRESCondition *condition,
-                                                 struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESWaitSet_detach_condition(struct PRESWaitSet *waitSet,
+                                                               struct PRESCondition *condition,
+                                                               struct REDAWorker *worker);
 /* A masked condition is ignored by waits.  BAD_PARAMETER when not attached. */
-ZUV_CORE_EXPORT int PRESWaitSet_mask_condition(struct PRESWaitSet *waitSet, struct PRESCondition *condition, int masked,
-                                               struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESWaitSet_mask_condition(struct PRESWaitSet *waitSet,
+                                                             struct PRESCondition *condition, int masked,
+                                                             struct REDAWorker *worker);
 /* The NTP time (ZUV_NTP_TIME_SEC_MAX, ZUV_NTP_TIME_FRAC_MAX) or null
  * waits without limit. */
-ZUV_CORE_EXPORT int PRESWaitSet_wait(struct PRESWaitSet *waitSet, const struct ZUVNtpTime *timeout,
-                                     struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESWaitSet_end_wait(struct PRESWaitSet *waitSet, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESWaitSet_setWakeupOptions(struct PRESWaitSet *waitSet, int maxEventCount,
-                                                 const struct ZUVNtpTime *maxEventDelay, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESWaitSet_getWakeupOptions(struct PRESWaitSet *waitSet, int *maxEventCount,
-                                                 struct ZUVNtpTime *maxEventDelay, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESWaitSet_wait(struct PRESWaitSet *waitSet, const struct ZUVNtpTime *timeout,
+                                                   struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESWaitSet_end_wait(struct PRESWaitSet *waitSet, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESWaitSet_setWakeupOptions(struct PRESWaitSet *waitSet, int maxEventCount,
+                                                               const struct ZUVNtpTime *maxEventDelay,
+                                                               struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESWaitSet_getWakeupOptions(struct PRESWaitSet *waitSet, int *maxEventCount,
+                                                               struct ZUVNtpTime *maxEventDelay,
+                                                               struct REDAWorker *worker);
 /* Iteration: start returns the number n of conditions the iteration
  * will deliver (the active set of the last wait when activeOnly is
  * non-zero, else the attached ones); get_next returns their user
  * objects, then null; end closes it.  A condition deleted meanwhile is
  * skipped. */
-ZUV_CORE_EXPORT int PRESWaitSet_start_conditions_iterator(struct PRESWaitSet *waitSet, int activeOnly,
-                                                          struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESWaitSet_start_conditions_iterator(struct PRESWaitSet *waitSet, int activeOnly,
+                                                                        struct REDAWorker *worker);
 ZUV_CORE_EXPORT void *PRESWaitSet_get_next_condition(struct PRESWaitSet *waitSet, int activeOnly);
 ZUV_CORE_EXPORT void PRESWaitSet_end_conditions_iterator(struct PRESWaitSet *waitSet, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESWaitSet_getConditionCount(struct PRESWaitSet *waitSet);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESWaitSet_getConditionCount(struct PRESWaitSet *waitSet);
 /* Non-zero from the start of a wait until it fails or its end_wait. */
-ZUV_CORE_EXPORT int PRESWaitSet_isWaiting(struct PRESWaitSet *waitSet);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESWaitSet_isWaiting(struct PRESWaitSet *waitSet);
 
 ZUV_CORE_END_DECLS
 

@@ -131,24 +131,27 @@ struct PRESContentFilteredTopicProperty {
 /* Reasons: BAD_PARAMETER (null or empty name, a name longer than 255
  * characters, no compile or evaluate), PRECONDITION_NOT_MET (the name is
  * registered), OUT_OF_RESOURCES. */
-ZUV_CORE_EXPORT int PRESParticipant_registerContentFilterType(struct PRESParticipant *self, int *failReason,
-                                                              const char *className,
-                                                              const struct PRESContentFilterType *type, int builtin,
-                                                              struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_registerContentFilterType(struct PRESParticipant *self,
+                                                                            int *failReason, const char *className,
+                                                                            const struct PRESContentFilterType *type,
+                                                                            int builtin, struct REDAWorker *worker);
 /* Hands back the record's data (may be null).  Reasons: NOT_FOUND,
  * PRECONDITION_NOT_MET (a filtered topic uses it). */
-ZUV_CORE_EXPORT int PRESParticipant_unregisterContentFilterType(struct PRESParticipant *self, int *failReason,
-                                                                const char *className, void **filterData,
-                                                                struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_unregisterContentFilterType(struct PRESParticipant *self,
+                                                                              int *failReason, const char *className,
+                                                                              void **filterData,
+                                                                              struct REDAWorker *worker);
 /* Non-zero when registered; the record is copied out (may be null). */
-ZUV_CORE_EXPORT int PRESParticipant_lookupContentFilterType(struct PRESParticipant *self, const char *className,
-                                                            struct PRESContentFilterType *type,
-                                                            struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_lookupContentFilterType(struct PRESParticipant *self,
+                                                                          const char *className,
+                                                                          struct PRESContentFilterType *type,
+                                                                          struct REDAWorker *worker);
 /* With names null: the count only.  Otherwise the first *count names in
  * registration order: allocated (ZUVOsapiHeap strings) when ownsMemory,
  * else copied into the caller's strings, which must hold them. */
-ZUV_CORE_EXPORT int PRESParticipant_getContentFilterTypes(struct PRESParticipant *self, char **names, int32_t *count,
-                                                          int ownsMemory, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_getContentFilterTypes(struct PRESParticipant *self, char **names,
+                                                                        int32_t *count, int ownsMemory,
+                                                                        struct REDAWorker *worker);
 
 /* ---- Content-filtered topics -------------------------------------------------- */
 
@@ -157,15 +160,16 @@ ZUV_CORE_EXPORT int PRESParticipant_getContentFilterTypes(struct PRESParticipant
  * the outcome.  Reasons: BAD_PARAMETER, NAME_NOT_UNIQUE, NOT_FOUND (no
  * such filter class), PRECONDITION_NOT_MET (another participant's
  * topic), ERROR (the expression does not compile), OUT_OF_RESOURCES. */
-ZUV_CORE_EXPORT struct PRESContentFilteredTopic *PRESParticipant_createContentFilteredTopic(
+ZUV_NODISCARD ZUV_CORE_EXPORT struct PRESContentFilteredTopic *PRESParticipant_createContentFilteredTopic(
     struct PRESParticipant *self, int *failReason, const char *name, struct PRESTopic *relatedTopic,
     const char *expression, char **parameters, int32_t parameterCount, const char *className,
     const struct PRESContentFilteredTopicProperty *property, struct REDAWorker *worker);
 /* Refused (PRECONDITION_NOT_MET) while readers use it or when it is
  * another participant's. */
-ZUV_CORE_EXPORT int PRESParticipant_destroyContentFilteredTopic(struct PRESParticipant *self, int *failReason,
-                                                                struct PRESContentFilteredTopic *topic,
-                                                                struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_destroyContentFilteredTopic(struct PRESParticipant *self,
+                                                                              int *failReason,
+                                                                              struct PRESContentFilteredTopic *topic,
+                                                                              struct REDAWorker *worker);
 ZUV_CORE_EXPORT struct PRESContentFilteredTopic *PRESParticipant_lookupContentFilteredTopic(
     struct PRESParticipant *self, const char *name, struct REDAWorker *worker);
 /* At most capacity of them (null topics: only the count), in creation
@@ -191,18 +195,20 @@ ZUV_CORE_EXPORT const char *const *PRESContentFilteredTopic_getFilterParameters(
 /* expression (ZUVOsapiHeap string) null: keep the current one.  The core
  * takes expression and parameters whatever the outcome; a compile
  * failure (ERROR) keeps the previous state. */
-ZUV_CORE_EXPORT int PRESContentFilteredTopic_updateFilterExpression(struct PRESContentFilteredTopic *self,
-                                                                    int *failReason, char *expression,
-                                                                    char **parameters, int32_t parameterCount,
-                                                                    struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESContentFilteredTopic_updateFilterExpression(struct PRESContentFilteredTopic *self,
+                                                                                  int *failReason, char *expression,
+                                                                                  char **parameters,
+                                                                                  int32_t parameterCount,
+                                                                                  struct REDAWorker *worker);
 /* The reader (of the related topic) evaluates the filter from now on. */
-ZUV_CORE_EXPORT int PRESContentFilteredTopic_associateReader(struct PRESContentFilteredTopic *self,
-                                                             struct PRESPsReader *reader, void *reserved,
-                                                             struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESContentFilteredTopic_associateReader(struct PRESContentFilteredTopic *self,
+                                                                           struct PRESPsReader *reader, void *reserved,
+                                                                           struct REDAWorker *worker);
 /* The reader stops filtering (NOT_FOUND when it had no filter). */
-ZUV_CORE_EXPORT int PRESContentFilteredTopic_disassociateReader(struct PRESParticipant *participant,
-                                                                struct PRESPsReader *reader, void *reserved,
-                                                                struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESContentFilteredTopic_disassociateReader(struct PRESParticipant *participant,
+                                                                              struct PRESPsReader *reader,
+                                                                              void *reserved,
+                                                                              struct REDAWorker *worker);
 /* Readers associated now. */
 ZUV_CORE_EXPORT int32_t PRESContentFilteredTopic_getReaderCount(const struct PRESContentFilteredTopic *self);
 

@@ -54,19 +54,21 @@ struct PRESFlowControllerIterator {
  * ZUV_RESULT_BAD_PARAMETER for a null or empty name or an invalid property
  * (policy outside 0 to 2, infinite flag not matching the period, a zero
  * count or period), ZUV_RESULT_OUT_OF_RESOURCES. */
-ZUV_CORE_EXPORT struct PRESFlowController *PRESParticipant_createFlowController(
+ZUV_NODISCARD ZUV_CORE_EXPORT struct PRESFlowController *PRESParticipant_createFlowController(
     struct PRESParticipant *participant, int *failReason, const char *name, int isVendorSpecific,
     const struct PRESFlowControllerProperty *property, struct REDAWorker *worker);
 /* Refused with ZUV_RESULT_PRECONDITION_NOT_MET while writers are attached
  * (the controller stays); ZUV_RESULT_NOT_FOUND for a controller of another
  * participant. */
-ZUV_CORE_EXPORT int PRESParticipant_destroyFlowController(struct PRESParticipant *participant, int *failReason,
-                                                          struct PRESFlowController *controller,
-                                                          struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_destroyFlowController(struct PRESParticipant *participant,
+                                                                        int *failReason,
+                                                                        struct PRESFlowController *controller,
+                                                                        struct REDAWorker *worker);
 /* Destroys every controller that is not vendor-specific; stops at the
  * first refusal (its reason is set). */
-ZUV_CORE_EXPORT int PRESParticipant_destroyCustomFlowControllers(struct PRESParticipant *participant, int *failReason,
-                                                                 struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_destroyCustomFlowControllers(struct PRESParticipant *participant,
+                                                                               int *failReason,
+                                                                               struct REDAWorker *worker);
 /* The controller named name in the participant, or null (also for a null
  * or empty name). */
 ZUV_CORE_EXPORT struct PRESFlowController *PRESParticipant_lookupFlowController(struct PRESParticipant *participant,
@@ -74,14 +76,15 @@ ZUV_CORE_EXPORT struct PRESFlowController *PRESParticipant_lookupFlowController(
                                                                                 struct REDAWorker *worker);
 /* Holds every controller of the participant in place (no creation or
  * destruction from other threads) until unlockAll; both nest. */
-ZUV_CORE_EXPORT int PRESParticipant_lockAllFlowControllers(struct PRESParticipant *participant, int *failReason,
-                                                           struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESParticipant_unlockAllFlowControllers(struct PRESParticipant *participant, int *failReason,
-                                                             struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_lockAllFlowControllers(struct PRESParticipant *participant,
+                                                                         int *failReason, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_unlockAllFlowControllers(struct PRESParticipant *participant,
+                                                                           int *failReason, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int32_t PRESParticipant_getFlowControllerCount(struct PRESParticipant *participant);
-ZUV_CORE_EXPORT int PRESParticipant_getFlowControllerIterator(struct PRESParticipant *participant, int *failReason,
-                                                              struct PRESFlowControllerIterator *iterator,
-                                                              struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_getFlowControllerIterator(struct PRESParticipant *participant,
+                                                                            int *failReason,
+                                                                            struct PRESFlowControllerIterator *iterator,
+                                                                            struct REDAWorker *worker);
 /* The next controller, or null at the end. */
 ZUV_CORE_EXPORT struct PRESFlowController *PRESParticipant_getNextFlowController(
     struct PRESParticipant *participant, struct PRESFlowControllerIterator *iterator);
@@ -95,19 +98,20 @@ ZUV_CORE_EXPORT void *PRESFlowController_getUserObject(const struct PRESFlowCont
 /* The controller's name (owned by the controller), or null. */
 ZUV_CORE_EXPORT const char *PRESFlowController_getName(const struct PRESFlowController *self,
                                                        struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESFlowController_isVendorSpecific(const struct PRESFlowController *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESFlowController_isVendorSpecific(const struct PRESFlowController *self);
 ZUV_CORE_EXPORT struct PRESParticipant *PRESFlowController_getParticipant(const struct PRESFlowController *self);
-ZUV_CORE_EXPORT int PRESFlowController_getProperty(const struct PRESFlowController *self,
-                                                   struct PRESFlowControllerProperty *property,
-                                                   struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESFlowController_getProperty(const struct PRESFlowController *self,
+                                                                 struct PRESFlowControllerProperty *property,
+                                                                 struct REDAWorker *worker);
 /* Changes the token bucket; refused (0) for an invalid property or one
  * that changes the scheduling policy or whether the period is infinite.
  * Tokens held above a new maximum are dropped; a new period starts now. */
-ZUV_CORE_EXPORT int PRESFlowController_setProperty(struct PRESFlowController *self,
-                                                   const struct PRESFlowControllerProperty *property,
-                                                   struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESFlowController_setProperty(struct PRESFlowController *self,
+                                                                 const struct PRESFlowControllerProperty *property,
+                                                                 struct REDAWorker *worker);
 /* Runs one period at once: adds the tokens and sends what they allow. */
-ZUV_CORE_EXPORT int PRESFlowController_triggerFlow(struct PRESFlowController *self, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESFlowController_triggerFlow(struct PRESFlowController *self,
+                                                                 struct REDAWorker *worker);
 
 /* What a writer keeps of its publish mode: its flow controller (null:
  * synchronous publication) and the publication priority. */

@@ -29,42 +29,47 @@ struct PRESLocatorPingChannel;
 
 /* Null when an argument is missing or memory runs out.  The property is
  * copied. */
-ZUV_CORE_EXPORT struct PRESInterParticipant *PRESInterParticipant_new(
+ZUV_NODISCARD ZUV_CORE_EXPORT struct PRESInterParticipant *PRESInterParticipant_new(
     struct PRESParticipant *participant, struct COMMENDFacade *facade, struct REDAExclusiveArea *tableArea,
     struct REDAExclusiveArea *recordArea, const struct PRESLivelinessProperty *property, struct REDAWorker *worker);
 /* Refused after a shutdown; enabling twice is harmless. */
-ZUV_CORE_EXPORT int PRESInterParticipant_enable(struct PRESInterParticipant *self, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESInterParticipant_isEnabled(const struct PRESInterParticipant *self);
-ZUV_CORE_EXPORT int PRESInterParticipant_shutdown(struct PRESInterParticipant *self, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESInterParticipant_isShutdown(const struct PRESInterParticipant *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESInterParticipant_enable(struct PRESInterParticipant *self,
+                                                              struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESInterParticipant_isEnabled(const struct PRESInterParticipant *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESInterParticipant_shutdown(struct PRESInterParticipant *self,
+                                                                struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESInterParticipant_isShutdown(const struct PRESInterParticipant *self);
 /* Stops the writers the selector names (PRES_INTER_PARTICIPANT_WRITER_*);
  * refused for a selector naming none of them. */
-ZUV_CORE_EXPORT int PRESInterParticipant_shutdownWriter(struct PRESInterParticipant *self, uint32_t writerSelector,
-                                                        struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESInterParticipant_shutdownWriter(struct PRESInterParticipant *self,
+                                                                      uint32_t writerSelector,
+                                                                      struct REDAWorker *worker);
 /* The writers stopped so far. */
 ZUV_CORE_EXPORT uint32_t PRESInterParticipant_getShutdownWriters(const struct PRESInterParticipant *self);
 ZUV_CORE_EXPORT void PRESInterParticipant_getProperty(const struct PRESInterParticipant *self,
                                                       struct PRESLivelinessProperty *property);
 ZUV_CORE_EXPORT void PRESInterParticipant_delete(struct PRESInterParticipant *self, struct REDAWorker *worker);
 
-ZUV_CORE_EXPORT struct PRESLocatorPingChannel *PRESLocatorPingChannel_new(
+ZUV_NODISCARD ZUV_CORE_EXPORT struct PRESLocatorPingChannel *PRESLocatorPingChannel_new(
     struct PRESParticipant *participant, struct COMMENDFacade *facade, struct REDAExclusiveArea *tableArea,
     struct REDAExclusiveArea *recordArea, const struct PRESLocatorPingProperty *property, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESLocatorPingChannel_enable(struct PRESLocatorPingChannel *self, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESLocatorPingChannel_isEnabled(const struct PRESLocatorPingChannel *self);
-ZUV_CORE_EXPORT int PRESLocatorPingChannel_shutdown(struct PRESLocatorPingChannel *self, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESLocatorPingChannel_enable(struct PRESLocatorPingChannel *self,
+                                                                struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESLocatorPingChannel_isEnabled(const struct PRESLocatorPingChannel *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESLocatorPingChannel_shutdown(struct PRESLocatorPingChannel *self,
+                                                                  struct REDAWorker *worker);
 ZUV_CORE_EXPORT void PRESLocatorPingChannel_getProperty(const struct PRESLocatorPingChannel *self,
                                                         struct PRESLocatorPingProperty *property);
 /* Pings to the locators of a remote participant (its GUID prefix) stop
  * until resumed; resuming one that is not suspended is refused. */
-ZUV_CORE_EXPORT int PRESLocatorPingChannel_suspendPingI(struct PRESLocatorPingChannel *self,
-                                                        const struct PRESGuid *remoteParticipant,
-                                                        struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESLocatorPingChannel_resumePingI(struct PRESLocatorPingChannel *self,
-                                                       const struct PRESGuid *remoteParticipant,
-                                                       struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESLocatorPingChannel_isPingSuspended(const struct PRESLocatorPingChannel *self,
-                                                           const struct PRESGuid *remoteParticipant);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESLocatorPingChannel_suspendPingI(struct PRESLocatorPingChannel *self,
+                                                                      const struct PRESGuid *remoteParticipant,
+                                                                      struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESLocatorPingChannel_resumePingI(struct PRESLocatorPingChannel *self,
+                                                                     const struct PRESGuid *remoteParticipant,
+                                                                     struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESLocatorPingChannel_isPingSuspended(const struct PRESLocatorPingChannel *self,
+                                                                         const struct PRESGuid *remoteParticipant);
 ZUV_CORE_EXPORT void PRESLocatorPingChannel_delete(struct PRESLocatorPingChannel *self, struct REDAWorker *worker);
 
 ZUV_CORE_END_DECLS

@@ -87,7 +87,7 @@ typedef void (*PRESThreadListenerCallback)(struct ZUVOsapiThreadFactory *factory
  * The property is copied.  Null (with the reason set) when memory runs out
  * or when a live participant of the process has the same GUID prefix
  * (ZUV_RESULT_PRECONDITION_NOT_MET). */
-ZUV_CORE_EXPORT struct PRESParticipant *PRESParticipant_new(
+ZUV_NODISCARD ZUV_CORE_EXPORT struct PRESParticipant *PRESParticipant_new(
     int *failReason, const struct PRESGuid *guidPrefix, int32_t domainId, struct ZUVNetioConfigurator *netio,
     struct REDAWorkerFactory *workerFactory, struct ZUVEventActiveDatabase *database, struct ZUVClock *internalClock,
     struct ZUVClock *externalClock, struct REDAExclusiveArea *tableArea, struct REDAExclusiveArea *recordArea,
@@ -98,36 +98,39 @@ ZUV_CORE_EXPORT struct PRESParticipant *PRESParticipant_new(
     struct ZUVOsapiThreadFactory *asynchronousPublisherThreadFactory, struct REDAWorker *worker);
 /* Frees the participant and its user object.  Refused (0) while it is
  * enabled and not shut down. */
-ZUV_CORE_EXPORT int PRESParticipant_delete(struct PRESParticipant *self, int *failReason, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_delete(struct PRESParticipant *self, int *failReason,
+                                                         struct REDAWorker *worker);
 /* Locators of the participant (each list may be null: empty).  argument,
  * when not null, is an int that receives whether the participant's entities
  * are enabled with it (its property's autoenable). */
-ZUV_CORE_EXPORT int PRESParticipant_enable(struct PRESParticipant *self, int *failReason, void *argument,
-                                           const struct PRESLocatorQosPolicy *defaultUnicast,
-                                           const struct PRESLocatorQosPolicy *metatrafficUnicast,
-                                           const struct PRESLocatorQosPolicy *metatrafficMulticast,
-                                           const struct PRESTransportInfoSeq *transportInfo, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESParticipant_isEnabled(const struct PRESParticipant *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_enable(struct PRESParticipant *self, int *failReason, void *argument,
+                                                         const struct PRESLocatorQosPolicy *defaultUnicast,
+                                                         const struct PRESLocatorQosPolicy *metatrafficUnicast,
+                                                         const struct PRESLocatorQosPolicy *metatrafficMulticast,
+                                                         const struct PRESTransportInfoSeq *transportInfo,
+                                                         struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_isEnabled(const struct PRESParticipant *self);
 /* Ends the enable of the participant once its layers above the core are
  * up; refused (ZUV_RESULT_PRECONDITION_NOT_MET) before enable or after a
  * shutdown. */
-ZUV_CORE_EXPORT int PRESParticipant_postEnable(struct PRESParticipant *self, int *failReason,
-                                               struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESParticipant_isPostEnabled(const struct PRESParticipant *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_postEnable(struct PRESParticipant *self, int *failReason,
+                                                             struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_isPostEnabled(const struct PRESParticipant *self);
 /* Enables every entity of the participant that was created while it was
  * disabled; from then on entities the participant creates are enabled with
  * it.  Refused before enable. */
-ZUV_CORE_EXPORT int PRESParticipant_enableAllEntities(struct PRESParticipant *self, int *failReason, void *argument,
-                                                      struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESParticipant_areAllEntitiesEnabled(const struct PRESParticipant *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_enableAllEntities(struct PRESParticipant *self, int *failReason,
+                                                                    void *argument, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_areAllEntitiesEnabled(const struct PRESParticipant *self);
 /* Leaves the domain: the other participants forget it and it forgets
  * them. */
-ZUV_CORE_EXPORT int PRESParticipant_preShutdown(struct PRESParticipant *self, int *failReason,
-                                                struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESParticipant_preShutdownWakeup(struct PRESParticipant *self, int *failReason,
-                                                      struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESParticipant_shutdown(struct PRESParticipant *self, int *failReason, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESParticipant_isShutdown(const struct PRESParticipant *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_preShutdown(struct PRESParticipant *self, int *failReason,
+                                                              struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_preShutdownWakeup(struct PRESParticipant *self, int *failReason,
+                                                                    struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_shutdown(struct PRESParticipant *self, int *failReason,
+                                                           struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_isShutdown(const struct PRESParticipant *self);
 /* Periodic clean-up, run by the participant's active database. */
 ZUV_CORE_EXPORT void PRESParticipant_cleanup(struct PRESParticipant *self, const struct ZUVNtpTime *now,
                                              struct REDAWorker *worker);
@@ -149,20 +152,22 @@ ZUV_CORE_EXPORT struct PRESParticipant *PRESParticipant_fromUserObject(const voi
 /* Copies the property out: the plain members, and the variable-length ones
  * into the storage the caller's record provides (userData, property,
  * entityName, partition) as far as it reaches. */
-ZUV_CORE_EXPORT int PRESParticipant_getProperty(const struct PRESParticipant *self, int *failReason,
-                                                struct PRESParticipantProperty *property, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_getProperty(const struct PRESParticipant *self, int *failReason,
+                                                              struct PRESParticipantProperty *property,
+                                                              struct REDAWorker *worker);
 /* Replaces the mutable members (user data, property, partition, entity
  * name, locators); the identity and sizes stay. */
-ZUV_CORE_EXPORT int PRESParticipant_setProperty(struct PRESParticipant *self, int *failReason,
-                                                const struct PRESParticipantProperty *property,
-                                                struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_setProperty(struct PRESParticipant *self, int *failReason,
+                                                              const struct PRESParticipantProperty *property,
+                                                              struct REDAWorker *worker);
 ZUV_CORE_EXPORT struct COMMENDFacade *PRESParticipant_getFacade(struct PRESParticipant *self);
 ZUV_CORE_EXPORT struct ZUVNetioConfigurator *PRESParticipant_getNetioConfigurator(struct PRESParticipant *self);
 ZUV_CORE_EXPORT struct ZUVEventActiveDatabase *PRESParticipant_getActiveDatabase(struct PRESParticipant *self);
 /* listener: a struct PRESParticipantListener (pres_listener.h), kept by
  * reference, or null. */
-ZUV_CORE_EXPORT int PRESParticipant_setListener(struct PRESParticipant *self, int *failReason, const void *listener,
-                                                uint32_t mask, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_setListener(struct PRESParticipant *self, int *failReason,
+                                                              const void *listener, uint32_t mask,
+                                                              struct REDAWorker *worker);
 /* The locators enable was given (or those set since through the property). */
 ZUV_CORE_EXPORT void PRESParticipant_getLocators(const struct PRESParticipant *self,
                                                  struct PRESLocatorQosPolicy *defaultUnicast,
@@ -173,11 +178,12 @@ ZUV_CORE_EXPORT void PRESParticipant_getLocators(const struct PRESParticipant *s
 /* The tables keep entities by object id; the topic, group, writer and
  * reader code adds and removes its own.  hasTopic answers for the topic
  * kind. */
-ZUV_CORE_EXPORT int PRESParticipant_addEntity(struct PRESParticipant *self, uint32_t objectId, void *entity);
-ZUV_CORE_EXPORT int PRESParticipant_removeEntity(struct PRESParticipant *self, uint32_t objectId);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_addEntity(struct PRESParticipant *self, uint32_t objectId,
+                                                            void *entity);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_removeEntity(struct PRESParticipant *self, uint32_t objectId);
 ZUV_CORE_EXPORT void *PRESParticipant_lookupEntity(struct PRESParticipant *self, uint32_t objectId);
 ZUV_CORE_EXPORT int32_t PRESParticipant_getEntityCount(struct PRESParticipant *self, uint8_t kind);
-ZUV_CORE_EXPORT int PRESParticipant_hasTopic(struct PRESParticipant *self, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_hasTopic(struct PRESParticipant *self, struct REDAWorker *worker);
 /* The entities of the kind that are the application's: built-in and
  * vendor-specific ones (the two high bits of the kind) do not count. */
 ZUV_CORE_EXPORT int32_t PRESParticipant_getUserEntityCount(struct PRESParticipant *self, uint8_t kind);
@@ -185,63 +191,69 @@ ZUV_CORE_EXPORT int32_t PRESParticipant_getUserEntityCount(struct PRESParticipan
 ZUV_CORE_EXPORT uint32_t PRESParticipant_nextObjectId(struct PRESParticipant *self, uint8_t kind);
 
 /* ---- Discovery side ---------------------------------------------------------------------- */
-ZUV_CORE_EXPORT int PRESParticipant_setRemoteEndpointConfigListener(
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_setRemoteEndpointConfigListener(
     struct PRESParticipant *self, int *failReason, const struct PRESRemoteEndpointConfigListener *listener,
     struct REDAWorker *worker);
 ZUV_CORE_EXPORT void PRESParticipant_setHasRtpsInitialPeer(struct PRESParticipant *self, int hasRtpsPeer);
-ZUV_CORE_EXPORT int PRESParticipant_hasRtpsInitialPeer(const struct PRESParticipant *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_hasRtpsInitialPeer(const struct PRESParticipant *self);
 /* Locators the participant stops ignoring / remote participants reached
  * through a locator that it forgets. */
-ZUV_CORE_EXPORT int PRESParticipant_unignoreLocator(struct PRESParticipant *self, int *failReason,
-                                                    const struct PRESLocator *locator, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESParticipant_removeRemoteParticipantFromLocator(struct PRESParticipant *self, int *failReason,
-                                                                       const struct PRESLocator *locator,
-                                                                       struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_unignoreLocator(struct PRESParticipant *self, int *failReason,
+                                                                  const struct PRESLocator *locator,
+                                                                  struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_removeRemoteParticipantFromLocator(struct PRESParticipant *self,
+                                                                                     int *failReason,
+                                                                                     const struct PRESLocator *locator,
+                                                                                     struct REDAWorker *worker);
 /* Ignoring another participant of the domain (by its GUID prefix), one of
  * its writers or readers (by GUID), or one of its enabled topics (by
  * instance handle: its endpoints of the topic's name).  Local endpoints
  * then neither match nor stay matched with what is ignored, in both
  * directions.  Refused (PRECONDITION_NOT_MET) for the participant's own
  * entities; an unknown topic gives NOT_FOUND. */
-ZUV_CORE_EXPORT int PRESParticipant_ignoreRemoteParticipant(struct PRESParticipant *self, int *failReason,
-                                                            const struct PRESGuid *guid, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESParticipant_ignoreRemoteEndpoint(struct PRESParticipant *self, int *failReason,
-                                                         const struct PRESGuid *guid, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESParticipant_ignoreTopicByHandle(struct PRESParticipant *self, int *failReason,
-                                                        const struct PRESInstanceHandle *handle,
-                                                        struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_ignoreRemoteParticipant(struct PRESParticipant *self, int *failReason,
+                                                                          const struct PRESGuid *guid,
+                                                                          struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_ignoreRemoteEndpoint(struct PRESParticipant *self, int *failReason,
+                                                                       const struct PRESGuid *guid,
+                                                                       struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_ignoreTopicByHandle(struct PRESParticipant *self, int *failReason,
+                                                                      const struct PRESInstanceHandle *handle,
+                                                                      struct REDAWorker *worker);
 /* Asserts the liveliness of the participant's manually asserted writers
  * at the participant's external clock's time (NOT_ENABLED before
  * enable); the time and count of the assertions so far. */
-ZUV_CORE_EXPORT int PRESParticipant_assertLiveliness(struct PRESParticipant *self, int *failReason,
-                                                     struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESParticipant_getLivelinessAssertion(struct PRESParticipant *self, struct ZUVNtpTime *last,
-                                                           int64_t *count);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_assertLiveliness(struct PRESParticipant *self, int *failReason,
+                                                                   struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_getLivelinessAssertion(struct PRESParticipant *self,
+                                                                         struct ZUVNtpTime *last, int64_t *count);
 /* The walk over the remote participants: begin takes a snapshot, next
  * gives one entry at a time (0 at the end), end releases it. */
-ZUV_CORE_EXPORT int PRESParticipant_beginGetRemoteParticipants(struct PRESParticipant *self, void **cursor,
-                                                               struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESParticipant_getNextRemoteParticipant(struct PRESParticipant *self, void *cursor,
-                                                             struct PRESRemoteParticipantInfo *info);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_beginGetRemoteParticipants(struct PRESParticipant *self,
+                                                                             void **cursor, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_getNextRemoteParticipant(struct PRESParticipant *self, void *cursor,
+                                                                           struct PRESRemoteParticipantInfo *info);
 ZUV_CORE_EXPORT void PRESParticipant_endGetRemoteParticipants(struct PRESParticipant *self, void *cursor);
 ZUV_CORE_EXPORT int32_t PRESParticipant_getRemoteParticipantCount(struct PRESParticipant *self);
 /* Recomputes the unicast locators of the endpoints of the remote
  * participant the walk is at (those that announced none take the
  * participant's current default unicast locators). */
-ZUV_CORE_EXPORT int PRESParticipant_updateRemoteEndpointUnicastLocatorsWithCursor(struct PRESParticipant *self,
-                                                                                  int *failReason, void *cursor,
-                                                                                  struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_updateRemoteEndpointUnicastLocatorsWithCursor(
+    struct PRESParticipant *self, int *failReason, void *cursor, struct REDAWorker *worker);
 /* The type objects the participant's registered types carry. */
 ZUV_CORE_EXPORT int32_t PRESParticipant_getTypeObjectCount(struct PRESParticipant *self, struct REDAWorker *worker);
 
 /* Built-in channels. */
-ZUV_CORE_EXPORT int PRESParticipant_setChannelHandler(struct PRESParticipant *self, const char *channel, int32_t id,
-                                                      PRESParticipant_ChannelHandler handler, void *handlerData);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_setChannelHandler(struct PRESParticipant *self, const char *channel,
+                                                                    int32_t id, PRESParticipant_ChannelHandler handler,
+                                                                    void *handlerData);
 /* Hands the sample to the channel's handler of the id; without one, the
  * reason is ZUV_RESULT_NOT_FOUND. */
-ZUV_CORE_EXPORT int PRESParticipant_dispatchBuiltinChannelSample(struct PRESParticipant *self, int *failReason,
-                                                                 const char *channel, int32_t id, const void *sample,
-                                                                 const void *info, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_dispatchBuiltinChannelSample(struct PRESParticipant *self,
+                                                                               int *failReason, const char *channel,
+                                                                               int32_t id, const void *sample,
+                                                                               const void *info,
+                                                                               struct REDAWorker *worker);
 ZUV_CORE_EXPORT uint32_t PRESParticipant_getBuiltinEndpointMask(const struct PRESParticipant *self);
 ZUV_CORE_EXPORT void PRESParticipant_setBuiltinEndpointMask(struct PRESParticipant *self, uint32_t mask);
 /* The vendor built-in endpoint bits: one per endpoint of the monitoring
@@ -249,22 +261,24 @@ ZUV_CORE_EXPORT void PRESParticipant_setBuiltinEndpointMask(struct PRESParticipa
  * bit of an object id; 0 when the bit already was in that state, 1
  * otherwise (also for an object id that has no bit).  Destroying a local
  * endpoint clears its bit. */
-ZUV_CORE_EXPORT int PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(struct PRESParticipant *self,
-                                                                                  uint32_t object_id, int set);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(
+    struct PRESParticipant *self, uint32_t object_id, int set);
 ZUV_CORE_EXPORT uint32_t PRESParticipant_getVendorBuiltinEndpointMask(const struct PRESParticipant *self);
 /* The security state the participant was created with (null without
  * security). */
 ZUV_CORE_EXPORT void *PRESParticipant_getSecurity(const struct PRESParticipant *self);
 
 /* ---- Facade (entry ports) ----------------------------------------------------------------- */
-ZUV_CORE_EXPORT int COMMENDFacade_reserveEntryPort(struct COMMENDFacade *self, struct ZUVNetioEntryPort *handle,
-                                                   const struct PRESEntryPortDescriptor *port,
-                                                   struct REDAWorker *worker);
-ZUV_CORE_EXPORT int COMMENDFacade_releaseEntryPort(struct COMMENDFacade *self, struct ZUVNetioEntryPort *handle,
-                                                   struct REDAWorker *worker);
-ZUV_CORE_EXPORT int COMMENDFacade_checkActiveEntryPorts(struct COMMENDFacade *self, int *active, void *argument,
-                                                        struct REDAWorker *worker);
-ZUV_CORE_EXPORT int COMMENDFacade_isNetworkCaptureEnabled(struct COMMENDFacade *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int COMMENDFacade_reserveEntryPort(struct COMMENDFacade *self,
+                                                                 struct ZUVNetioEntryPort *handle,
+                                                                 const struct PRESEntryPortDescriptor *port,
+                                                                 struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int COMMENDFacade_releaseEntryPort(struct COMMENDFacade *self,
+                                                                 struct ZUVNetioEntryPort *handle,
+                                                                 struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int COMMENDFacade_checkActiveEntryPorts(struct COMMENDFacade *self, int *active,
+                                                                      void *argument, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int COMMENDFacade_isNetworkCaptureEnabled(struct COMMENDFacade *self);
 
 /* ---- Publish-subscribe service ------------------------------------------------------------ */
 
@@ -295,39 +309,43 @@ struct PRESPsServiceConfiguration {
 };
 
 /* One service per participant (a second is refused). */
-ZUV_CORE_EXPORT struct PRESPsService *PRESPsService_new(int *failReason, struct PRESParticipant *participant,
-                                                        const struct PRESServiceProperty *property,
-                                                        const struct PRESPsServiceConfiguration *configuration,
-                                                        struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsService_enable(struct PRESPsService *self, int *failReason, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsService_isEnabled(const struct PRESPsService *self);
-ZUV_CORE_EXPORT int PRESPsService_shutdown(struct PRESPsService *self, int *failReason, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsService_delete(struct PRESPsService *self, int *failReason, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsService_getProperty(const struct PRESPsService *self, struct PRESServiceProperty *property);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct PRESPsService *PRESPsService_new(
+    int *failReason, struct PRESParticipant *participant, const struct PRESServiceProperty *property,
+    const struct PRESPsServiceConfiguration *configuration, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsService_enable(struct PRESPsService *self, int *failReason,
+                                                       struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsService_isEnabled(const struct PRESPsService *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsService_shutdown(struct PRESPsService *self, int *failReason,
+                                                         struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsService_delete(struct PRESPsService *self, int *failReason,
+                                                       struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsService_getProperty(const struct PRESPsService *self,
+                                                            struct PRESServiceProperty *property);
 /* listener: a struct PRESPsServiceListener (pres_listener.h), kept by
  * reference, or null. */
-ZUV_CORE_EXPORT int PRESPsService_setListener(struct PRESPsService *self, int *failReason, const void *listener,
-                                              uint32_t mask, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsService_setListener(struct PRESPsService *self, int *failReason,
+                                                            const void *listener, uint32_t mask,
+                                                            struct REDAWorker *worker);
 /* listener null removes it; kept by reference. */
-ZUV_CORE_EXPORT int PRESPsService_setStatusListener(struct PRESPsService *self,
-                                                    const struct PRESPsServiceStatusListener *listener,
-                                                    struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsService_setStatusListener(struct PRESPsService *self,
+                                                                  const struct PRESPsServiceStatusListener *listener,
+                                                                  struct REDAWorker *worker);
 ZUV_CORE_EXPORT const struct PRESPsServiceStatusListener *PRESPsService_getStatusListener(
     const struct PRESPsService *self);
 /* Groups are counted by kind (PRES_ENTITY_KIND_WRITER_GROUP,
  * PRES_ENTITY_KIND_READER_GROUP); user groups exclude the implicit and
  * built-in ones. */
-ZUV_CORE_EXPORT int PRESPsService_addGroup(struct PRESPsService *self, uint8_t kind, int userGroup);
-ZUV_CORE_EXPORT int PRESPsService_removeGroup(struct PRESPsService *self, uint8_t kind, int userGroup);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsService_addGroup(struct PRESPsService *self, uint8_t kind, int userGroup);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsService_removeGroup(struct PRESPsService *self, uint8_t kind, int userGroup);
 ZUV_CORE_EXPORT int32_t PRESPsService_getUserGroupCount(const struct PRESPsService *self, uint8_t kind);
-ZUV_CORE_EXPORT int PRESPsService_hasGroups(const struct PRESPsService *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsService_hasGroups(const struct PRESPsService *self);
 /* The busy-wait calibration the service's throttled writers use (0: not
  * calibrated, no throttling). */
 ZUV_CORE_EXPORT void PRESPsService_setSpinPerMicrosecond(struct PRESPsService *self, uint64_t spinPerUsec);
 ZUV_CORE_EXPORT uint64_t PRESPsService_getSpinPerMicrosecond(const struct PRESPsService *self);
 /* Whether a property value reads as true: "1", "true" or "yes" (case
  * ignored). */
-ZUV_CORE_EXPORT int PRESProperty_isPropertyValueTrue(const char *value);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESProperty_isPropertyValueTrue(const char *value);
 ZUV_CORE_EXPORT struct PRESPsService *PRESParticipant_getService(struct PRESParticipant *self);
 /* Walks over the service's local writers or readers (the application's
  * and the built-in ones), in creation order over a snapshot taken by the
@@ -345,9 +363,8 @@ ZUV_CORE_EXPORT void PRESPsService_returnLocalEndpointIterator(struct PRESPsServ
 /* How many times a local writer's or reader's property changed in a way
  * the domain was told of (its locators or user data, or a set-property
  * asked to announce). */
-ZUV_CORE_EXPORT int PRESPsService_getLocalEndpointPropertyChangeEpoch(struct PRESPsService *self, int *failReason,
-                                                                      const void *endpoint, uint64_t *epoch,
-                                                                      struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsService_getLocalEndpointPropertyChangeEpoch(
+    struct PRESPsService *self, int *failReason, const void *endpoint, uint64_t *epoch, struct REDAWorker *worker);
 
 ZUV_CORE_END_DECLS
 

@@ -53,8 +53,8 @@ struct PRESParticipantPresentationProperty {
 /* An empty list of locators (the reduced lists start so). */
 extern ZUV_CORE_EXPORT const struct PRESLocatorQosPolicy REDUCED_LOCATOR_QOS_POLICY_DEFAULT;
 /* 0 when both lists hold the same locators in the same order. */
-ZUV_CORE_EXPORT int PRESLocatorQosPolicy_compare(const struct PRESLocatorQosPolicy *left,
-                                                 const struct PRESLocatorQosPolicy *right);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESLocatorQosPolicy_compare(const struct PRESLocatorQosPolicy *left,
+                                                               const struct PRESLocatorQosPolicy *right);
 
 ZUV_CORE_END_DECLS
 

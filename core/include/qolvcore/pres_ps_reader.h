@@ -30,19 +30,21 @@ ZUV_CORE_BEGIN_DECLS
 struct REDAWorker;
 struct PRESPsReader;
 
-ZUV_CORE_EXPORT int PRESPsReader_enable(struct PRESPsReader *self, int *failReason, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_isEnabled(const struct PRESPsReader *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_enable(struct PRESPsReader *self, int *failReason,
+                                                      struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_isEnabled(const struct PRESPsReader *self);
 ZUV_CORE_EXPORT void *PRESPsReader_getUserObject(const struct PRESPsReader *self);
 ZUV_CORE_EXPORT struct PRESGroup *PRESPsReader_getGroup(const struct PRESPsReader *self);
 ZUV_CORE_EXPORT struct PRESTopic *PRESPsReader_getTopic(const struct PRESPsReader *self);
-ZUV_CORE_EXPORT int PRESPsReader_getGuid(const struct PRESPsReader *self, struct PRESGuid *guid);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_getGuid(const struct PRESPsReader *self, struct PRESGuid *guid);
 ZUV_CORE_EXPORT void PRESPsReader_getInstanceHandle(const struct PRESPsReader *self, struct PRESInstanceHandle *handle);
 ZUV_CORE_EXPORT uint32_t PRESPsReader_getStatusChange(const struct PRESPsReader *self, struct REDAWorker *worker);
 /* The validity code of the reader's instance handles: 1 (XCDR) or 3
  * (XCDR2). */
 ZUV_CORE_EXPORT uint32_t PRESPsReader_getInstanceHandleKind(const struct PRESPsReader *self);
-ZUV_CORE_EXPORT int PRESPsReader_getProperty(const struct PRESPsReader *self, struct PRESPsReaderProperty *property,
-                                             struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_getProperty(const struct PRESPsReader *self,
+                                                           struct PRESPsReaderProperty *property,
+                                                           struct REDAWorker *worker);
 /* Applies a new property: the policies that may change on an enabled
  * endpoint (deadline, latency budget, lifespan, ownership strength,
  * time-based filter, data life cycles, user data, transport priority,
@@ -51,9 +53,9 @@ ZUV_CORE_EXPORT int PRESPsReader_getProperty(const struct PRESPsReader *self, st
  * endpoint is IMMUTABLE_POLICY and changes nothing.  announce non-zero
  * tells the domain of the new property even when only the locators
  * changed. */
-ZUV_CORE_EXPORT int PRESPsReader_setProperty(struct PRESPsReader *self, int *failReason,
-                                             const struct PRESPsReaderProperty *property, int announce,
-                                             struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_setProperty(struct PRESPsReader *self, int *failReason,
+                                                           const struct PRESPsReaderProperty *property, int announce,
+                                                           struct REDAWorker *worker);
 ZUV_CORE_EXPORT PRESTypePluginEndpointData PRESPsReader_getEndpointData(const struct PRESPsReader *self,
                                                                         struct REDAWorker *worker);
 
@@ -95,28 +97,31 @@ struct PRESReadRequest {
     void *access;
 };
 
-ZUV_CORE_EXPORT int PRESPsReader_readOrTake(struct PRESPsReader *self, int *failReason,
-                                            struct PRESReadRequest *request);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_readOrTake(struct PRESPsReader *self, int *failReason,
+                                                          struct PRESReadRequest *request);
 /* The next sample not yet read, copied into sample (an information-only
  * one leaves it untouched) with its information; *count is 0 when there
  * is none, else 1. */
-ZUV_CORE_EXPORT int PRESPsReader_readNextSample(struct PRESPsReader *self, int *failReason, void *sample,
-                                                struct PRESSampleInfo *info, int32_t *count, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_takeNextSample(struct PRESPsReader *self, int *failReason, void *sample,
-                                                struct PRESSampleInfo *info, int32_t *count, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_readNextSample(struct PRESPsReader *self, int *failReason, void *sample,
+                                                              struct PRESSampleInfo *info, int32_t *count,
+                                                              struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_takeNextSample(struct PRESPsReader *self, int *failReason, void *sample,
+                                                              struct PRESSampleInfo *info, int32_t *count,
+                                                              struct REDAWorker *worker);
 /* Deserializes the access's samples into buffer, one every sampleSize
  * octets (information-only samples leave their slot untouched).  Zero
  * when samples is not an open access of the reader or one failed. */
-ZUV_CORE_EXPORT int PRESPsReader_copyToSampleArray(struct PRESPsReader *self, void *buffer, void **samples,
-                                                   struct PRESSampleInfo **infos, int32_t sampleSize, int32_t count,
-                                                   struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_copyToSampleArray(struct PRESPsReader *self, void *buffer,
+                                                                 void **samples, struct PRESSampleInfo **infos,
+                                                                 int32_t sampleSize, int32_t count,
+                                                                 struct REDAWorker *worker);
 /* The access request's read or take just opened, copied as
  * PRESPsReader_copyToSampleArray copies it and then ended as
  * PRESPsReader_finish ends a completed one, without looking the access up
  * twice.  Zero when the copy failed (the access ends all the same) or the
  * request holds no access. */
-ZUV_CORE_EXPORT int PRESPsReader_copyAndFinish(struct PRESPsReader *self, struct PRESReadRequest *request, void *buffer,
-                                               int32_t sampleSize);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_copyAndFinish(struct PRESPsReader *self, struct PRESReadRequest *request,
+                                                             void *buffer, int32_t sampleSize);
 /* ---- Application acknowledgment ---------------------------------------------------
  * A reader whose acknowledgment is the application's keeps the samples the
  * application read (or took) until it acknowledges them; each writer still
@@ -125,16 +130,19 @@ ZUV_CORE_EXPORT int PRESPsReader_copyAndFinish(struct PRESPsReader *self, struct
  * the access ends.  Reasons: NOT_ENABLED, PRECONDITION_NOT_MET (the
  * reader's acknowledgment is the protocol's), BAD_PARAMETER (null
  * arguments; no such sample read and unacknowledged). */
-ZUV_CORE_EXPORT int PRESPsReader_acknowledgeSample(struct PRESPsReader *self, int *failReason,
-                                                   const struct PRESSampleIdentity *identity,
-                                                   const struct PRESSequenceOctet *response, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_acknowledgeAll(struct PRESPsReader *self, int *failReason,
-                                                const struct PRESSequenceOctet *response, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_acknowledgeSample(struct PRESPsReader *self, int *failReason,
+                                                                 const struct PRESSampleIdentity *identity,
+                                                                 const struct PRESSequenceOctet *response,
+                                                                 struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_acknowledgeAll(struct PRESPsReader *self, int *failReason,
+                                                              const struct PRESSequenceOctet *response,
+                                                              struct REDAWorker *worker);
 
 /* Ends the access that gave samples (zero when it is not an open access
  * of the reader).  infos and count are those the access gave. */
-ZUV_CORE_EXPORT int PRESPsReader_finish(struct PRESPsReader *self, void **samples, struct PRESSampleInfo **infos,
-                                        int32_t count, int completed, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_finish(struct PRESPsReader *self, void **samples,
+                                                      struct PRESSampleInfo **infos, int32_t count, int completed,
+                                                      struct REDAWorker *worker);
 
 /* ---- Remote writer queues --------------------------------------------------------
  * A queue puts samples into the reader on behalf of a writer it does not
@@ -150,21 +158,25 @@ struct PRESRemoteWriterQueueSample {
     struct PRESSampleInfo info;
 };
 /* Zero when the queue exists already. */
-ZUV_CORE_EXPORT int PRESPsReader_addRemoteWriterQueue(struct PRESPsReader *self, const struct PRESGuid *writer,
-                                                      const struct PRESPsWriterProperty *qos,
-                                                      struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_remoteWriterQueueExists(struct PRESPsReader *self, const struct PRESGuid *writer,
-                                                         struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_addRemoteWriterQueue(struct PRESPsReader *self,
+                                                                    const struct PRESGuid *writer,
+                                                                    const struct PRESPsWriterProperty *qos,
+                                                                    struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_remoteWriterQueueExists(struct PRESPsReader *self,
+                                                                       const struct PRESGuid *writer,
+                                                                       struct REDAWorker *worker);
 /* A core result: PRECONDITION_NOT_MET when there is no such queue. */
-ZUV_CORE_EXPORT int PRESPsReader_deleteRemoteWriterQueue(struct PRESPsReader *self, const struct PRESGuid *writer,
-                                                         struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_deleteAllRemoteWriterQueues(struct PRESPsReader *self, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_deleteRemoteWriterQueue(struct PRESPsReader *self,
+                                                                       const struct PRESGuid *writer,
+                                                                       struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_deleteAllRemoteWriterQueues(struct PRESPsReader *self,
+                                                                           struct REDAWorker *worker);
 /* Zero without the queue, for a data sample without sample or another
  * without an instance handle, for a sample that cannot be serialized and
  * when the cache has no room. */
-ZUV_CORE_EXPORT int PRESPsReader_addSampleToRemoteWriterQueue(struct PRESPsReader *self,
-                                                              const struct PRESRemoteWriterQueueSample *sample,
-                                                              const struct PRESGuid *writer, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_addSampleToRemoteWriterQueue(
+    struct PRESPsReader *self, const struct PRESRemoteWriterQueueSample *sample, const struct PRESGuid *writer,
+    struct REDAWorker *worker);
 
 /* ---- Read conditions -------------------------------------------------------------
  * A read condition of a reader is a condition (pres_condition.h, kind
@@ -175,20 +187,21 @@ ZUV_CORE_EXPORT int PRESPsReader_addSampleToRemoteWriterQueue(struct PRESPsReade
  * read-condition finalize hook with it, then frees it.  Masks: -1 (or any
  * value with every defined bit set) selects any state; streamKinds is
  * kept, not used. */
-ZUV_CORE_EXPORT struct PRESCondition *PRESPsReader_createReadCondition(struct PRESPsReader *self, uint32_t sampleStates,
-                                                                       uint32_t viewStates, uint32_t instanceStates,
-                                                                       uint32_t streamKinds, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct PRESCondition *PRESPsReader_createReadCondition(
+    struct PRESPsReader *self, uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates,
+    uint32_t streamKinds, struct REDAWorker *worker);
 /* A core result code: BAD_PARAMETER when it is not one of the reader's. */
-ZUV_CORE_EXPORT int PRESPsReader_deleteReadCondition(struct PRESPsReader *self, struct PRESCondition *condition,
-                                                     struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_deleteReadCondition(struct PRESPsReader *self,
+                                                                   struct PRESCondition *condition,
+                                                                   struct REDAWorker *worker);
 ZUV_CORE_EXPORT int32_t PRESPsReader_getReadConditionCount(struct PRESPsReader *self, struct REDAWorker *worker);
 /* Deletes every condition of the reader (each finalize hook once); the
  * reader keeps no topic queries, so destroying them all has nothing to
  * do. */
-ZUV_CORE_EXPORT int PRESPsReader_destroyAllConditions(struct PRESPsReader *self, int *failReason,
-                                                      struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_destroyAllTopicQueries(struct PRESPsReader *self, int *failReason,
-                                                        struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_destroyAllConditions(struct PRESPsReader *self, int *failReason,
+                                                                    struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_destroyAllTopicQueries(struct PRESPsReader *self, int *failReason,
+                                                                      struct REDAWorker *worker);
 /* The reader's read conditions in creation order; null after the last. */
 ZUV_CORE_EXPORT struct PRESCondition *PRESPsReader_getFirstReadCondition(struct PRESPsReader *self,
                                                                          struct REDAWorker *worker);
@@ -206,7 +219,7 @@ ZUV_CORE_EXPORT int32_t PRESPsReadCondition_getStreamKindMask(const struct PRESC
 /* Sets the trigger from what the cache holds now, whatever it was set to
  * by hand meanwhile; serialized with deliveries, so a sample that arrives
  * meanwhile is never missed.  BAD_PARAMETER for another condition. */
-ZUV_CORE_EXPORT int PRESPsReadCondition_refreshTrigger(struct PRESCondition *condition);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReadCondition_refreshTrigger(struct PRESCondition *condition);
 
 /* ---- Query conditions --------------------------------------------------------------
  * A query condition (kind PRES_CONDITION_KIND_QUERY) is a read condition
@@ -217,7 +230,7 @@ ZUV_CORE_EXPORT int PRESPsReadCondition_refreshTrigger(struct PRESCondition *con
  * User object: the service property's query-condition size and alignment.
  * Null when the filter is not registered, the expression does not compile
  * or memory runs out. */
-ZUV_CORE_EXPORT struct PRESCondition *PRESPsReader_createQueryCondition(
+ZUV_NODISCARD ZUV_CORE_EXPORT struct PRESCondition *PRESPsReader_createQueryCondition(
     struct PRESPsReader *self, uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates,
     uint32_t streamKinds, const char *expression, const char *const *parameters, int32_t parameterCount,
     const char *filterName, struct REDAWorker *worker);
@@ -240,9 +253,10 @@ ZUV_CORE_EXPORT const char *const *PRESPsQueryCondition_getQueryParameters(const
 /* Recompiles the expression with copies of the parameters; a compile
  * failure (ERROR, BAD_PARAMETER) keeps the previous ones.  Non-zero on
  * success. */
-ZUV_CORE_EXPORT int PRESPsQueryCondition_setQueryParameters(struct PRESCondition *condition, int *failReason,
-                                                            const char *const *parameters, int32_t count,
-                                                            struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsQueryCondition_setQueryParameters(struct PRESCondition *condition,
+                                                                          int *failReason,
+                                                                          const char *const *parameters, int32_t count,
+                                                                          struct REDAWorker *worker);
 
 /* ---- Indexes and index conditions ----------------------------------------------------
  * A reader keeps named orderings of its samples' information.  compare
@@ -255,21 +269,24 @@ struct PRESIndexOrder {
     PRESIndexFunction compare;
 };
 /* Non-zero on success; zero for a name the reader already has. */
-ZUV_CORE_EXPORT int PRESPsReader_createIndex(struct PRESPsReader *self, const char *name,
-                                             const struct PRESIndexOrder *order, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_createIndex(struct PRESPsReader *self, const char *name,
+                                                           const struct PRESIndexOrder *order,
+                                                           struct REDAWorker *worker);
 /* Zero when there is no such index or an index condition uses it. */
-ZUV_CORE_EXPORT int PRESPsReader_deleteIndex(struct PRESPsReader *self, const char *name, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_deleteIndex(struct PRESPsReader *self, const char *name,
+                                                           struct REDAWorker *worker);
 /* An index condition (kind PRES_CONDITION_KIND_INDEX) selects, within its
  * masks, the samples whose information the index orders with a copy of
  * key.  Index conditions are not among the read or query conditions
  * listed or counted above.  User object: the service property's
  * index-condition size and alignment.  Null when there is no such index. */
-ZUV_CORE_EXPORT struct PRESCondition *PRESPsReader_createIndexCondition(
+ZUV_NODISCARD ZUV_CORE_EXPORT struct PRESCondition *PRESPsReader_createIndexCondition(
     struct PRESPsReader *self, const char *name, const struct PRESSampleInfo *key, uint32_t sampleStates,
     uint32_t viewStates, uint32_t instanceStates, struct REDAWorker *worker);
 /* A core result code: BAD_PARAMETER when it is not one of the reader's. */
-ZUV_CORE_EXPORT int PRESPsReader_deleteIndexCondition(struct PRESPsReader *self, struct PRESCondition *condition,
-                                                      struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_deleteIndexCondition(struct PRESPsReader *self,
+                                                                    struct PRESCondition *condition,
+                                                                    struct REDAWorker *worker);
 /* The masks as created (-1: any). */
 ZUV_CORE_EXPORT int32_t PRESPsIndexCondition_getSampleStateMask(const struct PRESCondition *condition);
 ZUV_CORE_EXPORT int32_t PRESPsIndexCondition_getViewStateMask(const struct PRESCondition *condition);
@@ -278,89 +295,92 @@ ZUV_CORE_EXPORT int32_t PRESPsIndexCondition_getInstanceStateMask(const struct P
 /* ---- Instances ------------------------------------------------------------------ */
 /* The handle of the key holder's instance, or nil when the reader knows
  * none; returns non-zero unless the arguments are wrong. */
-ZUV_CORE_EXPORT int PRESPsReader_lookupInstance(struct PRESPsReader *self, const void *keyHolder,
-                                                struct PRESInstanceHandle *handle, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_lookupInstance(struct PRESPsReader *self, const void *keyHolder,
+                                                              struct PRESInstanceHandle *handle,
+                                                              struct REDAWorker *worker);
 /* An unknown instance is BAD_PARAMETER. */
-ZUV_CORE_EXPORT int PRESPsReader_getKey(struct PRESPsReader *self, int *failReason, void *keyHolder,
-                                        const struct PRESInstanceHandle *handle, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_getKey(struct PRESPsReader *self, int *failReason, void *keyHolder,
+                                                      const struct PRESInstanceHandle *handle,
+                                                      struct REDAWorker *worker);
 
 /* ---- Statuses ------------------------------------------------------------------- */
-ZUV_CORE_EXPORT int PRESPsReader_getSubscriptionMatchStatus(struct PRESPsReader *self,
-                                                            struct PRESSubscriptionMatchStatus *status, int reset,
-                                                            struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_getRequestedIncompatibleQosStatus(struct PRESPsReader *self,
-                                                                   struct PRESRequestedIncompatibleQosStatus *status,
-                                                                   int reset, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_getSampleLostStatus(struct PRESPsReader *self, struct PRESSampleLostStatus *status,
-                                                     int reset, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_getSampleRejectedStatus(struct PRESPsReader *self,
-                                                         struct PRESSampleRejectedStatus *status, int reset,
-                                                         struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_getSubscriptionMatchStatus(struct PRESPsReader *self,
+                                                                          struct PRESSubscriptionMatchStatus *status,
+                                                                          int reset, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_getRequestedIncompatibleQosStatus(
+    struct PRESPsReader *self, struct PRESRequestedIncompatibleQosStatus *status, int reset, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_getSampleLostStatus(struct PRESPsReader *self,
+                                                                   struct PRESSampleLostStatus *status, int reset,
+                                                                   struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_getSampleRejectedStatus(struct PRESPsReader *self,
+                                                                       struct PRESSampleRejectedStatus *status,
+                                                                       int reset, struct REDAWorker *worker);
 /* status: a struct PRESDataReaderCacheStatus. */
-ZUV_CORE_EXPORT int PRESPsReader_getDataReaderCacheStatus(struct PRESPsReader *self, void *status,
-                                                          struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_getDataReaderCacheStatus(struct PRESPsReader *self, void *status,
+                                                                        struct REDAWorker *worker);
 /* As the writer's: getters with a reset flag, setters that plant a value
  * (test support; the first six take a failure-reason word). */
-ZUV_CORE_EXPORT int PRESPsReader_setDataReaderCacheStatus(struct PRESPsReader *self,
-                                                          const struct PRESDataReaderCacheStatus *status,
-                                                          struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_setSubscriptionMatchStatus(struct PRESPsReader *self, int *failReason,
-                                                            const struct PRESSubscriptionMatchStatus *status,
-                                                            struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_setRequestedIncompatibleQosStatus(
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_setDataReaderCacheStatus(struct PRESPsReader *self,
+                                                                        const struct PRESDataReaderCacheStatus *status,
+                                                                        struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_setSubscriptionMatchStatus(
+    struct PRESPsReader *self, int *failReason, const struct PRESSubscriptionMatchStatus *status,
+    struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_setRequestedIncompatibleQosStatus(
     struct PRESPsReader *self, int *failReason, const struct PRESRequestedIncompatibleQosStatus *status,
     struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_setSampleLostStatus(struct PRESPsReader *self, int *failReason,
-                                                     const struct PRESSampleLostStatus *status,
-                                                     struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_setSampleRejectedStatus(struct PRESPsReader *self, int *failReason,
-                                                         const struct PRESSampleRejectedStatus *status,
-                                                         struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_getRequestedDeadlineMissedStatus(struct PRESPsReader *self,
-                                                                  struct PRESRequestedDeadlineMissedStatus *status,
-                                                                  int reset, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_setRequestedDeadlineMissedStatus(
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_setSampleLostStatus(struct PRESPsReader *self, int *failReason,
+                                                                   const struct PRESSampleLostStatus *status,
+                                                                   struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_setSampleRejectedStatus(struct PRESPsReader *self, int *failReason,
+                                                                       const struct PRESSampleRejectedStatus *status,
+                                                                       struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_getRequestedDeadlineMissedStatus(
+    struct PRESPsReader *self, struct PRESRequestedDeadlineMissedStatus *status, int reset, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_setRequestedDeadlineMissedStatus(
     struct PRESPsReader *self, int *failReason, const struct PRESRequestedDeadlineMissedStatus *status,
     struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_getLivelinessChangedStatus(struct PRESPsReader *self,
-                                                            struct PRESLivelinessChangedStatus *status, int reset,
-                                                            struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_setLivelinessChangedStatus(struct PRESPsReader *self, int *failReason,
-                                                            const struct PRESLivelinessChangedStatus *status,
-                                                            struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_getDataReaderProtocolStatus(struct PRESPsReader *self,
-                                                             struct PRESDataReaderProtocolStatus *status, int reset,
-                                                             struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_setDataReaderProtocolStatus(struct PRESPsReader *self,
-                                                             const struct PRESDataReaderProtocolStatus *status,
-                                                             struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_getLivelinessChangedStatus(struct PRESPsReader *self,
+                                                                          struct PRESLivelinessChangedStatus *status,
+                                                                          int reset, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_setLivelinessChangedStatus(
+    struct PRESPsReader *self, int *failReason, const struct PRESLivelinessChangedStatus *status,
+    struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_getDataReaderProtocolStatus(struct PRESPsReader *self,
+                                                                           struct PRESDataReaderProtocolStatus *status,
+                                                                           int reset, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_setDataReaderProtocolStatus(
+    struct PRESPsReader *self, const struct PRESDataReaderProtocolStatus *status, struct REDAWorker *worker);
 /* Towards one matched writer (its GUID); zero when it is not matched. */
-ZUV_CORE_EXPORT int PRESPsReader_getMatchedPublicationDataReaderProtocolStatus(
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_getMatchedPublicationDataReaderProtocolStatus(
     struct PRESPsReader *self, struct PRESMatchedPublicationDataReaderProtocolStatus *status,
     const struct PRESGuid *writerGuid, int reset, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_setMatchedPublicationDataReaderProtocolStatus(
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_setMatchedPublicationDataReaderProtocolStatus(
     struct PRESPsReader *self, const struct PRESMatchedPublicationDataReaderProtocolStatus *status,
     const struct PRESGuid *writerGuid, struct REDAWorker *worker);
 
 /* ---- Listener ---------------------------------------------------------------------
  * listener: a struct PRESPsReaderListener (pres_listener.h), kept by
  * reference, or null; the masks as the writer's. */
-ZUV_CORE_EXPORT int PRESPsReader_setListener(struct PRESPsReader *self, int *failReason, const void *listener,
-                                             uint32_t listenerMask, uint32_t requestedMask, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_setListener(struct PRESPsReader *self, int *failReason,
+                                                           const void *listener, uint32_t listenerMask,
+                                                           uint32_t requestedMask, struct REDAWorker *worker);
 ZUV_CORE_EXPORT const void *PRESPsReader_getListener(const struct PRESPsReader *self, uint32_t *listenerMask);
 /* Calls, now and on the calling thread, the table chosen for each status
  * of mask that is changed (data available: when the reader holds unread
  * samples), as the writer's (test support). */
-ZUV_CORE_EXPORT int PRESPsReader_callListener(struct PRESPsReader *self, int *failReason, uint32_t mask,
-                                              struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_callListener(struct PRESPsReader *self, int *failReason, uint32_t mask,
+                                                            struct REDAWorker *worker);
 
 /* The matched writers: as the writer's matched readers. */
-ZUV_CORE_EXPORT int PRESPsReader_beginGetMatchingPsWriters(struct PRESPsReader *self, void **iterator, int32_t *count,
-                                                           struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_getNextMatchingPsWriter(struct PRESPsReader *self, int *failReason, void *iterator,
-                                                         struct PRESInstanceHandle *handle, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsReader_endGetMatchingPsWriters(struct PRESPsReader *self, void *iterator,
-                                                         struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_beginGetMatchingPsWriters(struct PRESPsReader *self, void **iterator,
+                                                                         int32_t *count, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_getNextMatchingPsWriter(struct PRESPsReader *self, int *failReason,
+                                                                       void *iterator,
+                                                                       struct PRESInstanceHandle *handle,
+                                                                       struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_endGetMatchingPsWriters(struct PRESPsReader *self, void *iterator,
+                                                                       struct REDAWorker *worker);
 
 ZUV_CORE_END_DECLS
 

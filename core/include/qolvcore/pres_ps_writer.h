@@ -48,32 +48,34 @@ struct PRESPsReader;
  * group.  Reasons: BAD_PARAMETER, PRECONDITION_NOT_MET (another
  * participant's group or topic), NAME_NOT_UNIQUE (object id in use),
  * OUT_OF_RESOURCES. */
-ZUV_CORE_EXPORT void *PRESParticipant_createLocalEndpoint(struct PRESParticipant *self, int *failReason, int *enableNow,
-                                                          struct PRESGroup *group, struct PRESTopic *topic,
-                                                          uint32_t objectId, const void *property, const void *listener,
-                                                          uint32_t listenerMask, uint32_t requestedMask,
-                                                          struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT void *PRESParticipant_createLocalEndpoint(struct PRESParticipant *self, int *failReason,
+                                                                        int *enableNow, struct PRESGroup *group,
+                                                                        struct PRESTopic *topic, uint32_t objectId,
+                                                                        const void *property, const void *listener,
+                                                                        uint32_t listenerMask, uint32_t requestedMask,
+                                                                        struct REDAWorker *worker);
 /* Unmatches and frees the endpoint (a writer unregisters its instances
  * first).  PRECONDITION_NOT_MET when it is not the group's, or when it is
  * a reader with samples on loan or read conditions (the reader stays as
  * it was). */
-ZUV_CORE_EXPORT int PRESParticipant_destroyLocalEndpoint(struct PRESParticipant *self, int *failReason,
-                                                         struct PRESGroup *group, void *endpoint,
-                                                         struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_destroyLocalEndpoint(struct PRESParticipant *self, int *failReason,
+                                                                       struct PRESGroup *group, void *endpoint,
+                                                                       struct REDAWorker *worker);
 /* Enables a writer or reader: it starts matching.  PRECONDITION_NOT_MET
  * while its group or topic is disabled. */
-ZUV_CORE_EXPORT int PRESLocalEndpoint_enable(void *endpoint, int *failReason, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESLocalEndpoint_isEnabled(const void *endpoint);
-ZUV_CORE_EXPORT int PRESLocalEndpoint_isWriter(const void *endpoint);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESLocalEndpoint_enable(void *endpoint, int *failReason, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESLocalEndpoint_isEnabled(const void *endpoint);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESLocalEndpoint_isWriter(const void *endpoint);
 ZUV_CORE_EXPORT void *PRESLocalEndpoint_getUserObject(const void *endpoint);
 
 /* ---- The writer ---------------------------------------------------------------- */
-ZUV_CORE_EXPORT int PRESPsWriter_enable(struct PRESPsWriter *self, int *failReason, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_isEnabled(const struct PRESPsWriter *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_enable(struct PRESPsWriter *self, int *failReason,
+                                                      struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_isEnabled(const struct PRESPsWriter *self);
 ZUV_CORE_EXPORT void *PRESPsWriter_getUserObject(const struct PRESPsWriter *self);
 ZUV_CORE_EXPORT struct PRESGroup *PRESPsWriter_getGroup(const struct PRESPsWriter *self);
 ZUV_CORE_EXPORT struct PRESTopic *PRESPsWriter_getTopic(const struct PRESPsWriter *self);
-ZUV_CORE_EXPORT int PRESPsWriter_getGuid(const struct PRESPsWriter *self, struct PRESGuid *guid);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_getGuid(const struct PRESPsWriter *self, struct PRESGuid *guid);
 ZUV_CORE_EXPORT void PRESPsWriter_getInstanceHandle(const struct PRESPsWriter *self, struct PRESInstanceHandle *handle);
 ZUV_CORE_EXPORT uint32_t PRESPsWriter_getStatusChange(const struct PRESPsWriter *self, struct REDAWorker *worker);
 /* The validity code of the writer's instance handles: 1 (XCDR) or 3
@@ -83,8 +85,9 @@ ZUV_CORE_EXPORT uint32_t PRESPsWriter_getInstanceHandleKind(const struct PRESPsW
 ZUV_CORE_EXPORT uint16_t PRESPsWriter_getEncapsulationId(const struct PRESPsWriter *self);
 /* The property it was created with (the variable-length members refer to
  * the writer's copies, valid while it lives). */
-ZUV_CORE_EXPORT int PRESPsWriter_getProperty(const struct PRESPsWriter *self, struct PRESPsWriterProperty *property,
-                                             struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_getProperty(const struct PRESPsWriter *self,
+                                                           struct PRESPsWriterProperty *property,
+                                                           struct REDAWorker *worker);
 /* The type plug-in's endpoint data of the writer. */
 /* Applies a new property: the policies that may change on an enabled
  * endpoint (deadline, latency budget, lifespan, ownership strength,
@@ -94,9 +97,9 @@ ZUV_CORE_EXPORT int PRESPsWriter_getProperty(const struct PRESPsWriter *self, st
  * endpoint is IMMUTABLE_POLICY and changes nothing.  announce non-zero
  * tells the domain of the new property even when only the locators
  * changed. */
-ZUV_CORE_EXPORT int PRESPsWriter_setProperty(struct PRESPsWriter *self, int *failReason,
-                                             const struct PRESPsWriterProperty *property, int announce,
-                                             struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_setProperty(struct PRESPsWriter *self, int *failReason,
+                                                           const struct PRESPsWriterProperty *property, int announce,
+                                                           struct REDAWorker *worker);
 ZUV_CORE_EXPORT PRESTypePluginEndpointData PRESPsWriter_getEndpointData(const struct PRESPsWriter *self,
                                                                         struct REDAWorker *worker);
 
@@ -122,43 +125,48 @@ struct PRESWriteRequest {
  * written nor registered), TIMEOUT (a reliable reader stayed full for
  * max_blocking_time), OUT_OF_RESOURCES (resource limits), ERROR (the
  * plug-in failed). */
-ZUV_CORE_EXPORT int PRESPsWriter_writeInternal(struct PRESPsWriter *self, int *failReason,
-                                               const struct PRESWriteRequest *request);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_writeInternal(struct PRESPsWriter *self, int *failReason,
+                                                             const struct PRESWriteRequest *request);
 /* The batching writer's road: samples are stored and delivered at once,
  * as writeInternal does. */
-ZUV_CORE_EXPORT int PRESPsWriter_writeBatchInternal(struct PRESPsWriter *self, int *failReason,
-                                                    const struct PRESWriteRequest *request);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_writeBatchInternal(struct PRESPsWriter *self, int *failReason,
+                                                                  const struct PRESWriteRequest *request);
 /* Nothing is left to flush: batched samples go out as they are written. */
-ZUV_CORE_EXPORT int PRESPsWriter_flushBatchInternal(struct PRESPsWriter *self, int *failReason, int32_t flag,
-                                                    struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_flushBatchInternal(struct PRESPsWriter *self, int *failReason,
+                                                                  int32_t flag, struct REDAWorker *worker);
 /* The instance's handle goes into *handle (nil on failure). */
-ZUV_CORE_EXPORT int PRESPsWriter_registerInstance(struct PRESPsWriter *self, struct PRESInstanceHandle *handle,
-                                                  const void *data, const struct ZUVNtpTime *sourceTimestamp,
-                                                  struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_registerInstance(struct PRESPsWriter *self,
+                                                                struct PRESInstanceHandle *handle, const void *data,
+                                                                const struct ZUVNtpTime *sourceTimestamp,
+                                                                struct REDAWorker *worker);
 /* The handle of the key holder's instance, or nil when the writer has
  * none; returns non-zero unless the arguments are wrong. */
-ZUV_CORE_EXPORT int PRESPsWriter_lookupInstance(struct PRESPsWriter *self, const void *keyHolder,
-                                                struct PRESInstanceHandle *handle, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_lookupInstance(struct PRESPsWriter *self, const void *keyHolder,
+                                                              struct PRESInstanceHandle *handle,
+                                                              struct REDAWorker *worker);
 /* Fills the key members; an unknown instance is BAD_PARAMETER. */
-ZUV_CORE_EXPORT int PRESPsWriter_getKey(struct PRESPsWriter *self, int *failReason, void *keyHolder,
-                                        const struct PRESInstanceHandle *handle, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_getKey(struct PRESPsWriter *self, int *failReason, void *keyHolder,
+                                                      const struct PRESInstanceHandle *handle,
+                                                      struct REDAWorker *worker);
 
 /* Loans: samples of the writer's pool, bounded by its loaned-sample
  * allocation (OUT_OF_RESOURCES beyond).  Writing a loaned sample gives it
  * back; discarding one that is not the writer's is ZUV_RESULT_TOO_SMALL
  * (the "bad sample" reason). */
-ZUV_CORE_EXPORT int PRESPsWriter_getLoan(struct PRESPsWriter *self, int *failReason, void **sample,
-                                         struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_discardLoan(struct PRESPsWriter *self, int *failReason, void *sample,
-                                             struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_getLoan(struct PRESPsWriter *self, int *failReason, void **sample,
+                                                       struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_discardLoan(struct PRESPsWriter *self, int *failReason, void *sample,
+                                                           struct REDAWorker *worker);
 
 /* Core result codes: ZUV_RESULT_OK once every sample written so far is
  * acknowledged (or sent), ZUV_RESULT_TIMEOUT otherwise.  timeout null:
  * none. */
-ZUV_CORE_EXPORT int PRESPsWriter_waitForAcknowledgments(struct PRESPsWriter *self, const struct ZUVNtpTime *timeout,
-                                                        struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_waitForAsynchPub(struct PRESPsWriter *self, const struct ZUVNtpTime *timeout,
-                                                  struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_waitForAcknowledgments(struct PRESPsWriter *self,
+                                                                      const struct ZUVNtpTime *timeout,
+                                                                      struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_waitForAsynchPub(struct PRESPsWriter *self,
+                                                                const struct ZUVNtpTime *timeout,
+                                                                struct REDAWorker *worker);
 
 /* ---- Statuses ----------------------------------------------------------------------
  * Getters return non-zero on success; reset clears the change counts and
@@ -166,108 +174,105 @@ ZUV_CORE_EXPORT int PRESPsWriter_waitForAsynchPub(struct PRESPsWriter *self, con
  * replaces the record, raises the status bit when a change count is
  * non-zero, and is what later events count from.  The first six setters
  * take a failure-reason word (BAD_PARAMETER for a null record). */
-ZUV_CORE_EXPORT int PRESPsWriter_getPublicationMatchStatus(struct PRESPsWriter *self,
-                                                           struct PRESPublicationMatchStatus *status, int reset,
-                                                           struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_setPublicationMatchStatus(struct PRESPsWriter *self, int *failReason,
-                                                           const struct PRESPublicationMatchStatus *status,
-                                                           struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_getOfferedIncompatibleQosStatus(struct PRESPsWriter *self,
-                                                                 struct PRESOfferedIncompatibleQosStatus *status,
-                                                                 int reset, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_setOfferedIncompatibleQosStatus(struct PRESPsWriter *self, int *failReason,
-                                                                 const struct PRESOfferedIncompatibleQosStatus *status,
-                                                                 struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_getLivelinessLostStatus(struct PRESPsWriter *self,
-                                                         struct PRESLivelinessLostStatus *status, int reset,
-                                                         struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_setLivelinessLostStatus(struct PRESPsWriter *self, int *failReason,
-                                                         const struct PRESLivelinessLostStatus *status,
-                                                         struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_getOfferedDeadlineMissedStatus(struct PRESPsWriter *self,
-                                                                struct PRESOfferedDeadlineMissedStatus *status,
-                                                                int reset, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_setOfferedDeadlineMissedStatus(struct PRESPsWriter *self, int *failReason,
-                                                                const struct PRESOfferedDeadlineMissedStatus *status,
-                                                                struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_getPublicationMatchStatus(struct PRESPsWriter *self,
+                                                                         struct PRESPublicationMatchStatus *status,
+                                                                         int reset, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_setPublicationMatchStatus(
+    struct PRESPsWriter *self, int *failReason, const struct PRESPublicationMatchStatus *status,
+    struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_getOfferedIncompatibleQosStatus(
+    struct PRESPsWriter *self, struct PRESOfferedIncompatibleQosStatus *status, int reset, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_setOfferedIncompatibleQosStatus(
+    struct PRESPsWriter *self, int *failReason, const struct PRESOfferedIncompatibleQosStatus *status,
+    struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_getLivelinessLostStatus(struct PRESPsWriter *self,
+                                                                       struct PRESLivelinessLostStatus *status,
+                                                                       int reset, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_setLivelinessLostStatus(struct PRESPsWriter *self, int *failReason,
+                                                                       const struct PRESLivelinessLostStatus *status,
+                                                                       struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_getOfferedDeadlineMissedStatus(
+    struct PRESPsWriter *self, struct PRESOfferedDeadlineMissedStatus *status, int reset, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_setOfferedDeadlineMissedStatus(
+    struct PRESPsWriter *self, int *failReason, const struct PRESOfferedDeadlineMissedStatus *status,
+    struct REDAWorker *worker);
 /* Reliable writer cache changed. */
-ZUV_CORE_EXPORT int PRESPsWriter_getPublicationReliableQueueStatus(struct PRESPsWriter *self,
-                                                                   struct PRESPublicationReliableQueueStatus *status,
-                                                                   int reset, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_setPublicationReliableQueueStatus(
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_getPublicationReliableQueueStatus(
+    struct PRESPsWriter *self, struct PRESPublicationReliableQueueStatus *status, int reset, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_setPublicationReliableQueueStatus(
     struct PRESPsWriter *self, int *failReason, const struct PRESPublicationReliableQueueStatus *status,
     struct REDAWorker *worker);
 /* Reliable reader activity changed. */
-ZUV_CORE_EXPORT int PRESPsWriter_getLivelinessChangedStatus(struct PRESPsWriter *self,
-                                                            struct PRESLivelinessChangedStatus *status, int reset,
-                                                            struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_setLivelinessChangedStatus(struct PRESPsWriter *self, int *failReason,
-                                                            const struct PRESLivelinessChangedStatus *status,
-                                                            struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_getLivelinessChangedStatus(struct PRESPsWriter *self,
+                                                                          struct PRESLivelinessChangedStatus *status,
+                                                                          int reset, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_setLivelinessChangedStatus(
+    struct PRESPsWriter *self, int *failReason, const struct PRESLivelinessChangedStatus *status,
+    struct REDAWorker *worker);
 /* The cache status has no change counts. */
-ZUV_CORE_EXPORT int PRESPsWriter_getDataWriterCacheStatus(struct PRESPsWriter *self,
-                                                          struct PRESDataWriterCacheStatus *status,
-                                                          struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_setDataWriterCacheStatus(struct PRESPsWriter *self,
-                                                          const struct PRESDataWriterCacheStatus *status,
-                                                          struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_getDataWriterProtocolStatus(struct PRESPsWriter *self,
-                                                             struct PRESDataWriterProtocolStatus *status, int reset,
-                                                             struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_setDataWriterProtocolStatus(struct PRESPsWriter *self,
-                                                             const struct PRESDataWriterProtocolStatus *status,
-                                                             struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_getDataWriterCacheStatus(struct PRESPsWriter *self,
+                                                                        struct PRESDataWriterCacheStatus *status,
+                                                                        struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_setDataWriterCacheStatus(struct PRESPsWriter *self,
+                                                                        const struct PRESDataWriterCacheStatus *status,
+                                                                        struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_getDataWriterProtocolStatus(struct PRESPsWriter *self,
+                                                                           struct PRESDataWriterProtocolStatus *status,
+                                                                           int reset, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_setDataWriterProtocolStatus(
+    struct PRESPsWriter *self, const struct PRESDataWriterProtocolStatus *status, struct REDAWorker *worker);
 /* Towards one matched reader (its GUID); zero when it is not matched. */
-ZUV_CORE_EXPORT int PRESPsWriter_getMatchedSubscriptionDataWriterProtocolStatus(
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_getMatchedSubscriptionDataWriterProtocolStatus(
     struct PRESPsWriter *self, struct PRESMatchedSubscriptionDataWriterProtocolStatus *status,
     const struct PRESGuid *readerGuid, int reset, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_setMatchedSubscriptionDataWriterProtocolStatus(
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_setMatchedSubscriptionDataWriterProtocolStatus(
     struct PRESPsWriter *self, const struct PRESMatchedSubscriptionDataWriterProtocolStatus *status,
     const struct PRESGuid *readerGuid, struct REDAWorker *worker);
 /* Towards one destination locator (kind, address and port compared);
  * zero when no matched reader is reached there. */
-ZUV_CORE_EXPORT int PRESPsWriter_getMatchedSubscriptionDataWriterProtocolStatusByLocator(
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_getMatchedSubscriptionDataWriterProtocolStatusByLocator(
     struct PRESPsWriter *self, struct PRESMatchedDestinationDataWriterProtocolStatus *status,
     const struct PRESLocator *locator, int reset, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_setMatchedSubscriptionDataWriterProtocolStatusByLocator(
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_setMatchedSubscriptionDataWriterProtocolStatusByLocator(
     struct PRESPsWriter *self, const struct PRESMatchedDestinationDataWriterProtocolStatus *status,
     const struct PRESLocator *locator, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_getServiceRequestAcceptedStatus(struct PRESPsWriter *self,
-                                                                 struct PRESServiceRequestAcceptedStatus *status,
-                                                                 int reset, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_setServiceRequestAcceptedStatus(struct PRESPsWriter *self,
-                                                                 const struct PRESServiceRequestAcceptedStatus *status,
-                                                                 struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_getServiceRequestAcceptedStatus(
+    struct PRESPsWriter *self, struct PRESServiceRequestAcceptedStatus *status, int reset, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_setServiceRequestAcceptedStatus(
+    struct PRESPsWriter *self, const struct PRESServiceRequestAcceptedStatus *status, struct REDAWorker *worker);
 
 /* Asserts the writer's liveliness (a write does too).  A writer whose
  * liveliness is manual with a finite lease loses it (liveliness lost; its
  * readers' liveliness changed) when a lease passes without either; an
  * assertion makes it alive again.  NOT_ENABLED before enable. */
-ZUV_CORE_EXPORT int PRESPsWriter_assertLiveliness(struct PRESPsWriter *self, int *failReason,
-                                                  struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_assertLiveliness(struct PRESPsWriter *self, int *failReason,
+                                                                struct REDAWorker *worker);
 
 /* ---- Listener ---------------------------------------------------------------------
  * listener: a struct PRESPsWriterListener (pres_listener.h), kept by
  * reference, or null.  listenerMask: the statuses the table takes;
  * requestedMask: the statuses the writer's listener asked for (kept).
  * PRESParticipant_createLocalEndpoint takes the same three for a writer. */
-ZUV_CORE_EXPORT int PRESPsWriter_setListener(struct PRESPsWriter *self, int *failReason, const void *listener,
-                                             uint32_t listenerMask, uint32_t requestedMask, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_setListener(struct PRESPsWriter *self, int *failReason,
+                                                           const void *listener, uint32_t listenerMask,
+                                                           uint32_t requestedMask, struct REDAWorker *worker);
 ZUV_CORE_EXPORT const void *PRESPsWriter_getListener(const struct PRESPsWriter *self, uint32_t *listenerMask);
 /* Calls, now and on the calling thread, the table chosen for each status
  * of mask that is changed (test support); the change counts are reset as
  * a listener call resets them. */
-ZUV_CORE_EXPORT int PRESPsWriter_callListener(struct PRESPsWriter *self, int *failReason, uint32_t mask,
-                                              struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_callListener(struct PRESPsWriter *self, int *failReason, uint32_t mask,
+                                                            struct REDAWorker *worker);
 
 /* The matched readers: begin takes a snapshot (and gives the count), next
  * gives one handle at a time (0 at the end), end releases the snapshot. */
-ZUV_CORE_EXPORT int PRESPsWriter_beginGetMatchingPsReaders(struct PRESPsWriter *self, void **iterator, int32_t *count,
-                                                           struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_getNextMatchingPsReader(struct PRESPsWriter *self, int *failReason, void *iterator,
-                                                         struct PRESInstanceHandle *handle, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESPsWriter_endGetMatchingPsReaders(struct PRESPsWriter *self, void *iterator,
-                                                         struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_beginGetMatchingPsReaders(struct PRESPsWriter *self, void **iterator,
+                                                                         int32_t *count, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_getNextMatchingPsReader(struct PRESPsWriter *self, int *failReason,
+                                                                       void *iterator,
+                                                                       struct PRESInstanceHandle *handle,
+                                                                       struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsWriter_endGetMatchingPsReaders(struct PRESPsWriter *self, void *iterator,
+                                                                       struct REDAWorker *worker);
 
 ZUV_CORE_END_DECLS
 

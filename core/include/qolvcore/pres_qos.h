@@ -143,7 +143,8 @@ ZUV_CORE_EXPORT void PRESEntityNameQosPolicy_finalize(struct PRESEntityNameQosPo
 /* Reads a duration written in a property: whole seconds with an optional
  * fraction of up to nine digits ("2", "0.25", "1.000000001"), or
  * "DURATION_INFINITE" (any case).  Non-zero when the whole text reads. */
-ZUV_CORE_EXPORT int PRESSequenceProperty_parseDurationString(const char *text, int32_t *sec, uint32_t *nanosec);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESSequenceProperty_parseDurationString(const char *text, int32_t *sec,
+                                                                           uint32_t *nanosec);
 
 ZUV_CORE_END_DECLS
 

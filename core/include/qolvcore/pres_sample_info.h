@@ -84,7 +84,7 @@ struct PRESSampleInfo {
 ZUV_CORE_EXPORT extern const struct PRESSampleInfo PRES_SAMPLE_INFO_DEFAULT;
 
 /* Copies every member; non-zero on success (zero for a null argument). */
-ZUV_CORE_EXPORT int PRESSampleInfo_copy(struct PRESSampleInfo *dst, const struct PRESSampleInfo *src);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESSampleInfo_copy(struct PRESSampleInfo *dst, const struct PRESSampleInfo *src);
 /* The record owns nothing: nothing to release (null accepted). */
 ZUV_CORE_EXPORT void PRESSampleInfo_finalize(struct PRESSampleInfo *self);
 

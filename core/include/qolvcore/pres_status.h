@@ -62,7 +62,7 @@ ZUV_CORE_BEGIN_DECLS
 #define PRES_INCOMPATIBLE_QOS_SLOT_COUNT               9
 
 /* The slot of a policy number, -1 when it has none. */
-ZUV_CORE_EXPORT int PRESQosPolicyId_getIncompatibleSlot(int32_t policyId);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESQosPolicyId_getIncompatibleSlot(int32_t policyId);
 
 struct PRESQosPolicyCount {
     uint32_t policyId;

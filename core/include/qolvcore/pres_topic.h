@@ -68,13 +68,14 @@ typedef void (*PRESEntityFinalizeCallback)(void *data, void *userObject, struct 
  * or empty name, a name longer than PRES_NAME_MAX_LENGTH, a null plug-in),
  * PRECONDITION_NOT_MET (another type has the name, or the plug-in refuses
  * the participant), OUT_OF_RESOURCES. */
-ZUV_CORE_EXPORT int PRESParticipant_registerType(struct PRESParticipant *self, int *failReason, const char *typeName,
-                                                 const struct PRESTypePlugin *plugin, void *registrationData,
-                                                 struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_registerType(struct PRESParticipant *self, int *failReason,
+                                                               const char *typeName,
+                                                               const struct PRESTypePlugin *plugin,
+                                                               void *registrationData, struct REDAWorker *worker);
 /* Reasons: NOT_FOUND (not registered), PRECONDITION_NOT_MET (a topic or
  * endpoint of the participant uses it). */
-ZUV_CORE_EXPORT int PRESParticipant_unregisterType(struct PRESParticipant *self, int *failReason, const char *typeName,
-                                                   struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_unregisterType(struct PRESParticipant *self, int *failReason,
+                                                                 const char *typeName, struct REDAWorker *worker);
 /* The participant's copy of the record, or null. */
 ZUV_CORE_EXPORT const struct PRESTypePlugin *PRESParticipant_lookupTypePlugin(struct PRESParticipant *self,
                                                                               const char *typeName,
@@ -109,16 +110,14 @@ struct PRESTopicListener {
  * enables what it creates.  The type must be registered (else
  * PRECONDITION_NOT_MET); a used name gives ZUV_RESULT_NAME_NOT_UNIQUE.
  * listener may be null; mask is a core status mask. */
-ZUV_CORE_EXPORT struct PRESTopic *PRESParticipant_createTopic(struct PRESParticipant *self, int *failReason,
-                                                              int *enableNow, const char *topicName,
-                                                              const char *typeName, uint32_t entityKind,
-                                                              const struct PRESTopicProperty *property,
-                                                              const struct PRESTopicListener *listener, uint32_t mask,
-                                                              struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct PRESTopic *PRESParticipant_createTopic(
+    struct PRESParticipant *self, int *failReason, int *enableNow, const char *topicName, const char *typeName,
+    uint32_t entityKind, const struct PRESTopicProperty *property, const struct PRESTopicListener *listener,
+    uint32_t mask, struct REDAWorker *worker);
 /* Refused (PRECONDITION_NOT_MET) while writers or readers use it or when
  * it is another participant's. */
-ZUV_CORE_EXPORT int PRESParticipant_destroyTopic(struct PRESParticipant *self, int *failReason, struct PRESTopic *topic,
-                                                 struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_destroyTopic(struct PRESParticipant *self, int *failReason,
+                                                               struct PRESTopic *topic, struct REDAWorker *worker);
 /* The topic of that name, or null. */
 ZUV_CORE_EXPORT struct PRESTopic *PRESParticipant_lookupTopic(struct PRESParticipant *self, const char *topicName,
                                                               struct REDAWorker *worker);
@@ -133,9 +132,9 @@ ZUV_CORE_EXPORT struct PRESTopic *PRESParticipant_findTopic(struct PRESParticipa
 ZUV_CORE_EXPORT int32_t PRESParticipant_getTopics(struct PRESParticipant *self, struct PRESTopic **topics,
                                                   int32_t capacity, struct REDAWorker *worker);
 
-ZUV_CORE_EXPORT int PRESTopic_enable(struct PRESTopic *self, int *failReason, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESTopic_isEnabled(const struct PRESTopic *self);
-ZUV_CORE_EXPORT int PRESTopic_getGuid(const struct PRESTopic *self, struct PRESGuid *guid);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESTopic_enable(struct PRESTopic *self, int *failReason, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESTopic_isEnabled(const struct PRESTopic *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESTopic_getGuid(const struct PRESTopic *self, struct PRESGuid *guid);
 ZUV_CORE_EXPORT void PRESTopic_getInstanceHandle(const struct PRESTopic *self, struct PRESInstanceHandle *handle);
 ZUV_CORE_EXPORT void *PRESTopic_getUserObject(const struct PRESTopic *self);
 ZUV_CORE_EXPORT struct PRESParticipant *PRESTopic_getParticipant(const struct PRESTopic *self);
@@ -148,33 +147,34 @@ ZUV_CORE_EXPORT const struct PRESTypePlugin *PRESTopic_getTypePlugin(const struc
  * buffer property->topicData lends (up to its maximum; a null buffer gets
  * length 0); the durability storage strings point into the topic (valid
  * until the next set; not to be finalized). */
-ZUV_CORE_EXPORT int PRESTopic_getProperty(const struct PRESTopic *self, struct PRESTopicProperty *property,
-                                          struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESTopic_getProperty(const struct PRESTopic *self,
+                                                        struct PRESTopicProperty *property, struct REDAWorker *worker);
 /* Once enabled, only deadline, latency budget, transport priority,
  * lifespan and topic data may change (else IMMUTABLE_POLICY). */
-ZUV_CORE_EXPORT int PRESTopic_setProperty(struct PRESTopic *self, int *failReason,
-                                          const struct PRESTopicProperty *property, struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESTopic_setListener(struct PRESTopic *self, int *failReason,
-                                          const struct PRESTopicListener *listener, uint32_t mask,
-                                          struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESTopic_setProperty(struct PRESTopic *self, int *failReason,
+                                                        const struct PRESTopicProperty *property,
+                                                        struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESTopic_setListener(struct PRESTopic *self, int *failReason,
+                                                        const struct PRESTopicListener *listener, uint32_t mask,
+                                                        struct REDAWorker *worker);
 /* reset: the change count goes back to 0 and the status bit is cleared. */
-ZUV_CORE_EXPORT int PRESTopic_getInconsistentTopicStatus(struct PRESTopic *self,
-                                                         struct PRESInconsistentTopicStatus *status, int reset,
-                                                         struct REDAWorker *worker);
-ZUV_CORE_EXPORT int PRESTopic_setInconsistentTopicStatus(struct PRESTopic *self, int *failReason,
-                                                         const struct PRESInconsistentTopicStatus *status,
-                                                         struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESTopic_getInconsistentTopicStatus(struct PRESTopic *self,
+                                                                       struct PRESInconsistentTopicStatus *status,
+                                                                       int reset, struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESTopic_setInconsistentTopicStatus(struct PRESTopic *self, int *failReason,
+                                                                       const struct PRESInconsistentTopicStatus *status,
+                                                                       struct REDAWorker *worker);
 /* Calls the listener for the masked statuses it has (test support). */
-ZUV_CORE_EXPORT int PRESTopic_callListener(struct PRESTopic *self, int *failReason, uint32_t mask,
-                                           struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESTopic_callListener(struct PRESTopic *self, int *failReason, uint32_t mask,
+                                                         struct REDAWorker *worker);
 ZUV_CORE_EXPORT uint32_t PRESTopic_getStatusChanges(const struct PRESTopic *self, struct REDAWorker *worker);
 
 /* ---- The participant's entities as a whole ------------------------------------- */
 
 /* Destroys every endpoint, group and topic of the participant (in that
  * order), calling each finalize hook once per user object. */
-ZUV_CORE_EXPORT int PRESParticipant_destroyAllEntities(struct PRESParticipant *self, int *failReason,
-                                                       struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_destroyAllEntities(struct PRESParticipant *self, int *failReason,
+                                                                     struct REDAWorker *worker);
 
 ZUV_CORE_END_DECLS
 

@@ -55,9 +55,9 @@ typedef void *PRESTypePluginEndpointData;
  * starts with: a sample of the core's own pool, one that references a
  * buffer of the endpoint's buffer pool, or one of the plug-in's reader
  * pool. */
-#define PRES_TYPEPLUGIN_SAMPLE_HANDLE_CORE         1
-#define PRES_TYPEPLUGIN_SAMPLE_HANDLE_BUFFER       2
-#define PRES_TYPEPLUGIN_SAMPLE_HANDLE_READER_POOL  3
+#define PRES_TYPEPLUGIN_SAMPLE_HANDLE_CORE        1
+#define PRES_TYPEPLUGIN_SAMPLE_HANDLE_BUFFER      2
+#define PRES_TYPEPLUGIN_SAMPLE_HANDLE_READER_POOL 3
 
 /* The sample value the core gives a plug-in that must take a sample of
  * its own (and that plug-ins store as their invalid sample). */
@@ -334,7 +334,8 @@ ZUV_CORE_EXPORT void *PRESTypePluginDefaultEndpointData_getTempSample(PRESTypePl
 
 /* A new sample (or key) made by the plug-in's function, outside the pool;
  * null when none can be made. */
-ZUV_CORE_EXPORT void *PRESTypePluginDefaultEndpointData_createSample(PRESTypePluginEndpointData endpointData);
+ZUV_NODISCARD ZUV_CORE_EXPORT void *PRESTypePluginDefaultEndpointData_createSample(
+    PRESTypePluginEndpointData endpointData);
 ZUV_CORE_EXPORT void PRESTypePluginDefaultEndpointData_deleteSample(PRESTypePluginEndpointData endpointData,
                                                                     void *sample);
 /* A sample from the pool (made when the pool is empty and below its
@@ -351,7 +352,7 @@ ZUV_CORE_EXPORT void PRESTypePluginDefaultEndpointData_returnKey(PRESTypePluginE
  * plug-ins serialize a larger key into a buffer of their own); the sizes
  * are kept as the endpoint's serialized key maxima.  FALSE when the
  * buffer cannot be made. */
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePluginDefaultEndpointData_createMD5StreamWithInfo(
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean PRESTypePluginDefaultEndpointData_createMD5StreamWithInfo(
     PRESTypePluginEndpointData endpointData, const struct PRESTypePluginEndpointInfo *info,
     uint32_t serializedKeyMaxSizeXcdr1, uint32_t serializedKeyMaxSizeXcdr2);
 
@@ -366,12 +367,12 @@ ZUV_CORE_EXPORT void PRESTypePluginDefaultEndpointData_digestKey(PRESTypePluginE
 /* Writers: records the largest serialized sample (maxSize(param, TRUE,
  * encapsulation, 0)) and keeps buffers of that size in a pool when it is
  * bounded and moderate; larger samples get buffers of their own size. */
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePluginDefaultEndpointData_createWriterPool(
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean PRESTypePluginDefaultEndpointData_createWriterPool(
     PRESTypePluginEndpointData endpointData, const struct PRESTypePluginEndpointInfo *info,
     PRESTypePluginGetSerializedSampleMaxSizeFunction maxSize, PRESTypePluginEndpointData maxSizeParam,
     PRESTypePluginGetSerializedSampleSizeFunction size, PRESTypePluginEndpointData sizeParam);
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePluginDefaultEndpointData_getBuffer(PRESTypePluginEndpointData endpointData,
-                                                                       struct REDABuffer *buffer, uint32_t size);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean PRESTypePluginDefaultEndpointData_getBuffer(
+    PRESTypePluginEndpointData endpointData, struct REDABuffer *buffer, uint32_t size);
 ZUV_CORE_EXPORT void PRESTypePluginDefaultEndpointData_returnBuffer(PRESTypePluginEndpointData endpointData,
                                                                     struct REDABuffer *buffer);
 
@@ -416,10 +417,10 @@ struct PRESTypePluginDefaultEndpointBuiltinTypeConfigData {
 };
 
 /* FALSE for an unknown kind or an invalid property value. */
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePluginDefaultParticipantBuiltinTypeConfigData_initialize(
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean PRESTypePluginDefaultParticipantBuiltinTypeConfigData_initialize(
     struct PRESTypePluginDefaultParticipantBuiltinTypeConfigData *config, int32_t kind,
     const struct PRESTypePluginParticipantInfo *participantInfo);
-ZUV_CORE_EXPORT ZUVBoolean PRESTypePluginDefaultEndpointBuiltinTypeConfigData_initialize(
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean PRESTypePluginDefaultEndpointBuiltinTypeConfigData_initialize(
     struct PRESTypePluginDefaultEndpointBuiltinTypeConfigData *config, int32_t kind,
     const struct PRESTypePluginDefaultParticipantBuiltinTypeConfigData *participantConfig,
     const struct PRESTypePluginEndpointInfo *endpointInfo);

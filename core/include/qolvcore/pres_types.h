@@ -11,7 +11,8 @@
 ZUV_CORE_BEGIN_DECLS
 
 /* Orders GUIDs as two big-endian 64-bit numbers. */
-ZUV_CORE_EXPORT int PRESOctetGuid_compare(const struct PRESOctetGuid *left, const struct PRESOctetGuid *right);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESOctetGuid_compare(const struct PRESOctetGuid *left,
+                                                        const struct PRESOctetGuid *right);
 
 /* ---- Sequences ------------------------------------------------------ */
 struct PRESSequenceOctet {
@@ -111,8 +112,8 @@ struct PRESCoherentSetInfo {
 };
 
 /* Non-zero when every member is equal. */
-ZUV_CORE_EXPORT int PRESCoherentSetInfo_equal(const struct PRESCoherentSetInfo *left,
-                                              const struct PRESCoherentSetInfo *right);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESCoherentSetInfo_equal(const struct PRESCoherentSetInfo *left,
+                                                            const struct PRESCoherentSetInfo *right);
 
 /* ---- Product version ------------------------------------------------ */
 struct PRESProductVersion {
@@ -124,11 +125,11 @@ struct PRESProductVersion {
 
 /* Negative when left is older, 0 when equal, positive when newer: major,
  * minor, release, then revision as unsigned octets. */
-ZUV_CORE_EXPORT int PRESProductVersion_compare(const struct PRESProductVersion *left,
-                                               const struct PRESProductVersion *right);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESProductVersion_compare(const struct PRESProductVersion *left,
+                                                             const struct PRESProductVersion *right);
 /* Parses "a.b.c.d" (four decimal numbers 0..255; a missing trailing part
  * is 0).  Non-zero on success. */
-ZUV_CORE_EXPORT int PRESProductVersion_fromString(struct PRESProductVersion *version, const char *text);
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESProductVersion_fromString(struct PRESProductVersion *version, const char *text);
 
 ZUV_CORE_END_DECLS
 

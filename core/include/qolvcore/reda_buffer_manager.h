@@ -32,7 +32,8 @@ ZUV_CORE_EXPORT uint32_t REDABufferManager_getErrorCount(const struct REDABuffer
 /* Takes back the block handed out last (block + size is where the next one
  * would start); any other block stays taken until the reset.  False when
  * the block is not the last one. */
-ZUV_CORE_EXPORT ZUVBoolean REDABufferManager_returnBuffer(struct REDABufferManager *me, void *block, uint32_t size);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean REDABufferManager_returnBuffer(struct REDABufferManager *me, void *block,
+                                                                        uint32_t size);
 /* Takes every block back and clears the error count. */
 ZUV_CORE_EXPORT void REDABufferManager_reset(struct REDABufferManager *me);
 
@@ -49,8 +50,8 @@ struct REDADynamicBufferManager {
 /* Allocates a buffer of property->initialSize bytes (none for 0).  False
  * when memory is exhausted; the manager is then empty but may be
  * finalized. */
-ZUV_CORE_EXPORT ZUVBoolean REDADynamicBufferManager_initialize(struct REDADynamicBufferManager *me,
-                                                               const struct REDADynamicBufferManagerProperty *property);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean REDADynamicBufferManager_initialize(
+    struct REDADynamicBufferManager *me, const struct REDADynamicBufferManagerProperty *property);
 /* Frees the buffer (safe on a zeroed or failed manager). */
 ZUV_CORE_EXPORT void REDADynamicBufferManager_finalize(struct REDADynamicBufferManager *me);
 /* Takes every block back; with clear set the bytes handed out are zeroed,
@@ -60,8 +61,8 @@ ZUV_CORE_EXPORT void *REDADynamicBufferManager_getBuffer(struct REDADynamicBuffe
                                                          uint32_t alignment);
 /* Makes the buffer hold at least capacity bytes (a new, empty buffer when
  * it grows).  False when memory is exhausted: the old buffer stays. */
-ZUV_CORE_EXPORT ZUVBoolean REDADynamicBufferManager_ensureCapacity(struct REDADynamicBufferManager *me,
-                                                                   uint32_t capacity);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean REDADynamicBufferManager_ensureCapacity(struct REDADynamicBufferManager *me,
+                                                                                 uint32_t capacity);
 /* With trimToSize, a buffer grown beyond the initial size goes back to it
  * (empty); otherwise nothing changes. */
 ZUV_CORE_EXPORT void REDADynamicBufferManager_trim(struct REDADynamicBufferManager *me);

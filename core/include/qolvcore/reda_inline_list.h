@@ -32,14 +32,17 @@ struct REDAInlineList {
 ZUV_CORE_EXPORT void REDAInlineList_init(struct REDAInlineList *self);
 /* Adding a node that is already in a list, or removing one that is not in
  * this list, changes nothing and returns ZUV_FALSE. */
-ZUV_CORE_EXPORT ZUVBoolean REDAInlineList_addNodeToBack(struct REDAInlineList *self, struct REDAInlineListNode *node);
-ZUV_CORE_EXPORT ZUVBoolean REDAInlineList_addNodeToFront(struct REDAInlineList *self, struct REDAInlineListNode *node);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean REDAInlineList_addNodeToBack(struct REDAInlineList *self,
+                                                                      struct REDAInlineListNode *node);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean REDAInlineList_addNodeToFront(struct REDAInlineList *self,
+                                                                       struct REDAInlineListNode *node);
 /* Inserts node just before position, a node of this list (null: at the
  * back). */
-ZUV_CORE_EXPORT ZUVBoolean REDAInlineList_insertNodeBefore(struct REDAInlineList *self,
-                                                           struct REDAInlineListNode *position,
-                                                           struct REDAInlineListNode *node);
-ZUV_CORE_EXPORT ZUVBoolean REDAInlineList_removeNode(struct REDAInlineList *self, struct REDAInlineListNode *node);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean REDAInlineList_insertNodeBefore(struct REDAInlineList *self,
+                                                                         struct REDAInlineListNode *position,
+                                                                         struct REDAInlineListNode *node);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean REDAInlineList_removeNode(struct REDAInlineList *self,
+                                                                   struct REDAInlineListNode *node);
 ZUV_CORE_EXPORT struct REDAInlineListNode *REDAInlineList_getFirst(const struct REDAInlineList *self);
 ZUV_CORE_EXPORT struct REDAInlineListNode *REDAInlineList_getLast(const struct REDAInlineList *self);
 ZUV_CORE_EXPORT int32_t REDAInlineList_getSize(const struct REDAInlineList *self);

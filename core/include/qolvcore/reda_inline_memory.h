@@ -41,15 +41,16 @@ struct REDAInlineMemoryProperty {
 
 /* A manager that hands out at most maxBytes octets of live buffers in
  * total (0: no bound).  Null when out of memory. */
-ZUV_CORE_EXPORT struct REDAInlineMemory *REDAInlineMemory_new(size_t maxBytes);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct REDAInlineMemory *REDAInlineMemory_new(size_t maxBytes);
 /* A manager grown by a property (null: the default).  Null when the
  * property is invalid (sizes negative, initial above maximum) or memory
  * runs out. */
-ZUV_CORE_EXPORT struct REDAInlineMemory *REDAInlineMemory_newWithProperty(const struct REDAInlineMemoryProperty *p);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct REDAInlineMemory *REDAInlineMemory_newWithProperty(
+    const struct REDAInlineMemoryProperty *p);
 /* Deletes a heap manager; every buffer must have been released (or the
  * manager reset) first.  Returns non-zero on success, 0 (and keeps the
  * manager) otherwise; a manager in caller storage is never deleted. */
-ZUV_CORE_EXPORT int REDAInlineMemory_delete(struct REDAInlineMemory *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDAInlineMemory_delete(struct REDAInlineMemory *self);
 
 /* Places a manager in caller storage (8-aligned) of size octets: the
  * manager and all it will ever hold fit in there.  Null when the storage
@@ -59,7 +60,7 @@ ZUV_CORE_EXPORT struct REDAInlineMemory *REDAInlineMemory_initialize(void *stora
  * is only reset. */
 ZUV_CORE_EXPORT void REDAInlineMemory_finalize(struct REDAInlineMemory *self);
 /* True for a manager placed by REDAInlineMemory_initialize. */
-ZUV_CORE_EXPORT int REDAInlineMemory_isInCallerStorage(const struct REDAInlineMemory *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDAInlineMemory_isInCallerStorage(const struct REDAInlineMemory *self);
 
 /* Reserves a buffer of size octets, 8-aligned; with zero non-zero the
  * buffer is zero-filled.  Null when a bound would be exceeded or memory
@@ -71,7 +72,7 @@ ZUV_CORE_EXPORT void REDAInlineMemBuffer_release(void *buffer);
 ZUV_CORE_EXPORT size_t REDAInlineMemBuffer_getSize(const void *buffer);
 /* True when a buffer of a manager is still live (the pointer must come
  * from REDAInlineMemory_reserveBufferI). */
-ZUV_CORE_EXPORT int REDAInlineMemBuffer_isFromManager(const void *buffer);
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDAInlineMemBuffer_isFromManager(const void *buffer);
 
 /* Drops every buffer at once; the manager keeps its segments. */
 ZUV_CORE_EXPORT void REDAInlineMemory_reset(struct REDAInlineMemory *self);
@@ -79,7 +80,8 @@ ZUV_CORE_EXPORT void REDAInlineMemory_reset(struct REDAInlineMemory *self);
  * (what dst held is dropped).  A heap dst replaces its segments when
  * they cannot hold src; a dst in caller storage copies only when src
  * fits.  Returns 0, leaving dst as it was, when it cannot. */
-ZUV_CORE_EXPORT int REDAInlineMemory_copy(struct REDAInlineMemory *dst, const struct REDAInlineMemory *src);
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDAInlineMemory_copy(struct REDAInlineMemory *dst,
+                                                        const struct REDAInlineMemory *src);
 
 /* The reference of a live buffer of this manager, 0 otherwise. */
 ZUV_CORE_EXPORT REDAInlineMemoryReference REDAInlineMemory_getReferenceFromBuffer(const struct REDAInlineMemory *self,
@@ -105,10 +107,10 @@ ZUV_CORE_EXPORT size_t REDAInlineMemory_getLiveBytes(const struct REDAInlineMemo
  * reserved; a null source releases the slot's buffer and leaves null.
  * maxLength -1 means unbounded; a longer source fails.  Non-zero on
  * success. */
-ZUV_CORE_EXPORT int REDAInlineMemory_copyString(char **slot, struct REDAInlineMemory *self, const char *src,
-                                                int maxLength);
-ZUV_CORE_EXPORT int REDAInlineMemory_copyWstring(uint16_t **slot, struct REDAInlineMemory *self, const uint16_t *src,
-                                                 int maxLength);
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDAInlineMemory_copyString(char **slot, struct REDAInlineMemory *self,
+                                                              const char *src, int maxLength);
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDAInlineMemory_copyWstring(uint16_t **slot, struct REDAInlineMemory *self,
+                                                               const uint16_t *src, int maxLength);
 
 ZUV_CORE_END_DECLS
 

@@ -7,9 +7,9 @@
 ZUV_CORE_BEGIN_DECLS
 
 /* A null pointer orders before a non-null one: -1, 0 or 1. */
-ZUV_CORE_EXPORT int REDAOrderedDataType_comparePointerNullness(const void *left, const void *right);
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDAOrderedDataType_comparePointerNullness(const void *left, const void *right);
 /* -1, 0 or 1 by the signed values. */
-ZUV_CORE_EXPORT int REDAOrderedDataType_compareInt(const void *left, const void *right);
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDAOrderedDataType_compareInt(const void *left, const void *right);
 
 ZUV_CORE_END_DECLS
 

@@ -36,9 +36,9 @@ struct REDAFastBufferPool;
 /* A pool of buffers of bufferSize bytes (zero-filled when made), aligned
  * to alignment (0 or -1: 8).  Null when the initial buffers cannot be
  * made or an argument is invalid. */
-ZUV_CORE_EXPORT struct REDAFastBufferPool *REDAFastBufferPool_new(
+ZUV_NODISCARD ZUV_CORE_EXPORT struct REDAFastBufferPool *REDAFastBufferPool_new(
     size_t bufferSize, int alignment, const struct REDAFastBufferPoolGrowthProperty *growth);
-ZUV_CORE_EXPORT struct REDAFastBufferPool *REDAFastBufferPool_newWithInitializer(
+ZUV_NODISCARD ZUV_CORE_EXPORT struct REDAFastBufferPool *REDAFastBufferPool_newWithInitializer(
     size_t bufferSize, int alignment, const struct REDAFastBufferPoolGrowthProperty *growth,
     REDAFastBufferPoolBufferInitializer initialize, void *initializeParam, REDAFastBufferPoolBufferFinalizer finalize,
     void *finalizeParam);
@@ -56,8 +56,8 @@ ZUV_CORE_EXPORT void REDAFastBufferPool_returnBuffer(struct REDAFastBufferPool *
 
 ZUV_CORE_EXPORT size_t REDAFastBufferPool_getBufferSize(const struct REDAFastBufferPool *self);
 /* Buffers made so far, and buffers currently taken. */
-ZUV_CORE_EXPORT int REDAFastBufferPool_getBufferCount(const struct REDAFastBufferPool *self);
-ZUV_CORE_EXPORT int REDAFastBufferPool_getOutstandingBufferCount(const struct REDAFastBufferPool *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDAFastBufferPool_getBufferCount(const struct REDAFastBufferPool *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDAFastBufferPool_getOutstandingBufferCount(const struct REDAFastBufferPool *self);
 
 ZUV_CORE_END_DECLS
 

@@ -29,14 +29,16 @@ ZUV_CORE_BEGIN_DECLS
  * argument, reserved not 0, an unknown normalization kind, an unterminated
  * class or a trailing backslash in the pattern that is tried, or with
  * REDA_STRING_MATCH_UTF8 a text or pattern that is not valid UTF-8. */
-ZUV_CORE_EXPORT int REDAString_hasMatchingElementX(int *match, const char *text, const char *patterns, char separator,
-                                                   uint32_t flags, int32_t normalization, uint32_t reserved);
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDAString_hasMatchingElementX(int *match, const char *text, const char *patterns,
+                                                                 char separator, uint32_t flags, int32_t normalization,
+                                                                 uint32_t reserved);
 
 /* Orders two UTF-8 texts by code point: *result is -1, 0 or 1.  Returns 0
  * on success; non-zero for a null argument, an unknown normalization kind
  * or a text that is not valid UTF-8 (overlong forms, surrogates and values
  * above U+10FFFF included). */
-ZUV_CORE_EXPORT int REDAString_utf8Compare(int *result, const char *left, const char *right, int32_t normalization);
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDAString_utf8Compare(int *result, const char *left, const char *right,
+                                                         int32_t normalization);
 
 ZUV_CORE_END_DECLS
 

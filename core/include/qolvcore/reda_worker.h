@@ -31,8 +31,8 @@ struct REDAWorkerFactoryProperty {
 
 /* Null when memory runs out or the property is inconsistent (a maximum
  * below 1). */
-ZUV_CORE_EXPORT struct REDAWorkerFactory *REDAWorkerFactory_new(const char *name,
-                                                                const struct REDAWorkerFactoryProperty *property);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct REDAWorkerFactory *REDAWorkerFactory_new(
+    const char *name, const struct REDAWorkerFactoryProperty *property);
 /* Destroys the factory with every worker and per-worker object kind
  * still in it.  Exclusive areas must have been destroyed before. */
 ZUV_CORE_EXPORT void REDAWorkerFactory_delete(struct REDAWorkerFactory *factory);
@@ -46,7 +46,8 @@ ZUV_CORE_EXPORT void REDAWorkerFactory_setProcessWorkerFactory(struct REDAWorker
 ZUV_CORE_EXPORT struct REDAWorkerFactory *REDAWorkerFactory_getProcessWorkerFactory(void);
 
 /* ---- Workers ---- */
-ZUV_CORE_EXPORT struct REDAWorker *REDAWorkerFactory_createWorker(struct REDAWorkerFactory *factory, const char *name);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct REDAWorker *REDAWorkerFactory_createWorker(struct REDAWorkerFactory *factory,
+                                                                                const char *name);
 /* Destroys the per-worker objects of the worker, then the worker.  The
  * worker must hold no exclusive area. */
 ZUV_CORE_EXPORT void REDAWorkerFactory_destroyWorker(struct REDAWorkerFactory *factory, struct REDAWorker *worker);
@@ -69,7 +70,7 @@ ZUV_CORE_EXPORT struct REDAWorker *REDAWorkerFactory_assertWorkerPerThread(struc
 typedef void *(*REDAObjectPerWorker_CreateFunction)(void *param, struct REDAWorker *worker);
 typedef void (*REDAObjectPerWorker_DestroyFunction)(void *object, void *param, struct REDAWorker *worker);
 
-ZUV_CORE_EXPORT struct REDAObjectPerWorker *REDAWorkerFactory_createObjectPerWorker(
+ZUV_NODISCARD ZUV_CORE_EXPORT struct REDAObjectPerWorker *REDAWorkerFactory_createObjectPerWorker(
     struct REDAWorkerFactory *factory, REDAObjectPerWorker_CreateFunction createFunction, void *createParam,
     REDAObjectPerWorker_DestroyFunction destroyFunction, void *destroyParam);
 ZUV_CORE_EXPORT void REDAWorkerFactory_destroyObjectPerWorker(struct REDAWorkerFactory *factory,
@@ -81,30 +82,30 @@ ZUV_CORE_EXPORT void *REDAWorker_assertObject(struct REDAWorker *worker, struct 
 ZUV_CORE_EXPORT void *REDAWorker_getObject(struct REDAWorker *worker, struct REDAObjectPerWorker *object);
 
 /* ---- Exclusive areas ---- */
-ZUV_CORE_EXPORT struct REDAExclusiveArea *REDAWorkerFactory_createExclusiveAreaEx(struct REDAWorkerFactory *factory,
-                                                                                  int level, const char *name);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct REDAExclusiveArea *REDAWorkerFactory_createExclusiveAreaEx(
+    struct REDAWorkerFactory *factory, int level, const char *name);
 ZUV_CORE_EXPORT void REDAWorkerFactory_destroyExclusiveArea(struct REDAWorkerFactory *factory,
                                                             struct REDAExclusiveArea *area);
-ZUV_CORE_EXPORT int REDAExclusiveArea_getLevel(const struct REDAExclusiveArea *area);
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDAExclusiveArea_getLevel(const struct REDAExclusiveArea *area);
 ZUV_CORE_EXPORT const char *REDAExclusiveArea_getName(const struct REDAExclusiveArea *area);
 
 /* Blocks while another worker holds the area; nests for the holder.
  * The second argument is reserved (pass 0).  Non-zero on success. */
-ZUV_CORE_EXPORT int REDAWorker_enterExclusiveArea(struct REDAWorker *worker, void *reserved,
-                                                  struct REDAExclusiveArea *area);
-ZUV_CORE_EXPORT int REDAWorker_leaveExclusiveArea(struct REDAWorker *worker, void *reserved,
-                                                  struct REDAExclusiveArea *area);
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDAWorker_enterExclusiveArea(struct REDAWorker *worker, void *reserved,
+                                                                struct REDAExclusiveArea *area);
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDAWorker_leaveExclusiveArea(struct REDAWorker *worker, void *reserved,
+                                                                struct REDAExclusiveArea *area);
 /* Non-zero when the worker holds the area. */
-ZUV_CORE_EXPORT int REDAWorker_holdsExclusiveArea(const struct REDAWorker *worker,
-                                                  const struct REDAExclusiveArea *area);
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDAWorker_holdsExclusiveArea(const struct REDAWorker *worker,
+                                                                const struct REDAExclusiveArea *area);
 /* Number of distinct areas the worker holds. */
-ZUV_CORE_EXPORT int REDAWorker_getExclusiveAreaCount(const struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDAWorker_getExclusiveAreaCount(const struct REDAWorker *worker);
 
 /* Exclusive areas held longer than the threshold, at or above the level,
  * would be reported; the stand-in keeps the setting only. */
 ZUV_CORE_EXPORT void REDAWorker_setEaTimeBasedLoggingLevelAndThreshold(struct REDAWorker *worker, int level,
                                                                        const struct ZUVNtpTime *threshold);
-ZUV_CORE_EXPORT int REDAWorker_getEaTimeBasedLoggingLevel(const struct REDAWorker *worker);
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDAWorker_getEaTimeBasedLoggingLevel(const struct REDAWorker *worker);
 
 ZUV_CORE_END_DECLS
 

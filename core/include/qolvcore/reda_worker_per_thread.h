@@ -19,7 +19,7 @@ struct REDAWorkerPerThread;
 typedef void (*REDAWorkerPerThread_WorkerDestructor)(struct REDAWorker *worker);
 
 /* Null when an argument is null, memory runs out or no key can be made. */
-ZUV_CORE_EXPORT struct REDAWorkerPerThread *REDAWorkerPerThread_newWithTss(
+ZUV_NODISCARD ZUV_CORE_EXPORT struct REDAWorkerPerThread *REDAWorkerPerThread_newWithTss(
     struct REDAWorkerFactory *workerFactory, struct ZUVOsapiThreadTssFactory *tssFactory,
     REDAWorkerPerThread_WorkerDestructor destructor);
 /* Deletes the holder's key; workers of threads still alive stay in the
@@ -28,7 +28,8 @@ ZUV_CORE_EXPORT void REDAWorkerPerThread_delete(struct REDAWorkerPerThread *self
 
 /* The calling thread's worker, created under the name when the thread has
  * none (the existing one otherwise).  Null on failure. */
-ZUV_CORE_EXPORT struct REDAWorker *REDAWorkerPerThread_createWorker(struct REDAWorkerPerThread *self, const char *name);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct REDAWorker *REDAWorkerPerThread_createWorker(struct REDAWorkerPerThread *self,
+                                                                                  const char *name);
 /* The calling thread's worker, created with a generated name on first
  * use.  Null on failure. */
 ZUV_CORE_EXPORT struct REDAWorker *REDAWorkerPerThread_getWorker(struct REDAWorkerPerThread *self);

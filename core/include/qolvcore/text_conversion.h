@@ -17,11 +17,12 @@ ZUV_CORE_BEGIN_DECLS
  * and write *value only on success.  *rangeError (may be null) is set
  * non-zero when the text is a well-formed number whose value does not fit
  * (the conversion then fails), zero otherwise. */
-ZUV_CORE_EXPORT int ZUVOsapiUtility_strtoll(const char *text, char **end, int64_t *value, int base, int *rangeError);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiUtility_strtoll(const char *text, char **end, int64_t *value, int base,
+                                                          int *rangeError);
 /* Decimal or "0x" hexadecimal reals, "inf", "infinity" and "nan" (any
  * case), one optional sign.  A finite text beyond the double range, or so
  * small that it would lose all precision, is a range error. */
-ZUV_CORE_EXPORT int ZUVOsapiUtility_strtod(const char *text, char **end, double *value, int *rangeError);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVOsapiUtility_strtod(const char *text, char **end, double *value, int *rangeError);
 
 /* The first UTF-8 character of the length bytes at text: returns how many
  * bytes it takes and writes its code point, or -1 for an empty text, a
@@ -37,7 +38,7 @@ ZUV_CORE_EXPORT int32_t ZUVOsapiUtility_stringUtf8ToUtf16(uint16_t *out, size_t 
 
 /* Compares at most n characters of the two texts without regard to ASCII
  * case: negative, zero or positive like strncmp.  Null sorts first. */
-ZUV_CORE_EXPORT int REDAString_inCompare(const char *left, const char *right, size_t n);
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDAString_inCompare(const char *left, const char *right, size_t n);
 
 ZUV_CORE_END_DECLS
 

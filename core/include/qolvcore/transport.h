@@ -38,7 +38,7 @@ struct ZUVNetioListener;
  * ("UDPv4", "UDPv6", "SHMEM", "INTRA", "UDPv4_WAN", "TCPv4_LAN", ...,
  * optionally prefixed "QOLV_TRANSPORT_CLASSID_"; any letter case).
  * Non-zero on success. */
-ZUV_CORE_EXPORT int QOLV_Transport_parse_transport_class_id(int32_t *classId, const char *text);
+ZUV_NODISCARD ZUV_CORE_EXPORT int QOLV_Transport_parse_transport_class_id(int32_t *classId, const char *text);
 
 /* ---- Addresses --------------------------------------------------------------
  * 16 octets in network order; IPv4 addresses sit in the last four. */
@@ -47,14 +47,16 @@ ZUV_CORE_EXPORT int QOLV_Transport_parse_transport_class_id(int32_t *classId, co
 #define QOLV_TRANSPORT_ADDRESS_INVALID_INITIALIZER \
     { 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff }
 extern ZUV_CORE_EXPORT const uint8_t QOLV_TRANSPORT_ADDRESS_INVALID[QOLV_TRANSPORT_ADDRESS_LENGTH];
-ZUV_CORE_EXPORT int QOLV_Transport_Address_is_invalid(const uint8_t address[16]);
+ZUV_NODISCARD ZUV_CORE_EXPORT int QOLV_Transport_Address_is_invalid(const uint8_t address[16]);
 /* Writes the address as IPv4 text when its first twelve octets are zero,
  * else as IPv6 text.  Non-zero when it fits in size characters. */
-ZUV_CORE_EXPORT int QOLV_Transport_Address_to_string(const uint8_t address[16], char *buffer, size_t size);
+ZUV_NODISCARD ZUV_CORE_EXPORT int QOLV_Transport_Address_to_string(const uint8_t address[16], char *buffer,
+                                                                   size_t size);
 /* Resolves an address text ("localhost" included) into 16 octets; family 1
  * IPv4, 2 IPv6, 0 either.  Non-zero on success. */
-ZUV_CORE_EXPORT int QOLV_Transport_SocketUtil_StringAddress_to_transportAddress(uint8_t address[16], const char *text,
-                                                                                int family);
+ZUV_NODISCARD ZUV_CORE_EXPORT int QOLV_Transport_SocketUtil_StringAddress_to_transportAddress(uint8_t address[16],
+                                                                                              const char *text,
+                                                                                              int family);
 
 /* ---- Property records ---------------------------------------------------------
  * Interface lists are arrays of owned strings; which members a set-up
@@ -217,16 +219,16 @@ typedef struct QOLV_Transport_Plugin {
  * of another kind, message_size_max or gather_send_buffer_count_max below
  * 1; a shared-memory record whose mode disables it).  The reserved
  * arguments must be null. */
-ZUV_CORE_EXPORT QOLV_Transport_Plugin *QOLV_Transport_UDPv4_newI(const QOLV_Transport_UDPv4_Property_t *property,
-                                                                 void *reserved1, void *reserved2, void *reserved3);
-ZUV_CORE_EXPORT QOLV_Transport_Plugin *QOLV_Transport_UDPv4_WAN_newI(
+ZUV_NODISCARD ZUV_CORE_EXPORT QOLV_Transport_Plugin *QOLV_Transport_UDPv4_newI(
+    const QOLV_Transport_UDPv4_Property_t *property, void *reserved1, void *reserved2, void *reserved3);
+ZUV_NODISCARD ZUV_CORE_EXPORT QOLV_Transport_Plugin *QOLV_Transport_UDPv4_WAN_newI(
     const QOLV_Transport_UDPv4_WAN_Property_t *property, void *reserved1, void *reserved2, void *reserved3);
-ZUV_CORE_EXPORT QOLV_Transport_Plugin *QOLV_Transport_UDPv6_newI(const QOLV_Transport_UDPv6_Property_t *property,
-                                                                 void *reserved1, void *reserved2, void *reserved3);
-ZUV_CORE_EXPORT QOLV_Transport_Plugin *QOLV_Transport_Shmem_newI(const QOLV_Transport_Shmem_Property_t *property,
-                                                                 void *reserved);
+ZUV_NODISCARD ZUV_CORE_EXPORT QOLV_Transport_Plugin *QOLV_Transport_UDPv6_newI(
+    const QOLV_Transport_UDPv6_Property_t *property, void *reserved1, void *reserved2, void *reserved3);
+ZUV_NODISCARD ZUV_CORE_EXPORT QOLV_Transport_Plugin *QOLV_Transport_Shmem_newI(
+    const QOLV_Transport_Shmem_Property_t *property, void *reserved);
 /* Non-zero when the plug-in is one of the built-in ones. */
-ZUV_CORE_EXPORT int QOLV_Transport_isBuiltinPlugin(const QOLV_Transport_Plugin *plugin);
+ZUV_NODISCARD ZUV_CORE_EXPORT int QOLV_Transport_isBuiltinPlugin(const QOLV_Transport_Plugin *plugin);
 
 /* UDP statistics: two groups of four counters; the last group counts the
  * liveliness traffic. */
@@ -241,17 +243,19 @@ struct QOLV_Transport_UDP_Statistics {
     uint64_t livelinessReceivedBytes;
 };
 /* For a built-in UDP plug-in; zero otherwise. */
-ZUV_CORE_EXPORT int QOLV_Transport_UDP_get_statistics(QOLV_Transport_Plugin *plugin,
-                                                      struct QOLV_Transport_UDP_Statistics *statistics);
+ZUV_NODISCARD ZUV_CORE_EXPORT int QOLV_Transport_UDP_get_statistics(QOLV_Transport_Plugin *plugin,
+                                                                    struct QOLV_Transport_UDP_Statistics *statistics);
 /* Adds to the counters (those of the datagrams sent are added by the
  * plug-in itself). */
-ZUV_CORE_EXPORT int QOLV_Transport_UDP_add_statistics(QOLV_Transport_Plugin *plugin,
-                                                      const struct QOLV_Transport_UDP_Statistics *delta);
+ZUV_NODISCARD ZUV_CORE_EXPORT int QOLV_Transport_UDP_add_statistics(QOLV_Transport_Plugin *plugin,
+                                                                    const struct QOLV_Transport_UDP_Statistics *delta);
 /* A fake local address replaces the interfaces' addresses. */
-ZUV_CORE_EXPORT int QOLV_Transport_UDP_assert_fake_ip_address(QOLV_Transport_Plugin *plugin, const uint8_t address[16]);
-ZUV_CORE_EXPORT int QOLV_Transport_UDP_remove_fake_ip_address(QOLV_Transport_Plugin *plugin);
+ZUV_NODISCARD ZUV_CORE_EXPORT int QOLV_Transport_UDP_assert_fake_ip_address(QOLV_Transport_Plugin *plugin,
+                                                                            const uint8_t address[16]);
+ZUV_NODISCARD ZUV_CORE_EXPORT int QOLV_Transport_UDP_remove_fake_ip_address(QOLV_Transport_Plugin *plugin);
 /* The fake address, when one is set (non-zero). */
-ZUV_CORE_EXPORT int QOLV_Transport_UDP_get_fake_ip_address(QOLV_Transport_Plugin *plugin, uint8_t address[16]);
+ZUV_NODISCARD ZUV_CORE_EXPORT int QOLV_Transport_UDP_get_fake_ip_address(QOLV_Transport_Plugin *plugin,
+                                                                         uint8_t address[16]);
 /* The listener last registered with a built-in plug-in, or null. */
 ZUV_CORE_EXPORT struct ZUVNetioListener *QOLV_Transport_getRegisteredListener(QOLV_Transport_Plugin *plugin);
 

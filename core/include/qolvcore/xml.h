@@ -71,7 +71,7 @@ struct ZUVXMLContext {
 /* A context of no parse: no parser, no error, no base format. */
 ZUV_CORE_EXPORT void ZUVXMLContext_initialize(struct ZUVXMLContext *self);
 /* The line of the tag being handled; 0 outside a parse. */
-ZUV_CORE_EXPORT int ZUVXMLContext_getCurrentLineNumber(const struct ZUVXMLContext *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVXMLContext_getCurrentLineNumber(const struct ZUVXMLContext *self);
 ZUV_CORE_EXPORT void ZUVXMLContext_setCurrentEntityName(struct ZUVXMLContext *self, const char *name);
 ZUV_CORE_EXPORT const char *ZUVXMLContext_getCurrentEntityName(const struct ZUVXMLContext *self);
 
@@ -108,18 +108,16 @@ struct ZUVXMLExtensionClass {
 
 /* The tag and the four first callbacks are required; flags are read as
  * 0 or 1.  Null on a missing argument or when memory is exhausted. */
-ZUV_CORE_EXPORT struct ZUVXMLExtensionClass *ZUVXMLExtensionClass_new(
+ZUV_NODISCARD ZUV_CORE_EXPORT struct ZUVXMLExtensionClass *ZUVXMLExtensionClass_new(
     const char *tagName, void *userData, int flag1, int flag2, ZUVXMLExtensionClass_OnStartTagFunction onStartTag,
     ZUVXMLExtensionClass_OnEndTagFunction onEndTag, ZUVXMLExtensionClass_NewObjectFunction newObject,
     ZUVXMLExtensionClass_DeleteObjectFunction deleteObject, ZUVXMLExtensionClass_SaveFunction save);
 /* The same on a caller's record. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXMLExtensionClass_initialize(struct ZUVXMLExtensionClass *self, const char *tagName,
-                                                           void *userData, int flag1, int flag2,
-                                                           ZUVXMLExtensionClass_OnStartTagFunction onStartTag,
-                                                           ZUVXMLExtensionClass_OnEndTagFunction onEndTag,
-                                                           ZUVXMLExtensionClass_NewObjectFunction newObject,
-                                                           ZUVXMLExtensionClass_DeleteObjectFunction deleteObject,
-                                                           ZUVXMLExtensionClass_SaveFunction save);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXMLExtensionClass_initialize(
+    struct ZUVXMLExtensionClass *self, const char *tagName, void *userData, int flag1, int flag2,
+    ZUVXMLExtensionClass_OnStartTagFunction onStartTag, ZUVXMLExtensionClass_OnEndTagFunction onEndTag,
+    ZUVXMLExtensionClass_NewObjectFunction newObject, ZUVXMLExtensionClass_DeleteObjectFunction deleteObject,
+    ZUVXMLExtensionClass_SaveFunction save);
 /* Marks the class so that a named element whose parent object already
  * has a child of this class and name reopens that child (libraries read
  * from several documents form one scope).  Off by default. */
@@ -128,7 +126,8 @@ ZUV_CORE_EXPORT void ZUVXMLExtensionClass_setReopen(struct ZUVXMLExtensionClass 
  * element has this class's tag is read into that object, as if the
  * object's own element went on; the class need not be a root class.
  * Returns the previous setting.  Off by default. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXMLExtensionClass_setRootFragment(struct ZUVXMLExtensionClass *self, ZUVBoolean on);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXMLExtensionClass_setRootFragment(struct ZUVXMLExtensionClass *self,
+                                                                              ZUVBoolean on);
 ZUV_CORE_EXPORT void ZUVXMLExtensionClass_finalize(struct ZUVXMLExtensionClass *self);
 /* Finalizes, and frees a class made by ZUVXMLExtensionClass_new. */
 ZUV_CORE_EXPORT void ZUVXMLExtensionClass_delete(struct ZUVXMLExtensionClass *self);
@@ -166,13 +165,14 @@ struct ZUVXMLObject {
  * were already its last child, so a name can designate the object
  * itself.  An initialised object is left as it is (ZUV_TRUE).  A base
  * name that designates nothing fails with a message. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXMLObject_initialize(struct ZUVXMLObject *self,
-                                                   struct ZUVXMLExtensionClass *extensionClass,
-                                                   struct ZUVXMLObject *parent, const char *name, const char *baseName);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXMLObject_initialize(struct ZUVXMLObject *self,
+                                                                 struct ZUVXMLExtensionClass *extensionClass,
+                                                                 struct ZUVXMLObject *parent, const char *name,
+                                                                 const char *baseName);
 /* Frees what initialize made and clears the marker; the object must not
  * be in a tree any more (ZUVXMLParser_freeDOM unlinks before deleting). */
 ZUV_CORE_EXPORT void ZUVXMLObject_finalize(struct ZUVXMLObject *self);
-ZUV_CORE_EXPORT ZUVBoolean ZUVXMLObject_isInitialized(const struct ZUVXMLObject *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXMLObject_isInitialized(const struct ZUVXMLObject *self);
 
 /* The class's tag name. */
 ZUV_CORE_EXPORT const char *ZUVXMLObject_getTagName(const struct ZUVXMLObject *self);
@@ -187,7 +187,7 @@ ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLObject_getRoot(const struct ZUVXMLObj
 ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLObject_getBase(const struct ZUVXMLObject *self);
 ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLObject_getFirstChild(const struct ZUVXMLObject *self);
 ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLObject_getLastChild(const struct ZUVXMLObject *self);
-ZUV_CORE_EXPORT int ZUVXMLObject_getChildCount(const struct ZUVXMLObject *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVXMLObject_getChildCount(const struct ZUVXMLObject *self);
 ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLObject_getNextSibling(const struct ZUVXMLObject *self);
 ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLObject_getPrevSibling(const struct ZUVXMLObject *self);
 
@@ -202,9 +202,10 @@ ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLObject_lookUp(struct ZUVXMLObject *se
  * through), or null. */
 ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLObject_lookUpChild(struct ZUVXMLObject *self, const char *name);
 /* Appends child (not in a tree) as the last child of self. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXMLObject_addChild(struct ZUVXMLObject *self, struct ZUVXMLObject *child);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXMLObject_addChild(struct ZUVXMLObject *self, struct ZUVXMLObject *child);
 /* Unlinks child from self; its subtree stays with it. */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXMLObject_removeChild(struct ZUVXMLObject *self, struct ZUVXMLObject *child);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXMLObject_removeChild(struct ZUVXMLObject *self,
+                                                                  struct ZUVXMLObject *child);
 
 /* ---- Parser -------------------------------------------------------- */
 /* The parser record; the private state hangs from impl. */
@@ -223,14 +224,14 @@ struct ZUVXMLParser {
 
 /* Initialises a zeroed or finalized record; an initialised one is left
  * as it is (ZUV_TRUE). */
-ZUV_CORE_EXPORT ZUVBoolean ZUVXMLParser_initialize(struct ZUVXMLParser *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXMLParser_initialize(struct ZUVXMLParser *self);
 /* Releases the parser's state; registered classes are not deleted. */
 ZUV_CORE_EXPORT void ZUVXMLParser_finalize(struct ZUVXMLParser *self);
 
 /* Non-zero on success; a class whose tag is registered already (ignoring
  * case) is refused. */
-ZUV_CORE_EXPORT int ZUVXMLParser_registerExtensionClass(struct ZUVXMLParser *self,
-                                                        struct ZUVXMLExtensionClass *extensionClass);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVXMLParser_registerExtensionClass(struct ZUVXMLParser *self,
+                                                                      struct ZUVXMLExtensionClass *extensionClass);
 /* The class registered for the tag (ignoring case), now unregistered, or
  * null. */
 ZUV_CORE_EXPORT struct ZUVXMLExtensionClass *ZUVXMLParser_unregisterExtensionClass(struct ZUVXMLParser *self,
@@ -244,14 +245,16 @@ ZUV_CORE_EXPORT struct ZUVXMLExtensionClass *ZUVXMLParser_findExtensionClass(str
  * against the concatenation of the dtdCount chunks of dtd unless the
  * text is empty or validation is off.  currentEntityName is the
  * context's current entity name at the start. */
-ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLParser_parseFromFile(struct ZUVXMLParser *self, const char *const *dtd,
-                                                                int dtdCount, const char *path,
-                                                                struct ZUVXMLObject *parent,
-                                                                const char *currentEntityName);
-ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLParser_parseFromString(struct ZUVXMLParser *self, const char *const *dtd,
-                                                                  int dtdCount, const char *const *text, int textCount,
-                                                                  struct ZUVXMLObject *parent,
-                                                                  const char *currentEntityName);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLParser_parseFromFile(struct ZUVXMLParser *self,
+                                                                              const char *const *dtd, int dtdCount,
+                                                                              const char *path,
+                                                                              struct ZUVXMLObject *parent,
+                                                                              const char *currentEntityName);
+ZUV_NODISCARD ZUV_CORE_EXPORT struct ZUVXMLObject *ZUVXMLParser_parseFromString(struct ZUVXMLParser *self,
+                                                                                const char *const *dtd, int dtdCount,
+                                                                                const char *const *text, int textCount,
+                                                                                struct ZUVXMLObject *parent,
+                                                                                const char *currentEntityName);
 
 /* Limits checked before a document is parsed, so that a hostile document
  * is refused before it costs memory and time: its size in bytes (the
@@ -280,14 +283,14 @@ ZUV_CORE_EXPORT void ZUVXMLParser_freeDOM(struct ZUVXMLObject *root);
 
 /* Configuration variables: a later definition of a name replaces the
  * earlier one.  Non-zero on success. */
-ZUV_CORE_EXPORT int ZUVXMLParser_addUserEnvironmentVariable(struct ZUVXMLParser *self, const char *name,
-                                                            const char *value);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVXMLParser_addUserEnvironmentVariable(struct ZUVXMLParser *self, const char *name,
+                                                                          const char *value);
 /* The value a document defined for the name, or null. */
 ZUV_CORE_EXPORT const char *ZUVXMLParser_getUserEnvironmentVariable(struct ZUVXMLParser *self, const char *name);
 
 /* Document type validation; on by default. */
 ZUV_CORE_EXPORT void ZUVXMLParser_setValidation(struct ZUVXMLParser *self, ZUVBoolean enabled);
-ZUV_CORE_EXPORT ZUVBoolean ZUVXMLParser_getValidation(struct ZUVXMLParser *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXMLParser_getValidation(struct ZUVXMLParser *self);
 /* While set, objects this parser creates bear the included mark. */
 ZUV_CORE_EXPORT void ZUVXMLParser_setIncludeMark(struct ZUVXMLParser *self, ZUVBoolean on);
 /* While set, a document parsed into a parent tree is read as if its root

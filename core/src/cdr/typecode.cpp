@@ -390,14 +390,14 @@ bool encode(Writer &w, const ZUVCdrTypeCode *tc, std::vector<Frame> &path) {
     uint32_t length = 0, dimensionCount = 0, memberCount = 0;
     const char *name = nullptr;
     ZUVCdrTypeCode *content = nullptr;
-    if (kind == ZUV_CDR_TK_ALIAS) ZUVCdrTypeCode_is_alias_pointer(tc, &aliasPointer);
-    if (kind == ZUV_CDR_TK_UNION) ZUVCdrTypeCode_get_default_index(tc, &defaultIndex);
-    if (kind == ZUV_CDR_TK_VALUE || kind == ZUV_CDR_TK_SPARSE) ZUVCdrTypeCode_get_type_modifier(tc, &modifier);
-    ZUVCdrTypeCode_get_length(tc, &length);
-    if (kind == ZUV_CDR_TK_ARRAY) ZUVCdrTypeCode_get_array_dimension_count(tc, &dimensionCount);
-    if (hasName(kind)) ZUVCdrTypeCode_get_name(tc, &name);
+    if (kind == ZUV_CDR_TK_ALIAS) (void)ZUVCdrTypeCode_is_alias_pointer(tc, &aliasPointer);
+    if (kind == ZUV_CDR_TK_UNION) (void)ZUVCdrTypeCode_get_default_index(tc, &defaultIndex);
+    if (kind == ZUV_CDR_TK_VALUE || kind == ZUV_CDR_TK_SPARSE) (void)ZUVCdrTypeCode_get_type_modifier(tc, &modifier);
+    (void)ZUVCdrTypeCode_get_length(tc, &length);
+    if (kind == ZUV_CDR_TK_ARRAY) (void)ZUVCdrTypeCode_get_array_dimension_count(tc, &dimensionCount);
+    if (hasName(kind)) (void)ZUVCdrTypeCode_get_name(tc, &name);
     if (!getContent(tc, &content)) return false;
-    if (hasMembers(kind)) ZUVCdrTypeCode_get_member_countFunc(tc, &memberCount);
+    if (hasMembers(kind)) (void)ZUVCdrTypeCode_get_member_countFunc(tc, &memberCount);
 
     bool ok = w.put(aliasPointer ? 1u : 0u) && w.put(static_cast<uint32_t>(defaultIndex)) &&
               w.put(static_cast<uint32_t>(static_cast<int32_t>(modifier))) && w.put(length) && w.put(dimensionCount);
@@ -489,7 +489,7 @@ void ZUVXCdrTypeCodeAnnotations_finalize(ZUVXCdrTypeCodeAnnotations *self) {
     ZUVXCdrAnnotationParameterValue_finalize(&self->max_value);
     ZUVOsapiHeap_freeString(self->resource_class);
     ZUVOsapiHeap_freeString(self->resource_owner);
-    ZUVXCdrTypeCodeAnnotations_initialize(self);
+    (void)ZUVXCdrTypeCodeAnnotations_initialize(self);
 }
 
 static bool dupString(char **dst, const char *src) {
@@ -975,7 +975,7 @@ ZUVCdrTypeCode *ZUVCdrTypeCodeStream_new(int32_t length) {
                                                "ZUVCdrTypeCodeStream")) {
         return nullptr;
     }
-    ZUVCdrTypeCodeStream_initialize(block, length);
+    (void)ZUVCdrTypeCodeStream_initialize(block, length);
     return static_cast<ZUVCdrTypeCode *>(block);
 }
 

@@ -74,8 +74,8 @@ private:
     bool body(const ZUVCdrTypeCode *a, const ZUVCdrTypeCode *b, uint32_t k, bool &equal) {
         bool eq = true;
         const char *na = nullptr, *nb = nullptr;
-        ZUVCdrTypeCode_get_name(a, &na);
-        ZUVCdrTypeCode_get_name(b, &nb);
+        (void)ZUVCdrTypeCode_get_name(a, &na);
+        (void)ZUVCdrTypeCode_get_name(b, &nb);
         if (!sameString(na, nb)) return true;
         same<uint32_t>(a, b, ZUVCdrTypeCode_get_length, eq);
         if (!eq) return true;

@@ -80,7 +80,7 @@ private:
 
     static std::string nameOf(const ZUVCdrTypeCode *tc) {
         const char *name = nullptr;
-        ZUVCdrTypeCode_get_name(tc, &name);
+        (void)ZUVCdrTypeCode_get_name(tc, &name);
         return name != nullptr ? name : "<anonymous>";
     }
 
@@ -150,7 +150,7 @@ private:
 
     void extensibilityPrefix(const ZUVCdrTypeCode *tc) {
         uint32_t e = ZUV_CDR_EXTENSIBILITY_EXTENSIBLE;
-        ZUVCdrTypeCode_get_extensibility_kind(tc, &e);
+        (void)ZUVCdrTypeCode_get_extensibility_kind(tc, &e);
         if (e == ZUV_CDR_EXTENSIBILITY_FINAL) out_ += "@final ";
         if (e == ZUV_CDR_EXTENSIBILITY_MUTABLE) out_ += "@mutable ";
     }
@@ -179,7 +179,7 @@ private:
         if (mutableIds) out_ += "@id(" + std::to_string(id) + ") ";
         if (k == ZUV_CDR_TK_VALUE) {
             int16_t visibility = ZUV_CDR_MEMBER_VISIBILITY_PUBLIC;
-            ZUVCdrTypeCode_get_member_visibility(tc, i, &visibility);
+            (void)ZUVCdrTypeCode_get_member_visibility(tc, i, &visibility);
             out_ += visibility == ZUV_CDR_MEMBER_VISIBILITY_PUBLIC ? "public " : "private ";
         }
         out_ += prefix;
@@ -198,7 +198,7 @@ private:
         indent(level);
         extensibilityPrefix(tc);
         int16_t modifier = 0;
-        if (k != ZUV_CDR_TK_STRUCT) ZUVCdrTypeCode_get_type_modifier(tc, &modifier);
+        if (k != ZUV_CDR_TK_STRUCT) (void)ZUVCdrTypeCode_get_type_modifier(tc, &modifier);
         if (k == ZUV_CDR_TK_VALUE && modifier == 1) out_ += "custom ";
         if (k == ZUV_CDR_TK_VALUE && modifier == 2) out_ += "abstract ";
         out_ += k == ZUV_CDR_TK_STRUCT ? "struct " : (k == ZUV_CDR_TK_VALUE ? "valuetype " : "sparse ");
@@ -213,7 +213,7 @@ private:
         }
         out_ += " {\n";
         uint32_t e = ZUV_CDR_EXTENSIBILITY_EXTENSIBLE;
-        ZUVCdrTypeCode_get_extensibility_kind(tc, &e);
+        (void)ZUVCdrTypeCode_get_extensibility_kind(tc, &e);
         bool ids = e == ZUV_CDR_EXTENSIBILITY_MUTABLE || k == ZUV_CDR_TK_SPARSE;
         for (uint32_t i = 0; i < count; ++i) {
             if (!printMember(tc, k, i, level + 1, ids)) return false;
@@ -254,7 +254,7 @@ private:
         extensibilityPrefix(tc);
         out_ += "union " + nameOf(tc) + " switch (" + dp + ds + ") {\n";
         uint32_t e = ZUV_CDR_EXTENSIBILITY_EXTENSIBLE;
-        ZUVCdrTypeCode_get_extensibility_kind(tc, &e);
+        (void)ZUVCdrTypeCode_get_extensibility_kind(tc, &e);
         for (uint32_t i = 0; i < count; ++i) {
             uint32_t labels = 0;
             if (!ZUVCdrTypeCode_get_member_label_count(tc, i, &labels)) return false;

@@ -82,13 +82,13 @@ public:
 private:
     static uint32_t extensibility(const ZUVCdrTypeCode *tc) {
         uint32_t e = ZUV_CDR_EXTENSIBILITY_EXTENSIBLE;
-        ZUVCdrTypeCode_get_extensibility_kind(tc, &e);
+        (void)ZUVCdrTypeCode_get_extensibility_kind(tc, &e);
         return e;
     }
 
     static ZUVCdrTypeCode *content(const ZUVCdrTypeCode *tc) {
         ZUVCdrTypeCode *c = nullptr;
-        ZUVCdrTypeCode_get_content_type(tc, &c);
+        (void)ZUVCdrTypeCode_get_content_type(tc, &c);
         return c;
     }
 
@@ -192,7 +192,7 @@ private:
 
     bool aggregates(const ZUVCdrTypeCode *t, const ZUVCdrTypeCode *s) {
         uint32_t kt = 0;
-        ZUVCdrTypeCode_get_kindFunc(t, &kt);
+        (void)ZUVCdrTypeCode_get_kindFunc(t, &kt);
         uint32_t e = extensibility(t);
         if (e != extensibility(s)) return false;
         std::vector<Member> tm, sm;

@@ -93,7 +93,7 @@ private:
 
     static Ext extOf(const ZUVCdrTypeCode *tc) {
         uint32_t e = ZUV_CDR_EXTENSIBILITY_EXTENSIBLE;
-        ZUVCdrTypeCode_get_extensibility_kind(tc, &e);
+        (void)ZUVCdrTypeCode_get_extensibility_kind(tc, &e);
         return e == ZUV_CDR_EXTENSIBILITY_FINAL     ? Ext::Final
                : e == ZUV_CDR_EXTENSIBILITY_MUTABLE ? Ext::Mutable
                                                     : Ext::Appendable;
@@ -182,7 +182,7 @@ private:
             }
         }
         int32_t defaultIndex = -1;
-        if (isUnion) ZUVCdrTypeCode_get_default_index(tc, &defaultIndex);
+        if (isUnion) (void)ZUVCdrTypeCode_get_default_index(tc, &defaultIndex);
         uint32_t n = 0;
         if (!ZUVCdrTypeCode_get_member_countFunc(tc, &n)) return false;
         for (uint32_t i = 0; i < n; ++i) {
@@ -210,7 +210,7 @@ private:
             m.mustUnderstand = m.key;
             if (isUnion) {
                 uint32_t labels = 0;
-                ZUVCdrTypeCode_get_member_label_count(tc, i, &labels);
+                (void)ZUVCdrTypeCode_get_member_label_count(tc, i, &labels);
                 for (uint32_t j = 0; j < labels; ++j) {
                     int32_t l;
                     if (ZUVCdrTypeCode_get_member_label(tc, i, j, &l) && l != ZUV_CDR_UNION_DEFAULT_LABEL) {

@@ -74,7 +74,7 @@ struct WriteSink {
         *m = s->currentPosition - 4;
         return true;
     }
-    void lenEnd(Mark m) { ZUVCdrStream_finishDHeader(s, m); }
+    void lenEnd(Mark m) { (void)ZUVCdrStream_finishDHeader(s, m); }
     bool paramBegin(Param &p, uint32_t id, bool mu, bool ext) {
         return ZUVCdrStream_serializeParameterHeader(s, &p.st, id, mu, ext) != 0;
     }

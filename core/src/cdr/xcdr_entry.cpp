@@ -111,7 +111,7 @@ bool keyHashOf(ZUVXCdrInterpreterEndpointData *ep, const Type *t, const Ctx &ctx
     void *heap = nullptr;
     ZUVCdrStream s;
     ZUVCdrStream_init(&s, buf, sizeof(local));
-    ZUVCdrStream_setEncapsulationKind(&s, ZUV_CDR_ENCAPSULATION_ID_CDR2_BE);
+    (void)ZUVCdrStream_setEncapsulationKind(&s, ZUV_CDR_ENCAPSULATION_ID_CDR2_BE);
     bool ok = serialize(&s, t, sample, Form::KeyHash, ctx);
     if (!ok) {
         bool sized = false;
@@ -123,7 +123,7 @@ bool keyHashOf(ZUVXCdrInterpreterEndpointData *ep, const Type *t, const Ctx &ctx
         }
         buf = static_cast<char *>(heap);
         ZUVCdrStream_init(&s, buf, len);
-        ZUVCdrStream_setEncapsulationKind(&s, ZUV_CDR_ENCAPSULATION_ID_CDR2_BE);
+        (void)ZUVCdrStream_setEncapsulationKind(&s, ZUV_CDR_ENCAPSULATION_ID_CDR2_BE);
         ok = serialize(&s, t, sample, Form::KeyHash, ctx);
     }
     if (ok) {
@@ -316,7 +316,7 @@ ZUVBoolean PRESTypePlugin_interpretedDeserializeKey(struct ZUVXCdrInterpreterEnd
 ZUVBoolean PRESTypePlugin_interpretedSerializeKeyForKeyhash(struct ZUVXCdrInterpreterEndpointData *ep,
                                                             const void *sample, struct ZUVCdrStream *stream) {
     if (stream == nullptr) return 0;
-    ZUVCdrStream_setEncapsulationKind(stream, ZUV_CDR_ENCAPSULATION_ID_CDR2_BE);
+    (void)ZUVCdrStream_setEncapsulationKind(stream, ZUV_CDR_ENCAPSULATION_ID_CDR2_BE);
     return encode(ep, sample, stream, 0, 0, 1, Form::KeyHash) ? 1 : 0;
 }
 
@@ -325,8 +325,8 @@ ZUVBoolean PRESTypePlugin_interpretedSerializeKeyForKeyhashEx(struct ZUVXCdrInte
                                                               uint16_t encapsulationId) {
     if (stream == nullptr) return 0;
     const bool xcdr2 = ZUVCdrEncapsulation_getXcdrVersion(encapsulationId) == 2;
-    ZUVCdrStream_setEncapsulationKind(stream,
-                                      xcdr2 ? ZUV_CDR_ENCAPSULATION_ID_CDR2_BE : ZUV_CDR_ENCAPSULATION_ID_CDR_BE);
+    (void)ZUVCdrStream_setEncapsulationKind(stream,
+                                            xcdr2 ? ZUV_CDR_ENCAPSULATION_ID_CDR2_BE : ZUV_CDR_ENCAPSULATION_ID_CDR_BE);
     return encode(ep, sample, stream, 0, 0, 1, Form::KeyHash) ? 1 : 0;
 }
 

@@ -194,7 +194,7 @@ int DISCPluginManager_delete(DISCPluginManager *self, REDAWorker *worker) {
     if (self == nullptr) {
         return 1;
     }
-    DISCPluginManager_shutdown(self, worker);
+    (void)DISCPluginManager_shutdown(self, worker);
     if (PRESParticipant *participant = zuv::disc::participantOf(self)) {
         zuv::disc::linkOf(participant).detachDiscovery(self);
     }

@@ -78,7 +78,7 @@ void *threadRoutine(void *param) {
     auto enter = [&] { return self->area == nullptr || REDAWorker_enterExclusiveArea(worker, nullptr, self->area); };
     auto leave = [&] {
         if (self->area != nullptr) {
-            REDAWorker_leaveExclusiveArea(worker, nullptr, self->area);
+            (void)REDAWorker_leaveExclusiveArea(worker, nullptr, self->area);
         }
     };
 
@@ -266,7 +266,7 @@ int ZUVEventActiveDatabase_delete(ZUVEventActiveDatabase *self, REDAWorker *work
     if (self->running.load() && self->threadId.load() == ZUVOsapiThread_getCurrentThreadID()) {
         return 0;
     }
-    ZUVEventActiveDatabase_shutdown(self, worker);
+    (void)ZUVEventActiveDatabase_shutdown(self, worker);
     ZUVOsapiThreadFactory_deleteThread(self->threadFactory, self->thread);
     self->thread = nullptr;
     detachTimer(self);

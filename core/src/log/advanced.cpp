@@ -177,7 +177,7 @@ std::string layout(unsigned int mask, int level, const ZUVLogEntry &entry, const
     if ((mask & (ZUV_LOG_PRINT_BIT_CONTEXT | ZUV_LOG_PRINT_BIT_CONTEXT_FULL)) != 0 &&
         ZUVOsapiActivityContext_getDepth() > 0) {
         char context[ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH * (ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_TEXT_MAX + 1)];
-        ZUVOsapiActivityContext_toString(context, sizeof context);  // cut when too long
+        (void)ZUVOsapiActivityContext_toString(context, sizeof context);  // cut when too long
         const char *shown = context;
         if ((mask & ZUV_LOG_PRINT_BIT_CONTEXT_FULL) == 0) {
             const char *last = std::strrchr(context, '|');

@@ -206,7 +206,8 @@ int ZUVNetioConfigurator_populateUnicastLocators(const ZUVNetioConfigurator *sel
                 if (!append(list, count, max, t.kind, a.address, port, excess)) return 1;
             }
             if (!addresses->empty() && usedText != nullptr && usedTextSize >= ZUV_NETIO_ALIAS_LIST_SIZE) {
-                ZUVNetioAliasList_appendFromString(usedText, t.alias);
+                // A full list keeps the aliases that fit; it only reports what was used.
+                (void)ZUVNetioAliasList_appendFromString(usedText, t.alias);
             }
             continue;
         }
@@ -214,7 +215,7 @@ int ZUVNetioConfigurator_populateUnicastLocators(const ZUVNetioConfigurator *sel
             return 1;
         }
         if (usedText != nullptr && usedTextSize >= ZUV_NETIO_ALIAS_LIST_SIZE) {
-            ZUVNetioAliasList_appendFromString(usedText, t.alias);
+            (void)ZUVNetioAliasList_appendFromString(usedText, t.alias);
         }
     }
     return 1;

@@ -155,7 +155,7 @@ static ZUVOsapiThread *defaultCreateThread(ZUVOsapiThreadFactory *, const char *
 }
 
 static void defaultDeleteThread(ZUVOsapiThreadFactory *, ZUVOsapiThread *thread) {
-    ZUVOsapiJoinableThread_stopAndDelete(thread);
+    (void)ZUVOsapiJoinableThread_stopAndDelete(thread);
 }
 
 ZUVOsapiThreadFactory *ZUVOsapiThreadFactory_new(ZUVOsapiThreadFactory_CreateThreadFunction createThread,

@@ -101,7 +101,7 @@ void ZUVOsapiThreadTssFactory_delete(ZUVOsapiThreadTssFactory *factory) {
         std::lock_guard<std::mutex> lock(factory->mutex);
         keys.assign(factory->keys.begin(), factory->keys.end());
     }
-    for (unsigned int key : keys) ZUVOsapiThread_deleteKey(key, factory);
+    for (unsigned int key : keys) (void)ZUVOsapiThread_deleteKey(key, factory);
     delete factory;
 }
 
@@ -130,7 +130,7 @@ int ZUVOsapiThread_createKeyWithDestructor(unsigned int *key, ZUVOsapiThreadTssF
         std::lock_guard<std::mutex> lock(factory->mutex);
         factory->keys.insert(newKey);
     } catch (...) {
-        ZUVOsapiThread_deleteKey(newKey, nullptr);
+        (void)ZUVOsapiThread_deleteKey(newKey, nullptr);
         return 0;
     }
     *key = newKey;

@@ -303,7 +303,7 @@ int PRESLocalEntity_initialize(PRESLocalEntity *entity, REDAExclusiveArea *ea) {
 
 void PRESLocalEntity_finalize(PRESLocalEntity *entity) {
     if (entity == nullptr) return;
-    PRESStatusCondition_delete(entity->statusCondition);
+    (void)PRESStatusCondition_delete(entity->statusCondition);
     entity->statusCondition = nullptr;
 }
 

@@ -427,7 +427,7 @@ bool schedule(PRESFlowController *c) {
     std::lock_guard<std::mutex> lock(c->timerMutex);
     if (c->timer == nullptr) return true;
     if (c->tick != 0) {
-        ZUVEventSmartTimer_cancelEvent(c->timer, c->tick);
+        (void)ZUVEventSmartTimer_cancelEvent(c->timer, c->tick);
         c->tick = 0;
     }
     ZUVNtpTime period{};
@@ -442,7 +442,7 @@ bool schedule(PRESFlowController *c) {
 
 void unschedule(PRESFlowController *c) {
     std::lock_guard<std::mutex> lock(c->timerMutex);
-    if (c->timer != nullptr && c->tick != 0) ZUVEventSmartTimer_cancelEvent(c->timer, c->tick);
+    if (c->timer != nullptr && c->tick != 0) (void)ZUVEventSmartTimer_cancelEvent(c->timer, c->tick);
     c->tick = 0;
 }
 

@@ -139,9 +139,9 @@ void destroyGroup(PRESGroup *group, REDAWorker *worker) {
         destroyContainedEndpoint(participant, nullptr, group, p, worker);
     }
     releaseHeld(group, nullptr, false);
-    PRESParticipant_removeEntity(participant, group->head.guid.objectId);
+    (void)PRESParticipant_removeEntity(participant, group->head.guid.objectId);
     const uint8_t kind = group->writers ? PRES_ENTITY_KIND_WRITER_GROUP : PRES_ENTITY_KIND_READER_GROUP;
-    PRESPsService_removeGroup(PRESParticipant_getService(participant), kind, group->builtin ? 0 : 1);
+    (void)PRESPsService_removeGroup(PRESParticipant_getService(participant), kind, group->builtin ? 0 : 1);
     {
         std::lock_guard<std::mutex> lock(group->mutex);
         group->head.state = PRES_ENTITY_STATE_DESTROYED;
@@ -235,7 +235,7 @@ PRESGroup *PRESParticipant_createGroup(PRESParticipant *self, int *failReason, i
     g->listener = listener;
     g->mask = mask;
     PRESServiceProperty service{};
-    PRESPsService_getProperty(PRESParticipant_getService(self), &service);
+    (void)PRESPsService_getProperty(PRESParticipant_getService(self), &service);
     bool ok = false;
     try {
         if (writers) {
@@ -279,7 +279,7 @@ PRESGroup *PRESParticipant_createGroup(PRESParticipant *self, int *failReason, i
         setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
         return nullptr;
     }
-    PRESPsService_addGroup(PRESParticipant_getService(self), uint8_t(entityKind), g->builtin ? 0 : 1);
+    (void)PRESPsService_addGroup(PRESParticipant_getService(self), uint8_t(entityKind), g->builtin ? 0 : 1);
     if (enableNow != nullptr) *enableNow = participantAutoenable(self) != 0 ? 1 : 0;
     return g;
 }

@@ -122,7 +122,7 @@ void *InterpretedType::createSample(void *ctx) {
 void InterpretedType::destroySample(void *ctx, void *sample) {
     if (sample == nullptr) return;
     auto *self = static_cast<InterpretedType *>(ctx);
-    ZUVXCdrSampleInterpreter_finalizeSample(sample, &self->programs_, nullptr);
+    (void)ZUVXCdrSampleInterpreter_finalizeSample(sample, &self->programs_, nullptr);
     ZUVOsapiHeap_freeStructure(sample);
 }
 

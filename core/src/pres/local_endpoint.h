@@ -241,7 +241,7 @@ protected:
         if (condition_ == nullptr) return;
         uint32_t told = changes_.load();
         for (;;) {
-            PRESStatusCondition_setStatusChanges(condition_, told, nullptr);
+            (void)PRESStatusCondition_setStatusChanges(condition_, told, nullptr);
             const uint32_t current = changes_.load();
             if (current == told) return;
             told = current;

@@ -309,8 +309,8 @@ int destroyContainedEndpoint(PRESParticipant *self, int *failReason, PRESGroup *
         retireReaderCounts(r);
         deleteReadConditions(r, worker);
     }
-    PRESParticipant_removeEntity(self, e->head.guid.objectId);
-    PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(self, e->head.guid.objectId, 0);
+    (void)PRESParticipant_removeEntity(self, e->head.guid.objectId);
+    (void)PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(self, e->head.guid.objectId, 0);
     useTopic(e->topic, -1);
     callFinalizeHook(serviceFinalizeHook(self, e->writer ? kHookWriter : kHookReader), e->userObject.get(), worker);
     deleteEndpoint(e);
@@ -380,7 +380,7 @@ void *PRESParticipant_createLocalEndpoint(PRESParticipant *self, int *failReason
     e->domainId = participantDomain(self);
 
     PRESServiceProperty service{};
-    PRESPsService_getProperty(PRESParticipant_getService(self), &service);
+    (void)PRESPsService_getProperty(PRESParticipant_getService(self), &service);
     int reason = ZUV_RESULT_OK;
     try {
         const PRESDataRepresentationQosPolicy &representation =
@@ -464,7 +464,7 @@ void *PRESParticipant_createLocalEndpoint(PRESParticipant *self, int *failReason
     }
     if (reason != ZUV_RESULT_OK) {
         if (e->head.guid.objectId != 0 && PRESParticipant_lookupEntity(self, e->head.guid.objectId) == e) {
-            PRESParticipant_removeEntity(self, e->head.guid.objectId);
+            (void)PRESParticipant_removeEntity(self, e->head.guid.objectId);
         }
         deleteEndpoint(e);
         setReason(failReason, reason);

@@ -293,7 +293,7 @@ PRESParticipant *PRESParticipant_new(int *failReason, const PRESGuid *guidPrefix
     }
     if (!ok) {
         int ignored = 0;
-        PRESParticipant_delete(self, &ignored, nullptr);
+        (void)PRESParticipant_delete(self, &ignored, nullptr);
         setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
         return nullptr;
     }
@@ -452,7 +452,7 @@ int PRESParticipant_preShutdownWakeup(PRESParticipant *self, int *failReason, RE
         return 0;
     }
     if (self->database != nullptr) {
-        ZUVEventActiveDatabase_wakeup(self->database, worker);
+        (void)ZUVEventActiveDatabase_wakeup(self->database, worker);
     }
     return 1;
 }

@@ -164,7 +164,7 @@ PRESCondition *PRESPsReader_createQueryCondition(PRESPsReader *self, uint32_t sa
         newFilter(self, expression, parameters, parameterCount, filterName, worker, &reason));
     if (filter == nullptr) return nullptr;
     PRESServiceProperty service{};
-    PRESPsService_getProperty(PRESParticipant_getService(self->participant), &service);
+    (void)PRESPsService_getProperty(PRESParticipant_getService(self->participant), &service);
     ConditionShape shape;
     shape.kind = PRES_CONDITION_KIND_QUERY;
     shape.sampleStates = sampleStates;

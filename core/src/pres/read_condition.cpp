@@ -53,7 +53,7 @@ void cacheChanged(void *context, const ReaderCache &cache) {
         const bool now = cache.anySelected(selectionOf(c));
         if (now != c->triggered) {
             c->triggered = now;
-            PRESCondition_set_trigger_value(c->condition, now ? 1 : 0);
+            (void)PRESCondition_set_trigger_value(c->condition, now ? 1 : 0);
         }
     }
 }
@@ -64,7 +64,7 @@ void refreshFromCache(void *context, const ReaderCache &cache) {
     auto *c = static_cast<ReadCondition *>(context);
     std::lock_guard<std::mutex> lock(c->reader->conditionsMutex);
     c->triggered = cache.anySelected(selectionOf(c));
-    PRESCondition_set_trigger_value(c->condition, c->triggered ? 1 : 0);
+    (void)PRESCondition_set_trigger_value(c->condition, c->triggered ? 1 : 0);
 }
 
 void forget(const PRESCondition *condition) {
@@ -80,7 +80,7 @@ void destroy(ReadCondition *c, REDAWorker *worker) {
         --c->index->users;
     }
     callFinalizeHook(serviceFinalizeHook(c->reader->participant, 4), c->userObject.get(), worker);
-    PRESCondition_delete(c->condition);
+    (void)PRESCondition_delete(c->condition);
     delete c;
 }
 
@@ -140,7 +140,7 @@ ReadCondition *newCondition(PRESPsReader *reader, const ConditionShape &shape) {
 
 void discardCondition(ReadCondition *c) {
     forget(c->condition);
-    PRESCondition_delete(c->condition);
+    (void)PRESCondition_delete(c->condition);
     delete c;
 }
 
@@ -215,7 +215,7 @@ PRESCondition *PRESPsReader_createReadCondition(PRESPsReader *self, uint32_t sam
                                                 uint32_t instanceStates, uint32_t streamKinds, REDAWorker *) {
     if (self == nullptr) return nullptr;
     PRESServiceProperty service{};
-    PRESPsService_getProperty(PRESParticipant_getService(self->participant), &service);
+    (void)PRESPsService_getProperty(PRESParticipant_getService(self->participant), &service);
     ConditionShape shape;
     shape.sampleStates = sampleStates;
     shape.viewStates = viewStates;

@@ -77,7 +77,7 @@ PRESCondition *PRESPsReader_createIndexCondition(PRESPsReader *self, const char 
     ReaderIndex *index = useIndex(self, name);
     if (index == nullptr) return nullptr;
     PRESServiceProperty service{};
-    PRESPsService_getProperty(PRESParticipant_getService(self->participant), &service);
+    (void)PRESPsService_getProperty(PRESParticipant_getService(self->participant), &service);
     ConditionShape shape;
     shape.kind = PRES_CONDITION_KIND_INDEX;
     shape.sampleStates = sampleStates;

@@ -58,7 +58,7 @@ void noteInconsistent(PRESTopic *t, std::vector<ListenerCall> *calls) {
     ++t->inconsistent.totalCountChange;
     t->changes |= PRES_STATUS_INCONSISTENT_TOPIC;
     if (t->head.entity.statusCondition != nullptr) {
-        PRESStatusCondition_setStatusChanges(t->head.entity.statusCondition, t->changes, nullptr);
+        (void)PRESStatusCondition_setStatusChanges(t->head.entity.statusCondition, t->changes, nullptr);
     }
     addListenerCall(t, calls);
 }
@@ -189,7 +189,7 @@ void destroyTopic(PRESTopic *topic, REDAWorker *worker) {
         e->topics.erase(it);
         --topic->type->users;
     }
-    PRESParticipant_removeEntity(participant, topic->head.guid.objectId);
+    (void)PRESParticipant_removeEntity(participant, topic->head.guid.objectId);
     leaveDomain(topic);
     {
         std::lock_guard<std::mutex> lock(topic->mutex);
@@ -453,7 +453,7 @@ int PRESTopic_getInconsistentTopicStatus(PRESTopic *self, PRESInconsistentTopicS
         self->inconsistent.totalCountChange = 0;
         self->changes &= ~PRES_STATUS_INCONSISTENT_TOPIC;
         if (self->head.entity.statusCondition != nullptr) {
-            PRESStatusCondition_setStatusChanges(self->head.entity.statusCondition, self->changes, nullptr);
+            (void)PRESStatusCondition_setStatusChanges(self->head.entity.statusCondition, self->changes, nullptr);
         }
     }
     return 1;

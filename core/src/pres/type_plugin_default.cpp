@@ -313,7 +313,7 @@ ZUVBoolean PRESTypePluginDefaultEndpointData_getBuffer(PRESTypePluginEndpointDat
         buffer->pointer = static_cast<char *>(REDAFastBufferPool_getBuffer(ep->writerBufferPool));
     } else {
         buffer->pointer = nullptr;
-        ZUVOsapiHeap_allocateArray(&buffer->pointer, std::max(size, 1u), unsigned char);
+        if (!ZUVOsapiHeap_allocateArray(&buffer->pointer, std::max(size, 1u), unsigned char)) return ZUV_FALSE;
     }
     if (buffer->pointer == nullptr) return ZUV_FALSE;
     buffer->length = int32_t(size);

@@ -174,7 +174,7 @@ REDAWorker *REDAWorkerFactory_assertWorkerPerThread(REDAWorkerFactory *factory, 
         return nullptr;
     }
     if (ZUVOsapiThread_isTssKeyValid(userWorkerKey) && !ZUVOsapiThread_setTss(userWorkerKey, worker)) {
-        ZUVOsapiThread_setTss(workerKey, nullptr);
+        (void)ZUVOsapiThread_setTss(workerKey, nullptr);
         REDAWorkerFactory_destroyWorker(factory, worker);
         return nullptr;
     }

@@ -60,7 +60,7 @@ REDAWorkerPerThread *REDAWorkerPerThread_newWithTss(REDAWorkerFactory *workerFac
 
 void REDAWorkerPerThread_delete(REDAWorkerPerThread *self) {
     if (self == nullptr) return;
-    ZUVOsapiThread_deleteKey(self->key, self->tssFactory);
+    (void)ZUVOsapiThread_deleteKey(self->key, self->tssFactory);
     delete self;
 }
 
@@ -81,7 +81,7 @@ REDAWorker *REDAWorkerPerThread_peekWorker(REDAWorkerPerThread *self) {
 void REDAWorkerPerThread_deleteWorker(REDAWorkerPerThread *self) {
     REDAWorker *worker = REDAWorkerPerThread_peekWorker(self);
     if (worker == nullptr) return;
-    ZUVOsapiThread_setTss(self->key, nullptr);
+    (void)ZUVOsapiThread_setTss(self->key, nullptr);
     REDAWorkerFactory_destroyWorker(self->workerFactory, worker);
 }
 

@@ -407,7 +407,7 @@ ZUVBoolean ZUVXMLObject_removeChild(ZUVXMLObject *self, ZUVXMLObject *child) {
 
 void ZUVXMLParser_freeDOM(ZUVXMLObject *root) {
     if (root == nullptr) return;
-    if (root->parent != nullptr) ZUVXMLObject_removeChild(root->parent, root);
+    if (root->parent != nullptr) (void)ZUVXMLObject_removeChild(root->parent, root);
     while (root->firstChild != nullptr) ZUVXMLParser_freeDOM(root->firstChild);
     ZUVXMLExtensionClass *cls = root->extensionClass;
     if (cls != nullptr && cls->deleteObject != nullptr) cls->deleteObject(root);

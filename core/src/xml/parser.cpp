@@ -780,7 +780,7 @@ bool readFile(const char *path, size_t limit, std::string &out) {
         out.append(buffer, count);
     } while (count == sizeof buffer && (limit == 0 || out.size() <= limit));
     int error = errno;
-    ZUVOsapiFile_close(file);
+    (void)ZUVOsapiFile_close(file);
     errno = error;
     return ok;
 }

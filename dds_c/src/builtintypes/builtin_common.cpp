@@ -163,7 +163,7 @@ bool keyHash(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const void *sampl
         s = &local;
     }
     ZUVCdrStream_resetPosition(s);
-    ZUVCdrStream_setEncapsulationKind(s, ZUV_CDR_ENCAPSULATION_ID_CDR_BE);
+    (void)ZUVCdrStream_setEncapsulationKind(s, ZUV_CDR_ENCAPSULATION_ID_CDR_BE);
     char *temp = nullptr;
     if (!serializeKey(ep, sample, s, 0, ZUV_CDR_ENCAPSULATION_ID_CDR_BE, 1, nullptr)) {
         // A key longer than the stream: once more into a buffer of its size.
@@ -174,7 +174,7 @@ bool keyHash(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const void *sampl
             return false;
         }
         ZUVCdrStream_init(&local, temp, need);
-        ZUVCdrStream_setEncapsulationKind(&local, ZUV_CDR_ENCAPSULATION_ID_CDR_BE);
+        (void)ZUVCdrStream_setEncapsulationKind(&local, ZUV_CDR_ENCAPSULATION_ID_CDR_BE);
         s = &local;
         if (!serializeKey(ep, sample, s, 0, ZUV_CDR_ENCAPSULATION_ID_CDR_BE, 1, nullptr)) {
             BUILTIN_LOG(method, ZUV_CDR_LOG_SERIALIZE_FAILURE_s, "key");

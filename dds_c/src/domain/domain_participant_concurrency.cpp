@@ -148,7 +148,7 @@ void DDS_DomainParticipant_return_ref_counting_exclusive_area(DDS_DomainParticip
     if (area == nullptr || concurrency == nullptr || area == concurrency->table_ea || database == nullptr) {
         return;
     }
-    REDADatabase_destroyExclusiveArea(ZUVEventActiveDatabase_getDatabase(database->active_database), area);
+    (void)REDADatabase_destroyExclusiveArea(ZUVEventActiveDatabase_getDatabase(database->active_database), area);
 }
 
 REDAExclusiveArea *DDS_DomainParticipant_get_publisher_exclusive_areaI(DDS_DomainParticipant *self,

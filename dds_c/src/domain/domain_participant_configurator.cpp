@@ -309,7 +309,7 @@ DDS_ReturnCode_t checkKind(DDS_Long kind, const QOLV_Transport_Property_t *prope
 void removeInstalled(ZUVNetioConfigurator *netio, QOLV_Transport_Plugin *plugin, REDAWorker *worker) {
     ZUVNetioTransportHandle handle = ZUV_NETIO_TRANSPORT_HANDLE_NIL;
     if (ZUVNetioConfigurator_queryTransportPlugin(netio, nullptr, nullptr, &handle, plugin, worker)) {
-        ZUVNetioConfiguratorUtil_cleanupTransportPlugin(netio, &handle, worker);
+        (void)ZUVNetioConfiguratorUtil_cleanupTransportPlugin(netio, &handle, worker);
     }
 }
 

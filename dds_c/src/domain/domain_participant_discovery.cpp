@@ -467,15 +467,15 @@ void DDS_DomainParticipantDiscovery_finalizeI(DDS_DomainParticipantDiscovery *se
         return;
     }
     if (self->spdp != nullptr) {
-        DISCSimpleParticipantDiscoveryPlugin_delete(self->spdp, worker);
+        (void)DISCSimpleParticipantDiscoveryPlugin_delete(self->spdp, worker);
         self->spdp = nullptr;
     }
     if (self->sedp != nullptr) {
-        DISCSimpleEndpointDiscoveryPlugin_delete(self->sedp, worker);
+        (void)DISCSimpleEndpointDiscoveryPlugin_delete(self->sedp, worker);
         self->sedp = nullptr;
     }
     if (self->spdp2 != nullptr) {
-        DISCSimpleParticipantDiscoveryPlugin2_delete(self->spdp2, worker);
+        (void)DISCSimpleParticipantDiscoveryPlugin2_delete(self->spdp2, worker);
         self->spdp2 = nullptr;
     }
     if (self->manager != nullptr) {
@@ -489,10 +489,10 @@ void DDS_DomainParticipantDiscovery_finalizeI(DDS_DomainParticipantDiscovery *se
 
 void DDS_DomainParticipantDiscovery_finalizePluginsI(DDS_Boolean spdpUsed, DDS_Boolean sedpUsed) {
     if (spdpUsed) {
-        DISCSimpleParticipantDiscoveryPlugin_finalizePlugins();
+        (void)DISCSimpleParticipantDiscoveryPlugin_finalizePlugins();
     }
     if (sedpUsed) {
-        DISCSimpleEndpointDiscoveryPlugin_finalizePlugins();
+        (void)DISCSimpleEndpointDiscoveryPlugin_finalizePlugins();
     }
 }
 

@@ -236,7 +236,7 @@ int DDS_DomainParticipantGlobals_finalizeI(DDS_DomainParticipantGlobals *self, D
     }
     if (ZUV_TypeCodeFactory_GlobalLock_lock() != 0) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_MUTEX_TAKE_FAILURE);
-        if (take_global_lock) ZUVOsapi_globalUnlock();
+        if (take_global_lock) (void)ZUVOsapi_globalUnlock();
         return 1;
     }
     dropReference(self, by_type_code_factory != 0);
@@ -465,8 +465,8 @@ void DDS_DomainParticipantGlobals_release_worker_per_threadI(DDS_DomainParticipa
     if (self == nullptr) return;
     auto *userWorker = static_cast<REDAWorker *>(ZUVOsapiThread_getTss(self->user_worker_tss_key));
     if (userWorker == nullptr) return;
-    ZUVOsapiThread_setTss(self->user_worker_tss_key, nullptr);
-    ZUVOsapiThread_setTss(self->worker_tss_key, nullptr);
+    (void)ZUVOsapiThread_setTss(self->user_worker_tss_key, nullptr);
+    (void)ZUVOsapiThread_setTss(self->worker_tss_key, nullptr);
     REDAWorkerFactory_destroyWorker(self->worker_factory.load(std::memory_order_acquire), userWorker);
 }
 

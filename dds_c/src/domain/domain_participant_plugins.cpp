@@ -391,7 +391,7 @@ void DDS_DomainParticipantConfigurator_cleanup_custom_transports(DDS_DomainParti
             self->custom_plugins[i] = nullptr;
         }
         if (self->custom_libraries[i] != nullptr) {
-            ZUVOsapiLibrary_close(self->custom_libraries[i]);
+            (void)ZUVOsapiLibrary_close(self->custom_libraries[i]);
             self->custom_libraries[i] = nullptr;
         }
     }
@@ -409,7 +409,7 @@ void DDS_DomainParticipantConfigurator_cleanup_discovery_plugins(DDS_DomainParti
             self->endpoint_plugins[i] = nullptr;
         }
         if (self->endpoint_libraries[i] != nullptr) {
-            ZUVOsapiLibrary_close(self->endpoint_libraries[i]);
+            (void)ZUVOsapiLibrary_close(self->endpoint_libraries[i]);
             self->endpoint_libraries[i] = nullptr;
         }
     }
@@ -424,7 +424,7 @@ void DDS_DomainParticipantConfigurator_cleanup_discovery_plugins(DDS_DomainParti
             self->participant_plugins[i] = nullptr;
         }
         if (self->participant_libraries[i] != nullptr) {
-            ZUVOsapiLibrary_close(self->participant_libraries[i]);
+            (void)ZUVOsapiLibrary_close(self->participant_libraries[i]);
             self->participant_libraries[i] = nullptr;
         }
     }

@@ -484,7 +484,7 @@ int DDS_DomainParticipantPresentation_enable(DDS_DomainParticipantPresentation *
         const PRESLocator &l = self->metatraffic_multicast_locators.locator[i];
         if (!isMulticastAddress(l.address)) {
             char text[72] = "";
-            QOLV_Transport_Address_to_string(l.address, text, sizeof text);
+            (void)QOLV_Transport_Address_to_string(l.address, text, sizeof text);
             DDSLog_exception(SUBMODULE, m, DDS_LOG_INVALID_MULTICAST_GROUP_ADDRESS_s, text);
             return 1;
         }

@@ -61,7 +61,7 @@ DDS_ReturnCode_t DDS_DomainParticipantService_initialize(
         !PRESParticipant_setRemoteEndpointConfigListener(core, &reason, remoteListener, worker)) {
         DDSLog_exception(SUBMODULE, m, DDS_LOG_SET_FAILURE_s, "RemoteEndpointConfigListener");
         DDS_DomainParticipantService_prefinalize(self, core, worker);
-        PRESPsService_delete(self->service, &reason, worker);
+        (void)PRESPsService_delete(self->service, &reason, worker);
         self->service = nullptr;
         return DDS_RETCODE_ERROR;
     }
@@ -90,7 +90,7 @@ DDS_ReturnCode_t DDS_DomainParticipantService_finalize(DDS_DomainParticipantServ
         return DDS_RETCODE_OK;
     }
     int reason = ZUV_RESULT_OK;
-    PRESPsService_delete(self->service, &reason, worker);
+    (void)PRESPsService_delete(self->service, &reason, worker);
     self->service = nullptr;
     ZUVOsapiHeap_freeStructure(self->status_listener);
     self->status_listener = nullptr;
@@ -135,7 +135,7 @@ DDS_ReturnCode_t DDS_DomainParticipantService_set_status_listener(DDS_DomainPart
     // A listener installed before is replaced and released.
     PRESPsServiceStatusListener *previous = self->status_listener;
     self->status_listener = listener;
-    PRESPsService_setStatusListener(self->service, listener, worker);
+    (void)PRESPsService_setStatusListener(self->service, listener, worker);
     ZUVOsapiHeap_freeStructure(previous);
     return DDS_RETCODE_OK;
 }
@@ -143,7 +143,7 @@ DDS_ReturnCode_t DDS_DomainParticipantService_set_status_listener(DDS_DomainPart
 DDS_ReturnCode_t DDS_DomainParticipantService_unset_status_listener(DDS_DomainParticipantService *self,
                                                                     REDAWorker *worker) {
     if (self->status_listener != nullptr) {
-        PRESPsService_setStatusListener(self->service, nullptr, worker);
+        (void)PRESPsService_setStatusListener(self->service, nullptr, worker);
         ZUVOsapiHeap_freeStructure(self->status_listener);
         self->status_listener = nullptr;
     }
@@ -152,7 +152,7 @@ DDS_ReturnCode_t DDS_DomainParticipantService_unset_status_listener(DDS_DomainPa
 
 void DDS_DomainParticipantService_get_qos(const DDS_DomainParticipantService *self, DDS_DomainParticipantQos *qos) {
     PRESServiceProperty property{};
-    PRESPsService_getProperty(self->service, &property);
+    (void)PRESPsService_getProperty(self->service, &property);
     DDS_DomainParticipantQos_from_service_property(qos, &property);
 }
 

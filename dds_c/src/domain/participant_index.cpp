@@ -26,7 +26,7 @@ bool nil(const ZUVNetioEntryPort &p) { return p.reference == nullptr || p.index 
 
 void releaseOne(DDS_DomainParticipantPresentation *self, ZUVNetioEntryPort *port, REDAWorker *worker) {
     if (!nil(*port)) {
-        COMMENDFacade_releaseEntryPort(PRESParticipant_getFacade(self->core), port, worker);
+        (void)COMMENDFacade_releaseEntryPort(PRESParticipant_getFacade(self->core), port, worker);
     }
     *port = ZUVNetioEntryPort ZUV_NETIO_ENTRY_PORT_NIL;
 }

@@ -61,7 +61,7 @@ bool parseText(DDS_QosProvider *self, const char *const *pieces, int count) {
 bool canOpen(const char *path) {
     ZUVOsapiFile *file = ZUVOsapiFile_open(path, "rb");
     if (file == nullptr) return false;
-    ZUVOsapiFile_close(file);
+    (void)ZUVOsapiFile_close(file);
     return true;
 }
 

@@ -227,7 +227,7 @@ DDS_ReturnCode_t DDS_QosProvider_load_xml_element(DDS_QosProvider *self, char **
     DDS_XMLObject *parsed =
         DDS_XMLParser_parse_from_string(self->parser, dtd.empty() ? nullptr : dtd.data(), static_cast<int>(dtd.size()),
                                         text.data(), static_cast<int>(text.size()), parent);
-    ZUVXMLExtensionClass_setRootFragment(cls, previous);
+    (void)ZUVXMLExtensionClass_setRootFragment(cls, previous);
     if (parsed == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, "xml_element_str");
         while (DDS_XMLObject_get_child_count(parent) > before) {

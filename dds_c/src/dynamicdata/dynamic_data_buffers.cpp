@@ -29,7 +29,7 @@ void dropManager(REDAInlineMemory *m) {
         REDAInlineMemory_finalize(m);
     } else {
         REDAInlineMemory_reset(m);
-        REDAInlineMemory_delete(m);
+        (void)REDAInlineMemory_delete(m);
     }
 }
 

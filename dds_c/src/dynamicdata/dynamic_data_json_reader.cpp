@@ -132,7 +132,7 @@ DDS_ReturnCode_t setDiscriminator(DDS_DynamicData *self, int64_t value) {
 
 DDS_ReturnCode_t parseInteger(const Target &t, const ZUVJSONNode *node) {
     int64_t v = 0;
-    ZUVJSONNode_getInteger(node, &v);
+    (void)ZUVJSONNode_getInteger(node, &v);
     if (t.kind == DDS_TK_LONGDOUBLE) return DDS_RETCODE_BAD_PARAMETER;
     if (t.kind != DDS_TK_FLOAT && t.kind != DDS_TK_DOUBLE && isDiscriminator(t.name)) {
         return setDiscriminator(t.self, v);
@@ -151,7 +151,7 @@ DDS_ReturnCode_t parseReal(const Target &t, const ZUVJSONNode *node) {
         return DDS_DynamicData_set_ulonglong(t.self, t.name, t.id, v);
     }
     double v = 0;
-    ZUVJSONNode_getReal(node, &v);
+    (void)ZUVJSONNode_getReal(node, &v);
     if (isDiscriminator(t.name)) return DDS_RETCODE_BAD_PARAMETER;
     return DDS_DynamicDataParser_set_double(t.self, t.kind, t.name, t.id, v);
 }
@@ -187,7 +187,7 @@ DDS_ReturnCode_t parseString(const Target &t, const ZUVJSONNode *node) {
 
 DDS_ReturnCode_t parseBoolean(const Target &t, const ZUVJSONNode *node) {
     int v = 0;
-    ZUVJSONNode_getBoolean(node, &v);
+    (void)ZUVJSONNode_getBoolean(node, &v);
     if (isDiscriminator(t.name)) return DDS_DynamicData_set_discriminator(t.self, v != 0 ? 1 : 0);
     return DDS_DynamicDataParser_set_boolean(t.self, t.kind, t.name, t.id,
                                              v != 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE);

@@ -60,7 +60,7 @@ void releaseManager(DDS_DynamicData2 *self) {
         return;
     }
     REDAInlineMemory_reset(m);
-    REDAInlineMemory_delete(m);
+    (void)REDAInlineMemory_delete(m);
 }
 
 bool isUnionObject(const DDS_DynamicData2 *self) { return self->_memberPlugin.kind == DDS_TK_UNION; }

@@ -97,7 +97,7 @@ bool reserveManager(DDS_DynamicData2TypePluginEndpointData *ep, DDS_DynamicData2
         DDDLog_exception(METHOD_DESERIALIZE, DDS_LOG_CREATE_FAILURE_s, "DynamicData memory manager");
         return false;
     }
-    if (impl->_memoryManager != nullptr) REDAInlineMemory_delete(impl->_memoryManager);
+    if (impl->_memoryManager != nullptr) (void)REDAInlineMemory_delete(impl->_memoryManager);
     impl->_memoryManager = manager;
     return true;
 }
@@ -143,7 +143,7 @@ bool prepareValues(DDS_DynamicData2TypePluginEndpointData *ep, DDS_DynamicData2 
                                            DDS_BOOLEAN_TRUE) == DDS_RETCODE_OK;
     }
     if (ep->plugin_support->type_property.serialization.trim_to_size && impl->_memoryManager != nullptr) {
-        REDAInlineMemory_delete(impl->_memoryManager);
+        (void)REDAInlineMemory_delete(impl->_memoryManager);
         impl->_memoryManager = nullptr;
         impl->_sample = nullptr;
     }

@@ -102,7 +102,7 @@ DDS_ReturnCode_t labelOf(DDS_DynamicData2 *self, DDS_Long index, DDS_UnsignedLon
                          : kDefaultLabel;
     if (label == kDefaultLabel) {
         int32_t byDefault = 0;
-        ZUVXCdrInterpreterPrograms_getDefaultDiscriminator(ddd::programsOf(self), &byDefault);
+        (void)ZUVXCdrInterpreterPrograms_getDefaultDiscriminator(ddd::programsOf(self), &byDefault);
         label = byDefault;
     }
     *id = DDS_UnsignedLong(label);

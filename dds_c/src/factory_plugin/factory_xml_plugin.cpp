@@ -34,7 +34,7 @@ DDS_ProxyTypeSupportInfo *infoOf(REDAInlineListNode *node) {
 
 // Unlinks the record and deletes it with its proxy.
 void deleteInfo(DDS_FactoryXmlPlugin *self, DDS_ProxyTypeSupportInfo *info) {
-    REDAInlineList_removeNode(&self->proxyTypeSupportInfos, &info->node);
+    (void)REDAInlineList_removeNode(&self->proxyTypeSupportInfos, &info->node);
     DDS_ProxyTypeSupport_delete(info->proxy);
     DDS_ProxyTypeSupportInfo_delete(info);
 }
@@ -118,7 +118,7 @@ DDS_ProxyTypeSupportInfo *DDS_FactoryXmlPlugin_addProxyTypeSupportInfo(DDS_Facto
         DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_CREATION_FAILURE_s, "ProxyTypeSupportInfo");
         return nullptr;
     }
-    REDAInlineList_addNodeToBack(&self->proxyTypeSupportInfos, &info->node);
+    (void)REDAInlineList_addNodeToBack(&self->proxyTypeSupportInfos, &info->node);
     return info;
 }
 

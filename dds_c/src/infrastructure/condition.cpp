@@ -474,12 +474,12 @@ static DDS_ReturnCode_t changeCount(DDS_CountingCondition *self, DDS_Long amount
                                      "count %d + %d exceeds %d", old, amount, INT32_MAX);
             result = DDS_RETCODE_PRECONDITION_NOT_MET;
         } else {
-            if (amount > 0 && old == 0) PRESGuardCondition_set_trigger_value(core, 1, worker);
+            if (amount > 0 && old == 0) (void)PRESGuardCondition_set_trigger_value(core, 1, worker);
             self->count.store(old + amount, std::memory_order_relaxed);
         }
     } else {
         const DDS_Long updated = old - amount;
-        if (old > 0 && updated <= 0) PRESGuardCondition_set_trigger_value(core, 0, worker);
+        if (old > 0 && updated <= 0) (void)PRESGuardCondition_set_trigger_value(core, 0, worker);
         self->count.store(updated < 0 ? 0 : updated, std::memory_order_relaxed);
     }
     if (!REDAWorker_leaveExclusiveArea(worker, nullptr, area)) {

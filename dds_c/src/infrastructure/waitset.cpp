@@ -291,13 +291,13 @@ DDS_ReturnCode_t DDS_WaitSet_wait(DDS_WaitSet *self, DDS_ConditionSeq *active_co
         return result;
     }
     const DDS_ReturnCode_t collected = collect(self, active_conditions, true, worker, METHOD_NAME);
-    PRESWaitSet_end_wait(self->presentation_wait_set, worker);
+    (void)PRESWaitSet_end_wait(self->presentation_wait_set, worker);
     return collected;
 }
 
 void DDS_WaitSet_end_waitI(DDS_WaitSet *self) {
     REDAWorker *worker = threadWorker("DDS_WaitSet_end_waitI");
-    if (worker != nullptr && self != nullptr) PRESWaitSet_end_wait(self->presentation_wait_set, worker);
+    if (worker != nullptr && self != nullptr) (void)PRESWaitSet_end_wait(self->presentation_wait_set, worker);
 }
 
 DDS_Long DDS_WaitSet_start_conditions_iteratorI(DDS_WaitSet *self, DDS_Boolean active_only) {

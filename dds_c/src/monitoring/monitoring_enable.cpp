@@ -31,7 +31,7 @@ void setInEnable(ZUV_MonitoringGlobals *g, bool value) {
 
 void closeLibrary(ZUV_MonitoringGlobals *g) {
     if (g->library == nullptr) return;
-    ZUVOsapiLibrary_close(g->library);
+    (void)ZUVOsapiLibrary_close(g->library);
     g->library = nullptr;
     g->createClass = nullptr;
 }

@@ -47,7 +47,7 @@ void freeValue(DDS_DomainParticipantMonitoringValue *value) {
         value->monitoring_class->finalize(value->monitoring_class);
     }
     DDS_String_free(value->library_name);
-    if (value->library != nullptr) ZUVOsapiLibrary_close(value->library);
+    if (value->library != nullptr) (void)ZUVOsapiLibrary_close(value->library);
     ZUVOsapiHeap_freeStructure(value);
 }
 

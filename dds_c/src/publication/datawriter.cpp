@@ -32,7 +32,7 @@ DDS_DomainParticipant *participantOf(DDS_Publisher *publisher) {
 
 void guidOf(DDS_DataWriter *self, PRESGuid *guid) {
     *guid = PRESGuid{};
-    if (self->presentation_writer != nullptr) PRESPsWriter_getGuid(self->presentation_writer, guid);
+    if (self->presentation_writer != nullptr) (void)PRESPsWriter_getGuid(self->presentation_writer, guid);
 }
 
 const char *kindText(uint32_t objectId) {
@@ -204,7 +204,7 @@ DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher 
             DDS_DataWriterQos_finalize_presentation_qosI(property);
             DDS_DataWriterQos_free_presentation_qosI(property);
         }
-        PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(core, objectId, 0);
+        (void)PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(core, objectId, 0);
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "PRESPsWriter");
         return nullptr;
     };
@@ -249,7 +249,7 @@ DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher 
         DDSLog_exception(SUBMODULE, CORE_METHOD, ZUV_LOG_CREATION_FAILURE_s, "userdata");
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "userdata");
         DDS_MultiChannelQosPolicy_finalize_compiledI(&channelFilters);
-        PRESParticipant_destroyLocalEndpoint(
+        (void)PRESParticipant_destroyLocalEndpoint(
             core, &reason, PRESPsWriterGroup_asGroup(DDS_Publisher_get_presentation_publisherI(publisher)), coreWriter,
             worker);
         return nullptr;

@@ -134,7 +134,7 @@ const char *changedImmutable(const DDS_DataWriter *self, const DDS_DataWriterQos
     if (stateless != ((self->flags & DDS_DATAWRITER_FLAG_STATELESS) != 0)) return "protocol.stateless_entity";
     if (qos.protocol.rtps_object_id != 0) {
         PRESGuid guid{};
-        PRESPsWriter_getGuid(self->presentation_writer, &guid);
+        (void)PRESPsWriter_getGuid(self->presentation_writer, &guid);
         if (qos.protocol.rtps_object_id != (guid.objectId >> 8)) return "protocol";
     }
     return nullptr;
@@ -366,7 +366,7 @@ DDS_ReturnCode_t DDS_DataWriter_get_qos(DDS_DataWriter *self, DDS_DataWriterQos 
         return DDS_RETCODE_ERROR;
     }
     PRESGuid guid{};
-    PRESPsWriter_getGuid(self->presentation_writer, &guid);
+    (void)PRESPsWriter_getGuid(self->presentation_writer, &guid);
     qos->protocol.rtps_object_id = guid.objectId >> 8;
     return DDS_RETCODE_OK;
 }

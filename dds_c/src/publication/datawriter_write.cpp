@@ -222,8 +222,8 @@ DDS_InstanceHandle_t *registerInstance(DDS_InstanceHandle_t *handle, DDS_DataWri
     }
     DDS_InstanceHandle_t *out = form == Form::kParams ? &params->handle : handle;
     *out = DDS_HANDLE_NIL;
-    PRESPsWriter_registerInstance(self->presentation_writer, reinterpret_cast<PRESInstanceHandle *>(out), data, timeArg,
-                                  worker);
+    (void)PRESPsWriter_registerInstance(self->presentation_writer, reinterpret_cast<PRESInstanceHandle *>(out), data,
+                                        timeArg, worker);
     return handle;
 }
 
@@ -411,8 +411,8 @@ DDS_InstanceHandle_t *DDS_DataWriter_lookup_instance_untypedI(DDS_DataWriter *se
     REDAWorker *worker = workerOf(self);
     DDS_ReturnCode_t rc = DDS_RETCODE_OK;
     if (!instanceReady(self, true, "lookup instance for unkeyed type", worker, &rc, METHOD_NAME)) return handle;
-    PRESPsWriter_lookupInstance(self->presentation_writer, key_holder, reinterpret_cast<PRESInstanceHandle *>(handle),
-                                worker);
+    (void)PRESPsWriter_lookupInstance(self->presentation_writer, key_holder,
+                                      reinterpret_cast<PRESInstanceHandle *>(handle), worker);
     return handle;
 }
 

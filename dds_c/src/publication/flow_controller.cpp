@@ -150,7 +150,7 @@ DDS_FlowController *DDS_FlowController_createI(DDS_DomainParticipant *participan
         // A controller without its record could be neither used nor
         // deleted, yet would hold its name: it goes again.
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "flow controller");
-        PRESParticipant_destroyFlowController(core, &reason, controller, worker);
+        (void)PRESParticipant_destroyFlowController(core, &reason, controller, worker);
         return nullptr;
     }
     record->user_object_asserted = 0;

@@ -38,7 +38,7 @@ REDAWorker *workerOf(DDS_DomainParticipant *participant) {
 
 void guidOf(DDS_Publisher *self, PRESGuid *guid) {
     *guid = PRESGuid{};
-    PRESGroup_getGuid(groupOf(self), guid);
+    (void)PRESGroup_getGuid(groupOf(self), guid);
 }
 
 void logGroup(const ZUVLogMessageTemplate *which, const char *method, DDS_Publisher *self) {

@@ -376,9 +376,9 @@ bool pluginsConsistent(DDS_UnsignedLong plugins, const DDS_PropertyQosPolicy *pr
     for (const auto &o : kOverridden) {
         if (hasProperty(properties, o[0])) {
             char text[160];
-            ZUVOsapiUtility_snprintf(text, sizeof text - 1,
-                                     "The specified value for the '%s' property will be internally overriden with ",
-                                     o[0]);
+            (void)ZUVOsapiUtility_snprintf(
+                text, sizeof text - 1, "The specified value for the '%s' property will be internally overriden with ",
+                o[0]);
             DDSLog_warn(SUBMODULE, kPluginsMethod, ZUV_LOG_ANY_ss, text, o[1]);
         }
     }

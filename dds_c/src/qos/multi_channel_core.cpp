@@ -67,8 +67,7 @@ DDS_ReturnCode_t DDS_MultiChannelQosPolicy_to_presentation_qos_property(
     }
     const DDS_Long maximum = std::max(length, DDS_ChannelSettingsSeq_get_maximum(&self->channels));
     PRESLocatorFilter *entries = nullptr;
-    ZUVOsapiHeap_allocateArray(&entries, maximum, PRESLocatorFilter);
-    if (entries == nullptr) {
+    if (!ZUVOsapiHeap_allocateArray(&entries, maximum, PRESLocatorFilter)) {
         QosLog_exception(ZUV_LOG_ANY_FAILURE_s, "allocation failure");
         return DDS_RETCODE_ERROR;
     }

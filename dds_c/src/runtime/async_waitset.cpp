@@ -477,7 +477,7 @@ DDS_Long DDS_AsyncWaitSetThreadPoolStats_initialize(DDS_AsyncWaitSetThreadPoolSt
 }
 
 void DDS_AsyncWaitSetThreadPoolStats_finalize(DDS_AsyncWaitSetThreadPoolStats *self) {
-    if (self != nullptr) ZUVOsapiThreadCpuInfoSeq_setMaximum(&self->thread_cpu_info, 0);
+    if (self != nullptr) (void)ZUVOsapiThreadCpuInfoSeq_setMaximum(&self->thread_cpu_info, 0);
 }
 
 DDS_AsyncWaitSetThreadPoolStats *DDS_AsyncWaitSetThreadPoolStats_copy(DDS_AsyncWaitSetThreadPoolStats *self,
@@ -499,7 +499,7 @@ void DDS_AsyncWaitSet_get_thread_pool_statsI(DDS_AsyncWaitSet *self, DDS_AsyncWa
         } else {
             for (uint32_t i = 0; i < size; ++i) {
                 seq->element[i] = ZUVOsapiThreadCpuInfo{};
-                ZUVOsapiThread_getCpuInfo(&seq->element[i], self->threads[i].thread_id);
+                (void)ZUVOsapiThread_getCpuInfo(&seq->element[i], self->threads[i].thread_id);
             }
         }
     } else if (!ZUVOsapiThreadCpuInfoSeq_ensureLength(seq, 0) || !ZUVOsapiThreadCpuInfoSeq_setMaximum(seq, size)) {

@@ -75,7 +75,7 @@ DDS_ReturnCode_t signalToken(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetCompletionT
 // ---- Request records ---------------------------------------------------------------
 
 void releaseTask(DDS_AsyncWaitSet *self, DDS_AWSTaskInfo *task) {
-    if (task->node.inlineList != nullptr) REDAInlineList_removeNode(&self->requests, &task->node);
+    if (task->node.inlineList != nullptr) (void)REDAInlineList_removeNode(&self->requests, &task->node);
     if (task->thread_nodes != nullptr) ZUVOsapiHeap_freeArray(task->thread_nodes);
     REDAFastBufferPool_returnBuffer(self->task_pool, task);
 }
@@ -111,7 +111,7 @@ DDS_ReturnCode_t setWaitSetProperty(DDS_AsyncWaitSet *self, const DDS_WaitSetPro
 
 // Appends a request for the running pool and wakes it.
 DDS_ReturnCode_t enqueueTask(DDS_AsyncWaitSet *self, DDS_AWSTaskInfo *task, const char *method) {
-    REDAInlineList_addNodeToBack(&self->requests, &task->node);
+    (void)REDAInlineList_addNodeToBack(&self->requests, &task->node);
     DDS_ReturnCode_t rc = DDS_RETCODE_OK;
     if (DDS_CountingCondition_get_count(self->request_condition) == 0) {
         rc = setWaitSetProperty(self, &DDS_AWS_g_IMMEDIATE_WAKEUP_WAITSET_PROPERTY, method);
@@ -120,7 +120,7 @@ DDS_ReturnCode_t enqueueTask(DDS_AsyncWaitSet *self, DDS_AWSTaskInfo *task, cons
         DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "trigger internal request condition");
     }
     if (rc != DDS_RETCODE_OK) {
-        REDAInlineList_removeNode(&self->requests, &task->node);
+        (void)REDAInlineList_removeNode(&self->requests, &task->node);
         return rc;
     }
     self->stopping.store(task->execute == DDS_AsyncWaitSetTask_stop ? 1 : 0);
@@ -339,7 +339,7 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_executeInternalTasks(DDS_AsyncWaitSet *self, D
     if (!DDS_AsyncWaitSet_enterCriticalSection(self, METHOD_NAME)) return DDS_RETCODE_ERROR;
     for (REDAInlineListNode *node = REDAInlineList_getFirst(&self->requests); node != nullptr; node = node->next) {
         DDS_AWSTaskInfo *task = taskOf(node);
-        REDAInlineList_addNodeToBack(&runList, &task->thread_nodes[thread->index].node);
+        (void)REDAInlineList_addNodeToBack(&runList, &task->thread_nodes[thread->index].node);
         ++task->executed_count;
     }
     if (!DDS_AsyncWaitSet_leaveCriticalSection(self, METHOD_NAME)) return DDS_RETCODE_ERROR;
@@ -348,7 +348,7 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_executeInternalTasks(DDS_AsyncWaitSet *self, D
         auto *task = static_cast<DDS_AWSTaskInfo *>(reinterpret_cast<REDAInlineListUserDataNode *>(node)->user_data);
         ++thread->batch_count;
         task->execute(task->task_data, task);
-        REDAInlineList_removeNode(&runList, node);
+        (void)REDAInlineList_removeNode(&runList, node);
         if (task->execute == DDS_AsyncWaitSetTask_stop) {
             *stop_task = task;
             continue;
@@ -414,13 +414,13 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_attachConditionI(DDS_AsyncWaitSet *self, DDS_C
         REDAFastBufferPool_returnBuffer(self->condition_pool, info);
         return DDS_RETCODE_ERROR;
     }
-    REDAInlineList_insertNodeBefore(&self->conditions, position, &info->node);
+    (void)REDAInlineList_insertNodeBefore(&self->conditions, position, &info->node);
     DDS_ReturnCode_t rc = DDS_WaitSet_attach_condition(self->waitset, condition);
     if (rc != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "attach condition");
         if (self->dispatch_cursor == info) self->dispatch_cursor = infoOf(info->node.next);
         if (self->iteration_cursor == info) self->iteration_cursor = infoOf(info->node.next);
-        REDAInlineList_removeNode(&self->conditions, &info->node);
+        (void)REDAInlineList_removeNode(&self->conditions, &info->node);
         REDAFastBufferPool_returnBuffer(self->condition_pool, info);
     }
     DDS_AsyncWaitSet_leaveCriticalSection(self, METHOD_NAME);
@@ -454,7 +454,7 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_detachConditionI(DDS_AsyncWaitSet *self, DDS_C
     if (!DDS_AsyncWaitSet_enterCriticalSection(self, METHOD_NAME)) return DDS_RETCODE_ERROR;
     if (self->dispatch_cursor == info) self->dispatch_cursor = infoOf(info->node.next);
     if (self->iteration_cursor == info) self->iteration_cursor = infoOf(info->node.next);
-    REDAInlineList_removeNode(&self->conditions, &info->node);
+    (void)REDAInlineList_removeNode(&self->conditions, &info->node);
     DDS_AsyncWaitSet_leaveCriticalSection(self, METHOD_NAME);
     REDAFastBufferPool_returnBuffer(self->condition_pool, info);
     return DDS_RETCODE_OK;

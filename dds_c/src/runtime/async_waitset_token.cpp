@@ -27,7 +27,7 @@ DDS_SemaphoreAsyncWaitSetCompletionToken *asSemaphoreToken(void *handler_data) {
 
 DDS_ReturnCode_t semaphoreReset(void *handler_data, DDS_AsyncWaitSetCompletionToken *) {
     const ZUVNtpTime zero = {0, 0};
-    ZUVOsapiSemaphore_take(asSemaphoreToken(handler_data)->semaphore, &zero);
+    (void)ZUVOsapiSemaphore_take(asSemaphoreToken(handler_data)->semaphore, &zero);
     return DDS_RETCODE_OK;
 }
 
@@ -54,7 +54,7 @@ bool isInFreeList(const DDS_AsyncWaitSetCompletionToken *token) { return token->
 DDS_AsyncWaitSetCompletionToken *takeFreeToken(DDS_AsyncWaitSet *self) {
     REDAInlineListNode *node = REDAInlineList_getFirst(&self->free_tokens);
     if (node == nullptr) return nullptr;
-    REDAInlineList_removeNode(&self->free_tokens, node);
+    (void)REDAInlineList_removeNode(&self->free_tokens, node);
     return reinterpret_cast<DDS_AsyncWaitSetCompletionTokenNode *>(node)->token;
 }
 
@@ -207,7 +207,7 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_returnLoanedCompletionToken(DDS_AsyncWaitSet *
         // An executed token nobody collected starts over when reused.
         token->state = DDS_ASYNC_WAITSET_CT_STATE_IDLE;
         token->return_on_completion = DDS_BOOLEAN_FALSE;
-        REDAInlineList_addNodeToBack(&self->free_tokens, &token->free_node.node);
+        (void)REDAInlineList_addNodeToBack(&self->free_tokens, &token->free_node.node);
         --self->lent_tokens;
     }
     if (!DDS_AsyncWaitSet_leaveCriticalSection(self, METHOD_NAME)) return DDS_RETCODE_ERROR;
@@ -261,7 +261,7 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_delete_completion_token(DDS_AsyncWaitSet *self
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "return loaned completion");
         result = DDS_RETCODE_PRECONDITION_NOT_MET;
     } else {
-        REDAInlineList_removeNode(&self->free_tokens, &completion_token->free_node.node);
+        (void)REDAInlineList_removeNode(&self->free_tokens, &completion_token->free_node.node);
         DDS_SemaphoreAsyncWaitSetCompletionToken_delete(
             reinterpret_cast<DDS_SemaphoreAsyncWaitSetCompletionToken *>(completion_token));
     }

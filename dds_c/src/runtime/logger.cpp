@@ -208,10 +208,10 @@ bool installed() { return (gLogger.flags & kFlagInstalled) != 0; }
 // The message hook is needed while the logger is not installed and the
 // application chose a file or a device.
 void refreshHook() {
-    ADVLOGLogger_takeLockForReading();
+    (void)ADVLOGLogger_takeLockForReading();
     bool needed = gLogger.demux != nullptr || gLogger.outputFile != nullptr || gLogger.namedOutputFile != nullptr;
     ZUVLog_registerOnMessageMethod(needed ? QOLV_Config_Logger_print : nullptr);
-    ADVLOGLogger_giveLockForReading();
+    (void)ADVLOGLogger_giveLockForReading();
 }
 
 // Makes file (or standard output for null) the installed logger's device.
@@ -253,7 +253,7 @@ bool dropDemux(const char *method) {
     QOLV_Config_DemuxLoggerDevice *demux = gLogger.demux;
     gLogger.demux = nullptr;
     if (demux != nullptr) QOLV_Config_DemuxLoggerDevice_close(&demux->parent);
-    ADVLOGLogger_giveLockForWriting();
+    (void)ADVLOGLogger_giveLockForWriting();
     return true;
 }
 
@@ -343,9 +343,9 @@ void QOLV_Config_Logger_init(REDAWorkerFactory *workerFactory, const QOLV_Config
             install = false;
         }
     }
-    if (demuxLocked) ADVLOGLogger_giveLockForWriting();
+    if (demuxLocked) (void)ADVLOGLogger_giveLockForWriting();
     if (install) {
-        ADVLOGLogger_install();
+        (void)ADVLOGLogger_install();
         self->flags |= kFlagInstalled;
     }
     if (ZUVLog_g_enable_backtrace_upon_sigsegv != 0) {
@@ -377,10 +377,10 @@ void QOLV_Config_Logger_finalize(REDAWorker *worker) {
         ZUVLog_registerOnMessageMethod(nullptr);
         if (ADVLOGLogger_takeLockForWriting()) {
             // The file may be the installed file device: take it out first.
-            if (installed()) ADVLOGLogger_setDevice(ADVLOG_DEVICE_SLOT_FILE, nullptr);
+            if (installed()) (void)ADVLOGLogger_setDevice(ADVLOG_DEVICE_SLOT_FILE, nullptr);
             std::fclose(self->namedOutputFile);
             self->namedOutputFile = nullptr;
-            ADVLOGLogger_giveLockForWriting();
+            (void)ADVLOGLogger_giveLockForWriting();
         }
     }
     if (installed()) {
@@ -635,7 +635,7 @@ QOLV_Config_LogPrintFormat QOLV_Config_Logger_get_print_format_by_log_level(QOLV
 int QOLV_Config_Logger_print(int level, unsigned int module, unsigned int coreValue, int facility, const char *text) {
     if (text == nullptr) return 0;
     int written = 0;
-    ADVLOGLogger_takeLockForReading();
+    (void)ADVLOGLogger_takeLockForReading();
     if (gLogger.demux != nullptr) {
         QOLV_Config_LogMessage message{};
         ZUVNtpTime now{};
@@ -647,7 +647,7 @@ int QOLV_Config_Logger_print(int level, unsigned int module, unsigned int coreVa
         written = std::fprintf(file, "%s", text);
         std::fflush(file);
     }
-    ADVLOGLogger_giveLockForReading();
+    (void)ADVLOGLogger_giveLockForReading();
     return written;
 }
 
@@ -669,7 +669,7 @@ DDS_Boolean QOLV_Config_Logger_set_output_file(QOLV_Config_Logger *self, FILE *f
         self->namedOutputFile = nullptr;
     }
     self->outputFile = file;
-    ADVLOGLogger_giveLockForWriting();
+    (void)ADVLOGLogger_giveLockForWriting();
     if (!installed()) refreshHook();
     return DDS_BOOLEAN_TRUE;
 }
@@ -698,7 +698,7 @@ DDS_Boolean QOLV_Config_Logger_set_output_file_name(QOLV_Config_Logger *self, co
     if (self->namedOutputFile != nullptr) std::fclose(self->namedOutputFile);
     self->namedOutputFile = file;
     self->outputFile = nullptr;
-    ADVLOGLogger_giveLockForWriting();
+    (void)ADVLOGLogger_giveLockForWriting();
     if (!installed()) refreshHook();
     return DDS_BOOLEAN_TRUE;
 }
@@ -744,7 +744,7 @@ DDS_Boolean QOLV_Config_Logger_set_output_deviceI(QOLV_Config_Logger *self, DDS_
         result = DDS_BOOLEAN_FALSE;
     }
     refreshHook();
-    ADVLOGLogger_giveLockForWriting();
+    (void)ADVLOGLogger_giveLockForWriting();
     return result;
 }
 
@@ -753,11 +753,11 @@ QOLV_Config_LoggerDevice *QOLV_Config_Logger_get_output_device(QOLV_Config_Logge
     if (installed()) {
         return QOLV_Config_Logger_deviceOfAdapterI(ADVLOGLogger_getDevice(QOLV_CONFIG_LOGGER_DEVICE_SLOT_USER));
     }
-    ADVLOGLogger_takeLockForReading();
+    (void)ADVLOGLogger_takeLockForReading();
     QOLV_Config_LoggerDevice *device = self->demux != nullptr ? QOLV_Config_DemuxLoggerDevice_getDevice(
                                                                     self->demux, QOLV_CONFIG_LOGGER_DEVICE_SLOT_USER)
                                                               : nullptr;
-    ADVLOGLogger_giveLockForReading();
+    (void)ADVLOGLogger_giveLockForReading();
     return device;
 }
 
@@ -783,7 +783,7 @@ DDS_Boolean QOLV_Config_Logger_set_output_file_set(QOLV_Config_Logger *self, con
     if (!QOLV_Config_Logger_set_output_deviceI(self, QOLV_CONFIG_LOGGER_DEVICE_SLOT_FILE_SET, &fileSet->parent)) {
         if (ADVLOGLogger_takeLockForWriting()) {
             QOLV_Config_FileSetLoggerDevice_close(&fileSet->parent);
-            ADVLOGLogger_giveLockForWriting();
+            (void)ADVLOGLogger_giveLockForWriting();
         }
         return DDS_BOOLEAN_FALSE;
     }

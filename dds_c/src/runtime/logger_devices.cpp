@@ -123,7 +123,7 @@ DDS_Boolean QOLV_Config_Logger_unsetDevice(QOLV_Config_LoggerDevice **slot, DDS_
     QOLV_Config_LoggerDevice *device = *slot;
     *slot = nullptr;
     if (closeDevice_) closeDevice(device);
-    ADVLOGLogger_giveLockForWriting();
+    (void)ADVLOGLogger_giveLockForWriting();
     return DDS_BOOLEAN_TRUE;
 }
 
@@ -297,13 +297,13 @@ void QOLV_Config_FileSetLoggerDevice_write(QOLV_Config_LoggerDevice *device, con
                                             static_cast<int64_t>(self->bytes_written) + length > self->max_capacity);
     if (rotate && !QOLV_Config_FileSetLoggerDevice_openNextFile(self)) {
         std::printf("QOLV_Config_FileSetLoggerDevice_write: failed to create log file\n");
-        ZUVOsapiSemaphore_give(semaphore);
+        (void)ZUVOsapiSemaphore_give(semaphore);
         return;
     }
     std::fputs(message->text, self->file);
     std::fflush(self->file);
     self->bytes_written += length;
-    ZUVOsapiSemaphore_give(semaphore);
+    (void)ZUVOsapiSemaphore_give(semaphore);
 }
 
 void QOLV_Config_FileSetLoggerDevice_close(QOLV_Config_LoggerDevice *device) {

@@ -40,7 +40,7 @@ void assertHwAddress(DDS_RtpsAppIdGenerator *self) {
     if (g_useTestHostHwAddr.load(std::memory_order_acquire)) {
         std::memcpy(self->hw_address, g_testHostHwAddr, 8);
     } else {
-        ZUVOsapiHost_getHWAddress(self->hw_address);
+        (void)ZUVOsapiHost_getHWAddress(self->hw_address);
     }
 }
 

@@ -61,7 +61,7 @@ DDS_ReturnCode_t returnLoan(DDS_SampleProcessorReaderState *self, DDS_SampleProc
 // The trigger follows the cache again: a sample that arrived since the
 // take keeps it set, none leaves it reset.
 void followCache(DDS_SampleProcessorReaderState *self) {
-    PRESPsReadCondition_refreshTrigger(DDS_ReadCondition_get_presentation_conditionI(self->read_condition));
+    (void)PRESPsReadCondition_refreshTrigger(DDS_ReadCondition_get_presentation_conditionI(self->read_condition));
 }
 
 // Takes every sample the read condition selects on loan into a new
@@ -96,7 +96,7 @@ bool takeNewLoan(DDS_SampleProcessorReaderState *self) {
     // Keep the condition triggered while this loan has samples to hand out
     // after the one this dispatch takes.
     if (loan->count > 1 && !DDS_Condition_get_trigger_value(conditionOf(self))) {
-        PRESCondition_set_trigger_value(DDS_ReadCondition_get_presentation_conditionI(self->read_condition), 1);
+        (void)PRESCondition_set_trigger_value(DDS_ReadCondition_get_presentation_conditionI(self->read_condition), 1);
     }
     return true;
 }

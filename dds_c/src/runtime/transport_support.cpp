@@ -240,7 +240,7 @@ DDS_ReturnCode_t QOLV_Transport_Support_get_udpv4_statistics(DDS_DomainParticipa
     if (plugin == nullptr) {
         return DDS_RETCODE_NO_DATA;
     }
-    QOLV_Transport_UDP_get_statistics(plugin, statistics);
+    (void)QOLV_Transport_UDP_get_statistics(plugin, statistics);
     return DDS_RETCODE_OK;
 }
 
@@ -253,7 +253,7 @@ DDS_ReturnCode_t QOLV_Transport_Support_get_udpv6_statistics(DDS_DomainParticipa
     if (plugin == nullptr) {
         return DDS_RETCODE_NO_DATA;
     }
-    QOLV_Transport_UDP_get_statistics(plugin, statistics);
+    (void)QOLV_Transport_UDP_get_statistics(plugin, statistics);
     return DDS_RETCODE_OK;
 }
 
@@ -281,7 +281,7 @@ DDS_ReturnCode_t QOLV_Transport_Support_get_udp_liveliness_statistics(
         return DDS_RETCODE_BAD_PARAMETER;
     }
     QOLV_Transport_UDP_Statistics statistics{};
-    QOLV_Transport_UDP_get_statistics(plugin, &statistics);
+    (void)QOLV_Transport_UDP_get_statistics(plugin, &statistics);
     const uint64_t *c =
         selector1 != 0 || selector2 != 0 ? &statistics.livelinessSentMessages : &statistics.sentMessages;
     if (out1 != nullptr) *out1 = c[2];
@@ -301,7 +301,7 @@ DDS_ReturnCode_t QOLV_Transport_Support_assert_fake_address(DDS_DomainParticipan
     if (plugin == nullptr) {
         return DDS_RETCODE_PRECONDITION_NOT_MET;
     }
-    QOLV_Transport_UDP_assert_fake_ip_address(plugin, address);
+    (void)QOLV_Transport_UDP_assert_fake_ip_address(plugin, address);
     return DDS_RETCODE_OK;
 }
 
@@ -315,7 +315,7 @@ DDS_ReturnCode_t QOLV_Transport_Support_remove_fake_ipv4_address(DDS_DomainParti
         return DDS_RETCODE_BAD_PARAMETER;
     }
     if (QOLV_Transport_Plugin *plugin = pluginOfClass(participant, QOLV_TRANSPORT_CLASSID_UDPv4)) {
-        QOLV_Transport_UDP_remove_fake_ip_address(plugin);
+        (void)QOLV_Transport_UDP_remove_fake_ip_address(plugin);
     }
     return DDS_RETCODE_OK;
 }

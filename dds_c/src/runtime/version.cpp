@@ -73,6 +73,6 @@ void QOLV_Config_set_xtypes_compliance_mask(DDS_UnsignedLong mask) {
     ZUVXCdrInterpreter_setGlobalXtypeComplianceMask(mask);
 }
 
-void QOLV_Config_load_compliance_masks(void) { ZUVXCdrInterpreter_loadGlobalXTypeComplianceMask(); }
+void QOLV_Config_load_compliance_masks(void) { (void)ZUVXCdrInterpreter_loadGlobalXTypeComplianceMask(); }
 
 }  // extern "C"

@@ -68,7 +68,7 @@ void *takeBlock(const Plugin *p, uint32_t size, uint32_t alignment) {
 // until the arena is reset before the next sample.
 void giveBack(const Plugin *p, const void *block, uint32_t size) {
     if (block != nullptr)
-        REDABufferManager_returnBuffer(p->buffer_manager, const_cast<void *>(block), size == 0 ? 1 : size);
+        (void)REDABufferManager_returnBuffer(p->buffer_manager, const_cast<void *>(block), size == 0 ? 1 : size);
 }
 
 char *addressOf(void *sample, uint32_t offset) { return static_cast<char *>(sample) + offset; }

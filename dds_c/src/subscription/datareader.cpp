@@ -244,7 +244,7 @@ DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber
     // clears it when it destroys the reader.
     auto failBeforeCore = [&](PRESPsReaderProperty *property) -> DDS_DataReader * {
         if (property != nullptr) DDS_DataReaderQos_free_presentation_qosI(property);
-        PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(core, objectId, 0);
+        (void)PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(core, objectId, 0);
         return nullptr;
     };
 
@@ -276,7 +276,7 @@ DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber
     if (self == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "object buffer");
         int ignored = ZUV_RESULT_OK;
-        PRESParticipant_destroyLocalEndpoint(core, &ignored, PRESPsReader_getGroup(endpoint), endpoint, worker);
+        (void)PRESParticipant_destroyLocalEndpoint(core, &ignored, PRESPsReader_getGroup(endpoint), endpoint, worker);
         return nullptr;
     }
     // The record is zero-filled: make its policies valid empty ones first,
@@ -320,7 +320,7 @@ DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber
     }
     self->is_initialized = DDS_BOOLEAN_TRUE;
     PRESGuid guid{};
-    PRESPsReader_getGuid(endpoint, &guid);
+    (void)PRESPsReader_getGuid(endpoint, &guid);
     DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, METHOD_NAME, ZUV_LOG_CREATE_TEMPLATE,
                               "Local %s (GUID: 0x%08X,0x%08X,0x%08X:0x%08X) for topic \"%s\".\n",
                               entityKindText(guid.objectId & 0xFF), guid.hostId, guid.appId, guid.instanceId,
@@ -352,7 +352,7 @@ DDS_ReturnCode_t DDS_DataReader_enableI(DDS_Entity *entity) {
         return DDS_ReturnCode_from_presentation_return_codeI(reason);
     }
     PRESGuid guid{};
-    PRESPsReader_getGuid(self->presentation_reader, &guid);
+    (void)PRESPsReader_getGuid(self->presentation_reader, &guid);
     DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, METHOD_NAME, ZUV_LOG_ENABLE_TEMPLATE,
                               "Local datareader (GUID: 0x%08X,0x%08X,0x%08X:0x%08X).\n", guid.hostId, guid.appId,
                               guid.instanceId, guid.objectId);

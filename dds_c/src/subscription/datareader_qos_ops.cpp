@@ -66,7 +66,7 @@ struct LocalMulticast {
 
 DDS_UnsignedLong entityKeyOf(DDS_DataReader *self) {
     PRESGuid guid{};
-    PRESPsReader_getGuid(self->presentation_reader, &guid);
+    (void)PRESPsReader_getGuid(self->presentation_reader, &guid);
     return guid.objectId >> 8;
 }
 

@@ -142,7 +142,7 @@ DDS_ReturnCode_t lendOut(DDS_DataReader *self, DDS_ReadRequestI &r, REDAWorker *
     PRESReadRequest &core = r.core;
     if (!DDS_SampleInfoSeq_loan_discontiguous(r.infoSeq, reinterpret_cast<DDS_SampleInfo **>(core.infos), core.count,
                                               core.count)) {
-        PRESPsReader_finish(self->presentation_reader, core.samples, core.infos, core.count, 0, worker);
+        (void)PRESPsReader_finish(self->presentation_reader, core.samples, core.infos, core.count, 0, worker);
         *r.receivedData = nullptr;
         *r.dataCount = 0;
         return DDS_RETCODE_ERROR;
@@ -378,7 +378,7 @@ DDS_ReturnCode_t DDS_DataReader_return_loan_untypedI(DDS_DataReader *self, void 
         result = DDS_RETCODE_ERROR;
     }
     DDS_SampleInfoSeq_set_read_tokenI(info_seq, nullptr, nullptr);
-    PRESPsReader_finish(self->presentation_reader, received_data, infos, count, 1, worker);
+    (void)PRESPsReader_finish(self->presentation_reader, received_data, infos, count, 1, worker);
     return result;
 }
 

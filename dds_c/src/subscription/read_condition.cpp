@@ -58,9 +58,9 @@ void *userObjectOf(DDS_ReadCondition *record, DDS_DataReader *reader, DDS_Condit
 void dropCore(DDS_ReadCondition *record, DDS_DataReader *reader, PRESCondition *core, REDAWorker *worker) {
     if (record != nullptr) record->is_vendor_specific = DDS_BOOLEAN_TRUE;
     if (PRESCondition_is_index_condition(core)) {
-        PRESPsReader_deleteIndexCondition(reader->presentation_reader, core, worker);
+        (void)PRESPsReader_deleteIndexCondition(reader->presentation_reader, core, worker);
     } else {
-        PRESPsReader_deleteReadCondition(reader->presentation_reader, core, worker);
+        (void)PRESPsReader_deleteReadCondition(reader->presentation_reader, core, worker);
     }
 }
 

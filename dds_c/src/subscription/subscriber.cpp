@@ -39,7 +39,7 @@ REDAWorker *workerOf(DDS_DomainParticipant *participant) {
 
 void logGroup(const ZUVLogMessageTemplate *which, const char *method, DDS_Subscriber *self) {
     PRESGuid guid{};
-    PRESGroup_getGuid(groupOf(self), &guid);
+    (void)PRESGroup_getGuid(groupOf(self), &guid);
     DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, method, which,
                               "Local subscriber (GUID: 0x%08X,0x%08X,0x%08X:0x%08X).\n", guid.hostId, guid.appId,
                               guid.instanceId, guid.objectId);
@@ -314,7 +314,7 @@ DDS_ReturnCode_t DDS_Subscriber_get_builtin_topic_key(DDS_Subscriber *self, DDS_
         return DDS_RETCODE_BAD_PARAMETER;
     }
     PRESGuid guid{};
-    PRESGroup_getGuid(groupOf(self), &guid);
+    (void)PRESGroup_getGuid(groupOf(self), &guid);
     DDS_BuiltinTopicKey_from_mig_rtps_guidI(key, &guid);
     return DDS_RETCODE_OK;
 }

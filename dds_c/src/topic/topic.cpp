@@ -104,7 +104,7 @@ DDS_Topic *DDS_Topic_createI(DDS_Boolean *needs_enable, DDS_DomainParticipant *p
         // A core topic without its record could be neither used nor
         // deleted through the API, yet would hold its name.
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_CREATION_FAILURE_s, "user object");
-        PRESParticipant_destroyTopic(core, &reason, coreTopic, worker);
+        (void)PRESParticipant_destroyTopic(core, &reason, coreTopic, worker);
         return nullptr;
     }
     // The block is zero-filled: the representation becomes a valid empty
@@ -124,7 +124,7 @@ DDS_Topic *DDS_Topic_createI(DDS_Boolean *needs_enable, DDS_DomainParticipant *p
     if (DDS_DataRepresentationQosPolicy_copy(&self->representation, &qos->representation) == nullptr) {
         // Like every other failure of creation: nothing is left behind.
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_COPY_FAILURE_s, "dataRepresentationQosPolicy");
-        PRESParticipant_destroyTopic(core, &reason, coreTopic, worker);
+        (void)PRESParticipant_destroyTopic(core, &reason, coreTopic, worker);
         return nullptr;
     }
     self->listener_latch.write(&self->listener, listener != nullptr ? *listener : DDS_TopicListener{nullptr, nullptr});

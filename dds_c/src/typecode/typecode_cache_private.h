@@ -43,10 +43,10 @@ TcList *tcList(DDS_TypeCodeFactory *factory, bool create);
 class FactoryLock {
 public:
     FactoryLock(DDS_TypeCodeFactory *f, bool alreadyLocked) : f_(alreadyLocked ? nullptr : f) {
-        if (f_ != nullptr) ZUVOsapiSemaphore_take(f_->mutex, nullptr);
+        if (f_ != nullptr) (void)ZUVOsapiSemaphore_take(f_->mutex, nullptr);
     }
     ~FactoryLock() {
-        if (f_ != nullptr) ZUVOsapiSemaphore_give(f_->mutex);
+        if (f_ != nullptr) (void)ZUVOsapiSemaphore_give(f_->mutex);
     }
     FactoryLock(const FactoryLock &) = delete;
     FactoryLock &operator=(const FactoryLock &) = delete;

@@ -107,7 +107,7 @@ bool copyTc(DDS_TypeCodeFactory *factory, DDS_TypeCode *dst, const DDS_TypeCode 
     dst->is_copyable = 1;
     dst->sample_access_info = nullptr;
     dst->type_plugin = nullptr;
-    ZUVXCdrTypeCodeAnnotations_initialize(&dst->annotations);
+    (void)ZUVXCdrTypeCodeAnnotations_initialize(&dst->annotations);
     DDS_ExceptionCode_t flagsEx = DDS_TypeCode_copyAnnotationFlags(dst, src);
     if (flagsEx != DDS_EXCEPTION_CODE_OK) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, "type code annotation flags");
@@ -720,7 +720,7 @@ DDS_TypeCode *DDS_TypeCodeFactory_move_tc(DDS_TypeCode *tc) {
     // A recursive type refers back to its own record: point it at the new one.
     retarget(moved, tc, moved, nullptr);
     *tc = DDS_TypeCode DDS_TYPECODE_STATIC_INITIALIZER(DDS_TK_LONG, 1);
-    ZUVXCdrTypeCodeAnnotations_initialize(&tc->annotations);
+    (void)ZUVXCdrTypeCodeAnnotations_initialize(&tc->annotations);
     return moved;
 }
 

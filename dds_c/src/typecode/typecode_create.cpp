@@ -24,7 +24,7 @@ bool badParam(const char *method, const char *what, DDS_ExceptionCode_t *ex) {
 void resetRecord(DDS_TypeCode *tc, DDS_UnsignedLong kind, bool keepIndexed) {
     DDS_UnsignedLong flags = keepIndexed ? (tc->kind & ZUV_CDR_TYPECODE_FLAG_INDEXED) : 0;
     *tc = DDS_TypeCode DDS_TYPECODE_STATIC_INITIALIZER(kind | flags, 1);
-    ZUVXCdrTypeCodeAnnotations_initialize(&tc->annotations);
+    (void)ZUVXCdrTypeCodeAnnotations_initialize(&tc->annotations);
 }
 
 // Sharing rule of every referenced type: a static built-in is shared; any

@@ -158,7 +158,7 @@ DDS_TypeCode *DDS_TypeCodeFactory_create_typecodeI(DDS_UnsignedLong kind, DDS_Bo
         tc->kind |= ZUV_CDR_TYPECODE_FLAG_INDEXED;
         reinterpret_cast<DDS_IndexedTypeCode *>(tc)->index = nullptr;
     }
-    ZUVXCdrTypeCodeAnnotations_initialize(&tc->annotations);
+    (void)ZUVXCdrTypeCodeAnnotations_initialize(&tc->annotations);
     return tc;
 }
 
@@ -200,7 +200,7 @@ void DDS_TypeCodeFactory_initialize_memberI(DDS_TypeCodeMember *m) {
     m->bits = ZUV_CDR_MEMBER_NOT_BITFIELD;
     m->flags = ZUV_CDR_MEMBER_FLAG_REQUIRED;
     m->visibility = ZUV_CDR_MEMBER_VISIBILITY_PUBLIC;
-    ZUVXCdrTypeCodeAnnotations_initialize(&m->annotations);
+    (void)ZUVXCdrTypeCodeAnnotations_initialize(&m->annotations);
 }
 
 }  // extern "C"

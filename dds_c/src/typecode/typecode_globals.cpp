@@ -12,8 +12,8 @@ std::atomic<bool> g_failNextReference{false};
 
 }  // namespace
 
-void DDS_TypeCodeFactory_takeProcessLockI(void) { ZUVOsapi_globalLock(); }
-void DDS_TypeCodeFactory_giveProcessLockI(void) { ZUVOsapi_globalUnlock(); }
+void DDS_TypeCodeFactory_takeProcessLockI(void) { (void)ZUVOsapi_globalLock(); }
+void DDS_TypeCodeFactory_giveProcessLockI(void) { (void)ZUVOsapi_globalUnlock(); }
 
 // Called while the process-wide lock and the factory's lock are held.
 int DDS_TypeCodeFactory_takeGlobalsReferenceI(void) {

@@ -536,7 +536,7 @@ bool copyMember(DDS_TypeCodeFactory *factory, DDS_TypeCodeMember *dst, const DDS
     dst->type = nullptr;
     dst->labels = nullptr;
     dst->representations = nullptr;
-    ZUVXCdrTypeCodeAnnotations_initialize(&dst->annotations);
+    (void)ZUVXCdrTypeCodeAnnotations_initialize(&dst->annotations);
     bool ok = true;
     if (src->name != nullptr) {
         dst->name = strDup(src->name);

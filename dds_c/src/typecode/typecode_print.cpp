@@ -31,8 +31,8 @@ namespace {
 
 bool sameNames(const DDS_TypeCode *a, const DDS_TypeCode *b) {
     const char *na = nullptr, *nb = nullptr;
-    ZUVCdrTypeCode_get_name(a, &na);
-    ZUVCdrTypeCode_get_name(b, &nb);
+    (void)ZUVCdrTypeCode_get_name(a, &na);
+    (void)ZUVCdrTypeCode_get_name(b, &nb);
     if (na == nullptr || nb == nullptr) return na == nb;
     return std::strcmp(na, nb) == 0;
 }

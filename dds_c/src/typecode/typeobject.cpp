@@ -115,7 +115,7 @@ DDS_Boolean DDS_TypeObject_equal(const DDS_TypeObject *self, const DDS_TypeObjec
 }
 
 void DDS_TypeObject_delete(DDS_TypeObject *self) {
-    if (self != nullptr) ZUVCdrTypeObject_delete(self);
+    if (self != nullptr) (void)ZUVCdrTypeObject_delete(self);
 }
 
 DDS_UnsignedLong DDS_TypeObject_get_serialized_size(const DDS_TypeObject *self) {

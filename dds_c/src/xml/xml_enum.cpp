@@ -48,7 +48,7 @@ bool initialize(DDS_XMLEnum *self, DDS_XMLExtensionClass *cls, DDS_XMLObject *pa
     REDAInlineList *list = ok ? DDS_XMLTypes_getEnumList(parent) : nullptr;
     if (ok && list != nullptr) {
         self->node.enumObject = &self->base.base;
-        REDAInlineList_addNodeToBack(list, &self->node.node);
+        (void)REDAInlineList_addNodeToBack(list, &self->node.node);
     }
     if (!ok) DDS_XMLTypeCode_finalize(&self->base);
     return ok;
@@ -157,7 +157,7 @@ DDS_XMLObject *DDS_XMLEnum_new(DDS_XMLExtensionClass *extension_class, DDS_XMLOb
 void DDS_XMLEnum_delete(DDS_XMLObject *self) {
     if (self == nullptr) return;
     DDS_XMLEnum *e = enumOf(self);
-    if (e->node.node.inlineList != nullptr) REDAInlineList_removeNode(e->node.node.inlineList, &e->node.node);
+    if (e->node.node.inlineList != nullptr) (void)REDAInlineList_removeNode(e->node.node.inlineList, &e->node.node);
     DDS_XMLTypeCode_finalize(&e->base);
     ZUVOsapiHeap_freeStructure(e);
 }

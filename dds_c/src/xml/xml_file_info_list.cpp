@@ -30,7 +30,7 @@ bool digestOf(const char *path, DDS_Octet digest[16]) {
     do {
         if (!ZUVOsapiFile_read(file, buffer, sizeof buffer, &count)) {
             DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_s, "read file");
-            ZUVOsapiFile_close(file);
+            (void)ZUVOsapiFile_close(file);
             return false;
         }
         ZUVCdrMD5_append(&md5, buffer, count);
@@ -45,7 +45,7 @@ bool digestOf(const char *path, DDS_Octet digest[16]) {
 
 void removeAll(DDS_XMLFileInfoList *self) {
     while (REDAInlineListNode *first = REDAInlineList_getFirst(&self->list)) {
-        REDAInlineList_removeNode(&self->list, first);
+        (void)REDAInlineList_removeNode(&self->list, first);
         if (!entryOf(first)->preallocated) ZUVOsapiHeap_freeStructure(entryOf(first));
     }
     self->entries_in_use = 0;
@@ -104,7 +104,7 @@ DDS_Boolean DDS_XMLFileInfoList_assertFile(DDS_XMLFileInfoList *self, DDS_Long *
         return DDS_BOOLEAN_FALSE;
     }
     std::memcpy(entry->digest, digest, sizeof digest);
-    REDAInlineList_addNodeToBack(&self->list, &entry->node);
+    (void)REDAInlineList_addNodeToBack(&self->list, &entry->node);
     return DDS_BOOLEAN_TRUE;
 }
 

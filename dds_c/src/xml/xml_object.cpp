@@ -196,7 +196,7 @@ void DDS_XMLObjectNode_delete(struct DDS_XMLObjectNode *self) { ZUVOsapiHeap_fre
 void DDS_XMLObjectNode_cleanup_list(REDAInlineList *list) {
     if (list == nullptr) return;
     while (REDAInlineListNode *first = REDAInlineList_getFirst(list)) {
-        REDAInlineList_removeNode(list, first);
+        (void)REDAInlineList_removeNode(list, first);
         DDS_XMLObjectNode_delete(reinterpret_cast<struct DDS_XMLObjectNode *>(first));
     }
 }

@@ -172,7 +172,7 @@ bool startingValue(DDS_XMLQos *self, DDS_XMLQos *base) {
 
 void freeEntries(DDS_XMLQos *self) {
     while (REDAInlineListNode *node = REDAInlineList_getFirst(&self->entries)) {
-        REDAInlineList_removeNode(&self->entries, node);
+        (void)REDAInlineList_removeNode(&self->entries, node);
         auto *entry = reinterpret_cast<DDS_XMLQosModificationEntry *>(node);
         ZUVOsapiHeap_freeStructure(entry);
     }
@@ -406,9 +406,9 @@ bool appendNode(REDAInlineList *list, DDS_XMLObject *object, DDS_Long inherit, b
     if (node == nullptr) return false;
     node->inherit = inherit;
     if (front) {
-        REDAInlineList_addNodeToFront(list, &node->node);
+        (void)REDAInlineList_addNodeToFront(list, &node->node);
     } else {
-        REDAInlineList_addNodeToBack(list, &node->node);
+        (void)REDAInlineList_addNodeToBack(list, &node->node);
     }
     return true;
 }

@@ -427,7 +427,7 @@ bool commPorts(DDS_XMLQos *self, const char *tag, const char *text, DDS_XMLQosTr
             return true;
         }
         char member[64];
-        ZUVOsapiUtility_snprintf(member, sizeof member - 1, "\"%s\":%s", tag, text);
+        (void)ZUVOsapiUtility_snprintf(member, sizeof member - 1, "\"%s\":%s", tag, text);
         appendPorts(self, member, context, method);
     }
     return true;

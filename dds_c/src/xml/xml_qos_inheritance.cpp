@@ -407,7 +407,7 @@ DDS_XMLQosModificationEntry *DDS_XMLQos_createModificationEntry(DDS_XMLQos *self
     entry->offset = static_cast<DDS_UnsignedShort>(self->policy_offset + place);
     entry->size = size;
     entry->copy_kind = static_cast<DDS_Octet>(copy_kind);
-    REDAInlineList_addNodeToBack(&self->entries, &entry->node);
+    (void)REDAInlineList_addNodeToBack(&self->entries, &entry->node);
     ++self->entry_count;
     self->last_entry = entry;
     return entry;

@@ -37,7 +37,7 @@ void deleteSymbols(REDAInlineList *list) {
     REDAInlineListNode *node = REDAInlineList_getFirst(list);
     while (node != nullptr) {
         REDAInlineListNode *next = node->next;
-        REDAInlineList_removeNode(list, node);
+        (void)REDAInlineList_removeNode(list, node);
         DDS_XMLSymbol_delete(reinterpret_cast<DDS_XMLSymbol *>(node));
         node = next;
     }
@@ -47,7 +47,7 @@ void releaseEnums(REDAInlineList *list) {
     REDAInlineListNode *node = REDAInlineList_getFirst(list);
     while (node != nullptr) {
         REDAInlineListNode *next = node->next;
-        REDAInlineList_removeNode(list, node);
+        (void)REDAInlineList_removeNode(list, node);
         node = next;
     }
 }
@@ -134,7 +134,7 @@ void DDS_XMLSymbol_forgetOwner(REDAInlineList *queue, DDS_XMLObject *owner) {
         REDAInlineListNode *next = node->next;
         auto *symbol = reinterpret_cast<DDS_XMLSymbol *>(node);
         if (symbol->owner == owner) {
-            REDAInlineList_removeNode(queue, node);
+            (void)REDAInlineList_removeNode(queue, node);
             DDS_XMLSymbol_delete(symbol);
         }
         node = next;

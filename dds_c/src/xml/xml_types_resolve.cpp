@@ -247,7 +247,7 @@ Outcome resolveOne(DDS_XMLSymbol *symbol, bool reporting, ZUVXMLContext *context
 
 void clearQueue(REDAInlineList *queue) {
     while (REDAInlineListNode *node = REDAInlineList_getFirst(queue)) {
-        REDAInlineList_removeNode(queue, node);
+        (void)REDAInlineList_removeNode(queue, node);
         DDS_XMLSymbol_delete(reinterpret_cast<DDS_XMLSymbol *>(node));
     }
 }
@@ -261,7 +261,7 @@ bool pass(REDAInlineList *queue, bool reporting, bool &progress, ZUVXMLContext *
         Outcome outcome = resolveOne(symbol, reporting, context);
         if (outcome == Outcome::Fatal) return false;
         if (outcome == Outcome::Resolved) {
-            REDAInlineList_removeNode(queue, node);
+            (void)REDAInlineList_removeNode(queue, node);
             DDS_XMLSymbol_delete(symbol);
             progress = true;
         }

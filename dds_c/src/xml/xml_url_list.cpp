@@ -33,7 +33,7 @@ int parseFileSource(DDS_XMLParser *self, DDS_XMLObject **result, DDS_Long *loade
         ZUVOsapiUtility_reportFileErrnoI(ZUV_LOG_FAILED_TO_OPEN_FILE_TEMPLATE, path);
         return DDS_XML_URL_GROUP_FAILURE;
     }
-    ZUVOsapiFile_close(file);
+    (void)ZUVOsapiFile_close(file);
     *loaded = 1;
     *result = DDS_XMLParser_parse_from_file(self, dtd, dtdSize, path, parent);
     if (*result == nullptr) {

@@ -56,13 +56,13 @@ bool sendInitialState(ZUV_DL_DistLogger *logger) {
         report(kMatched, "Could not get DL state data writer");
         return false;
     }
-    ZUVOsapiSemaphore_take(logger->initialStateMutex, nullptr);
+    (void)ZUVOsapiSemaphore_take(logger->initialStateMutex, nullptr);
     bool ok = true;
     if (!g_initialStateSent.load(std::memory_order_acquire)) {
         ok = registerAndWrite(logger, writer);
         if (ok) markInitialStateSent();
     }
-    ZUVOsapiSemaphore_give(logger->initialStateMutex);
+    (void)ZUVOsapiSemaphore_give(logger->initialStateMutex);
     return ok;
 }
 
@@ -91,13 +91,13 @@ void ZUV_DL_DDSEntities_stateWriterOnPublicationMatched(void *listener_data, DDS
 void *ZUV_DL_DDSEntities_stateWriterOnDataRequest(void *listener_data, DDS_DataWriter *, const DDS_Cookie_t *) {
     auto *logger = static_cast<ZUV_DL_DistLogger *>(listener_data);
     if (logger == nullptr) return nullptr;
-    ZUVOsapiSemaphore_take(logger->stateMutex, nullptr);
+    (void)ZUVOsapiSemaphore_take(logger->stateMutex, nullptr);
     return logger->state;
 }
 
 void ZUV_DL_DDSEntities_stateWriterOnDataReturn(void *listener_data, DDS_DataWriter *, void *, const DDS_Cookie_t *) {
     auto *logger = static_cast<ZUV_DL_DistLogger *>(listener_data);
-    if (logger != nullptr) ZUVOsapiSemaphore_give(logger->stateMutex);
+    if (logger != nullptr) (void)ZUVOsapiSemaphore_give(logger->stateMutex);
 }
 
 }  // extern "C"

@@ -299,7 +299,7 @@ ZUV_DL_DistLogger *ZUV_DL_DistLogger_getInstanceI(DDS_DomainParticipantFactory *
     }
     if (g.beingDestroyed.load(std::memory_order_acquire)) {
         report(kGetInstance, kFinalizing);
-        ZUVOsapiGlobalLock_unlock(&g.lock);
+        (void)ZUVOsapiGlobalLock_unlock(&g.lock);
         return nullptr;
     }
     if (!g.initialized.load(std::memory_order_acquire)) {
@@ -369,7 +369,7 @@ void ZUV_DL_DistLogger_disable(void) {
     if (ZUVOsapiGlobalLock_lock(&g.lock) != 0) return;
     ZUV_DL_DistLogger *logger = g.instance.load(std::memory_order_acquire);
     if (logger != nullptr && logger->entities != nullptr) disableLogger(logger);
-    ZUVOsapiGlobalLock_unlock(&g.lock);
+    (void)ZUVOsapiGlobalLock_unlock(&g.lock);
 }
 
 ZUV_DL_MessageQueue *ZUV_DL_DistLogger_getMessageQueue(void) {

@@ -42,9 +42,9 @@ namespace zuv::dl {
 class StateLock {
 public:
     explicit StateLock(ZUV_DL_DistLogger *logger) : mutex_(logger->stateMutex) {
-        ZUVOsapiSemaphore_take(mutex_, nullptr);
+        (void)ZUVOsapiSemaphore_take(mutex_, nullptr);
     }
-    ~StateLock() { ZUVOsapiSemaphore_give(mutex_); }
+    ~StateLock() { (void)ZUVOsapiSemaphore_give(mutex_); }
     StateLock(const StateLock &) = delete;
     StateLock &operator=(const StateLock &) = delete;
 

@@ -85,7 +85,7 @@ void logNow(ZUV_DL_DistLogger *self, DDS_Long level, const char *message, const 
             ZUV_DL_DistLogger_logMessageWithParams(self, &params);
         }
     }
-    ZUVOsapiGlobalLock_unlock(&g.lock);
+    (void)ZUVOsapiGlobalLock_unlock(&g.lock);
 }
 
 DDS_Long dlLevelOf(int systemLevel) { return ZUV_DL_translateFromZUVLoggerLogLevelToDLLevel(systemLevel); }

@@ -19,12 +19,12 @@ constexpr const char *kWriteState = "ZUV_DL_DistLogger_writeState";
 template <typename Change>
 void changeState(ZUV_DL_DistLogger *self, Change change) {
     zuv::dl::Globals &g = globals();
-    ZUVOsapiGlobalLock_lock(&g.lock);
+    (void)ZUVOsapiGlobalLock_lock(&g.lock);
     {
         zuv::dl::StateLock lock(self);
         change(*self->state);
     }
-    ZUVOsapiGlobalLock_unlock(&g.lock);
+    (void)ZUVOsapiGlobalLock_unlock(&g.lock);
 }
 
 QOLV_Config_Logger *systemLogger(const char *operation) {
@@ -47,14 +47,14 @@ extern "C" {
 DDS_ReturnCode_t ZUV_DL_DistLogger_setFilterLevel(ZUV_DL_DistLogger *self, DDS_Long level) {
     if (self == nullptr || level < 0) return DDS_RETCODE_ERROR;
     zuv::dl::Globals &g = globals();
-    ZUVOsapiGlobalLock_lock(&g.lock);
+    (void)ZUVOsapiGlobalLock_lock(&g.lock);
     const bool changed = self->filterLevel.load(std::memory_order_acquire) != level;
     if (changed) {
         self->filterLevel.store(level, std::memory_order_release);
         zuv::dl::StateLock lock(self);
         self->state->filterLevel = level;
     }
-    ZUVOsapiGlobalLock_unlock(&g.lock);
+    (void)ZUVOsapiGlobalLock_unlock(&g.lock);
     if (changed && !ZUV_DL_DistLogger_writeState(self)) {
         report("ZUV_DL_DistLogger_setFilterLevel", "Unable to write State", ZUV_DL_WARNING_LEVEL);
     }

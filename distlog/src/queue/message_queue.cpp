@@ -222,7 +222,7 @@ ZUV_DL_TimedLogMessage *ZUV_DL_MessageQueue_front(ZUV_DL_MessageQueue *q, const 
 }
 
 void ZUV_DL_MessageQueue_keepFront(ZUV_DL_MessageQueue *q) {
-    if (q != nullptr) ZUVOsapiSemaphore_give(q->arrivals);
+    if (q != nullptr) (void)ZUVOsapiSemaphore_give(q->arrivals);
 }
 
 void ZUV_DL_MessageQueue_pop(ZUV_DL_MessageQueue *q) {

@@ -105,14 +105,14 @@ TEST(CdrStream, WideStringUnits) {
     // XCDR1: count with terminator, 4 octets per character.
     EXPECT_EQ(written(s), (Bytes{3, 0, 0, 0, 'h', 0, 0, 0, 'i', 0, 0, 0, 0, 0, 0, 0}));
     ZUVCdrStream_init(&s, buf, sizeof buf);
-    ZUVCdrStream_setEncapsulationKind(&s, ZUV_CDR_ENCAPSULATION_ID_CDR2_LE);
+    (void)ZUVCdrStream_setEncapsulationKind(&s, ZUV_CDR_ENCAPSULATION_ID_CDR2_LE);
     ASSERT_TRUE(ZUVCdrStream_serializeWstring(&s, w, 10));
     // XCDR2: octet count, 2 octets per character, no terminator.
     EXPECT_EQ(written(s), (Bytes{4, 0, 0, 0, 'h', 0, 'i', 0}));
     uint16_t out[4];
     ZUVCdrStream r;
     ZUVCdrStream_init(&r, buf, 8);
-    ZUVCdrStream_setEncapsulationKind(&r, ZUV_CDR_ENCAPSULATION_ID_CDR2_LE);
+    (void)ZUVCdrStream_setEncapsulationKind(&r, ZUV_CDR_ENCAPSULATION_ID_CDR2_LE);
     ASSERT_TRUE(ZUVCdrStream_deserializeWstring(&r, out, 4, 10));
     EXPECT_EQ(out[0], 'h');
     EXPECT_EQ(out[2], 0);
@@ -169,7 +169,7 @@ TEST(CdrStream, EmHeaderLengthCodes) {
     for (const auto &c : cases) {
         ZUVCdrStream r;
         ZUVCdrStream_init(&r, (char *)c.bytes.data(), uint32_t(c.bytes.size()));
-        ZUVCdrStream_setEncapsulationKind(&r, ZUV_CDR_ENCAPSULATION_ID_CDR2_LE);
+        (void)ZUVCdrStream_setEncapsulationKind(&r, ZUV_CDR_ENCAPSULATION_ID_CDR2_LE);
         uint32_t id = 0, len = 0;
         ZUVBoolean mu;
         EXPECT_EQ(ZUVCdrStream_deserializeEMHeader(&r, &id, &mu, &len) != 0, c.ok);
@@ -184,9 +184,9 @@ TEST(CdrStream, SaveRestoreAndMd5) {
     char buf[16];
     ZUVCdrStream s, saved;
     ZUVCdrStream_init(&s, buf, sizeof buf);
-    ZUVCdrStream_serializeLong(&s, 1);
+    (void)ZUVCdrStream_serializeLong(&s, 1);
     ZUVCdrStream_saveState(&s, &saved);
-    ZUVCdrStream_serializeLong(&s, 2);
+    (void)ZUVCdrStream_serializeLong(&s, 2);
     ZUVCdrStream_restoreState(&s, &saved);
     EXPECT_EQ(ZUVCdrStream_getCurrentPositionOffset(&s), 4u);
     uint8_t d1[16], d2[16];

@@ -28,13 +28,14 @@ constexpr uint32_t APPENDABLE = 0;
 
 char *hstr(const char *s) {
     char *p = nullptr;
-    ZUVOsapiHeap_allocateString(&p, std::strlen(s));
+    if (!ZUVOsapiHeap_allocateString(&p, std::strlen(s))) throw std::bad_alloc();
     std::strcpy(p, s);
     return p;
 }
 uint16_t *hwstr(std::initializer_list<uint16_t> chars) {
     void *p = nullptr;
-    ZUVOsapiHeap_reallocateMemoryInternal(&p, (chars.size() + 1) * 2, -1, 0, 0, "t", ZUV_OSAPI_HEAP_KIND_ARRAY, "w");
+    (void)ZUVOsapiHeap_reallocateMemoryInternal(&p, (chars.size() + 1) * 2, -1, 0, 0, "t", ZUV_OSAPI_HEAP_KIND_ARRAY,
+                                                "w");
     uint16_t *w = static_cast<uint16_t *>(p);
     size_t i = 0;
     for (uint16_t c : chars) w[i++] = c;
@@ -44,15 +45,15 @@ uint16_t *hwstr(std::initializer_list<uint16_t> chars) {
 template <typename T>
 T *hval(T v) {
     void *p = nullptr;
-    ZUVOsapiHeap_reallocateMemoryInternal(&p, sizeof(T), -1, 0, 0, "t", ZUV_OSAPI_HEAP_KIND_STRUCTURE, "v");
+    (void)ZUVOsapiHeap_reallocateMemoryInternal(&p, sizeof(T), -1, 0, 0, "t", ZUV_OSAPI_HEAP_KIND_STRUCTURE, "v");
     std::memcpy(p, &v, sizeof v);
     return static_cast<T *>(p);
 }
 template <typename T>
 ZUVXCdrSequence hseq(std::initializer_list<T> v) {
     ZUVXCdrSequence s{};
-    ZUVOsapiHeap_reallocateMemoryInternal(&s.buffer, v.size() * sizeof(T), -1, 0, 0, "t", ZUV_OSAPI_HEAP_KIND_ARRAY,
-                                          "e");
+    (void)ZUVOsapiHeap_reallocateMemoryInternal(&s.buffer, v.size() * sizeof(T), -1, 0, 0, "t",
+                                                ZUV_OSAPI_HEAP_KIND_ARRAY, "e");
     std::memcpy(s.buffer, v.begin(), v.size() * sizeof(T));
     s.maximum = s.length = uint32_t(v.size());
     return s;
@@ -104,7 +105,7 @@ public:
         ZUVXCdrAllocationOptions opt{1, 0, 1};
         return ZUVXCdrSampleInterpreter_initializeSampleWInstruction(sample, &programs, &opt, -1, -1, nullptr) != 0;
     }
-    void fini(void *sample) { ZUVXCdrSampleInterpreter_finalizeSample(sample, &programs, nullptr); }
+    void fini(void *sample) { (void)ZUVXCdrSampleInterpreter_finalizeSample(sample, &programs, nullptr); }
     bool serialize(const void *sample, uint16_t id, Bytes *out, bool key = false) {
         out->assign(4096, 0);
         ZUVCdrStream s;
@@ -697,7 +698,8 @@ ZUVXCdrMemberValue cbSetCount(ZUVXCdrMemberValue *r, ZUVBoolean *failure, void *
         ZUVOsapiHeap_freeArray(q->buffer);
         q->buffer = nullptr;
         if (count)
-            ZUVOsapiHeap_reallocateMemoryInternal(&q->buffer, count * 4, -1, 0, 0, "t", ZUV_OSAPI_HEAP_KIND_ARRAY, "e");
+            (void)ZUVOsapiHeap_reallocateMemoryInternal(&q->buffer, count * 4, -1, 0, 0, "t", ZUV_OSAPI_HEAP_KIND_ARRAY,
+                                                        "e");
         q->maximum = count;
     }
     q->length = count;

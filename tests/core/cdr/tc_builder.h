@@ -30,7 +30,7 @@ public:
         t.kind = kind;
         t.default_index = -1;
         t.is_copyable = 1;
-        ZUVXCdrTypeCodeAnnotations_initialize(&t.annotations);
+        (void)ZUVXCdrTypeCodeAnnotations_initialize(&t.annotations);
         return &t;
     }
     ZUVCdrTypeCode *prim(uint32_t kind) { return make(kind); }
@@ -106,7 +106,7 @@ private:
         m.flags = flags;
         m.visibility = 1;
         m.representation_count = 1;
-        ZUVXCdrTypeCodeAnnotations_initialize(&m.annotations);
+        (void)ZUVXCdrTypeCodeAnnotations_initialize(&m.annotations);
         return m;
     }
 

@@ -33,16 +33,16 @@ public:
         if (sedp) {
             this->sedp =
                 DISCSimpleEndpointDiscoveryPlugin_new(participant, nullptr, nullptr, nullptr, manager, nullptr);
-            DISCSimpleEndpointDiscoveryPlugin_enable(this->sedp, nullptr);
+            (void)DISCSimpleEndpointDiscoveryPlugin_enable(this->sedp, nullptr);
         }
     }
     ~Node() {
         int reason = ZUV_RESULT_OK;
-        PRESParticipant_delete(participant, &reason, nullptr);
+        (void)PRESParticipant_delete(participant, &reason, nullptr);
         // The plug-ins outlive the participant, as in a participant's teardown.
-        DISCSimpleEndpointDiscoveryPlugin_delete(sedp, nullptr);
-        DISCSimpleParticipantDiscoveryPlugin_delete(spdp, nullptr);
-        DISCPluginManager_delete(manager, nullptr);
+        (void)DISCSimpleEndpointDiscoveryPlugin_delete(sedp, nullptr);
+        (void)DISCSimpleParticipantDiscoveryPlugin_delete(spdp, nullptr);
+        (void)DISCPluginManager_delete(manager, nullptr);
     }
     void enable() {
         int reason = ZUV_RESULT_OK;
@@ -105,13 +105,13 @@ TEST(InProcessDiscovery, DiscoveryStateFollowsThePlugins) {
     const PRESGuid ignored{0x2002, 2, 3, 0};
     ASSERT_TRUE(PRESParticipant_ignoreRemoteParticipant(a.participant, &reason, &ignored, nullptr));
     EXPECT_TRUE(a.remotes().empty());
-    DISCSimpleEndpointDiscoveryPlugin_shutdown(a.sedp, nullptr);  // a refresh of a's peers
+    (void)DISCSimpleEndpointDiscoveryPlugin_shutdown(a.sedp, nullptr);  // a refresh of a's peers
     EXPECT_TRUE(a.remotes().empty());
     ASSERT_EQ(noEndpoints.remotes().size(), 1u) << "ignoring is one-sided";
 
     // Shutting the announcement channel down takes the participant out.
-    DISCSimpleParticipantDiscoveryBasePlugin_shutdown(DISCSimpleParticipantDiscoveryPlugin_getBasePlugin(a.spdp),
-                                                      nullptr);
+    (void)DISCSimpleParticipantDiscoveryBasePlugin_shutdown(DISCSimpleParticipantDiscoveryPlugin_getBasePlugin(a.spdp),
+                                                            nullptr);
     EXPECT_TRUE(noEndpoints.remotes().empty());
 }
 
@@ -142,7 +142,7 @@ TEST(InProcessDiscovery, DestinationsAreKeptOnceAndRemoved) {
         DISCSimpleParticipantDiscoveryPlugin_new(nullptr, a.participant, a.manager, nullptr, nullptr, nullptr, nullptr),
         nullptr)
         << "one participant discovery plug-in of each kind per manager";
-    DISCSimpleParticipantDiscoveryPlugin2_delete(spdp2, nullptr);
+    (void)DISCSimpleParticipantDiscoveryPlugin2_delete(spdp2, nullptr);
 }
 
 }  // namespace

@@ -162,7 +162,8 @@ TEST_F(DeliveryTest, DataArrivalTriggersTheReadersStatusConditionAtOnce) {
         Endpoints local(type);
         LocalWriter *w = local.writer();
         LocalReader *r = local.reader(topicDescriptor(), ReaderConfig{}, condition);
-        PRESStatusCondition_set_enabled_statuses(condition, PRES_STATUS_DATA_AVAILABLE, r->statusChanges(), nullptr);
+        (void)PRESStatusCondition_set_enabled_statuses(condition, PRES_STATUS_DATA_AVAILABLE, r->statusChanges(),
+                                                       nullptr);
         EXPECT_EQ(PRESCondition_get_trigger_value(asCondition), 0);
         write(*w, 1, 1);
         EXPECT_EQ(PRESCondition_get_trigger_value(asCondition), 1);
@@ -177,7 +178,7 @@ TEST_F(DeliveryTest, DataArrivalTriggersTheReadersStatusConditionAtOnce) {
         EXPECT_EQ(loan, nullptr);
         EXPECT_EQ(PRESCondition_get_trigger_value(asCondition), 0);
     }
-    PRESStatusCondition_delete(condition);
+    (void)PRESStatusCondition_delete(condition);
 }
 
 TEST_F(DeliveryTest, WriteParametersReachTheSampleInformation) {

@@ -158,8 +158,8 @@ protected:
     }
     void TearDown() override {
         endpoints.reset();
-        PRESStatusCondition_delete(writerCondition);
-        PRESStatusCondition_delete(readerCondition);
+        (void)PRESStatusCondition_delete(writerCondition);
+        (void)PRESStatusCondition_delete(readerCondition);
     }
     KeyedType type;
     std::unique_ptr<Endpoints> endpoints = std::make_unique<Endpoints>(type);

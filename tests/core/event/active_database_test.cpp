@@ -33,7 +33,7 @@ void onShutdown(void *data, REDAWorker *) {
     auto *h = static_cast<Hooks *>(data);
     h->shutdownThread = ZUVOsapiThread_getCurrentThreadID();
     h->shutdowns++;
-    ZUVOsapiSemaphore_give(h->done);
+    (void)ZUVOsapiSemaphore_give(h->done);
 }
 
 ZUVNtpTime seconds(double s) {
@@ -54,7 +54,7 @@ protected:
         std::strcpy(property.name, "ab#12");
     }
     void TearDown() override {
-        ZUVEventActiveDatabase_delete(db, worker);
+        (void)ZUVEventActiveDatabase_delete(db, worker);
         ZUVEventSmartTimer_delete(timer);
         ZUVOsapiSemaphore_delete(hooks.done);
         REDAWorkerFactory_destroyExclusiveArea(factory, area);
@@ -102,9 +102,9 @@ TEST_F(ActiveDatabaseTest, ThreadRunsHooksOnItsOwnWorkerAndStopsOnShutdown) {
 TEST_F(ActiveDatabaseTest, HoldingTheDatabaseAreaDelaysShutdownUntilReleased) {
     start();
     ASSERT_TRUE(REDAWorker_enterExclusiveArea(worker, nullptr, area));
-    ZUVEventActiveDatabase_shutdown(db, worker);
+    (void)ZUVEventActiveDatabase_shutdown(db, worker);
     EXPECT_FALSE(waitDone(0.2)) << "the thread runs its shutdown inside the database area";
-    REDAWorker_leaveExclusiveArea(worker, nullptr, area);
+    (void)REDAWorker_leaveExclusiveArea(worker, nullptr, area);
     EXPECT_TRUE(waitDone(5));
 }
 
@@ -117,7 +117,7 @@ struct Ticks {
 int tick(void *data, const ZUVNtpTime *, ZUVNtpTime *next, REDAWorker *) {
     auto *t = static_cast<Ticks *>(data);
     if (++t->count >= t->stopAfter) {
-        ZUVOsapiSemaphore_give(t->done);
+        (void)ZUVOsapiSemaphore_give(t->done);
         return 0;
     }
     *next = seconds(0.001);
@@ -143,7 +143,7 @@ TEST_F(ActiveDatabaseTest, TimerEventsRunAndRescheduleOnTheThread) {
     EXPECT_EQ(ZUVEventSmartTimer_getPendingEventCount(timer), 0);
 }
 
-void giveOnShutdown(void *data, REDAWorker *) { ZUVOsapiSemaphore_give(static_cast<ZUVOsapiSemaphore *>(data)); }
+void giveOnShutdown(void *data, REDAWorker *) { (void)ZUVOsapiSemaphore_give(static_cast<ZUVOsapiSemaphore *>(data)); }
 
 TEST_F(ActiveDatabaseTest, ShutdownNotificationsRunOnTheThreadAndAreRefusedAfterShutdown) {
     start();
@@ -154,7 +154,7 @@ TEST_F(ActiveDatabaseTest, ShutdownNotificationsRunOnTheThreadAndAreRefusedAfter
     const ZUVNtpTime wait = seconds(5);
     EXPECT_EQ(ZUVOsapiSemaphore_take(notified, &wait), ZUV_OSAPI_SEMAPHORE_STATUS_OK);
 
-    ZUVEventActiveDatabase_shutdown(db, worker);
+    (void)ZUVEventActiveDatabase_shutdown(db, worker);
     EXPECT_FALSE(REDADatabase_postShutdownNotification(database, &object));
     ZUVOsapiSemaphore_delete(notified);
 }

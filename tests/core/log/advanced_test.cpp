@@ -76,8 +76,8 @@ TEST_F(AdvancedLogger, DevicesReceiveFormattedMessagesOnceInstalled) {
 }
 
 TEST_F(AdvancedLogger, PrintMaskBitsShapeTheText) {
-    ADVLOGLogger_setDevice(ADVLOG_DEVICE_SLOT_USER, &device.base);
-    ADVLOGLogger_install();
+    (void)ADVLOGLogger_setDevice(ADVLOG_DEVICE_SLOT_USER, &device.base);
+    (void)ADVLOGLogger_install();
     struct {
         unsigned int classic;
         unsigned int advanced;
@@ -112,9 +112,9 @@ TEST_F(AdvancedLogger, ContextAndClockAppearInTheMessage) {
                        return 1;
                    },
                    nullptr};
-    ADVLOGLogger_setClock(&clock);
-    ADVLOGLogger_setDevice(ADVLOG_DEVICE_SLOT_USER, &device.base);
-    ADVLOGLogger_install();
+    (void)ADVLOGLogger_setClock(&clock);
+    (void)ADVLOGLogger_setDevice(ADVLOG_DEVICE_SLOT_USER, &device.base);
+    (void)ADVLOGLogger_install();
     ZUVLog_setPrintMask(0);
     ADVLOGLogger_setPrintMask(ZUV_LOG_PRINT_BIT_TIMESTAMP);
     printError("a");
@@ -147,16 +147,16 @@ TEST_F(AdvancedLogger, AHookReceivesMessagesBeforeInstallation) {
 
 TEST_F(AdvancedLogger, ADeviceThatLogsDoesNotFeedItself) {
     device.logFromWrite = true;
-    ADVLOGLogger_setDevice(ADVLOG_DEVICE_SLOT_USER, &device.base);
-    ADVLOGLogger_install();
+    (void)ADVLOGLogger_setDevice(ADVLOG_DEVICE_SLOT_USER, &device.base);
+    (void)ADVLOGLogger_install();
     printError("outer");
     EXPECT_EQ(device.texts.size(), 1u);
     EXPECT_TRUE(log.contains("!nested"));
 }
 
 TEST_F(AdvancedLogger, TheWriteLockHolderOnlyReachesTheCapture) {
-    ADVLOGLogger_setDevice(ADVLOG_DEVICE_SLOT_USER, &device.base);
-    ADVLOGLogger_install();
+    (void)ADVLOGLogger_setDevice(ADVLOG_DEVICE_SLOT_USER, &device.base);
+    (void)ADVLOGLogger_install();
     ASSERT_TRUE(ADVLOGLogger_takeLockForWriting());
     printError("under lock");                                                   // no deadlock
     ASSERT_TRUE(ADVLOGLogger_setDevice(ADVLOG_DEVICE_SLOT_FILE_SET, nullptr));  // nested take
@@ -205,7 +205,7 @@ struct GuardedDevice {
 TEST_F(AdvancedLogger, NoDeviceIsWrittenAfterItWasClosed) {
     constexpr int kDevices = 200;
     std::vector<GuardedDevice> devices(kDevices);
-    ADVLOGLogger_install();
+    (void)ADVLOGLogger_install();
     std::atomic<bool> stop{false};
     std::vector<std::thread> printers;
     for (int t = 0; t < 3; ++t) {
@@ -220,7 +220,7 @@ TEST_F(AdvancedLogger, NoDeviceIsWrittenAfterItWasClosed) {
         ASSERT_TRUE(ADVLOGLogger_setDevice(ADVLOG_DEVICE_SLOT_USER, &device.base));
         while (device.writes == 0) std::this_thread::yield();
     }
-    ADVLOGLogger_setDevice(ADVLOG_DEVICE_SLOT_USER, nullptr);
+    (void)ADVLOGLogger_setDevice(ADVLOG_DEVICE_SLOT_USER, nullptr);
     stop = true;
     for (auto &t : printers) t.join();
     for (const auto &device : devices) {

@@ -100,7 +100,7 @@ TEST(NetioConfigurator, RoutesFollowTheirAddressFilters) {
     EXPECT_FALSE(ZUVNetioConfigurator_addEntryportRoute(c.self, &subnet, &nil, nullptr));
 }
 
-void giveSemaphore(void *data, REDAWorker *) { ZUVOsapiSemaphore_give(static_cast<ZUVOsapiSemaphore *>(data)); }
+void giveSemaphore(void *data, REDAWorker *) { (void)ZUVOsapiSemaphore_give(static_cast<ZUVOsapiSemaphore *>(data)); }
 
 TEST(NetioConfigurator, ShutdownListenerRunsOnTheDatabaseThread) {
     REDAWorkerFactory *factory = REDAWorkerFactory_new("netio-test", nullptr);
@@ -114,13 +114,13 @@ TEST(NetioConfigurator, ShutdownListenerRunsOnTheDatabaseThread) {
     ZUVNetioConfigurator *cfg = ZUVNetioConfigurator_newWithConcurrency(nullptr, ZUVEventActiveDatabase_getDatabase(db),
                                                                         nullptr, &listener, worker);
     ASSERT_TRUE(ZUVNetioConfigurator_shutdown(cfg, worker));
-    ZUVEventActiveDatabase_wakeup(db, worker);
+    (void)ZUVEventActiveDatabase_wakeup(db, worker);
     const ZUVNtpTime wait = {5, 0};
     EXPECT_EQ(ZUVOsapiSemaphore_take(sem, &wait), ZUV_OSAPI_SEMAPHORE_STATUS_OK);
     EXPECT_EQ(ZUVNetioConfigurator_installTransportPlugin(cfg, nullptr, nullptr, "x", nullptr, worker), 0);
 
     ZUVNetioConfigurator_delete(cfg, worker);
-    ZUVEventActiveDatabase_delete(db, worker);
+    (void)ZUVEventActiveDatabase_delete(db, worker);
     ZUVOsapiSemaphore_delete(sem);
     REDAWorkerFactory_delete(factory);
 }
@@ -166,14 +166,14 @@ TEST(NetioEntryPorts, ReleasedPortsLingerForTheConfiguredChecks) {
     ZUVNetioEntryPort p = ZUV_NETIO_ENTRY_PORT_NIL;
     ASSERT_TRUE(ZUVNetioConfigurator_reserveEntryPort(a.self, &p, "", &unicast, nullptr));
     ZUVNetioEntryPort_setReleaseLinger(2);
-    ZUVNetioConfigurator_releaseEntryPort(a.self, &p, nullptr);
+    (void)ZUVNetioConfigurator_releaseEntryPort(a.self, &p, nullptr);
     ZUVNetioEntryPort_setReleaseLinger(0);
     int active = 0;
-    ZUVNetioConfigurator_checkActiveEntryPorts(a.self, &active, nullptr);
+    (void)ZUVNetioConfigurator_checkActiveEntryPorts(a.self, &active, nullptr);
     EXPECT_EQ(active, 1);
-    ZUVNetioConfigurator_checkActiveEntryPorts(a.self, &active, nullptr);
+    (void)ZUVNetioConfigurator_checkActiveEntryPorts(a.self, &active, nullptr);
     EXPECT_EQ(active, 1);
-    ZUVNetioConfigurator_checkActiveEntryPorts(a.self, &active, nullptr);
+    (void)ZUVNetioConfigurator_checkActiveEntryPorts(a.self, &active, nullptr);
     EXPECT_EQ(active, 0);
 }
 

@@ -44,7 +44,7 @@ TEST(Tss, ValuesArePerThreadAndDestructorsRunAtThreadExit) {
     // Without automatic clean-up no destructor runs.
     ZUVOsapiThread_setAutomaticTssCleanup(0);
     int *kept = new int(2);
-    std::thread t2([key, kept] { ZUVOsapiThread_setTss(key, kept); });
+    std::thread t2([key, kept] { (void)ZUVOsapiThread_setTss(key, kept); });
     t2.join();
     ZUVOsapiThread_setAutomaticTssCleanup(1);
     EXPECT_EQ(g_destroyed.load(), 1);
@@ -142,7 +142,7 @@ TEST(Semaphore, StatusCodesKindsAndTimeouts) {
     EXPECT_EQ(ZUVOsapiSemaphore_take(counting, &zero), 0x20200F9);
     std::thread giver([counting] {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ZUVOsapiSemaphore_give(counting);
+        (void)ZUVOsapiSemaphore_give(counting);
     });
     EXPECT_EQ(ZUVOsapiSemaphore_take(counting, nullptr), 0x20200F8);
     giver.join();
@@ -150,8 +150,8 @@ TEST(Semaphore, StatusCodesKindsAndTimeouts) {
 
     // Binary: gives do not accumulate.
     ZUVOsapiSemaphore *binary = ZUVOsapiSemaphore_new(ZUV_OSAPI_SEMAPHORE_KIND_BINARY, nullptr);
-    ZUVOsapiSemaphore_give(binary);
-    ZUVOsapiSemaphore_give(binary);
+    (void)ZUVOsapiSemaphore_give(binary);
+    (void)ZUVOsapiSemaphore_give(binary);
     EXPECT_EQ(ZUVOsapiSemaphore_take(binary, &zero), 0x20200F8);
     EXPECT_EQ(ZUVOsapiSemaphore_take(binary, &zero), 0x20200F9);
     ZUVOsapiSemaphore_delete(binary);
@@ -164,9 +164,9 @@ TEST(GlobalLock, RecursiveAndExclusive) {
     EXPECT_EQ(ZUVOsapiGlobalLock_lock(&named), 0);
     std::atomic<bool> entered{false};
     std::thread other([&] {
-        ZUVOsapi_globalLock();
+        (void)ZUVOsapi_globalLock();
         entered = true;
-        ZUVOsapi_globalUnlock();
+        (void)ZUVOsapi_globalUnlock();
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(entered.load());

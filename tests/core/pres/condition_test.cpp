@@ -40,7 +40,7 @@ TEST(WaitSet, TriggerFromAnotherThreadWakesTheWaiter) {
 
     std::thread trigger([b] {
         std::this_thread::sleep_for(milliseconds(20));
-        PRESGuardCondition_set_trigger_value(b, 1, nullptr);
+        (void)PRESGuardCondition_set_trigger_value(b, 1, nullptr);
     });
     const ZUVNtpTime timeout = ms(5000);
     EXPECT_EQ(PRESWaitSet_wait(ws, &timeout, nullptr), ZUV_RESULT_OK);
@@ -81,7 +81,7 @@ TEST(WaitSet, TriggerWakesEveryAttachedWaitSet) {
     std::vector<PRESWaitSet *> sets;
     for (int i = 0; i < 3; ++i) {
         sets.push_back(PRESWaitSet_new_ex(1, &kInfinite, nullptr, nullptr));
-        PRESWaitSet_attach_condition(sets.back(), (PRESCondition *)c, nullptr);
+        (void)PRESWaitSet_attach_condition(sets.back(), (PRESCondition *)c, nullptr);
     }
     std::atomic<int> woken{0};
     std::vector<std::thread> waiters;
@@ -89,16 +89,16 @@ TEST(WaitSet, TriggerWakesEveryAttachedWaitSet) {
         waiters.emplace_back([ws, &woken] {
             if (PRESWaitSet_wait(ws, nullptr, nullptr) == ZUV_RESULT_OK) {
                 woken++;
-                PRESWaitSet_end_wait(ws, nullptr);
+                (void)PRESWaitSet_end_wait(ws, nullptr);
             }
         });
     }
     std::this_thread::sleep_for(milliseconds(20));
-    PRESGuardCondition_set_trigger_value(c, 1, nullptr);
+    (void)PRESGuardCondition_set_trigger_value(c, 1, nullptr);
     for (auto &t : waiters) t.join();
     EXPECT_EQ(woken.load(), 3);
-    for (PRESWaitSet *ws : sets) PRESWaitSet_delete(ws, nullptr);
-    PRESGuardCondition_delete(c, nullptr);
+    for (PRESWaitSet *ws : sets) (void)PRESWaitSet_delete(ws, nullptr);
+    (void)PRESGuardCondition_delete(c, nullptr);
 }
 
 TEST(WaitSet, BatchingWaitsForTheEventCountOrTheDelay) {
@@ -106,20 +106,20 @@ TEST(WaitSet, BatchingWaitsForTheEventCountOrTheDelay) {
     PRESWaitSet *ws = PRESWaitSet_new_ex(3, &kInfinite, nullptr, nullptr);
     for (auto &cond : c) {
         cond = PRESGuardCondition_new(&cond, nullptr, nullptr);
-        PRESWaitSet_attach_condition(ws, (PRESCondition *)cond, nullptr);
+        (void)PRESWaitSet_attach_condition(ws, (PRESCondition *)cond, nullptr);
     }
     std::thread trigger([&c, ws] {
         while (!PRESWaitSet_isWaiting(ws)) std::this_thread::yield();
         for (auto *cond : c) {
             std::this_thread::sleep_for(milliseconds(15));
-            PRESGuardCondition_set_trigger_value(cond, 1, nullptr);
+            (void)PRESGuardCondition_set_trigger_value(cond, 1, nullptr);
         }
     });
     EXPECT_EQ(PRESWaitSet_wait(ws, nullptr, nullptr), ZUV_RESULT_OK);
     trigger.join();
     EXPECT_EQ(activeObjects(ws).size(), 3u);  // woke only at the third event
-    PRESWaitSet_end_wait(ws, nullptr);
-    for (auto *cond : c) PRESGuardCondition_set_trigger_value(cond, 0, nullptr);
+    (void)PRESWaitSet_end_wait(ws, nullptr);
+    for (auto *cond : c) (void)PRESGuardCondition_set_trigger_value(cond, 0, nullptr);
 
     // Count 3 with a 30 ms delay: one event wakes the waiter after the delay.
     int count = 0;
@@ -132,24 +132,24 @@ TEST(WaitSet, BatchingWaitsForTheEventCountOrTheDelay) {
     std::thread one([&c, ws] {
         while (!PRESWaitSet_isWaiting(ws)) std::this_thread::yield();
         std::this_thread::sleep_for(milliseconds(10));
-        PRESGuardCondition_set_trigger_value(c[0], 1, nullptr);
+        (void)PRESGuardCondition_set_trigger_value(c[0], 1, nullptr);
     });
     const auto start = steady_clock::now();
     EXPECT_EQ(PRESWaitSet_wait(ws, nullptr, nullptr), ZUV_RESULT_OK);
     EXPECT_GE(steady_clock::now() - start, milliseconds(35));
     one.join();
     EXPECT_EQ(activeObjects(ws).size(), 1u);
-    PRESWaitSet_end_wait(ws, nullptr);
-    PRESWaitSet_delete(ws, nullptr);
-    for (auto *cond : c) PRESGuardCondition_delete(cond, nullptr);
+    (void)PRESWaitSet_end_wait(ws, nullptr);
+    (void)PRESWaitSet_delete(ws, nullptr);
+    for (auto *cond : c) (void)PRESGuardCondition_delete(cond, nullptr);
 }
 
 TEST(WaitSet, DeletingAConditionDetachesItAndLeavesTheSnapshot) {
     int user = 0;
     PRESGuardCondition *c = PRESGuardCondition_new(&user, nullptr, nullptr);
     PRESWaitSet *ws = PRESWaitSet_new_ex(1, &kInfinite, nullptr, nullptr);
-    PRESWaitSet_attach_condition(ws, (PRESCondition *)c, nullptr);
-    PRESGuardCondition_set_trigger_value(c, 1, nullptr);
+    (void)PRESWaitSet_attach_condition(ws, (PRESCondition *)c, nullptr);
+    (void)PRESGuardCondition_set_trigger_value(c, 1, nullptr);
     ASSERT_EQ(PRESWaitSet_wait(ws, nullptr, nullptr), ZUV_RESULT_OK);
     EXPECT_FALSE(PRESWaitSet_delete(ws, nullptr));  // busy until end_wait
     EXPECT_EQ(PRESWaitSet_start_conditions_iterator(ws, 1, nullptr), 1);
@@ -157,7 +157,7 @@ TEST(WaitSet, DeletingAConditionDetachesItAndLeavesTheSnapshot) {
     EXPECT_EQ(PRESWaitSet_get_next_condition(ws, 1), nullptr);
     PRESWaitSet_end_conditions_iterator(ws, nullptr);
     EXPECT_EQ(PRESWaitSet_getConditionCount(ws), 0);
-    PRESWaitSet_end_wait(ws, nullptr);
+    (void)PRESWaitSet_end_wait(ws, nullptr);
     EXPECT_TRUE(PRESWaitSet_delete(ws, nullptr));
 }
 
@@ -169,11 +169,11 @@ TEST(StatusCondition, TriggerFollowsEnabledStatusesAndChanges) {
     PRESCondition *c = PRESStatusCondition_asCondition(sc);
     EXPECT_EQ(PRESCondition_getKind(c), PRES_CONDITION_KIND_STATUS);
     EXPECT_FALSE(PRESCondition_is_index_condition(c));
-    PRESStatusCondition_setStatusChanges(sc, 0x4, nullptr);
+    (void)PRESStatusCondition_setStatusChanges(sc, 0x4, nullptr);
     EXPECT_TRUE(PRESCondition_get_trigger_value(c));
-    PRESStatusCondition_set_enabled_statuses(sc, 0x2, 0x4, nullptr);
+    (void)PRESStatusCondition_set_enabled_statuses(sc, 0x2, 0x4, nullptr);
     EXPECT_FALSE(PRESCondition_get_trigger_value(c));
-    PRESStatusCondition_setStatusChanges(sc, 0x6, nullptr);
+    (void)PRESStatusCondition_setStatusChanges(sc, 0x6, nullptr);
     EXPECT_TRUE(PRESCondition_get_trigger_value(c));
     EXPECT_EQ(PRESStatusCondition_getStatusChanges(sc), 0x6u);
     PRESLocalEntity_finalize(&entity);
@@ -197,7 +197,7 @@ TEST(WaitSetStress, ConcurrentAttachTriggerWaitDetach) {
             while (!stop) {
                 if (PRESWaitSet_wait(sets[i], &t, nullptr) == ZUV_RESULT_OK) {
                     activeObjects(sets[i]);
-                    PRESWaitSet_end_wait(sets[i], nullptr);
+                    (void)PRESWaitSet_end_wait(sets[i], nullptr);
                 }
             }
         });
@@ -205,10 +205,10 @@ TEST(WaitSetStress, ConcurrentAttachTriggerWaitDetach) {
             unsigned n = static_cast<unsigned>(i);
             while (!stop) {
                 auto *c = (PRESCondition *)conditions[n++ % kConditions];
-                PRESWaitSet_attach_condition(sets[i], c, nullptr);
-                PRESWaitSet_mask_condition(sets[i], c, static_cast<int>(n & 1), nullptr);
-                PRESWaitSet_detach_condition(sets[i], c, nullptr);
-                PRESWaitSet_attach_condition(sets[i], c, nullptr);
+                (void)PRESWaitSet_attach_condition(sets[i], c, nullptr);
+                (void)PRESWaitSet_mask_condition(sets[i], c, static_cast<int>(n & 1), nullptr);
+                (void)PRESWaitSet_detach_condition(sets[i], c, nullptr);
+                (void)PRESWaitSet_attach_condition(sets[i], c, nullptr);
             }
         });
     }
@@ -216,8 +216,8 @@ TEST(WaitSetStress, ConcurrentAttachTriggerWaitDetach) {
         threads.emplace_back([&, i] {  // triggers
             unsigned n = static_cast<unsigned>(i);
             while (!stop) {
-                PRESGuardCondition_set_trigger_value(conditions[n % kConditions],
-                                                     static_cast<int>((n / kConditions) & 1), nullptr);
+                (void)PRESGuardCondition_set_trigger_value(conditions[n % kConditions],
+                                                           static_cast<int>((n / kConditions) & 1), nullptr);
                 ++n;
             }
         });
@@ -244,7 +244,7 @@ TEST(WaitSet, ThreadsWaitInTurnAndIterateOnTheirOwn) {
     PRESGuardCondition *c = PRESGuardCondition_new(&user, nullptr, nullptr);
     PRESWaitSet *ws = PRESWaitSet_new_ex(1, &kInfinite, nullptr, nullptr);
     ASSERT_EQ(PRESWaitSet_attach_condition(ws, (PRESCondition *)c, nullptr), ZUV_RESULT_OK);
-    PRESGuardCondition_set_trigger_value(c, 1, nullptr);
+    (void)PRESGuardCondition_set_trigger_value(c, 1, nullptr);
     const ZUVNtpTime timeout = ms(5000);
     ASSERT_EQ(PRESWaitSet_wait(ws, &timeout, nullptr), ZUV_RESULT_OK);
 

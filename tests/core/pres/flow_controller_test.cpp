@@ -58,7 +58,7 @@ public:
     Participant &operator=(const Participant &) = delete;
     void remove() {
         int reason = ZUV_RESULT_OK;
-        if (p != nullptr) PRESParticipant_delete(p, &reason, nullptr);
+        if (p != nullptr) (void)PRESParticipant_delete(p, &reason, nullptr);
         p = nullptr;
     }
     PRESFlowController *create(const char *name, const PRESFlowControllerProperty &property, int vendor = 0,
@@ -409,7 +409,7 @@ public:
         EXPECT_NE(database, nullptr);
     }
     ~EventThread() {
-        ZUVEventActiveDatabase_delete(database, worker_);
+        (void)ZUVEventActiveDatabase_delete(database, worker_);
         ZUVEventSmartTimer_delete(timer_);
         REDAWorkerFactory_destroyExclusiveArea(factory_, area_);
         REDAWorkerFactory_delete(factory_);

@@ -21,7 +21,7 @@ protected:
     }
     void TearDown() override {
         int reason = ZUV_RESULT_OK;
-        PRESParticipant_delete(participant, &reason, nullptr);
+        (void)PRESParticipant_delete(participant, &reason, nullptr);
     }
     PRESParticipant *participant = nullptr;
 };

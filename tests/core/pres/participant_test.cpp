@@ -25,7 +25,7 @@ PRESParticipant *newParticipant(uint32_t host, int32_t userObjectSize = 0, int32
 
 void deleteParticipant(PRESParticipant *p) {
     int reason = ZUV_RESULT_OK;
-    PRESParticipant_delete(p, &reason, nullptr);
+    (void)PRESParticipant_delete(p, &reason, nullptr);
 }
 
 TEST(CoreParticipant, GuidPrefixOfALiveParticipantIsRefused) {
@@ -79,8 +79,8 @@ TEST(CoreParticipant, EntityTablesCountTopicsByKind) {
     EXPECT_TRUE(PRESParticipant_hasTopic(p, nullptr));
     EXPECT_EQ(PRESParticipant_getEntityCount(p, PRES_ENTITY_KIND_TOPIC), 2);
     EXPECT_EQ(PRESParticipant_lookupEntity(p, id), &topic);
-    PRESParticipant_removeEntity(p, id);
-    PRESParticipant_removeEntity(p, builtinTopic);
+    (void)PRESParticipant_removeEntity(p, id);
+    (void)PRESParticipant_removeEntity(p, builtinTopic);
     EXPECT_FALSE(PRESParticipant_hasTopic(p, nullptr));
     deleteParticipant(p);
 }
@@ -138,10 +138,10 @@ TEST(CoreParticipant, ServiceCountsGroupsAndIsOnePerParticipant) {
     EXPECT_EQ(PRESPsService_getUserGroupCount(service, PRES_ENTITY_KIND_WRITER_GROUP), 1);
     EXPECT_EQ(PRESPsService_getUserGroupCount(service, PRES_ENTITY_KIND_READER_GROUP), 0);
     EXPECT_FALSE(PRESPsService_removeGroup(service, PRES_ENTITY_KIND_READER_GROUP, 1));
-    PRESPsService_removeGroup(service, PRES_ENTITY_KIND_WRITER_GROUP, 1);
-    PRESPsService_removeGroup(service, PRES_ENTITY_KIND_READER_GROUP, 0);
+    (void)PRESPsService_removeGroup(service, PRES_ENTITY_KIND_WRITER_GROUP, 1);
+    (void)PRESPsService_removeGroup(service, PRES_ENTITY_KIND_READER_GROUP, 0);
     EXPECT_FALSE(PRESPsService_hasGroups(service));
-    PRESPsService_delete(service, &reason, nullptr);
+    (void)PRESPsService_delete(service, &reason, nullptr);
     EXPECT_EQ(PRESParticipant_getService(p), nullptr);
     deleteParticipant(p);
 }
@@ -181,7 +181,7 @@ TEST(CoreParticipant, EnableStagesAndUserEntityCounts) {
     EXPECT_EQ(PRESParticipant_getUserEntityCount(p, PRES_ENTITY_KIND_TOPIC), 1);
     for (uint32_t id :
          {0x100u | PRES_ENTITY_KIND_TOPIC, 0x2c0u | PRES_ENTITY_KIND_TOPIC, 0x340u | PRES_ENTITY_KIND_TOPIC}) {
-        PRESParticipant_removeEntity(p, id);
+        (void)PRESParticipant_removeEntity(p, id);
     }
 
     PRESServiceProperty serviceProperty{};

@@ -56,7 +56,7 @@ public:
         EXPECT_NE(database, nullptr);
     }
     ~EventThread() {
-        ZUVEventActiveDatabase_delete(database, worker_);
+        (void)ZUVEventActiveDatabase_delete(database, worker_);
         ZUVEventSmartTimer_delete(timer_);
         REDAWorkerFactory_destroyExclusiveArea(factory_, area_);
         REDAWorkerFactory_delete(factory_);

@@ -237,7 +237,7 @@ TEST_F(CoreEndpoints, EnablingFollowsTheParentsAndDisabledEndpointsRefuse) {
                                                       nullptr, 0, 0, nullptr);
     ASSERT_NE(fixed, nullptr);
     PRESGuid guid{};
-    PRESPsWriter_getGuid(static_cast<PRESPsWriter *>(fixed), &guid);
+    (void)PRESPsWriter_getGuid(static_cast<PRESPsWriter *>(fixed), &guid);
     EXPECT_EQ(guid.objectId, 0x4202u);
     EXPECT_EQ(PRESParticipant_createLocalEndpoint(pub->participant, &reason, nullptr, manual, pubTopic, 0x4202, &wp,
                                                   nullptr, 0, 0, nullptr),
@@ -337,19 +337,19 @@ TEST_F(CoreEndpoints, SuspendedPublicationsAreDeliveredInOrderOnResume) {
     EXPECT_EQ(n, 2);
     std::set<PRESPsWriter *> writers;
     while (PRESPsWriter *x = PRESPsWriterGroup_getNextPsWriter(wg, &reason, it, nullptr)) writers.insert(x);
-    PRESPsWriterGroup_endGetPsWriters(wg, it, nullptr);
+    (void)PRESPsWriterGroup_endGetPsWriters(wg, it, nullptr);
     EXPECT_EQ(writers, (std::set<PRESPsWriter *>{w, late}));
     ASSERT_TRUE(PRESPsReaderGroup_beginGetPsReaders(rg, &it, &n, nullptr));
     EXPECT_EQ(PRESPsReaderGroup_getNextPsReader(rg, &reason, it, 1, PRES_READ_SAMPLE_STATE, PRES_ANY_STATE_MASK,
                                                 PRES_ANY_STATE_MASK, nullptr),
               nullptr)
         << "nothing read yet";
-    PRESPsReaderGroup_endGetPsReaders(rg, it, nullptr);
+    (void)PRESPsReaderGroup_endGetPsReaders(rg, it, nullptr);
     ASSERT_TRUE(PRESPsReaderGroup_beginGetPsReaders(rg, &it, &n, nullptr));
     EXPECT_EQ(PRESPsReaderGroup_getNextPsReader(rg, &reason, it, 1, PRES_NOT_READ_SAMPLE_STATE, PRES_ANY_STATE_MASK,
                                                 PRES_ANY_STATE_MASK, nullptr),
               r);
-    PRESPsReaderGroup_endGetPsReaders(rg, it, nullptr);
+    (void)PRESPsReaderGroup_endGetPsReaders(rg, it, nullptr);
     EXPECT_EQ(copyAccess(r, false, -1, PRES_NOT_READ_SAMPLE_STATE).size(), 1u) << "the look left it unread";
 }
 

@@ -139,9 +139,9 @@ public:
     }
     ~Side() {
         int reason = ZUV_RESULT_OK;
-        PRESParticipant_destroyAllEntities(participant, &reason, nullptr);
-        PRESPsService_delete(service, &reason, nullptr);
-        PRESParticipant_delete(participant, &reason, nullptr);
+        (void)PRESParticipant_destroyAllEntities(participant, &reason, nullptr);
+        (void)PRESPsService_delete(service, &reason, nullptr);
+        (void)PRESParticipant_delete(participant, &reason, nullptr);
     }
     Side(const Side &) = delete;
     Side &operator=(const Side &) = delete;

@@ -79,7 +79,7 @@ TEST_F(CoreReadConditions, TriggerFollowsTheCacheAndSelectsTheReads) {
     EXPECT_EQ(PRESWaitSet_wait(ws, &fiveSeconds, nullptr), ZUV_RESULT_OK);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
     writer.join();
-    PRESWaitSet_end_wait(ws, nullptr);
+    (void)PRESWaitSet_end_wait(ws, nullptr);
 
     // A take with the read condition takes only what was read.
     ASSERT_TRUE(
@@ -98,7 +98,7 @@ TEST_F(CoreReadConditions, TriggerFollowsTheCacheAndSelectsTheReads) {
     EXPECT_EQ(reason, ZUV_RESULT_PRECONDITION_NOT_MET);
     EXPECT_EQ(PRESPsReader_deleteReadCondition(other, read, nullptr), ZUV_RESULT_BAD_PARAMETER);
 
-    PRESWaitSet_delete(ws, nullptr);
+    (void)PRESWaitSet_delete(ws, nullptr);
     const int before = finalized.calls[4];
     EXPECT_EQ(PRESPsReader_deleteReadCondition(r, read, nullptr), ZUV_RESULT_OK);
     EXPECT_EQ(finalized.calls[4], before + 1);

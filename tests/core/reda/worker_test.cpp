@@ -98,8 +98,8 @@ TEST_F(WorkerTest, WorkerPerThreadCreatedOnFirstUseAndDestroyedAtExit) {
     EXPECT_NE(theirs, nullptr);
     EXPECT_NE(theirs, mine);
     EXPECT_EQ(ctx.destroyed.load(), 1);
-    ZUVOsapiThread_setTss(userKey, nullptr);
-    ZUVOsapiThread_setTss(workerKey, nullptr);
+    (void)ZUVOsapiThread_setTss(userKey, nullptr);
+    (void)ZUVOsapiThread_setTss(workerKey, nullptr);
     ZUVOsapiThreadTssFactory_delete(tss);
 }
 

@@ -62,7 +62,7 @@ struct Wire {
     ~Wire() {
         if (session != nullptr) session->stop();
         session.reset();
-        ZUVNetioConfigurator_releaseEntryPort(netio, &entry, nullptr);
+        (void)ZUVNetioConfigurator_releaseEntryPort(netio, &entry, nullptr);
         ZUVNetioConfigurator_delete(netio, nullptr);
         if (udp != nullptr) udp->delete_cEA(udp, nullptr);
     }

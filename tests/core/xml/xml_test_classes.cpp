@@ -65,7 +65,7 @@ void onEnd(ZUVXMLObject *self, const char *tag, const char *text, ZUVXMLContext 
                           " base=" + std::to_string(ctx->base_format));
     if (rec->errorOnEndName == nameOf(self)) ctx->error = 1;
     if (std::string(ZUVXMLObject_getTagName(self)) == "var" && std::string(ZUVXMLObject_getTagName(self)) == tag) {
-        ZUVXMLParser_addUserEnvironmentVariable(ctx->parser, ZUVXMLObject_getName(self), text);
+        (void)ZUVXMLParser_addUserEnvironmentVariable(ctx->parser, ZUVXMLObject_getName(self), text);
     }
 }
 

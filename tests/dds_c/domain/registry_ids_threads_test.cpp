@@ -158,7 +158,7 @@ DDS_Thread *appCreate(void *data, const char *name, const DDS_ThreadSettings_t *
 }
 void appDelete(void *data, DDS_Thread *thread) {
     static_cast<AppFactory *>(data)->deleted++;
-    ZUVOsapiJoinableThread_stopAndDelete(thread);
+    (void)ZUVOsapiJoinableThread_stopAndDelete(thread);
 }
 void *noop(void *param) {
     static_cast<std::atomic<int> *>(param)->fetch_add(1);

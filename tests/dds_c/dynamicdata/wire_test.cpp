@@ -273,7 +273,7 @@ TEST(DynamicDataPluginRecord, KeepsReceivedSamplesSerializedWhenAsked) {
     Bytes payload(bytes.begin() + 4, bytes.end());
     ZUVCdrStream stream;
     ZUVCdrStream_init(&stream, payload.data(), uint32_t(payload.size()));
-    ZUVCdrStream_setEncapsulationKind(&stream, ZUV_CDR_ENCAPSULATION_ID_CDR2_LE);
+    (void)ZUVCdrStream_setEncapsulationKind(&stream, ZUV_CDR_ENCAPSULATION_ID_CDR2_LE);
     void *target = PRES_TYPEPLUGIN_INVALID_SAMPLE;
     ASSERT_TRUE(reader.record->deserialize(reader.endpointData, &target, nullptr, &stream, 0, 1, nullptr));
     DDS_DynamicData *kept = static_cast<DDS_DynamicData *>(target);

@@ -241,7 +241,7 @@ TEST(InterpreterSupport, BoundedSequenceResetByAnOlderWriterTakesElementsAgain) 
         members[i].flags = DDS_TYPECODE_MEMBER_REQUIRED;
         members[i].visibility = DDS_PUBLIC_MEMBER;
         members[i].representation_count = 1;
-        ZUVXCdrTypeCodeAnnotations_initialize(&members[i].annotations);
+        (void)ZUVXCdrTypeCodeAnnotations_initialize(&members[i].annotations);
     }
     DDS_TypeCode appendable = DDS_TYPECODE_STATIC_INITIALIZER(DDS_TK_STRUCT, 1);
     appendable.name = const_cast<char *>("S");
@@ -268,8 +268,8 @@ TEST(InterpreterSupport, BoundedSequenceResetByAnOlderWriterTakesElementsAgain) 
     ASSERT_TRUE(read(&reused, full));
     EXPECT_EQ(reused.s.length, 2u);
     EXPECT_EQ(DDS_LongSeq_get(&reused.s, 1), 2);
-    ZUVXCdrSampleInterpreter_finalizeSample(&fresh, &programs, nullptr);
-    ZUVXCdrSampleInterpreter_finalizeSample(&reused, &programs, nullptr);
+    (void)ZUVXCdrSampleInterpreter_finalizeSample(&fresh, &programs, nullptr);
+    (void)ZUVXCdrSampleInterpreter_finalizeSample(&reused, &programs, nullptr);
     ZUVXCdrInterpreterPrograms_finalize(&programs);
 }
 

@@ -156,7 +156,7 @@ TEST_F(ParticipantAreasTest, ShutdownThatDoesNotFinishInTimeIsATimeout) {
     // The database thread cannot run its shutdown while the area is held.
     ASSERT_TRUE(REDAWorker_enterExclusiveArea(worker, nullptr, concurrency.database_ea));
     EXPECT_EQ(DDS_DomainParticipantDatabase_prefinalize(&database, worker), DDS_RETCODE_TIMEOUT);
-    REDAWorker_leaveExclusiveArea(worker, nullptr, concurrency.database_ea);
+    (void)REDAWorker_leaveExclusiveArea(worker, nullptr, concurrency.database_ea);
     database.shutdown_timeout = {5, 0};
     // The thread stops now; the semaphore it gave stays for the next wait.
 }

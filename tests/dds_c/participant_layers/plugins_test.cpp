@@ -27,7 +27,7 @@ public:
         EXPECT_NE(library_, nullptr);
         call<void>("qolvtest_reset");
     }
-    ~Fixture() { ZUVOsapiLibrary_close(library_); }
+    ~Fixture() { (void)ZUVOsapiLibrary_close(library_); }
     template <class R>
     R call(const char *name) {
         auto fn = reinterpret_cast<R (*)()>(ZUVOsapiLibrary_getSymbolAddress(library_, name));

@@ -248,12 +248,12 @@ TEST(Presentation, TeardownRefusedWhileTopicsRemain) {
     ASSERT_EQ(layers.buildPresentation(), DDS_RETCODE_OK);
     int topic = 0;
     const uint32_t id = PRESParticipant_nextObjectId(layers.presentation.core, PRES_ENTITY_KIND_TOPIC);
-    PRESParticipant_addEntity(layers.presentation.core, id, &topic);
+    ASSERT_TRUE(PRESParticipant_addEntity(layers.presentation.core, id, &topic));
     qolvtest::LogCapture log;
     EXPECT_EQ(DDS_DomainParticipantPresentation_checkShutdownPrecondition(&layers.presentation, layers.worker),
               DDS_RETCODE_PRECONDITION_NOT_MET);
     EXPECT_TRUE(log.contains("participant has outstanding topics"));
-    PRESParticipant_removeEntity(layers.presentation.core, id);
+    EXPECT_TRUE(PRESParticipant_removeEntity(layers.presentation.core, id));
     EXPECT_EQ(DDS_DomainParticipantPresentation_checkShutdownPrecondition(&layers.presentation, layers.worker),
               DDS_RETCODE_OK);
 }

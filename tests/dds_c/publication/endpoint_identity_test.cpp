@@ -27,13 +27,13 @@ using writertest::WriterTest;
 
 uint32_t objectIdOf(DDS_DataWriter *writer) {
     PRESGuid guid{};
-    PRESPsWriter_getGuid(DDS_DataWriter_get_presentation_writerI(writer), &guid);
+    (void)PRESPsWriter_getGuid(DDS_DataWriter_get_presentation_writerI(writer), &guid);
     return guid.objectId;
 }
 
 uint32_t objectIdOf(DDS_DataReader *reader) {
     PRESGuid guid{};
-    PRESPsReader_getGuid(DDS_DataReader_get_presentation_readerI(reader), &guid);
+    (void)PRESPsReader_getGuid(DDS_DataReader_get_presentation_readerI(reader), &guid);
     return guid.objectId;
 }
 

@@ -50,7 +50,7 @@ public:
     }
     ~CoreParticipant() {
         int reason = ZUV_RESULT_OK;
-        PRESParticipant_delete(p_, &reason, nullptr);
+        (void)PRESParticipant_delete(p_, &reason, nullptr);
     }
     CoreParticipant(const CoreParticipant &) = delete;
     CoreParticipant &operator=(const CoreParticipant &) = delete;

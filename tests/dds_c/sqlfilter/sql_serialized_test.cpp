@@ -35,7 +35,7 @@ struct NameExtraX {
 class Encoder {
 public:
     explicit Encoder(const DDS_TypeCode *tc) {
-        ZUVXCdrInterpreterPrograms_initialize(&programs_, tc, nullptr, ZUV_XCDR_PROGRAM_KIND_ALL);
+        (void)ZUVXCdrInterpreterPrograms_initialize(&programs_, tc, nullptr, ZUV_XCDR_PROGRAM_KIND_ALL);
         ep_.programs = &programs_;
     }
     ~Encoder() { ZUVXCdrInterpreterPrograms_finalize(&programs_); }

@@ -175,7 +175,7 @@ TEST(LegacySizes, RecursiveTypeSaturates) {
     DDS_TypeCode *seq = DDS_TypeCodeFactory_create_sequence_tc(F(), 4, &DDS_g_tc_long, &ex);
     seq->content_type = node;
     char *name = nullptr;
-    ZUVOsapiHeap_allocateString(&name, 8);
+    ASSERT_TRUE(ZUVOsapiHeap_allocateString(&name, 8));
     std::strcpy(name, "children");
     DDS_TypeCode_add_member_exI(node, name, 1, seq, 2, 1, 0, -1, DDS_BOOLEAN_FALSE, &ex);
     EXPECT_EQ(DDS_TypeCodeSupport_get_type_serialized_max_size(node, 0, 1, 0), 0x7FFFFBFFu);

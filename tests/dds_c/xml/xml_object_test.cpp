@@ -182,7 +182,7 @@ TEST(XmlObjectNode, CleanupFreesEveryNodeAndLeavesTheObjects) {
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->inherit, 1);
         EXPECT_EQ(node->object, &o);
-        REDAInlineList_addNodeToBack(&list, &node->node);
+        (void)REDAInlineList_addNodeToBack(&list, &node->node);
     }
     list.cursor = REDAInlineList_getFirst(&list);
     DDS_XMLObjectNode_cleanup_list(&list);

@@ -132,8 +132,8 @@ TEST_F(XmlQosInheritance, CyclesOfBasesAreReportedInsteadOfFollowed) {
     DDS_XMLQos *y = qos("L::C::y");
     DDS_XMLObjectNode *toY = DDS_XMLObjectNode_new(&y->object);
     DDS_XMLObjectNode *toX = DDS_XMLObjectNode_new(&x->object);
-    REDAInlineList_addNodeToBack(&x->base_nodes, &toY->node);
-    REDAInlineList_addNodeToBack(&y->base_nodes, &toX->node);
+    (void)REDAInlineList_addNodeToBack(&x->base_nodes, &toY->node);
+    (void)REDAInlineList_addNodeToBack(&y->base_nodes, &toX->node);
     REDAInlineList ancestors = REDA_INLINE_LIST_INITIALIZER;
     EXPECT_FALSE(DDS_XMLQos_populateAncestors(x, &ancestors, "datawriter_qos", nullptr, DDS_BOOLEAN_TRUE, 1));
     EXPECT_TRUE(log.contains("'x' refers to itself via the base object 'x'"));
