@@ -42,16 +42,18 @@ void freeHeapValue(DDS_XMLQos *self) {
 // An element that closed with neither a name nor a value.
 bool emptyPair(const DDS_XMLQos *self) { return self->pair_state == 0 && self->pair_name_seen == 0; }
 
-// Documents may not carry what only the application may set: pointer
-// properties (dropped with a warning) and library paths (refused).
-enum class Screen { Keep, Drop, Refuse };
+// Documents may not carry what only the application may set: a pointer
+// property would let a file choose an address the library calls or reads,
+// and a library path would let it choose the code loaded.  Both refuse the
+// document.
+enum class Screen { Keep, Refuse };
 
 Screen screenProperty(const char *name, const char *value, ZUVXMLContext *context, const char *method) {
     if (endsWith(name, "_ptr")) {
-        DDSLog_warnTemplate(SUBMODULE, method, ZUV_LOG_IGNORE_TEMPLATE,
-                            "property '%s' at line %d: pointer properties are set by the application only", name,
-                            lineOf(context));
-        return Screen::Drop;
+        std::string message =
+            std::string("property '") + name + "' is a pointer: pointers are set by the application only";
+        parseFailure(context, method, message.c_str());
+        return Screen::Refuse;
     }
     if (endsWith(name, ".library") && (std::strpbrk(value, "/\\") != nullptr || std::strstr(value, "..") != nullptr)) {
         std::string message = std::string("property '") + name + "' must name a library without a path";

@@ -329,8 +329,8 @@ TEST_F(XmlQosValues, NameValuePairsAreCheckedOneByOne) {
         {"property",
          "<element><name>dds.x.Plugin_PTR</name><value>0x1234</value></element>"
          "<element><name>kept</name><value>1</value></element>",
-         nullptr,
-         {"kept=1"}},
+         "pointers are set by the application only",
+         {}},
         {"property",
          "<element><name>com.zuv.serv.secure.library</name><value>../lib/evil</value></element>",
          "must name a library without a path",
