@@ -1,0 +1,595 @@
+// The subscription built-in topic sample: its value operations, its
+// sequence and typed reader, and its type support (no type code and no
+// serialized form: discovery fills these samples from the core's reader
+// records, never from the wire).
+#include <cstdio>
+#include <cstring>
+
+#include "dds_c/dds_c_domain.h"
+#include "dds_c/dds_c_log.h"
+#include "dds_c/dds_c_subscription_builtin_topic_data.h"
+#include "dds_c/dds_c_string.h"
+#include "dds_c/dds_c_typecode.h"
+#include "dds_c/dds_c_typecode_compare.h"
+#include "dds_c/dds_c_typecode_print.h"
+#include "infrastructure/sequence_impl.h"
+#include "infrastructure/typed_endpoint_pattern.h"
+#include "qolvcore/cdr_print.h"
+#include "qolvcore/disc_builtin.h"
+#include "qolvcore/osapi.h"
+#include "runtime/log_private.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_BUILTIN
+
+using Data = DDS_SubscriptionBuiltinTopicData;
+
+namespace {
+
+constexpr const char *kCopy = "DDS_SubscriptionBuiltinTopicData_copy";
+constexpr const char *kInitialize = "DDS_SubscriptionBuiltinTopicData_initialize";
+
+bool badParameter(const char *method, const char *what) {
+    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, what);
+    return false;
+}
+
+// Gives a null name slot room for the longest entity name.
+bool allocateNameIfNull(char **slot, const char *what) {
+    if (*slot != nullptr) return true;
+    *slot = DDS_String_alloc(DISC_ENTITY_NAME_MAX_LENGTH);
+    if (*slot != nullptr) return true;
+    DDSLog_exception(SUBMODULE, kInitialize, ZUV_LOG_ANY_FAILURE_s, what);
+    return false;
+}
+
+// Copies a name into the destination's existing buffer: the source must be
+// present and fit that buffer's 255 characters.
+bool copyName(char *dst, const char *src, const char *what) {
+    if (dst == nullptr || src == nullptr || std::strlen(src) > DISC_ENTITY_NAME_MAX_LENGTH) {
+        return badParameter(kCopy, what);
+    }
+    std::memcpy(dst, src, std::strlen(src) + 1);
+    return true;
+}
+
+bool copyFailed(const char *member) {
+    DDSLog_exception(SUBMODULE, kCopy, DDS_LOG_COPY_FAILURE_s, member);
+    return false;
+}
+
+void deleteTypeCode(DDS_TypeCode **typeCode) {
+    if (*typeCode == nullptr) return;
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    DDS_TypeCodeFactory_delete_tc(DDS_TypeCodeFactory_get_instance(), *typeCode, &ex);
+    *typeCode = nullptr;
+}
+
+void deleteTypeObject(DDS_TypeObject **type) {
+    if (*type == nullptr) return;
+    DDS_TypeObject_delete(*type);
+    *type = nullptr;
+}
+
+void copyKeys(Data *self, const Data *src) {
+    DDS_BuiltinTopicKey_copy(&self->key, &src->key);
+    DDS_BuiltinTopicKey_copy(&self->participant_key, &src->participant_key);
+    DDS_BuiltinTopicKey_copy(&self->subscriber_key, &src->subscriber_key);
+}
+
+void copyPlainMembers(Data *self, const Data *src) {
+    self->deadline = src->deadline;
+    self->latency_budget = src->latency_budget;
+    self->liveliness = src->liveliness;
+    self->reliability = src->reliability;
+    self->ownership = src->ownership;
+    self->destination_order = src->destination_order;
+    self->time_based_filter = src->time_based_filter;
+    self->presentation = src->presentation;
+    self->service = src->service;
+    self->rtps_protocol_version = src->rtps_protocol_version;
+    self->rtps_vendor_id = src->rtps_vendor_id;
+    self->disable_positive_acks = src->disable_positive_acks;
+    self->expects_inline_qos = src->expects_inline_qos;
+    self->receive_queue_size = src->receive_queue_size;
+    self->is_incompatible = src->is_incompatible;
+    DDS_GUID_copy(&self->virtual_guid, &src->virtual_guid);
+    DDS_ProductVersion_copyI(&self->product_version, &src->product_version);
+}
+
+bool copyOctetPolicies(Data *self, const Data *src) {
+    if (DDS_PartitionQosPolicy_copy(&self->partition, &src->partition) == nullptr) return copyFailed("partition");
+    if (DDS_DurabilityQosPolicy_copy(&self->durability, &src->durability) == nullptr) {
+        DDSLog_exception(SUBMODULE, kCopy, ZUV_LOG_FAILED_TO_COPY_TEMPLATE, "durability");
+        return false;
+    }
+    if (DDS_UserDataQosPolicy_copy(&self->user_data, &src->user_data) == nullptr) return copyFailed("user_data");
+    if (DDS_TopicDataQosPolicy_copy(&self->topic_data, &src->topic_data) == nullptr) return copyFailed("topic_data");
+    if (DDS_GroupDataQosPolicy_copy(&self->group_data, &src->group_data) == nullptr) return copyFailed("group_data");
+    return true;
+}
+
+bool copyTypeCode(Data *self, const Data *src) {
+    deleteTypeCode(&self->type_code);
+    if (src->type_code == nullptr) return true;
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    self->type_code = DDS_TypeCodeFactory_clone_tc(DDS_TypeCodeFactory_get_instance(), src->type_code, &ex);
+    if (self->type_code != nullptr) return true;
+    DDSLog_exception(SUBMODULE, kCopy, DDS_LOG_GET_FAILURE_s, "clone typecode");
+    return false;
+}
+
+// The destination's type object is rebuilt from the source's type code, so
+// a source with a type object and no type code cannot be copied.
+bool copyTypeObject(Data *self, const Data *src) {
+    deleteTypeObject(&self->type);
+    if (src->type == nullptr) return true;
+    if (src->type_code != nullptr) self->type = DDS_TypeObject_create_from_typecode(src->type_code);
+    if (self->type != nullptr) return true;
+    DDSLog_exception(SUBMODULE, kCopy, ZUV_LOG_CREATION_FAILURE_s, "TypeObject from TypeCode");
+    return false;
+}
+
+bool copySequencePolicies(Data *self, const Data *src) {
+    if (DDS_LocatorSeq_copy(&self->unicast_locators, &src->unicast_locators) == nullptr) {
+        return copyFailed("unicast_locators");
+    }
+    if (DDS_LocatorSeq_copy(&self->multicast_locators, &src->multicast_locators) == nullptr) {
+        return copyFailed("multicast_locators");
+    }
+    if (DDS_ContentFilterProperty_t_copy(&self->content_filter_property, &src->content_filter_property) == nullptr) {
+        return copyFailed("content_filter_property");
+    }
+    if (DDS_PropertyQosPolicy_copy(&self->property, &src->property) == nullptr) return copyFailed("property");
+    if (DDS_TagSeq_copy(&self->data_tags.tags, &src->data_tags.tags) == nullptr) return copyFailed("data_tags");
+    if (DDS_EntityNameQosPolicy_copy(&self->subscription_name, &src->subscription_name) == nullptr) {
+        return copyFailed("subscription_name");
+    }
+    return true;
+}
+
+bool copyMembers(Data *self, const Data *src) {
+    copyKeys(self, src);
+    if (!copyName(self->topic_name, src->topic_name, "topic_name")) return false;
+    if (!copyName(self->type_name, src->type_name, "type_name")) return false;
+    copyPlainMembers(self, src);
+    if (!copyOctetPolicies(self, src) || !copyTypeCode(self, src) || !copyTypeObject(self, src)) return false;
+    if (!copySequencePolicies(self, src)) return false;
+    self->type_consistency = src->type_consistency;
+    if (DDS_DataRepresentationQosPolicy_copy(&self->representation, &src->representation) == nullptr) {
+        return copyFailed("representation");
+    }
+    self->trust_protection_info = src->trust_protection_info;
+    self->trust_algorithm_info = src->trust_algorithm_info;
+    return true;
+}
+
+bool unequal(const char *member) {
+    DDSLog_exception(SUBMODULE, "DDS_SubscriptionBuiltinTopicData_equals", DDS_LOG_COMPARE_UNEQUAL_s, member);
+    return false;
+}
+
+bool typeCodesEqual(const DDS_TypeCode *l, const DDS_TypeCode *r) {
+    if (l == nullptr && r == nullptr) return true;
+    if (l == nullptr || r == nullptr) return false;
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    return DDS_TypeCode_equal(l, r, &ex) != DDS_BOOLEAN_FALSE;
+}
+
+bool typeObjectsEqual(const DDS_TypeObject *l, const DDS_TypeObject *r) {
+    if (l == nullptr && r == nullptr) return true;
+    if (l == nullptr || r == nullptr) return false;
+    return DDS_TypeObject_equal(l, r) != DDS_BOOLEAN_FALSE;
+}
+
+bool identityEqual(const Data *l, const Data *r) {
+    if (!DDS_BuiltinTopicKey_equals(&l->key, &r->key)) return unequal("key");
+    if (!DDS_BuiltinTopicKey_equals(&l->participant_key, &r->participant_key)) return unequal("participant_key");
+    if (!DDS_String_equals(l->topic_name, r->topic_name)) return unequal("topic_name");
+    if (!DDS_String_equals(l->type_name, r->type_name)) return unequal("type_name");
+    return true;
+}
+
+bool requestedQosEqual(const Data *l, const Data *r) {
+    if (!DDS_DurabilityQosPolicy_equals(&l->durability, &r->durability)) return unequal("durability");
+    if (!DDS_DeadlineQosPolicy_equals(&l->deadline, &r->deadline)) return unequal("deadline");
+    if (DDS_Duration_compare(&l->latency_budget.duration, &r->latency_budget.duration) != 0) {
+        return unequal("latency_budget");
+    }
+    if (!DDS_LivelinessQosPolicy_equals(&l->liveliness, &r->liveliness)) return unequal("liveliness");
+    if (!DDS_ReliabilityQosPolicy_equals(&l->reliability, &r->reliability)) return unequal("reliability");
+    if (!DDS_OwnershipQosPolicy_equals(&l->ownership, &r->ownership)) return unequal("ownership");
+    if (!DDS_DestinationOrderQosPolicy_equals(&l->destination_order, &r->destination_order)) {
+        return unequal("destination_order");
+    }
+    if (!DDS_UserDataQosPolicy_equals(&l->user_data, &r->user_data)) return unequal("user_data");
+    if (!DDS_TimeBasedFilterQosPolicy_equals(&l->time_based_filter, &r->time_based_filter)) {
+        return unequal("time_based_filter");
+    }
+    if (!DDS_PresentationQosPolicy_equals(&l->presentation, &r->presentation)) return unequal("presentation");
+    return true;
+}
+
+bool groupAndTypeEqual(const Data *l, const Data *r) {
+    if (!DDS_PartitionQosPolicy_equals(&l->partition, &r->partition)) return unequal("partition");
+    if (!DDS_TopicDataQosPolicy_equals(&l->topic_data, &r->topic_data)) return unequal("topic_data");
+    if (!DDS_GroupDataQosPolicy_equals(&l->group_data, &r->group_data)) return unequal("group_data");
+    if (!typeCodesEqual(l->type_code, r->type_code)) return unequal("type_code");
+    if (!typeObjectsEqual(l->type, r->type)) return unequal("type");
+    if (!DDS_BuiltinTopicKey_equals(&l->subscriber_key, &r->subscriber_key)) return unequal("subscriber_key");
+    if (!DDS_PropertyQosPolicy_equals(&l->property, &r->property, DDS_BOOLEAN_FALSE)) return unequal("property");
+    if (!DDS_DataTagQosPolicy_equals(&l->data_tags, &r->data_tags)) return unequal("data tags");
+    if (!DDS_LocatorSeq_equals(&l->unicast_locators, &r->unicast_locators)) return unequal("unicast_locators");
+    if (!DDS_LocatorSeq_equals(&l->multicast_locators, &r->multicast_locators)) return unequal("multicast_locators");
+    if (!DDS_ContentFilterProperty_equals(&l->content_filter_property, &r->content_filter_property)) {
+        return unequal("content_filter_property");
+    }
+    return true;
+}
+
+bool vendorMembersEqual(const Data *l, const Data *r) {
+    if (!DDS_GUID_equals(&l->virtual_guid, &r->virtual_guid)) return unequal("virtual_guid");
+    if (!DDS_ServiceQosPolicy_equals(&l->service, &r->service)) return unequal("service");
+    if (l->rtps_protocol_version.major != r->rtps_protocol_version.major ||
+        l->rtps_protocol_version.minor != r->rtps_protocol_version.minor) {
+        return unequal("rtps_protocol_version");
+    }
+    if (std::memcmp(l->rtps_vendor_id.vendorId, r->rtps_vendor_id.vendorId, 2) != 0) return unequal("rtps_vendor_id");
+    if (DDS_ProductVersion_compare(&l->product_version, &r->product_version) != 0) return unequal("product_version");
+    if (l->disable_positive_acks != r->disable_positive_acks) return unequal("disable_positive_acks");
+    if (l->expects_inline_qos != r->expects_inline_qos) return unequal("expects_inline_qos");
+    if (l->receive_queue_size != r->receive_queue_size) return unequal("receive_queue_size");
+    if (l->is_incompatible != r->is_incompatible) return unequal("is_incompatible");
+    return true;
+}
+
+bool namesAndTrustEqual(const Data *l, const Data *r) {
+    if (!DDS_EntityNameQosPolicy_equals(&l->subscription_name, &r->subscription_name)) {
+        return unequal("subscription_name");
+    }
+    if (!DDS_TypeConsistencyEnforcementQosPolicy_equals(&l->type_consistency, &r->type_consistency)) {
+        return unequal("type_consistency");
+    }
+    if (!DDS_DataRepresentationQosPolicy_equals(&l->representation, &r->representation)) {
+        return unequal("representation");
+    }
+    if (l->trust_protection_info.bitmask != r->trust_protection_info.bitmask ||
+        l->trust_protection_info.plugin_bitmask != r->trust_protection_info.plugin_bitmask) {
+        return unequal("trust_protection_info");
+    }
+    if (l->trust_algorithm_info.supported_mask != r->trust_algorithm_info.supported_mask ||
+        l->trust_algorithm_info.required_mask != r->trust_algorithm_info.required_mask) {
+        return unequal("trust_algorithm_info");
+    }
+    return true;
+}
+
+void printOctetCount(const DDS_OctetSeq *value, const char *name, DDS_UnsignedLong indent) {
+    ZUVCdrType_printIndent(indent);
+    std::printf("%s: %d octets\n", name, static_cast<int>(DDS_OctetSeq_get_length(value)));
+}
+
+void printTypeCode(const DDS_TypeCode *typeCode, DDS_UnsignedLong indent) {
+    if (typeCode == nullptr) {
+        ZUVCdrType_printIndent(indent);
+        std::printf("type_code: NULL\n");
+        return;
+    }
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    DDS_TypeCode_print_IDL(typeCode, indent, &ex);
+}
+
+void printPresentation(const DDS_PresentationQosPolicy *value, DDS_UnsignedLong indent) {
+    if (!ZUVCdrType_printPreamble(value, "presentation", indent)) return;
+    ZUVCdrType_printLong(&value->access_scope, "access_scope", indent + 1);
+    ZUVCdrType_printBoolean(&value->coherent_access, "coherent_access", indent + 1);
+    ZUVCdrType_printBoolean(&value->ordered_access, "ordered_access", indent + 1);
+}
+
+void printDuration(const DDS_Duration_t *value, const char *name, DDS_UnsignedLong indent) {
+    if (!ZUVCdrType_printPreamble(value, name, indent)) return;
+    ZUVCdrType_printLong(&value->sec, "sec", indent + 1);
+    ZUVCdrType_printUnsignedLong(&value->nanosec, "nanosec", indent + 1);
+}
+
+void printContentFilter(const DDS_ContentFilterProperty_t *value, DDS_UnsignedLong indent) {
+    if (!ZUVCdrType_printPreamble(value, "content_filter_property", indent)) return;
+    ZUVCdrType_printString(value->content_filter_topic_name, "content_filter_topic_name", indent + 1);
+    ZUVCdrType_printString(value->related_topic_name, "related_topic_name", indent + 1);
+    ZUVCdrType_printString(value->filter_class_name, "filter_class_name", indent + 1);
+    ZUVCdrType_printString(value->filter_expression, "filter_expression", indent + 1);
+    const DDS_Long parameterCount = DDS_StringSeq_get_length(&value->expression_parameters);
+    ZUVCdrType_printLong(&parameterCount, "expression_parameters", indent + 1);
+}
+
+DDS_ReturnCode_t okOrError(DDS_Boolean done) { return done ? DDS_RETCODE_OK : DDS_RETCODE_ERROR; }
+
+}  // namespace
+
+extern "C" {
+
+const char *DDS_SUBSCRIPTION_TYPE_NAME = "DDS_SubscriptionBuiltinTopicData";
+const char *DDS_SubscriptionBuiltinTopicDataTYPENAME = "DDS_SubscriptionBuiltinTopicData";
+
+void DDS_SubscriptionBuiltinTopicData_initialize_no_string_allocI(Data *self) {
+    if (self == nullptr) {
+        badParameter("DDS_SubscriptionBuiltinTopicData_initialize_no_string_allocI", "self");
+        return;
+    }
+    std::memset(self, 0, sizeof *self);
+    self->receive_queue_size = 1;
+    self->type_consistency.kind = DDS_AUTO_TYPE_COERCION;
+    self->type_consistency.ignore_sequence_bounds = DDS_BOOLEAN_TRUE;
+    self->type_consistency.ignore_string_bounds = DDS_BOOLEAN_TRUE;
+    DDS_BuiltinTopicKey_initializeI(&self->key);
+    DDS_BuiltinTopicKey_initializeI(&self->participant_key);
+    DDS_BuiltinTopicKey_initializeI(&self->subscriber_key);
+    DDS_DurabilityQosPolicy_get_default(&self->durability);
+    self->deadline.period = DDS_DURATION_INFINITE;
+    self->latency_budget.duration = {0, 0};
+    DDS_LivelinessQosPolicy_get_default(&self->liveliness);
+    DDS_ReliabilityQosPolicy_get_default(&self->reliability);
+    DDS_OwnershipQosPolicy_get_default(&self->ownership);
+    DDS_DestinationOrderQosPolicy_get_default(&self->destination_order);
+    DDS_UserDataQosPolicy_initialize(&self->user_data);
+    DDS_TimeBasedFilterQosPolicy_get_default(&self->time_based_filter);
+    DDS_PresentationQosPolicy_get_default(&self->presentation);
+    DDS_PartitionQosPolicy_initialize(&self->partition);
+    DDS_TopicDataQosPolicy_initialize(&self->topic_data);
+    DDS_GroupDataQosPolicy_initialize(&self->group_data);
+    DDS_DataRepresentationQosPolicy_initialize(&self->representation);
+    DDS_TagSeq_initialize(&self->data_tags.tags);
+    DDS_PropertyQosPolicy_initialize(&self->property);
+    DDS_LocatorSeq_initialize(&self->unicast_locators);
+    DDS_LocatorSeq_initialize(&self->multicast_locators);
+    DDS_ContentFilterProperty_t_initialize(&self->content_filter_property);
+    self->virtual_guid = DDS_GUID_UNKNOWN;
+    DDS_ServiceQosPolicy_get_default(&self->service);
+    DDS_EntityNameQosPolicy_initialize(&self->subscription_name);
+}
+
+DDS_Boolean DDS_SubscriptionBuiltinTopicData_initialize(Data *self) {
+    if (self == nullptr) return badParameter(kInitialize, "self") ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    DDS_SubscriptionBuiltinTopicData_initialize_no_string_allocI(self);
+    if (!allocateNameIfNull(&self->topic_name, "topic_name")) return DDS_BOOLEAN_FALSE;
+    return allocateNameIfNull(&self->type_name, "type_name") ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+
+DDS_Boolean DDS_SubscriptionBuiltinTopicData_initialize_ex(Data *self, DDS_Boolean) {
+    return DDS_SubscriptionBuiltinTopicData_initialize(self);
+}
+
+DDS_Boolean DDS_SubscriptionBuiltinTopicData_initialize_w_params(Data *self, const DDS_TypeAllocationParams_t *) {
+    return DDS_SubscriptionBuiltinTopicData_initialize(self);
+}
+
+void DDS_SubscriptionBuiltinTopicData_finalize(Data *self) {
+    if (self == nullptr) {
+        badParameter("DDS_SubscriptionBuiltinTopicData_finalize", "self");
+        return;
+    }
+    DDS_String_free(self->topic_name);
+    DDS_String_free(self->type_name);
+    self->topic_name = nullptr;
+    self->type_name = nullptr;
+    DDS_DurabilityQosPolicy_finalize(&self->durability);
+    DDS_UserDataQosPolicy_finalize(&self->user_data);
+    DDS_PartitionQosPolicy_finalize(&self->partition);
+    DDS_TopicDataQosPolicy_finalize(&self->topic_data);
+    DDS_GroupDataQosPolicy_finalize(&self->group_data);
+    deleteTypeCode(&self->type_code);
+    deleteTypeObject(&self->type);
+    DDS_TagSeq_finalize(&self->data_tags.tags);
+    DDS_PropertyQosPolicy_finalize(&self->property);
+    DDS_LocatorSeq_finalize(&self->unicast_locators);
+    DDS_LocatorSeq_finalize(&self->multicast_locators);
+    DDS_ContentFilterProperty_t_finalize(&self->content_filter_property);
+    DDS_EntityNameQosPolicy_finalize(&self->subscription_name);
+    DDS_DataRepresentationQosPolicy_finalize(&self->representation);
+}
+
+void DDS_SubscriptionBuiltinTopicData_finalize_ex(Data *self, DDS_Boolean) {
+    DDS_SubscriptionBuiltinTopicData_finalize(self);
+}
+
+void DDS_SubscriptionBuiltinTopicData_finalize_w_params(Data *self, const DDS_TypeDeallocationParams_t *) {
+    DDS_SubscriptionBuiltinTopicData_finalize(self);
+}
+
+DDS_Boolean DDS_SubscriptionBuiltinTopicData_copy(Data *self, const Data *src) {
+    if (self == nullptr || src == nullptr) {
+        badParameter(kCopy, self == nullptr ? "self" : "src");
+        return DDS_BOOLEAN_FALSE;
+    }
+    return copyMembers(self, src) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+
+DDS_Boolean DDS_SubscriptionBuiltinTopicData_equals(const Data *left, const Data *right) {
+    if (left == nullptr || right == nullptr) return left == right ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    const bool equal = identityEqual(left, right) && requestedQosEqual(left, right) && groupAndTypeEqual(left, right) &&
+                       vendorMembersEqual(left, right) && namesAndTrustEqual(left, right);
+    return equal ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+
+void DDS_SubscriptionBuiltinTopicDataPluginSupport_print_data(const Data *sample, const char *name,
+                                                              DDS_UnsignedLong indent) {
+    if (!ZUVCdrType_printPreamble(sample, name, indent)) return;
+    const DDS_UnsignedLong in = indent + 1;
+    DDS_BuiltinTopicKey_tPlugin_print(&sample->key, "key", in);
+    DDS_BuiltinTopicKey_tPlugin_print(&sample->participant_key, "participant_key", in);
+    DDS_BuiltinTopicKey_tPlugin_print(&sample->subscriber_key, "subscriber_key", in);
+    ZUVCdrType_printString(sample->topic_name, "topic_name", in);
+    ZUVCdrType_printString(sample->type_name, "type_name", in);
+    DDS_DurabilityQosPolicyPlugin_print(&sample->durability, "durability", in);
+    DDS_DeadlineQosPolicyPlugin_print(&sample->deadline, "deadline", in);
+    DDS_LatencyBudgetQosPolicyPlugin_print(&sample->latency_budget, "latency_budget", in);
+    DDS_LivelinessQosPolicyPlugin_print(&sample->liveliness, "liveliness", in);
+    DDS_ReliabilityQosPolicyPlugin_print(&sample->reliability, "reliability", in);
+    DDS_OwnershipQosPolicyPlugin_print(&sample->ownership, "ownership", in);
+    DDS_DestinationOrderQosPolicyPlugin_print(&sample->destination_order, "destination_order", in);
+    DDS_UserDataQosPolicyPlugin_print(&sample->user_data, "user_data", in);
+    DDS_DataRepresentationQosPolicyPlugin_print(&sample->representation, "representation", in);
+    printDuration(&sample->time_based_filter.minimum_separation, "time_based_filter", in);
+    printPresentation(&sample->presentation, in);
+    DDS_PartitionQosPolicyPlugin_print(&sample->partition, "partition", in);
+    DDS_TopicDataQosPolicyPlugin_print(&sample->topic_data, "topic_data", in);
+    printOctetCount(&sample->group_data.value, "group_data", in);
+    printTypeCode(sample->type_code, in);
+    DDS_PropertyQosPolicyPlugin_print(&sample->property, "property", in);
+    const DDS_Long tagCount = DDS_TagSeq_get_length(&sample->data_tags.tags);
+    ZUVCdrType_printLong(&tagCount, "data_tags", in);
+    DDS_LocatorSeqPlugin_print(&sample->unicast_locators, "unicast_locators", in);
+    DDS_LocatorSeqPlugin_print(&sample->multicast_locators, "multicast_locators", in);
+    printContentFilter(&sample->content_filter_property, in);
+    ZUVCdrType_printArray(sample->virtual_guid.value, 16, 1, ZUVCdrType_printOctet, "virtual guid", in);
+    DDS_ProtocolVersion_tPlugin_print(&sample->rtps_protocol_version, "rtps_protocol_version", in);
+    DDS_VendorId_tPlugin_print(&sample->rtps_vendor_id, "rtps_vendor_id", in);
+    DDS_ProductVersion_tPlugin_print(&sample->product_version, "product_version", in);
+    ZUVCdrType_printBoolean(&sample->disable_positive_acks, "disable_positive_acks", in);
+    DDS_EntityNameQosPolicyPlugin_print(&sample->subscription_name, "subscription_name", in);
+}
+
+// ---- Plug-in support and type support -------------------------------------------------
+
+Data *DDS_SubscriptionBuiltinTopicDataPluginSupport_create_data(void) {
+    Data *sample = nullptr;
+    if (!ZUVOsapiHeap_allocateStructure(&sample, struct DDS_SubscriptionBuiltinTopicData)) return nullptr;
+    if (!DDS_SubscriptionBuiltinTopicData_initialize(sample)) {
+        DDS_SubscriptionBuiltinTopicData_finalize(sample);
+        ZUVOsapiHeap_freeStructure(sample);
+        return nullptr;
+    }
+    return sample;
+}
+
+Data *DDS_SubscriptionBuiltinTopicDataPluginSupport_create_data_ex(DDS_Boolean) {
+    return DDS_SubscriptionBuiltinTopicDataPluginSupport_create_data();
+}
+
+Data *DDS_SubscriptionBuiltinTopicDataPluginSupport_create_data_w_params(const DDS_TypeAllocationParams_t *) {
+    return DDS_SubscriptionBuiltinTopicDataPluginSupport_create_data();
+}
+
+void DDS_SubscriptionBuiltinTopicDataPluginSupport_destroy_data(Data *sample) {
+    if (sample == nullptr) return;
+    DDS_SubscriptionBuiltinTopicData_finalize(sample);
+    ZUVOsapiHeap_freeStructure(sample);
+}
+
+void DDS_SubscriptionBuiltinTopicDataPluginSupport_destroy_data_ex(Data *sample, DDS_Boolean) {
+    DDS_SubscriptionBuiltinTopicDataPluginSupport_destroy_data(sample);
+}
+
+void DDS_SubscriptionBuiltinTopicDataPluginSupport_destroy_data_w_params(Data *sample,
+                                                                         const DDS_TypeDeallocationParams_t *) {
+    DDS_SubscriptionBuiltinTopicDataPluginSupport_destroy_data(sample);
+}
+
+void *DDS_SubscriptionBuiltinTopicDataPluginSupport_create_key(void) {
+    DDS_BuiltinTopicKey_t *key = nullptr;
+    return ZUVOsapiHeap_allocateStructure(&key, DDS_BuiltinTopicKey_t) ? key : nullptr;
+}
+
+void DDS_SubscriptionBuiltinTopicDataPluginSupport_destroy_key(void *key) { ZUVOsapiHeap_freeStructure(key); }
+
+void DDS_SubscriptionBuiltinTopicDataTypeSupport_finalize(void) {}
+
+const char *DDS_SubscriptionBuiltinTopicDataTypeSupport_get_type_name(void) { return DDS_SUBSCRIPTION_TYPE_NAME; }
+
+DDS_TypeCode *DDS_SubscriptionBuiltinTopicDataTypeSupport_get_typecode(void) { return nullptr; }
+
+Data *DDS_SubscriptionBuiltinTopicDataTypeSupport_create_data(void) {
+    return DDS_SubscriptionBuiltinTopicDataPluginSupport_create_data();
+}
+
+Data *DDS_SubscriptionBuiltinTopicDataTypeSupport_create_data_ex(DDS_Boolean) {
+    return DDS_SubscriptionBuiltinTopicDataPluginSupport_create_data();
+}
+
+Data *DDS_SubscriptionBuiltinTopicDataTypeSupport_create_data_w_params(const DDS_TypeAllocationParams_t *) {
+    return DDS_SubscriptionBuiltinTopicDataPluginSupport_create_data();
+}
+
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_delete_data(Data *sample) {
+    DDS_SubscriptionBuiltinTopicDataPluginSupport_destroy_data(sample);
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_delete_data_ex(Data *sample, DDS_Boolean) {
+    return DDS_SubscriptionBuiltinTopicDataTypeSupport_delete_data(sample);
+}
+
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_delete_data_w_params(
+    Data *sample, const DDS_TypeDeallocationParams_t *) {
+    return DDS_SubscriptionBuiltinTopicDataTypeSupport_delete_data(sample);
+}
+
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_initialize_data(Data *sample) {
+    return okOrError(DDS_SubscriptionBuiltinTopicData_initialize(sample));
+}
+
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_initialize_data_ex(Data *sample, DDS_Boolean) {
+    return okOrError(DDS_SubscriptionBuiltinTopicData_initialize(sample));
+}
+
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_initialize_data_w_params(
+    Data *sample, const DDS_TypeAllocationParams_t *) {
+    return okOrError(DDS_SubscriptionBuiltinTopicData_initialize(sample));
+}
+
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_finalize_data(Data *sample) {
+    DDS_SubscriptionBuiltinTopicData_finalize(sample);
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_finalize_data_ex(Data *sample, DDS_Boolean) {
+    return DDS_SubscriptionBuiltinTopicDataTypeSupport_finalize_data(sample);
+}
+
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_finalize_data_w_params(
+    Data *sample, const DDS_TypeDeallocationParams_t *) {
+    return DDS_SubscriptionBuiltinTopicDataTypeSupport_finalize_data(sample);
+}
+
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_copy_data(Data *dst, const Data *src) {
+    return okOrError(DDS_SubscriptionBuiltinTopicData_copy(dst, src));
+}
+
+void DDS_SubscriptionBuiltinTopicDataTypeSupport_print_data(const Data *sample) {
+    DDS_SubscriptionBuiltinTopicDataPluginSupport_print_data(sample, nullptr, 0);
+}
+
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_serialize_data_to_cdr_buffer(char *, DDS_UnsignedLong *,
+                                                                                          const Data *) {
+    return DDS_RETCODE_UNSUPPORTED;
+}
+
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_serialize_data_to_cdr_buffer_ex(char *, DDS_UnsignedLong *,
+                                                                                             const Data *, DDS_Short) {
+    return DDS_RETCODE_UNSUPPORTED;
+}
+
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_deserialize_data_from_cdr_buffer(Data *, const char *,
+                                                                                              DDS_UnsignedLong) {
+    return DDS_RETCODE_UNSUPPORTED;
+}
+
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_data_to_string(Data *, char *, DDS_UnsignedLong *,
+                                                                            const DDS_PrintFormatProperty *) {
+    return DDS_RETCODE_UNSUPPORTED;
+}
+
+}  // extern "C"
+
+namespace {
+DDS_SEQUENCE_STRUCT_TRAITS(SubscriptionDataTraits, DDS_SubscriptionBuiltinTopicData,
+                           DDS_SubscriptionBuiltinTopicData_initialize, DDS_SubscriptionBuiltinTopicData_finalize,
+                           DDS_SubscriptionBuiltinTopicData_copy, DDS_SubscriptionBuiltinTopicData_equals);
+}  // namespace
+
+DDS_SEQUENCE_DEFINE(DDS_SubscriptionBuiltinTopicDataSeq, SubscriptionDataTraits)
+
+QOLV_TYPED_SEQUENCE_ACCESS(SubscriptionDataSeqAccess, DDS_SubscriptionBuiltinTopicDataSeq,
+                           DDS_SubscriptionBuiltinTopicData);
+QOLV_TYPED_DATAREADER_DEFINE(DDS_SubscriptionBuiltinTopicDataDataReader, DDS_SubscriptionBuiltinTopicData,
+                             DDS_SubscriptionBuiltinTopicDataSeq, SubscriptionDataSeqAccess,
+                             DDS_SubscriptionBuiltinTopicDataTYPENAME)
