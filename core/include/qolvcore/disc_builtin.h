@@ -187,6 +187,82 @@ struct DISCPublicationDiscoveryData {
     struct DISCPublicationParameters *parameters;
 };
 
+/* The filter of a content-filtered reader: the four strings and the
+ * parameters (joined, each terminated) as the reader announced them, each
+ * null when absent.  totalLength counts every octet of the four strings
+ * and the parameters with their terminators, so a reader of the record
+ * knows the room one buffer needs for all of them. */
+struct DISCContentFilterProperty {
+    char *contentFilterTopicName;
+    char *relatedTopicName;
+    char *filterClassName;
+    char *filterExpression;
+    char *expressionParameters;
+    int32_t expressionParameterCount;
+    uint32_t totalLength;
+};
+
+/* What a data reader announces; the members shared with a writer follow
+ * the rules of struct DISCPublicationParameters.  multicastLocators holds
+ * at most DISC_ENDPOINT_MULTICAST_LOCATOR_MAX; subscriberObjectId is the
+ * object id of the reader's subscriber. */
+#define DISC_ENDPOINT_MULTICAST_LOCATOR_MAX 16
+
+struct DISCSubscriptionParameters {
+    char *topicName;
+    char *typeName;
+    struct PRESDurabilityQosPolicy durability;
+    struct ZUVNtpTime deadline;
+    struct ZUVNtpTime latencyBudget;
+    struct PRESLivelinessQosPolicy liveliness;
+    struct PRESReliabilityQosPolicy reliability;
+    struct PRESOwnershipQosPolicy ownership;
+    struct PRESDestinationOrderQosPolicy destinationOrder;
+    uint8_t *userData;
+    int32_t userDataLength;
+    struct ZUVNtpTime timeBasedFilter;
+    struct PRESPresentationQosPolicy presentation;
+    char partition[DISC_PARTITION_BUFFER_SIZE];
+    uint32_t partitionLength;
+    uint8_t *topicData;
+    int32_t topicDataLength;
+    uint8_t *groupData;
+    int32_t groupDataLength;
+    struct PRESTypeConsistencyEnforcementQosPolicy typeConsistency;
+    const struct ZUVCdrTypeCode *typeCode;
+    const struct ZUVCdrTypeObject *typeObject;
+    int16_t *dataRepresentation;
+    int32_t dataRepresentationCount;
+    struct DISCProperty *dataTag;
+    int32_t dataTagCount;
+    uint32_t subscriberObjectId;
+    struct DISCProperty *property;
+    int32_t propertyCount;
+    int32_t noOwnLocators;
+    struct PRESLocatorQosPolicy unicastLocators;
+    struct PRESLocatorQosPolicy multicastLocators;
+    struct DISCContentFilterProperty contentFilter;
+    struct PRESGuid virtualGuid;
+    int32_t serviceKind;
+    uint16_t protocolVersion;
+    uint16_t vendorId;
+    struct DISCProductVersion productVersion;
+    int32_t disablePositiveAcks;
+    int32_t expectsInlineQos;
+    int32_t receiveQueueSize;
+    int32_t isIncompatible;
+    char *name;
+    char *roleName;
+    struct DISCEndpointTrustInfo trustInfo;
+};
+
+/* A data reader as the subscription built-in reader receives it. */
+struct DISCSubscriptionDiscoveryData {
+    struct PRESGuid participantGuid;
+    struct PRESGuid guid;
+    struct DISCSubscriptionParameters *parameters;
+};
+
 /* Prints an ownership policy (a record whose first member is its signed
  * 32-bit kind) through the core's text print routines: the name line,
  * then "kind" one level deeper; a null value prints "NULL". */
