@@ -18,6 +18,8 @@
 
 DDS_C_BEGIN_DECLS
 
+struct DISCSubscriptionParameters;
+
 typedef struct DDS_SubscriptionBuiltinTopicData {
     DDS_BuiltinTopicKey_t key;
     DDS_BuiltinTopicKey_t participant_key;
@@ -92,6 +94,13 @@ DDS_DLLEXPORT DDS_Boolean DDS_SubscriptionBuiltinTopicData_copy(DDS_Subscription
 /* Member-wise; the first difference is logged by the member's name. */
 DDS_DLLEXPORT DDS_Boolean DDS_SubscriptionBuiltinTopicData_equals(const DDS_SubscriptionBuiltinTopicData *left,
                                                                   const DDS_SubscriptionBuiltinTopicData *right);
+/* Fills every member but key, participant_key and the names from the
+ * core's record of a reader (allocating as needed): type_code stays null,
+ * the type object is copied, subscriber_key takes the subscriber's object
+ * id, unicast_locators are left alone for a reader without its own and
+ * the content filter is copied only when the reader has one. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicData_copy_from_presentation_propertyI(
+    DDS_SubscriptionBuiltinTopicData *self, const struct DISCSubscriptionParameters *property);
 DDS_DLLEXPORT void DDS_SubscriptionBuiltinTopicDataPluginSupport_print_data(
     const DDS_SubscriptionBuiltinTopicData *sample, const char *name, DDS_UnsignedLong indent);
 

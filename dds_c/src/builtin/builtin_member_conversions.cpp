@@ -137,6 +137,18 @@ bool copyEntityNameAllocating(DDS_EntityNameQosPolicy *dst, const char *name, co
     return setString(&dst->name, name, nullptr) && setString(&dst->role_name, roleName, nullptr);
 }
 
+bool copyTagsAllocating(DDS_TagSeq *tags, const DISCProperty *from, int32_t count) {
+    const DDS_Long length = count > 0 && from != nullptr ? count : 0;
+    if (!DDS_TagSeq_ensure_length(tags, length, length)) return false;
+    for (DDS_Long i = 0; i < length; ++i) {
+        DDS_Tag *tag = DDS_TagSeq_get_reference(tags, i);
+        DDS_String_replace(&tag->name, from[i].name != nullptr ? from[i].name : "");
+        DDS_String_replace(&tag->value, from[i].value != nullptr ? from[i].value : "");
+        if (tag->name == nullptr || tag->value == nullptr) return false;
+    }
+    return true;
+}
+
 bool copyNameIntoBuffer(char *buffer, const char *name) {
     if (buffer == nullptr || name == nullptr) return false;
     const size_t length = std::strlen(name);

@@ -39,6 +39,8 @@ void copyVersions(DDS_ParticipantBuiltinTopicData *dst, const DISCParticipantPar
 // The three participant locator lists; a failure is logged by member name.
 DDS_ReturnCode_t copyParticipantLocators(DDS_ParticipantBuiltinTopicData *dst, const DISCParticipantParameters &src,
                                          const char *method);
+// The core's name/value pairs as data tags, strings allocated.
+bool copyTagsAllocating(DDS_TagSeq *tags, const DISCProperty *from, int32_t count);
 bool copyEntityNameAllocating(DDS_EntityNameQosPolicy *dst, const char *name, const char *roleName);
 // A core name into a name buffer the sample holds; false when there is no
 // buffer or the name has more than DISC_ENTITY_NAME_MAX_LENGTH characters.

@@ -544,18 +544,6 @@ void returnSequenceLoans(Data *sample, Pool *pool) {
 
 constexpr const char *kFromProperty = "DDS_PublicationBuiltinTopicData_copy_from_presentation_propertyI";
 
-bool copyTagsAllocating(DDS_TagSeq *tags, const DISCProperty *from, int32_t count) {
-    const DDS_Long length = count > 0 && from != nullptr ? count : 0;
-    if (!DDS_TagSeq_ensure_length(tags, length, length)) return false;
-    for (DDS_Long i = 0; i < length; ++i) {
-        DDS_Tag *tag = DDS_TagSeq_get_reference(tags, i);
-        DDS_String_replace(&tag->name, from[i].name != nullptr ? from[i].name : "");
-        DDS_String_replace(&tag->value, from[i].value != nullptr ? from[i].value : "");
-        if (tag->name == nullptr || tag->value == nullptr) return false;
-    }
-    return true;
-}
-
 bool copyVariableMembersAllocating(Data *self, const Parameters &p) {
     using namespace qolv::builtin;
     if (!copyUserData(&self->user_data.value, p.userData, p.userDataLength)) return getFailed("user_data");
@@ -565,7 +553,8 @@ bool copyVariableMembersAllocating(Data *self, const Parameters &p) {
     if (!copyUserData(&self->topic_data.value, p.topicData, p.topicDataLength)) return getFailed("topic_data");
     if (!copyUserData(&self->group_data.value, p.groupData, p.groupDataLength)) return getFailed("group_data");
     if (!copyProperties(&self->property.value, p.property, p.propertyCount, nullptr)) return getFailed("property");
-    if (!copyTagsAllocating(&self->data_tags.tags, p.dataTag, p.dataTagCount)) return getFailed("data tag");
+    if (!qolv::builtin::copyTagsAllocating(&self->data_tags.tags, p.dataTag, p.dataTagCount))
+        return getFailed("data tag");
     return true;
 }
 
