@@ -33,6 +33,18 @@ ZUV_NODISCARD ZUV_CORE_EXPORT int REDAString_hasMatchingElementX(int *match, con
                                                                  char separator, uint32_t flags, int32_t normalization,
                                                                  uint32_t reserved);
 
+/* The length of the literal prefix of a pattern made of that prefix and a
+ * single trailing '*', whose characters are ASCII and never special (no
+ * '*', '?', '[', backslash or separator); -1 for any other pattern.  Such a
+ * pattern can be matched by REDAString_hasMatchingPrefix. */
+ZUV_NODISCARD ZUV_CORE_EXPORT int32_t REDAString_plainPrefixLength(const char *patterns, char separator);
+
+/* REDAString_hasMatchingElementX for a pattern REDAString_plainPrefixLength
+ * accepted (prefix and length taken from it), with the same result and the
+ * same errors for the same flags, by a plain compare of the prefix. */
+ZUV_NODISCARD ZUV_CORE_EXPORT int REDAString_hasMatchingPrefix(int *match, const char *text, const char *prefix,
+                                                               size_t length, uint32_t flags, int32_t normalization);
+
 /* Orders two UTF-8 texts by code point: *result is -1, 0 or 1.  Returns 0
  * on success; non-zero for a null argument, an unknown normalization kind
  * or a text that is not valid UTF-8 (overlong forms, surrogates and values

@@ -202,9 +202,58 @@ private:
     }
 };
 
+bool neverSpecial(unsigned char c, char separator) {
+    return c != 0 && c < 0x80 && c != '*' && c != '?' && c != '[' && c != '\\' &&
+           c != static_cast<unsigned char>(separator);
+}
+
+// Whether the invalid-text error the general matcher gives at a mismatch
+// applies: it decodes the text character it could not match.
+bool decodableAt(const char *t, bool utf8) {
+    auto c = static_cast<unsigned char>(*t);
+    if (!utf8 || c < 0x80) return true;
+    uint32_t ignored = 0;
+    return utf8Decode(reinterpret_cast<const unsigned char *>(t), &ignored) != 0;
+}
+
+bool validText(const char *t) {
+    while (*t != '\0') {
+        uint32_t c = 0;
+        size_t len =
+            static_cast<unsigned char>(*t) < 0x80 ? 1 : utf8Decode(reinterpret_cast<const unsigned char *>(t), &c);
+        if (len == 0) return false;
+        t += len;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
+
+int32_t REDAString_plainPrefixLength(const char *pattern, char separator) {
+    if (pattern == nullptr) return -1;
+    size_t n = 0;
+    while (neverSpecial(static_cast<unsigned char>(pattern[n]), separator)) ++n;
+    if (pattern[n] != '*' || pattern[n + 1] != '\0' || n > 0x7FFFFFFEu) return -1;
+    return int32_t(n);
+}
+
+int REDAString_hasMatchingPrefix(int *match, const char *text, const char *prefix, size_t length, uint32_t flags,
+                                 int32_t normalization) {
+    if (match == nullptr || text == nullptr || prefix == nullptr || !validNormalization(normalization)) return 0;
+    *match = 0;
+    bool utf8 = (flags & REDA_STRING_MATCH_UTF8) != 0;
+    size_t i = 0;
+    while (i < length && text[i] == prefix[i]) ++i;
+    if (i == length) {
+        // The trailing star takes the rest, which must be text.
+        if (utf8 && !validText(text + i)) return 0;
+        *match = 1;
+        return 1;
+    }
+    return decodableAt(text + i, utf8) ? 1 : 0;
+}
 
 int REDAString_hasMatchingElementX(int *match, const char *text, const char *patterns, char separator, uint32_t flags,
                                    int32_t normalization, uint32_t reserved) {

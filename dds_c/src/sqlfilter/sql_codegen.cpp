@@ -4,6 +4,7 @@
 // resolved into forward distances at the end.
 #include <cstring>
 
+#include "qolvcore/reda_string_match.h"
 #include "runtime/log_private.h"
 #include "sqlfilter/sql_generator.h"
 #include "sqlfilter/sql_heap.h"
@@ -110,8 +111,23 @@ extern "C" void DDS_SqlFilterGenerator_output_operand(DDS_SqlFilterGenerator *g,
 
 namespace {
 
+// Prefix length plus one when the pattern of a MATCH is a literal prefix and
+// a single trailing '*'; 0 for every other comparison.
+uint32_t plainPrefixHint(const Emitter &e, const DDS_SqlFilterNode &n) {
+    uint32_t word = n.compare_word;
+    if (sqlOpcode(word) != SQL_OP_PATTERN_COMPARE || sqlKindOf(&n.right) != DDS_TK_STRING ||
+        n.right.storage_class != SQL_STORAGE_DATA) {
+        return 0;
+    }
+    int32_t length = REDAString_plainPrefixLength(e.data + n.right.value.data_offset, ',');
+    return length < 0 ? 0 : uint32_t(length) + 1;
+}
+
 void emitCompare(Emitter &e, const DDS_SqlFilterNode &n) {
+    char *slot = e.code + e.g->code_position;
     e.word(n.compare_word);
+    uint32_t hint = plainPrefixHint(e, n);
+    std::memcpy(slot + SQL_PREFIX_HINT_OFFSET, &hint, sizeof hint);
     emitOperand(e, n.left);
     emitOperand(e, n.right);
 }

@@ -322,11 +322,29 @@ Outcome compareTexts(const DDS_SqlFilterProgram *p, const Operand &l, const Oper
     return Outcome::Result;
 }
 
-Outcome matchTexts(const DDS_SqlFilterProgram *p, const char *text, const char *patterns, int *result) {
+uint32_t matchFlags(const DDS_SqlFilterProgram *p) {
     uint32_t flags = p->character_encoding_kind == 0 ? 0x42u : 0x2u;
-    if (p->escaped_characters == 0) flags += 1;
+    return p->escaped_characters == 0 ? flags + 1 : flags;
+}
+
+Outcome matchTexts(const DDS_SqlFilterProgram *p, const char *text, const char *patterns, int *result) {
     int match = 0;
-    if (REDAString_hasMatchingElementX(&match, text, patterns, ',', flags, p->unicode_normalization_kind, 0) == 0) {
+    if (REDAString_hasMatchingElementX(&match, text, patterns, ',', matchFlags(p), p->unicode_normalization_kind, 0) ==
+        0) {
+        logError("error comparing string values");
+        return Outcome::Error;
+    }
+    *result = match ? 0 : 1;
+    return Outcome::Result;
+}
+
+// A pattern that is a literal prefix and a trailing '*' (its prefix length
+// found when the program was generated), with the matcher's result.
+Outcome matchPrefix(const DDS_SqlFilterProgram *p, const char *text, const char *pattern, uint32_t length,
+                    int *result) {
+    int match = 0;
+    if (REDAString_hasMatchingPrefix(&match, text, pattern, length, matchFlags(p), p->unicode_normalization_kind) ==
+        0) {
         logError("error comparing string values");
         return Outcome::Error;
     }
@@ -488,7 +506,10 @@ bool Machine::fastCompare(uint32_t word, const char **pc, int *r, bool *pending,
         return true;
     }
     Outcome o;
-    if (word == kStringMemberMatchesLiteral) {
+    uint32_t prefixHint = load<uint32_t>(at + SQL_PREFIX_HINT_OFFSET);
+    if (word == kStringMemberMatchesLiteral && prefixHint != 0) {
+        o = matchPrefix(program, text, load<const char *>(literal), prefixHint - 1, r);
+    } else if (word == kStringMemberMatchesLiteral) {
         o = matchTexts(program, text, load<const char *>(literal), r);
     } else {
         Operand l;

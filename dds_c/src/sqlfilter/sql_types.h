@@ -157,6 +157,11 @@ inline uint32_t sqlCompareLeftKind(uint32_t word) { return (word >> 17) & 0x7FFu
 inline uint32_t sqlCompareRightKind(uint32_t word) { return (word >> 6) & 0x7FFu; }
 inline uint32_t sqlCompareLeftClass(uint32_t word) { return (word >> 3) & 7u; }
 inline uint32_t sqlCompareRightClass(uint32_t word) { return word & 7u; }
+// A pattern compare whose pattern is a literal prefix and one trailing '*'
+// keeps the prefix length plus one in the upper half of its instruction
+// slot, so it is evaluated by a plain prefix compare; 0 there means the
+// general matcher.
+constexpr uint32_t SQL_PREFIX_HINT_OFFSET = 4;
 
 // ---- Filter-side dynamic type (one node per type occurrence) ----------------
 struct DDS_SqlTypeSupport_DynamicTypeMember;

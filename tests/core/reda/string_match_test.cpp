@@ -61,6 +61,96 @@ TEST(RedaStringMatch, RefusesBadArguments) {
     EXPECT_EQ(REDAString_hasMatchingElementX(&match, "a", "*", ',', kList, 9, 0), 0);
 }
 
+TEST(RedaStringMatch, OnlyALiteralPrefixAndOneTrailingStarIsAPlainPrefix) {
+    struct Case {
+        const char *pattern;
+        int32_t length;
+    };
+    const Case cases[] = {
+        {"a*", 1},     {"apple*", 5}, {"*", 0},      {"a-b]!^*", 6},    {"a", -1},    {"", -1},
+        {"a**", -1},   {"*a", -1},    {"a*b", -1},   {"a?*", -1},       {"[a]*", -1}, {"a\\*", -1},
+        {"a\\b*", -1}, {"a,b*", -1},  {"a*,b*", -1}, {"\xC3\xA9*", -1}, {"a;b*", 3},
+    };
+    for (const Case &c : cases) EXPECT_EQ(REDAString_plainPrefixLength(c.pattern, ','), c.length) << c.pattern;
+    EXPECT_EQ(REDAString_plainPrefixLength("a;b*", ';'), -1);
+    EXPECT_EQ(REDAString_plainPrefixLength(nullptr, ','), -1);
+}
+
+// The prefix compare must give what the general matcher gives, errors
+// included, for every pattern it is used for, in every mode.
+TEST(RedaStringMatch, PlainPrefixCompareAgreesWithTheGeneralMatcher) {
+    const char *const patterns[] = {"*", "a*", "ab*", "apple*", "a-b]!^*", " *", "a;b*"};
+    const char *const texts[] = {
+        "",
+        "a",
+        "ab",
+        "abc",
+        "apple",
+        "apples",
+        "b",
+        "ba",
+        "A",
+        "AB",
+        "a-b]!^",
+        "a-b]!^x",
+        " ",
+        "a;b",
+        "a;bc",
+        "\xC3\xA9",   // valid two-byte character
+        "a\xC3\xA9",  // valid after the prefix
+        "ab\xC3\xA9",
+        "\xE2\x82\xAC",       // three bytes
+        "a\xF0\x9F\x98\x80",  // four bytes
+        "\xC3",               // truncated at the start
+        "a\xC3",              // truncated after one byte of prefix
+        "ab\xC3",             // truncated after the prefix
+        "ab\xC3(",            // bad continuation after the prefix
+        "\x80",               // stray continuation byte
+        "a\x80"
+        "b",
+        "b\xFF",  // invalid, but after a mismatch
+        "\xFF",
+        "a\xC0\x80",          // overlong
+        "a\xED\xA0\x80",      // surrogate
+        "a\xF4\x90\x80\x80",  // above U+10FFFF
+        "\xC3\xA9"
+        "apple",
+        "*",
+        "a*",
+        "\\",
+    };
+    const uint32_t modes[] = {kList, kList | REDA_STRING_MATCH_UTF8, kList | REDA_STRING_MATCH_NO_ESCAPE,
+                              kList | REDA_STRING_MATCH_UTF8 | REDA_STRING_MATCH_NO_ESCAPE};
+    for (const char *pattern : patterns) {
+        int32_t length = REDAString_plainPrefixLength(pattern, ',');
+        ASSERT_GE(length, 0) << pattern;
+        for (const char *text : texts) {
+            for (uint32_t flags : modes) {
+                for (int32_t normalization : {0, 1, 2, 7}) {
+                    int general = -7;
+                    int prefix = -9;
+                    int generalOk =
+                        REDAString_hasMatchingElementX(&general, text, pattern, ',', flags, normalization, 0);
+                    int prefixOk =
+                        REDAString_hasMatchingPrefix(&prefix, text, pattern, size_t(length), flags, normalization);
+                    ASSERT_EQ(prefixOk != 0, generalOk != 0)
+                        << text << " ~ " << pattern << " flags " << flags << " normalization " << normalization;
+                    if (generalOk != 0) {
+                        EXPECT_EQ(prefix, general) << text << " ~ " << pattern << " flags " << flags;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(RedaStringMatch, PlainPrefixCompareRefusesBadArguments) {
+    int match = 0;
+    EXPECT_EQ(REDAString_hasMatchingPrefix(nullptr, "a", "a*", 1, kList, 0), 0);
+    EXPECT_EQ(REDAString_hasMatchingPrefix(&match, nullptr, "a*", 1, kList, 0), 0);
+    EXPECT_EQ(REDAString_hasMatchingPrefix(&match, "a", nullptr, 1, kList, 0), 0);
+}
+
 TEST(RedaStringMatch, Utf8TextsOrderByCodePoint) {
     struct Case {
         const char *left;

@@ -44,6 +44,35 @@ TEST(SqlEvaluate, AndWithMatch) {
     EXPECT_FALSE(DDS_SqlFilter_evaluate(nullptr, nullptr, &cases[0].row, &DDS_FILTERSAMPLEINFO_DEFAULT));
 }
 
+// A prefix pattern ("ap*") takes a cheaper road than one the general matcher
+// handles ("ap**" means the same): both must pass the same samples, and
+// fail the same invalid texts.
+TEST(SqlEvaluate, PrefixPatternsPassWhatTheGeneralMatcherPasses) {
+    RowType t;
+    const char *const texts[] = {"", "a", "ap", "apple", "b", "A", "ap\xC3\xA9", "ap\xC3", "\xFF", "b\xFF", "a*"};
+    struct Pair {
+        const char *prefix;
+        const char *general;
+    };
+    const Pair pairs[] = {{"name MATCH 'ap*'", "name MATCH 'ap**'"},
+                          {"name MATCH '*'", "name MATCH '**'"},
+                          {"name MATCH %0", "name MATCH 'a**'"},
+                          {"x > 10 AND name MATCH 'a*'", "x > 10 AND name MATCH 'a**'"}};
+    for (const Pair &pair : pairs) {
+        Compiled prefix(t.tc.get(), pair.prefix, {"'a*'"});
+        Compiled general(t.tc.get(), pair.general, {"'a*'"});
+        ASSERT_TRUE(prefix.ok() && general.ok()) << pair.prefix;
+        for (const char *text : texts) {
+            Row row{11, text, 0, 0};
+            EXPECT_EQ(prefix.passes(&row), general.passes(&row)) << pair.prefix << " on " << text;
+        }
+    }
+    Compiled prefix(t.tc.get(), "name MATCH 'ap*'");
+    const Row cases[] = {{0, "apple", 0, 0}, {0, "ap", 0, 0}, {0, "a", 0, 0}, {0, "ap\xC3", 0, 0}};
+    const bool passes[] = {true, true, false, false};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(prefix.passes(&cases[i]), passes[i]) << cases[i].name;
+}
+
 struct Numbers {
     uint32_t u;
     float f;
