@@ -93,12 +93,18 @@ public:
     // Participant announcements that came in fragments.
     FragmentStatistics announcementFragments() const { return announcements_.statistics(); }
     size_t partialAnnouncements() const { return announcements_.partialCount(); }
-    // Feeds a datagram as if it was received (tests, and the receive threads).
+    // Feeds a datagram as if it was received (tests); the readers it
+    // delivered to are told at once.
     void receive(const uint8_t *datagram, size_t length);
 
 private:
     explicit Session(const SessionConfig &config);
     static void onDatagram(void *self, const PRESLocator &source, const uint8_t *buffer, uint32_t length);
+    static void onBurstEnd(void *self);
+    void parse(const uint8_t *datagram, size_t length);
+    // The readers that took samples since the last call are told of them.
+    void announceDeliveries();
+    void noteDelivering(WireReader &reader);
     static void *runTimers(void *self);
     void timerLoop();
     void toDiscovery(const mig::ReceiveContext &context, const mig::DataIn &data);
