@@ -158,6 +158,10 @@ void Session::wake() {
     timerWake_.notify_one();
 }
 
+void Session::wakeBy(int64_t dueNs) {
+    if (dueNs < timerDue_.load()) wake();
+}
+
 // ---- Receiving -------------------------------------------------------------------------------
 
 void Session::onDatagram(void *self, const PRESLocator &, const uint8_t *buffer, uint32_t length) {
@@ -312,6 +316,7 @@ void *Session::runTimers(void *self) {
 
 void Session::timerLoop() {
     for (;;) {
+        timerDue_.store(INT64_MIN);
         const int64_t now = steadyNanoseconds();
         int64_t next = now + 1'000'000'000;
         announcements_.expire(now);
@@ -326,6 +331,7 @@ void Session::timerLoop() {
         std::unique_lock<std::mutex> lock(timerMutex_);
         if (timerStop_) return;
         if (!woken_) {
+            timerDue_.store(next);
             const int64_t wait = std::max<int64_t>(next - steadyNanoseconds(), 0);
             timerWake_.wait_for(lock, std::chrono::nanoseconds(wait), [this] { return timerStop_ || woken_; });
         }

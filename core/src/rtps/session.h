@@ -88,6 +88,9 @@ public:
     bool pickLocator(const std::vector<PRESLocator> &locators, PRESLocator *out) const;
     // Makes the timer thread look at its work now.
     void wake();
+    // Makes it look by the time given (steady nanoseconds; INT64_MAX: no
+    // need), waking it only when it would sleep past it.
+    void wakeBy(int64_t dueNs);
 
     mig::ParseStatistics &statistics() { return statistics_; }
     // Participant announcements that came in fragments.
@@ -148,6 +151,9 @@ private:
     std::condition_variable timerWake_;
     bool timerStop_ = false;
     bool woken_ = false;
+    // When the timer thread looks next; INT64_MIN while it is looking (it
+    // may have missed a change: any request wakes it).
+    std::atomic<int64_t> timerDue_{INT64_MIN};
     ZUVOsapiThread *timerThread_ = nullptr;
     ZUVOsapiThreadFactory *timerFactory_ = nullptr;
 };

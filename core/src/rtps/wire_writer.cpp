@@ -411,23 +411,26 @@ void WireWriter::publishMore(const OutgoingSample &sample, uint32_t first, uint3
 }
 
 void WireWriter::publish(const OutgoingSample &sample, uint32_t count) {
-    bool wake = false;
+    int64_t wakeBy = INT64_MAX;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         flushLocked();
-        publishLocked(sample, count, false, &wake);
+        publishLocked(sample, count, false, &wakeBy);
     }
-    if (wake) session_->wake();
+    session_->wakeBy(wakeBy);
 }
 
 void WireWriter::publishHeld(const OutgoingSample &sample) {
-    bool wake = false;
+    int64_t wakeBy = INT64_MAX;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        publishLocked(sample, UINT32_MAX, true, &wake);
+        publishLocked(sample, UINT32_MAX, true, &wakeBy);
         if (heldSinceNs_ == 0) {
             heldSinceNs_ = steadyNanoseconds();
-            wake = wake || settings_.holdDelayNs != INT64_MAX;  // the timer flushes it
+            // The timer flushes it.
+            if (settings_.holdDelayNs != INT64_MAX) {
+                wakeBy = std::min(wakeBy, heldSinceNs_ + std::min(settings_.holdDelayNs, INT64_MAX - heldSinceNs_));
+            }
         }
         ++heldCount_;
         heldBytes_ += sample.size;
@@ -436,7 +439,7 @@ void WireWriter::publishHeld(const OutgoingSample &sample) {
             flushLocked();
         }
     }
-    if (wake) session_->wake();
+    session_->wakeBy(wakeBy);
 }
 
 void WireWriter::flush() {
@@ -466,7 +469,7 @@ mig::MessageBuilder &WireWriter::heldMessageFor(const PRESLocator &locator) {
     return held_.back().message;
 }
 
-void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, bool hold, bool *wake) {
+void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, bool hold, int64_t *wakeBy) {
     {
         lastSequenceNumber_ = std::max(lastSequenceNumber_, sample.sequenceNumber);
         // A sample left under way (its sending stopped) is repaired whole.
@@ -501,7 +504,7 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
             if (r->endpoint.reliable && r->acknowledged == sample.sequenceNumber) {
                 // It had everything: heartbeats for it start again.
                 r->nextHeartbeatNs = now + settings_.heartbeatPeriodNs;
-                *wake = true;
+                *wakeBy = std::min(*wakeBy, r->nextHeartbeatNs);
             }
             if (std::any_of(sent.begin(), sent.end(),
                             [&](const PRESLocator &l) { return sameLocator(l, r->locator); })) {

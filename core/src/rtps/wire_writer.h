@@ -155,7 +155,7 @@ private:
         PRESLocator locator{};
         mig::MessageBuilder message;
     };
-    void publishLocked(const OutgoingSample &sample, uint32_t count, bool hold, bool *wake);  // under mutex_
+    void publishLocked(const OutgoingSample &sample, uint32_t count, bool hold, int64_t *wakeBy);  // under mutex_
     // The message a held sample to the locator goes in (room for size octets).
     mig::MessageBuilder &heldMessageFor(const PRESLocator &locator);  // under mutex_
     void flushLocked();                                               // under mutex_
