@@ -372,6 +372,15 @@ void LocalWriter::flushWire() {
     if (wire != nullptr) wire->flush();
 }
 
+void LocalWriter::askWireForAcknowledgments() {
+    std::shared_ptr<rtps::WireWriter> wire;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wire = wire_;
+    }
+    if (wire != nullptr) wire->askForAcknowledgments();
+}
+
 int LocalWriter::deliverQueuedPieces(SerializedSample *sample, uint32_t first, uint32_t count, uint32_t total) {
     if (first == 1) return deliverQueued(sample, count);
     std::shared_ptr<rtps::WireWriter> wire;

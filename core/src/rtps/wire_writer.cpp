@@ -234,6 +234,15 @@ int64_t WireWriter::acknowledgedUpTo() const {
     return minimumAcknowledged();
 }
 
+void WireWriter::askForAcknowledgments() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int64_t now = steadyNanoseconds();
+    for (const auto &r : readers_) {
+        if (!r->endpoint.reliable || r->acknowledged > lastSequenceNumber_) continue;
+        if (sendHeartbeat(*r, false)) r->nextHeartbeatNs = now + settings_.fastHeartbeatPeriodNs;
+    }
+}
+
 void WireWriter::tellAcknowledged(int64_t before) {
     if (listener_.acknowledged == nullptr) return;
     const int64_t after = acknowledgedUpTo();
@@ -252,9 +261,11 @@ bool WireWriter::reserve(std::chrono::steady_clock::time_point deadline) {
         // Ask for acknowledgments at once rather than at the next period.
         const int64_t now = steadyNanoseconds();
         for (const auto &r : readers_) {
+            // At the fast period, whatever the regular heartbeats' schedule.
             if (r->endpoint.reliable && r->reachable && r->acknowledged <= lastSequenceNumber_ &&
-                now >= r->nextHeartbeatNs) {
+                now - r->askedNs >= settings_.fastHeartbeatPeriodNs) {
                 sendHeartbeat(*r, false);
+                r->askedNs = now;
                 r->nextHeartbeatNs = now + settings_.fastHeartbeatPeriodNs;
             }
         }

@@ -576,6 +576,36 @@ TEST(WireProtocol, KeepAllWriterWaitsForAReaderThatDoesNotAcknowledge) {
     EXPECT_TRUE(writer.reserve(Clock::now() + std::chrono::milliseconds(200)));
 }
 
+TEST(WireProtocol, AWriterAskedForAcknowledgmentsHearsThemBeforeItsNextHeartbeat) {
+    Wire a(basePort() + 24, 43);
+    Wire b(basePort() + 25, 44);
+    ASSERT_TRUE(a.session && b.session);
+    Received got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    Samples samples(3);
+    // Heartbeats far apart, none riding along with three samples.
+    WireWriterSettings settings = reliableKeepAll(1000);
+    settings.heartbeatPeriodNs = 30'000'000'000;
+    settings.fastHeartbeatPeriodNs = 30'000'000'000;
+    WireWriter writer(a.session, 0x102, settings);
+    reader.addWriter(a.remote(0x102, true));
+    writer.addReader(b.remote(0x107, true));
+    // The first heartbeat (at once on matching) and its answer go by.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (size_t i = 0; i < 3; ++i) writer.publish(samples.at(i));
+    ASSERT_TRUE(got.waitFor(3, std::chrono::seconds(10)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_LT(writer.acknowledgedUpTo(), 3) << "nothing asked the reader yet";
+
+    writer.askForAcknowledgments();
+    const auto asked = Clock::now();
+    while (writer.acknowledgedUpTo() < 3 && Clock::now() - asked < std::chrono::seconds(10)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(writer.acknowledgedUpTo(), 3);
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(5));
+}
+
 // A sink that counts what it is told: samples, and the announcements that
 // follow them (with the samples delivered by then).
 struct Announced {
