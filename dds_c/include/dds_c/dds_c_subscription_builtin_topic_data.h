@@ -94,6 +94,17 @@ DDS_DLLEXPORT DDS_Boolean DDS_SubscriptionBuiltinTopicData_copy(DDS_Subscription
 /* Member-wise; the first difference is logged by the member's name. */
 DDS_DLLEXPORT DDS_Boolean DDS_SubscriptionBuiltinTopicData_equals(const DDS_SubscriptionBuiltinTopicData *left,
                                                                   const DDS_SubscriptionBuiltinTopicData *right);
+/* Prepares the core's record of a local endpoint to be filled for this
+ * sample: its names and octet arrays point into the sample's buffers
+ * (sized from the participant's limits), the lists it owns are reserved
+ * and the caller's 256-character partition buffer is emptied.  On failure
+ * what was prepared is released.  The caller always ends with
+ * finalize_presentation_qos, after copy_from_presentation_propertyI. */
+DDS_DLLEXPORT DDS_Boolean DDS_SubscriptionBuiltinTopicData_setup_presentation_qos(
+    DDS_SubscriptionBuiltinTopicData *sample, struct DISCSubscriptionParameters *property, char *partition_buffer,
+    DDS_DomainParticipant *participant);
+DDS_DLLEXPORT void DDS_SubscriptionBuiltinTopicData_finalize_presentation_qos(
+    struct DISCSubscriptionParameters *property);
 /* Fills every member but key, participant_key and the names from the
  * core's record of a reader (allocating as needed): type_code stays null,
  * the type object is copied, subscriber_key takes the subscriber's object
