@@ -1,5 +1,7 @@
 // Heap monitoring and snapshots for applications, the function-history
 // switch (not available), and the console set-up for log output.
+#include <cstring>
+
 #include "dds_c/dds_c_logger.h"
 #include "dds_c/dds_c_utility.h"
 #include "qolvcore/log_console.h"
@@ -40,8 +42,12 @@ DDS_Boolean QOLV_Utility_enable_heap_monitoring_w_params(const QOLV_Utility_Heap
         DDSLog_exception(SUBMODULE, "QOLV_Utility_enable_heap_monitoring_w_params", DDS_LOG_BAD_PARAMETER_s, "params");
         return DDS_BOOLEAN_FALSE;
     }
-    const ZUVOsapiHeapMonitoringParams core = {static_cast<int32_t>(params->snapshot_output_format),
-                                               static_cast<int32_t>(params->snapshot_content_format)};
+    // Read as plain integers: a C caller may store any value in the enums,
+    // and the core refuses the ones it does not know.
+    ZUVOsapiHeapMonitoringParams core{};
+    static_assert(sizeof(params->snapshot_output_format) == sizeof(core.snapshotOutputFormat));
+    std::memcpy(&core.snapshotOutputFormat, &params->snapshot_output_format, sizeof(core.snapshotOutputFormat));
+    std::memcpy(&core.snapshotContentFormat, &params->snapshot_content_format, sizeof(core.snapshotContentFormat));
     return toBoolean(ZUVOsapiHeap_enableMonitoringWithParams(&core));
 }
 

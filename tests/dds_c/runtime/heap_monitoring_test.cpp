@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -142,8 +143,11 @@ TEST_F(HeapMonitoring, TheCompactFormatAndTheTotalsOnlyContent) {
         ZUVOsapiHeap_freeStructure(probe);
         QOLV_Utility_disable_heap_monitoring();
     }
-    const QOLV_Utility_HeapMonitoringParams_t unknown = {
-        static_cast<QOLV_Utility_HeapMonitoringSnapshotOutputFormat>(7), QOLV_HEAP_MONITORING_SNAPSHOT_CONTENT_DEFAULT};
+    // An output format the core does not know, as a C caller may store it.
+    QOLV_Utility_HeapMonitoringParams_t unknown = {QOLV_HEAP_MONITORING_SNAPSHOT_OUTPUT_DEFAULT,
+                                                   QOLV_HEAP_MONITORING_SNAPSHOT_CONTENT_DEFAULT};
+    const int32_t seven = 7;
+    std::memcpy(&unknown.snapshot_output_format, &seven, sizeof(seven));
     EXPECT_FALSE(QOLV_Utility_enable_heap_monitoring_w_params(&unknown));
     EXPECT_FALSE(QOLV_Utility_enable_heap_monitoring_w_params(nullptr));
 }
