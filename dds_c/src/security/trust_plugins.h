@@ -5,13 +5,19 @@
 #define DDS_C_SECURITY_TRUST_PLUGINS_H
 
 #include "dds_c/dds_c_basic_types.h"
+#include "dds_c/dds_c_infrastructure_types.h"
+#include "dds_c/dds_c_policy_property.h"
+#include "dds_c/dds_c_trust_plugins.h"
 
-struct DDS_TrustPluginSuite;
 struct PRESParticipant;
+struct REDAWorkerFactory;
 
 struct DDS_DomainParticipantTrustPlugins {
     // The loaded suite; null when none was created.
     struct DDS_TrustPluginSuite *suite;
+    // The local permissions credential token the access-control plug-in
+    // filled; handed back to it at finalize.
+    DDS_DataHolder permissions_credential_token;
     // Buffers for permission checks of remote participants, writers and
     // readers.
     void *participant_pool;
@@ -36,6 +42,24 @@ struct DDS_DomainParticipantImpl;
 struct REDAWorker;
 
 extern "C" {
+
+// Loads the plug-in set the participant QoS names in its load-plugin
+// property, and checks it.  On failure the suite or library may be left
+// set: the caller finalizes the record.
+DDS_ReturnCode_t DDS_DomainParticipantTrustPlugins_initialize(struct DDS_DomainParticipantTrustPlugins *self,
+                                                              const DDS_PropertyQosPolicy *properties,
+                                                              struct REDAWorkerFactory *workerFactory,
+                                                              DDS_UnsignedLong workerKey, struct REDAWorker *worker);
+// Hands the plug-ins the properties of a participant QoS change.
+DDS_ReturnCode_t DDS_DomainParticipantTrustPlugins_setupSecureProperties(struct DDS_DomainParticipantTrustPlugins *self,
+                                                                         const DDS_PropertyQosPolicy *properties,
+                                                                         struct REDAWorker *worker);
+DDS_ReturnCode_t DDS_DomainParticipantTrustPlugins_shutdown(struct DDS_DomainParticipantTrustPlugins *self,
+                                                            struct REDAWorker *worker);
+// Returns the record to empty, whatever initialize left; true when
+// everything was released without error.
+DDS_Boolean DDS_DomainParticipantTrustPlugins_finalize(struct DDS_DomainParticipantTrustPlugins *self,
+                                                       struct REDAWorker *worker);
 
 // The security state of a local writer or reader about to be created, in
 // the core's compact form (*attributes; bit 31 marks it valid).  Without a

@@ -1,0 +1,217 @@
+/* The interface between a participant and a security plug-in set: the
+ * suite of operation tables the set's create function fills in, the
+ * exception record its operations report failures through, and the create
+ * function itself.  The layout of the suite is fixed: a plug-in library
+ * built against this header fills it slot by slot. */
+#ifndef DDS_C_TRUST_PLUGINS_H
+#define DDS_C_TRUST_PLUGINS_H
+
+#include "dds_c/dds_c_basic_types.h"
+#include "dds_c/dds_c_dll.h"
+#include "dds_c/dds_c_infrastructure_types.h"
+#include "dds_c/dds_c_policy_property.h"
+
+DDS_C_BEGIN_DECLS
+
+struct REDAWorker;
+struct DDS_DomainParticipantImpl;
+
+/* The failure a plug-in operation reports.  The caller zeroes it before
+ * the call; a plug-in may also be handed none (null). */
+typedef struct DDS_TrustPluginException {
+    /* Text owned by the plug-in, or null. */
+    const char *message;
+    /* DDS_TRUST_PLUGIN_EXCEPTION_CODE_SECURITY: refused for security
+     * reasons. */
+    DDS_Long code;
+    DDS_Long minor_code;
+} DDS_TrustPluginException;
+
+#define DDS_TRUST_PLUGIN_EXCEPTION_CODE_SECURITY 25
+
+/* An operation the participant does not call through this header's types
+ * yet: stored as an untyped function address. */
+typedef void (*DDS_TrustPluginFunction)(void);
+
+struct DDS_TrustLoggingPlugin;
+struct DDS_TrustInterceptorPlugin;
+struct DDS_TrustAuthenticationPlugin;
+struct DDS_TrustAccessControlPlugin;
+struct DDS_TrustPluginSuite;
+
+/* The security log: 6 slots. */
+typedef struct DDS_TrustLoggingPlugin {
+    void *reserved0;
+    void *reserved1;
+    DDS_Boolean (*log)(struct DDS_TrustLoggingPlugin *self, DDS_Long level, const char *message,
+                       const char *category, DDS_TrustPluginException *ex);
+    void *reserved3;
+    DDS_Boolean (*set_domain_participant)(struct DDS_TrustLoggingPlugin *self,
+                                          struct DDS_DomainParticipantImpl *participant,
+                                          DDS_TrustPluginException *ex);
+    DDS_Boolean (*delete_function)(struct DDS_TrustLoggingPlugin *self);
+} DDS_TrustLoggingPlugin;
+
+/* Cryptography (the interceptor): 47 slots. */
+typedef struct DDS_TrustInterceptorPlugin {
+    void *reserved0;
+    void *reserved1;
+    DDS_TrustPluginFunction register_local_participant;
+    DDS_TrustPluginFunction register_matched_remote_participant;
+    DDS_TrustPluginFunction register_local_datawriter;
+    DDS_TrustPluginFunction register_matched_remote_datareader;
+    DDS_TrustPluginFunction register_local_datareader;
+    DDS_TrustPluginFunction register_matched_remote_datawriter;
+    DDS_TrustPluginFunction preunregister_datawriter;
+    DDS_TrustPluginFunction preunregister_datareader;
+    DDS_TrustPluginFunction unregister_participant;
+    DDS_TrustPluginFunction unregister_datawriter;
+    DDS_TrustPluginFunction unregister_datareader;
+    DDS_TrustPluginFunction create_local_participant_interceptor_state;
+    DDS_TrustPluginFunction set_remote_participant_interceptor_state;
+    DDS_TrustPluginFunction create_local_datawriter_interceptor_state;
+    DDS_TrustPluginFunction set_remote_datawriter_interceptor_state;
+    DDS_TrustPluginFunction create_local_datareader_interceptor_state;
+    DDS_TrustPluginFunction set_remote_datareader_interceptor_state;
+    DDS_TrustPluginFunction set_local_datawriter_interceptor_state;
+    DDS_TrustPluginFunction return_interceptor_state;
+    DDS_TrustPluginFunction transform_outgoing_local_datawriter_interceptor_state;
+    DDS_TrustPluginFunction transform_incoming_local_datawriter_interceptor_state;
+    DDS_TrustPluginFunction transform_outgoing_serialized_data;
+    DDS_TrustPluginFunction transform_outgoing_datawriter_submessage;
+    DDS_TrustPluginFunction transform_outgoing_datareader_submessage;
+    DDS_TrustPluginFunction transform_outgoing_rtps_message;
+    DDS_TrustPluginFunction transform_outgoing_rtps_message_with_preshared_secret;
+    DDS_TrustPluginFunction preprocess_interceptor_submsg;
+    DDS_TrustPluginFunction transform_incoming_rtps_message_with_preshared_secret;
+    DDS_TrustPluginFunction transform_incoming_rtps_message;
+    DDS_TrustPluginFunction transform_incoming_datawriter_submessage;
+    DDS_TrustPluginFunction transform_incoming_datareader_submessage;
+    DDS_TrustPluginFunction transform_incoming_serialized_data;
+    DDS_TrustPluginFunction get_transformed_outgoing_serialized_sample_size;
+    DDS_TrustPluginFunction get_metadata_protection_overhead;
+    DDS_TrustPluginFunction get_metadata_protection_overhead_2;
+    DDS_TrustPluginFunction get_rtps_protection_overhead;
+    DDS_TrustPluginFunction get_transformed_rtps_message_with_preshared_secret_max_serialized_size;
+    DDS_TrustPluginFunction create_local_key_revision;
+    DDS_TrustPluginFunction create_local_key_revision_tokens;
+    DDS_TrustPluginFunction set_remote_key_revision_tokens;
+    DDS_TrustPluginFunction return_local_key_revision_tokens;
+    DDS_TrustPluginFunction activate_local_key_revision;
+    DDS_TrustPluginFunction retransform_outgoing_serialized_data;
+    DDS_TrustPluginFunction retransform_outgoing_serialized_data_from_durable_writer_history;
+    DDS_Boolean (*set_properties)(struct DDS_TrustInterceptorPlugin *self, const DDS_PropertyQosPolicy *properties,
+                                  DDS_TrustPluginException *ex);
+} DDS_TrustInterceptorPlugin;
+
+/* Authentication: 35 slots. */
+typedef struct DDS_TrustAuthenticationPlugin {
+    void *reserved0;
+    void *reserved1;
+    DDS_TrustPluginFunction validate_local_identity;
+    DDS_TrustPluginFunction get_identity_token;
+    DDS_TrustPluginFunction set_permissions_credential_and_token;
+    DDS_TrustPluginFunction validate_remote_identity;
+    DDS_TrustPluginFunction validate_identity_status;
+    DDS_TrustPluginFunction begin_handshake_request;
+    DDS_TrustPluginFunction begin_handshake_reply;
+    DDS_TrustPluginFunction process_handshake;
+    DDS_TrustPluginFunction return_handshake_message_token;
+    DDS_TrustPluginFunction get_authenticated_peer_credential_token;
+    DDS_TrustPluginFunction get_local_credential_token;
+    DDS_TrustPluginFunction get_shared_secret;
+    DDS_TrustPluginFunction return_sharedsecret_handle;
+    DDS_TrustPluginFunction return_authenticated_peer_credential_token;
+    DDS_TrustPluginFunction return_identity_token;
+    DDS_TrustPluginFunction return_handshake_handle;
+    DDS_TrustPluginFunction return_identity_handle;
+    DDS_TrustPluginFunction set_local_participant_trusted_state;
+    DDS_TrustPluginFunction verify_remote_participant_trusted_state;
+    DDS_TrustPluginFunction get_max_private_signature_size;
+    DDS_TrustPluginFunction private_sign;
+    DDS_TrustPluginFunction verify_private_signature;
+    DDS_TrustPluginFunction set_remote_participant_info;
+    DDS_Boolean (*set_properties)(struct DDS_TrustAuthenticationPlugin *self, const DDS_PropertyQosPolicy *properties,
+                                  DDS_TrustPluginException *ex);
+    DDS_TrustPluginFunction set_participant_sec_attributes;
+    DDS_TrustPluginFunction get_subject_name_string_from_subject_name_handle;
+    DDS_TrustPluginFunction get_subject_name_handle_from_subject_name_string;
+    DDS_TrustPluginFunction return_subject_name_handle;
+    DDS_TrustPluginFunction get_subject_name_handle_from_identity_handle;
+    DDS_TrustPluginFunction check_identity_matches_subject_name;
+    DDS_Boolean (*set_domain_participant)(struct DDS_TrustAuthenticationPlugin *self,
+                                          struct DDS_DomainParticipantImpl *participant,
+                                          DDS_TrustPluginException *ex);
+    DDS_TrustPluginFunction get_domain_participant;
+    DDS_TrustPluginFunction set_remote_credential_token;
+} DDS_TrustAuthenticationPlugin;
+
+/* Access control: 25 slots. */
+typedef struct DDS_TrustAccessControlPlugin {
+    void *reserved0;
+    void *reserved1;
+    DDS_TrustPluginFunction validate_local_permissions;
+    DDS_TrustPluginFunction return_permission_handle;
+    DDS_TrustPluginFunction check_create_participant;
+    DDS_TrustPluginFunction get_permissions_token;
+    DDS_TrustPluginFunction get_permissions_credential_token;
+    DDS_TrustPluginFunction return_permissions_token;
+    DDS_Boolean (*return_permissions_credential_token)(struct DDS_TrustAccessControlPlugin *self,
+                                                       DDS_DataHolder *token, DDS_TrustPluginException *ex);
+    DDS_TrustPluginFunction validate_remote_permissions;
+    DDS_TrustPluginFunction check_remote_participant;
+    DDS_TrustPluginFunction check_create_datawriter;
+    DDS_TrustPluginFunction check_create_datareader;
+    DDS_TrustPluginFunction check_create_topic;
+    DDS_TrustPluginFunction check_remote_datawriter;
+    DDS_TrustPluginFunction check_remote_datareader;
+    DDS_TrustPluginFunction check_local_datawriter_match;
+    DDS_TrustPluginFunction check_local_datareader_match;
+    DDS_TrustPluginFunction get_participant_sec_attributes;
+    DDS_TrustPluginFunction get_topic_sec_attributes;
+    DDS_TrustPluginFunction get_datawriter_sec_attributes;
+    DDS_TrustPluginFunction get_datareader_sec_attributes;
+    DDS_TrustPluginFunction return_participant_sec_attributes;
+    DDS_TrustPluginFunction return_datawriter_sec_attributes;
+    DDS_TrustPluginFunction return_datareader_sec_attributes;
+} DDS_TrustAccessControlPlugin;
+
+/* The suite: slot 0 (the plug-ins' own), the four tables one after the
+ * other, then the suite's own two operations. */
+typedef struct DDS_TrustPluginSuite {
+    void *reserved0;
+    DDS_TrustLoggingPlugin logging;
+    DDS_TrustInterceptorPlugin interceptor;
+    DDS_TrustAuthenticationPlugin authentication;
+    DDS_TrustAccessControlPlugin access_control;
+    /* Optional: true on success. */
+    DDS_Boolean (*shutdown)(struct DDS_TrustPluginSuite *self, struct REDAWorker *worker);
+    /* Mandatory: releases the suite; true on success. */
+    DDS_Boolean (*delete_function)(struct DDS_TrustPluginSuite *self);
+} DDS_TrustPluginSuite;
+
+/* Every slot null. */
+DDS_DLLEXPORT extern const DDS_TrustPluginSuite DDS_TRUST_PLUGIN_SUITE_DEFAULT;
+
+/* A plug-in set's create function: stores a new suite in *suite (left
+ * null on failure) made from the plug-in properties.  What it returns is
+ * not read. */
+typedef DDS_Boolean (*DDS_TrustPluginSuite_CreateFunction)(DDS_TrustPluginSuite **suite,
+                                                           const DDS_PropertyQosPolicy *properties);
+
+/* Whether a suite, or one of its tables, is complete: every missing
+ * mandatory entry is logged. */
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantTrustPlugins_checkValidity(const DDS_TrustPluginSuite *suite,
+                                                                          struct REDAWorker *worker);
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantTrustPlugins_checkLoggingValidity(const DDS_TrustLoggingPlugin *table,
+                                                                                 struct REDAWorker *worker);
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantTrustPlugins_checkAuthenticationValidity(
+    const DDS_TrustAuthenticationPlugin *table, struct REDAWorker *worker);
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantTrustPlugins_checkAccessControlValidity(
+    const DDS_TrustAccessControlPlugin *table, struct REDAWorker *worker);
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantTrustPlugins_checkInterceptorValidity(
+    const DDS_TrustInterceptorPlugin *table, struct REDAWorker *worker);
+
+DDS_C_END_DECLS
+
+#endif
