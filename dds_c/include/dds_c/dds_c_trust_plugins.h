@@ -43,12 +43,11 @@ struct DDS_TrustPluginSuite;
 typedef struct DDS_TrustLoggingPlugin {
     void *reserved0;
     void *reserved1;
-    DDS_Boolean (*log)(struct DDS_TrustLoggingPlugin *self, DDS_Long level, const char *message,
-                       const char *category, DDS_TrustPluginException *ex);
+    DDS_Boolean (*log)(struct DDS_TrustLoggingPlugin *self, DDS_Long level, const char *message, const char *category,
+                       DDS_TrustPluginException *ex);
     void *reserved3;
     DDS_Boolean (*set_domain_participant)(struct DDS_TrustLoggingPlugin *self,
-                                          struct DDS_DomainParticipantImpl *participant,
-                                          DDS_TrustPluginException *ex);
+                                          struct DDS_DomainParticipantImpl *participant, DDS_TrustPluginException *ex);
     DDS_Boolean (*delete_function)(struct DDS_TrustLoggingPlugin *self);
 } DDS_TrustLoggingPlugin;
 
@@ -140,8 +139,7 @@ typedef struct DDS_TrustAuthenticationPlugin {
     DDS_TrustPluginFunction get_subject_name_handle_from_identity_handle;
     DDS_TrustPluginFunction check_identity_matches_subject_name;
     DDS_Boolean (*set_domain_participant)(struct DDS_TrustAuthenticationPlugin *self,
-                                          struct DDS_DomainParticipantImpl *participant,
-                                          DDS_TrustPluginException *ex);
+                                          struct DDS_DomainParticipantImpl *participant, DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction get_domain_participant;
     DDS_TrustPluginFunction set_remote_credential_token;
 } DDS_TrustAuthenticationPlugin;
@@ -156,8 +154,8 @@ typedef struct DDS_TrustAccessControlPlugin {
     DDS_TrustPluginFunction get_permissions_token;
     DDS_TrustPluginFunction get_permissions_credential_token;
     DDS_TrustPluginFunction return_permissions_token;
-    DDS_Boolean (*return_permissions_credential_token)(struct DDS_TrustAccessControlPlugin *self,
-                                                       DDS_DataHolder *token, DDS_TrustPluginException *ex);
+    DDS_Boolean (*return_permissions_credential_token)(struct DDS_TrustAccessControlPlugin *self, DDS_DataHolder *token,
+                                                       DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction validate_remote_permissions;
     DDS_TrustPluginFunction check_remote_participant;
     DDS_TrustPluginFunction check_create_datawriter;

@@ -222,8 +222,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_destroyI(DDS_DomainParticipant *self, DDS
     }
     DDS_DomainParticipantLocatorPing_finalizeI(&r.locatorPing, worker);
     if (!DDS_DomainParticipantTrustPlugins_finalize(&r.trustPlugins, worker)) {
-        DDSLog_exceptionTemplate(SUBMODULE, kDestroyMethod, ZUV_LOG_FAILED_TO_FINALIZE_TEMPLATE, "%s",
-                                 "trust plugins");
+        DDSLog_exceptionTemplate(SUBMODULE, kDestroyMethod, ZUV_LOG_FAILED_TO_FINALIZE_TEMPLATE, "%s", "trust plugins");
     }
     DDS_DomainParticipantLiveliness_finalizeI(&r.liveliness);
     DDS_DomainParticipantMonitoring_finalizeI(&r.monitoring);

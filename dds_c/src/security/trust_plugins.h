@@ -27,6 +27,9 @@ struct DDS_DomainParticipantTrustPlugins {
     void *library;
     DDS_Boolean allow_unauthenticated_participants;
     DDS_Boolean rtps_psk_enabled;
+    // Set once the access-control plug-in gave the credential token out:
+    // only then is it handed back.
+    DDS_Boolean permissions_credential_token_held;
 };
 
 struct DDS_DomainParticipantTrustPluginsChannel {

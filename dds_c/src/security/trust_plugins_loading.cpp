@@ -202,8 +202,7 @@ DDS_ReturnCode_t singlePrefix(const char *value, StringList *entries, const char
 
 DDS_ReturnCode_t refusal(const DDS_TrustPluginException &ex, const char *method) {
     DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE, "Property QoS.%s%s\n",
-                             ex.message != nullptr ? " Plugin message: " : "",
-                             ex.message != nullptr ? ex.message : "");
+                             ex.message != nullptr ? " Plugin message: " : "", ex.message != nullptr ? ex.message : "");
     return ex.code == DDS_TRUST_PLUGIN_EXCEPTION_CODE_SECURITY ? DDS_RETCODE_NOT_ALLOWED_BY_SECURITY
                                                                : DDS_RETCODE_ERROR;
 }
@@ -283,7 +282,7 @@ DDS_Boolean DDS_DomainParticipantTrustPlugins_finalize(DDS_DomainParticipantTrus
     self->participant_pool = nullptr;
     if (DDS_TrustPluginSuite *suite = self->suite) {
         DDS_TrustAccessControlPlugin *access = &suite->access_control;
-        if (access->return_permissions_credential_token != nullptr &&
+        if (self->permissions_credential_token_held && access->return_permissions_credential_token != nullptr &&
             !access->return_permissions_credential_token(access, &self->permissions_credential_token, nullptr)) {
             failed("permissions credential token");
         }
@@ -298,6 +297,7 @@ DDS_Boolean DDS_DomainParticipantTrustPlugins_finalize(DDS_DomainParticipantTrus
     }
     self->allow_unauthenticated_participants = DDS_BOOLEAN_FALSE;
     self->rtps_psk_enabled = DDS_BOOLEAN_FALSE;
+    self->permissions_credential_token_held = DDS_BOOLEAN_FALSE;
     return ok ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
