@@ -8,6 +8,7 @@
 
 #include "dds_c/dds_c_basic_types.h"
 #include "dds_c/dds_c_dll.h"
+#include "dds_c/dds_c_guid.h"
 #include "dds_c/dds_c_infrastructure_types.h"
 #include "dds_c/dds_c_policy_property.h"
 
@@ -33,9 +34,75 @@ typedef struct DDS_TrustPluginException {
  * yet: stored as an untyped function address. */
 typedef void (*DDS_TrustPluginFunction)(void);
 
+/* An opaque handle a plug-in gives out; null means none. */
+typedef void *DDS_TrustHandle;
+
+/* The algorithms a participant supports and requires: trust chain,
+ * message authentication and key establishment (supported, required),
+ * then the symmetric cipher's supported mask and three requirement masks. */
+typedef struct DDS_ParticipantTrustAlgorithmInfo {
+    DDS_UnsignedLong trust_chain_supported_mask;
+    DDS_UnsignedLong trust_chain_required_mask;
+    DDS_UnsignedLong message_auth_supported_mask;
+    DDS_UnsignedLong message_auth_required_mask;
+    DDS_UnsignedLong key_establishment_supported_mask;
+    DDS_UnsignedLong key_establishment_required_mask;
+    DDS_UnsignedLong symmetric_cipher_supported_mask;
+    DDS_UnsignedLong symmetric_cipher_builtin_endpoints_required_mask;
+    DDS_UnsignedLong symmetric_cipher_builtin_kx_endpoints_required_mask;
+    DDS_UnsignedLong symmetric_cipher_user_endpoints_default_required_mask;
+} DDS_ParticipantTrustAlgorithmInfo;
+
+/* The symmetric-cipher part the cryptography plug-in fills. */
+typedef struct DDS_ParticipantTrustInterceptorAlgorithmInfo {
+    DDS_UnsignedLong supported_mask;
+    DDS_UnsignedLong builtin_endpoints_required_mask;
+    DDS_UnsignedLong builtin_kx_endpoints_required_mask;
+    DDS_UnsignedLong user_endpoints_default_required_mask;
+} DDS_ParticipantTrustInterceptorAlgorithmInfo;
+
+/* A participant's security attributes as access control gives them and
+ * authentication may adjust them. */
+typedef struct DDS_ParticipantTrustAttributes {
+    DDS_Boolean allow_unauthenticated_participants;
+    DDS_Boolean is_access_protected;
+    DDS_Boolean is_rtps_protected;
+    DDS_Boolean is_rtps_psk_protected;
+    DDS_Boolean is_discovery_protected;
+    DDS_Boolean is_liveliness_protected;
+    DDS_Octet reserved[2];
+    DDS_UnsignedLong plugin_participant_attributes;
+    DDS_UnsignedLong reserved_word;
+    struct DDS_PropertySeq properties;
+    DDS_ParticipantTrustAlgorithmInfo algorithm_info;
+    DDS_UnsignedLong extra_words[2];
+} DDS_ParticipantTrustAttributes;
+
+/* An endpoint's security attributes as access control gives them. */
+typedef struct DDS_EndpointTrustAttributes {
+    DDS_Boolean is_read_protected;
+    DDS_Boolean is_write_protected;
+    DDS_Boolean is_discovery_protected;
+    DDS_Boolean is_liveliness_protected;
+    DDS_Boolean is_submessage_protected;
+    DDS_Boolean is_payload_protected;
+    DDS_Boolean is_key_protected;
+    DDS_UnsignedLong plugin_endpoint_attributes;
+    struct DDS_PropertySeq properties;
+    DDS_UnsignedLong required_mask;
+    DDS_UnsignedLong supported_mask;
+} DDS_EndpointTrustAttributes;
+
+struct DDS_DomainParticipantQos;
+
 struct DDS_TrustLoggingPlugin;
 struct DDS_TrustInterceptorPlugin;
 struct DDS_TrustAuthenticationPlugin;
+
+/* A protection overhead in octets, asked of the cryptography plug-in with
+ * a zeroed scratch record. */
+typedef DDS_UnsignedLong (*DDS_TrustOverheadFunction)(struct DDS_TrustInterceptorPlugin *self, DDS_Long unused,
+                                                      DDS_ParticipantTrustInterceptorAlgorithmInfo *scratch);
 struct DDS_TrustAccessControlPlugin;
 struct DDS_TrustPluginSuite;
 
@@ -55,7 +122,12 @@ typedef struct DDS_TrustLoggingPlugin {
 typedef struct DDS_TrustInterceptorPlugin {
     void *reserved0;
     void *reserved1;
-    DDS_TrustPluginFunction register_local_participant;
+    DDS_TrustHandle (*register_local_participant)(struct DDS_TrustInterceptorPlugin *self,
+                                                  DDS_ParticipantTrustInterceptorAlgorithmInfo *algorithms,
+                                                  DDS_TrustHandle identity, DDS_TrustHandle permissions,
+                                                  const DDS_PropertyQosPolicy *properties,
+                                                  const DDS_ParticipantTrustAttributes *attributes,
+                                                  DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction register_matched_remote_participant;
     DDS_TrustPluginFunction register_local_datawriter;
     DDS_TrustPluginFunction register_matched_remote_datareader;
@@ -63,7 +135,8 @@ typedef struct DDS_TrustInterceptorPlugin {
     DDS_TrustPluginFunction register_matched_remote_datawriter;
     DDS_TrustPluginFunction preunregister_datawriter;
     DDS_TrustPluginFunction preunregister_datareader;
-    DDS_TrustPluginFunction unregister_participant;
+    DDS_Boolean (*unregister_participant)(struct DDS_TrustInterceptorPlugin *self, DDS_TrustHandle crypto,
+                                          DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction unregister_datawriter;
     DDS_TrustPluginFunction unregister_datareader;
     DDS_TrustPluginFunction create_local_participant_interceptor_state;
@@ -88,10 +161,10 @@ typedef struct DDS_TrustInterceptorPlugin {
     DDS_TrustPluginFunction transform_incoming_datareader_submessage;
     DDS_TrustPluginFunction transform_incoming_serialized_data;
     DDS_TrustPluginFunction get_transformed_outgoing_serialized_sample_size;
-    DDS_TrustPluginFunction get_metadata_protection_overhead;
-    DDS_TrustPluginFunction get_metadata_protection_overhead_2;
-    DDS_TrustPluginFunction get_rtps_protection_overhead;
-    DDS_TrustPluginFunction get_transformed_rtps_message_with_preshared_secret_max_serialized_size;
+    DDS_TrustOverheadFunction get_metadata_protection_overhead;
+    DDS_TrustOverheadFunction get_metadata_protection_overhead_2;
+    DDS_TrustOverheadFunction get_rtps_protection_overhead;
+    DDS_TrustOverheadFunction get_transformed_rtps_message_with_preshared_secret_max_serialized_size;
     DDS_TrustPluginFunction create_local_key_revision;
     DDS_TrustPluginFunction create_local_key_revision_tokens;
     DDS_TrustPluginFunction set_remote_key_revision_tokens;
@@ -107,9 +180,15 @@ typedef struct DDS_TrustInterceptorPlugin {
 typedef struct DDS_TrustAuthenticationPlugin {
     void *reserved0;
     void *reserved1;
-    DDS_TrustPluginFunction validate_local_identity;
-    DDS_TrustPluginFunction get_identity_token;
-    DDS_TrustPluginFunction set_permissions_credential_and_token;
+    DDS_Long (*validate_local_identity)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle *identity,
+                                        DDS_GUID_t *adjusted_guid, DDS_Long domain_id,
+                                        const struct DDS_DomainParticipantQos *qos, const DDS_GUID_t *candidate_guid,
+                                        DDS_TrustPluginException *ex);
+    DDS_Boolean (*get_identity_token)(struct DDS_TrustAuthenticationPlugin *self, DDS_DataHolder *token,
+                                      DDS_TrustHandle identity, DDS_TrustPluginException *ex);
+    DDS_Boolean (*set_permissions_credential_and_token)(struct DDS_TrustAuthenticationPlugin *self,
+                                                        DDS_TrustHandle identity, const DDS_DataHolder *credential,
+                                                        const DDS_DataHolder *token, DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction validate_remote_identity;
     DDS_TrustPluginFunction validate_identity_status;
     DDS_TrustPluginFunction begin_handshake_request;
@@ -121,9 +200,11 @@ typedef struct DDS_TrustAuthenticationPlugin {
     DDS_TrustPluginFunction get_shared_secret;
     DDS_TrustPluginFunction return_sharedsecret_handle;
     DDS_TrustPluginFunction return_authenticated_peer_credential_token;
-    DDS_TrustPluginFunction return_identity_token;
+    DDS_Boolean (*return_identity_token)(struct DDS_TrustAuthenticationPlugin *self, DDS_DataHolder *token,
+                                         DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction return_handshake_handle;
-    DDS_TrustPluginFunction return_identity_handle;
+    DDS_Boolean (*return_identity_handle)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle identity,
+                                          DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction set_local_participant_trusted_state;
     DDS_TrustPluginFunction verify_remote_participant_trusted_state;
     DDS_TrustPluginFunction get_max_private_signature_size;
@@ -132,7 +213,9 @@ typedef struct DDS_TrustAuthenticationPlugin {
     DDS_TrustPluginFunction set_remote_participant_info;
     DDS_Boolean (*set_properties)(struct DDS_TrustAuthenticationPlugin *self, const DDS_PropertyQosPolicy *properties,
                                   DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction set_participant_sec_attributes;
+    DDS_Boolean (*set_participant_sec_attributes)(struct DDS_TrustAuthenticationPlugin *self,
+                                                  DDS_ParticipantTrustAttributes *attributes,
+                                                  DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction get_subject_name_string_from_subject_name_handle;
     DDS_TrustPluginFunction get_subject_name_handle_from_subject_name_string;
     DDS_TrustPluginFunction return_subject_name_handle;
@@ -148,12 +231,20 @@ typedef struct DDS_TrustAuthenticationPlugin {
 typedef struct DDS_TrustAccessControlPlugin {
     void *reserved0;
     void *reserved1;
-    DDS_TrustPluginFunction validate_local_permissions;
-    DDS_TrustPluginFunction return_permission_handle;
-    DDS_TrustPluginFunction check_create_participant;
-    DDS_TrustPluginFunction get_permissions_token;
-    DDS_TrustPluginFunction get_permissions_credential_token;
-    DDS_TrustPluginFunction return_permissions_token;
+    DDS_TrustHandle (*validate_local_permissions)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle identity,
+                                                  DDS_Long domain_id, const struct DDS_DomainParticipantQos *qos,
+                                                  DDS_TrustPluginException *ex);
+    DDS_Boolean (*return_permission_handle)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
+                                            DDS_TrustPluginException *ex);
+    DDS_Boolean (*check_create_participant)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
+                                            DDS_Long domain_id, const struct DDS_DomainParticipantQos *qos,
+                                            DDS_TrustPluginException *ex);
+    DDS_Boolean (*get_permissions_token)(struct DDS_TrustAccessControlPlugin *self, DDS_DataHolder *token,
+                                         DDS_TrustHandle permissions, DDS_TrustPluginException *ex);
+    DDS_Boolean (*get_permissions_credential_token)(struct DDS_TrustAccessControlPlugin *self, DDS_DataHolder *token,
+                                                    DDS_TrustHandle permissions, DDS_TrustPluginException *ex);
+    DDS_Boolean (*return_permissions_token)(struct DDS_TrustAccessControlPlugin *self, DDS_DataHolder *token,
+                                            DDS_TrustPluginException *ex);
     DDS_Boolean (*return_permissions_credential_token)(struct DDS_TrustAccessControlPlugin *self, DDS_DataHolder *token,
                                                        DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction validate_remote_permissions;
@@ -165,11 +256,16 @@ typedef struct DDS_TrustAccessControlPlugin {
     DDS_TrustPluginFunction check_remote_datareader;
     DDS_TrustPluginFunction check_local_datawriter_match;
     DDS_TrustPluginFunction check_local_datareader_match;
-    DDS_TrustPluginFunction get_participant_sec_attributes;
+    DDS_Boolean (*get_participant_sec_attributes)(struct DDS_TrustAccessControlPlugin *self,
+                                                  DDS_ParticipantTrustAttributes *attributes,
+                                                  DDS_TrustHandle permissions, DDS_Long domain_id,
+                                                  DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction get_topic_sec_attributes;
     DDS_TrustPluginFunction get_datawriter_sec_attributes;
     DDS_TrustPluginFunction get_datareader_sec_attributes;
-    DDS_TrustPluginFunction return_participant_sec_attributes;
+    DDS_Boolean (*return_participant_sec_attributes)(struct DDS_TrustAccessControlPlugin *self,
+                                                     DDS_ParticipantTrustAttributes *attributes,
+                                                     DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction return_datawriter_sec_attributes;
     DDS_TrustPluginFunction return_datareader_sec_attributes;
 } DDS_TrustAccessControlPlugin;

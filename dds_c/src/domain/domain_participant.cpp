@@ -464,6 +464,12 @@ bool loadTrustPlugins(CreateRequest &r, Construction &c) {
                                  "Trust plugins support for new %s.\n", "DP");
         return false;
     }
+    if (!DDS_DomainParticipantTrustPlugins_getLocalParticipantSecurityState(&c.trustPlugins, &r.guid, r.domainId, r.qos,
+                                                                            r.worker)) {
+        DDSLog_exceptionTemplate(SUBMODULE, kCreateMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE,
+                                 "New %s's security state is incorrect.\n", "DP");
+        return false;
+    }
     DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, kCreateMethod, ZUV_LOG_INITIALIZE_TEMPLATE,
                               "Trust plugins support for new %s.\n", "DP");
     r.categories->remove(qolv::kLogCategorySecurity);
@@ -489,6 +495,16 @@ bool handOverToTrustPlugins(CreateRequest &r, DDS_DomainParticipant *p) {
         !authentication->set_domain_participant(authentication, p, &ex)) {
         DDSLog_exceptionTemplate(SUBMODULE, kCreateMethod, ZUV_LOG_FAILED_TO_SET_TEMPLATE,
                                  "DomainParticipant. Authentication plugin message: %s",
+                                 ex.message != nullptr ? ex.message : "");
+        return false;
+    }
+    ex = DDS_TrustPluginException{};
+    const DDS_DomainParticipantTrustPlugins &plugins = p->trust_plugins;
+    if (!authentication->set_permissions_credential_and_token(authentication, plugins.local.identity,
+                                                              &plugins.permissions_credential_token,
+                                                              &plugins.local.permissions_token, &ex)) {
+        DDSLog_exceptionTemplate(SUBMODULE, kCreateMethod, ZUV_LOG_FAILED_TO_SET_TEMPLATE, "Permissions token.%s%s\n",
+                                 ex.message != nullptr ? " Plugin message: " : "",
                                  ex.message != nullptr ? ex.message : "");
         return false;
     }

@@ -10,7 +10,37 @@
 #include "dds_c/dds_c_trust_plugins.h"
 
 struct PRESParticipant;
+struct PRESGuid;
 struct REDAWorkerFactory;
+
+// The local participant's security state as the core reads it.
+struct DDS_LocalParticipantTrustState {
+    DDS_Long allow_unauthenticated_participants;
+    DDS_Long is_access_protected;
+    DDS_Long is_non_secure_participant_discovery_mutable;
+    DDS_Long has_discovery_protection_key;
+    DDS_Long supports_preunregister;
+    // Bit 0 RTPS, bit 1 discovery, bit 2 liveliness protected, bit 3 key
+    // revision in use, bit 4 RTPS protected with a preshared secret, bit
+    // 31 valid.
+    DDS_UnsignedLong attributes_mask;
+    DDS_UnsignedLong plugin_participant_attributes;
+    DDS_ParticipantTrustAlgorithmInfo algorithm_info;
+    DDS_UnsignedLong extra_words[2];
+};
+
+// What the plug-ins gave the local participant: its handles, tokens,
+// protection overheads and state.
+struct DDS_LocalParticipantTrustRecords {
+    DDS_TrustHandle crypto;
+    DDS_TrustHandle identity;
+    DDS_TrustHandle permissions;
+    DDS_DataHolder identity_token;
+    DDS_DataHolder permissions_token;
+    // Submessage, RTPS message, RTPS message with a preshared secret.
+    DDS_Long overheads[3];
+    struct DDS_LocalParticipantTrustState state;
+};
 
 struct DDS_DomainParticipantTrustPlugins {
     // The loaded suite; null when none was created.
@@ -30,6 +60,10 @@ struct DDS_DomainParticipantTrustPlugins {
     // Set once the access-control plug-in gave the credential token out:
     // only then is it handed back.
     DDS_Boolean permissions_credential_token_held;
+    // Filled by getLocalParticipantSecurityState; given back at finalize
+    // while held.
+    struct DDS_LocalParticipantTrustRecords local;
+    DDS_Boolean local_state_held;
 };
 
 struct DDS_DomainParticipantTrustPluginsChannel {
@@ -57,6 +91,23 @@ DDS_ReturnCode_t DDS_DomainParticipantTrustPlugins_initialize(struct DDS_DomainP
 DDS_ReturnCode_t DDS_DomainParticipantTrustPlugins_setupSecureProperties(struct DDS_DomainParticipantTrustPlugins *self,
                                                                          const DDS_PropertyQosPolicy *properties,
                                                                          struct REDAWorker *worker);
+// Asks the plug-ins for the local participant's identity, permissions and
+// cryptography registration (into self->local); the GUID becomes the one
+// authentication adjusts.  On failure everything obtained is given back.
+DDS_Boolean DDS_DomainParticipantTrustPlugins_getLocalParticipantSecurityState(
+    struct DDS_DomainParticipantTrustPlugins *self, struct PRESGuid *guid, DDS_Long domain_id,
+    const struct DDS_DomainParticipantQos *qos, struct REDAWorker *worker);
+// Gives both local tokens, then the three handles, back.
+void DDS_DomainParticipantTrustPlugins_returnLocalParticipantSecurityState(
+    struct DDS_DomainParticipantTrustPlugins *self, struct REDAWorker *worker);
+// The overhead named by a participant property, else the largest the set
+// operations give, else base + extra; rounded up to 4; 0xFFFFFFFF when
+// above 1,000,000.
+DDS_UnsignedLong DDS_DomainParticipantTrustPlugins_getOverhead(const DDS_PropertyQosPolicy *properties,
+                                                               const char *property, DDS_UnsignedLong base,
+                                                               DDS_UnsignedLong extra,
+                                                               struct DDS_TrustInterceptorPlugin *interceptor,
+                                                               int count, const DDS_TrustOverheadFunction *functions);
 DDS_ReturnCode_t DDS_DomainParticipantTrustPlugins_shutdown(struct DDS_DomainParticipantTrustPlugins *self,
                                                             struct REDAWorker *worker);
 // Returns the record to empty, whatever initialize left; true when

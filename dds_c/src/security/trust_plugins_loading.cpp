@@ -267,7 +267,7 @@ DDS_ReturnCode_t DDS_DomainParticipantTrustPlugins_shutdown(DDS_DomainParticipan
     return DDS_RETCODE_ERROR;
 }
 
-DDS_Boolean DDS_DomainParticipantTrustPlugins_finalize(DDS_DomainParticipantTrustPlugins *self, REDAWorker *) {
+DDS_Boolean DDS_DomainParticipantTrustPlugins_finalize(DDS_DomainParticipantTrustPlugins *self, REDAWorker *worker) {
     static const char *const METHOD = "DDS_DomainParticipantTrustPlugins_finalize";
     if (self == nullptr) return DDS_BOOLEAN_TRUE;
     bool ok = true;
@@ -280,6 +280,7 @@ DDS_Boolean DDS_DomainParticipantTrustPlugins_finalize(DDS_DomainParticipantTrus
     self->subscription_pool = nullptr;
     self->publication_pool = nullptr;
     self->participant_pool = nullptr;
+    DDS_DomainParticipantTrustPlugins_returnLocalParticipantSecurityState(self, worker);
     if (DDS_TrustPluginSuite *suite = self->suite) {
         DDS_TrustAccessControlPlugin *access = &suite->access_control;
         if (self->permissions_credential_token_held && access->return_permissions_credential_token != nullptr &&

@@ -13,6 +13,10 @@ bool FakeTrustSuite::acceptProperties = true;
 DDS_Long FakeTrustSuite::refusalCode = 0;
 std::map<std::string, int> FakeTrustSuite::calls;
 std::map<std::string, std::string> FakeTrustSuite::properties;
+std::string FakeTrustSuite::failing;
+bool FakeTrustSuite::zeroGuid = false;
+bool FakeTrustSuite::allowUnauthenticated = false;
+bool FakeTrustSuite::rtpsProtected = false;
 
 namespace {
 
@@ -66,6 +70,109 @@ DDS_Boolean returnCredentialToken(DDS_TrustAccessControlPlugin *, DDS_DataHolder
     return DDS_BOOLEAN_TRUE;
 }
 
+int identityHandle;
+int permissionsHandle;
+int cryptoHandle;
+
+DDS_Long validateIdentity(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *identity, DDS_GUID_t *adjusted, DDS_Long,
+                          const DDS_DomainParticipantQos *, const DDS_GUID_t *candidate, DDS_TrustPluginException *) {
+    count("validate_local_identity");
+    *adjusted = *candidate;
+    adjusted->value[0] |= 0x80;
+    if (FakeTrustSuite::zeroGuid) std::memset(adjusted->value, 0, 12);
+    *identity = &identityHandle;
+    return 0;
+}
+
+template <const char *Name>
+DDS_Boolean tokenOut(DDS_DataHolder *, DDS_TrustHandle, DDS_TrustPluginException *ex) {
+    count(Name);
+    if (FakeTrustSuite::failing != Name) return DDS_BOOLEAN_TRUE;
+    ex->message = "told to fail";
+    return DDS_BOOLEAN_FALSE;
+}
+
+constexpr char kIdentityToken[] = "get_identity_token";
+constexpr char kPermissionsToken[] = "get_permissions_token";
+constexpr char kCredentialToken[] = "get_permissions_credential_token";
+
+DDS_Boolean identityToken(DDS_TrustAuthenticationPlugin *, DDS_DataHolder *t, DDS_TrustHandle h,
+                          DDS_TrustPluginException *ex) {
+    return tokenOut<kIdentityToken>(t, h, ex);
+}
+DDS_Boolean permissionsToken(DDS_TrustAccessControlPlugin *, DDS_DataHolder *t, DDS_TrustHandle h,
+                             DDS_TrustPluginException *ex) {
+    return tokenOut<kPermissionsToken>(t, h, ex);
+}
+DDS_Boolean credentialToken(DDS_TrustAccessControlPlugin *, DDS_DataHolder *t, DDS_TrustHandle h,
+                            DDS_TrustPluginException *ex) {
+    return tokenOut<kCredentialToken>(t, h, ex);
+}
+
+DDS_Boolean setCredentialAndToken(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle, const DDS_DataHolder *,
+                                  const DDS_DataHolder *, DDS_TrustPluginException *) {
+    count("set_permissions_credential_and_token");
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean returnIdentityToken(DDS_TrustAuthenticationPlugin *, DDS_DataHolder *, DDS_TrustPluginException *) {
+    count("return_identity_token");
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean returnPermissionsToken(DDS_TrustAccessControlPlugin *, DDS_DataHolder *, DDS_TrustPluginException *) {
+    count("return_permissions_token");
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean returnIdentityHandle(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle, DDS_TrustPluginException *) {
+    count("return_identity_handle");
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean returnPermissionHandle(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_TrustPluginException *) {
+    count("return_permission_handle");
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean unregisterParticipant(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_TrustPluginException *) {
+    count("unregister_participant");
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_TrustHandle validatePermissions(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long,
+                                    const DDS_DomainParticipantQos *, DDS_TrustPluginException *) {
+    count("validate_local_permissions");
+    return &permissionsHandle;
+}
+
+DDS_Boolean participantAttributes(DDS_TrustAccessControlPlugin *, DDS_ParticipantTrustAttributes *a, DDS_TrustHandle,
+                                  DDS_Long, DDS_TrustPluginException *) {
+    count("get_participant_sec_attributes");
+    a->allow_unauthenticated_participants = FakeTrustSuite::allowUnauthenticated;
+    a->is_rtps_protected = FakeTrustSuite::rtpsProtected;
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean returnParticipantAttributes(DDS_TrustAccessControlPlugin *, DDS_ParticipantTrustAttributes *,
+                                        DDS_TrustPluginException *) {
+    count("return_participant_sec_attributes");
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean adjustAttributes(DDS_TrustAuthenticationPlugin *, DDS_ParticipantTrustAttributes *,
+                             DDS_TrustPluginException *) {
+    count("set_participant_sec_attributes");
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean checkCreateParticipant(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long,
+                                   const DDS_DomainParticipantQos *, DDS_TrustPluginException *) {
+    count("check_create_participant");
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_TrustHandle registerParticipant(DDS_TrustInterceptorPlugin *, DDS_ParticipantTrustInterceptorAlgorithmInfo *,
+                                    DDS_TrustHandle, DDS_TrustHandle, const DDS_PropertyQosPolicy *,
+                                    const DDS_ParticipantTrustAttributes *, DDS_TrustPluginException *ex) {
+    count("register_local_participant");
+    if (FakeTrustSuite::failing != std::string("register_local_participant")) return &cryptoHandle;
+    ex->message = "told to fail";
+    return nullptr;
+}
+
 DDS_Boolean suiteShutdown(DDS_TrustPluginSuite *, REDAWorker *) {
     count("shutdown");
     return DDS_BOOLEAN_TRUE;
@@ -91,6 +198,22 @@ DDS_TrustPluginSuite completeSuite() {
     suite.authentication.set_properties = authenticationProperties;
     suite.interceptor.set_properties = interceptorProperties;
     suite.access_control.return_permissions_credential_token = returnCredentialToken;
+    suite.authentication.validate_local_identity = validateIdentity;
+    suite.authentication.get_identity_token = identityToken;
+    suite.authentication.set_permissions_credential_and_token = setCredentialAndToken;
+    suite.authentication.return_identity_token = returnIdentityToken;
+    suite.authentication.return_identity_handle = returnIdentityHandle;
+    suite.authentication.set_participant_sec_attributes = adjustAttributes;
+    suite.access_control.validate_local_permissions = validatePermissions;
+    suite.access_control.return_permission_handle = returnPermissionHandle;
+    suite.access_control.check_create_participant = checkCreateParticipant;
+    suite.access_control.get_permissions_token = permissionsToken;
+    suite.access_control.get_permissions_credential_token = credentialToken;
+    suite.access_control.return_permissions_token = returnPermissionsToken;
+    suite.access_control.get_participant_sec_attributes = participantAttributes;
+    suite.access_control.return_participant_sec_attributes = returnParticipantAttributes;
+    suite.interceptor.register_local_participant = registerParticipant;
+    suite.interceptor.unregister_participant = unregisterParticipant;
     suite.shutdown = suiteShutdown;
     suite.delete_function = suiteDelete;
     return suite;
@@ -103,6 +226,10 @@ void FakeTrustSuite::reset() {
     refusalCode = 0;
     calls.clear();
     properties.clear();
+    failing.clear();
+    zeroGuid = false;
+    allowUnauthenticated = false;
+    rtpsProtected = false;
 }
 
 int FakeTrustSuite::totalCalls() {
@@ -119,6 +246,14 @@ DDS_Boolean FakeTrustSuite::create(DDS_TrustPluginSuite **suite, const DDS_Prope
     }
     if (refuse) return DDS_BOOLEAN_FALSE;
     theSuite = completeSuite();
+    // No overhead operations: the participant computes its defaults.
+    DDS_TrustInterceptorPlugin &crypto = theSuite.interceptor;
+    crypto.get_metadata_protection_overhead = nullptr;
+    crypto.get_metadata_protection_overhead_2 = nullptr;
+    crypto.get_rtps_protection_overhead = nullptr;
+    crypto.get_transformed_rtps_message_with_preshared_secret_max_serialized_size = nullptr;
+    crypto.transform_outgoing_rtps_message_with_preshared_secret = nullptr;
+    crypto.transform_incoming_rtps_message_with_preshared_secret = nullptr;
     if (edit) edit(theSuite);
     *suite = &theSuite;
     return DDS_BOOLEAN_TRUE;

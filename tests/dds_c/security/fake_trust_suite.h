@@ -21,6 +21,13 @@ struct FakeTrustSuite {
     // The answer and exception code of both set_properties operations.
     static bool acceptProperties;
     static DDS_Long refusalCode;
+    // The operation told to fail (its name), if any.
+    static std::string failing;
+    // validate_local_identity adjusts the GUID prefix to zeros.
+    static bool zeroGuid;
+    // The participant attributes access control gives out.
+    static bool allowUnauthenticated;
+    static bool rtpsProtected;
     // Calls by operation name.
     static std::map<std::string, int> calls;
     // The properties the create function was given, by name.
@@ -33,7 +40,8 @@ struct FakeTrustSuite {
     static std::string createAddress();
 };
 
-// A suite with every slot set.
+// A suite with every slot set (the overhead operations to stubs that must
+// not be called).
 DDS_TrustPluginSuite completeSuite();
 
 }  // namespace sectest

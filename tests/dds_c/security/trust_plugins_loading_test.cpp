@@ -90,8 +90,7 @@ TEST_F(TrustPluginsLoading, ACompleteSuiteMakesASecureParticipantAndGoesWithIt) 
     EXPECT_EQ(remove(p), DDS_RETCODE_OK);
     EXPECT_EQ(FakeTrustSuite::callsTo("shutdown"), 1);
     EXPECT_EQ(FakeTrustSuite::callsTo("delete_function"), 1);
-    EXPECT_EQ(FakeTrustSuite::callsTo("return_permissions_credential_token"), 0)
-        << "no credential token was given out, so none is handed back";
+    EXPECT_EQ(FakeTrustSuite::callsTo("return_permissions_credential_token"), 1);
 }
 
 TEST_F(TrustPluginsLoading, TheKeyRevisionDepthComesFromTheParticipantProperties) {
