@@ -93,6 +93,14 @@ typedef struct DDS_EndpointTrustAttributes {
     DDS_UnsignedLong supported_mask;
 } DDS_EndpointTrustAttributes;
 
+/* A topic's protection as access control gives it. */
+typedef struct DDS_TopicTrustAttributes {
+    DDS_Boolean is_read_protected;
+    DDS_Boolean is_write_protected;
+    DDS_Boolean is_discovery_protected;
+    DDS_Boolean is_liveliness_protected;
+} DDS_TopicTrustAttributes;
+
 struct DDS_DomainParticipantQos;
 
 struct DDS_TrustLoggingPlugin;
@@ -249,9 +257,15 @@ typedef struct DDS_TrustAccessControlPlugin {
                                                        DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction validate_remote_permissions;
     DDS_TrustPluginFunction check_remote_participant;
-    DDS_TrustPluginFunction check_create_datawriter;
-    DDS_TrustPluginFunction check_create_datareader;
-    DDS_TrustPluginFunction check_create_topic;
+    DDS_Boolean (*check_create_datawriter)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
+                                           DDS_Long domain_id, const char *topic_name, const void *qos,
+                                           const void *partition, DDS_TrustPluginException *ex);
+    DDS_Boolean (*check_create_datareader)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
+                                           DDS_Long domain_id, const char *topic_name, const void *qos,
+                                           const void *partition, DDS_TrustPluginException *ex);
+    DDS_Boolean (*check_create_topic)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
+                                      DDS_Long domain_id, const char *topic_name, const void *qos,
+                                      DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction check_remote_datawriter;
     DDS_TrustPluginFunction check_remote_datareader;
     DDS_TrustPluginFunction check_local_datawriter_match;
@@ -260,14 +274,24 @@ typedef struct DDS_TrustAccessControlPlugin {
                                                   DDS_ParticipantTrustAttributes *attributes,
                                                   DDS_TrustHandle permissions, DDS_Long domain_id,
                                                   DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction get_topic_sec_attributes;
-    DDS_TrustPluginFunction get_datawriter_sec_attributes;
-    DDS_TrustPluginFunction get_datareader_sec_attributes;
+    DDS_Boolean (*get_topic_sec_attributes)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
+                                            const char *topic_name, DDS_TopicTrustAttributes *attributes,
+                                            DDS_TrustPluginException *ex);
+    DDS_Boolean (*get_datawriter_sec_attributes)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
+                                                 const char *topic_name, DDS_EndpointTrustAttributes *attributes,
+                                                 DDS_TrustPluginException *ex);
+    DDS_Boolean (*get_datareader_sec_attributes)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
+                                                 const char *topic_name, DDS_EndpointTrustAttributes *attributes,
+                                                 DDS_TrustPluginException *ex);
     DDS_Boolean (*return_participant_sec_attributes)(struct DDS_TrustAccessControlPlugin *self,
                                                      DDS_ParticipantTrustAttributes *attributes,
                                                      DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction return_datawriter_sec_attributes;
-    DDS_TrustPluginFunction return_datareader_sec_attributes;
+    DDS_Boolean (*return_datawriter_sec_attributes)(struct DDS_TrustAccessControlPlugin *self,
+                                                    DDS_EndpointTrustAttributes *attributes,
+                                                    DDS_TrustPluginException *ex);
+    DDS_Boolean (*return_datareader_sec_attributes)(struct DDS_TrustAccessControlPlugin *self,
+                                                    DDS_EndpointTrustAttributes *attributes,
+                                                    DDS_TrustPluginException *ex);
 } DDS_TrustAccessControlPlugin;
 
 /* The suite: slot 0 (the plug-ins' own), the four tables one after the

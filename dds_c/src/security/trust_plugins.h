@@ -127,6 +127,22 @@ DDS_Boolean DDS_DomainParticipantTrustPlugins_getLocalDataReaderSecurityState(
     struct DDS_DomainParticipantTrustPlugins *self, DDS_UnsignedLong *attributes, void *participant_security,
     DDS_UnsignedLong domain_id, const char *topic_name, const void *first_extra, const void *second_extra,
     DDS_UnsignedLong object_id, struct REDAWorker *worker);
+// Both kinds in one: writer or reader.
+DDS_Boolean DDS_DomainParticipantTrustPlugins_getLocalEndpointSecurityState(
+    struct DDS_DomainParticipantTrustPlugins *self, DDS_UnsignedLong *attributes, DDS_Boolean writer,
+    DDS_Long domain_id, const char *topic_name, const void *first_extra, const void *second_extra,
+    DDS_UnsignedLong object_id, struct REDAWorker *worker);
+// Whether access control lets the participant create the topic; true
+// without security.
+DDS_Boolean DDS_DomainParticipantTrustPlugins_checkCreateTopic(struct DDS_DomainParticipantTrustPlugins *self,
+                                                               DDS_Long domain_id, const char *topic_name,
+                                                               const void *qos, struct REDAWorker *worker);
+// The protection of the topic's data as its writers get it: 0 none, 1
+// signed (payload), 2 encrypted (payload and key).
+DDS_Boolean DDS_DomainParticipantTrustPlugins_getDataProtectionKind(struct DDS_DomainParticipantTrustPlugins *self,
+                                                                    const char *topic_name, DDS_Long *kind);
+// The public name of a built-in topic the core names internally.
+const char *DDS_DomainParticipantTrustPlugins_getExternalTopicName(const char *name);
 // The participant's forms: its trust plug-ins record and domain id put in.
 DDS_Boolean DDS_DomainParticipant_getLocalDataWriterSecurityState(struct DDS_DomainParticipantImpl *self,
                                                                   DDS_UnsignedLong *attributes,

@@ -14,6 +14,7 @@ DDS_Long FakeTrustSuite::refusalCode = 0;
 std::map<std::string, int> FakeTrustSuite::calls;
 std::map<std::string, std::string> FakeTrustSuite::properties;
 std::string FakeTrustSuite::failing;
+std::map<std::string, TopicRule> FakeTrustSuite::rules;
 bool FakeTrustSuite::zeroGuid = false;
 bool FakeTrustSuite::allowUnauthenticated = false;
 bool FakeTrustSuite::rtpsProtected = false;
@@ -173,6 +174,80 @@ DDS_TrustHandle registerParticipant(DDS_TrustInterceptorPlugin *, DDS_Participan
     return nullptr;
 }
 
+TopicRule ruleOf(const char *topic) {
+    const auto found = FakeTrustSuite::rules.find(topic);
+    return found != FakeTrustSuite::rules.end() ? found->second : TopicRule{};
+}
+
+DDS_Boolean topicAttributes(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, const char *topic,
+                            DDS_TopicTrustAttributes *a, DDS_TrustPluginException *) {
+    count("get_topic_sec_attributes");
+    const TopicRule rule = ruleOf(topic);
+    a->is_read_protected = rule.readProtected;
+    a->is_write_protected = rule.writeProtected;
+    return DDS_BOOLEAN_TRUE;
+}
+
+void endpointAttributes(const char *topic, DDS_EndpointTrustAttributes *a) {
+    const TopicRule rule = ruleOf(topic);
+    a->is_read_protected = rule.readProtected;
+    a->is_write_protected = rule.writeProtected;
+    a->is_payload_protected = rule.payload;
+    a->is_key_protected = rule.key;
+}
+
+DDS_Boolean writerAttributes(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, const char *topic,
+                             DDS_EndpointTrustAttributes *a, DDS_TrustPluginException *) {
+    count("get_datawriter_sec_attributes");
+    endpointAttributes(topic, a);
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean readerAttributes(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, const char *topic,
+                             DDS_EndpointTrustAttributes *a, DDS_TrustPluginException *) {
+    count("get_datareader_sec_attributes");
+    endpointAttributes(topic, a);
+    if (ruleOf(topic).readerDisagrees) a->is_discovery_protected = DDS_BOOLEAN_TRUE;
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean returnWriterAttributes(DDS_TrustAccessControlPlugin *, DDS_EndpointTrustAttributes *,
+                                   DDS_TrustPluginException *) {
+    count("return_datawriter_sec_attributes");
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean returnReaderAttributes(DDS_TrustAccessControlPlugin *, DDS_EndpointTrustAttributes *,
+                                   DDS_TrustPluginException *) {
+    count("return_datareader_sec_attributes");
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean decide(bool allowed, DDS_TrustPluginException *ex) {
+    if (allowed) return DDS_BOOLEAN_TRUE;
+    ex->code = DDS_TRUST_PLUGIN_EXCEPTION_CODE_SECURITY;
+    ex->message = "not in the permissions";
+    return DDS_BOOLEAN_FALSE;
+}
+
+DDS_Boolean checkCreateTopic(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long, const char *topic, const void *,
+                             DDS_TrustPluginException *ex) {
+    count("check_create_topic");
+    return decide(ruleOf(topic).mayCreate, ex);
+}
+
+DDS_Boolean checkCreateWriter(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long, const char *topic,
+                              const void *, const void *, DDS_TrustPluginException *ex) {
+    count("check_create_datawriter");
+    return decide(ruleOf(topic).mayPublish, ex);
+}
+
+DDS_Boolean checkCreateReader(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long, const char *topic,
+                              const void *, const void *, DDS_TrustPluginException *ex) {
+    count("check_create_datareader");
+    return decide(ruleOf(topic).maySubscribe, ex);
+}
+
 DDS_Boolean suiteShutdown(DDS_TrustPluginSuite *, REDAWorker *) {
     count("shutdown");
     return DDS_BOOLEAN_TRUE;
@@ -212,6 +287,14 @@ DDS_TrustPluginSuite completeSuite() {
     suite.access_control.return_permissions_token = returnPermissionsToken;
     suite.access_control.get_participant_sec_attributes = participantAttributes;
     suite.access_control.return_participant_sec_attributes = returnParticipantAttributes;
+    suite.access_control.get_topic_sec_attributes = topicAttributes;
+    suite.access_control.get_datawriter_sec_attributes = writerAttributes;
+    suite.access_control.get_datareader_sec_attributes = readerAttributes;
+    suite.access_control.return_datawriter_sec_attributes = returnWriterAttributes;
+    suite.access_control.return_datareader_sec_attributes = returnReaderAttributes;
+    suite.access_control.check_create_topic = checkCreateTopic;
+    suite.access_control.check_create_datawriter = checkCreateWriter;
+    suite.access_control.check_create_datareader = checkCreateReader;
     suite.interceptor.register_local_participant = registerParticipant;
     suite.interceptor.unregister_participant = unregisterParticipant;
     suite.shutdown = suiteShutdown;
@@ -227,6 +310,7 @@ void FakeTrustSuite::reset() {
     calls.clear();
     properties.clear();
     failing.clear();
+    rules.clear();
     zeroGuid = false;
     allowUnauthenticated = false;
     rtpsProtected = false;

@@ -13,7 +13,21 @@
 
 namespace sectest {
 
+// What access control says of one topic; a topic without a rule is open.
+struct TopicRule {
+    bool readProtected = false;
+    bool writeProtected = false;
+    bool payload = false;
+    bool key = false;
+    bool mayCreate = true;
+    bool mayPublish = true;
+    bool maySubscribe = true;
+    // The reader's attributes disagree with the topic's on discovery.
+    bool readerDisagrees = false;
+};
+
 struct FakeTrustSuite {
+    static std::map<std::string, TopicRule> rules;
     // Applied to the complete suite before it is handed out.
     static std::function<void(DDS_TrustPluginSuite &)> edit;
     // When set, the create function leaves the suite null.
