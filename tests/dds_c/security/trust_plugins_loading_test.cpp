@@ -93,6 +93,30 @@ TEST_F(TrustPluginsLoading, ACompleteSuiteMakesASecureParticipantAndGoesWithIt) 
     EXPECT_EQ(FakeTrustSuite::callsTo("return_permissions_credential_token"), 1);
 }
 
+TEST_F(TrustPluginsLoading, NoSecretReachesTheLogAtAnyVerbosity) {
+    QOLV_Config_Logger *logger = QOLV_Config_Logger_get_instance();
+    const QOLV_Config_LogVerbosity previous = QOLV_Config_Logger_get_verbosity(logger);
+    QOLV_Config_Logger_set_verbosity(logger, QOLV_CONFIG_LOG_VERBOSITY_STATUS_ALL);
+    const char *secrets[] = {"KEY-MATERIAL-1", "PASSWORD-2", "PASSPHRASE-3"};
+    Qos qos;
+    qos.fakeSuite()
+        .property("dds.sec.auth.private_key", std::string("data:,") + secrets[0])
+        .property("dds.sec.auth.password", secrets[1])
+        .property("dds.sec.crypto.rtps_psk_secret_passphrase", secrets[2]);
+    {
+        qolvtest::LogCapture log;
+        DDS_DomainParticipant *p = create(qos);
+        ASSERT_NE(p, nullptr);
+        Qos changed;
+        ASSERT_EQ(DDS_DomainParticipant_get_qos(p, &changed.value), DDS_RETCODE_OK);
+        EXPECT_EQ(DDS_DomainParticipant_set_qos(p, &changed.value), DDS_RETCODE_OK);
+        EXPECT_EQ(remove(p), DDS_RETCODE_OK);
+        EXPECT_GT(log.size(), 0u) << "the participant's life was logged";
+        for (const char *secret : secrets) EXPECT_EQ(log.count(secret), 0u) << secret;
+    }
+    QOLV_Config_Logger_set_verbosity(logger, previous);
+}
+
 TEST_F(TrustPluginsLoading, TheKeyRevisionDepthComesFromTheParticipantProperties) {
     const struct {
         const char *name;
