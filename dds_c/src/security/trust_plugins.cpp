@@ -1,5 +1,7 @@
 // The participant's accessors of its security plug-in records, and the
 // security state of the local endpoints it creates.
+#include <cstring>
+
 #include "domain/domain_participant_impl.h"
 #include "runtime/log_private.h"
 #include "security/trust_plugins.h"
@@ -68,6 +70,31 @@ DDS_Boolean DDS_DomainParticipant_getLocalDataReaderSecurityState(DDS_DomainPart
         DDS_DomainParticipant_getTrustPlugins(self), attributes, participant_security,
         self != nullptr ? DDS_UnsignedLong(self->domain_id) : 0, topic_name, first_extra, second_extra, object_id,
         worker);
+}
+
+DDS_Boolean DDS_DomainParticipant_set_check_remote_participant(DDS_DomainParticipant *self, void *check_function) {
+    if (self == nullptr || check_function == nullptr || self->trust_plugins.suite == nullptr) return DDS_BOOLEAN_FALSE;
+    DDS_TrustPluginFunction function = nullptr;
+    std::memcpy(&function, &check_function, sizeof function);
+    self->trust_plugins.suite->access_control.check_remote_participant = function;
+    return DDS_BOOLEAN_TRUE;
+}
+
+namespace {
+
+DDS_Boolean channelProtected(DDS_DomainParticipant *self, DDS_UnsignedLong bit) {
+    if (self == nullptr || self->trust_plugins.suite == nullptr) return DDS_BOOLEAN_FALSE;
+    return (self->trust_plugins.protection_mask & bit) != 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+
+}  // namespace
+
+DDS_Boolean DDS_DomainParticipant_isServiceRequestProtected(DDS_DomainParticipant *self) {
+    return channelProtected(self, 0x1u);
+}
+
+DDS_Boolean DDS_DomainParticipant_isInstanceStateConsistencyProtected(DDS_DomainParticipant *self) {
+    return channelProtected(self, 0x8u);
 }
 
 DDS_ReturnCode_t DDS_DomainParticipant_get_topic_data_protection_kindI(DDS_DomainParticipant *self,

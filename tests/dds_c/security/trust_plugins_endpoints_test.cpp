@@ -173,4 +173,21 @@ TEST_F(SecureEntities, ProtectedServiceRequestsAndInternalReadersAreHandledApart
                  "DCPSPublicationSecure");
 }
 
+void checkRemoteParticipant() {}
+
+TEST_F(SecureEntities, TheParticipantMayInstallItsRemoteParticipantCheck) {
+    createParticipant(false);
+    void *check = reinterpret_cast<void *>(&checkRemoteParticipant);
+    EXPECT_FALSE(DDS_DomainParticipant_set_check_remote_participant(participant, check)) << "no plug-ins";
+    EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(participant), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, participant), DDS_RETCODE_OK);
+    createParticipant(true);
+    EXPECT_FALSE(DDS_DomainParticipant_set_check_remote_participant(participant, nullptr));
+    EXPECT_TRUE(DDS_DomainParticipant_set_check_remote_participant(participant, check));
+    EXPECT_EQ(reinterpret_cast<void *>(
+                  DDS_DomainParticipant_getTrustPlugins(participant)->suite->access_control.check_remote_participant),
+              check);
+    EXPECT_FALSE(DDS_DomainParticipant_isServiceRequestProtected(participant)) << "no secure built-in channel yet";
+}
+
 }  // namespace
