@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
+#include "netio/capture_manager.h"
 #include "netio/datagram_io.h"
 #include "qolvcore/osapi_thread.h"
 #include "rtps/wire_reader.h"
@@ -133,6 +135,10 @@ bool Session::send(const PRESLocator &destination, const mig::MessageBuilder &me
     if (count == 0) return false;
     std::shared_lock<std::shared_mutex> lock(sending_);
     if (stopped_) return false;
+    if (config_.capture != nullptr) {
+        const netio::CaptureEnds ends{&config_.localLocator, &destination};
+        netio::captureMessage(config_.capture.get(), ZUV_NETIO_CAP_TRAFFIC_OUTBOUND, ends, buffers, count);
+    }
     return netio::sendTo(config_.netio, destination, buffers, count);
 }
 
@@ -164,8 +170,17 @@ void Session::wakeBy(int64_t dueNs) {
 
 // ---- Receiving -------------------------------------------------------------------------------
 
-void Session::onDatagram(void *self, const PRESLocator &, const uint8_t *buffer, uint32_t length) {
-    static_cast<Session *>(self)->parse(buffer, length);
+void Session::onDatagram(void *self, const PRESLocator &source, const uint8_t *buffer, uint32_t length) {
+    auto *session = static_cast<Session *>(self);
+    if (session->config_.capture != nullptr && length >= 4 && std::memcmp(buffer, "RTPS", 4) == 0) {
+        PRESLocator local = session->config_.localLocator;
+        local.kind = source.kind;
+        const iovec message{const_cast<uint8_t *>(buffer), length};
+        const netio::CaptureEnds ends{&source, &local};
+        netio::captureMessage(session->config_.capture.get(), ZUV_NETIO_CAP_TRAFFIC_INBOUND, ends, &message, 1);
+    }
+    // The readers hear of what it brought at the end of the burst.
+    session->parse(buffer, length);
 }
 
 void Session::onBurstEnd(void *self) { static_cast<Session *>(self)->announceDeliveries(); }
