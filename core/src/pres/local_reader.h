@@ -124,6 +124,11 @@ public:
     bool copyOut(Loan *loan, void *buffer, size_t stride) { return cache_.copyOut(loan, buffer, stride); }
     bool copyOut(Loan *loan, void *const *samples) { return cache_.copyOut(loan, samples); }
     void finish(Loan *loan, bool completed);
+    // The copy road in one hold of the lock: the selected samples
+    // deserialized into buffer (one every stride octets), their
+    // information into request.infoTarget, and the access completed.
+    // *count: how many; *copied false when one could not be read.
+    int readOrTakeCopy(const ReadRequest &request, void *buffer, size_t stride, int32_t *count, bool *copied);
     bool hasOpenLoans() {
         std::lock_guard<std::mutex> lock(mutex_);
         return cache_.openLoans() > 0;
@@ -205,7 +210,8 @@ private:
     void attachWriter(const WriterInfo &writer, bool alive);
     // alive: whether the writer's liveliness held when it went.
     void detachWriter(const PRESGuid &writer, bool alive);
-    void publishCacheChanges();  // under mutex_
+    void publishCacheChanges();                     // under mutex_
+    void finishLocked(Loan *loan, bool completed);  // under mutex_
     // Tells the read conditions; the status changes for raiseStatus.
     uint32_t collectCacheChanges();  // under mutex_
     // Samples of coherent sets not yet ended, in arrival order.
