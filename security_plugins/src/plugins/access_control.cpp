@@ -1,0 +1,261 @@
+// Access control: a participant's permissions come from a governance and a
+// permissions document signed by the permissions CA; the governance gives
+// the protection of the domain and its topics, the grant for the
+// participant's subject decides what it may create.
+#include <openssl/pem.h>
+
+#include <cstring>
+#include <memory>
+
+#include "dds_c/dds_c_string.h"
+#include "plugins.h"
+
+namespace qolvsecurity {
+
+namespace {
+
+constexpr const char kPermissionsTokenClass[] = "DDS:Access:Permissions:1.0";
+constexpr const char kCredentialTokenClass[] = "DDS:Access:PermissionsCredential";
+
+// Bits of the plug-in's own attribute words.
+constexpr DDS_UnsignedLong kValid = 0x80000000u;
+constexpr DDS_UnsignedLong kRtpsEncrypted = 0x1u;
+constexpr DDS_UnsignedLong kDiscoveryEncrypted = 0x2u;
+constexpr DDS_UnsignedLong kLivelinessEncrypted = 0x4u;
+constexpr DDS_UnsignedLong kSubmessageEncrypted = 0x1u;
+constexpr DDS_UnsignedLong kPayloadEncrypted = 0x2u;
+
+struct SignedDocuments {
+    std::string governance;
+    std::string permissions;
+};
+
+bool readSigned(const DDS_DomainParticipantQos *qos, SignedDocuments *out, const char **why) {
+    std::string error;
+    const auto caText = documentOf(qos, "dds.sec.access.permissions_ca", &error);
+    const auto governance = documentOf(qos, "dds.sec.access.governance", &error);
+    const auto permissions = documentOf(qos, "dds.sec.access.permissions", &error);
+    if (!caText || !governance || !permissions) return *why = "access document missing or unreadable", false;
+    X509 *ca = certificateOf(*caText);
+    if (ca == nullptr) return *why = "permissions CA not PEM", false;
+    const auto governanceText = verifiedContent(*governance, ca);
+    const auto permissionsText = verifiedContent(*permissions, ca);
+    X509_free(ca);
+    if (!governanceText) return *why = "governance not signed by the permissions CA", false;
+    if (!permissionsText) return *why = "permissions not signed by the permissions CA", false;
+    *out = {*governanceText, *permissionsText};
+    return true;
+}
+
+bool inDate(const Grant &grant) {
+    const std::time_t now = std::time(nullptr);
+    return grant.notBefore >= 0 && grant.notAfter >= 0 && grant.notBefore <= now && now <= grant.notAfter;
+}
+
+DDS_TrustHandle validateLocalPermissions(DDS_TrustAccessControlPlugin *, DDS_TrustHandle identityHandle,
+                                         DDS_Long domainId, const DDS_DomainParticipantQos *qos,
+                                         DDS_TrustPluginException *ex) {
+    const auto *identity = static_cast<const Identity *>(identityHandle);
+    SignedDocuments documents;
+    const char *why = nullptr;
+    if (identity == nullptr) return refuse(ex, "no identity"), nullptr;
+    if (!readSigned(qos, &documents, &why)) return refuse(ex, why), nullptr;
+    auto permissions = std::make_unique<Permissions>();
+    permissions->identity = identity;
+    permissions->domainId = domainId;
+    std::string error;
+    if (!parseGovernance(documents.governance, domainId, &permissions->domain, &error)) {
+        return refuse(ex, error == "no governance rule for the domain" ? "no governance rule for the domain"
+                                                                       : "governance document malformed"),
+               nullptr;
+    }
+    if (!parseGrant(documents.permissions, identity->subject, &permissions->grant, &error)) {
+        return refuse(ex, "no grant for the identity's subject in a well-formed permissions document"), nullptr;
+    }
+    if (!inDate(permissions->grant)) return refuse(ex, "grant not valid at this time"), nullptr;
+    return permissions.release();
+}
+
+const Permissions *permissionsOf(DDS_TrustHandle handle) { return static_cast<const Permissions *>(handle); }
+
+DDS_Boolean returnPermissionHandle(DDS_TrustAccessControlPlugin *, DDS_TrustHandle handle, DDS_TrustPluginException *) {
+    delete static_cast<Permissions *>(handle);
+    return DDS_BOOLEAN_TRUE;
+}
+
+// A participant may join a join-controlled domain when an allow rule
+// names the domain before any deny rule does, or by the grant's default.
+DDS_Boolean checkCreateParticipant(DDS_TrustAccessControlPlugin *, DDS_TrustHandle handle, DDS_Long domainId,
+                                   const DDS_DomainParticipantQos *, DDS_TrustPluginException *ex) {
+    const Permissions *p = permissionsOf(handle);
+    if (p == nullptr) return refuse(ex, "no permissions");
+    if (!p->domain.joinControlled) return DDS_BOOLEAN_TRUE;
+    for (const PermissionRule &rule : p->grant.rules) {
+        if (rule.allow && rule.domains.contains(domainId)) return DDS_BOOLEAN_TRUE;
+    }
+    return p->grant.defaultAllow ? DDS_BOOLEAN_TRUE : refuse(ex, "no grant allows the domain");
+}
+
+DDS_Boolean tokenOfClass(DDS_DataHolder *token, const char *classId, DDS_TrustPluginException *ex) {
+    DDS_String_free(token->class_id);
+    token->class_id = DDS_String_dup(classId);
+    return token->class_id != nullptr ? DDS_BOOLEAN_TRUE : refuse(ex, "out of memory");
+}
+
+DDS_Boolean getPermissionsToken(DDS_TrustAccessControlPlugin *, DDS_DataHolder *token, DDS_TrustHandle,
+                                DDS_TrustPluginException *ex) {
+    return tokenOfClass(token, kPermissionsTokenClass, ex);
+}
+
+DDS_Boolean getCredentialToken(DDS_TrustAccessControlPlugin *, DDS_DataHolder *token, DDS_TrustHandle,
+                               DDS_TrustPluginException *ex) {
+    return tokenOfClass(token, kCredentialTokenClass, ex);
+}
+
+DDS_Boolean returnToken(DDS_TrustAccessControlPlugin *, DDS_DataHolder *token, DDS_TrustPluginException *) {
+    DDS_DataHolder_finalize(token);
+    std::memset(static_cast<void *>(token), 0, sizeof *token);
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_UnsignedLong encryptedBit(ProtectionKind kind, DDS_UnsignedLong bit) {
+    return kind == ProtectionKind::encrypt ? bit : 0u;
+}
+
+DDS_Boolean participantAttributes(DDS_TrustAccessControlPlugin *, DDS_ParticipantTrustAttributes *a,
+                                  DDS_TrustHandle handle, DDS_Long, DDS_TrustPluginException *ex) {
+    const Permissions *p = permissionsOf(handle);
+    if (p == nullptr) return refuse(ex, "no permissions");
+    const DomainRule &d = p->domain;
+    a->allow_unauthenticated_participants = d.allowUnauthenticated;
+    a->is_access_protected = d.joinControlled;
+    a->is_rtps_protected = d.rtps != ProtectionKind::none;
+    a->is_discovery_protected = d.discovery != ProtectionKind::none;
+    a->is_liveliness_protected = d.liveliness != ProtectionKind::none;
+    a->plugin_participant_attributes = kValid | encryptedBit(d.rtps, kRtpsEncrypted) |
+                                       encryptedBit(d.discovery, kDiscoveryEncrypted) |
+                                       encryptedBit(d.liveliness, kLivelinessEncrypted);
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean returnParticipantAttributes(DDS_TrustAccessControlPlugin *, DDS_ParticipantTrustAttributes *,
+                                        DDS_TrustPluginException *) {
+    return DDS_BOOLEAN_TRUE;
+}
+
+// The first topic rule whose expression matches; null when none does (the
+// topic is then unprotected).
+const TopicRule *topicRuleOf(const Permissions *p, const char *topic) {
+    for (const TopicRule &rule : p->domain.topics) {
+        if (globMatches(rule.expression, topic)) return &rule;
+    }
+    return nullptr;
+}
+
+DDS_Boolean topicAttributes(DDS_TrustAccessControlPlugin *, DDS_TrustHandle handle, const char *topic,
+                            DDS_TopicTrustAttributes *a, DDS_TrustPluginException *ex) {
+    const Permissions *p = permissionsOf(handle);
+    if (p == nullptr) return refuse(ex, "no permissions");
+    const TopicRule *rule = topicRuleOf(p, topic);
+    if (rule == nullptr) return DDS_BOOLEAN_TRUE;
+    a->is_read_protected = rule->readControlled;
+    a->is_write_protected = rule->writeControlled;
+    a->is_discovery_protected = rule->discoveryProtected;
+    a->is_liveliness_protected = rule->livelinessProtected;
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean endpointAttributes(DDS_TrustAccessControlPlugin *, DDS_TrustHandle handle, const char *topic,
+                               DDS_EndpointTrustAttributes *a, DDS_TrustPluginException *ex) {
+    const Permissions *p = permissionsOf(handle);
+    if (p == nullptr) return refuse(ex, "no permissions");
+    const TopicRule *rule = topicRuleOf(p, topic);
+    a->plugin_endpoint_attributes = kValid;
+    if (rule == nullptr) return DDS_BOOLEAN_TRUE;
+    a->is_read_protected = rule->readControlled;
+    a->is_write_protected = rule->writeControlled;
+    a->is_discovery_protected = rule->discoveryProtected;
+    a->is_liveliness_protected = rule->livelinessProtected;
+    a->is_submessage_protected = rule->metadata != ProtectionKind::none;
+    a->is_payload_protected = rule->data != ProtectionKind::none;
+    a->is_key_protected = rule->data == ProtectionKind::encrypt;
+    a->plugin_endpoint_attributes |=
+        encryptedBit(rule->metadata, kSubmessageEncrypted) | encryptedBit(rule->data, kPayloadEncrypted);
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean returnEndpointAttributes(DDS_TrustAccessControlPlugin *, DDS_EndpointTrustAttributes *,
+                                     DDS_TrustPluginException *) {
+    return DDS_BOOLEAN_TRUE;
+}
+
+bool namesTopic(const std::vector<Criteria> &criteria, const char *topic) {
+    for (const Criteria &c : criteria) {
+        for (const std::string &pattern : c.topics) {
+            if (globMatches(pattern, topic)) return true;
+        }
+    }
+    return false;
+}
+
+struct Direction {
+    bool publish;
+    bool subscribe;
+};
+
+// Rules in order: the first covering the domain and naming the topic in
+// the asked direction decides; else the grant's default.
+DDS_Boolean decide(DDS_TrustHandle handle, DDS_Long domainId, const char *topic, Direction asked,
+                   DDS_TrustPluginException *ex) {
+    const Permissions *p = permissionsOf(handle);
+    if (p == nullptr) return refuse(ex, "no permissions");
+    for (const PermissionRule &rule : p->grant.rules) {
+        if (!rule.domains.contains(domainId)) continue;
+        const bool named = (asked.publish && namesTopic(rule.publish, topic)) ||
+                           (asked.subscribe && namesTopic(rule.subscribe, topic));
+        if (named) return rule.allow ? DDS_BOOLEAN_TRUE : refuse(ex, "denied by a rule of the permissions");
+    }
+    return p->grant.defaultAllow ? DDS_BOOLEAN_TRUE : refuse(ex, "not allowed by the permissions");
+}
+
+DDS_Boolean checkCreateTopic(DDS_TrustAccessControlPlugin *, DDS_TrustHandle handle, DDS_Long domainId,
+                             const char *topic, const void *, DDS_TrustPluginException *ex) {
+    // A participant may create a topic it may either publish or subscribe.
+    return decide(handle, domainId, topic, {true, false}, ex) || decide(handle, domainId, topic, {false, true}, ex)
+               ? DDS_BOOLEAN_TRUE
+               : DDS_BOOLEAN_FALSE;
+}
+
+DDS_Boolean checkCreateWriter(DDS_TrustAccessControlPlugin *, DDS_TrustHandle handle, DDS_Long domainId,
+                              const char *topic, const void *, const void *, DDS_TrustPluginException *ex) {
+    return decide(handle, domainId, topic, {true, false}, ex);
+}
+
+DDS_Boolean checkCreateReader(DDS_TrustAccessControlPlugin *, DDS_TrustHandle handle, DDS_Long domainId,
+                              const char *topic, const void *, const void *, DDS_TrustPluginException *ex) {
+    return decide(handle, domainId, topic, {false, true}, ex);
+}
+
+}  // namespace
+
+void fillAccessControl(DDS_TrustAccessControlPlugin *t) {
+    t->validate_local_permissions = validateLocalPermissions;
+    t->return_permission_handle = returnPermissionHandle;
+    t->check_create_participant = checkCreateParticipant;
+    t->get_permissions_token = getPermissionsToken;
+    t->get_permissions_credential_token = getCredentialToken;
+    t->return_permissions_token = returnToken;
+    t->return_permissions_credential_token = returnToken;
+    t->check_create_datawriter = checkCreateWriter;
+    t->check_create_datareader = checkCreateReader;
+    t->check_create_topic = checkCreateTopic;
+    t->get_participant_sec_attributes = participantAttributes;
+    t->get_topic_sec_attributes = topicAttributes;
+    t->get_datawriter_sec_attributes = endpointAttributes;
+    t->get_datareader_sec_attributes = endpointAttributes;
+    t->return_participant_sec_attributes = returnParticipantAttributes;
+    t->return_datawriter_sec_attributes = returnEndpointAttributes;
+    t->return_datareader_sec_attributes = returnEndpointAttributes;
+}
+
+}  // namespace qolvsecurity

@@ -1,0 +1,95 @@
+// Name matching for access control: topic and partition patterns, and
+// distinguished names compared attribute by attribute.
+#include <openssl/objects.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "plugins.h"
+
+namespace qolvsecurity {
+
+namespace {
+
+using Attribute = std::pair<std::string, std::string>;
+
+std::string upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return s;
+}
+
+std::string trimmed(const std::string &s) {
+    const size_t first = s.find_first_not_of(' ');
+    return first == std::string::npos ? "" : s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// "CN=Alice, O=Example\, Inc., C=US": commas escaped by a backslash stay.
+std::vector<std::string> components(const std::string &text) {
+    std::vector<std::string> parts(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            parts.back() += text[++i];
+        } else if (text[i] == ',') {
+            parts.emplace_back();
+        } else {
+            parts.back() += text[i];
+        }
+    }
+    return parts;
+}
+
+std::optional<std::vector<Attribute>> attributesOfText(const std::string &text) {
+    std::vector<Attribute> attributes;
+    for (const std::string &part : components(text)) {
+        const size_t equals = part.find('=');
+        if (equals == std::string::npos) return std::nullopt;
+        attributes.emplace_back(upper(trimmed(part.substr(0, equals))), trimmed(part.substr(equals + 1)));
+    }
+    return attributes;
+}
+
+std::vector<Attribute> attributesOfName(const X509_NAME *name) {
+    std::vector<Attribute> attributes;
+    for (int i = 0; i < X509_NAME_entry_count(name); ++i) {
+        const X509_NAME_ENTRY *entry = X509_NAME_get_entry(name, i);
+        unsigned char *value = nullptr;
+        const int length = ASN1_STRING_to_UTF8(&value, X509_NAME_ENTRY_get_data(entry));
+        const char *type = OBJ_nid2sn(OBJ_obj2nid(X509_NAME_ENTRY_get_object(entry)));
+        if (length >= 0) {
+            attributes.emplace_back(upper(type != nullptr ? type : ""),
+                                    std::string(reinterpret_cast<char *>(value), static_cast<size_t>(length)));
+        }
+        OPENSSL_free(value);
+    }
+    return attributes;
+}
+
+bool globFrom(const char *p, const char *n) {
+    for (; *p != '\0'; ++p, ++n) {
+        if (*p == '*') {
+            for (const char *rest = n;; ++rest) {
+                if (globFrom(p + 1, rest)) return true;
+                if (*rest == '\0') return false;
+            }
+        }
+        if (*n == '\0' || (*p != '?' && *p != *n)) return false;
+    }
+    return *n == '\0';
+}
+
+}  // namespace
+
+bool globMatches(const std::string &pattern, const char *name) {
+    return globFrom(pattern.c_str(), name != nullptr ? name : "");
+}
+
+bool sameDistinguishedName(const std::string &text, const X509_NAME *subject) {
+    auto given = attributesOfText(text);
+    if (!given || subject == nullptr) return false;
+    auto held = attributesOfName(subject);
+    std::sort(given->begin(), given->end());
+    std::sort(held.begin(), held.end());
+    return *given == held;
+}
+
+}  // namespace qolvsecurity

@@ -1,0 +1,333 @@
+// The bundled security plug-ins loaded by name through the built-in
+// security profile: a participant exists only with a valid identity and
+// signed documents, and creates only what its grant allows.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dds_c/dds_c.h"
+#include "test_pki.h"
+#include "test_support.h"
+
+namespace {
+
+using pkitest::Credentials;
+using pkitest::IssueOptions;
+
+const char *const kGovernance = R"(<?xml version="1.0" encoding="UTF-8"?>
+<dds>
+  <domain_access_rules>
+    <domain_rule>
+      <domains><id_range><min>0</min><max>10</max></id_range></domains>
+      <allow_unauthenticated_participants>false</allow_unauthenticated_participants>
+      <enable_join_access_control>true</enable_join_access_control>
+      <discovery_protection_kind>NONE</discovery_protection_kind>
+      <liveliness_protection_kind>NONE</liveliness_protection_kind>
+      <rtps_protection_kind>NONE</rtps_protection_kind>
+      <topic_access_rules>
+        <topic_rule>
+          <topic_expression>Secret*</topic_expression>
+          <enable_discovery_protection>true</enable_discovery_protection>
+          <enable_liveliness_protection>false</enable_liveliness_protection>
+          <enable_read_access_control>true</enable_read_access_control>
+          <enable_write_access_control>true</enable_write_access_control>
+          <metadata_protection_kind>NONE</metadata_protection_kind>
+          <data_protection_kind>ENCRYPT</data_protection_kind>
+        </topic_rule>
+        <topic_rule>
+          <topic_expression>Signed*</topic_expression>
+          <enable_discovery_protection>false</enable_discovery_protection>
+          <enable_liveliness_protection>false</enable_liveliness_protection>
+          <enable_read_access_control>false</enable_read_access_control>
+          <enable_write_access_control>false</enable_write_access_control>
+          <metadata_protection_kind>NONE</metadata_protection_kind>
+          <data_protection_kind>SIGN</data_protection_kind>
+        </topic_rule>
+        <topic_rule>
+          <topic_expression>*</topic_expression>
+          <enable_discovery_protection>false</enable_discovery_protection>
+          <enable_liveliness_protection>false</enable_liveliness_protection>
+          <enable_read_access_control>false</enable_read_access_control>
+          <enable_write_access_control>false</enable_write_access_control>
+          <metadata_protection_kind>NONE</metadata_protection_kind>
+          <data_protection_kind>NONE</data_protection_kind>
+        </topic_rule>
+      </topic_access_rules>
+    </domain_rule>
+  </domain_access_rules>
+</dds>
+)";
+
+std::string grant(const std::string &subject, const std::string &rules) {
+    return "    <grant name=\"" + subject + "\">\n      <subject_name>" + subject +
+           "</subject_name>\n      <validity><not_before>2020-01-01T00:00:00</not_before>"
+           "<not_after>2090-01-01T00:00:00</not_after></validity>\n" +
+           rules + "      <default>DENY</default>\n    </grant>\n";
+}
+
+// Alice may do anything in domain 0; Bob may only subscribe to the secret
+// topics (a deny rule first keeps him from publishing them); Carol has a
+// rule for other topics only.
+std::string permissionsDocument() {
+    const std::string everything = "<topics><topic>*</topic></topics>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds>\n  <permissions>\n" +
+           grant("CN=Alice,O=Qolv Test,C=US", "<allow_rule><domains><id>0</id></domains><publish>" + everything +
+                                                  "</publish><subscribe>" + everything +
+                                                  "</subscribe></allow_rule>\n") +
+           grant("C=US, O=Qolv Test, CN=Bob",
+                 "<deny_rule><domains><id>0</id></domains><publish><topics><topic>Secret*</topic></topics></publish>"
+                 "</deny_rule>\n<allow_rule><domains><id>0</id></domains><subscribe><topics><topic>Secret*</topic>"
+                 "</topics></subscribe><publish><topics><topic>Open*</topic></topics></publish></allow_rule>\n") +
+           grant("C=US, O=Qolv Test, CN=Carol",
+                 "<allow_rule><domains><id>0</id></domains><publish><topics><topic>Other*</topic></topics>"
+                 "</publish></allow_rule>\n") +
+           "  </permissions>\n</dds>\n";
+}
+
+struct Pki {
+    Credentials ca = pkitest::authority("Identity CA");
+    Credentials permissionsCa = pkitest::authority("Permissions CA");
+    Credentials otherCa = pkitest::authority("Other CA");
+    Credentials alice = pkitest::issue(ca, "Alice");
+    Credentials bob = pkitest::issue(ca, "Bob", {pkitest::KeyKind::rsa2048, -1, 365, "bob's secret"});
+    Credentials carol = pkitest::issue(ca, "Carol");
+    Credentials stranger = pkitest::issue(otherCa, "Alice");
+    Credentials expired = pkitest::issue(ca, "Alice", {pkitest::KeyKind::ecP256, -30, -1, ""});
+    std::string governance = pkitest::signDocument(permissionsCa, kGovernance);
+    std::string permissions = pkitest::signDocument(permissionsCa, permissionsDocument());
+};
+
+// What a participant is configured with; each refusal case changes one.
+struct Configuration {
+    Credentials identity;
+    std::string privateKey;
+    std::string password;
+    std::string identityCa;
+    std::string permissionsCa;
+    std::string governance;
+    std::string permissions;
+    DDS_DomainId_t domain = 0;
+};
+
+class SecureParticipant : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Announced to nobody, as every unit test participant.
+        setenv("QOLV_DISCOVERY_PEERS", "builtin.shmem://", 1);
+        pki = new Pki;
+    }
+    static void TearDownTestSuite() {
+        delete pki;
+        pki = nullptr;
+    }
+    void SetUp() override {
+        factory = DDS_DomainParticipantFactory_get_instance();
+        ASSERT_NE(factory, nullptr);
+    }
+    void TearDown() override {
+        deleteParticipant();
+        EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
+        if (!folder.empty()) std::filesystem::remove_all(folder);
+    }
+
+    static Configuration setupOf(const Credentials &identity, const std::string &password = "") {
+        return {identity,        identity.privateKey, password, pki->ca.certificate, pki->permissionsCa.certificate,
+                pki->governance, pki->permissions,    0};
+    }
+
+    DDS_DomainParticipant *create(const Configuration &s) {
+        DDS_DomainParticipantQos qos;
+        EXPECT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+        EXPECT_EQ(DDS_DomainParticipantFactory_get_participant_qos_from_profile(factory, &qos, "BuiltinQosLib",
+                                                                                "Generic.Security"),
+                  DDS_RETCODE_OK);
+        // The identity inline, the access documents by file.
+        const std::vector<std::pair<const char *, std::string>> properties = {
+            {"dds.sec.auth.identity_ca", "data:," + s.identityCa},
+            {"dds.sec.auth.identity_certificate", "data:," + s.identity.certificate},
+            {"dds.sec.auth.private_key", "data:," + s.privateKey},
+            {"dds.sec.access.permissions_ca", "file:" + file("permissions_ca.pem", s.permissionsCa)},
+            {"dds.sec.access.governance", "file:" + file("governance.p7s", s.governance)},
+            {"dds.sec.access.permissions", "file:" + file("permissions.p7s", s.permissions)},
+        };
+        for (const auto &[name, value] : properties) {
+            DDS_PropertyQosPolicyHelper_assert_property(&qos.property, name, value.c_str(), DDS_BOOLEAN_FALSE);
+        }
+        qos.resource_limits.participant_property_string_max_length = 16384;
+        if (!s.password.empty()) {
+            DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.sec.auth.password", s.password.c_str(),
+                                                        DDS_BOOLEAN_FALSE);
+        }
+        participant =
+            DDS_DomainParticipantFactory_create_participant(factory, s.domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
+        DDS_DomainParticipantQos_finalize(&qos);
+        if (participant != nullptr) {
+            EXPECT_EQ(DDS_StringTypeSupport_register_type(participant, DDS_StringTYPENAME), DDS_RETCODE_OK);
+        }
+        return participant;
+    }
+    // A file of the test's own temporary folder holding text.
+    std::string file(const std::string &name, const std::string &text) {
+        if (folder.empty()) {
+            char pattern[] = "/tmp/qolv-security-XXXXXX";
+            folder = mkdtemp(pattern);
+        }
+        const std::string path = folder + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    void deleteParticipant() {
+        if (participant == nullptr) return;
+        EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(participant), DDS_RETCODE_OK);
+        EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, participant), DDS_RETCODE_OK);
+        participant = nullptr;
+    }
+    DDS_Topic *topic(const char *name) {
+        return DDS_DomainParticipant_create_topic(participant, name, DDS_StringTYPENAME, &DDS_TOPIC_QOS_DEFAULT,
+                                                  nullptr, DDS_STATUS_MASK_NONE);
+    }
+    DDS_DataWriter *writer(DDS_Topic *t) {
+        return DDS_DomainParticipant_create_datawriter(participant, t, &DDS_DATAWRITER_QOS_DEFAULT, nullptr,
+                                                       DDS_STATUS_MASK_NONE);
+    }
+    DDS_DataReader *reader(DDS_Topic *t) {
+        return DDS_DomainParticipant_create_datareader(participant, DDS_Topic_as_topicdescription(t),
+                                                       &DDS_DATAREADER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    }
+
+    static Pki *pki;
+    DDS_DomainParticipantFactory *factory = nullptr;
+    DDS_DomainParticipant *participant = nullptr;
+    std::string folder;
+};
+
+Pki *SecureParticipant::pki = nullptr;
+
+bool securityLibraryMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    return text.str().find("libqolvsecurity.so") != std::string::npos;
+}
+
+TEST_F(SecureParticipant, AValidIdentityMakesASecureParticipantAndDeletingItClosesTheLibrary) {
+    ASSERT_NE(create(setupOf(pki->alice)), nullptr);
+    EXPECT_TRUE(DDS_DomainParticipant_isSecurityEnabled(participant));
+    EXPECT_TRUE(securityLibraryMapped());
+    deleteParticipant();
+    EXPECT_FALSE(securityLibraryMapped());
+}
+
+TEST_F(SecureParticipant, AnRsaIdentityWithAnEncryptedKeyNeedsItsPassword) {
+    EXPECT_EQ(create(setupOf(pki->bob, "not bob's secret")), nullptr);
+    ASSERT_NE(create(setupOf(pki->bob, "bob's secret")), nullptr);
+    EXPECT_TRUE(DDS_DomainParticipant_isSecurityEnabled(participant));
+}
+
+TEST_F(SecureParticipant, InvalidCredentialsOrDocumentsMakeNoParticipant) {
+    struct Case {
+        const char *what;
+        std::function<void(Configuration &)> spoil;
+    };
+    const Case cases[] = {
+        {"a certificate of another CA",
+         [](Configuration &s) { s.identity = pki->stranger, s.privateKey = pki->stranger.privateKey; }},
+        {"an expired certificate",
+         [](Configuration &s) { s.identity = pki->expired, s.privateKey = pki->expired.privateKey; }},
+        {"another certificate's key", [](Configuration &s) { s.privateKey = pki->carol.privateKey; }},
+        {"permissions with one octet altered",
+         [](Configuration &s) {
+             const size_t at = s.permissions.find("<allow_rule>");
+             s.permissions[at + 1] = 'A';
+         }},
+        {"governance signed by another CA",
+         [](Configuration &s) { s.governance = pkitest::signDocument(pki->otherCa, kGovernance); }},
+        {"a domain no grant allows", [](Configuration &s) { s.domain = 3; }},
+        {"a domain no governance rule covers", [](Configuration &s) { s.domain = 11; }},
+        {"no identity CA", [](Configuration &s) { s.identityCa.clear(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Configuration s = setupOf(pki->alice);
+        c.spoil(s);
+        EXPECT_EQ(create(s), nullptr);
+        EXPECT_FALSE(securityLibraryMapped());
+    }
+}
+
+TEST_F(SecureParticipant, BobMaySubscribeToSecretDataButNotPublishIt) {
+    ASSERT_NE(create(setupOf(pki->bob, "bob's secret")), nullptr);
+    DDS_Topic *secret = topic("SecretData");
+    ASSERT_NE(secret, nullptr);
+    EXPECT_EQ(writer(secret), nullptr);
+    EXPECT_NE(reader(secret), nullptr);
+    DDS_Topic *open = topic("OpenData");
+    ASSERT_NE(open, nullptr);
+    EXPECT_NE(writer(open), nullptr);
+}
+
+TEST_F(SecureParticipant, CarolWithoutARuleForATopicCannotCreateIt) {
+    ASSERT_NE(create(setupOf(pki->carol)), nullptr);
+    qolvtest::LogCapture log;
+    EXPECT_EQ(topic("SecretData"), nullptr);
+    EXPECT_TRUE(log.contains("Topic \"SecretData\": permission denied.\n"));
+    EXPECT_NE(topic("OpenData"), nullptr);
+}
+
+TEST_F(SecureParticipant, DataProtectionFollowsTheGovernance) {
+    ASSERT_NE(create(setupOf(pki->alice)), nullptr);
+    const struct {
+        const char *topic;
+        DDS_Long kind;
+    } cases[] = {{"SecretData", 2}, {"SignedData", 1}, {"OpenData", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.topic);
+        DDS_Topic *t = topic(c.topic);
+        ASSERT_NE(t, nullptr);
+        DDS_Long kind = -1;
+        EXPECT_EQ(DDS_DomainParticipant_get_topic_data_protection_kindI(participant, &kind, c.topic), DDS_RETCODE_OK);
+        EXPECT_EQ(kind, c.kind);
+        DDS_DataWriter *w = writer(t);
+        ASSERT_NE(w, nullptr);
+        kind = -1;
+        EXPECT_EQ(DDS_DataWriter_get_data_protection_kindI(w, &kind), DDS_RETCODE_OK);
+        EXPECT_EQ(kind, c.kind);
+    }
+}
+
+// The base64 body of a PEM key, without its armour lines.
+std::vector<std::string> pemBodyLines(const std::string &pem) {
+    std::vector<std::string> lines;
+    std::istringstream in(pem);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("-----", 0) != 0 && line.size() > 16) lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(SecureParticipant, NoPrivateKeyOrPasswordReachesTheLog) {
+    QOLV_Config_Logger *logger = QOLV_Config_Logger_get_instance();
+    const QOLV_Config_LogVerbosity previous = QOLV_Config_Logger_get_verbosity(logger);
+    QOLV_Config_Logger_set_verbosity(logger, QOLV_CONFIG_LOG_VERBOSITY_STATUS_ALL);
+    {
+        qolvtest::LogCapture log;
+        EXPECT_EQ(create(setupOf(pki->bob, "not bob's secret")), nullptr);
+        ASSERT_NE(create(setupOf(pki->bob, "bob's secret")), nullptr);
+        DDS_Topic *secret = topic("SecretData");
+        EXPECT_EQ(writer(secret), nullptr);
+        deleteParticipant();
+        EXPECT_GT(log.size(), 0u);
+        EXPECT_EQ(log.count("secret"), 0u);
+        for (const std::string &line : pemBodyLines(pki->bob.privateKey)) EXPECT_EQ(log.count(line), 0u) << line;
+    }
+    QOLV_Config_Logger_set_verbosity(logger, previous);
+}
+
+}  // namespace

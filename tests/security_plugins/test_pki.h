@@ -1,0 +1,41 @@
+// Certificates, keys and signed documents made when the tests run: two
+// certificate authorities and identities issued by them, nothing stored.
+#ifndef TESTS_SECURITY_PLUGINS_TEST_PKI_H
+#define TESTS_SECURITY_PLUGINS_TEST_PKI_H
+
+#include <memory>
+#include <string>
+
+namespace pkitest {
+
+enum class KeyKind { ecP256, rsa2048 };
+
+// A key pair and its certificate in PEM.
+struct Credentials {
+    std::string certificate;
+    std::string privateKey;
+    std::string subject;
+    // Opaque OpenSSL objects, for issuing and signing.
+    std::shared_ptr<void> key;
+    std::shared_ptr<void> x509;
+};
+
+struct IssueOptions {
+    KeyKind kind = KeyKind::ecP256;
+    // Validity relative to now, in days.
+    long fromDays = -1;
+    long toDays = 365;
+    // Encrypts the private key's PEM when not empty.
+    std::string password;
+};
+
+// A self-signed certificate authority.
+Credentials authority(const std::string &commonName);
+// A certificate for subject "C=US, O=Qolv Test, CN=<commonName>" issued by ca.
+Credentials issue(const Credentials &ca, const std::string &commonName, const IssueOptions &options = {});
+// The document S/MIME-signed by signer, as a detached text signature.
+std::string signDocument(const Credentials &signer, const std::string &document);
+
+}  // namespace pkitest
+
+#endif
