@@ -358,7 +358,8 @@ void LocalWriter::acknowledgeDelivered(WriteRoad &road) {
     publishToWire(road.out, UINT32_MAX, config_.batching);
     acknowledged_ = road.sn;
     history_.acknowledgeUpTo(acknowledgedLocked());
-    acknowledgedChanged_.notify_all();
+    // Waiters wait under mutex_, held here: none can be missed.
+    if (acknowledgmentWaiters_ > 0) acknowledgedChanged_.notify_all();
     if (!history_.keepsSamples()) sampleRemoved(this, road.sample.get());
 }
 
@@ -535,7 +536,9 @@ int LocalWriter::waitForAcknowledgments(const ZUVNtpTime &timeout) {
         // Remote acknowledgments are told without the lock: looked at again
         // now and then.
         const Clock::time_point slice = Clock::now() + std::chrono::milliseconds(20);
+        ++acknowledgmentWaiters_;
         acknowledgedChanged_.wait_until(lock, std::min(deadline, slice));
+        --acknowledgmentWaiters_;
         if (Clock::now() >= deadline && acknowledgedLocked() < target) return ZUV_RESULT_TIMEOUT;
     }
     return ZUV_RESULT_OK;

@@ -354,6 +354,8 @@ private:
     int64_t sequenceNumber_ = 0;
     int64_t acknowledged_ = 0;
     std::condition_variable acknowledgedChanged_;
+    // Under mutex_: the threads waiting on acknowledgedChanged_.
+    int32_t acknowledgmentWaiters_ = 0;
     AsynchronousSink async_;  // where writes go now
     AsynchronousSink paced_;  // the flow controller's queue, if any
     FlowQueue *flowQueue_ = nullptr;
