@@ -99,7 +99,7 @@ Slots slotsOf(const char *name) {
 constexpr DISCBuiltinTopicTransform kTransforms[] = {
     DDS_ParticipantBuiltinTopicDataTransform,
     DDS_PublicationBuiltinTopicDataTransform,
-    nullptr,  // subscriptions: set below once their transform exists
+    DDS_SubscriptionBuiltinTopicDataTransform,
     DDS_TopicBuiltinTopicDataTransform,
 };
 
@@ -251,6 +251,7 @@ DDS_ReturnCode_t DDS_Builtin_register_typesI(DDS_DomainParticipant *participant,
         } kTypes[] = {
             {DDS_ParticipantBuiltinTopicDataTypeSupport_register_type, DDS_PARTICIPANT_TYPE_NAME},
             {DDS_PublicationBuiltinTopicDataTypeSupport_register_type, DDS_PUBLICATION_TYPE_NAME},
+            {DDS_SubscriptionBuiltinTopicDataTypeSupport_register_type, DDS_SUBSCRIPTION_TYPE_NAME},
             {DDS_TopicBuiltinTopicDataTypeSupport_register_type, DDS_TOPIC_TYPE_NAME},
         };
         for (const auto &t : kTypes) {

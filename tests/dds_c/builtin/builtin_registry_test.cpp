@@ -5,12 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "builtin/builtin_instance_state_qos.h"
 #include "builtin/builtin_registry.h"
 #include "dds_c/dds_c_datareader.h"
 #include "dds_c/dds_c_domain.h"
 #include "dds_c/dds_c_domain_profiles.h"
 #include "dds_c/dds_c_participant_builtin_topic_data.h"
 #include "dds_c/dds_c_publication_builtin_topic_data.h"
+#include "dds_c/dds_c_subscription_builtin_topic_data.h"
 #include "dds_c/dds_c_topic_builtin_topic_data.h"
 #include "dds_c/dds_c_policy_property.h"
 #include "test_support.h"
@@ -115,6 +117,7 @@ TEST(BuiltinRegistryNames, KindsTypesSuffixesAndTransformsFollowTheTopicName) {
     }
     EXPECT_EQ(DDS_Builtin_get_transform_functionI(0), DDS_ParticipantBuiltinTopicDataTransform);
     EXPECT_EQ(DDS_Builtin_get_transform_functionI(1), DDS_PublicationBuiltinTopicDataTransform);
+    EXPECT_EQ(DDS_Builtin_get_transform_functionI(2), DDS_SubscriptionBuiltinTopicDataTransform);
     EXPECT_EQ(DDS_Builtin_get_transform_functionI(3), DDS_TopicBuiltinTopicDataTransform);
     EXPECT_EQ(DDS_Builtin_get_transform_functionI(-1), nullptr);
     EXPECT_EQ(DDS_Builtin_get_transform_functionI(4), nullptr);
@@ -248,6 +251,27 @@ TEST(BuiltinQos, WritersExistOnlyForTheirNamesAndTheSecureFlagMovesOnlyTheServic
     EXPECT_EQ(stateless.value.reliability.kind, DDS_BEST_EFFORT_RELIABILITY_QOS);
 }
 
+TEST(BuiltinQos, InstanceStateEndpointsAreReliableVolatileKeepAllAndCompressed) {
+    Participant a;
+    ASSERT_NE(a.p, nullptr);
+    WriterQos w;
+    ASSERT_TRUE(DDS_Builtin_get_instance_state_datawriter_qos(&w.value, a.p, DDS_BOOLEAN_FALSE, nullptr));
+    EXPECT_EQ(w.value.reliability.kind, DDS_RELIABLE_RELIABILITY_QOS);
+    EXPECT_EQ(w.value.durability.kind, DDS_VOLATILE_DURABILITY_QOS);
+    EXPECT_EQ(w.value.history.kind, DDS_KEEP_ALL_HISTORY_QOS);
+    EXPECT_EQ(w.value.publish_mode.kind, DDS_ASYNCHRONOUS_PUBLISH_MODE_QOS);
+    EXPECT_EQ(w.value.representation.compression_settings.writer_compression_threshold, 1024);
+    EXPECT_EQ(w.value.resource_limits.initial_samples, 32);
+    ReaderQos r;
+    ASSERT_TRUE(DDS_Builtin_get_instance_state_datareader_qos(&r.value, a.p, DDS_BOOLEAN_TRUE, nullptr));
+    EXPECT_EQ(r.value.history.kind, DDS_KEEP_ALL_HISTORY_QOS);
+    EXPECT_EQ(r.value.representation.compression_settings.compression_ids, DDS_COMPRESSION_ID_ZLIB);
+    EXPECT_EQ(r.property("dds.data_reader.history.memory_manager.fast_pool.pool_buffer_max_size"), "512");
+    // Only the seconds of the response delay are cleared.
+    EXPECT_EQ(r.value.protocol.rtps_reliable_reader.max_heartbeat_response_delay.sec, 0);
+    EXPECT_EQ(r.value.protocol.rtps_reliable_reader.max_heartbeat_response_delay.nanosec, 500000000u);
+}
+
 TEST(BuiltinQos, EndpointPropertiesLeaveOutTheOptionalLimitsAtZero) {
     DDS_PropertyQosPolicy policy = DDS_PropertyQosPolicy_INITIALIZER;
     DDS_BuiltinEndpointLimits limits{};
@@ -338,7 +362,7 @@ TEST(BuiltinSubscriber, SurvivesDeleteContainedEntitiesAndLaterLookupsWork) {
     ASSERT_EQ(DDS_DomainParticipant_delete_contained_entities(a.p), DDS_RETCODE_OK);
     EXPECT_EQ(DDS_DomainParticipant_get_builtin_subscriber(a.p), s);
     EXPECT_EQ(DDS_Subscriber_lookup_datareader(s, "DCPSPublication"), r);
-    EXPECT_NE(DDS_Subscriber_lookup_datareader(s, "DCPSParticipant"), nullptr);
+    EXPECT_NE(DDS_Subscriber_lookup_datareader(s, "DCPSSubscription"), nullptr);
 }
 
 TEST(BuiltinSubscriber, ParticipantsWithBuiltinReadersComeAndGoWithoutLeaks) {
@@ -349,7 +373,7 @@ TEST(BuiltinSubscriber, ParticipantsWithBuiltinReadersComeAndGoWithoutLeaks) {
         ASSERT_NE(a.p, nullptr);
         DDS_Subscriber *s = DDS_DomainParticipant_get_builtin_subscriber(a.p);
         ASSERT_NE(s, nullptr);
-        for (const char *name : {"DCPSParticipant", "DCPSPublication", "DCPSTopic"}) {
+        for (const char *name : {"DCPSParticipant", "DCPSPublication", "DCPSSubscription", "DCPSTopic"}) {
             ASSERT_NE(DDS_Subscriber_lookup_datareader(s, name), nullptr) << name;
         }
     }
