@@ -175,12 +175,6 @@ ZUV_CORE_EXPORT uint32_t PRESTopic_getStatusChanges(const struct PRESTopic *self
  * order), calling each finalize hook once per user object. */
 ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_destroyAllEntities(struct PRESParticipant *self, int *failReason,
                                                                      struct REDAWorker *worker);
-/* The same, sparing the groups (with their endpoints) and topics listed in
- * kept. */
-ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_destroyAllEntitiesExcept(struct PRESParticipant *self,
-                                                                           int *failReason, void *const *kept,
-                                                                           int32_t keptCount,
-                                                                           struct REDAWorker *worker);
 
 ZUV_CORE_END_DECLS
 

@@ -7,6 +7,7 @@
 #include "pres/participant_private.h"
 #include "pres/ps_entities.h"
 #include "qolvcore/osapi.h"
+#include "qolvcore/pres_participant_cleanup.h"
 
 namespace zuv::pres {
 

@@ -6,6 +6,7 @@
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
 #include "monitoring/monitoring_contained.h"
+#include "qolvcore/pres_participant_cleanup.h"
 #include "qolvcore/pres_topic.h"
 #include "qolvcore/result.h"
 #include "qolvcore/pres_group.h"

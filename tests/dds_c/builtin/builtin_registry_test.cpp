@@ -170,6 +170,19 @@ TEST(BuiltinRegistryRecord, LookupsAndSettersSelectTheirSlotsByName) {
     EXPECT_EQ(b.user_reader_service_id, 7);
 }
 
+TEST(BuiltinRegistryRecord, ServiceRequestEndpointsAlreadyHeldAreNotMadeAgain) {
+    // A second reader or writer would carry, and so dispatch, every request
+    // twice: the one held is the answer.
+    DDS_Builtin b;
+    DDS_Builtin_initializeI(&b);
+    b.service_request_reader = reinterpret_cast<DDS_DataReader *>(0x10);
+    b.secure_service_request_writer = reinterpret_cast<DDS_DataWriter *>(0x20);
+    EXPECT_TRUE(DDS_Builtin_create_service_request_datareader(&b, nullptr, DDS_BOOLEAN_FALSE));
+    EXPECT_EQ(b.service_request_reader, reinterpret_cast<DDS_DataReader *>(0x10));
+    EXPECT_EQ(DDS_Builtin_create_service_request_datawriter(&b, nullptr, DDS_BOOLEAN_TRUE),
+              reinterpret_cast<DDS_DataWriter *>(0x20));
+}
+
 TEST(BuiltinRegistryRecord, StringsArePackedIntoTheCallersBuffers) {
     const char *const strings[] = {"P1", "P22"};
     char *slots[2] = {};
