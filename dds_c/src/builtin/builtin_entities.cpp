@@ -312,6 +312,11 @@ DDS_ReturnCode_t DDS_Builtin_enableI(DDS_Builtin *self, DDS_DomainParticipant *p
     if (enable_discovery_entities && !enableDiscoveryReaders(self)) return DDS_RETCODE_ERROR;
     if (!enableInternalGroups(self, participant, channel)) return DDS_RETCODE_ERROR;
     if (!DDS_DomainParticipant_isSecurityEnabled(participant)) return DDS_RETCODE_OK;
+    // The secure channel's endpoints need its message topics, which the
+    // participant makes with itself when it has them.
+    if (self->stateless_message_topic == nullptr || self->volatile_message_secure_topic == nullptr) {
+        return DDS_RETCODE_OK;
+    }
     if (!enableSecureChannel(self, participant)) return DDS_RETCODE_ERROR;
     if (!channel) return DDS_RETCODE_OK;
     return enableSecureServiceRequests(self, participant) ? DDS_RETCODE_OK : DDS_RETCODE_ERROR;
