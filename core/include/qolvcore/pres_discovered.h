@@ -105,15 +105,15 @@ ZUV_CORE_EXPORT int PRESPsService_endGetRemoteReaders(struct PRESPsService *self
  * Zero on failure with the reason (NOT_FOUND for an unknown endpoint). */
 ZUV_CORE_EXPORT int PRESPsService_getRemoteWriterProperty(struct PRESPsService *self, int *failReason,
                                                           struct DISCPublicationDiscoveryData *data,
-                                                          struct PRESPsReader *localReader,
-                                                          const struct PRESGuid *guid, struct REDAWorker *worker);
+                                                          struct PRESPsReader *localReader, const struct PRESGuid *guid,
+                                                          struct REDAWorker *worker);
 ZUV_CORE_EXPORT void PRESPsService_returnRemoteWriterProperty(struct PRESPsService *self,
                                                               struct DISCPublicationDiscoveryData *data,
                                                               struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESPsService_getRemoteReaderProperty(struct PRESPsService *self, int *failReason,
                                                           struct DISCSubscriptionDiscoveryData *data,
-                                                          struct PRESPsWriter *localWriter,
-                                                          const struct PRESGuid *guid, struct REDAWorker *worker);
+                                                          struct PRESPsWriter *localWriter, const struct PRESGuid *guid,
+                                                          struct REDAWorker *worker);
 ZUV_CORE_EXPORT void PRESPsService_returnRemoteReaderProperty(struct PRESPsService *self,
                                                               struct DISCSubscriptionDiscoveryData *data,
                                                               struct REDAWorker *worker);
@@ -123,8 +123,7 @@ ZUV_CORE_EXPORT void PRESPsService_returnRemoteReaderProperty(struct PRESPsServi
  * the pair is not matched. */
 ZUV_CORE_EXPORT int PRESPsService_remoteWriterIsAlive(struct PRESPsService *self, int *alive, int *failReason,
                                                       const struct PRESGuid *localReader,
-                                                      const struct PRESGuid *remoteWriter,
-                                                      struct REDAWorker *worker);
+                                                      const struct PRESGuid *remoteWriter, struct REDAWorker *worker);
 ZUV_CORE_EXPORT int PRESPsService_remoteReaderIsActive(struct PRESPsService *self, int *active, int *failReason,
                                                        const struct PRESGuid *localWriter,
                                                        const struct PRESGuid *remoteReader, int flag,

@@ -148,8 +148,8 @@ int describeEndpoint(PRESPsService *service, PsEndpoint *local, const PRESGuid &
         if (!matchedWith(local, guid)) return ZUV_RESULT_NOT_FOUND;
     } else {
         const std::vector<PRESGuid> listed = discoveredEndpoints(self, writers);
-        const bool isListed =
-            std::any_of(listed.begin(), listed.end(), [&](const PRESGuid &g) { return zuv::pres::operator==(g, guid); });
+        const bool isListed = std::any_of(listed.begin(), listed.end(),
+                                          [&](const PRESGuid &g) { return zuv::pres::operator==(g, guid); });
         if (!isListed) return ZUV_RESULT_NOT_FOUND;
     }
     if (!EndpointDirectory::ofDomain(self->domainId).describe(guid, writers, d)) return ZUV_RESULT_NOT_FOUND;
@@ -175,9 +175,8 @@ std::string guidText(const PRESGuid &g) {
 // The policies matching compares, by their numbers.
 std::string policyName(int32_t policyId) {
     static const std::pair<int32_t, const char *> names[] = {
-        {2, "DURABILITY"}, {3, "PRESENTATION"},       {4, "DEADLINE"},          {5, "LATENCY_BUDGET"},
-        {6, "OWNERSHIP"},  {8, "LIVELINESS"},         {11, "RELIABILITY"},      {12, "DESTINATION_ORDER"},
-        {23, "DATA_REPRESENTATION"}};
+        {2, "DURABILITY"}, {3, "PRESENTATION"}, {4, "DEADLINE"},           {5, "LATENCY_BUDGET"},      {6, "OWNERSHIP"},
+        {8, "LIVELINESS"}, {11, "RELIABILITY"}, {12, "DESTINATION_ORDER"}, {23, "DATA_REPRESENTATION"}};
     for (const auto &[id, name] : names) {
         if (id == policyId) return name;
     }
@@ -188,16 +187,11 @@ std::string policyName(int32_t policyId) {
 std::string unmatchedReason(const EndpointDescriptor &writer, const EndpointDescriptor &reader) {
     const MatchResult r = matchEndpoints(writer, reader, TypeMatcher{});
     switch (r.outcome) {
-    case MatchOutcome::kIncompatibleQos:
-        return policyName(r.policyId);
-    case MatchOutcome::kDifferentType:
-        return "TYPE";
-    case MatchOutcome::kDifferentPartition:
-        return "PARTITION";
-    case MatchOutcome::kDifferentTopic:
-        return "TOPIC";
-    case MatchOutcome::kMatch:
-        break;
+        case MatchOutcome::kIncompatibleQos: return policyName(r.policyId);
+        case MatchOutcome::kDifferentType: return "TYPE";
+        case MatchOutcome::kDifferentPartition: return "PARTITION";
+        case MatchOutcome::kDifferentTopic: return "TOPIC";
+        case MatchOutcome::kMatch: break;
     }
     return "IGNORED";
 }
@@ -215,7 +209,8 @@ std::string snapshotText(PsEndpoint *endpoint, bool matched) {
         text += writers ? "Writer guid=\"" : "Reader guid=\"";
         text += guidText(l.guid) + "\" ";
         if (!matched) {
-            const std::string reason = writers ? unmatchedReason(d.descriptor, own) : unmatchedReason(own, d.descriptor);
+            const std::string reason =
+                writers ? unmatchedReason(d.descriptor, own) : unmatchedReason(own, d.descriptor);
             text += "first_incompatible_policy=\"" + reason + "\" ";
         }
         text += '\n';

@@ -121,9 +121,7 @@ LentRegistry<ParticipantStorage> &participantLoans() {
     return *loans;
 }
 
-int32_t cut(size_t size, int32_t max) {
-    return max < 0 || size <= size_t(max) ? int32_t(size) : max;
-}
+int32_t cut(size_t size, int32_t max) { return max < 0 || size <= size_t(max) ? int32_t(size) : max; }
 
 // An in-process participant as it announces itself.
 void describeInProcess(PRESParticipant *remote, const PRESRemoteParticipantLimits &limits, ParticipantStorage *s) {
@@ -290,8 +288,8 @@ void PRESParticipant_returnRemoteParticipantProperty(PRESParticipant *, DISCPart
     if (property != nullptr) participantLoans().release(property);
 }
 
-int PRESParticipant_getRemoteParticipantSubjectName(PRESParticipant *self, char *, uint32_t *size,
-                                                    const PRESGuid *guid, REDAWorker *) {
+int PRESParticipant_getRemoteParticipantSubjectName(PRESParticipant *self, char *, uint32_t *size, const PRESGuid *guid,
+                                                    REDAWorker *) {
     if (self == nullptr || size == nullptr || guid == nullptr) return ZUV_RESULT_BAD_PARAMETER;
     // Subject names come from authentication, which this core never runs.
     return ZUV_RESULT_UNSUPPORTED;

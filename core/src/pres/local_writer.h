@@ -406,7 +406,8 @@ private:
     uint32_t eventKindsPending_ = 0;
     // The readers whose application acknowledged each sequence number (the
     // most recent ones only).
-    std::map<int64_t, std::vector<std::array<uint8_t, 16>>> applicationAcknowledged_;  // kinds told to the notifier, not yet taken
+    std::map<int64_t, std::vector<std::array<uint8_t, 16>>>
+        applicationAcknowledged_;  // kinds told to the notifier, not yet taken
 };
 
 }  // namespace zuv::pres

@@ -90,8 +90,7 @@ bool namesWriter(const PRESPsWriter *writer, const PRESSampleIdentity *identity)
 
 extern "C" {
 
-int32_t PRESPsWriter_getMatchedDestinations(PRESPsWriter *self, PRESLocator *locators, int32_t capacity,
-                                            REDAWorker *) {
+int32_t PRESPsWriter_getMatchedDestinations(PRESPsWriter *self, PRESLocator *locators, int32_t capacity, REDAWorker *) {
     if (self == nullptr || self->local == nullptr) return 0;
     std::vector<PRESLocator> distinct;
     try {

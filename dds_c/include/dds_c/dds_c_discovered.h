@@ -25,8 +25,8 @@ struct PRESPsReader;
 
 /* ---- The participant --------------------------------------------------------------- */
 
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_discovered_participants(DDS_DomainParticipant *self,
-                                                                                 DDS_InstanceHandleSeq *participant_handles);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_discovered_participants(
+    DDS_DomainParticipant *self, DDS_InstanceHandleSeq *participant_handles);
 /* filter_by_subject_name: only those of the subject name; participants in
  * the excluded discovery state (0 partially, 1 fully discovered) are left
  * out. */
@@ -74,8 +74,8 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_banish_participant(DDS_Doma
                                                                         const DDS_InstanceHandle_t *handle);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_banish_ignored_participants(DDS_DomainParticipant *self);
 /* -1 for a null participant. */
-DDS_DLLEXPORT DDS_Long DDS_DomainParticipant_getParticipantAnnouncementChannelDestinationsCount(
-    DDS_DomainParticipant *self, DDS_Boolean flag);
+DDS_DLLEXPORT DDS_Long
+DDS_DomainParticipant_getParticipantAnnouncementChannelDestinationsCount(DDS_DomainParticipant *self, DDS_Boolean flag);
 
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_add_peer(DDS_DomainParticipant *self,
                                                               const char *peer_descriptor_string);
@@ -91,9 +91,9 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_matched_subscription_locators(
                                                                                 DDS_LocatorSeq *locators);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_matched_subscriptions(DDS_DataWriter *self,
                                                                         DDS_InstanceHandleSeq *subscription_handles);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_matched_subscription_data(
-    DDS_DataWriter *self, DDS_SubscriptionBuiltinTopicData *subscription_data,
-    const DDS_InstanceHandle_t *subscription_handle);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_DataWriter_get_matched_subscription_data(DDS_DataWriter *self, DDS_SubscriptionBuiltinTopicData *subscription_data,
+                                             const DDS_InstanceHandle_t *subscription_handle);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_is_matched_subscription_active(
     DDS_DataWriter *self, DDS_Boolean *is_active, const DDS_InstanceHandle_t *subscription_handle);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_matched_subscription_participant_data(
@@ -105,14 +105,12 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_unblock_wait_for_acknowledgmentsI(
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_wait_for_sample_acknowledgment(DDS_DataWriter *self,
                                                                              const DDS_SampleIdentity_t *identity,
                                                                              const DDS_Duration_t *timeout);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_unblock_wait_for_sample_acknowledgmentI(
-    DDS_DataWriter *self, const DDS_SampleIdentity_t *identity);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_is_sample_app_acknowledged(DDS_DataWriter *self,
-                                                                         DDS_Boolean *is_app_ack,
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_DataWriter_unblock_wait_for_sample_acknowledgmentI(DDS_DataWriter *self, const DDS_SampleIdentity_t *identity);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_is_sample_app_acknowledged(DDS_DataWriter *self, DDS_Boolean *is_app_ack,
                                                                          const DDS_SampleIdentity_t *identity);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_session_sample_count(DDS_DataWriter *self,
-                                                                       DDS_UnsignedLongLong *count,
-                                                                       DDS_Long session);
+                                                                       DDS_UnsignedLongLong *count, DDS_Long session);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_wait_for_asynchronous_publishing(DDS_DataWriter *self,
                                                                                const DDS_Duration_t *timeout);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_flush(DDS_DataWriter *self);
@@ -130,9 +128,9 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_discovery_snapshot_as_string(D
 
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_get_matched_publications(DDS_DataReader *self,
                                                                        DDS_InstanceHandleSeq *publication_handles);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_get_matched_publication_data(
-    DDS_DataReader *self, DDS_PublicationBuiltinTopicData *publication_data,
-    const DDS_InstanceHandle_t *publication_handle);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_DataReader_get_matched_publication_data(DDS_DataReader *self, DDS_PublicationBuiltinTopicData *publication_data,
+                                            const DDS_InstanceHandle_t *publication_handle);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_is_matched_publication_alive(
     DDS_DataReader *self, DDS_Boolean *is_alive, const DDS_InstanceHandle_t *publication_handle);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_get_matched_publication_participant_data(

@@ -64,7 +64,7 @@ public:
             return DDS_RETCODE_NOT_ENABLED;
         }
         if (legalityArea != nullptr && !DDS_DomainParticipant_is_operation_legalI(entityOf(self_), legalityArea,
-                                                                                   DDS_BOOLEAN_TRUE, nullptr, worker_)) {
+                                                                                  DDS_BOOLEAN_TRUE, nullptr, worker_)) {
             DDSLog_exception(SUBMODULE, method_, DDS_LOG_ILLEGAL_OPERATION);
             return DDS_RETCODE_ILLEGAL_OPERATION;
         }
@@ -349,21 +349,17 @@ DDS_ReturnCode_t handleList(DDS_DomainParticipant *self, DDS_InstanceHandleSeq *
 
 const char *subjectNameFailure(int reason, DDS_ReturnCode_t *rc) {
     switch (reason) {
-    case ZUV_RESULT_UNSUPPORTED:
-        *rc = DDS_RETCODE_UNSUPPORTED;
-        return "the Authentication Plugin does not support the operation";
-    case ZUV_RESULT_NOT_FOUND:
-        *rc = DDS_RETCODE_PRECONDITION_NOT_MET;
-        return "the participant was not found";
-    case ZUV_RESULT_TOO_SMALL:
-        *rc = DDS_RETCODE_BAD_PARAMETER;
-        return "the subject_name_size is too small for the subject_name. The size has been corrected";
-    case ZUV_RESULT_NOT_YET_AUTHENTICATED:
-        *rc = DDS_RETCODE_NO_DATA;
-        return "the participant has not yet completed authentication";
-    default:
-        *rc = DDS_RETCODE_ERROR;
-        return "of an internal error";
+        case ZUV_RESULT_UNSUPPORTED:
+            *rc = DDS_RETCODE_UNSUPPORTED;
+            return "the Authentication Plugin does not support the operation";
+        case ZUV_RESULT_NOT_FOUND: *rc = DDS_RETCODE_PRECONDITION_NOT_MET; return "the participant was not found";
+        case ZUV_RESULT_TOO_SMALL:
+            *rc = DDS_RETCODE_BAD_PARAMETER;
+            return "the subject_name_size is too small for the subject_name. The size has been corrected";
+        case ZUV_RESULT_NOT_YET_AUTHENTICATED:
+            *rc = DDS_RETCODE_NO_DATA;
+            return "the participant has not yet completed authentication";
+        default: *rc = DDS_RETCODE_ERROR; return "of an internal error";
     }
 }
 
@@ -411,9 +407,9 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_partially_discovered_participants(
                                                                      nullptr, 1);
 }
 
-DDS_ReturnCode_t DDS_DomainParticipant_get_discovered_participant_data(DDS_DomainParticipant *self,
-                                                                       DDS_ParticipantBuiltinTopicData *participant_data,
-                                                                       const DDS_InstanceHandle_t *participant_handle) {
+DDS_ReturnCode_t DDS_DomainParticipant_get_discovered_participant_data(
+    DDS_DomainParticipant *self, DDS_ParticipantBuiltinTopicData *participant_data,
+    const DDS_InstanceHandle_t *participant_handle) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_get_discovered_participant_data";
     if (badParameter(self, "self", METHOD_NAME) || badParameter(participant_data, "participant_data", METHOD_NAME) ||
         badParameter(participant_handle, "participant_handle", METHOD_NAME)) {
@@ -525,11 +521,9 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_discovered_topic_data(DDS_DomainParti
     topicData.maximum = uint32_t(room.size());
     topicData.pointer = room.empty() ? nullptr : room.data();
     property.topicData = topicData;
-    const int reason =
-        PRESParticipant_getTopicPropertyByHandle(self->presentation.core, &property, topic_data->name,
-                                                 topic_data->type_name, uint32_t(kNameMax),
-                                                 reinterpret_cast<const PRESInstanceHandle *>(topic_handle),
-                                                 query.worker());
+    const int reason = PRESParticipant_getTopicPropertyByHandle(
+        self->presentation.core, &property, topic_data->name, topic_data->type_name, uint32_t(kNameMax),
+        reinterpret_cast<const PRESInstanceHandle *>(topic_handle), query.worker());
     if (reason == ZUV_RESULT_UNSUPPORTED) {
         DDSLog_warn(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "discovered_topic_data (remote)");
         return DDS_RETCODE_UNSUPPORTED;
@@ -563,7 +557,7 @@ DDS_Boolean DDS_DomainParticipant_contains_entity(DDS_DomainParticipant *self, c
     }
     const PRESGuid guid = guidOf(*a_handle);
     return PRESParticipant_containsEntity(self->presentation.core, &guid, worker) ? DDS_BOOLEAN_TRUE
-                                                                                   : DDS_BOOLEAN_FALSE;
+                                                                                  : DDS_BOOLEAN_FALSE;
 }
 
 // ---- Remote writers and readers -------------------------------------------------------------
@@ -612,8 +606,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_subscription_dataI(DDS_DomainParticip
 DDS_ReturnCode_t DDS_DomainParticipant_get_subscription_data(DDS_DomainParticipant *self,
                                                              DDS_SubscriptionBuiltinTopicData *subscription_data,
                                                              const DDS_InstanceHandle_t *subscription_handle) {
-    return DDS_DomainParticipant_get_subscription_dataI(self, subscription_data, nullptr, subscription_handle,
-                                                        nullptr);
+    return DDS_DomainParticipant_get_subscription_dataI(self, subscription_data, nullptr, subscription_handle, nullptr);
 }
 
 // ---- Banishing -----------------------------------------------------------------------------
@@ -643,7 +636,8 @@ DDS_ReturnCode_t DDS_DomainParticipant_banish_participant(DDS_DomainParticipant 
     // Without authentication there are no keys to renew after ignoring it.
     int reason = ZUV_RESULT_OK;
     if (!PRESParticipant_ignoreRemoteParticipant(self->presentation.core, &reason, &guid, query.worker())) {
-        DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILURE_TEMPLATE, "%s", "Ignore remote participant.\n");
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILURE_TEMPLATE, "%s",
+                                 "Ignore remote participant.\n");
         return DDS_RETCODE_ERROR;
     }
     return DDS_RETCODE_OK;

@@ -94,10 +94,9 @@ DDS_ReturnCode_t DDS_DomainParticipant_remove_peer(DDS_DomainParticipant *self, 
                          "Discovery.");
         return DDS_RETCODE_ILLEGAL_OPERATION;
     }
-    if (DDS_DomainParticipantDiscovery_remove_peer(&self->discovery, peer_descriptor_string,
-                                                   DDS_DomainParticipant_get_well_known_portsI(self),
-                                                   self->presentation.core,
-                                                   DDS_DomainParticipant_get_netio_configuratorI(self), worker)) {
+    if (DDS_DomainParticipantDiscovery_remove_peer(
+            &self->discovery, peer_descriptor_string, DDS_DomainParticipant_get_well_known_portsI(self),
+            self->presentation.core, DDS_DomainParticipant_get_netio_configuratorI(self), worker)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_IGNORE_FAILURE_s, "participant");
         return DDS_RETCODE_ERROR;
     }
@@ -119,8 +118,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_unicast_locators_from_peer_descriptor
     DDS_DiscoveryPeerDescriptor descriptor{};
     const DDS_Long indexLimit =
         DDS_DomainParticipantPresentation_get_max_participant_indexI(DDS_DomainParticipant_get_well_known_portsI(self));
-    if (DDS_DiscoveryQosPolicy_parsePeerDescriptorString(&descriptor, peer_desc_string, indexLimit) !=
-        DDS_RETCODE_OK) {
+    if (DDS_DiscoveryQosPolicy_parsePeerDescriptorString(&descriptor, peer_desc_string, indexLimit) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_INVALID_s, "peer descriptor");
         return DDS_RETCODE_BAD_PARAMETER;
     }
@@ -134,8 +132,8 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_unicast_locators_from_peer_descriptor
     int32_t count = 0;
     int excess = 0;
     if (!ZUVNetioConfigurator_populateLocatorsFromLocatorString(netio, locators, &count, kPeerLocatorMax,
-                                                                descriptor.locator, uint32_t(descriptor.port),
-                                                                nullptr, nullptr, &excess)) {
+                                                                descriptor.locator, uint32_t(descriptor.port), nullptr,
+                                                                nullptr, &excess)) {
         DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_INITIALIZE_TEMPLATE, "Locators for peer %s.",
                                  peer_desc_string);
         return DDS_RETCODE_ERROR;

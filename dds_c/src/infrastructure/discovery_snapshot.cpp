@@ -62,14 +62,13 @@ bool append(char *buffer, DDS_UnsignedLong capacity, const std::string &piece) {
 DDS_ReturnCode_t coreLines(const SnapshotSubject &s, char *buffer, DDS_UnsignedLong *length, bool matched) {
     uint32_t room = *length;
     const int reason = PRESPsReaderWriter_getRemoteEntityDiscoverySnapshotAsString(buffer, &room, s.coreEndpoint,
-                                                                                    matched ? 1 : 0, s.worker);
+                                                                                   matched ? 1 : 0, s.worker);
     if (reason == ZUV_RESULT_OK) {
         *length = room;
         return DDS_RETCODE_OK;
     }
     if (reason == ZUV_RESULT_TOO_SMALL) return DDS_RETCODE_OUT_OF_RESOURCES;
-    DDSLog_exception(s.submodule, s.method, DDS_LOG_TO_STRING_ERROR_s,
-                     matched ? s.compatibleName : s.incompatibleName);
+    DDSLog_exception(s.submodule, s.method, DDS_LOG_TO_STRING_ERROR_s, matched ? s.compatibleName : s.incompatibleName);
     return buffer == nullptr ? DDS_RETCODE_ERROR : DDS_ReturnCode_from_presentation_return_codeI(reason);
 }
 
@@ -93,8 +92,7 @@ DDS_ReturnCode_t render(const SnapshotSubject &s, char *buffer, DDS_UnsignedLong
     return append(buffer, capacity, "\n") ? DDS_RETCODE_OK : DDS_RETCODE_OUT_OF_RESOURCES;
 }
 
-DDS_ReturnCode_t writeToFile(const char *text, const char *fileName, DDS_UnsignedLong submodule,
-                             const char *method) {
+DDS_ReturnCode_t writeToFile(const char *text, const char *fileName, DDS_UnsignedLong submodule, const char *method) {
     FILE *file = std::fopen(fileName, "a");
     if (file == nullptr) {
         ZUVOsapiUtility_reportFileErrnoI(ZUV_LOG_FAILED_TO_OPEN_FILE_TEMPLATE, fileName);
@@ -114,9 +112,9 @@ DDS_ReturnCode_t writeToFile(const char *text, const char *fileName, DDS_Unsigne
 
 DDS_ReturnCode_t print(const char *text, DDS_UnsignedLong submodule, const char *method) {
     const size_t length = std::strlen(text);
-    if (length > size_t(INT32_MAX) || !ZUVLogString_printWithParams(-1, DDS_LOG_LEVEL_EXCEPTION, ZUV_LOG_MODULE_DDS,
-                                                                     __FILE__, __LINE__, method, text,
-                                                                     uint32_t(length))) {
+    if (length > size_t(INT32_MAX) ||
+        !ZUVLogString_printWithParams(-1, DDS_LOG_LEVEL_EXCEPTION, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__, method, text,
+                                      uint32_t(length))) {
         DDSLog_exception(submodule, method, ZUV_LOG_ANY_FAILURE_s, "Couldn't print string to stdout");
         return DDS_RETCODE_ERROR;
     }
@@ -126,8 +124,8 @@ DDS_ReturnCode_t print(const char *text, DDS_UnsignedLong submodule, const char 
 // The text, measured and rendered into a string of twice the measure (so
 // that a little growth in between still fits), the last attempt of the
 // measure alone; null with the code on failure.
-char *renderedText(const std::function<DDS_ReturnCode_t(char *, DDS_UnsignedLong *)> &asString,
-                   const char *entityKind, DDS_UnsignedLong submodule, const char *method, DDS_ReturnCode_t *rc) {
+char *renderedText(const std::function<DDS_ReturnCode_t(char *, DDS_UnsignedLong *)> &asString, const char *entityKind,
+                   DDS_UnsignedLong submodule, const char *method, DDS_ReturnCode_t *rc) {
     constexpr int kAttempts = 3;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         DDS_UnsignedLong size = 0;

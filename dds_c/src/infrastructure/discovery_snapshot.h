@@ -19,11 +19,11 @@ struct REDAWorker;
 namespace qolv {
 
 struct SnapshotSubject {
-    const char *kind;             // "Writer" or "Reader"
-    const char *peers;            // "Readers" or "Writers"
-    const char *partitionsKey;    // "publisher_partitions=" or "subscriber_partitions="
-    const char *compatibleName;   // what a failing core call for the matched ones is logged as
-    const char *incompatibleName; // and for the others
+    const char *kind;              // "Writer" or "Reader"
+    const char *peers;             // "Readers" or "Writers"
+    const char *partitionsKey;     // "publisher_partitions=" or "subscriber_partitions="
+    const char *compatibleName;    // what a failing core call for the matched ones is logged as
+    const char *incompatibleName;  // and for the others
     PRESGuid guid;
     std::string topic;
     std::string type;

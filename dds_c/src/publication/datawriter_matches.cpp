@@ -48,9 +48,7 @@ bool badIdentity(const DDS_SampleIdentity_t *identity, const char *method) {
     return true;
 }
 
-DDS_DomainParticipant *participantOf(DDS_DataWriter *self) {
-    return DDS_Publisher_get_participant(self->publisher);
-}
+DDS_DomainParticipant *participantOf(DDS_DataWriter *self) { return DDS_Publisher_get_participant(self->publisher); }
 
 REDAWorker *workerOf(DDS_DataWriter *self) { return DDS_DomainParticipant_get_workerI(self->as_entity.participant); }
 
@@ -75,9 +73,9 @@ public:
             DDSLog_exception(SUBMODULE, method_, DDS_LOG_NOT_ENABLED);
             return DDS_RETCODE_NOT_ENABLED;
         }
-        if (legality && !DDS_DomainParticipant_is_operation_legalI(self_->as_entity.participant,
-                                                                   self_->as_entity.exclusive_area, DDS_BOOLEAN_FALSE,
-                                                                   nullptr, worker_)) {
+        if (legality &&
+            !DDS_DomainParticipant_is_operation_legalI(self_->as_entity.participant, self_->as_entity.exclusive_area,
+                                                       DDS_BOOLEAN_FALSE, nullptr, worker_)) {
             DDSLog_exception(SUBMODULE, method_, DDS_LOG_ILLEGAL_OPERATION);
             return DDS_RETCODE_ILLEGAL_OPERATION;
         }
@@ -135,8 +133,7 @@ qolv::HandleWalk matchedReaderWalk(DDS_DataWriter *self, REDAWorker *worker, con
 
 // Copies the destinations into the sequence within its maximum (an owned
 // one grows first).
-DDS_ReturnCode_t copyDestinations(DDS_LocatorSeq *locators, const std::vector<PRESLocator> &found,
-                                  const char *method) {
+DDS_ReturnCode_t copyDestinations(DDS_LocatorSeq *locators, const std::vector<PRESLocator> &found, const char *method) {
     const bool owned = DDS_LocatorSeq_has_ownership(locators) != DDS_BOOLEAN_FALSE;
     const DDS_Long count = DDS_Long(found.size());
     if (owned && DDS_LocatorSeq_get_maximum(locators) < count && !DDS_LocatorSeq_set_maximum(locators, count)) {
@@ -186,13 +183,21 @@ DDS_ReturnCode_t snapshotSubject(DDS_DataWriter *self, qolv::SnapshotSubject *s,
         PRESTopic *topic = DDS_Topic_get_presentation_topicI(self->topic);
         PRESGuid guid{};
         (void)PRESPsWriter_getGuid(self->presentation_writer, &guid);
-        *s = qolv::SnapshotSubject{"Writer", "Readers", "publisher_partitions=",
+        *s = qolv::SnapshotSubject{"Writer",
+                                   "Readers",
+                                   "publisher_partitions=",
                                    "discovery snapshot (compatible remote readers)",
-                                   "discovery snapshot (incompatible remote readers)", guid,
-                                   PRESTopic_getTopicName(topic, nullptr), PRESTopic_getTypeName(topic, nullptr),
+                                   "discovery snapshot (incompatible remote readers)",
+                                   guid,
+                                   PRESTopic_getTopicName(topic, nullptr),
+                                   PRESTopic_getTypeName(topic, nullptr),
                                    qos.publication_name.name != nullptr,
-                                   qos.publication_name.name != nullptr ? qos.publication_name.name : "", {},
-                                   self->presentation_writer, workerOf(self), SUBMODULE, method};
+                                   qos.publication_name.name != nullptr ? qos.publication_name.name : "",
+                                   {},
+                                   self->presentation_writer,
+                                   workerOf(self),
+                                   SUBMODULE,
+                                   method};
         const DDS_StringSeq &names = publisherQos.partition.name;
         for (DDS_Long i = 0; i < DDS_StringSeq_get_length(&names); ++i) {
             const char *name = DDS_StringSeq_get(&names, i);
@@ -220,9 +225,9 @@ DDS_ReturnCode_t waitAll(DDS_DataWriter *self, const DDS_Duration_t *timeout, bo
     const DDS_ReturnCode_t rc = call.usable();
     if (rc != DDS_RETCODE_OK) return rc;
     const ZUVNtpTime ntp = ntpOf(*timeout);
-    const int reason = asynchronous ? PRESPsWriter_waitForAsynchPub(self->presentation_writer, &ntp, call.worker())
-                                    : PRESPsWriter_waitForAcknowledgments(self->presentation_writer, &ntp,
-                                                                          call.worker());
+    const int reason = asynchronous
+                           ? PRESPsWriter_waitForAsynchPub(self->presentation_writer, &ntp, call.worker())
+                           : PRESPsWriter_waitForAcknowledgments(self->presentation_writer, &ntp, call.worker());
     return DDS_ReturnCode_from_presentation_return_codeI(reason);
 }
 
@@ -327,8 +332,8 @@ DDS_ReturnCode_t DDS_DataWriter_is_matched_subscription_active(DDS_DataWriter *s
     PRESGuid writer{};
     (void)PRESPsWriter_getGuid(self->presentation_writer, &writer);
     const PRESGuid reader = guidOf(*subscription_handle);
-    PRESPsService *service = PRESParticipant_getService(
-        DDS_DomainParticipant_get_presentation_participantI(participantOf(self)));
+    PRESPsService *service =
+        PRESParticipant_getService(DDS_DomainParticipant_get_presentation_participantI(participantOf(self)));
     int active = 0;
     int reason = ZUV_RESULT_OK;
     if (!PRESPsService_remoteReaderIsActive(service, &active, &reason, &writer, &reader, 1, call.worker())) {
@@ -371,8 +376,7 @@ DDS_ReturnCode_t DDS_DataWriter_wait_for_acknowledgments(DDS_DataWriter *self, c
     return waitAll(self, timeout, false, "DDS_DataWriter_wait_for_acknowledgments");
 }
 
-DDS_ReturnCode_t DDS_DataWriter_wait_for_asynchronous_publishing(DDS_DataWriter *self,
-                                                                 const DDS_Duration_t *timeout) {
+DDS_ReturnCode_t DDS_DataWriter_wait_for_asynchronous_publishing(DDS_DataWriter *self, const DDS_Duration_t *timeout) {
     return waitAll(self, timeout, true, "DDS_DataWriter_wait_for_asynchronous_publishing");
 }
 

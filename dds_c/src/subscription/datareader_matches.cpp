@@ -49,9 +49,9 @@ public:
             DDSLog_exception(SUBMODULE, method_, DDS_LOG_NOT_ENABLED);
             return DDS_RETCODE_NOT_ENABLED;
         }
-        if (legality && !DDS_DomainParticipant_is_operation_legalI(self_->as_entity.participant,
-                                                                   self_->as_entity.exclusive_area, DDS_BOOLEAN_FALSE,
-                                                                   nullptr, worker_)) {
+        if (legality &&
+            !DDS_DomainParticipant_is_operation_legalI(self_->as_entity.participant, self_->as_entity.exclusive_area,
+                                                       DDS_BOOLEAN_FALSE, nullptr, worker_)) {
             DDSLog_exception(SUBMODULE, method_, DDS_LOG_ILLEGAL_OPERATION);
             return DDS_RETCODE_ILLEGAL_OPERATION;
         }
@@ -110,12 +110,21 @@ DDS_ReturnCode_t snapshotSubject(DDS_DataReader *self, qolv::SnapshotSubject *s,
         PRESGuid guid{};
         (void)PRESPsReader_getGuid(self->presentation_reader, &guid);
         const char *name = qos.subscription_name.name;
-        *s = qolv::SnapshotSubject{"Reader", "Writers", "subscriber_partitions=",
+        *s = qolv::SnapshotSubject{"Reader",
+                                   "Writers",
+                                   "subscriber_partitions=",
                                    "discovery snapshot (compatible remote writers)",
-                                   "discovery snapshot (incompatible remote writers)", guid,
-                                   topicName != nullptr ? topicName : "", typeName != nullptr ? typeName : "",
-                                   name != nullptr, name != nullptr ? name : "", {}, self->presentation_reader,
-                                   DDS_DomainParticipant_get_workerI(self->as_entity.participant), SUBMODULE, method};
+                                   "discovery snapshot (incompatible remote writers)",
+                                   guid,
+                                   topicName != nullptr ? topicName : "",
+                                   typeName != nullptr ? typeName : "",
+                                   name != nullptr,
+                                   name != nullptr ? name : "",
+                                   {},
+                                   self->presentation_reader,
+                                   DDS_DomainParticipant_get_workerI(self->as_entity.participant),
+                                   SUBMODULE,
+                                   method};
         const DDS_StringSeq &names = subscriberQos.partition.name;
         for (DDS_Long i = 0; i < DDS_StringSeq_get_length(&names); ++i) {
             const char *partition = DDS_StringSeq_get(&names, i);
@@ -164,8 +173,8 @@ DDS_ReturnCode_t DDS_DataReader_get_matched_publication_data(DDS_DataReader *sel
     DDS_ReturnCode_t rc = call.usable();
     if (rc != DDS_RETCODE_OK) return rc;
     DDS_Long reason = ZUV_RESULT_OK;
-    rc = DDS_DomainParticipant_get_publication_dataI(participantOf(self), publication_data, &reason,
-                                                     publication_handle, self->presentation_reader);
+    rc = DDS_DomainParticipant_get_publication_dataI(participantOf(self), publication_data, &reason, publication_handle,
+                                                     self->presentation_reader);
     if (rc != DDS_RETCODE_OK) {
         if (reason == ZUV_RESULT_NOT_FOUND) {
             DDSLog_warn(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "publication_data");
@@ -191,8 +200,8 @@ DDS_ReturnCode_t DDS_DataReader_is_matched_publication_alive(DDS_DataReader *sel
     (void)PRESPsReader_getGuid(self->presentation_reader, &reader);
     PRESGuid writer{};
     DDS_InstanceHandle_to_pres_guid(publication_handle, &writer);
-    PRESPsService *service = PRESParticipant_getService(
-        DDS_DomainParticipant_get_presentation_participantI(participantOf(self)));
+    PRESPsService *service =
+        PRESParticipant_getService(DDS_DomainParticipant_get_presentation_participantI(participantOf(self)));
     int alive = 0;
     int reason = ZUV_RESULT_OK;
     if (!PRESPsService_remoteWriterIsAlive(service, &alive, &reason, &reader, &writer, call.worker())) {
