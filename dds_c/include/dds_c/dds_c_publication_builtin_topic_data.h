@@ -107,6 +107,17 @@ DDS_DLLEXPORT DDS_Boolean DDS_PublicationBuiltinTopicData_copy(DDS_PublicationBu
 /* Member-wise; the first difference is logged by the member's name. */
 DDS_DLLEXPORT DDS_Boolean DDS_PublicationBuiltinTopicData_equals(const DDS_PublicationBuiltinTopicData *left,
                                                                  const DDS_PublicationBuiltinTopicData *right);
+/* Prepares the core's record of a local endpoint to be filled for this
+ * sample: its names and octet arrays point into the sample's buffers
+ * (sized from the participant's limits), the lists it owns are reserved
+ * and the caller's 256-character partition buffer is emptied.  On failure
+ * what was prepared is released.  The caller always ends with
+ * finalize_presentation_qos, after copy_from_presentation_propertyI. */
+DDS_DLLEXPORT DDS_Boolean DDS_PublicationBuiltinTopicData_setup_presentation_qos(
+    DDS_PublicationBuiltinTopicData *sample, struct DISCPublicationParameters *property, char *partition_buffer,
+    DDS_DomainParticipant *participant);
+DDS_DLLEXPORT void DDS_PublicationBuiltinTopicData_finalize_presentation_qos(
+    struct DISCPublicationParameters *property);
 /* Fills every member but key, participant_key and the names from the
  * core's record of a writer (allocating as needed): type_code stays null,
  * the type object is copied, publisher_key takes the publisher's object id

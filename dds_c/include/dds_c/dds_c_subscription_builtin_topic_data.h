@@ -94,6 +94,17 @@ DDS_DLLEXPORT DDS_Boolean DDS_SubscriptionBuiltinTopicData_copy(DDS_Subscription
 /* Member-wise; the first difference is logged by the member's name. */
 DDS_DLLEXPORT DDS_Boolean DDS_SubscriptionBuiltinTopicData_equals(const DDS_SubscriptionBuiltinTopicData *left,
                                                                   const DDS_SubscriptionBuiltinTopicData *right);
+/* Prepares the core's record of a local endpoint to be filled for this
+ * sample: its names and octet arrays point into the sample's buffers
+ * (sized from the participant's limits), the lists it owns are reserved
+ * and the caller's 256-character partition buffer is emptied.  On failure
+ * what was prepared is released.  The caller always ends with
+ * finalize_presentation_qos, after copy_from_presentation_propertyI. */
+DDS_DLLEXPORT DDS_Boolean DDS_SubscriptionBuiltinTopicData_setup_presentation_qos(
+    DDS_SubscriptionBuiltinTopicData *sample, struct DISCSubscriptionParameters *property, char *partition_buffer,
+    DDS_DomainParticipant *participant);
+DDS_DLLEXPORT void DDS_SubscriptionBuiltinTopicData_finalize_presentation_qos(
+    struct DISCSubscriptionParameters *property);
 /* Fills every member but key, participant_key and the names from the
  * core's record of a reader (allocating as needed): type_code stays null,
  * the type object is copied, subscriber_key takes the subscriber's object
@@ -109,6 +120,13 @@ DDS_DLLEXPORT void DDS_SubscriptionBuiltinTopicDataPluginSupport_print_data(
  * DDS_RETCODE_UNSUPPORTED. */
 DDS_BUILTIN_TYPE_SUPPORT_DECLARE(DDS_SubscriptionBuiltinTopicDataTypeSupport, DDS_SubscriptionBuiltinTopicData);
 
+/* Registers the type's plug-in with the participant (DDS_RETCODE_ERROR
+ * without one). */
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_SubscriptionBuiltinTopicDataTypeSupport_register_type(DDS_DomainParticipant *participant, const char *type_name);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_SubscriptionBuiltinTopicDataTypeSupport_unregister_type(DDS_DomainParticipant *participant, const char *type_name);
+
 DDS_DLLEXPORT DDS_SubscriptionBuiltinTopicData *DDS_SubscriptionBuiltinTopicDataPluginSupport_create_data(void);
 DDS_DLLEXPORT DDS_SubscriptionBuiltinTopicData *DDS_SubscriptionBuiltinTopicDataPluginSupport_create_data_ex(
     DDS_Boolean allocate_pointers);
@@ -121,6 +139,80 @@ DDS_DLLEXPORT void DDS_SubscriptionBuiltinTopicDataPluginSupport_destroy_data_w_
     DDS_SubscriptionBuiltinTopicData *sample, const DDS_TypeDeallocationParams_t *params);
 DDS_DLLEXPORT void *DDS_SubscriptionBuiltinTopicDataPluginSupport_create_key(void);
 DDS_DLLEXPORT void DDS_SubscriptionBuiltinTopicDataPluginSupport_destroy_key(void *key);
+
+/* ---- Buffer pools, transform and type plug-in ----------------------------------------
+ * The endpoint data of the subscription built-in reader: the core's default
+ * endpoint data first, then the pools the pooled transform lends from and
+ * their limits (from the reader's "DiscBuiltin*" properties; 0 when
+ * absent).  A pool whose limit is below 1 is not made; the locator, name
+ * and representation pools always are. */
+typedef struct DDS_SubscriptionBuiltinTopicDataPool {
+    void *endpointData;
+    struct REDAFastBufferPool *userDataPool;
+    struct REDAFastBufferPool *groupDataPool;
+    struct REDAFastBufferPool *topicDataPool;
+    struct REDAFastBufferPool *partitionPointerPool;
+    struct REDAFastBufferPool *partitionPool;
+    struct REDAFastBufferPool *typeCodePool;
+    DDS_TypeObjectFactory *typeObjectFactory;
+    struct REDAFastBufferPool *propertyPool;
+    struct REDAFastBufferPool *dataTagPool;
+    struct REDAFastBufferPool *unicastLocatorsPool;
+    struct REDAFastBufferPool *multicastLocatorsPool;
+    struct REDAFastBufferPool *contentFilterTopicNamePool;
+    struct REDAFastBufferPool *expressionParametersPtrPool;
+    struct REDAFastBufferPool *subscriptionNamePool;
+    struct REDAFastBufferPool *dataRepresentationPool;
+    DDS_Long propertyListMaximumLength;
+    DDS_Long propertyStringMaximumLength;
+    DDS_Long dataTagListMaximumLength;
+    DDS_Long dataTagStringMaximumLength;
+    DDS_Long typeCodeMaximumSerializedLength;
+    DDS_Long typeObjectMaximumSerializedLength;
+    DDS_Long serializedTypeObjectDynamicAllocationThreshold;
+    DDS_Long typeObjectMaximumDeserializedLength;
+    DDS_Long deserializedTypeObjectDynamicAllocationThreshold;
+    DDS_Long userDataMaximumLength;
+    DDS_Long groupDataMaximumLength;
+    DDS_Long topicDataMaximumLength;
+    DDS_Long maximumPartitions;
+    DDS_Long partitionMaximumLength;
+    DDS_Long contentFilterPropertyMaximumSerializedLength;
+    DDS_Boolean usePools;
+} DDS_SubscriptionBuiltinTopicDataPool;
+
+/* The expression parameters one pool buffer points to. */
+#define DDS_SUBSCRIPTION_BUILTIN_EXPRESSION_PARAMETERS_MAX 100
+/* The representation ids a sample keeps; more are cut after a warning. */
+#define DDS_SUBSCRIPTION_BUILTIN_REPRESENTATION_MAX 4
+
+/* Creates the pools the limits ask for (none when growth->maximal is 0);
+ * on failure the pools made are deleted. */
+DDS_DLLEXPORT DDS_Boolean DDS_SubscriptionBuiltinTopicDataPlugin_initializePool(
+    DDS_SubscriptionBuiltinTopicDataPool *pool, const struct REDAFastBufferPoolGrowthProperty *growth,
+    struct REDAWorker *worker);
+DDS_DLLEXPORT void DDS_SubscriptionBuiltinTopicDataPlugin_finalizePool(DDS_SubscriptionBuiltinTopicDataPool *pool);
+
+/* The pooled transform: an initialized sample from a
+ * struct DISCSubscriptionDiscoveryData, its variable parts lent from pool.
+ * With copy_names the core's topic and type names are copied into the
+ * sample's name buffers; without, the sample borrows them (and must then
+ * only be given back with returnBuffers, never finalized).  After a
+ * failure as after use the caller gives the loans back with
+ * returnBuffers. */
+DDS_DLLEXPORT DDS_Boolean DDS_SubscriptionBuiltinTopicDataTransformI(void *sample, const void *record, void *pool,
+                                                                     DDS_Boolean copy_names);
+/* The transform the discovery plug-in manager calls (names copied). */
+DDS_DLLEXPORT DDS_Boolean DDS_SubscriptionBuiltinTopicDataTransform(void *sample, const void *record, void *pool,
+                                                                    struct REDAWorker *worker);
+/* Gives every loan back; with copy_names clear the two borrowed name
+ * pointers are nulled as well. */
+DDS_DLLEXPORT void DDS_SubscriptionBuiltinTopicDataTransform_returnBuffers(DDS_SubscriptionBuiltinTopicData *sample,
+                                                                           DDS_SubscriptionBuiltinTopicDataPool *pool,
+                                                                           DDS_Boolean copy_names);
+
+DDS_DLLEXPORT struct PRESTypePlugin *DDS_SubscriptionBuiltinTopicDataPlugin_new(void);
+DDS_DLLEXPORT void DDS_SubscriptionBuiltinTopicDataPlugin_delete(struct PRESTypePlugin *plugin);
 
 DDS_C_END_DECLS
 

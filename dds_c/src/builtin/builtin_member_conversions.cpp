@@ -57,7 +57,9 @@ bool fitLength(Seq *dst, int32_t length, Ensure ensure) {
 bool copyUserData(DDS_OctetSeq *dst, const uint8_t *octets, int32_t length) {
     if (length <= 0) return DDS_OctetSeq_set_length(dst, 0) ? true : false;
     if (octets == nullptr || !fitLength(dst, length, DDS_OctetSeq_ensure_length)) return false;
-    std::memcpy(DDS_OctetSeq_get_contiguous_bufferI(dst), octets, static_cast<size_t>(length));
+    // The core may have written straight into the sequence's own buffer.
+    DDS_Octet *buffer = DDS_OctetSeq_get_contiguous_bufferI(dst);
+    if (buffer != octets) std::memcpy(buffer, octets, static_cast<size_t>(length));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "builtin/builtin_endpoint_loans.h"
 #include "builtin/builtin_member_conversions.h"
 #include "dds_c/dds_c_log.h"
 #include "dds_c/dds_c_publication_builtin_topic_data.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr const char *kTransform = "DDS_PublicationBuiltinTopicDataTransformI";
 constexpr const char *kInitializePool = "DDS_PublicationBuiltinTopicDataPlugin_initializePool";
-constexpr uintptr_t kPoolLocators = DISC_ENDPOINT_UNICAST_LOCATOR_MAX;
 
 bool fail(const char *text) {
     DDSLog_exception(SUBMODULE, kTransform, ZUV_LOG_ANY_FAILURE_s, text);
@@ -46,114 +46,56 @@ bool outOfResources(const char *word) {
     return false;
 }
 
-// ---- Pools ------------------------------------------------------------------------------
-
-struct PoolRequest {
-    REDAFastBufferPool **slot;
-    DDS_Long limit;
-    size_t size;
-    int alignment;
-    bool locators;
-    const char *failure;
+struct LoanContext {
+    using Data = DDS_PublicationBuiltinTopicData;
+    using Pool = DDS_PublicationBuiltinTopicDataPool;
+    using Parameters = DISCPublicationParameters;
+    static constexpr const char *kTransform = ::kTransform;
+    static constexpr const char *kInitializePool = ::kInitializePool;
+    static constexpr const char *kNamePoolName = "publicationNamePool";
+    static constexpr const char *kNameWord = "publication name";
+    static bool fail(const char *text) { return ::fail(text); }
+    static bool getFailed(const char *member) { return ::getFailed(member); }
+    static bool outOfResources(const char *word) { return ::outOfResources(word); }
+    static REDAFastBufferPool *&namePool(Pool *pool) { return pool->publicationNamePool; }
 };
 
-bool createPool(const PoolRequest &r, const REDAFastBufferPoolGrowthProperty *growth) {
-    void *count = reinterpret_cast<void *>(kPoolLocators);
-    *r.slot = r.locators
-                  ? REDAFastBufferPool_newWithInitializer(r.size, r.alignment, growth, DDS_LocatorsBuffer_initialize,
-                                                          count, DDS_LocatorsBuffer_finalize, count)
-                  : REDAFastBufferPool_new(r.size, r.alignment, growth);
-    return *r.slot != nullptr;
-}
+using Loans = qolv::builtin::EndpointLoans<LoanContext>;
 
-size_t sized(DDS_Long limit, size_t each) { return static_cast<size_t>(limit > 0 ? limit : 0) * each; }
+// ---- Pools ------------------------------------------------------------------------------
 
 bool createPools(Pool *pool, const REDAFastBufferPoolGrowthProperty *growth) {
-    const PoolRequest requests[] = {
-        {&pool->userDataPool, pool->userDataMaximumLength, sized(pool->userDataMaximumLength, 1), 1, false,
+    const qolv::builtin::PoolRequest requests[] = {
+        {&pool->userDataPool, pool->userDataMaximumLength, Loans::sized(pool->userDataMaximumLength, 1), 1, false,
          "User data pool.\n"},
-        {&pool->groupDataPool, pool->groupDataMaximumLength, sized(pool->groupDataMaximumLength, 1), 1, false,
+        {&pool->groupDataPool, pool->groupDataMaximumLength, Loans::sized(pool->groupDataMaximumLength, 1), 1, false,
          "Group data pool.\n"},
-        {&pool->topicDataPool, pool->topicDataMaximumLength, sized(pool->topicDataMaximumLength, 1), 1, false,
+        {&pool->topicDataPool, pool->topicDataMaximumLength, Loans::sized(pool->topicDataMaximumLength, 1), 1, false,
          "Topic data pool.\n"},
-        {&pool->partitionPointerPool, pool->maximumPartitions, sized(pool->maximumPartitions, sizeof(char *)), 8, false,
-         "User partition string pointer pool.\n"},
-        {&pool->partitionPool, pool->partitionMaximumLength, sized(pool->partitionMaximumLength, 1), 1, false,
+        {&pool->partitionPointerPool, pool->maximumPartitions, Loans::sized(pool->maximumPartitions, sizeof(char *)), 8,
+         false, "User partition string pointer pool.\n"},
+        {&pool->partitionPool, pool->partitionMaximumLength, Loans::sized(pool->partitionMaximumLength, 1), 1, false,
          "Partition strings pool.\n"},
-        {&pool->typeCodePool, pool->typeCodeMaximumSerializedLength, sized(pool->typeCodeMaximumSerializedLength, 1), 4,
-         false, "Type code pool.\n"},
+        {&pool->typeCodePool, pool->typeCodeMaximumSerializedLength,
+         Loans::sized(pool->typeCodeMaximumSerializedLength, 1), 4, false, "Type code pool.\n"},
         {&pool->propertyPool, pool->propertyListMaximumLength,
-         sized(pool->propertyListMaximumLength, sizeof(DDS_Property_t)), 8, false, "Property pool.\n"},
-        {&pool->dataTagPool, pool->dataTagListMaximumLength, sized(pool->dataTagListMaximumLength, sizeof(DDS_Tag)), 8,
-         false, "Data tag pool.\n"},
-        {&pool->unicastLocatorsPool, 1, kPoolLocators * sizeof(DDS_Locator_t), 8, true, "Unicast locators pool.\n"},
+         Loans::sized(pool->propertyListMaximumLength, sizeof(DDS_Property_t)), 8, false, "Property pool.\n"},
+        {&pool->dataTagPool, pool->dataTagListMaximumLength,
+         Loans::sized(pool->dataTagListMaximumLength, sizeof(DDS_Tag)), 8, false, "Data tag pool.\n"},
+        {&pool->unicastLocatorsPool, 1, qolv::builtin::kPoolLocators * sizeof(DDS_Locator_t), 8, true,
+         "Unicast locators pool.\n"},
         {&pool->publicationNamePool, 1, qolv::builtin::kNameBufferSize, 1, false, "Publication name pool.\n"},
         {&pool->dataRepresentationPool, 1, sizeof(DDS_DataRepresentationId_t), 2, false, "Data representation pool.\n"},
     };
-    for (const PoolRequest &request : requests) {
-        if (request.limit < 1) continue;
-        if (!createPool(request, growth)) {
-            DDSLog_exception(SUBMODULE, kInitializePool, ZUV_LOG_FAILED_TO_CREATE_TEMPLATE, request.failure);
-            return false;
-        }
-    }
-    if (pool->typeObjectMaximumDeserializedLength != 0) {
-        pool->typeObjectFactory = DDS_TypeObjectFactory_new();
-        if (pool->typeObjectFactory == nullptr) {
-            DDSLog_exception(SUBMODULE, kInitializePool, ZUV_LOG_FAILED_TO_CREATE_TEMPLATE, "TypeObjectFactory.\n");
-            return false;
-        }
-    }
-    return true;
-}
-
-void deletePool(REDAFastBufferPool **slot) {
-    if (*slot == nullptr) return;
-    REDAFastBufferPool_delete(*slot);
-    *slot = nullptr;
+    if (!Loans::createPoolList(requests, growth)) return false;
+    if (pool->typeObjectMaximumDeserializedLength == 0) return true;
+    pool->typeObjectFactory = DDS_TypeObjectFactory_new();
+    if (pool->typeObjectFactory != nullptr) return true;
+    DDSLog_exception(SUBMODULE, kInitializePool, ZUV_LOG_FAILED_TO_CREATE_TEMPLATE, "TypeObjectFactory.\n");
+    return false;
 }
 
 // ---- Loans --------------------------------------------------------------------------------
-
-// A buffer of the pool, or null (logged) when there is no pool or no free
-// buffer.
-void *takeBuffer(REDAFastBufferPool *pool, const char *poolName, const char *word) {
-    if (pool == nullptr) {
-        DDSLog_exceptionTemplate(SUBMODULE, kTransform, ZUV_LOG_ANY_FAILURE_s, "NULL %s", poolName);
-        return nullptr;
-    }
-    void *buffer = REDAFastBufferPool_getBuffer(pool);
-    if (buffer == nullptr) outOfResources(word);
-    return buffer;
-}
-
-struct OctetLoan {
-    DDS_OctetSeq *seq;
-    const uint8_t *octets;
-    int32_t length;
-    REDAFastBufferPool *pool;
-    const char *poolName;
-    const char *unmatched;
-    const char *word;
-    const char *member;
-};
-
-// Lends a pool buffer to the sequence when the core has octets, then
-// copies them.
-bool lendOctets(const OctetLoan &l) {
-    if (l.length > 0) {
-        if (l.pool == nullptr) return takeBuffer(nullptr, l.poolName, l.word) != nullptr;
-        const auto size = static_cast<DDS_Long>(REDAFastBufferPool_getBufferSize(l.pool));
-        if (l.length > size) return fail(l.unmatched);
-        auto *buffer = static_cast<DDS_Octet *>(takeBuffer(l.pool, l.poolName, l.word));
-        if (buffer == nullptr) return false;
-        if (!DDS_OctetSeq_loan_contiguous(l.seq, buffer, 0, size)) {
-            REDAFastBufferPool_returnBuffer(l.pool, buffer);
-            return fail("loan contiguous");
-        }
-    }
-    return qolv::builtin::copyUserData(l.seq, l.octets, l.length) || getFailed(l.member);
-}
 
 bool transformRepresentation(Data *sample, const Parameters &p, Pool *pool) {
     DDS_DataRepresentationIdSeq *ids = &sample->representation.value;
@@ -176,155 +118,24 @@ bool transformRepresentation(Data *sample, const Parameters &p, Pool *pool) {
     return true;
 }
 
-DDS_Long partitionNameCount(const char *text) {
-    DDS_Long count = 1;
-    for (const char *c = text; *c != '\0'; ++c) count += *c == ',' ? 1 : 0;
-    return count;
-}
-
-bool lendPartition(Data *sample, const Parameters &p, Pool *pool) {
-    if (p.partitionLength == 0 || p.partition[0] == '\0') return true;
-    if (pool->partitionPointerPool == nullptr || pool->partitionPool == nullptr) return fail("NULL partitionPool");
-    const size_t room = REDAFastBufferPool_getBufferSize(pool->partitionPool);
-    if (!qolv::builtin::partitionTerminated(p.partition, p.partitionLength) || p.partitionLength >= room ||
-        partitionNameCount(p.partition) > pool->maximumPartitions) {
-        return fail("unmatched partition max length");
-    }
-    auto **pointers = static_cast<char **>(REDAFastBufferPool_getBuffer(pool->partitionPointerPool));
-    if (pointers == nullptr) return outOfResources("partition string");
-    auto *characters = static_cast<char *>(REDAFastBufferPool_getBuffer(pool->partitionPool));
-    if (characters == nullptr) {
-        REDAFastBufferPool_returnBuffer(pool->partitionPointerPool, pointers);
-        return outOfResources("partition string buffer");
-    }
-    PRESPartitionQosPolicy view{const_cast<char *>(p.partition), DISC_PARTITION_BUFFER_SIZE, p.partitionLength};
-    if (DDS_PartitionQosPolicy_from_presentation_policy_w_loansI(&sample->partition, &view, pointers,
-                                                                 pool->maximumPartitions, characters,
-                                                                 static_cast<DDS_UnsignedLong>(room)) != 0) {
-        if (DDS_StringSeq_get_contiguous_bufferI(&sample->partition.name) != pointers) {
-            REDAFastBufferPool_returnBuffer(pool->partitionPointerPool, pointers);
-            REDAFastBufferPool_returnBuffer(pool->partitionPool, characters);
-        }
-        return getFailed("partition");
-    }
-    return true;
-}
-
-// A type code into a pool buffer; one too long for the buffers is left out
-// (the sample then has none) rather than failing the writer.
-bool lendTypeCode(Data *sample, const Parameters &p, Pool *pool, bool copyNames) {
-    sample->type_code = nullptr;
-    if (p.typeCode == nullptr) return true;
-    const int32_t length = ZUVCdrTypeCode_get_stream_length(p.typeCode);
-    if (!copyNames && length <= 0) return true;
-    if (pool->typeCodePool == nullptr) return fail("NULL typeCodePool");
-    if (length > static_cast<int32_t>(REDAFastBufferPool_getBufferSize(pool->typeCodePool))) {
-        DDSLog_warn(SUBMODULE, kTransform, ZUV_LOG_ANY_FAILURE_s, "unmatched type code max serialized length");
-        return true;
-    }
-    auto *buffer = static_cast<DDS_TypeCode *>(REDAFastBufferPool_getBuffer(pool->typeCodePool));
-    if (buffer == nullptr) return outOfResources("type code");
-    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    DDS_TypeCode *clone = buffer;
-    DDS_TypeCodeFactory_clone_tc_no_mem(
-        DDS_TypeCodeFactory_get_instance(), p.typeCode, DDS_BOOLEAN_FALSE, &clone,
-        static_cast<DDS_UnsignedLong>(REDAFastBufferPool_getBufferSize(pool->typeCodePool)), &ex);
-    if (ex != DDS_EXCEPTION_CODE_OK) {
-        REDAFastBufferPool_returnBuffer(pool->typeCodePool, buffer);
-        DDSLog_warn(SUBMODULE, kTransform, ZUV_LOG_ANY_FAILURE_s, "typecode clone");
-        return false;
-    }
-    sample->type_code = buffer;
-    return true;
-}
-
-// The type object is copied by the pool's factory; a type code missing
-// until now is derived from it (a failure leaves the sample without one).
-bool copyTypeObject(Data *sample, const Parameters &p, Pool *pool) {
-    sample->type = nullptr;
-    if (p.typeObject == nullptr) return true;
-    if (pool->typeObjectFactory == nullptr) return fail("NULL typeObjectFactory");
-    sample->type = DDS_TypeObjectFactory_clone_typeobject(pool->typeObjectFactory, p.typeObject);
-    if (sample->type == nullptr) return fail("copy TypeObject");
-    if (sample->type_code != nullptr) return true;
-    sample->type_code = DDS_TypeObject_convert_to_typecode_w_vendor_id(sample->type, p.vendorId);
-    if (sample->type_code == nullptr) {
-        DDSLog_exception(SUBMODULE, kTransform, ZUV_LOG_CREATION_FAILURE_s, "TypeCode from TypeObject");
-    }
-    return true;
-}
-
-// Properties and data tags: the entries are lent from the pool, their
-// strings allocated (and freed when the buffer goes back).
-template <class Seq, class Entry, class Loan, class Length, class Ref>
-bool lendNamedValues(Seq *seq, const DISCProperty *from, int32_t count, DDS_Long maximum, REDAFastBufferPool *pool,
-                     const char *poolName, const char *word, Loan loan, Length setLength, Ref ref) {
-    if (count <= 0) return true;
-    if (count > maximum) return fail(word);
-    auto *entries = static_cast<Entry *>(takeBuffer(pool, poolName, word));
-    if (entries == nullptr) return false;
-    std::memset(static_cast<void *>(entries), 0, sizeof(Entry) * static_cast<size_t>(maximum));
-    if (!loan(seq, entries, 0, maximum)) {
-        REDAFastBufferPool_returnBuffer(pool, entries);
-        return fail(word);
-    }
-    if (from == nullptr || !setLength(seq, count)) return fail(word);
-    for (int32_t i = 0; i < count; ++i) {
-        Entry *entry = ref(seq, i);
-        entry->name = DDS_String_dup(from[i].name != nullptr ? from[i].name : "");
-        entry->value = DDS_String_dup(from[i].value != nullptr ? from[i].value : "");
-        if (entry->name == nullptr || entry->value == nullptr) return fail(word);
-    }
-    return true;
-}
-
-bool lendProperties(Data *sample, const Parameters &p, Pool *pool) {
-    if (!lendNamedValues<DDS_PropertySeq, DDS_Property_t>(
-            &sample->property.value, p.property, p.propertyCount, pool->propertyListMaximumLength, pool->propertyPool,
-            "propertyPool", "propertyQosPolicy", DDS_PropertySeq_loan_contiguous, DDS_PropertySeq_set_length,
-            DDS_PropertySeq_get_reference)) {
-        return false;
-    }
-    for (int32_t i = 0; i < p.propertyCount; ++i) {
-        DDS_PropertySeq_get_reference(&sample->property.value, i)->propagate =
-            p.property[i].propagate != 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
-    }
-    return true;
-}
-
-bool lendDataTags(Data *sample, const Parameters &p, Pool *pool) {
-    return lendNamedValues<DDS_TagSeq, DDS_Tag>(
-        &sample->data_tags.tags, p.dataTag, p.dataTagCount, pool->dataTagListMaximumLength, pool->dataTagPool,
-        "dataTagPool", "dataTagQosPolicy", DDS_TagSeq_loan_contiguous, DDS_TagSeq_set_length, DDS_TagSeq_get_reference);
-}
-
 bool lendUnicastLocators(Data *sample, const Parameters &p, Pool *pool) {
     if (p.noOwnLocators != 0) return true;
     if (p.unicastLocators.count > 0) {
         if (pool->unicastLocatorsPool == nullptr) return fail("NULL unicastLocatorsPool");
-        if (p.unicastLocators.count > static_cast<int32_t>(kPoolLocators)) {
+        if (p.unicastLocators.count > static_cast<int32_t>(qolv::builtin::kPoolLocators)) {
             return fail("unmatched unicast locators max length");
         }
         auto *buffer = static_cast<DDS_Locator_t *>(REDAFastBufferPool_getBuffer(pool->unicastLocatorsPool));
         if (buffer == nullptr) return outOfResources("unicast locators");
         if (!DDS_LocatorSeq_loan_contiguous(&sample->unicast_locators, buffer, 0,
-                                            static_cast<DDS_Long>(kPoolLocators))) {
+                                            static_cast<DDS_Long>(qolv::builtin::kPoolLocators))) {
             REDAFastBufferPool_returnBuffer(pool->unicastLocatorsPool, buffer);
             return fail("loan unicast_locators");
         }
     }
     return qolv::builtin::copyLocators(&sample->unicast_locators, &p.unicastLocators,
-                                       static_cast<int32_t>(kPoolLocators)) ||
+                                       static_cast<int32_t>(qolv::builtin::kPoolLocators)) ||
            getFailed("unicast_locator");
-}
-
-bool lendEntityName(char **slot, const char *name, Pool *pool, const char *tooLong) {
-    if (name == nullptr) return true;
-    if (std::strlen(name) > DISC_ENTITY_NAME_MAX_LENGTH) return fail(tooLong);
-    *slot = static_cast<char *>(takeBuffer(pool->publicationNamePool, "publicationNamePool", "publication name"));
-    if (*slot == nullptr) return false;
-    std::memcpy(*slot, name, std::strlen(name) + 1);
-    return true;
 }
 
 // ---- Members ----------------------------------------------------------------------------------
@@ -334,26 +145,6 @@ void transformKeys(Data *sample, const Record &record) {
     DDS_BuiltinTopicKey_from_mig_rtps_guidI(&sample->participant_key, &record.participantGuid);
     DDS_BuiltinTopicKey_from_mig_rtps_guidI(&sample->publisher_key, &record.participantGuid);
     DDS_BuiltinTopicKey_set_object_idI(&sample->publisher_key, record.parameters->publisherObjectId);
-}
-
-bool transformNames(Data *sample, const Parameters &p, bool copyNames) {
-    if (!copyNames) {
-        sample->topic_name = p.topicName;
-        sample->type_name = p.typeName;
-        return true;
-    }
-    if (sample->topic_name == nullptr || sample->type_name == nullptr) {
-        DDSLog_exception(SUBMODULE, kTransform, DDS_LOG_BAD_PARAMETER_s,
-                         sample->topic_name == nullptr ? "NULL topic name" : "NULL type name");
-        return false;
-    }
-    if (!qolv::builtin::copyNameIntoBuffer(sample->topic_name, p.topicName != nullptr ? p.topicName : "")) {
-        return fail("topic name exceeds max length");
-    }
-    if (!qolv::builtin::copyNameIntoBuffer(sample->type_name, p.typeName != nullptr ? p.typeName : "")) {
-        return fail("type name exceeds max length");
-    }
-    return true;
 }
 
 bool transformOfferedQos(Data *sample, const Parameters &p) {
@@ -394,13 +185,13 @@ bool transformOwnershipAndOrder(Data *sample, const Parameters &p) {
 }
 
 bool transformGroupMembers(Data *sample, const Parameters &p, Pool *pool) {
-    const OctetLoan topicData{
+    const qolv::builtin::OctetLoan topicData{
         &sample->topic_data.value,         p.topicData,  p.topicDataLength, pool->topicDataPool, "topicDataPool",
         "unmatched topic data max length", "topic data", "topic_data"};
-    const OctetLoan groupData{
+    const qolv::builtin::OctetLoan groupData{
         &sample->group_data.value,         p.groupData,  p.groupDataLength, pool->groupDataPool, "groupDataPool",
         "unmatched group data max length", "group data", "group_data"};
-    return lendPartition(sample, p, pool) && lendOctets(topicData) && lendOctets(groupData);
+    return Loans::lendPartition(sample, p, pool) && Loans::lendOctets(topicData) && Loans::lendOctets(groupData);
 }
 
 // The locator filters are few and rare: they are converted on the heap
@@ -436,108 +227,38 @@ void transformFlagsAndTrust(Data *sample, const Parameters &p) {
 bool transformAll(Data *sample, const Record &record, Pool *pool, bool copyNames) {
     const Parameters &p = *record.parameters;
     transformKeys(sample, record);
-    const OctetLoan userData{
+    const qolv::builtin::OctetLoan userData{
         &sample->user_data.value,         p.userData,  p.userDataLength, pool->userDataPool, "userDataPool",
         "unmatched user data max length", "user data", "user_data"};
-    if (!transformNames(sample, p, copyNames) || !transformOfferedQos(sample, p) || !lendOctets(userData) ||
-        !transformRepresentation(sample, p, pool) || !transformOwnershipAndOrder(sample, p) ||
-        !transformGroupMembers(sample, p, pool) || !lendTypeCode(sample, p, pool, copyNames) ||
-        !copyTypeObject(sample, p, pool) || !lendProperties(sample, p, pool) || !lendDataTags(sample, p, pool) ||
+    if (!Loans::transformNames(sample, p, copyNames) || !transformOfferedQos(sample, p) ||
+        !Loans::lendOctets(userData) || !transformRepresentation(sample, p, pool) ||
+        !transformOwnershipAndOrder(sample, p) || !transformGroupMembers(sample, p, pool) ||
+        !Loans::lendTypeCode(sample, p, pool, copyNames) || !Loans::copyTypeObject(sample, p, pool) ||
+        !Loans::lendProperties(sample, p, pool) || !Loans::lendDataTags(sample, p, pool) ||
         !lendUnicastLocators(sample, p, pool) || !transformVendorMembers(sample, p) ||
         !transformLocatorFilter(sample, p, pool)) {
         return false;
     }
     transformFlagsAndTrust(sample, p);
-    return lendEntityName(&sample->publication_name.name, p.name, pool, "publication name exceeds max length") &&
-           lendEntityName(&sample->publication_name.role_name, p.roleName, pool,
-                          "publication roleName exceeds max length");
+    return Loans::lendEntityName(&sample->publication_name.name, p.name, pool, "publication name exceeds max length") &&
+           Loans::lendEntityName(&sample->publication_name.role_name, p.roleName, pool,
+                                 "publication roleName exceeds max length");
 }
 
 // ---- Returning the loans ----------------------------------------------------------------------
 
-template <class Seq, class Buffer, class Unloan, class Owns>
-void returnLoan(Seq *seq, REDAFastBufferPool *pool, Buffer buffer, Unloan unloan, Owns owns) {
-    if (owns(seq)) return;
-    void *held = buffer(seq);
-    unloan(seq);
-    if (held != nullptr && pool != nullptr) REDAFastBufferPool_returnBuffer(pool, held);
-}
-
-template <class Seq, class Buffer, class Unloan, class Owns, class Length, class Ref>
-void returnNamedValues(Seq *seq, REDAFastBufferPool *pool, Buffer buffer, Unloan unloan, Owns owns, Length length,
-                       Ref ref) {
-    if (owns(seq)) return;
-    for (DDS_Long i = 0; i < length(seq); ++i) {
-        auto *entry = ref(seq, i);
-        DDS_String_free(entry->name);
-        DDS_String_free(entry->value);
-        entry->name = nullptr;
-        entry->value = nullptr;
-    }
-    returnLoan(seq, pool, buffer, unloan, owns);
-}
-
-void returnPartition(Data *sample, Pool *pool) {
-    DDS_StringSeq *names = &sample->partition.name;
-    if (DDS_StringSeq_has_ownership(names)) return;
-    char **pointers = DDS_StringSeq_get_contiguous_bufferI(names);
-    char *first = pointers != nullptr && DDS_StringSeq_get_length(names) > 0 ? pointers[0] : nullptr;
-    DDS_StringSeq_unloan(names);
-    if (first != nullptr && pool->partitionPool != nullptr) REDAFastBufferPool_returnBuffer(pool->partitionPool, first);
-    if (pointers != nullptr && pool->partitionPointerPool != nullptr) {
-        REDAFastBufferPool_returnBuffer(pool->partitionPointerPool, pointers);
-    }
-}
-
-// A type code derived from the type object is the heap's; a pooled one
-// goes back to its pool.
-void returnTypeCode(Data *sample, Pool *pool) {
-    if (sample->type_code == nullptr) return;
-    if (ZUVCdrTypeCode_get_stream_length(sample->type_code) == -1 || pool->typeCodePool == nullptr) {
-        DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-        DDS_TypeCodeFactory_delete_tc(DDS_TypeCodeFactory_get_instance(), sample->type_code, &ex);
-    } else {
-        REDAFastBufferPool_returnBuffer(pool->typeCodePool, sample->type_code);
-    }
-    sample->type_code = nullptr;
-}
-
-void returnTypeObject(Data *sample, Pool *pool) {
-    if (sample->type == nullptr) return;
-    if (pool->typeObjectFactory != nullptr) {
-        DDS_TypeObjectFactory_delete_typeobject(pool->typeObjectFactory, sample->type);
-    } else {
-        DDS_TypeObject_delete(sample->type);
-    }
-    sample->type = nullptr;
-}
-
-void returnEntityName(char **slot, Pool *pool) {
-    if (*slot == nullptr) return;
-    if (pool->publicationNamePool != nullptr) REDAFastBufferPool_returnBuffer(pool->publicationNamePool, *slot);
-    *slot = nullptr;
-}
-
-void returnOctetLoans(Data *sample, Pool *pool) {
-    returnLoan(&sample->user_data.value, pool->userDataPool, DDS_OctetSeq_get_contiguous_bufferI, DDS_OctetSeq_unloan,
-               DDS_OctetSeq_has_ownership);
-    returnLoan(&sample->group_data.value, pool->groupDataPool, DDS_OctetSeq_get_contiguous_bufferI, DDS_OctetSeq_unloan,
-               DDS_OctetSeq_has_ownership);
-    returnLoan(&sample->topic_data.value, pool->topicDataPool, DDS_OctetSeq_get_contiguous_bufferI, DDS_OctetSeq_unloan,
-               DDS_OctetSeq_has_ownership);
-}
-
 void returnSequenceLoans(Data *sample, Pool *pool) {
-    returnNamedValues(&sample->property.value, pool->propertyPool, DDS_PropertySeq_get_contiguous_bufferI,
-                      DDS_PropertySeq_unloan, DDS_PropertySeq_has_ownership, DDS_PropertySeq_get_length,
-                      DDS_PropertySeq_get_reference);
-    returnNamedValues(&sample->data_tags.tags, pool->dataTagPool, DDS_TagSeq_get_contiguous_bufferI, DDS_TagSeq_unloan,
-                      DDS_TagSeq_has_ownership, DDS_TagSeq_get_length, DDS_TagSeq_get_reference);
-    returnLoan(&sample->unicast_locators, pool->unicastLocatorsPool, DDS_LocatorSeq_get_contiguous_bufferI,
-               DDS_LocatorSeq_unloan, DDS_LocatorSeq_has_ownership);
-    returnLoan(&sample->representation.value, pool->dataRepresentationPool,
-               DDS_DataRepresentationIdSeq_get_contiguous_bufferI, DDS_DataRepresentationIdSeq_unloan,
-               DDS_DataRepresentationIdSeq_has_ownership);
+    Loans::returnNamedValues(&sample->property.value, pool->propertyPool, DDS_PropertySeq_get_contiguous_bufferI,
+                             DDS_PropertySeq_unloan, DDS_PropertySeq_has_ownership, DDS_PropertySeq_get_length,
+                             DDS_PropertySeq_get_reference);
+    Loans::returnNamedValues(&sample->data_tags.tags, pool->dataTagPool, DDS_TagSeq_get_contiguous_bufferI,
+                             DDS_TagSeq_unloan, DDS_TagSeq_has_ownership, DDS_TagSeq_get_length,
+                             DDS_TagSeq_get_reference);
+    Loans::returnLoan(&sample->unicast_locators, pool->unicastLocatorsPool, DDS_LocatorSeq_get_contiguous_bufferI,
+                      DDS_LocatorSeq_unloan, DDS_LocatorSeq_has_ownership);
+    Loans::returnLoan(&sample->representation.value, pool->dataRepresentationPool,
+                      DDS_DataRepresentationIdSeq_get_contiguous_bufferI, DDS_DataRepresentationIdSeq_unloan,
+                      DDS_DataRepresentationIdSeq_has_ownership);
 }
 
 // ---- From the core's writer record, allocating --------------------------------------------
@@ -628,7 +349,7 @@ void DDS_PublicationBuiltinTopicDataPlugin_finalizePool(Pool *pool) {
         &pool->partitionPointerPool, &pool->partitionPool,         &pool->typeCodePool,
         &pool->propertyPool,         &pool->dataTagPool,           &pool->unicastLocatorsPool,
         &pool->publicationNamePool,  &pool->dataRepresentationPool};
-    for (REDAFastBufferPool **slot : order) deletePool(slot);
+    for (REDAFastBufferPool **slot : order) Loans::deletePool(slot);
     if (pool->typeObjectFactory != nullptr) DDS_TypeObjectFactory_delete(pool->typeObjectFactory);
     pool->typeObjectFactory = nullptr;
 }
@@ -660,15 +381,15 @@ DDS_Boolean DDS_PublicationBuiltinTopicDataTransform(void *sample, const void *r
 
 void DDS_PublicationBuiltinTopicDataTransform_returnBuffers(Data *sample, Pool *pool, DDS_Boolean copy_names) {
     if (sample == nullptr || pool == nullptr) return;
-    returnOctetLoans(sample, pool);
-    returnPartition(sample, pool);
-    returnTypeCode(sample, pool);
-    returnTypeObject(sample, pool);
+    Loans::returnOctetLoans(sample, pool);
+    Loans::returnPartition(sample, pool);
+    Loans::returnTypeCode(sample, pool);
+    Loans::returnTypeObject(sample, pool);
     returnSequenceLoans(sample, pool);
     DDS_LocatorFilterQosPolicy_finalize(&sample->locator_filter);
     DDS_LocatorFilterQosPolicy_initialize(&sample->locator_filter);
-    returnEntityName(&sample->publication_name.name, pool);
-    returnEntityName(&sample->publication_name.role_name, pool);
+    Loans::returnEntityName(&sample->publication_name.name, pool);
+    Loans::returnEntityName(&sample->publication_name.role_name, pool);
     // Borrowed from the core's record: never the sample's to free.
     if (!copy_names) {
         sample->topic_name = nullptr;

@@ -491,6 +491,22 @@ void *DDS_SubscriptionBuiltinTopicDataPluginSupport_create_key(void) {
 
 void DDS_SubscriptionBuiltinTopicDataPluginSupport_destroy_key(void *key) { ZUVOsapiHeap_freeStructure(key); }
 
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_register_type(DDS_DomainParticipant *participant,
+                                                                           const char *type_name) {
+    if (participant == nullptr) return DDS_RETCODE_ERROR;
+    PRESTypePlugin *plugin = DDS_SubscriptionBuiltinTopicDataPlugin_new();
+    if (plugin == nullptr) return DDS_RETCODE_ERROR;
+    const DDS_ReturnCode_t result = DDS_DomainParticipant_register_type(participant, type_name, plugin, nullptr);
+    DDS_SubscriptionBuiltinTopicDataPlugin_delete(plugin);
+    return result;
+}
+
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_unregister_type(DDS_DomainParticipant *participant,
+                                                                             const char *type_name) {
+    if (participant == nullptr) return DDS_RETCODE_ERROR;
+    return DDS_DomainParticipant_unregister_type(participant, type_name);
+}
+
 void DDS_SubscriptionBuiltinTopicDataTypeSupport_finalize(void) {}
 
 const char *DDS_SubscriptionBuiltinTopicDataTypeSupport_get_type_name(void) { return DDS_SUBSCRIPTION_TYPE_NAME; }

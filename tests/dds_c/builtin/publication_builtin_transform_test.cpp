@@ -270,6 +270,55 @@ TEST(PublicationBuiltinTopicDataTransform, TypeCodesAreLentFromTheirPoolOrLeftOu
     DDS_StructMemberSeq_finalize(&members);
 }
 
+// The type object is copied by the pool's factory, and the sample's type
+// code derived from it; without a factory the transform fails.
+TEST(PublicationBuiltinTopicDataTransform, TypeObjectsAreCopiedByThePoolFactory) {
+    DDS_StructMemberSeq members = DDS_SEQUENCE_INITIALIZER;
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    DDS_TypeCode *tc = DDS_TypeCodeFactory_create_struct_tc(DDS_TypeCodeFactory_get_instance(), "Shape", &members, &ex);
+    DDS_TypeObject *type = DDS_TypeObject_create_from_typecode(tc);
+    ASSERT_NE(type, nullptr);
+    struct Case {
+        const char *what;
+        Props props;
+        bool transforms;
+        const char *logged;
+    };
+    const Case cases[] = {
+        {"a factory", Props{{"DiscBTOMDL", "4096"}}, true, nullptr},
+        {"no factory", Props{}, false, "NULL typeObjectFactory"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Attached attached(c.props);
+        ASSERT_NE(attached.endpoint, nullptr);
+        EXPECT_EQ(attached.pool()->typeObjectFactory != nullptr, c.transforms);
+        Record record;
+        record.parameters.typeObject = type;
+        Sample sample;
+        qolvtest::LogCapture log;
+        EXPECT_EQ(DDS_PublicationBuiltinTopicDataTransform(sample.get(), &record.data, attached.pool(), nullptr) != 0,
+                  c.transforms);
+        if (c.transforms) {
+            ASSERT_NE(sample->type, nullptr);
+            EXPECT_NE(sample->type, type);
+            EXPECT_TRUE(DDS_TypeObject_equal(sample->type, type));
+            ASSERT_NE(sample->type_code, nullptr);
+            EXPECT_TRUE(DDS_TypeCode_equal(sample->type_code, tc, &ex));
+        } else {
+            EXPECT_TRUE(log.contains(c.logged));
+            EXPECT_EQ(sample->type, nullptr);
+        }
+        DDS_PublicationBuiltinTopicDataTransform_returnBuffers(sample.get(), attached.pool(), DDS_BOOLEAN_TRUE);
+        EXPECT_EQ(sample->type, nullptr);
+        EXPECT_EQ(sample->type_code, nullptr);
+        EXPECT_EQ(attached.outstanding(), 0);
+    }
+    DDS_TypeObject_delete(type);
+    DDS_TypeCodeFactory_delete_tc(DDS_TypeCodeFactory_get_instance(), tc, &ex);
+    DDS_StructMemberSeq_finalize(&members);
+}
+
 TEST(PublicationBuiltinTopicDataTransform, BorrowedNamesAreDroppedWhenTheLoansGoBack) {
     Attached attached(kLimits);
     Record record;
