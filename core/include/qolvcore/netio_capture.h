@@ -26,6 +26,46 @@ struct ZUVNetioCapParams {
     int32_t frameQueueSize;
 };
 
+/* Traffic mask bits. */
+#define ZUV_NETIO_CAP_TRAFFIC_OUTBOUND 0x1u
+#define ZUV_NETIO_CAP_TRAFFIC_INBOUND  0x2u
+#define ZUV_NETIO_CAP_TRAFFIC_ALL      0x3u
+
+/* The pcap file the manager writes: classic format in host byte order,
+ * raw IP frames (IPv4 or IPv6 header, UDP header, the RTPS message). */
+#define ZUV_NETIO_CAP_PCAP_MAGIC     0xa1b2c3d4u
+#define ZUV_NETIO_CAP_PCAP_LINK_TYPE 101u
+
+/* The process switch: participants made while it is on can capture.
+ * Each returns non-zero on success; enabling twice or disabling when off
+ * is refused. */
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioCap_enableNetworkCapture(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioCap_disableNetworkCapture(void);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioCap_isNetworkCaptureEnabled(void);
+
+/* Parameters later starts use when given none: every transport, both
+ * directions, nothing dropped, a 2 MiB frame queue. */
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioCapManager_setDefaultParams(const struct ZUVNetioCapParams *params);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioCapManager_getDefaultParams(struct ZUVNetioCapParams *params);
+
+/* One participant's capture: started into a file created (mode 0600)
+ * under exactly the given name, paused (nothing written), resumed,
+ * stopped (the file closed).  Starting while started is refused;
+ * stopping when stopped succeeds. */
+struct ZUVNetioCapManager;
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioCapManager_start(struct ZUVNetioCapManager *self, const char *fileName,
+                                                           const struct ZUVNetioCapParams *params);
+ZUV_CORE_EXPORT int ZUVNetioCapManager_stop(struct ZUVNetioCapManager *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioCapManager_pause(struct ZUVNetioCapManager *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioCapManager_resume(struct ZUVNetioCapManager *self);
+ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVNetioCapManager_isCapturing(struct ZUVNetioCapManager *self);
+
+/* The capture manager of a participant's facade: present only when the
+ * participant was made while capture was enabled (then
+ * COMMENDFacade_isNetworkCaptureEnabled is non-zero); null otherwise. */
+struct COMMENDFacade;
+ZUV_CORE_EXPORT struct ZUVNetioCapManager *COMMENDFacade_getNetworkCaptureManager(struct COMMENDFacade *self);
+
 ZUV_CORE_END_DECLS
 
 #endif

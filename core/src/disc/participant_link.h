@@ -5,6 +5,7 @@
 #define QOLVCORE_DISC_PARTICIPANT_LINK_H
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -12,6 +13,8 @@
 
 #include "disc/discovery_data.h"
 #include "qolvcore/base_types.h"
+
+struct ZUVNetioCapManager;
 
 struct PRESParticipant;
 struct DISCPluginManager;
@@ -81,6 +84,8 @@ public:
 
     // ---- What discovery between processes needs ----
     virtual ZUVNetioConfigurator *netio() = 0;
+    // The participant's network capture (null when it has none).
+    virtual std::shared_ptr<ZUVNetioCapManager> networkCapture() = 0;
     // The factories of the participant's event and receive threads (null:
     // the core's default).
     virtual ZUVOsapiThreadFactory *eventThreads() = 0;

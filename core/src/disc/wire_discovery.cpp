@@ -430,6 +430,16 @@ std::vector<PRESLocator> peersOf(void *context) {
 
 }  // namespace
 
+// The locator captured frames give as the participant's end: its first
+// metatraffic unicast locator.
+PRESLocator captureLocatorOf(ParticipantLink &link) {
+    PRESLocatorQosPolicy defaultUnicast{};
+    PRESLocatorQosPolicy metatrafficUnicast{};
+    PRESLocatorQosPolicy metatrafficMulticast{};
+    link.locators(&defaultUnicast, &metatrafficUnicast, &metatrafficMulticast);
+    return metatrafficUnicast.count > 0 ? metatrafficUnicast.locator[0] : PRESLocator{};
+}
+
 void startWire(PRESParticipant *participant) {
     ParticipantLink &link = linkOf(participant);
     DISCPluginManager *manager = link.discovery();
@@ -457,6 +467,8 @@ void startWire(PRESParticipant *participant) {
     config.receiveThreads.options = int(receive.mask);
     config.receiveThreads.stackSize = receive.stackSize;
     config.receiveThreads.cpus = receive.cpuBitmap;
+    config.capture = link.networkCapture();
+    config.localLocator = captureLocatorOf(link);
     std::shared_ptr<rtps::Session> session = rtps::Session::start(config);
     if (session == nullptr) return;
 

@@ -9,6 +9,7 @@
 
 #include "log/log_internal.h"
 #include "qolvcore/log.h"
+#include "qolvcore/log_console.h"
 
 namespace {
 
@@ -138,5 +139,7 @@ void ZUVLog_setCaptureFunction(ZUVLogOutputFunction fn, void *param) {
     s.capture = fn;
     s.captureParam = param;
 }
+
+void ZUVLog_AllocateWindowsConsole(void) {}
 
 }  // extern "C"

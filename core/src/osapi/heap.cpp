@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "qolvcore/log.h"
+#include "osapi/heap_monitoring.h"
 #include "qolvcore/osapi.h"
 
 namespace {
@@ -21,7 +22,7 @@ struct alignas(16) BlockHeader {
     uint32_t kind;
     size_t size;
     const char *typeName;
-    uint64_t reserved;
+    uint64_t monitoringTag;  // the monitoring run that counted it, or 0
 };
 static_assert(sizeof(BlockHeader) == 32);
 
@@ -66,6 +67,7 @@ void *allocateBlock(size_t size, uint32_t kind, const char *typeName) {
     h->kind = kind;
     h->size = size;
     h->typeName = typeName;
+    h->monitoringTag = qolv::heap::countIfMonitoring(typeName, size);
     g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
     g_liveBytes.fetch_add(size, std::memory_order_relaxed);
     g_totalAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -95,11 +97,13 @@ int ZUVOsapiHeap_reallocateMemoryInternal(void **block, size_t size, int /*align
     }
     if (size > SIZE_MAX - sizeof(BlockHeader) || injectFailure()) return 0;
     size_t oldSize = old->size;
+    const char *oldTypeName = old->typeName;
     auto *h = static_cast<BlockHeader *>(std::realloc(old, sizeof(BlockHeader) + size));
     if (h == nullptr) return 0;
     if (size > oldSize) std::memset(reinterpret_cast<char *>(h + 1) + oldSize, 0, size - oldSize);
     h->size = size;
     if (typeName != nullptr) h->typeName = typeName;
+    qolv::heap::recountBlock(h->monitoringTag, oldTypeName, oldSize, h->typeName, size);
     g_liveBytes.fetch_add(size, std::memory_order_relaxed);
     g_liveBytes.fetch_sub(oldSize, std::memory_order_relaxed);
     *block = h + 1;
@@ -125,6 +129,7 @@ void ZUVOsapiHeap_freeMemoryInternal(void *block, int, const char *label, ZUVOsa
     }
     g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
     g_liveBytes.fetch_sub(h->size, std::memory_order_relaxed);
+    qolv::heap::uncountBlock(h->monitoringTag, h->typeName, h->size);
     h->magic = kDeadMagic;
     std::free(h);
 }

@@ -1,5 +1,6 @@
 // Named joinable threads, thread factories and CPU bitmaps.
 #include "qolvcore/osapi_thread.h"
+#include "qolvcore/osapi_managed_stack.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -51,6 +52,45 @@ void applyScheduling(pthread_attr_t *attr, int priority, int options) {
     }
 }
 
+// Best effort: a refused affinity leaves the thread where it is.
+void applyAffinity(pthread_t handle, const ZUVOsapiCpuBitmap *cpuBitmap) {
+    if (cpuBitmap == nullptr || cpuBitmap->count <= 0) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (unsigned int cpu = 0; cpu < ZUV_OSAPI_CPU_BITMAP_MAX_CPUS && cpu < CPU_SETSIZE; ++cpu) {
+        if ((cpuBitmap->bits[cpu / 32] >> (cpu % 32)) & 1u) CPU_SET(cpu, &set);
+    }
+    pthread_setaffinity_np(handle, sizeof(set), &set);
+}
+
+// Starts the thread with the attributes given, falling back to the default
+// policy when real-time scheduling is refused; applies the CPU affinity.
+ZUVOsapiThread *startThread(const char *name, int priority, int options, pthread_attr_t *attr,
+                            const ZUVOsapiCpuBitmap *cpuBitmap, ZUVOsapiThreadRoutine routine, void *param) {
+    auto *thread = new (std::nothrow) ZUVOsapiThread();
+    if (thread == nullptr) return nullptr;
+    try {
+        thread->name = name != nullptr ? name : "";
+    } catch (...) {
+        delete thread;
+        return nullptr;
+    }
+    thread->routine = routine;
+    thread->param = param;
+    applyScheduling(attr, priority, options);
+    int rc = pthread_create(&thread->handle, attr, threadStart, thread);
+    if (rc == EPERM) {
+        pthread_attr_setinheritsched(attr, PTHREAD_INHERIT_SCHED);
+        rc = pthread_create(&thread->handle, attr, threadStart, thread);
+    }
+    if (rc != 0) {
+        delete thread;
+        return nullptr;
+    }
+    applyAffinity(thread->handle, cpuBitmap);
+    return thread;
+}
+
 }  // namespace
 
 extern "C" {
@@ -81,50 +121,37 @@ int ZUVOsapiCpuBitmap_isSet(const ZUVOsapiCpuBitmap *self, unsigned int cpu) {
 ZUVOsapiThread *ZUVOsapiJoinableThread_new(const char *name, int priority, int options, int stackSize,
                                            const ZUVOsapiCpuBitmap *cpuBitmap, ZUVOsapiThreadRoutine routine,
                                            void *param) {
-    if (routine == nullptr) return nullptr;
-    auto *thread = new (std::nothrow) ZUVOsapiThread();
-    if (thread == nullptr) return nullptr;
-    try {
-        thread->name = name != nullptr ? name : "";
-    } catch (...) {
-        delete thread;
-        return nullptr;
-    }
-    thread->routine = routine;
-    thread->param = param;
-
     pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0) {
-        delete thread;
-        return nullptr;
-    }
+    if (routine == nullptr || pthread_attr_init(&attr) != 0) return nullptr;
     if (stackSize > 0) {
         size_t size = static_cast<size_t>(stackSize);
         if (size < static_cast<size_t>(PTHREAD_STACK_MIN)) size = static_cast<size_t>(PTHREAD_STACK_MIN);
         pthread_attr_setstacksize(&attr, size);
     }
-    applyScheduling(&attr, priority, options);
-    int rc = pthread_create(&thread->handle, &attr, threadStart, thread);
-    if (rc == EPERM) {
-        // Real-time scheduling refused: start with the default policy.
-        pthread_attr_setinheritsched(&attr, PTHREAD_INHERIT_SCHED);
-        rc = pthread_create(&thread->handle, &attr, threadStart, thread);
-    }
+    ZUVOsapiThread *thread = startThread(name, priority, options, &attr, cpuBitmap, routine, param);
     pthread_attr_destroy(&attr);
-    if (rc != 0) {
-        delete thread;
-        return nullptr;
-    }
-    if (cpuBitmap != nullptr && cpuBitmap->count > 0) {
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        for (unsigned int cpu = 0; cpu < ZUV_OSAPI_CPU_BITMAP_MAX_CPUS && cpu < CPU_SETSIZE; ++cpu) {
-            if (ZUVOsapiCpuBitmap_isSet(cpuBitmap, cpu)) CPU_SET(cpu, &set);
-        }
-        pthread_setaffinity_np(thread->handle, sizeof(set), &set);  // best effort
-    }
     return thread;
 }
+
+ZUVOsapiThread *ZUVOsapiThread_newWithStack(const char *name, int priority, int options, void *stack,
+                                            uint32_t stackSize, const ZUVOsapiCpuBitmap *cpuBitmap,
+                                            ZUVOsapiThreadRoutine routine, void *param) {
+    pthread_attr_t attr;
+    if (routine == nullptr || stack == nullptr || stackSize < static_cast<uint32_t>(PTHREAD_STACK_MIN)) {
+        return nullptr;
+    }
+    if (pthread_attr_init(&attr) != 0) return nullptr;
+    ZUVOsapiThread *thread = nullptr;
+    if (pthread_attr_setstack(&attr, stack, stackSize) == 0) {
+        thread = startThread(name, priority, options, &attr, cpuBitmap, routine, param);
+    }
+    pthread_attr_destroy(&attr);
+    return thread;
+}
+
+int ZUVOsapiThread_isManagedStackSupported(void) { return 1; }
+
+void ZUVOsapiThread_delete(ZUVOsapiThread *thread) { (void)ZUVOsapiJoinableThread_stopAndDelete(thread); }
 
 int ZUVOsapiJoinableThread_stopAndDelete(ZUVOsapiThread *thread) {
     if (thread == nullptr) return 0;

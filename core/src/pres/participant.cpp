@@ -13,6 +13,7 @@
 #include "pres/ignore_lists.h"
 #include "pres/listener_engine.h"
 #include "pres/participant_private.h"
+#include "qolvcore/netio_capture.h"
 #include "pres/ps_entities.h"
 #include "qolvcore/event.h"
 #include "qolvcore/osapi.h"
@@ -164,6 +165,8 @@ std::vector<zuv::disc::ListedEndpoint> DiscoveryLink::listedEndpoints(bool write
 
 ZUVNetioConfigurator *DiscoveryLink::netio() { return participant_->netio; }
 
+std::shared_ptr<ZUVNetioCapManager> DiscoveryLink::networkCapture() { return participant_->facade.capture; }
+
 ZUVOsapiThreadFactory *DiscoveryLink::eventThreads() { return participant_->threadFactories[0]; }
 
 ZUVOsapiThreadFactory *DiscoveryLink::receiveThreads() { return participant_->threadFactories[1]; }
@@ -258,6 +261,7 @@ PRESParticipant *PRESParticipant_new(int *failReason, const PRESGuid *guidPrefix
     self->threadFactories[2] = asynchronousPublisherThreadFactory;
     self->facade.participant = self;
     self->facade.interpreter.participant = self;
+    if (ZUVNetioCap_isNetworkCaptureEnabled()) self->facade.capture = zuv::netio::newCaptureManager();
     self->flowControllers = zuv::pres::newFlowControllerTable();
     if (self->flowControllers == nullptr) {
         delete storage;
@@ -914,6 +918,12 @@ int COMMENDFacade_checkActiveEntryPorts(COMMENDFacade *self, int *active, void *
     return ZUVNetioConfigurator_checkActiveEntryPorts(self->participant->netio, active, worker);
 }
 
-int COMMENDFacade_isNetworkCaptureEnabled(COMMENDFacade *) { return 0; }
+int COMMENDFacade_isNetworkCaptureEnabled(COMMENDFacade *self) {
+    return self != nullptr && self->capture != nullptr ? 1 : 0;
+}
+
+ZUVNetioCapManager *COMMENDFacade_getNetworkCaptureManager(COMMENDFacade *self) {
+    return self != nullptr ? self->capture.get() : nullptr;
+}
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -13,11 +14,14 @@
 
 #include "disc/participant_link.h"
 #include "mig/generator.h"
+#include "netio/capture_manager.h"
 #include "qolvcore/pres_condition.h"
 #include "qolvcore/pres_participant.h"
 
 struct COMMENDFacade {
     PRESParticipant *participant = nullptr;
+    // Present when the participant was made while capture was enabled.
+    std::shared_ptr<ZUVNetioCapManager> capture;
     MIGGenerator generator;
     MIGInterpreter interpreter;
 };
@@ -86,6 +90,7 @@ public:
     bool hasMetatrafficLocator(const PRESLocator &locator) override;
     std::vector<zuv::disc::ListedEndpoint> listedEndpoints(bool writers) override;
     ZUVNetioConfigurator *netio() override;
+    std::shared_ptr<ZUVNetioCapManager> networkCapture() override;
     ZUVOsapiThreadFactory *eventThreads() override;
     ZUVOsapiThreadFactory *receiveThreads() override;
     PRESThreadProperty receiveThreadSettings() override;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
+#include "netio/capture_manager.h"
 #include "netio/datagram_io.h"
 #include "qolvcore/osapi_thread.h"
 #include "rtps/wire_reader.h"
@@ -125,6 +127,10 @@ bool Session::send(const PRESLocator &destination, const mig::MessageBuilder &me
     if (count == 0) return false;
     std::shared_lock<std::shared_mutex> lock(sending_);
     if (stopped_) return false;
+    if (config_.capture != nullptr) {
+        const netio::CaptureEnds ends{&config_.localLocator, &destination};
+        netio::captureMessage(config_.capture.get(), ZUV_NETIO_CAP_TRAFFIC_OUTBOUND, ends, buffers, count);
+    }
     return netio::sendTo(config_.netio, destination, buffers, count);
 }
 
@@ -152,8 +158,16 @@ void Session::wake() {
 
 // ---- Receiving -------------------------------------------------------------------------------
 
-void Session::onDatagram(void *self, const PRESLocator &, const uint8_t *buffer, uint32_t length) {
-    static_cast<Session *>(self)->receive(buffer, length);
+void Session::onDatagram(void *self, const PRESLocator &source, const uint8_t *buffer, uint32_t length) {
+    auto *session = static_cast<Session *>(self);
+    if (session->config_.capture != nullptr && length >= 4 && std::memcmp(buffer, "RTPS", 4) == 0) {
+        PRESLocator local = session->config_.localLocator;
+        local.kind = source.kind;
+        const iovec message{const_cast<uint8_t *>(buffer), length};
+        const netio::CaptureEnds ends{&source, &local};
+        netio::captureMessage(session->config_.capture.get(), ZUV_NETIO_CAP_TRAFFIC_INBOUND, ends, &message, 1);
+    }
+    session->receive(buffer, length);
 }
 
 void Session::receive(const uint8_t *datagram, size_t length) {

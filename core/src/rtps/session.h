@@ -24,6 +24,7 @@
 #include "qolvcore/base_types.h"
 #include "rtps/fragment_assembly.h"
 
+struct ZUVNetioCapManager;
 struct ZUVNetioConfigurator;
 struct ZUVOsapiThread;
 struct ZUVOsapiThreadFactory;
@@ -39,6 +40,10 @@ struct SessionConfig {
     netio::ReceiveThreads receiveThreads;
     ZUVOsapiThreadFactory *eventThreads = nullptr;  // null: the core's default
     std::string threadPrefix = "zTr";
+    // The participant's network capture (null: none) and the locator its
+    // captured frames give as this end.
+    std::shared_ptr<ZUVNetioCapManager> capture;
+    PRESLocator localLocator{};
 };
 
 // What the participant's discovery takes from the session.

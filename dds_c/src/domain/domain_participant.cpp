@@ -272,8 +272,10 @@ struct Construction {
     DDS_DomainParticipantDatabase database{};
     DDS_DomainParticipantConfigurator configurator{};
     DDS_DomainParticipantPresentation presentation{};
+    DDS_DomainParticipantTrustPlugins trustPlugins{};
     DDS_ThreadFactoryAdapter *adapter = nullptr;
     bool concurrencyUp = false;
+    bool trustPluginsUp = false;
     bool databaseUp = false;
     bool configuratorUp = false;
     bool presentationUp = false;
@@ -367,6 +369,7 @@ void undo(Construction &c, REDAWorker *worker) {
         c.concurrency = p->concurrency;
         c.database = p->database;
         c.presentation = p->presentation;
+        c.trustPlugins = p->trust_plugins;
         c.record = nullptr;
     }
     if (c.presentationUp && DDS_DomainParticipantPresentation_finalize(&c.presentation, worker) != DDS_RETCODE_OK) {
@@ -374,6 +377,9 @@ void undo(Construction &c, REDAWorker *worker) {
     }
     if (c.locatorPingUp) DDS_DomainParticipantLocatorPing_finalizeI(&locatorPing, worker);
     if (c.livelinessUp) DDS_DomainParticipantLiveliness_finalizeI(&liveliness);
+    if (c.trustPluginsUp && !DDS_DomainParticipantTrustPlugins_finalize(&c.trustPlugins, worker)) {
+        DDSLog_exceptionTemplate(SUBMODULE, kCreateMethod, ZUV_LOG_FAILED_TO_FINALIZE_TEMPLATE, "%s", "trust plugins");
+    }
     if (c.discoveryUp) DDS_DomainParticipantDiscovery_finalizeI(&discovery, worker);
     if (c.databaseUp && DDS_DomainParticipantDatabase_finalize(&c.database, worker) != 0) {
         destructionFailure("database");
@@ -445,17 +451,70 @@ bool chooseIdentityAndThreads(CreateRequest &r, Construction &c) {
     return true;
 }
 
-// The checks that need no layer: security cannot be had, both clocks
-// exist, and the thread participant id can be formed.
-bool checkCreatable(CreateRequest &r) {
-    if (DDS_DomainParticipantQos_is_security_enabled(r.qos)) {
-        // No security plug-ins can be loaded: a participant that asks for
-        // security is not created without it.
-        r.categories->add(qolv::kLogCategorySecurity);
+// The security plug-in set the QoS names, loaded and checked; nothing to
+// do without security.  The record is finalized by the undo even when
+// loading failed half-way.
+bool loadTrustPlugins(CreateRequest &r, Construction &c) {
+    if (!DDS_DomainParticipantQos_is_security_enabled(r.qos)) return true;
+    r.categories->add(qolv::kLogCategorySecurity);
+    c.trustPluginsUp = true;
+    if (DDS_DomainParticipantTrustPlugins_initialize(&c.trustPlugins, &r.qos->property, r.workerFactory,
+                                                     r.globals->worker_tss_key, r.worker) != DDS_RETCODE_OK) {
         DDSLog_exceptionTemplate(SUBMODULE, kCreateMethod, ZUV_LOG_FAILED_TO_INITIALIZE_TEMPLATE,
                                  "Trust plugins support for new %s.\n", "DP");
         return false;
     }
+    if (!DDS_DomainParticipantTrustPlugins_getLocalParticipantSecurityState(&c.trustPlugins, &r.guid, r.domainId, r.qos,
+                                                                            r.worker)) {
+        DDSLog_exceptionTemplate(SUBMODULE, kCreateMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE,
+                                 "New %s's security state is incorrect.\n", "DP");
+        return false;
+    }
+    DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, kCreateMethod, ZUV_LOG_INITIALIZE_TEMPLATE,
+                              "Trust plugins support for new %s.\n", "DP");
+    r.categories->remove(qolv::kLogCategorySecurity);
+    return true;
+}
+
+// The plug-ins learn the participant they serve: the security log always,
+// authentication when it asks to.
+bool handOverToTrustPlugins(CreateRequest &r, DDS_DomainParticipant *p) {
+    DDS_TrustPluginSuite *suite = p->trust_plugins.suite;
+    if (suite == nullptr) return true;
+    r.categories->add(qolv::kLogCategorySecurity);
+    DDS_TrustPluginException ex{};
+    if (!suite->logging.set_domain_participant(&suite->logging, p, &ex)) {
+        DDSLog_exceptionTemplate(SUBMODULE, kCreateMethod, ZUV_LOG_FAILED_TO_SET_TEMPLATE,
+                                 "DomainParticipant. Logging plugin message: %s",
+                                 ex.message != nullptr ? ex.message : "");
+        return false;
+    }
+    ex = DDS_TrustPluginException{};
+    DDS_TrustAuthenticationPlugin *authentication = &suite->authentication;
+    if (authentication->set_domain_participant != nullptr &&
+        !authentication->set_domain_participant(authentication, p, &ex)) {
+        DDSLog_exceptionTemplate(SUBMODULE, kCreateMethod, ZUV_LOG_FAILED_TO_SET_TEMPLATE,
+                                 "DomainParticipant. Authentication plugin message: %s",
+                                 ex.message != nullptr ? ex.message : "");
+        return false;
+    }
+    ex = DDS_TrustPluginException{};
+    const DDS_DomainParticipantTrustPlugins &plugins = p->trust_plugins;
+    if (!authentication->set_permissions_credential_and_token(authentication, plugins.local.identity,
+                                                              &plugins.permissions_credential_token,
+                                                              &plugins.local.permissions_token, &ex)) {
+        DDSLog_exceptionTemplate(SUBMODULE, kCreateMethod, ZUV_LOG_FAILED_TO_SET_TEMPLATE, "Permissions token.%s%s\n",
+                                 ex.message != nullptr ? " Plugin message: " : "",
+                                 ex.message != nullptr ? ex.message : "");
+        return false;
+    }
+    r.categories->remove(qolv::kLogCategorySecurity);
+    return true;
+}
+
+// The checks that need no layer: both clocks exist, and the thread
+// participant id can be formed.
+bool checkCreatable(CreateRequest &r) {
     if (r.internalClock == nullptr) {
         DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_GET_FAILURE_s, "internal clock");
         return false;
@@ -481,7 +540,7 @@ bool buildLayers(CreateRequest &r, Construction &c) {
         return false;
     }
     c.concurrencyUp = true;
-    if (!checkCreatable(r)) return false;
+    if (!loadTrustPlugins(r, c) || !checkCreatable(r)) return false;
     if (DDS_DomainParticipantDatabase_initialize(&c.database, r.threadId, &r.qos->database, c.concurrency.database_ea,
                                                  r.workerFactory, r.threadListener, r.threads[0],
                                                  r.worker) != DDS_RETCODE_OK) {
@@ -572,6 +631,7 @@ DDS_DomainParticipant *fillRecord(CreateRequest &r, Construction &c) {
     p->database = c.database;
     p->configurator = c.configurator;
     p->presentation = c.presentation;
+    p->trust_plugins = c.trustPlugins;
     c.record = p;
     p->vendor_specific_entity = qos->protocol.vendor_specific_entity ? 1 : 0;
     p->user_object = qos->user_object;
@@ -674,7 +734,7 @@ bool startLivelinessAndPing(CreateRequest &r, Construction &c, DDS_DomainPartici
 // The built-in support: discovery, liveliness, locator pings, monitoring,
 // then the factory's default profile.
 bool startBuiltins(CreateRequest &r, Construction &c, DDS_DomainParticipant *p) {
-    if (!startDiscovery(r, c, p) || !startLivelinessAndPing(r, c, p)) return false;
+    if (!startDiscovery(r, c, p) || !handOverToTrustPlugins(r, p) || !startLivelinessAndPing(r, c, p)) return false;
     if (DDS_DomainParticipantMonitoring_initializeI(
             &p->monitoring, DDS_DomainParticipantFactory_get_registry(r.factory), p, r.qos) != 0) {
         creationFailure("builtin monitoring support");

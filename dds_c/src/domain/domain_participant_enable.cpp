@@ -1,16 +1,19 @@
 // The participant's enable: transports, participant index and entry ports,
 // discovery, the core participant and its service, liveliness and locator
-// ping in this order, then every entity created while it was disabled.
+// ping in this order, then every entity created while it was disabled, and
+// network capture when it runs for all participants.
 #include <atomic>
 #include <cstdio>
 #include <memory>
 #include <new>
 
+#include "dds_c/dds_c_utility.h"
 #include "domain/domain_participant_network.h"
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
 #include "qolvcore/mig.h"
 #include "qolvcore/netio.h"
+#include "qolvcore/netio_capture.h"
 #include "qolvcore/osapi.h"
 #include "runtime/log_private.h"
 
@@ -422,6 +425,29 @@ DDS_ReturnCode_t enableContainedEntities(Enable &e, int autoEnable) {
     return DDS_RETCODE_OK;
 }
 
+// While capture runs for all participants, a participant enabled now
+// captures too, into the file its instance id names.  Never fails enable.
+void startNetworkCaptureIfGlobal(Enable &e) {
+    if (!ZUVNetioCap_isNetworkCaptureEnabled()) return;
+    const bool locked = DDS_DomainParticipantGlobals_lock(e.p->globals) == 0;
+    if (!locked) DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ANY_FAILURE_s, "lock globals");
+    if (QOLV_Utility_NetworkCapture_isGlobal()) {
+        char name[512] = {};
+        QOLV_Utility_NetworkCapture_logIsShmemInboundPidSupported(&e.qos->property);
+        if (!QOLV_Utility_NetworkCapture_getFilename(name, sizeof(name), e.p)) {
+            DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_GET_FAILURE_s,
+                             "capture filename during participant creation");
+        } else if (!QOLV_Utility_start_network_capture_for_participant(e.p, name)) {
+            DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ANY_FAILURE_s,
+                             "network capture could not be started for theparticipant. Participant will still be "
+                             "created");
+        }
+    }
+    if (locked && DDS_DomainParticipantGlobals_unlock(e.p->globals) != 0) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ANY_FAILURE_s, "unlock globals");
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -459,6 +485,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_enableI(DDS_Entity *entity) {
         (rc = enableContainedEntities(e, autoEnable)) != DDS_RETCODE_OK) {
         return rc;
     }
+    startNetworkCaptureIfGlobal(e);
     DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_TEMPLATE,
                               "Local participant (GUID: 0x%08X,0x%08X,0x%08X:0x%08X).\n", p->guid[0], p->guid[1],
                               p->guid[2], p->guid[3]);

@@ -110,9 +110,8 @@ DDS_ReturnCode_t applyQos(DDS_DomainParticipant *self, DDS_DomainParticipantQos 
         result = DDS_RETCODE_ERROR;
     }
     DDS_PropertyQosPolicy_finalize(&controllers);
-    // The security plug-ins' properties are handed over here once security
-    // is part of the library; without it there are none.
-    return result;
+    if (result != DDS_RETCODE_OK) return result;
+    return DDS_DomainParticipantTrustPlugins_setupSecureProperties(&self->trust_plugins, &qos->property, worker);
 }
 
 }  // namespace

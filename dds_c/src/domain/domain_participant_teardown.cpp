@@ -33,6 +33,7 @@ struct Remains {
     DDS_DomainParticipantMonitoring monitoring{};
     DDS_DomainParticipantDatabase database{};
     DDS_DomainParticipantConcurrency concurrency{};
+    DDS_DomainParticipantTrustPlugins trustPlugins{};
     DDS_ThreadFactoryAdapter *adapter = nullptr;
 };
 
@@ -162,6 +163,12 @@ DDS_ReturnCode_t DDS_DomainParticipant_destroyI(DDS_DomainParticipant *self, DDS
         destructionFailure("DDS participant (checkShutdownPrecondition)");
         return rc;
     }
+    rc = DDS_DomainParticipantTrustPlugins_shutdown(&self->trust_plugins, worker);
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exceptionTemplate(SUBMODULE, kDestroyMethod, ZUV_LOG_FAILED_TO_SHUTDOWN_TEMPLATE, "%s",
+                                 "Trust plugins.");
+        return rc;
+    }
 
     if (DDS_DomainParticipantPresentation_wakeup(&self->presentation, worker) != DDS_RETCODE_OK) {
         destructionFailure("presentation participant (wakeup)");
@@ -205,6 +212,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_destroyI(DDS_DomainParticipant *self, DDS
     r.monitoring = self->monitoring;
     r.database = self->database;
     r.concurrency = self->concurrency;
+    r.trustPlugins = self->trust_plugins;
     r.adapter = self->thread_factory_adapter;
     rc = DDS_DomainParticipantPresentation_finalize(&r.presentation, worker);
     if (rc != DDS_RETCODE_OK) {
@@ -213,6 +221,9 @@ DDS_ReturnCode_t DDS_DomainParticipant_destroyI(DDS_DomainParticipant *self, DDS
         return rc;
     }
     DDS_DomainParticipantLocatorPing_finalizeI(&r.locatorPing, worker);
+    if (!DDS_DomainParticipantTrustPlugins_finalize(&r.trustPlugins, worker)) {
+        DDSLog_exceptionTemplate(SUBMODULE, kDestroyMethod, ZUV_LOG_FAILED_TO_FINALIZE_TEMPLATE, "%s", "trust plugins");
+    }
     DDS_DomainParticipantLiveliness_finalizeI(&r.liveliness);
     DDS_DomainParticipantMonitoring_finalizeI(&r.monitoring);
     DDS_DomainParticipantDiscovery_finalizeI(&r.discovery, worker);

@@ -90,6 +90,20 @@ std::recursive_mutex &recordsMutex() { return qolv::topicRecordsMutex(); }
 
 // The complete record of the topic the core has under that name (and
 // type), or null.
+// Access control of a secure participant decides; without security every
+// topic is allowed.
+bool allowedByAccessControl(DDS_DomainParticipant *self, const char *name, const DDS_TopicQos *qos) {
+    if (self->trust_plugins.suite == nullptr) return true;
+    qolv::CategoryScope categories(qolv::kLogCategorySecurity);
+    REDAWorker *worker = DDS_DomainParticipant_get_workerI(&self->entity);
+    if (DDS_DomainParticipantTrustPlugins_checkCreateTopic(&self->trust_plugins, self->domain_id, name, qos, worker)) {
+        return true;
+    }
+    DDSLog_exceptionTemplate(SUBMODULE, "DDS_DomainParticipant_create_topic_disabledI",
+                             ZUV_LOG_FAILED_TO_CREATE_TEMPLATE, "Topic \"%s\": permission denied.\n", name);
+    return false;
+}
+
 DDS_Topic *completeTopic(DDS_DomainParticipant *self, const char *name, const char *type_name, REDAWorker *worker) {
     static const ZUVNtpTime kNoWait = {0, 0};
     std::lock_guard<std::recursive_mutex> lock(recordsMutex());
@@ -172,7 +186,7 @@ DDS_Topic *DDS_DomainParticipant_create_topic_disabledI(DDS_DomainParticipant *s
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
         return nullptr;
     }
-    // Access control joins when security plug-ins exist.
+    if (!allowedByAccessControl(self, topic_name, used)) return nullptr;
     DDS_DomainParticipantFactoryEntityListener *hooks = hooksOf(self);
     DDS_TopicListener listenerCopy{nullptr, DDS_TopicListener_on_inconsistent_topic_noop};
     const DDS_TopicListener *usedListener = listener;

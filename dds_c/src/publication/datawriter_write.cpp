@@ -5,6 +5,7 @@
 // legality, then makes one core call; nothing here allocates.
 #include <cstring>
 
+#include "dds_c/dds_c_domain.h"
 #include "dds_c/dds_c_write_params.h"
 #include "infrastructure/activity_scope.h"
 #include "infrastructure/untyped_endpoint.h"
@@ -473,9 +474,15 @@ DDS_ReturnCode_t DDS_DataWriter_get_data_protection_kindI(DDS_DataWriter *self, 
     if (badParameter(self, "self", METHOD_NAME) || badParameter(protection_kind, "protection_kind", METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    // Writers have no security attributes: nothing is protected.
-    *protection_kind = 0;
-    return DDS_RETCODE_OK;
+    // A writer's data is protected as its topic's is.
+    DDS_Topic *topic = DDS_DataWriter_get_topic(self);
+    DDS_TopicDescription *description = topic != nullptr ? DDS_Topic_as_topicdescription(topic) : nullptr;
+    if (description == nullptr) {
+        *protection_kind = 0;
+        return DDS_RETCODE_OK;
+    }
+    return DDS_DomainParticipant_get_topic_data_protection_kindI(
+        DDS_TopicDescription_get_participant(description), protection_kind, DDS_TopicDescription_get_name(description));
 }
 
 DDS_Boolean DDS_DataWriter_is_instance_handle_compatibleI(DDS_DataWriter *self, const DDS_InstanceHandle_t *handle) {

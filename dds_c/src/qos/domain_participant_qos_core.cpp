@@ -1,5 +1,7 @@
 // The participant QoS into and out of the core's records: which policy
 // feeds which record, in which order, and what the participant adds.
+#include <strings.h>
+
 #include <cstring>
 
 #include "qos/domain_participant_qos_private.h"
@@ -45,6 +47,24 @@ const char *coreProperty(const PRESSequenceProperty &sequence, const char *name)
         if (p.name != nullptr && std::strcmp(p.name, name) == 0) return p.value;
     }
     return nullptr;
+}
+
+bool startsWithNoCase(const char *name, const char *prefix, size_t length) {
+    return name != nullptr && strncasecmp(name, prefix, length) == 0;
+}
+
+// The security plug-ins' configuration (the "dds.sec." properties and
+// those under the plug-in set's prefix) holds keys, passwords and document
+// paths: it never goes into discovery data, whatever its propagate flag.
+void keepSecurityPropertiesLocal(PRESSequenceProperty *sequence) {
+    const char *pluginPrefix = coreProperty(*sequence, DDS_SECURITY_LOAD_PLUGIN_PROPERTY);
+    const size_t pluginLength = pluginPrefix != nullptr ? std::strlen(pluginPrefix) : 0;
+    for (uint32_t i = 0; i < sequence->length; ++i) {
+        PRESProperty &p = sequence->element[i];
+        const bool plugin = pluginPrefix != nullptr && startsWithNoCase(p.name, pluginPrefix, pluginLength) &&
+                            p.name[pluginLength] == '.';
+        if (plugin || startsWithNoCase(p.name, "dds.sec.", 8)) p.propagate = 0;
+    }
 }
 
 // The participant's GUID prefix words.
@@ -105,6 +125,7 @@ DDS_Boolean DDS_DomainParticipantQos_to_participant_property(const Qos *self, PR
         setFailure(__func__, "Property QoS could not be parsed");
         return DDS_BOOLEAN_FALSE;
     }
+    keepSecurityPropertiesLocal(&property->property);
     const char *tag = coreProperty(property->property, DDS_DOMAIN_TAG_PROPERTY);
     if (tag != nullptr && tag[0] != '\0') property->domainTag = tag;
     // References into the QoS: the core copies the names it keeps.

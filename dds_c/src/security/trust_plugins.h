@@ -5,13 +5,49 @@
 #define DDS_C_SECURITY_TRUST_PLUGINS_H
 
 #include "dds_c/dds_c_basic_types.h"
+#include "dds_c/dds_c_infrastructure_types.h"
+#include "dds_c/dds_c_policy_property.h"
+#include "dds_c/dds_c_trust_plugins.h"
 
-struct DDS_TrustPluginSuite;
 struct PRESParticipant;
+struct PRESGuid;
+struct REDAWorkerFactory;
+
+// The local participant's security state as the core reads it.
+struct DDS_LocalParticipantTrustState {
+    DDS_Long allow_unauthenticated_participants;
+    DDS_Long is_access_protected;
+    DDS_Long is_non_secure_participant_discovery_mutable;
+    DDS_Long has_discovery_protection_key;
+    DDS_Long supports_preunregister;
+    // Bit 0 RTPS, bit 1 discovery, bit 2 liveliness protected, bit 3 key
+    // revision in use, bit 4 RTPS protected with a preshared secret, bit
+    // 31 valid.
+    DDS_UnsignedLong attributes_mask;
+    DDS_UnsignedLong plugin_participant_attributes;
+    DDS_ParticipantTrustAlgorithmInfo algorithm_info;
+    DDS_UnsignedLong extra_words[2];
+};
+
+// What the plug-ins gave the local participant: its handles, tokens,
+// protection overheads and state.
+struct DDS_LocalParticipantTrustRecords {
+    DDS_TrustHandle crypto;
+    DDS_TrustHandle identity;
+    DDS_TrustHandle permissions;
+    DDS_DataHolder identity_token;
+    DDS_DataHolder permissions_token;
+    // Submessage, RTPS message, RTPS message with a preshared secret.
+    DDS_Long overheads[3];
+    struct DDS_LocalParticipantTrustState state;
+};
 
 struct DDS_DomainParticipantTrustPlugins {
     // The loaded suite; null when none was created.
     struct DDS_TrustPluginSuite *suite;
+    // The local permissions credential token the access-control plug-in
+    // filled; handed back to it at finalize.
+    DDS_DataHolder permissions_credential_token;
     // Buffers for permission checks of remote participants, writers and
     // readers.
     void *participant_pool;
@@ -21,6 +57,17 @@ struct DDS_DomainParticipantTrustPlugins {
     void *library;
     DDS_Boolean allow_unauthenticated_participants;
     DDS_Boolean rtps_psk_enabled;
+    // Set once the access-control plug-in gave the credential token out:
+    // only then is it handed back.
+    DDS_Boolean permissions_credential_token_held;
+    // Filled by getLocalParticipantSecurityState; given back at finalize
+    // while held.
+    struct DDS_LocalParticipantTrustRecords local;
+    DDS_Boolean local_state_held;
+    // Which built-in channels run protected: 0x1 service requests, 0x8
+    // instance-state consistency messages.  Set by their secure
+    // endpoints; 0 while there are none.
+    DDS_UnsignedLong protection_mask;
 };
 
 struct DDS_DomainParticipantTrustPluginsChannel {
@@ -37,6 +84,41 @@ struct REDAWorker;
 
 extern "C" {
 
+// Loads the plug-in set the participant QoS names in its load-plugin
+// property, and checks it.  On failure the suite or library may be left
+// set: the caller finalizes the record.
+DDS_ReturnCode_t DDS_DomainParticipantTrustPlugins_initialize(struct DDS_DomainParticipantTrustPlugins *self,
+                                                              const DDS_PropertyQosPolicy *properties,
+                                                              struct REDAWorkerFactory *workerFactory,
+                                                              DDS_UnsignedLong workerKey, struct REDAWorker *worker);
+// Hands the plug-ins the properties of a participant QoS change.
+DDS_ReturnCode_t DDS_DomainParticipantTrustPlugins_setupSecureProperties(struct DDS_DomainParticipantTrustPlugins *self,
+                                                                         const DDS_PropertyQosPolicy *properties,
+                                                                         struct REDAWorker *worker);
+// Asks the plug-ins for the local participant's identity, permissions and
+// cryptography registration (into self->local); the GUID becomes the one
+// authentication adjusts.  On failure everything obtained is given back.
+DDS_Boolean DDS_DomainParticipantTrustPlugins_getLocalParticipantSecurityState(
+    struct DDS_DomainParticipantTrustPlugins *self, struct PRESGuid *guid, DDS_Long domain_id,
+    const struct DDS_DomainParticipantQos *qos, struct REDAWorker *worker);
+// Gives both local tokens, then the three handles, back.
+void DDS_DomainParticipantTrustPlugins_returnLocalParticipantSecurityState(
+    struct DDS_DomainParticipantTrustPlugins *self, struct REDAWorker *worker);
+// The overhead named by a participant property, else the largest the set
+// operations give, else base + extra; rounded up to 4; 0xFFFFFFFF when
+// above 1,000,000.
+DDS_UnsignedLong DDS_DomainParticipantTrustPlugins_getOverhead(const DDS_PropertyQosPolicy *properties,
+                                                               const char *property, DDS_UnsignedLong base,
+                                                               DDS_UnsignedLong extra,
+                                                               struct DDS_TrustInterceptorPlugin *interceptor,
+                                                               int count, const DDS_TrustOverheadFunction *functions);
+DDS_ReturnCode_t DDS_DomainParticipantTrustPlugins_shutdown(struct DDS_DomainParticipantTrustPlugins *self,
+                                                            struct REDAWorker *worker);
+// Returns the record to empty, whatever initialize left; true when
+// everything was released without error.
+DDS_Boolean DDS_DomainParticipantTrustPlugins_finalize(struct DDS_DomainParticipantTrustPlugins *self,
+                                                       struct REDAWorker *worker);
+
 // The security state of a local writer or reader about to be created, in
 // the core's compact form (*attributes; bit 31 marks it valid).  Without a
 // loaded plug-in set nothing is protected: 0 and TRUE.  A loaded set that
@@ -49,6 +131,22 @@ DDS_Boolean DDS_DomainParticipantTrustPlugins_getLocalDataReaderSecurityState(
     struct DDS_DomainParticipantTrustPlugins *self, DDS_UnsignedLong *attributes, void *participant_security,
     DDS_UnsignedLong domain_id, const char *topic_name, const void *first_extra, const void *second_extra,
     DDS_UnsignedLong object_id, struct REDAWorker *worker);
+// Both kinds in one: writer or reader.
+DDS_Boolean DDS_DomainParticipantTrustPlugins_getLocalEndpointSecurityState(
+    struct DDS_DomainParticipantTrustPlugins *self, DDS_UnsignedLong *attributes, DDS_Boolean writer,
+    DDS_Long domain_id, const char *topic_name, const void *first_extra, const void *second_extra,
+    DDS_UnsignedLong object_id, struct REDAWorker *worker);
+// Whether access control lets the participant create the topic; true
+// without security.
+DDS_Boolean DDS_DomainParticipantTrustPlugins_checkCreateTopic(struct DDS_DomainParticipantTrustPlugins *self,
+                                                               DDS_Long domain_id, const char *topic_name,
+                                                               const void *qos, struct REDAWorker *worker);
+// The protection of the topic's data as its writers get it: 0 none, 1
+// signed (payload), 2 encrypted (payload and key).
+DDS_Boolean DDS_DomainParticipantTrustPlugins_getDataProtectionKind(struct DDS_DomainParticipantTrustPlugins *self,
+                                                                    const char *topic_name, DDS_Long *kind);
+// The public name of a built-in topic the core names internally.
+const char *DDS_DomainParticipantTrustPlugins_getExternalTopicName(const char *name);
 // The participant's forms: its trust plug-ins record and domain id put in.
 DDS_Boolean DDS_DomainParticipant_getLocalDataWriterSecurityState(struct DDS_DomainParticipantImpl *self,
                                                                   DDS_UnsignedLong *attributes,

@@ -408,3 +408,41 @@ TEST(ParticipantQosToCore, LivelinessLocatorPingAndPluginManager) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys, passwords and document paths of the security plug-ins stay in the
+// process: no property of theirs is marked for discovery data.
+TEST(ParticipantQosToCore, SecurityPropertiesNeverPropagate) {
+    const struct {
+        const char *name;
+        bool propagated;
+    } cases[] = {
+        {"dds.sec.auth.password", false},
+        {"DDS.SEC.crypto.rtps_psk_secret_passphrase", false},
+        {"com.zuv.sec.anything", false},
+        {"com.zuv.security.other", true},
+        {"app.visible", true},
+    };
+    ParticipantQos q;
+    q.addProperty("com.zuv.serv.load_plugin", "com.zuv.sec");
+    for (const auto &c : cases) {
+        ASSERT_EQ(DDS_PropertyQosPolicyHelper_assert_property(&q.q.property, c.name, "x", DDS_BOOLEAN_TRUE),
+                  DDS_RETCODE_OK);
+    }
+    CoreParticipantRecord core;
+    ASSERT_TRUE(DDS_DomainParticipantQos_to_participant_property(&q.q, &core.p));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool found = false;
+        for (uint32_t i = 0; i < core.p.property.length; ++i) {
+            const PRESProperty &p = core.p.property.element[i];
+            if (std::strcmp(p.name, c.name) != 0) continue;
+            found = true;
+            EXPECT_EQ(p.propagate != 0, c.propagated);
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+}  // namespace

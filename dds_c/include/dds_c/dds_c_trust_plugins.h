@@ -1,0 +1,335 @@
+/* The interface between a participant and a security plug-in set: the
+ * suite of operation tables the set's create function fills in, the
+ * exception record its operations report failures through, and the create
+ * function itself.  The layout of the suite is fixed: a plug-in library
+ * built against this header fills it slot by slot. */
+#ifndef DDS_C_TRUST_PLUGINS_H
+#define DDS_C_TRUST_PLUGINS_H
+
+#include "dds_c/dds_c_basic_types.h"
+#include "dds_c/dds_c_dll.h"
+#include "dds_c/dds_c_guid.h"
+#include "dds_c/dds_c_infrastructure_types.h"
+#include "dds_c/dds_c_policy_property.h"
+
+DDS_C_BEGIN_DECLS
+
+struct REDAWorker;
+struct DDS_DomainParticipantImpl;
+
+/* The failure a plug-in operation reports.  The caller zeroes it before
+ * the call; a plug-in may also be handed none (null). */
+typedef struct DDS_TrustPluginException {
+    /* Text owned by the plug-in, or null. */
+    const char *message;
+    /* DDS_TRUST_PLUGIN_EXCEPTION_CODE_SECURITY: refused for security
+     * reasons. */
+    DDS_Long code;
+    DDS_Long minor_code;
+} DDS_TrustPluginException;
+
+#define DDS_TRUST_PLUGIN_EXCEPTION_CODE_SECURITY 25
+
+/* An operation the participant does not call through this header's types
+ * yet: stored as an untyped function address. */
+typedef void (*DDS_TrustPluginFunction)(void);
+
+/* An opaque handle a plug-in gives out; null means none. */
+typedef void *DDS_TrustHandle;
+
+/* The algorithms a participant supports and requires: trust chain,
+ * message authentication and key establishment (supported, required),
+ * then the symmetric cipher's supported mask and three requirement masks. */
+typedef struct DDS_ParticipantTrustAlgorithmInfo {
+    DDS_UnsignedLong trust_chain_supported_mask;
+    DDS_UnsignedLong trust_chain_required_mask;
+    DDS_UnsignedLong message_auth_supported_mask;
+    DDS_UnsignedLong message_auth_required_mask;
+    DDS_UnsignedLong key_establishment_supported_mask;
+    DDS_UnsignedLong key_establishment_required_mask;
+    DDS_UnsignedLong symmetric_cipher_supported_mask;
+    DDS_UnsignedLong symmetric_cipher_builtin_endpoints_required_mask;
+    DDS_UnsignedLong symmetric_cipher_builtin_kx_endpoints_required_mask;
+    DDS_UnsignedLong symmetric_cipher_user_endpoints_default_required_mask;
+} DDS_ParticipantTrustAlgorithmInfo;
+
+/* The symmetric-cipher part the cryptography plug-in fills. */
+typedef struct DDS_ParticipantTrustInterceptorAlgorithmInfo {
+    DDS_UnsignedLong supported_mask;
+    DDS_UnsignedLong builtin_endpoints_required_mask;
+    DDS_UnsignedLong builtin_kx_endpoints_required_mask;
+    DDS_UnsignedLong user_endpoints_default_required_mask;
+} DDS_ParticipantTrustInterceptorAlgorithmInfo;
+
+/* A participant's security attributes as access control gives them and
+ * authentication may adjust them. */
+typedef struct DDS_ParticipantTrustAttributes {
+    DDS_Boolean allow_unauthenticated_participants;
+    DDS_Boolean is_access_protected;
+    DDS_Boolean is_rtps_protected;
+    DDS_Boolean is_rtps_psk_protected;
+    DDS_Boolean is_discovery_protected;
+    DDS_Boolean is_liveliness_protected;
+    DDS_Octet reserved[2];
+    DDS_UnsignedLong plugin_participant_attributes;
+    DDS_UnsignedLong reserved_word;
+    struct DDS_PropertySeq properties;
+    DDS_ParticipantTrustAlgorithmInfo algorithm_info;
+    DDS_UnsignedLong extra_words[2];
+} DDS_ParticipantTrustAttributes;
+
+/* An endpoint's security attributes as access control gives them. */
+typedef struct DDS_EndpointTrustAttributes {
+    DDS_Boolean is_read_protected;
+    DDS_Boolean is_write_protected;
+    DDS_Boolean is_discovery_protected;
+    DDS_Boolean is_liveliness_protected;
+    DDS_Boolean is_submessage_protected;
+    DDS_Boolean is_payload_protected;
+    DDS_Boolean is_key_protected;
+    DDS_UnsignedLong plugin_endpoint_attributes;
+    struct DDS_PropertySeq properties;
+    DDS_UnsignedLong required_mask;
+    DDS_UnsignedLong supported_mask;
+} DDS_EndpointTrustAttributes;
+
+/* A topic's protection as access control gives it. */
+typedef struct DDS_TopicTrustAttributes {
+    DDS_Boolean is_read_protected;
+    DDS_Boolean is_write_protected;
+    DDS_Boolean is_discovery_protected;
+    DDS_Boolean is_liveliness_protected;
+} DDS_TopicTrustAttributes;
+
+struct DDS_DomainParticipantQos;
+
+struct DDS_TrustLoggingPlugin;
+struct DDS_TrustInterceptorPlugin;
+struct DDS_TrustAuthenticationPlugin;
+
+/* A protection overhead in octets, asked of the cryptography plug-in with
+ * a zeroed scratch record. */
+typedef DDS_UnsignedLong (*DDS_TrustOverheadFunction)(struct DDS_TrustInterceptorPlugin *self, DDS_Long unused,
+                                                      DDS_ParticipantTrustInterceptorAlgorithmInfo *scratch);
+struct DDS_TrustAccessControlPlugin;
+struct DDS_TrustPluginSuite;
+
+/* The security log: 6 slots. */
+typedef struct DDS_TrustLoggingPlugin {
+    void *reserved0;
+    void *reserved1;
+    DDS_Boolean (*log)(struct DDS_TrustLoggingPlugin *self, DDS_Long level, const char *message, const char *category,
+                       DDS_TrustPluginException *ex);
+    void *reserved3;
+    DDS_Boolean (*set_domain_participant)(struct DDS_TrustLoggingPlugin *self,
+                                          struct DDS_DomainParticipantImpl *participant, DDS_TrustPluginException *ex);
+    DDS_Boolean (*delete_function)(struct DDS_TrustLoggingPlugin *self);
+} DDS_TrustLoggingPlugin;
+
+/* Cryptography (the interceptor): 47 slots. */
+typedef struct DDS_TrustInterceptorPlugin {
+    void *reserved0;
+    void *reserved1;
+    DDS_TrustHandle (*register_local_participant)(struct DDS_TrustInterceptorPlugin *self,
+                                                  DDS_ParticipantTrustInterceptorAlgorithmInfo *algorithms,
+                                                  DDS_TrustHandle identity, DDS_TrustHandle permissions,
+                                                  const DDS_PropertyQosPolicy *properties,
+                                                  const DDS_ParticipantTrustAttributes *attributes,
+                                                  DDS_TrustPluginException *ex);
+    DDS_TrustPluginFunction register_matched_remote_participant;
+    DDS_TrustPluginFunction register_local_datawriter;
+    DDS_TrustPluginFunction register_matched_remote_datareader;
+    DDS_TrustPluginFunction register_local_datareader;
+    DDS_TrustPluginFunction register_matched_remote_datawriter;
+    DDS_TrustPluginFunction preunregister_datawriter;
+    DDS_TrustPluginFunction preunregister_datareader;
+    DDS_Boolean (*unregister_participant)(struct DDS_TrustInterceptorPlugin *self, DDS_TrustHandle crypto,
+                                          DDS_TrustPluginException *ex);
+    DDS_TrustPluginFunction unregister_datawriter;
+    DDS_TrustPluginFunction unregister_datareader;
+    DDS_TrustPluginFunction create_local_participant_interceptor_state;
+    DDS_TrustPluginFunction set_remote_participant_interceptor_state;
+    DDS_TrustPluginFunction create_local_datawriter_interceptor_state;
+    DDS_TrustPluginFunction set_remote_datawriter_interceptor_state;
+    DDS_TrustPluginFunction create_local_datareader_interceptor_state;
+    DDS_TrustPluginFunction set_remote_datareader_interceptor_state;
+    DDS_TrustPluginFunction set_local_datawriter_interceptor_state;
+    DDS_TrustPluginFunction return_interceptor_state;
+    DDS_TrustPluginFunction transform_outgoing_local_datawriter_interceptor_state;
+    DDS_TrustPluginFunction transform_incoming_local_datawriter_interceptor_state;
+    DDS_TrustPluginFunction transform_outgoing_serialized_data;
+    DDS_TrustPluginFunction transform_outgoing_datawriter_submessage;
+    DDS_TrustPluginFunction transform_outgoing_datareader_submessage;
+    DDS_TrustPluginFunction transform_outgoing_rtps_message;
+    DDS_TrustPluginFunction transform_outgoing_rtps_message_with_preshared_secret;
+    DDS_TrustPluginFunction preprocess_interceptor_submsg;
+    DDS_TrustPluginFunction transform_incoming_rtps_message_with_preshared_secret;
+    DDS_TrustPluginFunction transform_incoming_rtps_message;
+    DDS_TrustPluginFunction transform_incoming_datawriter_submessage;
+    DDS_TrustPluginFunction transform_incoming_datareader_submessage;
+    DDS_TrustPluginFunction transform_incoming_serialized_data;
+    DDS_TrustPluginFunction get_transformed_outgoing_serialized_sample_size;
+    DDS_TrustOverheadFunction get_metadata_protection_overhead;
+    DDS_TrustOverheadFunction get_metadata_protection_overhead_2;
+    DDS_TrustOverheadFunction get_rtps_protection_overhead;
+    DDS_TrustOverheadFunction get_transformed_rtps_message_with_preshared_secret_max_serialized_size;
+    DDS_TrustPluginFunction create_local_key_revision;
+    DDS_TrustPluginFunction create_local_key_revision_tokens;
+    DDS_TrustPluginFunction set_remote_key_revision_tokens;
+    DDS_TrustPluginFunction return_local_key_revision_tokens;
+    DDS_TrustPluginFunction activate_local_key_revision;
+    DDS_TrustPluginFunction retransform_outgoing_serialized_data;
+    DDS_TrustPluginFunction retransform_outgoing_serialized_data_from_durable_writer_history;
+    DDS_Boolean (*set_properties)(struct DDS_TrustInterceptorPlugin *self, const DDS_PropertyQosPolicy *properties,
+                                  DDS_TrustPluginException *ex);
+} DDS_TrustInterceptorPlugin;
+
+/* Authentication: 35 slots. */
+typedef struct DDS_TrustAuthenticationPlugin {
+    void *reserved0;
+    void *reserved1;
+    DDS_Long (*validate_local_identity)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle *identity,
+                                        DDS_GUID_t *adjusted_guid, DDS_Long domain_id,
+                                        const struct DDS_DomainParticipantQos *qos, const DDS_GUID_t *candidate_guid,
+                                        DDS_TrustPluginException *ex);
+    DDS_Boolean (*get_identity_token)(struct DDS_TrustAuthenticationPlugin *self, DDS_DataHolder *token,
+                                      DDS_TrustHandle identity, DDS_TrustPluginException *ex);
+    DDS_Boolean (*set_permissions_credential_and_token)(struct DDS_TrustAuthenticationPlugin *self,
+                                                        DDS_TrustHandle identity, const DDS_DataHolder *credential,
+                                                        const DDS_DataHolder *token, DDS_TrustPluginException *ex);
+    DDS_TrustPluginFunction validate_remote_identity;
+    DDS_TrustPluginFunction validate_identity_status;
+    DDS_TrustPluginFunction begin_handshake_request;
+    DDS_TrustPluginFunction begin_handshake_reply;
+    DDS_TrustPluginFunction process_handshake;
+    DDS_TrustPluginFunction return_handshake_message_token;
+    DDS_TrustPluginFunction get_authenticated_peer_credential_token;
+    DDS_TrustPluginFunction get_local_credential_token;
+    DDS_TrustPluginFunction get_shared_secret;
+    DDS_TrustPluginFunction return_sharedsecret_handle;
+    DDS_TrustPluginFunction return_authenticated_peer_credential_token;
+    DDS_Boolean (*return_identity_token)(struct DDS_TrustAuthenticationPlugin *self, DDS_DataHolder *token,
+                                         DDS_TrustPluginException *ex);
+    DDS_TrustPluginFunction return_handshake_handle;
+    DDS_Boolean (*return_identity_handle)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle identity,
+                                          DDS_TrustPluginException *ex);
+    DDS_TrustPluginFunction set_local_participant_trusted_state;
+    DDS_TrustPluginFunction verify_remote_participant_trusted_state;
+    DDS_TrustPluginFunction get_max_private_signature_size;
+    DDS_TrustPluginFunction private_sign;
+    DDS_TrustPluginFunction verify_private_signature;
+    DDS_TrustPluginFunction set_remote_participant_info;
+    DDS_Boolean (*set_properties)(struct DDS_TrustAuthenticationPlugin *self, const DDS_PropertyQosPolicy *properties,
+                                  DDS_TrustPluginException *ex);
+    DDS_Boolean (*set_participant_sec_attributes)(struct DDS_TrustAuthenticationPlugin *self,
+                                                  DDS_ParticipantTrustAttributes *attributes,
+                                                  DDS_TrustPluginException *ex);
+    DDS_TrustPluginFunction get_subject_name_string_from_subject_name_handle;
+    DDS_TrustPluginFunction get_subject_name_handle_from_subject_name_string;
+    DDS_TrustPluginFunction return_subject_name_handle;
+    DDS_TrustPluginFunction get_subject_name_handle_from_identity_handle;
+    DDS_TrustPluginFunction check_identity_matches_subject_name;
+    DDS_Boolean (*set_domain_participant)(struct DDS_TrustAuthenticationPlugin *self,
+                                          struct DDS_DomainParticipantImpl *participant, DDS_TrustPluginException *ex);
+    DDS_TrustPluginFunction get_domain_participant;
+    DDS_TrustPluginFunction set_remote_credential_token;
+} DDS_TrustAuthenticationPlugin;
+
+/* Access control: 25 slots. */
+typedef struct DDS_TrustAccessControlPlugin {
+    void *reserved0;
+    void *reserved1;
+    DDS_TrustHandle (*validate_local_permissions)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle identity,
+                                                  DDS_Long domain_id, const struct DDS_DomainParticipantQos *qos,
+                                                  DDS_TrustPluginException *ex);
+    DDS_Boolean (*return_permission_handle)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
+                                            DDS_TrustPluginException *ex);
+    DDS_Boolean (*check_create_participant)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
+                                            DDS_Long domain_id, const struct DDS_DomainParticipantQos *qos,
+                                            DDS_TrustPluginException *ex);
+    DDS_Boolean (*get_permissions_token)(struct DDS_TrustAccessControlPlugin *self, DDS_DataHolder *token,
+                                         DDS_TrustHandle permissions, DDS_TrustPluginException *ex);
+    DDS_Boolean (*get_permissions_credential_token)(struct DDS_TrustAccessControlPlugin *self, DDS_DataHolder *token,
+                                                    DDS_TrustHandle permissions, DDS_TrustPluginException *ex);
+    DDS_Boolean (*return_permissions_token)(struct DDS_TrustAccessControlPlugin *self, DDS_DataHolder *token,
+                                            DDS_TrustPluginException *ex);
+    DDS_Boolean (*return_permissions_credential_token)(struct DDS_TrustAccessControlPlugin *self, DDS_DataHolder *token,
+                                                       DDS_TrustPluginException *ex);
+    DDS_TrustPluginFunction validate_remote_permissions;
+    DDS_TrustPluginFunction check_remote_participant;
+    DDS_Boolean (*check_create_datawriter)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
+                                           DDS_Long domain_id, const char *topic_name, const void *qos,
+                                           const void *partition, DDS_TrustPluginException *ex);
+    DDS_Boolean (*check_create_datareader)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
+                                           DDS_Long domain_id, const char *topic_name, const void *qos,
+                                           const void *partition, DDS_TrustPluginException *ex);
+    DDS_Boolean (*check_create_topic)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
+                                      DDS_Long domain_id, const char *topic_name, const void *qos,
+                                      DDS_TrustPluginException *ex);
+    DDS_TrustPluginFunction check_remote_datawriter;
+    DDS_TrustPluginFunction check_remote_datareader;
+    DDS_TrustPluginFunction check_local_datawriter_match;
+    DDS_TrustPluginFunction check_local_datareader_match;
+    DDS_Boolean (*get_participant_sec_attributes)(struct DDS_TrustAccessControlPlugin *self,
+                                                  DDS_ParticipantTrustAttributes *attributes,
+                                                  DDS_TrustHandle permissions, DDS_Long domain_id,
+                                                  DDS_TrustPluginException *ex);
+    DDS_Boolean (*get_topic_sec_attributes)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
+                                            const char *topic_name, DDS_TopicTrustAttributes *attributes,
+                                            DDS_TrustPluginException *ex);
+    DDS_Boolean (*get_datawriter_sec_attributes)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
+                                                 const char *topic_name, DDS_EndpointTrustAttributes *attributes,
+                                                 DDS_TrustPluginException *ex);
+    DDS_Boolean (*get_datareader_sec_attributes)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
+                                                 const char *topic_name, DDS_EndpointTrustAttributes *attributes,
+                                                 DDS_TrustPluginException *ex);
+    DDS_Boolean (*return_participant_sec_attributes)(struct DDS_TrustAccessControlPlugin *self,
+                                                     DDS_ParticipantTrustAttributes *attributes,
+                                                     DDS_TrustPluginException *ex);
+    DDS_Boolean (*return_datawriter_sec_attributes)(struct DDS_TrustAccessControlPlugin *self,
+                                                    DDS_EndpointTrustAttributes *attributes,
+                                                    DDS_TrustPluginException *ex);
+    DDS_Boolean (*return_datareader_sec_attributes)(struct DDS_TrustAccessControlPlugin *self,
+                                                    DDS_EndpointTrustAttributes *attributes,
+                                                    DDS_TrustPluginException *ex);
+} DDS_TrustAccessControlPlugin;
+
+/* The suite: slot 0 (the plug-ins' own), the four tables one after the
+ * other, then the suite's own two operations. */
+typedef struct DDS_TrustPluginSuite {
+    void *reserved0;
+    DDS_TrustLoggingPlugin logging;
+    DDS_TrustInterceptorPlugin interceptor;
+    DDS_TrustAuthenticationPlugin authentication;
+    DDS_TrustAccessControlPlugin access_control;
+    /* Optional: true on success. */
+    DDS_Boolean (*shutdown)(struct DDS_TrustPluginSuite *self, struct REDAWorker *worker);
+    /* Mandatory: releases the suite; true on success. */
+    DDS_Boolean (*delete_function)(struct DDS_TrustPluginSuite *self);
+} DDS_TrustPluginSuite;
+
+/* Every slot null. */
+DDS_DLLEXPORT extern const DDS_TrustPluginSuite DDS_TRUST_PLUGIN_SUITE_DEFAULT;
+
+/* A plug-in set's create function: stores a new suite in *suite (left
+ * null on failure) made from the plug-in properties.  What it returns is
+ * not read. */
+typedef DDS_Boolean (*DDS_TrustPluginSuite_CreateFunction)(DDS_TrustPluginSuite **suite,
+                                                           const DDS_PropertyQosPolicy *properties);
+
+/* Whether a suite, or one of its tables, is complete: every missing
+ * mandatory entry is logged. */
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantTrustPlugins_checkValidity(const DDS_TrustPluginSuite *suite,
+                                                                          struct REDAWorker *worker);
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantTrustPlugins_checkLoggingValidity(const DDS_TrustLoggingPlugin *table,
+                                                                                 struct REDAWorker *worker);
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantTrustPlugins_checkAuthenticationValidity(
+    const DDS_TrustAuthenticationPlugin *table, struct REDAWorker *worker);
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantTrustPlugins_checkAccessControlValidity(
+    const DDS_TrustAccessControlPlugin *table, struct REDAWorker *worker);
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipantTrustPlugins_checkInterceptorValidity(
+    const DDS_TrustInterceptorPlugin *table, struct REDAWorker *worker);
+
+DDS_C_END_DECLS
+
+#endif

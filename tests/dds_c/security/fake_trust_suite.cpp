@@ -1,0 +1,352 @@
+// The test's security plug-in set: a complete suite of stubs that count
+// their calls, and a create function that records what it was given.
+#include "fake_trust_suite.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace sectest {
+
+std::function<void(DDS_TrustPluginSuite &)> FakeTrustSuite::edit;
+bool FakeTrustSuite::refuse = false;
+bool FakeTrustSuite::acceptProperties = true;
+DDS_Long FakeTrustSuite::refusalCode = 0;
+std::map<std::string, int> FakeTrustSuite::calls;
+std::map<std::string, std::string> FakeTrustSuite::properties;
+std::string FakeTrustSuite::failing;
+std::map<std::string, TopicRule> FakeTrustSuite::rules;
+bool FakeTrustSuite::zeroGuid = false;
+bool FakeTrustSuite::allowUnauthenticated = false;
+bool FakeTrustSuite::rtpsProtected = false;
+
+namespace {
+
+DDS_TrustPluginSuite theSuite;
+
+void count(const char *name) { ++FakeTrustSuite::calls[name]; }
+
+void untypedStub() { count("untyped"); }
+
+DDS_Boolean log(DDS_TrustLoggingPlugin *, DDS_Long, const char *, const char *, DDS_TrustPluginException *) {
+    count("log");
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean loggingParticipant(DDS_TrustLoggingPlugin *, DDS_DomainParticipantImpl *, DDS_TrustPluginException *) {
+    count("logging.set_domain_participant");
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean loggingDelete(DDS_TrustLoggingPlugin *) {
+    count("logging.delete_function");
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean authenticationParticipant(DDS_TrustAuthenticationPlugin *, DDS_DomainParticipantImpl *,
+                                      DDS_TrustPluginException *) {
+    count("authentication.set_domain_participant");
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean setProperties(const char *name, DDS_TrustPluginException *ex) {
+    count(name);
+    if (FakeTrustSuite::acceptProperties) return DDS_BOOLEAN_TRUE;
+    ex->code = FakeTrustSuite::refusalCode;
+    ex->message = "refused by the test";
+    return DDS_BOOLEAN_FALSE;
+}
+
+DDS_Boolean authenticationProperties(DDS_TrustAuthenticationPlugin *, const DDS_PropertyQosPolicy *,
+                                     DDS_TrustPluginException *ex) {
+    return setProperties("authentication.set_properties", ex);
+}
+
+DDS_Boolean interceptorProperties(DDS_TrustInterceptorPlugin *, const DDS_PropertyQosPolicy *,
+                                  DDS_TrustPluginException *ex) {
+    return setProperties("interceptor.set_properties", ex);
+}
+
+DDS_Boolean returnCredentialToken(DDS_TrustAccessControlPlugin *, DDS_DataHolder *, DDS_TrustPluginException *) {
+    count("return_permissions_credential_token");
+    return DDS_BOOLEAN_TRUE;
+}
+
+int identityHandle;
+int permissionsHandle;
+int cryptoHandle;
+
+DDS_Long validateIdentity(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *identity, DDS_GUID_t *adjusted, DDS_Long,
+                          const DDS_DomainParticipantQos *, const DDS_GUID_t *candidate, DDS_TrustPluginException *) {
+    count("validate_local_identity");
+    *adjusted = *candidate;
+    adjusted->value[0] |= 0x80;
+    if (FakeTrustSuite::zeroGuid) std::memset(adjusted->value, 0, 12);
+    *identity = &identityHandle;
+    return 0;
+}
+
+template <const char *Name>
+DDS_Boolean tokenOut(DDS_DataHolder *, DDS_TrustHandle, DDS_TrustPluginException *ex) {
+    count(Name);
+    if (FakeTrustSuite::failing != Name) return DDS_BOOLEAN_TRUE;
+    ex->message = "told to fail";
+    return DDS_BOOLEAN_FALSE;
+}
+
+constexpr char kIdentityToken[] = "get_identity_token";
+constexpr char kPermissionsToken[] = "get_permissions_token";
+constexpr char kCredentialToken[] = "get_permissions_credential_token";
+
+DDS_Boolean identityToken(DDS_TrustAuthenticationPlugin *, DDS_DataHolder *t, DDS_TrustHandle h,
+                          DDS_TrustPluginException *ex) {
+    return tokenOut<kIdentityToken>(t, h, ex);
+}
+DDS_Boolean permissionsToken(DDS_TrustAccessControlPlugin *, DDS_DataHolder *t, DDS_TrustHandle h,
+                             DDS_TrustPluginException *ex) {
+    return tokenOut<kPermissionsToken>(t, h, ex);
+}
+DDS_Boolean credentialToken(DDS_TrustAccessControlPlugin *, DDS_DataHolder *t, DDS_TrustHandle h,
+                            DDS_TrustPluginException *ex) {
+    return tokenOut<kCredentialToken>(t, h, ex);
+}
+
+DDS_Boolean setCredentialAndToken(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle, const DDS_DataHolder *,
+                                  const DDS_DataHolder *, DDS_TrustPluginException *) {
+    count("set_permissions_credential_and_token");
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean returnIdentityToken(DDS_TrustAuthenticationPlugin *, DDS_DataHolder *, DDS_TrustPluginException *) {
+    count("return_identity_token");
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean returnPermissionsToken(DDS_TrustAccessControlPlugin *, DDS_DataHolder *, DDS_TrustPluginException *) {
+    count("return_permissions_token");
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean returnIdentityHandle(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle, DDS_TrustPluginException *) {
+    count("return_identity_handle");
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean returnPermissionHandle(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_TrustPluginException *) {
+    count("return_permission_handle");
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean unregisterParticipant(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_TrustPluginException *) {
+    count("unregister_participant");
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_TrustHandle validatePermissions(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long,
+                                    const DDS_DomainParticipantQos *, DDS_TrustPluginException *) {
+    count("validate_local_permissions");
+    return &permissionsHandle;
+}
+
+DDS_Boolean participantAttributes(DDS_TrustAccessControlPlugin *, DDS_ParticipantTrustAttributes *a, DDS_TrustHandle,
+                                  DDS_Long, DDS_TrustPluginException *) {
+    count("get_participant_sec_attributes");
+    a->allow_unauthenticated_participants = FakeTrustSuite::allowUnauthenticated;
+    a->is_rtps_protected = FakeTrustSuite::rtpsProtected;
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean returnParticipantAttributes(DDS_TrustAccessControlPlugin *, DDS_ParticipantTrustAttributes *,
+                                        DDS_TrustPluginException *) {
+    count("return_participant_sec_attributes");
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean adjustAttributes(DDS_TrustAuthenticationPlugin *, DDS_ParticipantTrustAttributes *,
+                             DDS_TrustPluginException *) {
+    count("set_participant_sec_attributes");
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean checkCreateParticipant(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long,
+                                   const DDS_DomainParticipantQos *, DDS_TrustPluginException *) {
+    count("check_create_participant");
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_TrustHandle registerParticipant(DDS_TrustInterceptorPlugin *, DDS_ParticipantTrustInterceptorAlgorithmInfo *,
+                                    DDS_TrustHandle, DDS_TrustHandle, const DDS_PropertyQosPolicy *,
+                                    const DDS_ParticipantTrustAttributes *, DDS_TrustPluginException *ex) {
+    count("register_local_participant");
+    if (FakeTrustSuite::failing != std::string("register_local_participant")) return &cryptoHandle;
+    ex->message = "told to fail";
+    return nullptr;
+}
+
+TopicRule ruleOf(const char *topic) {
+    const auto found = FakeTrustSuite::rules.find(topic);
+    return found != FakeTrustSuite::rules.end() ? found->second : TopicRule{};
+}
+
+DDS_Boolean topicAttributes(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, const char *topic,
+                            DDS_TopicTrustAttributes *a, DDS_TrustPluginException *) {
+    count("get_topic_sec_attributes");
+    const TopicRule rule = ruleOf(topic);
+    a->is_read_protected = rule.readProtected;
+    a->is_write_protected = rule.writeProtected;
+    return DDS_BOOLEAN_TRUE;
+}
+
+void endpointAttributes(const char *topic, DDS_EndpointTrustAttributes *a) {
+    const TopicRule rule = ruleOf(topic);
+    a->is_read_protected = rule.readProtected;
+    a->is_write_protected = rule.writeProtected;
+    a->is_payload_protected = rule.payload;
+    a->is_key_protected = rule.key;
+}
+
+DDS_Boolean writerAttributes(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, const char *topic,
+                             DDS_EndpointTrustAttributes *a, DDS_TrustPluginException *) {
+    count("get_datawriter_sec_attributes");
+    endpointAttributes(topic, a);
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean readerAttributes(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, const char *topic,
+                             DDS_EndpointTrustAttributes *a, DDS_TrustPluginException *) {
+    count("get_datareader_sec_attributes");
+    endpointAttributes(topic, a);
+    if (ruleOf(topic).readerDisagrees) a->is_discovery_protected = DDS_BOOLEAN_TRUE;
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean returnWriterAttributes(DDS_TrustAccessControlPlugin *, DDS_EndpointTrustAttributes *,
+                                   DDS_TrustPluginException *) {
+    count("return_datawriter_sec_attributes");
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean returnReaderAttributes(DDS_TrustAccessControlPlugin *, DDS_EndpointTrustAttributes *,
+                                   DDS_TrustPluginException *) {
+    count("return_datareader_sec_attributes");
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean decide(bool allowed, DDS_TrustPluginException *ex) {
+    if (allowed) return DDS_BOOLEAN_TRUE;
+    ex->code = DDS_TRUST_PLUGIN_EXCEPTION_CODE_SECURITY;
+    ex->message = "not in the permissions";
+    return DDS_BOOLEAN_FALSE;
+}
+
+DDS_Boolean checkCreateTopic(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long, const char *topic, const void *,
+                             DDS_TrustPluginException *ex) {
+    count("check_create_topic");
+    return decide(ruleOf(topic).mayCreate, ex);
+}
+
+DDS_Boolean checkCreateWriter(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long, const char *topic,
+                              const void *, const void *, DDS_TrustPluginException *ex) {
+    count("check_create_datawriter");
+    return decide(ruleOf(topic).mayPublish, ex);
+}
+
+DDS_Boolean checkCreateReader(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long, const char *topic,
+                              const void *, const void *, DDS_TrustPluginException *ex) {
+    count("check_create_datareader");
+    return decide(ruleOf(topic).maySubscribe, ex);
+}
+
+DDS_Boolean suiteShutdown(DDS_TrustPluginSuite *, REDAWorker *) {
+    count("shutdown");
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean suiteDelete(DDS_TrustPluginSuite *) {
+    count("delete_function");
+    return DDS_BOOLEAN_TRUE;
+}
+
+}  // namespace
+
+DDS_TrustPluginSuite completeSuite() {
+    DDS_TrustPluginSuite suite;
+    void *slots[sizeof suite / sizeof(void *)];
+    void (*stub)() = untypedStub;
+    for (void *&slot : slots) std::memcpy(&slot, &stub, sizeof slot);
+    std::memcpy(&suite, slots, sizeof suite);
+    suite.logging.log = log;
+    suite.logging.set_domain_participant = loggingParticipant;
+    suite.logging.delete_function = loggingDelete;
+    suite.authentication.set_domain_participant = authenticationParticipant;
+    suite.authentication.set_properties = authenticationProperties;
+    suite.interceptor.set_properties = interceptorProperties;
+    suite.access_control.return_permissions_credential_token = returnCredentialToken;
+    suite.authentication.validate_local_identity = validateIdentity;
+    suite.authentication.get_identity_token = identityToken;
+    suite.authentication.set_permissions_credential_and_token = setCredentialAndToken;
+    suite.authentication.return_identity_token = returnIdentityToken;
+    suite.authentication.return_identity_handle = returnIdentityHandle;
+    suite.authentication.set_participant_sec_attributes = adjustAttributes;
+    suite.access_control.validate_local_permissions = validatePermissions;
+    suite.access_control.return_permission_handle = returnPermissionHandle;
+    suite.access_control.check_create_participant = checkCreateParticipant;
+    suite.access_control.get_permissions_token = permissionsToken;
+    suite.access_control.get_permissions_credential_token = credentialToken;
+    suite.access_control.return_permissions_token = returnPermissionsToken;
+    suite.access_control.get_participant_sec_attributes = participantAttributes;
+    suite.access_control.return_participant_sec_attributes = returnParticipantAttributes;
+    suite.access_control.get_topic_sec_attributes = topicAttributes;
+    suite.access_control.get_datawriter_sec_attributes = writerAttributes;
+    suite.access_control.get_datareader_sec_attributes = readerAttributes;
+    suite.access_control.return_datawriter_sec_attributes = returnWriterAttributes;
+    suite.access_control.return_datareader_sec_attributes = returnReaderAttributes;
+    suite.access_control.check_create_topic = checkCreateTopic;
+    suite.access_control.check_create_datawriter = checkCreateWriter;
+    suite.access_control.check_create_datareader = checkCreateReader;
+    suite.interceptor.register_local_participant = registerParticipant;
+    suite.interceptor.unregister_participant = unregisterParticipant;
+    suite.shutdown = suiteShutdown;
+    suite.delete_function = suiteDelete;
+    return suite;
+}
+
+void FakeTrustSuite::reset() {
+    edit = nullptr;
+    refuse = false;
+    acceptProperties = true;
+    refusalCode = 0;
+    calls.clear();
+    properties.clear();
+    failing.clear();
+    rules.clear();
+    zeroGuid = false;
+    allowUnauthenticated = false;
+    rtpsProtected = false;
+}
+
+int FakeTrustSuite::totalCalls() {
+    int total = 0;
+    for (const auto &[name, n] : calls) total += n;
+    return total;
+}
+
+DDS_Boolean FakeTrustSuite::create(DDS_TrustPluginSuite **suite, const DDS_PropertyQosPolicy *given) {
+    count("create");
+    for (DDS_Long i = 0; i < DDS_PropertySeq_get_length(&given->value); ++i) {
+        const DDS_Property_t *p = DDS_PropertySeq_get_reference(&given->value, i);
+        properties[p->name] = p->value != nullptr ? p->value : "";
+    }
+    if (refuse) return DDS_BOOLEAN_FALSE;
+    theSuite = completeSuite();
+    // No overhead operations: the participant computes its defaults.
+    DDS_TrustInterceptorPlugin &crypto = theSuite.interceptor;
+    crypto.get_metadata_protection_overhead = nullptr;
+    crypto.get_metadata_protection_overhead_2 = nullptr;
+    crypto.get_rtps_protection_overhead = nullptr;
+    crypto.get_transformed_rtps_message_with_preshared_secret_max_serialized_size = nullptr;
+    crypto.transform_outgoing_rtps_message_with_preshared_secret = nullptr;
+    crypto.transform_incoming_rtps_message_with_preshared_secret = nullptr;
+    if (edit) edit(theSuite);
+    *suite = &theSuite;
+    return DDS_BOOLEAN_TRUE;
+}
+
+std::string FakeTrustSuite::createAddress() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", reinterpret_cast<void *>(&FakeTrustSuite::create));
+    return text;
+}
+
+}  // namespace sectest
