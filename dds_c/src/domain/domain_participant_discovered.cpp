@@ -8,7 +8,9 @@
 #include <functional>
 
 #include "dds_c/dds_c_discovered.h"
-#include "domain/domain_participant_impl.h"
+#include "dds_c/dds_c_string.h"
+#include "domain/domain_participant_concurrency.h"
+#include "infrastructure/entity_impl.h"
 #include "infrastructure/activity_scope.h"
 #include "infrastructure/handle_walk.h"
 #include "infrastructure/participant_access.h"
@@ -25,7 +27,15 @@ constexpr DDS_Long kNameMax = 255;
 constexpr DDS_Long kParticipantLocators = 16;
 constexpr DDS_UnsignedLong kParticipantObjectId = 0x1c1;
 
-DDS_Entity *entityOf(DDS_DomainParticipant *self) { return &self->entity; }
+// The participant record is reached through its accessors only: its
+// header and the built-in topic records do not go together.
+DDS_Entity *entityOf(DDS_DomainParticipant *self) { return DDS_DomainParticipant_as_entity(self); }
+PRESParticipant *coreOf(DDS_DomainParticipant *self) {
+    return DDS_DomainParticipant_get_presentation_participantI(self);
+}
+REDAExclusiveArea *tableAreaOf(DDS_DomainParticipant *self) {
+    return DDS_DomainParticipant_get_concurrencyI(self)->table_ea;
+}
 
 bool badParameter(const void *argument, const char *name, const char *method) {
     if (argument != nullptr) return false;
@@ -55,11 +65,11 @@ public:
     }
     template <typename... Args>
     void push(const ZUVLogMessageTemplate *activity, Args... args) {
-        scope_.entity(self_, "DP", self_->name);
+        scope_.entity(self_, "DP", nullptr);
         scope_.activity(activity, args...);
     }
     DDS_ReturnCode_t usable(REDAExclusiveArea *legalityArea) {
-        if (!self_->entity.is_enabled(entityOf(self_))) {
+        if (!DDS_Entity_is_enabled(entityOf(self_))) {
             DDSLog_exception(SUBMODULE, method_, DDS_LOG_NOT_ENABLED);
             return DDS_RETCODE_NOT_ENABLED;
         }
@@ -95,7 +105,7 @@ PRESInstanceHandle participantHandle(const PRESGuid &guid) {
 // authentication is off).
 qolv::HandleWalk participantWalk(DDS_DomainParticipant *self, REDAWorker *worker, bool bySubject,
                                  DDS_Long excludedState, const char *method) {
-    PRESParticipant *core = self->presentation.core;
+    PRESParticipant *core = coreOf(self);
     qolv::HandleWalk walk;
     walk.begin = [=](void **cursor, DDS_Long *count) {
         if (!PRESParticipant_beginGetRemoteParticipants(core, cursor, worker)) return 0;
@@ -124,7 +134,7 @@ qolv::HandleWalk participantWalk(DDS_DomainParticipant *self, REDAWorker *worker
 }
 
 qolv::HandleWalk topicWalk(DDS_DomainParticipant *self, REDAWorker *worker, const char *method) {
-    PRESParticipant *core = self->presentation.core;
+    PRESParticipant *core = coreOf(self);
     qolv::HandleWalk walk;
     walk.begin = [=](void **cursor, DDS_Long *count) {
         return PRESParticipant_beginGetTopicTypes(core, cursor, count, worker);
@@ -143,7 +153,7 @@ qolv::HandleWalk topicWalk(DDS_DomainParticipant *self, REDAWorker *worker, cons
 
 qolv::HandleWalk endpointWalk(DDS_DomainParticipant *self, REDAWorker *worker, bool writers, DDS_Boolean flag,
                               const char *method) {
-    PRESPsService *service = PRESParticipant_getService(self->presentation.core);
+    PRESPsService *service = PRESParticipant_getService(coreOf(self));
     qolv::HandleWalk walk;
     if (writers) {
         walk.begin = [=](void **cursor, DDS_Long *count) {
@@ -311,9 +321,9 @@ DDS_ReturnCode_t endpointData(DDS_DomainParticipant *self, typename Side::Data *
     Query query(self, method);
     if (!query.takeWorker()) return DDS_RETCODE_ERROR;
     query.push(Side::activity());
-    DDS_ReturnCode_t rc = query.usable(self->concurrency.table_ea);
+    DDS_ReturnCode_t rc = query.usable(tableAreaOf(self));
     if (rc != DDS_RETCODE_OK) return rc;
-    PRESPsService *service = PRESParticipant_getService(self->presentation.core);
+    PRESPsService *service = PRESParticipant_getService(coreOf(self));
     const PRESGuid guid = guidOf(*handle);
     typename Side::Core core{};
     int reason = ZUV_RESULT_OK;
@@ -342,7 +352,7 @@ DDS_ReturnCode_t handleList(DDS_DomainParticipant *self, DDS_InstanceHandleSeq *
     } else {
         query.push(activity);
     }
-    const DDS_ReturnCode_t rc = query.usable(self->concurrency.table_ea);
+    const DDS_ReturnCode_t rc = query.usable(tableAreaOf(self));
     if (rc != DDS_RETCODE_OK) return rc;
     return qolv::fillHandles(handles, walkOf(query.worker()));
 }
@@ -425,7 +435,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_discovered_participant_data(
     DDS_ReturnCode_t rc = query.usable(nullptr);
     if (rc != DDS_RETCODE_OK) return rc;
     const PRESGuid guid = guidOf(*participant_handle);
-    LentParticipant lent(self->presentation.core);
+    LentParticipant lent(coreOf(self));
     const int found = lent.get(self, guid, query.worker());
     if (found == ZUV_RESULT_NOT_FOUND) {
         DDSLog_warn(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "discovered_participant_data");
@@ -473,10 +483,10 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_discovered_participant_subject_name(
                                  "subject_name_size\n");
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    DDS_ReturnCode_t rc = query.usable(self->concurrency.table_ea);
+    DDS_ReturnCode_t rc = query.usable(tableAreaOf(self));
     if (rc != DDS_RETCODE_OK) return rc;
-    const int reason = PRESParticipant_getRemoteParticipantSubjectName(self->presentation.core, subject_name,
-                                                                       subject_name_size, &guid, query.worker());
+    const int reason = PRESParticipant_getRemoteParticipantSubjectName(coreOf(self), subject_name, subject_name_size,
+                                                                       &guid, query.worker());
     if (reason == ZUV_RESULT_OK) return DDS_RETCODE_OK;
     const char *why = subjectNameFailure(reason, &rc);
     DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_GET_TEMPLATE,
@@ -508,7 +518,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_discovered_topic_data(DDS_DomainParti
     Query query(self, METHOD_NAME);
     if (!query.takeWorker()) return DDS_RETCODE_ERROR;
     query.push(DDS_ACTIVITY_GET_DISCOVERED_DATA_e, "Topic");
-    DDS_ReturnCode_t rc = query.usable(self->entity.exclusive_area);
+    DDS_ReturnCode_t rc = query.usable(entityOf(self)->exclusive_area);
     if (rc != DDS_RETCODE_OK) return rc;
     if (!DDS_String_alloc_if_necessary(&topic_data->name, kNameMax, METHOD_NAME, "name") ||
         !DDS_String_alloc_if_necessary(&topic_data->type_name, kNameMax, METHOD_NAME, "type_name")) {
@@ -522,7 +532,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_discovered_topic_data(DDS_DomainParti
     topicData.pointer = room.empty() ? nullptr : room.data();
     property.topicData = topicData;
     const int reason = PRESParticipant_getTopicPropertyByHandle(
-        self->presentation.core, &property, topic_data->name, topic_data->type_name, uint32_t(kNameMax),
+        coreOf(self), &property, topic_data->name, topic_data->type_name, uint32_t(kNameMax),
         reinterpret_cast<const PRESInstanceHandle *>(topic_handle), query.worker());
     if (reason == ZUV_RESULT_UNSUPPORTED) {
         DDSLog_warn(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "discovered_topic_data (remote)");
@@ -550,14 +560,13 @@ DDS_Boolean DDS_DomainParticipant_contains_entity(DDS_DomainParticipant *self, c
         return DDS_BOOLEAN_FALSE;
     }
     REDAWorker *worker = DDS_DomainParticipant_get_workerI(entityOf(self));
-    if (!DDS_DomainParticipant_is_operation_legalI(entityOf(self), self->entity.exclusive_area, DDS_BOOLEAN_TRUE,
+    if (!DDS_DomainParticipant_is_operation_legalI(entityOf(self), entityOf(self)->exclusive_area, DDS_BOOLEAN_TRUE,
                                                    nullptr, worker)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
         return DDS_BOOLEAN_FALSE;
     }
     const PRESGuid guid = guidOf(*a_handle);
-    return PRESParticipant_containsEntity(self->presentation.core, &guid, worker) ? DDS_BOOLEAN_TRUE
-                                                                                  : DDS_BOOLEAN_FALSE;
+    return PRESParticipant_containsEntity(coreOf(self), &guid, worker) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
 // ---- Remote writers and readers -------------------------------------------------------------
@@ -623,19 +632,19 @@ DDS_ReturnCode_t DDS_DomainParticipant_banish_participant(DDS_DomainParticipant 
     Query query(self, METHOD_NAME);
     if (!query.takeWorker()) return DDS_RETCODE_ERROR;
     query.push(DDS_ACTIVITY_BANISH_eX, "DP", guid.hostId);
-    if (!self->entity.is_enabled(entityOf(self))) {
+    if (!DDS_Entity_is_enabled(entityOf(self))) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_NOT_ENABLED);
         return DDS_RETCODE_NOT_ENABLED;
     }
-    if (!DDS_DomainParticipant_is_operation_legalI(entityOf(self), self->concurrency.table_ea, DDS_BOOLEAN_TRUE,
-                                                   nullptr, query.worker())) {
+    if (!DDS_DomainParticipant_is_operation_legalI(entityOf(self), tableAreaOf(self), DDS_BOOLEAN_TRUE, nullptr,
+                                                   query.worker())) {
         DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILURE_TEMPLATE, "%s",
                                  "INTERNAL ERROR: illegal operation.\n");
         return DDS_RETCODE_ILLEGAL_OPERATION;
     }
     // Without authentication there are no keys to renew after ignoring it.
     int reason = ZUV_RESULT_OK;
-    if (!PRESParticipant_ignoreRemoteParticipant(self->presentation.core, &reason, &guid, query.worker())) {
+    if (!PRESParticipant_ignoreRemoteParticipant(coreOf(self), &reason, &guid, query.worker())) {
         DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILURE_TEMPLATE, "%s",
                                  "Ignore remote participant.\n");
         return DDS_RETCODE_ERROR;
@@ -649,7 +658,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_banish_ignored_participants(DDS_DomainPar
     Query query(self, METHOD_NAME);
     if (!query.takeWorker()) return DDS_RETCODE_ERROR;
     query.push(DDS_ACTIVITY_BANISH_IGNORED_PARTICIPANTS);
-    if (!PRESParticipant_isAuthenticationEnabled(self->presentation.core)) {
+    if (!PRESParticipant_isAuthenticationEnabled(coreOf(self))) {
         DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_CONFIG_FAILURE_TEMPLATE,
                                  "Precondition not met because the participant has not enabled security using the "
                                  "\"com.zuv.serv.load_plugin\" property. %s\n",
@@ -660,14 +669,6 @@ DDS_ReturnCode_t DDS_DomainParticipant_banish_ignored_participants(DDS_DomainPar
     DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_CONFIG_FAILURE_TEMPLATE, "Precondition not met. %s\n",
                              kSecurityManual);
     return DDS_RETCODE_PRECONDITION_NOT_MET;
-}
-
-DDS_Long DDS_DomainParticipant_getParticipantAnnouncementChannelDestinationsCount(DDS_DomainParticipant *self,
-                                                                                  DDS_Boolean flag) {
-    if (self == nullptr) return -1;
-    DDS_Boolean argument = flag;
-    return DDS_DomainParticipantDiscovery_geParticipantAnnouncementChannelDestinationsCountI(
-        &self->discovery, &argument, DDS_DomainParticipant_get_workerI(entityOf(self)));
 }
 
 }  // extern "C"

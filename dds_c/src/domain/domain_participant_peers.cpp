@@ -3,7 +3,7 @@
 // descriptor names.
 #include <cstring>
 
-#include "dds_c/dds_c_discovered.h"
+#include "dds_c/dds_c_locator.h"
 #include "domain/domain_participant_configurator.h"
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
@@ -139,6 +139,14 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_unicast_locators_from_peer_descriptor
         return DDS_RETCODE_ERROR;
     }
     return copyLocators(locator_seq, locators, count);
+}
+
+DDS_Long DDS_DomainParticipant_getParticipantAnnouncementChannelDestinationsCount(DDS_DomainParticipant *self,
+                                                                                  DDS_Boolean flag) {
+    if (self == nullptr) return -1;
+    DDS_Boolean argument = flag;
+    return DDS_DomainParticipantDiscovery_geParticipantAnnouncementChannelDestinationsCountI(
+        &self->discovery, &argument, DDS_DomainParticipant_get_workerI(entityOf(self)));
 }
 
 }  // extern "C"
