@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dds_c/dds_c.h"
+#include "dds_c/dds_c_discovered.h"
 #include "test_support.h"
 
 namespace {
