@@ -100,12 +100,13 @@ void detachDiscovery(PRESParticipant *participant, DISCPluginManager *manager) {
     }
 }
 
-bool attachService(PRESParticipant *participant, PRESPsService *service) {
+bool attachService(PRESParticipant *participant, PRESPsService *service, const PRESBuiltinChannelForwarder *forwarder) {
     std::lock_guard<std::mutex> lock(participant->mutex);
     if (participant->service != nullptr) {
         return false;
     }
     participant->service = service;
+    participant->forwarder = forwarder;
     return true;
 }
 
@@ -113,6 +114,7 @@ void detachService(PRESParticipant *participant, PRESPsService *service) {
     std::lock_guard<std::mutex> lock(participant->mutex);
     if (participant->service == service) {
         participant->service = nullptr;
+        participant->forwarder = nullptr;
     }
 }
 
@@ -821,6 +823,35 @@ int PRESParticipant_setChannelHandler(PRESParticipant *self, const char *channel
     return 1;
 }
 
+namespace {
+
+// What the forwarder needs besides a service request: its sample
+// information for a topic query; the locator-node pool (none in this core)
+// for locator reachability.
+void *channelDataOf(const char *channel, int32_t id, const void *info) {
+    return std::strcmp(channel, "DDSServiceRequest") == 0 && id == 1 ? const_cast<void *>(info) : nullptr;
+}
+
+// The handler sees the core record the forwarder makes of the sample, on
+// loan for the call.
+int handleConverted(const PRESBuiltinChannelForwarder *forwarder, const zuv::pres::ChannelHandler &handler,
+                    int *failReason, const char *channel, int32_t id, const void *sample, const void *info,
+                    REDAWorker *worker) {
+    void *channelData = channelDataOf(channel, id, info);
+    void *record = nullptr;
+    if (!forwarder->transformSampleToPres(channel, id, channelData, &record, sample)) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    const int handled = handler.handler(handler.data, failReason, id, record, info, worker);
+    if (forwarder->returnPresSampleLoan != nullptr) {
+        (void)forwarder->returnPresSampleLoan(channel, id, channelData, record);
+    }
+    return handled;
+}
+
+}  // namespace
+
 int PRESParticipant_dispatchBuiltinChannelSample(PRESParticipant *self, int *failReason, const char *channel,
                                                  int32_t id, const void *sample, const void *info, REDAWorker *worker) {
     if (self == nullptr || channel == nullptr) {
@@ -828,6 +859,7 @@ int PRESParticipant_dispatchBuiltinChannelSample(PRESParticipant *self, int *fai
         return 0;
     }
     zuv::pres::ChannelHandler handler;
+    const PRESBuiltinChannelForwarder *forwarder = nullptr;
     {
         std::lock_guard<std::mutex> lock(self->mutex);
         auto it = self->channels.find(zuv::pres::ChannelKey{channel, id});
@@ -836,8 +868,12 @@ int PRESParticipant_dispatchBuiltinChannelSample(PRESParticipant *self, int *fai
             return 0;
         }
         handler = it->second;
+        forwarder = self->forwarder;
     }
-    return handler.handler(handler.data, failReason, id, sample, info, worker);
+    if (forwarder == nullptr || forwarder->transformSampleToPres == nullptr) {
+        return handler.handler(handler.data, failReason, id, sample, info, worker);
+    }
+    return handleConverted(forwarder, handler, failReason, channel, id, sample, info, worker);
 }
 
 uint32_t PRESParticipant_getBuiltinEndpointMask(const PRESParticipant *self) {

@@ -15,6 +15,7 @@
 #include "disc/participant_link.h"
 #include "mig/generator.h"
 #include "netio/capture_manager.h"
+#include "qolvcore/pres_builtin_channel.h"
 #include "qolvcore/pres_condition.h"
 #include "qolvcore/pres_participant.h"
 
@@ -146,8 +147,9 @@ struct PRESParticipant {
     std::map<uint32_t, void *> entities;
     uint32_t nextObjectKey = 1;
     std::map<zuv::pres::ChannelKey, zuv::pres::ChannelHandler> channels;
-    zuv::disc::RemoteParticipantTable remotes;  // its own lock
-    ZUVNtpTime livelinessAssertion{};           // the last assert_liveliness
+    const PRESBuiltinChannelForwarder *forwarder = nullptr;  // the service's; null converts nothing
+    zuv::disc::RemoteParticipantTable remotes;               // its own lock
+    ZUVNtpTime livelinessAssertion{};                        // the last assert_liveliness
     int64_t livelinessAssertions = 0;
     std::atomic<int32_t> cleanups{0};
     PRESPsService *service = nullptr;
@@ -164,7 +166,7 @@ namespace zuv::pres {
 // Attaches the participant's discovery plug-in manager (one at most).
 bool attachDiscovery(PRESParticipant *participant, DISCPluginManager *manager);
 void detachDiscovery(PRESParticipant *participant, DISCPluginManager *manager);
-bool attachService(PRESParticipant *participant, PRESPsService *service);
+bool attachService(PRESParticipant *participant, PRESPsService *service, const PRESBuiltinChannelForwarder *forwarder);
 void detachService(PRESParticipant *participant, PRESPsService *service);
 
 }  // namespace zuv::pres

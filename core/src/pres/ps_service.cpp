@@ -155,7 +155,10 @@ PRESPsService *PRESPsService_new(int *failReason, PRESParticipant *participant, 
         }
         self->configuration.entityFinalizeListener = self->entityFinalizeListener;
     }
-    if (!zuv::pres::attachService(participant, self)) {
+    const auto *forwarder = configuration != nullptr
+                                ? static_cast<const PRESBuiltinChannelForwarder *>(configuration->builtinForwarder)
+                                : nullptr;
+    if (!zuv::pres::attachService(participant, self, forwarder)) {
         delete self;
         setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
         return nullptr;

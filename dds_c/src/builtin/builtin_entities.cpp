@@ -3,6 +3,7 @@
 // and their deletion (the internal groups when the application empties
 // the participant, everything when the participant goes).
 #include "builtin/builtin_registry.h"
+#include "builtin/service_request_channel.h"
 #include "dds_c/dds_c_datareader.h"
 #include "dds_c/dds_c_datareader_qos.h"
 #include "dds_c/dds_c_datawriter_qos.h"
@@ -255,10 +256,11 @@ bool deleteServiceRequestUserReader(DDS_Builtin *self, DDS_DomainParticipant *pa
     DDS_DataReader *reader = self->service_request_user_reader;
     if (reader == nullptr) return true;
     if (DDS_Entity_is_enabled(entity(reader))) {
-        const int rc = PRESPsReader_deleteAllRemoteWriterQueues(
+        // The core answers 1 once the queues are gone.
+        const int deleted = PRESPsReader_deleteAllRemoteWriterQueues(
             DDS_DataReader_get_presentation_readerI(reader),
             DDS_DomainParticipant_get_workerI(reinterpret_cast<DDS_Entity *>(participant)));
-        if (rc != ZUV_RESULT_OK && rc != ZUV_RESULT_NOT_ENABLED) {
+        if (!deleted) {
             return deleteFailed(kShutdown, "service request user data reader remote writer queues");
         }
     }
@@ -352,9 +354,9 @@ DDS_Boolean DDS_Builtin_create_service_request_datareader(DDS_Builtin *self, DDS
         return DDS_BOOLEAN_FALSE;
     }
     DDS_Topic *topic = secure ? self->internal_secure_service_request_topic : self->internal_service_request_topic;
-    self->*slot = DDS_Subscriber_create_datareader(self->meta_subscriber,
-                                                   topic != nullptr ? DDS_Topic_as_topicdescription(topic) : nullptr,
-                                                   &qos.value, nullptr, kAllStatuses);
+    self->*slot = DDS_Subscriber_create_datareader(
+        self->meta_subscriber, topic != nullptr ? DDS_Topic_as_topicdescription(topic) : nullptr, &qos.value,
+        &DDS_SERVICE_REQUEST_SUBSCRIPTION_LISTENER_GLOBAL, kAllStatuses);
     if (self->*slot == nullptr) {
         DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_CREATION_FAILURE_s,
                          secure ? "service request secure data reader" : "service request data reader");
@@ -388,7 +390,8 @@ DDS_DataWriter *DDS_Builtin_create_service_request_datawriter(DDS_Builtin *self,
         return nullptr;
     }
     DDS_Topic *topic = secure ? self->internal_secure_service_request_topic : self->internal_service_request_topic;
-    self->*slot = DDS_Publisher_create_datawriter(self->publisher, topic, &qos.value, nullptr, kAllStatuses);
+    self->*slot = DDS_Publisher_create_datawriter(self->publisher, topic, &qos.value,
+                                                  &DDS_SERVICE_REQUEST_PUBLICATION_LISTENER_GLOBAL, kAllStatuses);
     if (self->*slot == nullptr) {
         DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_CREATION_FAILURE_s,
                          secure ? "service request secure data writer" : "service request data writer");

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "builtin/builtin_registry.h"
+#include "builtin/service_request_channel.h"
 #include "dds_c/dds_c_log.h"
 #include "dds_c/dds_c_participant_builtin_topic_data.h"
 #include "dds_c/dds_c_participant_generic_message.h"
@@ -233,7 +234,7 @@ const char *DDS_Builtin_get_type_nameI(const char *topic_name) {
     return nullptr;
 }
 
-const void *DDS_Builtin_get_forwarderI(void) { return nullptr; }
+const void *DDS_Builtin_get_forwarderI(void) { return &DDS_BUILTIN_CHANNEL_FORWARDER; }
 
 DDS_Boolean DDS_Builtin_has_service_request_typeI(DDS_DomainParticipant *participant) {
     return participant != nullptr &&
@@ -253,6 +254,7 @@ DDS_ReturnCode_t DDS_Builtin_register_typesI(DDS_DomainParticipant *participant,
             {DDS_PublicationBuiltinTopicDataTypeSupport_register_type, DDS_PUBLICATION_TYPE_NAME},
             {DDS_SubscriptionBuiltinTopicDataTypeSupport_register_type, DDS_SUBSCRIPTION_TYPE_NAME},
             {DDS_TopicBuiltinTopicDataTypeSupport_register_type, DDS_TOPIC_TYPE_NAME},
+            {DDS_ServiceRequestTypeSupport_register_type, DDS_SERVICE_REQUEST_TYPE_NAME},
         };
         for (const auto &t : kTypes) {
             const DDS_ReturnCode_t rc = t.registerType(participant, t.typeName);

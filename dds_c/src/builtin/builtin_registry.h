@@ -82,8 +82,7 @@ DDS_UnsignedLong DDS_Builtin_get_topic_suffixI(const char *topic_name);
 DDS_Boolean DDS_Builtin_get_topic_kindI(DDS_Long *kind, const char *topic_name);
 DISCBuiltinTopicTransform DDS_Builtin_get_transform_functionI(DDS_Long kind);
 const char *DDS_Builtin_get_type_nameI(const char *topic_name);
-// The channel forwarder handed to the core: none until the service-request
-// type exists.
+// The channel forwarder handed to the core (DDS_BUILTIN_CHANNEL_FORWARDER).
 const void *DDS_Builtin_get_forwarderI(void);
 DDS_ReturnCode_t DDS_Builtin_register_typesI(DDS_DomainParticipant *participant, DDS_Boolean all);
 // Whether the service-request type is known to the participant: until it

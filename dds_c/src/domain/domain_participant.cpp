@@ -671,9 +671,9 @@ bool startService(CreateRequest &r, Construction &c, DDS_DomainParticipant *p) {
     if (DDS_DomainParticipantService_initialize(
             &p->service, r.factory, r.qos, p->presentation.core, p->configurator.netio_configurator,
             r.listener != nullptr ? DDS_DomainParticipant_get_presentation_listener() : nullptr, r.mask,
-            &p->remote_endpoint_config_listener, nullptr, p->database.active_database, p->concurrency.table_ea,
-            p->concurrency.remote_ea, p->concurrency.blocking_ea, r.internalClock, r.workerFactory,
-            r.worker) != DDS_RETCODE_OK) {
+            &p->remote_endpoint_config_listener, const_cast<void *>(DDS_Builtin_get_forwarderI()),
+            p->database.active_database, p->concurrency.table_ea, p->concurrency.remote_ea, p->concurrency.blocking_ea,
+            r.internalClock, r.workerFactory, r.worker) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_ANY_FAILURE_s, "initialize publish/subscribe service");
         return false;
     }

@@ -7,6 +7,7 @@
 #include "dds_c/dds_c_domain_factory.h"
 #include "dds_c/dds_c_domain_participant_qos.h"
 #include "dds_c/dds_c_sample_info.h"
+#include "dds_c/dds_c_service_request.h"
 #include "qolvcore/pres_participant.h"
 
 struct ZUVEventActiveDatabase;
@@ -16,14 +17,6 @@ struct DDS_DomainParticipantService {
     struct PRESPsService *service;
     struct PRESPsServiceStatusListener *status_listener;  // owned; null when none
 };
-
-// Service request ids.
-#define DDS_UNKNOWN_SERVICE_REQUEST_ID                    0
-#define DDS_TOPIC_QUERY_SERVICE_REQUEST_ID                1
-#define DDS_LOCATOR_REACHABILITY_SERVICE_REQUEST_ID       2
-#define DDS_INSTANCE_STATE_SERVICE_REQUEST_ID             3
-#define DDS_MONITORING_LIBRARY_COMMAND_SERVICE_REQUEST_ID 4
-#define DDS_MONITORING_LIBRARY_REPLY_SERVICE_REQUEST_ID   5
 
 // The channels the dispatchers hand samples to.
 #define DDS_SERVICE_REQUEST_CHANNEL_NAME "DDSServiceRequest"

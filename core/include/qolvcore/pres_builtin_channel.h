@@ -1,0 +1,42 @@
+/* The conversions between the core's built-in channel records (service
+ * requests, participant generic messages) and the samples the channels'
+ * readers and writers carry.  The API layer supplies one forwarder per
+ * participant; the core converts every sample it is handed through it
+ * before the channel's handler sees it.
+ *
+ * Every entry receives the channel topic name first and the service id
+ * (for the generic-message channel the message kind) second.  Channel data
+ * is what the conversion needs besides the sample: the sample information
+ * for topic queries (id 1), the locator-node pool for locator reachability
+ * (id 2). */
+#ifndef QOLVCORE_PRES_BUILTIN_CHANNEL_H
+#define QOLVCORE_PRES_BUILTIN_CHANNEL_H
+
+#include <stdint.h>
+
+#include "qolvcore/core_types.h"
+
+ZUV_CORE_BEGIN_DECLS
+
+struct PRESGuid;
+struct REDAWorker;
+
+struct PRESBuiltinChannelForwarder {
+    /* A new channel sample (null when none can be made). */
+    void *(*createSample)(const char *channel, int32_t id, void *channelData, struct REDAWorker *worker);
+    /* 1 when the sample was released. */
+    int (*deleteSample)(const char *channel, int32_t id, void *channelData, void *sample, struct REDAWorker *worker);
+    /* Fills the sample from the core record of the local entity guid. */
+    int (*transformSampleFromPres)(const char *channel, int32_t id, const struct PRESGuid *guid, void *sample,
+                                   const void *presRecord);
+    int (*returnSampleLoan)(const char *channel, int32_t id, void *channelData, void *sample);
+    /* Sets *presRecord to the core record of the sample; it is on loan
+     * until returnPresSampleLoan. */
+    int (*transformSampleToPres)(const char *channel, int32_t id, void *channelData, void **presRecord,
+                                 const void *sample);
+    int (*returnPresSampleLoan)(const char *channel, int32_t id, void *channelData, void *presRecord);
+};
+
+ZUV_CORE_END_DECLS
+
+#endif
