@@ -9,7 +9,9 @@
 #include <thread>
 #include <type_traits>
 
+#include "disc/disc_private.h"
 #include "pres/endpoint_directory.h"
+#include "pres/participant_private.h"
 #include "pres/listener_engine.h"
 #include "pres/flow_controller.h"
 #include "pres/ps_entities.h"
@@ -308,8 +310,14 @@ int destroyContainedEndpoint(PRESParticipant *self, int *failReason, PRESGroup *
         forgetReaderFilter(r);
         retireReaderCounts(r);
         deleteReadConditions(r, worker);
+        if (r->feed.load() != nullptr) {
+            zuv::disc::forgetBuiltinReader(self->link.discovery(), r);
+            stopFeeding(r);
+        }
     }
     (void)PRESParticipant_removeEntity(self, e->head.guid.objectId);
+    // A description of it under way (discovery queries) ends first.
+    waitForCalls(e);
     (void)PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(self, e->head.guid.objectId, 0);
     useTopic(e->topic, -1);
     callFinalizeHook(serviceFinalizeHook(self, e->writer ? kHookWriter : kHookReader), e->userObject.get(), worker);
@@ -465,6 +473,7 @@ void *PRESParticipant_createLocalEndpoint(PRESParticipant *self, int *failReason
     if (reason != ZUV_RESULT_OK) {
         if (e->head.guid.objectId != 0 && PRESParticipant_lookupEntity(self, e->head.guid.objectId) == e) {
             (void)PRESParticipant_removeEntity(self, e->head.guid.objectId);
+            waitForCalls(e);
         }
         deleteEndpoint(e);
         setReason(failReason, reason);

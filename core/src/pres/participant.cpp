@@ -193,6 +193,10 @@ void DiscoveryLink::remoteParticipantLost(const PRESGuid &participant) {
     EndpointDirectory::ofDomain(participant_->domainId).removeRemotesOf(participant_->guid, participant);
 }
 
+bool DiscoveryLink::feedBuiltinReader(void *reader, int32_t kind, DISCBuiltinTopicTransform transform) {
+    return zuv::pres::feedBuiltinReader(participant_, static_cast<PRESPsReader *>(reader), kind, transform);
+}
+
 }  // namespace zuv::pres
 
 namespace zuv::disc {
