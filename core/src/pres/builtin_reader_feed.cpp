@@ -4,7 +4,10 @@
 // holding its latest description.  A new or changed entity becomes a
 // sample, one that went disposes its instance.
 //
-// A reader is brought up to date before each access.  The descriptions
+// A reader is brought up to date before each access of it, and whenever a
+// writer or reader of its domain is enabled, changes or goes, or a
+// participant joins or leaves (by the thread that made the change, once
+// it holds no lock of the engine).  The descriptions
 // are lent from discovery first, holding only the feed's own lock, so the
 // announcers' locks are never taken under the reader's; the reader's
 // plug-in then turns them into samples under the reader's lock (the pool
@@ -13,10 +16,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "disc/disc_private.h"
 #include "disc/discovery_data.h"
+#include "pres/ignore_lists.h"
 #include "pres/local_reader.h"
 #include "pres/participant_private.h"
 #include "pres/plugin_type.h"
@@ -56,10 +61,21 @@ class BuiltinReaderFeed final : public ReaderFeed {
 public:
     BuiltinReaderFeed(PRESParticipant *participant, PRESPsReader *reader, int32_t kind,
                       DISCBuiltinTopicTransform transform)
-        : participant_(participant), reader_(reader), kind_(kind), transform_(transform) {
+        : participant_(participant),
+          reader_(reader),
+          kind_(kind),
+          transform_(transform),
+          domainId_(participant->domainId) {
         pool_ = new SamplePool();
     }
     ~BuiltinReaderFeed() override { pool_->close(); }
+    int32_t domainId() const { return domainId_; }
+    // The reader is going: no update touches it from now on (one under
+    // way ends first).
+    void close() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closed_ = true;
+    }
     BuiltinReaderFeed(const BuiltinReaderFeed &) = delete;
     BuiltinReaderFeed &operator=(const BuiltinReaderFeed &) = delete;
 
@@ -72,6 +88,7 @@ private:
                                            : DiscoveredKind::kSubscriptions;
     }
     void compare(const zuv::disc::DiscoveredEntities &known, std::vector<Lent> *changed, std::vector<EntityKey> *gone);
+    bool ignored(const EntityKey &key);
     bool lend(Lent *lent);
     void giveBack(Lent *lent);
     const void *recordOf(const Lent &lent) const {
@@ -93,7 +110,9 @@ private:
     const int32_t kind_;
     const DISCBuiltinTopicTransform transform_;
     SamplePool *pool_;  // the records of the samples stored (their payload is empty)
+    const int32_t domainId_;
     std::mutex mutex_;  // one update at a time; before any lock discovery takes
+    bool closed_ = false;
     std::map<EntityKey, uint64_t> fed_;
 };
 
@@ -177,12 +196,13 @@ int32_t BuiltinReaderFeed::store(ReaderCache &cache, const std::vector<Lent> &le
 }
 
 // What changed since the last update: the entities to describe again
-// (new, or announced anew) and those that went.  fed_ is left to the
-// caller.
+// (new, or announced anew) and those that went.  Ignored entities get
+// nothing more, not even their end: they are only forgotten.
 void BuiltinReaderFeed::compare(const zuv::disc::DiscoveredEntities &known, std::vector<Lent> *changed,
                                 std::vector<EntityKey> *gone) {
     std::map<EntityKey, uint64_t> stillKnown;
     for (const auto &[key, changes] : known) {
+        if (ignored(key)) continue;
         stillKnown.emplace(key, changes);
         auto it = fed_.find(key);
         if (it != fed_.end() && it->second == changes) continue;
@@ -191,13 +211,27 @@ void BuiltinReaderFeed::compare(const zuv::disc::DiscoveredEntities &known, std:
         l.changes = changes;
         changed->push_back(l);
     }
-    for (const auto &[key, changes] : fed_) {
-        if (stillKnown.count(key) == 0) gone->push_back(key);
+    for (auto it = fed_.begin(); it != fed_.end();) {
+        if (stillKnown.count(it->first) != 0) {
+            ++it;
+        } else if (ignored(it->first)) {
+            it = fed_.erase(it);
+        } else {
+            gone->push_back(it->first);
+            ++it;
+        }
     }
+}
+
+bool BuiltinReaderFeed::ignored(const EntityKey &key) {
+    const PRESGuid guid = guidOf(key);
+    if (kind_ == kParticipantKind) return participant_->remotes.isIgnored(guid);
+    return isRemoteIgnored(participant_->guid, guid, std::string());
 }
 
 void BuiltinReaderFeed::update() {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_) return;
     std::vector<Lent> changed;
     std::vector<EntityKey> gone;
     try {
@@ -225,6 +259,19 @@ void BuiltinReaderFeed::update() {
     for (const EntityKey &key : gone) fed_.erase(key);
 }
 
+// Every feed of the process, so that a change reaches the readers of the
+// other participants of its domain.  A feed stays alive while an update of
+// it runs, even if its reader is going meanwhile (it is closed first).
+struct FeedRegistry {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<BuiltinReaderFeed>> feeds;
+};
+
+FeedRegistry &feedRegistry() {
+    static auto *r = new FeedRegistry();  // lives for the process
+    return *r;
+}
+
 // The reader's plug-in takes back the samples its cache lets go.
 void returnNative(void *context, void *native) {
     auto *reader = static_cast<PRESPsReader *>(context);
@@ -240,17 +287,49 @@ bool feedBuiltinReader(PRESParticipant *participant, PRESPsReader *reader, int32
         kind < kParticipantKind || kind > kSubscriptionKind) {
         return false;
     }
-    std::unique_ptr<BuiltinReaderFeed> feed;
+    std::shared_ptr<BuiltinReaderFeed> feed;
+    FeedRegistry &registry = feedRegistry();
     try {
-        feed = std::make_unique<BuiltinReaderFeed>(participant, reader, kind, transform);
+        feed = std::make_shared<BuiltinReaderFeed>(participant, reader, kind, transform);
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        registry.feeds.push_back(feed);
     } catch (const std::bad_alloc &) {
         return false;
     }
+    stopFeeding(reader);  // a feed registered before for another kind
     reader->local->setNativeRelease({returnNative, reader});
-    delete reader->feed.exchange(feed.release(), std::memory_order_acq_rel);
+    reader->feed.store(feed.get(), std::memory_order_release);
     return true;
 }
 
-void stopFeeding(PRESPsReader *reader) { delete reader->feed.exchange(nullptr, std::memory_order_acq_rel); }
+void stopFeeding(PRESPsReader *reader) {
+    auto *feed = static_cast<BuiltinReaderFeed *>(reader->feed.exchange(nullptr, std::memory_order_acq_rel));
+    if (feed == nullptr) return;
+    feed->close();
+    FeedRegistry &registry = feedRegistry();
+    std::shared_ptr<BuiltinReaderFeed> last;  // freed outside the registry's lock
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    for (auto it = registry.feeds.begin(); it != registry.feeds.end(); ++it) {
+        if (it->get() == feed) {
+            last = std::move(*it);
+            registry.feeds.erase(it);
+            break;
+        }
+    }
+}
+
+void announceDiscoveryChange(int32_t domainId) {
+    FeedRegistry &registry = feedRegistry();
+    std::vector<std::shared_ptr<BuiltinReaderFeed>> feeds;
+    try {
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        for (const std::shared_ptr<BuiltinReaderFeed> &f : registry.feeds) {
+            if (f->domainId() == domainId) feeds.push_back(f);
+        }
+    } catch (const std::bad_alloc &) {
+        return;  // the readers catch up on their next access
+    }
+    for (const std::shared_ptr<BuiltinReaderFeed> &f : feeds) f->update();
+}
 
 }  // namespace zuv::pres

@@ -144,6 +144,7 @@ void keepWriterProperty(PRESPsWriter *w, const PRESPsWriterProperty &p) {
 }
 
 void deleteEndpoint(PsEndpoint *e) {
+    if (!e->writer) stopFeeding(static_cast<PRESPsReader *>(e));
     PRESLocalEntity_finalize(&e->head.entity);
     if (e->writer) {
         delete static_cast<PRESPsWriter *>(e);
@@ -310,10 +311,7 @@ int destroyContainedEndpoint(PRESParticipant *self, int *failReason, PRESGroup *
         forgetReaderFilter(r);
         retireReaderCounts(r);
         deleteReadConditions(r, worker);
-        if (r->feed.load() != nullptr) {
-            zuv::disc::forgetBuiltinReader(self->link.discovery(), r);
-            stopFeeding(r);
-        }
+        if (r->feed.load() != nullptr) zuv::disc::forgetBuiltinReader(self->link.discovery(), r);
     }
     (void)PRESParticipant_removeEntity(self, e->head.guid.objectId);
     // A description of it under way (discovery queries) ends first.
@@ -321,7 +319,10 @@ int destroyContainedEndpoint(PRESParticipant *self, int *failReason, PRESGroup *
     (void)PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(self, e->head.guid.objectId, 0);
     useTopic(e->topic, -1);
     callFinalizeHook(serviceFinalizeHook(self, e->writer ? kHookWriter : kHookReader), e->userObject.get(), worker);
+    const int32_t domainId = e->domainId;
+    const bool announced = inDirectory;
     deleteEndpoint(e);
+    if (announced) announceDiscoveryChange(domainId);
     return 1;
 }
 
@@ -529,6 +530,7 @@ int PRESLocalEndpoint_enable(void *endpoint, int *failReason, REDAWorker *worker
         setReason(failReason, rc);
         return 0;
     }
+    announceDiscoveryChange(static_cast<PsEndpoint *>(endpoint)->domainId);
     return 1;
 }
 
@@ -560,6 +562,7 @@ int PRESPsWriter_setProperty(PRESPsWriter *self, int *failReason, const PRESPsWr
         setReason(failReason, rc);
         return 0;
     }
+    if (announce) announceDiscoveryChange(self->domainId);
     return 1;
 }
 
@@ -576,6 +579,7 @@ int PRESPsReader_setProperty(PRESPsReader *self, int *failReason, const PRESPsRe
         setReason(failReason, rc);
         return 0;
     }
+    if (announce) announceDiscoveryChange(self->domainId);
     return 1;
 }
 

@@ -315,6 +315,7 @@ int PRESParticipant_delete(PRESParticipant *self, int *, REDAWorker *worker) {
     zuv::pres::destroyEntities(self, worker);
     zuv::pres::stopListenerEngine(self);
     zuv::disc::leave(self);
+    zuv::pres::announceDiscoveryChange(self->domainId);
     DISCPluginManager *manager = nullptr;
     {
         std::lock_guard<std::mutex> lock(self->mutex);
@@ -381,6 +382,7 @@ int PRESParticipant_enable(PRESParticipant *self, int *failReason, void *argumen
         self->enabled = true;
     }
     zuv::disc::join(self);
+    zuv::pres::announceDiscoveryChange(self->domainId);
     return 1;
 }
 
@@ -451,6 +453,7 @@ int PRESParticipant_preShutdown(PRESParticipant *self, int *failReason, REDAWork
         return 0;
     }
     zuv::disc::leave(self);
+    zuv::pres::announceDiscoveryChange(self->domainId);
     return 1;
 }
 
@@ -471,6 +474,7 @@ int PRESParticipant_shutdown(PRESParticipant *self, int *failReason, REDAWorker 
         return 0;
     }
     zuv::disc::leave(self);
+    zuv::pres::announceDiscoveryChange(self->domainId);
     std::lock_guard<std::mutex> lock(self->mutex);
     self->shutDown = true;
     return 1;

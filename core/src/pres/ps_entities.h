@@ -295,6 +295,9 @@ bool feedBuiltinReader(PRESParticipant *participant, PRESPsReader *reader, int32
                        DISCBuiltinTopicTransform transform);
 // The reader is going: discovery stops filling it.
 void stopFeeding(PRESPsReader *reader);
+// What discovery knows of the domain changed: the built-in readers of its
+// participants catch up.  The caller holds no lock of the engine.
+void announceDiscoveryChange(int32_t domainId);
 }  // namespace zuv::pres
 
 struct PRESPsReader : zuv::pres::PsEndpoint {

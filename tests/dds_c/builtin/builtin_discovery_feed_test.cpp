@@ -295,9 +295,40 @@ TEST_F(BuiltinDiscoveryFeed, IgnoredWritersReceiveNothingMore) {
     DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
     DDS_DataWriter *w = writer(b, "Orders", {}, {}, "w");
     ASSERT_NE(w, nullptr);
+    EXPECT_EQ(takeAll(publications).count, 1);
     const DDS_InstanceHandle_t handle = DDS_Entity_get_instance_handle(DDS_DataWriter_as_entity(w));
     ASSERT_EQ(DDS_DomainParticipant_ignore_publication(a, &handle), DDS_RETCODE_OK);
+    DDS_DataWriterQos qos;
+    DDS_DataWriterQos_initialize(&qos);
+    ASSERT_EQ(DDS_DataWriter_get_qos(w, &qos), DDS_RETCODE_OK);
+    const DDS_Octet changed[] = {9};
+    DDS_OctetSeq_from_array(&qos.user_data.value, changed, 1);
+    ASSERT_EQ(DDS_DataWriter_set_qos(w, &qos), DDS_RETCODE_OK);
+    DDS_DataWriterQos_finalize(&qos);
     EXPECT_EQ(takeAll(publications).count, 0);
+    ASSERT_EQ(DDS_Publisher_delete_datawriter(DDS_DataWriter_get_publisher(w), w), DDS_RETCODE_OK);
+    EXPECT_EQ(takeAll(publications).count, 0);               // not even its end
+    ASSERT_NE(writer(b, "Invoices", {}, {}, "v"), nullptr);  // the others still arrive
+    EXPECT_EQ(takeAll(publications).count, 1);
+}
+
+TEST_F(BuiltinDiscoveryFeed, ChangesRaiseDataAvailableBeforeTheReaderIsAccessed) {
+    DDS_DomainParticipant *a = participant("A");
+    DDS_DomainParticipant *b = participant("B");
+    DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
+    DDS_DataReader *participants = builtinReader(a, "DCPSParticipant");
+    ASSERT_NE(publications, nullptr);
+    ASSERT_NE(participants, nullptr);
+    auto dataAvailable = [](DDS_DataReader *r) {
+        return (DDS_Entity_get_status_changes(DDS_DataReader_as_entity(r)) & DDS_DATA_AVAILABLE_STATUS) != 0;
+    };
+    EXPECT_FALSE(dataAvailable(publications));
+    ASSERT_NE(writer(b, "Orders", {}, {}, "w"), nullptr);
+    EXPECT_TRUE(dataAvailable(publications));
+    EXPECT_EQ(takeAll(participants).count, 1);  // B
+    EXPECT_FALSE(dataAvailable(participants));
+    ASSERT_NE(participant("C"), nullptr);
+    EXPECT_TRUE(dataAvailable(participants));
 }
 
 // Two participants create and delete endpoints while each takes the other's
