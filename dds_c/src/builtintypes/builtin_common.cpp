@@ -83,6 +83,13 @@ bool getHeader(ZUVCdrStream *s) {
     return true;
 }
 
+// XCDR1 big-endian without a header: the order key hashes are taken in.
+void bigEndianCdr(ZUVCdrStream *s) {
+    zuv::cdr::setOrder(s, true);
+    zuv::cdr::setVersion(s, 1);
+    s->encapsulationKind = ZUV_CDR_ENCAPSULATION_ID_CDR_BE;
+}
+
 }  // namespace
 
 bool writeEncapsulation(ZUVCdrStream *s, uint16_t id, const char *method) {
@@ -212,8 +219,9 @@ bool keyHash(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const void *sampl
         ZUVCdrStream_init(&local, nullptr, 0);
         s = &local;
     }
-    ZUVCdrStream_resetPosition(s);
-    (void)ZUVCdrStream_setEncapsulationKind(s, ZUV_CDR_ENCAPSULATION_ID_CDR_BE);
+    s->currentPosition = s->buffer;
+    s->alignBase = s->buffer;
+    bigEndianCdr(s);
     char *temp = nullptr;
     if (!serializeKey(ep, sample, s, 0, ZUV_CDR_ENCAPSULATION_ID_CDR_BE, 1, nullptr)) {
         // A key longer than the stream: once more into a buffer of its size.
@@ -224,7 +232,7 @@ bool keyHash(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const void *sampl
             return false;
         }
         ZUVCdrStream_init(&local, temp, need);
-        (void)ZUVCdrStream_setEncapsulationKind(&local, ZUV_CDR_ENCAPSULATION_ID_CDR_BE);
+        bigEndianCdr(&local);
         s = &local;
         if (!serializeKey(ep, sample, s, 0, ZUV_CDR_ENCAPSULATION_ID_CDR_BE, 1, nullptr)) {
             BUILTIN_LOG(method, ZUV_CDR_LOG_SERIALIZE_FAILURE_s, "key");
@@ -234,7 +242,7 @@ bool keyHash(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const void *sampl
     }
     // The copy form only when the key fits the hash: the endpoint's keys
     // may serialize longer than its configuration says.
-    const uint32_t size = ZUVCdrStream_getCurrentPositionOffset(s);
+    const uint32_t size = zuv::cdr::offset(s);
     if (configOf(ep).maxSerializedKeySize > PRES_KEY_HASH_MAX_LENGTH || data->interpreter.forceKeyHashMD5 ||
         size > PRES_KEY_HASH_MAX_LENGTH) {
         PRESTypePluginDefaultEndpointData_digestKey(ep, s, hash->value);
