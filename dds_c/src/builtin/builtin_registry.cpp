@@ -254,7 +254,6 @@ DDS_ReturnCode_t DDS_Builtin_register_typesI(DDS_DomainParticipant *participant,
             {DDS_PublicationBuiltinTopicDataTypeSupport_register_type, DDS_PUBLICATION_TYPE_NAME},
             {DDS_SubscriptionBuiltinTopicDataTypeSupport_register_type, DDS_SUBSCRIPTION_TYPE_NAME},
             {DDS_TopicBuiltinTopicDataTypeSupport_register_type, DDS_TOPIC_TYPE_NAME},
-            {DDS_ServiceRequestTypeSupport_register_type, DDS_SERVICE_REQUEST_TYPE_NAME},
         };
         for (const auto &t : kTypes) {
             const DDS_ReturnCode_t rc = t.registerType(participant, t.typeName);

@@ -226,8 +226,7 @@ class ServiceRequestChannel : public ::testing::Test {
 protected:
     void SetUp() override {
         factory = DDS_DomainParticipantFactory_get_instance();
-        participant = DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr,
-                                                                      DDS_STATUS_MASK_NONE);
+        participant = channelParticipant();
         ASSERT_NE(participant, nullptr);
         ASSERT_TRUE(PRESParticipant_setChannelHandler(DDS_DomainParticipant_get_presentation_participantI(participant),
                                                       DDS_SERVICE_REQUEST_TOPIC_NAME, 1, TopicQueryHandler::handle,
@@ -263,6 +262,26 @@ protected:
         EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(participant), DDS_RETCODE_OK);
         EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, participant), DDS_RETCODE_OK);
         EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
+    }
+
+    // A participant that knows the request type before it is enabled, so
+    // that enabling it makes the service-request channel's endpoints.
+    DDS_DomainParticipant *channelParticipant() {
+        DDS_DomainParticipantFactoryQos fq;
+        DDS_DomainParticipantFactoryQos_initialize(&fq);
+        DDS_DomainParticipantFactory_get_qos(factory, &fq);
+        const DDS_Boolean autoenable = fq.entity_factory.autoenable_created_entities;
+        fq.entity_factory.autoenable_created_entities = DDS_BOOLEAN_FALSE;
+        EXPECT_EQ(DDS_DomainParticipantFactory_set_qos(factory, &fq), DDS_RETCODE_OK);
+        DDS_DomainParticipant *p = DDS_DomainParticipantFactory_create_participant(
+            factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+        fq.entity_factory.autoenable_created_entities = autoenable;
+        EXPECT_EQ(DDS_DomainParticipantFactory_set_qos(factory, &fq), DDS_RETCODE_OK);
+        DDS_DomainParticipantFactoryQos_finalize(&fq);
+        if (p == nullptr) return nullptr;
+        EXPECT_EQ(DDS_ServiceRequestTypeSupport_register_type(p, DDS_ServiceRequestTYPENAME), DDS_RETCODE_OK);
+        EXPECT_EQ(DDS_Entity_enable(DDS_DomainParticipant_as_entity(p)), DDS_RETCODE_OK);
+        return p;
     }
 
     DDS_DataReader *untyped() { return DDS_ServiceRequestDataReader_as_datareader(reader); }
@@ -319,7 +338,7 @@ protected:
     DDS_ServiceRequestDataWriter *writer = nullptr;
 };
 
-TEST_F(ServiceRequestChannel, RegisteringTheBuiltinTypesSwitchesTheChannelOn) {
+TEST_F(ServiceRequestChannel, KnowingTheRequestTypeSwitchesTheChannelOn) {
     EXPECT_TRUE(DDS_Builtin_has_service_request_typeI(participant));
     EXPECT_NE(participant->builtin.service_request_reader, nullptr);
     EXPECT_NE(participant->builtin.service_request_writer, nullptr);
@@ -396,8 +415,7 @@ TEST_F(ServiceRequestChannel, FailedDispatchWithoutRetryStillRemovesTheRequest) 
 }
 
 TEST_F(ServiceRequestChannel, ChannelCarriesARequestBetweenParticipants) {
-    DDS_DomainParticipant *other = DDS_DomainParticipantFactory_create_participant(
-        factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DomainParticipant *other = channelParticipant();
     ASSERT_NE(other, nullptr);
     DDS_ServiceRequestDataWriter *channel = DDS_ServiceRequestDataWriter_narrow(other->builtin.service_request_writer);
     ASSERT_NE(channel, nullptr);
