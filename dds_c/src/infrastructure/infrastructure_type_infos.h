@@ -10,6 +10,7 @@ namespace qolv::gen::infra {
 const TypeInfo &guidInfo();
 const TypeInfo &messageIdentityInfo();
 const TypeInfo &dataHolderInfo();
+const TypeInfo &builtinTopicKeyInfo();
 
 }  // namespace qolv::gen::infra
 
