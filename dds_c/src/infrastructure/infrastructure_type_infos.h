@@ -11,6 +11,7 @@ const TypeInfo &guidInfo();
 const TypeInfo &messageIdentityInfo();
 const TypeInfo &dataHolderInfo();
 const TypeInfo &builtinTopicKeyInfo();
+const TypeInfo &locatorReachabilityLocatorInfo();
 
 }  // namespace qolv::gen::infra
 
