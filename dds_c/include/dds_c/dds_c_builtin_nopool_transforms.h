@@ -8,7 +8,10 @@
  * finalizes the sample.
  *
  * Reverse: a core record (with its topic-name and type-name buffers) is
- * filled from a sample a plug-in asserts as a remote endpoint; after the
+ * filled from a sample a plug-in asserts as a remote endpoint.  Its
+ * property and tag arrays, type code and content filter are set by the
+ * transform (what they held is dropped, not freed); name buffers already
+ * present are reused.  After the
  * core has taken it, _free_allocated_buffers releases what the transform
  * attached (every pointer nulled).  A failed reverse transform releases
  * its buffers itself.  A sample that carries a type object is refused:

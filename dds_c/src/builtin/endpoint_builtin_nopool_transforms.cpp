@@ -363,6 +363,18 @@ void reverseTrust(const typename K::Data *sample, typename K::Parameters *p) {
                     sample->trust_algorithm_info.supported_mask, sample->trust_algorithm_info.required_mask};
 }
 
+// The record's lists, type code and type object are the transform's from
+// here on: a release frees exactly what it attached.
+template <class K>
+void takeOverLists(typename K::Parameters *p) {
+    p->typeCode = nullptr;
+    p->typeObject = nullptr;
+    p->property = nullptr;
+    p->propertyCount = 0;
+    p->dataTag = nullptr;
+    p->dataTagCount = 0;
+}
+
 template <class K>
 void releaseReverseShared(typename K::Parameters *p) {
     deleteTypeCode(const_cast<DDS_TypeCode **>(&p->typeCode));
@@ -384,6 +396,7 @@ void releaseReverseShared(typename K::Parameters *p) {
 bool reversePublication(const DDS_PublicationBuiltinTopicData *sample, DISCPublicationDiscoveryData *record) {
     using K = PublicationKind;
     DISCPublicationParameters *p = record->parameters;
+    takeOverLists<K>(p);
     DDS_BuiltinTopicKey_to_mig_rtps_guidI(&sample->key, &record->guid);
     DDS_BuiltinTopicKey_to_mig_rtps_guidI(&sample->participant_key, &record->participantGuid);
     p->publisherObjectId = DDS_BuiltinTopicKey_get_object_idI(&sample->publisher_key);
@@ -492,6 +505,8 @@ void releaseContentFilter(DISCContentFilterProperty *f) {
 bool reverseSubscription(const DDS_SubscriptionBuiltinTopicData *sample, DISCSubscriptionDiscoveryData *record) {
     using K = SubscriptionKind;
     DISCSubscriptionParameters *p = record->parameters;
+    takeOverLists<K>(p);
+    p->contentFilter = DISCContentFilterProperty{};
     DDS_BuiltinTopicKey_to_mig_rtps_guidI(&sample->key, &record->guid);
     DDS_BuiltinTopicKey_to_mig_rtps_guidI(&sample->participant_key, &record->participantGuid);
     p->subscriberObjectId = DDS_BuiltinTopicKey_get_object_idI(&sample->subscriber_key);

@@ -70,6 +70,12 @@ TEST(ReplicationFilterTypes, AnEmptyConfigurationIsThirtyTwoOctetsAndItsBase64Te
 }
 
 TEST(ReplicationFilterTypes, AConfigurationDecodesBackEqual) {
+    {
+        Configuration warm;
+        warm.add(guidOf(1), guidOf(2), 0, 1);
+        Configuration decoded;
+        ASSERT_TRUE(DDS_SyncFilter_decodeReplicationFilter(decoded.sample, warm.expression().c_str()));
+    }
     qolvtest::HeapCheck heap;
     Configuration original;
     ASSERT_TRUE(DDS_String_replace(&original.sample->user_filter, "value <> 'x'") != nullptr);
@@ -141,8 +147,26 @@ struct Compiled {
     }
 };
 
-TEST(ReplicationFilterRule, PassesOnlyWhatTheReaderHasNotYetReceived) {
+// The first use of the types and of the SQL compiler makes records the
+// process keeps (interpreter programs, filter-side types): a leak check
+// counts only what follows that first use.
+void warmUp() {
+    Configuration config;
+    config.add(guidOf(0x70), guidOf(0x71), 0, 1);
+    ASSERT_TRUE(DDS_String_replace(&config.sample->user_filter, "key = 'a'") != nullptr);
+    Configuration decoded;
+    ASSERT_TRUE(DDS_SyncFilter_decodeReplicationFilter(decoded.sample, config.expression().c_str()));
+    Compiled compiled;
+    ASSERT_EQ(compiled.compile(config.expression()), DDS_RETCODE_OK);
+}
+
+struct WarmHeapCheck {
+    bool warmed = (warmUp(), true);
     qolvtest::HeapCheck heap;
+};
+
+TEST(ReplicationFilterRule, PassesOnlyWhatTheReaderHasNotYetReceived) {
+    WarmHeapCheck heap;
     const DDS_GUID_t self = guidOf(0x10), virtualWriter = guidOf(0x20), other = guidOf(0x30);
     const DDS_GUID_t provider = guidOf(0x40), stranger = guidOf(0x50);
     Configuration config;
@@ -177,7 +201,7 @@ TEST(ReplicationFilterRule, PassesOnlyWhatTheReaderHasNotYetReceived) {
 }
 
 TEST(ReplicationFilterRule, AKnownProviderWithNoComponentsNeverPassesAndSqlAddsItsCondition) {
-    qolvtest::HeapCheck heap;
+    WarmHeapCheck heap;
     Configuration config;
     config.sample->self_guid = filterGuidOf(guidOf(0x10));
     Compiled compiled;
@@ -199,7 +223,7 @@ TEST(ReplicationFilterRule, AKnownProviderWithNoComponentsNeverPassesAndSqlAddsI
 }
 
 TEST(ReplicationFilterRule, AFailedRecompileKeepsThePreviousFilter) {
-    qolvtest::HeapCheck heap;
+    WarmHeapCheck heap;
     qolvtest::LogCapture log;
     Configuration config;
     config.sample->self_guid = filterGuidOf(guidOf(0x10));
