@@ -38,7 +38,6 @@ struct PublicationKind {
     static constexpr const char *kReverseRoleTooLong = "publication role_name exceeds max length";
     static constexpr const char *kNameWord = "publication name";
     static constexpr const char *kRoleWord = "publication roleName";
-    static constexpr const char *kNameMember = "publication_name";
     static DDS_EntityNameQosPolicy &names(Data *s) { return s->publication_name; }
     static const DDS_EntityNameQosPolicy &names(const Data *s) { return s->publication_name; }
     static DDS_ReturnCode_t copyFromCore(Data *s, const Parameters *p) {
@@ -57,7 +56,6 @@ struct SubscriptionKind {
     static constexpr const char *kReverseRoleTooLong = "subscription role_name exceeds max length";
     static constexpr const char *kNameWord = "subscription name";
     static constexpr const char *kRoleWord = "subscription roleName";
-    static constexpr const char *kNameMember = "subscription_name";
     static DDS_EntityNameQosPolicy &names(Data *s) { return s->subscription_name; }
     static const DDS_EntityNameQosPolicy &names(const Data *s) { return s->subscription_name; }
     static DDS_ReturnCode_t copyFromCore(Data *s, const Parameters *p) {
