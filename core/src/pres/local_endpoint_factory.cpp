@@ -57,6 +57,7 @@ PRESWriterHistoryPlugin *historyPluginOf(PRESParticipant *participant, const PRE
         if (p.name != nullptr && p.value != nullptr &&
             std::strcmp(p.name, PRES_WRITER_HISTORY_PLUGIN_NAME_PROPERTY) == 0) {
             name = p.value;
+            break;
         }
     }
     return PRESPsService_getWriterHistoryPlugin(PRESParticipant_getService(participant), name, nullptr);
