@@ -15,6 +15,7 @@
 #include "pres/listener_engine.h"
 #include "pres/flow_controller.h"
 #include "pres/ps_entities.h"
+#include "qolvcore/pres_writer_history_plugin.h"
 
 namespace zuv::pres {
 
@@ -47,6 +48,21 @@ EndpointDescriptor descriptorOf(const Property &p, const PRESTopic *topic, const
     const int32_t n = std::clamp(p.representation.length, 0, PRES_DATA_REPRESENTATION_MAX);
     d.qos.representations.assign(p.representation.value, p.representation.value + n);
     return d;
+}
+
+// The writer-history plug-in a writer's property names (without a name,
+// the memory plug-in); null when no plug-in has that name.
+PRESWriterHistoryPlugin *historyPluginOf(PRESParticipant *participant, const PRESSequenceProperty &properties) {
+    const char *name = PRES_WRITER_HISTORY_MEMORY_PLUGIN_NAME;
+    for (uint32_t i = 0; i < properties.length && properties.element != nullptr; ++i) {
+        const PRESProperty &p = properties.element[i];
+        if (p.name != nullptr && p.value != nullptr &&
+            std::strcmp(p.name, PRES_WRITER_HISTORY_PLUGIN_NAME_PROPERTY) == 0) {
+            name = p.value;
+            break;
+        }
+    }
+    return PRESPsService_getWriterHistoryPlugin(PRESParticipant_getService(participant), name, nullptr);
 }
 
 WriterConfig writerConfigOf(const PRESPsWriterProperty &p, uint32_t handleKind) {
@@ -417,6 +433,12 @@ void *PRESParticipant_createLocalEndpoint(PRESParticipant *self, int *failReason
             e->type = std::make_unique<TypePluginEndpoint>(*topicType(topic)->registration, info);
             if (!e->type->valid()) reason = ZUV_RESULT_PRECONDITION_NOT_MET;
         }
+        // A writer keeps its samples in the history plug-in it names.
+        PRESWriterHistoryPlugin *historyPlugin = nullptr;
+        if (reason == ZUV_RESULT_OK && writer) {
+            historyPlugin = historyPluginOf(self, static_cast<const PRESPsWriterProperty *>(property)->property);
+            if (historyPlugin == nullptr) reason = ZUV_RESULT_PRECONDITION_NOT_MET;
+        }
         if (reason == ZUV_RESULT_OK) {
             // The object id: the caller's key part, or the next of the
             // participant.
@@ -435,9 +457,10 @@ void *PRESParticipant_createLocalEndpoint(PRESParticipant *self, int *failReason
                 w->keptDataTags = std::make_unique<KeptPropertyList>();
                 w->property.property = w->keptProperties->assign(p.property);
                 w->property.dataTags = w->keptDataTags->assign(p.dataTags);
+                WriterConfig config = writerConfigOf(p, e->handleKind);
+                config.historyPlugin = historyPlugin;
                 w->local = std::make_unique<LocalWriter>(e->head.guid, descriptorOf(p, topic, group, presentation),
-                                                         writerConfigOf(p, e->handleKind), e->type->support(),
-                                                         e->head.entity.statusCondition);
+                                                         config, e->type->support(), e->head.entity.statusCondition);
                 w->sendListener.store(listener, std::memory_order_release);
                 w->local->setDataSource(deferredWriteSource(w));
                 if (group->suspensionDepth > 0) suspendWriter(w);

@@ -28,6 +28,16 @@ WriterHistoryConfig historyConfigOf(const WriterConfig &config, const EndpointDe
     return h;
 }
 
+// The writer's history, made by its plug-in (null when it made none).
+PRESWriterHistory *makeHistory(PRESWriterHistoryPlugin *plugin, const WriterHistoryConfig &config) {
+    const PRESWriterHistorySettings settings = settingsOf(config);
+    return plugin->createHistory(plugin, &settings);
+}
+
+PRESWriterHistoryPlugin *pluginOf(const WriterConfig &config) {
+    return config.historyPlugin != nullptr ? config.historyPlugin : PRESWriterHistoryMemoryPlugin_get();
+}
+
 bool sequenceKnown(const REDASequenceNumber &sn) { return !(sn.high == -1 && sn.low == 0xffffffffu); }
 
 }  // namespace
@@ -40,12 +50,19 @@ LocalWriter::LocalWriter(const PRESGuid &guid, const EndpointDescriptor &descrip
       self_{guid, config.ownershipStrength},
       reliable_(descriptor.qos.reliability == kReliable),
       pool_(new SamplePool()),
-      history_(historyConfigOf(config, descriptor, type)),
+      historyPlugin_(pluginOf(config)),
+      history_(makeHistory(historyPlugin_, historyConfigOf(config, descriptor, type)), HistoryRelease{historyPlugin_}),
       filters_(type, config.maxReaderFilters),
       matched_(new Matched()) {
+    if (history_ == nullptr) {
+        // What the members own beyond their own destructors goes first.
+        delete matched_;
+        pool_->close();
+        throw std::bad_alloc();
+    }
     if (config_.virtualGuid == PRESGuid{}) config_.virtualGuid = guid;
     matchedStatus_.lastSubscriptionHandle = nilHandle();
-    history_.setRemovalObserver(WriterHistory::RemovalObserver{&LocalWriter::sampleRemoved, this});
+    history_->setRemovalObserver(WriterHistory::RemovalObserver{&LocalWriter::sampleRemoved, this});
     for (int32_t i = 0; i < config_.initialLoans; ++i) {
         void *s = type_.createSample(type_.context);
         if (s == nullptr) break;
@@ -167,7 +184,7 @@ int LocalWriter::write(const PRESWriteRequest &request) {
         }
         acknowledgeDelivered(road);
     }
-    if (road.kind & kSampleUnregister) history_.unregister(road.instance);
+    if (road.kind & kSampleUnregister) history_->unregister(road.instance);
     lock.unlock();
     afterWrite(road);
     return ZUV_RESULT_OK;
@@ -206,7 +223,7 @@ int LocalWriter::prepare(WriteRoad &road) {
 // Under mutex_: the instance, made (with its key form) by a first write;
 // by handle, the sample is a copy of the instance's key form.
 int LocalWriter::findInstance(WriteRoad &road) {
-    road.instance = history_.find(road.key);
+    road.instance = history_->find(road.key);
     if (road.instance == nullptr) {
         if (road.kind != kSampleData) return ZUV_RESULT_PRECONDITION_NOT_MET;  // never written or registered
         if (road.byHandle && road.request.data == nullptr) return ZUV_RESULT_BAD_PARAMETER;
@@ -315,11 +332,12 @@ void LocalWriter::stampParameters(SerializedSample *sample, const WriteRoad &roa
 // writer with a publishing queue queues it.
 int LocalWriter::commit(WriteRoad &road) {
     SerializedSample *sample = road.sample.get();
-    const int32_t queuedBefore = history_.sampleCount();
-    const int rc = history_.add(road.instance, sample, road.at);
+    const int32_t queuedBefore = history_->sampleCount();
+    const int rc = historyPlugin_->addSample(historyPlugin_, history_.get(), pluginView(road.instance),
+                                             pluginView(sample), &road.at);
     if (reliable_) {
         if (rc == ZUV_RESULT_OK) ++queueCumulative_;
-        if (history_.sampleCount() != queuedBefore) queueCountChanged(queuedBefore);
+        if (history_->sampleCount() != queuedBefore) queueCountChanged(queuedBefore);
     }
     if (rc != ZUV_RESULT_OK) {
         --sequenceNumber_;
@@ -348,7 +366,7 @@ int LocalWriter::commit(WriteRoad &road) {
         protocol_.pushedSampleBytes += road.out->size;
         protocol_.pushedSampleBytesChange += road.out->size;
     }
-    if (history_.sampleCount() > cacheSamplePeak_) cacheSamplePeak_ = history_.sampleCount();
+    if (history_->sampleCount() > cacheSamplePeak_) cacheSamplePeak_ = history_->sampleCount();
     return ZUV_RESULT_OK;
 }
 
@@ -358,10 +376,10 @@ int LocalWriter::commit(WriteRoad &road) {
 void LocalWriter::acknowledgeDelivered(WriteRoad &road) {
     publishToWire(road.out, UINT32_MAX, config_.batching);
     acknowledged_ = road.sn;
-    history_.acknowledgeUpTo(acknowledgedLocked());
+    history_->acknowledgeUpTo(acknowledgedLocked());
     // Waiters wait under mutex_, held here: none can be missed.
     if (acknowledgmentWaiters_ > 0) acknowledgedChanged_.notify_all();
-    if (!history_.keepsSamples()) sampleRemoved(this, road.sample.get());
+    if (!history_->keepsSamples()) sampleRemoved(this, road.sample.get());
 }
 
 // Outside the lock: every write asserts the writer's liveliness, and a
@@ -378,7 +396,7 @@ int LocalWriter::registerInstance(const void *data, PRESInstanceHandle *handle) 
     KeyHash key{};
     if (type_.keyed && !type_.keyHash(type_.context, data, key.value)) return ZUV_RESULT_ERROR;
     std::lock_guard<std::mutex> lock(mutex_);
-    WriterHistory::Instance *instance = history_.find(key);
+    WriterHistory::Instance *instance = history_->find(key);
     if (instance == nullptr) {
         SampleRef keyRef;
         if (type_.keyed) {
@@ -405,13 +423,13 @@ PRESInstanceHandle LocalWriter::lookupInstance(const void *keyHolder) {
         return nilHandle();
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    return history_.find(key) != nullptr ? handleOf(key, config_.handleKind) : nilHandle();
+    return history_->find(key) != nullptr ? handleOf(key, config_.handleKind) : nilHandle();
 }
 
 int LocalWriter::getKey(void *keyHolder, const PRESInstanceHandle &handle) {
     if (keyHolder == nullptr || handle.isValid == 0) return ZUV_RESULT_BAD_PARAMETER;
     std::lock_guard<std::mutex> lock(mutex_);
-    const WriterHistory::Instance *instance = history_.find(keyHashOf(handle));
+    const WriterHistory::Instance *instance = history_->find(keyHashOf(handle));
     if (instance == nullptr) return ZUV_RESULT_BAD_PARAMETER;
     const SerializedSample *k = instance->keySample;
     if (k == nullptr) return ZUV_RESULT_OK;  // unkeyed: no key members
@@ -474,7 +492,7 @@ void LocalWriter::unregisterAll() {
     std::vector<PRESInstanceHandle> handles;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        history_.forEachRegistered(
+        history_->forEachRegistered(
             [&](WriterHistory::Instance *i) { handles.push_back(handleOf(i->key, config_.handleKind)); });
     }
     for (const PRESInstanceHandle &h : handles) {
@@ -613,10 +631,10 @@ int LocalWriter::deliverQueued(SerializedSample *sample, uint32_t wireCount, boo
     publishToWire(sample, wireCount, hold);
     if (sample->sequenceNumber > acknowledged_) {
         acknowledged_ = sample->sequenceNumber;
-        history_.acknowledgeUpTo(acknowledgedLocked());
+        history_->acknowledgeUpTo(acknowledgedLocked());
         acknowledgedChanged_.notify_all();
     }
-    if (!history_.keepsSamples()) sampleRemoved(this, sample);
+    if (!history_->keepsSamples()) sampleRemoved(this, sample);
     return rc;
 }
 
@@ -691,14 +709,14 @@ void LocalWriter::attachReader(LocalReader *reader) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         // A late joiner that asks for durability first gets what is kept.
-        if (history_.keepsSamples() && reader->durability() >= kTransientLocal) {
+        if (history_->keepsSamples() && reader->durability() >= kTransientLocal) {
             const ZUVNtpTime at = now();
-            const int32_t queuedBefore = history_.sampleCount();
+            const int32_t queuedBefore = history_->sampleCount();
             // Samples still queued (or held) reach it by the queue.
-            history_.forEachSample(at, [&](SerializedSample *s) {
+            forEachKept(at, [&](SerializedSample *s) {
                 if (s->sequenceNumber <= acknowledged_) replayTo(reader, s, at);
             });
-            if (reliable_ && history_.sampleCount() != queuedBefore) queueCountChanged(queuedBefore);  // expired
+            if (reliable_ && history_->sampleCount() != queuedBefore) queueCountChanged(queuedBefore);  // expired
             // Sets that ended before it matched are complete.
             reader->releaseEndedCoherentSets(guid_, coherentOpen_ ? coherentSet_ : 0);
         }
@@ -773,8 +791,8 @@ void LocalWriter::getCacheStatus(PRESDataWriterCacheStatus *status) {
         return;
     }
     PRESDataWriterCacheStatus s{};
-    s.sampleCount = history_.sampleCount();
-    history_.forEachInstance([&s](const WriterHistory::Instance *i) {
+    s.sampleCount = history_->sampleCount();
+    history_->forEachInstance([&s](const WriterHistory::Instance *i) {
         if (!i->registered) {
             ++s.unregisteredInstanceCount;
         } else if (i->disposed) {
@@ -809,12 +827,12 @@ void LocalWriter::getProtocolStatus(PRESDataWriterProtocolStatus *status, bool r
     s.firstUnacknowledgedSampleSequenceNumber = unknown;
     int64_t first = 0;
     int64_t last = 0;
-    const int32_t queuedBefore = history_.sampleCount();
-    history_.forEachSample(now(), [&](SerializedSample *sample) {
+    const int32_t queuedBefore = history_->sampleCount();
+    forEachKept(now(), [&](SerializedSample *sample) {
         if (first == 0) first = sample->sequenceNumber;
         last = sample->sequenceNumber;
     });
-    if (reliable_ && history_.sampleCount() != queuedBefore) queueCountChanged(queuedBefore);  // expired
+    if (reliable_ && history_->sampleCount() != queuedBefore) queueCountChanged(queuedBefore);  // expired
     if (first != 0) {
         s.firstAvailableSampleSequenceNumber = toSequenceNumber(first);
         s.lastAvailableSampleSequenceNumber = toSequenceNumber(last);
@@ -937,14 +955,14 @@ namespace zuv::pres {
 
 int LocalWriter::assertInstanceLocked(const KeyHash &key, SerializedSample *keySample,
                                       WriterHistory::Instance **instance) {
-    int rc = history_.assertInstance(key, keySample, instance);
-    if (rc != ZUV_RESULT_OUT_OF_RESOURCES || !history_.atInstanceLimit()) return rc;
-    WriterHistory::Instance *victim = history_.replaceable(config_.instanceReplacement);
+    int rc = history_->assertInstance(key, keySample, instance);
+    if (rc != ZUV_RESULT_OUT_OF_RESOURCES || !history_->atInstanceLimit()) return rc;
+    WriterHistory::Instance *victim = history_->replaceable(config_.instanceReplacement);
     if (victim == nullptr) return rc;
     const KeyHash replaced = victim->key;
-    const int32_t queuedBefore = history_.sampleCount();
-    history_.evict(victim);
-    if (reliable_ && history_.sampleCount() != queuedBefore) queueCountChanged(queuedBefore);
+    const int32_t queuedBefore = history_->sampleCount();
+    history_->evict(victim);
+    if (reliable_ && history_->sampleCount() != queuedBefore) queueCountChanged(queuedBefore);
     noteInstanceSample(replaced, false);
     if (wants(PRES_STATUS_INSTANCE_REPLACED)) {
         WriterEvent event;
@@ -952,7 +970,7 @@ int LocalWriter::assertInstanceLocked(const KeyHash &key, SerializedSample *keyS
         event.instance = handleOf(replaced, config_.handleKind);
         post(std::move(event));
     }
-    return history_.assertInstance(key, keySample, instance);
+    return history_->assertInstance(key, keySample, instance);
 }
 
 void LocalWriter::sampleRemoved(void *context, const SerializedSample *sample) {
@@ -1048,9 +1066,9 @@ void LocalWriter::takeEvents(uint32_t mask, std::deque<WriterEvent> *out) {
 }
 
 void LocalWriter::queueCountChanged(int32_t before) {
-    const int32_t after = history_.sampleCount();
+    const int32_t after = history_->sampleCount();
     queuePeak_ = std::max(queuePeak_, after);
-    const int32_t full = history_.config().maxSamples;
+    const int32_t full = history_->config().maxSamples;
     const int32_t high = config_.highWatermark;
     const int32_t low = config_.lowWatermark;
     int32_t crossed[PRES_RELIABLE_CACHE_EVENT_COUNT];
@@ -1078,7 +1096,7 @@ void LocalWriter::getReliableQueueStatus(PRESPublicationReliableQueueStatus *sta
     std::lock_guard<std::mutex> lock(mutex_);
     getReliableQueue(status, reset);
     if (plantedQueueAt_ == sequenceNumber_) return;  // a planted status stands until the next write
-    status->queueSampleCount = history_.sampleCount();
+    status->queueSampleCount = history_->sampleCount();
     status->queueSampleCountPeak = queuePeak_;
     status->queueCumulativeCount = queueCumulative_;
 }

@@ -19,6 +19,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <mutex>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct RemoteEndpointProxy;
 
 struct WriterConfig {
     WriterHistoryConfig history;
+    // Where the history comes from (null: the memory plug-in).
+    PRESWriterHistoryPlugin *historyPlugin = nullptr;
     ZUVNtpTime maxBlockingTime{0, 429496730u};  // 100 ms
     ZUVNtpTime lifespan = kTimeInfinite;
     bool autodisposeUnregisteredInstances = true;
@@ -340,6 +343,16 @@ private:
     // Under mutex_: the history's sample count moved; raises the reliable
     // queue's events it crossed.
     void queueCountChanged(int32_t before);
+    // Under mutex_: the history's unexpired kept samples in sequence order,
+    // as its plug-in gives them.
+    template <typename F>
+    void forEachKept(const ZUVNtpTime &at, F &&visit) {
+        using Visit = std::remove_reference_t<F>;
+        historyPlugin_->forEachSample(
+            historyPlugin_, history_.get(), &at,
+            [](void *context, PRESWriterHistorySample *s) { (*static_cast<Visit *>(context))(historyView(s)); },
+            &visit);
+    }
 
     WriterConfig config_;
     TypeSupport type_;
@@ -354,7 +367,12 @@ private:
     std::atomic<bool> closing_{false};
     std::mutex waitMutex_;  // after mutex_; guards waitingOn_
     LocalReader *waitingOn_ = nullptr;
-    WriterHistory history_;
+    struct HistoryRelease {
+        PRESWriterHistoryPlugin *plugin;
+        void operator()(PRESWriterHistory *history) const { plugin->destroyHistory(plugin, history); }
+    };
+    PRESWriterHistoryPlugin *const historyPlugin_;
+    std::unique_ptr<PRESWriterHistory, HistoryRelease> history_;
     WriterFilters filters_;
     Matched *matched_;
     int64_t sequenceNumber_ = 0;

@@ -1,15 +1,19 @@
 // The publish-subscribe service of a participant: its property, listener,
-// monitoring status listener and the count of its writer and reader groups.
+// monitoring status listener, the count of its writer and reader groups
+// and its writer-history plug-ins by name.
 #include <array>
 #include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "pres/listener_engine.h"
 #include "pres/pair_events.h"
 #include "pres/participant_private.h"
+#include "qolvcore/pres_writer_history_plugin.h"
 
 namespace {
 
@@ -37,6 +41,9 @@ struct PRESPsService {
     int32_t groups[2] = {0, 0};      // writer, reader groups
     int32_t userGroups[2] = {0, 0};  // of which the application's
     std::atomic<uint64_t> spinPerUsec{0};
+    std::mutex historyPluginsMutex;
+    std::map<std::string, PRESWriterHistoryPlugin *, std::less<>> historyPlugins{
+        {PRES_WRITER_HISTORY_MEMORY_PLUGIN_NAME, PRESWriterHistoryMemoryPlugin_get()}};
 };
 
 namespace {
@@ -165,6 +172,32 @@ PRESPsService *PRESPsService_new(int *failReason, PRESParticipant *participant, 
     }
     registerService(self);
     return self;
+}
+
+int PRESPsService_registerWriterHistoryPlugin(PRESPsService *self, int *failReason, const char *name,
+                                              PRESWriterHistoryPlugin *plugin, REDAWorker *) {
+    if (self == nullptr || name == nullptr || plugin == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(self->historyPluginsMutex);
+    try {
+        if (!self->historyPlugins.emplace(name, plugin).second) {
+            setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
+            return 0;
+        }
+    } catch (const std::bad_alloc &) {
+        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+        return 0;
+    }
+    return 1;
+}
+
+PRESWriterHistoryPlugin *PRESPsService_getWriterHistoryPlugin(PRESPsService *self, const char *name, REDAWorker *) {
+    if (self == nullptr || name == nullptr) return nullptr;
+    std::lock_guard<std::mutex> lock(self->historyPluginsMutex);
+    auto it = self->historyPlugins.find(std::string_view(name));
+    return it != self->historyPlugins.end() ? it->second : nullptr;
 }
 
 int PRESPsService_enable(PRESPsService *self, int *failReason, REDAWorker *) {

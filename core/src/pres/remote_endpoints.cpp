@@ -281,7 +281,7 @@ void releaseSample(void *s) { static_cast<SerializedSample *>(s)->release(); }
 void LocalWriter::attachSession(const std::shared_ptr<rtps::Session> &session) {
     rtps::WireWriterSettings s;
     s.reliable = reliable_;
-    s.durable = history_.keepsSamples();
+    s.durable = history_->keepsSamples();
     s.keyed = type_.keyed;
     s.depth = config_.history.historyKind == kKeepAll ? 0 : std::max(config_.history.historyDepth, 1);
     s.capacity =

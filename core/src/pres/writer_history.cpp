@@ -123,6 +123,13 @@ int WriterHistory::add(Instance *i, SerializedSample *sample, const ZUVNtpTime &
     return ZUV_RESULT_OK;
 }
 
+// The memory plug-in's own: here, so that the history's add is inlined
+// into the writer's one indirect call.
+int addSampleToMemoryHistory(PRESWriterHistoryPlugin *, PRESWriterHistory *history, PRESWriterHistoryInstance *instance,
+                             PRESWriterHistorySample *sample, const ZUVNtpTime *now) {
+    return history->add(historyView(instance), historyView(sample), *now);
+}
+
 WriterHistory::Instance *WriterHistory::replaceable(int32_t kind) const {
     // Tiers: 0 unregistered, 1 alive, 2 disposed; the kind says which
     // tiers follow the first and whether the second and third count as one.

@@ -11,6 +11,7 @@
 #include "pres/engine_common.h"
 #include "pres/instance_table.h"
 #include "pres/serialized_sample.h"
+#include "qolvcore/pres_writer_history_plugin.h"
 
 namespace zuv::pres {
 
@@ -129,6 +130,30 @@ private:
     ZUVNtpTime nextExpiry_ = kTimeInfinite;
 };
 
+// The plug-in table's views of the history's records.
+inline PRESWriterHistoryInstance *pluginView(WriterHistory::Instance *i) {
+    return reinterpret_cast<PRESWriterHistoryInstance *>(i);
+}
+inline WriterHistory::Instance *historyView(PRESWriterHistoryInstance *i) {
+    return reinterpret_cast<WriterHistory::Instance *>(i);
+}
+inline PRESWriterHistorySample *pluginView(SerializedSample *s) {
+    return reinterpret_cast<PRESWriterHistorySample *>(s);
+}
+inline SerializedSample *historyView(PRESWriterHistorySample *s) { return reinterpret_cast<SerializedSample *>(s); }
+
+WriterHistoryConfig historyConfigOf(const PRESWriterHistorySettings &settings);
+PRESWriterHistorySettings settingsOf(const WriterHistoryConfig &config);
+// The memory plug-in's addSample.
+int addSampleToMemoryHistory(PRESWriterHistoryPlugin *self, PRESWriterHistory *history,
+                             PRESWriterHistoryInstance *instance, PRESWriterHistorySample *sample,
+                             const ZUVNtpTime *now);
+
 }  // namespace zuv::pres
+
+// What a writer-history plug-in makes: the core's history.
+struct PRESWriterHistory : zuv::pres::WriterHistory {
+    using WriterHistory::WriterHistory;
+};
 
 #endif

@@ -89,6 +89,7 @@
 #include "dds_c/dds_c_exclusive_area.h"
 #include "dds_c/dds_c_transport.h"
 #include "dds_c/dds_c_discovery_plugin.h"
+#include "dds_c/dds_c_writer_history_plugin.h"
 #include "dds_c/dds_c_domain_profiles.h"
 #include "dds_c/dds_c_monitoring_listener.h"
 #include "dds_c/dds_c_xml_builtin.h"

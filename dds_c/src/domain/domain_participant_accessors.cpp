@@ -169,6 +169,10 @@ PRESParticipant *DDS_DomainParticipant_get_presentation_participantI(DDS_DomainP
     return self != nullptr ? self->presentation.core : nullptr;
 }
 
+PRESPsService *DDS_DomainParticipant_get_publish_subscribe_serviceI(DDS_DomainParticipant *self) {
+    return self != nullptr ? self->service.service : nullptr;
+}
+
 ZUVNetioConfigurator *DDS_DomainParticipant_get_netio_configuratorI(DDS_DomainParticipant *self) {
     return self != nullptr ? self->configurator.netio_configurator : nullptr;
 }

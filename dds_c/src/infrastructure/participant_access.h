@@ -10,6 +10,7 @@
 #include "dds_c/dds_c_transport.h"
 
 struct PRESParticipant;
+struct PRESPsService;
 struct ZUVNetioConfigurator;
 struct DISCPluginManager;
 struct DDS_DomainParticipantConfigurator;
@@ -23,6 +24,8 @@ const char *DDS_DomainParticipant_get_thread_participant_id(DDS_DomainParticipan
 // The action of "dds.participant.property_validation_action".
 DDS_Long DDS_DomainParticipant_get_property_validation_actionI(DDS_DomainParticipant *self);
 struct PRESParticipant *DDS_DomainParticipant_get_presentation_participantI(DDS_DomainParticipant *self);
+// The core publish-subscribe service, or null before it exists.
+struct PRESPsService *DDS_DomainParticipant_get_publish_subscribe_serviceI(DDS_DomainParticipant *self);
 struct ZUVNetioConfigurator *DDS_DomainParticipant_get_netio_configuratorI(DDS_DomainParticipant *self);
 struct DDS_DomainParticipantConfigurator *DDS_DomainParticipant_get_configuratorI(DDS_DomainParticipant *self);
 struct DISCPluginManager *DDS_DomainParticipant_get_discovery_plugin_managerI(DDS_DomainParticipant *self);

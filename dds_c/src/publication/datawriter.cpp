@@ -13,6 +13,7 @@
 #include "publication/publisher_impl.h"
 #include "qos/multi_channel_core.h"
 #include "qolvcore/pres_ps_writer.h"
+#include "qolvcore/pres_writer_history_plugin.h"
 #include "qolvcore/result.h"
 #include "runtime/log_private.h"
 #include "topic/topic_impl.h"
@@ -142,6 +143,20 @@ bool askSecurityState(DDS_DomainParticipant *participant, DDS_Publisher *publish
     return ok;
 }
 
+// A writer that names its writer-history plug-in needs it registered with
+// the participant.
+bool historyPluginRegistered(DDS_DomainParticipant *participant, const DDS_DataWriterQos *qos, const char *method) {
+    const DDS_Property_t *named =
+        DDS_PropertyQosPolicyHelper_lookup_property(&qos->property, PRES_WRITER_HISTORY_PLUGIN_NAME_PROPERTY);
+    if (named == nullptr || named->value == nullptr) return true;
+    if (PRESPsService_getWriterHistoryPlugin(DDS_DomainParticipant_get_publish_subscribe_serviceI(participant),
+                                             named->value, nullptr) != nullptr) {
+        return true;
+    }
+    DDSLog_exception(SUBMODULE, method, DDS_LOG_INSTALL_WRITERHISTORY_PLUGINS_s, named->value);
+    return false;
+}
+
 }  // namespace
 
 extern "C" {
@@ -219,7 +234,8 @@ DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher 
         DDSLog_exception(SUBMODULE, CORE_METHOD, DDS_LOG_SET_FAILURE_s, "DDS_SequenceLocatorFilterPolicy");
         return failBeforeCore(&property);
     }
-    if (!askSecurityState(participant, publisher, qos, description, objectId, worker, CORE_METHOD)) {
+    if (!historyPluginRegistered(participant, qos, CORE_METHOD) ||
+        !askSecurityState(participant, publisher, qos, description, objectId, worker, CORE_METHOD)) {
         return failBeforeCore(&property);
     }
     // Without locators of its own the writer takes the participant's.
