@@ -27,6 +27,10 @@ struct DDS_LocalParticipantTrustState {
     DDS_UnsignedLong plugin_participant_attributes;
     DDS_ParticipantTrustAlgorithmInfo algorithm_info;
     DDS_UnsignedLong extra_words[2];
+    // Which built-in channels run protected: 0x1 service requests, 0x8
+    // instance-state consistency messages.  Set by their secure
+    // endpoints; 0 while there are none.
+    DDS_UnsignedLong protection_mask;
 };
 
 // What the plug-ins gave the local participant: its handles, tokens,
@@ -64,10 +68,6 @@ struct DDS_DomainParticipantTrustPlugins {
     // while held.
     struct DDS_LocalParticipantTrustRecords local;
     DDS_Boolean local_state_held;
-    // Which built-in channels run protected: 0x1 service requests, 0x8
-    // instance-state consistency messages.  Set by their secure
-    // endpoints; 0 while there are none.
-    DDS_UnsignedLong protection_mask;
 };
 
 struct DDS_DomainParticipantTrustPluginsChannel {
