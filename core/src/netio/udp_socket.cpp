@@ -237,8 +237,33 @@ void *ReceiveResource::run(void *self) {
     return nullptr;
 }
 
+// Datagrams read by one system call: a burst of small samples costs one
+// call and one announcement to the readers instead of one each.
+constexpr unsigned kBurstDatagrams = 8;
+
+struct ReceiveResource::Burst {
+    explicit Burst(size_t bufferSize) : size(bufferSize), storage(new uint8_t[bufferSize * kBurstDatagrams]) {}
+    // Each call fills the headers afresh (the kernel writes the lengths).
+    void prepare() {
+        for (unsigned i = 0; i < kBurstDatagrams; ++i) {
+            buffers[i] = iovec{storage.get() + i * size, size};
+            headers[i] = mmsghdr{};
+            headers[i].msg_hdr.msg_name = &from[i];
+            headers[i].msg_hdr.msg_namelen = sizeof from[i];
+            headers[i].msg_hdr.msg_iov = &buffers[i];
+            headers[i].msg_hdr.msg_iovlen = 1;
+        }
+    }
+    size_t size;
+    // Left uninitialized: pages are touched only as datagrams fill them.
+    std::unique_ptr<uint8_t[]> storage;
+    iovec buffers[kBurstDatagrams];
+    mmsghdr headers[kBurstDatagrams];
+    sockaddr_storage from[kBurstDatagrams];
+};
+
 void ReceiveResource::loop() {
-    std::vector<uint8_t> buffer(bufferSize_);
+    Burst burst(bufferSize_);
     pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
     while (running_.load(std::memory_order_acquire)) {
         if (poll(fds, 2, -1) < 0) {
@@ -246,21 +271,27 @@ void ReceiveResource::loop() {
             break;
         }
         if ((fds[1].revents & POLLIN) != 0) break;
-        // What arrived meanwhile is read before waiting again: one poll for
-        // a burst of datagrams rather than one each.
-        while (running_.load(std::memory_order_acquire) && receiveOne(buffer)) {}
+        // What arrived meanwhile is read before waiting again.
+        while (running_.load(std::memory_order_acquire) && receiveBurst(burst)) {}
     }
 }
 
-bool ReceiveResource::receiveOne(std::vector<uint8_t> &buffer) {
-    sockaddr_storage from{};
-    socklen_t fromLength = sizeof from;
-    const ssize_t n =
-        recvfrom(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr *>(&from), &fromLength);
+bool ReceiveResource::receiveBurst(Burst &burst) {
+    burst.prepare();
+    const int n = recvmmsg(fd_, burst.headers, kBurstDatagrams, MSG_DONTWAIT, nullptr);
     if (n < 0) return errno == EINTR;
-    if (n == 0 || dropReceived()) return true;
+    for (unsigned i = 0; i < unsigned(n); ++i) handOn(burst, i);
+    if (n > 0 && routine_.onBurstEnd != nullptr) routine_.onBurstEnd(routine_.data);
+    // Fewer than asked for: the socket was empty.
+    return unsigned(n) == kBurstDatagrams;
+}
+
+void ReceiveResource::handOn(const Burst &burst, unsigned index) {
+    const uint32_t n = burst.headers[index].msg_len;
+    if (n == 0 || dropReceived()) return;
     received_.fetch_add(1, std::memory_order_relaxed);
-    receivedBytes_.fetch_add(uint64_t(n), std::memory_order_relaxed);
+    receivedBytes_.fetch_add(n, std::memory_order_relaxed);
+    const sockaddr_storage &from = burst.from[index];
     PRESLocator source{};
     source.kind = kind_;
     if (from.ss_family == AF_INET) {
@@ -272,8 +303,7 @@ bool ReceiveResource::receiveOne(std::vector<uint8_t> &buffer) {
         std::memcpy(source.address, &a->sin6_addr, 16);
         source.port = ntohs(a->sin6_port);
     }
-    routine_.onDatagram(routine_.data, source, buffer.data(), uint32_t(n));
-    return true;
+    routine_.onDatagram(routine_.data, source, burst.storage.get() + index * burst.size, n);
 }
 
 // ---- Sending ---------------------------------------------------------------------------------

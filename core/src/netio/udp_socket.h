@@ -33,9 +33,12 @@ struct ReceiveThreads {
     ZUVOsapiCpuBitmap cpus{};
 };
 
-// Where received datagrams go.
+// Where received datagrams go.  After each burst of datagrams read
+// together (at most a few) onBurstEnd, when set, is called: what the burst
+// delivered is announced once rather than per datagram.
 struct ReceiveRoutine {
     void (*onDatagram)(void *data, const PRESLocator &source, const uint8_t *buffer, uint32_t length) = nullptr;
+    void (*onBurstEnd)(void *data) = nullptr;
     void *data = nullptr;
 };
 
@@ -90,8 +93,11 @@ private:
     ReceiveResource() = default;
     static void *run(void *self);
     void loop();
-    // Reads and hands on one datagram; false when none is waiting.
-    bool receiveOne(std::vector<uint8_t> &buffer);
+    struct Burst;
+    // Reads and hands on the datagrams waiting (at most a burst's worth);
+    // true when more may wait.
+    bool receiveBurst(Burst &burst);
+    void handOn(const Burst &burst, unsigned index);
 
     int fd_ = -1;
     int wake_ = -1;  // an eventfd that ends the thread's wait

@@ -145,6 +145,20 @@ LocalReader::Delivered LocalReader::deliver(SerializedSample *sample, const Writ
                                             bool reserved, bool reliableDelivery, const ZUVNtpTime &maxBlockingTime,
                                             const std::atomic<bool> *giveUp) {
     std::unique_lock<std::mutex> lock(mutex_);
+    const Delivered d = storeLocked(lock, sample, writer, now, reserved, reliableDelivery, maxBlockingTime, giveUp);
+    if (closed_) return d;
+    // The status condition wakes a thread that takes at once: it finds the
+    // reader's lock free.
+    const uint32_t changes = collectCacheChanges();
+    lock.unlock();
+    if (changes != 0) raiseStatus(changes);
+    return d;
+}
+
+LocalReader::Delivered LocalReader::storeLocked(std::unique_lock<std::mutex> &lock, SerializedSample *sample,
+                                                const WriterInfo &writer, const ZUVNtpTime &now, bool reserved,
+                                                bool reliableDelivery, const ZUVNtpTime &maxBlockingTime,
+                                                const std::atomic<bool> *giveUp) {
     if (reserved) cache_.unreserve(sample->keyHash);
     if (closed_) return Delivered::kDropped;
     ++protocol_.receivedSampleCount;
@@ -206,11 +220,6 @@ LocalReader::Delivered LocalReader::deliver(SerializedSample *sample, const Writ
             }
             break;
     }
-    // The status condition wakes a thread that takes at once: it finds the
-    // reader's lock free.
-    const uint32_t changes = collectCacheChanges();
-    lock.unlock();
-    if (changes != 0) raiseStatus(changes);
     return d;
 }
 

@@ -197,6 +197,9 @@ private:
     void attachRemoteWriter(const RemoteEndpointProxy &writer);
     void detachRemoteWriter(const PRESGuid &writer, bool alive);
     static void receiveFromWire(void *self, const rtps::IncomingSample &sample);
+    // After a burst of received samples: their takers are woken once.
+    static void announceFromWire(void *self);
+    void announceReceived();
     // A sample of a remote writer becomes the record a local write makes
     // and is stored by the same road.
     void deliverReceived(const rtps::IncomingSample &sample);
@@ -206,6 +209,10 @@ private:
     // alive: whether the writer's liveliness held when it went.
     void detachWriter(const PRESGuid &writer, bool alive);
     void publishCacheChanges();  // under mutex_
+    // deliver() up to telling the conditions.
+    Delivered storeLocked(std::unique_lock<std::mutex> &lock, SerializedSample *sample, const WriterInfo &writer,
+                          const ZUVNtpTime &now, bool reserved, bool reliableDelivery,
+                          const ZUVNtpTime &maxBlockingTime, const std::atomic<bool> *giveUp);
     // Tells the read conditions; the status changes for raiseStatus.
     uint32_t collectCacheChanges();  // under mutex_
     // Samples of coherent sets not yet ended, in arrival order.

@@ -527,6 +527,11 @@ int LocalWriter::waitForAcknowledgments(const ZUVNtpTime &timeout) {
     const Clock::time_point deadline = deadlineAfter(timeout);
     while (acknowledgedLocked() < target) {
         if (closing_.load(std::memory_order_acquire)) return ZUV_RESULT_PRECONDITION_NOT_MET;
+        // Remote readers are asked at once, not at the writer's next
+        // heartbeat, and again at every look.
+        lock.unlock();
+        askWireForAcknowledgments();
+        lock.lock();
         // Remote acknowledgments are told without the lock: looked at again
         // now and then.
         const Clock::time_point slice = Clock::now() + std::chrono::milliseconds(20);

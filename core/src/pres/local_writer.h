@@ -203,6 +203,7 @@ public:
     // hold: what goes to the wire waits for flushWire, with what follows.
     int deliverQueued(SerializedSample *sample, uint32_t wireCount = UINT32_MAX, bool hold = false);
     void flushWire();
+    void askWireForAcknowledgments();
     // What the flow controller pays for piece by piece: the fragments a
     // sample goes in on the wire (1: whole), each of at most *pieceOctets.
     // Takes no lock.

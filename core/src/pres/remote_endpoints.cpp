@@ -372,6 +372,15 @@ void LocalWriter::flushWire() {
     if (wire != nullptr) wire->flush();
 }
 
+void LocalWriter::askWireForAcknowledgments() {
+    std::shared_ptr<rtps::WireWriter> wire;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wire = wire_;
+    }
+    if (wire != nullptr) wire->askForAcknowledgments();
+}
+
 int LocalWriter::deliverQueuedPieces(SerializedSample *sample, uint32_t first, uint32_t count, uint32_t total) {
     if (first == 1) return deliverQueued(sample, count);
     std::shared_ptr<rtps::WireWriter> wire;
@@ -436,7 +445,8 @@ void LocalWriter::detachRemoteReader(const PRESGuid &reader, bool reliableReader
 void LocalReader::attachSession(const std::shared_ptr<rtps::Session> &session) {
     auto *pool = new SamplePool();
     auto wire = std::make_unique<rtps::WireReader>(
-        session, guid_.objectId, reliable_, rtps::SampleSink{&LocalReader::receiveFromWire, this}, fragmentLimits_);
+        session, guid_.objectId, reliable_,
+        rtps::SampleSink{&LocalReader::receiveFromWire, this, &LocalReader::announceFromWire}, fragmentLimits_);
     std::lock_guard<std::mutex> lock(mutex_);
     wirePool_ = pool;
     wire_ = std::move(wire);
@@ -536,14 +546,26 @@ void LocalReader::deliverReceived(const rtps::IncomingSample &in) {
     sample->virtualGuid = in.writer;
     sample->virtualSequenceNumber = in.sequenceNumber;
     sample->setSourceTimestamp(in.hasTimestamp ? in.sourceTimestamp : at);
+    // One lock for the writer's record and the store; the takers are woken
+    // once the burst of datagrams that brought it is read.
+    std::unique_lock<std::mutex> lock(mutex_);
     WriterInfo writer{in.writer, 0};
+    for (const WriterInfo &w : writers_) {
+        if (w.guid == in.writer) writer = w;
+    }
+    storeLocked(lock, sample, writer, at, false, false, kTimeZero, nullptr);
+}
+
+void LocalReader::announceFromWire(void *self) { static_cast<LocalReader *>(self)->announceReceived(); }
+
+void LocalReader::announceReceived() {
+    uint32_t changes = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (const WriterInfo &w : writers_) {
-            if (w.guid == in.writer) writer = w;
-        }
+        if (closed_) return;
+        changes = collectCacheChanges();
     }
-    deliver(sample, writer, at, false, false, kTimeZero);
+    if (changes != 0) raiseStatus(changes);
 }
 
 }  // namespace zuv::pres

@@ -14,6 +14,14 @@
 
 namespace zuv::rtps {
 
+namespace {
+
+// The readers a receive thread delivered to since it last announced
+// deliveries: a burst of datagrams wakes each reader's takers once.
+thread_local std::vector<std::pair<uint32_t, WireReader *>> tDelivering;
+
+}  // namespace
+
 int64_t steadyNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -43,7 +51,7 @@ std::shared_ptr<Session> Session::start(const SessionConfig &config) {
         self->timerFactory_ = nullptr;
         return nullptr;
     }
-    const netio::ReceiveRoutine routine{&Session::onDatagram, self.get()};
+    const netio::ReceiveRoutine routine{&Session::onDatagram, &Session::onBurstEnd, self.get()};
     self->receiving_ = true;
     if (!netio::startReceiving(config.netio, routine, config.receiveThreads)) {
         self->stop();
@@ -156,6 +164,10 @@ void Session::wake() {
     timerWake_.notify_one();
 }
 
+void Session::wakeBy(int64_t dueNs) {
+    if (dueNs < timerDue_.load()) wake();
+}
+
 // ---- Receiving -------------------------------------------------------------------------------
 
 void Session::onDatagram(void *self, const PRESLocator &source, const uint8_t *buffer, uint32_t length) {
@@ -167,10 +179,33 @@ void Session::onDatagram(void *self, const PRESLocator &source, const uint8_t *b
         const netio::CaptureEnds ends{&source, &local};
         netio::captureMessage(session->config_.capture.get(), ZUV_NETIO_CAP_TRAFFIC_INBOUND, ends, &message, 1);
     }
-    session->receive(buffer, length);
+    // The readers hear of what it brought at the end of the burst.
+    session->parse(buffer, length);
 }
 
+void Session::onBurstEnd(void *self) { static_cast<Session *>(self)->announceDeliveries(); }
+
 void Session::receive(const uint8_t *datagram, size_t length) {
+    parse(datagram, length);
+    announceDeliveries();
+}
+
+void Session::noteDelivering(WireReader &reader) {
+    const std::pair<uint32_t, WireReader *> entry{reader.entityId(), &reader};
+    if (std::find(tDelivering.begin(), tDelivering.end(), entry) == tDelivering.end()) tDelivering.push_back(entry);
+}
+
+void Session::announceDeliveries() {
+    if (tDelivering.empty()) return;
+    // A reader removed meanwhile is no longer in the table (nor told).
+    std::shared_lock<std::shared_mutex> lock(routing_);
+    for (const auto &[id, reader] : tDelivering) {
+        if (readerOf(id) == reader) reader->announceDeliveries();
+    }
+    tDelivering.clear();
+}
+
+void Session::parse(const uint8_t *datagram, size_t length) {
     if (mig::parseMessage(datagram, length, *this, &statistics_) == mig::ParseOutcome::kNotRtps) return;
     if (length < mig::kHeaderSize) return;
     mig::GuidPrefix source;
@@ -200,7 +235,10 @@ void Session::onData(const mig::ReceiveContext &context, const mig::DataIn &data
     auto it = routes_.find(writer);
     if (it == routes_.end()) return;
     for (WireReader *r : it->second) {
-        if (data.readerId == mig::kEntityUnknown || data.readerId == r->entityId()) r->onData(context, data);
+        if (data.readerId == mig::kEntityUnknown || data.readerId == r->entityId()) {
+            r->onData(context, data);
+            noteDelivering(*r);
+        }
     }
 }
 
@@ -218,6 +256,7 @@ void Session::onHeartbeat(const mig::ReceiveContext &context, const mig::Heartbe
     for (WireReader *r : it->second) {
         if (heartbeat.readerId == mig::kEntityUnknown || heartbeat.readerId == r->entityId()) {
             r->onHeartbeat(context, heartbeat);
+            noteDelivering(*r);
         }
     }
 }
@@ -229,7 +268,10 @@ void Session::onGap(const mig::ReceiveContext &context, const mig::GapIn &gap) {
     auto it = routes_.find(writer);
     if (it == routes_.end()) return;
     for (WireReader *r : it->second) {
-        if (gap.readerId == mig::kEntityUnknown || gap.readerId == r->entityId()) r->onGap(context, gap);
+        if (gap.readerId == mig::kEntityUnknown || gap.readerId == r->entityId()) {
+            r->onGap(context, gap);
+            noteDelivering(*r);
+        }
     }
 }
 
@@ -253,7 +295,10 @@ void Session::onDataFrag(const mig::ReceiveContext &context, const mig::DataFrag
         if (whole.has_value()) toDiscovery(whole->context, whole->data);
         return;
     }
-    toReaders(context, data.writerId, data.readerId, [&](WireReader &r) { r.onDataFrag(context, data); });
+    toReaders(context, data.writerId, data.readerId, [&](WireReader &r) {
+        r.onDataFrag(context, data);
+        noteDelivering(r);
+    });
 }
 
 void Session::onHeartbeatFrag(const mig::ReceiveContext &context, const mig::HeartbeatFragIn &heartbeat) {
@@ -286,6 +331,7 @@ void *Session::runTimers(void *self) {
 
 void Session::timerLoop() {
     for (;;) {
+        timerDue_.store(INT64_MIN);
         const int64_t now = steadyNanoseconds();
         int64_t next = now + 1'000'000'000;
         announcements_.expire(now);
@@ -300,6 +346,7 @@ void Session::timerLoop() {
         std::unique_lock<std::mutex> lock(timerMutex_);
         if (timerStop_) return;
         if (!woken_) {
+            timerDue_.store(next);
             const int64_t wait = std::max<int64_t>(next - steadyNanoseconds(), 0);
             timerWake_.wait_for(lock, std::chrono::nanoseconds(wait), [this] { return timerStop_ || woken_; });
         }

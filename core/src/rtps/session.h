@@ -93,17 +93,26 @@ public:
     bool pickLocator(const std::vector<PRESLocator> &locators, PRESLocator *out) const;
     // Makes the timer thread look at its work now.
     void wake();
+    // Makes it look by the time given (steady nanoseconds; INT64_MAX: no
+    // need), waking it only when it would sleep past it.
+    void wakeBy(int64_t dueNs);
 
     mig::ParseStatistics &statistics() { return statistics_; }
     // Participant announcements that came in fragments.
     FragmentStatistics announcementFragments() const { return announcements_.statistics(); }
     size_t partialAnnouncements() const { return announcements_.partialCount(); }
-    // Feeds a datagram as if it was received (tests, and the receive threads).
+    // Feeds a datagram as if it was received (tests); the readers it
+    // delivered to are told at once.
     void receive(const uint8_t *datagram, size_t length);
 
 private:
     explicit Session(const SessionConfig &config);
     static void onDatagram(void *self, const PRESLocator &source, const uint8_t *buffer, uint32_t length);
+    static void onBurstEnd(void *self);
+    void parse(const uint8_t *datagram, size_t length);
+    // The readers that took samples since the last call are told of them.
+    void announceDeliveries();
+    void noteDelivering(WireReader &reader);
     static void *runTimers(void *self);
     void timerLoop();
     void toDiscovery(const mig::ReceiveContext &context, const mig::DataIn &data);
@@ -147,6 +156,9 @@ private:
     std::condition_variable timerWake_;
     bool timerStop_ = false;
     bool woken_ = false;
+    // When the timer thread looks next; INT64_MIN while it is looking (it
+    // may have missed a change: any request wakes it).
+    std::atomic<int64_t> timerDue_{INT64_MIN};
     ZUVOsapiThread *timerThread_ = nullptr;
     ZUVOsapiThreadFactory *timerFactory_ = nullptr;
 };

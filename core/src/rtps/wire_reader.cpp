@@ -101,13 +101,23 @@ IncomingSample WireReader::incoming(const Writer &w, const mig::ReceiveContext &
     return s;
 }
 
+void WireReader::hand(const IncomingSample &sample) {
+    sink_.deliver(sink_.context, sample);
+    unannounced_.store(true, std::memory_order_release);
+}
+
+void WireReader::announceDeliveries() {
+    if (sink_.announce == nullptr || !unannounced_.load(std::memory_order_relaxed)) return;
+    if (unannounced_.exchange(false, std::memory_order_acq_rel)) sink_.announce(sink_.context);
+}
+
 void WireReader::deliverInOrder(Writer &w) {
     for (auto it = w.early.begin(); it != w.early.end() && it->first <= w.next;) {
         if (it->first == w.next) {
             if (!it->second.irrelevant) {
                 IncomingSample s = it->second.sample;
                 s.payload = it->second.payload.empty() ? nullptr : it->second.payload.data();
-                sink_.deliver(sink_.context, s);
+                hand(s);
             }
             ++w.next;
         }
@@ -136,13 +146,13 @@ void WireReader::accept(Writer &w, const mig::ReceiveContext &context, const mig
     if (!w.reliable) {
         // Best effort: in order, never twice; what was skipped is lost.
         w.next = sn + 1;
-        sink_.deliver(sink_.context, incoming(w, context, data));
+        hand(incoming(w, context, data));
         dropPartialsBefore(w, w.next);
         return;
     }
     if (sn == w.next) {
         ++w.next;
-        sink_.deliver(sink_.context, incoming(w, context, data));
+        hand(incoming(w, context, data));
         deliverInOrder(w);
         return;
     }

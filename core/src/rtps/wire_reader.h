@@ -2,10 +2,12 @@
 // sample it is owed, the samples that came early (reliable writers), the
 // samples still in fragments, and acknowledgments with the sequence
 // numbers (and fragments) it misses.  Samples reach the sink in order,
-// once, under the reader's lock.
+// once, under the reader's lock; the sink is told once per burst of
+// datagrams that samples came (outside the lock).
 #ifndef QOLVCORE_RTPS_WIRE_READER_H
 #define QOLVCORE_RTPS_WIRE_READER_H
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,6 +25,8 @@ class Session;
 struct SampleSink {
     void (*deliver)(void *context, const IncomingSample &sample) = nullptr;
     void *context = nullptr;
+    // After samples were delivered: the place to wake their takers.
+    void (*announce)(void *context) = nullptr;
 };
 
 class WireReader {
@@ -45,6 +49,9 @@ public:
     void onGap(const mig::ReceiveContext &context, const mig::GapIn &gap);
     void onDataFrag(const mig::ReceiveContext &context, const mig::DataFragIn &data);
     void onHeartbeatFrag(const mig::ReceiveContext &context, const mig::HeartbeatFragIn &heartbeat);
+    // From the session after a burst of datagrams: the sink hears of the
+    // samples delivered since the last call.
+    void announceDeliveries();
 
     // Samples ever received early and held; samples dropped as duplicates.
     uint64_t heldCount() const;
@@ -82,6 +89,7 @@ private:
     void skipTo(Writer &w, int64_t first);                                               // under mutex_
     void acknowledge(Writer &w, int64_t last, bool final);                               // under mutex_
     IncomingSample incoming(const Writer &w, const mig::ReceiveContext &context, const mig::DataIn &data) const;
+    void hand(const IncomingSample &sample);  // under mutex_
 
     std::shared_ptr<Session> session_;
     const uint32_t entityId_;
@@ -90,6 +98,7 @@ private:
     const FragmentLimits limits_;
 
     mutable std::mutex mutex_;
+    std::atomic<bool> unannounced_{false};
     std::vector<std::unique_ptr<Writer>> writers_;
     uint64_t held_ = 0;
     size_t partialCount_ = 0;

@@ -234,6 +234,15 @@ int64_t WireWriter::acknowledgedUpTo() const {
     return minimumAcknowledged();
 }
 
+void WireWriter::askForAcknowledgments() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int64_t now = steadyNanoseconds();
+    for (const auto &r : readers_) {
+        if (!r->endpoint.reliable || r->acknowledged > lastSequenceNumber_) continue;
+        if (sendHeartbeat(*r, false)) r->nextHeartbeatNs = now + settings_.fastHeartbeatPeriodNs;
+    }
+}
+
 void WireWriter::tellAcknowledged(int64_t before) {
     if (listener_.acknowledged == nullptr) return;
     const int64_t after = acknowledgedUpTo();
@@ -252,9 +261,11 @@ bool WireWriter::reserve(std::chrono::steady_clock::time_point deadline) {
         // Ask for acknowledgments at once rather than at the next period.
         const int64_t now = steadyNanoseconds();
         for (const auto &r : readers_) {
+            // At the fast period, whatever the regular heartbeats' schedule.
             if (r->endpoint.reliable && r->reachable && r->acknowledged <= lastSequenceNumber_ &&
-                now >= r->nextHeartbeatNs) {
+                now - r->askedNs >= settings_.fastHeartbeatPeriodNs) {
                 sendHeartbeat(*r, false);
+                r->askedNs = now;
                 r->nextHeartbeatNs = now + settings_.fastHeartbeatPeriodNs;
             }
         }
@@ -411,23 +422,26 @@ void WireWriter::publishMore(const OutgoingSample &sample, uint32_t first, uint3
 }
 
 void WireWriter::publish(const OutgoingSample &sample, uint32_t count) {
-    bool wake = false;
+    int64_t wakeBy = INT64_MAX;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         flushLocked();
-        publishLocked(sample, count, false, &wake);
+        publishLocked(sample, count, false, &wakeBy);
     }
-    if (wake) session_->wake();
+    session_->wakeBy(wakeBy);
 }
 
 void WireWriter::publishHeld(const OutgoingSample &sample) {
-    bool wake = false;
+    int64_t wakeBy = INT64_MAX;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        publishLocked(sample, UINT32_MAX, true, &wake);
+        publishLocked(sample, UINT32_MAX, true, &wakeBy);
         if (heldSinceNs_ == 0) {
             heldSinceNs_ = steadyNanoseconds();
-            wake = wake || settings_.holdDelayNs != INT64_MAX;  // the timer flushes it
+            // The timer flushes it.
+            if (settings_.holdDelayNs != INT64_MAX) {
+                wakeBy = std::min(wakeBy, heldSinceNs_ + std::min(settings_.holdDelayNs, INT64_MAX - heldSinceNs_));
+            }
         }
         ++heldCount_;
         heldBytes_ += sample.size;
@@ -436,7 +450,7 @@ void WireWriter::publishHeld(const OutgoingSample &sample) {
             flushLocked();
         }
     }
-    if (wake) session_->wake();
+    session_->wakeBy(wakeBy);
 }
 
 void WireWriter::flush() {
@@ -466,7 +480,7 @@ mig::MessageBuilder &WireWriter::heldMessageFor(const PRESLocator &locator) {
     return held_.back().message;
 }
 
-void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, bool hold, bool *wake) {
+void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, bool hold, int64_t *wakeBy) {
     {
         lastSequenceNumber_ = std::max(lastSequenceNumber_, sample.sequenceNumber);
         // A sample left under way (its sending stopped) is repaired whole.
@@ -501,7 +515,7 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
             if (r->endpoint.reliable && r->acknowledged == sample.sequenceNumber) {
                 // It had everything: heartbeats for it start again.
                 r->nextHeartbeatNs = now + settings_.heartbeatPeriodNs;
-                *wake = true;
+                *wakeBy = std::min(*wakeBy, r->nextHeartbeatNs);
             }
             if (std::any_of(sent.begin(), sent.end(),
                             [&](const PRESLocator &l) { return sameLocator(l, r->locator); })) {

@@ -98,6 +98,10 @@ public:
     // Every sample up to this one is acknowledged by every reliable reader
     // (INT64_MAX while there is none).
     int64_t acknowledgedUpTo() const;
+    // Someone waits for acknowledgments: every reliable reader that has not
+    // acknowledged all is asked now (a heartbeat) rather than at the next
+    // period.
+    void askForAcknowledgments();
 
     void onAckNack(const mig::GuidPrefix &source, const mig::AckNackIn &ackNack);
     void onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn &nackFrag);
@@ -114,6 +118,7 @@ private:
         int32_t lastAckCount = -1;
         int32_t lastNackFragCount = -1;
         int64_t nextHeartbeatNs = 0;
+        int64_t askedNs = INT64_MIN / 2;  // when a blocked writer last asked it to acknowledge
         int64_t lastRepairHeartbeatNs = INT64_MIN / 2;
         int64_t lastRepairBase = 0;
         int32_t repeatedRepairs = 0;  // requests of the same first missing sample in a row
@@ -155,7 +160,7 @@ private:
         PRESLocator locator{};
         mig::MessageBuilder message;
     };
-    void publishLocked(const OutgoingSample &sample, uint32_t count, bool hold, bool *wake);  // under mutex_
+    void publishLocked(const OutgoingSample &sample, uint32_t count, bool hold, int64_t *wakeBy);  // under mutex_
     // The message a held sample to the locator goes in (room for size octets).
     mig::MessageBuilder &heldMessageFor(const PRESLocator &locator);  // under mutex_
     void flushLocked();                                               // under mutex_

@@ -576,6 +576,134 @@ TEST(WireProtocol, KeepAllWriterWaitsForAReaderThatDoesNotAcknowledge) {
     EXPECT_TRUE(writer.reserve(Clock::now() + std::chrono::milliseconds(200)));
 }
 
+TEST(WireProtocol, AWriterAskedForAcknowledgmentsHearsThemBeforeItsNextHeartbeat) {
+    Wire a(basePort() + 24, 43);
+    Wire b(basePort() + 25, 44);
+    ASSERT_TRUE(a.session && b.session);
+    Received got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    Samples samples(3);
+    // Heartbeats far apart, none riding along with three samples.
+    WireWriterSettings settings = reliableKeepAll(1000);
+    settings.heartbeatPeriodNs = 30'000'000'000;
+    settings.fastHeartbeatPeriodNs = 30'000'000'000;
+    WireWriter writer(a.session, 0x102, settings);
+    reader.addWriter(a.remote(0x102, true));
+    writer.addReader(b.remote(0x107, true));
+    // The first heartbeat (at once on matching) and its answer go by.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (size_t i = 0; i < 3; ++i) writer.publish(samples.at(i));
+    ASSERT_TRUE(got.waitFor(3, std::chrono::seconds(10)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_LT(writer.acknowledgedUpTo(), 3) << "nothing asked the reader yet";
+
+    writer.askForAcknowledgments();
+    const auto asked = Clock::now();
+    while (writer.acknowledgedUpTo() < 3 && Clock::now() - asked < std::chrono::seconds(10)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(writer.acknowledgedUpTo(), 3);
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(5));
+}
+
+// A sink that counts what it is told: samples, and the announcements that
+// follow them (with the samples delivered by then).
+struct Announced {
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t delivered = 0;
+    size_t announcements = 0;
+    size_t deliveredWhenAnnounced = 0;
+    static void deliver(void *self, const IncomingSample &) {
+        auto *a = static_cast<Announced *>(self);
+        std::lock_guard<std::mutex> lock(a->mutex);
+        ++a->delivered;
+    }
+    static void announce(void *self) {
+        auto *a = static_cast<Announced *>(self);
+        std::lock_guard<std::mutex> lock(a->mutex);
+        ++a->announcements;
+        a->deliveredWhenAnnounced = a->delivered;
+        a->changed.notify_all();
+    }
+    SampleSink sink() { return SampleSink{&Announced::deliver, this, &Announced::announce}; }
+};
+
+// One DATA per sequence number, all in one datagram.
+std::vector<uint8_t> datagramOf(const zuv::mig::GuidPrefix &source, uint32_t writerId,
+                                const std::vector<int64_t> &sequenceNumbers) {
+    static const uint8_t payload[8] = {0, 1, 0, 0, 7, 0, 0, 0};
+    zuv::mig::MessageBuilder m(source, 65507);
+    for (int64_t sn : sequenceNumbers) {
+        zuv::mig::DataOut d;
+        d.writerId = writerId;
+        d.sequenceNumber = sn;
+        d.payload = payload;
+        d.payloadSize = sizeof payload;
+        EXPECT_TRUE(m.data(d));
+    }
+    return m.flatten();
+}
+
+TEST(WireProtocol, TheSamplesOfADatagramAreAnnouncedOnceAfterAllOfThem) {
+    Wire b(basePort() + 22, 41);
+    ASSERT_TRUE(b.session);
+    Announced got;
+    WireReader reader(b.session, 0x107, true, got.sink());
+    RemoteEndpoint writer;
+    writer.guid = zuv::mig::guidOf(FragmentFeed::kSource, 0x102);
+    writer.locators = {loopback(basePort() + 20)};  // nobody answers there
+    writer.reliable = true;
+    reader.addWriter(writer);
+    struct Step {
+        std::vector<int64_t> sequenceNumbers;
+        size_t delivered;
+        size_t announcements;
+    } steps[] = {
+        {{1, 2, 3, 4, 5}, 5, 1},  // five samples, one announcement after the fifth
+        {{2, 3}, 5, 1},           // duplicates: nothing new, nothing announced
+        {{7, 8}, 5, 1},           // early: held, nothing announced
+        {{6}, 8, 2},              // fills the hole: three go, one announcement
+    };
+    for (const Step &step : steps) {
+        const std::vector<uint8_t> datagram = datagramOf(FragmentFeed::kSource, 0x102, step.sequenceNumbers);
+        b.session->receive(datagram.data(), datagram.size());
+        std::lock_guard<std::mutex> lock(got.mutex);
+        EXPECT_EQ(got.delivered, step.delivered) << step.sequenceNumbers.front();
+        EXPECT_EQ(got.announcements, step.announcements) << step.sequenceNumbers.front();
+        EXPECT_EQ(got.deliveredWhenAnnounced, step.delivered) << step.sequenceNumbers.front();
+    }
+}
+
+TEST(WireProtocol, EverySampleReadFromTheSocketIsAnnouncedAtMostOncePerDatagram) {
+    Wire b(basePort() + 23, 42);
+    ASSERT_TRUE(b.reserved && b.session);
+    Announced got;
+    WireReader reader(b.session, 0x107, false, got.sink());
+    RemoteEndpoint writer;
+    writer.guid = zuv::mig::guidOf(FragmentFeed::kSource, 0x102);
+    writer.locators = {loopback(basePort() + 20)};
+    reader.addWriter(writer);
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(uint16_t(b.locator.port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Many back to back: the receive thread reads them in bursts.
+    const size_t n = 50;
+    for (size_t i = 0; i < n; ++i) {
+        const std::vector<uint8_t> datagram = datagramOf(FragmentFeed::kSource, 0x102, {int64_t(i + 1)});
+        sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    }
+    close(fd);
+    std::unique_lock<std::mutex> lock(got.mutex);
+    ASSERT_TRUE(got.changed.wait_for(lock, std::chrono::seconds(20), [&] { return got.deliveredWhenAnnounced == n; }));
+    EXPECT_EQ(got.delivered, n);
+    EXPECT_GE(got.announcements, 1u);
+    EXPECT_LE(got.announcements, n);
+}
+
 TEST(WireProtocol, DatagramsThatDoNotHoldTogetherAreCounted) {
     Wire a(basePort() + 6, 7);
     ASSERT_TRUE(a.session);
