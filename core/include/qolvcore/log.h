@@ -50,6 +50,11 @@ ZUV_CORE_EXPORT void ZUVLogMessageParamString_printWithParams(int instance, unsi
 ZUV_CORE_EXPORT void ZUVLogParamString_printWithParams(int instance, unsigned int level, unsigned int module,
                                                        const char *file, int line, const char *method, const char *fmt,
                                                        ...) __attribute__((format(printf, 7, 8)));
+/* Prints length characters of text as they are (no format); non-zero on
+ * success, zero for a null text. */
+ZUV_CORE_EXPORT int ZUVLogString_printWithParams(int instance, unsigned int level, unsigned int module,
+                                                 const char *file, int line, const char *method, const char *text,
+                                                 uint32_t length);
 ZUV_CORE_EXPORT void ZUVLogParamString_vprintWithParams(int instance, unsigned int level, unsigned int module,
                                                         const char *file, int line, const char *method, const char *fmt,
                                                         va_list ap);

@@ -66,7 +66,13 @@ ZUV_CORE_EXPORT PRESTypePluginEndpointData PRESPsReader_getEndpointData(const st
  * most (negative: unlimited), and whether the samples are lent or copied
  * out by the caller (PRESPsReader_copyToSampleArray) before
  * PRESPsReader_finish.  On success the access's arrays and their length
- * are written back into the request; they stay valid until finish.
+ * are written back into the request; they stay valid until finish.  A
+ * copy with copyBuffer set is done in the same call: the samples are
+ * deserialized into copyBuffer (one every copySize octets; an
+ * information-only sample leaves its slot untouched), their information
+ * written to infoBuffer (room for maxSamples) and the access completed;
+ * only count (and copyFailed: a sample could not be read, the access
+ * completed all the same) is written back.
  * Reasons: NOT_ENABLED, BAD_PARAMETER (null request; an instance the
  * reader does not know), PRECONDITION_NOT_MET (a condition of another
  * reader), OUT_OF_RESOURCES. */
@@ -95,6 +101,11 @@ struct PRESReadRequest {
     struct PRESSampleInfo **infos;
     int32_t count;
     void *access;
+    /* The copy done in the same call (lend 0; null: by the caller). */
+    void *copyBuffer;
+    int32_t copySize;
+    struct PRESSampleInfo *infoBuffer;
+    int32_t copyFailed; /* out */
 };
 
 ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_readOrTake(struct PRESPsReader *self, int *failReason,

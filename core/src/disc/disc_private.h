@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -132,6 +133,10 @@ void detachParticipant(DISCPluginManager *manager);
 void forgetReachedThrough(PRESParticipant *participant, const PRESLocator &locator);
 // Whether a participant of this process has the GUID prefix.
 bool isInProcess(const PRESGuid &participant);
+// Runs visit on the enabled participant of this process with the GUID's
+// prefix, under the registry's lock so that it stays while visit reads it;
+// false when there is none.
+bool visitInProcess(const PRESGuid &guid, const std::function<void(PRESParticipant *)> &visit);
 // Whether the participant's participant discovery runs, and its endpoint
 // discovery.  The caller holds no participant lock.
 bool announces(PRESParticipant *participant);

@@ -117,6 +117,21 @@ bool isInProcess(const PRESGuid &guid) {
     return false;
 }
 
+bool visitInProcess(const PRESGuid &guid, const std::function<void(PRESParticipant *)> &visit) {
+    Registry &r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    for (const auto &[key, members] : r.domains) {
+        for (PRESParticipant *p : members) {
+            const PRESGuid g = linkOf(p).guid();
+            if (g.hostId == guid.hostId && g.appId == guid.appId && g.instanceId == guid.instanceId) {
+                visit(p);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void leave(PRESParticipant *participant) {
     stopWire(participant);
     Registry &r = registry();

@@ -112,6 +112,18 @@ size_t WireDiscovery::remoteParticipantCount() {
     return remotes_.size();
 }
 
+bool WireDiscovery::remoteAnnouncement(const PRESGuid &guid, ParticipantAnnouncement *out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto &[prefix, remote] : remotes_) {
+        const PRESGuid &g = remote.announcement.guid;
+        if (g.hostId == guid.hostId && g.appId == guid.appId && g.instanceId == guid.instanceId) {
+            *out = remote.announcement;
+            return true;
+        }
+    }
+    return false;
+}
+
 // ---- Announcing the participant -----------------------------------------------------------------
 
 std::vector<PRESLocator> WireDiscovery::announcementDestinations() {

@@ -62,6 +62,9 @@ public:
     void withdrawEndpoint(const PRESGuid &endpoint, bool writer);
     // The remote participants known now and when each expires (tests).
     size_t remoteParticipantCount();
+    // What the remote participant of the GUID's prefix announced last;
+    // false when it is not known.
+    bool remoteAnnouncement(const PRESGuid &guid, ParticipantAnnouncement *out);
 
     void onParticipantData(const mig::ReceiveContext &context, const mig::DataIn &data) override;
     void heardFrom(const mig::GuidPrefix &source) override;

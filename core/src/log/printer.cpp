@@ -116,6 +116,13 @@ void ZUVLogParamString_printWithParams(int instance, unsigned int level, unsigne
     va_end(ap);
 }
 
+int ZUVLogString_printWithParams(int instance, unsigned int level, unsigned int module, const char *file, int line,
+                                 const char *method, const char *text, uint32_t length) {
+    if (text == nullptr || length > uint32_t(INT32_MAX)) return 0;
+    ZUVLogParamString_printWithParams(instance, level, module, file, line, method, "%.*s", int(length), text);
+    return 1;
+}
+
 void ZUVLog_setOutputFunction(ZUVLogOutputFunction fn, void *param, ZUVLogOutputFunction *previousFn,
                               void **previousParam) {
     Sinks &s = sinks();

@@ -5,7 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
-#include <memory>
+#include <new>
 
 namespace {
 
@@ -104,12 +104,28 @@ struct Context {
 
 std::atomic<int> g_supportRefs{0};
 // Initial-exec: every operation reaches it, and the general model costs a
-// call into the dynamic linker per access; one pointer of static TLS.
-thread_local std::unique_ptr<Context> t_context __attribute__((tls_model("initial-exec")));
+// call into the dynamic linker per access; one pointer of static TLS.  A
+// plain pointer: a thread-local with a destructor is reached through a
+// guard in the general model on every access, so the thread's context is
+// freed by a separate owner, touched only when the context is made.
+thread_local Context *t_context __attribute__((tls_model("initial-exec"))) = nullptr;
+
+struct ContextOwner {
+    bool armed = false;
+    ~ContextOwner() { releaseContext(); }
+    static void releaseContext() {
+        delete t_context;
+        t_context = nullptr;
+    }
+};
+thread_local ContextOwner t_contextOwner;
 
 Context *context() {
-    if (!t_context) t_context.reset(new (std::nothrow) Context());
-    return t_context.get();
+    if (t_context != nullptr) return t_context;
+    t_context = new (std::nothrow) Context();
+    // Registers the owner's destructor for this thread.
+    if (t_context != nullptr) t_contextOwner.armed = true;
+    return t_context;
 }
 
 }  // namespace
@@ -176,7 +192,7 @@ int ZUVOsapiActivityContext_pushActivity(const ZUVLogMessageTemplate *activity, 
 }
 
 void ZUVOsapiActivityContext_pop(unsigned int count) {
-    Context *c = t_context.get();
+    Context *c = t_context;
     if (c == nullptr) return;
     c->depth = count >= c->depth ? 0 : c->depth - count;
 }
@@ -205,6 +221,6 @@ void ZUVOsapiActivityContext_setCategoryMask(uint32_t mask) {
     if (c != nullptr) c->categoryMask = mask;
 }
 
-void ZUVOsapiActivityContext_releaseThreadStorage(void) { t_context.reset(); }
+void ZUVOsapiActivityContext_releaseThreadStorage(void) { ContextOwner::releaseContext(); }
 
 }  // extern "C"

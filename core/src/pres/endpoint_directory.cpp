@@ -176,6 +176,29 @@ void EndpointDirectory::rematchAll() {
     for (LocalReader *r : readers_) evaluateRemotes(r);
 }
 
+bool EndpointDirectory::describe(const PRESGuid &guid, bool writers, Described *out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (writers) {
+        for (const LocalWriter *w : writers_) {
+            if (w->guid() != guid) continue;
+            *out = Described{w->descriptor(), {}, true, w->ownershipStrength()};
+            return true;
+        }
+    } else {
+        for (const LocalReader *r : readers_) {
+            if (r->guid() != guid) continue;
+            *out = Described{r->descriptor(), {}, true, 0};
+            return true;
+        }
+    }
+    for (const auto &remote : remotes_) {
+        if (remote->writer != writers || remote->guid != guid) continue;
+        *out = Described{remote->descriptor, remote->locators, false, remote->ownershipStrength};
+        return true;
+    }
+    return false;
+}
+
 std::vector<EndpointDirectory::Listed> EndpointDirectory::listed(bool writers) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<Listed> out;

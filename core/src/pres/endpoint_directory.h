@@ -77,6 +77,17 @@ public:
     };
     std::vector<Listed> listed(bool writers);
 
+    // What the directory knows of a listed writer (or reader): its
+    // descriptor and, for one of another process, its locators; false when
+    // it lists none with the GUID.
+    struct Described {
+        EndpointDescriptor descriptor;
+        std::vector<PRESLocator> locators;
+        bool local = false;
+        int32_t ownershipStrength = 0;
+    };
+    bool describe(const PRESGuid &guid, bool writers, Described *out);
+
     bool isMatched(const LocalWriter *writer, const LocalReader *reader);
     // Tells the writers of the samples (those still matched with the
     // reader) that the reader's application acknowledged them (response

@@ -284,8 +284,29 @@ Loan *LocalReader::loanOf(void **samples) {
     return cache_.loanOf(samples);
 }
 
+int LocalReader::readOrTakeCopy(const ReadRequest &request, void *buffer, size_t stride, int32_t *count, bool *copied) {
+    *count = 0;
+    *copied = true;
+    std::lock_guard<std::mutex> lock(mutex_);
+    clearStatus(PRES_STATUS_DATA_AVAILABLE);
+    Loan *loan = nullptr;
+    const int rc = cache_.readOrTake(request, cache_.needsClock() ? now() : kTimeZero, &loan);
+    if (loan != nullptr) {
+        *count = loan->count();
+        *copied = cache_.copyOut(loan, buffer, stride);
+        finishLocked(loan, true);
+    }
+    publishCacheChanges();
+    return rc;
+}
+
 void LocalReader::finish(Loan *loan, bool completed) {
     std::lock_guard<std::mutex> lock(mutex_);
+    finishLocked(loan, completed);
+    publishCacheChanges();
+}
+
+void LocalReader::finishLocked(Loan *loan, bool completed) {
     if (completed && acknowledgmentMode_ != 0) {
         // What the application has seen waits for its acknowledgment.
         cache_.forEachLoanSample(loan, [this](SerializedSample *s, bool first) {
@@ -301,7 +322,6 @@ void LocalReader::finish(Loan *loan, bool completed) {
     cache_.finish(loan, completed);
     // Taken samples leave, and instances may be replaced again.
     if (waiting_ > 0) room_.notify_all();
-    publishCacheChanges();
 }
 
 PRESInstanceHandle LocalReader::lookupInstance(const void *keyHolder) {

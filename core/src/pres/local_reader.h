@@ -124,6 +124,11 @@ public:
     bool copyOut(Loan *loan, void *buffer, size_t stride) { return cache_.copyOut(loan, buffer, stride); }
     bool copyOut(Loan *loan, void *const *samples) { return cache_.copyOut(loan, samples); }
     void finish(Loan *loan, bool completed);
+    // The copy road in one hold of the lock: the selected samples
+    // deserialized into buffer (one every stride octets), their
+    // information into request.infoTarget, and the access completed.
+    // *count: how many; *copied false when one could not be read.
+    int readOrTakeCopy(const ReadRequest &request, void *buffer, size_t stride, int32_t *count, bool *copied);
     bool hasOpenLoans() {
         std::lock_guard<std::mutex> lock(mutex_);
         return cache_.openLoans() > 0;
@@ -213,6 +218,7 @@ private:
     Delivered storeLocked(std::unique_lock<std::mutex> &lock, SerializedSample *sample, const WriterInfo &writer,
                           const ZUVNtpTime &now, bool reserved, bool reliableDelivery,
                           const ZUVNtpTime &maxBlockingTime, const std::atomic<bool> *giveUp);
+    void finishLocked(Loan *loan, bool completed);  // under mutex_
     // Tells the read conditions; the status changes for raiseStatus.
     uint32_t collectCacheChanges();  // under mutex_
     // Samples of coherent sets not yet ended, in arrival order.

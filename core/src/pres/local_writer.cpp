@@ -358,7 +358,8 @@ void LocalWriter::acknowledgeDelivered(WriteRoad &road) {
     publishToWire(road.out, UINT32_MAX, config_.batching);
     acknowledged_ = road.sn;
     history_.acknowledgeUpTo(acknowledgedLocked());
-    acknowledgedChanged_.notify_all();
+    // Waiters wait under mutex_, held here: none can be missed.
+    if (acknowledgmentWaiters_ > 0) acknowledgedChanged_.notify_all();
     if (!history_.keepsSamples()) sampleRemoved(this, road.sample.get());
 }
 
@@ -535,7 +536,9 @@ int LocalWriter::waitForAcknowledgments(const ZUVNtpTime &timeout) {
         // Remote acknowledgments are told without the lock: looked at again
         // now and then.
         const Clock::time_point slice = Clock::now() + std::chrono::milliseconds(20);
+        ++acknowledgmentWaiters_;
         acknowledgedChanged_.wait_until(lock, std::min(deadline, slice));
+        --acknowledgmentWaiters_;
         if (Clock::now() >= deadline && acknowledgedLocked() < target) return ZUV_RESULT_TIMEOUT;
     }
     return ZUV_RESULT_OK;
@@ -966,6 +969,7 @@ void LocalWriter::sampleRemoved(void *context, const SerializedSample *sample) {
 
 void LocalWriter::noteApplicationAcknowledgment(const PRESInstanceHandle &reader, const SerializedSample &sample,
                                                 const std::vector<uint8_t> *response) {
+    noteApplicationAcknowledged(reader, fromSequenceNumber(sample.identity.sequenceNumber));
     if (!wants(PRES_STATUS_APPLICATION_ACKNOWLEDGMENT)) return;
     WriterEvent event;
     event.kind = PRES_STATUS_APPLICATION_ACKNOWLEDGMENT;
@@ -981,6 +985,36 @@ void LocalWriter::noteApplicationAcknowledgment(const PRESInstanceHandle &reader
         return;
     }
     post(std::move(event));
+}
+
+void LocalWriter::noteApplicationAcknowledged(const PRESInstanceHandle &reader, int64_t sequenceNumber) {
+    constexpr size_t kRemembered = 4096;
+    std::array<uint8_t, 16> key{};
+    std::memcpy(key.data(), reader.keyHash, key.size());
+    std::lock_guard<std::mutex> lock(eventsMutex_);
+    try {
+        std::vector<std::array<uint8_t, 16>> &readers = applicationAcknowledged_[sequenceNumber];
+        if (std::find(readers.begin(), readers.end(), key) == readers.end()) readers.push_back(key);
+    } catch (const std::bad_alloc &) {
+        return;
+    }
+    if (applicationAcknowledged_.size() > kRemembered) applicationAcknowledged_.erase(applicationAcknowledged_.begin());
+}
+
+bool LocalWriter::isApplicationAcknowledged(int64_t sequenceNumber) {
+    if (sequenceNumber < 1 || sequenceNumber > lastSequenceNumber()) return false;
+    const std::vector<PRESGuid> readers = matchedReaders();
+    std::lock_guard<std::mutex> lock(eventsMutex_);
+    auto it = applicationAcknowledged_.find(sequenceNumber);
+    for (const PRESGuid &r : readers) {
+        const PRESInstanceHandle h = endpointHandle(r);
+        if (it == applicationAcknowledged_.end()) return false;
+        const bool acknowledged = std::any_of(it->second.begin(), it->second.end(), [&](const auto &key) {
+            return std::memcmp(key.data(), h.keyHash, key.size()) == 0;
+        });
+        if (!acknowledged) return false;
+    }
+    return true;
 }
 
 void LocalWriter::post(WriterEvent &&event) {

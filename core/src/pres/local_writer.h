@@ -15,7 +15,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <array>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -156,6 +158,9 @@ public:
     void noteApplicationAcknowledgment(const PRESInstanceHandle &reader, const SerializedSample &sample,
                                        const std::vector<uint8_t> *response);
     bool isAcknowledged(int64_t sequenceNumber);
+    // Whether the application of every reader matched now acknowledged the
+    // sample of this sequence number.
+    bool isApplicationAcknowledged(int64_t sequenceNumber);
     int64_t lastSequenceNumber();
 
     // ---- Statuses and matches ----
@@ -331,6 +336,7 @@ private:
     static void sampleRemoved(void *self, const SerializedSample *sample);
     bool wants(uint32_t kind) const { return (interest() & kind) != 0; }
     void post(WriterEvent &&event);
+    void noteApplicationAcknowledged(const PRESInstanceHandle &reader, int64_t sequenceNumber);
     // Under mutex_: the history's sample count moved; raises the reliable
     // queue's events it crossed.
     void queueCountChanged(int32_t before);
@@ -354,6 +360,8 @@ private:
     int64_t sequenceNumber_ = 0;
     int64_t acknowledged_ = 0;
     std::condition_variable acknowledgedChanged_;
+    // Under mutex_: the threads waiting on acknowledgedChanged_.
+    int32_t acknowledgmentWaiters_ = 0;
     AsynchronousSink async_;  // where writes go now
     AsynchronousSink paced_;  // the flow controller's queue, if any
     FlowQueue *flowQueue_ = nullptr;
@@ -398,7 +406,11 @@ private:
 
     std::mutex eventsMutex_;  // after mutex_
     std::deque<WriterEvent> events_;
-    uint32_t eventKindsPending_ = 0;  // kinds told to the notifier, not yet taken
+    uint32_t eventKindsPending_ = 0;
+    // The readers whose application acknowledged each sequence number (the
+    // most recent ones only).
+    std::map<int64_t, std::vector<std::array<uint8_t, 16>>>
+        applicationAcknowledged_;  // kinds told to the notifier, not yet taken
 };
 
 }  // namespace zuv::pres

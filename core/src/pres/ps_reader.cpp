@@ -87,6 +87,24 @@ ReadRequest masks(bool take, int32_t maxSamples, uint32_t sampleStates, uint32_t
     return r;
 }
 
+// The copy road done whole under the reader's lock: the information
+// straight into the caller's array, the samples into its buffer.
+int copyInOneCall(PRESPsReader *self, int *failReason, PRESReadRequest *request, ReadRequest &engine) {
+    if (request->lend != 0 || request->copySize <= 0 || request->infoBuffer == nullptr || request->maxSamples < 0) {
+        return result(failReason, ZUV_RESULT_BAD_PARAMETER);
+    }
+    engine.infoTarget = request->infoBuffer;
+    bool copied = true;
+    const int rc =
+        self->local->readOrTakeCopy(engine, request->copyBuffer, size_t(request->copySize), &request->count, &copied);
+    if (rc != ZUV_RESULT_OK) return result(failReason, rc);
+    request->copyFailed = copied ? 0 : 1;
+    if (request->count > 0 && self->local->acknowledgmentMode() == kAutomaticAcknowledgment) {
+        acknowledge(self, nullptr, nullptr);
+    }
+    return 1;
+}
+
 int nextSample(bool take, PRESPsReader *self, int *failReason, void *sample, PRESSampleInfo *info, int32_t *count) {
     if (count != nullptr) *count = 0;
     if (self == nullptr || sample == nullptr || info == nullptr || count == nullptr) {
@@ -158,11 +176,13 @@ int PRESPsReader_readOrTake(PRESPsReader *self, int *failReason, PRESReadRequest
     request->infos = nullptr;
     request->count = 0;
     request->access = nullptr;
+    request->copyFailed = 0;
     if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
     ReadRequest engine;
     KeyHash key{};
     int rc = ZUV_RESULT_OK;
     if (!engineRequest(self, *request, &engine, &key, &rc)) return result(failReason, rc);
+    if (request->copyBuffer != nullptr) return copyInOneCall(self, failReason, request, engine);
     Loan *loan = nullptr;
     rc = self->local->readOrTake(engine, &loan);
     if (rc != ZUV_RESULT_OK) return result(failReason, rc);

@@ -101,6 +101,9 @@ struct ReadRequest {
     // its serialized form.
     bool (*accept)(void *context, const PRESSampleInfo &info, const SerializedSample &sample) = nullptr;
     void *acceptContext = nullptr;
+    // Copy road: the caller's array (room for maxSamples) the samples'
+    // information is written to, instead of the loan's own.
+    PRESSampleInfo *infoTarget = nullptr;
 };
 
 class ReaderCache;
@@ -127,6 +130,8 @@ private:
     std::vector<void *> nodes_;
     std::vector<PRESSampleInfo> infoStorage_;
     std::vector<PRESSampleInfo *> infoPointers_;
+    // Where the information is: infoStorage_, or the request's target.
+    PRESSampleInfo *infoBase_ = nullptr;
     // Read marks to undo when the loan is not completed.
     std::vector<uint8_t> previouslyNotRead_;
     std::vector<std::pair<void *, uint8_t>> previousViews_;
@@ -211,7 +216,7 @@ public:
     template <typename F>
     void forEachLoanSample(const Loan *loan, F &&f) const {
         for (size_t k = 0; k < loan->nodes_.size(); ++k) {
-            const bool first = loan->take_ ? loan->infoStorage_[k].sampleState == PRES_NOT_READ_SAMPLE_STATE
+            const bool first = loan->take_ ? loan->infoBase_[k].sampleState == PRES_NOT_READ_SAMPLE_STATE
                                            : loan->previouslyNotRead_[k] != 0;
             f(static_cast<Node *>(loan->nodes_[k])->sample, first);
         }

@@ -211,8 +211,10 @@ int ReaderCache::openLoan(const ReadRequest &request, Loan *loan) {
     const size_t count = loan->nodes_.size();
     try {
         loan->sampleSlots_.resize(count);
-        loan->infoStorage_.resize(count);
-        loan->infoPointers_.resize(count);
+        if (request.infoTarget == nullptr) {
+            loan->infoStorage_.resize(count);
+            loan->infoPointers_.resize(count);
+        }
         loan->previouslyNotRead_.clear();
         loan->previousViews_.clear();
         if (!request.take) loan->previouslyNotRead_.reserve(count);
@@ -225,6 +227,7 @@ int ReaderCache::openLoan(const ReadRequest &request, Loan *loan) {
     loan->take_ = request.take;
     loan->lend_ = request.lend;
     loan->count_ = int32_t(count);
+    loan->infoBase_ = request.infoTarget != nullptr ? request.infoTarget : loan->infoStorage_.data();
     return ZUV_RESULT_OK;
 }
 
@@ -244,11 +247,12 @@ void ReaderCache::fillInfos(Loan *loan) {
         ++i->scratchCount;
         i->scratchLastGeneration = generationOf(n->disposedGeneration, n->noWritersGeneration);
     }
+    const bool own = loan->infoBase_ == loan->infoStorage_.data();
     for (size_t k = 0; k < picked.size(); ++k) {
         Node *n = static_cast<Node *>(picked[k]);
         Instance *i = n->instance;
-        PRESSampleInfo *info = &loan->infoStorage_[k];
-        loan->infoPointers_[k] = info;
+        PRESSampleInfo *info = &loan->infoBase_[k];
+        if (own) loan->infoPointers_[k] = info;
         fillInfo(info, n, i->viewState);
         const int32_t generation = generationOf(n->disposedGeneration, n->noWritersGeneration);
         info->sampleRank = --i->scratchCount;

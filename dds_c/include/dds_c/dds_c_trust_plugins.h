@@ -7,6 +7,7 @@
 #define DDS_C_TRUST_PLUGINS_H
 
 #include "dds_c/dds_c_basic_types.h"
+#include "dds_c/dds_c_builtin_topic_members.h"
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_guid.h"
 #include "dds_c/dds_c_infrastructure_types.h"
@@ -36,30 +37,6 @@ typedef void (*DDS_TrustPluginFunction)(void);
 
 /* An opaque handle a plug-in gives out; null means none. */
 typedef void *DDS_TrustHandle;
-
-/* The algorithms a participant supports and requires: trust chain,
- * message authentication and key establishment (supported, required),
- * then the symmetric cipher's supported mask and three requirement masks. */
-typedef struct DDS_ParticipantTrustAlgorithmInfo {
-    DDS_UnsignedLong trust_chain_supported_mask;
-    DDS_UnsignedLong trust_chain_required_mask;
-    DDS_UnsignedLong message_auth_supported_mask;
-    DDS_UnsignedLong message_auth_required_mask;
-    DDS_UnsignedLong key_establishment_supported_mask;
-    DDS_UnsignedLong key_establishment_required_mask;
-    DDS_UnsignedLong symmetric_cipher_supported_mask;
-    DDS_UnsignedLong symmetric_cipher_builtin_endpoints_required_mask;
-    DDS_UnsignedLong symmetric_cipher_builtin_kx_endpoints_required_mask;
-    DDS_UnsignedLong symmetric_cipher_user_endpoints_default_required_mask;
-} DDS_ParticipantTrustAlgorithmInfo;
-
-/* The symmetric-cipher part the cryptography plug-in fills. */
-typedef struct DDS_ParticipantTrustInterceptorAlgorithmInfo {
-    DDS_UnsignedLong supported_mask;
-    DDS_UnsignedLong builtin_endpoints_required_mask;
-    DDS_UnsignedLong builtin_kx_endpoints_required_mask;
-    DDS_UnsignedLong user_endpoints_default_required_mask;
-} DDS_ParticipantTrustInterceptorAlgorithmInfo;
 
 /* A participant's security attributes as access control gives them and
  * authentication may adjust them. */

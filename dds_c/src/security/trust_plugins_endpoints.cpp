@@ -128,10 +128,10 @@ void fillAlgorithms(const DDS_DomainParticipantTrustPlugins *self, int type, DDS
         a->required_mask = 0;
         return;
     }
-    a->supported_mask = info.symmetric_cipher_supported_mask;
-    a->required_mask = type == 1                ? info.symmetric_cipher_builtin_kx_endpoints_required_mask
-                       : type >= 2 && type <= 4 ? info.symmetric_cipher_builtin_endpoints_required_mask
-                                                : info.symmetric_cipher_user_endpoints_default_required_mask;
+    a->supported_mask = info.interceptor_algorithms.supported_mask;
+    a->required_mask = type == 1                ? info.interceptor_algorithms.builtin_kx_endpoints_required_mask
+                       : type >= 2 && type <= 4 ? info.interceptor_algorithms.builtin_endpoints_required_mask
+                                                : info.interceptor_algorithms.user_endpoints_default_required_mask;
 }
 
 bool endpointAttributes(DDS_DomainParticipantTrustPlugins *self, bool writer, const char *topicName,

@@ -144,9 +144,10 @@ bool participantAttributes(Run &r) {
     }
     const DDS_ParticipantTrustAlgorithmInfo &ac = r.a.algorithm_info;
     const DDS_ParticipantTrustAlgorithmInfo &au = r.c.algorithm_info;
-    if (!subsetOf(au.trust_chain_supported_mask, ac.trust_chain_supported_mask) ||
-        !subsetOf(au.message_auth_supported_mask, ac.message_auth_supported_mask) ||
-        !subsetOf(au.key_establishment_supported_mask, ac.key_establishment_supported_mask)) {
+    if (!subsetOf(au.signature.trust_chain.supported_mask, ac.signature.trust_chain.supported_mask) ||
+        !subsetOf(au.signature.message_auth.supported_mask, ac.signature.message_auth.supported_mask) ||
+        !subsetOf(au.key_establishment.shared_secret.supported_mask,
+                  ac.key_establishment.shared_secret.supported_mask)) {
         DDSLog_exceptionTemplate(
             SUBMODULE, kMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE,
             "The Authentication Plugin should only provide a list of supported algorithms that is a subset of the "
@@ -155,8 +156,9 @@ bool participantAttributes(Run &r) {
             "key_establishment.supported_mask=0x%08X. Authentication Plugin supported masks: "
             "signature.message_auth.supported_mask=0x%08X, signature.trust_chain.supported_mask=0x%08X, "
             "key_establishment.supported_mask=0x%08X.\n",
-            ac.message_auth_supported_mask, ac.trust_chain_supported_mask, ac.key_establishment_supported_mask,
-            au.message_auth_supported_mask, au.trust_chain_supported_mask, au.key_establishment_supported_mask);
+            ac.signature.message_auth.supported_mask, ac.signature.trust_chain.supported_mask,
+            ac.key_establishment.shared_secret.supported_mask, au.signature.message_auth.supported_mask,
+            au.signature.trust_chain.supported_mask, au.key_establishment.shared_secret.supported_mask);
         return false;
     }
     if (r.b.allow_unauthenticated_participants && r.b.is_rtps_protected) {
@@ -206,19 +208,19 @@ bool permissionsAndRegistration(Run &r) {
     if (r.local.crypto == nullptr) {
         return failedDp(ZUV_LOG_FAILED_TO_REGISTER_TEMPLATE, "Local %s.%s%s\n", r.ex);
     }
-    if (!subsetOf(r.cipher.supported_mask, r.a.algorithm_info.symmetric_cipher_supported_mask)) {
+    if (!subsetOf(r.cipher.supported_mask, r.a.algorithm_info.interceptor_algorithms.supported_mask)) {
         DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE,
                                  "The Interceptor Plugin's supported cryptographic algorithms (0x%08X) must be a "
                                  "subset of the Access Control Plugin's supported cryptographic algorithms (0x%08X).",
-                                 r.cipher.supported_mask, r.a.algorithm_info.symmetric_cipher_supported_mask);
+                                 r.cipher.supported_mask, r.a.algorithm_info.interceptor_algorithms.supported_mask);
         return false;
     }
     DDS_ParticipantTrustAlgorithmInfo &info = r.local.state.algorithm_info;
     info = r.c.algorithm_info;
-    info.symmetric_cipher_supported_mask = r.cipher.supported_mask;
-    info.symmetric_cipher_builtin_endpoints_required_mask = r.cipher.builtin_endpoints_required_mask;
-    info.symmetric_cipher_builtin_kx_endpoints_required_mask = r.cipher.builtin_kx_endpoints_required_mask;
-    info.symmetric_cipher_user_endpoints_default_required_mask = r.cipher.user_endpoints_default_required_mask;
+    info.interceptor_algorithms.supported_mask = r.cipher.supported_mask;
+    info.interceptor_algorithms.builtin_endpoints_required_mask = r.cipher.builtin_endpoints_required_mask;
+    info.interceptor_algorithms.builtin_kx_endpoints_required_mask = r.cipher.builtin_kx_endpoints_required_mask;
+    info.interceptor_algorithms.user_endpoints_default_required_mask = r.cipher.user_endpoints_default_required_mask;
     r.local.state.supports_preunregister =
         crypto->preunregister_datawriter != nullptr && crypto->preunregister_datareader != nullptr ? 1 : 0;
     return true;

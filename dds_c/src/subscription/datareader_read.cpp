@@ -124,8 +124,21 @@ DDS_ReturnCode_t checkSequences(DDS_DataReader *self, DDS_ReadRequestI &r, REDAW
     return DDS_RETCODE_OK;
 }
 
+// A copy is made by the core in the same call: the samples into the
+// caller's buffer, their information into the (owned, as large) info
+// sequence's own array.
+void copyInCore(DDS_ReadRequestI &r) {
+    if (r.core.lend != 0) return;
+    DDS_SampleInfo *infos = DDS_SampleInfoSeq_get_contiguous_bufferI(r.infoSeq);
+    if (infos == nullptr) return;  // copied afterwards, element by element
+    r.core.copyBuffer = r.buffer;
+    r.core.copySize = r.dataSize;
+    r.core.infoBuffer = reinterpret_cast<PRESSampleInfo *>(infos);
+}
+
 // The selection in the core's terms.
 void selectInCore(DDS_ReadRequestI &r) {
+    copyInCore(r);
     r.core.instance = reinterpret_cast<const PRESInstanceHandle *>(r.handle);
     if (r.byCondition) {
         r.core.condition = DDS_ReadCondition_get_presentation_conditionI(r.condition);
@@ -171,6 +184,17 @@ DDS_ReturnCode_t copyOut(DDS_DataReader *self, DDS_ReadRequestI &r, const char *
     return ok ? DDS_RETCODE_OK : DDS_RETCODE_ERROR;
 }
 
+// The copy the core made: the information is in place, the sequence
+// takes its length.
+DDS_ReturnCode_t copiedInCore(DDS_ReadRequestI &r, const char *method) {
+    const bool ok = DDS_SampleInfoSeq_set_length(r.infoSeq, r.core.count) != DDS_BOOLEAN_FALSE;
+    if (r.core.copyFailed != 0) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, "samples");
+        return DDS_RETCODE_ERROR;
+    }
+    return ok ? DDS_RETCODE_OK : DDS_RETCODE_ERROR;
+}
+
 // After a successful core access: nothing, a loan or a copy.
 DDS_ReturnCode_t deliver(DDS_DataReader *self, DDS_ReadRequestI &r, REDAWorker *worker, const char *method) {
     *r.receivedData = r.core.samples;
@@ -179,7 +203,8 @@ DDS_ReturnCode_t deliver(DDS_DataReader *self, DDS_ReadRequestI &r, REDAWorker *
         DDS_SampleInfoSeq_set_length(r.infoSeq, 0);
         return DDS_RETCODE_NO_DATA;
     }
-    return r.core.lend ? lendOut(self, r, worker) : copyOut(self, r, method);
+    if (r.core.lend) return lendOut(self, r, worker);
+    return r.core.copyBuffer != nullptr ? copiedInCore(r, method) : copyOut(self, r, method);
 }
 
 #define QOLV_READ_REQUEST(TAKE, SCOPE)                 \

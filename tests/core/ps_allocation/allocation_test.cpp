@@ -27,11 +27,28 @@ TEST(PsAllocation, NonePerSampleOnceWarm) {
     }
     std::vector<QolvTestKeyed> buffer(100);
     for (auto &b : buffer) QolvTestKeyed_initialize(&b);
-    auto round = [&](int keys, bool lend) {
+    std::vector<PRESSampleInfo> infoArray(100);
+    enum class Road { kLend, kCopyInSteps, kCopyInOneCall };
+    // The copy made in the core's one call, into the caller's arrays.
+    auto oneCall = [&](int keys) {
+        int reason = ZUV_RESULT_OK;
+        PRESReadRequest request = qolvtest::requestOf(qolvtest::Select{.take = true, .lend = false, .max = 100});
+        request.copyBuffer = buffer.data();
+        request.copySize = int32_t(sizeof(QolvTestKeyed));
+        request.infoBuffer = infoArray.data();
+        ASSERT_TRUE(PRESPsReader_readOrTake(r, &reason, &request));
+        ASSERT_EQ(request.count, keys);
+    };
+    auto round = [&](int keys, Road road) {
         int reason = ZUV_RESULT_OK;
         for (int i = 0; i < keys; ++i) {
             ASSERT_TRUE(qolvtest::coreWrite(w, &reason, &in[size_t(i)].value));
         }
+        if (road == Road::kCopyInOneCall) {
+            oneCall(keys);
+            return;
+        }
+        const bool lend = road == Road::kLend;
         void **samples = nullptr;
         PRESSampleInfo **infos = nullptr;
         int32_t count = 0;
@@ -44,12 +61,12 @@ TEST(PsAllocation, NonePerSampleOnceWarm) {
         }
         ASSERT_TRUE(PRESPsReader_finish(r, samples, infos, count, 1, nullptr));
     };
-    for (bool lend : {false, true}) {
+    for (Road road : {Road::kCopyInSteps, Road::kCopyInOneCall, Road::kLend}) {
         for (int keys : {1, 100}) {
-            for (int warm = 0; warm < 20; ++warm) round(keys, lend);
+            for (int warm = 0; warm < 20; ++warm) round(keys, road);
             const uint64_t before = qolvtest::allocationCount();
-            for (int i = 0; i < 200; ++i) round(keys, lend);
-            EXPECT_EQ(qolvtest::allocationCount() - before, 0u) << keys << " keys, lend " << lend;
+            for (int i = 0; i < 200; ++i) round(keys, road);
+            EXPECT_EQ(qolvtest::allocationCount() - before, 0u) << keys << " keys, road " << int(road);
         }
     }
     for (auto &b : buffer) QolvTestKeyed_finalize(&b);

@@ -131,6 +131,84 @@ TEST_F(CoreEndpoints, LentSamplesStayUntilFinishAndUncompletedAccessesAreUndone)
     EXPECT_EQ(copyAccess(r, true).size(), 2u);
 }
 
+// Two readers receive the same samples; one is read through the three
+// steps (access, copy, finish), the other through the one-call copy.
+TEST_F(CoreEndpoints, ACopyInOneCallGivesWhatTheThreeStepCopyGives) {
+    PRESPsWriter *w = pub->writer(publisher, pubTopic);
+    PRESPsReader *threeSteps = sub->reader(subscriber, subTopic);
+    PRESPsReader *oneCall = sub->reader(subscriber, subTopic);
+    ASSERT_TRUE(w && threeSteps && oneCall);
+    for (int i = 0; i < 6; ++i) ASSERT_EQ(write(w, i % 3, i, i % 2 ? "odd" : "even"), ZUV_RESULT_OK);
+    struct Step {
+        bool take;
+        int32_t max;
+        uint32_t sampleStates;
+    };
+    const Step steps[] = {
+        {false, 2, PRES_NOT_READ_SAMPLE_STATE}, {false, 10, PRES_ANY_STATE_MASK}, {true, 1, PRES_READ_SAMPLE_STATE},
+        {true, 10, PRES_NOT_READ_SAMPLE_STATE}, {true, 10, PRES_ANY_STATE_MASK},  {true, 10, PRES_ANY_STATE_MASK},
+    };
+    size_t seen = 0;
+    for (const Step &s : steps) {
+        const std::vector<Taken> a = copyAccess(threeSteps, s.take, s.max, s.sampleStates);
+        const std::vector<Taken> b = copyInOneCall(oneCall, s.take, s.max, s.sampleStates);
+        ASSERT_EQ(a.size(), b.size()) << "take " << s.take << " max " << s.max;
+        for (size_t k = 0; k < a.size(); ++k) {
+            EXPECT_EQ(a[k].id, b[k].id);
+            EXPECT_EQ(a[k].value, b[k].value);
+            EXPECT_EQ(a[k].text, b[k].text);
+            const PRESSampleInfo &x = a[k].info;
+            const PRESSampleInfo &y = b[k].info;
+            EXPECT_EQ(x.sampleState, y.sampleState);
+            EXPECT_EQ(x.viewState, y.viewState);
+            EXPECT_EQ(x.instanceState, y.instanceState);
+            EXPECT_EQ(x.sampleRank, y.sampleRank);
+            EXPECT_EQ(x.generationRank, y.generationRank);
+            EXPECT_EQ(x.validData, y.validData);
+            EXPECT_EQ(std::memcmp(x.instanceHandle.keyHash, y.instanceHandle.keyHash, 16), 0);
+            EXPECT_EQ(std::memcmp(&x.publicationSequenceNumber, &y.publicationSequenceNumber,
+                                  sizeof x.publicationSequenceNumber),
+                      0);
+        }
+        seen += a.size();
+    }
+    EXPECT_EQ(seen, 2u + 6u + 1u + 0u + 5u + 0u) << "the steps' selections";
+}
+
+TEST_F(CoreEndpoints, AOneCallCopyWithoutItsRoomIsRefused) {
+    PRESPsWriter *w = pub->writer(publisher, pubTopic);
+    PRESPsReader *r = sub->reader(subscriber, subTopic);
+    ASSERT_TRUE(w && r);
+    ASSERT_EQ(write(w, 1, 1), ZUV_RESULT_OK);
+    QolvTestKeyed buffer[2];
+    PRESSampleInfo infos[2];
+    struct Case {
+        const char *what;
+        int32_t lend;
+        int32_t max;
+        int32_t size;
+        bool infos;
+    };
+    const Case cases[] = {
+        {"lent", 1, 2, int32_t(sizeof(QolvTestKeyed)), true},
+        {"no bound on the samples", 0, -1, int32_t(sizeof(QolvTestKeyed)), true},
+        {"no sample size", 0, 2, 0, true},
+        {"no information array", 0, 2, int32_t(sizeof(QolvTestKeyed)), false},
+    };
+    for (const Case &c : cases) {
+        PRESReadRequest request = qolvtest::requestOf({.take = true, .max = c.max});
+        request.lend = c.lend;
+        request.copyBuffer = buffer;
+        request.copySize = c.size;
+        request.infoBuffer = c.infos ? infos : nullptr;
+        int reason = ZUV_RESULT_OK;
+        EXPECT_FALSE(PRESPsReader_readOrTake(r, &reason, &request)) << c.what;
+        EXPECT_EQ(reason, ZUV_RESULT_BAD_PARAMETER) << c.what;
+        EXPECT_EQ(request.count, 0) << c.what;
+    }
+    EXPECT_EQ(copyInOneCall(r, true, 2).size(), 1u) << "nothing was taken by a refusal";
+}
+
 TEST_F(CoreEndpoints, InstancesNextSamplesAndDisposals) {
     PRESPsWriter *w = pub->writer(publisher, pubTopic);
     PRESPsReader *r = sub->reader(subscriber, subTopic);

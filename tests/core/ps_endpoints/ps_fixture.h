@@ -274,6 +274,31 @@ inline std::vector<Taken> copyAccess(PRESPsReader *r, bool take, int32_t max = -
     return out;
 }
 
+// A copying read or take as one call: the core copies into the buffer
+// and the information array and completes the access itself.
+inline std::vector<Taken> copyInOneCall(PRESPsReader *r, bool take, int32_t max,
+                                        uint32_t sampleStates = PRES_ANY_STATE_MASK) {
+    std::vector<Taken> out;
+    std::vector<QolvTestKeyed> buffer(static_cast<size_t>(max));
+    for (auto &b : buffer) QolvTestKeyed_initialize(&b);
+    std::vector<PRESSampleInfo> infos(static_cast<size_t>(max));
+    PRESReadRequest request =
+        qolvtest::requestOf({.take = take, .lend = false, .max = max, .sampleStates = sampleStates});
+    request.copyBuffer = buffer.data();
+    request.copySize = int32_t(sizeof(QolvTestKeyed));
+    request.infoBuffer = infos.data();
+    int reason = ZUV_RESULT_OK;
+    EXPECT_TRUE(PRESPsReader_readOrTake(r, &reason, &request)) << std::hex << reason;
+    EXPECT_EQ(request.copyFailed, 0);
+    EXPECT_EQ(request.access, nullptr) << "completed in the call";
+    for (int32_t i = 0; i < request.count; ++i) {
+        const QolvTestKeyed &b = buffer[size_t(i)];
+        out.push_back({b.id, b.value, b.text != nullptr ? b.text : "", infos[size_t(i)]});
+    }
+    for (auto &b : buffer) QolvTestKeyed_finalize(&b);
+    return out;
+}
+
 }  // namespace pstest
 
 #endif

@@ -1,0 +1,385 @@
+// The announced parameters of discovered writers and readers, lent to the
+// queries until they return them; whether a matched one is alive or
+// active; and the text report of the endpoints on a local endpoint's topic,
+// matched or not.
+//
+// An endpoint is described by the domain's directory (its descriptor, and
+// for one of another process its locators); one of this process also gives
+// what only its participant holds (names, user data, its group).
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "disc/wire_discovery.h"
+#include "pres/discovered_records.h"
+#include "pres/endpoint_directory.h"
+#include "pres/participant_private.h"
+#include "pres/ps_entities.h"
+#include "qolvcore/pres_discovered.h"
+#include "qolvcore/result.h"
+
+using namespace zuv::pres;
+
+namespace {
+
+// What a lent endpoint record points into.
+struct EndpointStorage {
+    DISCPublicationParameters publication{};
+    DISCSubscriptionParameters subscription{};
+    std::string topicName;
+    std::string typeName;
+    std::string name;
+    bool hasName = false;
+    std::string roleName;
+    bool hasRoleName = false;
+    std::vector<uint8_t> userData;
+    std::vector<int16_t> representations;
+    uint32_t groupObjectId = 0;
+};
+
+std::mutex &loansMutex() {
+    static auto *m = new std::mutex();  // lives for the process
+    return *m;
+}
+
+std::map<const void *, std::unique_ptr<EndpointStorage>> &loans() {
+    static auto *m = new std::map<const void *, std::unique_ptr<EndpointStorage>>();
+    return *m;
+}
+
+void keepLoan(const void *record, std::unique_ptr<EndpointStorage> storage) {
+    std::lock_guard<std::mutex> lock(loansMutex());
+    loans()[record] = std::move(storage);
+}
+
+void releaseLoan(const void *record) {
+    std::unique_ptr<EndpointStorage> gone;
+    std::lock_guard<std::mutex> lock(loansMutex());
+    auto it = loans().find(record);
+    if (it == loans().end()) return;
+    gone = std::move(it->second);
+    loans().erase(it);
+}
+
+std::string joined(const std::vector<std::string> &names) {
+    std::string out;
+    for (const std::string &n : names) {
+        if (!out.empty()) out += ',';
+        out += n;
+    }
+    return out;
+}
+
+// What only the endpoint's own participant knows of it.
+void describeLocal(PRESParticipant *participant, const PRESGuid &guid, EndpointStorage *s) {
+    PsEndpoint *endpoint = localEndpointOf(participant, guid);
+    if (endpoint == nullptr) return;
+    PRESGroup *group = endpoint->group;
+    if (group == nullptr) return;
+    std::lock_guard<std::mutex> lock(group->mutex);
+    s->name = endpoint->entityName;
+    s->hasName = !endpoint->entityName.empty();
+    s->roleName = endpoint->roleName;
+    s->hasRoleName = !endpoint->roleName.empty();
+    s->userData = endpoint->userData;
+    s->groupObjectId = group->head.guid.objectId;
+}
+
+// The members writers and readers share, from the descriptor.
+template <typename Params>
+void bindCommon(Params &p, const EndpointDirectory::Described &d, EndpointStorage *s) {
+    const EndpointDescriptor &e = d.descriptor;
+    s->topicName = e.topicName.substr(0, DISC_ENTITY_NAME_MAX_LENGTH);
+    s->typeName = e.typeName.substr(0, DISC_ENTITY_NAME_MAX_LENGTH);
+    s->representations = e.qos.representations;
+    p.topicName = s->topicName.data();
+    p.typeName = s->typeName.data();
+    p.durability.kind = e.qos.durability;
+    p.deadline = e.qos.deadline;
+    p.latencyBudget = e.qos.latencyBudget;
+    p.liveliness.kind = e.qos.livelinessKind;
+    p.liveliness.leaseDuration = e.qos.livelinessLeaseDuration;
+    p.reliability.kind = e.qos.reliability;
+    p.ownership.kind = e.qos.ownership;
+    p.destinationOrder.kind = e.qos.destinationOrder;
+    p.presentation = e.qos.presentation;
+    const std::string partition = joined(e.partitions).substr(0, DISC_PARTITION_BUFFER_SIZE - 1);
+    std::memcpy(p.partition, partition.c_str(), partition.size() + 1);
+    p.partitionLength = uint32_t(partition.size());
+    p.userData = s->userData.empty() ? nullptr : s->userData.data();
+    p.userDataLength = int32_t(s->userData.size());
+    p.dataRepresentation = s->representations.empty() ? nullptr : s->representations.data();
+    p.dataRepresentationCount = int32_t(s->representations.size());
+    if (s->hasName) {
+        s->name.resize(std::min(s->name.size(), size_t(DISC_ENTITY_NAME_MAX_LENGTH)));
+        p.name = s->name.data();
+    }
+    if (s->hasRoleName) {
+        s->roleName.resize(std::min(s->roleName.size(), size_t(DISC_ENTITY_NAME_MAX_LENGTH)));
+        p.roleName = s->roleName.data();
+    }
+    const size_t locators = std::min(d.locators.size(), size_t(DISC_ENDPOINT_UNICAST_LOCATOR_MAX));
+    p.noOwnLocators = locators == 0 ? 1 : 0;
+    p.unicastLocators.count = int32_t(locators);
+    std::copy_n(d.locators.begin(), locators, p.unicastLocators.locator);
+    p.protocolVersion = 0x0205;
+}
+
+// Whether the local endpoint (a writer asking of a reader, or the other
+// way) is matched with the endpoint of the GUID.
+bool matchedWith(PsEndpoint *local, const PRESGuid &guid) {
+    if (local->writer) return static_cast<PRESPsWriter *>(local)->local->isMatchedWith(guid);
+    return static_cast<PRESPsReader *>(local)->local->isMatchedWith(guid);
+}
+
+// The endpoint's storage, or the failure reason; local (may be null)
+// narrows the search to its matches.
+int describeEndpoint(PRESPsService *service, PsEndpoint *local, const PRESGuid &guid, bool writers,
+                     EndpointDirectory::Described *d, EndpointStorage *s) {
+    PRESParticipant *self = serviceParticipant(service);
+    if (self == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    if (local != nullptr) {
+        if (!matchedWith(local, guid)) return ZUV_RESULT_NOT_FOUND;
+    } else {
+        const std::vector<PRESGuid> listed = discoveredEndpoints(self, writers);
+        const bool isListed = std::any_of(listed.begin(), listed.end(),
+                                          [&](const PRESGuid &g) { return zuv::pres::operator==(g, guid); });
+        if (!isListed) return ZUV_RESULT_NOT_FOUND;
+    }
+    if (!EndpointDirectory::ofDomain(self->domainId).describe(guid, writers, d)) return ZUV_RESULT_NOT_FOUND;
+    if (d->local) visitParticipantOf(self, guid, [&](PRESParticipant *owner) { describeLocal(owner, guid, s); });
+    return ZUV_RESULT_OK;
+}
+
+template <typename Data>
+void setIdentity(Data *data, const EndpointDirectory::Described &d, const PRESGuid &guid) {
+    data->guid = guid;
+    data->participantGuid = d.descriptor.participantGuid;
+    data->participantGuid.objectId = PRES_OBJECT_ID_PARTICIPANT;
+}
+
+// ---- Snapshot ---------------------------------------------------------------------------
+
+std::string guidText(const PRESGuid &g) {
+    char text[64];
+    std::snprintf(text, sizeof text, "0x%08X,0x%08X,0x%08X:0x%08X", g.hostId, g.appId, g.instanceId, g.objectId);
+    return text;
+}
+
+// The policies matching compares, by their numbers.
+std::string policyName(int32_t policyId) {
+    static const std::pair<int32_t, const char *> names[] = {
+        {2, "DURABILITY"}, {3, "PRESENTATION"}, {4, "DEADLINE"},           {5, "LATENCY_BUDGET"},      {6, "OWNERSHIP"},
+        {8, "LIVELINESS"}, {11, "RELIABILITY"}, {12, "DESTINATION_ORDER"}, {23, "DATA_REPRESENTATION"}};
+    for (const auto &[id, name] : names) {
+        if (id == policyId) return name;
+    }
+    return "POLICY " + std::to_string(policyId);
+}
+
+// Why the two endpoints did not match, as the report names it.
+std::string unmatchedReason(const EndpointDescriptor &writer, const EndpointDescriptor &reader) {
+    const MatchResult r = matchEndpoints(writer, reader, TypeMatcher{});
+    switch (r.outcome) {
+        case MatchOutcome::kIncompatibleQos: return policyName(r.policyId);
+        case MatchOutcome::kDifferentType: return "TYPE";
+        case MatchOutcome::kDifferentPartition: return "PARTITION";
+        case MatchOutcome::kDifferentTopic: return "TOPIC";
+        case MatchOutcome::kMatch: break;
+    }
+    return "IGNORED";
+}
+
+std::string snapshotText(PsEndpoint *endpoint, bool matched) {
+    const bool writers = !endpoint->writer;  // the other side
+    LocalEndpoint *local = endpoint->engine();
+    EndpointDirectory &directory = EndpointDirectory::ofDomain(endpoint->domainId);
+    const EndpointDescriptor own = local->descriptor();
+    std::string text;
+    for (const EndpointDirectory::Listed &l : directory.listed(writers)) {
+        EndpointDirectory::Described d;
+        if (!directory.describe(l.guid, writers, &d) || d.descriptor.topicName != own.topicName) continue;
+        if (matchedWith(endpoint, l.guid) != matched) continue;
+        text += writers ? "Writer guid=\"" : "Reader guid=\"";
+        text += guidText(l.guid) + "\" ";
+        if (!matched) {
+            const std::string reason =
+                writers ? unmatchedReason(d.descriptor, own) : unmatchedReason(own, d.descriptor);
+            text += "first_incompatible_policy=\"" + reason + "\" ";
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+}  // namespace
+
+namespace zuv::pres {
+
+bool describeWireParticipant(PRESParticipant *self, const PRESGuid &guid, ParticipantStorage *out) {
+    std::shared_ptr<disc::WireDiscovery> wire = disc::wireOf(self->guid);
+    disc::ParticipantAnnouncement a;
+    if (wire == nullptr || !wire->remoteAnnouncement(guid, &a)) return false;
+    out->userData = a.userData;
+    out->domainTag = a.domainTag;
+    DISCParticipantParameters &p = out->params;
+    p.domainId = a.domainId;
+    p.leaseDuration = a.leaseDuration;
+    p.builtinEndpoints = a.builtinEndpoints;
+    p.vendorId = uint16_t((a.vendor[0] << 8) | a.vendor[1]);
+    const auto fill = [](PRESLocatorQosPolicy &list, const std::vector<PRESLocator> &from, size_t max) {
+        const size_t n = std::min(from.size(), max);
+        list.count = int32_t(n);
+        std::copy_n(from.begin(), n, list.locator);
+    };
+    fill(p.defaultUnicastLocators, a.defaultUnicast, DISC_DEFAULT_UNICAST_LOCATOR_MAX);
+    fill(p.metatrafficUnicastLocators, a.metatrafficUnicast, DISC_METATRAFFIC_UNICAST_LOCATOR_MAX);
+    fill(p.metatrafficMulticastLocators, a.metatrafficMulticast, DISC_METATRAFFIC_MULTICAST_LOCATOR_MAX);
+    return true;
+}
+
+}  // namespace zuv::pres
+
+extern "C" {
+
+int PRESPsService_getRemoteWriterProperty(PRESPsService *self, int *failReason, DISCPublicationDiscoveryData *data,
+                                          PRESPsReader *localReader, const PRESGuid *guid, REDAWorker *) {
+    if (data == nullptr || guid == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    auto s = std::make_unique<EndpointStorage>();
+    EndpointDirectory::Described d;
+    try {
+        const int rc = describeEndpoint(self, localReader, *guid, true, &d, s.get());
+        if (rc != ZUV_RESULT_OK) {
+            setReason(failReason, rc);
+            return 0;
+        }
+        bindCommon(s->publication, d, s.get());
+    } catch (const std::bad_alloc &) {
+        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+        return 0;
+    }
+    s->publication.ownershipStrength = d.ownershipStrength;
+    s->publication.publisherObjectId = s->groupObjectId;
+    setIdentity(data, d, *guid);
+    data->parameters = &s->publication;
+    keepLoan(data->parameters, std::move(s));
+    setReason(failReason, ZUV_RESULT_OK);
+    return 1;
+}
+
+void PRESPsService_returnRemoteWriterProperty(PRESPsService *, DISCPublicationDiscoveryData *data, REDAWorker *) {
+    if (data == nullptr || data->parameters == nullptr) return;
+    releaseLoan(data->parameters);
+    data->parameters = nullptr;
+}
+
+int PRESPsService_getRemoteReaderProperty(PRESPsService *self, int *failReason, DISCSubscriptionDiscoveryData *data,
+                                          PRESPsWriter *localWriter, const PRESGuid *guid, REDAWorker *) {
+    if (data == nullptr || guid == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    auto s = std::make_unique<EndpointStorage>();
+    EndpointDirectory::Described d;
+    try {
+        const int rc = describeEndpoint(self, localWriter, *guid, false, &d, s.get());
+        if (rc != ZUV_RESULT_OK) {
+            setReason(failReason, rc);
+            return 0;
+        }
+        bindCommon(s->subscription, d, s.get());
+    } catch (const std::bad_alloc &) {
+        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+        return 0;
+    }
+    s->subscription.subscriberObjectId = s->groupObjectId;
+    s->subscription.receiveQueueSize = 1;
+    setIdentity(data, d, *guid);
+    data->parameters = &s->subscription;
+    keepLoan(data->parameters, std::move(s));
+    setReason(failReason, ZUV_RESULT_OK);
+    return 1;
+}
+
+void PRESPsService_returnRemoteReaderProperty(PRESPsService *, DISCSubscriptionDiscoveryData *data, REDAWorker *) {
+    if (data == nullptr || data->parameters == nullptr) return;
+    releaseLoan(data->parameters);
+    data->parameters = nullptr;
+}
+
+int PRESPsService_remoteWriterIsAlive(PRESPsService *self, int *alive, int *failReason, const PRESGuid *localReader,
+                                      const PRESGuid *remoteWriter, REDAWorker *) {
+    PRESParticipant *participant = serviceParticipant(self);
+    PsEndpoint *reader = participant != nullptr && localReader != nullptr && remoteWriter != nullptr
+                             ? localEndpointOf(participant, *localReader)
+                             : nullptr;
+    if (reader == nullptr || reader->writer || alive == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    if (!matchedWith(reader, *remoteWriter)) {
+        setReason(failReason, ZUV_RESULT_NOT_FOUND);
+        return 0;
+    }
+    // A writer of another process is alive while it stays matched; one of
+    // this process as its lease says.
+    bool isAlive = true;
+    visitParticipantOf(participant, *remoteWriter, [&](PRESParticipant *owner) {
+        PsEndpoint *writer = localEndpointOf(owner, *remoteWriter);
+        if (writer != nullptr) isAlive = static_cast<PRESPsWriter *>(writer)->local->isAlive();
+    });
+    *alive = isAlive ? 1 : 0;
+    setReason(failReason, ZUV_RESULT_OK);
+    return 1;
+}
+
+int PRESPsService_remoteReaderIsActive(PRESPsService *self, int *active, int *failReason, const PRESGuid *localWriter,
+                                       const PRESGuid *remoteReader, int, REDAWorker *) {
+    PRESParticipant *participant = serviceParticipant(self);
+    PsEndpoint *writer = participant != nullptr && localWriter != nullptr && remoteReader != nullptr
+                             ? localEndpointOf(participant, *localWriter)
+                             : nullptr;
+    if (writer == nullptr || !writer->writer || active == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    if (!matchedWith(writer, *remoteReader)) {
+        setReason(failReason, ZUV_RESULT_NOT_FOUND);
+        return 0;
+    }
+    // Matched readers answer (or take samples directly) while they match.
+    *active = 1;
+    setReason(failReason, ZUV_RESULT_OK);
+    return 1;
+}
+
+int PRESPsReaderWriter_getRemoteEntityDiscoverySnapshotAsString(char *buffer, uint32_t *length, void *endpoint,
+                                                                int matched, REDAWorker *) {
+    auto *e = static_cast<PsEndpoint *>(endpoint);
+    if (length == nullptr || e == nullptr || e->engine() == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    std::string text;
+    try {
+        text = snapshotText(e, matched != 0);
+    } catch (const std::bad_alloc &) {
+        return ZUV_RESULT_OUT_OF_RESOURCES;
+    }
+    if (buffer == nullptr) {
+        *length += uint32_t(text.size());
+        return ZUV_RESULT_OK;
+    }
+    const size_t used = strnlen(buffer, *length);
+    if (used + text.size() + 1 > *length) return ZUV_RESULT_TOO_SMALL;
+    std::memcpy(buffer + used, text.c_str(), text.size() + 1);
+    return ZUV_RESULT_OK;
+}
+
+}  // extern "C"

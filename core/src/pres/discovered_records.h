@@ -1,0 +1,55 @@
+// What the discovery queries share: the storage a lent participant record
+// points into, and the lookups of discovered participants and endpoints.
+#ifndef QOLVCORE_PRES_DISCOVERED_RECORDS_H
+#define QOLVCORE_PRES_DISCOVERED_RECORDS_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qolvcore/disc_builtin.h"
+
+struct PRESParticipant;
+
+namespace zuv::pres {
+
+struct PsEndpoint;
+
+struct ParticipantStorage {
+    DISCParticipantParameters params{};
+    std::vector<uint8_t> userData;
+    std::vector<std::string> names;
+    std::vector<std::string> values;
+    std::vector<DISCProperty> properties;
+    std::string name;
+    bool hasName = false;
+    std::string roleName;
+    bool hasRoleName = false;
+    std::string domainTag;
+    std::string partition;
+    std::vector<PRESTransportInfo> transportInfo;
+};
+
+// A participant of another process as its announcement tells it; false
+// when the participant's discovery between processes does not know it.
+bool describeWireParticipant(PRESParticipant *self, const PRESGuid &guid, ParticipantStorage *out);
+
+bool samePrefix(const PRESGuid &a, const PRESGuid &b);
+// Entity kinds of an object id.
+bool isWriterObject(uint32_t objectId);
+bool isReaderObject(uint32_t objectId);
+// Whether the participant fully discovered the participant of the prefix.
+bool knowsParticipant(PRESParticipant *self, const PRESGuid &guid);
+// The writers (or readers) of the participants it fully discovered, less
+// the ignored ones.
+std::vector<PRESGuid> discoveredEndpoints(PRESParticipant *self, bool writers);
+// One of the participant's own writers or readers by GUID (null: none).
+PsEndpoint *localEndpointOf(PRESParticipant *participant, const PRESGuid &guid);
+// Runs visit on the participant of the GUID's prefix when it is this one
+// or another of the process; false otherwise.
+bool visitParticipantOf(PRESParticipant *self, const PRESGuid &guid,
+                        const std::function<void(PRESParticipant *)> &visit);
+
+}  // namespace zuv::pres
+
+#endif
