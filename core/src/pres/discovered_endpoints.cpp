@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "disc/wire_discovery.h"
@@ -245,76 +246,72 @@ bool describeWireParticipant(PRESParticipant *self, const PRESGuid &guid, Partic
     return true;
 }
 
+// Lends the description of a remote endpoint (a writer when local is a
+// reader, a reader when it is a writer) through data until it is returned.
+template <typename Data, typename Params, typename Local, typename Finish>
+int lendDescription(PRESPsService *self, int *failReason, Data *data, Local *local, const PRESGuid *guid,
+                    Params EndpointStorage::*params, Finish finish) {
+    if (data == nullptr || guid == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    auto s = std::make_unique<EndpointStorage>();
+    EndpointDirectory::Described d;
+    try {
+        const int rc =
+            describeEndpoint(self, local, *guid, std::is_same_v<Params, DISCPublicationParameters>, &d, s.get());
+        if (rc != ZUV_RESULT_OK) {
+            setReason(failReason, rc);
+            return 0;
+        }
+        bindCommon((*s).*params, d, s.get());
+    } catch (const std::bad_alloc &) {
+        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+        return 0;
+    }
+    finish(*s, d);
+    setIdentity(data, d, *guid);
+    data->parameters = &((*s).*params);
+    keepLoan(data->parameters, std::move(s));
+    setReason(failReason, ZUV_RESULT_OK);
+    return 1;
+}
+
+template <typename Data>
+void returnDescription(Data *data) {
+    if (data == nullptr || data->parameters == nullptr) return;
+    releaseLoan(data->parameters);
+    data->parameters = nullptr;
+}
+
 }  // namespace zuv::pres
 
 extern "C" {
 
 int PRESPsService_getRemoteWriterProperty(PRESPsService *self, int *failReason, DISCPublicationDiscoveryData *data,
                                           PRESPsReader *localReader, const PRESGuid *guid, REDAWorker *) {
-    if (data == nullptr || guid == nullptr) {
-        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
-        return 0;
-    }
-    auto s = std::make_unique<EndpointStorage>();
-    EndpointDirectory::Described d;
-    try {
-        const int rc = describeEndpoint(self, localReader, *guid, true, &d, s.get());
-        if (rc != ZUV_RESULT_OK) {
-            setReason(failReason, rc);
-            return 0;
-        }
-        bindCommon(s->publication, d, s.get());
-    } catch (const std::bad_alloc &) {
-        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
-        return 0;
-    }
-    s->publication.ownershipStrength = d.ownershipStrength;
-    s->publication.publisherObjectId = s->groupObjectId;
-    setIdentity(data, d, *guid);
-    data->parameters = &s->publication;
-    keepLoan(data->parameters, std::move(s));
-    setReason(failReason, ZUV_RESULT_OK);
-    return 1;
+    return lendDescription(self, failReason, data, localReader, guid, &EndpointStorage::publication,
+                           [](EndpointStorage &s, const EndpointDirectory::Described &d) {
+                               s.publication.ownershipStrength = d.ownershipStrength;
+                               s.publication.publisherObjectId = s.groupObjectId;
+                           });
 }
 
 void PRESPsService_returnRemoteWriterProperty(PRESPsService *, DISCPublicationDiscoveryData *data, REDAWorker *) {
-    if (data == nullptr || data->parameters == nullptr) return;
-    releaseLoan(data->parameters);
-    data->parameters = nullptr;
+    returnDescription(data);
 }
 
 int PRESPsService_getRemoteReaderProperty(PRESPsService *self, int *failReason, DISCSubscriptionDiscoveryData *data,
                                           PRESPsWriter *localWriter, const PRESGuid *guid, REDAWorker *) {
-    if (data == nullptr || guid == nullptr) {
-        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
-        return 0;
-    }
-    auto s = std::make_unique<EndpointStorage>();
-    EndpointDirectory::Described d;
-    try {
-        const int rc = describeEndpoint(self, localWriter, *guid, false, &d, s.get());
-        if (rc != ZUV_RESULT_OK) {
-            setReason(failReason, rc);
-            return 0;
-        }
-        bindCommon(s->subscription, d, s.get());
-    } catch (const std::bad_alloc &) {
-        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
-        return 0;
-    }
-    s->subscription.subscriberObjectId = s->groupObjectId;
-    s->subscription.receiveQueueSize = 1;
-    setIdentity(data, d, *guid);
-    data->parameters = &s->subscription;
-    keepLoan(data->parameters, std::move(s));
-    setReason(failReason, ZUV_RESULT_OK);
-    return 1;
+    return lendDescription(self, failReason, data, localWriter, guid, &EndpointStorage::subscription,
+                           [](EndpointStorage &s, const EndpointDirectory::Described &) {
+                               s.subscription.subscriberObjectId = s.groupObjectId;
+                               s.subscription.receiveQueueSize = 1;
+                           });
 }
 
 void PRESPsService_returnRemoteReaderProperty(PRESPsService *, DISCSubscriptionDiscoveryData *data, REDAWorker *) {
-    if (data == nullptr || data->parameters == nullptr) return;
-    releaseLoan(data->parameters);
-    data->parameters = nullptr;
+    returnDescription(data);
 }
 
 int PRESPsService_remoteWriterIsAlive(PRESPsService *self, int *alive, int *failReason, const PRESGuid *localReader,

@@ -98,5 +98,6 @@
 #include "dds_c/dds_c_flow_controller.h"
 #include "dds_c/dds_c_utility.h"
 #include "dds_c/dds_c_factory_plugin.h"
+#include "dds_c/dds_c_discovered.h"
 
 #endif

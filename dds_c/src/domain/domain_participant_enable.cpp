@@ -24,7 +24,8 @@ namespace {
 constexpr const char *kEnableMethod = "DDS_DomainParticipant_enableI";
 constexpr const char *kAutoThrottleProperty = "dds.domain_participant.auto_throttle.enable";
 // Read by the built-in entities' enable step once those entities exist.
-constexpr const char *kAutoEnableBuiltinProperty = "dds.domain_participant.auto_enable_builtin_entities";
+[[maybe_unused]] constexpr const char *kAutoEnableBuiltinProperty =
+    "dds.domain_participant.auto_enable_builtin_entities";
 constexpr const char *kAutoEnableLivelinessProperty = "dds.domain_participant.auto_enable_liveliness";
 constexpr const char *kInternalClockProperty = "dds.clock.internal_clock";
 constexpr DDS_DiscoveryConfigBuiltinPluginKindMask kLbedPlugin = 0x8;
@@ -361,14 +362,6 @@ DDS_ReturnCode_t enableLayers(Enable &e, int *autoEnable) {
     if (rc != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "service");
         return e.failLate(rc);
-    }
-    // The built-in entities made before the enable, unless the participant
-    // leaves them to the application.
-    p->builtin_entities_manual =
-        propertyNotFalse(qos, kAutoEnableBuiltinProperty) ? DDS_BOOLEAN_FALSE : DDS_BOOLEAN_TRUE;
-    if (!p->builtin_entities_manual && DDS_Builtin_enableI(&p->builtin, p, DDS_BOOLEAN_TRUE) != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "builtin entities");
-        return e.failLate(DDS_RETCODE_ERROR);
     }
     return enableBuiltinSupport(e);
 }

@@ -58,7 +58,7 @@ bool isTrue(const char *text) {
 DDS_ParticipantTrustAttributes defaultAttributes() {
     DDS_ParticipantTrustAttributes a;
     std::memset(static_cast<void *>(&a), 0, sizeof a);
-    a.algorithm_info = DDS_ParticipantTrustAlgorithmInfo{7, 4, 5, 4, 3, 2, 3, 2, 2, 2};
+    a.algorithm_info = DDS_ParticipantTrustAlgorithmInfo{{{7, 4}, {5, 4}}, {{3, 2}}, {3, 2, 2, 2}};
     return a;
 }
 

@@ -36,7 +36,7 @@ DDS_ContentFilteredTopic *DDS_ContentFilteredTopic_createI(DDS_DomainParticipant
                                                            const DDS_StringSeq *parameters, const char *class_name);
 // A null record gives DDS_RETCODE_OK.
 DDS_ReturnCode_t DDS_ContentFilteredTopic_deleteI(DDS_ContentFilteredTopic *self);
-// The core's finalize hook (finalizer: a DDS_EntityFinalizer or null).
+// The core's finalize hook (finalizer: the factory's DDS_EntityFinalizeListener or null).
 void DDS_ContentFilteredTopic_finalizeI(void *finalizer, void *record, void *extra);
 // The record behind a core filtered topic.
 DDS_ContentFilteredTopic *DDS_ContentFilteredTopic_get_facadeI(struct PRESContentFilteredTopic *core);

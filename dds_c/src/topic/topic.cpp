@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "domain/domain_participant_factory_impl.h"
 #include "domain/domain_participant_impl.h"
 #include "domain/domain_participant_topics.h"
 #include "infrastructure/participant_access.h"
@@ -152,7 +153,8 @@ DDS_ReturnCode_t DDS_Topic_destroyI(DDS_Topic *self) {
 void DDS_Topic_finalizeI(void *finalizer, void *topic, void *extra) {
     auto *self = static_cast<DDS_Topic *>(topic);
     if (self == nullptr) return;
-    const auto *hook = static_cast<const DDS_EntityFinalizer *>(finalizer);
+    const auto *listener = static_cast<const DDS_EntityFinalizeListener *>(finalizer);
+    const DDS_EntityFinalizeCallbackPair *hook = listener != nullptr ? &listener->topic : nullptr;
     if (hook != nullptr && hook->callback != nullptr && self->initialized && DDS_Entity_is_user(&self->entity)) {
         hook->callback(hook->data, DDS_Entity_get_user_dataI(&self->entity), extra);
     }

@@ -53,13 +53,6 @@ struct DDS_TopicImpl {
     DDS_Boolean initialized;                         // set last by creation
 };
 
-// What the factory installs as the finalize hook of a kind of record: the
-// callback gets its data, the entity's user data and the core's worker.
-struct DDS_EntityFinalizer {
-    void (*callback)(void *data, void *user_data, void *extra);
-    void *data;
-};
-
 extern "C" {
 
 // ---- Life cycle (the participant's create, delete and teardown) ----------------
@@ -75,7 +68,7 @@ DDS_Topic *DDS_Topic_createI(DDS_Boolean *needs_enable, DDS_DomainParticipant *p
 // A null topic gives DDS_RETCODE_OK.  Refused by the core while writers,
 // readers or filtered topics use the topic.
 DDS_ReturnCode_t DDS_Topic_destroyI(DDS_Topic *self);
-// The core's finalize hook of topics (finalizer: a DDS_EntityFinalizer, or
+// The core's finalize hook of topics (finalizer: the factory's DDS_EntityFinalizeListener, or
 // null; extra: the core's worker).
 void DDS_Topic_finalizeI(void *finalizer, void *topic, void *extra);
 DDS_Boolean DDS_Topic_is_initialized(DDS_Topic *self);

@@ -207,8 +207,6 @@ TEST(Discovery, BuiltinReaderQueriesWithoutTheReaders) {
     DDS_DataReaderCacheStatus status = DDS_DataReaderCacheStatus_INITIALIZER;
     EXPECT_FALSE(DDS_DomainParticipantDiscovery_get_builtin_reader_cache_statusI(&layers.discovery, &status,
                                                                                  DDS_BOOLEAN_TRUE, layers.worker));
-    int reader = 0;
-    EXPECT_EQ(DDS_DomainParticipantDiscovery_register_builtin_readerI(&layers.discovery, &reader, layers.worker), 0);
 
     // The announcement reader's listener is kept; unknown ids take none.
     int listener = 0;

@@ -258,7 +258,8 @@ TEST_F(TopicTest, FinalizeHookRunsOncePerTopicAndReleasesTheRecord) {
     TearDownChildren(first);
     qolvtest::HeapCheck heap;
     Finalized finalized;
-    DDS_EntityFinalizer finalizer{&Finalized::callback, &finalized};
+    DDS_EntityFinalizeListener finalizer{};
+    finalizer.topic = {&Finalized::callback, &finalized};
     DDS_DomainParticipantFactory_set_finalize_listenerI(factory, &finalizer);
     {
         DDS_DomainParticipant *p = participant();
