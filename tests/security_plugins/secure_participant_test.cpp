@@ -51,6 +51,15 @@ const char *const kGovernance = R"(<?xml version="1.0" encoding="UTF-8"?>
           <data_protection_kind>SIGN</data_protection_kind>
         </topic_rule>
         <topic_rule>
+          <topic_expression>Shared*</topic_expression>
+          <enable_discovery_protection>false</enable_discovery_protection>
+          <enable_liveliness_protection>false</enable_liveliness_protection>
+          <enable_read_access_control>true</enable_read_access_control>
+          <enable_write_access_control>true</enable_write_access_control>
+          <metadata_protection_kind>NONE</metadata_protection_kind>
+          <data_protection_kind>NONE</data_protection_kind>
+        </topic_rule>
+        <topic_rule>
           <topic_expression>*</topic_expression>
           <enable_discovery_protection>false</enable_discovery_protection>
           <enable_liveliness_protection>false</enable_liveliness_protection>
@@ -74,9 +83,11 @@ std::string grant(const std::string &subject, const std::string &rules) {
 
 // Alice may do anything in domain 0; Bob may only subscribe to the secret
 // topics (a deny rule first keeps him from publishing them); Carol has a
-// rule for other topics only.
+// rule for other topics only; Dave may publish the shared topics in the
+// partitions A* and B only, and subscribe to them anywhere but "Hidden".
 std::string permissionsDocument() {
     const std::string everything = "<topics><topic>*</topic></topics>";
+    const std::string shared = "<topics><topic>Shared*</topic></topics>";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds>\n  <permissions>\n" +
            grant("CN=Alice,O=Qolv Test,C=US", "<allow_rule><domains><id>0</id></domains><publish>" + everything +
                                                   "</publish><subscribe>" + everything +
@@ -88,6 +99,15 @@ std::string permissionsDocument() {
            grant("C=US, O=Qolv Test, CN=Carol",
                  "<allow_rule><domains><id>0</id></domains><publish><topics><topic>Other*</topic></topics>"
                  "</publish></allow_rule>\n") +
+           grant("CN=Dave,O=Qolv Test,C=US",
+                 "<allow_rule><domains><id>0</id></domains><publish>" + shared +
+                     "<partitions><partition>A*</partition><partition>B</partition></partitions></publish>"
+                     "</allow_rule>\n<deny_rule><domains><id>0</id></domains><subscribe>" +
+                     shared +
+                     "<partitions><partition>Hidden</partition></partitions></subscribe></deny_rule>\n"
+                     "<allow_rule><domains><id>0</id></domains><subscribe>" +
+                     shared + "</subscribe><subscribe>" + shared +
+                     "<partitions><partition>*</partition></partitions></subscribe></allow_rule>\n") +
            "  </permissions>\n</dds>\n";
 }
 
@@ -98,6 +118,7 @@ struct Pki {
     Credentials alice = pkitest::issue(ca, "Alice");
     Credentials bob = pkitest::issue(ca, "Bob", {pkitest::KeyKind::rsa2048, -1, 365, "bob's secret"});
     Credentials carol = pkitest::issue(ca, "Carol");
+    Credentials dave = pkitest::issue(ca, "Dave");
     Credentials stranger = pkitest::issue(otherCa, "Alice");
     Credentials expired = pkitest::issue(ca, "Alice", {pkitest::KeyKind::ecP256, -30, -1, ""});
     std::string governance = pkitest::signDocument(permissionsCa, kGovernance);
@@ -279,6 +300,60 @@ TEST_F(SecureParticipant, CarolWithoutARuleForATopicCannotCreateIt) {
     EXPECT_EQ(topic("SecretData"), nullptr);
     EXPECT_TRUE(log.contains("Topic \"SecretData\": permission denied.\n"));
     EXPECT_NE(topic("OpenData"), nullptr);
+}
+
+// The partition policy naming the given partitions (none: the default).
+DDS_PartitionQosPolicy partitionOf(const std::vector<const char *> &names) {
+    DDS_PartitionQosPolicy policy;
+    DDS_PartitionQosPolicy_initialize(&policy);
+    const auto count = DDS_Long(names.size());
+    EXPECT_TRUE(DDS_StringSeq_ensure_length(&policy.name, count, count));
+    for (DDS_Long i = 0; i < count; ++i) *DDS_StringSeq_get_reference(&policy.name, i) = DDS_String_dup(names[i]);
+    return policy;
+}
+
+TEST_F(SecureParticipant, AnEndpointIsMadeOnlyWhenEveryPartitionOfItsGroupIsAllowed) {
+    ASSERT_NE(create(setupOf(pki->dave)), nullptr);
+    DDS_Topic *shared = topic("SharedData");
+    ASSERT_NE(shared, nullptr);
+    const struct {
+        bool writer;
+        std::vector<const char *> partitions;
+        bool made;
+    } cases[] = {
+        {true, {}, false}, {true, {"A1"}, true},       {true, {"A1", "B"}, true},       {true, {"A1", "C"}, false},
+        {false, {}, true}, {false, {"X", "A1"}, true}, {false, {"X", "Hidden"}, false}, {false, {"Hidden"}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.writer ? "writer in" : "reader in") + " " + std::to_string(c.partitions.size()) +
+                     " partitions");
+        DDS_PartitionQosPolicy partition = partitionOf(c.partitions);
+        bool made = false;
+        if (c.writer) {
+            DDS_PublisherQos qos;
+            ASSERT_EQ(DDS_PublisherQos_initialize(&qos), DDS_RETCODE_OK);
+            DDS_PartitionQosPolicy_copy(&qos.partition, &partition);
+            DDS_Publisher *publisher =
+                DDS_DomainParticipant_create_publisher(participant, &qos, nullptr, DDS_STATUS_MASK_NONE);
+            DDS_PublisherQos_finalize(&qos);
+            ASSERT_NE(publisher, nullptr);
+            made = DDS_Publisher_create_datawriter(publisher, shared, &DDS_DATAWRITER_QOS_DEFAULT, nullptr,
+                                                   DDS_STATUS_MASK_NONE) != nullptr;
+        } else {
+            DDS_SubscriberQos qos;
+            ASSERT_EQ(DDS_SubscriberQos_initialize(&qos), DDS_RETCODE_OK);
+            DDS_PartitionQosPolicy_copy(&qos.partition, &partition);
+            DDS_Subscriber *subscriber =
+                DDS_DomainParticipant_create_subscriber(participant, &qos, nullptr, DDS_STATUS_MASK_NONE);
+            DDS_SubscriberQos_finalize(&qos);
+            ASSERT_NE(subscriber, nullptr);
+            made =
+                DDS_Subscriber_create_datareader(subscriber, DDS_Topic_as_topicdescription(shared),
+                                                 &DDS_DATAREADER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE) != nullptr;
+        }
+        DDS_PartitionQosPolicy_finalize(&partition);
+        EXPECT_EQ(made, c.made);
+    }
 }
 
 TEST_F(SecureParticipant, DataProtectionFollowsTheGovernance) {

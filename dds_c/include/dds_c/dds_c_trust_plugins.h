@@ -79,6 +79,10 @@ typedef struct DDS_TopicTrustAttributes {
 } DDS_TopicTrustAttributes;
 
 struct DDS_DomainParticipantQos;
+struct DDS_DataWriterQos;
+struct DDS_DataReaderQos;
+struct DDS_TopicQos;
+struct DDS_PartitionQosPolicy;
 
 struct DDS_TrustLoggingPlugin;
 struct DDS_TrustInterceptorPlugin;
@@ -234,14 +238,19 @@ typedef struct DDS_TrustAccessControlPlugin {
                                                        DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction validate_remote_permissions;
     DDS_TrustPluginFunction check_remote_participant;
+    /* The partition is the publisher's (subscriber's) partition policy. */
     DDS_Boolean (*check_create_datawriter)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
-                                           DDS_Long domain_id, const char *topic_name, const void *qos,
-                                           const void *partition, DDS_TrustPluginException *ex);
+                                           DDS_Long domain_id, const char *topic_name,
+                                           const struct DDS_DataWriterQos *qos,
+                                           const struct DDS_PartitionQosPolicy *partition,
+                                           DDS_TrustPluginException *ex);
     DDS_Boolean (*check_create_datareader)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
-                                           DDS_Long domain_id, const char *topic_name, const void *qos,
-                                           const void *partition, DDS_TrustPluginException *ex);
+                                           DDS_Long domain_id, const char *topic_name,
+                                           const struct DDS_DataReaderQos *qos,
+                                           const struct DDS_PartitionQosPolicy *partition,
+                                           DDS_TrustPluginException *ex);
     DDS_Boolean (*check_create_topic)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
-                                      DDS_Long domain_id, const char *topic_name, const void *qos,
+                                      DDS_Long domain_id, const char *topic_name, const struct DDS_TopicQos *qos,
                                       DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction check_remote_datawriter;
     DDS_TrustPluginFunction check_remote_datareader;

@@ -230,20 +230,20 @@ DDS_Boolean decide(bool allowed, DDS_TrustPluginException *ex) {
     return DDS_BOOLEAN_FALSE;
 }
 
-DDS_Boolean checkCreateTopic(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long, const char *topic, const void *,
-                             DDS_TrustPluginException *ex) {
+DDS_Boolean checkCreateTopic(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long, const char *topic,
+                             const DDS_TopicQos *, DDS_TrustPluginException *ex) {
     count("check_create_topic");
     return decide(ruleOf(topic).mayCreate, ex);
 }
 
 DDS_Boolean checkCreateWriter(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long, const char *topic,
-                              const void *, const void *, DDS_TrustPluginException *ex) {
+                              const DDS_DataWriterQos *, const DDS_PartitionQosPolicy *, DDS_TrustPluginException *ex) {
     count("check_create_datawriter");
     return decide(ruleOf(topic).mayPublish, ex);
 }
 
 DDS_Boolean checkCreateReader(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long, const char *topic,
-                              const void *, const void *, DDS_TrustPluginException *ex) {
+                              const DDS_DataReaderQos *, const DDS_PartitionQosPolicy *, DDS_TrustPluginException *ex) {
     count("check_create_datareader");
     return decide(ruleOf(topic).maySubscribe, ex);
 }
