@@ -100,6 +100,12 @@ DDS_ReturnCode_t DDS_DomainParticipant_destroyI(DDS_DomainParticipant *self, DDS
         return children;
     }
 
+    // The security log lets go of the participant while it is still whole:
+    // a refusal leaves it usable.
+    if (DDS_DomainParticipantTrustPlugins_releaseLogging(&self->trust_plugins, worker) != DDS_RETCODE_OK) {
+        return DDS_RETCODE_ERROR;
+    }
+
     DDS_Entity *entity = &self->entity;
     DDS_ReturnCode_t rc = DDS_Entity_lock(entity);
     if (rc != DDS_RETCODE_OK) {

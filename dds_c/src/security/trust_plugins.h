@@ -114,6 +114,11 @@ DDS_UnsignedLong DDS_DomainParticipantTrustPlugins_getOverhead(const DDS_Propert
                                                                int count, const DDS_TrustOverheadFunction *functions);
 DDS_ReturnCode_t DDS_DomainParticipantTrustPlugins_shutdown(struct DDS_DomainParticipantTrustPlugins *self,
                                                             struct REDAWorker *worker);
+// Detaches the participant from the security log (its set-participant
+// operation given null) before the participant is taken apart; ERROR when
+// the log refuses.
+DDS_ReturnCode_t DDS_DomainParticipantTrustPlugins_releaseLogging(struct DDS_DomainParticipantTrustPlugins *self,
+                                                                  struct REDAWorker *worker);
 // Returns the record to empty, whatever initialize left; true when
 // everything was released without error.
 DDS_Boolean DDS_DomainParticipantTrustPlugins_finalize(struct DDS_DomainParticipantTrustPlugins *self,

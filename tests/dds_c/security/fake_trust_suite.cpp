@@ -32,9 +32,14 @@ DDS_Boolean log(DDS_TrustLoggingPlugin *, DDS_Long, const char *, const char *, 
     return DDS_BOOLEAN_TRUE;
 }
 
-DDS_Boolean loggingParticipant(DDS_TrustLoggingPlugin *, DDS_DomainParticipantImpl *, DDS_TrustPluginException *) {
-    count("logging.set_domain_participant");
-    return DDS_BOOLEAN_TRUE;
+// Given null, the log lets go of the participant ("logging.release").
+DDS_Boolean loggingParticipant(DDS_TrustLoggingPlugin *, DDS_DomainParticipantImpl *participant,
+                               DDS_TrustPluginException *ex) {
+    const char *name = participant != nullptr ? "logging.set_domain_participant" : "logging.release";
+    count(name);
+    if (FakeTrustSuite::failing != name) return DDS_BOOLEAN_TRUE;
+    ex->message = "refused by the test";
+    return DDS_BOOLEAN_FALSE;
 }
 
 DDS_Boolean loggingDelete(DDS_TrustLoggingPlugin *) {
