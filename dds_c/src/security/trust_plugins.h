@@ -11,6 +11,10 @@
 
 struct PRESParticipant;
 struct PRESGuid;
+struct DDS_ParticipantBuiltinTopicDataPool;
+struct DDS_PublicationBuiltinTopicDataPool;
+struct DDS_SubscriptionBuiltinTopicDataPool;
+struct DDS_DomainParticipantResourceLimitsQosPolicy;
 struct REDAWorkerFactory;
 
 // The local participant's security state as the core reads it.
@@ -54,9 +58,9 @@ struct DDS_DomainParticipantTrustPlugins {
     DDS_DataHolder permissions_credential_token;
     // Buffers for permission checks of remote participants, writers and
     // readers.
-    void *participant_pool;
-    void *publication_pool;
-    void *subscription_pool;
+    struct DDS_ParticipantBuiltinTopicDataPool *participant_pool;
+    struct DDS_PublicationBuiltinTopicDataPool *publication_pool;
+    struct DDS_SubscriptionBuiltinTopicDataPool *subscription_pool;
     // The plug-in library when it was opened by name.
     void *library;
     DDS_Boolean allow_unauthenticated_participants;
@@ -112,6 +116,24 @@ DDS_UnsignedLong DDS_DomainParticipantTrustPlugins_getOverhead(const DDS_Propert
                                                                DDS_UnsignedLong extra,
                                                                struct DDS_TrustInterceptorPlugin *interceptor,
                                                                int count, const DDS_TrustOverheadFunction *functions);
+// The three remote-permission pools, sized from the participant's
+// resource limits: participant, publication, subscription, stopping at
+// the first that cannot be made (which leaves its slot null).
+DDS_Boolean DDS_DomainParticipantTrustPlugins_initializePools(
+    struct DDS_DomainParticipantTrustPlugins *self, const struct DDS_DomainParticipantResourceLimitsQosPolicy *limits,
+    struct REDAWorker *worker);
+DDS_Boolean DDS_DomainParticipantTrustPlugins_initializeParticipantPool(
+    struct DDS_DomainParticipantTrustPlugins *self, const struct DDS_DomainParticipantResourceLimitsQosPolicy *limits,
+    struct REDAWorker *worker);
+DDS_Boolean DDS_DomainParticipantTrustPlugins_initializePublicationPool(
+    struct DDS_DomainParticipantTrustPlugins *self, const struct DDS_DomainParticipantResourceLimitsQosPolicy *limits,
+    struct REDAWorker *worker);
+DDS_Boolean DDS_DomainParticipantTrustPlugins_initializeSubscriptionPool(
+    struct DDS_DomainParticipantTrustPlugins *self, const struct DDS_DomainParticipantResourceLimitsQosPolicy *limits,
+    struct REDAWorker *worker);
+// Releases whichever pools exist (subscription, publication, participant)
+// and clears their slots.
+void DDS_DomainParticipantTrustPlugins_finalizePools(struct DDS_DomainParticipantTrustPlugins *self);
 DDS_ReturnCode_t DDS_DomainParticipantTrustPlugins_shutdown(struct DDS_DomainParticipantTrustPlugins *self,
                                                             struct REDAWorker *worker);
 // Detaches the participant from the security log (its set-participant

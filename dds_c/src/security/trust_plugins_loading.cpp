@@ -304,11 +304,7 @@ DDS_Boolean DDS_DomainParticipantTrustPlugins_finalize(DDS_DomainParticipantTrus
         DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_DELETE_TEMPLATE, "%s", what);
         ok = false;
     };
-    // The remote-permission pools come with remote checks; none is made
-    // here yet, so the slots stay empty.
-    self->subscription_pool = nullptr;
-    self->publication_pool = nullptr;
-    self->participant_pool = nullptr;
+    DDS_DomainParticipantTrustPlugins_finalizePools(self);
     DDS_DomainParticipantTrustPlugins_returnLocalParticipantSecurityState(self, worker);
     if (DDS_TrustPluginSuite *suite = self->suite) {
         DDS_TrustAccessControlPlugin *access = &suite->access_control;
