@@ -3,6 +3,7 @@
 // signed documents, and creates only what its grant allows.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -13,6 +14,9 @@
 #include <vector>
 
 #include "dds_c/dds_c.h"
+#include "dds_c/dds_c_publication_builtin_topic_data.h"
+#include "dds_c/dds_c_subscription_builtin_topic_data.h"
+#include "dds_c/dds_c_trust_plugins.h"
 #include "test_pki.h"
 #include "test_support.h"
 
@@ -166,6 +170,18 @@ protected:
     DDS_DomainParticipant *create(const Configuration &s) {
         DDS_DomainParticipantQos qos;
         EXPECT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+        fillQos(s, &qos);
+        participant =
+            DDS_DomainParticipantFactory_create_participant(factory, s.domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
+        DDS_DomainParticipantQos_finalize(&qos);
+        if (participant != nullptr) {
+            EXPECT_EQ(DDS_StringTypeSupport_register_type(participant, DDS_StringTYPENAME), DDS_RETCODE_OK);
+        }
+        return participant;
+    }
+    // The security profile with the configuration's identity and documents.
+    void fillQos(const Configuration &s, DDS_DomainParticipantQos *out) {
+        DDS_DomainParticipantQos &qos = *out;
         EXPECT_EQ(DDS_DomainParticipantFactory_get_participant_qos_from_profile(factory, &qos, "BuiltinQosLib",
                                                                                 "Generic.Security"),
                   DDS_RETCODE_OK);
@@ -186,13 +202,6 @@ protected:
             DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.sec.auth.password", s.password.c_str(),
                                                         DDS_BOOLEAN_FALSE);
         }
-        participant =
-            DDS_DomainParticipantFactory_create_participant(factory, s.domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
-        DDS_DomainParticipantQos_finalize(&qos);
-        if (participant != nullptr) {
-            EXPECT_EQ(DDS_StringTypeSupport_register_type(participant, DDS_StringTYPENAME), DDS_RETCODE_OK);
-        }
-        return participant;
     }
     // A file of the test's own temporary folder holding text.
     std::string file(const std::string &name, const std::string &text) {
@@ -354,6 +363,80 @@ TEST_F(SecureParticipant, AnEndpointIsMadeOnlyWhenEveryPartitionOfItsGroupIsAllo
         DDS_PartitionQosPolicy_finalize(&partition);
         EXPECT_EQ(made, c.made);
     }
+}
+
+// Dave's own validated permissions stand for a remote participant's:
+// the remote checks are asked through the suite's table.
+TEST_F(SecureParticipant, RemoteParticipantsAndEndpointsAreHeldToTheirPermissions) {
+    void *library = dlopen("libqolvsecurity.so", RTLD_NOW);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto createSuite =
+        reinterpret_cast<DDS_TrustPluginSuite_CreateFunction>(dlsym(library, "ZUV_Security_PluginSuite_create"));
+    ASSERT_NE(createSuite, nullptr);
+    DDS_TrustPluginSuite *suite = nullptr;
+    createSuite(&suite, nullptr);
+    ASSERT_NE(suite, nullptr);
+    DDS_TrustAuthenticationPlugin *authentication = &suite->authentication;
+    DDS_TrustAccessControlPlugin *access = &suite->access_control;
+    DDS_DomainParticipantQos qos;
+    ASSERT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+    fillQos(setupOf(pki->dave), &qos);
+    DDS_TrustHandle identity = nullptr;
+    DDS_GUID_t adjusted{};
+    DDS_GUID_t candidate{};
+    candidate.value[0] = 1;
+    ASSERT_EQ(
+        authentication->validate_local_identity(authentication, &identity, &adjusted, 0, &qos, &candidate, nullptr), 0);
+    DDS_TrustHandle permissions = access->validate_local_permissions(access, identity, 0, &qos, nullptr);
+    ASSERT_NE(permissions, nullptr);
+
+    DDS_TrustPluginException ex{};
+    EXPECT_EQ(access->validate_remote_permissions(access, identity, identity, nullptr, nullptr, &ex), nullptr);
+    EXPECT_EQ(ex.code, DDS_TRUST_PLUGIN_EXCEPTION_CODE_SECURITY);
+    EXPECT_NE(ex.message, nullptr);
+    EXPECT_TRUE(access->check_remote_participant(access, permissions, 0, nullptr, nullptr));
+    EXPECT_FALSE(access->check_remote_participant(access, permissions, 5, nullptr, nullptr)) << "no grant for 5";
+
+    const struct {
+        bool writer;
+        std::vector<const char *> partitions;
+        bool allowed;
+    } cases[] = {{true, {"A1"}, true},
+                 {true, {}, false},
+                 {true, {"B", "C"}, false},
+                 {false, {"X"}, true},
+                 {false, {"Hidden"}, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.writer ? "remote writer in " : "remote reader in ") +
+                     std::to_string(c.partitions.size()) + " partitions");
+        DDS_PartitionQosPolicy partition = partitionOf(c.partitions);
+        bool allowed = false;
+        if (c.writer) {
+            DDS_PublicationBuiltinTopicData data;
+            ASSERT_TRUE(DDS_PublicationBuiltinTopicData_initialize(&data));
+            data.topic_name = DDS_String_dup("SharedData");
+            DDS_PartitionQosPolicy_copy(&data.partition, &partition);
+            allowed = access->check_remote_datawriter(access, permissions, 0, &data, nullptr);
+            DDS_PublicationBuiltinTopicData_finalize(&data);
+        } else {
+            DDS_SubscriptionBuiltinTopicData data;
+            ASSERT_TRUE(DDS_SubscriptionBuiltinTopicData_initialize(&data));
+            data.topic_name = DDS_String_dup("SharedData");
+            DDS_PartitionQosPolicy_copy(&data.partition, &partition);
+            DDS_Boolean relayOnly = DDS_BOOLEAN_TRUE;
+            allowed = access->check_remote_datareader(access, permissions, 0, &data, &relayOnly, nullptr);
+            EXPECT_FALSE(relayOnly);
+            DDS_SubscriptionBuiltinTopicData_finalize(&data);
+        }
+        DDS_PartitionQosPolicy_finalize(&partition);
+        EXPECT_EQ(allowed, c.allowed);
+    }
+
+    EXPECT_TRUE(access->return_permission_handle(access, permissions, nullptr));
+    EXPECT_TRUE(authentication->return_identity_handle(authentication, identity, nullptr));
+    DDS_DomainParticipantQos_finalize(&qos);
+    EXPECT_TRUE(suite->delete_function(suite));
+    dlclose(library);
 }
 
 TEST_F(SecureParticipant, DataProtectionFollowsTheGovernance) {

@@ -83,6 +83,9 @@ struct DDS_DataWriterQos;
 struct DDS_DataReaderQos;
 struct DDS_TopicQos;
 struct DDS_PartitionQosPolicy;
+struct DDS_ParticipantBuiltinTopicData;
+struct DDS_PublicationBuiltinTopicData;
+struct DDS_SubscriptionBuiltinTopicData;
 
 struct DDS_TrustLoggingPlugin;
 struct DDS_TrustInterceptorPlugin;
@@ -236,8 +239,18 @@ typedef struct DDS_TrustAccessControlPlugin {
                                             DDS_TrustPluginException *ex);
     DDS_Boolean (*return_permissions_credential_token)(struct DDS_TrustAccessControlPlugin *self, DDS_DataHolder *token,
                                                        DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction validate_remote_permissions;
-    DDS_TrustPluginFunction check_remote_participant;
+    /* The permissions of an authenticated remote participant, from its
+     * permissions token and the credential token authentication gave;
+     * null when they do not hold. */
+    DDS_TrustHandle (*validate_remote_permissions)(struct DDS_TrustAccessControlPlugin *self,
+                                                   DDS_TrustHandle local_identity, DDS_TrustHandle remote_identity,
+                                                   const DDS_DataHolder *remote_permissions_token,
+                                                   const DDS_DataHolder *remote_credential_token,
+                                                   DDS_TrustPluginException *ex);
+    DDS_Boolean (*check_remote_participant)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
+                                            DDS_Long domain_id,
+                                            const struct DDS_ParticipantBuiltinTopicData *participant,
+                                            DDS_TrustPluginException *ex);
     /* The partition is the publisher's (subscriber's) partition policy. */
     DDS_Boolean (*check_create_datawriter)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
                                            DDS_Long domain_id, const char *topic_name,
@@ -252,10 +265,25 @@ typedef struct DDS_TrustAccessControlPlugin {
     DDS_Boolean (*check_create_topic)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
                                       DDS_Long domain_id, const char *topic_name, const struct DDS_TopicQos *qos,
                                       DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction check_remote_datawriter;
-    DDS_TrustPluginFunction check_remote_datareader;
-    DDS_TrustPluginFunction check_local_datawriter_match;
-    DDS_TrustPluginFunction check_local_datareader_match;
+    DDS_Boolean (*check_remote_datawriter)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
+                                           DDS_Long domain_id,
+                                           const struct DDS_PublicationBuiltinTopicData *publication,
+                                           DDS_TrustPluginException *ex);
+    /* *relay_only (when given) says the reader may only relay. */
+    DDS_Boolean (*check_remote_datareader)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
+                                           DDS_Long domain_id,
+                                           const struct DDS_SubscriptionBuiltinTopicData *subscription,
+                                           DDS_Boolean *relay_only, DDS_TrustPluginException *ex);
+    /* Whether a local and a remote endpoint, by their participants'
+     * permissions, may communicate; the endpoint data may be null. */
+    DDS_Boolean (*check_local_datawriter_match)(struct DDS_TrustAccessControlPlugin *self,
+                                                DDS_TrustHandle writer_permissions, DDS_TrustHandle reader_permissions,
+                                                const void *publication, const void *subscription,
+                                                DDS_TrustPluginException *ex);
+    DDS_Boolean (*check_local_datareader_match)(struct DDS_TrustAccessControlPlugin *self,
+                                                DDS_TrustHandle reader_permissions, DDS_TrustHandle writer_permissions,
+                                                const void *subscription, const void *publication,
+                                                DDS_TrustPluginException *ex);
     DDS_Boolean (*get_participant_sec_attributes)(struct DDS_TrustAccessControlPlugin *self,
                                                   DDS_ParticipantTrustAttributes *attributes,
                                                   DDS_TrustHandle permissions, DDS_Long domain_id,

@@ -75,7 +75,8 @@ DDS_Boolean DDS_DomainParticipant_getLocalDataReaderSecurityState(DDS_DomainPart
 
 DDS_Boolean DDS_DomainParticipant_set_check_remote_participant(DDS_DomainParticipant *self, void *check_function) {
     if (self == nullptr || check_function == nullptr || self->trust_plugins.suite == nullptr) return DDS_BOOLEAN_FALSE;
-    DDS_TrustPluginFunction function = nullptr;
+    decltype(DDS_TrustAccessControlPlugin::check_remote_participant) function = nullptr;
+    static_assert(sizeof function == sizeof check_function, "a function is installed by its address");
     std::memcpy(&function, &check_function, sizeof function);
     self->trust_plugins.suite->access_control.check_remote_participant = function;
     return DDS_BOOLEAN_TRUE;

@@ -8,7 +8,10 @@
 #include <cstring>
 #include <memory>
 
+#include "dds_c/dds_c_participant_builtin_topic_data.h"
 #include "dds_c/dds_c_policy_data.h"
+#include "dds_c/dds_c_publication_builtin_topic_data.h"
+#include "dds_c/dds_c_subscription_builtin_topic_data.h"
 #include "dds_c/dds_c_string.h"
 #include "plugins.h"
 
@@ -277,6 +280,42 @@ DDS_Boolean checkCreateReader(DDS_TrustAccessControlPlugin *, DDS_TrustHandle ha
     return checkEndpoint(handle, domainId, topic, {false, true}, partition, ex);
 }
 
+// A remote participant's permissions come with authentication, which
+// does not hand out remote identities yet.
+DDS_TrustHandle validateRemotePermissions(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_TrustHandle,
+                                          const DDS_DataHolder *, const DDS_DataHolder *,
+                                          DDS_TrustPluginException *ex) {
+    return refuse(ex, "remote permissions are not available: remote participants are not authenticated"), nullptr;
+}
+
+// A remote participant is held to the same join rule as a local one.
+DDS_Boolean checkRemoteParticipant(DDS_TrustAccessControlPlugin *self, DDS_TrustHandle handle, DDS_Long domainId,
+                                   const DDS_ParticipantBuiltinTopicData *, DDS_TrustPluginException *ex) {
+    return checkCreateParticipant(self, handle, domainId, nullptr, ex);
+}
+
+// A remote endpoint is allowed as a local one in its group's partitions
+// would be.
+DDS_Boolean checkRemoteWriter(DDS_TrustAccessControlPlugin *, DDS_TrustHandle handle, DDS_Long domainId,
+                              const DDS_PublicationBuiltinTopicData *data, DDS_TrustPluginException *ex) {
+    if (data == nullptr) return refuse(ex, "no publication data");
+    return checkEndpoint(handle, domainId, data->topic_name, {true, false}, &data->partition, ex);
+}
+
+DDS_Boolean checkRemoteReader(DDS_TrustAccessControlPlugin *, DDS_TrustHandle handle, DDS_Long domainId,
+                              const DDS_SubscriptionBuiltinTopicData *data, DDS_Boolean *relayOnly,
+                              DDS_TrustPluginException *ex) {
+    if (relayOnly != nullptr) *relayOnly = DDS_BOOLEAN_FALSE;
+    if (data == nullptr) return refuse(ex, "no subscription data");
+    return checkEndpoint(handle, domainId, data->topic_name, {false, true}, &data->partition, ex);
+}
+
+// The documents put no condition on a pair beyond each side's own checks.
+DDS_Boolean checkLocalMatch(DDS_TrustAccessControlPlugin *, DDS_TrustHandle local, DDS_TrustHandle remote, const void *,
+                            const void *, DDS_TrustPluginException *ex) {
+    return local != nullptr && remote != nullptr ? DDS_BOOLEAN_TRUE : refuse(ex, "no permissions");
+}
+
 }  // namespace
 
 void fillAccessControl(DDS_TrustAccessControlPlugin *t) {
@@ -287,6 +326,12 @@ void fillAccessControl(DDS_TrustAccessControlPlugin *t) {
     t->get_permissions_credential_token = getCredentialToken;
     t->return_permissions_token = returnToken;
     t->return_permissions_credential_token = returnToken;
+    t->validate_remote_permissions = validateRemotePermissions;
+    t->check_remote_participant = checkRemoteParticipant;
+    t->check_remote_datawriter = checkRemoteWriter;
+    t->check_remote_datareader = checkRemoteReader;
+    t->check_local_datawriter_match = checkLocalMatch;
+    t->check_local_datareader_match = checkLocalMatch;
     t->check_create_datawriter = checkCreateWriter;
     t->check_create_datareader = checkCreateReader;
     t->check_create_topic = checkCreateTopic;
