@@ -390,10 +390,25 @@ TEST_F(SecureParticipant, RemoteParticipantsAndEndpointsAreHeldToTheirPermission
     DDS_TrustHandle permissions = access->validate_local_permissions(access, identity, 0, &qos, nullptr);
     ASSERT_NE(permissions, nullptr);
 
+    // Until participants authenticate, nothing remote validates, and the
+    // refusal is never reported as success.
     DDS_TrustPluginException ex{};
     EXPECT_EQ(access->validate_remote_permissions(access, identity, identity, nullptr, nullptr, &ex), nullptr);
     EXPECT_EQ(ex.code, DDS_TRUST_PLUGIN_EXCEPTION_CODE_SECURITY);
     EXPECT_NE(ex.message, nullptr);
+    DDS_TrustHandle remote = identity;
+    ex = DDS_TrustPluginException{};
+    EXPECT_EQ(authentication->validate_remote_identity(authentication, &remote, nullptr, nullptr, identity, nullptr,
+                                                       &candidate, &ex),
+              DDS_TRUST_VALIDATION_FAILED);
+    EXPECT_EQ(remote, nullptr);
+    EXPECT_NE(ex.message, nullptr);
+    DDS_TrustHandle handshake = identity;
+    EXPECT_EQ(authentication->begin_handshake_request(authentication, &handshake, nullptr, identity, identity, nullptr,
+                                                      nullptr),
+              DDS_TRUST_VALIDATION_FAILED)
+        << "a null exception record is tolerated";
+    EXPECT_EQ(handshake, nullptr);
     EXPECT_TRUE(access->check_remote_participant(access, permissions, 0, nullptr, nullptr));
     EXPECT_FALSE(access->check_remote_participant(access, permissions, 5, nullptr, nullptr)) << "no grant for 5";
 

@@ -168,6 +168,14 @@ typedef struct DDS_TrustInterceptorPlugin {
                                   DDS_TrustPluginException *ex);
 } DDS_TrustInterceptorPlugin;
 
+/* The results of the identity validation and handshake operations. */
+#define DDS_TRUST_VALIDATION_OK                        0
+#define DDS_TRUST_VALIDATION_FAILED                    1
+#define DDS_TRUST_VALIDATION_PENDING_RETRY             2
+#define DDS_TRUST_VALIDATION_PENDING_HANDSHAKE_REQUEST 3
+#define DDS_TRUST_VALIDATION_PENDING_HANDSHAKE_MESSAGE 4
+#define DDS_TRUST_VALIDATION_OK_FINAL_MESSAGE          5
+
 /* Authentication: 35 slots. */
 typedef struct DDS_TrustAuthenticationPlugin {
     void *reserved0;
@@ -181,20 +189,38 @@ typedef struct DDS_TrustAuthenticationPlugin {
     DDS_Boolean (*set_permissions_credential_and_token)(struct DDS_TrustAuthenticationPlugin *self,
                                                         DDS_TrustHandle identity, const DDS_DataHolder *credential,
                                                         const DDS_DataHolder *token, DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction validate_remote_identity;
+    /* The validation and handshake operations answer one of the
+     * DDS_TRUST_VALIDATION_* results. */
+    DDS_Long (*validate_remote_identity)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle *remote_identity,
+                                         DDS_DataHolder *local_auth_request_token,
+                                         const DDS_DataHolder *remote_auth_request_token,
+                                         DDS_TrustHandle local_identity, const DDS_DataHolder *remote_identity_token,
+                                         const DDS_GUID_t *remote_guid, DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction validate_identity_status;
-    DDS_TrustPluginFunction begin_handshake_request;
-    DDS_TrustPluginFunction begin_handshake_reply;
-    DDS_TrustPluginFunction process_handshake;
+    DDS_Long (*begin_handshake_request)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle *handshake,
+                                        DDS_DataHolder *handshake_message_out, DDS_TrustHandle initiator_identity,
+                                        DDS_TrustHandle replier_identity,
+                                        const DDS_OctetSeq *serialized_local_participant_data,
+                                        DDS_TrustPluginException *ex);
+    DDS_Long (*begin_handshake_reply)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle *handshake,
+                                      DDS_DataHolder *handshake_message_out, const DDS_DataHolder *handshake_message_in,
+                                      DDS_TrustHandle initiator_identity, DDS_TrustHandle replier_identity,
+                                      const DDS_OctetSeq *serialized_local_participant_data,
+                                      DDS_TrustPluginException *ex);
+    DDS_Long (*process_handshake)(struct DDS_TrustAuthenticationPlugin *self, DDS_DataHolder *handshake_message_out,
+                                  const DDS_DataHolder *handshake_message_in, DDS_TrustHandle handshake,
+                                  DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction return_handshake_message_token;
     DDS_TrustPluginFunction get_authenticated_peer_credential_token;
     DDS_TrustPluginFunction get_local_credential_token;
     DDS_TrustPluginFunction get_shared_secret;
-    DDS_TrustPluginFunction return_sharedsecret_handle;
+    DDS_Boolean (*return_sharedsecret_handle)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle shared_secret,
+                                              DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction return_authenticated_peer_credential_token;
     DDS_Boolean (*return_identity_token)(struct DDS_TrustAuthenticationPlugin *self, DDS_DataHolder *token,
                                          DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction return_handshake_handle;
+    DDS_Boolean (*return_handshake_handle)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle handshake,
+                                           DDS_TrustPluginException *ex);
     DDS_Boolean (*return_identity_handle)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle identity,
                                           DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction set_local_participant_trusted_state;
