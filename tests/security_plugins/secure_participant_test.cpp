@@ -429,6 +429,7 @@ TEST_F(SecureParticipant, RemoteParticipantsAndEndpointsAreHeldToTheirPermission
         if (c.writer) {
             DDS_PublicationBuiltinTopicData data;
             ASSERT_TRUE(DDS_PublicationBuiltinTopicData_initialize(&data));
+            DDS_String_free(data.topic_name);
             data.topic_name = DDS_String_dup("SharedData");
             DDS_PartitionQosPolicy_copy(&data.partition, &partition);
             allowed = access->check_remote_datawriter(access, permissions, 0, &data, nullptr);
@@ -436,6 +437,7 @@ TEST_F(SecureParticipant, RemoteParticipantsAndEndpointsAreHeldToTheirPermission
         } else {
             DDS_SubscriptionBuiltinTopicData data;
             ASSERT_TRUE(DDS_SubscriptionBuiltinTopicData_initialize(&data));
+            DDS_String_free(data.topic_name);
             data.topic_name = DDS_String_dup("SharedData");
             DDS_PartitionQosPolicy_copy(&data.partition, &partition);
             DDS_Boolean relayOnly = DDS_BOOLEAN_TRUE;
