@@ -3,6 +3,7 @@
 // signed documents, and creates only what its grant allows.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -13,6 +14,9 @@
 #include <vector>
 
 #include "dds_c/dds_c.h"
+#include "dds_c/dds_c_publication_builtin_topic_data.h"
+#include "dds_c/dds_c_subscription_builtin_topic_data.h"
+#include "dds_c/dds_c_trust_plugins.h"
 #include "test_pki.h"
 #include "test_support.h"
 
@@ -51,6 +55,15 @@ const char *const kGovernance = R"(<?xml version="1.0" encoding="UTF-8"?>
           <data_protection_kind>SIGN</data_protection_kind>
         </topic_rule>
         <topic_rule>
+          <topic_expression>Shared*</topic_expression>
+          <enable_discovery_protection>false</enable_discovery_protection>
+          <enable_liveliness_protection>false</enable_liveliness_protection>
+          <enable_read_access_control>true</enable_read_access_control>
+          <enable_write_access_control>true</enable_write_access_control>
+          <metadata_protection_kind>NONE</metadata_protection_kind>
+          <data_protection_kind>NONE</data_protection_kind>
+        </topic_rule>
+        <topic_rule>
           <topic_expression>*</topic_expression>
           <enable_discovery_protection>false</enable_discovery_protection>
           <enable_liveliness_protection>false</enable_liveliness_protection>
@@ -74,9 +87,11 @@ std::string grant(const std::string &subject, const std::string &rules) {
 
 // Alice may do anything in domain 0; Bob may only subscribe to the secret
 // topics (a deny rule first keeps him from publishing them); Carol has a
-// rule for other topics only.
+// rule for other topics only; Dave may publish the shared topics in the
+// partitions A* and B only, and subscribe to them anywhere but "Hidden".
 std::string permissionsDocument() {
     const std::string everything = "<topics><topic>*</topic></topics>";
+    const std::string shared = "<topics><topic>Shared*</topic></topics>";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds>\n  <permissions>\n" +
            grant("CN=Alice,O=Qolv Test,C=US", "<allow_rule><domains><id>0</id></domains><publish>" + everything +
                                                   "</publish><subscribe>" + everything +
@@ -88,6 +103,15 @@ std::string permissionsDocument() {
            grant("C=US, O=Qolv Test, CN=Carol",
                  "<allow_rule><domains><id>0</id></domains><publish><topics><topic>Other*</topic></topics>"
                  "</publish></allow_rule>\n") +
+           grant("CN=Dave,O=Qolv Test,C=US",
+                 "<allow_rule><domains><id>0</id></domains><publish>" + shared +
+                     "<partitions><partition>A*</partition><partition>B</partition></partitions></publish>"
+                     "</allow_rule>\n<deny_rule><domains><id>0</id></domains><subscribe>" +
+                     shared +
+                     "<partitions><partition>Hidden</partition></partitions></subscribe></deny_rule>\n"
+                     "<allow_rule><domains><id>0</id></domains><subscribe>" +
+                     shared + "</subscribe><subscribe>" + shared +
+                     "<partitions><partition>*</partition></partitions></subscribe></allow_rule>\n") +
            "  </permissions>\n</dds>\n";
 }
 
@@ -98,6 +122,7 @@ struct Pki {
     Credentials alice = pkitest::issue(ca, "Alice");
     Credentials bob = pkitest::issue(ca, "Bob", {pkitest::KeyKind::rsa2048, -1, 365, "bob's secret"});
     Credentials carol = pkitest::issue(ca, "Carol");
+    Credentials dave = pkitest::issue(ca, "Dave");
     Credentials stranger = pkitest::issue(otherCa, "Alice");
     Credentials expired = pkitest::issue(ca, "Alice", {pkitest::KeyKind::ecP256, -30, -1, ""});
     std::string governance = pkitest::signDocument(permissionsCa, kGovernance);
@@ -145,6 +170,18 @@ protected:
     DDS_DomainParticipant *create(const Configuration &s) {
         DDS_DomainParticipantQos qos;
         EXPECT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+        fillQos(s, &qos);
+        participant =
+            DDS_DomainParticipantFactory_create_participant(factory, s.domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
+        DDS_DomainParticipantQos_finalize(&qos);
+        if (participant != nullptr) {
+            EXPECT_EQ(DDS_StringTypeSupport_register_type(participant, DDS_StringTYPENAME), DDS_RETCODE_OK);
+        }
+        return participant;
+    }
+    // The security profile with the configuration's identity and documents.
+    void fillQos(const Configuration &s, DDS_DomainParticipantQos *out) {
+        DDS_DomainParticipantQos &qos = *out;
         EXPECT_EQ(DDS_DomainParticipantFactory_get_participant_qos_from_profile(factory, &qos, "BuiltinQosLib",
                                                                                 "Generic.Security"),
                   DDS_RETCODE_OK);
@@ -165,13 +202,6 @@ protected:
             DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.sec.auth.password", s.password.c_str(),
                                                         DDS_BOOLEAN_FALSE);
         }
-        participant =
-            DDS_DomainParticipantFactory_create_participant(factory, s.domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
-        DDS_DomainParticipantQos_finalize(&qos);
-        if (participant != nullptr) {
-            EXPECT_EQ(DDS_StringTypeSupport_register_type(participant, DDS_StringTYPENAME), DDS_RETCODE_OK);
-        }
-        return participant;
     }
     // A file of the test's own temporary folder holding text.
     std::string file(const std::string &name, const std::string &text) {
@@ -279,6 +309,151 @@ TEST_F(SecureParticipant, CarolWithoutARuleForATopicCannotCreateIt) {
     EXPECT_EQ(topic("SecretData"), nullptr);
     EXPECT_TRUE(log.contains("Topic \"SecretData\": permission denied.\n"));
     EXPECT_NE(topic("OpenData"), nullptr);
+}
+
+// The partition policy naming the given partitions (none: the default).
+DDS_PartitionQosPolicy partitionOf(const std::vector<const char *> &names) {
+    DDS_PartitionQosPolicy policy;
+    DDS_PartitionQosPolicy_initialize(&policy);
+    const auto count = DDS_Long(names.size());
+    EXPECT_TRUE(DDS_StringSeq_ensure_length(&policy.name, count, count));
+    for (DDS_Long i = 0; i < count; ++i) *DDS_StringSeq_get_reference(&policy.name, i) = DDS_String_dup(names[i]);
+    return policy;
+}
+
+TEST_F(SecureParticipant, AnEndpointIsMadeOnlyWhenEveryPartitionOfItsGroupIsAllowed) {
+    ASSERT_NE(create(setupOf(pki->dave)), nullptr);
+    DDS_Topic *shared = topic("SharedData");
+    ASSERT_NE(shared, nullptr);
+    const struct {
+        bool writer;
+        std::vector<const char *> partitions;
+        bool made;
+    } cases[] = {
+        {true, {}, false}, {true, {"A1"}, true},       {true, {"A1", "B"}, true},       {true, {"A1", "C"}, false},
+        {false, {}, true}, {false, {"X", "A1"}, true}, {false, {"X", "Hidden"}, false}, {false, {"Hidden"}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.writer ? "writer in" : "reader in") + " " + std::to_string(c.partitions.size()) +
+                     " partitions");
+        DDS_PartitionQosPolicy partition = partitionOf(c.partitions);
+        bool made = false;
+        if (c.writer) {
+            DDS_PublisherQos qos;
+            ASSERT_EQ(DDS_PublisherQos_initialize(&qos), DDS_RETCODE_OK);
+            DDS_PartitionQosPolicy_copy(&qos.partition, &partition);
+            DDS_Publisher *publisher =
+                DDS_DomainParticipant_create_publisher(participant, &qos, nullptr, DDS_STATUS_MASK_NONE);
+            DDS_PublisherQos_finalize(&qos);
+            ASSERT_NE(publisher, nullptr);
+            made = DDS_Publisher_create_datawriter(publisher, shared, &DDS_DATAWRITER_QOS_DEFAULT, nullptr,
+                                                   DDS_STATUS_MASK_NONE) != nullptr;
+        } else {
+            DDS_SubscriberQos qos;
+            ASSERT_EQ(DDS_SubscriberQos_initialize(&qos), DDS_RETCODE_OK);
+            DDS_PartitionQosPolicy_copy(&qos.partition, &partition);
+            DDS_Subscriber *subscriber =
+                DDS_DomainParticipant_create_subscriber(participant, &qos, nullptr, DDS_STATUS_MASK_NONE);
+            DDS_SubscriberQos_finalize(&qos);
+            ASSERT_NE(subscriber, nullptr);
+            made =
+                DDS_Subscriber_create_datareader(subscriber, DDS_Topic_as_topicdescription(shared),
+                                                 &DDS_DATAREADER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE) != nullptr;
+        }
+        DDS_PartitionQosPolicy_finalize(&partition);
+        EXPECT_EQ(made, c.made);
+    }
+}
+
+// Dave's own validated permissions stand for a remote participant's:
+// the remote checks are asked through the suite's table.
+TEST_F(SecureParticipant, RemoteParticipantsAndEndpointsAreHeldToTheirPermissions) {
+    void *library = dlopen("libqolvsecurity.so", RTLD_NOW);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto createSuite =
+        reinterpret_cast<DDS_TrustPluginSuite_CreateFunction>(dlsym(library, "ZUV_Security_PluginSuite_create"));
+    ASSERT_NE(createSuite, nullptr);
+    DDS_TrustPluginSuite *suite = nullptr;
+    createSuite(&suite, nullptr);
+    ASSERT_NE(suite, nullptr);
+    DDS_TrustAuthenticationPlugin *authentication = &suite->authentication;
+    DDS_TrustAccessControlPlugin *access = &suite->access_control;
+    DDS_DomainParticipantQos qos;
+    ASSERT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+    fillQos(setupOf(pki->dave), &qos);
+    DDS_TrustHandle identity = nullptr;
+    DDS_GUID_t adjusted{};
+    DDS_GUID_t candidate{};
+    candidate.value[0] = 1;
+    ASSERT_EQ(
+        authentication->validate_local_identity(authentication, &identity, &adjusted, 0, &qos, &candidate, nullptr), 0);
+    DDS_TrustHandle permissions = access->validate_local_permissions(access, identity, 0, &qos, nullptr);
+    ASSERT_NE(permissions, nullptr);
+
+    // Until participants authenticate, nothing remote validates, and the
+    // refusal is never reported as success.
+    DDS_TrustPluginException ex{};
+    EXPECT_EQ(access->validate_remote_permissions(access, identity, identity, nullptr, nullptr, &ex), nullptr);
+    EXPECT_EQ(ex.code, DDS_TRUST_PLUGIN_EXCEPTION_CODE_SECURITY);
+    EXPECT_NE(ex.message, nullptr);
+    DDS_TrustHandle remote = identity;
+    ex = DDS_TrustPluginException{};
+    EXPECT_EQ(authentication->validate_remote_identity(authentication, &remote, nullptr, nullptr, identity, nullptr,
+                                                       &candidate, &ex),
+              DDS_TRUST_VALIDATION_FAILED);
+    EXPECT_EQ(remote, nullptr);
+    EXPECT_NE(ex.message, nullptr);
+    DDS_TrustHandle handshake = identity;
+    EXPECT_EQ(authentication->begin_handshake_request(authentication, &handshake, nullptr, identity, identity, nullptr,
+                                                      nullptr),
+              DDS_TRUST_VALIDATION_FAILED)
+        << "a null exception record is tolerated";
+    EXPECT_EQ(handshake, nullptr);
+    EXPECT_TRUE(access->check_remote_participant(access, permissions, 0, nullptr, nullptr));
+    EXPECT_FALSE(access->check_remote_participant(access, permissions, 5, nullptr, nullptr)) << "no grant for 5";
+
+    const struct {
+        bool writer;
+        std::vector<const char *> partitions;
+        bool allowed;
+    } cases[] = {{true, {"A1"}, true},
+                 {true, {}, false},
+                 {true, {"B", "C"}, false},
+                 {false, {"X"}, true},
+                 {false, {"Hidden"}, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.writer ? "remote writer in " : "remote reader in ") +
+                     std::to_string(c.partitions.size()) + " partitions");
+        DDS_PartitionQosPolicy partition = partitionOf(c.partitions);
+        bool allowed = false;
+        if (c.writer) {
+            DDS_PublicationBuiltinTopicData data;
+            ASSERT_TRUE(DDS_PublicationBuiltinTopicData_initialize(&data));
+            DDS_String_free(data.topic_name);
+            data.topic_name = DDS_String_dup("SharedData");
+            DDS_PartitionQosPolicy_copy(&data.partition, &partition);
+            allowed = access->check_remote_datawriter(access, permissions, 0, &data, nullptr);
+            DDS_PublicationBuiltinTopicData_finalize(&data);
+        } else {
+            DDS_SubscriptionBuiltinTopicData data;
+            ASSERT_TRUE(DDS_SubscriptionBuiltinTopicData_initialize(&data));
+            DDS_String_free(data.topic_name);
+            data.topic_name = DDS_String_dup("SharedData");
+            DDS_PartitionQosPolicy_copy(&data.partition, &partition);
+            DDS_Boolean relayOnly = DDS_BOOLEAN_TRUE;
+            allowed = access->check_remote_datareader(access, permissions, 0, &data, &relayOnly, nullptr);
+            EXPECT_FALSE(relayOnly);
+            DDS_SubscriptionBuiltinTopicData_finalize(&data);
+        }
+        DDS_PartitionQosPolicy_finalize(&partition);
+        EXPECT_EQ(allowed, c.allowed);
+    }
+
+    EXPECT_TRUE(access->return_permission_handle(access, permissions, nullptr));
+    EXPECT_TRUE(authentication->return_identity_handle(authentication, identity, nullptr));
+    DDS_DomainParticipantQos_finalize(&qos);
+    EXPECT_TRUE(suite->delete_function(suite));
+    dlclose(library);
 }
 
 TEST_F(SecureParticipant, DataProtectionFollowsTheGovernance) {

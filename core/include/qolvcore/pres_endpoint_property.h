@@ -144,6 +144,20 @@ struct PRESTopicProperty {
     struct PRESDataRepresentationQosPolicy representation;
 };
 
+/* ---- Security ----------------------------------------------------------- */
+
+/* The bits of an endpoint's security attribute word. */
+#define PRES_ENDPOINT_SECURITY_READ_PROTECTED       0x00000001u
+#define PRES_ENDPOINT_SECURITY_WRITE_PROTECTED      0x00000002u
+#define PRES_ENDPOINT_SECURITY_DISCOVERY_PROTECTED  0x00000004u
+#define PRES_ENDPOINT_SECURITY_SUBMESSAGE_PROTECTED 0x00000008u
+#define PRES_ENDPOINT_SECURITY_PAYLOAD_PROTECTED    0x00000010u
+#define PRES_ENDPOINT_SECURITY_KEY_PROTECTED        0x00000020u
+#define PRES_ENDPOINT_SECURITY_LIVELINESS_PROTECTED 0x00000040u
+#define PRES_ENDPOINT_SECURITY_VALID                0x80000000u
+/* The bits by which an endpoint asks for protection. */
+#define PRES_ENDPOINT_SECURITY_PROTECTION_MASK 0x0000007Fu
+
 /* ---- Writer ------------------------------------------------------------- */
 
 /* A local writer's property. */
@@ -206,6 +220,10 @@ struct PRESPsWriterProperty {
     struct PRESAvailabilityQosPolicy availability; /* group array owned, role names borrowed */
     struct PRESEntityNameQosPolicy entityName;     /* owned */
     struct PRESTypeSupportQosPolicy typeSupport;
+
+    /* Security: the attribute word access control gave the endpoint
+     * (PRES_ENDPOINT_SECURITY_*; 0 without security).  Fixed at creation. */
+    uint32_t securityAttributes;
 };
 
 /* ---- Reader ------------------------------------------------------------- */
@@ -259,6 +277,10 @@ struct PRESPsReaderProperty {
     struct PRESAvailabilityQosPolicy availability; /* group array owned, role names borrowed */
     struct PRESEntityNameQosPolicy entityName;     /* owned */
     struct PRESTypeSupportQosPolicy typeSupport;
+
+    /* Security: the attribute word access control gave the endpoint
+     * (PRES_ENDPOINT_SECURITY_*; 0 without security).  Fixed at creation. */
+    uint32_t securityAttributes;
 };
 
 /* ---- Groups ------------------------------------------------------------- */

@@ -264,8 +264,12 @@ ZUV_CORE_EXPORT void PRESParticipant_setBuiltinEndpointMask(struct PRESParticipa
 ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(
     struct PRESParticipant *self, uint32_t object_id, int set);
 ZUV_CORE_EXPORT uint32_t PRESParticipant_getVendorBuiltinEndpointMask(const struct PRESParticipant *self);
-/* The security state the participant was created with (null without
- * security). */
+/* The security state the participant was created with: for a secure
+ * participant its own copy of the local security block of its
+ * presentation property (the security layer's local state, whose
+ * protection mask says which built-in channels run protected: 0x1
+ * service requests, 0x8 instance-state consistency); null without
+ * security. */
 ZUV_CORE_EXPORT void *PRESParticipant_getSecurity(const struct PRESParticipant *self);
 
 /* ---- Facade (entry ports) ----------------------------------------------------------------- */

@@ -193,6 +193,7 @@ std::string unmatchedReason(const EndpointDescriptor &writer, const EndpointDesc
         case MatchOutcome::kDifferentType: return "TYPE";
         case MatchOutcome::kDifferentPartition: return "PARTITION";
         case MatchOutcome::kDifferentTopic: return "TOPIC";
+        case MatchOutcome::kUnauthenticatedPeer: return "SECURITY";
         case MatchOutcome::kMatch: break;
     }
     return "IGNORED";

@@ -36,6 +36,7 @@ EndpointDescriptor descriptorOf(const Property &p, const PRESTopic *topic, const
     d.typeName = topic->typeName;
     d.partitions = group->partitionNames;
     d.participantGuid = participantGuid(topic->participant);
+    d.securityAttributes = p.securityAttributes;
     d.qos.reliability = p.reliability.kind;
     d.qos.durability = p.durability.kind;
     d.qos.deadline = p.deadline;
@@ -218,12 +219,16 @@ int applyProperty(PsEndpoint *e, Property *kept, const Property &p, int announce
         seen = seen || !sameOctets(p.userData, e->userData) || !sameLocators(p.unicastLocators, kept->unicastLocators);
         const PRESPresentationQosPolicy &presentation =
             e->writer ? e->group->writerProperty.presentation : e->group->readerProperty.presentation;
+        // The security attributes are the endpoint's for its life.
+        const uint32_t securityAttributes = kept->securityAttributes;
         try {
             descriptor = descriptorOf(p, e->topic, e->group, presentation);
+            descriptor.securityAttributes = securityAttributes;
             keepProperty(e, kept, p);
         } catch (const std::bad_alloc &) {
             return ZUV_RESULT_OUT_OF_RESOURCES;
         }
+        kept->securityAttributes = securityAttributes;
         if constexpr (std::is_same_v<Property, PRESPsWriterProperty>) {
             kept->encapsulation = PRESTransportEncapsulationQosPolicy{};
             kept->channels = PRESLocatorFilterQosPolicy{};

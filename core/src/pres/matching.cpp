@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "qolvcore/pres_endpoint_property.h"
 #include "qolvcore/pres_status.h"
 #include "qolvcore/reda_string.h"
 
@@ -83,11 +84,35 @@ std::vector<std::string> splitPartitions(const char *text) {
     return names;
 }
 
+bool asksForProtection(const EndpointDescriptor &endpoint) {
+    const uint32_t word = endpoint.securityAttributes;
+    return (word & PRES_ENDPOINT_SECURITY_VALID) != 0 && (word & PRES_ENDPOINT_SECURITY_PROTECTION_MASK) != 0;
+}
+
+namespace {
+
+bool sameParticipant(const PRESGuid &a, const PRESGuid &b) {
+    return a.hostId == b.hostId && a.appId == b.appId && a.instanceId == b.instanceId;
+}
+
+// No participant authenticates yet, so a protected endpoint trusts only
+// the endpoints of its own participant.
+bool trusted(const EndpointDescriptor &writer, const EndpointDescriptor &reader) {
+    if (!asksForProtection(writer) && !asksForProtection(reader)) return true;
+    return sameParticipant(writer.participantGuid, reader.participantGuid);
+}
+
+}  // namespace
+
 MatchResult matchEndpoints(const EndpointDescriptor &writer, const EndpointDescriptor &reader,
                            const TypeMatcher &types) {
     MatchResult r;
     if (writer.topicName != reader.topicName) {
         r.outcome = MatchOutcome::kDifferentTopic;
+        return r;
+    }
+    if (!trusted(writer, reader)) {
+        r.outcome = MatchOutcome::kUnauthenticatedPeer;
         return r;
     }
     if (writer.typeName != reader.typeName &&

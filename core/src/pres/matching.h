@@ -46,6 +46,7 @@ struct EndpointDescriptor {
     std::vector<std::string> partitions;  // empty: the default partition
     EndpointQos qos;
     PRESGuid participantGuid{};
+    uint32_t securityAttributes = 0;  // access control's word; 0 when open
 };
 
 enum class MatchOutcome {
@@ -54,6 +55,9 @@ enum class MatchOutcome {
     kDifferentType,
     kIncompatibleQos,
     kDifferentPartition,
+    // One side asks for protection and the other belongs to a participant
+    // that has not authenticated.
+    kUnauthenticatedPeer,
 };
 
 struct MatchResult {
@@ -74,6 +78,10 @@ bool partitionNamesMatch(const std::string &a, const std::string &b);
 bool partitionsMatch(const std::vector<std::string> &a, const std::vector<std::string> &b);
 // The names of a ','-separated partition text.
 std::vector<std::string> splitPartitions(const char *text);
+
+// Whether an endpoint asks for protection, so that it pairs only with
+// endpoints of participants it trusts: for now, its own participant.
+bool asksForProtection(const EndpointDescriptor &endpoint);
 
 MatchResult matchEndpoints(const EndpointDescriptor &writer, const EndpointDescriptor &reader,
                            const TypeMatcher &types);

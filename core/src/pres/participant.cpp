@@ -214,6 +214,43 @@ struct PRESParticipantStorage {
 
 extern "C" {
 
+namespace {
+
+// A secure participant keeps its own copy of the local security block, so
+// the state outlives the record the caller built it in.
+void *keepSecurityState(PRESParticipant *self, void *given) {
+    PRESParticipantPresentationProperty &p = self->property.presentation;
+    if (p.secure == 0) return given;
+    std::memcpy(self->localSecurityBlock, p.localSecurityBlock, sizeof self->localSecurityBlock);
+    p.securityState = self->localSecurityBlock;
+    return self->localSecurityBlock;
+}
+
+// What a property change may not touch of the security the participant
+// was created with.
+struct CreationSecurity {
+    int32_t secure;
+    uint32_t attributes[4];
+    uint8_t block[PRES_LOCAL_SECURITY_BLOCK_SIZE];
+    const void *state;
+};
+
+CreationSecurity creationSecurityOf(const PRESParticipantPresentationProperty &p) {
+    CreationSecurity kept{p.secure, {}, {}, p.securityState};
+    std::memcpy(kept.attributes, p.securityAttributes, sizeof kept.attributes);
+    std::memcpy(kept.block, p.localSecurityBlock, sizeof kept.block);
+    return kept;
+}
+
+void restoreCreationSecurity(PRESParticipantPresentationProperty *p, const CreationSecurity &kept) {
+    p->secure = kept.secure;
+    std::memcpy(p->securityAttributes, kept.attributes, sizeof kept.attributes);
+    std::memcpy(p->localSecurityBlock, kept.block, sizeof kept.block);
+    p->securityState = kept.state;
+}
+
+}  // namespace
+
 PRESParticipant *PRESParticipant_new(int *failReason, const PRESGuid *guidPrefix, int32_t domainId,
                                      ZUVNetioConfigurator *netio, REDAWorkerFactory *workerFactory,
                                      ZUVEventActiveDatabase *database, ZUVClock *internalClock, ZUVClock *externalClock,
@@ -261,7 +298,7 @@ PRESParticipant *PRESParticipant_new(int *failReason, const PRESGuid *guidPrefix
     }
     self->listener = listener;
     self->listenerMask = mask;
-    self->securityState = securityState;
+    self->securityState = keepSecurityState(self, securityState);
     self->threadFactories[0] = eventThreadFactory;
     self->threadFactories[1] = receiveThreadFactory;
     self->threadFactories[2] = asynchronousPublisherThreadFactory;
@@ -578,12 +615,15 @@ int PRESParticipant_setProperty(PRESParticipant *self, int *failReason, const PR
         setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
         return 0;
     }
-    // The identity and the sizes of the user objects are fixed at creation.
+    // The identity, the sizes of the user objects and the security state
+    // are fixed at creation.
     const int32_t size = self->property.participantUserObjectSize;
     const int32_t alignment = self->property.participantUserObjectAlignment;
+    const CreationSecurity security = creationSecurityOf(self->property.presentation);
     self->property = *property;
     self->property.participantUserObjectSize = size;
     self->property.participantUserObjectAlignment = alignment;
+    restoreCreationSecurity(&self->property.presentation, security);
     self->store.bind(&self->property);
     // Locators set through the property replace those enable was given.
     copyLocators(&self->defaultUnicast, &property->presentation.defaultUnicastLocators);

@@ -127,7 +127,10 @@ struct PRESParticipant {
     PRESListenerPair entityFinalizeListener[3]{};
     const void *listener = nullptr;
     uint32_t listenerMask = 0;
+    // The security state: the participant's own copy of its local
+    // security block when secure, else the reference it was given.
     void *securityState = nullptr;
+    alignas(8) uint8_t localSecurityBlock[PRES_LOCAL_SECURITY_BLOCK_SIZE]{};
     ZUVOsapiThreadFactory *threadFactories[3]{};
     COMMENDFacade facade;
     void *userObject = nullptr;

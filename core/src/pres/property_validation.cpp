@@ -65,6 +65,7 @@ const char *const PROPERTY_VALID_PUBLIC_PROPERTIES_DOMAINPARTICIPANT[] = {
     "dds.transport.use_510_compatible_locator_kinds",
     "dds.discovery.endpoint.load_plugins",
     "dds.discovery.participant.load_plugins",
+    "dds.discovery.service_instance_name",
     "dds.clock.external_clock",
     "dds.clock.internal_clock",
     "dds.builtin_type.auto_register",

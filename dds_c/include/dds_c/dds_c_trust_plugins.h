@@ -79,6 +79,13 @@ typedef struct DDS_TopicTrustAttributes {
 } DDS_TopicTrustAttributes;
 
 struct DDS_DomainParticipantQos;
+struct DDS_DataWriterQos;
+struct DDS_DataReaderQos;
+struct DDS_TopicQos;
+struct DDS_PartitionQosPolicy;
+struct DDS_ParticipantBuiltinTopicData;
+struct DDS_PublicationBuiltinTopicData;
+struct DDS_SubscriptionBuiltinTopicData;
 
 struct DDS_TrustLoggingPlugin;
 struct DDS_TrustInterceptorPlugin;
@@ -161,6 +168,14 @@ typedef struct DDS_TrustInterceptorPlugin {
                                   DDS_TrustPluginException *ex);
 } DDS_TrustInterceptorPlugin;
 
+/* The results of the identity validation and handshake operations. */
+#define DDS_TRUST_VALIDATION_OK                        0
+#define DDS_TRUST_VALIDATION_FAILED                    1
+#define DDS_TRUST_VALIDATION_PENDING_RETRY             2
+#define DDS_TRUST_VALIDATION_PENDING_HANDSHAKE_REQUEST 3
+#define DDS_TRUST_VALIDATION_PENDING_HANDSHAKE_MESSAGE 4
+#define DDS_TRUST_VALIDATION_OK_FINAL_MESSAGE          5
+
 /* Authentication: 35 slots. */
 typedef struct DDS_TrustAuthenticationPlugin {
     void *reserved0;
@@ -174,20 +189,38 @@ typedef struct DDS_TrustAuthenticationPlugin {
     DDS_Boolean (*set_permissions_credential_and_token)(struct DDS_TrustAuthenticationPlugin *self,
                                                         DDS_TrustHandle identity, const DDS_DataHolder *credential,
                                                         const DDS_DataHolder *token, DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction validate_remote_identity;
+    /* The validation and handshake operations answer one of the
+     * DDS_TRUST_VALIDATION_* results. */
+    DDS_Long (*validate_remote_identity)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle *remote_identity,
+                                         DDS_DataHolder *local_auth_request_token,
+                                         const DDS_DataHolder *remote_auth_request_token,
+                                         DDS_TrustHandle local_identity, const DDS_DataHolder *remote_identity_token,
+                                         const DDS_GUID_t *remote_guid, DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction validate_identity_status;
-    DDS_TrustPluginFunction begin_handshake_request;
-    DDS_TrustPluginFunction begin_handshake_reply;
-    DDS_TrustPluginFunction process_handshake;
+    DDS_Long (*begin_handshake_request)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle *handshake,
+                                        DDS_DataHolder *handshake_message_out, DDS_TrustHandle initiator_identity,
+                                        DDS_TrustHandle replier_identity,
+                                        const DDS_OctetSeq *serialized_local_participant_data,
+                                        DDS_TrustPluginException *ex);
+    DDS_Long (*begin_handshake_reply)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle *handshake,
+                                      DDS_DataHolder *handshake_message_out, const DDS_DataHolder *handshake_message_in,
+                                      DDS_TrustHandle initiator_identity, DDS_TrustHandle replier_identity,
+                                      const DDS_OctetSeq *serialized_local_participant_data,
+                                      DDS_TrustPluginException *ex);
+    DDS_Long (*process_handshake)(struct DDS_TrustAuthenticationPlugin *self, DDS_DataHolder *handshake_message_out,
+                                  const DDS_DataHolder *handshake_message_in, DDS_TrustHandle handshake,
+                                  DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction return_handshake_message_token;
     DDS_TrustPluginFunction get_authenticated_peer_credential_token;
     DDS_TrustPluginFunction get_local_credential_token;
     DDS_TrustPluginFunction get_shared_secret;
-    DDS_TrustPluginFunction return_sharedsecret_handle;
+    DDS_Boolean (*return_sharedsecret_handle)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle shared_secret,
+                                              DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction return_authenticated_peer_credential_token;
     DDS_Boolean (*return_identity_token)(struct DDS_TrustAuthenticationPlugin *self, DDS_DataHolder *token,
                                          DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction return_handshake_handle;
+    DDS_Boolean (*return_handshake_handle)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle handshake,
+                                           DDS_TrustPluginException *ex);
     DDS_Boolean (*return_identity_handle)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle identity,
                                           DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction set_local_participant_trusted_state;
@@ -232,21 +265,51 @@ typedef struct DDS_TrustAccessControlPlugin {
                                             DDS_TrustPluginException *ex);
     DDS_Boolean (*return_permissions_credential_token)(struct DDS_TrustAccessControlPlugin *self, DDS_DataHolder *token,
                                                        DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction validate_remote_permissions;
-    DDS_TrustPluginFunction check_remote_participant;
+    /* The permissions of an authenticated remote participant, from its
+     * permissions token and the credential token authentication gave;
+     * null when they do not hold. */
+    DDS_TrustHandle (*validate_remote_permissions)(struct DDS_TrustAccessControlPlugin *self,
+                                                   DDS_TrustHandle local_identity, DDS_TrustHandle remote_identity,
+                                                   const DDS_DataHolder *remote_permissions_token,
+                                                   const DDS_DataHolder *remote_credential_token,
+                                                   DDS_TrustPluginException *ex);
+    DDS_Boolean (*check_remote_participant)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
+                                            DDS_Long domain_id,
+                                            const struct DDS_ParticipantBuiltinTopicData *participant,
+                                            DDS_TrustPluginException *ex);
+    /* The partition is the publisher's (subscriber's) partition policy. */
     DDS_Boolean (*check_create_datawriter)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
-                                           DDS_Long domain_id, const char *topic_name, const void *qos,
-                                           const void *partition, DDS_TrustPluginException *ex);
+                                           DDS_Long domain_id, const char *topic_name,
+                                           const struct DDS_DataWriterQos *qos,
+                                           const struct DDS_PartitionQosPolicy *partition,
+                                           DDS_TrustPluginException *ex);
     DDS_Boolean (*check_create_datareader)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
-                                           DDS_Long domain_id, const char *topic_name, const void *qos,
-                                           const void *partition, DDS_TrustPluginException *ex);
+                                           DDS_Long domain_id, const char *topic_name,
+                                           const struct DDS_DataReaderQos *qos,
+                                           const struct DDS_PartitionQosPolicy *partition,
+                                           DDS_TrustPluginException *ex);
     DDS_Boolean (*check_create_topic)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
-                                      DDS_Long domain_id, const char *topic_name, const void *qos,
+                                      DDS_Long domain_id, const char *topic_name, const struct DDS_TopicQos *qos,
                                       DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction check_remote_datawriter;
-    DDS_TrustPluginFunction check_remote_datareader;
-    DDS_TrustPluginFunction check_local_datawriter_match;
-    DDS_TrustPluginFunction check_local_datareader_match;
+    DDS_Boolean (*check_remote_datawriter)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
+                                           DDS_Long domain_id,
+                                           const struct DDS_PublicationBuiltinTopicData *publication,
+                                           DDS_TrustPluginException *ex);
+    /* *relay_only (when given) says the reader may only relay. */
+    DDS_Boolean (*check_remote_datareader)(struct DDS_TrustAccessControlPlugin *self, DDS_TrustHandle permissions,
+                                           DDS_Long domain_id,
+                                           const struct DDS_SubscriptionBuiltinTopicData *subscription,
+                                           DDS_Boolean *relay_only, DDS_TrustPluginException *ex);
+    /* Whether a local and a remote endpoint, by their participants'
+     * permissions, may communicate; the endpoint data may be null. */
+    DDS_Boolean (*check_local_datawriter_match)(struct DDS_TrustAccessControlPlugin *self,
+                                                DDS_TrustHandle writer_permissions, DDS_TrustHandle reader_permissions,
+                                                const void *publication, const void *subscription,
+                                                DDS_TrustPluginException *ex);
+    DDS_Boolean (*check_local_datareader_match)(struct DDS_TrustAccessControlPlugin *self,
+                                                DDS_TrustHandle reader_permissions, DDS_TrustHandle writer_permissions,
+                                                const void *subscription, const void *publication,
+                                                DDS_TrustPluginException *ex);
     DDS_Boolean (*get_participant_sec_attributes)(struct DDS_TrustAccessControlPlugin *self,
                                                   DDS_ParticipantTrustAttributes *attributes,
                                                   DDS_TrustHandle permissions, DDS_Long domain_id,

@@ -451,6 +451,28 @@ bool chooseIdentityAndThreads(CreateRequest &r, Construction &c) {
     return true;
 }
 
+// What the core keeps of a secure participant's local state: a copy of
+// the state in its local security block, and its attribute words.
+struct LocalSecurityCopy {
+    DDS_Octet block[PRES_LOCAL_SECURITY_BLOCK_SIZE];
+    DDS_UnsignedLong words[4];
+    DDS_DomainParticipantPresentationSecurity security;
+};
+
+void fillLocalSecurity(LocalSecurityCopy *copy, const DDS_DomainParticipantTrustPlugins &plugins) {
+    static_assert(sizeof(DDS_LocalParticipantTrustState) <= PRES_LOCAL_SECURITY_BLOCK_SIZE,
+                  "the local state fits the core's security block");
+    static_assert(alignof(DDS_LocalParticipantTrustState) <= 4, "the core keeps the block word-aligned");
+    const DDS_LocalParticipantTrustState &state = plugins.local.state;
+    std::memset(copy->block, 0, sizeof copy->block);
+    std::memcpy(copy->block, &state, sizeof state);
+    copy->words[0] = state.attributes_mask;
+    copy->words[1] = state.plugin_participant_attributes;
+    copy->words[2] = state.extra_words[0];
+    copy->words[3] = state.extra_words[1];
+    copy->security = DDS_DomainParticipantPresentationSecurity{&plugins.local.state, copy->block, copy->words};
+}
+
 // The security plug-in set the QoS names, loaded and checked; nothing to
 // do without security.  The record is finalized by the undo even when
 // loading failed half-way.
@@ -557,12 +579,15 @@ bool buildLayers(CreateRequest &r, Construction &c) {
     c.configuratorUp = true;
     // The core gets the participant's tables only with a listener.
     ZUVOsapiThreadFactory *coreThreads[3] = {r.threads[1], r.threads[2], r.threads[3]};
+    LocalSecurityCopy local;
+    fillLocalSecurity(&local, c.trustPlugins);
     if (DDS_DomainParticipantPresentation_initialize(
             &c.presentation, r.factory, r.domainId, r.qos, &r.guid, r.threadId,
             r.qos->wire_protocol.participant_id >= 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE,
             r.listener != nullptr ? DDS_DomainParticipant_get_topic_listener() : nullptr, r.mask,
             c.database.active_database, &c.concurrency, r.internalClock, r.externalClock,
-            c.configurator.netio_configurator, r.workerFactory, nullptr, coreThreads, r.worker) != DDS_RETCODE_OK) {
+            c.configurator.netio_configurator, r.workerFactory,
+            c.trustPlugins.suite != nullptr ? &local.security : nullptr, coreThreads, r.worker) != DDS_RETCODE_OK) {
         creationFailure("presentation participant");
         return false;
     }

@@ -101,6 +101,12 @@ DDS_ReturnCode_t DDS_DomainParticipant_destroyI(DDS_DomainParticipant *self, DDS
         return children;
     }
 
+    // The security log lets go of the participant while it is still whole:
+    // a refusal leaves it usable.
+    if (DDS_DomainParticipantTrustPlugins_releaseLogging(&self->trust_plugins, worker) != DDS_RETCODE_OK) {
+        return DDS_RETCODE_ERROR;
+    }
+
     // The durable-subscription entities go before the implicit ones.
     DDS_ReturnCode_t rc = DDS_DomainParticipant_delete_virtual_subscription_entitiesI(self);
     if (rc != DDS_RETCODE_OK) {

@@ -123,17 +123,16 @@ bool claimExternalBuiltinBit(PRESParticipant *core, DDS_UnsignedLong objectId, D
 }
 
 // The security state the participant gives the new writer, asked with the
-// publisher's partition.
+// publisher's partition (its attribute word in *attributes).
 bool askSecurityState(DDS_DomainParticipant *participant, DDS_Publisher *publisher, const DDS_DataWriterQos *qos,
                       DDS_TopicDescription *description, DDS_UnsignedLong objectId, REDAWorker *worker,
-                      const char *method) {
+                      const char *method, DDS_UnsignedLong *attributes) {
     void *security = PRESParticipant_getSecurity(DDS_DomainParticipant_get_presentation_participantI(participant));
     DDS_PublisherQos publisherQos;
     bool ok = DDS_PublisherQos_initialize(&publisherQos) == DDS_RETCODE_OK &&
               DDS_Publisher_get_qos(publisher, &publisherQos) == DDS_RETCODE_OK;
     if (!ok) DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "publisher QoS");
-    DDS_UnsignedLong attributes = 0;
-    if (ok && !DDS_DomainParticipant_getLocalDataWriterSecurityState(participant, &attributes, security,
+    if (ok && !DDS_DomainParticipant_getLocalDataWriterSecurityState(participant, attributes, security,
                                                                      DDS_TopicDescription_get_name(description),
                                                                      &publisherQos.partition, qos, objectId, worker)) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "local datawriter security state");
@@ -234,10 +233,13 @@ DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher 
         DDSLog_exception(SUBMODULE, CORE_METHOD, DDS_LOG_SET_FAILURE_s, "DDS_SequenceLocatorFilterPolicy");
         return failBeforeCore(&property);
     }
+    DDS_UnsignedLong securityAttributes = 0;
     if (!historyPluginRegistered(participant, qos, CORE_METHOD) ||
-        !askSecurityState(participant, publisher, qos, description, objectId, worker, CORE_METHOD)) {
+        !askSecurityState(participant, publisher, qos, description, objectId, worker, CORE_METHOD,
+                          &securityAttributes)) {
         return failBeforeCore(&property);
     }
+    property.securityAttributes = securityAttributes;
     // Without locators of its own the writer takes the participant's.
     if (property.unicastLocators.count == 0) property.useParticipantLocators = 1;
     // The automatic representation is the types' own: XCDR.

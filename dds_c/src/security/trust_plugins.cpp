@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "domain/domain_participant_impl.h"
+#include "qolvcore/pres_participant.h"
 #include "runtime/log_private.h"
 #include "security/trust_plugins.h"
 
@@ -74,7 +75,8 @@ DDS_Boolean DDS_DomainParticipant_getLocalDataReaderSecurityState(DDS_DomainPart
 
 DDS_Boolean DDS_DomainParticipant_set_check_remote_participant(DDS_DomainParticipant *self, void *check_function) {
     if (self == nullptr || check_function == nullptr || self->trust_plugins.suite == nullptr) return DDS_BOOLEAN_FALSE;
-    DDS_TrustPluginFunction function = nullptr;
+    decltype(DDS_TrustAccessControlPlugin::check_remote_participant) function = nullptr;
+    static_assert(sizeof function == sizeof check_function, "a function is installed by its address");
     std::memcpy(&function, &check_function, sizeof function);
     self->trust_plugins.suite->access_control.check_remote_participant = function;
     return DDS_BOOLEAN_TRUE;
@@ -82,9 +84,14 @@ DDS_Boolean DDS_DomainParticipant_set_check_remote_participant(DDS_DomainPartici
 
 namespace {
 
+// The core keeps the participant's local state; its protection mask says
+// which built-in channels run protected.
 DDS_Boolean channelProtected(DDS_DomainParticipant *self, DDS_UnsignedLong bit) {
     if (self == nullptr || self->trust_plugins.suite == nullptr) return DDS_BOOLEAN_FALSE;
-    return (self->trust_plugins.protection_mask & bit) != 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    const auto *state =
+        static_cast<const DDS_LocalParticipantTrustState *>(PRESParticipant_getSecurity(self->presentation.core));
+    if (state == nullptr) return DDS_BOOLEAN_FALSE;
+    return (state->protection_mask & bit) != 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 
 struct PRESParticipant;
 struct PRESGuid;
+struct DDS_ParticipantBuiltinTopicDataPool;
+struct DDS_PublicationBuiltinTopicDataPool;
+struct DDS_SubscriptionBuiltinTopicDataPool;
+struct DDS_DomainParticipantResourceLimitsQosPolicy;
 struct REDAWorkerFactory;
 
 // The local participant's security state as the core reads it.
@@ -27,6 +31,10 @@ struct DDS_LocalParticipantTrustState {
     DDS_UnsignedLong plugin_participant_attributes;
     DDS_ParticipantTrustAlgorithmInfo algorithm_info;
     DDS_UnsignedLong extra_words[2];
+    // Which built-in channels run protected: 0x1 service requests, 0x8
+    // instance-state consistency messages.  Set by their secure
+    // endpoints; 0 while there are none.
+    DDS_UnsignedLong protection_mask;
 };
 
 // What the plug-ins gave the local participant: its handles, tokens,
@@ -50,9 +58,9 @@ struct DDS_DomainParticipantTrustPlugins {
     DDS_DataHolder permissions_credential_token;
     // Buffers for permission checks of remote participants, writers and
     // readers.
-    void *participant_pool;
-    void *publication_pool;
-    void *subscription_pool;
+    struct DDS_ParticipantBuiltinTopicDataPool *participant_pool;
+    struct DDS_PublicationBuiltinTopicDataPool *publication_pool;
+    struct DDS_SubscriptionBuiltinTopicDataPool *subscription_pool;
     // The plug-in library when it was opened by name.
     void *library;
     DDS_Boolean allow_unauthenticated_participants;
@@ -64,10 +72,6 @@ struct DDS_DomainParticipantTrustPlugins {
     // while held.
     struct DDS_LocalParticipantTrustRecords local;
     DDS_Boolean local_state_held;
-    // Which built-in channels run protected: 0x1 service requests, 0x8
-    // instance-state consistency messages.  Set by their secure
-    // endpoints; 0 while there are none.
-    DDS_UnsignedLong protection_mask;
 };
 
 struct DDS_DomainParticipantTrustPluginsChannel {
@@ -112,8 +116,31 @@ DDS_UnsignedLong DDS_DomainParticipantTrustPlugins_getOverhead(const DDS_Propert
                                                                DDS_UnsignedLong extra,
                                                                struct DDS_TrustInterceptorPlugin *interceptor,
                                                                int count, const DDS_TrustOverheadFunction *functions);
+// The three remote-permission pools, sized from the participant's
+// resource limits: participant, publication, subscription, stopping at
+// the first that cannot be made (which leaves its slot null).
+DDS_Boolean DDS_DomainParticipantTrustPlugins_initializePools(
+    struct DDS_DomainParticipantTrustPlugins *self, const struct DDS_DomainParticipantResourceLimitsQosPolicy *limits,
+    struct REDAWorker *worker);
+DDS_Boolean DDS_DomainParticipantTrustPlugins_initializeParticipantPool(
+    struct DDS_DomainParticipantTrustPlugins *self, const struct DDS_DomainParticipantResourceLimitsQosPolicy *limits,
+    struct REDAWorker *worker);
+DDS_Boolean DDS_DomainParticipantTrustPlugins_initializePublicationPool(
+    struct DDS_DomainParticipantTrustPlugins *self, const struct DDS_DomainParticipantResourceLimitsQosPolicy *limits,
+    struct REDAWorker *worker);
+DDS_Boolean DDS_DomainParticipantTrustPlugins_initializeSubscriptionPool(
+    struct DDS_DomainParticipantTrustPlugins *self, const struct DDS_DomainParticipantResourceLimitsQosPolicy *limits,
+    struct REDAWorker *worker);
+// Releases whichever pools exist (subscription, publication, participant)
+// and clears their slots.
+void DDS_DomainParticipantTrustPlugins_finalizePools(struct DDS_DomainParticipantTrustPlugins *self);
 DDS_ReturnCode_t DDS_DomainParticipantTrustPlugins_shutdown(struct DDS_DomainParticipantTrustPlugins *self,
                                                             struct REDAWorker *worker);
+// Detaches the participant from the security log (its set-participant
+// operation given null) before the participant is taken apart; ERROR when
+// the log refuses.
+DDS_ReturnCode_t DDS_DomainParticipantTrustPlugins_releaseLogging(struct DDS_DomainParticipantTrustPlugins *self,
+                                                                  struct REDAWorker *worker);
 // Returns the record to empty, whatever initialize left; true when
 // everything was released without error.
 DDS_Boolean DDS_DomainParticipantTrustPlugins_finalize(struct DDS_DomainParticipantTrustPlugins *self,

@@ -166,14 +166,18 @@ bool endpointAttributes(DDS_DomainParticipantTrustPlugins *self, bool writer, co
     return true;
 }
 
+// The core hands the group's partition first and the endpoint's QoS
+// second.
 bool checkCreation(DDS_DomainParticipantTrustPlugins *self, bool writer, DDS_Long domainId, const char *topicName,
-                   const void *partition, const void *qos) {
+                   const void *partitionExtra, const void *qosExtra) {
     DDS_TrustAccessControlPlugin *access = &self->suite->access_control;
     DDS_TrustPluginException ex{};
-    const bool allowed = writer ? access->check_create_datawriter(access, self->local.permissions, domainId, topicName,
-                                                                  qos, partition, &ex)
-                                : access->check_create_datareader(access, self->local.permissions, domainId, topicName,
-                                                                  qos, partition, &ex);
+    const auto *partition = static_cast<const DDS_PartitionQosPolicy *>(partitionExtra);
+    const bool allowed =
+        writer ? access->check_create_datawriter(access, self->local.permissions, domainId, topicName,
+                                                 static_cast<const DDS_DataWriterQos *>(qosExtra), partition, &ex)
+               : access->check_create_datareader(access, self->local.permissions, domainId, topicName,
+                                                 static_cast<const DDS_DataReaderQos *>(qosExtra), partition, &ex);
     if (allowed) return true;
     DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_CREATE_TEMPLATE, "%s.%s%s\n", writer ? "DW" : "DR",
                              suffixOf(ex), messageOf(ex));
@@ -203,7 +207,8 @@ DDS_Boolean DDS_DomainParticipantTrustPlugins_checkCreateTopic(DDS_DomainPartici
     if (!topic.is_read_protected && !topic.is_write_protected) return DDS_BOOLEAN_TRUE;
     DDS_TrustAccessControlPlugin *access = &self->suite->access_control;
     DDS_TrustPluginException ex{};
-    if (access->check_create_topic(access, self->local.permissions, domainId, topicName, qos, &ex)) {
+    if (access->check_create_topic(access, self->local.permissions, domainId, topicName,
+                                   static_cast<const DDS_TopicQos *>(qos), &ex)) {
         return DDS_BOOLEAN_TRUE;
     }
     DDSLog_exceptionTemplate(SUBMODULE, "DDS_DomainParticipantTrustPlugins_checkCreateTopic",

@@ -19,6 +19,10 @@ namespace {
 constexpr const char *kInitializeMethod = "DDS_DomainParticipantTrustPlugins_initialize";
 constexpr const char *kLoadPluginProperty = "com.zuv.serv.load_plugin";
 constexpr const char *kPskPassphraseProperty = "dds.sec.crypto.rtps_psk_secret_passphrase";
+// The discovery-service instance the participant uses, when it names one;
+// the plug-ins get it under the security prefix.
+constexpr const char *kDiscoveryServiceProperty = "dds.discovery.service_instance_name";
+constexpr const char *kSecurityPrefix = "dds.sec.";
 constexpr const char *kKeyRevisionDepthProperty = "dds.participant.trust_plugins.key_revision_max_history_depth";
 constexpr const char *kKeyRevisionDepthTestProperty =
     "dds.participant.trust_plugins.key_revision_max_history_depth.test";
@@ -154,6 +158,18 @@ bool addContext(DDS_PropertyQosPolicy *list, const DDS_PropertyQosPolicy *proper
     return true;
 }
 
+bool addDiscoveryService(DDS_PropertyQosPolicy *list, const DDS_PropertyQosPolicy *properties) {
+    const char *instance = valueOf(properties, kDiscoveryServiceProperty);
+    if (instance == nullptr) return true;
+    const std::string name = std::string(kSecurityPrefix) + kDiscoveryServiceProperty;
+    if (DDS_PropertyQosPolicyHelper_add_property(list, name.c_str(), instance, DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK) {
+        return true;
+    }
+    DDSLog_exceptionTemplate(SUBMODULE, kInitializeMethod, ZUV_LOG_FAILED_TO_ADD_TEMPLATE, "\"%s\" property.",
+                             name.c_str());
+    return false;
+}
+
 // The properties handed to the plug-in set.
 bool pluginProperties(DDS_DomainParticipantTrustPlugins *self, const DDS_PropertyQosPolicy *properties,
                       const std::string &prefix, const PluginContext &context, DDS_PropertyQosPolicy *list,
@@ -164,6 +180,7 @@ bool pluginProperties(DDS_DomainParticipantTrustPlugins *self, const DDS_Propert
         loadFailure(ZUV_LOG_FAILED_TO_GET_TEMPLATE, "Security plugins properties.");
         return false;
     }
+    if (!addDiscoveryService(list, properties)) return false;
     if (valueOf(properties, kPskPassphraseProperty) != nullptr) self->rtps_psk_enabled = DDS_BOOLEAN_TRUE;
     return addContext(list, properties, context);
 }
@@ -267,6 +284,18 @@ DDS_ReturnCode_t DDS_DomainParticipantTrustPlugins_shutdown(DDS_DomainParticipan
     return DDS_RETCODE_ERROR;
 }
 
+DDS_ReturnCode_t DDS_DomainParticipantTrustPlugins_releaseLogging(DDS_DomainParticipantTrustPlugins *self,
+                                                                  REDAWorker *) {
+    if (self == nullptr || self->suite == nullptr) return DDS_RETCODE_OK;
+    DDS_TrustLoggingPlugin *logging = &self->suite->logging;
+    if (logging->set_domain_participant == nullptr) return DDS_RETCODE_OK;
+    DDS_TrustPluginException ex{};
+    if (logging->set_domain_participant(logging, nullptr, &ex)) return DDS_RETCODE_OK;
+    DDSLog_exceptionTemplate(SUBMODULE, "DDS_DomainParticipantTrustPlugins_releaseLogging",
+                             ZUV_LOG_FAILED_TO_DELETE_TEMPLATE, "%s", "logging plugin");
+    return DDS_RETCODE_ERROR;
+}
+
 DDS_Boolean DDS_DomainParticipantTrustPlugins_finalize(DDS_DomainParticipantTrustPlugins *self, REDAWorker *worker) {
     static const char *const METHOD = "DDS_DomainParticipantTrustPlugins_finalize";
     if (self == nullptr) return DDS_BOOLEAN_TRUE;
@@ -275,11 +304,7 @@ DDS_Boolean DDS_DomainParticipantTrustPlugins_finalize(DDS_DomainParticipantTrus
         DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_DELETE_TEMPLATE, "%s", what);
         ok = false;
     };
-    // The remote-permission pools come with remote checks; none is made
-    // here yet, so the slots stay empty.
-    self->subscription_pool = nullptr;
-    self->publication_pool = nullptr;
-    self->participant_pool = nullptr;
+    DDS_DomainParticipantTrustPlugins_finalizePools(self);
     DDS_DomainParticipantTrustPlugins_returnLocalParticipantSecurityState(self, worker);
     if (DDS_TrustPluginSuite *suite = self->suite) {
         DDS_TrustAccessControlPlugin *access = &suite->access_control;

@@ -308,12 +308,21 @@ void keyRevision(Run &r) {
     if (readLong(depth, &value) && value > 0) r.local.state.attributes_mask |= kMaskKeyRevision;
 }
 
-bool runSteps(Run &r, PRESGuid *guid) {
+// The buffers remote permission checks borrow from.
+bool permissionPools(Run &r, REDAWorker *worker) {
+    if (DDS_DomainParticipantTrustPlugins_initializePools(r.self, &r.qos->resource_limits, worker)) return true;
+    DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_INITIALIZE_TEMPLATE,
+                             "%s trust plugins permission pools.\n", "DP");
+    return false;
+}
+
+bool runSteps(Run &r, PRESGuid *guid, REDAWorker *worker) {
     if (!validateIdentity(r, guid) || !participantAttributes(r)) return false;
     fillStateFromAttributes(r);
     if (!permissionsAndRegistration(r)) return false;
     const char *prefix = valueOf(&r.qos->property, kLoadPluginProperty);
     if (!discoveryKeyAndMacs(r, prefix != nullptr ? prefix : "") || !overheads(r)) return false;
+    if (!permissionPools(r, worker)) return false;
     keyRevision(r);
     return true;
 }
@@ -404,10 +413,10 @@ DDS_UnsignedLong DDS_DomainParticipantTrustPlugins_getOverhead(const DDS_Propert
 DDS_Boolean DDS_DomainParticipantTrustPlugins_getLocalParticipantSecurityState(DDS_DomainParticipantTrustPlugins *self,
                                                                                PRESGuid *guid, DDS_Long domainId,
                                                                                const DDS_DomainParticipantQos *qos,
-                                                                               REDAWorker *) {
+                                                                               REDAWorker *worker) {
     std::memset(static_cast<void *>(&self->local), 0, sizeof self->local);
     Run r{self, self->suite, domainId, qos, self->local};
-    bool ok = runSteps(r, guid);
+    bool ok = runSteps(r, guid, worker);
     ok = returnAttributes(r) && ok;
     if (ok) {
         self->local_state_held = DDS_BOOLEAN_TRUE;
@@ -417,6 +426,7 @@ DDS_Boolean DDS_DomainParticipantTrustPlugins_getLocalParticipantSecurityState(D
                              "Reverting local DP security state due to the errors.\n");
     returnTokens(r.suite, self->local, r.permissionsTokenHeld, r.identityTokenHeld);
     returnHandles(r.suite, self->local);
+    DDS_DomainParticipantTrustPlugins_finalizePools(self);
     return DDS_BOOLEAN_FALSE;
 }
 

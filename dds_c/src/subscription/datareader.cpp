@@ -259,6 +259,7 @@ DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber
     if (!askSecurityState(participant, subscriber, qos, topicName, objectId, worker, &securityAttributes)) {
         return failBeforeCore(&property);
     }
+    property.securityAttributes = securityAttributes;
     int reason = ZUV_RESULT_OK;
     int enableNow = 0;
     // The core reader gets the reader's table only with a listener.

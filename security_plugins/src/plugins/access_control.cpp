@@ -4,9 +4,14 @@
 // participant's subject decides what it may create.
 #include <openssl/pem.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
+#include "dds_c/dds_c_participant_builtin_topic_data.h"
+#include "dds_c/dds_c_policy_data.h"
+#include "dds_c/dds_c_publication_builtin_topic_data.h"
+#include "dds_c/dds_c_subscription_builtin_topic_data.h"
 #include "dds_c/dds_c_string.h"
 #include "plugins.h"
 
@@ -189,51 +194,126 @@ DDS_Boolean returnEndpointAttributes(DDS_TrustAccessControlPlugin *, DDS_Endpoin
     return DDS_BOOLEAN_TRUE;
 }
 
-bool namesTopic(const std::vector<Criteria> &criteria, const char *topic) {
-    for (const Criteria &c : criteria) {
-        for (const std::string &pattern : c.topics) {
-            if (globMatches(pattern, topic)) return true;
-        }
-    }
-    return false;
-}
-
 struct Direction {
     bool publish;
     bool subscribe;
 };
 
-// Rules in order: the first covering the domain and naming the topic in
-// the asked direction decides; else the grant's default.
-DDS_Boolean decide(DDS_TrustHandle handle, DDS_Long domainId, const char *topic, Direction asked,
-                   DDS_TrustPluginException *ex) {
-    const Permissions *p = permissionsOf(handle);
-    if (p == nullptr) return refuse(ex, "no permissions");
+// Whether one publish or subscribe entry covers the topic in the
+// partition; an entry listing no partitions covers the default partition
+// only.  A null partition asks about the topic alone.
+bool covers(const Criteria &c, const char *topic, const std::string *partition) {
+    const auto topicMatches = [topic](const std::string &pattern) { return globMatches(pattern, topic); };
+    if (std::none_of(c.topics.begin(), c.topics.end(), topicMatches)) return false;
+    if (partition == nullptr) return true;
+    if (c.partitions.empty()) return partition->empty();
+    return std::any_of(c.partitions.begin(), c.partitions.end(),
+                       [partition](const std::string &pattern) { return globMatches(pattern, partition->c_str()); });
+}
+
+bool anyCovers(const std::vector<Criteria> &criteria, const char *topic, const std::string *partition) {
+    return std::any_of(criteria.begin(), criteria.end(),
+                       [&](const Criteria &c) { return covers(c, topic, partition); });
+}
+
+// Rules in order: the first covering the domain, the topic and the
+// partition in the asked direction decides; else the grant's default.
+bool allowedIn(const Permissions *p, DDS_Long domainId, const char *topic, Direction asked,
+               const std::string *partition) {
     for (const PermissionRule &rule : p->grant.rules) {
         if (!rule.domains.contains(domainId)) continue;
-        const bool named = (asked.publish && namesTopic(rule.publish, topic)) ||
-                           (asked.subscribe && namesTopic(rule.subscribe, topic));
-        if (named) return rule.allow ? DDS_BOOLEAN_TRUE : refuse(ex, "denied by a rule of the permissions");
+        const bool named = (asked.publish && anyCovers(rule.publish, topic, partition)) ||
+                           (asked.subscribe && anyCovers(rule.subscribe, topic, partition));
+        if (named) return rule.allow;
     }
-    return p->grant.defaultAllow ? DDS_BOOLEAN_TRUE : refuse(ex, "not allowed by the permissions");
+    return p->grant.defaultAllow;
+}
+
+// The partitions an endpoint is in: its group's names, or the default
+// partition when the group names none.
+std::vector<std::string> partitionsOf(const DDS_PartitionQosPolicy *policy) {
+    std::vector<std::string> names;
+    const DDS_Long count = policy != nullptr ? DDS_StringSeq_get_length(&policy->name) : 0;
+    for (DDS_Long i = 0; i < count; ++i) {
+        const char *name = DDS_StringSeq_get(&policy->name, i);
+        names.emplace_back(name != nullptr ? name : "");
+    }
+    if (names.empty()) names.emplace_back();
+    return names;
 }
 
 DDS_Boolean checkCreateTopic(DDS_TrustAccessControlPlugin *, DDS_TrustHandle handle, DDS_Long domainId,
-                             const char *topic, const void *, DDS_TrustPluginException *ex) {
+                             const char *topic, const DDS_TopicQos *, DDS_TrustPluginException *ex) {
+    const Permissions *p = permissionsOf(handle);
+    if (p == nullptr) return refuse(ex, "no permissions");
     // A participant may create a topic it may either publish or subscribe.
-    return decide(handle, domainId, topic, {true, false}, ex) || decide(handle, domainId, topic, {false, true}, ex)
-               ? DDS_BOOLEAN_TRUE
-               : DDS_BOOLEAN_FALSE;
+    if (allowedIn(p, domainId, topic, {true, false}, nullptr) ||
+        allowedIn(p, domainId, topic, {false, true}, nullptr)) {
+        return DDS_BOOLEAN_TRUE;
+    }
+    return refuse(ex, "the permissions allow neither publishing nor subscribing the topic");
+}
+
+// An endpoint is allowed only when every partition of its group is.
+DDS_Boolean checkEndpoint(DDS_TrustHandle handle, DDS_Long domainId, const char *topic, Direction asked,
+                          const DDS_PartitionQosPolicy *partition, DDS_TrustPluginException *ex) {
+    const Permissions *p = permissionsOf(handle);
+    if (p == nullptr) return refuse(ex, "no permissions");
+    for (const std::string &name : partitionsOf(partition)) {
+        if (!allowedIn(p, domainId, topic, asked, &name)) {
+            return refuse(ex, asked.publish ? "publishing the topic in a partition is not allowed by the permissions"
+                                            : "subscribing the topic in a partition is not allowed by the permissions");
+        }
+    }
+    return DDS_BOOLEAN_TRUE;
 }
 
 DDS_Boolean checkCreateWriter(DDS_TrustAccessControlPlugin *, DDS_TrustHandle handle, DDS_Long domainId,
-                              const char *topic, const void *, const void *, DDS_TrustPluginException *ex) {
-    return decide(handle, domainId, topic, {true, false}, ex);
+                              const char *topic, const DDS_DataWriterQos *, const DDS_PartitionQosPolicy *partition,
+                              DDS_TrustPluginException *ex) {
+    return checkEndpoint(handle, domainId, topic, {true, false}, partition, ex);
 }
 
 DDS_Boolean checkCreateReader(DDS_TrustAccessControlPlugin *, DDS_TrustHandle handle, DDS_Long domainId,
-                              const char *topic, const void *, const void *, DDS_TrustPluginException *ex) {
-    return decide(handle, domainId, topic, {false, true}, ex);
+                              const char *topic, const DDS_DataReaderQos *, const DDS_PartitionQosPolicy *partition,
+                              DDS_TrustPluginException *ex) {
+    return checkEndpoint(handle, domainId, topic, {false, true}, partition, ex);
+}
+
+// A remote participant's permissions come with authentication, which
+// does not hand out remote identities yet.
+DDS_TrustHandle validateRemotePermissions(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_TrustHandle,
+                                          const DDS_DataHolder *, const DDS_DataHolder *,
+                                          DDS_TrustPluginException *ex) {
+    return refuse(ex, "remote permissions are not available: remote participants are not authenticated"), nullptr;
+}
+
+// A remote participant is held to the same join rule as a local one.
+DDS_Boolean checkRemoteParticipant(DDS_TrustAccessControlPlugin *self, DDS_TrustHandle handle, DDS_Long domainId,
+                                   const DDS_ParticipantBuiltinTopicData *, DDS_TrustPluginException *ex) {
+    return checkCreateParticipant(self, handle, domainId, nullptr, ex);
+}
+
+// A remote endpoint is allowed as a local one in its group's partitions
+// would be.
+DDS_Boolean checkRemoteWriter(DDS_TrustAccessControlPlugin *, DDS_TrustHandle handle, DDS_Long domainId,
+                              const DDS_PublicationBuiltinTopicData *data, DDS_TrustPluginException *ex) {
+    if (data == nullptr) return refuse(ex, "no publication data");
+    return checkEndpoint(handle, domainId, data->topic_name, {true, false}, &data->partition, ex);
+}
+
+DDS_Boolean checkRemoteReader(DDS_TrustAccessControlPlugin *, DDS_TrustHandle handle, DDS_Long domainId,
+                              const DDS_SubscriptionBuiltinTopicData *data, DDS_Boolean *relayOnly,
+                              DDS_TrustPluginException *ex) {
+    if (relayOnly != nullptr) *relayOnly = DDS_BOOLEAN_FALSE;
+    if (data == nullptr) return refuse(ex, "no subscription data");
+    return checkEndpoint(handle, domainId, data->topic_name, {false, true}, &data->partition, ex);
+}
+
+// The documents put no condition on a pair beyond each side's own checks.
+DDS_Boolean checkLocalMatch(DDS_TrustAccessControlPlugin *, DDS_TrustHandle local, DDS_TrustHandle remote, const void *,
+                            const void *, DDS_TrustPluginException *ex) {
+    return local != nullptr && remote != nullptr ? DDS_BOOLEAN_TRUE : refuse(ex, "no permissions");
 }
 
 }  // namespace
@@ -246,6 +326,12 @@ void fillAccessControl(DDS_TrustAccessControlPlugin *t) {
     t->get_permissions_credential_token = getCredentialToken;
     t->return_permissions_token = returnToken;
     t->return_permissions_credential_token = returnToken;
+    t->validate_remote_permissions = validateRemotePermissions;
+    t->check_remote_participant = checkRemoteParticipant;
+    t->check_remote_datawriter = checkRemoteWriter;
+    t->check_remote_datareader = checkRemoteReader;
+    t->check_local_datawriter_match = checkLocalMatch;
+    t->check_local_datareader_match = checkLocalMatch;
     t->check_create_datawriter = checkCreateWriter;
     t->check_create_datareader = checkCreateReader;
     t->check_create_topic = checkCreateTopic;

@@ -145,9 +145,49 @@ DDS_Boolean setParticipant(DDS_TrustAuthenticationPlugin *, DDS_DomainParticipan
     return DDS_BOOLEAN_TRUE;
 }
 
+// Remote participants are not authenticated yet: every validation of a
+// remote identity and every handshake fails, saying so.
+constexpr const char kNoRemoteAuthentication[] = "remote authentication is not available";
+
+DDS_Long validateRemoteIdentity(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *remote, DDS_DataHolder *,
+                                const DDS_DataHolder *, DDS_TrustHandle, const DDS_DataHolder *, const DDS_GUID_t *,
+                                DDS_TrustPluginException *ex) {
+    if (remote != nullptr) *remote = nullptr;
+    return refuse(ex, kNoRemoteAuthentication), DDS_TRUST_VALIDATION_FAILED;
+}
+
+DDS_Long beginHandshakeRequest(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *handshake, DDS_DataHolder *,
+                               DDS_TrustHandle, DDS_TrustHandle, const DDS_OctetSeq *, DDS_TrustPluginException *ex) {
+    if (handshake != nullptr) *handshake = nullptr;
+    return refuse(ex, kNoRemoteAuthentication), DDS_TRUST_VALIDATION_FAILED;
+}
+
+DDS_Long beginHandshakeReply(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *handshake, DDS_DataHolder *,
+                             const DDS_DataHolder *, DDS_TrustHandle, DDS_TrustHandle, const DDS_OctetSeq *,
+                             DDS_TrustPluginException *ex) {
+    if (handshake != nullptr) *handshake = nullptr;
+    return refuse(ex, kNoRemoteAuthentication), DDS_TRUST_VALIDATION_FAILED;
+}
+
+DDS_Long processHandshake(DDS_TrustAuthenticationPlugin *, DDS_DataHolder *, const DDS_DataHolder *, DDS_TrustHandle,
+                          DDS_TrustPluginException *ex) {
+    return refuse(ex, kNoRemoteAuthentication), DDS_TRUST_VALIDATION_FAILED;
+}
+
+// No handshake or shared secret is ever handed out, so none comes back.
+DDS_Boolean returnUnknownHandle(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle, DDS_TrustPluginException *ex) {
+    return refuse(ex, "no such handle was handed out");
+}
+
 }  // namespace
 
 void fillAuthentication(DDS_TrustAuthenticationPlugin *t) {
+    t->validate_remote_identity = validateRemoteIdentity;
+    t->begin_handshake_request = beginHandshakeRequest;
+    t->begin_handshake_reply = beginHandshakeReply;
+    t->process_handshake = processHandshake;
+    t->return_handshake_handle = returnUnknownHandle;
+    t->return_sharedsecret_handle = returnUnknownHandle;
     t->validate_local_identity = validateLocalIdentity;
     t->get_identity_token = getIdentityToken;
     t->set_permissions_credential_and_token = setCredentialAndToken;

@@ -32,9 +32,14 @@ DDS_Boolean log(DDS_TrustLoggingPlugin *, DDS_Long, const char *, const char *, 
     return DDS_BOOLEAN_TRUE;
 }
 
-DDS_Boolean loggingParticipant(DDS_TrustLoggingPlugin *, DDS_DomainParticipantImpl *, DDS_TrustPluginException *) {
-    count("logging.set_domain_participant");
-    return DDS_BOOLEAN_TRUE;
+// Given null, the log lets go of the participant ("logging.release").
+DDS_Boolean loggingParticipant(DDS_TrustLoggingPlugin *, DDS_DomainParticipantImpl *participant,
+                               DDS_TrustPluginException *ex) {
+    const char *name = participant != nullptr ? "logging.set_domain_participant" : "logging.release";
+    count(name);
+    if (FakeTrustSuite::failing != name) return DDS_BOOLEAN_TRUE;
+    ex->message = "refused by the test";
+    return DDS_BOOLEAN_FALSE;
 }
 
 DDS_Boolean loggingDelete(DDS_TrustLoggingPlugin *) {
@@ -230,20 +235,20 @@ DDS_Boolean decide(bool allowed, DDS_TrustPluginException *ex) {
     return DDS_BOOLEAN_FALSE;
 }
 
-DDS_Boolean checkCreateTopic(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long, const char *topic, const void *,
-                             DDS_TrustPluginException *ex) {
+DDS_Boolean checkCreateTopic(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long, const char *topic,
+                             const DDS_TopicQos *, DDS_TrustPluginException *ex) {
     count("check_create_topic");
     return decide(ruleOf(topic).mayCreate, ex);
 }
 
 DDS_Boolean checkCreateWriter(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long, const char *topic,
-                              const void *, const void *, DDS_TrustPluginException *ex) {
+                              const DDS_DataWriterQos *, const DDS_PartitionQosPolicy *, DDS_TrustPluginException *ex) {
     count("check_create_datawriter");
     return decide(ruleOf(topic).mayPublish, ex);
 }
 
 DDS_Boolean checkCreateReader(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long, const char *topic,
-                              const void *, const void *, DDS_TrustPluginException *ex) {
+                              const DDS_DataReaderQos *, const DDS_PartitionQosPolicy *, DDS_TrustPluginException *ex) {
     count("check_create_datareader");
     return decide(ruleOf(topic).maySubscribe, ex);
 }

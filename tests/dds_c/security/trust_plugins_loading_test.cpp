@@ -65,7 +65,8 @@ TEST_F(TrustPluginsLoading, ACompleteSuiteMakesASecureParticipantAndGoesWithIt) 
     qos.fakeSuite()
         .property(std::string(kPrefix) + ".flavour", "plain")
         .property("dds.sec.auth.identity_ca", "file:ca.pem")
-        .property("dds.sec.crypto.rtps_psk_secret_passphrase", "data:,not for the log");
+        .property("dds.sec.crypto.rtps_psk_secret_passphrase", "data:,not for the log")
+        .property("dds.discovery.service_instance_name", "ds-1");
     DDS_DomainParticipant *p = create(qos);
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(DDS_DomainParticipant_isSecurityEnabled(p));
@@ -86,11 +87,37 @@ TEST_F(TrustPluginsLoading, ACompleteSuiteMakesASecureParticipantAndGoesWithIt) 
     EXPECT_EQ(seen.count("property_validation_action"), 1u);
     ASSERT_EQ(seen.count("dds.sec.dds.participant.trust_plugins.key_revision_max_history_depth"), 1u);
     EXPECT_EQ(seen.at("dds.sec.dds.participant.trust_plugins.key_revision_max_history_depth"), "0");
+    ASSERT_EQ(seen.count("dds.sec.dds.discovery.service_instance_name"), 1u);
+    EXPECT_EQ(seen.at("dds.sec.dds.discovery.service_instance_name"), "ds-1");
 
     EXPECT_EQ(remove(p), DDS_RETCODE_OK);
+    EXPECT_EQ(FakeTrustSuite::callsTo("logging.release"), 1);
     EXPECT_EQ(FakeTrustSuite::callsTo("shutdown"), 1);
     EXPECT_EQ(FakeTrustSuite::callsTo("delete_function"), 1);
     EXPECT_EQ(FakeTrustSuite::callsTo("return_permissions_credential_token"), 1);
+}
+
+TEST_F(TrustPluginsLoading, ALogThatWillNotLetGoKeepsTheParticipantWhole) {
+    Qos qos;
+    qos.fakeSuite();
+    DDS_DomainParticipant *p = create(qos);
+    ASSERT_NE(p, nullptr);
+    FakeTrustSuite::failing = "logging.release";
+    {
+        qolvtest::LogCapture log;
+        EXPECT_EQ(remove(p), DDS_RETCODE_ERROR);
+        EXPECT_TRUE(log.contains("logging plugin"));
+    }
+    EXPECT_EQ(FakeTrustSuite::callsTo("shutdown"), 0);
+    EXPECT_EQ(DDS_DomainParticipantFactory_get_participant_count(factory), 1);
+    EXPECT_NE(DDS_DomainParticipant_create_publisher(p, &DDS_PUBLISHER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE),
+              nullptr)
+        << "the participant is still usable";
+    FakeTrustSuite::failing.clear();
+    EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(p), DDS_RETCODE_OK);
+    EXPECT_EQ(remove(p), DDS_RETCODE_OK);
+    EXPECT_EQ(FakeTrustSuite::callsTo("logging.release"), 2);
+    EXPECT_EQ(FakeTrustSuite::callsTo("delete_function"), 1);
 }
 
 TEST_F(TrustPluginsLoading, NoSecretReachesTheLogAtAnyVerbosity) {

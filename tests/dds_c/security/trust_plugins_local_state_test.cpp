@@ -6,6 +6,9 @@
 #include <string>
 
 #include "dds_c/dds_c.h"
+#include "dds_c/dds_c_participant_builtin_topic_data.h"
+#include "dds_c/dds_c_publication_builtin_topic_data.h"
+#include "dds_c/dds_c_subscription_builtin_topic_data.h"
 #include "domain/domain_participant_impl.h"
 #include "fake_trust_suite.h"
 #include "test_support.h"
@@ -127,6 +130,33 @@ TEST_F(LocalSecurityState, FiftyThousandReceiverSpecificMacsStillFit) {
     DDS_DomainParticipant *p = create(qos);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(DDS_DomainParticipant_getTrustPlugins(p)->local.overheads[0], 0) << "the property wins";
+    EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, p), DDS_RETCODE_OK);
+}
+
+TEST_F(LocalSecurityState, RemotePermissionPoolsAreSizedFromTheResourceLimits) {
+    Qos qos;
+    DDS_DomainParticipantResourceLimitsQosPolicy &limits = qos.value.resource_limits;
+    limits.participant_property_string_max_length = 3000;
+    limits.writer_user_data_max_length = 77;
+    limits.reader_property_list_max_length = 9;
+    limits.type_object_max_serialized_length = 1000;
+    limits.serialized_type_object_dynamic_allocation_threshold = 5000;
+    limits.type_object_max_deserialized_length = DDS_LENGTH_UNLIMITED;
+    limits.deserialized_type_object_dynamic_allocation_threshold = 4000;
+    DDS_DomainParticipant *p = create(qos);
+    ASSERT_NE(p, nullptr);
+    const DDS_DomainParticipantTrustPlugins *plugins = DDS_DomainParticipant_getTrustPlugins(p);
+    ASSERT_NE(plugins->participant_pool, nullptr);
+    ASSERT_NE(plugins->publication_pool, nullptr);
+    ASSERT_NE(plugins->subscription_pool, nullptr);
+    EXPECT_EQ(plugins->participant_pool->propertyStringMaximumLength, 3000);
+    EXPECT_NE(plugins->participant_pool->propertyPool, nullptr) << "buffers are made";
+    EXPECT_EQ(plugins->publication_pool->userDataMaximumLength, 77);
+    EXPECT_EQ(plugins->subscription_pool->propertyListMaximumLength, 9);
+    // A threshold above its maximum is lowered to it; an unlimited
+    // maximum leaves the threshold as it is.
+    EXPECT_EQ(plugins->publication_pool->serializedTypeObjectDynamicAllocationThreshold, 1000);
+    EXPECT_EQ(plugins->subscription_pool->deserializedTypeObjectDynamicAllocationThreshold, 4000);
     EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, p), DDS_RETCODE_OK);
 }
 
