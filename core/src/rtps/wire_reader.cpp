@@ -107,6 +107,7 @@ void WireReader::hand(const IncomingSample &sample) {
 }
 
 void WireReader::announceDeliveries() {
+    sendDueAcknowledgments();
     if (sink_.announce == nullptr || !unannounced_.load(std::memory_order_relaxed)) return;
     if (unannounced_.exchange(false, std::memory_order_acq_rel)) sink_.announce(sink_.context);
 }
@@ -306,7 +307,22 @@ void WireReader::onHeartbeat(const mig::ReceiveContext &context, const mig::Hear
     // What the writer no longer has is never coming.
     skipTo(*w, heartbeat.first);
     const bool missing = w->next <= heartbeat.last;
-    if (!heartbeat.final || missing) acknowledge(*w, heartbeat.last, !missing);
+    if (heartbeat.final && !missing) return;
+    // Answered at the end of the burst: the heartbeats that queued up
+    // while this thread was away get one acknowledgment between them.
+    w->ackUpTo = w->ackDue ? std::max(w->ackUpTo, heartbeat.last) : heartbeat.last;
+    w->ackDue = true;
+    acksDue_.store(true, std::memory_order_release);
+}
+
+void WireReader::sendDueAcknowledgments() {
+    if (!acksDue_.load(std::memory_order_relaxed) || !acksDue_.exchange(false, std::memory_order_acq_rel)) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto &w : writers_) {
+        if (!w->ackDue) continue;
+        w->ackDue = false;
+        acknowledge(*w, w->ackUpTo, w->next > w->ackUpTo);
+    }
 }
 
 void WireReader::acknowledge(Writer &w, int64_t last, bool final) {

@@ -704,6 +704,100 @@ TEST(WireProtocol, EverySampleReadFromTheSocketIsAnnouncedAtMostOncePerDatagram)
     EXPECT_LE(got.announcements, n);
 }
 
+// The acknowledgments a reader sends to a writer that is a plain socket.
+struct AckCatcher : zuv::mig::MessageHandler {
+    explicit AckCatcher(uint32_t port) {
+        fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(uint16_t(port));
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0;
+        const timeval patience{0, 200000};
+        if (fd >= 0) setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    }
+    ~AckCatcher() override {
+        if (fd >= 0) close(fd);
+    }
+    // Reads until nothing came for a fifth of a second.
+    void collect() {
+        uint8_t buffer[65536];
+        for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+            zuv::mig::parseMessage(buffer, size_t(n), *this, &statistics);
+        }
+    }
+    void onAckNack(const zuv::mig::ReceiveContext &, const zuv::mig::AckNackIn &a) override { acks.push_back(a); }
+    void onData(const zuv::mig::ReceiveContext &, const zuv::mig::DataIn &) override {}
+    void onHeartbeat(const zuv::mig::ReceiveContext &, const zuv::mig::HeartbeatIn &) override {}
+    void onGap(const zuv::mig::ReceiveContext &, const zuv::mig::GapIn &) override {}
+    int fd = -1;
+    bool bound = false;
+    zuv::mig::ParseStatistics statistics;
+    std::vector<zuv::mig::AckNackIn> acks;
+};
+
+// Several heartbeats read together (a receive thread that was away while
+// they queued up) are answered by one acknowledgment, sent once the
+// datagrams are read and saying what all of them brought.
+TEST(WireProtocol, HeartbeatsOfOneBurstAreAnsweredOnce) {
+    Wire b(basePort() + 26, 45);
+    ASSERT_TRUE(b.session);
+    AckCatcher writerSide(basePort() + 27);
+    ASSERT_TRUE(writerSide.bound);
+    Received got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    RemoteEndpoint writer;
+    writer.guid = zuv::mig::guidOf(FragmentFeed::kSource, 0x102);
+    writer.locators = {loopback(basePort() + 27)};
+    writer.reliable = true;
+    reader.addWriter(writer);
+    writerSide.collect();
+    ASSERT_EQ(writerSide.acks.size(), 1u) << "the reader says it is there";
+    writerSide.acks.clear();
+    struct Case {
+        const char *what;
+        std::vector<int64_t> samples;  // sent before the heartbeats, in the same datagram
+        int64_t announced;             // the last sample each heartbeat names
+        bool final;
+        size_t acks;
+        int64_t base;  // of the acknowledgment's state
+        uint32_t missing;
+    } cases[] = {
+        {"three heartbeats after what they announce", {1, 2, 3}, 3, false, 1, 4, 0},
+        {"three heartbeats ahead of the samples", {4, 5}, 8, false, 1, 6, 3},
+        {"final heartbeats of nothing missing", {6, 7, 8}, 8, true, 0, 0, 0},
+    };
+    int32_t count = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        zuv::mig::MessageBuilder m(FragmentFeed::kSource, 65507);
+        static const uint8_t payload[8] = {0, 1, 0, 0, 7, 0, 0, 0};
+        for (int64_t sn : c.samples) {
+            zuv::mig::DataOut d;
+            d.writerId = 0x102;
+            d.sequenceNumber = sn;
+            d.payload = payload;
+            d.payloadSize = sizeof payload;
+            ASSERT_TRUE(m.data(d));
+        }
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(m.heartbeat(zuv::mig::kEntityUnknown, 0x102, 1, c.announced, ++count, c.final, false));
+        }
+        const std::vector<uint8_t> datagram = m.flatten();
+        b.session->receive(datagram.data(), datagram.size());
+        writerSide.collect();
+        ASSERT_EQ(writerSide.acks.size(), c.acks);
+        if (c.acks == 0) continue;
+        const zuv::mig::AckNackIn &ack = writerSide.acks.front();
+        EXPECT_EQ(ack.state.base, c.base);
+        uint32_t missing = 0;
+        for (uint32_t i = 0; i < ack.state.numBits; ++i) missing += ack.state.test(i) ? 1 : 0;
+        EXPECT_EQ(missing, c.missing);
+        EXPECT_EQ(ack.final, c.missing == 0);
+        writerSide.acks.clear();
+    }
+}
+
 TEST(WireProtocol, DatagramsThatDoNotHoldTogetherAreCounted) {
     Wire a(basePort() + 6, 7);
     ASSERT_TRUE(a.session);
