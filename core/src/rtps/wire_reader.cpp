@@ -140,8 +140,7 @@ void WireReader::onData(const mig::ReceiveContext &context, const mig::DataIn &d
     if (w != nullptr) accept(*w, context, data, nullptr);
 }
 
-void WireReader::accept(Writer &w, const mig::ReceiveContext &context, const mig::DataIn &data,
-                        std::vector<uint8_t> *octets) {
+void WireReader::accept(Writer &w, const mig::ReceiveContext &context, const mig::DataIn &data, SampleOctets *octets) {
     const int64_t sn = data.sequenceNumber;
     if (sn < w.next) return;  // had it: a duplicate or a resend no longer needed
     if (!w.reliable) {
@@ -240,7 +239,7 @@ void WireReader::onDataFrag(const mig::ReceiveContext &context, const mig::DataF
     // Whole: it goes on as a DATA would, its octets moved along.
     const mig::ReceiveContext whenWhole = p->context(context);
     const mig::DataIn whole = p->whole(data);
-    std::vector<uint8_t> octets = p->takeOctets();
+    SampleOctets octets = p->takeOctets();
     partialOctets_ -= octets.size();
     --partialCount_;
     w->partials.erase(sn);

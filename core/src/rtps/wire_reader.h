@@ -65,7 +65,7 @@ private:
     struct Early {
         bool irrelevant = false;
         IncomingSample sample;
-        std::vector<uint8_t> payload;
+        SampleOctets payload;
     };
     struct Writer {
         RemoteEndpoint endpoint;
@@ -86,7 +86,7 @@ private:
     Writer *writerOf(const PRESGuid &guid);  // under mutex_
     void deliverInOrder(Writer &w);          // under mutex_
     void accept(Writer &w, const mig::ReceiveContext &context, const mig::DataIn &data,
-                std::vector<uint8_t> *octets);                                           // under mutex_
+                SampleOctets *octets);                                                   // under mutex_
     PartialSample *partialFor(Writer &w, const mig::DataFragIn &data);                   // under mutex_
     void dropPartialsBefore(Writer &w, int64_t sn);                                      // under mutex_
     void forgetPartial(Writer &w, std::map<int64_t, PartialSample>::iterator it);        // under mutex_
