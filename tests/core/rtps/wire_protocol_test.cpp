@@ -606,6 +606,42 @@ TEST(WireProtocol, AWriterAskedForAcknowledgmentsHearsThemBeforeItsNextHeartbeat
     EXPECT_LT(Clock::now() - asked, std::chrono::seconds(5));
 }
 
+// Large samples are acknowledged as they stream, long before a heartbeat
+// period (here far away) or a full window would ask.
+TEST(WireProtocol, AStreamOfLargeSamplesIsAcknowledgedAsItGoes) {
+    Wire a(basePort() + 28, 46);
+    Wire b(basePort() + 29, 47);
+    ASSERT_TRUE(a.session && b.session);
+    Received got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    WireWriterSettings settings = reliableKeepAll(1000);
+    settings.heartbeatPeriodNs = 30'000'000'000;
+    settings.fastHeartbeatPeriodNs = 30'000'000'000;
+    WireWriter writer(a.session, 0x102, settings);
+    reader.addWriter(a.remote(0x102, true));
+    writer.addReader(b.remote(0x107, true));
+    // The first heartbeat (at once on matching) and its answer go by.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::vector<std::vector<uint8_t>> payloads;
+    for (uint8_t i = 1; i <= 4; ++i) payloads.push_back(largePayload(100'000, i));
+    for (size_t i = 0; i < payloads.size(); ++i) {
+        OutgoingSample s;
+        s.sequenceNumber = int64_t(i + 1);
+        s.payload = payloads[i].data();
+        s.size = uint32_t(payloads[i].size());
+        writer.publish(s);
+        // Apart, so that no burst overflows the reader's socket: what is
+        // lost here would wait for the far heartbeat.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(got.waitFor(3, std::chrono::seconds(10)));
+    const auto start = Clock::now();
+    while (writer.acknowledgedUpTo() < 3 && Clock::now() - start < std::chrono::seconds(5)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GE(writer.acknowledgedUpTo(), 3) << "300 000 octets went without a heartbeat";
+}
+
 // A sink that counts what it is told: samples, and the announcements that
 // follow them (with the samples delivered by then).
 struct Announced {
