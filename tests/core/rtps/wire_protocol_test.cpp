@@ -223,13 +223,17 @@ TEST(WireProtocol, SamplesLargerThanADatagramArriveWholeOnceDespiteLoss) {
             ASSERT_TRUE(got.waitFor(payloads.size(), std::chrono::seconds(60)));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a late resend is not taken twice
-        std::lock_guard<std::mutex> lock(got.mutex);
-        ASSERT_EQ(got.sequenceNumbers, (std::vector<int64_t>{1, 2, 3}));
-        for (size_t i = 0; i < payloads.size(); ++i) {
-            // The encapsulation options carry the padding on the wire.
-            std::vector<uint8_t> p = got.payloads[i];
-            p[2] = p[3] = 0;
-            EXPECT_TRUE(p == payloads[i]) << "sample " << i;
+        {
+            // Not held while asking the reader: its receive thread takes the
+            // reader's lock, then this one, to deliver.
+            std::lock_guard<std::mutex> lock(got.mutex);
+            ASSERT_EQ(got.sequenceNumbers, (std::vector<int64_t>{1, 2, 3}));
+            for (size_t i = 0; i < payloads.size(); ++i) {
+                // The encapsulation options carry the padding on the wire.
+                std::vector<uint8_t> p = got.payloads[i];
+                p[2] = p[3] = 0;
+                EXPECT_TRUE(p == payloads[i]) << "sample " << i;
+            }
         }
         EXPECT_EQ(reader.partialOctets(), 0u) << "nothing held once whole";
         EXPECT_GE(reader.fragmentStatistics().reassembled, 3u);
