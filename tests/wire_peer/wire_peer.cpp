@@ -12,6 +12,8 @@
 //   --keep-all N       KEEP_ALL history holding at most N samples
 //   --count N          publish: samples to write (default 5)
 //   --dispose          publish: dispose the instance after the samples
+//   --early N          publish: N values "eI" written at once, before any
+//                      reader can be matched
 //   --wait-matched N   publish: write once N readers are matched
 //   --wait-go          publish: and once a line "go" came on standard input
 //   --drop SHARE       share of received datagrams dropped (with --seed)
@@ -74,6 +76,7 @@ struct Options {
     int count = 5;
     bool dispose = false;
     int waitMatched = 1;
+    int early = 0;
     bool waitGo = false;
     double drop = 0;
     uint64_t seed = 1;
@@ -106,6 +109,7 @@ Options parse(int argc, char **argv) {
         if (a == "--keep-all") o.keepAll = std::atoi(next().c_str());
         if (a == "--count") o.count = std::atoi(next().c_str());
         if (a == "--dispose") o.dispose = true;
+        if (a == "--early") o.early = std::atoi(next().c_str());
         if (a == "--wait-matched") o.waitMatched = std::atoi(next().c_str());
         if (a == "--wait-go") o.waitGo = true;
         if (a == "--drop") o.drop = std::atof(next().c_str());
@@ -283,6 +287,12 @@ int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
     DDS_DataWriterQos_finalize(&qos);
     if (w == nullptr) return 1;
     DDS_KeyedStringDataWriter *writer = DDS_KeyedStringDataWriter_narrow(w);
+    for (int i = 1; i <= o.early; ++i) {
+        char early[16];
+        std::snprintf(early, sizeof early, "e%d", i);
+        DDS_KeyedString s{const_cast<char *>("k1"), early};
+        if (DDS_KeyedStringDataWriter_write(writer, &s, &DDS_HANDLE_NIL) != DDS_RETCODE_OK) say("write failed e%d", i);
+    }
     say("ready");
     int matched = -1;
     int32_t incompatible = 0;

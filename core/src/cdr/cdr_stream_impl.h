@@ -1,112 +1,15 @@
-// Inline stream primitives shared by the stream API and the interpreter.
+// Stream primitives shared by the stream API and the interpreter.
 #ifndef QOLVCORE_CDR_STREAM_IMPL_H
 #define QOLVCORE_CDR_STREAM_IMPL_H
 
-#include <cstdint>
-#include <cstring>
-
-#include "qolvcore/cdr_stream.h"
+#include "qolvcore/cdr_stream_inline.h"
 
 namespace zuv::cdr {
-
-inline uint32_t remaining(const ZUVCdrStream *s) {
-    return uint32_t((s->buffer + s->bufferLength) - s->currentPosition);
-}
-inline uint32_t offset(const ZUVCdrStream *s) { return uint32_t(s->currentPosition - s->buffer); }
-
-inline uint32_t padFor(const ZUVCdrStream *s, uint32_t a) {
-    if (a > s->maxAlignment) a = s->maxAlignment;
-    uint32_t off = uint32_t(s->currentPosition - s->alignBase) & (a - 1);
-    return off ? a - off : 0;
-}
-
-inline bool alignWrite(ZUVCdrStream *s, uint32_t a) {
-    uint32_t pad = padFor(s, a);
-    if (pad == 0) return true;
-    if (remaining(s) < pad) return false;
-    std::memset(s->currentPosition, 0, pad);
-    s->currentPosition += pad;
-    return true;
-}
-
-inline bool alignRead(ZUVCdrStream *s, uint32_t a) {
-    uint32_t pad = padFor(s, a);
-    if (remaining(s) < pad) return false;
-    s->currentPosition += pad;
-    return true;
-}
-
-template <typename T>
-inline T bswap(T v) {
-    if constexpr (sizeof(T) == 1) {
-        return v;
-    } else if constexpr (sizeof(T) == 2) {
-        return T(__builtin_bswap16(uint16_t(v)));
-    } else if constexpr (sizeof(T) == 4) {
-        return T(__builtin_bswap32(uint32_t(v)));
-    } else {
-        return T(__builtin_bswap64(uint64_t(v)));
-    }
-}
-
-// Unsigned integer of N octets.
-template <unsigned N>
-struct UInt;
-template <>
-struct UInt<1> {
-    using type = uint8_t;
-};
-template <>
-struct UInt<2> {
-    using type = uint16_t;
-};
-template <>
-struct UInt<4> {
-    using type = uint32_t;
-};
-template <>
-struct UInt<8> {
-    using type = uint64_t;
-};
-
-// Writes an N-octet value (already in host order) aligned to N.
-template <unsigned N>
-inline bool put(ZUVCdrStream *s, typename UInt<N>::type v) {
-    if (!alignWrite(s, N) || remaining(s) < N) return false;
-    if (s->needByteSwap) v = bswap(v);
-    std::memcpy(s->currentPosition, &v, N);
-    s->currentPosition += N;
-    return true;
-}
-
-template <unsigned N>
-inline bool get(ZUVCdrStream *s, typename UInt<N>::type *v) {
-    if (!alignRead(s, N) || remaining(s) < N) return false;
-    typename UInt<N>::type x;
-    std::memcpy(&x, s->currentPosition, N);
-    *v = s->needByteSwap ? bswap(x) : x;
-    s->currentPosition += N;
-    return true;
-}
 
 // Copies count elements of size n (1, 2, 4, 8) between native memory and
 // the stream, swapping when needed; no alignment.
 void copyOut(ZUVCdrStream *s, const void *src, uint32_t count, uint32_t n);
 void copyIn(ZUVCdrStream *s, void *dst, uint32_t count, uint32_t n);
-
-inline void setOrder(ZUVCdrStream *s, bool bigEndian) {
-    s->bigEndian = bigEndian ? 1 : 0;
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    s->needByteSwap = bigEndian ? 0 : 1;
-#else
-    s->needByteSwap = bigEndian ? 1 : 0;
-#endif
-}
-
-inline void setVersion(ZUVCdrStream *s, int version) {
-    s->xcdrVersion = uint8_t(version);
-    s->maxAlignment = version == 2 ? 4 : 8;
-}
 
 }  // namespace zuv::cdr
 

@@ -248,7 +248,8 @@ int LocalWriter::reserve(WriteRoad &road) {
         const int rc = holdRoom(road.matched, road.key);
         if (rc != ZUV_RESULT_OK) return rc;
     }
-    if (wire_ != nullptr && reliable_ && async_.enqueue == nullptr &&
+    // With no remote reader the wire never lacks room.
+    if (wire_ != nullptr && reliable_ && async_.enqueue == nullptr && !remoteReaders_.empty() &&
         !wire_->reserve(deadlineAfter(config_.maxBlockingTime))) {
         for (size_t i = 0; road.anyReserved && i < road.readerCount; ++i) {
             if (road.matched->reserved[i]) road.matched->readers[i]->unreserve(road.key);

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "qolvcore/cdr_stream_inline.h"
+
 namespace zuv::pres {
 
 namespace {
@@ -82,7 +84,7 @@ bool TypePluginEndpoint::serialize(void *ctx, const void *sample, uint8_t *buffe
                                  nullptr)) {
         return false;
     }
-    *size = ZUVCdrStream_getCurrentPositionOffset(&s);
+    *size = cdr::offset(&s);
     return true;
 }
 

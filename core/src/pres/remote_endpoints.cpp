@@ -356,6 +356,12 @@ rtps::OutgoingSample outgoingOf(SerializedSample *sample, bool keyed) {
 
 void LocalWriter::publishToWire(SerializedSample *sample, uint32_t count, bool hold) {
     if (wire_ == nullptr || sample == nullptr) return;
+    if (remoteReaders_.empty() && !wire_->keepsWithoutReaders()) {
+        // Nobody to send it to and nothing to keep: a remote reader attached
+        // later (under mutex_, held here) starts after this sample.
+        wire_->skip(sample->sequenceNumber);
+        return;
+    }
     if (hold) {
         wire_->publishHeld(outgoingOf(sample, type_.keyed));
     } else {

@@ -126,6 +126,7 @@ void WireWriter::addReader(const RemoteEndpoint &endpoint) {
         r->endpoint = endpoint;
         r->endpoint.reliable = endpoint.reliable && settings_.reliable;
         r->reachable = session_->pickLocator(endpoint.locators, &r->locator);
+        foldSkipped();
         // A reader that does not ask for the past starts with the next sample.
         r->start = endpoint.durable && settings_.durable ? 1 : lastSequenceNumber_ + 1;
         r->acknowledged = r->start;
@@ -429,6 +430,16 @@ void WireWriter::publishMore(const OutgoingSample &sample, uint32_t first, uint3
     sendFragmentsToAll(sample, first, count);
 }
 
+void WireWriter::skip(int64_t sequenceNumber) {
+    if (sequenceNumber > skippedUpTo_.load(std::memory_order_relaxed)) {
+        skippedUpTo_.store(sequenceNumber, std::memory_order_release);
+    }
+}
+
+void WireWriter::foldSkipped() {
+    lastSequenceNumber_ = std::max(lastSequenceNumber_, skippedUpTo_.load(std::memory_order_acquire));
+}
+
 void WireWriter::publish(const OutgoingSample &sample, uint32_t count) {
     int64_t wakeBy = INT64_MAX;
     {
@@ -490,6 +501,7 @@ mig::MessageBuilder &WireWriter::heldMessageFor(const PRESLocator &locator) {
 
 void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, bool hold, int64_t *wakeBy) {
     {
+        foldSkipped();
         lastSequenceNumber_ = std::max(lastSequenceNumber_, sample.sequenceNumber);
         // A sample left under way (its sending stopped) is repaired whole.
         pacedSequenceNumber_ = 0;

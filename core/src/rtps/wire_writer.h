@@ -7,6 +7,7 @@
 #define QOLVCORE_RTPS_WIRE_WRITER_H
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -90,6 +91,14 @@ public:
     void publishHeld(const OutgoingSample &sample);
     void flush();
     void publishMore(const OutgoingSample &sample, uint32_t first, uint32_t count);
+    // Whether a sample published while no reader is matched is kept (for
+    // readers that join later and ask for the past).  Takes no lock.
+    bool keepsWithoutReaders() const { return settings_.reliable && settings_.durable; }
+    // A sample written while the caller knew of no reader: nothing is sent
+    // or kept, only its sequence number counts (a reader added later
+    // starts after it).  Takes no lock: the caller orders it before the
+    // addition of any reader that should have had the sample.
+    void skip(int64_t sequenceNumber);
     // The fragments a sample of this size goes in, each of at most
     // *octets (1 and 0: it goes whole).  Takes no lock.
     uint32_t piecesOf(uint32_t size, uint32_t *octets) const;
@@ -165,6 +174,7 @@ private:
     // The message a held sample to the locator goes in (room for size octets).
     mig::MessageBuilder &heldMessageFor(const PRESLocator &locator);  // under mutex_
     void flushLocked();                                               // under mutex_
+    void foldSkipped();                                               // under mutex_
 
     std::shared_ptr<Session> session_;
     const uint32_t entityId_;
@@ -178,6 +188,7 @@ private:
     std::map<int64_t, OutgoingSample> kept_;
     std::map<Key, std::deque<int64_t>> instances_;  // kept sequence numbers per instance
     int64_t lastSequenceNumber_ = 0;
+    std::atomic<int64_t> skippedUpTo_{0};  // the last sample skipped; folded in under mutex_
     int32_t heartbeatCount_ = 0;
     int32_t heartbeatFragCount_ = 0;
     int64_t sinceHeartbeat_ = 0;        // samples sent since the last piggybacked heartbeat

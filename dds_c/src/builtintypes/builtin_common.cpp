@@ -7,6 +7,7 @@
 #include "dds_c/dds_c_policy_extension.h"
 #include "dds_c/dds_c_string.h"
 #include "infrastructure/serialized_sample_text.h"
+#include "qolvcore/cdr_stream_inline.h"
 #include "qolvcore/osapi.h"
 
 namespace qolv::builtin {
@@ -48,10 +49,53 @@ bool bound(DDS_TypeCode *copy, const DDS_TypeCode *source, int32_t kind, const P
 
 // ---- Wire helpers ------------------------------------------------------------------------------
 
+namespace {
+
+// The header's four octets and the order and version they set, as the
+// stream's own encapsulation calls do (id already checked).
+bool putHeader(ZUVCdrStream *s, uint16_t id) {
+    if (zuv::cdr::remaining(s) < 4) return false;
+    const uint16_t options = s->encapsulationOptions;
+    auto *p = reinterpret_cast<unsigned char *>(s->currentPosition);
+    p[0] = uint8_t(id >> 8);
+    p[1] = uint8_t(id);
+    p[2] = uint8_t(options >> 8);
+    p[3] = uint8_t(options);
+    s->currentPosition += 4;
+    s->alignBase = s->currentPosition;
+    zuv::cdr::setOrder(s, (id & 1) == 0);
+    zuv::cdr::setVersion(s, isXcdr2(id) ? 2 : 1);
+    s->encapsulationKind = id;
+    return true;
+}
+
+bool getHeader(ZUVCdrStream *s) {
+    if (zuv::cdr::remaining(s) < 4) return false;
+    const auto *p = reinterpret_cast<const unsigned char *>(s->currentPosition);
+    const auto id = uint16_t(p[0] << 8 | p[1]);
+    if (!isValidId(id)) return false;
+    s->currentPosition += 4;
+    s->alignBase = s->currentPosition;
+    s->encapsulationOptions = uint16_t(p[2] << 8 | p[3]);
+    zuv::cdr::setOrder(s, (id & 1) == 0);
+    zuv::cdr::setVersion(s, isXcdr2(id) ? 2 : 1);
+    s->encapsulationKind = id;
+    return true;
+}
+
+// XCDR1 big-endian without a header: the order key hashes are taken in.
+void bigEndianCdr(ZUVCdrStream *s) {
+    zuv::cdr::setOrder(s, true);
+    zuv::cdr::setVersion(s, 1);
+    s->encapsulationKind = ZUV_CDR_ENCAPSULATION_ID_CDR_BE;
+}
+
+}  // namespace
+
 bool writeEncapsulation(ZUVCdrStream *s, uint16_t id, const char *method) {
     if (id == ZUV_CDR_ENCAPSULATION_ID_CDR2_BE) id = ZUV_CDR_ENCAPSULATION_ID_D_CDR2_BE;
     if (id == ZUV_CDR_ENCAPSULATION_ID_CDR2_LE) id = ZUV_CDR_ENCAPSULATION_ID_D_CDR2_LE;
-    if (!isValidId(id) || !ZUVCdrStream_serializeCdrEncapsulation(s, id, s->encapsulationOptions)) {
+    if (!isValidId(id) || !putHeader(s, id)) {
         BUILTIN_LOG(method, ZUV_CDR_LOG_SERIALIZE_FAILURE_s, "cdr encapsulation");
         return false;
     }
@@ -59,7 +103,7 @@ bool writeEncapsulation(ZUVCdrStream *s, uint16_t id, const char *method) {
 }
 
 bool readEncapsulation(ZUVCdrStream *s, const char *method) {
-    if (!ZUVCdrStream_deserializeCdrEncapsulation(s)) {
+    if (!getHeader(s)) {
         BUILTIN_LOG(method, ZUV_CDR_LOG_DESERIALIZE_FAILURE_s, "cdr encapsulation");
         return false;
     }
@@ -89,22 +133,35 @@ bool endReadBody(ZUVCdrStream *s, const Delimiter &d) {
 }
 
 bool writeString(ZUVCdrStream *s, const char *text, int32_t bound) {
-    return text != nullptr && ZUVCdrStream_serializeString(s, text, maxChars(bound));
+    if (text == nullptr) return false;
+    const size_t length = std::strlen(text);
+    if (length > maxChars(bound) || length >= 0x7FFFFFFF) return false;
+    if (!zuv::cdr::put<4>(s, uint32_t(length + 1)) || zuv::cdr::remaining(s) < length + 1) return false;
+    std::memcpy(s->currentPosition, text, length + 1);
+    s->currentPosition += length + 1;
+    return true;
 }
 
 bool readString(ZUVCdrStream *s, char **slot, int32_t bound) {
-    // The length first, checked before any allocation.
-    ZUVCdrStream saved;
-    ZUVCdrStream_saveState(s, &saved);
+    // The length and the terminator first, checked before any allocation;
+    // a refusal leaves the stream where it was.
+    char *const start = s->currentPosition;
     uint32_t length = 0;
-    const bool read = ZUVCdrStream_deserializeLong(s, &length);
-    const uint32_t left = ZUVCdrStream_getRemainder(s);
-    ZUVCdrStream_restoreState(s, &saved);
-    if (!read || length == 0 || length > left || (bound != kUnbounded && length > uint32_t(bound))) return false;
+    if (!zuv::cdr::get<4>(s, &length) || length == 0 || length > zuv::cdr::remaining(s) ||
+        (bound != kUnbounded && length > uint32_t(bound)) || length - 1 > maxChars(bound) ||
+        s->currentPosition[length - 1] != '\0') {
+        s->currentPosition = start;
+        return false;
+    }
     // The slot now holds at least the length read (terminator included):
     // that bound needs no second look at the heap block.
-    if (!ensureString(slot, length, bound != kUnbounded ? size_t(bound) : length)) return false;
-    return ZUVCdrStream_deserializeString(s, *slot, length, maxChars(bound));
+    if (!ensureString(slot, length, bound != kUnbounded ? size_t(bound) : length)) {
+        s->currentPosition = start;
+        return false;
+    }
+    std::memcpy(*slot, s->currentPosition, length);
+    s->currentPosition += length;
+    return true;
 }
 
 bool skipString(ZUVCdrStream *s, int32_t bound) { return ZUVCdrStream_skipString(s, maxChars(bound)); }
@@ -162,8 +219,9 @@ bool keyHash(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const void *sampl
         ZUVCdrStream_init(&local, nullptr, 0);
         s = &local;
     }
-    ZUVCdrStream_resetPosition(s);
-    (void)ZUVCdrStream_setEncapsulationKind(s, ZUV_CDR_ENCAPSULATION_ID_CDR_BE);
+    s->currentPosition = s->buffer;
+    s->alignBase = s->buffer;
+    bigEndianCdr(s);
     char *temp = nullptr;
     if (!serializeKey(ep, sample, s, 0, ZUV_CDR_ENCAPSULATION_ID_CDR_BE, 1, nullptr)) {
         // A key longer than the stream: once more into a buffer of its size.
@@ -174,7 +232,7 @@ bool keyHash(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const void *sampl
             return false;
         }
         ZUVCdrStream_init(&local, temp, need);
-        (void)ZUVCdrStream_setEncapsulationKind(&local, ZUV_CDR_ENCAPSULATION_ID_CDR_BE);
+        bigEndianCdr(&local);
         s = &local;
         if (!serializeKey(ep, sample, s, 0, ZUV_CDR_ENCAPSULATION_ID_CDR_BE, 1, nullptr)) {
             BUILTIN_LOG(method, ZUV_CDR_LOG_SERIALIZE_FAILURE_s, "key");
@@ -184,7 +242,7 @@ bool keyHash(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const void *sampl
     }
     // The copy form only when the key fits the hash: the endpoint's keys
     // may serialize longer than its configuration says.
-    const uint32_t size = ZUVCdrStream_getCurrentPositionOffset(s);
+    const uint32_t size = zuv::cdr::offset(s);
     if (configOf(ep).maxSerializedKeySize > PRES_KEY_HASH_MAX_LENGTH || data->interpreter.forceKeyHashMD5 ||
         size > PRES_KEY_HASH_MAX_LENGTH) {
         PRESTypePluginDefaultEndpointData_digestKey(ep, s, hash->value);

@@ -8,6 +8,7 @@
 #include "builtintypes/builtin_shared.h"
 #include "dds_c/dds_c_infrastructure_types.h"
 #include "dds_c/dds_c_string.h"
+#include "qolvcore/cdr_stream_inline.h"
 #include "qolvcore/osapi.h"
 
 using namespace qolv::builtin;
@@ -41,16 +42,19 @@ bool checkValue(DDS_Long length, const DDS_Octet *value, const EndpointConfig &c
 }
 
 bool writeValue(ZUVCdrStream *s, DDS_Long length, const DDS_Octet *value) {
-    return ZUVCdrStream_serializeLong(s, uint32_t(length)) &&
-           (length <= 0 || ZUVCdrStream_serializePrimitiveArray(s, value, uint32_t(length), 1));
+    if (!zuv::cdr::put<4>(s, uint32_t(length))) return false;
+    if (length <= 0) return true;
+    if (uint32_t(length) > zuv::cdr::remaining(s)) return false;
+    std::memcpy(s->currentPosition, value, size_t(length));
+    s->currentPosition += length;
+    return true;
 }
 
 // The received length is refused when negative, beyond the octets left or
 // beyond the alloc size, before any buffer is made.
 bool readValue(ZUVCdrStream *s, DDS_Long *length, DDS_Octet **value, const EndpointConfig &c, const char *method) {
     uint32_t received = 0;
-    if (!ZUVCdrStream_deserializeLong(s, &received) || int32_t(received) < 0 ||
-        received > ZUVCdrStream_getRemainder(s)) {
+    if (!zuv::cdr::get<4>(s, &received) || int32_t(received) < 0 || received > zuv::cdr::remaining(s)) {
         BUILTIN_LOG(method, ZUV_CDR_LOG_DESERIALIZE_FAILURE_s, "length");
         return false;
     }
@@ -64,10 +68,9 @@ bool readValue(ZUVCdrStream *s, DDS_Long *length, DDS_Octet **value, const Endpo
             BUILTIN_LOG(method, DDS_LOG_OUT_OF_RESOURCES_s, "sample value");
             return false;
         }
-        if (!ZUVCdrStream_deserializePrimitiveArray(s, *value, received, 1)) {
-            BUILTIN_LOG(method, ZUV_CDR_LOG_DESERIALIZE_FAILURE_s, "value");
-            return false;
-        }
+        // The length was checked against the octets left.
+        std::memcpy(*value, s->currentPosition, received);
+        s->currentPosition += received;
     }
     *length = n;
     return true;

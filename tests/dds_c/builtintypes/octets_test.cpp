@@ -50,6 +50,22 @@ TEST(KeyedOctetsWire, LittleEndianCdrAndDelimitedXcdr2) {
     }
 }
 
+TEST(KeyedOctetsWire, BigEndianCdrCarriesLengthsInItsOrder) {
+    AttachedPlugin p(DDS_KeyedOctetsPlugin_new);
+    ASSERT_NE(p.endpointData, nullptr);
+    DDS_KeyedOctets s = abc();
+    const Bytes cdr = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 'a', 'b',
+                       'c',  0x00, 0x00, 0x00, 0x00, 0x03, 0x01, 0x02, 0x03};
+    EXPECT_EQ(p.serialize(&s, 0), cdr);
+    DDS_KeyedOctets back;
+    DDS_KeyedOctets_initialize(&back);
+    ASSERT_TRUE(p.deserialize(&back, cdr));
+    EXPECT_STREQ(back.key, "abc");
+    ASSERT_EQ(back.length, 3);
+    EXPECT_EQ(std::memcmp(back.value, kAbc, 3), 0);
+    DDS_KeyedOctets_finalize(&back);
+}
+
 TEST(KeyedOctetsWire, AReaderSkipsWhatFollowsInsideTheDelimiter) {
     AttachedPlugin p(DDS_KeyedOctetsPlugin_new);
     const Bytes wire = concat({{0x00, 0x09, 0x00, 0x00}, le32(20), cdrString("abc"), le32(1), {7, 0, 0, 0}, le32(99)});
@@ -109,6 +125,7 @@ TEST(KeyedOctetsWire, ReceivedLengthsAreRefusedBeforeAllocating) {
         {"key beyond the octets left", &unbounded, concat({header, le32(0x7FFFFFF0u), {'a', 'b'}})},
         {"zero key length", &unbounded, concat({header, le32(0), le32(0)})},
         {"value beyond the alloc size", &bounded, concat({header, cdrString("abc"), le32(9), Bytes(9, 1)})},
+        {"key without its terminator", &unbounded, concat({header, le32(4), {'a', 'b', 'c', 'd'}, le32(0)})},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

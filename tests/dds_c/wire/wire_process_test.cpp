@@ -204,6 +204,20 @@ TEST(WireProcesses, ADurableWritersHistoryReachesAReaderThatStartsLater) {
     EXPECT_FALSE(volatileReader.waitFor("sample", milliseconds(100))) << "nothing written before it matched";
 }
 
+TEST(WireProcesses, AVolatileWriterSendsAReaderThatMatchesLaterOnlyWhatFollows) {
+    // Written while no reader was matched: sent to nobody, kept for nobody;
+    // what follows reaches the reader that matched since, all of it,
+    // in order, and is acknowledged.
+    Peer pub(publisher(57, {"--reliable", "--keep-all", "16", "--early", "3", "--count", "4"}));
+    ASSERT_TRUE(pub.waitFor("ready"));
+    Peer sub(subscriber(57, {"--reliable", "--keep-all", "16"}));
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v" + std::to_string(i));
+    }
+    EXPECT_EQ(pub.waitFor("wrote").value_or("none"), "wrote 4") << "every sample acknowledged";
+    EXPECT_FALSE(sub.waitFor("sample", milliseconds(300))) << "nothing written before it matched";
+}
+
 TEST(WireProcesses, AnAsynchronousWriterSendsAtItsFlowControllersPace) {
     // One sample every 200 ms, counted from when the writer starts (once
     // matched): the first may go at once, the fifth only after at least
