@@ -29,10 +29,9 @@ inline DDS_DomainParticipant *loopbackParticipant(int domain) {
                                                 "4194304", DDS_BOOLEAN_FALSE);
     DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.send_socket_buffer_size",
                                                 "4194304", DDS_BOOLEAN_FALSE);
-    // Octets up to 64 KiB.
-    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.builtin_type.octets.max_size", "65536",
-                                                DDS_BOOLEAN_FALSE);
-    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.builtin_type.octets.alloc_size", "65536",
+    // Octets of any size, each sample's buffer as large as its value: a
+    // bound would make every sample taken allocate (and clear) the bound.
+    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.builtin_type.octets.max_size", "-1",
                                                 DDS_BOOLEAN_FALSE);
     DDS_DomainParticipant *p =
         DDS_DomainParticipantFactory_create_participant(factory, domain, &qos, nullptr, DDS_STATUS_MASK_NONE);

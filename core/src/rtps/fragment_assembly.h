@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "mig/message_parser.h"
@@ -32,6 +34,25 @@ struct FragmentStatistics {
     uint64_t sentNackFragBytes = 0;
 };
 
+// Octets of a sample being put together, left unset when made: every
+// octet is written by its fragment before the sample is whole, so clearing
+// them first would only cost a pass over a sample of megabytes.
+template <typename T>
+struct UnsetAllocator : std::allocator<T> {
+    UnsetAllocator() = default;
+    template <typename U>
+    explicit UnsetAllocator(const UnsetAllocator<U> &) noexcept {}
+    template <typename U>
+    void construct(U *at) noexcept {
+        ::new (static_cast<void *>(at)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U *at, Args &&...args) {
+        ::new (static_cast<void *>(at)) U(std::forward<Args>(args)...);
+    }
+};
+using SampleOctets = std::vector<uint8_t, UnsetAllocator<uint8_t>>;
+
 class PartialSample {
 public:
     // Whether a first fragment of this shape may start a sample.
@@ -52,14 +73,14 @@ public:
     // the DATA it would have been; the octets stay here.
     mig::ReceiveContext context(const mig::ReceiveContext &received) const;
     mig::DataIn whole(const mig::DataFragIn &last) const;
-    std::vector<uint8_t> takeOctets() { return std::move(octets_); }
+    SampleOctets takeOctets() { return std::move(octets_); }
 
 private:
     uint32_t sampleSize_;
     uint32_t fragmentSize_;
     uint32_t fragmentCount_;
     uint32_t missing_;
-    std::vector<uint8_t> octets_;
+    SampleOctets octets_;
     std::vector<bool> have_;
     bool keyOnly_;
     uint32_t statusInfo_ = 0;
@@ -74,7 +95,7 @@ private:
 struct WholeSample {
     mig::ReceiveContext context;
     mig::DataIn data;
-    std::vector<uint8_t> octets;
+    SampleOctets octets;
 };
 
 // Samples of a writer no reader is matched with (participant

@@ -107,6 +107,7 @@ void WireReader::hand(const IncomingSample &sample) {
 }
 
 void WireReader::announceDeliveries() {
+    sendDueAcknowledgments();
     if (sink_.announce == nullptr || !unannounced_.load(std::memory_order_relaxed)) return;
     if (unannounced_.exchange(false, std::memory_order_acq_rel)) sink_.announce(sink_.context);
 }
@@ -139,8 +140,7 @@ void WireReader::onData(const mig::ReceiveContext &context, const mig::DataIn &d
     if (w != nullptr) accept(*w, context, data, nullptr);
 }
 
-void WireReader::accept(Writer &w, const mig::ReceiveContext &context, const mig::DataIn &data,
-                        std::vector<uint8_t> *octets) {
+void WireReader::accept(Writer &w, const mig::ReceiveContext &context, const mig::DataIn &data, SampleOctets *octets) {
     const int64_t sn = data.sequenceNumber;
     if (sn < w.next) return;  // had it: a duplicate or a resend no longer needed
     if (!w.reliable) {
@@ -239,7 +239,7 @@ void WireReader::onDataFrag(const mig::ReceiveContext &context, const mig::DataF
     // Whole: it goes on as a DATA would, its octets moved along.
     const mig::ReceiveContext whenWhole = p->context(context);
     const mig::DataIn whole = p->whole(data);
-    std::vector<uint8_t> octets = p->takeOctets();
+    SampleOctets octets = p->takeOctets();
     partialOctets_ -= octets.size();
     --partialCount_;
     w->partials.erase(sn);
@@ -306,7 +306,22 @@ void WireReader::onHeartbeat(const mig::ReceiveContext &context, const mig::Hear
     // What the writer no longer has is never coming.
     skipTo(*w, heartbeat.first);
     const bool missing = w->next <= heartbeat.last;
-    if (!heartbeat.final || missing) acknowledge(*w, heartbeat.last, !missing);
+    if (heartbeat.final && !missing) return;
+    // Answered at the end of the burst: the heartbeats that queued up
+    // while this thread was away get one acknowledgment between them.
+    w->ackUpTo = w->ackDue ? std::max(w->ackUpTo, heartbeat.last) : heartbeat.last;
+    w->ackDue = true;
+    acksDue_.store(true, std::memory_order_release);
+}
+
+void WireReader::sendDueAcknowledgments() {
+    if (!acksDue_.load(std::memory_order_relaxed) || !acksDue_.exchange(false, std::memory_order_acq_rel)) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto &w : writers_) {
+        if (!w->ackDue) continue;
+        w->ackDue = false;
+        acknowledge(*w, w->ackUpTo, w->next > w->ackUpTo);
+    }
 }
 
 void WireReader::acknowledge(Writer &w, int64_t last, bool final) {

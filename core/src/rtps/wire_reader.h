@@ -49,8 +49,9 @@ public:
     void onGap(const mig::ReceiveContext &context, const mig::GapIn &gap);
     void onDataFrag(const mig::ReceiveContext &context, const mig::DataFragIn &data);
     void onHeartbeatFrag(const mig::ReceiveContext &context, const mig::HeartbeatFragIn &heartbeat);
-    // From the session after a burst of datagrams: the sink hears of the
-    // samples delivered since the last call.
+    // From the session after a burst of datagrams: the writers whose
+    // heartbeats asked are acknowledged (once each), then the sink hears
+    // of the samples delivered since the last call.
     void announceDeliveries();
 
     // Samples ever received early and held; samples dropped as duplicates.
@@ -64,7 +65,7 @@ private:
     struct Early {
         bool irrelevant = false;
         IncomingSample sample;
-        std::vector<uint8_t> payload;
+        SampleOctets payload;
     };
     struct Writer {
         RemoteEndpoint endpoint;
@@ -75,12 +76,17 @@ private:
         std::map<int64_t, Early> early;
         size_t earlyBytes = 0;
         std::map<int64_t, PartialSample> partials;
+        // A heartbeat of this burst of datagrams asked for an
+        // acknowledgment (of everything up to ackUpTo): it goes once, at
+        // the end of the burst, saying what the whole burst brought.
+        bool ackDue = false;
+        int64_t ackUpTo = 0;
     };
 
     Writer *writerOf(const PRESGuid &guid);  // under mutex_
     void deliverInOrder(Writer &w);          // under mutex_
     void accept(Writer &w, const mig::ReceiveContext &context, const mig::DataIn &data,
-                std::vector<uint8_t> *octets);                                           // under mutex_
+                SampleOctets *octets);                                                   // under mutex_
     PartialSample *partialFor(Writer &w, const mig::DataFragIn &data);                   // under mutex_
     void dropPartialsBefore(Writer &w, int64_t sn);                                      // under mutex_
     void forgetPartial(Writer &w, std::map<int64_t, PartialSample>::iterator it);        // under mutex_
@@ -88,6 +94,7 @@ private:
     void askForFragments(mig::MessageBuilder &m, Writer &w, int64_t sn, uint32_t last);  // under mutex_
     void skipTo(Writer &w, int64_t first);                                               // under mutex_
     void acknowledge(Writer &w, int64_t last, bool final);                               // under mutex_
+    void sendDueAcknowledgments();
     IncomingSample incoming(const Writer &w, const mig::ReceiveContext &context, const mig::DataIn &data) const;
     void hand(const IncomingSample &sample);  // under mutex_
 
@@ -99,6 +106,7 @@ private:
 
     mutable std::mutex mutex_;
     std::atomic<bool> unannounced_{false};
+    std::atomic<bool> acksDue_{false};
     std::vector<std::unique_ptr<Writer>> writers_;
     uint64_t held_ = 0;
     size_t partialCount_ = 0;

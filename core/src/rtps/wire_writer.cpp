@@ -24,6 +24,10 @@ constexpr uint32_t kFragmentWindowBytes = 128u << 10;
 // the DATA_FRAG header, its inline QoS, a HEARTBEAT_FRAG and padding.
 constexpr size_t kFragmentOverhead = 192;
 constexpr size_t kDataOverhead = 160;
+// A heartbeat rides along at least once per this many octets of samples:
+// a stream of large samples is acknowledged as it goes, not only when the
+// writer's window is full.
+constexpr int64_t kHeartbeatEveryOctets = 256 << 10;
 
 uint32_t fragmentSizeFor(uint32_t configured, size_t messageSizeMax) {
     if (configured > 0) return std::max<uint32_t>(configured & ~3u, 4);
@@ -337,6 +341,10 @@ void WireWriter::sendFragments(const FragmentRun &run, const PRESLocator &to) {
             const uint32_t upTo = run.announceUpTo > 0 ? run.announceUpTo : total;
             m.heartbeatFrag(readerId, entityId_, s.sequenceNumber, upTo, ++heartbeatFragCount_);
         }
+        if (k >= end && run.heartbeat) {
+            const int64_t first = kept_.empty() ? lastSequenceNumber_ + 1 : kept_.begin()->first;
+            m.heartbeat(readerId, entityId_, first, lastSequenceNumber_, ++heartbeatCount_, false, false);
+        }
         session_->send(to, m);
     }
 }
@@ -517,8 +525,13 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
             settings_.capacity > 0
                 ? std::max<int64_t>(1, settings_.capacity / std::max(1, settings_.heartbeatsPerMaxSamples))
                 : 64;
-        const bool piggyback = reliableReaders && ++sinceHeartbeat_ >= every;
-        if (piggyback) sinceHeartbeat_ = 0;
+        octetsSinceHeartbeat_ += sample.size;
+        const bool piggyback =
+            reliableReaders && (++sinceHeartbeat_ >= every || octetsSinceHeartbeat_ >= kHeartbeatEveryOctets);
+        if (piggyback) {
+            sinceHeartbeat_ = 0;
+            octetsSinceHeartbeat_ = 0;
+        }
         std::vector<PRESLocator> &sent = sentTo_;
         sent.clear();
         const int64_t now = steadyNanoseconds();
@@ -537,9 +550,9 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
             if (sample.sequenceNumber == pacedSequenceNumber_) continue;  // in spans, below
             if (!fitsOneDatagram(sample)) {
                 const bool windowed = r->endpoint.reliable;
-                sendFragments(
-                    FragmentRun{&sample, nullptr, 1, windowed ? fragmentWindow() : fragmentsOf(sample), windowed},
-                    r->locator);
+                FragmentRun run{&sample, nullptr, 1, windowed ? fragmentWindow() : fragmentsOf(sample), windowed};
+                run.heartbeat = piggyback;
+                sendFragments(run, r->locator);
                 continue;
             }
             mig::MessageBuilder &m = hold ? heldMessageFor(r->locator) : scratch_;

@@ -151,6 +151,7 @@ private:
         uint32_t count = 0;
         bool announce = false;
         uint32_t announceUpTo = 0;  // the last fragment announced (0: all)
+        bool heartbeat = false;     // a HEARTBEAT rides along with the last fragment
     };
     void sendFragments(const FragmentRun &run, const PRESLocator &to);
     uint32_t fragmentsOf(const OutgoingSample &sample) const;
@@ -190,7 +191,8 @@ private:
     std::atomic<int64_t> skippedUpTo_{0};  // the last sample skipped; folded in under mutex_
     int32_t heartbeatCount_ = 0;
     int32_t heartbeatFragCount_ = 0;
-    int64_t sinceHeartbeat_ = 0;  // samples sent since the last piggybacked heartbeat
+    int64_t sinceHeartbeat_ = 0;        // samples sent since the last piggybacked heartbeat
+    int64_t octetsSinceHeartbeat_ = 0;  // and their octets
     // The sample whose fragments go out in spans, and how many went.
     int64_t pacedSequenceNumber_ = 0;
     uint32_t pacedSent_ = 0;

@@ -223,13 +223,17 @@ TEST(WireProtocol, SamplesLargerThanADatagramArriveWholeOnceDespiteLoss) {
             ASSERT_TRUE(got.waitFor(payloads.size(), std::chrono::seconds(60)));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a late resend is not taken twice
-        std::lock_guard<std::mutex> lock(got.mutex);
-        ASSERT_EQ(got.sequenceNumbers, (std::vector<int64_t>{1, 2, 3}));
-        for (size_t i = 0; i < payloads.size(); ++i) {
-            // The encapsulation options carry the padding on the wire.
-            std::vector<uint8_t> p = got.payloads[i];
-            p[2] = p[3] = 0;
-            EXPECT_TRUE(p == payloads[i]) << "sample " << i;
+        {
+            // Not held while asking the reader: its receive thread takes the
+            // reader's lock, then this one, to deliver.
+            std::lock_guard<std::mutex> lock(got.mutex);
+            ASSERT_EQ(got.sequenceNumbers, (std::vector<int64_t>{1, 2, 3}));
+            for (size_t i = 0; i < payloads.size(); ++i) {
+                // The encapsulation options carry the padding on the wire.
+                std::vector<uint8_t> p = got.payloads[i];
+                p[2] = p[3] = 0;
+                EXPECT_TRUE(p == payloads[i]) << "sample " << i;
+            }
         }
         EXPECT_EQ(reader.partialOctets(), 0u) << "nothing held once whole";
         EXPECT_GE(reader.fragmentStatistics().reassembled, 3u);
@@ -606,6 +610,42 @@ TEST(WireProtocol, AWriterAskedForAcknowledgmentsHearsThemBeforeItsNextHeartbeat
     EXPECT_LT(Clock::now() - asked, std::chrono::seconds(5));
 }
 
+// Large samples are acknowledged as they stream, long before a heartbeat
+// period (here far away) or a full window would ask.
+TEST(WireProtocol, AStreamOfLargeSamplesIsAcknowledgedAsItGoes) {
+    Wire a(basePort() + 28, 46);
+    Wire b(basePort() + 29, 47);
+    ASSERT_TRUE(a.session && b.session);
+    Received got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    WireWriterSettings settings = reliableKeepAll(1000);
+    settings.heartbeatPeriodNs = 30'000'000'000;
+    settings.fastHeartbeatPeriodNs = 30'000'000'000;
+    WireWriter writer(a.session, 0x102, settings);
+    reader.addWriter(a.remote(0x102, true));
+    writer.addReader(b.remote(0x107, true));
+    // The first heartbeat (at once on matching) and its answer go by.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::vector<std::vector<uint8_t>> payloads;
+    for (uint8_t i = 1; i <= 4; ++i) payloads.push_back(largePayload(100'000, i));
+    for (size_t i = 0; i < payloads.size(); ++i) {
+        OutgoingSample s;
+        s.sequenceNumber = int64_t(i + 1);
+        s.payload = payloads[i].data();
+        s.size = uint32_t(payloads[i].size());
+        writer.publish(s);
+        // Apart, so that no burst overflows the reader's socket: what is
+        // lost here would wait for the far heartbeat.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(got.waitFor(3, std::chrono::seconds(10)));
+    const auto start = Clock::now();
+    while (writer.acknowledgedUpTo() < 3 && Clock::now() - start < std::chrono::seconds(5)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GE(writer.acknowledgedUpTo(), 3) << "300 000 octets went without a heartbeat";
+}
+
 // A sink that counts what it is told: samples, and the announcements that
 // follow them (with the samples delivered by then).
 struct Announced {
@@ -702,6 +742,100 @@ TEST(WireProtocol, EverySampleReadFromTheSocketIsAnnouncedAtMostOncePerDatagram)
     EXPECT_EQ(got.delivered, n);
     EXPECT_GE(got.announcements, 1u);
     EXPECT_LE(got.announcements, n);
+}
+
+// The acknowledgments a reader sends to a writer that is a plain socket.
+struct AckCatcher : zuv::mig::MessageHandler {
+    explicit AckCatcher(uint32_t port) {
+        fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(uint16_t(port));
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0;
+        const timeval patience{0, 200000};
+        if (fd >= 0) setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    }
+    ~AckCatcher() override {
+        if (fd >= 0) close(fd);
+    }
+    // Reads until nothing came for a fifth of a second.
+    void collect() {
+        uint8_t buffer[65536];
+        for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+            zuv::mig::parseMessage(buffer, size_t(n), *this, &statistics);
+        }
+    }
+    void onAckNack(const zuv::mig::ReceiveContext &, const zuv::mig::AckNackIn &a) override { acks.push_back(a); }
+    void onData(const zuv::mig::ReceiveContext &, const zuv::mig::DataIn &) override {}
+    void onHeartbeat(const zuv::mig::ReceiveContext &, const zuv::mig::HeartbeatIn &) override {}
+    void onGap(const zuv::mig::ReceiveContext &, const zuv::mig::GapIn &) override {}
+    int fd = -1;
+    bool bound = false;
+    zuv::mig::ParseStatistics statistics;
+    std::vector<zuv::mig::AckNackIn> acks;
+};
+
+// Several heartbeats read together (a receive thread that was away while
+// they queued up) are answered by one acknowledgment, sent once the
+// datagrams are read and saying what all of them brought.
+TEST(WireProtocol, HeartbeatsOfOneBurstAreAnsweredOnce) {
+    Wire b(basePort() + 26, 45);
+    ASSERT_TRUE(b.session);
+    AckCatcher writerSide(basePort() + 27);
+    ASSERT_TRUE(writerSide.bound);
+    Received got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    RemoteEndpoint writer;
+    writer.guid = zuv::mig::guidOf(FragmentFeed::kSource, 0x102);
+    writer.locators = {loopback(basePort() + 27)};
+    writer.reliable = true;
+    reader.addWriter(writer);
+    writerSide.collect();
+    ASSERT_EQ(writerSide.acks.size(), 1u) << "the reader says it is there";
+    writerSide.acks.clear();
+    struct Case {
+        const char *what;
+        std::vector<int64_t> samples;  // sent before the heartbeats, in the same datagram
+        int64_t announced;             // the last sample each heartbeat names
+        bool final;
+        size_t acks;
+        int64_t base;  // of the acknowledgment's state
+        uint32_t missing;
+    } cases[] = {
+        {"three heartbeats after what they announce", {1, 2, 3}, 3, false, 1, 4, 0},
+        {"three heartbeats ahead of the samples", {4, 5}, 8, false, 1, 6, 3},
+        {"final heartbeats of nothing missing", {6, 7, 8}, 8, true, 0, 0, 0},
+    };
+    int32_t count = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        zuv::mig::MessageBuilder m(FragmentFeed::kSource, 65507);
+        static const uint8_t payload[8] = {0, 1, 0, 0, 7, 0, 0, 0};
+        for (int64_t sn : c.samples) {
+            zuv::mig::DataOut d;
+            d.writerId = 0x102;
+            d.sequenceNumber = sn;
+            d.payload = payload;
+            d.payloadSize = sizeof payload;
+            ASSERT_TRUE(m.data(d));
+        }
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(m.heartbeat(zuv::mig::kEntityUnknown, 0x102, 1, c.announced, ++count, c.final, false));
+        }
+        const std::vector<uint8_t> datagram = m.flatten();
+        b.session->receive(datagram.data(), datagram.size());
+        writerSide.collect();
+        ASSERT_EQ(writerSide.acks.size(), c.acks);
+        if (c.acks == 0) continue;
+        const zuv::mig::AckNackIn &ack = writerSide.acks.front();
+        EXPECT_EQ(ack.state.base, c.base);
+        uint32_t missing = 0;
+        for (uint32_t i = 0; i < ack.state.numBits; ++i) missing += ack.state.test(i) ? 1 : 0;
+        EXPECT_EQ(missing, c.missing);
+        EXPECT_EQ(ack.final, c.missing == 0);
+        writerSide.acks.clear();
+    }
 }
 
 TEST(WireProtocol, DatagramsThatDoNotHoldTogetherAreCounted) {
