@@ -1,5 +1,6 @@
 // Deleting everything a participant contains: its publishers and
 // subscribers with their endpoints, and its topics.
+#include "domain/domain_participant_durable_subscriptions.h"
 #include "domain/domain_participant_groups.h"
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
@@ -66,6 +67,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_delete_contained_entities(DDS_DomainParti
                 });
             DDS_DomainParticipant_set_implicit_publisher_nullI(self);
             DDS_DomainParticipant_set_implicit_subscriber_nullI(self);
+            DDS_DomainParticipant_forget_virtual_subscription_entitiesI(self);
         }
     }
     auto after = hooks != nullptr ? reinterpret_cast<DDS_DomainParticipantOnAfterDeleteContainedHook>(

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "domain/domain_participant_network.h"
+#include "domain/domain_participant_durable_subscriptions.h"
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
 #include "qolvcore/pres_participant.h"
@@ -100,8 +101,15 @@ DDS_ReturnCode_t DDS_DomainParticipant_destroyI(DDS_DomainParticipant *self, DDS
         return children;
     }
 
+    // The durable-subscription entities go before the implicit ones.
+    DDS_ReturnCode_t rc = DDS_DomainParticipant_delete_virtual_subscription_entitiesI(self);
+    if (rc != DDS_RETCODE_OK) {
+        destructionFailure("default");
+        return rc;
+    }
+
     DDS_Entity *entity = &self->entity;
-    DDS_ReturnCode_t rc = DDS_Entity_lock(entity);
+    rc = DDS_Entity_lock(entity);
     if (rc != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, kDestroyMethod, DDS_LOG_LOCK_ENTITY_FAILURE);
         return rc;
@@ -251,6 +259,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_disableI(DDS_DomainParticipant *self) {
 void DDS_DomainParticipant_set_implicit_entities_nullI(DDS_DomainParticipant *self) {
     self->implicit_publisher = nullptr;
     self->implicit_subscriber = nullptr;
+    DDS_DomainParticipant_forget_virtual_subscription_entitiesI(self);
 }
 
 }  // extern "C"

@@ -10,6 +10,8 @@ namespace qolv::gen::infra {
 const TypeInfo &guidInfo();
 const TypeInfo &messageIdentityInfo();
 const TypeInfo &dataHolderInfo();
+const TypeInfo &builtinTopicKeyInfo();
+const TypeInfo &locatorReachabilityLocatorInfo();
 
 }  // namespace qolv::gen::infra
 

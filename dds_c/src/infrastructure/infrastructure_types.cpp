@@ -135,5 +135,7 @@ namespace qolv::gen::infra {
 const TypeInfo &guidInfo() { return DDS_GUID_t_info; }
 const TypeInfo &messageIdentityInfo() { return DDS_MessageIdentity_info; }
 const TypeInfo &dataHolderInfo() { return DDS_DataHolder_info; }
+const TypeInfo &builtinTopicKeyInfo() { return DDS_BuiltinTopicKey_t_info; }
+const TypeInfo &locatorReachabilityLocatorInfo() { return DDS_LocatorReachabilityLocator_t_info; }
 
 }  // namespace qolv::gen::infra

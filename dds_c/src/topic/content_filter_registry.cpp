@@ -10,6 +10,7 @@
 #include "qolvcore/pres_content_filter.h"
 #include "qolvcore/result.h"
 #include "runtime/log_private.h"
+#include "dds_c/dds_c_replication_filter.h"
 #include "dds_c/dds_c_sqlfilter.h"
 #include "topic/content_filtered_topic_impl.h"
 
@@ -288,6 +289,24 @@ DDS_Boolean priorityOnSerialized(void *filterData, void *compileData, const void
     return DDS_PriFilter_evaluate(filterData, compileData, sample, meta);
 }
 
+// The participant's replication filter; a failed registration deletes it.
+DDS_ReturnCode_t registerSync(DDS_DomainParticipant *participant) {
+    static const char *const METHOD_NAME = "DDS_DomainParticipant_register_sync_filterI";
+    DDS_SyncFilter *filter = DDS_SyncFilter_new(participant, nullptr, workerOf(participant));
+    if (filter == nullptr) {
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_ALLOCATE_TEMPLATE, "%s",
+                                 "sync content filter");
+        return DDS_RETCODE_OUT_OF_RESOURCES;
+    }
+    const DDS_ReturnCode_t rc = DDS_ContentFilter_register_filter(participant, DDS_SYNCFILTER_NAME, &filter->filter,
+                                                                  &DDS_SyncFilter_evaluateOnSerialized, nullptr,
+                                                                  &DDS_SyncFilter_query, DDS_BOOLEAN_TRUE);
+    if (rc == DDS_RETCODE_OK) return rc;
+    DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_REGISTER_TEMPLATE, "%s", "sync content filter");
+    DDS_SyncFilter_delete(filter);
+    return DDS_RETCODE_ERROR;
+}
+
 const char *const kBuiltinNames[] = {"DDSSQL", "DDSSTRINGMATCH", "DDSPRIFLTR", "ZUVSQLFILTER", "DDSSyncFilter"};
 
 }  // namespace
@@ -409,6 +428,7 @@ DDS_ReturnCode_t DDS_ContentFilter_register_builtinsI(DDS_DomainParticipant *par
         rc = DDS_ContentFilter_register_filter(participant, DDS_PRIFILTER_NAME, &DDS_PRI_FILTER, &priorityOnSerialized,
                                                nullptr, &DDS_PriFilter_query, DDS_BOOLEAN_TRUE);
     }
+    if (rc == DDS_RETCODE_OK) rc = registerSync(participant);
     return rc;
 }
 
@@ -435,6 +455,9 @@ void DDS_ContentFilter_unregister_allI(DDS_DomainParticipant *participant) {
                 const bool sql = pass == 1 && entry->filter.compile == DDS_SQL_FILTER.compile &&
                                  entry->filter.filter_data != DDS_SQL_FILTER.filter_data;
                 if (sql) ZUVOsapiHeap_freeStructure(entry->filter.filter_data);
+                if (pass == 1 && entry->filter.compile == DDS_SYNC_FILTER_DEFAULT.compile) {
+                    DDS_SyncFilter_delete(static_cast<DDS_SyncFilter *>(entry->filter.filter_data));
+                }
                 ZUVOsapiHeap_freeStructure(entry);
             }
         }

@@ -249,7 +249,7 @@ TEST_F(ContentFilterTest, RegistryRefusesIncompleteTablesAndBuiltinNames) {
     EXPECT_FALSE(DDS_ContentFilter_is_builtin("ddssql"));
     StringSeq names;
     ASSERT_EQ(DDS_DomainParticipant_get_registered_contentfilters(participant, &names.value), DDS_RETCODE_OK);
-    EXPECT_EQ(names.items(), (std::vector<std::string>{"DDSSQL", "DDSSTRINGMATCH", "DDSPRIFLTR"}));
+    EXPECT_EQ(names.items(), (std::vector<std::string>{"DDSSQL", "DDSSTRINGMATCH", "DDSPRIFLTR", "DDSSyncFilter"}));
 }
 
 TEST_F(ContentFilterTest, StringMatchRewritesExpressionIntoOneParameter) {
