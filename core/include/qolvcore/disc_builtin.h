@@ -268,6 +268,10 @@ struct DISCSubscriptionDiscoveryData {
  * then "kind" one level deeper; a null value prints "NULL". */
 ZUV_CORE_EXPORT void DISCBuiltin_printOwnershipQosPolicy(const void *ownership, const char *name, uint32_t indent);
 
+/* Whether the name is one of the topics the discovery plug-ins keep for
+ * themselves (never an application's, nor a built-in subscriber's). */
+ZUV_CORE_EXPORT int DISCBuiltin_isBuiltinTopicName(const char *name);
+
 ZUV_CORE_END_DECLS
 
 #endif

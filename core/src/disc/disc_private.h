@@ -137,6 +137,8 @@ bool isInProcess(const PRESGuid &participant);
 // prefix, under the registry's lock so that it stays while visit reads it;
 // false when there is none.
 bool visitInProcess(const PRESGuid &guid, const std::function<void(PRESParticipant *)> &visit);
+// A registered built-in reader is going: the manager forgets it.
+void forgetBuiltinReader(DISCPluginManager *manager, const void *reader);
 // Whether the participant's participant discovery runs, and its endpoint
 // discovery.  The caller holds no participant lock.
 bool announces(PRESParticipant *participant);

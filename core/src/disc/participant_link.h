@@ -13,6 +13,7 @@
 
 #include "disc/discovery_data.h"
 #include "qolvcore/base_types.h"
+#include "qolvcore/disc.h"
 
 struct ZUVNetioCapManager;
 
@@ -99,6 +100,9 @@ public:
     virtual void remoteEndpointFound(const EndpointAnnouncement &endpoint) = 0;
     virtual void remoteEndpointLost(const PRESGuid &endpoint) = 0;
     virtual void remoteParticipantLost(const PRESGuid &participant) = 0;
+    // A built-in reader of the participant was registered for that kind of
+    // discovery data: discovery fills it from now on.
+    virtual bool feedBuiltinReader(void *reader, int32_t kind, DISCBuiltinTopicTransform transform) = 0;
 };
 
 // The participant's view of itself; defined by the participant.

@@ -138,6 +138,16 @@ int deleteParticipantPlugin(Plugin *self, Plugin *DISCPluginManager::*slot) {
 
 }  // namespace
 
+namespace zuv::disc {
+
+void forgetBuiltinReader(DISCPluginManager *self, const void *reader) {
+    if (self == nullptr) return;
+    std::lock_guard<std::mutex> lock(self->mutex);
+    std::erase_if(self->builtinTopics, [&](const DISCPluginManager::BuiltinTopic &t) { return t.reader == reader; });
+}
+
+}  // namespace zuv::disc
+
 extern "C" {
 
 // ---- Plug-in manager ----------------------------------------------------------
@@ -219,18 +229,25 @@ int DISCPluginManager_registerBuiltinTopic(DISCPluginManager *self, int32_t kind
     if (self == nullptr || reader == nullptr) {
         return 0;
     }
-    std::lock_guard<std::mutex> lock(self->mutex);
-    try {
-        for (DISCPluginManager::BuiltinTopic &t : self->builtinTopics) {
-            if (t.kind == kind) {
-                t.transform = transform;
-                t.reader = reader;
-                return 1;
+    PRESParticipant *participant = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(self->mutex);
+        try {
+            auto it = std::find_if(self->builtinTopics.begin(), self->builtinTopics.end(),
+                                   [&](const DISCPluginManager::BuiltinTopic &t) { return t.kind == kind; });
+            if (it != self->builtinTopics.end()) {
+                *it = {kind, transform, reader};
+            } else {
+                self->builtinTopics.push_back({kind, transform, reader});
             }
+        } catch (...) {
+            return 0;
         }
-        self->builtinTopics.push_back({kind, transform, reader});
-    } catch (...) {
-        return 0;
+        participant = self->participant;
+    }
+    // The kinds discovery has no data for are only registered.
+    if (participant != nullptr && transform != nullptr && kind >= 0 && kind <= 2) {
+        (void)zuv::disc::linkOf(participant).feedBuiltinReader(reader, kind, transform);
     }
     return 1;
 }
@@ -485,8 +502,9 @@ const char *DISCSimpleParticipantDiscoveryBasePlugin_getEnabledTransports(
 }
 
 PRESPsReader *DISCSimpleParticipantDiscoveryBasePlugin_getAnnouncementReader(
-    DISCSimpleParticipantDiscoveryBasePlugin *) {
-    return nullptr;
+    DISCSimpleParticipantDiscoveryBasePlugin *self) {
+    return self != nullptr ? static_cast<PRESPsReader *>(DISCPluginManager_getBuiltinTopicReader(self->manager, 0))
+                           : nullptr;
 }
 
 int DISCSimpleParticipantDiscoveryBasePlugin_getAnnouncementReaderProtocolStatus(
@@ -558,12 +576,14 @@ int DISCSimpleEndpointDiscoveryPlugin_delete(DISCSimpleEndpointDiscoveryPlugin *
 
 int DISCSimpleEndpointDiscoveryPlugin_finalizePlugins(void) { return 1; }
 
-PRESPsReader *DISCSimpleEndpointDiscoveryPlugin_getPublicationReader(DISCSimpleEndpointDiscoveryPlugin *) {
-    return nullptr;
+PRESPsReader *DISCSimpleEndpointDiscoveryPlugin_getPublicationReader(DISCSimpleEndpointDiscoveryPlugin *self) {
+    return self != nullptr ? static_cast<PRESPsReader *>(DISCPluginManager_getBuiltinTopicReader(self->manager, 1))
+                           : nullptr;
 }
 
-PRESPsReader *DISCSimpleEndpointDiscoveryPlugin_getSubscriptionReader(DISCSimpleEndpointDiscoveryPlugin *) {
-    return nullptr;
+PRESPsReader *DISCSimpleEndpointDiscoveryPlugin_getSubscriptionReader(DISCSimpleEndpointDiscoveryPlugin *self) {
+    return self != nullptr ? static_cast<PRESPsReader *>(DISCPluginManager_getBuiltinTopicReader(self->manager, 2))
+                           : nullptr;
 }
 
 int DISCSimpleEndpointDiscoveryPlugin_getBuiltinReaderCacheStatus(DISCSimpleEndpointDiscoveryPlugin *self,

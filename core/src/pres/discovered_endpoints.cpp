@@ -79,17 +79,18 @@ std::string joined(const std::vector<std::string> &names) {
 
 // What only the endpoint's own participant knows of it.
 void describeLocal(PRESParticipant *participant, const PRESGuid &guid, EndpointStorage *s) {
-    PsEndpoint *endpoint = localEndpointOf(participant, guid);
+    PsEndpoint *endpoint = acquireLocalEndpoint(participant, guid);
     if (endpoint == nullptr) return;
-    PRESGroup *group = endpoint->group;
-    if (group == nullptr) return;
-    std::lock_guard<std::mutex> lock(group->mutex);
-    s->name = endpoint->entityName;
-    s->hasName = !endpoint->entityName.empty();
-    s->roleName = endpoint->roleName;
-    s->hasRoleName = !endpoint->roleName.empty();
-    s->userData = endpoint->userData;
-    s->groupObjectId = group->head.guid.objectId;
+    if (PRESGroup *group = endpoint->group) {
+        std::lock_guard<std::mutex> lock(group->mutex);
+        s->name = endpoint->entityName;
+        s->hasName = !endpoint->entityName.empty();
+        s->roleName = endpoint->roleName;
+        s->hasRoleName = !endpoint->roleName.empty();
+        s->userData = endpoint->userData;
+        s->groupObjectId = group->head.guid.objectId;
+    }
+    releaseLocalEndpoint(endpoint);
 }
 
 // The members writers and readers share, from the descriptor.

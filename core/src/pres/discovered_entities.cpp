@@ -77,6 +77,19 @@ PsEndpoint *localEndpointOf(PRESParticipant *participant, const PRESGuid &guid) 
     return endpoint;
 }
 
+PsEndpoint *acquireLocalEndpoint(PRESParticipant *participant, const PRESGuid &guid) {
+    if (participant == nullptr || !(isWriterObject(guid.objectId) || isReaderObject(guid.objectId))) return nullptr;
+    std::lock_guard<std::mutex> lock(participant->mutex);
+    auto it = participant->entities.find(guid.objectId);
+    if (it == participant->entities.end()) return nullptr;
+    auto *endpoint = static_cast<PsEndpoint *>(it->second);
+    if (endpoint->writer != isWriterObject(guid.objectId)) return nullptr;
+    endpoint->calls.fetch_add(1, std::memory_order_acq_rel);
+    return endpoint;
+}
+
+void releaseLocalEndpoint(PsEndpoint *endpoint) { endpoint->calls.fetch_sub(1, std::memory_order_acq_rel); }
+
 bool visitParticipantOf(PRESParticipant *self, const PRESGuid &guid,
                         const std::function<void(PRESParticipant *)> &visit) {
     if (samePrefix(self->guid, guid)) {

@@ -45,6 +45,10 @@ bool knowsParticipant(PRESParticipant *self, const PRESGuid &guid);
 std::vector<PRESGuid> discoveredEndpoints(PRESParticipant *self, bool writers);
 // One of the participant's own writers or readers by GUID (null: none).
 PsEndpoint *localEndpointOf(PRESParticipant *participant, const PRESGuid &guid);
+// The same, held as a call under way (so its deletion waits for
+// releaseLocalEndpoint) when it is found: another thread may be deleting it.
+PsEndpoint *acquireLocalEndpoint(PRESParticipant *participant, const PRESGuid &guid);
+void releaseLocalEndpoint(PsEndpoint *endpoint);
 // Runs visit on the participant of the GUID's prefix when it is this one
 // or another of the process; false otherwise.
 bool visitParticipantOf(PRESParticipant *self, const PRESGuid &guid,

@@ -9,7 +9,9 @@
 #include <thread>
 #include <type_traits>
 
+#include "disc/disc_private.h"
 #include "pres/endpoint_directory.h"
+#include "pres/participant_private.h"
 #include "pres/listener_engine.h"
 #include "pres/flow_controller.h"
 #include "pres/ps_entities.h"
@@ -142,6 +144,7 @@ void keepWriterProperty(PRESPsWriter *w, const PRESPsWriterProperty &p) {
 }
 
 void deleteEndpoint(PsEndpoint *e) {
+    if (!e->writer) stopFeeding(static_cast<PRESPsReader *>(e));
     PRESLocalEntity_finalize(&e->head.entity);
     if (e->writer) {
         delete static_cast<PRESPsWriter *>(e);
@@ -308,12 +311,18 @@ int destroyContainedEndpoint(PRESParticipant *self, int *failReason, PRESGroup *
         forgetReaderFilter(r);
         retireReaderCounts(r);
         deleteReadConditions(r, worker);
+        if (r->feed.load() != nullptr) zuv::disc::forgetBuiltinReader(self->link.discovery(), r);
     }
     (void)PRESParticipant_removeEntity(self, e->head.guid.objectId);
+    // A description of it under way (discovery queries) ends first.
+    waitForCalls(e);
     (void)PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(self, e->head.guid.objectId, 0);
     useTopic(e->topic, -1);
     callFinalizeHook(serviceFinalizeHook(self, e->writer ? kHookWriter : kHookReader), e->userObject.get(), worker);
+    const int32_t domainId = e->domainId;
+    const bool announced = inDirectory;
     deleteEndpoint(e);
+    if (announced) announceDiscoveryChange(domainId);
     return 1;
 }
 
@@ -465,6 +474,7 @@ void *PRESParticipant_createLocalEndpoint(PRESParticipant *self, int *failReason
     if (reason != ZUV_RESULT_OK) {
         if (e->head.guid.objectId != 0 && PRESParticipant_lookupEntity(self, e->head.guid.objectId) == e) {
             (void)PRESParticipant_removeEntity(self, e->head.guid.objectId);
+            waitForCalls(e);
         }
         deleteEndpoint(e);
         setReason(failReason, reason);
@@ -520,6 +530,7 @@ int PRESLocalEndpoint_enable(void *endpoint, int *failReason, REDAWorker *worker
         setReason(failReason, rc);
         return 0;
     }
+    announceDiscoveryChange(static_cast<PsEndpoint *>(endpoint)->domainId);
     return 1;
 }
 
@@ -551,6 +562,7 @@ int PRESPsWriter_setProperty(PRESPsWriter *self, int *failReason, const PRESPsWr
         setReason(failReason, rc);
         return 0;
     }
+    if (announce) announceDiscoveryChange(self->domainId);
     return 1;
 }
 
@@ -567,6 +579,7 @@ int PRESPsReader_setProperty(PRESPsReader *self, int *failReason, const PRESPsRe
         setReason(failReason, rc);
         return 0;
     }
+    if (announce) announceDiscoveryChange(self->domainId);
     return 1;
 }
 

@@ -141,6 +141,25 @@ public:
     // Calls visit with the cache under the reader's lock (deliveries wait).
     void visitCache(void (*visit)(void *context, const ReaderCache &cache), void *context);
 
+    // ---- The native road (a built-in reader discovery fills) ----
+    // Runs feed(cache) under the reader's lock; it returns the samples it
+    // stored.  Then tells the conditions and raises what changed.
+    template <typename Feed>
+    void feedCache(Feed &&feed) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (closed_) return;
+        const int32_t stored = feed(cache_);
+        protocol_.receivedSampleCount += stored;
+        protocol_.receivedSampleCountChange += stored;
+        const uint32_t changes = collectCacheChanges();
+        lock.unlock();
+        if (changes != 0) raiseStatus(changes);
+    }
+    void setNativeRelease(const ReaderCache::NativeRelease &release) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        cache_.setNativeRelease(release);
+    }
+
     // ---- Remote writer queues ----
     // Samples put in on behalf of a writer this reader does not match: the
     // queue of that writer (named by its GUID) numbers what is added and

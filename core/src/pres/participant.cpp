@@ -193,6 +193,10 @@ void DiscoveryLink::remoteParticipantLost(const PRESGuid &participant) {
     EndpointDirectory::ofDomain(participant_->domainId).removeRemotesOf(participant_->guid, participant);
 }
 
+bool DiscoveryLink::feedBuiltinReader(void *reader, int32_t kind, DISCBuiltinTopicTransform transform) {
+    return zuv::pres::feedBuiltinReader(participant_, static_cast<PRESPsReader *>(reader), kind, transform);
+}
+
 }  // namespace zuv::pres
 
 namespace zuv::disc {
@@ -311,6 +315,7 @@ int PRESParticipant_delete(PRESParticipant *self, int *, REDAWorker *worker) {
     zuv::pres::destroyEntities(self, worker);
     zuv::pres::stopListenerEngine(self);
     zuv::disc::leave(self);
+    zuv::pres::announceDiscoveryChange(self->domainId);
     DISCPluginManager *manager = nullptr;
     {
         std::lock_guard<std::mutex> lock(self->mutex);
@@ -377,6 +382,7 @@ int PRESParticipant_enable(PRESParticipant *self, int *failReason, void *argumen
         self->enabled = true;
     }
     zuv::disc::join(self);
+    zuv::pres::announceDiscoveryChange(self->domainId);
     return 1;
 }
 
@@ -447,6 +453,7 @@ int PRESParticipant_preShutdown(PRESParticipant *self, int *failReason, REDAWork
         return 0;
     }
     zuv::disc::leave(self);
+    zuv::pres::announceDiscoveryChange(self->domainId);
     return 1;
 }
 
@@ -467,6 +474,7 @@ int PRESParticipant_shutdown(PRESParticipant *self, int *failReason, REDAWorker 
         return 0;
     }
     zuv::disc::leave(self);
+    zuv::pres::announceDiscoveryChange(self->domainId);
     std::lock_guard<std::mutex> lock(self->mutex);
     self->shutDown = true;
     return 1;

@@ -7,6 +7,7 @@
 #include "pres/participant_private.h"
 #include "pres/ps_entities.h"
 #include "qolvcore/osapi.h"
+#include "qolvcore/pres_participant_cleanup.h"
 
 namespace zuv::pres {
 
@@ -78,13 +79,24 @@ std::vector<PRESGroup *> groupsOf(PsEntities *e) {
     return e->groups;
 }
 
-int destroyAll(PRESParticipant *participant, REDAWorker *worker) {
+bool isKept(const void *entity, void *const *kept, int32_t keptCount) {
+    for (int32_t i = 0; i < keptCount; ++i) {
+        if (kept[i] == entity) return true;
+    }
+    return false;
+}
+
+int destroyAll(PRESParticipant *participant, REDAWorker *worker, void *const *kept = nullptr, int32_t keptCount = 0) {
     PsEntities *e = entitiesOf(participant);
     if (e == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
     // Endpoints go with their groups, then the topics they used.
-    for (PRESGroup *g : groupsOf(e)) destroyGroup(g, worker);
+    for (PRESGroup *g : groupsOf(e)) {
+        if (!isKept(g, kept, keptCount)) destroyGroup(g, worker);
+    }
     destroyFilteredTopics(participant, worker);
-    for (PRESTopic *t : topicsOf(e)) destroyTopic(t, worker);
+    for (PRESTopic *t : topicsOf(e)) {
+        if (!isKept(t, kept, keptCount)) destroyTopic(t, worker);
+    }
     return ZUV_RESULT_OK;
 }
 
@@ -235,11 +247,16 @@ int zuv::pres::enableEntities(PRESParticipant *self, REDAWorker *worker) {
 extern "C" {
 
 int PRESParticipant_destroyAllEntities(PRESParticipant *self, int *failReason, REDAWorker *worker) {
-    if (self == nullptr) {
+    return PRESParticipant_destroyAllEntitiesExcept(self, failReason, nullptr, 0, worker);
+}
+
+int PRESParticipant_destroyAllEntitiesExcept(PRESParticipant *self, int *failReason, void *const *kept,
+                                             int32_t keptCount, REDAWorker *worker) {
+    if (self == nullptr || (keptCount > 0 && kept == nullptr)) {
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
         return 0;
     }
-    const int rc = destroyAll(self, worker);
+    const int rc = destroyAll(self, worker, kept, keptCount);
     if (rc != ZUV_RESULT_OK) {
         setReason(failReason, rc);
         return 0;

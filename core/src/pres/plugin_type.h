@@ -60,6 +60,7 @@ public:
     bool valid() const { return endpointData_ != nullptr; }
     const TypeSupport &support() const { return support_; }
     PRESTypePluginEndpointData endpointData() const { return endpointData_; }
+    const PRESTypePlugin &plugin() const { return plugin_; }
 
 private:
     static bool serialize(void *ctx, const void *sample, uint8_t *buffer, uint32_t capacity, uint32_t *size);

@@ -22,6 +22,7 @@
 #include "pres/local_reader.h"
 #include "pres/local_writer.h"
 #include "pres/plugin_type.h"
+#include "qolvcore/disc.h"
 #include "qolvcore/pres_content_filter.h"
 #include "qolvcore/pres_group.h"
 #include "qolvcore/pres_participant.h"
@@ -280,6 +281,25 @@ struct KeptPropertyList {
 };
 }  // namespace zuv::pres
 
+namespace zuv::pres {
+// What fills a built-in reader from its participant's discovery: brought
+// up to date before each access of the reader, holding no lock.
+struct ReaderFeed {
+    virtual ~ReaderFeed() = default;
+    virtual void update() = 0;
+};
+// Discovery fills the reader from now on: kind 0 participants, 1
+// publications, 2 subscriptions, each turned into a sample by transform.
+// False (nothing changed) for another kind or when memory runs out.
+bool feedBuiltinReader(PRESParticipant *participant, PRESPsReader *reader, int32_t kind,
+                       DISCBuiltinTopicTransform transform);
+// The reader is going: discovery stops filling it.
+void stopFeeding(PRESPsReader *reader);
+// What discovery knows of the domain changed: the built-in readers of its
+// participants catch up.  The caller holds no lock of the engine.
+void announceDiscoveryChange(int32_t domainId);
+}  // namespace zuv::pres
+
 struct PRESPsReader : zuv::pres::PsEndpoint {
     PRESPsReaderProperty property{};
     // What property.property and property.dataTags refer to.
@@ -289,7 +309,9 @@ struct PRESPsReader : zuv::pres::PsEndpoint {
     std::mutex conditionsMutex;
     std::vector<zuv::pres::ReadCondition *> conditions;
     std::vector<std::unique_ptr<zuv::pres::ReaderIndex>> indexes;  // conditionsMutex
-    std::unique_ptr<zuv::pres::LocalReader> local;  // goes first
+    std::unique_ptr<zuv::pres::LocalReader> local;                 // goes first
+    // Set while discovery feeds the reader (null for every other reader).
+    std::atomic<zuv::pres::ReaderFeed *> feed{nullptr};
     // Protocol statuses planted towards one writer.
     std::mutex plantedMutex;
     std::map<std::array<uint32_t, 4>, PRESMatchedPublicationDataReaderProtocolStatus> plantedByPublication;

@@ -105,12 +105,18 @@ int copyInOneCall(PRESPsReader *self, int *failReason, PRESReadRequest *request,
     return 1;
 }
 
+// A reader discovery fills first takes in what discovery learnt since.
+void updateFeed(PRESPsReader *self) {
+    if (zuv::pres::ReaderFeed *feed = self->feed.load(std::memory_order_acquire)) feed->update();
+}
+
 int nextSample(bool take, PRESPsReader *self, int *failReason, void *sample, PRESSampleInfo *info, int32_t *count) {
     if (count != nullptr) *count = 0;
     if (self == nullptr || sample == nullptr || info == nullptr || count == nullptr) {
         return result(failReason, ZUV_RESULT_BAD_PARAMETER);
     }
     if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
+    updateFeed(self);
     ReadRequest r = masks(take, 1, PRES_NOT_READ_SAMPLE_STATE, PRES_ANY_STATE_MASK, PRES_ANY_STATE_MASK);
     r.lend = false;
     Loan *loan = nullptr;
@@ -182,6 +188,7 @@ int PRESPsReader_readOrTake(PRESPsReader *self, int *failReason, PRESReadRequest
     KeyHash key{};
     int rc = ZUV_RESULT_OK;
     if (!engineRequest(self, *request, &engine, &key, &rc)) return result(failReason, rc);
+    updateFeed(self);
     if (request->copyBuffer != nullptr) return copyInOneCall(self, failReason, request, engine);
     Loan *loan = nullptr;
     rc = self->local->readOrTake(engine, &loan);
@@ -303,6 +310,7 @@ int PRESPsReader_getSampleRejectedStatus(PRESPsReader *self, PRESSampleRejectedS
 
 int PRESPsReader_getDataReaderCacheStatus(PRESPsReader *self, void *status, REDAWorker *) {
     if (self == nullptr || status == nullptr) return 0;
+    updateFeed(self);
     self->local->getCacheStatus(static_cast<PRESDataReaderCacheStatus *>(status));
     return 1;
 }

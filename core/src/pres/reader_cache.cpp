@@ -93,6 +93,11 @@ ReaderCache::Instance *ReaderCache::newInstance(const KeyHash &key) {
 ReaderCache::Node *ReaderCache::newNode() { return nodeSlab_.get(); }
 
 void ReaderCache::freeNode(Node *node) {
+    if (node->ownsNative) {
+        releaseOwnedNative(node);
+        nodeSlab_.put(node);
+        return;
+    }
     // The native of a large sample holds as much again: it is not kept.
     const bool large = node->sample != nullptr && node->sample->size > kLargestKeptNative;
     if (node->sample != nullptr) node->sample->release();
@@ -384,6 +389,11 @@ ReaderCache::Node *ReaderCache::addNode(Instance *instance, SerializedSample *sa
     node->disposedGeneration = instance->disposedGeneration;
     node->noWritersGeneration = instance->noWritersGeneration;
     node->sampleState = PRES_NOT_READ_SAMPLE_STATE;
+    if (pendingNative_ != nullptr && valid) {
+        node->native = pendingNative_;
+        node->ownsNative = true;
+        pendingNative_ = nullptr;
+    }
     append(instance, node);
     if (sample != nullptr && !isInfinite(sample->expiry) && sample->expiry < nextExpiry_) {
         nextExpiry_ = sample->expiry;
@@ -439,6 +449,22 @@ void ReaderCache::notAlive(Instance *instance, uint8_t state, SerializedSample *
 
 // One arriving sample: dropped when expired, else stored as data or as
 // a change of its instance (dispose, unregister).
+bool ReaderCache::storeNative(SerializedSample *meta, void *native, const WriterInfo &writer,
+                              const ZUVNtpTime &receptionTime) {
+    pendingNative_ = native;
+    storeSample(meta, writer, receptionTime);
+    const bool kept = pendingNative_ == nullptr;
+    pendingNative_ = nullptr;
+    return kept;
+}
+
+void ReaderCache::releaseOwnedNative(Node *node) {
+    if (node->sample != nullptr) node->sample->release();
+    if (nativeRelease_.release != nullptr) nativeRelease_.release(nativeRelease_.context, node->native);
+    node->native = nullptr;
+    node->ownsNative = false;
+}
+
 StoreResult ReaderCache::storeSample(SerializedSample *sample, const WriterInfo &writer,
                                      const ZUVNtpTime &receptionTime) {
     collectGarbage();

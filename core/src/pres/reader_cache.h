@@ -169,6 +169,17 @@ public:
         storingIncomplete_ = false;
         return r;
     }
+    // The native road: a data sample whose native form is already made
+    // (meta carries the key hash, the writer and the times; its payload is
+    // not read).  The cache keeps native, lends it, copies out of it, and
+    // gives it to the native release once the sample leaves.  False when
+    // the cache did not keep it: native stays the caller's.
+    struct NativeRelease {
+        void (*release)(void *context, void *native) = nullptr;
+        void *context = nullptr;
+    };
+    void setNativeRelease(const NativeRelease &release) { nativeRelease_ = release; }
+    bool storeNative(SerializedSample *meta, void *native, const WriterInfo &writer, const ZUVNtpTime &receptionTime);
     // Whether store would find room (resource limits) for a sample of that
     // instance, counting reservations.
     bool hasRoom(const KeyHash &key, int32_t *reason);
@@ -269,6 +280,7 @@ private:
         bool valid = true;  // carries data
         bool inCache = false;
         bool incompleteSet = false;  // of a coherent set never ended
+        bool ownsNative = false;     // native came by the native road
     };
     struct WriterSlot {
         PRESGuid guid;
@@ -331,6 +343,7 @@ private:
     void unlink(Node *node);
     void dispose(Node *node);  // out of the cache: freed now or when loans end
     void freeNode(Node *node);
+    void releaseOwnedNative(Node *node);
     bool isReclaimable(const Instance *instance) const;
     void maybeReclaim(Instance *instance);
     void reclaim(Instance *instance);
@@ -371,6 +384,7 @@ private:
     void fillInfos(Loan *loan);
     void markAccessed(const ReadRequest &request, Loan *loan);
     void *nativeOf(Node *node);
+    bool copyNode(const Node *node, void *target);
     bool lendNatives(const ReadRequest &request, Loan *loan);
     void undoTake(Loan *loan);
     void undoRead(Loan *loan);
@@ -398,6 +412,10 @@ private:
     uint32_t statusChanges_ = 0;
     std::atomic<bool> mayRejectHint_{false};
     void *blankNative_ = nullptr;  // lent for information-only samples
+    // The native road: the native the store under way hands its node, and
+    // where natives of that road go back.
+    void *pendingNative_ = nullptr;
+    NativeRelease nativeRelease_;
 
     int32_t openLoans_ = 0;
     std::vector<Node *> zombies_;  // out of the cache while loans are open

@@ -348,14 +348,20 @@ Loan *ReaderCache::loanOf(void **samples) {
     return nullptr;
 }
 
+// Into the caller's sample: copied from a native the cache was given,
+// else deserialized.
+bool ReaderCache::copyNode(const Node *n, void *target) {
+    if (n->ownsNative) return type_.copySample != nullptr && type_.copySample(type_.context, target, n->native);
+    return type_.deserialize(type_.context, target, n->sample->data(), n->sample->size);
+}
+
 bool ReaderCache::copyOut(Loan *loan, void *buffer, size_t stride) {
     bool ok = true;
     char *dst = static_cast<char *>(buffer);
     for (int32_t k = 0; k < loan->count_; ++k) {
         const Node *n = static_cast<const Node *>(loan->nodes_[size_t(k)]);
         if (!n->valid) continue;
-        void *target = dst + size_t(k) * stride;
-        if (!type_.deserialize(type_.context, target, n->sample->data(), n->sample->size)) ok = false;
+        if (!copyNode(n, dst + size_t(k) * stride)) ok = false;
     }
     return ok;
 }
@@ -365,7 +371,7 @@ bool ReaderCache::copyOut(Loan *loan, void *const *samples) {
     for (int32_t k = 0; k < loan->count_; ++k) {
         const Node *n = static_cast<const Node *>(loan->nodes_[size_t(k)]);
         if (!n->valid) continue;
-        if (!type_.deserialize(type_.context, samples[k], n->sample->data(), n->sample->size)) ok = false;
+        if (!copyNode(n, samples[k])) ok = false;
     }
     return ok;
 }

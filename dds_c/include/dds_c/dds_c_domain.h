@@ -249,6 +249,13 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_dns_tracker_polling_per
                                                                                     DDS_Duration_t *polling_period);
 /* The built-in endpoints the participant announces (a mask of bits). */
 DDS_DLLEXPORT DDS_UnsignedLong DDS_DomainParticipant_get_builtin_endpoint_mask(DDS_DomainParticipant *self);
+/* The subscriber of the discovery readers ("DCPSParticipant",
+ * "DCPSPublication", "DCPSSubscription", "DCPSTopic"), made and enabled on
+ * first request; each reader appears on its first lookup. */
+DDS_DLLEXPORT DDS_Subscriber *DDS_DomainParticipant_get_builtin_subscriber(DDS_DomainParticipant *self);
+/* The publisher of the participant's internal writers, made on first
+ * request. */
+DDS_DLLEXPORT DDS_Publisher *DDS_DomainParticipant_get_builtin_publisher(DDS_DomainParticipant *self);
 
 /* ---- Security and transport queries ---- */
 DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipant_isSecurityEnabled(DDS_DomainParticipant *self);

@@ -125,6 +125,8 @@ DDS_DLLEXPORT DDS_Boolean DDS_DataRepresentationQosPolicy_contains(const DDS_Dat
                                                                    DDS_DataRepresentationId_t id);
 DDS_DLLEXPORT DDS_Boolean DDS_DataRepresentationQosPolicy_setOneElement(DDS_DataRepresentationQosPolicy *self,
                                                                         DDS_DataRepresentationId_t id);
+/* The list becomes XCDR alone. */
+DDS_DLLEXPORT DDS_Boolean DDS_DataRepresentationQosPolicy_setXcdr(DDS_DataRepresentationQosPolicy *self);
 DDS_DLLEXPORT DDS_Boolean DDS_DataRepresentationQosPolicy_get_reader_default(DDS_DataRepresentationQosPolicy *self);
 DDS_DLLEXPORT DDS_Boolean DDS_DataRepresentationQosPolicy_get_writer_default(DDS_DataRepresentationQosPolicy *self);
 DDS_DLLEXPORT DDS_Boolean DDS_DataRepresentationQosPolicy_get_topic_default(DDS_DataRepresentationQosPolicy *self);

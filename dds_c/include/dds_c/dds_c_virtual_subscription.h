@@ -24,7 +24,7 @@
 DDS_C_BEGIN_DECLS
 
 /* "DDSVirtualSubscription" */
-extern DDS_DLLEXPORT const char *const DDS_VIRTUAL_SUBSCRIPTION_TOPIC_NAME;
+extern DDS_DLLEXPORT const char *DDS_VIRTUAL_SUBSCRIPTION_TOPIC_NAME;
 
 /* "DDS::VirtualSubscriptionBuiltinTopicData": key is the only key
  * member; the two names hold at most 256 characters. */

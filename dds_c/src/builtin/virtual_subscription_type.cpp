@@ -13,11 +13,6 @@
 
 using qolv::gen::Member;
 
-extern "C" {
-const char *DDS_VirtualSubscriptionBuiltinTopicDataTYPENAME = "DDS_VirtualSubscriptionBuiltinTopicData";
-const char *const DDS_VIRTUAL_SUBSCRIPTION_TOPIC_NAME = "DDSVirtualSubscription";
-}
-
 namespace {
 
 constexpr uint32_t kNameBound = 256;

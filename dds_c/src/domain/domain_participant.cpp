@@ -614,6 +614,7 @@ DDS_DomainParticipant *fillRecord(CreateRequest &r, Construction &c) {
     }
     const DDS_DomainParticipantQos *qos = r.qos;
     std::memset(static_cast<void *>(p), 0, sizeof *p);
+    DDS_Builtin_initializeI(&p->builtin);
     const DDS_UserObjectSettings &area = qos->user_object.participant_user_object;
     void *userArea = nullptr;
     if (area.size > 0) {

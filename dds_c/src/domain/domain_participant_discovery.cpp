@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dds_c/dds_c_sequence_util.h"
+#include "builtin/builtin_registry.h"
 #include "domain/domain_participant_configurator.h"
 #include "domain/domain_participant_discovery.h"
 #include "domain/domain_participant_presentation.h"
@@ -19,14 +20,6 @@
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
 struct PRESPsReader;
-
-// What the built-in readers provide where they are linked in; unresolved,
-// the layer answers as for a participant without them.
-extern "C" {
-int DDS_Builtin_get_topic_kindI(const char *topic_name) __attribute__((weak));
-DISCBuiltinTopicTransform DDS_Builtin_get_transform_functionI(int kind) __attribute__((weak));
-const char *DDS_DataReader_get_topic_nameI(void *reader) __attribute__((weak));
-}
 
 namespace {
 
@@ -504,17 +497,16 @@ DDS_Long DDS_DomainParticipantDiscovery_geParticipantAnnouncementChannelDestinat
 
 int DDS_DomainParticipantDiscovery_register_builtin_readerI(DDS_DomainParticipantDiscovery *self, void *reader,
                                                             REDAWorker *worker) {
-    if (DDS_Builtin_get_topic_kindI == nullptr || DDS_Builtin_get_transform_functionI == nullptr ||
-        DDS_DataReader_get_topic_nameI == nullptr) {
-        return 0;  // no built-in readers are linked in
-    }
-    const int kind = DDS_Builtin_get_topic_kindI(DDS_DataReader_get_topic_nameI(reader));
-    if (kind < 0) {
+    auto *dataReader = static_cast<DDS_DataReader *>(reader);
+    const DDS_TopicDescription *description = DDS_DataReader_get_topicdescription(dataReader);
+    DDS_Long kind = 0;
+    if (description == nullptr ||
+        !DDS_Builtin_get_topic_kindI(&kind,
+                                     DDS_TopicDescription_get_name(const_cast<DDS_TopicDescription *>(description)))) {
         return 0;
     }
-    return DISCPluginManager_registerBuiltinTopic(
-        self->manager, kind, DDS_Builtin_get_transform_functionI(kind),
-        DDS_DataReader_get_presentation_readerI(static_cast<DDS_DataReader *>(reader)), worker);
+    return DISCPluginManager_registerBuiltinTopic(self->manager, kind, DDS_Builtin_get_transform_functionI(kind),
+                                                  DDS_DataReader_get_presentation_readerI(dataReader), worker);
 }
 
 DDS_Boolean DDS_DomainParticipantDiscovery_get_builtin_reader_cache_statusI(DDS_DomainParticipantDiscovery *self,

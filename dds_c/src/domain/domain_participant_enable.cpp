@@ -24,8 +24,7 @@ namespace {
 constexpr const char *kEnableMethod = "DDS_DomainParticipant_enableI";
 constexpr const char *kAutoThrottleProperty = "dds.domain_participant.auto_throttle.enable";
 // Read by the built-in entities' enable step once those entities exist.
-[[maybe_unused]] constexpr const char *kAutoEnableBuiltinProperty =
-    "dds.domain_participant.auto_enable_builtin_entities";
+constexpr const char *kAutoEnableBuiltinProperty = "dds.domain_participant.auto_enable_builtin_entities";
 constexpr const char *kAutoEnableLivelinessProperty = "dds.domain_participant.auto_enable_liveliness";
 constexpr const char *kInternalClockProperty = "dds.clock.internal_clock";
 constexpr DDS_DiscoveryConfigBuiltinPluginKindMask kLbedPlugin = 0x8;
@@ -332,6 +331,30 @@ DDS_ReturnCode_t enableBuiltinSupport(Enable &e) {
     return DDS_RETCODE_OK;
 }
 
+// The built-in entities made before the enable, unless the participant
+// leaves them to the application.  Outside the participant's lock: making
+// a built-in entity takes the topic records' lock, which every creation
+// takes before the participant's.  Takes the lock again.
+DDS_ReturnCode_t enableBuiltinEntitiesOutsideLock(Enable &e) {
+    DDS_DomainParticipant *p = e.p;
+    if (p->builtin_entities_manual) return DDS_RETCODE_OK;
+    DDS_ReturnCode_t rc = e.unlock();
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_UNLOCK_ENTITY_FAILURE);
+        return e.failLate(rc);
+    }
+    if (DDS_Builtin_enableI(&p->builtin, p, DDS_BOOLEAN_TRUE) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "builtin entities");
+        return e.failLate(DDS_RETCODE_ERROR);
+    }
+    rc = e.lock();
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kEnableMethod, DDS_LOG_LOCK_ENTITY_FAILURE);
+        return e.failLate(rc);
+    }
+    return DDS_RETCODE_OK;
+}
+
 // The participant's layers in order: endpoint locators, discovery, the
 // core participant, its service, liveliness, locator pings, and the
 // core's post-enable.  From here on a failure leaves the transports
@@ -363,6 +386,9 @@ DDS_ReturnCode_t enableLayers(Enable &e, int *autoEnable) {
         DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "service");
         return e.failLate(rc);
     }
+    p->builtin_entities_manual =
+        propertyNotFalse(qos, kAutoEnableBuiltinProperty) ? DDS_BOOLEAN_FALSE : DDS_BOOLEAN_TRUE;
+    if ((rc = enableBuiltinEntitiesOutsideLock(e)) != DDS_RETCODE_OK) return rc;
     return enableBuiltinSupport(e);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "builtin/builtin_registry.h"
 #include "dds_c/dds_c_builtin_type_registration.h"
 #include "domain/domain_participant_factory_profiles.h"
 #include "domain/domain_participant_impl.h"
@@ -220,6 +221,12 @@ DDS_DomainParticipant *DDS_DomainParticipantFactory_create_participant_disabledI
         } else {
             *autoenable_out = DDS_BOOLEAN_FALSE;
         }
+    }
+    // The discovery and message types of the built-in entities.
+    if (DDS_Builtin_register_typesI(participant, DDS_BOOLEAN_TRUE) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_CREATION_FAILURE_s, "register builtin types");
+        DDS_DomainParticipantFactory_delete_participant(self, participant);
+        return nullptr;
     }
     // The built-in data types, unless the participant's properties say no,
     // and the built-in content filters.

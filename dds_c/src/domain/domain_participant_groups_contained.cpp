@@ -1,17 +1,40 @@
 // Deleting everything a participant contains: its publishers and
 // subscribers with their endpoints, and its topics.
+#include <vector>
+
 #include "domain/domain_participant_durable_subscriptions.h"
 #include "domain/domain_participant_groups.h"
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
 #include "monitoring/monitoring_contained.h"
+#include "qolvcore/pres_participant_cleanup.h"
 #include "qolvcore/pres_topic.h"
 #include "qolvcore/result.h"
+#include "qolvcore/pres_group.h"
 #include "runtime/log_private.h"
+#include "subscription/subscriber_impl.h"
+#include "topic/topic_impl.h"
 
 namespace {
 
 constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_DOMAIN;
+
+// The core entities of the built-in subscriber and the built-in topics.
+std::vector<void *> builtinEntitiesKept(DDS_DomainParticipant *self) {
+    std::vector<void *> kept;
+    const DDS_Builtin &b = self->builtin;
+    if (b.subscriber != nullptr) {
+        kept.push_back(PRESPsReaderGroup_asGroup(DDS_Subscriber_get_presentation_subscriberI(b.subscriber)));
+    }
+    for (DDS_Topic *t :
+         {b.participant_topic, b.publication_topic, b.subscription_topic, b.topic_topic, b.service_request_topic,
+          b.internal_service_request_topic, b.internal_secure_service_request_topic, b.stateless_message_topic,
+          b.volatile_message_secure_topic, b.instance_state_response_topic, b.secure_instance_state_response_topic,
+          b.user_instance_state_response_topic}) {
+        if (t != nullptr) kept.push_back(DDS_Topic_get_presentation_topicI(t));
+    }
+    return kept;
+}
 
 }  // namespace
 
@@ -53,18 +76,28 @@ DDS_ReturnCode_t DDS_DomainParticipant_delete_contained_entities(DDS_DomainParti
             }
             DDS_DomainParticipantMonitoring_participantNotifyDeleteContainedEntities(
                 DDS_DomainParticipant_get_monitoringI(self), self);
+            // The internal groups go first; the built-in subscriber with its
+            // readers and the built-in topics stay, so that the registry
+            // keeps pointing at live entities.
+            if (DDS_Builtin_delete_non_user_entities(&self->builtin, self) != DDS_RETCODE_OK) {
+                DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "non-user entities");
+                result = DDS_RETCODE_ERROR;
+            }
+            const std::vector<void *> kept = builtinEntitiesKept(self);
             // The core destroys the endpoints, then the groups, then the
             // topics, finalizing each record once.
-            result = qolv::monitoring::deleteContainedWhilePaused(
-                self->entity.monitoring_resource_handle, SUBMODULE, METHOD_NAME, [&] {
-                    int reason = ZUV_RESULT_OK;
-                    if (PRESParticipant_destroyAllEntities(DDS_DomainParticipant_get_presentation_participantI(self),
-                                                           &reason, worker)) {
-                        return DDS_RETCODE_OK;
-                    }
-                    DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "contained entities");
-                    return DDS_ReturnCode_from_presentation_return_codeI(reason);
-                });
+            if (result == DDS_RETCODE_OK)
+                result = qolv::monitoring::deleteContainedWhilePaused(
+                    self->entity.monitoring_resource_handle, SUBMODULE, METHOD_NAME, [&] {
+                        int reason = ZUV_RESULT_OK;
+                        if (PRESParticipant_destroyAllEntitiesExcept(
+                                DDS_DomainParticipant_get_presentation_participantI(self), &reason, kept.data(),
+                                static_cast<int32_t>(kept.size()), worker)) {
+                            return DDS_RETCODE_OK;
+                        }
+                        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "contained entities");
+                        return DDS_ReturnCode_from_presentation_return_codeI(reason);
+                    });
             DDS_DomainParticipant_set_implicit_publisher_nullI(self);
             DDS_DomainParticipant_set_implicit_subscriber_nullI(self);
             DDS_DomainParticipant_forget_virtual_subscription_entitiesI(self);

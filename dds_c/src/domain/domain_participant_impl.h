@@ -30,6 +30,7 @@
 #include "infrastructure/listener_latch.h"
 #include "qolvcore/transport.h"
 #include "runtime/monitoring_seam.h"
+#include "builtin/builtin_registry.h"
 #include "security/trust_plugins.h"
 
 // Which profile supplied a default QoS of the participant's children.
@@ -84,6 +85,11 @@ struct DDS_DomainParticipantImpl {
     DDS_FlowControllerProperty_t default_flowcontroller_property;
     DDS_Publisher *implicit_publisher;
     DDS_Subscriber *implicit_subscriber;
+    // The entities the participant makes for itself.
+    struct DDS_Builtin builtin;
+    // Set by an enable whose "dds.domain_participant.auto_enable_builtin_entities"
+    // is false: built-in entities are then left for the application to enable.
+    DDS_Boolean builtin_entities_manual;
     DDS_Long domain_id;
     struct DDS_DomainParticipantService service;
     struct DDS_DomainParticipantDiscovery discovery;
@@ -252,6 +258,28 @@ int PRESParticipant_destroyCustomFlowControllers(struct PRESParticipant *partici
 
 // Monitoring, once the factory holds the participant.
 DDS_ReturnCode_t DDS_DomainParticipant_enableMonitoringI(DDS_DomainParticipant *self);
+
+// ---- Built-in entities ----
+// The built-in subscriber of the kind (62, or 137 for the meta
+// subscriber), made (disabled) when missing and create is set.
+DDS_Subscriber *DDS_DomainParticipant_get_builtin_subscriberI(DDS_DomainParticipant *self, DDS_Boolean *created,
+                                                              DDS_Boolean *needs_enable, DDS_Boolean create,
+                                                              DDS_Long kind);
+DDS_Publisher *DDS_DomainParticipant_get_builtin_publisherI(DDS_DomainParticipant *self, DDS_Boolean *created,
+                                                            DDS_Boolean *needs_enable, DDS_Boolean create);
+DDS_DataReader *DDS_DomainParticipant_get_builtin_datareaderI(DDS_DomainParticipant *self, const char *topic_name);
+DDS_DataWriter *DDS_DomainParticipant_get_builtin_datawriterI(DDS_DomainParticipant *self, const char *topic_name,
+                                                              DDS_Boolean secure);
+DDS_Topic *DDS_DomainParticipant_create_builtin_topic_disabledI(DDS_DomainParticipant *self, DDS_Boolean *needs_enable,
+                                                                const char *topic_name);
+DDS_Topic *DDS_DomainParticipant_lookup_builtin_topicI(DDS_DomainParticipant *self, DDS_Boolean *created,
+                                                       DDS_Boolean *needs_enable, DDS_Boolean create,
+                                                       const char *topic_name);
+void DDS_DomainParticipant_forget_builtin_topicI(DDS_DomainParticipant *self, const char *topic_name);
+DDS_Boolean DDS_DomainParticipant_get_default_builtin_datareader_qosI(DDS_DomainParticipant *self,
+                                                                      DDS_DataReaderQos *qos, const char *topic_name);
+// Non-zero when discovery feeds the reader from now on.
+int DDS_DomainParticipant_register_builtin_readerI(DDS_DomainParticipant *self, DDS_DataReader *reader);
 }
 
 #endif

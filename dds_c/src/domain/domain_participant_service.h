@@ -3,6 +3,7 @@
 #ifndef DDS_C_DOMAIN_DOMAIN_PARTICIPANT_SERVICE_H
 #define DDS_C_DOMAIN_DOMAIN_PARTICIPANT_SERVICE_H
 
+#include "dds_c/dds_c_builtin.h"
 #include "dds_c/dds_c_domain_factory.h"
 #include "dds_c/dds_c_domain_participant_qos.h"
 #include "dds_c/dds_c_sample_info.h"
@@ -25,8 +26,7 @@ struct DDS_DomainParticipantService {
 #define DDS_MONITORING_LIBRARY_REPLY_SERVICE_REQUEST_ID   5
 
 // The channels the dispatchers hand samples to.
-#define DDS_SERVICE_REQUEST_CHANNEL_NAME           "DDSServiceRequest"
-#define DDS_PARTICIPANT_GENERIC_MESSAGE_TOPIC_NAME "[ParticipantGenericMessage]"
+#define DDS_SERVICE_REQUEST_CHANNEL_NAME "DDSServiceRequest"
 
 // How a dispatcher reads the samples it is given (the channels' sample
 // types supply these): the sample count, each sample, its information and

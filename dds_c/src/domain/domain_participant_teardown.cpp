@@ -138,8 +138,10 @@ DDS_ReturnCode_t DDS_DomainParticipant_destroyI(DDS_DomainParticipant *self, DDS
         destructionFailure("discovery");
         return DDS_RETCODE_ERROR;
     }
-    // The built-in entities come with the built-in topics; the
-    // participant has none yet.
+    if (DDS_Builtin_shutdownI(&self->builtin, self) != DDS_RETCODE_OK) {
+        destructionFailure("builtin entities");
+        return DDS_RETCODE_ERROR;
+    }
     if (PRESParticipant_destroyCustomFlowControllers(self->presentation.core, &reason, worker) == 0) {
         destructionFailure("user-defined flow controllers");
         return DDS_ReturnCode_from_presentation_return_codeI(reason);

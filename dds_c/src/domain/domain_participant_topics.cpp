@@ -31,17 +31,6 @@ using AfterCreate = void (*)(DDS_DomainParticipant *, DDS_Topic *, DDS_Long, voi
 using BeforeDelete = void *(*)(DDS_DomainParticipant *, DDS_Topic *, DDS_ReturnCode_t *, void *);
 using AfterDelete = void (*)(DDS_DomainParticipant *, DDS_Topic *, DDS_ReturnCode_t, void *, void *);
 
-// The discovery built-in topics: the application may neither create nor
-// delete them.
-const char *const kDiscoveryTopicNames[] = {"DCPSParticipant", "DCPSTopic", "DCPSPublication", "DCPSSubscription"};
-
-bool isDiscoveryTopicName(const char *name) {
-    for (const char *reserved : kDiscoveryTopicNames) {
-        if (std::strcmp(name, reserved) == 0) return true;
-    }
-    return false;
-}
-
 // A name of at most 255 characters.
 bool validName(const char *name) { return name != nullptr && std::strlen(name) <= kNameMaxLength; }
 
@@ -156,7 +145,7 @@ DDS_Topic *DDS_DomainParticipant_create_topic_disabledI(DDS_DomainParticipant *s
         DDSLog_warn(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, badParameter);
         return nullptr;
     }
-    if (isDiscoveryTopicName(topic_name)) {
+    if (DDS_Builtin_is_builtin_topicI(topic_name)) {
         DDSLog_warn(SUBMODULE, METHOD_NAME, DDS_LOG_RESERVED_TOPIC_NAME_s, topic_name);
         return nullptr;
     }
@@ -448,11 +437,15 @@ DDS_Topic *DDS_DomainParticipant_find_topic(DDS_DomainParticipant *self, const c
 }
 
 DDS_TopicDescription *DDS_DomainParticipant_lookup_topicdescriptionI(DDS_DomainParticipant *self, DDS_Boolean *created,
-                                                                     DDS_Boolean *needs_enable, DDS_Boolean,
-                                                                     const char *name) {
+                                                                     DDS_Boolean *needs_enable,
+                                                                     DDS_Boolean create_builtin, const char *name) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_lookup_topicdescriptionI";
     if (self == nullptr || name == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "topic_name");
+        return nullptr;
+    }
+    if (DDS_Builtin_is_builtin_internal_topicI(name)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_RESERVED_TOPIC_NAME_s, name);
         return nullptr;
     }
     if (!legal(self, self->entity.exclusive_area)) {
@@ -461,9 +454,12 @@ DDS_TopicDescription *DDS_DomainParticipant_lookup_topicdescriptionI(DDS_DomainP
     }
     if (created != nullptr) *created = DDS_BOOLEAN_FALSE;
     if (needs_enable != nullptr) *needs_enable = DDS_BOOLEAN_FALSE;
-    // The discovery built-in topics join with the built-in subscriber;
-    // until then no description answers their names.
-    if (isDiscoveryTopicName(name)) return nullptr;
+    // The built-in topics live in the registry, made on their first lookup.
+    if (DDS_Builtin_is_builtin_topicI(name)) {
+        DDS_Topic *topic =
+            DDS_DomainParticipant_lookup_builtin_topicI(self, created, needs_enable, create_builtin, name);
+        return topic != nullptr ? DDS_Topic_as_topicdescription(topic) : nullptr;
+    }
     DDS_Topic *topic = completeTopic(self, name, nullptr, workerOf(self));
     if (topic != nullptr) return DDS_Topic_as_topicdescription(topic);
     DDS_ContentFilteredTopic *filtered = DDS_DomainParticipant_lookup_contentfilteredtopic(self, name);
@@ -487,6 +483,9 @@ DDS_TopicDescription *DDS_DomainParticipant_lookup_topicdescription(DDS_DomainPa
     if (rc != DDS_RETCODE_OK) {
         DDSLog_messageParamString(DDS_LOG_LEVEL_EXCEPTION, SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_ENABLE_TEMPLATE,
                                   "Topic %s with error code %d", name, static_cast<int>(rc));
+        // The registry forgets the topic, so that the next lookup makes it
+        // again.
+        if (created) DDS_DomainParticipant_forget_builtin_topicI(self, name);
         DDS_DomainParticipant_delete_topic(self, topic);
         return nullptr;
     }

@@ -390,6 +390,10 @@ DDS_Boolean DDS_DataRepresentationQosPolicy_setOneElement(DDS_DataRepresentation
     return DDS_BOOLEAN_TRUE;
 }
 
+DDS_Boolean DDS_DataRepresentationQosPolicy_setXcdr(DDS_DataRepresentationQosPolicy *self) {
+    return DDS_DataRepresentationQosPolicy_setOneElement(self, DDS_XCDR_DATA_REPRESENTATION);
+}
+
 DDS_Boolean DDS_DataRepresentationQosPolicy_get_reader_default(DDS_DataRepresentationQosPolicy *self) {
     return toBoolean(setDefault(self, DDS_CompressionSettings_set_reader_default));
 }

@@ -63,6 +63,62 @@ bool legal(DDS_Subscriber *self, bool tableArea, void *deleted, REDAWorker *work
                                                      worker) != DDS_BOOLEAN_FALSE;
 }
 
+// The registry's discovery reader of the topic, made (disabled) on its
+// first lookup and registered with the participant's discovery.
+DDS_DataReader *createBuiltinReader(DDS_Subscriber *self, DDS_Boolean *needs_enable, DDS_TopicDescription *topic,
+                                    const char *topic_name, REDAWorker *worker) {
+    static const char *const METHOD_NAME = "DDS_Subscriber_create_builtin_datareaderI";
+    DDS_DomainParticipant *participant = participantOf(self);
+    if (DDS_Topic_narrow(topic) == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_UNSUPPORTED);
+        return nullptr;
+    }
+    if (DDS_Entity_is_enabled(&self->as_entity) &&
+        !DDS_Entity_is_enabled(DDS_Topic_as_entity(DDS_Topic_narrow(topic)))) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_NOT_ENABLED_ERROR_s, "topic");
+        return nullptr;
+    }
+    if (!legal(self, true, nullptr, worker)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
+        return nullptr;
+    }
+    DDS_DataReaderQos qos;
+    DDS_DataReaderQos_initialize(&qos);
+    DDS_DataReader *reader = nullptr;
+    if (!DDS_DomainParticipant_get_default_builtin_datareader_qosI(participant, &qos, topic_name)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "built-in reader QoS");
+    } else {
+        reader = DDS_DataReader_createI(needs_enable, self, topic, &qos, nullptr, 0, 0, DDS_BUILTIN_READER_KIND,
+                                        nullptr, worker);
+    }
+    DDS_DataReaderQos_finalize(&qos);
+    if (reader == nullptr) return nullptr;
+    DDS_Builtin_set_datareaderI(&participant->builtin, topic_name, reader);
+    DDSLog_local(SUBMODULE, METHOD_NAME, DDS_LOG_CREATE_READER_s, topic_name);
+    return reader;
+}
+
+DDS_DataReader *lookupBuiltinReader(DDS_Subscriber *self, DDS_Boolean *created, DDS_Boolean *needs_enable,
+                                    DDS_TopicDescription *topic, const char *topic_name, REDAWorker *worker) {
+    DDS_DomainParticipant *participant = participantOf(self);
+    if (DDS_DataReader *reader = DDS_Builtin_lookup_datareaderI(&participant->builtin, topic_name)) return reader;
+    if (topic == nullptr) return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(qolv::topicRecordsMutex());
+    if (DDS_DataReader *reader = DDS_Builtin_lookup_datareaderI(&participant->builtin, topic_name)) return reader;
+    DDS_DataReader *reader = createBuiltinReader(self, needs_enable, topic, topic_name, worker);
+    if (reader == nullptr) {
+        DDSLog_exception(SUBMODULE, "DDS_Subscriber_lookup_datareaderI", ZUV_LOG_CREATION_FAILURE_s, "built-in reader");
+        return nullptr;
+    }
+    if (created != nullptr) *created = DDS_BOOLEAN_TRUE;
+    if (std::strcmp(topic_name, "DDSServiceRequest") != 0 &&
+        DDS_DomainParticipant_register_builtin_readerI(participant, reader) == 0) {
+        DDSLog_exception(SUBMODULE, "DDS_Subscriber_lookup_datareaderI", ZUV_LOG_ANY_FAILURE_s,
+                         "register built-in reader");
+    }
+    return reader;
+}
+
 // A reader on a filtered topic reads the related topic through the
 // topic's filter, and describes itself by the filtered topic.
 bool attachFilteredTopic(DDS_Subscriber *self, DDS_TopicDescription *topic, DDS_DataReader *reader) {
@@ -253,8 +309,13 @@ DDS_ReturnCode_t DDS_Subscriber_delete_datareader(DDS_Subscriber *self, DDS_Data
     return result;
 }
 
+DDS_Boolean DDS_Subscriber_is_builtinI(DDS_Subscriber *self) {
+    DDS_DomainParticipant *participant = self != nullptr ? participantOf(self) : nullptr;
+    return participant != nullptr && participant->builtin.subscriber == self ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+
 DDS_DataReader *DDS_Subscriber_lookup_datareaderI(DDS_Subscriber *self, DDS_Boolean *created, DDS_Boolean *needs_enable,
-                                                  DDS_TopicDescription *, const char *topic_name) {
+                                                  DDS_TopicDescription *topic, const char *topic_name) {
     static const char *const METHOD_NAME = "DDS_Subscriber_lookup_datareaderI";
     if (badParameter(self, "self", METHOD_NAME) || badParameter(topic_name, "topic_name", METHOD_NAME)) {
         return nullptr;
@@ -266,6 +327,9 @@ DDS_DataReader *DDS_Subscriber_lookup_datareaderI(DDS_Subscriber *self, DDS_Bool
     }
     if (created != nullptr) *created = DDS_BOOLEAN_FALSE;
     if (needs_enable != nullptr) *needs_enable = DDS_BOOLEAN_FALSE;
+    if (DDS_Subscriber_is_builtinI(self) && DDS_Builtin_is_builtin_topicI(topic_name)) {
+        return lookupBuiltinReader(self, created, needs_enable, topic, topic_name, worker);
+    }
     // A user subscriber creates no reader here: it has the ones the
     // application made, and the instance-state reader it keeps itself.
     auto *endpoint =
@@ -283,10 +347,16 @@ DDS_DataReader *DDS_Subscriber_lookup_datareader(DDS_Subscriber *self, const cha
     qolv::ActivityScope scope;
     scope.entity(self, "Su", nullptr);
     scope.activity(DDS_ACTIVITY_LOOKUP_DATAREADER_s, topic_name);
+    DDS_TopicDescription *description = nullptr;
+    if (DDS_Subscriber_is_builtinI(self) && DDS_Builtin_is_builtin_topicI(topic_name)) {
+        description = DDS_DomainParticipant_lookup_topicdescription(participantOf(self), topic_name);
+        if (description == nullptr) return nullptr;
+    }
     DDS_Boolean needsEnable = DDS_BOOLEAN_FALSE;
-    DDS_DataReader *reader = DDS_Subscriber_lookup_datareaderI(self, nullptr, &needsEnable, nullptr, topic_name);
+    DDS_DataReader *reader = DDS_Subscriber_lookup_datareaderI(self, nullptr, &needsEnable, description, topic_name);
     if (reader != nullptr && needsEnable && DDS_Entity_enable(&reader->as_entity) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_AUTO_ENABLE_FAILURE);
+        DDS_Builtin_set_datareaderI(&participantOf(self)->builtin, topic_name, nullptr);
         DDS_Subscriber_delete_datareader(self, reader);
         return nullptr;
     }

@@ -97,6 +97,8 @@ DDS_Boolean DDS_Subscriber_is_implicitI(DDS_Subscriber *self);
 void DDS_Subscriber_unset_monitoring_listenerI(DDS_Subscriber *self);
 // The subscriber's reader of a topic name; created and needs_enable (may
 // be null) tell whether the lookup made it and the caller must enable it.
+// Whether the subscriber is its participant's built-in subscriber.
+DDS_Boolean DDS_Subscriber_is_builtinI(DDS_Subscriber *self);
 DDS_DataReader *DDS_Subscriber_lookup_datareaderI(DDS_Subscriber *self, DDS_Boolean *created, DDS_Boolean *needs_enable,
                                                   DDS_TopicDescription *topic, const char *topic_name);
 // A reader of a topic found or created (and enabled) by name and type;

@@ -1,0 +1,203 @@
+// What watching discovery costs: one loopback participant creates 1,000
+// writers on distinct topics (and deletes them again, outside the timing)
+// while a second participant of its domain takes its DCPSPublication
+// samples on another thread, beside the same creation with nobody
+// watching.  The watched creation should cost at most 1.25 times the
+// unwatched one.  Apart, the publication transform, which turns one
+// discovered writer into a built-in sample from the reader's pools, is
+// timed with its allocations counted: none once the pools are warm.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "builtin/builtin_registry.h"
+#include "counting_new.h"
+#include "dds_c/dds_c.h"
+#include "dds_sample_road.h"
+#include "infrastructure/endpoint_access.h"
+#include "qolvcore/disc_builtin.h"
+#include "qolvcore/pres_ps_reader.h"
+#include "qolvcore/pres_type_plugin.h"
+#include "wire_bench_common.h"
+
+namespace {
+
+constexpr int kWriters = 1000;
+constexpr int kDomain = 57;
+
+DDS_DomainParticipant *participant() {
+    DDS_DomainParticipant *p = qolvbench::loopbackParticipant(kDomain);
+    if (p == nullptr) return nullptr;
+    PRESTypePlugin *plugin = DDS_StringPlugin_new();
+    const bool registered =
+        DDS_DomainParticipant_register_type(p, DDS_StringTYPENAME, plugin, nullptr) == DDS_RETCODE_OK;
+    DDS_StringPlugin_delete(plugin);
+    return registered ? p : nullptr;
+}
+
+void remove(DDS_DomainParticipant *p) {
+    if (p == nullptr) return;
+    DDS_DomainParticipant_delete_contained_entities(p);
+    DDS_DomainParticipantFactory_delete_participant(DDS_DomainParticipantFactory_get_instance(), p);
+}
+
+DDS_DataReader *publicationReader(DDS_DomainParticipant *p) {
+    return DDS_Subscriber_lookup_datareader(DDS_DomainParticipant_get_builtin_subscriber(p), "DCPSPublication");
+}
+
+// Takes every sample there is; how many it took.
+int takeAll(DDS_DataReader *reader) {
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    qolvtest::UntypedSelect select;
+    select.take = true;
+    const qolvtest::UntypedRead r = qolvtest::untypedReadOrTake(reader, &infos, select);
+    int taken = 0;
+    if (r.rc == DDS_RETCODE_OK) {
+        taken = r.count;
+        DDS_DataReader_return_loan_untypedI(reader, r.received, &infos);
+    }
+    DDS_SampleInfoSeq_finalize(&infos);
+    return taken;
+}
+
+// The publisher's writers, one topic each (made once and kept).
+class Creator {
+public:
+    explicit Creator(DDS_DomainParticipant *p) : p_(p) {
+        publisher_ = DDS_DomainParticipant_create_publisher(p, &DDS_PUBLISHER_QOS_DEFAULT, nullptr, 0);
+        for (int i = 0; i < kWriters && publisher_ != nullptr; ++i) {
+            const std::string name = "BenchTopic" + std::to_string(i);
+            DDS_Topic *t = DDS_DomainParticipant_create_topic(p, name.c_str(), DDS_StringTYPENAME,
+                                                              &DDS_TOPIC_QOS_DEFAULT, nullptr, 0);
+            if (t == nullptr) return;
+            topics_.push_back(t);
+        }
+    }
+    bool ready() const { return publisher_ != nullptr && topics_.size() == size_t(kWriters); }
+    bool createAll() {
+        for (DDS_Topic *t : topics_) {
+            DDS_DataWriter *w = DDS_Publisher_create_datawriter(publisher_, t, &DDS_DATAWRITER_QOS_DEFAULT, nullptr, 0);
+            if (w == nullptr) return false;
+            writers_.push_back(w);
+        }
+        return true;
+    }
+    void deleteAll() {
+        for (DDS_DataWriter *w : writers_) DDS_Publisher_delete_datawriter(publisher_, w);
+        writers_.clear();
+    }
+
+private:
+    DDS_DomainParticipant *p_;
+    DDS_Publisher *publisher_ = nullptr;
+    std::vector<DDS_Topic *> topics_;
+    std::vector<DDS_DataWriter *> writers_;
+};
+
+void runCreation(benchmark::State &state, bool watched) {
+    DDS_DomainParticipant *announcer = participant();
+    DDS_DomainParticipant *watcher = participant();
+    DDS_DataReader *reader = watcher != nullptr && watched ? publicationReader(watcher) : nullptr;
+    Creator creator(announcer);
+    if (announcer == nullptr || watcher == nullptr || !creator.ready() || (watched && reader == nullptr)) {
+        state.SkipWithError("could not set up the two participants");
+        remove(announcer);
+        remove(watcher);
+        return;
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> taken{0};
+    std::thread taker;
+    if (watched) {
+        taker = std::thread([&] {
+            while (!stop.load(std::memory_order_relaxed)) taken += takeAll(reader);
+        });
+    }
+    for (auto _ : state) {
+        if (!creator.createAll()) {
+            state.SkipWithError("a writer could not be created");
+            break;
+        }
+        state.PauseTiming();
+        creator.deleteAll();
+        state.ResumeTiming();
+    }
+    stop = true;
+    if (taker.joinable()) taker.join();
+    state.counters["samples_taken"] = double(taken.load());
+    state.SetItemsProcessed(int64_t(state.iterations()) * kWriters);
+    remove(announcer);
+    remove(watcher);
+}
+
+void BM_CreateWriters_Unwatched(benchmark::State &state) { runCreation(state, false); }
+void BM_CreateWriters_WatchedByPublicationReader(benchmark::State &state) { runCreation(state, true); }
+
+// One discovered writer as the publication transform reads it.
+struct Described {
+    DISCPublicationParameters parameters{};
+    DISCPublicationDiscoveryData data{};
+    char topic[16] = "Orders";
+    char type[16] = "Order";
+    char name[16] = "w";
+    uint8_t userData[4] = {1, 2, 3, 4};
+    Described() {
+        parameters.topicName = topic;
+        parameters.typeName = type;
+        parameters.name = name;
+        parameters.userData = userData;
+        parameters.userDataLength = 4;
+        std::snprintf(parameters.partition, sizeof parameters.partition, "P1,P2");
+        parameters.partitionLength = 5;
+        parameters.reliability.kind = 2;
+        data.guid = PRESGuid{1, 2, 3, 0x102};
+        data.participantGuid = PRESGuid{1, 2, 3, 0x1c1};
+        data.parameters = &parameters;
+    }
+};
+
+void BM_PublicationTransform(benchmark::State &state) {
+    DDS_DomainParticipant *p = participant();
+    DDS_DataReader *reader = p != nullptr ? publicationReader(p) : nullptr;
+    PRESPsReader *core = reader != nullptr ? DDS_DataReader_get_presentation_readerI(reader) : nullptr;
+    void *pools = core != nullptr ? PRESPsReader_getEndpointData(core, nullptr) : nullptr;
+    DISCBuiltinTopicTransform transform = DDS_Builtin_get_transform_functionI(1);
+    // The sample functions the reader's registered plug-in has.
+    PRESTypePlugin *plugin = DDS_PublicationBuiltinTopicDataPlugin_new();
+    if (pools == nullptr || transform == nullptr || plugin == nullptr) {
+        state.SkipWithError("could not reach the publication reader's pools");
+        if (plugin != nullptr) DDS_PublicationBuiltinTopicDataPlugin_delete(plugin);
+        remove(p);
+        return;
+    }
+    Described described;
+    auto once = [&] {
+        void *sample = plugin->getSample(pools, nullptr);
+        const bool ok = sample != nullptr && transform(sample, &described.data, pools, nullptr) != 0;
+        if (sample != nullptr) plugin->returnSample(pools, sample, nullptr);
+        return ok;
+    };
+    for (int i = 0; i < 16; ++i) once();  // the pools grow to what one sample needs
+    const uint64_t before = qolvtest::allocationCount();
+    for (auto _ : state) {
+        if (!once()) {
+            state.SkipWithError("the transform failed");
+            break;
+        }
+    }
+    state.counters["allocs_per_transform"] =
+        double(qolvtest::allocationCount() - before) / double(std::max<int64_t>(1, int64_t(state.iterations())));
+    DDS_PublicationBuiltinTopicDataPlugin_delete(plugin);
+    remove(p);
+}
+
+}  // namespace
+
+BENCHMARK(BM_CreateWriters_Unwatched)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CreateWriters_WatchedByPublicationReader)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PublicationTransform);

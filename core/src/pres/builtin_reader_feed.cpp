@@ -1,0 +1,335 @@
+// Discovery fills a participant's built-in readers (participants,
+// publications, subscriptions): each other participant of its domain,
+// and each writer or reader of those, is an instance keyed by its GUID
+// holding its latest description.  A new or changed entity becomes a
+// sample, one that went disposes its instance.
+//
+// A reader is brought up to date before each access of it, and whenever a
+// writer or reader of its domain is enabled, changes or goes, or a
+// participant joins or leaves (by the thread that made the change, once
+// it holds no lock of the engine).  The descriptions
+// are lent from discovery first, holding only the feed's own lock, so the
+// announcers' locks are never taken under the reader's; the reader's
+// plug-in then turns them into samples under the reader's lock (the pool
+// record they borrow buffers from is the reader's), and the cache keeps
+// those samples as they are.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "disc/disc_private.h"
+#include "disc/discovery_data.h"
+#include "pres/ignore_lists.h"
+#include "pres/local_reader.h"
+#include "pres/participant_private.h"
+#include "pres/plugin_type.h"
+#include "pres/ps_entities.h"
+#include "pres/serialized_sample.h"
+#include "qolvcore/disc.h"
+#include "qolvcore/pres_discovered.h"
+#include "qolvcore/result.h"
+
+namespace zuv::pres {
+
+namespace {
+
+constexpr int32_t kParticipantKind = 0;
+constexpr int32_t kPublicationKind = 1;
+constexpr int32_t kSubscriptionKind = 2;
+// The built-in writers that announce each kind.
+constexpr uint32_t kAnnouncerObjectId[] = {0x000100c2u, 0x000003c2u, 0x000004c2u};
+
+using zuv::disc::DiscoveredKind;
+using zuv::disc::EntityKey;
+
+PRESGuid guidOf(const EntityKey &key) { return PRESGuid{key[0], key[1], key[2], key[3]}; }
+
+// One description lent by discovery, in the record the transform reads.
+struct Lent {
+    EntityKey key{};
+    uint64_t changes = 0;
+    bool described = false;
+    DISCParticipantParameters participantParameters{};
+    DISCParticipantDiscoveryData participant{};
+    DISCPublicationDiscoveryData publication{};
+    DISCSubscriptionDiscoveryData subscription{};
+};
+
+class BuiltinReaderFeed final : public ReaderFeed {
+public:
+    BuiltinReaderFeed(PRESParticipant *participant, PRESPsReader *reader, int32_t kind,
+                      DISCBuiltinTopicTransform transform)
+        : participant_(participant),
+          reader_(reader),
+          kind_(kind),
+          transform_(transform),
+          domainId_(participant->domainId) {
+        pool_ = new SamplePool();
+    }
+    ~BuiltinReaderFeed() override { pool_->close(); }
+    int32_t domainId() const { return domainId_; }
+    // The reader is going: no update touches it from now on (one under
+    // way ends first).
+    void close() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closed_ = true;
+    }
+    BuiltinReaderFeed(const BuiltinReaderFeed &) = delete;
+    BuiltinReaderFeed &operator=(const BuiltinReaderFeed &) = delete;
+
+    void update() override;
+
+private:
+    DiscoveredKind discoveredKind() const {
+        return kind_ == kParticipantKind   ? DiscoveredKind::kParticipants
+               : kind_ == kPublicationKind ? DiscoveredKind::kPublications
+                                           : DiscoveredKind::kSubscriptions;
+    }
+    void compare(const zuv::disc::DiscoveredEntities &known, std::vector<Lent> *changed, std::vector<EntityKey> *gone);
+    bool ignored(const EntityKey &key);
+    bool lend(Lent *lent);
+    void giveBack(Lent *lent);
+    const void *recordOf(const Lent &lent) const {
+        if (kind_ == kParticipantKind) return &lent.participant;
+        return kind_ == kPublicationKind ? static_cast<const void *>(&lent.publication) : &lent.subscription;
+    }
+    int32_t store(ReaderCache &cache, const std::vector<Lent> &lent, const std::vector<EntityKey> &gone);
+    bool storeOne(ReaderCache &cache, const Lent &lent, const ZUVNtpTime &now);
+    void disposeOne(ReaderCache &cache, const EntityKey &key, const ZUVNtpTime &now);
+    SerializedSample *metaSample(const EntityKey &key, SampleKind kind, const ZUVNtpTime &now);
+    WriterInfo announcerOf(const EntityKey &key) const {
+        WriterInfo w;
+        w.guid = PRESGuid{key[0], key[1], key[2], kAnnouncerObjectId[kind_]};
+        return w;
+    }
+
+    PRESParticipant *participant_;
+    PRESPsReader *reader_;
+    const int32_t kind_;
+    const DISCBuiltinTopicTransform transform_;
+    SamplePool *pool_;  // the records of the samples stored (their payload is empty)
+    const int32_t domainId_;
+    std::mutex mutex_;  // one update at a time; before any lock discovery takes
+    bool closed_ = false;
+    std::map<EntityKey, uint64_t> fed_;
+};
+
+bool BuiltinReaderFeed::lend(Lent *lent) {
+    const PRESGuid guid = guidOf(lent->key);
+    int reason = ZUV_RESULT_OK;
+    if (kind_ == kParticipantKind) {
+        const PRESRemoteParticipantLimits noLimits{-1, -1, -1, -1};
+        if (PRESParticipant_getRemoteParticipantProperty(participant_, &lent->participantParameters, &noLimits, &guid,
+                                                         nullptr) != ZUV_RESULT_OK) {
+            return false;
+        }
+        lent->participant.guid = guid;
+        lent->participant.parameters = &lent->participantParameters;
+        return true;
+    }
+    if (kind_ == kPublicationKind) {
+        return PRESPsService_getRemoteWriterProperty(participant_->service, &reason, &lent->publication, nullptr, &guid,
+                                                     nullptr) != 0;
+    }
+    return PRESPsService_getRemoteReaderProperty(participant_->service, &reason, &lent->subscription, nullptr, &guid,
+                                                 nullptr) != 0;
+}
+
+void BuiltinReaderFeed::giveBack(Lent *lent) {
+    if (kind_ == kParticipantKind) {
+        PRESParticipant_returnRemoteParticipantProperty(participant_, &lent->participantParameters);
+    } else if (kind_ == kPublicationKind) {
+        PRESPsService_returnRemoteWriterProperty(participant_->service, &lent->publication, nullptr);
+    } else {
+        PRESPsService_returnRemoteReaderProperty(participant_->service, &lent->subscription, nullptr);
+    }
+}
+
+SerializedSample *BuiltinReaderFeed::metaSample(const EntityKey &key, SampleKind kind, const ZUVNtpTime &now) {
+    SerializedSample *meta = pool_->get(0);
+    if (meta == nullptr) return nullptr;
+    meta->kind = kind;
+    meta->size = 0;
+    zuv::disc::keyHashOf(guidOf(key), meta->keyHash.value);
+    meta->writerGuid = announcerOf(key).guid;
+    meta->setSourceTimestamp(now);
+    return meta;
+}
+
+// A sample of the reader's plug-in, filled by the transform and kept by
+// the cache; given back to the plug-in when either refuses it.
+bool BuiltinReaderFeed::storeOne(ReaderCache &cache, const Lent &lent, const ZUVNtpTime &now) {
+    const PRESTypePlugin &plugin = reader_->type->plugin();
+    PRESTypePluginEndpointData endpointData = reader_->type->endpointData();
+    void *sample = plugin.getSample != nullptr ? plugin.getSample(endpointData, nullptr) : nullptr;
+    if (sample == nullptr) return false;
+    if (transform_(sample, recordOf(lent), endpointData, nullptr) == 0) {
+        plugin.returnSample(endpointData, sample, nullptr);
+        return false;
+    }
+    SerializedSample *meta = metaSample(lent.key, kSampleData, now);
+    const bool kept = meta != nullptr && cache.storeNative(meta, sample, announcerOf(lent.key), now);
+    if (meta != nullptr) meta->release();
+    if (!kept) plugin.returnSample(endpointData, sample, nullptr);
+    return kept;
+}
+
+void BuiltinReaderFeed::disposeOne(ReaderCache &cache, const EntityKey &key, const ZUVNtpTime &now) {
+    SerializedSample *meta = metaSample(key, kSampleDispose, now);
+    if (meta == nullptr) return;
+    meta->keyOnly = true;
+    cache.store(meta, announcerOf(key), now);
+    meta->release();
+}
+
+int32_t BuiltinReaderFeed::store(ReaderCache &cache, const std::vector<Lent> &lent,
+                                 const std::vector<EntityKey> &gone) {
+    const ZUVNtpTime t = now();
+    int32_t stored = 0;
+    for (const Lent &l : lent) {
+        if (l.described && storeOne(cache, l, t)) ++stored;
+    }
+    for (const EntityKey &key : gone) disposeOne(cache, key, t);
+    return stored + int32_t(gone.size());
+}
+
+// What changed since the last update: the entities to describe again
+// (new, or announced anew) and those that went.  Ignored entities get
+// nothing more, not even their end: they are only forgotten.
+void BuiltinReaderFeed::compare(const zuv::disc::DiscoveredEntities &known, std::vector<Lent> *changed,
+                                std::vector<EntityKey> *gone) {
+    std::map<EntityKey, uint64_t> stillKnown;
+    for (const auto &[key, changes] : known) {
+        if (ignored(key)) continue;
+        stillKnown.emplace(key, changes);
+        auto it = fed_.find(key);
+        if (it != fed_.end() && it->second == changes) continue;
+        Lent l;
+        l.key = key;
+        l.changes = changes;
+        changed->push_back(l);
+    }
+    for (auto it = fed_.begin(); it != fed_.end();) {
+        if (stillKnown.count(it->first) != 0) {
+            ++it;
+        } else if (ignored(it->first)) {
+            it = fed_.erase(it);
+        } else {
+            gone->push_back(it->first);
+            ++it;
+        }
+    }
+}
+
+bool BuiltinReaderFeed::ignored(const EntityKey &key) {
+    const PRESGuid guid = guidOf(key);
+    if (kind_ == kParticipantKind) return participant_->remotes.isIgnored(guid);
+    return isRemoteIgnored(participant_->guid, guid, std::string());
+}
+
+void BuiltinReaderFeed::update() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_) return;
+    std::vector<Lent> changed;
+    std::vector<EntityKey> gone;
+    try {
+        compare(zuv::disc::discoveredEntities(participant_, discoveredKind()), &changed, &gone);
+    } catch (const std::bad_alloc &) {
+        return;
+    }
+    // Lent while no reader lock is held (the records stay where they are:
+    // discovery knows its loans by them).  One that cannot be lent (it
+    // went meanwhile, or is ignored) is left as it was, and looked at
+    // again next time.
+    bool any = !gone.empty();
+    for (Lent &l : changed) {
+        l.described = lend(&l);
+        any = any || l.described;
+    }
+    if (any) reader_->local->feedCache([&](ReaderCache &cache) { return store(cache, changed, gone); });
+    for (Lent &l : changed) {
+        if (!l.described) continue;
+        giveBack(&l);
+        try {
+            fed_[l.key] = l.changes;
+        } catch (const std::bad_alloc &) {}
+    }
+    for (const EntityKey &key : gone) fed_.erase(key);
+}
+
+// Every feed of the process, so that a change reaches the readers of the
+// other participants of its domain.  A feed stays alive while an update of
+// it runs, even if its reader is going meanwhile (it is closed first).
+struct FeedRegistry {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<BuiltinReaderFeed>> feeds;
+};
+
+FeedRegistry &feedRegistry() {
+    static auto *r = new FeedRegistry();  // lives for the process
+    return *r;
+}
+
+// The reader's plug-in takes back the samples its cache lets go.
+void returnNative(void *context, void *native) {
+    auto *reader = static_cast<PRESPsReader *>(context);
+    const PRESTypePlugin &plugin = reader->type->plugin();
+    if (plugin.returnSample != nullptr) plugin.returnSample(reader->type->endpointData(), native, nullptr);
+}
+
+}  // namespace
+
+bool feedBuiltinReader(PRESParticipant *participant, PRESPsReader *reader, int32_t kind,
+                       DISCBuiltinTopicTransform transform) {
+    if (participant == nullptr || reader == nullptr || transform == nullptr || reader->type == nullptr ||
+        kind < kParticipantKind || kind > kSubscriptionKind) {
+        return false;
+    }
+    std::shared_ptr<BuiltinReaderFeed> feed;
+    FeedRegistry &registry = feedRegistry();
+    try {
+        feed = std::make_shared<BuiltinReaderFeed>(participant, reader, kind, transform);
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        registry.feeds.push_back(feed);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    stopFeeding(reader);  // a feed registered before for another kind
+    reader->local->setNativeRelease({returnNative, reader});
+    reader->feed.store(feed.get(), std::memory_order_release);
+    return true;
+}
+
+void stopFeeding(PRESPsReader *reader) {
+    auto *feed = static_cast<BuiltinReaderFeed *>(reader->feed.exchange(nullptr, std::memory_order_acq_rel));
+    if (feed == nullptr) return;
+    feed->close();
+    FeedRegistry &registry = feedRegistry();
+    std::shared_ptr<BuiltinReaderFeed> last;  // freed outside the registry's lock
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    for (auto it = registry.feeds.begin(); it != registry.feeds.end(); ++it) {
+        if (it->get() == feed) {
+            last = std::move(*it);
+            registry.feeds.erase(it);
+            break;
+        }
+    }
+}
+
+void announceDiscoveryChange(int32_t domainId) {
+    FeedRegistry &registry = feedRegistry();
+    std::vector<std::shared_ptr<BuiltinReaderFeed>> feeds;
+    try {
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        for (const std::shared_ptr<BuiltinReaderFeed> &f : registry.feeds) {
+            if (f->domainId() == domainId) feeds.push_back(f);
+        }
+    } catch (const std::bad_alloc &) {
+        return;  // the readers catch up on their next access
+    }
+    for (const std::shared_ptr<BuiltinReaderFeed> &f : feeds) f->update();
+}
+
+}  // namespace zuv::pres

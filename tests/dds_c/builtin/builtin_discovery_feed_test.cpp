@@ -1,0 +1,376 @@
+// The built-in discovery readers as an application reads them: one
+// participant's DCPSParticipant, DCPSPublication and DCPSSubscription
+// readers receive the other participants of the domain, their writers and
+// their readers as they appear, change and go.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dds_c/dds_c.h"
+#include "dds_c/dds_c_discovered.h"
+#include "dds_c/dds_c_participant_protocol_status.h"
+#include "dds_sample_road.h"
+#include "infrastructure/endpoint_access.h"
+#include "qolvcore/pres_ps_reader.h"
+#include "qolvcore/reda_pool.h"
+#include "test_support.h"
+
+namespace {
+
+// A domain of its own, so that participants of other test programs on
+// the machine stay out of the readers.
+constexpr DDS_DomainId_t kDomain = 151;
+
+// What one take from a built-in reader gave: the samples (copied out of
+// the loan by the caller's reader function) and their information.
+struct Taken {
+    DDS_Long count = 0;
+    std::vector<DDS_SampleInfo> infos;
+};
+
+// Takes every sample, lets see visit each valid one, and returns the loan.
+template <typename Visit>
+Taken takeAll(DDS_DataReader *reader, Visit &&see) {
+    Taken out;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    const qolvtest::UntypedRead r = qolvtest::untypedReadOrTake(reader, &infos, {.take = true});
+    if (r.rc == DDS_RETCODE_OK) {
+        out.count = r.count;
+        for (DDS_Long i = 0; i < r.count; ++i) {
+            const DDS_SampleInfo &info = *DDS_SampleInfoSeq_get_reference(&infos, i);
+            out.infos.push_back(info);
+            if (info.valid_data) see(r.received[i], info);
+        }
+        EXPECT_EQ(DDS_DataReader_return_loan_untypedI(reader, r.received, &infos), DDS_RETCODE_OK);
+    } else {
+        EXPECT_EQ(r.rc, DDS_RETCODE_NO_DATA);
+    }
+    DDS_SampleInfoSeq_finalize(&infos);
+    return out;
+}
+
+Taken takeAll(DDS_DataReader *reader) {
+    return takeAll(reader, [](void *, const DDS_SampleInfo &) {});
+}
+
+// The buffers a publication reader's pool record has lent out now.
+int outstandingPublicationBuffers(DDS_DataReader *reader) {
+    const auto *pool = static_cast<const DDS_PublicationBuiltinTopicDataPool *>(
+        PRESPsReader_getEndpointData(DDS_DataReader_get_presentation_readerI(reader), nullptr));
+    if (pool == nullptr) return -1;
+    const REDAFastBufferPool *pools[] = {
+        pool->userDataPool,        pool->groupDataPool,       pool->topicDataPool,         pool->partitionPointerPool,
+        pool->partitionPool,       pool->typeCodePool,        pool->propertyPool,          pool->dataTagPool,
+        pool->unicastLocatorsPool, pool->publicationNamePool, pool->dataRepresentationPool};
+    int out = 0;
+    for (const REDAFastBufferPool *p : pools) {
+        if (p != nullptr) out += REDAFastBufferPool_getOutstandingBufferCount(p);
+    }
+    return out;
+}
+
+class BuiltinDiscoveryFeed : public ::testing::Test {
+protected:
+    void SetUp() override { factory = DDS_DomainParticipantFactory_get_instance(); }
+    void TearDown() override {
+        for (DDS_DomainParticipant *p : made) {
+            if (p == nullptr) continue;
+            EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(p), DDS_RETCODE_OK);
+            EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, p), DDS_RETCODE_OK);
+        }
+    }
+
+    DDS_DomainParticipant *participant(const char *name, DDS_Long writerUserDataMax = -1) {
+        DDS_DomainParticipantQos qos;
+        EXPECT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+        DDS_String_free(qos.participant_name.name);
+        qos.participant_name.name = DDS_String_dup(name);
+        if (writerUserDataMax >= 0) qos.resource_limits.writer_user_data_max_length = writerUserDataMax;
+        DDS_DomainParticipant *p =
+            DDS_DomainParticipantFactory_create_participant(factory, kDomain, &qos, nullptr, DDS_STATUS_MASK_NONE);
+        DDS_DomainParticipantQos_finalize(&qos);
+        if (p != nullptr) {
+            made.push_back(p);
+            PRESTypePlugin *plain = DDS_StringPlugin_new();
+            EXPECT_EQ(DDS_DomainParticipant_register_type(p, DDS_StringTYPENAME, plain, nullptr), DDS_RETCODE_OK);
+            DDS_StringPlugin_delete(plain);
+        }
+        return p;
+    }
+    void remove(DDS_DomainParticipant *p) {
+        for (DDS_DomainParticipant *&m : made) {
+            if (m == p) m = nullptr;
+        }
+        EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(p), DDS_RETCODE_OK);
+        EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, p), DDS_RETCODE_OK);
+    }
+    static DDS_DataReader *builtinReader(DDS_DomainParticipant *p, const char *topic) {
+        return DDS_Subscriber_lookup_datareader(DDS_DomainParticipant_get_builtin_subscriber(p), topic);
+    }
+    static DDS_Topic *topic(DDS_DomainParticipant *p, const char *name) {
+        DDS_Topic *t = DDS_DomainParticipant_find_topic(p, name, &DDS_DURATION_ZERO);
+        if (t != nullptr) return t;
+        return DDS_DomainParticipant_create_topic(p, name, DDS_StringTYPENAME, &DDS_TOPIC_QOS_DEFAULT, nullptr,
+                                                  DDS_STATUS_MASK_NONE);
+    }
+    // A writer whose publisher has the partitions, with user data and an
+    // entity name.
+    static DDS_DataWriter *writer(DDS_DomainParticipant *p, const char *topicName, std::vector<const char *> partitions,
+                                  std::vector<DDS_Octet> userData, const char *name) {
+        DDS_PublisherQos pubQos;
+        DDS_PublisherQos_initialize(&pubQos);
+        DDS_StringSeq_ensure_length(&pubQos.partition.name, DDS_Long(partitions.size()), DDS_Long(partitions.size()));
+        for (size_t i = 0; i < partitions.size(); ++i) {
+            *DDS_StringSeq_get_reference(&pubQos.partition.name, DDS_Long(i)) = DDS_String_dup(partitions[i]);
+        }
+        DDS_Publisher *pub = DDS_DomainParticipant_create_publisher(p, &pubQos, nullptr, DDS_STATUS_MASK_NONE);
+        DDS_PublisherQos_finalize(&pubQos);
+        DDS_DataWriterQos qos;
+        DDS_DataWriterQos_initialize(&qos);
+        DDS_Publisher_get_default_datawriter_qos(pub, &qos);
+        DDS_OctetSeq_from_array(&qos.user_data.value, userData.data(), DDS_Long(userData.size()));
+        DDS_String_free(qos.publication_name.name);
+        qos.publication_name.name = name != nullptr ? DDS_String_dup(name) : nullptr;
+        DDS_DataWriter *w = DDS_Publisher_create_datawriter(pub, topic(p, topicName), &qos, nullptr, 0);
+        DDS_DataWriterQos_finalize(&qos);
+        return w;
+    }
+    static DDS_DataReader *reader(DDS_DomainParticipant *p, const char *topicName, const char *name) {
+        DDS_Subscriber *sub =
+            DDS_DomainParticipant_create_subscriber(p, &DDS_SUBSCRIBER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+        DDS_DataReaderQos qos;
+        DDS_DataReaderQos_initialize(&qos);
+        DDS_Subscriber_get_default_datareader_qos(sub, &qos);
+        DDS_String_free(qos.subscription_name.name);
+        qos.subscription_name.name = DDS_String_dup(name);
+        DDS_DataReader *r =
+            DDS_Subscriber_create_datareader(sub, DDS_Topic_as_topicdescription(topic(p, topicName)), &qos, nullptr, 0);
+        DDS_DataReaderQos_finalize(&qos);
+        return r;
+    }
+
+    DDS_DomainParticipantFactory *factory = nullptr;
+    std::vector<DDS_DomainParticipant *> made;
+};
+
+TEST_F(BuiltinDiscoveryFeed, AWriterReachesThePublicationReaderWithItsDescriptionAndIsDisposedWhenItGoes) {
+    DDS_DomainParticipant *a = participant("A");
+    DDS_DomainParticipant *b = participant("B");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
+    ASSERT_NE(publications, nullptr);
+    DDS_DataWriter *w = writer(b, "Orders", {"P1", "P2"}, {1, 2, 3, 4}, "w");
+    ASSERT_NE(w, nullptr);
+    DDS_BuiltinTopicKey_t bKey{};
+    ASSERT_EQ(DDS_DomainParticipant_get_builtin_topic_key(b, &bKey), DDS_RETCODE_OK);
+
+    int seen = 0;
+    const Taken first = takeAll(publications, [&](void *sample, const DDS_SampleInfo &info) {
+        const auto *data = static_cast<const DDS_PublicationBuiltinTopicData *>(sample);
+        ++seen;
+        EXPECT_EQ(info.instance_state, DDS_ALIVE_INSTANCE_STATE);
+        EXPECT_STREQ(data->topic_name, "Orders");
+        EXPECT_STREQ(data->type_name, DDS_StringTYPENAME);
+        ASSERT_EQ(DDS_StringSeq_get_length(&data->partition.name), 2);
+        EXPECT_STREQ(*DDS_StringSeq_get_reference(&data->partition.name, 0), "P1");
+        EXPECT_STREQ(*DDS_StringSeq_get_reference(&data->partition.name, 1), "P2");
+        ASSERT_EQ(DDS_OctetSeq_get_length(&data->user_data.value), 4);
+        EXPECT_EQ(*DDS_OctetSeq_get_reference(&data->user_data.value, 3), 4);
+        ASSERT_NE(data->publication_name.name, nullptr);
+        EXPECT_STREQ(data->publication_name.name, "w");
+        EXPECT_EQ(std::memcmp(&data->participant_key, &bKey, sizeof bKey), 0);
+    });
+    EXPECT_EQ(seen, 1);
+    ASSERT_EQ(first.count, 1);
+    const DDS_InstanceHandle_t instance = first.infos[0].instance_handle;
+
+    ASSERT_EQ(DDS_Publisher_delete_datawriter(DDS_DataWriter_get_publisher(w), w), DDS_RETCODE_OK);
+    const Taken gone = takeAll(publications);
+    ASSERT_EQ(gone.count, 1);
+    EXPECT_FALSE(gone.infos[0].valid_data);
+    EXPECT_EQ(gone.infos[0].instance_state, DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE);
+    EXPECT_TRUE(DDS_InstanceHandle_equals(&gone.infos[0].instance_handle, &instance));
+    EXPECT_EQ(takeAll(publications).count, 0);
+}
+
+TEST_F(BuiltinDiscoveryFeed, AReaderLookedUpLateReceivesWhatIsAlreadyDiscovered) {
+    DDS_DomainParticipant *a = participant("A");
+    DDS_DomainParticipant *b = participant("B");
+    ASSERT_NE(reader(b, "Orders", "the subscription"), nullptr);
+    DDS_DataReader *subscriptions = builtinReader(a, "DCPSSubscription");
+    ASSERT_NE(subscriptions, nullptr);
+    std::vector<std::string> names;
+    takeAll(subscriptions, [&](void *sample, const DDS_SampleInfo &) {
+        const auto *data = static_cast<const DDS_SubscriptionBuiltinTopicData *>(sample);
+        names.push_back(data->subscription_name.name != nullptr ? data->subscription_name.name : "<none>");
+        EXPECT_STREQ(data->topic_name, "Orders");
+    });
+    EXPECT_EQ(names, std::vector<std::string>{"the subscription"});
+}
+
+TEST_F(BuiltinDiscoveryFeed, ParticipantsAppearWithTheirNameAndDomainAndAreDisposedWhenDeleted) {
+    DDS_DomainParticipant *a = participant("A");
+    DDS_DataReader *participants = builtinReader(a, "DCPSParticipant");
+    ASSERT_NE(participants, nullptr);
+    EXPECT_EQ(takeAll(participants).count, 0);  // its own participant is not announced to it
+    DDS_DomainParticipant *b = participant("B");
+    ASSERT_NE(b, nullptr);
+    int seen = 0;
+    const Taken appeared = takeAll(participants, [&](void *sample, const DDS_SampleInfo &) {
+        const auto *data = static_cast<const DDS_ParticipantBuiltinTopicData *>(sample);
+        ++seen;
+        ASSERT_NE(data->participant_name.name, nullptr);
+        EXPECT_STREQ(data->participant_name.name, "B");
+        EXPECT_EQ(data->domain_id, kDomain);
+    });
+    EXPECT_EQ(seen, 1);
+    remove(b);
+    const Taken gone = takeAll(participants);
+    ASSERT_EQ(gone.count, 1);
+    EXPECT_EQ(gone.infos[0].instance_state, DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE);
+    EXPECT_TRUE(DDS_InstanceHandle_equals(&gone.infos[0].instance_handle, &appeared.infos[0].instance_handle));
+}
+
+TEST_F(BuiltinDiscoveryFeed, UserDataLongerThanTheReaderTakesNeverAppearsAndLeavesNoBufferOut) {
+    DDS_DomainParticipant *a = participant("A", 4);
+    DDS_DomainParticipant *b = participant("B");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
+    ASSERT_NE(publications, nullptr);
+    ASSERT_NE(writer(b, "TooLong", {}, {1, 2, 3, 4, 5}, "five"), nullptr);
+    EXPECT_EQ(takeAll(publications).count, 0);
+    EXPECT_EQ(outstandingPublicationBuffers(publications), 0);
+    ASSERT_NE(writer(b, "JustRight", {}, {1, 2, 3, 4}, "four"), nullptr);
+    DDS_DataReaderCacheStatus cache;
+    ASSERT_EQ(DDS_DomainParticipant_get_builtin_publication_reader_cache_statusI(a, &cache), DDS_RETCODE_OK);
+    EXPECT_EQ(cache.sample_count, 1);
+    EXPECT_GT(outstandingPublicationBuffers(publications), 0);  // the cached sample holds its loans
+    std::vector<std::string> names;
+    takeAll(publications, [&](void *sample, const DDS_SampleInfo &) {
+        names.push_back(static_cast<const DDS_PublicationBuiltinTopicData *>(sample)->publication_name.name);
+    });
+    EXPECT_EQ(names, std::vector<std::string>{"four"});
+    EXPECT_EQ(outstandingPublicationBuffers(publications), 0);  // the taken sample gave its loans back
+}
+
+TEST_F(BuiltinDiscoveryFeed, AChangedWriterIsANewSampleAndTheCacheStatusCountsTheSamples) {
+    DDS_DomainParticipant *a = participant("A");
+    DDS_DomainParticipant *b = participant("B");
+    DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
+    ASSERT_NE(publications, nullptr);
+    DDS_DataWriter *w = writer(b, "Orders", {}, {}, "w");
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(writer(b, "Invoices", {}, {}, "v"), nullptr);
+    DDS_DataReaderCacheStatus cache;
+    ASSERT_EQ(DDS_DomainParticipant_get_builtin_publication_reader_cache_statusI(a, &cache), DDS_RETCODE_OK);
+    EXPECT_EQ(cache.sample_count, 2);
+    EXPECT_EQ(takeAll(publications).count, 2);
+
+    DDS_DataWriterQos qos;
+    DDS_DataWriterQos_initialize(&qos);
+    ASSERT_EQ(DDS_DataWriter_get_qos(w, &qos), DDS_RETCODE_OK);
+    const DDS_Octet changed[] = {9};
+    DDS_OctetSeq_from_array(&qos.user_data.value, changed, 1);
+    ASSERT_EQ(DDS_DataWriter_set_qos(w, &qos), DDS_RETCODE_OK);
+    DDS_DataWriterQos_finalize(&qos);
+    int seen = 0;
+    takeAll(publications, [&](void *sample, const DDS_SampleInfo &) {
+        const auto *data = static_cast<const DDS_PublicationBuiltinTopicData *>(sample);
+        ++seen;
+        ASSERT_EQ(DDS_OctetSeq_get_length(&data->user_data.value), 1);
+        EXPECT_EQ(*DDS_OctetSeq_get_reference(&data->user_data.value, 0), 9);
+    });
+    EXPECT_EQ(seen, 1);
+}
+
+TEST_F(BuiltinDiscoveryFeed, IgnoredWritersReceiveNothingMore) {
+    DDS_DomainParticipant *a = participant("A");
+    DDS_DomainParticipant *b = participant("B");
+    DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
+    DDS_DataWriter *w = writer(b, "Orders", {}, {}, "w");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(takeAll(publications).count, 1);
+    const DDS_InstanceHandle_t handle = DDS_Entity_get_instance_handle(DDS_DataWriter_as_entity(w));
+    ASSERT_EQ(DDS_DomainParticipant_ignore_publication(a, &handle), DDS_RETCODE_OK);
+    DDS_DataWriterQos qos;
+    DDS_DataWriterQos_initialize(&qos);
+    ASSERT_EQ(DDS_DataWriter_get_qos(w, &qos), DDS_RETCODE_OK);
+    const DDS_Octet changed[] = {9};
+    DDS_OctetSeq_from_array(&qos.user_data.value, changed, 1);
+    ASSERT_EQ(DDS_DataWriter_set_qos(w, &qos), DDS_RETCODE_OK);
+    DDS_DataWriterQos_finalize(&qos);
+    EXPECT_EQ(takeAll(publications).count, 0);
+    ASSERT_EQ(DDS_Publisher_delete_datawriter(DDS_DataWriter_get_publisher(w), w), DDS_RETCODE_OK);
+    EXPECT_EQ(takeAll(publications).count, 0);               // not even its end
+    ASSERT_NE(writer(b, "Invoices", {}, {}, "v"), nullptr);  // the others still arrive
+    EXPECT_EQ(takeAll(publications).count, 1);
+}
+
+TEST_F(BuiltinDiscoveryFeed, ChangesRaiseDataAvailableBeforeTheReaderIsAccessed) {
+    DDS_DomainParticipant *a = participant("A");
+    DDS_DomainParticipant *b = participant("B");
+    DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
+    DDS_DataReader *participants = builtinReader(a, "DCPSParticipant");
+    ASSERT_NE(publications, nullptr);
+    ASSERT_NE(participants, nullptr);
+    auto dataAvailable = [](DDS_DataReader *r) {
+        return (DDS_Entity_get_status_changes(DDS_DataReader_as_entity(r)) & DDS_DATA_AVAILABLE_STATUS) != 0;
+    };
+    EXPECT_FALSE(dataAvailable(publications));
+    ASSERT_NE(writer(b, "Orders", {}, {}, "w"), nullptr);
+    EXPECT_TRUE(dataAvailable(publications));
+    EXPECT_EQ(takeAll(participants).count, 1);  // B
+    EXPECT_FALSE(dataAvailable(participants));
+    ASSERT_NE(participant("C"), nullptr);
+    EXPECT_TRUE(dataAvailable(participants));
+}
+
+// Two participants create and delete endpoints while each takes the other's
+// built-in samples (a thread-sanitizer run shows the locking is sound).
+TEST_F(BuiltinDiscoveryFeed, TwoParticipantsChurnEndpointsWhileTakingEachOthersBuiltinSamples) {
+    DDS_DomainParticipant *parts[2] = {participant("A"), participant("B")};
+    ASSERT_NE(parts[0], nullptr);
+    ASSERT_NE(parts[1], nullptr);
+    DDS_DataReader *readers[2][2];
+    for (int i = 0; i < 2; ++i) {
+        readers[i][0] = builtinReader(parts[i], "DCPSPublication");
+        readers[i][1] = builtinReader(parts[i], "DCPSSubscription");
+        ASSERT_NE(readers[i][0], nullptr);
+        ASSERT_NE(readers[i][1], nullptr);
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> taken{0};
+    auto churn = [&](int i) {
+        const std::string name = "Churn" + std::to_string(i);
+        for (int round = 0; round < 20; ++round) {
+            DDS_DataWriter *w = writer(parts[i], name.c_str(), {}, {}, "w");
+            DDS_DataReader *r = reader(parts[i], name.c_str(), "r");
+            ASSERT_NE(w, nullptr);
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(DDS_Publisher_delete_datawriter(DDS_DataWriter_get_publisher(w), w), DDS_RETCODE_OK);
+            EXPECT_EQ(DDS_Subscriber_delete_datareader(DDS_DataReader_get_subscriber(r), r), DDS_RETCODE_OK);
+        }
+    };
+    auto take = [&](int i) {
+        while (!stop.load()) {
+            for (DDS_DataReader *r : readers[i]) taken += takeAll(r).count;
+        }
+    };
+    std::thread takers[2] = {std::thread(take, 0), std::thread(take, 1)};
+    std::thread churners[2] = {std::thread(churn, 0), std::thread(churn, 1)};
+    for (std::thread &t : churners) t.join();
+    stop = true;
+    for (std::thread &t : takers) t.join();
+    for (int i = 0; i < 2; ++i) {
+        for (DDS_DataReader *r : readers[i]) taken += takeAll(r).count;
+    }
+    EXPECT_GT(taken.load(), 0);
+}
+
+}  // namespace
