@@ -223,8 +223,7 @@ void ReaderCache::reclaim(Instance *instance) {
     updateHint();
 }
 
-void ReaderCache::collectGarbage() {
-    if (openLoans_ > 0) return;
+void ReaderCache::collectGarbageNow() {
     if (!zombies_.empty()) {
         for (Node *n : zombies_) freeNode(n);
         zombies_.clear();

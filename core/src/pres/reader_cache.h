@@ -347,7 +347,12 @@ private:
     bool isReclaimable(const Instance *instance) const;
     void maybeReclaim(Instance *instance);
     void reclaim(Instance *instance);
-    void collectGarbage();
+    // Frees what waited for the loans to end; a look at two fields on
+    // every store and access, the work only when there is some.
+    void collectGarbage() {
+        if (openLoans_ == 0 && (!zombies_.empty() || reclaimPendingCount_ > 0)) collectGarbageNow();
+    }
+    void collectGarbageNow();
     void purge(const ZUVNtpTime &now);
     void purgeInstanceSamples(Instance *instance);
     bool roomFor(Instance *instance, bool newInstance, int32_t *reason);

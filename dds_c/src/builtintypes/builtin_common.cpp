@@ -209,6 +209,44 @@ bool putKey(char **slot, const char *key, int32_t bound) {
     return true;
 }
 
+namespace {
+
+// Room on the stack for a key's big-endian form on the short road.
+constexpr size_t kShortKeyForm = 256;
+
+void hashKeyForm(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const unsigned char *form, uint32_t size) {
+    const auto *data = static_cast<const EndpointData *>(ep);
+    if (configOf(ep).maxSerializedKeySize > PRES_KEY_HASH_MAX_LENGTH || data->interpreter.forceKeyHashMD5 ||
+        size > PRES_KEY_HASH_MAX_LENGTH) {
+        ZUVCdrStream view{};
+        view.buffer = reinterpret_cast<char *>(const_cast<unsigned char *>(form));
+        view.currentPosition = view.buffer + size;
+        PRESTypePluginDefaultEndpointData_digestKey(ep, &view, hash->value);
+    } else {
+        std::memset(hash->value, 0, sizeof hash->value);
+        std::memcpy(hash->value, form, size);
+    }
+    hash->length = PRES_KEY_HASH_MAX_LENGTH;
+}
+
+}  // namespace
+
+bool stringKeyHash(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const char *key) {
+    if (ep == nullptr || hash == nullptr || key == nullptr) return false;
+    const int32_t bound = configOf(ep).allocKeySize;
+    const size_t length = std::strlen(key);
+    if ((bound != kUnbounded && length >= size_t(bound)) || length + 5 > kShortKeyForm) return false;
+    // The key as a big-endian string: its length with the terminator, the
+    // characters, the terminator.
+    unsigned char form[kShortKeyForm];
+    const uint32_t counted = uint32_t(length + 1);
+    const uint32_t be = __builtin_bswap32(counted);
+    std::memcpy(form, &be, 4);
+    std::memcpy(form + 4, key, counted);
+    hashKeyForm(ep, hash, form, uint32_t(4 + counted));
+    return true;
+}
+
 bool keyHash(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const void *sample, SerializeFunction serializeKey,
              SampleSizeFunction sampleSize, const char *method) {
     if (ep == nullptr || hash == nullptr || sample == nullptr) return false;
@@ -242,15 +280,7 @@ bool keyHash(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const void *sampl
     }
     // The copy form only when the key fits the hash: the endpoint's keys
     // may serialize longer than its configuration says.
-    const uint32_t size = zuv::cdr::offset(s);
-    if (configOf(ep).maxSerializedKeySize > PRES_KEY_HASH_MAX_LENGTH || data->interpreter.forceKeyHashMD5 ||
-        size > PRES_KEY_HASH_MAX_LENGTH) {
-        PRESTypePluginDefaultEndpointData_digestKey(ep, s, hash->value);
-    } else {
-        std::memset(hash->value, 0, sizeof hash->value);
-        std::memcpy(hash->value, s->buffer, size);
-    }
-    hash->length = PRES_KEY_HASH_MAX_LENGTH;
+    hashKeyForm(ep, hash, reinterpret_cast<const unsigned char *>(s->buffer), zuv::cdr::offset(s));
     ZUVOsapiHeap_freeArray(temp);
     return true;
 }

@@ -112,6 +112,10 @@ using SampleSizeFunction = uint32_t (*)(PRESTypePluginEndpointData, ZUVBoolean, 
 // octets and this one does, else its MD5 digest.
 bool keyHash(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const void *sample, SerializeFunction serializeKey,
              SampleSizeFunction sampleSize, const char *method);
+// The same hash of a string key written straight into a buffer on the
+// stack; false (nothing logged) when the key needs the general road above:
+// missing, over its bound or longer than the stack buffer.
+bool stringKeyHash(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const char *key);
 
 // ---- Attach ------------------------------------------------------------------------------------
 // Participant data holding the participant's configuration of kind and a

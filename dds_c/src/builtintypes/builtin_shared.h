@@ -184,6 +184,8 @@ inline uint32_t keyMaxSize(PRESTypePluginEndpointData ep, ZUVBoolean include, ui
     }                                                                                                                  \
     ZUVBoolean P##_instance_to_keyhash(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const void *instance,         \
                                        uint16_t) {                                                                     \
+        const S *k = static_cast<const S *>(instance);                                                                 \
+        if (k != nullptr && ::qolv::builtin::stringKeyHash(ep, hash, k->key)) return ZUV_TRUE;                         \
         return ::qolv::builtin::keyHash(ep, hash, instance, P##_serialize_key, P##_get_serialized_sample_size,         \
                                         #P "_instance_to_keyhash");                                                    \
     }                                                                                                                  \

@@ -109,6 +109,34 @@ TEST(KeyedStringKeys, KeyHashFollowsTheMaximumSerializedKeySize) {
     EXPECT_EQ(std::memcmp(h.value, digest, 16), 0);
 }
 
+TEST(KeyedStringKeys, KeyHashIsTheDigestOfTheWholeKeyAtEveryLength) {
+    // Short keys are hashed from a buffer on the stack, longer ones through
+    // the endpoint's stream: both give the digest of the whole key form.
+    ConfiguredEndpoint ep({2000, 1200, 2000, 1208});
+    for (const size_t length : {size_t(0), size_t(11), size_t(250), size_t(251), size_t(252), size_t(1100)}) {
+        SCOPED_TRACE(length);
+        const std::string key(length, 'k');
+        DDS_KeyedString s = {const_cast<char *>(key.c_str()), const_cast<char *>("v")};
+        const Bytes form = cdrString(key.c_str(), true);
+        uint8_t digest[16];
+        ZUVCdrMD5_compute(form.data(), form.size(), digest);
+        PRESKeyHash h{};
+        ASSERT_TRUE(DDS_KeyedStringPlugin_instance_to_keyhash(&ep.data, &h, &s, 1));
+        EXPECT_EQ(std::memcmp(h.value, digest, 16), 0);
+        EXPECT_EQ(h.length, 16u);
+    }
+}
+
+TEST(KeyedStringKeys, KeyHashRefusesKeysOverTheirBound) {
+    ConfiguredEndpoint ep({100, 12, 100, 16});
+    const std::string key(12, 'k');  // the bound counts the terminator
+    DDS_KeyedString s = {const_cast<char *>(key.c_str()), const_cast<char *>("v")};
+    DDS_KeyedString missing = {nullptr, const_cast<char *>("v")};
+    PRESKeyHash h{};
+    EXPECT_FALSE(DDS_KeyedStringPlugin_instance_to_keyhash(&ep.data, &h, &s, 1));
+    EXPECT_FALSE(DDS_KeyedStringPlugin_instance_to_keyhash(&ep.data, &h, &missing, 1));
+}
+
 TEST(KeyedStringPlugin, UnboundedSizesLeaveEndpointSamplesEmpty) {
     warmUp();
     qolvtest::HeapCheck heap;
