@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dds_c/dds_c.h"
+#include "keyed_string_endpoints.h"
 #include "domain/domain_participant_factory_impl.h"
 #include "test_support.h"
 
@@ -60,42 +61,10 @@ protected:
                                                                              &params.value, filter);
     }
     DDS_KeyedStringDataReader *reader(DDS_ContentFilteredTopic *cft) {
-        DDS_DataReaderQos qos;
-        DDS_DataReaderQos_initialize(&qos);
-        DDS_DomainParticipant_get_default_datareader_qos(participant, &qos);
-        qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
-        qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
-        DDS_DataReader *r = DDS_DomainParticipant_create_datareader(
-            participant, DDS_ContentFilteredTopic_as_topicdescription(cft), &qos, nullptr, DDS_STATUS_MASK_NONE);
-        DDS_DataReaderQos_finalize(&qos);
-        return DDS_KeyedStringDataReader_narrow(r);
+        return qolv::test::keyedStringReader(participant, cft);
     }
-    DDS_KeyedStringDataWriter *writer() {
-        DDS_DataWriterQos qos;
-        DDS_DataWriterQos_initialize(&qos);
-        DDS_DomainParticipant_get_default_datawriter_qos(participant, &qos);
-        qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
-        qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
-        DDS_DataWriter *w =
-            DDS_DomainParticipant_create_datawriter(participant, topic, &qos, nullptr, DDS_STATUS_MASK_NONE);
-        DDS_DataWriterQos_finalize(&qos);
-        return DDS_KeyedStringDataWriter_narrow(w);
-    }
-    static std::vector<std::string> take(DDS_KeyedStringDataReader *r) {
-        std::vector<std::string> out;
-        DDS_KeyedStringSeq samples = DDS_SEQUENCE_INITIALIZER;
-        DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
-        if (DDS_KeyedStringDataReader_take(r, &samples, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
-                                           DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE) == DDS_RETCODE_OK) {
-            for (DDS_Long i = 0; i < DDS_KeyedStringSeq_get_length(&samples); ++i) {
-                if (DDS_SampleInfoSeq_get_reference(&infos, i)->valid_data) {
-                    out.emplace_back(DDS_KeyedStringSeq_get_reference(&samples, i)->value);
-                }
-            }
-            DDS_KeyedStringDataReader_return_loan(r, &samples, &infos);
-        }
-        return out;
-    }
+    DDS_KeyedStringDataWriter *writer() { return qolv::test::keyedStringWriter(participant, topic); }
+    static std::vector<std::string> take(DDS_KeyedStringDataReader *r) { return qolv::test::takeValues(r); }
     static DDS_LongLong dropped(DDS_KeyedStringDataReader *r) {
         DDS_DataReaderCacheStatus status;
         DDS_DataReaderCacheStatus_initialize(&status);
