@@ -205,8 +205,8 @@ bool EndpointDirectory::describe(const PRESGuid &guid, bool writers, Described *
         return true;
     }
     if (const RemoteEndpointProxy *remote = remoteOf(guid, writers)) {
-        *out = Described{remote->descriptor, remote->locators, false, remote->ownershipStrength,
-                         remote->announcedChanges};
+        *out =
+            Described{remote->descriptor, remote->locators, false, remote->ownershipStrength, remote->announcedChanges};
         return true;
     }
     return false;

@@ -36,8 +36,8 @@ DDS_DomainParticipant *loopbackParticipant() {
                                                 "127.0.0.1", DDS_BOOLEAN_FALSE);
     DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.multicast_enabled", "0",
                                                 DDS_BOOLEAN_FALSE);
-    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.domain_participant.domain_tag",
-                                                ownTag().c_str(), DDS_BOOLEAN_FALSE);
+    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.domain_participant.domain_tag", ownTag().c_str(),
+                                                DDS_BOOLEAN_FALSE);
     DDS_DomainParticipant *p = DDS_DomainParticipantFactory_create_participant(
         DDS_DomainParticipantFactory_get_instance(), kDomain, &qos, nullptr, DDS_STATUS_MASK_NONE);
     DDS_DomainParticipantQos_finalize(&qos);
@@ -113,8 +113,8 @@ TEST_F(BuiltinDiscoveryWire, AnotherProcessAndItsReaderRaiseDataAvailableAsTheyA
     ASSERT_EQ(participantKeys.size(), 1u);
     std::vector<std::string> topics;
     DDS_BuiltinTopicKey_t owner{};
-    const auto subscribed = takeAll<DDS_SubscriptionBuiltinTopicData>(
-        subscriptions, [&](const DDS_SubscriptionBuiltinTopicData &d) {
+    const auto subscribed =
+        takeAll<DDS_SubscriptionBuiltinTopicData>(subscriptions, [&](const DDS_SubscriptionBuiltinTopicData &d) {
             topics.emplace_back(d.topic_name);
             EXPECT_STREQ(d.type_name, DDS_KeyedStringTYPENAME);
             owner = d.participant_key;
