@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -167,12 +168,14 @@ protected:
                 pki->governance, pki->permissions,    0};
     }
 
-    DDS_DomainParticipant *create(const Configuration &s) {
+    DDS_DomainParticipant *create(const Configuration &s, bool enabled = true) {
         DDS_DomainParticipantQos qos;
         EXPECT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
         fillQos(s, &qos);
-        participant =
-            DDS_DomainParticipantFactory_create_participant(factory, s.domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
+        participant = enabled ? DDS_DomainParticipantFactory_create_participant(factory, s.domain, &qos, nullptr,
+                                                                                DDS_STATUS_MASK_NONE)
+                              : DDS_DomainParticipantFactory_create_participant_disabled(factory, s.domain, &qos,
+                                                                                         nullptr, DDS_STATUS_MASK_NONE);
         DDS_DomainParticipantQos_finalize(&qos);
         if (participant != nullptr) {
             EXPECT_EQ(DDS_StringTypeSupport_register_type(participant, DDS_StringTYPENAME), DDS_RETCODE_OK);
@@ -474,6 +477,123 @@ TEST_F(SecureParticipant, DataProtectionFollowsTheGovernance) {
         kind = -1;
         EXPECT_EQ(DDS_DataWriter_get_data_protection_kindI(w, &kind), DDS_RETCODE_OK);
         EXPECT_EQ(kind, c.kind);
+    }
+}
+
+// The governance above with its catch-all rule made strict: every other
+// topic access-controlled, its data and submessages encrypted.
+std::string strictGovernance() {
+    std::string text = kGovernance;
+    const size_t catchAll = text.find("<topic_expression>*</topic_expression>");
+    const std::pair<const char *, const char *> changes[] = {
+        {"<enable_read_access_control>false", "<enable_read_access_control>true"},
+        {"<enable_write_access_control>false", "<enable_write_access_control>true"},
+        {"<metadata_protection_kind>NONE", "<metadata_protection_kind>ENCRYPT"},
+        {"<data_protection_kind>NONE", "<data_protection_kind>ENCRYPT"},
+    };
+    for (const auto &[from, to] : changes) {
+        const size_t at = text.find(from, catchAll);
+        text.replace(at, std::strlen(from), to);
+    }
+    return text;
+}
+
+// What a participant holds of one message topic of the secure channel.
+struct ChannelEntities {
+    DDS_TopicDescription *topic;
+    DDS_DataReader *reader;
+    DDS_DataWriter *writer;
+};
+
+ChannelEntities channelEntitiesOf(DDS_DomainParticipant *p, const char *topicName) {
+    return {DDS_DomainParticipant_lookup_topicdescription(p, topicName),
+            DDS_Subscriber_lookup_datareader(DDS_DomainParticipant_get_builtin_subscriber(p), topicName),
+            DDS_Publisher_lookup_datawriter(DDS_DomainParticipant_get_builtin_publisher(p), topicName)};
+}
+
+const char *const kChannelTopics[] = {"DCPSParticipantStatelessMessage", "DCPSParticipantVolatileMessageSecure"};
+
+TEST_F(SecureParticipant, ASecureParticipantHasTheChannelTopicsAndOnceEnabledTheirEndpoints) {
+    ASSERT_NE(create(setupOf(pki->alice), false), nullptr);
+    for (const char *name : kChannelTopics) {
+        SCOPED_TRACE(name);
+        const ChannelEntities before = channelEntitiesOf(participant, name);
+        ASSERT_NE(before.topic, nullptr);
+        EXPECT_STREQ(DDS_TopicDescription_get_type_name(before.topic), "ParticipantGenericMessage");
+        EXPECT_EQ(before.reader, nullptr);
+        EXPECT_EQ(before.writer, nullptr);
+    }
+    ASSERT_EQ(DDS_Entity_enable(DDS_DomainParticipant_as_entity(participant)), DDS_RETCODE_OK);
+    const struct {
+        const char *topic;
+        DDS_UnsignedLong objectId;
+        DDS_ReliabilityQosPolicyKind reliability;
+    } cases[] = {{"DCPSParticipantStatelessMessage", 0x000201, DDS_BEST_EFFORT_RELIABILITY_QOS},
+                 {"DCPSParticipantVolatileMessageSecure", 0xFF0202, DDS_RELIABLE_RELIABILITY_QOS}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.topic);
+        const ChannelEntities after = channelEntitiesOf(participant, c.topic);
+        ASSERT_NE(after.reader, nullptr);
+        ASSERT_NE(after.writer, nullptr);
+        EXPECT_EQ(DDS_DataReader_get_topicdescription(after.reader), after.topic);
+        // The channel's readers belong to the internal subscriber, not to the
+        // application's built-in one.
+        EXPECT_NE(DDS_DataReader_get_subscriber(after.reader), DDS_DomainParticipant_get_builtin_subscriber(participant));
+        EXPECT_TRUE(DDS_Entity_is_enabled(DDS_DataReader_as_entity(after.reader)));
+        EXPECT_TRUE(DDS_Entity_is_enabled(DDS_DataWriter_as_entity(after.writer)));
+        DDS_DataReaderQos readerQos;
+        DDS_DataReaderQos_initialize(&readerQos);
+        ASSERT_EQ(DDS_DataReader_get_qos(after.reader, &readerQos), DDS_RETCODE_OK);
+        EXPECT_EQ(readerQos.protocol.rtps_object_id, c.objectId);
+        EXPECT_EQ(readerQos.reliability.kind, c.reliability);
+        DDS_DataReaderQos_finalize(&readerQos);
+        DDS_DataWriterQos writerQos;
+        DDS_DataWriterQos_initialize(&writerQos);
+        ASSERT_EQ(DDS_DataWriter_get_qos(after.writer, &writerQos), DDS_RETCODE_OK);
+        EXPECT_EQ(writerQos.protocol.rtps_object_id, c.objectId);
+        EXPECT_EQ(writerQos.reliability.kind, c.reliability);
+        EXPECT_EQ(writerQos.durability.kind, DDS_VOLATILE_DURABILITY_QOS);
+        DDS_DataWriterQos_finalize(&writerQos);
+    }
+    // Deleting what the application made leaves a participant that deletes
+    // cleanly; the fixture deletes it.
+}
+
+TEST_F(SecureParticipant, AStrictCatchAllRuleNeitherGuardsNorEncryptsTheChannel) {
+    // Bob has no grant for the channel's topics, and the governance would
+    // control and encrypt them if its rules reached them.
+    Configuration s = setupOf(pki->bob, "bob's secret");
+    s.governance = pkitest::signDocument(pki->permissionsCa, strictGovernance());
+    ASSERT_NE(create(s), nullptr);
+    for (const char *name : kChannelTopics) {
+        SCOPED_TRACE(name);
+        const ChannelEntities channel = channelEntitiesOf(participant, name);
+        ASSERT_NE(channel.reader, nullptr);
+        ASSERT_NE(channel.writer, nullptr);
+        DDS_Long kind = -1;
+        EXPECT_EQ(DDS_DataWriter_get_data_protection_kindI(channel.writer, &kind), DDS_RETCODE_OK);
+        EXPECT_EQ(kind, 0);
+    }
+    // The rule still holds for the application's topics.
+    qolvtest::LogCapture log;
+    EXPECT_EQ(topic("AnyData"), nullptr);
+    EXPECT_TRUE(log.contains("Topic \"AnyData\": permission denied.\n"));
+}
+
+TEST_F(SecureParticipant, AParticipantWithoutSecurityHasNoChannelTopicsNorEndpoints) {
+    participant = DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr,
+                                                                  DDS_STATUS_MASK_NONE);
+    ASSERT_NE(participant, nullptr);
+    ASSERT_FALSE(DDS_DomainParticipant_isSecurityEnabled(participant));
+    for (const char *name : kChannelTopics) {
+        SCOPED_TRACE(name);
+        // Looked up twice: a lookup makes nothing a later one would find.
+        for (int round = 0; round < 2; ++round) {
+            const ChannelEntities channel = channelEntitiesOf(participant, name);
+            EXPECT_EQ(channel.topic, nullptr);
+            EXPECT_EQ(channel.reader, nullptr);
+            EXPECT_EQ(channel.writer, nullptr);
+        }
     }
 }
 
