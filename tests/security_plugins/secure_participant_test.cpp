@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "dds_c/dds_c_publication_builtin_topic_data.h"
 #include "dds_c/dds_c_subscription_builtin_topic_data.h"
 #include "dds_c/dds_c_trust_plugins.h"
+#include "dds_sample_road.h"
 #include "test_pki.h"
 #include "test_support.h"
 
@@ -538,7 +540,8 @@ TEST_F(SecureParticipant, ASecureParticipantHasTheChannelTopicsAndOnceEnabledThe
         EXPECT_EQ(DDS_DataReader_get_topicdescription(after.reader), after.topic);
         // The channel's readers belong to the internal subscriber, not to the
         // application's built-in one.
-        EXPECT_NE(DDS_DataReader_get_subscriber(after.reader), DDS_DomainParticipant_get_builtin_subscriber(participant));
+        EXPECT_NE(DDS_DataReader_get_subscriber(after.reader),
+                  DDS_DomainParticipant_get_builtin_subscriber(participant));
         EXPECT_TRUE(DDS_Entity_is_enabled(DDS_DataReader_as_entity(after.reader)));
         EXPECT_TRUE(DDS_Entity_is_enabled(DDS_DataWriter_as_entity(after.writer)));
         DDS_DataReaderQos readerQos;
@@ -595,6 +598,57 @@ TEST_F(SecureParticipant, AParticipantWithoutSecurityHasNoChannelTopicsNorEndpoi
             EXPECT_EQ(channel.writer, nullptr);
         }
     }
+}
+
+// The topic names of what a discovery reader holds now, taken.
+std::vector<std::string> takeTopicNames(DDS_DataReader *reader, bool publications) {
+    std::vector<std::string> names;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    const qolvtest::UntypedRead r = qolvtest::untypedReadOrTake(reader, &infos, {.take = true});
+    if (r.rc != DDS_RETCODE_OK) {
+        EXPECT_EQ(r.rc, DDS_RETCODE_NO_DATA);
+        DDS_SampleInfoSeq_finalize(&infos);
+        return names;
+    }
+    for (DDS_Long i = 0; i < r.count; ++i) {
+        if (!DDS_SampleInfoSeq_get_reference(&infos, i)->valid_data) continue;
+        const char *name = publications ? static_cast<DDS_PublicationBuiltinTopicData *>(r.received[i])->topic_name
+                                        : static_cast<DDS_SubscriptionBuiltinTopicData *>(r.received[i])->topic_name;
+        names.emplace_back(name != nullptr ? name : "");
+    }
+    EXPECT_EQ(DDS_DataReader_return_loan_untypedI(reader, r.received, &infos), DDS_RETCODE_OK);
+    DDS_SampleInfoSeq_finalize(&infos);
+    return names;
+}
+
+TEST_F(SecureParticipant, TheChannelEndpointsAreNotAnnouncedAsApplicationEndpoints) {
+    DDS_DomainParticipant *observer = DDS_DomainParticipantFactory_create_participant(
+        factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    ASSERT_NE(observer, nullptr);
+    DDS_Subscriber *builtin = DDS_DomainParticipant_get_builtin_subscriber(observer);
+    DDS_DataReader *publications = DDS_Subscriber_lookup_datareader(builtin, "DCPSPublication");
+    DDS_DataReader *subscriptions = DDS_Subscriber_lookup_datareader(builtin, "DCPSSubscription");
+    ASSERT_NE(publications, nullptr);
+    ASSERT_NE(subscriptions, nullptr);
+    takeTopicNames(publications, true);
+    takeTopicNames(subscriptions, false);
+
+    ASSERT_NE(create(setupOf(pki->alice)), nullptr);
+    DDS_Topic *open = topic("OpenData");
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(writer(open), nullptr);
+    ASSERT_NE(reader(open), nullptr);
+    const std::vector<std::string> writers = takeTopicNames(publications, true);
+    const std::vector<std::string> readers = takeTopicNames(subscriptions, false);
+    // The application's endpoints show the feed reaches the observer.
+    EXPECT_NE(std::find(writers.begin(), writers.end(), "OpenData"), writers.end());
+    EXPECT_NE(std::find(readers.begin(), readers.end(), "OpenData"), readers.end());
+    for (const char *name : kChannelTopics) {
+        EXPECT_EQ(std::find(writers.begin(), writers.end(), name), writers.end()) << name;
+        EXPECT_EQ(std::find(readers.begin(), readers.end(), name), readers.end()) << name;
+    }
+    EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(observer), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, observer), DDS_RETCODE_OK);
 }
 
 // The base64 body of a PEM key, without its armour lines.

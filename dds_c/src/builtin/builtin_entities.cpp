@@ -156,10 +156,9 @@ bool enableSecureReader(DDS_Builtin *self, DDS_DomainParticipant *participant, D
         DDSLog_exception(SUBMODULE, kEnable, DDS_LOG_GET_FAILURE_s, e.qosName);
         return false;
     }
-    self->*e.slot = DDS_Subscriber_create_datareader(self->meta_subscriber,
-                                                     topic != nullptr ? DDS_Topic_as_topicdescription(topic) : nullptr,
-                                                     &qos.value, &DDS_PARTICIPANT_GENERIC_MESSAGE_SUBSCRIPTION_LISTENER_GLOBAL,
-                                                     kAllStatuses);
+    self->*e.slot = DDS_Subscriber_create_datareader(
+        self->meta_subscriber, topic != nullptr ? DDS_Topic_as_topicdescription(topic) : nullptr, &qos.value,
+        &DDS_PARTICIPANT_GENERIC_MESSAGE_SUBSCRIPTION_LISTENER_GLOBAL, kAllStatuses);
     if (self->*e.slot == nullptr) {
         DDSLog_exception(SUBMODULE, kEnable, ZUV_LOG_CREATION_FAILURE_s, e.creationName);
         return false;
@@ -174,9 +173,8 @@ bool enableSecureWriter(DDS_Builtin *self, DDS_DomainParticipant *participant, D
         DDSLog_exception(SUBMODULE, kEnable, DDS_LOG_GET_FAILURE_s, e.qosName);
         return false;
     }
-    self->*e.slot = DDS_Publisher_create_datawriter(self->publisher, topic, &qos.value,
-                                                    &DDS_PARTICIPANT_GENERIC_MESSAGE_PUBLICATION_LISTENER_GLOBAL,
-                                                    kAllStatuses);
+    self->*e.slot = DDS_Publisher_create_datawriter(
+        self->publisher, topic, &qos.value, &DDS_PARTICIPANT_GENERIC_MESSAGE_PUBLICATION_LISTENER_GLOBAL, kAllStatuses);
     if (self->*e.slot == nullptr) {
         DDSLog_exception(SUBMODULE, kEnable, ZUV_LOG_CREATION_FAILURE_s, e.creationName);
         return false;

@@ -157,8 +157,11 @@ DDS_Boolean returnParticipantAttributes(DDS_TrustAccessControlPlugin *, DDS_Part
 // has their endpoints.
 const TopicRule *channelRuleOf(const char *topic) {
     static const TopicRule kStateless{"DCPSParticipantStatelessMessage"};
-    static const TopicRule kVolatileSecure{"DCPSParticipantVolatileMessageSecure", false, false, false, false,
-                                           ProtectionKind::encrypt, ProtectionKind::none};
+    static const TopicRule kVolatileSecure = [] {
+        TopicRule rule{"DCPSParticipantVolatileMessageSecure"};
+        rule.metadata = ProtectionKind::encrypt;
+        return rule;
+    }();
     if (std::strcmp(topic, kStateless.expression.c_str()) == 0) return &kStateless;
     if (std::strcmp(topic, kVolatileSecure.expression.c_str()) == 0) return &kVolatileSecure;
     return nullptr;
