@@ -9,6 +9,11 @@
 
 namespace zuv::pres {
 
+bool isParticipantMessageEndpoint(const PRESGuid &guid) {
+    const uint32_t entity = guid.objectId & 0xFFFFFF00u;
+    return entity == 0x00020100u || entity == 0xFF020200u;
+}
+
 EndpointDirectory &EndpointDirectory::ofDomain(int32_t domainId) {
     static std::mutex mutex;
     static std::map<int32_t, std::unique_ptr<EndpointDirectory>> *directories =
@@ -229,6 +234,7 @@ std::vector<EndpointDirectory::Listed> EndpointDirectory::listed(bool writers) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<Listed> out;
     const auto add = [&out](const LocalEndpoint *e) {
+        if (isParticipantMessageEndpoint(e->guid())) return;
         out.push_back(Listed{e->guid(), e->descriptor().participantGuid, e->announcedChanges()});
     };
     if (writers) {

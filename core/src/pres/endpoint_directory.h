@@ -23,6 +23,11 @@
 
 namespace zuv::pres {
 
+// The endpoints of the messages between participants (the stateless and
+// the volatile secure ones): a peer learns of them from the participant's
+// own announcement, so they are never announced, nor listed, one by one.
+bool isParticipantMessageEndpoint(const PRESGuid &guid);
+
 class EndpointDirectory {
 public:
     // Whether the pair must not match although the rules allow it (the
