@@ -153,7 +153,7 @@ SerializedSample *BuiltinReaderFeed::metaSample(const EntityKey &key, SampleKind
     meta->kind = kind;
     meta->size = 0;
     zuv::disc::keyHashOf(guidOf(key), meta->keyHash.value);
-    meta->writerGuid = announcerOf(key).guid;
+    meta->setWriterGuid(announcerOf(key).guid);
     meta->setSourceTimestamp(now);
     return meta;
 }
