@@ -172,7 +172,7 @@ SerializedSample *BuiltinReaderFeed::metaSample(const EntityKey &key, SampleKind
     meta->size = 0;
     meta->keySample = nullptr;
     zuv::disc::keyHashOf(guidOf(key), meta->keyHash.value);
-    meta->writerGuid = announcerOf(key).guid;
+    meta->setWriterGuid(announcerOf(key).guid);
     meta->setSourceTimestamp(now);
     return meta;
 }

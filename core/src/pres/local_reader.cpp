@@ -567,9 +567,9 @@ int LocalReader::addToQueue(const PRESGuid &writer, const QueuedSample &in) {
     const ZUVNtpTime at = now();
     sample->kind = in.kind;
     sample->keyHash = key;
-    sample->writerGuid = writer;
+    sample->setWriterGuid(writer);
     sample->sequenceNumber = ++q->sequenceNumber;
-    sample->virtualGuid = writer;
+    sample->virtualGuid = sample->writerWireGuid;
     sample->virtualSequenceNumber = sample->sequenceNumber;
     sample->setSourceTimestamp(isInfinite(in.sourceTimestamp) ? at : in.sourceTimestamp);
     sample->flag = in.flag;

@@ -170,9 +170,9 @@ public:
         KeyHash key{};                               // the instance when there is no sample
         ZUVNtpTime sourceTimestamp = kTimeInfinite;  // infinite: now
         uint32_t flag = 0;
-        PRESGuid sourceGuid{};
-        PRESGuid relatedSourceGuid{};
-        PRESGuid relatedReaderGuid{};
+        PRESOctetGuid sourceGuid{};  // in wire order
+        PRESOctetGuid relatedSourceGuid{};
+        PRESOctetGuid relatedReaderGuid{};
     };
     bool addQueue(const PRESGuid &writer, int32_t strength);
     bool hasQueue(const PRESGuid &writer);

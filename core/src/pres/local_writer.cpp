@@ -40,6 +40,12 @@ PRESWriterHistoryPlugin *pluginOf(const WriterConfig &config) {
 
 bool sequenceKnown(const REDASequenceNumber &sn) { return !(sn.high == -1 && sn.low == 0xffffffffu); }
 
+// A GUID of the write parameters into a new sample, whose wire-order
+// fields start zero: most writes name none, and skip the conversion.
+void wireGuidInto(PRESOctetGuid *out, const PRESGuid &g) {
+    if ((g.hostId | g.appId | g.instanceId | g.objectId) != 0) toOctetGuid(out, g);
+}
+
 }  // namespace
 
 LocalWriter::LocalWriter(const PRESGuid &guid, const EndpointDescriptor &descriptor, const WriterConfig &config,
@@ -61,6 +67,8 @@ LocalWriter::LocalWriter(const PRESGuid &guid, const EndpointDescriptor &descrip
         throw std::bad_alloc();
     }
     if (config_.virtualGuid == PRESGuid{}) config_.virtualGuid = guid;
+    toOctetGuid(&wireGuid_, guid);
+    toOctetGuid(&virtualWireGuid_, config_.virtualGuid);
     matchedStatus_.lastSubscriptionHandle = nilHandle();
     history_->setRemovalObserver(WriterHistory::RemovalObserver{&LocalWriter::sampleRemoved, this});
     for (int32_t i = 0; i < config_.initialLoans; ++i) {
@@ -287,14 +295,16 @@ void LocalWriter::stamp(WriteRoad &road) {
     sample->encapsulationId = type_.encapsulationId;
     sample->keyHash = road.key;
     sample->writerGuid = guid_;
+    sample->writerWireGuid = wireGuid_;
     sample->sequenceNumber = road.sn;
-    sample->virtualGuid = config_.virtualGuid;
+    sample->virtualGuid = virtualWireGuid_;
     sample->virtualSequenceNumber = road.sn;
     sample->keySample = road.instance->keySample;
     if (identity != nullptr && sequenceKnown(identity->sequenceNumber)) {
-        sample->identity = *identity;
+        sample->setIdentity(*identity);
     } else {
         sample->identity = {guid_, toSequenceNumber(road.sn)};
+        sample->identityWireGuid = wireGuid_;
     }
     sample->setSourceTimestamp(params != nullptr && params->sourceTimestamp != nullptr ? *params->sourceTimestamp
                                                                                        : road.at);
@@ -311,13 +321,16 @@ void LocalWriter::stamp(WriteRoad &road) {
 }
 
 void LocalWriter::stampParameters(SerializedSample *sample, const WriteRoad &road, PRESWriteParams *params) {
-    if (params->hasRelatedIdentity) sample->relatedIdentity = params->relatedIdentity;
+    if (params->hasRelatedIdentity) {
+        toOctetGuid(&sample->relatedIdentity.writerGuid, params->relatedIdentity.writerGuid);
+        sample->relatedIdentity.sequenceNumber = params->relatedIdentity.sequenceNumber;
+    }
     sample->priority = params->priority;
     sample->flag = params->flag;
-    sample->sourceGuid = params->sourceGuid;
-    sample->relatedSourceGuid = params->relatedSourceGuid;
-    sample->relatedReaderGuid = params->relatedReaderGuid;
-    sample->topicQueryGuid = params->extraGuid;
+    wireGuidInto(&sample->sourceGuid, params->sourceGuid);
+    wireGuidInto(&sample->relatedSourceGuid, params->relatedSourceGuid);
+    wireGuidInto(&sample->relatedReaderGuid, params->relatedReaderGuid);
+    wireGuidInto(&sample->topicQueryGuid, params->extraGuid);
     sample->extraValue1 = params->extraValue1;
     sample->extraValue2 = params->extraValue2;
     if (road.cookieLength > 0) {
@@ -646,7 +659,7 @@ void LocalWriter::beginCoherentSet(const PRESGuid &group, int64_t groupSet) {
     coherentOpen_ = true;
     coherentSet_ = sequenceNumber_ + 1;
     groupCoherentSet_ = groupSet;
-    coherentGroup_ = group;
+    toOctetGuid(&coherentGroup_, group);
 }
 
 void LocalWriter::endCoherentSet() {
@@ -660,6 +673,7 @@ void LocalWriter::endCoherentSet() {
             end->kind = kSampleCoherentSetEnd;
             end->keyOnly = true;
             end->writerGuid = guid_;
+            end->writerWireGuid = wireGuid_;
             end->coherentSet = coherentSet_;
             end->groupCoherentSet = groupCoherentSet_;
             end->coherentGroup = coherentGroup_;

@@ -387,7 +387,11 @@ private:
     bool coherentOpen_ = false;
     int64_t coherentSet_ = 0;
     int64_t groupCoherentSet_ = 0;
-    PRESGuid coherentGroup_{};
+    PRESOctetGuid coherentGroup_{};  // wire order, as samples carry it
+    // The writer's and its original publication's GUIDs in wire order,
+    // copied into every sample.
+    PRESOctetGuid wireGuid_{};
+    PRESOctetGuid virtualWireGuid_{};
 
     std::vector<void *> loanedOut_;
     std::vector<void *> loansFree_;

@@ -360,12 +360,6 @@ int PRESPsReader_deleteAllRemoteWriterQueues(PRESPsReader *self, REDAWorker *) {
 int PRESPsReader_addSampleToRemoteWriterQueue(PRESPsReader *self, const PRESRemoteWriterQueueSample *sample,
                                               const PRESGuid *writer, REDAWorker *) {
     if (self == nullptr || sample == nullptr || writer == nullptr || sample->kind < 0 || sample->kind > 2) return 0;
-    const auto guidOf = [](const PRESOctetGuid &o) {
-        uint32_t words[4];
-        std::memcpy(words, o.value, sizeof words);
-        return PRESGuid{__builtin_bswap32(words[0]), __builtin_bswap32(words[1]), __builtin_bswap32(words[2]),
-                        __builtin_bswap32(words[3])};
-    };
     LocalReader::QueuedSample q;
     q.kind = static_cast<SampleKind>(sample->kind);
     q.data = sample->kind == 0 ? sample->sample : nullptr;
@@ -380,9 +374,9 @@ int PRESPsReader_addSampleToRemoteWriterQueue(PRESPsReader *self, const PRESRemo
             ZUVNtpTime{info.sourceTimestamp.sec, ZUVNtpTime_fractionFromNanosec(info.sourceTimestamp.nanosec)};
     }
     q.flag = info.flag;
-    q.sourceGuid = guidOf(info.sourceGuid);
-    q.relatedSourceGuid = guidOf(info.relatedSourceGuid);
-    q.relatedReaderGuid = guidOf(info.relatedReaderGuid);
+    q.sourceGuid = info.sourceGuid;
+    q.relatedSourceGuid = info.relatedSourceGuid;
+    q.relatedReaderGuid = info.relatedReaderGuid;
     return self->local->addToQueue(*writer, q) == ZUV_RESULT_OK ? 1 : 0;
 }
 

@@ -25,21 +25,21 @@ void ReaderCache::fillInfo(PRESSampleInfo *info, const Node *node, uint8_t viewS
         info->sourceTimestamp = s->sourceInfoTime;
         info->publicationHandle.length = 16;
         info->publicationHandle.isValid = 1;
-        toOctetGuid(reinterpret_cast<PRESOctetGuid *>(info->publicationHandle.keyHash), s->writerGuid);
+        std::memcpy(info->publicationHandle.keyHash, s->writerWireGuid.value, 16);
         info->receptionTimestamp =
             node->receptionTime == s->sourceTimestamp ? s->sourceInfoTime : infoTime(node->receptionTime);
         info->publicationSequenceNumber = toSequenceNumber(s->sequenceNumber);
-        toOctetGuid(&info->originalPublicationGuid, s->virtualGuid);
+        info->originalPublicationGuid = s->virtualGuid;
         info->originalPublicationSequenceNumber = toSequenceNumber(s->virtualSequenceNumber);
-        toOctetGuid(&info->sampleIdentityGuid, s->identity.writerGuid);
+        info->sampleIdentityGuid = s->identityWireGuid;
         info->sampleIdentitySequenceNumber = s->identity.sequenceNumber;
-        toOctetGuid(&info->relatedIdentityGuid, s->relatedIdentity.writerGuid);
+        info->relatedIdentityGuid = s->relatedIdentity.writerGuid;
         info->relatedIdentitySequenceNumber = s->relatedIdentity.sequenceNumber;
         info->flag = s->flag;
-        toOctetGuid(&info->sourceGuid, s->sourceGuid);
-        toOctetGuid(&info->relatedSourceGuid, s->relatedSourceGuid);
-        toOctetGuid(&info->relatedReaderGuid, s->relatedReaderGuid);
-        toOctetGuid(&info->topicQueryGuid, s->topicQueryGuid);
+        info->sourceGuid = s->sourceGuid;
+        info->relatedSourceGuid = s->relatedSourceGuid;
+        info->relatedReaderGuid = s->relatedReaderGuid;
+        info->topicQueryGuid = s->topicQueryGuid;
         info->extension.extraValue1 = s->extraValue1;
         info->extension.extraValue2 = s->extraValue2;
         info->extension.priority = s->priority;
@@ -47,7 +47,7 @@ void ReaderCache::fillInfo(PRESSampleInfo *info, const Node *node, uint8_t viewS
         info->extension.reserved = 0;
         PRESCoherentSetInfo &set = info->extension.coherentSet;
         if (s->coherentSet != 0) {
-            toOctetGuid(&set.guid, s->coherentGroup);
+            set.guid = s->coherentGroup;
             set.sequenceNumber1 = toSequenceNumber(s->coherentSet);
             set.sequenceNumber2 = toSequenceNumber(s->groupCoherentSet);
             set.value = node->incompleteSet ? 1u : 0u;

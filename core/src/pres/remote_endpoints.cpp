@@ -566,10 +566,11 @@ void LocalReader::deliverReceived(const rtps::IncomingSample &in) {
     sample->kind = SampleKind(status);
     sample->keyOnly = in.keyOnly || in.payload == nullptr;
     sample->keyHash = key;
-    sample->writerGuid = in.writer;
+    sample->setWriterGuid(in.writer);
     sample->sequenceNumber = in.sequenceNumber;
     sample->identity = PRESSampleIdentity{in.writer, toSequenceNumber(in.sequenceNumber)};
-    sample->virtualGuid = in.writer;
+    sample->identityWireGuid = sample->writerWireGuid;
+    sample->virtualGuid = sample->writerWireGuid;
     sample->virtualSequenceNumber = in.sequenceNumber;
     sample->setSourceTimestamp(in.hasTimestamp ? in.sourceTimestamp : at);
     // One lock for the writer's record and the store; the takers are woken

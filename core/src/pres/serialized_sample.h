@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "pres/engine_common.h"
+#include "qolvcore/pres_filter_sample_info.h"
 
 namespace zuv::pres {
 
@@ -32,28 +33,35 @@ struct SerializedSample {
     uint32_t size = 0;          // payload octets
     uint32_t cookieLength = 0;  // cookie octets after the payload
     KeyHash keyHash{};
+    // The GUIDs a read reports are kept in wire order (each word
+    // big-endian), as the sample information holds them, so a read copies
+    // them instead of converting them for every sample: the writer's
+    // beside its own form, the identity's writer beside the identity, and
+    // the others only in that order.
     PRESGuid writerGuid{};
+    PRESOctetGuid writerWireGuid{};
     int64_t sequenceNumber = 0;     // the writer's
     PRESSampleIdentity identity{};  // the identity the write used
-    PRESSampleIdentity relatedIdentity{{0, 0, 0, 0}, {-1, 0xffffffffu}};
-    PRESGuid virtualGuid{};  // original publication
+    PRESOctetGuid identityWireGuid{};
+    PRESOctetSampleIdentity relatedIdentity{{}, {-1, 0xffffffffu}};
+    PRESOctetGuid virtualGuid{};  // original publication
     int64_t virtualSequenceNumber = 0;
     ZUVNtpTime sourceTimestamp{};
     PRESSampleInfoTime sourceInfoTime{-1, 0xffffffffu};  // the same, as readers report it
     ZUVNtpTime expiry = kTimeInfinite;                   // lifespan end
     int32_t priority = 0;
     uint32_t flag = 0;
-    PRESGuid sourceGuid{};
-    PRESGuid relatedSourceGuid{};
-    PRESGuid relatedReaderGuid{};
-    PRESGuid topicQueryGuid{};
+    PRESOctetGuid sourceGuid{};
+    PRESOctetGuid relatedSourceGuid{};
+    PRESOctetGuid relatedReaderGuid{};
+    PRESOctetGuid topicQueryGuid{};
     int32_t extraValue1 = 0;
     int32_t extraValue2 = 0;
     // The coherent set the sample belongs to: the writer's sequence number
     // that opened it (0: none), and its group's set.
     int64_t coherentSet = 0;
     int64_t groupCoherentSet = 0;
-    PRESGuid coherentGroup{};
+    PRESOctetGuid coherentGroup{};
     // The key form of the instance (null for unkeyed types or when this is
     // already it).  Valid only while the writer delivers the sample: a
     // holder that wants to keep it takes its own reference.
@@ -68,6 +76,15 @@ struct SerializedSample {
     uint8_t *cookie() { return data() + size; }
     const uint8_t *cookie() const { return data() + size; }
 
+    // Sets the writer's GUID, and the identity (both forms of each).
+    void setWriterGuid(const PRESGuid &g) {
+        writerGuid = g;
+        toOctetGuid(&writerWireGuid, g);
+    }
+    void setIdentity(const PRESSampleIdentity &i) {
+        identity = i;
+        toOctetGuid(&identityWireGuid, i.writerGuid);
+    }
     // Sets the source timestamp (both forms).
     void setSourceTimestamp(const ZUVNtpTime &t) {
         sourceTimestamp = t;

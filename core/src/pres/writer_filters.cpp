@@ -12,11 +12,6 @@ namespace zuv::pres {
 
 namespace {
 
-void octetIdentity(PRESOctetSampleIdentity *o, const PRESSampleIdentity &i) {
-    toOctetGuid(&o->writerGuid, i.writerGuid);
-    o->sequenceNumber = i.sequenceNumber;
-}
-
 // The allocation settings handed to a class's writer attach: initial,
 // maximum (-1 unlimited), increment, cap of the GUID answers it keeps.
 struct AttachSettings {
@@ -34,11 +29,12 @@ bool sameClass(const PRESContentFilterType &a, const PRESContentFilterType &b) {
 
 PRESFilterSampleInfo filterSampleInfoOf(const SerializedSample &s) {
     PRESFilterSampleInfo info{};
-    octetIdentity(&info.relatedSampleIdentity, s.relatedIdentity);
-    toOctetGuid(&info.relatedSourceGuid, s.relatedSourceGuid);
-    toOctetGuid(&info.relatedReaderGuid, s.relatedReaderGuid);
-    octetIdentity(&info.sampleIdentity, s.identity);
-    toOctetGuid(&info.sourceGuid, s.sourceGuid);
+    info.relatedSampleIdentity = s.relatedIdentity;
+    info.relatedSourceGuid = s.relatedSourceGuid;
+    info.relatedReaderGuid = s.relatedReaderGuid;
+    info.sampleIdentity.writerGuid = s.identityWireGuid;
+    info.sampleIdentity.sequenceNumber = s.identity.sequenceNumber;
+    info.sourceGuid = s.sourceGuid;
     info.priority = s.priority;
     return info;
 }

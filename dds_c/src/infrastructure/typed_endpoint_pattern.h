@@ -57,30 +57,29 @@ struct ReaderVariant {
 inline constexpr ReaderVariant kRecordReader{false, false};
 inline constexpr ReaderVariant kStringReader{true, true};
 
-// What a read selects, as the untyped road's request: every instance, one
-// instance or the instance after a handle, by the masks or by a read
-// condition.
-inline DDS_ReadRequestI byMasks(int32_t scope, const DDS_InstanceHandle_t *handle, DDS_SampleStateMask sampleStates,
-                                DDS_ViewStateMask viewStates, DDS_InstanceStateMask instanceStates, DDS_Boolean take) {
-    DDS_ReadRequestI r;
-    r.core.scope = scope;
-    r.core.take = take != DDS_BOOLEAN_FALSE ? 1 : 0;
-    r.handle = handle;
-    r.sampleStates = sampleStates;
-    r.viewStates = viewStates;
-    r.instanceStates = instanceStates;
-    return r;
+// What a read selects: every instance, one instance or the instance after
+// a handle, by the masks or by a read condition.  The read makes it into
+// the untyped road's request, which it fills once, in place.
+struct ReadSelection {
+    int32_t scope;
+    bool take;
+    bool byCondition;
+    const DDS_InstanceHandle_t *handle;
+    DDS_SampleStateMask sampleStates;
+    DDS_ViewStateMask viewStates;
+    DDS_InstanceStateMask instanceStates;
+    DDS_ReadCondition *condition;
+};
+
+inline ReadSelection byMasks(int32_t scope, const DDS_InstanceHandle_t *handle, DDS_SampleStateMask sampleStates,
+                             DDS_ViewStateMask viewStates, DDS_InstanceStateMask instanceStates, DDS_Boolean take) {
+    return ReadSelection{scope,  take != DDS_BOOLEAN_FALSE, false, handle, sampleStates, viewStates, instanceStates,
+                         nullptr};
 }
 
-inline DDS_ReadRequestI byCondition(int32_t scope, const DDS_InstanceHandle_t *handle, DDS_ReadCondition *condition,
-                                    DDS_Boolean take) {
-    DDS_ReadRequestI r;
-    r.core.scope = scope;
-    r.core.take = take != DDS_BOOLEAN_FALSE ? 1 : 0;
-    r.byCondition = true;
-    r.handle = handle;
-    r.condition = condition;
-    return r;
+inline ReadSelection byCondition(int32_t scope, const DDS_InstanceHandle_t *handle, DDS_ReadCondition *condition,
+                                 DDS_Boolean take) {
+    return ReadSelection{scope, take != DDS_BOOLEAN_FALSE, true, handle, 0, 0, 0, condition};
 }
 
 template <class T>
@@ -103,7 +102,7 @@ T *narrow(T *endpoint, DDS_Boolean (*compare)(T *, const char *), const char *ty
 template <class E, class Seq>
 DDS_ReturnCode_t readOrTake(const SequenceAccess<E, Seq> &seq, const ReaderVariant &variant, DDS_DataReader *reader,
                             Seq *received, DDS_SampleInfoSeq *infoSeq, DDS_Long maxSamples, const char *method,
-                            DDS_ReadRequestI request) {
+                            const ReadSelection &selection) {
     if (received == nullptr) {
         DDSLog_exception(DDS_SUBMODULE_MASK_TYPED_DATA, method, DDS_LOG_BAD_PARAMETER_s, "received_data");
         return DDS_RETCODE_BAD_PARAMETER;
@@ -111,6 +110,8 @@ DDS_ReturnCode_t readOrTake(const SequenceAccess<E, Seq> &seq, const ReaderVaria
     DDS_Boolean isLoan = DDS_BOOLEAN_TRUE;
     void **samples = nullptr;
     DDS_Long count = 0;
+    // Every member the road reads is written here, once.
+    DDS_ReadRequestI request;
     request.isLoan = &isLoan;
     request.receivedData = &samples;
     request.dataCount = &count;
@@ -121,6 +122,14 @@ DDS_ReturnCode_t readOrTake(const SequenceAccess<E, Seq> &seq, const ReaderVaria
     request.buffer = seq.contiguous(received);
     request.dataSize = seq.elementSize != 0 ? seq.elementSize : static_cast<DDS_Long>(sizeof(E));
     request.maxSamples = maxSamples;
+    request.byCondition = selection.byCondition;
+    request.sampleStates = selection.sampleStates;
+    request.viewStates = selection.viewStates;
+    request.instanceStates = selection.instanceStates;
+    request.handle = selection.handle;
+    request.condition = selection.condition;
+    request.core.take = selection.take ? 1 : 0;
+    request.core.scope = selection.scope;
     const DDS_ReturnCode_t rc = DDS_DataReader_read_or_take_requestI(reader, &request);
     if (rc == DDS_RETCODE_NO_DATA) {
         const bool cleared = seq.setLength(received, 0) != 0;

@@ -162,8 +162,10 @@ DDS_ReturnCode_t DDS_DataReader_add_dispose_to_remote_writer_queue_untypedI(DDS_
 
 // One read or take.  The caller's sequences (the data sequence's length,
 // maximum, ownership and contiguous buffer, the copy target, null when
-// lending; the size of one sample), the selection, and the core's request
-// (take, scope, the states and the maximum filled in by the checks).
+// lending; the size of one sample), the selection, and the core's request.
+// The builder sets the core's take and scope only: the road writes the rest
+// of its input (the states, the maximum, the copy) before the core reads
+// it, and the core its output, so it is not cleared first.
 struct DDS_ReadRequestI {
     DDS_Boolean *isLoan = nullptr;
     void ***receivedData = nullptr;
@@ -185,7 +187,7 @@ struct DDS_ReadRequestI {
     const DDS_InstanceHandle_t *handle = nullptr;
     const DDS_GUID_t *guid = nullptr;
     DDS_ReadCondition *condition = nullptr;
-    PRESReadRequest core{};
+    PRESReadRequest core;
 };
 
 // One write, dispose or unregister in its plain, timestamp or parameter

@@ -64,11 +64,11 @@ DDS_ReturnCode_t DDS_UserTypeDataReader_read_or_take(DDS_UserType *type, DDS_Dat
                                            PRES_READ_SCOPE_NEXT_INSTANCE};
     const int32_t scope = kScopes[s.kind / 2];
     const DDS_InstanceHandle_t *handle = scope == PRES_READ_SCOPE_ALL ? nullptr : s.handle;
-    const DDS_ReadRequestI request =
+    const qolv::typed::ReadSelection chosen =
         s.kind % 2 == 1 ? qolv::typed::byCondition(scope, handle, s.condition, take)
                         : qolv::typed::byMasks(scope, handle, s.sample_states, s.view_states, s.instance_states, take);
     return qolv::typed::readOrTake(accessOf(type), qolv::typed::kRecordReader, reader,
-                                   static_cast<AnySeq *>(received_data), info_seq, max_samples, METHOD, request);
+                                   static_cast<AnySeq *>(received_data), info_seq, max_samples, METHOD, chosen);
 }
 
 DDS_ReturnCode_t DDS_UserTypeDataReader_read_or_take_next_sample(DDS_DataReader *reader, void *sample,

@@ -128,6 +128,9 @@ DDS_ReturnCode_t checkSequences(DDS_DataReader *self, DDS_ReadRequestI &r, REDAW
 // caller's buffer, their information into the (owned, as large) info
 // sequence's own array.
 void copyInCore(DDS_ReadRequestI &r) {
+    r.core.copyBuffer = nullptr;
+    r.core.copySize = 0;
+    r.core.infoBuffer = nullptr;
     if (r.core.lend != 0) return;
     DDS_SampleInfo *infos = DDS_SampleInfoSeq_get_contiguous_bufferI(r.infoSeq);
     if (infos == nullptr) return;  // copied afterwards, element by element
@@ -136,14 +139,17 @@ void copyInCore(DDS_ReadRequestI &r) {
     r.core.infoBuffer = reinterpret_cast<PRESSampleInfo *>(infos);
 }
 
-// The selection in the core's terms.
+// The selection in the core's terms: with the maximum and the loan set by
+// the checks, every member the core reads is written here.
 void selectInCore(DDS_ReadRequestI &r) {
     copyInCore(r);
     r.core.instance = reinterpret_cast<const PRESInstanceHandle *>(r.handle);
     if (r.byCondition) {
         r.core.condition = DDS_ReadCondition_get_presentation_conditionI(r.condition);
+        r.core.sampleStates = r.core.viewStates = r.core.instanceStates = 0;  // the condition's masks rule
         return;
     }
+    r.core.condition = nullptr;
     r.core.sampleStates = coreMask(r.sampleStates, 0x3);
     r.core.viewStates = coreMask(r.viewStates, 0x3);
     r.core.instanceStates = coreMask(r.instanceStates, 0x7);

@@ -193,6 +193,7 @@ TEST_F(DeliveryTest, WriteParametersReachTheSampleInformation) {
     params.priority = 5;
     params.sourceGuid = kWriterC;
     params.relatedReaderGuid = kWriterA;
+    params.relatedSourceGuid = kWriterB;
     params.extraGuid = kWriterB;
     params.extraValue1 = 11;
     params.extraValue2 = 12;
@@ -219,13 +220,19 @@ TEST_F(DeliveryTest, WriteParametersReachTheSampleInformation) {
     EXPECT_EQ(i.extension.priority, 5);
     EXPECT_EQ(std::memcmp(i.sourceGuid.value, octetGuid(kWriterC).value, 16), 0);
     EXPECT_EQ(std::memcmp(i.relatedReaderGuid.value, octetGuid(kWriterA).value, 16), 0);
+    EXPECT_EQ(std::memcmp(i.relatedSourceGuid.value, octetGuid(kWriterB).value, 16), 0);
     EXPECT_EQ(std::memcmp(i.topicQueryGuid.value, octetGuid(kWriterB).value, 16), 0);
     EXPECT_EQ(i.extension.extraValue1, 11);
     EXPECT_EQ(i.extension.extraValue2, 12);
     EXPECT_EQ(i.extension.encapsulationId, ZUV_CDR_ENCAPSULATION_ID_CDR_LE);
     EXPECT_EQ(std::memcmp(i.sampleIdentityGuid.value, octetGuid(w->guid()).value, 16), 0);
     EXPECT_EQ(std::memcmp(i.publicationHandle.keyHash, w->handle().keyHash, 16), 0);
+    // Without a virtual GUID of its own the writer is the original
+    // publication.
+    EXPECT_EQ(std::memcmp(i.originalPublicationGuid.value, octetGuid(w->guid()).value, 16), 0);
     EXPECT_EQ(std::memcmp(got[1].info.sampleIdentityGuid.value, octetGuid(kWriterC).value, 16), 0);
+    // A write without parameters names no source.
+    EXPECT_EQ(std::memcmp(got[1].info.sourceGuid.value, PRESOctetGuid{}.value, 16), 0);
     EXPECT_EQ(got[1].info.sampleIdentitySequenceNumber.low, 500u);
     EXPECT_EQ(got[1].info.publicationSequenceNumber.low, 2u);
 }

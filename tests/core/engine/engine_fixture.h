@@ -130,10 +130,10 @@ public:
         s->keyOnly = kind != kSampleData;
         s->encapsulationId = ts.encapsulationId;
         ts.keyHash(ts.context, &k, s->keyHash.value);
-        s->writerGuid = writer;
+        s->setWriterGuid(writer);
         s->sequenceNumber = ++sequence_;
-        s->identity = {writer, toSequenceNumber(s->sequenceNumber)};
-        s->virtualGuid = writer;
+        s->setIdentity({writer, toSequenceNumber(s->sequenceNumber)});
+        s->virtualGuid = s->writerWireGuid;
         s->virtualSequenceNumber = s->sequenceNumber;
         s->setSourceTimestamp(source.sec >= 0 ? source : now());
         return s;
