@@ -2,12 +2,17 @@
 #include "pres/endpoint_directory.h"
 
 #include "pres/ignore_lists.h"
+#include "qolvcore/pres_builtin_channel.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
 
 namespace zuv::pres {
+
+bool isChannelEndpoint(const EndpointDescriptor &descriptor) {
+    return PRESBuiltinChannel_isServiceRequestEndpoint(descriptor.topicName.c_str()) != 0;
+}
 
 EndpointDirectory &EndpointDirectory::ofDomain(int32_t domainId) {
     static std::mutex mutex;
@@ -46,8 +51,9 @@ EndpointDirectory::PairReport::~PairReport() {
     reportPairEvents(events);
 }
 
-void EndpointDirectory::notePair(PairEvent::Kind kind, const PRESGuid &local, const PRESGuid &other) {
-    pairEvents_.push_back(PairEvent{kind, local, other, {}});
+void EndpointDirectory::notePair(PairEvent::Kind kind, const LocalEndpoint &local, const PRESGuid &other) {
+    if (isChannelEndpoint(local.descriptor())) return;
+    pairEvents_.push_back(PairEvent{kind, local.guid(), other, {}});
 }
 
 void EndpointDirectory::connect(LocalWriter *writer, LocalReader *reader) {
@@ -55,16 +61,16 @@ void EndpointDirectory::connect(LocalWriter *writer, LocalReader *reader) {
     reader->attachWriter(WriterInfo{writer->guid(), writer->ownershipStrength()}, writer->isAlive());
     writer->attachReader(reader);
     matches_.emplace_back(writer, reader);
-    notePair(PairEvent::Kind::kNewMatch, writer->guid(), reader->guid());
-    notePair(PairEvent::Kind::kNewMatch, reader->guid(), writer->guid());
+    notePair(PairEvent::Kind::kNewMatch, *writer, reader->guid());
+    notePair(PairEvent::Kind::kNewMatch, *reader, writer->guid());
 }
 
 void EndpointDirectory::disconnect(LocalWriter *writer, LocalReader *reader) {
     writer->detachReader(reader);
     reader->detachWriter(writer->guid(), writer->isAlive());
     matches_.erase(std::remove(matches_.begin(), matches_.end(), Pair(writer, reader)), matches_.end());
-    notePair(PairEvent::Kind::kDeletedMatch, writer->guid(), reader->guid());
-    notePair(PairEvent::Kind::kDeletedMatch, reader->guid(), writer->guid());
+    notePair(PairEvent::Kind::kDeletedMatch, *writer, reader->guid());
+    notePair(PairEvent::Kind::kDeletedMatch, *reader, writer->guid());
 }
 
 void EndpointDirectory::evaluate(LocalWriter *writer, LocalReader *reader) {
@@ -203,6 +209,7 @@ std::vector<EndpointDirectory::Listed> EndpointDirectory::listed(bool writers) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<Listed> out;
     const auto add = [&out](const LocalEndpoint *e) {
+        if (isChannelEndpoint(e->descriptor())) return;
         out.push_back(Listed{e->guid(), e->descriptor().participantGuid, e->announcedChanges()});
     };
     if (writers) {
@@ -215,7 +222,7 @@ std::vector<EndpointDirectory::Listed> EndpointDirectory::listed(bool writers) {
     // Endpoints of other processes, once each (several local participants
     // may have discovered one).
     for (const auto &remote : remotes_) {
-        if (remote->writer != writers) continue;
+        if (remote->writer != writers || isChannelEndpoint(remote->descriptor)) continue;
         const bool known = std::any_of(out.begin(), out.end(), [&](const Listed &l) { return l.guid == remote->guid; });
         if (!known) out.push_back(Listed{remote->guid, remote->descriptor.participantGuid, 0});
     }

@@ -23,6 +23,10 @@
 
 namespace zuv::pres {
 
+// The service-request channel's endpoints match like any others, but no
+// discovery view lists them and no match or locator of theirs is reported.
+bool isChannelEndpoint(const EndpointDescriptor &descriptor);
+
 class EndpointDirectory {
 public:
     // Whether the pair must not match although the rules allow it (the
@@ -113,7 +117,8 @@ private:
     using Pair = std::pair<LocalWriter *, LocalReader *>;
     using LocatorKey = std::pair<const LocalEndpoint *, std::array<uint8_t, 24>>;
     // Under mutex_: a matching pair of the local endpoint came or went.
-    void notePair(PairEvent::Kind kind, const PRESGuid &local, const PRESGuid &other);
+    // Nothing is noted for the service-request channel's endpoints.
+    void notePair(PairEvent::Kind kind, const LocalEndpoint &local, const PRESGuid &other);
     // Under mutex_: a local writer starts or stops sending to the remote
     // reader's locators; a locator counts once however many readers share it.
     void noteLocators(const LocalEndpoint *writer, const RemoteEndpointProxy &reader, bool added);
