@@ -37,6 +37,15 @@ struct PRESBuiltinChannelForwarder {
     int (*returnPresSampleLoan)(const char *channel, int32_t id, void *channelData, void *presRecord);
 };
 
+/* 1 when the topic is one of the service-request channel's: the internal
+ * topics its endpoints carry requests on, and the "DDSServiceRequest"
+ * built-in topic that shows them.  Those topics and their endpoints are
+ * the middleware's own plumbing, kept out of every discovery view. */
+ZUV_CORE_EXPORT int PRESBuiltinChannel_isServiceRequestTopic(const char *topicName);
+/* 1 when the endpoint (writer or reader) of the topic belongs to the
+ * channel. */
+ZUV_CORE_EXPORT int PRESBuiltinChannel_isServiceRequestEndpoint(const char *topicName);
+
 ZUV_CORE_END_DECLS
 
 #endif

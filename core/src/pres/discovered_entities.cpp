@@ -22,6 +22,7 @@
 #include "pres/ignore_lists.h"
 #include "pres/participant_private.h"
 #include "pres/ps_entities.h"
+#include "qolvcore/pres_builtin_channel.h"
 #include "qolvcore/pres_discovered.h"
 #include "qolvcore/pres_topic.h"
 #include "qolvcore/result.h"
@@ -216,7 +217,11 @@ std::vector<PRESTopic *> ownTopics(PRESParticipant *self) {
     PsEntities *entities = entitiesOf(self);
     if (entities == nullptr) return {};
     std::lock_guard<std::mutex> lock(entities->mutex);
-    return entities->topics;
+    std::vector<PRESTopic *> out;
+    for (PRESTopic *t : entities->topics) {
+        if (!PRESBuiltinChannel_isServiceRequestTopic(t->name.c_str())) out.push_back(t);
+    }
+    return out;
 }
 
 // The topics only discovered: one handle per name no own topic has, made

@@ -2,6 +2,7 @@
 #include "pres/endpoint_directory.h"
 
 #include "pres/ignore_lists.h"
+#include "qolvcore/pres_builtin_channel.h"
 
 #include <algorithm>
 #include <map>
@@ -12,6 +13,14 @@ namespace zuv::pres {
 bool isParticipantMessageEndpoint(const PRESGuid &guid) {
     const uint32_t entity = guid.objectId & 0xFFFFFF00u;
     return entity == 0x00020100u || entity == 0xFF020200u;
+}
+
+bool isChannelEndpoint(const EndpointDescriptor &descriptor) {
+    return PRESBuiltinChannel_isServiceRequestEndpoint(descriptor.topicName.c_str()) != 0;
+}
+
+bool isUnlisted(const LocalEndpoint &endpoint) {
+    return isParticipantMessageEndpoint(endpoint.guid()) || isChannelEndpoint(endpoint.descriptor());
 }
 
 EndpointDirectory &EndpointDirectory::ofDomain(int32_t domainId) {
@@ -51,8 +60,9 @@ EndpointDirectory::PairReport::~PairReport() {
     reportPairEvents(events);
 }
 
-void EndpointDirectory::notePair(PairEvent::Kind kind, const PRESGuid &local, const PRESGuid &other) {
-    pairEvents_.push_back(PairEvent{kind, local, other, {}});
+void EndpointDirectory::notePair(PairEvent::Kind kind, const LocalEndpoint &local, const PRESGuid &other) {
+    if (isChannelEndpoint(local.descriptor())) return;
+    pairEvents_.push_back(PairEvent{kind, local.guid(), other, {}});
 }
 
 void EndpointDirectory::connect(LocalWriter *writer, LocalReader *reader) {
@@ -60,16 +70,16 @@ void EndpointDirectory::connect(LocalWriter *writer, LocalReader *reader) {
     reader->attachWriter(WriterInfo{writer->guid(), writer->ownershipStrength()}, writer->isAlive());
     writer->attachReader(reader);
     matches_.emplace_back(writer, reader);
-    notePair(PairEvent::Kind::kNewMatch, writer->guid(), reader->guid());
-    notePair(PairEvent::Kind::kNewMatch, reader->guid(), writer->guid());
+    notePair(PairEvent::Kind::kNewMatch, *writer, reader->guid());
+    notePair(PairEvent::Kind::kNewMatch, *reader, writer->guid());
 }
 
 void EndpointDirectory::disconnect(LocalWriter *writer, LocalReader *reader) {
     writer->detachReader(reader);
     reader->detachWriter(writer->guid(), writer->isAlive());
     matches_.erase(std::remove(matches_.begin(), matches_.end(), Pair(writer, reader)), matches_.end());
-    notePair(PairEvent::Kind::kDeletedMatch, writer->guid(), reader->guid());
-    notePair(PairEvent::Kind::kDeletedMatch, reader->guid(), writer->guid());
+    notePair(PairEvent::Kind::kDeletedMatch, *writer, reader->guid());
+    notePair(PairEvent::Kind::kDeletedMatch, *reader, writer->guid());
 }
 
 void EndpointDirectory::evaluate(LocalWriter *writer, LocalReader *reader) {
@@ -220,10 +230,12 @@ bool EndpointDirectory::describe(const PRESGuid &guid, bool writers, Described *
 bool EndpointDirectory::announcedChanges(const PRESGuid &guid, bool writers, uint64_t *changes) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (const LocalEndpoint *e = localOf(guid, writers)) {
+        if (isUnlisted(*e)) return false;
         *changes = e->announcedChanges();
         return true;
     }
     if (const RemoteEndpointProxy *remote = remoteOf(guid, writers)) {
+        if (isChannelEndpoint(remote->descriptor)) return false;
         *changes = remote->announcedChanges;
         return true;
     }
@@ -234,7 +246,7 @@ std::vector<EndpointDirectory::Listed> EndpointDirectory::listed(bool writers) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<Listed> out;
     const auto add = [&out](const LocalEndpoint *e) {
-        if (isParticipantMessageEndpoint(e->guid())) return;
+        if (isUnlisted(*e)) return;
         out.push_back(Listed{e->guid(), e->descriptor().participantGuid, e->announcedChanges()});
     };
     if (writers) {
@@ -250,7 +262,7 @@ std::vector<EndpointDirectory::Listed> EndpointDirectory::listed(bool writers) {
     for (const auto &[key, remote] : remoteIndex_) {
         if (remote->writer != writers || (previous != nullptr && *previous == key)) continue;
         previous = &key;
-        if (localOf(remote->guid, writers) != nullptr) continue;
+        if (isChannelEndpoint(remote->descriptor) || localOf(remote->guid, writers) != nullptr) continue;
         out.push_back(Listed{remote->guid, remote->descriptor.participantGuid, remote->announcedChanges});
     }
     return out;

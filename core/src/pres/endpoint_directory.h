@@ -28,6 +28,13 @@ namespace zuv::pres {
 // own announcement, so they are never announced, nor listed, one by one.
 bool isParticipantMessageEndpoint(const PRESGuid &guid);
 
+// The service-request channel's endpoints match like any others, but no
+// discovery view lists them and no match or locator of theirs is reported.
+bool isChannelEndpoint(const EndpointDescriptor &descriptor);
+
+// Either of the above: endpoints no discovery view lists.
+bool isUnlisted(const LocalEndpoint &endpoint);
+
 class EndpointDirectory {
 public:
     // Whether the pair must not match although the rules allow it (the
@@ -122,7 +129,8 @@ private:
     using Pair = std::pair<LocalWriter *, LocalReader *>;
     using LocatorKey = std::pair<const LocalEndpoint *, std::array<uint8_t, 24>>;
     // Under mutex_: a matching pair of the local endpoint came or went.
-    void notePair(PairEvent::Kind kind, const PRESGuid &local, const PRESGuid &other);
+    // Nothing is noted for the service-request channel's endpoints.
+    void notePair(PairEvent::Kind kind, const LocalEndpoint &local, const PRESGuid &other);
     // Under mutex_: a local writer starts or stops sending to the remote
     // reader's locators; a locator counts once however many readers share it.
     void noteLocators(const LocalEndpoint *writer, const RemoteEndpointProxy &reader, bool added);

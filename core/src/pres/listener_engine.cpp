@@ -13,6 +13,7 @@
 #include "qolvcore/pres_listener.h"
 #include "qolvcore/pres_monitoring.h"
 #include "qolvcore/reda_worker.h"
+#include "reda/worker_objects.h"
 
 namespace zuv::pres {
 
@@ -46,6 +47,10 @@ private:
     ZUVOsapiThreadFactory *ownedFactory_ = nullptr;
     ZUVOsapiThread *thread_ = nullptr;
     REDAWorkerFactory *workerFactory_ = nullptr;
+    // Made with its per-worker objects by the starting thread: the
+    // listener thread may first run long after, and its callbacks then
+    // allocate nothing of their own.
+    REDAWorker *worker_ = nullptr;
     std::atomic<uint64_t> threadId_{0};
 
     std::mutex mutex_;
@@ -489,6 +494,10 @@ ListenerEngine *ListenerEngine::start(PRESParticipant *participant) {
     self->participant_ = participant;
     self->workerFactory_ = participant->workerFactory != nullptr ? participant->workerFactory
                                                                  : REDAWorkerFactory_getProcessWorkerFactory();
+    if (self->workerFactory_ != nullptr) {
+        self->worker_ = REDAWorkerFactory_createWorker(self->workerFactory_, kThreadName);
+        REDAWorker_assertAllObjects(self->worker_);
+    }
     // The thread comes from the participant's receive-thread factory.
     self->factory_ = participant->threadFactories[1];
     if (self->factory_ == nullptr) {
@@ -502,6 +511,7 @@ ListenerEngine *ListenerEngine::start(PRESParticipant *participant) {
     }
     if (self->thread_ == nullptr) {
         if (self->ownedFactory_ != nullptr) ZUVOsapiThreadFactory_delete(self->ownedFactory_);
+        if (self->worker_ != nullptr) REDAWorkerFactory_destroyWorker(self->workerFactory_, self->worker_);
         delete self;
         return nullptr;
     }
@@ -564,8 +574,7 @@ void ListenerEngine::tellThreadListener(int which) const {
 void ListenerEngine::run() {
     threadId_.store(ZUVOsapiThread_getCurrentThreadID());
     tellThreadListener(0);
-    REDAWorker *worker =
-        workerFactory_ != nullptr ? REDAWorkerFactory_createWorker(workerFactory_, kThreadName) : nullptr;
+    REDAWorker *worker = worker_;
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stopping_) {
         if (!deadlineWatch_.empty() && earliestDeadline() <= DeadlineTracker::clockNs()) {

@@ -163,7 +163,7 @@ void EndpointDirectory::evaluateRemote(LocalEndpoint *local, RemoteEndpointProxy
             static_cast<LocalReader *>(local)->attachRemoteWriter(*remote);
         }
         remoteMatches_.push_back(pair);
-        notePair(PairEvent::Kind::kNewMatch, local->guid(), remote->guid);
+        notePair(PairEvent::Kind::kNewMatch, *local, remote->guid);
     }
     if (!match && was) disconnectRemote(local, remote);
 }
@@ -178,10 +178,11 @@ void EndpointDirectory::disconnectRemote(LocalEndpoint *local, RemoteEndpointPro
         static_cast<LocalReader *>(local)->detachRemoteWriter(remote->guid, true);
     }
     std::erase(remoteMatches_, RemotePair(local, remote));
-    notePair(PairEvent::Kind::kDeletedMatch, local->guid(), remote->guid);
+    notePair(PairEvent::Kind::kDeletedMatch, *local, remote->guid);
 }
 
 void EndpointDirectory::noteLocators(const LocalEndpoint *writer, const RemoteEndpointProxy &reader, bool added) {
+    if (isChannelEndpoint(writer->descriptor())) return;
     for (const PRESLocator &l : reader.locators) {
         LocatorKey key{writer, {}};
         std::memcpy(key.second.data(), &l.kind, 4);

@@ -9,6 +9,7 @@
 
 #include "pres/participant_private.h"
 #include "pres/ps_entities.h"
+#include "qolvcore/pres_builtin_channel.h"
 #include "qolvcore/pres_listener.h"
 #include "qolvcore/pres_monitoring.h"
 #include "qolvcore/pres_status.h"
@@ -347,8 +348,13 @@ int32_t PRESParticipant_getTopics(PRESParticipant *self, PRESTopic **topics, int
     PsEntities *e = entitiesOf(self);
     if (e == nullptr) return 0;
     std::lock_guard<std::mutex> lock(e->mutex);
-    const int32_t n = int32_t(e->topics.size());
-    for (int32_t i = 0; topics != nullptr && i < n && i < capacity; ++i) topics[i] = e->topics[size_t(i)];
+    // The service-request channel's topics live and go with the channel.
+    int32_t n = 0;
+    for (PRESTopic *t : e->topics) {
+        if (PRESBuiltinChannel_isServiceRequestTopic(t->name.c_str())) continue;
+        if (topics != nullptr && n < capacity) topics[n] = t;
+        ++n;
+    }
     return n;
 }
 

@@ -1,6 +1,7 @@
 // Worker factories, per-thread workers, per-worker objects and exclusive
 // areas with levels.
 #include "qolvcore/reda_worker.h"
+#include "reda/worker_objects.h"
 
 #include "qolvcore/osapi_thread.h"
 
@@ -225,6 +226,20 @@ void REDAWorkerFactory_destroyObjectPerWorker(REDAWorkerFactory *factory, REDAOb
         if (kind->destroy != nullptr) kind->destroy(object, kind->destroyParam, worker);
     }
     delete kind;
+}
+
+void REDAWorker_assertAllObjects(REDAWorker *worker) {
+    if (worker == nullptr) return;
+    std::vector<REDAObjectPerWorker *> kinds;
+    try {
+        std::lock_guard<std::mutex> lock(worker->factory->mutex);
+        kinds = worker->factory->kinds;
+    } catch (...) {
+        return;  // each object is then made at its first use
+    }
+    for (REDAObjectPerWorker *kind : kinds) {
+        if (kind != nullptr) (void)REDAWorker_assertObject(worker, kind);
+    }
 }
 
 void *REDAWorker_getObject(REDAWorker *worker, REDAObjectPerWorker *kind) {

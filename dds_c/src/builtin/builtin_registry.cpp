@@ -267,6 +267,8 @@ DDS_ReturnCode_t DDS_Builtin_register_typesI(DDS_DomainParticipant *participant,
             if (rc != DDS_RETCODE_OK) return rc;
         }
     }
+    const DDS_ReturnCode_t rc = DDS_ServiceRequestTypeSupport_register_type(participant, DDS_SERVICE_REQUEST_TYPE_NAME);
+    if (rc != DDS_RETCODE_OK) return rc;
     return DDS_ParticipantGenericMessageTypeSupport_register_type(participant,
                                                                   DDS_PARTICIPANT_GENERIC_MESSAGE_TYPE_NAME);
 }

@@ -231,6 +231,7 @@ protected:
         ASSERT_TRUE(PRESParticipant_setChannelHandler(DDS_DomainParticipant_get_presentation_participantI(participant),
                                                       DDS_SERVICE_REQUEST_TOPIC_NAME, 1, TopicQueryHandler::handle,
                                                       &handler));
+        ASSERT_EQ(DDS_ServiceRequestTypeSupport_register_type(participant, DDS_ServiceRequestTYPENAME), DDS_RETCODE_OK);
         topic = DDS_DomainParticipant_create_topic(participant, "qolvtest/requests", DDS_ServiceRequestTYPENAME,
                                                    &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
         ASSERT_NE(topic, nullptr);
@@ -264,24 +265,11 @@ protected:
         EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
     }
 
-    // A participant that knows the request type before it is enabled, so
-    // that enabling it makes the service-request channel's endpoints.
+    // A participant of domain 0: its service-request channel runs from
+    // its creation on, the application registering nothing.
     DDS_DomainParticipant *channelParticipant() {
-        DDS_DomainParticipantFactoryQos fq;
-        DDS_DomainParticipantFactoryQos_initialize(&fq);
-        DDS_DomainParticipantFactory_get_qos(factory, &fq);
-        const DDS_Boolean autoenable = fq.entity_factory.autoenable_created_entities;
-        fq.entity_factory.autoenable_created_entities = DDS_BOOLEAN_FALSE;
-        EXPECT_EQ(DDS_DomainParticipantFactory_set_qos(factory, &fq), DDS_RETCODE_OK);
-        DDS_DomainParticipant *p = DDS_DomainParticipantFactory_create_participant(
-            factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
-        fq.entity_factory.autoenable_created_entities = autoenable;
-        EXPECT_EQ(DDS_DomainParticipantFactory_set_qos(factory, &fq), DDS_RETCODE_OK);
-        DDS_DomainParticipantFactoryQos_finalize(&fq);
-        if (p == nullptr) return nullptr;
-        EXPECT_EQ(DDS_ServiceRequestTypeSupport_register_type(p, DDS_ServiceRequestTYPENAME), DDS_RETCODE_OK);
-        EXPECT_EQ(DDS_Entity_enable(DDS_DomainParticipant_as_entity(p)), DDS_RETCODE_OK);
-        return p;
+        return DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr,
+                                                               DDS_STATUS_MASK_NONE);
     }
 
     DDS_DataReader *untyped() { return DDS_ServiceRequestDataReader_as_datareader(reader); }
@@ -338,7 +326,7 @@ protected:
     DDS_ServiceRequestDataWriter *writer = nullptr;
 };
 
-TEST_F(ServiceRequestChannel, KnowingTheRequestTypeSwitchesTheChannelOn) {
+TEST_F(ServiceRequestChannel, EveryParticipantRunsTheChannel) {
     EXPECT_TRUE(DDS_Builtin_has_service_request_typeI(participant));
     EXPECT_NE(participant->builtin.service_request_reader, nullptr);
     EXPECT_NE(participant->builtin.service_request_writer, nullptr);
@@ -425,6 +413,97 @@ TEST_F(ServiceRequestChannel, ChannelCarriesARequestBetweenParticipants) {
     EXPECT_EQ(handler.seen(), std::vector<std::string>{"from the other participant"});
     EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(other), DDS_RETCODE_OK);
     EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, other), DDS_RETCODE_OK);
+}
+
+// ---- the channel kept out of what discovery shows ----
+
+// Topic names of what a built-in publication or subscription reader takes.
+template <typename Seq, typename Data, typename TypedReader>
+std::vector<std::string> takeTopicNames(TypedReader *reader,
+                                        DDS_ReturnCode_t (*take)(TypedReader *, Seq *, DDS_SampleInfoSeq *, DDS_Long,
+                                                                 DDS_SampleStateMask, DDS_ViewStateMask,
+                                                                 DDS_InstanceStateMask),
+                                        DDS_ReturnCode_t (*giveBack)(TypedReader *, Seq *, DDS_SampleInfoSeq *),
+                                        const Data *(*at)(const Seq *, DDS_Long), DDS_Long (*length)(const Seq *)) {
+    std::vector<std::string> names;
+    Seq data = DDS_SEQUENCE_INITIALIZER;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    if (take(reader, &data, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
+             DDS_ANY_INSTANCE_STATE) != DDS_RETCODE_OK)
+        return names;
+    for (DDS_Long i = 0; i < length(&data); ++i) {
+        if (DDS_SampleInfoSeq_get_reference(&infos, i)->valid_data) names.push_back(at(&data, i)->topic_name);
+    }
+    EXPECT_EQ(giveBack(reader, &data, &infos), DDS_RETCODE_OK);
+    return names;
+}
+
+std::vector<std::string> publishedTopics(DDS_DomainParticipant *p) {
+    DDS_DataReader *r =
+        DDS_Subscriber_lookup_datareader(DDS_DomainParticipant_get_builtin_subscriber(p), "DCPSPublication");
+    return takeTopicNames<DDS_PublicationBuiltinTopicDataSeq, DDS_PublicationBuiltinTopicData>(
+        DDS_PublicationBuiltinTopicDataDataReader_narrow(r), DDS_PublicationBuiltinTopicDataDataReader_take,
+        DDS_PublicationBuiltinTopicDataDataReader_return_loan,
+        [](const DDS_PublicationBuiltinTopicDataSeq *s, DDS_Long i) -> const DDS_PublicationBuiltinTopicData * {
+            return DDS_PublicationBuiltinTopicDataSeq_get_reference(s, i);
+        },
+        [](const DDS_PublicationBuiltinTopicDataSeq *s) { return DDS_PublicationBuiltinTopicDataSeq_get_length(s); });
+}
+
+std::vector<std::string> subscribedTopics(DDS_DomainParticipant *p) {
+    DDS_DataReader *r =
+        DDS_Subscriber_lookup_datareader(DDS_DomainParticipant_get_builtin_subscriber(p), "DCPSSubscription");
+    return takeTopicNames<DDS_SubscriptionBuiltinTopicDataSeq, DDS_SubscriptionBuiltinTopicData>(
+        DDS_SubscriptionBuiltinTopicDataDataReader_narrow(r), DDS_SubscriptionBuiltinTopicDataDataReader_take,
+        DDS_SubscriptionBuiltinTopicDataDataReader_return_loan,
+        [](const DDS_SubscriptionBuiltinTopicDataSeq *s, DDS_Long i) -> const DDS_SubscriptionBuiltinTopicData * {
+            return DDS_SubscriptionBuiltinTopicDataSeq_get_reference(s, i);
+        },
+        [](const DDS_SubscriptionBuiltinTopicDataSeq *s) { return DDS_SubscriptionBuiltinTopicDataSeq_get_length(s); });
+}
+
+DDS_Long matchedCount(DDS_DataWriter *w) {
+    DDS_InstanceHandleSeq handles = DDS_SEQUENCE_INITIALIZER;
+    if (DDS_DataWriter_get_matched_subscriptions(w, &handles) != DDS_RETCODE_OK) return -1;
+    const DDS_Long n = DDS_InstanceHandleSeq_get_length(&handles);
+    DDS_InstanceHandleSeq_finalize(&handles);
+    return n;
+}
+
+TEST(ServiceRequestChannelViews, OtherParticipantsSeeOnlyTheApplicationsEndpoints) {
+    constexpr DDS_DomainId_t kDomain = 152;  // of its own: no other program's endpoints
+    DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();
+    DDS_DomainParticipant *a = DDS_DomainParticipantFactory_create_participant(
+        factory, kDomain, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DomainParticipant *b = DDS_DomainParticipantFactory_create_participant(
+        factory, kDomain, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->builtin.service_request_writer, nullptr);
+    ASSERT_NE(b->builtin.service_request_reader, nullptr);
+    EXPECT_TRUE(publishedTopics(a).empty());
+    EXPECT_TRUE(subscribedTopics(a).empty());
+
+    DDS_Topic *t = DDS_DomainParticipant_create_topic(b, "qolvtest/plain", DDS_StringTYPENAME, &DDS_TOPIC_QOS_DEFAULT,
+                                                      nullptr, DDS_STATUS_MASK_NONE);
+    ASSERT_NE(t, nullptr);
+    DDS_Publisher *pub =
+        DDS_DomainParticipant_create_publisher(b, &DDS_PUBLISHER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    ASSERT_NE(DDS_Publisher_create_datawriter(pub, t, &DDS_DATAWRITER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE),
+              nullptr);
+    EXPECT_EQ(publishedTopics(a), std::vector<std::string>{"qolvtest/plain"});
+    EXPECT_TRUE(subscribedTopics(a).empty());
+
+    // The channel's endpoints still match each other's: they are only
+    // left out of what the application is shown.
+    for (int i = 0; i < 500 && matchedCount(b->builtin.service_request_writer) < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(matchedCount(b->builtin.service_request_writer), 2);
+
+    for (DDS_DomainParticipant *p : {a, b}) {
+        EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(p), DDS_RETCODE_OK);
+        EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, p), DDS_RETCODE_OK);
+    }
 }
 
 }  // namespace

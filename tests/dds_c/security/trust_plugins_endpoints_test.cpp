@@ -117,7 +117,7 @@ TEST_F(SecureEntities, AReaderThatDisagreesWithItsTopicIsRefused) {
     createParticipant(true);
     DDS_Topic *t = topic("SignedData");
     ASSERT_NE(t, nullptr);
-    // The participant's own channel readers have had theirs already.
+    // The participant's own channel and service-request readers were asked about already.
     const int returned = FakeTrustSuite::callsTo("return_datareader_sec_attributes");
     qolvtest::LogCapture log;
     EXPECT_EQ(reader(t), nullptr);
@@ -152,10 +152,12 @@ TEST_F(SecureEntities, DataProtectionFollowsTheTopicsWriterAttributes) {
 }
 
 TEST_F(SecureEntities, ProtectedServiceRequestsAndInternalReadersAreHandledApart) {
+    // Protected after the participant made its own service-request
+    // endpoints: access control that protects them refuses those too.
+    createParticipant(true);
     TopicRule protectedRequests;
     protectedRequests.payload = true;
     FakeTrustSuite::rules["DDSServiceRequest"] = protectedRequests;
-    createParticipant(true);
     DDS_DomainParticipantTrustPlugins *plugins = DDS_DomainParticipant_getTrustPlugins(participant);
     DDS_UnsignedLong attributes = 1;
     {
