@@ -61,6 +61,23 @@ void pair(PRESParticipant *a, PRESParticipant *b) {
     learn(b, a, state);
 }
 
+bool isMember(PRESParticipant *participant) {
+    Registry &r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    auto it = r.domains.find(keyOf(participant));
+    return it != r.domains.end() && std::find(it->second.begin(), it->second.end(), participant) != it->second.end();
+}
+
+// The participant's plug-ins hear that it is enabled, then of the
+// participants of this process it discovered on joining.
+void reportJoined(PRESParticipant *participant) {
+    if (!zuv::disc::hasDiscoveryPlugins(participant)) return;
+    zuv::disc::reportLocalParticipantEnabled(participant);
+    for (const zuv::disc::RemoteParticipant &remote : zuv::disc::linkOf(participant).remotes().snapshot()) {
+        if (remote.local != nullptr) zuv::disc::reportRemoteParticipantEnabled(participant, remote.guid, remote.local);
+    }
+}
+
 }  // namespace
 
 namespace zuv::disc {
@@ -101,6 +118,7 @@ void join(PRESParticipant *participant) {
         }
         members.push_back(participant);
     }
+    reportJoined(participant);
     // Other processes learn of it through its transports.
     startWire(participant);
 }
@@ -133,6 +151,7 @@ bool visitInProcess(const PRESGuid &guid, const std::function<void(PRESParticipa
 }
 
 void leave(PRESParticipant *participant) {
+    if (isMember(participant)) reportLocalParticipantDeleted(participant);
     stopWire(participant);
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "disc/disc_private.h"
+#include "pres/discovered_records.h"
 #include "pres/endpoint_directory.h"
 #include "pres/participant_private.h"
 #include "pres/listener_engine.h"
@@ -342,8 +343,11 @@ int destroyContainedEndpoint(PRESParticipant *self, int *failReason, PRESGroup *
     callFinalizeHook(serviceFinalizeHook(self, e->writer ? kHookWriter : kHookReader), e->userObject.get(), worker);
     const int32_t domainId = e->domainId;
     const bool announced = inDirectory;
+    const PRESGuid guid = e->head.guid;
+    const bool writer = e->writer;
     deleteEndpoint(e);
     if (announced) announceDiscoveryChange(domainId);
+    if (announced) reportLocalEndpointDeleted(self, guid, writer);
     return 1;
 }
 
@@ -559,6 +563,7 @@ int PRESLocalEndpoint_enable(void *endpoint, int *failReason, REDAWorker *worker
         return 0;
     }
     announceDiscoveryChange(static_cast<PsEndpoint *>(endpoint)->domainId);
+    reportLocalEndpoint(static_cast<PsEndpoint *>(endpoint), zuv::disc::LocalEndpointEvent::kEnabled);
     return 1;
 }
 
@@ -591,6 +596,7 @@ int PRESPsWriter_setProperty(PRESPsWriter *self, int *failReason, const PRESPsWr
         return 0;
     }
     if (announce) announceDiscoveryChange(self->domainId);
+    if (announce) reportLocalEndpoint(self, zuv::disc::LocalEndpointEvent::kChanged);
     return 1;
 }
 
@@ -608,6 +614,7 @@ int PRESPsReader_setProperty(PRESPsReader *self, int *failReason, const PRESPsRe
         return 0;
     }
     if (announce) announceDiscoveryChange(self->domainId);
+    if (announce) reportLocalEndpoint(self, zuv::disc::LocalEndpointEvent::kChanged);
     return 1;
 }
 
