@@ -164,6 +164,7 @@ bool discoversEndpoints(PRESParticipant *participant);
 // lock of discovery or of the participant.
 bool hasDiscoveryPlugins(PRESParticipant *participant);
 void reportLocalParticipantEnabled(PRESParticipant *participant);
+void reportLocalParticipantChanged(PRESParticipant *participant);
 void reportLocalParticipantDeleted(PRESParticipant *participant);
 // remote: the in-process participant it is, or null.
 void reportRemoteParticipantEnabled(PRESParticipant *participant, const PRESGuid &guid, PRESParticipant *remote);

@@ -153,6 +153,18 @@ void reportLocalParticipantEnabled(PRESParticipant *participant) {
     }
 }
 
+void reportLocalParticipantChanged(PRESParticipant *participant) {
+    const std::vector<Registration> registered = registrationsOf(participant);
+    if (registered.empty()) return;
+    ParticipantRecord record;
+    record.fill(linkOf(participant));
+    for (const Registration &r : registered) {
+        if (r.endpoint) continue;  // an endpoint plug-in's table has no such event
+        const DISCPluginListener_OnParticipant call = participantTable(r).onAfterLocalParticipantChanged;
+        if (call != nullptr) call(dataOf(r), r.handle, &record.data, nullptr);
+    }
+}
+
 void reportLocalParticipantDeleted(PRESParticipant *participant) {
     const std::vector<Registration> registered = registrationsOf(participant);
     if (registered.empty()) return;

@@ -86,9 +86,12 @@ std::string participantDetail(const void *data) {
     return std::to_string(p->key.value[0]) + "." + std::to_string(p->key.value[3]);
 }
 
+void assertRemoteParticipantFrom(QOLV_Discovery_PluginHandle handle);
+
 struct ParticipantRecorder {
     QOLV_Discovery_ParticipantPlugin plugin{};
     Recorder recorder;
+    bool assertOnEnable = false;  // asserts the remote participant from inside that event
 
     static Recorder &of(QOLV_Discovery_ParticipantPlugin *p) {
         return reinterpret_cast<ParticipantRecorder *>(p)->recorder;
@@ -100,9 +103,20 @@ struct ParticipantRecorder {
         };
         plugin.after_local_participant_enabled = [](QOLV_Discovery_ParticipantPlugin *p, void *a, const void *d) {
             of(p).note("local participant enabled", participantDetail(d), a);
+            if (reinterpret_cast<ParticipantRecorder *>(p)->assertOnEnable) {
+                assertRemoteParticipantFrom(of(p).handle);
+            }
         };
         plugin.after_remote_participant_enabled = [](QOLV_Discovery_ParticipantPlugin *p, void *a, const void *d) {
             of(p).note("remote participant enabled", participantDetail(d), a);
+        };
+        plugin.after_local_participant_changed = [](QOLV_Discovery_ParticipantPlugin *p, void *a, const void *d) {
+            const auto *participant = static_cast<const DDS_ParticipantBuiltinTopicData *>(d);
+            of(p).note("local participant changed",
+                       std::to_string(DDS_OctetSeq_get_length(&participant->user_data.value)), a);
+        };
+        plugin.before_remote_participant_ignored = [](QOLV_Discovery_ParticipantPlugin *p, void *a, const void *k) {
+            of(p).note("remote participant ignored", entityOf(k), a);
         };
         plugin.before_local_participant_deleted = [](QOLV_Discovery_ParticipantPlugin *p, void *a, const void *k) {
             of(p).note("local participant deleted", entityOf(k), a);
@@ -130,6 +144,10 @@ struct EndpointRecorder {
         plugin.before_remote_participant_unregistered = [](QOLV_Discovery_EndpointPlugin *p, void *a, const void *k,
                                                            DDS_Octet, DDS_Octet) {
             of(p).note("remote participant unregistered", entityOf(k), a);
+        };
+        plugin.before_remote_participant_deleted = [](QOLV_Discovery_EndpointPlugin *p, void *a, const void *k,
+                                                      DDS_Octet) {
+            of(p).note("remote participant deleted", entityOf(k), a);
         };
         plugin.after_local_writer_enabled = [](QOLV_Discovery_EndpointPlugin *p, void *a, const void *d) {
             of(p).note("local writer enabled", static_cast<const DDS_PublicationBuiltinTopicData *>(d)->topic_name, a);
@@ -204,6 +222,19 @@ bool holdsKey(const std::vector<DDS_BuiltinTopicKey_t> &keys, const DDS_BuiltinT
     return false;
 }
 
+// The remote participant the plug-ins assert, without locators.
+DDS_ReturnCode_t assertRemoteParticipant(QOLV_Discovery_PluginHandle handle,
+                                         const QOLV_Discovery_CookieHandle *cookie) {
+    ParticipantData data;
+    data.value.key = remoteKey(0x1c1);
+    data.value.domain_id = kDomain;
+    return QOLV_Discovery_ParticipantPluginSupport_assert_remote_participant(handle, &data.value, nullptr, cookie);
+}
+
+void assertRemoteParticipantFrom(QOLV_Discovery_PluginHandle handle) {
+    EXPECT_EQ(assertRemoteParticipant(handle, nullptr), DDS_RETCODE_OK);
+}
+
 class DiscoveryPluginTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -266,13 +297,8 @@ protected:
         EXPECT_EQ(DDS_DomainParticipant_get_discovered_participants(p, &handles.seq), DDS_RETCODE_OK);
         return handles.length();
     }
-    // The remote participant the plug-ins assert, without locators.
     DDS_ReturnCode_t assertRemoteParticipant(const QOLV_Discovery_CookieHandle *cookie) {
-        ParticipantData data;
-        data.value.key = remoteKey(0x1c1);
-        data.value.domain_id = kDomain;
-        return QOLV_Discovery_ParticipantPluginSupport_assert_remote_participant(participantPlugin.recorder.handle,
-                                                                                 &data.value, nullptr, cookie);
+        return ::assertRemoteParticipant(participantPlugin.recorder.handle, cookie);
     }
     // A best-effort writer of the participant above on the test's topic.
     DDS_ReturnCode_t assertRemoteWriter(DDS_UnsignedLong entity, const QOLV_Discovery_CookieHandle *cookie) {
@@ -385,6 +411,24 @@ TEST_F(DiscoveryPluginTest, PluginsHearOfTheOtherParticipantsOfTheirDomain) {
     const std::vector<std::string> events = endpointPlugin.recorder.events();
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events[1], "local participant enabled") << "its own participant first";
+
+    // Ignored, the other participant leaves the plug-ins' view.
+    DDS_InstanceHandle_t otherHandle = DDS_Entity_get_instance_handle(DDS_DomainParticipant_as_entity(other));
+    ASSERT_EQ(DDS_DomainParticipant_ignore_participant(p, &otherHandle), DDS_RETCODE_OK);
+    EXPECT_EQ(participantPlugin.recorder.detailOf("remote participant ignored"), std::to_string(0x1c1));
+    EXPECT_EQ(endpointPlugin.recorder.count("remote participant deleted"), 1);
+}
+
+TEST_F(DiscoveryPluginTest, AParticipantPluginHearsItsParticipantChange) {
+    DDS_DomainParticipant *p = pluggedParticipant();
+    ASSERT_NE(p, nullptr);
+    DDS_DomainParticipantQos qos;
+    ASSERT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipant_get_qos(p, &qos), DDS_RETCODE_OK);
+    ASSERT_TRUE(DDS_OctetSeq_ensure_length(&qos.user_data.value, 4, 4));
+    ASSERT_EQ(DDS_DomainParticipant_set_qos(p, &qos), DDS_RETCODE_OK);
+    DDS_DomainParticipantQos_finalize(&qos);
+    EXPECT_EQ(participantPlugin.recorder.detailOf("local participant changed"), "4");
 }
 
 // ---- Asserting and removing -------------------------------------------------------------------
@@ -422,6 +466,14 @@ TEST_F(DiscoveryPluginTest, AnAssertedParticipantIsDiscoveredUntilRemoved) {
                                                                                     &key, nullptr),
               DDS_RETCODE_ERROR)
         << "no longer known";
+}
+
+TEST_F(DiscoveryPluginTest, APluginAssertsFromInsideTheEventItHears) {
+    participantPlugin.assertOnEnable = true;
+    DDS_DomainParticipant *p = pluggedParticipant();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(discoveredParticipants(p), 1);
+    EXPECT_EQ(endpointPlugin.recorder.count("remote participant enabled"), 1);
 }
 
 TEST_F(DiscoveryPluginTest, AnAssertedWriterMatchesAndShowsUntilItsCookieIsRemoved) {
