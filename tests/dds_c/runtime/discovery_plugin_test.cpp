@@ -412,6 +412,15 @@ TEST_F(DiscoveryPluginTest, PluginsHearOfTheOtherParticipantsOfTheirDomain) {
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events[1], "local participant enabled") << "its own participant first";
 
+    // One that joins later is heard of too, and heard leaving.
+    DDS_DomainParticipant *later = disabledParticipant();
+    ASSERT_NE(later, nullptr);
+    ASSERT_EQ(DDS_Entity_enable(DDS_DomainParticipant_as_entity(later)), DDS_RETCODE_OK);
+    EXPECT_EQ(endpointPlugin.recorder.count("remote participant enabled"), 2);
+    EXPECT_EQ(participantPlugin.recorder.count("remote participant enabled"), 2);
+    deleteParticipant(later);
+    EXPECT_EQ(endpointPlugin.recorder.count("remote participant unregistered"), 1);
+
     // Ignored, the other participant leaves the plug-ins' view.
     DDS_InstanceHandle_t otherHandle = DDS_Entity_get_instance_handle(DDS_DomainParticipant_as_entity(other));
     ASSERT_EQ(DDS_DomainParticipant_ignore_participant(p, &otherHandle), DDS_RETCODE_OK);
