@@ -304,9 +304,25 @@ int assertEndpoint(DISCPluginHandle *self, int *failReason, EndpointAnnouncement
     return succeed(failReason);
 }
 
+// Whether the participant knows the remote writer (or reader).
+bool knowsEndpoint(PRESParticipant *participant, const PRESGuid &guid, bool writer) {
+    zuv::disc::ParticipantLink &link = zuv::disc::linkOf(participant);
+    if (prefixOf(guid) == prefixOf(link.guid()) || !knowsPrefix(participant, guid)) return false;
+    const std::vector<zuv::disc::ListedEndpoint> listed = link.listedEndpoints(writer);
+    return std::any_of(listed.begin(), listed.end(),
+                       [&](const zuv::disc::ListedEndpoint &e) { return sameGuid(e.guid, guid); });
+}
+
 int removeEndpoint(DISCPluginHandle *self, int *failReason, const PRESGuid *guid, Asserted kind) {
     PRESParticipant *participant = participantOfHandle(self);
     if (participant == nullptr || guid == nullptr) return fail(failReason, ZUV_RESULT_BAD_PARAMETER);
+    try {
+        if (!knowsEndpoint(participant, *guid, kind == Asserted::kWriter)) {
+            return fail(failReason, ZUV_RESULT_NOT_FOUND);
+        }
+    } catch (const std::bad_alloc &) {
+        return fail(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+    }
     forgetAsserted(self->manager, [&](const DISCPluginHandle::AssertedEntity &e) {
         return e.kind == kind && sameGuid(e.guid, *guid);
     });

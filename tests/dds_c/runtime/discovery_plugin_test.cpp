@@ -32,6 +32,12 @@ DDS_BuiltinTopicKey_t remoteKey(DDS_UnsignedLong entity) {
     return DDS_BuiltinTopicKey_t{{kRemotePrefix[0], kRemotePrefix[1], kRemotePrefix[2], entity}};
 }
 
+// Replaces a record's string (the record owns both).
+void setString(char **member, const char *value) {
+    DDS_String_free(*member);
+    *member = DDS_String_dup(value);
+}
+
 bool sameKey(const DDS_BuiltinTopicKey_t &a, const DDS_BuiltinTopicKey_t &b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -305,8 +311,8 @@ protected:
         PublicationData data;
         data.value.key = remoteKey(entity);
         data.value.participant_key = remoteKey(0x1c1);
-        data.value.topic_name = DDS_String_dup(kTopic);
-        data.value.type_name = DDS_String_dup(DDS_KeyedOctetsTYPENAME);
+        setString(&data.value.topic_name, kTopic);
+        setString(&data.value.type_name, DDS_KeyedOctetsTYPENAME);
         data.value.reliability.kind = DDS_BEST_EFFORT_RELIABILITY_QOS;
         return QOLV_Discovery_EndpointPluginSupport_assert_remote_datawriter(endpointPlugin.recorder.handle,
                                                                              &data.value, nullptr, cookie);
@@ -522,6 +528,10 @@ TEST_F(DiscoveryPluginTest, AnAssertedWriterMatchesAndShowsUntilItsCookieIsRemov
               DDS_RETCODE_OK);
     EXPECT_EQ(matchedWriters(reader), 0);
     EXPECT_FALSE(holdsKey(alivePublications(publications), remoteKey(0x202)));
+    EXPECT_EQ(QOLV_Discovery_EndpointPluginSupport_remove_remote_datawriter(endpointPlugin.recorder.handle, &second,
+                                                                            nullptr),
+              DDS_RETCODE_ERROR)
+        << "no longer known";
 }
 
 TEST_F(DiscoveryPluginTest, AnAssertedReaderMatchesALocalWriterAndLeavesWithItsParticipant) {
@@ -538,8 +548,8 @@ TEST_F(DiscoveryPluginTest, AnAssertedReaderMatchesALocalWriterAndLeavesWithItsP
     SubscriptionData data;
     data.value.key = remoteKey(0x107);
     data.value.participant_key = remoteKey(0x1c1);
-    data.value.topic_name = DDS_String_dup(kTopic);
-    data.value.type_name = DDS_String_dup(DDS_KeyedOctetsTYPENAME);
+    setString(&data.value.topic_name, kTopic);
+    setString(&data.value.type_name, DDS_KeyedOctetsTYPENAME);
     ASSERT_EQ(QOLV_Discovery_EndpointPluginSupport_assert_remote_datareader(endpointPlugin.recorder.handle, &data.value,
                                                                             nullptr, nullptr),
               DDS_RETCODE_OK);
