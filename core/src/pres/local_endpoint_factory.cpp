@@ -342,11 +342,11 @@ int destroyContainedEndpoint(PRESParticipant *self, int *failReason, PRESGroup *
     useTopic(e->topic, -1);
     callFinalizeHook(serviceFinalizeHook(self, e->writer ? kHookWriter : kHookReader), e->userObject.get(), worker);
     const int32_t domainId = e->domainId;
-    const bool announced = inDirectory;
     const PRESGuid guid = e->head.guid;
     const bool writer = e->writer;
+    const bool announced = inDirectory;
     deleteEndpoint(e);
-    if (announced) announceDiscoveryChange(domainId);
+    if (announced) announceEndpointChange(domainId, guid, writer);
     if (announced) reportLocalEndpointDeleted(self, guid, writer);
     return 1;
 }
@@ -562,8 +562,9 @@ int PRESLocalEndpoint_enable(void *endpoint, int *failReason, REDAWorker *worker
         setReason(failReason, rc);
         return 0;
     }
-    announceDiscoveryChange(static_cast<PsEndpoint *>(endpoint)->domainId);
-    reportLocalEndpoint(static_cast<PsEndpoint *>(endpoint), zuv::disc::LocalEndpointEvent::kEnabled);
+    auto *enabled = static_cast<PsEndpoint *>(endpoint);
+    announceEndpointChange(enabled->domainId, enabled->head.guid, enabled->writer);
+    reportLocalEndpoint(enabled, zuv::disc::LocalEndpointEvent::kEnabled);
     return 1;
 }
 
@@ -595,7 +596,7 @@ int PRESPsWriter_setProperty(PRESPsWriter *self, int *failReason, const PRESPsWr
         setReason(failReason, rc);
         return 0;
     }
-    if (announce) announceDiscoveryChange(self->domainId);
+    if (announce) announceEndpointChange(self->domainId, self->head.guid, self->writer);
     if (announce) reportLocalEndpoint(self, zuv::disc::LocalEndpointEvent::kChanged);
     return 1;
 }
@@ -613,7 +614,7 @@ int PRESPsReader_setProperty(PRESPsReader *self, int *failReason, const PRESPsRe
         setReason(failReason, rc);
         return 0;
     }
-    if (announce) announceDiscoveryChange(self->domainId);
+    if (announce) announceEndpointChange(self->domainId, self->head.guid, self->writer);
     if (announce) reportLocalEndpoint(self, zuv::disc::LocalEndpointEvent::kChanged);
     return 1;
 }
