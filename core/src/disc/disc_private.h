@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "qolvcore/disc.h"
+#include "qolvcore/disc_plugin_support.h"
+#include "disc/discovery_data.h"
 #include "qolvcore/ntp_time.h"
 #include "qolvcore/base_status.h"
 #include "qolvcore/base_types.h"
@@ -56,6 +58,16 @@ struct DISCPluginHandle {
     void *pluginData = nullptr;
     void *userData = nullptr;
     bool endpoint = false;
+    // What the plug-in asserted, under the manager's mutex.
+    std::map<uint64_t, DISCCookie> cookies;
+    uint64_t lastCookie = 0;
+    enum class Asserted { kParticipant, kWriter, kReader };
+    struct AssertedEntity {
+        PRESGuid guid{};
+        Asserted kind = Asserted::kParticipant;
+        uint64_t cookie = 0;  // 0: none
+    };
+    std::vector<AssertedEntity> asserted;
 };
 
 struct DISCSimpleParticipantDiscoveryBasePlugin {
@@ -109,6 +121,8 @@ struct DISCPluginManager {
     };
     std::vector<BuiltinTopic> builtinTopics;
     std::vector<std::unique_ptr<DISCPluginHandle>> plugins;
+    // The remote participants the plug-ins asserted, by GUID prefix.
+    std::map<std::array<uint32_t, 3>, zuv::disc::ParticipantAnnouncement> assertedParticipants;
     // The built-in plug-ins attached to the manager.
     DISCSimpleParticipantDiscoveryPlugin *spdp = nullptr;
     DISCSimpleParticipantDiscoveryPlugin2 *spdp2 = nullptr;
@@ -143,6 +157,28 @@ void forgetBuiltinReader(DISCPluginManager *manager, const void *reader);
 // discovery.  The caller holds no participant lock.
 bool announces(PRESParticipant *participant);
 bool discoversEndpoints(PRESParticipant *participant);
+
+// ---- The application's discovery plug-ins ----
+// Each reports an event to every plug-in of the participant whose table
+// lists it; nothing when the participant has none.  The caller holds no
+// lock of discovery or of the participant.
+bool hasDiscoveryPlugins(PRESParticipant *participant);
+void reportLocalParticipantEnabled(PRESParticipant *participant);
+void reportLocalParticipantChanged(PRESParticipant *participant);
+void reportLocalParticipantDeleted(PRESParticipant *participant);
+// remote: the in-process participant it is, or null.
+void reportRemoteParticipantEnabled(PRESParticipant *participant, const PRESGuid &guid, PRESParticipant *remote);
+enum class RemoteParticipantEnd { kLeft, kLeaseExpired, kIgnored };
+void reportRemoteParticipantGone(PRESParticipant *participant, const PRESGuid &guid, RemoteParticipantEnd end);
+enum class LocalEndpointEvent { kEnabled, kChanged, kDeleted };
+// record: the endpoint's description (null for a deleted one).
+void reportLocalWriter(PRESParticipant *participant, LocalEndpointEvent event, const PRESGuid &guid,
+                       const DISCPublicationDiscoveryData *record);
+void reportLocalReader(PRESParticipant *participant, LocalEndpointEvent event, const PRESGuid &guid,
+                       const DISCSubscriptionDiscoveryData *record);
+// What a plug-in asserted of the remote participant of the GUID's prefix;
+// false when none asserted it.
+bool assertedAnnouncement(PRESParticipant *participant, const PRESGuid &guid, ParticipantAnnouncement *out);
 
 }  // namespace zuv::disc
 

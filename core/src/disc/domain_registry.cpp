@@ -3,7 +3,13 @@
 //
 // Lock order: the registry's lock, then a plug-in manager's, then a
 // participant's.
+//
+// The discovery plug-ins of a participant hear of the others as they join
+// and leave.  They are called without the registry's lock (they may call
+// back into discovery), so the participant they belong to is held
+// meanwhile: its own leave waits until they return.
 #include <algorithm>
+#include <condition_variable>
 #include <map>
 #include <string>
 #include <utility>
@@ -19,6 +25,9 @@ using DomainKey = std::pair<int32_t, std::string>;
 struct Registry {
     std::mutex mutex;
     std::map<DomainKey, std::vector<PRESParticipant *>> domains;
+    // The members whose plug-ins are being told of another now.
+    std::map<PRESParticipant *, int> held;
+    std::condition_variable released;
 };
 
 Registry &registry() {
@@ -61,6 +70,54 @@ void pair(PRESParticipant *a, PRESParticipant *b) {
     learn(b, a, state);
 }
 
+bool knows(PRESParticipant *learner, PRESParticipant *remote) {
+    for (const zuv::disc::RemoteParticipant &r : zuv::disc::linkOf(learner).remotes().snapshot()) {
+        if (r.local == remote) return true;
+    }
+    return false;
+}
+
+// Under the registry's lock: the members that know the participant and
+// have plug-ins to tell, each held until released.
+std::vector<PRESParticipant *> holdListeners(Registry &r, const std::vector<PRESParticipant *> &members,
+                                             PRESParticipant *participant) {
+    std::vector<PRESParticipant *> held;
+    for (PRESParticipant *other : members) {
+        if (other == participant || !zuv::disc::hasDiscoveryPlugins(other) || !knows(other, participant)) continue;
+        held.push_back(other);
+        ++r.held[other];
+    }
+    return held;
+}
+
+void release(Registry &r, const std::vector<PRESParticipant *> &held) {
+    if (held.empty()) return;
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        for (PRESParticipant *p : held) {
+            if (--r.held[p] == 0) r.held.erase(p);
+        }
+    }
+    r.released.notify_all();
+}
+
+bool isMember(PRESParticipant *participant) {
+    Registry &r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    auto it = r.domains.find(keyOf(participant));
+    return it != r.domains.end() && std::find(it->second.begin(), it->second.end(), participant) != it->second.end();
+}
+
+// The participant's plug-ins hear that it is enabled, then of the
+// participants of this process it discovered on joining.
+void reportJoined(PRESParticipant *participant) {
+    if (!zuv::disc::hasDiscoveryPlugins(participant)) return;
+    zuv::disc::reportLocalParticipantEnabled(participant);
+    for (const zuv::disc::RemoteParticipant &remote : zuv::disc::linkOf(participant).remotes().snapshot()) {
+        if (remote.local != nullptr) zuv::disc::reportRemoteParticipantEnabled(participant, remote.guid, remote.local);
+    }
+}
+
 }  // namespace
 
 namespace zuv::disc {
@@ -89,8 +146,9 @@ bool discoversEndpoints(PRESParticipant *participant) {
 }
 
 void join(PRESParticipant *participant) {
+    Registry &r = registry();
+    std::vector<PRESParticipant *> listeners;
     {
-        Registry &r = registry();
         std::lock_guard<std::mutex> lock(r.mutex);
         std::vector<PRESParticipant *> &members = r.domains[keyOf(participant)];
         if (std::find(members.begin(), members.end(), participant) != members.end()) {
@@ -100,7 +158,13 @@ void join(PRESParticipant *participant) {
             pair(participant, other);
         }
         members.push_back(participant);
+        listeners = holdListeners(r, members, participant);
     }
+    reportJoined(participant);
+    PRESGuid guid = linkOf(participant).guid();
+    guid.objectId = PRES_OBJECT_ID_PARTICIPANT;
+    for (PRESParticipant *other : listeners) reportRemoteParticipantEnabled(other, guid, participant);
+    release(r, listeners);
     // Other processes learn of it through its transports.
     startWire(participant);
 }
@@ -133,22 +197,35 @@ bool visitInProcess(const PRESGuid &guid, const std::function<void(PRESParticipa
 }
 
 void leave(PRESParticipant *participant) {
+    if (isMember(participant)) reportLocalParticipantDeleted(participant);
     stopWire(participant);
     Registry &r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    auto it = r.domains.find(keyOf(participant));
-    if (it == r.domains.end()) {
-        return;
+    PRESGuid guid = linkOf(participant).guid();
+    guid.objectId = PRES_OBJECT_ID_PARTICIPANT;
+    std::vector<PRESParticipant *> listeners;
+    {
+        std::unique_lock<std::mutex> lock(r.mutex);
+        // Its plug-ins may still be hearing of another participant.
+        r.released.wait(lock, [&] { return r.held.count(participant) == 0; });
+        auto it = r.domains.find(keyOf(participant));
+        if (it == r.domains.end()) {
+            return;
+        }
+        std::vector<PRESParticipant *> &members = it->second;
+        members.erase(std::remove(members.begin(), members.end(), participant), members.end());
+        listeners = holdListeners(r, members, participant);
+        for (PRESParticipant *other : members) {
+            forget(other, participant);
+        }
+        linkOf(participant).remotes().clear();
+        if (members.empty()) {
+            r.domains.erase(it);
+        }
     }
-    std::vector<PRESParticipant *> &members = it->second;
-    members.erase(std::remove(members.begin(), members.end(), participant), members.end());
-    for (PRESParticipant *other : members) {
-        forget(other, participant);
+    for (PRESParticipant *other : listeners) {
+        reportRemoteParticipantGone(other, guid, RemoteParticipantEnd::kLeft);
     }
-    linkOf(participant).remotes().clear();
-    if (members.empty()) {
-        r.domains.erase(it);
-    }
+    release(r, listeners);
 }
 
 PRESParticipant *participantOf(DISCPluginManager *manager) {

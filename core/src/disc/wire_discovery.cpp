@@ -216,7 +216,9 @@ void WireDiscovery::handle(const Received &r) {
     }
     if (!r.alive) {
         PRESGuid guid{};
-        if (decodeKey(r.payload.data(), r.payload.size(), mig::kPidParticipantGuid, &guid)) forgetParticipant(guid);
+        if (decodeKey(r.payload.data(), r.payload.size(), mig::kPidParticipantGuid, &guid)) {
+            forgetParticipant(guid, RemoteParticipantEnd::kLeft);
+        }
         return;
     }
     ParticipantAnnouncement p;
@@ -259,6 +261,7 @@ void WireDiscovery::learnParticipant(const ParticipantAnnouncement &p) {
     known.domainId = settings_.domainId;
     linkOf(participant_).remotes().learn(known);
     linkOf(participant_).remoteParticipantsChanged();
+    reportRemoteParticipantEnabled(participant_, known.guid, nullptr);
     matchBuiltins(remote);
     // It learns of this participant at once rather than at the next period.
     if (remote.reachable) announce({remote.metatraffic}, false);
@@ -288,7 +291,13 @@ void WireDiscovery::matchBuiltins(const Remote &remote) {
     }
 }
 
-void WireDiscovery::forgetParticipant(const PRESGuid &guid) {
+void WireDiscovery::forgetParticipant(const PRESGuid &guid, RemoteParticipantEnd end) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (remotes_.count(mig::prefixOf(guid)) == 0) return;
+    }
+    // The plug-ins hear of it while it is still described.
+    reportRemoteParticipantGone(participant_, guid, end);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (remotes_.erase(mig::prefixOf(guid)) == 0) return;
@@ -361,7 +370,7 @@ int64_t WireDiscovery::onTick(int64_t nowNs) {
         next = std::min(next, nextAnnouncementNs_);
     }
     for (const Received &r : received) handle(r);
-    for (const PRESGuid &guid : expired) forgetParticipant(guid);
+    for (const PRESGuid &guid : expired) forgetParticipant(guid, RemoteParticipantEnd::kLeaseExpired);
     if (announceNow) announce(announcementDestinations(), false);
     return next;
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "disc/disc_private.h"
 #include "disc/discovery_data.h"
 #include "rtps/session.h"
 #include "rtps/wire_reader.h"
@@ -92,7 +93,7 @@ private:
     void queue(Received &&received);
     void handle(const Received &received);
     void learnParticipant(const ParticipantAnnouncement &p);
-    void forgetParticipant(const PRESGuid &guid);
+    void forgetParticipant(const PRESGuid &guid, RemoteParticipantEnd end);
     void matchBuiltins(const Remote &remote);
     void handleEndpoint(const Received &received);
     void announce(const std::vector<PRESLocator> &to, bool leaving);

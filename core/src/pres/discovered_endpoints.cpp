@@ -227,7 +227,11 @@ namespace zuv::pres {
 bool describeWireParticipant(PRESParticipant *self, const PRESGuid &guid, ParticipantStorage *out) {
     std::shared_ptr<disc::WireDiscovery> wire = disc::wireOf(self->guid);
     disc::ParticipantAnnouncement a;
-    if (wire == nullptr || !wire->remoteAnnouncement(guid, &a)) return false;
+    // Announced by the participant itself, or asserted by a discovery
+    // plug-in of the application.
+    if ((wire == nullptr || !wire->remoteAnnouncement(guid, &a)) && !disc::assertedAnnouncement(self, guid, &a)) {
+        return false;
+    }
     out->userData = a.userData;
     out->domainTag = a.domainTag;
     DISCParticipantParameters &p = out->params;
@@ -244,6 +248,54 @@ bool describeWireParticipant(PRESParticipant *self, const PRESGuid &guid, Partic
     fill(p.metatrafficUnicastLocators, a.metatrafficUnicast, DISC_METATRAFFIC_UNICAST_LOCATOR_MAX);
     fill(p.metatrafficMulticastLocators, a.metatrafficMulticast, DISC_METATRAFFIC_MULTICAST_LOCATOR_MAX);
     return true;
+}
+
+namespace {
+
+bool isBuiltinObject(uint32_t objectId) { return (objectId & 0xc0u) == 0xc0u; }
+
+}  // namespace
+
+void reportLocalEndpoint(PsEndpoint *e, disc::LocalEndpointEvent event) {
+    PRESParticipant *participant = e != nullptr ? e->participant : nullptr;
+    if (participant == nullptr || isBuiltinObject(e->head.guid.objectId) || !disc::hasDiscoveryPlugins(participant)) {
+        return;
+    }
+    const PRESGuid guid = e->head.guid;
+    try {
+        EndpointDirectory::Described d;
+        if (!EndpointDirectory::ofDomain(e->domainId).describe(guid, e->writer, &d)) return;
+        auto s = std::make_unique<EndpointStorage>();
+        describeLocal(participant, guid, s.get());
+        if (e->writer) {
+            bindCommon(s->publication, d, s.get());
+            s->publication.ownershipStrength = d.ownershipStrength;
+            s->publication.publisherObjectId = s->groupObjectId;
+            DISCPublicationDiscoveryData data{};
+            setIdentity(&data, d, guid);
+            data.parameters = &s->publication;
+            disc::reportLocalWriter(participant, event, guid, &data);
+        } else {
+            bindCommon(s->subscription, d, s.get());
+            s->subscription.subscriberObjectId = s->groupObjectId;
+            s->subscription.receiveQueueSize = 1;
+            DISCSubscriptionDiscoveryData data{};
+            setIdentity(&data, d, guid);
+            data.parameters = &s->subscription;
+            disc::reportLocalReader(participant, event, guid, &data);
+        }
+    } catch (const std::bad_alloc &) {
+        // Without memory to describe it, the plug-ins are not told.
+    }
+}
+
+void reportLocalEndpointDeleted(PRESParticipant *participant, const PRESGuid &guid, bool writer) {
+    if (participant == nullptr || isBuiltinObject(guid.objectId)) return;
+    if (writer) {
+        disc::reportLocalWriter(participant, disc::LocalEndpointEvent::kDeleted, guid, nullptr);
+    } else {
+        disc::reportLocalReader(participant, disc::LocalEndpointEvent::kDeleted, guid, nullptr);
+    }
 }
 
 // Lends the description of a remote endpoint (a writer when local is a

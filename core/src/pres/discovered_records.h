@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "disc/disc_private.h"
 #include "qolvcore/disc_builtin.h"
 
 struct PRESParticipant;
@@ -30,8 +31,8 @@ struct ParticipantStorage {
     std::vector<PRESTransportInfo> transportInfo;
 };
 
-// A participant of another process as its announcement tells it; false
-// when the participant's discovery between processes does not know it.
+// A participant of another process as its announcement tells it, or as
+// a discovery plug-in asserted it; false when neither knows it.
 bool describeWireParticipant(PRESParticipant *self, const PRESGuid &guid, ParticipantStorage *out);
 
 bool samePrefix(const PRESGuid &a, const PRESGuid &b);
@@ -56,6 +57,12 @@ void releaseLocalEndpoint(PsEndpoint *endpoint);
 // or another of the process; false otherwise.
 bool visitParticipantOf(PRESParticipant *self, const PRESGuid &guid,
                         const std::function<void(PRESParticipant *)> &visit);
+
+// Tells the participant's discovery plug-ins that one of its writers or
+// readers was enabled or changed (with its description), or deleted.
+// Built-in endpoints are not told of.  The caller holds no lock.
+void reportLocalEndpoint(PsEndpoint *endpoint, disc::LocalEndpointEvent event);
+void reportLocalEndpointDeleted(PRESParticipant *participant, const PRESGuid &guid, bool writer);
 
 }  // namespace zuv::pres
 

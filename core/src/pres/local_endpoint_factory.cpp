@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "disc/disc_private.h"
+#include "pres/discovered_records.h"
 #include "pres/endpoint_directory.h"
 #include "pres/participant_private.h"
 #include "pres/listener_engine.h"
@@ -346,6 +347,7 @@ int destroyContainedEndpoint(PRESParticipant *self, int *failReason, PRESGroup *
     const bool announced = inDirectory;
     deleteEndpoint(e);
     if (announced) announceEndpointChange(domainId, guid, writer);
+    if (announced) reportLocalEndpointDeleted(self, guid, writer);
     return 1;
 }
 
@@ -560,8 +562,9 @@ int PRESLocalEndpoint_enable(void *endpoint, int *failReason, REDAWorker *worker
         setReason(failReason, rc);
         return 0;
     }
-    const auto *enabled = static_cast<PsEndpoint *>(endpoint);
+    auto *enabled = static_cast<PsEndpoint *>(endpoint);
     announceEndpointChange(enabled->domainId, enabled->head.guid, enabled->writer);
+    reportLocalEndpoint(enabled, zuv::disc::LocalEndpointEvent::kEnabled);
     return 1;
 }
 
@@ -594,6 +597,7 @@ int PRESPsWriter_setProperty(PRESPsWriter *self, int *failReason, const PRESPsWr
         return 0;
     }
     if (announce) announceEndpointChange(self->domainId, self->head.guid, self->writer);
+    if (announce) reportLocalEndpoint(self, zuv::disc::LocalEndpointEvent::kChanged);
     return 1;
 }
 
@@ -611,6 +615,7 @@ int PRESPsReader_setProperty(PRESPsReader *self, int *failReason, const PRESPsRe
         return 0;
     }
     if (announce) announceEndpointChange(self->domainId, self->head.guid, self->writer);
+    if (announce) reportLocalEndpoint(self, zuv::disc::LocalEndpointEvent::kChanged);
     return 1;
 }
 

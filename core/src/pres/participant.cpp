@@ -611,17 +611,11 @@ int PRESParticipant_getProperty(const PRESParticipant *self, int *failReason, PR
     return 1;
 }
 
-int PRESParticipant_setProperty(PRESParticipant *self, int *failReason, const PRESParticipantProperty *property,
-                                REDAWorker *) {
-    if (self == nullptr || property == nullptr) {
-        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
-        return 0;
-    }
-    std::lock_guard<std::mutex> lock(self->mutex);
-    if (!self->store.assign(*property)) {
-        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
-        return 0;
-    }
+namespace {
+
+// Under the participant's lock: the new property, less what is fixed.
+bool applyProperty(PRESParticipant *self, const PRESParticipantProperty *property) {
+    if (!self->store.assign(*property)) return false;
     // The identity, the sizes of the user objects and the security state
     // are fixed at creation.
     const int32_t size = self->property.participantUserObjectSize;
@@ -636,6 +630,27 @@ int PRESParticipant_setProperty(PRESParticipant *self, int *failReason, const PR
     copyLocators(&self->defaultUnicast, &property->presentation.defaultUnicastLocators);
     copyLocators(&self->metatrafficUnicast, &property->presentation.metatrafficUnicastLocators);
     copyLocators(&self->metatrafficMulticast, &property->presentation.metatrafficMulticastLocators);
+    return true;
+}
+
+}  // namespace
+
+int PRESParticipant_setProperty(PRESParticipant *self, int *failReason, const PRESParticipantProperty *property,
+                                REDAWorker *) {
+    if (self == nullptr || property == nullptr) {
+        setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
+        return 0;
+    }
+    bool enabled = false;
+    {
+        std::lock_guard<std::mutex> lock(self->mutex);
+        if (!applyProperty(self, property)) {
+            setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+            return 0;
+        }
+        enabled = self->enabled;
+    }
+    if (enabled) zuv::disc::reportLocalParticipantChanged(self);
     return 1;
 }
 
@@ -805,6 +820,11 @@ int PRESParticipant_ignoreRemoteParticipant(PRESParticipant *self, int *failReas
     if (prefixOf(*guid) == prefixOf(self->guid)) {
         setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
         return 0;
+    }
+    const std::vector<zuv::disc::RemoteParticipant> known = self->remotes.snapshot();
+    if (std::any_of(known.begin(), known.end(),
+                    [&](const zuv::disc::RemoteParticipant &r) { return prefixOf(r.guid) == prefixOf(*guid); })) {
+        zuv::disc::reportRemoteParticipantGone(self, *guid, zuv::disc::RemoteParticipantEnd::kIgnored);
     }
     if (!self->remotes.ignore(*guid)) {
         setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);

@@ -10,10 +10,14 @@
 #define DDS_C_DISCOVERY_PLUGIN_H
 
 #include "dds_c/dds_c_basic_types.h"
+#include "dds_c/dds_c_builtin_topic_key.h"
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_entity.h"
 #include "dds_c/dds_c_infrastructure.h"
+#include "dds_c/dds_c_participant_builtin_topic_data.h"
 #include "dds_c/dds_c_policy_property.h"
+#include "dds_c/dds_c_publication_builtin_topic_data.h"
+#include "dds_c/dds_c_subscription_builtin_topic_data.h"
 
 DDS_C_BEGIN_DECLS
 
@@ -24,6 +28,23 @@ typedef struct DDS_DomainParticipantImpl DDS_DomainParticipant;
 
 /* The core's handle of a registered plug-in. */
 typedef struct DISCPluginHandle *QOLV_Discovery_PluginHandle;
+
+/* A plug-in's own tag for the entities it asserts: 32 octets only the
+ * plug-in reads (its compare_cookies compares two of them). */
+typedef struct QOLV_Discovery_Cookie_t {
+    DDS_Octet value[32];
+} QOLV_Discovery_Cookie_t;
+
+/* The participant's name for an asserted cookie. */
+typedef struct QOLV_Discovery_CookieHandle {
+    DDS_UnsignedLongLong value;
+} QOLV_Discovery_CookieHandle;
+
+/* Who told the plug-in of an entity, and when. */
+typedef struct QOLV_Discovery_DiscoveryInformation {
+    DDS_BuiltinTopicKey_t discovered_by;
+    DDS_Time_t timestamp;
+} QOLV_Discovery_DiscoveryInformation;
 
 typedef struct QOLV_Discovery_ParticipantPlugin QOLV_Discovery_ParticipantPlugin;
 typedef struct QOLV_Discovery_EndpointPlugin QOLV_Discovery_EndpointPlugin;
@@ -89,6 +110,91 @@ DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Discovery_Support_register_endpoint_plugin(
     DDS_DomainParticipant *disabled_participant, QOLV_Discovery_EndpointPlugin *discovery_plugin);
 /* -1 when the participant has no discovery plug-in manager. */
 DDS_DLLEXPORT DDS_Long QOLV_Discovery_Support_get_num_registered_endpoint_plugins(DDS_DomainParticipant *participant);
+
+/* The tables registration hands the participant: each forwards one event
+ * to the plug-in's operation of the same name, with the event's data
+ * converted into the built-in topic data record. */
+struct DISCParticipantDiscoveryPluginListener;
+struct DISCEndpointDiscoveryPluginListener;
+extern DDS_DLLEXPORT const struct DISCParticipantDiscoveryPluginListener DDS_Discovery_ParticipantDiscovery_LISTENER;
+extern DDS_DLLEXPORT const struct DISCEndpointDiscoveryPluginListener DDS_Discovery_EndpointDiscovery_LISTENER;
+
+/* What a plug-in tells its participant.  Each returns
+ * DDS_RETCODE_BAD_PARAMETER for a null handle or a null required
+ * argument, DDS_RETCODE_ERROR when the participant refuses (an unknown
+ * cookie or entity; an endpoint whose participant is not discovered),
+ * else DDS_RETCODE_OK.  discovery_info and the cookie handle of an
+ * assertion may be null.
+ *
+ * An asserted participant shows in the built-in readers and
+ * discovered-participant queries; an asserted writer or reader in those
+ * of endpoints, and it is matched with the participant's own readers or
+ * writers.  Removing and unregistering both make the entity leave; a
+ * participant leaves with its writers and readers.  Removing a cookie
+ * forgets it; what was asserted under it stays. */
+DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Discovery_ParticipantPluginSupport_assert_cookie(
+    QOLV_Discovery_PluginHandle plugin_handle, QOLV_Discovery_CookieHandle *cookie_handle,
+    const QOLV_Discovery_Cookie_t *cookie_value);
+DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Discovery_ParticipantPluginSupport_remove_cookie(
+    QOLV_Discovery_PluginHandle plugin, const QOLV_Discovery_CookieHandle *cookie_handle);
+DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Discovery_ParticipantPluginSupport_remove_cookie_by_value(
+    QOLV_Discovery_PluginHandle plugin_handle, const QOLV_Discovery_Cookie_t *cookie_value);
+/* DDS_RETCODE_UNSUPPORTED when the participant cannot take it (one of
+ * this process, or one that is ignored). */
+DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Discovery_ParticipantPluginSupport_assert_remote_participant(
+    QOLV_Discovery_PluginHandle plugin_handle, const DDS_ParticipantBuiltinTopicData *remote_participant_data,
+    const QOLV_Discovery_DiscoveryInformation *discovery_info, const QOLV_Discovery_CookieHandle *cookie_handle);
+/* discovered_by must be given; it is not read further. */
+DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Discovery_ParticipantPluginSupport_remove_remote_participant(
+    QOLV_Discovery_PluginHandle plugin_handle, const DDS_BuiltinTopicKey_t *discovered_by,
+    const DDS_BuiltinTopicKey_t *remote_participant_key, const QOLV_Discovery_DiscoveryInformation *discovery_info);
+DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Discovery_ParticipantPluginSupport_unregister_remote_participant(
+    QOLV_Discovery_PluginHandle plugin_handle, const DDS_BuiltinTopicKey_t *remote_participant_key,
+    const QOLV_Discovery_DiscoveryInformation *discovery_info);
+DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Discovery_ParticipantPluginSupport_remove_remote_participants_by_cookie(
+    QOLV_Discovery_PluginHandle plugin_handle, const QOLV_Discovery_CookieHandle *cookie_handle,
+    const QOLV_Discovery_DiscoveryInformation *discovery_info);
+DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Discovery_ParticipantPluginSupport_unregister_remote_participants_by_cookie(
+    QOLV_Discovery_PluginHandle plugin_handle, const QOLV_Discovery_CookieHandle *cookie_handle,
+    const QOLV_Discovery_DiscoveryInformation *discovery_info);
+
+DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Discovery_EndpointPluginSupport_assert_cookie(
+    QOLV_Discovery_PluginHandle plugin_handle, QOLV_Discovery_CookieHandle *cookie_handle,
+    const QOLV_Discovery_Cookie_t *cookie_value);
+DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Discovery_EndpointPluginSupport_remove_cookie(
+    QOLV_Discovery_PluginHandle plugin, const QOLV_Discovery_CookieHandle *cookie_handle);
+DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Discovery_EndpointPluginSupport_remove_cookie_by_value(
+    QOLV_Discovery_PluginHandle plugin_handle, const QOLV_Discovery_Cookie_t *cookie_value);
+DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Discovery_EndpointPluginSupport_assert_remote_datawriter(
+    QOLV_Discovery_PluginHandle plugin_handle, const DDS_PublicationBuiltinTopicData *remote_datawriter,
+    const QOLV_Discovery_DiscoveryInformation *discovery_info, const QOLV_Discovery_CookieHandle *cookie_handle);
+DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Discovery_EndpointPluginSupport_remove_remote_datawriter(
+    QOLV_Discovery_PluginHandle plugin_handle, const DDS_BuiltinTopicKey_t *remote_datawriter_key,
+    const QOLV_Discovery_DiscoveryInformation *discovery_info);
+DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Discovery_EndpointPluginSupport_unregister_remote_datawriter(
+    QOLV_Discovery_PluginHandle plugin_handle, const DDS_BuiltinTopicKey_t *remote_datawriter_key,
+    const QOLV_Discovery_DiscoveryInformation *discovery_info);
+DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Discovery_EndpointPluginSupport_assert_remote_datareader(
+    QOLV_Discovery_PluginHandle plugin_handle, const DDS_SubscriptionBuiltinTopicData *remote_datareader_data,
+    const QOLV_Discovery_DiscoveryInformation *discovery_info, const QOLV_Discovery_CookieHandle *cookie_handle);
+DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Discovery_EndpointPluginSupport_remove_remote_datareader(
+    QOLV_Discovery_PluginHandle plugin_handle, const DDS_BuiltinTopicKey_t *remote_datareader_key,
+    const QOLV_Discovery_DiscoveryInformation *discovery_info);
+DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Discovery_EndpointPluginSupport_unregister_remote_datareader(
+    QOLV_Discovery_PluginHandle plugin_handle, const DDS_BuiltinTopicKey_t *remote_datareader_key,
+    const QOLV_Discovery_DiscoveryInformation *discovery_info);
+DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Discovery_EndpointPluginSupport_unregister_remote_datawriters_by_cookie(
+    QOLV_Discovery_PluginHandle plugin_handle, const QOLV_Discovery_CookieHandle *cookie_handle,
+    const QOLV_Discovery_DiscoveryInformation *discovery_info);
+DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Discovery_EndpointPluginSupport_unregister_remote_datareaders_by_cookie(
+    QOLV_Discovery_PluginHandle plugin_handle, const QOLV_Discovery_CookieHandle *cookie_handle,
+    const QOLV_Discovery_DiscoveryInformation *discovery_info);
+DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Discovery_EndpointPluginSupport_remove_remote_datawriters_by_cookie(
+    QOLV_Discovery_PluginHandle plugin_handle, const QOLV_Discovery_CookieHandle *cookie_handle,
+    const QOLV_Discovery_DiscoveryInformation *discovery_info);
+DDS_DLLEXPORT DDS_ReturnCode_t QOLV_Discovery_EndpointPluginSupport_remove_remote_datareaders_by_cookie(
+    QOLV_Discovery_PluginHandle plugin_handle, const QOLV_Discovery_CookieHandle *cookie_handle,
+    const QOLV_Discovery_DiscoveryInformation *discovery_info);
 
 DDS_C_END_DECLS
 

@@ -3,6 +3,7 @@
 #include "dds_c/dds_c_discovery_plugin.h"
 #include "infrastructure/participant_access.h"
 #include "qolvcore/disc.h"
+#include "qolvcore/disc_plugin_support.h"
 #include "runtime/log_private.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_NDDS_DISCOVERY
@@ -10,8 +11,8 @@
 namespace {
 
 template <class Plugin, class Register, class SetUserData>
-DDS_ReturnCode_t registerPlugin(DDS_DomainParticipant *participant, Plugin *plugin, Register registerFunction,
-                                SetUserData setUserData, const char *method) {
+DDS_ReturnCode_t registerPlugin(DDS_DomainParticipant *participant, Plugin *plugin, const void *listener,
+                                Register registerFunction, SetUserData setUserData, const char *method) {
     if (participant == nullptr) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "disabled_participant must be non-NULL");
         return DDS_RETCODE_BAD_PARAMETER;
@@ -22,10 +23,8 @@ DDS_ReturnCode_t registerPlugin(DDS_DomainParticipant *participant, Plugin *plug
     }
     DDS_Entity *entity = reinterpret_cast<DDS_Entity *>(participant);
     void *const data = plugin;
-    // The forwarders to the plug-in's operations arrive with the built-in
-    // topic data they convert; until then the manager holds no listener.
     DISCPluginHandle *handle = registerFunction(DDS_DomainParticipant_get_discovery_plugin_managerI(participant),
-                                                nullptr, &data, DDS_DomainParticipant_get_workerI(entity));
+                                                listener, &data, DDS_DomainParticipant_get_workerI(entity));
     if (handle == nullptr) {
         return DDS_RETCODE_ERROR;
     }
@@ -42,14 +41,16 @@ extern "C" {
 
 DDS_ReturnCode_t QOLV_Discovery_Support_register_participant_plugin(DDS_DomainParticipant *participant,
                                                                     QOLV_Discovery_ParticipantPlugin *plugin) {
-    return registerPlugin(participant, plugin, DISCPluginManager_registerParticipantDiscoveryPlugin,
+    return registerPlugin(participant, plugin, &DDS_Discovery_ParticipantDiscovery_LISTENER,
+                          DISCPluginManager_registerParticipantDiscoveryPlugin,
                           DISCParticipantDiscoveryPlugin_setUserData, __func__);
 }
 
 DDS_ReturnCode_t QOLV_Discovery_Support_register_endpoint_plugin(DDS_DomainParticipant *participant,
                                                                  QOLV_Discovery_EndpointPlugin *plugin) {
-    return registerPlugin(participant, plugin, DISCPluginManager_registerEndpointDiscoveryPlugin,
-                          DISCEndpointDiscoveryPlugin_setUserData, __func__);
+    return registerPlugin(participant, plugin, &DDS_Discovery_EndpointDiscovery_LISTENER,
+                          DISCPluginManager_registerEndpointDiscoveryPlugin, DISCEndpointDiscoveryPlugin_setUserData,
+                          __func__);
 }
 
 DDS_Long QOLV_Discovery_Support_get_num_registered_endpoint_plugins(DDS_DomainParticipant *participant) {
