@@ -50,9 +50,13 @@ PRESLocatorReachabilityChannelData *reachabilityData(const char *method, void *c
 // A received report into the core's report of the channel data; a refused
 // one gives back the nodes it took.
 int reportToPres(void *channelData, void **presRecord, const void *sample) {
-    PRESLocatorReachabilityChannelData *data =
-        reachabilityData("DDS_BuiltinChannelForwarder_transform_sample_to_pres", channelData);
-    if (data == nullptr || data->nodePool == nullptr || presRecord == nullptr || sample == nullptr) return 0;
+    static const char *const kMethod = "DDS_BuiltinChannelForwarder_transform_sample_to_pres";
+    PRESLocatorReachabilityChannelData *data = reachabilityData(kMethod, channelData);
+    if (data == nullptr) return 0;
+    if (data->nodePool == nullptr || presRecord == nullptr || sample == nullptr) {
+        DDSLog_exception(SUBMODULE, kMethod, DDS_LOG_BAD_PARAMETER_s, "node pool, record or sample");
+        return 0;
+    }
     DDS_GUID_t sender = DDS_GUID_UNKNOWN;
     const auto *info = static_cast<const DDS_SampleInfo *>(data->sampleInfo);
     if (info != nullptr) DDS_GUID_from_instance_handle(&sender, &info->publication_handle);
