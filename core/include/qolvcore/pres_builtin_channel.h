@@ -7,8 +7,8 @@
  * Every entry receives the channel topic name first and the service id
  * (for the generic-message channel the message kind) second.  Channel data
  * is what the conversion needs besides the sample: the sample information
- * for topic queries (id 1), the locator-node pool for locator reachability
- * (id 2). */
+ * for topic queries (id 1), a PRESLocatorReachabilityChannelData for
+ * locator reachability (id 2). */
 #ifndef QOLVCORE_PRES_BUILTIN_CHANNEL_H
 #define QOLVCORE_PRES_BUILTIN_CHANNEL_H
 

@@ -22,6 +22,19 @@ struct PRESLocatorReachabilitySample {
     struct REDAInlineList locatorList;
 };
 
+/* The channel data of every locator-reachability entry of the built-in
+ * channel forwarder.  Sending: report is the report to send (its
+ * participantGuid names the request's instance).  Receiving: the
+ * forwarder fills report (empty, the dispatcher's) with nodes of nodePool
+ * and gives them back when the report's loan is returned; sampleInfo is
+ * the API layer's information of the received request, which names its
+ * sender. */
+struct PRESLocatorReachabilityChannelData {
+    struct REDAFastBufferPool *nodePool;
+    struct PRESLocatorReachabilitySample *report;
+    const void *sampleInfo;
+};
+
 /* A zero GUID and an empty list. */
 ZUV_CORE_EXPORT void PRESLocatorReachabilitySample_initialize(struct PRESLocatorReachabilitySample *self);
 /* A pool of PRESLocatorReachabilityNode buffers; null when it cannot be

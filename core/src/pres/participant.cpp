@@ -18,6 +18,7 @@
 #include "pres/ps_entities.h"
 #include "qolvcore/event.h"
 #include "qolvcore/osapi.h"
+#include "qolvcore/pres_locator_reachability.h"
 #include "qolvcore/reda_string.h"
 
 namespace {
@@ -382,6 +383,7 @@ int PRESParticipant_delete(PRESParticipant *self, int *, REDAWorker *worker) {
     // Controllers left over go first: their finalizers may read the
     // participant's record in its user object.
     zuv::pres::deleteFlowControllerTable(self);
+    REDAFastBufferPool_delete(self->locatorNodePool);
     auto *storage = reinterpret_cast<PRESParticipantStorage *>(self);
     PRESLocalEntity_finalize(&self->entity);
     ZUVOsapiHeap_freeMemoryInternal(storage->userObject.raw, 0, "PRESParticipant_delete", ZUV_OSAPI_HEAP_KIND_MEMORY,
@@ -900,27 +902,53 @@ int PRESParticipant_setChannelHandler(PRESParticipant *self, const char *channel
 
 namespace {
 
-// What the forwarder needs besides a service request: its sample
-// information for a topic query; the locator-node pool (none in this core)
-// for locator reachability.
-void *channelDataOf(const char *channel, int32_t id, const void *info) {
-    return std::strcmp(channel, "DDSServiceRequest") == 0 && id == 1 ? const_cast<void *>(info) : nullptr;
+bool isServiceRequest(const char *channel) { return std::strcmp(channel, "DDSServiceRequest") == 0; }
+
+// The pool a received locator-reachability report's nodes come from, made
+// on first use (the caller holds the participant's mutex).
+REDAFastBufferPool *locatorNodePoolOf(PRESParticipant *self) {
+    if (self->locatorNodePool == nullptr) {
+        const REDAFastBufferPoolGrowthProperty growth = {0, REDA_FAST_BUFFER_POOL_UNLIMITED, 8};
+        self->locatorNodePool = PRESLocatorReachabilityNodePool_new(&growth);
+    }
+    return self->locatorNodePool;
 }
+
+// What the forwarder converts a received sample with: its sample
+// information for a topic query; for a locator-reachability report the
+// node pool, the report to fill and the information naming the sender.
+struct ConversionContext {
+    PRESLocatorReachabilitySample report{};
+    PRESLocatorReachabilityChannelData reachability{};
+    void *channelData = nullptr;
+
+    ConversionContext(const char *channel, int32_t id, const void *info, REDAFastBufferPool *nodePool) {
+        PRESLocatorReachabilitySample_initialize(&report);
+        if (isServiceRequest(channel) && id == 1) {
+            channelData = const_cast<void *>(info);
+        } else if (isServiceRequest(channel) && id == 2) {
+            reachability = {nodePool, &report, info};
+            channelData = &reachability;
+        }
+    }
+    ConversionContext(const ConversionContext &) = delete;
+    ConversionContext &operator=(const ConversionContext &) = delete;
+};
 
 // The handler sees the core record the forwarder makes of the sample, on
 // loan for the call.
 int handleConverted(const PRESBuiltinChannelForwarder *forwarder, const zuv::pres::ChannelHandler &handler,
                     int *failReason, const char *channel, int32_t id, const void *sample, const void *info,
-                    REDAWorker *worker) {
-    void *channelData = channelDataOf(channel, id, info);
+                    REDAFastBufferPool *nodePool, REDAWorker *worker) {
+    ConversionContext context(channel, id, info, nodePool);
     void *record = nullptr;
-    if (!forwarder->transformSampleToPres(channel, id, channelData, &record, sample)) {
+    if (!forwarder->transformSampleToPres(channel, id, context.channelData, &record, sample)) {
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
         return 0;
     }
     const int handled = handler.handler(handler.data, failReason, id, record, info, worker);
     if (forwarder->returnPresSampleLoan != nullptr) {
-        (void)forwarder->returnPresSampleLoan(channel, id, channelData, record);
+        (void)forwarder->returnPresSampleLoan(channel, id, context.channelData, record);
     }
     return handled;
 }
@@ -935,6 +963,7 @@ int PRESParticipant_dispatchBuiltinChannelSample(PRESParticipant *self, int *fai
     }
     zuv::pres::ChannelHandler handler;
     const PRESBuiltinChannelForwarder *forwarder = nullptr;
+    REDAFastBufferPool *nodePool = nullptr;
     {
         std::lock_guard<std::mutex> lock(self->mutex);
         auto it = self->channels.find(zuv::pres::ChannelKey{channel, id});
@@ -944,11 +973,18 @@ int PRESParticipant_dispatchBuiltinChannelSample(PRESParticipant *self, int *fai
         }
         handler = it->second;
         forwarder = self->forwarder;
+        if (forwarder != nullptr && isServiceRequest(channel) && id == 2) {
+            nodePool = locatorNodePoolOf(self);
+            if (nodePool == nullptr) {
+                setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+                return 0;
+            }
+        }
     }
     if (forwarder == nullptr || forwarder->transformSampleToPres == nullptr) {
         return handler.handler(handler.data, failReason, id, sample, info, worker);
     }
-    return handleConverted(forwarder, handler, failReason, channel, id, sample, info, worker);
+    return handleConverted(forwarder, handler, failReason, channel, id, sample, info, nodePool, worker);
 }
 
 uint32_t PRESParticipant_getBuiltinEndpointMask(const PRESParticipant *self) {

@@ -18,6 +18,7 @@
 #include "qolvcore/pres_builtin_channel.h"
 #include "qolvcore/pres_condition.h"
 #include "qolvcore/pres_participant.h"
+#include "qolvcore/reda_pool.h"
 
 struct COMMENDFacade {
     PRESParticipant *participant = nullptr;
@@ -153,6 +154,7 @@ struct PRESParticipant {
     uint32_t nextObjectKey = 1;
     std::map<zuv::pres::ChannelKey, zuv::pres::ChannelHandler> channels;
     const PRESBuiltinChannelForwarder *forwarder = nullptr;  // the service's; null converts nothing
+    REDAFastBufferPool *locatorNodePool = nullptr;           // received reports' nodes; made on first use
     zuv::disc::RemoteParticipantTable remotes;               // its own lock
     ZUVNtpTime livelinessAssertion{};                        // the last assert_liveliness
     int64_t livelinessAssertions = 0;

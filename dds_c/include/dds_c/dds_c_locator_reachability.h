@@ -13,6 +13,7 @@
 #include "dds_c/dds_c_guid.h"
 #include "dds_c/dds_c_infrastructure_types.h"
 #include "dds_c/dds_c_sequence.h"
+#include "dds_c/dds_c_service_request.h"
 
 DDS_C_BEGIN_DECLS
 
@@ -63,6 +64,20 @@ DDS_DLLEXPORT DDS_Boolean DDS_LocatorReachabilityPlugin_body_to_pres(struct PRES
                                                                      const DDS_GUID_t *instance_id,
                                                                      const struct DDS_OctetSeq *request_body,
                                                                      const DDS_GUID_t *sender);
+/* A new request (service id 2, instance id the participant's GUID, an
+ * empty body) to carry a report about participant; a zero GUID is logged
+ * and still converted.  Null when it cannot be made.  Released with
+ * DDS_ServiceRequestPluginSupport_destroy_data. */
+DDS_DLLEXPORT DDS_ServiceRequest *DDS_LocatorReachabilityPlugin_create_sample(const struct PRESGuid *participant);
+/* The core's report into the body of request (made by create_sample: its
+ * service id and instance id stay). */
+DDS_DLLEXPORT DDS_Boolean DDS_LocatorReachabilityPlugin_transform_sample_from_pres(
+    DDS_ServiceRequest *request, const struct PRESLocatorReachabilitySample *sample);
+/* A received request into the core's report, as body_to_pres; sender is
+ * the GUID of the writer the request came from. */
+DDS_DLLEXPORT DDS_Boolean DDS_LocatorReachabilityPlugin_transform_sample_to_pres(
+    struct PRESLocatorReachabilitySample *sample, struct REDAFastBufferPool *pool, const DDS_ServiceRequest *request,
+    const DDS_GUID_t *sender);
 /* Gives every node of the report back to pool and empties its list;
  * always true. */
 DDS_DLLEXPORT DDS_Boolean DDS_LocatorReachabilityPlugin_return_pres_sample(struct PRESLocatorReachabilitySample *sample,

@@ -1,13 +1,17 @@
 // The forwarder the core converts built-in channel samples through.  Each
 // entry picks the conversion by channel name and service id (or message
-// kind).  Locator reachability (id 2) and instance-state requests (id 3)
-// have no conversion in this tree yet and are refused with a log.  Topic
-// queries (id 1) and generic messages reach their handlers as the received
-// samples themselves: those handlers read the samples directly.
+// kind).  Locator-reachability reports (id 2) go through their channel
+// plug-in, with the core's node pool and report in the channel data.
+// Instance-state requests (id 3) have no conversion in this tree yet and
+// are refused with a log.  Topic queries (id 1) and generic messages reach
+// their handlers as the received samples themselves: those handlers read
+// the samples directly.
 #include <cstring>
 
 #include "builtin/builtin_registry.h"
 #include "builtin/service_request_channel.h"
+#include "dds_c/dds_c_locator_reachability.h"
+#include "qolvcore/pres_locator_reachability.h"
 #include "runtime/log_private.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_BUILTIN
@@ -28,11 +32,54 @@ void unexpected(const char *method, const ZUVLogMessageTemplate *tmpl, const cha
     }
 }
 
+bool isLocatorReachability(const char *channel, int32_t id) {
+    return isServiceRequestChannel(channel) && id == DDS_LOCATOR_REACHABILITY_SERVICE_REQUEST_ID;
+}
+
+// The channel data of a locator-reachability entry, with the report it
+// must hold; null after logging.
+PRESLocatorReachabilityChannelData *reachabilityData(const char *method, void *channelData) {
+    auto *data = static_cast<PRESLocatorReachabilityChannelData *>(channelData);
+    if (data == nullptr || data->report == nullptr) {
+        DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "channel data");
+        return nullptr;
+    }
+    return data;
+}
+
+// A received report into the core's report of the channel data; a refused
+// one gives back the nodes it took.
+int reportToPres(void *channelData, void **presRecord, const void *sample) {
+    static const char *const kMethod = "DDS_BuiltinChannelForwarder_transform_sample_to_pres";
+    PRESLocatorReachabilityChannelData *data = reachabilityData(kMethod, channelData);
+    if (data == nullptr) return 0;
+    if (data->nodePool == nullptr || presRecord == nullptr || sample == nullptr) {
+        DDSLog_exception(SUBMODULE, kMethod, DDS_LOG_BAD_PARAMETER_s, "node pool, record or sample");
+        return 0;
+    }
+    DDS_GUID_t sender = DDS_GUID_UNKNOWN;
+    const auto *info = static_cast<const DDS_SampleInfo *>(data->sampleInfo);
+    if (info != nullptr) DDS_GUID_from_instance_handle(&sender, &info->publication_handle);
+    if (!DDS_LocatorReachabilityPlugin_transform_sample_to_pres(data->report, data->nodePool,
+                                                                static_cast<const DDS_ServiceRequest *>(sample),
+                                                                info != nullptr ? &sender : nullptr)) {
+        (void)DDS_LocatorReachabilityPlugin_return_pres_sample(data->report, data->nodePool);
+        return 0;
+    }
+    *presRecord = data->report;
+    return 1;
+}
+
 }  // namespace
 
 extern "C" {
 
-void *DDS_BuiltinChannelForwarder_create_sample(const char *channel, int32_t id, void *, REDAWorker *) {
+void *DDS_BuiltinChannelForwarder_create_sample(const char *channel, int32_t id, void *channel_data, REDAWorker *) {
+    if (isLocatorReachability(channel, id)) {
+        const PRESLocatorReachabilityChannelData *data =
+            reachabilityData("DDS_BuiltinChannelForwarder_create_sample", channel_data);
+        return data != nullptr ? DDS_LocatorReachabilityPlugin_create_sample(&data->report->participantGuid) : nullptr;
+    }
     unexpected("DDS_BuiltinChannelForwarder_create_sample", ZUV_LOG_FAILED_TO_VALIDATE_TEMPLATE, channel, id);
     return nullptr;
 }
@@ -47,8 +94,20 @@ int DDS_BuiltinChannelForwarder_delete_sample(const char *channel, int32_t id, v
     return 0;
 }
 
-int DDS_BuiltinChannelForwarder_transform_sample_from_pres(const char *channel, int32_t id, const PRESGuid *, void *,
-                                                           const void *) {
+int DDS_BuiltinChannelForwarder_transform_sample_from_pres(const char *channel, int32_t id, const PRESGuid *,
+                                                           void *sample, const void *pres_record) {
+    if (isLocatorReachability(channel, id)) {
+        if (sample == nullptr || pres_record == nullptr) {
+            DDSLog_exception(SUBMODULE, "DDS_BuiltinChannelForwarder_transform_sample_from_pres",
+                             DDS_LOG_BAD_PARAMETER_s, "sample");
+            return 0;
+        }
+        return DDS_LocatorReachabilityPlugin_transform_sample_from_pres(
+                   static_cast<DDS_ServiceRequest *>(sample),
+                   static_cast<const PRESLocatorReachabilitySample *>(pres_record))
+                   ? 1
+                   : 0;
+    }
     unexpected("DDS_BuiltinChannelForwarder_transform_sample_from_pres", ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
                channel, id);
     return 0;
@@ -60,8 +119,9 @@ int DDS_BuiltinChannelForwarder_return_sample_loan(const char *, int32_t, void *
     return 0;
 }
 
-int DDS_BuiltinChannelForwarder_transform_sample_to_pres(const char *channel, int32_t id, void *, void **pres_record,
-                                                         const void *sample) {
+int DDS_BuiltinChannelForwarder_transform_sample_to_pres(const char *channel, int32_t id, void *channel_data,
+                                                         void **pres_record, const void *sample) {
+    if (isLocatorReachability(channel, id)) return reportToPres(channel_data, pres_record, sample);
     const bool direct = (isServiceRequestChannel(channel) && id == DDS_TOPIC_QUERY_SERVICE_REQUEST_ID) ||
                         isGenericMessageChannel(channel);
     if (direct && pres_record != nullptr) {
@@ -73,10 +133,22 @@ int DDS_BuiltinChannelForwarder_transform_sample_to_pres(const char *channel, in
     return 0;
 }
 
-int DDS_BuiltinChannelForwarder_return_pres_sample_loan(const char *channel, int32_t id, void *, void *) {
+int DDS_BuiltinChannelForwarder_return_pres_sample_loan(const char *channel, int32_t id, void *channel_data,
+                                                        void *pres_record) {
     static const char *const kMethod = "DDS_BuiltinChannelForwarder_return_pres_sample_loan";
     if (isServiceRequestChannel(channel)) {
         if (id == DDS_TOPIC_QUERY_SERVICE_REQUEST_ID) return 1;
+        if (id == DDS_LOCATOR_REACHABILITY_SERVICE_REQUEST_ID) {
+            const auto *data = static_cast<const PRESLocatorReachabilityChannelData *>(channel_data);
+            if (data == nullptr || data->nodePool == nullptr || pres_record == nullptr) {
+                DDSLog_exception(SUBMODULE, kMethod, DDS_LOG_BAD_PARAMETER_s, "channel data");
+                return 0;
+            }
+            return DDS_LocatorReachabilityPlugin_return_pres_sample(
+                       static_cast<PRESLocatorReachabilitySample *>(pres_record), data->nodePool)
+                       ? 1
+                       : 0;
+        }
         DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
                                  "Unexpected service-id (%d).", static_cast<int>(id));
         return 0;

@@ -1,6 +1,6 @@
 // Locator-reachability reports: the data type as a generated type, its
-// octet form, and the conversions between a service request's instance
-// id and body and the core's report.
+// octet form, and the conversions between a service request (its instance
+// id and body) and the core's report.
 #include <cstddef>
 #include <cstring>
 
@@ -175,6 +175,30 @@ DDS_Boolean DDS_LocatorReachabilityPlugin_body_to_pres(PRESLocatorReachabilitySa
         }
     }
     return DDS_BOOLEAN_TRUE;
+}
+
+DDS_ServiceRequest *DDS_LocatorReachabilityPlugin_create_sample(const PRESGuid *participant) {
+    DDS_ServiceRequest *request = DDS_ServiceRequestPluginSupport_create_data();
+    if (request == nullptr) {
+        DDSLog_exception(SUBMODULE, kPlugin, ZUV_LOG_CREATION_FAILURE_s, "DDS_ServiceRequest");
+        return nullptr;
+    }
+    request->service_id = DDS_LOCATOR_REACHABILITY_SERVICE_REQUEST_ID;
+    DDS_LocatorReachabilityPlugin_instance_id_from_pres(&request->instance_id, participant);
+    return request;
+}
+
+DDS_Boolean DDS_LocatorReachabilityPlugin_transform_sample_from_pres(DDS_ServiceRequest *request,
+                                                                     const PRESLocatorReachabilitySample *sample) {
+    return DDS_LocatorReachabilityPlugin_body_from_pres(&request->request_body, sample);
+}
+
+DDS_Boolean DDS_LocatorReachabilityPlugin_transform_sample_to_pres(PRESLocatorReachabilitySample *sample,
+                                                                   REDAFastBufferPool *pool,
+                                                                   const DDS_ServiceRequest *request,
+                                                                   const DDS_GUID_t *sender) {
+    return DDS_LocatorReachabilityPlugin_body_to_pres(sample, pool, &request->instance_id, &request->request_body,
+                                                      sender);
 }
 
 DDS_Boolean DDS_LocatorReachabilityPlugin_return_pres_sample(PRESLocatorReachabilitySample *sample,

@@ -100,6 +100,43 @@ TEST(LocatorReachabilityPlugin, AZeroGuidIsLoggedAndStillConverted) {
     EXPECT_EQ(id.value[3], 0x04);
 }
 
+TEST(LocatorReachabilityPlugin, ANewSampleIsARequestOfServiceTwoEvenForAZeroGuid) {
+    qolvtest::LogCapture log;
+    const PRESGuid zero = {0, 0, 0, 0};
+    DDS_ServiceRequest *request = DDS_LocatorReachabilityPlugin_create_sample(&zero);
+    ASSERT_NE(request, nullptr);
+    EXPECT_TRUE(log.contains("unexpected invalid participant guid"));
+    EXPECT_EQ(request->service_id, 2);
+    EXPECT_TRUE(DDS_GUID_equals(&request->instance_id, &DDS_GUID_UNKNOWN));
+    EXPECT_EQ(DDS_OctetSeq_get_length(&request->request_body), 0);
+    DDS_ServiceRequestPluginSupport_destroy_data(request);
+}
+
+TEST(LocatorReachabilityPlugin, ARequestCarriesTheCoreReportBothWays) {
+    CoreReport from(4), to(4);
+    from.sample.participantGuid = {0x01020304u, 5, 6, 0x1c1};
+    Data data;
+    data.add(1, 7400, 1);
+    data.add(1, 7401, 2);
+    Octets body;
+    ASSERT_TRUE(DDS_LocatorReachabilityHelper_locator_reachability_to_octet_seq(&data.value, &body.value));
+    DDS_GUID_t id;
+    DDS_LocatorReachabilityPlugin_instance_id_from_pres(&id, &from.sample.participantGuid);
+    ASSERT_TRUE(DDS_LocatorReachabilityPlugin_body_to_pres(&from.sample, from.pool, &id, &body.value, &id));
+
+    DDS_ServiceRequest *request = DDS_LocatorReachabilityPlugin_create_sample(&from.sample.participantGuid);
+    ASSERT_NE(request, nullptr);
+    ASSERT_TRUE(DDS_LocatorReachabilityPlugin_transform_sample_from_pres(request, &from.sample));
+    EXPECT_EQ(request->service_id, 2);
+    EXPECT_TRUE(DDS_GUID_equals(&request->instance_id, &id));
+    DDS_GUID_t sender = id;
+    sender.value[15] = 0xc2;
+    EXPECT_TRUE(DDS_LocatorReachabilityPlugin_transform_sample_to_pres(&to.sample, to.pool, request, &sender));
+    EXPECT_EQ(to.ports(), (std::vector<uint32_t>{7400, 7401}));
+    EXPECT_EQ(to.sample.participantGuid.hostId, 0x01020304u);
+    DDS_ServiceRequestPluginSupport_destroy_data(request);
+}
+
 TEST(LocatorReachabilityPlugin, ACoreReportTravelsThroughARequestBody) {
     CoreReport from(4), to(4);
     from.sample.participantGuid = {0x01020304u, 5, 6, 0x1c1};
