@@ -504,6 +504,8 @@ TEST_F(DiscoveredTest, AParticipantSnapshotHeadsItsOwnAttributesAndFitsTheSizeIt
     ASSERT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
     DDS_String_free(qos.participant_name.name);
     qos.participant_name.name = DDS_String_dup("pa");
+    DDS_String_free(qos.participant_name.role_name);
+    qos.participant_name.role_name = DDS_String_dup("rr");
     ASSERT_TRUE(DDS_StringSeq_ensure_length(&qos.partition.name, 2, 2));
     *DDS_StringSeq_get_reference(&qos.partition.name, 0) = DDS_String_dup("A");
     *DDS_StringSeq_get_reference(&qos.partition.name, 1) = DDS_String_dup("B");
@@ -524,11 +526,10 @@ TEST_F(DiscoveredTest, AParticipantSnapshotHeadsItsOwnAttributesAndFitsTheSizeIt
     EXPECT_EQ(size, text.size() + 1);
     const std::string rule(76, '-');
     EXPECT_EQ(text.rfind("\n" + rule + "\nParticipant guid=\"0x", 0), 0u) << text;
-    EXPECT_NE(text.find(":0x000001C1\" domain_id=0 name=\"pa\" participant_partitions=\"A,B\" \n" + rule +
+    EXPECT_NE(text.find(":0x000001C1\" domain_id=0 name=\"pa\" role=\"rr\" participant_partitions=\"A,B\" \n" + rule +
                         "\nMatched Participants:\n" + rule + "\n"),
               std::string::npos)
         << text;
-    EXPECT_EQ(text.find("role="), std::string::npos);
     EXPECT_EQ(text.find("domain_tag="), std::string::npos);
 
     DDS_UnsignedLongLong oneShort = size - 1;
@@ -564,8 +565,13 @@ TEST_F(DiscoveredTest, AParticipantSnapshotListsTheOtherParticipantByNameAndGoes
 }
 
 TEST_F(DiscoveredTest, AParticipantPrintsTheTablesItKnows) {
-    EXPECT_TRUE(DDS_DomainParticipant_print_table(a, 0x1 | 0x2));
+    ASSERT_NE(writer(a, "T", DDS_StringTYPENAME), nullptr);
     qolvtest::LogCapture log;
+    EXPECT_TRUE(DDS_DomainParticipant_print_table(a, 0x1 | 0x2));
+    EXPECT_TRUE(log.contains("Local entities of participant"));
+    EXPECT_TRUE(log.contains(" writer\n"));
+    EXPECT_TRUE(log.contains("Remote participants of participant"));
+    EXPECT_TRUE(log.contains("name=\"B\""));
     EXPECT_FALSE(DDS_DomainParticipant_print_table(a, 0x4));
     EXPECT_FALSE(DDS_DomainParticipant_print_table(nullptr, 0x1));
 }
