@@ -6,6 +6,8 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +19,7 @@
 #include "dds_c/dds_c_publication_builtin_topic_data.h"
 #include "dds_c/dds_c_subscription_builtin_topic_data.h"
 #include "dds_c/dds_c_trust_plugins.h"
+#include "dds_sample_road.h"
 #include "test_pki.h"
 #include "test_support.h"
 
@@ -167,12 +170,14 @@ protected:
                 pki->governance, pki->permissions,    0};
     }
 
-    DDS_DomainParticipant *create(const Configuration &s) {
+    DDS_DomainParticipant *create(const Configuration &s, bool enabled = true) {
         DDS_DomainParticipantQos qos;
         EXPECT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
         fillQos(s, &qos);
-        participant =
-            DDS_DomainParticipantFactory_create_participant(factory, s.domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
+        participant = enabled ? DDS_DomainParticipantFactory_create_participant(factory, s.domain, &qos, nullptr,
+                                                                                DDS_STATUS_MASK_NONE)
+                              : DDS_DomainParticipantFactory_create_participant_disabled(factory, s.domain, &qos,
+                                                                                         nullptr, DDS_STATUS_MASK_NONE);
         DDS_DomainParticipantQos_finalize(&qos);
         if (participant != nullptr) {
             EXPECT_EQ(DDS_StringTypeSupport_register_type(participant, DDS_StringTYPENAME), DDS_RETCODE_OK);
@@ -475,6 +480,175 @@ TEST_F(SecureParticipant, DataProtectionFollowsTheGovernance) {
         EXPECT_EQ(DDS_DataWriter_get_data_protection_kindI(w, &kind), DDS_RETCODE_OK);
         EXPECT_EQ(kind, c.kind);
     }
+}
+
+// The governance above with its catch-all rule made strict: every other
+// topic access-controlled, its data and submessages encrypted.
+std::string strictGovernance() {
+    std::string text = kGovernance;
+    const size_t catchAll = text.find("<topic_expression>*</topic_expression>");
+    const std::pair<const char *, const char *> changes[] = {
+        {"<enable_read_access_control>false", "<enable_read_access_control>true"},
+        {"<enable_write_access_control>false", "<enable_write_access_control>true"},
+        {"<metadata_protection_kind>NONE", "<metadata_protection_kind>ENCRYPT"},
+        {"<data_protection_kind>NONE", "<data_protection_kind>ENCRYPT"},
+    };
+    for (const auto &[from, to] : changes) {
+        const size_t at = text.find(from, catchAll);
+        text.replace(at, std::strlen(from), to);
+    }
+    return text;
+}
+
+// What a participant holds of one message topic of the secure channel.
+struct ChannelEntities {
+    DDS_TopicDescription *topic;
+    DDS_DataReader *reader;
+    DDS_DataWriter *writer;
+};
+
+ChannelEntities channelEntitiesOf(DDS_DomainParticipant *p, const char *topicName) {
+    return {DDS_DomainParticipant_lookup_topicdescription(p, topicName),
+            DDS_Subscriber_lookup_datareader(DDS_DomainParticipant_get_builtin_subscriber(p), topicName),
+            DDS_Publisher_lookup_datawriter(DDS_DomainParticipant_get_builtin_publisher(p), topicName)};
+}
+
+const char *const kChannelTopics[] = {"DCPSParticipantStatelessMessage", "DCPSParticipantVolatileMessageSecure"};
+
+TEST_F(SecureParticipant, ASecureParticipantHasTheChannelTopicsAndOnceEnabledTheirEndpoints) {
+    ASSERT_NE(create(setupOf(pki->alice), false), nullptr);
+    for (const char *name : kChannelTopics) {
+        SCOPED_TRACE(name);
+        const ChannelEntities before = channelEntitiesOf(participant, name);
+        ASSERT_NE(before.topic, nullptr);
+        EXPECT_STREQ(DDS_TopicDescription_get_type_name(before.topic), "ParticipantGenericMessage");
+        EXPECT_EQ(before.reader, nullptr);
+        EXPECT_EQ(before.writer, nullptr);
+    }
+    ASSERT_EQ(DDS_Entity_enable(DDS_DomainParticipant_as_entity(participant)), DDS_RETCODE_OK);
+    const struct {
+        const char *topic;
+        DDS_UnsignedLong objectId;
+        DDS_ReliabilityQosPolicyKind reliability;
+    } cases[] = {{"DCPSParticipantStatelessMessage", 0x000201, DDS_BEST_EFFORT_RELIABILITY_QOS},
+                 {"DCPSParticipantVolatileMessageSecure", 0xFF0202, DDS_RELIABLE_RELIABILITY_QOS}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.topic);
+        const ChannelEntities after = channelEntitiesOf(participant, c.topic);
+        ASSERT_NE(after.reader, nullptr);
+        ASSERT_NE(after.writer, nullptr);
+        EXPECT_EQ(DDS_DataReader_get_topicdescription(after.reader), after.topic);
+        // The channel's readers belong to the internal subscriber, not to the
+        // application's built-in one.
+        EXPECT_NE(DDS_DataReader_get_subscriber(after.reader),
+                  DDS_DomainParticipant_get_builtin_subscriber(participant));
+        EXPECT_TRUE(DDS_Entity_is_enabled(DDS_DataReader_as_entity(after.reader)));
+        EXPECT_TRUE(DDS_Entity_is_enabled(DDS_DataWriter_as_entity(after.writer)));
+        DDS_DataReaderQos readerQos;
+        DDS_DataReaderQos_initialize(&readerQos);
+        ASSERT_EQ(DDS_DataReader_get_qos(after.reader, &readerQos), DDS_RETCODE_OK);
+        EXPECT_EQ(readerQos.protocol.rtps_object_id, c.objectId);
+        EXPECT_EQ(readerQos.reliability.kind, c.reliability);
+        DDS_DataReaderQos_finalize(&readerQos);
+        DDS_DataWriterQos writerQos;
+        DDS_DataWriterQos_initialize(&writerQos);
+        ASSERT_EQ(DDS_DataWriter_get_qos(after.writer, &writerQos), DDS_RETCODE_OK);
+        EXPECT_EQ(writerQos.protocol.rtps_object_id, c.objectId);
+        EXPECT_EQ(writerQos.reliability.kind, c.reliability);
+        EXPECT_EQ(writerQos.durability.kind, DDS_VOLATILE_DURABILITY_QOS);
+        DDS_DataWriterQos_finalize(&writerQos);
+    }
+    // Deleting what the application made leaves a participant that deletes
+    // cleanly; the fixture deletes it.
+}
+
+TEST_F(SecureParticipant, AStrictCatchAllRuleNeitherGuardsNorEncryptsTheChannel) {
+    // Bob has no grant for the channel's topics, and the governance would
+    // control and encrypt them if its rules reached them.
+    Configuration s = setupOf(pki->bob, "bob's secret");
+    s.governance = pkitest::signDocument(pki->permissionsCa, strictGovernance());
+    ASSERT_NE(create(s), nullptr);
+    for (const char *name : kChannelTopics) {
+        SCOPED_TRACE(name);
+        const ChannelEntities channel = channelEntitiesOf(participant, name);
+        ASSERT_NE(channel.reader, nullptr);
+        ASSERT_NE(channel.writer, nullptr);
+        DDS_Long kind = -1;
+        EXPECT_EQ(DDS_DataWriter_get_data_protection_kindI(channel.writer, &kind), DDS_RETCODE_OK);
+        EXPECT_EQ(kind, 0);
+    }
+    // The rule still holds for the application's topics.
+    qolvtest::LogCapture log;
+    EXPECT_EQ(topic("AnyData"), nullptr);
+    EXPECT_TRUE(log.contains("Topic \"AnyData\": permission denied.\n"));
+}
+
+TEST_F(SecureParticipant, AParticipantWithoutSecurityHasNoChannelTopicsNorEndpoints) {
+    participant = DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr,
+                                                                  DDS_STATUS_MASK_NONE);
+    ASSERT_NE(participant, nullptr);
+    ASSERT_FALSE(DDS_DomainParticipant_isSecurityEnabled(participant));
+    for (const char *name : kChannelTopics) {
+        SCOPED_TRACE(name);
+        // Looked up twice: a lookup makes nothing a later one would find.
+        for (int round = 0; round < 2; ++round) {
+            const ChannelEntities channel = channelEntitiesOf(participant, name);
+            EXPECT_EQ(channel.topic, nullptr);
+            EXPECT_EQ(channel.reader, nullptr);
+            EXPECT_EQ(channel.writer, nullptr);
+        }
+    }
+}
+
+// The topic names of what a discovery reader holds now, taken.
+std::vector<std::string> takeTopicNames(DDS_DataReader *reader, bool publications) {
+    std::vector<std::string> names;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    const qolvtest::UntypedRead r = qolvtest::untypedReadOrTake(reader, &infos, {.take = true});
+    if (r.rc != DDS_RETCODE_OK) {
+        EXPECT_EQ(r.rc, DDS_RETCODE_NO_DATA);
+        DDS_SampleInfoSeq_finalize(&infos);
+        return names;
+    }
+    for (DDS_Long i = 0; i < r.count; ++i) {
+        if (!DDS_SampleInfoSeq_get_reference(&infos, i)->valid_data) continue;
+        const char *name = publications ? static_cast<DDS_PublicationBuiltinTopicData *>(r.received[i])->topic_name
+                                        : static_cast<DDS_SubscriptionBuiltinTopicData *>(r.received[i])->topic_name;
+        names.emplace_back(name != nullptr ? name : "");
+    }
+    EXPECT_EQ(DDS_DataReader_return_loan_untypedI(reader, r.received, &infos), DDS_RETCODE_OK);
+    DDS_SampleInfoSeq_finalize(&infos);
+    return names;
+}
+
+TEST_F(SecureParticipant, TheChannelEndpointsAreNotAnnouncedAsApplicationEndpoints) {
+    DDS_DomainParticipant *observer = DDS_DomainParticipantFactory_create_participant(
+        factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    ASSERT_NE(observer, nullptr);
+    DDS_Subscriber *builtin = DDS_DomainParticipant_get_builtin_subscriber(observer);
+    DDS_DataReader *publications = DDS_Subscriber_lookup_datareader(builtin, "DCPSPublication");
+    DDS_DataReader *subscriptions = DDS_Subscriber_lookup_datareader(builtin, "DCPSSubscription");
+    ASSERT_NE(publications, nullptr);
+    ASSERT_NE(subscriptions, nullptr);
+    takeTopicNames(publications, true);
+    takeTopicNames(subscriptions, false);
+
+    ASSERT_NE(create(setupOf(pki->alice)), nullptr);
+    DDS_Topic *open = topic("OpenData");
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(writer(open), nullptr);
+    ASSERT_NE(reader(open), nullptr);
+    const std::vector<std::string> writers = takeTopicNames(publications, true);
+    const std::vector<std::string> readers = takeTopicNames(subscriptions, false);
+    // The application's endpoints show the feed reaches the observer.
+    EXPECT_NE(std::find(writers.begin(), writers.end(), "OpenData"), writers.end());
+    EXPECT_NE(std::find(readers.begin(), readers.end(), "OpenData"), readers.end());
+    for (const char *name : kChannelTopics) {
+        EXPECT_EQ(std::find(writers.begin(), writers.end(), name), writers.end()) << name;
+        EXPECT_EQ(std::find(readers.begin(), readers.end(), name), readers.end()) << name;
+    }
+    EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(observer), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, observer), DDS_RETCODE_OK);
 }
 
 // The base64 body of a PEM key, without its armour lines.

@@ -100,6 +100,9 @@ public:
     virtual void remoteEndpointFound(const EndpointAnnouncement &endpoint) = 0;
     virtual void remoteEndpointLost(const PRESGuid &endpoint) = 0;
     virtual void remoteParticipantLost(const PRESGuid &participant) = 0;
+    // A remote participant was learned or forgotten (the table says so
+    // already); called holding no lock.
+    virtual void remoteParticipantsChanged() = 0;
     // A built-in reader of the participant was registered for that kind of
     // discovery data: discovery fills it from now on.
     virtual bool feedBuiltinReader(void *reader, int32_t kind, DISCBuiltinTopicTransform transform) = 0;

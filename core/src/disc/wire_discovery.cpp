@@ -258,6 +258,7 @@ void WireDiscovery::learnParticipant(const ParticipantAnnouncement &p) {
     known.state = settings_.endpointDiscovery ? 1 : 0;
     known.domainId = settings_.domainId;
     linkOf(participant_).remotes().learn(known);
+    linkOf(participant_).remoteParticipantsChanged();
     matchBuiltins(remote);
     // It learns of this participant at once rather than at the next period.
     if (remote.reachable) announce({remote.metatraffic}, false);
@@ -304,6 +305,7 @@ void WireDiscovery::forgetParticipant(const PRESGuid &guid) {
     ParticipantLink &link = linkOf(participant_);
     link.remoteParticipantLost(PRESGuid{guid.hostId, guid.appId, guid.instanceId, mig::kEntityParticipant});
     link.remotes().forgetPrefix(guid);
+    link.remoteParticipantsChanged();
 }
 
 void WireDiscovery::handleEndpoint(const Received &r) {

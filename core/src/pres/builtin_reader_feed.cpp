@@ -4,15 +4,19 @@
 // holding its latest description.  A new or changed entity becomes a
 // sample, one that went disposes its instance.
 //
-// A reader is brought up to date before each access of it, and whenever a
-// writer or reader of its domain is enabled, changes or goes, or a
-// participant joins or leaves (by the thread that made the change, once
-// it holds no lock of the engine).  The descriptions
-// are lent from discovery first, holding only the feed's own lock, so the
-// announcers' locks are never taken under the reader's; the reader's
-// plug-in then turns them into samples under the reader's lock (the pool
-// record they borrow buffers from is the reader's), and the cache keeps
-// those samples as they are.
+// A writer or reader that is enabled, changes or goes is told to the
+// feeds by its GUID, and each feed updates that one instance alone (by the
+// thread that made the change, once it holds no lock of the engine, or by
+// the wire discovery's timer thread for one of another process).  A
+// participant that joins or leaves brings every feed of its domain up to
+// date as a whole, and so does a reader's first access (what was known
+// before it was looked up) or an access after an update that could not
+// finish.  The descriptions are lent from discovery first, holding only
+// the feed's own lock, so the announcers' locks are never taken under the
+// reader's; the reader's plug-in then turns them into samples under the
+// reader's lock (the pool record they borrow buffers from is the
+// reader's), and the cache keeps those samples as they are.
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,6 +25,7 @@
 
 #include "disc/disc_private.h"
 #include "disc/discovery_data.h"
+#include "pres/discovered_records.h"
 #include "pres/ignore_lists.h"
 #include "pres/local_reader.h"
 #include "pres/participant_private.h"
@@ -45,6 +50,7 @@ using zuv::disc::DiscoveredKind;
 using zuv::disc::EntityKey;
 
 PRESGuid guidOf(const EntityKey &key) { return PRESGuid{key[0], key[1], key[2], key[3]}; }
+EntityKey keyOf(const PRESGuid &guid) { return EntityKey{guid.hostId, guid.appId, guid.instanceId, guid.objectId}; }
 
 // One description lent by discovery, in the record the transform reads.
 struct Lent {
@@ -79,7 +85,15 @@ public:
     BuiltinReaderFeed(const BuiltinReaderFeed &) = delete;
     BuiltinReaderFeed &operator=(const BuiltinReaderFeed &) = delete;
 
-    void update() override;
+    // Brings the whole reader up to date.
+    void update();
+    void catchUp() override {
+        if (stale_.load(std::memory_order_acquire)) update();
+    }
+    // The writer (or reader) of the GUID appeared, changed or went: its
+    // instance alone is brought up to date.
+    void updateOne(const PRESGuid &guid, bool writer);
+    const PRESParticipant *participant() const { return participant_; }
 
 private:
     DiscoveredKind discoveredKind() const {
@@ -99,6 +113,7 @@ private:
     bool storeOne(ReaderCache &cache, const Lent &lent, const ZUVNtpTime &now);
     void disposeOne(ReaderCache &cache, const EntityKey &key, const ZUVNtpTime &now);
     SerializedSample *metaSample(const EntityKey &key, SampleKind kind, const ZUVNtpTime &now);
+    SerializedSample *keyFormOf(const SerializedSample &meta, const void *sample);
     WriterInfo announcerOf(const EntityKey &key) const {
         WriterInfo w;
         w.guid = PRESGuid{key[0], key[1], key[2], kAnnouncerObjectId[kind_]};
@@ -114,6 +129,9 @@ private:
     std::mutex mutex_;  // one update at a time; before any lock discovery takes
     bool closed_ = false;
     std::map<EntityKey, uint64_t> fed_;
+    // Whether an access must bring the reader up to date as a whole (it
+    // never was, or an update left something out).
+    std::atomic<bool> stale_{true};
 };
 
 bool BuiltinReaderFeed::lend(Lent *lent) {
@@ -152,6 +170,7 @@ SerializedSample *BuiltinReaderFeed::metaSample(const EntityKey &key, SampleKind
     if (meta == nullptr) return nullptr;
     meta->kind = kind;
     meta->size = 0;
+    meta->keySample = nullptr;
     zuv::disc::keyHashOf(guidOf(key), meta->keyHash.value);
     meta->writerGuid = announcerOf(key).guid;
     meta->setSourceTimestamp(now);
@@ -170,10 +189,37 @@ bool BuiltinReaderFeed::storeOne(ReaderCache &cache, const Lent &lent, const ZUV
         return false;
     }
     SerializedSample *meta = metaSample(lent.key, kSampleData, now);
+    SerializedSample *key = meta != nullptr ? keyFormOf(*meta, sample) : nullptr;
+    if (meta != nullptr) meta->keySample = key;
     const bool kept = meta != nullptr && cache.storeNative(meta, sample, announcerOf(lent.key), now);
-    if (meta != nullptr) meta->release();
+    if (key != nullptr) key->release();  // the instance holds its own reference
+    if (meta != nullptr) {
+        meta->keySample = nullptr;
+        meta->release();
+    }
     if (!kept) plugin.returnSample(endpointData, sample, nullptr);
     return kept;
+}
+
+// The key form of the sample, which the instance keeps for reading its key
+// back; null when the type gives none (the sample is stored all the same).
+SerializedSample *BuiltinReaderFeed::keyFormOf(const SerializedSample &meta, const void *sample) {
+    const TypeSupport &type = reader_->type->support();
+    if (type.serializeKey == nullptr || type.serializedKeySize == nullptr) return nullptr;
+    const uint32_t capacity = type.serializedKeySize(type.context, sample);
+    SerializedSample *key = capacity != 0 ? pool_->get(capacity) : nullptr;
+    if (key == nullptr) return nullptr;
+    uint32_t size = 0;
+    if (!type.serializeKey(type.context, sample, key->data(), capacity, &size)) {
+        key->release();
+        return nullptr;
+    }
+    key->kind = kSampleData;
+    key->keyOnly = true;
+    key->size = size;
+    key->keyHash = meta.keyHash;
+    key->writerGuid = meta.writerGuid;
+    return key;
 }
 
 void BuiltinReaderFeed::disposeOne(ReaderCache &cache, const EntityKey &key, const ZUVNtpTime &now) {
@@ -232,21 +278,24 @@ bool BuiltinReaderFeed::ignored(const EntityKey &key) {
 void BuiltinReaderFeed::update() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_) return;
+    stale_.store(false, std::memory_order_release);
     std::vector<Lent> changed;
     std::vector<EntityKey> gone;
     try {
         compare(zuv::disc::discoveredEntities(participant_, discoveredKind()), &changed, &gone);
     } catch (const std::bad_alloc &) {
+        stale_.store(true, std::memory_order_release);
         return;
     }
     // Lent while no reader lock is held (the records stay where they are:
     // discovery knows its loans by them).  One that cannot be lent (it
     // went meanwhile, or is ignored) is left as it was, and looked at
-    // again next time.
+    // again at the next access.
     bool any = !gone.empty();
     for (Lent &l : changed) {
         l.described = lend(&l);
         any = any || l.described;
+        if (!l.described) stale_.store(true, std::memory_order_release);
     }
     if (any) reader_->local->feedCache([&](ReaderCache &cache) { return store(cache, changed, gone); });
     for (Lent &l : changed) {
@@ -254,9 +303,48 @@ void BuiltinReaderFeed::update() {
         giveBack(&l);
         try {
             fed_[l.key] = l.changes;
-        } catch (const std::bad_alloc &) {}
+        } catch (const std::bad_alloc &) {
+            stale_.store(true, std::memory_order_release);
+        }
     }
     for (const EntityKey &key : gone) fed_.erase(key);
+}
+
+void BuiltinReaderFeed::updateOne(const PRESGuid &guid, bool writer) {
+    if (kind_ == kParticipantKind || writer != (kind_ == kPublicationKind)) return;
+    if (samePrefix(guid, participant_->guid)) return;  // its own are not announced to it
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_) return;
+    const EntityKey key = keyOf(guid);
+    uint64_t changes = 0;
+    const bool known = isDiscoveredEndpoint(participant_, guid, writer, &changes);
+    const auto fed = fed_.find(key);
+    if (!known) {
+        if (fed == fed_.end()) return;
+        if (!ignored(key)) {
+            reader_->local->feedCache([&](ReaderCache &cache) {
+                disposeOne(cache, key, now());
+                return 1;
+            });
+        }
+        fed_.erase(fed);
+        return;
+    }
+    if (fed != fed_.end() && fed->second == changes) return;
+    Lent l;
+    l.key = key;
+    l.changes = changes;
+    if (!lend(&l)) {
+        stale_.store(true, std::memory_order_release);  // looked at again at the next access
+        return;
+    }
+    reader_->local->feedCache([&](ReaderCache &cache) { return storeOne(cache, l, now()) ? 1 : 0; });
+    giveBack(&l);
+    try {
+        fed_[key] = changes;
+    } catch (const std::bad_alloc &) {
+        stale_.store(true, std::memory_order_release);
+    }
 }
 
 // Every feed of the process, so that a change reaches the readers of the
@@ -318,18 +406,40 @@ void stopFeeding(PRESPsReader *reader) {
     }
 }
 
-void announceDiscoveryChange(int32_t domainId) {
+namespace {
+
+// The feeds of the domain (of one participant only when it is given),
+// held while they are told.
+std::vector<std::shared_ptr<BuiltinReaderFeed>> feedsOf(int32_t domainId, const PRESParticipant *only) {
     FeedRegistry &registry = feedRegistry();
     std::vector<std::shared_ptr<BuiltinReaderFeed>> feeds;
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    for (const std::shared_ptr<BuiltinReaderFeed> &f : registry.feeds) {
+        if (f->domainId() == domainId && (only == nullptr || f->participant() == only)) feeds.push_back(f);
+    }
+    return feeds;
+}
+
+}  // namespace
+
+void announceDiscoveryChange(int32_t domainId, const PRESParticipant *only) {
+    std::vector<std::shared_ptr<BuiltinReaderFeed>> feeds;
     try {
-        std::lock_guard<std::mutex> lock(registry.mutex);
-        for (const std::shared_ptr<BuiltinReaderFeed> &f : registry.feeds) {
-            if (f->domainId() == domainId) feeds.push_back(f);
-        }
+        feeds = feedsOf(domainId, only);
     } catch (const std::bad_alloc &) {
         return;  // the readers catch up on their next access
     }
     for (const std::shared_ptr<BuiltinReaderFeed> &f : feeds) f->update();
+}
+
+void announceEndpointChange(int32_t domainId, const PRESGuid &endpoint, bool writer, const PRESParticipant *only) {
+    std::vector<std::shared_ptr<BuiltinReaderFeed>> feeds;
+    try {
+        feeds = feedsOf(domainId, only);
+    } catch (const std::bad_alloc &) {
+        return;
+    }
+    for (const std::shared_ptr<BuiltinReaderFeed> &f : feeds) f->updateOne(endpoint, writer);
 }
 
 }  // namespace zuv::pres

@@ -20,6 +20,7 @@
 #include "disc/wire_discovery.h"
 #include "pres/discovered_records.h"
 #include "pres/endpoint_directory.h"
+#include "pres/ignore_lists.h"
 #include "pres/participant_private.h"
 #include "pres/ps_entities.h"
 #include "qolvcore/pres_discovered.h"
@@ -148,13 +149,11 @@ int describeEndpoint(PRESPsService *service, PsEndpoint *local, const PRESGuid &
     if (self == nullptr) return ZUV_RESULT_BAD_PARAMETER;
     if (local != nullptr) {
         if (!matchedWith(local, guid)) return ZUV_RESULT_NOT_FOUND;
-    } else {
-        const std::vector<PRESGuid> listed = discoveredEndpoints(self, writers);
-        const bool isListed = std::any_of(listed.begin(), listed.end(),
-                                          [&](const PRESGuid &g) { return zuv::pres::operator==(g, guid); });
-        if (!isListed) return ZUV_RESULT_NOT_FOUND;
+    } else if (!knowsParticipant(self, guid)) {
+        return ZUV_RESULT_NOT_FOUND;
     }
     if (!EndpointDirectory::ofDomain(self->domainId).describe(guid, writers, d)) return ZUV_RESULT_NOT_FOUND;
+    if (local == nullptr && isRemoteIgnored(self->guid, guid, d->descriptor.topicName)) return ZUV_RESULT_NOT_FOUND;
     if (d->local) visitParticipantOf(self, guid, [&](PRESParticipant *owner) { describeLocal(owner, guid, s); });
     return ZUV_RESULT_OK;
 }

@@ -70,6 +70,12 @@ std::vector<PRESGuid> discoveredEndpoints(PRESParticipant *self, bool writers) {
     return out;
 }
 
+bool isDiscoveredEndpoint(PRESParticipant *self, const PRESGuid &guid, bool writers, uint64_t *changes) {
+    if (!knowsParticipant(self, guid)) return false;
+    if (!EndpointDirectory::ofDomain(self->domainId).announcedChanges(guid, writers, changes)) return false;
+    return !isRemoteIgnored(self->guid, guid, std::string());
+}
+
 PsEndpoint *localEndpointOf(PRESParticipant *participant, const PRESGuid &guid) {
     if (participant == nullptr || !(isWriterObject(guid.objectId) || isReaderObject(guid.objectId))) return nullptr;
     auto *endpoint = static_cast<PsEndpoint *>(PRESParticipant_lookupEntity(participant, guid.objectId));

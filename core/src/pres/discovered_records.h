@@ -43,6 +43,9 @@ bool knowsParticipant(PRESParticipant *self, const PRESGuid &guid);
 // The writers (or readers) of the participants it fully discovered, less
 // the ignored ones.
 std::vector<PRESGuid> discoveredEndpoints(PRESParticipant *self, bool writers);
+// Whether the writer (or reader) of the GUID is one of those, and the
+// changes announced of it; looks at that one alone.
+bool isDiscoveredEndpoint(PRESParticipant *self, const PRESGuid &guid, bool writers, uint64_t *changes);
 // One of the participant's own writers or readers by GUID (null: none).
 PsEndpoint *localEndpointOf(PRESParticipant *participant, const PRESGuid &guid);
 // The same, held as a call under way (so its deletion waits for

@@ -9,6 +9,11 @@
 
 namespace zuv::pres {
 
+bool isParticipantMessageEndpoint(const PRESGuid &guid) {
+    const uint32_t entity = guid.objectId & 0xFFFFFF00u;
+    return entity == 0x00020100u || entity == 0xFF020200u;
+}
+
 EndpointDirectory &EndpointDirectory::ofDomain(int32_t domainId) {
     static std::mutex mutex;
     static std::map<int32_t, std::unique_ptr<EndpointDirectory>> *directories =
@@ -91,6 +96,7 @@ void EndpointDirectory::addWriter(LocalWriter *writer) {
     PairReport report(this);
     std::lock_guard<std::mutex> lock(mutex_);
     writers_.push_back(writer);
+    writerIndex_[keyOf(writer->guid())] = writer;
     for (LocalReader *r : readers_) evaluate(writer, r);
     joinWire(writer);
     evaluateRemotes(writer);
@@ -101,6 +107,7 @@ void EndpointDirectory::addReader(LocalReader *reader) {
     PairReport report(this);
     std::lock_guard<std::mutex> lock(mutex_);
     readers_.push_back(reader);
+    readerIndex_[keyOf(reader->guid())] = reader;
     for (LocalWriter *w : writers_) evaluate(w, reader);
     joinWire(reader);
     evaluateRemotes(reader);
@@ -115,6 +122,7 @@ void EndpointDirectory::removeWriter(LocalWriter *writer) {
     }
     leaveWire(writer);
     writers_.erase(std::remove(writers_.begin(), writers_.end(), writer), writers_.end());
+    writerIndex_.erase(keyOf(writer->guid()));
     incompatible_.erase(std::remove_if(incompatible_.begin(), incompatible_.end(),
                                        [writer](const Pair &p) { return p.first == writer; }),
                         incompatible_.end());
@@ -129,6 +137,7 @@ void EndpointDirectory::removeReader(LocalReader *reader) {
     }
     leaveWire(reader);
     readers_.erase(std::remove(readers_.begin(), readers_.end(), reader), readers_.end());
+    readerIndex_.erase(keyOf(reader->guid()));
     incompatible_.erase(std::remove_if(incompatible_.begin(), incompatible_.end(),
                                        [reader](const Pair &p) { return p.second == reader; }),
                         incompatible_.end());
@@ -176,24 +185,46 @@ void EndpointDirectory::rematchAll() {
     for (LocalReader *r : readers_) evaluateRemotes(r);
 }
 
+const LocalEndpoint *EndpointDirectory::localOf(const PRESGuid &guid, bool writers) const {
+    if (writers) {
+        const auto it = writerIndex_.find(keyOf(guid));
+        return it != writerIndex_.end() ? it->second : nullptr;
+    }
+    const auto it = readerIndex_.find(keyOf(guid));
+    return it != readerIndex_.end() ? it->second : nullptr;
+}
+
+const RemoteEndpointProxy *EndpointDirectory::remoteOf(const PRESGuid &guid, bool writers) const {
+    const auto [first, last] = remoteIndex_.equal_range(keyOf(guid));
+    for (auto i = first; i != last; ++i) {
+        if (i->second->writer == writers) return i->second;
+    }
+    return nullptr;
+}
+
 bool EndpointDirectory::describe(const PRESGuid &guid, bool writers, Described *out) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (writers) {
-        for (const LocalWriter *w : writers_) {
-            if (w->guid() != guid) continue;
-            *out = Described{w->descriptor(), {}, true, w->ownershipStrength()};
-            return true;
-        }
-    } else {
-        for (const LocalReader *r : readers_) {
-            if (r->guid() != guid) continue;
-            *out = Described{r->descriptor(), {}, true, 0};
-            return true;
-        }
+    if (const LocalEndpoint *e = localOf(guid, writers)) {
+        const int32_t strength = writers ? static_cast<const LocalWriter *>(e)->ownershipStrength() : 0;
+        *out = Described{e->descriptor(), {}, true, strength, e->announcedChanges()};
+        return true;
     }
-    for (const auto &remote : remotes_) {
-        if (remote->writer != writers || remote->guid != guid) continue;
-        *out = Described{remote->descriptor, remote->locators, false, remote->ownershipStrength};
+    if (const RemoteEndpointProxy *remote = remoteOf(guid, writers)) {
+        *out =
+            Described{remote->descriptor, remote->locators, false, remote->ownershipStrength, remote->announcedChanges};
+        return true;
+    }
+    return false;
+}
+
+bool EndpointDirectory::announcedChanges(const PRESGuid &guid, bool writers, uint64_t *changes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (const LocalEndpoint *e = localOf(guid, writers)) {
+        *changes = e->announcedChanges();
+        return true;
+    }
+    if (const RemoteEndpointProxy *remote = remoteOf(guid, writers)) {
+        *changes = remote->announcedChanges;
         return true;
     }
     return false;
@@ -203,6 +234,7 @@ std::vector<EndpointDirectory::Listed> EndpointDirectory::listed(bool writers) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<Listed> out;
     const auto add = [&out](const LocalEndpoint *e) {
+        if (isParticipantMessageEndpoint(e->guid())) return;
         out.push_back(Listed{e->guid(), e->descriptor().participantGuid, e->announcedChanges()});
     };
     if (writers) {
@@ -213,11 +245,13 @@ std::vector<EndpointDirectory::Listed> EndpointDirectory::listed(bool writers) {
         for (const LocalReader *r : readers_) add(r);
     }
     // Endpoints of other processes, once each (several local participants
-    // may have discovered one).
-    for (const auto &remote : remotes_) {
-        if (remote->writer != writers) continue;
-        const bool known = std::any_of(out.begin(), out.end(), [&](const Listed &l) { return l.guid == remote->guid; });
-        if (!known) out.push_back(Listed{remote->guid, remote->descriptor.participantGuid, 0});
+    // may have discovered one): the index holds a GUID's proxies together.
+    const GuidKey *previous = nullptr;
+    for (const auto &[key, remote] : remoteIndex_) {
+        if (remote->writer != writers || (previous != nullptr && *previous == key)) continue;
+        previous = &key;
+        if (localOf(remote->guid, writers) != nullptr) continue;
+        out.push_back(Listed{remote->guid, remote->descriptor.participantGuid, remote->announcedChanges});
     }
     return out;
 }

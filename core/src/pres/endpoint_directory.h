@@ -23,6 +23,11 @@
 
 namespace zuv::pres {
 
+// The endpoints of the messages between participants (the stateless and
+// the volatile secure ones): a peer learns of them from the participant's
+// own announcement, so they are never announced, nor listed, one by one.
+bool isParticipantMessageEndpoint(const PRESGuid &guid);
+
 class EndpointDirectory {
 public:
     // Whether the pair must not match although the rules allow it (the
@@ -85,8 +90,12 @@ public:
         std::vector<PRESLocator> locators;
         bool local = false;
         int32_t ownershipStrength = 0;
+        uint64_t announcedChanges = 0;
     };
     bool describe(const PRESGuid &guid, bool writers, Described *out);
+    // The changes announced of a listed writer (or reader), without its
+    // description; false when it lists none with the GUID.
+    bool announcedChanges(const PRESGuid &guid, bool writers, uint64_t *changes);
 
     bool isMatched(const LocalWriter *writer, const LocalReader *reader);
     // Tells the writers of the samples (those still matched with the
@@ -133,6 +142,14 @@ private:
     void announce(LocalEndpoint *local);
     void leaveWire(LocalEndpoint *local);
 
+    // The GUID as an ordered key of the indexes.
+    using GuidKey = std::array<uint32_t, 4>;
+    static GuidKey keyOf(const PRESGuid &g) { return {g.hostId, g.appId, g.instanceId, g.objectId}; }
+    // Under mutex_: the endpoint of the GUID (null: none).
+    const LocalEndpoint *localOf(const PRESGuid &guid, bool writers) const;
+    const RemoteEndpointProxy *remoteOf(const PRESGuid &guid, bool writers) const;
+    void unindexRemote(const RemoteEndpointProxy *remote);
+
     std::mutex mutex_;
     std::vector<LocalWriter *> writers_;
     std::vector<LocalReader *> readers_;
@@ -140,6 +157,11 @@ private:
     std::vector<Pair> incompatible_;
     using RemotePair = std::pair<LocalEndpoint *, RemoteEndpointProxy *>;
     std::vector<std::unique_ptr<RemoteEndpointProxy>> remotes_;
+    // The same endpoints by GUID (a remote one once per participant that
+    // discovered it).
+    std::map<GuidKey, LocalWriter *> writerIndex_;
+    std::map<GuidKey, LocalReader *> readerIndex_;
+    std::multimap<GuidKey, RemoteEndpointProxy *> remoteIndex_;
     std::vector<RemotePair> remoteMatches_;
     std::vector<RemotePair> remoteIncompatible_;
     TypeMatcher types_;

@@ -341,9 +341,11 @@ int destroyContainedEndpoint(PRESParticipant *self, int *failReason, PRESGroup *
     useTopic(e->topic, -1);
     callFinalizeHook(serviceFinalizeHook(self, e->writer ? kHookWriter : kHookReader), e->userObject.get(), worker);
     const int32_t domainId = e->domainId;
+    const PRESGuid guid = e->head.guid;
+    const bool writer = e->writer;
     const bool announced = inDirectory;
     deleteEndpoint(e);
-    if (announced) announceDiscoveryChange(domainId);
+    if (announced) announceEndpointChange(domainId, guid, writer);
     return 1;
 }
 
@@ -558,7 +560,8 @@ int PRESLocalEndpoint_enable(void *endpoint, int *failReason, REDAWorker *worker
         setReason(failReason, rc);
         return 0;
     }
-    announceDiscoveryChange(static_cast<PsEndpoint *>(endpoint)->domainId);
+    const auto *enabled = static_cast<PsEndpoint *>(endpoint);
+    announceEndpointChange(enabled->domainId, enabled->head.guid, enabled->writer);
     return 1;
 }
 
@@ -590,7 +593,7 @@ int PRESPsWriter_setProperty(PRESPsWriter *self, int *failReason, const PRESPsWr
         setReason(failReason, rc);
         return 0;
     }
-    if (announce) announceDiscoveryChange(self->domainId);
+    if (announce) announceEndpointChange(self->domainId, self->head.guid, self->writer);
     return 1;
 }
 
@@ -607,7 +610,7 @@ int PRESPsReader_setProperty(PRESPsReader *self, int *failReason, const PRESPsRe
         setReason(failReason, rc);
         return 0;
     }
-    if (announce) announceDiscoveryChange(self->domainId);
+    if (announce) announceEndpointChange(self->domainId, self->head.guid, self->writer);
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "disc/disc_private.h"
+#include "pres/discovered_records.h"
 #include "pres/endpoint_directory.h"
 #include "pres/flow_controller.h"
 #include "pres/ignore_lists.h"
@@ -183,17 +184,23 @@ void DiscoveryLink::locators(PRESLocatorQosPolicy *defaultUnicast, PRESLocatorQo
     PRESParticipant_getLocators(participant_, defaultUnicast, metatrafficUnicast, metatrafficMulticast);
 }
 
+// What discovery between processes learns reaches the participant's
+// built-in readers at once (discovery calls these holding no lock).
 void DiscoveryLink::remoteEndpointFound(const zuv::disc::EndpointAnnouncement &endpoint) {
     EndpointDirectory::ofDomain(participant_->domainId).addRemote(proxyOf(participant_->guid, endpoint));
+    announceEndpointChange(participant_->domainId, endpoint.guid, endpoint.writer, participant_);
 }
 
 void DiscoveryLink::remoteEndpointLost(const PRESGuid &endpoint) {
     EndpointDirectory::ofDomain(participant_->domainId).removeRemote(participant_->guid, endpoint);
+    announceEndpointChange(participant_->domainId, endpoint, isWriterObject(endpoint.objectId), participant_);
 }
 
 void DiscoveryLink::remoteParticipantLost(const PRESGuid &participant) {
     EndpointDirectory::ofDomain(participant_->domainId).removeRemotesOf(participant_->guid, participant);
 }
+
+void DiscoveryLink::remoteParticipantsChanged() { announceDiscoveryChange(participant_->domainId, participant_); }
 
 bool DiscoveryLink::feedBuiltinReader(void *reader, int32_t kind, DISCBuiltinTopicTransform transform) {
     return zuv::pres::feedBuiltinReader(participant_, static_cast<PRESPsReader *>(reader), kind, transform);

@@ -98,6 +98,7 @@ public:
     void locators(PRESLocatorQosPolicy *defaultUnicast, PRESLocatorQosPolicy *metatrafficUnicast,
                   PRESLocatorQosPolicy *metatrafficMulticast) override;
     void remoteEndpointFound(const zuv::disc::EndpointAnnouncement &endpoint) override;
+    void remoteParticipantsChanged() override;
     void remoteEndpointLost(const PRESGuid &endpoint) override;
     void remoteParticipantLost(const PRESGuid &participant) override;
     bool feedBuiltinReader(void *reader, int32_t kind, DISCBuiltinTopicTransform transform) override;

@@ -282,11 +282,12 @@ struct KeptPropertyList {
 }  // namespace zuv::pres
 
 namespace zuv::pres {
-// What fills a built-in reader from its participant's discovery: brought
-// up to date before each access of the reader, holding no lock.
+// What fills a built-in reader from its participant's discovery: told of
+// each change as it happens, and caught up before an access of the reader
+// (holding no lock) when it may have missed something.
 struct ReaderFeed {
     virtual ~ReaderFeed() = default;
-    virtual void update() = 0;
+    virtual void catchUp() = 0;
 };
 // Discovery fills the reader from now on: kind 0 participants, 1
 // publications, 2 subscriptions, each turned into a sample by transform.
@@ -295,9 +296,15 @@ bool feedBuiltinReader(PRESParticipant *participant, PRESPsReader *reader, int32
                        DISCBuiltinTopicTransform transform);
 // The reader is going: discovery stops filling it.
 void stopFeeding(PRESPsReader *reader);
-// What discovery knows of the domain changed: the built-in readers of its
-// participants catch up.  The caller holds no lock of the engine.
-void announceDiscoveryChange(int32_t domainId);
+// What discovery knows of the domain's participants changed: the built-in
+// readers of its participants (of that one only when it is given) catch
+// up as a whole.  The caller holds no lock of the engine.
+void announceDiscoveryChange(int32_t domainId, const PRESParticipant *only = nullptr);
+// The writer (or reader) of the GUID appeared, changed or went: the
+// built-in readers update its instance alone.  The caller holds no lock of
+// the engine.
+void announceEndpointChange(int32_t domainId, const PRESGuid &endpoint, bool writer,
+                            const PRESParticipant *only = nullptr);
 }  // namespace zuv::pres
 
 struct PRESPsReader : zuv::pres::PsEndpoint {

@@ -109,9 +109,9 @@ int copyInOneCall(PRESPsReader *self, int *failReason, PRESReadRequest *request,
     return 1;
 }
 
-// A reader discovery fills first takes in what discovery learnt since.
+// A reader discovery fills first catches up with what it may have missed.
 void updateFeed(PRESPsReader *self) {
-    if (zuv::pres::ReaderFeed *feed = self->feed.load(std::memory_order_acquire)) feed->update();
+    if (zuv::pres::ReaderFeed *feed = self->feed.load(std::memory_order_acquire)) feed->catchUp();
 }
 
 int nextSample(bool take, PRESPsReader *self, int *failReason, void *sample, PRESSampleInfo *info, int32_t *count) {

@@ -113,6 +113,7 @@ void EndpointDirectory::joinWire(LocalEndpoint *local) {
 }
 
 void EndpointDirectory::announce(LocalEndpoint *local) {
+    if (isParticipantMessageEndpoint(local->guid())) return;
     std::shared_ptr<disc::WireDiscovery> wire = disc::wireOf(local->descriptor().participantGuid);
     if (wire == nullptr) return;
     const int32_t strength =
@@ -126,9 +127,8 @@ void EndpointDirectory::leaveWire(LocalEndpoint *local) {
     }
     std::erase_if(remoteIncompatible_, [local](const RemotePair &p) { return p.first == local; });
     const bool writer = local->kind() == LocalEndpoint::Kind::kWriter;
-    if (std::shared_ptr<disc::WireDiscovery> wire = disc::wireOf(local->descriptor().participantGuid)) {
-        wire->withdrawEndpoint(local->guid(), writer);
-    }
+    std::shared_ptr<disc::WireDiscovery> wire = disc::wireOf(local->descriptor().participantGuid);
+    if (wire != nullptr && !isParticipantMessageEndpoint(local->guid())) wire->withdrawEndpoint(local->guid(), writer);
     if (writer) {
         static_cast<LocalWriter *>(local)->detachSession();
     } else {
@@ -208,23 +208,28 @@ void EndpointDirectory::dropRemote(std::vector<std::unique_ptr<RemoteEndpointPro
         if (p.second == remote) disconnectRemote(p.first, remote);
     }
     std::erase_if(remoteIncompatible_, [remote](const RemotePair &p) { return p.second == remote; });
+    unindexRemote(remote);
     remotes_.erase(it);
 }
 
 void EndpointDirectory::addRemote(const RemoteEndpointProxy &proxy) {
     PairReport report(this);
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = std::find_if(remotes_.begin(), remotes_.end(),
-                           [&](const auto &r) { return r->guid == proxy.guid && samePrefix(r->owner, proxy.owner); });
     RemoteEndpointProxy *remote = nullptr;
-    if (it == remotes_.end()) {
-        remotes_.push_back(std::make_unique<RemoteEndpointProxy>(proxy));
+    const auto [first, last] = remoteIndex_.equal_range(keyOf(proxy.guid));
+    for (auto i = first; i != last; ++i) {
+        if (samePrefix(i->second->owner, proxy.owner)) remote = i->second;
+    }
+    if (remote == nullptr) {
+        auto made = std::make_unique<RemoteEndpointProxy>(proxy);
+        remoteIndex_.emplace(keyOf(proxy.guid), made.get());
+        remotes_.push_back(std::move(made));
         remote = remotes_.back().get();
     } else {
-        remote = it->get();
         remote->descriptor = proxy.descriptor;
         remote->ownershipStrength = proxy.ownershipStrength;
         remote->locators = proxy.locators;
+        ++remote->announcedChanges;
     }
     if (remote->writer) {
         for (LocalReader *r : readers_) evaluateRemote(r, remote);
@@ -233,11 +238,26 @@ void EndpointDirectory::addRemote(const RemoteEndpointProxy &proxy) {
     }
 }
 
+void EndpointDirectory::unindexRemote(const RemoteEndpointProxy *remote) {
+    const auto [first, last] = remoteIndex_.equal_range(keyOf(remote->guid));
+    for (auto i = first; i != last; ++i) {
+        if (i->second == remote) {
+            remoteIndex_.erase(i);
+            return;
+        }
+    }
+}
+
 void EndpointDirectory::removeRemote(const PRESGuid &owner, const PRESGuid &endpoint) {
     PairReport report(this);
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = std::find_if(remotes_.begin(), remotes_.end(),
-                           [&](const auto &r) { return r->guid == endpoint && samePrefix(r->owner, owner); });
+    const RemoteEndpointProxy *remote = nullptr;
+    const auto [first, last] = remoteIndex_.equal_range(keyOf(endpoint));
+    for (auto i = first; i != last && remote == nullptr; ++i) {
+        if (samePrefix(i->second->owner, owner)) remote = i->second;
+    }
+    if (remote == nullptr) return;
+    auto it = std::find_if(remotes_.begin(), remotes_.end(), [&](const auto &r) { return r.get() == remote; });
     if (it != remotes_.end()) dropRemote(it);
 }
 

@@ -26,6 +26,7 @@ struct RemoteEndpointProxy {
     EndpointDescriptor descriptor;
     int32_t ownershipStrength = 0;
     std::vector<PRESLocator> locators;
+    uint64_t announcedChanges = 0;  // announced again since it was first
 
     rtps::RemoteEndpoint endpoint() const;
 };

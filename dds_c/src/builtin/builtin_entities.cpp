@@ -3,6 +3,7 @@
 // and their deletion (the internal groups when the application empties
 // the participant, everything when the participant goes).
 #include "builtin/builtin_registry.h"
+#include "builtin/participant_generic_message_listener.h"
 #include "builtin/service_request_channel.h"
 #include "dds_c/dds_c_datareader.h"
 #include "dds_c/dds_c_datareader_qos.h"
@@ -155,9 +156,9 @@ bool enableSecureReader(DDS_Builtin *self, DDS_DomainParticipant *participant, D
         DDSLog_exception(SUBMODULE, kEnable, DDS_LOG_GET_FAILURE_s, e.qosName);
         return false;
     }
-    self->*e.slot = DDS_Subscriber_create_datareader(self->meta_subscriber,
-                                                     topic != nullptr ? DDS_Topic_as_topicdescription(topic) : nullptr,
-                                                     &qos.value, nullptr, kAllStatuses);
+    self->*e.slot = DDS_Subscriber_create_datareader(
+        self->meta_subscriber, topic != nullptr ? DDS_Topic_as_topicdescription(topic) : nullptr, &qos.value,
+        &DDS_PARTICIPANT_GENERIC_MESSAGE_SUBSCRIPTION_LISTENER_GLOBAL, kAllStatuses);
     if (self->*e.slot == nullptr) {
         DDSLog_exception(SUBMODULE, kEnable, ZUV_LOG_CREATION_FAILURE_s, e.creationName);
         return false;
@@ -172,7 +173,8 @@ bool enableSecureWriter(DDS_Builtin *self, DDS_DomainParticipant *participant, D
         DDSLog_exception(SUBMODULE, kEnable, DDS_LOG_GET_FAILURE_s, e.qosName);
         return false;
     }
-    self->*e.slot = DDS_Publisher_create_datawriter(self->publisher, topic, &qos.value, nullptr, kAllStatuses);
+    self->*e.slot = DDS_Publisher_create_datawriter(
+        self->publisher, topic, &qos.value, &DDS_PARTICIPANT_GENERIC_MESSAGE_PUBLICATION_LISTENER_GLOBAL, kAllStatuses);
     if (self->*e.slot == nullptr) {
         DDSLog_exception(SUBMODULE, kEnable, ZUV_LOG_CREATION_FAILURE_s, e.creationName);
         return false;
@@ -314,11 +316,6 @@ DDS_ReturnCode_t DDS_Builtin_enableI(DDS_Builtin *self, DDS_DomainParticipant *p
     if (enable_discovery_entities && !enableDiscoveryReaders(self)) return DDS_RETCODE_ERROR;
     if (!enableInternalGroups(self, participant, channel)) return DDS_RETCODE_ERROR;
     if (!DDS_DomainParticipant_isSecurityEnabled(participant)) return DDS_RETCODE_OK;
-    // The secure channel's endpoints need its message topics, which the
-    // participant makes with itself when it has them.
-    if (self->stateless_message_topic == nullptr || self->volatile_message_secure_topic == nullptr) {
-        return DDS_RETCODE_OK;
-    }
     if (!enableSecureChannel(self, participant)) return DDS_RETCODE_ERROR;
     if (!channel) return DDS_RETCODE_OK;
     return enableSecureServiceRequests(self, participant) ? DDS_RETCODE_OK : DDS_RETCODE_ERROR;

@@ -186,6 +186,13 @@ DDS_Boolean DDS_Builtin_is_builtin_topicI(const char *topic_name) {
     return DDS_BOOLEAN_FALSE;
 }
 
+DDS_Boolean DDS_Builtin_is_secure_channel_topicI(const char *topic_name) {
+    return same(topic_name, "DCPSParticipantStatelessMessage") ||
+                   same(topic_name, "DCPSParticipantVolatileMessageSecure")
+               ? DDS_BOOLEAN_TRUE
+               : DDS_BOOLEAN_FALSE;
+}
+
 DDS_Boolean DDS_Builtin_is_builtin_internal_topicI(const char *topic_name) {
     if (topic_name == nullptr) return DDS_BOOLEAN_FALSE;
     return DISCBuiltin_isBuiltinTopicName(topic_name) || same(topic_name, "PRESServiceRequest") ||

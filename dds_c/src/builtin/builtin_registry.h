@@ -77,6 +77,10 @@ DDS_DataReader *DDS_Builtin_get_core_service_request_reader(const struct DDS_Bui
 
 // ---- Names, kinds and types ----
 DDS_Boolean DDS_Builtin_is_builtin_topicI(const char *topic_name);
+// The two message topics of the secure channel: a secure participant makes
+// them with itself and their endpoints when it is enabled; a lookup never
+// makes one, so a participant without security has none of them.
+DDS_Boolean DDS_Builtin_is_secure_channel_topicI(const char *topic_name);
 DDS_Boolean DDS_Builtin_is_builtin_internal_topicI(const char *topic_name);
 DDS_UnsignedLong DDS_Builtin_get_topic_suffixI(const char *topic_name);
 DDS_Boolean DDS_Builtin_get_topic_kindI(DDS_Long *kind, const char *topic_name);

@@ -207,13 +207,14 @@ DDS_Topic *DDS_DomainParticipant_create_builtin_topic_disabledI(DDS_DomainPartic
     return topic;
 }
 
-// The discovery topic of that name: the registry's, else (create set) a
-// new disabled one.
+// The built-in topic of that name: the registry's, else (create set) a new
+// disabled one.  The secure channel's topics come only with the
+// participant.
 DDS_Topic *DDS_DomainParticipant_lookup_builtin_topicI(DDS_DomainParticipant *self, DDS_Boolean *created,
                                                        DDS_Boolean *needs_enable, DDS_Boolean create,
                                                        const char *topic_name) {
     if (DDS_Topic *topic = DDS_Builtin_lookup_topicI(&self->builtin, topic_name)) return topic;
-    if (!create) return nullptr;
+    if (!create || DDS_Builtin_is_secure_channel_topicI(topic_name)) return nullptr;
     std::lock_guard<std::recursive_mutex> lock(qolv::topicRecordsMutex());
     if (DDS_Topic *topic = DDS_Builtin_lookup_topicI(&self->builtin, topic_name)) return topic;
     DDS_Topic *topic = DDS_DomainParticipant_create_builtin_topic_disabledI(self, needs_enable, topic_name);

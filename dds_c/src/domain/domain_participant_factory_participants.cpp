@@ -109,6 +109,25 @@ void linkNode(DDS_DomainParticipantFactory *self, DDS_DomainParticipant *partici
     ++list.count;
 }
 
+// The topics of the participant-to-participant messages a secure
+// participant exchanges with its peers; made disabled, enabled with the
+// participant, which then makes their readers and writers.
+bool createSecureChannelTopics(DDS_DomainParticipant *participant) {
+    qolv::CategoryScope categories(qolv::kLogCategorySecurity);
+    const struct {
+        const char *topic;
+        const char *what;
+    } topics[] = {{"DCPSParticipantStatelessMessage", "participant stateless message topic"},
+                  {"DCPSParticipantVolatileMessageSecure", "participant volatile message secure topic"}};
+    for (const auto &t : topics) {
+        if (DDS_DomainParticipant_create_builtin_topic_disabledI(participant, nullptr, t.topic) == nullptr) {
+            DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_CREATION_FAILURE_s, t.what);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 DDS_SEQUENCE_DEFINE(DDS_DomainParticipantSeq, DDS_DomainParticipantPtr_ElementTraits)
@@ -225,6 +244,10 @@ DDS_DomainParticipant *DDS_DomainParticipantFactory_create_participant_disabledI
     // The discovery and message types of the built-in entities.
     if (DDS_Builtin_register_typesI(participant, DDS_BOOLEAN_TRUE) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_CREATION_FAILURE_s, "register builtin types");
+        DDS_DomainParticipantFactory_delete_participant(self, participant);
+        return nullptr;
+    }
+    if (DDS_DomainParticipantQos_is_security_enabled(used.get()) && !createSecureChannelTopics(participant)) {
         DDS_DomainParticipantFactory_delete_participant(self, participant);
         return nullptr;
     }

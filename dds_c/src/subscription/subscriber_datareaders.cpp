@@ -102,7 +102,7 @@ DDS_DataReader *lookupBuiltinReader(DDS_Subscriber *self, DDS_Boolean *created, 
                                     DDS_TopicDescription *topic, const char *topic_name, REDAWorker *worker) {
     DDS_DomainParticipant *participant = participantOf(self);
     if (DDS_DataReader *reader = DDS_Builtin_lookup_datareaderI(&participant->builtin, topic_name)) return reader;
-    if (topic == nullptr) return nullptr;
+    if (topic == nullptr || DDS_Builtin_is_secure_channel_topicI(topic_name)) return nullptr;
     std::lock_guard<std::recursive_mutex> lock(qolv::topicRecordsMutex());
     if (DDS_DataReader *reader = DDS_Builtin_lookup_datareaderI(&participant->builtin, topic_name)) return reader;
     DDS_DataReader *reader = createBuiltinReader(self, needs_enable, topic, topic_name, worker);

@@ -150,7 +150,25 @@ DDS_Boolean returnParticipantAttributes(DDS_TrustAccessControlPlugin *, DDS_Part
 
 // The first topic rule whose expression matches; null when none does (the
 // topic is then unprotected).
+// The participant-to-participant message topics have a fixed protection
+// that no governance rule changes: the stateless one carries the handshake,
+// before any key exists, in clear; the volatile one carries keys, its
+// submessages encrypted.  Neither is access-controlled: every participant
+// has their endpoints.
+const TopicRule *channelRuleOf(const char *topic) {
+    static const TopicRule kStateless{"DCPSParticipantStatelessMessage"};
+    static const TopicRule kVolatileSecure = [] {
+        TopicRule rule{"DCPSParticipantVolatileMessageSecure"};
+        rule.metadata = ProtectionKind::encrypt;
+        return rule;
+    }();
+    if (std::strcmp(topic, kStateless.expression.c_str()) == 0) return &kStateless;
+    if (std::strcmp(topic, kVolatileSecure.expression.c_str()) == 0) return &kVolatileSecure;
+    return nullptr;
+}
+
 const TopicRule *topicRuleOf(const Permissions *p, const char *topic) {
+    if (const TopicRule *channel = channelRuleOf(topic)) return channel;
     for (const TopicRule &rule : p->domain.topics) {
         if (globMatches(rule.expression, topic)) return &rule;
     }

@@ -331,6 +331,48 @@ TEST_F(BuiltinDiscoveryFeed, ChangesRaiseDataAvailableBeforeTheReaderIsAccessed)
     EXPECT_TRUE(dataAvailable(participants));
 }
 
+TEST_F(BuiltinDiscoveryFeed, InstancesAreFoundByTheirKeyAndGiveTheirKeyBackAliveOrDisposed) {
+    DDS_DomainParticipant *a = participant("A");
+    DDS_DomainParticipant *b = participant("B");
+    DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
+    ASSERT_NE(publications, nullptr);
+    DDS_PublicationBuiltinTopicDataDataReader *typed = DDS_PublicationBuiltinTopicDataDataReader_narrow(publications);
+    ASSERT_NE(typed, nullptr);
+    DDS_DataWriter *w = writer(b, "Orders", {}, {}, "w");
+    ASSERT_NE(w, nullptr);
+    DDS_BuiltinTopicKey_t writerKey{};
+    ASSERT_EQ(DDS_DataWriter_get_builtin_topic_key(w, &writerKey), DDS_RETCODE_OK);
+    const Taken taken = takeAll(publications);
+    ASSERT_EQ(taken.count, 1);
+    const DDS_InstanceHandle_t handle = taken.infos[0].instance_handle;
+
+    DDS_PublicationBuiltinTopicData holder;
+    ASSERT_TRUE(DDS_PublicationBuiltinTopicData_initialize(&holder));
+    holder.key = writerKey;
+    DDS_InstanceHandle_t found = DDS_PublicationBuiltinTopicDataDataReader_lookup_instance(typed, &holder);
+    EXPECT_TRUE(DDS_InstanceHandle_equals(&found, &handle));
+    holder.key.value[3] ^= 0xff00u;  // no such writer
+    found = DDS_PublicationBuiltinTopicDataDataReader_lookup_instance(typed, &holder);
+    EXPECT_TRUE(DDS_InstanceHandle_equals(&found, &DDS_HANDLE_NIL));
+
+    const auto keyOf = [&](DDS_BuiltinTopicKey_t *out) {
+        DDS_PublicationBuiltinTopicData key;
+        EXPECT_TRUE(DDS_PublicationBuiltinTopicData_initialize(&key));
+        const DDS_ReturnCode_t rc = DDS_PublicationBuiltinTopicDataDataReader_get_key_value(typed, &key, &handle);
+        *out = key.key;
+        DDS_PublicationBuiltinTopicData_finalize(&key);
+        return rc;
+    };
+    DDS_BuiltinTopicKey_t key{};
+    ASSERT_EQ(keyOf(&key), DDS_RETCODE_OK);
+    EXPECT_EQ(std::memcmp(&key, &writerKey, sizeof key), 0);
+    ASSERT_EQ(DDS_Publisher_delete_datawriter(DDS_DataWriter_get_publisher(w), w), DDS_RETCODE_OK);
+    key = DDS_BuiltinTopicKey_t{};
+    ASSERT_EQ(keyOf(&key), DDS_RETCODE_OK);  // disposed, not yet taken
+    EXPECT_EQ(std::memcmp(&key, &writerKey, sizeof key), 0);
+    DDS_PublicationBuiltinTopicData_finalize(&holder);
+}
+
 // Two participants create and delete endpoints while each takes the other's
 // built-in samples (a thread-sanitizer run shows the locking is sound).
 TEST_F(BuiltinDiscoveryFeed, TwoParticipantsChurnEndpointsWhileTakingEachOthersBuiltinSamples) {

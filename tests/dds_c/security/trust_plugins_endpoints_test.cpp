@@ -117,10 +117,12 @@ TEST_F(SecureEntities, AReaderThatDisagreesWithItsTopicIsRefused) {
     createParticipant(true);
     DDS_Topic *t = topic("SignedData");
     ASSERT_NE(t, nullptr);
+    // The participant's own channel readers have had theirs already.
+    const int returned = FakeTrustSuite::callsTo("return_datareader_sec_attributes");
     qolvtest::LogCapture log;
     EXPECT_EQ(reader(t), nullptr);
     EXPECT_TRUE(log.contains("DR security settings are inconsistent with topic \"SignedData\" security settings."));
-    EXPECT_EQ(FakeTrustSuite::callsTo("return_datareader_sec_attributes"), 1);
+    EXPECT_EQ(FakeTrustSuite::callsTo("return_datareader_sec_attributes") - returned, 1);
 }
 
 TEST_F(SecureEntities, DataProtectionFollowsTheTopicsWriterAttributes) {
@@ -157,11 +159,12 @@ TEST_F(SecureEntities, ProtectedServiceRequestsAndInternalReadersAreHandledApart
     DDS_DomainParticipantTrustPlugins *plugins = DDS_DomainParticipant_getTrustPlugins(participant);
     DDS_UnsignedLong attributes = 1;
     {
+        const int returned = FakeTrustSuite::callsTo("return_datawriter_sec_attributes");
         qolvtest::LogCapture log;
         EXPECT_FALSE(DDS_DomainParticipantTrustPlugins_getLocalDataWriterSecurityState(
             plugins, &attributes, nullptr, 0, "PRESServiceRequest", nullptr, nullptr, 0x102, nullptr));
         EXPECT_TRUE(log.contains("Service Request topic does not support security."));
-        EXPECT_EQ(FakeTrustSuite::callsTo("return_datawriter_sec_attributes"), 1);
+        EXPECT_EQ(FakeTrustSuite::callsTo("return_datawriter_sec_attributes") - returned, 1);
     }
     const int asked = FakeTrustSuite::callsTo("get_topic_sec_attributes");
     EXPECT_TRUE(DDS_DomainParticipantTrustPlugins_getLocalDataReaderSecurityState(
