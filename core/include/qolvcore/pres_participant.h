@@ -235,6 +235,28 @@ ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_getNextRemoteParticipant(struc
                                                                            struct PRESRemoteParticipantInfo *info);
 ZUV_CORE_EXPORT void PRESParticipant_endGetRemoteParticipants(struct PRESParticipant *self, void *cursor);
 ZUV_CORE_EXPORT int32_t PRESParticipant_getRemoteParticipantCount(struct PRESParticipant *self);
+/* The participant's role name (null: none). */
+ZUV_CORE_EXPORT const char *PRESParticipant_getRoleName(const struct PRESParticipant *self);
+/* A line per remote participant known: its GUID and, when it announced
+ * one, its name.  With a null buffer the text's length is added to
+ * *length; with one the text is appended to it within *length octets
+ * (TOO_SMALL when it does not fit). */
+ZUV_CORE_EXPORT int PRESParticipant_getStringRegisteredParticipantDiscoverySnapshot(struct PRESParticipant *self,
+                                                                                    char *buffer, uint32_t *length,
+                                                                                    struct REDAWorker *worker);
+/* Prints tables of the participant through the log: selector bit 0x1 its
+ * own entities (topics, groups, writers, readers), bit 0x2 the remote
+ * participants.  Zero for a selector with neither bit, or a failed print. */
+#define PRES_PARTICIPANT_TABLE_LOCAL_ENTITIES      0x1u
+#define PRES_PARTICIPANT_TABLE_REMOTE_PARTICIPANTS 0x2u
+ZUV_CORE_EXPORT int PRESParticipant_printTable(struct PRESParticipant *self, uint32_t selector,
+                                               struct REDAWorker *worker);
+/* Whether the service's participant has a reader, the one of the object
+ * id the selector gives, whose cache knows the instance with a writer
+ * that registered it. */
+ZUV_CORE_EXPORT int PRESPsService_isInstanceRegisteredToReader(struct PRESPsService *self,
+                                                               const struct PRESInstanceHandle *instance,
+                                                               uint32_t selector, struct REDAWorker *worker);
 /* Recomputes the unicast locators of the endpoints of the remote
  * participant the walk is at (those that announced none take the
  * participant's current default unicast locators). */

@@ -148,6 +148,31 @@ ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_acknowledgeSample(struct PRESPsRe
 ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_acknowledgeAll(struct PRESPsReader *self, int *failReason,
                                                               const struct PRESSequenceOctet *response,
                                                               struct REDAWorker *worker);
+/* Acknowledges, of the samples read and unacknowledged, those of the
+ * writer the identity names up to and including its sequence number. */
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_acknowledgeUpThroughSample(struct PRESPsReader *self, int *failReason,
+                                                                          const struct PRESSampleIdentity *identity,
+                                                                          const struct PRESSequenceOctet *response,
+                                                                          struct REDAWorker *worker);
+
+/* ---- Historical data and writers' sequence numbers ---------------------------------
+ * Waits until the history every matched durable writer had when it matched
+ * is stored in the reader (a writer of this process replays it as it
+ * matches; one of another process when its samples up to its first
+ * heartbeat arrived).  A reader that asks for no durability waits for
+ * nothing.  Reasons: NOT_ENABLED, TIMEOUT at the deadline (maxWait null:
+ * no deadline). */
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_waitForHistoricalData(struct PRESPsReader *self, int *failReason,
+                                                                     const struct ZUVNtpTime *maxWait,
+                                                                     struct REDAWorker *worker);
+/* Takes the samples of a matched writer up to the sequence number as
+ * received already: later deliveries of them are dropped.  value is
+ * passed by the caller unchanged and not read.  Reasons: NOT_ENABLED,
+ * NOT_FOUND for a writer not matched, BAD_PARAMETER for null arguments. */
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_setLastReceivedSn(struct PRESPsReader *self, int *failReason,
+                                                                 const struct PRESGuid *writer, int32_t value,
+                                                                 const struct REDASequenceNumber *sequenceNumber,
+                                                                 struct REDAWorker *worker);
 
 /* Ends the access that gave samples (zero when it is not an open access
  * of the reader).  infos and count are those the access gave. */

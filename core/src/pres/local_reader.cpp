@@ -179,6 +179,9 @@ LocalReader::Delivered LocalReader::storeLocked(std::unique_lock<std::mutex> &lo
             return Delivered::kStored;
         }
     }
+    // Samples the application said it already has.
+    const WriterProgress *progress = progressOf(writer.guid);
+    if (progress != nullptr && sample->sequenceNumber <= progress->lastReceived) return Delivered::kDropped;
     StoreResult r = cache_.store(sample, writer, now);
     if (r.outcome == StoreOutcome::kRejected && reliableDelivery) {
         // Room is made by takes; the writer waits for it (its own lock
@@ -452,6 +455,7 @@ void LocalReader::attachWriter(const WriterInfo &writer, bool alive) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         writers_.push_back(writer);
+        progress_.push_back(WriterProgress{writer.guid});
     }
     {
         std::lock_guard<std::mutex> lock(statusMutex_);
@@ -478,6 +482,7 @@ void LocalReader::detachWriter(const PRESGuid &writer, bool alive) {
         writers_.erase(std::remove_if(writers_.begin(), writers_.end(),
                                       [&writer](const WriterInfo &w) { return w.guid == writer; }),
                        writers_.end());
+        std::erase_if(progress_, [&writer](const WriterProgress &p) { return p.guid == writer; });
         // A set its writer never ended: dropped, or kept marked incomplete.
         if (!held_.empty()) {
             releaseHeld([&](const HeldSample &h) { return h.writer.guid == writer; }, !dropIncompleteSets_, true);
@@ -587,7 +592,8 @@ int LocalReader::addToQueue(const PRESGuid &writer, const QueuedSample &in) {
 
 namespace zuv::pres {
 
-bool LocalReader::takeUnacknowledged(const PRESSampleIdentity *identity, std::vector<SerializedSample *> *out) {
+bool LocalReader::takeUnacknowledged(const PRESSampleIdentity *identity, bool upThrough,
+                                     std::vector<SerializedSample *> *out) {
     if (acknowledgmentMode_ == 0) return false;
     std::lock_guard<std::mutex> lock(mutex_);
     if (identity == nullptr) {
@@ -595,16 +601,44 @@ bool LocalReader::takeUnacknowledged(const PRESSampleIdentity *identity, std::ve
         unacknowledged_.clear();
         return true;
     }
-    for (size_t i = 0; i < unacknowledged_.size(); ++i) {
-        const SerializedSample *s = unacknowledged_[i];
-        if (s->identity.writerGuid == identity->writerGuid &&
-            s->identity.sequenceNumber.high == identity->sequenceNumber.high &&
-            s->identity.sequenceNumber.low == identity->sequenceNumber.low) {
-            out->push_back(unacknowledged_[i]);
-            unacknowledged_.erase(unacknowledged_.begin() + std::ptrdiff_t(i));
-            break;
-        }
+    const int64_t named = fromSequenceNumber(identity->sequenceNumber);
+    const auto selected = [&](const SerializedSample *s) {
+        if (!(s->identity.writerGuid == identity->writerGuid)) return false;
+        const int64_t sn = fromSequenceNumber(s->identity.sequenceNumber);
+        return upThrough ? sn <= named : sn == named;
+    };
+    // Without the named sample nothing is acknowledged.
+    const bool namedFound = std::any_of(unacknowledged_.begin(), unacknowledged_.end(), [&](const SerializedSample *s) {
+        return s->identity.writerGuid == identity->writerGuid &&
+               fromSequenceNumber(s->identity.sequenceNumber) == named;
+    });
+    if (!namedFound) return true;
+    out->reserve(unacknowledged_.size());
+    for (SerializedSample *s : unacknowledged_) {
+        if (selected(s)) out->push_back(s);
     }
+    std::erase_if(unacknowledged_, selected);
+    return true;
+}
+
+LocalReader::WriterProgress *LocalReader::progressOf(const PRESGuid &writer) {
+    for (WriterProgress &p : progress_) {
+        if (p.guid == writer) return &p;
+    }
+    return nullptr;
+}
+
+bool LocalReader::historyReceived() {
+    if (durability_ < kTransientLocal) return true;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::none_of(progress_.begin(), progress_.end(), [](const WriterProgress &p) { return p.historyPending; });
+}
+
+bool LocalReader::setLastReceived(const PRESGuid &writer, int64_t sequenceNumber) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    WriterProgress *p = progressOf(writer);
+    if (p == nullptr) return false;
+    p->lastReceived = sequenceNumber;
     return true;
 }
 

@@ -191,7 +191,21 @@ public:
     // and has not acknowledged: the one the identity names, or all when
     // identity is null.  False when the reader's acknowledgment is not the
     // application's.
-    bool takeUnacknowledged(const PRESSampleIdentity *identity, std::vector<SerializedSample *> *out);
+    // upThrough: also those of the same writer before the one named.
+    bool takeUnacknowledged(const PRESSampleIdentity *identity, bool upThrough, std::vector<SerializedSample *> *out);
+
+    // ---- Historical data ----
+    // Whether what every matched durable writer held when it matched is
+    // stored (a reader that asks for no durability is owed nothing).
+    bool historyReceived();
+    // Samples of a matched writer up to the number count as received:
+    // later deliveries of them drop.  False for a writer not matched.
+    bool setLastReceived(const PRESGuid &writer, int64_t sequenceNumber);
+    // Whether the cache knows the instance with a writer registered.
+    bool isInstanceRegistered(const KeyHash &key) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return cache_.hasRegisteredInstance(key);
+    }
 
     // ---- Statuses ----
     void getSubscriptionMatchStatus(PRESSubscriptionMatchStatus *status, bool reset);
@@ -223,6 +237,7 @@ private:
     static void receiveFromWire(void *self, const rtps::IncomingSample &sample);
     // After a burst of received samples: their takers are woken once.
     static void announceFromWire(void *self);
+    static void historyFromWire(void *self, const PRESGuid &writer);
     void announceReceived();
     // A sample of a remote writer becomes the record a local write makes
     // and is stored by the same road.
@@ -264,6 +279,16 @@ private:
     ReaderCache cache_;
     PRESSubscriptionMatchStatus matched_{};
     std::vector<WriterInfo> writers_;
+    // Per matched writer: the last sample taken as received (none: 0), and
+    // whether its history is still on its way (a durable writer of another
+    // process until its wire reader says it arrived).
+    struct WriterProgress {
+        PRESGuid guid;
+        int64_t lastReceived = 0;
+        bool historyPending = false;
+    };
+    std::vector<WriterProgress> progress_;
+    WriterProgress *progressOf(const PRESGuid &writer);  // under mutex_
     std::vector<HeldSample> held_;
     CacheWatcher watcher_;
     // The queues (each a writer and its next sequence number) and the pool

@@ -2,7 +2,10 @@
 #include "pres/endpoint_directory.h"
 #include "pres/ps_entities.h"
 
+#include <algorithm>
+#include <chrono>
 #include <new>
+#include <thread>
 
 namespace zuv::pres {
 int beginGuidSnapshot(std::vector<PRESGuid> guids, void **iterator, int32_t *count);
@@ -28,7 +31,8 @@ constexpr int32_t kAutomaticAcknowledgment = 1;
 
 // Acknowledges the read samples the identity names (null: all of them) to
 // their writers.
-int acknowledge(PRESPsReader *self, const PRESSampleIdentity *identity, const PRESSequenceOctet *response) {
+int acknowledge(PRESPsReader *self, const PRESSampleIdentity *identity, const PRESSequenceOctet *response,
+                bool upThrough = false) {
     if (!enabled(self)) return ZUV_RESULT_NOT_ENABLED;
     std::vector<uint8_t> answer;
     std::vector<SerializedSample *> samples;
@@ -36,7 +40,7 @@ int acknowledge(PRESPsReader *self, const PRESSampleIdentity *identity, const PR
         if (response != nullptr && response->pointer != nullptr) {
             answer.assign(response->pointer, response->pointer + response->length);
         }
-        if (!self->local->takeUnacknowledged(identity, &samples)) return ZUV_RESULT_PRECONDITION_NOT_MET;
+        if (!self->local->takeUnacknowledged(identity, upThrough, &samples)) return ZUV_RESULT_PRECONDITION_NOT_MET;
     } catch (const std::bad_alloc &) {
         return ZUV_RESULT_OUT_OF_RESOURCES;
     }
@@ -260,6 +264,42 @@ int PRESPsReader_acknowledgeSample(PRESPsReader *self, int *failReason, const PR
 int PRESPsReader_acknowledgeAll(PRESPsReader *self, int *failReason, const PRESSequenceOctet *response, REDAWorker *) {
     if (self == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
     return result(failReason, acknowledge(self, nullptr, response));
+}
+
+int PRESPsReader_acknowledgeUpThroughSample(PRESPsReader *self, int *failReason, const PRESSampleIdentity *identity,
+                                            const PRESSequenceOctet *response, REDAWorker *) {
+    if (self == nullptr || identity == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
+    return result(failReason, acknowledge(self, identity, response, true));
+}
+
+// ---- Historical data and writers' sequence numbers ---------------------------------------
+
+int PRESPsReader_waitForHistoricalData(PRESPsReader *self, int *failReason, const ZUVNtpTime *maxWait, REDAWorker *) {
+    if (self == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
+    if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
+    using Clock = std::chrono::steady_clock;
+    const bool forever = maxWait == nullptr || isInfinite(*maxWait);
+    const Clock::time_point deadline =
+        forever ? Clock::time_point::max() : Clock::now() + std::chrono::nanoseconds(toNanoseconds(*maxWait));
+    // The history arrives on receive threads that do not look for waiters:
+    // the wait looks again every few milliseconds.
+    constexpr auto kPoll = std::chrono::milliseconds(2);
+    while (!self->local->historyReceived()) {
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) return result(failReason, ZUV_RESULT_TIMEOUT);
+        std::this_thread::sleep_for(std::min<Clock::duration>(kPoll, deadline - now));
+    }
+    return result(failReason, ZUV_RESULT_OK);
+}
+
+int PRESPsReader_setLastReceivedSn(PRESPsReader *self, int *failReason, const PRESGuid *writer, int32_t,
+                                   const REDASequenceNumber *sequenceNumber, REDAWorker *) {
+    if (self == nullptr || writer == nullptr || sequenceNumber == nullptr) {
+        return result(failReason, ZUV_RESULT_BAD_PARAMETER);
+    }
+    if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
+    const bool known = self->local->setLastReceived(*writer, fromSequenceNumber(*sequenceNumber));
+    return result(failReason, known ? ZUV_RESULT_OK : ZUV_RESULT_NOT_FOUND);
 }
 
 // ---- Instances ---------------------------------------------------------------------------

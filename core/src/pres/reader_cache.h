@@ -238,6 +238,11 @@ public:
     PRESInstanceHandle lookupInstance(const KeyHash &key);
     // Fills the key holder's key members; NOT_FOUND for an unknown instance.
     int getKey(void *keyHolder, const KeyHash &key);
+    // Whether a known instance has a writer that registered it.
+    bool hasRegisteredInstance(const KeyHash &key) const {
+        const Instance *i = findInstance(key);
+        return i != nullptr && !i->writers.empty();
+    }
 
     // ---- Counts and statuses ----
     // Instances known (forgotten ones go once no loan is open).

@@ -473,7 +473,9 @@ void LocalReader::attachSession(const std::shared_ptr<rtps::Session> &session) {
     auto *pool = new SamplePool();
     auto wire = std::make_unique<rtps::WireReader>(
         session, guid_.objectId, reliable_,
-        rtps::SampleSink{&LocalReader::receiveFromWire, this, &LocalReader::announceFromWire}, fragmentLimits_);
+        rtps::SampleSink{&LocalReader::receiveFromWire, this, &LocalReader::announceFromWire,
+                         &LocalReader::historyFromWire},
+        fragmentLimits_);
     std::lock_guard<std::mutex> lock(mutex_);
     wirePool_ = pool;
     wire_ = std::move(wire);
@@ -491,6 +493,13 @@ void LocalReader::detachSession() {
 void LocalReader::attachRemoteWriter(const RemoteEndpointProxy &writer) {
     if (wire_ == nullptr) return;
     attachWriter(WriterInfo{writer.guid, writer.ownershipStrength}, true);
+    // Its history comes by the reliable protocol: owed until its wire
+    // reader says it arrived.
+    if (reliable_ && durability_ >= kTransientLocal && writer.descriptor.qos.durability >= kTransientLocal &&
+        writer.descriptor.qos.reliability == kReliable) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (WriterProgress *p = progressOf(writer.guid)) p->historyPending = true;
+    }
     wire_->addWriter(writer.endpoint());
 }
 
@@ -585,6 +594,12 @@ void LocalReader::deliverReceived(const rtps::IncomingSample &in) {
 }
 
 void LocalReader::announceFromWire(void *self) { static_cast<LocalReader *>(self)->announceReceived(); }
+
+void LocalReader::historyFromWire(void *self, const PRESGuid &writer) {
+    auto *reader = static_cast<LocalReader *>(self);
+    std::lock_guard<std::mutex> lock(reader->mutex_);
+    if (WriterProgress *p = reader->progressOf(writer)) p->historyPending = false;
+}
 
 void LocalReader::announceReceived() {
     uint32_t changes = 0;

@@ -126,6 +126,13 @@ void WireReader::deliverInOrder(Writer &w) {
         it = w.early.erase(it);
     }
     dropPartialsBefore(w, w.next);
+    noteHistory(w);
+}
+
+void WireReader::noteHistory(Writer &w) {
+    if (w.historyTold || w.historyLast < 0 || w.next <= w.historyLast) return;
+    w.historyTold = true;
+    if (sink_.historyReceived != nullptr) sink_.historyReceived(sink_.context, w.endpoint.guid);
 }
 
 void WireReader::skipTo(Writer &w, int64_t first) {
@@ -304,7 +311,9 @@ void WireReader::onHeartbeat(const mig::ReceiveContext &context, const mig::Hear
     Writer *w = writerOf(mig::guidOf(context.source, heartbeat.writerId));
     if (w == nullptr || !w->reliable) return;
     // What the writer no longer has is never coming.
+    if (w->historyLast < 0) w->historyLast = heartbeat.last;
     skipTo(*w, heartbeat.first);
+    noteHistory(*w);
     const bool missing = w->next <= heartbeat.last;
     if (heartbeat.final && !missing) return;
     // Answered at the end of the burst: the heartbeats that queued up

@@ -27,6 +27,9 @@ struct SampleSink {
     void *context = nullptr;
     // After samples were delivered: the place to wake their takers.
     void (*announce)(void *context) = nullptr;
+    // Once per reliable writer: every sample it held when its first
+    // heartbeat came was delivered (or is never coming).
+    void (*historyReceived)(void *context, const PRESGuid &writer) = nullptr;
 };
 
 class WireReader {
@@ -81,10 +84,15 @@ private:
         // the end of the burst, saying what the whole burst brought.
         bool ackDue = false;
         int64_t ackUpTo = 0;
+        // The last sample of the first heartbeat: what the writer held
+        // when this reader met it (-1 until that heartbeat).
+        int64_t historyLast = -1;
+        bool historyTold = false;
     };
 
     Writer *writerOf(const PRESGuid &guid);  // under mutex_
     void deliverInOrder(Writer &w);          // under mutex_
+    void noteHistory(Writer &w);             // under mutex_
     void accept(Writer &w, const mig::ReceiveContext &context, const mig::DataIn &data,
                 SampleOctets *octets);                                                   // under mutex_
     PartialSample *partialFor(Writer &w, const mig::DataFragIn &data);                   // under mutex_

@@ -51,6 +51,7 @@
 #include "dds_c/dds_c_dynamicdata_formatter.h"
 #include "dds_c/dds_c_dynamicdata_type_support.h"
 #include "dds_c/dds_c_print_format.h"
+#include "dds_c/dds_c_sample_info_formatter.h"
 #include "dds_c/dds_c_infrastructure_types.h"
 #include "dds_c/dds_c_entity_handles.h"
 #include "dds_c/dds_c_filter_names.h"

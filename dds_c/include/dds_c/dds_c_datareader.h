@@ -187,6 +187,25 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_acknowledge_sample(DDS_DataReader 
 DDS_DLLEXPORT DDS_ReturnCode_t
 DDS_DataReader_acknowledge_all_w_response(DDS_DataReader *self, const struct DDS_AckResponseData_t *response_data);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_acknowledge_all(DDS_DataReader *self);
+/* Acknowledges the sample the information names and every earlier one of
+ * its writer that was read and not acknowledged yet. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_acknowledge_up_through_sample_w_response(
+    DDS_DataReader *self, const struct DDS_SampleInfo *sample_info, const struct DDS_AckResponseData_t *response_data);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_acknowledge_up_through_sample(DDS_DataReader *self,
+                                                                            const struct DDS_SampleInfo *sample_info);
+
+/* ---- Historical data and writers' sequence numbers ----
+ * Waits (at most max_wait) until the samples every matched durable writer
+ * held when it matched are in the reader: DDS_RETCODE_TIMEOUT when they
+ * are not by then. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_wait_for_historical_data(DDS_DataReader *self,
+                                                                       const DDS_Duration_t *max_wait);
+/* Takes the samples of the matched writer the publication handle names, up
+ * to the sequence number, as received already: they are not stored if
+ * they come again.  value is handed to the core unchanged. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_set_last_publication_sequence_number(
+    DDS_DataReader *self, const DDS_InstanceHandle_t *publication_handle, DDS_Long value,
+    const DDS_SequenceNumber_t *sequence_number);
 
 DDS_C_END_DECLS
 

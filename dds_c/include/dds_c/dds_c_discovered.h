@@ -124,6 +124,24 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_take_discovery_snapshot(DDS_DataWr
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_discovery_snapshot_as_string(DDS_DataWriter *self, char *buffer,
                                                                                DDS_UnsignedLong *length);
 
+/* ---- The participant ---------------------------------------------------------------- */
+
+/* A header about the participant (GUID, domain, tag, name, role,
+ * partitions) and a line per remote participant it registered.  buffer
+ * null: adds the text's size (terminator included) to *length; else
+ * renders into buffer, *length being its capacity, and sets *length to
+ * the characters written (DDS_RETCODE_OUT_OF_RESOURCES when it does not
+ * fit). */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_discovery_snapshot_as_string(DDS_DomainParticipant *self,
+                                                                                      char *buffer,
+                                                                                      DDS_UnsignedLongLong *length);
+/* file_name null: through the log output; else appended to the file. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_take_discovery_snapshot(DDS_DomainParticipant *self,
+                                                                             const char *file_name);
+/* Prints tables of the participant through the log output: table bit 0x1
+ * its own entities, bit 0x2 the remote participants it knows. */
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipant_print_table(DDS_DomainParticipant *self, DDS_UnsignedLong table);
+
 /* ---- The data reader --------------------------------------------------------------- */
 
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_get_matched_publications(DDS_DataReader *self,

@@ -2,15 +2,18 @@
 // entry picks the conversion by channel name and service id (or message
 // kind).  Locator-reachability reports (id 2) go through their channel
 // plug-in, with the core's node pool and report in the channel data.
-// Instance-state requests (id 3) have no conversion in this tree yet and
-// are refused with a log.  Topic queries (id 1) and generic messages reach
-// their handlers as the received samples themselves: those handlers read
-// the samples directly.
+// Instance-state requests (id 3) convert to and from the core's request
+// record.  Topic queries (id 1) and generic messages reach their handlers
+// as the received samples themselves: those handlers read the samples
+// directly.
 #include <cstring>
+#include <new>
 
 #include "builtin/builtin_registry.h"
 #include "builtin/service_request_channel.h"
+#include "dds_c/dds_c_instance_state.h"
 #include "dds_c/dds_c_locator_reachability.h"
+#include "qolvcore/pres_instance_state.h"
 #include "qolvcore/pres_locator_reachability.h"
 #include "runtime/log_private.h"
 
@@ -22,6 +25,9 @@ bool same(const char *a, const char *b) { return a != nullptr && b != nullptr &&
 
 bool isServiceRequestChannel(const char *channel) { return same(channel, DDS_SERVICE_REQUEST_TOPIC_NAME); }
 bool isGenericMessageChannel(const char *channel) { return same(channel, DDS_PARTICIPANT_GENERIC_MESSAGE_TOPIC_NAME); }
+bool isInstanceStateRequest(const char *channel, int32_t id) {
+    return isServiceRequestChannel(channel) && id == DDS_INSTANCE_STATE_SERVICE_REQUEST_ID;
+}
 
 void unexpected(const char *method, const ZUVLogMessageTemplate *tmpl, const char *channel, int32_t id) {
     if (isServiceRequestChannel(channel)) {
@@ -74,12 +80,14 @@ int reportToPres(void *channelData, void **presRecord, const void *sample) {
 
 extern "C" {
 
-void *DDS_BuiltinChannelForwarder_create_sample(const char *channel, int32_t id, void *channel_data, REDAWorker *) {
+void *DDS_BuiltinChannelForwarder_create_sample(const char *channel, int32_t id, void *channel_data,
+                                                REDAWorker *worker) {
     if (isLocatorReachability(channel, id)) {
         const PRESLocatorReachabilityChannelData *data =
             reachabilityData("DDS_BuiltinChannelForwarder_create_sample", channel_data);
         return data != nullptr ? DDS_LocatorReachabilityPlugin_create_sample(&data->report->participantGuid) : nullptr;
     }
+    if (isInstanceStateRequest(channel, id)) return DDS_InstanceStateRequest_create_sample(worker);
     unexpected("DDS_BuiltinChannelForwarder_create_sample", ZUV_LOG_FAILED_TO_VALIDATE_TEMPLATE, channel, id);
     return nullptr;
 }
@@ -94,7 +102,7 @@ int DDS_BuiltinChannelForwarder_delete_sample(const char *channel, int32_t id, v
     return 0;
 }
 
-int DDS_BuiltinChannelForwarder_transform_sample_from_pres(const char *channel, int32_t id, const PRESGuid *,
+int DDS_BuiltinChannelForwarder_transform_sample_from_pres(const char *channel, int32_t id, const PRESGuid *guid,
                                                            void *sample, const void *pres_record) {
     if (isLocatorReachability(channel, id)) {
         if (sample == nullptr || pres_record == nullptr) {
@@ -107,6 +115,11 @@ int DDS_BuiltinChannelForwarder_transform_sample_from_pres(const char *channel, 
                    static_cast<const PRESLocatorReachabilitySample *>(pres_record))
                    ? 1
                    : 0;
+    }
+    if (isInstanceStateRequest(channel, id)) {
+        return DDS_InstanceStateRequest_transform_sample_from_pres(
+            static_cast<DDS_ServiceRequest *>(sample), guid,
+            static_cast<const PRESInstanceStateRequest *>(pres_record));
     }
     unexpected("DDS_BuiltinChannelForwarder_transform_sample_from_pres", ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
                channel, id);
@@ -122,6 +135,17 @@ int DDS_BuiltinChannelForwarder_return_sample_loan(const char *, int32_t, void *
 int DDS_BuiltinChannelForwarder_transform_sample_to_pres(const char *channel, int32_t id, void *channel_data,
                                                          void **pres_record, const void *sample) {
     if (isLocatorReachability(channel, id)) return reportToPres(channel_data, pres_record, sample);
+    if (isInstanceStateRequest(channel, id) && pres_record != nullptr) {
+        // The record is on loan to the core until it hands it back.
+        auto *record = new (std::nothrow) PRESInstanceStateRequest{};
+        if (record == nullptr || !DDS_InstanceStateRequest_transform_sample_to_pres(
+                                     static_cast<const DDS_ServiceRequest *>(sample), record)) {
+            delete record;
+            return 0;
+        }
+        *pres_record = record;
+        return 1;
+    }
     const bool direct = (isServiceRequestChannel(channel) && id == DDS_TOPIC_QUERY_SERVICE_REQUEST_ID) ||
                         isGenericMessageChannel(channel);
     if (direct && pres_record != nullptr) {
@@ -136,6 +160,10 @@ int DDS_BuiltinChannelForwarder_transform_sample_to_pres(const char *channel, in
 int DDS_BuiltinChannelForwarder_return_pres_sample_loan(const char *channel, int32_t id, void *channel_data,
                                                         void *pres_record) {
     static const char *const kMethod = "DDS_BuiltinChannelForwarder_return_pres_sample_loan";
+    if (isInstanceStateRequest(channel, id)) {
+        delete static_cast<PRESInstanceStateRequest *>(pres_record);
+        return 1;
+    }
     if (isServiceRequestChannel(channel)) {
         if (id == DDS_TOPIC_QUERY_SERVICE_REQUEST_ID) return 1;
         if (id == DDS_LOCATOR_REACHABILITY_SERVICE_REQUEST_ID) {

@@ -390,6 +390,15 @@ int DDS_DomainParticipantPresentation_get_qos(DDS_DomainParticipantPresentation 
         return 1;
     }
     PRESParticipantProperty_getDefault(property);
+    // The partition is copied into a buffer the record provides: without
+    // one the QoS read back would have none.
+    char *partition = nullptr;
+    const int32_t partitionSize = std::max<int32_t>(
+        kPartitionBufferMin, DDS_DomainParticipant_get_max_partition_cumulative_charactersI(participant) +
+                                 DDS_DomainParticipant_get_max_partitionsI(participant) + 1);
+    if (sizeBuffers && ZUVOsapiHeap_allocateString(&partition, partitionSize)) {
+        PRESParticipantProperty_setPartitionBuffer(property, partition, static_cast<uint32_t>(partitionSize) + 1);
+    }
     if (sizeBuffers &&
         DDS_DomainParticipantQos_setup_presentation_qosI(
             qos, property, DDS_DomainParticipant_get_participant_user_data_max_lengthI(participant),
@@ -422,6 +431,7 @@ int DDS_DomainParticipantPresentation_get_qos(DDS_DomainParticipantPresentation 
         DDSLog_exceptionTemplate(SUBMODULE, m, ZUV_LOG_FAILED_TO_FINALIZE_TEMPLATE, "%s", "Presentation QoS");
         result = 1;
     }
+    ZUVOsapiHeap_freeString(partition);
     ZUVOsapiHeap_freeStructure(property);
     return result;
 }

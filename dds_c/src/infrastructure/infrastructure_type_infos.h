@@ -8,6 +8,7 @@
 namespace qolv::gen::infra {
 
 const TypeInfo &guidInfo();
+const TypeInfo &sequenceNumberInfo();
 const TypeInfo &messageIdentityInfo();
 const TypeInfo &dataHolderInfo();
 const TypeInfo &builtinTopicKeyInfo();

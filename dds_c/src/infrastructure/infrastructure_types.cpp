@@ -133,6 +133,7 @@ DDS_Boolean DDS_DataHolderSeq_deserialize_from_cdr_buffer(DDS_DataHolderSeq *seq
 namespace qolv::gen::infra {
 
 const TypeInfo &guidInfo() { return DDS_GUID_t_info; }
+const TypeInfo &sequenceNumberInfo() { return DDS_SequenceNumber_t_info; }
 const TypeInfo &messageIdentityInfo() { return DDS_MessageIdentity_info; }
 const TypeInfo &dataHolderInfo() { return DDS_DataHolder_info; }
 const TypeInfo &builtinTopicKeyInfo() { return DDS_BuiltinTopicKey_t_info; }

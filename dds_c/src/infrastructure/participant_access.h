@@ -24,6 +24,11 @@ const char *DDS_DomainParticipant_get_thread_participant_id(DDS_DomainParticipan
 // The action of "dds.participant.property_validation_action".
 DDS_Long DDS_DomainParticipant_get_property_validation_actionI(DDS_DomainParticipant *self);
 struct PRESParticipant *DDS_DomainParticipant_get_presentation_participantI(DDS_DomainParticipant *self);
+// Whether the participant's reader of the object id holds the instance
+// with a writer that registered it.
+DDS_Boolean DDS_DomainParticipant_isInstanceRegisteredToReaderI(DDS_DomainParticipant *self,
+                                                                const DDS_InstanceHandle_t *instance,
+                                                                DDS_UnsignedLong reader);
 // The core publish-subscribe service, or null before it exists.
 struct PRESPsService *DDS_DomainParticipant_get_publish_subscribe_serviceI(DDS_DomainParticipant *self);
 struct ZUVNetioConfigurator *DDS_DomainParticipant_get_netio_configuratorI(DDS_DomainParticipant *self);

@@ -430,6 +430,45 @@ TEST(WireProtocol, AReaderThatLearnsOfTheWriterLateGetsWhatWasKeptThroughResends
     for (size_t i = 0; i < n; ++i) ASSERT_EQ(got.sequenceNumbers[i], int64_t(i + 1));
 }
 
+// Tells when a writer's history arrived, with how many samples had come.
+struct History : Received {
+    int told = 0;
+    size_t receivedWhenTold = 0;
+    static void received(void *context, const PRESGuid &) {
+        auto *h = static_cast<History *>(context);
+        std::lock_guard<std::mutex> lock(h->mutex);
+        ++h->told;
+        h->receivedWhenTold = h->sequenceNumbers.size();
+        h->changed.notify_all();
+    }
+    bool waitForTold(std::chrono::seconds limit) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, limit, [&] { return told > 0; });
+    }
+};
+
+TEST(WireProtocol, AWritersHistoryIsToldOnceEverySampleItHeldHasArrived) {
+    Wire a(basePort() + 7, 8);
+    Wire b(basePort() + 8, 9);
+    ASSERT_TRUE(a.session && b.session);
+    History got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got, nullptr, &History::received});
+    const size_t n = 50;
+    Samples samples(n);
+    WireWriter writer(a.session, 0x102, reliableKeepAll(100));
+    writer.addReader(b.remote(0x107, true));
+    for (size_t i = 0; i < n; ++i) writer.publish(samples.at(i));
+    // What was sent before the reader knew the writer has been read and
+    // dropped: the writer holds all of it when they meet.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    reader.addWriter(a.remote(0x102, true));
+    ASSERT_TRUE(got.waitForTold(std::chrono::seconds(30)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // later heartbeats tell nothing more
+    std::lock_guard<std::mutex> lock(got.mutex);
+    EXPECT_EQ(got.told, 1);
+    EXPECT_EQ(got.receivedWhenTold, n);
+}
+
 TEST(WireProtocol, AReaderThatForgetsAndRelearnsTheWriterIsHeardAgain) {
     // The reader's side forgets the writer (as when its participant's lease
     // ran out there only) and learns it again; the writer's side kept the

@@ -499,6 +499,83 @@ TEST_F(DiscoveredTest, AWriterSnapshotNamesItsPublisherPartitionsAndUnmatchedRea
     EXPECT_EQ(DDS_DataWriter_take_discovery_snapshot(w, nullptr), DDS_RETCODE_OK);
 }
 
+TEST_F(DiscoveredTest, AParticipantSnapshotHeadsItsOwnAttributesAndFitsTheSizeItAsks) {
+    DDS_DomainParticipantQos qos;
+    ASSERT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+    DDS_String_free(qos.participant_name.name);
+    qos.participant_name.name = DDS_String_dup("pa");
+    DDS_String_free(qos.participant_name.role_name);
+    qos.participant_name.role_name = DDS_String_dup("rr");
+    ASSERT_TRUE(DDS_StringSeq_ensure_length(&qos.partition.name, 2, 2));
+    *DDS_StringSeq_get_reference(&qos.partition.name, 0) = DDS_String_dup("A");
+    *DDS_StringSeq_get_reference(&qos.partition.name, 1) = DDS_String_dup("B");
+    // Not enabled: it knows no other participant, so the text stays put.
+    DDS_DomainParticipant *pa =
+        DDS_DomainParticipantFactory_create_participant_disabled(factory, 0, &qos, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DomainParticipantQos_finalize(&qos);
+    ASSERT_NE(pa, nullptr);
+    made.push_back(pa);
+
+    DDS_UnsignedLongLong size = 0;
+    ASSERT_EQ(DDS_DomainParticipant_get_discovery_snapshot_as_string(pa, nullptr, &size), DDS_RETCODE_OK);
+    std::vector<char> buffer(size);
+    DDS_UnsignedLongLong length = size;
+    ASSERT_EQ(DDS_DomainParticipant_get_discovery_snapshot_as_string(pa, buffer.data(), &length), DDS_RETCODE_OK);
+    const std::string text = buffer.data();
+    EXPECT_EQ(length, text.size());
+    EXPECT_EQ(size, text.size() + 1);
+    const std::string rule(76, '-');
+    EXPECT_EQ(text.rfind("\n" + rule + "\nParticipant guid=\"0x", 0), 0u) << text;
+    EXPECT_NE(text.find(":0x000001C1\" domain_id=0 name=\"pa\" role=\"rr\" participant_partitions=\"A,B\" \n" + rule +
+                        "\nMatched Participants:\n" + rule + "\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("domain_tag="), std::string::npos);
+
+    DDS_UnsignedLongLong oneShort = size - 1;
+    EXPECT_EQ(DDS_DomainParticipant_get_discovery_snapshot_as_string(pa, buffer.data(), &oneShort),
+              DDS_RETCODE_OUT_OF_RESOURCES);
+    DDS_UnsignedLongLong noLength = 0;
+    EXPECT_EQ(DDS_DomainParticipant_get_discovery_snapshot_as_string(nullptr, nullptr, &noLength),
+              DDS_RETCODE_BAD_PARAMETER);
+}
+
+TEST_F(DiscoveredTest, AParticipantSnapshotListsTheOtherParticipantByNameAndGoesToAFile) {
+    char path[] = "/tmp/qolv_snapshot_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_EQ(DDS_DomainParticipant_take_discovery_snapshot(a, path), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipant_take_discovery_snapshot(a, path), DDS_RETCODE_OK);
+    const std::string text = fileText(path);
+    std::remove(path);
+    const DDS_InstanceHandle_t bHandle = participantHandle(b);
+    char bGuid[64];
+    std::snprintf(bGuid, sizeof bGuid,
+                  "Participant guid=\"0x%02X%02X%02X%02X,0x%02X%02X%02X%02X,0x%02X%02X%02X%02X:", bHandle.value[0],
+                  bHandle.value[1], bHandle.value[2], bHandle.value[3], bHandle.value[4], bHandle.value[5],
+                  bHandle.value[6], bHandle.value[7], bHandle.value[8], bHandle.value[9], bHandle.value[10],
+                  bHandle.value[11]);
+    const size_t first = text.find(std::string(bGuid));
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_NE(text.find("name=\"B\" \n", first), std::string::npos) << text;
+    // Both snapshots are in the file.
+    EXPECT_NE(text.find(bGuid, first + 1), std::string::npos);
+    EXPECT_EQ(DDS_DomainParticipant_take_discovery_snapshot(a, nullptr), DDS_RETCODE_OK);
+}
+
+TEST_F(DiscoveredTest, AParticipantPrintsTheTablesItKnows) {
+    ASSERT_NE(writer(a, "T", DDS_StringTYPENAME), nullptr);
+    qolvtest::LogCapture log;
+    EXPECT_TRUE(DDS_DomainParticipant_print_table(a, 0x1 | 0x2));
+    EXPECT_TRUE(log.contains("Local entities of participant"));
+    EXPECT_TRUE(log.contains(" writer\n"));
+    EXPECT_TRUE(log.contains("Remote participants of participant"));
+    EXPECT_TRUE(log.contains("name=\"B\""));
+    EXPECT_FALSE(DDS_DomainParticipant_print_table(a, 0x4));
+    EXPECT_FALSE(DDS_DomainParticipant_print_table(nullptr, 0x1));
+}
+
 // ---- Peers, banishing, subject names --------------------------------------------------------
 
 TEST_F(DiscoveredTest, PeersRaiseTheAnnouncementDestinations) {

@@ -385,6 +385,43 @@ TEST_F(ApplicationAcknowledgmentTest, AnAutomaticReaderAcknowledgesWhenItReturns
     expectAcknowledged("", false);
 }
 
+TEST_F(ApplicationAcknowledgmentTest, AcknowledgingUpThroughASampleAcknowledgesItsWritersEarlierOnesToo) {
+    WriterQos wq;
+    w = listenedWriter(&wq.value, DDS_DATA_WRITER_APPLICATION_ACKNOWLEDGMENT_STATUS);
+    ASSERT_NE(w, nullptr);
+    ReaderQos rq;
+    rq.value.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+    rq.value.reliability.acknowledgment_kind = DDS_APPLICATION_EXPLICIT_ACKNOWLEDGMENT_MODE;
+    rq.value.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
+    r = reader(keyedTopic, &rq.value);
+    ASSERT_NE(r, nullptr);
+    for (const char *key : {"a", "b", "c"}) ASSERT_EQ(write(w, key, "v", std::string("c") + key), DDS_RETCODE_OK);
+    DDS_KeyedStringSeq data = DDS_SEQUENCE_INITIALIZER;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    auto *typed = DDS_KeyedStringDataReader_narrow(r);
+    ASSERT_EQ(DDS_KeyedStringDataReader_read(typed, &data, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
+                                             DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE),
+              DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_SampleInfoSeq_get_length(&infos), 3);
+    const DDS_SampleInfo second = *DDS_SampleInfoSeq_get_reference(&infos, 1);
+    EXPECT_EQ(DDS_KeyedStringDataReader_return_loan(typed, &data, &infos), DDS_RETCODE_OK);
+    DDS_KeyedStringSeq_finalize(&data);
+    DDS_SampleInfoSeq_finalize(&infos);
+
+    EXPECT_EQ(DDS_DataReader_acknowledge_up_through_sample(r, &second), DDS_RETCODE_OK);
+    ASSERT_TRUE(eventually([&] { return events.count(events.acknowledged) >= 2; }));
+    std::this_thread::sleep_for(20ms);
+    {
+        std::lock_guard<std::mutex> lock(events.mutex);
+        EXPECT_EQ(events.ackCookies, (std::vector<std::string>{"ca", "cb"}));
+    }
+    // What is left is the third alone.
+    EXPECT_EQ(DDS_DataReader_acknowledge_all(r), DDS_RETCODE_OK);
+    ASSERT_TRUE(eventually([&] { return events.count(events.acknowledged) >= 3; }));
+    std::lock_guard<std::mutex> lock(events.mutex);
+    EXPECT_EQ(events.ackCookies.back(), "cc");
+}
+
 TEST_F(ApplicationAcknowledgmentTest, AProtocolReaderOrABadArgumentIsRefused) {
     writeAndTake(DDS_PROTOCOL_ACKNOWLEDGMENT_MODE);
     qolvtest::LogCapture log;
@@ -392,6 +429,8 @@ TEST_F(ApplicationAcknowledgmentTest, AProtocolReaderOrABadArgumentIsRefused) {
     EXPECT_EQ(DDS_DataReader_acknowledge_sample(r, &info), DDS_RETCODE_PRECONDITION_NOT_MET);
     EXPECT_EQ(DDS_DataReader_acknowledge_sample(r, nullptr), DDS_RETCODE_BAD_PARAMETER);
     EXPECT_EQ(DDS_DataReader_acknowledge_all(nullptr), DDS_RETCODE_BAD_PARAMETER);
+    EXPECT_EQ(DDS_DataReader_acknowledge_up_through_sample(r, &info), DDS_RETCODE_PRECONDITION_NOT_MET);
+    EXPECT_EQ(DDS_DataReader_acknowledge_up_through_sample(r, nullptr), DDS_RETCODE_BAD_PARAMETER);
 }
 
 TEST_F(DataWriterEventsTest, TheReliableQueueCountsKeptSamplesAndRaisesItsWatermarkAndFullEvents) {
