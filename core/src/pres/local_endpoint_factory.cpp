@@ -27,6 +27,11 @@ LocalEndpoint *PsEndpoint::engine() const {
 
 namespace {
 
+const LocalEndpoint &localOf(const PsEndpoint *e) {
+    if (e->writer) return *static_cast<const PRESPsWriter *>(e)->local;
+    return *static_cast<const PRESPsReader *>(e)->local;
+}
+
 bool isXcdr2(const PRESDataRepresentationQosPolicy &r) { return r.length > 0 && r.value[0] == kXcdr2Representation; }
 
 template <typename Property>
@@ -345,9 +350,10 @@ int destroyContainedEndpoint(PRESParticipant *self, int *failReason, PRESGroup *
     const PRESGuid guid = e->head.guid;
     const bool writer = e->writer;
     const bool announced = inDirectory;
+    const bool listed = announced && !isUnlisted(localOf(e));
     deleteEndpoint(e);
     if (announced) announceEndpointChange(domainId, guid, writer);
-    if (announced) reportLocalEndpointDeleted(self, guid, writer);
+    if (listed) reportLocalEndpointDeleted(self, guid, writer);
     return 1;
 }
 

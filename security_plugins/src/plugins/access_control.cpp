@@ -154,16 +154,30 @@ DDS_Boolean returnParticipantAttributes(DDS_TrustAccessControlPlugin *, DDS_Part
 // that no governance rule changes: the stateless one carries the handshake,
 // before any key exists, in clear; the volatile one carries keys, its
 // submessages encrypted.  Neither is access-controlled: every participant
-// has their endpoints.
+// has their endpoints.  So has the service-request channel every
+// participant runs: in clear, and its secure twin encrypted.  Each is
+// known by its internal name and by the one applications see.
+TopicRule fixedRule(const char *name, ProtectionKind metadata) {
+    TopicRule rule{name};
+    rule.metadata = metadata;
+    return rule;
+}
+
 const TopicRule *channelRuleOf(const char *topic) {
-    static const TopicRule kStateless{"DCPSParticipantStatelessMessage"};
-    static const TopicRule kVolatileSecure = [] {
-        TopicRule rule{"DCPSParticipantVolatileMessageSecure"};
-        rule.metadata = ProtectionKind::encrypt;
-        return rule;
-    }();
-    if (std::strcmp(topic, kStateless.expression.c_str()) == 0) return &kStateless;
-    if (std::strcmp(topic, kVolatileSecure.expression.c_str()) == 0) return &kVolatileSecure;
+    struct Fixed {
+        const char *internal;
+        TopicRule rule;
+    };
+    static const Fixed kFixed[] = {
+        {"DCPSParticipantStatelessMessage", fixedRule("DCPSParticipantStatelessMessage", ProtectionKind::none)},
+        {"DCPSParticipantVolatileMessageSecure",
+         fixedRule("DCPSParticipantVolatileMessageSecure", ProtectionKind::encrypt)},
+        {"PRESServiceRequest", fixedRule("DDSServiceRequest", ProtectionKind::none)},
+        {"PRESServiceRequestSecure", fixedRule("DDSServiceRequestSecure", ProtectionKind::encrypt)},
+    };
+    for (const Fixed &f : kFixed) {
+        if (std::strcmp(topic, f.internal) == 0 || std::strcmp(topic, f.rule.expression.c_str()) == 0) return &f.rule;
+    }
     return nullptr;
 }
 
