@@ -290,6 +290,17 @@ void reportLocalEndpoint(PsEndpoint *e, disc::LocalEndpointEvent event) {
     }
 }
 
+int appendSnapshotText(const std::string &text, char *buffer, uint32_t *length) {
+    if (buffer == nullptr) {
+        *length += uint32_t(text.size());
+        return ZUV_RESULT_OK;
+    }
+    const size_t used = strnlen(buffer, *length);
+    if (used + text.size() + 1 > *length) return ZUV_RESULT_TOO_SMALL;
+    std::memcpy(buffer + used, text.c_str(), text.size() + 1);
+    return ZUV_RESULT_OK;
+}
+
 void reportLocalEndpointDeleted(PRESParticipant *participant, const PRESGuid &guid, bool writer) {
     if (participant == nullptr || isBuiltinObject(guid.objectId)) return;
     if (writer) {
@@ -423,14 +434,7 @@ int PRESPsReaderWriter_getRemoteEntityDiscoverySnapshotAsString(char *buffer, ui
     } catch (const std::bad_alloc &) {
         return ZUV_RESULT_OUT_OF_RESOURCES;
     }
-    if (buffer == nullptr) {
-        *length += uint32_t(text.size());
-        return ZUV_RESULT_OK;
-    }
-    const size_t used = strnlen(buffer, *length);
-    if (used + text.size() + 1 > *length) return ZUV_RESULT_TOO_SMALL;
-    std::memcpy(buffer + used, text.c_str(), text.size() + 1);
-    return ZUV_RESULT_OK;
+    return appendSnapshotText(text, buffer, length);
 }
 
 }  // extern "C"

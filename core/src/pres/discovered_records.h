@@ -64,6 +64,11 @@ bool visitParticipantOf(PRESParticipant *self, const PRESGuid &guid,
 void reportLocalEndpoint(PsEndpoint *endpoint, disc::LocalEndpointEvent event);
 void reportLocalEndpointDeleted(PRESParticipant *participant, const PRESGuid &guid, bool writer);
 
+// Snapshot text for a caller's buffer: with no buffer, adds the text's
+// length to *length (the caller sizes in passes); else appends it after
+// what the buffer holds, TOO_SMALL when it does not fit with its NUL.
+int appendSnapshotText(const std::string &text, char *buffer, uint32_t *length);
+
 }  // namespace zuv::pres
 
 #endif

@@ -111,14 +111,7 @@ int PRESParticipant_getStringRegisteredParticipantDiscoverySnapshot(PRESParticip
     } catch (const std::bad_alloc &) {
         return ZUV_RESULT_OUT_OF_RESOURCES;
     }
-    if (buffer == nullptr) {
-        *length += uint32_t(text.size());
-        return ZUV_RESULT_OK;
-    }
-    const size_t used = strnlen(buffer, *length);
-    if (used + text.size() + 1 > *length) return ZUV_RESULT_TOO_SMALL;
-    std::memcpy(buffer + used, text.c_str(), text.size() + 1);
-    return ZUV_RESULT_OK;
+    return appendSnapshotText(text, buffer, length);
 }
 
 int PRESParticipant_printTable(PRESParticipant *self, uint32_t selector, REDAWorker *) {

@@ -20,6 +20,7 @@
 #include "infrastructure/participant_access.h"
 #include "qolvcore/netio_capture.h"
 #include "qolvcore/pres_participant.h"
+#include "loopback_participant.h"
 #include "test_support.h"
 
 namespace {
@@ -27,23 +28,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 DDS_DomainParticipant *loopbackParticipant() {
-    DDS_DomainParticipantQos qos;
-    DDS_DomainParticipantQos_initialize(&qos);
-    DDS_DomainParticipantQos_get_defaultI(&qos);
-    DDS_StringSeq_set_length(&qos.discovery.initial_peers, 0);
-    DDS_StringSeq_addElement(&qos.discovery.initial_peers, "[0-4]@127.0.0.1");
-    DDS_StringSeq_set_length(&qos.discovery.multicast_receive_addresses, 0);
-    qos.transport_builtin.mask = DDS_TRANSPORTBUILTIN_UDPv4;
-    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.parent.allow_interfaces",
-                                                "127.0.0.1", DDS_BOOLEAN_FALSE);
-    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.multicast_enabled", "0",
-                                                DDS_BOOLEAN_FALSE);
-    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.domain_participant.domain_tag", "qolv-capture-test",
-                                                DDS_BOOLEAN_FALSE);
-    DDS_DomainParticipant *p = DDS_DomainParticipantFactory_create_participant(
-        DDS_DomainParticipantFactory_get_instance(), 57, &qos, nullptr, DDS_STATUS_MASK_NONE);
-    DDS_DomainParticipantQos_finalize(&qos);
-    return p;
+    return qolvtest::loopbackParticipant({57, "qolv-capture-test", "[0-4]@127.0.0.1"});
 }
 
 void deleteParticipant(DDS_DomainParticipant *p) {

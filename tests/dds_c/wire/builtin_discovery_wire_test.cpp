@@ -16,6 +16,7 @@
 
 #include "dds_c/dds_c.h"
 #include "dds_sample_road.h"
+#include "loopback_participant.h"
 #include "peer_process.h"
 
 namespace {
@@ -25,23 +26,8 @@ constexpr int kDomain = 59;
 std::string ownTag() { return "qolv-builtin-wire-test-" + std::to_string(getpid()); }
 
 DDS_DomainParticipant *loopbackParticipant() {
-    DDS_DomainParticipantQos qos;
-    DDS_DomainParticipantQos_initialize(&qos);
-    DDS_DomainParticipantQos_get_defaultI(&qos);
-    DDS_StringSeq_set_length(&qos.discovery.initial_peers, 0);
-    DDS_StringSeq_addElement(&qos.discovery.initial_peers, "[0-8]@127.0.0.1");
-    DDS_StringSeq_set_length(&qos.discovery.multicast_receive_addresses, 0);
-    qos.transport_builtin.mask = DDS_TRANSPORTBUILTIN_UDPv4;
-    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.parent.allow_interfaces",
-                                                "127.0.0.1", DDS_BOOLEAN_FALSE);
-    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.multicast_enabled", "0",
-                                                DDS_BOOLEAN_FALSE);
-    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.domain_participant.domain_tag", ownTag().c_str(),
-                                                DDS_BOOLEAN_FALSE);
-    DDS_DomainParticipant *p = DDS_DomainParticipantFactory_create_participant(
-        DDS_DomainParticipantFactory_get_instance(), kDomain, &qos, nullptr, DDS_STATUS_MASK_NONE);
-    DDS_DomainParticipantQos_finalize(&qos);
-    return p;
+    static const std::string tag = ownTag();
+    return qolvtest::loopbackParticipant({kDomain, tag.c_str()});
 }
 
 bool eventually(const std::function<bool()> &condition) {

@@ -10,6 +10,7 @@
 
 #include "dds_c/dds_c.h"
 #include "domain/domain_participant_impl.h"
+#include "loopback_participant.h"
 #include "qolvcore/pres_participant.h"
 
 namespace {
@@ -17,23 +18,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 DDS_DomainParticipant *loopbackParticipant(int domain) {
-    DDS_DomainParticipantQos qos;
-    DDS_DomainParticipantQos_initialize(&qos);
-    DDS_DomainParticipantQos_get_defaultI(&qos);
-    DDS_StringSeq_set_length(&qos.discovery.initial_peers, 0);
-    DDS_StringSeq_addElement(&qos.discovery.initial_peers, "[0-8]@127.0.0.1");
-    DDS_StringSeq_set_length(&qos.discovery.multicast_receive_addresses, 0);
-    qos.transport_builtin.mask = DDS_TRANSPORTBUILTIN_UDPv4;
-    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.parent.allow_interfaces",
-                                                "127.0.0.1", DDS_BOOLEAN_FALSE);
-    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.multicast_enabled", "0",
-                                                DDS_BOOLEAN_FALSE);
-    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.domain_participant.domain_tag", "qolv-wire-test",
-                                                DDS_BOOLEAN_FALSE);
-    DDS_DomainParticipant *p = DDS_DomainParticipantFactory_create_participant(
-        DDS_DomainParticipantFactory_get_instance(), domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
-    DDS_DomainParticipantQos_finalize(&qos);
-    return p;
+    return qolvtest::loopbackParticipant({domain, "qolv-wire-test"});
 }
 
 struct Participant {
