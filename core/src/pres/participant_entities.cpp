@@ -136,6 +136,44 @@ extern "C" {
 
 // ---- Types ----------------------------------------------------------------------------
 
+namespace {
+
+// 1 when the name is registered with this very record, 0 (with the reason)
+// when with another, -1 when not registered.  The caller holds the lock.
+int registeredLockedAs(PsEntities *e, const char *typeName, const PRESTypePlugin &plugin, int *failReason) {
+    for (const auto &t : e->types) {
+        if (t->name != typeName) continue;
+        if (sameRecord(t->record, plugin)) return 1;  // registered again: nothing changes
+        setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
+        return 0;
+    }
+    return -1;
+}
+
+int registeredAs(PsEntities *e, const char *typeName, const PRESTypePlugin &plugin, int *failReason) {
+    std::lock_guard<std::mutex> lock(e->mutex);
+    return registeredLockedAs(e, typeName, plugin, failReason);
+}
+
+// A type entry with the plug-in attached to the participant (check valid()).
+std::unique_ptr<TypeEntry> newTypeEntry(PRESParticipant *self, const char *typeName, const PRESTypePlugin &plugin,
+                                        void *registrationData) {
+    auto entry = std::make_unique<TypeEntry>();
+    entry->name = typeName;
+    entry->record = plugin;
+    if (plugin.endpointTypeName != nullptr) entry->endpointTypeName = plugin.endpointTypeName;
+    PRESTypePlugin copy = plugin;
+    // The participant's copy names the type by its own string.
+    copy.endpointTypeName = plugin.endpointTypeName != nullptr ? entry->endpointTypeName.c_str() : nullptr;
+    PRESTypePluginParticipantInfo info{};
+    info.participant = self->userObject;
+    info.properties = &self->property.property;
+    entry->registration = std::make_unique<TypePluginRegistration>(copy, registrationData, info);
+    return entry;
+}
+
+}  // namespace
+
 int PRESParticipant_registerType(PRESParticipant *self, int *failReason, const char *typeName,
                                  const PRESTypePlugin *plugin, void *registrationData, REDAWorker *) {
     if (self == nullptr || plugin == nullptr || typeName == nullptr || typeName[0] == '\0' ||
@@ -148,29 +186,25 @@ int PRESParticipant_registerType(PRESParticipant *self, int *failReason, const c
         setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
         return 0;
     }
-    std::lock_guard<std::mutex> lock(e->mutex);
-    for (const auto &t : e->types) {
-        if (t->name != typeName) continue;
-        if (sameRecord(t->record, *plugin)) return 1;  // registered again: nothing changes
+    int known = registeredAs(e, typeName, *plugin, failReason);
+    if (known >= 0) return known;
+    // The plug-in attaches outside the lock: its attach may take locks of
+    // its own (type codes) that others hold while they reach this one.
+    std::unique_ptr<TypeEntry> entry;
+    try {
+        entry = newTypeEntry(self, typeName, *plugin, registrationData);
+    } catch (const std::bad_alloc &) {
+        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+        return 0;
+    }
+    if (!entry->registration->valid()) {
         setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
         return 0;
     }
+    std::lock_guard<std::mutex> lock(e->mutex);
+    known = registeredLockedAs(e, typeName, *plugin, failReason);  // another thread may have been first
+    if (known >= 0) return known;  // the new entry detaches as it goes
     try {
-        auto entry = std::make_unique<TypeEntry>();
-        entry->name = typeName;
-        entry->record = *plugin;
-        if (plugin->endpointTypeName != nullptr) entry->endpointTypeName = plugin->endpointTypeName;
-        PRESTypePlugin copy = *plugin;
-        // The participant's copy names the type by its own string.
-        copy.endpointTypeName = plugin->endpointTypeName != nullptr ? entry->endpointTypeName.c_str() : nullptr;
-        PRESTypePluginParticipantInfo info{};
-        info.participant = self->userObject;
-        info.properties = &self->property.property;
-        entry->registration = std::make_unique<TypePluginRegistration>(copy, registrationData, info);
-        if (!entry->registration->valid()) {
-            setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
-            return 0;
-        }
         e->types.push_back(std::move(entry));
     } catch (const std::bad_alloc &) {
         setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
