@@ -132,10 +132,6 @@ TypeEntry *topicType(const PRESTopic *topic) { return topic->type; }
 
 using namespace zuv::pres;
 
-extern "C" {
-
-// ---- Types ----------------------------------------------------------------------------
-
 namespace {
 
 // 1 when the name is registered with this very record, 0 (with the reason)
@@ -173,6 +169,10 @@ std::unique_ptr<TypeEntry> newTypeEntry(PRESParticipant *self, const char *typeN
 }
 
 }  // namespace
+
+extern "C" {
+
+// ---- Types ----------------------------------------------------------------------------
 
 int PRESParticipant_registerType(PRESParticipant *self, int *failReason, const char *typeName,
                                  const PRESTypePlugin *plugin, void *registrationData, REDAWorker *) {
