@@ -112,17 +112,23 @@ TEST(LocatorReachabilityPlugin, ANewSampleIsARequestOfServiceTwoEvenForAZeroGuid
     DDS_ServiceRequestPluginSupport_destroy_data(request);
 }
 
-TEST(LocatorReachabilityPlugin, ARequestCarriesTheCoreReportBothWays) {
-    CoreReport from(4), to(4);
+// Fills the report with two locators (ports 7400, 7401) from the request
+// body it writes, as sent by the participant whose instance id it gives.
+void reportTwoLocators(CoreReport &from, Octets *body, DDS_GUID_t *id) {
     from.sample.participantGuid = {0x01020304u, 5, 6, 0x1c1};
     Data data;
     data.add(1, 7400, 1);
     data.add(1, 7401, 2);
+    ASSERT_TRUE(DDS_LocatorReachabilityHelper_locator_reachability_to_octet_seq(&data.value, &body->value));
+    DDS_LocatorReachabilityPlugin_instance_id_from_pres(id, &from.sample.participantGuid);
+    ASSERT_TRUE(DDS_LocatorReachabilityPlugin_body_to_pres(&from.sample, from.pool, id, &body->value, id));
+}
+
+TEST(LocatorReachabilityPlugin, ARequestCarriesTheCoreReportBothWays) {
+    CoreReport from(4), to(4);
     Octets body;
-    ASSERT_TRUE(DDS_LocatorReachabilityHelper_locator_reachability_to_octet_seq(&data.value, &body.value));
     DDS_GUID_t id;
-    DDS_LocatorReachabilityPlugin_instance_id_from_pres(&id, &from.sample.participantGuid);
-    ASSERT_TRUE(DDS_LocatorReachabilityPlugin_body_to_pres(&from.sample, from.pool, &id, &body.value, &id));
+    ASSERT_NO_FATAL_FAILURE(reportTwoLocators(from, &body, &id));
 
     DDS_ServiceRequest *request = DDS_LocatorReachabilityPlugin_create_sample(&from.sample.participantGuid);
     ASSERT_NE(request, nullptr);
@@ -139,15 +145,9 @@ TEST(LocatorReachabilityPlugin, ARequestCarriesTheCoreReportBothWays) {
 
 TEST(LocatorReachabilityPlugin, ACoreReportTravelsThroughARequestBody) {
     CoreReport from(4), to(4);
-    from.sample.participantGuid = {0x01020304u, 5, 6, 0x1c1};
-    Data data;
-    data.add(1, 7400, 1);
-    data.add(1, 7401, 2);
     Octets body;
-    ASSERT_TRUE(DDS_LocatorReachabilityHelper_locator_reachability_to_octet_seq(&data.value, &body.value));
     DDS_GUID_t id;
-    DDS_LocatorReachabilityPlugin_instance_id_from_pres(&id, &from.sample.participantGuid);
-    ASSERT_TRUE(DDS_LocatorReachabilityPlugin_body_to_pres(&from.sample, from.pool, &id, &body.value, &id));
+    ASSERT_NO_FATAL_FAILURE(reportTwoLocators(from, &body, &id));
     EXPECT_EQ(from.ports(), (std::vector<uint32_t>{7400, 7401}));
     EXPECT_EQ(from.sample.locatorList.size, 2);
 
