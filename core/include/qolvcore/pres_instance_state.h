@@ -23,11 +23,14 @@ struct PRESInstanceStateRequest {
 struct PRESParticipant;
 struct REDAWorker;
 
-/* One instance of an answer: its key hash and the writer's sequence
- * number of its last change. */
+/* One instance of an answer: its key hash, the writer's sequence number
+ * of its last change and that change's source time (seconds and 2^-32
+ * fractions). */
 struct PRESInstanceStateEntry {
     uint8_t keyHash[16];
     struct REDASequenceNumber lastChangeSn;
+    int32_t lastChangeSec;
+    uint32_t lastChangeFrac;
 };
 
 /* The writer's disposed and unregistered instances, as its answer lists
@@ -51,6 +54,28 @@ ZUV_CORE_EXPORT int PRESPsService_dispatchInstanceStateResponse(struct PRESParti
                                                                 const struct PRESGuid *reader,
                                                                 const struct PRESGuid *writer,
                                                                 struct REDAWorker *worker);
+
+/* A local writer's instances by state (each list allocated by the core,
+ * released with PRESInstanceStateSnapshot_finalize). */
+struct PRESInstanceStateSnapshot {
+    struct PRESInstanceStateEntry *alive;
+    uint32_t aliveCount;
+    struct PRESInstanceStateEntry *disposed;
+    uint32_t disposedCount;
+    struct PRESInstanceStateEntry *unregistered;
+    uint32_t unregisteredCount;
+};
+
+/* The states of the instances of this participant's writer, for a reader
+ * of the participant whose GUID prefix requester carries: 1 with the
+ * snapshot filled when the writer is this participant's and matches a
+ * reader of that participant; 0 otherwise (nothing allocated). */
+ZUV_CORE_EXPORT int PRESPsService_getWriterInstanceStates(struct PRESParticipant *participant,
+                                                          const struct PRESGuid *writer,
+                                                          const struct PRESGuid *requester,
+                                                          struct PRESInstanceStateSnapshot *snapshot,
+                                                          struct REDAWorker *worker);
+ZUV_CORE_EXPORT void PRESInstanceStateSnapshot_finalize(struct PRESInstanceStateSnapshot *snapshot);
 
 ZUV_CORE_END_DECLS
 

@@ -697,6 +697,17 @@ size_t LocalWriter::matchedReaderCount() const {
     return matched_->readers.size() + remoteReaders_.size();
 }
 
+void LocalWriter::instanceStates(std::vector<InstanceState> *alive, std::vector<InstanceState> *disposed,
+                                 std::vector<InstanceState> *unregistered) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    history_->forEachInstance([&](const WriterHistory::Instance *i) {
+        InstanceState state{i->key, i->lastSequenceNumber, ZUVNtpTime{}};
+        if (i->tail != nullptr && i->tail->sample != nullptr) state.time = i->tail->sample->sourceTimestamp;
+        std::vector<InstanceState> *list = !i->registered ? unregistered : i->disposed ? disposed : alive;
+        list->push_back(state);
+    });
+}
+
 std::vector<PRESGuid> LocalWriter::matchedReaders() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<PRESGuid> out;

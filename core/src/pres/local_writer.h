@@ -195,6 +195,16 @@ public:
     int64_t runTimers(int64_t nowNs, uint32_t handleKind) override;
     size_t matchedReaderCount() const;
     std::vector<PRESGuid> matchedReaders() const;
+    // The writer's instances by state: alive, disposed (still registered)
+    // and unregistered; each with its key hash, its latest sample's number
+    // and source time.
+    struct InstanceState {
+        KeyHash key;
+        int64_t sequenceNumber;
+        ZUVNtpTime time;
+    };
+    void instanceStates(std::vector<InstanceState> *alive, std::vector<InstanceState> *disposed,
+                        std::vector<InstanceState> *unregistered) const;
     // Asynchronous publication: writes hand their samples to the flow
     // controller's queue; the publishing thread later delivers each with
     // deliverQueued (which acknowledges it).  takeFlowQueue gives the

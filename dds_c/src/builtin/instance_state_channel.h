@@ -30,6 +30,11 @@ void DDS_InstanceStateListener_onDataAvailable(void *listener_data, DDS_DataRead
 void DDS_InstanceStateListener_onSubscriptionMatched(void *listener_data, DDS_DataReader *reader,
                                                      const struct DDS_SubscriptionMatchedStatus *status);
 
+// The service-request channel's handler of instance-state requests
+// (service id 3); handler_data is the participant.
+int DDS_InstanceStateService_onRequest(void *handler_data, int *fail_reason, int32_t id, const void *sample,
+                                       const void *info, struct REDAWorker *worker);
+
 extern const DDS_DataReaderListener DDS_INSTANCE_STATE_READER_LISTENER_GLOBAL;
 extern const DDS_DataWriterListener DDS_INSTANCE_STATE_WRITER_LISTENER_GLOBAL;
 }

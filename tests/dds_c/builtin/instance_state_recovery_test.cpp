@@ -17,6 +17,7 @@
 #include "publication/publisher_impl.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/pres_instance_state.h"
+#include "qolvcore/pres_participant.h"
 #include "subscription/subscriber_impl.h"
 
 namespace {
@@ -287,6 +288,66 @@ TEST_F(InstanceStateExchange, TheCoreAppliesUnregistersOnlyToTheReaderItHas) {
     EXPECT_EQ(PRESPsService_dispatchInstanceStateResponse(core, &response, &readerGuid, &writerGuid, nullptr), 1);
     EXPECT_EQ(instanceStateOf(reader, "k2"), DDS_NOT_ALIVE_NO_WRITERS_INSTANCE_STATE);
     EXPECT_EQ(instanceStateOf(reader, "k1"), DDS_ALIVE_INSTANCE_STATE);
+}
+
+// A's participant as if the request had come over the service-request
+// channel: writer named, asked for by the reader whose GUID is given.
+bool requestInstanceStates(DDS_DomainParticipant *participant, const DDS_GUID_t &writer, const DDS_GUID_t &asker) {
+    DDS_ServiceRequest *request = DDS_InstanceStateRequest_create_sample(nullptr);
+    if (request == nullptr) return false;
+    PRESInstanceStateRequest record{};
+    DDS_GUID_copy_to_pres_guid(&writer, &record.writerGuid);
+    PRESGuid askerGuid{};
+    DDS_GUID_copy_to_pres_guid(&asker, &askerGuid);
+    bool ok = DDS_InstanceStateRequest_transform_sample_from_pres(request, &askerGuid, &record);
+    int reason = 0;
+    ok = ok &&
+         PRESParticipant_dispatchBuiltinChannelSample(
+             DDS_DomainParticipant_get_presentation_participantI(participant), &reason, "DDSServiceRequest", 3, request,
+             nullptr, DDS_DomainParticipant_get_workerI(DDS_DomainParticipant_as_entity(participant))) != 0;
+    DDS_ServiceRequestPluginSupport_destroy_data(request);
+    return ok;
+}
+
+TEST_F(InstanceStateExchange, ARequestIsAnsweredWithTheWritersInstancesOnlyForAMatchedReadersParticipant) {
+    ASSERT_EQ(writeKey(writer, "k3"), DDS_RETCODE_OK);
+    DDS_KeyedString k3{const_cast<char *>("k3"), const_cast<char *>("")};
+    ASSERT_EQ(DDS_KeyedStringDataWriter_dispose(DDS_KeyedStringDataWriter_narrow(writer), &k3, &DDS_HANDLE_NIL),
+              DDS_RETCODE_OK);
+    DDS_DataReader *user = DDS_Subscriber_lookup_datareader(b.subscriber, kResponses);
+    ASSERT_NE(user, nullptr);
+    const DDS_GUID_t writerGuid = guidOf(DDS_Entity_get_instance_handle(DDS_DataWriter_as_entity(writer)));
+    const DDS_GUID_t readerGuid = guidOf(DDS_DataReader_get_instance_handle(reader));
+    DDS_GUID_t stranger = readerGuid;
+    stranger.value[0] ^= 0x5a;
+    EXPECT_TRUE(requestInstanceStates(a.participant, writerGuid, stranger));
+    EXPECT_TRUE(requestInstanceStates(a.participant, writerGuid, readerGuid));
+
+    auto *typed = DDS_InstanceStateDataResponseDataReader_narrow(user);
+    DDS_InstanceStateDataResponseSeq data = DDS_SEQUENCE_INITIALIZER;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    ASSERT_TRUE(eventually([&] {
+        return DDS_InstanceStateDataResponseDataReader_read(typed, &data, &infos, DDS_LENGTH_UNLIMITED,
+                                                            DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
+                                                            DDS_ANY_INSTANCE_STATE) == DDS_RETCODE_OK;
+    }));
+    ASSERT_EQ(DDS_InstanceStateDataResponseSeq_get_length(&data), 1);
+    const DDS_InstanceStateDataResponse *got = DDS_InstanceStateDataResponseSeq_get_reference(&data, 0);
+    EXPECT_EQ(std::memcmp(got->writer_guid.value, writerGuid.value, 16), 0);
+    EXPECT_EQ(std::memcmp(got->reader_guid.value, readerGuid.value, 16), 0);
+    EXPECT_TRUE(got->complete_snapshot);
+    ASSERT_NE(got->alive_instances, nullptr);
+    EXPECT_EQ(DDS_InstanceUpdateDataSeq_get_length(got->alive_instances), 2);
+    ASSERT_NE(got->disposed_instances, nullptr);
+    ASSERT_EQ(DDS_InstanceUpdateDataSeq_get_length(got->disposed_instances), 1);
+    EXPECT_EQ(got->unregistered_instances, nullptr);
+    const DDS_InstanceUpdateData *disposed = DDS_InstanceUpdateDataSeq_get_reference(got->disposed_instances, 0);
+    const DDS_InstanceHandle_t k3Handle =
+        DDS_KeyedStringDataReader_lookup_instance(DDS_KeyedStringDataReader_narrow(reader), &k3);
+    ASSERT_NE(disposed->key_hash, nullptr);
+    EXPECT_EQ(std::memcmp(disposed->key_hash->value, k3Handle.value, 16), 0);
+    EXPECT_EQ(disposed->update_sequence_number.low, 4u);
+    EXPECT_EQ(DDS_InstanceStateDataResponseDataReader_return_loan(typed, &data, &infos), DDS_RETCODE_OK);
 }
 
 }  // namespace
