@@ -61,6 +61,10 @@ extern "C" {
 
 DDS_Boolean DDS_Publisher_assertInstanceStateWriter(DDS_Publisher *self, DDS_Boolean secure, REDAWorker *worker) {
     if (self == nullptr) return DDS_BOOLEAN_FALSE;
+    // The topic first, outside the participant's lock: topics are made
+    // under the topic records' lock, never taken inside the participant's.
+    // Found again under the lock without taking it.
+    (void)DDS_DomainParticipant_assertInstanceStateTopic(DDS_Publisher_get_participant(self), secure, worker);
     DDS_Entity *participant = DDS_DomainParticipant_as_entity(DDS_Publisher_get_participant(self));
     if (participant == nullptr || DDS_Entity_lock(participant) != DDS_RETCODE_OK) {
         DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_LOCK_TEMPLATE, "%s", "DomainParticipant");

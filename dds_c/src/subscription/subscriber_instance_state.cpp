@@ -136,6 +136,10 @@ extern "C" {
 DDS_Boolean DDS_Subscriber_assertInstanceStateReader(DDS_Subscriber *self, DDS_Boolean secure, REDAWorker *worker) {
     static const char *const kMethod = "DDS_Subscriber_assertInstanceStateReader";
     if (self == nullptr) return DDS_BOOLEAN_FALSE;
+    // The topic first, outside the participant's lock: topics are made
+    // under the topic records' lock, never taken inside the participant's.
+    // Found again under the lock without taking it.
+    (void)DDS_DomainParticipant_assertInstanceStateTopic(DDS_Subscriber_get_participant(self), secure, worker);
     ParticipantLock lock(self, kMethod);
     if (!lock.held) return DDS_BOOLEAN_FALSE;
     DDS_DataReader **slot = secure ? &self->secure_instance_state_reader : &self->instance_state_reader;
@@ -151,6 +155,8 @@ DDS_DataReader *DDS_Subscriber_getInstanceStateUserReader(DDS_Subscriber *self) 
 
 DDS_DataReader *DDS_Subscriber_assertInstanceStateUserReader(DDS_Subscriber *self) {
     static const char *const kMethod = "DDS_Subscriber_assertInstanceStateUserReader";
+    // The topic first, outside the participant's lock (as above).
+    (void)DDS_DomainParticipant_assertInstanceStateUserTopic(DDS_Subscriber_get_participant(self));
     ParticipantLock lock(self, kMethod);
     if (!lock.held) {
         DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_CREATE_TEMPLATE, "%s",
