@@ -161,6 +161,15 @@ ParticipantAnnouncement announcementOf(const DISCParticipantDiscoveryData &data)
     a.metatrafficUnicast = listOf(p.metatrafficUnicastLocators);
     a.metatrafficMulticast = listOf(p.metatrafficMulticastLocators);
     if (p.userData != nullptr && p.userDataLength > 0) a.userData.assign(p.userData, p.userData + p.userDataLength);
+    if (p.name != nullptr) a.name = std::string(p.name, strnlen(p.name, DISC_ENTITY_NAME_MAX_LENGTH));
+    if (p.roleName != nullptr) a.roleName = std::string(p.roleName, strnlen(p.roleName, DISC_ENTITY_NAME_MAX_LENGTH));
+    for (int32_t i = 0; p.property != nullptr && i < p.propertyCount; ++i) {
+        const DISCProperty &property = p.property[i];
+        if (property.name == nullptr) continue;
+        a.properties.emplace_back(property.name, property.value != nullptr ? property.value : "");
+    }
+    a.partition = std::string(p.partition, strnlen(p.partition, std::min<size_t>(p.partitionLength,
+                                                                                  DISC_PARTITION_BUFFER_SIZE)));
     return a;
 }
 

@@ -234,6 +234,15 @@ bool describeWireParticipant(PRESParticipant *self, const PRESGuid &guid, Partic
     }
     out->userData = a.userData;
     out->domainTag = a.domainTag;
+    out->hasName = a.name.has_value();
+    out->name = a.name.value_or(std::string());
+    out->hasRoleName = a.roleName.has_value();
+    out->roleName = a.roleName.value_or(std::string());
+    out->partition = a.partition;
+    for (const auto &[name, value] : a.properties) {
+        out->names.push_back(name);
+        out->values.push_back(value);
+    }
     DISCParticipantParameters &p = out->params;
     p.domainId = a.domainId;
     p.leaseDuration = a.leaseDuration;

@@ -221,6 +221,42 @@ std::vector<DDS_BuiltinTopicKey_t> alivePublications(DDS_DataReader *reader) {
     return keys;
 }
 
+// What a participant description tells of the names and the "site"
+// property the asserting plug-in gave.
+std::string describedAs(const DDS_ParticipantBuiltinTopicData &p) {
+    const DDS_Property_t *site = DDS_PropertyQosPolicyHelper_lookup_property(&p.property, "site");
+    return std::string(p.participant_name.name != nullptr ? p.participant_name.name : "(none)") + "/" +
+           (p.participant_name.role_name != nullptr ? p.participant_name.role_name : "(none)") + "/" +
+           (site != nullptr ? site->value : "(none)");
+}
+
+// The descriptions the DCPSParticipant reader holds of alive participants.
+std::vector<std::string> aliveParticipants(DDS_DataReader *reader) {
+    std::vector<std::string> described;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    const qolvtest::UntypedRead r = qolvtest::untypedReadOrTake(reader, &infos, {});
+    if (r.rc == DDS_RETCODE_OK) {
+        for (DDS_Long i = 0; i < r.count; ++i) {
+            const DDS_SampleInfo &info = *DDS_SampleInfoSeq_get_reference(&infos, i);
+            if (info.valid_data && info.instance_state == DDS_ALIVE_INSTANCE_STATE) {
+                described.push_back(describedAs(*static_cast<const DDS_ParticipantBuiltinTopicData *>(r.received[i])));
+            }
+        }
+        EXPECT_EQ(DDS_DataReader_return_loan_untypedI(reader, r.received, &infos), DDS_RETCODE_OK);
+    }
+    DDS_SampleInfoSeq_finalize(&infos);
+    return described;
+}
+
+std::string discoverySnapshot(DDS_DomainParticipant *p) {
+    DDS_UnsignedLongLong size = 0;
+    EXPECT_EQ(DDS_DomainParticipant_get_discovery_snapshot_as_string(p, nullptr, &size), DDS_RETCODE_OK);
+    std::vector<char> buffer(size + 1);
+    DDS_UnsignedLongLong capacity = size + 1;
+    EXPECT_EQ(DDS_DomainParticipant_get_discovery_snapshot_as_string(p, buffer.data(), &capacity), DDS_RETCODE_OK);
+    return buffer.data();
+}
+
 bool holdsKey(const std::vector<DDS_BuiltinTopicKey_t> &keys, const DDS_BuiltinTopicKey_t &key) {
     for (const DDS_BuiltinTopicKey_t &k : keys) {
         if (sameKey(k, key)) return true;
@@ -481,6 +517,47 @@ TEST_F(DiscoveryPluginTest, AnAssertedParticipantIsDiscoveredUntilRemoved) {
                                                                                     &key, nullptr),
               DDS_RETCODE_ERROR)
         << "no longer known";
+}
+
+TEST_F(DiscoveryPluginTest, AnAssertedParticipantIsDescribedWithItsNameAndProperties) {
+    DDS_DomainParticipant *p = pluggedParticipant();
+    ASSERT_NE(p, nullptr);
+    ParticipantData data;
+    data.value.key = remoteKey(0x1c1);
+    data.value.domain_id = kDomain;
+    data.value.participant_name.name = DDS_String_dup("Far Station");
+    data.value.participant_name.role_name = DDS_String_dup("relay");
+    ASSERT_EQ(DDS_PropertyQosPolicyHelper_add_property(&data.value.property, "site", "north", DDS_BOOLEAN_TRUE),
+              DDS_RETCODE_OK);
+    ASSERT_EQ(QOLV_Discovery_ParticipantPluginSupport_assert_remote_participant(participantPlugin.recorder.handle,
+                                                                                &data.value, nullptr, nullptr),
+              DDS_RETCODE_OK);
+    const std::string expected = "Far Station/relay/north";
+
+    Handles handles;
+    ASSERT_EQ(DDS_DomainParticipant_get_discovered_participants(p, &handles.seq), DDS_RETCODE_OK);
+    ASSERT_EQ(handles.length(), 1);
+    ParticipantData seen;
+    ASSERT_EQ(DDS_DomainParticipant_get_discovered_participant_data(
+                  p, &seen.value, DDS_InstanceHandleSeq_get_reference(&handles.seq, 0)),
+              DDS_RETCODE_OK);
+    EXPECT_EQ(describedAs(seen.value), expected);
+
+    DDS_DataReader *participants =
+        DDS_Subscriber_lookup_datareader(DDS_DomainParticipant_get_builtin_subscriber(p), "DCPSParticipant");
+    ASSERT_NE(participants, nullptr);
+    EXPECT_EQ(aliveParticipants(participants), std::vector<std::string>{expected});
+    EXPECT_NE(discoverySnapshot(p).find("name=\"Far Station\""), std::string::npos);
+
+    // Described anew when asserted again.
+    setString(&data.value.participant_name.name, "Near Station");
+    ASSERT_EQ(QOLV_Discovery_ParticipantPluginSupport_assert_remote_participant(participantPlugin.recorder.handle,
+                                                                                &data.value, nullptr, nullptr),
+              DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipant_get_discovered_participant_data(
+                  p, &seen.value, DDS_InstanceHandleSeq_get_reference(&handles.seq, 0)),
+              DDS_RETCODE_OK);
+    EXPECT_EQ(describedAs(seen.value), "Near Station/relay/north");
 }
 
 TEST_F(DiscoveryPluginTest, APluginAssertsFromInsideTheEventItHears) {
