@@ -127,6 +127,10 @@ struct ParticipantRecorder {
         plugin.before_local_participant_deleted = [](QOLV_Discovery_ParticipantPlugin *p, void *a, const void *k) {
             of(p).note("local participant deleted", entityOf(k), a);
         };
+        plugin.get_plugin_information = [](QOLV_Discovery_ParticipantPlugin *, void *information) {
+            std::strcpy(static_cast<QOLV_Discovery_PluginInformation *>(information)->description,
+                        "participant \"recorder\"");
+        };
         plugin.delete_plugin = [](QOLV_Discovery_ParticipantPlugin *p) { ++of(p).deleted; };
     }
 };
@@ -173,6 +177,11 @@ struct EndpointRecorder {
         };
         plugin.before_local_participant_deleted = [](QOLV_Discovery_EndpointPlugin *p, void *a, const void *k) {
             of(p).note("local participant deleted", entityOf(k), a);
+        };
+        plugin.get_plugin_information = [](QOLV_Discovery_EndpointPlugin *, void *information) {
+            // Fills the whole record: the participant cuts the text.
+            std::memset(static_cast<QOLV_Discovery_PluginInformation *>(information)->description, 'e',
+                        QOLV_DISCOVERY_PLUGIN_INFORMATION_SIZE);
         };
         plugin.delete_plugin = [](QOLV_Discovery_EndpointPlugin *p) { ++of(p).deleted; };
     }
@@ -558,6 +567,55 @@ TEST_F(DiscoveryPluginTest, AnAssertedParticipantIsDescribedWithItsNameAndProper
                   p, &seen.value, DDS_InstanceHandleSeq_get_reference(&handles.seq, 0)),
               DDS_RETCODE_OK);
     EXPECT_EQ(describedAs(seen.value), "Near Station/relay/north");
+}
+
+TEST_F(DiscoveryPluginTest, SnapshotsTellHowAndByWhichPluginAnAssertedEntityWasDiscovered) {
+    DDS_DomainParticipant *p = pluggedParticipant();
+    ASSERT_NE(p, nullptr);
+    DDS_DataReader *reader = readerOf(p, topicOf(p));
+    ASSERT_NE(reader, nullptr);
+    QOLV_Discovery_DiscoveryInformation information{};
+    information.discovered_by = DDS_BuiltinTopicKey_t{{1, 2, 3, 0x1c1}};
+    information.timestamp = DDS_Time_t{12, 500000000};
+    ParticipantData participant;
+    participant.value.key = remoteKey(0x1c1);
+    participant.value.domain_id = kDomain;
+    ASSERT_EQ(QOLV_Discovery_ParticipantPluginSupport_assert_remote_participant(
+                  participantPlugin.recorder.handle, &participant.value, &information, nullptr),
+              DDS_RETCODE_OK);
+    const std::string told = "discovered_by=\"0x00000001,0x00000002,0x00000003:0x000001C1\" "
+                             "discovered_at=\"12.500000000\" ";
+    EXPECT_NE(discoverySnapshot(p).find(told + "discovery_plugin=\"participant  recorder \""), std::string::npos)
+        << discoverySnapshot(p);
+
+    // A writer asserted without information names its plug-in alone.
+    ASSERT_EQ(assertRemoteWriter(0x102, nullptr), DDS_RETCODE_OK);
+    ASSERT_EQ(matchedWriters(reader), 1);
+    DDS_UnsignedLong size = 0;
+    ASSERT_EQ(DDS_DataReader_get_discovery_snapshot_as_string(reader, nullptr, &size), DDS_RETCODE_OK);
+    std::vector<char> buffer(size);
+    ASSERT_EQ(DDS_DataReader_get_discovery_snapshot_as_string(reader, buffer.data(), &size), DDS_RETCODE_OK);
+    const std::string readerSnapshot = buffer.data();
+    const std::string cut(QOLV_DISCOVERY_PLUGIN_INFORMATION_SIZE - 1, 'e');
+    EXPECT_NE(readerSnapshot.find("0x00000102\" discovery_plugin=\"" + cut + "\""), std::string::npos)
+        << readerSnapshot;
+    EXPECT_EQ(readerSnapshot.find("discovered_by="), std::string::npos);
+
+    // Asserted again with information, it keeps the latest.
+    PublicationData writer;
+    writer.value.key = remoteKey(0x102);
+    writer.value.participant_key = remoteKey(0x1c1);
+    setString(&writer.value.topic_name, kTopic);
+    setString(&writer.value.type_name, DDS_KeyedOctetsTYPENAME);
+    writer.value.reliability.kind = DDS_BEST_EFFORT_RELIABILITY_QOS;
+    ASSERT_EQ(QOLV_Discovery_EndpointPluginSupport_assert_remote_datawriter(endpointPlugin.recorder.handle,
+                                                                            &writer.value, &information, nullptr),
+              DDS_RETCODE_OK);
+    size = 0;
+    ASSERT_EQ(DDS_DataReader_get_discovery_snapshot_as_string(reader, nullptr, &size), DDS_RETCODE_OK);
+    buffer.assign(size, '\0');
+    ASSERT_EQ(DDS_DataReader_get_discovery_snapshot_as_string(reader, buffer.data(), &size), DDS_RETCODE_OK);
+    EXPECT_NE(std::string(buffer.data()).find(told), std::string::npos) << buffer.data();
 }
 
 TEST_F(DiscoveryPluginTest, APluginAssertsFromInsideTheEventItHears) {
