@@ -180,8 +180,8 @@ ParticipantAnnouncement announcementOf(const DISCParticipantDiscoveryData &data)
         if (property.name == nullptr) continue;
         a.properties.emplace_back(property.name, property.value != nullptr ? property.value : "");
     }
-    a.partition = std::string(p.partition, strnlen(p.partition, std::min<size_t>(p.partitionLength,
-                                                                                  DISC_PARTITION_BUFFER_SIZE)));
+    a.partition =
+        std::string(p.partition, strnlen(p.partition, std::min<size_t>(p.partitionLength, DISC_PARTITION_BUFFER_SIZE)));
     return a;
 }
 
@@ -439,8 +439,9 @@ bool describeAssertion(PRESParticipant *participant, const PRESGuid &guid, Asser
     std::memset(&out->plugin, 0, sizeof out->plugin);
     const DISCPluginListener_GetPluginInformation ask =
         by->listener == nullptr ? nullptr
-        : by->endpoint ? static_cast<const DISCEndpointDiscoveryPluginListener *>(by->listener)->getPluginInformation
-                       : static_cast<const DISCParticipantDiscoveryPluginListener *>(by->listener)->getPluginInformation;
+        : by->endpoint
+            ? static_cast<const DISCEndpointDiscoveryPluginListener *>(by->listener)->getPluginInformation
+            : static_cast<const DISCParticipantDiscoveryPluginListener *>(by->listener)->getPluginInformation;
     if (ask != nullptr) ask(&by->pluginData, &out->plugin);
     out->plugin.description[DISC_PLUGIN_INFORMATION_SIZE - 1] = '\0';
     return true;

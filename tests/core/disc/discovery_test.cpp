@@ -187,9 +187,8 @@ TEST(InProcessDiscovery, PluginsHearOfParticipantsPairedAgainWhenDiscoveryChange
     EXPECT_TRUE(heard.events.empty()) << "a participant without participant discovery is not heard of";
 
     // Its participant discovery starts: the two pair, and the plug-in hears of it.
-    late.spdp =
-        DISCSimpleParticipantDiscoveryPlugin_new(nullptr, late.participant, late.manager, nullptr, nullptr, nullptr,
-                                                 nullptr);
+    late.spdp = DISCSimpleParticipantDiscoveryPlugin_new(nullptr, late.participant, late.manager, nullptr, nullptr,
+                                                         nullptr, nullptr);
     ASSERT_NE(late.spdp, nullptr);
     ASSERT_EQ(a.remotes().size(), 1u);
     EXPECT_EQ(heard.events, std::vector<std::string>{"enabled " + std::to_string(0x3002)});

@@ -87,9 +87,11 @@ std::string entityOf(const void *key) {
     return std::to_string(static_cast<const DDS_BuiltinTopicKey_t *>(key)->value[3]);
 }
 
+// The participant's prefix and entity, and its name when it has one.
 std::string participantDetail(const void *data) {
     const auto *p = static_cast<const DDS_ParticipantBuiltinTopicData *>(data);
-    return std::to_string(p->key.value[0]) + "." + std::to_string(p->key.value[3]);
+    const std::string name = p->participant_name.name != nullptr ? std::string("/") + p->participant_name.name : "";
+    return std::to_string(p->key.value[0]) + "." + std::to_string(p->key.value[3]) + name;
 }
 
 void assertRemoteParticipantFrom(QOLV_Discovery_PluginHandle handle);
@@ -542,6 +544,9 @@ TEST_F(DiscoveryPluginTest, AnAssertedParticipantIsDescribedWithItsNameAndProper
                                                                                 &data.value, nullptr, nullptr),
               DDS_RETCODE_OK);
     const std::string expected = "Far Station/relay/north";
+    EXPECT_EQ(endpointPlugin.recorder.detailOf("remote participant enabled"),
+              std::to_string(kRemotePrefix[0]) + "." + std::to_string(0x1c1) + "/Far Station")
+        << "the other plug-ins hear it with its name";
 
     Handles handles;
     ASSERT_EQ(DDS_DomainParticipant_get_discovered_participants(p, &handles.seq), DDS_RETCODE_OK);
@@ -583,8 +588,9 @@ TEST_F(DiscoveryPluginTest, SnapshotsTellHowAndByWhichPluginAnAssertedEntityWasD
     ASSERT_EQ(QOLV_Discovery_ParticipantPluginSupport_assert_remote_participant(
                   participantPlugin.recorder.handle, &participant.value, &information, nullptr),
               DDS_RETCODE_OK);
-    const std::string told = "discovered_by=\"0x00000001,0x00000002,0x00000003:0x000001C1\" "
-                             "discovered_at=\"12.500000000\" ";
+    const std::string told =
+        "discovered_by=\"0x00000001,0x00000002,0x00000003:0x000001C1\" "
+        "discovered_at=\"12.500000000\" ";
     EXPECT_NE(discoverySnapshot(p).find(told + "discovery_plugin=\"participant  recorder \""), std::string::npos)
         << discoverySnapshot(p);
 
