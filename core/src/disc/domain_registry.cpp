@@ -6,9 +6,10 @@
 //
 // The discovery plug-ins of a participant hear of the others as they join
 // and leave, and as two participants come to know each other, or stop to,
-// when the built-in discovery plug-ins of one of them change.  They are called without the registry's lock (they may call
-// back into discovery), so the participant they belong to is held
-// meanwhile: its own leave waits until they return.
+// when the built-in discovery plug-ins of one of them change.  They are
+// called without the registry's lock (they may call back into discovery),
+// so the participant they belong to is held meanwhile: its own leave
+// waits until they return.
 #include <algorithm>
 #include <condition_variable>
 #include <map>
