@@ -74,10 +74,7 @@ struct ParticipantRecord {
         name = a.name;
         roleName = a.roleName;
         propertyText = a.properties;
-        const size_t partition = std::min(a.partition.size(), size_t(DISC_PARTITION_BUFFER_SIZE - 1));
-        std::copy_n(a.partition.begin(), partition, parameters.partition);
-        parameters.partition[partition] = '\0';
-        parameters.partitionLength = uint32_t(partition);
+        setPartition(a.partition);
         parameters.domainId = a.domainId;
         parameters.leaseDuration = a.leaseDuration;
         parameters.builtinEndpoints = a.builtinEndpoints;
@@ -93,6 +90,12 @@ struct ParticipantRecord {
     void fill(ParticipantLink &link) {
         userData = link.userData();
         domainTag = link.domainTag();
+        ParticipantAnnouncement self;
+        link.describeSelf(&self);
+        name = std::move(self.name);
+        roleName = std::move(self.roleName);
+        propertyText = std::move(self.properties);
+        setPartition(self.partition);
         parameters.domainId = link.domainId();
         parameters.leaseDuration = ZUVNtpTime{100, 0};
         parameters.builtinEndpoints = mig::kBuiltinParticipantAnnouncer | mig::kBuiltinParticipantDetector |
@@ -106,6 +109,14 @@ struct ParticipantRecord {
     }
 
 private:
+    // The names joined by ',', cut to the record's buffer.
+    void setPartition(const std::string &text) {
+        const size_t n = std::min(text.size(), size_t(DISC_PARTITION_BUFFER_SIZE - 1));
+        std::copy_n(text.begin(), n, parameters.partition);
+        parameters.partition[n] = '\0';
+        parameters.partitionLength = uint32_t(n);
+    }
+
     static void copyLocators(PRESLocatorQosPolicy *to, const std::vector<PRESLocator> &from, size_t max) {
         const size_t n = std::min({from.size(), max, size_t(PRES_LOCATOR_LIST_MAX)});
         to->count = int32_t(n);

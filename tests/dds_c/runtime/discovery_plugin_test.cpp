@@ -481,6 +481,35 @@ TEST_F(DiscoveryPluginTest, PluginsHearOfTheOtherParticipantsOfTheirDomain) {
     EXPECT_EQ(endpointPlugin.recorder.count("remote participant deleted"), 1);
 }
 
+// Names a disabled participant (the name is fixed once it is enabled).
+void nameParticipant(DDS_DomainParticipant *p, const char *name) {
+    DDS_DomainParticipantQos qos;
+    ASSERT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipant_get_qos(p, &qos), DDS_RETCODE_OK);
+    DDS_String_free(qos.participant_name.name);
+    qos.participant_name.name = DDS_String_dup(name);
+    EXPECT_EQ(DDS_DomainParticipant_set_qos(p, &qos), DDS_RETCODE_OK);
+    DDS_DomainParticipantQos_finalize(&qos);
+}
+
+TEST_F(DiscoveryPluginTest, ParticipantsOfThisProcessAreDescribedWithTheirNames) {
+    DDS_DomainParticipant *other = disabledParticipant();
+    ASSERT_NE(other, nullptr);
+    nameParticipant(other, "Other Station");
+    ASSERT_EQ(DDS_Entity_enable(DDS_DomainParticipant_as_entity(other)), DDS_RETCODE_OK);
+    DDS_DomainParticipant *p = disabledParticipant();
+    ASSERT_NE(p, nullptr);
+    nameParticipant(p, "Own Station");
+    ASSERT_EQ(QOLV_Discovery_Support_register_participant_plugin(p, &participantPlugin.plugin), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_Entity_enable(DDS_DomainParticipant_as_entity(p)), DDS_RETCODE_OK);
+
+    const std::string own = participantPlugin.recorder.detailOf("local participant enabled");
+    const std::string remote = participantPlugin.recorder.detailOf("remote participant enabled");
+    EXPECT_EQ(own.substr(own.find('/') == std::string::npos ? own.size() : own.find('/')), "/Own Station");
+    EXPECT_EQ(remote.substr(remote.find('/') == std::string::npos ? remote.size() : remote.find('/')),
+              "/Other Station");
+}
+
 TEST_F(DiscoveryPluginTest, AParticipantPluginHearsItsParticipantChange) {
     DDS_DomainParticipant *p = pluggedParticipant();
     ASSERT_NE(p, nullptr);
