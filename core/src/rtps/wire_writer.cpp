@@ -345,7 +345,7 @@ void WireWriter::sendFragments(const FragmentRun &run, const PRESLocator &to) {
             const int64_t first = kept_.empty() ? lastSequenceNumber_ + 1 : kept_.begin()->first;
             m.heartbeat(readerId, entityId_, first, lastSequenceNumber_, ++heartbeatCount_, false, false);
         }
-        transmit(to, m);
+        transmit(to, m, true);
     }
 }
 
@@ -356,7 +356,7 @@ void WireWriter::resendFragmented(Reader &r, const OutgoingSample &sample) {
         mig::MessageBuilder m = session_->newMessage();
         m.infoDst(mig::prefixOf(r.endpoint.guid));
         m.heartbeatFrag(r.endpoint.guid.objectId, entityId_, sample.sequenceNumber, sent, ++heartbeatFragCount_);
-        transmit(r.locator, m);
+        transmit(r.locator, m, false);
         return;
     }
     sendFragments(FragmentRun{&sample, &r, 1, fragmentWindow(), true}, r.locator);
@@ -401,7 +401,7 @@ void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn
     mig::MessageBuilder m = session_->newMessage();
     m.infoDst(mig::prefixOf(r->endpoint.guid));
     m.heartbeatFrag(r->endpoint.guid.objectId, entityId_, sn, total, ++heartbeatFragCount_);
-    transmit(r->locator, m);
+    transmit(r->locator, m, false);
 }
 
 void WireWriter::sendFragmentsToAll(const OutgoingSample &sample, uint32_t first, uint32_t count) {
@@ -593,8 +593,12 @@ void WireWriter::setRepairPacer(const RepairPacer &pacer) {
     pacer_ = pacer;
 }
 
-bool WireWriter::transmit(const PRESLocator &to, const mig::MessageBuilder &message) {
-    if (!answeringRepairs_ || pacer_.submit == nullptr) return session_->send(to, message);
+bool WireWriter::transmit(const PRESLocator &to, const mig::MessageBuilder &message, bool carriesData) {
+    // An answer of heartbeats alone costs the bucket nothing; once an
+    // answer handed data over, what follows it waits behind it.
+    if (!answeringRepairs_ || pacer_.submit == nullptr || (!carriesData && !repairStarted_)) {
+        return session_->send(to, message);
+    }
     // A copy: the samples it points into may be forgotten before it goes.
     RepairDatagram d{to, repairTopic_, !repairStarted_, message.flatten()};
     repairStarted_ = true;
@@ -621,7 +625,7 @@ bool WireWriter::sendHeartbeat(Reader &r, bool final) {
     m.infoDst(mig::prefixOf(r.endpoint.guid));
     m.heartbeat(r.endpoint.guid.objectId, entityId_, firstAvailable(r), lastSequenceNumber_, ++heartbeatCount_, final,
                 false);
-    return transmit(r.locator, m);
+    return transmit(r.locator, m, false);
 }
 
 void WireWriter::resend(Reader &r, const mig::SequenceNumberSet &requested) {
@@ -636,7 +640,7 @@ void WireWriter::resend(Reader &r, const mig::SequenceNumberSet &requested) {
         mig::SequenceNumberSet list;
         list.base = gapTo + 1;
         if (!m.gap(r.endpoint.guid.objectId, entityId_, gapFrom, list)) {
-            transmit(r.locator, m);
+            transmit(r.locator, m, true);
             m.clear();
             m.infoDst(to);
             m.gap(r.endpoint.guid.objectId, entityId_, gapFrom, list);
@@ -666,7 +670,7 @@ void WireWriter::resend(Reader &r, const mig::SequenceNumberSet &requested) {
         const mig::DataOut d = dataOf(s, r.endpoint.guid.objectId, entityId_);
         bool added = (s.sourceTimestamp.sec < 0 || m.infoTs(s.sourceTimestamp)) && m.data(d);
         if (!added) {
-            transmit(r.locator, m);
+            transmit(r.locator, m, true);
             m.clear();
             m.infoDst(to);
             if (s.sourceTimestamp.sec >= 0) m.infoTs(s.sourceTimestamp);
@@ -674,7 +678,7 @@ void WireWriter::resend(Reader &r, const mig::SequenceNumberSet &requested) {
         }
     }
     flushGap();
-    if (!m.empty()) transmit(r.locator, m);
+    if (!m.empty()) transmit(r.locator, m, true);
 }
 
 void WireWriter::onAckNack(const mig::GuidPrefix &source, const mig::AckNackIn &ackNack) {

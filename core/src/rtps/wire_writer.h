@@ -55,7 +55,8 @@ struct AckListener {
 
 // Where an asynchronous writer's answers to repair requests go instead of
 // the socket: each datagram (resent samples, fragments, gaps and the
-// heartbeat after them) is handed over whole, to be sent through
+// heartbeat after them; an answer of heartbeats alone goes at once) is
+// handed over whole, to be sent through
 // WireWriter::sendRepair when its flow controller allows.  The datagrams
 // of one answer share a topic (a reader, or a reader and a sample in
 // fragments); the first datagram of a newer answer on the same topic
@@ -191,8 +192,9 @@ private:
     void resendFragmented(Reader &r, const OutgoingSample &sample);                         // under mutex_
     void resend(Reader &r, const mig::SequenceNumberSet &requested);                        // under mutex_
     void tellAcknowledged(int64_t before);                                                  // outside mutex_
-    // Sends a message, or hands it to the pacer while repairs are answered.
-    bool transmit(const PRESLocator &to, const mig::MessageBuilder &message);  // under mutex_
+    // Sends a message, or hands it to the pacer while repairs are answered
+    // (carriesData: samples, fragments or gaps rather than heartbeats).
+    bool transmit(const PRESLocator &to, const mig::MessageBuilder &message, bool carriesData);  // under mutex_
     // Marks the answer to a repair request on a topic (under mutex_).
     struct RepairScope {
         RepairScope(WireWriter &w, uint64_t topic) : w_(w) {
