@@ -934,8 +934,8 @@ struct PacedRepairs {
 };
 
 TEST(WireProtocol, RepairsOfAPacedWriterGoAtItsFlowControllersPace) {
-    // Datagrams of 300 octets hold a few samples each: the repair of 60
-    // lost samples takes many datagrams, two a period.
+    // Datagrams of 300 octets hold a few samples each: the repair of 150
+    // lost samples takes some 25 datagrams, two a period.
     Wire a(basePort() + 20, 21, 300);
     Wire b(basePort() + 21, 22, 300);
     ASSERT_TRUE(a.session && b.session);
@@ -943,9 +943,9 @@ TEST(WireProtocol, RepairsOfAPacedWriterGoAtItsFlowControllersPace) {
     ASSERT_NE(paced.queue, nullptr);
     Received got;
     WireReader reader(b.session, 0x207, true, SampleSink{&Received::deliver, &got});
-    const size_t n = 60;
+    const size_t n = 150;
     Samples samples(n);
-    WireWriter writer(a.session, 0x202, reliableKeepAll(100));
+    WireWriter writer(a.session, 0x202, reliableKeepAll(200));
     paced.pace(writer);
     writer.addReader(b.remote(0x207, true));
     // Sent while the reader's side does not know the writer: all lost
