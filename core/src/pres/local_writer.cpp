@@ -591,12 +591,36 @@ void LocalWriter::setFlowQueue(FlowQueue *queue, const AsynchronousSink &sink) {
     flowQueue_ = queue;
     paced_ = sink;
     if (!suspended_) async_ = sink;
+    pairRepairsLocked();
+}
+
+void LocalWriter::pairRepairsLocked() {
+    if (wire_ == nullptr) return;
+    rtps::RepairPacer pacer;
+    if (flowQueue_ != nullptr) {
+        pacer.submit = [](void *queue, rtps::RepairDatagram &&datagram) {
+            return submitRepair(static_cast<FlowQueue *>(queue), std::move(datagram));
+        };
+        pacer.context = flowQueue_;
+    }
+    wire_->setRepairPacer(pacer);
+}
+
+bool LocalWriter::sendWireRepair(const rtps::RepairDatagram &datagram) {
+    std::shared_ptr<rtps::WireWriter> wire;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wire = wire_;
+    }
+    return wire != nullptr && wire->sendRepair(datagram);
 }
 
 FlowQueue *LocalWriter::takeFlowQueue() {
     std::lock_guard<std::mutex> lock(mutex_);
     FlowQueue *queue = flowQueue_;
     flowQueue_ = nullptr;
+    // The queue is freed after this: the wire hands it nothing more.
+    pairRepairsLocked();
     paced_ = AsynchronousSink{};
     if (!suspended_) async_ = paced_;
     return queue;
