@@ -374,6 +374,60 @@ TEST_F(BuiltinDiscoveryFeed, InstancesAreFoundByTheirKeyAndGiveTheirKeyBackAlive
     DDS_PublicationBuiltinTopicData_finalize(&holder);
 }
 
+// The partitions of each valid sample taken, as one text each ("P1,P2").
+template <typename Data>
+std::vector<std::string> takePartitions(DDS_DataReader *reader) {
+    std::vector<std::string> out;
+    takeAll(reader, [&](void *sample, const DDS_SampleInfo &) {
+        const DDS_StringSeq &names = static_cast<const Data *>(sample)->partition.name;
+        std::string text;
+        for (DDS_Long i = 0; i < DDS_StringSeq_get_length(&names); ++i) {
+            text += (i > 0 ? "," : "") + std::string(*DDS_StringSeq_get_reference(&names, i));
+        }
+        out.push_back(text);
+    });
+    return out;
+}
+
+TEST_F(BuiltinDiscoveryFeed, APublisherOrSubscriberChangingItsPartitionsAnnouncesItsEndpointsAnew) {
+    DDS_DomainParticipant *a = participant("A");
+    DDS_DomainParticipant *b = participant("B");
+    DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
+    DDS_DataReader *subscriptions = builtinReader(a, "DCPSSubscription");
+    ASSERT_NE(publications, nullptr);
+    ASSERT_NE(subscriptions, nullptr);
+    DDS_DataWriter *w = writer(b, "Orders", {"P1", "P2"}, {}, "w");
+    DDS_DataReader *r = reader(b, "Orders", "r");
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(takePartitions<DDS_PublicationBuiltinTopicData>(publications), std::vector<std::string>{"P1,P2"});
+    EXPECT_EQ(takePartitions<DDS_SubscriptionBuiltinTopicData>(subscriptions), std::vector<std::string>{""});
+
+    DDS_Publisher *pub = DDS_DataWriter_get_publisher(w);
+    DDS_PublisherQos pubQos;
+    DDS_PublisherQos_initialize(&pubQos);
+    ASSERT_EQ(DDS_Publisher_get_qos(pub, &pubQos), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_Publisher_set_qos(pub, &pubQos), DDS_RETCODE_OK);  // the same partitions: nothing new
+    EXPECT_EQ(takeAll(publications).count, 0);
+    DDS_StringSeq_ensure_length(&pubQos.partition.name, 1, 1);
+    DDS_String_replace(DDS_StringSeq_get_reference(&pubQos.partition.name, 0), "P3");
+    ASSERT_EQ(DDS_Publisher_set_qos(pub, &pubQos), DDS_RETCODE_OK);
+    DDS_PublisherQos_finalize(&pubQos);
+    EXPECT_EQ(takePartitions<DDS_PublicationBuiltinTopicData>(publications), std::vector<std::string>{"P3"});
+
+    DDS_Subscriber *sub = DDS_DataReader_get_subscriber(r);
+    DDS_SubscriberQos subQos;
+    DDS_SubscriberQos_initialize(&subQos);
+    ASSERT_EQ(DDS_Subscriber_get_qos(sub, &subQos), DDS_RETCODE_OK);
+    DDS_StringSeq_ensure_length(&subQos.partition.name, 2, 2);
+    *DDS_StringSeq_get_reference(&subQos.partition.name, 0) = DDS_String_dup("S1");
+    *DDS_StringSeq_get_reference(&subQos.partition.name, 1) = DDS_String_dup("S2");
+    ASSERT_EQ(DDS_Subscriber_set_qos(sub, &subQos), DDS_RETCODE_OK);
+    DDS_SubscriberQos_finalize(&subQos);
+    EXPECT_EQ(takePartitions<DDS_SubscriptionBuiltinTopicData>(subscriptions), std::vector<std::string>{"S1,S2"});
+    EXPECT_EQ(takeAll(publications).count, 0);  // the writer's publisher did not change
+}
+
 // A topic with topic data (and reliable).
 DDS_Topic *topicWithData(DDS_DomainParticipant *p, const char *name, std::vector<DDS_Octet> data) {
     DDS_TopicQos qos;
