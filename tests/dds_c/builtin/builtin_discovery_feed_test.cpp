@@ -525,18 +525,19 @@ TEST_F(BuiltinDiscoveryFeed, ATopicReaderLookedUpLateReceivesTheKnownTopicsWhich
     }
 }
 
-// Two participants create and delete endpoints while each takes the other's
-// built-in samples (a thread-sanitizer run shows the locking is sound).
+// Two participants create and delete endpoints and topics while each takes
+// the other's built-in samples (a thread-sanitizer run shows the locking
+// is sound).
 TEST_F(BuiltinDiscoveryFeed, TwoParticipantsChurnEndpointsWhileTakingEachOthersBuiltinSamples) {
     DDS_DomainParticipant *parts[2] = {participant("A"), participant("B")};
     ASSERT_NE(parts[0], nullptr);
     ASSERT_NE(parts[1], nullptr);
-    DDS_DataReader *readers[2][2];
+    DDS_DataReader *readers[2][3];
     for (int i = 0; i < 2; ++i) {
         readers[i][0] = builtinReader(parts[i], "DCPSPublication");
         readers[i][1] = builtinReader(parts[i], "DCPSSubscription");
-        ASSERT_NE(readers[i][0], nullptr);
-        ASSERT_NE(readers[i][1], nullptr);
+        readers[i][2] = builtinReader(parts[i], "DCPSTopic");
+        for (DDS_DataReader *r : readers[i]) ASSERT_NE(r, nullptr);
     }
     std::atomic<bool> stop{false};
     std::atomic<int> taken{0};
@@ -549,6 +550,9 @@ TEST_F(BuiltinDiscoveryFeed, TwoParticipantsChurnEndpointsWhileTakingEachOthersB
             ASSERT_NE(r, nullptr);
             EXPECT_EQ(DDS_Publisher_delete_datawriter(DDS_DataWriter_get_publisher(w), w), DDS_RETCODE_OK);
             EXPECT_EQ(DDS_Subscriber_delete_datareader(DDS_DataReader_get_subscriber(r), r), DDS_RETCODE_OK);
+            DDS_Topic *t = topic(parts[i], (name + "_" + std::to_string(round)).c_str());
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(DDS_DomainParticipant_delete_topic(parts[i], t), DDS_RETCODE_OK);
         }
     };
     auto take = [&](int i) {
