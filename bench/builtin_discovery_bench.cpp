@@ -1,11 +1,13 @@
 // What watching discovery costs: one loopback participant creates 1,000
 // writers on distinct topics (and deletes them again, outside the timing)
 // while a second participant of its domain takes its DCPSPublication
-// samples on another thread, beside the same creation with nobody
-// watching.  The watched creation should cost at most 1.25 times the
-// unwatched one.  Apart, the publication transform, which turns one
-// discovered writer into a built-in sample from the reader's pools, is
-// timed with its allocations counted: none once the pools are warm.
+// samples on another thread (either as fast as it can, or as an
+// application does, waking on data available), beside the same creation
+// with nobody watching.  The watched creation should cost at most 1.25 times the
+// unwatched one.  Apart, the publication and topic transforms, which turn
+// one discovered writer (or topic) into a built-in sample from the
+// reader's pools, are timed with their allocations counted: none once the
+// pools are warm.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -99,7 +101,30 @@ private:
     std::vector<DDS_DataWriter *> writers_;
 };
 
-void runCreation(benchmark::State &state, bool watched) {
+enum class Watch { kNobody, kSpinning, kWaiting };
+
+// Takes on data available until told to stop (a wait wakes every few
+// milliseconds to look).
+int64_t takeWhenAvailable(DDS_DataReader *reader, const std::atomic<bool> &stop) {
+    DDS_WaitSet *waitSet = DDS_WaitSet_new();
+    DDS_StatusCondition *condition = DDS_Entity_get_statuscondition(DDS_DataReader_as_entity(reader));
+    if (waitSet == nullptr || condition == nullptr) return 0;
+    DDS_StatusCondition_set_enabled_statuses(condition, DDS_DATA_AVAILABLE_STATUS);
+    DDS_WaitSet_attach_condition(waitSet, condition);
+    DDS_ConditionSeq active = DDS_SEQUENCE_INITIALIZER;
+    const DDS_Duration_t look{0, 5000000};
+    int64_t taken = 0;
+    while (!stop.load(std::memory_order_relaxed)) {
+        if (DDS_WaitSet_wait(waitSet, &active, &look) == DDS_RETCODE_OK) taken += takeAll(reader);
+    }
+    DDS_ConditionSeq_finalize(&active);
+    DDS_WaitSet_detach_condition(waitSet, condition);
+    DDS_WaitSet_delete(waitSet);
+    return taken;
+}
+
+void runCreation(benchmark::State &state, Watch watch) {
+    const bool watched = watch != Watch::kNobody;
     DDS_DomainParticipant *announcer = participant();
     DDS_DomainParticipant *watcher = participant();
     DDS_DataReader *reader = watcher != nullptr && watched ? publicationReader(watcher) : nullptr;
@@ -115,6 +140,10 @@ void runCreation(benchmark::State &state, bool watched) {
     std::thread taker;
     if (watched) {
         taker = std::thread([&] {
+            if (watch == Watch::kWaiting) {
+                taken += takeWhenAvailable(reader, stop);
+                return;
+            }
             while (!stop.load(std::memory_order_relaxed)) taken += takeAll(reader);
         });
     }
@@ -135,8 +164,11 @@ void runCreation(benchmark::State &state, bool watched) {
     remove(watcher);
 }
 
-void BM_CreateWriters_Unwatched(benchmark::State &state) { runCreation(state, false); }
-void BM_CreateWriters_WatchedByPublicationReader(benchmark::State &state) { runCreation(state, true); }
+void BM_CreateWriters_Unwatched(benchmark::State &state) { runCreation(state, Watch::kNobody); }
+void BM_CreateWriters_WatchedByPublicationReader(benchmark::State &state) { runCreation(state, Watch::kSpinning); }
+void BM_CreateWriters_WatchedByWaitingPublicationReader(benchmark::State &state) {
+    runCreation(state, Watch::kWaiting);
+}
 
 // One discovered writer as the publication transform reads it.
 struct Described {
@@ -196,8 +228,60 @@ void BM_PublicationTransform(benchmark::State &state) {
     remove(p);
 }
 
+// One topic of another participant as the topic transform reads it.
+struct DescribedTopic {
+    uint8_t topicData[4] = {1, 2, 3, 4};
+    DISCTopicDiscoveryData data{};
+    DescribedTopic() {
+        data.guid = PRESGuid{1, 2, 3, 0x10a};
+        data.participantGuid = PRESGuid{1, 2, 3, 0x1c1};
+        data.topicName = "Orders";
+        data.typeName = "Order";
+        data.property.reliability.kind = 2;
+        data.property.topicData = PRESSequenceOctet{4, 4, topicData};
+    }
+};
+
+void BM_TopicTransform(benchmark::State &state) {
+    DDS_DomainParticipant *p = participant();
+    DDS_DataReader *reader =
+        p != nullptr ? DDS_Subscriber_lookup_datareader(DDS_DomainParticipant_get_builtin_subscriber(p), "DCPSTopic")
+                     : nullptr;
+    PRESPsReader *core = reader != nullptr ? DDS_DataReader_get_presentation_readerI(reader) : nullptr;
+    void *pools = core != nullptr ? PRESPsReader_getEndpointData(core, nullptr) : nullptr;
+    DISCBuiltinTopicTransform transform = DDS_Builtin_get_transform_functionI(3);
+    PRESTypePlugin *plugin = DDS_TopicBuiltinTopicDataPlugin_new();
+    if (pools == nullptr || transform == nullptr || plugin == nullptr) {
+        state.SkipWithError("could not reach the topic reader's pools");
+        if (plugin != nullptr) DDS_TopicBuiltinTopicDataPlugin_delete(plugin);
+        remove(p);
+        return;
+    }
+    DescribedTopic described;
+    auto once = [&] {
+        void *sample = plugin->getSample(pools, nullptr);
+        const bool ok = sample != nullptr && transform(sample, &described.data, pools, nullptr) != 0;
+        if (sample != nullptr) plugin->returnSample(pools, sample, nullptr);
+        return ok;
+    };
+    for (int i = 0; i < 16; ++i) once();  // every sample of the pool has been used once
+    const uint64_t before = qolvtest::allocationCount();
+    for (auto _ : state) {
+        if (!once()) {
+            state.SkipWithError("the transform failed");
+            break;
+        }
+    }
+    state.counters["allocs_per_transform"] =
+        double(qolvtest::allocationCount() - before) / double(std::max<int64_t>(1, int64_t(state.iterations())));
+    DDS_TopicBuiltinTopicDataPlugin_delete(plugin);
+    remove(p);
+}
+
 }  // namespace
 
 BENCHMARK(BM_CreateWriters_Unwatched)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CreateWriters_WatchedByPublicationReader)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CreateWriters_WatchedByWaitingPublicationReader)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PublicationTransform);
+BENCHMARK(BM_TopicTransform);

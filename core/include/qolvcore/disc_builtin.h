@@ -187,6 +187,17 @@ struct DISCPublicationDiscoveryData {
     struct DISCPublicationParameters *parameters;
 };
 
+/* A topic as the topic built-in reader receives it: the names and the
+ * topic-level QoS its participant gave it (property.topicData holds the
+ * topic data; the durability's storage settings are not described). */
+struct DISCTopicDiscoveryData {
+    struct PRESGuid participantGuid;
+    struct PRESGuid guid;
+    const char *topicName;
+    const char *typeName;
+    struct PRESTopicProperty property;
+};
+
 /* The filter of a content-filtered reader: the four strings and the
  * parameters (joined, each terminated) as the reader announced them, each
  * null when absent.  totalLength counts every octet of the four strings

@@ -246,7 +246,7 @@ int DISCPluginManager_registerBuiltinTopic(DISCPluginManager *self, int32_t kind
         participant = self->participant;
     }
     // The kinds discovery has no data for are only registered.
-    if (participant != nullptr && transform != nullptr && kind >= 0 && kind <= 2) {
+    if (participant != nullptr && transform != nullptr && kind >= 0 && kind <= 3) {
         (void)zuv::disc::linkOf(participant).feedBuiltinReader(reader, kind, transform);
     }
     return 1;

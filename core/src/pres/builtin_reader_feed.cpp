@@ -1,11 +1,13 @@
 // Discovery fills a participant's built-in readers (participants,
-// publications, subscriptions): each other participant of its domain,
-// and each writer or reader of those, is an instance keyed by its GUID
-// holding its latest description.  A new or changed entity becomes a
-// sample, one that went disposes its instance.
+// publications, subscriptions, topics): each other participant of its
+// domain, and each writer, reader or topic of those, is an instance keyed
+// by its GUID holding its latest description.  A new or changed entity
+// becomes a sample, one that went disposes its instance.  Topics are known
+// only of the participants of this process: no topic is announced
+// between processes.
 //
-// A writer or reader that is enabled, changes or goes is told to the
-// feeds by its GUID, and each feed updates that one instance alone (by the
+// A writer, reader or topic that is enabled, changes or goes is told to
+// the feeds by its GUID, and each feed updates that one instance alone (by the
 // thread that made the change, once it holds no lock of the engine, or by
 // the wire discovery's timer thread for one of another process).  A
 // participant that joins or leaves brings every feed of its domain up to
@@ -43,8 +45,10 @@ namespace {
 constexpr int32_t kParticipantKind = 0;
 constexpr int32_t kPublicationKind = 1;
 constexpr int32_t kSubscriptionKind = 2;
+constexpr int32_t kTopicKind = 3;
 // The built-in writers that announce each kind.
-constexpr uint32_t kAnnouncerObjectId[] = {0x000100c2u, 0x000003c2u, 0x000004c2u};
+constexpr uint32_t kAnnouncerObjectId[] = {0x000100c2u, 0x000003c2u, 0x000004c2u, 0x000002c2u};
+constexpr uint32_t kParticipantObjectId = 0x000001c1u;
 
 using zuv::disc::DiscoveredKind;
 using zuv::disc::EntityKey;
@@ -61,6 +65,10 @@ struct Lent {
     DISCParticipantDiscoveryData participant{};
     DISCPublicationDiscoveryData publication{};
     DISCSubscriptionDiscoveryData subscription{};
+    // A topic's record points into its description (the Lent stays where
+    // it is from the lend on).
+    TopicDescription topicDescription;
+    DISCTopicDiscoveryData topic{};
 };
 
 class BuiltinReaderFeed final : public ReaderFeed {
@@ -92,21 +100,20 @@ public:
     }
     // The writer (or reader) of the GUID appeared, changed or went: its
     // instance alone is brought up to date.
-    void updateOne(const PRESGuid &guid, bool writer);
+    void updateOne(const PRESGuid &guid, int32_t kind);
     const PRESParticipant *participant() const { return participant_; }
 
 private:
-    DiscoveredKind discoveredKind() const {
-        return kind_ == kParticipantKind   ? DiscoveredKind::kParticipants
-               : kind_ == kPublicationKind ? DiscoveredKind::kPublications
-                                           : DiscoveredKind::kSubscriptions;
-    }
+    zuv::disc::DiscoveredEntities known() const;
+    bool isKnown(const PRESGuid &guid, uint64_t *changes) const;
     void compare(const zuv::disc::DiscoveredEntities &known, std::vector<Lent> *changed, std::vector<EntityKey> *gone);
     bool ignored(const EntityKey &key);
     bool lend(Lent *lent);
+    bool lendTopic(Lent *lent);
     void giveBack(Lent *lent);
     const void *recordOf(const Lent &lent) const {
         if (kind_ == kParticipantKind) return &lent.participant;
+        if (kind_ == kTopicKind) return &lent.topic;
         return kind_ == kPublicationKind ? static_cast<const void *>(&lent.publication) : &lent.subscription;
     }
     int32_t store(ReaderCache &cache, const std::vector<Lent> &lent, const std::vector<EntityKey> &gone);
@@ -134,7 +141,48 @@ private:
     std::atomic<bool> stale_{true};
 };
 
+zuv::disc::DiscoveredEntities BuiltinReaderFeed::known() const {
+    if (kind_ != kTopicKind) {
+        const DiscoveredKind kind = kind_ == kParticipantKind   ? DiscoveredKind::kParticipants
+                                    : kind_ == kPublicationKind ? DiscoveredKind::kPublications
+                                                                : DiscoveredKind::kSubscriptions;
+        return zuv::disc::discoveredEntities(participant_, kind);
+    }
+    zuv::disc::DiscoveredEntities out;
+    for (const auto &[guid, changes] : listedTopics(domainId_, participant_->guid))
+        out.emplace_back(keyOf(guid), changes);
+    return out;
+}
+
+bool BuiltinReaderFeed::isKnown(const PRESGuid &guid, uint64_t *changes) const {
+    if (kind_ == kTopicKind) return listedTopicChanges(domainId_, guid, changes);
+    return isDiscoveredEndpoint(participant_, guid, kind_ == kPublicationKind, changes);
+}
+
+bool BuiltinReaderFeed::lendTopic(Lent *lent) {
+    const PRESGuid guid = guidOf(lent->key);
+    TopicDescription &d = lent->topicDescription;
+    if (!describeTopic(domainId_, guid, &d)) return false;
+    DISCTopicDiscoveryData &t = lent->topic;
+    t.guid = guid;
+    t.participantGuid = PRESGuid{guid.hostId, guid.appId, guid.instanceId, kParticipantObjectId};
+    t.topicName = d.name.c_str();
+    t.typeName = d.typeName.c_str();
+    t.property = d.property;
+    t.property.topicData.pointer = d.topicData.empty() ? nullptr : d.topicData.data();
+    t.property.topicData.length = uint32_t(d.topicData.size());
+    t.property.topicData.maximum = uint32_t(d.topicData.size());
+    return true;
+}
+
 bool BuiltinReaderFeed::lend(Lent *lent) {
+    if (kind_ == kTopicKind) {
+        try {
+            return lendTopic(lent);
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+    }
     const PRESGuid guid = guidOf(lent->key);
     int reason = ZUV_RESULT_OK;
     if (kind_ == kParticipantKind) {
@@ -156,6 +204,7 @@ bool BuiltinReaderFeed::lend(Lent *lent) {
 }
 
 void BuiltinReaderFeed::giveBack(Lent *lent) {
+    if (kind_ == kTopicKind) return;  // a copy: nothing was lent
     if (kind_ == kParticipantKind) {
         PRESParticipant_returnRemoteParticipantProperty(participant_, &lent->participantParameters);
     } else if (kind_ == kPublicationKind) {
@@ -272,7 +321,9 @@ void BuiltinReaderFeed::compare(const zuv::disc::DiscoveredEntities &known, std:
 bool BuiltinReaderFeed::ignored(const EntityKey &key) {
     const PRESGuid guid = guidOf(key);
     if (kind_ == kParticipantKind) return participant_->remotes.isIgnored(guid);
-    return isRemoteIgnored(participant_->guid, guid, std::string());
+    std::string topicName;  // a topic is ignored by its name too
+    if (kind_ == kTopicKind) (void)enabledTopicName(domainId_, guid, &topicName);
+    return isRemoteIgnored(participant_->guid, guid, topicName);
 }
 
 void BuiltinReaderFeed::update() {
@@ -282,7 +333,7 @@ void BuiltinReaderFeed::update() {
     std::vector<Lent> changed;
     std::vector<EntityKey> gone;
     try {
-        compare(zuv::disc::discoveredEntities(participant_, discoveredKind()), &changed, &gone);
+        compare(known(), &changed, &gone);
     } catch (const std::bad_alloc &) {
         stale_.store(true, std::memory_order_release);
         return;
@@ -310,14 +361,14 @@ void BuiltinReaderFeed::update() {
     for (const EntityKey &key : gone) fed_.erase(key);
 }
 
-void BuiltinReaderFeed::updateOne(const PRESGuid &guid, bool writer) {
-    if (kind_ == kParticipantKind || writer != (kind_ == kPublicationKind)) return;
+void BuiltinReaderFeed::updateOne(const PRESGuid &guid, int32_t kind) {
+    if (kind != kind_ || kind_ == kParticipantKind) return;
     if (samePrefix(guid, participant_->guid)) return;  // its own are not announced to it
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_) return;
     const EntityKey key = keyOf(guid);
     uint64_t changes = 0;
-    const bool known = isDiscoveredEndpoint(participant_, guid, writer, &changes);
+    const bool known = isKnown(guid, &changes);
     const auto fed = fed_.find(key);
     if (!known) {
         if (fed == fed_.end()) return;
@@ -372,7 +423,7 @@ void returnNative(void *context, void *native) {
 bool feedBuiltinReader(PRESParticipant *participant, PRESPsReader *reader, int32_t kind,
                        DISCBuiltinTopicTransform transform) {
     if (participant == nullptr || reader == nullptr || transform == nullptr || reader->type == nullptr ||
-        kind < kParticipantKind || kind > kSubscriptionKind) {
+        kind < kParticipantKind || kind > kTopicKind) {
         return false;
     }
     std::shared_ptr<BuiltinReaderFeed> feed;
@@ -439,7 +490,19 @@ void announceEndpointChange(int32_t domainId, const PRESGuid &endpoint, bool wri
     } catch (const std::bad_alloc &) {
         return;
     }
-    for (const std::shared_ptr<BuiltinReaderFeed> &f : feeds) f->updateOne(endpoint, writer);
+    for (const std::shared_ptr<BuiltinReaderFeed> &f : feeds) {
+        f->updateOne(endpoint, writer ? kPublicationKind : kSubscriptionKind);
+    }
+}
+
+void announceTopicChange(int32_t domainId, const PRESGuid &topic) {
+    std::vector<std::shared_ptr<BuiltinReaderFeed>> feeds;
+    try {
+        feeds = feedsOf(domainId, nullptr);
+    } catch (const std::bad_alloc &) {
+        return;
+    }
+    for (const std::shared_ptr<BuiltinReaderFeed> &f : feeds) f->updateOne(topic, kTopicKind);
 }
 
 }  // namespace zuv::pres

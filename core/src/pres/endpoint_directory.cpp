@@ -175,14 +175,20 @@ void EndpointDirectory::updatePartitions(LocalWriter *writer, const std::vector<
     PairReport report(this);
     std::lock_guard<std::mutex> lock(mutex_);
     writer->descriptor_.partitions = partitions;
+    writer->noteAnnounced();
     for (LocalReader *r : readers_) evaluate(writer, r);
+    evaluateRemotes(writer);
+    announce(writer);
 }
 
 void EndpointDirectory::updatePartitions(LocalReader *reader, const std::vector<std::string> &partitions) {
     PairReport report(this);
     std::lock_guard<std::mutex> lock(mutex_);
     reader->descriptor_.partitions = partitions;
+    reader->noteAnnounced();
     for (LocalWriter *w : writers_) evaluate(w, reader);
+    evaluateRemotes(reader);
+    announce(reader);
 }
 
 void EndpointDirectory::rematchAll() {

@@ -64,7 +64,8 @@ public:
     void updateWriter(LocalWriter *writer, const EndpointDescriptor &descriptor);
     void updateReader(LocalReader *reader, const EndpointDescriptor &descriptor);
     // New partitions of the endpoint's group (the rest of its descriptor
-    // stays as the endpoint's own changes left it).
+    // stays as the endpoint's own changes left it): matched again, locally
+    // and with other processes, and announced as changed.
     void updatePartitions(LocalWriter *writer, const std::vector<std::string> &partitions);
     void updatePartitions(LocalReader *reader, const std::vector<std::string> &partitions);
     // Matching again after the ignore filter's answers changed.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "pres/discovered_records.h"
 #include "pres/endpoint_directory.h"
 #include "pres/listener_engine.h"
 #include "pres/ps_entities.h"
@@ -389,6 +390,32 @@ int PRESGroup_getProperty(const PRESGroup *self, int *failReason, void *property
     return finishOp(failReason, rc);
 }
 
+namespace {
+
+// An endpoint of the group whose partitions changed: matched again in the
+// new ones, and announced anew so that discovery shows them.
+void repartition(PRESGroup *group, PsEndpoint *endpoint) {
+    std::vector<std::string> partitions;
+    {
+        std::lock_guard<std::mutex> lock(group->mutex);
+        if (!endpoint->inDirectory) return;
+        partitions = group->partitionNames;
+        ++endpoint->propertyEpoch;
+    }
+    // Only the partitions change: the endpoint's own QoS, changing at the
+    // same time, is the directory's to write.
+    EndpointDirectory &d = EndpointDirectory::ofDomain(endpoint->domainId);
+    if (endpoint->writer) {
+        d.updatePartitions(static_cast<PRESPsWriter *>(endpoint)->local.get(), partitions);
+    } else {
+        d.updatePartitions(static_cast<PRESPsReader *>(endpoint)->local.get(), partitions);
+    }
+    announceEndpointChange(endpoint->domainId, endpoint->head.guid, endpoint->writer);
+    reportLocalEndpoint(endpoint, zuv::disc::LocalEndpointEvent::kChanged);
+}
+
+}  // namespace
+
 int PRESGroup_setProperty(PRESGroup *self, int *failReason, const void *property, REDAWorker *) {
     if (self == nullptr || property == nullptr) {
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
@@ -424,23 +451,7 @@ int PRESGroup_setProperty(PRESGroup *self, int *failReason, const void *property
         partitionChanged = before != self->partition;
         if (partitionChanged) endpoints = self->endpoints;
     }
-    // Endpoints already matching are matched again in the new partitions.
-    for (PsEndpoint *p : endpoints) {
-        if (!p->inDirectory) continue;
-        EndpointDirectory &d = EndpointDirectory::ofDomain(p->domainId);
-        std::vector<std::string> partitions;
-        {
-            std::lock_guard<std::mutex> lock(self->mutex);
-            partitions = self->partitionNames;
-        }
-        // Only the partitions change: the endpoint's own QoS, changing at
-        // the same time, is the directory's to write.
-        if (p->writer) {
-            d.updatePartitions(static_cast<PRESPsWriter *>(p)->local.get(), partitions);
-        } else {
-            d.updatePartitions(static_cast<PRESPsReader *>(p)->local.get(), partitions);
-        }
-    }
+    for (PsEndpoint *p : endpoints) repartition(self, p);
     return 1;
 }
 

@@ -133,6 +133,22 @@ void forgetHeldSamples(PRESPsWriter *writer);
 // The name of an enabled topic of the domain by its GUID; false when the
 // domain has none.
 bool enabledTopicName(int32_t domainId, const PRESGuid &guid, std::string *name);
+// The enabled topics of the domain that a participant's built-in topic
+// reader lists: those of every other participant (the service-request
+// channel's own left out), each with the changes of it announced so far.
+std::vector<std::pair<PRESGuid, uint64_t>> listedTopics(int32_t domainId, const PRESGuid &participant);
+// One listed topic as its own participant holds it now, in the record the
+// built-in topic reader's transform reads (which points into this one).
+struct TopicDescription {
+    std::string name;
+    std::string typeName;
+    PRESTopicProperty property{};
+    std::vector<uint8_t> topicData;
+    uint64_t changes = 0;
+};
+// False when the domain lists no topic of the GUID.
+bool describeTopic(int32_t domainId, const PRESGuid &guid, TopicDescription *out);
+bool listedTopicChanges(int32_t domainId, const PRESGuid &guid, uint64_t *changes);
 // Asserts the liveliness of the participant's writers that assert it
 // through their participant.
 void assertParticipantWriters(PRESParticipant *participant);
@@ -163,7 +179,8 @@ struct PRESTopic {
     uint32_t mask = 0;
     PRESInconsistentTopicStatus inconsistent{};
     uint32_t changes = 0;
-    int32_t endpoints = 0;  // writers and readers on it
+    int32_t endpoints = 0;          // writers and readers on it
+    uint64_t announcedChanges = 0;  // QoS changes of it, enabled, the domain was told of
 };
 
 namespace zuv::pres {
@@ -290,7 +307,8 @@ struct ReaderFeed {
     virtual void catchUp() = 0;
 };
 // Discovery fills the reader from now on: kind 0 participants, 1
-// publications, 2 subscriptions, each turned into a sample by transform.
+// publications, 2 subscriptions, 3 topics, each turned into a sample by
+// transform.
 // False (nothing changed) for another kind or when memory runs out.
 bool feedBuiltinReader(PRESParticipant *participant, PRESPsReader *reader, int32_t kind,
                        DISCBuiltinTopicTransform transform);
@@ -305,6 +323,10 @@ void announceDiscoveryChange(int32_t domainId, const PRESParticipant *only = nul
 // the engine.
 void announceEndpointChange(int32_t domainId, const PRESGuid &endpoint, bool writer,
                             const PRESParticipant *only = nullptr);
+// The topic of the GUID was enabled, changed its QoS or went: the
+// built-in topic readers update its instance alone.  The caller holds no
+// lock of the engine.
+void announceTopicChange(int32_t domainId, const PRESGuid &topic);
 }  // namespace zuv::pres
 
 struct PRESPsReader : zuv::pres::PsEndpoint {

@@ -1,6 +1,7 @@
 // Core topics: creation and lookup in their participant, the wait of
-// find_topic, properties, listener, and the inconsistent-topic status kept
-// across the participants of a domain.
+// find_topic, properties, listener, the inconsistent-topic status kept
+// across the participants of a domain, and the enabled topics of a domain
+// as the built-in topic readers describe them.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -132,6 +133,45 @@ void storeProperty(PRESTopic *t, const PRESTopicProperty &p) {
 
 bool ntpEqual(const ZUVNtpTime &a, const ZUVNtpTime &b) { return a.sec == b.sec && a.frac == b.frac; }
 
+// The property as the built-in topic readers describe it: without the
+// storage settings' strings and the topic data (kept apart).
+PRESTopicProperty describedProperty(const PRESTopicProperty &p) {
+    PRESTopicProperty out = p;
+    out.durability.storageSettings.fileName = nullptr;
+    out.durability.storageSettings.traceFileName = nullptr;
+    out.topicData = PRESSequenceOctet{};
+    return out;
+}
+
+// Whether the new property changes what the built-in topic readers show.
+bool describedChange(const PRESTopic &t, const PRESTopicProperty &p) {
+    const PRESTopicProperty before = describedProperty(t.property);
+    const PRESTopicProperty after = describedProperty(p);
+    const size_t length = p.topicData.pointer != nullptr ? p.topicData.length : 0;
+    const bool sameData = length == t.topicData.size() &&
+                          (length == 0 || std::memcmp(p.topicData.pointer, t.topicData.data(), length) == 0);
+    return !sameData || std::memcmp(&before, &after, sizeof before) != 0;
+}
+
+// Whether the built-in topic readers list the topic: one of the
+// application's (vendor-specific ones too), not one the participant's
+// built-in entities or the service-request channel made for themselves
+// (those have kinds of their own).
+bool isListed(const PRESTopic &t) {
+    const uint32_t kind = t.head.guid.objectId & 0xffu;
+    return (kind & 0xbfu) == PRES_ENTITY_KIND_TOPIC && !PRESBuiltinChannel_isServiceRequestTopic(t.name.c_str());
+}
+
+// Under the domain's lock: the enabled topic of the GUID, or null.
+PRESTopic *listedTopicOf(DomainTopics &d, int32_t domainId, const PRESGuid &guid) {
+    auto it = d.byDomain.find(domainId);
+    if (it == d.byDomain.end()) return nullptr;
+    for (PRESTopic *t : it->second) {
+        if (t->head.guid == guid) return isListed(*t) ? t : nullptr;
+    }
+    return nullptr;
+}
+
 // What an enabled topic may not change.
 bool immutableChanged(const PRESTopicProperty &a, const PRESTopicProperty &b) {
     auto same = [](const auto &x, const auto &y) { return std::memcmp(&x, &y, sizeof x) == 0; };
@@ -158,6 +198,7 @@ int enableTopic(PRESTopic *topic, REDAWorker *worker) {
         topic->head.state = PRES_ENTITY_STATE_ENABLED;
     }
     joinDomain(topic, worker);
+    announceTopicChange(participantDomain(topic->participant), topic->head.guid);
     return ZUV_RESULT_OK;
 }
 
@@ -173,6 +214,48 @@ bool enabledTopicName(int32_t domainId, const PRESGuid &guid, std::string *name)
         }
     }
     return false;
+}
+
+std::vector<std::pair<PRESGuid, uint64_t>> listedTopics(int32_t domainId, const PRESGuid &participant) {
+    DomainTopics &d = domainTopics();
+    std::vector<std::pair<PRESGuid, uint64_t>> out;
+    std::lock_guard<std::mutex> lock(d.mutex);
+    auto it = d.byDomain.find(domainId);
+    if (it == d.byDomain.end()) return out;
+    for (const PRESTopic *t : it->second) {
+        const PRESGuid &g = t->head.guid;
+        if (g.hostId == participant.hostId && g.appId == participant.appId && g.instanceId == participant.instanceId) {
+            continue;
+        }
+        if (!isListed(*t)) continue;
+        std::lock_guard<std::mutex> topicLock(t->mutex);
+        out.emplace_back(g, t->announcedChanges);
+    }
+    return out;
+}
+
+bool describeTopic(int32_t domainId, const PRESGuid &guid, TopicDescription *out) {
+    DomainTopics &d = domainTopics();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    const PRESTopic *t = listedTopicOf(d, domainId, guid);
+    if (t == nullptr) return false;
+    std::lock_guard<std::mutex> topicLock(t->mutex);
+    out->name = t->name;
+    out->typeName = t->typeName;
+    out->property = describedProperty(t->property);
+    out->topicData = t->topicData;
+    out->changes = t->announcedChanges;
+    return true;
+}
+
+bool listedTopicChanges(int32_t domainId, const PRESGuid &guid, uint64_t *changes) {
+    DomainTopics &d = domainTopics();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    const PRESTopic *t = listedTopicOf(d, domainId, guid);
+    if (t == nullptr) return false;
+    std::lock_guard<std::mutex> topicLock(t->mutex);
+    *changes = t->announcedChanges;
+    return true;
 }
 
 void useTopic(PRESTopic *topic, int delta) {
@@ -192,10 +275,13 @@ void destroyTopic(PRESTopic *topic, REDAWorker *worker) {
     }
     (void)PRESParticipant_removeEntity(participant, topic->head.guid.objectId);
     leaveDomain(topic);
+    bool listed = false;
     {
         std::lock_guard<std::mutex> lock(topic->mutex);
+        listed = topic->head.state == PRES_ENTITY_STATE_ENABLED;
         topic->head.state = PRES_ENTITY_STATE_DESTROYED;
     }
+    if (listed) announceTopicChange(participantDomain(participant), topic->head.guid);
     callFinalizeHook(participantFinalizeHook(participant, 0), topic->userObject.get(), worker);
     PRESLocalEntity_finalize(&topic->head.entity);
     delete topic;
@@ -424,17 +510,24 @@ int PRESTopic_setProperty(PRESTopic *self, int *failReason, const PRESTopicPrope
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
         return 0;
     }
-    std::lock_guard<std::mutex> lock(self->mutex);
-    if (self->head.state == PRES_ENTITY_STATE_ENABLED && immutableChanged(self->property, *property)) {
-        setReason(failReason, ZUV_RESULT_IMMUTABLE_POLICY);
-        return 0;
+    bool announce = false;
+    {
+        std::lock_guard<std::mutex> lock(self->mutex);
+        const bool enabled = self->head.state == PRES_ENTITY_STATE_ENABLED;
+        if (enabled && immutableChanged(self->property, *property)) {
+            setReason(failReason, ZUV_RESULT_IMMUTABLE_POLICY);
+            return 0;
+        }
+        announce = enabled && describedChange(*self, *property);
+        try {
+            storeProperty(self, *property);
+        } catch (const std::bad_alloc &) {
+            setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+            return 0;
+        }
+        if (announce) ++self->announcedChanges;
     }
-    try {
-        storeProperty(self, *property);
-    } catch (const std::bad_alloc &) {
-        setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
-        return 0;
-    }
+    if (announce) announceTopicChange(participantDomain(self->participant), self->head.guid);
     return 1;
 }
 

@@ -96,7 +96,11 @@ typedef struct DDS_TopicBuiltinTopicDataPool {
     DDS_Long topicDataMaximumLength;
 } DDS_TopicBuiltinTopicDataPool;
 
-/* Refuses every record: FALSE. */
+/* Fills the sample (one of the reader's plug-in, pool its endpoint data)
+ * from the core's topic record (struct DISCTopicDiscoveryData): FALSE,
+ * the sample left to be returned, when a name is longer than 255
+ * characters, the topic data does not fit the pool's buffers or a policy
+ * cannot be converted. */
 DDS_DLLEXPORT DDS_Boolean DDS_TopicBuiltinTopicDataTransform(void *sample, const void *record, void *pool,
                                                              struct REDAWorker *worker);
 DDS_DLLEXPORT struct PRESTypePlugin *DDS_TopicBuiltinTopicDataPlugin_new(void);

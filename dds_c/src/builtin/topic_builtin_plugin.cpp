@@ -1,7 +1,9 @@
 // The type plug-in of the topic built-in topic sample: as the
 // participant's, with a pool record that holds only the topic-data pool
 // (sized from "DiscBuiltinTopicDataMaxLength"), to which a returned
-// sample gives a loaned topic-data buffer back before it is finalized.
+// sample gives a loaned topic-data buffer back.  A returned sample keeps
+// the room of its names and representation for its next delivery (they
+// go when the pool destroys it).
 #include "builtin/builtin_key_plugin.h"
 #include "dds_c/dds_c_log.h"
 #include "dds_c/dds_c_topic_builtin_topic_data.h"
@@ -105,7 +107,8 @@ void returnSample(PRESTypePluginEndpointData endpointData, void *sample, void *h
             REDAFastBufferPool_returnBuffer(pool->topicDataPool, buffer);
         }
     }
-    DDS_TopicBuiltinTopicData_finalize(data);
+    if (data->name != nullptr) data->name[0] = '\0';
+    if (data->type_name != nullptr) data->type_name[0] = '\0';
     PRESTypePluginDefaultEndpointData_returnSample(pool->defaultEndpointData, sample, handle);
 }
 

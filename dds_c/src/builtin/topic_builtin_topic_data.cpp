@@ -1,6 +1,6 @@
 // The topic built-in topic sample: its value operations, its sequence
-// and typed reader, its type support and the transform that refuses every
-// discovery record (topics are never delivered from discovery records).
+// and typed reader and its type support (the transform from the core's
+// topic records has a file of its own).
 #include <cstring>
 #include <type_traits>
 
@@ -241,8 +241,6 @@ void DDS_TopicBuiltinTopicDataPluginSupport_print_data(const Data *sample, const
     DDS_TopicDataQosPolicyPlugin_print(&sample->topic_data, "topic_data", in);
     DDS_DataRepresentationQosPolicyPlugin_print(&sample->representation, "representation", in);
 }
-
-DDS_Boolean DDS_TopicBuiltinTopicDataTransform(void *, const void *, void *, REDAWorker *) { return DDS_BOOLEAN_FALSE; }
 
 // ---- Type support ---------------------------------------------------------------------
 

@@ -1,9 +1,10 @@
 // The built-in discovery readers as an application reads them: one
-// participant's DCPSParticipant, DCPSPublication and DCPSSubscription
-// readers receive the other participants of the domain, their writers and
-// their readers as they appear, change and go.
+// participant's DCPSParticipant, DCPSPublication, DCPSSubscription and
+// DCPSTopic readers receive the other participants of the domain, their
+// writers, readers and topics as they appear, change and go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -373,18 +374,170 @@ TEST_F(BuiltinDiscoveryFeed, InstancesAreFoundByTheirKeyAndGiveTheirKeyBackAlive
     DDS_PublicationBuiltinTopicData_finalize(&holder);
 }
 
-// Two participants create and delete endpoints while each takes the other's
-// built-in samples (a thread-sanitizer run shows the locking is sound).
+// The partitions of each valid sample taken, as one text each ("P1,P2").
+template <typename Data>
+std::vector<std::string> takePartitions(DDS_DataReader *reader) {
+    std::vector<std::string> out;
+    takeAll(reader, [&](void *sample, const DDS_SampleInfo &) {
+        const DDS_StringSeq &names = static_cast<const Data *>(sample)->partition.name;
+        std::string text;
+        for (DDS_Long i = 0; i < DDS_StringSeq_get_length(&names); ++i) {
+            text += (i > 0 ? "," : "") + std::string(*DDS_StringSeq_get_reference(&names, i));
+        }
+        out.push_back(text);
+    });
+    return out;
+}
+
+TEST_F(BuiltinDiscoveryFeed, APublisherOrSubscriberChangingItsPartitionsAnnouncesItsEndpointsAnew) {
+    DDS_DomainParticipant *a = participant("A");
+    DDS_DomainParticipant *b = participant("B");
+    DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
+    DDS_DataReader *subscriptions = builtinReader(a, "DCPSSubscription");
+    ASSERT_NE(publications, nullptr);
+    ASSERT_NE(subscriptions, nullptr);
+    DDS_DataWriter *w = writer(b, "Orders", {"P1", "P2"}, {}, "w");
+    DDS_DataReader *r = reader(b, "Orders", "r");
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(takePartitions<DDS_PublicationBuiltinTopicData>(publications), std::vector<std::string>{"P1,P2"});
+    EXPECT_EQ(takePartitions<DDS_SubscriptionBuiltinTopicData>(subscriptions), std::vector<std::string>{""});
+
+    DDS_Publisher *pub = DDS_DataWriter_get_publisher(w);
+    DDS_PublisherQos pubQos;
+    DDS_PublisherQos_initialize(&pubQos);
+    ASSERT_EQ(DDS_Publisher_get_qos(pub, &pubQos), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_Publisher_set_qos(pub, &pubQos), DDS_RETCODE_OK);  // the same partitions: nothing new
+    EXPECT_EQ(takeAll(publications).count, 0);
+    DDS_StringSeq_ensure_length(&pubQos.partition.name, 1, 1);
+    DDS_String_replace(DDS_StringSeq_get_reference(&pubQos.partition.name, 0), "P3");
+    ASSERT_EQ(DDS_Publisher_set_qos(pub, &pubQos), DDS_RETCODE_OK);
+    DDS_PublisherQos_finalize(&pubQos);
+    EXPECT_EQ(takePartitions<DDS_PublicationBuiltinTopicData>(publications), std::vector<std::string>{"P3"});
+
+    DDS_Subscriber *sub = DDS_DataReader_get_subscriber(r);
+    DDS_SubscriberQos subQos;
+    DDS_SubscriberQos_initialize(&subQos);
+    ASSERT_EQ(DDS_Subscriber_get_qos(sub, &subQos), DDS_RETCODE_OK);
+    DDS_StringSeq_ensure_length(&subQos.partition.name, 2, 2);
+    *DDS_StringSeq_get_reference(&subQos.partition.name, 0) = DDS_String_dup("S1");
+    *DDS_StringSeq_get_reference(&subQos.partition.name, 1) = DDS_String_dup("S2");
+    ASSERT_EQ(DDS_Subscriber_set_qos(sub, &subQos), DDS_RETCODE_OK);
+    DDS_SubscriberQos_finalize(&subQos);
+    EXPECT_EQ(takePartitions<DDS_SubscriptionBuiltinTopicData>(subscriptions), std::vector<std::string>{"S1,S2"});
+    EXPECT_EQ(takeAll(publications).count, 0);  // the writer's publisher did not change
+}
+
+// A topic with topic data (and reliable).
+DDS_Topic *topicWithData(DDS_DomainParticipant *p, const char *name, std::vector<DDS_Octet> data) {
+    DDS_TopicQos qos;
+    DDS_TopicQos_initialize(&qos);
+    EXPECT_EQ(DDS_DomainParticipant_get_default_topic_qos(p, &qos), DDS_RETCODE_OK);
+    DDS_OctetSeq_from_array(&qos.topic_data.value, data.data(), DDS_Long(data.size()));
+    qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+    DDS_Topic *t = DDS_DomainParticipant_create_topic(p, name, DDS_StringTYPENAME, &qos, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_TopicQos_finalize(&qos);
+    return t;
+}
+
+// What one topic sample said.
+struct TopicSeen {
+    std::string name;
+    std::string typeName;
+    std::vector<DDS_Octet> topicData;
+    DDS_ReliabilityQosPolicyKind reliability;
+    DDS_BuiltinTopicKey_t key;
+};
+
+Taken takeTopics(DDS_DataReader *reader, std::vector<TopicSeen> *seen) {
+    return takeAll(reader, [&](void *sample, const DDS_SampleInfo &) {
+        const auto *d = static_cast<const DDS_TopicBuiltinTopicData *>(sample);
+        TopicSeen t{d->name, d->type_name, {}, d->reliability.kind, d->key};
+        for (DDS_Long i = 0; i < DDS_OctetSeq_get_length(&d->topic_data.value); ++i) {
+            t.topicData.push_back(*DDS_OctetSeq_get_reference(&d->topic_data.value, i));
+        }
+        seen->push_back(t);
+    });
+}
+
+TEST_F(BuiltinDiscoveryFeed, TopicsOfOtherParticipantsAppearChangeAndAreDisposedButNeverTheirOwnOrBuiltinOnes) {
+    DDS_DomainParticipant *a = participant("A");
+    DDS_DomainParticipant *b = participant("B");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    DDS_DataReader *topics = builtinReader(a, "DCPSTopic");
+    ASSERT_NE(topics, nullptr);
+    ASSERT_NE(builtinReader(b, "DCPSPublication"), nullptr);  // B's built-in topics exist too
+    ASSERT_NE(topic(a, "Mine"), nullptr);
+    DDS_Topic *orders = topicWithData(b, "Orders", {7, 8});
+    ASSERT_NE(orders, nullptr);
+    DDS_BuiltinTopicKey_t ordersKey{};
+    ASSERT_EQ(DDS_Topic_get_builtin_topic_key(orders, &ordersKey), DDS_RETCODE_OK);
+
+    std::vector<TopicSeen> seen;
+    const Taken first = takeTopics(topics, &seen);
+    ASSERT_EQ(seen.size(), 1u);  // neither A's own, nor any built-in or channel topic of B
+    EXPECT_EQ(seen[0].name, "Orders");
+    EXPECT_EQ(seen[0].typeName, DDS_StringTYPENAME);
+    EXPECT_EQ(seen[0].topicData, (std::vector<DDS_Octet>{7, 8}));
+    EXPECT_EQ(seen[0].reliability, DDS_RELIABLE_RELIABILITY_QOS);
+    EXPECT_TRUE(DDS_BuiltinTopicKey_equals(&seen[0].key, &ordersKey));
+
+    DDS_TopicQos qos;
+    DDS_TopicQos_initialize(&qos);
+    ASSERT_EQ(DDS_Topic_get_qos(orders, &qos), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_Topic_set_qos(orders, &qos), DDS_RETCODE_OK);  // nothing changes: no sample
+    EXPECT_EQ(takeAll(topics).count, 0);
+    const DDS_Octet changed[] = {9};
+    DDS_OctetSeq_from_array(&qos.topic_data.value, changed, 1);
+    ASSERT_EQ(DDS_Topic_set_qos(orders, &qos), DDS_RETCODE_OK);
+    DDS_TopicQos_finalize(&qos);
+    seen.clear();
+    takeTopics(topics, &seen);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].topicData, std::vector<DDS_Octet>{9});
+
+    ASSERT_EQ(DDS_DomainParticipant_delete_topic(b, orders), DDS_RETCODE_OK);
+    const Taken gone = takeAll(topics);
+    ASSERT_EQ(gone.count, 1);
+    EXPECT_EQ(gone.infos[0].instance_state, DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE);
+    EXPECT_TRUE(DDS_InstanceHandle_equals(&gone.infos[0].instance_handle, &first.infos[0].instance_handle));
+}
+
+TEST_F(BuiltinDiscoveryFeed, ATopicReaderLookedUpLateReceivesTheKnownTopicsWhichGoWithTheirParticipant) {
+    DDS_DomainParticipant *a = participant("A");
+    DDS_DomainParticipant *b = participant("B");
+    ASSERT_NE(topic(b, "Orders"), nullptr);
+    ASSERT_NE(topic(b, "Invoices"), nullptr);
+    DDS_DataReader *topics = builtinReader(a, "DCPSTopic");
+    ASSERT_NE(topics, nullptr);
+    std::vector<TopicSeen> seen;
+    takeTopics(topics, &seen);
+    std::vector<std::string> names;
+    for (const TopicSeen &t : seen) names.push_back(t.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Invoices", "Orders"}));
+    remove(b);
+    const Taken gone = takeAll(topics);
+    ASSERT_EQ(gone.count, 2);
+    for (const DDS_SampleInfo &info : gone.infos) {
+        EXPECT_EQ(info.instance_state, DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE);
+    }
+}
+
+// Two participants create and delete endpoints and topics while each takes
+// the other's built-in samples (a thread-sanitizer run shows the locking
+// is sound).
 TEST_F(BuiltinDiscoveryFeed, TwoParticipantsChurnEndpointsWhileTakingEachOthersBuiltinSamples) {
     DDS_DomainParticipant *parts[2] = {participant("A"), participant("B")};
     ASSERT_NE(parts[0], nullptr);
     ASSERT_NE(parts[1], nullptr);
-    DDS_DataReader *readers[2][2];
+    DDS_DataReader *readers[2][3];
     for (int i = 0; i < 2; ++i) {
         readers[i][0] = builtinReader(parts[i], "DCPSPublication");
         readers[i][1] = builtinReader(parts[i], "DCPSSubscription");
-        ASSERT_NE(readers[i][0], nullptr);
-        ASSERT_NE(readers[i][1], nullptr);
+        readers[i][2] = builtinReader(parts[i], "DCPSTopic");
+        for (DDS_DataReader *r : readers[i]) ASSERT_NE(r, nullptr);
     }
     std::atomic<bool> stop{false};
     std::atomic<int> taken{0};
@@ -397,6 +550,9 @@ TEST_F(BuiltinDiscoveryFeed, TwoParticipantsChurnEndpointsWhileTakingEachOthersB
             ASSERT_NE(r, nullptr);
             EXPECT_EQ(DDS_Publisher_delete_datawriter(DDS_DataWriter_get_publisher(w), w), DDS_RETCODE_OK);
             EXPECT_EQ(DDS_Subscriber_delete_datareader(DDS_DataReader_get_subscriber(r), r), DDS_RETCODE_OK);
+            DDS_Topic *t = topic(parts[i], (name + "_" + std::to_string(round)).c_str());
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(DDS_DomainParticipant_delete_topic(parts[i], t), DDS_RETCODE_OK);
         }
     };
     auto take = [&](int i) {

@@ -1,11 +1,13 @@
 // The topic built-in topic sample: defaults, copy, type support, the
-// transform that refuses every record and the plug-in that finalizes
-// returned samples.
+// transform from the core's topic records and the plug-in whose returned
+// samples give their topic data back and keep their names' room.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dds_c/dds_c_string.h"
 #include "dds_c/dds_c_topic_builtin_topic_data.h"
+#include "qolvcore/disc_builtin.h"
 #include "qolvcore/pres_type_plugin.h"
 #include "qolvcore/reda_pool.h"
 #include "test_support.h"
@@ -53,7 +55,7 @@ TEST(TopicBuiltinTopicData, CopyAndEquality) {
     EXPECT_EQ(DDS_OctetSeq_get_length(&b->topic_data.value), 2);
 }
 
-TEST(TopicBuiltinTopicData, TypeSupportHasNoWireFormAndTheTransformRefusesAll) {
+TEST(TopicBuiltinTopicData, TypeSupportHasNoWireForm) {
     Sample a;
     DDS_UnsignedLong length = 0;
     char text[8];
@@ -70,13 +72,123 @@ TEST(TopicBuiltinTopicData, TypeSupportHasNoWireFormAndTheTransformRefusesAll) {
     Data fresh{};
     EXPECT_EQ(DDS_TopicBuiltinTopicDataTypeSupport_initialize_data_w_params(&fresh, nullptr), DDS_RETCODE_OK);
     DDS_TopicBuiltinTopicData_finalize(&fresh);
-
-    int record = 0;
-    EXPECT_FALSE(DDS_TopicBuiltinTopicDataTransform(a.get(), &record, &record, nullptr));
-    EXPECT_FALSE(DDS_TopicBuiltinTopicDataTransform(nullptr, nullptr, nullptr, nullptr));
 }
 
-TEST(TopicBuiltinTopicDataPlugin, ReturnedSamplesAreFinalizedAndGiveTheirTopicDataBack) {
+// A topic record as the core describes one.
+struct TopicRecord {
+    std::string name = "Orders";
+    std::string typeName = "OrderType";
+    std::vector<uint8_t> topicData{1, 2, 3};
+    DISCTopicDiscoveryData record{};
+    DISCTopicDiscoveryData *get() {
+        record.guid = PRESGuid{0x01020304u, 0x05060708u, 0x090a0b0cu, 0x0000010au};
+        record.participantGuid = PRESGuid{0x01020304u, 0x05060708u, 0x090a0b0cu, 0x000001c1u};
+        record.topicName = name.c_str();
+        record.typeName = typeName.c_str();
+        record.property.reliability.kind = PRES_RELIABLE_RELIABILITY_QOS;
+        record.property.history.depth = 5;
+        record.property.topicData = PRESSequenceOctet{uint32_t(topicData.size()), uint32_t(topicData.size()),
+                                                      topicData.empty() ? nullptr : topicData.data()};
+        return &record;
+    }
+};
+
+class TopicBuiltinTopicDataPlugin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plugin = DDS_TopicBuiltinTopicDataPlugin_new();
+        ASSERT_NE(plugin, nullptr);
+        participant = plugin->onParticipantAttached(nullptr, nullptr, 1, nullptr, nullptr);
+    }
+    void TearDown() override {
+        plugin->onParticipantDetached(participant);
+        DDS_TopicBuiltinTopicDataPlugin_delete(plugin);
+    }
+    // The pool record of a reader whose topic data is at most max octets.
+    PRESTypePluginEndpointData attach(std::string max) {
+        value = std::move(max);
+        entry = PRESProperty{name.data(), value.data(), 0};
+        properties = PRESSequenceProperty{1, 1, &entry, nullptr, 0};
+        info = PRESTypePluginEndpointInfo{PRES_TYPEPLUGIN_ENDPOINT_READER, 1, 2, 4, plugin, &properties, 0, 1};
+        return plugin->onEndpointAttached(participant, &info, 1, nullptr);
+    }
+
+    PRESTypePlugin *plugin = nullptr;
+    PRESTypePluginParticipantData participant = nullptr;
+    std::string name = "DiscBuiltinTopicDataMaxLength";
+    std::string value;
+    PRESProperty entry{};
+    PRESSequenceProperty properties{};
+    PRESTypePluginEndpointInfo info{};
+};
+
+TEST_F(TopicBuiltinTopicDataPlugin, TheTransformDescribesTheTopicWithItsTopicDataLentFromThePool) {
+    PRESTypePluginEndpointData endpoint = attach("4");
+    ASSERT_NE(endpoint, nullptr);
+    auto *pool = static_cast<DDS_TopicBuiltinTopicDataPool *>(endpoint);
+    auto *sample = static_cast<Data *>(plugin->getSample(endpoint, nullptr));
+    ASSERT_NE(sample, nullptr);
+    TopicRecord topic;
+    ASSERT_TRUE(DDS_TopicBuiltinTopicDataTransform(sample, topic.get(), endpoint, nullptr));
+    EXPECT_STREQ(sample->name, "Orders");
+    EXPECT_STREQ(sample->type_name, "OrderType");
+    EXPECT_EQ(sample->reliability.kind, DDS_RELIABLE_RELIABILITY_QOS);
+    EXPECT_EQ(sample->history.depth, 5);
+    DDS_BuiltinTopicKey_t key{};
+    DDS_BuiltinTopicKey_from_mig_rtps_guidI(&key, &topic.record.guid);
+    EXPECT_TRUE(DDS_BuiltinTopicKey_equals(&sample->key, &key));
+    ASSERT_EQ(DDS_OctetSeq_get_length(&sample->topic_data.value), 3);
+    EXPECT_EQ(*DDS_OctetSeq_get_reference(&sample->topic_data.value, 2), 3);
+    EXPECT_EQ(REDAFastBufferPool_getOutstandingBufferCount(pool->topicDataPool), 1);
+
+    // Given back, the sample returns its loan and keeps its names' room
+    // for the next topic.
+    char *nameRoom = sample->name;
+    plugin->returnSample(endpoint, sample, nullptr);
+    EXPECT_EQ(REDAFastBufferPool_getOutstandingBufferCount(pool->topicDataPool), 0);
+    auto *again = static_cast<Data *>(plugin->getSample(endpoint, nullptr));
+    ASSERT_EQ(again, sample);
+    EXPECT_EQ(again->name, nameRoom);
+    EXPECT_STREQ(again->name, "");
+    topic.name = "Invoices";
+    topic.topicData.clear();
+    ASSERT_TRUE(DDS_TopicBuiltinTopicDataTransform(again, topic.get(), endpoint, nullptr));
+    EXPECT_STREQ(again->name, "Invoices");
+    EXPECT_EQ(DDS_OctetSeq_get_length(&again->topic_data.value), 0);
+    plugin->returnSample(endpoint, again, nullptr);
+    plugin->onEndpointDetached(endpoint);
+}
+
+TEST_F(TopicBuiltinTopicDataPlugin, TheTransformRefusesWhatDoesNotFitAndTheSampleGoesBackWhole) {
+    PRESTypePluginEndpointData endpoint = attach("2");
+    ASSERT_NE(endpoint, nullptr);
+    auto *pool = static_cast<DDS_TopicBuiltinTopicDataPool *>(endpoint);
+    const struct {
+        const char *what;
+        std::string name;
+        std::vector<uint8_t> topicData;
+    } refused[] = {
+        {"topic data longer than the pool's buffers", "Orders", {1, 2, 3}},
+        {"a name longer than 255 characters", std::string(256, 'n'), {1}},
+    };
+    qolvtest::LogCapture log;
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        auto *sample = static_cast<Data *>(plugin->getSample(endpoint, nullptr));
+        ASSERT_NE(sample, nullptr);
+        TopicRecord topic;
+        topic.name = c.name;
+        topic.topicData = c.topicData;
+        EXPECT_FALSE(DDS_TopicBuiltinTopicDataTransform(sample, topic.get(), endpoint, nullptr));
+        plugin->returnSample(endpoint, sample, nullptr);
+        EXPECT_EQ(REDAFastBufferPool_getOutstandingBufferCount(pool->topicDataPool), 0);
+    }
+    TopicRecord topic;
+    EXPECT_FALSE(DDS_TopicBuiltinTopicDataTransform(nullptr, topic.get(), endpoint, nullptr));
+    plugin->onEndpointDetached(endpoint);
+}
+
+TEST(TopicBuiltinTopicDataPluginRecord, ReturnedSamplesGiveTheirTopicDataBack) {
     PRESTypePlugin *plugin = DDS_TopicBuiltinTopicDataPlugin_new();
     ASSERT_NE(plugin, nullptr);
     EXPECT_EQ(plugin->version, 0x561234u);
@@ -101,8 +213,6 @@ TEST(TopicBuiltinTopicDataPlugin, ReturnedSamplesAreFinalizedAndGiveTheirTopicDa
     ASSERT_TRUE(DDS_OctetSeq_loan_contiguous(&sample->topic_data.value, lent, 0, 32));
     plugin->returnSample(endpoint, sample, nullptr);
     EXPECT_EQ(REDAFastBufferPool_getOutstandingBufferCount(pool->topicDataPool), 0);
-    EXPECT_EQ(sample->name, nullptr);
-    EXPECT_EQ(sample->type_name, nullptr);
 
     plugin->onEndpointDetached(endpoint);
     std::string bad = "x";
