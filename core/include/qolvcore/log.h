@@ -167,8 +167,6 @@ extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_FAILED_TO_OPEN
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_FAILED_TO_PARSE_TEMPLATE[1];
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_FAILED_TO_PRINT_TEMPLATE[1];
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_FAILED_TO_PROCESS_TEMPLATE[1];
-extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_FAILED_TO_POPULATE_TEMPLATE[1];
-extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_VALIDATE_TEMPLATE[1];
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_FAILED_TO_REGISTER_TEMPLATE[1];
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_FAILED_TO_REMOVE_TEMPLATE[1];
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_FAILED_TO_RETURN_TEMPLATE[1];

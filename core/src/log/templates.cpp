@@ -190,6 +190,3 @@ const struct ZUVLogMessageTemplate ZUV_LOG_TRUNCATED_STRING_sds[1] = {
     {0x02010000u + 126u, "truncated string \"%s\" to %d characters: \"%s\"\n"}};
 const struct ZUVLogMessageTemplate ZUV_LOG_INCONSISTENT_PROPERTY_s[1] = {
     {0x02010000u + 127u, "inconsistent properties under prefix \"%s\"\n"}};
-const struct ZUVLogMessageTemplate ZUV_LOG_FAILED_TO_POPULATE_TEMPLATE[1] = {
-    {0x02010000u + 128u, "Failed to populate %s"}};
-const struct ZUVLogMessageTemplate ZUV_LOG_VALIDATE_TEMPLATE[1] = {{0x02010000u + 129u, "Validate %s"}};

@@ -27,6 +27,11 @@
 namespace {
 
 constexpr const char *kSource = "DomainParticipantTrustPluginsForwarder";
+
+// The two message templates only the forwarders print with, numbered on
+// from the core's own.
+const ZUVLogMessageTemplate ZUV_LOG_FAILED_TO_POPULATE_TEMPLATE[1] = {{0x02010000u + 128u, "Failed to populate %s"}};
+const ZUVLogMessageTemplate ZUV_LOG_VALIDATE_TEMPLATE[1] = {{0x02010000u + 129u, "Validate %s"}};
 constexpr uint32_t kParticipantEntity = 0x000001c1u;
 constexpr uint32_t kStatelessWriterEntity = 0x000201c3u;
 constexpr uint32_t kVolatileSecureWriterEntity = 0xff0202c3u;
