@@ -97,8 +97,10 @@ bool returnTokens(DDS_DomainParticipantTrustPlugins *plugins, DDS_ParticipantGen
 }
 
 // A loaned data holder goes back to its pool and the sequence is left
-// empty and owning nothing.
-void returnLoanedHolder(DDS_DomainParticipantTrustPluginsChannel *channel, DDS_ParticipantGenericMessage *message) {
+// empty and owning nothing.  Contents the plug-ins did not get back are
+// released here.
+void returnLoanedHolder(DDS_DomainParticipantTrustPluginsChannel *channel, DDS_ParticipantGenericMessage *message,
+                        bool release) {
     static const char *const kMethod = "DDS_DomainParticipantTrustPluginsChannelGenericMessagePlugin_return_sample";
     DDS_DataHolderSeq *data = &message->message_data;
     if (DDS_DataHolderSeq_has_ownership(data)) return;
@@ -108,7 +110,10 @@ void returnLoanedHolder(DDS_DomainParticipantTrustPluginsChannel *channel, DDS_P
                                  "Handshake token buffer.\n");
         return;
     }
-    if (holder != nullptr) DDS_DomainParticipantTrustPluginsChannelDataHolderPlugin_return_sample(channel, holder, 0);
+    if (holder != nullptr) {
+        DDS_DomainParticipantTrustPluginsChannelDataHolderPlugin_return_sample(
+            channel, holder, release ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE);
+    }
     if (!DDS_DataHolderSeq_finalize(data)) {
         DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_RETURN_TEMPLATE, "%s",
                                  "Handshake token sequence.\n");
@@ -301,7 +306,7 @@ void DDS_DomainParticipantTrustPluginsChannelGenericMessagePlugin_return_sample(
                 (void)DDS_DomainParticipantTrustPlugins_returnIdentityCredentialMessage(plugins, message, worker);
             }
         }
-        returnLoanedHolder(channel, message);
+        returnLoanedHolder(channel, message, plugins == nullptr);
     } else if (kind == DDS_TRUST_MESSAGE_KIND_PARTICIPANT_CRYPTO_TOKENS ||
                kind == DDS_TRUST_MESSAGE_KIND_DATAWRITER_CRYPTO_TOKENS ||
                kind == DDS_TRUST_MESSAGE_KIND_DATAREADER_CRYPTO_TOKENS) {

@@ -264,8 +264,11 @@ DDS_Boolean suiteDelete(DDS_TrustPluginSuite *) {
 }
 
 // Tokens handed back by the channel: counted, refused when told.
-DDS_Boolean returnHandshakeToken(DDS_TrustAuthenticationPlugin *, DDS_DataHolder *, DDS_TrustPluginException *ex) {
+DDS_Boolean returnHandshakeToken(DDS_TrustAuthenticationPlugin *, DDS_DataHolder *token, DDS_TrustPluginException *ex) {
     count("return_handshake_message_token");
+    // As a plug-in does, what the token holds is released.
+    DDS_String_free(token->class_id);
+    token->class_id = nullptr;
     return decide(FakeTrustSuite::failing != "return_handshake_message_token", ex);
 }
 

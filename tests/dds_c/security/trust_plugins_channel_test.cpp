@@ -176,7 +176,9 @@ TEST_F(SecureChannel, ACopiedMessageKeepsItsIdentitiesButNotItsDestinationPartic
     source.destination_participant_key.value[0] = 0x55;
     source.source_endpoint_key.value[15] = 0xc3;
     ASSERT_TRUE(DDS_DataHolderSeq_ensure_length(&source.message_data, 1, 1));
-    DDS_DataHolderSeq_get_reference(&source.message_data, 0)->class_id = DDS_String_dup("token");
+    DDS_DataHolder *token = DDS_DataHolderSeq_get_reference(&source.message_data, 0);
+    DDS_String_free(token->class_id);
+    token->class_id = DDS_String_dup("token");
 
     const DDS_TrustPluginsChannelSampleRequest copy{channel, &source};
     DDS_ParticipantGenericMessage *m =
